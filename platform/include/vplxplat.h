@@ -1,0 +1,47 @@
+// Control interface of the Windows stand-in itself (not a Win32 API): the machine root,
+// the machine configuration, the test clock and the host path of a Windows path.
+// Tools and tests use it to set up a machine; driver code never calls it.
+#pragma once
+#include "windows.h"
+
+typedef struct _PLAT_MACHINE_CONFIG {
+    WCHAR userName[64];        // GetUserNameW
+    WCHAR computerName[64];
+    BOOL administrator;        // the user is a member of the administrators
+    DWORD osMajor, osMinor, osBuild, platformId;
+    WORD servicePackMajor, servicePackMinor;
+    WORD suiteMask;            // VER_SUITE_*; VER_SUITE_TERMINAL marks a Terminal Server
+    BYTE productType;          // VER_NT_WORKSTATION, VER_NT_SERVER, ...
+    WCHAR csdVersion[128];
+    LCID userLcid, systemLcid;
+    UINT acp, oemcp;           // ANSI and OEM code pages
+} PLAT_MACHINE_CONFIG;
+
+VPLX_BEGIN_DECLS
+// The root folder of the machine on the host: $VPLX_ROOT, else ./.vplx-root.
+const char* PlatGetRootDir(void);
+// Switches this process to another root (tests); creates its standard folders. TRUE on success.
+BOOL PlatSetRootDir(const char* hostDir);
+// Creates a fresh root under the host's temporary folder and switches to it; returns its path.
+const char* PlatCreateTempRoot(void);
+// Creates the standard folders of the current root (drive C with Windows, System32, the
+// spool driver directory, Temp and the user's profile). TRUE on success.
+BOOL PlatEnsureRootLayout(void);
+// Increments whenever the process switches roots; services holding root state compare it.
+DWORD PlatGetRootGeneration(void);
+
+// The machine configuration (machine.ini in the root); defaults apply where it is absent.
+BOOL PlatGetMachineConfig(PLAT_MACHINE_CONFIG* cfg);
+// Stores the configuration in machine.ini and applies it to this process.
+BOOL PlatSetMachineConfig(const PLAT_MACHINE_CONFIG* cfg);
+void PlatDefaultMachineConfig(PLAT_MACHINE_CONFIG* cfg);
+
+// Host path of a Windows path (drive letters, UNC, case-insensitive components).
+// Returns the length written, or 0 with the last error set (ERROR_INVALID_NAME,
+// ERROR_FILENAME_EXCED_RANGE, ERROR_INSUFFICIENT_BUFFER).
+DWORD PlatMapPathToHost(LPCWSTR winPath, char* hostPath, DWORD hostSize);
+
+// Test clock: while set, GetTickCount answers `ticks` (advanced only by PlatAdvanceTestClock).
+void PlatSetTestClock(BOOL enable, DWORD ticks);
+void PlatAdvanceTestClock(DWORD ms);
+VPLX_END_DECLS

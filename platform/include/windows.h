@@ -1,0 +1,6 @@
+// Umbrella header of the Win32 stand-in.
+#pragma once
+#include "winnt.h"
+#include "windef.h"
+#include "winerror.h"
+#include "winbase.h"

@@ -1,0 +1,74 @@
+// Shared internals of the stand-in: UTF conversion, host path mapping, the kernel handle
+// table and the machine configuration snapshot.
+#pragma once
+#include <windows.h>
+#include <vplxplat.h>
+#include <atomic>
+#include <string>
+#include <string.h>
+
+#define PLAT_EXPORT extern "C" __attribute__((visibility("default")))
+
+// --- text ---------------------------------------------------------------------------
+size_t PlatWcsLen(LPCWSTR s);
+std::string PlatWideToUtf8(LPCWSTR s, ptrdiff_t len = -1);
+std::u16string PlatUtf8ToWide(const char* s, ptrdiff_t len = -1);
+// Simple case folding of one UTF-16 unit (ASCII, Latin-1 and the common ranges), as the
+// file system and the registry use for case-insensitive names.
+WCHAR PlatFoldCase(WCHAR c);
+int PlatWcsICmp(LPCWSTR a, LPCWSTR b);
+// Case-insensitive comparison of two UTF-8 names by the same folding.
+bool PlatUtf8IEqual(const std::string& a, const std::string& b);
+
+// --- paths --------------------------------------------------------------------------
+enum {
+    PLAT_MAP_WILDCARDS = 1,   // the last component may hold '*' and '?' (FindFirstFileW)
+};
+// Maps a Windows path to a host path under the root; components that exist are matched
+// case-insensitively, the rest kept as written. FALSE with the last error set on a bad name.
+BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags = 0);
+// Windows form of a full path (drive, backslashes, '.' and '..' resolved) for a possibly
+// relative path; FALSE on a bad name.
+BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full);
+// Host path of the root's drive folder, for example "<root>/C".
+std::string PlatDriveDir(WCHAR letter);
+// Maps a host errno to a Win32 error code.
+DWORD PlatErrnoToWin32(int err);
+
+// --- handles ------------------------------------------------------------------------
+enum PlatHandleKind {
+    PLAT_H_ANY = 0,
+    PLAT_H_FILE = 1,
+    PLAT_H_MAPPING,
+    PLAT_H_MUTEX,
+    PLAT_H_EVENT,
+    PLAT_H_TOKEN,
+    PLAT_H_PROCESS,
+    PLAT_H_THREAD,
+    PLAT_H_FIND,
+};
+// Base of every kernel object behind a handle. `destroy` frees the object when its last
+// reference goes.
+struct PlatObject {
+    int kind;
+    std::atomic<int> refs;
+    void (*destroy)(PlatObject*);
+};
+void PlatObjectInit(PlatObject* obj, int kind, void (*destroy)(PlatObject*));
+// Gives the object a handle (taking over the caller's reference); NULL when the table is full.
+HANDLE PlatHandleAlloc(PlatObject* obj);
+// The object behind a handle with one more reference, or NULL with ERROR_INVALID_HANDLE.
+PlatObject* PlatHandleRef(HANDLE h, int kind);
+void PlatObjectRelease(PlatObject* obj);
+// Closes a handle of the given kind (PLAT_H_ANY for CloseHandle).
+BOOL PlatHandleClose(HANDLE h, int kind);
+
+// --- machine configuration ---------------------------------------------------------
+// The configuration of the current root, loaded on first use and after a root switch.
+const PLAT_MACHINE_CONFIG& PlatConfig();
+// Host path of a file in the root, for example PlatRootFile("machine.db").
+std::string PlatRootFile(const char* name);
+
+// --- current directory (Windows form, with drive and trailing component, no trailing '\') -
+std::u16string PlatCurrentDir();
+void PlatSetCurrentDir(const std::u16string& full);

@@ -1,0 +1,218 @@
+// Windows paths on the host. "C:\Windows\X.ini" lives at "<root>/C/Windows/X.ini"; UNC paths
+// "\\server\share\..." at "<root>/UNC/server/share/...". Components that exist on the host are
+// matched case-insensitively, as on Windows; the first missing component and those after it are
+// kept as written, so that a file or folder being created gets the case its creator gave it.
+#include "internal.h"
+#include <dirent.h>
+#include <errno.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+std::mutex g_cwdLock;
+std::u16string g_cwd = u"C:\\";
+
+bool IsSep(WCHAR c) { return c == '\\' || c == '/'; }
+bool IsLetter(WCHAR c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Characters Windows refuses in a path component.
+bool IsBadChar(WCHAR c, bool wild)
+{
+    if (c < 32) return true;
+    switch (c) {
+    case '<': case '>': case '"': case '|': case ':': return true;
+    case '*': case '?': return !wild;
+    default: return false;
+    }
+}
+
+// Splits a full Windows path into its prefix (drive "C:" or "\\server\share") and components,
+// resolving "." and "..". FALSE on a bad name.
+bool Split(const std::u16string& in, std::u16string& prefix, std::vector<std::u16string>& parts, bool wildLast)
+{
+    std::u16string p = in;
+    if (p.size() >= 4 && IsSep(p[0]) && IsSep(p[1]) && p[2] == '?' && IsSep(p[3])) p.erase(0, 4);
+    size_t i = 0;
+    if (p.size() >= 2 && IsLetter(p[0]) && p[1] == ':') {
+        prefix = std::u16string(1, PlatFoldCase(p[0])) + u":";
+        i = 2;
+        if (i < p.size() && !IsSep(p[i])) {
+            // "C:name" is relative to the drive's current directory; the stand-in keeps one
+            // current directory, used when it is on that drive, else the drive root.
+            std::u16string cwd = PlatCurrentDir();
+            std::u16string rest = p.substr(i);
+            std::u16string base = (PlatFoldCase(cwd[0]) == prefix[0]) ? cwd : prefix + u"\\";
+            return Split(base + u"\\" + rest, prefix, parts, wildLast);
+        }
+    } else if (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1])) {
+        size_t s = 2, e = s;
+        while (e < p.size() && !IsSep(p[e])) e++;
+        size_t s2 = e + 1, e2 = s2;
+        while (e2 < p.size() && !IsSep(p[e2])) e2++;
+        if (e == s || s2 >= p.size() || e2 == s2) return false;
+        prefix = u"\\\\" + p.substr(s, e - s) + u"\\" + p.substr(s2, e2 - s2);
+        i = e2;
+    } else {
+        return false;
+    }
+    parts.clear();
+    while (i < p.size()) {
+        while (i < p.size() && IsSep(p[i])) i++;
+        size_t j = i;
+        while (j < p.size() && !IsSep(p[j])) j++;
+        if (j == i) break;
+        std::u16string comp = p.substr(i, j - i);
+        i = j;
+        if (comp == u".") continue;
+        if (comp == u"..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        // Windows drops trailing dots and spaces of a component.
+        while (!comp.empty() && (comp.back() == '.' || comp.back() == ' ')) comp.pop_back();
+        if (comp.empty()) return false;
+        parts.push_back(comp);
+    }
+    for (size_t k = 0; k < parts.size(); k++) {
+        bool wild = wildLast && k + 1 == parts.size();
+        for (WCHAR c : parts[k])
+            if (IsBadChar(c, wild)) return false;
+    }
+    return true;
+}
+
+// The entry of `dir` whose name equals `name` case-insensitively, or "" when none does.
+std::string FindEntry(const std::string& dir, const std::string& name)
+{
+    struct stat st;
+    std::string exact = dir + "/" + name;
+    if (lstat(exact.c_str(), &st) == 0) return name;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return std::string();
+    std::string found;
+    while (struct dirent* e = readdir(d)) {
+        if (PlatUtf8IEqual(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+}
+
+std::u16string PlatCurrentDir()
+{
+    std::lock_guard<std::mutex> lock(g_cwdLock);
+    return g_cwd;
+}
+
+void PlatSetCurrentDir(const std::u16string& full)
+{
+    std::lock_guard<std::mutex> lock(g_cwdLock);
+    g_cwd = full;
+}
+
+BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
+{
+    if (!winPath || !*winPath) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::u16string in(winPath);
+    if (!(in.size() >= 2 && ((IsLetter(in[0]) && in[1] == ':') || (IsSep(in[0]) && IsSep(in[1]))))) {
+        std::u16string cwd = PlatCurrentDir();
+        if (IsSep(in[0])) in = cwd.substr(0, 2) + in;      // "\x" is relative to the current drive
+        else in = cwd + u"\\" + in;
+    }
+    std::u16string prefix;
+    std::vector<std::u16string> parts;
+    if (!Split(in, prefix, parts, true)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    full = prefix;
+    for (auto& c : parts) full += u"\\" + c;
+    if (parts.empty()) full += u"\\";
+    return TRUE;
+}
+
+BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags)
+{
+    std::u16string full;
+    if (!PlatFullWindowsPath(winPath, full)) return FALSE;
+    std::u16string prefix;
+    std::vector<std::u16string> parts;
+    if (!Split(full, prefix, parts, (flags & PLAT_MAP_WILDCARDS) != 0)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    if (full.size() >= MAX_PATH * 4) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
+    }
+    std::string dir;
+    if (prefix[0] == '\\') {
+        // \\server\share: both matched case-insensitively like components.
+        size_t s = prefix.find('\\', 2);
+        std::string unc = PlatRootFile("UNC");
+        std::string server = PlatWideToUtf8(prefix.substr(2, s - 2).c_str());
+        std::string share = PlatWideToUtf8(prefix.substr(s + 1).c_str());
+        std::string fs = FindEntry(unc, server);
+        dir = unc + "/" + (fs.empty() ? server : fs);
+        std::string fh = FindEntry(dir, share);
+        dir += "/" + (fh.empty() ? share : fh);
+    } else {
+        dir = PlatDriveDir(prefix[0]);
+    }
+    bool exists = true;
+    for (size_t k = 0; k < parts.size(); k++) {
+        std::string name = PlatWideToUtf8(parts[k].c_str());
+        bool wildcard = (flags & PLAT_MAP_WILDCARDS) && k + 1 == parts.size() &&
+                        name.find_first_of("*?") != std::string::npos;
+        if (exists && !wildcard) {
+            std::string found = FindEntry(dir, name);
+            if (found.empty()) exists = false;
+            else name = found;
+        }
+        dir += "/" + name;
+    }
+    host = dir;
+    return TRUE;
+}
+
+DWORD PlatErrnoToWin32(int err)
+{
+    switch (err) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES: case EPERM: case EROFS: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case ENOSPC: return ERROR_DISK_FULL;
+    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EBUSY: return ERROR_BUSY;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ETIMEDOUT: return ERROR_TIMEOUT;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+PLAT_EXPORT DWORD PlatMapPathToHost(LPCWSTR winPath, char* hostPath, DWORD hostSize)
+{
+    std::string host;
+    if (!PlatMapPath(winPath, host, 0)) return 0;
+    if (!hostPath || host.size() + 1 > hostSize) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    memcpy(hostPath, host.c_str(), host.size() + 1);
+    return static_cast<DWORD>(host.size());
+}

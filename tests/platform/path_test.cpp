@@ -1,0 +1,64 @@
+// Windows path mapping into the machine root and the machine configuration.
+#include "test_root.h"
+#include <filesystem>
+
+class PathTest : public RootTest {};
+
+TEST_F(PathTest, MapsDrivesUncAndDotsCaseInsensitively)
+{
+    std::filesystem::create_directories(root_ + "/C/Windows/System32/MixedCase");
+    struct Case { const char16_t* win; const char* host; } cases[] = {
+        {u"C:\\Windows\\System32", "/C/Windows/System32"},
+        {u"c:\\WINDOWS\\system32\\mixedCASE\\NewFile.ini", "/C/Windows/System32/MixedCase/NewFile.ini"},
+        {u"C:/Windows//System32/", "/C/Windows/System32"},
+        {u"C:\\Windows\\..\\Windows\\.\\System32", "/C/Windows/System32"},
+        {u"C:\\..\\..\\Windows", "/C/Windows"},
+        {u"C:\\Windows\\trailing. .", "/C/Windows/trailing"},
+        {u"\\\\Server\\Share\\Dir\\f.txt", "/UNC/Server/Share/Dir/f.txt"},
+        {u"\\\\?\\C:\\Windows", "/C/Windows"},
+        {u"D:\\data", "/D/data"},
+    };
+    for (auto& c : cases) EXPECT_EQ(Host(c.win), root_ + c.host) << U8(c.win);
+}
+
+TEST_F(PathTest, RejectsBadNames)
+{
+    const char16_t* bad[] = {u"C:\\a<b", u"C:\\a|b", u"C:\\a\"b", u"C:\\a:b", u"C:\\a*b", u"\\\\server", u""};
+    for (auto* b : bad) {
+        char buf[512];
+        SetLastError(0);
+        EXPECT_EQ(PlatMapPathToHost(b, buf, sizeof buf), 0u) << U8(b);
+    }
+    char small[4];
+    EXPECT_EQ(PlatMapPathToHost(u"C:\\Windows", small, sizeof small), 0u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST_F(PathTest, RelativePathsUseTheCurrentDirectory)
+{
+    // The process starts in C:\.
+    EXPECT_EQ(Host(u"Windows\\x.txt"), root_ + "/C/Windows/x.txt");
+    EXPECT_EQ(Host(u"\\Windows"), root_ + "/C/Windows");
+}
+
+TEST_F(PathTest, MachineConfigDefaultsAndRoundTrip)
+{
+    PLAT_MACHINE_CONFIG c;
+    ASSERT_TRUE(PlatGetMachineConfig(&c));
+    EXPECT_EQ(U8(c.userName), "vplxuser");
+    EXPECT_EQ(c.acp, 1252u);
+    EXPECT_TRUE(c.administrator);
+    c.acp = 932;
+    c.administrator = FALSE;
+    c.suiteMask |= VER_SUITE_TERMINAL;
+    ASSERT_TRUE(PlatSetMachineConfig(&c));
+    // Another process (or a root switch back) reads it from machine.ini.
+    std::string keep = root_;
+    ASSERT_TRUE(PlatSetRootDir(keep.c_str()));
+    PLAT_MACHINE_CONFIG d;
+    ASSERT_TRUE(PlatGetMachineConfig(&d));
+    EXPECT_EQ(d.acp, 932u);
+    EXPECT_FALSE(d.administrator);
+    EXPECT_TRUE(d.suiteMask & VER_SUITE_TERMINAL);
+    EXPECT_NE(ReadHostFile(root_ + "/machine.ini").find("TerminalServer=1"), std::string::npos);
+}
