@@ -1,0 +1,1 @@
+vplx_test_area(settings LIBS vplxcommon_noui)
