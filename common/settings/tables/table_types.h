@@ -85,9 +85,9 @@ typedef struct _LanguageRow {
     LPCWSTR code;
 } LanguageRow;
 #define LANGUAGE_ID_END 0xFFFF
+static_assert(sizeof(LanguageRow) == 16, "LanguageRow");
 
 static_assert(sizeof(ItemValueMap) == 8, "ItemValueMap");
 static_assert(sizeof(StaticItemRow) == 88, "StaticItemRow: eleven 64-bit fields");
 static_assert(sizeof(SymbolRow) == 16, "SymbolRow");
 static_assert(sizeof(ValueNameRow) == 32, "ValueNameRow");
-static_assert(sizeof(LanguageRow) == 16, "LanguageRow");
