@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 #include "settings/tables/name_tables.h"
 #include "settings/tables/value_map_data.h"
@@ -318,6 +319,27 @@ TEST(ValueNameTables, LookupByNameTakesFirstRowInTableOrder)
     EXPECT_EQ(CtxFindValueSymbolByName(""), nullptr);
     EXPECT_EQ(CtxFindValueSymbolByName("ids_papersize_a4"), nullptr);
     EXPECT_EQ(CtxFindValueSymbolByName("VPD_vdmQuirewell"), nullptr);  // a symbol, not a value name
+}
+
+// Several threads make the first lookups of the process at once: the index is built once and
+// every thread gets the scan's answer (each test runs in a process of its own under ctest).
+TEST(ValueNameTables, FirstLookupsFromSeveralThreads)
+{
+    std::vector<const ValueNameRow*> rows = AllValueNames();
+    const SymbolTable* st = TblGetSymbolTable();
+    std::vector<int> wrong(8, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; t++)
+        threads.emplace_back([&, t] {
+            for (size_t i = t; i < rows.size(); i += 3)
+                wrong[t] += CtxFindValueSymbolByName(rows[i]->name) != TblScanValueSymbolByName(rows[i]->name);
+            for (INT16 i = (INT16)t; i < st->count; i += 3)
+                wrong[t] += CtxFindSymbolByName(st->rows[i].name) != &st->rows[i];
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < 8; t++)
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST(ValueNameTables, Dump)
