@@ -1,7 +1,7 @@
 // The static symbol table: names of the description file, pages, controls, messages and
 // dialog buttons with the item each names (0 = none). Symbol ids and names are unique.
 // The rows of the environment items 704-722 come first (their only names).
-// Generated table data; edit with care: the tests check its counts and spot rows.
+// Table data; the tests check its counts, its consistency and spot rows.
 #include "settings/tables/name_tables.h"
 
 static const SymbolRow s_symbolRows[1828] = {

@@ -1,5 +1,5 @@
 // Stored-value to option-code maps of the settings items (see value_map_data.h).
-// Generated table data; edit with care: the tests check its counts and spot rows.
+// Table data; the tests check its counts, its consistency and spot rows.
 #include "settings/tables/value_map_data.h"
 
 // 7 dmOrientation

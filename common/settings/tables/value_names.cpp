@@ -1,6 +1,6 @@
 // The two static value-name tables: option codes, names and stored values of item options,
 // and names of description options and dialog controls (kind 0). Searched first, then second.
-// Generated table data; edit with care: the tests check its counts and spot rows.
+// Table data; the tests check its counts, its consistency and spot rows.
 #include "settings/tables/name_tables.h"
 
 static const ValueNameRow s_valueNameRows1[2992] = {
