@@ -123,8 +123,7 @@ bool FindCandidate(const std::string& dir, const std::u16string& winName, std::s
         struct stat st;
         if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         hostPath = p;
-        // The first form keeps the file's own name; the others the name asked for.
-        foundName = i == 0 ? PlatUtf8ToWide(match[i].c_str()) : winName;
+        foundName = winName;   // the module keeps the name it was asked by
         return true;
     }
     return false;
