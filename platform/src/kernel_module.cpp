@@ -37,9 +37,10 @@ struct ModuleRecord {
     bool isProgram;
 };
 
-// The loader lock: recursive, as entry points may load and free modules themselves.
-std::recursive_mutex g_loaderLock;
-std::vector<ModuleRecord*> g_modules;
+// The loader lock: recursive, as entry points may load and free modules themselves. The lock
+// and the module list live for the whole process (entry points still run at exit).
+std::recursive_mutex& g_loaderLock = *new std::recursive_mutex;
+std::vector<ModuleRecord*>& g_modules = *new std::vector<ModuleRecord*>;
 ModuleRecord* g_program = NULL;
 std::u16string g_processImage;
 
