@@ -177,6 +177,8 @@ TEST_F(ModuleTest, ProgramAndSystemModules)
     ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                    reinterpret_cast<LPCWSTR>(&ModuleTest::Env), &self));
     EXPECT_EQ(self, prog);
+    EXPECT_EQ(GetProcAddress(prog, "GetLastError"), nullptr);   // a library's export, not the program's
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
 
     // System libraries are the stand-in itself.
     HMODULE k32 = LoadLibraryW(u"kernel32.dll");
