@@ -5,3 +5,6 @@
 #include "winerror.h"
 #include "winbase.h"
 #include "wingdi.h"
+#include "securitybaseapi.h"
+#include "winreg.h"
+#include "winspool.h"
