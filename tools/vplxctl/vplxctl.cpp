@@ -64,6 +64,7 @@ static WStr Wide(const char* s)
 }
 
 static LPWSTR W(const WStr& s) { return const_cast<LPWSTR>(s.c_str()); }
+static LPWSTR W(const char16_t* s) { return const_cast<LPWSTR>(s); }
 
 static bool IEndsWith(const WStr& s, const char* ext)
 {
