@@ -101,7 +101,9 @@ static void PutSymbol(DumpText* t, UINT16 symbolId)
 
 static void PutValue(DumpText* t, UINT16 itemId, UINT64 value)
 {
+    // The item's own value names first, then the names of description options (item 0).
     const ValueNameRow* row = itemId ? DescGetNameLookup()->findValueSymbol(itemId, (UINT16)value) : NULL;
+    if (!row) row = DescGetNameLookup()->findValueSymbol(0, (UINT16)value);
     if (row && row->name)
         Printf(t, "%s (%u)", row->name, (unsigned)value);
     else
