@@ -4,7 +4,6 @@
 #include "desc_parse.h"
 #include "desc_services.h"
 
-#if VPLX_DESC_HAVE_SPOOLER
 #include <winspool.h>
 
 LPWSTR DescGetDataFilePath(HANDLE printer)
@@ -28,7 +27,6 @@ LPWSTR DescGetDataFilePath(HANDLE printer)
     DescFreeBlock(info);
     return path;
 }
-#endif
 
 static void UnmapView(const BYTE* base) { UnmapViewOfFile(base); }
 

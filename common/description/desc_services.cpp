@@ -2,34 +2,19 @@
 // system's double-byte test and text conversion, and the global-heap allocator.
 #include "desc_services.h"
 
-#if __has_include("settings/tables/name_tables.h")
 #include "settings/tables/name_tables.h"
-#define VPLX_DESC_HAVE_NAME_TABLES 1
-#else
-#define VPLX_DESC_HAVE_NAME_TABLES 0
-#endif
 
-#if VPLX_DESC_HAVE_NAME_TABLES
 static const SymbolRow* TableSymbolByName(LPCSTR name) { return CtxFindSymbolByName(name); }
 static const ValueNameRow* TableValueByName(LPCSTR name) { return CtxFindValueSymbolByName(name); }
 static const SymbolRow* TableSymbolByCode(UINT16 id) { return CtxFindSymbolByCode(id); }
 static const ValueNameRow* TableValueSymbol(UINT16 item, UINT16 code) { return CtxFindValueSymbol(item, code); }
 static const DescNameLookup g_driverLookup = {TableSymbolByName, TableValueByName, TableSymbolByCode,
                                               TableValueSymbol};
-#else
-// This build carries no name tables: every name is unknown.
-static const SymbolRow* NoSymbolByName(LPCSTR) { return NULL; }
-static const ValueNameRow* NoValueByName(LPCSTR) { return NULL; }
-static const SymbolRow* NoSymbolByCode(UINT16) { return NULL; }
-static const ValueNameRow* NoValueSymbol(UINT16, UINT16) { return NULL; }
-static const DescNameLookup g_driverLookup = {NoSymbolByName, NoValueByName, NoSymbolByCode, NoValueSymbol};
-#endif
 
 static const DescNameLookup* g_lookup = &g_driverLookup;
 
 const DescNameLookup* DescGetNameLookup(void) { return g_lookup; }
 void DescSetNameLookup(const DescNameLookup* lookup) { g_lookup = lookup ? lookup : &g_driverLookup; }
-BOOL DescHaveDriverNameTables(void) { return VPLX_DESC_HAVE_NAME_TABLES; }
 
 // Double-byte lead bytes of the active code page.
 static BOOL SystemLeadByteTest(UINT codePage, BYTE b) { return IsDBCSLeadByteEx(codePage, b); }

@@ -7,13 +7,6 @@
 #include <windows.h>
 #include "settings/tables/table_types.h"
 
-// The data file of a queue is found through the spooler's driver information, where the
-// platform declares the spooler.
-#if __has_include(<winspool.h>)
-#define VPLX_DESC_HAVE_SPOOLER 1
-#else
-#define VPLX_DESC_HAVE_SPOOLER 0
-#endif
 
 // Name lookups. The first two resolve the names written in a description file; the last two
 // turn numbers back into names for the readable dump. Any of them may answer NULL.
@@ -37,8 +30,6 @@ const DescNameLookup* DescGetNameLookup(void);
 // Replaces the lookups for the process (NULL restores the driver's tables). Parses are
 // serialised, so the parser reads the table without a lock.
 void DescSetNameLookup(const DescNameLookup* lookup);
-// TRUE when this build carries the driver's own symbol and value-name tables.
-BOOL DescHaveDriverNameTables(void);
 
 BOOL DescIsLeadByte(UINT codePage, BYTE b);
 void DescSetLeadByteTest(DescLeadByteTest test);  // NULL restores the system test
