@@ -5,7 +5,10 @@
 //
 // Conditions are read strictly left to right: each operator applies to the value built so far
 // and the operand after it, and only parentheses group. So "a == 1 && b == 2" means
-// "((a == 1) && b) == 2"; write "((a == 1) && (b == 2))" for the other reading.
+// "((a == 1) && b) == 2"; write "((a == 1) && (b == 2))" for the other reading. An operator
+// before a parenthesised group is applied at the group's closing parenthesis only when an
+// enclosing group closes after it, so a condition whose last operand is a group is written
+// inside one more pair of parentheses: "((a) && (b))", "(!(a == 1))".
 #include "desc_rules.h"
 
 #define CC(b) DescCharClass[(BYTE)(b)]
@@ -209,9 +212,11 @@ ConditionProgram* DescCompileCondition(DescParseState* state, DescTokenBuffer* v
             EmitPending(&b, &pending);
             pending = saved[--depth];
         } else {
-            // The end of the value, a brace or any other token ends the program; an operator
-            // still waiting is dropped. A group still open makes the condition incomplete.
-            if (depth) ok = FALSE;
+            // The end of the value, a brace or any other token ends the program. A group still
+            // open, or an operator still waiting for its right operand, makes the condition
+            // incomplete: "(a) && (b)" keeps its "&&" waiting to the end, and "!(a == 1)" its
+            // "!", which would otherwise be lost and turn the condition into "a == 1".
+            if (depth || pending) ok = FALSE;
             break;
         }
         if (b.failed) break;

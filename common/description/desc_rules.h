@@ -220,7 +220,8 @@ void DescRuleNextToken(DescTokenBuffer* value, DescRuleToken* token);
 // have no precedence; only parentheses group): each operator follows its right operand. The
 // program ends at the end of the value or at the first token that is no operand, operator or
 // parenthesis (for example "-", "," or a brace). NULL when a name resolves to nothing, a
-// parenthesis is not closed before the program ends, a limit is exceeded or memory fails.
+// parenthesis is not closed or an operator still waits for its operand when the program ends,
+// a limit is exceeded or memory fails.
 ConditionProgram* DescCompileCondition(DescParseState* state, DescTokenBuffer* value);
 // 1 when the program is well formed: every operator finds its values ("!" one, the others
 // two), at most DESC_PROGRAM_MAX_VALUES - 1 values are ever on the stack, only known kinds and
