@@ -1,5 +1,6 @@
 // Rule test support (see rules_fixture.h).
 #include "rules_fixture.h"
+#include <string>
 #include <vector>
 
 static const struct {
@@ -17,19 +18,19 @@ static BOOL FixFindPage(LPCSTR name, UINT16* id)
     return FALSE;
 }
 
+// The controls of a page are the control symbols named after it: VPD_IDD_FINISH holds the
+// VPD_IDC_FINISH_... controls. A control's dialog id is its symbol id + 20000.
 static BOOL FixFindControl(LPCSTR pageName, LPCSTR name, UINT16* id)
 {
     const SymbolRow* s = DescGetNameLookup()->findSymbolByName(name);
     if (!s || strncmp(name, "VPD_IDC_", 8)) return FALSE;
-    if (!pageName) {
-        *id = s->symbolId;
-        return TRUE;
+    if (pageName) {
+        if (strncmp(pageName, "VPD_IDD_", 8)) return FALSE;
+        std::string prefix = std::string("VPD_IDC_") + (pageName + 8) + "_";
+        if (strncmp(name, prefix.c_str(), prefix.size())) return FALSE;
     }
-    if (!strcmp(pageName, "VPD_IDD_FINISH")) {
-        *id = (UINT16)(s->symbolId + 20000);
-        return TRUE;
-    }
-    return FALSE;
+    *id = (UINT16)(s->symbolId + 20000);
+    return TRUE;
 }
 
 static BOOL FixFindMessage(LPCSTR name, UINT16* id)

@@ -9,8 +9,8 @@
 #include "description/desc_templates.h"
 
 // Pages of the fixture: VPD_IDD_PRESET 101, VPD_IDD_BASIC 102, VPD_IDD_EDIT 103,
-// VPD_IDD_FINISH 104. A control symbol's id is its symbol id, on VPD_IDD_FINISH its symbol id +
-// 20000; named with another page it is not found.
+// VPD_IDD_FINISH 104. A page holds the control symbols named after it (VPD_IDD_FINISH the
+// VPD_IDC_FINISH_... controls); a control's dialog id is its symbol id + 20000.
 extern const DescRuleLookup kFixtureRuleLookup;
 
 class RulesTest : public DescTest {

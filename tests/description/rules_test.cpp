@@ -202,7 +202,7 @@ TEST_F(RuleLinesTest, TransactsAnswersAndAlerts)
     EXPECT_EQ(a[1]->answer, 6);
     EXPECT_EQ(a[1]->transactRef, 0x40004u);
     EXPECT_EQ(a[1]->pageId, 0);
-    EXPECT_EQ(a[1]->controlId, 639) << "no page: the control on any page";
+    EXPECT_EQ(a[1]->controlId, 639 + 20000) << "no page: the control on any page";
     EXPECT_EQ(a[2]->answer, 2);
     EXPECT_EQ(a[2]->pageId, 101);
     EXPECT_EQ(a[2]->controlId, 0) << "not on that page";
