@@ -14,13 +14,6 @@
 #include "desc_rules.h"
 #include "desc_templates.h"
 
-#if __has_include("settings/ui_services.h") && __has_include("settings/static_tables.h")
-#include "settings/static_tables.h"
-#include "settings/ui_services.h"
-#define VPLX_DESC_HAVE_PAGE_TABLES 1
-#else
-#define VPLX_DESC_HAVE_PAGE_TABLES 0
-#endif
 #if __has_include("settings/tables/name_tables.h")
 #include "settings/tables/name_tables.h"
 #define VPLX_DESC_HAVE_ITEM_SYMBOLS 1
@@ -31,46 +24,16 @@
 // ---------------------------------------------------------------------------------------------
 // Page, control and message names
 
-#if VPLX_DESC_HAVE_PAGE_TABLES
-// The template's tables: the parse runs without a driver context.
-static BOOL DriverFindPage(LPCSTR name, UINT16* pageId)
-{
-    PageRow* page = CtxFindPageByName(NULL, name);
-    if (page) *pageId = page->pageId;
-    return page != NULL;
-}
-
-static BOOL DriverFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId)
-{
-    PageRow* page = pageName ? CtxFindPageByName(NULL, pageName) : NULL;
-    ControlRow* control = CtxFindControlBySymbolName(NULL, page, name);
-    if (control) *controlId = control->controlId;
-    return control != NULL;
-}
-
-static BOOL DriverFindMessage(LPCSTR name, UINT16* messageId)
-{
-    const MessageRow* row = CtxFindMessageByName(NULL, name);
-    if (row) *messageId = row->messageId;
-    return row != NULL;
-}
-#define DRIVER_FIND_PAGE DriverFindPage
-#define DRIVER_FIND_CONTROL DriverFindControl
-#define DRIVER_FIND_MESSAGE DriverFindMessage
-#else
-#define DRIVER_FIND_PAGE NULL
-#define DRIVER_FIND_CONTROL NULL
-#define DRIVER_FIND_MESSAGE NULL
-#endif
-
+// Pages, controls and messages live in the settings library's tables, which the settings side
+// installs with DescSetRuleLookup; until then these names resolve to nothing (their fields stay
+// 0, as for names the tables do not know).
 #if VPLX_DESC_HAVE_ITEM_SYMBOLS
 #define DRIVER_SYMBOL_OF_ITEM TblFindFirstSymbolOfItem
 #else
 #define DRIVER_SYMBOL_OF_ITEM NULL
 #endif
 
-static const DescRuleLookup g_driverRuleLookup = {DRIVER_FIND_PAGE, DRIVER_FIND_CONTROL, DRIVER_FIND_MESSAGE,
-                                                  DRIVER_SYMBOL_OF_ITEM};
+static const DescRuleLookup g_driverRuleLookup = {NULL, NULL, NULL, DRIVER_SYMBOL_OF_ITEM};
 static const DescRuleLookup* g_ruleLookup = &g_driverRuleLookup;
 
 const DescRuleLookup* DescGetRuleLookup(void) { return g_ruleLookup; }

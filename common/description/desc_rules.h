@@ -206,10 +206,12 @@ typedef struct _DescRuleLookup {
 } DescRuleLookup;
 
 VPLX_BEGIN_DECLS
-// The lookups in use: those set by DescSetRuleLookup, else the driver's page, control and
-// message tables as far as this build carries them.
+// The lookups in use: those set by DescSetRuleLookup, else the default: item names from the
+// symbol table, no pages, controls or messages. The settings library installs its page,
+// control and message tables here (CtxFindPageByName, CtxFindControlBySymbolName and
+// CtxFindMessageByName on the template).
 const DescRuleLookup* DescGetRuleLookup(void);
-void DescSetRuleLookup(const DescRuleLookup* lookup);  // NULL restores the driver's tables
+void DescSetRuleLookup(const DescRuleLookup* lookup);  // NULL restores the default
 
 // ---- Scanner and compiler
 

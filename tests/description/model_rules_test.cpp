@@ -341,7 +341,9 @@ TEST_F(ModelRulesTest, EveryReferenceAndNameResolves)
             ASSERT_EQ(f.size(), 8u);
             ASSERT_TRUE(r);
             EXPECT_EQ(r->symbolId, Symbol(f[0].c_str()));
-            if (f[0] != "VPD_ConvertDevmode") EXPECT_TRUE(Feature(r->symbolId, 0)) << f[0];
+            if (f[0] != "VPD_ConvertDevmode") {
+                EXPECT_TRUE(Feature(r->symbolId, 0)) << f[0];
+            }
             checkRef(f[1], r->disableRef, DESC_REF_JUDGE);
             checkRef(f[2], r->greyRef, DESC_REF_JUDGE);
             checkRef(f[3], r->itemRef, DESC_REF_ITEM);

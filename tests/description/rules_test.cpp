@@ -63,7 +63,9 @@ TEST_F(RuleLinesTest, ReferenceTable)
         EXPECT_EQ(got[c.field], c.stored);
         EXPECT_EQ(r->symbolId, 615);
         for (int f = 1; f < 8; f++)
-            if (f != c.field) EXPECT_EQ(got[f], 0u) << "field " << f;
+            if (f != c.field) {
+                EXPECT_EQ(got[f], 0u) << "field " << f;
+            }
     }
     EXPECT_EQ(DescParseReference("Judge12"), 0x1000Cu);
     EXPECT_EQ(DescParseReference("NULL"), 0u);
