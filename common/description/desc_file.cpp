@@ -1,10 +1,10 @@
 // Win32 front of the description reader: the queue's data file is found through the
 // spooler's driver information and mapped read-only as a whole; the parse core then reads the
-// view. Built where the platform declares the spooler and file-mapping services.
+// view.
 #include "desc_parse.h"
 #include "desc_services.h"
 
-#if VPLX_DESC_HAVE_WIN32
+#if VPLX_DESC_HAVE_SPOOLER
 #include <winspool.h>
 
 LPWSTR DescGetDataFilePath(HANDLE printer)
@@ -28,6 +28,7 @@ LPWSTR DescGetDataFilePath(HANDLE printer)
     DescFreeBlock(info);
     return path;
 }
+#endif
 
 static void UnmapView(const BYTE* base) { UnmapViewOfFile(base); }
 
@@ -74,4 +75,3 @@ int DescReadFileVersion(LPCWSTR path, WCHAR out[15])
     }
     return 1;
 }
-#endif

@@ -7,12 +7,12 @@
 #include <windows.h>
 #include "settings/tables/table_types.h"
 
-// The Win32 front (data file through the spooler, read-only file mapping, the ANSI code
-// page) is built where the platform declares those services.
+// The data file of a queue is found through the spooler's driver information, where the
+// platform declares the spooler.
 #if __has_include(<winspool.h>)
-#define VPLX_DESC_HAVE_WIN32 1
+#define VPLX_DESC_HAVE_SPOOLER 1
 #else
-#define VPLX_DESC_HAVE_WIN32 0
+#define VPLX_DESC_HAVE_SPOOLER 0
 #endif
 
 // Name lookups. The first two resolve the names written in a description file; the last two
@@ -55,6 +55,6 @@ void DescSetAllocator(DescAllocFn alloc, DescFreeFn release);
 // ANSI text (active code page) to UTF-16: at most capacity characters are written and the
 // last of them is always the terminator (capacity 0 or less: the text's length + 1).
 LPWSTR DescAnsiToWide(LPWSTR out, LPCSTR text, int capacity);
-// The ANSI code page of the process (0 when this build has no code-page service).
+// The ANSI code page of the process.
 UINT DescGetAnsiCodePage(void);
 VPLX_END_DECLS
