@@ -1,4 +1,4 @@
-// File-name splitting, extension replacement and the section-name rule.
+// Text conversion, file-name splitting, extension replacement and the section-name rule.
 #include "test_root.h"
 #include <settings/util.h>
 #include <string>
@@ -94,6 +94,79 @@ TEST(UtilNames, SectionNamesLoseTheirBrackets)
     EXPECT_EQ(std::u16string(b), u"x,,y,z");
     EXPECT_EQ(IniSanitizeSectionName(nullptr), nullptr);
     EXPECT_EQ(std::u16string(IniGetBatchInstallDoneKey()), u"BatchInstallDone");
+}
+
+class UtilText : public RootTest {};
+
+TEST_F(UtilText, AnsiToWideAlwaysEndsInsideTheCapacity)
+{
+    struct Case { const char* in; int capacity; const char16_t* out; } cases[] = {
+        {"abcdefghijklmnopqrst", 16, u"abcdefghijklmno"},   // 15 characters and a terminator
+        {"abcdefghijklmnopqrst", 0, u"abcdefghijklmnopqrst"},
+        {"abcdefghijklmnopqrst", -3, u"abcdefghijklmnopqrst"},
+        {"abc", 4, u"abc"},
+        {"abcd", 4, u"abc"},
+        {"", 1, u""},
+        {"x", 1, u""},
+        {"caf\xe9", 8, u"caf\u00e9"},                       // code page 1252
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        WCHAR buf[40];
+        for (auto& w : buf) w = u'#';
+        EXPECT_EQ(UtilAnsiToWide(buf, c.in, c.capacity), buf);
+        EXPECT_EQ(std::u16string(buf), c.out);
+        int cap = c.capacity > 0 ? c.capacity : (int)strlen(c.in) + 1;
+        EXPECT_EQ(buf[cap], u'#');   // nothing written beyond the capacity
+    }
+    WCHAR buf[4] = u"zz";
+    EXPECT_EQ(UtilAnsiToWide(nullptr, "a", 4), nullptr);
+    EXPECT_EQ(UtilAnsiToWide(buf, nullptr, 4), buf);
+    EXPECT_EQ(buf[0], 0);
+}
+
+TEST_F(UtilText, WideToAnsiAlwaysTerminates)
+{
+    struct Case { const char16_t* in; int capacity; const char* out; } cases[] = {
+        {u"abcdefghijklmnopqrst", 16, "abcdefghijklmno"},   // 20 characters into 16 bytes
+        {u"abcdefghijklmnopqrst", 0, "abcdefghijklmnopqrst"},
+        {u"abc", 4, "abc"},
+        {u"abcd", 4, "abc"},
+        {u"x", 1, ""},
+        {u"caf\u00e9", 8, "caf\xe9"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        char buf[40];
+        memset(buf, '#', sizeof buf);
+        EXPECT_EQ(UtilWideToAnsi(buf, c.in, c.capacity), buf);
+        EXPECT_STREQ(buf, c.out);
+        int cap = c.capacity > 0 ? c.capacity : (int)std::u16string(c.in).size() + 1;
+        EXPECT_EQ(buf[cap], '#');
+        for (int i = (int)strlen(c.out); i < cap; i++) EXPECT_EQ(buf[i], 0) << i;   // zero-filled
+    }
+}
+
+TEST_F(UtilText, WideToAnsiCutsDoubleByteTextAtACharacterBoundary)
+{
+    PLAT_MACHINE_CONFIG cfg;
+    ASSERT_TRUE(PlatGetMachineConfig(&cfg));
+    cfg.acp = 932;
+    ASSERT_TRUE(PlatSetMachineConfig(&cfg));
+    // Ten hiragana, two bytes each in code page 932.
+    const char16_t* text = u"\u3042\u3044\u3046\u3048\u304a\u304b\u304d\u304f\u3051\u3053";
+    char buf[24];
+    memset(buf, '#', sizeof buf);
+    UtilWideToAnsi(buf, text, 16);
+    EXPECT_EQ(strlen(buf), 14u);   // seven characters; the eighth would need bytes 14 and 15
+    EXPECT_EQ(buf[15], 0);
+    EXPECT_EQ(buf[16], '#');
+    WCHAR back[16];
+    UtilAnsiToWide(back, buf, 16);
+    EXPECT_EQ(std::u16string(back), std::u16string(text).substr(0, 7));
+    // Mixed single and double bytes: "a" + 3 hiragana = 7 bytes, capacity 7 keeps "a" + 2.
+    UtilWideToAnsi(buf, u"a\u3042\u3044\u3046", 7);
+    EXPECT_EQ(strlen(buf), 5u);
 }
 
 }  // namespace
