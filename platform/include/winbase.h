@@ -104,3 +104,12 @@ VPLX_END_DECLS
 #define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesW
 #define WritePrivateProfileString WritePrivateProfileStringW
 #define WritePrivateProfileSection WritePrivateProfileSectionW
+#include "fileapi.h"
+#include "synchapi.h"
+#include "libloaderapi.h"
+#include "sysinfoapi.h"
+#include "processthreadsapi.h"
+#include "memoryapi.h"
+#include "timezoneapi.h"
+#include "processenv.h"
+#include "profileapi.h"
