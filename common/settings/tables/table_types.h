@@ -41,6 +41,14 @@ enum {
     ITEM_T_BIT0 = 16,   // 16 + n: bit n of the little-endian word at the offset
 };
 
+// Stored values a validator accepts for one item: count values, ascending. The table of
+// these rows ends with a row of item id 0.
+typedef struct _AllowedValueRow {
+    UINT16 itemId;
+    UINT32 count;
+    const UINT32* values;
+} AllowedValueRow;
+
 // A symbol: a name of the description file, a page, a control or a message, with the item
 // it names (0 = a name without item).
 typedef struct _SymbolRow {
@@ -77,3 +85,4 @@ static_assert(sizeof(ItemValueMap) == 8, "ItemValueMap");
 static_assert(sizeof(StaticItemRow) == 88, "StaticItemRow: eleven 64-bit fields");
 static_assert(sizeof(SymbolRow) == 16, "SymbolRow");
 static_assert(sizeof(ValueNameRow) == 32, "ValueNameRow");
+static_assert(sizeof(AllowedValueRow) == 16, "AllowedValueRow");
