@@ -45,6 +45,7 @@ static_assert(sizeof(ItemDescriptor) == 80, "ItemDescriptor: ten 64-bit fields")
 typedef struct _ItemTable {
     INT16 count;
     ItemDescriptor* rows;
+    ItemAuxRecord* auxRecords;  // the companions of the rows, one block owned by the table
 } ItemTable;
 
 #define ITEM_STATE_WRITTEN_MASK 0x3ull
@@ -225,14 +226,17 @@ enum {
 
 // ---- seams filled by other parts of the library -------------------------------------------
 
-// Builders that context creation calls. `loadImage` binds the model description (the
-// compiled image's loader installs it; without one no description can be bound and creation
-// in modes 0-3 fails). `createDefault` builds the default value block of a new context for a
-// creation mode 0-3; without one the context gets a bare block (zero values, section bases
-// set).
+// What the context asks of the model description and of the default devmode builder.
+// `loadImage` binds the model description (the compiled image's loader installs it; without
+// one no description can be bound and creation in modes 0-3 fails). `createDefault` builds the
+// default value block of a new context for a creation mode 0-3; without one the context gets
+// a bare block (zero values, section bases set). `isPrintPaperLandscape` answers whether the
+// printed paper lies landscape (the second value lists of items 120 and 121); without it the
+// paper counts as portrait.
 typedef struct _CtxBuildHooks {
     DescriptionImage* (*loadImage)(DriverContext* ctx);
     SettingsValueBlock* (*createDefault)(DriverContext* ctx, int mode);
+    INT32 (*isPrintPaperLandscape)(DriverContext* ctx);
 } CtxBuildHooks;
 
 VPLX_BEGIN_DECLS

@@ -15,7 +15,7 @@ void LocQualifyPrinterName(HANDLE printer, LPWSTR name, UINT capacity);
 LPWSTR LocGetDriverName(DriverContext* ctx);
 void LocInitLanguageCode(DriverContext* ctx);
 LPCWSTR UsetGetLanguageSection(DriverContext* ctx);
-LPWSTR IniSanitizeSectionName(LPWSTR name);
+BOOL LocIsJapaneseUi(DriverContext* ctx);
 
 // ---- printer data ---------------------------------------------------------------------------------
 // Loads the items kept as printer data into the context's values; items that are missing keep
