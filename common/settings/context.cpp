@@ -118,7 +118,7 @@ static PRINTER_INFO_2W* CopyPrinterInfo(const PRINTER_INFO_2W* src)
         if (d->pDevMode) {
             // The stored devmode may be shorter than the exchange size: copy what it has.
             SIZE_T n = (SIZE_T)src->pDevMode->dmSize + src->pDevMode->dmDriverExtra;
-            memcpy(d->pDevMode, src->pDevMode, n < VB_EXCHANGE_SIZE ? n : VB_EXCHANGE_SIZE);
+            memcpy(d->pDevMode, src->pDevMode, n < (SIZE_T)VB_EXCHANGE_SIZE ? n : (SIZE_T)VB_EXCHANGE_SIZE);
         }
     }
     d->pPortName = NULL;

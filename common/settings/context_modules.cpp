@@ -4,6 +4,7 @@
 #include "context_internal.h"
 #include "items.h"
 #include "static_tables.h"
+#include "settings/tables/name_tables.h"
 #include "ui_services.h"
 #include "storage_services.h"
 

@@ -29,13 +29,13 @@ UINT32 DmGetCurCallSrc(DriverContext* ctx)
 
 DEVMODEW* DmStoreCallSrc(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1219] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1219] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetCallSrc(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1219] : 0;
+    return dm ? ((const BYTE*)dm)[1219] : 0;
 }
 
 void DmSetCurOsKind(DriverContext* ctx, UINT32 value)
@@ -52,13 +52,13 @@ UINT32 DmGetCurOsKind(DriverContext* ctx)
 
 DEVMODEW* DmStoreOsKind(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1220] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1220] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetOsKind(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1220] : 0;
+    return dm ? ((const BYTE*)dm)[1220] : 0;
 }
 
 void DmSetCurBatchInst(DriverContext* ctx, UINT32 value)
@@ -69,13 +69,13 @@ void DmSetCurBatchInst(DriverContext* ctx, UINT32 value)
 
 DEVMODEW* DmStoreBatchInst(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1221] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1221] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetBatchInst(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1221] : 0;
+    return dm ? ((const BYTE*)dm)[1221] : 0;
 }
 
 void DmSetCurPrintLog(DriverContext* ctx, UINT32 value)
@@ -92,13 +92,13 @@ UINT32 DmGetCurPrintLog(DriverContext* ctx)
 
 DEVMODEW* DmStorePrintLog(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1222] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1222] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetPrintLog(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1222] : 0;
+    return dm ? ((const BYTE*)dm)[1222] : 0;
 }
 
 void DmSetCurBiDirect(DriverContext* ctx, UINT32 value)
@@ -115,13 +115,13 @@ UINT32 DmGetCurBiDirect(DriverContext* ctx)
 
 DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1223] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1223] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetBiDirect(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1223] : 0;
+    return dm ? ((const BYTE*)dm)[1223] : 0;
 }
 
 void DmSetCurNoPermission(DriverContext* ctx, UINT32 value)
@@ -138,13 +138,13 @@ UINT32 DmGetCurNoPermission(DriverContext* ctx)
 
 DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1224] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1224] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetNoPermission(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1224] : 0;
+    return dm ? ((const BYTE*)dm)[1224] : 0;
 }
 
 void DmSetCurPresentUIMode(DriverContext* ctx, UINT32 value)
@@ -179,13 +179,13 @@ UINT32 DmGetCurServerClientMode(DriverContext* ctx)
 
 DEVMODEW* DmStoreServerClientMode(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1227] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1227] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetServerClientMode(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1227] : 0;
+    return dm ? ((const BYTE*)dm)[1227] : 0;
 }
 
 void DmSetCurUserCodeFix(DriverContext* ctx, UINT32 value)
@@ -220,13 +220,13 @@ void DmSetCurPropertyType(DriverContext* ctx, UINT32 value)
 
 DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1231] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1231] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetPropertyType(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1231] : 0;
+    return dm ? ((const BYTE*)dm)[1231] : 0;
 }
 
 void DmSetCurUserCodeDll(DriverContext* ctx, UINT32 value)
@@ -243,7 +243,7 @@ void DmSetCurTSE(DriverContext* ctx, UINT32 value)
 
 DEVMODEW* DmStoreTSE(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1233] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1233] = (BYTE)value;
     return dm;
 }
 
@@ -255,7 +255,7 @@ UINT32 DmGetCurTSE(DriverContext* ctx)
 
 UINT32 DmGetTSE(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1233] : 0;
+    return dm ? ((const BYTE*)dm)[1233] : 0;
 }
 
 void DmSetCurAdmin(DriverContext* ctx, UINT32 value)
@@ -266,7 +266,7 @@ void DmSetCurAdmin(DriverContext* ctx, UINT32 value)
 
 DEVMODEW* DmStoreAdmin(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1234] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1234] = (BYTE)value;
     return dm;
 }
 
@@ -278,7 +278,7 @@ UINT32 DmGetCurAdmin(DriverContext* ctx)
 
 UINT32 DmGetAdmin(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1234] : 0;
+    return dm ? ((const BYTE*)dm)[1234] : 0;
 }
 
 void DmSetCurBidiFunc(DriverContext* ctx, UINT32 value)
@@ -295,13 +295,13 @@ UINT32 DmGetCurBidiFunc(DriverContext* ctx)
 
 DEVMODEW* DmStoreBidiFunc(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1235] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1235] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetBidiFunc(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1235] : 0;
+    return dm ? ((const BYTE*)dm)[1235] : 0;
 }
 
 DEVMODEW* DmStoreFrontFunc(DEVMODEW* dm, UINT32 value)
@@ -339,13 +339,13 @@ UINT32 DmGetHidden2FuncBits(const DEVMODEW* dm)
 
 DEVMODEW* DmStoreLockPrnMethod(DEVMODEW* dm, UINT32 value)
 {
-    if (dm) (BYTE*)dm[1178] = (BYTE)value;
+    if (dm) ((BYTE*)dm)[1178] = (BYTE)value;
     return dm;
 }
 
 UINT32 DmGetLockPrnMethod(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[1178] : 0;
+    return dm ? ((const BYTE*)dm)[1178] : 0;
 }
 
 UINT32 DmGetModelId(const DEVMODEW* dm)
@@ -370,22 +370,22 @@ UINT32 DmGetSupportFunc2Bits(const DEVMODEW* dm)
 
 UINT32 DmGetMachineId(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[368] : 0;
+    return dm ? ((const BYTE*)dm)[368] : 0;
 }
 
 UINT32 DmGetDriverType(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[811] : 0;
+    return dm ? ((const BYTE*)dm)[811] : 0;
 }
 
 UINT32 DmGetMachineTypeBits(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[810] : 0;
+    return dm ? ((const BYTE*)dm)[810] : 0;
 }
 
 UINT32 DmGetNUPPOSTKind(const DEVMODEW* dm)
 {
-    return dm ? (const BYTE*)dm[446] : 0;
+    return dm ? ((const BYTE*)dm)[446] : 0;
 }
 
 UINT32 DmGetColor(const DEVMODEW* dm)

@@ -258,7 +258,7 @@ const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId)
 }
 
 // Values of the indexed lists, built from their runs.
-struct IndexedValues { UINT32 v[256]; UINT32 start[TBL_INDEXED_LIST_COUNT]; UINT32 count[TBL_INDEXED_LIST_COUNT]; };
+struct IndexedValues { UINT32 v[320]; UINT32 start[TBL_INDEXED_LIST_COUNT]; UINT32 count[TBL_INDEXED_LIST_COUNT]; };
 static constexpr IndexedValues BuildIndexedValues()
 {
     // {list, first, last}: a list may have several runs.

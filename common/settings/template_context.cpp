@@ -2,7 +2,7 @@
 // (name lookups, the description parser, tools) passes it, or NULL where a function takes
 // NULL for the template. Its item table is built once per process from the static rows; its
 // value block and work record are static zero records that nothing writes.
-#include "context.h"
+#include "context_internal.h"
 #include "static_tables.h"
 #include "ui_services.h"
 #include "settings/tables/item_catalogue.h"
@@ -40,6 +40,7 @@ static DriverContext* BuildTemplate()
     for (INT i = 0; i < count; i++) CtxFillDescriptor(&g_TemplateDescriptors[i], &g_TemplateAux[i], &rows[i]);
     g_TemplateItems.count = (INT16)count;
     g_TemplateItems.rows = g_TemplateDescriptors;
+    g_TemplateItems.auxRecords = g_TemplateAux;
     t.items = &g_TemplateItems;
     t.pages = &g_TemplatePagesEmpty;
     t.symbols = TblGetSymbolTable();
