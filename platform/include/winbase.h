@@ -70,7 +70,7 @@ int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
 int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
 
 // (nNumber * nNumerator) / nDenominator with a 64-bit intermediate, rounded half away from
-// zero; -1 when the result does not fit in 32 bits or nDenominator is 0.
+// zero; -1 when nDenominator is 0 or the result is outside -2^31+1 .. 2^31-1.
 int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 // The profile (INI file) API. A file name without a path names a file in the Windows

@@ -654,6 +654,7 @@ PLAT_EXPORT int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator)
     uint64_t p = product < 0 ? 0 - static_cast<uint64_t>(product) : static_cast<uint64_t>(product);
     uint64_t q = nDenominator < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(nDenominator)) : static_cast<uint64_t>(nDenominator);
     uint64_t r = (p + q / 2) / q;   // half away from zero
-    if (negative ? r > 0x80000000ull : r > 0x7FFFFFFFull) return -1;
+    // Windows treats -2^31 as an overflow too: the result's magnitude must fit in 31 bits.
+    if (r > 0x7FFFFFFFull) return -1;
     return negative ? static_cast<int>(0 - static_cast<int64_t>(r)) : static_cast<int>(r);
 }
