@@ -160,6 +160,25 @@ TEST(SymbolTable, LookupsMatchScanAndMissWhereNothingMatches)
         EXPECT_EQ(CtxFindSymbolByCode(id), nullptr) << id;
 }
 
+TEST(SymbolTable, FirstSymbolOfItem)
+{
+    struct Case { UINT16 item; const char* name; };
+    const Case cases[] = {
+        {704, "VPD_vdmQuirewell"},
+        {722, "VPD_vdmBidiFunc"},
+        {10207, "VPD_Tray1MediaType"},  // also named by symbols 70, 73 and 76
+        {13, "VPD_IDC_PRESET_CHOICE_SOURCETRAY"},
+        {37, "VPD_IDC_PRESET_ICONLIST"},
+    };
+    for (const Case& c : cases) {
+        const SymbolRow* r = TblFindFirstSymbolOfItem(c.item);
+        ASSERT_NE(r, nullptr) << c.item;
+        EXPECT_STREQ(r->name, c.name);
+    }
+    EXPECT_EQ(TblFindFirstSymbolOfItem(0), nullptr);
+    EXPECT_EQ(TblFindFirstSymbolOfItem(2), nullptr);  // an item no symbol names
+}
+
 TEST(SymbolTable, Dump)
 {
     std::vector<std::string> lines = DumpSymbols();

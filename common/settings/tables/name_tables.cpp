@@ -79,6 +79,17 @@ const SymbolRow* TblScanSymbolByCode(UINT16 symbolId)
     return NULL;
 }
 
+const SymbolRow* TblFindFirstSymbolOfItem(UINT16 itemId)
+{
+    if (itemId == 0)
+        return NULL;
+    const SymbolTable* t = TblGetSymbolTable();
+    for (UINT i = 0; i < TblRowCount(t->count); i++)
+        if (t->rows[i].itemId == itemId)
+            return &t->rows[i];
+    return NULL;
+}
+
 const SymbolRow* TblScanSymbolByName(const char* name)
 {
     if (!name)

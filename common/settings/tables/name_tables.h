@@ -35,6 +35,10 @@ const ValueNameRow* CtxFindValueSymbol(UINT16 itemId, UINT16 optionCode);
 // The first value-name row with that name (exact), first table first; NULL when none.
 const ValueNameRow* CtxFindValueSymbolByName(const char* name);
 
+// The first symbol row, in table order, that names the item; NULL for item 0 or an item no
+// symbol names. It is the only name of the items without a key name (704-722).
+const SymbolRow* TblFindFirstSymbolOfItem(UINT16 itemId);
+
 // The same answers by a plain scan of the tables in order, without the indexes. They are the
 // reference for the indexed lookups above (tests and benchmarks compare the two).
 const SymbolRow* TblScanSymbolByCode(UINT16 symbolId);
