@@ -11,18 +11,6 @@
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
 
-// ---- memory ----------------------------------------------------------------------------------------
-
-void* UtilAllocZero(SIZE_T bytes)
-{
-    return bytes ? (void*)GlobalAlloc(GPTR, bytes) : NULL;
-}
-
-void UtilFreeZero(void* block)
-{
-    if (block) GlobalFree((HGLOBAL)block);
-}
-
 static WCHAR* DupWide(LPCWSTR s)
 {
     if (!s) return NULL;
@@ -97,9 +85,9 @@ static DRIVER_INFO_3W* CopyDriverInfo(const DRIVER_INFO_3W* src)
 static void FreeDriverInfo(DRIVER_INFO_3W* d)
 {
     if (!d) return;
-    UtilFreeZero(d->pDriverPath);
-    UtilFreeZero(d->pHelpFile);
-    UtilFreeZero(d);
+    UtilFreeGlobal(d->pDriverPath);
+    UtilFreeGlobal(d->pHelpFile);
+    UtilFreeGlobal(d);
 }
 
 static PRINTER_INFO_2W* CopyPrinterInfo(const PRINTER_INFO_2W* src)
@@ -135,12 +123,12 @@ static PRINTER_INFO_2W* CopyPrinterInfo(const PRINTER_INFO_2W* src)
 static void FreePrinterInfo(PRINTER_INFO_2W* d)
 {
     if (!d) return;
-    UtilFreeZero(d->pServerName);
-    UtilFreeZero(d->pPrinterName);
-    UtilFreeZero(d->pShareName);
-    UtilFreeZero(d->pDriverName);
-    UtilFreeZero(d->pDevMode);
-    UtilFreeZero(d);
+    UtilFreeGlobal(d->pServerName);
+    UtilFreeGlobal(d->pPrinterName);
+    UtilFreeGlobal(d->pShareName);
+    UtilFreeGlobal(d->pDriverName);
+    UtilFreeGlobal(d->pDevMode);
+    UtilFreeGlobal(d);
 }
 
 PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer)
@@ -152,7 +140,7 @@ PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer)
     BYTE* block = (BYTE*)UtilAllocZero(needed);
     if (!block) return NULL;
     if (!GetPrinterW(printer, 2, block, needed, &needed)) {
-        UtilFreeZero(block);
+        UtilFreeGlobal(block);
         return NULL;
     }
     return (PRINTER_INFO_2W*)block;
@@ -292,14 +280,14 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
 
     DriverContext* ctx = CtxCacheLookup(printer, secondPrinter, flags, kind, docPropertiesMode, info);
     if (ctx) {
-        UtilFreeZero(fetched);
+        UtilFreeGlobal(fetched);
         return ctx;
     }
 
     DriverContext* tpl = TblGetTemplateContext();
     ctx = (DriverContext*)UtilAllocZero(sizeof *ctx);
     if (!ctx) {
-        UtilFreeZero(fetched);
+        UtilFreeGlobal(fetched);
         return NULL;
     }
     *ctx = *tpl;
@@ -340,7 +328,7 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
 #endif
         if (ok) CtxSaveDevmodeCopy(ctx);
     }
-    UtilFreeZero(fetched);
+    UtilFreeGlobal(fetched);
     if (!ok) {
         CtxDestroyNow(ctx, FALSE);
         return NULL;
@@ -385,52 +373,52 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
     WorkArea* w = ctx->work;
     if (w) {
         CtxFreeSavedFontLists(ctx);
-        UtilFreeZero(w->savedBlock);
+        UtilFreeGlobal(w->savedBlock);
         w->savedBlock = NULL;
-        UtilFreeZero(w->defaultBlock);
+        UtilFreeGlobal(w->defaultBlock);
         w->defaultBlock = NULL;
     }
     if (!keepFonts) PrnDataFreeListItems(ctx);
     ResFreeModules(ctx);
     if (ctx->image && w) {
-        UtilFreeZero(w->ruleStack);
+        UtilFreeGlobal(w->ruleStack);
         w->ruleStack = NULL;
     }
     ctx->image = NULL;
     if (ctx->items) {
-        UtilFreeZero(ctx->items->auxRecords);
-        UtilFreeZero(ctx->items->rows);
-        UtilFreeZero(ctx->items);
+        UtilFreeGlobal(ctx->items->auxRecords);
+        UtilFreeGlobal(ctx->items->rows);
+        UtilFreeGlobal(ctx->items);
         ctx->items = NULL;
     }
     if (ctx->pages) {
         if (ctx->pages->rows) {
-            for (INT i = 0; i < ctx->pages->count; i++) UtilFreeZero(ctx->pages->rows[i].controls);
-            UtilFreeZero(ctx->pages->rows);
+            for (INT i = 0; i < ctx->pages->count; i++) UtilFreeGlobal(ctx->pages->rows[i].controls);
+            UtilFreeGlobal(ctx->pages->rows);
         }
-        UtilFreeZero(ctx->pages);
+        UtilFreeGlobal(ctx->pages);
         ctx->pages = NULL;
     }
-    UtilFreeZero(ctx->modelInfo);
+    UtilFreeGlobal(ctx->modelInfo);
     ctx->modelInfo = NULL;
-    UtilFreeZero(ctx->values);
+    UtilFreeGlobal(ctx->values);
     ctx->values = NULL;
     if (w) {
         for (int i = 0; i < CTX_HISTORY_DEPTH; i++) {
             CtxFreeBlockLists(w->historyBlocks[i]);
-            UtilFreeZero(w->historyBlocks[i]);
+            UtilFreeGlobal(w->historyBlocks[i]);
             w->historyBlocks[i] = NULL;
         }
-        UtilFreeZero(w->undoFontTable);
+        UtilFreeGlobal(w->undoFontTable);
         w->undoFontTable = NULL;
         CtxDetachFeatureModules(ctx);
         // The user interface deletes the GDI objects it made before it releases the context.
         FreeDriverInfo(w->driverInfo);
         FreePrinterInfo(w->printerInfo);
-        UtilFreeZero(w);
+        UtilFreeGlobal(w);
         ctx->work = NULL;
     }
-    UtilFreeZero(ctx);
+    UtilFreeGlobal(ctx);
 }
 
 DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
@@ -512,7 +500,7 @@ void CtxFreeBlockLists(SettingsValueBlock* block)
     DriverContext* t = TblGetTemplateContext();
     for (const auto& l : g_OwnedLists) {
         BYTE* slot = ItemListSlot(block, l.listId);
-        UtilFreeZero(VbGetPtr(slot));
+        UtilFreeGlobal(VbGetPtr(slot));
         VbPutPtr(slot, NULL);
         ItemWriteBlockValue(block, ItemFindById(t, l.countId), 0);
     }

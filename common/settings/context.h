@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include "value_block.h"
+#include "util.h"
 #include "settings/tables/table_types.h"
 
 struct _PRINTER_INFO_2W;
@@ -269,8 +270,6 @@ void CtxCacheReset(void);
 INT32 CtxCacheCount(int table);
 
 // ---- helpers ------------------------------------------------------------------------------
-void* UtilAllocZero(SIZE_T bytes);
-void UtilFreeZero(void* block);    // frees a block of UtilAllocZero; NULL is allowed
 BOOL CtxSaveDevmodeCopy(DriverContext* ctx);
 BOOL CtxFreeSavedFontLists(DriverContext* ctx);
 const void* CtxFindDriverName(DriverContext* ctx, LPCWSTR name);

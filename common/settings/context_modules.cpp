@@ -39,16 +39,16 @@ void CtxDetachFeatureModules(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return;
     WorkArea* w = ctx->work;
-    UtilFreeZero(w->chapterRows);
+    UtilFreeGlobal(w->chapterRows);
     w->chapterRows = NULL;
     w->chapterCount = 0;
     PresetSnapshot(ctx, NULL, 3);
     FeatureModuleList* list = w->featureModules;
     if (!list) return;
     CtxBroadcastEvent(ctx, CTX_EVENT_DETACH, NULL);
-    for (INT16 i = 0; i < list->count; i++) UtilFreeZero(list->rows[i].privateData);
-    UtilFreeZero(list->rows);
-    UtilFreeZero(list);
+    for (INT16 i = 0; i < list->count; i++) UtilFreeGlobal(list->rows[i].privateData);
+    UtilFreeGlobal(list->rows);
+    UtilFreeGlobal(list);
     w->featureModules = NULL;
 }
 
@@ -137,7 +137,7 @@ BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
     } else {
         CtxFreeBlockLists(h[0]);
     }
-    UtilFreeZero(w->undoFontTable);
+    UtilFreeGlobal(w->undoFontTable);
     w->undoFontTable = NULL;
     CopyBlock(h[0], h[1]);
     w->historyChangeMasks[0] = w->historyChangeMasks[1];
@@ -159,7 +159,7 @@ ItemTable* CtxSaveItemRows(DriverContext* ctx)
     copy->auxRecords = NULL;   // shared with the context
     copy->rows = (ItemDescriptor*)UtilAllocZero((SIZE_T)ctx->items->count * sizeof(ItemDescriptor));
     if (!copy->rows) {
-        UtilFreeZero(copy);
+        UtilFreeGlobal(copy);
         return NULL;
     }
     memcpy(copy->rows, ctx->items->rows, (SIZE_T)ctx->items->count * sizeof(ItemDescriptor));
@@ -173,8 +173,8 @@ void CtxRestoreItemRows(DriverContext* ctx, ItemTable* copy)
         INT n = ctx->items->count < copy->count ? ctx->items->count : copy->count;
         memcpy(ctx->items->rows, copy->rows, (SIZE_T)n * sizeof(ItemDescriptor));
     }
-    UtilFreeZero(copy->rows);
-    UtilFreeZero(copy);
+    UtilFreeGlobal(copy->rows);
+    UtilFreeGlobal(copy);
 }
 
 // ---- pages and controls ------------------------------------------------------------------------------------

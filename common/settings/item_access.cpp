@@ -249,7 +249,7 @@ BOOL DmReplaceFontTable(DriverContext* ctx, INT32 count, void* table)
         ctx->work->undoFontTableCount = (INT32)ItemGetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, NULL);
     BYTE* slot = ItemListSlot(ctx->values, ITEM_FONT_TABLE);
     void* old = VbGetPtr(slot);
-    if (old && old != table) UtilFreeZero(old);
+    if (old && old != table) UtilFreeGlobal(old);
     ItemSetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, count, NULL);
     VbPutPtr(slot, table);
     return TRUE;

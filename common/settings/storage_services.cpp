@@ -58,7 +58,7 @@ LPWSTR LocGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerInf
             LocQualifyPrinterName(ctx->printer, w->printerName, CTX_NAME_CHARS);
             if (!w->plainPrinterName[0]) lstrcpynW(w->plainPrinterName, pi->pPrinterName, CTX_NAME_CHARS);
         }
-        UtilFreeZero(fetched);
+        UtilFreeGlobal(fetched);
     }
     return w->printerName;
 }
@@ -73,7 +73,7 @@ LPWSTR LocGetDriverName(DriverContext* ctx)
         PRINTER_INFO_2W* fetched = w->printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
         PRINTER_INFO_2W* pi = w->printerInfo ? w->printerInfo : fetched;
         if (pi && pi->pDriverName) lstrcpynW(w->driverName, pi->pDriverName, CTX_NAME_CHARS);
-        UtilFreeZero(fetched);
+        UtilFreeGlobal(fetched);
     }
     if (!w->driverName[0]) {
         LPCWSTR def = MiGetText(ctx, MI_DEFAULT_DRIVER_NAME);
@@ -98,7 +98,7 @@ static BOOL DriverHelpFile(DriverContext* ctx, LPWSTR buf, UINT capacity)
             di = NULL;
     }
     if (di && di->pHelpFile) lstrcpynW(buf, di->pHelpFile, capacity);
-    UtilFreeZero(fetched);
+    UtilFreeGlobal(fetched);
     return buf[0] != 0;
 }
 
@@ -167,7 +167,7 @@ static BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity)
             ok = TRUE;
         } else buf[0] = 0;
     }
-    UtilFreeZero(fetched);
+    UtilFreeGlobal(fetched);
     if (!ok) {
         UINT n = GetSystemDirectoryW(buf, capacity);
         ok = n && n < capacity && Append(buf, capacity, TEXT("\\spool\\drivers\\x64\\3\\"));
@@ -222,7 +222,7 @@ static BOOL ReadItemValue(HANDLE printer, DriverContext* ctx, ItemDescriptor* d,
     if (!buf) return FALSE;
     BOOL ok = GetPrinterDataW(printer, (LPWSTR)valueName, &regType, buf, size, &needed) == ERROR_SUCCESS && needed <= size;
     if (ok) memcpy(p, buf, size);
-    UtilFreeZero(buf);
+    UtilFreeGlobal(buf);
     return ok;
 }
 
@@ -261,7 +261,7 @@ INT32 PrnDataFreeListItems(DriverContext* ctx)
     static const UINT16 lists[] = {ITEM_DEVICE_FONT, ITEM_OPTION_FONT, ITEM_FONT_TABLE};
     for (UINT16 id : lists) {
         BYTE* slot = ItemListSlot(ctx->values, id);
-        UtilFreeZero(VbGetPtr(slot));
+        UtilFreeGlobal(VbGetPtr(slot));
         VbPutPtr(slot, NULL);
     }
     return 1;
@@ -277,7 +277,7 @@ INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation)
         for (int i = 0; i < CTX_PRESET_SNAPSHOTS; i++) slots[i] = NULL;
     } else if (operation == 3) {
         for (int i = 0; i < CTX_PRESET_SNAPSHOTS; i++) {
-            UtilFreeZero(slots[i]);
+            UtilFreeGlobal(slots[i]);
             slots[i] = NULL;
         }
     }

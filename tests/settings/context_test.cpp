@@ -266,7 +266,7 @@ TEST_F(ContextTest, PurgeCountsAndOtherReleaseModes)
     ItemSetStoredValueById(c, 10007, (LONG_PTR)list, NULL);
     CtxDestroy(c, CTX_RELEASE_KEEP_FONTS);
     EXPECT_TRUE(Destroyed(c));
-    UtilFreeZero(list);
+    UtilFreeGlobal(list);
     EXPECT_EQ(CtxDestroy(NULL, 0), nullptr);
 }
 
