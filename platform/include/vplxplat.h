@@ -44,4 +44,9 @@ DWORD PlatMapPathToHost(LPCWSTR winPath, char* hostPath, DWORD hostSize);
 // Test clock: while set, GetTickCount answers `ticks` (advanced only by PlatAdvanceTestClock).
 void PlatSetTestClock(BOOL enable, DWORD ticks);
 void PlatAdvanceTestClock(DWORD ms);
+
+// The Windows path that GetModuleFileNameW(NULL) reports for this process (for example
+// "C:\Windows\splwow64.exe" for a host program that stands in for that process); NULL or ""
+// returns to the default, the program's name in the application folder.
+void PlatSetProcessImagePath(LPCWSTR winPath);
 VPLX_END_DECLS

@@ -5,6 +5,7 @@
 #include "winerror.h"
 #include "errhandlingapi.h"
 #include "handleapi.h"
+<<<<<<< HEAD
 #include "heapapi.h"
 #include "winnls.h"
 
@@ -104,3 +105,14 @@ VPLX_END_DECLS
 #define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesW
 #define WritePrivateProfileString WritePrivateProfileStringW
 #define WritePrivateProfileSection WritePrivateProfileSectionW
+=======
+#include "fileapi.h"
+#include "synchapi.h"
+#include "libloaderapi.h"
+#include "sysinfoapi.h"
+#include "processthreadsapi.h"
+#include "memoryapi.h"
+#include "timezoneapi.h"
+#include "processenv.h"
+#include "profileapi.h"
+>>>>>>> plat-kernel
