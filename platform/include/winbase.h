@@ -5,7 +5,6 @@
 #include "winerror.h"
 #include "errhandlingapi.h"
 #include "handleapi.h"
-<<<<<<< HEAD
 #include "heapapi.h"
 #include "winnls.h"
 
@@ -105,7 +104,6 @@ VPLX_END_DECLS
 #define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesW
 #define WritePrivateProfileString WritePrivateProfileStringW
 #define WritePrivateProfileSection WritePrivateProfileSectionW
-=======
 #include "fileapi.h"
 #include "synchapi.h"
 #include "libloaderapi.h"
@@ -115,4 +113,3 @@ VPLX_END_DECLS
 #include "timezoneapi.h"
 #include "processenv.h"
 #include "profileapi.h"
->>>>>>> plat-kernel
