@@ -218,39 +218,49 @@ ControlRow* CtxGetPageControl(PageRow* page, INT32 index)
     return &page->controls[index];
 }
 
-// The first control for which match() holds, in the given page or in all pages in order.
-template <typename Match>
-static ControlRow* FindControl(DriverContext* ctx, PageRow* page, Match match)
+// Which field of a control row a search compares.
+enum { MATCH_CONTROL_ID, MATCH_SYMBOL_ID, MATCH_WINDOW };
+
+static BOOL ControlMatches(const ControlRow* c, int field, UINT_PTR key)
+{
+    switch (field) {
+    case MATCH_CONTROL_ID: return c->controlId == (UINT16)key;
+    case MATCH_SYMBOL_ID: return c->symbolId == (UINT16)key;
+    default: return (UINT_PTR)c->window == key;
+    }
+}
+
+// The first matching control, in the given page or in all pages in page and control order.
+static ControlRow* FindControl(DriverContext* ctx, PageRow* page, int field, UINT_PTR key)
 {
     if (page) {
         for (INT i = 0; i < page->controlCount && page->controls; i++)
-            if (match(&page->controls[i])) return &page->controls[i];
+            if (ControlMatches(&page->controls[i], field, key)) return &page->controls[i];
         return NULL;
     }
     PageTable* t = CtxPagesOf(ctx);
     if (!t || !t->rows) return NULL;
     for (INT p = 0; p < t->count; p++)
         for (INT i = 0; i < t->rows[p].controlCount && t->rows[p].controls; i++)
-            if (match(&t->rows[p].controls[i])) return &t->rows[p].controls[i];
+            if (ControlMatches(&t->rows[p].controls[i], field, key)) return &t->rows[p].controls[i];
     return NULL;
 }
 
-// Compares the dialog control id.
+// Compares the dialog control id (the row's second field).
 ControlRow* CtxFindControlByItem(DriverContext* ctx, PageRow* page, UINT16 controlId)
 {
-    return FindControl(ctx, page, [&](const ControlRow* c) { return c->controlId == controlId; });
+    return FindControl(ctx, page, MATCH_CONTROL_ID, controlId);
 }
 
 ControlRow* CtxFindControlByWindow(DriverContext* ctx, PageRow* page, HWND window)
 {
-    if (!window) return NULL;
-    return FindControl(ctx, page, [&](const ControlRow* c) { return c->window == window; });
+    return window ? FindControl(ctx, page, MATCH_WINDOW, (UINT_PTR)window) : NULL;
 }
 
-// Compares the symbol id.
+// Compares the symbol id (the row's first field).
 ControlRow* CtxFindControlById(DriverContext* ctx, PageRow* page, UINT16 symbolId)
 {
-    return FindControl(ctx, page, [&](const ControlRow* c) { return c->symbolId == symbolId; });
+    return FindControl(ctx, page, MATCH_SYMBOL_ID, symbolId);
 }
 
 ControlRow* CtxFindControlBySymbolName(DriverContext* ctx, PageRow* page, const char* name)

@@ -413,3 +413,59 @@ BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverCo
 {
     return ItemSetStoredValueById(ctx, id, deviceCode == 1 ? 0 : value, NULL);
 }
+
+// ---- model INI and print notification ------------------------------------------------------------------
+
+BOOL ItemDriverIdLoad(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return FALSE;
+    LPCWSTR ini = LocGetModelIniPath(ctx);
+    LONG_PTR id = 0;
+    if (ini && ini[0] && ini[1] == ':') {
+        LPCWSTR section = LocGetDriverName(ctx);
+        if (section && section[0]) id = (LONG_PTR)(INT)GetPrivateProfileIntW(section, TEXT("DriverID"), 0, ini);
+    }
+    return ItemSetStoredValueById(ctx, 684, id, NULL);
+}
+
+typedef DWORD (*PrintNotificationCapabilityFn)(LPCSTR printerName, DWORD* flags);
+typedef DWORD (*PrintNotificationValueFn)(DWORD* flags);
+
+void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags)
+{
+    if (!ctx) return;
+    BOOL ok = FALSE;
+    DWORD caps = 0, value = 0;
+    WCHAR* path = (WCHAR*)UtilAllocZero(MAX_PATH * sizeof(WCHAR));
+    HMODULE module = NULL;
+    if (path) {
+        UINT n = GetSystemDirectoryW(path, MAX_PATH);
+        static const WCHAR name[] = TEXT("\\ZIRADev.dll");
+        if (n && n + sizeof name / sizeof name[0] <= MAX_PATH) {
+            memcpy(path + n, name, sizeof name);
+            module = LoadLibraryW(path);
+        }
+    }
+    PrintNotificationCapabilityFn capability =
+        module ? (PrintNotificationCapabilityFn)GetProcAddress(module, "VHGetPrintNotificationCapability") : NULL;
+    PrintNotificationValueFn valueFn =
+        module ? (PrintNotificationValueFn)GetProcAddress(module, "VHGetPrintNotificationValue") : NULL;
+    if (capability && valueFn) {
+        CHAR printer[MAX_PATH];
+        UtilWideToAnsi(printer, CtxGetPrinterName(ctx), MAX_PATH);
+        ok = capability(printer, &caps) == 0;
+    }
+    if (ok) {
+        ItemSetStoredValueById(ctx, 562, caps & 1, NULL);
+        ItemSetStoredValueById(ctx, 563, (caps >> 1) & 1, NULL);
+        if (!(flags & 1) && valueFn(&value) == 0) {
+            ItemSetStoredValueById(ctx, 530, value & 1, NULL);
+            ItemSetStoredValueById(ctx, 531, (value >> 1) & 1, NULL);
+        }
+    } else {
+        ItemSetStoredValueById(ctx, 562, 0, NULL);
+        ItemSetStoredValueById(ctx, 563, 0, NULL);
+    }
+    if (module) FreeLibrary(module);
+    UtilFreeGlobal(path);
+}

@@ -124,4 +124,9 @@ BOOL ItemIsColorLocked(DriverContext* ctx);
 BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx);
 LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);
 BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx);
+// Item 684 vdmDriverID := "DriverID" of the driver's section in the model INI (0 when the
+// model INI path is not a full path).
+BOOL ItemDriverIdLoad(DriverContext* ctx);
+// Items 562/563 (and unless flags bit 0, 530/531) from the print-notification module.
+void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags);
 VPLX_END_DECLS

@@ -629,3 +629,46 @@ TEST_F(ItemsTest, TextFilterLocksAndSmallPredicates)
     ItemSetUnlessCodeOne(2, 10014, 1, ctx_);
     EXPECT_EQ(Get(10014), 1);
 }
+
+// ---- model INI and the print-notification module --------------------------------------------------
+
+TEST_F(ItemsTest, DriverIdComesFromTheModelIniInTheDriverDirectory)
+{
+    // Without driver information the driver directory is the 64-bit spool driver folder.
+    WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3") + "/VX95D172.ini",
+                  "[ZANDO NOVRA TQ K736 VPLX]\r\nDriverID=42\r\n");
+    Set(684, 7);
+    ASSERT_TRUE(ItemDriverIdLoad(ctx_));
+    EXPECT_EQ(Get(684), 42);
+    EXPECT_EQ(U8(ctx_->work->modelIniPath), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D172.ini");
+}
+
+TEST_F(ItemsTest, PrintNotificationCapabilities)
+{
+    // 530 and 531 start as 1 and 0; -1 in the table means "left alone".
+    struct Case { const char* ini; UINT32 flags; LONG_PTR s562, s563, v530, v531; } cases[] = {
+        {NULL, 0, 0, 0, -1, -1},                                          // no module
+        {"Capability=3\r\nValue=2\r\n", 0, 1, 1, 0, 1},
+        {"Capability=1\r\nValue=2\r\n", 1, 1, 0, -1, -1},                 // flags bit 0: capability only
+        {"Capability=3\r\nFail=1\r\n", 0, 0, 0, -1, -1},
+        {"Capability=2\r\nValue=2\r\nFail=2\r\n", 0, 0, 1, -1, -1},       // the value call fails
+        {"Capability=3\r\nPrinter=Other\r\n", 0, 0, 0, 0, 0},
+    };
+    std::string sys = Host(u"C:\\Windows\\System32");
+    for (const Case& k : cases) {
+        const char* what = k.ini ? k.ini : "no module";
+        if (k.ini) {
+            WriteHostFile(sys + "/ZIRADev.dll", ReadHostFile(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll"));
+            WriteHostFile(sys + "/ZIRADev.ini", std::string("[Notification]\r\n") + k.ini);
+        }
+        Set(562, 1);
+        Set(563, 1);
+        Set(530, 1);
+        Set(531, 0);
+        ItemLoadPrintNotificationCaps(ctx_, k.flags);
+        EXPECT_EQ(Get(562), k.s562) << what;
+        EXPECT_EQ(Get(563), k.s563) << what;
+        EXPECT_EQ(Get(530), k.v530 < 0 ? 1 : k.v530) << what;
+        EXPECT_EQ(Get(531), k.v531 < 0 ? 0 : k.v531) << what;
+    }
+}
