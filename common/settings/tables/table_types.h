@@ -41,6 +41,14 @@ enum {
     ITEM_T_BIT0 = 16,   // 16 + n: bit n of the little-endian word at the offset
 };
 
+// Stored values a validator accepts for one item: count values, ascending. The table of
+// these rows ends with a row of item id 0.
+typedef struct _AllowedValueRow {
+    UINT16 itemId;
+    UINT32 count;
+    const UINT32* values;
+} AllowedValueRow;
+
 // A symbol: a name of the description file, a page, a control or a message, with the item
 // it names (0 = a name without item).
 typedef struct _SymbolRow {
@@ -73,7 +81,22 @@ typedef struct _ValueNameTable {
     const ValueNameRow* rows;
 } ValueNameTable;
 
+// A display language of the driver: its driver language id (the value of vdmLanguageID and
+// vdmDspLanguageID), the Windows primary language and sublanguage (0 = none given), a group
+// number (9 for the Asian and Cyrillic languages, 1 for the others; not read by any lookup)
+// and its two-letter lower-case code. The table ends with a row whose id is 0xFFFF.
+typedef struct _LanguageRow {
+    UINT16 id;
+    UINT16 primary;
+    UINT16 sublanguage;
+    UINT16 group;
+    LPCWSTR code;
+} LanguageRow;
+#define LANGUAGE_ID_END 0xFFFF
+static_assert(sizeof(LanguageRow) == 16, "LanguageRow");
+
 static_assert(sizeof(ItemValueMap) == 8, "ItemValueMap");
 static_assert(sizeof(StaticItemRow) == 88, "StaticItemRow: eleven 64-bit fields");
 static_assert(sizeof(SymbolRow) == 16, "SymbolRow");
 static_assert(sizeof(ValueNameRow) == 32, "ValueNameRow");
+static_assert(sizeof(AllowedValueRow) == 16, "AllowedValueRow");

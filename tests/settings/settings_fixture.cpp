@@ -1,0 +1,76 @@
+// Fixture of the settings tests.
+#include "settings_fixture.h"
+
+ModuleLog g_ModuleLog;
+BYTE g_FakeImage[64];
+
+DescriptionImage* FakeLoadImage(DriverContext* ctx) { return (DescriptionImage*)g_FakeImage; }
+DescriptionImage* FailingLoadImage(DriverContext* ctx) { return NULL; }
+
+INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv)
+{
+    switch (event) {
+    case CTX_EVENT_ATTACH: g_ModuleLog.attached[ctx]++; g_ModuleLog.attachCount++; break;
+    case CTX_EVENT_DETACH: g_ModuleLog.detached[ctx]++; g_ModuleLog.detachCount++; break;
+    case CTX_EVENT_HISTORY_PUSH: g_ModuleLog.pushes++; break;
+    case CTX_EVENT_HISTORY_RESTORE: g_ModuleLog.restores++; break;
+    case CTX_EVENT_PAPER_SIZE_CLASS:
+        if (g_ModuleLog.sizeClassAnswer) *(INT64*)data = g_ModuleLog.sizeClassAnswer;
+        break;
+    }
+    return 0;
+}
+
+void SettingsTest::SetUp()
+{
+    RootTest::SetUp();
+    g_ModuleLog = ModuleLog();
+    PlatSetTestClock(TRUE, kStartTicks);
+    CtxCachePurge(TRUE);
+    CtxBuildHooks hooks = {FakeLoadImage, NULL, NULL};
+    CtxSetBuildHooks(&hooks);
+    PgRegisterFeatureModule(FM_PRINT_TYPE, NULL, NULL, RecordingEvent);
+    printer_ = AddTestPrinter(printerName_.c_str());
+    ASSERT_NE(printer_, nullptr);
+}
+
+void SettingsTest::TearDown()
+{
+    CtxCachePurge(TRUE);
+    CtxSetBuildHooks(NULL);
+    PgResetFeatureModules();
+    UiSetStaticPageTable(NULL);
+    CtxSetInstallInProgress(FALSE);
+    if (printer_) ClosePrinter(printer_);
+    PlatSetTestClock(FALSE, 0);
+    RootTest::TearDown();
+}
+
+HANDLE SettingsTest::AddTestPrinter(const char16_t* name, DWORD attributes)
+{
+    PRINTER_INFO_2W pi;
+    memset(&pi, 0, sizeof pi);
+    std::u16string n = name;
+    std::u16string driver = u"ZANDO NOVRA TQ K736 VPLX";
+    std::u16string port = u"FILE:";
+    std::u16string proc = u"winprint";
+    pi.pPrinterName = n.data();
+    pi.pDriverName = driver.data();
+    pi.pPortName = port.data();
+    pi.pPrintProcessor = proc.data();
+    pi.Attributes = attributes;
+    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+    return h;
+}
+
+DriverContext* SettingsTest::OpenUi(UINT16 flags)
+{
+    return CtxCreate(printer_, printer_, NULL, flags, CTX_KIND_UI, 0, NULL, NULL);
+}
+
+ItemDescriptor* Item(DriverContext* ctx, UINT16 id)
+{
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    EXPECT_NE(d, nullptr) << "item " << id;
+    return d;
+}
