@@ -146,7 +146,8 @@ PLAT_EXPORT LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesir
     MappingObject* m = static_cast<MappingObject*>(PlatHandleRef(hFileMappingObject, PLAT_H_MAPPING));
     if (!m) return NULL;
     ULONGLONG offset = (static_cast<ULONGLONG>(dwFileOffsetHigh) << 32) | dwFileOffsetLow;
-    bool copy = (dwDesiredAccess & FILE_MAP_COPY) != 0;
+    // FILE_MAP_COPY shares its value with SECTION_QUERY: it means copy-on-write only alone.
+    bool copy = (dwDesiredAccess & ~static_cast<DWORD>(FILE_MAP_EXECUTE)) == FILE_MAP_COPY;
     bool write = (dwDesiredAccess & FILE_MAP_WRITE) != 0;
     bool read = (dwDesiredAccess & (FILE_MAP_READ | FILE_MAP_EXECUTE)) != 0 || write || copy;
     DWORD err = ERROR_SUCCESS;

@@ -3,6 +3,11 @@
 #include "settings_fixture.h"
 #include "settings/storage_services.h"
 #include "settings/dm_fields.h"
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 class ContextTest : public SettingsTest {};
 
@@ -268,6 +273,41 @@ TEST_F(ContextTest, PurgeCountsAndOtherReleaseModes)
     EXPECT_TRUE(Destroyed(c));
     UtilFreeGlobal(list);
     EXPECT_EQ(CtxDestroy(NULL, 0), nullptr);
+}
+
+TEST_F(ContextTest, ACachedContextBelongsToOneCallerAtATime)
+{
+    std::mutex m;
+    std::set<DriverContext*> inUse;
+    std::atomic<int> shared{0}, opened{0};
+    auto worker = [&](UINT32 kind, UINT16 how) {
+        for (int i = 0; i < 300; i++) {
+            DriverContext* c = CtxOpen(printer_, printer_, NULL, kind);
+            if (!c) continue;
+            opened++;
+            {
+                std::lock_guard<std::mutex> l(m);
+                if (!inUse.insert(c).second) shared++;
+            }
+            ItemSetStoredValueById(c, 8, i, NULL);
+            {
+                std::lock_guard<std::mutex> l(m);
+                inUse.erase(c);
+            }
+            CtxCloseMode(c, how);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back(worker, t % 2 ? CTX_KIND_DEVCAPS : CTX_KIND_UI,
+                             (UINT16)(t % 2 ? CTX_RELEASE_CACHE_DEVCAPS : CTX_RELEASE_CACHE_GENERAL));
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(shared.load(), 0);
+    EXPECT_EQ(opened.load(), 1200);
+    EXPECT_LE(CtxCacheCount(1), 2);
+    EXPECT_LE(CtxCacheCount(2), 2);
+    // Every context ever built is either cached or was destroyed.
+    EXPECT_EQ(g_ModuleLog.attachCount - g_ModuleLog.detachCount, CtxCacheCount(1) + CtxCacheCount(2));
 }
 
 // ---- failures free everything -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Fixture of the settings tests.
 #include "settings_fixture.h"
+#include <mutex>
 
 ModuleLog g_ModuleLog;
 BYTE g_FakeImage[64];
@@ -7,8 +8,11 @@ BYTE g_FakeImage[64];
 DescriptionImage* FakeLoadImage(DriverContext* ctx) { return (DescriptionImage*)g_FakeImage; }
 DescriptionImage* FailingLoadImage(DriverContext* ctx) { return NULL; }
 
+static std::mutex g_LogLock;   // contexts may be built and destroyed on several threads
+
 INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
+    std::lock_guard<std::mutex> hold(g_LogLock);
     switch (event) {
     case CTX_EVENT_ATTACH: g_ModuleLog.attached[ctx]++; g_ModuleLog.attachCount++; break;
     case CTX_EVENT_DETACH: g_ModuleLog.detached[ctx]++; g_ModuleLog.detachCount++; break;

@@ -1,0 +1,42 @@
+// Links between the static tables: every item a symbol or value name refers to exists in the
+// item catalogue, and every symbol id the catalogue gives names that item.
+#include <gtest/gtest.h>
+#include "settings/tables/item_catalogue.h"
+#include "settings/tables/name_tables.h"
+
+TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
+{
+    const SymbolTable* sym = TblGetSymbolTable();
+    int naming = 0;
+    for (int i = 0; i < sym->count; i++) {
+        const SymbolRow& r = sym->rows[i];
+        if (r.itemId == 0) continue;
+        naming++;
+        EXPECT_NE(TblFindStaticItemById(r.itemId), nullptr) << r.name;
+    }
+    EXPECT_EQ(naming, 705);
+    for (UINT t = 0; t < 2; t++) {
+        const ValueNameTable* vn = TblGetValueNameTable(t);
+        for (int i = 0; i < vn->count; i++) {
+            const ValueNameRow& r = vn->rows[i];
+            if (r.kind == 1) EXPECT_NE(TblFindStaticItemById(r.itemId), nullptr) << r.name;
+            else EXPECT_EQ(r.storedValue, 0) << r.name;
+        }
+    }
+}
+
+TEST(TableLinks, CatalogueSymbolsNameTheirItems)
+{
+    const StaticItemRow* rows = TblGetStaticItemRows();
+    for (int i = 0; i < TblGetStaticItemCount(); i++) {
+        if (!rows[i].symbolId) continue;
+        const SymbolRow* s = CtxFindSymbolByCode(static_cast<UINT16>(rows[i].symbolId));
+        ASSERT_NE(s, nullptr) << "item " << rows[i].id;
+        EXPECT_EQ(s->itemId, rows[i].id) << s->name;
+    }
+    // The nameless environment items are known by their symbol names only.
+    for (UINT id = 704; id <= 722; id++) {
+        EXPECT_EQ(TblGetStaticItemName(id), nullptr) << id;
+        EXPECT_NE(TblFindFirstSymbolOfItem(static_cast<UINT16>(id)), nullptr) << id;
+    }
+}
