@@ -100,7 +100,9 @@ TEST_F(UtilIni, KeepTimeWrites)
         // The file exists afterwards in every case (a missing one is created empty).
         ASSERT_TRUE(std::filesystem::exists(Host(file_)));
         EXPECT_EQ(Disk().find("k=v") != std::string::npos, c.written) << Disk();
-        if (c.fileThere) EXPECT_EQ(Time(), past);
+        if (c.fileThere) {
+            EXPECT_EQ(Time(), past);
+        }
     }
     // A file that cannot be opened: mode 1 writes nothing.
     EXPECT_FALSE(IniWriteStringKeepTime(u"S", u"k", u"v", u"C:\\missing\\x.ini", 1));
