@@ -94,16 +94,3 @@ int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName)
 {
     return PathReplaceExt(out, fileName, TEXT("vsq"));
 }
-
-LPWSTR IniSanitizeSectionName(LPWSTR name)
-{
-    if (!name) return NULL;
-    for (LPWSTR p = name; *p; p++)
-        if (*p == '[' || *p == ']') *p = ',';
-    return name;
-}
-
-LPCWSTR IniGetBatchInstallDoneKey(void)
-{
-    return TEXT("BatchInstallDone");
-}
