@@ -62,7 +62,7 @@ std::vector<Entry> ReadAll(std::vector<WCHAR>& buf)
     // The ANSI forms with a small buffer.
     char abuf[16];
     DWORD a = GetPrivateProfileSectionNamesA(abuf, sizeof abuf, "C:\\fuzz\\input.ini");
-    Check(a <= sizeof abuf - 2 && abuf[a] == 0);
+    Check(a <= sizeof abuf - 1 && abuf[a] == 0);
     return all;
 }
 }

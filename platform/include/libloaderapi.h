@@ -17,11 +17,12 @@
 // as data, never run. LOAD_LIBRARY_AS_DATAFILE (and the image-resource flags) map even a shared
 // object as data.
 //
-// Module names. GetModuleFileNameW gives the Windows path of the module: inside the root, the
-// path of its file there; in the application folder, "C:\Program Files\VPLX\" followed by the
-// module's Windows file name (the name it was loaded by, or "X.dll" for a host file
-// "libX.so"). The process itself is "C:\Program Files\VPLX\<program>.exe" unless
-// PlatSetProcessImagePath (vplxplat.h) says otherwise.
+// Module names. GetModuleFileNameW gives the Windows path the module was loaded by: the full
+// path given, or the folder a bare name was found in followed by that name. The application
+// folder is named "C:\Program Files\VPLX" (LoadLibraryW accepts paths in it); a host library
+// that the program loaded by itself is "C:\Program Files\VPLX\X.dll" for "libX.so". The
+// process itself is "C:\Program Files\VPLX\<program>.exe" unless PlatSetProcessImagePath
+// (vplxplat.h) says otherwise.
 //
 // Entry points. A code module that exports DllMain gets DLL_PROCESS_ATTACH on its first load
 // (a FALSE answer fails the load with ERROR_DLL_INIT_FAILED, after a DLL_PROCESS_DETACH) and

@@ -37,9 +37,10 @@ struct ModuleRecord {
     bool isProgram;
 };
 
-// The loader lock: recursive, as entry points may load and free modules themselves.
-std::recursive_mutex g_loaderLock;
-std::vector<ModuleRecord*> g_modules;
+// The loader lock: recursive, as entry points may load and free modules themselves. The lock
+// and the module list live for the whole process (entry points still run at exit).
+std::recursive_mutex& g_loaderLock = *new std::recursive_mutex;
+std::vector<ModuleRecord*>& g_modules = *new std::vector<ModuleRecord*>;
 ModuleRecord* g_program = NULL;
 std::u16string g_processImage;
 
@@ -123,8 +124,7 @@ bool FindCandidate(const std::string& dir, const std::u16string& winName, std::s
         struct stat st;
         if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         hostPath = p;
-        // The first form keeps the file's own name; the others the name asked for.
-        foundName = i == 0 ? PlatUtf8ToWide(match[i].c_str()) : winName;
+        foundName = winName;   // the module keeps the name it was asked by
         return true;
     }
     return false;
@@ -140,7 +140,28 @@ bool IsElf(const std::string& host)
     return n == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
 }
 
-// The object that defines `sym` is the module's own object.
+// Whether an address lies in a loaded segment of the program itself (the first object that
+// dl_iterate_phdr reports).
+bool InProgram(const void* p)
+{
+    struct Probe { uintptr_t addr; bool first; bool in; } probe = {reinterpret_cast<uintptr_t>(p), true, false};
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void* data) {
+            Probe* pr = static_cast<Probe*>(data);
+            if (!pr->first) return 1;
+            pr->first = false;
+            for (int i = 0; i < info->dlpi_phnum; i++) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+                if (ph.p_type == PT_LOAD && pr->addr >= start && pr->addr < start + ph.p_memsz) pr->in = true;
+            }
+            return 1;
+        },
+        &probe);
+    return probe.in;
+}
+
+// The object that defines `sym` is the module's own object (not a library it depends on).
 bool DefinedBy(void* dl, void* sym)
 {
     struct link_map* lm = NULL;
@@ -148,7 +169,7 @@ bool DefinedBy(void* dl, void* sym)
     if (!sym || dlinfo(dl, RTLD_DI_LINKMAP, &lm) != 0 || !lm || !dladdr(sym, &info) || !info.dli_fname) return false;
     if (lm->l_name && lm->l_name[0]) return strcmp(lm->l_name, info.dli_fname) == 0;
     // The program itself has an empty name in its link map.
-    return info.dli_fbase == reinterpret_cast<void*>(lm->l_addr) || lm->l_addr == 0;
+    return InProgram(sym);
 }
 
 void* OwnSymbol(ModuleRecord* m, const char* name)

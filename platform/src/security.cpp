@@ -191,6 +191,7 @@ bool CallerSdParts(PSECURITY_DESCRIPTOR psd, SdParts* parts)
     parts->control = control;
     if (control & SE_SELF_RELATIVE) {
         DWORD o = Rd32(p + 4), g = Rd32(p + 8), s = Rd32(p + 12), d = Rd32(p + 16);
+        if ((o | g | s | d) & 3) return false;
         parts->owner = o ? p + o : nullptr;
         parts->group = g ? p + g : nullptr;
         parts->sacl = (control & SE_SACL_PRESENT) && s ? p + s : nullptr;
@@ -359,16 +360,18 @@ bool PlatParseRelativeSd(const void* pv, size_t n, PlatSdView* v)
     *v = PlatSdView();
     v->control = control;
     DWORD o = Rd32(p + 4), g = Rd32(p + 8), s = Rd32(p + 12), d = Rd32(p + 16);
+    // The parts lie within the block, on 4-byte boundaries (as Windows places them), so that
+    // readers may use the records in place.
     auto sidAt = [&](DWORD off, const BYTE** out, size_t* len) {
         if (!off) return true;
-        if (off < sizeof(SECURITY_DESCRIPTOR_RELATIVE) || off >= n) return false;
+        if (off < sizeof(SECURITY_DESCRIPTOR_RELATIVE) || off >= n || (off & 3)) return false;
         *len = PlatSidLength(p + off, n - off);
         *out = p + off;
         return *len != 0;
     };
     auto aclAt = [&](DWORD off, const BYTE** out) {
         if (!off) return true;
-        if (off < sizeof(SECURITY_DESCRIPTOR_RELATIVE) || off >= n) return false;
+        if (off < sizeof(SECURITY_DESCRIPTOR_RELATIVE) || off >= n || (off & 3)) return false;
         if (!AclLength(p + off, n - off)) return false;
         *out = p + off;
         return true;

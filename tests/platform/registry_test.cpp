@@ -181,8 +181,9 @@ TEST_F(RegistryTest, EnumerationOrder)
     EXPECT_EQ(RegEnumKeyExW(key_, 1, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
     cch = 4;
     EXPECT_EQ(RegEnumValueW(key_, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    WCHAR name5[5];
     cch = 5;
-    EXPECT_EQ(RegEnumValueW(key_, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegEnumValueW(key_, 0, name5, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(cch, 4u);
     // Data too small: the needed size comes back.
     WCHAR n2[16];
