@@ -8,6 +8,7 @@
 #include "storage_services.h"
 #include "devcomm_services.h"
 #include "desc_hooks.h"
+#include "env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
 
@@ -133,43 +134,7 @@ static void FreePrinterInfo(PRINTER_INFO_2W* d)
 
 PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer)
 {
-    DWORD needed = 0;
-    if (!printer) return NULL;
-    if (GetPrinterW(printer, 2, NULL, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !needed)
-        return NULL;
-    BYTE* block = (BYTE*)UtilAllocZero(needed);
-    if (!block) return NULL;
-    if (!GetPrinterW(printer, 2, block, needed, &needed)) {
-        UtilFreeGlobal(block);
-        return NULL;
-    }
-    return (PRINTER_INFO_2W*)block;
-}
-
-BOOL CtxIsVistaOrLater(void)
-{
-    OSVERSIONINFOW v;
-    memset(&v, 0, sizeof v);
-    v.dwOSVersionInfoSize = sizeof v;
-    return GetVersionExW(&v) && v.dwMajorVersion > 5;
-}
-
-// The printer facts of the work record, each filled only while it is still unset.
-static void CtxCachePrinterFacts(DriverContext* ctx, const PRINTER_INFO_2W* pi)
-{
-    WorkArea* w = ctx->work;
-    if (!pi || !w) return;
-    if (!w->serverKind) w->serverKind = pi->pServerName ? 1 : 2;
-    if (!w->printerName[0] && pi->pPrinterName) {
-        lstrcpynW(w->printerName, pi->pPrinterName, CTX_NAME_CHARS);
-        LocQualifyPrinterName(ctx->printer, w->printerName, CTX_NAME_CHARS);
-    }
-    if (!w->driverName[0] && pi->pDriverName) lstrcpynW(w->driverName, pi->pDriverName, CTX_NAME_CHARS);
-    if (!w->attributesKnown) {
-        w->attributesKnown = 1;
-        w->printerAttributes = pi->Attributes;
-    }
-    if (!w->plainPrinterName[0] && pi->pPrinterName) lstrcpynW(w->plainPrinterName, pi->pPrinterName, CTX_NAME_CHARS);
+    return printer ? (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2) : NULL;
 }
 
 // ---- creation ------------------------------------------------------------------------------------------
@@ -227,7 +192,7 @@ static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 d
     w->docPropertiesMode = docPropertiesMode;
     // a: the job-credential binding and the printer facts start cleared (the record is zero).
     // b: the printer identity.
-    CtxCachePrinterFacts(ctx, info);
+    EnvCachePrinterInfo((PRINTER_INFO_2W*)info, ctx);
     // c, d: the caller's records, copied.
     if (callerDi && !(w->driverInfo = CopyDriverInfo(callerDi))) return FALSE;
     if (callerPi && !(w->printerInfo = CopyPrinterInfo(callerPi))) return FALSE;

@@ -5,6 +5,7 @@
 #include "context_internal.h"
 #include "items.h"
 #include "storage_services.h"
+#include "env.h"
 #include <winspool.h>
 
 #define CACHE_SLOTS 2
@@ -20,36 +21,20 @@ typedef struct _CtxCacheTable {
 
 static CtxCacheTable g_Cache[2];        // [0] = table 1, [1] = table 2
 
-// The two cache locks: critical sections with a spin count, created once per process.
-static CRITICAL_SECTION g_CacheLock[2];
-static BOOL CreateCacheLocks()
-{
-    BOOL ok = TRUE;
-    for (int i = 0; i < 2; i++) ok = InitializeCriticalSectionAndSpinCount(&g_CacheLock[i], 4000) && ok;
-    return ok;
-}
-
-static void LockTable(int table)
-{
-    static const BOOL ready = CreateCacheLocks();
-    (void)ready;
-    EnterCriticalSection(&g_CacheLock[table]);
-}
-
-static void UnlockTable(int table) { LeaveCriticalSection(&g_CacheLock[table]); }
+// Table t (0 or 1) is guarded by cache lock t + 1 of the environment.
+static void LockTable(int table) { EnvEnterCacheLock(table + 1); }
+static void UnlockTable(int table) { EnvLeaveCacheLock(table + 1); }
 
 static int TableOfKind(UINT32 kind) { return kind == CTX_KIND_DEVCAPS ? 0 : 1; }
 
 // Age of a slot in milliseconds; the difference stays right when the 32-bit tick count wraps.
 static DWORD SlotAge(DWORD now, DWORD releasedAt) { return (DWORD)(now - releasedAt); }
 
+// Runs at process attach, before the cache locks exist and while no other thread runs in the
+// library: it must not take the locks (their creation follows it).
 void CtxCacheReset(void)
 {
-    for (int t = 0; t < 2; t++) {
-        LockTable(t);
-        memset(&g_Cache[t], 0, sizeof g_Cache[t]);
-        UnlockTable(t);
-    }
+    memset(g_Cache, 0, sizeof g_Cache);
 }
 
 INT32 CtxCacheCount(int table)
@@ -92,7 +77,7 @@ DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags
 
     WCHAR name[CTX_NAME_CHARS];
     lstrcpynW(name, printerInfo->pPrinterName, CTX_NAME_CHARS);
-    if (CtxIsVistaOrLater()) LocQualifyPrinterName(printer, name, CTX_NAME_CHARS);
+    if (EnvIsVistaOrLater()) LocQualifyPrinterName(printer, name, CTX_NAME_CHARS);
 
     int t = TableOfKind(kind);
     DriverContext* hit = NULL;

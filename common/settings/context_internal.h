@@ -19,5 +19,4 @@ void CtxFreeBlockLists(SettingsValueBlock* block);
 PageTable* CtxPagesOf(DriverContext* ctx);
 // Printer information of level 2 in one block of UtilAllocZero, or NULL.
 struct _PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer);
-BOOL CtxIsVistaOrLater(void);
 VPLX_END_DECLS

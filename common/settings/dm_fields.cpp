@@ -2,6 +2,7 @@
 // devmode and the value block.
 #include "dm_fields.h"
 #include "context_internal.h"
+#include "env.h"
 
 // The context's devmode bytes (its values), or NULL.
 static BYTE* CurBytes(DriverContext* ctx)
@@ -411,13 +412,7 @@ DEVMODEW* DmStoreJobErrBit(DEVMODEW* dm, UINT32 value)
     return dm;
 }
 
-static BOOL IsWin9x(void)
-{
-    OSVERSIONINFOW v;
-    memset(&v, 0, sizeof v);
-    v.dwOSVersionInfoSize = sizeof v;
-    return GetVersionExW(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
-}
+static BOOL IsWin9x(void) { return EnvIsWin9x(); }
 
 UINT DmGetPublicSize(void) { return IsWin9x() ? 148 : VB_PUBLIC_SIZE; }
 UINT DmGetPrivateSize(void) { return IsWin9x() ? 1024 : VB_PRIVATE_SIZE; }

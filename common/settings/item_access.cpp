@@ -447,9 +447,9 @@ void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags)
         }
     }
     PrintNotificationCapabilityFn capability =
-        module ? (PrintNotificationCapabilityFn)GetProcAddress(module, "VHGetPrintNotificationCapability") : NULL;
+        module ? (PrintNotificationCapabilityFn)(void*)GetProcAddress(module, "VHGetPrintNotificationCapability") : NULL;
     PrintNotificationValueFn valueFn =
-        module ? (PrintNotificationValueFn)GetProcAddress(module, "VHGetPrintNotificationValue") : NULL;
+        module ? (PrintNotificationValueFn)(void*)GetProcAddress(module, "VHGetPrintNotificationValue") : NULL;
     if (capability && valueFn) {
         CHAR printer[MAX_PATH];
         UtilWideToAnsi(printer, CtxGetPrinterName(ctx), MAX_PATH);

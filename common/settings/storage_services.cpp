@@ -12,6 +12,7 @@
 #include "items.h"
 #include "static_tables.h"
 #include "settings/tables/name_tables.h"
+#include "env.h"
 #include <winspool.h>
 
 // ---- names --------------------------------------------------------------------------------------------
@@ -26,7 +27,7 @@ static BOOL Append(LPWSTR buf, UINT capacity, LPCWSTR tail)
 
 void LocQualifyPrinterName(HANDLE printer, LPWSTR name, UINT capacity)
 {
-    if (!name || name[0] != '\\' || name[1] != '\\' || !CtxIsVistaOrLater()) return;
+    if (!name || name[0] != '\\' || name[1] != '\\' || !EnvIsVistaOrLater()) return;
     WCHAR server[130], printerName[130];
     DWORD type = 0, needed = 0;
     memset(server, 0, sizeof server);
@@ -53,11 +54,7 @@ LPWSTR LocGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerInf
     if (!w->printerName[0]) {
         PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
         PRINTER_INFO_2W* pi = printerInfo ? printerInfo : fetched;
-        if (pi && pi->pPrinterName) {
-            lstrcpynW(w->printerName, pi->pPrinterName, CTX_NAME_CHARS);
-            LocQualifyPrinterName(ctx->printer, w->printerName, CTX_NAME_CHARS);
-            if (!w->plainPrinterName[0]) lstrcpynW(w->plainPrinterName, pi->pPrinterName, CTX_NAME_CHARS);
-        }
+        EnvCachePrinterInfo(pi, ctx);
         UtilFreeGlobal(fetched);
     }
     return w->printerName;
@@ -72,7 +69,7 @@ LPWSTR LocGetDriverName(DriverContext* ctx)
     if (!w->driverName[0]) {
         PRINTER_INFO_2W* fetched = w->printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
         PRINTER_INFO_2W* pi = w->printerInfo ? w->printerInfo : fetched;
-        if (pi && pi->pDriverName) lstrcpynW(w->driverName, pi->pDriverName, CTX_NAME_CHARS);
+        EnvCachePrinterInfo(pi, ctx);
         UtilFreeGlobal(fetched);
     }
     if (!w->driverName[0]) {
@@ -245,7 +242,10 @@ INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClas
 
 INT32 PrnDataLoadDeviceState(DriverContext* ctx)
 {
-    if (ctx) PrnDataLoadItemClass(ctx->printer, ctx, -1, 0);
+    if (!ctx) return 1;
+    EnvLockGlobalMutex(ctx);
+    PrnDataLoadItemClass(ctx->printer, ctx, -1, 0);
+    EnvUnlockGlobalMutex(ctx);
     return 1;
 }
 

@@ -11,7 +11,7 @@
 #include "keytree.h"
 #include "security_internal.h"
 #include <errno.h>
-#include <iconv.h>
+#include "internal_text.h"
 #include <mutex>
 #include <set>
 
@@ -180,68 +180,21 @@ LONG TxnError(const PlatTxn& t) { return static_cast<LONG>(t.Error() ? t.Error()
 
 std::u16string ValueName(LPCWSTR name) { return name ? std::u16string(name) : std::u16string(); }
 
-// --- ANSI text of the A functions: the configured ANSI code page, through iconv. ----------
-std::string CodePageName()
-{
-    UINT acp = PlatConfig().acp;
-    return acp == 65001 ? std::string("UTF-8") : "CP" + std::to_string(acp);
-}
-
-bool Convert(const char* to, const char* from, const char* in, size_t n, std::string* out)
-{
-    out->clear();
-    if (!n) return true;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    out->resize(n * 4 + 8);
-    char* ip = const_cast<char*>(in);
-    char* op = &(*out)[0];
-    size_t il = n, ol = out->size();
-    bool ok = true;
-    while (il) {
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
-            // Characters the code page lacks become '?', as the default character does.
-            if (errno == EILSEQ && ol >= 2) {
-                bool wide = strcmp(from, "UTF-16LE") == 0;
-                size_t skip = wide ? 2 : 1;
-                if (il < skip) break;
-                ip += skip;
-                il -= skip;
-                if (wide) *op++ = '?', ol--;
-                else *op++ = '?', *op++ = 0, ol -= 2;
-                continue;
-            }
-            ok = false;
-            break;
-        }
-    }
-    iconv_close(cd);
-    out->resize(out->size() - ol);
-    return ok;
-}
-
+// --- ANSI text of the A functions: the configured ANSI code page. -------------------------
 std::string WideBytesToAnsi(const std::string& wideBytes)
 {
-    std::string out;
-    Convert(CodePageName().c_str(), "UTF-16LE", wideBytes.data(), wideBytes.size() & ~size_t(1), &out);
-    return out;
+    std::u16string w(wideBytes.size() / 2, u'\0');
+    if (!w.empty()) memcpy(&w[0], wideBytes.data(), w.size() * 2);
+    return PlatWideToMulti(CP_ACP, w.data(), w.size());
 }
 
 std::string AnsiToWideBytes(const char* s, size_t n)
 {
-    std::string out;
-    Convert("UTF-16LE", CodePageName().c_str(), s, n, &out);
-    return out;
+    std::u16string w = PlatMultiToWide(CP_ACP, s, n);
+    return std::string(reinterpret_cast<const char*>(w.data()), w.size() * 2);
 }
 
-std::u16string AnsiName(LPCSTR s)
-{
-    if (!s) return std::u16string();
-    std::string b = AnsiToWideBytes(s, strlen(s));
-    std::u16string w(b.size() / 2, u'\0');
-    if (!w.empty()) memcpy(&w[0], b.data(), w.size() * 2);
-    return w;
-}
+std::u16string AnsiName(LPCSTR s) { return PlatAnsiToWide(s); }
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 

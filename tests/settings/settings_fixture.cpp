@@ -1,6 +1,7 @@
 // Fixture of the settings tests.
 #include "settings_fixture.h"
 #include <mutex>
+#include "settings/env.h"
 
 ModuleLog g_ModuleLog;
 BYTE g_FakeImage[64];
@@ -47,11 +48,44 @@ void SettingsTest::TearDown()
     CtxSetInstallInProgress(FALSE);
     if (printer_) ClosePrinter(printer_);
     PlatSetTestClock(FALSE, 0);
+    // What a process detach does: the locks and the machine-wide mutex handle go.
+    EnvTermLocks();
     RootTest::TearDown();
+}
+
+// Installs the model's driver (the administrator adds drivers and printers).
+static void InstallTestDriver(RootTest* root)
+{
+    PLAT_MACHINE_CONFIG cfg;
+    PlatGetMachineConfig(&cfg);
+    cfg.administrator = TRUE;
+    PlatSetMachineConfig(&cfg);
+    DRIVER_INFO_3W di;
+    memset(&di, 0, sizeof di);
+    std::u16string name = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64";
+    std::u16string files[3] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL"};
+    for (auto& f : files) ((SettingsTest*)root)->WriteRootFile(f.c_str(), "stand-in");
+    di.cVersion = 3;
+    di.pName = name.data();
+    di.pEnvironment = env.data();
+    di.pDriverPath = files[0].data();
+    di.pDataFile = files[1].data();
+    di.pConfigFile = files[2].data();
+    AddPrinterDriverW(NULL, 3, (LPBYTE)&di);
+}
+
+void SettingsTest::WriteRootFile(LPCWSTR winPath, const std::string& bytes)
+{
+    WriteHostFile(Host(winPath), bytes);
 }
 
 HANDLE SettingsTest::AddTestPrinter(const char16_t* name, DWORD attributes)
 {
+    static DWORD installedGeneration = (DWORD)-1;
+    if (installedGeneration != PlatGetRootGeneration()) {
+        InstallTestDriver(this);
+        installedGeneration = PlatGetRootGeneration();
+    }
     PRINTER_INFO_2W pi;
     memset(&pi, 0, sizeof pi);
     std::u16string n = name;

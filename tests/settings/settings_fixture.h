@@ -28,11 +28,13 @@ DescriptionImage* FailingLoadImage(DriverContext* ctx);
 INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 
 class SettingsTest : public RootTest {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
     // Adds a local printer with the model's driver name; returns an open handle.
     HANDLE AddTestPrinter(const char16_t* name, DWORD attributes = 0);
+    // Writes a file of the root by its Windows path (ASCII paths), creating its folders.
+    void WriteRootFile(LPCWSTR winPath, const std::string& bytes);
     // A full context (mode 0, kind of the user interface) for the test printer.
     DriverContext* OpenUi(UINT16 flags = 0);
     static constexpr DWORD kStartTicks = 100000;
