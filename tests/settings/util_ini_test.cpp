@@ -145,13 +145,12 @@ TEST_F(UtilTree, NeverFollowsPlantedLinks)
     fs::create_symlink(Host(u"C:\\precious\\keep.dat"), base + "/filelink");
     fs::create_directory_symlink(Host(u"C:\\precious"), base + "/sub/nested");
 
-    // The walk can only tell links apart when the system reports them as reparse points.
+    // The walk tells links apart by their reparse-point attribute.
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(u"C:\\_vplx\\dirlink", &fd);
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     FindClose(find);
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        GTEST_SKIP() << "FindFirstFileW does not report symbolic links as FILE_ATTRIBUTE_REPARSE_POINT";
+    ASSERT_TRUE(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 
     EXPECT_EQ(PathDeleteTree(u"C:\\_vplx"), 1);
     EXPECT_FALSE(fs::exists(base + "/a.ini"));
