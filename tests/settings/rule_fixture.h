@@ -22,7 +22,7 @@ public:
     static UINT16 OptionOf(const char* name);
     // Sets a feature to an option value through its value map and checks that it reads back.
     void Set(const char* feature, UINT32 option);
-    void Set(const char* feature, const char* optionName) { Set(feature, OptionOf(optionName)); }
+    void SetNamed(const char* feature, const char* optionName) { Set(feature, (UINT32)OptionOf(optionName)); }
     UINT32 Get(const char* feature);
     // The node of a feature and its rule set.
     FeatureNode* Node(const char* feature);
