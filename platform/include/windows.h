@@ -6,3 +6,6 @@
 #include "winbase.h"
 #include "wingdi.h"
 #include "winuser.h"
+#include "securitybaseapi.h"
+#include "winreg.h"
+#include "winspool.h"

@@ -216,7 +216,12 @@ size_t FindKey(const IniDoc& doc, size_t header, const std::u16string& key)
 bool ResolveFile(LPCWSTR file, std::string& host)
 {
     std::u16string name = file && *file ? std::u16string(file) : std::u16string(u"win.ini");
-    if (name.find_first_of(u"\\/:") == std::u16string::npos) name = u"C:\\Windows\\" + name;
+    if (name.find_first_of(u"\\/:") == std::u16string::npos) {
+        WCHAR dir[MAX_PATH];
+        UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return false;
+        name = std::u16string(dir, n) + u"\\" + name;
+    }
     return PlatMapPath(name.c_str(), host) != FALSE;
 }
 
