@@ -270,6 +270,27 @@ typedef void (*FieldFn)(ListParse* lp, UINT32 field, const char* text, const Des
 
 enum { LIST_COMPLETE = 1, LIST_UNTERMINATED = 0, LIST_NOMEM = -1 };
 
+// Every entry record starts with its next field (a pointer to a record of its own type); the
+// generic list code reads and writes it by its bytes.
+static void SetNext(void* entry, void* next) { memcpy(entry, &next, sizeof next); }
+
+static void* GetNext(const void* entry)
+{
+    void* next;
+    memcpy(&next, entry, sizeof next);
+    return next;
+}
+
+// Frees a chain of entries.
+static void FreeChain(void* first)
+{
+    while (first) {
+        void* next = GetNext(first);
+        DescFreeBlock(first);
+        first = next;
+    }
+}
+
 // Reads the list from the value into a new chain of entries; *first receives the chain (also
 // when the list fails, so that the caller frees it).
 static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32 fields, SIZE_T entrySize,
@@ -279,7 +300,7 @@ static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32
     memset(&lp, 0, sizeof lp);
     lp.state = state;
     *first = NULL;
-    void** tail = first;
+    void* last = NULL;  // the entry appended last
     INT32 depth = 0;
     UINT32 field = 0;
     DescRuleToken token;
@@ -297,23 +318,16 @@ static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32
         if (field == 0) {
             void* e = DescAllocZero(entrySize);
             if (!e) return LIST_NOMEM;
-            *tail = e;
-            tail = (void**)e;  // every entry starts with its next field
+            if (last)
+                SetNext(last, e);
+            else
+                *first = e;
+            last = e;
             lp.entry = e;
             lp.page[0] = 0;
         }
         fn(&lp, field, token.text, &token);
         if (++field == fields) field = 0;
-    }
-}
-
-// Frees a chain of entries whose first field is next.
-static void FreeChain(void* first)
-{
-    while (first) {
-        void* next = *(void**)first;
-        DescFreeBlock(first);
-        first = next;
     }
 }
 

@@ -46,7 +46,6 @@ const DescRuleLookup kFixtureRuleLookup = {FixFindPage, FixFindControl, FixFindM
 void RulesTest::SetUp()
 {
     DescTest::SetUp();
-    if (!DescHaveDriverNameTables()) GTEST_SKIP() << "the driver's name tables are not part of this build";
     DescSetNameLookup(nullptr);
     DescSetRuleLookup(&kFixtureRuleLookup);
     DescClearRuleNames();
