@@ -1,0 +1,79 @@
+// Test support of the description image tests (see image_fixture.h).
+#include "image_fixture.h"
+
+const char* const kModelPath = VPLX_SOURCE_DIR "/models/VX95D171.vpd";
+
+std::string ModelText() { return ReadFile(kModelPath); }
+
+void ImageTest::SetUp()
+{
+    RulesTest::SetUp();
+    DescFreeAllCachedImages();
+}
+
+void ImageTest::TearDown()
+{
+    DescFreeAllCachedImages();
+    DescSetRuleTests(nullptr);
+    RulesTest::TearDown();
+}
+
+ImagePtr ImageTest::Build(const std::string& text)
+{
+    ParsePtr state = ParseText(text, 1252);
+    return ImagePtr(state ? DescImageFromParseState(state.get()) : nullptr);
+}
+
+std::string ImageTest::Block(const std::string& text)
+{
+    ParsePtr state = ParseText(text, 1252);
+    BYTE* block = state ? DescBuildImageBlock(state.get()) : nullptr;
+    if (!block) return "";
+    UINT32 size;
+    memcpy(&size, block + 32, 4);
+    std::string bytes(reinterpret_cast<const char*>(block), size);
+    DescFreeBlock(block);
+    return bytes;
+}
+
+std::string ImageTest::DumpOf(const DescriptionImage* image)
+{
+    char* text = DescDumpImage(image);
+    std::string out = text ? text : "";
+    DescFreeBlock(text);
+    return out;
+}
+
+void ImageTest::PutFile(LPCWSTR winPath, const std::string& bytes) { WriteHostFile(Host(winPath), bytes); }
+
+bool ImageTest::FileExists(LPCWSTR winPath) { return GetFileAttributesW(winPath) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ImageTest::FileBytes(LPCWSTR winPath) { return FileExists(winPath) ? ReadHostFile(Host(winPath)) : ""; }
+
+std::u16string ImageTest::CachePath(LPCWSTR dataPath)
+{
+    WCHAR out[DESC_CACHE_PATH_CHARS];
+    return DescGetCacheFilePath(out, dataPath) ? std::u16string(out) : std::u16string();
+}
+
+UINT64 ImageTest::WriteTime(LPCWSTR winPath)
+{
+    HANDLE f = CreateFileW(winPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE) return 0;
+    FILETIME t;
+    BOOL ok = GetFileTime(f, NULL, NULL, &t);
+    CloseHandle(f);
+    return ok ? ((UINT64)t.dwHighDateTime << 32 | t.dwLowDateTime) : 0;
+}
+
+bool ImageTest::SetWriteTime(LPCWSTR winPath, UINT64 time)
+{
+    HANDLE f = CreateFileW(winPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    FILETIME t;
+    t.dwLowDateTime = (DWORD)time;
+    t.dwHighDateTime = (DWORD)(time >> 32);
+    BOOL ok = SetFileTime(f, NULL, NULL, &t);
+    CloseHandle(f);
+    return ok != FALSE;
+}
