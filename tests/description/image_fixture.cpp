@@ -77,3 +77,56 @@ bool ImageTest::SetWriteTime(LPCWSTR winPath, UINT64 time)
     CloseHandle(f);
     return ok != FALSE;
 }
+
+#include <winspool.h>
+#include "settings/env.h"
+
+void ModelPrinterTest::SetUp()
+{
+    ImageTest::SetUp();
+    CtxCachePurge(TRUE);
+    CtxSetBuildHooks(NULL);
+    PLAT_MACHINE_CONFIG cfg;
+    PlatGetMachineConfig(&cfg);
+    cfg.administrator = TRUE;
+    PlatSetMachineConfig(&cfg);
+    std::string dir = root_ + "/C/Windows/System32/spool/drivers/x64/";
+    WriteHostFile(dir + "VX95D171.vpd", ModelText());
+    for (const char* f : {"vplxgr.dll", "vplxui.dll"}) WriteHostFile(dir + f, "stand-in");
+    DRIVER_INFO_3W di = {};
+    di.cVersion = 3;
+    di.pName = const_cast<LPWSTR>(kDriver);
+    di.pDriverPath = const_cast<LPWSTR>(u"vplxgr.dll");
+    di.pDataFile = const_cast<LPWSTR>(u"VX95D171.vpd");
+    di.pConfigFile = const_cast<LPWSTR>(u"vplxui.dll");
+    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&di), APD_COPY_NEW_FILES)) << GetLastError();
+    printer_ = AddPrinter(u"VPLX Model");
+    ASSERT_NE(printer_, nullptr);
+    LPWSTR path = DescGetDataFilePath(printer_);
+    ASSERT_NE(path, nullptr);
+    dataPath_ = path;
+    DescFreeBlock(path);
+}
+
+void ModelPrinterTest::TearDown()
+{
+    CtxCachePurge(TRUE);
+    if (printer_) ClosePrinter(printer_);
+    EnvTermLocks();
+    ImageTest::TearDown();
+}
+
+HANDLE ModelPrinterTest::AddPrinter(const char16_t* name)
+{
+    PRINTER_INFO_2W pi = {};
+    pi.pPrinterName = const_cast<LPWSTR>(name);
+    pi.pPortName = const_cast<LPWSTR>(u"FILE:");
+    pi.pDriverName = const_cast<LPWSTR>(kDriver);
+    pi.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+    return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
+}
+
+DriverContext* ModelPrinterTest::Open(HANDLE printer)
+{
+    return CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+}

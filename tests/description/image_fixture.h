@@ -43,3 +43,17 @@ inline UINT64 OffsetIn(const DescriptionImage* image, const void* p)
 {
     return p ? (UINT64)((const BYTE*)p - (const BYTE*)image) : 0;
 }
+
+// A machine root with the default model's driver installed (its description as the data file)
+// and one printer; contexts made for the printer bind the real compiled description.
+class ModelPrinterTest : public ImageTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    HANDLE AddPrinter(const char16_t* name);
+    // A full context (mode 0) of the printer; the caller destroys it.
+    DriverContext* Open(HANDLE printer);
+    static constexpr const char16_t* kDriver = u"ZANDO NOVRA TQ K736 VPLX";
+    HANDLE printer_ = nullptr;
+    std::u16string dataPath_;  // the queue's data file
+};
