@@ -397,7 +397,7 @@ static BOOL CheckHeaderSlots(Check* c)
 
 BOOL DescRelocateImage(BYTE* block, SIZE_T size)
 {
-    if (!block || size <= DESC_HEADER_SIZE || size > DESC_IMAGE_MAX_SIZE || ((UINT_PTR)block & 7)) return FALSE;
+    if (!block || size < DESC_HEADER_SIZE || size > DESC_IMAGE_MAX_SIZE || ((UINT_PTR)block & 7)) return FALSE;
     if (DescReadU32(block + offsetof(DescImageHeader, imageSize)) != (UINT32)size) return FALSE;
     if (DescReadU32(block + offsetof(DescImageHeader, reserved)) != 0) return FALSE;
     // The version text ends inside its 16 characters.

@@ -348,6 +348,21 @@ TEST_F(ImageTest, CommandStringsKeepTheirOwnNulBytes)
     EXPECT_EQ(std::string(s->string.text, s->string.length), std::string("\0holds NUL bytes\0\0", 18));
 }
 
+TEST_F(ImageTest, DescriptionWithoutFeaturesGivesAnImageOfItsHeader)
+{
+    ImagePtr image = Build("*FileVersion: 9.00\r\n*% nothing else\r\n");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->header.imageSize, DESC_HEADER_SIZE);
+    EXPECT_EQ(image->header.firstNode, nullptr);
+    EXPECT_EQ(image->header.firstRuleSet, nullptr);
+    EXPECT_EQ(U8(image->header.version), "9.00");
+    // Such a block is no valid cache file (it is never above the header size).
+    std::string block = Block("*FileVersion: 9.00\r\n");
+    DescCacheResult result;
+    EXPECT_EQ(DescImageFromCacheBytes((const BYTE*)block.data(), block.size(), &result), nullptr);
+    EXPECT_EQ(result, DESC_CACHE_BAD_SIZE);
+}
+
 // ---- the cache path ---------------------------------------------------------------------------
 
 TEST_F(ImageTest, CachePathReplacesTheExtensionOfTheFileName)
