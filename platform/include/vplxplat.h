@@ -44,4 +44,29 @@ DWORD PlatMapPathToHost(LPCWSTR winPath, char* hostPath, DWORD hostSize);
 // Test clock: while set, GetTickCount answers `ticks` (advanced only by PlatAdvanceTestClock).
 void PlatSetTestClock(BOOL enable, DWORD ticks);
 void PlatAdvanceTestClock(DWORD ms);
+
+// The Windows path that GetModuleFileNameW(NULL) reports for this process (for example
+// "C:\Windows\splwow64.exe" for a host program that stands in for that process); NULL or ""
+// returns to the default, the program's name in the application folder.
+void PlatSetProcessImagePath(LPCWSTR winPath);
+VPLX_END_DECLS
+
+// --- registry, spooler and security ------------------------------------------------------
+VPLX_BEGIN_DECLS
+// The security descriptor that SetFileSecurityW calls have given a file: one self-relative
+// descriptor with the parts of all calls merged. FALSE with ERROR_NOT_FOUND when none was
+// applied (or the file was deleted and made again), ERROR_INSUFFICIENT_BUFFER with *needed.
+BOOL PlatGetAppliedFileSecurity(LPCWSTR winPath, PSECURITY_DESCRIPTOR sd, DWORD cb, LPDWORD needed);
+// Copies every regular file of a host folder (not its subfolders, not names starting with
+// '.') into a folder of the root, created when missing; `names` (may be NULL) receives their
+// names as a multi-string, sorted. Returns the number of files, or (DWORD)-1 with the last
+// error (ERROR_PATH_NOT_FOUND, ERROR_INSUFFICIENT_BUFFER for a too small `names`, ...).
+DWORD PlatImportHostFiles(const char* hostDir, LPCWSTR winDir, LPWSTR names, DWORD cchNames);
+// Calls of a spooler function (NULL: of all of them) made in this process since the last
+// reset, for tests of callers that keep spooler answers.
+DWORD PlatGetSpoolerCallCount(LPCSTR function);
+void PlatResetSpoolerCallCounts(void);
+// Test hook: after `writes` more changing statements inside write transactions of
+// machine.db the process kills itself (SIGKILL) before the transaction commits; 0 disarms.
+void PlatSetTestCrashPoint(DWORD writes);
 VPLX_END_DECLS

@@ -5,3 +5,7 @@
 #include "winerror.h"
 #include "winbase.h"
 #include "wingdi.h"
+#include "winuser.h"
+#include "securitybaseapi.h"
+#include "winreg.h"
+#include "winspool.h"

@@ -1,31 +1,246 @@
 // vplxctl: sets up and inspects a machine root of the Windows stand-in, the way an installer
-// and an administrator would: through the Win32 functions of the stand-in only.
+// and an administrator would: through the Win32 functions of the stand-in only, plus the
+// stand-in's control calls for the root itself, its configuration and staging host files.
 #include <windows.h>
 #include <vplxplat.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
-static std::string Narrow(LPCWSTR s)
+#ifndef VPLX_MODELS_DIR
+#define VPLX_MODELS_DIR "models"
+#endif
+
+static const char16_t kDefaultDriver[] = u"ZANDO NOVRA TQ K736 VPLX";
+static const char16_t kDemoPrinter[] = u"VPLX Sample";
+static const char16_t kDriverFile[] = u"vplxgr.dll";
+static const char16_t kConfigFile[] = u"vplxui.dll";
+static const char16_t kFallbackDataFile[] = u"model.vpd";
+
+// --- text -------------------------------------------------------------------------------
+typedef std::u16string WStr;
+
+static std::string Utf8(LPCWSTR s, size_t n = (size_t)-1)
 {
     std::string out;
-    for (; s && *s; s++) out += (*s < 0x80) ? static_cast<char>(*s) : '?';
+    if (!s) return "(null)";
+    for (size_t i = 0; i < n && s[i]; i++) {
+        unsigned c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            i++;
+        }
+        if (c < 0x80) out += (char)c;
+        else if (c < 0x800) out += (char)(0xC0 | (c >> 6)), out += (char)(0x80 | (c & 0x3F));
+        else if (c < 0x10000)
+            out += (char)(0xE0 | (c >> 12)), out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
+        else
+            out += (char)(0xF0 | (c >> 18)), out += (char)(0x80 | ((c >> 12) & 0x3F)),
+                out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
+    }
     return out;
 }
 
-static int CmdConfigShow()
+static WStr Wide(const char* s)
 {
-    PLAT_MACHINE_CONFIG c;
-    PlatGetMachineConfig(&c);
-    printf("root            %s\n", PlatGetRootDir());
-    printf("user            %s%s\n", Narrow(c.userName).c_str(), c.administrator ? " (administrator)" : "");
-    printf("computer        %s\n", Narrow(c.computerName).c_str());
-    printf("windows         %u.%u.%u, product type %u, suites 0x%04X%s\n", c.osMajor, c.osMinor, c.osBuild,
-           c.productType, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
-    printf("locale          LCID 0x%04X, ANSI code page %u, OEM code page %u\n", c.userLcid, c.acp, c.oemcp);
-    return 0;
+    WStr out;
+    const unsigned char* p = (const unsigned char*)s;
+    while (p && *p) {
+        unsigned c = *p++;
+        int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        if (more) c &= (0x3F >> more);
+        for (int k = 0; k < more && (*p & 0xC0) == 0x80; k++) c = (c << 6) | (*p++ & 0x3F);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += (char16_t)(0xD800 + (c >> 10));
+            out += (char16_t)(0xDC00 + (c & 0x3FF));
+        } else {
+            out += (char16_t)c;
+        }
+    }
+    return out;
 }
 
+static LPWSTR W(const WStr& s) { return const_cast<LPWSTR>(s.c_str()); }
+static LPWSTR W(const char16_t* s) { return const_cast<LPWSTR>(s); }
+
+static bool IEndsWith(const WStr& s, const char* ext)
+{
+    size_t n = strlen(ext);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; i++) {
+        char16_t a = s[s.size() - n + i], b = (char16_t)ext[i];
+        if (a >= 'A' && a <= 'Z') a = (char16_t)(a + 32);
+        if (b >= 'A' && b <= 'Z') b = (char16_t)(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+static int Fail(const char* what)
+{
+    fprintf(stderr, "vplxctl: %s failed (error %u)\n", what, (unsigned)GetLastError());
+    return 1;
+}
+
+static int FailCode(const char* what, DWORD err)
+{
+    fprintf(stderr, "vplxctl: %s failed (error %u)\n", what, (unsigned)err);
+    return 1;
+}
+
+// A spooler call that fills a buffer, with the usual size probe.
+template <typename F>
+static std::vector<BYTE> Fetch(F f)
+{
+    DWORD need = 0;
+    f((LPBYTE)nullptr, (DWORD)0, &need);
+    std::vector<BYTE> buf(need ? need : 8);
+    if (!f(buf.data(), (DWORD)buf.size(), &need)) buf.clear();
+    return buf;
+}
+
+// --- values (printer data and registry) ------------------------------------------------
+struct TypeName {
+    DWORD type;
+    const char* name;
+};
+static const TypeName kTypes[] = {
+    {REG_SZ, "sz"},         {REG_EXPAND_SZ, "expand_sz"}, {REG_MULTI_SZ, "multi_sz"}, {REG_DWORD, "dword"},
+    {REG_QWORD, "qword"},   {REG_BINARY, "binary"},       {REG_NONE, "none"},
+};
+
+static const char* TypeText(DWORD type)
+{
+    static char buf[16];
+    for (auto& t : kTypes)
+        if (t.type == type) return t.name;
+    snprintf(buf, sizeof buf, "type%u", (unsigned)type);
+    return buf;
+}
+
+static bool ParseType(const char* s, DWORD* type)
+{
+    for (auto& t : kTypes)
+        if (!strcmp(s, t.name)) {
+            *type = t.type;
+            return true;
+        }
+    return false;
+}
+
+// The bytes of a value given on the command line: texts in UTF-16 with terminators, numbers
+// little-endian, binary as hexadecimal digits.
+static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
+{
+    out->clear();
+    if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
+        if (argc < 1 && type != REG_MULTI_SZ) return false;
+        for (int i = 0; i < argc; i++) {
+            WStr w = Wide(argv[i]);
+            out->append((const char*)w.c_str(), (w.size() + 1) * 2);
+            if (type != REG_MULTI_SZ) break;
+        }
+        if (type == REG_MULTI_SZ) out->append(2, '\0');
+        return true;
+    }
+    if (argc < 1) return type == REG_NONE;
+    if (type == REG_DWORD || type == REG_QWORD) {
+        char* end;
+        unsigned long long v = strtoull(argv[0], &end, 0);
+        if (*end) return false;
+        out->assign((const char*)&v, type == REG_DWORD ? 4 : 8);
+        return true;
+    }
+    std::string hex;
+    for (int i = 0; i < argc; i++) hex += argv[i];
+    std::string digits;
+    for (char c : hex)
+        if (c != ' ' && c != ':' && c != ',') digits += c;
+    if (digits.size() % 2) return false;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        char pair[3] = {digits[i], digits[i + 1], 0};
+        char* end;
+        long b = strtol(pair, &end, 16);
+        if (*end) return false;
+        out->push_back((char)b);
+    }
+    return true;
+}
+
+static std::string ValueText(DWORD type, const BYTE* data, DWORD size)
+{
+    char buf[64];
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && size % 2 == 0) {
+        WStr w((const char16_t*)data, size / 2);
+        bool terminated = !w.empty() && w.back() == 0;
+        if (terminated) w.pop_back();
+        return "\"" + Utf8(w.c_str(), w.size()) + "\"" + (terminated ? "" : " (no terminator)");
+    }
+    if (type == REG_MULTI_SZ && size % 2 == 0) {
+        std::string out;
+        const char16_t* p = (const char16_t*)data;
+        size_t n = size / 2, i = 0;
+        while (i < n && p[i]) {
+            size_t j = i;
+            while (j < n && p[j]) j++;
+            out += (out.empty() ? "\"" : ", \"") + Utf8(p + i, j - i) + "\"";
+            i = j + 1;
+        }
+        return "[" + out + "]";
+    }
+    if (type == REG_DWORD && size == 4) {
+        DWORD v;
+        memcpy(&v, data, 4);
+        snprintf(buf, sizeof buf, "%u (0x%X)", (unsigned)v, (unsigned)v);
+        return buf;
+    }
+    if (type == REG_QWORD && size == 8) {
+        unsigned long long v;
+        memcpy(&v, data, 8);
+        snprintf(buf, sizeof buf, "%llu (0x%llX)", v, v);
+        return buf;
+    }
+    std::string out;
+    for (DWORD i = 0; i < size && i < 48; i++) {
+        snprintf(buf, sizeof buf, "%s%02X", i ? " " : "", data[i]);
+        out += buf;
+    }
+    if (size > 48) out += " ...";
+    snprintf(buf, sizeof buf, " (%u bytes)", (unsigned)size);
+    return out + buf;
+}
+
+// --- options --------------------------------------------------------------------------------
+// "--name value" options after the positional arguments; positional ones are left in `pos`.
+struct Args {
+    std::vector<char*> pos;
+    std::vector<std::pair<std::string, std::string>> opt;
+    const char* Get(const char* name) const
+    {
+        for (auto& o : opt)
+            if (o.first == name) return o.second.c_str();
+        return nullptr;
+    }
+};
+
+static bool SplitArgs(int argc, char** argv, Args* a)
+{
+    for (int i = 0; i < argc; i++) {
+        if (!strncmp(argv[i], "--", 2) && argv[i][2]) {
+            if (i + 1 >= argc) return false;
+            a->opt.push_back({argv[i] + 2, argv[i + 1]});
+            i++;
+        } else {
+            a->pos.push_back(argv[i]);
+        }
+    }
+    return true;
+}
+
+// --- machine root and configuration -----------------------------------------------------------
 static int CmdInit()
 {
     if (!PlatSetRootDir(PlatGetRootDir())) {
@@ -36,27 +251,507 @@ static int CmdInit()
     return 0;
 }
 
+static int CmdConfigShow()
+{
+    PLAT_MACHINE_CONFIG c;
+    PlatGetMachineConfig(&c);
+    printf("root            %s\n", PlatGetRootDir());
+    printf("user            %s%s\n", Utf8(c.userName).c_str(), c.administrator ? " (administrator)" : "");
+    printf("computer        %s\n", Utf8(c.computerName).c_str());
+    printf("windows         %u.%u.%u, product type %u, suites 0x%04X%s\n", (unsigned)c.osMajor, (unsigned)c.osMinor,
+           (unsigned)c.osBuild, c.productType, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
+    printf("locale          LCID 0x%04X, ANSI code page %u, OEM code page %u\n", (unsigned)c.userLcid, c.acp, c.oemcp);
+    return 0;
+}
+
+static void CopyName(WCHAR* dst, size_t cap, const char* src)
+{
+    WStr w = Wide(src);
+    size_t n = w.size() < cap - 1 ? w.size() : cap - 1;
+    memcpy(dst, w.data(), n * 2);
+    dst[n] = 0;
+}
+
+static int CmdConfigSet(const Args& a)
+{
+    PLAT_MACHINE_CONFIG c;
+    PlatGetMachineConfig(&c);
+    for (size_t i = 2; i < a.pos.size(); i++) {
+        std::string kv = a.pos[i];
+        size_t eq = kv.find('=');
+        if (eq == std::string::npos) {
+            fprintf(stderr, "vplxctl: expected KEY=VALUE, got %s\n", kv.c_str());
+            return 2;
+        }
+        std::string k = kv.substr(0, eq), v = kv.substr(eq + 1);
+        unsigned long n = strtoul(v.c_str(), nullptr, 0);
+        if (k == "user") CopyName(c.userName, 64, v.c_str());
+        else if (k == "computer") CopyName(c.computerName, 64, v.c_str());
+        else if (k == "admin") c.administrator = n != 0;
+        else if (k == "os") {
+            unsigned maj = 0, min = 0, build = 0;
+            if (sscanf(v.c_str(), "%u.%u.%u", &maj, &min, &build) < 2) return FailCode("os=MAJOR.MINOR[.BUILD]", 2);
+            c.osMajor = maj, c.osMinor = min, c.osBuild = build;
+        } else if (k == "product") {
+            if (v == "workstation") c.productType = VER_NT_WORKSTATION;
+            else if (v == "server") c.productType = VER_NT_SERVER;
+            else if (v == "dc") c.productType = VER_NT_DOMAIN_CONTROLLER;
+            else return FailCode("product=workstation|server|dc", 2);
+        } else if (k == "terminal") {
+            if (n) c.suiteMask |= VER_SUITE_TERMINAL;
+            else c.suiteMask &= (WORD)~VER_SUITE_TERMINAL;
+        } else if (k == "sp") c.servicePackMajor = (WORD)n;
+        else if (k == "acp") c.acp = (UINT)n;
+        else if (k == "oemcp") c.oemcp = (UINT)n;
+        else if (k == "lcid") c.userLcid = c.systemLcid = (LCID)n;
+        else {
+            fprintf(stderr, "vplxctl: unknown setting %s (user, computer, admin, os, product, terminal, sp, acp, oemcp, lcid)\n",
+                    k.c_str());
+            return 2;
+        }
+    }
+    if (!PlatSetMachineConfig(&c)) return Fail("writing machine.ini");
+    return CmdConfigShow();
+}
+
+// --- drivers --------------------------------------------------------------------------------------
+static int InstallDriver(const char* hostDir, const WStr& name, const Args& a, bool quiet)
+{
+    std::vector<BYTE> dirBuf = Fetch([](LPBYTE b, DWORD cb, LPDWORD n) {
+        return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, cb, n);
+    });
+    if (dirBuf.empty()) return Fail("GetPrinterDriverDirectoryW");
+    WStr driverDir = (LPCWSTR)dirBuf.data();
+    // Stage the model's files in the driver directory, as an installer copies them there.
+    std::vector<WCHAR> names(65536);
+    DWORD count = PlatImportHostFiles(hostDir, driverDir.c_str(), names.data(), (DWORD)names.size());
+    if (count == (DWORD)-1 && GetLastError() == ERROR_PATH_NOT_FOUND) {
+        // No model files yet: the driver is registered by its file names alone.
+        printf("no model files in %s\n", hostDir);
+        count = 0;
+        names[0] = 0;
+    } else if (count == (DWORD)-1) {
+        fprintf(stderr, "vplxctl: cannot read the model files in %s (error %u)\n", hostDir, (unsigned)GetLastError());
+        return 1;
+    }
+    std::vector<WStr> files;
+    for (const WCHAR* p = names.data(); *p; p += WStr(p).size() + 1) files.push_back(p);
+
+    WStr driverFile = a.Get("driver-file") ? Wide(a.Get("driver-file")) : WStr(kDriverFile);
+    WStr configFile = a.Get("config-file") ? Wide(a.Get("config-file")) : WStr(kConfigFile);
+    WStr dataFile = a.Get("data-file") ? Wide(a.Get("data-file")) : WStr();
+    WStr helpFile = a.Get("help-file") ? Wide(a.Get("help-file")) : WStr();
+    // Without a choice: the description file is the model file that is neither an INI file,
+    // a library nor a help file; the help file is the first .chm or .hlp.
+    for (auto& f : files) {
+        bool known = IEndsWith(f, ".ini") || IEndsWith(f, ".dll") || IEndsWith(f, ".chm") || IEndsWith(f, ".hlp") ||
+                     IEndsWith(f, ".txt") || IEndsWith(f, ".md") || IEndsWith(f, ".bcs");
+        if (dataFile.empty() && !known) dataFile = f;
+        if (helpFile.empty() && (IEndsWith(f, ".chm") || IEndsWith(f, ".hlp"))) helpFile = f;
+    }
+    if (dataFile.empty()) dataFile = kFallbackDataFile;
+    WStr deps;
+    for (auto& f : files)
+        if (f != driverFile && f != configFile && f != dataFile && f != helpFile) deps += f + WStr(1, 0);
+    deps += WStr(1, 0);
+
+    DRIVER_INFO_3W di = {};
+    di.cVersion = 3;
+    di.pName = W(name);
+    di.pDriverPath = W(driverFile);
+    di.pDataFile = W(dataFile);
+    di.pConfigFile = W(configFile);
+    di.pHelpFile = helpFile.empty() ? nullptr : W(helpFile);
+    di.pDependentFiles = deps.size() > 1 ? W(deps) : nullptr;
+    di.pDefaultDataType = W(u"RAW");
+    if (!AddPrinterDriverExW(nullptr, 3, (LPBYTE)&di, APD_COPY_NEW_FILES)) return Fail("AddPrinterDriverExW");
+    if (!quiet)
+        printf("driver \"%s\" installed from %s (%u files)\n", Utf8(name.c_str()).c_str(), hostDir, (unsigned)count);
+    return 0;
+}
+
+static void ShowDriver(const DRIVER_INFO_3W* d, const char* indent)
+{
+    printf("%sdriver          %s (%s, version %u)\n", indent, Utf8(d->pName).c_str(), Utf8(d->pEnvironment).c_str(),
+           (unsigned)d->cVersion);
+    printf("%s  driver file   %s\n", indent, Utf8(d->pDriverPath).c_str());
+    printf("%s  data file     %s\n", indent, Utf8(d->pDataFile).c_str());
+    printf("%s  config file   %s\n", indent, Utf8(d->pConfigFile).c_str());
+    printf("%s  help file     %s\n", indent, d->pHelpFile ? Utf8(d->pHelpFile).c_str() : "-");
+    for (LPCWSTR p = d->pDependentFiles; p && *p; p += WStr(p).size() + 1)
+        printf("%s  dependent     %s\n", indent, Utf8(p).c_str());
+}
+
+static int CmdDriverList()
+{
+    DWORD count = 0;
+    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) {
+        return EnumPrinterDriversW(nullptr, nullptr, 3, b, cb, n, &count);
+    });
+    for (DWORD i = 0; i < count; i++) ShowDriver((DRIVER_INFO_3W*)buf.data() + i, "");
+    if (!count) printf("no drivers\n");
+    return 0;
+}
+
+// --- printers -------------------------------------------------------------------------------------
+static HANDLE OpenByName(const WStr& name, ACCESS_MASK access)
+{
+    PRINTER_DEFAULTSW d = {nullptr, nullptr, access};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(W(name), &h, &d)) return nullptr;
+    return h;
+}
+
+static int CmdPrinterAdd(const Args& a)
+{
+    if (a.pos.size() < 3) return FailCode("printer add NAME", 2);
+    WStr name = Wide(a.pos[2]);
+    WStr driver = a.Get("driver") ? Wide(a.Get("driver")) : WStr(kDefaultDriver);
+    WStr port = a.Get("port") ? Wide(a.Get("port")) : WStr(u"VPLX_1:");
+    WStr server = a.Get("server") ? Wide(a.Get("server")) : WStr();
+    WStr comment = a.Get("comment") ? Wide(a.Get("comment")) : WStr();
+    WStr location = a.Get("location") ? Wide(a.Get("location")) : WStr();
+    WStr share = a.Get("share") ? Wide(a.Get("share")) : WStr();
+    PRINTER_INFO_2W pi = {};
+    pi.pServerName = server.empty() ? nullptr : W(server);
+    pi.pPrinterName = W(name);
+    pi.pPortName = W(port);
+    pi.pDriverName = W(driver);
+    pi.pComment = W(comment);
+    pi.pLocation = W(location);
+    pi.pShareName = share.empty() ? nullptr : W(share);
+    pi.pPrintProcessor = W(u"winprint");
+    pi.pDatatype = W(u"RAW");
+    pi.Attributes = a.Get("attributes") ? (DWORD)strtoul(a.Get("attributes"), nullptr, 0) : PRINTER_ATTRIBUTE_ENABLE_BIDI;
+    if (!share.empty()) pi.Attributes |= PRINTER_ATTRIBUTE_SHARED;
+    pi.Priority = 1;
+    HANDLE h = AddPrinterW(nullptr, 2, (LPBYTE)&pi);
+    if (!h) return Fail("AddPrinterW");
+    ClosePrinter(h);
+    printf("printer \"%s\" added\n", a.pos[2]);
+    return 0;
+}
+
+static int CmdPrinterDelete(const Args& a)
+{
+    if (a.pos.size() < 3) return FailCode("printer delete NAME", 2);
+    WStr name = Wide(a.pos[2]);
+    HANDLE h = OpenByName(name, PRINTER_ALL_ACCESS);
+    if (h) {
+        BOOL ok = DeletePrinter(h);
+        ClosePrinter(h);
+        if (!ok) return Fail("DeletePrinter");
+    } else if (!DeletePrinterConnectionW(W(name))) {
+        return Fail("OpenPrinterW");
+    }
+    printf("printer \"%s\" deleted\n", a.pos[2]);
+    return 0;
+}
+
+static std::string AttributeText(DWORD a)
+{
+    static const struct { DWORD bit; const char* name; } bits[] = {
+        {PRINTER_ATTRIBUTE_LOCAL, "local"},       {PRINTER_ATTRIBUTE_NETWORK, "connection"},
+        {PRINTER_ATTRIBUTE_SHARED, "shared"},     {PRINTER_ATTRIBUTE_DEFAULT, "default"},
+        {PRINTER_ATTRIBUTE_ENABLE_BIDI, "bidi"},  {PRINTER_ATTRIBUTE_PUBLISHED, "published"},
+        {PRINTER_ATTRIBUTE_HIDDEN, "hidden"},     {PRINTER_ATTRIBUTE_QUEUED, "queued"},
+        {PRINTER_ATTRIBUTE_WORK_OFFLINE, "offline"},
+    };
+    std::string out;
+    for (auto& b : bits)
+        if (a & b.bit) out += (out.empty() ? "" : ", ") + std::string(b.name);
+    char hex[16];
+    snprintf(hex, sizeof hex, "0x%X", (unsigned)a);
+    return std::string(hex) + (out.empty() ? "" : " (" + out + ")");
+}
+
+static int CmdPrinterList()
+{
+    DWORD count = 0;
+    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) {
+        return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, b, cb, n, &count);
+    });
+    for (DWORD i = 0; i < count; i++) {
+        PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data() + i;
+        printf("%-32s %-28s %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pDriverName).c_str(),
+               AttributeText(p->Attributes).c_str());
+    }
+    if (!count) printf("no printers\n");
+    return 0;
+}
+
+// Lists every key of a printer's data below `key` ("" = all), with its values.
+static void ListData(HANDLE h, const WStr& key, int depth)
+{
+    if (!key.empty()) {
+        printf("%*s[%s]\n", depth * 2, "", Utf8(key.c_str()).c_str());
+        DWORD need = 0, count = 0;
+        EnumPrinterDataExW(h, key.c_str(), nullptr, 0, &need, &count);
+        std::vector<BYTE> buf(need ? need : 8);
+        if (EnumPrinterDataExW(h, key.c_str(), buf.data(), (DWORD)buf.size(), &need, &count) == ERROR_SUCCESS) {
+            PRINTER_ENUM_VALUESW* v = (PRINTER_ENUM_VALUESW*)buf.data();
+            for (DWORD i = 0; i < count; i++)
+                printf("%*s%-28s %-10s %s\n", depth * 2 + 2, "", Utf8(v[i].pValueName).c_str(), TypeText(v[i].dwType),
+                       ValueText(v[i].dwType, v[i].pData, v[i].cbData).c_str());
+        }
+    }
+    DWORD need = 0;
+    EnumPrinterKeyW(h, key.c_str(), nullptr, 0, &need);
+    std::vector<WCHAR> sub(need / 2 + 2);
+    if (EnumPrinterKeyW(h, key.c_str(), sub.data(), need, &need) != ERROR_SUCCESS) return;
+    for (const WCHAR* p = sub.data(); *p; p += WStr(p).size() + 1)
+        ListData(h, key.empty() ? WStr(p) : key + u"\\" + p, key.empty() ? depth : depth + 1);
+}
+
+static int CmdPrinterShow(const WStr& name)
+{
+    HANDLE h = OpenByName(name, PRINTER_READ);
+    if (!h) return Fail("OpenPrinterW");
+    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); });
+    if (buf.empty()) {
+        ClosePrinter(h);
+        return Fail("GetPrinterW");
+    }
+    PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data();
+    printf("printer         %s\n", Utf8(p->pPrinterName).c_str());
+    if (p->pServerName) printf("server          %s\n", Utf8(p->pServerName).c_str());
+    printf("port            %s\n", Utf8(p->pPortName).c_str());
+    printf("attributes      %s\n", AttributeText(p->Attributes).c_str());
+    printf("status          0x%X, %u jobs\n", (unsigned)p->Status, (unsigned)p->cJobs);
+    if (p->pDevMode)
+        printf("devmode         %u + %u bytes\n", p->pDevMode->dmSize, p->pDevMode->dmDriverExtra);
+    else
+        printf("devmode         none yet\n");
+    std::vector<BYTE> di = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
+    if (!di.empty()) ShowDriver((DRIVER_INFO_3W*)di.data(), "");
+    printf("printer data\n");
+    ListData(h, WStr(), 1);
+    ClosePrinter(h);
+    return 0;
+}
+
+// --- printer data -------------------------------------------------------------------------------------
+static int CmdData(const Args& a)
+{
+    if (a.pos.size() < 3) return FailCode("data list|get|set|delete PRINTER ...", 2);
+    std::string verb = a.pos[1];
+    WStr printer = Wide(a.pos[2]);
+    WStr key = a.Get("key") ? Wide(a.Get("key")) : WStr(u"PrinterDriverData");
+    bool change = verb == "set" || verb == "delete";
+    HANDLE h = OpenByName(printer, change ? PRINTER_ALL_ACCESS : PRINTER_READ);
+    if (!h) return Fail("OpenPrinterW");
+    int rc = 0;
+    if (verb == "list") {
+        ListData(h, a.pos.size() > 3 ? Wide(a.pos[3]) : WStr(), 0);
+    } else if (verb == "get" && a.pos.size() > 3) {
+        WStr name = Wide(a.pos[3]);
+        DWORD type = 0, need = 0;
+        DWORD err = GetPrinterDataExW(h, key.c_str(), name.c_str(), &type, nullptr, 0, &need);
+        std::vector<BYTE> buf(need + 2);
+        if (err == ERROR_MORE_DATA || err == ERROR_SUCCESS)
+            err = GetPrinterDataExW(h, key.c_str(), name.c_str(), &type, buf.data(), need, &need);
+        if (err != ERROR_SUCCESS) rc = FailCode("GetPrinterDataExW", err);
+        else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), need).c_str());
+    } else if (verb == "set" && a.pos.size() > 4) {
+        WStr name = Wide(a.pos[3]);
+        DWORD type;
+        std::string bytes;
+        if (!ParseType(a.pos[4], &type) || !ParseValue(type, (int)a.pos.size() - 5, (char**)a.pos.data() + 5, &bytes)) {
+            fprintf(stderr, "vplxctl: TYPE VALUE: sz|expand_sz TEXT, multi_sz TEXT..., dword|qword N, binary HEX\n");
+            rc = 2;
+        } else {
+            DWORD err = SetPrinterDataExW(h, key.c_str(), name.c_str(), type, (LPBYTE)bytes.data(), (DWORD)bytes.size());
+            if (err != ERROR_SUCCESS) rc = FailCode("SetPrinterDataExW", err);
+        }
+    } else if (verb == "delete" && a.pos.size() > 3) {
+        DWORD err = DeletePrinterDataExW(h, key.c_str(), Wide(a.pos[3]).c_str());
+        if (err != ERROR_SUCCESS) rc = FailCode("DeletePrinterDataExW", err);
+    } else {
+        rc = FailCode("data list|get|set|delete PRINTER ...", 2);
+    }
+    ClosePrinter(h);
+    return rc;
+}
+
+// --- registry -------------------------------------------------------------------------------------------
+static bool ParseKeyPath(const char* text, HKEY* root, WStr* sub)
+{
+    static const struct { const char* name; HKEY key; } roots[] = {
+        {"HKLM", HKEY_LOCAL_MACHINE}, {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+        {"HKCU", HKEY_CURRENT_USER},  {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+        {"HKU", HKEY_USERS},          {"HKEY_USERS", HKEY_USERS},
+        {"HKCR", HKEY_CLASSES_ROOT},  {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+    };
+    std::string s = text;
+    size_t bs = s.find('\\');
+    std::string head = s.substr(0, bs);
+    for (auto& r : roots)
+        if (head == r.name) {
+            *root = r.key;
+            *sub = bs == std::string::npos ? WStr() : Wide(s.substr(bs + 1).c_str());
+            return true;
+        }
+    return false;
+}
+
+static void ListKey(HKEY k, const std::string& path, int depth)
+{
+    printf("%*s[%s]\n", depth * 2, "", path.c_str());
+    std::vector<BYTE> data(1 << 16);
+    for (DWORD i = 0;; i++) {
+        WCHAR name[16384];
+        DWORD cch = 16384, type = 0, cb = (DWORD)data.size();
+        LONG rc = RegEnumValueW(k, i, name, &cch, nullptr, &type, data.data(), &cb);
+        if (rc == ERROR_MORE_DATA) {
+            data.resize(cb);
+            i--;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) break;
+        printf("%*s%-28s %-10s %s\n", depth * 2 + 2, "", cch ? Utf8(name).c_str() : "(default)", TypeText(type),
+               ValueText(type, data.data(), cb).c_str());
+    }
+    for (DWORD i = 0;; i++) {
+        WCHAR name[256];
+        DWORD cch = 256;
+        if (RegEnumKeyExW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        HKEY sub;
+        if (RegOpenKeyExW(k, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
+            ListKey(sub, path + "\\" + Utf8(name), depth + 1);
+            RegCloseKey(sub);
+        }
+    }
+}
+
+static int CmdReg(const Args& a)
+{
+    if (a.pos.size() < 3) return FailCode("reg list|get|set|delete KEY ...", 2);
+    std::string verb = a.pos[1];
+    HKEY root;
+    WStr sub;
+    if (!ParseKeyPath(a.pos[2], &root, &sub)) {
+        fprintf(stderr, "vplxctl: a key starts with HKLM, HKCU, HKU or HKCR\n");
+        return 2;
+    }
+    HKEY k = nullptr;
+    LONG rc;
+    if (verb == "set") rc = RegCreateKeyExW(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+    else rc = RegOpenKeyExW(root, sub.c_str(), 0, verb == "delete" ? KEY_ALL_ACCESS : KEY_READ, &k);
+    if (rc != ERROR_SUCCESS) return FailCode(verb == "set" ? "RegCreateKeyExW" : "RegOpenKeyExW", (DWORD)rc);
+    int result = 0;
+    if (verb == "list") {
+        ListKey(k, a.pos[2], 0);
+    } else if (verb == "get") {
+        WStr name = a.pos.size() > 3 ? Wide(a.pos[3]) : WStr();
+        DWORD type = 0, cb = 0;
+        rc = RegQueryValueExW(k, name.c_str(), nullptr, &type, nullptr, &cb);
+        std::vector<BYTE> buf(cb + 2);
+        if (rc == ERROR_SUCCESS) rc = RegQueryValueExW(k, name.c_str(), nullptr, &type, buf.data(), &cb);
+        if (rc != ERROR_SUCCESS) result = FailCode("RegQueryValueExW", (DWORD)rc);
+        else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), cb).c_str());
+    } else if (verb == "set" && a.pos.size() > 4) {
+        DWORD type;
+        std::string bytes;
+        if (!ParseType(a.pos[4], &type) || !ParseValue(type, (int)a.pos.size() - 5, (char**)a.pos.data() + 5, &bytes)) {
+            fprintf(stderr, "vplxctl: TYPE VALUE: sz|expand_sz TEXT, multi_sz TEXT..., dword|qword N, binary HEX\n");
+            result = 2;
+        } else {
+            rc = RegSetValueExW(k, Wide(a.pos[3]).c_str(), 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size());
+            if (rc != ERROR_SUCCESS) result = FailCode("RegSetValueExW", (DWORD)rc);
+        }
+    } else if (verb == "delete") {
+        rc = a.pos.size() > 3 ? RegDeleteValueW(k, Wide(a.pos[3]).c_str()) : RegDeleteTreeW(root, sub.c_str());
+        if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
+    } else {
+        result = FailCode("reg list|get|set|delete KEY ...", 2);
+    }
+    RegCloseKey(k);
+    return result;
+}
+
+// --- demo -----------------------------------------------------------------------------------------------
+static int CmdDemo(const Args& a)
+{
+    int rc = CmdInit();
+    if (rc) return rc;
+    const char* models = a.Get("from") ? a.Get("from") : VPLX_MODELS_DIR;
+    rc = InstallDriver(models, kDefaultDriver, a, false);
+    if (rc) return rc;
+    HANDLE h = OpenByName(kDemoPrinter, PRINTER_READ);
+    if (h) {
+        ClosePrinter(h);
+        printf("printer \"%s\" is there already\n", Utf8(kDemoPrinter).c_str());
+    } else {
+        Args add;
+        static char addWord[] = "add", printerWord[] = "printer";
+        std::string name = Utf8(kDemoPrinter);
+        add.pos = {printerWord, addWord, &name[0]};
+        rc = CmdPrinterAdd(add);
+        if (rc) return rc;
+    }
+    printf("\n");
+    CmdConfigShow();
+    printf("\nprinters\n");
+    CmdPrinterList();
+    printf("\n");
+    return CmdPrinterShow(kDemoPrinter);
+}
+
 static void Usage()
 {
-    puts("usage: vplxctl COMMAND\n"
-         "  init            create the machine root ($VPLX_ROOT, default ./.vplx-root)\n"
-         "  config show     show the machine configuration\n"
-         "  demo            set up the root and show what it holds");
+    puts("usage: vplxctl [--root DIR] COMMAND ...\n"
+         "  init                              create the machine root ($VPLX_ROOT, default ./.vplx-root)\n"
+         "  config show                       show the machine configuration\n"
+         "  config set KEY=VALUE ...          user, computer, admin, os, product, terminal, sp, acp, oemcp, lcid\n"
+         "  driver install [--from DIR] [--name N] [--data-file F] [--driver-file F] [--config-file F] [--help-file F]\n"
+         "                                    install a model's files (default: the embedded model) as a driver\n"
+         "  driver list | driver delete NAME\n"
+         "  printer add NAME [--driver D] [--port P] [--server \\\\S] [--share S] [--attributes N]\n"
+         "                                    add a local printer, or with --server a connection\n"
+         "  printer delete NAME | printer list | printer show NAME\n"
+         "  data list PRINTER [KEY] | data get PRINTER NAME [--key K]\n"
+         "  data set PRINTER NAME TYPE VALUE [--key K] | data delete PRINTER NAME [--key K]\n"
+         "                                    printer data; the key defaults to PrinterDriverData\n"
+         "  reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]\n"
+         "                                    KEY is HKLM\\..., HKCU\\..., HKU\\... or HKCR\\...\n"
+         "  demo [--from DIR]                 set up the root with the printer \"VPLX Sample\" and show it\n"
+         "TYPE is sz, expand_sz, multi_sz, dword, qword or binary (hexadecimal digits).");
 }
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    Args a;
+    if (!SplitArgs(argc - 1, argv + 1, &a) || a.pos.empty()) {
         Usage();
         return 2;
     }
-    std::string cmd = argv[1];
-    if (cmd == "init") return CmdInit();
-    if (cmd == "config" && argc >= 3 && !strcmp(argv[2], "show")) return CmdConfigShow();
-    if (cmd == "demo") {
-        int rc = CmdInit();
-        return rc ? rc : CmdConfigShow();
+    if (a.Get("root") && !PlatSetRootDir(a.Get("root"))) {
+        fprintf(stderr, "vplxctl: cannot use the machine root %s\n", a.Get("root"));
+        return 1;
     }
+    std::string cmd = a.pos[0];
+    std::string sub = a.pos.size() > 1 ? a.pos[1] : "";
+    if (cmd == "init") return CmdInit();
+    if (cmd == "config" && sub == "show") return CmdConfigShow();
+    if (cmd == "config" && sub == "set") return CmdConfigSet(a);
+    if (cmd == "driver" && sub == "install") {
+        const char* from = a.Get("from") ? a.Get("from") : VPLX_MODELS_DIR;
+        return InstallDriver(from, a.Get("name") ? Wide(a.Get("name")) : WStr(kDefaultDriver), a, false);
+    }
+    if (cmd == "driver" && sub == "list") return CmdDriverList();
+    if (cmd == "driver" && sub == "delete" && a.pos.size() > 2) {
+        WStr name = Wide(a.pos[2]);
+        if (!DeletePrinterDriverExW(nullptr, nullptr, W(name), DPD_DELETE_UNUSED_FILES, 0))
+            return Fail("DeletePrinterDriverExW");
+        return 0;
+    }
+    if (cmd == "printer" && sub == "add") return CmdPrinterAdd(a);
+    if (cmd == "printer" && sub == "delete") return CmdPrinterDelete(a);
+    if (cmd == "printer" && sub == "list") return CmdPrinterList();
+    if (cmd == "printer" && sub == "show" && a.pos.size() > 2) return CmdPrinterShow(Wide(a.pos[2]));
+    if (cmd == "data") return CmdData(a);
+    if (cmd == "reg") return CmdReg(a);
+    if (cmd == "demo") return CmdDemo(a);
     Usage();
     return 2;
 }

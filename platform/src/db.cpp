@@ -1,0 +1,355 @@
+// The machine database: connection per process and root, schema, transactions and statements.
+#include "db.h"
+#include <mutex>
+#include <signal.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+// The connection of this process. A root switch (generation) or a fork (pid) opens a new one;
+// a connection inherited over fork is abandoned, never closed, since closing it in the child
+// could disturb the parent's locks and its WAL.
+struct DbConn {
+    sqlite3* db = nullptr;
+    DWORD generation = 0;
+    pid_t pid = 0;
+    std::unordered_map<std::string, sqlite3_stmt*> stmts;
+};
+
+std::recursive_mutex g_dbLock;
+DbConn g_conn;
+thread_local PlatTxn* t_active = nullptr;
+std::atomic<long> g_crashAfter{0};
+
+const int kBusyTimeoutMs = 30000;
+const int kSchemaVersion = 1;
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS reg_keys("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
+    " class TEXT NOT NULL DEFAULT '', volatile INTEGER NOT NULL DEFAULT 0, mtime INTEGER NOT NULL DEFAULT 0,"
+    " UNIQUE(parent, fold));"
+    "CREATE TABLE IF NOT EXISTS reg_values("
+    " seq INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
+    " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fold));"
+    "CREATE TABLE IF NOT EXISTS drivers("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, fold TEXT NOT NULL, environment TEXT NOT NULL,"
+    " env_fold TEXT NOT NULL, version INTEGER NOT NULL, driver_path TEXT, data_file TEXT, config_file TEXT,"
+    " help_file TEXT, dependent_files BLOB, monitor_name TEXT, default_datatype TEXT, UNIQUE(fold, env_fold));"
+    "CREATE TABLE IF NOT EXISTS printers("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, fold TEXT NOT NULL UNIQUE, server_name TEXT,"
+    " share_name TEXT, port_name TEXT, driver_name TEXT, comment TEXT, location TEXT, sep_file TEXT,"
+    " print_processor TEXT, datatype TEXT, parameters TEXT, attributes INTEGER NOT NULL DEFAULT 0,"
+    " priority INTEGER NOT NULL DEFAULT 1, default_priority INTEGER NOT NULL DEFAULT 0,"
+    " start_time INTEGER NOT NULL DEFAULT 0, until_time INTEGER NOT NULL DEFAULT 0,"
+    " status INTEGER NOT NULL DEFAULT 0, devmode BLOB, security BLOB,"
+    " dns_timeout INTEGER NOT NULL DEFAULT 15000, trt_timeout INTEGER NOT NULL DEFAULT 45000,"
+    " object_guid TEXT, ds_action INTEGER NOT NULL DEFAULT 0, data_key INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS user_devmodes("
+    " printer INTEGER NOT NULL, user_sid TEXT NOT NULL, devmode BLOB NOT NULL, PRIMARY KEY(printer, user_sid));"
+    "CREATE TABLE IF NOT EXISTS forms("
+    " seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, fold TEXT NOT NULL UNIQUE, flags INTEGER NOT NULL,"
+    " cx INTEGER NOT NULL, cy INTEGER NOT NULL, left_ INTEGER NOT NULL, top_ INTEGER NOT NULL,"
+    " right_ INTEGER NOT NULL, bottom_ INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS jobs("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, printer INTEGER NOT NULL, document TEXT, user_name TEXT,"
+    " machine_name TEXT, notify_name TEXT, datatype TEXT, print_processor TEXT, parameters TEXT, driver_name TEXT,"
+    " devmode BLOB, status_text TEXT, status INTEGER NOT NULL DEFAULT 0, priority INTEGER NOT NULL DEFAULT 1,"
+    " start_time INTEGER NOT NULL DEFAULT 0, until_time INTEGER NOT NULL DEFAULT 0,"
+    " total_pages INTEGER NOT NULL DEFAULT 0, pages_printed INTEGER NOT NULL DEFAULT 0,"
+    " size INTEGER NOT NULL DEFAULT 0, submitted INTEGER NOT NULL DEFAULT 0, spool_file TEXT);"
+    "CREATE TABLE IF NOT EXISTS file_security("
+    " path TEXT PRIMARY KEY, win_path TEXT NOT NULL, ident TEXT NOT NULL, sd BLOB NOT NULL,"
+    " applied INTEGER NOT NULL DEFAULT 0);";
+
+void ForgetConn(bool close)
+{
+    if (close) {
+        for (auto& s : g_conn.stmts) sqlite3_finalize(s.second);
+        if (g_conn.db) sqlite3_close(g_conn.db);
+    }
+    g_conn.stmts.clear();
+    g_conn.db = nullptr;
+}
+
+// Runs SQL text, waiting while another process holds the lock (some pragmas do not go
+// through the busy handler).
+int ExecRetry(sqlite3* db, const char* sql)
+{
+    for (int i = 0;; i++) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || i > kBusyTimeoutMs / 5) return rc;
+        usleep(5000);
+    }
+}
+
+// Creates the tables and the fixed root keys on first use of a root.
+int CreateSchema(sqlite3* db)
+{
+    int rc = ExecRetry(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    int version = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (version < kSchemaVersion) {
+        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            long long now = static_cast<long long>(PlatNowFileTime());
+            char sql[1024];
+            snprintf(sql, sizeof sql,
+                     "INSERT OR IGNORE INTO reg_keys(id, parent, name, fold, mtime) VALUES"
+                     " (%d, 0, 'MACHINE', 'MACHINE', %lld), (%d, 0, 'USER', 'USER', %lld),"
+                     " (%d, 0, 'SPOOLER', 'SPOOLER', %lld);"
+                     "INSERT OR IGNORE INTO reg_keys(parent, name, fold, mtime) VALUES"
+                     " (%d, 'SOFTWARE', 'SOFTWARE', %lld), (%d, 'SYSTEM', 'SYSTEM', %lld);"
+                     "INSERT OR IGNORE INTO reg_keys(parent, name, fold, mtime) SELECT id, 'Classes', 'CLASSES', %lld"
+                     " FROM reg_keys WHERE parent = %d AND fold = 'SOFTWARE';"
+                     "PRAGMA user_version = %d;",
+                     PLAT_KEY_MACHINE, now, PLAT_KEY_USERS, now, PLAT_KEY_SPOOLER, now, PLAT_KEY_MACHINE, now,
+                     PLAT_KEY_MACHINE, now, now, PLAT_KEY_MACHINE, kSchemaVersion);
+            rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    return ExecRetry(db, "COMMIT");
+}
+
+// The connection for the current root, opened (and the schema created) when needed.
+// Called with g_dbLock held.
+sqlite3* Connection(DWORD* error)
+{
+    DWORD gen = PlatGetRootGeneration();
+    pid_t pid = getpid();
+    if (g_conn.db && g_conn.pid != pid) ForgetConn(false);
+    if (g_conn.db && g_conn.generation != gen) ForgetConn(true);
+    if (g_conn.db) return g_conn.db;
+
+    PlatEnsureRootLayout();
+    std::string path = PlatRootFile("machine.db");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        rc = ExecRetry(db, "PRAGMA journal_mode=WAL");
+    }
+    // FULL: a commit is on disk before the call that made it returns.
+    if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
+    if (rc == SQLITE_OK) rc = CreateSchema(db);
+    if (rc != SQLITE_OK) {
+        *error = PlatDbError(rc);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    g_conn.db = db;
+    g_conn.generation = gen;
+    g_conn.pid = pid;
+    return db;
+}
+
+sqlite3_stmt* Prepared(sqlite3* db, const char* sql)
+{
+    auto it = g_conn.stmts.find(sql);
+    if (it != g_conn.stmts.end()) return it->second;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) return nullptr;
+    g_conn.stmts.emplace(sql, st);
+    return st;
+}
+}
+
+DWORD PlatDbError(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return ERROR_SUCCESS;
+    case SQLITE_BUSY: case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_READONLY: case SQLITE_PERM: case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_CORRUPT: case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
+    case SQLITE_IOERR: return ERROR_REGISTRY_IO_FAILED;
+    case SQLITE_TOOBIG: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+PlatTxn::PlatTxn(bool write) : write_(write)
+{
+    if (t_active) {
+        // Joined transactions share the outer one's fate.
+        db_ = t_active->db_;
+        ok_ = t_active->ok_;
+        error_ = t_active->error_;
+        if (write && !t_active->write_) {
+            ok_ = false;
+            error_ = ERROR_INVALID_FUNCTION;
+        }
+        return;
+    }
+    g_dbLock.lock();
+    outer_ = true;
+    db_ = Connection(&error_);
+    if (!db_) {
+        g_dbLock.unlock();
+        outer_ = false;
+        return;
+    }
+    int rc = ExecRetry(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (rc != SQLITE_OK) {
+        error_ = PlatDbError(rc);
+        g_dbLock.unlock();
+        outer_ = false;
+        db_ = nullptr;
+        return;
+    }
+    ok_ = true;
+    t_active = this;
+}
+
+PlatTxn::~PlatTxn()
+{
+    if (!outer_) {
+        if (t_active && !ok_) t_active->Fail(SQLITE_ERROR);
+        return;
+    }
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    t_active = nullptr;
+    g_dbLock.unlock();
+}
+
+void PlatTxn::Fail(int rc)
+{
+    if (ok_) error_ = PlatDbError(rc) ? PlatDbError(rc) : ERROR_GEN_FAILURE;
+    ok_ = false;
+}
+
+bool PlatTxn::Commit()
+{
+    if (!ok_) return false;
+    if (!outer_) return true;
+    int rc = ExecRetry(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        Fail(rc);
+        return false;
+    }
+    done_ = true;
+    return true;
+}
+
+PlatStmt::PlatStmt(PlatTxn& txn, const char* sql) : txn_(txn)
+{
+    if (!txn.Db()) return;
+    st_ = Prepared(txn.Db(), sql);
+    if (!st_) txn.Fail(sqlite3_errcode(txn.Db()));
+}
+
+PlatStmt::~PlatStmt()
+{
+    if (st_) {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+}
+
+PlatStmt& PlatStmt::Int(int i, int64_t v)
+{
+    if (st_) sqlite3_bind_int64(st_, i, v);
+    return *this;
+}
+
+PlatStmt& PlatStmt::Text(int i, const std::string& s)
+{
+    if (st_) sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+PlatStmt& PlatStmt::TextOrNull(int i, const std::string* s)
+{
+    return s ? Text(i, *s) : Null(i);
+}
+
+PlatStmt& PlatStmt::Blob(int i, const void* p, size_t n)
+{
+    // A zero-length blob is still a blob (not NULL): values of zero bytes exist.
+    static const char empty = 0;
+    if (st_) sqlite3_bind_blob64(st_, i, n ? p : &empty, n, SQLITE_TRANSIENT);
+    return *this;
+}
+
+PlatStmt& PlatStmt::Null(int i)
+{
+    if (st_) sqlite3_bind_null(st_, i);
+    return *this;
+}
+
+int PlatStmt::Step()
+{
+    if (!st_ || !txn_.Ok()) return SQLITE_MISUSE;
+    int rc = sqlite3_step(st_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        txn_.Fail(rc);
+        return rc;
+    }
+    // Test hook: die in the middle of a write transaction, after its n-th changing statement.
+    if (txn_.Writing() && g_crashAfter.load() > 0 && !sqlite3_stmt_readonly(st_) && g_crashAfter.fetch_sub(1) == 1)
+        kill(getpid(), SIGKILL);
+    return rc;
+}
+
+bool PlatStmt::Run()
+{
+    int rc;
+    while ((rc = Step()) == SQLITE_ROW) {}
+    return rc == SQLITE_DONE;
+}
+
+int64_t PlatStmt::ColInt(int c) const { return st_ ? sqlite3_column_int64(st_, c) : 0; }
+
+std::string PlatStmt::ColText(int c) const
+{
+    if (!st_) return std::string();
+    const unsigned char* t = sqlite3_column_text(st_, c);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st_, c)) : std::string();
+}
+
+bool PlatStmt::ColIsNull(int c) const { return !st_ || sqlite3_column_type(st_, c) == SQLITE_NULL; }
+const void* PlatStmt::ColBlob(int c) const { return st_ ? sqlite3_column_blob(st_, c) : nullptr; }
+size_t PlatStmt::ColBytes(int c) const { return st_ ? static_cast<size_t>(sqlite3_column_bytes(st_, c)) : 0; }
+
+std::string PlatStmt::ColBlobStr(int c) const
+{
+    if (!st_) return std::string();
+    const void* p = sqlite3_column_blob(st_, c);
+    size_t n = static_cast<size_t>(sqlite3_column_bytes(st_, c));
+    return p && n ? std::string(static_cast<const char*>(p), n) : std::string();
+}
+
+int64_t PlatDbLastId(PlatTxn& txn) { return txn.Db() ? sqlite3_last_insert_rowid(txn.Db()) : 0; }
+int PlatDbChanges(PlatTxn& txn) { return txn.Db() ? sqlite3_changes(txn.Db()) : 0; }
+
+std::string PlatFoldName(LPCWSTR s, ptrdiff_t len)
+{
+    std::u16string f;
+    size_t n = len < 0 ? PlatWcsLen(s) : static_cast<size_t>(len);
+    f.reserve(n);
+    for (size_t i = 0; i < n; i++) f.push_back(PlatFoldCase(s[i]));
+    return PlatWideToUtf8(f.c_str(), static_cast<ptrdiff_t>(f.size()));
+}
+
+int64_t PlatNowFileTime()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    // 100 ns intervals between 1601-01-01 and 1970-01-01.
+    return static_cast<int64_t>(ts.tv_sec) * 10000000 + ts.tv_nsec / 100 + 116444736000000000LL;
+}
+
+PLAT_EXPORT void PlatSetTestCrashPoint(DWORD writes) { g_crashAfter.store(static_cast<long>(writes)); }

@@ -1,0 +1,1067 @@
+// Files and directories with Windows semantics on the host's files under the machine root:
+// creation dispositions, access rights and sharing between the handles of this process,
+// delete-on-close and delete-pending files, the read-only attribute (a read-only file refuses
+// writing and deleting even to a host user who could), file times as FILETIME, copy, move,
+// delete, directories and the special folders.
+#include "kernel_internal.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <stdlib.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// Attribute record kept with a file (extended attribute) and the creation time set by
+// SetFileTime (the host keeps a birth time that cannot be set).
+const char kAttrXattr[] = "user.vplx.attributes";
+const char kBirthXattr[] = "user.vplx.creation";
+
+const DWORD kExtraAttrs = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+const DWORD kReadAccess = FILE_READ_DATA | FILE_EXECUTE;
+const DWORD kWriteAccess = FILE_WRITE_DATA | FILE_APPEND_DATA;
+
+typedef std::pair<dev_t, ino_t> FileId;
+
+// Open files of the process (for sharing) and files whose deletion waits for their last handle.
+std::mutex g_fileLock;
+std::vector<KFileObject*> g_open;
+std::map<FileId, std::string> g_deletePending;
+
+DWORD MapGenericAccess(DWORD a)
+{
+    if (a & GENERIC_READ) a |= FILE_GENERIC_READ;
+    if (a & GENERIC_WRITE) a |= FILE_GENERIC_WRITE;
+    if (a & GENERIC_EXECUTE) a |= FILE_GENERIC_EXECUTE;
+    if (a & (GENERIC_ALL | MAXIMUM_ALLOWED)) a |= FILE_ALL_ACCESS;
+    return a & ~static_cast<DWORD>(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL | MAXIMUM_ALLOWED);
+}
+
+const DWORD kDataAccess = kReadAccess | kWriteAccess | DELETE;
+
+// Whether an open with (access, share) may coexist with the open handles of the file. As on
+// Windows, an open without data access (attributes only) neither checks nor restricts sharing.
+bool SharingAllows(dev_t dev, ino_t ino, DWORD access, DWORD share)
+{
+    if (!(access & kDataAccess)) return true;
+    for (KFileObject* o : g_open) {
+        if (o->dev != dev || o->ino != ino || !(o->access & kDataAccess)) continue;
+        if ((access & kReadAccess) && !(o->share & FILE_SHARE_READ)) return false;
+        if ((access & kWriteAccess) && !(o->share & FILE_SHARE_WRITE)) return false;
+        if ((access & DELETE) && !(o->share & FILE_SHARE_DELETE)) return false;
+        if ((o->access & kReadAccess) && !(share & FILE_SHARE_READ)) return false;
+        if ((o->access & kWriteAccess) && !(share & FILE_SHARE_WRITE)) return false;
+        if ((o->access & DELETE) && !(share & FILE_SHARE_DELETE)) return false;
+    }
+    return true;
+}
+
+bool IsOpen(dev_t dev, ino_t ino)
+{
+    for (KFileObject* o : g_open)
+        if (o->dev == dev && o->ino == ino) return true;
+    return false;
+}
+
+// Removes a delete-pending file once no handle of it is left (caller holds g_fileLock).
+void FinishPendingDelete(dev_t dev, ino_t ino)
+{
+    auto it = g_deletePending.find(FileId(dev, ino));
+    if (it == g_deletePending.end() || IsOpen(dev, ino)) return;
+    struct stat st;
+    if (lstat(it->second.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) {
+        if (S_ISDIR(st.st_mode)) rmdir(it->second.c_str());
+        else unlink(it->second.c_str());
+    }
+    g_deletePending.erase(it);
+}
+
+void DestroyFile(PlatObject* base)
+{
+    KFileObject* f = static_cast<KFileObject*>(base);
+    {
+        std::lock_guard<std::mutex> lock(g_fileLock);
+        for (size_t i = 0; i < g_open.size(); i++) {
+            if (g_open[i] == f) {
+                g_open.erase(g_open.begin() + static_cast<ptrdiff_t>(i));
+                break;
+            }
+        }
+        if (f->deleteOnClose) g_deletePending.emplace(FileId(f->dev, f->ino), f->host);
+        if (f->fd >= 0) close(f->fd);
+        FinishPendingDelete(f->dev, f->ino);
+    }
+    delete f;
+}
+
+bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR); }
+
+DWORD StoredExtraAttributes(const std::string& host, bool* present)
+{
+    char buf[32];
+    ssize_t n = getxattr(host.c_str(), kAttrXattr, buf, sizeof buf - 1);
+    *present = n > 0;
+    if (n <= 0) return 0;
+    buf[n] = 0;
+    return static_cast<DWORD>(strtoul(buf, NULL, 16));
+}
+
+BOOL Fail(DWORD err)
+{
+    SetLastError(err);
+    return FALSE;
+}
+
+// Maps a Windows path for the file functions; FALSE with the last error set.
+bool MapFile(LPCWSTR path, std::string& host)
+{
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (!*path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    return PlatMapPath(path, host) != FALSE;
+}
+
+// The host path a file being created or renamed gets: the folder as mapped (existing folders
+// matched without regard to case) and the last component as the caller wrote it.
+std::string AsWrittenTarget(LPCWSTR winPath, const std::string& mapped)
+{
+    std::u16string full;
+    if (!PlatFullWindowsPath(winPath, full)) return mapped;
+    size_t bs = full.rfind('\\');
+    std::string name = PlatWideToUtf8(full.substr(bs + 1).c_str());
+    size_t slash = mapped.rfind('/');
+    return mapped.substr(0, slash + 1) + name;
+}
+
+bool IsDriveRoot(LPCWSTR path)
+{
+    std::u16string full;
+    return PlatFullWindowsPath(path, full) && full.size() == 3 && full[1] == ':';
+}
+
+void CopyTimesToFileTime(ULONGLONG v, LPFILETIME out)
+{
+    if (out) *out = KFileTimeMake(v);
+}
+
+// Opens or creates a file. `exactAttrs` gives a new file exactly the attributes passed
+// (CopyFileW) instead of those attributes together with ARCHIVE.
+HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DWORD disposition, DWORD flagsAttrs,
+                bool exactAttrs = false)
+{
+    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    DWORD access = MapGenericAccess(dwDesiredAccess);
+    DWORD flags = flagsAttrs & 0xFFF00000u;
+    DWORD attrs = flagsAttrs & 0x000FFFFFu;
+    bool deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+    if (deleteOnClose) access |= DELETE;
+    if (disposition == TRUNCATE_EXISTING && !(access & FILE_WRITE_DATA)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string host;
+    if (!MapFile(lpFileName, host)) return INVALID_HANDLE_VALUE;
+
+    std::lock_guard<std::mutex> lock(g_fileLock);
+    struct stat st;
+    bool exists = stat(host.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        KSetErrnoError(errno, host);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool truncate = false;
+    if (exists) {
+        if (g_deletePending.count(FileId(st.st_dev, st.st_ino))) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (disposition == CREATE_NEW) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            // Folders open only with backup semantics, and only as they are.
+            if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_ALWAYS ||
+                disposition == TRUNCATE_EXISTING || (access & kWriteAccess)) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return INVALID_HANDLE_VALUE;
+            }
+        } else {
+            truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+            if (IsReadOnlyFile(st) && ((access & (kWriteAccess | DELETE)) || truncate)) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return INVALID_HANDLE_VALUE;
+            }
+            if (disposition == CREATE_ALWAYS) {
+                bool present;
+                DWORD old = StoredExtraAttributes(host, &present);
+                DWORD hs = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+                if ((old & hs) & ~(attrs & hs)) {
+                    SetLastError(ERROR_ACCESS_DENIED);
+                    return INVALID_HANDLE_VALUE;
+                }
+            }
+        }
+    } else if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
+        SetLastError(KNotFoundError(host));
+        return INVALID_HANDLE_VALUE;
+    }
+
+    bool wantWrite = (access & kWriteAccess) || truncate;
+    int fd;
+    bool created = false;
+    if (exists && S_ISDIR(st.st_mode)) {
+        fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else if (exists) {
+        fd = open(host.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES && !wantWrite && !(access & kReadAccess))
+            fd = open(host.c_str(), O_PATH | O_CLOEXEC);   // attribute access to an unreadable file
+    } else {
+        fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0) {
+        int e = errno;
+        if (e == ENOENT || e == ENOTDIR) SetLastError(ERROR_PATH_NOT_FOUND);
+        else if (e == EEXIST) SetLastError(ERROR_FILE_EXISTS);
+        else SetLastError(PlatErrnoToWin32(e));
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat fst;
+    fstat(fd, &fst);
+    if (!SharingAllows(fst.st_dev, fst.st_ino, access, dwShareMode)) {
+        close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (truncate && KMappedCount(fst.st_dev, fst.st_ino) > 0) {
+        close(fd);
+        SetLastError(ERROR_USER_MAPPED_FILE);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (truncate && ftruncate(fd, 0) != 0) {
+        int e = errno;
+        close(fd);
+        SetLastError(PlatErrnoToWin32(e));
+        return INVALID_HANDLE_VALUE;
+    }
+    if (created || (exists && disposition == CREATE_ALWAYS)) {
+        // A new or overwritten file takes the given attributes together with ARCHIVE; the
+        // creating handle keeps its write access even when the file is made read-only.
+        KStoreExtraAttributes(host, (attrs & kExtraAttrs) | (exactAttrs ? 0 : FILE_ATTRIBUTE_ARCHIVE));
+        mode_t mode = fst.st_mode & 07777;
+        if (attrs & FILE_ATTRIBUTE_READONLY) mode &= static_cast<mode_t>(~0222);
+        else mode |= S_IWUSR;
+        if (mode != (fst.st_mode & 07777)) fchmod(fd, mode);
+        if (created) {
+            struct timespec now;
+            clock_gettime(CLOCK_REALTIME, &now);
+            KStoreCreationTime(host, KFileTimeFromTimespec(now));
+        }
+    }
+
+    KFileObject* f = new KFileObject;
+    PlatObjectInit(f, PLAT_H_FILE, DestroyFile);
+    f->fd = fd;
+    f->access = access;
+    f->share = dwShareMode;
+    f->flags = flags;
+    f->isDir = S_ISDIR(fst.st_mode);
+    f->deleteOnClose = deleteOnClose;
+    f->dev = fst.st_dev;
+    f->ino = fst.st_ino;
+    f->host = host;
+    g_open.push_back(f);
+    HANDLE h = PlatHandleAlloc(f);
+    if (!h) {
+        g_open.pop_back();
+        close(fd);
+        delete f;
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
+                                                                                       : ERROR_SUCCESS);
+    return h;
+}
+
+// Current position and size through the descriptor.
+bool Position(KFileObject* f, LONGLONG* pos)
+{
+    off_t p = lseek(f->fd, 0, SEEK_CUR);
+    if (p < 0) return false;
+    *pos = p;
+    return true;
+}
+
+BOOL Seek(HANDLE hFile, LONGLONG dist, DWORD method, LONGLONG* newPos)
+{
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    LONGLONG base = 0;
+    struct stat st;
+    BOOL ok = TRUE;
+    switch (method) {
+    case FILE_BEGIN: base = 0; break;
+    case FILE_CURRENT: ok = Position(f, &base); break;
+    case FILE_END:
+        ok = fstat(f->fd, &st) == 0;
+        base = st.st_size;
+        break;
+    default:
+        PlatObjectRelease(f);
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (!ok) {
+        PlatObjectRelease(f);
+        return Fail(ERROR_INVALID_HANDLE);
+    }
+    LONGLONG target = base + dist;
+    if (target < 0) {
+        PlatObjectRelease(f);
+        return Fail(ERROR_NEGATIVE_SEEK);
+    }
+    if (lseek(f->fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+        int e = errno;
+        PlatObjectRelease(f);
+        return Fail(PlatErrnoToWin32(e));
+    }
+    PlatObjectRelease(f);
+    if (newPos) *newPos = target;
+    return TRUE;
+}
+
+// Data of a find-style attribute query of a host path.
+bool QueryPath(LPCWSTR path, std::string& host, struct stat& st)
+{
+    if (!MapFile(path, host)) return false;
+    if (stat(host.c_str(), &st) != 0) {
+        KSetErrnoError(errno, host);
+        return false;
+    }
+    return true;
+}
+}
+
+// --- helpers shared with the other kernel files ---------------------------------------------
+
+KFileObject* KFileRef(HANDLE h)
+{
+    return static_cast<KFileObject*>(PlatHandleRef(h, PLAT_H_FILE));
+}
+
+DWORD KNotFoundError(const std::string& host)
+{
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos || slash == 0) return ERROR_FILE_NOT_FOUND;
+    struct stat st;
+    std::string dir = host.substr(0, slash);
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+void KSetErrnoError(int err, const std::string& host)
+{
+    if (err == ENOENT) SetLastError(KNotFoundError(host));
+    else if (err == ENOTDIR) SetLastError(ERROR_PATH_NOT_FOUND);
+    else SetLastError(PlatErrnoToWin32(err));
+}
+
+DWORD KHostAttributes(const std::string& host, const struct stat& st)
+{
+    bool dir = S_ISDIR(st.st_mode);
+    DWORD a = dir ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    if (IsReadOnlyFile(st)) a |= FILE_ATTRIBUTE_READONLY;
+    bool present;
+    DWORD extra = StoredExtraAttributes(host, &present);
+    if (present) a |= extra & (kExtraAttrs | (dir ? FILE_ATTRIBUTE_READONLY : 0));
+    else if (!dir) a |= FILE_ATTRIBUTE_ARCHIVE;
+    return a ? a : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL KStoreExtraAttributes(const std::string& host, DWORD attrs)
+{
+    char buf[16];
+    int n = snprintf(buf, sizeof buf, "%X", attrs);
+    if (setxattr(host.c_str(), kAttrXattr, buf, static_cast<size_t>(n), 0) != 0 && errno != ENOTSUP) return FALSE;
+    return TRUE;
+}
+
+void KStoreCreationTime(const std::string& host, ULONGLONG ft)
+{
+    char buf[24];
+    int n = snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(ft));
+    setxattr(host.c_str(), kBirthXattr, buf, static_cast<size_t>(n), 0);
+}
+
+void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access,
+                ULONGLONG* write)
+{
+    if (access) *access = KFileTimeFromTimespec(st.st_atim);
+    if (write) *write = KFileTimeFromTimespec(st.st_mtim);
+    if (!creation) return;
+    char buf[24];
+    ssize_t n = getxattr(host.c_str(), kBirthXattr, buf, sizeof buf - 1);
+    if (n > 0) {
+        buf[n] = 0;
+        *creation = strtoull(buf, NULL, 10);
+        return;
+    }
+    struct statx sx;
+    if (statx(AT_FDCWD, host.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+        struct timespec ts;
+        ts.tv_sec = sx.stx_btime.tv_sec;
+        ts.tv_nsec = sx.stx_btime.tv_nsec;
+        *creation = KFileTimeFromTimespec(ts);
+        return;
+    }
+    *creation = KFileTimeFromTimespec(st.st_mtim);
+}
+
+// --- opening, reading and writing -------------------------------------------------------------
+
+PLAT_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                      LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                                      DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
+{
+    return OpenFile(lpFileName, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+}
+
+PLAT_EXPORT HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                      LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                                      DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
+{
+    std::u16string w;
+    if (!lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!KAnsiToWide(lpFileName, w)) return INVALID_HANDLE_VALUE;
+    return OpenFile(w.c_str(), dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
+}
+
+PLAT_EXPORT BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                                 LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped)
+{
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    DWORD err = ERROR_SUCCESS;
+    DWORD done = 0;
+    if (!(f->access & FILE_READ_DATA)) err = ERROR_ACCESS_DENIED;
+    else if (f->isDir) err = ERROR_INVALID_FUNCTION;
+    else if (!lpBuffer && nNumberOfBytesToRead) err = ERROR_NOACCESS;
+    else {
+        // With an OVERLAPPED record on a synchronous handle the read starts at its offset and
+        // the file pointer ends after the data read.
+        off_t off = -1;
+        if (lpOverlapped) off = static_cast<off_t>((static_cast<ULONGLONG>(lpOverlapped->OffsetHigh) << 32) |
+                                                   lpOverlapped->Offset);
+        char* p = static_cast<char*>(lpBuffer);
+        while (done < nNumberOfBytesToRead) {
+            ssize_t n = off >= 0 ? pread(f->fd, p + done, nNumberOfBytesToRead - done, off + done)
+                                 : read(f->fd, p + done, nNumberOfBytesToRead - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                err = PlatErrnoToWin32(errno);
+                break;
+            }
+            if (n == 0) break;
+            done += static_cast<DWORD>(n);
+        }
+        if (off >= 0 && err == ERROR_SUCCESS) lseek(f->fd, off + done, SEEK_SET);
+        if (lpOverlapped) lpOverlapped->InternalHigh = done;
+    }
+    PlatObjectRelease(f);
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+    if (err != ERROR_SUCCESS) return Fail(err);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                                  LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
+{
+    if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    DWORD err = ERROR_SUCCESS;
+    DWORD done = 0;
+    if (!(f->access & kWriteAccess)) err = ERROR_ACCESS_DENIED;
+    else if (f->isDir) err = ERROR_INVALID_FUNCTION;
+    else if (!lpBuffer && nNumberOfBytesToWrite) err = ERROR_NOACCESS;
+    else {
+        off_t off = -1;
+        bool append = !(f->access & FILE_WRITE_DATA);   // append-only access writes at the end
+        if (lpOverlapped) {
+            if (lpOverlapped->Offset == 0xFFFFFFFF && lpOverlapped->OffsetHigh == 0xFFFFFFFF) append = true;
+            else off = static_cast<off_t>((static_cast<ULONGLONG>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset);
+        }
+        if (append) {
+            off = -1;
+            lseek(f->fd, 0, SEEK_END);
+        }
+        const char* p = static_cast<const char*>(lpBuffer);
+        while (done < nNumberOfBytesToWrite) {
+            ssize_t n = off >= 0 ? pwrite(f->fd, p + done, nNumberOfBytesToWrite - done, off + done)
+                                 : write(f->fd, p + done, nNumberOfBytesToWrite - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                err = n < 0 ? PlatErrnoToWin32(errno) : ERROR_WRITE_FAULT;
+                break;
+            }
+            done += static_cast<DWORD>(n);
+        }
+        if (off >= 0) lseek(f->fd, off + done, SEEK_SET);
+        if (lpOverlapped) lpOverlapped->InternalHigh = done;
+    }
+    PlatObjectRelease(f);
+    if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
+    if (err != ERROR_SUCCESS) return Fail(err);
+    return TRUE;
+}
+
+PLAT_EXPORT DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                        DWORD dwMoveMethod)
+{
+    // Without a high part the distance is a signed 32-bit value and the new position must fit
+    // in 32 bits; with one, the two form a signed 64-bit distance.
+    LONGLONG dist = lpDistanceToMoveHigh
+                        ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
+                                                static_cast<DWORD>(lDistanceToMove))
+                        : static_cast<LONGLONG>(lDistanceToMove);
+    LONGLONG before = 0;
+    if (!lpDistanceToMoveHigh) {
+        KFileObject* f = KFileRef(hFile);
+        if (!f) return INVALID_SET_FILE_POINTER;
+        Position(f, &before);
+        PlatObjectRelease(f);
+    }
+    LONGLONG pos;
+    if (!Seek(hFile, dist, dwMoveMethod, &pos)) return INVALID_SET_FILE_POINTER;
+    if (!lpDistanceToMoveHigh && pos > 0xFFFFFFFFLL) {
+        Seek(hFile, before, FILE_BEGIN, NULL);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<ULONGLONG>(pos) >> 32);
+    DWORD low = static_cast<DWORD>(pos);
+    if (low == INVALID_SET_FILE_POINTER) SetLastError(NO_ERROR);
+    return low;
+}
+
+PLAT_EXPORT BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
+                                         DWORD dwMoveMethod)
+{
+    LONGLONG pos;
+    if (!Seek(hFile, liDistanceToMove.QuadPart, dwMoveMethod, &pos)) return FALSE;
+    if (lpNewFilePointer) lpNewFilePointer->QuadPart = pos;
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI SetEndOfFile(HANDLE hFile)
+{
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    DWORD err = ERROR_SUCCESS;
+    LONGLONG pos = 0;
+    struct stat st;
+    if (!(f->access & FILE_WRITE_DATA)) err = ERROR_ACCESS_DENIED;
+    else if (!Position(f, &pos) || fstat(f->fd, &st) != 0) err = PlatErrnoToWin32(errno);
+    else if (pos < st.st_size && KMappedCount(st.st_dev, st.st_ino) > 0) err = ERROR_USER_MAPPED_FILE;
+    else if (ftruncate(f->fd, static_cast<off_t>(pos)) != 0) err = PlatErrnoToWin32(errno);
+    PlatObjectRelease(f);
+    if (err != ERROR_SUCCESS) return Fail(err);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
+{
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    struct stat st;
+    int r = fstat(f->fd, &st);
+    PlatObjectRelease(f);
+    if (r != 0) return Fail(ERROR_INVALID_HANDLE);
+    if (lpFileSize) lpFileSize->QuadPart = st.st_size;
+    return TRUE;
+}
+
+PLAT_EXPORT DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(hFile, &size)) return INVALID_FILE_SIZE;
+    if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(size.HighPart);
+    if (size.LowPart == INVALID_FILE_SIZE) SetLastError(NO_ERROR);
+    return size.LowPart;
+}
+
+PLAT_EXPORT BOOL WINAPI FlushFileBuffers(HANDLE hFile)
+{
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    DWORD err = ERROR_SUCCESS;
+    if (!(f->access & kWriteAccess)) err = ERROR_ACCESS_DENIED;
+    else if (fdatasync(f->fd) != 0) err = PlatErrnoToWin32(errno);
+    PlatObjectRelease(f);
+    if (err != ERROR_SUCCESS) return Fail(err);
+    return TRUE;
+}
+
+// --- times and information -------------------------------------------------------------------
+
+PLAT_EXPORT BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                                    LPFILETIME lpLastWriteTime)
+{
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    struct stat st;
+    bool ok = fstat(f->fd, &st) == 0;
+    ULONGLONG c = 0, a = 0, w = 0;
+    if (ok) KHostTimes(f->host, st, &c, &a, &w);
+    PlatObjectRelease(f);
+    if (!ok) return Fail(ERROR_INVALID_HANDLE);
+    CopyTimesToFileTime(c, lpCreationTime);
+    CopyTimesToFileTime(a, lpLastAccessTime);
+    CopyTimesToFileTime(w, lpLastWriteTime);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
+                                    const FILETIME* lpLastWriteTime)
+{
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    if (!(f->access & FILE_WRITE_ATTRIBUTES)) {
+        PlatObjectRelease(f);
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    // A time of 0 leaves that time unchanged, as does 0xFFFFFFFF:0xFFFFFFFF.
+    auto given = [](const FILETIME* t) {
+        return t && KFileTimeValue(*t) != 0 && KFileTimeValue(*t) != 0xFFFFFFFFFFFFFFFFULL;
+    };
+    struct timespec ts[2];
+    ts[0].tv_sec = ts[1].tv_sec = 0;
+    ts[0].tv_nsec = ts[1].tv_nsec = UTIME_OMIT;
+    if (given(lpLastAccessTime)) ts[0] = KTimespecFromFileTime(KFileTimeValue(*lpLastAccessTime));
+    if (given(lpLastWriteTime)) ts[1] = KTimespecFromFileTime(KFileTimeValue(*lpLastWriteTime));
+    DWORD err = ERROR_SUCCESS;
+    if ((ts[0].tv_nsec != UTIME_OMIT || ts[1].tv_nsec != UTIME_OMIT) && futimens(f->fd, ts) != 0 &&
+        utimensat(AT_FDCWD, f->host.c_str(), ts, 0) != 0)
+        err = PlatErrnoToWin32(errno);
+    if (err == ERROR_SUCCESS && given(lpCreationTime)) KStoreCreationTime(f->host, KFileTimeValue(*lpCreationTime));
+    PlatObjectRelease(f);
+    if (err != ERROR_SUCCESS) return Fail(err);
+    return TRUE;
+}
+
+PLAT_EXPORT LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2)
+{
+    ULONGLONG a = KFileTimeValue(*lpFileTime1), b = KFileTimeValue(*lpFileTime2);
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+PLAT_EXPORT BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION info)
+{
+    KFileObject* f = KFileRef(hFile);
+    if (!f) return FALSE;
+    struct stat st;
+    bool ok = fstat(f->fd, &st) == 0;
+    if (ok && info) {
+        ULONGLONG c, a, w;
+        KHostTimes(f->host, st, &c, &a, &w);
+        info->dwFileAttributes = KHostAttributes(f->host, st);
+        info->ftCreationTime = KFileTimeMake(c);
+        info->ftLastAccessTime = KFileTimeMake(a);
+        info->ftLastWriteTime = KFileTimeMake(w);
+        info->dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev ^ (static_cast<ULONGLONG>(st.st_dev) >> 32));
+        info->nFileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_size) >> 32);
+        info->nFileSizeLow = static_cast<DWORD>(st.st_size);
+        info->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+        info->nFileIndexHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.st_ino) >> 32);
+        info->nFileIndexLow = static_cast<DWORD>(st.st_ino);
+    }
+    PlatObjectRelease(f);
+    if (!ok) return Fail(ERROR_INVALID_HANDLE);
+    if (!info) return Fail(ERROR_INVALID_PARAMETER);
+    return TRUE;
+}
+
+// --- attributes ------------------------------------------------------------------------------
+
+PLAT_EXPORT DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName)
+{
+    std::string host;
+    struct stat st;
+    if (!QueryPath(lpFileName, host, st)) return INVALID_FILE_ATTRIBUTES;
+    return KHostAttributes(host, st);
+}
+
+PLAT_EXPORT DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
+{
+    std::u16string w;
+    if (!lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (!KAnsiToWide(lpFileName, w)) return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(w.c_str());
+}
+
+PLAT_EXPORT BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
+                                             LPVOID lpFileInformation)
+{
+    if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) return Fail(ERROR_INVALID_PARAMETER);
+    std::string host;
+    struct stat st;
+    if (!QueryPath(lpFileName, host, st)) return FALSE;
+    WIN32_FILE_ATTRIBUTE_DATA* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
+    ULONGLONG c, a, w;
+    KHostTimes(host, st, &c, &a, &w);
+    d->dwFileAttributes = KHostAttributes(host, st);
+    d->ftCreationTime = KFileTimeMake(c);
+    d->ftLastAccessTime = KFileTimeMake(a);
+    d->ftLastWriteTime = KFileTimeMake(w);
+    ULONGLONG size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+    d->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    d->nFileSizeLow = static_cast<DWORD>(size);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes)
+{
+    std::string host;
+    struct stat st;
+    if (!QueryPath(lpFileName, host, st)) return FALSE;
+    bool dir = S_ISDIR(st.st_mode);
+    DWORD keep = dwFileAttributes & (kExtraAttrs | FILE_ATTRIBUTE_READONLY);
+    if (!dir) {
+        // Read-only lives in the write permission of the file.
+        mode_t mode = st.st_mode & 07777;
+        // The attribute record is written while the file is still writable.
+        bool readOnly = (keep & FILE_ATTRIBUTE_READONLY) != 0;
+        mode_t want = readOnly ? (mode & static_cast<mode_t>(~0222)) : (mode | S_IWUSR);
+        if (!readOnly && want != mode && chmod(host.c_str(), want) != 0) {
+            KSetErrnoError(errno, host);
+            return FALSE;
+        }
+        if (!KStoreExtraAttributes(host, keep & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))) {
+            KSetErrnoError(errno, host);
+            return FALSE;
+        }
+        if (readOnly && want != mode && chmod(host.c_str(), want) != 0) {
+            KSetErrnoError(errno, host);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    if (!KStoreExtraAttributes(host, keep)) {
+        KSetErrnoError(errno, host);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// --- delete, copy, move -----------------------------------------------------------------------
+
+PLAT_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
+{
+    std::string host;
+    if (!MapFile(lpFileName, host)) return FALSE;
+    std::lock_guard<std::mutex> lock(g_fileLock);
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0) {
+        KSetErrnoError(errno, host);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode) || IsReadOnlyFile(st) || g_deletePending.count(FileId(st.st_dev, st.st_ino)) ||
+        KMappedCount(st.st_dev, st.st_ino) > 0)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!SharingAllows(st.st_dev, st.st_ino, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+        return Fail(ERROR_SHARING_VIOLATION);
+    if (IsOpen(st.st_dev, st.st_ino)) {
+        // Open with delete sharing: the file goes when its last handle is closed.
+        g_deletePending.emplace(FileId(st.st_dev, st.st_ino), host);
+        return TRUE;
+    }
+    if (unlink(host.c_str()) != 0) {
+        KSetErrnoError(errno, host);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
+{
+    std::u16string w;
+    if (!lpFileName) return Fail(ERROR_INVALID_PARAMETER);
+    if (!KAnsiToWide(lpFileName, w)) return FALSE;
+    return DeleteFileW(w.c_str());
+}
+
+PLAT_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists)
+{
+    std::string srcHost;
+    struct stat st;
+    if (!QueryPath(lpExistingFileName, srcHost, st)) return FALSE;
+    if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    DWORD attrs = KHostAttributes(srcHost, st);
+    HANDLE src = CreateFileW(lpExistingFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (src == INVALID_HANDLE_VALUE) return FALSE;
+    HANDLE dst = OpenFile(lpNewFileName, GENERIC_WRITE, 0, bFailIfExists ? CREATE_NEW : CREATE_ALWAYS,
+                          attrs & (kExtraAttrs | FILE_ATTRIBUTE_READONLY), true);
+    if (dst == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        CloseHandle(src);
+        return Fail(e);
+    }
+    std::vector<char> buf(1 << 16);
+    DWORD err = ERROR_SUCCESS;
+    for (;;) {
+        DWORD got = 0, put = 0;
+        if (!ReadFile(src, buf.data(), static_cast<DWORD>(buf.size()), &got, NULL)) {
+            err = GetLastError();
+            break;
+        }
+        if (got == 0) break;
+        if (!WriteFile(dst, buf.data(), got, &put, NULL) || put != got) {
+            err = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+            break;
+        }
+    }
+    // The copy keeps the last-write time and the attributes of the original.
+    FILETIME written;
+    if (err == ERROR_SUCCESS && GetFileTime(src, NULL, NULL, &written)) SetFileTime(dst, NULL, NULL, &written);
+    std::string dstHost;
+    KFileObject* df = KFileRef(dst);
+    if (df) {
+        dstHost = df->host;
+        PlatObjectRelease(df);
+    }
+    CloseHandle(src);
+    CloseHandle(dst);
+    if (err != ERROR_SUCCESS) {
+        if (!dstHost.empty()) {
+            chmod(dstHost.c_str(), 0666);
+            unlink(dstHost.c_str());
+        }
+        return Fail(err);
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags)
+{
+    if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED);
+    if (!lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
+    std::string srcHost, dstMapped;
+    if (!MapFile(lpExistingFileName, srcHost) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
+    std::string dstHost = AsWrittenTarget(lpNewFileName, dstMapped);
+    bool copyInstead = false;
+    {
+        std::lock_guard<std::mutex> lock(g_fileLock);
+        struct stat ss, ds;
+        if (lstat(srcHost.c_str(), &ss) != 0) {
+            KSetErrnoError(errno, srcHost);
+            return FALSE;
+        }
+        if (!SharingAllows(ss.st_dev, ss.st_ino, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+            return Fail(ERROR_SHARING_VIOLATION);
+        bool dstExists = lstat(dstMapped.c_str(), &ds) == 0;
+        bool sameFile = dstExists && ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino;
+        if (dstExists && !sameFile) {
+            if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+            if (S_ISDIR(ds.st_mode) || S_ISDIR(ss.st_mode) || IsReadOnlyFile(ds) || IsOpen(ds.st_dev, ds.st_ino) ||
+                KMappedCount(ds.st_dev, ds.st_ino) > 0)
+                return Fail(ERROR_ACCESS_DENIED);
+            // Replacing under another letter case: the new name is the one the caller wrote.
+            if (dstMapped != dstHost && unlink(dstMapped.c_str()) != 0) {
+                KSetErrnoError(errno, dstMapped);
+                return FALSE;
+            }
+        }
+        if (sameFile && dstMapped == dstHost && srcHost == dstHost) return TRUE;
+        if (rename(srcHost.c_str(), dstHost.c_str()) != 0) {
+            int e = errno;
+            if (e == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED) && !S_ISDIR(ss.st_mode)) {
+                copyInstead = true;
+            } else if (e == EXDEV) {
+                return Fail(ERROR_NOT_SAME_DEVICE);
+            } else if (e == ENOENT || e == ENOTDIR) {
+                return Fail(ERROR_PATH_NOT_FOUND);
+            } else {
+                return Fail(PlatErrnoToWin32(e));
+            }
+        } else {
+            for (KFileObject* o : g_open)
+                if (o->dev == ss.st_dev && o->ino == ss.st_ino) o->host = dstHost;
+        }
+    }
+    if (copyInstead) {
+        if (!CopyFileW(lpExistingFileName, lpNewFileName, !(dwFlags & MOVEFILE_REPLACE_EXISTING))) return FALSE;
+        if (!DeleteFileW(lpExistingFileName)) return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName)
+{
+    return MoveFileExW(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
+}
+
+// --- directories ------------------------------------------------------------------------------
+
+PLAT_EXPORT BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes)
+{
+    std::string host;
+    if (!MapFile(lpPathName, host)) return FALSE;
+    std::string target = AsWrittenTarget(lpPathName, host);
+    struct stat st;
+    if (lstat(host.c_str(), &st) == 0) return Fail(ERROR_ALREADY_EXISTS);
+    if (mkdir(target.c_str(), 0777) != 0) {
+        int e = errno;
+        if (e == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+        if (e == ENOENT || e == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);
+        return Fail(PlatErrnoToWin32(e));
+    }
+    return TRUE;
+}
+
+PLAT_EXPORT BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes)
+{
+    std::u16string w;
+    if (!lpPathName) return Fail(ERROR_INVALID_PARAMETER);
+    if (!KAnsiToWide(lpPathName, w)) return FALSE;
+    return CreateDirectoryW(w.c_str(), lpSecurityAttributes);
+}
+
+PLAT_EXPORT BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName)
+{
+    std::string host;
+    if (!MapFile(lpPathName, host)) return FALSE;
+    if (IsDriveRoot(lpPathName)) return Fail(ERROR_ACCESS_DENIED);
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0) {
+        KSetErrnoError(errno, host);
+        return FALSE;
+    }
+    if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
+    if (KHostAttributes(host, st) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
+    // The current directory (or a folder holding it) is in use by the process.
+    std::u16string full, cwd = PlatCurrentDir();
+    if (PlatFullWindowsPath(lpPathName, full)) {
+        std::u16string prefix = cwd.substr(0, full.size());
+        if (PlatWcsICmp(prefix.c_str(), full.c_str()) == 0 && (cwd.size() == full.size() || cwd[full.size()] == '\\'))
+            return Fail(ERROR_SHARING_VIOLATION);
+    }
+    if (rmdir(host.c_str()) != 0) {
+        int e = errno;
+        if (e == ENOTEMPTY || e == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);
+        KSetErrnoError(e, host);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// --- names and special folders ----------------------------------------------------------------
+
+PLAT_EXPORT DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart)
+{
+    std::u16string full;
+    if (!lpFileName || !PlatFullWindowsPath(lpFileName, full)) return 0;
+    size_t n = PlatWcsLen(lpFileName);
+    bool trailing = n > 0 && (lpFileName[n - 1] == '\\' || lpFileName[n - 1] == '/');
+    if (trailing && full.back() != '\\') full += u"\\";
+    DWORD r = KCopyOut(full, lpBuffer, nBufferLength);
+    if (lpFilePart && r < nBufferLength) {
+        size_t bs = full.rfind('\\');
+        *lpFilePart = (bs == std::u16string::npos || bs + 1 == full.size()) ? NULL : lpBuffer + bs + 1;
+    }
+    return r;
+}
+
+PLAT_EXPORT DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
+{
+    // TMP, then TEMP, then USERPROFILE, then the Windows folder; always with a final '\'.
+    std::u16string dir;
+    const char16_t* vars[] = {u"TMP", u"TEMP", u"USERPROFILE"};
+    bool found = false;
+    for (const char16_t* v : vars)
+        if (KGetEnv(v, dir) && !dir.empty()) {
+            found = true;
+            break;
+        }
+    std::u16string full;
+    if (!found || !PlatFullWindowsPath(dir.c_str(), full)) full = K_WINDOWS_DIR;
+    if (full.back() != '\\') full += u"\\";
+    return KCopyOut(full, lpBuffer, nBufferLength);
+}
+
+PLAT_EXPORT UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName)
+{
+    if (!lpPathName || !lpTempFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string base = lpPathName;
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += u"\\";
+    std::u16string prefix = lpPrefixString ? std::u16string(lpPrefixString).substr(0, 3) : std::u16string();
+    auto nameOf = [&](UINT u) {
+        char hex[8];
+        snprintf(hex, sizeof hex, "%X", u);
+        std::u16string s = base + prefix;
+        for (const char* p = hex; *p; p++) s += static_cast<char16_t>(*p);
+        return s + u".TMP";
+    };
+    auto store = [&](const std::u16string& s) {
+        if (s.size() >= MAX_PATH) {
+            SetLastError(ERROR_BUFFER_OVERFLOW);
+            return false;
+        }
+        memcpy(lpTempFileName, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
+        return true;
+    };
+    UINT unique = uUnique & 0xFFFF;
+    if (unique) return store(nameOf(unique)) ? unique : 0;
+    // Without a number: try numbers from a time-based start until a new file can be created.
+    UINT start = (GetTickCount() ^ static_cast<UINT>(getpid())) & 0xFFFF;
+    for (UINT i = 0; i < 0x10000; i++) {
+        UINT u = (start + i) & 0xFFFF;
+        if (!u) continue;
+        std::u16string name = nameOf(u);
+        if (name.size() >= MAX_PATH) {
+            SetLastError(ERROR_BUFFER_OVERFLOW);
+            return 0;
+        }
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            store(name);
+            SetLastError(ERROR_SUCCESS);
+            return u;
+        }
+        DWORD e = GetLastError();
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ACCESS_DENIED) return 0;
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return 0;
+}
+
+PLAT_EXPORT UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) { return KCopyOut(K_SYSTEM_DIR, lpBuffer, uSize); }
+PLAT_EXPORT UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return KCopyOut(K_WINDOWS_DIR, lpBuffer, uSize); }
+PLAT_EXPORT UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize)
+{
+    return KCopyOut(K_WINDOWS_DIR, lpBuffer, uSize);
+}

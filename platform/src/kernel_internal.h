@@ -1,0 +1,86 @@
+// Internals shared by the kernel services (files, find, mapping, modules, environment, time):
+// ANSI text of the machine's code page, file-time conversion, host attributes of a file and
+// the folders of the machine.
+#pragma once
+#include "internal.h"
+#include <sys/stat.h>
+#include <time.h>
+
+// --- ANSI text (the machine's ANSI code page, through iconv) ---------------------------
+// Converts an ANSI string to UTF-16; FALSE (ERROR_NO_UNICODE_TRANSLATION) when it cannot.
+BOOL KAnsiToWide(LPCSTR s, std::u16string& out);
+// Converts UTF-16 to ANSI; characters without an ANSI form become '?'.
+std::string KWideToAnsi(LPCWSTR s);
+
+// --- time -------------------------------------------------------------------------------
+// 100 ns intervals between 1601-01-01 and 1970-01-01.
+constexpr ULONGLONG kFileTimeUnixEpoch = 116444736000000000ULL;
+ULONGLONG KFileTimeFromTimespec(const struct timespec& ts);
+struct timespec KTimespecFromFileTime(ULONGLONG ft);
+inline ULONGLONG KFileTimeValue(const FILETIME& ft)
+{
+    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+inline FILETIME KFileTimeMake(ULONGLONG v)
+{
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(v);
+    ft.dwHighDateTime = static_cast<DWORD>(v >> 32);
+    return ft;
+}
+
+// --- file attributes and times of a host file ------------------------------------------------
+// Windows attributes of a host file: FILE_ATTRIBUTE_DIRECTORY from its type, READONLY (files)
+// from its write permission, the others from the attribute record kept with the file (ARCHIVE
+// for a file that has none); FILE_ATTRIBUTE_NORMAL when nothing else is set.
+DWORD KHostAttributes(const std::string& host, const struct stat& st);
+// Stores the attributes other than READONLY and DIRECTORY with the file (where the host file
+// system keeps extended attributes; elsewhere they are not kept). TRUE on success.
+BOOL KStoreExtraAttributes(const std::string& host, DWORD attrs);
+// Creation, access and write times of a host file as FILETIME values.
+void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access,
+                ULONGLONG* write);
+// Keeps a creation time with the file (the host keeps none that can be set).
+void KStoreCreationTime(const std::string& host, ULONGLONG ft);
+// The Win32 error for a missing file: ERROR_PATH_NOT_FOUND when its folder is missing too.
+DWORD KNotFoundError(const std::string& host);
+// Sets the last error from errno, refining "not found" as KNotFoundError does.
+void KSetErrnoError(int err, const std::string& host);
+
+// --- folders of the machine ---------------------------------------------------------------
+#define K_WINDOWS_DIR u"C:\\Windows"
+#define K_SYSTEM_DIR u"C:\\Windows\\System32"
+#define K_APP_DIR u"C:\\Program Files\\VPLX"
+// The host folder that holds the stand-in's own library (the application folder).
+const std::string& KAppHostDir();
+// The Windows path of a host path inside the root ("<root>/C/x" -> "C:\x"), FALSE outside it.
+BOOL KHostToWindowsPath(const std::string& host, std::u16string& win);
+// Copies a Windows string result with the usual convention of the system-folder functions:
+// the length without terminator when it fits, else the size needed with the terminator.
+DWORD KCopyOut(const std::u16string& s, LPWSTR buf, DWORD size);
+
+// --- environment ----------------------------------------------------------------------------
+// The value of a Windows environment variable (FALSE when it is not set).
+BOOL KGetEnv(const std::u16string& name, std::u16string& value);
+
+// --- open files -------------------------------------------------------------------------------
+// The kernel object behind a file handle of CreateFileW.
+struct KFileObject : PlatObject {
+    int fd;                 // host descriptor (O_RDWR when write access was granted, else O_RDONLY)
+    DWORD access;           // granted access, generic rights mapped to the file rights
+    DWORD share;            // FILE_SHARE_* of the open
+    DWORD flags;            // FILE_FLAG_* of the open
+    bool isDir;
+    bool deleteOnClose;
+    dev_t dev;
+    ino_t ino;
+    std::string host;       // host path the file was opened by
+};
+// The file object behind a handle with one more reference (PlatObjectRelease), or NULL with
+// ERROR_INVALID_HANDLE.
+KFileObject* KFileRef(HANDLE h);
+
+// --- file mappings ------------------------------------------------------------------------------
+// Number of file mapping objects (with their views) over a host file. Windows refuses to delete
+// such a file (ERROR_ACCESS_DENIED) or to cut it (ERROR_USER_MAPPED_FILE).
+int KMappedCount(dev_t dev, ino_t ino);

@@ -1,0 +1,543 @@
+// Forms and jobs of the spooler. The forms are the built-in ones, put into machine.db on first
+// use. A job is made by StartDocPrinterW on a printer handle; its bytes (WritePrinter) go into
+// a spool file in C:\Windows\System32\spool\PRINTERS (or the document's output file), its
+// pages are counted by StartPagePrinter, and it stays in the queue after EndDocPrinter (no
+// port monitor takes it), so that GetJobW and EnumJobsW see it until it is deleted.
+#include "spooler_internal.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+BOOL Fail(DWORD err)
+{
+    SetLastError(err);
+    return FALSE;
+}
+
+DWORD TxnErr(const PlatTxn& t) { return t.Error() ? t.Error() : ERROR_GEN_FAILURE; }
+
+struct SplForm {
+    std::u16string name;
+    DWORD flags;
+    LONG cx, cy, left, top, right, bottom;
+};
+
+bool EnsureForms()
+{
+    {
+        PlatTxn t(false);
+        if (!t.Ok()) return false;
+        PlatStmt q(t, "SELECT COUNT(*) FROM forms");
+        if (q.Step() != SQLITE_ROW) return false;
+        if (q.ColInt(0) > 0) return true;
+    }
+    PlatTxn t(true);
+    if (!t.Ok()) return false;
+    PlatStmt q(t, "SELECT COUNT(*) FROM forms");
+    if (q.Step() != SQLITE_ROW) return false;
+    if (q.ColInt(0) > 0) return true;
+    size_t n;
+    const PlatFormDef* forms = PlatBuiltinForms(&n);
+    for (size_t i = 0; i < n; i++) {
+        PlatStmt ins(t,
+                     "INSERT INTO forms(name, fold, flags, cx, cy, left_, top_, right_, bottom_)"
+                     " VALUES(?1, ?2, ?3, ?4, ?5, 0, 0, ?4, ?5)");
+        ins.Text(1, SplU8(forms[i].name)).Text(2, PlatFoldName(forms[i].name)).Int(3, FORM_BUILTIN);
+        ins.Int(4, forms[i].cx).Int(5, forms[i].cy);
+        if (!ins.Run()) return false;
+    }
+    return t.Commit();
+}
+
+std::vector<SplForm> LoadForms(PlatTxn& t, const std::u16string* only)
+{
+    std::vector<SplForm> v;
+    PlatStmt q(t, only ? "SELECT name, flags, cx, cy, left_, top_, right_, bottom_ FROM forms WHERE fold = ?1"
+                       : "SELECT name, flags, cx, cy, left_, top_, right_, bottom_ FROM forms ORDER BY seq");
+    if (only) q.Text(1, PlatFoldName(only->c_str()));
+    while (q.Step() == SQLITE_ROW) {
+        SplForm f;
+        f.name = SplW(q.ColText(0));
+        f.flags = static_cast<DWORD>(q.ColInt(1));
+        f.cx = static_cast<LONG>(q.ColInt(2));
+        f.cy = static_cast<LONG>(q.ColInt(3));
+        f.left = static_cast<LONG>(q.ColInt(4));
+        f.top = static_cast<LONG>(q.ColInt(5));
+        f.right = static_cast<LONG>(q.ColInt(6));
+        f.bottom = static_cast<LONG>(q.ColInt(7));
+        v.push_back(f);
+    }
+    return v;
+}
+
+void FillForm(SplPacker& pk, BYTE* out, const SplForm& f)
+{
+    FORM_INFO_1W r;
+    memset(&r, 0, sizeof r);
+    r.Flags = f.flags;
+    r.pName = pk.Str(SplS(f.name));
+    r.Size.cx = f.cx;
+    r.Size.cy = f.cy;
+    r.ImageableArea.left = f.left;
+    r.ImageableArea.top = f.top;
+    r.ImageableArea.right = f.right;
+    r.ImageableArea.bottom = f.bottom;
+    if (out) memcpy(out, &r, sizeof r);
+}
+
+// Any valid spooler handle of this root (printer or server).
+bool ValidHandle(HANDLE h)
+{
+    SplHandle hs;
+    if (!SplHandleGet(h, &hs)) return false;
+    if (hs.generation != PlatGetRootGeneration()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return true;
+}
+
+struct SplJob {
+    DWORD id = 0;
+    SplStr printerName, document, userName, machineName, notifyName, datatype, printProcessor, parameters, driverName,
+        statusText;
+    std::string devmode;
+    DWORD status = 0, priority = 1, startTime = 0, untilTime = 0, totalPages = 0, pagesPrinted = 0, size = 0;
+    int64_t submitted = 0;
+    DWORD position = 0;
+    std::string spoolFile;
+};
+
+const char* kJobColumns =
+    "jobs.id, printers.name, document, user_name, machine_name, notify_name, jobs.datatype, jobs.print_processor,"
+    " jobs.parameters, jobs.driver_name, jobs.devmode, status_text, jobs.status, jobs.priority, jobs.start_time,"
+    " jobs.until_time, total_pages, pages_printed, size, submitted, spool_file,"
+    " (SELECT COUNT(*) FROM jobs j2 WHERE j2.printer = jobs.printer AND j2.id <= jobs.id)";
+
+void ReadJob(PlatStmt& q, SplJob* j)
+{
+    j->id = static_cast<DWORD>(q.ColInt(0));
+    j->printerName = SplCol(q, 1);
+    j->document = SplCol(q, 2);
+    j->userName = SplCol(q, 3);
+    j->machineName = SplCol(q, 4);
+    j->notifyName = SplCol(q, 5);
+    j->datatype = SplCol(q, 6);
+    j->printProcessor = SplCol(q, 7);
+    j->parameters = SplCol(q, 8);
+    j->driverName = SplCol(q, 9);
+    j->devmode = SplCheckedDevmode(q.ColBlobStr(10));
+    j->statusText = SplCol(q, 11);
+    j->status = static_cast<DWORD>(q.ColInt(12));
+    j->priority = static_cast<DWORD>(q.ColInt(13));
+    j->startTime = static_cast<DWORD>(q.ColInt(14));
+    j->untilTime = static_cast<DWORD>(q.ColInt(15));
+    j->totalPages = static_cast<DWORD>(q.ColInt(16));
+    j->pagesPrinted = static_cast<DWORD>(q.ColInt(17));
+    j->size = static_cast<DWORD>(q.ColInt(18));
+    j->submitted = q.ColInt(19);
+    j->spoolFile = q.ColText(20);
+    j->position = static_cast<DWORD>(q.ColInt(21));
+}
+
+std::vector<SplJob> LoadJobs(PlatTxn& t, int64_t printer, DWORD onlyId)
+{
+    static const std::string one = std::string("SELECT ") + kJobColumns +
+                                   " FROM jobs JOIN printers ON printers.id = jobs.printer"
+                                   " WHERE jobs.printer = ?1 AND jobs.id = ?2";
+    static const std::string all = std::string("SELECT ") + kJobColumns +
+                                   " FROM jobs JOIN printers ON printers.id = jobs.printer"
+                                   " WHERE jobs.printer = ?1 ORDER BY jobs.id";
+    std::vector<SplJob> v;
+    PlatStmt q(t, onlyId ? one.c_str() : all.c_str());
+    q.Int(1, printer);
+    if (onlyId) q.Int(2, onlyId);
+    while (q.Step() == SQLITE_ROW) {
+        SplJob j;
+        ReadJob(q, &j);
+        v.push_back(std::move(j));
+    }
+    return v;
+}
+
+SYSTEMTIME SystemTimeOf(int64_t fileTime)
+{
+    SYSTEMTIME st;
+    memset(&st, 0, sizeof st);
+    int64_t unix100 = fileTime - 116444736000000000LL;
+    time_t secs = static_cast<time_t>(unix100 / 10000000);
+    struct tm tm;
+    gmtime_r(&secs, &tm);
+    st.wYear = static_cast<WORD>(tm.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+    st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+    st.wDay = static_cast<WORD>(tm.tm_mday);
+    st.wHour = static_cast<WORD>(tm.tm_hour);
+    st.wMinute = static_cast<WORD>(tm.tm_min);
+    st.wSecond = static_cast<WORD>(tm.tm_sec);
+    st.wMilliseconds = static_cast<WORD>((unix100 / 10000) % 1000);
+    return st;
+}
+
+void FillJob(SplPacker& pk, BYTE* out, DWORD level, const SplJob& j)
+{
+    if (level == 1) {
+        JOB_INFO_1W r;
+        memset(&r, 0, sizeof r);
+        r.JobId = j.id;
+        r.pPrinterName = pk.Str(j.printerName);
+        r.pMachineName = pk.Str(j.machineName);
+        r.pUserName = pk.Str(j.userName);
+        r.pDocument = pk.Str(j.document);
+        r.pDatatype = pk.Str(j.datatype);
+        r.pStatus = pk.Str(j.statusText);
+        r.Status = j.status;
+        r.Priority = j.priority;
+        r.Position = j.position;
+        r.TotalPages = j.totalPages;
+        r.PagesPrinted = j.pagesPrinted;
+        r.Submitted = SystemTimeOf(j.submitted);
+        if (out) memcpy(out, &r, sizeof r);
+        return;
+    }
+    JOB_INFO_2W r;
+    memset(&r, 0, sizeof r);
+    r.pDevMode = reinterpret_cast<LPDEVMODEW>(pk.Blob(j.devmode));
+    r.JobId = j.id;
+    r.pPrinterName = pk.Str(j.printerName);
+    r.pMachineName = pk.Str(j.machineName);
+    r.pUserName = pk.Str(j.userName);
+    r.pDocument = pk.Str(j.document);
+    r.pNotifyName = pk.Str(j.notifyName);
+    r.pDatatype = pk.Str(j.datatype);
+    r.pPrintProcessor = pk.Str(j.printProcessor);
+    r.pParameters = pk.Str(j.parameters);
+    r.pDriverName = pk.Str(j.driverName);
+    r.pStatus = pk.Str(j.statusText);
+    r.pSecurityDescriptor = nullptr;
+    r.Status = j.status;
+    r.Priority = j.priority;
+    r.Position = j.position;
+    r.StartTime = j.startTime;
+    r.UntilTime = j.untilTime;
+    r.TotalPages = j.totalPages;
+    r.Size = j.size;
+    r.Submitted = SystemTimeOf(j.submitted);
+    r.Time = 0;
+    r.PagesPrinted = j.pagesPrinted;
+    if (out) memcpy(out, &r, sizeof r);
+}
+
+// The open document of a handle; FALSE with ERROR_SPL_NO_STARTDOC when there is none.
+bool CurrentJob(HANDLE h, SplHandle* hs)
+{
+    if (!SplHandleGet(h, hs)) return false;
+    if (hs->kind != SPL_PRINTER || hs->generation != PlatGetRootGeneration()) return Fail(ERROR_INVALID_HANDLE);
+    if (!hs->job) return Fail(ERROR_SPL_NO_STARTDOC);
+    return true;
+}
+
+bool UpdateJob(const char* sql, DWORD job, int64_t arg)
+{
+    PlatTxn t(true);
+    if (!t.Ok()) return Fail(TxnErr(t));
+    PlatStmt u(t, sql);
+    u.Int(1, job).Int(2, arg);
+    if (!u.Run() || !t.Commit()) return Fail(TxnErr(t));
+    return true;
+}
+
+bool OwnsJob(const SplJob& j)
+{
+    return j.userName.set && PlatWcsICmp(j.userName.s.c_str(), PlatConfig().userName) == 0;
+}
+}
+
+PLAT_EXPORT BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                                   LPDWORD pcReturned)
+{
+    SplCount("EnumFormsW");
+    if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
+    *pcReturned = 0;
+    if (!ValidHandle(hPrinter)) return FALSE;
+    if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!EnsureForms()) return Fail(ERROR_GEN_FAILURE);
+    std::vector<SplForm> forms;
+    {
+        PlatTxn t(false);
+        if (!t.Ok()) return Fail(TxnErr(t));
+        forms = LoadForms(t, nullptr);
+        if (!t.Ok()) return Fail(TxnErr(t));
+    }
+    size_t rec = sizeof(FORM_INFO_1W);
+    BOOL ok = SplPack(pForm, cbBuf, pcbNeeded, rec * forms.size(), [&](SplPacker& pk, BYTE* out) {
+        for (size_t i = 0; i < forms.size(); i++) FillForm(pk, out ? out + i * rec : nullptr, forms[i]);
+    });
+    if (ok) *pcReturned = static_cast<DWORD>(forms.size());
+    return ok;
+}
+
+PLAT_EXPORT BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                                 LPDWORD pcbNeeded)
+{
+    SplCount("GetFormW");
+    if (!pcbNeeded || !pFormName) return Fail(ERROR_INVALID_PARAMETER);
+    if (!ValidHandle(hPrinter)) return FALSE;
+    if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!EnsureForms()) return Fail(ERROR_GEN_FAILURE);
+    std::vector<SplForm> forms;
+    {
+        PlatTxn t(false);
+        if (!t.Ok()) return Fail(TxnErr(t));
+        std::u16string name = pFormName;
+        forms = LoadForms(t, &name);
+    }
+    if (forms.empty()) return Fail(ERROR_INVALID_FORM_NAME);
+    return SplPack(pForm, cbBuf, pcbNeeded, sizeof(FORM_INFO_1W),
+                   [&](SplPacker& pk, BYTE* out) { FillForm(pk, out, forms[0]); });
+}
+
+PLAT_EXPORT DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
+{
+    SplCount("StartDocPrinterW");
+    if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
+    DOC_INFO_1W doc;
+    memcpy(&doc, pDocInfo, sizeof doc);
+    SplHandle hs;
+    SplPrinter p;
+    DWORD id = 0;
+    std::string host;
+    {
+        PlatTxn t(true);
+        if (!t.Ok()) return Fail(TxnErr(t));
+        DWORD err = SplPrinterOfHandle(t, hPrinter, &hs, &p);
+        if (err) return Fail(err);
+        if (!(hs.granted & PRINTER_ACCESS_USE)) return Fail(ERROR_ACCESS_DENIED);
+        if (hs.job) return Fail(ERROR_INVALID_PRINTER_STATE);
+        const PLAT_MACHINE_CONFIG& c = PlatConfig();
+        SplStr datatype = doc.pDatatype ? SplS(doc.pDatatype) : hs.datatype.set ? hs.datatype : p.datatype;
+        const std::string& dm = hs.devmode.empty() ? p.devmode : hs.devmode;
+        PlatStmt ins(t,
+                     "INSERT INTO jobs(printer, document, user_name, machine_name, datatype, print_processor,"
+                     " parameters, driver_name, devmode, status, priority, submitted)"
+                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+        ins.Int(1, p.id);
+        SplBind(ins, 2, SplS(doc.pDocName));
+        ins.Text(3, PlatWideToUtf8(c.userName)).Text(4, "\\\\" + PlatWideToUtf8(c.computerName));
+        SplBind(ins, 5, datatype);
+        SplBind(ins, 6, p.printProcessor);
+        SplBind(ins, 7, p.parameters);
+        SplBind(ins, 8, p.driver);
+        if (dm.empty()) ins.Null(9);
+        else ins.Blob(9, dm.data(), dm.size());
+        ins.Int(10, JOB_STATUS_SPOOLING).Int(11, p.defaultPriority ? p.defaultPriority : 1).Int(12, PlatNowFileTime());
+        if (!ins.Run()) return Fail(TxnErr(t));
+        id = static_cast<DWORD>(PlatDbLastId(t));
+        WCHAR spool[64];
+        char name[64];
+        snprintf(name, sizeof name, "C:\\Windows\\System32\\spool\\PRINTERS\\%05u.SPL", id);
+        for (size_t i = 0;; i++) {
+            spool[i] = static_cast<WCHAR>(name[i]);
+            if (!name[i]) break;
+        }
+        if (!PlatMapPath(doc.pOutputFile && *doc.pOutputFile ? doc.pOutputFile : spool, host)) return FALSE;
+        int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return Fail(PlatErrnoToWin32(errno));
+        close(fd);
+        PlatStmt u(t, "UPDATE jobs SET spool_file = ?2 WHERE id = ?1");
+        u.Int(1, id).Text(2, host);
+        if (!u.Run() || !t.Commit()) {
+            unlink(host.c_str());
+            return Fail(TxnErr(t));
+        }
+    }
+    hs.job = id;
+    hs.spoolPath = host;
+    SplHandleUpdate(hPrinter, hs);
+    return id;
+}
+
+PLAT_EXPORT BOOL WINAPI StartPagePrinter(HANDLE hPrinter)
+{
+    SplCount("StartPagePrinter");
+    SplHandle hs;
+    if (!CurrentJob(hPrinter, &hs)) return FALSE;
+    return UpdateJob("UPDATE jobs SET total_pages = total_pages + ?2 WHERE id = ?1", hs.job, 1);
+}
+
+PLAT_EXPORT BOOL WINAPI EndPagePrinter(HANDLE hPrinter)
+{
+    SplCount("EndPagePrinter");
+    SplHandle hs;
+    return CurrentJob(hPrinter, &hs);
+}
+
+PLAT_EXPORT BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
+{
+    SplCount("WritePrinter");
+    if (!pcWritten || (!pBuf && cbBuf)) return Fail(ERROR_INVALID_PARAMETER);
+    *pcWritten = 0;
+    SplHandle hs;
+    if (!CurrentJob(hPrinter, &hs)) return FALSE;
+    int fd = open(hs.spoolPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return Fail(PlatErrnoToWin32(errno));
+    const char* p = static_cast<const char*>(pBuf);
+    size_t done = 0;
+    while (done < cbBuf) {
+        ssize_t n = write(fd, p + done, cbBuf - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        done += static_cast<size_t>(n);
+    }
+    int err = errno;
+    close(fd);
+    if (done < cbBuf) return Fail(PlatErrnoToWin32(err));
+    *pcWritten = cbBuf;
+    return UpdateJob("UPDATE jobs SET size = size + ?2 WHERE id = ?1", hs.job, cbBuf);
+}
+
+PLAT_EXPORT BOOL WINAPI EndDocPrinter(HANDLE hPrinter)
+{
+    SplCount("EndDocPrinter");
+    SplHandle hs;
+    if (!CurrentJob(hPrinter, &hs)) return FALSE;
+    BOOL ok = UpdateJob("UPDATE jobs SET status = status & ~?2 WHERE id = ?1", hs.job, JOB_STATUS_SPOOLING);
+    hs.job = 0;
+    hs.spoolPath.clear();
+    SplHandleUpdate(hPrinter, hs);
+    return ok;
+}
+
+PLAT_EXPORT BOOL WINAPI AbortPrinter(HANDLE hPrinter)
+{
+    SplCount("AbortPrinter");
+    SplHandle hs;
+    if (!CurrentJob(hPrinter, &hs)) return FALSE;
+    BOOL ok = UpdateJob("DELETE FROM jobs WHERE id = ?1 AND ?2 = ?2", hs.job, 0);
+    unlink(hs.spoolPath.c_str());
+    hs.job = 0;
+    hs.spoolPath.clear();
+    SplHandleUpdate(hPrinter, hs);
+    return ok;
+}
+
+PLAT_EXPORT BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded)
+{
+    SplCount("GetJobW");
+    if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
+    if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
+    std::vector<SplJob> jobs;
+    {
+        PlatTxn t(false);
+        if (!t.Ok()) return Fail(TxnErr(t));
+        SplHandle hs;
+        SplPrinter p;
+        DWORD err = SplPrinterOfHandle(t, hPrinter, &hs, &p);
+        if (err) return Fail(err);
+        if (JobId) jobs = LoadJobs(t, p.id, JobId);
+        if (!t.Ok()) return Fail(TxnErr(t));
+    }
+    if (jobs.empty()) return Fail(ERROR_INVALID_PARAMETER);
+    return SplPack(pJob, cbBuf, pcbNeeded, Level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W),
+                   [&](SplPacker& pk, BYTE* out) { FillJob(pk, out, Level, jobs[0]); });
+}
+
+PLAT_EXPORT BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                                  LPDWORD pcbNeeded, LPDWORD pcReturned)
+{
+    SplCount("EnumJobsW");
+    if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
+    *pcReturned = 0;
+    if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
+    std::vector<SplJob> jobs;
+    {
+        PlatTxn t(false);
+        if (!t.Ok()) return Fail(TxnErr(t));
+        SplHandle hs;
+        SplPrinter p;
+        DWORD err = SplPrinterOfHandle(t, hPrinter, &hs, &p);
+        if (err) return Fail(err);
+        jobs = LoadJobs(t, p.id, 0);
+        if (!t.Ok()) return Fail(TxnErr(t));
+    }
+    size_t first = std::min<size_t>(FirstJob, jobs.size());
+    size_t count = std::min<size_t>(NoJobs, jobs.size() - first);
+    size_t rec = Level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W);
+    BOOL ok = SplPack(pJob, cbBuf, pcbNeeded, rec * count, [&](SplPacker& pk, BYTE* out) {
+        for (size_t i = 0; i < count; i++) FillJob(pk, out ? out + i * rec : nullptr, Level, jobs[first + i]);
+    });
+    if (ok) *pcReturned = static_cast<DWORD>(count);
+    return ok;
+}
+
+PLAT_EXPORT BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command)
+{
+    SplCount("SetJobW");
+    PlatTxn t(true);
+    if (!t.Ok()) return Fail(TxnErr(t));
+    SplHandle hs;
+    SplPrinter p;
+    DWORD err = SplPrinterOfHandle(t, hPrinter, &hs, &p);
+    if (err) return Fail(err);
+    std::vector<SplJob> jobs = LoadJobs(t, p.id, JobId);
+    if (jobs.empty()) return Fail(t.Ok() ? ERROR_INVALID_PARAMETER : TxnErr(t));
+    SplJob& j = jobs[0];
+    // A job is managed by its owner or by whoever may administer the printer.
+    if (!OwnsJob(j) && !(hs.granted & PRINTER_ACCESS_ADMINISTER)) return Fail(ERROR_ACCESS_DENIED);
+    if (Level == 1 || Level == 2) {
+        if (!pJob) return Fail(ERROR_INVALID_PARAMETER);
+        LPWSTR document, status;
+        DWORD priority;
+        if (Level == 1) {
+            JOB_INFO_1W in;
+            memcpy(&in, pJob, sizeof in);
+            document = in.pDocument, status = in.pStatus, priority = in.Priority;
+        } else {
+            JOB_INFO_2W in;
+            memcpy(&in, pJob, sizeof in);
+            document = in.pDocument, status = in.pStatus, priority = in.Priority;
+        }
+        if (priority < MIN_PRIORITY || priority > MAX_PRIORITY) return Fail(ERROR_INVALID_PRIORITY);
+        PlatStmt u(t, "UPDATE jobs SET document = ?2, status_text = ?3, priority = ?4 WHERE id = ?1");
+        u.Int(1, j.id);
+        SplBind(u, 2, SplS(document));
+        SplBind(u, 3, SplS(status));
+        u.Int(4, priority);
+        if (!u.Run()) return Fail(TxnErr(t));
+    } else if (Level != 0) {
+        return Fail(ERROR_INVALID_LEVEL);
+    }
+    std::string removeFile;
+    switch (Command) {
+    case 0: break;
+    case JOB_CONTROL_PAUSE:
+    case JOB_CONTROL_RESUME:
+    case JOB_CONTROL_RESTART: {
+        DWORD status = j.status;
+        if (Command == JOB_CONTROL_PAUSE) status |= JOB_STATUS_PAUSED;
+        else if (Command == JOB_CONTROL_RESUME) status &= ~static_cast<DWORD>(JOB_STATUS_PAUSED);
+        else status |= JOB_STATUS_RESTART;
+        PlatStmt u(t, "UPDATE jobs SET status = ?2 WHERE id = ?1");
+        u.Int(1, j.id).Int(2, status);
+        if (!u.Run()) return Fail(TxnErr(t));
+        break;
+    }
+    case JOB_CONTROL_CANCEL:
+    case JOB_CONTROL_DELETE: {
+        PlatStmt d(t, "DELETE FROM jobs WHERE id = ?1");
+        d.Int(1, j.id);
+        if (!d.Run()) return Fail(TxnErr(t));
+        removeFile = j.spoolFile;
+        break;
+    }
+    default: return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (!t.Commit()) return Fail(TxnErr(t));
+    // Only spool files of the spooler's own folder go with their job; an output file stays.
+    if (!removeFile.empty() && removeFile.size() > 4 && removeFile.compare(removeFile.size() - 4, 4, ".SPL") == 0)
+        unlink(removeFile.c_str());
+    return TRUE;
+}
