@@ -1,0 +1,488 @@
+// Creating and destroying driver contexts: the clone of the template with its own item, page
+// and model tables, the work record, the bound description, the value block with the stored
+// settings, and the release into the context caches.
+#include "context_internal.h"
+#include "items.h"
+#include "static_tables.h"
+#include "ui_services.h"
+#include "storage_services.h"
+#include "devcomm_services.h"
+#include "desc_hooks.h"
+#include "env.h"
+#include "settings/tables/item_catalogue.h"
+#include <winspool.h>
+
+static WCHAR* DupWide(LPCWSTR s)
+{
+    if (!s) return NULL;
+    SIZE_T n = (SIZE_T)lstrlenW(s) + 1;
+    WCHAR* d = (WCHAR*)UtilAllocZero(n * sizeof(WCHAR));
+    if (d) memcpy(d, s, n * sizeof(WCHAR));
+    return d;
+}
+
+// ---- build hooks --------------------------------------------------------------------------------------
+
+static CtxBuildHooks g_Hooks;
+
+CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks)
+{
+    CtxBuildHooks old = g_Hooks;
+    if (hooks) g_Hooks = *hooks;
+    else memset(&g_Hooks, 0, sizeof g_Hooks);
+    return old;
+}
+
+DescriptionImage* DescBindImage(DriverContext* ctx)
+{
+    return g_Hooks.loadImage ? g_Hooks.loadImage(ctx) : NULL;
+}
+
+// A bare block: every value 0, the private header's section bases in place.
+static SettingsValueBlock* CtxBuildBareBlock(DriverContext* ctx, int mode)
+{
+    SettingsValueBlock* b = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
+    if (b) VbWriteSectionBases(b);
+    return b;
+}
+
+SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode)
+{
+    return g_Hooks.createDefault ? g_Hooks.createDefault(ctx, mode) : CtxBuildBareBlock(ctx, mode);
+}
+
+INT32 DescIsPrintPaperLandscape(DriverContext* ctx)
+{
+    return g_Hooks.isPrintPaperLandscape ? g_Hooks.isPrintPaperLandscape(ctx) : 0;
+}
+
+// ---- install flag -------------------------------------------------------------------------------------
+
+static volatile LONG g_InstallInProgress;
+void CtxSetInstallInProgress(BOOL on) { g_InstallInProgress = on ? 1 : 0; }
+BOOL UiInstallInProgress(void) { return g_InstallInProgress != 0; }
+
+// ---- copies of the caller's spooler records -------------------------------------------------------------
+
+static DRIVER_INFO_3W* CopyDriverInfo(const DRIVER_INFO_3W* src)
+{
+    if (!src) return NULL;
+    DRIVER_INFO_3W* d = (DRIVER_INFO_3W*)UtilAllocZero(sizeof *d);
+    if (!d) return NULL;
+    *d = *src;
+    d->pDriverPath = DupWide(src->pDriverPath);
+    d->pHelpFile = DupWide(src->pHelpFile);
+    // No other pointer of the copy is read; none may point into the caller's memory.
+    d->pName = NULL;
+    d->pEnvironment = NULL;
+    d->pDataFile = NULL;
+    d->pConfigFile = NULL;
+    d->pDependentFiles = NULL;
+    d->pMonitorName = NULL;
+    d->pDefaultDataType = NULL;
+    return d;
+}
+
+static void FreeDriverInfo(DRIVER_INFO_3W* d)
+{
+    if (!d) return;
+    UtilFreeGlobal(d->pDriverPath);
+    UtilFreeGlobal(d->pHelpFile);
+    UtilFreeGlobal(d);
+}
+
+static PRINTER_INFO_2W* CopyPrinterInfo(const PRINTER_INFO_2W* src)
+{
+    if (!src) return NULL;
+    PRINTER_INFO_2W* d = (PRINTER_INFO_2W*)UtilAllocZero(sizeof *d);
+    if (!d) return NULL;
+    *d = *src;
+    d->pServerName = DupWide(src->pServerName);
+    d->pPrinterName = DupWide(src->pPrinterName);
+    d->pShareName = DupWide(src->pShareName);
+    d->pDriverName = DupWide(src->pDriverName);
+    d->pDevMode = NULL;
+    if (src->pDevMode) {
+        d->pDevMode = (DEVMODEW*)UtilAllocZero(VB_EXCHANGE_SIZE);
+        if (d->pDevMode) {
+            // The stored devmode may be shorter than the exchange size: copy what it has.
+            SIZE_T n = (SIZE_T)src->pDevMode->dmSize + src->pDevMode->dmDriverExtra;
+            memcpy(d->pDevMode, src->pDevMode, n < (SIZE_T)VB_EXCHANGE_SIZE ? n : (SIZE_T)VB_EXCHANGE_SIZE);
+        }
+    }
+    d->pPortName = NULL;
+    d->pComment = NULL;
+    d->pLocation = NULL;
+    d->pSepFile = NULL;
+    d->pPrintProcessor = NULL;
+    d->pDatatype = NULL;
+    d->pParameters = NULL;
+    d->pSecurityDescriptor = NULL;
+    return d;
+}
+
+static void FreePrinterInfo(PRINTER_INFO_2W* d)
+{
+    if (!d) return;
+    UtilFreeGlobal(d->pServerName);
+    UtilFreeGlobal(d->pPrinterName);
+    UtilFreeGlobal(d->pShareName);
+    UtilFreeGlobal(d->pDriverName);
+    UtilFreeGlobal(d->pDevMode);
+    UtilFreeGlobal(d);
+}
+
+PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer)
+{
+    return printer ? (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2) : NULL;
+}
+
+// ---- creation ------------------------------------------------------------------------------------------
+
+static BOOL CopyItemTable(DriverContext* ctx)
+{
+    const StaticItemRow* rows = TblGetStaticItemRows();
+    INT count = TblGetStaticItemCount();
+    ItemTable* t = (ItemTable*)UtilAllocZero(sizeof *t);
+    if (!t) return FALSE;
+    ctx->items = t;
+    t->rows = (ItemDescriptor*)UtilAllocZero((SIZE_T)count * sizeof(ItemDescriptor));
+    t->auxRecords = (ItemAuxRecord*)UtilAllocZero((SIZE_T)count * sizeof(ItemAuxRecord));
+    if (!t->rows || !t->auxRecords) return FALSE;
+    for (INT i = 0; i < count; i++) CtxFillDescriptor(&t->rows[i], &t->auxRecords[i], &rows[i]);
+    t->count = (INT16)count;
+    return TRUE;
+}
+
+static BOOL CopyPageTable(DriverContext* ctx)
+{
+    const PageTable* src = UiGetStaticPageTable();
+    PageTable* t = (PageTable*)UtilAllocZero(sizeof *t);
+    if (!t) return FALSE;
+    ctx->pages = t;
+    if (!src || src->count <= 0 || !src->rows) return TRUE;
+    t->rows = (PageRow*)UtilAllocZero((SIZE_T)src->count * sizeof(PageRow));
+    if (!t->rows) return FALSE;
+    for (INT i = 0; i < src->count; i++) {
+        t->rows[i] = src->rows[i];
+        t->rows[i].controls = NULL;
+        t->count = (INT16)(i + 1);
+        UINT16 n = src->rows[i].controlCount;
+        if (n && src->rows[i].controls) {
+            ControlRow* c = (ControlRow*)UtilAllocZero((SIZE_T)n * sizeof(ControlRow));
+            if (!c) {
+                t->rows[i].controlCount = 0;
+                return FALSE;
+            }
+            memcpy(c, src->rows[i].controls, (SIZE_T)n * sizeof(ControlRow));
+            t->rows[i].controls = c;
+        } else {
+            t->rows[i].controlCount = 0;
+        }
+    }
+    return TRUE;
+}
+
+static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 docPropertiesMode,
+                          const PRINTER_INFO_2W* info, PRINTER_INFO_2W* callerPi, DRIVER_INFO_3W* callerDi)
+{
+    WorkArea* w = (WorkArea*)UtilAllocZero(sizeof(WorkArea));
+    if (!w) return FALSE;
+    ctx->work = w;   // a copy of the template's zero record
+    w->docPropertiesMode = docPropertiesMode;
+    // a: the job-credential binding and the printer facts start cleared (the record is zero).
+    // b: the printer identity.
+    EnvCachePrinterInfo((PRINTER_INFO_2W*)info, ctx);
+    // c, d: the caller's records, copied.
+    if (callerDi && !(w->driverInfo = CopyDriverInfo(callerDi))) return FALSE;
+    if (callerPi && !(w->printerInfo = CopyPrinterInfo(callerPi))) return FALSE;
+    // e: the history ring.
+    for (int i = 0; i < CTX_HISTORY_DEPTH; i++)
+        if (!(w->historyBlocks[i] = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
+    // g: mutex, administrator test, mode, kind.
+    w->useGlobalMutex = (flags & CTX_FLAG_HOLDS_MUTEX) ? 0 : 1;
+    w->checkAdmin = (flags & CTX_FLAG_NO_ADMIN_CHECK) ? 0 : 1;
+    w->mode = (INT16)(flags & CTX_FLAG_MODE_MASK);
+    w->kind = kind;
+    // h, i: the driver name and the model's variant bits.
+    if (w->mode == 0 || w->mode == 1 || w->mode == 3) LocGetDriverName(ctx);
+    const ModelTableRow* row = (const ModelTableRow*)CtxFindDriverName(ctx, w->driverName);
+    w->modelVariantBits = row ? row->variantBits : 0;
+    // j: the display language.
+    LocInitLanguageCode(ctx);
+    // l, m: the applied copy and the lock-default copy.
+    if (!(w->savedBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
+    if (!(w->defaultBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
+    // n: the feature modules.
+    CtxAttachFeatureModules(ctx);
+    return TRUE;
+}
+
+#if VPLX_BUILD_UI
+// Install-time settings pending for this printer are applied once, by the first full creation.
+static void ApplyPendingInstallSettings(DriverContext* ctx)
+{
+    LPCWSTR ini = LocGetVplxIniPath(ctx);
+    LPCWSTR name = CtxGetPrinterName(ctx);
+    if (!ini || !ini[0] || !name || !name[0]) return;
+    if (InstBatchInstSetPending(ini, name)) {
+        JobCredStoreMaskedFields(ctx, JOBCRED_INSTALL_MASK);
+        JobCredPushFields(ctx, JOBCRED_INSTALL_MASK);
+        ItemDescriptor* userCode = ItemFindById(ctx, 203);
+        if (userCode && PrnDataReadItemAltKey(ctx->printer, ctx, userCode)) JobCredPushFields(ctx, JOBCRED_USER_CODE);
+        InstBatchMarkInstSet(ini, name, 0);
+    }
+}
+#endif
+
+DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
+                         INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+{
+    if (UiInstallInProgress()) kind += CTX_KIND_INSTALL_BIT;
+    PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(printer);
+    PRINTER_INFO_2W* info = printerInfo ? printerInfo : fetched;
+    if (kind == CTX_KIND_GRAPHICS_REQUEST) kind = CTX_KIND_GRAPHICS;
+
+    DriverContext* ctx = CtxCacheLookup(printer, secondPrinter, flags, kind, docPropertiesMode, info);
+    if (ctx) {
+        UtilFreeGlobal(fetched);
+        return ctx;
+    }
+
+    DriverContext* tpl = TblGetTemplateContext();
+    ctx = (DriverContext*)UtilAllocZero(sizeof *ctx);
+    if (!ctx) {
+        UtilFreeGlobal(fetched);
+        return NULL;
+    }
+    *ctx = *tpl;
+    ctx->items = NULL;
+    ctx->pages = NULL;
+    ctx->modelInfo = NULL;
+    ctx->values = NULL;
+    ctx->work = NULL;
+    ctx->printer = printer;
+    ctx->secondPrinter = secondPrinter;
+
+    // A context without item rows, page copy, model record or work record could serve no
+    // operation: any allocation failure fails the creation and frees what was built.
+    BOOL ok = CopyItemTable(ctx) && CopyPageTable(ctx);
+    if (ok) {
+        ctx->modelInfo = (ModelInfo*)UtilAllocZero(sizeof(ModelInfo));
+        ok = ctx->modelInfo != NULL;
+        if (ok) *ctx->modelInfo = *tpl->modelInfo;
+    }
+    ok = ok && BuildWorkArea(ctx, flags, kind, docPropertiesMode, info, printerInfo, driverInfo);
+
+    int mode = flags & CTX_FLAG_MODE_MASK;
+    if (ok && mode < CTX_MODE_BARE) {
+        ctx->image = DescBindImage(ctx);
+        if (!ctx->image) ok = FALSE;
+        else {
+            ctx->work->ruleStack = (UINT32*)UtilAllocZero(CTX_RULE_STACK_VALUES * sizeof(UINT32));
+            ctx->work->ruleStackDepth = 0;
+            ok = ctx->work->ruleStack != NULL;
+        }
+    }
+    if (ok && mode < CTX_MODE_BARE) {
+        ctx->values = DescCreateDefaultBlock(ctx, mode);
+        ok = ctx->values != NULL;
+        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceState(ctx);
+#if VPLX_BUILD_UI
+        if (ok && mode == 0) ApplyPendingInstallSettings(ctx);
+#endif
+        if (ok) CtxSaveDevmodeCopy(ctx);
+    }
+    UtilFreeGlobal(fetched);
+    if (!ok) {
+        CtxDestroyNow(ctx, FALSE);
+        return NULL;
+    }
+    return ctx;
+}
+
+DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind)
+{
+    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, NULL, NULL);
+}
+
+DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+                                      PRINTER_INFO_2W* printerInfo)
+{
+    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, printerInfo, NULL);
+}
+
+DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+                               PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+{
+    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, printerInfo, driverInfo);
+}
+
+DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
+                                PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+{
+    return CtxCreate(printer, secondPrinter, reserved, flags, kind, 0, printerInfo, driverInfo);
+}
+
+DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+                               INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+{
+    return CtxCreate(printer, secondPrinter, reserved, 0, kind, docPropertiesMode, printerInfo, driverInfo);
+}
+
+// ---- destruction --------------------------------------------------------------------------------------------
+
+void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
+{
+    if (!ctx) return;
+    WorkArea* w = ctx->work;
+    if (w) {
+        CtxFreeSavedFontLists(ctx);
+        UtilFreeGlobal(w->savedBlock);
+        w->savedBlock = NULL;
+        UtilFreeGlobal(w->defaultBlock);
+        w->defaultBlock = NULL;
+    }
+    if (!keepFonts) PrnDataFreeListItems(ctx);
+    ResFreeModules(ctx);
+    if (ctx->image && w) {
+        UtilFreeGlobal(w->ruleStack);
+        w->ruleStack = NULL;
+    }
+    ctx->image = NULL;
+    if (ctx->items) {
+        UtilFreeGlobal(ctx->items->auxRecords);
+        UtilFreeGlobal(ctx->items->rows);
+        UtilFreeGlobal(ctx->items);
+        ctx->items = NULL;
+    }
+    if (ctx->pages) {
+        if (ctx->pages->rows) {
+            for (INT i = 0; i < ctx->pages->count; i++) UtilFreeGlobal(ctx->pages->rows[i].controls);
+            UtilFreeGlobal(ctx->pages->rows);
+        }
+        UtilFreeGlobal(ctx->pages);
+        ctx->pages = NULL;
+    }
+    UtilFreeGlobal(ctx->modelInfo);
+    ctx->modelInfo = NULL;
+    UtilFreeGlobal(ctx->values);
+    ctx->values = NULL;
+    if (w) {
+        for (int i = 0; i < CTX_HISTORY_DEPTH; i++) {
+            CtxFreeBlockLists(w->historyBlocks[i]);
+            UtilFreeGlobal(w->historyBlocks[i]);
+            w->historyBlocks[i] = NULL;
+        }
+        UtilFreeGlobal(w->undoFontTable);
+        w->undoFontTable = NULL;
+        CtxDetachFeatureModules(ctx);
+        // The user interface deletes the GDI objects it made before it releases the context.
+        FreeDriverInfo(w->driverInfo);
+        FreePrinterInfo(w->printerInfo);
+        UtilFreeGlobal(w);
+        ctx->work = NULL;
+    }
+    UtilFreeGlobal(ctx);
+}
+
+DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
+{
+    if (!ctx || CtxIsTemplate(ctx)) return NULL;
+    if (how == CTX_RELEASE_DESTROY) {
+        CtxDestroyNow(ctx, FALSE);
+    } else if (how == CTX_RELEASE_CACHE_DEVCAPS || how == CTX_RELEASE_CACHE_GENERAL) {
+        DriverContext* victim = CtxCacheRelease(ctx, how);
+        if (victim) CtxDestroyNow(victim, FALSE);
+    } else {
+        CtxDestroyNow(ctx, TRUE);
+    }
+    return NULL;
+}
+
+DriverContext* CtxClose(DriverContext* ctx) { return CtxDestroy(ctx, CTX_RELEASE_CACHE_GENERAL); }
+DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how) { return CtxDestroy(ctx, how); }
+
+// ---- small helpers -----------------------------------------------------------------------------------------------
+
+const void* CtxFindDriverName(DriverContext* ctx, LPCWSTR name)
+{
+    if (!name) return NULL;
+    const ModelInfo* mi = CtxOrTemplate(ctx)->modelInfo;
+    const ModelTable* t = mi ? (const ModelTable*)mi->slot[MI_MODEL_TABLE].pointer : NULL;
+    if (!t) return NULL;
+    for (UINT64 i = 0; i < t->count; i++)
+        if (t->rows[i].name && !lstrcmpW(t->rows[i].name, name)) return &t->rows[i];
+    return NULL;
+}
+
+BOOL CtxTestModeFlags(DriverContext* ctx, UINT32 bits)
+{
+    return ctx && ctx->work && (ctx->work->modelVariantBits & bits) != 0;
+}
+
+LPCWSTR CtxCopyLanguageCode(DriverContext* ctx) { return UsetGetLanguageSection(ctx); }
+LPCWSTR CtxGetPrinterName(DriverContext* ctx) { return LocGetPrinterName(ctx); }
+LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerInfo)
+{
+    return LocGetPrinterNameFromInfo(ctx, printerInfo);
+}
+LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx)
+{
+    return ctx && ctx->work ? LocGetPrinterNameFromInfo(ctx, ctx->work->printerInfo) : NULL;
+}
+
+// ---- the applied copy and the font lists a block owns ---------------------------------------------------------------
+
+static const struct { UINT16 countId, listId; UINT16 rowBytes; } g_OwnedLists[] = {
+    {ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, PRINTER_FONT_ROW_BYTES},
+    {ITEM_OPTION_FONT_NUM, ITEM_OPTION_FONT, PRINTER_FONT_ROW_BYTES},
+    {ITEM_FONT_TABLE_NUM, ITEM_FONT_TABLE, FONT_TABLE_ROW_BYTES},
+};
+
+void CtxDuplicateBlockLists(SettingsValueBlock* block)
+{
+    if (!block) return;
+    DriverContext* t = TblGetTemplateContext();
+    for (const auto& l : g_OwnedLists) {
+        ItemDescriptor* cd = ItemFindById(t, l.countId);
+        BYTE* slot = ItemListSlot(block, l.listId);
+        LONG_PTR count = ItemReadBlockValue(block, cd);
+        const void* src = VbGetPtr(slot);
+        void* copy = NULL;
+        if (count > 0 && src) {
+            copy = UtilAllocZero((SIZE_T)count * l.rowBytes);
+            if (copy) memcpy(copy, src, (SIZE_T)count * l.rowBytes);
+        }
+        if (!copy) ItemWriteBlockValue(block, cd, 0);
+        VbPutPtr(slot, copy);
+    }
+}
+
+void CtxFreeBlockLists(SettingsValueBlock* block)
+{
+    if (!block) return;
+    DriverContext* t = TblGetTemplateContext();
+    for (const auto& l : g_OwnedLists) {
+        BYTE* slot = ItemListSlot(block, l.listId);
+        UtilFreeGlobal(VbGetPtr(slot));
+        VbPutPtr(slot, NULL);
+        ItemWriteBlockValue(block, ItemFindById(t, l.countId), 0);
+    }
+}
+
+BOOL CtxSaveDevmodeCopy(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ctx->work->savedBlock || !ctx->values) return FALSE;
+    CtxFreeBlockLists(ctx->work->savedBlock);
+    memcpy(ctx->work->savedBlock, ctx->values, VB_BLOCK_SIZE);
+    CtxDuplicateBlockLists(ctx->work->savedBlock);
+    return TRUE;
+}
+
+BOOL CtxFreeSavedFontLists(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ctx->work->savedBlock) return FALSE;
+    CtxFreeBlockLists(ctx->work->savedBlock);
+    return TRUE;
+}

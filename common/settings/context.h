@@ -1,0 +1,313 @@
+// The driver context: the per-printer working record every settings operation takes first,
+// its work record, its copies of the item, page and model tables, the feature-module list,
+// the two process-wide context caches, the history ring and the page and control lookups.
+#pragma once
+#include <windows.h>
+#include "value_block.h"
+#include "util.h"
+#include "settings/tables/table_types.h"
+
+struct _PRINTER_INFO_2W;
+struct _DRIVER_INFO_3W;
+typedef struct DescriptionImage DescriptionImage;   // the compiled model description
+typedef struct ApiContextState ApiContextState;     // state of the application interface
+typedef struct FeatureNode FeatureNode;             // a feature node of the description
+typedef struct _MessageTable MessageTable;
+typedef struct _PageTable PageTable;
+typedef struct _PageRow PageRow;
+typedef struct _ControlRow ControlRow;
+typedef struct _ModelInfo ModelInfo;
+typedef struct _DriverContext DriverContext;
+
+// ---- items ------------------------------------------------------------------------------
+
+// Per-context companion of a descriptor: the value map (replaceable per context) and the
+// item name.
+typedef struct _ItemAuxRecord {
+    const ItemValueMap* valueMap;
+    LPCWSTR itemName;
+} ItemAuxRecord;
+
+// Run-time item row of a context's item table.
+typedef struct _ItemDescriptor {
+    UINT64 id;
+    UINT64 symbolId;
+    UINT64 sizeType;        // bits 0-15 size, 24-29 type code, 30-31 section
+    UINT64 offset;          // in its section
+    UINT64 storeKind;
+    LPCWSTR sectionName;
+    LPCWSTR keyName;
+    UINT64 stateBits;       // bits 0-1 write marker, bits 2-9 the row's static flags
+    ItemAuxRecord* aux;
+    UINT64 runtimeFlags;    // bit 31 length in display units; 0x11F0000 change kinds
+} ItemDescriptor;
+static_assert(sizeof(ItemDescriptor) == 80, "ItemDescriptor: ten 64-bit fields");
+
+typedef struct _ItemTable {
+    INT16 count;
+    ItemDescriptor* rows;
+    ItemAuxRecord* auxRecords;  // the companions of the rows, one block owned by the table
+} ItemTable;
+
+#define ITEM_STATE_WRITTEN_MASK 0x3ull
+#define ITEM_STATE_STATIC_MASK 0x3FFull
+#define ITEM_RT_DISPLAY_UNITS 0x80000000ull
+#define ITEM_RT_CHANGE_MASK 0x11F0000ull
+
+// ---- feature modules --------------------------------------------------------------------
+
+typedef INT32 (*FeatureQueryFn)(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+typedef INT32 (*FeatureDialogFn)(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
+                                 WPARAM wParam, LPARAM lParam, void* priv);
+typedef INT32 (*FeatureEventFn)(DriverContext* ctx, UINT event, void* data, void* priv);
+
+typedef struct _FeatureModuleRow {
+    INT64 privateSize;
+    void* privateData;
+    FeatureQueryFn query;
+    FeatureDialogFn dialog;
+    FeatureEventFn event;
+} FeatureModuleRow;
+static_assert(sizeof(FeatureModuleRow) == 40, "FeatureModuleRow: 40-byte rows");
+
+typedef struct _FeatureModuleList {
+    FeatureModuleRow* rows;
+    INT16 count;
+} FeatureModuleList;
+static_assert(sizeof(FeatureModuleList) == 16, "FeatureModuleList");
+
+// Events the context itself sends.
+enum {
+    CTX_EVENT_ATTACH = 1,
+    CTX_EVENT_DETACH = 2,
+    CTX_EVENT_CONTROL_STATE = 3,
+    CTX_EVENT_HISTORY_PUSH = 26,
+    CTX_EVENT_HISTORY_RESTORE = 27,
+    CTX_EVENT_PAPER_SIZE_CLASS = 54,
+};
+
+// ---- work record --------------------------------------------------------------------------
+
+// Binding of the job-credential library (all zero while no library is loaded).
+typedef struct _JobCredentialBinding {
+    HMODULE module;
+    UINT64 session;
+    FARPROC getInterface;       // JCGetInterface
+    FARPROC disposeInterface;   // JCDisposeInterface
+    const void* ops;            // JobCredentialOps of the library
+    UINT16 interfaceVersion;
+} JobCredentialBinding;
+
+// Binding of the outside user-code provider.
+typedef struct _UserCodeProviderBinding {
+    HMODULE module;
+    FARPROC open, close, get;
+    void* handle;
+    BYTE savedCode[32];
+    BYTE fetchedCode[32];
+} UserCodeProviderBinding;
+
+// One custom paper size of the user (slots 0-9), the page custom size (10) and the print
+// custom size (11).
+typedef struct _FreeSizeSlot {
+    WCHAR name[32];
+    INT32 width;        // 1/1200 inch
+    INT32 length;
+    INT16 tray;
+    INT16 orientation;
+} FreeSizeSlot;
+
+enum {
+    CTX_NAME_CHARS = 261,        // printer and driver names
+    CTX_SCRATCH_CHARS = 1025,
+    CTX_LANGUAGE_CHARS = 16,
+    CTX_HISTORY_DEPTH = 3,
+    CTX_PRESET_SNAPSHOTS = 16,
+    CTX_RULE_PREDICATE_SLOTS = 128,
+    CTX_FREE_SIZE_SLOTS = 12,
+    CTX_RULE_STACK_VALUES = 256,
+};
+
+typedef struct _WorkArea {
+    WCHAR settingsIniPath[MAX_PATH];
+    SettingsValueBlock* historyBlocks[CTX_HISTORY_DEPTH];
+    INT32 docPropertiesMode;
+    INT16 ruleStackDepth;
+    UINT32* ruleStack;
+    INT32 changed;
+    INT16 mode;
+    WCHAR languageCode[CTX_LANGUAGE_CHARS];
+    WCHAR driverName[CTX_NAME_CHARS];
+    WCHAR scratchText[CTX_SCRATCH_CHARS];
+    WCHAR printerName[CTX_NAME_CHARS];
+    UINT32 historyChangeMasks[CTX_HISTORY_DEPTH];
+    UINT32 changeFlags;
+    INT32 undoFontTableCount;
+    void* undoFontTable;
+    INT32 fileLoadError;
+    WCHAR modelIniPath[MAX_PATH];
+    WCHAR installerIniPath[MAX_PATH];
+    WCHAR vplxIniPath[MAX_PATH];            // install-state INI
+    ItemDescriptor* rulePredicateRows[CTX_RULE_PREDICATE_SLOTS];
+    HGDIOBJ uiGdiObjects[2];
+    void* presetSnapshots[CTX_PRESET_SNAPSHOTS];
+    UserCodeProviderBinding userCodeProvider;
+    SettingsValueBlock* savedBlock;
+    JobCredentialBinding jobCredential;
+    ApiContextState* apiState;
+    void* chapterRows;
+    INT32 chapterCount;
+    INT32 useGlobalMutex;
+    INT32 checkAdmin;
+    UINT32 kind;
+    FeatureModuleList* featureModules;
+    UINT16 pendingLabelId;
+    SettingsValueBlock* defaultBlock;
+    UINT32 modelVariantBits;
+    INT32 serverKind;           // 1 connection, 2 local queue, 0 not known yet
+    INT32 attributesKnown;
+    UINT32 printerAttributes;
+    struct _DRIVER_INFO_3W* driverInfo;
+    struct _PRINTER_INFO_2W* printerInfo;
+    WCHAR plainPrinterName[CTX_NAME_CHARS];
+    FreeSizeSlot freeSizeSlots[CTX_FREE_SIZE_SLOTS];
+    void* uiPointers[4];        // user-interface state, cleared at creation
+    INT32 uiFlags;
+} WorkArea;
+
+// ---- the context --------------------------------------------------------------------------
+
+struct _DriverContext {
+    HANDLE printer;
+    HANDLE secondPrinter;
+    UINT16 currentPageId;
+    ItemTable* items;
+    PageTable* pages;
+    const SymbolTable* symbols;
+    const ValueNameTable* valueNames1;
+    const ValueNameTable* valueNames2;
+    const MessageTable* messages;
+    ModelInfo* modelInfo;
+    SettingsValueBlock* values;
+    DescriptionImage* image;
+    WorkArea* work;
+    HMODULE stringModule;
+    HMODULE bitmapModule;
+};
+
+// Context kinds.
+#define CTX_KIND_UI 0x80000000u
+#define CTX_KIND_SILENT_DOCPROP 0x2000000u
+#define CTX_KIND_DEVCAPS 0x1000000u
+#define CTX_KIND_GRAPHICS 0x20000000u
+#define CTX_KIND_GRAPHICS_REQUEST 0x10000u
+#define CTX_KIND_EXC_PJL 0x100000u
+#define CTX_KIND_EXC_DRIVER 0x200000u
+#define CTX_KIND_INSTALL_BIT 0x40000u
+
+// Creation flags.
+#define CTX_FLAG_MODE_MASK 0x00FF
+#define CTX_FLAG_HOLDS_MUTEX 0x0100
+#define CTX_FLAG_NO_ADMIN_CHECK 0x0200
+#define CTX_FLAG_LOAD_STORED 0x0400
+#define CTX_FLAG_REUSE 0x0800
+#define CTX_FLAG_ANY_HANDLE 0x1000
+#define CTX_MODE_BARE 4
+
+// How a context is released (CtxDestroy).
+enum {
+    CTX_RELEASE_CACHE_GENERAL = 0,  // offer to table 2
+    CTX_RELEASE_CACHE_DEVCAPS = 4,  // offer to table 1
+    CTX_RELEASE_DESTROY = 5,        // destroy at once
+    CTX_RELEASE_KEEP_FONTS = 6,     // any other value: destroy, leave the font lists alone
+};
+
+#define CTX_CACHE_LIFETIME_MS 500u
+#define CTX_ITEM_QUIREWELL 704
+
+// ---- seams filled by other parts of the library -------------------------------------------
+
+// What the context asks of the model description and of the default devmode builder.
+// `loadImage` binds the model description (the compiled image's loader installs it; without
+// one no description can be bound and creation in modes 0-3 fails). `createDefault` builds the
+// default value block of a new context for a creation mode 0-3; without one the context gets
+// a bare block (zero values, section bases set). `isPrintPaperLandscape` answers whether the
+// printed paper lies landscape (the second value lists of items 120 and 121); without it the
+// paper counts as portrait.
+typedef struct _CtxBuildHooks {
+    DescriptionImage* (*loadImage)(DriverContext* ctx);
+    SettingsValueBlock* (*createDefault)(DriverContext* ctx, int mode);
+    INT32 (*isPrintPaperLandscape)(DriverContext* ctx);
+} CtxBuildHooks;
+
+VPLX_BEGIN_DECLS
+// Installs the hooks (NULL restores the built-in behaviour) and returns the previous ones.
+CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks);
+
+// ---- opening and closing ------------------------------------------------------------------
+DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind);
+DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+                                      struct _PRINTER_INFO_2W* printerInfo);
+DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+                               struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
+DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
+                                struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
+DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+                               INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
+                               struct _DRIVER_INFO_3W* driverInfo);
+DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
+                         INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
+                         struct _DRIVER_INFO_3W* driverInfo);
+DriverContext* CtxClose(DriverContext* ctx);
+DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how);
+DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how);
+INT32 CtxCachePurge(BOOL all);
+
+// ---- caches (process-wide) ------------------------------------------------------------------
+// Empties both cache tables without destroying anything (process attach).
+void CtxCacheReset(void);
+// Number of contexts held by table 1 or 2 (diagnostics and tests).
+INT32 CtxCacheCount(int table);
+
+// ---- helpers ------------------------------------------------------------------------------
+BOOL CtxSaveDevmodeCopy(DriverContext* ctx);
+BOOL CtxFreeSavedFontLists(DriverContext* ctx);
+const void* CtxFindDriverName(DriverContext* ctx, LPCWSTR name);
+BOOL CtxTestModeFlags(DriverContext* ctx, UINT32 bits);
+LPCWSTR CtxCopyLanguageCode(DriverContext* ctx);
+LPCWSTR CtxGetPrinterName(DriverContext* ctx);
+LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
+LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);
+
+// The process-wide install flag (set by the install work of the user interface).
+void CtxSetInstallInProgress(BOOL on);
+
+// ---- feature modules ------------------------------------------------------------------------
+BOOL CtxAttachFeatureModules(DriverContext* ctx);
+void CtxDetachFeatureModules(DriverContext* ctx);
+INT32 CtxQueryFeatureModules(DriverContext* ctx, UINT16 code);
+INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
+                               WPARAM wParam, LPARAM lParam);
+INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data);
+
+// ---- history and item rows ------------------------------------------------------------------
+BOOL CtxPushDevmodeHistory(DriverContext* ctx);
+BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore);
+ItemTable* CtxSaveItemRows(DriverContext* ctx);
+void CtxRestoreItemRows(DriverContext* ctx, ItemTable* copy);
+
+// ---- pages and controls ---------------------------------------------------------------------
+PageRow* CtxFindPageById(DriverContext* ctx, UINT16 pageId);
+PageRow* CtxFindPageByWindow(DriverContext* ctx, HWND window);
+PageRow* CtxFindPageByName(DriverContext* ctx, const char* name);
+ControlRow* CtxGetPageControl(PageRow* page, INT32 index);
+ControlRow* CtxFindControlByItem(DriverContext* ctx, PageRow* page, UINT16 controlId);
+ControlRow* CtxFindControlByWindow(DriverContext* ctx, PageRow* page, HWND window);
+ControlRow* CtxFindControlById(DriverContext* ctx, PageRow* page, UINT16 symbolId);
+ControlRow* CtxFindControlBySymbolName(DriverContext* ctx, PageRow* page, const char* name);
+
+// ---- template -------------------------------------------------------------------------------
+DriverContext* TblGetTemplateContext(void);
+// The context itself, or the template for NULL.
+DriverContext* CtxOrTemplate(DriverContext* ctx);
+VPLX_END_DECLS

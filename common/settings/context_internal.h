@@ -1,0 +1,22 @@
+// Internals shared by the context's own files (not for other subsystems).
+#pragma once
+#include "context.h"
+
+VPLX_BEGIN_DECLS
+void CtxFillDescriptor(ItemDescriptor* d, ItemAuxRecord* aux, const StaticItemRow* r);
+BOOL CtxIsTemplate(const DriverContext* ctx);
+// Destroys a context at once; keepFonts leaves the font list buffers of its values alone.
+void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);
+// Cache lookup and release.
+DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags, UINT32 kind, INT32 docPropertiesMode,
+                              struct _PRINTER_INFO_2W* printerInfo);
+DriverContext* CtxCacheRelease(DriverContext* ctx, UINT16 how);
+// The font lists a block owns: gives the block its own copies (count 0 and no list when a
+// copy cannot be made), or frees them and clears the slots.
+void CtxDuplicateBlockLists(SettingsValueBlock* block);
+void CtxFreeBlockLists(SettingsValueBlock* block);
+// The page table a context searches (the template searches the static one).
+PageTable* CtxPagesOf(DriverContext* ctx);
+// Printer information of level 2 in one block of UtilAllocZero, or NULL.
+struct _PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer);
+VPLX_END_DECLS

@@ -1,0 +1,90 @@
+// Accessors of single private fields of a devmode (of the context's values for the "Cur"
+// forms, of a given devmode for the others), and the devmode and section sizes.
+#pragma once
+#include "context.h"
+#include <wingdi.h>
+
+VPLX_BEGIN_DECLS
+void DmSetCurMVInstalled(DriverContext* ctx, UINT32 value);
+void DmSetCurCallSrc(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurCallSrc(DriverContext* ctx);
+DEVMODEW* DmStoreCallSrc(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetCallSrc(const DEVMODEW* dm);
+void DmSetCurOsKind(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurOsKind(DriverContext* ctx);
+DEVMODEW* DmStoreOsKind(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetOsKind(const DEVMODEW* dm);
+void DmSetCurBatchInst(DriverContext* ctx, UINT32 value);
+DEVMODEW* DmStoreBatchInst(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetBatchInst(const DEVMODEW* dm);
+void DmSetCurPrintLog(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurPrintLog(DriverContext* ctx);
+DEVMODEW* DmStorePrintLog(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetPrintLog(const DEVMODEW* dm);
+void DmSetCurBiDirect(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurBiDirect(DriverContext* ctx);
+DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetBiDirect(const DEVMODEW* dm);
+void DmSetCurNoPermission(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurNoPermission(DriverContext* ctx);
+DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetNoPermission(const DEVMODEW* dm);
+void DmSetCurPresentUIMode(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurPresentUIMode(DriverContext* ctx);
+void DmSetCurBidiSupport(DriverContext* ctx, UINT32 value);
+void DmSetCurServerClientMode(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurServerClientMode(DriverContext* ctx);
+DEVMODEW* DmStoreServerClientMode(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetServerClientMode(const DEVMODEW* dm);
+void DmSetCurUserCodeFix(DriverContext* ctx, UINT32 value);
+void DmSetCurUserCodeGet(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurUserCodeGet(DriverContext* ctx);
+void DmSetCurQWInstalled(DriverContext* ctx, UINT32 value);
+void DmSetCurPropertyType(DriverContext* ctx, UINT32 value);
+DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetPropertyType(const DEVMODEW* dm);
+void DmSetCurUserCodeDll(DriverContext* ctx, UINT32 value);
+void DmSetCurTSE(DriverContext* ctx, UINT32 value);
+DEVMODEW* DmStoreTSE(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetCurTSE(DriverContext* ctx);
+UINT32 DmGetTSE(const DEVMODEW* dm);
+void DmSetCurAdmin(DriverContext* ctx, UINT32 value);
+DEVMODEW* DmStoreAdmin(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetCurAdmin(DriverContext* ctx);
+UINT32 DmGetAdmin(const DEVMODEW* dm);
+void DmSetCurBidiFunc(DriverContext* ctx, UINT32 value);
+UINT32 DmGetCurBidiFunc(DriverContext* ctx);
+DEVMODEW* DmStoreBidiFunc(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetBidiFunc(const DEVMODEW* dm);
+DEVMODEW* DmStoreFrontFunc(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetFrontFunc(const DEVMODEW* dm);
+DEVMODEW* DmStoreQualityFuncBits(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetQualityFuncBits(const DEVMODEW* dm);
+DEVMODEW* DmStoreHidden2FuncBits(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetHidden2FuncBits(const DEVMODEW* dm);
+DEVMODEW* DmStoreLockPrnMethod(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetLockPrnMethod(const DEVMODEW* dm);
+UINT32 DmGetModelId(const DEVMODEW* dm);
+UINT32 DmGetStoredPrivateSize(const DEVMODEW* dm);
+UINT32 DmGetModelVersion(const DEVMODEW* dm);
+UINT32 DmGetSupportFunc2Bits(const DEVMODEW* dm);
+UINT32 DmGetMachineId(const DEVMODEW* dm);
+UINT32 DmGetDriverType(const DEVMODEW* dm);
+UINT32 DmGetMachineTypeBits(const DEVMODEW* dm);
+UINT32 DmGetNUPPOSTKind(const DEVMODEW* dm);
+UINT32 DmGetColor(const DEVMODEW* dm);
+// Bit 0 (item 562) and bit 1 (item 563) of the word at byte 1,020, from the same bit of value.
+DEVMODEW* DmStoreJobCompleteBit(DEVMODEW* dm, UINT32 value);
+DEVMODEW* DmStoreJobErrBit(DEVMODEW* dm, UINT32 value);
+
+// Sizes (the Windows 9x sizes where the platform is Windows 9x).
+UINT DmGetPublicSize(void);
+UINT DmGetPrivateSize(void);
+UINT DmGetExchangeSize(void);
+UINT DmGetSection2Size(void);
+UINT DmGetBufferSize(void);
+DEVMODEW* CtxGetDevmode(DriverContext* ctx);
+BYTE* CtxGetDevmodePrivate(DriverContext* ctx);
+BYTE* CtxGetDevmodeSection2(DriverContext* ctx);
+BYTE* DmPrivatePart(DEVMODEW* dm);
+VPLX_END_DECLS

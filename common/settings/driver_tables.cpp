@@ -1,0 +1,439 @@
+// The small per-model tables of the driver (custom media, command map, resolutions, option
+// rules, bidi code lists, finishers, paper groups, item placement, indexed value lists, control
+// texts and labels), their lookups, and the fixed switches of this build.
+#include "static_tables.h"
+#include "items.h"
+#include "page_services.h"
+#include "devcomm_services.h"
+
+// ---- custom media -------------------------------------------------------------------------------
+
+struct CustomMediaData { CustomMediaRow rows[17]; };
+static constexpr CustomMediaData BuildCustomMedia()
+{
+    CustomMediaData d = {};
+    for (UINT16 n = 1; n <= 16; n++)
+        d.rows[n - 1] = {n, (UINT16)(13707 + n), (UINT16)(1495 + n), (UINT16)(1511 + n), (UINT16)(1527 + n)};
+    return d;
+}
+static constexpr CustomMediaData g_CustomMedia = BuildCustomMedia();
+const CustomMediaRow* TblGetCustomMediaTable(void) { return g_CustomMedia.rows; }
+
+// ---- command id -> item id ----------------------------------------------------------------------
+
+// Runs {first command, last command, first item}; command 11922 has no item.
+static constexpr UINT16 g_CommandRuns[][3] = {
+    {10000, 10651, 35},   {10652, 10894, 697},  {10895, 10962, 941},  {10963, 11169, 1010},
+    {11170, 11413, 1250}, {11414, 11847, 10001}, {11848, 11879, 1218}, {11880, 11911, 1},
+    {11912, 11915, 31},   {11916, 11921, 687},  {11923, 11926, 693},  {11927, 11976, 1494},
+};
+#define COMMAND_ITEM_ROWS 1976
+struct CommandItemData { CommandItemRow rows[COMMAND_ITEM_ROWS + 1]; };
+static constexpr CommandItemData BuildCommandItemMap()
+{
+    CommandItemData d = {};
+    int k = 0;
+    for (const auto& run : g_CommandRuns)
+        for (int c = run[0]; c <= run[1]; c++) d.rows[k++] = {(UINT16)c, (UINT16)(run[2] + (c - run[0]))};
+    return d;
+}
+static constexpr CommandItemData g_CommandItemMap = BuildCommandItemMap();
+static_assert(g_CommandItemMap.rows[COMMAND_ITEM_ROWS - 1].commandId == 11976 &&
+              g_CommandItemMap.rows[COMMAND_ITEM_ROWS].commandId == 0, "1,976 rows and the end row");
+const CommandItemRow* TblGetCommandItemMap(void) { return g_CommandItemMap.rows; }
+
+// ---- resolutions --------------------------------------------------------------------------------
+
+static const ResolutionRow g_Resolutions[] = {
+    {6, 200, 200},   {1, 300, 300},   {2, 400, 400},   {3, 600, 600},   {4, 1200, 1200},
+    {5, 2400, 2400}, {17, 600, 600},  {18, 600, 600},  {19, 600, 600},  {33, 150, 150},
+    {34, 300, 300},  {35, 300, 300},  {36, 600, 600},  {37, 1200, 1200}, {20, 600, 600},
+    {0, 0, 0},
+};
+const ResolutionRow* TblGetResolutionTable(void) { return g_Resolutions; }
+
+// ---- option rules -------------------------------------------------------------------------------
+
+static const UINT32 g_Alt1StepNum[] = {10110, 0};
+static const UINT32 g_AltNone[] = {0};
+static const UINT32 g_AltMemory[] = {10012, 605, 0};
+static const OptionRuleRow g_OptionRules[] = {
+    {143, {{10023, 1}, {10110, 1}}, g_Alt1StepNum, 1, 1},
+    {144, {{10023, 1}, {10110, 2}}, g_Alt1StepNum, 1, 1},
+    {145, {{10070, 1}}, g_AltNone, 0, 1},
+    {609, {{10012, 256}}, g_AltMemory, 0, 1},
+    {613, {{10012, 384}}, g_AltMemory, 0, 1},
+    {617, {{10012, 617}}, g_AltMemory, 0, 1},
+    {0, {}, NULL, 0, 0},
+};
+const OptionRuleRow* TblGetOptionRuleTable(UINT32 ignoredModelCode) { return g_OptionRules; }
+
+static const ItemCodePair g_OptionCodeMap[] = {
+    {10014, 1}, {10070, 3}, {10023, 106}, {10023, 105}, {10021, 16}, {0, 0},
+};
+const ItemCodePair* TblGetOptionCodeMap(void) { return g_OptionCodeMap; }
+
+// ---- custom size limits -------------------------------------------------------------------------
+
+static const CustomSizeLimitRow g_CustomSizeLimits[] = {
+    {3, 4, 1, 0, 42518, 6992, 10204, 3306, 42516, 6992, 10200, 3306},
+    {3, 4, 2, 0, 10204, 6992, 10204, 6992, 10200, 6992, 10200, 6992},
+    {3, 1, 1, 0, 16800, 6992, 10204, 4724, 16800, 6992, 10200, 4724},
+    {3, 1, 2, 0, 10204, 6992, 10204, 6992, 10200, 6992, 10200, 6992},
+    {3, 3, 1, 0, 16800, 9920, 10204, 4724, 16800, 9920, 10200, 4724},
+    {3, 3, 2, 0, 10204, 9920, 10204, 9920, 10200, 9920, 10200, 9920},
+    {3, 2, 1, 0, 16800, 9920, 10204, 4724, 16800, 9920, 10200, 4724},
+    {3, 2, 2, 0, 10204, 9920, 10204, 9920, 10200, 9920, 10200, 9920},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+const CustomSizeLimitRow* TblGetCustomSizeLimits(void) { return g_CustomSizeLimits; }
+
+// Both are empty in this build: the first row ends the table.
+static const IndexSubstitutionRow g_IndexSubstitutions[] = {{0, 0, 0}};
+const IndexSubstitutionRow* TblGetIndexSubstitutions(void) { return g_IndexSubstitutions; }
+static const DriverCustomSizeLimits g_DriverCustomSizeLimits[] = {{0, NULL}};
+const DriverCustomSizeLimits* TblGetDriverCustomSizeLimits(void) { return g_DriverCustomSizeLimits; }
+
+// ---- finishers ----------------------------------------------------------------------------------
+
+#define NO FINISHER_NO_CODE
+static const FinisherRow g_Finishers[] = {
+    {10049, NO, 5},  {10050, NO, 7},  {10058, 31, 32}, {10059, 33, 34}, {10060, NO, 36}, {10061, 37, 38},
+    {10074, 31, 32}, {10075, 31, 32}, {10076, 31, 32}, {10077, 31, 32},
+    {10078, 6, 7},   {10079, 6, 7},   {10080, 6, 7},   {10081, 6, 7},
+    {10082, 39, 40}, {10083, 42, 43}, {10084, 44, 45},
+    {10086, 39, 40}, {10087, 39, 40}, {10088, 39, 40}, {10089, 39, 40},
+    {10090, 42, 43}, {10091, 42, 43}, {10092, 42, 43}, {10093, 42, 43},
+    {10094, 44, 45}, {10095, 44, 45}, {10096, 44, 45}, {10097, 44, 45},
+    {10098, NO, 33}, {10099, NO, 33}, {10100, NO, 33}, {10101, NO, 33},
+    {10102, NO, 33}, {10103, NO, 33},
+    {0xFFFF, NO, NO},
+};
+#undef NO
+const FinisherRow* TblGetFinisherTable(void) { return g_Finishers; }
+
+const FinisherRow* TblFindInstalledFinisher(DriverContext* ctx)
+{
+    const FinisherRow* r = g_Finishers;
+    for (; r->optionItem != 0xFFFF; r++)
+        if (ItemGetStoredValueById(ctx, r->optionItem, NULL) != 0) return r;
+    return r;
+}
+
+// ' ' asks the third column, any other character the second. The "no code" marker is no code.
+BOOL TblIsFinisherCode(UINT16 code, char kind)
+{
+    if (code == FINISHER_NO_CODE) return FALSE;
+    for (const FinisherRow* r = g_Finishers; r->optionItem != 0xFFFF; r++)
+        if ((kind == ' ' ? r->code2 : r->code1) == code) return TRUE;
+    return FALSE;
+}
+
+// ---- N-up, option codes, bidi code lists ----------------------------------------------------------
+
+static const NupRow g_Nup[] = {{0, 1}, {1, 2}, {2, 4}, {3, 9}, {4, 16}};
+const NupRow* TblGetNupTable(INT32* count)
+{
+    if (count) *count = 5;
+    return g_Nup;
+}
+
+BOOL TblIsListedOptionCode(UINT32 code)
+{
+    static const UINT32 codes[] = {132, 133, 134, 142, 137, 138, 12, 145};
+    for (UINT32 c : codes)
+        if (c == code) return TRUE;
+    return FALSE;
+}
+
+static const ItemCodePair g_Bidi1[] = {
+    {10111, 3}, {10112, 4}, {10112, 12}, {10113, 5}, {10114, 6}, {10116, 8}, {10117, 9},
+    {10136, 7}, {10136, 11}, {10138, 1}, {10139, 2}, {10140, 101}, {10124, 70}, {0, 0}};
+static const ItemCodePair g_Bidi2[] = {
+    {10143, 3}, {10144, 4}, {10144, 12}, {10145, 5}, {10146, 6}, {10148, 8}, {10149, 9},
+    {10168, 7}, {10168, 11}, {10170, 1}, {10171, 2}, {10172, 101}, {10156, 70}, {0, 0}};
+static const ItemCodePair g_Bidi3[] = {
+    {10175, 3}, {10176, 4}, {10176, 12}, {10177, 5}, {10178, 6}, {10180, 8}, {10181, 9},
+    {10200, 7}, {10200, 11}, {10202, 1}, {10203, 2}, {10204, 101}, {10188, 70}, {0, 0}};
+static const ItemCodePair g_Bidi4[] = {
+    {10207, 3}, {10208, 4}, {10208, 12}, {10209, 5}, {10210, 6}, {10212, 8}, {10213, 9},
+    {10232, 7}, {10232, 11}, {10234, 1}, {10235, 2}, {10236, 101}, {10220, 70}, {0, 0}};
+static const ItemCodePair g_Bidi5[] = {
+    {10239, 3}, {10240, 4}, {10240, 12}, {10241, 5}, {10242, 6}, {10244, 8}, {10245, 9},
+    {10264, 7}, {10264, 11}, {10266, 1}, {10267, 2}, {10268, 101}, {10252, 70}, {0, 0}};
+static const ItemCodePair g_Bidi6[] = {
+    {1, 3}, {3, 4}, {5, 12}, {2, 5}, {256, 6}, {262, 8}, {263, 9}, {11, 11}, {11, 7},
+    {4, 1}, {4, 2}, {286, 101}, {298, 70}, {0, 0}};
+static const ItemCodePair g_Bidi7[] = {
+    {2048, 0}, {1, 23}, {3, 58}, {5, 21}, {6, 27}, {7, 25}, {512, 69}, {66, 72}, {8, 5}, {9, 9},
+    {11, 13}, {269, 73}, {12, 7}, {13, 11}, {518, 75}, {14, 62}, {28, 31}, {31, 33}, {37, 52},
+    {43, 34}, {82, 70}, {70, 17}, {88, 15}, {513, 28}, {514, 60}, {20, 53}, {27, 32}, {517, 64},
+    {93, 66}, {2049, 1}, {449, 2}, {267, 90}, {268, 91}, {270, 92}, {271, 93}, {538, 257},
+    {533, 258}, {529, 259}, {527, 260}, {525, 261}, {536, 270}, {532, 271}, {528, 272},
+    {526, 273}, {541, 103}, {542, 104}, {544, 106}, {545, 108}, {546, 110}, {547, 111},
+    {548, 112}, {552, 274}, {553, 275}, {554, 276}, {555, 277}, {556, 278}, {557, 279},
+    {558, 280}, {559, 281}, {560, 282}, {561, 283}, {562, 284}, {0, 0}};
+static const ItemCodePair g_Bidi8[] = {
+    {2048, 0}, {1, 22}, {3, 57}, {5, 20}, {6, 26}, {7, 24}, {512, 56}, {268, 88}, {66, 86},
+    {8, 4}, {9, 8}, {11, 12}, {271, 89}, {269, 87}, {12, 6}, {13, 10}, {14, 61}, {28, 81},
+    {31, 82}, {37, 80}, {43, 78}, {82, 71}, {70, 16}, {88, 14}, {514, 59}, {20, 79}, {27, 83},
+    {517, 63}, {93, 65}, {542, 105}, {544, 107}, {545, 109}, {518, 74}, {2049, 1}, {449, 2},
+    {0, 0}};
+static const ItemCodePair g_Bidi9[] = {
+    {2048, 0}, {1, 1}, {2, 3}, {257, 6}, {258, 5}, {260, 2}, {262, 13}, {263, 4}, {264, 9},
+    {265, 10}, {266, 11}, {267, 12}, {268, 14}, {269, 15}, {270, 16}, {271, 20}, {513, 18},
+    {515, 19}, {272, 8}, {3, 21}, {264, 22}, {279, 23}, {263, 4}, {274, 24}, {517, 25},
+    {280, 26}, {281, 27}, {282, 28}, {283, 29}, {284, 30}, {285, 31}, {286, 32}, {287, 33},
+    {288, 34}, {294, 7}, {292, 6}, {293, 17}, {297, 39}, {291, 40}, {298, 41}, {276, 36},
+    {275, 37}, {259, 38}, {302, 43}, {519, 44}, {299, 42}, {520, 45}, {1025, 100}, {1026, 101},
+    {1027, 102}, {1028, 103}, {1029, 104}, {1030, 105}, {1031, 106}, {1032, 107}, {1033, 108},
+    {1034, 109}, {1035, 110}, {1036, 111}, {1037, 112}, {1038, 113}, {1039, 114}, {1040, 115},
+    {0, 0}};
+static const ItemCodePair g_BidiModel1[] = {{10111, 3}, {10112, 4}, {10113, 5}, {10138, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel2[] = {{10143, 3}, {10144, 4}, {10145, 5}, {10170, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel3[] = {{10175, 3}, {10176, 4}, {10177, 5}, {10202, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel4[] = {{10207, 3}, {10208, 4}, {10209, 5}, {10234, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel5[] = {{10239, 3}, {10240, 4}, {10241, 5}, {10242, 6}, {10266, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel6[] = {{1, 3}, {3, 4}, {2, 5}, {4, 1}, {0, 0}};
+
+static const ItemCodePair* const g_BidiLists[] = {g_Bidi1, g_Bidi2, g_Bidi3, g_Bidi4, g_Bidi5,
+                                                   g_Bidi6, g_Bidi7, g_Bidi8, g_Bidi9};
+static const ItemCodePair* const g_BidiModelLists[] = {g_BidiModel1, g_BidiModel2, g_BidiModel3,
+                                                        g_BidiModel4, g_BidiModel5, g_BidiModel6};
+
+const ItemCodePair* TblGetBidiCodeList(int n) { return n >= 1 && n <= 9 ? g_BidiLists[n - 1] : NULL; }
+const ItemCodePair* TblGetBidiCodeModelList(int n) { return n >= 1 && n <= 6 ? g_BidiModelLists[n - 1] : NULL; }
+const ItemCodePair* TblGetBidiCodeList1(void) { return g_Bidi1; }
+const ItemCodePair* TblGetBidiCodeList2(void) { return g_Bidi2; }
+const ItemCodePair* TblGetBidiCodeList3(void) { return g_Bidi3; }
+const ItemCodePair* TblGetBidiCodeList4(void) { return g_Bidi4; }
+const ItemCodePair* TblGetBidiCodeList5(void) { return g_Bidi5; }
+const ItemCodePair* TblGetBidiCodeList6(void) { return g_Bidi6; }
+const ItemCodePair* TblGetBidiCodeList7(void) { return g_Bidi7; }
+const ItemCodePair* TblGetBidiCodeList8(void) { return g_Bidi8; }
+const ItemCodePair* TblGetBidiCodeList9(void) { return g_Bidi9; }
+const ItemCodePair* TblGetBidiCodeModelList1(void) { return g_BidiModel1; }
+const ItemCodePair* TblGetBidiCodeModelList2(void) { return g_BidiModel2; }
+const ItemCodePair* TblGetBidiCodeModelList3(void) { return g_BidiModel3; }
+const ItemCodePair* TblGetBidiCodeModelList4(void) { return g_BidiModel4; }
+const ItemCodePair* TblGetBidiCodeModelList5(void) { return g_BidiModel5; }
+const ItemCodePair* TblGetBidiCodeModelList6(void) { return g_BidiModel6; }
+
+// ---- automatic paper groups -----------------------------------------------------------------------
+
+// 1027 separates the group used with A4/Letter automatic paper from the other one.
+static const UINT32 g_AutoPaperGroups[] = {8, 12, 3, 1027, 267, 268, 66, 270, 271, 269, 0};
+const UINT32* TblGetAutoPaperGroups(void) { return g_AutoPaperGroups; }
+
+BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper)
+{
+    INT32 automatic = ItemGetAutoOutputPaper(ctx);
+    const UINT32* p = g_AutoPaperGroups;
+    if (automatic != DMPAPER_A4 && automatic != DMPAPER_LETTER) {
+        while (*p && *p != 1027) p++;
+        if (!*p) return FALSE;
+        p++;
+    }
+    for (; *p && *p != 1027; p++)
+        if (*p == paper) return TRUE;
+    return FALSE;
+}
+
+// ---- item placement, indexed value lists ---------------------------------------------------------
+
+static const ItemPlacementRow g_ItemControls[] = {
+    {13, 1002, 2007}, {54, 1002, 2064}, {53, 1002, 2066}, {8, 1002, 2017}, {46, 1002, 2053},
+    {209, 1002, 2041}, {65, 1042, 2071}, {64, 1042, 2073}, {128, 1038, 2633}, {129, 1038, 2635},
+    {37, 1001, 2001}, {0, 0, 0},
+};
+static_assert(sizeof g_ItemControls / sizeof g_ItemControls[0] == TBL_ITEM_CONTROL_COUNT + 1, "11 rows");
+const ItemPlacementRow* TblGetItemControlTable(void) { return g_ItemControls; }
+INT32 TblGetItemControlCount(void) { return TBL_ITEM_CONTROL_COUNT; }
+
+const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId)
+{
+    for (const ItemPlacementRow* r = g_ItemControls; r->itemId; r++)
+        if (r->itemId == itemId) return r;
+    return NULL;
+}
+
+// Values of the indexed lists, built from their runs.
+struct IndexedValues { UINT32 v[320]; UINT32 start[TBL_INDEXED_LIST_COUNT]; UINT32 count[TBL_INDEXED_LIST_COUNT]; };
+static constexpr IndexedValues BuildIndexedValues()
+{
+    // {list, first, last}: a list may have several runs.
+    const UINT32 runs[][3] = {
+        {0, 1, 1}, {0, 17, 17}, {0, 20, 20},
+        {1, 2, 3}, {1, 18, 19}, {1, 21, 22},
+        {2, 10004, 10009},
+        {3, 1, 5},
+        {4, 1, 5},
+        {5, 10001, 10011}, {5, 10354, 10355},
+        {6, 10014, 10045},
+        {7, 10046, 10109}, {7, 10290, 10353},
+        {8, 10111, 10174},
+        {9, 18, 19},
+        {10, 21, 22},
+        {11, 17, 17},
+        {12, 20, 20},
+    };
+    IndexedValues d = {};
+    UINT32 k = 0;
+    for (UINT32 list = 0; list < TBL_INDEXED_LIST_COUNT; list++) {
+        d.start[list] = k;
+        for (const auto& r : runs)
+            if (r[0] == list)
+                for (UINT32 x = r[1]; x <= r[2]; x++) d.v[k++] = x;
+        d.count[list] = k - d.start[list];
+    }
+    return d;
+}
+static constexpr IndexedValues g_IndexedValues = BuildIndexedValues();
+static const IndexedValueList g_IndexedLists[TBL_INDEXED_LIST_COUNT + 1] = {
+#define L(n) {0xFFFF, g_IndexedValues.count[n], g_IndexedValues.v + g_IndexedValues.start[n]}
+    L(0), L(1), L(2), L(3), L(4), L(5), L(6), L(7), L(8), L(9), L(10), L(11), L(12),
+#undef L
+    {0, 0, NULL},
+};
+static_assert(g_IndexedValues.count[7] == 128 && g_IndexedValues.count[5] == 13, "indexed list sizes");
+
+const IndexedValueList* TblGetIndexedValueList(UINT32 index)
+{
+    return index < TBL_INDEXED_LIST_COUNT ? &g_IndexedLists[index] : NULL;
+}
+
+BOOL TblIsValueInIndexedList(UINT32 index, UINT32 value)
+{
+    const IndexedValueList* l = TblGetIndexedValueList(index);
+    if (!l) return FALSE;
+    for (UINT32 i = 0; i < l->count; i++)
+        if (l->values[i] == value) return TRUE;
+    return FALSE;
+}
+
+BOOL TblSubDialogMarksChanged(UINT16 pageId) { return pageId != 1020 && pageId != 1025; }
+
+// ---- bidi option decoder helper, default device code ---------------------------------------------
+
+void ItemSet1StepOptionNum(UINT16 itemId, UINT32 deviceCode, INT32* state, DriverContext* ctx)
+{
+    if (itemId != 10023 || !state) return;
+    if ((deviceCode == 105 || deviceCode == 30) && *state == 0) {
+        ItemSetStoredValueById(ctx, 10110, 1, NULL);
+        *state = 1;
+    } else if (deviceCode == 106 && (*state == 0 || *state == 1)) {
+        ItemSetStoredValueById(ctx, 10110, 2, NULL);
+        *state = 2;
+    }
+}
+
+const char* TblGetDefaultCodeText(BOOL driverTypeSet)
+{
+    return driverTypeSet ? "3b51c4e90a6f2d" : "3b52c4e90a6f2d";
+}
+
+BOOL ItemSetDefaultOther(DriverContext* ctx)
+{
+    ItemDescriptor* d = ItemFindById(ctx, 10274);
+    if (!d) return FALSE;
+    UINT size = ITEM_SIZE(d->sizeType);
+    char buf[256];
+    if (size == 0 || size > sizeof buf) return FALSE;
+    memset(buf, 0, size);
+    const char* text = TblGetDefaultCodeText(ItemGetStoredValueById(ctx, 242, NULL) != 0);
+    size_t n = strlen(text);
+    memcpy(buf, text, n < size ? n : size - 1);
+    return ItemSetStoredValueById(ctx, 10274, (LONG_PTR)buf, NULL) != 0;
+}
+
+void UtilEmptyHook(LONG_PTR value, DriverContext* ctx) {}
+
+INT32 CtxGetModuleComputedValue(DriverContext* ctx, UINT16 id)
+{
+    if (id >= 1292 && id <= 1307) return PgQualityComputedValue(ctx, id);
+    if (id >= 1404 && id <= 1419) return PgPrintTypeComputedValue(ctx, id);
+    return 0;
+}
+
+// ---- control texts and labels ---------------------------------------------------------------------
+
+static const ControlTextRow g_ControlTexts[] = {
+    {2937, 13137, 7447, 7451, 0}, {2937, 13138, 7446, 7450, 0},
+    {2937, 13139, 7445, 7449, 0}, {2937, 13140, 7448, 7452, 0},
+    {0, 0, 0, 0, 0},
+};
+const ControlTextRow* TblGetControlTextTable(void) { return g_ControlTexts; }
+
+static const ControlTextRow* FindControlText(const ControlRow* control, UINT16 value)
+{
+    if (!control) return NULL;
+    for (const ControlTextRow* r = g_ControlTexts; r->value; r++)
+        if (r->controlId == control->controlId && r->value == value) return r;
+    return NULL;
+}
+
+UINT16 TblGetControlTextId(const ControlRow* control, UINT16 value)
+{
+    const ControlTextRow* r = FindControlText(control, value);
+    if (!r) return 0;
+    if ((control->state & CONTROL_STATE_GREY_MASK) && r->greyedTextId) return r->greyedTextId;
+    return r->textId;
+}
+
+UINT16 TblGetControlTipId(const ControlRow* control, UINT16 value)
+{
+    const ControlTextRow* r = FindControlText(control, value);
+    return r ? r->tipId : 0;
+}
+
+static const ControlLabelRow g_ControlLabels[] = {
+    {2037, CONTROL_LABEL_FIXED}, {2038, CONTROL_LABEL_FIXED}, {2079, CONTROL_LABEL_FIXED},
+    {2080, CONTROL_LABEL_FIXED}, {2096, CONTROL_LABEL_FIXED}, {2097, CONTROL_LABEL_FIXED},
+    {2114, CONTROL_LABEL_FIXED}, {2115, CONTROL_LABEL_FIXED}, {2714, CONTROL_LABEL_FIXED},
+    {2715, CONTROL_LABEL_FIXED}, {2002, CONTROL_LABEL_FIXED}, {2922, CONTROL_LABEL_FIXED},
+    {2923, CONTROL_LABEL_FIXED}, {3114, CONTROL_LABEL_FIXED}, {3115, CONTROL_LABEL_FIXED},
+    {2003, 13187}, {2140, 13191}, {2143, 13189}, {2144, 13190}, {2502, 13192}, {2503, 13193},
+    {2792, 13194}, {2802, 13195}, {2803, 13196},
+    {0, 0},
+};
+const ControlLabelRow* TblGetControlLabelTable(void) { return g_ControlLabels; }
+
+void CtxSetControlLabelId(DriverContext* ctx, const ControlRow* control)
+{
+    if (!ctx || !ctx->work) return;
+    ctx->work->pendingLabelId = 0;
+    if (!control) return;
+    for (const ControlLabelRow* r = g_ControlLabels; r->controlId; r++)
+        if (r->controlId == control->controlId) {
+            ctx->work->pendingLabelId = r->label;
+            return;
+        }
+}
+
+void CtxClearControlLabelId(DriverContext* ctx)
+{
+    if (ctx && ctx->work) ctx->work->pendingLabelId = 0;
+}
+
+// ---- feature modules --------------------------------------------------------------------------------
+
+const FeatureModuleRow* TblGetFeatureModules(INT32* count) { return PgGetFeatureModuleTable(count); }
+
+// ---- build switches -----------------------------------------------------------------------------------
+
+BOOL TblTestFeatureBit(UINT n) { return n < 32 && ((TBL_FEATURE_BITMAP >> n) & 1); }
+
+INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
+{
+    if (n == 7 && TblTestFeatureBit(7)) return SrvSyncFromServerMirvex(ctx);
+    return 0;
+}
+
+BOOL TblHasFeatureBit15(void) { return TblTestFeatureBit(15); }
+BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored) { return n <= 5; }
+BOOL TblIsBuildSwitchOn(UINT n) { return n == 1; }
+UINT32 TblGetBuildFlags(void) { return TBL_BUILD_FLAGS; }
+INT32 TblGetBuildFlag(void) { return 0; }
+BOOL TblSetUnlessCodeOneSwitch(void) { return TRUE; }
+INT32 TblSwitchOff(void) { return 0; }
+INT32 TblSwitchOn(void) { return 1; }

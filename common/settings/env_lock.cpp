@@ -1,0 +1,148 @@
+// The process-wide locks: the two critical sections that guard the context caches, and the
+// machine-wide named mutex that every driver instance of every process waits on (without
+// time-out) around description loading, settings files and install work.
+#include "env.h"
+#include "util.h"
+
+static CRITICAL_SECTION g_cacheLock[2];
+static volatile LONG g_cacheLockReady[2];
+// Serialises the lazy creation of a cache lock whose creation at attach failed: 0 = free.
+static volatile LONG g_cacheLockCreating;
+static HANDLE volatile g_globalMutex;
+
+void EnvInitLocks(void)
+{
+    CtxCacheReset();
+    for (int i = 0; i < 2; i++)
+        g_cacheLockReady[i] = InitializeCriticalSectionAndSpinCount(&g_cacheLock[i], ENV_CACHE_LOCK_SPIN) ? 1 : 0;
+    g_globalMutex = NULL;
+}
+
+void EnvTermLocks(void)
+{
+    for (int i = 0; i < 2; i++)
+        if (g_cacheLockReady[i] == 1) {
+            DeleteCriticalSection(&g_cacheLock[i]);
+            g_cacheLockReady[i] = 0;
+        }
+    HANDLE h = (HANDLE)InterlockedExchangePointer((PVOID volatile*)&g_globalMutex, NULL);
+    if (h) CloseHandle(h);
+}
+
+void EnvEnterCacheLock(int lock)
+{
+    if (lock != 1 && lock != 2) return;
+    int i = lock - 1;
+    if (g_cacheLockReady[i] == 0) {
+        // Two threads may both find the lock missing: only one of them creates it.
+        while (InterlockedCompareExchange(&g_cacheLockCreating, 1, 0) != 0) Sleep(0);
+        if (g_cacheLockReady[i] == 0)
+            g_cacheLockReady[i] = InitializeCriticalSectionAndSpinCount(&g_cacheLock[i], ENV_CACHE_LOCK_SPIN) ? 1 : 0;
+        InterlockedExchange(&g_cacheLockCreating, 0);
+    }
+    if (g_cacheLockReady[i] == 1) EnterCriticalSection(&g_cacheLock[i]);
+}
+
+void EnvLeaveCacheLock(int lock)
+{
+    if (lock != 1 && lock != 2) return;
+    if (g_cacheLockReady[lock - 1] == 1) LeaveCriticalSection(&g_cacheLock[lock - 1]);
+}
+
+// Everyone may wait on and release the mutex; administrators and the system have full
+// access. Nobody else may change its security.
+static PSECURITY_DESCRIPTOR BuildMutexSecurity(void)
+{
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID everyone = NULL, admins = NULL, system = NULL;
+    PACL acl = NULL;
+    PSECURITY_DESCRIPTOR sd = NULL;
+    BOOL ok = FALSE;
+    do {
+        if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) break;
+        if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                      &admins))
+            break;
+        if (!AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system)) break;
+        DWORD aceBase = sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
+        DWORD size = sizeof(ACL) + 3 * aceBase + GetLengthSid(everyone) + GetLengthSid(admins) + GetLengthSid(system);
+        acl = (PACL)LocalAlloc(LPTR, size);
+        if (!acl || !InitializeAcl(acl, size, ACL_REVISION)) break;
+        if (!AddAccessAllowedAce(acl, ACL_REVISION, SYNCHRONIZE | MUTEX_MODIFY_STATE, everyone)) break;
+        if (!AddAccessAllowedAce(acl, ACL_REVISION, MUTEX_ALL_ACCESS, admins)) break;
+        if (!AddAccessAllowedAce(acl, ACL_REVISION, MUTEX_ALL_ACCESS, system)) break;
+        sd = (PSECURITY_DESCRIPTOR)LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
+        if (!sd || !InitializeSecurityDescriptor(sd, SECURITY_DESCRIPTOR_REVISION)) break;
+        if (!SetSecurityDescriptorDacl(sd, TRUE, acl, FALSE)) break;
+        ok = TRUE;
+    } while (0);
+    if (everyone) FreeSid(everyone);
+    if (admins) FreeSid(admins);
+    if (system) FreeSid(system);
+    if (ok) return sd;
+    if (sd) LocalFree(sd);
+    if (acl) LocalFree(acl);
+    return NULL;
+}
+
+static void FreeMutexSecurity(PSECURITY_DESCRIPTOR sd)
+{
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = NULL;
+    if (GetSecurityDescriptorDacl(sd, &present, &acl, &defaulted) && present && acl) LocalFree(acl);
+    LocalFree(sd);
+}
+
+HANDLE EnvCreateGlobalMutex(void)
+{
+    PSECURITY_DESCRIPTOR sd = BuildMutexSecurity();
+    if (!sd) return NULL;
+    SECURITY_ATTRIBUTES sa;
+    sa.nLength = sizeof sa;
+    sa.lpSecurityDescriptor = sd;
+    sa.bInheritHandle = FALSE;
+    HANDLE h = CreateMutexW(&sa, FALSE, ENV_GLOBAL_MUTEX_NAME);
+    // A mutex created by another user's process cannot be opened with full access: ask for
+    // the two rights the lock needs.
+    if (!h && GetLastError() == ERROR_ACCESS_DENIED)
+        h = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ENV_GLOBAL_MUTEX_NAME);
+    FreeMutexSecurity(sd);
+    return h;
+}
+
+// The mutex handle, opened on first use. Threads that race on the first use each open a
+// handle; the first one published is kept and the others are closed.
+static HANDLE GlobalMutexHandle(void)
+{
+    HANDLE h = g_globalMutex;
+    if (h) return h;
+    HANDLE mine = EnvCreateGlobalMutex();
+    if (!mine) return NULL;
+    HANDLE prev = (HANDLE)InterlockedCompareExchangePointer((PVOID volatile*)&g_globalMutex, mine, NULL);
+    if (prev) {
+        CloseHandle(mine);
+        return prev;
+    }
+    return mine;
+}
+
+static BOOL BypassesMutex(DriverContext* ctx)
+{
+    return ctx && ctx->work && ctx->work->useGlobalMutex == 0;
+}
+
+void EnvLockGlobalMutex(DriverContext* ctx)
+{
+    if (BypassesMutex(ctx)) return;
+    HANDLE h = GlobalMutexHandle();
+    // An abandoned mutex counts as taken.
+    if (h) WaitForSingleObject(h, INFINITE);
+}
+
+void EnvUnlockGlobalMutex(DriverContext* ctx)
+{
+    if (BypassesMutex(ctx)) return;
+    HANDLE h = g_globalMutex;
+    if (h) ReleaseMutex(h);
+}

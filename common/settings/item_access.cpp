@@ -1,0 +1,471 @@
+// Items beyond plain values: strings with their ANSI conversion, display units and custom-size
+// limits, the change-flag word, the printer font lists, and the derived items and predicates
+// that many callers share.
+#include "items.h"
+#include "context_internal.h"
+#include "static_tables.h"
+#include "ui_services.h"
+#include "storage_services.h"
+
+// ---- strings ----------------------------------------------------------------------------------------
+
+static BOOL IsNarrowText(UINT type) { return type == ITEM_T_TEXT7 || type == ITEM_T_TEXT; }
+static BOOL IsWideText(UINT type) { return type == ITEM_T_WTEXT8 || type == ITEM_T_WTEXT; }
+
+UINT ItemStringCapacity(const ItemDescriptor* d)
+{
+    return d ? ITEM_SIZE(d->sizeType) + 1 : 0;
+}
+
+static UINT WideLength(LPCWSTR s, UINT max)
+{
+    UINT n = 0;
+    while (n < max && s[n]) n++;
+    return n;
+}
+
+BYTE* ItemGetString(DriverContext* ctx, const ItemDescriptor* d, LPWSTR buf)
+{
+    if (!d || !buf) return NULL;
+    BYTE* p = ItemValuePtr(ctx, d);
+    if (!p) return NULL;
+    UINT type = ITEM_TYPE(d->sizeType);
+    UINT size = ITEM_SIZE(d->sizeType);
+    buf[0] = 0;
+    if (IsNarrowText(type)) {
+        UINT n = 0;
+        while (n < size && p[n]) n++;
+        int w = n ? MultiByteToWideChar(CP_ACP, 0, (LPCSTR)p, (int)n, buf, (int)size) : 0;
+        buf[w > 0 ? w : 0] = 0;
+    } else if (IsWideText(type)) {
+        UINT chars = size / 2;
+        UINT n = 0;
+        for (; n < chars; n++) {
+            WCHAR c = VbGetU16(p + 2 * n);
+            if (!c) break;
+            buf[n] = c;
+        }
+        buf[n] = 0;
+    } else {
+        static const WCHAR wrong[] = TEXT("wrong");
+        memcpy(buf, wrong, sizeof wrong);
+    }
+    return p;
+}
+
+BYTE* ItemSetString(DriverContext* ctx, ItemDescriptor* d, LPCWSTR text)
+{
+    if (!d || !text) return NULL;
+    if (!ItemWriteStoredValue(ctx, d, 0)) return NULL;
+    BYTE* p = ItemValuePtr(ctx, d);
+    if (!p) return NULL;
+    UINT type = ITEM_TYPE(d->sizeType);
+    UINT size = ITEM_SIZE(d->sizeType);
+    if (size == 0) return p;
+    if (IsNarrowText(type)) {
+        // Convert the whole text, then keep what fits before the terminator without
+        // splitting a double-byte character.
+        CHAR narrow[4 * CTX_SCRATCH_CHARS];
+        UINT len = WideLength(text, CTX_SCRATCH_CHARS);
+        int n = len ? WideCharToMultiByte(CP_ACP, 0, text, (int)len, narrow, sizeof narrow, NULL, NULL) : 0;
+        UINT keep = 0;
+        while (keep < (UINT)(n > 0 ? n : 0)) {
+            UINT step = IsDBCSLeadByteEx(CP_ACP, (BYTE)narrow[keep]) ? 2 : 1;
+            if (keep + step > size - 1) break;
+            keep += step;
+        }
+        memcpy(p, narrow, keep);
+        p[keep] = 0;
+    } else if (IsWideText(type)) {
+        UINT chars = size / 2;
+        if (chars == 0) return p;
+        UINT n = WideLength(text, chars - 1);
+        for (UINT i = 0; i < n; i++) VbPutU16(p + 2 * i, text[i]);
+        VbPutU16(p + 2 * n, 0);
+    }
+    return p;
+}
+
+static ItemDescriptor* ItemOfControlId(DriverContext* ctx, UINT16 controlId)
+{
+    ControlRow* c = CtxFindControlByItem(ctx, NULL, controlId);
+    if (!c) return NULL;
+    return c->item ? c->item : ItemFindBySymbolCode(ctx, c->symbolId);
+}
+
+BYTE* ItemGetStringViaControl(DriverContext* ctx, UINT16 controlId, LPWSTR buf)
+{
+    return ItemGetString(ctx, ItemOfControlId(ctx, controlId), buf);
+}
+
+BYTE* ItemSetStringViaControl(DriverContext* ctx, UINT16 controlId, LPCWSTR text)
+{
+    return ItemSetString(ctx, ItemOfControlId(ctx, controlId), text);
+}
+
+// ---- units ----------------------------------------------------------------------------------------------
+
+UINT32 UnitDotsToTenthMm(UINT32 n, UINT32 r)
+{
+    if (!r) return 0;
+    return (n / r) * 254 + ((n % r) * 254) / r;
+}
+
+UINT32 UnitDotsToHundredthInch(UINT32 n, UINT32 r)
+{
+    UINT32 perHundredth = r / 100;
+    return perHundredth ? n / perHundredth : 0;   // below 100 dpi no dot is 0.01 inch wide
+}
+
+UINT32 UnitTenthMmToDots(UINT32 m, UINT32 r) { return r * (m / 254) + (r * (m % 254)) / 254; }
+UINT32 UnitHundredthInchToDots(UINT32 i, UINT32 r) { return i * (r / 100); }
+
+UINT32 UnitRescale(UINT32 a, UINT32 p, UINT32 q)
+{
+    if (!p || !q) return 0;
+    return q * (a / p) + (q * (a % p)) / p;
+}
+
+static UINT32 ToUnit(UINT kind, UINT32 dots) { return kind == 1 ? UnitDotsToTenthMm(dots, 1200) : UnitDotsToHundredthInch(dots, 1200); }
+static UINT32 FromUnit(UINT kind, UINT32 v) { return kind == 1 ? UnitTenthMmToDots(v, 1200) : UnitHundredthInchToDots(v, 1200); }
+
+UINT32 ItemDisplayUnitsToDots(UINT kind, UINT32 v, UINT32 res)
+{
+    if (kind != 1 && kind != 2) return 0;
+    UINT32 n = FromUnit(kind, v);
+    while (n > 0 && (ToUnit(kind, n) > v || (n & 1))) n--;
+    return UnitRescale(n, 1200, res);
+}
+
+UINT32 ItemDotsToDisplayUnits(UINT kind, UINT32 n, UINT32 res)
+{
+    if (kind != 1 && kind != 2) return 0;
+    UINT32 t = UnitRescale(n, res, 1200);
+    UINT32 i = ToUnit(kind, t);
+    while (FromUnit(kind, i) < t) i++;
+    return i;
+}
+
+BOOL ItemIsUnitMillimetre(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_DSP_UNIT, NULL) == 0; }
+
+static UINT UnitKind(DriverContext* ctx) { return ItemIsUnitMillimetre(ctx) ? 1 : 2; }
+
+LONG ItemGetInDisplayUnits(DriverContext* ctx, UINT16 id, LONG value)
+{
+    if (id) value = (LONG)ItemGetOptionValueById(ctx, id, NULL);
+    if (value < 0) return 0;
+    return (LONG)ItemDotsToDisplayUnits(UnitKind(ctx), (UINT32)value, 1200);
+}
+
+LONG ItemSetFromDisplayUnits(DriverContext* ctx, UINT16 id, LONG displayValue)
+{
+    if (displayValue < 0) return 0;
+    LONG dots = (LONG)ItemDisplayUnitsToDots(UnitKind(ctx), (UINT32)displayValue, 1200);
+    if (id) ItemSetOptionValueById(ctx, id, dots, NULL);
+    return dots;
+}
+
+BOOL ItemGetCustomSizeLimits(DriverContext* ctx, UINT16 id, LONG* minimum, LONG* maximum)
+{
+    int minSlot, maxSlot;
+    if (id == ITEM_FREE_SIZE_WIDTH) minSlot = MI_CUSTOM_WIDTH_MIN, maxSlot = MI_CUSTOM_WIDTH_MAX;
+    else if (id == ITEM_FREE_SIZE_LENGTH) minSlot = MI_CUSTOM_LENGTH_MIN, maxSlot = MI_CUSTOM_LENGTH_MAX;
+    else return FALSE;
+    LONG modelMin = (LONG)MiGetNumber(ctx, minSlot), modelMax = (LONG)MiGetNumber(ctx, maxSlot);
+    LONG hi = ItemGetInDisplayUnits(ctx, 0, modelMax);
+    if (ItemSetFromDisplayUnits(ctx, 0, hi) > modelMax) hi--;
+    LONG lo = ItemGetInDisplayUnits(ctx, 0, modelMin);
+    if (ItemSetFromDisplayUnits(ctx, 0, lo) < modelMin) lo++;
+    if (minimum) *minimum = lo;
+    if (maximum) *maximum = hi;
+    return TRUE;
+}
+
+// ---- change flags and the setting-file result -----------------------------------------------------------
+
+UINT32 CtxAddChangeFlags(DriverContext* ctx, UINT32 bits)
+{
+    if (!ctx || !ctx->work || CtxIsTemplate(ctx)) return 0;
+    UINT32* w = &ctx->work->changeFlags;
+    if (bits == 0) *w = 0;
+    else {
+        if (bits & 0xFFFF) *w &= ~0xFFFFu;
+        *w |= bits;
+    }
+    return *w;
+}
+
+UINT32 CtxGetChangeFlags(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->changeFlags : 0; }
+
+void CtxClearChangeFlags(DriverContext* ctx, UINT32 bits)
+{
+    if (!ctx || !ctx->work || CtxIsTemplate(ctx)) return;
+    ctx->work->changeFlags &= ~bits;
+    if (bits & 0xF0000000u)
+        for (int i = 0; i < CTX_HISTORY_DEPTH; i++) ctx->work->historyChangeMasks[i] &= ~(bits & 0xF0000000u);
+}
+
+void CtxSetFileLoadError(DriverContext* ctx, INT32 code)
+{
+    if (ctx && ctx->work && !CtxIsTemplate(ctx)) ctx->work->fileLoadError = code;
+}
+
+INT32 CtxGetFileLoadError(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->fileLoadError : 0; }
+
+// ---- fonts ------------------------------------------------------------------------------------------------
+
+INT32 DmGetPrinterFontCount(DriverContext* ctx)
+{
+    return (INT32)(ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT_NUM, NULL) +
+                   ItemGetStoredValueById(ctx, ITEM_OPTION_FONT_NUM, NULL));
+}
+
+LPCWSTR DmGetPrinterFontName(DriverContext* ctx, INT32 index)
+{
+    static const WCHAR empty[1] = {0};
+    INT32 devices = (INT32)ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT_NUM, NULL);
+    INT32 options = (INT32)ItemGetStoredValueById(ctx, ITEM_OPTION_FONT_NUM, NULL);
+    const BYTE* list;
+    if (index < 0) return empty;
+    if (index < devices) list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT, NULL);
+    else if (index - devices < options) {
+        list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_OPTION_FONT, NULL);
+        index -= devices;
+    } else return empty;
+    if (!list) return empty;
+    return (LPCWSTR)(list + (SIZE_T)index * PRINTER_FONT_ROW_BYTES + 2 * sizeof(WCHAR));
+}
+
+// The table values holds is the only reference to it (the applied copy and the history keep
+// their own copies), so a replaced table is freed at once.
+BOOL DmReplaceFontTable(DriverContext* ctx, INT32 count, void* table)
+{
+    if (!ctx || !ctx->values || !ctx->work || CtxIsTemplate(ctx)) return FALSE;
+    if (!table) {
+        // Reloading the default tables is the font loader's work.
+        return FALSE;
+    }
+    if (!ctx->work->undoFontTableCount)
+        ctx->work->undoFontTableCount = (INT32)ItemGetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, NULL);
+    BYTE* slot = ItemListSlot(ctx->values, ITEM_FONT_TABLE);
+    void* old = VbGetPtr(slot);
+    if (old && old != table) UtilFreeGlobal(old);
+    ItemSetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, count, NULL);
+    VbPutPtr(slot, table);
+    return TRUE;
+}
+
+// A row's face name (32 characters, terminated when shorter) equals the given name.
+static BOOL FaceNameEquals(const BYTE* row, LPCWSTR face)
+{
+    for (UINT k = 0; k < 32; k++) {
+        WCHAR c = VbGetU16(row + 2 * k);
+        if (c != face[k]) return FALSE;
+        if (!c) return TRUE;
+    }
+    return face[32] == 0;
+}
+
+LPCWSTR DmLookupFontSubstitute(DriverContext* ctx, LPCWSTR faceName)
+{
+    INT32 count = (INT32)ItemGetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, NULL);
+    const BYTE* table = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_FONT_TABLE, NULL);
+    if (faceName && table)
+        for (INT32 i = 0; i < count; i++) {
+            const BYTE* row = table + (SIZE_T)i * FONT_TABLE_ROW_BYTES;
+            if (FaceNameEquals(row, faceName)) return (LPCWSTR)(row + 64);
+        }
+    return DmGetPrinterFontName(ctx, 0);
+}
+
+LPWSTR UtilGetDefaultFontName(DriverContext* ctx, LPWSTR buf)
+{
+    static const WCHAR japanese[] = u"ＭＳ Ｐゴシック";
+    static const WCHAR western[] = TEXT("Arial");
+    if (!buf) return NULL;
+    if (LocIsJapaneseUi(ctx)) memcpy(buf, japanese, sizeof japanese);
+    else memcpy(buf, western, sizeof western);
+    return buf;
+}
+
+// ---- derived items and predicates -----------------------------------------------------------------------
+
+static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
+
+BOOL ItemNeedsFitToAutoPaper(DriverContext* ctx)
+{
+    if (!(Get(ctx, ITEM_FRONT_FUNC) & 0x8)) return FALSE;
+    if (!Get(ctx, ITEM_EXT_OUTPUT_2A4_FIT)) return FALSE;
+    LONG_PTR out = Get(ctx, ITEM_OUT_PAPER_SIZE);
+    if (out < 1024 || out > 1028) return FALSE;
+    LONG_PTR method = Get(ctx, ITEM_PRN_METHOD);
+    if (method == 5 || method == 7) return FALSE;
+    if (Get(ctx, ITEM_FUNC_SELECT_SCALE) && Get(ctx, ITEM_SCALE_TYPE) != 2) return FALSE;
+    LONG_PTR paper = Get(ctx, ITEM_DM_PAPER_SIZE);
+    if (ItemGetAutoOutputPaper(ctx) == paper) return FALSE;
+    return TblIsPaperInAutoGroup(ctx, (UINT32)paper);
+}
+
+BOOL ItemIsLetterPaperRegion(DriverContext* ctx)
+{
+    BOOL r = Get(ctx, ITEM_DRIVER_TYPE) != 0 && Get(ctx, ITEM_LOCALE_ID) != 0;
+    return Get(ctx, ITEM_HIDDEN_FUNC16) == 1 ? !r : r;
+}
+
+INT32 ItemGetAutoOutputPaper(DriverContext* ctx)
+{
+    INT64 sizeClass = 0;
+    CtxBroadcastEvent(ctx, CTX_EVENT_PAPER_SIZE_CLASS, &sizeClass);
+    BOOL small = sizeClass == 1;
+    if (ItemIsLetterPaperRegion(ctx)) return small ? DMPAPER_LETTER : DMPAPER_TABLOID;
+    return small ? DMPAPER_A4 : DMPAPER_A3;
+}
+
+INT32 ItemGetOutputPaperSize(DriverContext* ctx)
+{
+    INT32 out = (INT32)Get(ctx, ITEM_OUT_PAPER_SIZE);
+    if (out == 1024) return ItemNeedsFitToAutoPaper(ctx) ? ItemGetAutoOutputPaper(ctx) : (INT32)Get(ctx, ITEM_DM_PAPER_SIZE);
+    if (out >= 1025 && out <= 1028) return ItemGetAutoOutputPaper(ctx);
+    return out;
+}
+
+static BOOL TextFilled(DriverContext* ctx, UINT16 id)
+{
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    const BYTE* p = ItemValuePtr(ctx, d);
+    if (!p || ITEM_SIZE(d->sizeType) == 0) return FALSE;
+    return IsWideText(ITEM_TYPE(d->sizeType)) ? (ITEM_SIZE(d->sizeType) >= 2 && VbGetU16(p) != 0) : p[0] != 0;
+}
+
+INT32 ItemGetAuthFieldsFilled(DriverContext* ctx, UINT32 mask)
+{
+    if (!Get(ctx, 10354)) return 0;
+    INT32 sum = 0;
+    if ((mask & 1) && TextFilled(ctx, 1112)) sum += 1;
+    if ((mask & 2) && TextFilled(ctx, 1113)) sum += 2;
+    if ((mask & 4) && Get(ctx, 10355) && TextFilled(ctx, 1114)) sum += 4;
+    return sum;
+}
+
+void ItemSetAuthCharsets(DriverContext* ctx, UINT32 mask)
+{
+    if (mask & 1) ItemSetAcpCharset(ctx, 613);
+    if (mask & 2) ItemSetAcpCharset(ctx, 614);
+}
+
+UINT32 ItemAcpCharsetCode(void)
+{
+    static const UINT16 table[][2] = {
+        {SHIFTJIS_CHARSET, 1}, {ANSI_CHARSET, 2},  {EASTEUROPE_CHARSET, 3}, {GREEK_CHARSET, 4},
+        {RUSSIAN_CHARSET, 5},  {TURKISH_CHARSET, 6}, {BALTIC_CHARSET, 7},  {GB2312_CHARSET, 8},
+        {CHINESEBIG5_CHARSET, 9}, {HEBREW_CHARSET, 10}, {ARABIC_CHARSET, 11}, {THAI_CHARSET, 12},
+        {JOHAB_CHARSET, 13}, {HANGUL_CHARSET, 13},
+    };
+    CHARSETINFO csi;
+    memset(&csi, 0, sizeof csi);
+    if (!TranslateCharsetInfo((DWORD*)(UINT_PTR)GetACP(), &csi, TCI_SRCCODEPAGE)) return 0;
+    for (const auto& row : table)
+        if (row[0] == csi.ciCharset) return row[1];
+    return 0;
+}
+
+BOOL ItemSetAcpCharset(DriverContext* ctx, UINT16 id) { return ItemSetStoredValueById(ctx, id, ItemAcpCharsetCode(), NULL); }
+
+BOOL ItemIsTextCharAllowed(WCHAR c, int kind)
+{
+    // Feature bit 2 of this build lets the filter pass the whole Latin-1 range.
+    const WCHAR bound = TblTestFeatureBit(2) ? 255 : 127;
+    if (kind == 1) return c == 8 || (c >= 32 && c <= bound && c != '"');
+    if (kind == 2) return c == 8 || (c >= 32 && c <= bound);
+    return FALSE;
+}
+
+BOOL ItemAnyLockBitSet(DriverContext* ctx)
+{
+    for (UINT16 id = 10418; id <= 10433; id++)
+        if (Get(ctx, id)) return TRUE;
+    return FALSE;
+}
+
+LONG_PTR ItemGetLockInfo(DriverContext* ctx) { return Get(ctx, ITEM_LOCK_INFO); }
+BOOL ItemIsDefaultLocked(DriverContext* ctx) { return Get(ctx, 10418) != 0; }
+BOOL ItemIsTrayLocked(DriverContext* ctx) { return Get(ctx, 10419) != 0; }
+BOOL ItemIsMediaLocked(DriverContext* ctx) { return Get(ctx, 10420) != 0; }
+BOOL ItemIsNupKindLocked(DriverContext* ctx) { return Get(ctx, 10421) != 0; }
+BOOL ItemIsNupKindAllLocked(DriverContext* ctx) { return Get(ctx, 10422) != 0; }
+BOOL ItemIsDuplexLocked(DriverContext* ctx) { return Get(ctx, 10423) != 0; }
+BOOL ItemIsPrintTypeLocked(DriverContext* ctx) { return Get(ctx, 10424) != 0; }
+BOOL ItemIsResolutionLocked(DriverContext* ctx) { return Get(ctx, 10425) != 0; }
+BOOL ItemIsColorLocked(DriverContext* ctx) { return Get(ctx, 10426) != 0; }
+
+BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx)
+{
+    LONG_PTR id = Get(ctx, ITEM_LANGUAGE_ID);
+    return id >= 2 && id <= 15;
+}
+
+LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id)
+{
+    return id >= 1462 && id <= 1493 ? Get(ctx, id) : 0;
+}
+
+BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx)
+{
+    return ItemSetStoredValueById(ctx, id, deviceCode == 1 ? 0 : value, NULL);
+}
+
+// ---- model INI and print notification ------------------------------------------------------------------
+
+BOOL ItemDriverIdLoad(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return FALSE;
+    LPCWSTR ini = LocGetModelIniPath(ctx);
+    LONG_PTR id = 0;
+    if (ini && ini[0] && ini[1] == ':') {
+        LPCWSTR section = LocGetDriverName(ctx);
+        if (section && section[0]) id = (LONG_PTR)(INT)GetPrivateProfileIntW(section, TEXT("DriverID"), 0, ini);
+    }
+    return ItemSetStoredValueById(ctx, 684, id, NULL);
+}
+
+typedef DWORD (*PrintNotificationCapabilityFn)(LPCSTR printerName, DWORD* flags);
+typedef DWORD (*PrintNotificationValueFn)(DWORD* flags);
+
+void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags)
+{
+    if (!ctx) return;
+    BOOL ok = FALSE;
+    DWORD caps = 0, value = 0;
+    WCHAR* path = (WCHAR*)UtilAllocZero(MAX_PATH * sizeof(WCHAR));
+    HMODULE module = NULL;
+    if (path) {
+        UINT n = GetSystemDirectoryW(path, MAX_PATH);
+        static const WCHAR name[] = TEXT("\\ZIRADev.dll");
+        if (n && n + sizeof name / sizeof name[0] <= MAX_PATH) {
+            memcpy(path + n, name, sizeof name);
+            module = LoadLibraryW(path);
+        }
+    }
+    PrintNotificationCapabilityFn capability =
+        module ? (PrintNotificationCapabilityFn)(void*)GetProcAddress(module, "VHGetPrintNotificationCapability") : NULL;
+    PrintNotificationValueFn valueFn =
+        module ? (PrintNotificationValueFn)(void*)GetProcAddress(module, "VHGetPrintNotificationValue") : NULL;
+    if (capability && valueFn) {
+        CHAR printer[MAX_PATH];
+        UtilWideToAnsi(printer, CtxGetPrinterName(ctx), MAX_PATH);
+        ok = capability(printer, &caps) == 0;
+    }
+    if (ok) {
+        ItemSetStoredValueById(ctx, 562, caps & 1, NULL);
+        ItemSetStoredValueById(ctx, 563, (caps >> 1) & 1, NULL);
+        if (!(flags & 1) && valueFn(&value) == 0) {
+            ItemSetStoredValueById(ctx, 530, value & 1, NULL);
+            ItemSetStoredValueById(ctx, 531, (value >> 1) & 1, NULL);
+        }
+    } else {
+        ItemSetStoredValueById(ctx, 562, 0, NULL);
+        ItemSetStoredValueById(ctx, 563, 0, NULL);
+    }
+    if (module) FreeLibrary(module);
+    UtilFreeGlobal(path);
+}

@@ -1,0 +1,132 @@
+// Settings items: lookup by id and symbol, typed reads and writes of the current, applied and
+// lock-default copies, value maps, strings, display texts and units, change flags, printer
+// font lists and the derived items and predicates that many callers share.
+#pragma once
+#include "context.h"
+
+// Item ids used by name in the settings library.
+enum {
+    ITEM_DM_ORIENTATION = 7, ITEM_DM_PAPER_SIZE = 8, ITEM_DM_COPIES = 12, ITEM_DM_COLOR = 15,
+    ITEM_OUT_PAPER_SIZE = 46, ITEM_FUNC_SELECT_SCALE = 55, ITEM_SCALE_TYPE = 87, ITEM_SCALE_H = 89,
+    ITEM_SCALE_V = 90, ITEM_NUP_TYPE = 92, ITEM_DUPLEX_TYPE = 94, ITEM_PUNCH_TYPE = 120,
+    ITEM_STAPLE_TYPE = 121, ITEM_LANGUAGE_ID = 169, ITEM_DSP_UNIT = 171, ITEM_LOCALE_ID = 172,
+    ITEM_PRN_METHOD = 209, ITEM_DRIVER_TYPE = 242, ITEM_FRONT_FUNC = 348, ITEM_HIDDEN_FUNC16 = 365,
+    ITEM_EXT_OUTPUT_2A4_FIT = 383, ITEM_FREE_SIZE_WIDTH = 916, ITEM_FREE_SIZE_LENGTH = 917,
+    ITEM_FONT_TABLE_NUM = 10004, ITEM_FONT_TABLE = 10005, ITEM_DEVICE_FONT_NUM = 10006,
+    ITEM_DEVICE_FONT = 10007, ITEM_OPTION_FONT_NUM = 10008, ITEM_OPTION_FONT = 10009,
+    ITEM_INST_OPTION_FONT_NUM = 10010, ITEM_INST_OPTION_FONT = 10011,
+    ITEM_LOCK_DEFAULT = 10418, ITEM_LOCK_COLOR = 10426, ITEM_LOCK_INFO = 10386,
+};
+
+// Rows of the font lists.
+enum { FONT_TABLE_ROW_BYTES = 128, PRINTER_FONT_ROW_BYTES = 68 };
+
+// Type codes the string functions know beside ITEM_T_TEXT and ITEM_T_WTEXT.
+enum { ITEM_T_TEXT7 = 7, ITEM_T_WTEXT8 = 8 };
+
+VPLX_BEGIN_DECLS
+// ---- lookup ---------------------------------------------------------------------------------
+// NULL for the context means the template.
+ItemDescriptor* ItemFindById(DriverContext* ctx, UINT16 id);
+ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId);
+BYTE* ItemValuePtr(DriverContext* ctx, const ItemDescriptor* d);
+BYTE* ItemAppliedValuePtr(DriverContext* ctx, const ItemDescriptor* d);
+BYTE* ItemDefaultValuePtr(DriverContext* ctx, const ItemDescriptor* d);
+// Address of a value in any block (NULL when the block's section-base word is not the fixed one).
+BYTE* ItemBlockValuePtr(SettingsValueBlock* block, const ItemDescriptor* d);
+BYTE* ItemListSlot(SettingsValueBlock* block, UINT16 id);
+BOOL ItemIsListId(UINT64 id);
+
+// ---- typed reads and writes ---------------------------------------------------------------
+LONG_PTR ItemReadBlockValue(SettingsValueBlock* block, const ItemDescriptor* d);
+BOOL ItemWriteBlockValue(SettingsValueBlock* block, const ItemDescriptor* d, LONG_PTR value);
+LONG_PTR ItemReadStoredValue(DriverContext* ctx, const ItemDescriptor* d);
+LONG_PTR ItemReadAppliedValue(DriverContext* ctx, const ItemDescriptor* d);
+LONG_PTR ItemReadLockDefaultValue(DriverContext* ctx, const ItemDescriptor* d);
+BOOL ItemWriteStoredValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value);
+BOOL ItemWriteAppliedValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value);
+LONG_PTR ItemGetStoredValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
+LONG_PTR ItemGetAppliedValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
+LONG_PTR ItemGetLockDefaultValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
+BOOL ItemSetStoredValueById(DriverContext* ctx, UINT16 id, LONG_PTR value, ItemDescriptor** out);
+BOOL ItemSetAppliedValueById(DriverContext* ctx, UINT16 id, LONG_PTR value, ItemDescriptor** out);
+
+// ---- value maps -------------------------------------------------------------------------------
+LONG_PTR ItemStoredToOptionValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored);
+LONG_PTR ItemOptionToStoredValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR option);
+BOOL ItemIsStoredValueListed(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored);
+LONG_PTR ItemGetOptionValue(DriverContext* ctx, const ItemDescriptor* d);
+LONG_PTR ItemGetOptionValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
+LONG_PTR ItemGetOptionValueBySymbol(DriverContext* ctx, UINT16 symbolId, ItemDescriptor** out);
+LONG_PTR ItemGetControlOptionValue(DriverContext* ctx, const ControlRow* control);
+BOOL ItemSetOptionValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR option);
+BOOL ItemSetOptionValueById(DriverContext* ctx, UINT16 id, LONG_PTR option, ItemDescriptor** out);
+BOOL ItemSetControlOptionValue(DriverContext* ctx, const ControlRow* control, LONG_PTR option);
+BOOL ItemSetOptionValueOrText(DriverContext* ctx, UINT16 id, LONG_PTR value);
+
+// ---- strings -----------------------------------------------------------------------------------
+BYTE* ItemGetString(DriverContext* ctx, const ItemDescriptor* d, LPWSTR buf);
+BYTE* ItemSetString(DriverContext* ctx, ItemDescriptor* d, LPCWSTR text);
+BYTE* ItemGetStringViaControl(DriverContext* ctx, UINT16 controlId, LPWSTR buf);
+BYTE* ItemSetStringViaControl(DriverContext* ctx, UINT16 controlId, LPCWSTR text);
+// Characters a buffer for ItemGetString must hold for the item (its size plus a terminator).
+UINT ItemStringCapacity(const ItemDescriptor* d);
+
+// ---- units ---------------------------------------------------------------------------------------
+BOOL ItemIsUnitMillimetre(DriverContext* ctx);
+LONG ItemGetInDisplayUnits(DriverContext* ctx, UINT16 id, LONG value);
+LONG ItemSetFromDisplayUnits(DriverContext* ctx, UINT16 id, LONG displayValue);
+UINT32 ItemDisplayUnitsToDots(UINT unitKind, UINT32 value, UINT32 resolution);
+UINT32 ItemDotsToDisplayUnits(UINT unitKind, UINT32 value, UINT32 resolution);
+BOOL ItemGetCustomSizeLimits(DriverContext* ctx, UINT16 id, LONG* minimum, LONG* maximum);
+// The unsigned conversions between dots and display units.
+UINT32 UnitDotsToTenthMm(UINT32 dots, UINT32 resolution);
+UINT32 UnitDotsToHundredthInch(UINT32 dots, UINT32 resolution);
+UINT32 UnitTenthMmToDots(UINT32 tenthMm, UINT32 resolution);
+UINT32 UnitHundredthInchToDots(UINT32 hundredthInch, UINT32 resolution);
+UINT32 UnitRescale(UINT32 value, UINT32 from, UINT32 to);
+
+// ---- change flags ----------------------------------------------------------------------------------
+UINT32 CtxAddChangeFlags(DriverContext* ctx, UINT32 bits);
+UINT32 CtxGetChangeFlags(DriverContext* ctx);
+void CtxClearChangeFlags(DriverContext* ctx, UINT32 bits);
+void CtxSetFileLoadError(DriverContext* ctx, INT32 code);
+INT32 CtxGetFileLoadError(DriverContext* ctx);
+
+// ---- fonts ---------------------------------------------------------------------------------------
+INT32 DmGetPrinterFontCount(DriverContext* ctx);
+LPCWSTR DmGetPrinterFontName(DriverContext* ctx, INT32 index);
+BOOL DmReplaceFontTable(DriverContext* ctx, INT32 count, void* table);
+LPCWSTR DmLookupFontSubstitute(DriverContext* ctx, LPCWSTR faceName);
+LPWSTR UtilGetDefaultFontName(DriverContext* ctx, LPWSTR buf);
+
+// ---- derived items and predicates ------------------------------------------------------------------
+BOOL ItemNeedsFitToAutoPaper(DriverContext* ctx);
+BOOL ItemIsLetterPaperRegion(DriverContext* ctx);
+INT32 ItemGetAutoOutputPaper(DriverContext* ctx);
+INT32 ItemGetOutputPaperSize(DriverContext* ctx);
+INT32 ItemGetAuthFieldsFilled(DriverContext* ctx, UINT32 mask);
+void ItemSetAuthCharsets(DriverContext* ctx, UINT32 mask);
+UINT32 ItemAcpCharsetCode(void);
+BOOL ItemSetAcpCharset(DriverContext* ctx, UINT16 id);
+BOOL ItemIsTextCharAllowed(WCHAR c, int kind);
+BOOL ItemAnyLockBitSet(DriverContext* ctx);
+LONG_PTR ItemGetLockInfo(DriverContext* ctx);
+BOOL ItemIsDefaultLocked(DriverContext* ctx);
+BOOL ItemIsTrayLocked(DriverContext* ctx);
+BOOL ItemIsMediaLocked(DriverContext* ctx);
+BOOL ItemIsNupKindLocked(DriverContext* ctx);
+BOOL ItemIsNupKindAllLocked(DriverContext* ctx);
+BOOL ItemIsDuplexLocked(DriverContext* ctx);
+BOOL ItemIsPrintTypeLocked(DriverContext* ctx);
+BOOL ItemIsResolutionLocked(DriverContext* ctx);
+BOOL ItemIsColorLocked(DriverContext* ctx);
+BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx);
+LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);
+BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx);
+// Item 684 vdmDriverID := "DriverID" of the driver's section in the model INI (0 when the
+// model INI path is not a full path).
+BOOL ItemDriverIdLoad(DriverContext* ctx);
+// Items 562/563 (and unless flags bit 0, 530/531) from the print-notification module.
+void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags);
+VPLX_END_DECLS

@@ -1,0 +1,26 @@
+// What the settings library uses of the settings pages: the table of the ten feature modules
+// whose copy every context keeps, and the module values and limits the library asks for.
+#pragma once
+#include "context.h"
+
+#define FEATURE_MODULE_COUNT 10
+enum {
+    FM_PRESETS = 0, FM_STAMPS = 1, FM_QUALITY = 2, FM_CUSTOM_SIZE = 3, FM_COVERS = 4,
+    FM_OPTIONS = 5, FM_FONTS = 6, FM_SUMMARY = 7, FM_LIMITS = 8, FM_PRINT_TYPE = 9,
+};
+
+VPLX_BEGIN_DECLS
+// The library's feature-module table (ten rows) and its count.
+const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count);
+// Installs the callbacks of one module row (the module's own code does this when it is
+// linked in; tests use it too). Returns FALSE for a row outside 0-9.
+BOOL PgRegisterFeatureModule(int row, FeatureQueryFn query, FeatureDialogFn dialog, FeatureEventFn event);
+// Clears every row's callbacks again.
+void PgResetFeatureModules(void);
+
+// Computed values of the quality module (1292-1307) and the print-type module (1404-1419).
+INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id);
+INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id);
+// Limits of a custom-size edit control in 1/1200 inch; FALSE when the control is none of them.
+BOOL PgSizeControlLimits(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
+VPLX_END_DECLS

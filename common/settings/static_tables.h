@@ -1,0 +1,184 @@
+// Constant data of the driver: the model record, the message table, the small per-model tables
+// that rules, pages and device queries consult, their lookups, the accessors of single private
+// devmode fields, and the fixed switches of this build.
+#pragma once
+#include "context.h"
+#include "ui_services.h"
+
+// ---- ModelInfo ------------------------------------------------------------------------------
+
+typedef union _ModelInfoSlot {
+    UINT64 number;
+    LPCWSTR text;
+    const void* pointer;
+} ModelInfoSlot;
+
+#define MODEL_INFO_SLOTS 65
+struct _ModelInfo {
+    ModelInfoSlot slot[MODEL_INFO_SLOTS];
+};
+static_assert(sizeof(ModelInfo) == 65 * 8, "ModelInfo: 65 slots of 64 bits");
+
+enum {
+    MI_SPEC_VERSION = 0, MI_DRIVER_VERSION = 1, MI_SETTINGS_INI = 2, MI_OUTPUT_LIBRARY = 3,
+    MI_DEFAULT_FIELDS = 4, MI_MAX_COPIES = 5, MI_ROTATION = 8, MI_DEFAULT_RESOLUTION = 9,
+    MI_DEF_ORIENTATION = 11, MI_DEF_PAPER_SIZE = 12, MI_DEF_PAPER_LENGTH = 13, MI_DEF_PAPER_WIDTH = 14,
+    MI_DEF_SCALE = 15, MI_DEF_COPIES = 16, MI_DEF_SOURCE = 17, MI_DEF_PRINT_QUALITY = 18, MI_DEF_COLOR = 19,
+    MI_DEF_DUPLEX = 20, MI_DEF_YRESOLUTION = 21, MI_DEF_TTOPTION = 22, MI_DEF_COLLATE = 23,
+    MI_DEF_FORM_NAME = 24, MI_SCALE_MIN = 29, MI_SCALE_MAX = 30, MI_COPIES_MIN = 31, MI_COPIES_MAX = 32,
+    MI_MODEL_TAG = 33, MI_DEVMODE_VERSION = 35, MI_MODEL_CODE = 36, MI_SUB_MODEL = 37,
+    MI_FALLBACK_RES_W = 38, MI_FALLBACK_RES_H = 39, MI_FALLBACK_LANGUAGE = 40, MI_FALLBACK_DSP_LANGUAGE = 41,
+    MI_FALLBACK_DSP_UNIT = 42, MI_FALLBACK_EXT_PRINT_AREA = 44, MI_CDC_VERSION = 47, MI_VPJL_VERSION = 48,
+    MI_DEFAULT_DRIVER_NAME = 49, MI_MODEL_INI = 51, MI_EXC_LIBRARY = 53, MI_STATUS_LIBRARY = 55,
+    MI_DRIVER_VERSION_TEXT = 57, MI_SETTING_FILE_VERSION = 58, MI_CUSTOM_WIDTH_MIN = 59,
+    MI_CUSTOM_WIDTH_MAX = 60, MI_CUSTOM_LENGTH_MIN = 61, MI_CUSTOM_LENGTH_MAX = 62, MI_INSTALLER_INI = 63,
+    MI_MODEL_TABLE = 64,
+};
+
+typedef struct _ModelTableRow {
+    LPCWSTR name;
+    UINT16 field1;
+    UINT16 field2;
+    UINT32 field3;
+    UINT32 variantBits;
+} ModelTableRow;
+
+typedef struct _ModelTable {
+    UINT64 count;
+    const ModelTableRow* rows;
+} ModelTable;
+
+// ---- messages -------------------------------------------------------------------------------
+
+typedef struct _MessageRow {
+    UINT16 messageId;
+    UINT16 stringId;
+    UINT32 reserved;
+    const char* name;
+    UINT64 reserved2;
+} MessageRow;
+static_assert(sizeof(MessageRow) == 24, "MessageRow");
+
+struct _MessageTable {
+    INT16 count;
+    const MessageRow* rows;
+};
+
+// ---- small tables -------------------------------------------------------------------------------
+
+typedef struct _CustomMediaRow { UINT16 n, stringId, quotItem, nameItem, charSetItem; } CustomMediaRow;
+typedef struct _CommandItemRow { UINT16 commandId, itemId; } CommandItemRow;
+typedef struct _OptionRulePair { UINT32 itemId, value; } OptionRulePair;
+typedef struct _OptionRuleRow {
+    UINT32 key;
+    OptionRulePair set[5];
+    const UINT32* alternatives;     // zero-ended
+    UINT32 flag1, flag2;
+} OptionRuleRow;
+static_assert(sizeof(OptionRuleRow) == 64, "OptionRuleRow: 64-byte rows");
+typedef struct _ItemCodePair { UINT32 itemId, code; } ItemCodePair;
+typedef struct _CustomSizeLimitRow {
+    UINT16 key1, key2, key3, reserved;
+    UINT32 maxLength, minLength, maxWidth, minWidth;
+    UINT32 maxLength2, minLength2, maxWidth2, minWidth2;
+} CustomSizeLimitRow;
+static_assert(sizeof(CustomSizeLimitRow) == 40, "CustomSizeLimitRow: 40-byte rows");
+typedef struct _IndexSubstitutionRow { UINT16 listIndex, replacementIndex, conditionItem; } IndexSubstitutionRow;
+typedef struct _DriverCustomSizeLimits { UINT32 nameMask; const CustomSizeLimitRow* table; } DriverCustomSizeLimits;
+typedef struct _FinisherRow { UINT16 optionItem, code1, code2; } FinisherRow;
+static_assert(sizeof(FinisherRow) == 6, "FinisherRow: 6-byte rows");
+#define FINISHER_NO_CODE 0xFFFF
+typedef struct _NupRow { UINT32 index, pagesPerSheet; } NupRow;
+typedef struct _ItemPlacementRow { UINT16 itemId, pageId, controlId; } ItemPlacementRow;
+typedef struct _IndexedValueList { UINT16 marker; UINT32 count; const UINT32* values; } IndexedValueList;
+typedef struct _ControlTextRow { UINT16 controlId, value, textId, greyedTextId, tipId; } ControlTextRow;
+static_assert(sizeof(ControlTextRow) == 10, "ControlTextRow: 10-byte rows");
+typedef struct _ControlLabelRow { UINT16 controlId, label; } ControlLabelRow;
+#define CONTROL_LABEL_FIXED 0xFFFF
+
+#define TBL_INDEXED_LIST_COUNT 13
+#define TBL_ITEM_CONTROL_COUNT 11
+
+VPLX_BEGIN_DECLS
+// ---- the template's tables ----------------------------------------------------------------------
+const ModelInfo* TblGetModelInfo(void);
+const MessageTable* TblGetMessageTable(void);
+// Reads of a context's (or, for NULL, the template's) ModelInfo.
+UINT32 MiGetNumber(DriverContext* ctx, int slot);
+LPCWSTR MiGetText(DriverContext* ctx, int slot);
+
+// ---- name lookups -------------------------------------------------------------------------------
+LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId);
+INT32 CtxMessageCount(DriverContext* ctx);
+const MessageRow* CtxGetMessageRow(DriverContext* ctx, INT32 index);
+const MessageRow* CtxFindMessageById(DriverContext* ctx, UINT16 messageId);
+const MessageRow* CtxFindMessageByName(DriverContext* ctx, const char* name);
+const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId);
+
+// ---- getters ------------------------------------------------------------------------------------
+const CustomMediaRow* TblGetCustomMediaTable(void);
+const CommandItemRow* TblGetCommandItemMap(void);
+const ResolutionRow* TblGetResolutionTable(void);
+const OptionRuleRow* TblGetOptionRuleTable(UINT32 ignoredModelCode);
+const ItemCodePair* TblGetOptionCodeMap(void);
+const CustomSizeLimitRow* TblGetCustomSizeLimits(void);
+const IndexSubstitutionRow* TblGetIndexSubstitutions(void);
+const DriverCustomSizeLimits* TblGetDriverCustomSizeLimits(void);
+const FinisherRow* TblGetFinisherTable(void);
+const FinisherRow* TblFindInstalledFinisher(DriverContext* ctx);
+BOOL TblIsFinisherCode(UINT16 code, char kind);
+const NupRow* TblGetNupTable(INT32* count);
+BOOL TblIsListedOptionCode(UINT32 code);
+const ItemCodePair* TblGetBidiCodeList(int n);        // 1-9
+const ItemCodePair* TblGetBidiCodeModelList(int n);   // 1-6
+const ItemCodePair* TblGetBidiCodeList1(void);
+const ItemCodePair* TblGetBidiCodeList2(void);
+const ItemCodePair* TblGetBidiCodeList3(void);
+const ItemCodePair* TblGetBidiCodeList4(void);
+const ItemCodePair* TblGetBidiCodeList5(void);
+const ItemCodePair* TblGetBidiCodeList6(void);
+const ItemCodePair* TblGetBidiCodeList7(void);
+const ItemCodePair* TblGetBidiCodeList8(void);
+const ItemCodePair* TblGetBidiCodeList9(void);
+const ItemCodePair* TblGetBidiCodeModelList1(void);
+const ItemCodePair* TblGetBidiCodeModelList2(void);
+const ItemCodePair* TblGetBidiCodeModelList3(void);
+const ItemCodePair* TblGetBidiCodeModelList4(void);
+const ItemCodePair* TblGetBidiCodeModelList5(void);
+const ItemCodePair* TblGetBidiCodeModelList6(void);
+const UINT32* TblGetAutoPaperGroups(void);
+const ItemPlacementRow* TblGetItemControlTable(void);
+INT32 TblGetItemControlCount(void);
+const ControlTextRow* TblGetControlTextTable(void);
+const ControlLabelRow* TblGetControlLabelTable(void);
+const FeatureModuleRow* TblGetFeatureModules(INT32* count);
+const char* TblGetDefaultCodeText(BOOL driverTypeSet);
+
+// ---- further operations ---------------------------------------------------------------------------
+BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper);
+BOOL TblIsValueInIndexedList(UINT32 index, UINT32 value);
+const IndexedValueList* TblGetIndexedValueList(UINT32 index);
+BOOL TblSubDialogMarksChanged(UINT16 pageId);
+void ItemSet1StepOptionNum(UINT16 itemId, UINT32 deviceCode, INT32* state, DriverContext* ctx);
+BOOL ItemSetDefaultOther(DriverContext* ctx);
+void UtilEmptyHook(LONG_PTR value, DriverContext* ctx);
+INT32 CtxGetModuleComputedValue(DriverContext* ctx, UINT16 id);
+UINT16 TblGetControlTextId(const ControlRow* control, UINT16 value);
+UINT16 TblGetControlTipId(const ControlRow* control, UINT16 value);
+void CtxSetControlLabelId(DriverContext* ctx, const ControlRow* control);
+void CtxClearControlLabelId(DriverContext* ctx);
+
+// ---- build switches -----------------------------------------------------------------------------
+#define TBL_FEATURE_BITMAP 0xD94u
+#define TBL_BUILD_FLAGS 2u
+BOOL TblTestFeatureBit(UINT n);
+INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);
+BOOL TblHasFeatureBit15(void);
+BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
+BOOL TblIsBuildSwitchOn(UINT n);
+UINT32 TblGetBuildFlags(void);
+INT32 TblGetBuildFlag(void);
+BOOL TblSetUnlessCodeOneSwitch(void);
+INT32 TblSwitchOff(void);
+INT32 TblSwitchOn(void);
+VPLX_END_DECLS

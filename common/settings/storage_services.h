@@ -1,0 +1,32 @@
+// What the settings library uses of settings storage: the printer's names and the paths the
+// work record keeps, the display language, the items kept as printer data, the font list
+// buffers, preset snapshots and the install-time directives.
+#pragma once
+#include "context.h"
+
+VPLX_BEGIN_DECLS
+// ---- directories, paths and names -------------------------------------------------------------
+UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored);
+LPWSTR LocGetModelIniPath(DriverContext* ctx);
+LPWSTR LocGetVplxIniPath(DriverContext* ctx);
+LPWSTR LocGetPrinterName(DriverContext* ctx);
+LPWSTR LocGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
+void LocQualifyPrinterName(HANDLE printer, LPWSTR name, UINT capacity);
+LPWSTR LocGetDriverName(DriverContext* ctx);
+void LocInitLanguageCode(DriverContext* ctx);
+LPCWSTR UsetGetLanguageSection(DriverContext* ctx);
+BOOL LocIsJapaneseUi(DriverContext* ctx);
+
+// ---- printer data ---------------------------------------------------------------------------------
+// Loads the items kept as printer data into the context's values; items that are missing keep
+// their values. Returns 1.
+INT32 PrnDataLoadDeviceState(DriverContext* ctx);
+INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClass, UINT32 flags);
+INT32 PrnDataFreeListItems(DriverContext* ctx);
+BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d);
+
+// ---- presets, install-time directives ---------------------------------------------------------------
+INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation);
+BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
+BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value);
+VPLX_END_DECLS

@@ -1,0 +1,91 @@
+// What the settings library uses of the property-sheet user interface: the page and control
+// records whose copies every context carries, resource strings of the language library, the
+// generic page handler, the install flag and the device-capability resolution lookups.
+#pragma once
+#include "context.h"
+
+// One dialog control of a page.
+struct _ControlRow {
+    UINT16 symbolId;
+    UINT16 controlId;           // dialog control id
+    UINT16 controlType;
+    UINT16 homeId;
+    UINT16 helpContextId;
+    UINT16 tipStringId;
+    UINT16 messageStringId;
+    UINT16 linkedControlId;
+    UINT16 changeKind;
+    FeatureNode* node;          // run time
+    ItemDescriptor* item;       // run time
+    void* savedWindowProc;      // run time
+    void* extra;
+    UINT32 flags;
+    UINT32 state;               // bits 0-1 hidden/disabled, bits 2-3 grey/hide
+    HWND window;                // run time
+    UINT32 runtimeMarks;
+    UINT16 lockMessageId;
+    UINT16 lockItemId;
+};
+
+// One property page or dialog.
+struct _PageRow {
+    UINT16 pageId;              // dialog template id
+    UINT16 symbolId;
+    UINT32 flags;
+    const char* name;           // "VPD_IDD_..."
+    UINT64 helpContextId;
+    ControlRow* controls;
+    UINT16 controlCount;
+    HWND window;                // run time
+    INT32 openModally;          // run time
+};
+
+struct _PageTable {
+    INT16 count;
+    PageRow* rows;
+};
+
+#define CONTROL_STATE_GREY_MASK 0xCu
+#define CONTROL_STATE_GREY_SHIFT 2
+
+// Provider of resource strings: fills buf (capacity in characters) with string id of the
+// context's language library; returns the length, 0 when the string is missing.
+typedef INT32 (*ResStringProvider)(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity);
+// Generic page handler offered every page message before the feature modules.
+typedef INT32 (*DlgPageHandler)(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
+                                WPARAM wParam, LPARAM lParam);
+
+typedef struct _ResolutionRow {
+    UINT16 id;
+    UINT16 xdpi;
+    UINT16 ydpi;
+} ResolutionRow;
+
+VPLX_BEGIN_DECLS
+// The static page table that contexts copy (installed by the user-interface pages; empty
+// until then). Returns the previous table.
+const PageTable* UiSetStaticPageTable(const PageTable* table);
+const PageTable* UiGetStaticPageTable(void);
+
+// Resource strings. ResLoadString empties the buffer and fills it from the provider; without a
+// provider (no language library) the buffer stays empty. Returns the length.
+ResStringProvider ResSetStringProvider(ResStringProvider provider);
+INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate);
+void ResFreeModules(DriverContext* ctx);
+LPWSTR ResUseDecimalComma(LPWSTR text);
+
+// The generic page handler (the dialog engine installs it); 0 = not handled.
+DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);
+INT32 DlgSetInitialPageTexts(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
+                             WPARAM wParam, LPARAM lParam);
+void DlgPropagateValueChange(DriverContext* ctx, UINT16 changeKind);
+
+// The process-wide install flag of the user-interface library.
+BOOL UiInstallInProgress(void);
+
+// Device capabilities: the static resolution table.
+const ResolutionRow* CapsFindResolutionRow(UINT16 id);
+UINT16 CapsResolutionIdByDpi(UINT dpi);
+UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId);
+BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx);
+VPLX_END_DECLS

@@ -1,0 +1,127 @@
+// Generic helpers of the settings library: zero-filled global memory, ANSI and UTF-16
+// text, paths in the Windows, system, driver, data and per-user directories, small file
+// operations, copying files out of the driver directory, file-name splitting, INI files
+// and the security of the driver's shared data directory. None of them keeps state.
+//
+// Paths are UTF-16 texts in buffers whose size is given in characters. A joined path that
+// does not fit its buffer is returned as an empty string, never cut short.
+#pragma once
+#include <windows.h>
+
+typedef struct _DriverContext DriverContext;
+struct _PRINTER_INFO_2W;
+struct _DRIVER_INFO_3W;
+
+VPLX_BEGIN_DECLS
+
+// --- memory and text ---------------------------------------------------------------------
+// A zero-filled block of global memory, or NULL; freed with UtilFreeGlobal.
+LPVOID UtilAllocZero(DWORD bytes);
+void UtilFreeGlobal(LPVOID block);
+// ANSI (active code page) to UTF-16 into at most `capacity` characters (0 or less: the
+// text's length + 1), always terminated at position capacity - 1.
+LPWSTR UtilAnsiToWide(LPWSTR out, LPCSTR ansi, int capacity);
+// UTF-16 to ANSI into `capacity` bytes (0 or less: the character count + 1): the buffer is
+// zero-filled and the text cut at a character boundary so that it always ends with a
+// terminator inside the buffer.
+LPSTR UtilWideToAnsi(LPSTR out, LPCWSTR wide, int capacity);
+
+// --- directories and paths -----------------------------------------------------------------
+// Join helpers: (buffer, size in characters, name, ...) give directory + "\" + name; a
+// result that does not fit is an empty string; a NULL buffer or name or a size of 0 leaves
+// the buffer untouched. Each returns the buffer.
+int PathGetSystemWindowsDir(LPWSTR buf, int size);
+LPWSTR PathJoinDataDir(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx);
+LPWSTR PathJoinDataDirFromInfo(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
+LPWSTR PathJoinWindowsDir(LPWSTR buf, int size, LPCWSTR name);
+LPWSTR PathJoinSystemDir(LPWSTR buf, int size, LPCWSTR name);
+// Driver directory (the folder of the driver file, with its backslash) + name; without
+// driver information the buffer is left as it was.
+LPWSTR PathJoinDriverDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
+LPWSTR PathJoinDriverDirFromInfo(LPWSTR buf, int size, LPCWSTR name, HANDLE printer, struct _DRIVER_INFO_3W* info);
+// A path that starts with "..\" groups, resolved against the system directory; empty when
+// it cannot be.
+LPWSTR PathResolveSystemRelative(LPWSTR buf, int size, LPCWSTR path);
+LPWSTR PathJoinUserDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
+// Expands a leading %SYSTEMDRIVE% or %SYSTEMROOT% in place; non-zero when the path is usable
+// (it has a drive letter, or the expansion gave a path).
+int PathExpandSystemVars(LPWSTR path, int size, DriverContext* ctx);
+LPWSTR PathExpandSystemDrive(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
+LPWSTR PathExpandSystemRoot(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
+
+// --- file operations --------------------------------------------------------------------------
+int PathFileExists(LPCWSTR path);
+// Resets the attributes and deletes the file; 1 when the file was deleted.
+int PathDeleteFile(LPCWSTR path);
+int PathDeleteMatching(LPCWSTR pattern);
+int PathCopyFile(LPCWSTR source, LPCWSTR target, BOOL failIfExists);
+int PathClearReadOnly(LPCWSTR path);
+// Mode 0: 1 when the two last-write times are equal; mode 1: 1 when the second file is as
+// new as the first or newer; 0 when either cannot be opened.
+int PathCompareFileTimes(LPCWSTR first, LPCWSTR second, int mode);
+int PathCreateDir(LPCWSTR path);
+// Bytes read, or -1 when the read fails.
+int PathReadFile(HANDLE file, LPVOID buffer, DWORD bytes);
+
+// --- copying out of the driver directory ------------------------------------------------------
+// Mode 1 installs a missing target; other modes refresh a target that is not current (the
+// old target is replaced only once the new copy is complete).
+int PathSyncToSystemDir(LPCWSTR targetName, LPCWSTR sourceName, int mode, DriverContext* ctx);
+int PathSyncFromDriverDirCmp(LPCWSTR targetPath, LPCWSTR sourceName, int mode, DriverContext* ctx, int compareMode);
+int PathSyncFromDriverDir(LPCWSTR targetPath, LPCWSTR sourceName, int mode, DriverContext* ctx);
+int PathSyncFile(LPCWSTR targetPath, LPCWSTR sourcePath, int mode);
+
+// --- file names ------------------------------------------------------------------------
+// The text after the last '\' (the whole path when there is none); NULL for NULL.
+LPCWSTR PathGetBaseName(LPCWSTR path);
+// The extension within the base name (the text after its last '.') and its length; without
+// a '.', the start of the base name and 0; for an empty base name, the path itself and 0.
+LPCWSTR PathGetExt(LPCWSTR path, int* length);
+// The base name and the number of its characters before the first '.'; for an empty base
+// name, the path itself and 0.
+LPCWSTR PathGetStem(LPCWSTR path, int* length);
+// TRUE when the stem is not empty and the extension has 1 to 3 characters.
+BOOL PathHasShortExt(LPCWSTR path);
+int PathCheckShortExt(LPCWSTR path);
+// Copies the file name into `out` (MAX_PATH characters) with the extension of its base name
+// replaced by `ext`; a base name without '.' gets '.' and `ext` appended. 0 for a NULL
+// argument, an empty name or a result that does not fit, else 1.
+int PathReplaceExt(LPWSTR out, LPCWSTR fileName, LPCWSTR ext);
+// PathReplaceExt with the extension of quality setting files.
+int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName);
+// Path of the user's own copy of a settings file: in the per-user directory on a Terminal
+// Server (outside install work), else in the data directory, with the extension "vsr".
+int PathBuildUserCopyName(LPWSTR out, LPCWSTR filePath, int size, DriverContext* ctx);
+
+// --- INI section names ----------------------------------------------------------------------
+// Replaces every '[' and ']' of the name by ',' in place (a bracket cannot be part of a
+// section name in an INI file); returns the name, NULL for NULL.
+LPWSTR IniSanitizeSectionName(LPWSTR name);
+// The key name shared by the install code for a finished batch install.
+LPCWSTR IniGetBatchInstallDoneKey(void);
+
+// --- INI files (the section name sanitised before every call) ---------------------------------
+UINT IniGetInt(LPCWSTR section, LPCWSTR key, INT def, LPCWSTR file);
+DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD size, LPCWSTR file);
+// Writes and flushes the file to disk; the result of the write.
+BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+// Writes like IniWriteString and gives the file back its last-write time. Mode 0 always
+// writes, mode 1 only when the time could be read, other modes never.
+BOOL IniWriteStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file, int mode);
+
+// --- tree removal and security ----------------------------------------------------------------
+// Empties the directory (not following links); 1 when its enumeration could start.
+int PathDeleteTree(LPCWSTR directory);
+int PathRemoveDefaultDataDir(LPVOID ignored);
+int SecSecureDataDir(DriverContext* ctx);
+int SecSecureDataDirByHandle(HANDLE printer);
+// Flags: 1 = the path alone, 2 = also subdirectories, 4 = walk into subdirectories.
+int SecApplyEveryoneDacl(LPCWSTR path, DWORD flags);
+int SecApplyAdminOwner(LPCWSTR path, DWORD flags);
+int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info);
+PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void);
+void SecFreeDacl(PSECURITY_DESCRIPTOR sd);
+PSECURITY_DESCRIPTOR SecBuildAdminOwner(void);
+void SecFreeAdminOwner(PSECURITY_DESCRIPTOR sd);
+
+VPLX_END_DECLS

@@ -1,0 +1,131 @@
+// vplxctx: opens a driver context for a printer of the machine root and prints settings
+// items by their key names (or all of them), with their place in the value block, their
+// value and, for items with a value map, the option code and its value name.
+#include <windows.h>
+#include <winspool.h>
+#include <vplxplat.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "settings/context.h"
+#include "settings/items.h"
+#include "settings/tables/item_catalogue.h"
+#include "settings/tables/name_tables.h"
+
+static std::string Narrow(LPCWSTR s)
+{
+    std::string out;
+    for (; s && *s; s++) out += (*s >= 0x20 && *s < 0x7F) ? (char)*s : '?';
+    return out;
+}
+
+static std::u16string Wide(const char* s)
+{
+    std::u16string out;
+    for (; s && *s; s++) out += (char16_t)(unsigned char)*s;
+    return out;
+}
+
+static void PrintItem(DriverContext* ctx, ItemDescriptor* d)
+{
+    UINT type = ITEM_TYPE(d->sizeType), section = ITEM_SECTION(d->sizeType), size = ITEM_SIZE(d->sizeType);
+    const char* name = d->aux && d->aux->itemName ? NULL : "-";
+    printf("%5u %-36s sec %u +%-5u size %-4u type %-2u ", (UINT)d->id, name ? name : Narrow(d->aux->itemName).c_str(),
+           section, (UINT)d->offset, size, type);
+    if (!ctx->values) {
+        puts("(no values in a bare context)");
+        return;
+    }
+    if (ItemIsListId(d->id)) {
+        printf("list %p\n", (void*)ItemReadStoredValue(ctx, d));
+        return;
+    }
+    if (type == ITEM_T_TEXT || type == ITEM_T_WTEXT || type == 7 || type == 8) {
+        std::vector<WCHAR> buf(ItemStringCapacity(d) + 1);
+        if (ItemGetString(ctx, d, buf.data())) printf("\"%s\"\n", Narrow(buf.data()).c_str());
+        else puts("(no value)");
+        return;
+    }
+    if ((type >= 1 && type <= 6) || (type >= 16 && type <= 47)) {
+        LONG_PTR v = ItemReadStoredValue(ctx, d);
+        printf("%lld", (long long)v);
+        if (d->aux && d->aux->valueMap) {
+            LONG_PTR option = ItemStoredToOptionValue(ctx, d, v);
+            const ValueNameRow* vn = CtxFindValueSymbol((UINT16)d->id, (UINT16)option);
+            printf("  option %lld%s%s", (long long)option, vn ? " " : "", vn ? vn->name : "");
+        }
+        putchar('\n');
+        return;
+    }
+    printf("block of %u bytes\n", size);
+}
+
+static void Usage()
+{
+    puts("usage: vplxctx --printer NAME [--mode N] [--all | KEY...]\n"
+         "  opens a driver context for the printer in the machine root ($VPLX_ROOT) and prints\n"
+         "  the items named by their key names (\"dmPaperSize\", \"vdmPresetNo\", ...) or, with\n"
+         "  --all, every item. --mode gives the creation mode (0 full, 4 bare).");
+}
+
+int main(int argc, char** argv)
+{
+    std::u16string printerName;
+    int mode = 0;
+    bool all = false;
+    std::vector<std::string> keys;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--printer") && i + 1 < argc) printerName = Wide(argv[++i]);
+        else if (!strcmp(argv[i], "--mode") && i + 1 < argc) mode = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--all")) all = true;
+        else if (argv[i][0] == '-') {
+            Usage();
+            return 2;
+        } else keys.push_back(argv[i]);
+    }
+    if (printerName.empty() || (!all && keys.empty()) || mode < 0 || mode > 255) {
+        Usage();
+        return 2;
+    }
+    HANDLE printer = NULL;
+    if (!OpenPrinterW(printerName.data(), &printer, NULL)) {
+        fprintf(stderr, "vplxctx: no printer \"%s\" in the machine root %s (error %u)\n",
+                Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), GetLastError());
+        return 1;
+    }
+    DriverContext* ctx = CtxCreate(printer, printer, NULL, (UINT16)mode, CTX_KIND_UI, 0, NULL, NULL);
+    if (!ctx && mode < CTX_MODE_BARE) {
+        fprintf(stderr, "vplxctx: no model description could be bound for \"%s\"; showing a bare context "
+                        "(mode 4) without values\n", Narrow(printerName.c_str()).c_str());
+        ctx = CtxCreate(printer, printer, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+    }
+    if (!ctx) {
+        fprintf(stderr, "vplxctx: cannot create a driver context\n");
+        ClosePrinter(printer);
+        return 1;
+    }
+    printf("printer %s, driver %s, language %s, mode %d\n", Narrow(ctx->work->printerName).c_str(),
+           Narrow(ctx->work->driverName).c_str(), Narrow(ctx->work->languageCode).c_str(), ctx->work->mode);
+    int rc = 0;
+    if (all) {
+        for (INT i = 0; i < ctx->items->count; i++) PrintItem(ctx, &ctx->items->rows[i]);
+    }
+    for (const std::string& k : keys) {
+        std::u16string w = Wide(k.c_str());
+        const StaticItemRow* row = TblFindStaticItemByItemName(w.c_str());
+        const SymbolRow* sym = row ? NULL : CtxFindSymbolByName(k.c_str());
+        UINT16 id = row ? (UINT16)row->id : sym ? sym->itemId : 0;
+        ItemDescriptor* d = id ? ItemFindById(ctx, id) : NULL;
+        if (!d) {
+            fprintf(stderr, "vplxctx: no item named \"%s\"\n", k.c_str());
+            rc = 1;
+            continue;
+        }
+        PrintItem(ctx, d);
+    }
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    ClosePrinter(printer);
+    return rc;
+}
