@@ -1,0 +1,285 @@
+// Readable dump of a description parse state (see desc_dump.h). Names come from the name
+// lookups in use; numbers are shown beside them so that unnamed values stay readable.
+#include "desc_dump.h"
+#include "desc_services.h"
+#include <stdarg.h>
+#include <stdio.h>
+
+typedef struct _DumpText {
+    char* data;
+    size_t length;
+    size_t capacity;
+    BOOL failed;
+} DumpText;
+
+static void Put(DumpText* t, const char* s, size_t n)
+{
+    if (t->failed) return;
+    if (t->length + n + 1 > t->capacity) {
+        size_t cap = t->capacity ? t->capacity : 4096;
+        while (t->length + n + 1 > cap) cap *= 2;
+        char* grown = (char*)DescAllocZero(cap);
+        if (!grown) {
+            t->failed = TRUE;
+            return;
+        }
+        if (t->data) memcpy(grown, t->data, t->length);
+        DescFreeBlock(t->data);
+        t->data = grown;
+        t->capacity = cap;
+    }
+    memcpy(t->data + t->length, s, n);
+    t->length += n;
+    t->data[t->length] = 0;
+}
+
+static void Printf(DumpText* t, const char* format, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n < 0) return;
+    Put(t, buf, (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1);
+}
+
+// An 8-bit text in double quotes with C escapes; "-" for none.
+static void PutQuoted(DumpText* t, const char* s)
+{
+    if (!s) {
+        Put(t, "-", 1);
+        return;
+    }
+    Put(t, "\"", 1);
+    for (const BYTE* p = (const BYTE*)s; *p; p++) {
+        char esc[8];
+        if (*p == '"' || *p == '\\') {
+            esc[0] = '\\';
+            esc[1] = (char)*p;
+            Put(t, esc, 2);
+        } else if (*p == '\r') {
+            Put(t, "\\r", 2);
+        } else if (*p == '\n') {
+            Put(t, "\\n", 2);
+        } else if (*p < 0x20 || *p >= 0x7F) {
+            snprintf(esc, sizeof esc, "\\x%02X", *p);
+            Put(t, esc, 4);
+        } else {
+            Put(t, (const char*)p, 1);
+        }
+    }
+    Put(t, "\"", 1);
+}
+
+static void PutWide(DumpText* t, LPCWSTR s)
+{
+    if (!s) {
+        Put(t, "-", 1);
+        return;
+    }
+    Put(t, "\"", 1);
+    for (; *s; s++) {
+        if (*s >= 0x20 && *s < 0x7F && *s != '"' && *s != '\\') {
+            char c = (char)*s;
+            Put(t, &c, 1);
+        } else {
+            Printf(t, "\\u%04X", (unsigned)*s);
+        }
+    }
+    Put(t, "\"", 1);
+}
+
+static void PutSymbol(DumpText* t, UINT16 symbolId)
+{
+    const SymbolRow* row = DescGetNameLookup()->findSymbolByCode(symbolId);
+    if (row && row->name)
+        Printf(t, "%s (%u)", row->name, (unsigned)symbolId);
+    else
+        Printf(t, "#%u", (unsigned)symbolId);
+}
+
+static void PutValue(DumpText* t, UINT16 itemId, UINT64 value)
+{
+    // The item's own value names first, then the names of description options (item 0).
+    const ValueNameRow* row = itemId ? DescGetNameLookup()->findValueSymbol(itemId, (UINT16)value) : NULL;
+    if (!row) row = DescGetNameLookup()->findValueSymbol(0, (UINT16)value);
+    if (row && row->name)
+        Printf(t, "%s (%u)", row->name, (unsigned)value);
+    else
+        Printf(t, "%llu", (unsigned long long)value);
+}
+
+static void PutType(DumpText* t, UINT16 type)
+{
+    static const struct { UINT16 kind; const char* name; } kinds[] = {
+        {DESC_TYPE_PICKONE, "PickOne"}, {DESC_TYPE_PICKMANY, "PickMany"}, {DESC_TYPE_BOOLEAN, "Boolean"},
+        {DESC_TYPE_NUMERIC, "Numeric"}, {DESC_TYPE_STRING, "String"},     {DESC_TYPE_PICKPAGE, "PickPage"},
+        {DESC_TYPE_PICKSLOT, "PickSlot"}, {DESC_TYPE_FONTTBL, "FontTbl"},
+    };
+    const char* name = NULL;
+    for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; i++)
+        if (kinds[i].kind == DESC_KIND(type)) name = kinds[i].name;
+    Printf(t, "%s", name ? name : "?");
+    if (type & DESC_TYPE_IDENTITY) Put(t, "|Identity", 9);
+    if (type & DESC_TYPE_UNKNOWN) Put(t, "|TypeUnknown", 12);
+    Printf(t, " (0x%04X)", (unsigned)type);
+}
+
+static const FeatureNode* EarlierHolder(const DescParseState* state, const FeatureNode* node)
+{
+    for (const FeatureNode* n = state->header->firstNode; n && n != node; n = n->next)
+        if (n->value == node->value) return n;
+    return NULL;
+}
+
+static void DumpOptions(DumpText* t, const FeatureNode* node)
+{
+    UINT16 kind = DESC_KIND(node->type);
+    for (const OptionRecord* o = (const OptionRecord*)node->value; o; o = o->next) {
+        Put(t, "  option ", 9);
+        PutValue(t, node->itemId, o->value);
+        Put(t, " ", 1);
+        PutQuoted(t, o->command);
+        Put(t, "\n", 1);
+        if (kind == DESC_TYPE_PICKPAGE) {
+            const PaperOptionRecord* p = (const PaperOptionRecord*)o;
+            Printf(t, "    size %d x %d\n", p->width, p->length);
+            for (const PrintableAreaEntry* a = p->areas; a; a = a->next) {
+                Printf(t, "    area %u dpi ", (unsigned)a->resolution);
+                PutValue(t, 7, a->orientation);
+                if (a->conditionSymbol) {
+                    Put(t, " if ", 4);
+                    PutSymbol(t, a->conditionSymbol);
+                    Printf(t, " = %u", (unsigned)a->conditionValue);
+                }
+                Printf(t, ": left %d top %d printable %d x %d paper %d x %d\n", a->left, a->top, a->printableWidth,
+                       a->printableLength, a->paperWidth, a->paperLength);
+            }
+        } else if (kind == DESC_TYPE_PICKSLOT) {
+            const SlotOptionRecord* s = (const SlotOptionRecord*)o;
+            Printf(t, "    papers %d:", s->paperCount);
+            for (INT32 i = 0; i < s->paperCount; i++) Printf(t, " %u", (unsigned)s->papers[i]);
+            Put(t, "\n", 1);
+        } else if (kind == DESC_TYPE_FONTTBL) {
+            const FontTableOptionRecord* f = (const FontTableOptionRecord*)o;
+            for (INT32 i = 0; i < f->pairCount; i++) {
+                Put(t, "    substitute ", 15);
+                PutQuoted(t, f->trueTypeNames[i]);
+                Put(t, " -> ", 4);
+                PutQuoted(t, f->deviceNames[i]);
+                Put(t, "\n", 1);
+            }
+        }
+    }
+}
+
+static void DumpNode(DumpText* t, const DescParseState* state, const FeatureNode* node)
+{
+    Put(t, "feature ", 8);
+    PutSymbol(t, node->key);
+    Printf(t, " item %u sub-key %u type ", (unsigned)node->itemId, (unsigned)node->subKey);
+    PutType(t, node->type);
+    Printf(t, " default %u\n", (unsigned)node->defaultValue);
+    if (node->commands) {
+        Put(t, "  commands ", 11);
+        PutQuoted(t, node->commands->first);
+        Put(t, " ", 1);
+        PutQuoted(t, node->commands->second);
+        Put(t, "\n", 1);
+    }
+    if (!node->value) return;
+    const FeatureNode* holder = EarlierHolder(state, node);
+    if (holder) {
+        Put(t, "  value shared with ", 20);
+        PutSymbol(t, holder->key);
+        Printf(t, " sub-key %u\n", (unsigned)holder->subKey);
+        return;
+    }
+    switch (DescValueLayoutOf(node->type)) {
+    case DESC_VALUE_LIST:
+        DumpOptions(t, node);
+        break;
+    case DESC_VALUE_BOOLEAN: {
+        const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
+        Printf(t, "  boolean default %lld on ", (long long)b->defaultValue);
+        PutQuoted(t, b->onCommand);
+        Put(t, " off ", 5);
+        PutQuoted(t, b->offCommand);
+        Put(t, "\n", 1);
+        break;
+    }
+    case DESC_VALUE_NUMERIC: {
+        const NumericValueRecord* n = (const NumericValueRecord*)node->value;
+        Printf(t, "  numeric %d \"%d %d %d %d %d %d %d %d\"\n", n->leading, n->quoted1, n->defaultValue, n->minimum,
+               n->maximum, n->quoted5, n->quoted6, n->quoted7, n->quoted8);
+        break;
+    }
+    case DESC_VALUE_STRING: {
+        const StringValueRecord* s = (const StringValueRecord*)node->value;
+        Printf(t, "  string default %u number %u charset 0x%X display 0x%X\n", (unsigned)s->defaultValue,
+               (unsigned)s->number, (unsigned)s->charSet, (unsigned)s->displayFlags);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+static void DumpFontList(DumpText* t, const char* title, DeviceFontEntry* const* list, INT32 count)
+{
+    Printf(t, "%s %d\n", title, count);
+    for (INT32 i = 0; list && i < count; i++) {
+        Printf(t, "  %d ", list[i]->id);
+        PutQuoted(t, list[i]->name);
+        Put(t, "\n", 1);
+    }
+}
+
+static void DumpSlots(DumpText* t, const DescImageHeader* h)
+{
+    Put(t, "slots", 5);
+    static const struct { UINT16 first; UINT16 count; size_t offset; } ranges[] = {
+        {1, DESC_SLOTS_LOW, offsetof(DescImageHeader, slotsLow)},
+        {697, DESC_SLOTS_MID, offsetof(DescImageHeader, slotsMid)},
+        {10001, DESC_SLOTS_HIGH, offsetof(DescImageHeader, slotsHigh)},
+    };
+    for (size_t r = 0; r < 3; r++) {
+        FeatureNode* const* slots = (FeatureNode* const*)((const BYTE*)h + ranges[r].offset);
+        for (UINT16 i = 0; i < ranges[r].count; i++) {
+            if (!slots[i]) continue;
+            Printf(t, " %u:%u", (unsigned)(ranges[r].first + i), (unsigned)slots[i]->key);
+            if (slots[i]->subKey) Printf(t, "/%u", (unsigned)slots[i]->subKey);
+        }
+    }
+    Put(t, "\n", 1);
+}
+
+char* DescDumpParseState(const DescParseState* state)
+{
+    DumpText t = {NULL, 0, 0, FALSE};
+    const DescImageHeader* h = state->header;
+    Put(&t, "version ", 8);
+    PutWide(&t, h->version);
+    Put(&t, "\nui-resource-library ", 21);
+    PutWide(&t, h->uiResDllName);
+    Put(&t, "\nexc-dep-library ", 17);
+    PutWide(&t, h->excDepDllName);
+    Put(&t, "\n", 1);
+    for (const FeatureNode* n = h->firstNode; n; n = n->next) DumpNode(&t, state, n);
+    DumpSlots(&t, h);
+    DumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
+    DumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
+    Printf(&t, "lines %u malformed %u refused %u unresolved %u\n", state->stats.lines, state->stats.malformed,
+           state->stats.refused, state->stats.unresolved);
+    if (state->openName) {
+        Put(&t, "open block ", 11);
+        PutQuoted(&t, state->openName);
+        Put(&t, "\n", 1);
+    }
+    if (t.failed) {
+        DescFreeBlock(t.data);
+        return NULL;
+    }
+    return t.data;
+}

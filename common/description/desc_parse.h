@@ -1,0 +1,265 @@
+// Parse state of a model description and the feature records the keyword handlers build:
+// feature nodes with their option lists and value records, printable areas of paper options,
+// papers of trays, font tables, device fonts. The layouts are fixed because the compiled
+// image and its cache file hold the same records (pointers there become offsets).
+#pragma once
+#include <windows.h>
+#include <stddef.h>
+#include "desc_reader.h"
+
+// Records of the rule and template keywords; their parsers define them.
+typedef struct _RuleSet RuleSet;
+typedef struct _TemplateRecord TemplateRecord;
+typedef struct _CommandStringNode CommandStringNode;
+typedef struct _JudgeRecord JudgeRecord;
+typedef struct _DescRuleList DescRuleList;
+
+// Type word of a feature: the low bits name the kind, two high bits are flags.
+enum {
+    DESC_TYPE_PICKONE = 0x1,
+    DESC_TYPE_PICKMANY = 0x2,
+    DESC_TYPE_BOOLEAN = 0x4,
+    DESC_TYPE_NUMERIC = 0x8,
+    DESC_TYPE_STRING = 0x10,
+    DESC_TYPE_PICKPAGE = 0x101,
+    DESC_TYPE_PICKSLOT = 0x201,
+    DESC_TYPE_FONTTBL = 0x401,
+    DESC_TYPE_IDENTITY = 0x1000,
+    DESC_TYPE_UNKNOWN = 0x2000,
+    DESC_TYPE_FLAGS = DESC_TYPE_IDENTITY | DESC_TYPE_UNKNOWN,
+};
+#define DESC_KIND(type) ((UINT16)((type) & ~DESC_TYPE_FLAGS))
+
+typedef struct _OptionCommandRecord {
+    char* first;   // written before an option's command
+    char* second;  // written after it
+} OptionCommandRecord;
+
+typedef struct _FeatureNode {
+    struct _FeatureNode* next;
+    OptionCommandRecord* commands;
+    RuleSet* ruleSet;      // filled when the image is built
+    void* value;           // first option of the list kinds, else a value record
+    UINT16 key;            // symbol id of the feature name
+    UINT16 subKey;         // 0 base node; variant number; Identity: key of the feature it stands for
+    UINT16 itemId;
+    UINT16 type;
+    UINT16 defaultValue;   // list kinds: option value while the block is open, then its index
+    BYTE reserved[6];
+} FeatureNode;
+
+typedef struct _OptionRecord {
+    struct _OptionRecord* next;
+    UINT64 value;
+    char* command;
+} OptionRecord;
+
+typedef struct _PrintableAreaEntry {
+    struct _PrintableAreaEntry* next;
+    UINT16 resolution;
+    UINT16 orientation;     // option value of the orientation
+    UINT16 conditionSymbol; // 0 = no condition
+    UINT16 conditionValue;
+    INT32 left;
+    INT32 top;
+    INT32 printableWidth;
+    INT32 printableLength;
+    INT32 paperWidth;
+    INT32 paperLength;      // all six in device dots at the resolution
+} PrintableAreaEntry;
+
+typedef struct _PaperOptionRecord {
+    struct _PaperOptionRecord* next;
+    UINT64 value;
+    char* command;
+    INT32 width;   // 0.1 mm
+    INT32 length;
+    PrintableAreaEntry* areas;
+} PaperOptionRecord;
+
+typedef struct _SlotOptionRecord {
+    struct _SlotOptionRecord* next;
+    UINT64 value;
+    char* command;
+    INT32 paperCount;
+    INT32 reserved;
+    UINT16* papers;  // paper option values
+} SlotOptionRecord;
+
+typedef struct _FontTableOptionRecord {
+    struct _FontTableOptionRecord* next;
+    UINT64 value;
+    char* command;
+    INT32 pairCount;
+    INT32 reserved;
+    char** trueTypeNames;
+    char** deviceNames;
+} FontTableOptionRecord;
+
+typedef struct _BooleanValueRecord {
+    INT64 defaultValue;
+    char* onCommand;
+    char* offCommand;
+} BooleanValueRecord;
+
+// Numbers of a NumericValue line: the one before the quotes, then the quoted ones.
+typedef struct _NumericValueRecord {
+    INT16 leading;        // number before the quotes
+    INT16 quoted1;        // 1st quoted number
+    INT16 quoted5;
+    INT16 quoted6;
+    INT16 quoted7;
+    INT16 quoted8;
+    INT32 defaultValue;   // 2nd
+    INT32 minimum;        // 3rd
+    INT32 maximum;        // 4th
+} NumericValueRecord;
+
+typedef struct _StringValueRecord {
+    UINT16 defaultValue;
+    UINT16 number;
+    UINT16 charSet;
+    UINT16 displayFlags;
+} StringValueRecord;
+
+typedef struct _DeviceFontEntry {
+    INT32 id;
+    INT32 reserved;
+    char* name;
+} DeviceFontEntry;
+
+// Header of the description image, built during the parse.
+#define DESC_SLOTS_LOW 696     // items 1-696
+#define DESC_SLOTS_HIGH 434    // items 10001-10434
+#define DESC_SLOTS_MID 847     // items 697-1543
+enum { DESC_TPL_JOBSTART, DESC_TPL_JOBEND, DESC_TPL_DOCRESET, DESC_TPL_PAGESTART, DESC_TPL_PAGEEND, DESC_TPL_COUNT };
+typedef struct _DescImageHeader {
+    WCHAR version[16];
+    INT32 imageSize;
+    INT32 reserved;
+    FeatureNode* firstNode;
+    FeatureNode* slotsLow[DESC_SLOTS_LOW];
+    FeatureNode* slotsHigh[DESC_SLOTS_HIGH];
+    FeatureNode* slotsMid[DESC_SLOTS_MID];
+    LPWSTR uiResDllName;
+    LPWSTR excDepDllName;
+    TemplateRecord* templates[DESC_TPL_COUNT];
+    DeviceFontEntry** deviceFonts;
+    DeviceFontEntry** fontCartridges;
+    RuleSet* firstRuleSet;
+    INT32 deviceFontCount;
+    INT32 fontCartridgeCount;
+} DescImageHeader;
+#define DESC_HEADER_SIZE 15952
+
+// What happened to the lines of a parse (diagnostics; the parser drops lines silently).
+typedef struct _DescParseStats {
+    UINT32 lines;       // complete lines read
+    UINT32 malformed;   // lines the lexer refused
+    UINT32 refused;     // lines no handler accepted
+    UINT32 unresolved;  // names that are not in the driver's tables
+} DescParseStats;
+
+typedef struct _DescParseState {
+    DescImageHeader* header;
+    char* openName;        // name of the open feature block, NULL when none is open
+    UINT16 openKey;
+    UINT16 openSubKey;
+    INT32 keywordHint;     // keyword-table row that matched last
+    CommandStringNode* commandStrings;
+    JudgeRecord* judges;
+    DescRuleList* items;
+    DescRuleList* actions;
+    DescRuleList* transacts;
+    DescRuleList* alertActions;
+    DescRuleList* alerts;
+    RuleSet* exclusives;
+    FeatureNode* lastNode;  // tail of the node list
+    BOOL outOfMemory;       // a handler could not allocate what it was building
+    DescParseStats stats;
+} DescParseState;
+
+// Keyword handler: 1 accepts the line.
+typedef int (*DescKeywordHandler)(DescParseState* state, DescLineTokens* tokens);
+typedef struct _DescKeywordRow {
+    const char* keyword;
+    DescKeywordHandler handler;  // NULL: the keyword's parser is not part of this build
+} DescKeywordRow;
+#define DESC_KEYWORD_COUNT 23
+
+static_assert(sizeof(FeatureNode) == 48 && offsetof(FeatureNode, value) == 24 && offsetof(FeatureNode, key) == 32 &&
+                  offsetof(FeatureNode, type) == 38 && offsetof(FeatureNode, defaultValue) == 40,
+              "FeatureNode");
+static_assert(sizeof(OptionRecord) == 24 && offsetof(OptionRecord, command) == 16, "OptionRecord");
+static_assert(sizeof(PaperOptionRecord) == 40 && offsetof(PaperOptionRecord, width) == 24 &&
+                  offsetof(PaperOptionRecord, areas) == 32, "PaperOptionRecord");
+static_assert(sizeof(PrintableAreaEntry) == 40 && offsetof(PrintableAreaEntry, conditionSymbol) == 12 &&
+                  offsetof(PrintableAreaEntry, left) == 16 && offsetof(PrintableAreaEntry, paperLength) == 36,
+              "PrintableAreaEntry");
+static_assert(sizeof(SlotOptionRecord) == 40 && offsetof(SlotOptionRecord, paperCount) == 24 &&
+                  offsetof(SlotOptionRecord, papers) == 32, "SlotOptionRecord");
+static_assert(sizeof(FontTableOptionRecord) == 48 && offsetof(FontTableOptionRecord, trueTypeNames) == 32 &&
+                  offsetof(FontTableOptionRecord, deviceNames) == 40, "FontTableOptionRecord");
+static_assert(sizeof(BooleanValueRecord) == 24 && offsetof(BooleanValueRecord, offCommand) == 16, "BooleanValueRecord");
+static_assert(sizeof(NumericValueRecord) == 24 && offsetof(NumericValueRecord, quoted5) == 4 &&
+                  offsetof(NumericValueRecord, quoted8) == 10 && offsetof(NumericValueRecord, defaultValue) == 12 &&
+                  offsetof(NumericValueRecord, maximum) == 20, "NumericValueRecord");
+static_assert(sizeof(StringValueRecord) == 8 && offsetof(StringValueRecord, displayFlags) == 6, "StringValueRecord");
+static_assert(sizeof(OptionCommandRecord) == 16, "OptionCommandRecord");
+static_assert(sizeof(DeviceFontEntry) == 16 && offsetof(DeviceFontEntry, name) == 8, "DeviceFontEntry");
+static_assert(sizeof(DescImageHeader) == DESC_HEADER_SIZE && offsetof(DescImageHeader, imageSize) == 32 &&
+                  offsetof(DescImageHeader, firstNode) == 40 && offsetof(DescImageHeader, slotsHigh) == 5616 &&
+                  offsetof(DescImageHeader, slotsMid) == 9088 && offsetof(DescImageHeader, uiResDllName) == 15864 &&
+                  offsetof(DescImageHeader, templates) == 15880 && offsetof(DescImageHeader, deviceFonts) == 15920 &&
+                  offsetof(DescImageHeader, firstRuleSet) == 15936 &&
+                  offsetof(DescImageHeader, fontCartridgeCount) == 15948,
+              "DescImageHeader");
+
+VPLX_BEGIN_DECLS
+extern const DescKeywordRow DescKeywordTable[DESC_KEYWORD_COUNT];
+
+DescParseState* DescAllocParseState(void);
+void DescFreeParseState(DescParseState* state);
+int DescDispatchKeyword(DescParseState* state, DescLineTokens* tokens);
+// Hooks of the parse: the rule parser resets and frees its name registry here, and frees the
+// rule and template records with the state.
+void DescParseBegin(DescParseState* state);
+void DescParseEnd(DescParseState* state);
+void DescFreeRuleRecords(DescParseState* state);
+
+// The record layout a type word selects for a node's value.
+typedef enum { DESC_VALUE_NONE, DESC_VALUE_LIST, DESC_VALUE_BOOLEAN, DESC_VALUE_NUMERIC, DESC_VALUE_STRING } DescValueLayout;
+DescValueLayout DescValueLayoutOf(UINT16 type);
+// Size of an option record for a type word (flags ignored).
+SIZE_T DescOptionRecordSize(UINT16 type);
+// Item slot of the header for an item id, or NULL when the id has none.
+FeatureNode** DescHeaderSlot(DescImageHeader* header, UINT16 itemId);
+
+FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key);
+FeatureNode* DescFindNodeByKeyAndSubKey(DescParseState* state, UINT16 key, UINT16 subKey);
+OptionRecord* DescFindOption(OptionRecord* first, UINT16 value);
+
+// Keyword handlers.
+int DescParseFileVersion(DescParseState* state, DescLineTokens* tokens);
+int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens);
+int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens);
+int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens);
+int DescParseDefaultOption(DescParseState* state, DescLineTokens* tokens);
+int DescParseNumericValue(DescParseState* state, DescLineTokens* tokens);
+int DescParseStringValue(DescParseState* state, DescLineTokens* tokens);
+int DescParsePageValue(DescParseState* state, DescLineTokens* tokens);
+int DescParsePageMMValue(DescParseState* state, DescLineTokens* tokens);
+int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens);
+int DescParseOptionCommand(DescParseState* state, DescLineTokens* tokens);
+int DescParseDeviceFonts(DescParseState* state, DescLineTokens* tokens);
+int DescParseFontCartridge(DescParseState* state, DescLineTokens* tokens);
+int DescParseTTFS(DescParseState* state, DescLineTokens* tokens);
+int DescParseUIResDLLName(DescParseState* state, DescLineTokens* tokens);
+int DescParseExcDepDLLName(DescParseState* state, DescLineTokens* tokens);
+
+// Word tables of the feature keywords (exact comparison; "other" for names not listed).
+UINT16 DescLookupTypeWord(const char* word);      // other: PickOne
+UINT16 DescLookupTruthWord(const char* word);     // other: 0
+UINT16 DescLookupCharSetWord(const char* word);   // other: MultiByte
+UINT16 DescLookupDisplayWord(const char* word);   // other: 0
+VPLX_END_DECLS

@@ -1,0 +1,1 @@
+vplx_fuzz_target(description LIBS vplxcommon_noui)

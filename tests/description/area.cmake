@@ -1,0 +1,1 @@
+vplx_test_area(description LIBS vplxcommon_noui)
