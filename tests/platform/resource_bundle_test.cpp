@@ -96,3 +96,58 @@ TEST(ResourceBundle, StringBlockThatEndsEarlyHasNoStringThere)
 }
 
 } // namespace
+
+// The language library loaded the way the driver loads it: LoadLibraryW on its file name finds
+// the bundle beside the programs and opens it as data.
+#include "test_root.h"
+
+class ResourceModuleTest : public RootTest {};
+
+TEST_F(ResourceModuleTest, LoadStringReadsTheBundleOfALoadedModule)
+{
+    HMODULE m = LoadLibraryW(u"VX95R1us.DLL");
+    ASSERT_NE(m, nullptr) << GetLastError();
+    WCHAR buf[16];
+    EXPECT_EQ(LoadStringW(m, 370, buf, 16), 2);
+    EXPECT_EQ(std::u16string(buf), u"On");
+    // Truncation keeps the terminator inside the buffer.
+    EXPECT_EQ(LoadStringW(m, 752, buf, 4), 3);
+    EXPECT_EQ(std::u16string(buf), u"Cus");
+    // A read-only pointer to the text itself.
+    LPCWSTR direct = nullptr;
+    EXPECT_EQ(LoadStringW(m, 153, (LPWSTR)&direct, 0), 2);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(std::u16string(direct, 2), u"mm");
+    // Missing strings: an empty slot, a missing block, an id beyond the table.
+    buf[0] = 'x';
+    EXPECT_EQ(LoadStringW(m, 372, buf, 16), 0);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(LoadStringW(m, 40000, buf, 16), 0);
+    EXPECT_EQ(LoadStringW(m, 0x10000 + 370, buf, 16), 0);
+
+    HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(370 / 16 + 1), RT_STRING);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(FindResourceW(m, u"#24", RT_STRING), r);
+    EXPECT_GT(SizeofResource(m, r), 32u);
+    EXPECT_NE(LockResource(LoadResource(m, r)), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1), RT_BITMAP), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_TYPE_NOT_FOUND);
+    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(999), RT_STRING), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_TRUE(FreeLibrary(m));
+}
+
+TEST_F(ResourceModuleTest, ModuleWithoutResourcesAnswersNotFound)
+{
+    // A data file that is no bundle.
+    WriteHostFile(Host(u"C:\\Data\\plain.dat"), "just some bytes, no resource directory");
+    HMODULE m = LoadLibraryExW(u"C:\\Data\\plain.dat", NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(m, nullptr) << GetLastError();
+    WCHAR buf[8] = {'x'};
+    EXPECT_EQ(LoadStringW(m, 1, buf, 8), 0);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1), RT_STRING), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_DATA_NOT_FOUND);
+    FreeLibrary(m);
+}
