@@ -11,7 +11,7 @@ struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;
 typedef struct DescriptionImage DescriptionImage;   // the compiled model description
 typedef struct ApiContextState ApiContextState;     // state of the application interface
-typedef struct FeatureNode FeatureNode;             // a feature node of the description
+typedef struct _FeatureNode FeatureNode;            // a feature node of the description
 typedef struct _MessageTable MessageTable;
 typedef struct _PageTable PageTable;
 typedef struct _PageRow PageRow;
