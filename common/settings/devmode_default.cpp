@@ -11,6 +11,7 @@
 #include <winspool.h>
 
 enum {
+    ITEM_MACHINE_ID = 35,
     ITEM_PRESET_NO = 37,
     ITEM_FUNC_SELECT_SORT = 61,
     ITEM_HF_FONT_NAME = 115,
@@ -71,9 +72,13 @@ void DmSetDefaultsFromDescription(DriverContext* ctx)
     DEVMODEW* dm = CurDevmode(ctx);
     if (!dm || !ctx->items) return;
     DmDevmodePrivateHeaderInit(dm, ctx);
+    // The string library is chosen by the display language when it is first needed: the
+    // driver's language is put in place before the text items load their strings, so that a
+    // fresh block (language id 0) does not ask for another language's library.
+    UINT16 language = TblGetDriverHelpLanguageId(ctx);
+    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
     for (INT i = 0; i < ctx->items->count; i++) SetItemDefault(ctx, (UINT16)ctx->items->rows[i].id);
 
-    UINT16 language = TblGetDriverHelpLanguageId(ctx);
     ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
     ItemSetStoredValueById(ctx, ITEM_DSP_LANGUAGE_ID, language, NULL);
 
@@ -258,7 +263,13 @@ void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
 {
     if (!devmode || !ctx) return;
     DmDefaultHooks hooks = g_DefaultHooks;
-    if (hooks.fallbackWalk) hooks.fallbackWalk(ctx, 1);
+    if (hooks.fallbackWalk) {
+        hooks.fallbackWalk(ctx, 1);
+    } else {
+        // Without the fallback walk, at least its model-code row: vdmMachineID has no control
+        // and no description default, and a devmode without it is of no model.
+        ItemSetStoredValueById(ctx, ITEM_MACHINE_ID, MiGetNumber(ctx, MI_MODEL_CODE), NULL);
+    }
     if (hooks.refreshDerivedFields) hooks.refreshDerivedFields(devmode, ctx, 1);
     DmInitCommonBlock(ctx);
 }
