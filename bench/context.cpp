@@ -5,6 +5,8 @@
 #include <winspool.h>
 #include <vplxplat.h>
 
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,33 @@ DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image;
 HANDLE Printer()
 {
     static HANDLE printer = [] {
-        PlatCreateTempRoot();
+        static std::string root = PlatCreateTempRoot();
+        atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        });
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        cfg.administrator = TRUE;
+        PlatSetMachineConfig(&cfg);
+        std::u16string files[3] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL"};
+        CreateDirectoryW(u"C:\\Drivers", NULL);
+        for (auto& f : files) {
+            HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+            DWORD written = 0;
+            WriteFile(h, "x", 1, &written, NULL);
+            CloseHandle(h);
+        }
+        std::u16string model = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64";
+        DRIVER_INFO_3W di;
+        memset(&di, 0, sizeof di);
+        di.cVersion = 3;
+        di.pName = model.data();
+        di.pEnvironment = env.data();
+        di.pDriverPath = files[0].data();
+        di.pDataFile = files[1].data();
+        di.pConfigFile = files[2].data();
+        AddPrinterDriverW(NULL, 3, (LPBYTE)&di);
         CtxBuildHooks hooks = {LoadImage, NULL, NULL};
         CtxSetBuildHooks(&hooks);
         std::u16string name = u"VPLX Bench", driver = u"ZANDO NOVRA TQ K736 VPLX", port = u"FILE:", proc = u"winprint";

@@ -264,7 +264,8 @@ DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how);
 INT32 CtxCachePurge(BOOL all);
 
 // ---- caches (process-wide) ------------------------------------------------------------------
-// Empties both cache tables without destroying anything (process attach).
+// Empties both cache tables without destroying anything and without taking the cache locks
+// (process attach, before the locks are created).
 void CtxCacheReset(void);
 // Number of contexts held by table 1 or 2 (diagnostics and tests).
 INT32 CtxCacheCount(int table);

@@ -30,13 +30,11 @@ static int TableOfKind(UINT32 kind) { return kind == CTX_KIND_DEVCAPS ? 0 : 1; }
 // Age of a slot in milliseconds; the difference stays right when the 32-bit tick count wraps.
 static DWORD SlotAge(DWORD now, DWORD releasedAt) { return (DWORD)(now - releasedAt); }
 
+// Runs at process attach, before the cache locks exist and while no other thread runs in the
+// library: it must not take the locks (their creation follows it).
 void CtxCacheReset(void)
 {
-    for (int t = 0; t < 2; t++) {
-        LockTable(t);
-        memset(&g_Cache[t], 0, sizeof g_Cache[t]);
-        UnlockTable(t);
-    }
+    memset(g_Cache, 0, sizeof g_Cache);
 }
 
 INT32 CtxCacheCount(int table)

@@ -212,9 +212,7 @@ void BidiCreateDeviceIni(DriverContext* ctx)
     if (!path[0]) return;
     PSECURITY_DESCRIPTOR sd = SecBuildEveryoneDacl();
     if (!sd) return;
-    if (PathFileExists(path)) {
-        SetFileSecurityW(path, DACL_SECURITY_INFORMATION, sd);
-    } else {
+    if (!PathFileExists(path)) {
         SECURITY_ATTRIBUTES sa;
         sa.nLength = sizeof sa;
         sa.lpSecurityDescriptor = sd;
@@ -226,5 +224,7 @@ void BidiCreateDeviceIni(DriverContext* ctx)
             CloseHandle(h);
         }
     }
+    // Set once more in every case: the rights count, not how the file came to be.
+    SetFileSecurityW(path, DACL_SECURITY_INFORMATION, sd);
     SecFreeDacl(sd);
 }

@@ -64,8 +64,9 @@ void PlatObjectRelease(PlatObject* obj);
 BOOL PlatHandleClose(HANDLE h, int kind);
 
 // --- machine configuration ---------------------------------------------------------
-// The configuration of the current root, loaded on first use and after a root switch.
-const PLAT_MACHINE_CONFIG& PlatConfig();
+// A snapshot of the configuration of the current root, loaded on first use and after a root
+// switch. It is a copy, so a concurrent PlatSetMachineConfig never changes it under the reader.
+PLAT_MACHINE_CONFIG PlatConfig();
 // Host path of a file in the root, for example PlatRootFile("machine.db").
 std::string PlatRootFile(const char* name);
 

@@ -183,7 +183,8 @@ PLAT_EXPORT BOOL WINAPI GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const WCHAR* name = PlatConfig().userName;
+    const PLAT_MACHINE_CONFIG cfgNow = PlatConfig();
+    const WCHAR* name = cfgNow.userName;
     DWORD need = static_cast<DWORD>(PlatWcsLen(name)) + 1;
     if (!lpBuffer || *pcbBuffer < need) {
         *pcbBuffer = need;
@@ -219,7 +220,8 @@ PLAT_EXPORT BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const WCHAR* name = PlatConfig().computerName;
+    const PLAT_MACHINE_CONFIG cfgNow = PlatConfig();
+    const WCHAR* name = cfgNow.computerName;
     DWORD len = static_cast<DWORD>(PlatWcsLen(name));
     if (!lpBuffer || *nSize < len + 1) {
         *nSize = len + 1;

@@ -224,7 +224,7 @@ PLAT_EXPORT const char* PlatCreateTempRoot(void)
     return PlatGetRootDir();
 }
 
-const PLAT_MACHINE_CONFIG& PlatConfig()
+PLAT_MACHINE_CONFIG PlatConfig()
 {
     std::lock_guard<std::mutex> lock(g_machineLock);
     if (!g_configLoaded) LoadConfigLocked();

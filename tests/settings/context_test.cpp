@@ -589,3 +589,41 @@ TEST_F(ContextTest, ModelTableAndVariantBits)
     EXPECT_EQ(U8(CtxGetPrinterName(c)), "VPLX Test");
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
+
+TEST_F(ContextTest, ConnectionNamesAreServerQualifiedOnVistaAndLater)
+{
+    HANDLE conn = AddTestPrinter(u"\\\\SRV.example.com\\Office");
+    ASSERT_NE(conn, nullptr);
+    std::u16string host = u"HOST", name = u"Office Printer";
+    ASSERT_EQ(SetPrinterDataExW(conn, u"DsSpooler", u"shortServerName", REG_SZ, (LPBYTE)host.c_str(),
+                                (DWORD)(host.size() + 1) * 2), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataExW(conn, u"DsSpooler", u"printerName", REG_SZ, (LPBYTE)name.c_str(),
+                                (DWORD)(name.size() + 1) * 2), (DWORD)ERROR_SUCCESS);
+    struct Case { DWORD major, minor; const char* expect; } cases[] = {
+        {5, 1, "\\\\SRV.example.com\\Office"}, {6, 0, "\\\\HOST\\Office Printer"}, {10, 0, "\\\\HOST\\Office Printer"},
+    };
+    for (const Case& k : cases) {
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        cfg.osMajor = k.major;
+        cfg.osMinor = k.minor;
+        PlatSetMachineConfig(&cfg);
+        DriverContext* c = CtxCreate(conn, conn, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(U8(c->work->printerName), k.expect) << k.major;
+        EXPECT_EQ(U8(c->work->plainPrinterName), "\\\\SRV.example.com\\Office");
+        EXPECT_EQ(c->work->serverKind, 1);
+        // The cache compares the qualified name.
+        CtxClose(c);
+        DriverContext* again = CtxCreate(conn, conn, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        EXPECT_EQ(again, c) << k.major;
+        CtxDestroy(again, CTX_RELEASE_DESTROY);
+    }
+    // A local printer keeps its name whatever its directory-service values say.
+    ASSERT_EQ(SetPrinterDataExW(printer_, u"DsSpooler", u"shortServerName", REG_SZ, (LPBYTE)host.c_str(),
+                                (DWORD)(host.size() + 1) * 2), (DWORD)ERROR_SUCCESS);
+    DriverContext* local = OpenUi(0x100);
+    EXPECT_EQ(U8(local->work->printerName), "VPLX Test");
+    CtxDestroy(local, CTX_RELEASE_DESTROY);
+    ClosePrinter(conn);
+}

@@ -204,6 +204,7 @@ TEST_F(EnvLocks, FirstUseFromManyThreadsSerialises)
             for (int i = 0; i < 100; i++) {
                 EnvLockGlobalMutex(nullptr);
                 if (inside.fetch_add(1) != 0) overlap++;
+                std::this_thread::yield();   // widen the window another thread could use
                 counter++;
                 inside.fetch_sub(1);
                 EnvUnlockGlobalMutex(nullptr);
@@ -230,6 +231,7 @@ TEST_F(EnvLocks, CacheLocksExcludeAndAreCreatedOnDemand)
                     for (int i = 0; i < 500; i++) {
                         EnvEnterCacheLock(lock);
                         if (inside.fetch_add(1) != 0) overlap++;
+                        std::this_thread::yield();
                         counter++;
                         inside.fetch_sub(1);
                         EnvLeaveCacheLock(lock);

@@ -1,6 +1,7 @@
 // Fixture of the settings tests.
 #include "settings_fixture.h"
 #include <mutex>
+#include "settings/env.h"
 
 ModuleLog g_ModuleLog;
 BYTE g_FakeImage[64];
@@ -47,6 +48,8 @@ void SettingsTest::TearDown()
     CtxSetInstallInProgress(FALSE);
     if (printer_) ClosePrinter(printer_);
     PlatSetTestClock(FALSE, 0);
+    // What a process detach does: the locks and the machine-wide mutex handle go.
+    EnvTermLocks();
     RootTest::TearDown();
 }
 

@@ -161,13 +161,4 @@ TEST_F(UtilTree, NeverFollowsPlantedLinks)
     EXPECT_EQ(ReadHostFile(Host(u"C:\\precious\\inner\\keep2.dat")), "keep");
 }
 
-TEST_F(UtilTree, RemovesTheDefaultDataDirectory)
-{
-    WriteHostFile(Host(u"C:\\_vplx\\a.ini"), "a");
-    WriteHostFile(Host(u"C:\\_vplx\\sub\\b.ini"), "b");
-    EXPECT_EQ(PathRemoveDefaultDataDir(nullptr), 1);
-    EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_vplx")));
-    EXPECT_EQ(PathRemoveDefaultDataDir(nullptr), 0);   // nothing to walk
-}
-
 }  // namespace

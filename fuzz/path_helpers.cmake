@@ -1,0 +1,1 @@
+vplx_fuzz_target(path_helpers LIBS vplxcommon_noui)

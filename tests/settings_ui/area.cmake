@@ -1,0 +1,1 @@
+vplx_test_area(settings_ui LIBS vplxcommon_ui)
