@@ -2,6 +2,7 @@
 // lookups in use; numbers are shown beside them so that unnamed values stay readable.
 #include "desc_dump.h"
 #include "desc_services.h"
+#include "desc_rules_dump.h"
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -270,6 +271,13 @@ char* DescDumpParseState(const DescParseState* state)
     DumpSlots(&t, h);
     DumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
     DumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
+    // Rules and templates (desc_rules_dump.cpp).
+    char* rules = DescDumpRuleRecords(state);
+    if (rules)
+        Put(&t, rules, strlen(rules));
+    else
+        t.failed = TRUE;
+    DescFreeBlock(rules);
     Printf(&t, "lines %u malformed %u refused %u unresolved %u\n", state->stats.lines, state->stats.malformed,
            state->stats.refused, state->stats.unresolved);
     if (state->openName) {

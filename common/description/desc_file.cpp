@@ -1,10 +1,9 @@
 // Win32 front of the description reader: the queue's data file is found through the
 // spooler's driver information and mapped read-only as a whole; the parse core then reads the
-// view. Built where the platform declares the spooler and file-mapping services.
+// view.
 #include "desc_parse.h"
 #include "desc_services.h"
 
-#if VPLX_DESC_HAVE_WIN32
 #include <winspool.h>
 
 LPWSTR DescGetDataFilePath(HANDLE printer)
@@ -74,4 +73,3 @@ int DescReadFileVersion(LPCWSTR path, WCHAR out[15])
     }
     return 1;
 }
-#endif

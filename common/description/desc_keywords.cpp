@@ -4,6 +4,8 @@
 // library names. The handlers fill the parse state; the image builder copies it later.
 #include "desc_parse.h"
 #include "desc_services.h"
+#include "desc_rules.h"
+#include "desc_templates.h"
 
 // ---------------------------------------------------------------------------------------------
 // Parse-time node: the 48-byte FeatureNode followed by bookkeeping the image never sees.
@@ -60,8 +62,8 @@ UINT16 DescLookupCharSetWord(const char* word) { return LookupWord(g_charSetWord
 UINT16 DescLookupDisplayWord(const char* word) { return LookupWord(g_displayWords, COUNT_OF(g_displayWords), word, 0); }
 
 // ---------------------------------------------------------------------------------------------
-// Keyword table (searched by exact comparison). The rule and template keywords are handled by
-// their own parser; rows without a handler drop their lines.
+// Keyword table (searched by exact comparison). The rule and template keywords have their own
+// files (desc_rules.cpp, desc_templates.cpp); a row without a handler drops its lines.
 
 const DescKeywordRow DescKeywordTable[DESC_KEYWORD_COUNT] = {
     {"FileVersion", DescParseFileVersion},
@@ -73,18 +75,18 @@ const DescKeywordRow DescKeywordTable[DESC_KEYWORD_COUNT] = {
     {"PageMMValue", DescParsePageMMValue},
     {"SlotPaper", DescParseSlotPaper},
     {"OptionCommand", DescParseOptionCommand},
-    {"CommandGroup", NULL},
+    {"CommandGroup", DescParseCommandGroup},
     {"DeviceFonts", DescParseDeviceFonts},
     {"FontCartridge", DescParseFontCartridge},
     {"TTFS", DescParseTTFS},
-    {"CommandString", NULL},
-    {"Judge", NULL},
-    {"Item", NULL},
-    {"Action", NULL},
-    {"Transact", NULL},
-    {"AlertAction", NULL},
-    {"Alert", NULL},
-    {"Exclusive", NULL},
+    {"CommandString", DescParseCommandString},
+    {"Judge", DescParseJudge},
+    {"Item", DescParseItem},
+    {"Action", DescParseAction},
+    {"Transact", DescParseTransact},
+    {"AlertAction", DescParseAlertAction},
+    {"Alert", DescParseAlert},
+    {"Exclusive", DescParseExclusive},
     {"UIResDLLName", DescParseUIResDLLName},
     {"ExcDepDLLName", DescParseExcDepDLLName},
 };
@@ -367,11 +369,9 @@ void DescFreeParseState(DescParseState* state)
     DescFreeBlock(state);
 }
 
-// The rule and template parser resets its name registry here and frees its records with the
-// state; the feature keywords keep nothing of their own outside the state.
-void DescParseBegin(DescParseState* state) { (void)state; }
-void DescParseEnd(DescParseState* state) { (void)state; }
-void DescFreeRuleRecords(DescParseState* state) { (void)state; }
+// DescParseBegin, DescParseEnd and DescFreeRuleRecords belong to the rule parser
+// (desc_rules.cpp): it resets its name registry around a parse and frees its records with the
+// state.
 
 // ---------------------------------------------------------------------------------------------
 // Dispatch

@@ -7,13 +7,6 @@
 #include <windows.h>
 #include "settings/tables/table_types.h"
 
-// The Win32 front (data file through the spooler, read-only file mapping, the ANSI code
-// page) is built where the platform declares those services.
-#if __has_include(<winspool.h>)
-#define VPLX_DESC_HAVE_WIN32 1
-#else
-#define VPLX_DESC_HAVE_WIN32 0
-#endif
 
 // Name lookups. The first two resolve the names written in a description file; the last two
 // turn numbers back into names for the readable dump. Any of them may answer NULL.
@@ -37,8 +30,6 @@ const DescNameLookup* DescGetNameLookup(void);
 // Replaces the lookups for the process (NULL restores the driver's tables). Parses are
 // serialised, so the parser reads the table without a lock.
 void DescSetNameLookup(const DescNameLookup* lookup);
-// TRUE when this build carries the driver's own symbol and value-name tables.
-BOOL DescHaveDriverNameTables(void);
 
 BOOL DescIsLeadByte(UINT codePage, BYTE b);
 void DescSetLeadByteTest(DescLeadByteTest test);  // NULL restores the system test
@@ -55,6 +46,6 @@ void DescSetAllocator(DescAllocFn alloc, DescFreeFn release);
 // ANSI text (active code page) to UTF-16: at most capacity characters are written and the
 // last of them is always the terminator (capacity 0 or less: the text's length + 1).
 LPWSTR DescAnsiToWide(LPWSTR out, LPCSTR text, int capacity);
-// The ANSI code page of the process (0 when this build has no code-page service).
+// The ANSI code page of the process.
 UINT DescGetAnsiCodePage(void);
 VPLX_END_DECLS

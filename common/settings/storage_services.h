@@ -14,6 +14,9 @@ LPWSTR LocGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* pr
 void LocQualifyPrinterName(HANDLE printer, LPWSTR name, UINT capacity);
 LPWSTR LocGetDriverName(DriverContext* ctx);
 void LocInitLanguageCode(DriverContext* ctx);
+// The file-name part (after the last backslash) of the help file in the context's driver
+// information, into buf (MAX_PATH characters); 1, or 0 when there is none or it has no backslash.
+int LocGetDriverHelpFileName(void* unused, LPWSTR buf, UINT unusedSize, DriverContext* ctx);
 LPCWSTR UsetGetLanguageSection(DriverContext* ctx);
 BOOL LocIsJapaneseUi(DriverContext* ctx);
 

@@ -7,15 +7,6 @@
 #include "handleapi.h"
 #include "heapapi.h"
 #include "winnls.h"
-#include "fileapi.h"
-#include "synchapi.h"
-#include "libloaderapi.h"
-#include "sysinfoapi.h"
-#include "processthreadsapi.h"
-#include "memoryapi.h"
-#include "timezoneapi.h"
-#include "processenv.h"
-#include "profileapi.h"
 
 // Global and local memory. Every block is fixed in place; a moveable block (GMEM_MOVEABLE)
 // is reached through a handle that GlobalLock turns into its address, as on Windows.
@@ -113,3 +104,12 @@ VPLX_END_DECLS
 #define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesW
 #define WritePrivateProfileString WritePrivateProfileStringW
 #define WritePrivateProfileSection WritePrivateProfileSectionW
+#include "fileapi.h"
+#include "synchapi.h"
+#include "libloaderapi.h"
+#include "sysinfoapi.h"
+#include "processthreadsapi.h"
+#include "memoryapi.h"
+#include "timezoneapi.h"
+#include "processenv.h"
+#include "profileapi.h"

@@ -381,6 +381,10 @@ DWORD KHostAttributes(const std::string& host, const struct stat& st)
 {
     bool dir = S_ISDIR(st.st_mode);
     DWORD a = dir ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    // A symbolic link is a reparse point, as a Windows symbolic link or junction is; its other
+    // attributes are those of its target.
+    struct stat lst;
+    if (lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) a |= FILE_ATTRIBUTE_REPARSE_POINT;
     if (IsReadOnlyFile(st)) a |= FILE_ATTRIBUTE_READONLY;
     bool present;
     DWORD extra = StoredExtraAttributes(host, &present);
@@ -742,6 +746,10 @@ PLAT_EXPORT BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttri
     std::string host;
     struct stat st;
     if (!QueryPath(lpFileName, host, st)) return FALSE;
+    // The attributes of a link belong to the link itself on Windows: they never reach the
+    // target. The host keeps none for a link, so there is nothing to change.
+    struct stat lst;
+    if (lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) return TRUE;
     bool dir = S_ISDIR(st.st_mode);
     DWORD keep = dwFileAttributes & (kExtraAttrs | FILE_ATTRIBUTE_READONLY);
     if (!dir) {

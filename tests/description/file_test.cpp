@@ -1,8 +1,6 @@
 // The Win32 front: a description file read through a read-only mapping of the whole file.
-// Built where the platform offers the spooler and file-mapping services.
 #include "desc_fixture.h"
 
-#if VPLX_DESC_HAVE_WIN32
 class FileTest : public DescTest {};
 
 TEST_F(FileTest, ParsesAMappedFile)
@@ -29,4 +27,25 @@ TEST_F(FileTest, EmptyAndMissingFilesFail)
     EXPECT_EQ(DescReadFileVersion(empty, version), 1);
     EXPECT_EQ(std::u16string(version), u"unchanged");
 }
-#endif
+
+// The double-byte rule follows the machine's ANSI code page through the system's lead-byte test.
+TEST_F(FileTest, DoubleByteRuleFollowsTheAnsiCodePage)
+{
+    DescSetLeadByteTest(nullptr);
+    const char16_t* path = u"C:\\Temp\\dbcs.vpd";
+    WriteHostFile(Host(path), "*ExcDepDLLName: \"\x82\"\"\n*UIResDLLName: \"a.DLL\"\n");
+    struct Case {
+        UINT acp;
+        bool secondLineRead;
+    } cases[] = {{932, true}, {1252, false}};
+    for (auto& c : cases) {
+        PLAT_MACHINE_CONFIG cfg;
+        ASSERT_TRUE(PlatGetMachineConfig(&cfg));
+        cfg.acp = c.acp;
+        ASSERT_TRUE(PlatSetMachineConfig(&cfg));
+        ASSERT_EQ(GetACP(), c.acp);
+        ParsePtr p(DescParseFile(path));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->header->uiResDllName != nullptr, c.secondLineRead) << "code page " << c.acp;
+    }
+}

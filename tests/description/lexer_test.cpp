@@ -156,7 +156,7 @@ TEST_F(LexerTest, ParseCountsLinesAndSucceedsAtTheEnd)
         {"empty file", "", true, {0, 0, 0, 0}},
         {"only comments", "*% one\n*% two\n", true, {0, 0, 0, 0}},
         {"unknown keyword and malformed line", "*Nonsense: 1\n*K a b c: 2\n*FileVersion: 9.00\n", true, {2, 1, 1, 0}},
-        {"rule keyword of another parser", "*Judge 1: a == 1\n", true, {1, 0, 1, 0}},
+        {"condition naming an unknown setting", "*Judge 1: a == 1\n", true, {1, 0, 1, 1}},
         {"last line not dispatched", "*FileVersion: 9.00\n*FileVersion: 8.00", true, {1, 0, 0, 0}},
         {"end inside a quoted value", "*FileVersion: 9.00\n*UIResDLLName: \"abc\n", true, {1, 0, 0, 0}},
     };

@@ -101,10 +101,9 @@ TEST_F(ModelTest, ParsesWithNoDroppedLine)
     EXPECT_GE(features, 40);
 }
 
-// The names must resolve in the driver's own tables; this build may not carry them yet.
+// The names must resolve in the driver's own tables.
 TEST_F(ModelTest, NamesResolveInTheDriverTables)
 {
-    if (!DescHaveDriverNameTables()) GTEST_SKIP() << "the driver's name tables are not part of this build";
     DescSetNameLookup(nullptr);
     ParsePtr p = ParseText(text_, 1252);
     ASSERT_TRUE(p);

@@ -176,9 +176,9 @@ TEST_F(EnvTerminalServer, ModuleWithoutTheExportOrBeyondThePathLimit)
 {
     Configure({"2003 TS", 5, 2, NT, SRV, 1, TS});
     HANDLE printer = (HANDLE)&info_;
-    // Any library without the export answers no.
+    // A library without the export (another maker module) answers no.
     std::string target = Host((driverDir_ + u"VX00C150.dll").c_str());
-    std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/libvplxplatform.so", target);
+    std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll", target);
     EXPECT_EQ(EnvIsTerminalServerForDriver(printer, &info_), 0);
     // A driver directory so long that the module path does not fit: no.
     std::u16string deep = u"C:\\" + std::u16string(250, u'd') + u"\\VPLXGR.DLL";

@@ -309,8 +309,7 @@ TEST_F(UtilSecurity, PlantedLinksGetNoRights)
     HANDLE find = FindFirstFileW(u"C:\\_vplx\\link.ini", &fd);
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     FindClose(find);
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        GTEST_SKIP() << "FindFirstFileW does not report symbolic links as FILE_ATTRIBUTE_REPARSE_POINT";
+    ASSERT_TRUE(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
     EXPECT_EQ(SecApplyEveryoneDacl(u"C:\\_vplx", 6), 1);
     EXPECT_TRUE(HasDataDirDacl(u"C:\\_vplx\\f1.ini"));
     EXPECT_FALSE(HasDataDirDacl(u"C:\\precious\\system.dat"));

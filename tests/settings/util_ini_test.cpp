@@ -100,7 +100,9 @@ TEST_F(UtilIni, KeepTimeWrites)
         // The file exists afterwards in every case (a missing one is created empty).
         ASSERT_TRUE(std::filesystem::exists(Host(file_)));
         EXPECT_EQ(Disk().find("k=v") != std::string::npos, c.written) << Disk();
-        if (c.fileThere) EXPECT_EQ(Time(), past);
+        if (c.fileThere) {
+            EXPECT_EQ(Time(), past);
+        }
     }
     // A file that cannot be opened: mode 1 writes nothing.
     EXPECT_FALSE(IniWriteStringKeepTime(u"S", u"k", u"v", u"C:\\missing\\x.ini", 1));
@@ -143,13 +145,12 @@ TEST_F(UtilTree, NeverFollowsPlantedLinks)
     fs::create_symlink(Host(u"C:\\precious\\keep.dat"), base + "/filelink");
     fs::create_directory_symlink(Host(u"C:\\precious"), base + "/sub/nested");
 
-    // The walk can only tell links apart when the system reports them as reparse points.
+    // The walk tells links apart by their reparse-point attribute.
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(u"C:\\_vplx\\dirlink", &fd);
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     FindClose(find);
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        GTEST_SKIP() << "FindFirstFileW does not report symbolic links as FILE_ATTRIBUTE_REPARSE_POINT";
+    ASSERT_TRUE(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 
     EXPECT_EQ(PathDeleteTree(u"C:\\_vplx"), 1);
     EXPECT_FALSE(fs::exists(base + "/a.ini"));

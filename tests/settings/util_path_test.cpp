@@ -12,7 +12,6 @@ const std::u16string kSystemDir = u"C:\\Windows\\System32";
 const std::u16string kWindowsDir = u"C:\\Windows";
 const std::u16string kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
-std::u16string S(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(u"(null)"); }
 
 class UtilPaths : public RootTest {};
 

@@ -39,8 +39,6 @@ int main(int argc, char** argv)
         return 1;
     }
     UINT codePage = argc > 3 ? (UINT)strtoul(argv[3], nullptr, 10) : 1252;
-    if (!DescHaveDriverNameTables())
-        fprintf(stderr, "vplxdesc: this build has no name tables; every feature name is unknown\n");
     if (!strcmp(argv[1], "dump")) {
         DescParseState* state = DescParseBuffer(data.data(), (DWORD)data.size(), codePage);
         if (!state) {
