@@ -5,7 +5,6 @@
 #include "desc_parse.h"
 #include "desc_services.h"
 
-#if VPLX_DESC_HAVE_WIN32
 #include <winspool.h>
 
 typedef struct _ParsedFile {
@@ -173,4 +172,3 @@ void DescUseParsedDescriptions(void)
     CtxSetBuildHooks(&hooks);
     DmSetDescriptionLookups(&g_ParsedLookups);
 }
-#endif
