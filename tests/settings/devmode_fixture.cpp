@@ -1,6 +1,7 @@
 // Fixture of the devmode tests.
 #include "devmode_fixture.h"
 #include "description/desc_parsed_binding.h"
+#include "settings/env.h"
 #include <fstream>
 #include <iterator>
 
@@ -66,6 +67,8 @@ void DevmodeTest::TearDown()
     DescFreeParsedDescriptions();
     for (HANDLE h : handles_) ClosePrinter(h);
     handles_.clear();
+    // What a process detach does: the locks and the machine-wide mutex handle go.
+    EnvTermLocks();
     RootTest::TearDown();
 }
 

@@ -22,6 +22,7 @@
 #include "settings/devmode.h"
 #include "settings/devmode_decode.h"
 #include "settings/devmode_desc.h"
+#include "settings/env.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
     if (!ctx) {
         fprintf(stderr, "vplxctl: no driver context for the printer: its description cannot be read or parsed\n");
         ClosePrinter(printer);
+        EnvTermLocks();
         return 1;
     }
     if (list) {
@@ -128,6 +130,10 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
         }
     }
     if (list) DmDumpDevmode(dm.data(), dm.size(), PrintLine, NULL);
+    // What a detach of the settings library does: the description, the caches, the locks.
+    CtxCachePurge(TRUE);
+    DescFreeParsedDescriptions();
+    EnvTermLocks();
     return rc;
 }
 
