@@ -186,13 +186,13 @@ static void FormatText(const BYTE* p, UINT size, BOOL wide, char* out, UINT capa
     for (UINT i = 0; wide ? i + 1 < size : i < size; i += wide ? 2 : 1) {
         UINT c = wide ? (UINT)DmReadU16(p, i) : p[i];
         if (!c) break;
-        char piece[12];
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') snprintf(piece, sizeof piece, "%c", (char)c);
-        else if (wide) snprintf(piece, sizeof piece, "\\u%04X", c);
-        else snprintf(piece, sizeof piece, "\\x%02X", c);
-        UINT len = (UINT)strlen(piece);
+        char chunk[12];
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') snprintf(chunk, sizeof chunk, "%c", (char)c);
+        else if (wide) snprintf(chunk, sizeof chunk, "\\u%04X", c);
+        else snprintf(chunk, sizeof chunk, "\\x%02X", c);
+        UINT len = (UINT)strlen(chunk);
         if (n + len + 2 >= capacity) break;
-        memcpy(out + n, piece, len);
+        memcpy(out + n, chunk, len);
         n += len;
     }
     out[n++] = '"';

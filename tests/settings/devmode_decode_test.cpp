@@ -32,7 +32,7 @@ TEST_F(DevmodeDecodeTest, VerdictPerInput)
     const Row rows[] = {
         {"built default", [](std::vector<BYTE>&) {}, DMDEC_CURRENT, "current format"},
         {"five bytes", [](std::vector<BYTE>& b) { b.resize(5); }, DMDEC_TOO_SHORT, "fewer than the 76"},
-        {"odd public size with spec 0", [](std::vector<BYTE>& b) {
+        {"odd public size with spec version 0", [](std::vector<BYTE>& b) {
              DmWriteU16(b.data(), VDM_OFS_DM_SIZE, 200);
              DmWriteU16(b.data(), VDM_OFS_SPEC_VERSION, 0);
          }, DMDEC_NOT_PUBLICLY_VALID, "spec version 0x0"},

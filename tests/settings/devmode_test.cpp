@@ -564,3 +564,37 @@ TEST_F(DevmodeTest, DefaultModelKeepsItsListFields)
 }
 
 } // namespace
+
+namespace {
+
+struct HookLog {
+    int walks = 0, refreshes = 0, lastWalkMode = -1, lastRefreshKind = -1;
+} g_Hooks;
+void RecordWalk(DriverContext*, int mode) { g_Hooks.walks++; g_Hooks.lastWalkMode = mode; }
+void RecordRefresh(DEVMODEW*, DriverContext*, int kind) { g_Hooks.refreshes++; g_Hooks.lastRefreshKind = kind; }
+
+// The fallback walk and the derived-field refresh run where the default build has them: both
+// for a build from the description, only the refresh (kind 1) for a stored devmode taken in
+// creation mode 1, neither for one taken in mode 0 or 2.
+TEST_F(DevmodeTest, DefaultBuildRunsTheFinishingSteps)
+{
+    std::vector<BYTE> stored = DefaultDevmode();
+    DmDefaultHooks hooks = {RecordWalk, RecordRefresh};
+    DmSetDefaultHooks(&hooks);
+    struct Row { bool store; int mode; int walks, refreshes; };
+    const Row rows[] = {{false, 0, 1, 1}, {false, 3, 1, 1}, {true, 0, 0, 0}, {true, 1, 0, 1}, {true, 2, 0, 0}, {true, 3, 1, 1}};
+    for (const Row& r : rows) {
+        StoreDevmode(r.store ? stored.data() : nullptr);
+        g_Hooks = HookLog();
+        DriverContext* ctx = Open(r.mode);
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(g_Hooks.walks, r.walks) << r.store << " mode " << r.mode;
+        EXPECT_EQ(g_Hooks.refreshes, r.refreshes) << r.store << " mode " << r.mode;
+        if (r.walks) EXPECT_EQ(g_Hooks.lastWalkMode, 1);
+        if (r.refreshes) EXPECT_EQ(g_Hooks.lastRefreshKind, 1);
+        CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    }
+    DmSetDefaultHooks(NULL);
+}
+
+} // namespace
