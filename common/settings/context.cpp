@@ -9,6 +9,7 @@
 #include "devcomm_services.h"
 #include "desc_hooks.h"
 #include "description/desc_eval.h"
+#include "description/desc_image.h"
 #include "env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
@@ -34,9 +35,11 @@ CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks)
     return old;
 }
 
+// Without a hook of its own the context binds the compiled description of its queue's data
+// file (cached per process, DescLoadImage).
 DescriptionImage* DescBindImage(DriverContext* ctx)
 {
-    return g_Hooks.loadImage ? g_Hooks.loadImage(ctx) : NULL;
+    return g_Hooks.loadImage ? g_Hooks.loadImage(ctx) : DescLoadImage(ctx);
 }
 
 // A bare block: every value 0, the private header's section bases in place.

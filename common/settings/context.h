@@ -228,8 +228,8 @@ enum {
 // ---- seams filled by other parts of the library -------------------------------------------
 
 // What the context asks of the model description and of the default devmode builder.
-// `loadImage` binds the model description (the compiled image's loader installs it; without
-// one no description can be bound and creation in modes 0-3 fails). `createDefault` builds the
+// `loadImage` binds the model description; without one the context loads the compiled image
+// of its queue's data file (DescLoadImage), and creation in modes 0-3 fails when there is none. `createDefault` builds the
 // default value block of a new context for a creation mode 0-3; without one the context gets
 // a bare block (zero values, section bases set). `isPrintPaperLandscape` answers whether the
 // printed paper lies landscape (the second value lists of items 120 and 121); without it the

@@ -1,0 +1,417 @@
+// Readable dump of a relocated description image: the header texts, the feature nodes in the
+// image's order with their options, values and commands, the item slots, the font lists, the
+// rule sets with every entry they reach (programs in postfix form) and the header templates.
+// It holds no address, so an image built from a parse and the same image loaded from its cache
+// file give the same text.
+#include "desc_image.h"
+#include "desc_rules_dump.h"
+#include "desc_services.h"
+#include <stdarg.h>
+#include <stdio.h>
+
+typedef struct _ImageText {
+    char* data;
+    size_t length;
+    size_t capacity;
+    BOOL failed;
+} ImageText;
+
+static void Put(ImageText* t, const char* s, size_t n)
+{
+    if (t->failed || !n) return;
+    if (t->length + n + 1 > t->capacity) {
+        size_t cap = t->capacity ? t->capacity : 4096;
+        while (t->length + n + 1 > cap) cap *= 2;
+        char* grown = (char*)DescAllocZero(cap);
+        if (!grown) {
+            t->failed = TRUE;
+            return;
+        }
+        if (t->data) memcpy(grown, t->data, t->length);
+        DescFreeBlock(t->data);
+        t->data = grown;
+        t->capacity = cap;
+    }
+    memcpy(t->data + t->length, s, n);
+    t->length += n;
+    t->data[t->length] = 0;
+}
+
+static void PutS(ImageText* t, const char* s) { Put(t, s, strlen(s)); }
+
+static void Printf(ImageText* t, const char* format, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n > 0) Put(t, buf, (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1);
+}
+
+static void Indent(ImageText* t, UINT32 level)
+{
+    for (UINT32 i = 0; i < level; i++) Put(t, "  ", 2);
+}
+
+static void PutBytes(ImageText* t, const char* s, size_t n)
+{
+    Put(t, "\"", 1);
+    for (size_t i = 0; i < n; i++) {
+        BYTE c = (BYTE)s[i];
+        if (c == '"' || c == '\\')
+            Printf(t, "\\%c", c);
+        else if (c == '\r')
+            PutS(t, "\\r");
+        else if (c == '\n')
+            PutS(t, "\\n");
+        else if (c < 0x20 || c >= 0x7F)
+            Printf(t, "\\x%02X", c);
+        else
+            Put(t, (const char*)&c, 1);
+    }
+    Put(t, "\"", 1);
+}
+
+static void PutText(ImageText* t, const char* s)
+{
+    if (s)
+        PutBytes(t, s, strlen(s));
+    else
+        PutS(t, "-");
+}
+
+static void PutWide(ImageText* t, LPCWSTR s)
+{
+    if (!s) {
+        PutS(t, "-");
+        return;
+    }
+    Put(t, "\"", 1);
+    for (; *s; s++) {
+        if (*s >= 0x20 && *s < 0x7F && *s != '"' && *s != '\\') {
+            char c = (char)*s;
+            Put(t, &c, 1);
+        } else {
+            Printf(t, "\\u%04X", (unsigned)*s);
+        }
+    }
+    Put(t, "\"", 1);
+}
+
+static void PutSymbol(ImageText* t, UINT16 symbolId)
+{
+    const SymbolRow* row = DescGetNameLookup()->findSymbolByCode(symbolId);
+    if (row && row->name)
+        Printf(t, "%s (%u)", row->name, (unsigned)symbolId);
+    else
+        Printf(t, "#%u", (unsigned)symbolId);
+}
+
+static void PutProgram(ImageText* t, const ConditionOp* program)
+{
+    if (!program) {
+        PutS(t, "-");
+        return;
+    }
+    char* text = DescFormatProgramPostfix(program);
+    if (!text) {
+        t->failed = TRUE;
+        return;
+    }
+    Put(t, "[", 1);
+    PutS(t, text);
+    Put(t, "]", 1);
+    DescFreeBlock(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Features
+
+static void DumpOptions(ImageText* t, const FeatureNode* node)
+{
+    UINT16 kind = DESC_KIND(node->type);
+    for (const OptionRecord* o = (const OptionRecord*)node->value; o; o = o->next) {
+        Printf(t, "  option %llu ", (unsigned long long)o->value);
+        PutText(t, o->command);
+        Put(t, "\n", 1);
+        if (kind == DESC_TYPE_PICKPAGE) {
+            const PaperOptionRecord* p = (const PaperOptionRecord*)o;
+            Printf(t, "    size %d x %d\n", p->width, p->length);
+            for (const PrintableAreaEntry* a = p->areas; a; a = a->next) {
+                Printf(t, "    area %u dpi orientation %u", (unsigned)a->resolution, (unsigned)a->orientation);
+                if (a->conditionSymbol) {
+                    PutS(t, " if ");
+                    PutSymbol(t, a->conditionSymbol);
+                    Printf(t, " = %u", (unsigned)a->conditionValue);
+                }
+                Printf(t, ": left %d top %d printable %d x %d paper %d x %d\n", a->left, a->top, a->printableWidth,
+                       a->printableLength, a->paperWidth, a->paperLength);
+            }
+        } else if (kind == DESC_TYPE_PICKSLOT) {
+            const SlotOptionRecord* s = (const SlotOptionRecord*)o;
+            Printf(t, "    papers %d:", s->paperCount);
+            for (INT32 i = 0; i < s->paperCount; i++) Printf(t, " %u", (unsigned)s->papers[i]);
+            Put(t, "\n", 1);
+        } else if (kind == DESC_TYPE_FONTTBL) {
+            const FontTableOptionRecord* f = (const FontTableOptionRecord*)o;
+            for (INT32 i = 0; i < f->pairCount; i++) {
+                PutS(t, "    substitute ");
+                PutText(t, f->trueTypeNames[i]);
+                PutS(t, " -> ");
+                PutText(t, f->deviceNames[i]);
+                Put(t, "\n", 1);
+            }
+        }
+    }
+}
+
+static void DumpValue(ImageText* t, const FeatureNode* node)
+{
+    switch (DescValueLayoutOf(node->type)) {
+    case DESC_VALUE_LIST:
+        DumpOptions(t, node);
+        break;
+    case DESC_VALUE_BOOLEAN: {
+        const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
+        Printf(t, "  boolean default %lld on ", (long long)b->defaultValue);
+        PutText(t, b->onCommand);
+        PutS(t, " off ");
+        PutText(t, b->offCommand);
+        Put(t, "\n", 1);
+        break;
+    }
+    case DESC_VALUE_NUMERIC: {
+        const NumericValueRecord* n = (const NumericValueRecord*)node->value;
+        Printf(t, "  numeric %d \"%d %d %d %d %d %d %d %d\"\n", n->leading, n->quoted1, n->defaultValue, n->minimum,
+               n->maximum, n->quoted5, n->quoted6, n->quoted7, n->quoted8);
+        break;
+    }
+    case DESC_VALUE_STRING: {
+        const StringValueRecord* s = (const StringValueRecord*)node->value;
+        Printf(t, "  string default %u number %u charset 0x%X display 0x%X\n", (unsigned)s->defaultValue,
+               (unsigned)s->number, (unsigned)s->charSet, (unsigned)s->displayFlags);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+static INT64 RuleSetIndex(const DescImageHeader* h, const RuleSet* r)
+{
+    INT64 i = 0;
+    for (const RuleSet* p = h->firstRuleSet; p; p = p->next, i++)
+        if (p == r) return i;
+    return -1;
+}
+
+static void DumpNodes(ImageText* t, const DescImageHeader* h)
+{
+    for (const FeatureNode* node = h->firstNode; node; node = node->next) {
+        PutS(t, "feature ");
+        PutSymbol(t, node->key);
+        Printf(t, " item %u sub-key %u type 0x%04X default %u", (unsigned)node->itemId, (unsigned)node->subKey,
+               (unsigned)node->type, (unsigned)node->defaultValue);
+        if (node->ruleSet) Printf(t, " rule-set %lld", (long long)RuleSetIndex(h, node->ruleSet));
+        Put(t, "\n", 1);
+        if (node->commands) {
+            PutS(t, "  commands ");
+            PutText(t, node->commands->first);
+            Put(t, " ", 1);
+            PutText(t, node->commands->second);
+            Put(t, "\n", 1);
+        }
+        if (!node->value) continue;
+        const FeatureNode* holder = NULL;
+        for (const FeatureNode* n = h->firstNode; n != node; n = n->next)
+            if (n->value == node->value) {
+                holder = n;
+                break;
+            }
+        if (holder) {
+            PutS(t, "  value shared with ");
+            PutSymbol(t, holder->key);
+            Printf(t, " sub-key %u\n", (unsigned)holder->subKey);
+        } else {
+            DumpValue(t, node);
+        }
+    }
+}
+
+static void DumpSlots(ImageText* t, const DescImageHeader* h)
+{
+    PutS(t, "slots");
+    static const struct { UINT16 first, count; size_t offset; } ranges[] = {
+        {1, DESC_SLOTS_LOW, offsetof(DescImageHeader, slotsLow)},
+        {697, DESC_SLOTS_MID, offsetof(DescImageHeader, slotsMid)},
+        {10001, DESC_SLOTS_HIGH, offsetof(DescImageHeader, slotsHigh)},
+    };
+    for (size_t r = 0; r < 3; r++) {
+        FeatureNode* const* slots = (FeatureNode* const*)((const BYTE*)h + ranges[r].offset);
+        for (UINT16 i = 0; i < ranges[r].count; i++) {
+            if (!slots[i]) continue;
+            Printf(t, " %u:%u", (unsigned)(ranges[r].first + i), (unsigned)slots[i]->key);
+            if (slots[i]->subKey) Printf(t, "/%u", (unsigned)slots[i]->subKey);
+        }
+    }
+    Put(t, "\n", 1);
+}
+
+static void DumpFontList(ImageText* t, const char* title, DeviceFontEntry* const* list, INT32 count)
+{
+    Printf(t, "%s %d\n", title, count);
+    for (INT32 i = 0; list && i < count; i++) {
+        Printf(t, "  %d ", list[i]->id);
+        PutText(t, list[i]->name);
+        Put(t, "\n", 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules
+
+static void DumpGroups(ImageText* t, const ActionGroupEntry* g, UINT32 level)
+{
+    for (; g; g = g->next) {
+        Indent(t, level);
+        PutS(t, "when ");
+        if (g->condition)
+            PutProgram(t, g->condition);
+        else
+            PutS(t, "always");
+        Put(t, "\n", 1);
+        for (const ActionEntry* a = g->actions; a; a = a->next) {
+            Indent(t, level + 1);
+            if (a->kind == DESC_ACTION_PAGE)
+                Printf(t, "open page %u\n", (unsigned)a->id);
+            else
+                Printf(t, "set item %u kind %u = %d\n", (unsigned)a->id, (unsigned)a->kind, a->value);
+        }
+    }
+}
+
+static void DumpRuleSets(ImageText* t, const DescImageHeader* h)
+{
+    INT64 index = 0;
+    for (const RuleSet* r = h->firstRuleSet; r; r = r->next, index++) {
+        Printf(t, "rule-set %lld ", (long long)index);
+        PutSymbol(t, r->symbolId);
+        PutS(t, "\n  disable ");
+        PutProgram(t, r->disable);
+        PutS(t, " grey ");
+        PutProgram(t, r->grey);
+        PutS(t, " lock ");
+        PutProgram(t, r->lock);
+        Put(t, "\n", 1);
+        for (const OptionConditionEntry* e = r->options; e; e = e->next) {
+            Printf(t, "  option %u: disable ", (unsigned)e->optionValue);
+            PutProgram(t, e->disable);
+            PutS(t, " grey ");
+            PutProgram(t, e->grey);
+            PutS(t, " lock ");
+            PutProgram(t, e->lock);
+            Put(t, "\n", 1);
+        }
+        for (const AlertEntry* a = r->alerts; a; a = a->next) {
+            PutS(t, "  alert when ");
+            PutProgram(t, a->condition);
+            Printf(t, " message %u icon 0x%X buttons 0x%X mode 0x%X\n", (unsigned)a->messageId, (unsigned)a->icon,
+                   (unsigned)a->buttons, (unsigned)a->mode);
+            for (const AlertAnswerEntry* an = a->answers; an; an = an->next) {
+                PutS(t, "    answer ");
+                PutSymbol(t, an->answer);
+                Printf(t, " page %u control %u\n", (unsigned)an->pageId, (unsigned)an->controlId);
+                DumpGroups(t, an->actions, 3);
+            }
+        }
+        if (r->actions) {
+            PutS(t, "  actions\n");
+            DumpGroups(t, r->actions, 2);
+        }
+        if (r->actions2) {
+            PutS(t, "  actions-2\n");
+            DumpGroups(t, r->actions2, 2);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates
+
+static void DumpTemplate(ImageText* t, const TemplateRecord* tpl, UINT32 level);
+
+static void DumpBranch(ImageText* t, const TemplateNode* n, UINT32 level)
+{
+    for (; n; n = n->next) {
+        if (n->kind == DESC_TNODE_COMMAND) {
+            DumpTemplate(t, n->command, level);
+            continue;
+        }
+        Indent(t, level);
+        switch (n->kind) {
+        case DESC_TNODE_GROUP:
+            PutS(t, "group ");
+            PutSymbol(t, n->group.featureKey);
+            if (n->group.subKey) Printf(t, " sub-key %d", n->group.subKey);
+            break;
+        case DESC_TNODE_STRING:
+            if (n->string.text)
+                PutBytes(t, n->string.text, (size_t)n->string.length - 1);
+            else
+                Printf(t, "string %lld (no text)", (long long)n->string.length);
+            break;
+        case DESC_TNODE_FONT: PutS(t, "device-fonts"); break;
+        default: Printf(t, "kind %llu", (unsigned long long)n->kind); break;
+        }
+        Put(t, "\n", 1);
+    }
+}
+
+static void DumpTemplate(ImageText* t, const TemplateRecord* tpl, UINT32 level)
+{
+    Indent(t, level);
+    if (tpl->condition) {
+        PutS(t, "if ");
+        PutProgram(t, tpl->condition);
+        PutS(t, ":\n");
+    } else {
+        PutS(t, "always:\n");
+    }
+    DumpBranch(t, tpl->thenFirst, level + 1);
+    if (tpl->elseFirst) {
+        Indent(t, level);
+        PutS(t, "else:\n");
+        DumpBranch(t, tpl->elseFirst, level + 1);
+    }
+}
+
+char* DescDumpImage(const DescriptionImage* image)
+{
+    if (!image) return NULL;
+    ImageText t = {NULL, 0, 0, FALSE};
+    const DescImageHeader* h = &image->header;
+    PutS(&t, "version ");
+    PutWide(&t, h->version);
+    Printf(&t, "\nsize %d\nui-resource-library ", h->imageSize);
+    PutWide(&t, h->uiResDllName);
+    PutS(&t, "\nexc-dep-library ");
+    PutWide(&t, h->excDepDllName);
+    Put(&t, "\n", 1);
+    DumpNodes(&t, h);
+    DumpSlots(&t, h);
+    DumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
+    DumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
+    DumpRuleSets(&t, h);
+    for (int slot = 0; slot < DESC_TPL_COUNT; slot++) {
+        const TemplateRecord* tpl = h->templates[slot];
+        if (!tpl) continue;
+        Printf(&t, "template %s\n", DescTemplateSlotName(slot));
+        DumpTemplate(&t, tpl, 1);
+    }
+    if (t.failed) {
+        DescFreeBlock(t.data);
+        return NULL;
+    }
+    return t.data;
+}

@@ -1,0 +1,60 @@
+// Record kinds of the description image, shared by the image builder and the check that
+// relocates a block: which record a reference field must reach, and how large it is.
+#pragma once
+#include "desc_image.h"
+
+typedef enum _DescRecordKind {
+    DRK_NONE = 0,
+    DRK_NODE,           // FeatureNode, 48
+    DRK_COMMANDS,       // OptionCommandRecord, 16
+    DRK_OPTION,         // OptionRecord, 24
+    DRK_PAPER,          // PaperOptionRecord, 40
+    DRK_AREA,           // PrintableAreaEntry, 40
+    DRK_SLOT,           // SlotOptionRecord, 40
+    DRK_FONTTABLE,      // FontTableOptionRecord, 48
+    DRK_BOOLEAN,        // BooleanValueRecord, 24
+    DRK_NUMERIC,        // NumericValueRecord, 24
+    DRK_STRING,         // StringValueRecord, 8
+    DRK_FONT,           // DeviceFontEntry, 16
+    DRK_TEMPLATE,       // TemplateRecord, 24
+    DRK_TNODE_GROUP,    // TemplateNode kind 1, 24
+    DRK_TNODE_STRING,   // TemplateNode kind 2, 32
+    DRK_TNODE_COMMAND,  // TemplateNode kind 3, 24
+    DRK_TNODE_FONT,     // TemplateNode kind 4, 16
+    DRK_RULESET,        // RuleSet, 72
+    DRK_CONDITION,      // OptionConditionEntry, 40
+    DRK_ACTION,         // ActionEntry, 24
+    DRK_GROUP,          // ActionGroupEntry, 24
+    DRK_ANSWER,         // AlertAnswerEntry, 32
+    DRK_ALERT,          // AlertEntry, 32
+    // Records of variable size.
+    DRK_TEXT,           // 8-bit text up to its NUL
+    DRK_WTEXT,          // wide text up to its NUL
+    DRK_BYTES,          // a command string of a given length (its last byte is NUL)
+    DRK_U16S,           // u16 values, count from the record
+    DRK_TEXTREFS,       // references to 8-bit texts, count from the record
+    DRK_FONTREFS,       // references to DeviceFontEntry records, count from the header
+    DRK_PROGRAM,        // ConditionProgram up to its end op
+    // Placeholders resolved from the record that holds the reference.
+    DRK_VALUE,          // a node's value: by its type word
+    DRK_TNODE,          // a template node: by its kind word
+    DRK_COUNT
+} DescRecordKind;
+
+VPLX_BEGIN_DECLS
+// The record kind of a node's value for its type word (DRK_NONE: the node holds no value).
+BYTE DescImageValueKind(UINT16 type);
+// The record kind of a template node kind (DRK_NONE for an unknown kind).
+BYTE DescImageTemplateNodeKind(UINT64 kind);
+// Size of a fixed-size record kind (0 for the others).
+UINT32 DescImageRecordSize(BYTE kind);
+// Header byte offset of an item's slot, 0 when the item id has none.
+UINT32 DescImageSlotOffset(UINT16 itemId);
+VPLX_END_DECLS
+
+static inline UINT64 DescReadU64(const BYTE* p) { UINT64 v; memcpy(&v, p, 8); return v; }
+static inline UINT32 DescReadU32(const BYTE* p) { UINT32 v; memcpy(&v, p, 4); return v; }
+static inline UINT16 DescReadU16(const BYTE* p) { UINT16 v; memcpy(&v, p, 2); return v; }
+static inline void DescWriteU64(BYTE* p, UINT64 v) { memcpy(p, &v, 8); }
+static inline void DescWriteU32(BYTE* p, UINT32 v) { memcpy(p, &v, 4); }
+static inline void DescWriteU16(BYTE* p, UINT16 v) { memcpy(p, &v, 2); }

@@ -1,0 +1,294 @@
+// Lookups in a context's description image (see desc_lookup.h). The image is read-only and
+// shared by every context of the process; nothing here takes a lock.
+#include "desc_lookup.h"
+#include "desc_image_kinds.h"
+#include "desc_services.h"
+#include "settings/items.h"
+
+enum {
+    ITEM_PAPER_SIZE = 8,       // dmPaperSize: the paper feature
+    ITEM_ORIENTATION = 7,      // dmOrientation
+    ITEM_RESOLUTION = 38,      // vdmDstResolutionW
+    ITEM_FREE_WIDTH = 340,     // vdmPaperFreeSizeWidth
+    ITEM_FREE_LENGTH = 341,    // vdmPaperFreeSizeLength
+    ITEM_FREE_SIZE_TYPE = 1019,  // wdmInputFreeSizeType
+};
+#define ORIENTATION_LANDSCAPE 2
+#define PAPER_SIZE_TOLERANCE 17  // 0.1 mm
+
+static DescRuleTests g_ruleTests;
+
+void DescSetRuleTests(const DescRuleTests* tests)
+{
+    if (tests)
+        g_ruleTests = *tests;
+    else
+        memset(&g_ruleTests, 0, sizeof g_ruleTests);
+}
+
+static const DescImageHeader* HeaderOf(DriverContext* ctx) { return ctx && ctx->image ? &ctx->image->header : NULL; }
+
+FeatureNode* DescFindFeatureNode(UINT16 itemId, DriverContext* ctx)
+{
+    const DescImageHeader* h = HeaderOf(ctx);
+    if (!h || !itemId) return NULL;
+    UINT32 slot = DescImageSlotOffset(itemId);
+    if (slot) return *(FeatureNode* const*)((const BYTE*)h + slot);
+    for (FeatureNode* n = h->firstNode; n; n = n->next)
+        if (n->itemId == itemId) return n;
+    return NULL;
+}
+
+UINT16 DescGetFeatureType(UINT16 itemId, DriverContext* ctx)
+{
+    FeatureNode* n = DescFindFeatureNode(itemId, ctx);
+    return n ? DESC_KIND(n->type) : 0;
+}
+
+UINT16 DescGetFeatureTypeRaw(UINT16 itemId, DriverContext* ctx)
+{
+    FeatureNode* n = DescFindFeatureNode(itemId, ctx);
+    return n ? n->type : 0;
+}
+
+INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx)
+{
+    FeatureNode* n = DescFindFeatureNode(itemId, ctx);
+    if (!n || !n->value) return 0;
+    switch (n->type & 0xFF) {
+    case DESC_TYPE_PICKONE: {
+        const OptionRecord* o = (const OptionRecord*)n->value;
+        for (UINT16 i = 0; o && i < n->defaultValue; i++) o = o->next;
+        return o ? (INT32)o->value : 0;
+    }
+    case DESC_TYPE_BOOLEAN: return (INT32)((const BooleanValueRecord*)n->value)->defaultValue;
+    case DESC_TYPE_NUMERIC: return ((const NumericValueRecord*)n->value)->defaultValue;
+    case DESC_TYPE_STRING: return ((const StringValueRecord*)n->value)->defaultValue;
+    default: return 0;
+    }
+}
+
+void* DescGetOptionList(UINT16 itemId, DriverContext* ctx, INT16* defaultIndex)
+{
+    FeatureNode* n = DescFindFeatureNode(itemId, ctx);
+    if (!n) return NULL;
+    if ((n->type & DESC_TYPE_PICKONE) && defaultIndex) *defaultIndex = (INT16)n->defaultValue;
+    return n->value;
+}
+
+INT32 DescListLength(const void* first)
+{
+    INT32 n = 0;
+    for (const BYTE* p = (const BYTE*)first; p; p = (const BYTE*)(UINT_PTR)DescReadU64(p)) n++;
+    return n;
+}
+
+INT32 DescGetOptionCount(UINT16 itemId, DriverContext* ctx)
+{
+    FeatureNode* n = DescFindFeatureNode(itemId, ctx);
+    if (!n) return -1;
+    switch (DESC_KIND(n->type)) {
+    case DESC_TYPE_BOOLEAN:
+    case DESC_TYPE_NUMERIC:
+    case DESC_TYPE_STRING: return 0;
+    default:
+        // Only the list kinds hold a list; any other value is one record.
+        return DescValueLayoutOf(n->type) == DESC_VALUE_LIST ? DescListLength(n->value) : 0;
+    }
+}
+
+// 1 when the node passes every requested test.
+static BOOL NodePasses(DriverContext* ctx, const FeatureNode* n, UINT32 tests)
+{
+    if ((tests & DESC_TEST_DISABLED) && g_ruleTests.optionIsDisabled &&
+        g_ruleTests.optionIsDisabled(ctx, n->ruleSet, 0))
+        return FALSE;
+    if ((tests & DESC_TEST_GREYED) && g_ruleTests.optionIsGreyed && g_ruleTests.optionIsGreyed(ctx, n->ruleSet, 0))
+        return FALSE;
+    return TRUE;
+}
+
+FeatureNode* DescGetActiveNode(UINT16 itemId, DriverContext* ctx, UINT32 tests)
+{
+    FeatureNode* node = DescFindFeatureNode(itemId, ctx);
+    if (!node) return NULL;
+    tests &= DESC_TEST_DISABLED | DESC_TEST_GREYED;
+    if (!tests || NodePasses(ctx, node, tests)) return node;
+    for (FeatureNode* n = ctx->image->header.firstNode; n; n = n->next)
+        if (n->itemId == itemId && n->subKey == 0 && NodePasses(ctx, n, tests)) return n;
+    return NULL;
+}
+
+FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx)
+{
+    if (itemId != ITEM_FREE_WIDTH && itemId != ITEM_FREE_LENGTH) return DescFindFeatureNode(itemId, ctx);
+    // The free-size fields belong to the feature that is enabled while the free-size type is 1.
+    LONG_PTR saved = ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_TYPE, NULL);
+    ItemSetStoredValueById(ctx, ITEM_FREE_SIZE_TYPE, 1, NULL);
+    FeatureNode* node = DescGetActiveNode(itemId, ctx, DESC_TEST_DISABLED);
+    ItemSetStoredValueById(ctx, ITEM_FREE_SIZE_TYPE, saved, NULL);
+    return node;
+}
+
+LPCWSTR DescGetUiResDllName(DriverContext* ctx)
+{
+    const DescImageHeader* h = HeaderOf(ctx);
+    return h ? h->uiResDllName : NULL;
+}
+
+// The paper feature's node when it holds paper options.
+static const FeatureNode* PaperNode(DriverContext* ctx)
+{
+    const FeatureNode* n = DescFindFeatureNode(ITEM_PAPER_SIZE, ctx);
+    return n && DESC_KIND(n->type) == DESC_TYPE_PICKPAGE ? n : NULL;
+}
+
+static const PaperOptionRecord* FindPaper(const FeatureNode* paper, LONG_PTR value)
+{
+    return (const PaperOptionRecord*)DescFindOption((OptionRecord*)paper->value, (UINT16)value);
+}
+
+static BOOL AreaConditionHolds(DriverContext* ctx, const PrintableAreaEntry* a)
+{
+    if (!a->conditionSymbol) return TRUE;
+    ItemDescriptor* d = ItemFindBySymbolCode(ctx, a->conditionSymbol);
+    return d && ItemGetOptionValue(ctx, d) == (LONG_PTR)a->conditionValue;
+}
+
+INT32 DescGetPrintableArea(DriverContext* ctx, RECT* area, DescPaperSize* size, UINT32 paperValue)
+{
+    const FeatureNode* paper = PaperNode(ctx);
+    if (!paper) return 0;
+    LONG_PTR resolution = ItemGetOptionValueById(ctx, ITEM_RESOLUTION, NULL);
+    LONG_PTR orientation = ItemGetOptionValueById(ctx, ITEM_ORIENTATION, NULL);
+    const PaperOptionRecord* option = FindPaper(paper, paperValue & 0xFFFF);
+    if (!option) return 0;
+    for (const PrintableAreaEntry* a = option->areas; a; a = a->next) {
+        if (a->resolution == resolution && a->orientation == orientation && AreaConditionHolds(ctx, a)) {
+            if (area) {
+                area->left = a->left;
+                area->top = a->top;
+                area->right = a->left + a->printableWidth;
+                area->bottom = a->top + a->printableLength;
+            }
+            if (size) {
+                size->width = a->paperWidth;
+                size->length = a->paperLength;
+            }
+            return 1;
+        }
+    }
+    // An entry of the other orientation serves with its axes exchanged.
+    for (const PrintableAreaEntry* a = option->areas; a; a = a->next) {
+        if (a->resolution == resolution && AreaConditionHolds(ctx, a)) {
+            if (area) {
+                area->left = a->top;
+                area->top = a->left;
+                area->right = a->top + a->printableLength;
+                area->bottom = a->left + a->printableWidth;
+            }
+            if (size) {
+                size->width = a->paperLength;
+                size->length = a->paperWidth;
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId)
+{
+    const FeatureNode* paper = PaperNode(ctx);
+    if (!paper) return 0;
+    LONG_PTR value =
+        itemId ? ItemGetOptionValueById(ctx, itemId, NULL) : ItemGetOptionValueBySymbol(ctx, paper->key, NULL);
+    const PaperOptionRecord* option = FindPaper(paper, value);
+    if (!option) return 0;
+    if (size) {
+        BOOL landscape = ItemGetStoredValueById(ctx, ITEM_ORIENTATION, NULL) == ORIENTATION_LANDSCAPE;
+        size->width = landscape ? option->length : option->width;
+        size->length = landscape ? option->width : option->length;
+    }
+    return 1;
+}
+
+static BOOL SizeFits(INT32 given, INT32 option, INT32 tolerance) { return option <= given && given <= option + tolerance; }
+
+const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
+                                             INT16 length, BOOL tolerant)
+{
+    const FeatureNode* paper = PaperNode(ctx);
+    if (!paper) return NULL;
+    INT32 t = tolerant ? PAPER_SIZE_TOLERANCE : 0;
+    const PaperOptionRecord* p = after ? after->next : (const PaperOptionRecord*)paper->value;
+    for (; p; p = p->next) {
+        if ((SizeFits(width, p->width, t) && SizeFits(length, p->length, t)) ||
+            (SizeFits(length, p->width, t) && SizeFits(width, p->length, t)))
+            return p;
+    }
+    return NULL;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font lists
+
+static DescFontRow* FontRows(DriverContext* ctx, DeviceFontEntry* const* list, INT32 count, INT32* outCount)
+{
+    DescFontRow* rows = NULL;
+    if (list && count > 0) rows = (DescFontRow*)DescAllocZero((SIZE_T)count * sizeof(DescFontRow));
+    INT32 n = 0;
+    if (rows) {
+        for (INT32 i = 0; i < count; i++) {
+            rows[n].id = (UINT16)list[i]->id;
+            DescAnsiToWide(rows[n].name, list[i]->name ? list[i]->name : "", 32);
+            n++;
+        }
+    }
+    if (outCount) *outCount = n;
+    return rows;
+}
+
+DescFontRow* DescListDeviceFonts(DriverContext* ctx, INT32* count)
+{
+    const DescImageHeader* h = HeaderOf(ctx);
+    return h ? FontRows(ctx, h->deviceFonts, h->deviceFontCount, count) : NULL;
+}
+
+DescFontRow* DescListFontCartridges(DriverContext* ctx, INT32* count)
+{
+    const DescImageHeader* h = HeaderOf(ctx);
+    return h ? FontRows(ctx, h->fontCartridges, h->fontCartridgeCount, count) : NULL;
+}
+
+DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* count)
+{
+    const DescImageHeader* h = HeaderOf(ctx);
+    if (!h) return NULL;
+    const FeatureNode* node = h->firstNode;
+    while (node && node->type != DESC_TYPE_FONTTBL) node = node->next;
+    if (!node) return NULL;
+    const FontTableOptionRecord* o = (const FontTableOptionRecord*)node->value;
+    while (o && o->pairCount == 0) o = o->next;
+    if (!o || o->pairCount < 0) return NULL;
+    DescFontSubstitutionRow* rows =
+        (DescFontSubstitutionRow*)DescAllocZero((SIZE_T)o->pairCount * sizeof(DescFontSubstitutionRow));
+    if (!rows) return NULL;
+    for (INT32 i = 0; i < o->pairCount; i++) {
+        DescAnsiToWide(rows[i].trueTypeName, o->trueTypeNames[i] ? o->trueTypeNames[i] : "", 32);
+        DescAnsiToWide(rows[i].deviceName, o->deviceNames[i] ? o->deviceNames[i] : "", 32);
+    }
+    if (count) *count = o->pairCount;
+    return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UINT16 RuleMapConditionItem(UINT16 itemId)
+{
+    static const struct { UINT16 first, target; } map[] = {
+        {10014, 244}, {10046, 276}, {10078, 308}, {10290, 412}, {10322, 479}, {0, 0}};
+    for (int i = 0; map[i].first; i++)
+        if (itemId >= map[i].first && itemId <= map[i].first + 31) return (UINT16)(map[i].target + (itemId - map[i].first));
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Lookups in the bound description image of a driver context: the feature node of a settings
+// item (one indexed read for the item ids with a header slot, a walk of the node list for the
+// others), its type, default, options and option count, the node whose rules let it be used,
+// printable areas and paper sizes of papers, papers by size, the font lists and the language
+// resource library's name. Every operation takes the context and only reads its image; a
+// context without an image, or an item without a node, gives the neutral answer (NULL, 0 or -1)
+// and leaves out-parameters untouched unless said otherwise.
+#pragma once
+#include "desc_image.h"
+#include "settings/context.h"
+
+// Paper width and length (0.1 mm for paper sizes, device dots for printable areas).
+typedef struct _DescPaperSize {
+    INT32 width;
+    INT32 length;
+} DescPaperSize;
+
+// One row of the device-font and cartridge lists.
+typedef struct _DescFontRow {
+    UINT16 id;          // low 16 bits of the entry's id
+    UINT16 reserved;
+    WCHAR name[32];
+} DescFontRow;
+
+// One TrueType face and the device font printed in its place.
+typedef struct _DescFontSubstitutionRow {
+    WCHAR trueTypeName[32];
+    WCHAR deviceName[32];
+} DescFontSubstitutionRow;
+
+static_assert(sizeof(DescFontRow) == 68 && offsetof(DescFontRow, name) == 4, "DescFontRow");
+static_assert(sizeof(DescFontSubstitutionRow) == 128, "DescFontSubstitutionRow");
+
+// Tests of DescGetActiveNode.
+#define DESC_TEST_DISABLED 0x1
+#define DESC_TEST_GREYED 0x2
+
+// The rule tests the active-node lookup asks: whether an option of a rule set is disabled or
+// greyed under the context's current settings (non-zero: it is). The rule evaluator installs
+// them; while none are installed no option counts as disabled or greyed.
+typedef struct _DescRuleTests {
+    INT32 (*optionIsDisabled)(DriverContext* ctx, const RuleSet* rules, UINT16 option);
+    INT32 (*optionIsGreyed)(DriverContext* ctx, const RuleSet* rules, UINT16 option);
+} DescRuleTests;
+
+VPLX_BEGIN_DECLS
+void DescSetRuleTests(const DescRuleTests* tests);  // NULL removes them
+
+FeatureNode* DescFindFeatureNode(UINT16 itemId, DriverContext* ctx);
+// The type word without the Identity and TypeUnknown flags; 0 without a node.
+UINT16 DescGetFeatureType(UINT16 itemId, DriverContext* ctx);
+UINT16 DescGetFeatureTypeRaw(UINT16 itemId, DriverContext* ctx);
+// The default value: the option value at the default index (list kinds), the Boolean, numeric
+// or string default; 0 without a node or value, or for a default index past the options.
+INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx);
+// The node's value (first option for the list kinds); for a node of the PickOne family the
+// default index goes to *defaultIndex (when given).
+void* DescGetOptionList(UINT16 itemId, DriverContext* ctx, INT16* defaultIndex);
+// -1 without a node; 0 for Boolean, Numeric and String nodes; else the number of options.
+INT32 DescGetOptionCount(UINT16 itemId, DriverContext* ctx);
+// Number of records of a list linked through their first field (0 for NULL).
+INT32 DescListLength(const void* first);
+
+// The first node of the item that passes the requested tests (DESC_TEST_*): the item's own
+// node, else the first base node of the list with that item id that passes; NULL when none.
+FeatureNode* DescGetActiveNode(UINT16 itemId, DriverContext* ctx, UINT32 tests);
+// The node the settings code uses for an item: for the free-size width and length (340, 341)
+// the node that is not disabled while the free-size type (1019) is 1; else the item's node.
+FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx);
+
+// The "UIResDLLName" text of the image, or NULL.
+LPCWSTR DescGetUiResDllName(DriverContext* ctx);
+
+// Printable area of the paper option with value paperValue (low 16 bits) at the context's
+// resolution (item 38) and orientation (item 7): 1 with both outputs filled, else 0. An entry
+// only for the other orientation gives the rectangle with the axes exchanged.
+INT32 DescGetPrintableArea(DriverContext* ctx, RECT* area, DescPaperSize* size, UINT32 paperValue);
+// Size (0.1 mm) of the paper selected by an item (0: the paper feature's own item), exchanged
+// for landscape (item 7 stored as 2): 1 when the paper option was found.
+INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId);
+// The next paper option after `after` (NULL: from the first) whose size matches width x
+// length in either orientation: exactly, or when tolerant with the given size up to 1.7 mm
+// larger than the option's, never smaller. NULL when none is left.
+const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
+                                             INT16 length, BOOL tolerant);
+
+// New arrays of rows (global memory, the caller frees them with GlobalFree); *count (when
+// given) receives the number of rows (0 with no array) for the two font lists, and is written
+// only when an array is made for the substitutions. NULL without an image or rows.
+DescFontRow* DescListDeviceFonts(DriverContext* ctx, INT32* count);
+DescFontRow* DescListFontCartridges(DriverContext* ctx, INT32* count);
+DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* count);
+
+// The option-support item an installed-option item maps onto for the mapped condition lists
+// (10014-10045 -> 244-275, 10046-10077 -> 276-307, 10078-10109 -> 308-339, 10290-10321 ->
+// 412-443, 10322-10353 -> 479-510); 0 for an id without a mapping.
+UINT16 RuleMapConditionItem(UINT16 itemId);
+VPLX_END_DECLS

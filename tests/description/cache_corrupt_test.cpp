@@ -1,0 +1,276 @@
+// Corrupted and hostile cache files: every reference, count and text of a block is checked
+// before it is followed; a block that fails is rejected (and its file deleted), never used.
+#include "image_fixture.h"
+#include <functional>
+
+namespace {
+
+// Offsets of the records of the model's block, found through its relocated image (a block and
+// its relocated image have the records at the same offsets).
+struct Layout {
+    UINT64 firstNode = 0, secondNode = 0, lastNode = 0;
+    UINT64 booleanNode = 0, pickOneNode = 0;
+    UINT64 trayOption = 0, fontTableOption = 0, pickPageOption = 0;
+    UINT64 firstRuleSet = 0, conditionEntry = 0;
+    UINT64 jobStart = 0, commandNode = 0, stringNode = 0;
+    UINT64 program = 0, programLength = 0;
+    UINT64 deviceFonts = 0;
+};
+
+void Put64(std::string& b, UINT64 at, UINT64 v) { memcpy(&b[at], &v, 8); }
+void Put32(std::string& b, UINT64 at, UINT32 v) { memcpy(&b[at], &v, 4); }
+void Put16(std::string& b, UINT64 at, UINT16 v) { memcpy(&b[at], &v, 2); }
+UINT64 Get64(const std::string& b, UINT64 at)
+{
+    UINT64 v;
+    memcpy(&v, &b[at], 8);
+    return v;
+}
+
+}  // namespace
+
+class CorruptCacheTest : public ImageTest {
+protected:
+    void SetUp() override
+    {
+        ImageTest::SetUp();
+        text_ = ModelText();
+        block_ = Block(text_);
+        ASSERT_FALSE(block_.empty());
+        image_ = Build(text_);
+        ASSERT_TRUE(image_);
+        const DescriptionImage* im = image_.get();
+        const DescImageHeader& h = im->header;
+        std::vector<const FeatureNode*> nodes;
+        for (const FeatureNode* n = h.firstNode; n; n = n->next) nodes.push_back(n);
+        ASSERT_GT(nodes.size(), 3u);
+        at_.firstNode = OffsetIn(im, nodes[0]);
+        at_.secondNode = OffsetIn(im, nodes[1]);
+        at_.lastNode = OffsetIn(im, nodes.back());
+        for (const FeatureNode* n : nodes) {
+            UINT16 kind = DESC_KIND(n->type);
+            if (kind == DESC_TYPE_BOOLEAN && n->value && !at_.booleanNode) at_.booleanNode = OffsetIn(im, n);
+            if (n->type == DESC_TYPE_PICKONE && !n->subKey && n->value && !at_.pickOneNode) at_.pickOneNode = OffsetIn(im, n);
+            if (kind == DESC_TYPE_PICKSLOT) at_.trayOption = OffsetIn(im, n->value);
+            if (kind == DESC_TYPE_FONTTBL) {
+                const FontTableOptionRecord* f = (const FontTableOptionRecord*)n->value;
+                while (f && !f->pairCount) f = f->next;
+                at_.fontTableOption = OffsetIn(im, f);
+            }
+            if (kind == DESC_TYPE_PICKPAGE) at_.pickPageOption = OffsetIn(im, n->value);
+        }
+        at_.firstRuleSet = OffsetIn(im, h.firstRuleSet);
+        for (const RuleSet* r = h.firstRuleSet; r && !at_.conditionEntry; r = r->next)
+            if (r->options && r->options->next) at_.conditionEntry = OffsetIn(im, r->options);
+        const TemplateRecord* job = h.templates[DESC_TPL_JOBSTART];
+        at_.jobStart = OffsetIn(im, job);
+        for (const TemplateNode* t = job->thenFirst; t; t = t->next) {
+            if (t->kind == DESC_TNODE_COMMAND && !at_.commandNode) at_.commandNode = OffsetIn(im, t);
+            if (t->kind == DESC_TNODE_STRING && t->string.text && !at_.stringNode) at_.stringNode = OffsetIn(im, t);
+        }
+        const ConditionOp* program = at_.conditionEntry ? ((const OptionConditionEntry*)((const BYTE*)im + at_.conditionEntry))->disable : nullptr;
+        at_.program = OffsetIn(im, program);
+        at_.programLength = program ? DescProgramLength(program) : 0;
+        at_.deviceFonts = OffsetIn(im, h.deviceFonts);
+        for (UINT64 v : {at_.booleanNode, at_.pickOneNode, at_.trayOption, at_.fontTableOption, at_.pickPageOption,
+                         at_.firstRuleSet, at_.conditionEntry, at_.jobStart, at_.commandNode, at_.stringNode,
+                         at_.program, at_.deviceFonts})
+            ASSERT_NE(v, 0u);
+    }
+    std::string text_, block_;
+    ImagePtr image_;
+    Layout at_;
+};
+
+// The header size field is kept equal to the length unless a case is about sizes.
+static void FixSize(std::string& b) { Put32(b, offsetof(DescImageHeader, imageSize), (UINT32)b.size()); }
+
+TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
+{
+    const UINT64 size = block_.size();
+    const Layout& a = at_;
+    struct Case {
+        const char* name;
+        DescCacheResult result;
+        std::function<void(std::string&)> corrupt;
+    };
+    const Case cases[] = {
+        // Sizes
+        {"header only", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.resize(DESC_HEADER_SIZE); FixSize(b); }},
+        {"shorter than its size field", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.resize(b.size() - 8); }},
+        {"longer than its size field", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.append(8, '\0'); }},
+        {"cut short with a matching size field", DESC_CACHE_MALFORMED,
+         [](std::string& b) { b.resize(b.size() - 64); FixSize(b); }},
+        {"cut in the middle", DESC_CACHE_MALFORMED, [](std::string& b) { b.resize(b.size() / 2 & ~(size_t)7); FixSize(b); }},
+        // Header
+        {"reserved header field set", DESC_CACHE_MALFORMED, [](std::string& b) { Put32(b, 36, 1); }},
+        {"version text without terminator", DESC_CACHE_MALFORMED,
+         [](std::string& b) { for (int i = 0; i < 16; i++) Put16(b, 2 * i, 'V'); }},
+        {"node list starting in the header", DESC_CACHE_MALFORMED,
+         [](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), 8); }},
+        {"node list starting past the end", DESC_CACHE_MALFORMED,
+         [size](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), size + 8); }},
+        {"node list starting at the last bytes", DESC_CACHE_MALFORMED,
+         [size](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), size - 8); }},
+        {"node list starting misaligned", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), a.firstNode + 4); }},
+        {"huge reference", DESC_CACHE_MALFORMED,
+         [](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), ~(UINT64)0); }},
+        {"slot naming an option", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, DescImageSlotOffset(8), a.pickPageOption); }},
+        {"slot naming a node of another item", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, DescImageSlotOffset(8), a.booleanNode); }},
+        {"slot naming a node outside the list", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), a.secondNode); }},
+        {"negative device-font count", DESC_CACHE_MALFORMED,
+         [](std::string& b) { Put32(b, offsetof(DescImageHeader, deviceFontCount), 0xFFFFFFFFu); }},
+        {"device-font count past its list", DESC_CACHE_MALFORMED,
+         [](std::string& b) { Put32(b, offsetof(DescImageHeader, deviceFontCount), 1000000); }},
+        {"device-font count without a list", DESC_CACHE_MALFORMED,
+         [](std::string& b) { Put64(b, offsetof(DescImageHeader, deviceFonts), 0); }},
+        {"device-font list without a count", DESC_CACHE_MALFORMED,
+         [](std::string& b) { Put32(b, offsetof(DescImageHeader, deviceFontCount), 0); }},
+        {"device-font list shared with the cartridges", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, fontCartridges), a.deviceFonts); }},
+        {"library name without terminator", DESC_CACHE_MALFORMED,
+         [size](std::string& b) {
+             Put64(b, offsetof(DescImageHeader, uiResDllName), size - 8);
+             Put64(b, size - 8, 0x4141414141414141ull);
+         }},
+        // Feature nodes
+        {"node linked to itself", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.firstNode, a.firstNode); }},
+        {"last node linked to the first", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.lastNode, a.firstNode); }},
+        {"node value of another type", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put16(b, a.pickOneNode + offsetof(FeatureNode, type), DESC_TYPE_BOOLEAN); }},
+        {"node value inside its own node", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.booleanNode + offsetof(FeatureNode, value), a.booleanNode + 8); }},
+        {"node without value type holding one", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put16(b, a.pickOneNode + offsetof(FeatureNode, type), 0); }},
+        {"node rule set not a rule set", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.booleanNode + offsetof(FeatureNode, ruleSet), a.conditionEntry); }},
+        {"option linked to itself", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.pickPageOption, a.pickPageOption); }},
+        {"negative tray paper count", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 0xFFFFFFFFu); }},
+        {"tray paper count past the block", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 0x7FFFFFFF); }},
+        {"tray papers over the next records", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 64); }},
+        {"tray paper count without papers", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.trayOption + offsetof(SlotOptionRecord, papers), 0); }},
+        {"font-table pair count past its arrays", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put32(b, a.fontTableOption + offsetof(FontTableOptionRecord, pairCount), 100000); }},
+        {"font-table names shared by both arrays", DESC_CACHE_MALFORMED,
+         [a](std::string& b) {
+             Put64(b, a.fontTableOption + offsetof(FontTableOptionRecord, deviceNames),
+                   Get64(b, a.fontTableOption + offsetof(FontTableOptionRecord, trueTypeNames)));
+         }},
+        {"command text past the end", DESC_CACHE_MALFORMED,
+         [a, size](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), size); }},
+        {"command text inside a record", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), a.firstNode + 8); }},
+        // Rules
+        {"rule sets not contiguous", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet + 2 * sizeof(RuleSet)); }},
+        {"rule set linked to itself", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet); }},
+        {"plain offset where a tagged one belongs", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry); }},
+        {"tagged offset with other low bits", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry * 16 + 3); }},
+        {"tagged offset beyond 32 bits", DESC_CACHE_MALFORMED,
+         [a](std::string& b) {
+             Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), ((UINT64)1 << 40) + a.conditionEntry * 16 + 1);
+         }},
+        {"rule entry linked to itself", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry)); }},
+        {"condition naming a rule entry", DESC_CACHE_MALFORMED,
+         [a](std::string& b) {
+             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.firstRuleSet));
+         }},
+        {"program without its end", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put32(b, a.program + a.programLength - 4, 0x00050001u); }},
+        {"program with an unknown op", DESC_CACHE_MALFORMED, [a](std::string& b) { Put16(b, a.program, 9); }},
+        // Templates
+        {"template node of an unknown kind", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.stringNode + 8, 7); }},
+        {"template that contains itself", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.commandNode + 16, a.jobStart); }},
+        {"template used twice", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, templates) + 8, a.jobStart); }},
+        {"template condition not tagged", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.jobStart, a.program); }},
+        {"command string longer than the block", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.stringNode + 16, (UINT64)1 << 40); }},
+        {"command string over the next record", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.stringNode + 16, 4096); }},
+        {"command string without terminator", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.stringNode + 16, Get64(b, a.stringNode + 16) - 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = block_;
+        c.corrupt(bytes);
+        ASSERT_NE(bytes, block_);
+        DescCacheResult result = DESC_CACHE_USED;
+        DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), &result);
+        EXPECT_EQ(image, nullptr);
+        DescFreeImage(image);
+        EXPECT_EQ(result, c.result);
+    }
+    // The untouched block passes.
+    ImagePtr good(DescImageFromCacheBytes((const BYTE*)block_.data(), block_.size(), nullptr));
+    EXPECT_TRUE(good);
+}
+
+TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
+{
+    const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
+    const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
+    PutFile(data, text_);
+    std::string bad = block_;
+    Put64(bad, at_.lastNode, at_.firstNode);
+    PutFile(cache, bad);
+    DescLoadReport report;
+    DescriptionImage* image = DescLoadImageFromFile(data, u"9.00", &report);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
+    EXPECT_TRUE(report.cacheDeleted);
+    EXPECT_EQ(report.source, DESC_SOURCE_PARSED);
+    EXPECT_EQ(FileBytes(cache), block_);
+}
+
+// Every 8-byte word of the block overwritten with values a hostile file would hold: the block
+// is rejected, or it is accepted and every walk of it stays inside it (the sanitizers watch).
+TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
+{
+    DriverContext ctx = {};
+    int accepted = 0, rejected = 0;
+    std::string bytes = block_;
+    for (UINT64 at = DESC_HEADER_SIZE - 64; at + 8 <= block_.size(); at += 8) {
+        UINT64 original = Get64(block_, at);
+        // A reference to the word itself (plain and tagged), and another value.
+        UINT64 other = (at / 8) % 3 == 0 ? ~original : (at / 8) % 3 == 1 ? original + 8 : 8;
+        for (UINT64 v : {at, DESC_TAGGED(at), other}) {
+            if (v == original) continue;
+            Put64(bytes, at, v);
+            DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), nullptr);
+            if (image) {
+                accepted++;
+                char* dump = DescDumpImage(image);
+                EXPECT_NE(dump, nullptr);
+                DescFreeBlock(dump);
+                ctx.image = image;
+                for (UINT16 id : {(UINT16)7, (UINT16)8, (UINT16)13, (UINT16)38, (UINT16)10014, (UINT16)1600})
+                    DescGetOptionCount(id, &ctx), DescGetFeatureDefault(id, &ctx);
+                INT32 n = 0;
+                DescFreeBlock(DescListDeviceFonts(&ctx, &n));
+                DescFreeBlock(DescListFontSubstitutions(&ctx, &n));
+                DescFreeImage(image);
+            } else {
+                rejected++;
+            }
+        }
+        Put64(bytes, at, original);
+    }
+    EXPECT_GT(rejected, 0);
+    EXPECT_GT(accepted, 0);  // words that hold plain numbers (option values, sizes) may change
+}

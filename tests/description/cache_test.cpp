@@ -1,0 +1,244 @@
+// Loading a description image: when the cache file beside the data file is used, rebuilt,
+// deleted or left alone (times, sizes, versions), the process-wide list keyed by the whole
+// data-file path, and the binding of a driver context to its queue's description.
+#include "image_fixture.h"
+#include <winspool.h>
+#include "settings/static_tables.h"
+
+namespace {
+
+const char16_t* const kData = u"C:\\Queue\\VX95D171.vpd";
+const char16_t* const kCache = u"C:\\Queue\\VX95D171.BCS";
+const UINT64 kDataTime = 132000000000000000ull;  // the description's last-write time
+const UINT64 kSecond = 10000000ull;
+
+std::string Description(const char* version)
+{
+    return std::string("*FileVersion: ") + version +
+           "\r\n"
+           "*UIResDLLName: \"VX95R1us.DLL\"\r\n"
+           "*OpenUI *VPD_PrintQuality: PickOne\r\n"
+           "*DefaultVPD_PrintQuality: DMRESO_600DPI\r\n"
+           "*VPD_PrintQuality DMRESO_600DPI: \"600\"\r\n"
+           "*VPD_PrintQuality DMRESO_1200DPI: \"1200\"\r\n"
+           "*CloseUI: *VPD_PrintQuality\r\n"
+           "*Judge 1=Hi: VPD_PrintQuality == DMRESO_1200DPI\r\n"
+           "*Item 1: { {DMRESO_1200DPI Hi NULL NULL} }\r\n"
+           "*Exclusive: { {VPD_PrintQuality NULL NULL Item1 NULL NULL NULL NULL} }\r\n";
+}
+
+// The cache file a case starts with.
+enum CacheSetup {
+    NO_CACHE,
+    VALID,           // the block of the description itself
+    OTHER_VERSION,   // the block of the same description with FileVersion 8.00
+    HEADER_ONLY,     // the first 15,952 bytes: not above the header size
+    LONGER,          // 8 bytes more than its header says
+    TRUNCATED,       // 8 bytes fewer than its header says
+    BAD_REFERENCE,   // the right size, but the node list starts inside the header
+};
+
+enum CacheAfter { ABSENT, FRESH, AS_BEFORE };
+
+struct MatrixCase {
+    const char* name;
+    const char* fileVersion;
+    const char* driverVersion;
+    CacheSetup cache;
+    INT64 cacheAge;  // cache write time minus the description's, in seconds
+    DescImageSource source;
+    DescCacheResult result;
+    bool deleted;
+    bool written;
+    CacheAfter after;
+};
+
+const MatrixCase kMatrix[] = {
+    {"no cache file", "9.00", "9.00", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING, false, true, FRESH},
+    {"valid, same time", "9.00", "9.00", VALID, 0, DESC_SOURCE_CACHE, DESC_CACHE_USED, false, false, AS_BEFORE},
+    {"valid, newer", "9.00", "9.00", VALID, 60, DESC_SOURCE_CACHE, DESC_CACHE_USED, false, false, AS_BEFORE},
+    {"valid but older than the description", "9.00", "9.00", VALID, -1, DESC_SOURCE_PARSED, DESC_CACHE_STALE, false,
+     true, FRESH},
+    {"header only", "9.00", "9.00", HEADER_ONLY, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true, FRESH},
+    {"longer than its header says", "9.00", "9.00", LONGER, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true,
+     FRESH},
+    {"truncated", "9.00", "9.00", TRUNCATED, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true, FRESH},
+    {"block of another version", "9.00", "9.00", OTHER_VERSION, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION, true, true,
+     FRESH},
+    {"bad reference", "9.00", "9.00", BAD_REFERENCE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MALFORMED, true, true, FRESH},
+    // A description of another version than the driver's is parsed every time and never cached.
+    {"description of another version, valid cache", "8.00", "9.00", VALID, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION,
+     true, false, ABSENT},
+    {"description of another version, no cache", "8.00", "9.00", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING,
+     false, false, ABSENT},
+    {"description of another version, stale cache", "8.00", "9.00", VALID, -1, DESC_SOURCE_PARSED, DESC_CACHE_STALE,
+     false, false, AS_BEFORE},
+    // Versions compare without regard to case.
+    {"versions differing in case, valid cache", "v9.00a", "V9.00A", VALID, 0, DESC_SOURCE_CACHE, DESC_CACHE_USED, false,
+     false, AS_BEFORE},
+    {"versions differing in case, no cache", "v9.00a", "V9.00A", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING,
+     false, true, FRESH},
+};
+
+}  // namespace
+
+class CacheTest : public ImageTest {};
+
+TEST_F(CacheTest, CacheFileIsUsedRebuiltOrDeletedByTimeSizeAndVersion)
+{
+    for (const MatrixCase& c : kMatrix) {
+        SCOPED_TRACE(c.name);
+        DescFreeAllCachedImages();
+        DescDeleteCacheFile(kData);
+        std::string text = Description(c.fileVersion);
+        std::string block = Block(text);
+        ASSERT_FALSE(block.empty());
+        PutFile(kData, text);
+        ASSERT_TRUE(SetWriteTime(kData, kDataTime));
+        std::string cache;
+        switch (c.cache) {
+        case NO_CACHE: break;
+        case VALID: cache = block; break;
+        case OTHER_VERSION:
+            cache = Block(Description("8.00"));
+            ASSERT_EQ(cache.size(), block.size());
+            break;
+        case HEADER_ONLY: cache = block.substr(0, DESC_HEADER_SIZE); break;
+        case LONGER: cache = block + std::string(8, '\0'); break;
+        case TRUNCATED: cache = block.substr(0, block.size() - 8); break;
+        case BAD_REFERENCE: {
+            cache = block;
+            UINT64 inHeader = 8;
+            memcpy(&cache[offsetof(DescImageHeader, firstNode)], &inHeader, 8);
+            break;
+        }
+        }
+        if (c.cache != NO_CACHE) {
+            PutFile(kCache, cache);
+            ASSERT_TRUE(SetWriteTime(kCache, kDataTime + (UINT64)(c.cacheAge * (INT64)kSecond)));
+        }
+        DescLoadReport report;
+        std::u16string driver = U16(c.driverVersion);
+        DescriptionImage* image = DescLoadImageFromFile(kData, driver.c_str(), &report);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(report.source, c.source);
+        EXPECT_EQ(report.cache, c.result);
+        EXPECT_EQ(report.cacheDeleted, c.deleted);
+        EXPECT_EQ(report.cacheWritten, c.written);
+        // Whatever its source, the image is the description's.
+        EXPECT_EQ(DumpOf(image), DumpOf(Build(text).get()));
+        switch (c.after) {
+        case ABSENT: EXPECT_FALSE(FileExists(kCache)); break;
+        case FRESH: EXPECT_EQ(FileBytes(kCache), block); break;
+        case AS_BEFORE: EXPECT_EQ(FileBytes(kCache), cache); break;
+        }
+        // A second load of the process takes the listed image.
+        DescLoadReport again;
+        EXPECT_EQ(DescLoadImageFromFile(kData, driver.c_str(), &again), image);
+        EXPECT_EQ(again.source, DESC_SOURCE_LIST);
+    }
+}
+
+TEST_F(CacheTest, MissingOrUnreadableDescriptionGivesNoImage)
+{
+    DescLoadReport report;
+    EXPECT_EQ(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    EXPECT_EQ(report.source, DESC_SOURCE_NONE);
+    // A cache file without its description is not used either.
+    PutFile(kCache, Block(Description("9.00")));
+    EXPECT_EQ(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    EXPECT_EQ(report.cache, DESC_CACHE_MISSING);
+    // An empty description cannot be read.
+    PutFile(kData, "");
+    EXPECT_EQ(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    EXPECT_EQ(DescImageCacheCount(), 0);
+}
+
+TEST_F(CacheTest, ImagesAreKeyedByTheWholeDataFilePath)
+{
+    // Two queues whose data files share their names (and the eight characters before the
+    // extension) but not their folders, and not their contents.
+    const char16_t* a = u"C:\\Drivers\\A\\VX95D171.vpd";
+    const char16_t* b = u"C:\\Drivers\\B\\VX95D171.vpd";
+    PutFile(a, Description("9.00"));
+    PutFile(b, Description("9.00") + "*ExcDepDLLName: \"VX95E.DLL\"\r\n");
+    DescriptionImage* ia = DescLoadImageFromFile(a, u"9.00", nullptr);
+    DescriptionImage* ib = DescLoadImageFromFile(b, u"9.00", nullptr);
+    ASSERT_NE(ia, nullptr);
+    ASSERT_NE(ib, nullptr);
+    EXPECT_NE(ia, ib);
+    EXPECT_EQ(ia->header.excDepDllName, nullptr);
+    EXPECT_EQ(U8(ib->header.excDepDllName), "VX95E.DLL");
+    EXPECT_EQ(DescImageCacheCount(), 2);
+    // Paths are compared without regard to case, as the file system does; short paths are
+    // listed like any other.
+    EXPECT_EQ(DescImageCacheFind(u"c:\\drivers\\a\\vx95d171.VPD"), ia);
+    PutFile(u"C:\\a.vpd", Description("9.00"));
+    DescriptionImage* shortPath = DescLoadImageFromFile(u"C:\\a.vpd", u"9.00", nullptr);
+    ASSERT_NE(shortPath, nullptr);
+    EXPECT_EQ(DescImageCacheFind(u"C:\\a.vpd"), shortPath);
+    EXPECT_EQ(DescImageCacheCount(), 3);
+    DescFreeAllCachedImages();
+    EXPECT_EQ(DescImageCacheCount(), 0);
+    EXPECT_EQ(DescImageCacheFind(a), nullptr);
+}
+
+TEST_F(CacheTest, AddingAnImageListedAlreadyKeepsTheListedOne)
+{
+    PutFile(kData, Description("9.00"));
+    DescriptionImage* listed = DescLoadImageFromFile(kData, u"9.00", nullptr);
+    ASSERT_NE(listed, nullptr);
+    DescriptionImage* second = DescImageFromParseState(ParseText(Description("9.00"), 1252).get());
+    ASSERT_NE(second, nullptr);
+    // The second image is freed (LeakSanitizer would see it otherwise) and the first returned.
+    EXPECT_EQ(DescImageCacheAdd(second, kData), listed);
+    EXPECT_EQ(DescImageCacheCount(), 1);
+}
+
+// ---- contexts ---------------------------------------------------------------------------------
+
+class ContextBindTest : public ModelPrinterTest {};
+
+TEST_F(ContextBindTest, ContextsOfAQueueShareOneImageAndWriteTheCacheFile)
+{
+    DriverContext* ctx = Open(printer_);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->image, nullptr);
+    EXPECT_EQ(U8(ctx->image->header.version), "9.00");
+    EXPECT_EQ(DescImageCacheFind(dataPath_.c_str()), ctx->image);
+    // The model's version is the driver's: the cache file was written beside the data file.
+    std::u16string cache = CachePath(dataPath_.c_str());
+    EXPECT_TRUE(FileExists(cache.c_str())) << U8(cache.c_str());
+    EXPECT_EQ(FileBytes(cache.c_str()), Block(ModelText()));
+
+    HANDLE other = AddPrinter(u"VPLX Model 2");
+    ASSERT_NE(other, nullptr);
+    DriverContext* ctx2 = Open(other);
+    ASSERT_NE(ctx2, nullptr);
+    EXPECT_EQ(ctx2->image, ctx->image);
+    EXPECT_EQ(DescImageCacheCount(), 1);
+    CtxDestroy(ctx2, CTX_RELEASE_DESTROY);
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    ClosePrinter(other);
+
+    // A new process (the list emptied) loads the cache file.
+    DescFreeAllCachedImages();
+    DescLoadReport report;
+    DescriptionImage* image = DescLoadImageFromFile(dataPath_.c_str(), MiGetText(NULL, MI_DRIVER_VERSION_TEXT), &report);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
+}
+
+TEST_F(ContextBindTest, ContextWithoutReadableDescriptionIsNotCreated)
+{
+    std::string host = Host(dataPath_.c_str());
+    WriteHostFile(host, "");
+    DescDeleteCacheFile(dataPath_.c_str());
+    EXPECT_EQ(Open(printer_), nullptr);
+    EXPECT_EQ(DescImageCacheCount(), 0);
+    // Mode 4 needs no description.
+    DriverContext* bare = CtxCreate(printer_, printer_, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->image, nullptr);
+    CtxDestroy(bare, CTX_RELEASE_DESTROY);
+}
