@@ -1,14 +1,61 @@
-// The lookups into the bound model description that the devmode code makes, behind one table
-// that the description's image installs.
+// The lookups into the bound model description that the devmode code makes: by default in the
+// context's compiled description image, or through a table installed in their place.
 #include "devmode_desc.h"
 #include "items.h"
+#include "description/desc_lookup.h"
 
-static const DmDescriptionLookups* volatile g_Lookups;
+// ---- the compiled image ------------------------------------------------------------------------
+// Image records may lie at any address: their fields are read as bytes.
+
+static UINT64 ReadU64(const void* p)
+{
+    UINT64 v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+static INT32 ReadI32(const void* p)
+{
+    INT32 v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+static BOOL ImageGetFeature(DriverContext* ctx, UINT16 itemId, DmFeatureFacts* f)
+{
+    if (!DescFindFeatureNode(itemId, ctx)) return FALSE;
+    f->rawType = DescGetFeatureTypeRaw(itemId, ctx);
+    f->type = DescGetFeatureType(itemId, ctx);
+    f->defaultValue = DescGetFeatureDefault(itemId, ctx);
+    const BYTE* value = (const BYTE*)DescGetOptionList(itemId, ctx, NULL);
+    if (f->type == DM_FEATURE_NUMERIC && value) {
+        f->hasRange = TRUE;
+        f->minimum = ReadI32(value + offsetof(NumericValueRecord, minimum));
+        f->maximum = ReadI32(value + offsetof(NumericValueRecord, maximum));
+    }
+    return TRUE;
+}
+
+static BOOL ImageGetOption(DriverContext* ctx, UINT16 itemId, INT32 index, UINT64* value)
+{
+    UINT16 type = DescGetFeatureType(itemId, ctx);
+    if (type == 0 || type == DM_FEATURE_BOOLEAN || type == DM_FEATURE_NUMERIC || type == DM_FEATURE_STRING) return FALSE;
+    // Every option record starts with its link and its value.
+    const BYTE* o = (const BYTE*)DescGetOptionList(itemId, ctx, NULL);
+    for (; o && index > 0; index--) o = (const BYTE*)(UINT_PTR)ReadU64(o);
+    if (!o) return FALSE;
+    if (value) *value = ReadU64(o + offsetof(OptionRecord, value));
+    return TRUE;
+}
+
+static const DmDescriptionLookups g_ImageLookups = {ImageGetFeature, ImageGetOption, DescGetUiResDllName, NULL};
+
+static const DmDescriptionLookups* volatile g_Lookups = &g_ImageLookups;
 
 const DmDescriptionLookups* DmSetDescriptionLookups(const DmDescriptionLookups* lookups)
 {
     const DmDescriptionLookups* old = g_Lookups;
-    g_Lookups = lookups;
+    g_Lookups = lookups ? lookups : &g_ImageLookups;
     return old;
 }
 

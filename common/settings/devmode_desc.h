@@ -1,8 +1,8 @@
 // What the devmode code reads of a context's bound model description: whether an item has a
 // feature node, its type word, default and numeric range, the options of a list feature, the
-// name of the language resource library, and the collate test. The answers come from a table
-// of lookups that the description's image installs (DmSetDescriptionLookups); without one,
-// no item has a node.
+// name of the language resource library, and the collate test. The answers come from the
+// context's compiled description image, or from a table of lookups installed in its place
+// (DmSetDescriptionLookups).
 #pragma once
 #include "context.h"
 
@@ -42,7 +42,7 @@ typedef struct _DmDescriptionLookups {
 } DmDescriptionLookups;
 
 VPLX_BEGIN_DECLS
-// Installs the lookups (NULL: none) and returns the previous table.
+// Installs the lookups (NULL: those of the compiled image) and returns the previous table.
 const DmDescriptionLookups* DmSetDescriptionLookups(const DmDescriptionLookups* lookups);
 
 // FALSE (facts zeroed) when the item has no node or no description is bound.

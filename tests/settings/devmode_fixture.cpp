@@ -1,6 +1,6 @@
 // Fixture of the devmode tests.
 #include "devmode_fixture.h"
-#include "description/desc_parsed_binding.h"
+#include "description/desc_image.h"
 #include "settings/env.h"
 #include <fstream>
 #include <iterator>
@@ -44,7 +44,6 @@ void DevmodeTest::SetUp()
     di.pDependentFiles = dependents.data();
     ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
 
-    DescUseParsedDescriptions();
     DmUseDefaultBuilder();
     printer_ = AddPrinter(u"VPLX Test");
     ASSERT_NE(printer_, nullptr) << GetLastError();
@@ -64,7 +63,7 @@ void DevmodeTest::TearDown()
     CtxSetBuildHooks(NULL);
     DmSetDescriptionLookups(NULL);
     DmSetDefaultHooks(NULL);
-    DescFreeParsedDescriptions();
+    DescFreeAllCachedImages();
     for (HANDLE h : handles_) ClosePrinter(h);
     handles_.clear();
     // What a process detach does: the locks and the machine-wide mutex handle go.

@@ -1,6 +1,6 @@
 // Fixture of the devmode tests: a fresh machine root with the embedded default model installed
 // as the driver of one printer (its description and its language library in the driver
-// directory), contexts bound to the parsed description, and DmCreateDefault as their
+// directory), contexts bound to its compiled description, and DmCreateDefault as their
 // default-block builder.
 #pragma once
 #include "test_root.h"

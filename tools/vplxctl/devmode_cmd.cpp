@@ -17,7 +17,7 @@
 #include <string.h>
 #include <string>
 #include <vector>
-#include "description/desc_parsed_binding.h"
+#include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/devmode.h"
 #include "settings/devmode_decode.h"
@@ -72,10 +72,9 @@ bool WriteHostFile(const std::string& path, const BYTE* data, size_t size)
     return fclose(f) == 0 && ok;
 }
 
-// The parsed description and the default builder for the contexts this program opens.
+// The default builder for the contexts this program opens (they bind the compiled description).
 void UseDriverBuild()
 {
-    DescUseParsedDescriptions();
     DmUseDefaultBuilder();
 }
 
@@ -115,7 +114,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
         int features = 0;
         for (INT i = 0; i < ctx->items->count; i++)
             if (DmGetFeatureFacts(ctx, (UINT16)ctx->items->rows[i].id, NULL)) features++;
-        printf("model description parsed: %d settings items have a feature\n", features);
+        printf("model description compiled: %d settings items have a feature\n", features);
     }
     std::vector<BYTE> dm((const BYTE*)ctx->values, (const BYTE*)ctx->values + VDM_SIZE);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
@@ -132,7 +131,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
     if (list) DmDumpDevmode(dm.data(), dm.size(), PrintLine, NULL);
     // What a detach of the settings library does: the description, the caches, the locks.
     CtxCachePurge(TRUE);
-    DescFreeParsedDescriptions();
+    DescFreeAllCachedImages();
     EnvTermLocks();
     return rc;
 }
