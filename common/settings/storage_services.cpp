@@ -144,7 +144,7 @@ UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored) { return Get
 
 // The driver directory with its trailing backslash: the folder of the driver file, else the
 // spool driver folder of this (64-bit) environment.
-static BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity)
+BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
     buf[0] = 0;
     DRIVER_INFO_3W* di = ctx->work ? ctx->work->driverInfo : NULL;

@@ -32,4 +32,14 @@ BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation);
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value);
+// ---- companion programs ----------------------------------------------------------------------------
+// Kinds of RegIsCompanionInstalled.
+#define REG_COMPANION_JOB_COMBINING 2   // "INSTALL_COUNT" of Software\ZANDO\Calverant\Quirewell
+#define REG_COMPANION_PREVIEW 8         // "VERSION" of Software\ZANDO\Calverant\Preview
+// 1 when the machine-wide registry value of that companion reads as a non-zero 32-bit number
+// (at most 4 bytes); 0 for other kinds, a missing key or value, or a longer value.
+BOOL RegIsCompanionInstalled(int kind, DriverContext* ctx);
+// The driver directory with its trailing backslash into buf (the folder of the driver file,
+// else the spool driver folder of this environment); FALSE and an empty buf when it does not fit.
+BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity);
 VPLX_END_DECLS
