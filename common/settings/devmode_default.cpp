@@ -5,7 +5,7 @@
 #include "devmode.h"
 #include "devmode_desc.h"
 #include "items.h"
-#include "language_context.h"
+#include "language.h"
 #include "static_tables.h"
 #include "util.h"
 #include <winspool.h>

@@ -2,6 +2,7 @@
 // carries the two-letter code right before its extension ("vplxgm.chm" is German).
 #include "language.h"
 #include "items.h"
+#include "static_tables.h"
 #include "storage_services.h"
 
 UINT16 TblUserLanguageId(void) { return TblLanguageIdOfLcid(GetUserDefaultLCID()); }
@@ -14,10 +15,13 @@ LPCWSTR TblGetLanguageCode(DriverContext* ctx)
 
 LPCWSTR CtxGetLanguageCode(DriverContext* ctx) { return TblGetLanguageCode(ctx); }
 
+// A context whose work record may take the help file name: never the shared template.
+static BOOL HasOwnWorkArea(DriverContext* ctx) { return ctx && ctx->work && ctx != TblGetTemplateContext(); }
+
 // The driver's help-file name into the context's scratch text; FALSE when there is none.
 static BOOL ReadDriverHelpFile(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work) return FALSE;
+    if (!HasOwnWorkArea(ctx)) return FALSE;
     LocGetDriverName(ctx);
     WCHAR name[MAX_PATH];
     if (!LocGetDriverHelpFileName(NULL, name, MAX_PATH, ctx)) return FALSE;
@@ -50,14 +54,14 @@ LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx)
 
 UINT16 TblPrinterHelpLanguageId(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ReadHelpFileValue(ctx->printer, ctx->work->scratchText, CTX_SCRATCH_CHARS))
+    if (!HasOwnWorkArea(ctx) || !ReadHelpFileValue(ctx->printer, ctx->work->scratchText, CTX_SCRATCH_CHARS))
         return LANGUAGE_ID_DEFAULT;
     return TblHelpFileLanguageId(ctx->work->scratchText);
 }
 
 LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ReadHelpFileValue(ctx->printer, ctx->work->scratchText, CTX_SCRATCH_CHARS))
+    if (!HasOwnWorkArea(ctx) || !ReadHelpFileValue(ctx->printer, ctx->work->scratchText, CTX_SCRATCH_CHARS))
         return TblHelpFileLanguageCode(NULL);
     return TblHelpFileLanguageCode(ctx->work->scratchText);
 }

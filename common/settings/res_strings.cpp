@@ -3,7 +3,7 @@
 // loading on first use into the context, and the string lookup behind ResLoadString.
 #include "res_strings.h"
 #include "devmode_desc.h"
-#include "language_context.h"
+#include "language.h"
 #include "storage_services.h"
 
 BOOL LocGetLanguageFilePath(DriverContext* ctx, LPWSTR buf, UINT capacity)
