@@ -11,6 +11,7 @@
 
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/devmode.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 
@@ -72,6 +73,8 @@ static void Usage()
 
 int main(int argc, char** argv)
 {
+    // Contexts get their defaults from the queue's description, as in the driver libraries.
+    DmUseDefaultBuilder();
     std::u16string printerName;
     int mode = 0;
     bool all = false;
