@@ -24,16 +24,16 @@
 // ---------------------------------------------------------------------------------------------
 // Page, control and message names
 
-// Pages, controls and messages live in the settings library's tables, which the settings side
-// installs with DescSetRuleLookup; until then these names resolve to nothing (their fields stay
-// 0, as for names the tables do not know).
+// Pages, controls and messages live in the settings library's tables: by default they are
+// answered from the template context's page and message tables (names the tables do not know
+// resolve to nothing and leave their fields 0).
 #if VPLX_DESC_HAVE_ITEM_SYMBOLS
-#define DRIVER_SYMBOL_OF_ITEM TblFindFirstSymbolOfItem
+#include "settings/desc_hooks.h"
+static const DescRuleLookup g_driverRuleLookup = {CtxRuleFindPage, CtxRuleFindControl, CtxRuleFindMessage,
+                                                  TblFindFirstSymbolOfItem};
 #else
-#define DRIVER_SYMBOL_OF_ITEM NULL
+static const DescRuleLookup g_driverRuleLookup = {NULL, NULL, NULL, NULL};
 #endif
-
-static const DescRuleLookup g_driverRuleLookup = {NULL, NULL, NULL, DRIVER_SYMBOL_OF_ITEM};
 static const DescRuleLookup* g_ruleLookup = &g_driverRuleLookup;
 
 const DescRuleLookup* DescGetRuleLookup(void) { return g_ruleLookup; }

@@ -207,9 +207,8 @@ typedef struct _DescRuleLookup {
 
 VPLX_BEGIN_DECLS
 // The lookups in use: those set by DescSetRuleLookup, else the default: item names from the
-// symbol table, no pages, controls or messages. The settings library installs its page,
-// control and message tables here (CtxFindPageByName, CtxFindControlBySymbolName and
-// CtxFindMessageByName on the template).
+// symbol table, pages, controls and messages from the settings library's tables
+// (CtxFindPageByName, CtxFindControlBySymbolName and CtxFindMessageByName on the template).
 const DescRuleLookup* DescGetRuleLookup(void);
 void DescSetRuleLookup(const DescRuleLookup* lookup);  // NULL restores the default
 

@@ -8,6 +8,7 @@
 #include "storage_services.h"
 #include "devcomm_services.h"
 #include "desc_hooks.h"
+#include "description/desc_eval.h"
 #include "description/desc_image.h"
 #include "env.h"
 #include "settings/tables/item_catalogue.h"
@@ -282,9 +283,9 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
         ctx->image = DescBindImage(ctx);
         if (!ctx->image) ok = FALSE;
         else {
-            ctx->work->ruleStack = (UINT32*)UtilAllocZero(CTX_RULE_STACK_VALUES * sizeof(UINT32));
-            ctx->work->ruleStackDepth = 0;
-            ok = ctx->work->ruleStack != NULL;
+            // The rules of the bound description cannot run without their value stack: a
+            // context that cannot have one is not created.
+            ok = RuleAllocValueStack(ctx) == 0;
         }
     }
     if (ok && mode < CTX_MODE_BARE) {
@@ -348,10 +349,7 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
     }
     if (!keepFonts) PrnDataFreeListItems(ctx);
     ResFreeModules(ctx);
-    if (ctx->image && w) {
-        UtilFreeGlobal(w->ruleStack);
-        w->ruleStack = NULL;
-    }
+    RuleFreeValueStack(ctx);
     ctx->image = NULL;
     if (ctx->items) {
         UtilFreeGlobal(ctx->items->auxRecords);

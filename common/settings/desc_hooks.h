@@ -7,4 +7,9 @@ VPLX_BEGIN_DECLS
 DescriptionImage* DescBindImage(DriverContext* ctx);
 SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode);
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx);
+// The page, control and message names of the rule lines, from the template's tables (the
+// description's default rule lookup).
+BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId);
+BOOL CtxRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId);
+BOOL CtxRuleFindMessage(LPCSTR name, UINT16* messageId);
 VPLX_END_DECLS

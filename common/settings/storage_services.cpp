@@ -84,19 +84,24 @@ static BOOL DriverHelpFile(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
     buf[0] = 0;
     DRIVER_INFO_3W* di = ctx->work->driverInfo;
-    BYTE* fetched = NULL;
-    if (!di || !di->pHelpFile) {
-        DWORD needed = 0;
-        if (!GetPrinterDriverW(ctx->printer, NULL, 3, NULL, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
-            needed && (fetched = (BYTE*)UtilAllocZero(needed)) != NULL &&
-            GetPrinterDriverW(ctx->printer, NULL, 3, fetched, needed, &needed))
-            di = (DRIVER_INFO_3W*)fetched;
-        else
-            di = NULL;
-    }
+    DRIVER_INFO_3W* fetched = NULL;
+    if ((!di || !di->pHelpFile) && ctx->printer) di = fetched = (DRIVER_INFO_3W*)EnvGetDriverInfo(ctx->printer, 3);
     if (di && di->pHelpFile) lstrcpynW(buf, di->pHelpFile, capacity);
     UtilFreeGlobal(fetched);
     return buf[0] != 0;
+}
+
+int LocGetDriverHelpFileName(void* unused, LPWSTR buf, UINT unusedSize, DriverContext* ctx)
+{
+    WCHAR help[MAX_PATH];
+    buf[0] = 0;
+    if (!ctx || !ctx->work || !DriverHelpFile(ctx, help, MAX_PATH)) return 0;
+    const WCHAR* slash = NULL;
+    for (const WCHAR* p = help; *p; p++)
+        if (*p == '\\') slash = p;
+    if (!slash) return 0;
+    lstrcpynW(buf, slash + 1, MAX_PATH);
+    return 1;
 }
 
 void LocInitLanguageCode(DriverContext* ctx)
@@ -139,20 +144,12 @@ UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored) { return Get
 
 // The driver directory with its trailing backslash: the folder of the driver file, else the
 // spool driver folder of this (64-bit) environment.
-static BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity)
+BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
     buf[0] = 0;
     DRIVER_INFO_3W* di = ctx->work ? ctx->work->driverInfo : NULL;
-    BYTE* fetched = NULL;
-    if (!di || !di->pDriverPath) {
-        DWORD needed = 0;
-        if (ctx->printer && !GetPrinterDriverW(ctx->printer, NULL, 3, NULL, 0, &needed) &&
-            GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed && (fetched = (BYTE*)UtilAllocZero(needed)) != NULL &&
-            GetPrinterDriverW(ctx->printer, NULL, 3, fetched, needed, &needed))
-            di = (DRIVER_INFO_3W*)fetched;
-        else
-            di = NULL;
-    }
+    DRIVER_INFO_3W* fetched = NULL;
+    if ((!di || !di->pDriverPath) && ctx->printer) di = fetched = (DRIVER_INFO_3W*)EnvGetDriverInfo(ctx->printer, 3);
     BOOL ok = FALSE;
     if (di && di->pDriverPath && (UINT)lstrlenW(di->pDriverPath) < capacity) {
         lstrcpynW(buf, di->pDriverPath, capacity);

@@ -8,6 +8,7 @@
 #include "ui_services.h"
 #include "items.h"
 #include "static_tables.h"
+#include "res_strings.h"
 
 static const PageTable* g_StaticPages;
 static ResStringProvider g_StringProvider;
@@ -33,8 +34,9 @@ INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOO
 {
     if (!buf || capacity <= 0) return 0;
     buf[0] = 0;
-    if (!g_StringProvider) return 0;
-    INT32 n = g_StringProvider(ctx, id, buf, capacity);
+    // Without a provider of its own, the strings come from the context's language library.
+    ResStringProvider provider = g_StringProvider ? g_StringProvider : ResLoadLibraryString;
+    INT32 n = provider(ctx, id, buf, capacity);
     if (n < 0 || n >= capacity) n = 0;
     buf[n] = 0;
     return n;

@@ -67,8 +67,9 @@ VPLX_BEGIN_DECLS
 const PageTable* UiSetStaticPageTable(const PageTable* table);
 const PageTable* UiGetStaticPageTable(void);
 
-// Resource strings. ResLoadString empties the buffer and fills it from the provider; without a
-// provider (no language library) the buffer stays empty. Returns the length.
+// Resource strings. ResLoadString empties the buffer and fills it from the installed provider,
+// else from the context's language resource library (res_strings.h); without the library the
+// buffer stays empty. Returns the length.
 ResStringProvider ResSetStringProvider(ResStringProvider provider);
 INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate);
 void ResFreeModules(DriverContext* ctx);

@@ -55,6 +55,8 @@
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEW
+#define FindResource FindResourceW
+#define FindResourceEx FindResourceExW
 
 VPLX_BEGIN_DECLS
 HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
@@ -68,6 +70,18 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
 BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule);
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+
+// Resources of a module. A data bundle (a module loaded as data) carries them in its resource
+// directory (vplxres.h); a code module carries them when it exports the bundle bytes as
+// "VplxResourceImage" with their size in "VplxResourceImageSize" (a SIZE_T). Names and types
+// are integers (MAKEINTRESOURCE) or "#123" strings. The HRSRC is valid while the module stays
+// loaded; LoadResource gives the data itself, which LockResource returns.
+HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage);
+HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
+LPVOID WINAPI LockResource(HGLOBAL hResData);
+DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
+BOOL WINAPI FreeResource(HGLOBAL hResData);
 
 // The entry point a module may define; declared here so that a definition in any module gets
 // C linkage and is exported.

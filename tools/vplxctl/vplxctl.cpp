@@ -3,6 +3,7 @@
 // stand-in's control calls for the root itself, its configuration and staging host files.
 #include <windows.h>
 #include <vplxplat.h>
+#include "devmode_cmd.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -694,7 +695,11 @@ static int CmdDemo(const Args& a)
     printf("\nprinters\n");
     CmdPrinterList();
     printf("\n");
-    return CmdPrinterShow(kDemoPrinter);
+    rc = CmdPrinterShow(kDemoPrinter);
+    if (rc) return rc;
+    printf("\n");
+    std::string saved = std::string(PlatGetRootDir()) + "/VPLX Sample.devmode";
+    return DevmodeDemo(kDemoPrinter, VPLX_DRIVER_FILES_DIR, saved.c_str());
 }
 
 static void Usage()
@@ -714,6 +719,9 @@ static void Usage()
          "                                    printer data; the key defaults to PrinterDriverData\n"
          "  reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]\n"
          "                                    KEY is HKLM\\..., HKCU\\..., HKU\\... or HKCR\\...\n"
+         "  devmode default --printer NAME [--out FILE]\n"
+         "                                    write the printer's default devmode to FILE and list it\n"
+         "  devmode show FILE                 decode a devmode file, or say why it is not this driver's\n"
          "  demo [--from DIR]                 set up the root with the printer \"VPLX Sample\" and show it\n"
          "TYPE is sz, expand_sz, multi_sz, dword, qword or binary (hexadecimal digits).");
 }
@@ -752,6 +760,7 @@ int main(int argc, char** argv)
     if (cmd == "data") return CmdData(a);
     if (cmd == "reg") return CmdReg(a);
     if (cmd == "demo") return CmdDemo(a);
+    if (cmd == "devmode") return DevmodeCommand(argc - 1, argv + 1);
     Usage();
     return 2;
 }

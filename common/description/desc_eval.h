@@ -1,0 +1,77 @@
+// Running the model's rules: the evaluator of condition programs on the context's value stack,
+// the option tests (disabled, greyed, locked), the alerts and the answers to them, the action
+// lists that change settings, the computed driver-state conditions and the node and rule-set
+// lookups by symbol id that the rule users need.
+#pragma once
+#include "desc_rules.h"
+#include "settings/context.h"
+
+// Computed condition items: their stored values are never read by a condition.
+#define RULE_FINISHING_FIRST 723   // finisher and tray facts
+#define RULE_FINISHING_LAST 914
+#define RULE_MODULE_FIRST 1260     // values of the feature modules
+#define RULE_MODULE_LAST 1419
+#define RULE_STATE_FIRST 1420      // driver state
+#define RULE_STATE_LAST 1451
+#define RULE_ITEM_PREVIEW_PRINT 1420  // VPD_PreviewPrint
+
+// Item ids the rule code uses by name.
+#define RULE_ITEM_BUILTIN_FUNC 1018    // wdmBuiltInFunc: an action entry for it is a change kind
+#define RULE_ITEM_CONVERT_VERSION 1020 // wdmConvertVersion
+
+// What an evaluation may take of the value stack: every evaluation works above the depth it
+// found and gives that depth back when it ends, whatever the program did.
+#define RULE_STACK_VALUES CTX_RULE_STACK_VALUES
+
+// Source of the finisher and tray facts (items 723-914); 0 when none is installed.
+typedef UINT32 (*RuleFinishingConditionFn)(DriverContext* ctx, UINT16 itemId);
+// Gives the keyboard focus to a dialog control of a property page's window (the dialog
+// engine installs it; without one the focus stays where it is).
+typedef void (*RuleFocusFn)(DriverContext* ctx, HWND pageWindow, UINT16 controlId);
+
+VPLX_BEGIN_DECLS
+// ---- value stack ---------------------------------------------------------------------------
+// Allocates the context's value stack (depth 0): 0 on success, -1 when there is no memory.
+INT32 RuleAllocValueStack(DriverContext* ctx);
+void RuleFreeValueStack(DriverContext* ctx);
+
+// ---- evaluation ----------------------------------------------------------------------------
+// The value a program yields: 0 for an absent program, a context without a value stack, an
+// item that does not exist, and a program that does not leave exactly the one value its end
+// op takes (an unbalanced program never holds). The stack depth is the same after the call
+// as before it.
+UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx);
+
+// Computed value of the driver-state items 1420-1451 (only 1420 has one).
+UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId);
+// Finisher and tray facts (723-914), from the installed source.
+UINT32 RuleGetFinishingConditionValue(DriverContext* ctx, UINT16 itemId);
+RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionFn source);
+RuleFocusFn RuleSetFocusHandler(RuleFocusFn handler);
+
+// ---- option tests ----------------------------------------------------------------------------
+// Option value 0 tests the feature itself, any other value that option's own entry.
+UINT32 RuleIsOptionDisabled(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
+UINT32 RuleOptionIsDisabledRec(const RuleSet* rules, UINT16 optionValue, DriverContext* ctx);
+UINT32 RuleIsOptionGreyed(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
+UINT32 RuleOptionIsGreyedRec(const RuleSet* rules, UINT16 optionValue, DriverContext* ctx);
+UINT32 RuleOptionCondition3(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
+
+// ---- alerts and actions ----------------------------------------------------------------------
+UINT16 RuleGetActiveAlertValue(const FeatureNode* node, DriverContext* ctx);
+const AlertEntry* RuleFindActiveAlert(const AlertEntry* first, DriverContext* ctx);
+// Runs the groups whose conditions hold; the page id of the first page entry reached ends the
+// walk and is the result, else 0.
+UINT16 RuleRunActionList(const ActionGroupEntry* first, DriverContext* ctx);
+UINT16 RuleRunNodeActions(const FeatureNode* node, DriverContext* ctx);
+UINT16 RuleRunNamedActions(UINT16 symbolId, LONG_PTR reserved, DriverContext* ctx);
+// Runs the actions of the alert's answer with that code and moves the focus to the answer's
+// control; 0 when the alert is absent or no answer matches.
+UINT16 RuleRunAlertResponse(const FeatureNode* node, const AlertEntry* alert, UINT16 answer, DriverContext* ctx);
+
+// ---- lookups in the bound image --------------------------------------------------------------
+FeatureNode* DescFindNodeByNameIndex(UINT16 symbolId, DriverContext* ctx);
+FeatureNode* DescWalkNodesByNameIndex(UINT16 symbolId, DriverContext* ctx);
+RuleSet* DescFindRuleSetByNameIndex(UINT16 symbolId, DriverContext* ctx);
+const OptionConditionEntry* DescFindOptionConditions(const RuleSet* rules, UINT16 optionValue);
+VPLX_END_DECLS

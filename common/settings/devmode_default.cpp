@@ -1,0 +1,386 @@
+// The default devmode: every item's default from the model description, the checks of the
+// public fields against the description with the model's fallbacks, the finishing steps, and
+// the default value block of a new context, taken from the queue's stored devmode when that
+// one is of this model.
+#include "devmode.h"
+#include "devmode_desc.h"
+#include "items.h"
+#include "language_context.h"
+#include "static_tables.h"
+#include "util.h"
+#include <winspool.h>
+
+enum {
+    ITEM_MACHINE_ID = 35,
+    ITEM_PRESET_NO = 37,
+    ITEM_FUNC_SELECT_SORT = 61,
+    ITEM_HF_FONT_NAME = 115,
+    ITEM_DSP_LANGUAGE_ID = 170,
+    ITEM_COPY_PROTECT_FONT_NAME = 525,
+    ITEM_AUTH_USER_NAME_CHARSET = 613,
+    ITEM_AUTH_PASSWORD_CHARSET = 614,
+    ITEM_CHARSET = 686,
+    ITEM_WDM_DRIVER_VERSION = 1250,
+    PRESET_OPTION_FIRST = 119,      // the description numbers presets from 119
+    PRESET_OPTION_NONE = 118,       // and 118 stands for no preset
+    INDEXED_LIST_FONT_LISTS = 2,    // ids 10004-10009: the font and option-font lists
+    SECTION3_FIRST_ROW = 722,
+    // ModelInfo slots of the last four public-field defaults.
+    MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,
+};
+
+static DmDefaultHooks g_DefaultHooks;
+
+DmDefaultHooks DmSetDefaultHooks(const DmDefaultHooks* hooks)
+{
+    DmDefaultHooks old = g_DefaultHooks;
+    if (hooks) g_DefaultHooks = *hooks;
+    else memset(&g_DefaultHooks, 0, sizeof g_DefaultHooks);
+    return old;
+}
+
+void DmUseDefaultBuilder(void)
+{
+    CtxBuildHooks hooks = CtxSetBuildHooks(NULL);
+    hooks.createDefault = DmCreateDefault;
+    CtxSetBuildHooks(&hooks);
+}
+
+// The context's devmode (the start of its value block); never the template's shared block.
+static DEVMODEW* CurDevmode(DriverContext* ctx)
+{
+    return ctx && ctx->values && ctx->work && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values : NULL;
+}
+
+// ---- description defaults --------------------------------------------------------------------------------
+
+static void SetItemDefault(DriverContext* ctx, UINT16 id)
+{
+    if (id == ITEM_PRESET_NO) {
+        // A description without presets has no default to take; it stands for "no preset".
+        DmFeatureFacts f;
+        LONG_PTR def = DmGetFeatureFacts(ctx, id, &f) ? f.defaultValue : (LONG_PTR)PRESET_OPTION_NONE;
+        ItemSetOptionValueById(ctx, id, def - PRESET_OPTION_FIRST, NULL);
+        return;
+    }
+    if (TblIsValueInIndexedList(INDEXED_LIST_FONT_LISTS, id)) return;
+    ItemSetOptionValueOrText(ctx, id, DmGetFeatureDefault(ctx, id));
+}
+
+void DmSetDefaultsFromDescription(DriverContext* ctx)
+{
+    DEVMODEW* dm = CurDevmode(ctx);
+    if (!dm || !ctx->items) return;
+    DmDevmodePrivateHeaderInit(dm, ctx);
+    // The string library is chosen by the display language when it is first needed: the
+    // driver's language is put in place before the text items load their strings, so that a
+    // fresh block (language id 0) does not ask for another language's library.
+    UINT16 language = TblGetDriverHelpLanguageId(ctx);
+    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
+    for (INT i = 0; i < ctx->items->count; i++) SetItemDefault(ctx, (UINT16)ctx->items->rows[i].id);
+
+    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
+    ItemSetStoredValueById(ctx, ITEM_DSP_LANGUAGE_ID, language, NULL);
+
+    WCHAR face[64];
+    UtilGetDefaultFontName(ctx, face);
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_HF_FONT_NAME), face);
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_COPY_PROTECT_FONT_NAME), face);
+
+    ItemSetAcpCharset(ctx, ITEM_AUTH_USER_NAME_CHARSET);
+    ItemSetAcpCharset(ctx, ITEM_AUTH_PASSWORD_CHARSET);
+    ItemDriverIdLoad(ctx);
+    ItemSetAcpCharset(ctx, ITEM_CHARSET);
+}
+
+void DmSetDriverVersionItem(DriverContext* ctx)
+{
+    if (!CurDevmode(ctx)) return;
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_WDM_DRIVER_VERSION), MiGetText(ctx, MI_DRIVER_VERSION_TEXT));
+}
+
+void DmRefreshSection3Defaults(DriverContext* ctx)
+{
+    if (!CurDevmode(ctx) || !ctx->items) return;
+    for (INT i = SECTION3_FIRST_ROW; i < ctx->items->count; i++) {
+        const ItemDescriptor* d = &ctx->items->rows[i];
+        if (ITEM_SECTION(d->sizeType) == 3) SetItemDefault(ctx, (UINT16)d->id);
+    }
+    DmSetDriverVersionItem(ctx);
+}
+
+// ---- public fields -------------------------------------------------------------------------------------------
+
+// What one public-field step knows of its item's node.
+typedef struct _NodeOf {
+    BOOL has;
+    UINT16 type;
+    BOOL hasRange;
+    INT32 minimum, maximum;
+} NodeOf;
+
+static NodeOf Node(DriverContext* ctx, UINT16 id)
+{
+    DmFeatureFacts f;
+    NodeOf n;
+    memset(&n, 0, sizeof n);
+    if (DmGetFeatureFacts(ctx, id, &f)) {
+        n.has = TRUE;
+        n.type = f.type;
+        n.hasRange = f.hasRange;
+        n.minimum = f.minimum;
+        n.maximum = f.maximum;
+    }
+    return n;
+}
+
+static BOOL IsType(const NodeOf& n, UINT16 type) { return n.has && n.type == type; }
+static BOOL InRange(const NodeOf& n, LONG v) { return IsType(n, DM_FEATURE_NUMERIC) && n.hasRange && v >= n.minimum && v <= n.maximum; }
+
+static short ModelDefault(DriverContext* ctx, int slot) { return (short)MiGetNumber(ctx, slot); }
+
+static void CheckPrintQuality(DEVMODEW* dm, DriverContext* ctx)
+{
+    NodeOf n = Node(ctx, 14);
+    LONG v = dm->dmPrintQuality;
+    BOOL keep = (IsType(n, DM_FEATURE_PICKONE) && v > 0) || InRange(n, v) ||
+                ((IsType(n, DM_FEATURE_PICKONE) || IsType(n, DM_FEATURE_NUMERIC)) && v >= -4 && v <= -1);
+    if (!keep) dm->dmPrintQuality = ModelDefault(ctx, MI_DEF_PRINT_QUALITY);
+    dm->dmFields |= DM_PRINTQUALITY;
+}
+
+// A paper dimension: kept when positive (its bit then follows the other dimension) or exactly
+// 0 (untouched); anything else, or no numeric node, becomes 0 with the bit cleared.
+static void CheckPaperDimension(DEVMODEW* dm, DriverContext* ctx, UINT16 id, short* value, short other, DWORD bit)
+{
+    NodeOf n = Node(ctx, id);
+    if (IsType(n, DM_FEATURE_NUMERIC) && *value > 0) {
+        if (other > 0) dm->dmFields |= bit;
+        else dm->dmFields &= ~bit;
+    } else if (!(IsType(n, DM_FEATURE_NUMERIC) && *value == 0)) {
+        *value = 0;
+        dm->dmFields &= ~bit;
+    }
+}
+
+// A 32-bit field that is kept when its node is a list and it is not 0.
+static void CheckListDword(DEVMODEW* dm, DriverContext* ctx, UINT16 id, DWORD* value, int slot, DWORD bit)
+{
+    if (IsType(Node(ctx, id), DM_FEATURE_PICKONE) && *value != 0) {
+        dm->dmFields |= bit;
+    } else {
+        *value = MiGetNumber(ctx, slot);
+    }
+}
+
+void DmCheckPublicFields(DEVMODEW* dm, DriverContext* ctx)
+{
+    if (!dm) return;
+    if (!Node(ctx, 2).has) dm->dmSpecVersion = (WORD)MiGetNumber(ctx, MI_SPEC_VERSION);
+    if (!Node(ctx, 3).has) dm->dmDriverVersion = (WORD)MiGetNumber(ctx, MI_DRIVER_VERSION);
+    if (!Node(ctx, 4).has) dm->dmSize = VDM_PUBLIC_SIZE;
+    if (!Node(ctx, 5).has) dm->dmDriverExtra = VDM_PRIVATE_SIZE;
+    if (!Node(ctx, 6).has) dm->dmFields = MiGetNumber(ctx, MI_DEFAULT_FIELDS);
+
+    NodeOf n = Node(ctx, 7);
+    if (!(IsType(n, DM_FEATURE_PICKONE) && (dm->dmOrientation == 1 || dm->dmOrientation == 2)))
+        dm->dmOrientation = ModelDefault(ctx, MI_DEF_ORIENTATION);
+    dm->dmFields |= DM_ORIENTATION;
+
+    n = Node(ctx, 8);
+    short paper = dm->dmPaperSize;
+    if (!(IsType(n, DM_FEATURE_PICKPAGE) && ((paper >= 1 && paper <= 118) || paper >= 256)))
+        dm->dmPaperSize = ModelDefault(ctx, MI_DEF_PAPER_SIZE);
+    dm->dmFields |= DM_PAPERSIZE;
+
+    CheckPaperDimension(dm, ctx, 9, &dm->dmPaperLength, dm->dmPaperWidth, DM_PAPERLENGTH);
+    CheckPaperDimension(dm, ctx, 10, &dm->dmPaperWidth, dm->dmPaperLength, DM_PAPERWIDTH);
+
+    n = Node(ctx, 11);
+    if (!((IsType(n, DM_FEATURE_PICKONE) && dm->dmScale > 0) || InRange(n, dm->dmScale)))
+        dm->dmScale = ModelDefault(ctx, MI_DEF_SCALE);
+
+    n = Node(ctx, 12);
+    if (!(InRange(n, dm->dmCopies) && dm->dmCopies > 0)) dm->dmCopies = ModelDefault(ctx, MI_DEF_COPIES);
+    dm->dmFields |= DM_COPIES;
+
+    n = Node(ctx, 13);
+    short source = dm->dmDefaultSource;
+    if (!(IsType(n, DM_FEATURE_PICKSLOT) && ((source >= 1 && source <= 15) || source >= 256)))
+        dm->dmDefaultSource = ModelDefault(ctx, MI_DEF_SOURCE);
+    dm->dmFields |= DM_DEFAULTSOURCE;
+
+    CheckPrintQuality(dm, ctx);
+
+    if (IsType(Node(ctx, 15), DM_FEATURE_PICKONE) && dm->dmColor > 0) dm->dmFields |= DM_COLOR;
+    else dm->dmColor = ModelDefault(ctx, MI_DEF_COLOR);
+
+    n = Node(ctx, 16);
+    if (!((IsType(n, DM_FEATURE_PICKONE) || IsType(n, DM_FEATURE_BOOLEAN)) && dm->dmDuplex > 0))
+        dm->dmDuplex = ModelDefault(ctx, MI_DEF_DUPLEX);
+    dm->dmFields |= DM_DUPLEX;
+
+    n = Node(ctx, 17);
+    if ((IsType(n, DM_FEATURE_PICKONE) && dm->dmYResolution > 0) || InRange(n, dm->dmYResolution)) {
+        dm->dmFields |= DM_YRESOLUTION;
+    } else if (Node(ctx, 14).has) {
+        CheckPrintQuality(dm, ctx);
+        dm->dmYResolution = dm->dmPrintQuality;
+    } else {
+        dm->dmYResolution = ModelDefault(ctx, MI_DEF_YRESOLUTION);
+    }
+
+    if (!(IsType(Node(ctx, 18), DM_FEATURE_PICKONE) && dm->dmTTOption > 0))
+        dm->dmTTOption = ModelDefault(ctx, MI_DEF_TTOPTION);
+    dm->dmFields |= DM_TTOPTION;
+
+    if (!DmCanCollate(ctx)) {
+        dm->dmFields &= ~DM_COLLATE;
+        dm->dmCollate = DMCOLLATE_FALSE;
+    } else if (!(dm->dmFields & DM_COLLATE)) {
+        dm->dmCollate = ItemGetStoredValueById(ctx, ITEM_FUNC_SELECT_SORT, NULL) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+        dm->dmFields |= DM_COLLATE;
+    }
+
+    if (Node(ctx, 20).has && dm->dmFormName[0]) {
+        dm->dmFields |= DM_FORMNAME;
+    } else {
+        memset(dm->dmFormName, 0, sizeof dm->dmFormName);
+        LPCWSTR form = MiGetText(ctx, MI_DEF_FORM_NAME);
+        if (form) lstrcpynW(dm->dmFormName, form, CCHFORMNAME);
+        dm->dmFields &= ~DM_FORMNAME;
+    }
+
+    CheckListDword(dm, ctx, 27, &dm->dmICMMethod, MI_DEF_ICM_METHOD, DM_ICMMETHOD);
+    CheckListDword(dm, ctx, 28, &dm->dmICMIntent, MI_DEF_ICM_INTENT, DM_ICMINTENT);
+    CheckListDword(dm, ctx, 29, &dm->dmMediaType, MI_DEF_MEDIA_TYPE, 0);
+    CheckListDword(dm, ctx, 30, &dm->dmDitherType, MI_DEF_DITHER_TYPE, DM_DITHERTYPE);
+}
+
+// ---- finishing and the complete default ---------------------------------------------------------------------
+
+void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
+{
+    if (!devmode || !ctx) return;
+    DmDefaultHooks hooks = g_DefaultHooks;
+    if (hooks.fallbackWalk) {
+        hooks.fallbackWalk(ctx, 1);
+    } else {
+        // Without the fallback walk, at least its model-code row: vdmMachineID has no control
+        // and no description default, and a devmode without it is of no model.
+        ItemSetStoredValueById(ctx, ITEM_MACHINE_ID, MiGetNumber(ctx, MI_MODEL_CODE), NULL);
+    }
+    if (hooks.refreshDerivedFields) hooks.refreshDerivedFields(devmode, ctx, 1);
+    DmInitCommonBlock(ctx);
+}
+
+void DmFillDefaults(DriverContext* ctx)
+{
+    DEVMODEW* dm = CurDevmode(ctx);
+    if (!dm) return;
+    DmSetDefaultsFromDescription(ctx);
+    DmSetDriverVersionItem(ctx);
+    DmCheckPublicFields(dm, ctx);
+    DmFinishDefaults(dm, ctx);
+    DmSetCurEnvironmentFlags(ctx);
+    UINT16 language = TblPrinterHelpLanguageId(ctx);
+    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
+    ItemSetStoredValueById(ctx, ITEM_DSP_LANGUAGE_ID, language, NULL);
+}
+
+// ---- the queue's stored devmode -----------------------------------------------------------------------------------
+
+WORD DmGetSpecVersion(const DEVMODEW* devmode)
+{
+    if (!devmode) return 0;
+    switch (devmode->dmSize) {
+    case 188: return 0x320;
+    case 212: return 0x400;
+    case 220: return 0x401;
+    }
+    return devmode->dmSpecVersion;
+}
+
+// The queue's level-2 printer information in one block, with the devmode it carries when the
+// whole exchanged devmode lies inside that block (a record whose devmode is shorter than its
+// sizes claim, or lies elsewhere, offers none).
+static PRINTER_INFO_2W* FetchPrinterInfo2(HANDLE printer, const DEVMODEW** devmode)
+{
+    *devmode = NULL;
+    DWORD needed = 0;
+    if (!printer || GetPrinterW(printer, 2, NULL, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !needed)
+        return NULL;
+    BYTE* block = (BYTE*)UtilAllocZero(needed);
+    if (!block) return NULL;
+    DWORD size = needed;
+    if (!GetPrinterW(printer, 2, block, size, &needed)) {
+        UtilFreeGlobal(block);
+        return NULL;
+    }
+    PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)block;
+    const BYTE* dm = (const BYTE*)pi->pDevMode;
+    if (dm && dm >= block + sizeof *pi && dm <= block + size && (SIZE_T)(block + size - dm) >= VDM_SIZE &&
+        (UINT)pi->pDevMode->dmSize + pi->pDevMode->dmDriverExtra >= VDM_SIZE)
+        *devmode = pi->pDevMode;
+    return pi;
+}
+
+BOOL DmCopyPrinterDevmode(DriverContext* ctx)
+{
+    DEVMODEW* own = CurDevmode(ctx);
+    if (!own) return FALSE;
+    const DEVMODEW* stored;
+    PRINTER_INFO_2W* pi = FetchPrinterInfo2(ctx->printer, &stored);
+    BOOL copied = FALSE;
+    if (stored && DmGetSpecVersion(stored) && stored->dmSize == VDM_PUBLIC_SIZE && stored->dmDriverExtra == VDM_PRIVATE_SIZE) {
+        memcpy(own, stored, VDM_SIZE);
+        copied = TRUE;
+    }
+    UtilFreeGlobal(pi);
+    return copied;
+}
+
+BOOL DmTakePrinterDevmode(DriverContext* ctx)
+{
+    return DmCopyPrinterDevmode(ctx) && DmIsSameSizeAndModel(CurDevmode(ctx));
+}
+
+void DmTakePrinterDefaultIfCurrent(DriverContext* ctx)
+{
+    DEVMODEW* own = CurDevmode(ctx);
+    if (!own) return;
+    const DEVMODEW* stored;
+    PRINTER_INFO_2W* pi = FetchPrinterInfo2(ctx->printer, &stored);
+    if (stored && stored->dmSize && stored->dmDriverExtra && stored->dmDriverVersion && stored->dmSize == own->dmSize &&
+        stored->dmDriverExtra == own->dmDriverExtra && stored->dmDriverVersion == own->dmDriverVersion &&
+        DmIsCurrentFormat(stored)) {
+        memcpy(own, stored, VDM_SIZE);
+        // The section bases are the context's, whatever the queue's copy holds there.
+        DmResetSectionBases(own);
+    }
+    UtilFreeGlobal(pi);
+}
+
+// ---- the default block of a new context ------------------------------------------------------------------------------
+
+SettingsValueBlock* DmCreateDefault(DriverContext* ctx, int kind)
+{
+    if (!ctx || !ctx->work || ctx == TblGetTemplateContext()) return NULL;
+    SettingsValueBlock* block = (SettingsValueBlock*)UtilAllocZero(VDM_BLOCK_SIZE);
+    if (!block) return NULL;
+    SettingsValueBlock* previous = ctx->values;
+    ctx->values = block;
+    DEVMODEW* dm = (DEVMODEW*)block;
+    if (DmTakePrinterDevmode(ctx) && kind != 3) {
+        DmResetSectionBases(dm);
+        DmRefreshSection3Defaults(ctx);
+        if (kind == 1 && g_DefaultHooks.refreshDerivedFields) g_DefaultHooks.refreshDerivedFields(dm, ctx, 1);
+    } else {
+        // Nothing of a stored devmode that was not taken stays behind, reserved bytes included.
+        memset(dm, 0, VDM_SIZE);
+        DmFillDefaults(ctx);
+        DmTakePrinterDefaultIfCurrent(ctx);
+    }
+    ctx->values = previous;
+    return block;
+}

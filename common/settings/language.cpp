@@ -1,0 +1,69 @@
+// The driver language of a context and of the help files that name it. The help file name
+// carries the two-letter code right before its extension ("vplxgm.chm" is German).
+#include "language.h"
+#include "items.h"
+#include "storage_services.h"
+
+UINT16 TblUserLanguageId(void) { return TblLanguageIdOfLcid(GetUserDefaultLCID()); }
+
+LPCWSTR TblGetLanguageCode(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values) return TblLanguageCodeOfId(LANGUAGE_ID_DEFAULT);
+    return TblLanguageCodeOfId((UINT16)ItemGetStoredValueById(ctx, ITEM_LANGUAGE_ID, NULL));
+}
+
+LPCWSTR CtxGetLanguageCode(DriverContext* ctx) { return TblGetLanguageCode(ctx); }
+
+// The driver's help-file name into the context's scratch text; FALSE when there is none.
+static BOOL ReadDriverHelpFile(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return FALSE;
+    LocGetDriverName(ctx);
+    WCHAR name[MAX_PATH];
+    if (!LocGetDriverHelpFileName(NULL, name, MAX_PATH, ctx)) return FALSE;
+    lstrcpynW(ctx->work->scratchText, name, CTX_SCRATCH_CHARS);
+    return TRUE;
+}
+
+// The printer-data value "HelpFileName" into buf (capacity characters, always terminated);
+// FALSE when it is missing or empty.
+static BOOL ReadHelpFileValue(HANDLE printer, LPWSTR buf, DWORD capacity)
+{
+    DWORD type = 0, needed = 0;
+    memset(buf, 0, capacity * sizeof(WCHAR));
+    if (!printer) return FALSE;
+    DWORD rc = GetPrinterDataW(printer, (LPWSTR)TEXT("HelpFileName"), &type, (LPBYTE)buf,
+                               (capacity - 1) * sizeof(WCHAR), &needed);
+    buf[capacity - 1] = 0;
+    return rc == ERROR_SUCCESS && buf[0] != 0;
+}
+
+UINT16 TblGetDriverHelpLanguageId(DriverContext* ctx)
+{
+    return ReadDriverHelpFile(ctx) ? TblHelpFileLanguageId(ctx->work->scratchText) : LANGUAGE_ID_DEFAULT;
+}
+
+LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx)
+{
+    return ReadDriverHelpFile(ctx) ? TblHelpFileLanguageCode(ctx->work->scratchText) : TblHelpFileLanguageCode(NULL);
+}
+
+UINT16 TblPrinterHelpLanguageId(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ReadHelpFileValue(ctx->printer, ctx->work->scratchText, CTX_SCRATCH_CHARS))
+        return LANGUAGE_ID_DEFAULT;
+    return TblHelpFileLanguageId(ctx->work->scratchText);
+}
+
+LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ReadHelpFileValue(ctx->printer, ctx->work->scratchText, CTX_SCRATCH_CHARS))
+        return TblHelpFileLanguageCode(NULL);
+    return TblHelpFileLanguageCode(ctx->work->scratchText);
+}
+
+LPCWSTR TblHelpLanguageCodeOfFile(HANDLE printer)
+{
+    WCHAR help[1025];
+    return TblHelpFileLanguageCode(ReadHelpFileValue(printer, help, 1025) ? help : NULL);
+}

@@ -1,0 +1,23 @@
+// The driver language of a context, of its driver's help file and of the queue's help-file
+// name in printer data. Every lookup falls back to "us" (driver language id 1).
+#pragma once
+#include "settings/context.h"
+#include "settings/tables/name_tables.h"
+
+VPLX_BEGIN_DECLS
+// The driver language of the user's locale (0xFFFF when the table has no row for it).
+UINT16 TblUserLanguageId(void);
+// The code of the context's current driver language (item 169 vdmLanguageID).
+LPCWSTR TblGetLanguageCode(DriverContext* ctx);
+// The same; the table's own string is returned, not a copy.
+LPCWSTR CtxGetLanguageCode(DriverContext* ctx);
+// The language of the queue's driver help file (level-3 driver information); 1 / "us" without one.
+UINT16 TblGetDriverHelpLanguageId(DriverContext* ctx);
+LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);
+// The language of the printer-data value "HelpFileName" of the context's printer; 1 / "us"
+// when the value is missing.
+UINT16 TblPrinterHelpLanguageId(DriverContext* ctx);
+LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx);
+// The same for a printer handle.
+LPCWSTR TblHelpLanguageCodeOfFile(HANDLE printer);
+VPLX_END_DECLS

@@ -1,0 +1,1 @@
+vplx_fuzz_target(devmode LIBS vplxcommon_noui)

@@ -1,0 +1,92 @@
+// The resource directory of a data bundle: the file format that stands in for the resource
+// section of a Windows module here. A language resource library is built as such a bundle
+// (tools/resbundle) and loaded with LoadLibraryW as data; the resource functions find their
+// entries with PlatResBundleFind.
+//
+// Layout (little-endian):
+//   0   8 bytes  magic "VPLXRES1"
+//   8   u32      entry count
+//   12  u32      reserved, 0
+//   16  count entries of 20 bytes: u32 type, u32 id, u32 language, u32 data offset, u32 data size
+//   ... data of the entries, anywhere after the directory
+// Types and ids are the integer resource types and names (RT_STRING 6: block (string id / 16) + 1
+// holding 16 strings, each a u16 length and that many UTF-16 units, as in a module's string
+// table). Entries are searched in file order; the first one of the type and id wins.
+#include "internal.h"
+#include <vplxres.h>
+
+static const BYTE g_Magic[8] = {'V', 'P', 'L', 'X', 'R', 'E', 'S', '1'};
+
+static UINT32 ReadU32(const BYTE* p)
+{
+    UINT32 v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+PLAT_EXPORT BOOL PlatResBundleIsValid(const BYTE* image, SIZE_T size)
+{
+    if (!image || size < PLAT_RES_HEADER_SIZE || memcmp(image, g_Magic, sizeof g_Magic)) return FALSE;
+    UINT64 count = ReadU32(image + 8);
+    if (count > (size - PLAT_RES_HEADER_SIZE) / PLAT_RES_ENTRY_SIZE) return FALSE;
+    for (UINT64 i = 0; i < count; i++) {
+        const BYTE* e = image + PLAT_RES_HEADER_SIZE + i * PLAT_RES_ENTRY_SIZE;
+        UINT64 offset = ReadU32(e + 12), length = ReadU32(e + 16);
+        if (offset > size || length > size - offset) return FALSE;
+    }
+    return TRUE;
+}
+
+PLAT_EXPORT const BYTE* PlatResBundleFind(const BYTE* image, SIZE_T size, DWORD type, DWORD id, DWORD* entryIndex)
+{
+    if (!PlatResBundleIsValid(image, size)) return NULL;
+    UINT32 count = ReadU32(image + 8);
+    for (UINT32 i = 0; i < count; i++) {
+        const BYTE* e = image + PLAT_RES_HEADER_SIZE + (SIZE_T)i * PLAT_RES_ENTRY_SIZE;
+        if (ReadU32(e) == type && ReadU32(e + 4) == id) {
+            if (entryIndex) *entryIndex = i;
+            return e;
+        }
+    }
+    return NULL;
+}
+
+PLAT_EXPORT BOOL PlatResBundleTypeExists(const BYTE* image, SIZE_T size, DWORD type)
+{
+    if (!PlatResBundleIsValid(image, size)) return FALSE;
+    UINT32 count = ReadU32(image + 8);
+    for (UINT32 i = 0; i < count; i++)
+        if (ReadU32(image + PLAT_RES_HEADER_SIZE + (SIZE_T)i * PLAT_RES_ENTRY_SIZE) == type) return TRUE;
+    return FALSE;
+}
+
+PLAT_EXPORT BOOL PlatResBundleEntryData(const BYTE* image, SIZE_T size, const BYTE* entry, const BYTE** data,
+                                        DWORD* length)
+{
+    if (!PlatResBundleIsValid(image, size) || !entry) return FALSE;
+    SIZE_T first = PLAT_RES_HEADER_SIZE, end = first + (SIZE_T)ReadU32(image + 8) * PLAT_RES_ENTRY_SIZE;
+    if (entry < image + first || entry >= image + end || (SIZE_T)(entry - image - first) % PLAT_RES_ENTRY_SIZE) return FALSE;
+    if (data) *data = image + ReadU32(entry + 12);
+    if (length) *length = ReadU32(entry + 16);
+    return TRUE;
+}
+
+PLAT_EXPORT int PlatResStringFromBlock(const BYTE* block, DWORD blockSize, UINT index, const BYTE** text)
+{
+    // Strings 0 .. index-1 of the block are skipped by their lengths; a block that ends early
+    // holds no string at that index.
+    SIZE_T pos = 0;
+    if (!block || index > 15) return -1;
+    for (UINT i = 0;; i++) {
+        if (pos + 2 > blockSize) return -1;
+        UINT16 n;
+        memcpy(&n, block + pos, 2);
+        pos += 2;
+        if ((SIZE_T)n * 2 > blockSize - pos) return -1;
+        if (i == index) {
+            if (text) *text = block + pos;
+            return n;
+        }
+        pos += (SIZE_T)n * 2;
+    }
+}

@@ -1,0 +1,69 @@
+// vplxctl's devmode commands, each run as its own process on the test's machine root.
+#include "test_root.h"
+#include <stdio.h>
+#include <sys/wait.h>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct CtlResult {
+    int status;
+    std::string out;
+};
+
+class DevmodeCmdTest : public RootTest {
+protected:
+    CtlResult Ctl(const std::string& args)
+    {
+        std::string cmd = std::string(VPLX_BIN_DIR) + "/vplxctl --root '" + root_ + "' " + args + " 2>&1";
+        CtlResult r = {-1, std::string()};
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+    static bool Has(const CtlResult& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
+};
+
+TEST_F(DevmodeCmdTest, DemoShowsTheDefaultDevmodeAndEveryCommandDecodesIt)
+{
+    CtlResult demo = Ctl("demo");
+    ASSERT_EQ(demo.status, 0) << demo.out;
+    EXPECT_TRUE(Has(demo, "VX95D171.vpd")) << demo.out;
+    EXPECT_TRUE(Has(demo, "a devmode of this driver in the current format (version 322)")) << demo.out;
+    EXPECT_TRUE(Has(demo, "dmPaperSize                      9 IDS_PAPERSIZE_A4")) << demo.out;
+    EXPECT_TRUE(Has(demo, "VPD_vdmBidiSupport               1 VDMBIDISUPPORT_ON")) << demo.out;
+
+    std::string file = root_ + "/sample.devmode";
+    CtlResult def = Ctl("devmode default --printer 'VPLX Sample' --out '" + file + "'");
+    ASSERT_EQ(def.status, 0) << def.out;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 1236u);
+    EXPECT_EQ(bytes.substr(220, 4), "VPLX");
+
+    CtlResult show = Ctl("devmode show '" + file + "'");
+    EXPECT_EQ(show.status, 0) << show.out;
+    EXPECT_TRUE(Has(show, "vdmMachineID                     189")) << show.out;
+
+    // Another model's devmode: the command says why, and lists only the public fields.
+    bytes[368] = (char)130;
+    std::string other = root_ + "/other.devmode";
+    std::ofstream(other, std::ios::binary) << bytes;
+    CtlResult foreign = Ctl("devmode show '" + other + "'");
+    EXPECT_EQ(foreign.status, 1) << foreign.out;
+    EXPECT_TRUE(Has(foreign, "not of this model: machine id 130, this model's is 189")) << foreign.out;
+    EXPECT_FALSE(Has(foreign, "vdmMachineID")) << foreign.out;
+
+    CtlResult missing = Ctl("devmode default --printer 'No Such Printer'");
+    EXPECT_EQ(missing.status, 1) << missing.out;
+    EXPECT_TRUE(Has(missing, "cannot open the printer")) << missing.out;
+    EXPECT_EQ(Ctl("devmode").status, 2);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// The driver language of a context, its driver's help file and the queue's "HelpFileName".
+#include "settings_fixture.h"
+#include "settings/language.h"
+
+class LanguageTest : public SettingsTest {
+protected:
+    // Registers the model's driver again with the given help file.
+    void SetDriverHelpFile(const char16_t* help)
+    {
+        DRIVER_INFO_3W di = {};
+        std::u16string name = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64";
+        std::u16string files[4] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL",
+                                   help};
+        for (auto& f : files) WriteRootFile(f.c_str(), "stand-in");
+        di.cVersion = 3;
+        di.pName = name.data();
+        di.pEnvironment = env.data();
+        di.pDriverPath = files[0].data();
+        di.pDataFile = files[1].data();
+        di.pConfigFile = files[2].data();
+        di.pHelpFile = files[3].data();
+        ASSERT_TRUE(AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_ALL_FILES))
+            << GetLastError();
+    }
+};
+
+TEST_F(LanguageTest, CodeOfTheContextFollowsItsLanguageItem)
+{
+    DriverContext* ctx = OpenUi();
+    ASSERT_NE(ctx, nullptr);
+    struct { LONG_PTR id; const char* code; } cases[] = {{1, "us"}, {4, "gm"}, {15, "ru"}, {0, "jp"}, {19, "us"}};
+    for (auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, c.id, NULL);
+        EXPECT_EQ(U8(TblGetLanguageCode(ctx)), c.code) << c.id;
+        EXPECT_EQ(CtxGetLanguageCode(ctx), TblLanguageCodeOfId((UINT16)c.id));
+    }
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(LanguageTest, PrinterDataHelpFileName)
+{
+    DriverContext* ctx = OpenUi();
+    ASSERT_NE(ctx, nullptr);
+    // Missing value: the default language.
+    EXPECT_EQ(TblPrinterHelpLanguageId(ctx), 1);
+    EXPECT_EQ(U8(TblGetHelpLanguageCode(ctx)), "us");
+    EXPECT_EQ(U8(TblHelpLanguageCodeOfFile(printer_)), "us");
+    struct { const char16_t* value; UINT16 id; const char* code; } cases[] = {
+        {u"C:\\Help\\vplxgm.chm", 4, "gm"},
+        {u"vplxCS.hlp", 16, "cs"},
+        {u"vplxzz.chm", 1, "us"},
+        {u"x.chm", 1, "us"},
+        {u"nodot", 1, "us"},
+    };
+    for (auto& c : cases) {
+        DWORD bytes = (DWORD)((std::u16string(c.value).size() + 1) * sizeof(WCHAR));
+        ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"HelpFileName", REG_SZ, (LPBYTE)c.value, bytes), (DWORD)ERROR_SUCCESS);
+        EXPECT_EQ(TblPrinterHelpLanguageId(ctx), c.id) << U8(c.value);
+        EXPECT_EQ(U8(TblGetHelpLanguageCode(ctx)), c.code) << U8(c.value);
+        EXPECT_EQ(U8(TblHelpLanguageCodeOfFile(printer_)), c.code) << U8(c.value);
+    }
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(LanguageTest, DriverHelpFile)
+{
+    DriverContext* ctx = OpenUi();
+    ASSERT_NE(ctx, nullptr);
+    // The test driver has no help file.
+    EXPECT_EQ(TblGetDriverHelpLanguageId(ctx), 1);
+    EXPECT_EQ(U8(TblHelpLanguageIdForPrinter(ctx)), "us");
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+
+    SetDriverHelpFile(u"C:\\Drivers\\vplxfr.chm");
+    ctx = OpenUi();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(TblGetDriverHelpLanguageId(ctx), 6);
+    EXPECT_EQ(U8(TblHelpLanguageIdForPrinter(ctx)), "fr");
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(LanguageTest, UserLocale)
+{
+    struct { LCID lcid; UINT16 id; } cases[] = {{0x0804, 16}, {0x0404, 17}, {0x0409, 0xFFFF}, {0x0011, 0}, {0x0007, 4}};
+    for (auto& c : cases) {
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        cfg.userLcid = c.lcid;
+        PlatSetMachineConfig(&cfg);
+        EXPECT_EQ(TblUserLanguageId(), c.id) << std::hex << c.lcid;
+    }
+}

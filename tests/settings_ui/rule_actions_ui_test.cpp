@@ -1,0 +1,71 @@
+// The user-interface build of the rule actions: an action entry for wdmBuiltInFunc (item 1018)
+// is no setting there but a change kind passed on to the open property sheet.
+#include "test_root.h"
+#include <winspool.h>
+#include <string>
+#include "description/desc_eval.h"
+#include "settings/env.h"
+#include "settings/items.h"
+
+static BYTE g_Image[16];
+static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
+
+class RuleActionsUiTest : public RootTest {
+protected:
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        cfg.administrator = TRUE;
+        PlatSetMachineConfig(&cfg);
+        std::u16string files[3] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL"};
+        for (auto& f : files) WriteHostFile(Host(f.c_str()), "stand-in");
+        std::u16string model = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64", name = u"VPLX Test", port = u"FILE:";
+        DRIVER_INFO_3W di = {};
+        di.cVersion = 3;
+        di.pName = model.data();
+        di.pEnvironment = env.data();
+        di.pDriverPath = files[0].data();
+        di.pDataFile = files[1].data();
+        di.pConfigFile = files[2].data();
+        ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di));
+        PRINTER_INFO_2W pi = {};
+        pi.pPrinterName = name.data();
+        pi.pDriverName = model.data();
+        pi.pPortName = port.data();
+        printer_ = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+        ASSERT_NE(printer_, nullptr);
+        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxSetBuildHooks(&hooks);
+        ctx_ = CtxCreate(printer_, printer_, NULL, 1, CTX_KIND_UI, 0, NULL, NULL);
+        ASSERT_NE(ctx_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
+        CtxCachePurge(TRUE);
+        CtxSetBuildHooks(NULL);
+        ClosePrinter(printer_);
+        EnvTermLocks();
+        RootTest::TearDown();
+    }
+    HANDLE printer_ = NULL;
+    DriverContext* ctx_ = nullptr;
+};
+
+TEST_F(RuleActionsUiTest, BuiltInFunctionEntriesPassAChangeKindOn)
+{
+    // Change kind 2 marks the paper geometry as changed (change flag 0x10000000); the high
+    // half of the entry's value is not part of the kind.
+    ActionEntry copies = {nullptr, ITEM_DM_COPIES, DESC_ACTION_ITEM, 0, 3, 0};
+    ActionEntry builtIn = {&copies, RULE_ITEM_BUILTIN_FUNC, DESC_ACTION_ITEM, 0, 0x50002, 0};
+    ActionGroupEntry g = {nullptr, {0}, {0}};
+    g.actions = &builtIn;
+    ASSERT_TRUE(ItemSetStoredValueById(ctx_, RULE_ITEM_BUILTIN_FUNC, 0, NULL));
+    CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
+    EXPECT_EQ(RuleRunActionList(&g, ctx_), 0);
+    EXPECT_EQ(CtxGetChangeFlags(ctx_) & 0x10000000u, 0x10000000u);
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, RULE_ITEM_BUILTIN_FUNC, NULL), 0) << "not set as an item";
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_DM_COPIES, NULL), 3) << "the entries after it still run";
+}
