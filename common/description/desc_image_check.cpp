@@ -172,7 +172,10 @@ static BOOL Fits(const Check* c, UINT64 off, UINT64 length, UINT32 align)
 static BOOL Claim(Check* c, UINT64 off, UINT64 length, BYTE kind)
 {
     BYTE* m = c->claim + off;
-    for (UINT64 i = 0; i < length; i++)
+    UINT64 i = 0;
+    for (; i + 8 <= length; i += 8)
+        if (DescReadU64(m + i)) return Fail();
+    for (; i < length; i++)
         if (m[i]) return Fail();
     m[0] = (BYTE)(CLAIM_START | kind);
     if (length > 1) memset(m + 1, kind, (size_t)(length - 1));

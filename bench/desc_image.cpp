@@ -1,0 +1,263 @@
+// The compiled description image: parse and build of the default model and of a large
+// synthetic description (hundreds of features, thousands of options, Judges and per-option
+// rules), loading the image from its cache file as a new process does, and the lookups. The
+// cache-load benchmarks report parse_over_load: how many cache loads one parse costs.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+#include <vplxplat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdlib.h>
+#include <string>
+
+#include "description/desc_image.h"
+#include "description/desc_lookup.h"
+#include "settings/tables/name_tables.h"
+
+namespace {
+
+std::string ModelText()
+{
+    std::ifstream in(VPLX_SOURCE_DIR "/models/VX95D171.vpd", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A large description from the driver's own names: every symbol with an item becomes a PickOne
+// feature with up to 24 options, each option disabled by a Judge of its own, every feature
+// with a rule set; Actions and Transacts tie neighbouring features together.
+std::string SyntheticText(int* features, int* options, int* judges)
+{
+    const SymbolTable* symbols = TblGetSymbolTable();
+    const ValueNameTable* values = TblGetValueNameTable(0);
+    std::set<UINT16> codes;
+    std::string t = "*FileVersion: 9.00\r\n*UIResDLLName: \"VX95R1us.DLL\"\r\n";
+    std::string rules;
+    std::set<UINT16> items;
+    int v = 0, judge = 0, f = 0, o = 0;
+    std::string previous;
+    for (INT16 s = 0; s < symbols->count && f < 400; s++) {
+        const SymbolRow& row = symbols->rows[s];
+        if (!row.itemId || !row.name || !items.insert(row.itemId).second) continue;
+        std::string name = row.name;
+        t += "*OpenUI *" + name + ": PickOne\r\n*OptionCommand: {\"@PJL SET " + name + " = \" \"<0D0A>\"}\r\n";
+        std::string itemLine = "*Item " + std::to_string(f + 1) + ": {";
+        codes.clear();
+        int added = 0;
+        for (int tries = 0; added < 24 && tries < 60; tries++, v = (v + 1) % values->count) {
+            const ValueNameRow& val = values->rows[v];
+            if (!val.name || !codes.insert(val.optionCode).second) continue;
+            t += "*" + name + " " + val.name + ": \"" + val.name + "\"\r\n";
+            judge++;
+            rules += "*Judge " + std::to_string(judge) + ": ((" + name + " == " + val.name + ") && (" + name +
+                     " != " + std::to_string(judge % 97) + "))\r\n";
+            itemLine += " {" + std::string(val.name) + " Judge" + std::to_string(judge) + " NULL NULL}";
+            added++;
+        }
+        if (added) t += "*Default" + name + ": " + values->rows[(v + values->count - 1) % values->count].name + "\r\n";
+        t += "*CloseUI: *" + name + "\r\n";
+        rules += itemLine + " }\r\n";
+        rules += "*Action " + std::to_string(f + 1) + ": { {" + name + " 0} }\r\n";
+        rules += "*Transact " + std::to_string(f + 1) + ": { {Judge" + std::to_string(judge) + " Action" +
+                 std::to_string(f + 1) + "} }\r\n";
+        rules += "*Exclusive: { {" + name + " NULL NULL Item" + std::to_string(f + 1) + " NULL Transact" +
+                 std::to_string(f + 1) + " NULL NULL} }\r\n";
+        o += added;
+        f++;
+    }
+    *features = f;
+    *options = o;
+    *judges = judge;
+    return t + rules;
+}
+
+const std::string& Synthetic()
+{
+    static int f, o, j;
+    static std::string text = SyntheticText(&f, &o, &j);
+    return text;
+}
+
+// One machine root for the run; description files are written into it.
+void Root()
+{
+    static bool made = [] {
+        static std::string root = PlatCreateTempRoot();
+        atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        });
+        CreateDirectoryW(u"C:\\Bench", NULL);
+        return true;
+    }();
+    (void)made;
+}
+
+void WriteRootFile(LPCWSTR path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(h);
+}
+
+void Parse(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        DescParseState* s = DescParseBuffer((const BYTE*)text.data(), (DWORD)text.size(), 1252);
+        benchmark::DoNotOptimize(s);
+        DescFreeParseState(s);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+
+void Build(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        DescParseState* s = DescParseBuffer((const BYTE*)text.data(), (DWORD)text.size(), 1252);
+        DescriptionImage* image = DescImageFromParseState(s);
+        benchmark::DoNotOptimize(image);
+        DescFreeParseState(s);
+        DescFreeImage(image);
+    }
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A new process's load: the list is empty, the cache file is fresh.
+void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path)
+{
+    Root();
+    WriteRootFile(path, text);
+    DescFreeAllCachedImages();
+    DescDeleteCacheFile(path);  // the function runs more than once
+    DescLoadReport report;
+    DescLoadImageFromFile(path, u"9.00", &report);  // writes the cache file
+    if (!report.cacheWritten) {
+        state.SkipWithError("no cache file was written");
+        return;
+    }
+    // What one parse and build costs, for the ratio.
+    auto t0 = std::chrono::steady_clock::now();
+    const int parses = 10;
+    for (int i = 0; i < parses; i++) {
+        DescFreeAllCachedImages();
+        DescDeleteCacheFile(path);
+        DescLoadImageFromFile(path, u"9.00", &report);
+    }
+    double parse = Seconds(std::chrono::steady_clock::now() - t0) / parses;
+    double load = 0;
+    for (auto _ : state) {
+        DescFreeAllCachedImages();
+        auto t = std::chrono::steady_clock::now();
+        DescriptionImage* image = DescLoadImageFromFile(path, u"9.00", &report);
+        load += Seconds(std::chrono::steady_clock::now() - t);
+        benchmark::DoNotOptimize(image);
+        if (report.source != DESC_SOURCE_CACHE) {
+            state.SkipWithError("not loaded from the cache file");
+            break;
+        }
+    }
+    DescFreeAllCachedImages();
+    if (state.iterations()) state.counters["parse_over_load"] = parse / (load / (double)state.iterations());
+}
+
+void BM_ParseDefaultModel(benchmark::State& state) { Parse(state, ModelText()); }
+BENCHMARK(BM_ParseDefaultModel);
+
+void BM_BuildDefaultModel(benchmark::State& state) { Build(state, ModelText()); }
+BENCHMARK(BM_BuildDefaultModel);
+
+void BM_CacheLoadDefaultModel(benchmark::State& state) { CacheLoad(state, ModelText(), u"C:\\Bench\\VX95D171.vpd"); }
+BENCHMARK(BM_CacheLoadDefaultModel);
+
+void BM_ParseSynthetic(benchmark::State& state)
+{
+    int f, o, j;
+    SyntheticText(&f, &o, &j);
+    state.counters["features"] = f;
+    state.counters["options"] = o;
+    state.counters["judges"] = j;
+    Parse(state, Synthetic());
+}
+BENCHMARK(BM_ParseSynthetic)->Unit(benchmark::kMillisecond);
+
+void BM_BuildSynthetic(benchmark::State& state) { Build(state, Synthetic()); }
+BENCHMARK(BM_BuildSynthetic)->Unit(benchmark::kMillisecond);
+
+void BM_CacheLoadSynthetic(benchmark::State& state)
+{
+    CacheLoad(state, Synthetic(), u"C:\\Bench\\synthetic.vpd");
+}
+BENCHMARK(BM_CacheLoadSynthetic)->Unit(benchmark::kMillisecond);
+
+// ---- lookups
+
+DescriptionImage* Image(const std::string& text)
+{
+    DescParseState* s = DescParseBuffer((const BYTE*)text.data(), (DWORD)text.size(), 1252);
+    DescriptionImage* image = DescImageFromParseState(s);
+    DescFreeParseState(s);
+    return image;
+}
+
+void BM_FindFeatureBySlot(benchmark::State& state)
+{
+    static DescriptionImage* image = Image(ModelText());
+    DriverContext ctx = {};
+    ctx.image = image;
+    UINT16 id = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DescFindFeatureNode(id, &ctx));
+        id = id == 696 ? 1 : id + 1;
+    }
+}
+BENCHMARK(BM_FindFeatureBySlot);
+
+// An id without a slot walks the whole node list of the large description.
+void BM_FindFeatureByWalk(benchmark::State& state)
+{
+    static DescriptionImage* image = Image(Synthetic());
+    DriverContext ctx = {};
+    ctx.image = image;
+    for (auto _ : state) benchmark::DoNotOptimize(DescFindFeatureNode(1600, &ctx));
+}
+BENCHMARK(BM_FindFeatureByWalk);
+
+void BM_DefaultAndOptionCount(benchmark::State& state)
+{
+    static DescriptionImage* image = Image(ModelText());
+    DriverContext ctx = {};
+    ctx.image = image;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DescGetFeatureDefault(8, &ctx));
+        benchmark::DoNotOptimize(DescGetOptionCount(8, &ctx));
+    }
+}
+BENCHMARK(BM_DefaultAndOptionCount);
+
+void BM_PaperBySize(benchmark::State& state)
+{
+    static DescriptionImage* image = Image(ModelText());
+    DriverContext ctx = {};
+    ctx.image = image;
+    for (auto _ : state) benchmark::DoNotOptimize(DescNextPaperOfSize(&ctx, NULL, 2110, 2980, TRUE));
+}
+BENCHMARK(BM_PaperBySize);
+
+void BM_DeviceFontRows(benchmark::State& state)
+{
+    static DescriptionImage* image = Image(ModelText());
+    DriverContext ctx = {};
+    ctx.image = image;
+    INT32 n;
+    for (auto _ : state) GlobalFree(DescListDeviceFonts(&ctx, &n));
+}
+BENCHMARK(BM_DeviceFontRows);
+
+}  // namespace
+
+BENCHMARK_MAIN();
