@@ -10,6 +10,7 @@
 // survives it, and a program that would take a value it did not push, or leave more than its
 // result, yields 0.
 #include "desc_eval.h"
+#include "desc_lookup.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
 
@@ -191,4 +192,10 @@ UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx)
 done:
     w->ruleStackDepth = (INT16)base;
     return result;
+}
+
+FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row)
+{
+    if (!ctx || !ctx->items || row < 0 || row >= ctx->items->count) return NULL;
+    return DescGetNodeForItem((UINT16)ctx->items->rows[row].id, ctx);
 }

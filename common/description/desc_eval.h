@@ -44,6 +44,9 @@ UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx);
 
 // Computed value of the driver-state items 1420-1451 (only 1420 has one).
 UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId);
+// The description node the settings code uses for the item in that row of the context's item
+// table; NULL for a row outside the table or an item without a node.
+FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
 // Finisher and tray facts (723-914), from the installed source.
 UINT32 RuleGetFinishingConditionValue(DriverContext* ctx, UINT16 itemId);
 RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionFn source);

@@ -3,6 +3,7 @@
 // size, font lists and the language resource library.
 #include "image_fixture.h"
 #include "settings/items.h"
+#include "description/desc_eval.h"
 
 static UINT16 Code(const char* valueName)
 {
@@ -454,4 +455,26 @@ TEST(ConditionMapping, InstalledOptionItemsMapOntoTheirSupportItems)
         {10289, 0},   {10354, 0},   {8, 0},       {0, 0},
     };
     for (auto& c : cases) EXPECT_EQ(RuleMapConditionItem(c.item), c.mapped) << c.item;
+}
+
+TEST_F(ContextLookupTest, NodeByItemRowFollowsTheContextsItemTable)
+{
+    const char text[] =
+        "*FileVersion: 9.00\r\n"
+        "*OpenUI *VPD_IDC_FREE_EDIT_WIDTH1: Numeric\r\n"
+        "*NumericValue: 0 \"1 2100 1000 3000\"\r\n"
+        "*CloseUI: *VPD_IDC_FREE_EDIT_WIDTH1\r\n";
+    ImagePtr image = Build(text);
+    ASSERT_TRUE(image);
+    ctx_->image = image.get();
+    INT32 row = -1;
+    for (INT32 i = 0; i < ctx_->items->count; i++)
+        if (ctx_->items->rows[i].id == 340) row = i;
+    ASSERT_GE(row, 0);
+    FeatureNode* node = DescGetNodeByItemRow(ctx_, row);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->itemId, 340);
+    EXPECT_EQ(DescGetNodeByItemRow(ctx_, 0), nullptr);   // item 1 has no node here
+    EXPECT_EQ(DescGetNodeByItemRow(ctx_, -1), nullptr);
+    EXPECT_EQ(DescGetNodeByItemRow(ctx_, ctx_->items->count), nullptr);
 }
