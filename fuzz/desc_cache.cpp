@@ -53,7 +53,7 @@ static void CacheFile(const uint8_t* data, size_t size)
 
 static void Description(const uint8_t* data, size_t size)
 {
-    DescParseState* state = DescParseBuffer(data, (DWORD)size, 1252);
+    DescParseState* state = DescParseBuffer(data, (DWORD)size, 0);
     if (!state) return;
     BYTE* block = DescBuildImageBlock(state);
     DescriptionImage* built = DescImageFromParseState(state);

@@ -2,6 +2,7 @@
 // shared by every context of the process; nothing here takes a lock.
 #include "desc_lookup.h"
 #include "desc_image_kinds.h"
+#include "desc_eval.h"
 #include "desc_services.h"
 #include "settings/items.h"
 
@@ -16,15 +17,19 @@ enum {
 #define ORIENTATION_LANDSCAPE 2
 #define PAPER_SIZE_TOLERANCE 17  // 0.1 mm
 
-static DescRuleTests g_ruleTests;
-
-void DescSetRuleTests(const DescRuleTests* tests)
+// The rule evaluator's feature-level tests of a rule set (option 0).
+static INT32 RuleSetDisabled(DriverContext* ctx, const RuleSet* rules, UINT16 option)
 {
-    if (tests)
-        g_ruleTests = *tests;
-    else
-        memset(&g_ruleTests, 0, sizeof g_ruleTests);
+    return RuleOptionIsDisabledRec(rules, option, ctx) != 0;
 }
+static INT32 RuleSetGreyed(DriverContext* ctx, const RuleSet* rules, UINT16 option)
+{
+    return RuleOptionIsGreyedRec(rules, option, ctx) != 0;
+}
+static const DescRuleTests g_defaultRuleTests = {RuleSetDisabled, RuleSetGreyed};
+static DescRuleTests g_ruleTests = g_defaultRuleTests;
+
+void DescSetRuleTests(const DescRuleTests* tests) { g_ruleTests = tests ? *tests : g_defaultRuleTests; }
 
 static const DescImageHeader* HeaderOf(DriverContext* ctx) { return ctx && ctx->image ? &ctx->image->header : NULL; }
 

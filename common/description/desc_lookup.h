@@ -36,15 +36,16 @@ static_assert(sizeof(DescFontSubstitutionRow) == 128, "DescFontSubstitutionRow")
 #define DESC_TEST_GREYED 0x2
 
 // The rule tests the active-node lookup asks: whether an option of a rule set is disabled or
-// greyed under the context's current settings (non-zero: it is). The rule evaluator installs
-// them; while none are installed no option counts as disabled or greyed.
+// greyed under the context's current settings (non-zero: it is). By default they are the rule
+// evaluator's (RuleOptionIsDisabledRec, RuleOptionIsGreyedRec); tests may put others in place.
+// A member left NULL counts every option as passing that test.
 typedef struct _DescRuleTests {
     INT32 (*optionIsDisabled)(DriverContext* ctx, const RuleSet* rules, UINT16 option);
     INT32 (*optionIsGreyed)(DriverContext* ctx, const RuleSet* rules, UINT16 option);
 } DescRuleTests;
 
 VPLX_BEGIN_DECLS
-void DescSetRuleTests(const DescRuleTests* tests);  // NULL removes them
+void DescSetRuleTests(const DescRuleTests* tests);  // NULL restores the evaluator's tests
 
 FeatureNode* DescFindFeatureNode(UINT16 itemId, DriverContext* ctx);
 // The type word without the Identity and TypeUnknown flags; 0 without a node.

@@ -364,6 +364,36 @@ TEST_F(ContextLookupTest, FreeSizeFieldsAreLookedUpWithTheFreeSizeTypeSet)
     EXPECT_EQ(DescGetFeatureDefault(340, ctx_), 2100);
 }
 
+TEST_F(ContextLookupTest, ActiveNodeUsesTheRuleEvaluatorByDefault)
+{
+    // The first of the two features of item 1556 is disabled without the duplex unit and
+    // greyed with it.
+    const char text[] =
+        "*FileVersion: 9.00\r\n"
+        "*OpenUI *VPD_OptionDuplex: Boolean\r\n"
+        "*DefaultVPD_OptionDuplex: True\r\n"
+        "*CloseUI: *VPD_OptionDuplex\r\n"
+        "*OpenUI *VPD_IDC_CMM_EDIT_NAME: String\r\n"
+        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME\r\n"
+        "*OpenUI *VPD_IDC_CMM_EDIT_NAME2: String\r\n"
+        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME2\r\n"
+        "*Judge 1=NoDuplex: VPD_OptionDuplex == 0\r\n"
+        "*Judge 2=Duplex: VPD_OptionDuplex == 1\r\n"
+        "*Exclusive: { {VPD_IDC_CMM_EDIT_NAME NoDuplex Duplex NULL NULL NULL NULL NULL} }\r\n";
+    ImagePtr image = Build(text);
+    ASSERT_TRUE(image);
+    ctx_->image = image.get();
+    UINT16 item = ItemOf("VPD_IDC_CMM_EDIT_NAME"), duplex = ItemOf("VPD_OptionDuplex");
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, duplex, 0, NULL));
+    FeatureNode* n = DescGetActiveNode(item, ctx_, DESC_TEST_DISABLED);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->key, Key("VPD_IDC_CMM_EDIT_NAME2"));
+    EXPECT_EQ(DescGetActiveNode(item, ctx_, DESC_TEST_GREYED)->key, Key("VPD_IDC_CMM_EDIT_NAME"));
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, duplex, 1, NULL));
+    EXPECT_EQ(DescGetActiveNode(item, ctx_, DESC_TEST_DISABLED)->key, Key("VPD_IDC_CMM_EDIT_NAME"));
+    EXPECT_EQ(DescGetActiveNode(item, ctx_, DESC_TEST_GREYED)->key, Key("VPD_IDC_CMM_EDIT_NAME2"));
+}
+
 // ---- papers by size ---------------------------------------------------------------------------
 
 TEST_F(LookupTest, PaperBySizeInEitherOrientationWithinTheTolerance)
