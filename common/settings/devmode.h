@@ -85,7 +85,7 @@ void DmGetFormatReference(DmFormatReference* ref);
 DmFormatResult DmCheckFormatOf(const void* devmode, UINT checks);
 
 // ---- the queue's stored devmode ------------------------------------------------------------------------
-// The spec version a devmode's public size implies (188: 0x320, 212: 0x400, 220: 0x401, other:
+// The dmSpecVersion a devmode's public size implies (188: 0x320, 212: 0x400, 220: 0x401, other:
 // its own dmSpecVersion); 0 for NULL. A devmode is publicly valid when this is not 0.
 WORD DmGetSpecVersion(const DEVMODEW* devmode);
 // Copies the queue's stored devmode over the context's devmode when it is publicly valid and

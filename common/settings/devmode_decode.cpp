@@ -25,7 +25,7 @@ BOOL DmDecodeDevmode(const BYTE* data, SIZE_T size, DmDecodeInfo* info)
     }
     r->publicSize = DmReadU16(data, VDM_OFS_DM_SIZE);
     r->privateSize = DmReadU16(data, VDM_OFS_DRIVER_EXTRA);
-    // The spec version a public size implies; another size keeps its own.
+    // The dmSpecVersion a public size implies; another size keeps its own.
     UINT own = DmReadU16(data, VDM_OFS_SPEC_VERSION);
     r->specVersion = r->publicSize == 188 ? 0x320 : r->publicSize == 212 ? 0x400 : r->publicSize == 220 ? 0x401 : own;
     if (!r->specVersion || r->publicSize < VDM_PUBLIC_HEADER_BYTES) {

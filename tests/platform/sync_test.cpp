@@ -20,8 +20,8 @@ extern char** environ;
 // --- helper process ----------------------------------------------------------------------------
 // When the program is started with VPLX_MUTEX_CHILD set, it plays one role on the named mutex
 // VPLX_MUTEX_NAME of the root VPLX_ROOT and exits before the tests run:
-//   hold          take the mutex, write "L", release it when a byte arrives on stdin
-//   hold-forever  take the mutex, write "L", never release (the test kills the process)
+//   hold          take the mutex, write "T", release it when a byte arrives on stdin
+//   hold-forever  take the mutex, write "T", never release (the test kills the process)
 //   try           wait VPLX_MUTEX_MS ms and write the wait's result
 static int RunChildRole()
 {
@@ -33,7 +33,7 @@ static int RunChildRole()
     if (!strcmp(role, "hold") || !strcmp(role, "hold-forever")) {
         DWORD r = WaitForSingleObject(m, INFINITE);
         if (r != WAIT_OBJECT_0) _exit(11);
-        if (write(1, "L", 1) != 1) _exit(12);
+        if (write(1, "T", 1) != 1) _exit(12);
         if (!strcmp(role, "hold-forever"))
             for (;;) Sleep(1000);
         char c;
@@ -100,7 +100,7 @@ struct Child {
     bool WaitLocked()
     {
         char c = 0;
-        return read(fromChild, &c, 1) == 1 && c == 'L';
+        return read(fromChild, &c, 1) == 1 && c == 'T';
     }
     void Release() { EXPECT_EQ(write(toChild, "R", 1), 1); }
     void Kill() { kill(pid, SIGKILL); }
