@@ -1,48 +1,22 @@
 // Readable dump of a description parse state (see desc_dump.h). Names come from the name
 // lookups in use; numbers are shown beside them so that unnamed values stay readable.
+#include "desc_text.h"
 #include "desc_dump.h"
 #include "desc_services.h"
 #include "desc_rules_dump.h"
 #include <stdarg.h>
 #include <stdio.h>
 
-typedef struct _DumpText {
-    char* data;
-    size_t length;
-    size_t capacity;
-    BOOL failed;
-} DumpText;
+typedef DescText DumpText;
 
-static void Put(DumpText* t, const char* s, size_t n)
-{
-    if (t->failed) return;
-    if (t->length + n + 1 > t->capacity) {
-        size_t cap = t->capacity ? t->capacity : 4096;
-        while (t->length + n + 1 > cap) cap *= 2;
-        char* grown = (char*)DescAllocZero(cap);
-        if (!grown) {
-            t->failed = TRUE;
-            return;
-        }
-        if (t->data) memcpy(grown, t->data, t->length);
-        DescFreeBlock(t->data);
-        t->data = grown;
-        t->capacity = cap;
-    }
-    memcpy(t->data + t->length, s, n);
-    t->length += n;
-    t->data[t->length] = 0;
-}
-
+static void Put(DumpText* t, const char* s, size_t n) { DescTextPut(t, s, n); }
+static void Printf(DumpText* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
 static void Printf(DumpText* t, const char* format, ...)
 {
-    char buf[512];
     va_list ap;
     va_start(ap, format);
-    int n = vsnprintf(buf, sizeof buf, format, ap);
+    DescTextVPrintf(t, format, ap);
     va_end(ap);
-    if (n < 0) return;
-    Put(t, buf, (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1);
 }
 
 // An 8-bit text in double quotes with C escapes; "-" for none.

@@ -3,75 +3,27 @@
 // rule sets with every entry they reach (programs in postfix form) and the header templates.
 // It holds no address, so an image built from a parse and the same image loaded from its cache
 // file give the same text.
+#include "desc_text.h"
 #include "desc_image.h"
 #include "desc_rules_dump.h"
 #include "desc_services.h"
 #include <stdarg.h>
 #include <stdio.h>
 
-typedef struct _ImageText {
-    char* data;
-    size_t length;
-    size_t capacity;
-    BOOL failed;
-} ImageText;
+typedef DescText ImageText;
 
-static void Put(ImageText* t, const char* s, size_t n)
-{
-    if (t->failed || !n) return;
-    if (t->length + n + 1 > t->capacity) {
-        size_t cap = t->capacity ? t->capacity : 4096;
-        while (t->length + n + 1 > cap) cap *= 2;
-        char* grown = (char*)DescAllocZero(cap);
-        if (!grown) {
-            t->failed = TRUE;
-            return;
-        }
-        if (t->data) memcpy(grown, t->data, t->length);
-        DescFreeBlock(t->data);
-        t->data = grown;
-        t->capacity = cap;
-    }
-    memcpy(t->data + t->length, s, n);
-    t->length += n;
-    t->data[t->length] = 0;
-}
-
-static void PutS(ImageText* t, const char* s) { Put(t, s, strlen(s)); }
-
+static void Put(ImageText* t, const char* s, size_t n) { DescTextPut(t, s, n); }
+static void PutS(ImageText* t, const char* s) { DescTextPutS(t, s); }
+static void Printf(ImageText* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
 static void Printf(ImageText* t, const char* format, ...)
 {
-    char buf[512];
     va_list ap;
     va_start(ap, format);
-    int n = vsnprintf(buf, sizeof buf, format, ap);
+    DescTextVPrintf(t, format, ap);
     va_end(ap);
-    if (n > 0) Put(t, buf, (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1);
 }
-
-static void Indent(ImageText* t, UINT32 level)
-{
-    for (UINT32 i = 0; i < level; i++) Put(t, "  ", 2);
-}
-
-static void PutBytes(ImageText* t, const char* s, size_t n)
-{
-    Put(t, "\"", 1);
-    for (size_t i = 0; i < n; i++) {
-        BYTE c = (BYTE)s[i];
-        if (c == '"' || c == '\\')
-            Printf(t, "\\%c", c);
-        else if (c == '\r')
-            PutS(t, "\\r");
-        else if (c == '\n')
-            PutS(t, "\\n");
-        else if (c < 0x20 || c >= 0x7F)
-            Printf(t, "\\x%02X", c);
-        else
-            Put(t, (const char*)&c, 1);
-    }
-    Put(t, "\"", 1);
-}
+static void Indent(ImageText* t, UINT32 level) { DescTextIndent(t, level); }
+static void PutBytes(ImageText* t, const char* s, size_t n) { DescTextPutBytes(t, s, n); }
 
 static void PutText(ImageText* t, const char* s)
 {

@@ -2,75 +2,26 @@
 // with their programs in postfix form and as the fully parenthesised expression they compute,
 // the rule lists, the rule sets and the header template trees. Part of the parse-state dump
 // (desc_dump.cpp); a model author reads it to see what a line means.
+#include "desc_text.h"
 #include "desc_rules_dump.h"
 #include "desc_templates.h"
 #include <stdarg.h>
 #include <stdio.h>
 
-typedef struct _RuleText {
-    char* data;
-    size_t length;
-    size_t capacity;
-    BOOL failed;
-} RuleText;
+typedef DescText RuleText;
 
-static void Put(RuleText* t, const char* s, size_t n)
-{
-    if (t->failed || !n) return;
-    if (t->length + n + 1 > t->capacity) {
-        size_t cap = t->capacity ? t->capacity : 1024;
-        while (t->length + n + 1 > cap) cap *= 2;
-        char* grown = (char*)DescAllocZero(cap);
-        if (!grown) {
-            t->failed = TRUE;
-            return;
-        }
-        if (t->data) memcpy(grown, t->data, t->length);
-        DescFreeBlock(t->data);
-        t->data = grown;
-        t->capacity = cap;
-    }
-    memcpy(t->data + t->length, s, n);
-    t->length += n;
-    t->data[t->length] = 0;
-}
-
-static void PutS(RuleText* t, const char* s) { Put(t, s, strlen(s)); }
-
+static void Put(RuleText* t, const char* s, size_t n) { DescTextPut(t, s, n); }
+static void PutS(RuleText* t, const char* s) { DescTextPutS(t, s); }
+static void Printf(RuleText* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
 static void Printf(RuleText* t, const char* format, ...)
 {
-    char buf[512];
     va_list ap;
     va_start(ap, format);
-    int n = vsnprintf(buf, sizeof buf, format, ap);
+    DescTextVPrintf(t, format, ap);
     va_end(ap);
-    if (n > 0) Put(t, buf, (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1);
 }
-
-static void Indent(RuleText* t, UINT32 level)
-{
-    for (UINT32 i = 0; i < level; i++) Put(t, "  ", 2);
-}
-
-// Bytes in double quotes with C escapes.
-static void PutBytes(RuleText* t, const char* s, size_t n)
-{
-    Put(t, "\"", 1);
-    for (size_t i = 0; i < n; i++) {
-        BYTE c = (BYTE)s[i];
-        if (c == '"' || c == '\\')
-            Printf(t, "\\%c", c);
-        else if (c == '\r')
-            PutS(t, "\\r");
-        else if (c == '\n')
-            PutS(t, "\\n");
-        else if (c < 0x20 || c >= 0x7F)
-            Printf(t, "\\x%02X", c);
-        else
-            Put(t, (const char*)&c, 1);
-    }
-    Put(t, "\"", 1);
-}
+static void Indent(RuleText* t, UINT32 level) { DescTextIndent(t, level); }
+static void PutBytes(RuleText* t, const char* s, size_t n) { DescTextPutBytes(t, s, n); }
 
 static void PutSymbol(RuleText* t, UINT16 symbolId)
 {

@@ -1,0 +1,66 @@
+// Growable text of the readable dumps.
+#include "desc_text.h"
+#include <stdio.h>
+#include <string.h>
+
+void DescTextPut(DescText* t, const char* s, size_t n)
+{
+    if (t->failed || (!n && t->data)) return;
+    if (t->length + n + 1 > t->capacity) {
+        size_t cap = t->capacity ? t->capacity : 4096;
+        while (t->length + n + 1 > cap) cap *= 2;
+        char* grown = (char*)DescAllocZero(cap);
+        if (!grown) {
+            t->failed = TRUE;
+            return;
+        }
+        if (t->data) memcpy(grown, t->data, t->length);
+        DescFreeBlock(t->data);
+        t->data = grown;
+        t->capacity = cap;
+    }
+    if (n) memcpy(t->data + t->length, s, n);
+    t->length += n;
+    t->data[t->length] = 0;
+}
+
+void DescTextPutS(DescText* t, const char* s) { DescTextPut(t, s, strlen(s)); }
+
+void DescTextVPrintf(DescText* t, const char* format, va_list ap)
+{
+    char buf[512];
+    int n = vsnprintf(buf, sizeof buf, format, ap);
+    if (n > 0) DescTextPut(t, buf, (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1);
+}
+
+void DescTextPrintf(DescText* t, const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    DescTextVPrintf(t, format, ap);
+    va_end(ap);
+}
+
+void DescTextIndent(DescText* t, UINT32 level)
+{
+    for (UINT32 i = 0; i < level; i++) DescTextPut(t, "  ", 2);
+}
+
+void DescTextPutBytes(DescText* t, const char* s, size_t n)
+{
+    DescTextPut(t, "\"", 1);
+    for (size_t i = 0; i < n; i++) {
+        BYTE c = (BYTE)s[i];
+        if (c == '"' || c == '\\')
+            DescTextPrintf(t, "\\%c", c);
+        else if (c == '\r')
+            DescTextPutS(t, "\\r");
+        else if (c == '\n')
+            DescTextPutS(t, "\\n");
+        else if (c < 0x20 || c >= 0x7F)
+            DescTextPrintf(t, "\\x%02X", c);
+        else
+            DescTextPut(t, (const char*)&c, 1);
+    }
+    DescTextPut(t, "\"", 1);
+}

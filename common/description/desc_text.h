@@ -1,0 +1,24 @@
+// A growable NUL-terminated text on the description allocator, shared by the readable dumps of
+// the parse state, its rules and templates, and the compiled image.
+#pragma once
+#include "desc_services.h"
+#include <stdarg.h>
+
+typedef struct _DescText {
+    char* data;        // NUL-terminated once anything was put; free with DescFreeBlock
+    size_t length;
+    size_t capacity;
+    BOOL failed;       // memory ran out: nothing more is added
+} DescText;
+
+// Appends n bytes (which may be 0: the text then exists, empty).
+void DescTextPut(DescText* t, const char* s, size_t n);
+void DescTextPutS(DescText* t, const char* s);
+// printf-style; one call adds at most 511 bytes.
+void DescTextVPrintf(DescText* t, const char* format, va_list ap);
+void DescTextPrintf(DescText* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Two blanks per level.
+void DescTextIndent(DescText* t, UINT32 level);
+// The bytes in double quotes with C escapes (\r, \n, \", \\, \xNN for other control and
+// non-ASCII bytes).
+void DescTextPutBytes(DescText* t, const char* s, size_t n);
