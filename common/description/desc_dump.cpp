@@ -47,32 +47,9 @@ static void PutQuoted(DumpText* t, const char* s)
     Put(t, "\"", 1);
 }
 
-static void PutWide(DumpText* t, LPCWSTR s)
-{
-    if (!s) {
-        Put(t, "-", 1);
-        return;
-    }
-    Put(t, "\"", 1);
-    for (; *s; s++) {
-        if (*s >= 0x20 && *s < 0x7F && *s != '"' && *s != '\\') {
-            char c = (char)*s;
-            Put(t, &c, 1);
-        } else {
-            Printf(t, "\\u%04X", (unsigned)*s);
-        }
-    }
-    Put(t, "\"", 1);
-}
+static void PutWide(DumpText* t, LPCWSTR s) { DescTextPutWide(t, s); }
 
-static void PutSymbol(DumpText* t, UINT16 symbolId)
-{
-    const SymbolRow* row = DescGetNameLookup()->findSymbolByCode(symbolId);
-    if (row && row->name)
-        Printf(t, "%s (%u)", row->name, (unsigned)symbolId);
-    else
-        Printf(t, "#%u", (unsigned)symbolId);
-}
+static void PutSymbol(DumpText* t, UINT16 symbolId) { DescTextPutSymbol(t, symbolId); }
 
 static void PutValue(DumpText* t, UINT16 itemId, UINT64 value)
 {

@@ -33,32 +33,9 @@ static void PutText(ImageText* t, const char* s)
         PutS(t, "-");
 }
 
-static void PutWide(ImageText* t, LPCWSTR s)
-{
-    if (!s) {
-        PutS(t, "-");
-        return;
-    }
-    Put(t, "\"", 1);
-    for (; *s; s++) {
-        if (*s >= 0x20 && *s < 0x7F && *s != '"' && *s != '\\') {
-            char c = (char)*s;
-            Put(t, &c, 1);
-        } else {
-            Printf(t, "\\u%04X", (unsigned)*s);
-        }
-    }
-    Put(t, "\"", 1);
-}
+static void PutWide(ImageText* t, LPCWSTR s) { DescTextPutWide(t, s); }
 
-static void PutSymbol(ImageText* t, UINT16 symbolId)
-{
-    const SymbolRow* row = DescGetNameLookup()->findSymbolByCode(symbolId);
-    if (row && row->name)
-        Printf(t, "%s (%u)", row->name, (unsigned)symbolId);
-    else
-        Printf(t, "#%u", (unsigned)symbolId);
-}
+static void PutSymbol(ImageText* t, UINT16 symbolId) { DescTextPutSymbol(t, symbolId); }
 
 static void PutProgram(ImageText* t, const ConditionOp* program)
 {

@@ -23,14 +23,7 @@ static void Printf(RuleText* t, const char* format, ...)
 static void Indent(RuleText* t, UINT32 level) { DescTextIndent(t, level); }
 static void PutBytes(RuleText* t, const char* s, size_t n) { DescTextPutBytes(t, s, n); }
 
-static void PutSymbol(RuleText* t, UINT16 symbolId)
-{
-    const SymbolRow* row = DescGetNameLookup()->findSymbolByCode(symbolId);
-    if (row && row->name)
-        Printf(t, "%s (%u)", row->name, (unsigned)symbolId);
-    else
-        Printf(t, "#%u", (unsigned)symbolId);
-}
+static void PutSymbol(RuleText* t, UINT16 symbolId) { DescTextPutSymbol(t, symbolId); }
 
 // An item operand: its first symbol name when the lookup knows one, and its id.
 static void FormatItem(char* buf, size_t size, UINT16 itemId)

@@ -64,3 +64,30 @@ void DescTextPutBytes(DescText* t, const char* s, size_t n)
     }
     DescTextPut(t, "\"", 1);
 }
+
+void DescTextPutWide(DescText* t, LPCWSTR s)
+{
+    if (!s) {
+        DescTextPut(t, "-", 1);
+        return;
+    }
+    DescTextPut(t, "\"", 1);
+    for (; *s; s++) {
+        if (*s >= 0x20 && *s < 0x7F && *s != '"' && *s != '\\') {
+            char c = (char)*s;
+            DescTextPut(t, &c, 1);
+        } else {
+            DescTextPrintf(t, "\\u%04X", (unsigned)*s);
+        }
+    }
+    DescTextPut(t, "\"", 1);
+}
+
+void DescTextPutSymbol(DescText* t, UINT16 symbolId)
+{
+    const SymbolRow* row = DescGetNameLookup()->findSymbolByCode(symbolId);
+    if (row && row->name)
+        DescTextPrintf(t, "%s (%u)", row->name, (unsigned)symbolId);
+    else
+        DescTextPrintf(t, "#%u", (unsigned)symbolId);
+}

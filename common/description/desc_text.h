@@ -22,3 +22,7 @@ void DescTextIndent(DescText* t, UINT32 level);
 // The bytes in double quotes with C escapes (\r, \n, \", \\, \xNN for other control and
 // non-ASCII bytes).
 void DescTextPutBytes(DescText* t, const char* s, size_t n);
+// A UTF-16 text in double quotes, non-ASCII as \uXXXX; "-" for none.
+void DescTextPutWide(DescText* t, LPCWSTR s);
+// A symbol as "NAME (id)", or "#id" when the name lookup does not know it.
+void DescTextPutSymbol(DescText* t, UINT16 symbolId);
