@@ -10,6 +10,7 @@
 #include "desc_hooks.h"
 #include "description/desc_eval.h"
 #include "description/desc_image.h"
+#include "description/rule_sheet.h"
 #include "env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
@@ -57,7 +58,7 @@ SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode)
 
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx)
 {
-    return g_Hooks.isPrintPaperLandscape ? g_Hooks.isPrintPaperLandscape(ctx) : 0;
+    return g_Hooks.isPrintPaperLandscape ? g_Hooks.isPrintPaperLandscape(ctx) : RuleIsPrintPaperLandscape(ctx);
 }
 
 // ---- install flag -------------------------------------------------------------------------------------

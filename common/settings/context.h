@@ -233,7 +233,7 @@ enum {
 // default value block of a new context for a creation mode 0-3; without one the context gets
 // a bare block (zero values, section bases set). `isPrintPaperLandscape` answers whether the
 // printed paper lies landscape (the second value lists of items 120 and 121); without it the
-// paper counts as portrait.
+// sheet rule RuleIsPrintPaperLandscape answers.
 typedef struct _CtxBuildHooks {
     DescriptionImage* (*loadImage)(DriverContext* ctx);
     SettingsValueBlock* (*createDefault)(DriverContext* ctx, int mode);
