@@ -423,6 +423,17 @@ BOOL CtxTestModeFlags(DriverContext* ctx, UINT32 bits)
     return ctx && ctx->work && (ctx->work->modelVariantBits & bits) != 0;
 }
 
+UINT32 CtxGetMergeFlags(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->mergeFlags : 0; }
+
+UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags)
+{
+    // The template's work record is shared by every thread and never written.
+    if (!ctx || !ctx->work || CtxIsTemplate(ctx)) return 0;
+    UINT32 old = ctx->work->mergeFlags;
+    ctx->work->mergeFlags = flags;
+    return old;
+}
+
 LPCWSTR CtxCopyLanguageCode(DriverContext* ctx) { return UsetGetLanguageSection(ctx); }
 LPCWSTR CtxGetPrinterName(DriverContext* ctx) { return LocGetPrinterName(ctx); }
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerInfo)

@@ -173,6 +173,7 @@ typedef struct _WorkArea {
     FreeSizeSlot freeSizeSlots[CTX_FREE_SIZE_SLOTS];
     void* uiPointers[4];        // user-interface state, cleared at creation
     INT32 uiFlags;
+    UINT32 mergeFlags;          // flags of the merge under way (0 outside a merge)
 } WorkArea;
 
 // ---- the context --------------------------------------------------------------------------
@@ -275,6 +276,9 @@ BOOL CtxSaveDevmodeCopy(DriverContext* ctx);
 BOOL CtxFreeSavedFontLists(DriverContext* ctx);
 const void* CtxFindDriverName(DriverContext* ctx, LPCWSTR name);
 BOOL CtxTestModeFlags(DriverContext* ctx, UINT32 bits);
+// The merge flags of the context's work record (0 without one); the setter returns the old word.
+UINT32 CtxGetMergeFlags(DriverContext* ctx);
+UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags);
 LPCWSTR CtxCopyLanguageCode(DriverContext* ctx);
 LPCWSTR CtxGetPrinterName(DriverContext* ctx);
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);

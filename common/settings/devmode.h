@@ -6,10 +6,10 @@
 #include "context.h"
 #include "devmode_layout.h"
 
-// Steps of the default build that other parts of the settings library supply: the fallback
-// walk (mode 1: every applicable fallback row writes its default) and the refresh of the
-// derived fields of a devmode (kind 1 after a default build). Without them the steps are
-// skipped.
+// Steps of the default build that can be put in place of the built-in ones: the fallback walk
+// (mode 1: every applicable fallback row writes its default; without a hook ItemFallbackWalk
+// runs) and the refresh of the derived fields of a devmode (kind 1 after a default build;
+// skipped without a hook).
 typedef struct _DmDefaultHooks {
     void (*fallbackWalk)(DriverContext* ctx, int mode);
     void (*refreshDerivedFields)(DEVMODEW* devmode, DriverContext* ctx, int kind);

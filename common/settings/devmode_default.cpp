@@ -5,13 +5,13 @@
 #include "devmode.h"
 #include "devmode_desc.h"
 #include "items.h"
+#include "item_validate.h"
 #include "language.h"
 #include "static_tables.h"
 #include "util.h"
 #include <winspool.h>
 
 enum {
-    ITEM_MACHINE_ID = 35,
     ITEM_PRESET_NO = 37,
     ITEM_FUNC_SELECT_SORT = 61,
     ITEM_HF_FONT_NAME = 115,
@@ -263,13 +263,8 @@ void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
 {
     if (!devmode || !ctx) return;
     DmDefaultHooks hooks = g_DefaultHooks;
-    if (hooks.fallbackWalk) {
-        hooks.fallbackWalk(ctx, 1);
-    } else {
-        // Without the fallback walk, at least its model-code row: vdmMachineID has no control
-        // and no description default, and a devmode without it is of no model.
-        ItemSetStoredValueById(ctx, ITEM_MACHINE_ID, MiGetNumber(ctx, MI_MODEL_CODE), NULL);
-    }
+    if (hooks.fallbackWalk) hooks.fallbackWalk(ctx, ITEM_FALLBACK_DEFAULT);
+    else ItemFallbackWalk(devmode, ctx, ITEM_FALLBACK_DEFAULT);
     if (hooks.refreshDerivedFields) hooks.refreshDerivedFields(devmode, ctx, 1);
     DmInitCommonBlock(ctx);
 }

@@ -1,0 +1,321 @@
+// Item validators: the select state of a stored value against the item's description node and
+// rules, the checks that repair or only report, the description default, and the checks of the
+// public devmode fields. The fallback table and its walk are item_fallback.cpp.
+#include "item_validate.h"
+#include "items.h"
+#include "description/desc_eval.h"
+#include "description/desc_lookup.h"
+#include "settings/tables/item_catalogue.h"
+
+enum {
+    ITEM_PRESET_NO = 37,
+    ITEM_NUP_KIND = 91,             // vdmNUPPOSTKind
+    ITEM_FUNC_SELECT_NUP = 56,
+    ITEM_COLOR_MATCHING_MODE = 133,
+    ITEM_COLOR_MATCHING_TEXT = 961, // 961-963: text, line and image
+    ITEM_COLOR_MATCHING_IMAGE = 963,
+    PRESET_OPTION_FIRST = 119,      // the description numbers presets 0-15 as 119-134
+    PRESET_OPTION_LAST = 134,
+    PRESET_OPTION_NONE = 118,       // and "no preset" as 118
+    PRESET_NONE = 255,
+    NODE_TYPE_HIDDEN = 0x2000,      // a node of unknown type only
+};
+
+// ---- nodes ------------------------------------------------------------------------------------
+
+static UINT16 NodeKind(const FeatureNode* n) { return n ? DESC_KIND(n->type) : 0; }
+
+static BOOL IsListKind(UINT16 kind)
+{
+    return kind == DESC_TYPE_PICKONE || kind == DESC_TYPE_PICKMANY || kind == DESC_TYPE_PICKPAGE ||
+           kind == DESC_TYPE_PICKSLOT;
+}
+
+static BOOL HasValueMap(const ItemDescriptor* d) { return d && d->aux && d->aux->valueMap; }
+
+// The node the settings code checks an item against.
+static FeatureNode* NodeOf(UINT16 id, DriverContext* ctx) { return DescGetNodeForItem(id, ctx); }
+
+// On, and the feature's node is neither disabled nor greyed as a whole: the switch that makes
+// a dependent item's rules count.
+static BOOL SwitchIsLive(UINT16 id, DriverContext* ctx)
+{
+    FeatureNode* n = NodeOf(id, ctx);
+    return n && !RuleIsOptionDisabled(n, 0, ctx) && !RuleIsOptionGreyed(n, 0, ctx) &&
+           ItemGetStoredValueById(ctx, id, NULL) != 0;
+}
+
+BOOL ItemIsOptionInList(const void* optionList, LONG_PTR optionValue)
+{
+    for (const OptionRecord* o = (const OptionRecord*)optionList; o; o = o->next)
+        if ((LONG_PTR)o->value == optionValue) return TRUE;
+    return FALSE;
+}
+
+BOOL ItemIsBooleanValue(LONG_PTR value) { return value == 0 || value == 1; }
+
+BOOL ItemIsInNumericRange(const void* numericValue, LONG_PTR value)
+{
+    const NumericValueRecord* r = (const NumericValueRecord*)numericValue;
+    return r && r->minimum <= value && value <= r->maximum;
+}
+
+INT32 ItemNupKindFromType(LONG_PTR t)
+{
+    switch (t) {
+    case 1: case 2: case 3: return 1;
+    case 33: case 34: case 37: case 38: return 2;
+    case 65: case 66: case 69: case 70: return 3;
+    case 97: case 98: case 101: case 102: return 4;
+    case 32769: case 32770: case 32771: return 9;
+    case 161: case 162: case 163: case 164: return 10;
+    case 129: case 130: return 11;
+    default: return 0;
+    }
+}
+
+// ---- select state ---------------------------------------------------------------------------------
+
+// Steps shared by the full and the plain test: the answer when the node's kind or the value map
+// decide it, else -1 with the option value in *option (a list kind with an option list).
+static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext* ctx, const FeatureNode* n,
+                             LONG_PTR* option)
+{
+    UINT16 kind = NodeKind(n);
+    if (!n) return ITEM_SELECT_YES;
+    if (kind == DESC_TYPE_BOOLEAN) return ItemIsBooleanValue(v) ? ITEM_SELECT_YES : ITEM_SELECT_NO;
+    if (kind == DESC_TYPE_NUMERIC) return n->value && ItemIsInNumericRange(n->value, v) ? ITEM_SELECT_YES : ITEM_SELECT_NO;
+    if (!IsListKind(kind)) return ITEM_SELECT_YES;
+    LONG_PTR o = v;
+    if (HasValueMap(d)) {
+        o = ItemStoredToOptionValue(ctx, d, v);
+        if (o == v && !ItemIsStoredValueListed(ctx, d, v)) return ITEM_SELECT_NO;
+    }
+    *option = o;
+    if (!n->value) return HasValueMap(d) && o != 0 ? ITEM_SELECT_YES : ITEM_SELECT_NO;
+    if (!ItemIsOptionInList(n->value, o)) return ITEM_SELECT_NO;
+    return -1;
+}
+
+static void SetNupType(DriverContext* ctx, BOOL landscape, LONG_PTR portrait, LONG_PTR inLandscape)
+{
+    ItemSetStoredValueById(ctx, ITEM_NUP_TYPE, landscape ? inLandscape : portrait, NULL);
+}
+
+// Keeps the N-up kind (91) and the N-up layout (92) of one another while N-up is on: a layout
+// of another kind changes the kind, and a layout that a rule disables falls back to the
+// kind's first layout.
+static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_PTR o)
+{
+    if (!SwitchIsLive(ITEM_FUNC_SELECT_NUP, ctx)) return;
+    LONG_PTR k = ItemGetStoredValueById(ctx, ITEM_NUP_KIND, NULL);
+    INT32 b = ItemNupKindFromType(v);
+    BOOL landscape = ItemGetStoredValueById(ctx, ITEM_DM_ORIENTATION, NULL) != DMORIENT_PORTRAIT;
+    switch (k) {
+    case 1: case 2: case 3: case 4: case 9: case 10: case 11: break;
+    default: return;
+    }
+    if (b == k) {
+        if ((k == 1 || k == 10 || k == 11) && RuleIsOptionDisabled(n, (UINT16)o, ctx)) {
+            if (k == 1) SetNupType(ctx, landscape, 1, 3);
+            else if (k == 10) SetNupType(ctx, landscape, 161, 163);
+            else SetNupType(ctx, landscape, 129, 130);
+        }
+        return;
+    }
+    if (b) ItemSetStoredValueById(ctx, ITEM_NUP_KIND, b, NULL);
+    if (b == 1) SetNupType(ctx, landscape, 1, 3);
+}
+
+// The item whose switch decides whether a rule on the item counts; 0 for other items.
+static UINT16 ControllingItem(UINT16 id)
+{
+    switch (id) {
+    case ITEM_DUPLEX_TYPE: return 58;   // vdmFuncSelectDuplex
+    case ITEM_PUNCH_TYPE: return 62;    // vdmFuncSelectPunch
+    case ITEM_STAPLE_TYPE: return 63;   // vdmFuncSelectStaple
+    case 511: return 78;                // vdmFoldType: vdmFuncSelectFold
+    case 522: return 516;               // vdmCopyProtectTileMask: vdmCopyProtectFuncSelectMaskPattern
+    default: return 0;
+    }
+}
+
+static BOOL IsColorMatchingItem(UINT16 id)
+{
+    return id == ITEM_COLOR_MATCHING_MODE || (id >= ITEM_COLOR_MATCHING_TEXT && id <= ITEM_COLOR_MATCHING_IMAGE);
+}
+
+INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx, FeatureNode* n)
+{
+    // The colour-matching modes 200-215 are the driver's own; they hold whatever the
+    // description lists.
+    if (IsColorMatchingItem(id) && v >= 200 && v <= 215 && IsListKind(NodeKind(n)) &&
+        (!HasValueMap(row) || ItemIsStoredValueListed(ctx, row, v)))
+        return ITEM_SELECT_YES;
+    LONG_PTR o = 0;
+    INT32 base = BaseSelectState(row, v, ctx, n, &o);
+    if (base >= 0) return base;
+
+    if (id == ITEM_NUP_TYPE) {
+        SyncNup(ctx, n, v, o);
+        return ITEM_SELECT_YES;
+    }
+    if (UINT16 control = ControllingItem(id)) {
+        return SwitchIsLive(control, ctx) && RuleIsOptionDisabled(n, (UINT16)o, ctx) ? ITEM_SELECT_DISABLED
+                                                                                      : ITEM_SELECT_YES;
+    }
+    if (RuleIsOptionDisabled(n, (UINT16)o, ctx)) return ITEM_SELECT_DISABLED;
+    if (RuleIsOptionGreyed(n, (UINT16)o, ctx)) return ITEM_SELECT_GREYED;
+    return ITEM_SELECT_YES;
+}
+
+BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx)
+{
+    FeatureNode* n = NodeOf(id, ctx);
+    LONG_PTR o = 0;
+    INT32 base = BaseSelectState(row, v, ctx, n, &o);
+    if (base >= 0) return base == ITEM_SELECT_YES;
+    return !RuleIsOptionDisabled(n, (UINT16)o, ctx);
+}
+
+// ---- repair ---------------------------------------------------------------------------------------
+
+void ItemSetDescriptionDefault(DriverContext* ctx, ItemDescriptor* row)
+{
+    if (!row) return;
+    // Text items take their default as a string number (never as an address).
+    ItemSetOptionValueOrText(ctx, (UINT16)row->id, DescGetFeatureDefault((UINT16)row->id, ctx));
+}
+
+// A preset number stored as the description's option code still names its preset; anything
+// that is no preset number and not "none" becomes preset 0.
+static void RepairPreset(DriverContext* ctx, ItemDescriptor* d, LONG_PTR v)
+{
+    LONG_PTR p = v;
+    if (v >= PRESET_OPTION_FIRST && v <= PRESET_OPTION_LAST) p = v - PRESET_OPTION_FIRST;
+    else if (v == PRESET_OPTION_NONE) p = PRESET_NONE;
+    if ((p >= 0 && p <= 127) || (p & 0xFF) == PRESET_NONE) return;
+    ItemSetOptionValue(ctx, d, 0);
+}
+
+// Item row and node of a check: the check result 2 or 3 when one is missing, else 1.
+static INT32 CheckTarget(UINT16 id, DriverContext* ctx, ItemDescriptor** d, FeatureNode** n, BOOL hiddenIsNone)
+{
+    *d = ItemFindById(ctx, id);
+    if (!*d || !(*d)->symbolId) return ITEM_CHECK_NO_CONTROL;
+    *n = NodeOf(id, ctx);
+    if (!*n || (hiddenIsNone && (*n)->type == NODE_TYPE_HIDDEN)) return ITEM_CHECK_NO_NODE;
+    return ITEM_CHECK_VALID;
+}
+
+INT32 ItemValidateAndFix(UINT16 id, LONG_PTR v, DriverContext* ctx)
+{
+    ItemDescriptor* d;
+    FeatureNode* n;
+    INT32 r = CheckTarget(id, ctx, &d, &n, FALSE);
+    if (r != ITEM_CHECK_VALID) return r;
+    INT32 s = ItemGetValueSelectState(d, id, v, ctx, n);
+    if (s == ITEM_SELECT_YES || s == ITEM_SELECT_GREYED) return ITEM_CHECK_VALID;
+    if (id == ITEM_PRESET_NO) {
+        RepairPreset(ctx, d, v);
+        return ITEM_CHECK_VALID;
+    }
+    UINT32 flags = CtxGetMergeFlags(ctx);
+    if (s == ITEM_SELECT_DISABLED && (flags & ITEM_MERGE_KEEP_DISABLED)) return ITEM_CHECK_VALID;
+    if ((flags & ITEM_MERGE_CLAMP_SCALE) && (id == ITEM_SCALE_H || id == ITEM_SCALE_V) &&
+        NodeKind(n) == DESC_TYPE_NUMERIC && n->value) {
+        const NumericValueRecord* range = (const NumericValueRecord*)n->value;
+        LONG_PTR o = ItemStoredToOptionValue(ctx, d, v);
+        if (o < range->minimum) ItemSetOptionValue(ctx, d, range->minimum);
+        else if (o > range->maximum) ItemSetOptionValue(ctx, d, range->maximum);
+        else ItemSetDescriptionDefault(ctx, d);
+        return ITEM_CHECK_VALID;
+    }
+    ItemSetDescriptionDefault(ctx, d);
+    return ITEM_CHECK_VALID;
+}
+
+INT32 ItemCheckValueAllowed(UINT16 id, LONG_PTR v, DriverContext* ctx)
+{
+    ItemDescriptor* d;
+    FeatureNode* n;
+    INT32 r = CheckTarget(id, ctx, &d, &n, FALSE);
+    if (r != ITEM_CHECK_VALID) return r;
+    INT32 s = ItemGetValueSelectState(d, id, v, ctx, n);
+    return s == ITEM_SELECT_YES || s == ITEM_SELECT_GREYED ? ITEM_CHECK_VALID : ITEM_CHECK_INVALID;
+}
+
+INT32 ItemValidateListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
+{
+    ItemDescriptor* d;
+    FeatureNode* n;
+    INT32 r = CheckTarget(id, ctx, &d, &n, TRUE);
+    if (r != ITEM_CHECK_VALID) return r;
+    if (ItemIsValueSelectable(d, id, v, ctx)) return ITEM_CHECK_VALID;
+    if (HasValueMap(d) && (n->type & (DESC_TYPE_PICKONE | DESC_TYPE_PICKMANY)))
+        return ItemIsStoredValueListed(ctx, d, v) ? ITEM_CHECK_VALID : ITEM_CHECK_INVALID;
+    if (id == ITEM_PRESET_NO) RepairPreset(ctx, d, v);
+    else ItemSetDescriptionDefault(ctx, d);
+    return ITEM_CHECK_VALID;
+}
+
+INT32 ItemCheckListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
+{
+    ItemDescriptor* d;
+    FeatureNode* n;
+    INT32 r = CheckTarget(id, ctx, &d, &n, TRUE);
+    if (r != ITEM_CHECK_VALID) return r;
+    return ItemIsValueSelectable(d, id, v, ctx) ? ITEM_CHECK_VALID : ITEM_CHECK_INVALID;
+}
+
+// ---- public fields -----------------------------------------------------------------------------------
+
+// How one public field is checked: its item's list check first; without a control or node the
+// fixed set (a range, one extra value, the item's allowed values).
+typedef struct _PublicFieldRule {
+    UINT16 itemId;
+    BOOL repairs;       // ItemValidateListValue instead of ItemCheckListValue
+    INT32 low, high;    // low > high: no range
+    INT32 extra;        // 0: none
+    BOOL allowed;       // the item's allowed-value list counts
+} PublicFieldRule;
+
+static const PublicFieldRule g_DefaultSource = {13, FALSE, 1, 15, 0, TRUE};
+static const PublicFieldRule g_Orientation = {7, TRUE, 1, 2, 0, FALSE};
+static const PublicFieldRule g_PaperSize = {8, FALSE, 1, 0, 0, FALSE};
+static const PublicFieldRule g_PrintQuality = {14, FALSE, 1, 0, 0, TRUE};
+static const PublicFieldRule g_Duplex = {16, FALSE, 1, 3, 0, FALSE};
+static const PublicFieldRule g_Color = {15, FALSE, 1, 2, 0, FALSE};
+static const PublicFieldRule g_TTOption = {18, FALSE, 1, 4, 0, FALSE};
+static const PublicFieldRule g_ICMMethod = {27, FALSE, 1, 4, 0, TRUE};
+static const PublicFieldRule g_ICMIntent = {28, FALSE, 1, 2, 0, TRUE};
+static const PublicFieldRule g_MediaType = {29, FALSE, 1, 3, 0, TRUE};
+static const PublicFieldRule g_DitherType = {30, FALSE, 1, 4, 10, TRUE};
+
+static BOOL CheckPublicField(const PublicFieldRule* r, LONG_PTR v, DriverContext* ctx)
+{
+    INT32 answer = r->repairs ? ItemValidateListValue(r->itemId, v, ctx) : ItemCheckListValue(r->itemId, v, ctx);
+    if (answer == ITEM_CHECK_VALID) return TRUE;
+    if (answer == ITEM_CHECK_INVALID) return FALSE;
+    if (r->low <= r->high && v >= r->low && v <= r->high) return TRUE;
+    if (r->extra && v == r->extra) return TRUE;
+    return r->allowed && v >= 0 && v <= 0xFFFFFFFF && TblIsValueAllowed(r->itemId, (DWORD)v);
+}
+
+BOOL ItemIsDefaultSourceValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_DefaultSource, v, ctx); }
+BOOL ItemIsOrientationValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_Orientation, v, ctx); }
+BOOL ItemIsPaperSizeValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_PaperSize, v, ctx); }
+BOOL ItemIsPrintQualityValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_PrintQuality, v, ctx); }
+BOOL ItemIsDuplexValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_Duplex, v, ctx); }
+BOOL ItemIsColorValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_Color, v, ctx); }
+BOOL ItemIsTTOptionValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_TTOption, v, ctx); }
+BOOL ItemIsICMMethodValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_ICMMethod, v, ctx); }
+BOOL ItemIsICMIntentValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_ICMIntent, v, ctx); }
+BOOL ItemIsMediaTypeValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_MediaType, v, ctx); }
+BOOL ItemIsDitherTypeValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicField(&g_DitherType, v, ctx); }
+
+BOOL ItemIsPaperIdValue(LONG_PTR paperId)
+{
+    if (paperId >= 1 && paperId <= 118) return TRUE;
+    return paperId > 0 && paperId <= 0xFFFFFFFF && TblIsValueAllowed(ITEM_DM_PAPER_SIZE, (DWORD)paperId);
+}

@@ -1,0 +1,92 @@
+// Item validators: whether a stored value of an item is one the model description offers and
+// its rules allow, the repair of a value that is not, the checks of the public devmode fields,
+// and the fallback walk over the private settings (items 35-634) that the default build and
+// the merge run.
+#pragma once
+#include "context.h"
+
+// Answers of ItemGetValueSelectState.
+enum {
+    ITEM_SELECT_NO = 0,         // not offered (value map, option list, Boolean, range)
+    ITEM_SELECT_YES = 1,
+    ITEM_SELECT_DISABLED = 4,   // an option a rule disables
+    ITEM_SELECT_GREYED = 5,     // an option a rule greys out (still valid)
+};
+
+// Answers of the four item checks.
+enum {
+    ITEM_CHECK_INVALID = 0,
+    ITEM_CHECK_VALID = 1,
+    ITEM_CHECK_NO_CONTROL = 2,  // no item row, or the item has no symbol id
+    ITEM_CHECK_NO_NODE = 3,     // the description has no node for the item
+};
+
+// Merge flags the repair reads (the merge keeps them in the context's work record).
+#define ITEM_MERGE_KEEP_DISABLED 0x80000u       // a value a rule only disables is kept
+#define ITEM_MERGE_CLAMP_SCALE 0x40000000u      // vdmScaleH/V out of range are clamped
+
+// Modes of the fallback walk and its handlers.
+enum { ITEM_FALLBACK_DEFAULT = 1, ITEM_FALLBACK_CHECK = 2 };
+
+#define ITEM_FALLBACK_FIRST 35
+#define ITEM_FALLBACK_LAST_ROW 615   // the fallback table has rows for 35-615
+#define ITEM_FALLBACK_LAST 634       // the walk checks 35-634
+
+// A fallback handler: (item id, stored value, item row, the row's default, mode, ctx). In
+// check mode it answers 1 for an acceptable value and otherwise writes the default and
+// answers 0; in default mode it writes the default and answers 0 (unless its kind says
+// otherwise).
+typedef INT32 (*ItemFallbackFn)(UINT16 id, LONG_PTR value, ItemDescriptor* row, UINT32 defaultValue, INT32 mode,
+                                DriverContext* ctx);
+
+typedef struct _FallbackRow {
+    UINT32 itemId;
+    ItemFallbackFn handler;     // NULL: the item has no fallback
+    UINT32 defaultValue;        // a stored value of the item
+} FallbackRow;
+
+VPLX_BEGIN_DECLS
+// ---- value tests -------------------------------------------------------------------------------
+// The full test of a stored value against a node (0, 1, 4 or 5); for item 92 vdmNUPType it also
+// brings items 91 and 92 in line with each other.
+INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR value, DriverContext* ctx, FeatureNode* node);
+// The option-list, Boolean and range tests alone; an option a rule disables is not selectable.
+BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsOptionInList(const void* optionList, LONG_PTR optionValue);
+BOOL ItemIsBooleanValue(LONG_PTR value);
+BOOL ItemIsInNumericRange(const void* numericValue, LONG_PTR value);
+// The N-up kind (1-4, 9, 10, 11) of an N-up type code; 0 for any other code.
+INT32 ItemNupKindFromType(LONG_PTR nupType);
+
+// ---- item checks (0 invalid, 1 valid, 2 no control, 3 no node) ---------------------------------
+INT32 ItemValidateAndFix(UINT16 id, LONG_PTR value, DriverContext* ctx);
+INT32 ItemCheckValueAllowed(UINT16 id, LONG_PTR value, DriverContext* ctx);
+INT32 ItemValidateListValue(UINT16 id, LONG_PTR value, DriverContext* ctx);
+INT32 ItemCheckListValue(UINT16 id, LONG_PTR value, DriverContext* ctx);
+// The item's option value := its description default (0 without one).
+void ItemSetDescriptionDefault(DriverContext* ctx, ItemDescriptor* row);
+
+// ---- public fields (1 valid, 0 not) ---------------------------------------------------------------
+BOOL ItemIsDefaultSourceValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsOrientationValid(LONG_PTR value, DriverContext* ctx);   // may repair item 7
+BOOL ItemIsPaperSizeValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsPrintQualityValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsDuplexValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsColorValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsTTOptionValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsICMMethodValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsICMIntentValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsMediaTypeValid(LONG_PTR value, DriverContext* ctx);
+BOOL ItemIsDitherTypeValid(LONG_PTR value, DriverContext* ctx);
+// 1-118 or an allowed value of dmPaperSize.
+BOOL ItemIsPaperIdValue(LONG_PTR paperId);
+
+// ---- fallback walk --------------------------------------------------------------------------------
+// Rows 35-615 in id order, then a row of zeros.
+const FallbackRow* ItemGetFallbackTable(void);
+// The row of an id, or NULL outside 35-615.
+const FallbackRow* ItemFindFallbackRow(UINT16 id);
+// Checks and repairs items 35-634 of the context in id order; an item without a control gets
+// its fallback row's handler. Mode 1 (default build) or 2 (check, after a merge).
+void ItemFallbackWalk(DEVMODEW* devmode, DriverContext* ctx, INT32 mode);
+VPLX_END_DECLS
