@@ -84,6 +84,10 @@ INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId);
 // larger than the option's, never smaller. NULL when none is left.
 const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
                                              INT16 length, BOOL tolerant);
+// The stored dmPaperSize value of the first paper option of that size (as DescNextPaperOfSize
+// matches) that the output paper item accepts and that is no custom size (256, 384-393); 0
+// when none.
+INT32 DescFindPaperBySize(DriverContext* ctx, INT16 width, INT16 length, BOOL tolerant);
 
 // New arrays of rows (global memory, the caller frees them with GlobalFree); *count (when
 // given) receives the number of rows (0 with no array) for the two font lists, and is written
