@@ -2,6 +2,7 @@
 // selectable values of a feature: condition chains, mapped chains, lock overrides, N-up locks,
 // the two-call pattern and the collate capability.
 #include "settings_fixture.h"
+#include <vplxplat.h>
 #include <map>
 #include <set>
 #include <vector>
@@ -596,6 +597,15 @@ TEST_F(SelectableValuesTest, EmptyResultsAndCapacity)
     }
     // Without an out count the call still answers.
     EXPECT_EQ(RuleListSelectableValues(ctx_, 13, 0, NULL, NULL), 1);
+    // No scratch memory: -1, count 0, the caller's array untouched.
+    INT32 out[8] = {-7, -7, -7, -7, -7, -7, -7, -7};
+    n = -1;
+    PlatSetTestAllocFailure(0, 1);
+    EXPECT_EQ(RuleListSelectableValues(ctx_, 13, 8, out, &n), -1);
+    PlatSetTestAllocFailure(0, 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(out[0], -7);
+    EXPECT_EQ(RuleListSelectableValues(ctx_, 13, 8, out, &n), 0);
 }
 
 TEST_F(SelectableValuesTest, BindingAndAliasesFollowTheirConditions)
