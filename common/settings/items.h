@@ -137,6 +137,8 @@ BOOL ItemIsPrintTypeLocked(DriverContext* ctx);
 BOOL ItemIsResolutionLocked(DriverContext* ctx);
 BOOL ItemIsColorLocked(DriverContext* ctx);
 BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx);
+// True when vdmSortType lists selectable values and they are not only the single value 0 (off).
+BOOL ItemCanCollate(DriverContext* ctx);
 LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);
 BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx);
 // Item 684 vdmDriverID := "DriverID" of the driver's section in the model INI (0 when the
