@@ -7,6 +7,7 @@
 // capability answers built from the description.
 #include "ui_services.h"
 #include "items.h"
+#include "paper_items.h"
 #include "static_tables.h"
 #include "res_strings.h"
 
@@ -81,9 +82,7 @@ void DlgPropagateValueChange(DriverContext* ctx, UINT16 changeKind)
     switch (changeKind) {
     case 1:
     case 3:
-    case 4:
-        // The paper-dependent geometry comes with the paper geometry items.
-        break;
+    case 4: ItemUpdateAfterPaperChange(ctx, changeKind); break;
     case 2: CtxAddChangeFlags(ctx, 0x10000000); break;
     default: CtxQueryFeatureModules(ctx, changeKind); break;
     }

@@ -1,0 +1,338 @@
+// Paper geometry of the settings: the source and destination paper items in device dots (paper
+// size, printable size and margins) computed from the description's printable areas or from
+// the custom-size slots, the user size of a devmode, the custom paper's tray, the resolution
+// items and what a change of the input or output paper brings along.
+#include "paper_items.h"
+#include "items.h"
+#include "item_validate.h"
+#include "storage_services.h"
+#include "description/desc_lookup.h"
+
+enum {
+    ITEM_DM_DEFAULT_SOURCE = 13,
+    ITEM_DM_PRINT_QUALITY = 14,
+    ITEM_DM_YRESOLUTION = 17,
+    ITEM_DST_RESOLUTION_W = 38,
+    ITEM_DST_RESOLUTION_H = 39,
+    ITEM_SRC_LENGTH = 40,           // 40-45: length, width, printable length and width, x and y offset
+    ITEM_DST_LENGTH = 47,           // 47-52: the same for the destination paper
+    ITEM_FREE_SHORT_OVER = 85,      // vdmFuncSelectFreeShortOver
+    ITEM_DST_LENGTH_MM = 596,
+    ITEM_DST_WIDTH_MM = 597,
+    AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers
+    AUTO_OUTPUT_LAST = 1028,
+    CUSTOM_SIZE_LIMIT = 154771,     // 1/1200 inch: larger custom papers are over-size
+    UNIT_TENTH_MM = 1,
+    DOTS_PER_INCH_UNIT = 1200,
+    EVENT_CUSTOM_PAPER_SIZE = 45,   // the feature modules may give the devmode's user size
+    SCALE_SAME = 100,
+    SCALE_TYPE_FIT = 2,
+};
+
+// What event 45 carries: the devmode, and a field a module sets when it has filled in the size.
+typedef struct _PaperSizeEventData {
+    DEVMODEW* devmode;
+    INT64 handled;
+} PaperSizeEventData;
+
+static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
+static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
+
+// A length in 1/1200 inch at resolution r (0 when r is 0).
+static UINT32 AtResolution(UINT32 length, UINT32 r) { return UnitRescale(length, DOTS_PER_INCH_UNIT, r); }
+
+// The custom-size slot of a paper in the work record, or NULL.
+static const FreeSizeSlot* SlotOf(DriverContext* ctx, UINT16 slot)
+{
+    return ctx && ctx->work && slot < CTX_FREE_SIZE_SLOTS ? &ctx->work->freeSizeSlots[slot] : NULL;
+}
+
+// A custom width or length kept within the model's limits for that dimension (compared in
+// display units, the limit taken back to 1/1200 inch).
+static INT32 ClampCustom(DriverContext* ctx, UINT16 limitItem, INT32 value)
+{
+    LONG minimum, maximum;
+    if (!ItemGetCustomSizeLimits(ctx, limitItem, &minimum, &maximum)) return value;
+    LONG shown = ItemGetInDisplayUnits(ctx, 0, value);
+    if (shown < minimum) return ItemSetFromDisplayUnits(ctx, 0, minimum);
+    if (shown > maximum) return ItemSetFromDisplayUnits(ctx, 0, maximum);
+    return value;
+}
+
+// The printable area and size of a paper option (zeros when the description has none).
+static BOOL PaperArea(DriverContext* ctx, const ItemDescriptor* row, LONG_PTR paper, RECT* area, DescPaperSize* size)
+{
+    memset(area, 0, sizeof *area);
+    memset(size, 0, sizeof *size);
+    LONG_PTR option = row ? ItemStoredToOptionValue(ctx, row, paper) : paper;
+    return DescGetPrintableArea(ctx, area, size, (UINT32)option) != 0;
+}
+
+static BOOL IsLandscape(const DEVMODEW* devmode) { return devmode && devmode->dmOrientation == DMORIENT_LANDSCAPE; }
+
+// ---- custom paper indexes ----------------------------------------------------------------------------
+
+static INT32 FreeSizeIndexOf(DriverContext* ctx, UINT16 id)
+{
+    LONG_PTR p = Get(ctx, id);
+    return UsetIsFreeSizePaper(p) ? (INT32)UsetPaperIdToSlot((UINT16)p, ctx) : -1;
+}
+
+INT32 ItemGetInputCustomPaperIndex(DriverContext* ctx) { return FreeSizeIndexOf(ctx, ITEM_DM_PAPER_SIZE); }
+INT32 ItemGetOutputCustomPaperIndex(DriverContext* ctx) { return FreeSizeIndexOf(ctx, ITEM_OUT_PAPER_SIZE); }
+
+// ---- resolution items ----------------------------------------------------------------------------------
+
+LONG_PTR ItemGetPrintQuality(DriverContext* ctx) { return Get(ctx, ITEM_DM_PRINT_QUALITY); }
+LONG_PTR ItemGetDstResolutionW(DriverContext* ctx) { return Get(ctx, ITEM_DST_RESOLUTION_W); }
+LONG_PTR ItemGetDstResolutionH(DriverContext* ctx) { return Get(ctx, ITEM_DST_RESOLUTION_H); }
+BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DM_PRINT_QUALITY, dpi, NULL); }
+BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DM_YRESOLUTION, dpi, NULL); }
+BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DST_RESOLUTION_W, dpi, NULL); }
+BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DST_RESOLUTION_H, dpi, NULL); }
+INT32 ItemGetModelResolutionCap(DriverContext* ctx) { return 0; }
+
+void ItemSyncResolutionFromQuality(DEVMODEW* devmode, DriverContext* ctx)
+{
+    LONG_PTR q = ItemGetPrintQuality(ctx);
+    ItemSetYResolution(ctx, q);
+    ItemSetDstResolutionW(ctx, q);
+    ItemSetDstResolutionH(ctx, q);
+}
+
+void ItemSyncResolutionFromDstResolution(DEVMODEW* devmode, DriverContext* ctx)
+{
+    LONG_PTR r = ItemGetDstResolutionW(ctx);
+    ItemSetDstResolutionH(ctx, r);
+    ItemSetPrintQuality(ctx, r);
+    ItemSetYResolution(ctx, r);
+}
+
+// ---- source paper -----------------------------------------------------------------------------------------
+
+// The four size items of a paper (length, width, printable length, printable width) and the
+// two offsets, from item `first` on.
+static void PutGeometry(DriverContext* ctx, UINT16 first, LONG_PTR length, LONG_PTR width, LONG_PTR printLength,
+                        LONG_PTR printWidth)
+{
+    Put(ctx, first, length);
+    Put(ctx, (UINT16)(first + 1), width);
+    Put(ctx, (UINT16)(first + 2), printLength);
+    Put(ctx, (UINT16)(first + 3), printWidth);
+}
+
+void ItemSetSourcePaperFromDevmodeSize(DEVMODEW* devmode, DriverContext* ctx)
+{
+    if (!devmode) return;
+    UINT32 r = (UINT32)ItemGetPrintQuality(ctx);
+    RECT area;
+    DescPaperSize size;
+    PaperArea(ctx, ItemFindById(ctx, ITEM_DM_PAPER_SIZE), PAPER_CUSTOM_PAGE, &area, &size);
+    // A negative size of an outside devmode counts as none.
+    UINT32 length = ItemDisplayUnitsToDots(UNIT_TENTH_MM, devmode->dmPaperLength > 0 ? devmode->dmPaperLength : 0, r);
+    UINT32 width = ItemDisplayUnitsToDots(UNIT_TENTH_MM, devmode->dmPaperWidth > 0 ? devmode->dmPaperWidth : 0, r);
+    PutGeometry(ctx, ITEM_SRC_LENGTH, length, width, (LONG_PTR)length - 2 * area.top, (LONG_PTR)width - 2 * area.left);
+    Put(ctx, ITEM_SRC_LENGTH + 4, area.left);
+    Put(ctx, ITEM_SRC_LENGTH + 5, area.top);
+}
+
+// The custom paper p's slot into the source items (and its size into the devmode).
+static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode, BOOL swap, const RECT* area)
+{
+    UsetLoadFreeSizeList(ctx);
+    UINT32 r = (UINT32)ItemGetDstResolutionW(ctx);
+    UINT16 slot = UsetPaperIdToSlot(p, ctx);
+    UsetLoadBuiltinCustomSize(ctx, p, slot);
+    UsetCopySlotToSrcFreeSizeItems(ctx, slot);
+    const FreeSizeSlot* s = SlotOf(ctx, slot);
+    INT32 length = s ? s->length : 0, width = s ? s->width : 0;
+    // Over-size is a property of the paper the user gave, before it is brought within the
+    // model's limits (after that no size could exceed the limit).
+    BOOL overSize = length > CUSTOM_SIZE_LIMIT || width > CUSTOM_SIZE_LIMIT;
+    width = ClampCustom(ctx, ITEM_FREE_SIZE_WIDTH, width);
+    length = ClampCustom(ctx, ITEM_FREE_SIZE_LENGTH, length);
+    if (swap && IsLandscape(devmode)) {
+        INT32 t = length;
+        length = width;
+        width = t;
+    }
+    Put(ctx, ITEM_FREE_SHORT_OVER, overSize);
+    UINT32 lengthDots = AtResolution((UINT32)length, r), widthDots = AtResolution((UINT32)width, r);
+    PutGeometry(ctx, ITEM_SRC_LENGTH, lengthDots, widthDots, (LONG_PTR)lengthDots - 2 * area->top,
+                (LONG_PTR)widthDots - 2 * area->left);
+    Put(ctx, ITEM_SRC_LENGTH + 4, area->left);
+    Put(ctx, ITEM_SRC_LENGTH + 5, area->top);
+    if (!devmode) return;
+    if (overSize) {
+        devmode->dmPaperLength = 0;
+        devmode->dmPaperWidth = 0;
+        devmode->dmFields &= ~(DWORD)(DM_PAPERLENGTH | DM_PAPERWIDTH);
+        return;
+    }
+    PaperSizeEventData data = {devmode, 0};
+    CtxBroadcastEvent(ctx, EVENT_CUSTOM_PAPER_SIZE, &data);
+    if (!data.handled) {
+        devmode->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)length, DOTS_PER_INCH_UNIT);
+        devmode->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)width, DOTS_PER_INCH_UNIT);
+    }
+    devmode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+}
+
+INT32 ItemComputeSourcePaperItems(LONG_PTR p, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode, BOOL swap)
+{
+    RECT area;
+    DescPaperSize size;
+    BOOL found = PaperArea(ctx, ItemFindById(ctx, paperItem), p, &area, &size);
+    Put(ctx, ITEM_FREE_SHORT_OVER, 0);
+    if (ItemIsPaperInCustomTable(p, ctx)) {
+        SourceFromCustomSlot(ctx, (UINT16)p, devmode, swap, &area);
+    } else {
+        BOOL valid = ItemIsPaperSizeValid(p, ctx);
+        if (!valid || !found) return valid;
+        PutGeometry(ctx, ITEM_SRC_LENGTH, size.length, size.width, area.bottom - area.top, area.right - area.left);
+        Put(ctx, ITEM_SRC_LENGTH + 4, area.left);
+        Put(ctx, ITEM_SRC_LENGTH + 5, area.top);
+        if (devmode) {
+            DescPaperSize mm;
+            if (DescGetPaperSize(ctx, &mm, 0)) {
+                devmode->dmPaperLength = (short)mm.length;
+                devmode->dmPaperWidth = (short)mm.width;
+            }
+            devmode->dmFields &= ~(DWORD)(DM_PAPERLENGTH | DM_PAPERWIDTH);
+        }
+    }
+    if (!devmode) return 0;
+    devmode->dmFields |= DM_PAPERSIZE;
+    return (INT32)devmode->dmFields;
+}
+
+INT32 ItemComputeSourcePaperItemsSwap(LONG_PTR p, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode)
+{
+    return ItemComputeSourcePaperItems(p, paperItem, ctx, devmode, TRUE);
+}
+
+INT32 ItemComputeSourcePaperItemsNoSwap(LONG_PTR p, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode)
+{
+    return ItemComputeSourcePaperItems(p, paperItem, ctx, devmode, FALSE);
+}
+
+// ---- destination paper ---------------------------------------------------------------------------------------
+
+INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode, BOOL swap)
+{
+    DescPaperSize out;
+    if (DescGetOutputPaperSize(ctx, &out)) {
+        Put(ctx, ITEM_DST_LENGTH_MM, out.length);
+        Put(ctx, ITEM_DST_WIDTH_MM, out.width);
+    }
+    if (ItemIsSameAsInputPaper(q)) {
+        q = Get(ctx, ITEM_DM_PAPER_SIZE);
+        if (ItemIsPaperInCustomTable(q, ctx)) {
+            // The output is the custom input paper as it is.
+            for (UINT16 i = 0; i < 6; i++) Put(ctx, (UINT16)(ITEM_DST_LENGTH + i), Get(ctx, (UINT16)(ITEM_SRC_LENGTH + i)));
+            return 1;
+        }
+    }
+    ItemDescriptor* row = ItemFindById(ctx, paperItem);
+    if (!row || !ItemIsStoredValueListed(ctx, row, q)) row = ItemFindById(ctx, ITEM_DM_PAPER_SIZE);
+    RECT area;
+    DescPaperSize size;
+    BOOL found = PaperArea(ctx, row, q, &area, &size);
+    if (ItemIsPaperInCustomTable(q, ctx)) {
+        UsetLoadFreeSizeList(ctx);
+        UINT16 slot = UsetPaperIdToSlot((UINT16)q, ctx);
+        UsetLoadBuiltinCustomSize(ctx, (UINT16)q, slot);
+        UsetCopySlotToFreeSizeItems(ctx, slot);
+        UINT32 rw = (UINT32)ItemGetDstResolutionW(ctx), rh = (UINT32)ItemGetDstResolutionH(ctx);
+        const FreeSizeSlot* s = SlotOf(ctx, slot);
+        INT32 length = s ? s->length : 0, width = s ? s->width : 0;
+        if (swap && IsLandscape(devmode)) {
+            INT32 t = length;
+            length = width;
+            width = t;
+        }
+        UINT32 lengthDots = AtResolution((UINT32)length, rh), widthDots = AtResolution((UINT32)width, rw);
+        PutGeometry(ctx, ITEM_DST_LENGTH, lengthDots, widthDots, (LONG_PTR)lengthDots - 2 * area.top,
+                    (LONG_PTR)widthDots - 2 * area.left);
+    } else {
+        if (!ItemIsPaperSizeValid(q, ctx) || !found) return 0;
+        PutGeometry(ctx, ITEM_DST_LENGTH, size.length, size.width, area.bottom - area.top, area.right - area.left);
+    }
+    Put(ctx, ITEM_DST_LENGTH + 4, area.left);
+    Put(ctx, ITEM_DST_LENGTH + 5, area.top);
+    return 1;
+}
+
+INT32 ItemComputeDestPaperItemsSwap(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode)
+{
+    return ItemComputeDestPaperItems(q, paperItem, ctx, devmode, TRUE);
+}
+
+INT32 ItemComputeDestPaperItemsNoSwap(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode)
+{
+    return ItemComputeDestPaperItems(q, paperItem, ctx, devmode, FALSE);
+}
+
+// ---- the custom paper's tray ----------------------------------------------------------------------------------
+
+INT32 DmPaperDefaultTray(DriverContext* ctx, LONG_PTR p, INT32 mode)
+{
+    if (!ItemIsCustomPaperCode(p)) return 0;
+    UINT16 slot = UsetPaperIdToSlot((UINT16)p, ctx);
+    UsetLoadBuiltinCustomSize(ctx, (UINT16)p, slot);
+    const FreeSizeSlot* s = SlotOf(ctx, slot);
+    INT32 tray = s ? s->tray : 0;
+    if (mode == 0) return tray;
+    if (mode == 1) {
+        Put(ctx, ITEM_DM_DEFAULT_SOURCE, tray);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- paper changes ----------------------------------------------------------------------------------------------
+
+// 100 x destination / source of one dimension (option values, signed 32-bit); -1 without a
+// source size.
+static INT32 ScaleRatio(DriverContext* ctx, UINT16 dst, UINT16 src)
+{
+    INT32 d = (INT32)ItemGetOptionValueById(ctx, dst, NULL), s = (INT32)ItemGetOptionValueById(ctx, src, NULL);
+    if (s == 0) return -1;
+    INT64 ratio = (INT64)d * 100 / s;
+    return ratio > 0x7FFFFFFF ? 0x7FFFFFFF : ratio < -0x7FFFFFFF ? -0x7FFFFFFF : (INT32)ratio;
+}
+
+void ItemUpdateAfterPaperChange(DriverContext* ctx, UINT16 kind)
+{
+    if (!ctx || !ctx->values) return;
+    DEVMODEW* devmode = (DEVMODEW*)ctx->values;
+    switch (kind) {
+    case 1: {
+        ItemComputeSourcePaperItemsSwap(Get(ctx, ITEM_DM_PAPER_SIZE), ITEM_DM_PAPER_SIZE, ctx, devmode);
+        LONG_PTR out = Get(ctx, ITEM_OUT_PAPER_SIZE);
+        BOOL automatic = out >= AUTO_OUTPUT_FIRST && out <= AUTO_OUTPUT_LAST;
+        ItemComputeDestPaperItemsSwap(automatic ? ItemGetAutoOutputPaper(ctx) : out, ITEM_OUT_PAPER_SIZE, ctx, devmode);
+        BOOL scaleOn = Get(ctx, ITEM_FUNC_SELECT_SCALE) == 1;
+        LONG_PTR scaleType = Get(ctx, ITEM_SCALE_TYPE);
+        if (automatic || (scaleOn && scaleType == SCALE_TYPE_FIT)) {
+            // The scale that fits the source paper on the destination paper.
+            INT32 w = ScaleRatio(ctx, ITEM_DST_LENGTH + 1, ITEM_SRC_LENGTH + 1);
+            INT32 l = ScaleRatio(ctx, ITEM_DST_LENGTH, ITEM_SRC_LENGTH);
+            INT32 scale = w < l ? w : l;
+            ItemSetOptionValueById(ctx, ITEM_SCALE_H, scale, NULL);
+            ItemSetOptionValueById(ctx, ITEM_SCALE_V, scale, NULL);
+        } else if (ItemIsSameAsInputPaper(out) && !(Get(ctx, ITEM_FUNC_SELECT_SCALE) && scaleType != SCALE_TYPE_FIT)) {
+            Put(ctx, ITEM_SCALE_H, SCALE_SAME);
+            Put(ctx, ITEM_SCALE_V, SCALE_SAME);
+        }
+        return;
+    }
+    case 3:
+    case 4: {
+        LONG_PTR p = Get(ctx, kind == 3 ? ITEM_DM_PAPER_SIZE : ITEM_OUT_PAPER_SIZE);
+        if (p >= PAPER_FREE_SIZE_FIRST && p <= PAPER_FREE_SIZE_LAST) UsetLoadFreeSizeIndex(ctx, (UINT16)(p - PAPER_FREE_SIZE_FIRST));
+        return;
+    }
+    default: return;
+    }
+}
