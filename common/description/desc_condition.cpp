@@ -135,8 +135,51 @@ static void EmitPending(OpBuffer* b, UINT16* pending)
     *pending = 0;
 }
 
+// The Judges by id: an open-addressed table of the first Judge of each id, kept at most half
+// full. When it cannot grow, lookups walk the list instead.
+static UINT32 JudgeSlot(UINT32 id, UINT32 size) { return (id * 2654435761u) & (size - 1); }
+
+static BOOL PutJudge(JudgeRecord** slots, UINT32 size, JudgeRecord* rec)
+{
+    for (UINT32 i = JudgeSlot((UINT32)rec->id, size);; i = (i + 1) & (size - 1)) {
+        if (!slots[i]) {
+            slots[i] = rec;
+            return TRUE;
+        }
+        if (slots[i]->id == rec->id) return FALSE;  // an earlier Judge keeps the id
+    }
+}
+
+void DescIndexJudge(DescParseState* state, JudgeRecord* rec)
+{
+    if (state->judgeIndexFailed) return;
+    if ((state->judgeIndexUsed + 1) * 2 > state->judgeIndexSize) {
+        UINT32 size = state->judgeIndexSize ? state->judgeIndexSize * 2 : 256;
+        JudgeRecord** slots = (JudgeRecord**)DescAllocZero(size * sizeof(JudgeRecord*));
+        if (!slots) {
+            DescFreeBlock(state->judgeIndex);
+            state->judgeIndex = NULL;
+            state->judgeIndexSize = state->judgeIndexUsed = 0;
+            state->judgeIndexFailed = TRUE;
+            return;
+        }
+        for (UINT32 i = 0; i < state->judgeIndexSize; i++)
+            if (state->judgeIndex[i]) PutJudge(slots, size, state->judgeIndex[i]);
+        DescFreeBlock(state->judgeIndex);
+        state->judgeIndex = slots;
+        state->judgeIndexSize = size;
+    }
+    if (PutJudge(state->judgeIndex, state->judgeIndexSize, rec)) state->judgeIndexUsed++;
+}
+
 const ConditionOp* DescFindJudgeProgram(const DescParseState* state, INT32 id)
 {
+    if (state->judgeIndex) {
+        UINT32 size = state->judgeIndexSize;
+        for (UINT32 i = JudgeSlot((UINT32)id, size); state->judgeIndex[i]; i = (i + 1) & (size - 1))
+            if (state->judgeIndex[i]->id == id) return state->judgeIndex[i]->program;
+        return NULL;
+    }
     for (const JudgeRecord* j = state->judges; j; j = j->next)
         if (j->id == id) return j->program;
     return NULL;

@@ -79,6 +79,22 @@ INT32 DescGetPrintableArea(DriverContext* ctx, RECT* area, DescPaperSize* size, 
 // Size (0.1 mm) of the paper selected by an item (0: the paper feature's own item), exchanged
 // for landscape (item 7 stored as 2): 1 when the paper option was found.
 INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId);
+// Size (0.1 mm) of the document paper: a custom-size paper (256, 384-393, 448) through
+// RuleGetCustomPaperSize in devmode mode, any other through DescGetPaperSize. 0 without an
+// image or a paper feature.
+INT32 DescGetInputPaperSize(DriverContext* ctx, DescPaperSize* size);
+// Size (0.1 mm) of the output paper (item 46): the document paper for code 1024, a custom size
+// through RuleGetCustomPaperSize in slot mode, any other paper as if it were the document
+// paper (item 8 is unchanged afterwards). 0 when the paper is not found.
+INT32 DescGetOutputPaperSize(DriverContext* ctx, DescPaperSize* size);
+// Size (0.1 mm) of a custom-size paper; always 1, the size written when given.
+// Mode 1 (the devmode's view): with DM_PAPERSIZE set and a document paper other than 256, the
+// built-in size is filled and the paper's free-size section loaded into items 915-919, which
+// give the size; else, while item 85 marks an over-size custom paper, the slot's built-in
+// size; else the devmode's dmPaperWidth and dmPaperLength. Exchanged for landscape.
+// Mode 0 (the slots' view): paper 448 from its built-in slot, any other from its free-size
+// section; never exchanged.
+INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR paperId, INT32 mode);
 // The next paper option after `after` (NULL: from the first) whose size matches width x
 // length in either orientation: exactly, or when tolerant with the given size up to 1.7 mm
 // larger than the option's, never smaller. NULL when none is left.

@@ -160,6 +160,12 @@ typedef struct _DescParseStats {
     UINT32 unresolved;  // names that are not in the driver's tables
 } DescParseStats;
 
+// The state's lists that grow at their end.
+enum {
+    DESC_TAIL_JUDGES, DESC_TAIL_ITEMS, DESC_TAIL_ACTIONS, DESC_TAIL_TRANSACTS, DESC_TAIL_ALERT_ACTIONS,
+    DESC_TAIL_ALERTS, DESC_TAIL_EXCLUSIVES, DESC_TAIL_COMMAND_STRINGS, DESC_TAILS
+};
+
 typedef struct _DescParseState {
     DescImageHeader* header;
     char* openName;        // name of the open feature block, NULL when none is open
@@ -175,6 +181,11 @@ typedef struct _DescParseState {
     DescRuleList* alerts;
     RuleSet* exclusives;
     FeatureNode* lastNode;  // tail of the node list
+    void* tails[DESC_TAILS];  // last records of the lists above (DescAppendChain)
+    JudgeRecord** judgeIndex; // open-addressed by id: the first Judge of each id
+    UINT32 judgeIndexSize;    // slots, a power of two; 0 with no index
+    UINT32 judgeIndexUsed;
+    BOOL judgeIndexFailed;    // the index could not grow: lookups walk the list
     BOOL outOfMemory;       // a handler could not allocate what it was building
     DescParseStats stats;
 } DescParseState;
@@ -226,6 +237,9 @@ int DescDispatchKeyword(DescParseState* state, DescLineTokens* tokens);
 void DescParseBegin(DescParseState* state);
 void DescParseEnd(DescParseState* state);
 void DescFreeRuleRecords(DescParseState* state);
+// Appends a chain of records linked through their first field to one of the state's lists
+// (DESC_TAIL_*) without walking what the list already holds.
+void DescAppendChain(DescParseState* state, int which, void** head, void* first);
 
 // The record layout a type word selects for a node's value.
 typedef enum { DESC_VALUE_NONE, DESC_VALUE_LIST, DESC_VALUE_BOOLEAN, DESC_VALUE_NUMERIC, DESC_VALUE_STRING } DescValueLayout;

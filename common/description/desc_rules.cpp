@@ -77,16 +77,36 @@ static const ValueNameRow* FindValueName(DescParseState* state, const char* name
 
 typedef struct _RuleNameEntry {
     struct _RuleNameEntry* next;
+    struct _RuleNameEntry* hashNext;  // next entry of the same bucket
     char* name;
     INT32 id;
 } RuleNameEntry;
 
+// A name is looked up through a hash of its text; a list keeps every entry for freeing. The
+// first line that gives a name keeps it: a later line with the same name is not found.
+#define RULE_NAME_BUCKETS 1024
 static RuleNameEntry* g_ruleNames[DESC_RULES_LISTS];
 static RuleNameEntry* g_ruleNameTails[DESC_RULES_LISTS];
+static RuleNameEntry* g_ruleNameBuckets[DESC_RULES_LISTS][RULE_NAME_BUCKETS];
+
+static UINT32 RuleNameHash(const char* name)
+{
+    UINT32 h = 2166136261u;
+    for (const unsigned char* p = (const unsigned char*)name; *p; p++) h = (h ^ *p) * 16777619u;
+    return h & (RULE_NAME_BUCKETS - 1);
+}
+
+static RuleNameEntry* FindRuleName(const char* name, int list)
+{
+    for (RuleNameEntry* e = g_ruleNameBuckets[list][RuleNameHash(name)]; e; e = e->hashNext)
+        if (!strcmp(e->name, name)) return e;
+    return NULL;
+}
 
 void DescRegisterRuleName(const char* name, INT32 id, int list)
 {
     if (!name || !*name || list < 0 || list >= DESC_RULES_LISTS) return;
+    if (FindRuleName(name, list)) return;
     RuleNameEntry* e = (RuleNameEntry*)DescAllocZero(sizeof(RuleNameEntry));
     if (!e) return;
     size_t n = strlen(name) + 1;
@@ -102,14 +122,16 @@ void DescRegisterRuleName(const char* name, INT32 id, int list)
     else
         g_ruleNames[list] = e;
     g_ruleNameTails[list] = e;
+    RuleNameEntry** bucket = &g_ruleNameBuckets[list][RuleNameHash(e->name)];
+    e->hashNext = *bucket;
+    *bucket = e;
 }
 
 INT32 DescLookupRuleName(const char* name, int list)
 {
     if (!name || list < 0 || list >= DESC_RULES_LISTS) return 0;
-    for (RuleNameEntry* e = g_ruleNames[list]; e; e = e->next)
-        if (!strcmp(e->name, name)) return e->id;
-    return 0;
+    RuleNameEntry* e = FindRuleName(name, list);
+    return e ? e->id : 0;
 }
 
 void DescClearRuleNames(void)
@@ -123,6 +145,7 @@ void DescClearRuleNames(void)
             e = next;
         }
         g_ruleNames[i] = g_ruleNameTails[i] = NULL;
+        memset(g_ruleNameBuckets[i], 0, sizeof g_ruleNameBuckets[i]);
     }
 }
 
@@ -344,15 +367,26 @@ static INT32 LineId(DescLineTokens* tokens, int list)
     return id;
 }
 
-static void AppendRuleList(DescRuleList** head, DescRuleList* rec)
+void DescAppendChain(DescParseState* state, int which, void** head, void* first)
 {
-    while (*head) head = &(*head)->next;
-    *head = rec;
+    if (!first) return;
+    void* last = *head ? state->tails[which] : NULL;
+    if (!last && *head) {
+        last = *head;
+        while (GetNext(last)) last = GetNext(last);
+    }
+    if (last)
+        memcpy(last, &first, sizeof first);
+    else
+        *head = first;
+    last = first;
+    while (GetNext(last)) last = GetNext(last);
+    state->tails[which] = last;
 }
 
 // A numbered line with a braced list of entries.
 static int ParseNumberedList(DescParseState* state, DescLineTokens* tokens, int list, DescRuleList** head,
-                             UINT32 fields, SIZE_T entrySize, FieldFn fn)
+                             int tail, UINT32 fields, SIZE_T entrySize, FieldFn fn)
 {
     INT32 id = LineId(tokens, list);
     if (!id) return 0;
@@ -365,7 +399,7 @@ static int ParseNumberedList(DescParseState* state, DescLineTokens* tokens, int 
         DescFreeBlock(rec);
         return 0;
     }
-    AppendRuleList(head, rec);
+    DescAppendChain(state, tail, (void**)head, rec);
     return 1;
 }
 
@@ -502,38 +536,37 @@ int DescParseJudge(DescParseState* state, DescLineTokens* tokens)
     rec->id = id;
     rec->length = (INT32)DescProgramLength(program);
     rec->program = program;
-    JudgeRecord** tail = &state->judges;
-    while (*tail) tail = &(*tail)->next;
-    *tail = rec;
+    DescAppendChain(state, DESC_TAIL_JUDGES, (void**)&state->judges, rec);
+    DescIndexJudge(state, rec);
     return 1;
 }
 
 int DescParseItem(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_ITEM, &state->items, 4, sizeof(OptionConditionEntry),
+    return ParseNumberedList(state, tokens, DESC_RULES_ITEM, &state->items, DESC_TAIL_ITEMS, 4, sizeof(OptionConditionEntry),
                              ItemField);
 }
 
 int DescParseAction(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_ACTION, &state->actions, 2, sizeof(ActionEntry), ActionField);
+    return ParseNumberedList(state, tokens, DESC_RULES_ACTION, &state->actions, DESC_TAIL_ACTIONS, 2, sizeof(ActionEntry), ActionField);
 }
 
 int DescParseTransact(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_TRANSACT, &state->transacts, 2, sizeof(ActionGroupEntry),
+    return ParseNumberedList(state, tokens, DESC_RULES_TRANSACT, &state->transacts, DESC_TAIL_TRANSACTS, 2, sizeof(ActionGroupEntry),
                              TransactField);
 }
 
 int DescParseAlertAction(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_ALERTACTION, &state->alertActions, 4,
+    return ParseNumberedList(state, tokens, DESC_RULES_ALERTACTION, &state->alertActions, DESC_TAIL_ALERT_ACTIONS, 4,
                              sizeof(AlertAnswerEntry), AlertActionField);
 }
 
 int DescParseAlert(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_ALERT, &state->alerts, 6, sizeof(AlertEntry), AlertField);
+    return ParseNumberedList(state, tokens, DESC_RULES_ALERT, &state->alerts, DESC_TAIL_ALERTS, 6, sizeof(AlertEntry), AlertField);
 }
 
 int DescParseExclusive(DescParseState* state, DescLineTokens* tokens)
@@ -549,9 +582,7 @@ int DescParseExclusive(DescParseState* state, DescLineTokens* tokens)
         }
         return 0;
     }
-    RuleSet** tail = &state->exclusives;
-    while (*tail) tail = &(*tail)->next;
-    *tail = (RuleSet*)first;
+    DescAppendChain(state, DESC_TAIL_EXCLUSIVES, (void**)&state->exclusives, first);
     return 1;
 }
 
@@ -578,6 +609,10 @@ void DescFreeRuleLists(DescParseState* state)
         j = next;
     }
     state->judges = NULL;
+    DescFreeBlock(state->judgeIndex);
+    state->judgeIndex = NULL;
+    state->judgeIndexSize = state->judgeIndexUsed = 0;
+    state->judgeIndexFailed = FALSE;
     DescRuleList** lists[] = {&state->items, &state->actions, &state->transacts, &state->alertActions, &state->alerts};
     for (size_t i = 0; i < sizeof lists / sizeof lists[0]; i++) {
         FreeRuleListChain(*lists[i]);
@@ -585,4 +620,5 @@ void DescFreeRuleLists(DescParseState* state)
     }
     FreeChain(state->exclusives);
     state->exclusives = NULL;
+    memset(state->tails, 0, sizeof state->tails);
 }

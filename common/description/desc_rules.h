@@ -259,6 +259,8 @@ INT32 DescGetParsedDefault(const DescParseState* state, UINT16 itemId);
 
 // The program of the first Judge with that id in the parse state, or NULL.
 const ConditionOp* DescFindJudgeProgram(const DescParseState* state, INT32 id);
+// Enters a Judge just appended to the state's list into the lookup by id.
+void DescIndexJudge(DescParseState* state, JudgeRecord* rec);
 
 // ---- Keyword handlers (1 accepts the line)
 int DescParseJudge(DescParseState* state, DescLineTokens* tokens);

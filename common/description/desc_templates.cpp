@@ -94,6 +94,7 @@ void DescFreeTemplateRecords(DescParseState* state)
         c = next;
     }
     state->commandStrings = NULL;
+    state->tails[DESC_TAIL_COMMAND_STRINGS] = NULL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,9 +303,7 @@ int DescParseCommandString(DescParseState* state, DescLineTokens* tokens)
     node->number = number;
     node->length = (INT32)length;
     node->text = text;
-    CommandStringNode** tail = &state->commandStrings;
-    while (*tail) tail = &(*tail)->next;
-    *tail = node;
+    DescAppendChain(state, DESC_TAIL_COMMAND_STRINGS, (void**)&state->commandStrings, node);
     return 1;
 }
 

@@ -110,7 +110,7 @@ typedef struct _UserCodeProviderBinding {
 // One custom paper size of the user (slots 0-9), the page custom size (10) and the print
 // custom size (11).
 typedef struct _FreeSizeSlot {
-    WCHAR name[32];
+    WCHAR name[33];     // up to 32 characters (the size of wdmFreeSizeName) and a terminator
     INT32 width;        // 1/1200 inch
     INT32 length;
     INT16 tray;

@@ -137,12 +137,19 @@ UINT32 ItemDisplayUnitsToDots(UINT kind, UINT32 v, UINT32 res)
     return UnitRescale(n, 1200, res);
 }
 
+// FromUnit without the 32-bit wrap: near the top of the range the dots of a unit count no
+// longer fit, and the search below must still see them grow.
+static UINT64 FromUnitWide(UINT kind, UINT32 v)
+{
+    return kind == 1 ? 1200ull * (v / 254) + (1200ull * (v % 254)) / 254 : 12ull * v;
+}
+
 UINT32 ItemDotsToDisplayUnits(UINT kind, UINT32 n, UINT32 res)
 {
     if (kind != 1 && kind != 2) return 0;
     UINT32 t = UnitRescale(n, res, 1200);
     UINT32 i = ToUnit(kind, t);
-    while (FromUnit(kind, i) < t) i++;
+    while (FromUnitWide(kind, i) < t) i++;
     return i;
 }
 

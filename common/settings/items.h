@@ -18,6 +18,21 @@ enum {
     ITEM_LOCK_DEFAULT = 10418, ITEM_LOCK_COLOR = 10426, ITEM_LOCK_INFO = 10386,
 };
 
+// Record of the control-state event (CTX_EVENT_CONTROL_STATE) sent to the feature modules: a
+// module that decides a control's grey state writes it into the control's state bits 2-3 and
+// sets handled.
+typedef struct _ControlStateEvent {
+    ControlRow* control;
+    PageRow* page;
+    UINT64 handled;
+} ControlStateEvent;
+static_assert(sizeof(ControlStateEvent) == 24, "ControlStateEvent: three 64-bit fields");
+
+typedef struct _OptionConditionEntry OptionConditionEntry;
+
+// The option code that is always disabled for a control (ItemIsNodeDisabled).
+#define ITEM_OPTION_ALWAYS_DISABLED 2478
+
 // Rows of the font lists.
 enum { FONT_TABLE_ROW_BYTES = 128, PRINTER_FONT_ROW_BYTES = 68 };
 
@@ -122,6 +137,8 @@ BOOL ItemIsPrintTypeLocked(DriverContext* ctx);
 BOOL ItemIsResolutionLocked(DriverContext* ctx);
 BOOL ItemIsColorLocked(DriverContext* ctx);
 BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx);
+// True when vdmSortType lists selectable values and they are not only the single value 0 (off).
+BOOL ItemCanCollate(DriverContext* ctx);
 LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);
 BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx);
 // Item 684 vdmDriverID := "DriverID" of the driver's section in the model INI (0 when the
@@ -129,4 +146,41 @@ BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverCo
 BOOL ItemDriverIdLoad(DriverContext* ctx);
 // Items 562/563 (and unless flags bit 0, 530/531) from the print-notification module.
 void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags);
+
+// ---- control rules ----------------------------------------------------------------------------
+// A control row carries the description node of its item; these wrap the node lookups and the
+// rule tests for the property pages.
+
+// The description node whose key is the symbol id, or NULL.
+FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId);
+// The option code of an option entry of the node: the entry's value for the list kinds (1, 2),
+// the u16 at its start for a String node (16), else 0. With conditions, also the first per-option
+// condition entry of the node's rules (NULL when the code is 0 or there are none).
+UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry, const OptionConditionEntry** conditions);
+// The option entry after optionEntry for the list kinds, NULL for the others.
+const void* ItemGetNodeValueRecord(const FeatureNode* node, const void* optionEntry);
+// The feature-level disable test of the symbol's node; 0 for symbol 0 or no node.
+UINT32 ItemIsRuleIdDisabled(DriverContext* ctx, UINT16 symbolId);
+// 0 without a node; 1 for ITEM_OPTION_ALWAYS_DISABLED; else the feature-level disable test
+// and, when it passes on a list node, the option's own.
+UINT32 ItemIsNodeDisabled(DriverContext* ctx, const FeatureNode* node, UINT16 optionCode);
+// The grey state 0-3 of a control: a feature module's answer to the control-state event, else
+// the node's grey tests. The control's stored state bits are the same afterwards.
+UINT32 ItemComputeControlState(DriverContext* ctx, PageRow* page, ControlRow* control);
+// 1 when the grey state differs from the control's stored bits 2-3, or a grey program of the
+// node's rules reads an item written since the last refresh.
+BOOL ItemControlStateChanged(DriverContext* ctx, PageRow* page, ControlRow* control);
+// The same for the disable state (stored bits 0-1) and the disable programs.
+BOOL ItemControlDisableChanged(DriverContext* ctx, ControlRow* control);
+// Whether a control that carries a lock message is locked now: by its node's lock rules, else
+// by its lock item.
+BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control);
+
+// ---- display texts and control limits ---------------------------------------------------------
+// The text a page shows for the value of the item with that symbol id, cut to fit size
+// characters with its terminator; returns the length written (0 without a buffer).
+INT32 ItemDisplayText(DriverContext* ctx, UINT16 symbolId, LPWSTR buf, INT32 size);
+// The display-unit range of a numeric control: the custom-size module's limits, else its
+// node's numeric range. FALSE (outputs untouched) when neither gives one.
+BOOL ItemGetControlLimits(DriverContext* ctx, const ControlRow* control, LONG* minimum, LONG* maximum);
 VPLX_END_DECLS

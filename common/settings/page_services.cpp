@@ -51,8 +51,18 @@ INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
     return 0;
 }
 
+static PgSizeControlLimitsFn g_SizeControlLimits;
+
+PgSizeControlLimitsFn PgSetSizeControlLimitsSource(PgSizeControlLimitsFn source)
+{
+    PgSizeControlLimitsFn old = g_SizeControlLimits;
+    g_SizeControlLimits = source;
+    return old;
+}
+
 BOOL PgSizeControlLimits(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second)
 {
     // Only the custom-size pages' edit controls have limits of their own.
-    return FALSE;
+    PgSizeControlLimitsFn source = g_SizeControlLimits;
+    return source && control ? source(ctx, control, first, second) : FALSE;
 }

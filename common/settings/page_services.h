@@ -9,6 +9,9 @@ enum {
     FM_OPTIONS = 5, FM_FONTS = 6, FM_SUMMARY = 7, FM_LIMITS = 8, FM_PRINT_TYPE = 9,
 };
 
+// Source of the custom-size controls' limits (the custom-size module installs it; tests too).
+typedef BOOL (*PgSizeControlLimitsFn)(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
+
 VPLX_BEGIN_DECLS
 // The library's feature-module table (ten rows) and its count.
 const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count);
@@ -22,5 +25,9 @@ void PgResetFeatureModules(void);
 INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id);
 INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id);
 // Limits of a custom-size edit control in 1/1200 inch; FALSE when the control is none of them.
+// The first result is the maximum, the second the minimum.
 BOOL PgSizeControlLimits(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
+// Installs the source behind PgSizeControlLimits (NULL: no control has limits of its own) and
+// returns the previous one.
+PgSizeControlLimitsFn PgSetSizeControlLimitsSource(PgSizeControlLimitsFn source);
 VPLX_END_DECLS

@@ -1,10 +1,28 @@
-// What the application library's build contributes to the shared settings library: the empty
-// dialog callback of its feature modules and its process-detach clean-up of the caches.
+// The getters of the PJL job-variable table, and what the application library's build
+// contributes to the shared settings library: the empty dialog callback of its feature modules
+// and its process-detach clean-up of the caches.
 //
-// Still to come with the PJL command engine: the 39-row PjlCommandTable with its 20 value lists
-// (and with it TblGetFeatureValueTable, TblGetFeatureValueCount and TblGetValueNameListCount),
-// the merge of the build without user interface, and the item-availability rule.
+// Still to come with the PJL command engine: the merge of the build without user interface and
+// the item-availability rule.
 #include "pjl_services.h"
+
+const PjlCommandTable* TblGetFeatureValueTable(void)
+{
+    return &g_PjlCommandTable;
+}
+
+INT32 TblGetFeatureValueCount(void)
+{
+    return PJL_COMMAND_ROWS;
+}
+
+INT32 TblGetValueNameListCount(const PjlValueList* list)
+{
+    if (!list) return 0;
+    for (UINT i = 0; i < PJL_VALUE_LISTS; i++)
+        if (g_PjlValueLists[i] == list) return list->count;
+    return 0;
+}
 
 INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                     LPARAM lParam, void* priv)

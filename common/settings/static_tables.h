@@ -96,6 +96,37 @@ static_assert(sizeof(ControlTextRow) == 10, "ControlTextRow: 10-byte rows");
 typedef struct _ControlLabelRow { UINT16 controlId, label; } ControlLabelRow;
 #define CONTROL_LABEL_FIXED 0xFFFF
 
+// Item size of an owner-drawn list or combo control (0 or less: the control's own size).
+typedef struct _ControlItemSizeRow { UINT16 controlId; INT16 width, height; } ControlItemSizeRow;
+static_assert(sizeof(ControlItemSizeRow) == 6, "ControlItemSizeRow: 6-byte rows");
+
+// Layout of an option picture, keyed by its bitmap id.
+typedef struct _PictureLayoutRow {
+    UINT16 bitmapId;
+    UINT16 overlayId;           // bitmap drawn over it, 0 none
+    INT16 dx, dy;               // offset of the overlay
+    INT32 flags;
+    INT32 reserved;
+    INT32 kind;                 // PICTURE_LAYOUT_*
+    INT32 value;
+} PictureLayoutRow;
+static_assert(sizeof(PictureLayoutRow) == 24, "PictureLayoutRow: 24-byte rows");
+#define PICTURE_LAYOUT_KEY_COLOUR 3   // value: the key background colour (COLORREF)
+
+// A clickable region of the printer picture. It applies while its condition item's option
+// value is 1 (no item: always) and its compare item's option value equals the compare value
+// (no item: always); each shift whose item's option value is 1 moves the rectangle.
+typedef struct _PictureRegionShift { UINT16 itemId; INT32 dx, dy; } PictureRegionShift;
+typedef struct _PictureRegion {
+    UINT32 modelCode;           // not compared
+    RECT rect;                  // picture coordinates
+    UINT16 conditionItem;
+    UINT16 value;               // the option the region selects (0 ends the table)
+    UINT16 compareItem;
+    INT32 compareValue;
+    const PictureRegionShift* shifts;   // ended by item 0, or NULL
+} PictureRegion;
+
 #define TBL_INDEXED_LIST_COUNT 13
 #define TBL_ITEM_CONTROL_COUNT 11
 
@@ -153,6 +184,12 @@ const ControlTextRow* TblGetControlTextTable(void);
 const ControlLabelRow* TblGetControlLabelTable(void);
 const FeatureModuleRow* TblGetFeatureModules(INT32* count);
 const char* TblGetDefaultCodeText(BOOL driverTypeSet);
+const ControlItemSizeRow* TblGetControlItemSizes(void);
+const ControlItemSizeRow* TblFindControlItemSize(UINT16 controlId);
+const PictureLayoutRow* TblGetPictureLayouts(void);
+INT32 TblFindPictureLayoutIndex(UINT16 bitmapId);   // -1 when the bitmap has no row
+const PictureRegion* TblGetPictureHitRegions2007(UINT32 ignoredModelCode);
+const PictureRegion* TblGetPictureHitRegions2066(UINT32 ignoredModelCode);
 
 // ---- further operations ---------------------------------------------------------------------------
 BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper);

@@ -1,10 +1,10 @@
 // The settings-storage services a driver context needs while it is built and destroyed: the
 // printer's names (server-qualified on Vista and later), the driver name, the display
-// language, the driver directory and the INI paths of the work record, the items kept as
-// printer data, the font list buffers, the preset snapshot slots and the install-time mark.
+// language, the driver directory and the INI paths of the work record (the user settings file
+// among them), the items kept as printer data, the font list buffers, the preset snapshot
+// slots and the install-time mark.
 //
-// Still to come with the settings-storage subsystem: the per-user and data directories and the
-// user settings file, the INI and setting-file item loads of sections 1 and 3, the combined
+// Still to come with the settings-storage subsystem: the INI and setting-file item loads of sections 1 and 3, the combined
 // lock items, custom media and font tables in printer data, the print-server module's values,
 // the named mutex around the loads, and the preset snapshots themselves.
 #include "storage_services.h"
@@ -13,6 +13,7 @@
 #include "static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "env.h"
+#include "storage_dirs.h"
 #include <winspool.h>
 
 // ---- names --------------------------------------------------------------------------------------------
@@ -192,6 +193,28 @@ LPWSTR LocGetVplxIniPath(DriverContext* ctx)
     LPWSTR out = ctx->work->vplxIniPath;
     UINT n = GetSystemDirectoryW(out, MAX_PATH);
     if (!n || n >= MAX_PATH || !Append(out, MAX_PATH, TEXT("\\VPLX.ini"))) out[0] = 0;
+    return out;
+}
+
+LPWSTR LocGetUserIniPath(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return NULL;
+    WorkArea* w = ctx->work;
+    LPWSTR out = w->settingsIniPath;
+    LPCWSTR name = MiGetText(ctx, MI_SETTINGS_INI);
+    out[0] = 0;
+    if (!name || !name[0]) return out;
+    if (name[1] == ':') {
+        if ((UINT)lstrlenW(name) < MAX_PATH) lstrcpynW(out, name, MAX_PATH);
+        return out;
+    }
+    // On a Terminal Server every user keeps a file of his own, except while installing.
+    UINT n = 0;
+    if (EnvIsTerminalServerCached(ctx->printer) && !(w->kind & CTX_KIND_INSTALL_BIT))
+        n = LocGetUserDirFromInfo(out, MAX_PATH, ctx, NULL);
+    if (!n) n = LocGetDataDir(out, MAX_PATH, ctx);
+    // A path that does not fit stays empty rather than cut short.
+    if (!n || !Append(out, MAX_PATH, TEXT("\\")) || !Append(out, MAX_PATH, name)) out[0] = 0;
     return out;
 }
 

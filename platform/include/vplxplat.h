@@ -69,4 +69,8 @@ void PlatResetSpoolerCallCounts(void);
 // Test hook: after `writes` more changing statements inside write transactions of
 // machine.db the process kills itself (SIGKILL) before the transaction commits; 0 disarms.
 void PlatSetTestCrashPoint(DWORD writes);
+// Test hook: the memory allocations of the calling thread (GlobalAlloc, LocalAlloc, HeapAlloc
+// and their reallocations) fail with ERROR_NOT_ENOUGH_MEMORY once `after` more of them have
+// succeeded, for `count` calls (0xFFFFFFFF: until disarmed); count 0 disarms.
+void PlatSetTestAllocFailure(DWORD after, DWORD count);
 VPLX_END_DECLS

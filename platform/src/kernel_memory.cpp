@@ -59,8 +59,24 @@ MemBlock* FindLocked(HGLOBAL h)
     return jt != g_byData.end() ? jt->second : NULL;
 }
 
+// Injected allocation failures of this thread (PlatSetTestAllocFailure).
+thread_local DWORD t_failAfter, t_failCount;
+
+bool InjectedFailure()
+{
+    if (!t_failCount) return false;
+    if (t_failAfter) {
+        t_failAfter--;
+        return false;
+    }
+    if (t_failCount != 0xFFFFFFFFu) t_failCount--;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return true;
+}
+
 HGLOBAL MemAlloc(UINT flags, SIZE_T bytes)
 {
+    if (InjectedFailure()) return NULL;
     bool moveable = (flags & GMEM_MOVEABLE) != 0;
     MemBlock* b = new (std::nothrow) MemBlock{NULL, bytes, bytes, moveable, (flags & GMEM_DISCARDABLE) != 0, 0};
     if (!b) {
@@ -103,6 +119,7 @@ HGLOBAL MemFree(HGLOBAL h)
 
 HGLOBAL MemReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags)
 {
+    if (InjectedFailure()) return NULL;
     std::lock_guard<std::mutex> lock(g_memLock);
     MemBlock* b = FindLocked(h);
     if (!b) {
@@ -331,8 +348,15 @@ PLAT_EXPORT BOOL WINAPI HeapDestroy(HANDLE hHeap)
     return TRUE;
 }
 
+PLAT_EXPORT void PlatSetTestAllocFailure(DWORD after, DWORD count)
+{
+    t_failAfter = count ? after : 0;
+    t_failCount = count;
+}
+
 PLAT_EXPORT LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 {
+    if (InjectedFailure()) return NULL;
     Heap* heap = FindHeap(hHeap);
     if (!heap) return NULL;
     std::lock_guard<std::mutex> lock(heap->lock);
@@ -352,6 +376,7 @@ PLAT_EXPORT LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 
 PLAT_EXPORT LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes)
 {
+    if (InjectedFailure()) return NULL;
     Heap* heap = FindHeap(hHeap);
     if (!heap) return NULL;
     std::lock_guard<std::mutex> lock(heap->lock);

@@ -304,3 +304,44 @@ TEST_F(RuleLinesTest, OutOfMemoryAtEveryAllocation)
     EXPECT_GT(budget, 20);
     DescSetAllocator(nullptr, nullptr);
 }
+
+// Long rule sections: lists keep line order when appended at their ends, the first line that
+// gives a name or an id keeps it, and names and ids are found among thousands of lines.
+TEST_F(RuleLinesTest, LongSectionsKeepOrderAndFirstDefinitions)
+{
+    const int n = 3000;
+    std::string text;
+    for (int i = 1; i <= n; i++) {
+        const char* v = (i % 2) ? "1" : "0";
+        text += "*Judge " + std::to_string(i) + "=J" + std::to_string(i) + ": VPD_IDC_EDIT_CHOICE_DUPLEX == " + v + "\n";
+        text += "*Action " + std::to_string(i) + "=A" + std::to_string(i) + ": { {VPD_IDC_FINISH_CHOICE_SORT 1} }\n";
+    }
+    // A second Judge 5 and a second name J7: neither replaces the first.
+    text += "*Judge 5=Again: VPD_IDC_EDIT_CHOICE_DUPLEX == 7\n";
+    text += "*Judge 9000=J7: VPD_IDC_EDIT_CHOICE_DUPLEX == 8\n";
+    text += "*Exclusive: { {VPD_IDC_EDIT_CHOICE_DUPLEX J2999 NULL NULL NULL NULL NULL J7} }\n";
+    text += "*Exclusive: { {VPD_IDC_EDIT_CHOICE_DUPLEX J1 NULL NULL NULL NULL NULL NULL} }\n";
+    ParsePtr p = Parse(text);
+    ASSERT_TRUE(p);
+    int judges = 0, last = 0;
+    for (const JudgeRecord* j = p->judges; j; j = j->next, judges++) {
+        if (judges < n) EXPECT_EQ(j->id, last + 1);
+        last = j->id;
+    }
+    EXPECT_EQ(judges, n + 2);
+    int actions = 0;
+    for (const DescRuleList* a = p->actions; a; a = a->next) EXPECT_EQ(a->id, ++actions);
+    EXPECT_EQ(actions, n);
+    ASSERT_TRUE(p->exclusives && p->exclusives->next);
+    EXPECT_EQ(p->exclusives->disableRef, 2999u);
+    EXPECT_EQ(p->exclusives->lockRef, 7u);
+    EXPECT_EQ(p->exclusives->next->disableRef, 1u);
+    EXPECT_EQ(p->exclusives->next->next, nullptr);
+    // Judge 5 is the first line with that id; 9000 is found as well.
+    const ConditionOp* five = DescFindJudgeProgram(p.get(), 5);
+    const JudgeRecord* first5 = p->judges;
+    while (first5->id != 5) first5 = first5->next;
+    EXPECT_EQ(five, first5->program);
+    EXPECT_NE(DescFindJudgeProgram(p.get(), 9000), nullptr);
+    EXPECT_EQ(DescFindJudgeProgram(p.get(), 9001), nullptr);
+}

@@ -1,7 +1,9 @@
 // Global, local and heap memory: zeroing, sizes, moveable handles and locks, reallocation
 // rules and the refusal of bad handles.
 #include "test_root.h"
+#include <thread>
 #include <vector>
+#include <vplxplat.h>
 
 namespace {
 class MemoryTest : public RootTest {};
@@ -138,4 +140,32 @@ TEST_F(MemoryTest, Heaps)
     EXPECT_EQ(HeapAlloc(h, 0, 1), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
     EXPECT_FALSE(HeapDestroy(ph));
+}
+
+// The allocation-failure hook: the calls after the allowed ones fail with the documented
+// error, in every allocator, and only on the thread that armed it.
+TEST_F(MemoryTest, InjectedAllocationFailures)
+{
+    PlatSetTestAllocFailure(1, 3);
+    HGLOBAL first = GlobalAlloc(GPTR, 16);
+    EXPECT_NE(first, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(GlobalAlloc(GPTR, 16), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(LocalAlloc(LMEM_FIXED, 16), nullptr);
+    EXPECT_EQ(HeapAlloc(GetProcessHeap(), 0, 16), nullptr);
+    HGLOBAL after = GlobalAlloc(GPTR, 16);   // the three failures are used up
+    EXPECT_NE(after, nullptr);
+
+    PlatSetTestAllocFailure(0, 0xFFFFFFFFu);
+    EXPECT_EQ(GlobalReAlloc(first, 64, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalSize(first), 16u);        // the block is left as it was
+    HGLOBAL other = NULL;
+    std::thread([&] { other = GlobalAlloc(GPTR, 16); }).join();
+    EXPECT_NE(other, nullptr);
+    EXPECT_EQ(GlobalAlloc(GPTR, 16), nullptr);
+    PlatSetTestAllocFailure(0, 0);
+    HGLOBAL again = GlobalAlloc(GPTR, 16);
+    EXPECT_NE(again, nullptr);
+    for (HGLOBAL h : {first, after, other, again}) GlobalFree(h);
 }

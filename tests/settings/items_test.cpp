@@ -429,6 +429,9 @@ TEST_F(ItemsTest, DisplayUnitConversions)
     EXPECT_EQ(UnitDotsToHundredthInch(100, 50), 0u);
     EXPECT_EQ(UnitRescale(100, 0, 600), 0u);
     EXPECT_EQ(ItemDotsToDisplayUnits(1, 100, 0), 0u);
+    // At the top of the range the search ends (the dots of a unit count no longer fit 32 bits).
+    EXPECT_EQ(ItemDotsToDisplayUnits(1, 0xFFFFFFFFu, 1200), 909101411u);
+    EXPECT_EQ(ItemDotsToDisplayUnits(2, 0xFFFFFFFFu, 1200), 357913942u);
     // Large values stay exact in 32 bits.
     EXPECT_EQ(UnitTenthMmToDots(100000, 1200), 472440u);
 

@@ -397,3 +397,58 @@ TEST(StaticTables, TemplateContext)
         ASSERT_EQ(d.aux->itemName, rows[i].itemName);
     }
 }
+
+TEST(StaticTables, PictureTables)
+{
+    // Item sizes of owner-drawn controls, found by control id.
+    struct Size { UINT16 id; INT16 w, h; } sizes[] = {{2001, 108, 107}, {2009, 16, 14}, {2085, 77, 78}};
+    for (const Size& s : sizes) {
+        const ControlItemSizeRow* r = TblFindControlItemSize(s.id);
+        ASSERT_NE(r, nullptr) << s.id;
+        EXPECT_EQ(r->width, s.w);
+        EXPECT_EQ(r->height, s.h);
+    }
+    EXPECT_EQ(TblFindControlItemSize(0), nullptr);
+    EXPECT_EQ(TblFindControlItemSize(2002), nullptr);
+    int n = 0;
+    for (const ControlItemSizeRow* r = TblGetControlItemSizes(); r->controlId; r++) {
+        EXPECT_EQ(TblFindControlItemSize(r->controlId), r) << "control " << r->controlId << " listed twice";
+        n++;
+    }
+    EXPECT_GE(n, 3);
+
+    // Every page picture of the orientation lists has a layout row with its key colour.
+    const PictureLayoutRow* layouts = TblGetPictureLayouts();
+    for (UINT16 id = 6001; id <= 6046; id++) {
+        INT32 i = TblFindPictureLayoutIndex(id);
+        ASSERT_GE(i, 0) << id;
+        EXPECT_EQ(layouts[i].bitmapId, id);
+        EXPECT_EQ(layouts[i].kind, PICTURE_LAYOUT_KEY_COLOUR);
+    }
+    EXPECT_GE(TblFindPictureLayoutIndex(7414), 0);
+    EXPECT_GE(TblFindPictureLayoutIndex(7415), 0);
+    EXPECT_EQ(TblFindPictureLayoutIndex(0), -1);
+    EXPECT_EQ(TblFindPictureLayoutIndex(6047), -1);
+
+    // Each region selects an option of its combo's item, its rectangle is well formed and
+    // every item it depends on is a settings item.
+    struct Regions { const PictureRegion* rows; UINT16 item; int minRows; } tables[] = {
+        {TblGetPictureHitRegions2007(189), 13, 4}, {TblGetPictureHitRegions2066(0), 53, 2}};
+    EXPECT_EQ(TblGetPictureHitRegions2007(189), TblGetPictureHitRegions2007(7));
+    for (const Regions& t : tables) {
+        int rows = 0;
+        for (const PictureRegion* r = t.rows; r->value; r++, rows++) {
+            const ValueNameRow* v = TblScanValueSymbol(t.item, r->value);
+            EXPECT_NE(v, nullptr) << "item " << t.item << " has no option " << r->value;
+            EXPECT_LT(r->rect.left, r->rect.right);
+            EXPECT_LT(r->rect.top, r->rect.bottom);
+            if (r->conditionItem) EXPECT_NE(ItemFindById(NULL, r->conditionItem), nullptr) << r->conditionItem;
+            if (r->compareItem) EXPECT_NE(ItemFindById(NULL, r->compareItem), nullptr) << r->compareItem;
+            for (const PictureRegionShift* s = r->shifts; s && s->itemId; s++)
+                EXPECT_NE(ItemFindById(NULL, s->itemId), nullptr) << s->itemId;
+            // No two regions of a table select the same option.
+            for (const PictureRegion* o = t.rows; o != r; o++) EXPECT_NE(o->value, r->value);
+        }
+        EXPECT_GE(rows, t.minRows) << "item " << t.item;
+    }
+}

@@ -1,0 +1,79 @@
+// Facts of one feature node that the settings code asks for by node rather than by item: its
+// kind, its numeric range with the unit text, and the condition programs of its rule set (the
+// programs one test evaluates, and a walk over all programs of one test for the code that
+// needs to know which items they read).
+#include "desc_eval.h"
+
+UINT16 DescNodeKind(const FeatureNode* node)
+{
+    return node ? (UINT16)(node->type & 0xFF) : 0;
+}
+
+BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range)
+{
+    if (!node || DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !node->value) return FALSE;
+    const NumericValueRecord* n = (const NumericValueRecord*)node->value;
+    if (range) {
+        range->minimum = n->minimum;
+        range->maximum = n->maximum;
+        range->defaultValue = n->defaultValue;
+        // The number before the quotes is the resource string of the unit shown behind values.
+        range->unitTextId = (UINT16)n->leading;
+    }
+    return TRUE;
+}
+
+const OptionConditionEntry* RuleGetNodeOptionConditions(const FeatureNode* node)
+{
+    return node && node->ruleSet ? node->ruleSet->options : NULL;
+}
+
+BOOL RuleNodeHasOptionEntry(const FeatureNode* node, UINT16 optionValue)
+{
+    return node && DescFindOptionConditions(node->ruleSet, optionValue) != NULL;
+}
+
+static const ConditionProgram* RuleSetProgram(const RuleSet* r, UINT kind)
+{
+    switch (kind) {
+    case RULE_PROGRAM_DISABLE: return r->disable;
+    case RULE_PROGRAM_GREY: return r->grey;
+    case RULE_PROGRAM_LOCK: return r->lock;
+    }
+    return NULL;
+}
+
+static const ConditionProgram* EntryProgram(const OptionConditionEntry* e, UINT kind)
+{
+    switch (kind) {
+    case RULE_PROGRAM_DISABLE: return e->disable;
+    case RULE_PROGRAM_GREY: return e->grey;
+    case RULE_PROGRAM_LOCK: return e->lock;
+    }
+    return NULL;
+}
+
+const ConditionProgram* RuleGetNodeProgram(const FeatureNode* node, UINT16 optionValue, UINT kind)
+{
+    if (!node || !node->ruleSet) return NULL;
+    if (!optionValue) return RuleSetProgram(node->ruleSet, kind);
+    const OptionConditionEntry* e = DescFindOptionConditions(node->ruleSet, optionValue);
+    return e ? EntryProgram(e, kind) : NULL;
+}
+
+INT32 RuleWalkNodePrograms(const FeatureNode* node, UINT kind, RuleProgramVisitFn fn, void* arg)
+{
+    if (!node || !node->ruleSet || !fn) return 0;
+    const ConditionProgram* p = RuleSetProgram(node->ruleSet, kind);
+    if (p) {
+        INT32 r = fn(p, arg);
+        if (r) return r;
+    }
+    for (const OptionConditionEntry* e = node->ruleSet->options; e; e = e->next) {
+        p = EntryProgram(e, kind);
+        if (!p) continue;
+        INT32 r = fn(p, arg);
+        if (r) return r;
+    }
+    return 0;
+}

@@ -1,0 +1,95 @@
+// Paper sizes of the current settings in 0.1 mm: the document's paper, the paper that comes out
+// of the printer, and the custom sizes, whose dimensions come from the custom-size slots and
+// items instead of the description's paper options.
+#include "desc_lookup.h"
+#include "settings/items.h"
+#include "settings/paper_items.h"
+#include "settings/storage_services.h"
+
+enum {
+    ITEM_DM_FIELDS = 6,
+    ITEM_DM_PAPER_LENGTH = 9,
+    ITEM_DM_PAPER_WIDTH = 10,
+    ITEM_FREE_SHORT_OVER = 85,   // vdmFuncSelectFreeShortOver
+};
+#define UNIT_TENTH_MM 1
+#define SLOT_RESOLUTION 1200     // the slots and custom-size items are in 1/1200 inch
+
+static INT32 TenthMm(LONG_PTR value) { return (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)value, SLOT_RESOLUTION); }
+
+// The size of the slot's custom-size row.
+static void SlotSize(DriverContext* ctx, UINT16 slot, INT32* width, INT32* length)
+{
+    const FreeSizeSlot* s = ctx && ctx->work && slot < CTX_FREE_SIZE_SLOTS ? &ctx->work->freeSizeSlots[slot] : NULL;
+    *width = s ? TenthMm(s->width) : 0;
+    *length = s ? TenthMm(s->length) : 0;
+}
+
+// The size of the slot's free-size section, read through items 915-919.
+static void SectionSize(DriverContext* ctx, UINT16 slot, INT32* width, INT32* length)
+{
+    UsetLoadFreeSizeIndex(ctx, slot);
+    *width = TenthMm(ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_WIDTH, NULL));
+    *length = TenthMm(ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_LENGTH, NULL));
+}
+
+INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR paperId, INT32 mode)
+{
+    UINT16 paper = (UINT16)paperId;
+    UINT16 slot = UsetPaperIdToSlot(paper, ctx);
+    INT32 width = 0, length = 0;
+    if (mode == 1) {
+        LONG_PTR fields = ItemGetStoredValueById(ctx, ITEM_DM_FIELDS, NULL);
+        if ((fields & DM_PAPERSIZE) && ItemGetStoredValueById(ctx, ITEM_DM_PAPER_SIZE, NULL) != PAPER_CUSTOM_PAGE) {
+            UsetLoadBuiltinCustomSize(ctx, paper, slot);
+            SectionSize(ctx, slot, &width, &length);
+        } else if (ItemGetStoredValueById(ctx, ITEM_FREE_SHORT_OVER, NULL) == 1) {
+            UsetLoadBuiltinCustomSize(ctx, paper, slot);
+            SlotSize(ctx, slot, &width, &length);
+        } else {
+            // The devmode's own user size, already in 0.1 mm.
+            width = (INT32)ItemGetStoredValueById(ctx, ITEM_DM_PAPER_WIDTH, NULL);
+            length = (INT32)ItemGetStoredValueById(ctx, ITEM_DM_PAPER_LENGTH, NULL);
+        }
+        if (ItemGetStoredValueById(ctx, ITEM_DM_ORIENTATION, NULL) == DMORIENT_LANDSCAPE) {
+            INT32 t = width;
+            width = length;
+            length = t;
+        }
+    } else if (paper == PAPER_CUSTOM_PRINT) {
+        UsetLoadBuiltinCustomSize(ctx, paper, slot);
+        SlotSize(ctx, slot, &width, &length);
+    } else {
+        SectionSize(ctx, slot, &width, &length);
+    }
+    if (size) {
+        size->width = width;
+        size->length = length;
+    }
+    return 1;
+}
+
+INT32 DescGetInputPaperSize(DriverContext* ctx, DescPaperSize* size)
+{
+    FeatureNode* paper = DescFindFeatureNode(ITEM_DM_PAPER_SIZE, ctx);
+    if (!paper) return 0;
+    LONG_PTR p = ItemReadStoredValue(ctx, ItemFindBySymbolCode(ctx, paper->key));
+    if (ItemIsCustomPaperCode(p)) return RuleGetCustomPaperSize(ctx, size, p, 1);
+    return DescGetPaperSize(ctx, size, 0);
+}
+
+INT32 DescGetOutputPaperSize(DriverContext* ctx, DescPaperSize* size)
+{
+    LONG_PTR q = ItemGetStoredValueById(ctx, ITEM_OUT_PAPER_SIZE, NULL);
+    if (ItemIsSameAsInputPaper(q)) return DescGetInputPaperSize(ctx, size);
+    if (ItemIsCustomPaperCode(q)) return RuleGetCustomPaperSize(ctx, size, q, 0);
+    // The output paper is looked up as the document paper for the time of the call. The value
+    // goes straight into the block, so that the lookup leaves no change marks behind.
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_DM_PAPER_SIZE);
+    if (!d || !ctx->values) return 0;
+    LONG_PTR kept = ItemReadStoredValue(ctx, d);
+    ItemWriteBlockValue(ctx->values, d, q);
+    INT32 found = DescGetInputPaperSize(ctx, size);
+    ItemWriteBlockValue(ctx->values, d, kept);
+    return found;
+}

@@ -1,0 +1,247 @@
+// The custom paper size slots of the work record: the user's ten free sizes (papers 384-393),
+// kept per user in the "FreeSize<n><language>" sections of the user settings file, and the two
+// built-in custom sizes of the devmode (the page custom size, paper 256, and the print custom
+// size, paper 448). The paper geometry, the device capabilities and devmode validation read
+// the slots; the custom-size items 915-919 and 920-924 carry one entry at a time between the
+// slots, the settings and the file.
+#include "storage_services.h"
+#include "items.h"
+#include "language.h"
+#include "static_tables.h"
+#include "ui_services.h"
+
+// Items of the entry being edited and of the source-paper entry, in slot field order.
+enum { ITEM_FREE_SIZE_FIRST = 915, ITEM_SRC_FREE_SIZE_FIRST = 920, FREE_SIZE_ITEM_COUNT = 5 };
+// The built-in custom sizes: {paper, resource string of its name, first of its four items}.
+static const struct {
+    UINT16 paperId, nameString, firstItem;
+} g_BuiltinSizes[] = {
+    {PAPER_CUSTOM_PAGE, 752, 340},
+    {PAPER_CUSTOM_PRINT, 753, 344},
+};
+enum { FREE_SIZE_NAME_STRING_FIRST = 109, FREE_SIZE_NAME_CHARS = sizeof(FreeSizeSlot::name) / sizeof(WCHAR) };
+
+// Slot-to-paper table: slots 0-9 are the free sizes, 10 and 11 the built-in custom sizes.
+static const struct {
+    UINT16 slot, paperId;
+} g_PaperSlots[CTX_FREE_SIZE_SLOTS] = {
+    {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388}, {5, 389},
+    {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, PAPER_CUSTOM_PAGE}, {11, PAPER_CUSTOM_PRINT},
+};
+
+// Per-slot copies of the free sizes: slot n uses items 1118 + 4n to 1121 + 4n.
+static const FreeSizeSlotItems g_SlotItems[FREE_SIZE_SLOT_COUNT + 1] = {
+    {1118, 1119, 1120, 1121}, {1122, 1123, 1124, 1125}, {1126, 1127, 1128, 1129}, {1130, 1131, 1132, 1133},
+    {1134, 1135, 1136, 1137}, {1138, 1139, 1140, 1141}, {1142, 1143, 1144, 1145}, {1146, 1147, 1148, 1149},
+    {1150, 1151, 1152, 1153}, {1154, 1155, 1156, 1157}, {0, 0, 0, 0},
+};
+
+// Keys of items 915-919 when an item has no name of its own.
+static LPCWSTR const g_FreeSizeKeys[FREE_SIZE_ITEM_COUNT] = {
+    TEXT("wdmFreeSizeName"), TEXT("wdmFreeSizeWidth"), TEXT("wdmFreeSizeLength"), TEXT("wdmFreeSizeTray"),
+    TEXT("wdmFreeSizeOrient"),
+};
+
+// ---- table ------------------------------------------------------------------------------------------
+
+BOOL UsetIsFreeSizePaper(LONG_PTR paperId) { return paperId >= PAPER_FREE_SIZE_FIRST && paperId <= PAPER_FREE_SIZE_LAST; }
+
+INT32 UsetGetFreeSizeSlotCount(DriverContext* ctx) { return FREE_SIZE_SLOT_COUNT; }
+
+INT32 UsetGetPaperSlotRows(DriverContext* ctx) { return UsetGetFreeSizeSlotCount(ctx) + 2; }
+
+UINT16 UsetPaperIdToSlot(UINT16 paperId, DriverContext* ctx)
+{
+    INT32 rows = UsetGetPaperSlotRows(ctx);
+    for (INT32 i = 0; i < rows && i < CTX_FREE_SIZE_SLOTS; i++)
+        if (g_PaperSlots[i].paperId == paperId) return g_PaperSlots[i].slot;
+    return 0;
+}
+
+UINT16 UsetSlotToPaperId(UINT16 slot, UINT16 rowCount)
+{
+    for (UINT16 i = 0; i < rowCount && i < CTX_FREE_SIZE_SLOTS; i++)
+        if (g_PaperSlots[i].slot == slot) return g_PaperSlots[i].paperId;
+    return 0;
+}
+
+const FreeSizeSlotItems* UsetGetFreeSizeSlotItems(void) { return g_SlotItems; }
+
+static FreeSizeSlot* SlotOf(DriverContext* ctx, UINT16 slot)
+{
+    if (!ctx || !ctx->work || slot >= CTX_FREE_SIZE_SLOTS) return NULL;
+    return &ctx->work->freeSizeSlots[slot];
+}
+
+LPWSTR UsetFormatFreeSizeSection(LPWSTR buf, UINT16 slot, DriverContext* ctx)
+{
+    if (!buf) return NULL;
+    wsprintfW(buf, TEXT("FreeSize%u"), (UINT)slot);
+    // The code is the table's two or three letters; anything longer is not taken.
+    LPCWSTR code = TblGetLanguageCode(ctx);
+    UINT n = (UINT)lstrlenW(buf);
+    for (UINT i = 0; code && code[i] && n + 1 < FREE_SIZE_SECTION_CHARS; i++) buf[n++] = code[i];
+    buf[n] = 0;
+    return buf;
+}
+
+// ---- the built-in custom sizes -------------------------------------------------------------------
+
+INT32 UsetLoadBuiltinCustomSize(DriverContext* ctx, UINT16 paperId, UINT16 slot)
+{
+    FreeSizeSlot* s = SlotOf(ctx, slot);
+    if (!s) return 0;
+    for (const auto& b : g_BuiltinSizes) {
+        if (b.paperId != paperId) continue;
+        ResLoadString(ctx, b.nameString, s->name, FREE_SIZE_NAME_CHARS, TRUE);
+        s->width = (INT32)ItemGetOptionValueById(ctx, b.firstItem, NULL);
+        s->length = (INT32)ItemGetOptionValueById(ctx, (UINT16)(b.firstItem + 1), NULL);
+        s->tray = (INT16)ItemGetStoredValueById(ctx, (UINT16)(b.firstItem + 2), NULL);
+        s->orientation = (INT16)ItemGetStoredValueById(ctx, (UINT16)(b.firstItem + 3), NULL);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- slots and items ------------------------------------------------------------------------------
+
+// Items first .. first + 4 := the slot.
+static INT32 SlotToItems(DriverContext* ctx, UINT16 slot, UINT16 first)
+{
+    FreeSizeSlot* s = SlotOf(ctx, slot);
+    if (!s) return 0;
+    WCHAR name[FREE_SIZE_NAME_CHARS];
+    lstrcpynW(name, s->name, FREE_SIZE_NAME_CHARS);
+    ItemSetString(ctx, ItemFindById(ctx, first), name);
+    ItemSetOptionValueById(ctx, (UINT16)(first + 1), s->width, NULL);
+    ItemSetOptionValueById(ctx, (UINT16)(first + 2), s->length, NULL);
+    ItemSetStoredValueById(ctx, (UINT16)(first + 3), s->tray, NULL);
+    ItemSetStoredValueById(ctx, (UINT16)(first + 4), s->orientation, NULL);
+    return 1;
+}
+
+// The slot := items first .. first + 4; an entry without a name is called by the slot's
+// resource text.
+static INT32 ItemsToSlot(DriverContext* ctx, UINT16 slot, UINT16 first)
+{
+    FreeSizeSlot* s = SlotOf(ctx, slot);
+    if (!s) return 0;
+    s->width = (INT32)ItemGetOptionValueById(ctx, (UINT16)(first + 1), NULL);
+    s->length = (INT32)ItemGetOptionValueById(ctx, (UINT16)(first + 2), NULL);
+    s->tray = (INT16)ItemGetStoredValueById(ctx, (UINT16)(first + 3), NULL);
+    s->orientation = (INT16)ItemGetStoredValueById(ctx, (UINT16)(first + 4), NULL);
+    ItemDescriptor* d = ItemFindById(ctx, first);
+    WCHAR name[CTX_SCRATCH_CHARS];
+    name[0] = 0;
+    if (d && ItemStringCapacity(d) <= CTX_SCRATCH_CHARS) ItemGetString(ctx, d, name);
+    if (!name[0]) ResLoadString(ctx, (UINT)(FREE_SIZE_NAME_STRING_FIRST + slot), name, FREE_SIZE_NAME_CHARS, FALSE);
+    lstrcpynW(s->name, name, FREE_SIZE_NAME_CHARS);
+    return 1;
+}
+
+INT32 UsetCopySlotToFreeSizeItems(DriverContext* ctx, UINT16 slot) { return SlotToItems(ctx, slot, ITEM_FREE_SIZE_FIRST); }
+
+INT32 UsetCopySlotToSrcFreeSizeItems(DriverContext* ctx, UINT16 slot)
+{
+    return SlotToItems(ctx, slot, ITEM_SRC_FREE_SIZE_FIRST);
+}
+
+INT32 UsetCopyFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot) { return ItemsToSlot(ctx, slot, ITEM_FREE_SIZE_FIRST); }
+
+INT32 UsetCopySrcFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot)
+{
+    return ItemsToSlot(ctx, slot, ITEM_SRC_FREE_SIZE_FIRST);
+}
+
+INT32 UsetCopySlotToFreeSizeNItems(DriverContext* ctx, UINT16 slot)
+{
+    FreeSizeSlot* s = SlotOf(ctx, slot);
+    if (!s || slot >= FREE_SIZE_SLOT_COUNT) return 0;
+    const FreeSizeSlotItems* ids = &g_SlotItems[slot];
+    ItemSetStoredValueById(ctx, ids->width, s->width, NULL);
+    ItemSetStoredValueById(ctx, ids->length, s->length, NULL);
+    ItemSetStoredValueById(ctx, ids->tray, s->tray, NULL);
+    ItemSetStoredValueById(ctx, ids->orientation, s->orientation, NULL);
+    return 1;
+}
+
+// ---- the user settings file ------------------------------------------------------------------------
+
+// A number as the C runtime's _wtol reads it: blanks, a sign, the digits up to the first other
+// character (none: 0); a value beyond 32 bits is held at the nearest end of the range.
+static LONG ParseLong(LPCWSTR s)
+{
+    while (*s == ' ' || *s == '\t') s++;
+    BOOL negative = FALSE;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    INT64 v = 0;
+    for (; *s >= '0' && *s <= '9'; s++)
+        if ((v = v * 10 + (*s - '0')) > 0x80000000LL) v = 0x80000000LL;
+    if (negative) v = -v;
+    return (LONG)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v);
+}
+
+// Reads one item from its key of the section. A key that is missing or empty leaves the item
+// as it is and gives FALSE. Numbers are read from at most 15 characters and cut to the item's
+// size; texts are cut to the item's size by the string write.
+static BOOL ReadItemKey(DriverContext* ctx, ItemDescriptor* d, LPCWSTR section, LPCWSTR key, LPCWSTR file)
+{
+    if (!d || !key) return FALSE;
+    UINT type = ITEM_TYPE(d->sizeType);
+    if (type == ITEM_T_TEXT || type == ITEM_T_TEXT7 || type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8) {
+        WCHAR text[CTX_SCRATCH_CHARS];
+        if (!IniGetString(section, key, TEXT(""), text, CTX_SCRATCH_CHARS, file) || !text[0]) return FALSE;
+        return ItemSetString(ctx, d, text) != NULL;
+    }
+    WCHAR number[16];
+    if (!IniGetString(section, key, TEXT(""), number, 16, file) || !number[0]) return FALSE;
+    LONG v = ParseLong(number);
+    if (type >= 16 && type <= 47) v = v != 0;
+    return ItemWriteStoredValue(ctx, d, v);
+}
+
+INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot)
+{
+    if (!SlotOf(ctx, slot) || !ctx->values) return 0;
+    ItemDescriptor* rows[FREE_SIZE_ITEM_COUNT];
+    for (UINT16 i = 0; i < FREE_SIZE_ITEM_COUNT; i++) {
+        rows[i] = ItemFindById(ctx, (UINT16)(ITEM_FREE_SIZE_FIRST + i));
+        ItemWriteStoredValue(ctx, rows[i], 0);
+    }
+    INT32 loaded = 0;
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    if (file && file[0]) {
+        WCHAR section[FREE_SIZE_SECTION_CHARS];
+        UsetFormatFreeSizeSection(section, slot, ctx);
+        for (UINT16 i = 0; i < FREE_SIZE_ITEM_COUNT; i++) {
+            LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_FREE_SIZE_FIRST + i));
+            if (ReadItemKey(ctx, rows[i], section, key ? key : g_FreeSizeKeys[i], file)) loaded = 1;
+        }
+    }
+    // The slot's per-slot items follow the entry just read.
+    if (slot < FREE_SIZE_SLOT_COUNT) {
+        const FreeSizeSlotItems* ids = &g_SlotItems[slot];
+        ItemSetStoredValueById(ctx, ids->width, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 1, NULL), NULL);
+        ItemSetStoredValueById(ctx, ids->length, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 2, NULL), NULL);
+        ItemSetStoredValueById(ctx, ids->tray, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 3, NULL), NULL);
+        ItemSetStoredValueById(ctx, ids->orientation, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 4, NULL),
+                               NULL);
+    }
+    return loaded;
+}
+
+INT32 UsetLoadFreeSizeList(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ctx->values) return 0;
+    if (CtxGetChangeFlags(ctx) & CHANGE_FLAG_FREE_SIZE_LOADED) return 1;
+    // The loads go through the custom-size items; the history puts the settings back.
+    if (!CtxPushDevmodeHistory(ctx)) return 0;
+    for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++) {
+        UsetLoadFreeSizeIndex(ctx, slot);
+        UsetCopyFreeSizeItemsToSlot(ctx, slot);
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+    for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++) UsetCopySlotToFreeSizeNItems(ctx, slot);
+    CtxAddChangeFlags(ctx, CHANGE_FLAG_FREE_SIZE_LOADED);
+    return 1;
+}

@@ -1,0 +1,1 @@
+vplx_fuzz_target(freesize_ini LIBS vplxcommon_noui)

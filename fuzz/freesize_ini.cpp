@@ -1,0 +1,90 @@
+// Fuzz target: the input is the user settings file. Every free-size slot section is loaded into
+// the custom-size items, the whole list into the slots, and the slots copied back into both
+// item groups; the names must stay terminated inside their items and slots, the entry being
+// edited must come back unchanged from the list load, and the sizes must convert to display
+// units.
+#include <windows.h>
+#include <vplxplat.h>
+#include <filesystem>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <sys/stat.h>
+#include "settings/context.h"
+#include "settings/items.h"
+#include "settings/storage_services.h"
+#include "settings/tables/name_tables.h"
+
+namespace {
+std::string g_root;
+BYTE g_Image[16];
+DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
+void RemoveRoot() { std::error_code ec; std::filesystem::remove_all(g_root, ec); }
+void Check(bool ok)
+{
+    if (!ok) abort();
+}
+
+// The item's text fits the item: at most its size - 1 characters.
+void CheckText(DriverContext* ctx, UINT16 id)
+{
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    Check(d != NULL);
+    WCHAR buf[CTX_SCRATCH_CHARS];
+    ItemGetString(ctx, d, buf);
+    Check((UINT)lstrlenW(buf) < ITEM_SIZE(d->sizeType));
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static DriverContext* ctx = NULL;
+    static std::string host;
+    if (!ctx) {
+        const char* root = PlatCreateTempRoot();
+        if (!root) abort();
+        g_root = root;
+        atexit(RemoveRoot);
+        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxSetBuildHooks(&hooks);
+        ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+        if (!ctx) abort();
+        // The seeds are written for the sections of the "us" language.
+        ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, TblLanguageIdOfCode(u"us"), NULL);
+        LPCWSTR ini = LocGetUserIniPath(ctx);
+        char path[4096];
+        if (!ini || !ini[0] || !PlatMapPathToHost(ini, path, sizeof path)) abort();
+        host = path;
+        mkdir(host.substr(0, host.rfind('/')).c_str(), 0777);
+    }
+    if (!data) return 0;
+    FILE* f = fopen(host.c_str(), "wb");
+    if (!f) abort();
+    fwrite(data, 1, size, f);
+    fclose(f);
+
+    for (UINT16 slot = 0; slot < CTX_FREE_SIZE_SLOTS + 1; slot++) {
+        UsetLoadFreeSizeIndex(ctx, slot);
+        CheckText(ctx, 915);
+        ItemDotsToDisplayUnits(1, (UINT32)ItemGetStoredValueById(ctx, 916, NULL), 1200);
+        ItemDotsToDisplayUnits(2, (UINT32)ItemGetStoredValueById(ctx, 917, NULL), 600);
+    }
+    ItemSetString(ctx, ItemFindById(ctx, 915), u"editing");
+    CtxClearChangeFlags(ctx, CHANGE_FLAG_FREE_SIZE_LOADED);
+    Check(UsetLoadFreeSizeList(ctx) == 1);
+    WCHAR name[CTX_SCRATCH_CHARS];
+    ItemGetString(ctx, ItemFindById(ctx, 915), name);
+    Check(lstrcmpW(name, u"editing") == 0);
+    for (UINT16 slot = 0; slot < CTX_FREE_SIZE_SLOTS; slot++) {
+        const FreeSizeSlot* s = &ctx->work->freeSizeSlots[slot];
+        Check(memchr(s->name, 0, sizeof s->name) != NULL);
+        ItemDotsToDisplayUnits(1, (UINT32)s->width, 1200);
+        ItemDotsToDisplayUnits(1, (UINT32)s->length, 1200);
+        UsetCopySlotToFreeSizeItems(ctx, slot);
+        UsetCopySlotToSrcFreeSizeItems(ctx, slot);
+        CheckText(ctx, 915);
+        CheckText(ctx, 920);
+    }
+    return 0;
+}
