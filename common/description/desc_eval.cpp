@@ -37,15 +37,7 @@ void RuleFreeValueStack(DriverContext* ctx)
 
 // ---- computed items -------------------------------------------------------------------------
 
-static RuleFinishingConditionFn g_finishingSource;
 static RuleFocusFn g_focusHandler;
-
-RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionFn source)
-{
-    RuleFinishingConditionFn old = g_finishingSource;
-    g_finishingSource = source;
-    return old;
-}
 
 RuleFocusFn RuleSetFocusHandler(RuleFocusFn handler)
 {
@@ -56,11 +48,6 @@ RuleFocusFn RuleSetFocusHandler(RuleFocusFn handler)
 
 // The focus handler in use (the rule-set code calls it after an answer).
 RuleFocusFn RuleGetFocusHandler(void) { return g_focusHandler; }
-
-UINT32 RuleGetFinishingConditionValue(DriverContext* ctx, UINT16 itemId)
-{
-    return g_finishingSource ? g_finishingSource(ctx, itemId) : 0;
-}
 
 UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId)
 {

@@ -23,7 +23,7 @@
 // found and gives that depth back when it ends, whatever the program did.
 #define RULE_STACK_VALUES CTX_RULE_STACK_VALUES
 
-// Source of the finisher and tray facts (items 723-914); 0 when none is installed.
+// A replacement source of the finisher and tray facts (items 723-914).
 typedef UINT32 (*RuleFinishingConditionFn)(DriverContext* ctx, UINT16 itemId);
 // Gives the keyboard focus to a dialog control of a property page's window (the dialog
 // engine installs it; without one the focus stays where it is).
@@ -47,8 +47,11 @@ UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId);
 // The description node the settings code uses for the item in that row of the context's item
 // table; NULL for a row outside the table or an item without a node.
 FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
-// Finisher and tray facts (723-914), from the installed source.
+// Finisher and tray facts (723-914), computed from the current settings (rule_sheet.h,
+// rule_finisher.h); 0 for the ids without a rule and for ids outside the range. While a
+// replacement source is installed it answers instead.
 UINT32 RuleGetFinishingConditionValue(DriverContext* ctx, UINT16 itemId);
+// Installs a replacement source (NULL restores the computed values); returns the previous one.
 RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionFn source);
 RuleFocusFn RuleSetFocusHandler(RuleFocusFn handler);
 

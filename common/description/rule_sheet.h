@@ -1,11 +1,55 @@
 // Facts about the sheet that comes out of the printer, computed from the current settings:
 // the computed condition items of the finisher and tray rules and the building blocks that
-// other parts of the library call directly.
+// other parts of the library call directly. The value of a computed condition item is
+// RuleGetFinishingConditionValue (desc_eval.h).
 #pragma once
 #include "settings/context.h"
+
+// Bin codes (dmDefaultSource values) of the paper sources.
+enum {
+    RULE_BIN_TRAY1 = 1, RULE_BIN_TRAY3 = 2, RULE_BIN_TRAY2 = 3, RULE_BIN_BYPASS = 4, RULE_BIN_AUTO = 7,
+    RULE_BIN_LCT = 11, RULE_BIN_TRAY4 = 256, RULE_BIN_TRAY5 = 261, RULE_BIN_TRAY6 = 262,
+    RULE_BIN_TRAY7 = 263, RULE_BIN_EXT = 286,
+};
+
+// Feed bits: a tray that the source selects holds the paper and feeds it portrait (tray
+// orientation 0) or landscape (tray orientation 1).
+#define RULE_FEED_PORTRAIT 0x1
+#define RULE_FEED_LANDSCAPE 0x2
 
 VPLX_BEGIN_DECLS
 // 1 when the printed sheet lies landscape: with 2-up layouts (and the booklet duplex types)
 // a portrait document prints on a landscape sheet and the other way round.
 INT32 RuleIsPrintPaperLandscape(DriverContext* ctx);
+
+// ---- trays --------------------------------------------------------------------------------------
+// The tray of the bin code holds the paper; for bin 7 (automatic selection) some tray that the
+// printer may pick does (present and not locked). Unknown bin codes hold nothing.
+BOOL RuleTrayHoldsPaper(DriverContext* ctx, INT32 bin, INT32 paper);
+// The same, with the tray's orientation item equal to the one given (0 or 1).
+BOOL RuleTrayHoldsPaperOriented(DriverContext* ctx, INT32 bin, INT32 paper, INT32 orientation);
+// RuleTrayHoldsPaperOriented for the bin code of dmDefaultSource.
+BOOL RuleSourceTrayHoldsPaper(DriverContext* ctx, INT32 paper, INT32 orientation);
+// The same, except that bin 7 counts as tray 1 on a model without automatic tray selection.
+BOOL RuleMainTrayHoldsPaper(DriverContext* ctx, INT32 paper, INT32 orientation);
+// Feed bits (RULE_FEED_*) of the paper in the tray(s) that dmDefaultSource selects.
+UINT16 RuleGetTrayFeedBits(DriverContext* ctx, INT32 paper);
+// The paper and orientation items of the bin code's tray: TRUE with both written, FALSE (and
+// nothing written) for a code without a tray.
+BOOL RuleGetTrayPaper(DriverContext* ctx, INT32 bin, INT16* paper, INT32* orientation);
+
+// ---- size classes and same paper ------------------------------------------------------------------
+// The class of the output paper equals the one given (compared as bytes).
+BOOL RuleOutputSizeClassIs(DriverContext* ctx, UINT32 sizeClass);
+// A tray of the machine's tray list offers a paper the output paper's class may be printed
+// from, for the orientation (0/1) asked; 0 while the bypass tray is in use.
+BOOL RuleTraySizeClassAvailable(DriverContext* ctx, INT32 orientation);
+// The bypass tray (bin 4) is the paper source or the tray of a cover, separator sheet, back
+// cover, reverse cover or chapter that is switched on.
+BOOL RuleIsBypassTrayInUse(DriverContext* ctx);
+// The main tray holds the paper, in the orientation, of the tray with this bin code (the tray
+// of a cover, separator sheet or chapter); a code without a tray matches nothing.
+BOOL RuleMainTrayHoldsPaperOfTray(DriverContext* ctx, INT32 bin);
+// An administrator's default lock (vdmLock000InfoBitDefault) holds a function item 55-86 on.
+BOOL RuleIsLockedDefaultOn(DriverContext* ctx, UINT16 itemId);
 VPLX_END_DECLS

@@ -1,0 +1,77 @@
+// The computed condition items 723-914: the value a condition program reads for each of them,
+// computed from the current settings by the finisher and tray rules. A replacement source may
+// be installed in their place (tests use it to count and steer the reads).
+#include "desc_eval.h"
+#include "rule_finisher.h"
+#include "rule_sheet.h"
+#include "settings/items.h"
+
+static RuleFinishingConditionFn g_finishingSource;
+
+RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionFn source)
+{
+    RuleFinishingConditionFn old = g_finishingSource;
+    g_finishingSource = source;
+    return old;
+}
+
+enum {
+    ITEM_FUNC_SELECT_TONER_SAVE = 68, ITEM_FUNC_SELECT_COPY_PROTECT = 79,
+    ITEM_MP_INPUT_TRAY = 123, ITEM_COVER_INPUT_TRAY = 125,
+};
+
+// The "same size" items: the tray of the bin code holds the output paper.
+typedef struct _SameSizeRow {
+    UINT16 itemId;
+    UINT16 bin;
+} SameSizeRow;
+static const SameSizeRow kSameSize[] = {
+    {820, RULE_BIN_AUTO},  {821, RULE_BIN_TRAY1}, {822, RULE_BIN_TRAY2}, {823, RULE_BIN_TRAY3},
+    {824, RULE_BIN_TRAY4}, {825, RULE_BIN_LCT},   {826, RULE_BIN_BYPASS}, {829, RULE_BIN_TRAY4},
+    {830, RULE_BIN_TRAY5}, {832, RULE_BIN_TRAY6}, {833, RULE_BIN_TRAY7},
+};
+
+// The bin code held by the tray item of a cover, separator sheet, back cover, chapter or
+// reverse cover (items 836-840).
+static LONG_PTR SamePaperTray(DriverContext* ctx, UINT16 itemId)
+{
+    switch (itemId) {
+    case 836: return RuleGetCachedValue(ctx, RA_COVER_TRAY);
+    case 837: return RuleGetCachedValue(ctx, RA_MP_TRAY);
+    case 838: return RuleGetBackCoverTray(ctx);
+    case 839: return RuleGetChapterTray(ctx);
+    default: return RuleGetReverseCoverTray(ctx);
+    }
+}
+
+// The built-in value of a computed condition item.
+static UINT32 ComputeCondition(DriverContext* ctx, UINT16 itemId)
+{
+    UINT32 value = 0;
+    if (RuleGetFinisherConditionById(ctx, itemId, &value)) return value;
+    for (const SameSizeRow& r : kSameSize)
+        if (r.itemId == itemId) return RuleTrayHoldsPaper(ctx, r.bin, ItemGetOutputPaperSize(ctx)) ? 1 : 0;
+    switch (itemId) {
+    case 819: return RuleIsPrintPaperLandscape(ctx) ? 1 : 0;
+    case 827: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_PORTRAIT;
+    case 828: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_LANDSCAPE;
+    case 836: case 837: case 838: case 839: case 840:
+        return RuleMainTrayHoldsPaperOfTray(ctx, (INT32)SamePaperTray(ctx, itemId)) ? 1 : 0;
+    case 841: return ItemNeedsFitToAutoPaper(ctx) ? 1 : 0;
+    case 842: return RuleOutputSizeClassIs(ctx, 1) ? 1 : 0;
+    case 843: return RuleOutputSizeClassIs(ctx, 2) ? 1 : 0;
+    case 844: return RuleOutputSizeClassIs(ctx, 3) ? 1 : 0;
+    case 845: return RuleTraySizeClassAvailable(ctx, 1) ? 1 : 0;
+    case 846: return RuleTraySizeClassAvailable(ctx, 0) ? 1 : 0;
+    case 870: return RuleIsLockedDefaultOn(ctx, ITEM_FUNC_SELECT_COPY_PROTECT) ? 1 : 0;
+    case 871: return RuleIsLockedDefaultOn(ctx, ITEM_FUNC_SELECT_TONER_SAVE) ? 1 : 0;
+    default: return 0;  // 739-742, 771-774 and the ids without a rule
+    }
+}
+
+UINT32 RuleGetFinishingConditionValue(DriverContext* ctx, UINT16 itemId)
+{
+    if (g_finishingSource) return g_finishingSource(ctx, itemId);
+    if (!ctx || itemId < RULE_FINISHING_FIRST || itemId > RULE_FINISHING_LAST) return 0;
+    return ComputeCondition(ctx, itemId);
+}
