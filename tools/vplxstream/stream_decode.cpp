@@ -224,7 +224,8 @@ std::string DescribeGlyph(const uint8_t* r, size_t size)
     std::string s = Format("%s size=%zu cell=%s at=(%d,%d) code=0x%04X", outline ? "glyph-outline" : "glyph", size,
                            Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_GLYPH_OFS_X),
                            StreamGetI32(r, CMD_GLYPH_OFS_Y), StreamGetU16(r, CMD_GLYPH_OFS_CODE));
-    if (!outline && size != CMD_GLYPH_BYTES) s += " BAD-SIZE";
+    if (outline) s += Format(" outline=%zu", size - CMD_GLYPH_BYTES);
+    else if (size != CMD_GLYPH_BYTES) s += " BAD-SIZE";
     return s;
 }
 
