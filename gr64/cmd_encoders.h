@@ -21,7 +21,10 @@ BYTE* BltSpanRecord(CommandWriter* w, BYTE flags, const RECTL* bounds, const INT
 // (0 one bit, 1 four bits, 2 eight bits, 4 24 bits), bits 6-7 and 8-23 carried into the header.
 // `palette` (3 bytes per entry) or NULL. Depending on the device's print method the record is
 // written in one piece (CmdPutImagePlain) or with its rows in chunks of at most 1 MiB; on a
-// device without colour (or in monochrome) a plain 24-bit image goes out as 8-bit grey.
+// device without colour (or in monochrome) a plain 24-bit image goes out as 8-bit grey. When
+// no block for the rows can be had, the record is finished by writing the rest of it straight
+// to the output. The result only tells success: when a flush happened while the rows were
+// written, the header it points to has been sent already and its block may be reused.
 BYTE* CmdPutImage(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX,
                   LONG srcY, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette,
                   BOOL bottomUp);

@@ -60,7 +60,8 @@ BYTE* CmdBufReserve(CommandWriter* w, DWORD size)
     }
     BYTE* p = tail->writePos;
     tail->writePos += size;
-    w->pending += size;
+    // Saturates rather than wraps, so that a huge record still counts as pending.
+    w->pending = w->pending > 0xFFFFFFFFu - size ? 0xFFFFFFFFu : w->pending + size;
     w->recordCount++;
     return p;
 }

@@ -8,6 +8,7 @@
 // OutWriteBytes in pieces of at most 4,096 bytes to the bound write function (the output
 // library's DrvSplWritePrinter or an output filter's write entry, bound by the document code).
 #pragma once
+#include <stddef.h>
 #include <windows.h>
 
 typedef struct _PDEV PDEV;
@@ -47,7 +48,7 @@ typedef struct _CommandWriter {
 } CommandWriter;
 
 static_assert(sizeof(CmdBlock) == 24, "block header is 24 bytes");
-static_assert(__builtin_offsetof(CmdFirstBlock, data) == sizeof(CmdBlock), "first block's data follows its header");
+static_assert(offsetof(CmdFirstBlock, data) == sizeof(CmdBlock), "first block's data follows its header");
 
 // A template writer of the header texts: (context, capacity, buffer, size out). With capacity 0
 // and no buffer it reports the payload size; with a buffer it fills it (and may add a
@@ -69,8 +70,8 @@ void CmdBufReset(CommandWriter* w);
 // block can be had or the flush that had to come first failed. The bytes are not cleared.
 BYTE* CmdBufReserve(CommandWriter* w, DWORD size);
 // Ends the record being written at `end`: the tail's write position becomes `end` rounded up
-// to a multiple of 4, giving back the rest of the reservation. An address outside the tail's
-// written part is ignored.
+// to a multiple of 4, giving back the rest of the reservation (the pending count keeps the
+// whole reservation). An address outside the tail's written part is ignored.
 void CmdBufEndRecord(CommandWriter* w, BYTE* end);
 // Sends every block as a command-block record, frees the further blocks and empties the chain;
 // the result is that of the sending. With nothing pending: TRUE and nothing written.

@@ -2,6 +2,7 @@
 // realized brush, the colour state of one drawing operation, the font selection and the
 // entries of a glyph run. These are in-memory records; their bytes never go out as they are.
 #pragma once
+#include <stddef.h>
 #include <windows.h>
 
 // Realized brush kinds.
@@ -24,7 +25,7 @@ typedef struct _RealizedBrush {
     BYTE pattern[4];               // the first bytes of the pattern; the rest follows
 } RealizedBrush;
 
-#define REALIZED_BRUSH_PATTERN_OFS __builtin_offsetof(RealizedBrush, pattern)
+#define REALIZED_BRUSH_PATTERN_OFS offsetof(RealizedBrush, pattern)
 static_assert(REALIZED_BRUSH_PATTERN_OFS == 24, "pattern follows the 24-byte brush fields");
 
 // Address of a realized brush's pattern (read through a byte pointer, never the array).
