@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The caps of whatever the context holds now.
     memcpy(VbBytes(ctx->values), working.data(), VDM_SIZE);
-    // (A copy whose section-base word is not the driver's has no items to write.)
-    if (DmBuildCommonCaps(ctx) && VbSectionBaseIsValid(ctx->values, 1)) {
+    if (DmBuildCommonCaps(ctx)) {
         const BYTE* dm = VbBytes(ctx->values);
         for (UINT i = 0; i < VDM_VCOM_BLOCK_SIZE; i++)
             if (dm[VDM_OFS_VCOM_MEMBER + i]) __builtin_trap();

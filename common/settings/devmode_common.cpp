@@ -355,7 +355,8 @@ BOOL DmBuildCommonCaps(DriverContext* ctx)
     caps[DM_CAPS_PAPER + 2] = (BYTE)(mask >> 16);
     caps[DM_CAPS_FIXED17] = 1;
 
-    ItemSetStoredValueById(ctx, ITEM_COMMON_CAPS, (LONG_PTR)caps, NULL);
-    ItemSetStoredValueById(ctx, ITEM_COMMON_MEMBER, 0, NULL);
-    return 1;
+    // A devmode whose section-base word is not the driver's has no items to take them.
+    BOOL written = ItemSetStoredValueById(ctx, ITEM_COMMON_CAPS, (LONG_PTR)caps, NULL);
+    written = ItemSetStoredValueById(ctx, ITEM_COMMON_MEMBER, 0, NULL) && written;
+    return written;
 }

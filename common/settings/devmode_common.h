@@ -77,7 +77,8 @@ UINT32 DmSetCommonItem(DriverContext* ctx, UINT16 itemId, LONG_PTR value);
 void DmRunCommonActions(DriverContext* ctx, UINT32 changeMask);
 
 // Fills the capability part of the context's devmode (item 703) and clears its member part
-// (item 702). 1; 0 when scratch memory runs out (then neither item is written).
+// (item 702). 1; 0 when scratch memory runs out (then neither item is written) or the two
+// items cannot be written (a devmode whose section-base word is not the driver's).
 BOOL DmBuildCommonCaps(DriverContext* ctx);
 
 // The stored values of the options of the item's PickOne feature that the model's rules do

@@ -585,6 +585,21 @@ TEST_F(CommonBlockTest, CapabilityBuildWithoutMemoryWritesNothing)
     EXPECT_EQ(std::vector<BYTE>(member, member + 2 * VDM_VCOM_BLOCK_SIZE), before);
 }
 
+TEST_F(CommonBlockTest, CapabilityBuildIntoABrokenDevmodeReportsFailure)
+{
+    // A devmode brought in with a section-base word that is not the driver's: its items cannot
+    // be written, and the build says so.
+    BYTE* member = Current() + VDM_OFS_VCOM_MEMBER;
+    memset(member, 0x44, 2 * VDM_VCOM_BLOCK_SIZE);
+    DmWriteU16(Current(), VDM_OFS_SECTION1_WORD, 0x1234);
+    const std::vector<BYTE> before = Snapshot();
+    EXPECT_FALSE(DmBuildCommonCaps(ctx_));
+    EXPECT_EQ(Snapshot(), before);
+    DmResetSectionBases((DEVMODEW*)Current());
+    EXPECT_TRUE(DmBuildCommonCaps(ctx_));
+    EXPECT_EQ(member[0], 0);
+}
+
 // ---- offered values ---------------------------------------------------------------------------------------
 
 TEST_F(CommonBlockTest, OfferedFeatureValues)
