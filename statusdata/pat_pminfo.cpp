@@ -117,12 +117,13 @@ WORD PaperLevelOf(DWORD bits)
     return 100;
 }
 
-// One tray node from a tray record of list A (extended != NULL marks list A).
+// One tray node from a tray record of list A or B. The tray conversion reports a node it
+// cannot add as ERROR_INVALID_PARAMETER, as the monitor expects of it.
 DWORD AppendTray(PrnInfoEx* rec, const char* name, DWORD level, DWORD width, DWORD length, const char* mediaName,
                  DWORD mediaBits, BOOL listA, const INT* extended, DWORD trayFlags)
 {
     PrnTray* t = (PrnTray*)PrnListAppend(rec, "pTrayInfo", (WORD)PatLookupName(kPatTrayNames, name, 0));
-    if (!t) return ERROR_NOT_ENOUGH_MEMORY;
+    if (!t) return ERROR_INVALID_PARAMETER;
     t->paperSize = (trayFlags & kTrayCustomSize) ? 2 : PaperSizeOf(width, length);
     t->paperLevel = PaperLevelOf(level);
     if (mediaBits == kAllOnes) t->media = (WORD)PatLookupName(kMediaNames, mediaName, 0);

@@ -266,6 +266,22 @@ TEST_F(PMInfoTest, OutOfMemoryKeepsWhatWasAppended)
     EXPECT_FALSE(ok);
     EXPECT_EQ(err, (DWORD)ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(rec->engineCount, 2u);
+
+    // The tray conversion reports a tray it cannot add as a bad parameter.
+    CHAR name[] = "Tray 1";
+    PMTrayRecordA t{};
+    t.name = name;
+    List trays;
+    trays.records = {&t, &t};
+    PMInfoH h{};
+    h.traysA = trays.Make();
+    PlatSetTestAllocFailure(1, 0xFFFFFFFF);
+    ok = PatPMInfoToPrnInfoEx(0x8000, &h, 'h', 2, rec.get());
+    err = GetLastError();
+    PlatSetTestAllocFailure(0, 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(rec->trayCount, 1u);
 }
 
 class PrnInfoTest : public StatusTest {

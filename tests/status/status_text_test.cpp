@@ -271,6 +271,10 @@ TEST_F(StatusTextTest, HelpFileNameIsEmpty)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(PatGetStatusHelpFileName(1, own.get(), nullptr, buf, nullptr));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    own->size = 403;
+    EXPECT_FALSE(PatGetStatusHelpFileName(1, own.get(), nullptr, buf, &length));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    own->size = 404;
 }
 
 TEST_F(StatusTextTest, ProfilePaletteAndVersion)
