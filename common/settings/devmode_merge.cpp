@@ -161,6 +161,10 @@ void DmSetCurDerivedEnvironment(DriverContext* ctx)
 void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
 {
     if (!devmode || !CurDevmode(ctx)) return;
+    // The device resolution rules the other resolution items; while it holds none yet (a
+    // description without a resolution feature leaves it 0) it is taken from dmPrintQuality,
+    // so that a refresh never leaves the devmode without a print quality.
+    if (!ItemGetDstResolutionW(ctx)) ItemSyncResolutionFromQuality(devmode, ctx);
     ItemSyncResolutionFromDstResolution(devmode, ctx);
     ItemComputeSourcePaperItemsNoSwap(devmode->dmPaperSize, ITEM_DM_PAPER_SIZE, ctx, devmode);
     ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, devmode);
@@ -204,7 +208,7 @@ void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind)
 
 // ---- public fields into items --------------------------------------------------------------------------
 
-static void DuplexIntoItems(DEVMODEW* P, DriverContext* ctx)
+void DmApplyDuplexToItems(DEVMODEW* P, DriverContext* ctx)
 {
     short d = P->dmDuplex;
     if (d != DMDUP_VERTICAL && d != DMDUP_HORIZONTAL) {
@@ -287,7 +291,7 @@ void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
 {
     if (!P || !D || !CurDevmode(ctx)) return;
     DWORD f = D->dmFields & P->dmFields;
-    if (f & DM_DUPLEX) DuplexIntoItems(P, ctx);
+    if (f & DM_DUPLEX) DmApplyDuplexToItems(P, ctx);
     if (f & DM_MEDIATYPE) Put(ctx, ITEM_MEDIA_TYPE, (LONG_PTR)(SHORT)(WORD)P->dmMediaType);
     UsetLoadSelectedStamp(ctx);
     DmLoadUserQualityList(ctx);

@@ -105,6 +105,9 @@ BOOL DmIsReadableDevmode(const void* devmode, SIZE_T size);
 // Public fields into items (duplex, media type, watermark, user quality list, automatic output
 // paper, resolution and paper items, environment bytes), then the fallback walk in check mode.
 void DmApplyPublicFieldsToItems(DEVMODEW* current, DEVMODEW* incoming, DriverContext* ctx);
+// Its duplex step: dmDuplex into items 58 vdmFuncSelectDuplex and 94 vdmDuplexType, the type
+// kept in the group of binding edges that dmDuplex and the orientation name.
+void DmApplyDuplexToItems(DEVMODEW* current, DriverContext* ctx);
 // The public-field merge: the fields incoming's dmFields names, each checked against the
 // description, into current (the context's devmode). Nothing happens when either is NULL.
 void DmMergePublicFields(DEVMODEW* current, DEVMODEW* incoming, DriverContext* ctx);
