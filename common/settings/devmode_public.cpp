@@ -179,10 +179,18 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
     if (!P || !D || !ctx) return;
     LONG_PTR q = D->dmPrintQuality;
     ItemDescriptor* row38 = ItemFindById(ctx, ITEM_DST_RESOLUTION_W);
-    if (q >= -4 && q <= -1) Fallback(ctx, ITEM_DM_PRINT_QUALITY, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
-    else if (ItemIsPrintQualityValid(q, ctx)) P->dmPrintQuality = (short)q;
-    else if (row38) Put(ctx, ITEM_DM_PRINT_QUALITY, Propose(ctx, P, row38, q));
-    else Put(ctx, ITEM_DM_PRINT_QUALITY, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
+    if (q >= -4 && q <= -1) {
+        Fallback(ctx, ITEM_DM_PRINT_QUALITY, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
+    } else if (ItemIsPrintQualityValid(q, ctx)) {
+        P->dmPrintQuality = (short)q;
+    } else {
+        // The feature modules may know the resolution an unoffered quality stands for. When
+        // none gives a quality the model offers, the quality falls back like any other field:
+        // an outside devmode's 0 or 32,767 never reaches the resolution and paper items.
+        LONG_PTR v = row38 ? Propose(ctx, P, row38, q) : 0;
+        if (row38 && ItemIsPrintQualityValid(v, ctx)) Put(ctx, ITEM_DM_PRINT_QUALITY, v);
+        else Fallback(ctx, ITEM_DM_PRINT_QUALITY, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
+    }
 
     // The device resolution the quality stands for: a resolution id when the resolution is a
     // number of the description, else the dpi itself.
@@ -209,7 +217,9 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
             UsetApplyQualityIndex(ctx, (INT32)(macro - USER_MACRO_FIRST));
             LONG_PTR resolution = Get(ctx, ITEM_DST_RESOLUTION_W);
             CtxPopDevmodeHistory(ctx, TRUE);
-            if (resolution != before) Put(ctx, ITEM_DM_PRINT_QUALITY, resolution);
+            // A set that cannot be read leaves the devmode's own device resolution, which an
+            // outside devmode may have filled with anything: only a quality of the model counts.
+            if (resolution != before && ItemIsPrintQualityValid(resolution, ctx)) Put(ctx, ITEM_DM_PRINT_QUALITY, resolution);
         }
     }
     if (!(flags & DM_MERGE_QUIET_LOAD)) {

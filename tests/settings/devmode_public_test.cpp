@@ -140,19 +140,35 @@ TEST_F(PublicMergeTest, NegativePrintQualitiesNeverSurvive)
 }
 
 // A quality the description does not offer is put to the feature modules (event 32 with the
-// device resolution's row); the value they answer is taken.
+// device resolution's row); a quality they answer is taken when the model offers it, else the
+// quality falls back to its default.
 TEST_F(PublicMergeTest, AnUnofferedQualityIsAskedOfTheFeatureModules)
 {
-    propose_ = 600;
-    proposeSet_ = TRUE;
-    std::vector<BYTE> in = Incoming();
-    Pub(in)->dmPrintQuality = 300;
-    Pub(in)->dmFields = DM_PRINTQUALITY;
-    ASSERT_TRUE(Merge(in, 0x2000000));
-    EXPECT_GE(EventAt(events_, DM_EVENT_PROPOSE_VALUE), 0);
-    EXPECT_EQ(proposedItem_, 38u);
-    EXPECT_EQ(Dm()->dmPrintQuality, 600);
-    EXPECT_EQ(Get(38), 600);
+    struct Row {
+        short incoming;
+        BOOL answers;
+        LONG_PTR answer;
+        short quality;
+    };
+    const Row rows[] = {
+        {300, TRUE, 1200, 1200}, {300, TRUE, 300, 600}, {300, FALSE, 0, 600}, {0, FALSE, 0, 600},
+        {32767, FALSE, 0, 600}, {-5, TRUE, 0, 600},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.incoming + 100000 * r.answers + r.answer);
+        Reopen();
+        propose_ = r.answer;
+        proposeSet_ = r.answers;
+        proposedItem_ = 0;
+        std::vector<BYTE> in = Incoming();
+        Pub(in)->dmPrintQuality = r.incoming;
+        Pub(in)->dmFields = DM_PRINTQUALITY;
+        ASSERT_TRUE(Merge(in, 0x2000000));
+        EXPECT_GE(EventAt(events_, DM_EVENT_PROPOSE_VALUE), 0);
+        EXPECT_EQ(proposedItem_, 38u);
+        EXPECT_EQ(Dm()->dmPrintQuality, r.quality);
+        EXPECT_EQ(Get(38), r.quality);
+    }
 }
 
 TEST_F(PublicMergeTest, PaperFields)
@@ -336,15 +352,17 @@ TEST_F(UserQualityTest, InteractiveSheetTakesTheResolutionOfTheSet)
 {
     struct Row {
         UINT32 flags;
-        LONG_PTR useMacro, macro;
+        LONG_PTR useMacro, macro, resolution;
         short quality;
     };
     const Row rows[] = {
-        {0x2000004, 1, 32, 1200},
-        {0x2000000, 1, 32, 600},     // not interactive
-        {0x1000008, 1, 32, 600},     // not the sheet
-        {0x2000004, 0, 32, 600},     // no user set in use
-        {0x2000004, 1, 33, 600},     // entry 1 does not exist
+        {0x2000004, 1, 32, 600, 1200},
+        {0x2000000, 1, 32, 600, 600},     // not interactive
+        {0x1000008, 1, 32, 600, 600},     // not the sheet
+        {0x2000004, 0, 32, 600, 600},     // no user set in use
+        {0x2000004, 1, 33, 600, 600},     // entry 1 does not exist
+        {0x2000004, 1, 33, 0, 600},       // nor is a device resolution of 0 a quality
+        {0x2000004, 1, 33, 7777, 600},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.flags + r.macro);
@@ -352,6 +370,7 @@ TEST_F(UserQualityTest, InteractiveSheetTakesTheResolutionOfTheSet)
         Set(176, r.useMacro);
         Set(179, r.macro);
         Set(138, 0);
+        Set(38, r.resolution);
         std::vector<BYTE> in = Incoming();
         Pub(in)->dmPrintQuality = 600;
         Pub(in)->dmFields = DM_PRINTQUALITY;
