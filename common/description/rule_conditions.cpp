@@ -55,6 +55,8 @@ static UINT32 ComputeCondition(DriverContext* ctx, UINT16 itemId)
     case 819: return RuleIsPrintPaperLandscape(ctx) ? 1 : 0;
     case 827: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_PORTRAIT;
     case 828: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_LANDSCAPE;
+    // The device resolution fits the paper (re-derives the resolution and paper items).
+    case 835: return RuleResolutionOverCheck(ctx, 1) == 0 ? 1 : 0;
     case 836: case 837: case 838: case 839: case 840:
         return RuleMainTrayHoldsPaperOfTray(ctx, (INT32)SamePaperTray(ctx, itemId)) ? 1 : 0;
     case 841: return ItemNeedsFitToAutoPaper(ctx) ? 1 : 0;

@@ -52,4 +52,19 @@ BOOL RuleIsBypassTrayInUse(DriverContext* ctx);
 BOOL RuleMainTrayHoldsPaperOfTray(DriverContext* ctx, INT32 bin);
 // An administrator's default lock (vdmLock000InfoBitDefault) holds a function item 55-86 on.
 BOOL RuleIsLockedDefaultOn(DriverContext* ctx, UINT16 itemId);
+
+// ---- resolution cap ------------------------------------------------------------------------------
+// The resolution (dpi) the page has to be held to because the paper is too large for the
+// printer's page memory at the job's resolution: 600 (a lower locked resolution under the
+// lock), or 0 when the page fits. `which` names the
+// resolution item measured: 0 dmPrintQuality, any other value vdmDstResolutionW. Under the
+// resolution lock the locked resolution is stored into that item first and the answer is
+// measured against the value the item held: mode 0 answers 0 when that value is already the
+// cap, mode 1 when it is within the cap. Either way the call re-derives the resolution and the
+// source and destination paper items. 0 for a context without settings.
+UINT16 RuleComputeResolutionCap(DriverContext* ctx, INT32 which, INT32 mode);
+// The cap to apply to the resolution (mode 0).
+UINT16 RuleLimitResolutionForPaper(DriverContext* ctx, INT32 which);
+// Non-zero when the resolution is over the cap (mode 1).
+UINT16 RuleResolutionOverCheck(DriverContext* ctx, INT32 which);
 VPLX_END_DECLS

@@ -1,14 +1,17 @@
 // Printer communication as the settings library uses it: the job-credential fields and their
-// items, the hand-over of install-time fields, and the print-server configuration sync.
+// items, the hand-over of install-time fields, the print-server configuration sync and the
+// silent device-information query.
 //
 // Still to come with the printer-communication subsystem: the binding of the job-credential
 // library (JCGetInterface, the operations table, sessions) behind the provider, the reading of
-// the stored fields from printer data, and the print-server configuration module.
+// the stored fields from printer data, the print-server configuration module, and the bidi
+// module's query behind the bidi provider.
 #include "devcomm_services.h"
 #include "items.h"
 #include "static_tables.h"
 
 static JobCredProvider g_JobCred;
+static BidiProvider g_Bidi;
 
 void JobCredSetProvider(const JobCredProvider* provider)
 {
@@ -64,3 +67,18 @@ INT32 SrvSyncFromServerMirvex(DriverContext* ctx)
 }
 
 UINT32 UserCodeSaveEntry(DriverContext* ctx) { return 0; }
+
+BidiProvider BidiSetProvider(const BidiProvider* provider)
+{
+    BidiProvider old = g_Bidi;
+    if (provider) g_Bidi = *provider;
+    else memset(&g_Bidi, 0, sizeof g_Bidi);
+    return old;
+}
+
+INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx)
+{
+    // Without the bidi module the printer cannot be asked: the refresh fails.
+    if (!ctx || !g_Bidi.queryDeviceInfoSilent) return 0;
+    return g_Bidi.queryDeviceInfoSilent(ctx) ? 1 : 0;
+}

@@ -1,5 +1,6 @@
 // What the settings library uses of printer communication: the job-credential fields and
-// their push after install-time settings, and the print-server configuration sync.
+// their push after install-time settings, the print-server configuration sync and the silent
+// refresh of the device information from the printer.
 #pragma once
 #include "context.h"
 
@@ -30,4 +31,18 @@ typedef struct _JobCredProvider {
 } JobCredProvider;
 VPLX_BEGIN_DECLS
 void JobCredSetProvider(const JobCredProvider* provider);
+VPLX_END_DECLS
+
+// The bidirectional query of the printer, until the bidi module's binding is built: a provider
+// that refreshes the installed options and the tray information from the printer without user
+// interface (non-zero on success). Without one the printer cannot be asked and the query fails.
+typedef struct _BidiProvider {
+    INT32 (*queryDeviceInfoSilent)(DriverContext* ctx);
+} BidiProvider;
+VPLX_BEGIN_DECLS
+// Installs the provider (NULL: none) and returns the previous one.
+BidiProvider BidiSetProvider(const BidiProvider* provider);
+// Refreshes the installed options and tray information from the printer without user
+// interface; non-zero on success, 0 on failure (also when the printer cannot be asked).
+INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx);
 VPLX_END_DECLS

@@ -1,15 +1,19 @@
 // The user-interface services the settings library calls: the static page table contexts
 // copy, resource strings of the language library, the generic page handler, the change
-// follow-up after rule actions, and the resolution lookups of the device capabilities.
+// follow-up after rule actions, and the resolution lookups and the resolution list of the
+// device capabilities.
 //
 // Still to come with the property-sheet subsystem: the 79 page rows with their control rows,
 // the language resource library behind ResLoadString, the dialog engine's page handler and the
-// capability answers built from the description.
+// other capability answers built from the description.
 #include "ui_services.h"
 #include "items.h"
 #include "paper_items.h"
 #include "static_tables.h"
 #include "res_strings.h"
+#include "description/desc_eval.h"
+#include "description/desc_lookup.h"
+#include "settings/tables/name_tables.h"
 
 static const PageTable* g_StaticPages;
 static ResStringProvider g_StringProvider;
@@ -114,3 +118,79 @@ UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId)
 }
 
 BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueById(ctx, 10014, NULL) != 0; }
+
+// ---- the resolution list ------------------------------------------------------------------------------
+
+enum {
+    CAPS_EVENT_ALL_RESOLUTIONS = 30,    // a module answers non-zero: every option is listed
+    CAPS_ITEM_DST_RESOLUTION_W = 38,
+    CAPS_ITEM_DST_RESOLUTION_BOTH = 152,
+};
+
+static void PutPair(INT32* out, INT32 capacity, INT32 index, INT32 x, INT32 y)
+{
+    if (!out || index >= capacity) return;
+    out[2 * (SIZE_T)index] = x;
+    out[2 * (SIZE_T)index + 1] = y;
+}
+
+// A feature that can answer: a PickOne feature with options, or a Numeric one while the
+// destination resolution holds a value.
+static BOOL ResolutionFeatureUsable(const FeatureNode* node, LONG_PTR current)
+{
+    if (!node) return FALSE;
+    UINT16 kind = DESC_KIND(node->type);
+    return (kind == DESC_TYPE_PICKONE && node->value) || (kind == DESC_TYPE_NUMERIC && current != 0);
+}
+
+// The pairs the description gives; 0 when it cannot answer (the caller falls back).
+static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capacity)
+{
+    INT64 answer = 0;
+    CtxBroadcastEvent(ctx, CAPS_EVENT_ALL_RESOLUTIONS, &answer);
+    BOOL all = answer != 0;
+    LONG_PTR current = ItemGetStoredValueById(ctx, CAPS_ITEM_DST_RESOLUTION_W, NULL);
+    UINT16 feature = CAPS_ITEM_DST_RESOLUTION_W;
+    FeatureNode* node = DescFindFeatureNode(feature, ctx);
+    if (!ResolutionFeatureUsable(node, current)) return 0;
+    if (DESC_KIND(node->type) == DESC_TYPE_NUMERIC) {
+        feature = CAPS_ITEM_DST_RESOLUTION_BOTH;
+        node = DescFindFeatureNode(feature, ctx);
+        if (!ResolutionFeatureUsable(node, current)) return 0;
+        if (DESC_KIND(node->type) == DESC_TYPE_NUMERIC) {
+            PutPair(out, capacity, 0, (INT32)current, (INT32)current);
+            return 1;
+        }
+    }
+    INT32 n = 0;
+    INT32 lastX = -1, lastY = -1;   // the previous square row of the resolution table
+    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+        UINT16 option = ItemGetNodeValue(node, e, NULL);
+        if (!all && RuleIsOptionDisabled(node, option, ctx)) continue;
+        const ValueNameRow* row = CtxFindValueSymbol(feature, option);
+        if (!row || !row->kind) return 0;
+        if (feature == CAPS_ITEM_DST_RESOLUTION_W) {
+            PutPair(out, capacity, n++, (INT32)row->storedValue, (INT32)row->storedValue);
+            continue;
+        }
+        // A resolution id: a resolution that consecutive options repeat is listed once.
+        const ResolutionRow* r = CapsFindResolutionRow((UINT16)row->storedValue);
+        if (!r) return 0;
+        if (r->xdpi != r->ydpi) continue;
+        if (r->xdpi != lastX && r->ydpi != lastY) PutPair(out, capacity, n++, r->xdpi, r->ydpi);
+        lastX = r->xdpi;
+        lastY = r->ydpi;
+    }
+    return n;
+}
+
+INT32 CapsListResolutions(DriverContext* ctx, INT32* out, INT32 capacity)
+{
+    INT32 n = DescriptionResolutions(ctx, out, capacity);
+    if (n > 0) return n;
+    INT32 dpi = (INT32)MiGetNumber(ctx, MI_DEFAULT_RESOLUTION);
+    PutPair(out, capacity, 0, dpi, dpi);
+    return 1;
+}
+
+INT32 CapsResolutions(DriverContext* ctx, INT32* out) { return CapsListResolutions(ctx, out, 0x7FFFFFFF); }

@@ -89,4 +89,12 @@ const ResolutionRow* CapsFindResolutionRow(UINT16 id);
 UINT16 CapsResolutionIdByDpi(UINT dpi);
 UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId);
 BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx);
+// The resolutions the device capabilities offer (the DC_ENUMRESOLUTIONS answer): their count,
+// and with out one {x, y} pair of i32 per resolution (out must hold twice the count). The
+// options of the destination-resolution feature (vdmDstResolutionW, or vdmDstResolutionBoth
+// behind a numeric one) that the rules do not disable, unless a feature module asks for every
+// option (event 30); when the feature cannot answer, the model's default resolution alone.
+INT32 CapsResolutions(DriverContext* ctx, INT32* out);
+// The same with out bounded: at most capacity pairs are written, all are counted.
+INT32 CapsListResolutions(DriverContext* ctx, INT32* out, INT32 capacity);
 VPLX_END_DECLS

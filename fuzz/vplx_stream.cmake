@@ -1,0 +1,1 @@
+vplx_fuzz_target(vplx_stream LIBS vplxstream_decode)

@@ -1,0 +1,1 @@
+vplx_test_area(graphics LIBS vplxgr_core vplxstream_decode)
