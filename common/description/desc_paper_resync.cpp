@@ -3,7 +3,6 @@
 // and the action lists of the description.
 #include "desc_lookup.h"
 #include "rule_sheet.h"
-#include "rule_resolution_interim.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"

@@ -10,6 +10,7 @@
 // fails only when memory runs out, and then the context's devmode is as it was.
 #include "devmode_merge.h"
 #include "devmode.h"
+#include "devmode_common.h"
 #include "devmode_desc.h"
 #include "dm_fields.h"
 #include "env.h"
@@ -435,10 +436,10 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
         return FALSE;
     }
 #if VPLX_BUILD_UI
-    if (g_Providers.applyCommonBlock) {
-        g_Providers.applyCommonBlock(ctx, C);
-        if (CtxGetMergeFlags(ctx) & DM_MERGE_COMMON_BLOCK) flags |= DM_MERGE_COMMON_BLOCK;
-    }
+    // The common settings block of the working copy. A printer refresh it asks for and that
+    // fails, or scratch memory it lacks, leaves the copy as it was: the merge goes on.
+    DmApplyCommonBlock(ctx, C);
+    if (CtxGetMergeFlags(ctx) & DM_MERGE_COMMON_BLOCK) flags |= DM_MERGE_COMMON_BLOCK;
 #endif
     KeptFields kept;
     memset(&kept, 0, sizeof kept);

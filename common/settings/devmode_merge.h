@@ -57,12 +57,8 @@ typedef struct _DmDevmodeEventData {
 
 // ---- what the merge asks of other parts of the driver -----------------------------------------------
 // Outside parts that the merge calls at fixed steps. A member left NULL means the part is not
-// present: no common settings block is applied, no job credentials are pulled, no plug-in is
-// listed or found and none is probed.
+// present: no job credentials are pulled, no plug-in is listed or found and none is probed.
 typedef struct _DmMergeProviders {
-    // Applies the common settings block of the working copy to it (user-interface build); may
-    // add DM_MERGE_COMMON_BLOCK to the context's merge flags.
-    void (*applyCommonBlock)(DriverContext* ctx, DEVMODEW* workingCopy);
     // Pulls the masked job-credential fields from the job-credential library into their items.
     UINT32 (*pullJobCredentials)(DriverContext* ctx, UINT32 mask);
     // Whether the queue's plug-in list holds the tint-block plug-in, and whether the driver

@@ -13,7 +13,6 @@
 #include "description/desc_eval.h"
 #include "description/desc_lookup.h"
 #include "description/rule_sheet.h"
-#include "description/rule_resolution_interim.h"
 
 enum {
     ITEM_DM_PAPER_LENGTH = 9, ITEM_DM_PAPER_WIDTH = 10, ITEM_DM_SCALE = 11, ITEM_DM_DEFAULT_SOURCE = 13,

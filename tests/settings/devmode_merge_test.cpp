@@ -378,12 +378,11 @@ TEST_F(MergeTest, EventMergedCarriesTheFlags)
 
 // ---- plug-ins and providers ---------------------------------------------------------------------------------
 
-int g_tintListed, g_tintFound, g_probes, g_commonBlock, g_credentials;
+int g_tintListed, g_tintFound, g_probes, g_credentials;
 BOOL TintListed(DriverContext*) { g_tintListed++; return TRUE; }
 BOOL TintFound(DriverContext*) { g_tintFound++; return TRUE; }
 BOOL TintMissing(DriverContext*) { g_tintFound++; return FALSE; }
 void Probe(DriverContext*) { g_probes++; }
-void CommonBlock(DriverContext*, DEVMODEW*) { g_commonBlock++; }
 UINT32 Credentials(DriverContext*, UINT32) { g_credentials++; return 0; }
 
 TEST_F(MergeTest, TintBlockPluginTakesOverTheCopyProtectionPage)
@@ -434,16 +433,17 @@ TEST_F(MergeTest, PluginProbesAndTheUserInterfacePartsOfTheMerge)
 {
     DmMergeProviders p = {};
     p.probeUiControlPlugins = Probe;
-    p.applyCommonBlock = CommonBlock;
     p.pullJobCredentials = Credentials;
     DmSetMergeProviders(&p);
-    g_probes = g_commonBlock = g_credentials = 0;
+    g_probes = g_credentials = 0;
+    // A common settings block that asks to be applied.
+    DmWriteU8(ctx_->values, VDM_OFS_VCOM_MEMBER + 1, 1);
     ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000004));
     EXPECT_EQ(g_probes, 1);
     ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000008));   // outside the plug-in group
     EXPECT_EQ(g_probes, 1);
     // This build has no user interface: no common block, no job credentials.
-    EXPECT_EQ(g_commonBlock, 0);
+    EXPECT_FALSE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_BLOCK);
     EXPECT_EQ(g_credentials, 0);
 }
 
@@ -611,6 +611,20 @@ TEST_F(MergeTest, ActionListsOfEveryItemAndOfOne)
     EXPECT_EQ(Get(13), kSourceMulti);
 }
 
+// An output paper of the user's list (385) too long for 1,200 dpi page memory.
+void WriteLongOutputPaper(DriverContext* ctx, const std::string& iniHostPath)
+{
+    WCHAR section[FREE_SIZE_SECTION_CHARS];
+    UsetFormatFreeSizeSection(section, 1, ctx);
+    std::string ini = "[" + U8(section) + "]\r\nwdmFreeSizeName=Long\r\nwdmFreeSizeWidth=1000\r\n"
+                      "wdmFreeSizeLength=32125\r\nwdmFreeSizeTray=1\r\nwdmFreeSizeOrient=0\r\n";
+    FILE* f = fopen(iniHostPath.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(ini.data(), 1, ini.size(), f);
+    fclose(f);
+    CtxClearChangeFlags(ctx, CHANGE_FLAG_FREE_SIZE_LOADED);
+}
+
 TEST_F(MergeTest, PaperResyncAfterATrialChange)
 {
     Set(ITEM_DM_PAPER_SIZE, kPaperA3);
@@ -619,19 +633,41 @@ TEST_F(MergeTest, PaperResyncAfterATrialChange)
     Dm()->dmFields &= ~(DWORD)DM_PRINTQUALITY;
     EXPECT_EQ(RuleResyncPaperAfterChange(ctx_), 0);
     EXPECT_TRUE(Dm()->dmFields & DM_PRINTQUALITY);
-    EXPECT_EQ(Get(17), Get(14));
-    EXPECT_EQ(Get(38), Get(14));
-    EXPECT_EQ(Get(39), Get(14));
-    if (Get(14) == 1200) {
-        EXPECT_EQ(Six(ctx_, kSrcLength), (std::vector<LONG_PTR>{19843, 14031, 19447, 13635, 198, 198}));
-        EXPECT_EQ(Six(ctx_, kDstLength), Six(ctx_, kSrcLength));
-    }
+    for (UINT16 id : {17, 38, 39}) EXPECT_EQ(Get(id), 1200) << id;
+    EXPECT_EQ(Six(ctx_, kSrcLength), (std::vector<LONG_PTR>{19843, 14031, 19447, 13635, 198, 198}));
+    EXPECT_EQ(Six(ctx_, kDstLength), Six(ctx_, kSrcLength));
+
+    // The paper's resolution cap holds the quality.
+    WriteHostFile(Host(LocGetUserIniPath(ctx_)), "");
+    WriteLongOutputPaper(ctx_, Host(LocGetUserIniPath(ctx_)));
+    Set(ITEM_DM_PAPER_SIZE, kPaperA4);
+    Set(ITEM_OUT_PAPER_SIZE, 385);
+    Set(14, 1200);
+    RuleResyncPaperAfterChange(ctx_);
+    for (UINT16 id : {14, 17, 38, 39}) EXPECT_EQ(Get(id), 600) << id;
 
     // The actions follow: A6 cannot be printed on both sides.
+    Set(ITEM_OUT_PAPER_SIZE, PAPER_SAME_AS_INPUT);
     Set(ITEM_DM_PAPER_SIZE, kPaperA6);
     Set(kDuplexOn, 1);
     RuleResyncPaperAfterChange(ctx_);
     EXPECT_EQ(Get(kDuplexOn), 0);
+}
+
+TEST_F(MergeTest, PrintQualityIsCappedForThePaperUnlessQuiet)
+{
+    for (UINT32 flags : {0x2000000u, 0x10000008u}) {
+        SCOPED_TRACE(flags);
+        Reopen();
+        WriteHostFile(Host(LocGetUserIniPath(ctx_)), "");
+        WriteLongOutputPaper(ctx_, Host(LocGetUserIniPath(ctx_)));
+        std::vector<BYTE> in = Incoming();
+        Pub(in)->dmPrintQuality = 1200;
+        Pub(in)->dmFields = DM_PRINTQUALITY;
+        SetIn(ctx_, in, ITEM_OUT_PAPER_SIZE, 385);
+        ASSERT_TRUE(Merge(in, flags));
+        EXPECT_EQ(Dm()->dmPrintQuality, (flags & DM_MERGE_QUIET_LOAD) ? 1200 : 600);
+    }
 }
 
 TEST_F(MergeTest, ActiveWatermarkAndUserQualitySet)

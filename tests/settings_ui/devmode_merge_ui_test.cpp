@@ -1,6 +1,6 @@
 // The user-interface build of the devmode merge: the common settings block of the working copy
-// is handed to its applier, whose mark selects the full refresh at the end, and an interactive
-// merge pulls the job-credential fields.
+// is applied, its mark selects the full refresh at the end, and an interactive merge pulls the
+// job-credential fields.
 #include "test_root.h"
 #include <vector>
 #include "settings/context.h"
@@ -10,18 +10,9 @@
 
 namespace {
 
-int g_blocks, g_pulls;
+int g_pulls;
 UINT32 g_mask;
-const DEVMODEW* g_copy;
-DEVMODEW* g_own;
 
-void ApplyBlock(DriverContext* ctx, DEVMODEW* copy)
-{
-    g_blocks++;
-    g_copy = copy;
-    CtxSetMergeFlags(ctx, CtxGetMergeFlags(ctx) | DM_MERGE_COMMON_BLOCK);
-}
-void IgnoreBlock(DriverContext*, DEVMODEW*) { g_blocks++; }
 UINT32 Pull(DriverContext*, UINT32 mask)
 {
     g_pulls++;
@@ -43,11 +34,8 @@ protected:
         DEVMODEW* dm = (DEVMODEW*)ctx_->values;
         dm->dmSize = VB_PUBLIC_SIZE;
         dm->dmDriverExtra = VB_PRIVATE_SIZE;
-        dm->dmDuplex = DMDUP_VERTICAL;
-        g_blocks = g_pulls = 0;
+        g_pulls = 0;
         g_mask = 0;
-        g_copy = NULL;
-        g_own = dm;
     }
     void TearDown() override
     {
@@ -60,23 +48,16 @@ protected:
 
 TEST_F(MergeUiTest, CommonBlockMarkSelectsTheFullRefresh)
 {
-    struct Row {
-        void (*apply)(DriverContext*, DEVMODEW*);
-        short duplexAfter;      // the full refresh writes dmDuplex back from the items
-    };
-    const Row rows[] = {{NULL, DMDUP_VERTICAL}, {IgnoreBlock, DMDUP_VERTICAL}, {ApplyBlock, DMDUP_SIMPLEX}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.duplexAfter);
-        DmMergeProviders p = {};
-        p.applyCommonBlock = r.apply;
-        DmSetMergeProviders(&p);
-        g_blocks = 0;
-        ((DEVMODEW*)ctx_->values)->dmDuplex = DMDUP_VERTICAL;
+    for (BYTE present : {0, 2, 1}) {
+        SCOPED_TRACE(present);
+        BYTE* dm = VbBytes(ctx_->values);
+        dm[VDM_OFS_VCOM_MEMBER + 1] = present;
+        ((DEVMODEW*)dm)->dmDuplex = DMDUP_VERTICAL;
         ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000000));
-        EXPECT_EQ(g_blocks, r.apply ? 1 : 0);
-        EXPECT_EQ(((DEVMODEW*)ctx_->values)->dmDuplex, r.duplexAfter);
-        // The applier works on the working copy, never on the context's devmode.
-        if (r.apply) EXPECT_NE((const void*)g_copy, (const void*)g_own);
+        BOOL applied = present == 1;
+        EXPECT_EQ((CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_BLOCK) != 0, applied);
+        // Only the full refresh writes dmDuplex back from the items (duplex is off).
+        EXPECT_EQ(((DEVMODEW*)dm)->dmDuplex, applied ? DMDUP_SIMPLEX : DMDUP_VERTICAL);
     }
 }
 
