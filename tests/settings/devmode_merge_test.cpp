@@ -164,7 +164,9 @@ TEST_F(MergeTest, LockGroupReadsTheLockedValues)
         int presetLocks = EventAt(events_, DM_EVENT_PRESET_LOCKS), qualityLocks = EventAt(events_, DM_EVENT_QUALITY_LOCKS);
         EXPECT_EQ(presetLocks >= 0, r.lockEvents);
         EXPECT_EQ(qualityLocks >= 0, r.lockEvents);
-        if (r.lockEvents) EXPECT_LT(presetLocks, qualityLocks);
+        if (r.lockEvents) {
+            EXPECT_LT(presetLocks, qualityLocks);
+        }
         EXPECT_EQ(Get(714), r.connection ? 1 : 0);  // vdmServerClientMode follows the queue
     }
 }
@@ -491,7 +493,7 @@ TEST_F(MergeTest, TruncatedAndLyingDevmodesAreReadOnlyWithinTheirBytes)
          [](std::vector<BYTE>& b) {
              std::vector<BYTE> old(b.begin(), b.begin() + 188);
              old.insert(old.end(), b.begin() + VDM_PUBLIC_SIZE, b.begin() + VDM_PUBLIC_SIZE + 200);
-             DmWriteU16(old.data(), 188 + (VDM_OFS_SECTION2_WORD - VDM_PUBLIC_SIZE), 0xFFFF);
+             DmWriteU16(old.data(), 188 + ((UINT)VDM_OFS_SECTION2_WORD - (UINT)VDM_PUBLIC_SIZE), 0xFFFF);
              Pub(old)->dmSize = 188;
              Pub(old)->dmDriverExtra = 200;
              b = old;
@@ -683,6 +685,25 @@ TEST_F(MergeTest, ActiveWatermarkAndUserQualitySet)
     Set(179, 33);
     EXPECT_EQ(ItemGetActiveUserMacroIndex(ctx_), ItemGetOptionValueById(ctx_, 179, NULL) - 135);
     EXPECT_EQ(ItemCanCollateNow(ctx_), ItemCanCollate(ctx_));
+}
+
+// Only memory failures fail a merge, and then the context's devmode is as it was: at the
+// working copy, and at the save buffer of an upgrade.
+TEST_F(MergeTest, OutOfMemoryFailsTheMergeAndChangesNoDevmodeByte)
+{
+    for (DWORD after : {0u, 1u}) {
+        SCOPED_TRACE(after);
+        std::vector<BYTE> in = Incoming();
+        DmWriteU32(in.data(), VDM_OFS_VERSION, 321);
+        Pub(in)->dmOrientation = DMORIENT_LANDSCAPE;
+        SetIn(ctx_, in, kStaple, 1);
+        std::vector<BYTE> before = Incoming();
+        PlatSetTestAllocFailure(after, 1);
+        BOOL ok = Merge(in, 0x2000000);
+        PlatSetTestAllocFailure(0, 0);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(Incoming(), before);
+    }
 }
 
 TEST_F(MergeTest, MergeWithoutAContextDevmodeFails)
