@@ -34,8 +34,10 @@ void PdevSetDriverModule(HMODULE module) { g_driverModule = module; }
 void PdevProcessAttach(HMODULE module)
 {
     g_driverModule = module;
-    EnvInitLocks();
-    g_locksMade = TRUE;
+    if (!g_locksMade) {
+        EnvInitLocks();
+        g_locksMade = TRUE;
+    }
     DmUseDefaultBuilder();
 }
 

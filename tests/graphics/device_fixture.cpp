@@ -121,3 +121,14 @@ void DeviceTest::Refresh(PDEV* d, DeviceCaps* caps)
     ASSERT_TRUE(PdevFillGdiInfo(d, sizeof caps->gdi, &caps->gdi));
     ASSERT_TRUE(PdevFillDevInfo(d, sizeof caps->info, &caps->info, caps->gdi.ulHTPatternSize));
 }
+
+void DeviceTest::GiveA4Page(PDEV* d)
+{
+    const struct {
+        UINT16 id;
+        LONG_PTR value;
+    } items[] = {{41, 4960}, {40, 7016}, {43, 4760}, {42, 6816}, {44, 100}, {45, 120}, {14, 600}};
+    for (auto& i : items) Set(d, i.id, i.value);
+    DeviceCaps caps;
+    Refresh(d, &caps);
+}

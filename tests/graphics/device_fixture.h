@@ -34,6 +34,9 @@ protected:
     // Stored value of an item in a device's context, and a write of one.
     static LONG_PTR Get(PDEV* d, UINT16 id) { return ItemGetStoredValueById(d->context, id, NULL); }
     static void Set(PDEV* d, UINT16 id, LONG_PTR v) { ASSERT_TRUE(ItemSetStoredValueById(d->context, id, v, NULL)); }
+    // An A4 page at 600 dpi with 100-dot margins in the device's context, the settings re-read
+    // and GDIINFO built (which sets the page size).
+    static void GiveA4Page(PDEV* d);
     // Re-reads the device's settings and builds both capability records from them.
     static void Refresh(PDEV* d, DeviceCaps* caps);
 
