@@ -173,7 +173,9 @@ typedef struct _WorkArea {
     FreeSizeSlot freeSizeSlots[CTX_FREE_SIZE_SLOTS];
     void* uiPointers[4];        // user-interface state, cleared at creation
     INT32 uiFlags;
-    UINT32 mergeFlags;          // flags of the merge under way (0 outside a merge)
+    UINT32 mergeFlags;          // flags of the last devmode merge (kept until the next one)
+    INT32 tintBlockListed;      // the last merge's answers about the tint-block plug-in: in the
+    INT32 tintBlockInstalled;   // queue's plug-in list, and installed in the driver directory
 } WorkArea;
 
 // ---- the context --------------------------------------------------------------------------
