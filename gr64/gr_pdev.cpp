@@ -5,11 +5,7 @@
 #include "gr_device.h"
 #include <string.h>
 #include "settings/context.h"
-// The devmode merge of the settings library joins this library with the shared code.
-#if __has_include("settings/devmode_merge.h")
 #include "settings/devmode_merge.h"
-#define PDEV_HAVE_DEVMODE_MERGE 1
-#endif
 #include "settings/items.h"
 #include "settings/value_block.h"
 
@@ -98,9 +94,7 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, 
         }
         device->context = CtxOpen(hDriver, hDriver, NULL, CTX_KIND_GRAPHICS_REQUEST);
         if (!device->context) break;
-#ifdef PDEV_HAVE_DEVMODE_MERGE
         if (!DmMerge(device->context, pdm, PDEV_MERGE_FLAGS_CREATE)) break;
-#endif
         if (pdm) {
             SIZE_T bytes = DevmodeBytes((const BYTE*)pdm);
             device->devmodeCopy = (BYTE*)PdevAlloc(device->allocList, bytes);

@@ -1,1 +1,5 @@
 vplx_test_area(graphics LIBS vplxgr_core vplxstream_decode)
+# The library test loads vplxgr.dll from the bin folder as GDI would.
+if(TARGET vplx_test_graphics)
+  add_dependencies(vplx_test_graphics vplxgr)
+endif()

@@ -395,3 +395,88 @@ TEST_F(Caps, DeviceCreationKeepsToTheCallersSizes)
 }
 
 }  // namespace
+
+namespace {
+
+// The application's devmode merged into the device: the default model's default devmode and
+// changed settings, with the records GDI receives.
+TEST_F(DeviceTest, RecordsFromTheApplicationsDevmode)
+{
+    struct Case {
+        const char* what;
+        short quality, orientation, paper, color;
+        BYTE raster, process;
+        // device
+        UINT16 resolution;
+        INT16 orientationField;
+        DWORD colorMode, paperCode;
+        UINT32 paperWidth, paperLength, dotsWidth, dotsLength;
+        INT32 printableWidth, printableLength, sizeWidth, sizeLength, offset;
+        // records
+        ULONG bits, planes, colors, pattern, htFormat;
+        FLONG caps;
+        USHORT dither;
+        ULONG ditherFormat, paletteMode;
+    } cases[] = {
+        {"default", 0, 0, 0, 0, 0, 0, 600, 0, 2, 9, 2100, 2970, 4961, 7016, 4763, 6818, 2016, 2886, 99, 8, 3, 0xFFFFFF,
+         7, 6, 0x1F, 0, BMF_24BPP, PAL_BGR},
+        {"1200 dpi, A3 landscape, monochrome", 1200, 2, DMPAPER_A3, 1, 0, 0, 1200, 1, 1, 8, 4200, 2970, 19843, 14031,
+         19447, 13635, 4116, 2886, 198, 8, 3, 0xFFFFFF, 11, 6, 0x1F, 0, BMF_24BPP, PAL_BGR},
+        {"raster, monochrome process", 0, 0, 0, 1, 1, 1, 600, 0, 1, 9, 2100, 2970, 4961, 7016, 4763, 6818, 2016, 2886,
+         99, 1, 1, 2, 7, 0, 0x800430, 8, BMF_1BPP, PAL_INDEXED},
+    };
+    std::vector<BYTE> base = DefaultDevmode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> dm = base;
+        DEVMODEW* p = (DEVMODEW*)dm.data();
+        if (c.quality) p->dmPrintQuality = c.quality, p->dmFields |= DM_PRINTQUALITY;
+        if (c.orientation) p->dmOrientation = c.orientation, p->dmFields |= DM_ORIENTATION;
+        if (c.paper) p->dmPaperSize = c.paper, p->dmFields |= DM_PAPERSIZE;
+        if (c.color) p->dmColor = c.color, p->dmFields |= DM_COLOR;
+        dm[583] = c.raster;    // vdmImagePrint
+        dm[584] = c.process;   // vdmColorProcess
+        DeviceCaps caps;
+        PDEV* d = Enable(p, &caps);
+        ASSERT_NE(d, nullptr) << GetLastError();
+        EXPECT_EQ(d->resolution, c.resolution);
+        EXPECT_EQ(d->orientation, c.orientationField);
+        EXPECT_EQ(d->colorMode, c.colorMode);
+        EXPECT_EQ(d->rasterMode, c.raster);
+        EXPECT_EQ(d->paperCode, c.paperCode);
+        EXPECT_EQ(d->paperSize.width, c.paperWidth);
+        EXPECT_EQ(d->paperSize.length, c.paperLength);
+        EXPECT_EQ(d->paperDots.width, c.dotsWidth);
+        EXPECT_EQ(d->paperDots.length, c.dotsLength);
+        EXPECT_EQ(d->printableDots.width, c.printableWidth);
+        EXPECT_EQ(d->printableDots.length, c.printableLength);
+        EXPECT_EQ(d->printableSize.width, c.sizeWidth);
+        EXPECT_EQ(d->printableSize.length, c.sizeLength);
+        const GDIINFO& g = caps.gdi;
+        EXPECT_EQ((LONG)g.ulHorzSize, -100 * c.sizeWidth);
+        EXPECT_EQ((LONG)g.ulVertSize, -100 * c.sizeLength);
+        EXPECT_EQ(g.ulHorzRes, (ULONG)c.printableWidth);
+        EXPECT_EQ(g.ulVertRes, (ULONG)c.printableLength);
+        EXPECT_EQ(g.ulLogPixelsX, c.resolution);
+        EXPECT_EQ(g.szlPhysSize.cx, (LONG)c.dotsWidth);
+        EXPECT_EQ(g.szlPhysSize.cy, (LONG)c.dotsLength);
+        EXPECT_EQ(g.ptlPhysOffset.x, c.offset);
+        EXPECT_EQ(g.ptlPhysOffset.y, c.offset);
+        EXPECT_EQ(g.cBitsPixel, c.bits);
+        EXPECT_EQ(g.cPlanes, c.planes);
+        EXPECT_EQ(g.ulNumColors, c.colors);
+        EXPECT_EQ(g.ulHTPatternSize, c.pattern);
+        EXPECT_EQ(g.ulHTOutputFormat, c.htFormat);
+        EXPECT_EQ(caps.info.flGraphicsCaps, c.caps);
+        EXPECT_EQ(caps.info.cxDither, c.dither);
+        EXPECT_EQ(caps.info.iDitherFormat, c.ditherFormat);
+        ULONG mode = 0;
+        PlatEngGetPalette(caps.info.hpalDefault, &mode, NULL, 0);
+        EXPECT_EQ(mode, c.paletteMode);
+        // The model offers no default device font (its language id is set).
+        EXPECT_EQ(caps.info.lfDefaultFont.lfHeight, 0);
+        Disable(d);
+    }
+}
+
+}  // namespace

@@ -40,6 +40,7 @@ void DeviceTest::SetUp()
     PdevProcessAttach((HMODULE)GetModuleHandleW(NULL));
     printer_ = AddPrinter(u"VPLX Sample");
     ASSERT_NE(printer_, nullptr) << GetLastError();
+    blocks_ = PlatGetGlobalBlockCount();
 }
 
 void DeviceTest::TearDown()
@@ -54,6 +55,8 @@ void DeviceTest::TearDown()
     // Every surface and palette a device made is gone with it.
     EXPECT_EQ(PlatEngObjectCount(PLAT_ENG_ALL), 0);
     PdevProcessDetach();
+    // The caches are empty again: every global block the devices took is back.
+    EXPECT_EQ(PlatGetGlobalBlockCount(), blocks_);
     for (HANDLE h : handles_) ClosePrinter(h);
     handles_.clear();
     RootTest::TearDown();

@@ -221,7 +221,10 @@ TEST_F(Lifecycle, CreationUnderMemoryFailure)
     Disable(warm);
     std::vector<BYTE> dm = DefaultDevmode();
     bool created = false;
-    for (DWORD after = 0; after < 5000 && !created; after++) {
+    DWORD after = 0;
+    for (; after < 5000 && !created; after++) {
+        // A context made afresh each time, not one taken from the cache.
+        CtxCachePurge(TRUE);
         HDEV hdev = PlatEngCreateDevice();
         GDIINFO gdi;
         DEVINFO info;
@@ -238,6 +241,8 @@ TEST_F(Lifecycle, CreationUnderMemoryFailure)
         ASSERT_EQ(PlatEngObjectCount(PLAT_ENG_ALL), 0) << after;
     }
     EXPECT_TRUE(created);
+    // The device's own blocks, the context and the merge all allocate.
+    EXPECT_GT(after, 20u);
 }
 
 // ---- driver directory and the 32-bit print host -----------------------------------------------------

@@ -222,6 +222,7 @@ TEST_F(Surfaces, BandOriginsOverAPage)
         {300, {0}},                 // the band is the page
     };
     UseLog();
+    Set(dev_, kEmfSpool, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         g_log = BandLog();
@@ -336,6 +337,7 @@ TEST_F(Surfaces, BandingFailures)
 // an image record per band; the page end is missing, so the last band fails.
 TEST_F(Surfaces, BuiltInBandServices)
 {
+    Set(dev_, kEmfSpool, 0);
     Configure(4960, 600, 1, 1, 1);
     HSURF s = DrvEnableSurface((DHPDEV)dev_);
     SURFOBJ* so = EngLockSurface(s);
