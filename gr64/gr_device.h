@@ -182,8 +182,6 @@ BOOL PdevInSplwow64(void);
 // The new device's devmode copy takes the old one's document settings when both agree in
 // colour, resolution and duplex; the page-level fields stay the new device's. 1 when taken.
 INT32 PdevTakeOverDevmode(PDEV* newDevice, const BYTE* oldCopy);
-// Both devmode copies agree in dmColor, dmPrintQuality and the duplex function bit.
-BOOL PdevDevmodesAgree(const BYTE* a, const BYTE* b);
 // Copies the stored job-credential items from one context into another.
 void PdevCarryJobCredentials(DriverContext* from, DriverContext* to);
 

@@ -11,6 +11,8 @@
 
 #define PDEV_MERGE_FLAGS_CREATE 0x10008u
 #define PDEV_VERSION_INFO_SIZE 276
+// A devmode copy holds at least the public header up to its field bits.
+#define PDEV_DEVMODE_HEADER_BYTES offsetof(DEVMODEW, dmFields)
 
 // Devmode fields and items the hand-over compares and carries.
 enum {
@@ -95,7 +97,8 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, 
         device->context = CtxOpen(hDriver, hDriver, NULL, CTX_KIND_GRAPHICS_REQUEST);
         if (!device->context) break;
         if (!DmMerge(device->context, pdm, PDEV_MERGE_FLAGS_CREATE)) break;
-        if (pdm) {
+        // A devmode too short to hold its own size fields is no devmode to keep.
+        if (pdm && DevmodeBytes((const BYTE*)pdm) >= PDEV_DEVMODE_HEADER_BYTES) {
             SIZE_T bytes = DevmodeBytes((const BYTE*)pdm);
             device->devmodeCopy = (BYTE*)PdevAlloc(device->allocList, bytes);
             if (!device->devmodeCopy) {
@@ -155,7 +158,9 @@ static LONG_PTR BlockValue(BYTE* block, UINT16 id)
     return ItemReadBlockValue((SettingsValueBlock*)block, ItemFindById(NULL, id));
 }
 
-BOOL PdevDevmodesAgree(const BYTE* a, const BYTE* b)
+// Both devmodes agree in dmColor, dmPrintQuality and the duplex function bit. Both are value
+// blocks of at least the exchanged size.
+static BOOL PdevDevmodesAgree(const BYTE* a, const BYTE* b)
 {
     if (VbGetU16(a + offsetof(DEVMODEW, dmColor)) != VbGetU16(b + offsetof(DEVMODEW, dmColor))) return FALSE;
     if (VbGetU16(a + offsetof(DEVMODEW, dmPrintQuality)) != VbGetU16(b + offsetof(DEVMODEW, dmPrintQuality)))
@@ -185,6 +190,7 @@ INT32 PdevTakeOverDevmode(PDEV* newDevice, const BYTE* oldCopy)
 {
     BYTE* newCopy = newDevice->devmodeCopy;
     if (!oldCopy || !newCopy) return 0;
+    // (Copies are made only of devmodes that hold their size fields.)
     SIZE_T oldBytes = DevmodeBytes(oldCopy), newBytes = DevmodeBytes(newCopy);
     // Both copies are read as value blocks of at least the exchanged size, zero behind their
     // own bytes, whichever of them is the longer.
