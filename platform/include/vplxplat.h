@@ -44,6 +44,9 @@ DWORD PlatMapPathToHost(LPCWSTR winPath, char* hostPath, DWORD hostSize);
 // Test clock: while set, GetTickCount answers `ticks` (advanced only by PlatAdvanceTestClock).
 void PlatSetTestClock(BOOL enable, DWORD ticks);
 void PlatAdvanceTestClock(DWORD ms);
+// Test local time: while set (not NULL), GetLocalTime and the engine's EngQueryLocalTime answer
+// this time instead of the host clock's; NULL returns to the host clock.
+void PlatSetTestLocalTime(const SYSTEMTIME* time);
 
 // The Windows path that GetModuleFileNameW(NULL) reports for this process (for example
 // "C:\Windows\splwow64.exe" for a host program that stands in for that process); NULL or ""

@@ -2,10 +2,12 @@
 // handles and records exchanged with the engine, the driver's entry points, and the engine
 // services (Eng...) the driver calls. Written from the documented interface; only what the
 // driver uses is declared. Each group has its own section so that further groups (fonts,
-// paths, clipping, brushes, time, ...) are added as sections of their own.
+// paths, clipping, brushes, ...) are added as sections of their own.
 #pragma once
 #include "windef.h"
 #include "wingdi.h"
+
+#define ENGAPI
 
 // ---- basic types and handles -------------------------------------------------------------
 
@@ -367,6 +369,25 @@ VPLX_BEGIN_DECLS
 HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
                                    FLONG flBlue);
 BOOL APIENTRY EngDeletePalette(HPALETTE hpal);
+VPLX_END_DECLS
+
+// ---- local time ---------------------------------------------------------------------------------
+
+// The local time as the engine reports it.
+typedef struct _ENG_TIME_FIELDS {
+    USHORT usYear;          // 1601 ...
+    USHORT usMonth;         // 1-12
+    USHORT usDay;           // 1-31
+    USHORT usHour;          // 0-23
+    USHORT usMinute;        // 0-59
+    USHORT usSecond;        // 0-59
+    USHORT usMilliseconds;  // 0-999
+    USHORT usWeekday;       // 0 Sunday ... 6 Saturday
+} ENG_TIME_FIELDS, *PENG_TIME_FIELDS;
+
+VPLX_BEGIN_DECLS
+// The current local time into the caller's record (nothing for NULL).
+ENGAPI VOID APIENTRY EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 VPLX_END_DECLS
 
 // ---- code pages ---------------------------------------------------------------------------------
