@@ -640,4 +640,38 @@ TEST_F(CommitTest, DocumentSheetSavesTheUserFileItems)
     GetPrivateProfileStringW(LocGetPrinterName(ctx_), u"FrontFunc", u"", text, 32, file);
     EXPECT_EQ(std::u16string(text), u"4660");
 }
+
+// The save pass: changed printer-level values only, unless forced; the flags narrow the items.
+TEST_F(CommitTest, SavePassFlags)
+{
+    struct Row {
+        const char* name;
+        UINT32 flags;
+        BOOL logging, duplex, userCodeUse;  // values written
+    };
+    const Row rows[] = {
+        {"changed values", 0, TRUE, FALSE, FALSE},
+        {"forced", PRNDATA_SAVE_FORCE, TRUE, TRUE, TRUE},
+        {"printer properties, forced", PRNDATA_SAVE_PRINTER_PROPERTIES | PRNDATA_SAVE_FORCE, TRUE, TRUE, FALSE},
+        {"custom functions, forced", PRNDATA_SAVE_CUSTOM_FUNCS | PRNDATA_SAVE_FORCE, FALSE, FALSE, FALSE},
+    };
+    Set(10275, 5);      // "Logging", changed since the context was made
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const char16_t* name : {u"Logging", u"Duplex", u"UserCodeUse"}) DeletePrinterDataW(printer_, (LPWSTR)name);
+        events_.clear();
+        EXPECT_EQ(PrnDataSaveItems(printer_, ctx_, 2, r.flags), 1);
+        DWORD v = 0;
+        EXPECT_EQ(PrinterValue(u"Logging", &v), r.logging);
+        EXPECT_EQ(PrinterValue(u"Duplex", &v), r.duplex);
+        EXPECT_EQ(PrinterValue(u"UserCodeUse", &v), r.userCodeUse);
+        EXPECT_GE(EventAt(events_, 23), 0);
+    }
+    // What a pass writes, the load pass reads back.
+    Set(10275, 9);
+    ASSERT_EQ(PrnDataSaveItems(printer_, ctx_, 2, 0), 1);
+    Set(10275, 0);
+    PrnDataLoadItemClass(printer_, ctx_, 2, 0);
+    EXPECT_EQ(Get(10275), 9);
+}
 }  // namespace
