@@ -2,8 +2,8 @@
 // 2000 and later: 220), the copy of a context's settings into a caller's output devmode, the
 // core of the spooler's devmode conversion, and the commit that runs when the user applies a
 // property sheet. The general and same-version copies are devmode_merge.h's DmCopyDevmode and
-// DmCopyIfSameVersion; the spec version by size and the reading of the queue's stored devmode
-// are devmode.h's DmGetSpecVersion, DmCopyPrinterDevmode and DmTakePrinterDevmode.
+// DmCopyIfSameVersion; the dmSpecVersion a size implies and the reading of the queue's stored
+// devmode are devmode.h's DmGetSpecVersion, DmCopyPrinterDevmode and DmTakePrinterDevmode.
 #pragma once
 #include <winddiui.h>
 #include "context.h"

@@ -15,7 +15,7 @@
 namespace {
 
 // A devmode of the given public and private size, its bytes numbered from `first`, with the
-// spec version its size implies (an odd size gets 0x401).
+// dmSpecVersion its size implies (an odd size gets 0x401).
 std::vector<BYTE> Devmode(WORD size, WORD extra, WORD driverVersion, BYTE first)
 {
     std::vector<BYTE> b((size_t)size + extra);
@@ -61,7 +61,7 @@ TEST(DevmodeConvert, SpecVersionBySize)
 }
 
 // CDM_CONVERT between every pair of public sizes, with and without private parts: the output
-// keeps the sizes and driver version its header names, gets the spec version of its size,
+// keeps the sizes and driver version its header names, gets the dmSpecVersion of its size,
 // and takes what fits of the input; only 2000-style and NT 3.51 inputs are taken.
 TEST(DevmodeConvert, EveryPairOfPublicSizes)
 {
@@ -164,7 +164,7 @@ TEST(DevmodeConvert, BufferSizesOfEachMode)
 }
 
 // A 188-byte input into a 220-byte output: 188 bytes of public part, the rest as it was, and
-// the spec version of the output's size.
+// the dmSpecVersion of the output's size.
 TEST(DevmodeConvert, Nt351InputIntoACurrentOutput)
 {
     std::vector<BYTE> in = Devmode(188, 1016, 0x400, 5), out = Devmode(220, 1016, 0x400, 77);
