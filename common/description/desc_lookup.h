@@ -116,4 +116,9 @@ DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* co
 // (10014-10045 -> 244-275, 10046-10077 -> 276-307, 10078-10109 -> 308-339, 10290-10321 ->
 // 412-443, 10322-10353 -> 479-510); 0 for an id without a mapping.
 UINT16 RuleMapConditionItem(UINT16 itemId);
+
+// After a trial change of the settings: dmPrintQuality held to the paper's resolution cap,
+// DM_PRINTQUALITY set, the resolution items from dmPrintQuality, the source and destination
+// paper items (no swap), then the action list of every item's node. Always 0.
+INT32 RuleResyncPaperAfterChange(DriverContext* ctx);
 VPLX_END_DECLS

@@ -60,6 +60,48 @@ UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask)
     return g_JobCred.pushFields ? g_JobCred.pushFields(ctx, mask) : ERROR_MOD_NOT_FOUND;
 }
 
+// Whether the library is open for a context: its binding's session is taken while it is.
+static BOOL IsOpen(DriverContext* ctx) { return ctx && ctx->work && ctx->work->jobCredential.session; }
+
+UINT32 JobCredOpen(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !g_JobCred.open) return ERROR_MOD_NOT_FOUND;
+    if (IsOpen(ctx)) return 0;
+    UINT32 code = g_JobCred.open(ctx);
+    if (!code) ctx->work->jobCredential.session = 1;
+    return code;
+}
+
+void JobCredClose(DriverContext* ctx)
+{
+    if (!IsOpen(ctx)) return;
+    if (g_JobCred.close) g_JobCred.close(ctx);
+    ctx->work->jobCredential.session = 0;
+}
+
+UINT32 JobCredGetFields(DriverContext* ctx, UINT32 mask)
+{
+    if (!IsOpen(ctx) || !g_JobCred.getFields) return ERROR_MOD_NOT_FOUND;
+    return g_JobCred.getFields(ctx, mask);
+}
+
+UINT32 JobCredPutFields(DriverContext* ctx, UINT32 mask)
+{
+    if (!IsOpen(ctx) || !g_JobCred.putFields) return ERROR_MOD_NOT_FOUND;
+    return g_JobCred.putFields(ctx, mask);
+}
+
+UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask)
+{
+    BOOL wasOpen = IsOpen(ctx);
+    UINT32 code = JobCredOpen(ctx);
+    if (code) return code;
+    code = JobCredGetFields(ctx, mask);
+    // A library the caller opened stays open for the caller.
+    if (!wasOpen) JobCredClose(ctx);
+    return code;
+}
+
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx)
 {
     // Without the print-server configuration module nothing is synchronised.

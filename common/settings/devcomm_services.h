@@ -24,13 +24,31 @@ UINT32 UserCodeSaveEntry(DriverContext* ctx);
 VPLX_END_DECLS
 
 // The job-credential library's exchange, until its binding is built: a provider that stores
-// the masked fields and pushes them. Without one the library counts as not found.
+// the masked fields and pushes them, and that opens the library for a context, reads the
+// masked fields from it into their items, sends their item values to it and closes it again.
+// Without one (or without a member) the library counts as not found.
 typedef struct _JobCredProvider {
     UINT32 (*storeMaskedFields)(DriverContext* ctx, UINT32 mask);
     UINT32 (*pushFields)(DriverContext* ctx, UINT32 mask);
+    UINT32 (*open)(DriverContext* ctx);
+    void (*close)(DriverContext* ctx);
+    UINT32 (*getFields)(DriverContext* ctx, UINT32 mask);
+    UINT32 (*putFields)(DriverContext* ctx, UINT32 mask);
 } JobCredProvider;
 VPLX_BEGIN_DECLS
 void JobCredSetProvider(const JobCredProvider* provider);
+// Loads the library and binds its interface: 0, or an error code (ERROR_MOD_NOT_FOUND without
+// the library); the callers carry on either way.
+UINT32 JobCredOpen(DriverContext* ctx);
+// Releases the session and unloads the library; nothing happens when it is not open.
+void JobCredClose(DriverContext* ctx);
+// The masked fields from the open library into their items, and the masked fields' item
+// values to it: 0, or an error code (ERROR_MOD_NOT_FOUND when the library is not open).
+UINT32 JobCredGetFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredPutFields(DriverContext* ctx, UINT32 mask);
+// Opens the library, reads the masked fields into their items and closes it: 0, or the
+// error code of the opening or of the read.
+UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask);
 VPLX_END_DECLS
 
 // The bidirectional query of the printer, until the bidi module's binding is built: a provider

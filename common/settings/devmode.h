@@ -9,7 +9,7 @@
 // Steps of the default build that can be put in place of the built-in ones: the fallback walk
 // (mode 1: every applicable fallback row writes its default; without a hook ItemFallbackWalk
 // runs) and the refresh of the derived fields of a devmode (kind 1 after a default build;
-// skipped without a hook).
+// without a hook DmRefreshDerivedFields runs).
 typedef struct _DmDefaultHooks {
     void (*fallbackWalk)(DriverContext* ctx, int mode);
     void (*refreshDerivedFields)(DEVMODEW* devmode, DriverContext* ctx, int kind);

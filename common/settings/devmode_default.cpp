@@ -4,6 +4,7 @@
 // one is of this model.
 #include "devmode.h"
 #include "devmode_desc.h"
+#include "devmode_merge.h"
 #include "items.h"
 #include "item_validate.h"
 #include "language.h"
@@ -266,6 +267,7 @@ void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
     if (hooks.fallbackWalk) hooks.fallbackWalk(ctx, ITEM_FALLBACK_DEFAULT);
     else ItemFallbackWalk(devmode, ctx, ITEM_FALLBACK_DEFAULT);
     if (hooks.refreshDerivedFields) hooks.refreshDerivedFields(devmode, ctx, 1);
+    else DmRefreshDerivedFields(devmode, ctx, 1);
     DmInitCommonBlock(ctx);
 }
 
@@ -369,7 +371,10 @@ SettingsValueBlock* DmCreateDefault(DriverContext* ctx, int kind)
     if (DmTakePrinterDevmode(ctx) && kind != 3) {
         DmResetSectionBases(dm);
         DmRefreshSection3Defaults(ctx);
-        if (kind == 1 && g_DefaultHooks.refreshDerivedFields) g_DefaultHooks.refreshDerivedFields(dm, ctx, 1);
+        if (kind == 1) {
+            if (g_DefaultHooks.refreshDerivedFields) g_DefaultHooks.refreshDerivedFields(dm, ctx, 1);
+            else DmRefreshDerivedFields(dm, ctx, 1);
+        }
     } else {
         // Nothing of a stored devmode that was not taken stays behind, reserved bytes included.
         memset(dm, 0, VDM_SIZE);

@@ -87,10 +87,110 @@ INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClas
 INT32 PrnDataFreeListItems(DriverContext* ctx);
 BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d);
 
+// ---- saving items ------------------------------------------------------------------------------------
+// Flags of a save pass.
+#define PRNDATA_SAVE_PRINTER_PROPERTIES 0x1u    // only the printer-property items
+#define PRNDATA_SAVE_CUSTOM_FUNCS 0x4u          // only items 1462-1493 (wdmCustomFunc0-31)
+#define PRNDATA_SAVE_FORCE 0x80000000u          // write values also when they equal the applied copy
+// One save pass over the items of a value section (1-3): section-2 items of store kind 1 as
+// printer data of the queue (bit items as a 32-bit 0 or 1, the others as their stored bytes),
+// items of store kind 2 as keys of their section (the printer's name) in the user settings
+// file (numbers as unsigned decimal, texts as they are; nothing without an absolute path). In a
+// context of mode 0 a section-2 value equal to the applied copy's is passed over unless the
+// force bit is given. Items without key name, the public fields, the private header, the
+// environment bytes, the font lists, the combined lock groups, the action bits 211-226 and the
+// custom media items are not written. Runs under the global mutex, ends with event 23 {section,
+// flags}; a value that cannot be written does not stop the pass. Returns 1.
+INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32 flags);
+// Save passes of sections 3 and 1 (flags 0); 1.
+INT32 PrnDataSaveClass3And1(HANDLE printer, DriverContext* ctx);
+// The save pass of section 2 (flags 0); the font tables are not saved yet. 1.
+INT32 PrnDataSaveClass2AndFonts(HANDLE printer, DriverContext* ctx);
+
 // ---- presets, install-time directives ---------------------------------------------------------------
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation);
+// The one-time preset refresh (mode 0 when the document sheets open, 2 when the device sheets
+// open, 1 after the device sheets were applied) belongs to the preset module, which installs
+// its handler; without one nothing is refreshed. Always 1.
+typedef INT32 (*PresetRefreshFn)(DriverContext* ctx, INT32 mode);
+PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);
+INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode);
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value);
+// ---- devmode versions ------------------------------------------------------------------------------
+// Answers of InstCompareDevmodeVersion (-1 for no devmode).
+enum { INST_DEVMODE_AS_IS = 0, INST_DEVMODE_UPGRADE = 1, INST_DEVMODE_FOREIGN = 2 };
+// Compares the devmode's private version (byte 357) with the model's, each split into major
+// (div 100) and minor (mod 100): 2 when both majors are 2 or below or the stored major is lower
+// (also for a devmode too short to hold the version), 0 when it is higher, with equal majors 1
+// for a lower stored minor and else 0.
+INT32 InstCompareDevmodeVersion(const DEVMODEW* devmode);
+// While the comparison gives 1: runs the description's rule set "VPD_ConvertDevmode" once per
+// version step (item 1020 wdmConvertVersion holding the step's version) on the context's
+// settings, then writes the current version into the context's devmode. 0 when the comparison
+// is not 1 or the rule set is missing (nothing written).
+BOOL InstUpgradeDevmode(const DEVMODEW* devmode, DriverContext* ctx);
+
+// ---- administrator locks ---------------------------------------------------------------------------
+// How a locked resolution applies: 0 a list of choices, 1 a numeric value, -1 not usable.
+INT32 PrnDataGetResolutionLockMode(DriverContext* ctx);
+// The locked values of every active lock from the queue's printer data into the items (tray,
+// media, print method, colour, N-up, duplex, resolution), then query 312 to the feature
+// modules; 0 at the first value that cannot be read (earlier steps stay), else 1.
+INT32 PrnDataReadLockData(HANDLE printer, DriverContext* ctx);
+
+// ---- setting files ------------------------------------------------------------------------------------
+// Transfer flags.
+#define VSU_READ 0x1u
+#define VSU_WRITE 0x2u
+#define VSU_PRESET 0x4u
+#define VSU_DEFAULT_FILE 0x8u
+#define VSU_QUALITY 0x10u
+#define VSU_STAMP 0x20u
+#define VSU_CUSTOM_SIZE 0x80u
+#define VSU_PRINTER_PROPERTY 0x100u
+#define VSU_SOURCE_CUSTOM_SIZE 0x200u
+#define VSU_SIDE_SECTION 0x800u
+#define VSU_SECTION3_ONLY 0x1000u
+#define VSU_LANGUAGE 0x2000u
+#define VSU_SILENT 0x8000u
+// Status of the last transfer (CtxGetFileLoadError).
+enum { VSU_STATUS_OK = 0, VSU_STATUS_REFUSED = 1, VSU_STATUS_UNREADABLE = 2, VSU_STATUS_LOCKED = 3 };
+// Reads one section of a setting file into the context's items under the global mutex: the
+// printer-name section (the language section with VSU_LANGUAGE or VSU_DEFAULT_FILE), the header
+// checked unless the kind of file has none, and the items the flags select. Non-zero on success;
+// a refused header gives 1 with status 1 and no item read; a file that cannot be read 0 with
+// status 2. The file path must be absolute.
+INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// One section read (flags hold VSU_READ), without the mutex.
+INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// One item from its key: numbers from at most 15 characters, texts cut to the item; a missing
+// or empty key leaves the item as it is (an empty text clears items 524 and 1112).
+BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LPCWSTR key, LPCWSTR file);
+BOOL VsuSameVersionHundred(UINT16 a, UINT16 b);
+BOOL VsuIsDocumentItem(const ItemDescriptor* row);
+BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row);
+BOOL VsuIsCustomPaperItem(DriverContext* ctx, const ItemDescriptor* row);
+
+// ---- per-user quality sets and watermarks ---------------------------------------------------------
+// "QualityList%d" with the index into buf (at least 32 characters); returns buf.
+LPWSTR UsetFormatQualityKey(LPWSTR buf, INT32 index);
+// The section of the per-user lists in the user settings file: the printer name.
+LPCWSTR UsetGetListSection(DriverContext* ctx);
+// Item 927 wdmUserSetName := the entry's "<key>Name" value (empty when missing).
+BOOL UsetLoadQualityName(DriverContext* ctx, LPCWSTR listKey);
+// Loads the quality file the entry names (VsuLoadFile with VSU_QUALITY), then its name.
+INT32 UsetApplyQualityByKey(DriverContext* ctx, LPCWSTR listKey);
+INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index);
+// "Stamp%d%s" with the index and the language code of vdmLanguageID; returns buf (at least 40
+// characters).
+LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx);
+// The watermark items of that section of the user settings file.
+INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section);
+// The watermark entry index, then vdmWmID := index.
+INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index);
+// While the watermark function is on and vdmWmKind is an allowed kind: the entry vdmWmID names.
+INT32 UsetLoadSelectedStamp(DriverContext* ctx);
 // ---- companion programs ----------------------------------------------------------------------------
 // Kinds of RegIsCompanionInstalled.
 #define REG_COMPANION_JOB_COMBINING 2   // "INSTALL_COUNT" of Software\ZANDO\Calverant\Quirewell

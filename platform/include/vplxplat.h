@@ -44,6 +44,9 @@ DWORD PlatMapPathToHost(LPCWSTR winPath, char* hostPath, DWORD hostSize);
 // Test clock: while set, GetTickCount answers `ticks` (advanced only by PlatAdvanceTestClock).
 void PlatSetTestClock(BOOL enable, DWORD ticks);
 void PlatAdvanceTestClock(DWORD ms);
+// Test local time: while set (not NULL), GetLocalTime and the engine's EngQueryLocalTime answer
+// this time instead of the host clock's; NULL returns to the host clock.
+void PlatSetTestLocalTime(const SYSTEMTIME* time);
 
 // The Windows path that GetModuleFileNameW(NULL) reports for this process (for example
 // "C:\Windows\splwow64.exe" for a host program that stands in for that process); NULL or ""
@@ -73,4 +76,7 @@ void PlatSetTestCrashPoint(DWORD writes);
 // and their reallocations) fail with ERROR_NOT_ENOUGH_MEMORY once `after` more of them have
 // succeeded, for `count` calls (0xFFFFFFFF: until disarmed); count 0 disarms.
 void PlatSetTestAllocFailure(DWORD after, DWORD count);
+// Global and local memory blocks alive in this process, for leak checks of callers whose
+// blocks the allocator's own table keeps reachable.
+DWORD PlatGetGlobalBlockCount(void);
 VPLX_END_DECLS

@@ -6,6 +6,8 @@
 namespace {
 std::atomic<bool> g_testClock{false};
 std::atomic<ULONGLONG> g_testTicks{0};
+std::atomic<bool> g_testLocal{false};
+SYSTEMTIME g_testLocalTime;   // written only while g_testLocal is false
 
 ULONGLONG MonotonicMs()
 {
@@ -130,9 +132,21 @@ PLAT_EXPORT void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime)
     FileTimeToSystemTimeValue(KFileTimeValue(ft), lpSystemTime);
 }
 
+PLAT_EXPORT void PlatSetTestLocalTime(const SYSTEMTIME* time)
+{
+    g_testLocal.store(false);
+    if (!time) return;
+    g_testLocalTime = *time;
+    g_testLocal.store(true);
+}
+
 PLAT_EXPORT void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime)
 {
     if (!lpSystemTime) return;
+    if (g_testLocal.load()) {
+        *lpSystemTime = g_testLocalTime;
+        return;
+    }
     struct timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     struct tm tm;

@@ -1,0 +1,24 @@
+// The paper-dependent settings brought back in line after a trial change of the settings: the
+// resolution cap of the paper, the resolution items, the source and destination paper items,
+// and the action lists of the description.
+#include "desc_lookup.h"
+#include "rule_sheet.h"
+#include "settings/devmode_merge.h"
+#include "settings/items.h"
+#include "settings/paper_items.h"
+
+enum { ITEM_DM_PRINT_QUALITY = 14 };
+
+INT32 RuleResyncPaperAfterChange(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values || !ctx->items) return 0;
+    DEVMODEW* devmode = (DEVMODEW*)ctx->values;
+    UINT16 cap = RuleLimitResolutionForPaper(ctx, 0);
+    if (cap) ItemSetStoredValueById(ctx, ITEM_DM_PRINT_QUALITY, cap, NULL);
+    devmode->dmFields |= DM_PRINTQUALITY;
+    ItemSyncResolutionFromQuality(devmode, ctx);
+    ItemComputeSourcePaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_DM_PAPER_SIZE, NULL), ITEM_DM_PAPER_SIZE, ctx, devmode);
+    ItemComputeDestPaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_OUT_PAPER_SIZE, NULL), ITEM_OUT_PAPER_SIZE, ctx, devmode);
+    ItemRunAllActions(ctx);
+    return 0;
+}

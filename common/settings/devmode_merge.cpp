@@ -1,0 +1,493 @@
+// The devmode merge: how much of an incoming devmode is trusted (public fields only, public and
+// private part, or the private part after a version upgrade), the machine-bound fields the
+// context keeps, the administrator's locks and the plug-ins, the public fields into the items,
+// the derived items refreshed, and the action lists of the description. Also the transfer of
+// public fields into items, the derived-field refresh and the small operations around them.
+//
+// An incoming devmode is outside input: it is read only by the copy into a working buffer of
+// the exchanged size (DmCopyIfSameVersion, within the sizes the devmode claims); every later
+// step reads that buffer. Bad content never fails a merge: it falls back to defaults. The merge
+// fails only when memory runs out, and then the context's devmode is as it was.
+#include "devmode_merge.h"
+#include "devmode.h"
+#include "devmode_common.h"
+#include "devmode_desc.h"
+#include "dm_fields.h"
+#include "env.h"
+#include "items.h"
+#include "item_validate.h"
+#include "paper_items.h"
+#include "static_tables.h"
+#include "storage_services.h"
+#include "util.h"
+#include "description/desc_eval.h"
+#include "description/desc_lookup.h"
+
+enum {
+    ITEM_DM_MEDIA_TYPE = 29,
+    ITEM_UI_MODE_CHANGE = 36,
+    ITEM_MEDIA_TYPE = 54,
+    ITEM_FUNC_SELECT_NUP = 56,
+    ITEM_FUNC_SELECT_DUPLEX = 58,
+    ITEM_FUNC_SELECT_WATERMARK = 60,
+    ITEM_FUNC_SELECT_TONER_SAVE = 68,
+    ITEM_FUNC_SELECT_COPY_PROTECT = 79,
+    ITEM_NUP_POST_KIND = 91,
+    ITEM_WM_ID = 118,
+    ITEM_QUALITY_TEXT_BITMAP_SUPPORT = 166,
+    ITEM_EXT_PRINT_AREA = 173,
+    ITEM_USE_USER_MACRO = 176,
+    ITEM_USER_PRINT_MACRO = 179,
+    ITEM_EXT_OUTPUT_EMF_SPOOL = 193,
+    ITEM_HIDDEN2_FUNC7 = 454,
+    ITEM_HIDDEN2_FUNC15 = 462,
+    ITEM_TINT_BLOCK_UI = 540,
+    ITEM_PREVIEW_FLAG = 561,
+    ITEM_NOTIFY_JOB_COMPLETE = 562,
+    ITEM_NOTIFY_JOB_ERROR = 563,
+    ITEM_LOCK_PRN_METHOD = 689,
+    ITEM_MV_INSTALLED = 705,
+    ITEM_PRESENT_UI_MODE = 712,
+    ITEM_BIDI_SUPPORT = 713,
+    ITEM_SERVER_CLIENT_MODE = 714,
+    ITEM_QW_INSTALLED = 717,
+    ITEM_FREE_SIZE_FIRST = 915,
+    ITEM_UI_START = 989,
+    ITEM_CTRL_WORK_PROMPT = 1010,
+    ITEM_IMAGE_FORM_JOB = 1159,
+    ITEM_CUSTOM_FUNC0 = 1462,
+    ITEM_CUSTOM_FUNC1 = 1463,
+    ITEM_OTHER = 10274,
+    ITEM_LOCK_PRINT_TYPE = 10424,
+    FEATURE_AUTO_OUTPUT_PAPER = 4,
+    FEATURE_TINT_BLOCK = 8,
+    FEATURE_UI_CONTROL_PLUGINS = 10,
+    LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet
+    LIST_DUPLEX_GROUP_B = 1,
+    SAME_SCALE = 100,
+    UNIT_TENTH_MM = 1,
+    DOTS_PER_INCH_UNIT = 1200,
+    USER_MACRO_FIRST = 32, USER_MACRO_LAST = 39, USER_MACRO_EXTRA = 160,
+    USER_MACRO_OPTION_BASE = 135,
+    QUALITY_PATH_BYTES = 520,
+};
+
+static const DWORD kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
+
+static DmMergeProviders g_Providers;
+
+DmMergeProviders DmSetMergeProviders(const DmMergeProviders* providers)
+{
+    DmMergeProviders old = g_Providers;
+    if (providers) g_Providers = *providers;
+    else memset(&g_Providers, 0, sizeof g_Providers);
+    return old;
+}
+
+static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
+static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
+
+// The context's own devmode; never the template's shared block.
+static DEVMODEW* CurDevmode(DriverContext* ctx)
+{
+    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values
+                                                                                            : NULL;
+}
+
+// ---- small operations ------------------------------------------------------------------------------
+
+void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, DM_EVENT_SETTINGS_RELOADED, NULL); }
+void CtxNotifyQualityReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_RELOADED, NULL); }
+BOOL ItemCanCollateNow(DriverContext* ctx) { return ItemCanCollate(ctx); }
+
+LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx)
+{
+    return Get(ctx, ITEM_FUNC_SELECT_WATERMARK) ? Get(ctx, ITEM_WM_ID) : -1;
+}
+
+LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx)
+{
+    if (Get(ctx, ITEM_USE_USER_MACRO) != 1) return -1;
+    return ItemGetOptionValueById(ctx, ITEM_USER_PRINT_MACRO, NULL) - USER_MACRO_OPTION_BASE;
+}
+
+INT32 ItemRunAllActions(DriverContext* ctx)
+{
+    if (!ctx || !ctx->items) return 0;
+    INT32 rows = ctx->items->count;
+    for (INT32 i = 0; i < rows; i++) {
+        FeatureNode* node = DescGetNodeByItemRow(ctx, i);
+        if (node) RuleRunNodeActions(node, ctx);
+    }
+    return rows;
+}
+
+UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
+{
+    if (!ItemFindById(ctx, itemId)) return 0;
+    FeatureNode* node = DescGetNodeForItem(itemId, ctx);
+    return node ? RuleRunNodeActions(node, ctx) : 0;
+}
+
+static BOOL IsUserMacro(LONG_PTR v) { return (v >= USER_MACRO_FIRST && v <= USER_MACRO_LAST) || v == USER_MACRO_EXTRA; }
+
+void DmLoadUserQualityList(DriverContext* ctx)
+{
+    if (!ctx || Get(ctx, ITEM_USE_USER_MACRO) != 1) return;
+    LONG_PTR macro = Get(ctx, ITEM_USER_PRINT_MACRO);
+    if (!IsUserMacro(macro)) return;
+    WCHAR key[32];
+    UsetFormatQualityKey(key, (INT32)(macro - USER_MACRO_FIRST));
+    LPWSTR path = (LPWSTR)UtilAllocZero(QUALITY_PATH_BYTES);
+    if (!path) return;
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    LPCWSTR section = UsetGetListSection(ctx);
+    if (file && section) {
+        IniGetString(section, key, TEXT(""), path, QUALITY_PATH_BYTES / sizeof(WCHAR), file);
+        VsuLoadFile(ctx->printer, path, VSU_QUALITY | VSU_SECTION3_ONLY, ctx);
+    }
+    UtilFreeGlobal(path);
+    if (CtxGetMergeFlags(ctx) & DM_MERGE_KEEP_DISABLED_VALUES) UsetLoadQualityName(ctx, key);
+}
+
+// ---- derived fields ------------------------------------------------------------------------------------
+
+void DmSetCurDerivedEnvironment(DriverContext* ctx)
+{
+    Put(ctx, ITEM_PRESENT_UI_MODE, Get(ctx, ITEM_UI_MODE_CHANGE) != 0);
+    Put(ctx, ITEM_BIDI_SUPPORT, EnvIsBidiEnabled(ctx) != 0);
+    Put(ctx, ITEM_SERVER_CLIENT_MODE, EnvIsPrinterConnection(ctx) != 0);
+}
+
+void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
+{
+    if (!devmode || !CurDevmode(ctx)) return;
+    // The device resolution rules the other resolution items; while it holds none yet (a
+    // description without a resolution feature leaves it 0) it is taken from dmPrintQuality,
+    // so that a refresh never leaves the devmode without a print quality.
+    if (!ItemGetDstResolutionW(ctx)) ItemSyncResolutionFromQuality(devmode, ctx);
+    ItemSyncResolutionFromDstResolution(devmode, ctx);
+    ItemComputeSourcePaperItemsNoSwap(devmode->dmPaperSize, ITEM_DM_PAPER_SIZE, ctx, devmode);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, devmode);
+    DmSetCurDerivedEnvironment(ctx);
+    if (kind == 1 || kind == 3 || kind == 4) ItemSetDefaultOther(ctx);
+    Put(ctx, ITEM_UI_START, 0);
+    CtxBroadcastEvent(ctx, DM_EVENT_DERIVED_REFRESHED, NULL);
+    Put(ctx, ITEM_EXT_OUTPUT_EMF_SPOOL, 1);
+}
+
+static BOOL InGroupA(LONG_PTR t) { return t >= 0 && TblIsValueInIndexedList(LIST_DUPLEX_GROUP_A, (UINT32)t); }
+static BOOL InGroupB(LONG_PTR t) { return t >= 0 && TblIsValueInIndexedList(LIST_DUPLEX_GROUP_B, (UINT32)t); }
+
+void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx)
+{
+    if (!devmode) return;
+    if (!Get(ctx, ITEM_FUNC_SELECT_DUPLEX)) {
+        devmode->dmDuplex = DMDUP_SIMPLEX;
+        return;
+    }
+    if (Get(ctx, ITEM_CUSTOM_FUNC0) && devmode->dmDuplex != DMDUP_VERTICAL && devmode->dmDuplex != DMDUP_HORIZONTAL) return;
+    LONG_PTR t = Get(ctx, ITEM_DUPLEX_TYPE);
+    BOOL landscape = devmode->dmOrientation == DMORIENT_LANDSCAPE;
+    if (t == 0) devmode->dmDuplex = DMDUP_SIMPLEX;
+    else if (InGroupA(t)) devmode->dmDuplex = landscape ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
+    else devmode->dmDuplex = landscape ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
+}
+
+void DmSetMediaTypeFromItem(DEVMODEW* devmode, DriverContext* ctx)
+{
+    if (devmode) devmode->dmMediaType = (DWORD)Get(ctx, ITEM_MEDIA_TYPE);
+}
+
+void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind)
+{
+    if (!devmode || !CurDevmode(ctx)) return;
+    DmRefreshDerivedItems(devmode, ctx, kind);
+    DmSetDuplexFromItems(devmode, ctx);
+    DmSetMediaTypeFromItem(devmode, ctx);
+}
+
+// ---- public fields into items --------------------------------------------------------------------------
+
+void DmApplyDuplexToItems(DEVMODEW* P, DriverContext* ctx)
+{
+    short d = P->dmDuplex;
+    if (d != DMDUP_VERTICAL && d != DMDUP_HORIZONTAL) {
+        if (!Get(ctx, ITEM_CUSTOM_FUNC0)) Put(ctx, ITEM_FUNC_SELECT_DUPLEX, 0);
+        return;
+    }
+    BOOL landscape = P->dmOrientation == DMORIENT_LANDSCAPE;
+    // Long-edge flips of the sheet as it lies: the types of group A.
+    BOOL groupA = (d == DMDUP_VERTICAL && landscape) || (d == DMDUP_HORIZONTAL && !landscape);
+    if (!Get(ctx, ITEM_FUNC_SELECT_DUPLEX)) {
+        Put(ctx, ITEM_FUNC_SELECT_DUPLEX, 1);
+        Put(ctx, ITEM_DUPLEX_TYPE, groupA ? 1 : 3);
+        return;
+    }
+    LONG_PTR t = Get(ctx, ITEM_DUPLEX_TYPE);
+    if (groupA && !InGroupA(t)) t = (t == 18 || t == 19) ? 17 : (t == 21 || t == 22) ? 20 : 1;
+    else if (!groupA && !InGroupB(t)) t = t == 17 ? 19 : t == 20 ? 22 : 3;
+    Put(ctx, ITEM_DUPLEX_TYPE, t);
+}
+
+// A custom input size printed on the first standard paper it fits.
+static void AutoOutputPaper(DEVMODEW* D, DWORD f, DriverContext* ctx)
+{
+    if (!TblTestFeatureBit(FEATURE_AUTO_OUTPUT_PAPER) || !(CtxGetMergeFlags(ctx) & DM_MERGE_JOB_START) ||
+        Get(ctx, ITEM_HIDDEN2_FUNC15) != 1)
+        return;
+    BOOL userSize = (f & kLengthWidth) == kLengthWidth && D->dmPaperWidth > 0 && D->dmPaperLength > 0 &&
+                    D->dmPaperSize == DMPAPER_USER;
+    BOOL freeSize = (D->dmFields & DM_PAPERSIZE) && UsetIsFreeSizePaper(D->dmPaperSize);
+    if (!userSize && !freeSize) return;
+    LONG_PTR duplex = Get(ctx, ITEM_FUNC_SELECT_DUPLEX), type = Get(ctx, ITEM_DUPLEX_TYPE);
+    if (!ItemIsSameAsInputPaper(Get(ctx, ITEM_OUT_PAPER_SIZE)) || Get(ctx, ITEM_FUNC_SELECT_NUP) ||
+        !(duplex == 0 || (duplex == 1 && type >= 1 && type <= 3)))
+        return;
+    LONG width, length;
+    if (freeSize) {
+        UsetLoadFreeSizeIndex(ctx, UsetPaperIdToSlot((UINT16)D->dmPaperSize, ctx));
+        width = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_FREE_SIZE_WIDTH), DOTS_PER_INCH_UNIT);
+        length = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_FREE_SIZE_LENGTH), DOTS_PER_INCH_UNIT);
+    } else {
+        width = D->dmPaperWidth;
+        length = D->dmPaperLength;
+    }
+    if (width <= 0 || length <= 0 || width > 0x7FFF || length > 0x7FFF) return;
+    INT32 paper = DescFindPaperBySize(ctx, (INT16)width, (INT16)length, TRUE);
+    if (!paper) return;
+    Put(ctx, ITEM_OUT_PAPER_SIZE, paper);
+    Put(ctx, ITEM_EXT_PRINT_AREA, 2);
+    Put(ctx, ITEM_FUNC_SELECT_SCALE, 1);
+    Put(ctx, ITEM_SCALE_TYPE, 1);
+    Put(ctx, ITEM_SCALE_H, SAME_SCALE);
+    Put(ctx, ITEM_SCALE_V, SAME_SCALE);
+}
+
+static BOOL DescribesUserSize(const DEVMODEW* P)
+{
+    return (P->dmFields & kLengthWidth) == kLengthWidth && P->dmPaperLength > 0 && P->dmPaperWidth > 0 &&
+           !(P->dmFields & DM_PAPERSIZE);
+}
+
+static void SourcePaperIntoItems(DEVMODEW* P, DWORD f, DriverContext* ctx)
+{
+    if ((f & kLengthWidth) == kLengthWidth && P->dmPaperWidth > 0 && P->dmPaperLength > 0 && !(f & DM_PAPERSIZE)) {
+        ItemSetSourcePaperFromDevmodeSize(P, ctx);
+    } else if (f & DM_PAPERSIZE) {
+        ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_DM_PAPER_SIZE), ITEM_DM_PAPER_SIZE, ctx, P);
+    } else if (f & DM_ORIENTATION) {
+        if (DescribesUserSize(P)) ItemSetSourcePaperFromDevmodeSize(P, ctx);
+        else if (P->dmFields & DM_PAPERSIZE) ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_DM_PAPER_SIZE), ITEM_DM_PAPER_SIZE, ctx, P);
+    }
+}
+
+static BOOL TextItemIsEmpty(DriverContext* ctx, UINT16 id)
+{
+    const BYTE* p = ItemValuePtr(ctx, ItemFindById(ctx, id));
+    return p && !p[0];
+}
+
+void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
+{
+    if (!P || !D || !CurDevmode(ctx)) return;
+    // The settings behind a locked duplex or media type field are the administrator's.
+    DWORD f = D->dmFields & P->dmFields & ~(DmGetLockedFields(ctx) & (DM_DUPLEX | DM_MEDIATYPE));
+    if (f & DM_DUPLEX) DmApplyDuplexToItems(P, ctx);
+    if (f & DM_MEDIATYPE) Put(ctx, ITEM_MEDIA_TYPE, (LONG_PTR)(SHORT)(WORD)P->dmMediaType);
+    UsetLoadSelectedStamp(ctx);
+    DmLoadUserQualityList(ctx);
+    CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_CHANGED, NULL);
+    CtxNotifyQualityReloaded(ctx);
+    CtxQueryFeatureModules(ctx, DM_QUERY_AFTER_QUALITY);
+    AutoOutputPaper(D, f, ctx);
+    if (!(CtxGetMergeFlags(ctx) & DM_MERGE_QUIET_LOAD)) ItemSyncResolutionFromQuality(P, ctx);
+    SourcePaperIntoItems(P, f, ctx);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, P);
+    DmSetCurDerivedEnvironment(ctx);
+    if (TextItemIsEmpty(ctx, ITEM_OTHER)) ItemSetDefaultOther(ctx);
+    Put(ctx, ITEM_UI_START, 0);
+    ItemFallbackWalk(P, ctx, ITEM_FALLBACK_CHECK);
+}
+
+// ---- the merge -------------------------------------------------------------------------------------------
+
+BOOL DmIsReadableDevmode(const void* devmode, SIZE_T size)
+{
+    if (!devmode || size < VDM_PUBLIC_HEADER_BYTES) return FALSE;
+    UINT publicSize = DmReadU16(devmode, VDM_OFS_DM_SIZE), extra = DmReadU16(devmode, VDM_OFS_DRIVER_EXTRA);
+    return publicSize >= VDM_PUBLIC_HEADER_BYTES && (SIZE_T)publicSize + extra <= size;
+}
+
+// The fields of the context a merge keeps: the machine-bound environment bytes and a few
+// private fields that belong to the queue, not to the incoming devmode.
+static const UINT16 kKeptEnvironment[] = {706, 707, 708, 709, 710, 711, 714, 718, 720, 721, 722};
+enum { KEPT_ENVIRONMENT_COUNT = sizeof kKeptEnvironment / sizeof kKeptEnvironment[0] };
+
+typedef struct _KeptFields {
+    LONG_PTR environment[KEPT_ENVIRONMENT_COUNT];
+    LONG_PTR frontFunc;
+    LONG_PTR lockPrnMethod;
+    LONG_PTR notifyComplete, notifyError;
+} KeptFields;
+
+static void SaveKeptFields(DriverContext* ctx, KeptFields* k, UINT32 flags)
+{
+    for (int i = 0; i < KEPT_ENVIRONMENT_COUNT; i++) k->environment[i] = Get(ctx, kKeptEnvironment[i]);
+    k->frontFunc = Get(ctx, ITEM_FRONT_FUNC);
+    k->lockPrnMethod = Get(ctx, ITEM_LOCK_PRN_METHOD);
+    if (flags & DM_MERGE_KEEP_NOTIFY_BITS) {
+        k->notifyComplete = Get(ctx, ITEM_NOTIFY_JOB_COMPLETE);
+        k->notifyError = Get(ctx, ITEM_NOTIFY_JOB_ERROR);
+    }
+}
+
+static void RestoreKeptFields(DriverContext* ctx, const KeptFields* k, UINT32 flags)
+{
+    for (int i = 0; i < KEPT_ENVIRONMENT_COUNT; i++) Put(ctx, kKeptEnvironment[i], k->environment[i]);
+    Put(ctx, ITEM_FRONT_FUNC, k->frontFunc);
+    if (!Get(ctx, ITEM_PREVIEW_FLAG) && Get(ctx, ITEM_LOCK_PRINT_TYPE) && !(flags & DM_MERGE_KEEP_PRN_METHOD))
+        Put(ctx, ITEM_LOCK_PRN_METHOD, k->lockPrnMethod);
+    if (flags & DM_MERGE_KEEP_NOTIFY_BITS) {
+        Put(ctx, ITEM_NOTIFY_JOB_COMPLETE, k->notifyComplete != 0);
+        Put(ctx, ITEM_NOTIFY_JOB_ERROR, k->notifyError != 0);
+    }
+}
+
+// Step 5: the incoming devmode into the working copy, and what of it is kept. FALSE only when
+// the upgrade's save buffer cannot be had.
+static BOOL TakeIncoming(DriverContext* ctx, DEVMODEW* P, DEVMODEW* C, const DEVMODEW* D)
+{
+    DmCopyIfSameVersion(D, C);
+    // The section bases are the context's, whatever a short or foreign private part brought.
+    DmResetSectionBases(C);
+    if (DmIsCurrentFormat(C)) return TRUE;
+    INT32 version = DmIsSameModel(C) ? InstCompareDevmodeVersion(C) : INST_DEVMODE_FOREIGN;
+    if (version == INST_DEVMODE_UPGRADE) {
+        // The upgrade's rules run on the context's settings, so the copy is put in place for it.
+        BYTE* saved = (BYTE*)UtilAllocZero(VDM_SIZE);
+        if (!saved) return FALSE;
+        memcpy(saved, P, VDM_SIZE);
+        memcpy(P, C, VDM_SIZE);
+        InstUpgradeDevmode(P, ctx);
+        memcpy(C, P, VDM_SIZE);
+        memcpy(P, saved, VDM_SIZE);
+        UtilFreeGlobal(saved);
+    } else if (version == INST_DEVMODE_FOREIGN) {
+        memcpy((BYTE*)C + VDM_PUBLIC_SIZE, (const BYTE*)P + VDM_PUBLIC_SIZE, VDM_PRIVATE_SIZE);
+    }
+    return TRUE;
+}
+
+static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P)
+{
+    WorkArea* w = ctx->work;
+    w->tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
+    w->tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
+    if (!w->tintBlockListed || !w->tintBlockInstalled) {
+        Put(ctx, ITEM_TINT_BLOCK_UI, 0);
+        return;
+    }
+    // The tint block takes the place of the copy protection's neighbours on the page.
+    Put(ctx, ITEM_TINT_BLOCK_UI, 1);
+    Put(ctx, ITEM_FUNC_SELECT_COPY_PROTECT, 1);
+    Put(ctx, ITEM_FUNC_SELECT_WATERMARK, 0);
+    Put(ctx, ITEM_FUNC_SELECT_TONER_SAVE, 0);
+    LONG_PTR kind = Get(ctx, ITEM_NUP_POST_KIND);
+    if (kind == 10 || kind == 11) {
+        Put(ctx, ITEM_FUNC_SELECT_NUP, 0);
+        Put(ctx, ITEM_NUP_POST_KIND, 1);
+        Put(ctx, ITEM_NUP_TYPE, P->dmOrientation == DMORIENT_PORTRAIT ? 1 : 3);
+    }
+}
+
+static void AfterMergeRefresh(DriverContext* ctx, DEVMODEW* P)
+{
+    if (CtxGetMergeFlags(ctx) & (DM_MERGE_COMMON_BLOCK | DM_MERGE_PROMPT)) {
+        DmRefreshDerivedFields(P, ctx, 2);
+        return;
+    }
+    LONG_PTR paper = Get(ctx, ITEM_DM_PAPER_SIZE);
+    if (ItemIsCustomPaperCode(paper)) {
+        UsetLoadFreeSizeList(ctx);
+        UINT16 slot = UsetPaperIdToSlot((UINT16)paper, ctx);
+        UsetLoadBuiltinCustomSize(ctx, (UINT16)paper, slot);
+        UsetCopySlotToSrcFreeSizeItems(ctx, slot);
+    }
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, P);
+}
+
+BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 flags)
+{
+    if (!(flags & (DM_MERGE_MODIFY | DM_MERGE_SHEET))) return TRUE;
+    DEVMODEW* P = CurDevmode(ctx);
+    if (!P) return FALSE;
+    const DEVMODEW* D = DmIsReadableDevmode(devmode, size) ? (const DEVMODEW*)devmode : NULL;
+    CtxSetMergeFlags(ctx, flags);
+    if (!(flags & DM_MERGE_QUIET_LOAD)) Put(ctx, ITEM_CTRL_WORK_PROMPT, (flags & DM_MERGE_PROMPT) ? 1 : 0);
+
+    DEVMODEW* C = (DEVMODEW*)UtilAllocZero(VDM_SIZE);
+    if (!C) return FALSE;
+    memcpy(C, P, VDM_SIZE);
+    // The copy's own sizes are the exchanged ones: nothing is copied past its buffer.
+    C->dmSize = VDM_PUBLIC_SIZE;
+    C->dmDriverExtra = VDM_PRIVATE_SIZE;
+    if (D && !TakeIncoming(ctx, P, C, D)) {
+        UtilFreeGlobal(C);
+        return FALSE;
+    }
+#if VPLX_BUILD_UI
+    // The common settings block of the working copy. A printer refresh it asks for and that
+    // fails, or scratch memory it lacks, leaves the copy as it was: the merge goes on.
+    DmApplyCommonBlock(ctx, C);
+    if (CtxGetMergeFlags(ctx) & DM_MERGE_COMMON_BLOCK) flags |= DM_MERGE_COMMON_BLOCK;
+#endif
+    KeptFields kept;
+    memset(&kept, 0, sizeof kept);
+    SaveKeptFields(ctx, &kept, flags);
+    memcpy((BYTE*)P + VDM_PUBLIC_SIZE, (const BYTE*)C + VDM_PUBLIC_SIZE, VDM_PRIVATE_SIZE);
+    DmResetSectionBases(P);
+    RestoreKeptFields(ctx, &kept, flags);
+
+    Put(ctx, ITEM_QUALITY_TEXT_BITMAP_SUPPORT, DmGetFeatureDefault(ctx, ITEM_QUALITY_TEXT_BITMAP_SUPPORT) != 0);
+    if (DmGetFeatureDefault(ctx, ITEM_CUSTOM_FUNC1)) Put(ctx, ITEM_HIDDEN2_FUNC7, 1);
+    if ((flags & DM_MERGE_JOB_START) && Get(ctx, ITEM_IMAGE_FORM_JOB)) {
+        Put(ctx, ITEM_FUNC_SELECT_SCALE, 0);
+        Put(ctx, ITEM_OUT_PAPER_SIZE, PAPER_SAME_AS_INPUT);
+        Put(ctx, ITEM_EXT_OUTPUT_2A4_FIT, 0);
+    }
+    if (TblTestFeatureBit(FEATURE_TINT_BLOCK) && (flags & DM_MERGE_GROUP_TINT_BLOCK)) TintBlockPlugin(ctx, P);
+    if (flags & DM_MERGE_GROUP_LOCK) {
+        BOOL connection = EnvIsPrinterConnection(ctx) != 0;
+        PrnDataReadLockData(ctx->printer, ctx);
+        if (connection) {
+            CtxBroadcastEvent(ctx, DM_EVENT_PRESET_LOCKS, NULL);
+            CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_LOCKS, NULL);
+        }
+    }
+    DmMergePublicFields(P, C, ctx);
+    Put(ctx, ITEM_QW_INSTALLED, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) != 0);
+    Put(ctx, ITEM_MV_INSTALLED, RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx) != 0);
+#if VPLX_BUILD_UI
+    if ((flags & DM_MERGE_PROMPT) && g_Providers.pullJobCredentials) g_Providers.pullJobCredentials(ctx, DM_MERGE_JOBCRED_MASK);
+#endif
+    if (!(flags & DM_MERGE_QUIET_LOAD) && (flags & DM_MERGE_GROUP_LOCK)) PrnDataLoadItemClass(ctx->printer, ctx, 1, 0);
+    if (TblTestFeatureBit(FEATURE_UI_CONTROL_PLUGINS) && (flags & DM_MERGE_GROUP_PLUGIN) && g_Providers.probeUiControlPlugins)
+        g_Providers.probeUiControlPlugins(ctx);
+    DmApplyPublicFieldsToItems(P, C, ctx);
+    UINT64 data = flags;
+    CtxBroadcastEvent(ctx, DM_EVENT_MERGED, &data);
+    Put(ctx, ITEM_EXT_OUTPUT_EMF_SPOOL, 1);
+    Put(ctx, ITEM_UI_START, 0);
+    if (flags & DM_MERGE_GROUP_ACTION) ItemRunAllActions(ctx);
+    AfterMergeRefresh(ctx, P);
+    UtilFreeGlobal(C);
+    return TRUE;
+}
+
+BOOL DmMerge(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags)
+{
+    // The caller vouches for the sizes the devmode claims.
+    SIZE_T size = devmode ? (SIZE_T)devmode->dmSize + devmode->dmDriverExtra : 0;
+    return DmMergeSized(ctx, devmode, size, flags);
+}

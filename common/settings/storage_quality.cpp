@@ -1,0 +1,96 @@
+// The user's quality sets and watermarks kept in the per-user settings file: the list entries
+// "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
+#include "storage_services.h"
+#include "items.h"
+#include "util.h"
+#include "settings/tables/item_catalogue.h"
+#include "settings/tables/name_tables.h"
+
+enum {
+    ITEM_FUNC_SELECT_WATERMARK = 60,
+    ITEM_WM_KIND = 117,
+    ITEM_WM_ID = 118,
+    ITEM_USER_SET_NAME = 927,
+    PATH_CHARS = 260,
+    KEY_CHARS = 32,
+};
+
+LPWSTR UsetFormatQualityKey(LPWSTR buf, INT32 index)
+{
+    if (buf) wsprintfW(buf, TEXT("QualityList%d"), index);
+    return buf;
+}
+
+LPCWSTR UsetGetListSection(DriverContext* ctx) { return LocGetPrinterName(ctx); }
+
+BOOL UsetLoadQualityName(DriverContext* ctx, LPCWSTR listKey)
+{
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_USER_SET_NAME);
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    LPCWSTR section = UsetGetListSection(ctx);
+    if (!d || !listKey || !file || !section) return FALSE;
+    WCHAR key[KEY_CHARS + 8];
+    if (lstrlenW(listKey) > KEY_CHARS) return FALSE;
+    wsprintfW(key, TEXT("%sName"), listKey);
+    WCHAR name[PATH_CHARS + 1];
+    IniGetString(section, key, TEXT(""), name, PATH_CHARS + 1, file);
+    return ItemSetString(ctx, d, name) != NULL;
+}
+
+INT32 UsetApplyQualityByKey(DriverContext* ctx, LPCWSTR listKey)
+{
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    LPCWSTR section = UsetGetListSection(ctx);
+    if (!ctx || !listKey || !file || !section) return 0;
+    WCHAR path[PATH_CHARS + 1];
+    IniGetString(section, listKey, TEXT(""), path, PATH_CHARS + 1, file);
+    INT32 result = VsuLoadFile(ctx->printer, path, VSU_QUALITY, ctx);
+    UsetLoadQualityName(ctx, listKey);
+    return result;
+}
+
+INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    return UsetApplyQualityByKey(ctx, UsetFormatQualityKey(key, index));
+}
+
+// ---- watermarks ---------------------------------------------------------------------------------
+
+LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx)
+{
+    if (!buf) return NULL;
+    UINT16 language = (UINT16)ItemGetStoredValueById(ctx, ITEM_LANGUAGE_ID, NULL);
+    wsprintfW(buf, TEXT("Stamp%d%s"), index, TblLanguageCodeOfId(language));
+    return buf;
+}
+
+INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section)
+{
+    if (!ctx || !ctx->work || !section) return 0;
+    // The setting-file code reads the section named by the printer-name field.
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    WCHAR saved[CTX_NAME_CHARS];
+    LocGetPrinterName(ctx);
+    lstrcpynW(saved, ctx->work->printerName, CTX_NAME_CHARS);
+    lstrcpynW(ctx->work->printerName, section, CTX_NAME_CHARS);
+    INT32 result = file ? VsuLoadFile(ctx->printer, file, VSU_STAMP, ctx) : 0;
+    lstrcpynW(ctx->work->printerName, saved, CTX_NAME_CHARS);
+    return result;
+}
+
+INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index)
+{
+    WCHAR section[FREE_SIZE_SECTION_CHARS];
+    INT32 result = UsetLoadStampSection(ctx, UsetFormatStampSection(section, index, ctx));
+    ItemSetOptionValueById(ctx, ITEM_WM_ID, index, NULL);
+    return result;
+}
+
+INT32 UsetLoadSelectedStamp(DriverContext* ctx)
+{
+    if (!ItemGetStoredValueById(ctx, ITEM_FUNC_SELECT_WATERMARK, NULL)) return 0;
+    LONG_PTR kind = ItemGetOptionValueById(ctx, ITEM_WM_KIND, NULL);
+    if (kind < 0 || kind > 0xFFFFFFFF || !TblIsValueAllowed(ITEM_WM_KIND, (DWORD)kind)) return 0;
+    return UsetLoadStampIndex(ctx, (INT32)ItemGetStoredValueById(ctx, ITEM_WM_ID, NULL));
+}

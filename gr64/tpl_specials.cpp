@@ -1,0 +1,237 @@
+// Special items of the header templates: settings whose template text is computed rather than
+// taken from the description's commands (the date line and time, lengths in device dots, the
+// driver and printer names, file paths, the page-number form text, the chapter lines and the
+// colour-matching data file). Each handler writes its text through the node's prefix and
+// suffix where it has a value.
+#include "tpl_expand.h"
+#include <winddi.h>
+#include <strsafe.h>
+#include <string.h>
+#include "settings/items.h"
+#include "settings/storage_services.h"
+#include "settings/tables/table_types.h"
+#include "settings/ui_services.h"
+#include "tpl_page_forms.h"
+
+#define TPL_PATH_BYTES 260
+
+// Item ids the handlers read.
+enum {
+    ITEM_DST_RESOLUTION_W = 38,
+    ITEM_SHIFT_DIR = 95,
+};
+
+typedef struct _TplSpecialRow {
+    UINT16 itemId;
+    UINT16 special;
+} TplSpecialRow;
+
+// The items of the catalogue that carry a special number.
+static const TplSpecialRow s_specialRows[] = {
+    {1, 3},      // dmDeviceName: driver-name line, then the printer name
+    {96, 9},     // vdmShiftMarginX
+    {97, 10},    // vdmShiftMarginY
+    {98, 2},     // vdmMarginOdd
+    {99, 2},     // vdmMarginEven
+    {111, 13},   // vdmHFPageForm
+    {210, 1},    // vdmTime: date line, then the time
+    {697, 5},    // vdmIniFileName
+    {991, 102},  // wdmColorProfilePath
+    {992, 6},    // wdmLogFileName
+    {993, 7},    // wdmDriverFileName
+    {1251, 12},  // wdmDitherFileName
+    {0, 0},
+};
+
+UINT16 TplItemSpecialNumber(UINT16 itemId)
+{
+    for (const TplSpecialRow* r = s_specialRows; r->itemId; r++)
+        if (r->itemId == itemId) return r->special;
+    return 0;
+}
+
+// A wide text as at most `bytes` bytes of ANSI text, emitted between the prefix and suffix when
+// it is not empty.
+static void EmitWidePath(const TplItemRef* ref, LPCWSTR text, TplCursor* cursor)
+{
+    if (!text || !text[0]) return;
+    char ansi[TPL_PATH_BYTES + 1];
+    UtilWideToAnsi(ansi, text, sizeof ansi);
+    if (ansi[0]) TplEmitValue(ref->node->commands, ansi, cursor);
+}
+
+// The text enclosed in double quotes as ANSI text in a new block (free with UtilFreeGlobal);
+// NULL for an empty text or when memory runs out.
+static LPSTR QuotedAnsi(LPCWSTR text)
+{
+    if (!text || !text[0]) return NULL;
+    int length = lstrlenW(text);
+    LPWSTR quoted = (LPWSTR)UtilAllocZero((DWORD)(length + 3) * sizeof(WCHAR));
+    LPSTR ansi = (LPSTR)UtilAllocZero((DWORD)(2 * length + 5));
+    if (quoted && ansi) {
+        quoted[0] = '"';
+        memcpy(quoted + 1, text, (SIZE_T)length * sizeof(WCHAR));
+        quoted[length + 1] = '"';
+        UtilWideToAnsi(ansi, quoted, 2 * length + 5);
+    }
+    UtilFreeGlobal(quoted);
+    if (quoted && ansi && ansi[0]) return ansi;
+    UtilFreeGlobal(ansi);
+    return NULL;
+}
+
+// Special 1: the DATE line, then the time as the reference's value.
+static void DateAndTime(const TplItemRef* ref, TplCursor* cursor)
+{
+    ENG_TIME_FIELDS t;
+    memset(&t, 0, sizeof t);
+    EngQueryLocalTime(&t);
+    char text[40];
+    StringCchPrintfA(text, sizeof text, "\"%04d/%02d/%02d\"", (int)t.usYear, (int)t.usMonth, (int)t.usDay);
+    TplAppendText(cursor, "@PJL SET DATE = ");
+    TplAppendText(cursor, text);
+    TplAppendText(cursor, " \r\n");
+    StringCchPrintfA(text, sizeof text, "\"%02d:%02d:%02d\"", (int)t.usHour, (int)t.usMinute, (int)t.usSecond);
+    TplEmitValue(ref->node->commands, text, cursor);
+}
+
+// Specials 2, 9 and 10: a length of the settings (1/1200 inch, scaled by the feature's
+// NumericValue) in dots of the output resolution; the shift margins are negated for the shift
+// directions that point back.
+static void LengthInDots(const TplItemRef* ref, UINT16 special, TplCursor* cursor)
+{
+    const FeatureNode* node = ref->node;
+    if (DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !node->value) return;
+    const NumericValueRecord* scale = (const NumericValueRecord*)node->value;
+    INT64 resolution = (INT16)ItemGetStoredValueById(ref->ctx, ITEM_DST_RESOLUTION_W, NULL);
+    INT64 n = TplScaleNumeric(scale, (INT64)ref->value * resolution) / 1200;
+    LONG_PTR direction = ItemGetStoredValueById(ref->ctx, ITEM_SHIFT_DIR, NULL);
+    if ((special == 9 && (direction == 2 || direction == 4)) || (special == 10 && (direction == 3 || direction == 4)))
+        n = -n;
+    TplEmitNumber(node->commands, (INT32)(UINT32)(UINT64)n, cursor);
+}
+
+// Special 3: the driver-name line, then the quoted printer name as the reference's value.
+static void Names(const TplItemRef* ref, TplCursor* cursor)
+{
+    LPSTR driver = QuotedAnsi(LocGetDriverName(ref->ctx));
+    if (driver) {
+        TplAppendText(cursor, "@PJL SET VPLXDRIVERNAME = ");
+        TplAppendText(cursor, driver);
+        TplAppendText(cursor, " \r\n");
+        UtilFreeGlobal(driver);
+    }
+    LPSTR printer = QuotedAnsi(LocGetPrinterName(ref->ctx));
+    if (printer) {
+        TplEmitValue(ref->node->commands, printer, cursor);
+        UtilFreeGlobal(printer);
+    }
+}
+
+// The queue's printer data "LogFileName" into buf (260 characters and a terminator); FALSE
+// when it cannot be read.
+static BOOL ReadLogFileName(DriverContext* ctx, WCHAR buf[TPL_PATH_BYTES + 1])
+{
+    memset(buf, 0, (TPL_PATH_BYTES + 1) * sizeof(WCHAR));
+    if (!ctx || !ctx->printer) return FALSE;
+    WCHAR name[] = TEXT("LogFileName");
+    DWORD type = 0, needed = 0;
+    DWORD rc = GetPrinterDataW(ctx->printer, name, &type, (LPBYTE)buf, TPL_PATH_BYTES * sizeof(WCHAR), &needed);
+    buf[TPL_PATH_BYTES] = 0;
+    return rc == ERROR_SUCCESS;
+}
+
+// Specials 6 and 7: the log file name, for 7 with its last three characters made "DLL".
+static void LogFileName(const TplItemRef* ref, BOOL asLibrary, TplCursor* cursor)
+{
+    WCHAR name[TPL_PATH_BYTES + 1];
+    if (!ReadLogFileName(ref->ctx, name) || !name[0]) return;
+    char ansi[TPL_PATH_BYTES + 1];
+    UtilWideToAnsi(ansi, name, sizeof ansi);
+    SIZE_T length = strlen(ansi);
+    if (!length) return;
+    if (asLibrary && length > 3) memcpy(ansi + length - 3, "DLL", 3);
+    TplEmitValue(ref->node->commands, ansi, cursor);
+}
+
+// Special 8: the setting's ANSI text without "-", "(" and ")".
+static void TextWithoutPunctuation(const TplItemRef* ref, TplCursor* cursor)
+{
+    if (!ref->value) return;
+    const ItemDescriptor* d = ref->node->itemId ? ItemFindById(ref->ctx, ref->node->itemId) : NULL;
+    if (!d) d = ref->row;
+    UINT type = ITEM_TYPE(d->sizeType);
+    if ((type >= ITEM_T_S8 && type <= ITEM_T_U32) || (type >= ITEM_T_BIT0 && type <= 47)) return;
+    const char* text = (const char*)ItemReadStoredValue(ref->ctx, d);
+    UINT size = ITEM_SIZE(d->sizeType);
+    if (!text || !size) return;
+    char* kept = (char*)UtilAllocZero(size + 1);
+    if (!kept) return;
+    UINT n = 0;
+    for (UINT i = 0; i < size && text[i]; i++)
+        if (text[i] != '-' && text[i] != '(' && text[i] != ')') kept[n++] = text[i];
+    if (n) TplEmitValueN(ref->node->commands, kept, n, cursor);
+    UtilFreeGlobal(kept);
+}
+
+// Special 13: the localised name of a page-number form that has one, else the option's command.
+static void PageForm(const TplItemRef* ref, TplCursor* cursor)
+{
+    const OptionRecord* o = TplFindOption(ref->node, ref->value);
+    if (!o || !o->command) return;
+    PageFormNameRow* row = TplFindPageFormRow((UINT16)ref->value);
+    if (!row) {
+        TplEmitValue(ref->node->commands, o->command, cursor);
+        return;
+    }
+    row->text[0] = 0;
+    ResLoadString(ref->ctx, row->stringId, row->text, PAGE_FORM_TEXT_CHARS - 1, FALSE);
+    char ansi[TPL_PATH_BYTES + 1];
+    UtilWideToAnsi(ansi, row->text, sizeof ansi);
+    TplEmitValue(ref->node->commands, ansi, cursor);
+}
+
+BOOL TplExpandSpecial(const TplItemRef* ref, UINT16 special, TplCursor* cursor)
+{
+    WCHAR dir[MAX_PATH];
+    switch (special) {
+    case 1:
+        DateAndTime(ref, cursor);
+        return TRUE;
+    case 2:
+    case 9:
+    case 10:
+        LengthInDots(ref, special, cursor);
+        return TRUE;
+    case 3:
+        Names(ref, cursor);
+        return TRUE;
+    case 5:
+        EmitWidePath(ref, LocGetUserIniPath(ref->ctx), cursor);
+        return TRUE;
+    case 6:
+    case 7:
+        LogFileName(ref, special == 7, cursor);
+        return TRUE;
+    case 8:
+        TextWithoutPunctuation(ref, cursor);
+        return TRUE;
+    case 11:
+        TplChapterLines(ref, cursor);
+        return TRUE;
+    case 12:
+        if (LocGetDriverDir(ref->ctx, dir, MAX_PATH)) EmitWidePath(ref, dir, cursor);
+        return TRUE;
+    case 13:
+        PageForm(ref, cursor);
+        return TRUE;
+    case 101:
+        TplColorDataFileV1(ref, cursor);
+        return TRUE;
+    case 102:
+        TplColorDataFileV2(ref, cursor);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
