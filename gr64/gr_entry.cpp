@@ -25,6 +25,10 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvDisableSurface, DDI_HOOK(DrvDisableSurface)},
     {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
     {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
+    {INDEX_DrvStartDoc, DDI_HOOK(DrvStartDoc)},
+    {INDEX_DrvStartPage, DDI_HOOK(DrvStartPage)},
+    {INDEX_DrvSendPage, DDI_HOOK(DrvSendPage)},
+    {INDEX_DrvEndDoc, DDI_HOOK(DrvEndDoc)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 
