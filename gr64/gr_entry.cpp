@@ -23,12 +23,12 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvResetPDEV, DDI_HOOK(DrvResetPDEV)},
     {INDEX_DrvEnableSurface, DDI_HOOK(DrvEnableSurface)},
     {INDEX_DrvDisableSurface, DDI_HOOK(DrvDisableSurface)},
-    {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
-    {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
-    {INDEX_DrvStartDoc, DDI_HOOK(DrvStartDoc)},
     {INDEX_DrvStartPage, DDI_HOOK(DrvStartPage)},
     {INDEX_DrvSendPage, DDI_HOOK(DrvSendPage)},
+    {INDEX_DrvStartDoc, DDI_HOOK(DrvStartDoc)},
     {INDEX_DrvEndDoc, DDI_HOOK(DrvEndDoc)},
+    {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
+    {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 
