@@ -3,6 +3,7 @@
 #include "gr_device.h"
 #include <string.h>
 #include "settings/context.h"
+#include "out_channel.h"
 
 BOOL PdevIsValid(const PDEV* device)
 {
@@ -86,6 +87,11 @@ void PdevFree(PDEV* device)
     device->surface = NULL;
     if (device->palette) EngDeletePalette(device->palette);
     device->palette = NULL;
+    // A document the engine never ended gives its output channel back; the filter chain goes
+    // with the device.
+    if (device->writer.outputModule) PdevCloseChannel(device);
+    FilterChainFree(device->filterChain);
+    device->filterChain = NULL;
     if (device->devmodeCopy) PdevFreeBlock(device->allocList, device->devmodeCopy);
     device->devmodeCopy = NULL;
     // The module handle is a copy of the one kept at process attach: nothing to release.

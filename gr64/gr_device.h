@@ -185,6 +185,12 @@ INT32 PdevTakeOverDevmode(PDEV* newDevice, const BYTE* oldCopy);
 // Copies the stored job-credential items from one context into another.
 void PdevCarryJobCredentials(DriverContext* from, DriverContext* to);
 
+// ---- documents (gr_document.cpp) ------------------------------------------------------------------
+
+// Ends the document on the output channel (end of document and close, or the filter's end,
+// close and interface release) and frees the output module.
+void PdevCloseChannel(PDEV* device);
+
 // ---- capabilities (gr_caps.cpp) ---------------------------------------------------------------------
 
 // A character set and its code page.
@@ -219,8 +225,8 @@ BOOL PdevFillDevInfo(PDEV* device, ULONG callerSize, DEVINFO* out, ULONG pattern
 LONG PdevBandHeight(LONG pageWidth, LONG pageHeight);
 
 // What banding asks of the page, clip, drawing-state and image code of the library. A member
-// left NULL has the built-in behaviour: no page start or end (the banding hook that needs it
-// fails with ERROR_NOT_SUPPORTED), no clip in force, the ROP record sent each time, and the
+// left NULL has the built-in behaviour: the page start and end of the document code
+// (DrvStartPage, DrvSendPage), no clip in force, the ROP record sent each time, and the
 // band sent as one image record.
 typedef struct _PdevBandServices {
     BOOL (*startPage)(SURFOBJ* so);                      // DrvStartPage

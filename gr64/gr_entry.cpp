@@ -23,6 +23,10 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvResetPDEV, DDI_HOOK(DrvResetPDEV)},
     {INDEX_DrvEnableSurface, DDI_HOOK(DrvEnableSurface)},
     {INDEX_DrvDisableSurface, DDI_HOOK(DrvDisableSurface)},
+    {INDEX_DrvStartPage, DDI_HOOK(DrvStartPage)},
+    {INDEX_DrvSendPage, DDI_HOOK(DrvSendPage)},
+    {INDEX_DrvStartDoc, DDI_HOOK(DrvStartDoc)},
+    {INDEX_DrvEndDoc, DDI_HOOK(DrvEndDoc)},
     {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
     {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
 };

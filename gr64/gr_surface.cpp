@@ -40,19 +40,9 @@ PdevBandServices PdevSetBandServices(const PdevBandServices* services)
     return previous;
 }
 
-static BOOL StartPage(SURFOBJ* so)
-{
-    if (g_BandServices.startPage) return g_BandServices.startPage(so);
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
+static BOOL StartPage(SURFOBJ* so) { return (g_BandServices.startPage ? g_BandServices.startPage : DrvStartPage)(so); }
 
-static BOOL SendPage(SURFOBJ* so)
-{
-    if (g_BandServices.sendPage) return g_BandServices.sendPage(so);
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
+static BOOL SendPage(SURFOBJ* so) { return (g_BandServices.sendPage ? g_BandServices.sendPage : DrvSendPage)(so); }
 
 static INT32 ResetClip(PDEV* d) { return (g_BandServices.resetClip ? g_BandServices.resetClip : NoClipInForce)(d); }
 

@@ -414,6 +414,10 @@ HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev);
 VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev);
 BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* pptl);
 BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl);
+BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+BOOL APIENTRY DrvStartPage(SURFOBJ* pso);
+BOOL APIENTRY DrvSendPage(SURFOBJ* pso);
+BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl);
 VPLX_END_DECLS
 
 // The entry points as the engine calls them through the hook table.
@@ -429,3 +433,7 @@ typedef HSURF(APIENTRY* PFN_DrvEnableSurface)(DHPDEV);
 typedef VOID(APIENTRY* PFN_DrvDisableSurface)(DHPDEV);
 typedef BOOL(APIENTRY* PFN_DrvStartBanding)(SURFOBJ*, POINTL*);
 typedef BOOL(APIENTRY* PFN_DrvNextBand)(SURFOBJ*, POINTL*);
+typedef BOOL(APIENTRY* PFN_DrvStartDoc)(SURFOBJ*, LPWSTR, DWORD);
+typedef BOOL(APIENTRY* PFN_DrvStartPage)(SURFOBJ*);
+typedef BOOL(APIENTRY* PFN_DrvSendPage)(SURFOBJ*);
+typedef BOOL(APIENTRY* PFN_DrvEndDoc)(SURFOBJ*, FLONG);

@@ -7,3 +7,7 @@ endif()
 if(TARGET vplx_test_graphics AND TARGET res_VX95R1us_DLL)
   add_dependencies(vplx_test_graphics res_VX95R1us_DLL)
 endif()
+# The document tests print through the output library stand-in, installed with the driver.
+if(TARGET vplx_test_graphics AND TARGET VX95C124)
+  add_dependencies(vplx_test_graphics VX95C124)
+endif()

@@ -32,6 +32,8 @@ void DeviceTest::SetUp()
     di.pConfigFile = configFile.data();
     std::u16string dependents = u"VX95R1us.DLL";
     dependents.push_back(0);
+    dependents += u"VX95C124.DLL";
+    dependents.push_back(0);
     dependents.push_back(0);
     di.pDependentFiles = dependents.data();
     ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();

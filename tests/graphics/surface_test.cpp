@@ -333,8 +333,8 @@ TEST_F(Surfaces, BandingFailures)
     DrvDisableSurface((DHPDEV)dev_);
 }
 
-// Without page services the band still goes out as records: the ROP record at the start and
-// an image record per band; the page end is missing, so the last band fails.
+// Without page services of its own the band goes out as records (the ROP record at the start
+// and an image record per band) and the last band ends the page through the document code.
 TEST_F(Surfaces, BuiltInBandServices)
 {
     Set(dev_, kEmfSpool, 0);
@@ -347,9 +347,11 @@ TEST_F(Surfaces, BuiltInBandServices)
     ASSERT_TRUE(DrvNextBand(so, &origin));
     EXPECT_EQ(origin.y, 512);
     EXPECT_GE(dev_->writer.recordCount, 2);
-    SetLastError(0);
-    EXPECT_FALSE(DrvNextBand(so, &origin));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_SUPPORTED);
+    int pages = dev_->pageCount;
+    EXPECT_TRUE(DrvNextBand(so, &origin));
+    EXPECT_EQ(origin.y, -1);
+    EXPECT_EQ(dev_->pageCount, pages + 1);
+    EXPECT_EQ(dev_->writer.pending, 0u);
     EngUnlockSurface(so);
     DrvDisableSurface((DHPDEV)dev_);
 }
