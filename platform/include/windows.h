@@ -9,3 +9,4 @@
 #include "securitybaseapi.h"
 #include "winreg.h"
 #include "winspool.h"
+#include "dpapi.h"
