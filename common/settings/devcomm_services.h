@@ -1,36 +1,14 @@
 // What the settings library uses of printer communication: the job-credential fields and
-// their push after install-time settings, the print-server configuration sync and the silent
-// refresh of the device information from the printer.
+// the remembered user code (common/devcomm), the print-server configuration sync and the
+// silent refresh of the device information from the printer.
 #pragma once
 #include "context.h"
-
-// Job-credential field bits (codes 1-8 are bits 0x1-0x80, codes 9-11 bits 0x800-0x2000).
-#define JOBCRED_INSTALL_MASK 14494u     // 0x389E: the fields stored after install-time settings
-#define JOBCRED_USER_CODE 0x1u
+#include "devcomm/jobcred.h"
+#include "devcomm/usercode.h"
 
 VPLX_BEGIN_DECLS
-// The item of a field code 1-11, or 0.
-UINT16 JobCredFieldItem(UINT code);
-// Clears the item of one field: empty text, 0 for the telephone line; 0x20000001 for a code
-// outside 1-11, else 0.
-UINT32 JobCredClearOneField(DriverContext* ctx, UINT code);
-UINT32 JobCredClearFields(DriverContext* ctx, UINT32 mask);
-// Stores the masked fields; pushes them to the job-credential library.
-UINT32 JobCredStoreMaskedFields(DriverContext* ctx, UINT32 mask);
-UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask);
 // The configuration sync from the print-server configuration module.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
-UINT32 UserCodeSaveEntry(DriverContext* ctx);
-VPLX_END_DECLS
-
-// The job-credential library's exchange, until its binding is built: a provider that stores
-// the masked fields and pushes them. Without one the library counts as not found.
-typedef struct _JobCredProvider {
-    UINT32 (*storeMaskedFields)(DriverContext* ctx, UINT32 mask);
-    UINT32 (*pushFields)(DriverContext* ctx, UINT32 mask);
-} JobCredProvider;
-VPLX_BEGIN_DECLS
-void JobCredSetProvider(const JobCredProvider* provider);
 VPLX_END_DECLS
 
 // The bidirectional query of the printer, until the bidi module's binding is built: a provider
