@@ -643,3 +643,39 @@ TEST_F(JobCredTest, ProcessAttachInstallsThePullIntoTheMerge)
     EXPECT_EQ(p.pullJobCredentials, &JobCredPullFields);
     EXPECT_EQ(p.probeUiControlPlugins, other.probeUiControlPlugins);
 }
+
+// ---- memory and stale sessions ------------------------------------------------------------------------------------
+
+TEST_F(JobCredTest, NoMemoryForAFieldSkipsIt)
+{
+    LibrarySet(2, u"Owner");
+    SetText(204, u"mine");
+    ASSERT_EQ(JobCredOpen(ctx_), 0u);
+    ClearJournal();
+    PlatSetTestAllocFailure(0, 1);
+    UINT32 fetched = JobCredFetchField(ctx_, 2);
+    UINT32 sent = JobCredSendField(ctx_, 2, JOBCRED_REQ_PUT);
+    PlatSetTestAllocFailure(0, 0);
+    EXPECT_EQ(fetched, 0u);
+    EXPECT_EQ(Text(204), "mine");
+    // The send after it had its memory.
+    EXPECT_EQ(sent, 0u);
+    EXPECT_TRUE(JournalLines("state").empty());
+    EXPECT_EQ(JournalLines("put ").size(), 1u);
+    JobCredClose(ctx_);
+}
+
+TEST_F(JobCredTest, AFailedRebindLeavesNoSessionBehind)
+{
+    ASSERT_EQ(JobCredOpen(ctx_), 0u);
+    // A request inside the bracket binds the loaded library again; the library now refuses.
+    Configure(u"Versions", u"600");
+    EXPECT_EQ(JobCredPushFields(ctx_, 0x2), 0x20000002u);
+    EXPECT_TRUE(BindingEmpty());
+    // Nothing is called through the table that was given back.
+    ClearJournal();
+    EXPECT_EQ(JobCredGetFields(ctx_, 0x389F), 0u);
+    EXPECT_EQ(JobCredNotify(ctx_, 2), 0u);
+    EXPECT_EQ(JobCredClose(ctx_), 0u);
+    EXPECT_TRUE(Journal().empty());
+}
