@@ -111,6 +111,8 @@ UINT32 JobCredSetLanguage(DriverContext* ctx, UINT32 code);
 UINT32 JobCredLoadField(DriverContext* ctx, UINT32 code);
 UINT32 JobCredSaveField(DriverContext* ctx, UINT32 code);
 UINT32 JobCredClearField(DriverContext* ctx, UINT32 code);
+// The name the graphics library's job-credential step uses for JobCredClearField.
+UINT32 JobCredClearOneField(DriverContext* ctx, UINT32 code);
 // 1 when the library can be bound and a session opened (or one is open already), else 0.
 UINT32 JobCredProbe(DriverContext* ctx);
 UINT32 JobCredPushLogCode(DriverContext* ctx);

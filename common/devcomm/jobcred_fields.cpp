@@ -246,6 +246,8 @@ UINT32 JobCredClearField(DriverContext* ctx, UINT32 code)
     return 0;
 }
 
+UINT32 JobCredClearOneField(DriverContext* ctx, UINT32 code) { return JobCredClearField(ctx, code); }
+
 // ---- the printer-data copy ---------------------------------------------------------------------------------
 
 // Reads a protected password value into its setting: the text is cut to the setting's size and

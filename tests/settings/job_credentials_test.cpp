@@ -430,6 +430,9 @@ TEST_F(JobCredTest, ClearFieldsAndPutCleared)
     EXPECT_TRUE(Journal().empty());   // nothing is sent
     // Identity codes are not cleared.
     EXPECT_EQ(JobCredClearField(ctx_, 257), JOBCRED_MORE_DATA);
+    SetText(204, u"x");
+    EXPECT_EQ(JobCredClearOneField(ctx_, 2), 0u);
+    EXPECT_EQ(Text(204), "");
     EXPECT_FALSE(Text(1250).empty());
 
     // Clear-then-send: the telephone line takes its description default.
