@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<BYTE> working(copy);
     DmApplyCommonBlock(ctx, (DEVMODEW*)working.data());
     BOOL present = data[DM_COMMON_PRESENT] == DM_COMMON_PRESENT_MARK;
-    if (((CtxGetMergeFlags(ctx) & DM_MERGE_COMMON_APPLIED) != 0) != (present != 0)) __builtin_trap();
+    if (((CtxGetMergeFlags(ctx) & DM_MERGE_COMMON_BLOCK) != 0) != (present != 0)) __builtin_trap();
     if (!present && working != copy) __builtin_trap();
     BYTE request = data[DM_COMMON_REQUEST];
     BOOL applied = present && request != DM_COMMON_REQ_RESET && request != DM_COMMON_REQ_REFRESH &&

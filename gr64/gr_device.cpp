@@ -1,7 +1,9 @@
-// The device record's validity test, the per-device allocation list and the creation of a
-// bare device record with its list.
+// The device record's validity test, the per-device allocation list, the creation of a bare
+// device record with its list and the release of a device with everything it holds.
 #include "gr_device.h"
 #include <string.h>
+#include "settings/context.h"
+#include "out_channel.h"
 
 BOOL PdevIsValid(const PDEV* device)
 {
@@ -75,4 +77,26 @@ void PdevFreeRecord(PDEV* device)
     // The record itself is a block of its own list: read the list first.
     PdevAllocList* list = device->allocList;
     PdevAllocListFree(list);
+}
+
+void PdevFree(PDEV* device)
+{
+    if (!device) return;
+    // Engine objects still held (a device that failed half-way, a surface GDI never disabled).
+    if (device->surface) EngDeleteSurface(device->surface);
+    device->surface = NULL;
+    if (device->palette) EngDeletePalette(device->palette);
+    device->palette = NULL;
+    // A document the engine never ended gives its output channel back; the filter chain goes
+    // with the device.
+    if (device->writer.outputModule) PdevCloseChannel(device);
+    FilterChainFree(device->filterChain);
+    device->filterChain = NULL;
+    if (device->devmodeCopy) PdevFreeBlock(device->allocList, device->devmodeCopy);
+    device->devmodeCopy = NULL;
+    // The module handle is a copy of the one kept at process attach: nothing to release.
+    device->driverModule = NULL;
+    if (device->context) CtxClose(device->context);
+    device->context = NULL;
+    PdevFreeRecord(device);
 }

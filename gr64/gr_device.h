@@ -7,6 +7,7 @@
 // whatever remains in one sweep. The drawing code adds its own state fields here.
 #pragma once
 #include <windows.h>
+#include <winddi.h>
 #include "cmd_writer.h"
 
 typedef struct _DriverContext DriverContext;
@@ -35,21 +36,83 @@ typedef struct _PdevAllocList {
 static_assert(sizeof(PdevAllocList) == 8, "allocation list head is 8 bytes");
 static_assert(sizeof(PdevAllocBlock) == 8, "allocation block link is 8 bytes");
 
+// A width and length pair of the device record.
+typedef struct _PdevSize {
+    UINT32 width;
+    UINT32 length;
+} PdevSize;
+
+typedef struct _PdevExtent {
+    INT32 width;
+    INT32 length;
+} PdevExtent;
+
+// Records of other parts of the library that the device keeps pointers to.
+struct _PluginEntryList;
+struct _PluginIdList;
+struct _FilterInterfaceTable;
+
 typedef struct _PDEV {
     DWORD magicHead;               // PDEV_MAGIC
     DriverContext* context;        // the driver context opened for this device
     PdevAllocList* allocList;      // every block that lives as long as the device
     HANDLE printer;                // the queue handle given at device creation
+    HDEV engineDevice;             // the engine's device (DrvCompletePDEV)
+    HSURF surface;                 // the drawing surface (DrvEnableSurface)
+    HPALETTE palette;              // the default palette of DEVINFO
     DWORD stateFlags;              // PDEV_STATE_*
+    PdevSize paperSize;            // the selected paper in 0.1 mm, as the description gives it
+    PdevSize paperDots;            // paper width and length in dots (items 41, 40)
+    PdevExtent printableDots;      // printable width and length in dots (items 43, 42): the page
+    PdevExtent printableSize;      // printable width and length in 0.1 mm
+    DWORD paperCode;               // dmPaperSize
+    POINTL printOffset;            // printable-area offset in dots (items 44, 45)
     INT32 pageCount;               // pages begun in the current document
+    HMODULE driverModule;          // the graphics library's own module
+    INT16 copies;
     INT16 rasterMode;              // non-zero: banded raster surface
+    INT16 colorProcess;
+    INT16 orientation;             // dmOrientation - 1
+    UINT16 resolution;             // dots per inch
+    INT16 languageId;
     INT16 rawPassThrough;          // the job's first page goes out raw; its records are dropped
     DWORD machineTypeColor;        // the model prints colour
+    DWORD emfSpool;
     DWORD colorMode;               // 1 monochrome, 2 colour
+    INT16 printAreaKind;
+    DWORD hiddenFunc4;             // a default device font is offered
+    DWORD hiddenFunc15;
+    DWORD hiddenFunc18;
+    INT16 hiddenFunc30;            // one-bit vector surface for monochrome
+    INT16 hiddenFunc5;             // no HOOK_STRETCHBLTROP on the vector surface
+    DWORD pathCurveLimit;
+    BYTE colorMatching;
+    BYTE icmType;
+    DWORD textBitmapMode;
     DWORD printMethod;
     DWORD printMethodIs7;          // 1 when the print method is 7
+    DWORD takeOver;                // a successor device takes over the document settings
     DWORD apiUseFlag;              // read at document start
     DWORD sendSettingsBlob;        // preview printing, read at document start
+    DWORD directImageOk;           // images may go to the printer as they are
+    BYTE* devmodeCopy;             // the application's devmode (dmSize + dmDriverExtra bytes), or NULL
+    DWORD jobId;
+    INT32 pageStarted;             // set by the page start; banding reads it
+    OSVERSIONINFOW osVersion;
+    INT32 filterListInUse;         // output filters are configured
+    struct _PluginEntryList* filterList;
+    struct _PluginIdList* filterChain;
+    INT32 forceRaw;                // some output filter wants the job raw
+    struct _FilterInterfaceTable* filterTable;
+    FARPROC filterGetInterface;    // IVPLXGetInterface of the filter library
+    FARPROC filterDisposeInterface;
+    LPCWSTR outputLibraryName;     // file name of the output library
+    POINTL bandOrigin;             // top-left corner of the current band
+    INT32 bandCount;               // bands sent on the current page
+    SIZEL surfaceSize;             // width and height of the page surface in dots
+    BYTE* documentName;            // the document name in the ANSI code page
+    INT16 documentNameLength;
+    // The drawing code's state fields go here, before the writer.
     CommandWriter writer;          // the command-record writer and its output binding
     DWORD magicTail;               // PDEV_MAGIC
 } PDEV;
@@ -74,5 +137,105 @@ void PdevAllocListFree(PdevAllocList* list);
 PDEV* PdevCreateRecord(HANDLE printer);
 // Frees the device's allocation list, the record included.
 void PdevFreeRecord(PDEV* device);
+// Frees what a device holds and then the device: the devmode copy, the context (closed into
+// the context cache) and the whole allocation list with the record.
+void PdevFree(PDEV* device);
+
+// ---- library entry (gr_entry.cpp) ----------------------------------------------------------------
+
+// The process attach duties: the module handle is kept for every device, the context caches
+// are emptied and their locks made, and contexts get the default devmode builder.
+void PdevProcessAttach(HMODULE module);
+// The process detach duties: cached contexts destroyed, cached description images freed,
+// the locks deleted.
+void PdevProcessDetach(void);
+// The module handle kept at process attach (NULL before).
+HMODULE PdevGetDriverModule(void);
+void PdevSetDriverModule(HMODULE module);
+// The body of DrvEnableDriver: the driver version and the hook table.
+BOOL PdevEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA* data);
+// The body of DrvQueryDriverInfo.
+BOOL PdevQueryDriverInfo(DWORD query, PVOID buffer, DWORD size, PDWORD needed);
+// The hook table handed to the engine and its number of rows.
+extern const DRVFN DdiHookTable[];
+extern const ULONG DdiHookCount;
+
+// ---- settings of the device (gr_settings.cpp) -----------------------------------------------------
+
+// Reads the cached settings of the device from its context.
+void PdevReadSettings(PDEV* device);
+// The paper code, paper and printable sizes in dots and 0.1 mm, and the printable offset.
+void PdevReadPaperGeometry(PDEV* device);
+// The directory of the printer's driver (cut at its last backslash) into `out` (MAX_PATH
+// characters); the directory is added to PATH when it is not in it yet. With `withLibrary`,
+// "\" and the output library's name follow. 1 on success, 0 on failure.
+BOOL PdevGetDriverDir(PDEV* device, HANDLE printer, LPWSTR out, BOOL withLibrary);
+// The Windows directory, "\" and a file name into `out` (`chars` characters); FALSE with an
+// empty result when they do not fit.
+BOOL PdevWindowsDirFile(LPCWSTR name, LPWSTR out, UINT chars);
+// 1 when this process is the 32-bit print host of a newer Windows (the Windows directory's
+// "splwow64.exe" on Windows later than 6.1).
+BOOL PdevInSplwow64(void);
+
+// ---- lifecycle (gr_pdev.cpp) ------------------------------------------------------------------------
+
+// The new device's devmode copy takes the old one's document settings when both agree in
+// colour, resolution and duplex; the page-level fields stay the new device's. 1 when taken.
+INT32 PdevTakeOverDevmode(PDEV* newDevice, const BYTE* oldCopy);
+// Copies the stored job-credential items from one context into another.
+void PdevCarryJobCredentials(DriverContext* from, DriverContext* to);
+
+// ---- documents (gr_document.cpp) ------------------------------------------------------------------
+
+// Ends the document on the output channel (end of document and close, or the filter's end,
+// close and interface release) and frees the output module.
+void PdevCloseChannel(PDEV* device);
+
+// ---- capabilities (gr_caps.cpp) ---------------------------------------------------------------------
+
+// A character set and its code page.
+typedef struct _PdevCharset {
+    UINT charSet;
+    UINT codePage;
+} PdevCharset;
+
+#define PDEV_CHARSET_BY_CHARSET 1     // TCI_SRCCHARSET
+#define PDEV_CHARSET_BY_CODEPAGE 2    // TCI_SRCCODEPAGE
+
+// Looks `value` up in the code-page table by code page or by character set; 1 with `out`
+// filled when the table has it, else 0 (out untouched).
+BOOL PdevCharsetFromCodePage(UINT value, PdevCharset* out, int direction);
+// The halftone pattern size code for two resolutions (2 less with `plain`).
+ULONG PdevHalftonePatternSize(ULONG xResolution, ULONG yResolution, BOOL plain);
+// The pattern size the device puts into GDIINFO: that of its resolution, 5 above 15.
+ULONG PdevGdiPatternSize(const PDEV* device);
+// The device draws on a one-bit surface (monochrome process and colour; in vector mode only
+// with hiddenFunc30).
+BOOL PdevHasOneBitSurface(const PDEV* device);
+// GDIINFO of the device, at most `callerSize` bytes of it copied out; surfaceSize is set.
+BOOL PdevFillGdiInfo(PDEV* device, ULONG callerSize, GDIINFO* out);
+// DEVINFO of the device with the default palette made (the device's `palette`), at most
+// `callerSize` bytes copied out. 0 when no palette can be made.
+BOOL PdevFillDevInfo(PDEV* device, ULONG callerSize, DEVINFO* out, ULONG patternSize);
+
+// ---- surfaces and banding (gr_surface.cpp) ----------------------------------------------------------
+
+// Height of the band bitmap of a page: what fits 307,200 bytes of one-bit rows, a multiple of
+// 32 plus 32, at most the page height.
+LONG PdevBandHeight(LONG pageWidth, LONG pageHeight);
+
+// What banding asks of the page, clip, drawing-state and image code of the library. A member
+// left NULL has the built-in behaviour: the page start and end of the document code
+// (DrvStartPage, DrvSendPage), no clip in force, the ROP record sent each time, and the
+// band sent as one image record.
+typedef struct _PdevBandServices {
+    BOOL (*startPage)(SURFOBJ* so);                      // DrvStartPage
+    BOOL (*sendPage)(SURFOBJ* so);                       // DrvSendPage
+    INT32 (*resetClip)(PDEV* device);                    // VecSelectClip without a clip; -1 fails
+    BOOL (*setRop)(PDEV* device, BYTE rop3);             // DrawSetRop
+    BOOL (*sendBand)(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target);   // BltCopyImage
+} PdevBandServices;
+// Installs the services (NULL: the built-in ones) and returns the previous ones.
+PdevBandServices PdevSetBandServices(const PdevBandServices* services);
 
 VPLX_END_DECLS

@@ -3,6 +3,7 @@
 // the two process-wide context caches, the history ring and the page and control lookups.
 #pragma once
 #include <windows.h>
+#include <compstui.h>
 #include "value_block.h"
 #include "util.h"
 #include "settings/tables/table_types.h"
@@ -141,6 +142,22 @@ enum {
     CTX_RULE_STACK_VALUES = 256,
 };
 
+// The property sheet a context serves, as the sheet entry points fill it: the caller's mode
+// bits are docPropertiesMode of the work record; here the caller's devmodes with the sizes of
+// their buffers, the common property-sheet callback and its sheet handle, the sheet kind and
+// whether the user has applied it.
+typedef struct _SheetState {
+    const DEVMODEW* inputDevmode;   // the caller's input devmode, or NULL
+    DWORD inputSize;                // bytes readable there (0: the sizes its header claims)
+    DEVMODEW* outputDevmode;        // the caller's output devmode, or NULL
+    DWORD outputSize;               // bytes of the output buffer; nothing is written beyond them
+    PFNCOMPROPSHEET callback;       // NULL when no common property sheet is involved
+    HANDLE sheetHandle;
+    INT32 sheetKind;                // SHEET_KIND_DOCUMENT or SHEET_KIND_DEVICE
+    INT32 applied;                  // 1 once the user applied the sheet
+} SheetState;
+enum { SHEET_KIND_DOCUMENT = 1, SHEET_KIND_DEVICE = 2 };
+
 typedef struct _WorkArea {
     WCHAR settingsIniPath[MAX_PATH];
     SettingsValueBlock* historyBlocks[CTX_HISTORY_DEPTH];
@@ -189,6 +206,7 @@ typedef struct _WorkArea {
     UINT32 mergeFlags;          // flags of the last devmode merge (kept until the next one)
     INT32 tintBlockListed;      // the last merge's answers about the tint-block plug-in: in the
     INT32 tintBlockInstalled;   // queue's plug-in list, and installed in the driver directory
+    SheetState sheet;           // the property sheet the context serves (zero: none)
 } WorkArea;
 
 // ---- the context --------------------------------------------------------------------------

@@ -36,13 +36,11 @@ enum {
     ITEM_COMMON_MEMBER = 702,
     ITEM_COMMON_CAPS = 703,
     ITEM_COMMON_DUPLEX_UNIT = 10014,    // vdmSourceOptionTypeDuplex
-    ITEM_COMMON_CUSTOM_FUNC0 = 1462,    // wdmCustomFunc0: keeps a dmDuplex of its own
 };
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u
 #define COMMON_SCALE_PERCENT_LAST 0x4000u
 #define COMMON_PRINTER_DATA_CLASS 2      // the items kept as printer data
-#define COMMON_INDEXED_LIST_DUPLEX_A 0   // duplex bindings printed as dmDuplex 2 in landscape
 
 static const UINT16 g_CommonItems[DM_COMMON_ITEM_COUNT + 1] = {
     704, 38, 46, 53, 55, 56, 58, 61, 62, 63, 87, 89, 91, 92, 94, 119, 120, 121, 173, DM_COMMON_ITEM_END,
@@ -152,26 +150,6 @@ UINT32 DmSetCommonItemsFromMember(DriverContext* ctx, const BYTE* m)
     return mask;
 }
 
-// dmDuplex of the devmode from the duplex switch and binding: simplex while the switch is off;
-// a binding of the first group prints long-edge in landscape, any other binding in portrait.
-// With wdmCustomFunc0 on, a dmDuplex that is not a duplex value is kept.
-static void SetDuplexFieldFromItems(DEVMODEW* devmode, DriverContext* ctx)
-{
-    if (!ItemGetStoredValueById(ctx, ITEM_COMMON_FUNC_DUPLEX, NULL)) {
-        devmode->dmDuplex = DMDUP_SIMPLEX;
-        return;
-    }
-    if (ItemGetStoredValueById(ctx, ITEM_COMMON_CUSTOM_FUNC0, NULL) && devmode->dmDuplex != DMDUP_VERTICAL &&
-        devmode->dmDuplex != DMDUP_HORIZONTAL)
-        return;
-    LONG_PTR binding = ItemGetStoredValueById(ctx, ITEM_DUPLEX_TYPE, NULL);
-    BOOL landscape = devmode->dmOrientation == DMORIENT_LANDSCAPE;
-    if (binding == 0) devmode->dmDuplex = DMDUP_SIMPLEX;
-    else if (TblIsValueInIndexedList(COMMON_INDEXED_LIST_DUPLEX_A, (UINT32)binding))
-        devmode->dmDuplex = landscape ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
-    else devmode->dmDuplex = landscape ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
-}
-
 // The items kept as printer data, read again from the queue.
 static void ReloadPrinterDataItems(DriverContext* ctx)
 {
@@ -187,7 +165,7 @@ BOOL DmApplyCommonBlock(DriverContext* ctx, DEVMODEW* devmode)
     memcpy(member, (const BYTE*)devmode + VDM_OFS_VCOM_MEMBER, sizeof member);
     if (member[DM_COMMON_PRESENT] != DM_COMMON_PRESENT_MARK) return 1;
     // The merge learns from this flag that a block was applied, whatever follows.
-    CtxSetMergeFlags(ctx, CtxGetMergeFlags(ctx) | DM_MERGE_COMMON_APPLIED);
+    CtxSetMergeFlags(ctx, CtxGetMergeFlags(ctx) | DM_MERGE_COMMON_BLOCK);
     BYTE* current = VbBytes(ctx->values);
 
     switch (member[DM_COMMON_REQUEST]) {
@@ -218,7 +196,7 @@ BOOL DmApplyCommonBlock(DriverContext* ctx, DEVMODEW* devmode)
     UINT32 mask = DmSetCommonItemsFromMember(ctx, member);
     DmRunCommonActions(ctx, mask);
     ItemSyncResolutionFromDstResolution((DEVMODEW*)current, ctx);
-    SetDuplexFieldFromItems((DEVMODEW*)current, ctx);
+    DmSetDuplexFromItems((DEVMODEW*)current, ctx);
     memmove(devmode, current, VDM_SIZE);
     memcpy(current, saved, VDM_SIZE);
     UtilFreeGlobal(saved);

@@ -6,6 +6,7 @@
 #pragma once
 #include "context.h"
 #include "devmode_layout.h"
+#include "devmode_merge.h"   // DM_MERGE_COMMON_BLOCK
 
 // Bytes of the member part (offsets within its 32 bytes).
 enum {
@@ -46,9 +47,6 @@ enum {
     DM_CAPS_FIXED17 = 17,       // always 1
 };
 
-// The merge flag the application of the block leaves in the context's merge flags.
-#define DM_MERGE_COMMON_APPLIED 0x40000000u
-
 // The items a member part may set, in list order; an item's position is its bit in the change
 // mask. The list ends with 0xFFFF.
 #define DM_COMMON_ITEM_END 0xFFFF
@@ -59,11 +57,11 @@ VPLX_BEGIN_DECLS
 const UINT16* DmGetCommonItemList(void);
 
 // Applies the member part of devmode (the merge's working copy: 1,236 bytes of this driver's
-// layout) to it. Nothing happens unless byte 1 is 1; otherwise the merge flag 0x40000000 is
-// added to the context's merge flags first, and the request of byte 0 runs: reset to the
-// defaults, refresh from the printer, reset with reload and refresh, or the setting bytes
-// applied through the context (whose own devmode is the same afterwards). 1; 0 when memory
-// runs out or a requested printer refresh fails.
+// layout) to it. Nothing happens unless byte 1 is 1; otherwise DM_MERGE_COMMON_BLOCK is added
+// to the context's merge flags first, and the request of byte 0 runs: reset to the defaults,
+// refresh from the printer, reset with reload and refresh, or the setting bytes applied
+// through the context (whose own devmode is the same afterwards). 1; 0 when memory runs out
+// or a requested printer refresh fails.
 BOOL DmApplyCommonBlock(DriverContext* ctx, DEVMODEW* devmode);
 
 // The setting bytes of a member part turned into item values of the context (steps that set

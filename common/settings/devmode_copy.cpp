@@ -28,12 +28,23 @@ static INT32 CopyPublic(const DEVMODEW* s, DEVMODEW* t, KeptSizes* kept)
     return n;
 }
 
+// The section-base words of a whole private part, at their place in that private part: a
+// devmode of an older public size carries its private part, and so the words, further up.
+static void ResetPrivateSectionBases(DEVMODEW* t)
+{
+    BYTE* priv = (BYTE*)t + t->dmSize;
+    const UINT words = (UINT)VDM_OFS_SECTION1_WORD - (UINT)VDM_PUBLIC_SIZE;
+    DmWriteU16(priv, words, VDM_SECTION1_BASE);
+    DmWriteU16(priv, words + 2, VDM_SECTION2_BASE);
+    DmWriteU16(priv, words + 4, VDM_SECTION3_BASE);
+}
+
 // Copies min(target, source) private bytes, each private part taken at its own public size.
 static INT32 CopyPrivate(const DEVMODEW* s, WORD sourceSize, WORD sourceExtra, DEVMODEW* t)
 {
     WORD m = t->dmDriverExtra < sourceExtra ? t->dmDriverExtra : sourceExtra;
     memmove((BYTE*)t + t->dmSize, (const BYTE*)s + sourceSize, m);
-    if (m == VDM_PRIVATE_SIZE) DmResetSectionBases(t);
+    if (m == VDM_PRIVATE_SIZE) ResetPrivateSectionBases(t);
     return m;
 }
 

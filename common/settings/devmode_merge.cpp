@@ -291,7 +291,8 @@ static BOOL TextItemIsEmpty(DriverContext* ctx, UINT16 id)
 void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
 {
     if (!P || !D || !CurDevmode(ctx)) return;
-    DWORD f = D->dmFields & P->dmFields;
+    // The settings behind a locked duplex or media type field are the administrator's.
+    DWORD f = D->dmFields & P->dmFields & ~(DmGetLockedFields(ctx) & (DM_DUPLEX | DM_MEDIATYPE));
     if (f & DM_DUPLEX) DmApplyDuplexToItems(P, ctx);
     if (f & DM_MEDIATYPE) Put(ctx, ITEM_MEDIA_TYPE, (LONG_PTR)(SHORT)(WORD)P->dmMediaType);
     UsetLoadSelectedStamp(ctx);

@@ -1,7 +1,8 @@
 // The public fields of an incoming devmode taken into the context's devmode one by one: only
 // the fields the incoming dmFields names, each checked against the model description and
 // replaced by its default when it does not fit, the paper fields resolved into a paper or a
-// user size and the print quality into a device resolution.
+// user size and the print quality into a device resolution. A field that an administrator's
+// lock holds is never taken from the incoming devmode: it shows the locked setting instead.
 #include "devmode_merge.h"
 #include "devmode.h"
 #include "items.h"
@@ -19,7 +20,7 @@ enum {
     ITEM_DM_PRINT_QUALITY = 14, ITEM_DM_DUPLEX = 16, ITEM_DM_TTOPTION = 18, ITEM_DM_ICM_METHOD = 27,
     ITEM_DM_ICM_INTENT = 28, ITEM_DM_MEDIA_TYPE = 29, ITEM_DM_DITHER_TYPE = 30,
     ITEM_DST_RESOLUTION_W = 38, ITEM_FUNC_SELECT_SORT = 61, ITEM_FREE_SHORT_OVER = 85,
-    ITEM_DST_RESOLUTION_BOTH = 152, ITEM_USE_USER_MACRO = 176, ITEM_USER_PRINT_MACRO = 179,
+    ITEM_DST_RESOLUTION_BOTH = 152, ITEM_LOCK_RESOLUTION_ID = 10434, ITEM_USE_USER_MACRO = 176, ITEM_USER_PRINT_MACRO = 179,
     ITEM_FREE_SIZE_WIDTH_1200 = 340, ITEM_FREE_SIZE_LENGTH_1200 = 341, ITEM_HIDDEN2_FUNC24 = 471,
     MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,
     DESC_KIND_NUMERIC = 8,
@@ -148,6 +149,27 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
     }
 }
 
+// ---- administrator locks ----------------------------------------------------------------------------------
+
+// The locked resolution: the row of the resolution id item 10434 holds while the resolution
+// lock is set, or NULL (no lock, or an id without a row, which names no resolution and so
+// locks nothing).
+static const ResolutionRow* LockedResolution(DriverContext* ctx)
+{
+    return ItemIsResolutionLocked(ctx) ? CapsFindResolutionRow((UINT16)Get(ctx, ITEM_LOCK_RESOLUTION_ID)) : NULL;
+}
+
+DWORD DmGetLockedFields(DriverContext* ctx)
+{
+    DWORD locked = 0;
+    if (ItemIsTrayLocked(ctx)) locked |= DM_DEFAULTSOURCE;
+    if (ItemIsColorLocked(ctx)) locked |= DM_COLOR;
+    if (ItemIsDuplexLocked(ctx)) locked |= DM_DUPLEX;
+    if (ItemIsMediaLocked(ctx)) locked |= DM_MEDIATYPE;
+    if (LockedResolution(ctx)) locked |= DM_PRINTQUALITY;
+    return locked;
+}
+
 // ---- print quality ------------------------------------------------------------------------------------------
 
 // Event 32: the value a feature module proposes in place of v.
@@ -176,6 +198,19 @@ static LONG_PTR ResolutionIdFor(DriverContext* ctx, ItemDescriptor* row, LONG_PT
 void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
 {
     if (!P || !D || !ctx) return;
+    UINT32 flags = CtxGetMergeFlags(ctx);
+    const ResolutionRow* locked = LockedResolution(ctx);
+    if (locked) {
+        // The locked resolution is the quality, whatever the incoming devmode asks; only the
+        // paper's own limit below may still lower it.
+        P->dmPrintQuality = (short)locked->xdpi;
+        if (!(flags & DM_MERGE_QUIET_LOAD)) {
+            UINT16 cap = (UINT16)RuleLimitResolutionForPaper(ctx, 0);
+            if (cap) Put(ctx, ITEM_DM_PRINT_QUALITY, cap);
+        }
+        P->dmFields |= DM_PRINTQUALITY;
+        return;
+    }
     LONG_PTR q = D->dmPrintQuality;
     ItemDescriptor* row38 = ItemFindById(ctx, ITEM_DST_RESOLUTION_W);
     if (q >= -4 && q <= -1) {
@@ -207,7 +242,6 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
         }
     }
 
-    UINT32 flags = CtxGetMergeFlags(ctx);
     LONG_PTR macro = Get(ctx, ITEM_USER_PRINT_MACRO);
     if (Get(ctx, ITEM_USE_USER_MACRO) == 1 && (flags & DM_MERGE_SHEET) && (flags & DM_MERGE_PROMPT) && IsUserMacro(macro)) {
         // The user's quality set decides the resolution; everything else it brings is undone.
@@ -230,10 +264,9 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
 
 // ---- the whole public part ----------------------------------------------------------------------------------
 
-// The raw copy of the fields D names; P's dmFields stays as it is.
-static void CopyNamedFields(DEVMODEW* P, const DEVMODEW* D)
+// The raw copy of the fields f names; P's dmFields stays as it is.
+static void CopyNamedFields(DEVMODEW* P, const DEVMODEW* D, DWORD f)
 {
-    DWORD f = D->dmFields;
     if (f & DM_ORIENTATION) P->dmOrientation = D->dmOrientation;
     if (f & DM_PAPERSIZE) P->dmPaperSize = D->dmPaperSize;
     if (f & DM_PAPERLENGTH) P->dmPaperLength = D->dmPaperLength;
@@ -268,8 +301,15 @@ static void CheckField(DEVMODEW* P, DriverContext* ctx, FieldCheckFn check, LONG
 void DmMergePublicFields(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
 {
     if (!P || !D || !ctx) return;
-    DWORD f = D->dmFields;
-    CopyNamedFields(P, D);
+    // A locked field keeps the setting the lock data brought (tray and colour are the fields
+    // themselves; duplex, media type and quality show the locked private settings) and is
+    // named in P as it would be when taken.
+    DWORD locked = DmGetLockedFields(ctx);
+    DWORD f = D->dmFields & ~locked;
+    CopyNamedFields(P, D, f);
+    if (locked & DM_DUPLEX) DmSetDuplexFromItems(P, ctx);
+    if (locked & DM_MEDIATYPE) DmSetMediaTypeFromItem(P, ctx);
+    P->dmFields |= D->dmFields & locked & (DM_DEFAULTSOURCE | DM_COLOR | DM_DUPLEX);
     if (f & DM_DEFAULTSOURCE)
         CheckField(P, ctx, ItemIsDefaultSourceValid, D->dmDefaultSource, ITEM_DM_DEFAULT_SOURCE,
                    ModelDefault(ctx, MI_DEF_SOURCE), DM_DEFAULTSOURCE, TRUE);
@@ -293,7 +333,7 @@ void DmMergePublicFields(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
     if (f & DM_MEDIATYPE)
         CheckField(P, ctx, ItemIsMediaTypeValid, (LONG_PTR)D->dmMediaType, ITEM_DM_MEDIA_TYPE,
                    ModelDefault(ctx, MI_DEF_MEDIA_TYPE), 0, FALSE);
-    if (f & DM_PRINTQUALITY) DmMergePrintQuality(P, D, ctx);
+    if ((f & DM_PRINTQUALITY) || (locked & DM_PRINTQUALITY)) DmMergePrintQuality(P, D, ctx);
     P->dmYResolution = P->dmPrintQuality;
     P->dmFields |= DM_YRESOLUTION;
     if (f & DM_DUPLEX)

@@ -167,20 +167,6 @@ INT32 UsetCopySlotToFreeSizeNItems(DriverContext* ctx, UINT16 slot)
 
 // ---- the user settings file ------------------------------------------------------------------------
 
-// A number as the C runtime's _wtol reads it: blanks, a sign, the digits up to the first other
-// character (none: 0); a value beyond 32 bits is held at the nearest end of the range.
-static LONG ParseLong(LPCWSTR s)
-{
-    while (*s == ' ' || *s == '\t') s++;
-    BOOL negative = FALSE;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    INT64 v = 0;
-    for (; *s >= '0' && *s <= '9'; s++)
-        if ((v = v * 10 + (*s - '0')) > 0x80000000LL) v = 0x80000000LL;
-    if (negative) v = -v;
-    return (LONG)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v);
-}
-
 // Reads one item from its key of the section. A key that is missing or empty leaves the item
 // as it is and gives FALSE. Numbers are read from at most 15 characters and cut to the item's
 // size; texts are cut to the item's size by the string write.
@@ -195,7 +181,7 @@ static BOOL ReadItemKey(DriverContext* ctx, ItemDescriptor* d, LPCWSTR section, 
     }
     WCHAR number[16];
     if (!IniGetString(section, key, TEXT(""), number, 16, file) || !number[0]) return FALSE;
-    LONG v = ParseLong(number);
+    LONG v = UtilParseLong(number);
     if (type >= 16 && type <= 47) v = v != 0;
     return ItemWriteStoredValue(ctx, d, v);
 }

@@ -87,8 +87,34 @@ INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClas
 INT32 PrnDataFreeListItems(DriverContext* ctx);
 BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d);
 
+// ---- saving items ------------------------------------------------------------------------------------
+// Flags of a save pass.
+#define PRNDATA_SAVE_PRINTER_PROPERTIES 0x1u    // only the printer-property items
+#define PRNDATA_SAVE_CUSTOM_FUNCS 0x4u          // only items 1462-1493 (wdmCustomFunc0-31)
+#define PRNDATA_SAVE_FORCE 0x80000000u          // write values also when they equal the applied copy
+// One save pass over the items of a value section (1-3): section-2 items of store kind 1 as
+// printer data of the queue (bit items as a 32-bit 0 or 1, the others as their stored bytes),
+// items of store kind 2 as keys of their section (the printer's name) in the user settings
+// file (numbers as unsigned decimal, texts as they are; nothing without an absolute path). In a
+// context of mode 0 a section-2 value equal to the applied copy's is passed over unless the
+// force bit is given. Items without key name, the public fields, the private header, the
+// environment bytes, the font lists, the combined lock groups, the action bits 211-226 and the
+// custom media items are not written. Runs under the global mutex, ends with event 23 {section,
+// flags}; a value that cannot be written does not stop the pass. Returns 1.
+INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32 flags);
+// Save passes of sections 3 and 1 (flags 0); 1.
+INT32 PrnDataSaveClass3And1(HANDLE printer, DriverContext* ctx);
+// The save pass of section 2 (flags 0); the font tables are not saved yet. 1.
+INT32 PrnDataSaveClass2AndFonts(HANDLE printer, DriverContext* ctx);
+
 // ---- presets, install-time directives ---------------------------------------------------------------
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation);
+// The one-time preset refresh (mode 0 when the document sheets open, 2 when the device sheets
+// open, 1 after the device sheets were applied) belongs to the preset module, which installs
+// its handler; without one nothing is refreshed. Always 1.
+typedef INT32 (*PresetRefreshFn)(DriverContext* ctx, INT32 mode);
+PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);
+INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode);
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value);
 // ---- devmode versions ------------------------------------------------------------------------------

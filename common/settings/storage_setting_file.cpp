@@ -30,26 +30,13 @@ typedef struct _VsuItemEventData {
 static BOOL IsAbsolute(LPCWSTR path) { return path && path[0] && path[1] == ':'; }
 static BOOL InRange(UINT64 id, UINT64 first, UINT64 last) { return id >= first && id <= last; }
 
-// A number as the C runtime's _wtol reads it; beyond 32 bits it is held at the end of the range.
-static LONG ParseLong(LPCWSTR s)
-{
-    while (*s == ' ' || *s == '\t') s++;
-    BOOL negative = FALSE;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    INT64 v = 0;
-    for (; *s >= '0' && *s <= '9'; s++)
-        if ((v = v * 10 + (*s - '0')) > 0x80000000LL) v = 0x80000000LL;
-    if (negative) v = -v;
-    return (LONG)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v);
-}
-
 // ---- header ----------------------------------------------------------------------------------------
 
 static UINT32 HeaderValue(LPCWSTR section, LPCWSTR key, LPCWSTR file)
 {
     WCHAR text[NUMBER_CHARS];
     if (!IniGetString(section, key, TEXT(""), text, NUMBER_CHARS, file) || !text[0]) return HEADER_MISSING;
-    return (UINT32)ParseLong(text);
+    return (UINT32)UtilParseLong(text);
 }
 
 BOOL VsuSameVersionHundred(UINT16 a, UINT16 b) { return a / 100 == b / 100; }
@@ -138,7 +125,7 @@ BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LP
     }
     WCHAR number[NUMBER_CHARS];
     if (!IniGetString(section, key, TEXT(""), number, NUMBER_CHARS, file) || !number[0]) return FALSE;
-    LONG v = ParseLong(number);
+    LONG v = UtilParseLong(number);
     if (type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31) {
         if (size == 1) v &= 0xFF;
         else if (size == 2) v &= 0xFFFF;

@@ -28,6 +28,20 @@ const PageTable* UiSetStaticPageTable(const PageTable* table)
 
 const PageTable* UiGetStaticPageTable(void) { return g_StaticPages; }
 
+static UiWindowTextSetter g_WindowTextSetter;
+
+UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter)
+{
+    UiWindowTextSetter old = g_WindowTextSetter;
+    g_WindowTextSetter = setter;
+    return old;
+}
+
+BOOL UiSetWindowText(HWND window, LPCWSTR text)
+{
+    return window && g_WindowTextSetter ? g_WindowTextSetter(window, text ? text : TEXT("")) != 0 : FALSE;
+}
+
 ResStringProvider ResSetStringProvider(ResStringProvider provider)
 {
     ResStringProvider old = g_StringProvider;

@@ -75,6 +75,13 @@ INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOO
 void ResFreeModules(DriverContext* ctx);
 LPWSTR ResUseDecimalComma(LPWSTR text);
 
+// Window services of the dialog engine, until the driver has windows of its own: the text of
+// a control's window. The engine installs its setter; without it no window can be changed.
+typedef BOOL (*UiWindowTextSetter)(HWND window, LPCWSTR text);
+UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter);
+// Sets a window's text; FALSE for no window or without the engine's setter.
+BOOL UiSetWindowText(HWND window, LPCWSTR text);
+
 // The generic page handler (the dialog engine installs it); 0 = not handled.
 DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);
 INT32 DlgSetInitialPageTexts(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,

@@ -25,6 +25,9 @@ LPWSTR UtilAnsiToWide(LPWSTR out, LPCSTR ansi, int capacity);
 // zero-filled and the text cut at a character boundary so that it always ends with a
 // terminator inside the buffer.
 LPSTR UtilWideToAnsi(LPSTR out, LPCWSTR wide, int capacity);
+// A number as the C runtime's _wtol reads it: blanks, a sign, the digits up to the first other
+// character (none: 0); a value beyond 32 bits is held at the nearest end of the range.
+LONG UtilParseLong(LPCWSTR s);
 
 // --- directories and paths -----------------------------------------------------------------
 // Join helpers: (buffer, size in characters, name, ...) give directory + "\" + name; a

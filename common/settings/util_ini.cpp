@@ -106,3 +106,16 @@ BOOL IniWriteStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR
     }
     return result;
 }
+
+LONG UtilParseLong(LPCWSTR s)
+{
+    if (!s) return 0;
+    while (*s == ' ' || *s == '\t') s++;
+    BOOL negative = FALSE;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    INT64 v = 0;
+    for (; *s >= '0' && *s <= '9'; s++)
+        if ((v = v * 10 + (*s - '0')) > 0x80000000LL) v = 0x80000000LL;
+    if (negative) v = -v;
+    return (LONG)(v > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : v);
+}

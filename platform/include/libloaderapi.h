@@ -70,14 +70,23 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
 BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule);
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 
 // Resources of a module. A data bundle (a module loaded as data) carries them in its resource
 // directory (vplxres.h); a code module carries them when it exports the bundle bytes as
 // "VplxResourceImage" with their size in "VplxResourceImageSize" (a SIZE_T). Names and types
-// are integers (MAKEINTRESOURCE) or "#123" strings. The HRSRC is valid while the module stays
-// loaded; LoadResource gives the data itself, which LockResource returns.
+// are integers (MAKEINTRESOURCE), "#123" strings or texts (compared without regard to case);
+// types are integers. The HRSRC is valid while the module stays loaded; LoadResource gives the
+// data itself, which LockResource returns.
+// Languages: FindResourceEx finds the resource in exactly the language asked for, else a
+// language-neutral one (ERROR_RESOURCE_LANG_NOT_FOUND otherwise); the neutral language stands
+// for the user's UI language, LANG_USER_DEFAULT for the user's and LANG_SYSTEM_DEFAULT for the
+// system's language. FindResource (and LoadString) ask for the user's UI language and fall
+// back to a neutral one, the same primary language, English and then any language.
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
 HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage);
+HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
+HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage);
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
 LPVOID WINAPI LockResource(HGLOBAL hResData);
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);

@@ -76,4 +76,7 @@ void PlatSetTestCrashPoint(DWORD writes);
 // and their reallocations) fail with ERROR_NOT_ENOUGH_MEMORY once `after` more of them have
 // succeeded, for `count` calls (0xFFFFFFFF: until disarmed); count 0 disarms.
 void PlatSetTestAllocFailure(DWORD after, DWORD count);
+// Global and local memory blocks alive in this process, for leak checks of callers whose
+// blocks the allocator's own table keeps reachable.
+DWORD PlatGetGlobalBlockCount(void);
 VPLX_END_DECLS

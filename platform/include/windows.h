@@ -6,6 +6,7 @@
 #include "winbase.h"
 #include "wingdi.h"
 #include "winuser.h"
+#include "winver.h"
 #include "securitybaseapi.h"
 #include "winreg.h"
 #include "winspool.h"

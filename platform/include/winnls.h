@@ -49,6 +49,19 @@ typedef struct _cpinfo {
     BYTE LeadByte[MAX_LEADBYTES];
 } CPINFO, *LPCPINFO;
 
+// Locale information (GetLocaleInfo): the types the stand-in answers.
+typedef DWORD LCTYPE;
+#define LOCALE_NOUSEROVERRIDE 0x80000000
+#define LOCALE_RETURN_NUMBER 0x20000000
+#define LOCALE_ILANGUAGE 0x00000001
+#define LOCALE_SENGLANGUAGE 0x00001001
+#define LOCALE_SENGCOUNTRY 0x00001002
+#define LOCALE_IDEFAULTCODEPAGE 0x0000000B
+#define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
+#define LOCALE_SISO639LANGNAME 0x00000059
+#define LOCALE_SISO3166CTRYNAME 0x0000005A
+#define LOCALE_NEUTRAL 0x0000
+
 VPLX_BEGIN_DECLS
 UINT WINAPI GetACP(void);
 UINT WINAPI GetOEMCP(void);
@@ -58,6 +71,18 @@ BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
 BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, PCSTR lpString1, int cchCount1, PCSTR lpString2,
                           int cchCount2);
+// Locales known to the stand-in: the languages the driver's texts come in and a few more.
+// LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT (and the neutral locale) are the machine's
+// configured locales. The answer is the number of characters written with the terminator (with
+// cchData 0: the number needed); an unknown locale or type fails with ERROR_INVALID_PARAMETER,
+// a short buffer with ERROR_INSUFFICIENT_BUFFER. LOCALE_RETURN_NUMBER writes a DWORD of the
+// numeric types (the code pages and the language id).
+int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
+int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
+BOOL WINAPI IsValidLocale(LCID Locale, DWORD dwFlags);
 VPLX_END_DECLS
 
+#define LCID_INSTALLED 0x00000001
+#define LCID_SUPPORTED 0x00000002
+#define GetLocaleInfo GetLocaleInfoW
 #define CompareString CompareStringW

@@ -24,6 +24,12 @@ LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
 // String resources: string uID of the module's string table (blocks of 16, RT_STRING). With
 // cchBufferMax 0, lpBuffer receives a read-only pointer to the string (not terminated).
 int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
+// A bitmap resource (RT_BITMAP: a packed DIB, uncompressed, 1, 4, 8, 16, 24 or 32 bits per
+// pixel) made into a bitmap object; NULL with ERROR_RESOURCE_* when it is missing, with
+// ERROR_INVALID_DATA when its data is no such DIB. The system's own bitmaps (a NULL module)
+// are not offered: ERROR_RESOURCE_DATA_NOT_FOUND.
+HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
+HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 VPLX_END_DECLS
 
 #define wsprintf wsprintfW
@@ -35,6 +41,7 @@ VPLX_END_DECLS
 #define CharNext CharNextW
 #define CharPrev CharPrevW
 #define LoadString LoadStringW
+#define LoadBitmap LoadBitmapW
 
 // Integer resource types.
 #define RT_CURSOR MAKEINTRESOURCEW(1)
@@ -44,4 +51,5 @@ VPLX_END_DECLS
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_STRING MAKEINTRESOURCEW(6)
 #define RT_RCDATA MAKEINTRESOURCEW(10)
+#define RT_VERSION MAKEINTRESOURCEW(16)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)

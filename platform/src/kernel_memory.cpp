@@ -348,6 +348,12 @@ PLAT_EXPORT BOOL WINAPI HeapDestroy(HANDLE hHeap)
     return TRUE;
 }
 
+PLAT_EXPORT DWORD PlatGetGlobalBlockCount(void)
+{
+    std::lock_guard<std::mutex> lock(g_memLock);
+    return (DWORD)g_byHandle.size();
+}
+
 PLAT_EXPORT void PlatSetTestAllocFailure(DWORD after, DWORD count)
 {
     t_failAfter = count ? after : 0;

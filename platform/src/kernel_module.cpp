@@ -670,3 +670,28 @@ PLAT_EXPORT DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, 
     SetLastError(ERROR_SUCCESS);
     return len;
 }
+
+PLAT_EXPORT DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
+{
+    WCHAR wide[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(hModule, wide, MAX_PATH * 4);
+    if (!n) return 0;
+    if (!lpFilename || nSize == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    // The path in the ANSI code page, cut to the buffer with a terminator as the wide form is.
+    char narrow[MAX_PATH * 8];
+    int len = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+    if (len <= 0) return 0;
+    DWORD chars = static_cast<DWORD>(len - 1);
+    if (chars + 1 > nSize) {
+        memcpy(lpFilename, narrow, nSize - 1);
+        lpFilename[nSize - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return nSize;
+    }
+    memcpy(lpFilename, narrow, chars + 1);
+    SetLastError(ERROR_SUCCESS);
+    return chars;
+}

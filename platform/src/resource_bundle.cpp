@@ -11,7 +11,10 @@
 //   ... data of the entries, anywhere after the directory
 // Types and ids are the integer resource types and names (RT_STRING 6: block (string id / 16) + 1
 // holding 16 strings, each a u16 length and that many UTF-16 units, as in a module's string
-// table). Entries are searched in file order; the first one of the type and id wins.
+// table). An id with bit 31 set names the resource by text: its low 31 bits are the offset, in
+// the bundle, of a NUL-terminated UTF-16 name of at most 255 units (names compare without
+// regard to case, as a module's resource names do). The language is a LANGID; 0 is neutral.
+// Entries are searched in file order; the first one of the type, name and language wins.
 #include "internal.h"
 #include <vplxres.h>
 
@@ -24,6 +27,29 @@ static UINT32 ReadU32(const BYTE* p)
     return v;
 }
 
+// The name of a named entry id, copied into `out` (256 units with the terminator) when given.
+// FALSE when the name does not lie inside the bundle or has no terminator within 256 units.
+static BOOL NamedIdText(const BYTE* image, SIZE_T size, UINT32 id, WCHAR* out)
+{
+    SIZE_T offset = id & ~PLAT_RES_NAMED_ID;
+    for (SIZE_T i = 0; i <= PLAT_RES_MAX_NAME; i++) {
+        SIZE_T at = offset + i * 2;
+        if (at > size || size - at < 2) return FALSE;
+        WCHAR c;
+        memcpy(&c, image + at, 2);
+        if (out) out[i] = c;
+        if (!c) return TRUE;
+    }
+    return FALSE;
+}
+
+// ASCII and Latin-1 case folding, enough for resource names.
+static WCHAR FoldName(WCHAR c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return (WCHAR)(c - 0x20);
+    return c;
+}
+
 PLAT_EXPORT BOOL PlatResBundleIsValid(const BYTE* image, SIZE_T size)
 {
     if (!image || size < PLAT_RES_HEADER_SIZE || memcmp(image, g_Magic, sizeof g_Magic)) return FALSE;
@@ -33,6 +59,8 @@ PLAT_EXPORT BOOL PlatResBundleIsValid(const BYTE* image, SIZE_T size)
         const BYTE* e = image + PLAT_RES_HEADER_SIZE + i * PLAT_RES_ENTRY_SIZE;
         UINT64 offset = ReadU32(e + 12), length = ReadU32(e + 16);
         if (offset > size || length > size - offset) return FALSE;
+        UINT32 id = ReadU32(e + 4);
+        if ((id & PLAT_RES_NAMED_ID) && !NamedIdText(image, size, id, NULL)) return FALSE;
     }
     return TRUE;
 }
@@ -89,4 +117,54 @@ PLAT_EXPORT int PlatResStringFromBlock(const BYTE* block, DWORD blockSize, UINT 
         }
         pos += (SIZE_T)n * 2;
     }
+}
+
+PLAT_EXPORT const BYTE* PlatResBundleFindEx(const BYTE* image, SIZE_T size, DWORD type, LPCWSTR name, DWORD id,
+                                            DWORD language, DWORD* entryIndex)
+{
+    if (!PlatResBundleIsValid(image, size)) return NULL;
+    if (!name && (id & PLAT_RES_NAMED_ID)) return NULL;
+    UINT32 count = ReadU32(image + 8);
+    for (UINT32 i = 0; i < count; i++) {
+        const BYTE* e = image + PLAT_RES_HEADER_SIZE + (SIZE_T)i * PLAT_RES_ENTRY_SIZE;
+        if (ReadU32(e) != type) continue;
+        if (language != PLAT_RES_ANY_LANGUAGE && ReadU32(e + 8) != language) continue;
+        UINT32 entryId = ReadU32(e + 4);
+        if (name) {
+            WCHAR text[PLAT_RES_MAX_NAME + 1];
+            if (!(entryId & PLAT_RES_NAMED_ID) || !NamedIdText(image, size, entryId, text)) continue;
+            SIZE_T k = 0;
+            while (text[k] && name[k] && FoldName(text[k]) == FoldName(name[k])) k++;
+            if (text[k] || name[k]) continue;
+        } else if (entryId != id) {
+            continue;
+        }
+        if (entryIndex) *entryIndex = i;
+        return e;
+    }
+    return NULL;
+}
+
+PLAT_EXPORT DWORD PlatResBundleEntryLanguage(const BYTE* image, SIZE_T size, const BYTE* entry)
+{
+    if (!PlatResBundleEntryData(image, size, entry, NULL, NULL)) return PLAT_RES_ANY_LANGUAGE;
+    return ReadU32(entry + 8);
+}
+
+PLAT_EXPORT const BYTE* PlatResBundleFindEmbedded(const BYTE* image, SIZE_T size, SIZE_T* bundleSize)
+{
+    // A module file mapped as data carries its resources as one embedded bundle: the first
+    // place where the magic starts a valid bundle.
+    if (!image) return NULL;
+    for (SIZE_T at = 0; size >= sizeof g_Magic && at <= size - sizeof g_Magic;) {
+        const void* hit = memmem(image + at, size - at, g_Magic, sizeof g_Magic);
+        if (!hit) break;
+        SIZE_T pos = (SIZE_T)((const BYTE*)hit - image);
+        if (PlatResBundleIsValid(image + pos, size - pos)) {
+            if (bundleSize) *bundleSize = size - pos;
+            return image + pos;
+        }
+        at = pos + 1;
+    }
+    return NULL;
 }

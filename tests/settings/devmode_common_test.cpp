@@ -406,7 +406,7 @@ TEST_F(CommonBlockTest, ResetReplacesTheWholeDevmodeByTheDefaults)
         EXPECT_TRUE(Apply(dm));
         EXPECT_EQ(dm, defaults) << withSettings;
         EXPECT_EQ(Snapshot(), defaults);
-        EXPECT_NE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_APPLIED, 0u);
+        EXPECT_NE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_BLOCK, 0u);
         Set(58, 1);
     }
 }
@@ -418,7 +418,7 @@ TEST_F(CommonBlockTest, RefreshRequests)
     std::vector<BYTE> copy = dm;
     EXPECT_FALSE(Apply(dm));
     EXPECT_EQ(dm, copy);
-    EXPECT_NE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_APPLIED, 0u);
+    EXPECT_NE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_BLOCK, 0u);
 
     const struct { BYTE request; INT32 answer; BOOL result; } rows[] = {{3, 1, 1}, {3, 0, 0}, {4, 1, 1}, {4, 0, 0}};
     for (const auto& r : rows) {
@@ -468,7 +468,7 @@ TEST_F(CommonBlockTest, SaveBufferFailureLeavesTheCopyButSetsTheFlag)
     PlatSetTestAllocFailure(0, 0);
     EXPECT_EQ(dm, copy);
     EXPECT_EQ(Snapshot(), mine);
-    EXPECT_NE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_APPLIED, 0u);
+    EXPECT_NE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_BLOCK, 0u);
 }
 
 TEST_F(CommonBlockTest, ActionListsRunInListOrder)

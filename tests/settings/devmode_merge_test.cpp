@@ -11,6 +11,7 @@
 #include "settings/value_block.h"
 #include "settings/page_services.h"
 #include "settings/items.h"
+#include "rule_fixture.h"
 
 namespace {
 
@@ -714,3 +715,101 @@ TEST_F(MergeTest, MergeWithoutAContextDevmodeFails)
 }
 
 }  // namespace
+
+// ---- administrator locks against the incoming devmode --------------------------------------------------
+
+namespace {
+
+// A lock, the value the administrator locked, an incoming devmode that names the locked setting
+// with another value, and the item that holds the setting afterwards.
+struct LockRow {
+    const char* name;
+    UINT16 lockItem;
+    const char16_t* dataName;   // the lock data value (NULL: the resolution id of item 10434)
+    LONG_PTR data;              // the lock data
+    LONG_PTR incoming;          // what the incoming devmode names
+    UINT16 resultItem;
+    LONG_PTR locked, unlocked;  // the result item afterwards, with the lock set and clear
+    std::function<void(DriverContext*, std::vector<BYTE>&, LONG_PTR)> nameIt;
+    short DEVMODEW::*shown;     // the public field that shows a locked setting, and its value
+    LONG_PTR shownLocked;
+};
+
+} // namespace
+
+TEST_F(MergeTest, AdministratorLocksHoldAgainstTheIncomingDevmode)
+{
+    // A device-resolution list, so that a resolution lock has something to apply.
+    CtxCachePurge(TRUE);
+    DescFreeAllCachedImages();
+    WriteDescription(ReadModelFile() +
+                     "*OpenUI *VPD_DstResolutionW: PickOne\r\n"
+                     "*DefaultVPD_DstResolutionW: VDMRESO_600DPI\r\n"
+                     "*VPD_DstResolutionW VDMRESO_600DPI: \"600\"\r\n"
+                     "*VPD_DstResolutionW VDMRESO_1200DPI: \"1200\"\r\n"
+                     "*CloseUI: *VPD_DstResolutionW\r\n");
+    typedef std::function<void(DEVMODEW*, LONG_PTR)> PutFn;
+    auto pub = [](DWORD bit, PutFn put) {
+        return [bit, put](DriverContext*, std::vector<BYTE>& dm, LONG_PTR v) {
+            put(Pub(dm), v);
+            Pub(dm)->dmFields |= bit;
+        };
+    };
+    auto unnamed = [](DWORD bit) {
+        return [bit](DriverContext*, std::vector<BYTE>& dm, LONG_PTR) { Pub(dm)->dmFields &= ~bit; };
+    };
+    auto priv = [](UINT16 id, UINT16 off) {
+        return [id, off](DriverContext* ctx, std::vector<BYTE>& dm, LONG_PTR v) {
+            SetIn(ctx, dm, id, v);
+            if (off) SetIn(ctx, dm, off, 0);
+        };
+    };
+    const LockRow rows[] = {
+        {"tray", 10419, u"LockTrayData", 4, 1, 13, 4, 1,
+         pub(DM_DEFAULTSOURCE, [](DEVMODEW* d, LONG_PTR v) { d->dmDefaultSource = (short)v; }), &DEVMODEW::dmDefaultSource, 4},
+        {"colour", 10426, u"LockColorData", 1, 2, 15, 1, 2, pub(DM_COLOR, [](DEVMODEW* d, LONG_PTR v) { d->dmColor = (short)v; }),
+         &DEVMODEW::dmColor, 1},
+        // The locked binding 1 prints long-edge in portrait: dmDuplex 3.
+        {"duplex", 10423, u"LockDuplexTypeData", 1, 1, kDuplexOn, 1, 0,
+         pub(DM_DUPLEX, [](DEVMODEW* d, LONG_PTR v) { d->dmDuplex = (short)v; }), &DEVMODEW::dmDuplex, 3},
+        {"duplex type", 10423, u"LockDuplexTypeData", 1, 2, 94, 1, 3,
+         pub(DM_DUPLEX, [](DEVMODEW* d, LONG_PTR v) { d->dmDuplex = (short)v; }), &DEVMODEW::dmDuplex, 3},
+        {"media by field", 10420, u"LockMediaData", 2, 3, 54, 2, 3,
+         pub(DM_MEDIATYPE, [](DEVMODEW* d, LONG_PTR v) { d->dmMediaType = (DWORD)v; }), NULL, 0},
+        {"media by private part", 10420, u"LockMediaData", 2, 3, 54, 2, 3,
+         [priv](DriverContext* ctx, std::vector<BYTE>& dm, LONG_PTR v) {
+             priv(54, 0)(ctx, dm, v);
+             Pub(dm)->dmFields &= ~(DWORD)DM_MEDIATYPE;
+         },
+         NULL, 0},
+        {"resolution by field", 10425, NULL, 4, 600, 38, 1200, 600,
+         pub(DM_PRINTQUALITY, [](DEVMODEW* d, LONG_PTR v) { d->dmPrintQuality = (short)v; }), &DEVMODEW::dmPrintQuality, 1200},
+        {"resolution unnamed", 10425, NULL, 4, 600, 38, 1200, 600, unnamed(DM_PRINTQUALITY), &DEVMODEW::dmPrintQuality,
+         1200},
+        {"print type", 10424, u"LockPrnMethodData", 2, 5, 689, 2, 5, priv(689, 0), NULL, 0},
+        {"n-up kind", 10421, u"LockNUPPOSTKindData", 3, 1, 91, 3, 1, priv(91, 56), NULL, 0},
+    };
+    for (UINT32 flags : {0x4000008u, 0x2000004u}) {
+        for (const LockRow& r : rows) {
+            for (int lock = 0; lock < 2; lock++) {
+                SCOPED_TRACE(std::string(r.name) + (lock ? " locked, flags " : " unlocked, flags ") + std::to_string(flags));
+                Reopen();
+                BYTE data[4] = {(BYTE)r.data, 0, 0, 0};
+                if (r.dataName)
+                    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)r.dataName, REG_BINARY, data, 4), (DWORD)ERROR_SUCCESS);
+                else Set(10434, r.data);
+                data[0] = 3;    // the locked n-up layout
+                ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"LockNUPTypeData", REG_BINARY, data, 4), (DWORD)ERROR_SUCCESS);
+                Set(r.lockItem, lock);
+                // The context's devmode names a media type, so that the incoming one is taken.
+                Dm()->dmFields |= DM_MEDIATYPE;
+                std::vector<BYTE> in = Incoming();
+                r.nameIt(ctx_, in, r.incoming);
+                ASSERT_TRUE(Merge(in, flags));
+                EXPECT_EQ(Get(r.resultItem), lock ? r.locked : r.unlocked);
+                if (lock && r.shown) EXPECT_EQ(Dm()->*r.shown, r.shownLocked);
+                if (lock && r.lockItem == 10420) EXPECT_EQ(Dm()->dmMediaType, 2u);
+            }
+        }
+    }
+}

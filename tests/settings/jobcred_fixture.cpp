@@ -1,16 +1,50 @@
 // Fixture of the job-credential and user-code tests.
 #include "jobcred_fixture.h"
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+
+// The host path of a file of the folder.
+static std::string HostPath(const std::u16string& dir, const char16_t* name)
+{
+    char buf[4096];
+    DWORD n = PlatMapPathToHost((dir + name).c_str(), buf, sizeof buf);
+    return n ? std::string(buf, n) : std::string();
+}
+
+std::u16string JobCredLibraryDir(HANDLE printer)
+{
+    std::vector<BYTE> info(4096);
+    DWORD needed = 0;
+    if (!GetPrinterDriverW(printer, NULL, 2, info.data(), (DWORD)info.size(), &needed)) return u"";
+    std::u16string dir = ((DRIVER_INFO_2W*)info.data())->pDriverPath;
+    dir.resize(dir.rfind(u'\\') + 1);
+    return dir;
+}
+
+void JobCredInstallLibrary(const std::u16string& dir, bool install)
+{
+    std::string target = HostPath(dir, u"ZANJC64.DLL");
+    ASSERT_FALSE(target.empty());
+    std::filesystem::remove(target);
+    if (install) std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZANJC64.DLL", target);
+}
+
+std::vector<std::string> JobCredJournal(const std::u16string& dir)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(HostPath(dir, u"ZANJC64.log"), std::ios::binary);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void JobCredClearJournal(const std::u16string& dir) { std::filesystem::remove(HostPath(dir, u"ZANJC64.log")); }
 
 void JobCredTest::SetUp()
 {
     DevmodeTest::SetUp();
-    std::vector<BYTE> info(4096);
-    DWORD needed = 0;
-    ASSERT_TRUE(GetPrinterDriverW(printer_, NULL, 2, info.data(), (DWORD)info.size(), &needed));
-    libDir_ = ((DRIVER_INFO_2W*)info.data())->pDriverPath;
-    libDir_.resize(libDir_.rfind(u'\\') + 1);
+    libDir_ = JobCredLibraryDir(printer_);
+    ASSERT_FALSE(libDir_.empty());
     InstallLibrary(true);
     ctx_ = Open(0);
     ASSERT_NE(ctx_, nullptr);
@@ -23,12 +57,7 @@ void JobCredTest::TearDown()
     DevmodeTest::TearDown();
 }
 
-void JobCredTest::InstallLibrary(bool install)
-{
-    std::string target = Host(File(u"ZANJC64.DLL").c_str());
-    std::filesystem::remove(target);
-    if (install) std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZANJC64.DLL", target);
-}
+void JobCredTest::InstallLibrary(bool install) { JobCredInstallLibrary(libDir_, install); }
 
 void JobCredTest::Configure(const char16_t* key, const char16_t* value)
 {
@@ -102,15 +131,9 @@ std::u16string JobCredTest::LibraryGet(UINT32 code)
     return out;
 }
 
-std::vector<std::string> JobCredTest::Journal()
-{
-    std::vector<std::string> lines;
-    std::istringstream in(ReadHostFile(Host(File(u"ZANJC64.log").c_str())));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> JobCredTest::Journal() { return JobCredJournal(libDir_); }
 
-void JobCredTest::ClearJournal() { std::filesystem::remove(Host(File(u"ZANJC64.log").c_str())); }
+void JobCredTest::ClearJournal() { JobCredClearJournal(libDir_); }
 
 std::vector<std::string> JobCredTest::JournalLines(const std::string& prefix)
 {

@@ -8,6 +8,15 @@
 #include "devcomm/jobcred.h"
 #include "devcomm/usercode.h"
 
+// The job-credential library stand-in beside a printer's driver, for fixtures of their own.
+// The printer's driver folder (where the driver looks for the library), with its separator.
+std::u16string JobCredLibraryDir(HANDLE printer);
+// Puts the stand-in into the folder, or takes it away.
+void JobCredInstallLibrary(const std::u16string& dir, bool install);
+// The stand-in's journal in the folder (one call a line), and forgetting it.
+std::vector<std::string> JobCredJournal(const std::u16string& dir);
+void JobCredClearJournal(const std::u16string& dir);
+
 class JobCredTest : public DevmodeTest {
 protected:
     void SetUp() override;

@@ -1,0 +1,193 @@
+// The commit of a property sheet: when the user applies either sheet, the job-credential
+// fields are exchanged, the items are saved as printer data and in the user settings file, the
+// applied copy of the settings is renewed, and the result is reported to the common
+// property-sheet library; at the end of a document-properties call the context's devmode is
+// copied into the caller's output devmode. Failures of the spooler, of the job-credential
+// library and of the saves do not stop a commit.
+#include "devmode_convert.h"
+#include <winspool.h>
+#include "devcomm_services.h"
+#include "devmode.h"
+#include "devmode_common.h"
+#include "devmode_merge.h"
+#include "env.h"
+#include "items.h"
+#include "static_tables.h"
+#include "storage_services.h"
+#include "ui_services.h"
+
+enum {
+    ITEM_FUNC_SELECT_SORT = 61,
+    ITEM_CALL_SRC = 706,
+    ITEM_PRESENT_UI_MODE = 712,
+    ITEM_AUTH_NETWORK_KEY = 1114,
+    ITEM_AUTH_MODE = 10354,
+    ITEM_AUTH_SECURE_MODE = 10355,
+    PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED
+    CONTROL_ADVANCED_NETWORK_KEY = 2988,    // VPD_IDC_ADVANCED_EDIT_NETWORK_KEY
+    FEATURE_AUTHENTICATION = 0,
+    AUTH_FILLED_NETWORK_KEY = 4,
+    CALL_SRC_APPLICATION = 1,
+    REFRESH_KIND_SHEET_CLOSE = 3,
+    REFRESH_KIND_DOCUMENT_APPLY = 4,
+    PRESET_REFRESH_AFTER_APPLY = 1,
+};
+
+static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
+static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
+
+// The context's own devmode; never the template's shared block.
+static DEVMODEW* OwnDevmode(DriverContext* ctx)
+{
+    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values
+                                                                                            : NULL;
+}
+
+// The caller's input devmode of the sheet when its header and claimed sizes lie inside the
+// bytes the sheet state gives for it (without a size, inside what the header claims).
+static const DEVMODEW* SheetInput(const SheetState* s)
+{
+    const DEVMODEW* in = s->inputDevmode;
+    if (!in) return NULL;
+    SIZE_T size = s->inputSize ? s->inputSize : (SIZE_T)in->dmSize + in->dmDriverExtra;
+    return DmIsReadableDevmode(in, size) ? in : NULL;
+}
+
+// dmFields and dmCollate of a devmode whose public part (and buffer) reaches dmCollate: the
+// collation on while it can be offered and the sort function is on, else off.
+static void FixCollation(DriverContext* ctx, DEVMODEW* dm, DWORD room)
+{
+    const DWORD reach = (DWORD)offsetof(DEVMODEW, dmCollate) + sizeof dm->dmCollate;
+    if (!dm || room < reach || dm->dmSize < reach) return;
+    if (ItemCanCollate(ctx)) {
+        dm->dmFields |= DM_COLLATE;
+        dm->dmCollate = Get(ctx, ITEM_FUNC_SELECT_SORT) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+    } else {
+        dm->dmFields &= ~(DWORD)DM_COLLATE;
+        dm->dmCollate = DMCOLLATE_FALSE;
+    }
+}
+
+INT32 DmCopyResultDevmode(DriverContext* ctx)
+{
+    DEVMODEW* own = OwnDevmode(ctx);
+    if (!own) return 1;
+    WorkArea* w = ctx->work;
+    const SheetState* s = &w->sheet;
+    UINT32 mode = (UINT32)w->docPropertiesMode;
+    if (!(mode & (DM_MERGE_UPDATE | DM_MERGE_COPY))) return 1;
+    // A copy for the caller carries the capability part as the model offers it now; a build
+    // that fails leaves the part as it was.
+    if (mode & DM_MERGE_COPY) DmBuildCommonCaps(ctx);
+    // No job credential leaves the driver in a devmode.
+    JobCredClearFields(ctx, DM_JOBCRED_SHEET_MASK);
+    const DEVMODEW* in = SheetInput(s);
+    DEVMODEW* out = s->outputDevmode;
+    if ((mode & DM_MERGE_COPY) || (w->kind & CTX_KIND_SILENT_DOCPROP)) {
+        // A devmode the copy did not fill is the caller's own: its collation is not touched.
+        if (DmCopyToCaller(own, in, out, s->outputSize, ctx) != 1) return 1;
+        // An application's own collation request stands (on systems that pass it through,
+        // or when the devmode did not come from an application).
+        BOOL keepCallers = ItemCanCollate(ctx) && in && (in->dmFields & DM_COLLATE) &&
+                           (EnvIsWin2000BeforeSp4() == 1 || Get(ctx, ITEM_CALL_SRC) != CALL_SRC_APPLICATION);
+        if (!keepCallers) FixCollation(ctx, out, s->outputSize);
+        return 1;
+    }
+    if (out) DmCopyToCaller(own, in, out, s->outputSize, ctx);
+    FixCollation(ctx, own, VDM_SIZE);
+    return 1;
+}
+
+INT32 DmCopyResultAndSave(DriverContext* ctx)
+{
+    DmCopyResultDevmode(ctx);
+    if (OwnDevmode(ctx)) PrnDataSaveClass3And1(ctx->printer, ctx);
+    return 1;
+}
+
+INT32 DmCommitSheetMode(DriverContext* ctx, int kind)
+{
+    DEVMODEW* own = OwnDevmode(ctx);
+    if (own) DmRefreshDerivedFields(own, ctx, kind);
+    DmCopyResultAndSave(ctx);
+    return 1;
+}
+
+INT32 DmCommitSheetMode3(DriverContext* ctx) { return DmCommitSheetMode(ctx, REFRESH_KIND_SHEET_CLOSE); }
+
+INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind)
+{
+    DEVMODEW* own = OwnDevmode(ctx);
+    if (!own) return 1;
+    UserCodeSaveEntry(ctx);
+    DmRefreshDerivedFields(own, ctx, kind);
+    PrnDataSaveClass2AndFonts(ctx->printer, ctx);
+    return 1;
+}
+
+INT32 DmCommitSheetItems(DriverContext* ctx) { return DmCommitSheetItemsMode(ctx, REFRESH_KIND_SHEET_CLOSE); }
+
+// The network key goes to the job-credential library only while authentication uses it; an
+// unused key is emptied everywhere, the advanced page's edit control included.
+static void CommitAuthentication(DriverContext* ctx)
+{
+    BOOL keyInUse = (ItemGetAuthFieldsFilled(ctx, AUTH_FILLED_NETWORK_KEY) & AUTH_FILLED_NETWORK_KEY) != 0;
+    JobCredOpen(ctx);
+    if (!keyInUse) {
+        ItemDescriptor* key = ItemFindById(ctx, ITEM_AUTH_NETWORK_KEY);
+        if (key) ItemSetString(ctx, key, TEXT(""));
+    }
+    JobCredPutFields(ctx, DM_JOBCRED_NETWORK_KEY);
+    if (!keyInUse) {
+        ctx->work->scratchText[0] = 0;
+        PageRow* page = CtxFindPageById(ctx, PAGE_ADVANCED);
+        ControlRow* edit = page ? CtxFindControlByItem(ctx, page, CONTROL_ADVANCED_NETWORK_KEY) : NULL;
+        if (edit) UiSetWindowText(edit->window, TEXT(""));
+    }
+    if (!Get(ctx, ITEM_AUTH_MODE)) Put(ctx, ITEM_AUTH_SECURE_MODE, 0);
+    JobCredClose(ctx);
+}
+
+INT32 DmCommitSheet(DriverContext* ctx)
+{
+    if (!OwnDevmode(ctx)) return 1;
+    BOOL authentication = TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) != 0;
+    if (ctx->work->sheet.sheetKind & SHEET_KIND_DEVICE) {
+        if (authentication) CommitAuthentication(ctx);
+        PresetRefreshOnce(ctx, PRESET_REFRESH_AFTER_APPLY);
+        DmCommitSheetItems(ctx);
+        return 1;
+    }
+    JobCredOpen(ctx);
+    JobCredPutFields(ctx, authentication ? DM_JOBCRED_DOC_PUSH_AUTH : DM_JOBCRED_DOC_PUSH);
+    JobCredGetFields(ctx, DM_JOBCRED_USER_CODE);
+    JobCredClose(ctx);
+    DmCommitSheetMode(ctx, REFRESH_KIND_DOCUMENT_APPLY);
+    return 1;
+}
+
+INT32 DmCommitDeviceSheet(DriverContext* ctx)
+{
+    if (!OwnDevmode(ctx)) return 1;
+    SheetState* s = &ctx->work->sheet;
+    LONG_PTR presentUiMode = Get(ctx, ITEM_PRESENT_UI_MODE);
+    s->applied = 1;
+    INT32 result = DmCommitSheet(ctx);
+    // What was applied is the new reference of the sheet.
+    CtxFreeSavedFontLists(ctx);
+    CtxSaveDevmodeCopy(ctx);
+    JobCredPullFields(ctx, DM_JOBCRED_SHEET_MASK);
+    Put(ctx, ITEM_PRESENT_UI_MODE, presentUiMode);
+    if (s->callback) {
+        BOOL report = TRUE;
+        if (s->sheetKind & SHEET_KIND_DEVICE) {
+            // The directory service learns of the new settings; its answer does not matter.
+            PRINTER_INFO_7W publish = {NULL, DSPRINT_UPDATE};
+            SetPrinterW(ctx->printer, 7, (LPBYTE)&publish, 0);
+        } else {
+            report = (ctx->work->docPropertiesMode & (DM_MERGE_UPDATE | DM_MERGE_COPY)) != 0;
+        }
+        if (report) s->callback(s->sheetHandle, CPSFUNC_SET_RESULT, 0, CPSUI_OK);
+    }
+    return result;
+}

@@ -1,0 +1,156 @@
+// Saving the items that outlive a devmode: the printer-level items of value section 2 as the
+// queue's printer data (in the form the load pass reads back), and the items kept in the user
+// settings file as keys of the printer's section. One pass covers one value section under the
+// global mutex and ends with event 23 to the feature modules.
+//
+// Still to come with the printer-data item store: the three combined lock values, the sixteen
+// action bits as one "vdmAction" key, the chapter pass of section 3, custom media, and the
+// font tables (which the store keeps in values of their own). This pass leaves those items
+// out rather than store them in a form the store does not read.
+#include <winspool.h>
+#include "storage_services.h"
+#include "env.h"
+#include "items.h"
+#include "static_tables.h"
+#include "util.h"
+
+enum {
+    ITEM_SERVER_LOG_CODE = 10001,
+    ITEM_LOG_CODE_USE = 10002,
+    ITEM_LOG_CODE_EXTRA = 10003,
+    EVENT_SAVE_PASS_DONE = 23,
+    CUSTOM_FUNC_FIRST = 1462,
+    CUSTOM_FUNC_LAST = 1493,
+    NUMBER_CHARS = 16,
+};
+
+// Event 23: the section and the flags of the pass (without the force bit).
+typedef struct _SavePassEvent {
+    UINT64 section;
+    UINT64 flags;
+} SavePassEvent;
+
+static BOOL InRange(UINT64 id, UINT64 first, UINT64 last) { return id >= first && id <= last; }
+static BOOL IsBitType(UINT type) { return type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31; }
+static BOOL IsTextType(UINT type)
+{
+    return type == ITEM_T_TEXT || type == ITEM_T_TEXT7 || type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8;
+}
+static BOOL IsNumberType(UINT type) { return (type >= ITEM_T_S8 && type <= ITEM_T_U32) || IsBitType(type); }
+
+// Rows that no pass of this store writes: the public fields, the private header and
+// environment bytes, the font lists, the combined lock groups, the action bits and the items
+// of the custom media list.
+static BOOL IsLeftOut(const ItemDescriptor* d)
+{
+    UINT64 id = d->id;
+    return id < 35 || InRange(id, 697, 722) || InRange(id, ITEM_FONT_TABLE_NUM, ITEM_OPTION_FONT) ||
+           InRange(id, ITEM_LOCK_INFO, 10433) || InRange(id, 211, 226) || InRange(id, 1495, 1543);
+}
+
+// Whether the value equals the applied copy's (the copy taken at creation and at every apply).
+static BOOL IsUnchanged(DriverContext* ctx, const ItemDescriptor* d)
+{
+    if (IsBitType(ITEM_TYPE(d->sizeType))) return ItemReadStoredValue(ctx, d) == ItemReadAppliedValue(ctx, d);
+    const BYTE* now = ItemValuePtr(ctx, d);
+    const BYTE* applied = ItemAppliedValuePtr(ctx, d);
+    return now && applied && !memcmp(now, applied, ITEM_SIZE(d->sizeType));
+}
+
+// A printer-data value: bit items as a 32-bit 0 or 1, every other item as its stored bytes.
+static BOOL WritePrinterItem(HANDLE printer, DriverContext* ctx, const ItemDescriptor* d)
+{
+    UINT size = ITEM_SIZE(d->sizeType);
+    if (IsBitType(ITEM_TYPE(d->sizeType))) {
+        BYTE raw[4] = {0};
+        VbPutU32(raw, ItemReadStoredValue(ctx, d) != 0);
+        return SetPrinterDataW(printer, (LPWSTR)d->keyName, REG_BINARY, raw, sizeof raw) == ERROR_SUCCESS;
+    }
+    const BYTE* p = ItemValuePtr(ctx, d);
+    if (!p || !size) return FALSE;
+    return SetPrinterDataW(printer, (LPWSTR)d->keyName, REG_BINARY, (LPBYTE)p, size) == ERROR_SUCCESS;
+}
+
+// A key of the user settings file: numbers as unsigned decimal, texts as they are; other kinds
+// of value have no text form here.
+static BOOL WriteIniItem(DriverContext* ctx, const ItemDescriptor* d, LPCWSTR file)
+{
+    if (!file || !file[0] || file[1] != ':') return FALSE;
+    LPCWSTR section = d->sectionName ? d->sectionName : UsetGetListSection(ctx);
+    if (!section || !section[0]) return FALSE;
+    UINT type = ITEM_TYPE(d->sizeType);
+    if (IsNumberType(type)) {
+        WCHAR number[NUMBER_CHARS];
+        LONG_PTR v = ItemReadStoredValue(ctx, d);
+        wsprintfW(number, TEXT("%u"), (UINT)v);
+        return IniWriteString(section, d->keyName, number, file);
+    }
+    if (!IsTextType(type)) return FALSE;
+    UINT capacity = ItemStringCapacity(d);
+    LPWSTR text = (LPWSTR)UtilAllocZero(capacity * sizeof(WCHAR));
+    if (!text) return FALSE;
+    BOOL ok = ItemGetString(ctx, d, text) && IniWriteString(section, d->keyName, text, file);
+    UtilFreeGlobal(text);
+    return ok;
+}
+
+INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32 flags)
+{
+    if (!ctx || !ctx->items || !ctx->values || !ctx->work) return 1;
+    EnvLockGlobalMutex(ctx);
+    BOOL force = (flags & PRNDATA_SAVE_FORCE) != 0;
+    flags &= ~PRNDATA_SAVE_FORCE;
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    BOOL connection = EnvIsPrinterConnection(ctx) != 0;
+    BOOL compare = !force && section == 2 && ctx->work->mode == 0 && ctx->work->savedBlock;
+    for (INT i = 0; i < ctx->items->count; i++) {
+        ItemDescriptor* d = &ctx->items->rows[i];
+        if (!d->keyName || !d->keyName[0] || IsLeftOut(d)) continue;
+        if ((flags & PRNDATA_SAVE_CUSTOM_FUNCS) && !InRange(d->id, CUSTOM_FUNC_FIRST, CUSTOM_FUNC_LAST)) continue;
+        if ((flags & PRNDATA_SAVE_PRINTER_PROPERTIES) && !VsuIsPrinterPropertyItem(d) && !VsuIsCustomPaperItem(ctx, d))
+            continue;
+        if ((INT32)ITEM_SECTION(d->sizeType) != section) continue;
+        if (connection && (d->id == ITEM_LOG_CODE_USE || d->id == ITEM_LOG_CODE_EXTRA) &&
+            !ItemGetStoredValueById(ctx, ITEM_SERVER_LOG_CODE, NULL))
+            continue;
+        if (compare && IsUnchanged(ctx, d)) continue;
+        // A value that cannot be written is not retried and does not stop the pass.
+        if (d->storeKind == 1 && section == 2) WritePrinterItem(printer, ctx, d);
+        else if (d->storeKind == 2) WriteIniItem(ctx, d, file);
+    }
+    SavePassEvent e = {(UINT64)(UINT32)section, flags};
+    CtxBroadcastEvent(ctx, EVENT_SAVE_PASS_DONE, &e);
+    EnvUnlockGlobalMutex(ctx);
+    return 1;
+}
+
+INT32 PrnDataSaveClass3And1(HANDLE printer, DriverContext* ctx)
+{
+    PrnDataSaveItems(printer, ctx, 3, 0);
+    PrnDataSaveItems(printer, ctx, 1, 0);
+    return 1;
+}
+
+INT32 PrnDataSaveClass2AndFonts(HANDLE printer, DriverContext* ctx)
+{
+    // The font tables have no store of their own yet: only the items are saved.
+    PrnDataSaveItems(printer, ctx, 2, 0);
+    return 1;
+}
+
+// ---- the one-time preset refresh -------------------------------------------------------------
+
+static PresetRefreshFn g_PresetRefresh;
+
+PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler)
+{
+    PresetRefreshFn old = g_PresetRefresh;
+    g_PresetRefresh = handler;
+    return old;
+}
+
+INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode)
+{
+    if (g_PresetRefresh && ctx) g_PresetRefresh(ctx, mode);
+    return 1;
+}

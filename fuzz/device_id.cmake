@@ -1,0 +1,1 @@
+vplx_fuzz_target(device_id LIBS kolstat64 vplxplatform)

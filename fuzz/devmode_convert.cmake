@@ -1,0 +1,1 @@
+vplx_fuzz_target(devmode_convert LIBS vplxcommon_noui)

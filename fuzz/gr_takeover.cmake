@@ -1,0 +1,1 @@
+vplx_fuzz_target(gr_takeover LIBS vplxgr_core)

@@ -1,0 +1,50 @@
+// Control interface of the graphics engine stand-in (not a Win32 or DDI API): what GDI does
+// itself around a driver's devices, and what tests look at. A host program that drives a
+// printer graphics driver the way GDI would creates an engine device for each device context,
+// tells the engine which driver device record belongs to it once DrvEnablePDEV has returned
+// one, and deletes it after DrvDisablePDEV. Driver code never calls these.
+#pragma once
+#include "winddi.h"
+
+// Kinds of engine objects, for PlatEngObjectCount.
+#define PLAT_ENG_ALL 0
+#define PLAT_ENG_DEVICES 1
+#define PLAT_ENG_SURFACES 2
+#define PLAT_ENG_PALETTES 3
+
+// What the engine knows of a surface.
+typedef struct _PLAT_ENG_SURFACE_INFO {
+    USHORT type;            // STYPE_BITMAP or STYPE_DEVICE
+    ULONG format;           // BMF_* (the compatible format of a device surface)
+    SIZEL size;
+    FLONG hooks;            // as given to EngAssociateSurface
+    BOOL associated;
+    HDEV hdev;
+    DHPDEV dhpdev;          // the device record of the associated engine device
+    BOOL banding;           // EngMarkBandingSurface was called
+    BOOL ownsBits;          // the engine allocated the pixels
+    LONG locks;             // EngLockSurface calls not yet matched by EngUnlockSurface
+} PLAT_ENG_SURFACE_INFO;
+
+VPLX_BEGIN_DECLS
+// A new engine device (the HDEV that DrvEnablePDEV and DrvCompletePDEV receive); NULL when
+// memory is short.
+HDEV PlatEngCreateDevice(void);
+// Records the driver's device record for an engine device: surfaces associated with the
+// device afterwards carry it as their dhpdev. FALSE for an unknown device.
+BOOL PlatEngSetDevicePdev(HDEV hdev, DHPDEV dhpdev);
+DHPDEV PlatEngGetDevicePdev(HDEV hdev);
+BOOL PlatEngDeleteDevice(HDEV hdev);
+
+BOOL PlatEngGetSurfaceInfo(HSURF hsurf, PLAT_ENG_SURFACE_INFO* info);
+// The mode of a palette and up to cColors of its entries; returns the number of entries it
+// has (0 for a palette without entries), or (ULONG)-1 for an unknown palette.
+ULONG PlatEngGetPalette(HPALETTE hpal, ULONG* mode, ULONG* colors, ULONG cColors);
+// Engine objects alive in this process (PLAT_ENG_*).
+LONG PlatEngObjectCount(int kind);
+
+// Test hook: the named engine function ("EngCreatePalette", "EngCreateBitmap",
+// "EngCreateDeviceSurface", "EngAssociateSurface", "EngMarkBandingSurface") fails once `after`
+// more calls of it have succeeded, for `count` calls; count 0 disarms it. NULL disarms all.
+void PlatEngFailCalls(LPCSTR function, DWORD after, DWORD count);
+VPLX_END_DECLS

@@ -1,0 +1,47 @@
+// Internals of the graphics engine stand-in: the engine objects behind HDEV, HSURF and
+// HPALETTE handles, their registry (a handle is the object's address, valid while the object
+// is registered) and the test hook that makes engine functions fail.
+#pragma once
+#include "internal.h"
+#include <winddi.h>
+#include <vplxeng.h>
+#include <vector>
+
+enum EngKind { ENG_KIND_DEVICE = PLAT_ENG_DEVICES, ENG_KIND_SURFACE = PLAT_ENG_SURFACES, ENG_KIND_PALETTE = PLAT_ENG_PALETTES };
+
+struct EngObject {
+    int kind;
+};
+
+struct EngDevice {
+    EngObject base;
+    DHPDEV pdev;
+};
+
+struct EngSurface {
+    EngObject base;
+    SURFOBJ so;
+    FLONG hooks;
+    BOOL associated;
+    BOOL banding;
+    BYTE* ownBits;      // pixels the engine allocated (NULL: none, or the caller's)
+    LONG locks;
+};
+
+struct EngPalette {
+    EngObject base;
+    ULONG mode;
+    std::vector<ULONG> colors;
+    FLONG masks[3];
+};
+
+// Registers a new object; false when memory is short (the caller frees it).
+bool EngRegister(EngObject* obj);
+// Removes an object of that kind from the registry; false when the handle is not one.
+bool EngUnregister(void* handle, int kind);
+// The object behind a handle, or NULL. The object stays valid until it is unregistered.
+EngObject* EngLookup(const void* handle, int kind);
+// True when the test hook says this call of the named function fails.
+bool EngShouldFail(const char* function);
+// Unique number of a new surface.
+ULONG EngNextUniq();

@@ -1,0 +1,139 @@
+// Fixture of the device tests.
+#include "device_fixture.h"
+#include <string.h>
+#include "description/desc_image.h"
+#include "settings/devmode.h"
+#include "settings/env.h"
+
+void DeviceTest::SetUp()
+{
+    RootTest::SetUp();
+    PLAT_MACHINE_CONFIG cfg;
+    PlatGetMachineConfig(&cfg);
+    cfg.administrator = TRUE;
+    PlatSetMachineConfig(&cfg);
+
+    WCHAR dir[MAX_PATH];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed));
+    std::u16string driverDir = dir;
+    ASSERT_NE(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", dir, NULL, 0), (DWORD)-1);
+    ASSERT_NE(PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir, NULL, 0), (DWORD)-1);
+    std::u16string driverFile = driverDir + u"\\vplxgr.dll", dataFile = driverDir + u"\\VX95D171.vpd",
+                   configFile = driverDir + u"\\vplxui.dll";
+    WriteHostFile(Host(driverFile.c_str()), "stand-in");
+    WriteHostFile(Host(configFile.c_str()), "stand-in");
+    std::u16string name = u"ZANDO NOVRA TQ K736 VPLX";
+    DRIVER_INFO_3W di = {};
+    di.cVersion = 3;
+    di.pName = name.data();
+    di.pDriverPath = driverFile.data();
+    di.pDataFile = dataFile.data();
+    di.pConfigFile = configFile.data();
+    std::u16string dependents = u"VX95R1us.DLL";
+    dependents.push_back(0);
+    dependents += u"VX95C124.DLL";
+    dependents.push_back(0);
+    dependents.push_back(0);
+    di.pDependentFiles = dependents.data();
+    ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
+
+    // What the library's process attach does; any module handle stands for the library's.
+    PdevProcessAttach((HMODULE)GetModuleHandleW(NULL));
+    printer_ = AddPrinter(u"VPLX Sample");
+    ASSERT_NE(printer_, nullptr) << GetLastError();
+    blocks_ = PlatGetGlobalBlockCount();
+}
+
+void DeviceTest::TearDown()
+{
+    for (auto& d : devices_) {
+        DrvDisablePDEV((DHPDEV)d.first);
+        PlatEngDeleteDevice(d.second);
+    }
+    devices_.clear();
+    PdevSetBandServices(NULL);
+    PlatEngFailCalls(NULL, 0, 0);
+    // Every surface and palette a device made is gone with it.
+    EXPECT_EQ(PlatEngObjectCount(PLAT_ENG_ALL), 0);
+    PdevProcessDetach();
+    // The caches are empty again: every global block the devices took is back.
+    EXPECT_EQ(PlatGetGlobalBlockCount(), blocks_);
+    for (HANDLE h : handles_) ClosePrinter(h);
+    handles_.clear();
+    RootTest::TearDown();
+}
+
+HANDLE DeviceTest::AddPrinter(const char16_t* name)
+{
+    std::u16string n = name, driver = u"ZANDO NOVRA TQ K736 VPLX", port = u"FILE:", proc = u"winprint";
+    PRINTER_INFO_2W pi = {};
+    pi.pPrinterName = n.data();
+    pi.pDriverName = driver.data();
+    pi.pPortName = port.data();
+    pi.pPrintProcessor = proc.data();
+    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+    if (h) handles_.push_back(h);
+    return h;
+}
+
+PDEV* DeviceTest::Enable(const DEVMODEW* devmode, DeviceCaps* caps)
+{
+    DeviceCaps local;
+    DeviceCaps* c = caps ? caps : &local;
+    memset(c, 0, sizeof *c);
+    HDEV hdev = PlatEngCreateDevice();
+    if (!hdev) return nullptr;
+    WCHAR deviceName[] = u"VPLX Sample";
+    HSURF patterns[6];
+    DHPDEV dhpdev = DrvEnablePDEV((DEVMODEW*)devmode, NULL, 6, patterns, sizeof c->gdi, (ULONG*)&c->gdi,
+                                  sizeof c->info, &c->info, hdev, deviceName, printer_);
+    if (!dhpdev) {
+        PlatEngDeleteDevice(hdev);
+        return nullptr;
+    }
+    PlatEngSetDevicePdev(hdev, dhpdev);
+    DrvCompletePDEV(dhpdev, hdev);
+    devices_.push_back({(PDEV*)dhpdev, hdev});
+    return (PDEV*)dhpdev;
+}
+
+void DeviceTest::Disable(PDEV* device)
+{
+    for (size_t i = 0; i < devices_.size(); i++)
+        if (devices_[i].first == device) {
+            DrvDisablePDEV((DHPDEV)device);
+            PlatEngDeleteDevice(devices_[i].second);
+            devices_.erase(devices_.begin() + (ptrdiff_t)i);
+            return;
+        }
+}
+
+std::vector<BYTE> DeviceTest::DefaultDevmode()
+{
+    DriverContext* ctx = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    EXPECT_NE(ctx, nullptr);
+    if (!ctx) return {};
+    std::vector<BYTE> out((BYTE*)ctx->values, (BYTE*)ctx->values + 1236);
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    return out;
+}
+
+void DeviceTest::Refresh(PDEV* d, DeviceCaps* caps)
+{
+    memset(caps, 0, sizeof *caps);
+    PdevReadSettings(d);
+    ASSERT_TRUE(PdevFillGdiInfo(d, sizeof caps->gdi, &caps->gdi));
+    ASSERT_TRUE(PdevFillDevInfo(d, sizeof caps->info, &caps->info, caps->gdi.ulHTPatternSize));
+}
+
+void DeviceTest::GiveA4Page(PDEV* d)
+{
+    const struct {
+        UINT16 id;
+        LONG_PTR value;
+    } items[] = {{41, 4960}, {40, 7016}, {43, 4760}, {42, 6816}, {44, 100}, {45, 120}, {14, 600}};
+    for (auto& i : items) Set(d, i.id, i.value);
+    DeviceCaps caps;
+    Refresh(d, &caps);
+}

@@ -1,0 +1,272 @@
+// vplxstatus: the status data library at work, loaded and bound as the status monitor does.
+//
+//   vplxstatus query FLAGS
+//       prints the PJL query text the library builds for FLAGS (ESC, CR, LF and FF shown as
+//       <ESC> \r \n \f) and whether it asks for the device-id string.
+//   vplxstatus parse [-l LANG] [-q FLAGS] ANSWER-FILE [DEVICE-ID-FILE]
+//       hands the printer's PJL answer (a file name, or "-" for none) and the device-id string
+//       to the library, as the answer to the query of FLAGS when -q is given, then prints the
+//       printer-information record, the status texts in LANG (default EN) and the picture's
+//       layers.
+// The exit code is 0 when the library accepted the answer, 1 when it refused it, 2 on a usage
+// or load error.
+#include <windows.h>
+#include <kolstat64.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+struct Library {
+    HMODULE module;
+    PFN_PatCreateQueryInfo createQueryInfo;
+    PFN_PatSetCentroDataTo setCentroDataTo;
+    PFN_PatSetLocale setLocale;
+    PFN_PatGetStatusString getStatusString;
+    PFN_PatCreateBitmapInfo createBitmapInfo;
+    PFN_PatDisposeBitmapInfo disposeBitmapInfo;
+};
+
+template <typename T>
+bool Bind(HMODULE m, const char* name, T* out)
+{
+    *out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
+    if (!*out) fprintf(stderr, "vplxstatus: kolstat64.dll has no %s\n", name);
+    return *out != nullptr;
+}
+
+bool Load(Library* lib)
+{
+    lib->module = LoadLibraryW(u"kolstat64.dll");
+    if (!lib->module) {
+        fprintf(stderr, "vplxstatus: kolstat64.dll cannot be loaded (error %u)\n", (unsigned)GetLastError());
+        return false;
+    }
+    return Bind(lib->module, "PatCreateQueryInfo", &lib->createQueryInfo) &&
+           Bind(lib->module, "PatSetCentroDataTo", &lib->setCentroDataTo) &&
+           Bind(lib->module, "PatSetLocale", &lib->setLocale) &&
+           Bind(lib->module, "PatGetStatusString", &lib->getStatusString) &&
+           Bind(lib->module, "PatCreateBitmapInfo", &lib->createBitmapInfo) &&
+           Bind(lib->module, "PatDisposeBitmapInfo", &lib->disposeBitmapInfo);
+}
+
+std::string Visible(const char* p, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < n; i++) {
+        char c = p[i];
+        if (c == 0x1B) out += "<ESC>";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n\n";
+        else if (c == '\f') out += "\\f\n";
+        else if (c == '\t') out += "\\t";
+        else if ((unsigned char)c < 0x20) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "<%02X>", (unsigned char)c);
+            out += hex;
+        } else out += c;
+    }
+    return out;
+}
+
+PatNode* Node(DWORD id, const void* data, size_t size)
+{
+    PatNode* n = static_cast<PatNode*>(GlobalAlloc(GPTR, sizeof(PatNode) + size));
+    n->id = id;
+    n->length = static_cast<DWORD>(size);
+    if (size) memcpy(PAT_NODE_DATA(n), data, size);
+    return n;
+}
+
+void Append(PatNode* parent, PatNode* child)
+{
+    child->parent = parent;
+    if (parent->lastChild) parent->lastChild->nextSibling = child;
+    else parent->firstChild = child;
+    parent->lastChild = child;
+}
+
+void FreeTree(PatNode* n)
+{
+    for (PatNode* c = n->firstChild; c;) {
+        PatNode* next = c->nextSibling;
+        FreeTree(c);
+        c = next;
+    }
+    GlobalFree(n);
+}
+
+bool ReadFile(const char* path, std::string* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+const char* Text(const char* s)
+{
+    return s ? s : "(none)";
+}
+
+void PrintRecord(const PrnInfoEx* r)
+{
+    printf("model        %s (index %u)\n", Text(r->modelName), r->modelIndex);
+    printf("maker        %s\n", Text(r->makerName));
+    printf("description  %s\n", Text(r->description));
+    printf("versions     system %s, main program %s, PostScript %s\n", Text(r->sysVersion), Text(r->mainProgVersion),
+           Text(r->vpsVersion));
+    printf("memory       %u KB\n", (unsigned)r->memoryKB);
+    printf("state        online %u, offline %u, error %u, no response %u\n", r->online, r->offline, r->error, r->noResponse);
+    for (const PrnEngineState* s = r->engineStates; s; s = s->next)
+        printf("engine       %u \"%s\"\n", (unsigned)s->code, s->text);
+    for (const PrnTray* t = r->trays; t; t = t->next)
+        printf("tray         %u: paper size %u, level %u%%, media %u, flags 0x%x\n", t->id, t->paperSize, t->paperLevel,
+               t->media, (unsigned)t->flags);
+    for (const PrnOutBin* b = r->outBins; b; b = b->next) printf("output bin   %u: state %u\n", b->id, b->state);
+    for (const PrnSimpleNode* d = r->deviceInfo; d; d = d->next) printf("device info  %u\n", d->id);
+    for (const PrnEmulation* e = r->emulations; e; e = e->next) printf("emulation    %u version %s\n", e->id, e->version);
+    for (const PrnEmulUnique* u = r->emulUnique; u; u = u->next)
+        printf("emulation %u  memory use %u, image rotation %u, other \"%s\"\n", u->id, (unsigned)u->memoryUse,
+               (unsigned)u->imageRotation, u->other);
+    for (const PrnValueNode* c = r->counters; c; c = c->next) printf("counter      %u: %u\n", c->id, (unsigned)c->value);
+}
+
+template <typename T>
+void FreeList(T* n)
+{
+    while (n) {
+        T* next = n->next;
+        GlobalFree(n);
+        n = next;
+    }
+}
+
+void FreeRecord(PrnInfoEx* r)
+{
+    FreeList(r->engineStates);
+    FreeList(r->emulations);
+    FreeList(r->fonts);
+    FreeList(r->trays);
+    FreeList(r->outBins);
+    FreeList(r->deviceInfo);
+    FreeList(r->emulUnique);
+    FreeList(r->counters);
+    FreeList(r->supplies);
+    for (CHAR* t : {r->modelName, r->makerName, r->description, r->sysVersion, r->mainProgVersion, r->vpsVersion})
+        if (t) GlobalFree(t);
+    GlobalFree(r);
+}
+
+int Usage()
+{
+    fputs("usage: vplxstatus query FLAGS\n"
+          "       vplxstatus parse [-l LANG] [-q FLAGS] ANSWER-FILE|- [DEVICE-ID-FILE]\n",
+          stderr);
+    return 2;
+}
+
+int Query(Library* lib, DWORD flags)
+{
+    PrnInfoEx* rec = static_cast<PrnInfoEx*>(GlobalAlloc(GPTR, sizeof(PrnInfoEx)));
+    rec->size = PRN_INFO_EX_MIN_SIZE;
+    QueryInfo* q = lib->createQueryInfo(rec, 2, flags);
+    GlobalFree(rec);
+    if (!q) {
+        fprintf(stderr, "vplxstatus: no query (error %u)\n", (unsigned)GetLastError());
+        return 1;
+    }
+    bool deviceId = false;
+    for (PatNode* c = q->firstChild; c; c = c->nextSibling) {
+        if (c->id == PAT_ID_DEVICE_ID) deviceId = true;
+        if (c->id == PAT_ID_PJL_TEXT) {
+            const char* text = reinterpret_cast<const char*>(PAT_NODE_DATA(c));
+            fputs(Visible(text, strnlen(text, c->length)).c_str(), stdout);
+            putchar('\n');
+        }
+    }
+    printf("device-id string %s\n", deviceId ? "asked for" : "not asked for");
+    FreeTree(q);
+    return 0;
+}
+
+int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const char* answerFile, const char* idFile)
+{
+    if (!lib->setLocale(lang)) {
+        fprintf(stderr, "vplxstatus: unknown language %s\n", lang);
+        return 2;
+    }
+    std::string answer, deviceId;
+    if (strcmp(answerFile, "-") && !ReadFile(answerFile, &answer)) {
+        fprintf(stderr, "vplxstatus: cannot read %s\n", answerFile);
+        return 2;
+    }
+    if (idFile && !ReadFile(idFile, &deviceId)) {
+        fprintf(stderr, "vplxstatus: cannot read %s\n", idFile);
+        return 2;
+    }
+    PrnInfoEx* rec = static_cast<PrnInfoEx*>(GlobalAlloc(GPTR, sizeof(PrnInfoEx)));
+    rec->size = PRN_INFO_EX_MIN_SIZE;
+    PatNode* root = Node(PAT_ID_ANSWER, nullptr, 0);
+    if (haveFlags) {
+        QueryInfo* q = lib->createQueryInfo(rec, 2, flags);
+        if (q) Append(root, q);
+    }
+    if (strcmp(answerFile, "-")) Append(root, Node(PAT_ID_PJL_TEXT, answer.c_str(), answer.size() + 1));
+    if (idFile) Append(root, Node(PAT_ID_DEVICE_ID, deviceId.c_str(), deviceId.size() + 1));
+    BOOL ok = lib->setCentroDataTo(root, 0, rec, 2);
+    DWORD error = GetLastError();
+    FreeTree(root);
+    if (!ok) printf("answer refused: error 0x%x\n", (unsigned)error);
+    PrintRecord(rec);
+
+    PatNode* input = Node(PAT_ID_STATUS, nullptr, 0);
+    Append(input, Node(1, &rec, sizeof rec));
+    Append(input, Node(2, &rec, sizeof rec));
+    for (DWORD kind : {1u, 2u}) {
+        char text[512];
+        DWORD length = sizeof text;
+        if (lib->getStatusString(1, input, 3, kind, text, &length)) printf("%-12s %s\n", kind == 1 ? "status" : "message", text);
+        else printf("%-12s (none: error 0x%x)\n", kind == 1 ? "status" : "message", (unsigned)GetLastError());
+    }
+    BitmapInfo* picture = lib->createBitmapInfo(1, input, 3);
+    if (picture) {
+        const BitmapInfoEntry& e = picture->entries[0];
+        for (DWORD i = 0; i < e.count; i++)
+            printf("layer        %-14s at %3d,%3d  rop 0x%06x  #%u\n", e.layers[i].name, e.layers[i].x, e.layers[i].y,
+                   (unsigned)e.layers[i].rop, e.layers[i].number);
+        lib->disposeBitmapInfo(picture);
+    }
+    FreeTree(input);
+    FreeRecord(rec);
+    return ok ? 0 : 1;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return Usage();
+    Library lib;
+    if (!strcmp(argv[1], "query") && argc == 3) {
+        if (!Load(&lib)) return 2;
+        return Query(&lib, static_cast<DWORD>(strtoul(argv[2], nullptr, 0)));
+    }
+    if (strcmp(argv[1], "parse")) return Usage();
+    const char* lang = "EN";
+    bool haveFlags = false;
+    DWORD flags = 0;
+    int i = 2;
+    for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1]; i += 2) {
+        if (!strcmp(argv[i], "-l")) lang = argv[i + 1];
+        else if (!strcmp(argv[i], "-q")) {
+            haveFlags = true;
+            flags = static_cast<DWORD>(strtoul(argv[i + 1], nullptr, 0));
+        } else return Usage();
+    }
+    if (i >= argc || argc - i > 2) return Usage();
+    if (!Load(&lib)) return 2;
+    return Parse(&lib, lang, haveFlags, flags, argv[i], i + 1 < argc ? argv[i + 1] : nullptr);
+}
