@@ -7,6 +7,7 @@
 #include "value_block.h"
 #include "util.h"
 #include "settings/tables/table_types.h"
+#include "devcomm/jobcred_iface.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;
@@ -89,23 +90,35 @@ enum {
 
 // ---- work record --------------------------------------------------------------------------
 
-// Binding of the job-credential library (all zero while no library is loaded).
+// Binding of the job-credential library for one request (all zero while no library is
+// loaded): the module, the open session, the two exports, the operations table the library
+// handed out and the interface version it accepted.
 typedef struct _JobCredentialBinding {
     HMODULE module;
     UINT64 session;
-    FARPROC getInterface;       // JCGetInterface
-    FARPROC disposeInterface;   // JCDisposeInterface
-    const void* ops;            // JobCredentialOps of the library
+    JobCredGetInterfaceFn getInterface;         // JCGetInterface
+    JobCredDisposeInterfaceFn disposeInterface; // JCDisposeInterface
+    const JobCredentialOps* ops;
     UINT16 interfaceVersion;
 } JobCredentialBinding;
 
-// Binding of the outside user-code provider.
+// The exports of the outside user-code provider.
+typedef DWORD (WINAPI* UserCodeOpenFn)(LPCSTR server, DWORD mode, LPVOID reserved, HANDLE* data);  // VUCOpenUCDataA
+typedef DWORD (WINAPI* UserCodeCloseFn)(HANDLE data, DWORD flags);                               // VUCCloseUCDataA
+typedef DWORD (WINAPI* UserCodeGetFn)(HANDLE data, DWORD kind, DWORD index, DWORD flags, LPSTR code,
+                                      DWORD* size);                                              // VUCGetClientUserCodeA
+
+// Binding of the outside user-code provider: the module, its three exports, the provider's
+// data handle, the code saved before a fetch and the fetched code (ANSI).
+#define USERCODE_PROVIDER_CODE_BYTES 32
 typedef struct _UserCodeProviderBinding {
     HMODULE module;
-    FARPROC open, close, get;
-    void* handle;
-    BYTE savedCode[32];
-    BYTE fetchedCode[32];
+    UserCodeOpenFn open;
+    UserCodeCloseFn close;
+    UserCodeGetFn get;
+    HANDLE handle;
+    BYTE savedCode[USERCODE_PROVIDER_CODE_BYTES];
+    BYTE fetchedCode[USERCODE_PROVIDER_CODE_BYTES];
 } UserCodeProviderBinding;
 
 // One custom paper size of the user (slots 0-9), the page custom size (10) and the print

@@ -275,6 +275,23 @@ BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d
     return ReadItemValue(printer, ctx, d, d->aux->itemName);
 }
 
+BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d)
+{
+    if (!d || !d->aux || !d->aux->itemName || !printer) return FALSE;
+    UINT type = ITEM_TYPE(d->sizeType);
+    UINT size = ITEM_SIZE(d->sizeType);
+    BYTE raw[4];
+    const BYTE* data = raw;
+    if (type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31) {
+        VbPutU32(raw, ItemReadStoredValue(ctx, d) ? 1u : 0u);
+        size = 4;
+    } else {
+        data = ItemValuePtr(ctx, d);
+        if (!data || size == 0) return FALSE;
+    }
+    return SetPrinterDataW(printer, (LPWSTR)d->aux->itemName, REG_BINARY, (LPBYTE)data, size) == ERROR_SUCCESS;
+}
+
 INT32 PrnDataFreeListItems(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return 1;

@@ -201,4 +201,23 @@ BOOL RegIsCompanionInstalled(int kind, DriverContext* ctx);
 // The driver directory with its trailing backslash into buf (the folder of the driver file,
 // else the spool driver folder of this environment); FALSE and an empty buf when it does not fit.
 BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity);
+// The same for a printer handle.
+BOOL LocGetDriverDirByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
+// The driver directory followed by a file name; FALSE and an empty buf when it does not fit.
+BOOL LocGetDriverFilePath(DriverContext* ctx, LPCWSTR name, LPWSTR buf, UINT capacity);
+BOOL LocGetDriverFilePathByHandle(HANDLE printer, LPWSTR buf, UINT capacity, LPCWSTR name);
+// Client-side-rendering names. On Vista and later a connection whose name begins with
+// "\\CSR|" (any case) followed by the server and a backslash is the client's mirror of the
+// server's queue: LocResolveCsrName then writes "\\" + server + "\" + the queue's
+// directory-service printer name ("DsSpooler"/"printerName") into buf, when that name is known
+// and everything fits; any other queue leaves buf as it is. It returns buf, or NULL without a
+// buffer, printer information or printer name. LocResolveCsrPrinterName gives the mapped name,
+// or the queue's own name (pPrinterName); LocGetCsrResolvedPrinterName the same for a context.
+LPWSTR LocResolveCsrName(HANDLE printer, LPWSTR buf, UINT capacity, struct _PRINTER_INFO_2W* info);
+LPWSTR LocResolveCsrPrinterName(HANDLE printer, LPWSTR buf, UINT capacity, struct _PRINTER_INFO_2W* info);
+LPWSTR LocGetCsrResolvedPrinterName(DriverContext* ctx, LPWSTR buf, UINT capacity);
+// Writes the setting under the printer-data value named after the setting's own name: texts
+// and blobs as REG_BINARY of the setting's size, numbers as REG_BINARY of 1, 2 or 4 bytes;
+// FALSE when the row has no name or no value, or the write fails.
+BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d);
 VPLX_END_DECLS

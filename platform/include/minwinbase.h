@@ -28,7 +28,15 @@ typedef struct _RTL_CRITICAL_SECTION {
 #define RtlZeroMemory ZeroMemory
 #define RtlCopyMemory CopyMemory
 #define RtlMoveMemory MoveMemory
-#define SecureZeroMemory(d, n) memset((d), 0, (n))
+// A clear through a volatile pointer: unlike memset, it is never dropped as a dead store before
+// the block is freed.
+static inline PVOID RtlSecureZeroMemory(PVOID ptr, SIZE_T cnt)
+{
+    volatile char* p = (volatile char*)ptr;
+    while (cnt--) *p++ = 0;
+    return ptr;
+}
+#define SecureZeroMemory RtlSecureZeroMemory
 
 static_assert(sizeof(FILETIME) == 8, "FILETIME");
 static_assert(sizeof(SYSTEMTIME) == 16 && offsetof(SYSTEMTIME, wDay) == 6 && offsetof(SYSTEMTIME, wMilliseconds) == 14, "SYSTEMTIME");

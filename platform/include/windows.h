@@ -10,3 +10,4 @@
 #include "securitybaseapi.h"
 #include "winreg.h"
 #include "winspool.h"
+#include "dpapi.h"

@@ -5,6 +5,7 @@
 #include "merge_fixture.h"
 #include <vplxplat.h>
 #include <string>
+#include "jobcred_fixture.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode_common.h"
 #include "settings/devmode_convert.h"
@@ -212,7 +213,6 @@ class ConvertTest : public MergeTest {
 protected:
     void TearDown() override
     {
-        JobCredSetProvider(NULL);
         UiSetWindowTextSetter(NULL);
         UiSetStaticPageTable(NULL);
         PresetSetRefreshHandler(NULL);
@@ -449,37 +449,71 @@ TEST_F(ConvertTest, ResultCopyKeepsToTheCallersBuffer)
 
 // ---- applying a property sheet -----------------------------------------------------------------------
 
+// What a commit did, in order: the job-credential library's calls as its journal records them
+// and the calls of the other seams (window text, preset refresh, sheet result).
 std::vector<std::string> g_Calls;
 HWND const kNetworkKeyWindow = (HWND)0x2988;
+// The driver folder the library stand-in is installed in, and the journal lines already taken.
+std::u16string g_LibDir;
+size_t g_JournalSeen = 0;
 
-UINT32 JcOpen(DriverContext*)
+// The journal lines the library wrote since the last look, into g_Calls: "open" and "close" of
+// a session (with any other answer the line as written), and each run of field reads ("state"
+// and "get" lines) or sends ("put" lines) as one "get <mask>" or "put <mask>" of the fields'
+// mask bits. Loading, the interface table, its return, unloading and the card-authentication
+// query between sends are not calls of the commit's own; anything else appears as written.
+void TakeJournal()
 {
-    g_Calls.push_back("open");
-    return 0;
+    std::vector<std::string> lines = JobCredJournal(g_LibDir);
+    std::string runKind;
+    UINT32 runMask = 0;
+    auto endRun = [&]() {
+        if (!runKind.empty()) g_Calls.push_back(runKind + " " + std::to_string(runMask));
+        runKind.clear();
+        runMask = 0;
+    };
+    for (size_t i = g_JournalSeen; i < lines.size(); i++) {
+        const std::string& l = lines[i];
+        std::string word = l.substr(0, l.find(' '));
+        if (word == "load" || word == "get-interface" || word == "dispose" || word == "unload" || word == "flags" ||
+            word == "property")
+            continue;
+        if (word == "state" || word == "get" || word == "put") {
+            std::string kind = word == "put" ? "put" : "get";
+            const JobCredFieldRow* row = JobCredFindField((UINT32)std::stoul(l.substr(word.size() + 1)));
+            if (kind != runKind) endRun();
+            runKind = kind;
+            runMask |= row ? row->maskBit : 0x80000000u;
+            continue;
+        }
+        endRun();
+        BOOL ok = l.size() > 7 && l.compare(l.size() - 7, 7, " -> 0x0") == 0;
+        g_Calls.push_back((word == "open" || word == "close") && ok ? word : l);
+    }
+    endRun();
+    g_JournalSeen = lines.size();
 }
-void JcClose(DriverContext*) { g_Calls.push_back("close"); }
-UINT32 JcGet(DriverContext*, UINT32 mask)
+void ClearCalls()
 {
-    g_Calls.push_back("get " + std::to_string(mask));
-    return 0;
-}
-UINT32 JcPut(DriverContext*, UINT32 mask)
-{
-    g_Calls.push_back("put " + std::to_string(mask));
-    return 0;
+    g_Calls.clear();
+    JobCredClearJournal(g_LibDir);
+    g_JournalSeen = 0;
 }
 BOOL SetText(HWND window, LPCWSTR text)
 {
+    TakeJournal();
     g_Calls.push_back(std::string("text ") + (window == kNetworkKeyWindow ? "key " : "other ") + U8(text));
     return TRUE;
 }
 INT32 PresetRefresh(DriverContext*, INT32 mode)
 {
+    TakeJournal();
     g_Calls.push_back("preset " + std::to_string(mode));
     return 1;
 }
 LONG_PTR CALLBACK SheetCallback(HANDLE sheet, UINT function, LPARAM a, LPARAM b)
 {
+    TakeJournal();
     g_Calls.push_back("result " + std::to_string((UINT_PTR)sheet) + " " + std::to_string(function) + " " +
                       std::to_string(a) + " " + std::to_string(b));
     return 1;
@@ -495,9 +529,11 @@ protected:
     {
         ConvertTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Calls.clear();
-        JobCredProvider jc = {NULL, NULL, JcOpen, JcClose, JcGet, JcPut};
-        JobCredSetProvider(&jc);
+        // The job-credential library stand-in beside the driver, as installed.
+        g_LibDir = JobCredLibraryDir(printer_);
+        ASSERT_FALSE(g_LibDir.empty());
+        JobCredInstallLibrary(g_LibDir, true);
+        ClearCalls();
         UiSetWindowTextSetter(SetText);
         PresetSetRefreshHandler(PresetRefresh);
         UiSetStaticPageTable(&g_Pages);
@@ -508,7 +544,32 @@ protected:
         ControlRow* edit = CtxFindControlByItem(ctx_, page, 2988);
         ASSERT_NE(edit, nullptr);
         edit->window = kNetworkKeyWindow;
-        g_Calls.clear();
+        ClearCalls();
+    }
+    void TearDown() override
+    {
+        JobCredInstallLibrary(g_LibDir, false);
+        ConvertTest::TearDown();
+    }
+    // Commits the sheet and takes what the library journalled after the last seam call.
+    INT32 Commit()
+    {
+        INT32 result = DmCommitDeviceSheet(ctx_);
+        TakeJournal();
+        return result;
+    }
+    // Every library the commit loaded was given back whole, and the context holds none.
+    ::testing::AssertionResult LibraryReleased()
+    {
+        size_t loads = 0, clean = 0;
+        for (const std::string& l : JobCredJournal(g_LibDir)) {
+            loads += l == "load";
+            clean += l == "unload tables=0 sessions=0";
+        }
+        const JobCredentialBinding& b = ctx_->work->jobCredential;
+        if (b.module || b.session || b.ops) return ::testing::AssertionFailure() << "the context still holds the library";
+        if (loads != clean) return ::testing::AssertionFailure() << loads << " loads, " << clean << " clean unloads";
+        return ::testing::AssertionSuccess();
     }
     void Applying(INT32 sheetKind, UINT32 mode, BOOL callback)
     {
@@ -556,8 +617,8 @@ TEST_F(CommitTest, DeviceSheetNetworkKeyAndAuthentication)
         ItemSetString(ctx_, ItemFindById(ctx_, 1114), r.key);
         lstrcpynW(ctx_->work->scratchText, u"scratch", 16);
         Applying(SHEET_KIND_DEVICE, 0, FALSE);
-        g_Calls.clear();
-        EXPECT_EQ(DmCommitDeviceSheet(ctx_), 1);
+        ClearCalls();
+        EXPECT_EQ(Commit(), 1);
         EXPECT_EQ(Text(1114), r.keyKept ? std::u16string(r.key) : u"");
         EXPECT_EQ(Get(10355), r.secureAfter);
         EXPECT_EQ(ctx_->work->scratchText[0] == 0, !r.keyKept);
@@ -565,6 +626,7 @@ TEST_F(CommitTest, DeviceSheetNetworkKeyAndAuthentication)
         if (!r.keyKept) expected.push_back("text key ");
         for (const char* c : {"close", "preset 1", "open", "get 14495", "close"}) expected.push_back(c);
         EXPECT_EQ(g_Calls, expected);
+        EXPECT_TRUE(LibraryReleased());
     }
 }
 
@@ -575,7 +637,7 @@ TEST_F(CommitTest, DeviceSheetApply)
     ItemSetString(ctx_, ItemFindById(ctx_, 203), u"4711");
     Applying(SHEET_KIND_DEVICE, 0, TRUE);
     PlatResetSpoolerCallCounts();
-    EXPECT_EQ(DmCommitDeviceSheet(ctx_), 1);
+    EXPECT_EQ(Commit(), 1);
     EXPECT_EQ(ctx_->work->sheet.applied, 1);
     EXPECT_EQ(Get(712), 1);
     // The publication update, then the result for the sheet.
@@ -589,10 +651,10 @@ TEST_F(CommitTest, DeviceSheetApply)
     EXPECT_EQ(v, 5u);
     EXPECT_FALSE(PrinterValue(u"Duplex", &v));
     // Without a callback there is neither an update nor a result.
-    g_Calls.clear();
+    ClearCalls();
     Applying(SHEET_KIND_DEVICE, 0, FALSE);
     PlatResetSpoolerCallCounts();
-    EXPECT_EQ(DmCommitDeviceSheet(ctx_), 1);
+    EXPECT_EQ(Commit(), 1);
     EXPECT_EQ(PlatGetSpoolerCallCount("SetPrinterW"), 0u);
     EXPECT_NE(g_Calls.back().rfind("result", 0), 0u);
 }
@@ -616,12 +678,13 @@ TEST_F(CommitTest, DocumentSheetApply)
         std::vector<BYTE> out(VDM_SIZE, 0xCC);
         Sheet(r.mode, &in, &out);
         Applying(SHEET_KIND_DOCUMENT, r.mode, TRUE);
-        g_Calls.clear();
+        ClearCalls();
         PlatResetSpoolerCallCounts();
-        EXPECT_EQ(DmCommitDeviceSheet(ctx_), 1);
+        EXPECT_EQ(Commit(), 1);
         std::vector<std::string> expected = {"open", "put 6302", "get 1", "close", "open", "get 14495", "close"};
         if (r.reported) expected.push_back("result 77 9 0 1");
         EXPECT_EQ(g_Calls, expected);
+        EXPECT_TRUE(LibraryReleased());
         EXPECT_EQ(PlatGetSpoolerCallCount("SetPrinterW"), 0u);
         EXPECT_EQ(Dev(out)->dmCopies == 4, r.outputWritten);
     }

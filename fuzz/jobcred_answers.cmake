@@ -1,0 +1,1 @@
+vplx_fuzz_target(jobcred_answers LIBS vplxcommon_noui)
