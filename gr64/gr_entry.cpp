@@ -25,6 +25,10 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvDisableSurface, DDI_HOOK(DrvDisableSurface)},
     {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
     {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
+    {INDEX_DrvRealizeBrush, DDI_HOOK(DrvRealizeBrush)},
+    {INDEX_DrvDitherColor, DDI_HOOK(DrvDitherColor)},
+    {INDEX_DrvIcmCreateColorTransform, DDI_HOOK(DrvIcmCreateColorTransform)},
+    {INDEX_DrvIcmDeleteColorTransform, DDI_HOOK(DrvIcmDeleteColorTransform)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 
