@@ -8,7 +8,9 @@
 #pragma once
 #include <windows.h>
 #include <winddi.h>
+#include <icm.h>
 #include "cmd_writer.h"
+#include "gr_draw_types.h"
 
 typedef struct _DriverContext DriverContext;
 
@@ -113,6 +115,9 @@ typedef struct _PDEV {
     BYTE* documentName;            // the document name in the ANSI code page
     INT16 documentNameLength;
     // The drawing code's state fields go here, before the writer.
+    RealizedBrush solidBrush;      // the built-in solid record (kind 0) of solid-colour brushes
+    HTRANSFORM colorTransform;     // the device's one colour transform, or NULL
+    HPROFILE colorProfile;         // the destination profile the transform was made from
     CommandWriter writer;          // the command-record writer and its output binding
     DWORD magicTail;               // PDEV_MAGIC
 } PDEV;

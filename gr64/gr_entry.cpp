@@ -29,6 +29,10 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvEndDoc, DDI_HOOK(DrvEndDoc)},
     {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
     {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
+    {INDEX_DrvRealizeBrush, DDI_HOOK(DrvRealizeBrush)},
+    {INDEX_DrvDitherColor, DDI_HOOK(DrvDitherColor)},
+    {INDEX_DrvIcmCreateColorTransform, DDI_HOOK(DrvIcmCreateColorTransform)},
+    {INDEX_DrvIcmDeleteColorTransform, DDI_HOOK(DrvIcmDeleteColorTransform)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 

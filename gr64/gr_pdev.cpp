@@ -3,6 +3,7 @@
 // records), completed with the engine's device handle, handed a continued document when the
 // application resets the context, and released with everything it holds.
 #include "gr_device.h"
+#include "gr_brush.h"
 #include <string.h>
 #include "settings/context.h"
 #include "settings/devmode_merge.h"
@@ -137,6 +138,8 @@ VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev)
     if (!CheckDevice(device)) return;
     if (device->palette) EngDeletePalette(device->palette);
     device->palette = NULL;
+    // A transform GDI has not deleted goes with its device.
+    ColorReleaseTransform(device);
     PdevFree(device);
 }
 
@@ -262,6 +265,11 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew)
     oldDevice->filterChain = NULL;
     oldDevice->filterTable = NULL;
     oldDevice->filterGetInterface = oldDevice->filterDisposeInterface = NULL;
+    // So does the colour transform with its profile.
+    newDevice->colorTransform = oldDevice->colorTransform;
+    newDevice->colorProfile = oldDevice->colorProfile;
+    oldDevice->colorTransform = NULL;
+    oldDevice->colorProfile = NULL;
     if (oldDevice->documentName && oldDevice->documentNameLength > 0) {
         SIZE_T bytes = (SIZE_T)oldDevice->documentNameLength;
         BYTE* name = (BYTE*)PdevAlloc(newDevice->allocList, bytes + 2);

@@ -11,6 +11,8 @@
 #define PLAT_ENG_DEVICES 1
 #define PLAT_ENG_SURFACES 2
 #define PLAT_ENG_PALETTES 3
+#define PLAT_ENG_BRUSHES 4
+#define PLAT_ENG_XLATES 5
 
 // What the engine knows of a surface.
 typedef struct _PLAT_ENG_SURFACE_INFO {
@@ -44,7 +46,41 @@ ULONG PlatEngGetPalette(HPALETTE hpal, ULONG* mode, ULONG* colors, ULONG cColors
 LONG PlatEngObjectCount(int kind);
 
 // Test hook: the named engine function ("EngCreatePalette", "EngCreateBitmap",
-// "EngCreateDeviceSurface", "EngAssociateSurface", "EngMarkBandingSurface") fails once `after`
+// "EngCreateDeviceSurface", "EngAssociateSurface", "EngMarkBandingSurface",
+// "BRUSHOBJ_pvAllocRbrush", "EngStretchBlt") fails once `after`
 // more calls of it have succeeded, for `count` calls; count 0 disarms it. NULL disarms all.
 void PlatEngFailCalls(LPCSTR function, DWORD after, DWORD count);
+VPLX_END_DECLS
+
+// ---- brushes and colour translations -----------------------------------------------------------------
+
+// What GDI knows of a brush when it hands the brush object to a drawing hook.
+typedef struct _PLAT_ENG_BRUSH_DESC {
+    ULONG solidColor;       // iSolidColor: the device colour of a solid brush, 0xFFFFFFFF otherwise
+    ULONG rgb;              // what BRUSHOBJ_ulGetBrushColor reports for a solid brush
+    FLONG colorType;        // flColorType (BR_*)
+    SURFOBJ* target;        // the surface drawn on: its engine device supplies DrvRealizeBrush
+    SURFOBJ* pattern;       // the pattern bitmap, or NULL for a hatch brush
+    SURFOBJ* mask;
+    XLATEOBJ* xlate;        // translation from the pattern's (or hatch's) colours to the device's
+    ULONG hatch;            // HS_* of a hatch brush, HS_DDI_MAX or above for a pattern brush
+} PLAT_ENG_BRUSH_DESC;
+
+VPLX_BEGIN_DECLS
+// The driver's hook table for an engine device (as DrvEnableDriver returned it); the engine
+// calls DrvRealizeBrush through it. FALSE for an unknown device.
+BOOL PlatEngSetDeviceHooks(HDEV hdev, const DRVFN* hooks, ULONG count);
+// A brush object; NULL when memory is short. The realization is freed with the brush.
+BRUSHOBJ* PlatEngCreateBrush(const PLAT_ENG_BRUSH_DESC* desc);
+BOOL PlatEngDeleteBrush(BRUSHOBJ* pbo);
+// Times the engine asked the driver to realize this brush.
+LONG PlatEngBrushRealizeCalls(BRUSHOBJ* pbo);
+// A translation object: flags, an optional table (copied) and the source and destination
+// palettes that XLATEOBJ_cGetPalette reports (either may be NULL). NULL when memory is short.
+XLATEOBJ* PlatEngCreateXlate(FLONG flXlate, ULONG cEntries, const ULONG* table, HPALETTE source,
+                             HPALETTE destination);
+BOOL PlatEngDeleteXlate(XLATEOBJ* pxlo);
+
+// Colour profiles and transforms alive in this process.
+LONG PlatIcmObjectCount(void);
 VPLX_END_DECLS

@@ -371,6 +371,107 @@ HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors,
 BOOL APIENTRY EngDeletePalette(HPALETTE hpal);
 VPLX_END_DECLS
 
+// ---- clipping -----------------------------------------------------------------------------------
+
+typedef struct _CLIPOBJ {
+    ULONG iUniq;
+    RECTL rclBounds;
+    BYTE iDComplexity;      // DC_TRIVIAL, DC_RECT or DC_COMPLEX
+    BYTE iFComplexity;
+    BYTE iMode;
+    BYTE fjOptions;
+} CLIPOBJ, *PCLIPOBJ;
+
+#define DC_TRIVIAL 0
+#define DC_RECT 1
+#define DC_COMPLEX 3
+
+// ---- colour translation ---------------------------------------------------------------------------
+
+// How colour indexes of a source palette become indexes of a destination palette.
+typedef struct _XLATEOBJ {
+    ULONG iUniq;
+    FLONG flXlate;          // XO_*
+    USHORT iSrcType;        // PAL_* of the source (obsolete)
+    USHORT iDstType;
+    ULONG cEntries;         // entries of pulXlate
+    ULONG* pulXlate;        // the translation table (with XO_TABLE)
+} XLATEOBJ, *PXLATEOBJ;
+
+static_assert(offsetof(XLATEOBJ, cEntries) == 12 && offsetof(XLATEOBJ, pulXlate) == 16 && sizeof(XLATEOBJ) == 24,
+              "XLATEOBJ layout");
+
+// XLATEOBJ.flXlate
+#define XO_TRIVIAL 0x00000001
+#define XO_TABLE 0x00000002
+#define XO_TO_MONO 0x00000004
+#define XO_FROM_CMYK 0x00000008
+#define XO_DEVICE_ICM 0x00000010
+#define XO_HOST_ICM 0x00000020
+
+// XLATEOBJ_cGetPalette: which palette.
+#define XO_SRCPALETTE 1
+#define XO_DESTPALETTE 2
+#define XO_DESTDCPALETTE 3
+#define XO_SRCBITFIELDS 4
+#define XO_DESTBITFIELDS 5
+
+VPLX_BEGIN_DECLS
+// The destination index of a source index; a trivial translation (or none) keeps the index.
+// 0xFFFFFFFF when a table translation has no entry for the index.
+ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor);
+// Up to cPal RGB entries of the source or destination palette into pPal (NULL: none copied);
+// the number of entries copied, or with pPal NULL the number the palette has. 0 on failure.
+ULONG APIENTRY XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal);
+VPLX_END_DECLS
+
+// ---- brushes ----------------------------------------------------------------------------------------
+
+typedef struct _BRUSHOBJ {
+    ULONG iSolidColor;      // colour index of a solid brush; 0xFFFFFFFF for patterns and hatches
+    PVOID pvRbrush;         // the driver's realization once made
+    FLONG flColorType;      // BR_*
+} BRUSHOBJ, *PBRUSHOBJ;
+
+static_assert(offsetof(BRUSHOBJ, pvRbrush) == 8 && sizeof(BRUSHOBJ) == 24, "BRUSHOBJ layout");
+
+// BRUSHOBJ.flColorType
+#define BR_DEVICE_ICM 0x00000001
+#define BR_HOST_ICM 0x00000002
+#define BR_CMYKCOLOR 0x00000004
+#define BR_ORIGCOLOR 0x00000008
+
+// DrvRealizeBrush: hatch styles below this are the standard hatches (HS_*).
+#define HS_DDI_MAX 6
+
+// DrvDitherColor modes and answers.
+#define DM_DEFAULT 0x00000001
+#define DM_MONOCHROME 0x00000002
+#define DCR_SOLID 0
+#define DCR_DRIVER 1
+#define DCR_HALFTONE 2
+
+VPLX_BEGIN_DECLS
+// Memory of cj bytes for the realization of the brush; the engine owns it and frees it with the
+// brush. NULL when memory is short.
+PVOID APIENTRY BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
+// The realization of a pattern brush, asking the driver (DrvRealizeBrush) for it when there is
+// none yet; NULL when it cannot be realized.
+PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// The RGB colour of a solid brush; 0xFFFFFFFF for a pattern brush.
+ULONG APIENTRY BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
+VPLX_END_DECLS
+
+// ---- stretching ---------------------------------------------------------------------------------------
+
+VPLX_BEGIN_DECLS
+// Copies the source rectangle onto the destination rectangle of two bitmap surfaces, scaling
+// as needed and translating colours through pxlo. COLORONCOLOR keeps the nearest source pixel.
+BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                            POINTL* pptlMask, ULONG iMode);
+VPLX_END_DECLS
+
 // ---- local time ---------------------------------------------------------------------------------
 
 // The local time as the engine reports it.
@@ -418,6 +519,9 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
 BOOL APIENTRY DrvStartPage(SURFOBJ* pso);
 BOOL APIENTRY DrvSendPage(SURFOBJ* pso);
 BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl);
+BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask, XLATEOBJ* pxlo,
+                              ULONG iHatch);
+ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul);
 VPLX_END_DECLS
 
 // The entry points as the engine calls them through the hook table.
@@ -437,3 +541,20 @@ typedef BOOL(APIENTRY* PFN_DrvStartDoc)(SURFOBJ*, LPWSTR, DWORD);
 typedef BOOL(APIENTRY* PFN_DrvStartPage)(SURFOBJ*);
 typedef BOOL(APIENTRY* PFN_DrvSendPage)(SURFOBJ*);
 typedef BOOL(APIENTRY* PFN_DrvEndDoc)(SURFOBJ*, FLONG);
+typedef BOOL(APIENTRY* PFN_DrvRealizeBrush)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
+typedef ULONG(APIENTRY* PFN_DrvDitherColor)(DHPDEV, ULONG, ULONG, ULONG*);
+
+// ---- image colour management hooks -------------------------------------------------------------------
+
+VPLX_BEGIN_DECLS
+// A colour transform for the device from a logical colour space and the source, destination and
+// target profiles (each in memory); the transform's handle, or NULL.
+HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, LPLOGCOLORSPACEW pLogColorSpace, PVOID pvSourceProfile,
+                                           ULONG cjSourceProfile, PVOID pvDestProfile, ULONG cjDestProfile,
+                                           PVOID pvTargetProfile, ULONG cjTargetProfile, DWORD dwReserved);
+BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE hcmXform);
+VPLX_END_DECLS
+
+typedef HANDLE(APIENTRY* PFN_DrvIcmCreateColorTransform)(DHPDEV, LPLOGCOLORSPACEW, PVOID, ULONG, PVOID, ULONG, PVOID,
+                                                         ULONG, DWORD);
+typedef BOOL(APIENTRY* PFN_DrvIcmDeleteColorTransform)(DHPDEV, HANDLE);

@@ -7,7 +7,13 @@
 #include <vplxeng.h>
 #include <vector>
 
-enum EngKind { ENG_KIND_DEVICE = PLAT_ENG_DEVICES, ENG_KIND_SURFACE = PLAT_ENG_SURFACES, ENG_KIND_PALETTE = PLAT_ENG_PALETTES };
+enum EngKind {
+    ENG_KIND_DEVICE = PLAT_ENG_DEVICES,
+    ENG_KIND_SURFACE = PLAT_ENG_SURFACES,
+    ENG_KIND_PALETTE = PLAT_ENG_PALETTES,
+    ENG_KIND_BRUSH = PLAT_ENG_BRUSHES,
+    ENG_KIND_XLATE = PLAT_ENG_XLATES
+};
 
 struct EngObject {
     int kind;
@@ -16,6 +22,22 @@ struct EngObject {
 struct EngDevice {
     EngObject base;
     DHPDEV pdev;
+    std::vector<DRVFN> hooks;   // the driver's hook table
+};
+
+struct EngBrush {
+    EngObject base;
+    BRUSHOBJ bo;
+    PLAT_ENG_BRUSH_DESC desc;
+    void* alloc;                // the realization's memory (BRUSHOBJ_pvAllocRbrush)
+    LONG realizeCalls;
+};
+
+struct EngXlate {
+    EngObject base;
+    XLATEOBJ xlo;
+    std::vector<ULONG> table;
+    HPALETTE palettes[2];       // source, destination
 };
 
 struct EngSurface {
@@ -45,3 +67,13 @@ EngObject* EngLookup(const void* handle, int kind);
 bool EngShouldFail(const char* function);
 // Unique number of a new surface.
 ULONG EngNextUniq();
+// The hook of an engine device's driver with this index, or NULL.
+PFN EngDeviceHook(HDEV hdev, ULONG index);
+// Entries of a palette into a vector; false for an unknown palette.
+bool EngPaletteEntries(HPALETTE hpal, std::vector<ULONG>* out);
+
+// Pixels of uncompressed bitmaps: bits per pixel of a format (0 for others), and one pixel's
+// value (index or packed colour, low byte first) read from or written into a row.
+ULONG EngBitsPerPixel(ULONG format);
+ULONG EngGetPixel(const BYTE* row, LONG x, ULONG bits);
+void EngPutPixel(BYTE* row, LONG x, ULONG bits, ULONG color);

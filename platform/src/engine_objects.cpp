@@ -106,6 +106,27 @@ PLAT_EXPORT DHPDEV PlatEngGetDevicePdev(HDEV hdev)
     return d ? d->pdev : NULL;
 }
 
+PLAT_EXPORT BOOL PlatEngSetDeviceHooks(HDEV hdev, const DRVFN* hooks, ULONG count)
+{
+    EngDevice* d = (EngDevice*)EngLookup(hdev, ENG_KIND_DEVICE);
+    if (!d || (count && !hooks)) return FALSE;
+    try {
+        d->hooks.assign(hooks, hooks + count);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+PFN EngDeviceHook(HDEV hdev, ULONG index)
+{
+    EngDevice* d = (EngDevice*)EngLookup(hdev, ENG_KIND_DEVICE);
+    if (!d) return NULL;
+    for (const DRVFN& f : d->hooks)
+        if (f.iFunc == index) return f.pfn;
+    return NULL;
+}
+
 PLAT_EXPORT BOOL PlatEngDeleteDevice(HDEV hdev)
 {
     if (!EngUnregister(hdev, ENG_KIND_DEVICE)) return FALSE;

@@ -47,3 +47,15 @@ PLAT_EXPORT ULONG PlatEngGetPalette(HPALETTE hpal, ULONG* mode, ULONG* colors, U
     for (ULONG i = 0; colors && i < n && i < cColors; i++) colors[i] = p->colors[i];
     return n;
 }
+
+bool EngPaletteEntries(HPALETTE hpal, std::vector<ULONG>* out)
+{
+    EngPalette* p = (EngPalette*)EngLookup(hpal, ENG_KIND_PALETTE);
+    if (!p) return false;
+    try {
+        *out = p->colors;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}

@@ -5,8 +5,7 @@
 #include <new>
 #include <stdlib.h>
 
-// Bits per pixel of the uncompressed formats; 0 for the others.
-static ULONG BitsPerPixel(ULONG format)
+ULONG EngBitsPerPixel(ULONG format)
 {
     switch (format) {
     case BMF_1BPP: return 1;
@@ -40,7 +39,7 @@ static bool RegisterSurface(EngSurface* s)
 PLAT_EXPORT HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits)
 {
     if (EngShouldFail("EngCreateBitmap")) return NULL;
-    ULONG bits = BitsPerPixel(iFormat);
+    ULONG bits = EngBitsPerPixel(iFormat);
     if (!bits || sizl.cx <= 0 || sizl.cy <= 0 || lWidth < 0) return NULL;
     UINT64 packed = ((UINT64)sizl.cx * bits + 7) / 8;
     UINT64 stride = lWidth ? (UINT64)lWidth : (((UINT64)sizl.cx * bits + 31) / 32) * 4;
@@ -80,7 +79,7 @@ PLAT_EXPORT HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFor
 PLAT_EXPORT HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat)
 {
     if (EngShouldFail("EngCreateDeviceSurface")) return NULL;
-    if (sizl.cx <= 0 || sizl.cy <= 0 || !BitsPerPixel(iFormatCompat)) return NULL;
+    if (sizl.cx <= 0 || sizl.cy <= 0 || !EngBitsPerPixel(iFormatCompat)) return NULL;
     EngSurface* s = NewSurface();
     if (!s) return NULL;
     s->so.dhsurf = dhsurf;
@@ -143,8 +142,20 @@ PLAT_EXPORT VOID APIENTRY EngUnlockSurface(SURFOBJ* pso)
     if (s && s->locks > 0) s->locks--;
 }
 
-// Writes the colour index into one pixel of a row.
-static void PutPixel(BYTE* row, LONG x, ULONG bits, ULONG color)
+ULONG EngGetPixel(const BYTE* row, LONG x, ULONG bits)
+{
+    switch (bits) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+    default: {
+        ULONG bytes = bits / 8, v = 0;
+        for (ULONG i = 0; i < bytes; i++) v |= (ULONG)row[(size_t)x * bytes + i] << (8 * i);
+        return v;
+    }
+    }
+}
+
+void EngPutPixel(BYTE* row, LONG x, ULONG bits, ULONG color)
 {
     switch (bits) {
     case 1: {
@@ -171,7 +182,7 @@ PLAT_EXPORT BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColo
 {
     EngSurface* s = SurfaceOf(pso);
     if (!s || s->so.iType != STYPE_BITMAP || !s->so.pvScan0) return FALSE;
-    ULONG bits = BitsPerPixel(s->so.iBitmapFormat);
+    ULONG bits = EngBitsPerPixel(s->so.iBitmapFormat);
     RECTL r = {0, 0, s->so.sizlBitmap.cx, s->so.sizlBitmap.cy};
     if (prcl) {
         if (prcl->left > r.left) r.left = prcl->left;
@@ -181,7 +192,7 @@ PLAT_EXPORT BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColo
     }
     for (LONG y = r.top; y < r.bottom; y++) {
         BYTE* row = (BYTE*)s->so.pvScan0 + (ptrdiff_t)y * s->so.lDelta;
-        for (LONG x = r.left; x < r.right; x++) PutPixel(row, x, bits, iColor);
+        for (LONG x = r.left; x < r.right; x++) EngPutPixel(row, x, bits, iColor);
     }
     return TRUE;
 }
