@@ -88,11 +88,16 @@ LPWSTR LocGetCsrResolvedPrinterName(DriverContext* ctx, LPWSTR buf, UINT capacit
 
 // ---- files of the driver directory ----------------------------------------------------------------
 
-BOOL LocGetDriverDirByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
+// The driver directory with its trailing backslash: the folder of the given driver
+// information's driver file, else that of the queue's level-3 driver information, else the
+// spool driver folder of this (64-bit) environment.
+BOOL LocGetDriverDirFromInfo(HANDLE printer, LPWSTR buf, UINT capacity, const DRIVER_INFO_3W* info)
 {
     if (!buf || !capacity) return FALSE;
     buf[0] = 0;
-    DRIVER_INFO_3W* di = printer ? (DRIVER_INFO_3W*)EnvGetDriverInfo(printer, 3) : NULL;
+    DRIVER_INFO_3W* fetched = NULL;
+    const DRIVER_INFO_3W* di = info;
+    if ((!di || !di->pDriverPath) && printer) di = fetched = (DRIVER_INFO_3W*)EnvGetDriverInfo(printer, 3);
     BOOL ok = FALSE;
     if (di && di->pDriverPath && (UINT)lstrlenW(di->pDriverPath) < capacity) {
         lstrcpynW(buf, di->pDriverPath, capacity);
@@ -104,13 +109,18 @@ BOOL LocGetDriverDirByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
             ok = TRUE;
         } else buf[0] = 0;
     }
-    UtilFreeGlobal(di);
+    UtilFreeGlobal(fetched);
     if (!ok) {
         UINT n = GetSystemDirectoryW(buf, capacity);
         ok = n && n < capacity && Append(buf, capacity, TEXT("\\spool\\drivers\\x64\\3\\"));
         if (!ok) buf[0] = 0;
     }
     return ok;
+}
+
+BOOL LocGetDriverDirByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
+{
+    return LocGetDriverDirFromInfo(printer, buf, capacity, NULL);
 }
 
 BOOL LocGetDriverFilePath(DriverContext* ctx, LPCWSTR name, LPWSTR buf, UINT capacity)

@@ -147,28 +147,7 @@ UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored) { return Get
 // spool driver folder of this (64-bit) environment.
 BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
-    buf[0] = 0;
-    DRIVER_INFO_3W* di = ctx->work ? ctx->work->driverInfo : NULL;
-    DRIVER_INFO_3W* fetched = NULL;
-    if ((!di || !di->pDriverPath) && ctx->printer) di = fetched = (DRIVER_INFO_3W*)EnvGetDriverInfo(ctx->printer, 3);
-    BOOL ok = FALSE;
-    if (di && di->pDriverPath && (UINT)lstrlenW(di->pDriverPath) < capacity) {
-        lstrcpynW(buf, di->pDriverPath, capacity);
-        WCHAR* slash = NULL;
-        for (WCHAR* p = buf; *p; p++)
-            if (*p == '\\') slash = p;
-        if (slash) {
-            slash[1] = 0;
-            ok = TRUE;
-        } else buf[0] = 0;
-    }
-    UtilFreeGlobal(fetched);
-    if (!ok) {
-        UINT n = GetSystemDirectoryW(buf, capacity);
-        ok = n && n < capacity && Append(buf, capacity, TEXT("\\spool\\drivers\\x64\\3\\"));
-        if (!ok) buf[0] = 0;
-    }
-    return ok;
+    return LocGetDriverDirFromInfo(ctx->printer, buf, capacity, ctx->work ? ctx->work->driverInfo : NULL);
 }
 
 LPWSTR LocGetModelIniPath(DriverContext* ctx)

@@ -203,6 +203,7 @@ BOOL RegIsCompanionInstalled(int kind, DriverContext* ctx);
 BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity);
 // The same for a printer handle.
 BOOL LocGetDriverDirByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
+BOOL LocGetDriverDirFromInfo(HANDLE printer, LPWSTR buf, UINT capacity, const struct _DRIVER_INFO_3W* info);
 // The driver directory followed by a file name; FALSE and an empty buf when it does not fit.
 BOOL LocGetDriverFilePath(DriverContext* ctx, LPCWSTR name, LPWSTR buf, UINT capacity);
 BOOL LocGetDriverFilePathByHandle(HANDLE printer, LPWSTR buf, UINT capacity, LPCWSTR name);
