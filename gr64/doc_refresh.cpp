@@ -1,18 +1,266 @@
-// The settings refresh at the start of every document: the application's devmode (the
-// device's copy of it) is merged into the context again with the document-start flags, so
-// that the document prints with what the application asked for on top of the settings as
-// they stand now, and the preview flag of the document is set.
+// The settings refresh at the start of every document: the credential strings of the context
+// are kept, the items stored as printer data and the cached device state are read again, the
+// application's devmode (the device's copy) is merged with the document-start flags, the
+// document's own adjustments are made (collation, fitting to the output paper), the
+// bidirectional state is set, the kept credentials are put back and the job's credentials are
+// taken from the job-credential library.
 #include "out_channel.h"
+#include "doc_settings.h"
+#include <string.h>
 #include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
 #include "settings/items.h"
+#include "settings/paper_items.h"
+#include "settings/static_tables.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
 
-#define DOC_ITEM_PREVIEW_FLAG 561   // vdmFunc2SelectPreviewFlag
+enum {
+    DOC_ITEM_OUT_PAPER_SIZE = 46,     // vdmOutPaperSize
+    DOC_ITEM_SCALE_FUNC = 55,         // vdmFuncSelectScale
+    DOC_ITEM_NUP = 56,                // vdmFuncSelectNup
+    DOC_ITEM_DUPLEX_FUNC = 58,        // vdmFuncSelectDuplex
+    DOC_ITEM_SORT = 61,               // vdmFuncSelectSort
+    DOC_ITEM_SCALE_TYPE = 87,         // vdmScaleType
+    DOC_ITEM_DUPLEX_TYPE = 94,        // vdmDuplexType
+    DOC_ITEM_TEL_LINE = 232,          // vdmTelLine
+    DOC_ITEM_FRONT_FUNC = 348,        // vdmFrontFunc
+    DOC_ITEM_PREVIEW_FLAG = 561,      // vdmFunc2SelectPreviewFlag
+    DOC_ITEM_BIDIRECT = 710,          // vdmBiDirect
+};
+#define DOC_FRONT_FIT_AUTO_1 0x8
+#define DOC_FRONT_FIT_AUTO_2 0x20
+#define DOC_EVENT_ADJUST 37
+
+// ---- kept credential strings ----------------------------------------------------------------------
+
+// A credential text is kept only up to its length; a longer one is not put back.
+typedef struct _DocKeptText {
+    UINT16 itemId;
+    UINT16 maxChars;
+} DocKeptText;
+static const DocKeptText g_keptTexts[] = {
+    {202, 8}, {203, 8}, {204, 16}, {206, 16}, {207, 8}, {208, 8}, {231, 64},
+};
+#define DOC_KEPT_TEXTS (sizeof g_keptTexts / sizeof g_keptTexts[0])
+#define DOC_KEPT_CHARS 65
+
+typedef struct _DocKeptCredentials {
+    WCHAR text[DOC_KEPT_TEXTS][DOC_KEPT_CHARS];
+    LONG_PTR telLine;
+} DocKeptCredentials;
+
+static void KeepCredentials(DriverContext* ctx, DocKeptCredentials* kept)
+{
+    memset(kept, 0, sizeof *kept);
+    for (SIZE_T i = 0; i < DOC_KEPT_TEXTS; i++) {
+        ItemDescriptor* d = ItemFindById(ctx, g_keptTexts[i].itemId);
+        if (!d) continue;
+        UINT cap = ItemStringCapacity(d);
+        LPWSTR buf = (LPWSTR)LocalAlloc(LPTR, (cap + 1) * sizeof(WCHAR));
+        if (!buf) continue;
+        ItemGetString(ctx, d, buf);
+        if (lstrlenW(buf) <= g_keptTexts[i].maxChars) lstrcpynW(kept->text[i], buf, DOC_KEPT_CHARS);
+        SecureZeroMemory(buf, (cap + 1) * sizeof(WCHAR));
+        LocalFree(buf);
+    }
+    kept->telLine = ItemGetStoredValueById(ctx, DOC_ITEM_TEL_LINE, NULL);
+}
+
+static void PutBackCredentials(DriverContext* ctx, DocKeptCredentials* kept)
+{
+    for (SIZE_T i = 0; i < DOC_KEPT_TEXTS; i++) {
+        if (!kept->text[i][0]) continue;
+        ItemDescriptor* d = ItemFindById(ctx, g_keptTexts[i].itemId);
+        if (d) ItemSetString(ctx, d, kept->text[i]);
+    }
+    ItemSetStoredValueById(ctx, DOC_ITEM_TEL_LINE, kept->telLine, NULL);
+    SecureZeroMemory(kept, sizeof *kept);
+}
+
+// ---- the cached device state ----------------------------------------------------------------------
+
+// The printer's section of the device-information INI of the data directory.
+static BOOL DeviceIniSection(DriverContext* ctx, LPWSTR path, LPCWSTR* section)
+{
+    *section = LocGetPrinterName(ctx);
+    if (!*section || !(*section)[0]) return FALSE;
+    return PathJoinDataDir(path, MAX_PATH, TEXT("VX00C171.ini"), ctx) != NULL && path[0];
+}
+
+// 1 when the section has a "BidiFlag" key.
+static BOOL DocHasCachedBidiFlag(DriverContext* ctx)
+{
+    WCHAR path[MAX_PATH];
+    LPCWSTR section;
+    if (!DeviceIniSection(ctx, path, &section)) return FALSE;
+    return GetPrivateProfileIntW(section, TEXT("BidiFlag"), 7, path) != 7 ||
+           GetPrivateProfileIntW(section, TEXT("BidiFlag"), 8, path) != 8;
+}
+
+// 1 when the section's "BidiFlag" is non-zero.
+static BOOL DocIsCachedBidiFlagSet(DriverContext* ctx)
+{
+    WCHAR path[MAX_PATH];
+    LPCWSTR section;
+    if (!DeviceIniSection(ctx, path, &section)) return FALSE;
+    return GetPrivateProfileIntW(section, TEXT("BidiFlag"), 0, path) != 0;
+}
+
+// 1 when printer data "BidiFlag" (4 bytes) has bit 0: the device information came from the
+// printer.
+static BOOL DocIsBidiFlagSet(HANDLE printer)
+{
+    DWORD type = 0, needed = 0, value = 0;
+    if (!printer) return FALSE;
+    if (GetPrinterDataW(printer, (LPWSTR)TEXT("BidiFlag"), &type, (LPBYTE)&value, sizeof value, &needed) != ERROR_SUCCESS)
+        return FALSE;
+    return needed == sizeof value && (value & 1);
+}
+
+// The section loaded into the context as a setting file of device information, and its
+// "BidiFunc" into the devmode's function byte.
+static INT32 DocLoadDeviceStateSection(DriverContext* ctx)
+{
+    WCHAR path[MAX_PATH];
+    LPCWSTR section;
+    if (!DeviceIniSection(ctx, path, &section)) return 0;
+    INT32 loaded = VsuLoadFile(ctx->printer, path, VSU_PRINTER_PROPERTY, ctx);
+    DmSetCurBidiFunc(ctx, GetPrivateProfileIntW(section, TEXT("BidiFunc"), 0, path));
+    return loaded;
+}
+
+void DocRefreshBiDirect(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values) return;
+    BOOL on;
+    if (DmGetCurServerClientMode(ctx) == 1 || !DocHasCachedBidiFlag(ctx))
+        on = DocIsBidiFlagSet(ctx->printer);
+    else
+        on = DocIsCachedBidiFlagSet(ctx);
+    ItemSetStoredValueById(ctx, DOC_ITEM_BIDIRECT, on ? 1 : 0, NULL);
+}
+
+// ---- the save sets of the output-paper adjustments ------------------------------------------------
+
+static void SaveSet(DriverContext* ctx, int set, INT32 saved)
+{
+    if (!ctx || !ctx->work) return;
+    ctx->work->docSaveSets[set].outPaperSize = (UINT32)ItemGetStoredValueById(ctx, DOC_ITEM_OUT_PAPER_SIZE, NULL);
+    ctx->work->docSaveSets[set].scaleFunc = (UINT32)ItemGetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, NULL);
+    ctx->work->docSaveSets[set].scaleType = (UINT32)ItemGetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, NULL);
+    ctx->work->docSaveSets[set].saved = saved;
+}
+
+static void RestoreSet(DriverContext* ctx, int set)
+{
+    if (!ctx || !ctx->work || !ctx->work->docSaveSets[set].saved) return;
+    ItemSetStoredValueById(ctx, DOC_ITEM_OUT_PAPER_SIZE, ctx->work->docSaveSets[set].outPaperSize, NULL);
+    ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, ctx->work->docSaveSets[set].scaleFunc, NULL);
+    ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, ctx->work->docSaveSets[set].scaleType, NULL);
+}
+
+void DocSaveSet1(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 0, saved); }
+void DocSaveSet2(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 1, saved); }
+void DocRestoreSet1(DriverContext* ctx) { RestoreSet(ctx, 0); }
+void DocRestoreSet2(DriverContext* ctx) { RestoreSet(ctx, 1); }
+INT32 DocSet1Saved(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->docSaveSets[0].saved : 0; }
+INT32 DocSet2Saved(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->docSaveSets[1].saved : 0; }
+void DocSetSet1Saved(DriverContext* ctx, INT32 saved)
+{
+    if (ctx && ctx->work) ctx->work->docSaveSets[0].saved = saved;
+}
+void DocSetSet2Saved(DriverContext* ctx, INT32 saved)
+{
+    if (ctx && ctx->work) ctx->work->docSaveSets[1].saved = saved;
+}
+
+// ---- the adjustments ------------------------------------------------------------------------------
+
+static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
+
+static BOOL OutPaperIsAuto(DriverContext* ctx)
+{
+    LONG_PTR q = Get(ctx, DOC_ITEM_OUT_PAPER_SIZE);
+    return q >= 1024 && q <= 1028;
+}
+
+// Duplex is on with a duplex type the scaling cannot go with.
+static BOOL DuplexBlocksScaling(DriverContext* ctx)
+{
+    LONG_PTR type = Get(ctx, DOC_ITEM_DUPLEX_TYPE);
+    return Get(ctx, DOC_ITEM_DUPLEX_FUNC) && (type < 1 || type > 3);
+}
+
+static void SetAutoOutputPaper(DriverContext* ctx)
+{
+    ItemSetStoredValueById(ctx, DOC_ITEM_OUT_PAPER_SIZE, ItemGetAutoOutputPaper(ctx), NULL);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, DOC_ITEM_OUT_PAPER_SIZE), DOC_ITEM_OUT_PAPER_SIZE, ctx, (DEVMODEW*)ctx->values);
+}
+
+void DocFitAutoPaper1(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values || !OutPaperIsAuto(ctx)) return;
+    if (!ItemNeedsFitToAutoPaper(ctx)) {
+        DocSetSet1Saved(ctx, 0);
+        return;
+    }
+    DocSaveSet1(ctx, 1);
+    SetAutoOutputPaper(ctx);
+    if (!Get(ctx, DOC_ITEM_NUP) && !DuplexBlocksScaling(ctx)) {
+        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, 1, NULL);
+        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, 2, NULL);
+    }
+}
+
+void DocFitAutoPaper2(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values || !OutPaperIsAuto(ctx)) return;
+    if (ItemNeedsFitToAutoPaper(ctx)) {
+        DocSetSet2Saved(ctx, 0);
+        return;
+    }
+    DocSaveSet2(ctx, 1);
+    const DEVMODEW* dm = (const DEVMODEW*)ctx->values;
+    if (!TblIsPaperInAutoGroup(ctx, (UINT32)(UINT16)dm->dmPaperSize)) return;
+    SetAutoOutputPaper(ctx);
+    BOOL fixedScale = Get(ctx, DOC_ITEM_SCALE_FUNC) && Get(ctx, DOC_ITEM_SCALE_TYPE) != 2;
+    if (!Get(ctx, DOC_ITEM_NUP) && !DuplexBlocksScaling(ctx) && !fixedScale) {
+        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, 1, NULL);
+        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, 1, NULL);
+    }
+}
+
+void DocAdjustSettings(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values) return;
+    const DEVMODEW* dm = (const DEVMODEW*)ctx->values;
+    if (!(dm->dmFields & DM_COLLATE))
+        ItemSetStoredValueById(ctx, DOC_ITEM_SORT, 0, NULL);
+    else if (dm->dmCollate == 1)
+        ItemSetStoredValueById(ctx, DOC_ITEM_SORT, 1, NULL);
+    LONG_PTR front = Get(ctx, DOC_ITEM_FRONT_FUNC);
+    if (front & DOC_FRONT_FIT_AUTO_1) DocFitAutoPaper1(ctx);
+    if (front & DOC_FRONT_FIT_AUTO_2) DocFitAutoPaper2(ctx);
+    CtxBroadcastEvent(ctx, DOC_EVENT_ADJUST, NULL);
+}
+
+// ---- the refresh ----------------------------------------------------------------------------------
 
 INT32 DocRefreshSettings(DriverContext* ctx, const BYTE* devmodeCopy, UINT32 flags, HANDLE printer, DWORD jobId)
 {
     if (!ctx) return 1;
+    DocKeptCredentials kept;
+    KeepCredentials(ctx, &kept);
+    PrnDataLoadItemClass(printer, ctx, -1, 0);
+    PrnDataLoadItemClass(printer, ctx, 3, 2);
+    if (DocIsCachedBidiFlagSet(ctx)) DocLoadDeviceStateSection(ctx);
     // A failed merge leaves the context as it stands; the document goes on with it.
     DmMerge(ctx, (const DEVMODEW*)devmodeCopy, flags);
+    DocAdjustSettings(ctx);
+    DocRefreshBiDirect(ctx);
+    PutBackCredentials(ctx, &kept);
+    JobCredStep(ctx, printer, jobId);
     ItemSetStoredValueById(ctx, DOC_ITEM_PREVIEW_FLAG, 1, NULL);
     return 1;
 }

@@ -5,6 +5,7 @@
 // printing, the whole devmode; the document end closes the channel.
 #include "gr_device.h"
 #include "out_channel.h"
+#include "doc_settings.h"
 #include <string.h>
 #include "cmd_encoders.h"
 #include "description/desc_eval.h"
@@ -233,8 +234,16 @@ static BOOL WriteSettingsRecord(PDEV* device)
                  VbGetU16(block + offsetof(DEVMODEW, dmDriverExtra));
     if (size < VB_EXCHANGE_SIZE) size = VB_EXCHANGE_SIZE;
     if (size > VB_BLOCK_SIZE) size = VB_BLOCK_SIZE;
-    if (!OutWriteRecordHeader(&device->writer, STREAM_REC_SETTINGS, size)) return FALSE;
-    return OutWriteBytes(&device->writer, block, size);
+    // The record carries the user's own output paper and scaling; the pages are drawn with
+    // the document's adjusted ones, made again after the record.
+    DocRestoreSet1(ctx);
+    DocRestoreSet2(ctx);
+    BOOL ok = OutWriteRecordHeader(&device->writer, STREAM_REC_SETTINGS, size) && OutWriteBytes(&device->writer, block, size);
+    DocFitAutoPaper1(ctx);
+    DocSetSet1Saved(ctx, 0);
+    DocFitAutoPaper2(ctx);
+    DocSetSet2Saved(ctx, 0);
+    return ok;
 }
 
 // ---- document ---------------------------------------------------------------------------------------

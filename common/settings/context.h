@@ -207,6 +207,7 @@ typedef struct _WorkArea {
     INT32 tintBlockListed;      // the last merge's answers about the tint-block plug-in: in the
     INT32 tintBlockInstalled;   // queue's plug-in list, and installed in the driver directory
     SheetState sheet;           // the property sheet the context serves (zero: none)
+    struct { INT32 saved; UINT32 outPaperSize, scaleFunc, scaleType; } docSaveSets[2];  // output-paper adjustments of a document
 } WorkArea;
 
 // ---- the context --------------------------------------------------------------------------

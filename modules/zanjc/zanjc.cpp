@@ -403,6 +403,110 @@ UINT32 WINAPI OpGetFieldProperty(UINT64 session, UINT32 code, UINT32 property, U
     return answer;
 }
 
+// ---- the encoder table ------------------------------------------------------------------------------
+// Each byte of the input is moved within the printable range by a step that depends on the
+// mode and, after set parameter, on the user name and network key, so that every mode and key
+// gives its own text. Keys: NoEncoder=1 refuses the table, FailEncOpen, FailEncParam and
+// FailEncTransform give those operations' answers.
+struct Encoder {
+    UINT64 id;
+    UINT32 mode;
+    UINT32 seed;
+};
+Encoder g_encoders[MAX_SESSIONS];
+LONG g_encoderTables;
+
+Encoder* FindEncoder(UINT64 id)
+{
+    for (Encoder& e : g_encoders)
+        if (id && e.id == id) return &e;
+    return NULL;
+}
+
+UINT32 WINAPI EncOpen(UINT32 mode, UINT64* handle)
+{
+    UINT32 answer = !handle ? ERROR_INVALID_PARAMETER : Answer(TEXT("EncOpen"));
+    if (answer == 0) {
+        EnterCriticalSection(&g_lock);
+        answer = ERROR_TOO_MANY_OPEN_FILES;
+        for (Encoder& e : g_encoders)
+            if (!e.id) {
+                e.id = ++g_nextSession;
+                e.mode = mode;
+                e.seed = 0;
+                *handle = e.id;
+                answer = 0;
+                break;
+            }
+        LeaveCriticalSection(&g_lock);
+    }
+    WCHAR line[96] = TEXT("enc-open");
+    AppendNumber(line, 96, TEXT(" mode=%u"), mode);
+    AppendNumber(line, 96, TEXT(" -> 0x%X"), answer);
+    Log(line);
+    return answer;
+}
+
+UINT32 WINAPI EncClose(UINT64 handle)
+{
+    Encoder* e = FindEncoder(handle);
+    if (e) e->id = 0;
+    Log(e ? TEXT("enc-close") : TEXT("enc-close unknown"));
+    return e ? 0 : ERROR_INVALID_HANDLE;
+}
+
+UINT32 WINAPI EncSetParameter(UINT64 handle, UINT32 id, const void* value, UINT32 size)
+{
+    Encoder* e = FindEncoder(handle);
+    UINT32 answer = !e ? ERROR_INVALID_HANDLE : id != 256 || !value || size != 16 ? ERROR_INVALID_PARAMETER
+                                                                                  : Answer(TEXT("EncParam"));
+    int userChars = -1, keyChars = -1;
+    if (answer == 0) {
+        LPCWSTR texts[2];
+        memcpy(texts, value, sizeof texts);
+        userChars = texts[0] ? lstrlenW(texts[0]) : -1;
+        keyChars = texts[1] ? lstrlenW(texts[1]) : -1;
+        for (int t = 0; t < 2; t++)
+            for (LPCWSTR p = texts[t]; p && *p; p++) e->seed = e->seed * 31 + *p;
+    }
+    WCHAR line[128] = TEXT("enc-param");
+    AppendNumber(line, 128, TEXT(" %u"), id);
+    AppendNumber(line, 128, TEXT(" user=%d"), (UINT32)userChars);
+    AppendNumber(line, 128, TEXT(" key=%d"), (UINT32)keyChars);
+    AppendNumber(line, 128, TEXT(" -> 0x%X"), answer);
+    Log(line);
+    return answer;
+}
+
+UINT32 WINAPI EncTransform(UINT64 handle, const BYTE* input, UINT32 length, BYTE* output, UINT32 capacity, UINT32* needed)
+{
+    Encoder* e = FindEncoder(handle);
+    UINT32 answer = !e ? ERROR_INVALID_HANDLE : !needed || (!input && length) ? ERROR_INVALID_PARAMETER
+                                                                             : Answer(TEXT("EncTransform"));
+    if (answer == 0) {
+        *needed = length;
+        if (output && capacity < length) answer = JOBCRED_MORE_DATA;
+        else if (output)
+            for (UINT32 i = 0; i < length; i++)
+                output[i] = (BYTE)(0x21 + ((UINT32)input[i] + e->mode * 7 + e->seed % 89 + i) % 94);
+    }
+    WCHAR line[128] = TEXT("enc-transform");
+    AppendNumber(line, 128, TEXT(" mode=%u"), e ? e->mode : 0);
+    AppendNumber(line, 128, TEXT(" length=%u"), length);
+    AppendNumber(line, 128, TEXT(" capacity=%u"), capacity);
+    AppendNumber(line, 128, TEXT(" -> 0x%X"), answer);
+    Log(line);
+    return answer;
+}
+
+struct EncoderOps {
+    UINT32 (WINAPI* open)(UINT32, UINT64*);
+    UINT32 (WINAPI* close)(UINT64);
+    UINT32 (WINAPI* setParameter)(UINT64, UINT32, const void*, UINT32);
+    UINT32 (WINAPI* transform)(UINT64, const BYTE*, UINT32, BYTE*, UINT32, UINT32*);
+};
+const EncoderOps g_encoderOps = {EncOpen, EncClose, EncSetParameter, EncTransform};
+
 const JobCredentialOps g_ops = {
     OpOpen, OpClose, OpGetField, OpPutField, OpDropField, OpSetLanguage, OpSetFlags, OpGetFieldProperty, OpGetFieldState,
 };
@@ -448,7 +552,13 @@ extern "C" DECLSPEC_EXPORT UINT32 WINAPI JCGetInterface(UINT16 version, const Jo
 {
     UINT32 answer = 0;
     if (!table) answer = ERROR_INVALID_PARAMETER;
-    else if (!Accepts(version)) answer = Setting(TEXT("Refuse"), 0x20000002);
+    else if (version == 642) {
+        answer = Setting(TEXT("NoEncoder"), 0) ? Setting(TEXT("Refuse"), 0x20000002) : 0;
+        if (answer == 0) {
+            *table = (const JobCredentialOps*)(const void*)&g_encoderOps;
+            InterlockedIncrement(&g_encoderTables);
+        }
+    } else if (!Accepts(version)) answer = Setting(TEXT("Refuse"), 0x20000002);
     else {
         *table = Setting(TEXT("NoTable"), 0) ? NULL : &g_ops;
         if (*table) InterlockedIncrement(&g_tables);
@@ -462,6 +572,8 @@ extern "C" DECLSPEC_EXPORT UINT32 WINAPI JCGetInterface(UINT16 version, const Jo
 
 extern "C" DECLSPEC_EXPORT void WINAPI JCDisposeInterface(const JobCredentialOps* table)
 {
+    BOOL encoder = (const void*)table == (const void*)&g_encoderOps;
     if (table == &g_ops) InterlockedDecrement(&g_tables);
-    Log(table == &g_ops ? TEXT("dispose") : TEXT("dispose unknown"));
+    if (encoder) InterlockedDecrement(&g_encoderTables);
+    Log(table == &g_ops ? TEXT("dispose") : encoder ? TEXT("dispose encoder") : TEXT("dispose unknown"));
 }

@@ -11,3 +11,7 @@ endif()
 if(TARGET vplx_test_graphics AND TARGET VX95C124)
   add_dependencies(vplx_test_graphics VX95C124)
 endif()
+# The document-settings tests put the job-credential library stand-in beside the driver.
+if(TARGET vplx_test_graphics AND TARGET ZANJC64)
+  add_dependencies(vplx_test_graphics ZANJC64)
+endif()
