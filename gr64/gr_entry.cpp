@@ -33,6 +33,7 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvDitherColor, DDI_HOOK(DrvDitherColor)},
     {INDEX_DrvIcmCreateColorTransform, DDI_HOOK(DrvIcmCreateColorTransform)},
     {INDEX_DrvIcmDeleteColorTransform, DDI_HOOK(DrvIcmDeleteColorTransform)},
+    {INDEX_DrvEscape, DDI_HOOK(DrvEscape)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 
