@@ -243,4 +243,29 @@ typedef struct _PdevBandServices {
 // Installs the services (NULL: the built-in ones) and returns the previous ones.
 PdevBandServices PdevSetBandServices(const PdevBandServices* services);
 
+// ---- escapes (gr_escape.cpp) -------------------------------------------------------------------------
+
+// The private escapes of the printer maker's applications and of the user-interface library.
+enum {
+    ESC_SET_USER_CODE = 111, ESC_SET_OWNER_NAME = 112, ESC_SET_JOB_PASSWORD = 113, ESC_SET_USER_ID = 114,
+    ESC_SET_DOCUMENT_NAME = 115, ESC_SET_TEL_NO = 116, ESC_SET_TEL_LINE = 117, ESC_SET_STORED_PASSWORD = 118,
+    ESC_GET_DEFAULT_SOURCE = 119, ESC_GET_PRINT_METHOD = 120, ESC_SET_SETTING_FILE = 121,
+    ESC_SET_PAGE_FORM_NAMES = 122, ESC_SET_AUTH_USER_NAME = 123, ESC_SET_AUTH_NETWORK_KEY = 124,
+    ESC_SET_AUTH_PASSWORD = 125, ESC_GET_API_USE_FLAG = 126, ESC_GET_CORE_VERSION = 140,
+    ESC_GET_OUTPUT_LIBRARY = 141,
+};
+// The answer of QUERYESCSUPPORT for SETCOPYCOUNT: the largest copy count.
+#define ESC_MAX_COPIES 999
+// Largest piece of pass-through bytes handed to the output at once.
+#define ESC_PASS_THROUGH_PIECE 4096
+// The technology name and the version text of the graphics core, each with its zero.
+#define ESC_TECHNOLOGY_TEXT "VPLX"
+#define ESC_CORE_VERSION_TEXT "DRAXEN.LIB MASTER 1.66.07"
+
+// 1 when the device answers the escape code (PASSTHROUGH only while raw pass-through is on).
+INT32 EscIsSupported(const PDEV* device, ULONG code);
+// Pending command records are flushed, then the bytes go to the output unchanged in pieces of
+// at most 4,096 bytes. 1 on success, 0 when the flush or a write fails.
+INT32 EscPassThrough(CommandWriter* writer, const BYTE* bytes, DWORD count);
+
 VPLX_END_DECLS

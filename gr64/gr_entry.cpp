@@ -30,6 +30,7 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
     {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
     {INDEX_DrvRealizeBrush, DDI_HOOK(DrvRealizeBrush)},
+    {INDEX_DrvEscape, DDI_HOOK(DrvEscape)},
     {INDEX_DrvDitherColor, DDI_HOOK(DrvDitherColor)},
     {INDEX_DrvIcmCreateColorTransform, DDI_HOOK(DrvIcmCreateColorTransform)},
     {INDEX_DrvIcmDeleteColorTransform, DDI_HOOK(DrvIcmDeleteColorTransform)},

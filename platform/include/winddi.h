@@ -522,6 +522,7 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl);
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask, XLATEOBJ* pxlo,
                               ULONG iHatch);
 ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul);
+ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
 VPLX_END_DECLS
 
 // The entry points as the engine calls them through the hook table.
@@ -543,6 +544,7 @@ typedef BOOL(APIENTRY* PFN_DrvSendPage)(SURFOBJ*);
 typedef BOOL(APIENTRY* PFN_DrvEndDoc)(SURFOBJ*, FLONG);
 typedef BOOL(APIENTRY* PFN_DrvRealizeBrush)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
 typedef ULONG(APIENTRY* PFN_DrvDitherColor)(DHPDEV, ULONG, ULONG, ULONG*);
+typedef ULONG(APIENTRY* PFN_DrvEscape)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
 
 // ---- image colour management hooks -------------------------------------------------------------------
 

@@ -433,6 +433,13 @@ static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfFaceName) == 28, "L
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
 
+// ---- printer escapes (ExtEscape) ------------------------------------------------------------------
+#define QUERYESCSUPPORT 8
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+#define GETDEVICEUNITS 42
+
 // ---- device capabilities (GetDeviceCaps) ------------------------------------------------------
 // Device technologies.
 #define DT_PLOTTER 0
