@@ -7,6 +7,7 @@
 #include "out_channel.h"
 #include "doc_settings.h"
 #include <string.h>
+#include "settings/devcomm_services.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
@@ -80,31 +81,14 @@ static void PutBackCredentials(DriverContext* ctx, DocKeptCredentials* kept)
 
 // ---- the cached device state ----------------------------------------------------------------------
 
-// The printer's section of the device-information INI of the data directory.
-static BOOL DeviceIniSection(DriverContext* ctx, LPWSTR path, LPCWSTR* section)
-{
-    *section = LocGetPrinterName(ctx);
-    if (!*section || !(*section)[0]) return FALSE;
-    return PathJoinDataDir(path, MAX_PATH, TEXT("VX00C171.ini"), ctx) != NULL && path[0];
-}
-
 // 1 when the section has a "BidiFlag" key.
 static BOOL DocHasCachedBidiFlag(DriverContext* ctx)
 {
     WCHAR path[MAX_PATH];
     LPCWSTR section;
-    if (!DeviceIniSection(ctx, path, &section)) return FALSE;
+    if (!BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
     return GetPrivateProfileIntW(section, TEXT("BidiFlag"), 7, path) != 7 ||
            GetPrivateProfileIntW(section, TEXT("BidiFlag"), 8, path) != 8;
-}
-
-// 1 when the section's "BidiFlag" is non-zero.
-static BOOL DocIsCachedBidiFlagSet(DriverContext* ctx)
-{
-    WCHAR path[MAX_PATH];
-    LPCWSTR section;
-    if (!DeviceIniSection(ctx, path, &section)) return FALSE;
-    return GetPrivateProfileIntW(section, TEXT("BidiFlag"), 0, path) != 0;
 }
 
 // 1 when printer data "BidiFlag" (4 bytes) has bit 0: the device information came from the
@@ -118,18 +102,6 @@ static BOOL DocIsBidiFlagSet(HANDLE printer)
     return needed == sizeof value && (value & 1);
 }
 
-// The section loaded into the context as a setting file of device information, and its
-// "BidiFunc" into the devmode's function byte.
-static INT32 DocLoadDeviceStateSection(DriverContext* ctx)
-{
-    WCHAR path[MAX_PATH];
-    LPCWSTR section;
-    if (!DeviceIniSection(ctx, path, &section)) return 0;
-    INT32 loaded = VsuLoadFile(ctx->printer, path, VSU_PRINTER_PROPERTY, ctx);
-    DmSetCurBidiFunc(ctx, GetPrivateProfileIntW(section, TEXT("BidiFunc"), 0, path));
-    return loaded;
-}
-
 void DocRefreshBiDirect(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return;
@@ -137,7 +109,7 @@ void DocRefreshBiDirect(DriverContext* ctx)
     if (DmGetCurServerClientMode(ctx) == 1 || !DocHasCachedBidiFlag(ctx))
         on = DocIsBidiFlagSet(ctx->printer);
     else
-        on = DocIsCachedBidiFlagSet(ctx);
+        on = BidiIsCachedBidiFlagSet(ctx);
     ItemSetStoredValueById(ctx, DOC_ITEM_BIDIRECT, on ? 1 : 0, NULL);
 }
 
@@ -254,7 +226,7 @@ INT32 DocRefreshSettings(DriverContext* ctx, const BYTE* devmodeCopy, UINT32 fla
     KeepCredentials(ctx, &kept);
     PrnDataLoadItemClass(printer, ctx, -1, 0);
     PrnDataLoadItemClass(printer, ctx, 3, 2);
-    if (DocIsCachedBidiFlagSet(ctx)) DocLoadDeviceStateSection(ctx);
+    if (BidiIsCachedBidiFlagSet(ctx)) BidiLoadDeviceStateSection(ctx);
     // A failed merge leaves the context as it stands; the document goes on with it.
     DmMerge(ctx, (const DEVMODEW*)devmodeCopy, flags);
     DocAdjustSettings(ctx);

@@ -28,12 +28,6 @@ TplChapterRecord* TplChapterRecordAt(DriverContext* ctx, INT32 index)
     return (TplChapterRecord*)w->chapterRows + index;
 }
 
-UINT16 DescGetFeatureTypeLow(UINT16 itemId, DriverContext* ctx)
-{
-    const FeatureNode* node = DescFindFeatureNode(itemId, ctx);
-    return node ? (UINT16)(node->type & 0xFF) : 0;
-}
-
 const char* TplItemOptionText(DriverContext* ctx, UINT16 itemId, LONG_PTR storedValue)
 {
     const FeatureNode* node = DescFindFeatureNode(itemId, ctx);

@@ -10,6 +10,7 @@
 #pragma once
 #include <windows.h>
 #include "description/desc_image.h"
+#include "description/desc_lookup.h"
 #include "settings/context.h"
 
 // Nesting of conditional parts the expander follows; deeper templates fail.
@@ -104,7 +105,4 @@ void TplColorDataFileV2(const TplItemRef* ref, TplCursor* cursor);
 // The command string a setting's feature gives for a stored value: PickOne family, the first
 // option whose value maps to it; Boolean, the on or off command; otherwise NULL.
 const char* TplItemOptionText(DriverContext* ctx, UINT16 itemId, LONG_PTR storedValue);
-// The type word of an item's description node reduced to its low byte (1 for every member of
-// the PickOne family); 0 without a node.
-UINT16 DescGetFeatureTypeLow(UINT16 itemId, DriverContext* ctx);
 VPLX_END_DECLS

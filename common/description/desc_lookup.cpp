@@ -50,6 +50,14 @@ UINT16 DescGetFeatureType(UINT16 itemId, DriverContext* ctx)
     return n ? DESC_KIND(n->type) : 0;
 }
 
+#if VPLX_BUILD_GR
+UINT16 DescGetFeatureTypeLow(UINT16 itemId, DriverContext* ctx)
+{
+    FeatureNode* n = DescFindFeatureNode(itemId, ctx);
+    return n ? (UINT16)(n->type & 0xFF) : 0;
+}
+#endif
+
 UINT16 DescGetFeatureTypeRaw(UINT16 itemId, DriverContext* ctx)
 {
     FeatureNode* n = DescFindFeatureNode(itemId, ctx);

@@ -51,6 +51,11 @@ FeatureNode* DescFindFeatureNode(UINT16 itemId, DriverContext* ctx);
 // The type word without the Identity and TypeUnknown flags; 0 without a node.
 UINT16 DescGetFeatureType(UINT16 itemId, DriverContext* ctx);
 UINT16 DescGetFeatureTypeRaw(UINT16 itemId, DriverContext* ctx);
+#if VPLX_BUILD_GR
+// The graphics library's form: the type word reduced to its low byte, so that every member of
+// the PickOne family (1, 0x101, 0x201, 0x401) and their flagged forms answer 1; 0 without a node.
+UINT16 DescGetFeatureTypeLow(UINT16 itemId, DriverContext* ctx);
+#endif
 // The default value: the option value at the default index (list kinds), the Boolean, numeric
 // or string default; 0 without a node or value, or for a default index past the options.
 INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx);

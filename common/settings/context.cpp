@@ -292,7 +292,11 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
     if (ok && mode < CTX_MODE_BARE) {
         ctx->values = DescCreateDefaultBlock(ctx, mode);
         ok = ctx->values != NULL;
+#if VPLX_BUILD_GR
+        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceStateForPrinting(ctx);
+#else
         if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceState(ctx);
+#endif
 #if VPLX_BUILD_UI
         if (ok && mode == 0) ApplyPendingInstallSettings(ctx);
 #endif

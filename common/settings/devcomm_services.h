@@ -9,6 +9,16 @@
 VPLX_BEGIN_DECLS
 // The configuration sync from the print-server configuration module.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
+
+// The printer's section of the device-information cache (the INI file of the data directory):
+// its path (MAX_PATH characters) and section name; FALSE when the printer has no name or the
+// path cannot be made.
+BOOL BidiDeviceInfoSection(DriverContext* ctx, LPWSTR path, LPCWSTR* section);
+// 1 when the cached section's "BidiFlag" is non-zero (the cached device information is valid).
+BOOL BidiIsCachedBidiFlagSet(DriverContext* ctx);
+// Loads the cached section into the context as a setting file of device information and its
+// "BidiFunc" into the devmode's function byte; only reads the cache. Non-zero when loaded.
+INT32 BidiLoadDeviceStateSection(DriverContext* ctx);
 VPLX_END_DECLS
 
 // The bidirectional query of the printer, until the bidi module's binding is built: a provider

@@ -9,13 +9,32 @@
 #include "page_services.h"
 #include "items.h"
 #include "ui_services.h"
+#include "devmode_merge.h"
+#include "pjl_services.h"
+#include "description/desc_lookup.h"
+#include "description/desc_parse.h"
 
-// The rows in their fixed order; only the covers-and-chapters module keeps private data.
+// The rows in their fixed order; only the covers-and-chapters module keeps private data. The
+// graphics library has no property sheets: every dialog callback there is ModDialogNone, and
+// the print-type row answers the events that printing needs.
+#if VPLX_BUILD_GR
+#define PG_DIALOG ModDialogNone
+#define PG_PRINT_TYPE_EVENT PgPrintTypeEventForPrinting
+#else
+#define PG_DIALOG NULL
+#define PG_PRINT_TYPE_EVENT NULL
+#endif
+static const FeatureModuleRow g_FeatureModulesBuilt[FEATURE_MODULE_COUNT] = {
+    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
+    {0, NULL, NULL, PG_DIALOG, NULL}, {8, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
+    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
+    {0, NULL, NULL, PG_DIALOG, PG_PRINT_TYPE_EVENT},
+};
 static FeatureModuleRow g_FeatureModules[FEATURE_MODULE_COUNT] = {
-    {0, NULL, NULL, NULL, NULL}, {0, NULL, NULL, NULL, NULL}, {0, NULL, NULL, NULL, NULL},
-    {0, NULL, NULL, NULL, NULL}, {8, NULL, NULL, NULL, NULL}, {0, NULL, NULL, NULL, NULL},
-    {0, NULL, NULL, NULL, NULL}, {0, NULL, NULL, NULL, NULL}, {0, NULL, NULL, NULL, NULL},
-    {0, NULL, NULL, NULL, NULL},
+    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
+    {0, NULL, NULL, PG_DIALOG, NULL}, {8, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
+    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
+    {0, NULL, NULL, PG_DIALOG, PG_PRINT_TYPE_EVENT},
 };
 
 const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count)
@@ -35,7 +54,7 @@ BOOL PgRegisterFeatureModule(int row, FeatureQueryFn query, FeatureDialogFn dial
 
 void PgResetFeatureModules(void)
 {
-    for (int i = 0; i < FEATURE_MODULE_COUNT; i++) PgRegisterFeatureModule(i, NULL, NULL, NULL);
+    for (int i = 0; i < FEATURE_MODULE_COUNT; i++) g_FeatureModules[i] = g_FeatureModulesBuilt[i];
 }
 
 INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id)
@@ -50,6 +69,70 @@ INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
         return ItemGetStoredValueById(ctx, ITEM_DM_COPIES, NULL) < ItemGetStoredValueById(ctx, 411, NULL) ? 1 : 0;
     return 0;
 }
+
+#if VPLX_BUILD_GR
+enum {
+    PG_ITEM_COPY_GUARD_UI = 541,   // vdmFunc2SelectUICtrlCopyGuard
+    PG_ITEM_WATERMARK_UI = 542,    // vdmFunc2SelectUICtrlWaterMark
+    PG_PAGE_CHAPTER_TRAYS = 1003,
+};
+
+// Controls of the chapter-tray page hidden while the copy-guard or the watermark controls of
+// the device take their place.
+static BOOL IsCopyGuardControl(UINT16 id) { return id == 2928 || id == 2929 || id == 2974; }
+static BOOL IsWatermarkControl(UINT16 id) { return (id >= 2088 && id <= 2092) || id == 2406 || id == 2407; }
+
+// Event 32: the value becomes the setting's feature default, as a stored value when the setting
+// maps its values and its node is of the PickOne family.
+static void ProposeDefault(DriverContext* ctx, DmValueEventData* e)
+{
+    if (!e->row) return;
+    UINT16 id = (UINT16)e->row->id;
+    LONG_PTR v = DescGetFeatureDefault(id, ctx);
+    if (e->row->aux && e->row->aux->valueMap && DescGetFeatureTypeLow(id, ctx) == DESC_TYPE_PICKONE)
+        v = ItemOptionToStoredValue(ctx, e->row, v);
+    e->value = (UINT32)v;
+}
+
+static void HideDeviceControl(DriverContext* ctx, PgControlEventData* e)
+{
+    if (!e->page || !e->control || e->page->pageId != PG_PAGE_CHAPTER_TRAYS) return;
+    UINT16 id = e->control->controlId;
+    BOOL hide = (IsCopyGuardControl(id) && ItemGetStoredValueById(ctx, PG_ITEM_COPY_GUARD_UI, NULL)) ||
+                (IsWatermarkControl(id) && ItemGetStoredValueById(ctx, PG_ITEM_WATERMARK_UI, NULL));
+    if (hide) e->control->state = (e->control->state & ~3u) | 1u;
+}
+
+INT32 PgPrintTypeEventForPrinting(DriverContext* ctx, UINT event, void* data, void* priv)
+{
+    // Events 34 and 35 belong to the module's own page-record handling, which is not part of
+    // this build yet: they stay unanswered, like every event not listed here.
+    if (!data) return 0;
+    switch (event) {
+    case PG_EVENT_LIST_ALL_OPTIONS:
+        *(void**)data = NULL;
+        return 1;
+    case PG_EVENT_PROPOSE_VALUE:
+        if (!ctx) return 0;
+        ProposeDefault(ctx, (DmValueEventData*)data);
+        return 1;
+    case PG_EVENT_PAPER_SIZE_CLASS:
+        *(INT64*)data = 1;
+        return 1;
+    case PG_EVENT_CONTROL_STATE:
+        if (!ctx) return 0;
+        HideDeviceControl(ctx, (PgControlEventData*)data);
+        return 1;
+    case PG_EVENT_CONTROL_CHANGED: {
+        ControlRow* control = *(ControlRow**)data;
+        if (control) control->flags |= PG_CONTROL_FLAG_CHANGED;
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+#endif
 
 static PgSizeControlLimitsFn g_SizeControlLimits;
 

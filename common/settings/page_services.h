@@ -12,14 +12,36 @@ enum {
 // Source of the custom-size controls' limits (the custom-size module installs it; tests too).
 typedef BOOL (*PgSizeControlLimitsFn)(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
 
+// Events the print-type module answers in every build.
+enum {
+    PG_EVENT_LIST_ALL_OPTIONS = 30,  // data: a pointer-sized answer, preset to 0
+    PG_EVENT_PROPOSE_VALUE = 32,     // data: DmValueEventData
+    PG_EVENT_PAPER_SIZE_CLASS = 54,  // data: an INT64 size class (1 = small)
+    PG_EVENT_CONTROL_STATE = 66,     // data: PgControlEventData
+    PG_EVENT_CONTROL_CHANGED = 67,   // data: the changed control's row (ControlRow*)
+};
+// Event 66: the page being refreshed and one of its controls, whose state a module may change.
+typedef struct _PgControlEventData {
+    PageRow* page;
+    ControlRow* control;
+} PgControlEventData;
+// Flag the print-type module sets in a control row when the user changed the control.
+#define PG_CONTROL_FLAG_CHANGED 0x2u
+
 VPLX_BEGIN_DECLS
 // The library's feature-module table (ten rows) and its count.
 const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count);
 // Installs the callbacks of one module row (the module's own code does this when it is
 // linked in; tests use it too). Returns FALSE for a row outside 0-9.
 BOOL PgRegisterFeatureModule(int row, FeatureQueryFn query, FeatureDialogFn dialog, FeatureEventFn event);
-// Clears every row's callbacks again.
+// Puts every row's callbacks back as the library has them (none in the builds with a user
+// interface or the exchange library; the graphics library's own callbacks in that build).
 void PgResetFeatureModules(void);
+#if VPLX_BUILD_GR
+// The print-type module's event callback of the graphics library: events 30, 32, 54, 66 and 67
+// as the print-type module answers them; 1 handled, 0 for every other event.
+INT32 PgPrintTypeEventForPrinting(DriverContext* ctx, UINT event, void* data, void* priv);
+#endif
 
 // Computed values of the quality module (1292-1307) and the print-type module (1404-1419).
 INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id);

@@ -14,6 +14,10 @@
 #include "settings/tables/name_tables.h"
 #include "env.h"
 #include "storage_dirs.h"
+#if VPLX_BUILD_GR
+#include "devcomm_services.h"
+#include "dm_fields.h"
+#endif
 #include <winspool.h>
 
 // ---- names --------------------------------------------------------------------------------------------
@@ -247,6 +251,18 @@ INT32 PrnDataLoadDeviceState(DriverContext* ctx)
     EnvUnlockGlobalMutex(ctx);
     return 1;
 }
+
+#if VPLX_BUILD_GR
+INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx)
+{
+    if (!ctx) return 1;
+    EnvLockGlobalMutex(ctx);
+    PrnDataLoadItemClass(ctx->printer, ctx, -1, 0);
+    EnvUnlockGlobalMutex(ctx);
+    if (DmGetCurServerClientMode(ctx) != 1 && BidiIsCachedBidiFlagSet(ctx)) BidiLoadDeviceStateSection(ctx);
+    return 1;
+}
+#endif
 
 BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d)
 {

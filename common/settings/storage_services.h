@@ -83,6 +83,13 @@ INT32 UsetCopySlotToFreeSizeNItems(DriverContext* ctx, UINT16 slot);
 // Loads the items kept as printer data into the context's values; items that are missing keep
 // their values. Returns 1.
 INT32 PrnDataLoadDeviceState(DriverContext* ctx);
+#if VPLX_BUILD_GR
+// The graphics library's load of the stored settings: every storage class of items from the
+// queue's printer data and, unless the context runs in server-client mode, the cached device
+// state when its "BidiFlag" is set. It only reads: the printer data and the cache stay as they
+// are. 1.
+INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx);
+#endif
 INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClass, UINT32 flags);
 INT32 PrnDataFreeListItems(DriverContext* ctx);
 BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d);
