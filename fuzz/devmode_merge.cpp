@@ -15,37 +15,16 @@
 #include "settings/context.h"
 #include "settings/devmode.h"
 #include "settings/devmode_merge.h"
+#include "model_context.h"
 
 namespace {
-std::string g_root;
-DescriptionImage* g_image;
+using fuzzmodel::Check;
 std::vector<BYTE> g_defaults;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
-void Check(bool ok)
-{
-    if (!ok) abort();
-}
-DescriptionImage* LoadImage(DriverContext*) { return g_image; }
 
 DriverContext* Context()
 {
     static DriverContext* ctx = [] {
-        const char* root = PlatCreateTempRoot();
-        Check(root != NULL);
-        g_root = root;
-        atexit(RemoveRoot);
-        Check(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", u"C:\\Drivers", NULL, 0) != (DWORD)-1);
-        g_image = DescBuildImageFromFile(u"C:\\Drivers\\VX95D171.vpd", u"9.00", FALSE, NULL);
-        Check(g_image != NULL);
-        CtxBuildHooks hooks = {LoadImage, DmCreateDefault, NULL};
-        CtxSetBuildHooks(&hooks);
-        DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_DRIVER, 0, NULL, NULL);
-        Check(c != NULL && c->values != NULL);
+        DriverContext* c = fuzzmodel::CreateContext(CTX_KIND_EXC_DRIVER);
         g_defaults.assign((BYTE*)c->values, (BYTE*)c->values + VDM_BLOCK_SIZE);
         return c;
     }();

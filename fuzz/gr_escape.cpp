@@ -18,39 +18,15 @@
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "tpl_page_forms.h"
+#include "model_context.h"
 
 namespace {
-std::string g_root;
-DescriptionImage* g_image;
+using fuzzmodel::Check;
 std::string g_sent;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
-void Check(bool ok)
-{
-    if (!ok) abort();
-}
-DescriptionImage* LoadImage(DriverContext*) { return g_image; }
 
 DriverContext* Context()
 {
-    static DriverContext* ctx = [] {
-        const char* root = PlatCreateTempRoot();
-        Check(root != NULL);
-        g_root = root;
-        atexit(RemoveRoot);
-        Check(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", u"C:\\Drivers", NULL, 0) != (DWORD)-1);
-        g_image = DescBuildImageFromFile(u"C:\\Drivers\\VX95D171.vpd", u"9.00", FALSE, NULL);
-        Check(g_image != NULL);
-        CtxBuildHooks hooks = {LoadImage, DmCreateDefault, NULL};
-        CtxSetBuildHooks(&hooks);
-        DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_GRAPHICS_REQUEST, 0, NULL, NULL);
-        Check(c != NULL && c->values != NULL && c->work != NULL);
-        return c;
-    }();
+    static DriverContext* ctx = fuzzmodel::CreateContext(CTX_KIND_GRAPHICS_REQUEST);
     return ctx;
 }
 
