@@ -16,6 +16,7 @@
 #include "description/desc_eval.h"
 #include "description/desc_reader.h"
 #include "settings/items.h"
+#include "bench_printer.h"
 #include "settings/tables/name_tables.h"
 
 namespace {
@@ -86,44 +87,8 @@ DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Model-
 DriverContext* Context()
 {
     static DriverContext* ctx = [] {
-        static std::string root = PlatCreateTempRoot();
-        atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
         LinkedModel();
-        PLAT_MACHINE_CONFIG cfg;
-        PlatGetMachineConfig(&cfg);
-        cfg.administrator = TRUE;
-        PlatSetMachineConfig(&cfg);
-        std::u16string files[3] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL"};
-        CreateDirectoryW(u"C:\\Drivers", NULL);
-        for (auto& f : files) {
-            HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-            DWORD written = 0;
-            WriteFile(h, "x", 1, &written, NULL);
-            CloseHandle(h);
-        }
-        std::u16string model = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64";
-        DRIVER_INFO_3W di;
-        memset(&di, 0, sizeof di);
-        di.cVersion = 3;
-        di.pName = model.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = files[0].data();
-        di.pDataFile = files[1].data();
-        di.pConfigFile = files[2].data();
-        AddPrinterDriverW(NULL, 3, (LPBYTE)&di);
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
-        CtxSetBuildHooks(&hooks);
-        std::u16string name = u"VPLX Bench", port = u"FILE:", proc = u"winprint";
-        PRINTER_INFO_2W pi;
-        memset(&pi, 0, sizeof pi);
-        pi.pPrinterName = name.data();
-        pi.pDriverName = model.data();
-        pi.pPortName = port.data();
-        pi.pPrintProcessor = proc.data();
-        HANDLE printer = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+        HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, NULL, NULL});
         DriverContext* c = CtxCreate(printer, printer, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
         if (!c) abort();
         // A job that touches many conditions: finisher installed, stapled, duplex on labels.
