@@ -2,8 +2,17 @@
 // feature area and the text area, each record at the next multiple of 8 bytes, every reference
 // an offset from the block's start. The same writer runs twice: once without a block to learn
 // the size, once into the zero-filled block, so the two passes cannot disagree and identical
-// parse states give identical bytes.
+// parse states give identical bytes. The block ends with its seal: the layout version, the stamp
+// of what it was built from and the checksum of everything before it.
 #include "desc_image_kinds.h"
+#include <xxhash.h>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xxh_x86dispatch.h>
+// The library picks the widest vector unit of the processor at run time; the value is the same.
+#define DESC_XXH3 XXH3_64bits_dispatch
+#else
+#define DESC_XXH3 XXH3_64bits
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Writer
@@ -616,8 +625,11 @@ static UINT64 WriteImage(const DescParseState* s, BYTE* block, UINT32* maps, BYT
     UINT32 ruleSets = WriteRuleArea(&w, s);
     WriteFeatureArea(&w, s, header);
     WriteTextArea(&w, s, header);
+    UINT32 seal = Reserve(&w, DESC_SEAL_SIZE);
     if (w.failed) return 0;
     if (header) {
+        DescWriteU32(block + seal + offsetof(DescImageSeal, magic), DESC_SEAL_MAGIC);
+        DescWriteU32(block + seal + offsetof(DescImageSeal, layout), DESC_IMAGE_LAYOUT);
         memcpy(header, s->header->version, sizeof s->header->version);
         DescWriteU16(header + 30, 0);  // the version text always ends inside its 16 characters
         DescWriteU32(header + offsetof(DescImageHeader, imageSize), (UINT32)w.pos);
@@ -635,7 +647,7 @@ BYTE* DescBuildImageBlock(const DescParseState* state)
     if (maps && keys) {
         UINT64 size = WriteImage(state, NULL, maps, keys);
         if (size) block = (BYTE*)DescAllocZero((SIZE_T)size);
-        if (block && WriteImage(state, block, maps, keys) != size) {
+        if (block && (WriteImage(state, block, maps, keys) != size || !DescStampImageBlock(block, NULL))) {
             DescFreeBlock(block);
             block = NULL;
         }
@@ -643,4 +655,41 @@ BYTE* DescBuildImageBlock(const DescParseState* state)
     DescFreeBlock(maps);
     DescFreeBlock(keys);
     return block;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The seal
+
+UINT64 DescImageChecksum(const BYTE* block, SIZE_T size)
+{
+    return size >= DESC_SEAL_SIZE ? (UINT64)DESC_XXH3(block, size - 8) : 0;
+}
+
+BOOL DescStampImageBlock(BYTE* block, const DescImageStamp* stamp)
+{
+    if (!block) return FALSE;
+    UINT32 size = DescReadU32(block + offsetof(DescImageHeader, imageSize));
+    if (size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE) return FALSE;
+    BYTE* seal = block + size - DESC_SEAL_SIZE;
+    if (DescReadU32(seal + offsetof(DescImageSeal, magic)) != DESC_SEAL_MAGIC) return FALSE;
+    DescWriteU64(seal + offsetof(DescImageSeal, dataSize), stamp ? stamp->dataSize : 0);
+    DescWriteU64(seal + offsetof(DescImageSeal, dataTime), stamp ? stamp->dataTime : 0);
+    WCHAR version[16];
+    memset(version, 0, sizeof version);
+    if (stamp && stamp->driverVersion)
+        for (int i = 0; i < 15 && stamp->driverVersion[i]; i++) version[i] = stamp->driverVersion[i];
+    memcpy(seal + offsetof(DescImageSeal, driverVersion), version, sizeof version);
+    DescWriteU64(seal + offsetof(DescImageSeal, checksum), DescImageChecksum(block, size));
+    return TRUE;
+}
+
+DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size)
+{
+    if (!bytes || size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE) return DESC_CACHE_BAD_SIZE;
+    if (DescReadU32(bytes + offsetof(DescImageHeader, imageSize)) != size) return DESC_CACHE_BAD_SIZE;
+    const BYTE* seal = bytes + size - DESC_SEAL_SIZE;
+    if (DescReadU32(seal + offsetof(DescImageSeal, magic)) != DESC_SEAL_MAGIC) return DESC_CACHE_CHECKSUM;
+    if (DescReadU64(seal + offsetof(DescImageSeal, checksum)) != DescImageChecksum(bytes, size))
+        return DESC_CACHE_CHECKSUM;
+    return DESC_CACHE_USED;
 }
