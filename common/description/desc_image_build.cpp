@@ -2,17 +2,8 @@
 // feature area and the text area, each record at the next multiple of 8 bytes, every reference
 // an offset from the block's start. The same writer runs twice: once without a block to learn
 // the size, once into the zero-filled block, so the two passes cannot disagree and identical
-// parse states give identical bytes. The block ends with its seal: the layout version, the stamp
-// of what it was built from and the checksum of everything before it.
+// parse states give identical bytes. The block ends with its seal (desc_image_seal.cpp).
 #include "desc_image_kinds.h"
-#include <xxhash.h>
-#if defined(__x86_64__) || defined(_M_X64)
-#include <xxh_x86dispatch.h>
-// The library picks the widest vector unit of the processor at run time; the value is the same.
-#define DESC_XXH3 XXH3_64bits_dispatch
-#else
-#define DESC_XXH3 XXH3_64bits
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Writer
@@ -655,41 +646,4 @@ BYTE* DescBuildImageBlock(const DescParseState* state)
     DescFreeBlock(maps);
     DescFreeBlock(keys);
     return block;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The seal
-
-UINT64 DescImageChecksum(const BYTE* block, SIZE_T size)
-{
-    return size >= DESC_SEAL_SIZE ? (UINT64)DESC_XXH3(block, size - 8) : 0;
-}
-
-BOOL DescStampImageBlock(BYTE* block, const DescImageStamp* stamp)
-{
-    if (!block) return FALSE;
-    UINT32 size = DescReadU32(block + offsetof(DescImageHeader, imageSize));
-    if (size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE) return FALSE;
-    BYTE* seal = block + size - DESC_SEAL_SIZE;
-    if (DescReadU32(seal + offsetof(DescImageSeal, magic)) != DESC_SEAL_MAGIC) return FALSE;
-    DescWriteU64(seal + offsetof(DescImageSeal, dataSize), stamp ? stamp->dataSize : 0);
-    DescWriteU64(seal + offsetof(DescImageSeal, dataTime), stamp ? stamp->dataTime : 0);
-    WCHAR version[16];
-    memset(version, 0, sizeof version);
-    if (stamp && stamp->driverVersion)
-        for (int i = 0; i < 15 && stamp->driverVersion[i]; i++) version[i] = stamp->driverVersion[i];
-    memcpy(seal + offsetof(DescImageSeal, driverVersion), version, sizeof version);
-    DescWriteU64(seal + offsetof(DescImageSeal, checksum), DescImageChecksum(block, size));
-    return TRUE;
-}
-
-DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size)
-{
-    if (!bytes || size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE) return DESC_CACHE_BAD_SIZE;
-    if (DescReadU32(bytes + offsetof(DescImageHeader, imageSize)) != size) return DESC_CACHE_BAD_SIZE;
-    const BYTE* seal = bytes + size - DESC_SEAL_SIZE;
-    if (DescReadU32(seal + offsetof(DescImageSeal, magic)) != DESC_SEAL_MAGIC) return DESC_CACHE_CHECKSUM;
-    if (DescReadU64(seal + offsetof(DescImageSeal, checksum)) != DescImageChecksum(bytes, size))
-        return DESC_CACHE_CHECKSUM;
-    return DESC_CACHE_USED;
 }

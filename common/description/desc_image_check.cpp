@@ -182,13 +182,20 @@ static BOOL Claim(Check* c, UINT64 off, UINT64 length, BYTE kind)
 {
     BYTE* m = UnitOf(c, off);
     UINT64 units = (length + UNIT - 1) / UNIT;
-    UINT64 i = 0;
-    for (; i + 8 <= units; i += 8)
-        if (DescReadU64(m + i)) return Fail();
-    for (; i < units; i++)
+    if (units <= 8) {
+        // Most records: one word of the table (it has 8 spare bytes at its end).
+        UINT64 mask = units == 8 ? ~(UINT64)0 : (((UINT64)1 << (8 * units)) - 1);
+        UINT64 word = DescReadU64(m);
+        if (word & mask) return Fail();
+        UINT64 fill = (UINT64)kind * 0x0101010101010101ull;
+        fill = (fill & ~(UINT64)0xFF) | (BYTE)(CLAIM_START | kind);
+        DescWriteU64(m, word | (fill & mask));
+        return TRUE;
+    }
+    for (UINT64 i = 0; i < units; i++)
         if (m[i]) return Fail();
     m[0] = (BYTE)(CLAIM_START | kind);
-    if (units > 1) memset(m + 1, kind, (size_t)(units - 1));
+    memset(m + 1, kind, (size_t)(units - 1));
     return TRUE;
 }
 
@@ -411,7 +418,7 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size)
     Check c;
     c.base = block;
     c.size = size - DESC_SEAL_SIZE;
-    c.claim = (BYTE*)DescAllocZero((SIZE_T)(c.size / UNIT + 1));
+    c.claim = (BYTE*)DescAllocZero((SIZE_T)(c.size / UNIT + 8));
     if (!c.claim) return FALSE;
     BOOL ok =
         // Rule sets first: feature nodes name them.
