@@ -8,9 +8,8 @@
 #include "storage_services.h"
 #include "devcomm_services.h"
 #include "desc_hooks.h"
-#include "description/desc_eval.h"
+#include "rule_services.h"
 #include "description/desc_image.h"
-#include "description/rule_sheet.h"
 #include "env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>

@@ -7,7 +7,6 @@
 #include "value_block.h"
 #include "util.h"
 #include "settings/tables/table_types.h"
-#include "devcomm/jobcred_iface.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;
@@ -20,6 +19,7 @@ typedef struct _PageRow PageRow;
 typedef struct _ControlRow ControlRow;
 typedef struct _ModelInfo ModelInfo;
 typedef struct _DriverContext DriverContext;
+typedef struct _JobCredentialOps JobCredentialOps;  // the job-credential library's table (devcomm)
 
 // ---- items ------------------------------------------------------------------------------
 
@@ -96,8 +96,8 @@ enum {
 typedef struct _JobCredentialBinding {
     HMODULE module;
     UINT64 session;
-    JobCredGetInterfaceFn getInterface;         // JCGetInterface
-    JobCredDisposeInterfaceFn disposeInterface; // JCDisposeInterface
+    UINT32 (WINAPI* getInterface)(UINT16 version, const JobCredentialOps** table);  // JCGetInterface
+    void (WINAPI* disposeInterface)(const JobCredentialOps* table);                 // JCDisposeInterface
     const JobCredentialOps* ops;
     UINT16 interfaceVersion;
 } JobCredentialBinding;

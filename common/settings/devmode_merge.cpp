@@ -20,8 +20,7 @@
 #include "static_tables.h"
 #include "storage_services.h"
 #include "util.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 enum {
     ITEM_DM_MEDIA_TYPE = 29,

@@ -3,7 +3,7 @@
 // time-out) around description loading, settings files and install work.
 #include "env.h"
 #include "util.h"
-#include "devcomm/jobcred.h"
+#include "devcomm_services.h"
 
 static CRITICAL_SECTION g_cacheLock[2];
 static volatile LONG g_cacheLockReady[2];

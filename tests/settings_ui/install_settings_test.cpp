@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "settings/context.h"
+#include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode_merge.h"
 #include "settings/env.h"

@@ -3,7 +3,7 @@
 #include "test_root.h"
 #include <winspool.h>
 #include <string>
-#include "description/desc_eval.h"
+#include "rules/desc_eval.h"
 #include "settings/env.h"
 #include "settings/items.h"
 

@@ -1,7 +1,7 @@
 // The sheet orientation the finisher and tray rules see, and the punch and staple value maps
 // that follow it.
 #include "settings_fixture.h"
-#include "description/rule_sheet.h"
+#include "rules/rule_sheet.h"
 
 class RuleSheetTest : public SettingsTest {
 protected:
