@@ -21,9 +21,6 @@ UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredClearFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredStoreMaskedFields(DriverContext* ctx, UINT32 mask);
-// Makes the devmode merge pull the job credentials through JobCredPullFields (the other
-// providers of the merge are kept). Called at process attach.
-void JobCredAttachMergeProvider(void);
 // Writes the remembered user code (0; with the user-code switch: UserCodeWriteIni).
 UINT32 UserCodeSaveEntry(DriverContext* ctx);
 

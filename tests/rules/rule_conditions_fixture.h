@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        CtxBuildHooks hooks = {FakeLoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx_ = OpenUi();
         ASSERT_NE(ctx_, nullptr);

@@ -36,7 +36,7 @@ protected:
         pi.pPortName = port.data();
         printer_ = AddPrinterW(NULL, 2, (LPBYTE)&pi);
         ASSERT_NE(printer_, nullptr);
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx_ = CtxCreate(printer_, printer_, NULL, 1, CTX_KIND_UI, 0, NULL, NULL);
         ASSERT_NE(ctx_, nullptr);
