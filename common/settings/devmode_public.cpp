@@ -11,9 +11,7 @@
 #include "static_tables.h"
 #include "storage_services.h"
 #include "ui_services.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
-#include "description/rule_sheet.h"
+#include "rule_services.h"
 
 enum {
     ITEM_DM_PAPER_LENGTH = 9, ITEM_DM_PAPER_WIDTH = 10, ITEM_DM_SCALE = 11, ITEM_DM_DEFAULT_SOURCE = 13,

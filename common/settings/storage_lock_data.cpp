@@ -4,7 +4,7 @@
 #include "storage_services.h"
 #include "items.h"
 #include "ui_services.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 enum {
     ITEM_DEFAULT_SOURCE = 13, ITEM_COLOR = 15, ITEM_DST_RESOLUTION_W = 38, ITEM_DST_RESOLUTION_H = 39,
