@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "description/desc_image.h"
-#include "description/desc_lookup.h"
 #include "description/desc_services.h"
+#include "rules/desc_lookup.h"
 #include "settings/tables/name_tables.h"
 
 namespace {

@@ -134,8 +134,6 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size);
 // stamped with the data file's size and time (read before the parse) and the driver version,
 // and written as the cache file. NULL when the parse or memory fails.
 DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BOOL writeCache, BOOL* written);
-// DescBuildImageFromFile with the driver version text of the context (none without a context).
-DescriptionImage* DescBuildImage(struct _DriverContext* ctx, LPCWSTR path, BOOL writeCache);
 // A relocated image from a parse state (no cache file), or NULL.
 DescriptionImage* DescImageFromParseState(const DescParseState* state);
 // A relocated image from a copy of `size` cache-file bytes, or NULL (with *result when given)
@@ -187,11 +185,6 @@ INT32 DescImageCacheCount(void);
 // The data file is not read when its cache file is used: the stamp proves it unchanged since
 // the block was built from it, so its version is the block's.
 DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion, DescLoadReport* report);
-// What a driver context calls to bind its description: takes the machine-wide mutex (unless the
-// context's caller holds it), finds the data file of the context's second printer handle and
-// loads its image with the driver version text of the context's model record. NULL when there
-// is no data file or it cannot be parsed.
-DescriptionImage* DescLoadImage(struct _DriverContext* ctx);
 
 // ---- text
 
