@@ -701,7 +701,9 @@ TEST_F(SpoolerTest, PrintedAndFailedJobsLeaveTheQueue)
             ASSERT_NE(job, 0u);
             ASSERT_TRUE(WritePrinter(h, const_cast<char*>(data), 4, &written));
             EXPECT_EQ(JobCount(printer_), before + 1);
-            if (c.end == 0) ASSERT_TRUE(EndDocPrinter(h));
+            if (c.end == 0) {
+                ASSERT_TRUE(EndDocPrinter(h));
+            }
             ClosePrinter(h);
         }
         ASSERT_NE(job, 0u);
