@@ -161,7 +161,11 @@ FeatureNode** DescHeaderSlot(DescImageHeader* header, UINT16 itemId)
 // Node index: two open-addressed tables of the first node of each key and of each key and
 // sub-key, at most half full. Without them (they could not grow) the lookups walk the list.
 
-static UINT32 KeySlot(UINT32 k, UINT32 size) { return (k * 2654435761u) >> 7 & (size - 1); }
+static UINT32 KeySlot(UINT32 k, UINT32 size)
+{
+    UINT32 h = k * 2654435761u;
+    return (h ^ (h >> 15)) & (size - 1);
+}
 static UINT32 PairOf(const FeatureNode* n) { return (UINT32)n->key << 16 | n->subKey; }
 
 static void PutNode(FeatureNode** byKey, FeatureNode** byPair, UINT32 size, FeatureNode* node)
@@ -456,8 +460,8 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
     DescTokenBuffer* option = &tokens->tok[DESC_TOK_OPTION];
     DescTokenBuffer* second = &tokens->tok[DESC_TOK_SECOND];
     if (state->openName) {
-        DescSetRefusal(state, "the block of %.60s (line %u) is still open: a CloseUI line is missing", state->openName,
-                       state->openLine);
+        UINT32 line = state->reader && state->openLineStart ? DescReaderLineOf(state->reader, state->openLineStart) : 0;
+        DescSetRefusal(state, "the block of %.60s (line %u) is still open: a CloseUI line is missing", state->openName, line);
         return 0;
     }
     if (option->text[0] != '*') {
@@ -508,7 +512,7 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
     state->openName = nameCopy;
     state->openKey = node->key;
     state->openSubKey = node->subKey;
-    state->openLine = DescCurrentLine(state);
+    state->openLineStart = state->reader ? state->reader->lineStart : NULL;
     if (state->lastNode)
         state->lastNode->next = node;
     else

@@ -229,7 +229,7 @@ typedef struct _DescParseState {
     UINT32 nodeIndexSize;     // slots of each table, a power of two; 0 with no index
     UINT32 nodeCount;
     BOOL nodeIndexFailed;     // the index could not grow: lookups walk the list
-    UINT32 openLine;          // line of the open block's OpenUI
+    const BYTE* openLineStart; // the open block's OpenUI line
     FeatureNode* openBlockNode; // the open block's node and its own node (set by OpenUI)
     FeatureNode* openOwnNode;
     DescArenaChunk* arena;

@@ -226,6 +226,20 @@ static BOOL KeywordLineAt(const LineScan* s)
     return s->p < s->end && *s->p == '*' && s->p + 1 < s->end && (CC(s->p[1]) & DESC_CC_KEYWORD);
 }
 
+// End of the run of bytes from p that the value scan need not look at.
+static const BYTE* ValueRunEnd(const BYTE* stop, const BYTE* p, const BYTE* end)
+{
+    while (end - p >= 4) {
+        if (stop[p[0]]) return p;
+        if (stop[p[1]]) return p + 1;
+        if (stop[p[2]]) return p + 2;
+        if (stop[p[3]]) return p + 3;
+        p += 4;
+    }
+    while (p < end && !stop[*p]) p++;
+    return p;
+}
+
 // The value after the colon: it ends at the first end-of-line byte outside quotes, braces and
 // parentheses, so quoted and bracketed values may run over several lines, though not into a
 // keyword line. Bytes that need no examination are appended a run at a time.
@@ -242,7 +256,7 @@ static int ReadValue(LineScan* s, DescTokenBuffer* t)
     UINT32 parens = 0, braces = 0;
     for (;;) {
         const BYTE* run = s->p;
-        while (s->p < s->end && !r->valueStop[*s->p]) s->p++;
+        s->p = ValueRunEnd(r->valueStop, run, s->end);
         if (s->p > run && (rc = AppendValueRun(s, t, run, (UINT32)(s->p - run)))) return rc;
         BOOL open = quoted || parens || braces;
         if (!Next(s, &b)) return CutAtEnd(s, open);
@@ -429,6 +443,12 @@ static int HexValue(char c)
 
 static BOOL IsHexDigit(char c) { return (CC(c) & (DESC_CC_DIGIT | DESC_CC_HEXLETTER)) != 0; }
 
+// Bytes that end a plain run of quoted text: NUL, the quote, '%', '<' and the line ends.
+static const BYTE g_decodeStop[256] = {
+    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+};
+
 int DescDecodeQuoted(char* text, UINT32* outLength, UINT32* consumed, char* after)
 {
     char* in = text;
@@ -445,6 +465,16 @@ int DescDecodeQuoted(char* text, UINT32* outLength, UINT32* consumed, char* afte
     out = text;
     BOOL hex = FALSE;
     while (*in) {
+        if (!hex) {
+            // A run of plain bytes is moved as a whole (in place: out never passes in).
+            char* run = in;
+            while (!g_decodeStop[(BYTE)*in]) in++;
+            if (in > run) {
+                if (out != run) memmove(out, run, (size_t)(in - run));
+                out += in - run;
+                if (!*in) break;
+            }
+        }
         char c = *in;
         if (hex) {
             if (c == '>') {
