@@ -354,7 +354,12 @@ int DescDispatchKeyword(DescParseState* state, DescLineTokens* tokens)
 {
     UINT32 unresolved = state->stats.unresolved, noted = state->unresolvedNoted, refs = state->refCount;
     state->refusal[0] = 0;
+    TemplateRecord* templates[DESC_TPL_COUNT];
+    memcpy(templates, state->header->templates, sizeof templates);
     int rc = DispatchToHandler(state, tokens);
+    // The line that gave each header template, for the notes about its conditions.
+    for (int i = 0; i < DESC_TPL_COUNT; i++)
+        if (state->header->templates[i] != templates[i]) state->templateLines[i] = state->reader ? state->reader->lineStart : NULL;
     if (state->stats.unresolved - unresolved > state->unresolvedNoted - noted)
         DescAddNote(state, DESC_NOTE_UNRESOLVED, "a name of this line is not known to the driver");
     if (rc != DESC_LINE_OK) {

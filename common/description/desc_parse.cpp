@@ -152,21 +152,30 @@ void DescSetRefusal(DescParseState* state, const char* format, ...)
     va_end(ap);
 }
 
-// Notes are taken in file order, except those of the references checked at the end; a stable
-// merge of the two sorted runs puts them all in line order.
-static void SortNotes(DescParseState* state, UINT32 firstLate)
+// Notes are taken in file order, except those of the whole file (a block never closed, the
+// references checked at the end); a stable merge sort by line puts them all in line order.
+static void SortNotes(DescParseState* state)
 {
     UINT32 n = state->noteCount;
-    if (firstLate == 0 || firstLate >= n) return;
-    DescNote* merged = (DescNote*)DescAllocZero((SIZE_T)n * sizeof(DescNote));
-    if (!merged) return;  // the notes stay, in two runs
-    UINT32 a = 0, b = firstLate, k = 0;
-    while (a < firstLate && b < n) merged[k++] = state->notes[b].line < state->notes[a].line ? state->notes[b++] : state->notes[a++];
-    while (a < firstLate) merged[k++] = state->notes[a++];
-    while (b < n) merged[k++] = state->notes[b++];
-    DescFreeBlock(state->notes);
-    state->notes = merged;
-    state->noteCapacity = n;
+    if (n < 2) return;
+    DescNote* other = (DescNote*)DescAllocZero((SIZE_T)n * sizeof(DescNote));
+    if (!other) return;  // the notes stay as they were taken
+    DescNote* from = state->notes;
+    DescNote* to = other;
+    for (UINT32 width = 1; width < n; width *= 2) {
+        for (UINT32 lo = 0; lo < n; lo += 2 * width) {
+            UINT32 mid = lo + width < n ? lo + width : n, hi = lo + 2 * width < n ? lo + 2 * width : n;
+            UINT32 a = lo, b = mid, k = lo;
+            while (a < mid && b < hi) to[k++] = from[b].line < from[a].line ? from[b++] : from[a++];
+            while (a < mid) to[k++] = from[a++];
+            while (b < hi) to[k++] = from[b++];
+        }
+        DescNote* t = from;
+        from = to;
+        to = t;
+    }
+    if (from != state->notes) memcpy(state->notes, from, (size_t)n * sizeof(DescNote));
+    DescFreeBlock(other);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,9 +214,11 @@ DescParseState* DescParseReader(DescReader* reader)
             DescNoteLine(state, DESC_NOTE_MALFORMED, "%s",
                          reader->openAtEnd ? "the file ends inside a quoted or bracketed value of this line; the line is not read"
                                            : "the file ends before this line's line end; the line is not read");
-        UINT32 firstLate = state->noteCount;
+        if (state->openName)
+            DescNoteAt(state, state->openLineStart, DESC_NOTE_MALFORMED,
+                       "the block of %.100s is never closed: its CloseUI line is missing", state->openName);
         DescResolveRuleReferences(state);
-        SortNotes(state, firstLate);
+        SortNotes(state);
         if (DescAllocFailureCount() != failures) {
             state->outOfMemory = TRUE;
             rc = DESC_LINE_NOMEM;

@@ -248,6 +248,7 @@ typedef struct _DescParseState {
     UINT32 refNamesLength;
     UINT32 refNamesCapacity;
     UINT16 falseJudgeId;      // id of the condition that is never true (0: none was needed)
+    const BYTE* templateLines[DESC_TPL_COUNT];  // the CommandGroup line of each template
 } DescParseState;
 
 // Keyword handler: 1 accepts the line.

@@ -322,9 +322,28 @@ static void MarkPresent(BYTE* present, const DescRuleList* list, int kind)
         if (list->id > 0 && list->id <= 0xFFFF) present[list->id] |= (BYTE)(1u << kind);
 }
 
+// The conditions of a header template and its sub-templates: a Judge id without its Judge
+// line makes the condition never true (its then-branch is never written).
+static void ResolveTemplateConditions(DescParseState* state, TemplateRecord* tpl, const BYTE* present, const BYTE* line,
+                                      UINT32 depth)
+{
+    if (!tpl || depth > DESC_TEMPLATE_MAX_DEPTH + 1) return;
+    UINT16 id = (UINT16)tpl->conditionId;
+    if (tpl->conditionId && id != state->falseJudgeId && !(present[id] & (1u << DESC_RULES_JUDGE))) {
+        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED, "a condition of this header template names Judge %u, which no accepted line defines", id);
+        UINT16 never = FalseJudge(state, present);
+        if (never) tpl->conditionId = never;
+    }
+    for (int branch = 0; branch < 2; branch++)
+        for (TemplateNode* n = branch ? tpl->elseFirst : tpl->thenFirst; n; n = n->next)
+            if (n->kind == DESC_TNODE_COMMAND) ResolveTemplateConditions(state, n->command, present, line, depth + 1);
+}
+
 void DescResolveRuleReferences(DescParseState* state)
 {
-    if (!state->refCount || state->outOfMemory) return;
+    BOOL anyTemplate = FALSE;
+    for (int i = 0; i < DESC_TPL_COUNT; i++) anyTemplate |= state->header->templates[i] != NULL;
+    if ((!state->refCount && !anyTemplate) || state->outOfMemory) return;
     BYTE* present = (BYTE*)DescAllocZero(0x10000);
     if (!present) return;
     for (const JudgeRecord* j = state->judges; j; j = j->next)
@@ -354,6 +373,8 @@ void DescResolveRuleReferences(DescParseState* state)
             if (never) *r->field = DESC_REF_JUDGE | never;
         }
     }
+    for (int i = 0; i < DESC_TPL_COUNT; i++)
+        ResolveTemplateConditions(state, state->header->templates[i], present, state->templateLines[i], 0);
     DescFreeBlock(present);
 }
 
