@@ -5,12 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-static std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void DevmodeTest::SetUp()
 {
     RootTest::SetUp();
@@ -44,7 +38,6 @@ void DevmodeTest::SetUp()
     di.pDependentFiles = dependents.data();
     ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
 
-    DmUseDefaultBuilder();
     printer_ = AddPrinter(u"VPLX Test");
     ASSERT_NE(printer_, nullptr) << GetLastError();
     std::vector<BYTE> info(4096);
