@@ -374,9 +374,12 @@ static int DispatchToHandler(DescParseState* state, DescLineTokens* tokens)
 {
     for (int i = 0; i < 4; i++) tokens->tok[i].pos = 0;
     const char* k = tokens->tok[DESC_TOK_KEYWORD].text;
+    UINT32 length = tokens->tok[DESC_TOK_KEYWORD].length;
     if (state->openName) {
-        if (!strcmp(k, state->openName)) return Accepted(DescParseOptionLine(state, tokens));
-        if (!strncmp(k, "Default", 7) && !strcmp(k + 7, state->openName))
+        // The lengths first: most lines of a block are its option lines.
+        UINT32 n = state->openNameLength;
+        if (length == n && !memcmp(k, state->openName, n)) return Accepted(DescParseOptionLine(state, tokens));
+        if (length == n + 7 && !memcmp(k, "Default", 7) && !memcmp(k + 7, state->openName, n))
             return Accepted(DescParseDefaultOption(state, tokens));
     }
     int row = -1;
@@ -515,6 +518,7 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
         if (slot) *slot = node;
     }
     state->openName = nameCopy;
+    state->openNameLength = (UINT32)strlen(nameCopy);
     state->openKey = node->key;
     state->openSubKey = node->subKey;
     state->openLineStart = state->reader ? state->reader->lineStart : NULL;

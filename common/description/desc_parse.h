@@ -230,6 +230,7 @@ typedef struct _DescParseState {
     UINT32 nodeCount;
     BOOL nodeIndexFailed;     // the index could not grow: lookups walk the list
     const BYTE* openLineStart; // the open block's OpenUI line
+    UINT32 openNameLength;
     FeatureNode* openBlockNode; // the open block's node and its own node (set by OpenUI)
     FeatureNode* openOwnNode;
     DescArenaChunk* arena;

@@ -195,7 +195,9 @@ static int CollectRun(LineScan* s, DescTokenBuffer* t, BYTE cls, BYTE* b)
     if (!(CC(*b) & cls)) return DESC_LINE_OK;
     const BYTE* start = s->p - 1;
     const BYTE* q = s->p;
-    while (q < s->end && (CC(*q) & cls)) q++;
+    const BYTE* end = s->end;
+    while (end - q >= 4 && (CC(q[0]) & cls) && (CC(q[1]) & cls) && (CC(q[2]) & cls) && (CC(q[3]) & cls)) q += 4;
+    while (q < end && (CC(*q) & cls)) q++;
     UINT32 n = (UINT32)(q - start);
     if (n > DESC_TOKEN_MAX - t->length) {
         s->p = q;

@@ -100,9 +100,11 @@ TEST_F(ToolTest, ExitCodesAndMessages)
         ToolRun r = Vplxdesc(dir_.string(), c.args);
         EXPECT_EQ(r.rc, c.rc) << r.err;
         if (!c.says) continue;
-        const std::string& where = c.rc == 0 ? r.out : (c.args.empty() ? r.err : r.err);
+        const std::string& where = c.rc == 0 ? r.out : r.err;
         EXPECT_NE(where.find(c.says), std::string::npos) << where;
-        if (c.rc != 0 && !c.args.empty()) EXPECT_EQ(Lines(r.err), 1) << "one line: " << r.err;
+        if (c.rc != 0 && !c.args.empty()) {
+            EXPECT_EQ(Lines(r.err), 1) << "one line: " << r.err;
+        }
     }
     // Every verb on every file that cannot be used: exit 1 and one line with the reason.
     struct Bad {
