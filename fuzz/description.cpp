@@ -108,6 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const JudgeRecord* j = state->judges; j; j = j->next)
             if (!DescValidateProgram(j->program) || (UINT32)j->length != DescProgramLength(j->program))
                 __builtin_trap();
+        // Every reported line is counted once, in line order, with a reason in words.
+        if (state->stats.malformed + state->stats.refused + state->stats.unresolved !=
+            state->noteCount + state->noteOverflow)
+            __builtin_trap();
+        for (UINT32 i = 0; i < state->noteCount; i++)
+            if (!state->notes[i].text || !state->notes[i].text[0] || state->notes[i].line == 0 ||
+                (i && state->notes[i].line < state->notes[i - 1].line))
+                __builtin_trap();
         char* dump = DescDumpParseState(state);
         DescFreeBlock(dump);
         DescFreeParseState(state);

@@ -227,7 +227,8 @@ ConditionProgram* DescCompileCondition(DescParseState* state, DescTokenBuffer* v
             }
             if (token.kind == DESC_RTOK_NAME) {
                 if (!EmitName(state, &b, token.text)) {
-                    state->stats.unresolved++;
+                    DescNoteLine(state, DESC_NOTE_UNRESOLVED,
+                                 "\"%.120s\" is not a setting, a value or a Judge defined before this line", token.text);
                     ok = FALSE;
                     break;
                 }

@@ -1,6 +1,5 @@
 // Win32 front of the description reader: the queue's data file is found through the
-// spooler's driver information and mapped read-only as a whole; the parse core then reads the
-// view.
+// spooler's driver information and read as a whole; the parse core then reads that text.
 #include "desc_parse.h"
 #include "desc_services.h"
 
@@ -28,30 +27,39 @@ LPWSTR DescGetDataFilePath(HANDLE printer)
     return path;
 }
 
-static void UnmapView(const BYTE* base) { UnmapViewOfFile(base); }
+static void FreeText(const BYTE* base) { DescFreeBlock((LPVOID)base); }
 
+// The whole file is read into one block: a read costs one copy from the system's cache, where a
+// mapping costs a fault per page and, when it is undone, a flush of every processor's address
+// cache; for a file read once from start to end the read is the cheaper of the two.
 DescReader* DescOpenReader(LPCWSTR path)
 {
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return NULL;
     DWORD size = GetFileSize(file, NULL);
-    const BYTE* view = NULL;
-    // An empty file cannot be mapped; it fails like an unreadable one.
+    BYTE* text = NULL;
+    // An empty file fails like an unreadable one.
     if (size != INVALID_FILE_SIZE && size != 0) {
-        HANDLE mapping = CreateFileMappingW(file, NULL, PAGE_READONLY, 0, 0, NULL);
-        if (mapping) {
-            view = (const BYTE*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-            CloseHandle(mapping);
+        text = (BYTE*)DescAllocZero(size);
+        DWORD done = 0;
+        while (text && done < size) {
+            DWORD got = 0;
+            if (!ReadFile(file, text + done, size - done, &got, NULL) || got == 0) {
+                DescFreeBlock(text);
+                text = NULL;
+                break;
+            }
+            done += got;
         }
     }
     CloseHandle(file);
-    if (!view) return NULL;
-    DescReader* reader = DescOpenBufferReader(view, size, DescGetAnsiCodePage());
+    if (!text) return NULL;
+    DescReader* reader = DescOpenBufferReader(text, size, DescGetAnsiCodePage());
     if (!reader) {
-        UnmapViewOfFile(view);
+        DescFreeBlock(text);
         return NULL;
     }
-    reader->release = UnmapView;
+    reader->release = FreeText;
     return reader;
 }
 

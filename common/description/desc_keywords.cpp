@@ -18,7 +18,6 @@ typedef struct _ParseNode {
     UINT32 reserved;
 } ParseNode;
 
-static ParseNode* AsParseNode(FeatureNode* node) { return (ParseNode*)node; }
 
 // ---------------------------------------------------------------------------------------------
 // Word tables
@@ -94,26 +93,29 @@ const DescKeywordRow DescKeywordTable[DESC_KEYWORD_COUNT] = {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
+// Name lookups; a name that names nothing is noted with the line.
 static const SymbolRow* FindSymbol(DescParseState* state, const char* name)
 {
     const SymbolRow* row = name && *name ? DescGetNameLookup()->findSymbolByName(name) : NULL;
-    if (!row) state->stats.unresolved++;
+    if (!row) {
+        if (name && *name)
+            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" is not a setting name the driver knows", name);
+        else
+            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "a setting name is missing");
+    }
     return row;
 }
 
 static const ValueNameRow* FindValueName(DescParseState* state, const char* name)
 {
     const ValueNameRow* row = name && *name ? DescGetNameLookup()->findValueByName(name) : NULL;
-    if (!row) state->stats.unresolved++;
+    if (!row) {
+        if (name && *name)
+            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" is not an option or value name the driver knows", name);
+        else
+            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "an option or value name is missing");
+    }
     return row;
-}
-
-static char* CopyString(const char* text)
-{
-    size_t n = strlen(text) + 1;
-    char* copy = (char*)DescAllocZero(n);
-    if (copy) memcpy(copy, text, n);
-    return copy;
 }
 
 static BOOL IsBlankOrEol(char c) { return (DescCharClass[(BYTE)c] & (DESC_CC_BLANK | DESC_CC_EOL)) != 0; }
@@ -155,8 +157,64 @@ FeatureNode** DescHeaderSlot(DescImageHeader* header, UINT16 itemId)
     return NULL;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Node index: two open-addressed tables of the first node of each key and of each key and
+// sub-key, at most half full. Without them (they could not grow) the lookups walk the list.
+
+static UINT32 KeySlot(UINT32 k, UINT32 size)
+{
+    UINT32 h = k * 2654435761u;
+    return (h ^ (h >> 15)) & (size - 1);
+}
+static UINT32 PairOf(const FeatureNode* n) { return (UINT32)n->key << 16 | n->subKey; }
+
+static void PutNode(FeatureNode** byKey, FeatureNode** byPair, UINT32 size, FeatureNode* node)
+{
+    UINT32 i;
+    for (i = KeySlot(node->key, size); byKey[i]; i = (i + 1) & (size - 1))
+        if (byKey[i]->key == node->key) break;
+    if (!byKey[i]) byKey[i] = node;  // an earlier node keeps its key
+    for (i = KeySlot(PairOf(node), size); byPair[i]; i = (i + 1) & (size - 1))
+        if (PairOf(byPair[i]) == PairOf(node)) return;
+    byPair[i] = node;
+}
+
+static void IndexNode(DescParseState* state, FeatureNode* node)
+{
+    if (state->nodeIndexFailed) return;
+    if ((state->nodeCount + 1) * 2 > state->nodeIndexSize) {
+        UINT32 size = state->nodeIndexSize ? state->nodeIndexSize * 2 : 256;
+        FeatureNode** byKey = (FeatureNode**)DescAllocZero((SIZE_T)size * sizeof(FeatureNode*));
+        FeatureNode** byPair = (FeatureNode**)DescAllocZero((SIZE_T)size * sizeof(FeatureNode*));
+        DescFreeBlock(state->nodesByKey);
+        DescFreeBlock(state->nodesByKeyAndSubKey);
+        state->nodesByKey = state->nodesByKeyAndSubKey = NULL;
+        if (!byKey || !byPair) {
+            DescFreeBlock(byKey);
+            DescFreeBlock(byPair);
+            state->nodeIndexSize = 0;
+            state->nodeIndexFailed = TRUE;
+            return;
+        }
+        // Refilled in list order, so that the first node of each key stays first.
+        for (FeatureNode* n = state->header->firstNode; n; n = n->next) PutNode(byKey, byPair, size, n);
+        state->nodesByKey = byKey;
+        state->nodesByKeyAndSubKey = byPair;
+        state->nodeIndexSize = size;
+    } else {
+        PutNode(state->nodesByKey, state->nodesByKeyAndSubKey, state->nodeIndexSize, node);
+    }
+    state->nodeCount++;
+}
+
 FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key)
 {
+    if (state->nodesByKey) {
+        UINT32 size = state->nodeIndexSize;
+        for (UINT32 i = KeySlot(key, size); state->nodesByKey[i]; i = (i + 1) & (size - 1))
+            if (state->nodesByKey[i]->key == key) return state->nodesByKey[i];
+        return NULL;
+    }
     for (FeatureNode* n = state->header->firstNode; n; n = n->next)
         if (n->key == key) return n;
     return NULL;
@@ -164,6 +222,12 @@ FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key)
 
 FeatureNode* DescFindNodeByKeyAndSubKey(DescParseState* state, UINT16 key, UINT16 subKey)
 {
+    if (state->nodesByKeyAndSubKey) {
+        UINT32 size = state->nodeIndexSize, pair = (UINT32)key << 16 | subKey;
+        for (UINT32 i = KeySlot(pair, size); state->nodesByKeyAndSubKey[i]; i = (i + 1) & (size - 1))
+            if (PairOf(state->nodesByKeyAndSubKey[i]) == pair) return state->nodesByKeyAndSubKey[i];
+        return NULL;
+    }
     for (FeatureNode* n = state->header->firstNode; n; n = n->next)
         if (n->key == key && n->subKey == subKey) return n;
     return NULL;
@@ -176,139 +240,41 @@ OptionRecord* DescFindOption(OptionRecord* first, UINT16 value)
     return NULL;
 }
 
-// The open block's node (first node with its key) and its own node (key and sub-key).
-static FeatureNode* BlockNode(DescParseState* state)
-{
-    return state->openName ? DescFindNodeByKey(state, state->openKey) : NULL;
-}
-
-static FeatureNode* OwnNode(DescParseState* state)
-{
-    return state->openName ? DescFindNodeByKeyAndSubKey(state, state->openKey, state->openSubKey) : NULL;
-}
+// The open block's node (first node with its key) and its own node (key and sub-key). No
+// node is added while a block is open, so OpenUI looks them up once for the whole block.
+static FeatureNode* BlockNode(DescParseState* state) { return state->openName ? state->openBlockNode : NULL; }
+static FeatureNode* OwnNode(DescParseState* state) { return state->openName ? state->openOwnNode : NULL; }
 
 // The node's value record, allocated zeroed when it has none yet.
-static void* EnsureValue(FeatureNode* node, SIZE_T size)
+static void* EnsureValue(DescParseState* state, FeatureNode* node, SIZE_T size)
 {
-    if (!node->value) node->value = DescAllocZero(size);
+    if (!node->value) node->value = DescParseAlloc(state, size);
     return node->value;
 }
 
-static void ReplaceText(char** slot, char* text)
+// The feature records live in the parse's memory: a record that is replaced or dropped stays
+// there until the state is freed.
+static OptionCommandRecord* CopyCommands(DescParseState* state, const OptionCommandRecord* from)
 {
-    DescFreeBlock(*slot);
-    *slot = text;
-}
-
-static void FreeCommands(OptionCommandRecord* rec)
-{
-    if (!rec) return;
-    DescFreeBlock(rec->first);
-    DescFreeBlock(rec->second);
-    DescFreeBlock(rec);
-}
-
-static OptionCommandRecord* CopyCommands(const OptionCommandRecord* from)
-{
-    OptionCommandRecord* rec = (OptionCommandRecord*)DescAllocZero(sizeof(OptionCommandRecord));
+    OptionCommandRecord* rec = (OptionCommandRecord*)DescParseAlloc(state, sizeof(OptionCommandRecord));
     if (!rec) return NULL;
-    if ((from->first && !(rec->first = CopyString(from->first))) ||
-        (from->second && !(rec->second = CopyString(from->second)))) {
-        FreeCommands(rec);
+    if ((from->first && !(rec->first = DescParseCopyString(state, from->first))) ||
+        (from->second && !(rec->second = DescParseCopyString(state, from->second))))
         return NULL;
-    }
     return rec;
 }
 
-static void FreeFontList(DeviceFontEntry** list, INT32 count)
-{
-    if (!list) return;
-    for (INT32 i = 0; i < count; i++) {
-        if (!list[i]) continue;
-        DescFreeBlock(list[i]->name);
-        DescFreeBlock(list[i]);
-    }
-    DescFreeBlock(list);
-}
-
-static void FreeNameArray(char** names, INT32 count)
-{
-    if (!names) return;
-    for (INT32 i = 0; i < count; i++) DescFreeBlock(names[i]);
-    DescFreeBlock(names);
-}
-
-// Frees one option record of a list of the given type word.
-static void FreeOption(UINT16 type, OptionRecord* o)
-{
-    DescFreeBlock(o->command);
-    switch (DESC_KIND(type)) {
-    case DESC_TYPE_PICKPAGE: {
-        PrintableAreaEntry* a = ((PaperOptionRecord*)o)->areas;
-        while (a) {
-            PrintableAreaEntry* next = a->next;
-            DescFreeBlock(a);
-            a = next;
-        }
-        break;
-    }
-    case DESC_TYPE_PICKSLOT:
-        DescFreeBlock(((SlotOptionRecord*)o)->papers);
-        break;
-    case DESC_TYPE_FONTTBL: {
-        FontTableOptionRecord* f = (FontTableOptionRecord*)o;
-        FreeNameArray(f->trueTypeNames, f->pairCount);
-        FreeNameArray(f->deviceNames, f->pairCount);
-        break;
-    }
-    default:
-        break;
-    }
-    DescFreeBlock(o);
-}
-
-static void FreeValue(UINT16 type, void* value)
-{
-    if (!value) return;
-    switch (DescValueLayoutOf(type)) {
-    case DESC_VALUE_LIST: {
-        OptionRecord* o = (OptionRecord*)value;
-        while (o) {
-            OptionRecord* next = o->next;
-            FreeOption(type, o);
-            o = next;
-        }
-        return;
-    }
-    case DESC_VALUE_BOOLEAN: {
-        BooleanValueRecord* b = (BooleanValueRecord*)value;
-        DescFreeBlock(b->onCommand);
-        DescFreeBlock(b->offCommand);
-        break;
-    }
-    default:
-        break;
-    }
-    DescFreeBlock(value);
-}
-
 // Appends an option with the value to the node's list unless the list holds that value
-// already (then the new option is dropped). Takes ownership of command.
-static void AppendOption(FeatureNode* node, UINT16 value, char* command)
+// already (then the new option is dropped).
+static void AppendOption(DescParseState* state, FeatureNode* node, UINT16 value, char* command)
 {
     OptionRecord* last = NULL;
     for (OptionRecord* o = (OptionRecord*)node->value; o; o = o->next) {
-        if (o->value == value) {
-            DescFreeBlock(command);
-            return;
-        }
+        if (o->value == value) return;
         last = o;
     }
-    OptionRecord* rec = (OptionRecord*)DescAllocZero(DescOptionRecordSize(node->type));
-    if (!rec) {
-        DescFreeBlock(command);
-        return;
-    }
+    OptionRecord* rec = (OptionRecord*)DescParseAlloc(state, DescOptionRecordSize(node->type));
+    if (!rec) return;
     rec->value = value;
     rec->command = command;
     if (last)
@@ -349,23 +315,24 @@ void DescFreeParseState(DescParseState* state)
     if (!state) return;
     DescImageHeader* h = state->header;
     if (h) {
-        FeatureNode* n = h->firstNode;
-        while (n) {
-            FeatureNode* next = n->next;
-            if (!(AsParseNode(n)->flags & NODE_VALUE_SHARED)) FreeValue(n->type, n->value);
-            FreeCommands(n->commands);
-            DescFreeBlock(AsParseNode(n));
-            n = next;
-        }
         h->firstNode = NULL;
         DescFreeBlock(h->uiResDllName);
         DescFreeBlock(h->excDepDllName);
-        FreeFontList(h->deviceFonts, h->deviceFontCount);
-        FreeFontList(h->fontCartridges, h->fontCartridgeCount);
     }
     DescFreeRuleRecords(state);
     DescFreeBlock(h);
-    DescFreeBlock(state->openName);
+    DescFreeBlock(state->nodesByKey);
+    DescFreeBlock(state->nodesByKeyAndSubKey);
+    DescFreeBlock(state->notes);
+    DescFreeBlock(state->refs);
+    DescFreeBlock(state->refNames);
+    // The feature and rule records, their texts and the notes' texts.
+    DescArenaChunk* c = state->arena;
+    while (c) {
+        DescArenaChunk* next = c->next;
+        DescFreeBlock(c);
+        c = next;
+    }
     DescFreeBlock(state);
 }
 
@@ -378,13 +345,41 @@ void DescFreeParseState(DescParseState* state)
 
 static int Accepted(int handlerResult) { return handlerResult == 1 ? DESC_LINE_OK : DESC_LINE_MALFORMED; }
 
+static int DispatchToHandler(DescParseState* state, DescLineTokens* tokens);
+
+// Runs the line's handler and notes what became of the line: a refused line with the reason
+// its handler gave, and unresolved names a handler counted without saying which. References
+// taken from a refused line are forgotten (its records are gone).
 int DescDispatchKeyword(DescParseState* state, DescLineTokens* tokens)
+{
+    UINT32 unresolved = state->stats.unresolved, noted = state->unresolvedNoted, refs = state->refCount;
+    state->refusal[0] = 0;
+    TemplateRecord* templates[DESC_TPL_COUNT];
+    memcpy(templates, state->header->templates, sizeof templates);
+    int rc = DispatchToHandler(state, tokens);
+    // The line that gave each header template, for the notes about its conditions.
+    for (int i = 0; i < DESC_TPL_COUNT; i++)
+        if (state->header->templates[i] != templates[i]) state->templateLines[i] = state->reader ? state->reader->lineStart : NULL;
+    if (state->stats.unresolved - unresolved > state->unresolvedNoted - noted)
+        DescAddNote(state, DESC_NOTE_UNRESOLVED, "a name of this line is not known to the driver");
+    if (rc != DESC_LINE_OK) {
+        state->refCount = refs;
+        if (!state->refusal[0]) DescSetRefusal(state, "the %.60s line was not accepted", tokens->tok[DESC_TOK_KEYWORD].text);
+        DescNoteLine(state, DESC_NOTE_REFUSED, "%s", state->refusal);
+    }
+    return rc;
+}
+
+static int DispatchToHandler(DescParseState* state, DescLineTokens* tokens)
 {
     for (int i = 0; i < 4; i++) tokens->tok[i].pos = 0;
     const char* k = tokens->tok[DESC_TOK_KEYWORD].text;
+    UINT32 length = tokens->tok[DESC_TOK_KEYWORD].length;
     if (state->openName) {
-        if (!strcmp(k, state->openName)) return Accepted(DescParseOptionLine(state, tokens));
-        if (!strncmp(k, "Default", 7) && !strcmp(k + 7, state->openName))
+        // The lengths first: most lines of a block are its option lines.
+        UINT32 n = state->openNameLength;
+        if (length == n && !memcmp(k, state->openName, n)) return Accepted(DescParseOptionLine(state, tokens));
+        if (length == n + 7 && !memcmp(k, "Default", 7) && !memcmp(k + 7, state->openName, n))
             return Accepted(DescParseDefaultOption(state, tokens));
     }
     int row = -1;
@@ -399,9 +394,15 @@ int DescDispatchKeyword(DescParseState* state, DescLineTokens* tokens)
             }
         }
     }
-    if (row < 0) return DESC_LINE_MALFORMED;
+    if (row < 0) {
+        DescSetRefusal(state, "\"%.60s\" is not a keyword of the description", k);
+        return DESC_LINE_MALFORMED;
+    }
     state->keywordHint = row;
-    if (!DescKeywordTable[row].handler) return DESC_LINE_MALFORMED;
+    if (!DescKeywordTable[row].handler) {
+        DescSetRefusal(state, "the %s lines are not read by this build", DescKeywordTable[row].keyword);
+        return DESC_LINE_MALFORMED;
+    }
     return Accepted(DescKeywordTable[row].handler(state, tokens));
 }
 
@@ -466,17 +467,24 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
 {
     DescTokenBuffer* option = &tokens->tok[DESC_TOK_OPTION];
     DescTokenBuffer* second = &tokens->tok[DESC_TOK_SECOND];
-    if (state->openName || option->text[0] != '*') return 0;
-    const char* name = option->text + 1;
-    const SymbolRow* sym = FindSymbol(state, name);
-    if (!sym) return 0;
-    ParseNode* pn = (ParseNode*)DescAllocZero(sizeof(ParseNode));
-    char* nameCopy = CopyString(name);
-    if (!pn || !nameCopy) {
-        DescFreeBlock(pn);
-        DescFreeBlock(nameCopy);
+    if (state->openName) {
+        UINT32 line = state->reader && state->openLineStart ? DescReaderLineOf(state->reader, state->openLineStart) : 0;
+        DescSetRefusal(state, "the block of %.60s (line %u) is still open: a CloseUI line is missing", state->openName, line);
         return 0;
     }
+    if (option->text[0] != '*') {
+        DescSetRefusal(state, "the feature name must be written with its '*'");
+        return 0;
+    }
+    const char* name = option->text + 1;
+    const SymbolRow* sym = FindSymbol(state, name);
+    if (!sym) {
+        DescSetRefusal(state, "\"%.120s\" is not a feature the driver knows", name);
+        return 0;
+    }
+    ParseNode* pn = (ParseNode*)DescParseAlloc(state, sizeof(ParseNode));
+    char* nameCopy = DescParseCopyString(state, name);
+    if (!pn || !nameCopy) return 0;
     FeatureNode* node = &pn->node;
     FeatureNode* base = TokenEmpty(second) ? NULL : DescFindNodeByKey(state, sym->symbolId);
     if (base) {
@@ -488,11 +496,7 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
         node->defaultValue = base->defaultValue;
         node->value = base->value;
         if (base->value) pn->flags |= NODE_VALUE_SHARED;
-        if (base->commands && !(node->commands = CopyCommands(base->commands))) {
-            DescFreeBlock(pn);
-            DescFreeBlock(nameCopy);
-            return 0;
-        }
+        if (base->commands && !(node->commands = CopyCommands(state, base->commands))) return 0;
         node->subKey = (UINT16)DescNextNumber(second, NULL);
     } else {
         node->key = sym->symbolId;
@@ -514,13 +518,18 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
         if (slot) *slot = node;
     }
     state->openName = nameCopy;
+    state->openNameLength = (UINT32)strlen(nameCopy);
     state->openKey = node->key;
     state->openSubKey = node->subKey;
+    state->openLineStart = state->reader ? state->reader->lineStart : NULL;
     if (state->lastNode)
         state->lastNode->next = node;
     else
         state->header->firstNode = node;
     state->lastNode = node;
+    IndexNode(state, node);
+    state->openBlockNode = DescFindNodeByKey(state, state->openKey);
+    state->openOwnNode = DescFindNodeByKeyAndSubKey(state, state->openKey, state->openSubKey);
     return 1;
 }
 
@@ -543,8 +552,8 @@ int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens)
         else if (own->subKey == 0 || own->defaultValue >= index)
             own->defaultValue = 0;
     }
-    DescFreeBlock(state->openName);
     state->openName = NULL;
+    state->openBlockNode = state->openOwnNode = NULL;
     state->openKey = 0;
     state->openSubKey = 0;
     state->keywordHint = 0;
@@ -564,11 +573,11 @@ int DescParseDefaultOption(DescParseState* state, DescLineTokens* tokens)
         const ValueNameRow* row = FindValueName(state, v);
         if (row) own->defaultValue = row->optionCode;
     } else if (layout == DESC_VALUE_BOOLEAN) {
-        BooleanValueRecord* rec = (BooleanValueRecord*)EnsureValue(own, sizeof(BooleanValueRecord));
+        BooleanValueRecord* rec = (BooleanValueRecord*)EnsureValue(state, own, sizeof(BooleanValueRecord));
         if (rec) rec->defaultValue = DescLookupTruthWord(v);
     } else if (layout == DESC_VALUE_STRING) {
         const ValueNameRow* row = FindValueName(state, v);
-        StringValueRecord* rec = row ? (StringValueRecord*)EnsureValue(own, sizeof(StringValueRecord)) : NULL;
+        StringValueRecord* rec = row ? (StringValueRecord*)EnsureValue(state, own, sizeof(StringValueRecord)) : NULL;
         if (rec) rec->defaultValue = row->optionCode;
     }
     return 1;
@@ -597,7 +606,7 @@ static void ParseOptionList(DescParseState* state, FeatureNode* node, DescTokenB
                 value->text[value->pos] = '"';
             }
             if (stop != '}' && stop != 0) {
-                command = DescCopyQuoted(value, NULL);
+                command = DescParseCopyQuoted(state, value, NULL);
                 DescSkipPast(value, '}');
             }
         } else {
@@ -607,12 +616,9 @@ static void ParseOptionList(DescParseState* state, FeatureNode* node, DescTokenB
                 value->text[value->pos] = '{';
             }
         }
-        if (!row) {
-            DescFreeBlock(command);
-            return;
-        }
+        if (!row) return;
         UINT32 failures = DescAllocFailureCount();
-        AppendOption(node, row->optionCode, command);
+        AppendOption(state, node, row->optionCode, command);
         if (DescAllocFailureCount() != failures) return;
         if (c != '{' && stop == '}') return;  // the list's closing brace ended the name
     }
@@ -631,12 +637,12 @@ int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens)
     }
     if (layout == DESC_VALUE_LIST) {
         const ValueNameRow* row = FindValueName(state, option->text);
-        if (row) AppendOption(node, row->optionCode, TokenEmpty(value) ? NULL : DescCopyQuoted(value, NULL));
+        if (row) AppendOption(state, node, row->optionCode, TokenEmpty(value) ? NULL : DescParseCopyQuoted(state, value, NULL));
     } else if (layout == DESC_VALUE_BOOLEAN) {
-        BooleanValueRecord* rec = (BooleanValueRecord*)EnsureValue(node, sizeof(BooleanValueRecord));
+        BooleanValueRecord* rec = (BooleanValueRecord*)EnsureValue(state, node, sizeof(BooleanValueRecord));
         if (rec && !TokenEmpty(value)) {
-            char* command = DescCopyQuoted(value, NULL);
-            ReplaceText(!strcmp(option->text, "True") ? &rec->onCommand : &rec->offCommand, command);
+            char* command = DescParseCopyQuoted(state, value, NULL);
+            *(!strcmp(option->text, "True") ? &rec->onCommand : &rec->offCommand) = command;
         }
     }
     return 1;
@@ -647,7 +653,7 @@ int DescParseNumericValue(DescParseState* state, DescLineTokens* tokens)
     FeatureNode* node = BlockNode(state);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
     if (!node || TokenEmpty(value) || DescValueLayoutOf(node->type) != DESC_VALUE_NUMERIC) return 1;
-    NumericValueRecord* rec = (NumericValueRecord*)EnsureValue(node, sizeof(NumericValueRecord));
+    NumericValueRecord* rec = (NumericValueRecord*)EnsureValue(state, node, sizeof(NumericValueRecord));
     if (!rec) return 1;
     memset(rec, 0, sizeof(*rec));
     if (value->text[0] != '"') rec->leading = (INT16)DescNextNumber(value, NULL);
@@ -675,7 +681,7 @@ int DescParseStringValue(DescParseState* state, DescLineTokens* tokens)
     FeatureNode* node = BlockNode(state);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
     if (!node || TokenEmpty(value) || DescValueLayoutOf(node->type) != DESC_VALUE_STRING) return 1;
-    StringValueRecord* rec = (StringValueRecord*)EnsureValue(node, sizeof(StringValueRecord));
+    StringValueRecord* rec = (StringValueRecord*)EnsureValue(state, node, sizeof(StringValueRecord));
     if (!rec) return 1;
     rec->number = rec->charSet = rec->displayFlags = 0;
     char stop;
@@ -697,7 +703,7 @@ int DescParsePageValue(DescParseState* state, DescLineTokens* tokens)
     PaperOptionRecord* paper = (PaperOptionRecord*)OptionOfSecondWord(state, tokens, DESC_TYPE_PICKPAGE);
     if (!paper) return 1;
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
-    PrintableAreaEntry* e = (PrintableAreaEntry*)DescAllocZero(sizeof(PrintableAreaEntry));
+    PrintableAreaEntry* e = (PrintableAreaEntry*)DescParseAlloc(state, sizeof(PrintableAreaEntry));
     if (!e) return 1;
     const ValueNameRow* row;
     char stop;
@@ -738,8 +744,7 @@ int DescParsePageValue(DescParseState* state, DescLineTokens* tokens)
     }
     return 1;
 drop:
-    DescFreeBlock(e);
-    return 1;
+    return 1;  // the entry stays unused in the parse's memory
 }
 
 int DescParsePageMMValue(DescParseState* state, DescLineTokens* tokens)
@@ -774,7 +779,7 @@ int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens)
     if (!tray || !DescSkipPast(value, '{')) return 1;
     UINT32 count = CountBracedWords(value);
     if (!count) return 1;
-    UINT16* papers = (UINT16*)DescAllocZero((SIZE_T)count * sizeof(UINT16));
+    UINT16* papers = (UINT16*)DescParseAlloc(state, (SIZE_T)count * sizeof(UINT16));
     if (!papers) return 1;
     char* p = value->text + value->pos;
     for (UINT32 i = 0; i < count; i++) {
@@ -785,13 +790,9 @@ int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens)
         *p = 0;
         const ValueNameRow* row = FindValueName(state, word);
         *p = saved;
-        if (!row) {
-            DescFreeBlock(papers);
-            return 1;
-        }
+        if (!row) return 1;
         papers[i] = row->optionCode;
     }
-    DescFreeBlock(tray->papers);
     tray->papers = papers;
     tray->paperCount = (INT32)count;
     return 1;
@@ -802,12 +803,11 @@ int DescParseOptionCommand(DescParseState* state, DescLineTokens* tokens)
     FeatureNode* own = OwnNode(state);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
     if (!own || !DescSkipPast(value, '{')) return 1;
-    OptionCommandRecord* rec = (OptionCommandRecord*)DescAllocZero(sizeof(OptionCommandRecord));
+    OptionCommandRecord* rec = (OptionCommandRecord*)DescParseAlloc(state, sizeof(OptionCommandRecord));
     if (!rec) return 1;
     char after;
-    rec->first = DescCopyQuoted(value, &after);
-    if (after) rec->second = DescCopyQuoted(value, NULL);
-    FreeCommands(own->commands);
+    rec->first = DescParseCopyQuoted(state, value, &after);
+    if (after) rec->second = DescParseCopyQuoted(state, value, NULL);
     own->commands = rec;
     return 1;
 }
@@ -839,27 +839,23 @@ static BOOL OpenIdList(DescTokenBuffer* value)
     return stop == '{' || DescSkipPast(value, '{') != NULL;
 }
 
-static int ParseFontList(DescTokenBuffer* value, DeviceFontEntry*** list, INT32* count)
+static int ParseFontList(DescParseState* state, DescTokenBuffer* value, DeviceFontEntry*** list, INT32* count)
 {
-    FreeFontList(*list, *count);
     *list = NULL;
     *count = 0;
     if (TokenEmpty(value) || !OpenIdList(value)) return 1;
     UINT32 entries = CountBracedEntries(value);
     if (!entries) return 1;
-    DeviceFontEntry** array = (DeviceFontEntry**)DescAllocZero((SIZE_T)entries * sizeof(DeviceFontEntry*));
+    DeviceFontEntry** array = (DeviceFontEntry**)DescParseAlloc(state, (SIZE_T)entries * sizeof(DeviceFontEntry*));
     if (!array) return 1;
     INT32 filled = 0;
     for (UINT32 i = 0; i < entries; i++) {
         if (!DescSkipPast(value, '{')) break;
         char after;
-        char* name = DescCopyQuoted(value, &after);
+        char* name = DescParseCopyQuoted(state, value, &after);
         if (!name) break;
-        DeviceFontEntry* e = (DeviceFontEntry*)DescAllocZero(sizeof(DeviceFontEntry));
-        if (!e) {
-            DescFreeBlock(name);
-            break;
-        }
+        DeviceFontEntry* e = (DeviceFontEntry*)DescParseAlloc(state, sizeof(DeviceFontEntry));
+        if (!e) break;
         e->name = name;
         if (after) e->id = DescNextNumber(value, NULL);
         DescSkipPast(value, '}');
@@ -872,12 +868,12 @@ static int ParseFontList(DescTokenBuffer* value, DeviceFontEntry*** list, INT32*
 
 int DescParseDeviceFonts(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseFontList(&tokens->tok[DESC_TOK_VALUE], &state->header->deviceFonts, &state->header->deviceFontCount);
+    return ParseFontList(state, &tokens->tok[DESC_TOK_VALUE], &state->header->deviceFonts, &state->header->deviceFontCount);
 }
 
 int DescParseFontCartridge(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseFontList(&tokens->tok[DESC_TOK_VALUE], &state->header->fontCartridges,
+    return ParseFontList(state, &tokens->tok[DESC_TOK_VALUE], &state->header->fontCartridges,
                          &state->header->fontCartridgeCount);
 }
 
@@ -887,28 +883,19 @@ int DescParseTTFS(DescParseState* state, DescLineTokens* tokens)
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
     if (!opt || !OpenIdList(value)) return 1;
     UINT32 entries = CountBracedEntries(value);
-    FreeNameArray(opt->trueTypeNames, opt->pairCount);
-    FreeNameArray(opt->deviceNames, opt->pairCount);
     opt->trueTypeNames = opt->deviceNames = NULL;
     opt->pairCount = 0;
     if (!entries) return 1;
-    char** tt = (char**)DescAllocZero((SIZE_T)entries * sizeof(char*));
-    char** dev = (char**)DescAllocZero((SIZE_T)entries * sizeof(char*));
-    if (!tt || !dev) {
-        DescFreeBlock(tt);
-        DescFreeBlock(dev);
-        return 1;
-    }
+    char** tt = (char**)DescParseAlloc(state, (SIZE_T)entries * sizeof(char*));
+    char** dev = (char**)DescParseAlloc(state, (SIZE_T)entries * sizeof(char*));
+    if (!tt || !dev) return 1;
     INT32 filled = 0;
     for (UINT32 i = 0; i < entries; i++) {
         if (!DescSkipPast(value, '{')) break;
-        char* a = DescCopyQuoted(value, NULL);
+        char* a = DescParseCopyQuoted(state, value, NULL);
         if (!a) break;
-        char* b = DescCopyQuoted(value, NULL);
-        if (!b) {
-            DescFreeBlock(a);
-            break;
-        }
+        char* b = DescParseCopyQuoted(state, value, NULL);
+        if (!b) break;
         tt[filled] = a;
         dev[filled] = b;
         filled++;

@@ -152,13 +152,48 @@ typedef struct _DescImageHeader {
 } DescImageHeader;
 #define DESC_HEADER_SIZE 15952
 
-// What happened to the lines of a parse (diagnostics; the parser drops lines silently).
+// What happened to the lines of a parse (counts; the notes below say which lines and why).
 typedef struct _DescParseStats {
     UINT32 lines;       // complete lines read
-    UINT32 malformed;   // lines the lexer refused
+    UINT32 malformed;   // lines the lexer refused, and a last line the file cut short
     UINT32 refused;     // lines no handler accepted
-    UINT32 unresolved;  // names that are not in the driver's tables
+    UINT32 unresolved;  // names and references that name nothing
 } DescParseStats;
+
+// One line the parse reports: its number (from 1), what went wrong and why, in words.
+typedef enum _DescNoteKind {
+    DESC_NOTE_MALFORMED = 1,   // the line is not read (its syntax is broken)
+    DESC_NOTE_REFUSED = 2,     // the line is read but no handler accepted it
+    DESC_NOTE_UNRESOLVED = 3,  // a name or reference of the line names nothing
+} DescNoteKind;
+typedef struct _DescNote {
+    UINT32 line;
+    UINT32 kind;  // DescNoteKind
+    char* text;   // the reason
+} DescNote;
+// Notes kept per parse; further ones are only counted (noteOverflow).
+#define DESC_NOTES_MAX 10000u
+#define DESC_NOTE_TEXT_MAX 200u
+
+// A reference written in a rule line, checked when the whole file is read: a numbered
+// reference must name a record of its kind; one that names nothing, or a plain name that was
+// not registered when its line was read, is unresolved.
+typedef struct _DescRuleRef {
+    UINT64* field;         // the reference field of an accepted record
+    const BYTE* lineStart; // the line that wrote it
+    UINT32 kind;           // DESC_REF_* kind the field expects (as in desc_rules.h)
+    UINT32 noted;          // already found unresolved (and noted) when its line was read
+    UINT32 name;           // offset of the reference's text in names, for the note
+    UINT32 reserved;
+} DescRuleRef;
+
+// Blocks of one parse: records the keyword and rule handlers allocate are carved from chunks
+// that are freed with the parse state, not one by one.
+typedef struct _DescArenaChunk {
+    struct _DescArenaChunk* next;
+    SIZE_T size;  // bytes after the header
+    SIZE_T used;
+} DescArenaChunk;
 
 // The state's lists that grow at their end.
 enum {
@@ -188,6 +223,33 @@ typedef struct _DescParseState {
     BOOL judgeIndexFailed;    // the index could not grow: lookups walk the list
     BOOL outOfMemory;       // a handler could not allocate what it was building
     DescParseStats stats;
+    // Feature nodes by key and by key and sub-key (open-addressed, the first node of each).
+    FeatureNode** nodesByKey;
+    FeatureNode** nodesByKeyAndSubKey;
+    UINT32 nodeIndexSize;     // slots of each table, a power of two; 0 with no index
+    UINT32 nodeCount;
+    BOOL nodeIndexFailed;     // the index could not grow: lookups walk the list
+    const BYTE* openLineStart; // the open block's OpenUI line
+    UINT32 openNameLength;
+    FeatureNode* openBlockNode; // the open block's node and its own node (set by OpenUI)
+    FeatureNode* openOwnNode;
+    DescArenaChunk* arena;
+    // What the parse reports, in file order once the parse has ended.
+    DescReader* reader;       // during the parse: the line being read
+    DescNote* notes;
+    UINT32 noteCount;
+    UINT32 noteCapacity;
+    UINT32 noteOverflow;      // notes beyond DESC_NOTES_MAX, counted only
+    UINT32 unresolvedNoted;   // unresolved names noted with their text
+    char refusal[DESC_NOTE_TEXT_MAX];  // why the handler running now refuses its line
+    DescRuleRef* refs;
+    UINT32 refCount;
+    UINT32 refCapacity;
+    char* refNames;           // texts of plain-name references (NUL-separated)
+    UINT32 refNamesLength;
+    UINT32 refNamesCapacity;
+    UINT16 falseJudgeId;      // id of the condition that is never true (0: none was needed)
+    const BYTE* templateLines[DESC_TPL_COUNT];  // the CommandGroup line of each template
 } DescParseState;
 
 // Keyword handler: 1 accepts the line.
@@ -248,6 +310,26 @@ DescValueLayout DescValueLayoutOf(UINT16 type);
 SIZE_T DescOptionRecordSize(UINT16 type);
 // Item slot of the header for an item id, or NULL when the id has none.
 FeatureNode** DescHeaderSlot(DescImageHeader* header, UINT16 itemId);
+
+// Zero-filled memory of the parse (freed with the state; there is no free of one block).
+void* DescParseAlloc(DescParseState* state, SIZE_T size);
+char* DescParseCopyString(DescParseState* state, const char* text);
+// DescCopyQuoted into the parse's memory.
+char* DescParseCopyQuoted(DescParseState* state, DescTokenBuffer* t, char* after);
+
+// Notes of the line being read (printf-style reason, at most DESC_NOTE_TEXT_MAX bytes): a
+// note of that kind, counted in the stats.
+void DescNoteLine(DescParseState* state, DescNoteKind kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// The reason a handler gives for refusing its line (the dispatcher notes it).
+void DescSetRefusal(DescParseState* state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A note of an earlier line (the one starting at lineStart), counted in the stats.
+void DescNoteAt(DescParseState* state, const BYTE* lineStart, DescNoteKind kind, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// A note that is not counted in the stats (the count was taken already).
+void DescAddNote(DescParseState* state, DescNoteKind kind, const char* text);
+// Line number of the line being read (0 outside a parse).
+UINT32 DescCurrentLine(DescParseState* state);
 
 FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key);
 FeatureNode* DescFindNodeByKeyAndSubKey(DescParseState* state, UINT16 key, UINT16 subKey);

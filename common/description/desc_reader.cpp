@@ -92,6 +92,16 @@ BOOL DescTokenAppend(DescTokenBuffer* t, BYTE b)
     return TRUE;
 }
 
+BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n)
+{
+    while (t->capacity - t->length < n)
+        if (!TokenGrow(t)) return FALSE;
+    memcpy(t->text + t->length, run, n);
+    t->length += n;
+    t->text[t->length] = 0;
+    return TRUE;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reader
 
@@ -103,6 +113,13 @@ DescReader* DescOpenBufferReader(const BYTE* data, DWORD size, UINT codePage)
     r->cursor = data;
     r->left = data ? size : 0;
     r->codePage = codePage;
+    r->countedTo = data;
+    // The code page's lead bytes, asked once for the whole file.
+    for (int b = 0; b < 256; b++) {
+        r->lead[b] = DescIsLeadByte(codePage, (BYTE)b) ? 1 : 0;
+        r->valueStop[b] = r->lead[b] || (CC(b) & DESC_CC_EOL) || b == '"' || b == '(' || b == ')' || b == '{' ||
+                          b == '}' || b == '%';
+    }
     return r;
 }
 
@@ -113,136 +130,230 @@ void DescCloseReader(DescReader* reader)
     DescFreeBlock(reader);
 }
 
-// Next byte of the file; DESC_LINE_EOF (byte unchanged) when none is left.
-static int ReadByte(DescReader* r, BYTE* b)
+UINT32 DescReaderLineOf(DescReader* r, const BYTE* at)
 {
-    if (r->left == 0) return DESC_LINE_EOF;
-    *b = *r->cursor++;
-    r->left--;
+    const BYTE* end = r->cursor + r->left;
+    if (!at || at < r->base) return 0;
+    if (at > end) at = end;
+    if (at < r->countedTo) {
+        r->countedTo = r->base;
+        r->countedLines = 0;
+    }
+    const BYTE* p = r->countedTo;
+    UINT32 lines = r->countedLines;
+    for (; p < at; p++) {
+        if (*p == '\n')
+            lines++;
+        else if (*p == '\r' && (p + 1 >= end || p[1] != '\n'))
+            lines++;
+    }
+    r->countedTo = p;
+    r->countedLines = lines;
+    return lines + 1;
+}
+
+// The line reader works on a local cursor (p, up to end) and stores it back when it returns.
+typedef struct _LineScan {
+    DescReader* r;
+    const BYTE* p;
+    const BYTE* end;
+} LineScan;
+
+static int Leave(LineScan* s, int rc)
+{
+    s->r->cursor = s->p;
+    s->r->left = (DWORD)(s->end - s->p);
+    return rc;
+}
+
+static int Malformed(LineScan* s, const char* why)
+{
+    s->r->malformed = why;
+    return Leave(s, DESC_LINE_MALFORMED);
+}
+
+// The file ended inside a keyword line: the line is not read.
+static int CutAtEnd(LineScan* s, BOOL open)
+{
+    s->r->cutAtEnd = TRUE;
+    s->r->openAtEnd = open;
+    return Leave(s, DESC_LINE_EOF);
+}
+
+// Next byte into *b; FALSE at the end of the file.
+static BOOL Next(LineScan* s, BYTE* b)
+{
+    if (s->p == s->end) return FALSE;
+    *b = *s->p++;
+    return TRUE;
+}
+
+// Collects the run of bytes of the class that starts with *b (already read) into a token; *b
+// then holds the byte that ended it (read too).
+static int CollectRun(LineScan* s, DescTokenBuffer* t, BYTE cls, BYTE* b)
+{
+    if (!(CC(*b) & cls)) return DESC_LINE_OK;
+    const BYTE* start = s->p - 1;
+    const BYTE* q = s->p;
+    const BYTE* end = s->end;
+    while (end - q >= 4 && (CC(q[0]) & cls) && (CC(q[1]) & cls) && (CC(q[2]) & cls) && (CC(q[3]) & cls)) q += 4;
+    while (q < end && (CC(*q) & cls)) q++;
+    UINT32 n = (UINT32)(q - start);
+    if (n > DESC_TOKEN_MAX - t->length) {
+        s->p = q;
+        return Malformed(s, "a word of the line is too long");
+    }
+    if (!DescTokenAppendRun(t, start, n)) return Leave(s, DESC_LINE_NOMEM);
+    s->p = q;
+    if (!Next(s, b)) return CutAtEnd(s, FALSE);
     return DESC_LINE_OK;
 }
 
-// Drops the rest of a line, up to and including its end-of-line byte.
-static int SkipLine(DescReader* r)
-{
-    BYTE b;
-    for (;;) {
-        if (ReadByte(r, &b)) return DESC_LINE_EOF;
-        if (CC(b) & DESC_CC_EOL) return DESC_LINE_OK;
-    }
-}
-
-// Collects a run of bytes of the given class into a token; *b holds the byte that ends it.
-static int CollectRun(DescReader* r, DescTokenBuffer* t, BYTE cls, BYTE* b)
-{
-    while (CC(*b) & cls) {
-        if (t->length >= DESC_TOKEN_MAX) return DESC_LINE_MALFORMED;
-        if (!DescTokenAppend(t, *b)) return DESC_LINE_NOMEM;
-        if (ReadByte(r, b)) return DESC_LINE_EOF;
-    }
-    return DESC_LINE_OK;
-}
-
-static int SkipBlankBytes(DescReader* r, BYTE* b)
+static int SkipBlankBytes(LineScan* s, BYTE* b)
 {
     while (CC(*b) & DESC_CC_BLANK)
-        if (ReadByte(r, b)) return DESC_LINE_EOF;
+        if (!Next(s, b)) return CutAtEnd(s, FALSE);
     return DESC_LINE_OK;
 }
 
-static int AppendValueByte(DescTokenBuffer* t, BYTE b)
+static int AppendValueRun(LineScan* s, DescTokenBuffer* t, const BYTE* run, UINT32 n)
 {
-    if (t->length >= DESC_TOKEN_MAX) return DESC_LINE_MALFORMED;
-    return DescTokenAppend(t, b) ? DESC_LINE_OK : DESC_LINE_NOMEM;
+    if (n > DESC_TOKEN_MAX - t->length) return Malformed(s, "the value is longer than 1 MB");
+    return DescTokenAppendRun(t, run, n) ? DESC_LINE_OK : Leave(s, DESC_LINE_NOMEM);
+}
+
+// A line that begins with "*" and a keyword character starts at p.
+static BOOL KeywordLineAt(const LineScan* s)
+{
+    return s->p < s->end && *s->p == '*' && s->p + 1 < s->end && (CC(s->p[1]) & DESC_CC_KEYWORD);
+}
+
+// End of the run of bytes from p that the value scan need not look at.
+static const BYTE* ValueRunEnd(const BYTE* stop, const BYTE* p, const BYTE* end)
+{
+    while (end - p >= 4) {
+        if (stop[p[0]]) return p;
+        if (stop[p[1]]) return p + 1;
+        if (stop[p[2]]) return p + 2;
+        if (stop[p[3]]) return p + 3;
+        p += 4;
+    }
+    while (p < end && !stop[*p]) p++;
+    return p;
 }
 
 // The value after the colon: it ends at the first end-of-line byte outside quotes, braces and
-// parentheses, so quoted and bracketed values may run over several lines.
-static int ReadValue(DescReader* r, DescTokenBuffer* t)
+// parentheses, so quoted and bracketed values may run over several lines, though not into a
+// keyword line. Bytes that need no examination are appended a run at a time.
+static int ReadValue(LineScan* s, DescTokenBuffer* t)
 {
+    DescReader* r = s->r;
     BYTE b;
     int rc;
-    if (ReadByte(r, &b)) return DESC_LINE_EOF;
-    if ((rc = SkipBlankBytes(r, &b))) return rc;
+    if (!Next(s, &b)) return CutAtEnd(s, FALSE);
+    while (CC(b) & DESC_CC_BLANK)
+        if (!Next(s, &b)) return CutAtEnd(s, FALSE);
+    s->p--;  // b is the value's first byte: it is read again below
     BOOL quoted = FALSE;
     UINT32 parens = 0, braces = 0;
     for (;;) {
-        if (!quoted && !parens && !braces && (CC(b) & DESC_CC_EOL)) return DESC_LINE_OK;
-        if ((rc = AppendValueByte(t, b))) return rc;
-        if (DescIsLeadByte(r->codePage, b)) {
+        const BYTE* run = s->p;
+        s->p = ValueRunEnd(r->valueStop, run, s->end);
+        if (s->p > run && (rc = AppendValueRun(s, t, run, (UINT32)(s->p - run)))) return rc;
+        BOOL open = quoted || parens || braces;
+        if (!Next(s, &b)) return CutAtEnd(s, open);
+        if (!open && (CC(b) & DESC_CC_EOL)) return Leave(s, DESC_LINE_OK);
+        if ((rc = AppendValueRun(s, t, &b, 1))) return rc;
+        if (r->lead[b]) {
             // The trail byte of a double-byte character is taken along unexamined.
-            if (ReadByte(r, &b)) return DESC_LINE_EOF;
-            if ((rc = AppendValueByte(t, b))) return rc;
-        } else {
-            switch (b) {
-            case '"':
-                quoted = !quoted;
-                break;
-            case '(':
-                if (quoted) return DESC_LINE_MALFORMED;
-                parens++;
-                break;
-            case ')':
-                if (quoted || !parens) return DESC_LINE_MALFORMED;
-                parens--;
-                break;
-            case '{':
-                if (quoted || parens) return DESC_LINE_MALFORMED;
-                braces++;
-                break;
-            case '}':
-                if (quoted || parens || !braces) return DESC_LINE_MALFORMED;
-                braces--;
-                break;
-            case '%':
-                if (quoted) {
-                    // Inside quotes the byte after '%' is never syntax.
-                    if (ReadByte(r, &b)) return DESC_LINE_EOF;
-                    if (CC(b) & DESC_CC_EOL) return DESC_LINE_MALFORMED;
-                    if ((rc = AppendValueByte(t, b))) return rc;
-                }
-                break;
-            default:
-                break;
-            }
+            if (!Next(s, &b)) return CutAtEnd(s, open);
+            if ((rc = AppendValueRun(s, t, &b, 1))) return rc;
+            continue;
         }
-        if (ReadByte(r, &b)) return DESC_LINE_EOF;
+        switch (b) {
+        case '"':
+            quoted = !quoted;
+            break;
+        case '(':
+            if (quoted) return Malformed(s, "a '(' inside quotes must be written %(");
+            parens++;
+            break;
+        case ')':
+            if (quoted) return Malformed(s, "a ')' inside quotes must be written %)");
+            if (!parens) return Malformed(s, "a ')' closes no parenthesis");
+            parens--;
+            break;
+        case '{':
+            if (quoted) return Malformed(s, "a '{' inside quotes must be written %{");
+            if (parens) return Malformed(s, "a '{' inside parentheses");
+            braces++;
+            break;
+        case '}':
+            if (quoted) return Malformed(s, "a '}' inside quotes must be written %}");
+            if (parens) return Malformed(s, "a '}' inside parentheses");
+            if (!braces) return Malformed(s, "a '}' closes no brace");
+            braces--;
+            break;
+        case '%':
+            if (quoted) {
+                // Inside quotes the byte after '%' is never syntax.
+                if (!Next(s, &b)) return CutAtEnd(s, TRUE);
+                if (CC(b) & DESC_CC_EOL) return Malformed(s, "a '%' at the end of a line inside quotes");
+                if ((rc = AppendValueRun(s, t, &b, 1))) return rc;
+            }
+            break;
+        default:
+            // A line end inside an open value: a keyword line after it means the value was
+            // never closed. The value is malformed and the keyword line is read next.
+            if ((CC(b) & DESC_CC_EOL) && KeywordLineAt(s))
+                return Malformed(s, quoted   ? "a quote is not closed before the next keyword line"
+                                    : parens ? "a '(' is not closed before the next keyword line"
+                                             : "a '{' is not closed before the next keyword line");
+            break;
+        }
     }
 }
 
 int DescReadLine(DescLineTokens* tokens, DescReader* r)
 {
     for (int i = 0; i < 4; i++) DescTokenClear(&tokens->tok[i]);
+    LineScan scan = {r, r->cursor, r->cursor + r->left};
+    LineScan* s = &scan;
     BYTE b;
     int rc;
     // Find the start of a keyword: "*" followed by anything but "%". Lines that begin
     // otherwise (blanks included) and comment lines are dropped whole.
     for (;;) {
-        if (ReadByte(r, &b)) return DESC_LINE_EOF;
+        if (!Next(s, &b)) return Leave(s, DESC_LINE_EOF);
         if (CC(b) & DESC_CC_EOL) continue;
         if (b == '*') {
-            if (ReadByte(r, &b)) return DESC_LINE_EOF;
-            if (b != '%') break;
+            if (!Next(s, &b)) return Leave(s, DESC_LINE_EOF);
+            if (b != '%') {
+                r->lineStart = s->p - 2;
+                break;
+            }
         }
-        if (SkipLine(r)) return DESC_LINE_EOF;
+        while (s->p < s->end && !(CC(*s->p) & DESC_CC_EOL)) s->p++;
+        if (s->p == s->end) return Leave(s, DESC_LINE_EOF);
+        s->p++;
     }
     DescTokenBuffer* keyword = &tokens->tok[DESC_TOK_KEYWORD];
-    if ((rc = CollectRun(r, keyword, DESC_CC_KEYWORD, &b))) return rc;
-    if (keyword->length == 0) return DESC_LINE_MALFORMED;
-    if (CC(b) & DESC_CC_EOL) return DESC_LINE_OK;
-    if ((rc = SkipBlankBytes(r, &b))) return rc;
+    if ((rc = CollectRun(s, keyword, DESC_CC_KEYWORD, &b))) return rc;
+    if (keyword->length == 0) return Malformed(s, "no keyword after the '*'");
+    if (CC(b) & DESC_CC_EOL) return Leave(s, DESC_LINE_OK);
+    if ((rc = SkipBlankBytes(s, &b))) return rc;
     if (b != ':') {
         // At most two words stand between the keyword and the colon.
         for (int w = DESC_TOK_OPTION; w <= DESC_TOK_SECOND; w++) {
             DescTokenBuffer* word = &tokens->tok[w];
-            if ((rc = CollectRun(r, word, DESC_CC_OPTION, &b))) return rc;
-            if (word->length == 0) return DESC_LINE_MALFORMED;
-            if ((rc = SkipBlankBytes(r, &b))) return rc;
+            if ((rc = CollectRun(s, word, DESC_CC_OPTION, &b))) return rc;
+            if (word->length == 0) return Malformed(s, "a character that cannot stand in an option word, or no ':' after the keyword");
+            if ((rc = SkipBlankBytes(s, &b))) return rc;
             if (b == ':') break;
         }
-        if (b != ':') return DESC_LINE_MALFORMED;
+        if (b != ':') return Malformed(s, "more than two words before the ':'");
     }
-    return ReadValue(r, &tokens->tok[DESC_TOK_VALUE]);
+    return ReadValue(s, &tokens->tok[DESC_TOK_VALUE]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,6 +445,12 @@ static int HexValue(char c)
 
 static BOOL IsHexDigit(char c) { return (CC(c) & (DESC_CC_DIGIT | DESC_CC_HEXLETTER)) != 0; }
 
+// Bytes that end a plain run of quoted text: NUL, the quote, '%', '<' and the line ends.
+static const BYTE g_decodeStop[256] = {
+    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+};
+
 int DescDecodeQuoted(char* text, UINT32* outLength, UINT32* consumed, char* after)
 {
     char* in = text;
@@ -350,6 +467,16 @@ int DescDecodeQuoted(char* text, UINT32* outLength, UINT32* consumed, char* afte
     out = text;
     BOOL hex = FALSE;
     while (*in) {
+        if (!hex) {
+            // A run of plain bytes is moved as a whole (in place: out never passes in).
+            char* run = in;
+            while (!g_decodeStop[(BYTE)*in]) in++;
+            if (in > run) {
+                if (out != run) memmove(out, run, (size_t)(in - run));
+                out += in - run;
+                if (!*in) break;
+            }
+        }
         char c = *in;
         if (hex) {
             if (c == '>') {

@@ -47,12 +47,24 @@ typedef struct _DescLineTokens {
 
 // A read cursor over the whole file. release (when set) is called with base when the
 // reader is closed: the front unmaps its view there.
+//
+// The reader takes the code page's lead bytes once, when it is opened (lead), and keeps the
+// position of the line it read last (lineStart: the "*" of its keyword) so that the parse can
+// name the line of what it reports; line numbers are counted only when asked for.
 typedef struct _DescReader {
     const BYTE* base;
     const BYTE* cursor;
     DWORD left;
     UINT codePage;  // ANSI code page for the double-byte rule; 0 = single-byte text
     void (*release)(const BYTE* base);
+    const BYTE* lineStart;  // the "*" of the last keyword line found; NULL before the first
+    BOOL cutAtEnd;          // the file ended inside the last keyword line (it was not read)
+    BOOL openAtEnd;         // ... inside a quoted or bracketed value of that line
+    const char* malformed;  // why the last malformed line is malformed
+    const BYTE* countedTo;  // line numbers: position counted so far ...
+    UINT32 countedLines;    // ... and the line breaks before it
+    BYTE lead[256];         // 1 for a lead byte of a double-byte character
+    BYTE valueStop[256];    // bytes a value run stops at: line ends, quote, brackets, %, lead bytes
 } DescReader;
 
 struct _DescParseState;
@@ -62,14 +74,21 @@ extern const BYTE DescCharClass[256];
 
 DescLineTokens* DescAllocLineTokens(void);
 void DescFreeLineTokens(DescLineTokens* tokens);
-// Appends a byte; FALSE when the token cannot grow.
+// Appends a byte, or a run of n bytes; FALSE when the token cannot grow.
 BOOL DescTokenAppend(DescTokenBuffer* t, BYTE b);
+BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n);
 void DescTokenClear(DescTokenBuffer* t);
 
 // A reader over a caller's buffer (not copied; it must outlive the reader).
 DescReader* DescOpenBufferReader(const BYTE* data, DWORD size, UINT codePage);
 void DescCloseReader(DescReader* reader);
+// Reads the next line into the tokens (DESC_LINE_*). A quoted or bracketed value runs over
+// line ends, but not into a line that begins with "*" and a keyword: such a value is
+// malformed, and reading resumes at that line.
 int DescReadLine(DescLineTokens* tokens, DescReader* reader);
+// Line number (from 1) of a position of the reader's text; lines end at LF, CR LF or a lone
+// CR. Cheap when asked for positions in file order.
+UINT32 DescReaderLineOf(DescReader* reader, const BYTE* at);
 
 // Parses everything the reader holds into a new parse state (NULL when memory runs out).
 // The reader is not closed.

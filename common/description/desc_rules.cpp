@@ -56,17 +56,18 @@ static BOOL FindMessage(const char* name, UINT16* id)
     return *name && g_ruleLookup->findMessage && g_ruleLookup->findMessage(name, id);
 }
 
+// Name lookups; a name that names nothing is noted with its line.
 static const SymbolRow* FindSymbol(DescParseState* state, const char* name)
 {
     const SymbolRow* row = *name ? DescGetNameLookup()->findSymbolByName(name) : NULL;
-    if (!row) state->stats.unresolved++;
+    if (!row) DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" is not a setting name the driver knows", name);
     return row;
 }
 
 static const ValueNameRow* FindValueName(DescParseState* state, const char* name)
 {
     const ValueNameRow* row = *name ? DescGetNameLookup()->findValueByName(name) : NULL;
-    if (!row) state->stats.unresolved++;
+    if (!row) DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" is not an option or value name the driver knows", name);
     return row;
 }
 
@@ -211,13 +212,169 @@ static int ListOfKind(UINT32 kind)
     }
 }
 
+static const char* KindName(UINT32 kind)
+{
+    switch (kind) {
+    case DESC_REF_JUDGE: return "Judge";
+    case DESC_REF_ITEM: return "Item";
+    case DESC_REF_ACTION: return "Action";
+    case DESC_REF_TRANSACT: return "Transact";
+    case DESC_REF_ALERTACTION: return "AlertAction";
+    case DESC_REF_ALERT: return "Alert";
+    default: return "rule";
+    }
+}
+
+// Remembers a reference field of the line being read, to be checked when the file is read
+// (DescResolveRuleReferences). A line that is refused later forgets its references again.
+static void RememberReference(DescParseState* state, UINT64* field, const char* text, UINT32 kind, BOOL noted)
+{
+    if (state->refCount == state->refCapacity) {
+        UINT32 grown = state->refCapacity ? state->refCapacity * 2 : 64;
+        DescRuleRef* refs = (DescRuleRef*)DescAllocZero((SIZE_T)grown * sizeof(DescRuleRef));
+        if (!refs) return;
+        if (state->refs) memcpy(refs, state->refs, (size_t)state->refCount * sizeof(DescRuleRef));
+        DescFreeBlock(state->refs);
+        state->refs = refs;
+        state->refCapacity = grown;
+    }
+    UINT32 n = (UINT32)strlen(text) + 1;
+    if (n > DESC_RULE_TOKEN_MAX + 1) n = DESC_RULE_TOKEN_MAX + 1;
+    if (state->refNamesCapacity - state->refNamesLength < n) {
+        UINT32 grown = state->refNamesCapacity ? state->refNamesCapacity * 2 : 4096;
+        while (grown - state->refNamesLength < n) grown *= 2;
+        char* names = (char*)DescAllocZero(grown);
+        if (!names) return;
+        if (state->refNames) memcpy(names, state->refNames, state->refNamesLength);
+        DescFreeBlock(state->refNames);
+        state->refNames = names;
+        state->refNamesCapacity = grown;
+    }
+    DescRuleRef* r = &state->refs[state->refCount++];
+    r->field = field;
+    r->lineStart = state->reader ? state->reader->lineStart : NULL;
+    r->kind = kind;
+    r->noted = noted;
+    r->name = state->refNamesLength;
+    memcpy(state->refNames + state->refNamesLength, text, n - 1);
+    state->refNames[state->refNamesLength + n - 1] = 0;
+    state->refNamesLength += n;
+}
+
 // A reference field expecting one kind: a numbered reference of that kind keeps its value, a
-// plain name the id registered for it in that kind's list (0 when none), anything else 0.
-static UINT64 ReferenceField(const char* text, UINT32 expectedKind)
+// plain name the id registered for it in that kind's list (0 when none), "NULL" 0. A plain
+// name that is not registered, or a reference of another kind, is unresolved: noted now, and
+// when a Judge was expected the field names the condition that is never true once the file
+// is read.
+static void SetReference(DescParseState* state, UINT64* field, const char* text, UINT32 kind)
 {
     UINT32 ref = DescParseReference(text);
-    if (ref == DESC_REF_NAME) return (UINT64)(UINT16)DescLookupRuleName(text, ListOfKind(expectedKind));
-    return DESC_REF_KIND(ref) == expectedKind ? ref : 0;
+    *field = 0;
+    if (ref == 0) return;  // NULL: no reference
+    if (ref == DESC_REF_NAME) {
+        INT32 id = DescLookupRuleName(text, ListOfKind(kind));
+        *field = (UINT64)(UINT16)id;
+        if (!id)
+            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" names no %s defined before this line", text, KindName(kind));
+        RememberReference(state, field, text, kind, id == 0);
+        return;
+    }
+    if (DESC_REF_KIND(ref) != kind) {
+        DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" stands where a %s is expected", text, KindName(kind));
+        RememberReference(state, field, text, kind, TRUE);
+        return;
+    }
+    *field = ref;
+    RememberReference(state, field, text, kind, FALSE);
+}
+
+// The condition that is never true: a Judge of its own, with the highest id no Judge has.
+static UINT16 FalseJudge(DescParseState* state, const BYTE* present)
+{
+    if (state->falseJudgeId) return state->falseJudgeId;
+    UINT32 id = 0xFFFF;
+    while (id && (present[id] & (1u << DESC_RULES_JUDGE))) id--;
+    if (!id) return 0;
+    ConditionOp* program = (ConditionOp*)DescAllocZero(2 * sizeof(ConditionOp));
+    JudgeRecord* rec = (JudgeRecord*)DescAllocZero(sizeof(JudgeRecord));
+    if (!program || !rec) {
+        DescFreeBlock(program);
+        DescFreeBlock(rec);
+        return 0;
+    }
+    program[0].kind = DESC_OP_CONST;
+    program[0].argument = 0;
+    program[1].kind = DESC_OP_APPLY;
+    program[1].argument = DESC_OPR_END;
+    rec->id = (INT32)id;
+    rec->length = (INT32)DescProgramLength(program);
+    rec->program = program;
+    DescAppendChain(state, DESC_TAIL_JUDGES, (void**)&state->judges, rec);
+    DescIndexJudge(state, rec);
+    state->falseJudgeId = (UINT16)id;
+    return (UINT16)id;
+}
+
+static void MarkPresent(BYTE* present, const DescRuleList* list, int kind)
+{
+    for (; list; list = list->next)
+        if (list->id > 0 && list->id <= 0xFFFF) present[list->id] |= (BYTE)(1u << kind);
+}
+
+// The conditions of a header template and its sub-templates: a Judge id without its Judge
+// line makes the condition never true (its then-branch is never written).
+static void ResolveTemplateConditions(DescParseState* state, TemplateRecord* tpl, const BYTE* present, const BYTE* line,
+                                      UINT32 depth)
+{
+    if (!tpl || depth > DESC_TEMPLATE_MAX_DEPTH + 1) return;
+    UINT16 id = (UINT16)tpl->conditionId;
+    if (tpl->conditionId && id != state->falseJudgeId && !(present[id] & (1u << DESC_RULES_JUDGE))) {
+        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED, "a condition of this header template names Judge %u, which no accepted line defines", id);
+        UINT16 never = FalseJudge(state, present);
+        if (never) tpl->conditionId = never;
+    }
+    for (int branch = 0; branch < 2; branch++)
+        for (TemplateNode* n = branch ? tpl->elseFirst : tpl->thenFirst; n; n = n->next)
+            if (n->kind == DESC_TNODE_COMMAND) ResolveTemplateConditions(state, n->command, present, line, depth + 1);
+}
+
+void DescResolveRuleReferences(DescParseState* state)
+{
+    BOOL anyTemplate = FALSE;
+    for (int i = 0; i < DESC_TPL_COUNT; i++) anyTemplate |= state->header->templates[i] != NULL;
+    if ((!state->refCount && !anyTemplate) || state->outOfMemory) return;
+    BYTE* present = (BYTE*)DescAllocZero(0x10000);
+    if (!present) return;
+    for (const JudgeRecord* j = state->judges; j; j = j->next)
+        if (j->id > 0 && j->id <= 0xFFFF) present[j->id] |= 1u << DESC_RULES_JUDGE;
+    MarkPresent(present, state->items, DESC_RULES_ITEM);
+    MarkPresent(present, state->actions, DESC_RULES_ACTION);
+    MarkPresent(present, state->transacts, DESC_RULES_TRANSACT);
+    MarkPresent(present, state->alertActions, DESC_RULES_ALERTACTION);
+    MarkPresent(present, state->alerts, DESC_RULES_ALERT);
+    for (UINT32 i = 0; i < state->refCount; i++) {
+        DescRuleRef* r = &state->refs[i];
+        UINT16 id = DESC_REF_ID(*r->field);
+        BOOL resolved = !r->noted && id && (present[id] & (1u << ListOfKind(r->kind)));
+        if (resolved) continue;
+        const char* text = state->refNames + r->name;
+        if (!r->noted) {
+            if (DescParseReference(text) == DESC_REF_NAME)
+                DescNoteAt(state, r->lineStart, DESC_NOTE_UNRESOLVED, "\"%.120s\" names %s %u, which no accepted line defines",
+                           text, KindName(r->kind), id);
+            else
+                DescNoteAt(state, r->lineStart, DESC_NOTE_UNRESOLVED, "\"%.120s\": no %s line has that number", text,
+                           KindName(r->kind));
+        }
+        // A condition that names nothing is false: the rule never holds because of a typo.
+        if (r->kind == DESC_REF_JUDGE) {
+            UINT16 never = FalseJudge(state, present);
+            if (never) *r->field = DESC_REF_JUDGE | never;
+        }
+    }
+    for (int i = 0; i < DESC_TPL_COUNT; i++)
+        ResolveTemplateConditions(state, state->header->templates[i], present, state->templateLines[i], 0);
+    DescFreeBlock(present);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,16 +460,6 @@ static void* GetNext(const void* entry)
     return next;
 }
 
-// Frees a chain of entries.
-static void FreeChain(void* first)
-{
-    while (first) {
-        void* next = GetNext(first);
-        DescFreeBlock(first);
-        first = next;
-    }
-}
-
 // Reads the list from the value into a new chain of entries; *first receives the chain (also
 // when the list fails, so that the caller frees it).
 static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32 fields, SIZE_T entrySize,
@@ -338,7 +485,7 @@ static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32
             continue;
         }
         if (field == 0) {
-            void* e = DescAllocZero(entrySize);
+            void* e = DescParseAlloc(state, entrySize);
             if (!e) return LIST_NOMEM;
             if (last)
                 SetNext(last, e);
@@ -360,7 +507,7 @@ static INT32 LineId(DescLineTokens* tokens, int list)
 {
     const char* t1 = tokens->tok[DESC_TOK_OPTION].text;
     INT32 id = DescParseLooseNumber(t1);
-    if (id <= 0 || id > 0xFFFF) return 0;
+    if (id <= 0 || id > 0xFFFF) return 0;  // the caller refuses the line
     const char* eq = strchr(t1, '=');
     if (eq) DescRegisterRuleName(eq + 1, id, list);
     return id;
@@ -383,20 +530,25 @@ void DescAppendChain(DescParseState* state, int which, void** head, void* first)
     state->tails[which] = last;
 }
 
+static int RefuseId(DescParseState* state)
+{
+    DescSetRefusal(state, "the line's number must be 1 to 65535");
+    return 0;
+}
+
 // A numbered line with a braced list of entries.
 static int ParseNumberedList(DescParseState* state, DescLineTokens* tokens, int list, DescRuleList** head,
                              int tail, UINT32 fields, SIZE_T entrySize, FieldFn fn)
 {
     INT32 id = LineId(tokens, list);
-    if (!id) return 0;
-    DescRuleList* rec = (DescRuleList*)DescAllocZero(sizeof(DescRuleList));
+    if (!id) return RefuseId(state);
+    DescRuleList* rec = (DescRuleList*)DescParseAlloc(state, sizeof(DescRuleList));
     if (!rec) return 0;
     rec->id = id;
     int rc = ParseBracedList(state, &tokens->tok[DESC_TOK_VALUE], fields, entrySize, fn, &rec->first);
     if (rc != LIST_COMPLETE) {
-        FreeChain(rec->first);
-        DescFreeBlock(rec);
-        return 0;
+        if (rc == LIST_UNTERMINATED) DescSetRefusal(state, "the list has no closing '}' for its first '{'");
+        return 0;  // the records stay unused in the parse's memory
     }
     DescAppendChain(state, tail, (void**)head, rec);
     return 1;
@@ -417,9 +569,9 @@ static void ItemField(ListParse* lp, UINT32 field, const char* text, const DescR
     OptionConditionEntry* e = (OptionConditionEntry*)lp->entry;
     switch (field) {
     case 0: e->optionValue = OptionOfName(lp->state, text); break;
-    case 1: e->disableRef = ReferenceField(text, DESC_REF_JUDGE); break;
-    case 2: e->greyRef = ReferenceField(text, DESC_REF_JUDGE); break;
-    case 3: e->lockRef = ReferenceField(text, DESC_REF_JUDGE); break;
+    case 1: SetReference(lp->state, &e->disableRef, text, DESC_REF_JUDGE); break;
+    case 2: SetReference(lp->state, &e->greyRef, text, DESC_REF_JUDGE); break;
+    case 3: SetReference(lp->state, &e->lockRef, text, DESC_REF_JUDGE); break;
     }
 }
 
@@ -456,9 +608,9 @@ static void TransactField(ListParse* lp, UINT32 field, const char* text, const D
 {
     ActionGroupEntry* e = (ActionGroupEntry*)lp->entry;
     if (field == 0)
-        e->judgeRef = ReferenceField(text, DESC_REF_JUDGE);
+        SetReference(lp->state, &e->judgeRef, text, DESC_REF_JUDGE);
     else
-        e->actionRef = ReferenceField(text, DESC_REF_ACTION);
+        SetReference(lp->state, &e->actionRef, text, DESC_REF_ACTION);
 }
 
 static void AlertActionField(ListParse* lp, UINT32 field, const char* text, const DescRuleToken*)
@@ -470,7 +622,7 @@ static void AlertActionField(ListParse* lp, UINT32 field, const char* text, cons
         e->answer = symbol ? symbol->symbolId : 0;
         break;
     }
-    case 1: e->transactRef = ReferenceField(text, DESC_REF_TRANSACT); break;
+    case 1: SetReference(lp->state, &e->transactRef, text, DESC_REF_TRANSACT); break;
     case 2:
         // The control of the next field is looked for on this page.
         if (FindPage(text, &e->pageId)) {
@@ -486,12 +638,12 @@ static void AlertField(ListParse* lp, UINT32 field, const char* text, const Desc
 {
     AlertEntry* e = (AlertEntry*)lp->entry;
     switch (field) {
-    case 0: e->judgeRef = ReferenceField(text, DESC_REF_JUDGE); break;
+    case 0: SetReference(lp->state, &e->judgeRef, text, DESC_REF_JUDGE); break;
     case 1: FindMessage(text, &e->messageId); break;
     case 2: e->icon = DescLookupIconWord(text); break;
     case 3: e->buttons = DescLookupButtonWord(text); break;
     case 4: e->mode = DescLookupAlertModeWord(text); break;
-    case 5: e->alertActionRef = ReferenceField(text, DESC_REF_ALERTACTION); break;
+    case 5: SetReference(lp->state, &e->alertActionRef, text, DESC_REF_ALERTACTION); break;
     }
 }
 
@@ -504,13 +656,13 @@ static void ExclusiveField(ListParse* lp, UINT32 field, const char* text, const 
         e->symbolId = symbol ? symbol->symbolId : 0;
         break;
     }
-    case 1: e->disableRef = ReferenceField(text, DESC_REF_JUDGE); break;
-    case 2: e->greyRef = ReferenceField(text, DESC_REF_JUDGE); break;
-    case 3: e->itemRef = ReferenceField(text, DESC_REF_ITEM); break;
-    case 4: e->alertRef = ReferenceField(text, DESC_REF_ALERT); break;
-    case 5: e->transactRef = ReferenceField(text, DESC_REF_TRANSACT); break;
-    case 6: e->transact2Ref = ReferenceField(text, DESC_REF_TRANSACT); break;
-    case 7: e->lockRef = ReferenceField(text, DESC_REF_JUDGE); break;
+    case 1: SetReference(lp->state, &e->disableRef, text, DESC_REF_JUDGE); break;
+    case 2: SetReference(lp->state, &e->greyRef, text, DESC_REF_JUDGE); break;
+    case 3: SetReference(lp->state, &e->itemRef, text, DESC_REF_ITEM); break;
+    case 4: SetReference(lp->state, &e->alertRef, text, DESC_REF_ALERT); break;
+    case 5: SetReference(lp->state, &e->transactRef, text, DESC_REF_TRANSACT); break;
+    case 6: SetReference(lp->state, &e->transact2Ref, text, DESC_REF_TRANSACT); break;
+    case 7: SetReference(lp->state, &e->lockRef, text, DESC_REF_JUDGE); break;
     }
 }
 
@@ -520,11 +672,21 @@ static void ExclusiveField(ListParse* lp, UINT32 field, const char* text, const 
 int DescParseJudge(DescParseState* state, DescLineTokens* tokens)
 {
     INT32 id = LineId(tokens, DESC_RULES_JUDGE);
-    if (!id) return 0;
+    if (!id) return RefuseId(state);
+    UINT32 noted = state->unresolvedNoted;
     ConditionOp* program = DescCompileCondition(state, &tokens->tok[DESC_TOK_VALUE]);
-    if (!program) return 0;
+    if (!program) {
+        if (state->unresolvedNoted != noted)
+            DescSetRefusal(state, "the condition names something that is not a setting, a value or an earlier Judge");
+        else
+            DescSetRefusal(state, "the condition is incomplete: a parenthesis is not closed, an operator has no "
+                                  "operand after it, or the condition is too long");
+        return 0;
+    }
     if (!DescValidateProgram(program)) {
         DescFreeBlock(program);
+        DescSetRefusal(state, "the condition is not well formed: an operator lacks a value, or values lack an operator "
+                              "(a condition that ends in a group is written inside one more pair of parentheses)");
         return 0;
     }
     JudgeRecord* rec = (JudgeRecord*)DescAllocZero(sizeof(JudgeRecord));
@@ -573,11 +735,12 @@ int DescParseExclusive(DescParseState* state, DescLineTokens* tokens)
     void* first = NULL;
     int rc = ParseBracedList(state, &tokens->tok[DESC_TOK_VALUE], 8, sizeof(RuleSet), ExclusiveField, &first);
     if (rc != LIST_COMPLETE) {
-        FreeChain(first);
         if (rc == LIST_NOMEM) {
             // Out of memory: the rule sets gathered so far go too.
-            FreeChain(state->exclusives);
             state->exclusives = NULL;
+            state->tails[DESC_TAIL_EXCLUSIVES] = NULL;
+        } else {
+            DescSetRefusal(state, "the list has no closing '}' for its first '{'");
         }
         return 0;
     }
@@ -587,16 +750,6 @@ int DescParseExclusive(DescParseState* state, DescLineTokens* tokens)
 
 // ---------------------------------------------------------------------------------------------
 // Freeing
-
-static void FreeRuleListChain(DescRuleList* list)
-{
-    while (list) {
-        DescRuleList* next = list->next;
-        FreeChain(list->first);
-        DescFreeBlock(list);
-        list = next;
-    }
-}
 
 void DescFreeRuleLists(DescParseState* state)
 {
@@ -613,11 +766,8 @@ void DescFreeRuleLists(DescParseState* state)
     state->judgeIndexSize = state->judgeIndexUsed = 0;
     state->judgeIndexFailed = FALSE;
     DescRuleList** lists[] = {&state->items, &state->actions, &state->transacts, &state->alertActions, &state->alerts};
-    for (size_t i = 0; i < sizeof lists / sizeof lists[0]; i++) {
-        FreeRuleListChain(*lists[i]);
-        *lists[i] = NULL;
-    }
-    FreeChain(state->exclusives);
+    // The lists and their entries live in the parse's memory.
+    for (size_t i = 0; i < sizeof lists / sizeof lists[0]; i++) *lists[i] = NULL;
     state->exclusives = NULL;
     memset(state->tails, 0, sizeof state->tails);
 }

@@ -266,6 +266,11 @@ INT32 DescGetParsedDefault(const DescParseState* state, UINT16 itemId);
 const ConditionOp* DescFindJudgeProgram(const DescParseState* state, INT32 id);
 // Enters a Judge just appended to the state's list into the lookup by id.
 void DescIndexJudge(DescParseState* state, JudgeRecord* rec);
+// When the whole file is read: every reference of the accepted rule lines that names nothing
+// (a number without its line, a name without its definition, a reference of another kind) is
+// noted with its line, and where a condition was expected it is made to name a condition that
+// is never true (falseJudgeId). An absent reference (NULL) stays "no condition".
+void DescResolveRuleReferences(DescParseState* state);
 
 // ---- Keyword handlers (1 accepts the line)
 int DescParseJudge(DescParseState* state, DescLineTokens* tokens);

@@ -33,10 +33,13 @@ TEST_F(FileTest, DoubleByteRuleFollowsTheAnsiCodePage)
 {
     DescSetLeadByteTest(nullptr);
     const char16_t* path = u"C:\\Temp\\dbcs.vpd";
+    // In code page 932 the quote after 0x82 is its trail byte and the first value is whole; in
+    // 1252 it closes the quoted text and the last quote is left open: the line is malformed
+    // and reading resumes at the next keyword line.
     WriteHostFile(Host(path), "*ExcDepDLLName: \"\x82\"\"\n*UIResDLLName: \"a.DLL\"\n");
     struct Case {
         UINT acp;
-        bool secondLineRead;
+        bool firstLineRead;
     } cases[] = {{932, true}, {1252, false}};
     for (auto& c : cases) {
         PLAT_MACHINE_CONFIG cfg;
@@ -46,6 +49,8 @@ TEST_F(FileTest, DoubleByteRuleFollowsTheAnsiCodePage)
         ASSERT_EQ(GetACP(), c.acp);
         ParsePtr p(DescParseFile(path));
         ASSERT_TRUE(p);
-        EXPECT_EQ(p->header->uiResDllName != nullptr, c.secondLineRead) << "code page " << c.acp;
+        EXPECT_EQ(p->header->excDepDllName != nullptr, c.firstLineRead) << "code page " << c.acp;
+        EXPECT_EQ(p->stats.malformed, c.firstLineRead ? 0u : 1u) << "code page " << c.acp;
+        EXPECT_NE(p->header->uiResDllName, nullptr) << "code page " << c.acp;
     }
 }

@@ -265,15 +265,19 @@ TEST_F(ImageTest, RuleReferencesResolveToTheFirstRecordOfTheirId)
     EXPECT_EQ(g->actions->id, ItemOf("VPD_PrintQuality"));
     ASSERT_NE(g->next, nullptr);
     EXPECT_EQ(g->next->next, nullptr);
-    // Judge8 is never defined: its reference stays empty; Action3 is there.
-    EXPECT_EQ(g->next->condition, nullptr);
+    // Judge8 is never defined: its group's condition is the one that is never true (not
+    // "always"); Action3 is there.
+    ASSERT_NE(g->next->condition, nullptr);
+    EXPECT_EQ(Postfix(g->next->condition), "0");
     ASSERT_NE(g->next->actions, nullptr);
-    // The per-option conditions of QualityRules with their Judges; Judge9 names nothing.
+    // The per-option conditions of QualityRules with their Judges; Judge9 names nothing, so
+    // the lock condition is the one that is never true.
     const OptionConditionEntry* e = sets[0]->options;
     ASSERT_NE(e, nullptr);
     EXPECT_NE(e->disable, nullptr);
     EXPECT_EQ(e->grey, nullptr);
-    EXPECT_EQ(e->lock, nullptr);
+    ASSERT_NE(e->lock, nullptr);
+    EXPECT_EQ(Postfix(e->lock), "0");
     ASSERT_NE(e->next, nullptr);
     EXPECT_NE(e->next->grey, nullptr);
     EXPECT_EQ(e->next->next, nullptr);

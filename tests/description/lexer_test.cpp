@@ -80,11 +80,20 @@ static std::vector<LexCase> LexCases()
         {"brace inside parentheses", "*K: ({)\n", {{3, {}}, {1, {}}}},
         {"closing brace inside parentheses", "*K: {(})\n", {{3, {}}, {1, {}}}},
         {"escaped quote inside quotes", "*K: \"a%\"b\"\n", {{0, {"K", "", "", "\"a%\"b\""}}, {1, {}}}},
-        {"unescaped quote ends the quoted text", "*K: \"a\"b\" c\n*N: 1\n", {{1, {}}}},
+        {"unescaped quote ends the quoted text", "*K: \"a\"b\" c\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"percent at the line end inside quotes", "*K: \"abc%\n\"\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"percent outside quotes is plain", "*K: 50% (x)\n", {{0, {"K", "", "", "50% (x)"}}, {1, {}}}},
-        {"unbalanced quote swallows the rest", "*K: \"open\n*N: 1\n", {{1, {}}}},
-        {"unbalanced brace swallows the rest", "*K: {\n*N: 1\n", {{1, {}}}},
+        // A value still open when a keyword line starts is malformed; that line is read next.
+        {"unbalanced quote ends at the next keyword line", "*K: \"open\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
+        {"unbalanced brace ends at the next keyword line", "*K: {\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
+        {"unbalanced parenthesis ends at the next keyword line", "*Judge 7: ((a == 1)\r\n*Judge 8: b\r\n",
+         {{3, {}}, {0, {"Judge", "8", "", "b"}}, {1, {}}}},
+        {"open quote over CR LF", "*K: \"a\r\n*N: 1\r\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
+        {"open quote over a lone CR", "*K: \"a\r*N: 1\r", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
+        {"a comment line inside quotes is text", "*K: \"a\n*% c\nb\"\n", {{0, {"K", "", "", "\"a\n*% c\nb\""}}, {1, {}}}},
+        {"an indented star line inside quotes is text", "*K: \"a\n  *N: 1\n\"\n", {{0, {"K", "", "", "\"a\n  *N: 1\n\""}}, {1, {}}}},
+        {"a star and a blank inside braces is text", "*K: {\n* x\n}\n", {{0, {"K", "", "", "{\n* x\n}"}}, {1, {}}}},
+        {"open quote at the end of the file", "*K: \"open\n", {{1, {}}}},
         {"value longer than one step", "*K: " + longValue + "\n", {{0, {"K", "", "", nullptr}}, {1, {}}}},
         {"value longer than the bound", "*K: " + tooLong + "\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"double-byte trail quote", "*K: \"\x82\"\"\n", {{0, {"K", "", "", "\"\x82\"\""}}, {1, {}}}, 932},
@@ -157,8 +166,10 @@ TEST_F(LexerTest, ParseCountsLinesAndSucceedsAtTheEnd)
         {"only comments", "*% one\n*% two\n", true, {0, 0, 0, 0}},
         {"unknown keyword and malformed line", "*Nonsense: 1\n*K a b c: 2\n*FileVersion: 9.00\n", true, {2, 1, 1, 0}},
         {"condition naming an unknown setting", "*Judge 1: a == 1\n", true, {1, 0, 1, 1}},
-        {"last line not dispatched", "*FileVersion: 9.00\n*FileVersion: 8.00", true, {1, 0, 0, 0}},
-        {"end inside a quoted value", "*FileVersion: 9.00\n*UIResDLLName: \"abc\n", true, {1, 0, 0, 0}},
+        // A line the end of the file cuts short is not read, and it is reported.
+        {"last line not dispatched", "*FileVersion: 9.00\n*FileVersion: 8.00", true, {1, 1, 0, 0}},
+        {"end inside a quoted value", "*FileVersion: 9.00\n*UIResDLLName: \"abc\n", true, {1, 1, 0, 0}},
+        {"value running into the next keyword line", "*UIResDLLName: \"abc\n*FileVersion: 9.00\n", true, {1, 1, 0, 0}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

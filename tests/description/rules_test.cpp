@@ -21,32 +21,36 @@ static const char kJudges[] =
 
 TEST_F(RuleLinesTest, ReferenceTable)
 {
+    // stored: the field after the parse. A reference that names nothing is unresolved: noted,
+    // and where a Judge is expected it names the condition that is never true (kNever).
+    const UINT64 kNever = ~0ull;
     struct Case {
         const char* token;
         int field;        // field of the Exclusive entry: 1 disable Judge ... 7 lock Judge
         UINT64 stored;
+        bool unresolved;
     } cases[] = {
-        {"Judge7", 1, 0x10007},        // numbered: resolved when the image is built, may point forward
-        {"Judge0", 1, 0x10000},
-        {"Early", 1, 3},               // named earlier
-        {"AlsoEarly", 7, 4},
-        {"Later", 1, 0},               // named after this line
-        {"Nobody", 2, 0},              // never named
-        {"NULL", 1, 0},
-        {"NULLJudge", 1, 0},
-        {"Item2", 1, 0},               // wrong kind
-        {"Item2", 3, 0x20002},
-        {"Options", 3, 2},
-        {"Early", 3, 0},               // a Judge name where an Item is expected
-        {"ItemCheck", 1, 0},           // a name beginning with a reference word is a reference
-        {"ItemCheck", 3, 0x20000},
-        {"Alert12", 4, 0x5000C},
-        {"AlertAction12", 4, 0},       // "AlertAction" is tried before "Alert"
-        {"Transact65535", 5, 0x4FFFF},
-        {"Transact65536", 6, 0x40000},  // a number beyond 16 bits names nothing
-        {"Judge-3", 1, 0x10000},
-        {"Act", 5, 0},                 // an Action name where a Transact is expected
-        {"Judge12", 7, 0x1000C},
+        {"Judge7", 1, 0x10007, false},        // numbered: resolved when the file is read, may point forward
+        {"Judge0", 1, kNever, true},
+        {"Early", 1, 3, false},               // named earlier
+        {"AlsoEarly", 7, 4, false},
+        {"Later", 1, kNever, true},           // named after this line
+        {"Nobody", 2, kNever, true},          // never named
+        {"NULL", 1, 0, false},                // no condition
+        {"NULLJudge", 1, 0, false},
+        {"Item2", 1, kNever, true},           // wrong kind
+        {"Item2", 3, 0x20002, false},
+        {"Options", 3, 2, false},
+        {"Early", 3, 0, true},                // a Judge name where an Item is expected
+        {"ItemCheck", 1, kNever, true},       // a name beginning with a reference word is a reference
+        {"ItemCheck", 3, 0x20000, true},
+        {"Alert12", 4, 0x5000C, true},        // no Alert 12: noted, the field keeps its number
+        {"AlertAction12", 4, 0, true},        // "AlertAction" is tried before "Alert"
+        {"Transact65535", 5, 0x4FFFF, true},
+        {"Transact65536", 6, 0x40000, true},  // a number beyond 16 bits names nothing
+        {"Act", 5, 0, true},                  // an Action name where a Transact is expected
+        {"Judge12", 7, 0x1000C, false},
+        {"Judge13", 7, kNever, true},         // a numbered Judge that no line defines
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.token) + " in field " + std::to_string(c.field));
@@ -55,12 +59,22 @@ TEST_F(RuleLinesTest, ReferenceTable)
         std::string line = "*Exclusive: { {";
         for (auto& f : fields) line += f + " ";
         line += "} }\n";
-        ParsePtr p = Parse(std::string(kJudges) + line + "*Judge 9=Later: VPD_IDC_EDIT_CHOICE_DUPLEX\n");
+        ParsePtr p = Parse(std::string(kJudges) + line + "*Judge 9=Later: VPD_IDC_EDIT_CHOICE_DUPLEX\n" +
+                           "*Judge 7: VPD_IDC_EDIT_CHOICE_DUPLEX\n*Judge 12: VPD_IDC_EDIT_CHOICE_DUPLEX\n");
         ASSERT_TRUE(p && p->exclusives);
         const RuleSet* r = p->exclusives;
         UINT64 got[8] = {r->symbolId, r->disableRef, r->greyRef, r->itemRef, r->alertRef,
                          r->transactRef, r->transact2Ref, r->lockRef};
-        EXPECT_EQ(got[c.field], c.stored);
+        UINT64 want = c.stored == kNever ? (DESC_REF_JUDGE | p->falseJudgeId) : c.stored;
+        EXPECT_EQ(got[c.field], want);
+        EXPECT_EQ(p->falseJudgeId != 0, c.stored == kNever);
+        EXPECT_EQ(p->stats.unresolved, c.unresolved ? 1u : 0u);
+        if (c.unresolved) {
+            ASSERT_EQ(p->noteCount, 1u);
+            EXPECT_EQ(p->notes[0].kind, (UINT32)DESC_NOTE_UNRESOLVED);
+            EXPECT_EQ(p->notes[0].line, 5u) << "the Exclusive line";
+            EXPECT_NE(std::string(p->notes[0].text).find(c.token), std::string::npos) << p->notes[0].text;
+        }
         EXPECT_EQ(r->symbolId, 615);
         for (int f = 1; f < 8; f++)
             if (f != c.field) {
@@ -69,6 +83,7 @@ TEST_F(RuleLinesTest, ReferenceTable)
     }
     EXPECT_EQ(DescParseReference("Judge12"), 0x1000Cu);
     EXPECT_EQ(DescParseReference("NULL"), 0u);
+    EXPECT_EQ(DescParseReference("Judge-3"), 0x10000u) << "a negative number names nothing";
     EXPECT_EQ(DescParseReference("Plain"), DESC_REF_NAME);
     EXPECT_EQ(DescParseReference("AlertAction3"), 0x60003u);
     EXPECT_EQ(DescParseReference("Alert3"), 0x50003u);
@@ -85,17 +100,20 @@ TEST_F(RuleLinesTest, LineIdsAndNames)
         "*Judge 9=: 1\n"                   // an empty name is not registered
         "*Item 1: { {IDS_SOURCE_TRAY1 Broken Zero Big} }\n"
         "*Item 0: { {IDS_SOURCE_TRAY1 NULL NULL NULL} }\n");
+    // The references of Item 1 name nothing: Broken names the dropped Judge 5, Zero and Big
+    // were never registered. They name the condition that is never true, added last.
     std::vector<int> ids;
     for (JudgeRecord* j = p->judges; j; j = j->next) ids.push_back(j->id);
-    EXPECT_EQ(ids, (std::vector<int>{8, 9}));
+    EXPECT_EQ(ids, (std::vector<int>{8, 9, 0xFFFF}));
+    EXPECT_EQ(p->falseJudgeId, 0xFFFF);
     ASSERT_TRUE(p->items);
     EXPECT_EQ(p->items->next, nullptr);
     auto entries = Entries<OptionConditionEntry>(p->items);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->optionValue, 2);
-    EXPECT_EQ(entries[0]->disableRef, 5u);
-    EXPECT_EQ(entries[0]->greyRef, 0u);
-    EXPECT_EQ(entries[0]->lockRef, 0u);
+    EXPECT_EQ(entries[0]->disableRef, DESC_REF_JUDGE | 0xFFFF);
+    EXPECT_EQ(entries[0]->greyRef, DESC_REF_JUDGE | 0xFFFF);
+    EXPECT_EQ(entries[0]->lockRef, DESC_REF_JUDGE | 0xFFFF);
     EXPECT_EQ(p->stats.refused, 5u);
 }
 
@@ -103,7 +121,8 @@ TEST_F(RuleLinesTest, ItemEntriesAreCutByCount)
 {
     ParsePtr p = Parse(
         "*Item 1: { IDS_SOURCE_TRAY1 Judge1 Judge2 Judge3 IDS_SOURCE_TRAY2 Judge4 NULL NULL IDS_NOT_A_VALUE Judge5 }\n"
-        "*Item 2: IDS_SOURCE_TRAY1 Judge1 NULL NULL\n");  // no brace: dropped
+        "*Item 2: IDS_SOURCE_TRAY1 Judge1 NULL NULL\n"  // no brace: dropped
+        "*Judge 1: 1\n*Judge 2: 1\n*Judge 3: 1\n*Judge 4: 1\n*Judge 5: 1\n");
     ASSERT_TRUE(p->items);
     auto e = Entries<OptionConditionEntry>(p->items);
     ASSERT_EQ(e.size(), 3u);
@@ -192,7 +211,8 @@ TEST_F(RuleLinesTest, TransactsAnswersAndAlerts)
     EXPECT_EQ(g[0]->actionRef, 1u);
     EXPECT_EQ(g[1]->judgeRef, 0u);
     EXPECT_EQ(g[1]->actionRef, 0x30001u);
-    EXPECT_EQ(g[2]->judgeRef, 0x10002u);
+    EXPECT_EQ(g[2]->judgeRef, DESC_REF_JUDGE | p->falseJudgeId) << "no Judge 2: never true";
+    EXPECT_NE(p->falseJudgeId, 0);
     EXPECT_EQ(g[2]->actionRef, 0u) << "a Transact reference in an Action field";
 
     auto a = Entries<AlertAnswerEntry>(p->alertActions);
@@ -219,7 +239,7 @@ TEST_F(RuleLinesTest, TransactsAnswersAndAlerts)
     EXPECT_EQ(al[0]->buttons, 1);
     EXPECT_EQ(al[0]->mode, 0);
     EXPECT_EQ(al[0]->alertActionRef, 1u);
-    EXPECT_EQ(al[1]->judgeRef, 0x10009u);
+    EXPECT_EQ(al[1]->judgeRef, DESC_REF_JUDGE | p->falseJudgeId) << "no Judge 9: never true";
     EXPECT_EQ(al[1]->messageId, 380);
     EXPECT_EQ(al[1]->icon, 0x10);
     EXPECT_EQ(al[1]->buttons, 3);
@@ -257,7 +277,8 @@ TEST_F(RuleLinesTest, ExclusiveLines)
         "*Exclusive: { {VPD_IDC_FINISH_CHOICE_STAPLE Judge1 Judge2 Item1 Alert1 Transact1 Transact2 Judge3}\n"
         "              {VPD_ConvertDevmode NULL NULL NULL NULL Transact9 NULL NULL} }\n"
         "*Exclusive: { {NotAFeature NULL NULL NULL NULL NULL NULL NULL} {VPD_IDC_FINISH_CHOICE_SORT} }\n"
-        "*Exclusive: VPD_IDC_FINISH_CHOICE_PUNCH NULL\n");  // no brace: dropped, nothing kept
+        "*Exclusive: VPD_IDC_FINISH_CHOICE_PUNCH NULL\n"  // no brace: dropped, nothing kept
+        "*Judge 1: 1\n*Judge 2: 1\n*Judge 3: 1\n");
     std::vector<const RuleSet*> sets;
     for (const RuleSet* r = p->exclusives; r; r = r->next) sets.push_back(r);
     ASSERT_EQ(sets.size(), 4u);

@@ -74,7 +74,8 @@ TEST_F(TemplatesTest, FixtureTrees)
     EXPECT_EQ(c2->conditionId, 3u);
     EXPECT_EQ(Nodes(c2->thenFirst)[0]->group.featureKey, 58);
     const TemplateRecord* c3 = c2->elseFirst->command;
-    EXPECT_EQ(c3->conditionId, 7u) << "a numbered Judge reference, resolved later";
+    EXPECT_EQ(c3->conditionId, p->falseJudgeId) << "Judge 7's line is refused: the condition is never true";
+    EXPECT_NE(p->falseJudgeId, 0);
     EXPECT_EQ(c3->thenFirst->kind, (UINT64)DESC_TNODE_FONT);
     ASSERT_TRUE(c3->elseFirst);
     EXPECT_EQ(c3->elseFirst->group.featureKey, 615);
@@ -150,7 +151,7 @@ TEST_F(TemplatesTest, EdgeCases)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ParsePtr p = Parse("*CommandGroup: " + c.group + "\n");
+        ParsePtr p = Parse("*Judge 1: 1\n*Judge 2: 1\n*CommandGroup: " + c.group + "\n");
         ASSERT_TRUE(p);
         std::string dump = Dump(p.get());
         size_t at = dump.find("template ");
