@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!root) abort();
         g_root = root;
         atexit(RemoveRoot);
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
         if (!ctx) abort();

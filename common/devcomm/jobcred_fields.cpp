@@ -7,7 +7,7 @@
 // before they are freed (some fields are passwords).
 #include "devcomm/jobcred.h"
 #include "devcomm/usercode.h"
-#include "description/desc_lookup.h"
+#include "settings/rule_services.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"

@@ -8,9 +8,9 @@
 #include "storage_services.h"
 #include "devcomm_services.h"
 #include "desc_hooks.h"
-#include "description/desc_eval.h"
+#include "devmode.h"
+#include "rule_services.h"
 #include "description/desc_image.h"
-#include "description/rule_sheet.h"
 #include "env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
@@ -43,8 +43,7 @@ DescriptionImage* DescBindImage(DriverContext* ctx)
     return g_Hooks.loadImage ? g_Hooks.loadImage(ctx) : DescLoadImage(ctx);
 }
 
-// A bare block: every value 0, the private header's section bases in place.
-static SettingsValueBlock* CtxBuildBareBlock(DriverContext* ctx, int mode)
+SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode)
 {
     SettingsValueBlock* b = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
     if (b) VbWriteSectionBases(b);
@@ -53,7 +52,7 @@ static SettingsValueBlock* CtxBuildBareBlock(DriverContext* ctx, int mode)
 
 SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode)
 {
-    return g_Hooks.createDefault ? g_Hooks.createDefault(ctx, mode) : CtxBuildBareBlock(ctx, mode);
+    return g_Hooks.createDefault ? g_Hooks.createDefault(ctx, mode) : DmCreateDefault(ctx, mode);
 }
 
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx)

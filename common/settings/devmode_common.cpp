@@ -14,9 +14,7 @@
 #include "storage_services.h"
 #include "ui_services.h"
 #include "util.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
-#include "description/rule_values.h"
+#include "rule_services.h"
 #include "settings/tables/name_tables.h"
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u

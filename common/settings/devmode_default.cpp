@@ -31,13 +31,6 @@ DmDefaultHooks DmSetDefaultHooks(const DmDefaultHooks* hooks)
     return old;
 }
 
-void DmUseDefaultBuilder(void)
-{
-    CtxBuildHooks hooks = CtxSetBuildHooks(NULL);
-    hooks.createDefault = DmCreateDefault;
-    CtxSetBuildHooks(&hooks);
-}
-
 // The context's devmode (the start of its value block); never the template's shared block.
 static DEVMODEW* CurDevmode(DriverContext* ctx)
 {

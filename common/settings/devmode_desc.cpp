@@ -2,7 +2,7 @@
 // context's compiled description image, or through a table installed in their place.
 #include "devmode_desc.h"
 #include "items.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 // ---- the compiled image ------------------------------------------------------------------------
 // Image records may lie at any address: their fields are read as bytes.

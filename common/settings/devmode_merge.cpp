@@ -20,8 +20,8 @@
 #include "static_tables.h"
 #include "storage_services.h"
 #include "util.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
+#include "devcomm_services.h"
 
 enum {
     LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet
@@ -36,7 +36,11 @@ enum {
 
 static const DWORD kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
-static DmMergeProviders g_Providers;
+// The library starts with the job credentials pulled from their library and no plug-in part.
+static const DmMergeProviders g_DefaultProviders = {JobCredPullFields, NULL, NULL, NULL};
+static DmMergeProviders g_Providers = g_DefaultProviders;
+
+DmMergeProviders DmDefaultMergeProviders(void) { return g_DefaultProviders; }
 
 DmMergeProviders DmSetMergeProviders(const DmMergeProviders* providers)
 {

@@ -11,9 +11,7 @@
 #include "static_tables.h"
 #include "storage_services.h"
 #include "ui_services.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
-#include "description/rule_sheet.h"
+#include "rule_services.h"
 
 enum {
     MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,

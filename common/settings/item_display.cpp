@@ -6,7 +6,7 @@
 #include "items.h"
 #include "ui_services.h"
 #include "page_services.h"
-#include "description/desc_eval.h"
+#include "rule_services.h"
 
 // Resource strings of the display texts.
 enum {

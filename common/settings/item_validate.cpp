@@ -3,8 +3,7 @@
 // public devmode fields. The fallback table and its walk are item_fallback.cpp.
 #include "item_validate.h"
 #include "items.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 #include "settings/tables/item_catalogue.h"
 
 enum {

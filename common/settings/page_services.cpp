@@ -11,7 +11,7 @@
 #include "ui_services.h"
 #include "devmode_merge.h"
 #include "pjl_services.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 #include "description/desc_parse.h"
 
 // The rows in their fixed order; only the covers-and-chapters module keeps private data. The

@@ -6,7 +6,7 @@
 #include "items.h"
 #include "item_validate.h"
 #include "storage_services.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 enum {
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers

@@ -4,7 +4,7 @@
 #include "storage_services.h"
 #include "items.h"
 #include "ui_services.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,     // the administrator-limit module copies the locked values

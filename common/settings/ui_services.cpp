@@ -11,8 +11,7 @@
 #include "paper_items.h"
 #include "static_tables.h"
 #include "res_strings.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 #include "settings/tables/name_tables.h"
 
 static const PageTable* g_StaticPages;

@@ -316,7 +316,7 @@ static SettingsValueBlock* FailingDefault(DriverContext*, int) { return NULL; }
 
 TEST_F(ContextTest, AFailedDescriptionBindFreesEverything)
 {
-    CtxBuildHooks hooks = {FailingLoadImage, NULL, NULL};
+    CtxBuildHooks hooks = {FailingLoadImage, CtxCreateBareBlock, NULL};
     CtxSetBuildHooks(&hooks);
     for (UINT16 mode : {0, 1, 2, 3}) {
         g_ModuleLog = ModuleLog();

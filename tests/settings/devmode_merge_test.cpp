@@ -5,7 +5,7 @@
 #include "merge_fixture.h"
 #include <functional>
 #include <string>
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
 #include "settings/value_block.h"

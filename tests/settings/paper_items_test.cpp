@@ -6,7 +6,7 @@
 #include "rule_fixture.h"
 #include <array>
 #include <string>
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"

@@ -3,7 +3,7 @@
 #include "test_root.h"
 #include <winspool.h>
 #include <string>
-#include "description/desc_eval.h"
+#include "rules/desc_eval.h"
 #include "settings/env.h"
 #include "settings/items.h"
 
@@ -36,7 +36,7 @@ protected:
         pi.pPortName = port.data();
         printer_ = AddPrinterW(NULL, 2, (LPBYTE)&pi);
         ASSERT_NE(printer_, nullptr);
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx_ = CtxCreate(printer_, printer_, NULL, 1, CTX_KIND_UI, 0, NULL, NULL);
         ASSERT_NE(ctx_, nullptr);

@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 #include <vector>
-#include "description/desc_eval.h"
-#include "description/rule_sheet.h"
+#include "rules/desc_eval.h"
+#include "rules/rule_sheet.h"
 #include "settings/env.h"
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"

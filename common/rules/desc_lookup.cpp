@@ -1,9 +1,9 @@
 // Lookups in a context's description image (see desc_lookup.h). The image is read-only and
 // shared by every context of the process; nothing here takes a lock.
 #include "desc_lookup.h"
-#include "desc_image_kinds.h"
+#include "description/desc_image_kinds.h"
 #include "desc_eval.h"
-#include "desc_services.h"
+#include "description/desc_services.h"
 #include "settings/items.h"
 
 #define ORIENTATION_LANDSCAPE 2

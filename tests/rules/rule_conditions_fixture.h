@@ -7,10 +7,10 @@
 #include <string.h>
 #include <utility>
 #include <vector>
-#include "description/desc_eval.h"
-#include "description/rule_accessors.h"
-#include "description/rule_finisher.h"
-#include "description/rule_sheet.h"
+#include "rules/desc_eval.h"
+#include "rules/rule_accessors.h"
+#include "rules/rule_finisher.h"
+#include "rules/rule_sheet.h"
 
 typedef std::vector<std::pair<UINT16, LONG_PTR>> Settings;
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        CtxBuildHooks hooks = {FakeLoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx_ = OpenUi();
         ASSERT_NE(ctx_, nullptr);
