@@ -16,19 +16,6 @@
 #include "settings/storage_services.h"
 #include "settings/util.h"
 
-enum {
-    DOC_ITEM_OUT_PAPER_SIZE = 46,     // vdmOutPaperSize
-    DOC_ITEM_SCALE_FUNC = 55,         // vdmFuncSelectScale
-    DOC_ITEM_NUP = 56,                // vdmFuncSelectNup
-    DOC_ITEM_DUPLEX_FUNC = 58,        // vdmFuncSelectDuplex
-    DOC_ITEM_SORT = 61,               // vdmFuncSelectSort
-    DOC_ITEM_SCALE_TYPE = 87,         // vdmScaleType
-    DOC_ITEM_DUPLEX_TYPE = 94,        // vdmDuplexType
-    DOC_ITEM_TEL_LINE = 232,          // vdmTelLine
-    DOC_ITEM_FRONT_FUNC = 348,        // vdmFrontFunc
-    DOC_ITEM_PREVIEW_FLAG = 561,      // vdmFunc2SelectPreviewFlag
-    DOC_ITEM_BIDIRECT = 710,          // vdmBiDirect
-};
 #define DOC_FRONT_FIT_AUTO_1 0x8
 #define DOC_FRONT_FIT_AUTO_2 0x20
 #define DOC_EVENT_ADJUST 37
@@ -65,7 +52,7 @@ static void KeepCredentials(DriverContext* ctx, DocKeptCredentials* kept)
         SecureZeroMemory(buf, (cap + 1) * sizeof(WCHAR));
         LocalFree(buf);
     }
-    kept->telLine = ItemGetStoredValueById(ctx, DOC_ITEM_TEL_LINE, NULL);
+    kept->telLine = ItemGetStoredValueById(ctx, ITEM_vdmTelLine, NULL);
 }
 
 static void PutBackCredentials(DriverContext* ctx, DocKeptCredentials* kept)
@@ -75,7 +62,7 @@ static void PutBackCredentials(DriverContext* ctx, DocKeptCredentials* kept)
         ItemDescriptor* d = ItemFindById(ctx, g_keptTexts[i].itemId);
         if (d) ItemSetString(ctx, d, kept->text[i]);
     }
-    ItemSetStoredValueById(ctx, DOC_ITEM_TEL_LINE, kept->telLine, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmTelLine, kept->telLine, NULL);
     SecureZeroMemory(kept, sizeof *kept);
 }
 
@@ -110,7 +97,7 @@ void DocRefreshBiDirect(DriverContext* ctx)
         on = DocIsBidiFlagSet(ctx->printer);
     else
         on = BidiIsCachedBidiFlagSet(ctx);
-    ItemSetStoredValueById(ctx, DOC_ITEM_BIDIRECT, on ? 1 : 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmBiDirect, on ? 1 : 0, NULL);
 }
 
 // ---- the save sets of the output-paper adjustments ------------------------------------------------
@@ -118,18 +105,18 @@ void DocRefreshBiDirect(DriverContext* ctx)
 static void SaveSet(DriverContext* ctx, int set, INT32 saved)
 {
     if (!ctx || !ctx->work) return;
-    ctx->work->docSaveSets[set].outPaperSize = (UINT32)ItemGetStoredValueById(ctx, DOC_ITEM_OUT_PAPER_SIZE, NULL);
-    ctx->work->docSaveSets[set].scaleFunc = (UINT32)ItemGetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, NULL);
-    ctx->work->docSaveSets[set].scaleType = (UINT32)ItemGetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, NULL);
+    ctx->work->docSaveSets[set].outPaperSize = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL);
+    ctx->work->docSaveSets[set].scaleFunc = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectScale, NULL);
+    ctx->work->docSaveSets[set].scaleType = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
     ctx->work->docSaveSets[set].saved = saved;
 }
 
 static void RestoreSet(DriverContext* ctx, int set)
 {
     if (!ctx || !ctx->work || !ctx->work->docSaveSets[set].saved) return;
-    ItemSetStoredValueById(ctx, DOC_ITEM_OUT_PAPER_SIZE, ctx->work->docSaveSets[set].outPaperSize, NULL);
-    ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, ctx->work->docSaveSets[set].scaleFunc, NULL);
-    ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, ctx->work->docSaveSets[set].scaleType, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmOutPaperSize, ctx->work->docSaveSets[set].outPaperSize, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectScale, ctx->work->docSaveSets[set].scaleFunc, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmScaleType, ctx->work->docSaveSets[set].scaleType, NULL);
 }
 
 void DocSaveSet1(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 0, saved); }
@@ -153,21 +140,21 @@ static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueBy
 
 static BOOL OutPaperIsAuto(DriverContext* ctx)
 {
-    LONG_PTR q = Get(ctx, DOC_ITEM_OUT_PAPER_SIZE);
+    LONG_PTR q = Get(ctx, ITEM_vdmOutPaperSize);
     return q >= 1024 && q <= 1028;
 }
 
 // Duplex is on with a duplex type the scaling cannot go with.
 static BOOL DuplexBlocksScaling(DriverContext* ctx)
 {
-    LONG_PTR type = Get(ctx, DOC_ITEM_DUPLEX_TYPE);
-    return Get(ctx, DOC_ITEM_DUPLEX_FUNC) && (type < 1 || type > 3);
+    LONG_PTR type = Get(ctx, ITEM_vdmDuplexType);
+    return Get(ctx, ITEM_vdmFuncSelectDuplex) && (type < 1 || type > 3);
 }
 
 static void SetAutoOutputPaper(DriverContext* ctx)
 {
-    ItemSetStoredValueById(ctx, DOC_ITEM_OUT_PAPER_SIZE, ItemGetAutoOutputPaper(ctx), NULL);
-    ItemComputeDestPaperItemsNoSwap(Get(ctx, DOC_ITEM_OUT_PAPER_SIZE), DOC_ITEM_OUT_PAPER_SIZE, ctx, (DEVMODEW*)ctx->values);
+    ItemSetStoredValueById(ctx, ITEM_vdmOutPaperSize, ItemGetAutoOutputPaper(ctx), NULL);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, (DEVMODEW*)ctx->values);
 }
 
 void DocFitAutoPaper1(DriverContext* ctx)
@@ -179,9 +166,9 @@ void DocFitAutoPaper1(DriverContext* ctx)
     }
     DocSaveSet1(ctx, 1);
     SetAutoOutputPaper(ctx);
-    if (!Get(ctx, DOC_ITEM_NUP) && !DuplexBlocksScaling(ctx)) {
-        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, 1, NULL);
-        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, 2, NULL);
+    if (!Get(ctx, ITEM_vdmFuncSelectNup) && !DuplexBlocksScaling(ctx)) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectScale, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleType, 2, NULL);
     }
 }
 
@@ -196,10 +183,10 @@ void DocFitAutoPaper2(DriverContext* ctx)
     const DEVMODEW* dm = (const DEVMODEW*)ctx->values;
     if (!TblIsPaperInAutoGroup(ctx, (UINT32)(UINT16)dm->dmPaperSize)) return;
     SetAutoOutputPaper(ctx);
-    BOOL fixedScale = Get(ctx, DOC_ITEM_SCALE_FUNC) && Get(ctx, DOC_ITEM_SCALE_TYPE) != 2;
-    if (!Get(ctx, DOC_ITEM_NUP) && !DuplexBlocksScaling(ctx) && !fixedScale) {
-        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_FUNC, 1, NULL);
-        ItemSetStoredValueById(ctx, DOC_ITEM_SCALE_TYPE, 1, NULL);
+    BOOL fixedScale = Get(ctx, ITEM_vdmFuncSelectScale) && Get(ctx, ITEM_vdmScaleType) != 2;
+    if (!Get(ctx, ITEM_vdmFuncSelectNup) && !DuplexBlocksScaling(ctx) && !fixedScale) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectScale, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleType, 1, NULL);
     }
 }
 
@@ -208,10 +195,10 @@ void DocAdjustSettings(DriverContext* ctx)
     if (!ctx || !ctx->values) return;
     const DEVMODEW* dm = (const DEVMODEW*)ctx->values;
     if (!(dm->dmFields & DM_COLLATE))
-        ItemSetStoredValueById(ctx, DOC_ITEM_SORT, 0, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectSort, 0, NULL);
     else if (dm->dmCollate == 1)
-        ItemSetStoredValueById(ctx, DOC_ITEM_SORT, 1, NULL);
-    LONG_PTR front = Get(ctx, DOC_ITEM_FRONT_FUNC);
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectSort, 1, NULL);
+    LONG_PTR front = Get(ctx, ITEM_vdmFrontFunc);
     if (front & DOC_FRONT_FIT_AUTO_1) DocFitAutoPaper1(ctx);
     if (front & DOC_FRONT_FIT_AUTO_2) DocFitAutoPaper2(ctx);
     CtxBroadcastEvent(ctx, DOC_EVENT_ADJUST, NULL);
@@ -233,6 +220,6 @@ INT32 DocRefreshSettings(DriverContext* ctx, const BYTE* devmodeCopy, UINT32 fla
     DocRefreshBiDirect(ctx);
     PutBackCredentials(ctx, &kept);
     JobCredStep(ctx, printer, jobId);
-    ItemSetStoredValueById(ctx, DOC_ITEM_PREVIEW_FLAG, 1, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectPreviewFlag, 1, NULL);
     return 1;
 }

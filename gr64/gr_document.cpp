@@ -18,12 +18,6 @@
 #include "settings/value_block.h"
 #include "stream_records.h"
 
-enum {
-    IT_API_USE = 243, IT_PRINT_METHOD = 209,
-    IT_NOTIFY_COMPLETE = 530, IT_NOTIFY_ERROR = 531, IT_NOTIFY_COMPLETE_SUPPORTED = 562,
-    IT_NOTIFY_ERROR_SUPPORTED = 563,
-};
-
 #define DOC_SECTION_CHARS 264
 
 static PDEV* HookDevice(SURFOBJ* so)
@@ -195,8 +189,8 @@ void OutFormatNotification(DWORD value, BYTE* line)
 
 DWORD OutNotificationValue(DriverContext* ctx)
 {
-    LONG_PTR supported = Setting(ctx, IT_NOTIFY_COMPLETE_SUPPORTED) + 2 * Setting(ctx, IT_NOTIFY_ERROR_SUPPORTED);
-    LONG_PTR selected = Setting(ctx, IT_NOTIFY_COMPLETE) + 2 * Setting(ctx, IT_NOTIFY_ERROR);
+    LONG_PTR supported = Setting(ctx, ITEM_vdmSupportFunc2SelectJobComplete) + 2 * Setting(ctx, ITEM_vdmSupportFunc2SelectJobErr);
+    LONG_PTR selected = Setting(ctx, ITEM_vdmFunc2SelectJobComplete) + 2 * Setting(ctx, ITEM_vdmFunc2SelectJobErr);
     return (DWORD)(supported & selected) & 0x3u;
 }
 
@@ -217,7 +211,7 @@ static BOOL WriteJobName(PDEV* device)
 static BOOL WriteNotification(PDEV* device)
 {
     DriverContext* ctx = device->context;
-    if (!PdevIsItemUsable(ctx, IT_NOTIFY_COMPLETE, 0) && !PdevIsItemUsable(ctx, IT_NOTIFY_ERROR, 0)) return TRUE;
+    if (!PdevIsItemUsable(ctx, ITEM_vdmFunc2SelectJobComplete, 0) && !PdevIsItemUsable(ctx, ITEM_vdmFunc2SelectJobErr, 0)) return TRUE;
     BYTE line[OUT_NOTIFICATION_BYTES];
     OutFormatNotification(OutNotificationValue(ctx), line);
     return WriteJobHeaderLine(&device->writer, line, OUT_NOTIFICATION_BYTES);
@@ -329,11 +323,11 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId)
     if (dwJobId) device->jobId = dwJobId;
     DocRefreshSettings(ctx, device->devmodeCopy, DOC_MERGE_FLAGS, device->printer, device->jobId);
 
-    device->apiUseFlag = (DWORD)Setting(ctx, IT_API_USE);
-    device->sendSettingsBlob = RuleGetPreviewPrintCondition(ctx, RULE_ITEM_PREVIEW_PRINT);
+    device->apiUseFlag = (DWORD)Setting(ctx, ITEM_vdmAPIUseFlag);
+    device->sendSettingsBlob = RuleGetPreviewPrintCondition(ctx, ITEM_wdmJudgeHookCore00);   // the preview-print state
     if (device->apiUseFlag || device->sendSettingsBlob) device->directImageOk = 0;
 
-    if (Setting(ctx, IT_PRINT_METHOD) != SavedPrintMethod(ctx) && !DmMerge(ctx, NULL, DOC_MERGE_FLAGS)) return FALSE;
+    if (Setting(ctx, ITEM_vdmPrnMethod) != SavedPrintMethod(ctx) && !DmMerge(ctx, NULL, DOC_MERGE_FLAGS)) return FALSE;
 
     BOOL continued = (device->stateFlags & PDEV_STATE_CONTINUED) != 0;
     // A document that was never ended gives its channel back before the next one opens.

@@ -15,22 +15,6 @@
 // A devmode copy holds at least the public header up to its field bits.
 #define PDEV_DEVMODE_HEADER_BYTES offsetof(DEVMODEW, dmFields)
 
-// Devmode fields and items the hand-over compares and carries.
-enum {
-    IT_ORIENTATION = 7, IT_PAPER_SIZE = 8, IT_COPIES = 12, IT_DEFAULT_SOURCE = 13, IT_MEDIA_TYPE_PUBLIC = 29,
-    IT_OUT_PAPER_SIZE = 46, IT_OUTPUT_TRAY = 53, IT_MEDIA_TYPE = 54, IT_DUPLEX_FUNCTION = 58,
-    IT_TONER_SAVE_FUNCTION = 68, IT_SCALE_H = 89, IT_SCALE_V = 90, IT_ADJUST_MODE = 128, IT_ADJUST_OBJECT = 129,
-    IT_COLOR_MATCHING = 130, IT_ICM_TYPE = 131, IT_ICM_INTENT = 132, IT_COLOR_MATCHING_MODE = 133,
-    IT_COLOR_MODE = 134, IT_CHAR_BLACK = 135, IT_AUTO_CORRECT_PHOTO = 136, IT_DITHER_TYPE = 137,
-    IT_BRIGHTNESS = 138, IT_CONTRAST = 139, IT_SATURATION = 140, IT_BALANCE_R = 141, IT_BALANCE_G = 142,
-    IT_BALANCE_B = 143, IT_PLANE_USE = 144, IT_DST_RESOLUTION = 152, IT_QUALITY_FUNC = 153, IT_PRINT_AREA = 173,
-    IT_IMAGE_PRINT = 174, IT_COLOR_PROCESS = 175, IT_USE_USER_MACRO = 176, IT_PRINT_MACRO = 177,
-    IT_BALANCE_MACRO = 178, IT_USER_PRINT_MACRO = 179, IT_TT_FONT = 180, IT_RES_BORDER = 181, IT_SMOOTHING = 182,
-    IT_EMF_SPOOL = 193, IT_PRINTER_SIDE = 196, IT_COSMETIC_LINE = 199, IT_TONER_SAVE = 200,
-    IT_TONER_DENSITY_TYPE = 603, IT_TONER_DENSITY_TEXT = 604, IT_TONER_DENSITY_LINE = 605,
-    IT_TONER_DENSITY_IMAGE = 606,
-};
-
 #define PDEV_OUT_PAPER_AS_INPUT 1024
 
 // A field put back from the new devmode: the item, or with `whole` the whole byte or word
@@ -41,27 +25,31 @@ typedef struct _PdevPutBack {
 } PdevPutBack;
 
 static const PdevPutBack g_PageFields[] = {
-    {IT_PRINT_AREA, 0}, {IT_ORIENTATION, 0}, {IT_PAPER_SIZE, 0}, {IT_COPIES, 0}, {IT_SCALE_H, 0}, {IT_SCALE_V, 0},
+    {ITEM_vdmExtPrintArea, 0}, {ITEM_dmOrientation, 0}, {ITEM_dmPaperSize, 0}, {ITEM_dmCopies, 0}, {ITEM_vdmScaleH, 0}, {ITEM_vdmScaleV, 0},
 };
 // Put back only when the old devmode printed on the input paper (output paper 1024).
 static const PdevPutBack g_OutputPaperFields[] = {
-    {IT_OUT_PAPER_SIZE, 0}, {IT_DEFAULT_SOURCE, 0}, {IT_MEDIA_TYPE_PUBLIC, 0}, {IT_MEDIA_TYPE, 0},
-    {IT_OUTPUT_TRAY, 0},
+    {ITEM_vdmOutPaperSize, 0}, {ITEM_dmDefaultSource, 0}, {ITEM_dmMediaType, 0}, {ITEM_vdmMediaType, 0},
+    {ITEM_vdmOutputTrayID, 0},
 };
 static const PdevPutBack g_QualityFields[] = {
-    {IT_IMAGE_PRINT, 0}, {IT_COLOR_PROCESS, 0}, {IT_EMF_SPOOL, 0}, {IT_COLOR_MATCHING, 0},
-    {IT_COLOR_MATCHING_MODE, 0}, {IT_ICM_TYPE, 0}, {IT_ICM_INTENT, 0}, {IT_ADJUST_MODE, 0},
-    {IT_ADJUST_OBJECT, 0}, {IT_COLOR_MODE, 0}, {IT_CHAR_BLACK, 0}, {IT_AUTO_CORRECT_PHOTO, 0},
-    {IT_DITHER_TYPE, 0}, {IT_BRIGHTNESS, 0}, {IT_CONTRAST, 0}, {IT_SATURATION, 0}, {IT_BALANCE_R, 0},
-    {IT_BALANCE_G, 0}, {IT_BALANCE_B, 0}, {IT_PLANE_USE, 1}, {IT_DST_RESOLUTION, 0}, {IT_QUALITY_FUNC, 1},
-    {IT_USE_USER_MACRO, 0}, {IT_PRINT_MACRO, 0}, {IT_BALANCE_MACRO, 0}, {IT_USER_PRINT_MACRO, 0},
-    {IT_TT_FONT, 0}, {IT_RES_BORDER, 0}, {IT_SMOOTHING, 0}, {IT_PRINTER_SIDE, 0}, {IT_COSMETIC_LINE, 0},
-    {IT_TONER_SAVE_FUNCTION, 0}, {IT_TONER_SAVE, 0}, {IT_TONER_DENSITY_TYPE, 0}, {IT_TONER_DENSITY_TEXT, 0},
-    {IT_TONER_DENSITY_LINE, 0}, {IT_TONER_DENSITY_IMAGE, 0},
+    {ITEM_vdmImagePrint, 0}, {ITEM_vdmColorProcess, 0}, {ITEM_vdmExtOutputEMFSpool, 0}, {ITEM_vdmColorMatching, 0},
+    {ITEM_vdmColorMatchingMode, 0}, {ITEM_vdmICMType, 0}, {ITEM_vdmICMIntent, 0}, {ITEM_vdmAdjustMode, 0},
+    {ITEM_vdmAdjustObject, 0}, {ITEM_vdmColorMode, 0}, {ITEM_vdmCharBlack, 0}, {ITEM_vdmAutoCorrectPhoto, 0},
+    {ITEM_vdmDitherType, 0}, {ITEM_vdmBrightness, 0}, {ITEM_vdmContrast, 0}, {ITEM_vdmSaturation, 0}, {ITEM_vdmColorBalanceR, 0},
+    {ITEM_vdmColorBalanceG, 0}, {ITEM_vdmColorBalanceB, 0}, {ITEM_vdmPlaneUseCMYKCyan, 1}, {ITEM_vdmDstResolutionBoth, 0}, {ITEM_vdmQualityFunc168Line, 1},
+    {ITEM_vdmUseUserMacro, 0}, {ITEM_vdmPrintMacro, 0}, {ITEM_vdmBalanceMacro, 0}, {ITEM_vdmUserPrintMacro, 0},
+    {ITEM_vdmTTFont, 0}, {ITEM_vdmResBorder, 0}, {ITEM_vdmSmoothing, 0}, {ITEM_vdmExtOutputprinterSide, 0}, {ITEM_vdmCosmeticLine, 0},
+    {ITEM_vdmFuncSelectTonerSave, 0}, {ITEM_vdmTonerSave, 0}, {ITEM_vdmTonerSaveDensityType, 0}, {ITEM_vdmTonerSaveDensityText, 0},
+    {ITEM_vdmTonerSaveDensityLine, 0}, {ITEM_vdmTonerSaveDensityImage, 0},
 };
 
 // The job-credential items a raster successor takes over, in this order.
-static const UINT16 g_JobCredentialItems[] = {203, 204, 207, 202, 206, 231, 232, 208, 1112, 1114, 1113};
+static const UINT16 g_JobCredentialItems[] = {
+    ITEM_vdmUserCode, ITEM_vdmOwnerName, ITEM_vdmJOBPassword, ITEM_vdmUserID, ITEM_vdmDocumentName, ITEM_vdmTelNo,
+    ITEM_vdmTelLine, ITEM_vdmStoredPassword, ITEM_wdmAuthenticationUserName, ITEM_wdmAuthenticationNetworkKey,
+    ITEM_wdmAuthenticationPassword,
+};
 
 static BOOL CheckDevice(PDEV* device)
 {
@@ -168,7 +156,7 @@ static BOOL PdevDevmodesAgree(const BYTE* a, const BYTE* b)
     if (VbGetU16(a + offsetof(DEVMODEW, dmColor)) != VbGetU16(b + offsetof(DEVMODEW, dmColor))) return FALSE;
     if (VbGetU16(a + offsetof(DEVMODEW, dmPrintQuality)) != VbGetU16(b + offsetof(DEVMODEW, dmPrintQuality)))
         return FALSE;
-    return BlockValue((BYTE*)a, IT_DUPLEX_FUNCTION) == BlockValue((BYTE*)b, IT_DUPLEX_FUNCTION);
+    return BlockValue((BYTE*)a, ITEM_vdmFuncSelectDuplex) == BlockValue((BYTE*)b, ITEM_vdmFuncSelectDuplex);
 }
 
 // Copies one field from `from` to `to` when it lies inside `limit` bytes of both.
@@ -208,7 +196,7 @@ INT32 PdevTakeOverDevmode(PDEV* newDevice, const BYTE* oldCopy)
         if (PdevDevmodesAgree(result, scratch)) {
             // The old document settings with the new page-level fields, within both devmodes.
             SIZE_T limit = oldBytes < newBytes ? oldBytes : newBytes;
-            BOOL outputPaperToo = BlockValue(result, IT_OUT_PAPER_SIZE) == PDEV_OUT_PAPER_AS_INPUT;
+            BOOL outputPaperToo = BlockValue(result, ITEM_vdmOutPaperSize) == PDEV_OUT_PAPER_AS_INPUT;
             PutBackAll(result, scratch, limit, g_PageFields, sizeof g_PageFields / sizeof g_PageFields[0]);
             if (outputPaperToo)
                 PutBackAll(result, scratch, limit, g_OutputPaperFields,

@@ -13,20 +13,6 @@
 #define PDEV_MAX_DRIVER_PATH 240
 #define PDEV_PATH_CHARS 4096
 
-// Item ids the device reads.
-enum {
-    IT_ORIENTATION = 7, IT_PAPER_SIZE = 8, IT_COPIES = 12, IT_PRINT_QUALITY = 14, IT_COLOR = 15,
-    IT_PAPER_LENGTH_DOTS = 40, IT_PAPER_WIDTH_DOTS = 41, IT_PRINTABLE_LENGTH_DOTS = 42,
-    IT_PRINTABLE_WIDTH_DOTS = 43, IT_X_OFFSET = 44, IT_Y_OFFSET = 45, IT_DST_PRINTABLE_LENGTH = 49,
-    IT_DST_PRINTABLE_WIDTH = 50, IT_NUP_FUNCTION = 56, IT_SCALE_H = 89, IT_SCALE_V = 90, IT_NUP_KIND = 91,
-    IT_COLOR_MATCHING = 130, IT_ICM_TYPE = 131, IT_TEXT_BITMAP_SUPPORT = 166, IT_TEXT_BITMAP = 167,
-    IT_LANGUAGE_ID = 169, IT_PRINT_AREA = 173, IT_IMAGE_PRINT = 174, IT_COLOR_PROCESS = 175, IT_EMF_SPOOL = 193,
-    IT_PRINT_METHOD = 209, IT_MACHINE_COLOR = 234, IT_FRONT_FUNC = 348, IT_HIDDEN_FUNC4 = 353,
-    IT_HIDDEN_FUNC5 = 354, IT_HIDDEN_FUNC15 = 364, IT_HIDDEN_FUNC18 = 367, IT_HIDDEN_FUNC26 = 375,
-    IT_HIDDEN_FUNC30 = 379, IT_HIDDEN2_FUNC9 = 456, IT_HIDDEN2_FUNC11 = 458, IT_ENVIRONMENT = 704,
-    IT_TAKE_OVER = 10356,
-};
-
 #define PDEV_NUP_KIND_POSTER 9
 #define PDEV_FRONT_FUNC_HIDDEN15 0x80
 #define PDEV_ENV_RAW_PASS_THROUGH 0x1
@@ -39,9 +25,9 @@ static LONG_PTR Setting(DriverContext* ctx, UINT16 id) { return ItemGetStoredVal
 void PdevReadPaperGeometry(PDEV* device)
 {
     DriverContext* ctx = device->context;
-    device->paperCode = (DWORD)Setting(ctx, IT_PAPER_SIZE);
-    device->paperDots.width = (UINT32)Setting(ctx, IT_PAPER_WIDTH_DOTS);
-    device->paperDots.length = (UINT32)Setting(ctx, IT_PAPER_LENGTH_DOTS);
+    device->paperCode = (DWORD)Setting(ctx, ITEM_dmPaperSize);
+    device->paperDots.width = (UINT32)Setting(ctx, ITEM_vdmSrcPaperWidthDot);
+    device->paperDots.length = (UINT32)Setting(ctx, ITEM_vdmSrcPaperLengthDot);
     DescPaperSize size = {0, 0};
     if (DescGetPaperSize(ctx, &size, 0)) {
         device->paperSize.width = (UINT32)size.width;
@@ -49,14 +35,14 @@ void PdevReadPaperGeometry(PDEV* device)
     } else {
         device->paperSize.width = device->paperSize.length = 0;
     }
-    device->printableDots.width = (INT32)Setting(ctx, IT_PRINTABLE_WIDTH_DOTS);
-    device->printableDots.length = (INT32)Setting(ctx, IT_PRINTABLE_LENGTH_DOTS);
+    device->printableDots.width = (INT32)Setting(ctx, ITEM_vdmSrcPaperPrnWidthDot);
+    device->printableDots.length = (INT32)Setting(ctx, ITEM_vdmSrcPaperPrnLengthDot);
     if (device->resolution) {
         device->printableSize.width = (INT32)((INT64)device->printableDots.width * 254 / device->resolution);
         device->printableSize.length = (INT32)((INT64)device->printableDots.length * 254 / device->resolution);
     }
-    device->printOffset.x = (LONG)Setting(ctx, IT_X_OFFSET);
-    device->printOffset.y = (LONG)Setting(ctx, IT_Y_OFFSET);
+    device->printOffset.x = (LONG)Setting(ctx, ITEM_vdmSrcXOffset);
+    device->printOffset.y = (LONG)Setting(ctx, ITEM_vdmSrcYOffset);
 }
 
 // Images may go to the printer as the application gave them unless the page is scaled down,
@@ -64,10 +50,10 @@ void PdevReadPaperGeometry(PDEV* device)
 static DWORD DirectImageRule(PDEV* device)
 {
     DriverContext* ctx = device->context;
-    if (Setting(ctx, IT_PRINTABLE_LENGTH_DOTS) < Setting(ctx, IT_DST_PRINTABLE_LENGTH)) return 0;
-    if (Setting(ctx, IT_PRINTABLE_WIDTH_DOTS) < Setting(ctx, IT_DST_PRINTABLE_WIDTH)) return 0;
-    if (Setting(ctx, IT_NUP_FUNCTION) && Setting(ctx, IT_NUP_KIND) == PDEV_NUP_KIND_POSTER) return 0;
-    if (Setting(ctx, IT_SCALE_H) > 100 || Setting(ctx, IT_SCALE_V) > 100) return 0;
+    if (Setting(ctx, ITEM_vdmSrcPaperPrnLengthDot) < Setting(ctx, ITEM_vdmDstPaperPrnLengthDot)) return 0;
+    if (Setting(ctx, ITEM_vdmSrcPaperPrnWidthDot) < Setting(ctx, ITEM_vdmDstPaperPrnWidthDot)) return 0;
+    if (Setting(ctx, ITEM_vdmFuncSelectNup) && Setting(ctx, ITEM_vdmNUPPOSTKind) == PDEV_NUP_KIND_POSTER) return 0;
+    if (Setting(ctx, ITEM_vdmScaleH) > 100 || Setting(ctx, ITEM_vdmScaleV) > 100) return 0;
     if (device->printMethodIs7) return 0;
     return device->printMethod != PDEV_PRINT_METHOD_PLAIN_IMAGES ? 1 : 0;
 }
@@ -79,38 +65,38 @@ void PdevReadSettings(PDEV* device)
     device->pageCount = 0;
 
     // A resolution of 0 (or one of the negative draft-to-high codes) is the default resolution.
-    LONG_PTR resolution = Setting(ctx, IT_PRINT_QUALITY);
+    LONG_PTR resolution = Setting(ctx, ITEM_dmPrintQuality);
     device->resolution = (UINT16)(resolution > 0 && resolution <= 0xFFFF ? resolution : PDEV_DEFAULT_RESOLUTION);
-    device->orientation = (INT16)(Setting(ctx, IT_ORIENTATION) - 1);
-    device->colorProcess = (INT16)Setting(ctx, IT_COLOR_PROCESS);
-    device->rasterMode = (INT16)Setting(ctx, IT_IMAGE_PRINT);
-    device->languageId = (INT16)Setting(ctx, IT_LANGUAGE_ID);
+    device->orientation = (INT16)(Setting(ctx, ITEM_dmOrientation) - 1);
+    device->colorProcess = (INT16)Setting(ctx, ITEM_vdmColorProcess);
+    device->rasterMode = (INT16)Setting(ctx, ITEM_vdmImagePrint);
+    device->languageId = (INT16)Setting(ctx, ITEM_vdmLanguageID);
 
     // Raw pass-through always draws on the vector surface.
-    device->rawPassThrough = (INT16)(Setting(ctx, IT_ENVIRONMENT) & PDEV_ENV_RAW_PASS_THROUGH);
+    device->rawPassThrough = (INT16)(Setting(ctx, ITEM_vdmQuirewell) & PDEV_ENV_RAW_PASS_THROUGH);
     if (device->rawPassThrough) device->rasterMode = 0;
 
-    device->machineTypeColor = (DWORD)Setting(ctx, IT_MACHINE_COLOR);
-    device->emfSpool = (DWORD)Setting(ctx, IT_EMF_SPOOL);
-    device->colorMode = (DWORD)Setting(ctx, IT_COLOR);
-    device->copies = (INT16)Setting(ctx, IT_COPIES);
-    device->colorMatching = (BYTE)Setting(ctx, IT_COLOR_MATCHING);
-    device->icmType = (BYTE)Setting(ctx, IT_ICM_TYPE);
-    device->printAreaKind = (INT16)Setting(ctx, IT_PRINT_AREA);
-    device->hiddenFunc4 = (DWORD)Setting(ctx, IT_HIDDEN_FUNC4);
+    device->machineTypeColor = (DWORD)Setting(ctx, ITEM_vdmMachineTypeColor);
+    device->emfSpool = (DWORD)Setting(ctx, ITEM_vdmExtOutputEMFSpool);
+    device->colorMode = (DWORD)Setting(ctx, ITEM_dmColor);
+    device->copies = (INT16)Setting(ctx, ITEM_dmCopies);
+    device->colorMatching = (BYTE)Setting(ctx, ITEM_vdmColorMatching);
+    device->icmType = (BYTE)Setting(ctx, ITEM_vdmICMType);
+    device->printAreaKind = (INT16)Setting(ctx, ITEM_vdmExtPrintArea);
+    device->hiddenFunc4 = (DWORD)Setting(ctx, ITEM_vdmHiddenFunc4);
     device->hiddenFunc15 =
-        (Setting(ctx, IT_HIDDEN_FUNC15) != 0 || (Setting(ctx, IT_FRONT_FUNC) & PDEV_FRONT_FUNC_HIDDEN15)) ? 1 : 0;
-    device->hiddenFunc18 = (DWORD)Setting(ctx, IT_HIDDEN_FUNC18);
-    device->hiddenFunc30 = (INT16)Setting(ctx, IT_HIDDEN_FUNC30);
-    device->hiddenFunc5 = (INT16)Setting(ctx, IT_HIDDEN_FUNC5);
+        (Setting(ctx, ITEM_vdmHiddenFunc15) != 0 || (Setting(ctx, ITEM_vdmFrontFunc) & PDEV_FRONT_FUNC_HIDDEN15)) ? 1 : 0;
+    device->hiddenFunc18 = (DWORD)Setting(ctx, ITEM_vdmHiddenFunc18);
+    device->hiddenFunc30 = (INT16)Setting(ctx, ITEM_vdmHiddenFunc30);
+    device->hiddenFunc5 = (INT16)Setting(ctx, ITEM_vdmHiddenFunc5);
 
-    if (!device->rasterMode && device->colorProcess == 0 && Setting(ctx, IT_HIDDEN2_FUNC9)) device->colorProcess = 2;
+    if (!device->rasterMode && device->colorProcess == 0 && Setting(ctx, ITEM_vdmHidden2Func9)) device->colorProcess = 2;
 
-    device->pathCurveLimit = (DWORD)Setting(ctx, IT_HIDDEN2_FUNC11);
-    device->textBitmapMode = (DWORD)(Setting(ctx, IT_TEXT_BITMAP_SUPPORT) ? Setting(ctx, IT_TEXT_BITMAP)
-                                                                          : Setting(ctx, IT_HIDDEN_FUNC26));
-    device->printMethod = (DWORD)Setting(ctx, IT_PRINT_METHOD);
-    device->takeOver = (DWORD)Setting(ctx, IT_TAKE_OVER);
+    device->pathCurveLimit = (DWORD)Setting(ctx, ITEM_vdmHidden2Func11);
+    device->textBitmapMode = (DWORD)(Setting(ctx, ITEM_vdmQualityFuncTextBitmapSupport) ? Setting(ctx, ITEM_vdmQualityFuncTextBitmap)
+                                                                          : Setting(ctx, ITEM_vdmHiddenFunc26));
+    device->printMethod = (DWORD)Setting(ctx, ITEM_vdmPrnMethod);
+    device->takeOver = (DWORD)Setting(ctx, ITEM_vdmPrnFuncTakeOver);
 
     PdevReadPaperGeometry(device);
     device->printMethodIs7 = device->printMethod == 7 ? 1 : 0;

@@ -51,12 +51,13 @@ RuleFocusFn RuleGetFocusHandler(void) { return g_focusHandler; }
 
 UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId)
 {
-    if (itemId != RULE_ITEM_PREVIEW_PRINT || !ctx) return 0;
+    // The first driver-state item is the preview-print state (the description's PreviewPrint).
+    if (itemId != ITEM_wdmJudgeHookCore00 || !ctx) return 0;
     // The preview companion runs only for a print from the front end, not through the
     // application interface, outside Quirewell, with preview asked for and installed.
     if (!(ItemGetStoredValueById(ctx, ITEM_vdmFrontFunc, NULL) & 0x100)) return 0;
     if (ItemGetStoredValueById(ctx, ITEM_vdmAPIUseFlag, NULL) != 0) return 0;
-    if (ItemGetStoredValueById(ctx, CTX_ITEM_QUIREWELL, NULL) & 1) return 0;
+    if (ItemGetStoredValueById(ctx, ITEM_vdmQuirewell, NULL) & 1) return 0;
     if (!(ItemGetStoredValueById(ctx, ITEM_vdmPreviewPrint, NULL) & 0xFF)) return 0;
     if (!(ItemGetStoredValueById(ctx, ITEM_vdmMVInstalled, NULL) & 0xFF)) return 0;
     return 1;

@@ -14,10 +14,6 @@
 #define RULE_MODULE_LAST 1419
 #define RULE_STATE_FIRST 1420      // driver state
 #define RULE_STATE_LAST 1451
-#define RULE_ITEM_PREVIEW_PRINT 1420  // VPD_PreviewPrint
-
-// Item ids the rule code uses by name.
-#define RULE_ITEM_BUILTIN_FUNC 1018    // wdmBuiltInFunc: an action entry for it is a change kind
 
 // What an evaluation may take of the value stack: every evaluation works above the depth it
 // found and gives that depth back when it ends, whatever the program did.

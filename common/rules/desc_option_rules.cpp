@@ -122,7 +122,7 @@ UINT16 RuleRunActionList(const ActionGroupEntry* first, DriverContext* ctx)
         for (const ActionEntry* e = g->actions; e; e = e->next) {
             if (e->kind == DESC_ACTION_PAGE) return e->id;
 #if VPLX_BUILD_UI
-            if (e->id == RULE_ITEM_BUILTIN_FUNC) {
+            if (e->id == ITEM_wdmBuiltInFunc) {
                 DlgPropagateValueChange(ctx, (UINT16)(e->value & 0xFFFF));
                 continue;
             }

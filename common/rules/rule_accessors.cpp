@@ -82,14 +82,14 @@ LONG_PTR RuleGetCachedValue(DriverContext* ctx, RuleAccessor which)
 }
 
 LONG_PTR RuleGetItemValue(DriverContext* ctx, UINT16 itemId) { return ItemGetStoredValueById(ctx, itemId, NULL); }
-LONG_PTR RuleGetBackCoverTray(DriverContext* ctx) { return RuleGetItemValue(ctx, RULE_ITEM_BACK_COVER_TRAY); }
-LONG_PTR RuleGetChapterTray(DriverContext* ctx) { return RuleGetItemValue(ctx, RULE_ITEM_CHAPTER_TRAY); }
-LONG_PTR RuleGetReverseCoverTray(DriverContext* ctx) { return RuleGetItemValue(ctx, RULE_ITEM_REVERSE_COVER_TRAY); }
+LONG_PTR RuleGetBackCoverTray(DriverContext* ctx) { return RuleGetItemValue(ctx, ITEM_vdmBackCoverInputTray); }
+LONG_PTR RuleGetChapterTray(DriverContext* ctx) { return RuleGetItemValue(ctx, ITEM_wdmChapterTray); }
+LONG_PTR RuleGetReverseCoverTray(DriverContext* ctx) { return RuleGetItemValue(ctx, ITEM_vdmReverseCoverInputTray); }
 
 // ---- model -------------------------------------------------------------------------------------
 
 UINT32 RuleGetModelCode(DriverContext* ctx) { return MiGetNumber(ctx, MI_MODEL_CODE); }
-UINT32 RuleGetMachineId(DriverContext* ctx) { return (UINT32)RuleGetItemValue(ctx, RULE_ITEM_MACHINE_ID); }
+UINT32 RuleGetMachineId(DriverContext* ctx) { return (UINT32)RuleGetItemValue(ctx, ITEM_vdmMachineID); }
 
 // The option items of each family, ended by RA_COUNT.
 #define END RA_COUNT

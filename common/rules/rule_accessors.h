@@ -49,14 +49,6 @@ typedef struct _RuleSizeClassRow {
     UINT16 sizeClass;   // the class is the low byte
 } RuleSizeClassRow;
 
-// Items the rules read by id.
-enum {
-    RULE_ITEM_MACHINE_ID = 35,
-    RULE_ITEM_BACK_COVER_TRAY = 127,
-    RULE_ITEM_REVERSE_COVER_TRAY = 408,
-    RULE_ITEM_CHAPTER_TRAY = 1003,
-};
-
 VPLX_BEGIN_DECLS
 // ---- cached accessors ------------------------------------------------------------------------
 // The stored value of the accessor's item (sign or zero extended by the item's type). The first

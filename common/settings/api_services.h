@@ -5,7 +5,8 @@
 #include "context.h"
 
 VPLX_BEGIN_DECLS
-// The interface's state of a context (NULL in contexts the interface did not open).
+// The interface's state of a context (NULL in contexts the interface did not open). Used by the
+// application interface library (to come).
 ApiContextState* ApiGetContextState(DriverContext* ctx);
 void ApiSetContextState(DriverContext* ctx, ApiContextState* state);
 VPLX_END_DECLS

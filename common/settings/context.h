@@ -258,7 +258,6 @@ enum {
 };
 
 #define CTX_CACHE_LIFETIME_MS 500u
-#define CTX_ITEM_QUIREWELL 704
 
 // ---- seams filled by other parts of the library -------------------------------------------
 

@@ -106,7 +106,7 @@ DriverContext* CtxCacheRelease(DriverContext* ctx, UINT16 how)
 {
     if (how != CTX_RELEASE_CACHE_DEVCAPS && how != CTX_RELEASE_CACHE_GENERAL) return ctx;
     if (!ctx->work) return ctx;
-    if (ItemGetStoredValueById(ctx, CTX_ITEM_QUIREWELL, NULL) & 1) return ctx;
+    if (ItemGetStoredValueById(ctx, ITEM_vdmQuirewell, NULL) & 1) return ctx;
     int t = how == CTX_RELEASE_CACHE_DEVCAPS ? 0 : 1;
     DWORD now = GetTickCount();
     DriverContext* out = NULL;

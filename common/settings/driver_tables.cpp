@@ -110,7 +110,6 @@ static const FinisherRow g_Finishers[] = {
     {0xFFFF, NO, NO},
 };
 #undef NO
-const FinisherRow* TblGetFinisherTable(void) { return g_Finishers; }
 
 const FinisherRow* TblFindInstalledFinisher(DriverContext* ctx)
 {
@@ -362,7 +361,6 @@ static const ControlTextRow g_ControlTexts[] = {
     {2937, 13139, 7445, 7449, 0}, {2937, 13140, 7448, 7452, 0},
     {0, 0, 0, 0, 0},
 };
-const ControlTextRow* TblGetControlTextTable(void) { return g_ControlTexts; }
 
 static const ControlTextRow* FindControlText(const ControlRow* control, UINT16 value)
 {
@@ -396,7 +394,6 @@ static const ControlLabelRow g_ControlLabels[] = {
     {2792, 13194}, {2802, 13195}, {2803, 13196},
     {0, 0},
 };
-const ControlLabelRow* TblGetControlLabelTable(void) { return g_ControlLabels; }
 
 void CtxSetControlLabelId(DriverContext* ctx, const ControlRow* control)
 {

@@ -124,11 +124,11 @@ static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_P
 static UINT16 ControllingItem(UINT16 id)
 {
     switch (id) {
-    case ITEM_vdmDuplexType: return 58;   // vdmFuncSelectDuplex
-    case ITEM_vdmPunchType: return 62;    // vdmFuncSelectPunch
-    case ITEM_vdmStapleType: return 63;   // vdmFuncSelectStaple
-    case 511: return 78;                // vdmFoldType: vdmFuncSelectFold
-    case 522: return 516;               // vdmCopyProtectTileMask: vdmCopyProtectFuncSelectMaskPattern
+    case ITEM_vdmDuplexType: return ITEM_vdmFuncSelectDuplex;
+    case ITEM_vdmPunchType: return ITEM_vdmFuncSelectPunch;
+    case ITEM_vdmStapleType: return ITEM_vdmFuncSelectStaple;
+    case ITEM_vdmFoldType: return ITEM_vdmFuncSelectFold;
+    case ITEM_vdmCopyProtectTileMask: return ITEM_vdmCopyProtectFuncSelectMaskPattern;
     default: return 0;
     }
 }

@@ -72,8 +72,6 @@ INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
 
 #if VPLX_BUILD_GR
 enum {
-    PG_ITEM_COPY_GUARD_UI = 541,   // vdmFunc2SelectUICtrlCopyGuard
-    PG_ITEM_WATERMARK_UI = 542,    // vdmFunc2SelectUICtrlWaterMark
     PG_PAGE_CHAPTER_TRAYS = 1003,
 };
 
@@ -98,8 +96,8 @@ static void HideDeviceControl(DriverContext* ctx, PgControlEventData* e)
 {
     if (!e->page || !e->control || e->page->pageId != PG_PAGE_CHAPTER_TRAYS) return;
     UINT16 id = e->control->controlId;
-    BOOL hide = (IsCopyGuardControl(id) && ItemGetStoredValueById(ctx, PG_ITEM_COPY_GUARD_UI, NULL)) ||
-                (IsWatermarkControl(id) && ItemGetStoredValueById(ctx, PG_ITEM_WATERMARK_UI, NULL));
+    BOOL hide = (IsCopyGuardControl(id) && ItemGetStoredValueById(ctx, ITEM_vdmFunc2SelectUICtrlCopyGuard, NULL)) ||
+                (IsWatermarkControl(id) && ItemGetStoredValueById(ctx, ITEM_vdmFunc2SelectUICtrlWaterMark, NULL));
     if (hide) e->control->state = (e->control->state & ~3u) | 1u;
 }
 

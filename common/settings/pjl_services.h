@@ -16,6 +16,6 @@ INT32 TblGetValueNameListCount(const PjlValueList* list);
 // The dialog callback of the feature modules of the builds without user interface.
 INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                     LPARAM lParam, void* priv);
-// Process detach of the application library.
+// Process detach of the application library. Used by the application interface library (to come).
 void PjlLibraryDetach(void);
 VPLX_END_DECLS

@@ -14,9 +14,6 @@ typedef struct _DescPaperSize {
     INT32 length;
 } DescPaperSize;
 
-// wdmConvertVersion: the version the devmode conversion rule last ran for.
-#define RULE_ITEM_CONVERT_VERSION 1020
-
 VPLX_BEGIN_DECLS
 // ---- the evaluator's value stack -------------------------------------------------------------
 // Allocates the context's value stack (depth 0): 0 on success, -1 when there is no memory.

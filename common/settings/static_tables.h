@@ -155,11 +155,12 @@ const ItemCodePair* TblGetOptionCodeMap(void);
 const CustomSizeLimitRow* TblGetCustomSizeLimits(void);
 const IndexSubstitutionRow* TblGetIndexSubstitutions(void);
 const DriverCustomSizeLimits* TblGetDriverCustomSizeLimits(void);
-const FinisherRow* TblGetFinisherTable(void);
 const FinisherRow* TblFindInstalledFinisher(DriverContext* ctx);
 BOOL TblIsFinisherCode(UINT16 code, char kind);
 const NupRow* TblGetNupTable(INT32* count);
 BOOL TblIsListedOptionCode(UINT32 code);
+// The device-code lists of the bidi answer decoding, by number (1-9 and 1-6) and each by its own
+// accessor. Used by the bidi decoder of the printer communication (to come).
 const ItemCodePair* TblGetBidiCodeList(int n);        // 1-9
 const ItemCodePair* TblGetBidiCodeModelList(int n);   // 1-6
 const ItemCodePair* TblGetBidiCodeList1(void);
@@ -180,8 +181,6 @@ const ItemCodePair* TblGetBidiCodeModelList6(void);
 const UINT32* TblGetAutoPaperGroups(void);
 const ItemPlacementRow* TblGetItemControlTable(void);
 INT32 TblGetItemControlCount(void);
-const ControlTextRow* TblGetControlTextTable(void);
-const ControlLabelRow* TblGetControlLabelTable(void);
 const FeatureModuleRow* TblGetFeatureModules(INT32* count);
 const char* TblGetDefaultCodeText(BOOL driverTypeSet);
 const ControlItemSizeRow* TblGetControlItemSizes(void);
@@ -228,8 +227,11 @@ enum {
 #define TBL_BUILD_FLAGS 2u
 BOOL TblTestFeatureBit(UINT n);
 INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
+// Used by the free-size page of the property sheets (to come).
 BOOL TblHasFeatureBit15(void);
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
+// The build's switch table, flags word and the ItemSetUnlessCodeOne switch: constants that the
+// printer communication and storage parts to come test (the server sync above likewise).
 BOOL TblIsBuildSwitchOn(UINT n);
 UINT32 TblGetBuildFlags(void);
 INT32 TblGetBuildFlag(void);

@@ -42,9 +42,9 @@ BOOL InstUpgradeDevmode(const DEVMODEW* devmode, DriverContext* ctx)
     UINT32 current = MiGetNumber(ctx, MI_DEVMODE_VERSION);
     // One run of the rule per version step; the rule may itself move the version on.
     for (UINT32 v = stored + 1; v <= current; v++) {
-        ItemSetStoredValueById(ctx, RULE_ITEM_CONVERT_VERSION, (LONG_PTR)v, NULL);
+        ItemSetStoredValueById(ctx, ITEM_wdmConvertVersion, (LONG_PTR)v, NULL);
         RuleRunActionList(rules->actions, ctx);
-        if ((UINT32)ItemGetStoredValueById(ctx, RULE_ITEM_CONVERT_VERSION, NULL) >= current) break;
+        if ((UINT32)ItemGetStoredValueById(ctx, ITEM_wdmConvertVersion, NULL) >= current) break;
     }
     DmWriteU32(ctx->values, VDM_OFS_VERSION, current);
     return TRUE;

@@ -136,8 +136,6 @@ BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueBy
 
 enum {
     CAPS_EVENT_ALL_RESOLUTIONS = 30,    // a module answers non-zero: every option is listed
-    CAPS_ITEM_DST_RESOLUTION_W = 38,
-    CAPS_ITEM_DST_RESOLUTION_BOTH = 152,
 };
 
 static void PutPair(INT32* out, INT32 capacity, INT32 index, INT32 x, INT32 y)
@@ -162,12 +160,12 @@ static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capaci
     INT64 answer = 0;
     CtxBroadcastEvent(ctx, CAPS_EVENT_ALL_RESOLUTIONS, &answer);
     BOOL all = answer != 0;
-    LONG_PTR current = ItemGetStoredValueById(ctx, CAPS_ITEM_DST_RESOLUTION_W, NULL);
-    UINT16 feature = CAPS_ITEM_DST_RESOLUTION_W;
+    LONG_PTR current = ItemGetStoredValueById(ctx, ITEM_vdmDstResolutionW, NULL);
+    UINT16 feature = ITEM_vdmDstResolutionW;
     FeatureNode* node = DescFindFeatureNode(feature, ctx);
     if (!ResolutionFeatureUsable(node, current)) return 0;
     if (DESC_KIND(node->type) == DESC_TYPE_NUMERIC) {
-        feature = CAPS_ITEM_DST_RESOLUTION_BOTH;
+        feature = ITEM_vdmDstResolutionBoth;
         node = DescFindFeatureNode(feature, ctx);
         if (!ResolutionFeatureUsable(node, current)) return 0;
         if (DESC_KIND(node->type) == DESC_TYPE_NUMERIC) {
@@ -182,7 +180,7 @@ static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capaci
         if (!all && RuleIsOptionDisabled(node, option, ctx)) continue;
         const ValueNameRow* row = CtxFindValueSymbol(feature, option);
         if (!row || !row->kind) return 0;
-        if (feature == CAPS_ITEM_DST_RESOLUTION_W) {
+        if (feature == ITEM_vdmDstResolutionW) {
             PutPair(out, capacity, n++, (INT32)row->storedValue, (INT32)row->storedValue);
             continue;
         }

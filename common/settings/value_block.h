@@ -36,7 +36,6 @@ static inline UINT32 VbGetU32(const void* p) { UINT32 v; memcpy(&v, p, 4); retur
 static inline UINT64 VbGetU64(const void* p) { UINT64 v; memcpy(&v, p, 8); return v; }
 static inline void VbPutU16(void* p, UINT16 v) { memcpy(p, &v, 2); }
 static inline void VbPutU32(void* p, UINT32 v) { memcpy(p, &v, 4); }
-static inline void VbPutU64(void* p, UINT64 v) { memcpy(p, &v, 8); }
 static inline void* VbGetPtr(const void* p) { void* v; memcpy(&v, p, sizeof v); return v; }
 static inline void VbPutPtr(void* p, const void* v) { memcpy(p, &v, sizeof v); }
 

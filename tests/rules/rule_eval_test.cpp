@@ -186,14 +186,14 @@ TEST_F(RuleEvalTest, PreviewPrintHoldsOnlyWhenEveryConditionDoes)
     } cases[] = {
         {"front end function without bit 0x100", ITEM_vdmFrontFunc, 0xFF},
         {"printing through the application interface", 243, 1},
-        {"Quirewell", CTX_ITEM_QUIREWELL, 1},
+        {"Quirewell", ITEM_vdmQuirewell, 1},
         {"no preview asked for", 601, 0},
         {"no preview companion installed", 705, 0},
     };
     auto allHold = [&] {
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFrontFunc, 0x100, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, 243, 0, NULL));
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, CTX_ITEM_QUIREWELL, 2, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmQuirewell, 2, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, 601, 1, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, 705, 1, NULL));
     };

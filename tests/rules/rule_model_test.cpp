@@ -376,12 +376,12 @@ TEST_F(RuleOptionTest, ActionListsRunTheirGroupsInOrder)
 
 TEST_F(RuleOptionTest, BuiltInFunctionEntriesAreSetLikeOtherItemsWithoutTheUserInterface)
 {
-    ActionEntry builtIn = {nullptr, RULE_ITEM_BUILTIN_FUNC, DESC_ACTION_ITEM, 0, 2, 0};
+    ActionEntry builtIn = {nullptr, ITEM_wdmBuiltInFunc, DESC_ACTION_ITEM, 0, 2, 0};
     ActionGroupEntry g = {nullptr, {0}, {0}};
     g.actions = &builtIn;
     CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
     EXPECT_EQ(RuleRunActionList(&g, ctx_), 0);
-    EXPECT_EQ(ItemGetStoredValueById(ctx_, RULE_ITEM_BUILTIN_FUNC, NULL), 2);
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmBuiltInFunc, NULL), 2);
     EXPECT_EQ(CtxGetChangeFlags(ctx_) & 0x10000000u, 0u);
 }
 

@@ -231,7 +231,7 @@ TEST_F(ContextTest, AContextWithQuirewellBitIsNeverCached)
 {
     for (UINT16 how : {CTX_RELEASE_CACHE_GENERAL, CTX_RELEASE_CACHE_DEVCAPS}) {
         DriverContext* c = CtxOpen(printer_, printer_, NULL, how == 4 ? CTX_KIND_DEVCAPS : CTX_KIND_UI);
-        ASSERT_TRUE(ItemSetStoredValueById(c, CTX_ITEM_QUIREWELL, 1, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(c, ITEM_vdmQuirewell, 1, NULL));
         CtxCloseMode(c, how);
         EXPECT_TRUE(Destroyed(c));
         EXPECT_EQ(CtxCacheCount(1) + CtxCacheCount(2), 0);

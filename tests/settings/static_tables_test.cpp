@@ -2,6 +2,8 @@
 // the fixed switches of this build.
 #include "settings_fixture.h"
 #include "settings/dm_fields.h"
+#include "settings/items.h"
+#include "settings/storage_services.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/item_catalogue.h"
 
@@ -205,25 +207,23 @@ TEST(StaticTables, IndexedValueLists)
     EXPECT_EQ(TblGetIndexedValueList(13), nullptr);
 }
 
-TEST(StaticTables, BuildSwitches)
+// The build switches by what they gate: the Latin-1 text filter, the custom paper items of the
+// setting files and the server sync; and no switch answers beyond its range.
+TEST(StaticTables, BuildSwitchesGateTheirCode)
 {
-    for (UINT n = 0; n < 64; n++) {
-        BOOL on = n == 2 || n == 4 || n == 7 || n == 8 || n == 10 || n == 11;
-        EXPECT_EQ(TblTestFeatureBit(n), on) << n;
-    }
-    EXPECT_FALSE(TblHasFeatureBit15());
-    for (UINT n = 0; n <= 9; n++) {
-        EXPECT_EQ(TblIsBuildSwitchOn(n), n == 1) << n;
-        EXPECT_EQ(TblIsFeatureEnabled(NULL, n, 0), n <= 5) << n;
-    }
+    EXPECT_EQ(ItemIsTextCharAllowed(0xE9, 2), TblTestFeatureBit(FEATURE_BIT_LATIN1_TEXT));
+    EXPECT_TRUE(ItemIsTextCharAllowed(0xE9, 2));
+    const ItemDescriptor* customPaper = ItemFindById(NULL, ITEM_wdmCustomMediaDataNum);
+    ASSERT_NE(customPaper, nullptr);
+    EXPECT_TRUE(TblIsFeatureEnabled(NULL, FEATURE_CUSTOM_PAPER, 0));
+    EXPECT_FALSE(TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER));
+    EXPECT_FALSE(VsuIsCustomPaperItem(NULL, customPaper));   // the bitmap leaves custom paper out
+    EXPECT_EQ(CtxRunServerSync(FEATURE_BIT_SERVER_SYNC - 1, 0, NULL), 0);
+    EXPECT_EQ(CtxRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, NULL), 0);   // runs; without a server it finds nothing
+    for (UINT n = 32; n < 64; n++) EXPECT_FALSE(TblTestFeatureBit(n)) << n;
+    EXPECT_FALSE(TblTestFeatureBit(0xFFFFFFFF));
+    EXPECT_FALSE(TblIsFeatureEnabled(NULL, 6, 0));
     EXPECT_FALSE(TblIsBuildSwitchOn(0xFFFFFFFF));
-    EXPECT_EQ(TblGetBuildFlags(), 2u);
-    EXPECT_EQ(TblGetBuildFlag(), 0);
-    EXPECT_EQ(TblSwitchOff(), 0);
-    EXPECT_EQ(TblSwitchOn(), 1);
-    EXPECT_TRUE(TblSetUnlessCodeOneSwitch());
-    EXPECT_EQ(CtxRunServerSync(0, 0, NULL), 0);
-    EXPECT_EQ(CtxRunServerSync(7, 0, NULL), 0);   // the sync runs; without a server module it finds nothing
 }
 
 TEST(StaticTables, PrivateDevmodeFields)

@@ -59,13 +59,13 @@ TEST_F(RuleActionsUiTest, BuiltInFunctionEntriesPassAChangeKindOn)
     // Change kind 2 marks the paper geometry as changed (change flag 0x10000000); the high
     // half of the entry's value is not part of the kind.
     ActionEntry copies = {nullptr, ITEM_dmCopies, DESC_ACTION_ITEM, 0, 3, 0};
-    ActionEntry builtIn = {&copies, RULE_ITEM_BUILTIN_FUNC, DESC_ACTION_ITEM, 0, 0x50002, 0};
+    ActionEntry builtIn = {&copies, ITEM_wdmBuiltInFunc, DESC_ACTION_ITEM, 0, 0x50002, 0};
     ActionGroupEntry g = {nullptr, {0}, {0}};
     g.actions = &builtIn;
-    ASSERT_TRUE(ItemSetStoredValueById(ctx_, RULE_ITEM_BUILTIN_FUNC, 0, NULL));
+    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmBuiltInFunc, 0, NULL));
     CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
     EXPECT_EQ(RuleRunActionList(&g, ctx_), 0);
     EXPECT_EQ(CtxGetChangeFlags(ctx_) & 0x10000000u, 0x10000000u);
-    EXPECT_EQ(ItemGetStoredValueById(ctx_, RULE_ITEM_BUILTIN_FUNC, NULL), 0) << "not set as an item";
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmBuiltInFunc, NULL), 0) << "not set as an item";
     EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_dmCopies, NULL), 3) << "the entries after it still run";
 }
