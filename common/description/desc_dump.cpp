@@ -99,24 +99,7 @@ static void DumpFontList(DumpText* t, const char* title, DeviceFontEntry* const*
     }
 }
 
-static void DumpSlots(DumpText* t, const DescImageHeader* h)
-{
-    Put(t, "slots", 5);
-    static const struct { UINT16 first; UINT16 count; size_t offset; } ranges[] = {
-        {1, DESC_SLOTS_LOW, offsetof(DescImageHeader, slotsLow)},
-        {697, DESC_SLOTS_MID, offsetof(DescImageHeader, slotsMid)},
-        {10001, DESC_SLOTS_HIGH, offsetof(DescImageHeader, slotsHigh)},
-    };
-    for (size_t r = 0; r < 3; r++) {
-        FeatureNode* const* slots = (FeatureNode* const*)((const BYTE*)h + ranges[r].offset);
-        for (UINT16 i = 0; i < ranges[r].count; i++) {
-            if (!slots[i]) continue;
-            Printf(t, " %u:%u", (unsigned)(ranges[r].first + i), (unsigned)slots[i]->key);
-            if (slots[i]->subKey) Printf(t, "/%u", (unsigned)slots[i]->subKey);
-        }
-    }
-    Put(t, "\n", 1);
-}
+static void DumpSlots(DumpText* t, const DescImageHeader* h) { DescDumpSlots(t, h); }
 
 char* DescDumpParseState(const DescParseState* state)
 {

@@ -1,5 +1,5 @@
-// The value records of the parse state and of the compiled image, and the command texts they
-// hold.
+// The value records and item slots of the parse state and of the compiled image, and the
+// command texts they hold.
 #include "desc_value_dump.h"
 
 void DescTextPutCommand(DescText* t, const char* s)
@@ -82,4 +82,23 @@ void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDu
     default:
         break;
     }
+}
+
+void DescDumpSlots(DescText* t, const DescImageHeader* h)
+{
+    DescTextPut(t, "slots", 5);
+    static const struct { UINT16 first; UINT16 count; size_t offset; } ranges[] = {
+        {1, DESC_SLOTS_LOW, offsetof(DescImageHeader, slotsLow)},
+        {697, DESC_SLOTS_MID, offsetof(DescImageHeader, slotsMid)},
+        {10001, DESC_SLOTS_HIGH, offsetof(DescImageHeader, slotsHigh)},
+    };
+    for (size_t r = 0; r < 3; r++) {
+        FeatureNode* const* slots = (FeatureNode* const*)((const BYTE*)h + ranges[r].offset);
+        for (UINT16 i = 0; i < ranges[r].count; i++) {
+            if (!slots[i]) continue;
+            DescTextPrintf(t, " %u:%u", (unsigned)(ranges[r].first + i), (unsigned)slots[i]->key);
+            if (slots[i]->subKey) DescTextPrintf(t, "/%u", (unsigned)slots[i]->subKey);
+        }
+    }
+    DescTextPut(t, "\n", 1);
 }

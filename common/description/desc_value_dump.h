@@ -1,6 +1,7 @@
 // The readable form of a feature node's value record, shared by the dump of a parse state and
 // the dump of a compiled image: the options with their paper sizes, printable areas, slot
-// papers and font substitutions, or the Boolean, Numeric or String record. The two dumps
+// papers and font substitutions, or the Boolean, Numeric or String record, and the item slots
+// of the header. The two dumps
 // differ only in how they write an option value and an orientation.
 #pragma once
 #include "desc_parse.h"
@@ -19,4 +20,6 @@ void DescTextPutCommand(DescText* t, const char* s);
 // The node's value record, one line or more, each ending in a newline; nothing for a node
 // without value or of no value layout.
 void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDumpStyle* style);
+// The "slots" line: every item id with a header slot and the key (and sub-key) of its node.
+void DescDumpSlots(DescText* t, const DescImageHeader* h);
 VPLX_END_DECLS
