@@ -101,7 +101,7 @@ UINT32 JobCredCloseSession(DriverContext* ctx)
 
 UINT32 JobCredEffectiveMask(DriverContext* ctx, UINT32 mask)
 {
-    return TblIsFeatureEnabled(ctx, 0, 0) ? mask : mask & ~JOBCRED_MASK_AUTH;
+    return TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) ? mask : mask & ~JOBCRED_MASK_AUTH;
 }
 
 static void FetchMasked(DriverContext* ctx, UINT32 mask)

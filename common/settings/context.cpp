@@ -232,7 +232,7 @@ static void ApplyPendingInstallSettings(DriverContext* ctx)
     if (InstBatchInstSetPending(ini, name)) {
         JobCredStoreMaskedFields(ctx, JOBCRED_INSTALL_MASK);
         JobCredPushFields(ctx, JOBCRED_INSTALL_MASK);
-        ItemDescriptor* userCode = ItemFindById(ctx, 203);
+        ItemDescriptor* userCode = ItemFindById(ctx, ITEM_vdmUserCode);
         if (userCode && PrnDataReadItemAltKey(ctx->printer, ctx, userCode)) JobCredPushFields(ctx, JOBCRED_USER_CODE);
         InstBatchMarkInstSet(ini, name, 0);
     }
@@ -451,9 +451,9 @@ LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx)
 // ---- the applied copy and the font lists a block owns ---------------------------------------------------------------
 
 static const struct { UINT16 countId, listId; UINT16 rowBytes; } g_OwnedLists[] = {
-    {ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, PRINTER_FONT_ROW_BYTES},
-    {ITEM_OPTION_FONT_NUM, ITEM_OPTION_FONT, PRINTER_FONT_ROW_BYTES},
-    {ITEM_FONT_TABLE_NUM, ITEM_FONT_TABLE, FONT_TABLE_ROW_BYTES},
+    {ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, PRINTER_FONT_ROW_BYTES},
+    {ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, PRINTER_FONT_ROW_BYTES},
+    {ITEM_vdmFontTableNum, ITEM_vdmFontTable, FONT_TABLE_ROW_BYTES},
 };
 
 void CtxDuplicateBlockLists(SettingsValueBlock* block)

@@ -130,7 +130,7 @@ UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId)
     return 0;
 }
 
-BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueById(ctx, 10014, NULL) != 0; }
+BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_vdmSourceOptionTypeDuplex, NULL) != 0; }
 
 // ---- the resolution list ------------------------------------------------------------------------------
 

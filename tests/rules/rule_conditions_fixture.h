@@ -52,7 +52,7 @@ protected:
                                         127, 408, 1003, 997, 998, 999, 1005, 1006, 1007, 1008, 10418,
                                         8, 348, 383, 209, 55};
         for (UINT16 id : others) Set(id, 0);
-        Set(ITEM_DM_ORIENTATION, DMORIENT_PORTRAIT);
+        Set(ITEM_dmOrientation, DMORIENT_PORTRAIT);
         Set(13, RULE_BIN_TRAY1);
         Apply(s);
     }

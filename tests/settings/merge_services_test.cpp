@@ -63,7 +63,7 @@ TEST(DevmodeCopy, SizesAndVersions)
             WORD pub = r.size < 220 ? r.size : 220;
             EXPECT_EQ(t[0], s[0]);
             EXPECT_EQ(t[pub - 1], s[pub - 1]);
-            if (pub < 220) EXPECT_EQ(t[pub], before[pub]);      // the rest of the public part stays
+            if (pub < 220) { EXPECT_EQ(t[pub], before[pub]); }      // the rest of the public part stays
             BOOL privateCopied = n > pub;
             EXPECT_EQ(t[220], privateCopied ? s[r.size] : before[220]);
             if (privateCopied && r.extra == 1016) {
@@ -306,7 +306,7 @@ TEST_F(SettingFileTest, OnlyTheSelectedItemsAreRead)
         VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), r.flags, ctx_);
         EXPECT_EQ(Get(138), r.brightness);
         EXPECT_EQ(Get(117), r.wmKind);
-        EXPECT_EQ(Get(ITEM_DM_COPIES), r.copies);
+        EXPECT_EQ(Get(ITEM_dmCopies), r.copies);
         EXPECT_EQ(Get(961), r.matching);
     }
 }
