@@ -44,7 +44,7 @@ static const DmFieldRow s_Fields[DMF_COUNT] = {
     {(UINT16)(VDM_OFS_NUP_POST_KIND), 1},  // DMF_NUP_POST_KIND
     {(UINT16)(offsetof(DEVMODEW, dmColor)), 2},  // DMF_COLOR
 };
-static_assert(DMF_BIDI_FUNC == VDM_ENV_BIDI_FUNC && DMF_MV_INSTALLED == VDM_ENV_MV_INSTALLED,
+static_assert((int)DMF_BIDI_FUNC == (int)VDM_ENV_BIDI_FUNC && (int)DMF_MV_INSTALLED == (int)VDM_ENV_MV_INSTALLED,
               "the environment fields follow the environment bytes");
 
 UINT32 DmReadField(const void* devmode, DmField field)
