@@ -2,6 +2,7 @@
 // lookups in use; numbers are shown beside them so that unnamed values stay readable.
 #include "desc_text.h"
 #include "desc_dump.h"
+#include "desc_value_dump.h"
 #include "desc_services.h"
 #include "desc_rules_dump.h"
 #include <stdarg.h>
@@ -20,32 +21,7 @@ static void Printf(DumpText* t, const char* format, ...)
 }
 
 // An 8-bit text in double quotes with C escapes; "-" for none.
-static void PutQuoted(DumpText* t, const char* s)
-{
-    if (!s) {
-        Put(t, "-", 1);
-        return;
-    }
-    Put(t, "\"", 1);
-    for (const BYTE* p = (const BYTE*)s; *p; p++) {
-        char esc[8];
-        if (*p == '"' || *p == '\\') {
-            esc[0] = '\\';
-            esc[1] = (char)*p;
-            Put(t, esc, 2);
-        } else if (*p == '\r') {
-            Put(t, "\\r", 2);
-        } else if (*p == '\n') {
-            Put(t, "\\n", 2);
-        } else if (*p < 0x20 || *p >= 0x7F) {
-            snprintf(esc, sizeof esc, "\\x%02X", *p);
-            Put(t, esc, 4);
-        } else {
-            Put(t, (const char*)p, 1);
-        }
-    }
-    Put(t, "\"", 1);
-}
+static void PutQuoted(DumpText* t, const char* s) { DescTextPutCommand(t, s); }
 
 static void PutWide(DumpText* t, LPCWSTR s) { DescTextPutWide(t, s); }
 
@@ -61,6 +37,8 @@ static void PutValue(DumpText* t, UINT16 itemId, UINT64 value)
     else
         Printf(t, "%llu", (unsigned long long)value);
 }
+
+static void PutOrientation(DumpText* t, UINT32 orientation) { PutValue(t, 7, orientation); }
 
 static void PutType(DumpText* t, UINT16 type)
 {
@@ -85,47 +63,6 @@ static const FeatureNode* EarlierHolder(const DescParseState* state, const Featu
     return NULL;
 }
 
-static void DumpOptions(DumpText* t, const FeatureNode* node)
-{
-    UINT16 kind = DESC_KIND(node->type);
-    for (const OptionRecord* o = (const OptionRecord*)node->value; o; o = o->next) {
-        Put(t, "  option ", 9);
-        PutValue(t, node->itemId, o->value);
-        Put(t, " ", 1);
-        PutQuoted(t, o->command);
-        Put(t, "\n", 1);
-        if (kind == DESC_TYPE_PICKPAGE) {
-            const PaperOptionRecord* p = (const PaperOptionRecord*)o;
-            Printf(t, "    size %d x %d\n", p->width, p->length);
-            for (const PrintableAreaEntry* a = p->areas; a; a = a->next) {
-                Printf(t, "    area %u dpi ", (unsigned)a->resolution);
-                PutValue(t, 7, a->orientation);
-                if (a->conditionSymbol) {
-                    Put(t, " if ", 4);
-                    PutSymbol(t, a->conditionSymbol);
-                    Printf(t, " = %u", (unsigned)a->conditionValue);
-                }
-                Printf(t, ": left %d top %d printable %d x %d paper %d x %d\n", a->left, a->top, a->printableWidth,
-                       a->printableLength, a->paperWidth, a->paperLength);
-            }
-        } else if (kind == DESC_TYPE_PICKSLOT) {
-            const SlotOptionRecord* s = (const SlotOptionRecord*)o;
-            Printf(t, "    papers %d:", s->paperCount);
-            for (INT32 i = 0; i < s->paperCount; i++) Printf(t, " %u", (unsigned)s->papers[i]);
-            Put(t, "\n", 1);
-        } else if (kind == DESC_TYPE_FONTTBL) {
-            const FontTableOptionRecord* f = (const FontTableOptionRecord*)o;
-            for (INT32 i = 0; i < f->pairCount; i++) {
-                Put(t, "    substitute ", 15);
-                PutQuoted(t, f->trueTypeNames[i]);
-                Put(t, " -> ", 4);
-                PutQuoted(t, f->deviceNames[i]);
-                Put(t, "\n", 1);
-            }
-        }
-    }
-}
-
 static void DumpNode(DumpText* t, const DescParseState* state, const FeatureNode* node)
 {
     Put(t, "feature ", 8);
@@ -148,34 +85,8 @@ static void DumpNode(DumpText* t, const DescParseState* state, const FeatureNode
         Printf(t, " sub-key %u\n", (unsigned)holder->subKey);
         return;
     }
-    switch (DescValueLayoutOf(node->type)) {
-    case DESC_VALUE_LIST:
-        DumpOptions(t, node);
-        break;
-    case DESC_VALUE_BOOLEAN: {
-        const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
-        Printf(t, "  boolean default %lld on ", (long long)b->defaultValue);
-        PutQuoted(t, b->onCommand);
-        Put(t, " off ", 5);
-        PutQuoted(t, b->offCommand);
-        Put(t, "\n", 1);
-        break;
-    }
-    case DESC_VALUE_NUMERIC: {
-        const NumericValueRecord* n = (const NumericValueRecord*)node->value;
-        Printf(t, "  numeric %d \"%d %d %d %d %d %d %d %d\"\n", n->leading, n->quoted1, n->defaultValue, n->minimum,
-               n->maximum, n->quoted5, n->quoted6, n->quoted7, n->quoted8);
-        break;
-    }
-    case DESC_VALUE_STRING: {
-        const StringValueRecord* s = (const StringValueRecord*)node->value;
-        Printf(t, "  string default %u number %u charset 0x%X display 0x%X\n", (unsigned)s->defaultValue,
-               (unsigned)s->number, (unsigned)s->charSet, (unsigned)s->displayFlags);
-        break;
-    }
-    default:
-        break;
-    }
+    static const DescValueDumpStyle style = {PutValue, PutOrientation};
+    DescDumpValueRecord(t, node, &style);
 }
 
 static void DumpFontList(DumpText* t, const char* title, DeviceFontEntry* const* list, INT32 count)
@@ -188,24 +99,7 @@ static void DumpFontList(DumpText* t, const char* title, DeviceFontEntry* const*
     }
 }
 
-static void DumpSlots(DumpText* t, const DescImageHeader* h)
-{
-    Put(t, "slots", 5);
-    static const struct { UINT16 first; UINT16 count; size_t offset; } ranges[] = {
-        {1, DESC_SLOTS_LOW, offsetof(DescImageHeader, slotsLow)},
-        {697, DESC_SLOTS_MID, offsetof(DescImageHeader, slotsMid)},
-        {10001, DESC_SLOTS_HIGH, offsetof(DescImageHeader, slotsHigh)},
-    };
-    for (size_t r = 0; r < 3; r++) {
-        FeatureNode* const* slots = (FeatureNode* const*)((const BYTE*)h + ranges[r].offset);
-        for (UINT16 i = 0; i < ranges[r].count; i++) {
-            if (!slots[i]) continue;
-            Printf(t, " %u:%u", (unsigned)(ranges[r].first + i), (unsigned)slots[i]->key);
-            if (slots[i]->subKey) Printf(t, "/%u", (unsigned)slots[i]->subKey);
-        }
-    }
-    Put(t, "\n", 1);
-}
+static void DumpSlots(DumpText* t, const DescImageHeader* h) { DescDumpSlots(t, h); }
 
 char* DescDumpParseState(const DescParseState* state)
 {

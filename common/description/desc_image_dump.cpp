@@ -5,6 +5,7 @@
 // file give the same text.
 #include "desc_text.h"
 #include "desc_image.h"
+#include "desc_value_dump.h"
 #include "desc_rules_dump.h"
 #include "desc_services.h"
 #include <stdarg.h>
@@ -25,13 +26,7 @@ static void Printf(ImageText* t, const char* format, ...)
 static void Indent(ImageText* t, UINT32 level) { DescTextIndent(t, level); }
 static void PutBytes(ImageText* t, const char* s, size_t n) { DescTextPutBytes(t, s, n); }
 
-static void PutText(ImageText* t, const char* s)
-{
-    if (s)
-        PutBytes(t, s, strlen(s));
-    else
-        PutS(t, "-");
-}
+static void PutText(ImageText* t, const char* s) { DescTextPutCommand(t, s); }
 
 static void PutWide(ImageText* t, LPCWSTR s) { DescTextPutWide(t, s); }
 
@@ -57,74 +52,13 @@ static void PutProgram(ImageText* t, const ConditionOp* program)
 // ---------------------------------------------------------------------------------------------
 // Features
 
-static void DumpOptions(ImageText* t, const FeatureNode* node)
-{
-    UINT16 kind = DESC_KIND(node->type);
-    for (const OptionRecord* o = (const OptionRecord*)node->value; o; o = o->next) {
-        Printf(t, "  option %llu ", (unsigned long long)o->value);
-        PutText(t, o->command);
-        Put(t, "\n", 1);
-        if (kind == DESC_TYPE_PICKPAGE) {
-            const PaperOptionRecord* p = (const PaperOptionRecord*)o;
-            Printf(t, "    size %d x %d\n", p->width, p->length);
-            for (const PrintableAreaEntry* a = p->areas; a; a = a->next) {
-                Printf(t, "    area %u dpi orientation %u", (unsigned)a->resolution, (unsigned)a->orientation);
-                if (a->conditionSymbol) {
-                    PutS(t, " if ");
-                    PutSymbol(t, a->conditionSymbol);
-                    Printf(t, " = %u", (unsigned)a->conditionValue);
-                }
-                Printf(t, ": left %d top %d printable %d x %d paper %d x %d\n", a->left, a->top, a->printableWidth,
-                       a->printableLength, a->paperWidth, a->paperLength);
-            }
-        } else if (kind == DESC_TYPE_PICKSLOT) {
-            const SlotOptionRecord* s = (const SlotOptionRecord*)o;
-            Printf(t, "    papers %d:", s->paperCount);
-            for (INT32 i = 0; i < s->paperCount; i++) Printf(t, " %u", (unsigned)s->papers[i]);
-            Put(t, "\n", 1);
-        } else if (kind == DESC_TYPE_FONTTBL) {
-            const FontTableOptionRecord* f = (const FontTableOptionRecord*)o;
-            for (INT32 i = 0; i < f->pairCount; i++) {
-                PutS(t, "    substitute ");
-                PutText(t, f->trueTypeNames[i]);
-                PutS(t, " -> ");
-                PutText(t, f->deviceNames[i]);
-                Put(t, "\n", 1);
-            }
-        }
-    }
-}
+static void PutOptionValue(ImageText* t, UINT16 itemId, UINT64 value) { Printf(t, "%llu", (unsigned long long)value); }
+static void PutOrientation(ImageText* t, UINT32 orientation) { Printf(t, "orientation %u", (unsigned)orientation); }
 
 static void DumpValue(ImageText* t, const FeatureNode* node)
 {
-    switch (DescValueLayoutOf(node->type)) {
-    case DESC_VALUE_LIST:
-        DumpOptions(t, node);
-        break;
-    case DESC_VALUE_BOOLEAN: {
-        const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
-        Printf(t, "  boolean default %lld on ", (long long)b->defaultValue);
-        PutText(t, b->onCommand);
-        PutS(t, " off ");
-        PutText(t, b->offCommand);
-        Put(t, "\n", 1);
-        break;
-    }
-    case DESC_VALUE_NUMERIC: {
-        const NumericValueRecord* n = (const NumericValueRecord*)node->value;
-        Printf(t, "  numeric %d \"%d %d %d %d %d %d %d %d\"\n", n->leading, n->quoted1, n->defaultValue, n->minimum,
-               n->maximum, n->quoted5, n->quoted6, n->quoted7, n->quoted8);
-        break;
-    }
-    case DESC_VALUE_STRING: {
-        const StringValueRecord* s = (const StringValueRecord*)node->value;
-        Printf(t, "  string default %u number %u charset 0x%X display 0x%X\n", (unsigned)s->defaultValue,
-               (unsigned)s->number, (unsigned)s->charSet, (unsigned)s->displayFlags);
-        break;
-    }
-    default:
-        break;
-    }
+    static const DescValueDumpStyle style = {PutOptionValue, PutOrientation};
+    DescDumpValueRecord(t, node, &style);
 }
 
 static INT64 RuleSetIndex(const DescImageHeader* h, const RuleSet* r)
@@ -168,24 +102,7 @@ static void DumpNodes(ImageText* t, const DescImageHeader* h)
     }
 }
 
-static void DumpSlots(ImageText* t, const DescImageHeader* h)
-{
-    PutS(t, "slots");
-    static const struct { UINT16 first, count; size_t offset; } ranges[] = {
-        {1, DESC_SLOTS_LOW, offsetof(DescImageHeader, slotsLow)},
-        {697, DESC_SLOTS_MID, offsetof(DescImageHeader, slotsMid)},
-        {10001, DESC_SLOTS_HIGH, offsetof(DescImageHeader, slotsHigh)},
-    };
-    for (size_t r = 0; r < 3; r++) {
-        FeatureNode* const* slots = (FeatureNode* const*)((const BYTE*)h + ranges[r].offset);
-        for (UINT16 i = 0; i < ranges[r].count; i++) {
-            if (!slots[i]) continue;
-            Printf(t, " %u:%u", (unsigned)(ranges[r].first + i), (unsigned)slots[i]->key);
-            if (slots[i]->subKey) Printf(t, "/%u", (unsigned)slots[i]->subKey);
-        }
-    }
-    Put(t, "\n", 1);
-}
+static void DumpSlots(ImageText* t, const DescImageHeader* h) { DescDumpSlots(t, h); }
 
 static void DumpFontList(ImageText* t, const char* title, DeviceFontEntry* const* list, INT32 count)
 {

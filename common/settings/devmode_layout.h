@@ -45,7 +45,14 @@ enum {
     VDM_OFS_RESERVED_367 = 367,
     VDM_OFS_SETTINGS = 368,         // 820 bytes: the private settings, items 35-696
     VDM_OFS_MACHINE_ID = 368,       // u8, item 35
+    VDM_OFS_NUP_POST_KIND = 446,    // u8, item 91
+    VDM_OFS_QUALITY_FUNC_BITS = 576,   // u16, the bits of items 153-168
+    VDM_OFS_MACHINE_TYPE_BITS = 810,   // u8, the bits of items 234-241
     VDM_OFS_DRIVER_TYPE = 811,      // u8, item 242 (the sub-model byte)
+    VDM_OFS_FRONT_FUNC = 852,       // u32, item 348
+    VDM_OFS_HIDDEN2_FUNC_BITS = 896,   // u32, the bits of items 447-478
+    VDM_OFS_SUPPORT_FUNC2_BITS = 1020, // u32, the bits of items 562-593
+    VDM_OFS_LOCK_PRN_METHOD = 1178, // u8, item 689
     VDM_OFS_RESERVED_1188 = 1188,   // 30 bytes
     VDM_OFS_ENVIRONMENT = 1218,     // 18 environment bytes, items 705-722
 };

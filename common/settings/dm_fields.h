@@ -1,10 +1,30 @@
-// Accessors of single private fields of a devmode (of the context's values for the "Cur"
-// forms, of a given devmode for the others), and the devmode and section sizes.
+// Accessors of single fields of a devmode (of the context's values for the "Cur" forms, of a
+// given devmode for the others), and the devmode and section sizes. Every named accessor is
+// one row of the field table read or written through DmReadField and DmWriteField.
 #pragma once
 #include "context.h"
 #include <wingdi.h>
 
+// The fields with accessors of their own: the eighteen environment bytes in item order
+// (705-722, the same order as VDM_ENV_*), then the other fields.
+typedef enum _DmField {
+    DMF_MV_INSTALLED, DMF_CALL_SRC, DMF_OS_KIND, DMF_BATCH_INST, DMF_PRINT_LOG, DMF_BI_DIRECT,
+    DMF_NO_PERMISSION, DMF_PRESENT_UI_MODE, DMF_BIDI_SUPPORT, DMF_SERVER_CLIENT_MODE, DMF_USER_CODE_FIX,
+    DMF_USER_CODE_GET, DMF_QW_INSTALLED, DMF_PROPERTY_TYPE, DMF_USER_CODE_DLL, DMF_TSE, DMF_ADMIN,
+    DMF_BIDI_FUNC,
+    DMF_FRONT_FUNC, DMF_QUALITY_FUNC_BITS, DMF_HIDDEN2_FUNC_BITS, DMF_SUPPORT_FUNC2_BITS,
+    DMF_LOCK_PRN_METHOD, DMF_MODEL_TAG, DMF_PRIVATE_SIZE, DMF_VERSION, DMF_MACHINE_ID, DMF_DRIVER_TYPE,
+    DMF_MACHINE_TYPE_BITS, DMF_NUP_POST_KIND, DMF_COLOR,
+    DMF_COUNT
+} DmField;
+
 VPLX_BEGIN_DECLS
+// The field zero-extended; 0 for a NULL devmode or a field outside the table.
+UINT32 DmReadField(const void* devmode, DmField field);
+// Stores the low bits of value that fit the field; returns devmode (NULL stays NULL, a field
+// outside the table changes nothing).
+void* DmWriteField(void* devmode, DmField field, UINT32 value);
+
 void DmSetCurMVInstalled(DriverContext* ctx, UINT32 value);
 void DmSetCurCallSrc(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurCallSrc(DriverContext* ctx);

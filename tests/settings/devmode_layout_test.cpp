@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "settings/devmode_layout.h"
+#include "settings/dm_fields.h"
 #include "settings/tables/item_catalogue.h"
 
 namespace {
@@ -42,6 +43,10 @@ TEST(DevmodeLayout, HeaderItemsSitOnTheirFields)
         {703, VDM_OFS_VCOM_CAPS, 32},      {704, VDM_OFS_QUIREWELL, 4},
         {4, VDM_OFS_DM_SIZE, 2},           {5, VDM_OFS_DRIVER_EXTRA, 2},
         {3, VDM_OFS_DRIVER_VERSION, 2},    {6, VDM_OFS_FIELDS, 4},
+        {91, VDM_OFS_NUP_POST_KIND, 1},    {153, VDM_OFS_QUALITY_FUNC_BITS, 2},
+        {234, VDM_OFS_MACHINE_TYPE_BITS, 1}, {348, VDM_OFS_FRONT_FUNC, 4},
+        {447, VDM_OFS_HIDDEN2_FUNC_BITS, 4}, {562, VDM_OFS_SUPPORT_FUNC2_BITS, 4},
+        {689, VDM_OFS_LOCK_PRN_METHOD, 1},
     };
     for (const Row& t : table) {
         const StaticItemRow* r = TblFindStaticItemById(t.id);
@@ -50,6 +55,37 @@ TEST(DevmodeLayout, HeaderItemsSitOnTheirFields)
         EXPECT_EQ(ITEM_SIZE(r->sizeType), t.size) << t.id;
         EXPECT_EQ(ITEM_SECTION(r->sizeType), 1u) << t.id;
     }
+}
+
+// Each row of the field table covers exactly the bytes of its item in the catalogue: a write of
+// all ones changes those bytes and no other, and reads back as the field's width allows.
+TEST(DevmodeLayout, FieldTableRowsCoverTheirItems)
+{
+    struct Row { DmField field; UINT id; };
+    std::vector<Row> table = {
+        {DMF_FRONT_FUNC, 348}, {DMF_QUALITY_FUNC_BITS, 153}, {DMF_HIDDEN2_FUNC_BITS, 447},
+        {DMF_SUPPORT_FUNC2_BITS, 562}, {DMF_LOCK_PRN_METHOD, 689}, {DMF_MACHINE_ID, 35},
+        {DMF_DRIVER_TYPE, 242}, {DMF_MACHINE_TYPE_BITS, 234}, {DMF_NUP_POST_KIND, 91}, {DMF_COLOR, 15},
+    };
+    for (int i = 0; i < VDM_ENVIRONMENT_COUNT; i++) table.push_back({(DmField)i, (UINT)(VDM_ENV_FIRST_ITEM + i)});
+    for (const Row& t : table) {
+        SCOPED_TRACE(testing::Message() << "item " << t.id);
+        const StaticItemRow* r = TblFindStaticItemById(t.id);
+        ASSERT_NE(r, nullptr);
+        UINT size = ITEM_SIZE(r->sizeType);
+        std::vector<BYTE> dm(VDM_SIZE, 0);
+        EXPECT_EQ(DmWriteField(dm.data(), t.field, 0xFFFFFFFFu), dm.data());
+        for (UINT b = 0; b < VDM_SIZE; b++)
+            EXPECT_EQ(dm[b], b >= r->offset && b < r->offset + size ? 0xFF : 0) << "byte " << b;
+        EXPECT_EQ(DmReadField(dm.data(), t.field), size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1);
+    }
+    // Outside the table and without a devmode nothing is touched.
+    std::vector<BYTE> dm(VDM_SIZE, 0x5A);
+    EXPECT_EQ(DmWriteField(dm.data(), DMF_COUNT, 0), dm.data());
+    EXPECT_EQ(DmReadField(dm.data(), DMF_COUNT), 0u);
+    EXPECT_EQ(std::vector<BYTE>(VDM_SIZE, 0x5A), dm);
+    EXPECT_EQ(DmWriteField(NULL, DMF_TSE, 1), nullptr);
+    EXPECT_EQ(DmReadField(NULL, DMF_TSE), 0u);
 }
 
 TEST(DevmodeLayout, UnalignedAccessorsAreLittleEndian)
