@@ -112,7 +112,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
         EnvTermLocks();
         return 1;
     }
-    if (list) {
+    if (list && all) {
         int features = 0;
         for (INT i = 0; i < ctx->items->count; i++)
             if (DmGetFeatureFacts(ctx, (UINT16)ctx->items->rows[i].id, NULL)) features++;
@@ -147,22 +147,18 @@ int DevmodeDemo(LPCWSTR printerName, const char* driverFilesDir, const char* out
     DWORD needed = 0;
     GetPrinterDriverW(printer, NULL, 3, NULL, 0, &needed);
     std::vector<BYTE> info(needed ? needed : 1);
-    std::u16string folder, dataFile;
+    std::u16string folder;
     if (needed && GetPrinterDriverW(printer, NULL, 3, info.data(), needed, &needed)) {
         const DRIVER_INFO_3W* di = (const DRIVER_INFO_3W*)info.data();
         folder = di->pDriverPath ? di->pDriverPath : u"";
         folder = folder.substr(0, folder.rfind(u'\\') + 1);
-        dataFile = di->pDataFile ? di->pDataFile : u"";
     }
     ClosePrinter(printer);
     if (folder.empty() || PlatImportHostFiles(driverFilesDir, folder.c_str(), NULL, 0) == (DWORD)-1) {
         fprintf(stderr, "vplxctl: cannot install the built driver files of %s\n", driverFilesDir);
         return 1;
     }
-    std::string shown;
-    for (char16_t c : dataFile) shown += c < 0x80 ? (char)c : '?';
-    printf("description %s\n", shown.c_str());
-    printf("default devmode of the printer:\n");
+    printf("the printer's default devmode, as the driver builds it from the model description\n");
     return DevmodeWriteDefault(printerName, outPath, TRUE, FALSE);
 }
 

@@ -10,6 +10,6 @@ int DevmodeCommand(int argc, char** argv);
 // item). Returns the exit code.
 int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOOL all);
 // The demo's devmode step: installs the model's built driver files (the language library)
-// from driverFilesDir beside the printer's driver files, names the description and shows the
+// from driverFilesDir beside the printer's driver files and shows the
 // printer's default devmode, also written to outPath. Returns the exit code.
 int DevmodeDemo(LPCWSTR printerName, const char* driverFilesDir, const char* outPath);

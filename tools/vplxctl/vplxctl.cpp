@@ -223,8 +223,11 @@ static int CmdConfigShow()
     printf("root            %s\n", PlatGetRootDir());
     printf("user            %s%s\n", Utf8(c.userName).c_str(), c.administrator ? " (administrator)" : "");
     printf("computer        %s\n", Utf8(c.computerName).c_str());
-    printf("windows         %u.%u.%u, product type %u, suites 0x%04X%s\n", (unsigned)c.osMajor, (unsigned)c.osMinor,
-           (unsigned)c.osBuild, c.productType, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
+    const char* product = c.productType == VER_NT_WORKSTATION ? "workstation"
+                          : c.productType == VER_NT_SERVER    ? "server"
+                          : c.productType == VER_NT_DOMAIN_CONTROLLER ? "domain controller" : "product type ?";
+    printf("windows         %u.%u.%u %s, suites 0x%04X%s\n", (unsigned)c.osMajor, (unsigned)c.osMinor,
+           (unsigned)c.osBuild, product, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
     printf("locale          LCID 0x%04X, ANSI code page %u, OEM code page %u\n", (unsigned)c.userLcid, c.acp, c.oemcp);
     return 0;
 }
@@ -663,6 +666,23 @@ static int CmdReg(const Args& a)
     return result;
 }
 
+// The printer in a few lines: name, port, attributes and its driver's files.
+static int CmdPrinterBrief(const WStr& name)
+{
+    HANDLE h = OpenByName(name, PRINTER_READ);
+    if (!h) return Fail("OpenPrinterW");
+    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); });
+    std::vector<BYTE> di = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
+    ClosePrinter(h);
+    if (buf.empty() || di.empty()) return Fail("GetPrinterW");
+    PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data();
+    printf("printer         %s on port %s, attributes %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pPortName).c_str(),
+           AttributeText(p->Attributes).c_str());
+    ShowDriver((DRIVER_INFO_3W*)di.data(), "");
+    printf("(vplxctl printer show \"%s\" lists its printer data and its queue)\n", Utf8(p->pPrinterName).c_str());
+    return 0;
+}
+
 // --- demo -----------------------------------------------------------------------------------------------
 static int CmdDemo(const Args& a)
 {
@@ -683,12 +703,10 @@ static int CmdDemo(const Args& a)
         rc = CmdPrinterAdd(add);
         if (rc) return rc;
     }
-    printf("\n");
+    printf("\nthe machine\n");
     CmdConfigShow();
-    printf("\nprinters\n");
-    CmdPrinterList();
-    printf("\n");
-    rc = CmdPrinterShow(kDemoPrinter);
+    printf("\nthe printer\n");
+    rc = CmdPrinterBrief(kDemoPrinter);
     if (rc) return rc;
     printf("\n");
     std::string saved = std::string(PlatGetRootDir()) + "/VPLX Sample.devmode";
