@@ -7,7 +7,7 @@ if(TARGET vplx_test_spooler AND TARGET vplxctl)
 endif()
 # The tools' tests run every host tool as a user would.
 if(TARGET vplx_test_spooler)
-  foreach(_tool vplxprint vplxstream vplxstatus vplxctx res_VX95R1us_DLL)
+  foreach(_tool vplxprint vplxstream vplxstatus vplxctx resbundle res_VX95R1us_DLL)
     if(TARGET ${_tool})
       add_dependencies(vplx_test_spooler ${_tool})
     endif()

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(ToolsTest, HelpExitsZeroInEveryTool)
 {
-    for (const char* t : {"vplxctl", "vplxprint", "vplxstream", "vplxstatus", "vplxctx"}) {
+    for (const char* t : {"vplxctl", "vplxprint", "vplxstream", "vplxstatus", "vplxctx", "resbundle"}) {
         for (const char* h : {" --help", " -h"}) {
             ToolRun r = Tool(std::string(t) + h);
             EXPECT_EQ(r.status, 0) << t << h << "\n" << r.out;
@@ -218,6 +218,8 @@ TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
         {"vplxctx --printer P --frob dmCopies", 2, "unknown option --frob"},
         {"vplxctx --printer P dmCopies", 1, "no printers in the machine root"},
         {"vplxctl printer list", 0, "no printers in the machine root " + root_},
+        {"resbundle out.bin .", 1, "resbundle: .: is a folder, not a source file"},
+        {"resbundle out.bin", 2, "usage: resbundle"},
     });
     // "-" reads standard input: the same stream decodes from a file and from a pipe.
     ASSERT_EQ(Tool("vplxctl demo").status, 0);
