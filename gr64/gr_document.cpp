@@ -9,8 +9,8 @@
 #include "pjl_text.h"
 #include <string.h>
 #include "cmd_encoders.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_eval.h"
+#include "rules/desc_lookup.h"
 #include "settings/context.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"

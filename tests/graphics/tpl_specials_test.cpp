@@ -256,7 +256,7 @@ TEST_F(Specials, DeviceFontLine)
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         CodePage(c.acp);
-        SetList(ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, c.rows);
+        SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, c.rows);
         TemplateNode node = {};
         node.kind = DESC_TNODE_FONT;
         TemplateRecord group = {};
@@ -271,8 +271,8 @@ TEST_F(Specials, DeviceFontLine)
         EXPECT_EQ(Expand(&group).text, expected);
     }
     // A negative count writes nothing.
-    SetList(ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, {FontRow(1, u"Courier")});
-    SetStored(ITEM_DEVICE_FONT_NUM, -1);
+    SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {FontRow(1, u"Courier")});
+    SetStored(ITEM_vdmDeviceFontNum, -1);
     TplCursor cursor = {};
     EXPECT_EQ(TplDeviceFontLine(ctx_, &cursor), 0);
     EXPECT_EQ(cursor.count, 0);
@@ -314,7 +314,7 @@ TEST_F(Specials, OutsideTextsCannotBreakTheirLine)
     EXPECT_EQ(std::string((char*)out.data(), write.count), "K  ' 1");
 
     // Font names of the settings.
-    SetList(ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, {FontRow(1, u"Cour\"ier\r\n\x1b")});
+    SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {FontRow(1, u"Cour\"ier\r\n\x1b")});
     TemplateNode node = {};
     node.kind = DESC_TNODE_FONT;
     TemplateRecord group = {};

@@ -74,12 +74,6 @@ void Dump(const BYTE* data, size_t size, bool all)
     if (!all) printf("(the main fields; --all lists every item)\n");
 }
 
-// The default builder for the contexts this program opens (they bind the compiled description).
-void UseDriverBuild()
-{
-    DmUseDefaultBuilder();
-}
-
 int ShowFile(const char* path, bool all)
 {
     std::string bytes, why;
@@ -99,7 +93,6 @@ int ShowFile(const char* path, bool all)
 
 int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOOL all)
 {
-    UseDriverBuild();
     HANDLE printer = NULL;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)printerName, &printer, &defaults)) {

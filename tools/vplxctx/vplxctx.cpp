@@ -72,12 +72,10 @@ static void Usage(FILE* to)
 
 int main(int argc, char** argv)
 {
-    // Contexts get their defaults from the queue's description, as in the driver libraries.
     if (ToolWantsHelp(argc, argv)) {
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
-    DmUseDefaultBuilder();
     std::u16string printerName;
     int mode = 0;
     bool all = false;
