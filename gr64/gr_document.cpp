@@ -6,6 +6,7 @@
 #include "gr_device.h"
 #include "out_channel.h"
 #include "doc_settings.h"
+#include "pjl_text.h"
 #include <string.h>
 #include "cmd_encoders.h"
 #include "rules/desc_eval.h"
@@ -154,19 +155,10 @@ DWORD TextUnicodeToPrinterBytes(LPCWSTR text, BYTE* out, DWORD capacity)
 DWORD OutFormatJobName(const BYTE* name, DWORD nameLength, UINT codePage, BYTE* line)
 {
     memcpy(line, OUT_JOBNAME_PREFIX, OUT_JOBNAME_PREFIX_BYTES);
-    DWORD limit = OUT_JOBNAME_LIMIT - OUT_JOBNAME_PREFIX_BYTES;
-    DWORD n = nameLength < limit ? nameLength : limit;
     DWORD out = OUT_JOBNAME_PREFIX_BYTES;
-    for (DWORD i = 0; i < n; i++) {
-        BYTE b = name[i];
-        if (!IsDBCSLeadByteEx(codePage, b)) {
-            line[out++] = b == '"' ? '\'' : b;
-        } else if (i + 1 < n) {
-            line[out++] = b;
-            line[out++] = name[++i];
-        }
-        // A lead byte at the last position is left out with the character it starts.
-    }
+    // The name is the user's text: it never ends the line, closes the quotes or carries a
+    // printer command.
+    out += PjlMakeSafeText(name, nameLength, codePage, line + out, OUT_JOBNAME_LIMIT - OUT_JOBNAME_PREFIX_BYTES);
     line[out++] = '"';
     line[out++] = '\r';
     line[out++] = '\n';

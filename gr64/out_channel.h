@@ -70,9 +70,9 @@ void* FilterEntry(const PDEV* device, SIZE_T offset);
 // disabled by the rules.
 BOOL PdevIsItemUsable(DriverContext* ctx, UINT16 itemId, UINT16 option);
 
-// The JOBNAME line of the document name (name bytes cut to the line limit, double quotes made
-// apostrophes, a lead byte without its trail byte dropped) into `line` (OUT_JOBNAME_LIMIT + 3
-// bytes); its length.
+// The JOBNAME line of the document name (the name made safe by PjlMakeSafeText: cut to the
+// line limit, double quotes made apostrophes, control bytes made blanks, a lead byte without
+// its trail byte dropped) into `line` (OUT_JOBNAME_LIMIT + 3 bytes); its length.
 DWORD OutFormatJobName(const BYTE* name, DWORD nameLength, UINT codePage, BYTE* line);
 // The NOTIFICATION line of the value into `line` (OUT_NOTIFICATION_BYTES bytes).
 void OutFormatNotification(DWORD value, BYTE* line);

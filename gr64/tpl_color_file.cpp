@@ -90,7 +90,7 @@ static void EmitDriverFile(const TplItemRef* ref, const char* fileName, TplCurso
     path[0] = 0;
     if (LocGetDriverDir(ref->ctx, dir, MAX_PATH)) UtilWideToAnsi(path, dir, TPL_PATH_BYTES + 1);
     StringCchCatA(path, sizeof path, fileName);
-    if (path[0]) TplEmitValue(ref->node->commands, path, cursor);
+    if (path[0]) TplEmitOutsideValue(ref->node->commands, path, strlen(path), cursor);
 }
 
 // A user colour profile: the colour-profile module loads it into its settings, and the
@@ -109,7 +109,7 @@ static void EmitUserProfile(const TplItemRef* ref, UINT16 query, TplCursor* curs
     if (ItemGetString(ctx, d, wide)) {
         char path[TPL_PATH_BYTES + 1];
         UtilWideToAnsi(path, wide, sizeof path);
-        if (path[0]) TplEmitValue(ref->node->commands, path, cursor);
+        if (path[0]) TplEmitOutsideValue(ref->node->commands, path, strlen(path), cursor);
     }
     UtilFreeGlobal(wide);
 }

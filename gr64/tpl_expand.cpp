@@ -6,6 +6,7 @@
 #include "rules/desc_eval.h"
 #include "settings/items.h"
 #include "settings/tables/table_types.h"
+#include "pjl_text.h"
 
 const TplFormatterRow TplFormatterTable[TPL_FORMATTER_ROWS + 1] = {
     {DESC_TYPE_PICKONE, TplFormatPickOne},
@@ -78,6 +79,36 @@ INT32 TplEmitNumber(const OptionCommandRecord* commands, INT32 number, TplCursor
     char digits[16];
     StringCchPrintfA(digits, sizeof digits, "%d", number);
     return TplEmitValue(commands, digits, cursor);
+}
+
+// The safe form of an outside text into `safe` (PJL_TEXT_VALUE_LIMIT bytes); its length.
+static DWORD SafeText(const char* text, SIZE_T length, BYTE* safe)
+{
+    if (!text) return 0;
+    DWORD n = length > 0xFFFFFFFFu ? 0xFFFFFFFFu : (DWORD)length;
+    return PjlMakeSafeText((const BYTE*)text, n, GetACP(), safe, PJL_TEXT_VALUE_LIMIT);
+}
+
+void TplAppendOutsideText(TplCursor* cursor, const char* text, SIZE_T length)
+{
+    BYTE safe[PJL_TEXT_VALUE_LIMIT];
+    TplAppend(cursor, safe, SafeText(text, length, safe));
+}
+
+INT32 TplEmitOutsideValue(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor)
+{
+    BYTE safe[PJL_TEXT_VALUE_LIMIT];
+    DWORD n = SafeText(text, length, safe);
+    return TplEmitValueN(commands, (const char*)safe, n, cursor);
+}
+
+INT32 TplEmitQuotedOutsideValue(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor)
+{
+    BYTE quoted[PJL_TEXT_VALUE_LIMIT + 2];
+    DWORD n = SafeText(text, length, quoted + 1);
+    quoted[0] = '"';
+    quoted[n + 1] = '"';
+    return TplEmitValueN(commands, (const char*)quoted, n + 2, cursor);
 }
 
 void TplEmitPjlSet(const char* key, const char* value, TplCursor* cursor)
@@ -240,7 +271,7 @@ INT32 TplFormatString(const TplItemRef* ref, TplCursor* cursor)
         if (wide && ansi) {
             memcpy(wide, p, chars * sizeof(WCHAR));
             UtilWideToAnsi(ansi, wide, (int)(2 * chars + 2));
-            if (ansi[0]) TplEmitValue(ref->node->commands, ansi, cursor);
+            if (ansi[0]) TplEmitOutsideValue(ref->node->commands, ansi, strlen(ansi), cursor);
         }
         UtilFreeGlobal(wide);
         UtilFreeGlobal(ansi);
@@ -249,6 +280,6 @@ INT32 TplFormatString(const TplItemRef* ref, TplCursor* cursor)
     const char* text = (const char*)ref->value;
     SIZE_T length = 0;
     while (length < size && text[length]) length++;
-    if (length) TplEmitValueN(ref->node->commands, text, length, cursor);
+    if (length) TplEmitOutsideValue(ref->node->commands, text, length, cursor);
     return 0;
 }

@@ -74,6 +74,14 @@ void TplCloseQuotedLine(TplCursor* cursor);
 INT32 TplEmitValue(const OptionCommandRecord* commands, const char* text, TplCursor* cursor);
 INT32 TplEmitValueN(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor);
 INT32 TplEmitNumber(const OptionCommandRecord* commands, INT32 number, TplCursor* cursor);
+// Outside text (a name, path, user or setting text) on its way into a line: made safe by
+// PjlMakeSafeText in the ANSI code page and cut to PJL_TEXT_VALUE_LIMIT bytes. Every text that
+// does not come from the description's own commands goes through one of these.
+void TplAppendOutsideText(TplCursor* cursor, const char* text, SIZE_T length);
+// Prefix, the outside text made safe, suffix (as TplEmitValueN). Always 0.
+INT32 TplEmitOutsideValue(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor);
+// The same with the safe text between double quotes. Always 0.
+INT32 TplEmitQuotedOutsideValue(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor);
 // "@PJL SET " key " = " value " \r\n"; nothing when key or value is absent.
 void TplEmitPjlSet(const char* key, const char* value, TplCursor* cursor);
 

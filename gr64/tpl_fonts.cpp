@@ -35,7 +35,7 @@ INT32 TplDeviceFontLine(DriverContext* ctx, TplCursor* cursor)
         FontNameToAnsi(row + 4, name);
         TplAppendNumber(cursor, id);
         TplAppendText(cursor, "+");
-        TplAppendText(cursor, name);
+        TplAppendOutsideText(cursor, name, strlen(name));
         TplAppendText(cursor, "/");
     }
     TplCloseQuotedLine(cursor);
@@ -55,9 +55,9 @@ INT32 TplSubstFontLine(const TplItemRef* ref, TplCursor* cursor)
         char first[TPL_FONT_NAME_CHARS + 1], second[TPL_FONT_NAME_CHARS + 1];
         FontNameToAnsi(row, first);
         FontNameToAnsi(row + TPL_FONT_NAME_CHARS * sizeof(WCHAR), second);
-        TplAppendText(cursor, first);
+        TplAppendOutsideText(cursor, first, strlen(first));
         TplAppendText(cursor, "+");
-        TplAppendText(cursor, second);
+        TplAppendOutsideText(cursor, second, strlen(second));
         TplAppendText(cursor, "/");
     }
     TplCloseQuotedLine(cursor);

@@ -44,32 +44,25 @@ UINT16 TplItemSpecialNumber(UINT16 itemId)
     return 0;
 }
 
-// A wide text as at most `bytes` bytes of ANSI text, emitted between the prefix and suffix when
-// it is not empty.
+// A wide text (a path) as at most 260 bytes of ANSI text, made safe and emitted between the
+// prefix and suffix when it is not empty.
 static void EmitWidePath(const TplItemRef* ref, LPCWSTR text, TplCursor* cursor)
 {
     if (!text || !text[0]) return;
     char ansi[TPL_PATH_BYTES + 1];
     UtilWideToAnsi(ansi, text, sizeof ansi);
-    if (ansi[0]) TplEmitValue(ref->node->commands, ansi, cursor);
+    if (ansi[0]) TplEmitOutsideValue(ref->node->commands, ansi, strlen(ansi), cursor);
 }
 
-// The text enclosed in double quotes as ANSI text in a new block (free with UtilFreeGlobal);
-// NULL for an empty text or when memory runs out.
-static LPSTR QuotedAnsi(LPCWSTR text)
+// A wide name as ANSI text in a new block (free with UtilFreeGlobal); NULL for an empty text
+// or when memory runs out.
+static LPSTR AnsiName(LPCWSTR text)
 {
     if (!text || !text[0]) return NULL;
     int length = lstrlenW(text);
-    LPWSTR quoted = (LPWSTR)UtilAllocZero((DWORD)(length + 3) * sizeof(WCHAR));
-    LPSTR ansi = (LPSTR)UtilAllocZero((DWORD)(2 * length + 5));
-    if (quoted && ansi) {
-        quoted[0] = '"';
-        memcpy(quoted + 1, text, (SIZE_T)length * sizeof(WCHAR));
-        quoted[length + 1] = '"';
-        UtilWideToAnsi(ansi, quoted, 2 * length + 5);
-    }
-    UtilFreeGlobal(quoted);
-    if (quoted && ansi && ansi[0]) return ansi;
+    LPSTR ansi = (LPSTR)UtilAllocZero((DWORD)(2 * length + 3));
+    if (ansi) UtilWideToAnsi(ansi, text, 2 * length + 3);
+    if (ansi && ansi[0]) return ansi;
     UtilFreeGlobal(ansi);
     return NULL;
 }
@@ -105,19 +98,20 @@ static void LengthInDots(const TplItemRef* ref, UINT16 special, TplCursor* curso
     TplEmitNumber(node->commands, (INT32)(UINT32)(UINT64)n, cursor);
 }
 
-// Special 3: the driver-name line, then the quoted printer name as the reference's value.
+// Special 3: the driver-name line, then the quoted printer name as the reference's value. Both
+// names come from outside (the installer and the user) and are made safe.
 static void Names(const TplItemRef* ref, TplCursor* cursor)
 {
-    LPSTR driver = QuotedAnsi(LocGetDriverName(ref->ctx));
+    LPSTR driver = AnsiName(LocGetDriverName(ref->ctx));
     if (driver) {
         TplAppendText(cursor, "@PJL SET VPLXDRIVERNAME = ");
-        TplAppendText(cursor, driver);
+        TplEmitQuotedOutsideValue(NULL, driver, strlen(driver), cursor);
         TplAppendText(cursor, " \r\n");
         UtilFreeGlobal(driver);
     }
-    LPSTR printer = QuotedAnsi(LocGetPrinterName(ref->ctx));
+    LPSTR printer = AnsiName(LocGetPrinterName(ref->ctx));
     if (printer) {
-        TplEmitValue(ref->node->commands, printer, cursor);
+        TplEmitQuotedOutsideValue(ref->node->commands, printer, strlen(printer), cursor);
         UtilFreeGlobal(printer);
     }
 }
@@ -145,7 +139,7 @@ static void LogFileName(const TplItemRef* ref, BOOL asLibrary, TplCursor* cursor
     SIZE_T length = strlen(ansi);
     if (!length) return;
     if (asLibrary && length > 3) memcpy(ansi + length - 3, "DLL", 3);
-    TplEmitValue(ref->node->commands, ansi, cursor);
+    TplEmitOutsideValue(ref->node->commands, ansi, length, cursor);
 }
 
 // Special 8: the setting's ANSI text without "-", "(" and ")".
@@ -164,7 +158,7 @@ static void TextWithoutPunctuation(const TplItemRef* ref, TplCursor* cursor)
     UINT n = 0;
     for (UINT i = 0; i < size && text[i]; i++)
         if (text[i] != '-' && text[i] != '(' && text[i] != ')') kept[n++] = text[i];
-    if (n) TplEmitValueN(ref->node->commands, kept, n, cursor);
+    if (n) TplEmitOutsideValue(ref->node->commands, kept, n, cursor);
     UtilFreeGlobal(kept);
 }
 
@@ -182,7 +176,7 @@ static void PageForm(const TplItemRef* ref, TplCursor* cursor)
     ResLoadString(ref->ctx, row->stringId, row->text, PAGE_FORM_TEXT_CHARS - 1, FALSE);
     char ansi[TPL_PATH_BYTES + 1];
     UtilWideToAnsi(ansi, row->text, sizeof ansi);
-    TplEmitValue(ref->node->commands, ansi, cursor);
+    TplEmitOutsideValue(ref->node->commands, ansi, strlen(ansi), cursor);
 }
 
 BOOL TplExpandSpecial(const TplItemRef* ref, UINT16 special, TplCursor* cursor)

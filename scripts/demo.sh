@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
-# Sets up, builds, and runs the main job on the embedded default model in the machine root
-# ./.vplx-root (or $VPLX_ROOT): sets up the printer "VPLX Sample" and shows its default devmode,
-# prints a two-page job through the graphics driver and decodes the VPLX stream it wrote.
+# The main job, as a story: sets up the machine root ./.vplx-root (or $VPLX_ROOT) with the
+# embedded default model as the printer "VPLX Sample" and shows its default devmode, prints a
+# two-page job through the graphics driver, and decodes the VPLX stream the printer receives.
+# Builds only the programs it runs; the build's own output goes to build/default/demo-build.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)"
+log=build/default/demo-build.log
+mkdir -p build/default
+# What the demo runs: the machine tool, the print tool (with the graphics driver and the output
+# library it loads), the stream decoder, and the model's language library.
+targets=(vplxctl vplxprint vplxstream vplxgr VX95C124 res_VX95R1us_DLL)
+printf 'building %s ... ' "${targets[*]}"
+if ! { cmake --preset default && cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"; } >"$log" 2>&1; then
+  echo "failed; the end of $log:"
+  tail -n 30 "$log"
+  exit 1
+fi
+echo "done"
 export VPLX_ROOT="${VPLX_ROOT:-$PWD/.vplx-root}"
 bin=build/default/bin
-"$bin/vplxctl" demo
+
 echo
+echo "== 1. The machine root, the driver and the printer"
+"$bin/vplxctl" demo
+
+echo
+echo "== 2. A job of two pages, printed through the graphics driver"
 printed=$("$bin/vplxprint" --printer "VPLX Sample" --pages 2 --name "VPLX demo")
 echo "$printed"
 job=$(printf '%s\n' "$printed" | sed -n 's/^ *(\(.*\))$/\1/p' | tail -1)
+
 echo
+echo "== 3. The job as the printer receives it: PJL text and VPLX records"
+echo "(a line per record: its offset, kind, length and text; indented, the commands of a block)"
 exec "$bin/vplxstream" "$job"

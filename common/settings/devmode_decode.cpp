@@ -9,6 +9,7 @@
 #include "settings/tables/item_catalogue.h"
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 // The devmode's items run from 1 to vdmBidiFunc; the public ones end with dmPanningHeight.
 enum { LAST_PUBLIC_ITEM = ITEM_dmPanningHeight, LAST_DEVMODE_ITEM = ITEM_vdmBidiFunc };
@@ -201,6 +202,28 @@ static void FormatText(const BYTE* p, UINT size, BOOL wide, char* out, UINT capa
     out[n] = 0;
 }
 
+BOOL DmIsSecretItem(UINT16 itemId)
+{
+    LPCWSTR key = ItemGetKeyName(TblGetTemplateContext(), itemId);
+    if (!key) return FALSE;
+    char name[64];
+    UtilWideToAnsi(name, key, sizeof name);
+    return strstr(name, "Password") != NULL || strstr(name, "NetworkKey") != NULL;
+}
+
+// A secret text by its length only.
+static void FormatSecret(const BYTE* p, UINT size, BOOL wide, char* out, UINT capacity)
+{
+    UINT chars = 0;
+    if (wide) {
+        while (2 * chars + 1 < size && DmReadU16(p, 2 * chars)) chars++;
+    } else {
+        while (chars < size && p[chars]) chars++;
+    }
+    if (chars) snprintf(out, capacity, "(set, %u character%s)", chars, chars == 1 ? "" : "s");
+    else snprintf(out, capacity, "(not set)");
+}
+
 static void Line(TblDumpLineFn fn, void* user, const char* text)
 {
     if (fn) fn(user, text);
@@ -255,7 +278,9 @@ INT DmDumpDevmode(const BYTE* data, SIZE_T size, TblDumpLineFn fn, void* user)
         }
         char value[256];
         const BYTE* p = VbBytes(block) + d->offset;
-        if (type == ITEM_T_TEXT || type == 7) {
+        if ((type == ITEM_T_TEXT || type == 7 || type == ITEM_T_WTEXT || type == 8) && DmIsSecretItem((UINT16)id)) {
+            FormatSecret(p, size1, type == ITEM_T_WTEXT || type == 8, value, sizeof value);
+        } else if (type == ITEM_T_TEXT || type == 7) {
             FormatText(p, size1, FALSE, value, sizeof value);
         } else if (type == ITEM_T_WTEXT || type == 8) {
             FormatText(p, size1, TRUE, value, sizeof value);

@@ -38,6 +38,9 @@ void DmDescribeVerdict(const DmDecodeInfo* info, char* out, UINT capacity);
 // private item (35-722), each as "name value" with the value's name where it has one.
 // Returns the number of items listed.
 INT DmDumpDevmode(const BYTE* data, SIZE_T size, TblDumpLineFn fn, void* user);
+// 1 for an item that holds a secret (a password or a network key, by its key name); the
+// listing shows such an item only as "(set, N characters)" or "(not set)".
+BOOL DmIsSecretItem(UINT16 itemId);
 // The name of a stored value of an item (the first value-name row of the item with that
 // stored value), or NULL.
 const char* DmValueNameOf(UINT16 itemId, INT64 stored);

@@ -7,6 +7,7 @@
 #include "handleapi.h"
 #include "heapapi.h"
 #include "winnls.h"
+#include <stdarg.h>
 
 // Global and local memory. Every block is fixed in place; a moveable block (GMEM_MOVEABLE)
 // is reached through a handle that GlobalLock turns into its address, as on Windows.
@@ -68,6 +69,20 @@ int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2);
 int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
 int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
+
+// Message texts. FORMAT_MESSAGE_FROM_SYSTEM gives the system's text of an error code (a
+// sentence ending in ".\r\n"); ALLOCATE_BUFFER makes lpBuffer an LPWSTR* that receives a
+// LocalAlloc block. Unknown codes fail with ERROR_MR_MID_NOT_FOUND; other sources are not
+// offered (ERROR_INVALID_PARAMETER).
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
+                            DWORD nSize, va_list* Arguments);
 
 // (nNumber * nNumerator) / nDenominator with a 64-bit intermediate, rounded half away from
 // zero; -1 when nDenominator is 0 or the result is outside -2^31+1 .. 2^31-1.

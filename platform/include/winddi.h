@@ -43,6 +43,9 @@ static_assert(sizeof(DRVENABLEDATA) == 16 && offsetof(DRVENABLEDATA, pdrvfn) == 
 #define DDI_DRIVER_VERSION_NT5_01 0x00030100
 #define DDI_DRIVER_VERSION_NT5_01_SP1 0x00030101
 
+// DrvEndDoc: the document was aborted.
+#define ED_ABORTDOC 0x00000001
+
 // DrvQueryDriverInfo queries.
 #define DRVQUERY_USERMODE 0x00000001
 

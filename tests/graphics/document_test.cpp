@@ -238,6 +238,14 @@ TEST_F(Documents, JobNameLine)
         {"lead byte at the limit is left out", 932, leadAtLimit, std::string(231, 'b')},
         {"pair inside the limit is kept", 932, leadBefore, std::string(230, 'b') + "\x82\xA0"},
         {"single-byte code page keeps the byte", 1252, leadAtLimit, std::string(231, 'b') + "\x82"},
+        // Text of a user never ends the line, closes the quotes or starts a printer command.
+        {"CR LF", 1252, "a\r\n@PJL SET EVIL=1", "a  @PJL SET EVIL=1"},
+        {"quote, CR, LF", 1252, "a\"b\r\n@PJL SET EVIL=1", "a'b  @PJL SET EVIL=1"},
+        {"job break", 1252, "x\x1b%-12345X@PJL", "x %-12345X@PJL"},
+        {"NUL and tab", 1252, std::string("a\0b\tc", 5), "a b c"},
+        {"lead byte before a control byte", 932, "a\x82\r\nb", "a  b"},
+        {"lead byte before a quote", 932, "a\x82\"b", "a'b"},
+        {"10,000 bytes", 1252, std::string(10000, '\n'), std::string(232, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

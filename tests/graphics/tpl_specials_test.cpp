@@ -5,6 +5,7 @@
 #include <functional>
 #include "settings/storage_services.h"
 #include "tpl_page_forms.h"
+#include "pjl_text.h"
 
 namespace {
 
@@ -275,6 +276,82 @@ TEST_F(Specials, DeviceFontLine)
     TplCursor cursor = {};
     EXPECT_EQ(TplDeviceFontLine(ctx_, &cursor), 0);
     EXPECT_EQ(cursor.count, 0);
+}
+
+// Every special and formatter that inserts an outside text (a path, a name, a setting's
+// text, a font name) makes it safe: no byte below 0x20, no ESC, no double quote, and the
+// value bound holds, whatever the text holds.
+TEST_F(Specials, OutsideTextsCannotBreakTheirLine)
+{
+    const std::u16string evil = u"a\"b\r\n@PJL SET EVIL=1\x1b%-12345X\t";
+    const std::string safe = "a'b  @PJL SET EVIL=1 %-12345X ";
+    auto clean = [](const std::string& line) {
+        // One line: the only CR LF is its own ending, and quotes only the pair of the value.
+        size_t crlf = line.find("\r\n");
+        EXPECT_EQ(crlf, line.size() - 2) << line;
+        for (size_t i = 0; i + 2 < line.size(); i++) EXPECT_GE((unsigned char)line[i], 0x20) << line;
+    };
+    SetLogFileName(evil);
+    std::string log = ExpandItem("VPD_LogFileName").text;
+    EXPECT_EQ(log, "@PJL SET LOGFILE = \"" + safe + "\" \r\n");
+    clean(log);
+    std::string library = ExpandItem("VPD_DriverFileName").text;
+    EXPECT_EQ(library, "@PJL SET LOGLIBRARY = \"" + safe.substr(0, safe.size() - 3) + "DLL\" \r\n");
+    clean(library);
+
+    // A setting's text through the String formatter and through special 8.
+    ItemSetString(ctx_, ItemFindById(ctx_, 202), u"K\r\n\"\x1b" u"1");
+    std::string user = ExpandItem("VPD_IDC_PRINTTYPE_EDIT_USERID").text;
+    EXPECT_EQ(user, "@PJL SET USERID = \"K  ' 1\" \r\n");
+    clean(user);
+    FakeFeature f;
+    f.node.type = DESC_TYPE_STRING;
+    f.node.itemId = 202;
+    TplItemRef ref = {ctx_, ItemFindById(ctx_, 202), &f.node, 0, ItemGetOptionValueById(ctx_, 202, NULL)};
+    std::vector<BYTE> out(32);
+    TplCursor write = {0, out.data(), 31, FALSE};
+    EXPECT_TRUE(TplExpandSpecial(&ref, 8, &write));
+    EXPECT_EQ(std::string((char*)out.data(), write.count), "K  ' 1");
+
+    // Font names of the settings.
+    SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {FontRow(1, u"Cour\"ier\r\n\x1b")});
+    TemplateNode node = {};
+    node.kind = DESC_TNODE_FONT;
+    TemplateRecord group = {};
+    group.thenFirst = &node;
+    std::string fonts = Expand(&group).text;
+    EXPECT_EQ(fonts, "@PJL SET DEVFONTID = \"1+Cour'ier   \" \r\n");
+    clean(fonts);
+
+    // A printer name from the user, in the PRINTERNAME line (the spooler refuses control
+    // characters in a name, not quotes).
+    Close();
+    std::u16string driver = u"ZANDO NOVRA TQ K736 VPLX", port = u"FILE:", proc = u"winprint";
+    std::u16string name = u"P\"1\" @PJL";
+    PRINTER_INFO_2W pi = {};
+    pi.pPrinterName = name.data();
+    pi.pDriverName = driver.data();
+    pi.pPortName = port.data();
+    pi.pPrintProcessor = proc.data();
+    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+    ASSERT_NE(h, nullptr);
+    ctx_ = CtxOpen(h, h, NULL, CTX_KIND_GRAPHICS_REQUEST);
+    ASSERT_NE(ctx_, nullptr);
+    std::string names = ExpandItem("VPD_DeviceName").text;
+    EXPECT_EQ(names, "@PJL SET VPLXDRIVERNAME = \"ZANDO NOVRA TQ K736 VPLX\" \r\n@PJL SET PRINTERNAME = \"P'1' @PJL\" \r\n");
+    clean(names.substr(names.find("@PJL SET PRINTERNAME")));
+    Close();
+    ClosePrinter(h);
+
+    // The value bound: a path of 259 characters stays whole, a longer text is cut at 260 bytes.
+    EXPECT_EQ(PJL_TEXT_VALUE_LIMIT, 260);
+    std::string longText(1000, 'x');
+    TplCursor size = {};
+    TplEmitOutsideValue(NULL, longText.data(), longText.size(), &size);
+    EXPECT_EQ(size.count, 260);
+    TplCursor quoted = {};
+    TplEmitQuotedOutsideValue(NULL, longText.data(), longText.size(), &quoted);
+    EXPECT_EQ(quoted.count, 262);
 }
 
 // The table escape 122 fills: the driver's own three rows, the texts of the input rows copied

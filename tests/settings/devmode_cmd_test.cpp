@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 #include <fstream>
+#include <string.h>
 #include <iterator>
 
 namespace {
@@ -37,7 +38,9 @@ TEST_F(DevmodeCmdTest, DemoShowsTheDefaultDevmodeAndEveryCommandDecodesIt)
     EXPECT_TRUE(Has(demo, "VX95D171.vpd")) << demo.out;
     EXPECT_TRUE(Has(demo, "a devmode of this driver in the current format (version 322)")) << demo.out;
     EXPECT_TRUE(Has(demo, "dmPaperSize                      9 IDS_PAPERSIZE_A4")) << demo.out;
-    EXPECT_TRUE(Has(demo, "VPD_vdmBidiSupport               1 VDMBIDISUPPORT_ON")) << demo.out;
+    // The demo shows the main fields; --all lists every item.
+    EXPECT_FALSE(Has(demo, "VPD_vdmBidiSupport")) << demo.out;
+    EXPECT_TRUE(Has(demo, "(the main fields; --all lists every item)")) << demo.out;
 
     std::string file = root_ + "/sample.devmode";
     CtlResult def = Ctl("devmode default --printer 'VPLX Sample' --out '" + file + "'");
@@ -47,9 +50,26 @@ TEST_F(DevmodeCmdTest, DemoShowsTheDefaultDevmodeAndEveryCommandDecodesIt)
     ASSERT_EQ(bytes.size(), 1236u);
     EXPECT_EQ(bytes.substr(220, 4), "VPLX");
 
-    CtlResult show = Ctl("devmode show '" + file + "'");
+    CtlResult show = Ctl("devmode show '" + file + "' --all");
     EXPECT_EQ(show.status, 0) << show.out;
     EXPECT_TRUE(Has(show, "vdmMachineID                     189")) << show.out;
+    EXPECT_TRUE(Has(show, "VPD_vdmBidiSupport               1 VDMBIDISUPPORT_ON")) << show.out;
+    // Standard input as the file.
+    CtlResult piped = Ctl("devmode show - < '" + file + "'");
+    EXPECT_EQ(piped.status, 0) << piped.out;
+    EXPECT_TRUE(Has(piped, "standard input: 1236 bytes")) << piped.out;
+
+    // A job password is shown by its length, never as its text.
+    std::string secret = bytes;
+    memcpy(&secret[714], "s3cr3t", 6);
+    std::string secretFile = root_ + "/secret.devmode";
+    std::ofstream(secretFile, std::ios::binary) << secret;
+    for (const char* all : {"", " --all"}) {
+        CtlResult shown = Ctl("devmode show '" + secretFile + "'" + all);
+        EXPECT_EQ(shown.status, 0) << shown.out;
+        EXPECT_TRUE(Has(shown, "vdmJOBPassword                   (set, 6 characters)")) << shown.out;
+        EXPECT_FALSE(Has(shown, "s3cr3t")) << shown.out;
+    }
 
     // Another model's devmode: the command says why, and lists only the public fields.
     bytes[368] = (char)130;
@@ -62,7 +82,7 @@ TEST_F(DevmodeCmdTest, DemoShowsTheDefaultDevmodeAndEveryCommandDecodesIt)
 
     CtlResult missing = Ctl("devmode default --printer 'No Such Printer'");
     EXPECT_EQ(missing.status, 1) << missing.out;
-    EXPECT_TRUE(Has(missing, "cannot open the printer")) << missing.out;
+    EXPECT_TRUE(Has(missing, "opening the printer failed: error 1801 (the printer name is invalid)")) << missing.out;
     EXPECT_EQ(Ctl("devmode").status, 2);
 }
 

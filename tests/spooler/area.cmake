@@ -1,7 +1,15 @@
-# The spooler, printer data and the machine-root tool; the crash tests read machine.db
+# The spooler, printer data, the machine-root tool and the other host tools; the crash tests read machine.db
 # directly to check its integrity.
 find_package(SQLite3 REQUIRED)
 vplx_test_area(spooler LIBS vplxplatform SQLite::SQLite3)
 if(TARGET vplx_test_spooler AND TARGET vplxctl)
   add_dependencies(vplx_test_spooler vplxctl)
+endif()
+# The tools' tests run every host tool as a user would.
+if(TARGET vplx_test_spooler)
+  foreach(_tool vplxprint vplxstream vplxstatus vplxctx resbundle res_VX95R1us_DLL)
+    if(TARGET ${_tool})
+      add_dependencies(vplx_test_spooler ${_tool})
+    endif()
+  endforeach()
 endif()

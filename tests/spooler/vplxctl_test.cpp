@@ -38,7 +38,9 @@ TEST_F(VplxctlTest, DemoSetsUpTheSamplePrinter)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Has(r, "VPLX Sample")) << r.out;
     EXPECT_TRUE(Has(r, "ZANDO NOVRA TQ K736 VPLX")) << r.out;
-    EXPECT_TRUE(Has(r, "[DsSpooler]")) << r.out;
+    // The story is short: the printer's data is left to "printer show".
+    EXPECT_FALSE(Has(r, "[DsSpooler]")) << r.out;
+    EXPECT_TRUE(Has(r, "[DsSpooler]") || Has(Ctl("printer show 'VPLX Sample'"), "[DsSpooler]"));
     EXPECT_TRUE(Has(r, "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\vplxgr.dll")) << r.out;
     HANDLE h;
     PRINTER_DEFAULTSW d = {nullptr, nullptr, PRINTER_READ};

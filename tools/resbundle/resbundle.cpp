@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -381,6 +382,8 @@ std::string Folder(const std::string& path)
 
 bool ReadSource(const char* path, Sources& src)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return Fail(path, "is a folder, not a source file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, "cannot be read");
     std::string line;
@@ -547,6 +550,13 @@ std::string EmbedSource(const std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; i++)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            fputs("usage: resbundle [--embed] OUTPUT SOURCE...\n"
+                  "  compiles resource sources into a resource bundle (with --embed, a C++ source of it)\n",
+                  stdout);
+            return 0;
+        }
     bool embed = argc > 1 && std::strcmp(argv[1], "--embed") == 0;
     int first = embed ? 2 : 1;
     if (argc < first + 2) {

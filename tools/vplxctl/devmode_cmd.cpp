@@ -1,17 +1,23 @@
 // vplxctl devmode: the driver's devmodes from the outside.
 //
-//   vplxctl devmode default --printer NAME [--out FILE]
+//   vplxctl devmode default --printer NAME [--out FILE] [--all]
 //       builds the printer's default devmode the way the driver does for a new context (from
 //       the model description, or the queue's stored devmode when it is of this model), writes
-//       its 1,236 bytes to FILE (default: NAME.devmode) and lists it decoded
-//   vplxctl devmode show FILE
-//       decodes any devmode file: what it is, or why it is not a devmode of this driver, then
-//       its public fields and, for one of this model, every private item by key name with
-//       the name of its value
+//       its 1,236 bytes to FILE (default: NAME.devmode; through a temporary file and a rename)
+//       and shows its main fields, or with --all every item
+//   vplxctl devmode show FILE|- [--all]
+//       decodes any devmode file ("-": standard input): what it is, or why it is not a devmode
+//       of this driver, then its main fields or, with --all, its public fields and, for one of
+//       this model, every private item by key name with the name of its value
+// Passwords and network keys are shown by their length only.
 //
-// The host files named here are read and written with the C library; everything about the
-// printer goes through the driver's settings library and the stand-in's Win32 functions.
+// The host files named here are read and written with the tools' file helpers; everything
+// about the printer goes through the driver's settings library and the stand-in's Win32
+// functions.
 #include "devmode_cmd.h"
+#include "tool_args.h"
+#include "tool_files.h"
+#include "tool_text.h"
 #include <vplxplat.h>
 #include <stdio.h>
 #include <string.h>
@@ -26,75 +32,71 @@
 
 namespace {
 
-std::u16string Wide(const char* s)
-{
-    std::u16string out;
-    // UTF-8 to UTF-16: names on the command line may hold any character.
-    for (const unsigned char* p = (const unsigned char*)s; p && *p;) {
-        unsigned cp = *p++;
-        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-        if (extra) cp &= 0x3F >> extra;
-        for (; extra && (*p & 0xC0) == 0x80; extra--) cp = (cp << 6) | (*p++ & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back((char16_t)(0xD800 + (cp >> 10)));
-            out.push_back((char16_t)(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back((char16_t)cp);
-        }
-    }
-    return out;
-}
+const char kTool[] = "vplxctl";
 
+// The fields of the short listing, by key name: what a user checks in a devmode.
+const char* const kMainFields[] = {
+    "dmOrientation", "dmPaperSize",     "dmFormName",      "dmCopies",     "dmCollate",     "dmDefaultSource",
+    "dmPrintQuality", "dmColor",        "dmDuplex",        "dmMediaType",  "vdmOutPaperSize", "vdmOutputTrayID",
+    "vdmPrnMethod",  "vdmJOBPassword",
+};
+
+struct Listing {
+    bool all;
+    int lines;
+};
+
+// The listing's lines: the verdict and every item, or with a short listing only the verdict,
+// the notes and the main fields.
 void PrintLine(void* user, const char* line)
 {
-    (void)user;
-    puts(line);
-}
-
-bool ReadHostFile(const char* path, std::vector<BYTE>* out)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    BYTE chunk[4096];
-    size_t n;
-    // A devmode is small; a file of more than a megabyte is no devmode and is not read whole.
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0 && out->size() < (1u << 20)) out->insert(out->end(), chunk, chunk + n);
-    fclose(f);
-    return true;
-}
-
-bool WriteHostFile(const std::string& path, const BYTE* data, size_t size)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(data, 1, size, f) == size;
-    return fclose(f) == 0 && ok;
-}
-
-int ShowFile(const char* path)
-{
-    std::vector<BYTE> bytes;
-    if (!ReadHostFile(path, &bytes)) {
-        fprintf(stderr, "vplxctl: cannot read %s\n", path);
-        return 1;
+    Listing* l = (Listing*)user;
+    l->lines++;
+    if (l->all || l->lines == 1 || line[0] == '(') {
+        puts(line);
+        return;
     }
-    printf("%s: %lu bytes\n", path, (unsigned long)bytes.size());
+    // "  ID NAME VALUE"
+    char name[64] = "";
+    unsigned id = 0;
+    if (sscanf(line, "%u %63s", &id, name) != 2) return;
+    for (const char* f : kMainFields)
+        if (!strcmp(f, name)) {
+            puts(line);
+            return;
+        }
+}
+
+void Dump(const BYTE* data, size_t size, bool all)
+{
+    Listing l = {all, 0};
+    DmDumpDevmode(data, size, PrintLine, &l);
+    if (!all) printf("(the main fields; --all lists every item)\n");
+}
+
+int ShowFile(const char* path, bool all)
+{
+    std::string bytes, why;
+    // A devmode is small; a file of more than a megabyte is no devmode.
+    if (!ToolReadFile(path, 1u << 20, &bytes, &why)) {
+        fprintf(stderr, "%s: %s %s\n", kTool, !strcmp(path, "-") ? "standard input" : path, why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    printf("%s: %lu bytes\n", !strcmp(path, "-") ? "standard input" : path, (unsigned long)bytes.size());
     DmDecodeInfo info;
-    BOOL current = DmDecodeDevmode(bytes.data(), bytes.size(), &info);
-    DmDumpDevmode(bytes.data(), bytes.size(), PrintLine, NULL);
-    return current ? 0 : 1;
+    BOOL current = DmDecodeDevmode((const BYTE*)bytes.data(), bytes.size(), &info);
+    Dump((const BYTE*)bytes.data(), bytes.size(), all);
+    return current ? TOOL_EXIT_OK : TOOL_EXIT_FAILED;
 }
 
 } // namespace
 
-int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
+int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOOL all)
 {
     HANDLE printer = NULL;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)printerName, &printer, &defaults)) {
-        fprintf(stderr, "vplxctl: cannot open the printer (error %u)\n", (unsigned)GetLastError());
-        return 1;
+        return ToolFail(kTool, "opening the printer", GetLastError());
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx) {
@@ -103,7 +105,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
         EnvTermLocks();
         return 1;
     }
-    if (list) {
+    if (list && all) {
         int features = 0;
         for (INT i = 0; i < ctx->items->count; i++)
             if (DmGetFeatureFacts(ctx, (UINT16)ctx->items->rows[i].id, NULL)) features++;
@@ -114,14 +116,15 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
     ClosePrinter(printer);
     int rc = 0;
     if (outPath) {
-        if (WriteHostFile(outPath, dm.data(), dm.size())) {
+        std::string why;
+        if (ToolWriteFile(outPath, dm.data(), dm.size(), &why)) {
             printf("default devmode written to %s (%u bytes)\n", outPath, (unsigned)dm.size());
         } else {
-            fprintf(stderr, "vplxctl: cannot write %s\n", outPath);
-            rc = 1;
+            fprintf(stderr, "%s: %s %s\n", kTool, outPath, why.c_str());
+            rc = TOOL_EXIT_FAILED;
         }
     }
-    if (list) DmDumpDevmode(dm.data(), dm.size(), PrintLine, NULL);
+    if (list && rc == 0) Dump(dm.data(), dm.size(), all);
     // What a detach of the settings library does: the description, the caches, the locks.
     CtxCachePurge(TRUE);
     DescFreeAllCachedImages();
@@ -133,30 +136,23 @@ int DevmodeDemo(LPCWSTR printerName, const char* driverFilesDir, const char* out
 {
     // The model's built files (the language library) go beside the driver's other files.
     HANDLE printer = NULL;
-    if (!OpenPrinterW((LPWSTR)printerName, &printer, NULL)) {
-        fprintf(stderr, "vplxctl: cannot open the printer (error %u)\n", (unsigned)GetLastError());
-        return 1;
-    }
+    if (!OpenPrinterW((LPWSTR)printerName, &printer, NULL)) return ToolFail(kTool, "opening the printer", GetLastError());
     DWORD needed = 0;
     GetPrinterDriverW(printer, NULL, 3, NULL, 0, &needed);
     std::vector<BYTE> info(needed ? needed : 1);
-    std::u16string folder, dataFile;
+    std::u16string folder;
     if (needed && GetPrinterDriverW(printer, NULL, 3, info.data(), needed, &needed)) {
         const DRIVER_INFO_3W* di = (const DRIVER_INFO_3W*)info.data();
         folder = di->pDriverPath ? di->pDriverPath : u"";
         folder = folder.substr(0, folder.rfind(u'\\') + 1);
-        dataFile = di->pDataFile ? di->pDataFile : u"";
     }
     ClosePrinter(printer);
     if (folder.empty() || PlatImportHostFiles(driverFilesDir, folder.c_str(), NULL, 0) == (DWORD)-1) {
         fprintf(stderr, "vplxctl: cannot install the built driver files of %s\n", driverFilesDir);
         return 1;
     }
-    std::string shown;
-    for (char16_t c : dataFile) shown += c < 0x80 ? (char)c : '?';
-    printf("description %s\n", shown.c_str());
-    printf("default devmode of the printer:\n");
-    return DevmodeWriteDefault(printerName, outPath, TRUE);
+    printf("the printer's default devmode, as the driver builds it from the model description\n");
+    return DevmodeWriteDefault(printerName, outPath, TRUE, FALSE);
 }
 
 int DevmodeCommand(int argc, char** argv)
@@ -164,21 +160,23 @@ int DevmodeCommand(int argc, char** argv)
     std::vector<const char*> pos;
     const char* printer = NULL;
     const char* out = NULL;
+    bool all = false;
     for (int i = 0; i < argc; i++) {
         if (!strcmp(argv[i], "--root") && i + 1 < argc) i++;
         else if (!strcmp(argv[i], "--printer") && i + 1 < argc) printer = argv[++i];
         else if (!strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        else if (!strcmp(argv[i], "--all")) all = true;
         else pos.push_back(argv[i]);
     }
     // pos[0] is "devmode".
     std::string verb = pos.size() > 1 ? pos[1] : "";
-    if (verb == "show" && pos.size() == 3) return ShowFile(pos[2]);
+    if (verb == "show" && pos.size() == 3 && !printer && !out) return ShowFile(pos[2], all);
     if (verb == "default" && printer && pos.size() == 2) {
         std::string file = out ? out : std::string(printer) + ".devmode";
-        return DevmodeWriteDefault(Wide(printer).c_str(), file.c_str(), TRUE);
+        return DevmodeWriteDefault(ToolWide(printer).c_str(), file.c_str(), TRUE, all);
     }
-    fputs("usage: vplxctl devmode default --printer NAME [--out FILE]\n"
-          "       vplxctl devmode show FILE\n",
+    fputs("vplxctl: usage: vplxctl devmode default --printer NAME [--out FILE] [--all]\n"
+          "                vplxctl devmode show FILE|- [--all]\n",
           stderr);
-    return 2;
+    return TOOL_EXIT_USAGE;
 }

@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <vplxplat.h>
 #include "devmode_cmd.h"
+#include "driver_install.h"
+#include "tool_args.h"
+#include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,78 +21,26 @@ static const char16_t kDefaultDriver[] = u"ZANDO NOVRA TQ K736 VPLX";
 static const char16_t kDemoPrinter[] = u"VPLX Sample";
 static const char16_t kDriverFile[] = u"vplxgr.dll";
 static const char16_t kConfigFile[] = u"vplxui.dll";
-static const char16_t kFallbackDataFile[] = u"model.vpd";
 
 // --- text -------------------------------------------------------------------------------
 typedef std::u16string WStr;
 
-static std::string Utf8(LPCWSTR s, size_t n = (size_t)-1)
-{
-    std::string out;
-    if (!s) return "(null)";
-    for (size_t i = 0; i < n && s[i]; i++) {
-        unsigned c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            i++;
-        }
-        if (c < 0x80) out += (char)c;
-        else if (c < 0x800) out += (char)(0xC0 | (c >> 6)), out += (char)(0x80 | (c & 0x3F));
-        else if (c < 0x10000)
-            out += (char)(0xE0 | (c >> 12)), out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
-        else
-            out += (char)(0xF0 | (c >> 18)), out += (char)(0x80 | ((c >> 12) & 0x3F)),
-                out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-static WStr Wide(const char* s)
-{
-    WStr out;
-    const unsigned char* p = (const unsigned char*)s;
-    while (p && *p) {
-        unsigned c = *p++;
-        int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        if (more) c &= (0x3F >> more);
-        for (int k = 0; k < more && (*p & 0xC0) == 0x80; k++) c = (c << 6) | (*p++ & 0x3F);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += (char16_t)(0xD800 + (c >> 10));
-            out += (char16_t)(0xDC00 + (c & 0x3FF));
-        } else {
-            out += (char16_t)c;
-        }
-    }
-    return out;
-}
+static std::string Utf8(LPCWSTR s, size_t n = (size_t)-1) { return ToolUtf8(s, n); }
+static WStr Wide(const char* s) { return ToolWide(s); }
 
 static LPWSTR W(const WStr& s) { return const_cast<LPWSTR>(s.c_str()); }
 static LPWSTR W(const char16_t* s) { return const_cast<LPWSTR>(s); }
 
-static bool IEndsWith(const WStr& s, const char* ext)
-{
-    size_t n = strlen(ext);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; i++) {
-        char16_t a = s[s.size() - n + i], b = (char16_t)ext[i];
-        if (a >= 'A' && a <= 'Z') a = (char16_t)(a + 32);
-        if (b >= 'A' && b <= 'Z') b = (char16_t)(b + 32);
-        if (a != b) return false;
-    }
-    return true;
-}
+static const char kTool[] = "vplxctl";
 
-static int Fail(const char* what)
-{
-    fprintf(stderr, "vplxctl: %s failed (error %u)\n", what, (unsigned)GetLastError());
-    return 1;
-}
+static int Fail(const char* what) { return ToolFail(kTool, what, GetLastError()); }
+static int FailCode(const char* what, DWORD err) { return ToolFail(kTool, what, err); }
 
-static int FailCode(const char* what, DWORD err)
+// A wrong command line: what was expected, on one line; exit code 2.
+static int UsageError(const char* expected)
 {
-    fprintf(stderr, "vplxctl: %s failed (error %u)\n", what, (unsigned)err);
-    return 1;
+    fprintf(stderr, "%s: usage: %s (vplxctl --help lists the commands)\n", kTool, expected);
+    return TOOL_EXIT_USAGE;
 }
 
 // A spooler call that fills a buffer, with the usual size probe.
@@ -132,6 +83,9 @@ static bool ParseType(const char* s, DWORD* type)
     return false;
 }
 
+static const char kValueUsage[] =
+    "vplxctl: TYPE VALUE is sz|expand_sz TEXT, multi_sz TEXT..., dword|qword N or binary HEX\n";
+
 // The bytes of a value given on the command line: texts in UTF-16 with terminators, numbers
 // little-endian, binary as hexadecimal digits.
 static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
@@ -149,9 +103,14 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
     }
     if (argc < 1) return type == REG_NONE;
     if (type == REG_DWORD || type == REG_QWORD) {
-        char* end;
-        unsigned long long v = strtoull(argv[0], &end, 0);
-        if (*end) return false;
+        uint64_t v;
+        if (argc != 1) {
+            fputs(kValueUsage, stderr);
+            return false;
+        }
+        if ( !ToolNumberArg(kTool, type == REG_DWORD ? "a dword" : "a qword", argv[0], 0,
+                                        type == REG_DWORD ? 0xFFFFFFFFull : UINT64_MAX, &v))
+            return false;
         out->assign((const char*)&v, type == REG_DWORD ? 4 : 8);
         return true;
     }
@@ -162,10 +121,9 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
         if (c != ' ' && c != ':' && c != ',') digits += c;
     if (digits.size() % 2) return false;
     for (size_t i = 0; i < digits.size(); i += 2) {
-        char pair[3] = {digits[i], digits[i + 1], 0};
-        char* end;
-        long b = strtol(pair, &end, 16);
-        if (*end) return false;
+        char pair[5] = {'0', 'x', digits[i], digits[i + 1], 0};
+        uint64_t b;
+        if (!ToolParseNumber(pair, 0, 255, &b)) return false;
         out->push_back((char)b);
     }
     return true;
@@ -215,7 +173,8 @@ static std::string ValueText(DWORD type, const BYTE* data, DWORD size)
 }
 
 // --- options --------------------------------------------------------------------------------
-// "--name value" options after the positional arguments; positional ones are left in `pos`.
+// "--name value" options anywhere among the positional arguments, which are left in `pos`;
+// the flags --force and --all take no value.
 struct Args {
     std::vector<char*> pos;
     std::vector<std::pair<std::string, std::string>> opt;
@@ -230,8 +189,13 @@ struct Args {
 static bool SplitArgs(int argc, char** argv, Args* a)
 {
     for (int i = 0; i < argc; i++) {
-        if (!strncmp(argv[i], "--", 2) && argv[i][2]) {
-            if (i + 1 >= argc) return false;
+        if (!strcmp(argv[i], "--force") || !strcmp(argv[i], "--all")) {
+            a->opt.push_back({argv[i] + 2, "1"});
+        } else if (!strncmp(argv[i], "--", 2) && argv[i][2]) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "%s: %s needs a value\n", kTool, argv[i]);
+                return false;
+            }
             a->opt.push_back({argv[i] + 2, argv[i + 1]});
             i++;
         } else {
@@ -279,58 +243,111 @@ static int CmdConfigShow()
     printf("root            %s\n", PlatGetRootDir());
     printf("user            %s%s\n", Utf8(c.userName).c_str(), c.administrator ? " (administrator)" : "");
     printf("computer        %s\n", Utf8(c.computerName).c_str());
-    printf("windows         %u.%u.%u, product type %u, suites 0x%04X%s\n", (unsigned)c.osMajor, (unsigned)c.osMinor,
-           (unsigned)c.osBuild, c.productType, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
+    const char* product = c.productType == VER_NT_WORKSTATION ? "workstation"
+                          : c.productType == VER_NT_SERVER    ? "server"
+                          : c.productType == VER_NT_DOMAIN_CONTROLLER ? "domain controller" : "product type ?";
+    printf("windows         %u.%u.%u %s, suites 0x%04X%s\n", (unsigned)c.osMajor, (unsigned)c.osMinor,
+           (unsigned)c.osBuild, product, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
     printf("locale          LCID 0x%04X, ANSI code page %u, OEM code page %u\n", (unsigned)c.userLcid, c.acp, c.oemcp);
     return 0;
 }
 
-static void CopyName(WCHAR* dst, size_t cap, const char* src)
+// A name of at most 63 characters into a 64-character field; false for a longer one.
+static bool CopyName(WCHAR* dst, size_t cap, const std::string& key, const std::string& src)
 {
-    WStr w = Wide(src);
-    size_t n = w.size() < cap - 1 ? w.size() : cap - 1;
-    memcpy(dst, w.data(), n * 2);
-    dst[n] = 0;
+    WStr w = Wide(src.c_str());
+    if (w.empty() || w.size() > cap - 1) {
+        fprintf(stderr, "%s: %s must be 1 to %zu characters, not \"%s\"\n", kTool, key.c_str(), cap - 1, src.c_str());
+        return false;
+    }
+    memcpy(dst, w.data(), w.size() * 2);
+    dst[w.size()] = 0;
+    return true;
+}
+
+// "MAJOR.MINOR[.BUILD]", each part a number in range.
+static bool ParseOsVersion(const std::string& v, DWORD* major, DWORD* minor, DWORD* build)
+{
+    std::string parts[3];
+    int n = 0;
+    for (char c : v) {
+        if (c == '.') {
+            if (++n > 2) return false;
+        } else {
+            parts[n] += c;
+        }
+    }
+    uint64_t x[3] = {0, 0, 0};
+    if (n < 1) return false;
+    for (int i = 0; i <= n; i++)
+        if (!ToolParseNumber(parts[i].c_str(), 0, i == 2 ? 0xFFFFFFFFull : 255, &x[i])) return false;
+    *major = (DWORD)x[0], *minor = (DWORD)x[1], *build = (DWORD)x[2];
+    return true;
 }
 
 static int CmdConfigSet(const Args& a)
 {
     PLAT_MACHINE_CONFIG c;
     PlatGetMachineConfig(&c);
+    if (a.pos.size() < 3) return UsageError("config set KEY=VALUE ...");
     for (size_t i = 2; i < a.pos.size(); i++) {
         std::string kv = a.pos[i];
         size_t eq = kv.find('=');
         if (eq == std::string::npos) {
-            fprintf(stderr, "vplxctl: expected KEY=VALUE, got %s\n", kv.c_str());
-            return 2;
+            fprintf(stderr, "%s: expected KEY=VALUE, got \"%s\"\n", kTool, kv.c_str());
+            return TOOL_EXIT_USAGE;
         }
         std::string k = kv.substr(0, eq), v = kv.substr(eq + 1);
-        unsigned long n = strtoul(v.c_str(), nullptr, 0);
-        if (k == "user") CopyName(c.userName, 64, v.c_str());
-        else if (k == "computer") CopyName(c.computerName, 64, v.c_str());
-        else if (k == "admin") c.administrator = n != 0;
-        else if (k == "os") {
-            unsigned maj = 0, min = 0, build = 0;
-            if (sscanf(v.c_str(), "%u.%u.%u", &maj, &min, &build) < 2) return FailCode("os=MAJOR.MINOR[.BUILD]", 2);
+        uint64_t n = 0;
+        bool yes = false;
+        std::string what = k + "=";
+        if (k == "user") {
+            if (!CopyName(c.userName, 64, k, v)) return TOOL_EXIT_USAGE;
+        } else if (k == "computer") {
+            if (!CopyName(c.computerName, 64, k, v)) return TOOL_EXIT_USAGE;
+        } else if (k == "admin") {
+            if (!ToolYesNoArg(kTool, what.c_str(), v.c_str(), &yes)) return TOOL_EXIT_USAGE;
+            c.administrator = yes;
+        } else if (k == "os") {
+            DWORD maj, min, build;
+            if (!ParseOsVersion(v, &maj, &min, &build)) {
+                fprintf(stderr, "%s: os= must be MAJOR.MINOR or MAJOR.MINOR.BUILD (for example 10.0.19045), not \"%s\"\n",
+                        kTool, v.c_str());
+                return TOOL_EXIT_USAGE;
+            }
             c.osMajor = maj, c.osMinor = min, c.osBuild = build;
         } else if (k == "product") {
             if (v == "workstation") c.productType = VER_NT_WORKSTATION;
             else if (v == "server") c.productType = VER_NT_SERVER;
             else if (v == "dc") c.productType = VER_NT_DOMAIN_CONTROLLER;
-            else return FailCode("product=workstation|server|dc", 2);
+            else {
+                fprintf(stderr, "%s: product= must be workstation, server or dc, not \"%s\"\n", kTool, v.c_str());
+                return TOOL_EXIT_USAGE;
+            }
         } else if (k == "terminal") {
-            if (n) c.suiteMask |= VER_SUITE_TERMINAL;
+            if (!ToolYesNoArg(kTool, what.c_str(), v.c_str(), &yes)) return TOOL_EXIT_USAGE;
+            if (yes) c.suiteMask |= VER_SUITE_TERMINAL;
             else c.suiteMask &= (WORD)~VER_SUITE_TERMINAL;
-        } else if (k == "sp") c.servicePackMajor = (WORD)n;
-        else if (k == "acp") c.acp = (UINT)n;
-        else if (k == "oemcp") c.oemcp = (UINT)n;
-        else if (k == "lcid") c.userLcid = c.systemLcid = (LCID)n;
-        else {
-            fprintf(stderr, "vplxctl: unknown setting %s (user, computer, admin, os, product, terminal, sp, acp, oemcp, lcid)\n",
-                    k.c_str());
-            return 2;
+        } else if (k == "sp") {
+            if (!ToolNumberArg(kTool, what.c_str(), v.c_str(), 0, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
+            c.servicePackMajor = (WORD)n;
+        } else if (k == "acp" || k == "oemcp") {
+            if (!ToolNumberArg(kTool, what.c_str(), v.c_str(), 1, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
+            if (!IsValidCodePage((UINT)n)) {
+                fprintf(stderr, "%s: %s: code page %llu is not known here\n", kTool, what.c_str(), (unsigned long long)n);
+                return TOOL_EXIT_USAGE;
+            }
+            (k == "acp" ? c.acp : c.oemcp) = (UINT)n;
+        } else if (k == "lcid") {
+            if (!ToolNumberArg(kTool, what.c_str(), v.c_str(), 1, 0xFFFFF, &n)) return TOOL_EXIT_USAGE;
+            c.userLcid = c.systemLcid = (LCID)n;
+        } else {
+            fprintf(stderr, "%s: unknown setting %s (user, computer, admin, os, product, terminal, sp, acp, oemcp, lcid)\n",
+                    kTool, k.c_str());
+            return TOOL_EXIT_USAGE;
         }
     }
+    SetLastError(ERROR_SUCCESS);
     if (!PlatSetMachineConfig(&c)) return Fail("writing machine.ini");
     return CmdConfigShow();
 }
@@ -338,57 +355,16 @@ static int CmdConfigSet(const Args& a)
 // --- drivers --------------------------------------------------------------------------------------
 static int InstallDriver(const char* hostDir, const WStr& name, const Args& a, bool quiet)
 {
-    std::vector<BYTE> dirBuf = Fetch([](LPBYTE b, DWORD cb, LPDWORD n) {
-        return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, cb, n);
-    });
-    if (dirBuf.empty()) return Fail("GetPrinterDriverDirectoryW");
-    WStr driverDir = (LPCWSTR)dirBuf.data();
-    // Stage the model's files in the driver directory, as an installer copies them there.
-    std::vector<WCHAR> names(65536);
-    DWORD count = PlatImportHostFiles(hostDir, driverDir.c_str(), names.data(), (DWORD)names.size());
-    if (count == (DWORD)-1 && GetLastError() == ERROR_PATH_NOT_FOUND) {
-        // No model files yet: the driver is registered by its file names alone.
-        printf("no model files in %s\n", hostDir);
-        count = 0;
-        names[0] = 0;
-    } else if (count == (DWORD)-1) {
-        fprintf(stderr, "vplxctl: cannot read the model files in %s (error %u)\n", hostDir, (unsigned)GetLastError());
-        return 1;
-    }
-    std::vector<WStr> files;
-    for (const WCHAR* p = names.data(); *p; p += WStr(p).size() + 1) files.push_back(p);
-
-    WStr driverFile = a.Get("driver-file") ? Wide(a.Get("driver-file")) : WStr(kDriverFile);
-    WStr configFile = a.Get("config-file") ? Wide(a.Get("config-file")) : WStr(kConfigFile);
-    WStr dataFile = a.Get("data-file") ? Wide(a.Get("data-file")) : WStr();
-    WStr helpFile = a.Get("help-file") ? Wide(a.Get("help-file")) : WStr();
-    // Without a choice: the description file is the model file that is neither an INI file,
-    // a library nor a help file; the help file is the first .chm or .hlp.
-    for (auto& f : files) {
-        bool known = IEndsWith(f, ".ini") || IEndsWith(f, ".dll") || IEndsWith(f, ".chm") || IEndsWith(f, ".hlp") ||
-                     IEndsWith(f, ".txt") || IEndsWith(f, ".md") || IEndsWith(f, ".bcs");
-        if (dataFile.empty() && !known) dataFile = f;
-        if (helpFile.empty() && (IEndsWith(f, ".chm") || IEndsWith(f, ".hlp"))) helpFile = f;
-    }
-    if (dataFile.empty()) dataFile = kFallbackDataFile;
-    WStr deps;
-    for (auto& f : files)
-        if (f != driverFile && f != configFile && f != dataFile && f != helpFile) deps += f + WStr(1, 0);
-    deps += WStr(1, 0);
-
-    DRIVER_INFO_3W di = {};
-    di.cVersion = 3;
-    di.pName = W(name);
-    di.pDriverPath = W(driverFile);
-    di.pDataFile = W(dataFile);
-    di.pConfigFile = W(configFile);
-    di.pHelpFile = helpFile.empty() ? nullptr : W(helpFile);
-    di.pDependentFiles = deps.size() > 1 ? W(deps) : nullptr;
-    di.pDefaultDataType = W(u"RAW");
-    if (!AddPrinterDriverExW(nullptr, 3, (LPBYTE)&di, APD_COPY_NEW_FILES)) return Fail("AddPrinterDriverExW");
-    if (!quiet)
-        printf("driver \"%s\" installed from %s (%u files)\n", Utf8(name.c_str()).c_str(), hostDir, (unsigned)count);
-    return 0;
+    DriverInstallRequest r;
+    r.from = hostDir;
+    r.name = name;
+    r.driverFile = a.Get("driver-file") ? Wide(a.Get("driver-file")) : WStr(kDriverFile);
+    r.configFile = a.Get("config-file") ? Wide(a.Get("config-file")) : WStr(kConfigFile);
+    r.dataFile = a.Get("data-file") ? Wide(a.Get("data-file")) : WStr();
+    r.helpFile = a.Get("help-file") ? Wide(a.Get("help-file")) : WStr();
+    r.force = a.Get("force") != nullptr;
+    r.quiet = quiet;
+    return DriverInstall(r);
 }
 
 static void ShowDriver(const DRIVER_INFO_3W* d, const char* indent)
@@ -425,7 +401,7 @@ static HANDLE OpenByName(const WStr& name, ACCESS_MASK access)
 
 static int CmdPrinterAdd(const Args& a)
 {
-    if (a.pos.size() < 3) return FailCode("printer add NAME", 2);
+    if (a.pos.size() != 3) return UsageError("printer add NAME [--driver D] [--port P] [--server \\\\S] [--share S] [--attributes N]");
     WStr name = Wide(a.pos[2]);
     WStr driver = a.Get("driver") ? Wide(a.Get("driver")) : WStr(kDefaultDriver);
     WStr port = a.Get("port") ? Wide(a.Get("port")) : WStr(u"VPLX_1:");
@@ -443,7 +419,12 @@ static int CmdPrinterAdd(const Args& a)
     pi.pShareName = share.empty() ? nullptr : W(share);
     pi.pPrintProcessor = W(u"winprint");
     pi.pDatatype = W(u"RAW");
-    pi.Attributes = a.Get("attributes") ? (DWORD)strtoul(a.Get("attributes"), nullptr, 0) : PRINTER_ATTRIBUTE_ENABLE_BIDI;
+    pi.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+    if (a.Get("attributes")) {
+        uint64_t v;
+        if (!ToolNumberArg(kTool, "--attributes", a.Get("attributes"), 0, 0xFFFFFFFFull, &v)) return TOOL_EXIT_USAGE;
+        pi.Attributes = (DWORD)v;
+    }
     if (!share.empty()) pi.Attributes |= PRINTER_ATTRIBUTE_SHARED;
     pi.Priority = 1;
     HANDLE h = AddPrinterW(nullptr, 2, (LPBYTE)&pi);
@@ -455,7 +436,7 @@ static int CmdPrinterAdd(const Args& a)
 
 static int CmdPrinterDelete(const Args& a)
 {
-    if (a.pos.size() < 3) return FailCode("printer delete NAME", 2);
+    if (a.pos.size() != 3) return UsageError("printer delete NAME");
     WStr name = Wide(a.pos[2]);
     HANDLE h = OpenByName(name, PRINTER_ALL_ACCESS);
     if (h) {
@@ -497,7 +478,7 @@ static int CmdPrinterList()
         printf("%-32s %-28s %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pDriverName).c_str(),
                AttributeText(p->Attributes).c_str());
     }
-    if (!count) printf("no printers\n");
+    if (!count) printf("%s\n", ToolNoPrintersText().c_str());
     return 0;
 }
 
@@ -524,6 +505,20 @@ static void ListData(HANDLE h, const WStr& key, int depth)
         ListData(h, key.empty() ? WStr(p) : key + u"\\" + p, key.empty() ? depth : depth + 1);
 }
 
+// The jobs that remain in the printer's queue.
+static void ShowJobs(HANDLE h)
+{
+    DWORD count = 0;
+    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return EnumJobsW(h, 0, 0xFFFFFFFF, 1, b, cb, n, &count); });
+    if (buf.empty()) count = 0;
+    printf("jobs            %s\n", count ? std::to_string(count).c_str() : "none in the queue");
+    for (DWORD i = 0; i < count; i++) {
+        JOB_INFO_1W* j = (JOB_INFO_1W*)buf.data() + i;
+        printf("  job %-6u    \"%s\", %u page%s, status 0x%X\n", (unsigned)j->JobId, ToolVisible(Utf8(j->pDocument)).c_str(),
+               (unsigned)j->TotalPages, j->TotalPages == 1 ? "" : "s", (unsigned)j->Status);
+    }
+}
+
 static int CmdPrinterShow(const WStr& name)
 {
     HANDLE h = OpenByName(name, PRINTER_READ);
@@ -538,13 +533,14 @@ static int CmdPrinterShow(const WStr& name)
     if (p->pServerName) printf("server          %s\n", Utf8(p->pServerName).c_str());
     printf("port            %s\n", Utf8(p->pPortName).c_str());
     printf("attributes      %s\n", AttributeText(p->Attributes).c_str());
-    printf("status          0x%X, %u jobs\n", (unsigned)p->Status, (unsigned)p->cJobs);
+    printf("status          0x%X\n", (unsigned)p->Status);
     if (p->pDevMode)
         printf("devmode         %u + %u bytes\n", p->pDevMode->dmSize, p->pDevMode->dmDriverExtra);
     else
         printf("devmode         none yet\n");
     std::vector<BYTE> di = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
     if (!di.empty()) ShowDriver((DRIVER_INFO_3W*)di.data(), "");
+    ShowJobs(h);
     printf("printer data\n");
     ListData(h, WStr(), 1);
     ClosePrinter(h);
@@ -554,7 +550,7 @@ static int CmdPrinterShow(const WStr& name)
 // --- printer data -------------------------------------------------------------------------------------
 static int CmdData(const Args& a)
 {
-    if (a.pos.size() < 3) return FailCode("data list|get|set|delete PRINTER ...", 2);
+    if (a.pos.size() < 3) return UsageError("data list|get|set|delete PRINTER ...");
     std::string verb = a.pos[1];
     WStr printer = Wide(a.pos[2]);
     WStr key = a.Get("key") ? Wide(a.Get("key")) : WStr(u"PrinterDriverData");
@@ -575,10 +571,10 @@ static int CmdData(const Args& a)
         else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), need).c_str());
     } else if (verb == "set" && a.pos.size() > 4) {
         WStr name = Wide(a.pos[3]);
-        DWORD type;
+        DWORD type = REG_NONE;
         std::string bytes;
         if (!ParseType(a.pos[4], &type) || !ParseValue(type, (int)a.pos.size() - 5, (char**)a.pos.data() + 5, &bytes)) {
-            fprintf(stderr, "vplxctl: TYPE VALUE: sz|expand_sz TEXT, multi_sz TEXT..., dword|qword N, binary HEX\n");
+            if (type != REG_DWORD && type != REG_QWORD) fputs(kValueUsage, stderr);
             rc = 2;
         } else {
             DWORD err = SetPrinterDataExW(h, key.c_str(), name.c_str(), type, (LPBYTE)bytes.data(), (DWORD)bytes.size());
@@ -588,7 +584,7 @@ static int CmdData(const Args& a)
         DWORD err = DeletePrinterDataExW(h, key.c_str(), Wide(a.pos[3]).c_str());
         if (err != ERROR_SUCCESS) rc = FailCode("DeletePrinterDataExW", err);
     } else {
-        rc = FailCode("data list|get|set|delete PRINTER ...", 2);
+        rc = UsageError("data list PRINTER [KEY] | data get PRINTER NAME | data set PRINTER NAME TYPE VALUE | data delete PRINTER NAME");
     }
     ClosePrinter(h);
     return rc;
@@ -646,7 +642,7 @@ static void ListKey(HKEY k, const std::string& path, int depth)
 
 static int CmdReg(const Args& a)
 {
-    if (a.pos.size() < 3) return FailCode("reg list|get|set|delete KEY ...", 2);
+    if (a.pos.size() < 3) return UsageError("reg list|get|set|delete KEY ...");
     std::string verb = a.pos[1];
     HKEY root;
     WStr sub;
@@ -671,10 +667,10 @@ static int CmdReg(const Args& a)
         if (rc != ERROR_SUCCESS) result = FailCode("RegQueryValueExW", (DWORD)rc);
         else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), cb).c_str());
     } else if (verb == "set" && a.pos.size() > 4) {
-        DWORD type;
+        DWORD type = REG_NONE;
         std::string bytes;
         if (!ParseType(a.pos[4], &type) || !ParseValue(type, (int)a.pos.size() - 5, (char**)a.pos.data() + 5, &bytes)) {
-            fprintf(stderr, "vplxctl: TYPE VALUE: sz|expand_sz TEXT, multi_sz TEXT..., dword|qword N, binary HEX\n");
+            if (type != REG_DWORD && type != REG_QWORD) fputs(kValueUsage, stderr);
             result = 2;
         } else {
             rc = RegSetValueExW(k, Wide(a.pos[3]).c_str(), 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size());
@@ -684,10 +680,27 @@ static int CmdReg(const Args& a)
         rc = a.pos.size() > 3 ? RegDeleteValueW(k, Wide(a.pos[3]).c_str()) : RegDeleteTreeW(root, sub.c_str());
         if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
     } else {
-        result = FailCode("reg list|get|set|delete KEY ...", 2);
+        result = UsageError("reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]");
     }
     RegCloseKey(k);
     return result;
+}
+
+// The printer in a few lines: name, port, attributes and its driver's files.
+static int CmdPrinterBrief(const WStr& name)
+{
+    HANDLE h = OpenByName(name, PRINTER_READ);
+    if (!h) return Fail("OpenPrinterW");
+    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); });
+    std::vector<BYTE> di = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
+    ClosePrinter(h);
+    if (buf.empty() || di.empty()) return Fail("GetPrinterW");
+    PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data();
+    printf("printer         %s on port %s, attributes %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pPortName).c_str(),
+           AttributeText(p->Attributes).c_str());
+    ShowDriver((DRIVER_INFO_3W*)di.data(), "");
+    printf("(vplxctl printer show \"%s\" lists its printer data and its queue)\n", Utf8(p->pPrinterName).c_str());
+    return 0;
 }
 
 // --- demo -----------------------------------------------------------------------------------------------
@@ -710,12 +723,10 @@ static int CmdDemo(const Args& a)
         rc = CmdPrinterAdd(add);
         if (rc) return rc;
     }
-    printf("\n");
+    printf("\nthe machine\n");
     CmdConfigShow();
-    printf("\nprinters\n");
-    CmdPrinterList();
-    printf("\n");
-    rc = CmdPrinterShow(kDemoPrinter);
+    printf("\nthe printer\n");
+    rc = CmdPrinterBrief(kDemoPrinter);
     if (rc) return rc;
     printf("\n");
     std::string saved = std::string(PlatGetRootDir()) + "/VPLX Sample.devmode";
@@ -729,58 +740,81 @@ static void Usage()
          "  config show                       show the machine configuration\n"
          "  config set KEY=VALUE ...          user, computer, admin, os, product, terminal, sp, acp, oemcp, lcid\n"
          "  driver install [--from DIR] [--name N] [--data-file F] [--driver-file F] [--config-file F] [--help-file F]\n"
-         "                                    install a model's files (default: the embedded model) as a driver\n"
+         "                 [--force]          install a model's files (default: the embedded model) as a driver:\n"
+         "                                    its description (.vpd), model INI and help files and the files they\n"
+         "                                    name; --force replaces installed files that are not older\n"
          "  driver list | driver delete NAME\n"
          "  printer add NAME [--driver D] [--port P] [--server \\\\S] [--share S] [--attributes N]\n"
          "                                    add a local printer, or with --server a connection\n"
-         "  printer delete NAME | printer list | printer show NAME\n"
+         "  printer delete NAME | printer list | printer show NAME (with the jobs in its queue)\n"
          "  data list PRINTER [KEY] | data get PRINTER NAME [--key K]\n"
          "  data set PRINTER NAME TYPE VALUE [--key K] | data delete PRINTER NAME [--key K]\n"
          "                                    printer data; the key defaults to PrinterDriverData\n"
          "  reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]\n"
          "                                    KEY is HKLM\\..., HKCU\\..., HKU\\... or HKCR\\...\n"
-         "  devmode default --printer NAME [--out FILE]\n"
-         "                                    write the printer's default devmode to FILE and list it\n"
-         "  devmode show FILE                 decode a devmode file, or say why it is not this driver's\n"
+         "  devmode default --printer NAME [--out FILE] [--all]\n"
+         "                                    write the printer's default devmode to FILE and show its main fields\n"
+         "  devmode show FILE|- [--all]       decode a devmode file: its main fields, with --all every item\n"
          "  demo [--from DIR]                 set up the root with the printer \"VPLX Sample\" and show it\n"
-         "TYPE is sz, expand_sz, multi_sz, dword, qword or binary (hexadecimal digits).");
+         "TYPE is sz, expand_sz, multi_sz, dword (0 to 4294967295), qword or binary (hexadecimal digits);\n"
+         "numbers are decimal or 0x hexadecimal. Passwords and keys are shown by their length only.\n"
+         "Exit code 0 on success, 1 when the work failed, 2 for a wrong command line.");
 }
+
+// Options any command may carry; anything else is a mistake on the command line.
+static const char* const kOptions[] = {"root", "from", "name", "data-file", "driver-file", "config-file", "help-file",
+                                       "force", "driver", "port", "server", "share", "attributes", "comment", "location",
+                                       "key", "printer", "out", "all"};
 
 int main(int argc, char** argv)
 {
-    Args a;
-    if (!SplitArgs(argc - 1, argv + 1, &a) || a.pos.empty()) {
+    if (ToolWantsHelp(argc, argv) || (argc == 2 && !strcmp(argv[1], "help"))) {
         Usage();
-        return 2;
+        return TOOL_EXIT_OK;
+    }
+    Args a;
+    if (!SplitArgs(argc - 1, argv + 1, &a)) return TOOL_EXIT_USAGE;
+    if (a.pos.empty()) return UsageError("vplxctl [--root DIR] COMMAND ...");
+    for (auto& o : a.opt) {
+        bool known = false;
+        for (const char* k : kOptions) known = known || o.first == k;
+        if (!known) {
+            fprintf(stderr, "%s: unknown option --%s (vplxctl --help lists the options)\n", kTool, o.first.c_str());
+            return TOOL_EXIT_USAGE;
+        }
     }
     if (a.Get("root") && !PlatSetRootDir(a.Get("root"))) {
-        fprintf(stderr, "vplxctl: cannot use the machine root %s\n", a.Get("root"));
-        return 1;
+        fprintf(stderr, "%s: cannot use the machine root %s: %s\n", kTool, a.Get("root"), ToolErrorText(GetLastError()).c_str());
+        return TOOL_EXIT_FAILED;
     }
     std::string cmd = a.pos[0];
     std::string sub = a.pos.size() > 1 ? a.pos[1] : "";
-    if (cmd == "init") return CmdInit();
-    if (cmd == "config" && sub == "show") return CmdConfigShow();
+    size_t n = a.pos.size();
+    if (cmd == "init" && n == 1) return CmdInit();
+    if (cmd == "config" && sub == "show" && n == 2) return CmdConfigShow();
     if (cmd == "config" && sub == "set") return CmdConfigSet(a);
-    if (cmd == "driver" && sub == "install") {
+    if (cmd == "driver" && sub == "install" && n == 2) {
         const char* from = a.Get("from") ? a.Get("from") : VPLX_MODELS_DIR;
         return InstallDriver(from, a.Get("name") ? Wide(a.Get("name")) : WStr(kDefaultDriver), a, false);
     }
-    if (cmd == "driver" && sub == "list") return CmdDriverList();
-    if (cmd == "driver" && sub == "delete" && a.pos.size() > 2) {
+    if (cmd == "driver" && sub == "list" && n == 2) return CmdDriverList();
+    if (cmd == "driver" && sub == "delete" && n == 3) {
         WStr name = Wide(a.pos[2]);
         if (!DeletePrinterDriverExW(nullptr, nullptr, W(name), DPD_DELETE_UNUSED_FILES, 0))
             return Fail("DeletePrinterDriverExW");
-        return 0;
+        printf("driver \"%s\" deleted\n", a.pos[2]);
+        return TOOL_EXIT_OK;
     }
     if (cmd == "printer" && sub == "add") return CmdPrinterAdd(a);
     if (cmd == "printer" && sub == "delete") return CmdPrinterDelete(a);
-    if (cmd == "printer" && sub == "list") return CmdPrinterList();
-    if (cmd == "printer" && sub == "show" && a.pos.size() > 2) return CmdPrinterShow(Wide(a.pos[2]));
+    if (cmd == "printer" && sub == "list" && n == 2) return CmdPrinterList();
+    if (cmd == "printer" && sub == "show" && n == 3) return CmdPrinterShow(Wide(a.pos[2]));
     if (cmd == "data") return CmdData(a);
     if (cmd == "reg") return CmdReg(a);
-    if (cmd == "demo") return CmdDemo(a);
+    if (cmd == "demo" && n == 1) return CmdDemo(a);
     if (cmd == "devmode") return DevmodeCommand(argc - 1, argv + 1);
-    Usage();
-    return 2;
+    fprintf(stderr, "%s: unknown command \"", kTool);
+    for (size_t i = 0; i < n; i++) fprintf(stderr, "%s%s", i ? " " : "", a.pos[i]);
+    fprintf(stderr, "\" (vplxctl --help lists the commands)\n");
+    return TOOL_EXIT_USAGE;
 }

@@ -14,20 +14,16 @@
 #include "settings/devmode.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
+#include "settings/devmode_decode.h"
+#include "settings/env.h"
+#include "description/desc_image.h"
+#include "tool_args.h"
+#include "tool_text.h"
 
-static std::string Narrow(LPCWSTR s)
-{
-    std::string out;
-    for (; s && *s; s++) out += (*s >= 0x20 && *s < 0x7F) ? (char)*s : '?';
-    return out;
-}
+static const char kTool[] = "vplxctx";
 
-static std::u16string Wide(const char* s)
-{
-    std::u16string out;
-    for (; s && *s; s++) out += (char16_t)(unsigned char)*s;
-    return out;
-}
+static std::string Narrow(LPCWSTR s) { return ToolUtf8(s); }
+static std::u16string Wide(const char* s) { return ToolWide(s); }
 
 static void PrintItem(DriverContext* ctx, ItemDescriptor* d)
 {
@@ -45,8 +41,9 @@ static void PrintItem(DriverContext* ctx, ItemDescriptor* d)
     }
     if (type == ITEM_T_TEXT || type == ITEM_T_WTEXT || type == 7 || type == 8) {
         std::vector<WCHAR> buf(ItemStringCapacity(d) + 1);
-        if (ItemGetString(ctx, d, buf.data())) printf("\"%s\"\n", Narrow(buf.data()).c_str());
-        else puts("(no value)");
+        if (!ItemGetString(ctx, d, buf.data())) puts("(no value)");
+        else if (DmIsSecretItem((UINT16)d->id)) puts(ToolSecretText(std::char_traits<char16_t>::length(buf.data())).c_str());
+        else printf("\"%s\"\n", Narrow(buf.data()).c_str());
         return;
     }
     if ((type >= 1 && type <= 6) || (type >= 16 && type <= 47)) {
@@ -63,38 +60,56 @@ static void PrintItem(DriverContext* ctx, ItemDescriptor* d)
     printf("block of %u bytes\n", size);
 }
 
-static void Usage()
+static void Usage(FILE* to)
 {
-    puts("usage: vplxctx --printer NAME [--mode N] [--all | KEY...]\n"
-         "  opens a driver context for the printer in the machine root ($VPLX_ROOT) and prints\n"
-         "  the items named by their key names (\"dmPaperSize\", \"vdmPresetNo\", ...) or, with\n"
-         "  --all, every item. --mode gives the creation mode (0 full, 4 bare).");
+    fputs("usage: vplxctx --printer NAME [--mode N] [--all | KEY...]\n"
+          "  opens a driver context for the printer in the machine root ($VPLX_ROOT) and prints\n"
+          "  the items named by their key names (\"dmPaperSize\", \"vdmPresetNo\", ...) or, with\n"
+          "  --all, every item. --mode gives the creation mode (0 to 255: 0 full, 4 bare).\n"
+          "  Passwords and network keys are shown by their length only.\n",
+          to);
 }
 
 int main(int argc, char** argv)
 {
+    if (ToolWantsHelp(argc, argv)) {
+        Usage(stdout);
+        return TOOL_EXIT_OK;
+    }
     std::u16string printerName;
     int mode = 0;
     bool all = false;
     std::vector<std::string> keys;
     for (int i = 1; i < argc; i++) {
-        if (!strcmp(argv[i], "--printer") && i + 1 < argc) printerName = Wide(argv[++i]);
-        else if (!strcmp(argv[i], "--mode") && i + 1 < argc) mode = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--all")) all = true;
-        else if (argv[i][0] == '-') {
-            Usage();
-            return 2;
-        } else keys.push_back(argv[i]);
+        if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
+            printerName = Wide(argv[++i]);
+        } else if (!strcmp(argv[i], "--mode") && i + 1 < argc) {
+            uint64_t n;
+            if (!ToolNumberArg(kTool, "--mode", argv[++i], 0, 255, &n)) return TOOL_EXIT_USAGE;
+            mode = (int)n;
+        } else if (!strcmp(argv[i], "--all")) {
+            all = true;
+        } else if (argv[i][0] == '-') {
+            fprintf(stderr, "%s: unknown option %s (vplxctx --help shows the options)\n", kTool, argv[i]);
+            return TOOL_EXIT_USAGE;
+        } else {
+            keys.push_back(argv[i]);
+        }
     }
-    if (printerName.empty() || (!all && keys.empty()) || mode < 0 || mode > 255) {
-        Usage();
-        return 2;
+    if (printerName.empty() || (!all && keys.empty())) {
+        fprintf(stderr, "%s: %s (vplxctx --help shows how)\n", kTool,
+                printerName.empty() ? "--printer NAME is needed" : "name the items to show, or --all");
+        return TOOL_EXIT_USAGE;
     }
     HANDLE printer = NULL;
     if (!OpenPrinterW(printerName.data(), &printer, NULL)) {
-        fprintf(stderr, "vplxctx: no printer \"%s\" in the machine root %s (error %u)\n",
-                Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), GetLastError());
-        return 1;
+        DWORD err = GetLastError();
+        DWORD need = 0, count = 0;
+        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count);
+        fprintf(stderr, "%s: cannot open the printer \"%s\" in the machine root %s: %s%s%s\n", kTool,
+                Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str(), need ? "" : "; ",
+                need ? "" : ToolNoPrintersText().c_str());
+        return TOOL_EXIT_FAILED;
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, (UINT16)mode, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && mode < CTX_MODE_BARE) {
@@ -128,5 +143,9 @@ int main(int argc, char** argv)
     }
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);
+    // What a detach of the settings library does: the description, the caches, the locks.
+    CtxCachePurge(TRUE);
+    DescFreeAllCachedImages();
+    EnvTermLocks();
     return rc;
 }

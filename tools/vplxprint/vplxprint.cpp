@@ -9,6 +9,8 @@
 #include <winddi.h>
 #include <vplxeng.h>
 #include <vplxplat.h>
+#include "tool_args.h"
+#include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,26 +19,12 @@
 
 typedef std::u16string WStr;
 
-static WStr Wide(const char* s)
-{
-    WStr w;
-    int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, NULL, 0);
-    if (n > 0) {
-        w.resize((size_t)n);
-        MultiByteToWideChar(CP_UTF8, 0, s, -1, &w[0], n);
-        w.resize((size_t)n - 1);
-    }
-    return w;
-}
+static const char kTool[] = "vplxprint";
+// The most pages one job of this tool prints.
+static const int kMaxPages = 10000;
 
-static std::string Utf8(LPCWSTR s)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, NULL, 0, NULL, NULL);
-    std::string out(n > 0 ? (size_t)n : 1, '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s, -1, &out[0], n, NULL, NULL);
-    out.resize(strlen(out.c_str()));
-    return out;
-}
+static WStr Wide(const char* s) { return ToolWide(s); }
+static std::string Utf8(LPCWSTR s) { return ToolUtf8(s); }
 
 template <class F, class P>
 static F As(P p)
@@ -51,10 +39,17 @@ static PFN Hook(const DRVENABLEDATA& data, ULONG index)
     return NULL;
 }
 
-static int Fail(const char* what)
+static int Fail(const char* what) { return ToolFail(kTool, what, GetLastError()); }
+
+static void Usage(FILE* to)
 {
-    fprintf(stderr, "vplxprint: %s failed (error %u)\n", what, (unsigned)GetLastError());
-    return 1;
+    fprintf(to,
+            "usage: vplxprint [--root DIR] [--printer NAME] [--pages N] [--name DOCUMENT]\n"
+            "  prints N blank pages (1 to %d, default 1) on the printer (default \"VPLX Sample\") through\n"
+            "  vplxgr.dll; the document name (default \"vplxprint\") becomes the job's name. A job that\n"
+            "  fails is removed with its files. Exit code 0 when the job printed, 1 when it failed, 2 for\n"
+            "  a wrong command line.\n",
+            kMaxPages);
 }
 
 // The output library is one of the driver's files: when the printer's driver directory lacks
@@ -76,54 +71,20 @@ static void InstallOutputLibrary(HANDLE printer)
     PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir.c_str(), NULL, 0);
 }
 
-int main(int argc, char** argv)
+// The pages of the job through the graphics driver, as GDI drives it; the exit code.
+static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWORD job, int pages)
 {
-    const char* printerName = "VPLX Sample";
-    const char* docName = "vplxprint";
-    int pages = 1;
-    for (int i = 1; i < argc; i++) {
-        if (!strcmp(argv[i], "--root") && i + 1 < argc) {
-            if (!PlatSetRootDir(argv[++i])) {
-                fprintf(stderr, "vplxprint: cannot use the machine root %s\n", argv[i]);
-                return 1;
-            }
-        } else if (!strcmp(argv[i], "--printer") && i + 1 < argc) printerName = argv[++i];
-        else if (!strcmp(argv[i], "--pages") && i + 1 < argc) pages = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--name") && i + 1 < argc) docName = argv[++i];
-        else {
-            puts("usage: vplxprint [--root DIR] [--printer NAME] [--pages N] [--name DOCUMENT]\n"
-                 "  prints N blank pages (default 1) on the printer (default \"VPLX Sample\") through vplxgr.dll");
-            return 2;
-        }
-    }
-    if (pages < 0 || pages > 10000) pages = 1;
-    WStr printer = Wide(printerName), doc = Wide(docName);
-
-    HANDLE h = NULL;
-    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(&printer[0], &h, &defaults)) return Fail("OpenPrinterW");
-    InstallOutputLibrary(h);
-
-    // The printer's default devmode, as GDI hands it to the driver when the application gives
-    // none.
-    std::vector<BYTE> pi2;
-    DWORD needed = 0;
-    GetPrinterW(h, 2, NULL, 0, &needed);
-    pi2.resize(needed ? needed : 1);
-    DEVMODEW* devmode = NULL;
-    if (needed && GetPrinterW(h, 2, pi2.data(), needed, &needed)) devmode = ((PRINTER_INFO_2W*)pi2.data())->pDevMode;
-
-    DOC_INFO_1W info = {&doc[0], NULL, NULL};
-    DWORD job = StartDocPrinterW(h, 1, (LPBYTE)&info);
-    if (!job) return Fail("StartDocPrinterW");
-
     int rc = 1;
     HMODULE module = LoadLibraryW(u"vplxgr.dll");
     if (!module) return Fail("LoadLibraryW(vplxgr.dll)");
     DRVENABLEDATA data = {};
     auto enableDriver = As<PFN_DrvEnableDriver>(GetProcAddress(module, "DrvEnableDriver"));
     auto disableDriver = As<PFN_DrvDisableDriver>(GetProcAddress(module, "DrvDisableDriver"));
-    if (!enableDriver || !enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof data, &data)) return Fail("DrvEnableDriver");
+    if (!enableDriver || !enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof data, &data)) {
+        rc = Fail("DrvEnableDriver");
+        FreeLibrary(module);
+        return rc;
+    }
     auto enablePdev = As<PFN_DrvEnablePDEV>(Hook(data, INDEX_DrvEnablePDEV));
     auto completePdev = As<PFN_DrvCompletePDEV>(Hook(data, INDEX_DrvCompletePDEV));
     auto disablePdev = As<PFN_DrvDisablePDEV>(Hook(data, INDEX_DrvDisablePDEV));
@@ -134,8 +95,12 @@ int main(int argc, char** argv)
     auto sendPage = As<PFN_DrvSendPage>(Hook(data, INDEX_DrvSendPage));
     auto endDoc = As<PFN_DrvEndDoc>(Hook(data, INDEX_DrvEndDoc));
     if (!enablePdev || !completePdev || !disablePdev || !enableSurface || !disableSurface || !startDoc || !startPage ||
-        !sendPage || !endDoc)
-        return Fail("the hook table");
+        !sendPage || !endDoc) {
+        rc = Fail("the hook table");
+        if (disableDriver) disableDriver();
+        FreeLibrary(module);
+        return rc;
+    }
 
     HDEV hdev = PlatEngCreateDevice();
     GDIINFO gdi;
@@ -161,7 +126,7 @@ int main(int argc, char** argv)
                     if (!startPage(so)) rc = Fail("DrvStartPage");
                     else if (!sendPage(so)) rc = Fail("DrvSendPage");
                 }
-                endDoc(so, 0);
+                endDoc(so, rc == 0 ? 0 : ED_ABORTDOC);
             }
             EngUnlockSurface(so);
             disableSurface(dhpdev);
@@ -171,18 +136,89 @@ int main(int argc, char** argv)
     PlatEngDeleteDevice(hdev);
     if (disableDriver) disableDriver();
     FreeLibrary(module);
-    EndDocPrinter(h);
-    ClosePrinter(h);
+    return rc;
+}
 
+int main(int argc, char** argv)
+{
+    if (ToolWantsHelp(argc, argv)) {
+        Usage(stdout);
+        return TOOL_EXIT_OK;
+    }
+    const char* printerName = "VPLX Sample";
+    const char* docName = "vplxprint";
+    int pages = 1;
+    for (int i = 1; i < argc; i++) {
+        bool value = i + 1 < argc;
+        if (!strcmp(argv[i], "--root") && value) {
+            if (!PlatSetRootDir(argv[++i])) {
+                fprintf(stderr, "%s: cannot use the machine root %s: %s\n", kTool, argv[i],
+                        ToolErrorText(GetLastError()).c_str());
+                return TOOL_EXIT_FAILED;
+            }
+        } else if (!strcmp(argv[i], "--printer") && value) {
+            printerName = argv[++i];
+        } else if (!strcmp(argv[i], "--pages") && value) {
+            uint64_t n;
+            if (!ToolNumberArg(kTool, "--pages", argv[++i], 1, kMaxPages, &n)) return TOOL_EXIT_USAGE;
+            pages = (int)n;
+        } else if (!strcmp(argv[i], "--name") && value) {
+            docName = argv[++i];
+        } else {
+            fprintf(stderr, "%s: %s %s (vplxprint --help shows the options)\n", kTool,
+                    argv[i][0] == '-' && !value ? "a value is missing after" : "unknown argument", argv[i]);
+            return TOOL_EXIT_USAGE;
+        }
+    }
+    WStr printer = Wide(printerName), doc = Wide(docName);
+
+    HANDLE h = NULL;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(&printer[0], &h, &defaults)) {
+        DWORD err = GetLastError();
+        DWORD need = 0, count = 0;
+        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count);
+        fprintf(stderr, "%s: cannot open the printer \"%s\": %s%s%s\n", kTool, printerName, ToolErrorText(err).c_str(),
+                need ? "" : "; ", need ? "" : ToolNoPrintersText().c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    InstallOutputLibrary(h);
+
+    // The printer's default devmode, as GDI hands it to the driver when the application gives
+    // none.
+    std::vector<BYTE> pi2;
+    DWORD needed = 0;
+    GetPrinterW(h, 2, NULL, 0, &needed);
+    pi2.resize(needed ? needed : 1);
+    DEVMODEW* devmode = NULL;
+    if (needed && GetPrinterW(h, 2, pi2.data(), needed, &needed)) devmode = ((PRINTER_INFO_2W*)pi2.data())->pDevMode;
+
+    DOC_INFO_1W info = {&doc[0], NULL, NULL};
+    DWORD job = StartDocPrinterW(h, 1, (LPBYTE)&info);
+    if (!job) {
+        int rc = Fail("StartDocPrinterW");
+        ClosePrinter(h);
+        return rc;
+    }
     WCHAR system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     char name[64];
     snprintf(name, sizeof name, "\\spool\\PRINTERS\\%05u.PRN", (unsigned)job);
     WStr file = WStr(system) + Wide(name);
+
+    int rc = PrintPages(h, devmode, printer, doc, job, pages);
+    if (rc == 0 && !EndDocPrinter(h)) rc = Fail("EndDocPrinter");
+    if (rc != 0) {
+        // A failed job leaves nothing behind: neither the queue's job and spool file nor what
+        // the port received of it.
+        AbortPrinter(h);
+        DeleteFileW(file.c_str());
+    }
+    ClosePrinter(h);
+    if (rc != 0) return rc;
     char host[1024];
     if (!PlatMapPathToHost(file.c_str(), host, sizeof host)) host[0] = 0;
-    if (rc == 0)
-        printf("job %u: %d page%s printed to %s\n  (%s)\n", (unsigned)job, pages, pages == 1 ? "" : "s",
-               Utf8(file.c_str()).c_str(), host);
-    return rc;
+    printf("job %u: %d page%s printed to %s\n  (%s)\n", (unsigned)job, pages, pages == 1 ? "" : "s",
+           Utf8(file.c_str()).c_str(), host);
+    return TOOL_EXIT_OK;
 }

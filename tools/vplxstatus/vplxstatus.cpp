@@ -3,15 +3,19 @@
 //   vplxstatus query FLAGS
 //       prints the PJL query text the library builds for FLAGS (ESC, CR, LF and FF shown as
 //       <ESC> \r \n \f) and whether it asks for the device-id string.
-//   vplxstatus parse [-l LANG] [-q FLAGS] ANSWER-FILE [DEVICE-ID-FILE]
-//       hands the printer's PJL answer (a file name, or "-" for none) and the device-id string
-//       to the library, as the answer to the query of FLAGS when -q is given, then prints the
-//       printer-information record, the status texts in LANG (default EN) and the picture's
-//       layers.
-// The exit code is 0 when the library accepted the answer, 1 when it refused it, 2 on a usage
-// or load error.
+//   vplxstatus parse [-l LANG] [-q FLAGS] ANSWER-FILE|-|-n [DEVICE-ID-FILE]
+//       hands the printer's PJL answer (a file, "-" for standard input, or -n for none) and
+//       the device-id string to the library, as the answer to the query of FLAGS when -q is
+//       given, then prints the printer-information record, the status texts in LANG (default
+//       EN) and the picture's layers.
+// FLAGS are a number in 0..0xFFFFFFFF, decimal or 0x hexadecimal. The exit code is 0 when the
+// library accepted the answer, 1 when it refused it or a file cannot be read, 2 on a wrong
+// command line or a load error.
 #include <windows.h>
 #include <kolstat64.h>
+#include "tool_args.h"
+#include "tool_files.h"
+#include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -42,7 +46,7 @@ bool Load(Library* lib)
 {
     lib->module = LoadLibraryW(u"kolstat64.dll");
     if (!lib->module) {
-        fprintf(stderr, "vplxstatus: kolstat64.dll cannot be loaded (error %u)\n", (unsigned)GetLastError());
+        fprintf(stderr, "vplxstatus: kolstat64.dll cannot be loaded: %s\n", ToolErrorText(GetLastError()).c_str());
         return false;
     }
     return Bind(lib->module, "PatCreateQueryInfo", &lib->createQueryInfo) &&
@@ -99,12 +103,15 @@ void FreeTree(PatNode* n)
     GlobalFree(n);
 }
 
-bool ReadFile(const char* path, std::string* out)
+const char kTool[] = "vplxstatus";
+
+// A file argument ("-": standard input) whole; a one-line message when it cannot be read.
+bool ReadArgFile(const char* path, std::string* out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string why;
+    if (ToolReadFile(path, 1u << 20, out, &why)) return true;
+    fprintf(stderr, "%s: %s %s\n", kTool, strcmp(path, "-") ? path : "standard input", why.c_str());
+    return false;
 }
 
 const char* Text(const char* s)
@@ -161,12 +168,20 @@ void FreeRecord(PrnInfoEx* r)
     GlobalFree(r);
 }
 
-int Usage()
+void PrintUsage(FILE* to)
 {
     fputs("usage: vplxstatus query FLAGS\n"
-          "       vplxstatus parse [-l LANG] [-q FLAGS] ANSWER-FILE|- [DEVICE-ID-FILE]\n",
-          stderr);
-    return 2;
+          "       vplxstatus parse [-l LANG] [-q FLAGS] ANSWER-FILE|-|-n [DEVICE-ID-FILE]\n"
+          "  query: the PJL query the status library builds for FLAGS (0 to 0xFFFFFFFF)\n"
+          "  parse: the printer's answer (a file, - for standard input, -n for none) as the status\n"
+          "         library reads it; exit code 0 when it accepted the answer, 1 when not\n",
+          to);
+}
+
+int Usage()
+{
+    PrintUsage(stderr);
+    return TOOL_EXIT_USAGE;
 }
 
 int Query(Library* lib, DWORD flags)
@@ -176,7 +191,7 @@ int Query(Library* lib, DWORD flags)
     QueryInfo* q = lib->createQueryInfo(rec, 2, flags);
     GlobalFree(rec);
     if (!q) {
-        fprintf(stderr, "vplxstatus: no query (error %u)\n", (unsigned)GetLastError());
+        fprintf(stderr, "vplxstatus: no query: %s\n", ToolErrorText(GetLastError()).c_str());
         return 1;
     }
     bool deviceId = false;
@@ -200,14 +215,8 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
         return 2;
     }
     std::string answer, deviceId;
-    if (strcmp(answerFile, "-") && !ReadFile(answerFile, &answer)) {
-        fprintf(stderr, "vplxstatus: cannot read %s\n", answerFile);
-        return 2;
-    }
-    if (idFile && !ReadFile(idFile, &deviceId)) {
-        fprintf(stderr, "vplxstatus: cannot read %s\n", idFile);
-        return 2;
-    }
+    if (answerFile && !ReadArgFile(answerFile, &answer)) return TOOL_EXIT_FAILED;
+    if (idFile && !ReadArgFile(idFile, &deviceId)) return TOOL_EXIT_FAILED;
     PrnInfoEx* rec = static_cast<PrnInfoEx*>(GlobalAlloc(GPTR, sizeof(PrnInfoEx)));
     rec->size = PRN_INFO_EX_MIN_SIZE;
     PatNode* root = Node(PAT_ID_ANSWER, nullptr, 0);
@@ -215,7 +224,7 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
         QueryInfo* q = lib->createQueryInfo(rec, 2, flags);
         if (q) Append(root, q);
     }
-    if (strcmp(answerFile, "-")) Append(root, Node(PAT_ID_PJL_TEXT, answer.c_str(), answer.size() + 1));
+    if (answerFile) Append(root, Node(PAT_ID_PJL_TEXT, answer.c_str(), answer.size() + 1));
     if (idFile) Append(root, Node(PAT_ID_DEVICE_ID, deviceId.c_str(), deviceId.size() + 1));
     BOOL ok = lib->setCentroDataTo(root, 0, rec, 2);
     DWORD error = GetLastError();
@@ -248,25 +257,47 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
 
 int main(int argc, char** argv)
 {
+    if (ToolWantsHelp(argc, argv)) {
+        PrintUsage(stdout);
+        return TOOL_EXIT_OK;
+    }
     if (argc < 2) return Usage();
     Library lib;
-    if (!strcmp(argv[1], "query") && argc == 3) {
-        if (!Load(&lib)) return 2;
-        return Query(&lib, static_cast<DWORD>(strtoul(argv[2], nullptr, 0)));
+    uint64_t flags = 0;
+    if (!strcmp(argv[1], "query")) {
+        if (argc != 3) return Usage();
+        if (!ToolNumberArg(kTool, "FLAGS", argv[2], 0, 0xFFFFFFFFull, &flags)) return TOOL_EXIT_USAGE;
+        if (!Load(&lib)) return TOOL_EXIT_USAGE;
+        return Query(&lib, static_cast<DWORD>(flags));
     }
     if (strcmp(argv[1], "parse")) return Usage();
     const char* lang = "EN";
-    bool haveFlags = false;
-    DWORD flags = 0;
+    bool haveFlags = false, noAnswer = false;
     int i = 2;
-    for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1]; i += 2) {
-        if (!strcmp(argv[i], "-l")) lang = argv[i + 1];
-        else if (!strcmp(argv[i], "-q")) {
+    for (; i < argc && argv[i][0] == '-' && argv[i][1]; i++) {
+        if (!strcmp(argv[i], "-n")) {
+            noAnswer = true;
+            continue;
+        }
+        if (i + 1 >= argc) return Usage();
+        if (!strcmp(argv[i], "-l")) {
+            lang = argv[++i];
+        } else if (!strcmp(argv[i], "-q")) {
             haveFlags = true;
-            flags = static_cast<DWORD>(strtoul(argv[i + 1], nullptr, 0));
-        } else return Usage();
+            if (!ToolNumberArg(kTool, "-q FLAGS", argv[++i], 0, 0xFFFFFFFFull, &flags)) return TOOL_EXIT_USAGE;
+        } else {
+            return Usage();
+        }
     }
-    if (i >= argc || argc - i > 2) return Usage();
-    if (!Load(&lib)) return 2;
-    return Parse(&lib, lang, haveFlags, flags, argv[i], i + 1 < argc ? argv[i + 1] : nullptr);
+    // The answer file (unless -n) and the optional device-id file.
+    int files = argc - i;
+    if (files > (noAnswer ? 1 : 2) || (!noAnswer && files < 1)) return Usage();
+    const char* answerFile = noAnswer ? nullptr : argv[i];
+    const char* idFile = files > (noAnswer ? 0 : 1) ? argv[argc - 1] : nullptr;
+    if (answerFile && idFile && !strcmp(answerFile, "-") && !strcmp(idFile, "-")) {
+        fprintf(stderr, "%s: standard input can be only one of the two files\n", kTool);
+        return TOOL_EXIT_USAGE;
+    }
+    if (!Load(&lib)) return TOOL_EXIT_USAGE;
+    return Parse(&lib, lang, haveFlags, static_cast<DWORD>(flags), answerFile, idFile);
 }

@@ -1,0 +1,1 @@
+vplx_fuzz_target(pjl_text LIBS vplxgr_core)

@@ -1,0 +1,378 @@
+// The host tools as a user meets them: a table per tool of wrong command lines and file
+// arguments with the exit code and the message; outside text in a job's name through a real
+// print and the decoder; a failed print leaving nothing behind; installing a driver from a
+// missing, empty or mixed folder, over newer files and as a plain user.
+#include "test_root.h"
+#include <winspool.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <stdio.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Case {
+    std::string args;
+    int status;
+    std::string message;
+};
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+class ToolsTest : public RootTest {
+protected:
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        scratch_ = root_ + "-scratch";
+        fs::create_directories(scratch_);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+        RootTest::TearDown();
+    }
+    // A tool of the bin folder with the test's root as $VPLX_ROOT; its output and errors.
+    ToolRun Tool(const std::string& args, const std::string& input = "")
+    {
+        std::string cmd = "cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args;
+        if (!input.empty()) cmd += " < '" + input + "'";
+        cmd += " 2>&1";
+        ToolRun r = {-1, std::string()};
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+    static bool Has(const ToolRun& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
+    std::string File(const std::string& name, const std::string& bytes)
+    {
+        std::string path = scratch_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The jobs in the queue of the demo printer.
+    DWORD Jobs()
+    {
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSW d = {NULL, NULL, PRINTER_READ};
+        if (!OpenPrinterW(const_cast<LPWSTR>(u"VPLX Sample"), &h, &d)) return 0xFFFFFFFF;
+        DWORD need = 0, count = 0;
+        EnumJobsW(h, 0, 1000, 1, NULL, 0, &need, &count);
+        std::vector<BYTE> buf(need + 8);
+        EnumJobsW(h, 0, 1000, 1, buf.data(), (DWORD)buf.size(), &need, &count);
+        ClosePrinter(h);
+        return count;
+    }
+    std::string Spool() { return root_ + "/C/Windows/System32/spool/PRINTERS"; }
+    // Each case's command line: its exit code and a line of its message.
+    void Table(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            ToolRun r = Tool(c.args);
+            EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+            EXPECT_TRUE(Has(r, c.message)) << c.args << "\n" << r.out;
+        }
+    }
+    std::string scratch_;
+};
+
+}
+
+TEST_F(ToolsTest, HelpExitsZeroInEveryTool)
+{
+    for (const char* t : {"vplxctl", "vplxprint", "vplxstream", "vplxstatus", "vplxctx", "resbundle"}) {
+        for (const char* h : {" --help", " -h"}) {
+            ToolRun r = Tool(std::string(t) + h);
+            EXPECT_EQ(r.status, 0) << t << h << "\n" << r.out;
+            EXPECT_TRUE(Has(r, "usage: ")) << t << h << "\n" << r.out;
+        }
+    }
+}
+
+TEST_F(ToolsTest, VplxctlRefusesWrongArguments)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    Table({
+        {"vplxctl", 2, "usage: vplxctl"},
+        {"vplxctl frobnicate", 2, "unknown command \"frobnicate\""},
+        {"vplxctl printer list --colour red", 2, "unknown option --colour"},
+        {"vplxctl printer show", 2, "unknown command \"printer show\""},
+        {"vplxctl config set admin=on", 2, "admin= must be 1, 0, yes, no, true or false, not \"on\""},
+        {"vplxctl config set admin=", 2, "admin= must be 1, 0, yes, no, true or false"},
+        {"vplxctl config set terminal=2", 2, "terminal= must be 1, 0, yes, no, true or false"},
+        {"vplxctl config set acp=12x", 2, "acp= must be a whole number from 1 to 65535"},
+        {"vplxctl config set acp=99999", 2, "acp= must be a whole number from 1 to 65535"},
+        {"vplxctl config set acp=4242", 2, "code page 4242 is not known here"},
+        {"vplxctl config set sp=-1", 2, "sp= must be a whole number from 0 to 65535"},
+        {"vplxctl config set os=10", 2, "os= must be MAJOR.MINOR"},
+        {"vplxctl config set os=10.x.1", 2, "os= must be MAJOR.MINOR"},
+        {"vplxctl config set user=" + std::string(64, 'u'), 2, "user must be 1 to 63 characters"},
+        {"vplxctl config set nonsense=1", 2, "unknown setting nonsense"},
+        {"vplxctl config set admin", 2, "expected KEY=VALUE"},
+        {"vplxctl data set 'VPLX Sample' N dword 99999999999999", 2, "a dword must be a whole number from 0 to 4294967295"},
+        {"vplxctl data set 'VPLX Sample' N dword 4294967296", 2, "from 0 to 4294967295"},
+        {"vplxctl data set 'VPLX Sample' N dword -1", 2, "from 0 to 4294967295"},
+        {"vplxctl data set 'VPLX Sample' N dword ' 7'", 2, "from 0 to 4294967295"},
+        {"vplxctl data set 'VPLX Sample' N dword 0x", 2, "from 0 to 4294967295"},
+        {"vplxctl data set 'VPLX Sample' N dword 1 2", 2, "TYPE VALUE is"},
+        {"vplxctl data set 'VPLX Sample' N qword 18446744073709551616", 2, "a qword must be"},
+        {"vplxctl data set 'VPLX Sample' N binary 0g", 2, "TYPE VALUE is"},
+        {"vplxctl data set 'VPLX Sample' N bogus 1", 2, "TYPE VALUE is"},
+        {"vplxctl printer add X --attributes 0x1G", 2, "--attributes must be a whole number"},
+        {"vplxctl printer show 'No Such Printer'", 1, "error 1801 (the printer name is invalid)"},
+        {"vplxctl printer add Y --driver 'No Driver'", 1, "error 1797 (the printer driver is unknown)"},
+        {"vplxctl data get 'VPLX Sample' Missing", 1, "error 2 (the system cannot find the file specified)"},
+        {"vplxctl devmode show .", 1, ". is a folder, not a file"},
+        {"vplxctl devmode show missing.devmode", 1, "missing.devmode cannot be read: No such file or directory"},
+        {"vplxctl devmode show", 2, "usage: vplxctl devmode"},
+        {"vplxctl devmode default --printer 'VPLX Sample' --out .", 1, ". is a folder, not a file"},
+    });
+    // The numbers that are in range are taken, in decimal and hexadecimal.
+    for (const char* v : {"4294967295", "0xFFFFFFFF", "0"}) {
+        ToolRun r = Tool(std::string("vplxctl data set 'VPLX Sample' N dword ") + v);
+        EXPECT_EQ(r.status, 0) << v << "\n" << r.out;
+    }
+    EXPECT_TRUE(Has(Tool("vplxctl data get 'VPLX Sample' N"), "dword 0 (0x0)"));
+    for (const char* v : {"yes", "TRUE", "1", "no", "False", "0"}) {
+        ToolRun r = Tool(std::string("vplxctl config set admin=") + v);
+        EXPECT_EQ(r.status, 0) << v << "\n" << r.out;
+        bool admin = v[0] == 'y' || v[0] == 'T' || v[0] == '1';
+        EXPECT_EQ(Has(r, "(administrator)"), admin) << v << "\n" << r.out;
+    }
+    // An unchanged value stays when a line is refused.
+    ASSERT_EQ(Tool("vplxctl config set admin=yes").status, 0);
+    EXPECT_EQ(Tool("vplxctl config set admin=on").status, 2);
+    EXPECT_TRUE(Has(Tool("vplxctl config show"), "(administrator)"));
+}
+
+TEST_F(ToolsTest, DevmodeOutputIsReplacedWholeOrNotAtAll)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    std::string out = scratch_ + "/dm.devmode";
+    File("dm.devmode", "old contents");
+    ToolRun r = Tool("vplxctl devmode default --printer 'VPLX Sample' --out '" + out + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(fs::file_size(out), 1236u);
+    // No temporary file is left beside it.
+    int files = 0;
+    for (auto& e : fs::directory_iterator(scratch_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+    // A folder that cannot be written keeps the old file.
+    fs::create_directories(scratch_ + "/ro");
+    std::string kept = scratch_ + "/ro/dm.devmode";
+    std::ofstream(kept) << "old";
+    fs::permissions(scratch_ + "/ro", fs::perms::owner_read | fs::perms::owner_exec);
+    r = Tool("vplxctl devmode default --printer 'VPLX Sample' --out '" + kept + "'");
+    fs::permissions(scratch_ + "/ro", fs::perms::owner_all);
+    if (geteuid() != 0) {
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(Has(r, "cannot be written")) << r.out;
+        std::ifstream in(kept);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text, "old");
+    }
+}
+
+TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
+{
+    std::string empty = File("empty.prn", "");
+    std::string junk = File("junk.prn", "not a stream");
+    Table({
+        {"vplxstream", 2, "expected one file name"},
+        {"vplxstream a b", 2, "expected one file name"},
+        {"vplxstream .", 1, "vplxstream: . is a folder, not a file"},
+        {"vplxstream missing.prn", 1, "missing.prn cannot be read: No such file or directory"},
+        {"vplxstream " + empty, 1, "is empty: no print stream to decode"},
+        {"vplxstream " + junk, 1, "errors"},
+        {"vplxstatus", 2, "usage: vplxstatus"},
+        {"vplxstatus query", 2, "usage: vplxstatus"},
+        {"vplxstatus query zz", 2, "FLAGS must be a whole number from 0 to 4294967295"},
+        {"vplxstatus query 0x100000000", 2, "FLAGS must be a whole number from 0 to 4294967295"},
+        {"vplxstatus parse", 2, "usage: vplxstatus"},
+        {"vplxstatus parse -q 1x a", 2, "-q FLAGS must be a whole number"},
+        {"vplxstatus parse .", 1, "vplxstatus: . is a folder, not a file"},
+        {"vplxstatus parse missing.txt", 1, "missing.txt cannot be read"},
+        {"vplxstatus parse - -", 2, "standard input can be only one of the two files"},
+        {"vplxprint --pages abc", 2, "--pages must be a whole number from 1 to 10000 (decimal or 0x hexadecimal), not \"abc\""},
+        {"vplxprint --pages 0", 2, "--pages must be a whole number from 1 to 10000"},
+        {"vplxprint --pages 10001", 2, "--pages must be a whole number from 1 to 10000"},
+        {"vplxprint --pages", 2, "a value is missing after --pages"},
+        {"vplxprint --colour", 2, "a value is missing after --colour"},
+        {"vplxprint extra", 2, "unknown argument extra"},
+        {"vplxprint", 1, "no printers in the machine root"},
+        {"vplxctx", 2, "--printer NAME is needed"},
+        {"vplxctx --printer P", 2, "name the items to show, or --all"},
+        {"vplxctx --printer P --mode 256 dmCopies", 2, "--mode must be a whole number from 0 to 255"},
+        {"vplxctx --printer P --frob dmCopies", 2, "unknown option --frob"},
+        {"vplxctx --printer P dmCopies", 1, "no printers in the machine root"},
+        {"vplxctl printer list", 0, "no printers in the machine root " + root_},
+        {"resbundle out.bin .", 1, "resbundle: .: is a folder, not a source file"},
+        {"resbundle out.bin", 2, "usage: resbundle"},
+    });
+    // "-" reads standard input: the same stream decodes from a file and from a pipe.
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    ToolRun printed = Tool("vplxprint --pages 2");
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    std::string job = Spool() + "/00001.PRN";
+    ToolRun fromFile = Tool("vplxstream " + job), fromPipe = Tool("vplxstream -", job);
+    EXPECT_EQ(fromFile.status, 0) << fromFile.out;
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.out;
+    EXPECT_EQ(fromFile.out, fromPipe.out);
+    // The status tool's answer from standard input is the answer from the file.
+    std::string answer = File("answer.txt", "@PJL INFO OUTBINSTATUS\r\nUPPER=FULL\r\n\f");
+    ToolRun a = Tool("vplxstatus parse " + answer), b = Tool("vplxstatus parse -", answer), none = Tool("vplxstatus parse -n");
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_NE(a.out, none.out);
+    // A password is shown by its length.
+    ToolRun ctx = Tool("vplxctx --printer 'VPLX Sample' vdmJOBPassword");
+    EXPECT_EQ(ctx.status, 0) << ctx.out;
+    EXPECT_TRUE(Has(ctx, "(not set)")) << ctx.out;
+}
+
+// A document name reaches the JOBNAME line of the job as one safe line, whatever it holds.
+TEST_F(ToolsTest, DocumentNamesCannotBreakTheJobNameLine)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    struct Name {
+        const char* what;
+        std::string arg;        // a shell word: printf octal escapes inside $(...)
+        std::string expected;   // the name in the line
+    } names[] = {
+        {"CR LF and a PJL command", "\"$(printf 'a\\r\\n@PJL SET EVIL=1')\"", "a  @PJL SET EVIL=1"},
+        {"a quote", "\"$(printf 'a\\042b')\"", "a'b"},
+        {"the job break", "\"$(printf 'x\\033%%-12345X@PJL')\"", "x %-12345X@PJL"},
+        {"quote, CR, LF together", "\"$(printf 'a\\042b\\r\\n@PJL SET EVIL=1')\"", "a'b  @PJL SET EVIL=1"},
+        {"tab and a control byte", "\"$(printf 'a\\tb\\001c')\"", "a b c"},
+        {"10,000 bytes", std::string(10000, 'n'), std::string(232, 'n')},
+        // (A NUL cannot stand in a command line: the name an application gives ends there.
+        // The JOBNAME table of the document tests has it inside a name.)
+    };
+    DWORD job = 0;
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.what);
+        ToolRun r = Tool("vplxprint --name " + n.arg);
+        ASSERT_EQ(r.status, 0) << r.out;
+        job++;
+        char file[32];
+        snprintf(file, sizeof file, "/%05u.PRN", (unsigned)job);
+        std::string bytes = ReadHostFile(Spool() + file);
+        size_t at = bytes.find("@PJL SET JOBNAME = \"");
+        ASSERT_NE(at, std::string::npos);
+        size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = bytes.substr(at, end + 2 - at);
+        EXPECT_EQ(line, "@PJL SET JOBNAME = \"" + n.expected + "\"\r\n");
+        EXPECT_LE(line.size(), 255u);
+        // The decoder reads the job as well formed, the name as one record of its own.
+        ToolRun d = Tool(std::string("vplxstream ") + Spool() + file);
+        EXPECT_EQ(d.status, 0) << d.out;
+        EXPECT_TRUE(Has(d, ", 0 errors")) << d.out;
+        EXPECT_FALSE(Has(d, "EVIL=1\\r\\n")) << d.out;
+    }
+}
+
+// A print that fails leaves neither its job in the queue nor its spool and output files.
+TEST_F(ToolsTest, AFailedPrintLeavesNothingBehind)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    DWORD before = Jobs();
+    // Without its description the driver cannot start the device.
+    fs::remove(root_ + "/C/Windows/System32/spool/drivers/x64/3/VX95D171.vpd");
+    ToolRun r = Tool("vplxprint --name broken");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(Has(r, "failed")) << r.out;
+    EXPECT_EQ(Jobs(), before);
+    std::error_code ec;
+    int left = 0;
+    for (auto& e : fs::directory_iterator(Spool(), ec)) left += e.is_regular_file();
+    EXPECT_EQ(left, 0);
+    ToolRun show = Tool("vplxctl printer show 'VPLX Sample'");
+    EXPECT_FALSE(Has(show, "broken")) << show.out;
+}
+
+TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
+{
+    std::string driverDir = root_ + "/C/Windows/System32/spool/drivers/x64";
+    auto installed = [&](const std::string& name) { return fs::exists(driverDir + "/3/" + name); };
+    auto staged = [&](const std::string& name) { return fs::exists(driverDir + "/" + name); };
+    // Missing, a file, empty, without a description, with two.
+    fs::create_directories(scratch_ + "/empty");
+    fs::create_directories(scratch_ + "/nodesc");
+    std::ofstream(scratch_ + "/nodesc/readme.txt") << "x";
+    fs::create_directories(scratch_ + "/two");
+    std::ofstream(scratch_ + "/two/a.vpd") << "*FileVersion: 9.00\n";
+    std::ofstream(scratch_ + "/two/b.vpd") << "*FileVersion: 9.00\n";
+    Table({
+        {"vplxctl driver install --from /nonexistent/model", 1, "cannot install from /nonexistent/model: the folder does not exist"},
+        {"vplxctl driver install --from " + File("plain.txt", "x"), 1, "it is a file, not a model folder"},
+        {"vplxctl driver install --from " + scratch_ + "/empty", 1, "the folder holds no files"},
+        {"vplxctl driver install --from " + scratch_ + "/nodesc", 1, "holds no model description (.vpd file); it holds readme.txt"},
+        {"vplxctl driver install --from " + scratch_ + "/two", 1, "holds 2 descriptions (a.vpd, b.vpd); choose one with --data-file"},
+        {"vplxctl driver install --from " + scratch_ + "/two --data-file c.vpd", 1, "it holds no description c.vpd"},
+    });
+    ToolRun list = Tool("vplxctl driver list");
+    EXPECT_TRUE(Has(list, "no drivers")) << list.out;
+    EXPECT_FALSE(staged("a.vpd"));
+
+    // A mixed folder: only the model's files are taken.
+    std::string model = scratch_ + "/mixed";
+    fs::create_directories(model + "/sub");
+    std::ofstream(model + "/ZANDO.vpd") << "*FileVersion: 9.00\n*UIResDLLName: \"VX95R1us.DLL\"\n*ColorFile: \"VX95C151.vxm\"\n";
+    std::ofstream(model + "/VX95D172.ini") << "[us]\nNotes=notes.dat\n";
+    std::ofstream(model + "/VX95C151.vxm") << "colour";
+    std::ofstream(model + "/notes.dat") << "notes";
+    std::ofstream(model + "/vplxus.chm") << "help";
+    std::ofstream(model + "/README.txt") << "readme";
+    std::ofstream(model + "/random.bin") << "junk";
+    std::ofstream(model + "/sub/inner.vpd") << "*FileVersion: 1\n";
+
+    // A plain user is refused before anything is copied.
+    ASSERT_EQ(Tool("vplxctl config set admin=no").status, 0);
+    ToolRun r = Tool("vplxctl driver install --from " + model);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(Has(r, "error 5 (access is denied): only an administrator installs drivers")) << r.out;
+    EXPECT_FALSE(staged("ZANDO.vpd"));
+    EXPECT_FALSE(installed("ZANDO.vpd"));
+    ASSERT_EQ(Tool("vplxctl config set admin=yes").status, 0);
+
+    r = Tool("vplxctl driver install --from " + model);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r, "5 files (ZANDO.vpd, VX95D172.ini, vplxus.chm, VX95C151.vxm, notes.dat)")) << r.out;
+    EXPECT_TRUE(Has(r, "left out, not files of the model: README.txt, random.bin")) << r.out;
+    for (const char* f : {"ZANDO.vpd", "VX95D172.ini", "vplxus.chm", "VX95C151.vxm", "notes.dat"}) EXPECT_TRUE(installed(f)) << f;
+    for (const char* f : {"README.txt", "random.bin", "inner.vpd"}) {
+        EXPECT_FALSE(installed(f)) << f;
+        EXPECT_FALSE(staged(f)) << f;
+    }
+    list = Tool("vplxctl driver list");
+    EXPECT_TRUE(Has(list, "data file     C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZANDO.vpd")) << list.out;
+    EXPECT_TRUE(Has(list, "help file     C:\\Windows\\System32\\spool\\drivers\\x64\\3\\vplxus.chm")) << list.out;
+    EXPECT_FALSE(Has(list, "README")) << list.out;
+
+    // An older copy of the description does not replace the installed one unless forced.
+    std::ofstream(model + "/ZANDO.vpd") << "*FileVersion: 8.00\n";
+    fs::last_write_time(model + "/ZANDO.vpd", fs::last_write_time(driverDir + "/3/ZANDO.vpd") - std::chrono::hours(24));
+    r = Tool("vplxctl driver install --from " + model);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(Has(r, "nothing installed: the installed ZANDO.vpd is as new as or newer than the model's copy")) << r.out;
+    EXPECT_TRUE(Has(r, "--force replaces it")) << r.out;
+    EXPECT_EQ(ReadHostFile(driverDir + "/3/ZANDO.vpd"), "*FileVersion: 9.00\n*UIResDLLName: \"VX95R1us.DLL\"\n*ColorFile: \"VX95C151.vxm\"\n");
+    r = Tool("vplxctl driver install --force --from " + model);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ReadHostFile(driverDir + "/3/ZANDO.vpd"), "*FileVersion: 8.00\n");
+    // The same files again: nothing to refuse.
+    EXPECT_EQ(Tool("vplxctl driver install --from " + model).status, 0);
+}

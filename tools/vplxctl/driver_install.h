@@ -1,0 +1,24 @@
+// vplxctl driver install: a model's files from a host folder installed as a printer driver,
+// all of them or nothing (driver_install.cpp).
+#pragma once
+#include <windows.h>
+#include <string>
+
+struct DriverInstallRequest {
+    const char* from;             // the model folder on the host
+    std::u16string name;          // the driver's name
+    std::u16string driverFile;    // the graphics library (by name; found beside the programs)
+    std::u16string configFile;    // the user-interface library
+    std::u16string dataFile;      // the description; empty: the folder's one .vpd file
+    std::u16string helpFile;      // empty: the folder's first .chm or .hlp file, if any
+    bool force;                   // replace installed files that are as new as or newer than the model's
+    bool quiet;                   // no line on success
+};
+
+// Installs the model of the request. The folder must exist and hold a description; only the
+// model's files are taken (the description, the files it names, the model INI files and the
+// files they name, the help file); the caller must be an administrator; an installed file
+// that the model's copy would not replace (not older, different) stops the install unless
+// `force`. Nothing is copied before every check has passed. Returns the exit code, with a
+// one-line message on standard error on failure.
+int DriverInstall(const DriverInstallRequest& r);
