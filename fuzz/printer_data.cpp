@@ -3,7 +3,10 @@
 // administrator's lock data, the client and printer-name values, the directory-service name
 // of a client-side-rendering queue, the device-state INI section and the bidirectional flags
 // of the document refresh. The input has three parts (fuzz/model_printer.h):
-//   1. printer-data values: records of a 2-byte name index (into the names below; 0xFFFF for
+//   1. a byte of the readers to run (bit 0 the items of every storage class, bit 1 the lock
+//      data, bit 2 the device-state section and the bidirectional flags, bit 3 the items by
+//      their other names, bit 4 the names and directories), then printer-data values: up to
+//      64 records of a 2-byte name index (into the names below; 0xFFFF for
 //      "DsSpooler"/"printerName"), a 1-byte registry type and 2-byte counted bytes;
 //   2. the device-information cache file (the INI file with the printer's section);
 //   3. a queue name and a driver path (1-byte counted, UTF-16 little-endian) for the name and
@@ -86,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
 
     fuzzprinter::Bytes records(parts[0]);
-    while (!records.AtEnd()) {
+    UINT32 steps = records.Take(1);
+    for (int count = 0; count < 64 && !records.AtEnd(); count++) {
         UINT32 index = records.Take(2), type = records.Take(1), n = records.Take(2);
         std::string value = records.Rest().substr(0, n);
         records.pos += value.size();
@@ -106,12 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::WriteFileBytes(cache, parts[1].data(), parts[1].size());
 
     // The items, the locks and the cached device state.
-    PrnDataLoadDeviceStateForPrinting(ctx);
-    PrnDataReadLockData(printer, ctx);
-    BidiLoadDeviceStateSection(ctx);
-    DocRefreshBiDirect(ctx);
+    if (steps & 1) PrnDataLoadDeviceStateForPrinting(ctx);
+    if (steps & 2) PrnDataReadLockData(printer, ctx);
+    if (steps & 4) {
+        BidiLoadDeviceStateSection(ctx);
+        DocRefreshBiDirect(ctx);
+    }
     // The other names of the items whose value the input gave (the rest find nothing).
-    for (INT i = 0; i < ctx->items->count; i++) {
+    for (INT i = 0; (steps & 8) && i < ctx->items->count; i++) {
         ItemDescriptor* d = &ctx->items->rows[i];
         if (!d->aux || !d->aux->itemName) continue;
         for (auto& n : written)
@@ -121,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
     }
 
+    if (!(steps & 16)) return 0;
     // The names and directories.
     std::vector<WCHAR> buf(261);
     RegGetPrinterNameValueAlt(printer, buf.data());
@@ -146,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (LocGetDriverDirFromInfo(printer, out.data(), capacity, &di)) CheckEnded(out.data(), capacity);
         std::vector<WCHAR> dir(capacity, 'x');
         if (LocGetDataDirFromInfo(dir.data(), capacity, ctx, &pi)) CheckEnded(dir.data(), capacity);
+        if (LocGetUserDirFromInfo(dir.data(), capacity, ctx, &pi)) CheckEnded(dir.data(), capacity);
     }
     return 0;
 }
