@@ -70,13 +70,18 @@ inline void Close(DriverContext* ctx)
 }
 
 // Settings from the bytes: records of a 2-byte item id and a 4-byte value, each set through
-// the checked setter (values it refuses are left out).
+// the checked setter (values it refuses are left out). Only number and bit settings are set:
+// the value of any other setting is the address of its bytes.
 inline void SetItems(DriverContext* ctx, const std::string& bytes)
 {
     for (size_t at = 0; at + 6 <= bytes.size(); at += 6) {
         const BYTE* p = (const BYTE*)bytes.data() + at;
         UINT16 id = (UINT16)(p[0] | p[1] << 8);
         INT32 value = (INT32)((UINT32)p[2] | (UINT32)p[3] << 8 | (UINT32)p[4] << 16 | (UINT32)p[5] << 24);
+        ItemDescriptor* d = ItemFindById(ctx, id);
+        UINT type = d ? ITEM_TYPE(d->sizeType) : 0;
+        if (!d || ItemIsListId(d->id) || !((type >= ITEM_T_S8 && type <= ITEM_T_U32) || (type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31)))
+            continue;
         ItemSetStoredValueById(ctx, id, value, NULL);
     }
 }

@@ -7,8 +7,9 @@
 //   3. a pattern brush: format, width, height, top-down flag, hatch style, translation
 //      entries (1-byte count of 4-byte colours), then the pattern's pixel bytes;
 //   4. a colour space signature and intent (4 bytes each), then a destination profile.
-// A device made with the default devmode is reset to one made with the fuzzed devmode and
-// released; every surface, brush, palette and profile is gone again afterwards.
+// A document is started on a device of the default devmode, the device is reset to one made
+// with the fuzzed devmode and the document ended there; brushes and a colour transform are
+// made on the device. Every surface, brush, palette and profile is gone again afterwards.
 #include "model_printer.h"
 #include <icm.h>
 #include <vplxeng.h>
@@ -136,23 +137,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 4);
     LONG objects = PlatEngObjectCount(PLAT_ENG_ALL);
 
+    // A document started on a device of the default devmode, continued after a reset to a
+    // device of the fuzzed devmode (as ResetDC does within a document), and ended there.
+    std::u16string name;
+    for (size_t i = 0; i + 1 < parts[1].size(); i += 2) name.push_back((char16_t)((BYTE)parts[1][i] | (BYTE)parts[1][i + 1] << 8));
     std::vector<BYTE> dm = Devmode(parts[0]);
     Device first = Enable(NULL);
     Check(first.pdev != NULL);
-    Device second = Enable(dm.empty() ? NULL : (const DEVMODEW*)dm.data());
-    if (second.pdev) {
-        DrvResetPDEV((DHPDEV)first.pdev, (DHPDEV)second.pdev);
-        Disable(first);
-    } else {
-        second = first;
-    }
-
-    std::u16string name;
-    for (size_t i = 0; i + 1 < parts[1].size(); i += 2) name.push_back((char16_t)((BYTE)parts[1][i] | (BYTE)parts[1][i + 1] << 8));
     SURFOBJ so;
     memset(&so, 0, sizeof so);
-    so.dhpdev = (DHPDEV)second.pdev;
-    if (DrvStartDoc(&so, (LPWSTR)name.c_str(), 0)) DrvEndDoc(&so, 0);
+    so.dhpdev = (DHPDEV)first.pdev;
+    BOOL started = DrvStartDoc(&so, (LPWSTR)name.c_str(), 7);
+    Device second = Enable(dm.empty() ? NULL : (const DEVMODEW*)dm.data());
+    if (second.pdev) {
+        if (DrvResetPDEV((DHPDEV)first.pdev, (DHPDEV)second.pdev)) so.dhpdev = (DHPDEV)second.pdev;
+    }
+    if (started) DrvEndDoc(&so, 0);
+    if (second.pdev) Disable(first);
+    else second = first;
 
     Brush(second, parts[2]);
     Profile(second, parts[3]);

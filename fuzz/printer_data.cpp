@@ -5,7 +5,8 @@
 // of the document refresh. The input has three parts (fuzz/model_printer.h):
 //   1. a byte of the readers to run (bit 0 the items of every storage class, bit 1 the lock
 //      data, bit 2 the device-state section and the bidirectional flags, bit 3 the items by
-//      their other names, bit 4 the names and directories), then printer-data values: up to
+//      their other names, bit 4 the names and directories), a byte of the administrator's
+//      locks that are on (the seven lock switches of the lock data), then printer-data values: up to
 //      64 records of a 2-byte name index (into the names below; 0xFFFF for
 //      "DsSpooler"/"printerName"), a 1-byte registry type and 2-byte counted bytes;
 //   2. the device-information cache file (the INI file with the printer's section);
@@ -89,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
 
     fuzzprinter::Bytes records(parts[0]);
-    UINT32 steps = records.Take(1);
+    UINT32 steps = records.Take(1), locks = records.Take(1);
+    static const UINT16 kLocks[] = {10419, 10420, 10421, 10423, 10424, 10425, 10426};
+    for (int i = 0; i < 7; i++) ItemSetStoredValueById(ctx, kLocks[i], (locks >> i) & 1, NULL);
     for (int count = 0; count < 64 && !records.AtEnd(); count++) {
         UINT32 index = records.Take(2), type = records.Take(1), n = records.Take(2);
         std::string value = records.Rest().substr(0, n);

@@ -95,11 +95,12 @@ run_one() {
               -artifact_prefix="$dir/crashes/")
   local d; d=$(dict_of "$t")
   [ -n "$d" ] && args+=(-dict="fuzz/dict/$d")
-  TMPDIR="$scratch/$t" "build/fuzz/bin/fuzz_$t" "${args[@]}" "$dir/corpus" > "$dir/log.txt" 2>&1 || true
+  # (In subshells: a target that dies of a signal is reported below, not by the shell.)
+  (TMPDIR="$scratch/$t" "build/fuzz/bin/fuzz_$t" "${args[@]}" "$dir/corpus" > "$dir/log.txt" 2>&1) 2> /dev/null || true
   for c in "$dir/crashes"/*; do
     [ -f "$c" ] || continue
     case "$c" in *.txt) continue ;; esac
-    TMPDIR="$scratch/$t" "build/fuzz/bin/fuzz_$t" "$c" > "$c.txt" 2>&1 || true
+    (TMPDIR="$scratch/$t" "build/fuzz/bin/fuzz_$t" "$c" > "$c.txt" 2>&1) 2> /dev/null || true
   done
   rm -rf "$scratch/$t"
 }
