@@ -2,10 +2,11 @@
 # Runs the libFuzzer targets: scripts/fuzz.sh [MINUTES] [TARGET...]
 #
 # Installs clang, its runtime and llvm (for the symbolizer) through scripts/setup.sh when they
-# are missing, builds the fuzz preset (the targets asked for), then runs the targets in
+# are missing, builds the fuzz preset, then runs the targets in
 # parallel on the cores it finds. MINUTES (default 5) is the length of the whole run: the
-# targets share the cores, each running for an equal slice of MINUTES x cores (at least 20
-# seconds). Without TARGET every target of fuzz/ runs.
+# targets share the cores in rounds, each running for an equal slice (about MINUTES x cores
+# divided by the number of targets, at least 20 seconds). Without TARGET every target of
+# fuzz/ runs.
 #
 # Each target works on a scratch copy of its seeds (fuzz/corpus/NAME is never written) with
 # its dictionary (fuzz/dict/targets.txt), in a run folder build/fuzz/runs/<time>/NAME that
@@ -55,9 +56,8 @@ rss=${VPLX_FUZZ_RSS_MB:-2048}
 
 VPLX_WITH_CLANG=1 scripts/setup.sh
 cmake --preset fuzz > /dev/null
-build_targets=()
-for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
-cmake --build --preset fuzz -j "$jobs" --target "${build_targets[@]}"
+# The whole preset: the targets load the module stand-ins and the model's driver files.
+cmake --build --preset fuzz -j "$jobs"
 
 symbolizer=$(command -v llvm-symbolizer || ls /usr/bin/llvm-symbolizer-* 2>/dev/null | head -1 || true)
 export ASAN_SYMBOLIZER_PATH=${symbolizer:-}
@@ -78,7 +78,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-slice=$(( minutes * 60 * cores / ${#targets[@]} ))
+# The targets run in rounds of `cores` at a time; the rounds fill the run's minutes.
+rounds=$(( (${#targets[@]} + cores - 1) / cores ))
+slice=$(( minutes * 60 / rounds ))
 [ "$slice" -lt 20 ] && slice=20
 echo "fuzz.sh: ${#targets[@]} targets on $cores cores, $slice s each; run folder $run"
 
