@@ -23,7 +23,7 @@ DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image;
 // One machine root with one printer for the whole run.
 HANDLE Printer()
 {
-    static HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, NULL, NULL});
+    static HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, CtxCreateBareBlock, NULL});
     return printer;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "description/desc_image.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/tables/name_tables.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 #include "description/desc_image.h"
 #include "description/desc_image_kinds.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "description/desc_services.h"
 
 static void WalkImage(DescriptionImage* image)

@@ -1,7 +1,7 @@
 // Loading the description image of a print queue: the process-wide list of loaded images, the
 // cache file beside the data file (its path, freshness and size tests, reading, writing and
-// deleting), the version rules that decide whether a cache file may be used or written, and
-// DescLoadImage, which a driver context calls to bind its description.
+// deleting) and the version rules that decide whether a cache file may be used or written. A
+// driver context loads its image through DescLoadImage (settings/context_image.cpp).
 //
 // A cache file is used only when it is not older than the data file, its length equals the
 // size in its header, the data file's own FileVersion equals the driver's version text, the
@@ -10,9 +10,6 @@
 // only when the parsed description's version equals the driver's.
 #include "desc_image_kinds.h"
 #include "desc_services.h"
-#include "settings/context.h"
-#include "settings/env.h"
-#include "settings/static_tables.h"
 
 // ---------------------------------------------------------------------------------------------
 // Small helpers
@@ -88,13 +85,6 @@ DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BO
         return NULL;
     }
     return (DescriptionImage*)block;
-}
-
-static LPCWSTR DriverVersionText(DriverContext* ctx) { return MiGetText(ctx, MI_DRIVER_VERSION_TEXT); }
-
-DescriptionImage* DescBuildImage(DriverContext* ctx, LPCWSTR path, BOOL writeCache)
-{
-    return DescBuildImageFromFile(path, ctx ? DriverVersionText(ctx) : NULL, writeCache, NULL);
 }
 
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result)
@@ -352,18 +342,4 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
     if (!image) return NULL;
     report->source = DESC_SOURCE_PARSED;
     return DescImageCacheAdd(image, dataPath);
-}
-
-DescriptionImage* DescLoadImage(DriverContext* ctx)
-{
-    if (!ctx) return NULL;
-    EnvLockGlobalMutex(ctx);
-    DescriptionImage* image = NULL;
-    LPWSTR path = DescGetDataFilePath(ctx->secondPrinter);
-    if (path) {
-        image = DescLoadImageFromFile(path, DriverVersionText(ctx), NULL);
-        DescFreeBlock(path);
-    }
-    EnvUnlockGlobalMutex(ctx);
-    return image;
 }

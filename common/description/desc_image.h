@@ -91,8 +91,6 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size);
 // NULL or equals the description's version (ignoring case), the unrelocated block is first
 // written as the cache file. NULL when the parse or memory fails.
 DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BOOL writeCache, BOOL* written);
-// DescBuildImageFromFile with the driver version text of the context (none without a context).
-DescriptionImage* DescBuildImage(struct _DriverContext* ctx, LPCWSTR path, BOOL writeCache);
 // A relocated image from a parse state (no cache file), or NULL.
 DescriptionImage* DescImageFromParseState(const DescParseState* state);
 // A relocated image from a copy of `size` cache-file bytes, or NULL (with *result when given)
@@ -130,11 +128,6 @@ INT32 DescImageCacheCount(void);
 // matches, else parsed (writing the cache file when the versions allow it). The caller holds the
 // machine-wide mutex. driverVersion is the driver's version text. report may be NULL.
 DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion, DescLoadReport* report);
-// What a driver context calls to bind its description: takes the machine-wide mutex (unless the
-// context's caller holds it), finds the data file of the context's second printer handle and
-// loads its image with the driver version text of the context's model record. NULL when there
-// is no data file or it cannot be parsed.
-DescriptionImage* DescLoadImage(struct _DriverContext* ctx);
 
 // ---- text
 

@@ -85,7 +85,8 @@ void ModelPrinterTest::SetUp()
 {
     ImageTest::SetUp();
     CtxCachePurge(TRUE);
-    CtxSetBuildHooks(NULL);
+    CtxBuildHooks hooks = {NULL, CtxCreateBareBlock, NULL};
+    CtxSetBuildHooks(&hooks);
     PLAT_MACHINE_CONFIG cfg;
     PlatGetMachineConfig(&cfg);
     cfg.administrator = TRUE;

@@ -7,7 +7,7 @@
 #include "rules_fixture.h"
 #include "description/desc_image.h"
 #include "description/desc_image_kinds.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 
 struct ImageDeleter {
     void operator()(DescriptionImage* image) const { DescFreeImage(image); }
