@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 #include "desc_context.h"
-#include "description/desc_eval.h"
-#include "description/rule_sheet.h"
+#include "rules/desc_eval.h"
+#include "rules/rule_sheet.h"
 #include "model_printer.h"
 
 namespace {

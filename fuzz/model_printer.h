@@ -96,7 +96,6 @@ inline HANDLE Printer()
         di.pConfigFile = configFile.data();
         di.pDependentFiles = dependents.data();
         Check(AddPrinterDriverW(NULL, 3, (LPBYTE)&di) != FALSE);
-        DmUseDefaultBuilder();
         std::u16string name = u"VPLX Fuzz", port = u"FILE:", proc = u"winprint";
         PRINTER_INFO_2W pi;
         memset(&pi, 0, sizeof pi);
