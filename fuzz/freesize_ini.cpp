@@ -11,6 +11,7 @@
 #include <string.h>
 #include <string>
 #include <sys/stat.h>
+#include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
@@ -18,7 +19,8 @@
 
 namespace {
 std::string g_root;
-BYTE g_Image[16];
+// An image of an empty description (a header of zeros): the description lookups find nothing.
+alignas(8) BYTE g_Image[sizeof(DescImageHeader)];
 DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
 void RemoveRoot() { std::error_code ec; std::filesystem::remove_all(g_root, ec); }
 void Check(bool ok)

@@ -6,10 +6,12 @@
 #include <stdint.h>
 #include <string.h>
 #include <vector>
+#include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
 
-static BYTE g_Image[16];
+// An image of an empty description (a header of zeros): the description lookups find nothing.
+alignas(8) static BYTE g_Image[sizeof(DescImageHeader)];
 static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
 
 static DriverContext* Context()

@@ -1,6 +1,7 @@
 // Fuzz target of the profile API: the input is an INI file. Every section and key it lists is
 // read back with full and with short buffers (the short answers must be prefixes of the full
-// ones), then a key is written and every earlier value must read back unchanged.
+// ones), then a key is written and deleted again: every earlier value must read back unchanged
+// and the deleted key must be gone.
 #include <windows.h>
 #include <vplxplat.h>
 #include <filesystem>
@@ -100,8 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Deleting it again leaves the other values as they were.
     Check(WritePrivateProfileStringW(app.c_str(), u"fuzz_added_key", NULL, kFile) != FALSE);
     for (auto& e : before) {
+        // The delete removed that key, also when the input had it.
+        if (lstrcmpiW(e.key.c_str(), u"fuzz_added_key") == 0) continue;
         DWORD w = GetPrivateProfileStringW(e.app.c_str(), e.key.c_str(), u"\x01", buf.data(), static_cast<DWORD>(buf.size()), kFile);
         Check(std::u16string(buf.data(), w) == e.value);
+    }
+    bool hadKey = false;
+    for (auto& e : before) hadKey = hadKey || lstrcmpiW(e.key.c_str(), u"fuzz_added_key") == 0;
+    if (!hadKey) {
+        DWORD g = GetPrivateProfileStringW(app.c_str(), u"fuzz_added_key", u"gone", buf.data(), static_cast<DWORD>(buf.size()), kFile);
+        Check(std::u16string(buf.data(), g) == u"gone");
     }
     return 0;
 }

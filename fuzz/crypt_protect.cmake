@@ -1,0 +1,1 @@
+vplx_fuzz_target(crypt_protect PRINTER LIBS vplxcommon_noui)

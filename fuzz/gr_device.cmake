@@ -1,0 +1,1 @@
+vplx_fuzz_target(gr_device PRINTER LIBS vplxgr_core)

@@ -1,0 +1,221 @@
+// Support of the fuzz targets that need a printer queue: a temporary machine root (removed at
+// exit) with the embedded default model installed as the driver of the printer "VPLX Fuzz"
+// (its description and language library in the driver directory), contexts made on that
+// queue, printer data set and cleared from the input, a file of the root written from the
+// input, and the splitting of one input into a few parts.
+#pragma once
+#include <windows.h>
+#include <winspool.h>
+#include <vplxplat.h>
+#include <dlfcn.h>
+#include <filesystem>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+#include "settings/context.h"
+#include "settings/devmode.h"
+#include "settings/env.h"
+#include "settings/items.h"
+
+namespace fuzzprinter {
+
+inline void Check(bool ok)
+{
+    if (!ok) abort();
+}
+
+inline std::string& Root()
+{
+    static std::string root;
+    return root;
+}
+inline void RemoveRoot()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(Root(), ec);
+}
+
+// Keeps every module of a host folder loaded for good: a module that the driver loads and
+// frees again (a provider the registry names, the output library of a document) would
+// otherwise take its coverage counters with it while the fuzzer still reads them. (Such a
+// module keeps its static data from one load to the next.)
+inline void PinModules(const std::filesystem::path& dir)
+{
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".dll" || ext == ".DLL") dlopen(e.path().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    }
+}
+
+// The open handle of the printer (made once per process; aborts when it cannot be made).
+inline HANDLE Printer()
+{
+    static HANDLE printer = [] {
+        std::error_code ec;
+        PinModules(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path());
+        const char* root = PlatCreateTempRoot();
+        Check(root != NULL);
+        Root() = root;
+        atexit(RemoveRoot);
+        // What a process detach does: the locks and the machine-wide mutex handle go.
+        atexit(EnvTermLocks);
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        cfg.administrator = TRUE;
+        PlatSetMachineConfig(&cfg);
+        WCHAR dir[MAX_PATH];
+        DWORD needed = 0;
+        Check(GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed) != FALSE);
+        std::u16string driverDir = dir;
+        Check(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", dir, NULL, 0) != (DWORD)-1);
+        PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir, NULL, 0);
+        std::u16string driverFile = driverDir + u"\\vplxgr.dll", dataFile = driverDir + u"\\VX95D171.vpd",
+                       configFile = driverDir + u"\\vplxui.dll";
+        for (const std::u16string* f : {&driverFile, &configFile}) {
+            HANDLE h = CreateFileW(f->c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+            Check(h != INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            WriteFile(h, "x", 1, &written, NULL);
+            CloseHandle(h);
+        }
+        std::u16string model = u"ZANDO NOVRA TQ K736 VPLX", dependents = u"VX95R1us.DLL";
+        dependents.push_back(0);
+        dependents += u"VX95C124.DLL";
+        dependents.push_back(0);
+        dependents.push_back(0);
+        DRIVER_INFO_3W di;
+        memset(&di, 0, sizeof di);
+        di.cVersion = 3;
+        di.pName = model.data();
+        di.pDriverPath = driverFile.data();
+        di.pDataFile = dataFile.data();
+        di.pConfigFile = configFile.data();
+        di.pDependentFiles = dependents.data();
+        Check(AddPrinterDriverW(NULL, 3, (LPBYTE)&di) != FALSE);
+        std::u16string name = u"VPLX Fuzz", port = u"FILE:", proc = u"winprint";
+        PRINTER_INFO_2W pi;
+        memset(&pi, 0, sizeof pi);
+        pi.pPrinterName = name.data();
+        pi.pDriverName = model.data();
+        pi.pPortName = port.data();
+        pi.pPrintProcessor = proc.data();
+        HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+        Check(h != NULL);
+        // The driver's files as the queue has them (the spooler copied them to its folder).
+        std::vector<BYTE> info(8192);
+        Check(GetPrinterDriverW(h, NULL, 2, info.data(), (DWORD)info.size(), &needed) != FALSE);
+        std::u16string installed = ((DRIVER_INFO_2W*)info.data())->pDataFile;
+        char hostDir[4096];
+        Check(PlatMapPathToHost(installed.substr(0, installed.rfind(u'\\')).c_str(), hostDir, sizeof hostDir) != FALSE);
+        PinModules(hostDir);
+        return h;
+    }();
+    return printer;
+}
+
+// A new context of the kind on the printer (NULL when it cannot be made).
+inline DriverContext* CreateContext(UINT32 kind, UINT16 flags = 0)
+{
+    HANDLE p = Printer();
+    return CtxCreate(p, p, NULL, flags, kind, 0, NULL, NULL);
+}
+
+// Every text setting of the context ends inside its stored size (ANSI texts with a zero byte,
+// wide texts with a zero character).
+inline void CheckTextsEnded(DriverContext* ctx)
+{
+    for (INT i = 0; i < ctx->items->count; i++) {
+        const ItemDescriptor* d = &ctx->items->rows[i];
+        UINT type = ITEM_TYPE(d->sizeType), size = ITEM_SIZE(d->sizeType);
+        if (ItemIsListId(d->id) || !size) continue;
+        const BYTE* p = ItemValuePtr(ctx, d);
+        if (!p) continue;
+        bool ended = true;
+        if (type == ITEM_T_TEXT || type == ITEM_T_TEXT7) {
+            ended = memchr(p, 0, size) != NULL;
+        } else if (type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8) {
+            ended = false;
+            for (UINT k = 0; k + 1 < size && !ended; k += 2) ended = p[k] == 0 && p[k + 1] == 0;
+        }
+        if (!ended) {
+            fprintf(stderr, "text setting %u (%u bytes) does not end inside its size\n", (unsigned)d->id, size);
+            abort();
+        }
+    }
+}
+
+// The host path of a file of the root, its folder made.
+inline std::string HostPath(LPCWSTR winPath)
+{
+    char path[4096];
+    Check(PlatMapPathToHost(winPath, path, sizeof path) != FALSE);
+    std::string host = path;
+    std::error_code ec;
+    std::filesystem::create_directories(host.substr(0, host.rfind('/')), ec);
+    return host;
+}
+
+// Writes the bytes as that file of the root.
+inline void WriteFileBytes(LPCWSTR winPath, const void* data, size_t size)
+{
+    std::string host = HostPath(winPath);
+    FILE* f = fopen(host.c_str(), "wb");
+    Check(f != NULL);
+    if (size) fwrite(data, 1, size, f);
+    fclose(f);
+}
+
+inline void RemoveFile(LPCWSTR winPath)
+{
+    std::error_code ec;
+    std::filesystem::remove(HostPath(winPath), ec);
+}
+
+// The parts of an input: the bytes between the separator lines "\n%%\n" (the first part from
+// the start, the last to the end); at most `most` parts, the last one keeping the rest.
+inline std::vector<std::string> Split(const uint8_t* data, size_t size, size_t most)
+{
+    std::vector<std::string> parts;
+    std::string all(data ? (const char*)data : "", data ? size : 0);
+    size_t at = 0;
+    while (parts.size() + 1 < most) {
+        size_t next = all.find("\n%%\n", at);
+        if (next == std::string::npos) break;
+        parts.push_back(all.substr(at, next - at));
+        at = next + 4;
+    }
+    parts.push_back(all.substr(at));
+    parts.resize(most);
+    return parts;
+}
+
+// A reader of little-endian numbers and counted byte strings from an input (zeros after its end).
+struct Bytes {
+    const uint8_t* data;
+    size_t size, pos = 0;
+    Bytes(const uint8_t* d, size_t n) : data(d), size(n) {}
+    Bytes(const std::string& s) : data((const uint8_t*)s.data()), size(s.size()) {}
+    UINT32 Take(int bytes)
+    {
+        UINT32 v = 0;
+        for (int i = 0; i < bytes; i++) v |= (UINT32)(pos < size ? data[pos++] : 0) << (8 * i);
+        return v;
+    }
+    std::string TakeString(size_t most)
+    {
+        size_t n = Take(1);
+        if (n > most) n = most;
+        if (n > size - pos) n = size - pos;
+        std::string s((const char*)data + pos, n);
+        pos += n;
+        return s;
+    }
+    std::string Rest() { return std::string((const char*)data + pos, size - pos); }
+    bool AtEnd() const { return pos >= size; }
+};
+
+}  // namespace fuzzprinter

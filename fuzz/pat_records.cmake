@@ -1,0 +1,1 @@
+vplx_fuzz_target(pat_records LIBS kolstat64 vplxplatform vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(printer_data PRINTER LIBS vplxgr_core)

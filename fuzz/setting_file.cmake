@@ -1,0 +1,1 @@
+vplx_fuzz_target(setting_file PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,47 @@
+// Fuzz target of setting files read into a context of the printer: the first byte picks the
+// kind of transfer (the flags of the load), the rest is the file. The header test, the item
+// keys of each kind of load and the text form of every value type see the file; whatever it
+// holds, the load answers 0 or 1 with a known status, and every text setting stays ended
+// inside its size.
+#include "model_printer.h"
+#include "settings/storage_services.h"
+
+namespace {
+using fuzzprinter::Check;
+const WCHAR kFile[] = u"C:\\fuzz\\settings.vsq";
+
+const UINT32 kFlags[] = {
+    0, VSU_PRESET, VSU_QUALITY, VSU_STAMP, VSU_CUSTOM_SIZE, VSU_SOURCE_CUSTOM_SIZE, VSU_PRINTER_PROPERTY,
+    VSU_DEFAULT_FILE, VSU_LANGUAGE, VSU_SIDE_SECTION | VSU_PRESET, VSU_QUALITY | VSU_SECTION3_ONLY,
+    VSU_PRESET | VSU_SILENT, VSU_WRITE,
+};
+
+DriverContext* Context()
+{
+    static DriverContext* ctx = [] {
+        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_UI);
+        Check(c != NULL && c->values != NULL && c->items != NULL);
+        return c;
+    }();
+    return ctx;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    DriverContext* ctx = Context();
+    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    if (!data || !size) return 0;
+    memcpy(ctx->values, defaults.data(), defaults.size());
+    UINT32 flags = kFlags[data[0] % (sizeof kFlags / sizeof kFlags[0])];
+    fuzzprinter::WriteFileBytes(kFile, data + 1, size - 1);
+
+    INT32 result = VsuLoadFile(fuzzprinter::Printer(), kFile, flags, ctx);
+    INT32 status = CtxGetFileLoadError(ctx);
+    Check(result == 0 || result == 1);
+    Check(status == VSU_STATUS_OK || status == VSU_STATUS_REFUSED);
+    // A refused header reads nothing.
+    if (status == VSU_STATUS_REFUSED) Check(result == 1 && memcmp(ctx->values, defaults.data(), defaults.size()) == 0);
+    fuzzprinter::CheckTextsEnded(ctx);
+    return 0;
+}

@@ -1,0 +1,1 @@
+vplx_fuzz_target(usercode PRINTER LIBS vplxcommon_noui)

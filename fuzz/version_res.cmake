@@ -1,0 +1,1 @@
+vplx_fuzz_target(version_res PRINTER LIBS vplxcommon_noui)
