@@ -163,6 +163,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND paren
         // The procedure may have hidden or disabled the control it was offered.
         first = GetNextDlgTabItem(dlg, NULL, FALSE);
         if (first) FocusControl(dlg, first);
+    } else if ((d = UserFind(dlg))) {
+        // The procedure chose the focus itself: activation keeps that choice.
+        HWND f = GetFocus();
+        if (f && IsChild(dlg, f)) d->savedFocus = f;
     }
     if (IsWindow(dlg) && ((t.style & WS_VISIBLE) || modal)) ShowWindow(dlg, SW_SHOW);
     return IsWindow(dlg) ? dlg : NULL;
@@ -232,7 +236,13 @@ bool UserFontCell(HFONT font, int* width, int* height, std::u16string* face, int
     return false;
 }
 
-void UserResetDialogs(void) {}
+void UserResetDialogs(void)
+{
+    // Called when every window is gone: no window holds a dialog font any more.
+    std::lock_guard<std::mutex> lock(g_fontLock);
+    for (UserFont* f : Fonts()) delete f;
+    Fonts().clear();
+}
 
 HWND UserOwningDialog(HWND h)
 {
@@ -339,12 +349,20 @@ PLAT_EXPORT LRESULT WINAPI DefDlgProcW(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         if (back) FocusControl(dlg, back);
         return 0;
     }
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+        // Leaving keeps the control that has the focus; coming back gives it the focus again.
+        HWND f = GetFocus();
         if (LOWORD(wp) == WA_INACTIVE) {
-            HWND f = GetFocus();
             if (f && IsChild(dlg, f)) d->savedFocus = f;
+        } else if (d->savedFocus && IsChild(dlg, d->savedFocus) && IsWindowVisible(d->savedFocus) && IsWindowEnabled(d->savedFocus)) {
+            if (f != d->savedFocus) FocusControl(dlg, d->savedFocus);
+        } else if (!f || !IsChild(dlg, f)) {
+            HWND first = GetNextDlgTabItem(dlg, NULL, FALSE);
+            if (first) FocusControl(dlg, first);
+            else SetFocus(dlg);
         }
         return 0;
+    }
     case WM_NEXTDLGCTL: {
         HWND target = LOWORD(lp) ? (HWND)wp : GetNextDlgTabItem(dlg, GetFocus(), wp != 0);
         if (target) FocusControl(dlg, target);
