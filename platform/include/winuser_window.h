@@ -1045,7 +1045,8 @@ DWORD WINAPI GetSysColor(int nIndex);
 // --- messages ---------------------------------------------------------------------------
 LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-// Sent messages run the window procedure at once and return its answer.
+// Sent messages run the window procedure at once and return its answer (on the caller's thread,
+// also for a window of another thread: the layer has no cross-thread sending).
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

@@ -99,7 +99,7 @@ void UserInvalidate(HWND h);
 // Removes every queued message and timer of a window being destroyed.
 void UserForgetWindowMessages(HWND h);
 bool UserThreadHasTimers(DWORD thread);
-// Moves the virtual clock to the thread's next timer; false when it has none.
+// Moves the virtual clock to the thread's next timer due later than now; false when none is.
 bool UserJumpToNextTimer(DWORD thread);
 void UserResetMessages(void);
 const PLAT_UI_PAINT_SERVICES* UserPaintServices(void);

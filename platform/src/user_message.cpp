@@ -350,14 +350,16 @@ bool UserThreadHasTimers(DWORD thread)
 bool UserJumpToNextTimer(DWORD thread)
 {
     std::lock_guard<std::mutex> lock(g_queueLock);
+    // Only a timer due later moves the clock: one already due that the caller's filter left in
+    // place must not keep a waiting loop turning.
     bool any = false;
     DWORD next = 0;
     for (const Timer& t : Timers())
-        if (t.thread == thread && (!any || t.due < next)) {
+        if (t.thread == thread && t.due > g_clock && (!any || t.due < next)) {
             next = t.due;
             any = true;
         }
-    if (any && next > g_clock) g_clock = next;
+    if (any) g_clock = next;
     return any;
 }
 
@@ -573,6 +575,10 @@ PLAT_EXPORT LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp
     case WM_VKEYTOITEM: case WM_CHARTOITEM: return -1;
     case WM_QUERYDRAGICON: return (LRESULT)w->cls->icon;
     case WM_GETICON: return 0;
+    case WM_ACTIVATE:
+        // An activated window takes the keyboard focus.
+        if (LOWORD(wp) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(h);
+        return 0;
     case WM_WINDOWPOSCHANGING: case WM_WINDOWPOSCHANGED: case WM_SHOWWINDOW: case WM_ENABLE: return 0;
     case WM_GETDLGCODE: return 0;
     case WM_PRINTCLIENT: return 0;

@@ -44,6 +44,11 @@ std::map<std::pair<const void*, int>, UserIcon*>& SharedIcons()
     static auto* m = new std::map<std::pair<const void*, int>, UserIcon*>;
     return *m;
 }
+std::map<std::string, UserIcon*>& ImageIcons()
+{
+    static auto* m = new std::map<std::string, UserIcon*>;
+    return *m;
+}
 std::set<UserMenu*>& Menus()
 {
     static auto* s = new std::set<UserMenu*>;
@@ -156,12 +161,6 @@ HICON LoadFromModule(HINSTANCE inst, LPCWSTR name, bool icon, int cx, int cy)
         if (best < 0 || score < bestScore) best = i, bestScore = score;
     }
     const BYTE* e = dir + 6 + best * 14;
-    std::pair<const void*, int> key(dir, best);
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        auto it = SharedIcons().find(key);
-        if (it != SharedIcons().end() && Icons().count(it->second)) return (HICON)it->second;
-    }
     WORD id;
     memcpy(&id, e + 12, 2);
     HRSRC image = FindResourceW(inst, MAKEINTRESOURCEW(id), icon ? RT_ICON : RT_CURSOR);
@@ -186,10 +185,20 @@ HICON LoadFromModule(HINSTANCE inst, LPCWSTR name, bool icon, int cx, int cy)
         return NULL;
     }
     if (icon) hotX = w / 2, hotY = h / 2;
+    // Loading the same picture again gives the same shared object. The key is the image itself,
+    // so that a module loaded later at the same address never gets an earlier module's picture.
+    std::string key(icon ? "I" : "C");
+    key.append((const char*)bytes, size);
+    key.append((const char*)&hotX, sizeof hotX).append((const char*)&hotY, sizeof hotY);
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        auto it = ImageIcons().find(key);
+        if (it != ImageIcons().end()) return (HICON)it->second;
+    }
     UserIcon* ic = new UserIcon{icon, true, false, w, h, hotX, hotY, std::vector<BYTE>(bytes, bytes + size)};
     HICON handle = Keep(ic);
     std::lock_guard<std::mutex> lock(g_lock);
-    SharedIcons()[key] = ic;
+    ImageIcons()[key] = ic;
     return handle;
 }
 
@@ -289,6 +298,7 @@ void UserResetResources(void)
     for (UserIcon* ic : Icons()) delete ic;
     Icons().clear();
     SharedIcons().clear();
+    ImageIcons().clear();
     for (UserMenu* m : Menus()) delete m;
     Menus().clear();
 }

@@ -138,3 +138,21 @@ TEST_F(MessageTest, UpdateRegionIsTheUnionOfInvalidatedRectsAndBeginPaintValidat
     EXPECT_FALSE(GetUpdateRect(w_, &u, FALSE));
 }
 } // namespace
+
+namespace {
+class FilterTest : public UiTest {};
+
+TEST_F(FilterTest, GetMessageForOneWindowDoesNotSpinOnAnotherWindowsDueTimer)
+{
+    RegisterLoggingClass();
+    HWND a = MakeLogged("a", WS_OVERLAPPED, NULL, 0), b = MakeLogged("b", WS_OVERLAPPED, NULL, 0);
+    SetTimer(a, 1, 100, NULL);
+    PlatUiAdvanceClock(100);  // a's timer is due, but only b's messages are asked for
+    MSG m;
+    EXPECT_EQ(GetMessageW(&m, b, 0, 0), -1);
+    SetTimer(b, 2, 50, NULL);
+    ASSERT_GT(GetMessageW(&m, b, 0, 0), 0);
+    EXPECT_EQ(m.hwnd, b);
+    EXPECT_EQ(PlatUiGetClock(), 150u);
+}
+} // namespace
