@@ -325,7 +325,7 @@ TEST_F(RuleLinesTest, LongSectionsKeepOrderAndFirstDefinitions)
     ASSERT_TRUE(p);
     int judges = 0, last = 0;
     for (const JudgeRecord* j = p->judges; j; j = j->next, judges++) {
-        if (judges < n) EXPECT_EQ(j->id, last + 1);
+        if (judges < n) { EXPECT_EQ(j->id, last + 1); }
         last = j->id;
     }
     EXPECT_EQ(judges, n + 2);

@@ -381,7 +381,7 @@ TEST_F(DocSettings, PasswordEncodedBySecureMode)
         EXPECT_EQ(opens[1].substr(0, 15), "enc-open mode=1");
         std::vector<std::string> params = Journal("enc-param");
         ASSERT_EQ(params.size(), c.params);
-        if (c.params) EXPECT_EQ(params[0], "enc-param 256 user=5 key=3 -> 0x0");
+        if (c.params) { EXPECT_EQ(params[0], "enc-param 256 user=5 key=3 -> 0x0"); }
         EXPECT_EQ(Journal("enc-close").size(), 2u);
         EXPECT_EQ(Journal("dispose encoder").size(), 1u);
         encoded[i] = Text(1113);

@@ -36,7 +36,7 @@ DEVMODEW* Dev(std::vector<BYTE>& b) { return (DEVMODEW*)b.data(); }
 // to the driver's bases.
 ::testing::AssertionResult SamePrivatePart(const BYTE* copy, const BYTE* source, size_t n)
 {
-    const size_t words = VDM_OFS_SECTION1_WORD - VDM_PUBLIC_SIZE;
+    const size_t words = size_t(VDM_OFS_SECTION1_WORD) - size_t(VDM_PUBLIC_SIZE);
     for (size_t i = 0; i < n; i++) {
         if (n == VDM_PRIVATE_SIZE && i >= words && i < words + 6) continue;
         if (copy[i] != source[i]) return ::testing::AssertionFailure() << "private byte " << i << " differs";

@@ -5,12 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-static std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void DevmodeTest::SetUp()
 {
     RootTest::SetUp();

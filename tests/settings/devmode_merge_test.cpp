@@ -807,8 +807,8 @@ TEST_F(MergeTest, AdministratorLocksHoldAgainstTheIncomingDevmode)
                 r.nameIt(ctx_, in, r.incoming);
                 ASSERT_TRUE(Merge(in, flags));
                 EXPECT_EQ(Get(r.resultItem), lock ? r.locked : r.unlocked);
-                if (lock && r.shown) EXPECT_EQ(Dm()->*r.shown, r.shownLocked);
-                if (lock && r.lockItem == 10420) EXPECT_EQ(Dm()->dmMediaType, 2u);
+                if (lock && r.shown) { EXPECT_EQ(Dm()->*r.shown, r.shownLocked); }
+                if (lock && r.lockItem == 10420) { EXPECT_EQ(Dm()->dmMediaType, 2u); }
             }
         }
     }

@@ -590,8 +590,8 @@ TEST_F(DevmodeTest, DefaultBuildRunsTheFinishingSteps)
         ASSERT_NE(ctx, nullptr);
         EXPECT_EQ(g_Hooks.walks, r.walks) << r.store << " mode " << r.mode;
         EXPECT_EQ(g_Hooks.refreshes, r.refreshes) << r.store << " mode " << r.mode;
-        if (r.walks) EXPECT_EQ(g_Hooks.lastWalkMode, 1);
-        if (r.refreshes) EXPECT_EQ(g_Hooks.lastRefreshKind, 1);
+        if (r.walks) { EXPECT_EQ(g_Hooks.lastWalkMode, 1); }
+        if (r.refreshes) { EXPECT_EQ(g_Hooks.lastRefreshKind, 1); }
         CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     }
     DmSetDefaultHooks(NULL);

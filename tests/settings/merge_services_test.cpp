@@ -63,7 +63,7 @@ TEST(DevmodeCopy, SizesAndVersions)
             WORD pub = r.size < 220 ? r.size : 220;
             EXPECT_EQ(t[0], s[0]);
             EXPECT_EQ(t[pub - 1], s[pub - 1]);
-            if (pub < 220) EXPECT_EQ(t[pub], before[pub]);      // the rest of the public part stays
+            if (pub < 220) { EXPECT_EQ(t[pub], before[pub]); }      // the rest of the public part stays
             BOOL privateCopied = n > pub;
             EXPECT_EQ(t[220], privateCopied ? s[r.size] : before[220]);
             if (privateCopied && r.extra == 1016) {

@@ -133,8 +133,8 @@ TEST_F(RuleOptionTest, OptionStatesFollowTheModelRules)
                                          : RuleOptionCondition3(n, option, ctx_);
         EXPECT_EQ(got, c.expected) << c.feature << " " << (c.option ? c.option : "(feature)") << " test " << c.test
                                    << " with " << c.settings.size() << " changes";
-        if (c.test == kDisabled) EXPECT_EQ(RuleOptionIsDisabledRec(n->ruleSet, option, ctx_), got);
-        if (c.test == kGreyed) EXPECT_EQ(RuleOptionIsGreyedRec(n->ruleSet, option, ctx_), got);
+        if (c.test == kDisabled) { EXPECT_EQ(RuleOptionIsDisabledRec(n->ruleSet, option, ctx_), got); }
+        if (c.test == kGreyed) { EXPECT_EQ(RuleOptionIsGreyedRec(n->ruleSet, option, ctx_), got); }
         EXPECT_EQ(ctx_->work->ruleStackDepth, 0);
     }
 }

@@ -442,8 +442,8 @@ TEST(StaticTables, PictureTables)
             EXPECT_NE(v, nullptr) << "item " << t.item << " has no option " << r->value;
             EXPECT_LT(r->rect.left, r->rect.right);
             EXPECT_LT(r->rect.top, r->rect.bottom);
-            if (r->conditionItem) EXPECT_NE(ItemFindById(NULL, r->conditionItem), nullptr) << r->conditionItem;
-            if (r->compareItem) EXPECT_NE(ItemFindById(NULL, r->compareItem), nullptr) << r->compareItem;
+            if (r->conditionItem) { EXPECT_NE(ItemFindById(NULL, r->conditionItem), nullptr) << r->conditionItem; }
+            if (r->compareItem) { EXPECT_NE(ItemFindById(NULL, r->compareItem), nullptr) << r->compareItem; }
             for (const PictureRegionShift* s = r->shifts; s && s->itemId; s++)
                 EXPECT_NE(ItemFindById(NULL, s->itemId), nullptr) << s->itemId;
             // No two regions of a table select the same option.

@@ -335,7 +335,7 @@ TEST_F(UserCodeTest, Provider)
         ASSERT_EQ(GetPrinterDataW(printer_, (LPWSTR)u"DllUserCodeUse", &type, &used, 1, &needed), (DWORD)ERROR_SUCCESS);
         EXPECT_EQ(used, c.taken);
         EXPECT_EQ(HasData(u"DllUserCode"), c.taken == 1);
-        if (c.taken) EXPECT_EQ(Text(10273), c.expectCode);
+        if (c.taken) { EXPECT_EQ(Text(10273), c.expectCode); }
         // The INI file is written whatever the provider did (a local queue).
         EXPECT_EQ(IniGet(Printer(), u"UserCodeString"), c.expectCode);
         EXPECT_TRUE(ctx_->work->userCodeProvider.module == NULL && ctx_->work->userCodeProvider.handle == NULL);
