@@ -218,11 +218,6 @@ UINT Common(UINT msg, bool combo)
     return msg;
 }
 
-void Notify(HWND h, ListState* s, UINT listCode, UINT comboCode)
-{
-    UserNotifyParent(h, s->combo ? comboCode : listCode);
-}
-
 void ComboClose(HWND h, bool accept)
 {
     ListState* s = UserControlOf<ListState>(h);
