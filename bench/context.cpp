@@ -1,5 +1,6 @@
 // Driver contexts on their hot paths: a device-capability context taken back from the cache,
-// a full create and destroy, and typed item reads and writes by id.
+// a full create and destroy, and typed item reads and writes by id; and the spooler read a
+// cache hit makes, a printer's level-2 record read again while nothing changed.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <winspool.h>
@@ -23,7 +24,7 @@ DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image;
 // One machine root with one printer for the whole run.
 HANDLE Printer()
 {
-    static HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, NULL, NULL});
+    static HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, CtxCreateBareBlock, NULL});
     return printer;
 }
 
@@ -39,6 +40,16 @@ void BM_OpenFromCache(benchmark::State& state)
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
 BENCHMARK(BM_OpenFromCache);
+
+void BM_GetPrinterUnchanged(benchmark::State& state)
+{
+    HANDLE p = Printer();
+    DWORD need = 0;
+    GetPrinterW(p, 2, NULL, 0, &need);
+    std::vector<BYTE> buf(need ? need : 1);
+    for (auto _ : state) benchmark::DoNotOptimize(GetPrinterW(p, 2, buf.data(), need, &need));
+}
+BENCHMARK(BM_GetPrinterUnchanged);
 
 void BM_CreateDestroy(benchmark::State& state)
 {

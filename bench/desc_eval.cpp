@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "description/desc_eval.h"
+#include "rules/desc_eval.h"
 #include "description/desc_reader.h"
 #include "settings/items.h"
 #include "bench_printer.h"
@@ -88,7 +88,7 @@ DriverContext* Context()
 {
     static DriverContext* ctx = [] {
         LinkedModel();
-        HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, NULL, NULL});
+        HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, CtxCreateBareBlock, NULL});
         DriverContext* c = CtxCreate(printer, printer, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
         if (!c) abort();
         // A job that touches many conditions: finisher installed, stapled, duplex on labels.

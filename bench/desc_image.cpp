@@ -1,11 +1,18 @@
 // The compiled description image: parse and build of the default model and of a large
 // synthetic description (hundreds of features, thousands of options, Judges and per-option
-// rules), loading the image from its cache file as a new process does, and the lookups. The
-// cache-load benchmarks report parse_over_load: how many cache loads one parse costs.
+// rules), loading the image from its cache file as a new process does, and the lookups.
+//
+// The cache-load benchmarks time, in the same iterations and one after the other, a plain read
+// of the cache file (open, allocate, read, close: what any loader has to pay) and the load of
+// the image from it (the read, the data file's stamp, the checksum, the check and relocation,
+// the process list). They report the median of each as read_us and load_us, their ratio as
+// load_over_read, the cache file's size, and parse_over_load: how many cache loads one parse
+// costs.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <vplxplat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +20,11 @@
 #include <set>
 #include <stdlib.h>
 #include <string>
+#include <vector>
 
 #include "description/desc_image.h"
-#include "description/desc_lookup.h"
+#include "description/desc_services.h"
+#include "rules/desc_lookup.h"
 #include "settings/tables/name_tables.h"
 
 namespace {
@@ -127,7 +136,33 @@ void Build(benchmark::State& state, const std::string& text)
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A new process's load: the list is empty, the cache file is fresh.
+double Median(std::vector<double>& v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// What reading the cache file costs without any test: open, allocate, read, close. The block
+// is freed after the clock stops, as the loaded image is.
+BYTE* ReadCacheFile(LPCWSTR cachePath)
+{
+    HANDLE h = CreateFileW(cachePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) return NULL;
+    LARGE_INTEGER size;
+    BYTE* block = NULL;
+    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocZero((SIZE_T)size.QuadPart)) != NULL) {
+        DWORD got = 0;
+        if (!ReadFile(h, block, (DWORD)size.QuadPart, &got, NULL) || got != (DWORD)size.QuadPart) {
+            DescFreeBlock(block);
+            block = NULL;
+        }
+    }
+    CloseHandle(h);
+    return block;
+}
+
+// A new process's load: the list is empty, the cache file is fresh. Each iteration times the
+// plain read and the load one after the other, so both see the same machine.
 void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path)
 {
     Root();
@@ -140,29 +175,45 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path)
         state.SkipWithError("no cache file was written");
         return;
     }
+    WCHAR cachePath[DESC_CACHE_PATH_CHARS];
+    DescGetCacheFilePath(cachePath, path);
     // What one parse and build costs, for the ratio.
     auto t0 = std::chrono::steady_clock::now();
-    const int parses = 10;
+    const int parses = 5;
     for (int i = 0; i < parses; i++) {
         DescFreeAllCachedImages();
         DescDeleteCacheFile(path);
         DescLoadImageFromFile(path, u"9.00", &report);
     }
     double parse = Seconds(std::chrono::steady_clock::now() - t0) / parses;
-    double load = 0;
+    std::vector<double> reads, loads;
+    SIZE_T bytes = 0;
     for (auto _ : state) {
         DescFreeAllCachedImages();
         auto t = std::chrono::steady_clock::now();
+        BYTE* plain = ReadCacheFile(cachePath);
+        auto t1 = std::chrono::steady_clock::now();
         DescriptionImage* image = DescLoadImageFromFile(path, u"9.00", &report);
-        load += Seconds(std::chrono::steady_clock::now() - t);
+        auto t2 = std::chrono::steady_clock::now();
+        reads.push_back(Seconds(t1 - t));
+        loads.push_back(Seconds(t2 - t1));
         benchmark::DoNotOptimize(image);
-        if (report.source != DESC_SOURCE_CACHE) {
+        if (!plain || report.source != DESC_SOURCE_CACHE) {
             state.SkipWithError("not loaded from the cache file");
+            DescFreeBlock(plain);
             break;
         }
+        bytes = (SIZE_T)image->header.imageSize;
+        DescFreeBlock(plain);
     }
     DescFreeAllCachedImages();
-    if (state.iterations()) state.counters["parse_over_load"] = parse / (load / (double)state.iterations());
+    if (loads.empty()) return;
+    double read = Median(reads), load = Median(loads);
+    state.counters["cache_bytes"] = (double)bytes;
+    state.counters["read_us"] = read * 1e6;
+    state.counters["load_us"] = load * 1e6;
+    state.counters["load_over_read"] = load / read;
+    state.counters["parse_over_load"] = parse / load;
 }
 
 void BM_ParseDefaultModel(benchmark::State& state) { Parse(state, ModelText()); }
@@ -172,7 +223,7 @@ void BM_BuildDefaultModel(benchmark::State& state) { Build(state, ModelText()); 
 BENCHMARK(BM_BuildDefaultModel);
 
 void BM_CacheLoadDefaultModel(benchmark::State& state) { CacheLoad(state, ModelText(), u"C:\\Bench\\VX95D171.vpd"); }
-BENCHMARK(BM_CacheLoadDefaultModel);
+BENCHMARK(BM_CacheLoadDefaultModel)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseSynthetic(benchmark::State& state)
 {
@@ -192,7 +243,49 @@ void BM_CacheLoadSynthetic(benchmark::State& state)
 {
     CacheLoad(state, Synthetic(), u"C:\\Bench\\synthetic.vpd");
 }
-BENCHMARK(BM_CacheLoadSynthetic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheLoadSynthetic)->Unit(benchmark::kMicrosecond);
+
+// The parts of a load, on a block in memory: the checksum and the check with relocation.
+std::string BlockOf(const std::string& text)
+{
+    DescParseState* s = DescParseBuffer((const BYTE*)text.data(), (DWORD)text.size(), 1252);
+    BYTE* block = s ? DescBuildImageBlock(s) : NULL;
+    DescFreeParseState(s);
+    std::string bytes;
+    if (block) bytes.assign((const char*)block, *(const UINT32*)(block + offsetof(DescImageHeader, imageSize)));
+    DescFreeBlock(block);
+    return bytes;
+}
+
+void Checksum(benchmark::State& state, const std::string& text)
+{
+    std::string block = BlockOf(text);
+    for (auto _ : state) benchmark::DoNotOptimize(DescImageChecksum((const BYTE*)block.data(), block.size()));
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)block.size());
+}
+
+void Relocate(benchmark::State& state, const std::string& text)
+{
+    std::string block = BlockOf(text);
+    BYTE* copy = (BYTE*)DescAllocZero(block.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        memcpy(copy, block.data(), block.size());
+        state.ResumeTiming();
+        if (!DescRelocateImage(copy, block.size())) state.SkipWithError("the block does not check");
+    }
+    DescFreeBlock(copy);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)block.size());
+}
+
+void BM_ChecksumDefaultModel(benchmark::State& state) { Checksum(state, ModelText()); }
+BENCHMARK(BM_ChecksumDefaultModel)->Unit(benchmark::kMicrosecond);
+void BM_ChecksumSynthetic(benchmark::State& state) { Checksum(state, Synthetic()); }
+BENCHMARK(BM_ChecksumSynthetic)->Unit(benchmark::kMicrosecond);
+void BM_RelocateDefaultModel(benchmark::State& state) { Relocate(state, ModelText()); }
+BENCHMARK(BM_RelocateDefaultModel)->Unit(benchmark::kMicrosecond);
+void BM_RelocateSynthetic(benchmark::State& state) { Relocate(state, Synthetic()); }
+BENCHMARK(BM_RelocateSynthetic)->Unit(benchmark::kMicrosecond);
 
 // ---- lookups
 

@@ -44,7 +44,6 @@ static DriverContext* Context()
         if (!g_Model) __builtin_trap();
         CtxBuildHooks hooks = {LoadModel, NULL, NULL};
         CtxSetBuildHooks(&hooks);
-        DmUseDefaultBuilder();
         BidiProvider bidi = {Bidi};
         BidiSetProvider(&bidi);
         DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_UI, 0, NULL, NULL);

@@ -1,17 +1,17 @@
-// Fuzz target of the description image's cache-file loader, over any bytes.
+// Fuzz target of the description image's cache-file loader, over any bytes taken as a cache
+// file.
 //
-// Input above the header size is taken as a cache file: its size field is set to the input's
-// length (so that mutations reach the records rather than the size test), then it is checked
-// and relocated; a block that passes is walked by the dump and every lookup, which must stay
-// inside it. Shorter input is taken as a description text: its image is built, written to
-// bytes and loaded back from them, and the loaded image must dump as the built one (the builder
-// never writes what the loader refuses).
+// The input's size field, seal magic, layout and checksum are set to what the loader expects
+// (a hostile writer can always give a file a right checksum), so that mutations reach the
+// record check rather than stopping at the checksum; then the block is checked and relocated,
+// and a block that passes is walked by the dump and every lookup, which must stay inside it.
+// Descriptions reach the image builder through the desc_cache_build target.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 #include "description/desc_image.h"
 #include "description/desc_image_kinds.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "description/desc_services.h"
 
 static void WalkImage(DescriptionImage* image)
@@ -39,48 +39,27 @@ static void WalkImage(DescriptionImage* image)
     DescFreeBlock(DescListFontSubstitutions(&ctx, &n));
 }
 
-static void CacheFile(const uint8_t* data, size_t size)
-{
-    std::vector<BYTE> bytes(data, data + size);
-    UINT32 length = (UINT32)size;
-    memcpy(&bytes[offsetof(DescImageHeader, imageSize)], &length, 4);
-    DescCacheResult result;
-    DescriptionImage* image = DescImageFromCacheBytes(bytes.data(), bytes.size(), &result);
-    if (!image) return;
-    WalkImage(image);
-    DescFreeImage(image);
-}
-
-static void Description(const uint8_t* data, size_t size)
-{
-    DescParseState* state = DescParseBuffer(data, (DWORD)size, 0);
-    if (!state) return;
-    BYTE* block = DescBuildImageBlock(state);
-    DescriptionImage* built = DescImageFromParseState(state);
-    DescFreeParseState(state);
-    if (!block || !built) __builtin_trap();  // the builder's own blocks always check
-    UINT32 length;
-    memcpy(&length, block + offsetof(DescImageHeader, imageSize), 4);
-    if (length > DESC_HEADER_SIZE) {
-        DescriptionImage* loaded = DescImageFromCacheBytes(block, length, NULL);
-        if (!loaded) __builtin_trap();
-        char* a = DescDumpImage(built);
-        char* b = DescDumpImage(loaded);
-        if (!a || !b || strcmp(a, b)) __builtin_trap();
-        DescFreeBlock(a);
-        DescFreeBlock(b);
-        WalkImage(loaded);
-        DescFreeImage(loaded);
-    }
-    DescFreeBlock(block);
-    DescFreeImage(built);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > DESC_HEADER_SIZE)
-        CacheFile(data, size);
-    else
-        Description(data, size);
+    if (size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE) {
+        // Too short or too long for a block: refused on its size alone.
+        DescCacheResult result;
+        if (DescImageFromCacheBytes(data, size, &result) || result != DESC_CACHE_BAD_SIZE) __builtin_trap();
+        return 0;
+    }
+    std::vector<BYTE> bytes(data, data + size);
+    BYTE* seal = &bytes[size - DESC_SEAL_SIZE];
+    DescWriteU32(&bytes[offsetof(DescImageHeader, imageSize)], (UINT32)size);
+    DescWriteU32(seal + offsetof(DescImageSeal, magic), DESC_SEAL_MAGIC);
+    DescWriteU32(seal + offsetof(DescImageSeal, layout), DESC_IMAGE_LAYOUT);
+    DescWriteU64(seal + offsetof(DescImageSeal, checksum), DescImageChecksum(bytes.data(), size));
+    DescCacheResult result;
+    DescriptionImage* image = DescImageFromCacheBytes(bytes.data(), bytes.size(), &result);
+    if (!image) {
+        if (result != DESC_CACHE_MALFORMED && result != DESC_CACHE_UNREADABLE) __builtin_trap();
+        return 0;
+    }
+    WalkImage(image);
+    DescFreeImage(image);
     return 0;
 }

@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!root) abort();
         g_root = root;
         atexit(RemoveRoot);
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
         if (!ctx) abort();
         // The seeds are written for the sections of the "us" language.
-        ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, TblLanguageIdOfCode(u"us"), NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, TblLanguageIdOfCode(u"us"), NULL);
         LPCWSTR ini = LocGetUserIniPath(ctx);
         char path[4096];
         if (!ini || !ini[0] || !PlatMapPathToHost(ini, path, sizeof path)) abort();

@@ -15,7 +15,7 @@ static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g
 static DriverContext* Context()
 {
     static DriverContext* ctx = [] {
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         return CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
     }();

@@ -11,7 +11,7 @@
 #include "settings/storage_services.h"
 #include "settings/util.h"
 
-enum { ITEM_AUTH_MODE = 10354 };  // vdmPrnFuncAuthenticationMode
+enum { };  // vdmPrnFuncAuthenticationMode
 #define JC_AUTH_MANAGED 0x100u
 #define JC_PASSWORD_BYTES 257
 #define JC_WIDE_BYTES 258
@@ -287,7 +287,7 @@ INT32 JobCredFetch(DriverContext* ctx, HANDLE printer, DWORD jobId, UINT32 mask)
         }
         if (ok) {
             BOOL managed = FALSE;
-            if (ItemGetStoredValueById(ctx, ITEM_AUTH_MODE, NULL) && version > 516)
+            if (ItemGetStoredValueById(ctx, ITEM_vdmPrnFuncAuthenticationMode, NULL) && version > 516)
                 managed = (JobCredQueryCardAuth(ops, conn) & JC_AUTH_MANAGED) != 0;
             if (managed) ops->setFlags(conn, 2, 0);
             ReadFields(ctx, printer, ops, enc, conn, mask, managed);

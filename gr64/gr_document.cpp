@@ -8,8 +8,8 @@
 #include "doc_settings.h"
 #include <string.h>
 #include "cmd_encoders.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_eval.h"
+#include "rules/desc_lookup.h"
 #include "settings/context.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"

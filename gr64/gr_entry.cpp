@@ -47,7 +47,6 @@ void PdevProcessAttach(HMODULE module)
         EnvInitLocks();
         g_locksMade = TRUE;
     }
-    DmUseDefaultBuilder();
 }
 
 void PdevProcessDetach(void)

@@ -5,7 +5,7 @@
 // never the settings model.
 #include "gr_device.h"
 #include <string.h>
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
 

@@ -2,24 +2,16 @@
 // then per chapter its page, range and tray, from the chapter table of the covers settings.
 #include "tpl_chapters.h"
 #include <strsafe.h>
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/items.h"
-
-enum {
-    ITEM_FUNC_SELECT_DUPLEX = 58,
-    ITEM_CHAPTER_MAX = 994,
-    ITEM_CHAPTER_TRAY_MAX = 995,
-    ITEM_CHAPTER_NUM = 996,
-    ITEM_CHAPTER_TRAY = 1003,
-};
 
 TplChapterRecord* TplChapterRecordAt(DriverContext* ctx, INT32 index)
 {
     if (!ctx || !ctx->work || index < 0) return NULL;
-    if (index >= (INT32)(UINT16)ItemGetStoredValueById(ctx, ITEM_CHAPTER_NUM, NULL)) return NULL;
+    if (index >= (INT32)(UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterNum, NULL)) return NULL;
     WorkArea* w = ctx->work;
     if (!w->chapterRows) {
-        UINT32 records = (UINT32)(UINT16)ItemGetStoredValueById(ctx, ITEM_CHAPTER_MAX, NULL) + 1;
+        UINT32 records = (UINT32)(UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterMax, NULL) + 1;
         w->chapterRows = UtilAllocZero(records * (DWORD)sizeof(TplChapterRecord));
         if (!w->chapterRows) return NULL;
     }
@@ -104,8 +96,8 @@ void TplChapterLines(const TplItemRef* ref, TplCursor* cursor)
     if (DESC_KIND(node->type) != DESC_TYPE_BOOLEAN || !node->value) return;
     const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
     const char* command = ref->value ? b->onCommand : b->offCommand;
-    INT32 chapters = (UINT16)ItemGetStoredValueById(ctx, ITEM_CHAPTER_NUM, NULL);
-    INT32 trayMax = (UINT16)ItemGetStoredValueById(ctx, ITEM_CHAPTER_TRAY_MAX, NULL);
+    INT32 chapters = (UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterNum, NULL);
+    INT32 trayMax = (UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterTrayMax, NULL);
     if (!ref->value || !chapters || !trayMax) {
         if (command) TplEmitValue(node->commands, command, cursor);
         return;
@@ -143,9 +135,9 @@ void TplChapterLines(const TplItemRef* ref, TplCursor* cursor)
         trayOf[scanned] = k + 1;
     }
 
-    BOOL duplex = ItemGetStoredValueById(ctx, ITEM_FUNC_SELECT_DUPLEX, NULL) != 0;
+    BOOL duplex = ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL) != 0;
     for (INT32 k = 0; k < trayCount; k++) {
-        PjlSetText("CHAPTERPRINTTRAY", k + 1, TplItemOptionText(ctx, ITEM_CHAPTER_TRAY, trays[k]), cursor);
+        PjlSetText("CHAPTERPRINTTRAY", k + 1, TplItemOptionText(ctx, ITEM_wdmChapterTray, trays[k]), cursor);
         PjlSetText("CHAPTERPRINTDUPLEX", k + 1, duplex && modes[k] == 1 ? "ON" : "OFF", cursor);
     }
     for (INT32 i = 0; i < scanned; i++) {

@@ -14,16 +14,6 @@
 #define TPL_PROFILE_PAGE 4011         // the add-colour-profile page
 #define TPL_PROFILE_PATH_CONTROL 2825 // its profile-path control
 
-enum {
-    ITEM_MEDIA_TYPE = 54,
-    ITEM_ADJUST_MODE = 128,
-    ITEM_COLOR_MATCHING_MODE = 133,
-    ITEM_MACHINE_TYPE_COLOR = 234,
-    ITEM_CM_TEXT = 961,
-    ITEM_CM_LINE = 962,
-    ITEM_CM_IMAGE = 963,
-};
-
 // File names of the second generation, per model code, for the modes 2, 6, 32, 36, 37 and any
 // other mode.
 typedef struct _TplColorFileRow {
@@ -85,9 +75,9 @@ static const char* SeriesOf(UINT32 modelCode)
 // The setting of the object class the sub-key picks: 0 text, 1 and 2 lines, 3 and above images.
 static UINT16 ClassSetting(INT16 subKey)
 {
-    if (subKey >= 3) return ITEM_CM_IMAGE;
-    if (subKey >= 1) return ITEM_CM_LINE;
-    return ITEM_CM_TEXT;
+    if (subKey >= 3) return ITEM_wdmColorMatchingImage;
+    if (subKey >= 1) return ITEM_wdmColorMatchingLine;
+    return ITEM_wdmColorMatchingText;
 }
 
 static LONG_PTR Stored(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
@@ -127,25 +117,25 @@ static void EmitUserProfile(const TplItemRef* ref, UINT16 query, TplCursor* curs
 void TplColorDataFileV2(const TplItemRef* ref, TplCursor* cursor)
 {
     DriverContext* ctx = ref->ctx;
-    if (!Stored(ctx, ITEM_MACHINE_TYPE_COLOR)) return;
+    if (!Stored(ctx, ITEM_vdmMachineTypeColor)) return;
     UINT16 classSetting = ClassSetting(ref->subKey);
-    BOOL fromClass = Stored(ctx, ITEM_ADJUST_MODE) == 1;
+    BOOL fromClass = Stored(ctx, ITEM_vdmAdjustMode) == 1;
     LONG_PTR m;
     if (fromClass) {
         m = Stored(ctx, classSetting);
     } else {
-        m = Stored(ctx, ITEM_COLOR_MATCHING_MODE);
+        m = Stored(ctx, ITEM_vdmColorMatchingMode);
         if (m >= 128 && m <= 131) {
             BOOL evenFirst = m == 128 || m == 130;
-            if (classSetting == ITEM_CM_IMAGE || m == 129) m = 2;
-            else if (classSetting == ITEM_CM_LINE && evenFirst) m = 1;
-            else if (classSetting == ITEM_CM_TEXT && evenFirst) m = 6;
+            if (classSetting == ITEM_wdmColorMatchingImage || m == 129) m = 2;
+            else if (classSetting == ITEM_wdmColorMatchingLine && evenFirst) m = 1;
+            else if (classSetting == ITEM_wdmColorMatchingText && evenFirst) m = 6;
             else m = 0;
         }
     }
     if (m == 0) return;
     if (m >= 200 && m <= 215) {
-        UINT16 query = !fromClass ? 0x72 : classSetting == ITEM_CM_TEXT ? 0x73 : classSetting == ITEM_CM_LINE ? 0x74 : 0x75;
+        UINT16 query = !fromClass ? 0x72 : classSetting == ITEM_wdmColorMatchingText ? 0x73 : classSetting == ITEM_wdmColorMatchingLine ? 0x74 : 0x75;
         EmitUserProfile(ref, query, cursor);
         return;
     }
@@ -155,12 +145,12 @@ void TplColorDataFileV2(const TplItemRef* ref, TplCursor* cursor)
 void TplColorDataFileV1(const TplItemRef* ref, TplCursor* cursor)
 {
     DriverContext* ctx = ref->ctx;
-    if (!Stored(ctx, ITEM_MACHINE_TYPE_COLOR)) return;
+    if (!Stored(ctx, ITEM_vdmMachineTypeColor)) return;
     UINT32 model = MiGetNumber(ctx, MI_MODEL_CODE);
     UINT16 d = ClassSetting(ref->subKey);
-    LONG_PTR m = Stored(ctx, ITEM_COLOR_MATCHING_MODE);
-    BOOL media2 = Stored(ctx, ITEM_MEDIA_TYPE) == 2;
-    BOOL adjust = Stored(ctx, ITEM_ADJUST_MODE) == 1;
+    LONG_PTR m = Stored(ctx, ITEM_vdmColorMatchingMode);
+    BOOL media2 = Stored(ctx, ITEM_vdmMediaType) == 2;
+    BOOL adjust = Stored(ctx, ITEM_vdmAdjustMode) == 1;
     const char* series = SeriesOf(model);
     char name[16];
     if (model == 130 || model == 131) {
@@ -171,10 +161,10 @@ void TplColorDataFileV1(const TplItemRef* ref, TplCursor* cursor)
     }
     BOOL known = series != NULL;
     if (adjust) m = Stored(ctx, d);
-    else if (known && d == ITEM_CM_IMAGE && m != 0 && m != 1) m = 2;
+    else if (known && d == ITEM_wdmColorMatchingImage && m != 0 && m != 1) m = 2;
     if (m == 0 || m == 131) return;
     if (!known) {
-        if (d == ITEM_CM_IMAGE) m = 2;
+        if (d == ITEM_wdmColorMatchingImage) m = 2;
         series = "VX99";
     }
     BOOL firstGroup = m == 1 || m == 128 || m == 130;

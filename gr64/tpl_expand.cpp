@@ -3,7 +3,7 @@
 #include "tpl_expand.h"
 #include <strsafe.h>
 #include <string.h>
-#include "description/desc_eval.h"
+#include "rules/desc_eval.h"
 #include "settings/items.h"
 #include "settings/tables/table_types.h"
 

@@ -21,8 +21,8 @@ static void FontNameToAnsi(const BYTE* field, char out[TPL_FONT_NAME_CHARS + 1])
 INT32 TplDeviceFontLine(DriverContext* ctx, TplCursor* cursor)
 {
     if (!cursor) return 0;
-    INT32 count = (INT16)ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT_NUM, NULL);
-    const BYTE* list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT, NULL);
+    INT32 count = (INT16)ItemGetStoredValueById(ctx, ITEM_vdmDeviceFontNum, NULL);
+    const BYTE* list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_vdmDeviceFont, NULL);
     if (!list || count <= 0) return 0;
     TplAppendText(cursor, "@PJL SET DEVFONTID = \"");
     for (INT32 i = 0; i < count; i++) {
@@ -46,8 +46,8 @@ INT32 TplSubstFontLine(const TplItemRef* ref, TplCursor* cursor)
 {
     const FontTableOptionRecord* o = (const FontTableOptionRecord*)TplFindOption(ref->node, ref->value);
     if (!o || !o->pairCount) return 0;
-    INT32 count = (INT16)ItemGetStoredValueById(ref->ctx, ITEM_FONT_TABLE_NUM, NULL);
-    const BYTE* list = (const BYTE*)ItemGetStoredValueById(ref->ctx, ITEM_FONT_TABLE, NULL);
+    INT32 count = (INT16)ItemGetStoredValueById(ref->ctx, ITEM_vdmFontTableNum, NULL);
+    const BYTE* list = (const BYTE*)ItemGetStoredValueById(ref->ctx, ITEM_vdmFontTable, NULL);
     if (!list || count <= 0) return 0;
     TplAppendText(cursor, "@PJL SET SUBFONTTABLE = \"");
     for (INT32 i = 0; i < count; i++) {

@@ -15,12 +15,6 @@
 
 #define TPL_PATH_BYTES 260
 
-// Item ids the handlers read.
-enum {
-    ITEM_DST_RESOLUTION_W = 38,
-    ITEM_SHIFT_DIR = 95,
-};
-
 typedef struct _TplSpecialRow {
     UINT16 itemId;
     UINT16 special;
@@ -103,9 +97,9 @@ static void LengthInDots(const TplItemRef* ref, UINT16 special, TplCursor* curso
     const FeatureNode* node = ref->node;
     if (DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !node->value) return;
     const NumericValueRecord* scale = (const NumericValueRecord*)node->value;
-    INT64 resolution = (INT16)ItemGetStoredValueById(ref->ctx, ITEM_DST_RESOLUTION_W, NULL);
+    INT64 resolution = (INT16)ItemGetStoredValueById(ref->ctx, ITEM_vdmDstResolutionW, NULL);
     INT64 n = TplScaleNumeric(scale, (INT64)ref->value * resolution) / 1200;
-    LONG_PTR direction = ItemGetStoredValueById(ref->ctx, ITEM_SHIFT_DIR, NULL);
+    LONG_PTR direction = ItemGetStoredValueById(ref->ctx, ITEM_vdmShiftDir, NULL);
     if ((special == 9 && (direction == 2 || direction == 4)) || (special == 10 && (direction == 3 || direction == 4)))
         n = -n;
     TplEmitNumber(node->commands, (INT32)(UINT32)(UINT64)n, cursor);

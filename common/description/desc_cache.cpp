@@ -1,18 +1,17 @@
 // Loading the description image of a print queue: the process-wide list of loaded images, the
-// cache file beside the data file (its path, freshness and size tests, reading, writing and
-// deleting), the version rules that decide whether a cache file may be used or written, and
-// DescLoadImage, which a driver context calls to bind its description.
+// cache file beside the data file (its path, freshness, size, seal and stamp tests, reading,
+// writing and deleting) and the version rules that decide whether a cache file may be used or
+// written. A driver context loads its image through DescLoadImage (settings/context_image.cpp).
 //
 // A cache file is used only when it is not older than the data file, its length equals the
-// size in its header, the data file's own FileVersion equals the driver's version text, the
-// block's version equals the data file's, and its records check (desc_image_check.cpp). A
-// loaded file that fails the version or record test is deleted; a new cache file is written
-// only when the parsed description's version equals the driver's.
+// size in its header, its checksum is right, its stamp names the data file's present size and
+// last-write time, the driver version text and the block layout of this driver, the block's
+// version equals the driver's, and its records check (desc_image_check.cpp). A loaded file
+// that fails the version or record test is deleted; a new cache file is written only when the
+// parsed description's version equals the driver's. The cache file is read with one ReadFile
+// into the block that becomes the image: no mapping and no second copy.
 #include "desc_image_kinds.h"
 #include "desc_services.h"
-#include "settings/context.h"
-#include "settings/env.h"
-#include "settings/static_tables.h"
 
 // ---------------------------------------------------------------------------------------------
 // Small helpers
@@ -72,6 +71,10 @@ DescriptionImage* DescImageFromParseState(const DescParseState* state)
 DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BOOL writeCache, BOOL* written)
 {
     if (written) *written = FALSE;
+    // The stamp is taken before the parse: a file changed while it is parsed then gives a
+    // cache file whose stamp is already out of date, never one that looks newer than it is.
+    DescImageStamp stamp;
+    if (writeCache && !DescGetFileStamp(path, &stamp)) writeCache = FALSE;
     DescParseState* state = DescParseFile(path);
     if (!state) return NULL;
     BYTE* block = DescBuildImageBlock(state);
@@ -80,7 +83,8 @@ DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BO
     WCHAR version[16];
     BlockVersion(block, version);
     if (writeCache && (!driverVersion || DescWideEqualNoCase(driverVersion, version))) {
-        BOOL ok = DescWriteCacheFile(block, path);
+        stamp.driverVersion = driverVersion;
+        BOOL ok = DescStampImageBlock(block, &stamp) && DescWriteCacheFile(block, path);
         if (written) *written = ok;
     }
     if (!DescRelocateImage(block, BlockSize(block))) {
@@ -90,20 +94,17 @@ DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BO
     return (DescriptionImage*)block;
 }
 
-static LPCWSTR DriverVersionText(DriverContext* ctx) { return MiGetText(ctx, MI_DRIVER_VERSION_TEXT); }
-
-DescriptionImage* DescBuildImage(DriverContext* ctx, LPCWSTR path, BOOL writeCache)
+static UINT32 SealLayout(const BYTE* block, SIZE_T size)
 {
-    return DescBuildImageFromFile(path, ctx ? DriverVersionText(ctx) : NULL, writeCache, NULL);
+    return DescReadU32(block + size - DESC_SEAL_SIZE + offsetof(DescImageSeal, layout));
 }
 
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result)
 {
-    if (result) *result = DESC_CACHE_BAD_SIZE;
-    if (!bytes || size <= DESC_HEADER_SIZE || size > DESC_IMAGE_MAX_SIZE) return NULL;
-    UINT32 stated;
-    memcpy(&stated, bytes + offsetof(DescImageHeader, imageSize), sizeof stated);
-    if (stated != size) return NULL;
+    DescCacheResult r = DescCheckImageSeal(bytes, size);
+    if (r == DESC_CACHE_USED && SealLayout(bytes, size) != DESC_IMAGE_LAYOUT) r = DESC_CACHE_OTHER_BUILD;
+    if (result) *result = r;
+    if (r != DESC_CACHE_USED) return NULL;
     BYTE* block = (BYTE*)DescAllocZero(size);
     if (!block) {
         if (result) *result = DESC_CACHE_UNREADABLE;
@@ -148,7 +149,69 @@ static HANDLE OpenForReading(LPCWSTR path)
     return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
 }
 
-BYTE* DescLoadCacheFile(LPCWSTR dataPath, SIZE_T* size, DescCacheResult* result)
+static UINT64 TimeValue(const FILETIME* t) { return ((UINT64)t->dwHighDateTime << 32) | t->dwLowDateTime; }
+
+// Size and last-write time of an open file.
+static BOOL StampOfHandle(HANDLE file, DescImageStamp* stamp)
+{
+    FILETIME written;
+    LARGE_INTEGER size;
+    if (!GetFileTime(file, NULL, NULL, &written) || !GetFileSizeEx(file, &size) || size.QuadPart < 0) return FALSE;
+    stamp->dataSize = (UINT64)size.QuadPart;
+    stamp->dataTime = TimeValue(&written);
+    stamp->driverVersion = NULL;
+    return TRUE;
+}
+
+BOOL DescGetFileStamp(LPCWSTR path, DescImageStamp* stamp)
+{
+    HANDLE file = path ? OpenForReading(path) : INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    BOOL ok = StampOfHandle(file, stamp);
+    CloseHandle(file);
+    return ok;
+}
+
+// The stamp of a checked block against the data file now and the driver.
+static DescCacheResult CompareStamp(const BYTE* block, SIZE_T size, const DescImageStamp* now, LPCWSTR driverVersion)
+{
+    const BYTE* seal = block + size - DESC_SEAL_SIZE;
+    if (SealLayout(block, size) != DESC_IMAGE_LAYOUT) return DESC_CACHE_OTHER_BUILD;
+    if (DescReadU64(seal + offsetof(DescImageSeal, dataSize)) != now->dataSize ||
+        DescReadU64(seal + offsetof(DescImageSeal, dataTime)) != now->dataTime)
+        return DESC_CACHE_CHANGED;
+    WCHAR built[16];
+    memcpy(built, seal + offsetof(DescImageSeal, driverVersion), sizeof built);
+    built[15] = 0;
+    static const WCHAR none[1] = {0};
+    LPCWSTR driver = driverVersion ? driverVersion : none;
+    for (int i = 0;; i++) {
+        if (i == 15 || built[i] != driver[i]) return DESC_CACHE_OTHER_BUILD;
+        if (!built[i]) break;
+    }
+    return DESC_CACHE_USED;
+}
+
+// Reads the whole cache file (of `length` bytes) into a new block; NULL when memory runs out or
+// the file does not give exactly that many bytes.
+static BYTE* ReadBlock(HANDLE cache, DWORD length)
+{
+    BYTE* block = (BYTE*)DescAllocZero(length);
+    if (!block) return NULL;
+    DWORD got = 0;
+    BYTE extra;
+    DWORD more = 0;
+    // One byte more is asked for afterwards: a file that grew since its size was taken is not a
+    // block of that size.
+    if (!ReadFile(cache, block, length, &got, NULL) || got != length || !ReadFile(cache, &extra, 1, &more, NULL) ||
+        more != 0) {
+        DescFreeBlock(block);
+        return NULL;
+    }
+    return block;
+}
+
+BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result)
 {
     DescCacheResult r = DESC_CACHE_MISSING;
     BYTE* block = NULL;
@@ -161,32 +224,27 @@ BYTE* DescLoadCacheFile(LPCWSTR dataPath, SIZE_T* size, DescCacheResult* result)
     HANDLE data = OpenForReading(dataPath);
     HANDLE cache = data != INVALID_HANDLE_VALUE ? OpenForReading(cachePath) : INVALID_HANDLE_VALUE;
     if (cache != INVALID_HANDLE_VALUE) {
-        FILETIME dataTime, cacheTime;
+        DescImageStamp now;
+        FILETIME cacheTime;
+        LARGE_INTEGER length;
         // Stale when written before the data file, or when a time cannot be read.
-        BOOL fresh = GetFileTime(data, NULL, NULL, &dataTime) && GetFileTime(cache, NULL, NULL, &cacheTime) &&
-                     CompareFileTime(&cacheTime, &dataTime) >= 0;
-        DWORD high = 0;
-        DWORD length = fresh ? GetFileSize(cache, &high) : 0;
+        BOOL fresh = StampOfHandle(data, &now) && GetFileTime(cache, NULL, NULL, &cacheTime) &&
+                     TimeValue(&cacheTime) >= now.dataTime;
         if (!fresh) {
             r = DESC_CACHE_STALE;
-        } else if (length == INVALID_FILE_SIZE || high || length <= DESC_HEADER_SIZE || length > DESC_IMAGE_MAX_SIZE) {
+        } else if (!GetFileSizeEx(cache, &length) || length.QuadPart < (LONGLONG)DESC_IMAGE_MIN_SIZE ||
+                   length.QuadPart > (LONGLONG)DESC_IMAGE_MAX_SIZE) {
             r = DESC_CACHE_BAD_SIZE;
-        } else {
+        } else if ((block = ReadBlock(cache, (DWORD)length.QuadPart)) == NULL) {
             r = DESC_CACHE_UNREADABLE;
-            HANDLE mapping = CreateFileMappingW(cache, NULL, PAGE_READONLY, 0, 0, NULL);
-            const BYTE* view = mapping ? (const BYTE*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : NULL;
-            if (mapping) CloseHandle(mapping);
-            if (view) {
-                UINT32 stated;
-                memcpy(&stated, view + offsetof(DescImageHeader, imageSize), sizeof stated);
-                if (stated != length) {
-                    r = DESC_CACHE_BAD_SIZE;
-                } else if ((block = (BYTE*)DescAllocZero(length)) != NULL) {
-                    memcpy(block, view, length);
-                    *size = length;
-                    r = DESC_CACHE_USED;
-                }
-                UnmapViewOfFile(view);
+        } else {
+            r = DescCheckImageSeal(block, (SIZE_T)length.QuadPart);
+            if (r == DESC_CACHE_USED) r = CompareStamp(block, (SIZE_T)length.QuadPart, &now, driverVersion);
+            if (r == DESC_CACHE_USED) {
+                *size = (SIZE_T)length.QuadPart;
+            } else {
+                DescFreeBlock(block);
+                block = NULL;
             }
         }
         CloseHandle(cache);
@@ -196,16 +254,46 @@ BYTE* DescLoadCacheFile(LPCWSTR dataPath, SIZE_T* size, DescCacheResult* result)
     return block;
 }
 
+static DescCacheWriteFn g_write;
+
+void DescSetCacheWriter(DescCacheWriteFn write) { g_write = write; }
+
+static BOOL WriteAll(HANDLE file, const BYTE* data, DWORD size)
+{
+    DWORD written = 0;
+    BOOL ok = g_write ? g_write(file, data, size, &written) : WriteFile(file, data, size, &written, NULL);
+    return ok && written == size;
+}
+
 BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath)
 {
     WCHAR cachePath[DESC_CACHE_PATH_CHARS];
     if (!block || !DescGetCacheFilePath(cachePath, dataPath)) return FALSE;
     DWORD size = BlockSize(block);
-    HANDLE file = CreateFileW(cachePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) return FALSE;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, block, size, &written, NULL) && written == size;
-    CloseHandle(file);
+    // The folder of the cache file receives the temporary file, so that the rename stays on one
+    // volume.
+    WCHAR folder[DESC_CACHE_PATH_CHARS];
+    SIZE_T n = WideLength(cachePath);
+    while (n > 0 && cachePath[n - 1] != '\\' && cachePath[n - 1] != '/') n--;
+    memcpy(folder, cachePath, n * sizeof(WCHAR));
+    folder[n] = 0;
+    if (!n) {
+        folder[0] = '.';
+        folder[1] = 0;
+    }
+    WCHAR temp[MAX_PATH];
+    BOOL ok = FALSE;
+    if (GetTempFileNameW(folder, TEXT("BCS"), 0, temp)) {
+        HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE) {
+            ok = WriteAll(file, block, size) && FlushFileBuffers(file);
+            ok = CloseHandle(file) && ok;
+        }
+        ok = ok && MoveFileExW(temp, cachePath, MOVEFILE_REPLACE_EXISTING);
+        if (!ok) DeleteFileW(temp);
+    }
+    // A cache file that could not be renewed is removed: the next load parses again.
+    if (!ok) DeleteFileW(cachePath);
     return ok;
 }
 
@@ -327,16 +415,18 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
     }
     BOOL writeAllowed = TRUE;
     SIZE_T size = 0;
-    BYTE* block = DescLoadCacheFile(dataPath, &size, &report->cache);
+    BYTE* block = DescLoadCacheFile(dataPath, driverVersion, &size, &report->cache);
     if (block) {
-        // The data file's own version decides: a cache is used, and written, only for a
-        // description of the driver's version, and only when the block is of that version too.
-        WCHAR fileVersion[15] = {0};
-        DescReadFileVersion(dataPath, fileVersion);
-        writeAllowed = driverVersion && DescWideEqualNoCase(fileVersion, driverVersion);
+        // The cache is used, and written, only for a description of the driver's version. The
+        // stamp proves the data file unchanged since the block was built from it, so a block of
+        // the driver's version is used without reading the data file; for any other block the
+        // data file's own version decides whether a new cache file may be written.
         WCHAR blockVersion[16];
         BlockVersion(block, blockVersion);
-        if (!writeAllowed || !DescWideEqualNoCase(blockVersion, fileVersion)) {
+        if (!driverVersion || !DescWideEqualNoCase(blockVersion, driverVersion)) {
+            WCHAR fileVersion[15] = {0};
+            DescReadFileVersion(dataPath, fileVersion);
+            writeAllowed = driverVersion && DescWideEqualNoCase(fileVersion, driverVersion);
             report->cache = DESC_CACHE_VERSION;
         } else if (!DescRelocateImage(block, size)) {
             report->cache = DESC_CACHE_MALFORMED;
@@ -352,18 +442,4 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
     if (!image) return NULL;
     report->source = DESC_SOURCE_PARSED;
     return DescImageCacheAdd(image, dataPath);
-}
-
-DescriptionImage* DescLoadImage(DriverContext* ctx)
-{
-    if (!ctx) return NULL;
-    EnvLockGlobalMutex(ctx);
-    DescriptionImage* image = NULL;
-    LPWSTR path = DescGetDataFilePath(ctx->secondPrinter);
-    if (path) {
-        image = DescLoadImageFromFile(path, DriverVersionText(ctx), NULL);
-        DescFreeBlock(path);
-    }
-    EnvUnlockGlobalMutex(ctx);
-    return image;
 }

@@ -12,6 +12,9 @@
 //   ...      feature area: per node its value data, its command texts and command record,
 //            then the 48-byte node
 //   ...      text area: command strings, library names, header templates, font lists
+//   size-64  seal (DescImageSeal): the layout version, what the cache was built from (the data
+//            file's size and last-write time, the driver version text) and an XXH3 checksum of
+//            every byte before it
 //
 // Every record starts at a multiple of 8 bytes: texts, programs and the u16 paper arrays of
 // trays are padded with zeros to the next multiple of 8, so no record of the relocated block is
@@ -20,11 +23,12 @@
 // A reference is 0 for none, else the offset; references between rule records and the
 // condition of a template hold the tagged form offset * 16 + 1.
 //
-// A block read from a cache file is input: before it is used every reference is checked against
-// the block (bounds, alignment, the kind of record it must reach, no record overlapping another,
-// no cycle, counts and texts inside the block); a block that fails is rejected and never
-// followed. The record kinds and their reference fields are one static table
-// (desc_image_check.cpp), which the check and the relocation share.
+// A block read from a cache file is input. Its checksum catches a damaged or edited file; as
+// anyone can write a file with a right checksum, every reference is then checked against the
+// block as well (bounds, alignment, the kind of record it must reach, no record overlapping
+// another, no cycle, counts and texts inside the records' part of the block); a block that
+// fails is rejected and never followed. The record kinds and their reference fields are one
+// static table (desc_image_check.cpp), which the check and the relocation share.
 #pragma once
 #include "desc_parse.h"
 #include "desc_rules.h"
@@ -47,16 +51,46 @@ typedef struct DescriptionImage DescriptionImage;
 
 #define DESC_TAGGED(offset) ((UINT64)(offset) * 16u + 1u)
 
+// The last 64 bytes of every block. The records lie between the header and the seal.
+#define DESC_SEAL_MAGIC 0x53495856u  // "VXIS"
+// Changes whenever the builder lays a block out differently: blocks of another layout are
+// rebuilt, whatever their version text says.
+#define DESC_IMAGE_LAYOUT 2u
+typedef struct _DescImageSeal {
+    UINT32 magic;
+    UINT32 layout;
+    UINT64 dataSize;         // the data file's length when the block was built (0: not from a file)
+    UINT64 dataTime;         // its last-write time (FILETIME as 100 ns units)
+    WCHAR driverVersion[16]; // the driver version text the block was built for (NUL-filled)
+    UINT64 checksum;         // XXH3-64 of the block's bytes before this field
+} DescImageSeal;
+#define DESC_SEAL_SIZE 64
+static_assert(sizeof(DescImageSeal) == DESC_SEAL_SIZE && offsetof(DescImageSeal, dataSize) == 8 &&
+                  offsetof(DescImageSeal, driverVersion) == 24 && offsetof(DescImageSeal, checksum) == 56,
+              "DescImageSeal");
+// Smallest block: the header and the seal.
+#define DESC_IMAGE_MIN_SIZE (DESC_HEADER_SIZE + DESC_SEAL_SIZE)
+
+// What a cache file must have been built from to be used.
+typedef struct _DescImageStamp {
+    UINT64 dataSize;
+    UINT64 dataTime;
+    LPCWSTR driverVersion;  // NULL: none
+} DescImageStamp;
+
 // Why a cache file was not used.
 typedef enum _DescCacheResult {
     DESC_CACHE_USED = 0,
     DESC_CACHE_MISSING,      // the data file or the cache file cannot be opened
     DESC_CACHE_STALE,        // written before the data file, or a last-write time is unreadable
-    DESC_CACHE_BAD_SIZE,     // not above the header size, too large, or the header size differs
-    DESC_CACHE_UNREADABLE,   // the mapping failed or memory ran out
+    DESC_CACHE_BAD_SIZE,     // shorter than a header and a seal, too large, or the header size differs
+    DESC_CACHE_UNREADABLE,   // the read failed or memory ran out
     DESC_CACHE_VERSION,      // the data file's version or the block's version does not match
     DESC_CACHE_MALFORMED,    // the block's records do not check
     DESC_CACHE_NO_PATH,      // the cache path does not fit DESC_CACHE_PATH_CHARS
+    DESC_CACHE_CHECKSUM,     // no seal, or the checksum disagrees with the bytes
+    DESC_CACHE_CHANGED,      // built from a data file of another size or last-write time
+    DESC_CACHE_OTHER_BUILD,  // built by a driver of another version or block layout
 } DescCacheResult;
 
 // Where DescLoadImageFromFile found its image.
@@ -81,22 +115,30 @@ VPLX_BEGIN_DECLS
 
 // A new unrelocated block built from a parse state (the state is left as it was), or NULL when
 // memory runs out or the image would be larger than DESC_IMAGE_MAX_SIZE. Identical parse states
-// give identical bytes.
+// give identical bytes. The seal holds an empty stamp and a right checksum.
 BYTE* DescBuildImageBlock(const DescParseState* state);
+// Writes the stamp (NULL: an empty one) into the seal of an unrelocated block and renews its
+// checksum. FALSE when the block has no seal.
+BOOL DescStampImageBlock(BYTE* block, const DescImageStamp* stamp);
+// The checksum a block of `size` bytes must hold in its seal.
+UINT64 DescImageChecksum(const BYTE* block, SIZE_T size);
+// DESC_CACHE_USED when the size, the seal and its checksum of `size` bytes agree; else
+// DESC_CACHE_BAD_SIZE or DESC_CACHE_CHECKSUM. The records are not looked at.
+DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size);
 // Checks a block of `size` bytes (its header size must equal size) and turns its offsets into
 // addresses in place. FALSE when a reference, count or text does not check; the block may then
 // be half converted and must only be freed.
 BOOL DescRelocateImage(BYTE* block, SIZE_T size);
 // Parses the data file and builds a relocated image; when writeCache is set and driverVersion is
 // NULL or equals the description's version (ignoring case), the unrelocated block is first
-// written as the cache file. NULL when the parse or memory fails.
+// stamped with the data file's size and time (read before the parse) and the driver version,
+// and written as the cache file. NULL when the parse or memory fails.
 DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BOOL writeCache, BOOL* written);
-// DescBuildImageFromFile with the driver version text of the context (none without a context).
-DescriptionImage* DescBuildImage(struct _DriverContext* ctx, LPCWSTR path, BOOL writeCache);
 // A relocated image from a parse state (no cache file), or NULL.
 DescriptionImage* DescImageFromParseState(const DescParseState* state);
 // A relocated image from a copy of `size` cache-file bytes, or NULL (with *result when given)
-// when they are not a valid block. The bytes are not changed.
+// when they are not a valid block: the size, the seal's checksum and every record are checked;
+// the stamp is not compared with anything. The bytes are not changed.
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result);
 void DescFreeImage(DescriptionImage* image);
 
@@ -105,11 +147,22 @@ void DescFreeImage(DescriptionImage* image);
 // The cache path: the data-file path with the extension of its file name replaced by "BCS" (a
 // "." and "BCS" appended when the name has none). FALSE when it does not fit out.
 BOOL DescGetCacheFilePath(LPWSTR out, LPCWSTR dataPath);
-// A private, unrelocated copy of the cache file of a data file when it is fresh and of the
-// right size, else NULL. The size goes to *size.
-BYTE* DescLoadCacheFile(LPCWSTR dataPath, SIZE_T* size, DescCacheResult* result);
-// Writes the unrelocated block as the cache file; failures are ignored (FALSE reports them).
+// Size and last-write time of a file (a stamp without driver version); FALSE when the file
+// cannot be opened or either cannot be read.
+BOOL DescGetFileStamp(LPCWSTR path, DescImageStamp* stamp);
+// A private, unrelocated copy of the cache file of a data file, read into a new block, when it
+// is not older than the data file, of the size its header states, its checksum right and its
+// stamp that of the data file now and of driverVersion (exactly); else NULL. The records are
+// not checked yet. The size goes to *size.
+BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result);
+// Writes the unrelocated block as the cache file: into a new file of a unique name in the same
+// folder, then renamed over the cache file, so that no reader ever sees part of a block. On any
+// failure the temporary file and the old cache file are deleted (FALSE reports it; callers
+// ignore it). The caller holds the machine-wide mutex.
 BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath);
+// Replaces WriteFile for the cache writer (NULL restores it); lets tests make a write fail.
+typedef BOOL (*DescCacheWriteFn)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written);
+void DescSetCacheWriter(DescCacheWriteFn write);
 void DescDeleteCacheFile(LPCWSTR dataPath);
 
 // ---- the process-wide list of loaded images (keyed by the whole data-file path, compared
@@ -129,12 +182,9 @@ INT32 DescImageCacheCount(void);
 // The image of a data file: from the process list, else from a valid cache file whose version
 // matches, else parsed (writing the cache file when the versions allow it). The caller holds the
 // machine-wide mutex. driverVersion is the driver's version text. report may be NULL.
+// The data file is not read when its cache file is used: the stamp proves it unchanged since
+// the block was built from it, so its version is the block's.
 DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion, DescLoadReport* report);
-// What a driver context calls to bind its description: takes the machine-wide mutex (unless the
-// context's caller holds it), finds the data file of the context's second printer handle and
-// loads its image with the driver version text of the context's model record. NULL when there
-// is no data file or it cannot be parsed.
-DescriptionImage* DescLoadImage(struct _DriverContext* ctx);
 
 // ---- text
 

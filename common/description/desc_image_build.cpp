@@ -2,7 +2,7 @@
 // feature area and the text area, each record at the next multiple of 8 bytes, every reference
 // an offset from the block's start. The same writer runs twice: once without a block to learn
 // the size, once into the zero-filled block, so the two passes cannot disagree and identical
-// parse states give identical bytes.
+// parse states give identical bytes. The block ends with its seal (desc_image_seal.cpp).
 #include "desc_image_kinds.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -616,8 +616,11 @@ static UINT64 WriteImage(const DescParseState* s, BYTE* block, UINT32* maps, BYT
     UINT32 ruleSets = WriteRuleArea(&w, s);
     WriteFeatureArea(&w, s, header);
     WriteTextArea(&w, s, header);
+    UINT32 seal = Reserve(&w, DESC_SEAL_SIZE);
     if (w.failed) return 0;
     if (header) {
+        DescWriteU32(block + seal + offsetof(DescImageSeal, magic), DESC_SEAL_MAGIC);
+        DescWriteU32(block + seal + offsetof(DescImageSeal, layout), DESC_IMAGE_LAYOUT);
         memcpy(header, s->header->version, sizeof s->header->version);
         DescWriteU16(header + 30, 0);  // the version text always ends inside its 16 characters
         DescWriteU32(header + offsetof(DescImageHeader, imageSize), (UINT32)w.pos);
@@ -635,7 +638,7 @@ BYTE* DescBuildImageBlock(const DescParseState* state)
     if (maps && keys) {
         UINT64 size = WriteImage(state, NULL, maps, keys);
         if (size) block = (BYTE*)DescAllocZero((SIZE_T)size);
-        if (block && WriteImage(state, block, maps, keys) != size) {
+        if (block && (WriteImage(state, block, maps, keys) != size || !DescStampImageBlock(block, NULL))) {
             DescFreeBlock(block);
             block = NULL;
         }

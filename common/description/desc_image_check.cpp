@@ -1,15 +1,21 @@
 // Relocation of a description image with its check. One static table gives, for every record
-// kind, its size, its alignment and its reference fields with the kind each must reach; the
-// walker follows the references from the header, checks each record before it reads it, and
-// turns every offset into an address.
+// kind, its size and its reference fields with the kind each must reach; the walker follows the
+// references from the header, checks each record before it reads it, and turns every offset
+// into an address.
 //
-// The block may come from a cache file written by anyone, so nothing in it is trusted: each
-// reference must lie inside the block past the header, aligned for its record, reach a record
-// of the expected kind, and no two records may overlap (a byte map of the block remembers which
-// record claimed each byte). A record reached again is not converted again (rule entries and
-// option lists are shared); a list that runs back into itself, or a template reached twice, is
-// rejected, so every walk of the relocated image ends. Texts must end inside the block, counts
-// must be non-negative and fit, and condition programs must be well formed.
+// The block may come from a cache file written by anyone (its checksum proves nothing about
+// its author), so nothing in it is trusted: each reference must lie in the records' part of the
+// block (after the header, before the seal), start at a multiple of 8 (the builder pads every
+// record to 8 bytes), reach a record of the expected kind, and no two records may share an 8-byte
+// unit. A unit table of one byte per 8 bytes of the block remembers which record starts in each
+// unit and which units it covers. A record reached again by a reference is not converted again
+// (rule entries and option lists are shared from their first record); a list whose link reaches
+// a record seen before (itself, or another list's records), or a template reached twice, is
+// rejected, so every walk of the relocated image ends. Apart from list links and templates,
+// references only lead from one kind to kinds further down (a rule set to its entries, an entry
+// to its programs, a node to its options, an option to its texts), so no other cycle exists.
+// Texts must end inside the records'
+// part, counts must be non-negative and fit, and condition programs must be well formed.
 #include "desc_image_kinds.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -35,64 +41,63 @@ typedef struct _KindField {
 #define KIND_FIELDS 8
 typedef struct _KindRow {
     const char* name;
-    UINT32 size;
-    BYTE align;
+    UINT32 size;  // 0 for the kinds of variable size
     BYTE unique;  // may be reached once only
     KindField fields[KIND_FIELDS];
 } KindRow;
 
 static const KindRow g_kinds[DRK_COUNT] = {
-    /* NONE */ {"none", 0, 1, 0, {}},
+    /* NONE */ {"none", 0, 0, {}},
     /* NODE */
-    {"feature node", 48, 8, 1,
+    {"feature node", 48, 1,
      {{0, DRK_NODE, F_NEXT}, {8, DRK_COMMANDS, 0}, {16, DRK_RULESET, F_LISTED}, {24, DRK_VALUE, 0}}},
-    /* COMMANDS */ {"command record", 16, 8, 0, {{0, DRK_TEXT, 0}, {8, DRK_TEXT, 0}}},
-    /* OPTION */ {"option", 24, 8, 0, {{0, DRK_OPTION, F_NEXT}, {16, DRK_TEXT, 0}}},
+    /* COMMANDS */ {"command record", 16, 0, {{0, DRK_TEXT, 0}, {8, DRK_TEXT, 0}}},
+    /* OPTION */ {"option", 24, 0, {{0, DRK_OPTION, F_NEXT}, {16, DRK_TEXT, 0}}},
     /* PAPER */
-    {"paper option", 40, 8, 0, {{0, DRK_PAPER, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_AREA, 0}}},
-    /* AREA */ {"printable area", 40, 8, 0, {{0, DRK_AREA, F_NEXT}}},
+    {"paper option", 40, 0, {{0, DRK_PAPER, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_AREA, 0}}},
+    /* AREA */ {"printable area", 40, 0, {{0, DRK_AREA, F_NEXT}}},
     /* SLOT */
-    {"tray option", 40, 8, 0, {{0, DRK_SLOT, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_U16S, F_COUNT, 24}}},
+    {"tray option", 40, 0, {{0, DRK_SLOT, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_U16S, F_COUNT, 24}}},
     /* FONTTABLE */
-    {"font-table option", 48, 8, 0,
+    {"font-table option", 48, 0,
      {{0, DRK_FONTTABLE, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_TEXTREFS, F_COUNT, 24}, {40, DRK_TEXTREFS, F_COUNT, 24}}},
-    /* BOOLEAN */ {"boolean value", 24, 8, 0, {{8, DRK_TEXT, 0}, {16, DRK_TEXT, 0}}},
-    /* NUMERIC */ {"numeric value", 24, 8, 0, {}},
-    /* STRING */ {"string value", 8, 8, 0, {}},
-    /* FONT */ {"device font", 16, 8, 1, {{8, DRK_TEXT, 0}}},
+    /* BOOLEAN */ {"boolean value", 24, 0, {{8, DRK_TEXT, 0}, {16, DRK_TEXT, 0}}},
+    /* NUMERIC */ {"numeric value", 24, 0, {}},
+    /* STRING */ {"string value", 8, 0, {}},
+    /* FONT */ {"device font", 16, 1, {{8, DRK_TEXT, 0}}},
     /* TEMPLATE */
-    {"template", 24, 8, 1, {{0, DRK_PROGRAM, F_TAGGED}, {8, DRK_TNODE, 0}, {16, DRK_TNODE, 0}}},
-    /* TNODE_GROUP */ {"template group node", 24, 8, 1, {{0, DRK_TNODE, F_NEXT}}},
+    {"template", 24, 1, {{0, DRK_PROGRAM, F_TAGGED}, {8, DRK_TNODE, 0}, {16, DRK_TNODE, 0}}},
+    /* TNODE_GROUP */ {"template group node", 24, 1, {{0, DRK_TNODE, F_NEXT}}},
     /* TNODE_STRING */
-    {"template string node", 32, 8, 1, {{0, DRK_TNODE, F_NEXT}, {24, DRK_BYTES, F_LENGTH, 16}}},
+    {"template string node", 32, 1, {{0, DRK_TNODE, F_NEXT}, {24, DRK_BYTES, F_LENGTH, 16}}},
     /* TNODE_COMMAND */
-    {"template command node", 24, 8, 1, {{0, DRK_TNODE, F_NEXT}, {16, DRK_TEMPLATE, F_REQUIRED}}},
-    /* TNODE_FONT */ {"template font node", 16, 8, 1, {{0, DRK_TNODE, F_NEXT}}},
+    {"template command node", 24, 1, {{0, DRK_TNODE, F_NEXT}, {16, DRK_TEMPLATE, F_REQUIRED}}},
+    /* TNODE_FONT */ {"template font node", 16, 1, {{0, DRK_TNODE, F_NEXT}}},
     /* RULESET */
-    {"rule set", 72, 8, 1,
+    {"rule set", 72, 1,
      {{0, DRK_RULESET, F_NEXT | F_CONTIG}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_PROGRAM, F_TAGGED},
       {24, DRK_CONDITION, F_TAGGED}, {32, DRK_ALERT, F_TAGGED}, {40, DRK_GROUP, F_TAGGED},
       {48, DRK_GROUP, F_TAGGED}, {56, DRK_PROGRAM, F_TAGGED}}},
     /* CONDITION */
-    {"option condition", 40, 8, 0,
+    {"option condition", 40, 0,
      {{0, DRK_CONDITION, F_NEXT | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_PROGRAM, F_TAGGED},
       {24, DRK_PROGRAM, F_TAGGED}}},
-    /* ACTION */ {"action", 24, 8, 0, {{0, DRK_ACTION, F_NEXT | F_TAGGED}}},
+    /* ACTION */ {"action", 24, 0, {{0, DRK_ACTION, F_NEXT | F_TAGGED}}},
     /* GROUP */
-    {"action group", 24, 8, 0,
+    {"action group", 24, 0,
      {{0, DRK_GROUP, F_NEXT | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_ACTION, F_TAGGED}}},
-    /* ANSWER */ {"alert answer", 32, 8, 0, {{0, DRK_ANSWER, F_NEXT | F_TAGGED}, {16, DRK_GROUP, F_TAGGED}}},
+    /* ANSWER */ {"alert answer", 32, 0, {{0, DRK_ANSWER, F_NEXT | F_TAGGED}, {16, DRK_GROUP, F_TAGGED}}},
     /* ALERT */
-    {"alert", 32, 8, 0, {{0, DRK_ALERT, F_NEXT | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {24, DRK_ANSWER, F_TAGGED}}},
-    /* TEXT */ {"text", 0, 1, 0, {}},
-    /* WTEXT */ {"wide text", 0, 2, 0, {}},
-    /* BYTES */ {"command string", 0, 1, 0, {}},
-    /* U16S */ {"paper array", 0, 2, 1, {}},
-    /* TEXTREFS */ {"name array", 0, 8, 1, {}},
-    /* FONTREFS */ {"font list", 0, 8, 1, {}},
-    /* PROGRAM */ {"condition program", 0, 4, 0, {}},
-    /* VALUE */ {"node value", 0, 8, 0, {}},
-    /* TNODE */ {"template node", 0, 8, 0, {}},
+    {"alert", 32, 0, {{0, DRK_ALERT, F_NEXT | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {24, DRK_ANSWER, F_TAGGED}}},
+    /* TEXT */ {"text", 0, 0, {}},
+    /* WTEXT */ {"wide text", 0, 0, {}},
+    /* BYTES */ {"command string", 0, 0, {}},
+    /* U16S */ {"paper array", 0, 1, {}},
+    /* TEXTREFS */ {"name array", 0, 1, {}},
+    /* FONTREFS */ {"font list", 0, 1, {}},
+    /* PROGRAM */ {"condition program", 0, 0, {}},
+    /* VALUE */ {"node value", 0, 0, {}},
+    /* TNODE */ {"template node", 0, 0, {}},
 };
 
 BYTE DescImageValueKind(UINT16 type)
@@ -137,14 +142,18 @@ UINT32 DescImageSlotOffset(UINT16 itemId)
 // ---------------------------------------------------------------------------------------------
 // The walk
 
-// Claim map: one byte per byte of the block.
-enum { CLAIM_KIND = 0x3F, CLAIM_DONE = 0x40, CLAIM_START = 0x80 };
+// Unit table: one byte per 8-byte unit of the block. The unit where a record starts holds its
+// kind with CLAIM_START; the other units it covers hold its kind alone; free units hold 0.
+enum { CLAIM_KIND = 0x3F, CLAIM_START = 0x80 };
+#define UNIT 8u
 
 typedef struct _Check {
     BYTE* base;
-    UINT64 size;
-    BYTE* claim;
+    UINT64 size;  // end of the records' part (the seal's offset)
+    BYTE* claim;  // the unit table
 } Check;
+
+static BYTE* UnitOf(const Check* c, UINT64 off) { return c->claim + off / UNIT; }
 
 static BOOL Fail(void) { return FALSE; }  // one place to stop in a debugger
 
@@ -163,22 +172,30 @@ static BOOL DecodeRef(const Check* c, UINT64 raw, BOOL tagged, UINT64* off)
     return TRUE;
 }
 
-static BOOL Fits(const Check* c, UINT64 off, UINT64 length, UINT32 align)
+static BOOL Fits(const Check* c, UINT64 off, UINT64 length)
 {
-    return off >= DESC_HEADER_SIZE && off % align == 0 && length <= c->size - off && length > 0;
+    return off >= DESC_HEADER_SIZE && off % UNIT == 0 && length <= c->size - off && length > 0;
 }
 
-// Claims the bytes of a new record; FALSE when any of them belongs to another record.
+// Claims the units of a new record (it fits); FALSE when any of them belongs to another record.
 static BOOL Claim(Check* c, UINT64 off, UINT64 length, BYTE kind)
 {
-    BYTE* m = c->claim + off;
-    UINT64 i = 0;
-    for (; i + 8 <= length; i += 8)
-        if (DescReadU64(m + i)) return Fail();
-    for (; i < length; i++)
+    BYTE* m = UnitOf(c, off);
+    UINT64 units = (length + UNIT - 1) / UNIT;
+    if (units <= 8) {
+        // Most records: one word of the table (it has 8 spare bytes at its end).
+        UINT64 mask = units == 8 ? ~(UINT64)0 : (((UINT64)1 << (8 * units)) - 1);
+        UINT64 word = DescReadU64(m);
+        if (word & mask) return Fail();
+        UINT64 fill = (UINT64)kind * 0x0101010101010101ull;
+        fill = (fill & ~(UINT64)0xFF) | (BYTE)(CLAIM_START | kind);
+        DescWriteU64(m, word | (fill & mask));
+        return TRUE;
+    }
+    for (UINT64 i = 0; i < units; i++)
         if (m[i]) return Fail();
     m[0] = (BYTE)(CLAIM_START | kind);
-    if (length > 1) memset(m + 1, kind, (size_t)(length - 1));
+    memset(m + 1, kind, (size_t)(units - 1));
     return TRUE;
 }
 
@@ -194,18 +211,21 @@ static BOOL VisitRecords(Check* c, UINT64 off, BYTE kind, UINT64 count, UINT32 d
 static BOOL VisitVariable(Check* c, UINT64 off, BYTE kind, UINT64 count, UINT32 depth)
 {
     const KindRow* row = &g_kinds[kind];
-    BYTE state = c->claim[off];
+    if (off % UNIT) return Fail();
+    BYTE state = *UnitOf(c, off);
     if (state & CLAIM_START) {
         if ((state & CLAIM_KIND) != kind || row->unique) return Fail();
         if (kind == DRK_BYTES) {
-            // The same command string reached again must be as long as it was the first time.
-            if (count < 1 || count > c->size - off) return Fail();
-            for (UINT64 i = 1; i < count; i++)
-                if (c->claim[off + i] != DRK_BYTES) return Fail();
+            // The same command string reached again must end, with its NUL, inside the units it
+            // was given the first time.
+            if (count < 1 || count > c->size - off || c->base[off + count - 1] != 0) return Fail();
+            UINT64 units = (count + UNIT - 1) / UNIT;
+            for (UINT64 i = 1; i < units; i++)
+                if (UnitOf(c, off)[i] != DRK_BYTES) return Fail();
         }
         return TRUE;
     }
-    if (state || off % row->align) return Fail();
+    if (state) return Fail();
     BYTE* p = c->base + off;
     UINT64 left = c->size - off;
     UINT64 length = 0;
@@ -244,7 +264,7 @@ static BOOL VisitVariable(Check* c, UINT64 off, BYTE kind, UINT64 count, UINT32 
     default:
         return Fail();
     }
-    if (!Fits(c, off, length, row->align) || !Claim(c, off, length, kind)) return Fail();
+    if (!Fits(c, off, length) || !Claim(c, off, length, kind)) return Fail();
     if (kind == DRK_TEXTREFS || kind == DRK_FONTREFS) {
         for (UINT64 i = 0; i < count; i++) {
             BYTE* field = p + 8 * i;
@@ -258,7 +278,6 @@ static BOOL VisitVariable(Check* c, UINT64 off, BYTE kind, UINT64 count, UINT32 
             SetAddress(c, field, target);
         }
     }
-    c->claim[off] |= CLAIM_DONE;
     return TRUE;
 }
 
@@ -285,7 +304,7 @@ static BOOL VisitField(Check* c, UINT64 rec, BYTE recKind, const KindField* f, U
     }
     if (kind == DRK_NONE) return Fail();  // a node whose type holds no value
     if (f->flags & F_LISTED) {
-        if (c->claim[target] != (CLAIM_START | CLAIM_DONE | kind)) return Fail();
+        if (target % UNIT || *UnitOf(c, target) != (CLAIM_START | kind)) return Fail();
     } else {
         UINT32 next = depth;
         if (kind == DRK_TEMPLATE && ++next > DESC_IMAGE_MAX_TEMPLATE_DEPTH) return Fail();
@@ -300,63 +319,49 @@ static BOOL VisitField(Check* c, UINT64 rec, BYTE recKind, const KindField* f, U
     return TRUE;
 }
 
-static const KindField* ListLink(const KindRow* row)
-{
-    for (int i = 0; i < KIND_FIELDS; i++)
-        if (row->fields[i].flags & F_NEXT) return &row->fields[i];
-    return NULL;
-}
-
-// A list of fixed-size records from off (a single record for kinds without a list link). The
-// list may end in records checked already (a shared tail); it may not run into itself.
+// A list of fixed-size records from head (a single record for kinds without a list link). A
+// list checked already may be reached again at its head; its links may not reach any record
+// seen before.
 static BOOL VisitRecords(Check* c, UINT64 head, BYTE listKind, UINT64 count, UINT32 depth)
 {
     (void)count;
     UINT64 off = head;
+    BOOL linked = FALSE;  // off was reached through a list link
     while (off) {
         BYTE kind = listKind;
         if (kind == DRK_TNODE) {
-            if (!Fits(c, off, 16, 8)) return Fail();
+            if (!Fits(c, off, 16)) return Fail();
             kind = DescImageTemplateNodeKind(DescReadU64(c->base + off + 8));
             if (kind == DRK_NONE) return Fail();
         }
         const KindRow* row = &g_kinds[kind];
-        BYTE state = c->claim[off];
+        if (off % UNIT) return Fail();
+        BYTE state = *UnitOf(c, off);
         if (state & CLAIM_START) {
-            // Reached again: fine for a shared record checked completely, never for a record
-            // still being checked (a cycle) or one that may be reached once only.
-            if ((state & CLAIM_KIND) != kind || row->unique || !(state & CLAIM_DONE)) return Fail();
-            break;
+            // A shared list, reached again at its head; never through a link (a cycle or a
+            // shared tail), never a record that may be reached once only.
+            if (linked || (state & CLAIM_KIND) != kind || row->unique) return Fail();
+            return TRUE;
         }
-        if (!Fits(c, off, row->size, row->align) || !Claim(c, off, row->size, kind)) return Fail();
+        if (!Fits(c, off, row->size) || !Claim(c, off, row->size, kind)) return Fail();
         const KindField* link = NULL;
         for (int i = 0; i < KIND_FIELDS; i++) {
             const KindField* f = &row->fields[i];
-            if (!f->flags && !f->target) continue;
+            if (!f->flags && !f->target) break;  // the fields are packed from the first
             if (f->flags & F_NEXT) {
                 link = f;
                 continue;
             }
             if (!VisitField(c, off, kind, f, depth)) return Fail();
         }
-        if (!link) {
-            c->claim[off] |= CLAIM_DONE;
-            return TRUE;
-        }
+        if (!link) return TRUE;
         BYTE* field = c->base + off + link->offset;
         UINT64 next;
         if (!DecodeRef(c, DescReadU64(field), (link->flags & F_TAGGED) != 0, &next)) return Fail();
         if ((link->flags & F_CONTIG) && next && next != off + row->size) return Fail();
         SetAddress(c, field, next);
         off = next;
-    }
-    // Every record of this walk is complete now.
-    for (UINT64 p = head; p && !(c->claim[p] & CLAIM_DONE);) {
-        c->claim[p] |= CLAIM_DONE;
-        BYTE kind = (BYTE)(c->claim[p] & CLAIM_KIND);
-        const KindField* link = ListLink(&g_kinds[kind]);
-        UINT64 addr = link ? DescReadU64(c->base + p + link->offset) : 0;
-        p = addr ? addr - (UINT64)(UINT_PTR)c->base : 0;
+        linked = TRUE;
     }
     return TRUE;
 }
@@ -390,7 +395,7 @@ static BOOL CheckHeaderSlots(Check* c)
             if (!DecodeRef(c, DescReadU64(field), FALSE, &node)) return Fail();
             if (!node) continue;
             // A slot names a node of the node list, and one of its own item.
-            if (c->claim[node] != (CLAIM_START | CLAIM_DONE | DRK_NODE)) return Fail();
+            if (node % UNIT || *UnitOf(c, node) != (BYTE)(CLAIM_START | (BYTE)DRK_NODE)) return Fail();
             if (DescReadU16(c->base + node + offsetof(FeatureNode, itemId)) != itemId) return Fail();
             SetAddress(c, field, node);
         }
@@ -400,7 +405,7 @@ static BOOL CheckHeaderSlots(Check* c)
 
 BOOL DescRelocateImage(BYTE* block, SIZE_T size)
 {
-    if (!block || size < DESC_HEADER_SIZE || size > DESC_IMAGE_MAX_SIZE || ((UINT_PTR)block & 7)) return FALSE;
+    if (!block || size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE || ((UINT_PTR)block & 7)) return FALSE;
     if (DescReadU32(block + offsetof(DescImageHeader, imageSize)) != (UINT32)size) return FALSE;
     if (DescReadU32(block + offsetof(DescImageHeader, reserved)) != 0) return FALSE;
     // The version text ends inside its 16 characters.
@@ -412,8 +417,8 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size)
 
     Check c;
     c.base = block;
-    c.size = size;
-    c.claim = (BYTE*)DescAllocZero(size);
+    c.size = size - DESC_SEAL_SIZE;
+    c.claim = (BYTE*)DescAllocZero((SIZE_T)(c.size / UNIT + 8));
     if (!c.claim) return FALSE;
     BOOL ok =
         // Rule sets first: feature nodes name them.

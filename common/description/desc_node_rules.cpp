@@ -2,7 +2,15 @@
 // kind, its numeric range with the unit text, and the condition programs of its rule set (the
 // programs one test evaluates, and a walk over all programs of one test for the code that
 // needs to know which items they read).
-#include "desc_eval.h"
+#include "desc_node_rules.h"
+
+const OptionConditionEntry* DescFindOptionConditions(const RuleSet* rules, UINT16 optionValue)
+{
+    if (!rules) return NULL;
+    for (const OptionConditionEntry* e = rules->options; e; e = e->next)
+        if (e->optionValue == optionValue) return e;
+    return NULL;
+}
 
 UINT16 DescNodeKind(const FeatureNode* node)
 {

@@ -28,7 +28,6 @@
 // answered from the template context's page and message tables (names the tables do not know
 // resolve to nothing and leave their fields 0).
 #if VPLX_DESC_HAVE_ITEM_SYMBOLS
-#include "settings/desc_hooks.h"
 static const DescRuleLookup g_driverRuleLookup = {CtxRuleFindPage, CtxRuleFindControl, CtxRuleFindMessage,
                                                   TblFindFirstSymbolOfItem};
 #else

@@ -211,6 +211,11 @@ VPLX_BEGIN_DECLS
 // (CtxFindPageByName, CtxFindControlBySymbolName and CtxFindMessageByName on the template).
 const DescRuleLookup* DescGetRuleLookup(void);
 void DescSetRuleLookup(const DescRuleLookup* lookup);  // NULL restores the default
+// The default page, control and message lookups, answered by the settings library from the
+// template context's page and message tables (settings/desc_rule_lookup.cpp).
+BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId);
+BOOL CtxRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId);
+BOOL CtxRuleFindMessage(LPCSTR name, UINT16* messageId);
 
 // ---- Scanner and compiler
 

@@ -5,6 +5,7 @@
 // probe and the card-authentication request at the start of a document.
 #pragma once
 #include "settings/context.h"
+#include "settings/devcomm_services.h"
 #include "devcomm/jobcred_iface.h"
 
 // Field mask bits: codes 1-8 are 0x1-0x80, the identity codes 256-258 0x100-0x400 and the
@@ -19,9 +20,8 @@
 #define JOBCRED_MASK_JOB_AND_AUTH 0x389Eu    // the same and the authentication fields
 #define JOBCRED_MASK_ALL 0x389Fu             // the same and the user code
 #define JOBCRED_MASK_NO_NETWORK_KEY 0x189Eu
-// The names the settings library's callers use.
-#define JOBCRED_INSTALL_MASK JOBCRED_MASK_JOB_AND_AUTH
-#define JOBCRED_USER_CODE JOBCRED_MASK_USER_CODE
+static_assert(JOBCRED_INSTALL_MASK == JOBCRED_MASK_JOB_AND_AUTH && JOBCRED_USER_CODE == JOBCRED_MASK_USER_CODE,
+              "the settings library's masks");
 
 // Requests of JobCredRequest.
 enum {
@@ -69,18 +69,11 @@ UINT16 JobCredFieldItem(UINT code);
 // 9-11 are dropped.
 UINT32 JobCredEffectiveMask(DriverContext* ctx, UINT32 mask);
 
-// ---- public entries (each answers 0 while the job-information switch is off) --------------------
-UINT32 JobCredOpen(DriverContext* ctx);
-UINT32 JobCredClose(DriverContext* ctx);
-UINT32 JobCredGetFields(DriverContext* ctx, UINT32 mask);
-UINT32 JobCredPutFields(DriverContext* ctx, UINT32 mask);
+// ---- public entries (each answers 0 while the job-information switch is off; the requests the
+// settings code makes are declared in settings/devcomm_services.h) --------------------------------
 void JobCredPutValue(DriverContext* ctx, UINT32 mask);
-UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask);
-UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredCheckInterface(DriverContext* ctx);
 UINT32 JobCredSendLanguage(DriverContext* ctx);
-UINT32 JobCredClearFields(DriverContext* ctx, UINT32 mask);
-UINT32 JobCredStoreMaskedFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredSaveFieldsToPrinterData(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredNotify(DriverContext* ctx, UINT32 code);
 UINT32 JobCredPushDriverIdentity(DriverContext* ctx);
@@ -123,7 +116,4 @@ UINT32 JobCredGetFieldProperty(DriverContext* ctx, UINT32 code, UINT32* value);
 // The Windows language id sent for the driver language of vdmLanguageID (0 when unknown).
 UINT32 JobCredWindowsLanguageId(DriverContext* ctx);
 
-// Makes the devmode merge pull the job credentials through JobCredPullFields (the other
-// providers of the merge are kept). Called at process attach.
-void JobCredAttachMergeProvider(void);
 VPLX_END_DECLS

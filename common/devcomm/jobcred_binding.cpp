@@ -4,7 +4,6 @@
 // the field table in its order.
 #include "devcomm/jobcred.h"
 #include "settings/devmode.h"
-#include "settings/devmode_merge.h"
 #include "settings/static_tables.h"
 #include "settings/storage_services.h"
 
@@ -102,7 +101,7 @@ UINT32 JobCredCloseSession(DriverContext* ctx)
 
 UINT32 JobCredEffectiveMask(DriverContext* ctx, UINT32 mask)
 {
-    return TblIsFeatureEnabled(ctx, 0, 0) ? mask : mask & ~JOBCRED_MASK_AUTH;
+    return TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) ? mask : mask & ~JOBCRED_MASK_AUTH;
 }
 
 static void FetchMasked(DriverContext* ctx, UINT32 mask)
@@ -202,9 +201,3 @@ UINT32 JobCredNotify(DriverContext* ctx, UINT32 code)
 
 // ---- the merge's pull ------------------------------------------------------------------------------------
 
-void JobCredAttachMergeProvider(void)
-{
-    DmMergeProviders p = DmSetMergeProviders(NULL);
-    p.pullJobCredentials = JobCredPullFields;
-    DmSetMergeProviders(&p);
-}

@@ -7,7 +7,7 @@
 // before they are freed (some fields are passwords).
 #include "devcomm/jobcred.h"
 #include "devcomm/usercode.h"
-#include "description/desc_lookup.h"
+#include "settings/rule_services.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
@@ -15,11 +15,6 @@
 #include "settings/tables/name_tables.h"
 
 enum {
-    ITEM_USER_CODE = 203,
-    ITEM_TEL_LINE = 232,
-    ITEM_DRIVER_VERSION = 1250,
-    ITEM_LOG_CODE_USE = 10002,
-    ITEM_LOG_CODE = 10003,
     TEL_LINE_CHARS = 16,
     IDENTITY_CHARS = 16,
     LOG_CODE_CHARS = 8,
@@ -112,7 +107,7 @@ UINT32 JobCredFetchField(DriverContext* ctx, UINT32 code)
     JobCredentialBinding* b = OpenBinding(ctx);
     if (!b) return 0;
     if (!IsJobField(code)) return JOBCRED_MORE_DATA;
-    if (IsAuthField(code) && !TblIsFeatureEnabled(ctx, 0, 0)) return 0;
+    if (IsAuthField(code) && !TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0)) return 0;
     const JobCredFieldRow* row = JobCredFindField(code);
     const JobCredentialOps* ops = b->ops;
     if (!ops->getFieldState || !ops->getField) return ERROR_INVALID_FUNCTION;
@@ -176,7 +171,7 @@ UINT32 JobCredFetchField(DriverContext* ctx, UINT32 code)
 UINT32 JobCredWindowsLanguageId(DriverContext* ctx)
 {
     UINT16 sub = 0;
-    UINT id = (UINT)ItemGetStoredValueById(ctx, ITEM_LANGUAGE_ID, NULL);
+    UINT id = (UINT)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL);
     BYTE primary = TblGetLanguagePrimaryId(id, &sub);
     return primary ? ((UINT32)sub << 10) | primary : 0;
 }
@@ -187,7 +182,7 @@ UINT32 JobCredSendField(DriverContext* ctx, UINT32 code, UINT32 request)
     if (!b) return 0;
     const JobCredFieldRow* row = JobCredFindField(code);
     if (!row) return JOBCRED_MORE_DATA;
-    if (IsAuthField(code) && !TblIsFeatureEnabled(ctx, 0, 0)) return 0;
+    if (IsAuthField(code) && !TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0)) return 0;
     const JobCredentialOps* ops = b->ops;
     if (!ops->putField) return ERROR_INVALID_FUNCTION;
 
@@ -199,7 +194,7 @@ UINT32 JobCredSendField(DriverContext* ctx, UINT32 code, UINT32 request)
     // Clear, then send the cleared value: only the job fields have a setting to clear.
     if (request == JOBCRED_REQ_PUT_CLEARED && IsJobField(code)) {
         if (code == JOBCRED_FIELD_TEL_LINE)
-            ItemSetStoredValueById(ctx, ITEM_TEL_LINE, DescGetFeatureDefault(ITEM_TEL_LINE, ctx), NULL);
+            ItemSetStoredValueById(ctx, ITEM_vdmTelLine, DescGetFeatureDefault(ITEM_vdmTelLine, ctx), NULL);
         else if (d)
             ItemSetString(ctx, d, TEXT(""));
     }
@@ -213,7 +208,7 @@ UINT32 JobCredSendField(DriverContext* ctx, UINT32 code, UINT32 request)
     LPWSTR buffer = (LPWSTR)UtilAllocZero(bufferBytes + sizeof(WCHAR));
     if (!buffer) return 0;
     if (code == JOBCRED_FIELD_TEL_LINE) {
-        FormatNumber(buffer, capacity, (UINT32)ItemGetStoredValueById(ctx, ITEM_TEL_LINE, NULL));
+        FormatNumber(buffer, capacity, (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmTelLine, NULL));
     } else if (code == JOBCRED_FIELD_PRODUCT) {
         lstrcpynW(buffer, TEXT("VPLX"), (int)capacity);
     } else {
@@ -322,7 +317,7 @@ UINT32 JobCredSetLanguage(DriverContext* ctx, UINT32 code)
     JobCredLanguageRecord rec;
     UINT16 sub = 0;
     rec.size = sizeof rec;
-    rec.primary = TblGetLanguagePrimaryId((UINT)ItemGetStoredValueById(ctx, ITEM_LANGUAGE_ID, NULL), &sub);
+    rec.primary = TblGetLanguagePrimaryId((UINT)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL), &sub);
     rec.sublanguage = rec.primary ? sub : 0;
     return b->ops->setLanguage(b->session, code, &rec);
 }
@@ -392,9 +387,9 @@ UINT32 JobCredProbe(DriverContext* ctx)
 
 UINT32 JobCredPushLogCode(DriverContext* ctx)
 {
-    if (!UserCodeLoadLogCode(ctx) || !ItemGetStoredValueById(ctx, ITEM_LOG_CODE_USE, NULL)) return 0;
-    ItemDescriptor* log = ItemFindById(ctx, ITEM_LOG_CODE);
-    ItemDescriptor* user = ItemFindById(ctx, ITEM_USER_CODE);
+    if (!UserCodeLoadLogCode(ctx) || !ItemGetStoredValueById(ctx, ITEM_vdmLogCodeUse, NULL)) return 0;
+    ItemDescriptor* log = ItemFindById(ctx, ITEM_vdmLogCode);
+    ItemDescriptor* user = ItemFindById(ctx, ITEM_vdmUserCode);
     if (!log || !user) return 0;
     WCHAR code[CTX_NAME_CHARS];
     memset(code, 0, sizeof code);

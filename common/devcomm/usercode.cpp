@@ -10,11 +10,6 @@
 #include "settings/storage_services.h"
 
 enum {
-    ITEM_BATCH_INST = 708,
-    ITEM_SERVER_LOG_CODE = 10001,
-    ITEM_LOG_CODE_USE = 10002,
-    ITEM_LOG_CODE = 10003,
-    ITEM_DLL_LOG_CODE = 10273,
     CODE_CHARS = 8,              // characters a remembered code keeps
     TEXT_CHARS = 260,            // INI values read here
     PROVIDER_NAME_BYTES = 1025,  // the provider's file name in the registry, at most
@@ -99,9 +94,9 @@ INT32 UserCodeReadIni(DriverContext* ctx)
         IniWriteString(USERCODE_MRU_SECTION, USERCODE_KEY_MRU, TEXT(""), file);
         code[0] = 0;
     }
-    ItemSetStoredValueById(ctx, ITEM_LOG_CODE_USE, (LONG_PTR)use, NULL);
-    SetCode(ctx, ITEM_LOG_CODE, code);
-    SetCode(ctx, ITEM_DLL_LOG_CODE, code);
+    ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, (LONG_PTR)use, NULL);
+    SetCode(ctx, ITEM_vdmLogCode, code);
+    SetCode(ctx, ITEM_vdmDllLogCode, code);
     DmSetCurUserCodeFix(ctx, fixed);
     UtilFreeGlobal(file);
     UtilFreeGlobal(code);
@@ -114,7 +109,7 @@ INT32 UserCodeLoadLogCode(DriverContext* ctx)
     if (!ctx || EnvIsPrinterConnection(ctx)) return 0;
     if (!ReadByte(ctx->printer, TEXT("ServerUse"))) return UserCodeReadIni(ctx);
     // The print server supplies the code: it is the queue's printer data.
-    ItemSetStoredValueById(ctx, ITEM_LOG_CODE_USE, ReadByte(ctx->printer, TEXT("UserCodeUse")), NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, ReadByte(ctx->printer, TEXT("UserCodeUse")), NULL);
     CHAR narrow[CODE_CHARS + 2];
     DWORD type = 0, needed = 0;
     memset(narrow, 0, sizeof narrow);
@@ -123,7 +118,7 @@ INT32 UserCodeLoadLogCode(DriverContext* ctx)
     narrow[CODE_CHARS + 1] = 0;
     WCHAR code[CODE_CHARS + 2];
     UtilAnsiToWide(code, narrow, CODE_CHARS + 2);
-    SetCode(ctx, ITEM_LOG_CODE, code);
+    SetCode(ctx, ITEM_vdmLogCode, code);
     return 1;
 }
 
@@ -136,7 +131,7 @@ UINT32 UserCodeSaveEntry(DriverContext* ctx) { return TblSwitchOff() ? (UINT32)U
 
 // ---- writing the INI file -------------------------------------------------------------------------------
 
-static BOOL ServerSuppliesCode(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_SERVER_LOG_CODE, NULL) != 0; }
+static BOOL ServerSuppliesCode(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_vdmServerLogCode, NULL) != 0; }
 
 INT32 UserCodeWriteIni(DriverContext* ctx)
 {
@@ -145,8 +140,8 @@ INT32 UserCodeWriteIni(DriverContext* ctx)
     WCHAR file[MAX_PATH], code[TEXT_CHARS], use[16];
     if (!UserCodeIniPath(ctx, file, MAX_PATH)) return 1;
     LPCWSTR section = Section(ctx);
-    GetCode(ctx, ITEM_LOG_CODE, code);
-    wsprintfW(use, TEXT("%d"), (int)ItemGetStoredValueById(ctx, ITEM_LOG_CODE_USE, NULL));
+    GetCode(ctx, ITEM_vdmLogCode, code);
+    wsprintfW(use, TEXT("%d"), (int)ItemGetStoredValueById(ctx, ITEM_vdmLogCodeUse, NULL));
     IniWriteString(section, USERCODE_KEY_USE, use, file);
     IniWriteString(section, USERCODE_KEY_STRING, code, file);
     IniWriteString(section, USERCODE_KEY_FIX, code[0] ? TEXT("1") : TEXT("0"), file);
@@ -161,14 +156,14 @@ INT32 UserCodeWriteIniWithFetchedCode(DriverContext* ctx)
     if (DmGetCurUserCodeGet(ctx) != 1) return UserCodeWriteIni(ctx);
     UserCodeProviderBinding* p = &ctx->work->userCodeProvider;
     WCHAR kept[TEXT_CHARS], fetched[USERCODE_PROVIDER_CODE_BYTES + 1];
-    GetCode(ctx, ITEM_LOG_CODE, kept);
+    GetCode(ctx, ITEM_vdmLogCode, kept);
     CHAR narrow[USERCODE_PROVIDER_CODE_BYTES + 1];
     memcpy(narrow, p->fetchedCode, USERCODE_PROVIDER_CODE_BYTES);
     narrow[USERCODE_PROVIDER_CODE_BYTES] = 0;
     UtilAnsiToWide(fetched, narrow, USERCODE_PROVIDER_CODE_BYTES + 1);
-    SetCode(ctx, ITEM_LOG_CODE, fetched);
+    SetCode(ctx, ITEM_vdmLogCode, fetched);
     INT32 r = UserCodeWriteIni(ctx);
-    SetCode(ctx, ITEM_LOG_CODE, kept);
+    SetCode(ctx, ITEM_vdmLogCode, kept);
     return r;
 }
 
@@ -177,7 +172,7 @@ INT32 UserCodeWriteIniWithFetchedCode(DriverContext* ctx)
 static BOOL BatchInstallSetCode(DriverContext* ctx)
 {
     LPCWSTR ini = LocGetVplxIniPath(ctx);
-    return ItemGetStoredValueById(ctx, ITEM_BATCH_INST, NULL) && ini && ini[0] && PathFileExists(ini);
+    return ItemGetStoredValueById(ctx, ITEM_vdmBatchInst, NULL) && ini && ini[0] && PathFileExists(ini);
 }
 
 INT32 UserCodeSyncIni(DriverContext* ctx)
@@ -188,8 +183,8 @@ INT32 UserCodeSyncIni(DriverContext* ctx)
     LPCWSTR section = Section(ctx);
     if (EnvIsPrinterConnection(ctx)) {
         if (!ServerSuppliesCode(ctx)) {
-            ItemSetStoredValueById(ctx, ITEM_LOG_CODE_USE, 0, NULL);
-            SetCode(ctx, ITEM_LOG_CODE, TEXT(""));
+            ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, 0, NULL);
+            SetCode(ctx, ITEM_vdmLogCode, TEXT(""));
         }
         IniWriteString(section, USERCODE_KEY_USE, TEXT("0"), file);
         IniWriteString(section, USERCODE_KEY_FIX, TEXT("0"), file);
@@ -197,7 +192,7 @@ INT32 UserCodeSyncIni(DriverContext* ctx)
     }
     if (DmGetCurPrintLog(ctx)) {
         // The batch-install directive set the code: it is in force and fixed.
-        GetCode(ctx, ITEM_LOG_CODE, code);
+        GetCode(ctx, ITEM_vdmLogCode, code);
         IniWriteString(section, USERCODE_KEY_USE, TEXT("1"), file);
         IniWriteString(section, USERCODE_KEY_FIX, TEXT("1"), file);
         IniWriteString(section, USERCODE_KEY_STRING, code, file);
@@ -217,15 +212,15 @@ INT32 UserCodeSyncIni(DriverContext* ctx)
         IniWriteString(USERCODE_MRU_SECTION, USERCODE_KEY_MRU, TEXT(""), file);
     } else if (!use[0]) {
         // Only the MRU entry: it becomes this printer's code, not in force.
-        ItemSetStoredValueById(ctx, ITEM_LOG_CODE_USE, 0, NULL);
-        SetCode(ctx, ITEM_LOG_CODE, mru);
+        ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, 0, NULL);
+        SetCode(ctx, ITEM_vdmLogCode, mru);
         IniWriteString(section, USERCODE_KEY_STRING, mru, file);
         IniWriteString(section, USERCODE_KEY_USE, TEXT("0"), file);
         IniWriteString(section, USERCODE_KEY_FIX, TEXT("0"), file);
     } else if (!BatchInstallSetCode(ctx)) {
         IniGetString(section, USERCODE_KEY_STRING, TEXT(""), code, TEXT_CHARS, file);
-        ItemSetStoredValueById(ctx, ITEM_LOG_CODE_USE, 0, NULL);
-        SetCode(ctx, ITEM_LOG_CODE, code);
+        ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, 0, NULL);
+        SetCode(ctx, ITEM_vdmLogCode, code);
         IniWriteString(section, USERCODE_KEY_USE, TEXT("0"), file);
         IniWriteString(section, USERCODE_KEY_FIX, TEXT("0"), file);
         if (code[0]) IniWriteString(USERCODE_MRU_SECTION, USERCODE_KEY_MRU, code, file);
@@ -302,16 +297,16 @@ UINT32 UserCodeFetchFromProvider(DriverContext* ctx)
     buffer[sizeof buffer - 1] = 0;
     if (answer == 0 && buffer[0]) {
         DmSetCurUserCodeFix(ctx, 1);
-        ItemSetStoredValueById(ctx, ITEM_LOG_CODE_USE, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, 1, NULL);
     } else if (answer == 0 || answer == USERCODE_PROVIDER_NO_DATA) {
         memset(buffer, 0, sizeof buffer);
         DmSetCurUserCodeFix(ctx, 0);
-        ItemSetStoredValueById(ctx, ITEM_LOG_CODE_USE, 0, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, 0, NULL);
     } else {
         return answer;
     }
     // The code in force before the fetch is kept; the fetched code becomes the remembered one.
-    ItemDescriptor* log = ItemFindById(ctx, ITEM_LOG_CODE);
+    ItemDescriptor* log = ItemFindById(ctx, ITEM_vdmLogCode);
     BYTE* current = log ? ItemValuePtr(ctx, log) : NULL;
     memset(p->savedCode, 0, sizeof p->savedCode);
     if (current) {
@@ -321,9 +316,9 @@ UINT32 UserCodeFetchFromProvider(DriverContext* ctx)
     memcpy(p->fetchedCode, buffer, sizeof buffer);
     WCHAR code[USERCODE_PROVIDER_CODE_BYTES + 1];
     UtilAnsiToWide(code, buffer, USERCODE_PROVIDER_CODE_BYTES + 1);
-    SetCode(ctx, ITEM_LOG_CODE, code);
-    SetCode(ctx, ITEM_DLL_LOG_CODE, code);
-    ItemDescriptor* dll = ItemFindById(ctx, ITEM_DLL_LOG_CODE);
+    SetCode(ctx, ITEM_vdmLogCode, code);
+    SetCode(ctx, ITEM_vdmDllLogCode, code);
+    ItemDescriptor* dll = ItemFindById(ctx, ITEM_vdmDllLogCode);
     BYTE* value = dll ? ItemValuePtr(ctx, dll) : NULL;
     if (value && ctx->printer)
         SetPrinterDataW(ctx->printer, (LPWSTR)TEXT("DllUserCode"), REG_BINARY, value, ITEM_SIZE(dll->sizeType));

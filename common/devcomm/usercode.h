@@ -4,6 +4,7 @@
 // built in behind the user-code build switch (TblSwitchOff, off in this system).
 #pragma once
 #include "settings/context.h"
+#include "settings/devcomm_services.h"
 
 #define USERCODE_INI_NAME TEXT("VX00C170.ini")
 #define USERCODE_MRU_SECTION TEXT("ZANDO UserCode")
@@ -36,7 +37,7 @@ BOOL UserCodeIniPath(DriverContext* ctx, LPWSTR buf, UINT capacity);
 INT32 UserCodeLoadStoreIfEnabled(DriverContext* ctx);   // 1; with the switch: UserCodeSyncIni
 INT32 UserCodeMruEntry(DriverContext* ctx);             // 1; with the switch: UserCodeReadIniUnlessServer
 INT32 UserCodeSetProviderFlags(DriverContext* ctx);     // 0; with the switch: UserCodeQueryProvider
-UINT32 UserCodeSaveEntry(DriverContext* ctx);           // 0; with the switch: UserCodeWriteIni
+// UserCodeSaveEntry (settings/devcomm_services.h): 0; with the switch: UserCodeWriteIni
 
 // ---- what those entries do with the switch on ------------------------------------------------------
 // Writes the printer's user-code keys and the MRU entry from the settings (not for a

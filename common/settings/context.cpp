@@ -8,9 +8,9 @@
 #include "storage_services.h"
 #include "devcomm_services.h"
 #include "desc_hooks.h"
-#include "description/desc_eval.h"
+#include "devmode.h"
+#include "rule_services.h"
 #include "description/desc_image.h"
-#include "description/rule_sheet.h"
 #include "env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
@@ -43,8 +43,7 @@ DescriptionImage* DescBindImage(DriverContext* ctx)
     return g_Hooks.loadImage ? g_Hooks.loadImage(ctx) : DescLoadImage(ctx);
 }
 
-// A bare block: every value 0, the private header's section bases in place.
-static SettingsValueBlock* CtxBuildBareBlock(DriverContext* ctx, int mode)
+SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode)
 {
     SettingsValueBlock* b = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
     if (b) VbWriteSectionBases(b);
@@ -53,7 +52,7 @@ static SettingsValueBlock* CtxBuildBareBlock(DriverContext* ctx, int mode)
 
 SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode)
 {
-    return g_Hooks.createDefault ? g_Hooks.createDefault(ctx, mode) : CtxBuildBareBlock(ctx, mode);
+    return g_Hooks.createDefault ? g_Hooks.createDefault(ctx, mode) : DmCreateDefault(ctx, mode);
 }
 
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx)
@@ -233,7 +232,7 @@ static void ApplyPendingInstallSettings(DriverContext* ctx)
     if (InstBatchInstSetPending(ini, name)) {
         JobCredStoreMaskedFields(ctx, JOBCRED_INSTALL_MASK);
         JobCredPushFields(ctx, JOBCRED_INSTALL_MASK);
-        ItemDescriptor* userCode = ItemFindById(ctx, 203);
+        ItemDescriptor* userCode = ItemFindById(ctx, ITEM_vdmUserCode);
         if (userCode && PrnDataReadItemAltKey(ctx->printer, ctx, userCode)) JobCredPushFields(ctx, JOBCRED_USER_CODE);
         InstBatchMarkInstSet(ini, name, 0);
     }
@@ -452,9 +451,9 @@ LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx)
 // ---- the applied copy and the font lists a block owns ---------------------------------------------------------------
 
 static const struct { UINT16 countId, listId; UINT16 rowBytes; } g_OwnedLists[] = {
-    {ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, PRINTER_FONT_ROW_BYTES},
-    {ITEM_OPTION_FONT_NUM, ITEM_OPTION_FONT, PRINTER_FONT_ROW_BYTES},
-    {ITEM_FONT_TABLE_NUM, ITEM_FONT_TABLE, FONT_TABLE_ROW_BYTES},
+    {ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, PRINTER_FONT_ROW_BYTES},
+    {ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, PRINTER_FONT_ROW_BYTES},
+    {ITEM_vdmFontTableNum, ITEM_vdmFontTable, FONT_TABLE_ROW_BYTES},
 };
 
 void CtxDuplicateBlockLists(SettingsValueBlock* block)

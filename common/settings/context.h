@@ -7,7 +7,6 @@
 #include "value_block.h"
 #include "util.h"
 #include "settings/tables/table_types.h"
-#include "devcomm/jobcred_iface.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;
@@ -20,6 +19,7 @@ typedef struct _PageRow PageRow;
 typedef struct _ControlRow ControlRow;
 typedef struct _ModelInfo ModelInfo;
 typedef struct _DriverContext DriverContext;
+typedef struct _JobCredentialOps JobCredentialOps;  // the job-credential library's table (devcomm)
 
 // ---- items ------------------------------------------------------------------------------
 
@@ -96,8 +96,8 @@ enum {
 typedef struct _JobCredentialBinding {
     HMODULE module;
     UINT64 session;
-    JobCredGetInterfaceFn getInterface;         // JCGetInterface
-    JobCredDisposeInterfaceFn disposeInterface; // JCDisposeInterface
+    UINT32 (WINAPI* getInterface)(UINT16 version, const JobCredentialOps** table);  // JCGetInterface
+    void (WINAPI* disposeInterface)(const JobCredentialOps* table);                 // JCDisposeInterface
     const JobCredentialOps* ops;
     UINT16 interfaceVersion;
 } JobCredentialBinding;
@@ -264,9 +264,10 @@ enum {
 
 // What the context asks of the model description and of the default devmode builder.
 // `loadImage` binds the model description; without one the context loads the compiled image
-// of its queue's data file (DescLoadImage), and creation in modes 0-3 fails when there is none. `createDefault` builds the
-// default value block of a new context for a creation mode 0-3; without one the context gets
-// a bare block (zero values, section bases set). `isPrintPaperLandscape` answers whether the
+// of its queue's data file (DescLoadImage), and creation in modes 0-3 fails when there is none.
+// `createDefault` builds the default value block of a new context for a creation mode 0-3;
+// without one the context gets the default devmode of its description (DmCreateDefault).
+// `isPrintPaperLandscape` answers whether the
 // printed paper lies landscape (the second value lists of items 120 and 121); without it the
 // sheet rule RuleIsPrintPaperLandscape answers.
 typedef struct _CtxBuildHooks {
@@ -277,7 +278,12 @@ typedef struct _CtxBuildHooks {
 
 VPLX_BEGIN_DECLS
 // Installs the hooks (NULL restores the built-in behaviour) and returns the previous ones.
+// Only tests and tools that want contexts of their own making install any.
 CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks);
+// A bare value block: every value 0, the private header's section bases in place; NULL when
+// there is no memory. The `createDefault` of callers that want contexts without the
+// description's defaults.
+SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode);
 
 // ---- opening and closing ------------------------------------------------------------------
 DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind);

@@ -1,15 +1,17 @@
-// The calls into the model description that items and contexts make through the build hooks
-// of context.h, until the description's image and rules are linked in.
+// The calls into the model description that items and contexts make: binding a context's
+// compiled description (through the build hooks of context.h) and the default value block.
 #pragma once
 #include "context.h"
 
 VPLX_BEGIN_DECLS
+// DescBuildImageFromFile with the driver version text of the context (none without a context).
+DescriptionImage* DescBuildImage(DriverContext* ctx, LPCWSTR path, BOOL writeCache);
+// What a driver context calls to bind its description: takes the machine-wide mutex (unless the
+// context's caller holds it), finds the data file of the context's second printer handle and
+// loads its image with the driver version text of the context's model record. NULL when there
+// is no data file or it cannot be parsed.
+DescriptionImage* DescLoadImage(DriverContext* ctx);
 DescriptionImage* DescBindImage(DriverContext* ctx);
 SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode);
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx);
-// The page, control and message names of the rule lines, from the template's tables (the
-// description's default rule lookup).
-BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId);
-BOOL CtxRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId);
-BOOL CtxRuleFindMessage(LPCSTR name, UINT16* messageId);
 VPLX_END_DECLS

@@ -1,7 +1,7 @@
 // The names the description's rule lines refer to besides items and values: property pages,
 // their dialog controls and the alert messages, answered from the template context's page
 // and message tables (the tables every context copies).
-#include "desc_hooks.h"
+#include "description/desc_rules.h"
 #include "static_tables.h"
 #include "ui_services.h"
 

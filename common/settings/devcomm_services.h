@@ -3,10 +3,27 @@
 // silent refresh of the device information from the printer.
 #pragma once
 #include "context.h"
-#include "devcomm/jobcred.h"
-#include "devcomm/usercode.h"
+
+// Field masks of the job-credential requests the settings code makes (devcomm/jobcred.h has
+// every bit): the fields handed over at install, and the user code alone.
+#define JOBCRED_INSTALL_MASK 0x389Eu
+#define JOBCRED_USER_CODE 0x1u
 
 VPLX_BEGIN_DECLS
+// ---- printer communication (common/devcomm implements these; declared here so that settings
+// reads no header of that layer) -----------------------------------------------------------------
+// The job-credential requests; each answers 0 while the job-information switch is off.
+UINT32 JobCredOpen(DriverContext* ctx);
+UINT32 JobCredClose(DriverContext* ctx);
+UINT32 JobCredGetFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredPutFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredClearFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredStoreMaskedFields(DriverContext* ctx, UINT32 mask);
+// Writes the remembered user code (0; with the user-code switch: UserCodeWriteIni).
+UINT32 UserCodeSaveEntry(DriverContext* ctx);
+
 // The configuration sync from the print-server configuration module.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
 

@@ -18,9 +18,6 @@ typedef struct _DmDefaultHooks {
 VPLX_BEGIN_DECLS
 // Installs the hooks (NULL: none) and returns the previous ones.
 DmDefaultHooks DmSetDefaultHooks(const DmDefaultHooks* hooks);
-// Makes DmCreateDefault the default-block builder of new contexts (CtxBuildHooks.createDefault),
-// keeping the context's other build hooks.
-void DmUseDefaultBuilder(void);
 
 // ---- environment bytes of the context's devmode ------------------------------------------------
 void DmSetCurCallSrcOff(DriverContext* ctx);

@@ -17,15 +17,8 @@
 #include "ui_services.h"
 
 enum {
-    ITEM_FUNC_SELECT_SORT = 61,
-    ITEM_CALL_SRC = 706,
-    ITEM_PRESENT_UI_MODE = 712,
-    ITEM_AUTH_NETWORK_KEY = 1114,
-    ITEM_AUTH_MODE = 10354,
-    ITEM_AUTH_SECURE_MODE = 10355,
     PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED
     CONTROL_ADVANCED_NETWORK_KEY = 2988,    // VPD_IDC_ADVANCED_EDIT_NETWORK_KEY
-    FEATURE_AUTHENTICATION = 0,
     AUTH_FILLED_NETWORK_KEY = 4,
     CALL_SRC_APPLICATION = 1,
     REFRESH_KIND_SHEET_CLOSE = 3,
@@ -61,7 +54,7 @@ static void FixCollation(DriverContext* ctx, DEVMODEW* dm, DWORD room)
     if (!dm || room < reach || dm->dmSize < reach) return;
     if (ItemCanCollate(ctx)) {
         dm->dmFields |= DM_COLLATE;
-        dm->dmCollate = Get(ctx, ITEM_FUNC_SELECT_SORT) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+        dm->dmCollate = Get(ctx, ITEM_vdmFuncSelectSort) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     } else {
         dm->dmFields &= ~(DWORD)DM_COLLATE;
         dm->dmCollate = DMCOLLATE_FALSE;
@@ -89,7 +82,7 @@ INT32 DmCopyResultDevmode(DriverContext* ctx)
         // An application's own collation request stands (on systems that pass it through,
         // or when the devmode did not come from an application).
         BOOL keepCallers = ItemCanCollate(ctx) && in && (in->dmFields & DM_COLLATE) &&
-                           (EnvIsWin2000BeforeSp4() == 1 || Get(ctx, ITEM_CALL_SRC) != CALL_SRC_APPLICATION);
+                           (EnvIsWin2000BeforeSp4() == 1 || Get(ctx, ITEM_vdmCallSrc) != CALL_SRC_APPLICATION);
         if (!keepCallers) FixCollation(ctx, out, s->outputSize);
         return 1;
     }
@@ -134,7 +127,7 @@ static void CommitAuthentication(DriverContext* ctx)
     BOOL keyInUse = (ItemGetAuthFieldsFilled(ctx, AUTH_FILLED_NETWORK_KEY) & AUTH_FILLED_NETWORK_KEY) != 0;
     JobCredOpen(ctx);
     if (!keyInUse) {
-        ItemDescriptor* key = ItemFindById(ctx, ITEM_AUTH_NETWORK_KEY);
+        ItemDescriptor* key = ItemFindById(ctx, ITEM_wdmAuthenticationNetworkKey);
         if (key) ItemSetString(ctx, key, TEXT(""));
     }
     JobCredPutFields(ctx, DM_JOBCRED_NETWORK_KEY);
@@ -144,7 +137,7 @@ static void CommitAuthentication(DriverContext* ctx)
         ControlRow* edit = page ? CtxFindControlByItem(ctx, page, CONTROL_ADVANCED_NETWORK_KEY) : NULL;
         if (edit) UiSetWindowText(edit->window, TEXT(""));
     }
-    if (!Get(ctx, ITEM_AUTH_MODE)) Put(ctx, ITEM_AUTH_SECURE_MODE, 0);
+    if (!Get(ctx, ITEM_vdmPrnFuncAuthenticationMode)) Put(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 0);
     JobCredClose(ctx);
 }
 
@@ -170,14 +163,14 @@ INT32 DmCommitDeviceSheet(DriverContext* ctx)
 {
     if (!OwnDevmode(ctx)) return 1;
     SheetState* s = &ctx->work->sheet;
-    LONG_PTR presentUiMode = Get(ctx, ITEM_PRESENT_UI_MODE);
+    LONG_PTR presentUiMode = Get(ctx, ITEM_vdmPresentUIMode);
     s->applied = 1;
     INT32 result = DmCommitSheet(ctx);
     // What was applied is the new reference of the sheet.
     CtxFreeSavedFontLists(ctx);
     CtxSaveDevmodeCopy(ctx);
     JobCredPullFields(ctx, DM_JOBCRED_SHEET_MASK);
-    Put(ctx, ITEM_PRESENT_UI_MODE, presentUiMode);
+    Put(ctx, ITEM_vdmPresentUIMode, presentUiMode);
     if (s->callback) {
         BOOL report = TRUE;
         if (s->sheetKind & SHEET_KIND_DEVICE) {

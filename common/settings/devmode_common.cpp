@@ -14,29 +14,8 @@
 #include "storage_services.h"
 #include "ui_services.h"
 #include "util.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
-#include "description/rule_values.h"
+#include "rule_services.h"
 #include "settings/tables/name_tables.h"
-
-// Items the block reads or writes by name.
-enum {
-    ITEM_COMMON_QUIREWELL = 704,
-    ITEM_COMMON_DST_RESOLUTION_W = 38,
-    ITEM_COMMON_OUTPUT_TRAY = 53,
-    ITEM_COMMON_FUNC_NUP = 56,
-    ITEM_COMMON_FUNC_DUPLEX = 58,
-    ITEM_COMMON_FUNC_SORT = 61,
-    ITEM_COMMON_FUNC_PUNCH = 62,
-    ITEM_COMMON_FUNC_STAPLE = 63,
-    ITEM_COMMON_NUP_KIND = 91,
-    ITEM_COMMON_SORT_TYPE = 119,
-    ITEM_COMMON_EXT_PRINT_AREA = 173,
-    ITEM_COMMON_DM_COLLATE = 19,
-    ITEM_COMMON_MEMBER = 702,
-    ITEM_COMMON_CAPS = 703,
-    ITEM_COMMON_DUPLEX_UNIT = 10014,    // vdmSourceOptionTypeDuplex
-};
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u
 #define COMMON_SCALE_PERCENT_LAST 0x4000u
@@ -107,46 +86,46 @@ static LONG_PTR ScalePercentOfCode(UINT16 code)
 UINT32 DmSetCommonItemsFromMember(DriverContext* ctx, const BYTE* m)
 {
     if (!IsWritableContext(ctx) || !m) return 0;
-    UINT32 mask = DmSetCommonItem(ctx, ITEM_COMMON_QUIREWELL, 0);
-    mask |= SetSwitchAndType(ctx, m[DM_COMMON_DUPLEX], ITEM_COMMON_FUNC_DUPLEX, ITEM_DUPLEX_TYPE, &g_CommonDuplexTypes);
-    mask |= SetSwitchAndType(ctx, m[DM_COMMON_SORT], ITEM_COMMON_FUNC_SORT, ITEM_COMMON_SORT_TYPE, &g_CommonSortTypes);
+    UINT32 mask = DmSetCommonItem(ctx, ITEM_vdmQuirewell, 0);
+    mask |= SetSwitchAndType(ctx, m[DM_COMMON_DUPLEX], ITEM_vdmFuncSelectDuplex, ITEM_vdmDuplexType, &g_CommonDuplexTypes);
+    mask |= SetSwitchAndType(ctx, m[DM_COMMON_SORT], ITEM_vdmFuncSelectSort, ITEM_vdmSortType, &g_CommonSortTypes);
     // Collation follows the sort switch, whatever the sort byte held.
-    ItemSetStoredValueById(ctx, ITEM_COMMON_DM_COLLATE,
-                           ItemGetStoredValueById(ctx, ITEM_COMMON_FUNC_SORT, NULL) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE,
+    ItemSetStoredValueById(ctx, ITEM_dmCollate,
+                           ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectSort, NULL) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE,
                            NULL);
-    mask |= SetSwitchAndType(ctx, m[DM_COMMON_PUNCH], ITEM_COMMON_FUNC_PUNCH, ITEM_PUNCH_TYPE, &g_CommonPunchTypes);
-    mask |= SetSwitchAndType(ctx, m[DM_COMMON_STAPLE], ITEM_COMMON_FUNC_STAPLE, ITEM_STAPLE_TYPE, &g_CommonStapleTypes);
+    mask |= SetSwitchAndType(ctx, m[DM_COMMON_PUNCH], ITEM_vdmFuncSelectPunch, ITEM_vdmPunchType, &g_CommonPunchTypes);
+    mask |= SetSwitchAndType(ctx, m[DM_COMMON_STAPLE], ITEM_vdmFuncSelectStaple, ITEM_vdmStapleType, &g_CommonStapleTypes);
     if (m[DM_COMMON_OUTPUT_TRAY])
-        mask |= DmSetCommonItem(ctx, ITEM_COMMON_OUTPUT_TRAY, OutputTrayOfCode(ctx, m[DM_COMMON_OUTPUT_TRAY]));
+        mask |= DmSetCommonItem(ctx, ITEM_vdmOutputTrayID, OutputTrayOfCode(ctx, m[DM_COMMON_OUTPUT_TRAY]));
     if (m[DM_COMMON_RESOLUTION])
-        mask |= DmSetCommonItem(ctx, ITEM_COMMON_DST_RESOLUTION_W,
+        mask |= DmSetCommonItem(ctx, ITEM_vdmDstResolutionW,
                                 CommonMapCode(&g_CommonResolutions, m[DM_COMMON_RESOLUTION], -1));
     if (m[DM_COMMON_PRINT_AREA])
-        mask |= DmSetCommonItem(ctx, ITEM_COMMON_EXT_PRINT_AREA,
+        mask |= DmSetCommonItem(ctx, ITEM_vdmExtPrintArea,
                                 CommonMapCode(&g_CommonPrintAreas, m[DM_COMMON_PRINT_AREA], -1));
     UINT16 scale = (UINT16)(m[DM_COMMON_SCALE] | (m[DM_COMMON_SCALE + 1] << 8));
     if (scale) {
-        mask |= DmSetCommonItem(ctx, ITEM_FUNC_SELECT_SCALE, 1);
-        mask |= DmSetCommonItem(ctx, ITEM_SCALE_TYPE, 1);   // zoom: the vertical scale follows
-        mask |= DmSetCommonItem(ctx, ITEM_SCALE_H, ScalePercentOfCode(scale));
+        mask |= DmSetCommonItem(ctx, ITEM_vdmFuncSelectScale, 1);
+        mask |= DmSetCommonItem(ctx, ITEM_vdmScaleType, 1);   // zoom: the vertical scale follows
+        mask |= DmSetCommonItem(ctx, ITEM_vdmScaleH, ScalePercentOfCode(scale));
     }
     BYTE nup = m[DM_COMMON_NUP];
     if (nup == 1) {
-        mask |= DmSetCommonItem(ctx, ITEM_COMMON_FUNC_NUP, 0);
+        mask |= DmSetCommonItem(ctx, ITEM_vdmFuncSelectNup, 0);
     } else if (nup >= 2) {
         INT32 kind = -1, layout = -1;
         if (nup - COMMON_NUP_FIRST_CODE < COMMON_NUP_CODE_COUNT) {
             const CommonNupCode* c = &g_CommonNupCodes[nup - COMMON_NUP_FIRST_CODE];
             kind = c->kind;
             layout = c->layout ? c->layout
-                               : (ItemGetStoredValueById(ctx, ITEM_DM_ORIENTATION, NULL) == DMORIENT_PORTRAIT ? 1 : 3);
+                               : (ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_PORTRAIT ? 1 : 3);
         }
-        mask |= DmSetCommonItem(ctx, ITEM_COMMON_FUNC_NUP, 1);
-        mask |= DmSetCommonItem(ctx, ITEM_COMMON_NUP_KIND, kind);
-        mask |= DmSetCommonItem(ctx, ITEM_NUP_TYPE, layout);
+        mask |= DmSetCommonItem(ctx, ITEM_vdmFuncSelectNup, 1);
+        mask |= DmSetCommonItem(ctx, ITEM_vdmNUPPOSTKind, kind);
+        mask |= DmSetCommonItem(ctx, ITEM_vdmNUPType, layout);
     }
     if (m[DM_COMMON_PAPER])
-        mask |= DmSetCommonItem(ctx, ITEM_OUT_PAPER_SIZE, CommonMapCode(&g_CommonPaperSizes, m[DM_COMMON_PAPER], -1));
+        mask |= DmSetCommonItem(ctx, ITEM_vdmOutPaperSize, CommonMapCode(&g_CommonPaperSizes, m[DM_COMMON_PAPER], -1));
     return mask;
 }
 
@@ -232,7 +211,7 @@ INT32 DmListFeatureValues(DriverContext* ctx, UINT16* out, UINT16 itemId)
     return DmListFeatureValuesBounded(ctx, out, 0x7FFFFFFF, itemId);
 }
 
-INT32 DmListOutputTrays(DriverContext* ctx, UINT16* out) { return DmListFeatureValues(ctx, out, ITEM_COMMON_OUTPUT_TRAY); }
+INT32 DmListOutputTrays(DriverContext* ctx, UINT16* out) { return DmListFeatureValues(ctx, out, ITEM_vdmOutputTrayID); }
 
 // ---- the capability part ----------------------------------------------------------------------------------
 
@@ -275,11 +254,11 @@ static UINT32 TrayBitOf(UINT16 tray)
 static BOOL OutputTrayBits(DriverContext* ctx, UINT32* mask)
 {
     *mask = 0;
-    INT32 n = DmListFeatureValuesBounded(ctx, NULL, 0, ITEM_COMMON_OUTPUT_TRAY);
+    INT32 n = DmListFeatureValuesBounded(ctx, NULL, 0, ITEM_vdmOutputTrayID);
     if (n <= 0) return TRUE;
     UINT16* trays = (UINT16*)UtilAllocZero((DWORD)n * sizeof(UINT16));
     if (!trays) return FALSE;
-    INT32 got = DmListFeatureValuesBounded(ctx, trays, n, ITEM_COMMON_OUTPUT_TRAY);
+    INT32 got = DmListFeatureValuesBounded(ctx, trays, n, ITEM_vdmOutputTrayID);
     for (INT32 i = 0; i < got && i < n; i++) *mask |= TrayBitOf(trays[i]);
     UtilFreeGlobal(trays);
     return TRUE;
@@ -304,15 +283,15 @@ BOOL DmBuildCommonCaps(DriverContext* ctx)
 {
     if (!IsWritableContext(ctx)) return 0;
     BYTE caps[VDM_VCOM_BLOCK_SIZE] = {0};
-    caps[DM_CAPS_DUPLEX] = ItemGetStoredValueById(ctx, ITEM_COMMON_DUPLEX_UNIT, NULL) ? 7 : 0;
+    caps[DM_CAPS_DUPLEX] = ItemGetStoredValueById(ctx, ITEM_vdmSourceOptionTypeDuplex, NULL) ? 7 : 0;
 
     UINT32 mask = 0;
-    if (!SelectableValueBits(ctx, ITEM_COMMON_SORT_TYPE, &g_CommonCapsSortTypes, 8, &mask)) return 0;
+    if (!SelectableValueBits(ctx, ITEM_vdmSortType, &g_CommonCapsSortTypes, 8, &mask)) return 0;
     caps[DM_CAPS_SORT] = (BYTE)mask;
     caps[DM_CAPS_FIXED3] = 3;
-    if (!SelectableValueBits(ctx, ITEM_PUNCH_TYPE, &g_CommonCapsPunchTypes, 8, &mask)) return 0;
+    if (!SelectableValueBits(ctx, ITEM_vdmPunchType, &g_CommonCapsPunchTypes, 8, &mask)) return 0;
     caps[DM_CAPS_PUNCH] = (BYTE)mask;
-    if (!SelectableValueBits(ctx, ITEM_STAPLE_TYPE, &g_CommonCapsStapleTypes, 16, &mask)) return 0;
+    if (!SelectableValueBits(ctx, ITEM_vdmStapleType, &g_CommonCapsStapleTypes, 16, &mask)) return 0;
     caps[DM_CAPS_STAPLE] = (BYTE)mask;
     caps[DM_CAPS_STAPLE + 1] = (BYTE)(mask >> 8);
 
@@ -327,14 +306,14 @@ BOOL DmBuildCommonCaps(DriverContext* ctx)
     caps[DM_CAPS_FIXED11] = 1;
     caps[DM_CAPS_FIXED12] = 0x3F;
 
-    if (!SelectableValueBits(ctx, ITEM_OUT_PAPER_SIZE, &g_CommonPaperSizes, 24, &mask)) return 0;
+    if (!SelectableValueBits(ctx, ITEM_vdmOutPaperSize, &g_CommonPaperSizes, 24, &mask)) return 0;
     caps[DM_CAPS_PAPER] = (BYTE)mask;
     caps[DM_CAPS_PAPER + 1] = (BYTE)(mask >> 8);
     caps[DM_CAPS_PAPER + 2] = (BYTE)(mask >> 16);
     caps[DM_CAPS_FIXED17] = 1;
 
     // A devmode whose section-base word is not the driver's has no items to take them.
-    BOOL written = ItemSetStoredValueById(ctx, ITEM_COMMON_CAPS, (LONG_PTR)caps, NULL);
-    written = ItemSetStoredValueById(ctx, ITEM_COMMON_MEMBER, 0, NULL) && written;
+    BOOL written = ItemSetStoredValueById(ctx, ITEM_vdmVcomCaps, (LONG_PTR)caps, NULL);
+    written = ItemSetStoredValueById(ctx, ITEM_vdmVcomMember, 0, NULL) && written;
     return written;
 }

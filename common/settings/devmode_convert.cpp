@@ -10,8 +10,6 @@
 #include "items.h"
 #include "util.h"
 
-enum { ITEM_HIDDEN3_FUNC0 = 615 };
-
 // A devmode whose header can be read: its public part reaches at least to dmFields.
 static BOOL HeaderReadable(const DEVMODEW* d) { return d && d->dmSize >= VDM_PUBLIC_HEADER_BYTES; }
 
@@ -34,7 +32,7 @@ INT32 DmCopyToCaller(const DEVMODEW* current, const DEVMODEW* input, DEVMODEW* o
     WORD spec = smallerPublic ? input->dmSpecVersion : current->dmSpecVersion;
     WORD size = smallerPublic ? input->dmSize : current->dmSize;
     BOOL currentPrivate = input->dmDriverExtra >= current->dmDriverExtra ||
-                          (input->dmDriverExtra == 0 && ItemGetStoredValueById(ctx, ITEM_HIDDEN3_FUNC0, NULL));
+                          (input->dmDriverExtra == 0 && ItemGetStoredValueById(ctx, ITEM_vdmHidden3Func0, NULL));
     WORD version = currentPrivate ? current->dmDriverVersion : input->dmDriverVersion;
     WORD extra = currentPrivate ? current->dmDriverExtra : input->dmDriverExtra;
     if ((DWORD)size + extra > outputSize) return 0;

@@ -10,7 +10,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-enum { ITEM_LAST_PUBLIC = 34, ITEM_LAST_DEVMODE = 722, DUMP_LINE = 512 };
+// The devmode's items run from 1 to vdmBidiFunc; the public ones end with dmPanningHeight.
+enum { LAST_PUBLIC_ITEM = ITEM_dmPanningHeight, LAST_DEVMODE_ITEM = ITEM_vdmBidiFunc };
+enum { DUMP_LINE = 512 };
 
 BOOL DmDecodeDevmode(const BYTE* data, SIZE_T size, DmDecodeInfo* info)
 {
@@ -233,12 +235,12 @@ INT DmDumpDevmode(const BYTE* data, SIZE_T size, TblDumpLineFn fn, void* user)
 
     DriverContext* tpl = TblGetTemplateContext();
     INT listed = 0;
-    for (UINT id = 1; id <= ITEM_LAST_DEVMODE; id++) {
-        if (id > ITEM_LAST_PUBLIC && !privateItems) break;
+    for (UINT id = 1; id <= LAST_DEVMODE_ITEM; id++) {
+        if (id > LAST_PUBLIC_ITEM && !privateItems) break;
         ItemDescriptor* d = ItemFindById(tpl, (UINT16)id);
         if (!d || ITEM_SECTION(d->sizeType) != 1) continue;
         UINT size1 = ITEM_SIZE(d->sizeType), type = ITEM_TYPE(d->sizeType);
-        if (id <= ITEM_LAST_PUBLIC && d->offset + size1 > publicEnd) continue;
+        if (id <= LAST_PUBLIC_ITEM && d->offset + size1 > publicEnd) continue;
         // The header words and the signature are not items; a private item's bytes lie in
         // the copied devmode by the layout checks of the tables.
         const char* name = NULL;

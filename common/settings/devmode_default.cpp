@@ -13,15 +13,6 @@
 #include <winspool.h>
 
 enum {
-    ITEM_PRESET_NO = 37,
-    ITEM_FUNC_SELECT_SORT = 61,
-    ITEM_HF_FONT_NAME = 115,
-    ITEM_DSP_LANGUAGE_ID = 170,
-    ITEM_COPY_PROTECT_FONT_NAME = 525,
-    ITEM_AUTH_USER_NAME_CHARSET = 613,
-    ITEM_AUTH_PASSWORD_CHARSET = 614,
-    ITEM_CHARSET = 686,
-    ITEM_WDM_DRIVER_VERSION = 1250,
     PRESET_OPTION_FIRST = 119,      // the description numbers presets from 119
     PRESET_OPTION_NONE = 118,       // and 118 stands for no preset
     INDEXED_LIST_FONT_LISTS = 2,    // ids 10004-10009: the font and option-font lists
@@ -40,13 +31,6 @@ DmDefaultHooks DmSetDefaultHooks(const DmDefaultHooks* hooks)
     return old;
 }
 
-void DmUseDefaultBuilder(void)
-{
-    CtxBuildHooks hooks = CtxSetBuildHooks(NULL);
-    hooks.createDefault = DmCreateDefault;
-    CtxSetBuildHooks(&hooks);
-}
-
 // The context's devmode (the start of its value block); never the template's shared block.
 static DEVMODEW* CurDevmode(DriverContext* ctx)
 {
@@ -57,7 +41,7 @@ static DEVMODEW* CurDevmode(DriverContext* ctx)
 
 static void SetItemDefault(DriverContext* ctx, UINT16 id)
 {
-    if (id == ITEM_PRESET_NO) {
+    if (id == ITEM_vdmPresetNo) {
         // A description without presets has no default to take; it stands for "no preset".
         DmFeatureFacts f;
         LONG_PTR def = DmGetFeatureFacts(ctx, id, &f) ? f.defaultValue : (LONG_PTR)PRESET_OPTION_NONE;
@@ -77,27 +61,27 @@ void DmSetDefaultsFromDescription(DriverContext* ctx)
     // driver's language is put in place before the text items load their strings, so that a
     // fresh block (language id 0) does not ask for another language's library.
     UINT16 language = TblGetDriverHelpLanguageId(ctx);
-    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
     for (INT i = 0; i < ctx->items->count; i++) SetItemDefault(ctx, (UINT16)ctx->items->rows[i].id);
 
-    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
-    ItemSetStoredValueById(ctx, ITEM_DSP_LANGUAGE_ID, language, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmDspLanguageID, language, NULL);
 
     WCHAR face[64];
     UtilGetDefaultFontName(ctx, face);
-    ItemSetString(ctx, ItemFindById(ctx, ITEM_HF_FONT_NAME), face);
-    ItemSetString(ctx, ItemFindById(ctx, ITEM_COPY_PROTECT_FONT_NAME), face);
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_vdmHFFontName), face);
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_vdmCopyProtectFontName), face);
 
-    ItemSetAcpCharset(ctx, ITEM_AUTH_USER_NAME_CHARSET);
-    ItemSetAcpCharset(ctx, ITEM_AUTH_PASSWORD_CHARSET);
+    ItemSetAcpCharset(ctx, ITEM_vdmAuthUserNameCharSet);
+    ItemSetAcpCharset(ctx, ITEM_vdmAuthPasswordCharSet);
     ItemDriverIdLoad(ctx);
-    ItemSetAcpCharset(ctx, ITEM_CHARSET);
+    ItemSetAcpCharset(ctx, ITEM_vdmCharSet);
 }
 
 void DmSetDriverVersionItem(DriverContext* ctx)
 {
     if (!CurDevmode(ctx)) return;
-    ItemSetString(ctx, ItemFindById(ctx, ITEM_WDM_DRIVER_VERSION), MiGetText(ctx, MI_DRIVER_VERSION_TEXT));
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_wdmDriverVersion), MiGetText(ctx, MI_DRIVER_VERSION_TEXT));
 }
 
 void DmRefreshSection3Defaults(DriverContext* ctx)
@@ -142,7 +126,7 @@ static short ModelDefault(DriverContext* ctx, int slot) { return (short)MiGetNum
 
 static void CheckPrintQuality(DEVMODEW* dm, DriverContext* ctx)
 {
-    NodeOf n = Node(ctx, 14);
+    NodeOf n = Node(ctx, ITEM_dmPrintQuality);
     LONG v = dm->dmPrintQuality;
     BOOL keep = (IsType(n, DM_FEATURE_PICKONE) && v > 0) || InRange(n, v) ||
                 ((IsType(n, DM_FEATURE_PICKONE) || IsType(n, DM_FEATURE_NUMERIC)) && v >= -4 && v <= -1);
@@ -177,18 +161,18 @@ static void CheckListDword(DEVMODEW* dm, DriverContext* ctx, UINT16 id, DWORD* v
 void DmCheckPublicFields(DEVMODEW* dm, DriverContext* ctx)
 {
     if (!dm) return;
-    if (!Node(ctx, 2).has) dm->dmSpecVersion = (WORD)MiGetNumber(ctx, MI_SPEC_VERSION);
-    if (!Node(ctx, 3).has) dm->dmDriverVersion = (WORD)MiGetNumber(ctx, MI_DRIVER_VERSION);
-    if (!Node(ctx, 4).has) dm->dmSize = VDM_PUBLIC_SIZE;
-    if (!Node(ctx, 5).has) dm->dmDriverExtra = VDM_PRIVATE_SIZE;
-    if (!Node(ctx, 6).has) dm->dmFields = MiGetNumber(ctx, MI_DEFAULT_FIELDS);
+    if (!Node(ctx, ITEM_dmSpecVersion).has) dm->dmSpecVersion = (WORD)MiGetNumber(ctx, MI_SPEC_VERSION);
+    if (!Node(ctx, ITEM_dmDriverVersion).has) dm->dmDriverVersion = (WORD)MiGetNumber(ctx, MI_DRIVER_VERSION);
+    if (!Node(ctx, ITEM_dmSize).has) dm->dmSize = VDM_PUBLIC_SIZE;
+    if (!Node(ctx, ITEM_dmDriverExtra).has) dm->dmDriverExtra = VDM_PRIVATE_SIZE;
+    if (!Node(ctx, ITEM_dmFields).has) dm->dmFields = MiGetNumber(ctx, MI_DEFAULT_FIELDS);
 
-    NodeOf n = Node(ctx, 7);
+    NodeOf n = Node(ctx, ITEM_dmOrientation);
     if (!(IsType(n, DM_FEATURE_PICKONE) && (dm->dmOrientation == 1 || dm->dmOrientation == 2)))
         dm->dmOrientation = ModelDefault(ctx, MI_DEF_ORIENTATION);
     dm->dmFields |= DM_ORIENTATION;
 
-    n = Node(ctx, 8);
+    n = Node(ctx, ITEM_dmPaperSize);
     short paper = dm->dmPaperSize;
     if (!(IsType(n, DM_FEATURE_PICKPAGE) && ((paper >= 1 && paper <= 118) || paper >= 256)))
         dm->dmPaperSize = ModelDefault(ctx, MI_DEF_PAPER_SIZE);
@@ -197,15 +181,15 @@ void DmCheckPublicFields(DEVMODEW* dm, DriverContext* ctx)
     CheckPaperDimension(dm, ctx, 9, &dm->dmPaperLength, dm->dmPaperWidth, DM_PAPERLENGTH);
     CheckPaperDimension(dm, ctx, 10, &dm->dmPaperWidth, dm->dmPaperLength, DM_PAPERWIDTH);
 
-    n = Node(ctx, 11);
+    n = Node(ctx, ITEM_dmScale);
     if (!((IsType(n, DM_FEATURE_PICKONE) && dm->dmScale > 0) || InRange(n, dm->dmScale)))
         dm->dmScale = ModelDefault(ctx, MI_DEF_SCALE);
 
-    n = Node(ctx, 12);
+    n = Node(ctx, ITEM_dmCopies);
     if (!(InRange(n, dm->dmCopies) && dm->dmCopies > 0)) dm->dmCopies = ModelDefault(ctx, MI_DEF_COPIES);
     dm->dmFields |= DM_COPIES;
 
-    n = Node(ctx, 13);
+    n = Node(ctx, ITEM_dmDefaultSource);
     short source = dm->dmDefaultSource;
     if (!(IsType(n, DM_FEATURE_PICKSLOT) && ((source >= 1 && source <= 15) || source >= 256)))
         dm->dmDefaultSource = ModelDefault(ctx, MI_DEF_SOURCE);
@@ -213,25 +197,25 @@ void DmCheckPublicFields(DEVMODEW* dm, DriverContext* ctx)
 
     CheckPrintQuality(dm, ctx);
 
-    if (IsType(Node(ctx, 15), DM_FEATURE_PICKONE) && dm->dmColor > 0) dm->dmFields |= DM_COLOR;
+    if (IsType(Node(ctx, ITEM_dmColor), DM_FEATURE_PICKONE) && dm->dmColor > 0) dm->dmFields |= DM_COLOR;
     else dm->dmColor = ModelDefault(ctx, MI_DEF_COLOR);
 
-    n = Node(ctx, 16);
+    n = Node(ctx, ITEM_dmDuplex);
     if (!((IsType(n, DM_FEATURE_PICKONE) || IsType(n, DM_FEATURE_BOOLEAN)) && dm->dmDuplex > 0))
         dm->dmDuplex = ModelDefault(ctx, MI_DEF_DUPLEX);
     dm->dmFields |= DM_DUPLEX;
 
-    n = Node(ctx, 17);
+    n = Node(ctx, ITEM_dmYResolution);
     if ((IsType(n, DM_FEATURE_PICKONE) && dm->dmYResolution > 0) || InRange(n, dm->dmYResolution)) {
         dm->dmFields |= DM_YRESOLUTION;
-    } else if (Node(ctx, 14).has) {
+    } else if (Node(ctx, ITEM_dmPrintQuality).has) {
         CheckPrintQuality(dm, ctx);
         dm->dmYResolution = dm->dmPrintQuality;
     } else {
         dm->dmYResolution = ModelDefault(ctx, MI_DEF_YRESOLUTION);
     }
 
-    if (!(IsType(Node(ctx, 18), DM_FEATURE_PICKONE) && dm->dmTTOption > 0))
+    if (!(IsType(Node(ctx, ITEM_dmTTOption), DM_FEATURE_PICKONE) && dm->dmTTOption > 0))
         dm->dmTTOption = ModelDefault(ctx, MI_DEF_TTOPTION);
     dm->dmFields |= DM_TTOPTION;
 
@@ -239,11 +223,11 @@ void DmCheckPublicFields(DEVMODEW* dm, DriverContext* ctx)
         dm->dmFields &= ~DM_COLLATE;
         dm->dmCollate = DMCOLLATE_FALSE;
     } else if (!(dm->dmFields & DM_COLLATE)) {
-        dm->dmCollate = ItemGetStoredValueById(ctx, ITEM_FUNC_SELECT_SORT, NULL) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+        dm->dmCollate = ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectSort, NULL) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
         dm->dmFields |= DM_COLLATE;
     }
 
-    if (Node(ctx, 20).has && dm->dmFormName[0]) {
+    if (Node(ctx, ITEM_dmFormName).has && dm->dmFormName[0]) {
         dm->dmFields |= DM_FORMNAME;
     } else {
         memset(dm->dmFormName, 0, sizeof dm->dmFormName);
@@ -281,8 +265,8 @@ void DmFillDefaults(DriverContext* ctx)
     DmFinishDefaults(dm, ctx);
     DmSetCurEnvironmentFlags(ctx);
     UINT16 language = TblPrinterHelpLanguageId(ctx);
-    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, language, NULL);
-    ItemSetStoredValueById(ctx, ITEM_DSP_LANGUAGE_ID, language, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmDspLanguageID, language, NULL);
 }
 
 // ---- the queue's stored devmode -----------------------------------------------------------------------------------

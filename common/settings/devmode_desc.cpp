@@ -2,7 +2,7 @@
 // context's compiled description image, or through a table installed in their place.
 #include "devmode_desc.h"
 #include "items.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 // ---- the compiled image ------------------------------------------------------------------------
 // Image records may lie at any address: their fields are read as bytes.
@@ -96,11 +96,11 @@ BOOL DmCanCollate(DriverContext* ctx)
     const DmDescriptionLookups* l = g_Lookups;
     if (l && l->canCollate) return l->canCollate(ctx);
     // The values the description offers for vdmSortType, as stored values.
-    ItemDescriptor* d = ItemFindById(ctx, 119);
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmSortType);
     UINT64 option;
     INT32 count = 0;
     BOOL anyNonZero = FALSE;
-    for (INT32 i = 0; d && DmGetFeatureOption(ctx, 119, i, &option); i++) {
+    for (INT32 i = 0; d && DmGetFeatureOption(ctx, ITEM_vdmSortType, i, &option); i++) {
         count++;
         if (ItemOptionToStoredValue(ctx, d, (LONG_PTR)(UINT16)option) != 0) anyNonZero = TRUE;
     }

@@ -14,8 +14,6 @@ static_assert((UINT)VDM_SIZE == (UINT)VB_EXCHANGE_SIZE && (UINT)VDM_BLOCK_SIZE =
                   (UINT)VDM_OFS_SECTION3_WORD == (UINT)VB_OFS_SECTION3_WORD,
               "the devmode and the value block agree");
 
-enum { ITEM_UI_MODE_CHANGE = 36, ITEM_LOG_CODE_USE = 10002 };
-
 // ---- environment setters ----------------------------------------------------------------------------
 
 void DmSetCurCallSrcOff(DriverContext* ctx) { DmSetCurCallSrc(ctx, 0); }
@@ -61,13 +59,13 @@ void DmSetCurEnvironmentFlags(DriverContext* ctx)
     DmSetCurPrintLogOff(ctx);
     DmSetCurBiDirectOff(ctx);
     DmSetCurNoPermissionOff(ctx);
-    if (ItemGetStoredValueById(ctx, ITEM_UI_MODE_CHANGE, NULL)) DmSetCurPresentUIModeOn(ctx);
+    if (ItemGetStoredValueById(ctx, ITEM_vdmUIModeChange, NULL)) DmSetCurPresentUIModeOn(ctx);
     else DmSetCurPresentUIModeOff(ctx);
     if (EnvIsBidiEnabled(ctx)) DmSetCurBidiSupportOn(ctx);
     else DmSetCurBidiSupportOff(ctx);
     if (EnvIsPrinterConnection(ctx)) DmSetCurServerClientModeOn(ctx);
     else DmSetCurServerClientModeOff(ctx);
-    if (ItemGetStoredValueById(ctx, ITEM_LOG_CODE_USE, NULL)) DmSetCurUserCodeFixOn(ctx);
+    if (ItemGetStoredValueById(ctx, ITEM_vdmLogCodeUse, NULL)) DmSetCurUserCodeFixOn(ctx);
     else DmSetCurUserCodeFixOff(ctx);
     DmSetCurUserCodeGetOff(ctx);
     if (RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx)) DmSetCurQWInstalledOn(ctx);

@@ -20,48 +20,10 @@
 #include "static_tables.h"
 #include "storage_services.h"
 #include "util.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
+#include "devcomm_services.h"
 
 enum {
-    ITEM_DM_MEDIA_TYPE = 29,
-    ITEM_UI_MODE_CHANGE = 36,
-    ITEM_MEDIA_TYPE = 54,
-    ITEM_FUNC_SELECT_NUP = 56,
-    ITEM_FUNC_SELECT_DUPLEX = 58,
-    ITEM_FUNC_SELECT_WATERMARK = 60,
-    ITEM_FUNC_SELECT_TONER_SAVE = 68,
-    ITEM_FUNC_SELECT_COPY_PROTECT = 79,
-    ITEM_NUP_POST_KIND = 91,
-    ITEM_WM_ID = 118,
-    ITEM_QUALITY_TEXT_BITMAP_SUPPORT = 166,
-    ITEM_EXT_PRINT_AREA = 173,
-    ITEM_USE_USER_MACRO = 176,
-    ITEM_USER_PRINT_MACRO = 179,
-    ITEM_EXT_OUTPUT_EMF_SPOOL = 193,
-    ITEM_HIDDEN2_FUNC7 = 454,
-    ITEM_HIDDEN2_FUNC15 = 462,
-    ITEM_TINT_BLOCK_UI = 540,
-    ITEM_PREVIEW_FLAG = 561,
-    ITEM_NOTIFY_JOB_COMPLETE = 562,
-    ITEM_NOTIFY_JOB_ERROR = 563,
-    ITEM_LOCK_PRN_METHOD = 689,
-    ITEM_MV_INSTALLED = 705,
-    ITEM_PRESENT_UI_MODE = 712,
-    ITEM_BIDI_SUPPORT = 713,
-    ITEM_SERVER_CLIENT_MODE = 714,
-    ITEM_QW_INSTALLED = 717,
-    ITEM_FREE_SIZE_FIRST = 915,
-    ITEM_UI_START = 989,
-    ITEM_CTRL_WORK_PROMPT = 1010,
-    ITEM_IMAGE_FORM_JOB = 1159,
-    ITEM_CUSTOM_FUNC0 = 1462,
-    ITEM_CUSTOM_FUNC1 = 1463,
-    ITEM_OTHER = 10274,
-    ITEM_LOCK_PRINT_TYPE = 10424,
-    FEATURE_AUTO_OUTPUT_PAPER = 4,
-    FEATURE_TINT_BLOCK = 8,
-    FEATURE_UI_CONTROL_PLUGINS = 10,
     LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet
     LIST_DUPLEX_GROUP_B = 1,
     SAME_SCALE = 100,
@@ -74,7 +36,11 @@ enum {
 
 static const DWORD kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
-static DmMergeProviders g_Providers;
+// The library starts with the job credentials pulled from their library and no plug-in part.
+static const DmMergeProviders g_DefaultProviders = {JobCredPullFields, NULL, NULL, NULL};
+static DmMergeProviders g_Providers = g_DefaultProviders;
+
+DmMergeProviders DmDefaultMergeProviders(void) { return g_DefaultProviders; }
 
 DmMergeProviders DmSetMergeProviders(const DmMergeProviders* providers)
 {
@@ -102,13 +68,13 @@ BOOL ItemCanCollateNow(DriverContext* ctx) { return ItemCanCollate(ctx); }
 
 LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx)
 {
-    return Get(ctx, ITEM_FUNC_SELECT_WATERMARK) ? Get(ctx, ITEM_WM_ID) : -1;
+    return Get(ctx, ITEM_vdmFuncSelectWaterMark) ? Get(ctx, ITEM_vdmWmID) : -1;
 }
 
 LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx)
 {
-    if (Get(ctx, ITEM_USE_USER_MACRO) != 1) return -1;
-    return ItemGetOptionValueById(ctx, ITEM_USER_PRINT_MACRO, NULL) - USER_MACRO_OPTION_BASE;
+    if (Get(ctx, ITEM_vdmUseUserMacro) != 1) return -1;
+    return ItemGetOptionValueById(ctx, ITEM_vdmUserPrintMacro, NULL) - USER_MACRO_OPTION_BASE;
 }
 
 INT32 ItemRunAllActions(DriverContext* ctx)
@@ -133,8 +99,8 @@ static BOOL IsUserMacro(LONG_PTR v) { return (v >= USER_MACRO_FIRST && v <= USER
 
 void DmLoadUserQualityList(DriverContext* ctx)
 {
-    if (!ctx || Get(ctx, ITEM_USE_USER_MACRO) != 1) return;
-    LONG_PTR macro = Get(ctx, ITEM_USER_PRINT_MACRO);
+    if (!ctx || Get(ctx, ITEM_vdmUseUserMacro) != 1) return;
+    LONG_PTR macro = Get(ctx, ITEM_vdmUserPrintMacro);
     if (!IsUserMacro(macro)) return;
     WCHAR key[32];
     UsetFormatQualityKey(key, (INT32)(macro - USER_MACRO_FIRST));
@@ -154,9 +120,9 @@ void DmLoadUserQualityList(DriverContext* ctx)
 
 void DmSetCurDerivedEnvironment(DriverContext* ctx)
 {
-    Put(ctx, ITEM_PRESENT_UI_MODE, Get(ctx, ITEM_UI_MODE_CHANGE) != 0);
-    Put(ctx, ITEM_BIDI_SUPPORT, EnvIsBidiEnabled(ctx) != 0);
-    Put(ctx, ITEM_SERVER_CLIENT_MODE, EnvIsPrinterConnection(ctx) != 0);
+    Put(ctx, ITEM_vdmPresentUIMode, Get(ctx, ITEM_vdmUIModeChange) != 0);
+    Put(ctx, ITEM_vdmBidiSupport, EnvIsBidiEnabled(ctx) != 0);
+    Put(ctx, ITEM_vdmServerClientMode, EnvIsPrinterConnection(ctx) != 0);
 }
 
 void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
@@ -167,13 +133,13 @@ void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
     // so that a refresh never leaves the devmode without a print quality.
     if (!ItemGetDstResolutionW(ctx)) ItemSyncResolutionFromQuality(devmode, ctx);
     ItemSyncResolutionFromDstResolution(devmode, ctx);
-    ItemComputeSourcePaperItemsNoSwap(devmode->dmPaperSize, ITEM_DM_PAPER_SIZE, ctx, devmode);
-    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, devmode);
+    ItemComputeSourcePaperItemsNoSwap(devmode->dmPaperSize, ITEM_dmPaperSize, ctx, devmode);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, devmode);
     DmSetCurDerivedEnvironment(ctx);
     if (kind == 1 || kind == 3 || kind == 4) ItemSetDefaultOther(ctx);
-    Put(ctx, ITEM_UI_START, 0);
+    Put(ctx, ITEM_wdmUIStart, 0);
     CtxBroadcastEvent(ctx, DM_EVENT_DERIVED_REFRESHED, NULL);
-    Put(ctx, ITEM_EXT_OUTPUT_EMF_SPOOL, 1);
+    Put(ctx, ITEM_vdmExtOutputEMFSpool, 1);
 }
 
 static BOOL InGroupA(LONG_PTR t) { return t >= 0 && TblIsValueInIndexedList(LIST_DUPLEX_GROUP_A, (UINT32)t); }
@@ -182,12 +148,12 @@ static BOOL InGroupB(LONG_PTR t) { return t >= 0 && TblIsValueInIndexedList(LIST
 void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx)
 {
     if (!devmode) return;
-    if (!Get(ctx, ITEM_FUNC_SELECT_DUPLEX)) {
+    if (!Get(ctx, ITEM_vdmFuncSelectDuplex)) {
         devmode->dmDuplex = DMDUP_SIMPLEX;
         return;
     }
-    if (Get(ctx, ITEM_CUSTOM_FUNC0) && devmode->dmDuplex != DMDUP_VERTICAL && devmode->dmDuplex != DMDUP_HORIZONTAL) return;
-    LONG_PTR t = Get(ctx, ITEM_DUPLEX_TYPE);
+    if (Get(ctx, ITEM_wdmCustomFunc0) && devmode->dmDuplex != DMDUP_VERTICAL && devmode->dmDuplex != DMDUP_HORIZONTAL) return;
+    LONG_PTR t = Get(ctx, ITEM_vdmDuplexType);
     BOOL landscape = devmode->dmOrientation == DMORIENT_LANDSCAPE;
     if (t == 0) devmode->dmDuplex = DMDUP_SIMPLEX;
     else if (InGroupA(t)) devmode->dmDuplex = landscape ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
@@ -196,7 +162,7 @@ void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx)
 
 void DmSetMediaTypeFromItem(DEVMODEW* devmode, DriverContext* ctx)
 {
-    if (devmode) devmode->dmMediaType = (DWORD)Get(ctx, ITEM_MEDIA_TYPE);
+    if (devmode) devmode->dmMediaType = (DWORD)Get(ctx, ITEM_vdmMediaType);
 }
 
 void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind)
@@ -213,42 +179,42 @@ void DmApplyDuplexToItems(DEVMODEW* P, DriverContext* ctx)
 {
     short d = P->dmDuplex;
     if (d != DMDUP_VERTICAL && d != DMDUP_HORIZONTAL) {
-        if (!Get(ctx, ITEM_CUSTOM_FUNC0)) Put(ctx, ITEM_FUNC_SELECT_DUPLEX, 0);
+        if (!Get(ctx, ITEM_wdmCustomFunc0)) Put(ctx, ITEM_vdmFuncSelectDuplex, 0);
         return;
     }
     BOOL landscape = P->dmOrientation == DMORIENT_LANDSCAPE;
     // Long-edge flips of the sheet as it lies: the types of group A.
     BOOL groupA = (d == DMDUP_VERTICAL && landscape) || (d == DMDUP_HORIZONTAL && !landscape);
-    if (!Get(ctx, ITEM_FUNC_SELECT_DUPLEX)) {
-        Put(ctx, ITEM_FUNC_SELECT_DUPLEX, 1);
-        Put(ctx, ITEM_DUPLEX_TYPE, groupA ? 1 : 3);
+    if (!Get(ctx, ITEM_vdmFuncSelectDuplex)) {
+        Put(ctx, ITEM_vdmFuncSelectDuplex, 1);
+        Put(ctx, ITEM_vdmDuplexType, groupA ? 1 : 3);
         return;
     }
-    LONG_PTR t = Get(ctx, ITEM_DUPLEX_TYPE);
+    LONG_PTR t = Get(ctx, ITEM_vdmDuplexType);
     if (groupA && !InGroupA(t)) t = (t == 18 || t == 19) ? 17 : (t == 21 || t == 22) ? 20 : 1;
     else if (!groupA && !InGroupB(t)) t = t == 17 ? 19 : t == 20 ? 22 : 3;
-    Put(ctx, ITEM_DUPLEX_TYPE, t);
+    Put(ctx, ITEM_vdmDuplexType, t);
 }
 
 // A custom input size printed on the first standard paper it fits.
 static void AutoOutputPaper(DEVMODEW* D, DWORD f, DriverContext* ctx)
 {
-    if (!TblTestFeatureBit(FEATURE_AUTO_OUTPUT_PAPER) || !(CtxGetMergeFlags(ctx) & DM_MERGE_JOB_START) ||
-        Get(ctx, ITEM_HIDDEN2_FUNC15) != 1)
+    if (!TblTestFeatureBit(FEATURE_BIT_AUTO_OUTPUT_PAPER) || !(CtxGetMergeFlags(ctx) & DM_MERGE_JOB_START) ||
+        Get(ctx, ITEM_vdmHidden2Func15) != 1)
         return;
     BOOL userSize = (f & kLengthWidth) == kLengthWidth && D->dmPaperWidth > 0 && D->dmPaperLength > 0 &&
                     D->dmPaperSize == DMPAPER_USER;
     BOOL freeSize = (D->dmFields & DM_PAPERSIZE) && UsetIsFreeSizePaper(D->dmPaperSize);
     if (!userSize && !freeSize) return;
-    LONG_PTR duplex = Get(ctx, ITEM_FUNC_SELECT_DUPLEX), type = Get(ctx, ITEM_DUPLEX_TYPE);
-    if (!ItemIsSameAsInputPaper(Get(ctx, ITEM_OUT_PAPER_SIZE)) || Get(ctx, ITEM_FUNC_SELECT_NUP) ||
+    LONG_PTR duplex = Get(ctx, ITEM_vdmFuncSelectDuplex), type = Get(ctx, ITEM_vdmDuplexType);
+    if (!ItemIsSameAsInputPaper(Get(ctx, ITEM_vdmOutPaperSize)) || Get(ctx, ITEM_vdmFuncSelectNup) ||
         !(duplex == 0 || (duplex == 1 && type >= 1 && type <= 3)))
         return;
     LONG width, length;
     if (freeSize) {
         UsetLoadFreeSizeIndex(ctx, UsetPaperIdToSlot((UINT16)D->dmPaperSize, ctx));
-        width = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_FREE_SIZE_WIDTH), DOTS_PER_INCH_UNIT);
-        length = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_FREE_SIZE_LENGTH), DOTS_PER_INCH_UNIT);
+        width = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeWidth), DOTS_PER_INCH_UNIT);
+        length = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeLength), DOTS_PER_INCH_UNIT);
     } else {
         width = D->dmPaperWidth;
         length = D->dmPaperLength;
@@ -256,12 +222,12 @@ static void AutoOutputPaper(DEVMODEW* D, DWORD f, DriverContext* ctx)
     if (width <= 0 || length <= 0 || width > 0x7FFF || length > 0x7FFF) return;
     INT32 paper = DescFindPaperBySize(ctx, (INT16)width, (INT16)length, TRUE);
     if (!paper) return;
-    Put(ctx, ITEM_OUT_PAPER_SIZE, paper);
-    Put(ctx, ITEM_EXT_PRINT_AREA, 2);
-    Put(ctx, ITEM_FUNC_SELECT_SCALE, 1);
-    Put(ctx, ITEM_SCALE_TYPE, 1);
-    Put(ctx, ITEM_SCALE_H, SAME_SCALE);
-    Put(ctx, ITEM_SCALE_V, SAME_SCALE);
+    Put(ctx, ITEM_vdmOutPaperSize, paper);
+    Put(ctx, ITEM_vdmExtPrintArea, 2);
+    Put(ctx, ITEM_vdmFuncSelectScale, 1);
+    Put(ctx, ITEM_vdmScaleType, 1);
+    Put(ctx, ITEM_vdmScaleH, SAME_SCALE);
+    Put(ctx, ITEM_vdmScaleV, SAME_SCALE);
 }
 
 static BOOL DescribesUserSize(const DEVMODEW* P)
@@ -275,10 +241,10 @@ static void SourcePaperIntoItems(DEVMODEW* P, DWORD f, DriverContext* ctx)
     if ((f & kLengthWidth) == kLengthWidth && P->dmPaperWidth > 0 && P->dmPaperLength > 0 && !(f & DM_PAPERSIZE)) {
         ItemSetSourcePaperFromDevmodeSize(P, ctx);
     } else if (f & DM_PAPERSIZE) {
-        ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_DM_PAPER_SIZE), ITEM_DM_PAPER_SIZE, ctx, P);
+        ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, P);
     } else if (f & DM_ORIENTATION) {
         if (DescribesUserSize(P)) ItemSetSourcePaperFromDevmodeSize(P, ctx);
-        else if (P->dmFields & DM_PAPERSIZE) ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_DM_PAPER_SIZE), ITEM_DM_PAPER_SIZE, ctx, P);
+        else if (P->dmFields & DM_PAPERSIZE) ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, P);
     }
 }
 
@@ -294,7 +260,7 @@ void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
     // The settings behind a locked duplex or media type field are the administrator's.
     DWORD f = D->dmFields & P->dmFields & ~(DmGetLockedFields(ctx) & (DM_DUPLEX | DM_MEDIATYPE));
     if (f & DM_DUPLEX) DmApplyDuplexToItems(P, ctx);
-    if (f & DM_MEDIATYPE) Put(ctx, ITEM_MEDIA_TYPE, (LONG_PTR)(SHORT)(WORD)P->dmMediaType);
+    if (f & DM_MEDIATYPE) Put(ctx, ITEM_vdmMediaType, (LONG_PTR)(SHORT)(WORD)P->dmMediaType);
     UsetLoadSelectedStamp(ctx);
     DmLoadUserQualityList(ctx);
     CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_CHANGED, NULL);
@@ -303,10 +269,10 @@ void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
     AutoOutputPaper(D, f, ctx);
     if (!(CtxGetMergeFlags(ctx) & DM_MERGE_QUIET_LOAD)) ItemSyncResolutionFromQuality(P, ctx);
     SourcePaperIntoItems(P, f, ctx);
-    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, P);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, P);
     DmSetCurDerivedEnvironment(ctx);
-    if (TextItemIsEmpty(ctx, ITEM_OTHER)) ItemSetDefaultOther(ctx);
-    Put(ctx, ITEM_UI_START, 0);
+    if (TextItemIsEmpty(ctx, ITEM_vdmOther)) ItemSetDefaultOther(ctx);
+    Put(ctx, ITEM_wdmUIStart, 0);
     ItemFallbackWalk(P, ctx, ITEM_FALLBACK_CHECK);
 }
 
@@ -334,23 +300,23 @@ typedef struct _KeptFields {
 static void SaveKeptFields(DriverContext* ctx, KeptFields* k, UINT32 flags)
 {
     for (int i = 0; i < KEPT_ENVIRONMENT_COUNT; i++) k->environment[i] = Get(ctx, kKeptEnvironment[i]);
-    k->frontFunc = Get(ctx, ITEM_FRONT_FUNC);
-    k->lockPrnMethod = Get(ctx, ITEM_LOCK_PRN_METHOD);
+    k->frontFunc = Get(ctx, ITEM_vdmFrontFunc);
+    k->lockPrnMethod = Get(ctx, ITEM_vdmLockPrnMethod);
     if (flags & DM_MERGE_KEEP_NOTIFY_BITS) {
-        k->notifyComplete = Get(ctx, ITEM_NOTIFY_JOB_COMPLETE);
-        k->notifyError = Get(ctx, ITEM_NOTIFY_JOB_ERROR);
+        k->notifyComplete = Get(ctx, ITEM_vdmSupportFunc2SelectJobComplete);
+        k->notifyError = Get(ctx, ITEM_vdmSupportFunc2SelectJobErr);
     }
 }
 
 static void RestoreKeptFields(DriverContext* ctx, const KeptFields* k, UINT32 flags)
 {
     for (int i = 0; i < KEPT_ENVIRONMENT_COUNT; i++) Put(ctx, kKeptEnvironment[i], k->environment[i]);
-    Put(ctx, ITEM_FRONT_FUNC, k->frontFunc);
-    if (!Get(ctx, ITEM_PREVIEW_FLAG) && Get(ctx, ITEM_LOCK_PRINT_TYPE) && !(flags & DM_MERGE_KEEP_PRN_METHOD))
-        Put(ctx, ITEM_LOCK_PRN_METHOD, k->lockPrnMethod);
+    Put(ctx, ITEM_vdmFrontFunc, k->frontFunc);
+    if (!Get(ctx, ITEM_vdmFunc2SelectPreviewFlag) && Get(ctx, ITEM_vdmLock000InfoBitPrintType) && !(flags & DM_MERGE_KEEP_PRN_METHOD))
+        Put(ctx, ITEM_vdmLockPrnMethod, k->lockPrnMethod);
     if (flags & DM_MERGE_KEEP_NOTIFY_BITS) {
-        Put(ctx, ITEM_NOTIFY_JOB_COMPLETE, k->notifyComplete != 0);
-        Put(ctx, ITEM_NOTIFY_JOB_ERROR, k->notifyError != 0);
+        Put(ctx, ITEM_vdmSupportFunc2SelectJobComplete, k->notifyComplete != 0);
+        Put(ctx, ITEM_vdmSupportFunc2SelectJobErr, k->notifyError != 0);
     }
 }
 
@@ -385,19 +351,19 @@ static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P)
     w->tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
     w->tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
     if (!w->tintBlockListed || !w->tintBlockInstalled) {
-        Put(ctx, ITEM_TINT_BLOCK_UI, 0);
+        Put(ctx, ITEM_vdmFunc2SelectTintBlockUI, 0);
         return;
     }
     // The tint block takes the place of the copy protection's neighbours on the page.
-    Put(ctx, ITEM_TINT_BLOCK_UI, 1);
-    Put(ctx, ITEM_FUNC_SELECT_COPY_PROTECT, 1);
-    Put(ctx, ITEM_FUNC_SELECT_WATERMARK, 0);
-    Put(ctx, ITEM_FUNC_SELECT_TONER_SAVE, 0);
-    LONG_PTR kind = Get(ctx, ITEM_NUP_POST_KIND);
+    Put(ctx, ITEM_vdmFunc2SelectTintBlockUI, 1);
+    Put(ctx, ITEM_vdmFuncSelectCopyProtect, 1);
+    Put(ctx, ITEM_vdmFuncSelectWaterMark, 0);
+    Put(ctx, ITEM_vdmFuncSelectTonerSave, 0);
+    LONG_PTR kind = Get(ctx, ITEM_vdmNUPPOSTKind);
     if (kind == 10 || kind == 11) {
-        Put(ctx, ITEM_FUNC_SELECT_NUP, 0);
-        Put(ctx, ITEM_NUP_POST_KIND, 1);
-        Put(ctx, ITEM_NUP_TYPE, P->dmOrientation == DMORIENT_PORTRAIT ? 1 : 3);
+        Put(ctx, ITEM_vdmFuncSelectNup, 0);
+        Put(ctx, ITEM_vdmNUPPOSTKind, 1);
+        Put(ctx, ITEM_vdmNUPType, P->dmOrientation == DMORIENT_PORTRAIT ? 1 : 3);
     }
 }
 
@@ -407,14 +373,14 @@ static void AfterMergeRefresh(DriverContext* ctx, DEVMODEW* P)
         DmRefreshDerivedFields(P, ctx, 2);
         return;
     }
-    LONG_PTR paper = Get(ctx, ITEM_DM_PAPER_SIZE);
+    LONG_PTR paper = Get(ctx, ITEM_dmPaperSize);
     if (ItemIsCustomPaperCode(paper)) {
         UsetLoadFreeSizeList(ctx);
         UINT16 slot = UsetPaperIdToSlot((UINT16)paper, ctx);
         UsetLoadBuiltinCustomSize(ctx, (UINT16)paper, slot);
         UsetCopySlotToSrcFreeSizeItems(ctx, slot);
     }
-    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, P);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, P);
 }
 
 BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 flags)
@@ -424,7 +390,7 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
     if (!P) return FALSE;
     const DEVMODEW* D = DmIsReadableDevmode(devmode, size) ? (const DEVMODEW*)devmode : NULL;
     CtxSetMergeFlags(ctx, flags);
-    if (!(flags & DM_MERGE_QUIET_LOAD)) Put(ctx, ITEM_CTRL_WORK_PROMPT, (flags & DM_MERGE_PROMPT) ? 1 : 0);
+    if (!(flags & DM_MERGE_QUIET_LOAD)) Put(ctx, ITEM_wdmCtrlWorkPrompt, (flags & DM_MERGE_PROMPT) ? 1 : 0);
 
     DEVMODEW* C = (DEVMODEW*)UtilAllocZero(VDM_SIZE);
     if (!C) return FALSE;
@@ -449,14 +415,14 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
     DmResetSectionBases(P);
     RestoreKeptFields(ctx, &kept, flags);
 
-    Put(ctx, ITEM_QUALITY_TEXT_BITMAP_SUPPORT, DmGetFeatureDefault(ctx, ITEM_QUALITY_TEXT_BITMAP_SUPPORT) != 0);
-    if (DmGetFeatureDefault(ctx, ITEM_CUSTOM_FUNC1)) Put(ctx, ITEM_HIDDEN2_FUNC7, 1);
-    if ((flags & DM_MERGE_JOB_START) && Get(ctx, ITEM_IMAGE_FORM_JOB)) {
-        Put(ctx, ITEM_FUNC_SELECT_SCALE, 0);
-        Put(ctx, ITEM_OUT_PAPER_SIZE, PAPER_SAME_AS_INPUT);
-        Put(ctx, ITEM_EXT_OUTPUT_2A4_FIT, 0);
+    Put(ctx, ITEM_vdmQualityFuncTextBitmapSupport, DmGetFeatureDefault(ctx, ITEM_vdmQualityFuncTextBitmapSupport) != 0);
+    if (DmGetFeatureDefault(ctx, ITEM_wdmCustomFunc1)) Put(ctx, ITEM_vdmHidden2Func7, 1);
+    if ((flags & DM_MERGE_JOB_START) && Get(ctx, ITEM_wdmImageFormJob)) {
+        Put(ctx, ITEM_vdmFuncSelectScale, 0);
+        Put(ctx, ITEM_vdmOutPaperSize, PAPER_SAME_AS_INPUT);
+        Put(ctx, ITEM_vdmExtOutput2A4Fit, 0);
     }
-    if (TblTestFeatureBit(FEATURE_TINT_BLOCK) && (flags & DM_MERGE_GROUP_TINT_BLOCK)) TintBlockPlugin(ctx, P);
+    if (TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && (flags & DM_MERGE_GROUP_TINT_BLOCK)) TintBlockPlugin(ctx, P);
     if (flags & DM_MERGE_GROUP_LOCK) {
         BOOL connection = EnvIsPrinterConnection(ctx) != 0;
         PrnDataReadLockData(ctx->printer, ctx);
@@ -466,19 +432,19 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
         }
     }
     DmMergePublicFields(P, C, ctx);
-    Put(ctx, ITEM_QW_INSTALLED, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) != 0);
-    Put(ctx, ITEM_MV_INSTALLED, RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx) != 0);
+    Put(ctx, ITEM_vdmQWInstalled, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) != 0);
+    Put(ctx, ITEM_vdmMVInstalled, RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx) != 0);
 #if VPLX_BUILD_UI
     if ((flags & DM_MERGE_PROMPT) && g_Providers.pullJobCredentials) g_Providers.pullJobCredentials(ctx, DM_MERGE_JOBCRED_MASK);
 #endif
     if (!(flags & DM_MERGE_QUIET_LOAD) && (flags & DM_MERGE_GROUP_LOCK)) PrnDataLoadItemClass(ctx->printer, ctx, 1, 0);
-    if (TblTestFeatureBit(FEATURE_UI_CONTROL_PLUGINS) && (flags & DM_MERGE_GROUP_PLUGIN) && g_Providers.probeUiControlPlugins)
+    if (TblTestFeatureBit(FEATURE_BIT_UI_CONTROL_PLUGINS) && (flags & DM_MERGE_GROUP_PLUGIN) && g_Providers.probeUiControlPlugins)
         g_Providers.probeUiControlPlugins(ctx);
     DmApplyPublicFieldsToItems(P, C, ctx);
     UINT64 data = flags;
     CtxBroadcastEvent(ctx, DM_EVENT_MERGED, &data);
-    Put(ctx, ITEM_EXT_OUTPUT_EMF_SPOOL, 1);
-    Put(ctx, ITEM_UI_START, 0);
+    Put(ctx, ITEM_vdmExtOutputEMFSpool, 1);
+    Put(ctx, ITEM_wdmUIStart, 0);
     if (flags & DM_MERGE_GROUP_ACTION) ItemRunAllActions(ctx);
     AfterMergeRefresh(ctx, P);
     UtilFreeGlobal(C);

@@ -73,8 +73,12 @@ typedef struct _DmMergeProviders {
 #define DM_MERGE_JOBCRED_MASK 0x389Fu
 
 VPLX_BEGIN_DECLS
-// Installs the providers (NULL: none) and returns the previous ones.
+// Installs the providers (NULL: none) and returns the previous ones. The library starts with
+// DmDefaultMergeProviders(); only tests install others.
 DmMergeProviders DmSetMergeProviders(const DmMergeProviders* providers);
+// The providers the library starts with: the job credentials pulled through JobCredPullFields,
+// no plug-in part.
+DmMergeProviders DmDefaultMergeProviders(void);
 
 // ---- copies between devmodes of different sizes ------------------------------------------------------
 // Both devmodes must hold the sizes their headers claim (dmSize + dmDriverExtra bytes).

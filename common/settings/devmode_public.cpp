@@ -11,17 +11,9 @@
 #include "static_tables.h"
 #include "storage_services.h"
 #include "ui_services.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
-#include "description/rule_sheet.h"
+#include "rule_services.h"
 
 enum {
-    ITEM_DM_PAPER_LENGTH = 9, ITEM_DM_PAPER_WIDTH = 10, ITEM_DM_SCALE = 11, ITEM_DM_DEFAULT_SOURCE = 13,
-    ITEM_DM_PRINT_QUALITY = 14, ITEM_DM_DUPLEX = 16, ITEM_DM_TTOPTION = 18, ITEM_DM_ICM_METHOD = 27,
-    ITEM_DM_ICM_INTENT = 28, ITEM_DM_MEDIA_TYPE = 29, ITEM_DM_DITHER_TYPE = 30,
-    ITEM_DST_RESOLUTION_W = 38, ITEM_FUNC_SELECT_SORT = 61, ITEM_FREE_SHORT_OVER = 85,
-    ITEM_DST_RESOLUTION_BOTH = 152, ITEM_LOCK_RESOLUTION_ID = 10434, ITEM_USE_USER_MACRO = 176, ITEM_USER_PRINT_MACRO = 179,
-    ITEM_FREE_SIZE_WIDTH_1200 = 340, ITEM_FREE_SIZE_LENGTH_1200 = 341, ITEM_HIDDEN2_FUNC24 = 471,
     MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,
     DESC_KIND_NUMERIC = 8,
     UNIT_TENTH_MM = 1,
@@ -78,7 +70,7 @@ static BOOL DescribesUserSize(const DEVMODEW* P)
 // A custom-size paper: from the user's list unless it is over-size.
 static void TakeCustomPaper(DEVMODEW* P, short paper, DriverContext* ctx)
 {
-    if (Get(ctx, ITEM_FREE_SHORT_OVER) == 1) {
+    if (Get(ctx, ITEM_vdmFuncSelectFreeShortOver) == 1) {
         P->dmPaperSize = paper;
         P->dmFields &= ~kLengthWidth;
         return;
@@ -101,7 +93,7 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
         w |= kLengthWidth;
         w &= ~(DWORD)DM_PAPERSIZE;
     }
-    BOOL overSize = Get(ctx, ITEM_FREE_SHORT_OVER) == 1;
+    BOOL overSize = Get(ctx, ITEM_vdmFuncSelectFreeShortOver) == 1;
     if (overSize) {
         w &= ~kLengthWidth;
         w |= DM_PAPERSIZE;
@@ -113,12 +105,12 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
         P->dmPaperLength = D->dmPaperLength;
         P->dmPaperWidth = D->dmPaperWidth;
         P->dmFields |= kLengthWidth;
-        if (Get(ctx, ITEM_HIDDEN2_FUNC24)) P->dmFields |= DM_PAPERSIZE;
+        if (Get(ctx, ITEM_vdmHidden2Func24)) P->dmFields |= DM_PAPERSIZE;
         else P->dmFields &= ~(DWORD)DM_PAPERSIZE;
         DmDevmodeEventData e = {P, 0};
         CtxBroadcastEvent(ctx, DM_EVENT_CUSTOM_SIZE_IN, &e);
-        Put(ctx, ITEM_FREE_SIZE_LENGTH_1200, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperLength, DOTS_PER_INCH_UNIT));
-        Put(ctx, ITEM_FREE_SIZE_WIDTH_1200, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperWidth, DOTS_PER_INCH_UNIT));
+        Put(ctx, ITEM_vdmPaperFreeSizeLength, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperLength, DOTS_PER_INCH_UNIT));
+        Put(ctx, ITEM_vdmPaperFreeSizeWidth, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperWidth, DOTS_PER_INCH_UNIT));
     } else if (w & DM_PAPERSIZE) {
         short paper = D->dmPaperSize;
         if (ItemIsCustomPaperCode(paper)) {
@@ -128,7 +120,7 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
             P->dmFields &= ~kLengthWidth;
             if (!overSize) PaperSizeFromDescription(P, ctx);
         } else {
-            Fallback(ctx, ITEM_DM_PAPER_SIZE, ModelDefault(ctx, MI_DEF_PAPER_SIZE));
+            Fallback(ctx, ITEM_dmPaperSize, ModelDefault(ctx, MI_DEF_PAPER_SIZE));
             P->dmFields &= ~kLengthWidth;
         }
         P->dmFields |= DM_PAPERSIZE;
@@ -156,7 +148,7 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
 // locks nothing).
 static const ResolutionRow* LockedResolution(DriverContext* ctx)
 {
-    return ItemIsResolutionLocked(ctx) ? CapsFindResolutionRow((UINT16)Get(ctx, ITEM_LOCK_RESOLUTION_ID)) : NULL;
+    return ItemIsResolutionLocked(ctx) ? CapsFindResolutionRow((UINT16)Get(ctx, ITEM_vdmLockDstResolutionBoth)) : NULL;
 }
 
 DWORD DmGetLockedFields(DriverContext* ctx)
@@ -185,13 +177,13 @@ static BOOL IsUserMacro(LONG_PTR v) { return (v >= USER_MACRO_FIRST && v <= USER
 // The resolution id item 152 should hold for P's quality.
 static LONG_PTR ResolutionIdFor(DriverContext* ctx, ItemDescriptor* row, LONG_PTR quality)
 {
-    LONG_PTR r = Get(ctx, ITEM_DST_RESOLUTION_BOTH);
+    LONG_PTR r = Get(ctx, ITEM_vdmDstResolutionBoth);
     const ResolutionRow* current = CapsFindResolutionRow((UINT16)r);
-    if (Get(ctx, ITEM_USE_USER_MACRO) == 1 && current && current->xdpi == quality) return r;
+    if (Get(ctx, ITEM_vdmUseUserMacro) == 1 && current && current->xdpi == quality) return r;
     if (quality <= 0 || quality > 0xFFFF) return quality;
     UINT16 first = CapsResolutionIdByDpi((UINT)quality);
     for (UINT16 id = first; id; id = CapsNextResolutionIdByDpi((UINT)quality, id))
-        if (ItemIsValueSelectable(row, ITEM_DST_RESOLUTION_BOTH, id, ctx)) return id;
+        if (ItemIsValueSelectable(row, ITEM_vdmDstResolutionBoth, id, ctx)) return id;
     return quality;
 }
 
@@ -206,15 +198,15 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
         P->dmPrintQuality = (short)locked->xdpi;
         if (!(flags & DM_MERGE_QUIET_LOAD)) {
             UINT16 cap = (UINT16)RuleLimitResolutionForPaper(ctx, 0);
-            if (cap) Put(ctx, ITEM_DM_PRINT_QUALITY, cap);
+            if (cap) Put(ctx, ITEM_dmPrintQuality, cap);
         }
         P->dmFields |= DM_PRINTQUALITY;
         return;
     }
     LONG_PTR q = D->dmPrintQuality;
-    ItemDescriptor* row38 = ItemFindById(ctx, ITEM_DST_RESOLUTION_W);
+    ItemDescriptor* row38 = ItemFindById(ctx, ITEM_vdmDstResolutionW);
     if (q >= -4 && q <= -1) {
-        Fallback(ctx, ITEM_DM_PRINT_QUALITY, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
+        Fallback(ctx, ITEM_dmPrintQuality, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
     } else if (ItemIsPrintQualityValid(q, ctx)) {
         P->dmPrintQuality = (short)q;
     } else {
@@ -222,14 +214,14 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
         // none gives a quality the model offers, the quality falls back like any other field:
         // an outside devmode's 0 or 32,767 never reaches the resolution and paper items.
         LONG_PTR v = row38 ? Propose(ctx, P, row38, q) : 0;
-        if (row38 && ItemIsPrintQualityValid(v, ctx)) Put(ctx, ITEM_DM_PRINT_QUALITY, v);
-        else Fallback(ctx, ITEM_DM_PRINT_QUALITY, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
+        if (row38 && ItemIsPrintQualityValid(v, ctx)) Put(ctx, ITEM_dmPrintQuality, v);
+        else Fallback(ctx, ITEM_dmPrintQuality, ModelDefault(ctx, MI_DEF_PRINT_QUALITY));
     }
 
     // The device resolution the quality stands for: a resolution id when the resolution is a
     // number of the description, else the dpi itself.
-    BOOL byId = DescGetFeatureType(ITEM_DST_RESOLUTION_W, ctx) == DESC_KIND_NUMERIC;
-    UINT16 target = byId ? ITEM_DST_RESOLUTION_BOTH : ITEM_DST_RESOLUTION_W;
+    BOOL byId = DescGetFeatureType(ITEM_vdmDstResolutionW, ctx) == DESC_KIND_NUMERIC;
+    UINT16 target = byId ? ITEM_vdmDstResolutionBoth : ITEM_vdmDstResolutionW;
     ItemDescriptor* targetRow = ItemFindById(ctx, target);
     LONG_PTR value = byId ? ResolutionIdFor(ctx, targetRow, P->dmPrintQuality) : P->dmPrintQuality;
     if (targetRow && !ItemIsValueSelectable(targetRow, target, value, ctx)) {
@@ -242,22 +234,22 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
         }
     }
 
-    LONG_PTR macro = Get(ctx, ITEM_USER_PRINT_MACRO);
-    if (Get(ctx, ITEM_USE_USER_MACRO) == 1 && (flags & DM_MERGE_SHEET) && (flags & DM_MERGE_PROMPT) && IsUserMacro(macro)) {
+    LONG_PTR macro = Get(ctx, ITEM_vdmUserPrintMacro);
+    if (Get(ctx, ITEM_vdmUseUserMacro) == 1 && (flags & DM_MERGE_SHEET) && (flags & DM_MERGE_PROMPT) && IsUserMacro(macro)) {
         // The user's quality set decides the resolution; everything else it brings is undone.
         LONG_PTR before = P->dmPrintQuality;
         if (CtxPushDevmodeHistory(ctx)) {
             UsetApplyQualityIndex(ctx, (INT32)(macro - USER_MACRO_FIRST));
-            LONG_PTR resolution = Get(ctx, ITEM_DST_RESOLUTION_W);
+            LONG_PTR resolution = Get(ctx, ITEM_vdmDstResolutionW);
             CtxPopDevmodeHistory(ctx, TRUE);
             // A set that cannot be read leaves the devmode's own device resolution, which an
             // outside devmode may have filled with anything: only a quality of the model counts.
-            if (resolution != before && ItemIsPrintQualityValid(resolution, ctx)) Put(ctx, ITEM_DM_PRINT_QUALITY, resolution);
+            if (resolution != before && ItemIsPrintQualityValid(resolution, ctx)) Put(ctx, ITEM_dmPrintQuality, resolution);
         }
     }
     if (!(flags & DM_MERGE_QUIET_LOAD)) {
         UINT16 cap = (UINT16)RuleLimitResolutionForPaper(ctx, 0);
-        if (cap) Put(ctx, ITEM_DM_PRINT_QUALITY, cap);
+        if (cap) Put(ctx, ITEM_dmPrintQuality, cap);
     }
     P->dmFields |= DM_PRINTQUALITY;
 }
@@ -311,54 +303,54 @@ void DmMergePublicFields(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
     if (locked & DM_MEDIATYPE) DmSetMediaTypeFromItem(P, ctx);
     P->dmFields |= D->dmFields & locked & (DM_DEFAULTSOURCE | DM_COLOR | DM_DUPLEX);
     if (f & DM_DEFAULTSOURCE)
-        CheckField(P, ctx, ItemIsDefaultSourceValid, D->dmDefaultSource, ITEM_DM_DEFAULT_SOURCE,
+        CheckField(P, ctx, ItemIsDefaultSourceValid, D->dmDefaultSource, ITEM_dmDefaultSource,
                    ModelDefault(ctx, MI_DEF_SOURCE), DM_DEFAULTSOURCE, TRUE);
     if (f & DM_ORIENTATION)
-        CheckField(P, ctx, ItemIsOrientationValid, D->dmOrientation, ITEM_DM_ORIENTATION,
+        CheckField(P, ctx, ItemIsOrientationValid, D->dmOrientation, ITEM_dmOrientation,
                    ModelDefault(ctx, MI_DEF_ORIENTATION), DM_ORIENTATION, TRUE);
     MergePaper(P, D, ctx);
     if (f & DM_SCALE) {
         LONG lo, hi;
-        RangeOf(ctx, ITEM_DM_SCALE, MI_SCALE_MIN, MI_SCALE_MAX, &lo, &hi);
+        RangeOf(ctx, ITEM_dmScale, MI_SCALE_MIN, MI_SCALE_MAX, &lo, &hi);
         if (D->dmScale < lo || D->dmScale > hi) P->dmScale = (short)ModelDefault(ctx, MI_DEF_SCALE);
     }
     // The scale is the private settings' business: the merged devmode never names it.
     P->dmFields &= ~(DWORD)DM_SCALE;
     if (f & DM_COPIES) {
         LONG lo, hi;
-        RangeOf(ctx, ITEM_DM_COPIES, MI_COPIES_MIN, MI_COPIES_MAX, &lo, &hi);
+        RangeOf(ctx, ITEM_dmCopies, MI_COPIES_MIN, MI_COPIES_MAX, &lo, &hi);
         if (D->dmCopies < lo || D->dmCopies > hi) P->dmCopies = (short)ModelDefault(ctx, MI_DEF_COPIES);
         P->dmFields |= DM_COPIES;
     }
     if (f & DM_MEDIATYPE)
-        CheckField(P, ctx, ItemIsMediaTypeValid, (LONG_PTR)D->dmMediaType, ITEM_DM_MEDIA_TYPE,
+        CheckField(P, ctx, ItemIsMediaTypeValid, (LONG_PTR)D->dmMediaType, ITEM_dmMediaType,
                    ModelDefault(ctx, MI_DEF_MEDIA_TYPE), 0, FALSE);
     if ((f & DM_PRINTQUALITY) || (locked & DM_PRINTQUALITY)) DmMergePrintQuality(P, D, ctx);
     P->dmYResolution = P->dmPrintQuality;
     P->dmFields |= DM_YRESOLUTION;
     if (f & DM_DUPLEX)
-        CheckField(P, ctx, ItemIsDuplexValid, D->dmDuplex, ITEM_DM_DUPLEX, ModelDefault(ctx, MI_DEF_DUPLEX), DM_DUPLEX, TRUE);
+        CheckField(P, ctx, ItemIsDuplexValid, D->dmDuplex, ITEM_dmDuplex, ModelDefault(ctx, MI_DEF_DUPLEX), DM_DUPLEX, TRUE);
     if (f & DM_COLOR)
-        CheckField(P, ctx, ItemIsColorValid, D->dmColor, ITEM_DM_COLOR, ModelDefault(ctx, MI_DEF_COLOR), DM_COLOR, TRUE);
+        CheckField(P, ctx, ItemIsColorValid, D->dmColor, ITEM_dmColor, ModelDefault(ctx, MI_DEF_COLOR), DM_COLOR, TRUE);
     if (f & DM_TTOPTION)
-        CheckField(P, ctx, ItemIsTTOptionValid, D->dmTTOption, ITEM_DM_TTOPTION, ModelDefault(ctx, MI_DEF_TTOPTION),
+        CheckField(P, ctx, ItemIsTTOptionValid, D->dmTTOption, ITEM_dmTTOption, ModelDefault(ctx, MI_DEF_TTOPTION),
                    DM_TTOPTION, FALSE);
 
     P->dmFields &= ~(DWORD)DM_COLLATE;
     P->dmCollate = DMCOLLATE_FALSE;
     if (ItemCanCollateNow(ctx)) {
         P->dmFields |= DM_COLLATE;
-        BOOL on = (f & DM_COLLATE) ? D->dmCollate == DMCOLLATE_TRUE : Get(ctx, ITEM_FUNC_SELECT_SORT) != 0;
+        BOOL on = (f & DM_COLLATE) ? D->dmCollate == DMCOLLATE_TRUE : Get(ctx, ITEM_vdmFuncSelectSort) != 0;
         P->dmCollate = on ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     }
 
     if (f & DM_ICMMETHOD)
-        CheckField(P, ctx, ItemIsICMMethodValid, (LONG_PTR)D->dmICMMethod, ITEM_DM_ICM_METHOD,
+        CheckField(P, ctx, ItemIsICMMethodValid, (LONG_PTR)D->dmICMMethod, ITEM_dmICMMethod,
                    ModelDefault(ctx, MI_DEF_ICM_METHOD), DM_ICMMETHOD, FALSE);
     if (f & DM_ICMINTENT)
-        CheckField(P, ctx, ItemIsICMIntentValid, (LONG_PTR)D->dmICMIntent, ITEM_DM_ICM_INTENT,
+        CheckField(P, ctx, ItemIsICMIntentValid, (LONG_PTR)D->dmICMIntent, ITEM_dmICMIntent,
                    ModelDefault(ctx, MI_DEF_ICM_INTENT), DM_ICMINTENT, FALSE);
     if (f & DM_DITHERTYPE)
-        CheckField(P, ctx, ItemIsDitherTypeValid, (LONG_PTR)D->dmDitherType, ITEM_DM_DITHER_TYPE,
+        CheckField(P, ctx, ItemIsDitherTypeValid, (LONG_PTR)D->dmDitherType, ITEM_dmDitherType,
                    ModelDefault(ctx, MI_DEF_DITHER_TYPE), DM_DITHERTYPE, FALSE);
 }

@@ -317,12 +317,12 @@ BOOL TblSubDialogMarksChanged(UINT16 pageId) { return pageId != 1020 && pageId !
 
 void ItemSet1StepOptionNum(UINT16 itemId, UINT32 deviceCode, INT32* state, DriverContext* ctx)
 {
-    if (itemId != 10023 || !state) return;
+    if (itemId != ITEM_vdmSourceOptionType1Step || !state) return;
     if ((deviceCode == 105 || deviceCode == 30) && *state == 0) {
-        ItemSetStoredValueById(ctx, 10110, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdm1StepOptionNum, 1, NULL);
         *state = 1;
     } else if (deviceCode == 106 && (*state == 0 || *state == 1)) {
-        ItemSetStoredValueById(ctx, 10110, 2, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdm1StepOptionNum, 2, NULL);
         *state = 2;
     }
 }
@@ -334,24 +334,24 @@ const char* TblGetDefaultCodeText(BOOL driverTypeSet)
 
 BOOL ItemSetDefaultOther(DriverContext* ctx)
 {
-    ItemDescriptor* d = ItemFindById(ctx, 10274);
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmOther);
     if (!d) return FALSE;
     UINT size = ITEM_SIZE(d->sizeType);
     char buf[256];
     if (size == 0 || size > sizeof buf) return FALSE;
     memset(buf, 0, size);
-    const char* text = TblGetDefaultCodeText(ItemGetStoredValueById(ctx, 242, NULL) != 0);
+    const char* text = TblGetDefaultCodeText(ItemGetStoredValueById(ctx, ITEM_vdmDriverType, NULL) != 0);
     size_t n = strlen(text);
     memcpy(buf, text, n < size ? n : size - 1);
-    return ItemSetStoredValueById(ctx, 10274, (LONG_PTR)buf, NULL) != 0;
+    return ItemSetStoredValueById(ctx, ITEM_vdmOther, (LONG_PTR)buf, NULL) != 0;
 }
 
 void UtilEmptyHook(LONG_PTR value, DriverContext* ctx) {}
 
 INT32 CtxGetModuleComputedValue(DriverContext* ctx, UINT16 id)
 {
-    if (id >= 1292 && id <= 1307) return PgQualityComputedValue(ctx, id);
-    if (id >= 1404 && id <= 1419) return PgPrintTypeComputedValue(ctx, id);
+    if (id >= ITEM_wdmJudgeHookUcf20 && id <= ITEM_wdmJudgeHookUcf215) return PgQualityComputedValue(ctx, id);
+    if (id >= ITEM_wdmJudgeHookUcf90 && id <= ITEM_wdmJudgeHookUcf915) return PgPrintTypeComputedValue(ctx, id);
     return 0;
 }
 
@@ -425,11 +425,11 @@ BOOL TblTestFeatureBit(UINT n) { return n < 32 && ((TBL_FEATURE_BITMAP >> n) & 1
 
 INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
 {
-    if (n == 7 && TblTestFeatureBit(7)) return SrvSyncFromServerMirvex(ctx);
+    if (n == FEATURE_BIT_SERVER_SYNC && TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC)) return SrvSyncFromServerMirvex(ctx);
     return 0;
 }
 
-BOOL TblHasFeatureBit15(void) { return TblTestFeatureBit(15); }
+BOOL TblHasFeatureBit15(void) { return TblTestFeatureBit(FEATURE_BIT_FREE_SIZE_TRAY_OVERRIDE); }
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored) { return n <= 5; }
 BOOL TblIsBuildSwitchOn(UINT n) { return n == 1; }
 UINT32 TblGetBuildFlags(void) { return TBL_BUILD_FLAGS; }

@@ -41,7 +41,8 @@ int EnvGetAdminChange(HANDLE printer, DWORD* value);
 
 // --- locks -------------------------------------------------------------------------------
 // Process attach (and the graphics library's enable): empties the context caches, creates
-// the two cache locks and forgets the mutex handle.
+// the two cache locks and forgets the mutex handle. No caller needs it before using the
+// library: a cache lock is made on its first use and the mutex is opened when first taken.
 void EnvInitLocks(void);
 // Process detach: deletes the cache locks and closes the mutex handle.
 void EnvTermLocks(void);

@@ -3,7 +3,6 @@
 // time-out) around description loading, settings files and install work.
 #include "env.h"
 #include "util.h"
-#include "devcomm/jobcred.h"
 
 static CRITICAL_SECTION g_cacheLock[2];
 static volatile LONG g_cacheLockReady[2];
@@ -17,8 +16,6 @@ void EnvInitLocks(void)
     for (int i = 0; i < 2; i++)
         g_cacheLockReady[i] = InitializeCriticalSectionAndSpinCount(&g_cacheLock[i], ENV_CACHE_LOCK_SPIN) ? 1 : 0;
     g_globalMutex = NULL;
-    // The devmode merge of an interactive caller pulls the job credentials from their library.
-    JobCredAttachMergeProvider();
 }
 
 void EnvTermLocks(void)

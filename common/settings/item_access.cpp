@@ -153,7 +153,7 @@ UINT32 ItemDotsToDisplayUnits(UINT kind, UINT32 n, UINT32 res)
     return i;
 }
 
-BOOL ItemIsUnitMillimetre(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_DSP_UNIT, NULL) == 0; }
+BOOL ItemIsUnitMillimetre(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_vdmDspUnit, NULL) == 0; }
 
 static UINT UnitKind(DriverContext* ctx) { return ItemIsUnitMillimetre(ctx) ? 1 : 2; }
 
@@ -175,8 +175,8 @@ LONG ItemSetFromDisplayUnits(DriverContext* ctx, UINT16 id, LONG displayValue)
 BOOL ItemGetCustomSizeLimits(DriverContext* ctx, UINT16 id, LONG* minimum, LONG* maximum)
 {
     int minSlot, maxSlot;
-    if (id == ITEM_FREE_SIZE_WIDTH) minSlot = MI_CUSTOM_WIDTH_MIN, maxSlot = MI_CUSTOM_WIDTH_MAX;
-    else if (id == ITEM_FREE_SIZE_LENGTH) minSlot = MI_CUSTOM_LENGTH_MIN, maxSlot = MI_CUSTOM_LENGTH_MAX;
+    if (id == ITEM_wdmFreeSizeWidth) minSlot = MI_CUSTOM_WIDTH_MIN, maxSlot = MI_CUSTOM_WIDTH_MAX;
+    else if (id == ITEM_wdmFreeSizeLength) minSlot = MI_CUSTOM_LENGTH_MIN, maxSlot = MI_CUSTOM_LENGTH_MAX;
     else return FALSE;
     LONG modelMin = (LONG)MiGetNumber(ctx, minSlot), modelMax = (LONG)MiGetNumber(ctx, maxSlot);
     LONG hi = ItemGetInDisplayUnits(ctx, 0, modelMax);
@@ -223,20 +223,20 @@ INT32 CtxGetFileLoadError(DriverContext* ctx) { return ctx && ctx->work ? ctx->w
 
 INT32 DmGetPrinterFontCount(DriverContext* ctx)
 {
-    return (INT32)(ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT_NUM, NULL) +
-                   ItemGetStoredValueById(ctx, ITEM_OPTION_FONT_NUM, NULL));
+    return (INT32)(ItemGetStoredValueById(ctx, ITEM_vdmDeviceFontNum, NULL) +
+                   ItemGetStoredValueById(ctx, ITEM_vdmOptionFontNum, NULL));
 }
 
 LPCWSTR DmGetPrinterFontName(DriverContext* ctx, INT32 index)
 {
     static const WCHAR empty[1] = {0};
-    INT32 devices = (INT32)ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT_NUM, NULL);
-    INT32 options = (INT32)ItemGetStoredValueById(ctx, ITEM_OPTION_FONT_NUM, NULL);
+    INT32 devices = (INT32)ItemGetStoredValueById(ctx, ITEM_vdmDeviceFontNum, NULL);
+    INT32 options = (INT32)ItemGetStoredValueById(ctx, ITEM_vdmOptionFontNum, NULL);
     const BYTE* list;
     if (index < 0) return empty;
-    if (index < devices) list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_DEVICE_FONT, NULL);
+    if (index < devices) list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_vdmDeviceFont, NULL);
     else if (index - devices < options) {
-        list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_OPTION_FONT, NULL);
+        list = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_vdmOptionFont, NULL);
         index -= devices;
     } else return empty;
     if (!list) return empty;
@@ -253,11 +253,11 @@ BOOL DmReplaceFontTable(DriverContext* ctx, INT32 count, void* table)
         return FALSE;
     }
     if (!ctx->work->undoFontTableCount)
-        ctx->work->undoFontTableCount = (INT32)ItemGetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, NULL);
-    BYTE* slot = ItemListSlot(ctx->values, ITEM_FONT_TABLE);
+        ctx->work->undoFontTableCount = (INT32)ItemGetStoredValueById(ctx, ITEM_vdmFontTableNum, NULL);
+    BYTE* slot = ItemListSlot(ctx->values, ITEM_vdmFontTable);
     void* old = VbGetPtr(slot);
     if (old && old != table) UtilFreeGlobal(old);
-    ItemSetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, count, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmFontTableNum, count, NULL);
     VbPutPtr(slot, table);
     return TRUE;
 }
@@ -275,8 +275,8 @@ static BOOL FaceNameEquals(const BYTE* row, LPCWSTR face)
 
 LPCWSTR DmLookupFontSubstitute(DriverContext* ctx, LPCWSTR faceName)
 {
-    INT32 count = (INT32)ItemGetStoredValueById(ctx, ITEM_FONT_TABLE_NUM, NULL);
-    const BYTE* table = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_FONT_TABLE, NULL);
+    INT32 count = (INT32)ItemGetStoredValueById(ctx, ITEM_vdmFontTableNum, NULL);
+    const BYTE* table = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_vdmFontTable, NULL);
     if (faceName && table)
         for (INT32 i = 0; i < count; i++) {
             const BYTE* row = table + (SIZE_T)i * FONT_TABLE_ROW_BYTES;
@@ -301,22 +301,22 @@ static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueBy
 
 BOOL ItemNeedsFitToAutoPaper(DriverContext* ctx)
 {
-    if (!(Get(ctx, ITEM_FRONT_FUNC) & 0x8)) return FALSE;
-    if (!Get(ctx, ITEM_EXT_OUTPUT_2A4_FIT)) return FALSE;
-    LONG_PTR out = Get(ctx, ITEM_OUT_PAPER_SIZE);
+    if (!(Get(ctx, ITEM_vdmFrontFunc) & 0x8)) return FALSE;
+    if (!Get(ctx, ITEM_vdmExtOutput2A4Fit)) return FALSE;
+    LONG_PTR out = Get(ctx, ITEM_vdmOutPaperSize);
     if (out < 1024 || out > 1028) return FALSE;
-    LONG_PTR method = Get(ctx, ITEM_PRN_METHOD);
+    LONG_PTR method = Get(ctx, ITEM_vdmPrnMethod);
     if (method == 5 || method == 7) return FALSE;
-    if (Get(ctx, ITEM_FUNC_SELECT_SCALE) && Get(ctx, ITEM_SCALE_TYPE) != 2) return FALSE;
-    LONG_PTR paper = Get(ctx, ITEM_DM_PAPER_SIZE);
+    if (Get(ctx, ITEM_vdmFuncSelectScale) && Get(ctx, ITEM_vdmScaleType) != 2) return FALSE;
+    LONG_PTR paper = Get(ctx, ITEM_dmPaperSize);
     if (ItemGetAutoOutputPaper(ctx) == paper) return FALSE;
     return TblIsPaperInAutoGroup(ctx, (UINT32)paper);
 }
 
 BOOL ItemIsLetterPaperRegion(DriverContext* ctx)
 {
-    BOOL r = Get(ctx, ITEM_DRIVER_TYPE) != 0 && Get(ctx, ITEM_LOCALE_ID) != 0;
-    return Get(ctx, ITEM_HIDDEN_FUNC16) == 1 ? !r : r;
+    BOOL r = Get(ctx, ITEM_vdmDriverType) != 0 && Get(ctx, ITEM_vdmLocaleID) != 0;
+    return Get(ctx, ITEM_vdmHiddenFunc16) == 1 ? !r : r;
 }
 
 INT32 ItemGetAutoOutputPaper(DriverContext* ctx)
@@ -330,8 +330,8 @@ INT32 ItemGetAutoOutputPaper(DriverContext* ctx)
 
 INT32 ItemGetOutputPaperSize(DriverContext* ctx)
 {
-    INT32 out = (INT32)Get(ctx, ITEM_OUT_PAPER_SIZE);
-    if (out == 1024) return ItemNeedsFitToAutoPaper(ctx) ? ItemGetAutoOutputPaper(ctx) : (INT32)Get(ctx, ITEM_DM_PAPER_SIZE);
+    INT32 out = (INT32)Get(ctx, ITEM_vdmOutPaperSize);
+    if (out == 1024) return ItemNeedsFitToAutoPaper(ctx) ? ItemGetAutoOutputPaper(ctx) : (INT32)Get(ctx, ITEM_dmPaperSize);
     if (out >= 1025 && out <= 1028) return ItemGetAutoOutputPaper(ctx);
     return out;
 }
@@ -346,18 +346,18 @@ static BOOL TextFilled(DriverContext* ctx, UINT16 id)
 
 INT32 ItemGetAuthFieldsFilled(DriverContext* ctx, UINT32 mask)
 {
-    if (!Get(ctx, 10354)) return 0;
+    if (!Get(ctx, ITEM_vdmPrnFuncAuthenticationMode)) return 0;
     INT32 sum = 0;
-    if ((mask & 1) && TextFilled(ctx, 1112)) sum += 1;
-    if ((mask & 2) && TextFilled(ctx, 1113)) sum += 2;
-    if ((mask & 4) && Get(ctx, 10355) && TextFilled(ctx, 1114)) sum += 4;
+    if ((mask & 1) && TextFilled(ctx, ITEM_wdmAuthenticationUserName)) sum += 1;
+    if ((mask & 2) && TextFilled(ctx, ITEM_wdmAuthenticationPassword)) sum += 2;
+    if ((mask & 4) && Get(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode) && TextFilled(ctx, ITEM_wdmAuthenticationNetworkKey)) sum += 4;
     return sum;
 }
 
 void ItemSetAuthCharsets(DriverContext* ctx, UINT32 mask)
 {
-    if (mask & 1) ItemSetAcpCharset(ctx, 613);
-    if (mask & 2) ItemSetAcpCharset(ctx, 614);
+    if (mask & 1) ItemSetAcpCharset(ctx, ITEM_vdmAuthUserNameCharSet);
+    if (mask & 2) ItemSetAcpCharset(ctx, ITEM_vdmAuthPasswordCharSet);
 }
 
 UINT32 ItemAcpCharsetCode(void)
@@ -381,7 +381,7 @@ BOOL ItemSetAcpCharset(DriverContext* ctx, UINT16 id) { return ItemSetStoredValu
 BOOL ItemIsTextCharAllowed(WCHAR c, int kind)
 {
     // Feature bit 2 of this build lets the filter pass the whole Latin-1 range.
-    const WCHAR bound = TblTestFeatureBit(2) ? 255 : 127;
+    const WCHAR bound = TblTestFeatureBit(FEATURE_BIT_LATIN1_TEXT) ? 255 : 127;
     if (kind == 1) return c == 8 || (c >= 32 && c <= bound && c != '"');
     if (kind == 2) return c == 8 || (c >= 32 && c <= bound);
     return FALSE;
@@ -389,31 +389,31 @@ BOOL ItemIsTextCharAllowed(WCHAR c, int kind)
 
 BOOL ItemAnyLockBitSet(DriverContext* ctx)
 {
-    for (UINT16 id = 10418; id <= 10433; id++)
+    for (UINT16 id = ITEM_vdmLock000InfoBitDefault; id <= ITEM_vdmLock001InfoBit7; id++)
         if (Get(ctx, id)) return TRUE;
     return FALSE;
 }
 
-LONG_PTR ItemGetLockInfo(DriverContext* ctx) { return Get(ctx, ITEM_LOCK_INFO); }
-BOOL ItemIsDefaultLocked(DriverContext* ctx) { return Get(ctx, 10418) != 0; }
-BOOL ItemIsTrayLocked(DriverContext* ctx) { return Get(ctx, 10419) != 0; }
-BOOL ItemIsMediaLocked(DriverContext* ctx) { return Get(ctx, 10420) != 0; }
-BOOL ItemIsNupKindLocked(DriverContext* ctx) { return Get(ctx, 10421) != 0; }
-BOOL ItemIsNupKindAllLocked(DriverContext* ctx) { return Get(ctx, 10422) != 0; }
-BOOL ItemIsDuplexLocked(DriverContext* ctx) { return Get(ctx, 10423) != 0; }
-BOOL ItemIsPrintTypeLocked(DriverContext* ctx) { return Get(ctx, 10424) != 0; }
-BOOL ItemIsResolutionLocked(DriverContext* ctx) { return Get(ctx, 10425) != 0; }
-BOOL ItemIsColorLocked(DriverContext* ctx) { return Get(ctx, 10426) != 0; }
+LONG_PTR ItemGetLockInfo(DriverContext* ctx) { return Get(ctx, ITEM_vdmLockInfoLockInfo); }
+BOOL ItemIsDefaultLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitDefault) != 0; }
+BOOL ItemIsTrayLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitTray) != 0; }
+BOOL ItemIsMediaLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitMedia) != 0; }
+BOOL ItemIsNupKindLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitNupKind) != 0; }
+BOOL ItemIsNupKindAllLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitNupKindAll) != 0; }
+BOOL ItemIsDuplexLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitDuplex) != 0; }
+BOOL ItemIsPrintTypeLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitPrintType) != 0; }
+BOOL ItemIsResolutionLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock000InfoBitResolution) != 0; }
+BOOL ItemIsColorLocked(DriverContext* ctx) { return Get(ctx, ITEM_vdmLock001InfoBitColor) != 0; }
 
 BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx)
 {
-    LONG_PTR id = Get(ctx, ITEM_LANGUAGE_ID);
+    LONG_PTR id = Get(ctx, ITEM_vdmLanguageID);
     return id >= 2 && id <= 15;
 }
 
 LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id)
 {
-    return id >= 1462 && id <= 1493 ? Get(ctx, id) : 0;
+    return id >= ITEM_wdmCustomFunc0 && id <= ITEM_wdmCustomFunc31 ? Get(ctx, id) : 0;
 }
 
 BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx)
@@ -432,7 +432,7 @@ BOOL ItemDriverIdLoad(DriverContext* ctx)
         LPCWSTR section = LocGetDriverName(ctx);
         if (section && section[0]) id = (LONG_PTR)(INT)GetPrivateProfileIntW(section, TEXT("DriverID"), 0, ini);
     }
-    return ItemSetStoredValueById(ctx, 684, id, NULL);
+    return ItemSetStoredValueById(ctx, ITEM_vdmDriverID, id, NULL);
 }
 
 typedef DWORD (*PrintNotificationCapabilityFn)(LPCSTR printerName, DWORD* flags);
@@ -463,15 +463,15 @@ void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags)
         ok = capability(printer, &caps) == 0;
     }
     if (ok) {
-        ItemSetStoredValueById(ctx, 562, caps & 1, NULL);
-        ItemSetStoredValueById(ctx, 563, (caps >> 1) & 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmSupportFunc2SelectJobComplete, caps & 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmSupportFunc2SelectJobErr, (caps >> 1) & 1, NULL);
         if (!(flags & 1) && valueFn(&value) == 0) {
-            ItemSetStoredValueById(ctx, 530, value & 1, NULL);
-            ItemSetStoredValueById(ctx, 531, (value >> 1) & 1, NULL);
+            ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectJobComplete, value & 1, NULL);
+            ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectJobErr, (value >> 1) & 1, NULL);
         }
     } else {
-        ItemSetStoredValueById(ctx, 562, 0, NULL);
-        ItemSetStoredValueById(ctx, 563, 0, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmSupportFunc2SelectJobComplete, 0, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmSupportFunc2SelectJobErr, 0, NULL);
     }
     if (module) FreeLibrary(module);
     UtilFreeGlobal(path);

@@ -5,7 +5,7 @@
 // lock state of a control that carries a lock message.
 #include "items.h"
 #include "ui_services.h"
-#include "description/desc_eval.h"
+#include "rule_services.h"
 
 FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId)
 {

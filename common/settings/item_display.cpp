@@ -6,7 +6,7 @@
 #include "items.h"
 #include "ui_services.h"
 #include "page_services.h"
-#include "description/desc_eval.h"
+#include "rule_services.h"
 
 // Resource strings of the display texts.
 enum {
@@ -15,8 +15,7 @@ enum {
     IDS_DISPLAY_UNKNOWN = 96,
 };
 
-// Items the other-kind texts know by id, and the name controls of the three stamp kinds.
-enum { ITEM_WM_KIND = 117, ITEM_WM_ID = 118 };
+// The name controls of the three stamp kinds.
 enum { CTL_STAMP_CHAR_NAME = 2310, CTL_STAMP_IMAGE_NAME = 2339, CTL_STAMP_OVERLAY_NAME = 2584 };
 
 // Option codes shown through another resource string than their own; a row with first number 0
@@ -106,16 +105,16 @@ static const ItemDescriptor* ControlIdItem(DriverContext* ctx, UINT16 controlId)
 static void OtherText(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR value, LPWSTR buf, INT32 size)
 {
     UINT64 id = d ? d->id : 0;
-    if (id == ITEM_WM_KIND) {
+    if (id == ITEM_vdmWmKind) {
         switch (value) {
         case 1: StringCchCopyW(buf, (size_t)size, TEXT("文字ｽﾀﾝﾌﾟ")); return;
         case 2: StringCchCopyW(buf, (size_t)size, TEXT("ｲﾒｰｼﾞｽﾀﾝﾌﾟ")); return;
         case 3: StringCchCopyW(buf, (size_t)size, TEXT("合成")); return;
         }
         LoadText(ctx, IDS_DISPLAY_UNKNOWN, buf, size);
-    } else if (id == ITEM_WM_ID) {
+    } else if (id == ITEM_vdmWmID) {
         UINT16 controlId;
-        switch (ItemGetOptionValueById(ctx, ITEM_WM_KIND, NULL)) {
+        switch (ItemGetOptionValueById(ctx, ITEM_vdmWmKind, NULL)) {
         case 1: controlId = CTL_STAMP_CHAR_NAME; break;
         case 2: controlId = CTL_STAMP_IMAGE_NAME; break;
         case 3: controlId = CTL_STAMP_OVERLAY_NAME; break;

@@ -9,12 +9,6 @@
 #include "settings/tables/item_catalogue.h"
 
 enum {
-    ITEM_DM_DEFAULT_SOURCE = 13,
-    ITEM_DM_PRINT_QUALITY = 14,
-    ITEM_DST_RESOLUTION_W = 38,
-    ITEM_DST_RESOLUTION_H = 39,
-    ITEM_DSP_LANGUAGE_ID = 170,
-    ITEM_EXT_PRINT_AREA = 173,
     OUT_PAPER_SAME_AS_INPUT = 1024,
     FALLBACK_TRAY = 7,
     MARGIN_LIMIT_TENTH_MM = 500,
@@ -56,7 +50,7 @@ static INT32 FbAllowedList(UINT16 id, LONG_PTR v, ItemDescriptor* d, UINT32 def,
 static INT32 FbAllowedListModelDefault(UINT16 id, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode, DriverContext* ctx)
 {
     if (IsCheck(mode) && IsAllowed(id, v)) return 1;
-    int slot = id == ITEM_EXT_PRINT_AREA ? MI_FALLBACK_EXT_PRINT_AREA : MI_FALLBACK_DSP_UNIT;
+    int slot = id == ITEM_vdmExtPrintArea ? MI_FALLBACK_EXT_PRINT_AREA : MI_FALLBACK_DSP_UNIT;
     return WriteDefault(ctx, d, MiGetNumber(ctx, slot));
 }
 
@@ -96,9 +90,9 @@ static INT32 FbPreset(UINT16, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode,
 static INT32 FbDeviceResolution(UINT16 id, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode, DriverContext* ctx)
 {
     if (IsCheck(mode) && IsAllowed(id, v)) return 1;
-    LONG_PTR quality = ItemGetStoredValueById(ctx, ITEM_DM_PRINT_QUALITY, NULL);
+    LONG_PTR quality = ItemGetStoredValueById(ctx, ITEM_dmPrintQuality, NULL);
     if (ItemIsPrintQualityValid(quality, ctx)) return WriteDefault(ctx, d, quality);
-    return WriteDefault(ctx, d, MiGetNumber(ctx, id == ITEM_DST_RESOLUTION_H ? MI_FALLBACK_RES_H : MI_FALLBACK_RES_W));
+    return WriteDefault(ctx, d, MiGetNumber(ctx, id == ITEM_vdmDstResolutionH ? MI_FALLBACK_RES_H : MI_FALLBACK_RES_W));
 }
 
 static INT32 FbOutputPaper(UINT16, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode, DriverContext* ctx)
@@ -110,7 +104,7 @@ static INT32 FbOutputPaper(UINT16, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 
 static INT32 FbMargin(UINT16, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode, DriverContext* ctx)
 {
     if (IsCheck(mode)) {
-        UINT32 r = (UINT32)ItemGetStoredValueById(ctx, ITEM_DST_RESOLUTION_W, NULL);
+        UINT32 r = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmDstResolutionW, NULL);
         if (v <= (LONG_PTR)UnitTenthMmToDots(MARGIN_LIMIT_TENTH_MM, r)) return 1;
     }
     return WriteDefault(ctx, d, 0);
@@ -118,14 +112,14 @@ static INT32 FbMargin(UINT16, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode,
 
 static INT32 FbTray(UINT16, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode, DriverContext* ctx)
 {
-    if (IsCheck(mode) && ((v >= 1 && v <= 15) || IsAllowed(ITEM_DM_DEFAULT_SOURCE, v))) return 1;
+    if (IsCheck(mode) && ((v >= 1 && v <= 15) || IsAllowed(ITEM_dmDefaultSource, v))) return 1;
     return WriteDefault(ctx, d, FALLBACK_TRAY);
 }
 
 static INT32 FbLanguage(UINT16 id, LONG_PTR v, ItemDescriptor* d, UINT32, INT32 mode, DriverContext* ctx)
 {
     if (IsCheck(mode) && v >= 0 && v <= 0xFFFF && TblIsLanguageId((UINT16)v)) return 1;
-    return WriteDefault(ctx, d, MiGetNumber(ctx, id == ITEM_DSP_LANGUAGE_ID ? MI_FALLBACK_DSP_LANGUAGE : MI_FALLBACK_LANGUAGE));
+    return WriteDefault(ctx, d, MiGetNumber(ctx, id == ITEM_vdmDspLanguageID ? MI_FALLBACK_DSP_LANGUAGE : MI_FALLBACK_LANGUAGE));
 }
 
 // ---- the table ------------------------------------------------------------------------------------------

@@ -3,17 +3,10 @@
 // public devmode fields. The fallback table and its walk are item_fallback.cpp.
 #include "item_validate.h"
 #include "items.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 #include "settings/tables/item_catalogue.h"
 
 enum {
-    ITEM_PRESET_NO = 37,
-    ITEM_NUP_KIND = 91,             // vdmNUPPOSTKind
-    ITEM_FUNC_SELECT_NUP = 56,
-    ITEM_COLOR_MATCHING_MODE = 133,
-    ITEM_COLOR_MATCHING_TEXT = 961, // 961-963: text, line and image
-    ITEM_COLOR_MATCHING_IMAGE = 963,
     PRESET_OPTION_FIRST = 119,      // the description numbers presets 0-15 as 119-134
     PRESET_OPTION_LAST = 134,
     PRESET_OPTION_NONE = 118,       // and "no preset" as 118
@@ -99,7 +92,7 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
 
 static void SetNupType(DriverContext* ctx, BOOL landscape, LONG_PTR portrait, LONG_PTR inLandscape)
 {
-    ItemSetStoredValueById(ctx, ITEM_NUP_TYPE, landscape ? inLandscape : portrait, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmNUPType, landscape ? inLandscape : portrait, NULL);
 }
 
 // Keeps the N-up kind (91) and the N-up layout (92) of one another while N-up is on: a layout
@@ -107,10 +100,10 @@ static void SetNupType(DriverContext* ctx, BOOL landscape, LONG_PTR portrait, LO
 // kind's first layout.
 static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_PTR o)
 {
-    if (!SwitchIsLive(ITEM_FUNC_SELECT_NUP, ctx)) return;
-    LONG_PTR k = ItemGetStoredValueById(ctx, ITEM_NUP_KIND, NULL);
+    if (!SwitchIsLive(ITEM_vdmFuncSelectNup, ctx)) return;
+    LONG_PTR k = ItemGetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, NULL);
     INT32 b = ItemNupKindFromType(v);
-    BOOL landscape = ItemGetStoredValueById(ctx, ITEM_DM_ORIENTATION, NULL) != DMORIENT_PORTRAIT;
+    BOOL landscape = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) != DMORIENT_PORTRAIT;
     switch (k) {
     case 1: case 2: case 3: case 4: case 9: case 10: case 11: break;
     default: return;
@@ -123,7 +116,7 @@ static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_P
         }
         return;
     }
-    if (b) ItemSetStoredValueById(ctx, ITEM_NUP_KIND, b, NULL);
+    if (b) ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, b, NULL);
     if (b == 1) SetNupType(ctx, landscape, 1, 3);
 }
 
@@ -131,9 +124,9 @@ static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_P
 static UINT16 ControllingItem(UINT16 id)
 {
     switch (id) {
-    case ITEM_DUPLEX_TYPE: return 58;   // vdmFuncSelectDuplex
-    case ITEM_PUNCH_TYPE: return 62;    // vdmFuncSelectPunch
-    case ITEM_STAPLE_TYPE: return 63;   // vdmFuncSelectStaple
+    case ITEM_vdmDuplexType: return 58;   // vdmFuncSelectDuplex
+    case ITEM_vdmPunchType: return 62;    // vdmFuncSelectPunch
+    case ITEM_vdmStapleType: return 63;   // vdmFuncSelectStaple
     case 511: return 78;                // vdmFoldType: vdmFuncSelectFold
     case 522: return 516;               // vdmCopyProtectTileMask: vdmCopyProtectFuncSelectMaskPattern
     default: return 0;
@@ -142,7 +135,7 @@ static UINT16 ControllingItem(UINT16 id)
 
 static BOOL IsColorMatchingItem(UINT16 id)
 {
-    return id == ITEM_COLOR_MATCHING_MODE || (id >= ITEM_COLOR_MATCHING_TEXT && id <= ITEM_COLOR_MATCHING_IMAGE);
+    return id == ITEM_vdmColorMatchingMode || (id >= ITEM_wdmColorMatchingText && id <= ITEM_wdmColorMatchingImage);
 }
 
 INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx, FeatureNode* n)
@@ -156,7 +149,7 @@ INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, Driver
     INT32 base = BaseSelectState(row, v, ctx, n, &o);
     if (base >= 0) return base;
 
-    if (id == ITEM_NUP_TYPE) {
+    if (id == ITEM_vdmNUPType) {
         SyncNup(ctx, n, v, o);
         return ITEM_SELECT_YES;
     }
@@ -216,13 +209,13 @@ INT32 ItemValidateAndFix(UINT16 id, LONG_PTR v, DriverContext* ctx)
     if (r != ITEM_CHECK_VALID) return r;
     INT32 s = ItemGetValueSelectState(d, id, v, ctx, n);
     if (s == ITEM_SELECT_YES || s == ITEM_SELECT_GREYED) return ITEM_CHECK_VALID;
-    if (id == ITEM_PRESET_NO) {
+    if (id == ITEM_vdmPresetNo) {
         RepairPreset(ctx, d, v);
         return ITEM_CHECK_VALID;
     }
     UINT32 flags = CtxGetMergeFlags(ctx);
     if (s == ITEM_SELECT_DISABLED && (flags & ITEM_MERGE_KEEP_DISABLED)) return ITEM_CHECK_VALID;
-    if ((flags & ITEM_MERGE_CLAMP_SCALE) && (id == ITEM_SCALE_H || id == ITEM_SCALE_V) &&
+    if ((flags & ITEM_MERGE_CLAMP_SCALE) && (id == ITEM_vdmScaleH || id == ITEM_vdmScaleV) &&
         NodeKind(n) == DESC_TYPE_NUMERIC && n->value) {
         const NumericValueRecord* range = (const NumericValueRecord*)n->value;
         LONG_PTR o = ItemStoredToOptionValue(ctx, d, v);
@@ -254,7 +247,7 @@ INT32 ItemValidateListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
     if (ItemIsValueSelectable(d, id, v, ctx)) return ITEM_CHECK_VALID;
     if (HasValueMap(d) && (n->type & (DESC_TYPE_PICKONE | DESC_TYPE_PICKMANY)))
         return ItemIsStoredValueListed(ctx, d, v) ? ITEM_CHECK_VALID : ITEM_CHECK_INVALID;
-    if (id == ITEM_PRESET_NO) RepairPreset(ctx, d, v);
+    if (id == ITEM_vdmPresetNo) RepairPreset(ctx, d, v);
     else ItemSetDescriptionDefault(ctx, d);
     return ITEM_CHECK_VALID;
 }
@@ -317,5 +310,5 @@ BOOL ItemIsDitherTypeValid(LONG_PTR v, DriverContext* ctx) { return CheckPublicF
 BOOL ItemIsPaperIdValue(LONG_PTR paperId)
 {
     if (paperId >= 1 && paperId <= 118) return TRUE;
-    return paperId > 0 && paperId <= 0xFFFFFFFF && TblIsValueAllowed(ITEM_DM_PAPER_SIZE, (DWORD)paperId);
+    return paperId > 0 && paperId <= 0xFFFFFFFF && TblIsValueAllowed(ITEM_dmPaperSize, (DWORD)paperId);
 }

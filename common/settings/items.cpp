@@ -68,13 +68,13 @@ ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId)
 
 BOOL ItemIsListId(UINT64 id)
 {
-    return id == ITEM_FONT_TABLE || id == ITEM_DEVICE_FONT || id == ITEM_OPTION_FONT || id == ITEM_INST_OPTION_FONT;
+    return id == ITEM_vdmFontTable || id == ITEM_vdmDeviceFont || id == ITEM_vdmOptionFont || id == ITEM_vdmInstOptionFont;
 }
 
 BYTE* ItemListSlot(SettingsValueBlock* block, UINT16 id)
 {
     if (!block) return NULL;
-    int slot = id == ITEM_DEVICE_FONT ? 1 : id == ITEM_OPTION_FONT ? 2 : id == ITEM_INST_OPTION_FONT ? 3 : 0;
+    int slot = id == ITEM_vdmDeviceFont ? 1 : id == ITEM_vdmOptionFont ? 2 : id == ITEM_vdmInstOptionFont ? 3 : 0;
     return VbBytes(block) + VB_OFS_LIST_SLOTS + 8 * slot;
 }
 
@@ -205,8 +205,8 @@ BOOL ItemWriteStoredValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
     WriteTyped(p, d->sizeType, value);
     d->stateBits = (d->stateBits & ~ITEM_STATE_WRITTEN_MASK) | 1;
     if (ctx->work) ctx->work->changed = 1;
-    if (d->id == ITEM_SCALE_H && ItemGetStoredValueById(ctx, ITEM_SCALE_TYPE, NULL) == 1)
-        ItemSetStoredValueById(ctx, ITEM_SCALE_V, value, NULL);
+    if (d->id == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 1)
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleV, value, NULL);
     if (d->runtimeFlags & ITEM_RT_CHANGE_MASK) CtxAddChangeFlags(ctx, (UINT32)(d->runtimeFlags & ITEM_RT_CHANGE_MASK));
     return TRUE;
 }
@@ -258,9 +258,9 @@ static const ItemValueMap* ActiveList(DriverContext* ctx, const ItemDescriptor* 
     const ItemValueMap* map = d && d->aux ? d->aux->valueMap : NULL;
     if (!map) return NULL;
     BOOL second = FALSE;
-    if (d->id == ITEM_NUP_TYPE || d->id == ITEM_DUPLEX_TYPE)
-        second = ItemGetStoredValueById(ctx, ITEM_DM_ORIENTATION, NULL) == DMORIENT_LANDSCAPE;
-    else if (d->id == ITEM_PUNCH_TYPE || d->id == ITEM_STAPLE_TYPE)
+    if (d->id == ITEM_vdmNUPType || d->id == ITEM_vdmDuplexType)
+        second = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE;
+    else if (d->id == ITEM_vdmPunchType || d->id == ITEM_vdmStapleType)
         second = DescIsPrintPaperLandscape(ctx) == 1;
     if (second) {
         while (map->optionCode != 0) map++;

@@ -3,20 +3,7 @@
 // font lists and the derived items and predicates that many callers share.
 #pragma once
 #include "context.h"
-
-// Item ids used by name in the settings library.
-enum {
-    ITEM_DM_ORIENTATION = 7, ITEM_DM_PAPER_SIZE = 8, ITEM_DM_COPIES = 12, ITEM_DM_COLOR = 15,
-    ITEM_OUT_PAPER_SIZE = 46, ITEM_FUNC_SELECT_SCALE = 55, ITEM_SCALE_TYPE = 87, ITEM_SCALE_H = 89,
-    ITEM_SCALE_V = 90, ITEM_NUP_TYPE = 92, ITEM_DUPLEX_TYPE = 94, ITEM_PUNCH_TYPE = 120,
-    ITEM_STAPLE_TYPE = 121, ITEM_LANGUAGE_ID = 169, ITEM_DSP_UNIT = 171, ITEM_LOCALE_ID = 172,
-    ITEM_PRN_METHOD = 209, ITEM_DRIVER_TYPE = 242, ITEM_FRONT_FUNC = 348, ITEM_HIDDEN_FUNC16 = 365,
-    ITEM_EXT_OUTPUT_2A4_FIT = 383, ITEM_FREE_SIZE_WIDTH = 916, ITEM_FREE_SIZE_LENGTH = 917,
-    ITEM_FONT_TABLE_NUM = 10004, ITEM_FONT_TABLE = 10005, ITEM_DEVICE_FONT_NUM = 10006,
-    ITEM_DEVICE_FONT = 10007, ITEM_OPTION_FONT_NUM = 10008, ITEM_OPTION_FONT = 10009,
-    ITEM_INST_OPTION_FONT_NUM = 10010, ITEM_INST_OPTION_FONT = 10011,
-    ITEM_LOCK_DEFAULT = 10418, ITEM_LOCK_COLOR = 10426, ITEM_LOCK_INFO = 10386,
-};
+#include "tables/item_ids.h"
 
 // Record of the control-state event (CTX_EVENT_CONTROL_STATE) sent to the feature modules: a
 // module that decides a control's grey state writes it into the control's state bits 2-3 and

@@ -10,7 +10,7 @@ UINT16 TblUserLanguageId(void) { return TblLanguageIdOfLcid(GetUserDefaultLCID()
 LPCWSTR TblGetLanguageCode(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return TblLanguageCodeOfId(LANGUAGE_ID_DEFAULT);
-    return TblLanguageCodeOfId((UINT16)ItemGetStoredValueById(ctx, ITEM_LANGUAGE_ID, NULL));
+    return TblLanguageCodeOfId((UINT16)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL));
 }
 
 LPCWSTR CtxGetLanguageCode(DriverContext* ctx) { return TblGetLanguageCode(ctx); }

@@ -11,7 +11,7 @@
 #include "ui_services.h"
 #include "devmode_merge.h"
 #include "pjl_services.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 #include "description/desc_parse.h"
 
 // The rows in their fixed order; only the covers-and-chapters module keeps private data. The
@@ -65,8 +65,8 @@ INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id)
 
 INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
 {
-    if (id == 1404)
-        return ItemGetStoredValueById(ctx, ITEM_DM_COPIES, NULL) < ItemGetStoredValueById(ctx, 411, NULL) ? 1 : 0;
+    if (id == ITEM_wdmJudgeHookUcf90)
+        return ItemGetStoredValueById(ctx, ITEM_dmCopies, NULL) < ItemGetStoredValueById(ctx, ITEM_vdmSeparationSheetCycle, NULL) ? 1 : 0;
     return 0;
 }
 

@@ -6,19 +6,9 @@
 #include "items.h"
 #include "item_validate.h"
 #include "storage_services.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 enum {
-    ITEM_DM_DEFAULT_SOURCE = 13,
-    ITEM_DM_PRINT_QUALITY = 14,
-    ITEM_DM_YRESOLUTION = 17,
-    ITEM_DST_RESOLUTION_W = 38,
-    ITEM_DST_RESOLUTION_H = 39,
-    ITEM_SRC_LENGTH = 40,           // 40-45: length, width, printable length and width, x and y offset
-    ITEM_DST_LENGTH = 47,           // 47-52: the same for the destination paper
-    ITEM_FREE_SHORT_OVER = 85,      // vdmFuncSelectFreeShortOver
-    ITEM_DST_LENGTH_MM = 596,
-    ITEM_DST_WIDTH_MM = 597,
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers
     AUTO_OUTPUT_LAST = 1028,
     CUSTOM_SIZE_LIMIT = 154771,     // 1/1200 inch: larger custom papers are over-size
@@ -78,18 +68,18 @@ static INT32 FreeSizeIndexOf(DriverContext* ctx, UINT16 id)
     return UsetIsFreeSizePaper(p) ? (INT32)UsetPaperIdToSlot((UINT16)p, ctx) : -1;
 }
 
-INT32 ItemGetInputCustomPaperIndex(DriverContext* ctx) { return FreeSizeIndexOf(ctx, ITEM_DM_PAPER_SIZE); }
-INT32 ItemGetOutputCustomPaperIndex(DriverContext* ctx) { return FreeSizeIndexOf(ctx, ITEM_OUT_PAPER_SIZE); }
+INT32 ItemGetInputCustomPaperIndex(DriverContext* ctx) { return FreeSizeIndexOf(ctx, ITEM_dmPaperSize); }
+INT32 ItemGetOutputCustomPaperIndex(DriverContext* ctx) { return FreeSizeIndexOf(ctx, ITEM_vdmOutPaperSize); }
 
 // ---- resolution items ----------------------------------------------------------------------------------
 
-LONG_PTR ItemGetPrintQuality(DriverContext* ctx) { return Get(ctx, ITEM_DM_PRINT_QUALITY); }
-LONG_PTR ItemGetDstResolutionW(DriverContext* ctx) { return Get(ctx, ITEM_DST_RESOLUTION_W); }
-LONG_PTR ItemGetDstResolutionH(DriverContext* ctx) { return Get(ctx, ITEM_DST_RESOLUTION_H); }
-BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DM_PRINT_QUALITY, dpi, NULL); }
-BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DM_YRESOLUTION, dpi, NULL); }
-BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DST_RESOLUTION_W, dpi, NULL); }
-BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_DST_RESOLUTION_H, dpi, NULL); }
+LONG_PTR ItemGetPrintQuality(DriverContext* ctx) { return Get(ctx, ITEM_dmPrintQuality); }
+LONG_PTR ItemGetDstResolutionW(DriverContext* ctx) { return Get(ctx, ITEM_vdmDstResolutionW); }
+LONG_PTR ItemGetDstResolutionH(DriverContext* ctx) { return Get(ctx, ITEM_vdmDstResolutionH); }
+BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_dmPrintQuality, dpi, NULL); }
+BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_dmYResolution, dpi, NULL); }
+BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionW, dpi, NULL); }
+BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionH, dpi, NULL); }
 INT32 ItemGetModelResolutionCap(DriverContext* ctx) { return 0; }
 
 void ItemSyncResolutionFromQuality(DEVMODEW* devmode, DriverContext* ctx)
@@ -127,13 +117,13 @@ void ItemSetSourcePaperFromDevmodeSize(DEVMODEW* devmode, DriverContext* ctx)
     UINT32 r = (UINT32)ItemGetPrintQuality(ctx);
     RECT area;
     DescPaperSize size;
-    PaperArea(ctx, ItemFindById(ctx, ITEM_DM_PAPER_SIZE), PAPER_CUSTOM_PAGE, &area, &size);
+    PaperArea(ctx, ItemFindById(ctx, ITEM_dmPaperSize), PAPER_CUSTOM_PAGE, &area, &size);
     // A negative size of an outside devmode counts as none.
     UINT32 length = ItemDisplayUnitsToDots(UNIT_TENTH_MM, devmode->dmPaperLength > 0 ? devmode->dmPaperLength : 0, r);
     UINT32 width = ItemDisplayUnitsToDots(UNIT_TENTH_MM, devmode->dmPaperWidth > 0 ? devmode->dmPaperWidth : 0, r);
-    PutGeometry(ctx, ITEM_SRC_LENGTH, length, width, (LONG_PTR)length - 2 * area.top, (LONG_PTR)width - 2 * area.left);
-    Put(ctx, ITEM_SRC_LENGTH + 4, area.left);
-    Put(ctx, ITEM_SRC_LENGTH + 5, area.top);
+    PutGeometry(ctx, ITEM_vdmSrcPaperLengthDot, length, width, (LONG_PTR)length - 2 * area.top, (LONG_PTR)width - 2 * area.left);
+    Put(ctx, ITEM_vdmSrcPaperLengthDot + 4, area.left);
+    Put(ctx, ITEM_vdmSrcPaperLengthDot + 5, area.top);
 }
 
 // The custom paper p's slot into the source items (and its size into the devmode).
@@ -149,19 +139,19 @@ static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode
     // Over-size is a property of the paper the user gave, before it is brought within the
     // model's limits (after that no size could exceed the limit).
     BOOL overSize = length > CUSTOM_SIZE_LIMIT || width > CUSTOM_SIZE_LIMIT;
-    width = ClampCustom(ctx, ITEM_FREE_SIZE_WIDTH, width);
-    length = ClampCustom(ctx, ITEM_FREE_SIZE_LENGTH, length);
+    width = ClampCustom(ctx, ITEM_wdmFreeSizeWidth, width);
+    length = ClampCustom(ctx, ITEM_wdmFreeSizeLength, length);
     if (swap && IsLandscape(devmode)) {
         INT32 t = length;
         length = width;
         width = t;
     }
-    Put(ctx, ITEM_FREE_SHORT_OVER, overSize);
+    Put(ctx, ITEM_vdmFuncSelectFreeShortOver, overSize);
     UINT32 lengthDots = AtResolution((UINT32)length, r), widthDots = AtResolution((UINT32)width, r);
-    PutGeometry(ctx, ITEM_SRC_LENGTH, lengthDots, widthDots, (LONG_PTR)lengthDots - 2 * area->top,
+    PutGeometry(ctx, ITEM_vdmSrcPaperLengthDot, lengthDots, widthDots, (LONG_PTR)lengthDots - 2 * area->top,
                 (LONG_PTR)widthDots - 2 * area->left);
-    Put(ctx, ITEM_SRC_LENGTH + 4, area->left);
-    Put(ctx, ITEM_SRC_LENGTH + 5, area->top);
+    Put(ctx, ITEM_vdmSrcPaperLengthDot + 4, area->left);
+    Put(ctx, ITEM_vdmSrcPaperLengthDot + 5, area->top);
     if (!devmode) return;
     if (overSize) {
         devmode->dmPaperLength = 0;
@@ -183,15 +173,15 @@ INT32 ItemComputeSourcePaperItems(LONG_PTR p, UINT16 paperItem, DriverContext* c
     RECT area;
     DescPaperSize size;
     BOOL found = PaperArea(ctx, ItemFindById(ctx, paperItem), p, &area, &size);
-    Put(ctx, ITEM_FREE_SHORT_OVER, 0);
+    Put(ctx, ITEM_vdmFuncSelectFreeShortOver, 0);
     if (ItemIsPaperInCustomTable(p, ctx)) {
         SourceFromCustomSlot(ctx, (UINT16)p, devmode, swap, &area);
     } else {
         BOOL valid = ItemIsPaperSizeValid(p, ctx);
         if (!valid || !found) return valid;
-        PutGeometry(ctx, ITEM_SRC_LENGTH, size.length, size.width, area.bottom - area.top, area.right - area.left);
-        Put(ctx, ITEM_SRC_LENGTH + 4, area.left);
-        Put(ctx, ITEM_SRC_LENGTH + 5, area.top);
+        PutGeometry(ctx, ITEM_vdmSrcPaperLengthDot, size.length, size.width, area.bottom - area.top, area.right - area.left);
+        Put(ctx, ITEM_vdmSrcPaperLengthDot + 4, area.left);
+        Put(ctx, ITEM_vdmSrcPaperLengthDot + 5, area.top);
         if (devmode) {
             DescPaperSize mm;
             if (DescGetPaperSize(ctx, &mm, 0)) {
@@ -222,19 +212,19 @@ INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx
 {
     DescPaperSize out;
     if (DescGetOutputPaperSize(ctx, &out)) {
-        Put(ctx, ITEM_DST_LENGTH_MM, out.length);
-        Put(ctx, ITEM_DST_WIDTH_MM, out.width);
+        Put(ctx, ITEM_vdmDstPaperLengthMM, out.length);
+        Put(ctx, ITEM_vdmDstPaperWidthMM, out.width);
     }
     if (ItemIsSameAsInputPaper(q)) {
-        q = Get(ctx, ITEM_DM_PAPER_SIZE);
+        q = Get(ctx, ITEM_dmPaperSize);
         if (ItemIsPaperInCustomTable(q, ctx)) {
             // The output is the custom input paper as it is.
-            for (UINT16 i = 0; i < 6; i++) Put(ctx, (UINT16)(ITEM_DST_LENGTH + i), Get(ctx, (UINT16)(ITEM_SRC_LENGTH + i)));
+            for (UINT16 i = 0; i < 6; i++) Put(ctx, (UINT16)(ITEM_vdmDstPaperLengthDot + i), Get(ctx, (UINT16)(ITEM_vdmSrcPaperLengthDot + i)));
             return 1;
         }
     }
     ItemDescriptor* row = ItemFindById(ctx, paperItem);
-    if (!row || !ItemIsStoredValueListed(ctx, row, q)) row = ItemFindById(ctx, ITEM_DM_PAPER_SIZE);
+    if (!row || !ItemIsStoredValueListed(ctx, row, q)) row = ItemFindById(ctx, ITEM_dmPaperSize);
     RECT area;
     DescPaperSize size;
     BOOL found = PaperArea(ctx, row, q, &area, &size);
@@ -252,14 +242,14 @@ INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx
             width = t;
         }
         UINT32 lengthDots = AtResolution((UINT32)length, rh), widthDots = AtResolution((UINT32)width, rw);
-        PutGeometry(ctx, ITEM_DST_LENGTH, lengthDots, widthDots, (LONG_PTR)lengthDots - 2 * area.top,
+        PutGeometry(ctx, ITEM_vdmDstPaperLengthDot, lengthDots, widthDots, (LONG_PTR)lengthDots - 2 * area.top,
                     (LONG_PTR)widthDots - 2 * area.left);
     } else {
         if (!ItemIsPaperSizeValid(q, ctx) || !found) return 0;
-        PutGeometry(ctx, ITEM_DST_LENGTH, size.length, size.width, area.bottom - area.top, area.right - area.left);
+        PutGeometry(ctx, ITEM_vdmDstPaperLengthDot, size.length, size.width, area.bottom - area.top, area.right - area.left);
     }
-    Put(ctx, ITEM_DST_LENGTH + 4, area.left);
-    Put(ctx, ITEM_DST_LENGTH + 5, area.top);
+    Put(ctx, ITEM_vdmDstPaperLengthDot + 4, area.left);
+    Put(ctx, ITEM_vdmDstPaperLengthDot + 5, area.top);
     return 1;
 }
 
@@ -284,7 +274,7 @@ INT32 DmPaperDefaultTray(DriverContext* ctx, LONG_PTR p, INT32 mode)
     INT32 tray = s ? s->tray : 0;
     if (mode == 0) return tray;
     if (mode == 1) {
-        Put(ctx, ITEM_DM_DEFAULT_SOURCE, tray);
+        Put(ctx, ITEM_dmDefaultSource, tray);
         return 1;
     }
     return 0;
@@ -308,28 +298,28 @@ void ItemUpdateAfterPaperChange(DriverContext* ctx, UINT16 kind)
     DEVMODEW* devmode = (DEVMODEW*)ctx->values;
     switch (kind) {
     case 1: {
-        ItemComputeSourcePaperItemsSwap(Get(ctx, ITEM_DM_PAPER_SIZE), ITEM_DM_PAPER_SIZE, ctx, devmode);
-        LONG_PTR out = Get(ctx, ITEM_OUT_PAPER_SIZE);
+        ItemComputeSourcePaperItemsSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, devmode);
+        LONG_PTR out = Get(ctx, ITEM_vdmOutPaperSize);
         BOOL automatic = out >= AUTO_OUTPUT_FIRST && out <= AUTO_OUTPUT_LAST;
-        ItemComputeDestPaperItemsSwap(automatic ? ItemGetAutoOutputPaper(ctx) : out, ITEM_OUT_PAPER_SIZE, ctx, devmode);
-        BOOL scaleOn = Get(ctx, ITEM_FUNC_SELECT_SCALE) == 1;
-        LONG_PTR scaleType = Get(ctx, ITEM_SCALE_TYPE);
+        ItemComputeDestPaperItemsSwap(automatic ? ItemGetAutoOutputPaper(ctx) : out, ITEM_vdmOutPaperSize, ctx, devmode);
+        BOOL scaleOn = Get(ctx, ITEM_vdmFuncSelectScale) == 1;
+        LONG_PTR scaleType = Get(ctx, ITEM_vdmScaleType);
         if (automatic || (scaleOn && scaleType == SCALE_TYPE_FIT)) {
             // The scale that fits the source paper on the destination paper.
-            INT32 w = ScaleRatio(ctx, ITEM_DST_LENGTH + 1, ITEM_SRC_LENGTH + 1);
-            INT32 l = ScaleRatio(ctx, ITEM_DST_LENGTH, ITEM_SRC_LENGTH);
+            INT32 w = ScaleRatio(ctx, ITEM_vdmDstPaperLengthDot + 1, ITEM_vdmSrcPaperLengthDot + 1);
+            INT32 l = ScaleRatio(ctx, ITEM_vdmDstPaperLengthDot, ITEM_vdmSrcPaperLengthDot);
             INT32 scale = w < l ? w : l;
-            ItemSetOptionValueById(ctx, ITEM_SCALE_H, scale, NULL);
-            ItemSetOptionValueById(ctx, ITEM_SCALE_V, scale, NULL);
-        } else if (ItemIsSameAsInputPaper(out) && !(Get(ctx, ITEM_FUNC_SELECT_SCALE) && scaleType != SCALE_TYPE_FIT)) {
-            Put(ctx, ITEM_SCALE_H, SCALE_SAME);
-            Put(ctx, ITEM_SCALE_V, SCALE_SAME);
+            ItemSetOptionValueById(ctx, ITEM_vdmScaleH, scale, NULL);
+            ItemSetOptionValueById(ctx, ITEM_vdmScaleV, scale, NULL);
+        } else if (ItemIsSameAsInputPaper(out) && !(Get(ctx, ITEM_vdmFuncSelectScale) && scaleType != SCALE_TYPE_FIT)) {
+            Put(ctx, ITEM_vdmScaleH, SCALE_SAME);
+            Put(ctx, ITEM_vdmScaleV, SCALE_SAME);
         }
         return;
     }
     case 3:
     case 4: {
-        LONG_PTR p = Get(ctx, kind == 3 ? ITEM_DM_PAPER_SIZE : ITEM_OUT_PAPER_SIZE);
+        LONG_PTR p = Get(ctx, kind == 3 ? ITEM_dmPaperSize : ITEM_vdmOutPaperSize);
         if (p >= PAPER_FREE_SIZE_FIRST && p <= PAPER_FREE_SIZE_LAST) UsetLoadFreeSizeIndex(ctx, (UINT16)(p - PAPER_FREE_SIZE_FIRST));
         return;
     }

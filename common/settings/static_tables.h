@@ -207,9 +207,27 @@ void CtxClearControlLabelId(DriverContext* ctx);
 
 // ---- build switches -----------------------------------------------------------------------------
 #define TBL_FEATURE_BITMAP 0xD94u
+
+// Bits of the feature bitmap (TblTestFeatureBit) that the code reads.
+enum {
+    FEATURE_BIT_LATIN1_TEXT = 2,            // the text filter passes the whole Latin-1 range
+    FEATURE_BIT_AUTO_OUTPUT_PAPER = 4,      // the job start picks the output paper itself
+    FEATURE_BIT_SERVER_SYNC = 7,            // sync from the print server, mutex around install work
+    FEATURE_BIT_TINT_BLOCK = 8,             // the tint-block plug-in
+    FEATURE_BIT_UI_CONTROL_PLUGINS = 10,    // the user-interface control plug-ins
+    FEATURE_BIT_CUSTOM_PAPER = 12,          // custom paper items in setting files
+    FEATURE_BIT_FREE_SIZE_TRAY_OVERRIDE = 15,   // the model tray-override list of the free-size page
+};
+
+// Switched features (TblIsFeatureEnabled) that the code asks for.
+enum {
+    FEATURE_AUTHENTICATION = 0,     // the authentication fields of a job
+    FEATURE_LOCK = 2,               // the administrator lock items
+    FEATURE_CUSTOM_PAPER = 5,       // custom paper items
+};
 #define TBL_BUILD_FLAGS 2u
 BOOL TblTestFeatureBit(UINT n);
-INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);
+INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
 BOOL TblHasFeatureBit15(void);
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
 BOOL TblIsBuildSwitchOn(UINT n);

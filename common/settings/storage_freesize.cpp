@@ -11,7 +11,7 @@
 #include "ui_services.h"
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.
-enum { ITEM_FREE_SIZE_FIRST = 915, ITEM_SRC_FREE_SIZE_FIRST = 920, FREE_SIZE_ITEM_COUNT = 5 };
+enum { FREE_SIZE_ITEM_COUNT = 5 };
 // The built-in custom sizes: {paper, resource string of its name, first of its four items}.
 static const struct {
     UINT16 paperId, nameString, firstItem;
@@ -139,18 +139,18 @@ static INT32 ItemsToSlot(DriverContext* ctx, UINT16 slot, UINT16 first)
     return 1;
 }
 
-INT32 UsetCopySlotToFreeSizeItems(DriverContext* ctx, UINT16 slot) { return SlotToItems(ctx, slot, ITEM_FREE_SIZE_FIRST); }
+INT32 UsetCopySlotToFreeSizeItems(DriverContext* ctx, UINT16 slot) { return SlotToItems(ctx, slot, ITEM_wdmFreeSizeName); }
 
 INT32 UsetCopySlotToSrcFreeSizeItems(DriverContext* ctx, UINT16 slot)
 {
-    return SlotToItems(ctx, slot, ITEM_SRC_FREE_SIZE_FIRST);
+    return SlotToItems(ctx, slot, ITEM_wdmSrcFreeSizeName);
 }
 
-INT32 UsetCopyFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot) { return ItemsToSlot(ctx, slot, ITEM_FREE_SIZE_FIRST); }
+INT32 UsetCopyFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot) { return ItemsToSlot(ctx, slot, ITEM_wdmFreeSizeName); }
 
 INT32 UsetCopySrcFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot)
 {
-    return ItemsToSlot(ctx, slot, ITEM_SRC_FREE_SIZE_FIRST);
+    return ItemsToSlot(ctx, slot, ITEM_wdmSrcFreeSizeName);
 }
 
 INT32 UsetCopySlotToFreeSizeNItems(DriverContext* ctx, UINT16 slot)
@@ -191,7 +191,7 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot)
     if (!SlotOf(ctx, slot) || !ctx->values) return 0;
     ItemDescriptor* rows[FREE_SIZE_ITEM_COUNT];
     for (UINT16 i = 0; i < FREE_SIZE_ITEM_COUNT; i++) {
-        rows[i] = ItemFindById(ctx, (UINT16)(ITEM_FREE_SIZE_FIRST + i));
+        rows[i] = ItemFindById(ctx, (UINT16)(ITEM_wdmFreeSizeName + i));
         ItemWriteStoredValue(ctx, rows[i], 0);
     }
     INT32 loaded = 0;
@@ -200,17 +200,17 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot)
         WCHAR section[FREE_SIZE_SECTION_CHARS];
         UsetFormatFreeSizeSection(section, slot, ctx);
         for (UINT16 i = 0; i < FREE_SIZE_ITEM_COUNT; i++) {
-            LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_FREE_SIZE_FIRST + i));
+            LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_wdmFreeSizeName + i));
             if (ReadItemKey(ctx, rows[i], section, key ? key : g_FreeSizeKeys[i], file)) loaded = 1;
         }
     }
     // The slot's per-slot items follow the entry just read.
     if (slot < FREE_SIZE_SLOT_COUNT) {
         const FreeSizeSlotItems* ids = &g_SlotItems[slot];
-        ItemSetStoredValueById(ctx, ids->width, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 1, NULL), NULL);
-        ItemSetStoredValueById(ctx, ids->length, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 2, NULL), NULL);
-        ItemSetStoredValueById(ctx, ids->tray, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 3, NULL), NULL);
-        ItemSetStoredValueById(ctx, ids->orientation, ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_FIRST + 4, NULL),
+        ItemSetStoredValueById(ctx, ids->width, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeWidth, NULL), NULL);
+        ItemSetStoredValueById(ctx, ids->length, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeLength, NULL), NULL);
+        ItemSetStoredValueById(ctx, ids->tray, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeTray, NULL), NULL);
+        ItemSetStoredValueById(ctx, ids->orientation, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeOrient, NULL),
                                NULL);
     }
     return loaded;

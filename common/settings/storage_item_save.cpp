@@ -15,9 +15,6 @@
 #include "util.h"
 
 enum {
-    ITEM_SERVER_LOG_CODE = 10001,
-    ITEM_LOG_CODE_USE = 10002,
-    ITEM_LOG_CODE_EXTRA = 10003,
     EVENT_SAVE_PASS_DONE = 23,
     CUSTOM_FUNC_FIRST = 1462,
     CUSTOM_FUNC_LAST = 1493,
@@ -44,8 +41,10 @@ static BOOL IsNumberType(UINT type) { return (type >= ITEM_T_S8 && type <= ITEM_
 static BOOL IsLeftOut(const ItemDescriptor* d)
 {
     UINT64 id = d->id;
-    return id < 35 || InRange(id, 697, 722) || InRange(id, ITEM_FONT_TABLE_NUM, ITEM_OPTION_FONT) ||
-           InRange(id, ITEM_LOCK_INFO, 10433) || InRange(id, 211, 226) || InRange(id, 1495, 1543);
+    return id <= ITEM_dmPanningHeight || InRange(id, ITEM_vdmIniFileName, ITEM_vdmBidiFunc) ||
+           InRange(id, ITEM_vdmFontTableNum, ITEM_vdmOptionFont) || InRange(id, ITEM_vdmLockInfoLockInfo, ITEM_vdmLock001InfoBit7) ||
+           InRange(id, ITEM_vdmActionSecurity, ITEM_vdmAction15) ||
+           InRange(id, ITEM_wdmCustomMediaDataNum, ITEM_wdmMedia16NameCharSet);
 }
 
 // Whether the value equals the applied copy's (the copy taken at creation and at every apply).
@@ -110,8 +109,8 @@ INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32
         if ((flags & PRNDATA_SAVE_PRINTER_PROPERTIES) && !VsuIsPrinterPropertyItem(d) && !VsuIsCustomPaperItem(ctx, d))
             continue;
         if ((INT32)ITEM_SECTION(d->sizeType) != section) continue;
-        if (connection && (d->id == ITEM_LOG_CODE_USE || d->id == ITEM_LOG_CODE_EXTRA) &&
-            !ItemGetStoredValueById(ctx, ITEM_SERVER_LOG_CODE, NULL))
+        if (connection && (d->id == ITEM_vdmLogCodeUse || d->id == ITEM_vdmLogCode) &&
+            !ItemGetStoredValueById(ctx, ITEM_vdmServerLogCode, NULL))
             continue;
         if (compare && IsUnchanged(ctx, d)) continue;
         // A value that cannot be written is not retried and does not stop the pass.

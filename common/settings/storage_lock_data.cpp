@@ -4,12 +4,9 @@
 #include "storage_services.h"
 #include "items.h"
 #include "ui_services.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 
 enum {
-    ITEM_DEFAULT_SOURCE = 13, ITEM_COLOR = 15, ITEM_DST_RESOLUTION_W = 38, ITEM_DST_RESOLUTION_H = 39,
-    ITEM_MEDIA_TYPE = 54, ITEM_FUNC_SELECT_NUP = 56, ITEM_FUNC_SELECT_DUPLEX = 58, ITEM_NUP_POST_KIND = 91,
-    ITEM_DST_RESOLUTION_BOTH = 152, ITEM_LOCK_PRN_METHOD = 689, ITEM_LOCK_RESOLUTION_BOTH = 10434,
     QUERY_INIT_LOCK_INFO = 312,     // the administrator-limit module copies the locked values
     DESC_KIND_PICKONE = 1, DESC_KIND_NUMERIC = 8,
 };
@@ -38,41 +35,41 @@ static BOOL Apply(HANDLE printer, DriverContext* ctx, LPCWSTR name, UINT16 first
 
 INT32 PrnDataGetResolutionLockMode(DriverContext* ctx)
 {
-    if (!DescFindFeatureNode(ITEM_DST_RESOLUTION_W, ctx)) return -1;
-    UINT16 kind = DescGetFeatureType(ITEM_DST_RESOLUTION_W, ctx);
-    if (kind == DESC_KIND_PICKONE && DescGetOptionCount(ITEM_DST_RESOLUTION_W, ctx) > 0 &&
-        DescGetOptionList(ITEM_DST_RESOLUTION_W, ctx, NULL))
+    if (!DescFindFeatureNode(ITEM_vdmDstResolutionW, ctx)) return -1;
+    UINT16 kind = DescGetFeatureType(ITEM_vdmDstResolutionW, ctx);
+    if (kind == DESC_KIND_PICKONE && DescGetOptionCount(ITEM_vdmDstResolutionW, ctx) > 0 &&
+        DescGetOptionList(ITEM_vdmDstResolutionW, ctx, NULL))
         return 0;
-    if (kind == DESC_KIND_NUMERIC && (ItemGetStoredValueById(ctx, ITEM_DST_RESOLUTION_W, NULL) & 0xFFFF)) return 1;
+    if (kind == DESC_KIND_NUMERIC && (ItemGetStoredValueById(ctx, ITEM_vdmDstResolutionW, NULL) & 0xFFFF)) return 1;
     return -1;
 }
 
 INT32 PrnDataReadLockData(HANDLE printer, DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return 0;
-    if (ItemIsTrayLocked(ctx) && !Apply(printer, ctx, TEXT("LockTrayData"), ITEM_DEFAULT_SOURCE, 0)) return 0;
-    if (ItemIsMediaLocked(ctx) && !Apply(printer, ctx, TEXT("LockMediaData"), ITEM_MEDIA_TYPE, 0)) return 0;
-    if (ItemIsPrintTypeLocked(ctx) && !Apply(printer, ctx, TEXT("LockPrnMethodData"), ITEM_PRN_METHOD, ITEM_LOCK_PRN_METHOD))
+    if (ItemIsTrayLocked(ctx) && !Apply(printer, ctx, TEXT("LockTrayData"), ITEM_dmDefaultSource, 0)) return 0;
+    if (ItemIsMediaLocked(ctx) && !Apply(printer, ctx, TEXT("LockMediaData"), ITEM_vdmMediaType, 0)) return 0;
+    if (ItemIsPrintTypeLocked(ctx) && !Apply(printer, ctx, TEXT("LockPrnMethodData"), ITEM_vdmPrnMethod, ITEM_vdmLockPrnMethod))
         return 0;
-    if (ItemIsColorLocked(ctx) && !Apply(printer, ctx, TEXT("LockColorData"), ITEM_COLOR, 0)) return 0;
+    if (ItemIsColorLocked(ctx) && !Apply(printer, ctx, TEXT("LockColorData"), ITEM_dmColor, 0)) return 0;
     if (ItemIsNupKindLocked(ctx)) {
-        ItemSetStoredValueById(ctx, ITEM_FUNC_SELECT_NUP, 1, NULL);
-        if (!Apply(printer, ctx, TEXT("LockNUPPOSTKindData"), ITEM_NUP_POST_KIND, 0)) return 0;
-        if (!Apply(printer, ctx, TEXT("LockNUPTypeData"), ITEM_NUP_TYPE, 0)) return 0;
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectNup, 1, NULL);
+        if (!Apply(printer, ctx, TEXT("LockNUPPOSTKindData"), ITEM_vdmNUPPOSTKind, 0)) return 0;
+        if (!Apply(printer, ctx, TEXT("LockNUPTypeData"), ITEM_vdmNUPType, 0)) return 0;
     }
     if (ItemIsDuplexLocked(ctx)) {
-        ItemSetStoredValueById(ctx, ITEM_FUNC_SELECT_DUPLEX, 1, NULL);
-        if (!Apply(printer, ctx, TEXT("LockDuplexTypeData"), ITEM_DUPLEX_TYPE, 0)) return 0;
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, 1, NULL);
+        if (!Apply(printer, ctx, TEXT("LockDuplexTypeData"), ITEM_vdmDuplexType, 0)) return 0;
     }
     if (ItemIsResolutionLocked(ctx)) {
-        LONG_PTR id = ItemGetStoredValueById(ctx, ITEM_LOCK_RESOLUTION_BOTH, NULL);
+        LONG_PTR id = ItemGetStoredValueById(ctx, ITEM_vdmLockDstResolutionBoth, NULL);
         INT32 mode = PrnDataGetResolutionLockMode(ctx);
         if (mode < 0) return 0;
-        if (mode == 1) ItemSetStoredValueById(ctx, ITEM_DST_RESOLUTION_BOTH, id, NULL);
+        if (mode == 1) ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionBoth, id, NULL);
         const ResolutionRow* row = CapsFindResolutionRow((UINT16)id);
         if (!row) return 0;
-        ItemSetStoredValueById(ctx, ITEM_DST_RESOLUTION_W, row->xdpi, NULL);
-        ItemSetStoredValueById(ctx, ITEM_DST_RESOLUTION_H, row->ydpi, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionW, row->xdpi, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionH, row->ydpi, NULL);
     }
     CtxQueryFeatureModules(ctx, QUERY_INIT_LOCK_INFO);
     return 1;

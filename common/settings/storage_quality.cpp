@@ -7,10 +7,6 @@
 #include "settings/tables/name_tables.h"
 
 enum {
-    ITEM_FUNC_SELECT_WATERMARK = 60,
-    ITEM_WM_KIND = 117,
-    ITEM_WM_ID = 118,
-    ITEM_USER_SET_NAME = 927,
     PATH_CHARS = 260,
     KEY_CHARS = 32,
 };
@@ -25,7 +21,7 @@ LPCWSTR UsetGetListSection(DriverContext* ctx) { return LocGetPrinterName(ctx); 
 
 BOOL UsetLoadQualityName(DriverContext* ctx, LPCWSTR listKey)
 {
-    ItemDescriptor* d = ItemFindById(ctx, ITEM_USER_SET_NAME);
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmUserSetName);
     LPCWSTR file = LocGetUserIniPath(ctx);
     LPCWSTR section = UsetGetListSection(ctx);
     if (!d || !listKey || !file || !section) return FALSE;
@@ -60,7 +56,7 @@ INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index)
 LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx)
 {
     if (!buf) return NULL;
-    UINT16 language = (UINT16)ItemGetStoredValueById(ctx, ITEM_LANGUAGE_ID, NULL);
+    UINT16 language = (UINT16)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL);
     wsprintfW(buf, TEXT("Stamp%d%s"), index, TblLanguageCodeOfId(language));
     return buf;
 }
@@ -83,14 +79,14 @@ INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index)
 {
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     INT32 result = UsetLoadStampSection(ctx, UsetFormatStampSection(section, index, ctx));
-    ItemSetOptionValueById(ctx, ITEM_WM_ID, index, NULL);
+    ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
     return result;
 }
 
 INT32 UsetLoadSelectedStamp(DriverContext* ctx)
 {
-    if (!ItemGetStoredValueById(ctx, ITEM_FUNC_SELECT_WATERMARK, NULL)) return 0;
-    LONG_PTR kind = ItemGetOptionValueById(ctx, ITEM_WM_KIND, NULL);
-    if (kind < 0 || kind > 0xFFFFFFFF || !TblIsValueAllowed(ITEM_WM_KIND, (DWORD)kind)) return 0;
-    return UsetLoadStampIndex(ctx, (INT32)ItemGetStoredValueById(ctx, ITEM_WM_ID, NULL));
+    if (!ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectWaterMark, NULL)) return 0;
+    LONG_PTR kind = ItemGetOptionValueById(ctx, ITEM_vdmWmKind, NULL);
+    if (kind < 0 || kind > 0xFFFFFFFF || !TblIsValueAllowed(ITEM_vdmWmKind, (DWORD)kind)) return 0;
+    return UsetLoadStampIndex(ctx, (INT32)ItemGetStoredValueById(ctx, ITEM_vdmWmID, NULL));
 }

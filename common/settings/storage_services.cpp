@@ -139,7 +139,7 @@ BOOL LocIsJapaneseUi(DriverContext* ctx)
     // The language library's name carries the code of the current display language before its
     // extension.
     if (!ctx || !ctx->values) return FALSE;
-    LPCWSTR code = TblLanguageCodeOfId((UINT16)ItemGetStoredValueById(ctx, ITEM_LANGUAGE_ID, NULL));
+    LPCWSTR code = TblLanguageCodeOfId((UINT16)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL));
     return code && (code[0] == 'j' || code[0] == 'J') && (code[1] == 'p' || code[1] == 'P') && !code[2];
 }
 
@@ -232,12 +232,12 @@ INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClas
     for (INT i = 0; i < ctx->items->count; i++) {
         ItemDescriptor* d = &ctx->items->rows[i];
         UINT section = ITEM_SECTION(d->sizeType);
-        if (d->id < 35 || (d->id >= 697 && d->id <= 722)) continue;
+        if (d->id <= ITEM_dmPanningHeight || (d->id >= ITEM_vdmIniFileName && d->id <= ITEM_vdmBidiFunc)) continue;
         if (storageClass != -1 && (INT32)section != storageClass) continue;
         // The printer-data values of section 2 (store kind 1); the combined lock items are
         // stored as one value each and are read by their own loader.
         if (d->storeKind != 1 || !d->keyName || (section != 2 && section != 0)) continue;
-        if (d->id >= 10386 && d->id <= 10433) continue;
+        if (d->id >= ITEM_vdmLockInfoLockInfo && d->id <= ITEM_vdmLock001InfoBit7) continue;
         ReadItemValue(printer, ctx, d, d->keyName);
     }
     return 1;
@@ -290,7 +290,7 @@ BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* 
 INT32 PrnDataFreeListItems(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return 1;
-    static const UINT16 lists[] = {ITEM_DEVICE_FONT, ITEM_OPTION_FONT, ITEM_FONT_TABLE};
+    static const UINT16 lists[] = {ITEM_vdmDeviceFont, ITEM_vdmOptionFont, ITEM_vdmFontTable};
     for (UINT16 id : lists) {
         BYTE* slot = ItemListSlot(ctx->values, id);
         UtilFreeGlobal(VbGetPtr(slot));

@@ -13,12 +13,8 @@ enum {
     NUMBER_CHARS = 16,              // numbers are read from at most 15 characters
     VISITED_ROWS = 1249,            // ids 1-1249, or every row with VSU_PRINTER_PROPERTY
     HEADER_MISSING = 0xFFFF,
-    ITEM_COPY_PROTECT_CHAR = 524,
-    ITEM_AUTH_USER_NAME = 1112,
-    ITEM_LANGUAGE = 169,
     EVENT_SETTING_FILE_ITEM = 6,    // a feature module may leave an item out of the transfer
     SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows
-    LOCK_FEATURE = 2,
 };
 
 // Event 6: the item row and the module's answer (1 leaves the item out).
@@ -53,7 +49,7 @@ static BOOL HeaderAccepted(LPCWSTR section, UINT32 flags, DriverContext* ctx, LP
     UINT32 language = HeaderValue(section, TEXT("VsuLanguage"), file);
     if (version == HEADER_MISSING || machine == HEADER_MISSING || language == HEADER_MISSING) return FALSE;
     return machine == MiGetNumber(ctx, MI_MODEL_CODE) &&
-           language == (UINT32)ItemGetStoredValueById(ctx, ITEM_LANGUAGE, NULL) &&
+           language == (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL) &&
            VsuSameVersionHundred((UINT16)version, (UINT16)MiGetNumber(ctx, MI_SETTING_FILE_VERSION));
 }
 
@@ -64,20 +60,22 @@ BOOL VsuIsDocumentItem(const ItemDescriptor* row)
     if (!row || !row->id) return FALSE;
     UINT64 id = row->id;
     if (InRange(id, 1, 5) || InRange(id, 697, 914) || InRange(id, 1250, 1543) || InRange(id, 10001, 10434)) return FALSE;
-    return !(id == 207 || id == 208 || InRange(id, 608, 610) || id == 682 || id == 683);
+    return !(id == ITEM_vdmJOBPassword || id == ITEM_vdmStoredPassword || InRange(id, ITEM_vdmPausePrintFileName, ITEM_vdmSavePrintPassword) ||
+             id == ITEM_vdmPrintAndSavePassword || id == ITEM_vdmPrintAndSaveFileName);
 }
 
 BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row)
 {
     if (!row) return FALSE;
     UINT64 id = row->id;
-    return InRange(id, 10001, 10434) && !InRange(id, 10001, 10011) && !InRange(id, 10354, 10355);
+    return InRange(id, ITEM_vdmServerLogCode, ITEM_vdmLockDstResolutionBoth) && !InRange(id, ITEM_vdmServerLogCode, ITEM_vdmInstOptionFont) &&
+           !InRange(id, ITEM_vdmPrnFuncAuthenticationMode, ITEM_vdmPrnFuncAuthenticationSecureMode);
 }
 
 // The custom-paper function is not in this build (feature bit 12 is clear).
 BOOL VsuIsCustomPaperItem(DriverContext* ctx, const ItemDescriptor* row)
 {
-    return row && InRange(row->id, 1495, 1543) && TblIsFeatureEnabled(ctx, 5, 0) && TblTestFeatureBit(12) &&
+    return row && InRange(row->id, ITEM_wdmCustomMediaDataNum, ITEM_wdmMedia16NameCharSet) && TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) &&
            CtxTestModeFlags(ctx, 1);
 }
 
@@ -95,11 +93,13 @@ static BOOL Selected(DriverContext* ctx, ItemDescriptor* row, UINT32 flags)
     if (e.answer == 1) return FALSE;
     if ((flags & VSU_SECTION3_ONLY) && ITEM_SECTION(row->sizeType) != 3) return FALSE;
     if ((flags & VSU_PRINTER_PROPERTY) && !VsuIsPrinterPropertyItem(row) && !VsuIsCustomPaperItem(ctx, row)) return FALSE;
-    if (flags == VSU_READ && (!VsuIsDocumentItem(row) || id == 562 || id == 563)) return FALSE;
+    if (flags == VSU_READ && (!VsuIsDocumentItem(row) || id == ITEM_vdmSupportFunc2SelectJobComplete ||
+                              id == ITEM_vdmSupportFunc2SelectJobErr)) return FALSE;
     if ((flags & VSU_SIDE_SECTION) && !(state & SUBSET_PRESET)) return FALSE;
     if (InRange(id, 1113, 1116)) return FALSE;
-    if ((flags & VSU_DEFAULT_FILE) && (id == 530 || id == 531 || id == 562 || id == 563)) return FALSE;
-    if (TblIsFeatureEnabled(ctx, LOCK_FEATURE, 0) && InRange(id, 1201, 1216)) return FALSE;
+    if ((flags & VSU_DEFAULT_FILE) && (id == ITEM_vdmFunc2SelectJobComplete || id == ITEM_vdmFunc2SelectJobErr ||
+                                          id == ITEM_vdmSupportFunc2SelectJobComplete || id == ITEM_vdmSupportFunc2SelectJobErr)) return FALSE;
+    if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && InRange(id, ITEM_wdmLock000Info, ITEM_wdmLock015Info)) return FALSE;
     return TRUE;
 }
 
@@ -112,7 +112,7 @@ BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LP
     if (type == ITEM_T_TEXT || type == ITEM_T_TEXT7 || type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8) {
         // Two texts may be emptied by the file. A default longer than the item could hold
         // (its size and nine asterisks) tells an empty value from a missing key.
-        BOOL emptyClears = row->id == ITEM_COPY_PROTECT_CHAR || row->id == ITEM_AUTH_USER_NAME;
+        BOOL emptyClears = row->id == ITEM_vdmCopyProtectChar || row->id == ITEM_wdmAuthenticationUserName;
         WCHAR missing[CTX_SCRATCH_CHARS];
         UINT marks = size + 9 < CTX_SCRATCH_CHARS - 1 ? size + 9 : CTX_SCRATCH_CHARS - 1;
         for (UINT k = 0; k < marks; k++) missing[k] = '*';

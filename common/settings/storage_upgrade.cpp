@@ -5,7 +5,7 @@
 #include "devmode_layout.h"
 #include "items.h"
 #include "static_tables.h"
-#include "description/desc_eval.h"
+#include "rule_services.h"
 #include "settings/tables/name_tables.h"
 
 #define CONVERT_RULE_NAME "VPD_ConvertDevmode"

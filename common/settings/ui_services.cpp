@@ -11,8 +11,7 @@
 #include "paper_items.h"
 #include "static_tables.h"
 #include "res_strings.h"
-#include "description/desc_eval.h"
-#include "description/desc_lookup.h"
+#include "rule_services.h"
 #include "settings/tables/name_tables.h"
 
 static const PageTable* g_StaticPages;
@@ -131,7 +130,7 @@ UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId)
     return 0;
 }
 
-BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueById(ctx, 10014, NULL) != 0; }
+BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_vdmSourceOptionTypeDuplex, NULL) != 0; }
 
 // ---- the resolution list ------------------------------------------------------------------------------
 

@@ -17,8 +17,25 @@ typedef struct _PLAT_MACHINE_CONFIG {
     UINT acp, oemcp;           // ANSI and OEM code pages
 } PLAT_MACHINE_CONFIG;
 
+// What PlatCheckRoot found in the machine root.
+typedef enum {
+    PLAT_DB_NEW = 0,           // there was no machine database: an empty one was made
+    PLAT_DB_OK = 1,            // the database passed SQLite's integrity check
+    PLAT_DB_DAMAGED = 2,       // the database is damaged (or not a database): nothing is read from it
+    PLAT_DB_UNUSABLE = 3,      // the database cannot be opened (rights, disk, lock)
+} PLAT_DB_STATE;
+typedef struct _PLAT_ROOT_REPORT {
+    PLAT_DB_STATE database;
+    DWORD error;               // Win32 error of a damaged or unusable database, else 0
+    char problem[256];         // SQLite's words for what is wrong, "" when nothing is
+    DWORD printers, drivers, jobs;
+    DWORD modesRepaired;       // files and folders made private to the owner
+    DWORD staleFilesRemoved;   // temporary files of writers that are gone
+} PLAT_ROOT_REPORT;
+
 VPLX_BEGIN_DECLS
-// The root folder of the machine on the host: $VPLX_ROOT, else ./.vplx-root.
+// The root folder of the machine on the host: $VPLX_ROOT; without it the ".vplx-root" folder of
+// the current folder or of its nearest parent, else ./.vplx-root.
 const char* PlatGetRootDir(void);
 // Switches this process to another root (tests); creates its standard folders. TRUE on success.
 BOOL PlatSetRootDir(const char* hostDir);
@@ -29,10 +46,17 @@ const char* PlatCreateTempRoot(void);
 BOOL PlatEnsureRootLayout(void);
 // Increments whenever the process switches roots; services holding root state compare it.
 DWORD PlatGetRootGeneration(void);
+// Opens the current root as a first use would and checks it whole: makes its files private
+// to the owner, removes temporary files of dead writers, runs SQLite's integrity check on
+// machine.db and counts what it holds. TRUE when the database is usable (new or passed).
+BOOL PlatCheckRoot(PLAT_ROOT_REPORT* report);
 
 // The machine configuration (machine.ini in the root); defaults apply where it is absent.
 BOOL PlatGetMachineConfig(PLAT_MACHINE_CONFIG* cfg);
-// Stores the configuration in machine.ini and applies it to this process.
+// Stores the configuration in machine.ini (on disk when it returns) and applies it to this
+// process. Only the fields that differ from the configuration this process last read or
+// wrote are taken from `cfg`; the others keep what machine.ini holds now, so concurrent
+// writers of different fields lose nothing. FALSE with the last error set.
 BOOL PlatSetMachineConfig(const PLAT_MACHINE_CONFIG* cfg);
 void PlatDefaultMachineConfig(PLAT_MACHINE_CONFIG* cfg);
 

@@ -191,6 +191,7 @@ bool MachineKey(BYTE key[32])
     if (ReadKey(path, key)) return true;
     BYTE fresh[32];
     if (!RandomBytes(fresh, sizeof fresh)) return false;
+    PlatNoteTempWriter(PlatGetRootDir());
     std::string aside = path + ".new." + std::to_string(getpid());
     int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;

@@ -1,7 +1,21 @@
 // The machine database: connection per process and root, schema, transactions and statements.
+//
+// A damaged database is never read as an empty one. The first process to open a root after
+// a user of it went away without closing (its write-ahead log is still there) runs SQLite's
+// integrity check; a failed check, and any SQLITE_CORRUPT or SQLITE_NOTADB later, marks the
+// root damaged for this process: every call then fails with ERROR_BADDB and nothing writes
+// to the file (no checkpoint either), so that what is left in it can still be saved.
+// Processes hold a shared flock on ".locks/machine.db.users" while their connection is open;
+// the one that gets it exclusively knows it is alone.
 #include "db.h"
+#include <errno.h>
+#include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,11 +29,35 @@ struct DbConn {
     sqlite3* db = nullptr;
     DWORD generation = 0;
     pid_t pid = 0;
+    int usersFd = -1;           // shared flock of the users' lock file while open
+    uint64_t serial = 0;
+    const volatile unsigned char* walIndex = nullptr;   // the connection's mapping of region 0
     std::unordered_map<std::string, sqlite3_stmt*> stmts;
+};
+
+// The root this process found damaged (generation and pid), and SQLite's words for it.
+struct DbDamage {
+    DWORD generation = 0;
+    pid_t pid = 0;
+    std::string problem;
 };
 
 std::recursive_mutex g_dbLock;
 DbConn g_conn;
+DbDamage g_damage;
+uint64_t g_connectionSerial = 0;   // counts the connections this process opened
+
+// This process's id without a system call per transaction: refreshed in a child of fork.
+std::atomic<pid_t> g_pid{getpid()};
+void RefreshPid() { g_pid.store(getpid()); }
+bool g_forkHook = (pthread_atfork(nullptr, nullptr, RefreshPid), true);
+pid_t CurrentPid() { return g_pid.load(std::memory_order_relaxed); }
+
+// The wal-index header at the start of the shared-memory index of a database in WAL mode:
+// two copies of the 48-byte header, which every commit of any connection rewrites (its
+// change counter, frame count and checksums) and a restart of the log changes (its salts).
+const int kWalIndexRegion = 32768;
+const size_t kWalHeaderBytes = 96;
 thread_local PlatTxn* t_active = nullptr;
 std::atomic<long> g_crashAfter{0};
 
@@ -69,9 +107,78 @@ void ForgetConn(bool close)
     if (close) {
         for (auto& s : g_conn.stmts) sqlite3_finalize(s.second);
         if (g_conn.db) sqlite3_close(g_conn.db);
+        if (g_conn.usersFd >= 0) ::close(g_conn.usersFd);
     }
     g_conn.stmts.clear();
     g_conn.db = nullptr;
+    g_conn.usersFd = -1;
+    g_conn.walIndex = nullptr;
+}
+
+bool DamagedHere()
+{
+    return g_damage.pid == CurrentPid() && g_damage.generation == PlatGetRootGeneration();
+}
+
+// Closes a connection without letting SQLite write to the file (no checkpoint of the log).
+void CloseUntouched(sqlite3* db)
+{
+    if (!db) return;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db);
+}
+
+void MarkDamaged(const std::string& problem)
+{
+    g_damage.generation = PlatGetRootGeneration();
+    g_damage.pid = CurrentPid();
+    g_damage.problem = problem.empty() ? std::string("the database file is damaged") : problem;
+    if (g_conn.db && g_conn.pid == CurrentPid()) {
+        for (auto& s : g_conn.stmts) sqlite3_finalize(s.second);
+        g_conn.stmts.clear();
+        CloseUntouched(g_conn.db);
+        g_conn.db = nullptr;
+        g_conn.walIndex = nullptr;
+        if (g_conn.usersFd >= 0) ::close(g_conn.usersFd);
+        g_conn.usersFd = -1;
+    }
+}
+
+bool IsDamageCode(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
+
+// SQLite's integrity check: "" when it passes, else its first complaint (or the error).
+std::string IntegrityProblem(sqlite3* db, int* rc)
+{
+    sqlite3_stmt* st = nullptr;
+    *rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
+    std::string out;
+    if (*rc == SQLITE_OK) {
+        int step;
+        while ((step = sqlite3_step(st)) == SQLITE_BUSY) usleep(5000);
+        if (step == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+            if (out == "ok") out.clear();
+            else if (out.empty()) out = "the integrity check failed";
+        } else {
+            *rc = step;
+            out = sqlite3_errmsg(db);
+        }
+    } else {
+        out = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    if (*rc == SQLITE_DONE) *rc = SQLITE_OK;
+    return out;
+}
+
+// Closes this process's connection at exit, so that the last user of a root leaves no log
+// behind and the next one knows the root was left cleanly.
+void CloseAtExit()
+{
+    std::unique_lock<std::recursive_mutex> lock(g_dbLock, std::try_to_lock);
+    if (!lock.owns_lock() || t_active || !g_conn.db || g_conn.pid != CurrentPid()) return;
+    ForgetConn(true);
 }
 
 // Runs SQL text, waiting while another process holds the lock (some pragmas do not go
@@ -121,18 +228,69 @@ int CreateSchema(sqlite3* db)
     return ExecRetry(db, "COMMIT");
 }
 
+// Makes machine.db (private to the owner, and so its log and index) when it is not there;
+// FALSE when it cannot.
+// *existed: it was there with contents.
+bool PrepareFile(const std::string& path, bool* existed, int* err)
+{
+    struct stat st;
+    *existed = stat(path.c_str(), &st) == 0 && st.st_size > 0;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, PLAT_FILE_MODE);
+    if (fd < 0) {
+        *err = errno;
+        return false;
+    }
+    close(fd);   // the modes of one that was there are mended with the rest of the root
+    return true;
+}
+
+// Takes the shared users' lock; *alone when this process got it exclusively first.
+int TakeUsersLock(bool* alone)
+{
+    std::string dir = PlatRootFile(".locks");
+    mkdir(dir.c_str(), PLAT_DIR_MODE);
+    int fd = open((dir + "/machine.db.users").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, PLAT_FILE_MODE);
+    *alone = false;
+    if (fd < 0) return -1;
+    int rc;
+    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    *alone = rc == 0;
+    while (!*alone && flock(fd, LOCK_SH) != 0 && errno == EINTR) {}
+    return fd;
+}
+
 // The connection for the current root, opened (and the schema created) when needed.
-// Called with g_dbLock held.
-sqlite3* Connection(DWORD* error)
+// Called with g_dbLock held. `check`: run the integrity check whatever the root's state.
+sqlite3* Connection(DWORD* error, bool check = false, std::string* problem = nullptr)
 {
     DWORD gen = PlatGetRootGeneration();
-    pid_t pid = getpid();
+    pid_t pid = CurrentPid();
     if (g_conn.db && g_conn.pid != pid) ForgetConn(false);
     if (g_conn.db && g_conn.generation != gen) ForgetConn(true);
-    if (g_conn.db) return g_conn.db;
+    if (DamagedHere()) {
+        *error = ERROR_BADDB;
+        if (problem) *problem = g_damage.problem;
+        return nullptr;
+    }
+    if (g_conn.db && !check) return g_conn.db;
+    if (g_conn.db) ForgetConn(true);
 
     PlatEnsureRootLayout();
     std::string path = PlatRootFile("machine.db");
+    bool existed = false;
+    int openErr = 0;
+    if (!PrepareFile(path, &existed, &openErr)) {
+        *error = PlatErrnoToWin32(openErr);
+        if (problem) *problem = strerror(openErr);
+        return nullptr;
+    }
+    PlatTidyRootOnce(check);
+    bool alone = false;
+    int usersFd = TakeUsersLock(&alone);
+    // A log left behind by the last user means it went away without closing.
+    struct stat wal;
+    bool unclean = alone && stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
@@ -140,17 +298,37 @@ sqlite3* Connection(DWORD* error)
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         rc = ExecRetry(db, "PRAGMA journal_mode=WAL");
     }
+    std::string damage;
+    if (rc == SQLITE_OK && existed && (unclean || check)) {
+        damage = IntegrityProblem(db, &rc);
+        if (rc == SQLITE_OK && !damage.empty()) rc = SQLITE_CORRUPT;
+    }
     // FULL: a commit is on disk before the call that made it returns.
     if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
     if (rc == SQLITE_OK) rc = CreateSchema(db);
+    if (alone && usersFd >= 0) flock(usersFd, LOCK_SH);
     if (rc != SQLITE_OK) {
+        if (IsDamageCode(rc)) {
+            if (damage.empty()) damage = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            CloseUntouched(db);
+            if (usersFd >= 0) close(usersFd);
+            MarkDamaged(damage);
+        } else {
+            if (problem) *problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            sqlite3_close(db);
+            if (usersFd >= 0) close(usersFd);
+        }
         *error = PlatDbError(rc);
-        sqlite3_close(db);
+        if (problem && IsDamageCode(rc)) *problem = g_damage.problem;
         return nullptr;
     }
+    static bool atExit = (atexit(CloseAtExit), true);
+    (void)atExit;
     g_conn.db = db;
     g_conn.generation = gen;
     g_conn.pid = pid;
+    g_conn.usersFd = usersFd;
+    g_conn.serial = ++g_connectionSerial;
     return db;
 }
 
@@ -205,6 +383,7 @@ PlatTxn::PlatTxn(bool write) : write_(write)
     int rc = ExecRetry(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
     if (rc != SQLITE_OK) {
         error_ = PlatDbError(rc);
+        if (IsDamageCode(rc)) MarkDamaged(sqlite3_errmsg(db_));
         g_dbLock.unlock();
         outer_ = false;
         db_ = nullptr;
@@ -217,11 +396,15 @@ PlatTxn::PlatTxn(bool write) : write_(write)
 PlatTxn::~PlatTxn()
 {
     if (!outer_) {
-        if (t_active && !ok_) t_active->Fail(SQLITE_ERROR);
+        if (t_active && !ok_) {
+            if (damaged_ && t_active->problem_.empty()) t_active->problem_ = problem_;
+            t_active->Fail(damaged_ ? SQLITE_CORRUPT : SQLITE_ERROR);
+        }
         return;
     }
     if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     t_active = nullptr;
+    if (damaged_) MarkDamaged(problem_);
     g_dbLock.unlock();
 }
 
@@ -229,6 +412,10 @@ void PlatTxn::Fail(int rc)
 {
     if (ok_) error_ = PlatDbError(rc) ? PlatDbError(rc) : ERROR_GEN_FAILURE;
     ok_ = false;
+    if (IsDamageCode(rc)) {
+        damaged_ = true;
+        if (problem_.empty() && db_) problem_ = sqlite3_errmsg(db_);
+    }
 }
 
 bool PlatTxn::Commit()
@@ -350,6 +537,79 @@ int64_t PlatNowFileTime()
     clock_gettime(CLOCK_REALTIME, &ts);
     // 100 ns intervals between 1601-01-01 and 1970-01-01.
     return static_cast<int64_t>(ts.tv_sec) * 10000000 + ts.tv_nsec / 100 + 116444736000000000LL;
+}
+
+bool PlatDbTakeMark(PlatDbMark* m)
+{
+    m->valid = false;
+    // Inside a transaction of this thread the mark says nothing about what it changed.
+    if (t_active) return false;
+    std::lock_guard<std::recursive_mutex> lock(g_dbLock);
+    if (!g_conn.db || g_conn.pid != CurrentPid() || g_conn.generation != PlatGetRootGeneration()) return false;
+    if (!g_conn.walIndex) {
+        // The connection's own mapping of the index, through the documented file interface;
+        // it stays where it is while the connection is open.
+        sqlite3_file* f = nullptr;
+        volatile void* region = nullptr;
+        if (sqlite3_file_control(g_conn.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+            !f->pMethods || f->pMethods->iVersion < 2 || !f->pMethods->xShmMap ||
+            f->pMethods->xShmMap(f, 0, kWalIndexRegion, 0, &region) != SQLITE_OK || !region)
+            return false;
+        g_conn.walIndex = static_cast<const volatile unsigned char*>(region);
+    }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (size_t i = 0; i < kWalHeaderBytes; i++) m->header[i] = g_conn.walIndex[i];
+    m->connection = g_conn.serial;
+    m->valid = true;
+    return true;
+}
+
+PLAT_EXPORT BOOL PlatCheckRoot(PLAT_ROOT_REPORT* r)
+{
+    if (!r) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    memset(r, 0, sizeof *r);
+    std::lock_guard<std::recursive_mutex> lock(g_dbLock);
+    if (t_active) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    struct stat st;
+    bool existed = stat(PlatRootFile("machine.db").c_str(), &st) == 0 && st.st_size > 0;
+    // The file may have been mended or replaced since this process found it damaged.
+    g_damage = DbDamage();
+    DWORD err = 0;
+    std::string problem;
+    sqlite3* db = Connection(&err, true, &problem);
+    PLAT_ROOT_TIDY tidy = PlatTidyRootOnce(false);
+    r->modesRepaired = tidy.modesRepaired;
+    r->staleFilesRemoved = tidy.staleFilesRemoved;
+    if (!db) {
+        r->database = err == ERROR_BADDB ? PLAT_DB_DAMAGED : PLAT_DB_UNUSABLE;
+        r->error = err ? err : ERROR_GEN_FAILURE;
+        snprintf(r->problem, sizeof r->problem, "%s", problem.c_str());
+        SetLastError(r->error);
+        return FALSE;
+    }
+    r->database = existed ? PLAT_DB_OK : PLAT_DB_NEW;
+    PlatTxn t(false);
+    const char* counts[] = {"SELECT COUNT(*) FROM printers", "SELECT COUNT(*) FROM drivers", "SELECT COUNT(*) FROM jobs"};
+    DWORD* into[] = {&r->printers, &r->drivers, &r->jobs};
+    for (int i = 0; i < 3 && t.Ok(); i++) {
+        PlatStmt q(t, counts[i]);
+        if (q.Step() == SQLITE_ROW) *into[i] = static_cast<DWORD>(q.ColInt(0));
+    }
+    if (!t.Ok()) {
+        r->database = t.Error() == ERROR_BADDB ? PLAT_DB_DAMAGED : PLAT_DB_UNUSABLE;
+        r->error = t.Error();
+        snprintf(r->problem, sizeof r->problem, "%s", t.Error() == ERROR_BADDB ? "the database file is damaged" : "");
+        SetLastError(r->error);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
 }
 
 PLAT_EXPORT void PlatSetTestCrashPoint(DWORD writes) { g_crashAfter.store(static_cast<long>(writes)); }

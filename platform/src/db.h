@@ -34,6 +34,8 @@ private:
     bool outer_ = false;
     bool ok_ = false;
     bool done_ = false;
+    bool damaged_ = false;      // a statement found the database damaged
+    std::string problem_;       // SQLite's words for the damage
     DWORD error_ = ERROR_SUCCESS;
 };
 
@@ -65,6 +67,23 @@ private:
     PlatTxn& txn_;
     sqlite3_stmt* st_ = nullptr;
 };
+
+// A mark of what is committed in the database, taken without a system call: two equal marks
+// mean that no process committed anything in between. It is a copy of the header of the
+// database's shared-memory index (WAL mode), which every commit of any connection rewrites.
+// Taken before a transaction begins, a mark is never newer than what the transaction reads.
+struct PlatDbMark {
+    unsigned char header[96];
+    uint64_t connection = 0;    // which connection of the process (each open is a new one)
+    bool valid = false;
+    bool operator==(const PlatDbMark& o) const
+    {
+        return valid && o.valid && connection == o.connection && memcmp(header, o.header, sizeof header) == 0;
+    }
+};
+// FALSE (and an invalid mark) when this process has no open connection to the current root
+// or the database has no shared index.
+bool PlatDbTakeMark(PlatDbMark* m);
 
 // Win32 error for a SQLite result code.
 DWORD PlatDbError(int rc);

@@ -21,8 +21,9 @@ bool PlatCopyHostFile(const std::string& from, const std::string& to, DWORD* err
         close(in);
         return false;
     }
+    PlatNoteTempWriter(PlatGetRootDir());
     std::string tmp = to + ".vplx-copy-" + std::to_string(getpid());
-    int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PLAT_FILE_MODE);
     if (out < 0) {
         *err = PlatErrnoToWin32(errno);
         close(in);
@@ -66,7 +67,7 @@ static bool MakeHostDirs(const std::string& path)
     for (size_t i = 1; i <= path.size(); i++) {
         if (i == path.size() || path[i] == '/') {
             std::string cur = path.substr(0, i);
-            if (mkdir(cur.c_str(), 0777) != 0 && errno != EEXIST) return false;
+            if (mkdir(cur.c_str(), PLAT_DIR_MODE) != 0 && errno != EEXIST) return false;
         }
     }
     return true;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <string.h>
+#include <sys/types.h>
 
 #define PLAT_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -69,6 +70,31 @@ BOOL PlatHandleClose(HANDLE h, int kind);
 PLAT_MACHINE_CONFIG PlatConfig();
 // Host path of a file in the root, for example PlatRootFile("machine.db").
 std::string PlatRootFile(const char* name);
+
+// --- files of the root written as a whole (root_files.cpp) --------------------------------
+// Modes of what the stand-in creates in the root: private to the owner, whatever the umask.
+enum : unsigned { PLAT_DIR_MODE = 0700, PLAT_FILE_MODE = 0600 };
+// A temporary name of this writer beside `path`: "<dir>/.<name>.<pid>.<n>.tmp".
+std::string PlatTempNameFor(const std::string& path);
+// Syncs a folder (its entries); FALSE with errno set when it cannot.
+bool PlatSyncDir(const std::string& dir);
+// Replaces `path` with `data` through a temporary file of this writer: written, synced,
+// renamed over `path` and the folder synced, so that the new contents are on disk when it
+// returns and a crash leaves the old file or the new one. The file gets `mode` (owner bits).
+// The caller serialises writers of one file. Returns ERROR_SUCCESS or the Win32 error.
+DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode);
+// Notes that this process writes temporary files in `root` (once per process and root), so
+// that if it dies the next process to open the root looks for what it left.
+void PlatNoteTempWriter(const std::string& root);
+struct PLAT_ROOT_TIDY {
+    DWORD modesRepaired;        // files and folders whose group and other bits were taken off
+    DWORD staleFilesRemoved;    // temporary files of writers that are gone
+};
+// Once per process and root (or again with `force`): when a writer died since the root was
+// last tidied (or with `force`), removes temporary files of dead writers and makes the
+// root's files and folders private to the owner. Only a folder that holds a machine file
+// (machine.db, machine.ini, machine.key) is touched.
+PLAT_ROOT_TIDY PlatTidyRootOnce(bool force);
 
 // --- current directory (Windows form, with drive and trailing component, no trailing '\') -
 std::u16string PlatCurrentDir();

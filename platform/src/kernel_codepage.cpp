@@ -28,6 +28,8 @@ struct CpTable {
     std::vector<uint16_t> rev;  // UTF-16 -> byte (< 0x100) or lead << 8 | trail; kUnmapped
     WCHAR unicodeDefault;     // what an undecodable byte sequence becomes
     BYTE defaultChar;         // what an unmappable character becomes
+    bool decodeReady = false; // single, singleValid and pair are built
+    bool encodeReady = false; // rev is built
 };
 
 // Lead-byte ranges as Windows reports them for its double-byte code pages.
@@ -77,7 +79,13 @@ int IconvOne(iconv_t cd, const void* in, size_t inLen, void* out, size_t outCap)
     return static_cast<int>(outCap - ol);
 }
 
-CpTable* BuildCodePage(UINT cp)
+// What a caller of a code page's tables reads: the code page's facts (lead bytes, default
+// characters), also the decoding tables, or also the encoding table. Each part is built on
+// the first use that needs it: the encoding table alone takes 65,535 iconv calls.
+enum CpNeed { CP_NEED_INFO, CP_NEED_DECODE, CP_NEED_ENCODE };
+
+// The facts of a code page, or NULL when iconv cannot convert it both ways.
+CpTable* BuildCodePageInfo(UINT cp)
 {
     if (cp == CP_UTF8 || cp == CP_UTF7 || cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 0)
         return NULL;
@@ -85,11 +93,10 @@ CpTable* BuildCodePage(UINT cp)
     IconvName(cp, name, sizeof name);
     iconv_t fwd = iconv_open("UTF-16LE", name);
     if (fwd == reinterpret_cast<iconv_t>(-1)) return NULL;
+    iconv_close(fwd);
     iconv_t bwd = iconv_open(name, "UTF-16LE");
-    if (bwd == reinterpret_cast<iconv_t>(-1)) {
-        iconv_close(fwd);
-        return NULL;
-    }
+    if (bwd == reinterpret_cast<iconv_t>(-1)) return NULL;
+    iconv_close(bwd);
     CpTable* t = new CpTable;
     t->cp = cp;
     const LeadRanges* lr = FindLeadRanges(cp);
@@ -103,6 +110,18 @@ CpTable* BuildCodePage(UINT cp)
                 if (lr->ranges[k] && b >= lr->ranges[k] && b <= lr->ranges[k + 1]) t->lead[b] = true;
         t->singleValid[b] = false;
         t->single[b] = 0;
+    }
+    return t;
+}
+
+// The bytes -> UTF-16 tables; FALSE when iconv cannot be opened any more.
+bool BuildDecoding(CpTable* t)
+{
+    char name[32];
+    IconvName(t->cp, name, sizeof name);
+    iconv_t fwd = iconv_open("UTF-16LE", name);
+    if (fwd == reinterpret_cast<iconv_t>(-1)) return false;
+    for (int b = 0; b < 256; b++) {
         if (t->lead[b]) continue;
         unsigned char in = static_cast<unsigned char>(b);
         WCHAR out[4];
@@ -115,7 +134,7 @@ CpTable* BuildCodePage(UINT cp)
             t->singleValid[b] = true;
         }
     }
-    if (cp == 932) {
+    if (t->cp == 932) {
         // Windows' additions to Shift-JIS for the bytes that are neither characters nor leads.
         const struct { BYTE b; WCHAR w; } extra[] = {{0x80, 0x80}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
         for (auto& e : extra) {
@@ -134,6 +153,17 @@ CpTable* BuildCodePage(UINT cp)
             }
         }
     }
+    iconv_close(fwd);
+    return true;
+}
+
+// The UTF-16 -> bytes table (the decoding tables are built first).
+bool BuildEncoding(CpTable* t)
+{
+    char name[32];
+    IconvName(t->cp, name, sizeof name);
+    iconv_t bwd = iconv_open(name, "UTF-16LE");
+    if (bwd == reinterpret_cast<iconv_t>(-1)) return false;
     t->rev.assign(65536, kUnmapped);
     for (uint32_t u = 1; u < 0x10000; u++) {
         if (u >= 0xD800 && u <= 0xDFFF) continue;
@@ -151,28 +181,36 @@ CpTable* BuildCodePage(UINT cp)
     if (t->dbcs)
         for (uint32_t c = 0; c < 65536; c++)
             if (t->pair[c] && t->rev[t->pair[c]] == kUnmapped) t->rev[t->pair[c]] = static_cast<uint16_t>(c);
-    iconv_close(fwd);
     iconv_close(bwd);
-    return t;
+    return true;
 }
 
 std::mutex g_cpLock;
 std::map<UINT, CpTable*>& g_codePages = *new std::map<UINT, CpTable*>;   // NULL: not supported
 
-// The tables of a code page (CP_ACP and the like already resolved), NULL when it is not
-// supported or for UTF-8.
-const CpTable* GetCodePage(UINT cp)
+// The tables of a code page (CP_ACP and the like already resolved) with at least the parts
+// `need` names built, NULL when it is not supported or for UTF-8.
+const CpTable* GetCodePage(UINT cp, CpNeed need = CP_NEED_ENCODE)
 {
     std::lock_guard<std::mutex> lock(g_cpLock);
     auto it = g_codePages.find(cp);
-    if (it != g_codePages.end()) return it->second;
-    CpTable* t = BuildCodePage(cp);
-    g_codePages[cp] = t;
+    CpTable* t;
+    if (it != g_codePages.end()) t = it->second;
+    else t = g_codePages[cp] = BuildCodePageInfo(cp);
+    if (!t) return NULL;
+    if (need >= CP_NEED_DECODE && !t->decodeReady) {
+        if (!BuildDecoding(t)) return NULL;
+        t->decodeReady = true;
+    }
+    if (need >= CP_NEED_ENCODE && !t->encodeReady) {
+        if (!BuildEncoding(t)) return NULL;
+        t->encodeReady = true;
+    }
     return t;
 }
 
 // Whether a code page can be used at all (UTF-8 or a table page).
-bool CodePageUsable(UINT cp) { return cp == CP_UTF8 || GetCodePage(cp) != NULL; }
+bool CodePageUsable(UINT cp) { return cp == CP_UTF8 || GetCodePage(cp, CP_NEED_INFO) != NULL; }
 
 // --- character decoders and encoders -----------------------------------------------------
 
@@ -412,8 +450,8 @@ std::u16string PlatMultiToWide(UINT cp, const char* s, size_t len)
     std::u16string out;
     if (!s) return out;
     cp = PlatResolveCodePage(cp);
-    const CpTable* t = cp == CP_UTF8 ? NULL : GetCodePage(cp);
-    if (cp != CP_UTF8 && !t) t = GetCodePage(1252);
+    const CpTable* t = cp == CP_UTF8 ? NULL : GetCodePage(cp, CP_NEED_DECODE);
+    if (cp != CP_UTF8 && !t) t = GetCodePage(1252, CP_NEED_DECODE);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
     out.reserve(len);
     size_t i = 0;
@@ -461,7 +499,7 @@ size_t PlatMultiCharLen(UINT cp, const char* s, size_t avail)
         DecodeUtf8(p, avail, w, &used, &bad);
         return used;
     }
-    const CpTable* t = GetCodePage(cp);
+    const CpTable* t = GetCodePage(cp, CP_NEED_INFO);
     if (t && t->dbcs && t->lead[p[0]] && avail >= 2 && p[1]) return 2;
     return 1;
 }
@@ -490,7 +528,7 @@ PLAT_EXPORT BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo)
         lpCPInfo->DefaultChar[0] = '?';
         return TRUE;
     }
-    const CpTable* t = GetCodePage(cp);
+    const CpTable* t = GetCodePage(cp, CP_NEED_INFO);
     lpCPInfo->MaxCharSize = t->dbcs ? 2 : 1;
     lpCPInfo->DefaultChar[0] = t->defaultChar;
     if (const LeadRanges* lr = FindLeadRanges(cp))
@@ -502,7 +540,7 @@ PLAT_EXPORT BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar)
 {
     UINT cp = PlatResolveCodePage(CodePage);
     if (cp == CP_UTF8) return FALSE;
-    const CpTable* t = GetCodePage(cp);
+    const CpTable* t = GetCodePage(cp, CP_NEED_INFO);
     if (!t) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -528,7 +566,7 @@ PLAT_EXPORT int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR 
             return 0;
         }
     } else {
-        t = GetCodePage(cp);
+        t = GetCodePage(cp, CP_NEED_DECODE);
         if (!t) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
@@ -635,7 +673,7 @@ PLAT_EXPORT NTSTATUS NTAPI RtlMultiByteToUnicodeN(WCHAR* UnicodeString, ULONG Ma
                                                   ULONG BytesInMultiByteString)
 {
     UINT cp = PlatResolveCodePage(CP_ACP);
-    const CpTable* t = cp == CP_UTF8 ? NULL : GetCodePage(cp);
+    const CpTable* t = cp == CP_UTF8 ? NULL : GetCodePage(cp, CP_NEED_DECODE);
     size_t cap = MaxBytesInUnicodeString / sizeof(WCHAR), count = 0, i = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(MultiByteString);
     while (p && UnicodeString && i < BytesInMultiByteString) {

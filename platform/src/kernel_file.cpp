@@ -228,7 +228,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         if (fd < 0 && errno == EACCES && !wantWrite && !(access & kReadAccess))
             fd = open(host.c_str(), O_PATH | O_CLOEXEC);   // attribute access to an unreadable file
     } else {
-        fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, PLAT_FILE_MODE);
         created = fd >= 0;
     }
     if (fd < 0) {
@@ -938,7 +938,7 @@ PLAT_EXPORT BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUT
     std::string target = AsWrittenTarget(lpPathName, host);
     struct stat st;
     if (lstat(host.c_str(), &st) == 0) return Fail(ERROR_ALREADY_EXISTS);
-    if (mkdir(target.c_str(), 0777) != 0) {
+    if (mkdir(target.c_str(), PLAT_DIR_MODE) != 0) {
         int e = errno;
         if (e == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
         if (e == ENOENT || e == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);

@@ -282,7 +282,7 @@ std::string LockFileBase(const std::u16string& name)
 std::string LockDir()
 {
     std::string dir = PlatRootFile(".locks");
-    mkdir(dir.c_str(), 0777);
+    mkdir(dir.c_str(), PLAT_DIR_MODE);
     return dir;
 }
 
@@ -307,7 +307,7 @@ bool OpenMutexFiles(MutexObject* mo, const std::u16string& name, bool create, bo
 {
     std::string base = LockDir() + "/" + LockFileBase(name);
     std::string refPath = base + ".ref", lockPath = base + ".lock";
-    mo->refFd = open(refPath.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    mo->refFd = open(refPath.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), PLAT_FILE_MODE);
     if (mo->refFd < 0) {
         SetLastError(create ? PlatErrnoToWin32(errno) : ERROR_FILE_NOT_FOUND);
         return false;
@@ -317,7 +317,7 @@ bool OpenMutexFiles(MutexObject* mo, const std::u16string& name, bool create, bo
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
-    mo->lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    mo->lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, PLAT_FILE_MODE);
     if (mo->lockFd < 0) {
         SetLastError(PlatErrnoToWin32(errno));
         return false;

@@ -1,12 +1,22 @@
 // The machine root and its configuration. The whole "Windows machine" of the stand-in lives
 // under one host folder: drive folders (C/, D/, ...), machine.db (registry and spooler) and
 // machine.ini (identity, version and locale of the machine).
+//
+// The root is $VPLX_ROOT; without it, the ".vplx-root" folder of the current folder or of its
+// nearest parent that has one (the way git finds its folder), else ./.vplx-root.
+//
+// machine.ini is written whole through PlatReplaceHostFile, under an flock of the root folder
+// that serialises the writers of all processes. A write changes only the fields the caller
+// changed from the configuration this process last read or wrote, so two processes setting
+// different fields at the same time both keep theirs.
 #include "internal.h"
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <mutex>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,11 +42,33 @@ std::string Absolute(const char* dir)
     return std::string(cwd) + "/" + dir;
 }
 
+const char kRootName[] = ".vplx-root";
+
+// The ".vplx-root" folder of the current folder or its nearest parent; empty when none has one.
+std::string FindRootUpwards()
+{
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return std::string();
+    std::string dir = cwd;
+    for (;;) {
+        std::string candidate = (dir == "/" ? std::string() : dir) + "/" + kRootName;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return candidate;
+        if (dir == "/" || dir.empty()) return std::string();
+        size_t slash = dir.rfind('/');
+        dir = slash == 0 || slash == std::string::npos ? std::string("/") : dir.substr(0, slash);
+    }
+}
+
 void RootLocked()
 {
     if (!g_root.empty()) return;
     const char* env = getenv("VPLX_ROOT");
-    g_root = Absolute(env && *env ? env : ".vplx-root");
+    if (env && *env) g_root = Absolute(env);
+    else {
+        g_root = FindRootUpwards();
+        if (g_root.empty()) g_root = Absolute(kRootName);
+    }
     while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
 }
 
@@ -48,7 +80,7 @@ bool MakeDirs(const std::string& path)
         size_t j = path.find('/', i);
         if (j == std::string::npos) j = path.size();
         cur = path.substr(0, j);
-        if (!cur.empty() && mkdir(cur.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (!cur.empty() && mkdir(cur.c_str(), PLAT_DIR_MODE) != 0 && errno != EEXIST) return false;
         i = j + 1;
     }
     return true;
@@ -125,10 +157,10 @@ std::string FormatConfig(const PLAT_MACHINE_CONFIG* c)
     return buf;
 }
 
-void LoadConfigLocked()
+// The configuration in the root's machine.ini (the defaults where it says nothing).
+void ReadConfigFile(PLAT_MACHINE_CONFIG* c)
 {
-    RootLocked();
-    PlatDefaultMachineConfig(&g_config);
+    PlatDefaultMachineConfig(c);
     std::string path = g_root + "/machine.ini";
     FILE* f = fopen(path.c_str(), "rb");
     if (f) {
@@ -138,9 +170,62 @@ void LoadConfigLocked()
         while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
         fclose(f);
         if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-        ParseConfig(text, &g_config);
+        ParseConfig(text, c);
     }
+}
+
+void LoadConfigLocked()
+{
+    RootLocked();
+    ReadConfigFile(&g_config);
     g_configLoaded = true;
+}
+
+// Field by field: what `mine` changed from `base`, else what `theirs` (the file now) says.
+template <typename T> void MergeField(T& out, const T& base, const T& mine, const T& theirs)
+{
+    out = mine != base ? mine : theirs;
+}
+
+// Texts compare up to their end (what follows the NUL is not part of them).
+template <size_t N> void MergeField(WCHAR (&out)[N], const WCHAR (&base)[N], const WCHAR (&mine)[N], const WCHAR (&theirs)[N])
+{
+    auto text = [](const WCHAR* s) {
+        size_t n = 0;
+        while (n < N && s[n]) n++;
+        return std::u16string(s, n);
+    };
+    const WCHAR* from = text(mine) != text(base) ? mine : theirs;
+    memcpy(out, from, sizeof out);
+    out[N - 1] = 0;
+}
+
+PLAT_MACHINE_CONFIG MergeConfig(const PLAT_MACHINE_CONFIG& base, const PLAT_MACHINE_CONFIG& mine,
+                                const PLAT_MACHINE_CONFIG& theirs)
+{
+    PLAT_MACHINE_CONFIG out;
+    memset(&out, 0, sizeof out);
+#define VPLX_MERGE(f) MergeField(out.f, base.f, mine.f, theirs.f)
+    VPLX_MERGE(userName);
+    VPLX_MERGE(computerName);
+    VPLX_MERGE(administrator);
+    VPLX_MERGE(osMajor);
+    VPLX_MERGE(osMinor);
+    VPLX_MERGE(osBuild);
+    VPLX_MERGE(platformId);
+    VPLX_MERGE(servicePackMajor);
+    VPLX_MERGE(servicePackMinor);
+    VPLX_MERGE(productType);
+    VPLX_MERGE(csdVersion);
+    VPLX_MERGE(userLcid);
+    VPLX_MERGE(systemLcid);
+    VPLX_MERGE(acp);
+    VPLX_MERGE(oemcp);
+#undef VPLX_MERGE
+    // The suite bits merge one by one (the Terminal Server bit is a setting of its own).
+    WORD changed = static_cast<WORD>(mine.suiteMask ^ base.suiteMask);
+    out.suiteMask = static_cast<WORD>((mine.suiteMask & changed) | (theirs.suiteMask & ~changed));
+    return out;
 }
 }
 
@@ -234,28 +319,43 @@ PLAT_MACHINE_CONFIG PlatConfig()
 PLAT_EXPORT BOOL PlatGetMachineConfig(PLAT_MACHINE_CONFIG* cfg)
 {
     if (!cfg) return FALSE;
+    PlatTidyRootOnce(false);
     *cfg = PlatConfig();
     return TRUE;
 }
 
 PLAT_EXPORT BOOL PlatSetMachineConfig(const PLAT_MACHINE_CONFIG* cfg)
 {
-    if (!cfg) return FALSE;
-    std::lock_guard<std::mutex> lock(g_machineLock);
-    RootLocked();
-    MakeDirs(g_root);
-    std::string path = g_root + "/machine.ini";
-    std::string tmp = path + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wb");
-    if (!f) return FALSE;
-    std::string text = FormatConfig(cfg);
-    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (fclose(f) == 0) && ok;
-    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
+    if (!cfg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    g_config = *cfg;
+    PlatTidyRootOnce(false);
+    std::lock_guard<std::mutex> lock(g_machineLock);
+    RootLocked();
+    if (!MakeDirs(g_root)) {
+        SetLastError(PlatErrnoToWin32(errno));
+        return FALSE;
+    }
+    if (!g_configLoaded) LoadConfigLocked();
+    PlatNoteTempWriter(g_root);
+    int dfd = open(g_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        SetLastError(PlatErrnoToWin32(errno));
+        return FALSE;
+    }
+    while (flock(dfd, LOCK_EX) != 0 && errno == EINTR) {}
+    PLAT_MACHINE_CONFIG now;
+    ReadConfigFile(&now);
+    PLAT_MACHINE_CONFIG merged = MergeConfig(g_config, *cfg, now);
+    DWORD err = PlatReplaceHostFile(g_root + "/machine.ini", FormatConfig(&merged), PLAT_FILE_MODE);
+    flock(dfd, LOCK_UN);
+    close(dfd);
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    g_config = merged;
     g_configLoaded = true;
     return TRUE;
 }

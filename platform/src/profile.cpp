@@ -7,10 +7,11 @@
 //
 // Files are ANSI (the machine's ANSI code page), UTF-16 with a byte-order mark (either byte
 // order) or UTF-8 with a byte-order mark; a write keeps the encoding and a new file is ANSI.
-// A write goes to a temporary file beside the file and is renamed over it, so a reader or a
-// crash never sees a half-written file. Writers are serialised by a lock in the process and
-// by flock on the file's folder across processes. Every write is on disk when the call
-// returns, so the all-NULL flush has nothing left to do.
+// A write goes to a temporary file of its writer beside the file, is synced and renamed over
+// it and the folder synced (PlatReplaceHostFile), so a reader or a crash never sees a
+// half-written file. Writers are serialised by a lock in the process and by flock on the
+// file's folder across processes. Every write is on disk when the call returns, so the
+// all-NULL flush has nothing left to do.
 #include "internal_text.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -298,22 +299,10 @@ std::shared_ptr<const IniDoc> LoadDoc(const std::string& host)
 }
 
 std::mutex g_writeLock;
-std::atomic<unsigned> g_tempCounter{0};
 
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file with new contents through a temporary file in the same folder.
-bool ReplaceFile(const std::string& host, const std::string& dir, const std::string& data)
+// Replaces the file with new contents through a temporary file of this writer in the same
+// folder; a file that exists keeps its owner's permission bits.
+bool ReplaceFile(const std::string& host, const std::string& data)
 {
     struct stat st;
     bool exists = stat(host.c_str(), &st) == 0;
@@ -321,29 +310,10 @@ bool ReplaceFile(const std::string& host, const std::string& dir, const std::str
         SetLastError(ERROR_ACCESS_DENIED);   // a read-only file or a folder of that name
         return false;
     }
-    std::string base = host.substr(dir.size() + 1);
-    char suffix[64];
-    snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(getpid()), g_tempCounter.fetch_add(1));
-    std::string tmp = dir + "/." + base + suffix;
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : PlatErrnoToWin32(errno));
-        return false;
-    }
-    bool ok = WriteAll(fd, data);
-    int err = errno;
-    if (ok && exists) fchmod(fd, st.st_mode & 07777);
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && rename(tmp.c_str(), host.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(tmp.c_str());
-        SetLastError(err == ENOSPC ? ERROR_DISK_FULL : PlatErrnoToWin32(err));
+    PlatNoteTempWriter(PlatGetRootDir());
+    DWORD err = PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
         return false;
     }
     return true;
@@ -369,7 +339,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
     if (doc.unreadable) {
         SetLastError(ERROR_ACCESS_DENIED);
         ok = FALSE;
-    } else if (change(doc)) ok = ReplaceFile(host, dir, Serialize(doc)) ? TRUE : FALSE;
+    } else if (change(doc)) ok = ReplaceFile(host, Serialize(doc)) ? TRUE : FALSE;
     flock(dfd, LOCK_UN);
     close(dfd);
     return ok;

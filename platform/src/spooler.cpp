@@ -10,6 +10,7 @@
 // SetPrinterDataW and its relatives work on the subkey "PrinterDriverData", as on Windows.
 // Every call is one transaction of machine.db.
 #include "spooler_internal.h"
+#include <memory>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -543,6 +544,15 @@ bool SplHandleClose(HANDLE h)
     return g_handles.erase(reinterpret_cast<uintptr_t>(h)) != 0;
 }
 
+std::vector<HANDLE> SplHandlesWithDocument()
+{
+    std::vector<HANDLE> out;
+    std::lock_guard<std::mutex> g(g_handleLock);
+    for (auto& h : g_handles)
+        if (h.second.job) out.push_back(reinterpret_cast<HANDLE>(h.first));
+    return out;
+}
+
 bool SplLoadPrinter(PlatTxn& t, int64_t id, SplPrinter* p)
 {
     static std::string sql = std::string("SELECT ") + kPrinterColumns + " FROM printers WHERE id = ?1";
@@ -720,20 +730,62 @@ PLAT_EXPORT BOOL WINAPI ClosePrinter(HANDLE hPrinter)
     return TRUE;
 }
 
+namespace {
+// Printer rows that GetPrinterW read, each with the mark of the database it was read at
+// (PlatDbMark): while the mark is the same nothing was committed, so a repeated read of an
+// unchanged printer needs no transaction (and no system call), and a change by any process
+// is seen at once.
+struct CachedPrinter {
+    PlatDbMark mark;
+    std::shared_ptr<const SplPrinter> printer;
+};
+std::mutex g_printerCacheLock;
+std::unordered_map<int64_t, CachedPrinter>& g_printerCache = *new std::unordered_map<int64_t, CachedPrinter>;
+const size_t kPrinterCacheSize = 16;
+
+// The printer of a handle from the cache when nothing was committed since it was read.
+std::shared_ptr<const SplPrinter> CachedPrinterOfHandle(HANDLE h, SplHandle* hs)
+{
+    if (!SplHandleGet(h, hs) || hs->kind != SPL_PRINTER || hs->generation != PlatGetRootGeneration()) return nullptr;
+    PlatDbMark now;
+    if (!PlatDbTakeMark(&now)) return nullptr;
+    std::lock_guard<std::mutex> g(g_printerCacheLock);
+    auto it = g_printerCache.find(hs->printer);
+    if (it == g_printerCache.end() || !(it->second.mark == now)) return nullptr;
+    return it->second.printer;
+}
+
+// Keeps a printer read in a transaction begun after `mark` was taken.
+void KeepPrinter(const PlatDbMark& mark, const std::shared_ptr<const SplPrinter>& p)
+{
+    if (!mark.valid) return;
+    std::lock_guard<std::mutex> g(g_printerCacheLock);
+    if (g_printerCache.size() >= kPrinterCacheSize && !g_printerCache.count(p->id)) g_printerCache.clear();
+    g_printerCache[p->id] = CachedPrinter{mark, p};
+}
+}
+
 PLAT_EXPORT BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
     SplCount("GetPrinterW");
     if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
     SplHandle hs;
-    SplPrinter p;
     std::string userDm;
-    {
+    // Level 9 is the calling user's own devmode: it is always read.
+    std::shared_ptr<const SplPrinter> cached = Level == 9 ? nullptr : CachedPrinterOfHandle(hPrinter, &hs);
+    if (!cached) {
+        PlatDbMark mark;
+        PlatDbTakeMark(&mark);   // before the transaction: never newer than what it reads
+        SplPrinter loaded;
         PlatTxn t(false);
         if (!t.Ok()) return Fail(TxnErr(t));
-        DWORD err = SplPrinterOfHandle(t, hPrinter, &hs, &p);
+        DWORD err = SplPrinterOfHandle(t, hPrinter, &hs, &loaded);
         if (err) return Fail(err);
-        if (Level == 9) userDm = UserDevmode(t, p.id);
+        if (Level == 9) userDm = UserDevmode(t, loaded.id);
+        cached = std::make_shared<const SplPrinter>(std::move(loaded));
+        KeepPrinter(mark, cached);
     }
+    const SplPrinter& p = *cached;
     bool canReadSecurity = (hs.granted & READ_CONTROL) != 0;
     switch (Level) {
     case 1:

@@ -85,6 +85,8 @@ HANDLE SplHandleNew(const SplHandle& h);
 bool SplHandleGet(HANDLE h, SplHandle* out);
 bool SplHandleUpdate(HANDLE h, const SplHandle& in);
 bool SplHandleClose(HANDLE h);
+// The printer handles of this process with a document begun and not yet ended.
+std::vector<HANDLE> SplHandlesWithDocument();
 
 // --- printers -----------------------------------------------------------------------------
 struct SplPrinter {

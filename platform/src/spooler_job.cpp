@@ -1,8 +1,11 @@
 // Forms and jobs of the spooler. The forms are the built-in ones, put into machine.db on first
 // use. A job is made by StartDocPrinterW on a printer handle; its bytes (WritePrinter) go into
-// a spool file in C:\Windows\System32\spool\PRINTERS (or the document's output file), its
-// pages are counted by StartPagePrinter, and it stays in the queue after EndDocPrinter (no
-// port monitor takes it), so that GetJobW and EnumJobsW see it until it is deleted.
+// a spool file in C:\Windows\System32\spool\PRINTERS (or the document's output file) and
+// its pages are counted by StartPagePrinter. No port monitor takes a job, so EndDocPrinter
+// despools it at once: the job leaves the queue with its spool file, as the spooler removes a
+// printed job, unless the printer keeps printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS):
+// then it stays, marked printed, until it is deleted. A document that is never ended (its
+// process fails or exits first) is aborted: its job and spool file go.
 #include "spooler_internal.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -17,6 +20,21 @@ BOOL Fail(DWORD err)
 }
 
 DWORD TxnErr(const PlatTxn& t) { return t.Error() ? t.Error() : ERROR_GEN_FAILURE; }
+
+// Only spool files of the spooler's own folder go with their job; an output file stays.
+void RemoveSpoolFile(const std::string& path)
+{
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".SPL") == 0) unlink(path.c_str());
+}
+
+// Ends the documents this process began and never ended, as the spooler does when its
+// client goes away (a child made by fork leaves its parent's documents alone).
+pid_t g_documentsPid = 0;
+void AbortOpenDocumentsAtExit()
+{
+    if (getpid() != g_documentsPid) return;
+    for (HANDLE h : SplHandlesWithDocument()) AbortPrinter(h);
+}
 
 struct SplForm {
     std::u16string name;
@@ -344,7 +362,7 @@ PLAT_EXPORT DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE p
             if (!name[i]) break;
         }
         if (!PlatMapPath(doc.pOutputFile && *doc.pOutputFile ? doc.pOutputFile : spool, host)) return FALSE;
-        int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PLAT_FILE_MODE);
         if (fd < 0) return Fail(PlatErrnoToWin32(errno));
         close(fd);
         PlatStmt u(t, "UPDATE jobs SET spool_file = ?2 WHERE id = ?1");
@@ -357,6 +375,9 @@ PLAT_EXPORT DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE p
     hs.job = id;
     hs.spoolPath = host;
     SplHandleUpdate(hPrinter, hs);
+    static bool atExit = (atexit(AbortOpenDocumentsAtExit), true);
+    (void)atExit;
+    g_documentsPid = getpid();
     return id;
 }
 
@@ -404,7 +425,35 @@ PLAT_EXPORT BOOL WINAPI EndDocPrinter(HANDLE hPrinter)
     SplCount("EndDocPrinter");
     SplHandle hs;
     if (!CurrentJob(hPrinter, &hs)) return FALSE;
-    BOOL ok = UpdateJob("UPDATE jobs SET status = status & ~?2 WHERE id = ?1", hs.job, JOB_STATUS_SPOOLING);
+    BOOL ok = FALSE;
+    bool removed = false;
+    std::string spoolFile;
+    {
+        PlatTxn t(true);
+        PlatStmt q(t,
+                   "SELECT printers.attributes, jobs.spool_file FROM jobs JOIN printers ON printers.id = jobs.printer"
+                   " WHERE jobs.id = ?1");
+        q.Int(1, hs.job);
+        int rc = q.Step();
+        if (rc == SQLITE_ROW) {
+            bool keep = (static_cast<DWORD>(q.ColInt(0)) & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0;
+            spoolFile = q.ColText(1);
+            if (keep) {
+                PlatStmt u(t, "UPDATE jobs SET status = (status & ~?2) | ?3 WHERE id = ?1");
+                u.Int(1, hs.job).Int(2, JOB_STATUS_SPOOLING).Int(3, JOB_STATUS_PRINTED);
+                ok = u.Run() && t.Commit();
+            } else {
+                PlatStmt d(t, "DELETE FROM jobs WHERE id = ?1");
+                d.Int(1, hs.job);
+                ok = d.Run() && t.Commit();
+                removed = ok;
+            }
+        } else if (rc == SQLITE_DONE) {
+            ok = TRUE;   // deleted while it was spooled (SetJobW): nothing is left to despool
+        }
+        if (!ok) SetLastError(TxnErr(t));
+    }
+    if (removed) RemoveSpoolFile(spoolFile);
     hs.job = 0;
     hs.spoolPath.clear();
     SplHandleUpdate(hPrinter, hs);
@@ -536,8 +585,6 @@ PLAT_EXPORT BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYT
     default: return Fail(ERROR_INVALID_PARAMETER);
     }
     if (!t.Commit()) return Fail(TxnErr(t));
-    // Only spool files of the spooler's own folder go with their job; an output file stays.
-    if (!removeFile.empty() && removeFile.size() > 4 && removeFile.compare(removeFile.size() - 4, 4, ".SPL") == 0)
-        unlink(removeFile.c_str());
+    RemoveSpoolFile(removeFile);
     return TRUE;
 }

@@ -1,5 +1,7 @@
-// Corrupted and hostile cache files: every reference, count and text of a block is checked
-// before it is followed; a block that fails is rejected (and its file deleted), never used.
+// Corrupted and hostile cache files. Any change of a cache file's bytes fails its checksum and
+// the file is rebuilt; a hostile block with a right checksum still has every reference, count
+// and text checked before it is followed: a block that fails is rejected (and its file deleted),
+// never used.
 #include "image_fixture.h"
 #include <functional>
 
@@ -99,9 +101,19 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"header only", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.resize(DESC_HEADER_SIZE); FixSize(b); }},
         {"shorter than its size field", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.resize(b.size() - 8); }},
         {"longer than its size field", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.append(8, '\0'); }},
-        {"cut short with a matching size field", DESC_CACHE_MALFORMED,
+        {"cut short with a matching size field", DESC_CACHE_CHECKSUM,
          [](std::string& b) { b.resize(b.size() - 64); FixSize(b); }},
-        {"cut in the middle", DESC_CACHE_MALFORMED, [](std::string& b) { b.resize(b.size() / 2 & ~(size_t)7); FixSize(b); }},
+        {"cut in the middle", DESC_CACHE_CHECKSUM, [](std::string& b) { b.resize(b.size() / 2 & ~(size_t)7); FixSize(b); }},
+        {"cut in the middle, seal kept", DESC_CACHE_MALFORMED,
+         [](std::string& b) {
+             std::string seal = b.substr(b.size() - DESC_SEAL_SIZE);
+             b.resize(b.size() / 2 & ~(size_t)7);
+             b += seal;
+             FixSize(b);
+         }},
+        {"seal without its magic", DESC_CACHE_CHECKSUM, [](std::string& b) { Put32(b, b.size() - DESC_SEAL_SIZE, 0); }},
+        {"block of another layout", DESC_CACHE_OTHER_BUILD,
+         [](std::string& b) { Put32(b, b.size() - DESC_SEAL_SIZE + 4, DESC_IMAGE_LAYOUT + 1); }},
         // Header
         {"reserved header field set", DESC_CACHE_MALFORMED, [](std::string& b) { Put32(b, 36, 1); }},
         {"version text without terminator", DESC_CACHE_MALFORMED,
@@ -111,7 +123,9 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"node list starting past the end", DESC_CACHE_MALFORMED,
          [size](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), size + 8); }},
         {"node list starting at the last bytes", DESC_CACHE_MALFORMED,
-         [size](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), size - 8); }},
+         [size](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), size - DESC_SEAL_SIZE - 8); }},
+        {"node list starting in the seal", DESC_CACHE_MALFORMED,
+         [size](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), size - DESC_SEAL_SIZE); }},
         {"node list starting misaligned", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), a.firstNode + 4); }},
         {"huge reference", DESC_CACHE_MALFORMED,
@@ -134,9 +148,13 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) { Put64(b, offsetof(DescImageHeader, fontCartridges), a.deviceFonts); }},
         {"library name without terminator", DESC_CACHE_MALFORMED,
          [size](std::string& b) {
-             Put64(b, offsetof(DescImageHeader, uiResDllName), size - 8);
-             Put64(b, size - 8, 0x4141414141414141ull);
+             // The text runs up to the seal, which is no part of it.
+             UINT64 at = size - DESC_SEAL_SIZE - 8;
+             Put64(b, offsetof(DescImageHeader, uiResDllName), at);
+             Put64(b, at, 0x4141414141414141ull);
          }},
+        {"library name in the seal", DESC_CACHE_MALFORMED,
+         [size](std::string& b) { Put64(b, offsetof(DescImageHeader, uiResDllName), size - 32); }},
         // Feature nodes
         {"node linked to itself", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.firstNode, a.firstNode); }},
         {"last node linked to the first", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.lastNode, a.firstNode); }},
@@ -209,6 +227,8 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         SCOPED_TRACE(c.name);
         std::string bytes = block_;
         c.corrupt(bytes);
+        // A hostile writer gives the block a right checksum.
+        Reseal(bytes);
         ASSERT_NE(bytes, block_);
         DescCacheResult result = DESC_CACHE_USED;
         DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), &result);
@@ -226,8 +246,11 @@ TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
     const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
     const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
     PutFile(data, text_);
-    std::string bad = block_;
+    std::string good = Stamped(block_, data, u"9.00");
+    ASSERT_FALSE(good.empty());
+    std::string bad = good;
     Put64(bad, at_.lastNode, at_.firstNode);
+    Reseal(bad);
     PutFile(cache, bad);
     DescLoadReport report;
     DescriptionImage* image = DescLoadImageFromFile(data, u"9.00", &report);
@@ -235,7 +258,114 @@ TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
     EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
     EXPECT_TRUE(report.cacheDeleted);
     EXPECT_EQ(report.source, DESC_SOURCE_PARSED);
-    EXPECT_EQ(FileBytes(cache), block_);
+    EXPECT_EQ(FileBytes(cache), good);
+}
+
+// A cache file changed anywhere (a header field, a command text, a record's reference, the
+// seal, the checksum itself) is rejected by its checksum, nothing of it is used, and the file
+// is rebuilt: the image, with its command texts, is the description's.
+TEST_F(CorruptCacheTest, EditedCacheFileIsRejectedAndRebuilt)
+{
+    const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
+    const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
+    PutFile(data, text_);
+    const std::string good = Stamped(block_, data, u"9.00");
+    ASSERT_FALSE(good.empty());
+    const std::string dump = DumpOf(image_.get());
+    const UINT64 seal = good.size() - DESC_SEAL_SIZE;
+    const size_t command = good.find("@PJL SET COLORSELECT");
+    ASSERT_NE(command, std::string::npos);
+    const Layout& a = at_;
+    struct Edit {
+        const char* name;
+        UINT64 at;
+        BYTE value;  // xor-ed into the byte
+    };
+    const Edit edits[] = {
+        {"version text", 2, 0x01},
+        {"block size", offsetof(DescImageHeader, imageSize) + 1, 0x01},
+        {"reserved field", offsetof(DescImageHeader, reserved), 0x01},
+        {"node list head", offsetof(DescImageHeader, firstNode), 0x08},
+        {"item slot", DescImageSlotOffset(8), 0x08},
+        {"slot of an item without a node", DescImageSlotOffset(1543), 0x10},
+        {"library name", offsetof(DescImageHeader, uiResDllName), 0x08},
+        {"job template", offsetof(DescImageHeader, templates), 0x08},
+        {"device font list", offsetof(DescImageHeader, deviceFonts), 0x08},
+        {"first rule set", offsetof(DescImageHeader, firstRuleSet), 0x48},
+        {"device font count", offsetof(DescImageHeader, deviceFontCount), 0x01},
+        {"cartridge count", offsetof(DescImageHeader, fontCartridgeCount), 0x01},
+        {"command text (COLORSELECT to COLORSELEXT)", command + 18, 'C' ^ 'X'},
+        {"node link", a.secondNode, 0x08},
+        {"option value", a.pickPageOption + offsetof(OptionRecord, value), 0x01},
+        {"paper width", a.pickPageOption + offsetof(PaperOptionRecord, width), 0x80},
+        {"rule reference", a.firstRuleSet + offsetof(RuleSet, itemRef), 0x10},
+        {"condition program", a.program + 2, 0x01},
+        {"seal magic", seal, 0x01},
+        {"seal layout", seal + offsetof(DescImageSeal, layout), 0x01},
+        {"stamped data size", seal + offsetof(DescImageSeal, dataSize), 0x01},
+        {"stamped data time", seal + offsetof(DescImageSeal, dataTime) + 3, 0x01},
+        {"stamped driver version", seal + offsetof(DescImageSeal, driverVersion), 0x01},
+        {"checksum itself", seal + offsetof(DescImageSeal, checksum) + 7, 0x80},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        ASSERT_LT(e.at, good.size());
+        std::string bytes = good;
+        bytes[e.at] = (char)(bytes[e.at] ^ e.value);
+        DescCacheResult result;
+        EXPECT_EQ(DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), &result), nullptr);
+        // A changed size field fails the size test first; everything else the checksum.
+        EXPECT_EQ(result, e.at < 36 && e.at >= 32 ? DESC_CACHE_BAD_SIZE : DESC_CACHE_CHECKSUM);
+        DescFreeAllCachedImages();
+        PutFile(cache, bytes);
+        DescLoadReport report;
+        DescriptionImage* image = DescLoadImageFromFile(data, u"9.00", &report);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(report.source, DESC_SOURCE_PARSED);
+        EXPECT_EQ(report.cache, result);
+        EXPECT_EQ(DumpOf(image), dump);
+        EXPECT_EQ(FileBytes(cache), good);
+    }
+}
+
+// Single-byte flips all over the block, and changes of several bytes at once: none is ever
+// accepted.
+TEST_F(CorruptCacheTest, NoChangedByteIsEverAccepted)
+{
+    std::string bytes = block_;
+    int tried = 0;
+    auto rejected = [&](const char* what, UINT64 at) {
+        DescCacheResult result = DESC_CACHE_USED;
+        DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), &result);
+        DescFreeImage(image);
+        tried++;
+        if (image || (result != DESC_CACHE_CHECKSUM && result != DESC_CACHE_BAD_SIZE)) {
+            ADD_FAILURE() << what << " at " << at << " accepted or misreported (" << result << ")";
+            return false;
+        }
+        return true;
+    };
+    // Every byte of the header and of the seal, and every 7th byte between them.
+    for (UINT64 at = 0; at < bytes.size(); at += (at < DESC_HEADER_SIZE || at >= bytes.size() - DESC_SEAL_SIZE) ? 1 : 7) {
+        for (BYTE bit : {(BYTE)0x01, (BYTE)0x80}) {
+            bytes[at] = (char)(bytes[at] ^ bit);
+            bool ok = rejected("flip", at);
+            bytes[at] = block_[at];
+            if (!ok) return;
+        }
+    }
+    // Several bytes at once: runs of 2 to 64 bytes overwritten with a pattern.
+    UINT32 seed = 12345;
+    for (int i = 0; i < 300; i++) {
+        seed = seed * 1103515245u + 12345u;
+        UINT64 at = DESC_HEADER_SIZE + seed % (bytes.size() - DESC_HEADER_SIZE - 64);
+        UINT64 n = 2 + (seed >> 20) % 63;
+        for (UINT64 k = 0; k < n; k++) bytes[at + k] = (char)(bytes[at + k] ^ (BYTE)(0x5A + k));
+        bool ok = rejected("run", at);
+        bytes = block_;
+        if (!ok) return;
+    }
+    EXPECT_GT(tried, 10000);
 }
 
 // Every 8-byte word of the block overwritten with values a hostile file would hold: the block
@@ -252,6 +382,7 @@ TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
         for (UINT64 v : {at, DESC_TAGGED(at), other}) {
             if (v == original) continue;
             Put64(bytes, at, v);
+            Reseal(bytes);
             DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), nullptr);
             if (image) {
                 accepted++;

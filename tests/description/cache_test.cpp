@@ -27,15 +27,22 @@ std::string Description(const char* version)
            "*Exclusive: { {VPD_PrintQuality NULL NULL Item1 NULL NULL NULL NULL} }\r\n";
 }
 
-// The cache file a case starts with.
+// The cache file a case starts with (stamped for the data file and the case's driver version
+// unless said otherwise).
 enum CacheSetup {
     NO_CACHE,
     VALID,           // the block of the description itself
     OTHER_VERSION,   // the block of the same description with FileVersion 8.00
-    HEADER_ONLY,     // the first 15,952 bytes: not above the header size
+    HEADER_ONLY,     // the first 15,952 bytes: shorter than a header and a seal
     LONGER,          // 8 bytes more than its header says
     TRUNCATED,       // 8 bytes fewer than its header says
-    BAD_REFERENCE,   // the right size, but the node list starts inside the header
+    BAD_REFERENCE,   // the right size and checksum, but the node list starts inside the header
+    EDITED_COMMAND,  // a same-length edit of a command text, checksum left as it was
+    UNSTAMPED,       // a right block and checksum, but stamped for no data file
+    OTHER_SIZE,      // stamped for a data file one byte longer
+    OTHER_TIME,      // stamped for a data file written a second earlier
+    OTHER_DRIVER,    // stamped by a driver of version text 9.01
+    OTHER_LAYOUT,    // stamped by a driver that lays blocks out differently
 };
 
 enum CacheAfter { ABSENT, FRESH, AS_BEFORE };
@@ -66,6 +73,19 @@ const MatrixCase kMatrix[] = {
     {"block of another version", "9.00", "9.00", OTHER_VERSION, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION, true, true,
      FRESH},
     {"bad reference", "9.00", "9.00", BAD_REFERENCE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MALFORMED, true, true, FRESH},
+    {"edited command text", "9.00", "9.00", EDITED_COMMAND, 0, DESC_SOURCE_PARSED, DESC_CACHE_CHECKSUM, false, true,
+     FRESH},
+    {"stamped for no data file", "9.00", "9.00", UNSTAMPED, 0, DESC_SOURCE_PARSED, DESC_CACHE_CHANGED, false, true,
+     FRESH},
+    // A data file rewritten since: another size, or another time, even one before the cache's.
+    {"data file of another size", "9.00", "9.00", OTHER_SIZE, 60, DESC_SOURCE_PARSED, DESC_CACHE_CHANGED, false, true,
+     FRESH},
+    {"data file of another time", "9.00", "9.00", OTHER_TIME, 60, DESC_SOURCE_PARSED, DESC_CACHE_CHANGED, false, true,
+     FRESH},
+    {"built by another driver version", "9.00", "9.00", OTHER_DRIVER, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD,
+     false, true, FRESH},
+    {"built with another block layout", "9.00", "9.00", OTHER_LAYOUT, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD,
+     false, true, FRESH},
     // A description of another version than the driver's is parsed every time and never cached.
     {"description of another version, valid cache", "8.00", "9.00", VALID, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION,
      true, false, ABSENT},
@@ -91,34 +111,66 @@ TEST_F(CacheTest, CacheFileIsUsedRebuiltOrDeletedByTimeSizeAndVersion)
         DescFreeAllCachedImages();
         DescDeleteCacheFile(kData);
         std::string text = Description(c.fileVersion);
+        std::u16string driver = U16(c.driverVersion);
         std::string block = Block(text);
         ASSERT_FALSE(block.empty());
         PutFile(kData, text);
         ASSERT_TRUE(SetWriteTime(kData, kDataTime));
+        std::string stamped = Stamped(block, kData, driver.c_str());
+        ASSERT_FALSE(stamped.empty());
+        DescImageStamp stamp;
+        ASSERT_TRUE(DescGetFileStamp(kData, &stamp));
         std::string cache;
         switch (c.cache) {
         case NO_CACHE: break;
-        case VALID: cache = block; break;
+        case VALID: cache = stamped; break;
         case OTHER_VERSION:
-            cache = Block(Description("8.00"));
+            cache = Stamped(Block(Description("8.00")), kData, driver.c_str());
             ASSERT_EQ(cache.size(), block.size());
             break;
-        case HEADER_ONLY: cache = block.substr(0, DESC_HEADER_SIZE); break;
-        case LONGER: cache = block + std::string(8, '\0'); break;
-        case TRUNCATED: cache = block.substr(0, block.size() - 8); break;
+        case HEADER_ONLY: cache = stamped.substr(0, DESC_HEADER_SIZE); break;
+        case LONGER: cache = stamped + std::string(8, '\0'); break;
+        case TRUNCATED: cache = stamped.substr(0, stamped.size() - 8); break;
         case BAD_REFERENCE: {
-            cache = block;
+            cache = stamped;
             UINT64 inHeader = 8;
             memcpy(&cache[offsetof(DescImageHeader, firstNode)], &inHeader, 8);
+            Reseal(cache);
+            break;
+        }
+        case EDITED_COMMAND: {
+            cache = stamped;
+            size_t at = cache.find("1200");
+            ASSERT_NE(at, std::string::npos);
+            cache[at] = '9';
+            break;
+        }
+        case UNSTAMPED: cache = block; break;
+        case OTHER_SIZE:
+        case OTHER_TIME: {
+            DescImageStamp other = stamp;
+            other.driverVersion = driver.c_str();
+            if (c.cache == OTHER_SIZE) other.dataSize++;
+            else other.dataTime -= kSecond;
+            cache = block;
+            ASSERT_TRUE(DescStampImageBlock((BYTE*)&cache[0], &other));
+            break;
+        }
+        case OTHER_DRIVER: cache = Stamped(block, kData, u"9.01"); break;
+        case OTHER_LAYOUT: {
+            cache = stamped;
+            UINT32 layout = DESC_IMAGE_LAYOUT + 1;
+            memcpy(&cache[cache.size() - DESC_SEAL_SIZE + offsetof(DescImageSeal, layout)], &layout, 4);
+            Reseal(cache);
             break;
         }
         }
         if (c.cache != NO_CACHE) {
+            ASSERT_NE(cache, c.cache == VALID ? std::string() : stamped);
             PutFile(kCache, cache);
             ASSERT_TRUE(SetWriteTime(kCache, kDataTime + (UINT64)(c.cacheAge * (INT64)kSecond)));
         }
         DescLoadReport report;
-        std::u16string driver = U16(c.driverVersion);
         DescriptionImage* image = DescLoadImageFromFile(kData, driver.c_str(), &report);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(report.source, c.source);
@@ -129,7 +181,8 @@ TEST_F(CacheTest, CacheFileIsUsedRebuiltOrDeletedByTimeSizeAndVersion)
         EXPECT_EQ(DumpOf(image), DumpOf(Build(text).get()));
         switch (c.after) {
         case ABSENT: EXPECT_FALSE(FileExists(kCache)); break;
-        case FRESH: EXPECT_EQ(FileBytes(kCache), block); break;
+        // The file written is the stamped block, byte for byte.
+        case FRESH: EXPECT_EQ(FileBytes(kCache), stamped); break;
         case AS_BEFORE: EXPECT_EQ(FileBytes(kCache), cache); break;
         }
         // A second load of the process takes the listed image.
@@ -137,6 +190,65 @@ TEST_F(CacheTest, CacheFileIsUsedRebuiltOrDeletedByTimeSizeAndVersion)
         EXPECT_EQ(DescLoadImageFromFile(kData, driver.c_str(), &again), image);
         EXPECT_EQ(again.source, DESC_SOURCE_LIST);
     }
+}
+
+// Files of the cache file's folder whose names match a pattern.
+static int CountFiles(LPCWSTR pattern)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(pattern, &found);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do n++;
+    while (FindNextFileW(h, &found));
+    FindClose(h);
+    return n;
+}
+
+// A writer that stops half way, as a full disk does.
+static BOOL HalfWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written)
+{
+    WriteFile(file, data, size / 2, written, NULL);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST_F(CacheTest, CacheFileIsWrittenWholeOrNotAtAll)
+{
+    std::string text = Description("9.00");
+    PutFile(kData, text);
+    // A successful write leaves the cache file and nothing else.
+    DescLoadReport report;
+    ASSERT_NE(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    EXPECT_TRUE(report.cacheWritten);
+    const std::string good = Stamped(Block(text), kData, u"9.00");
+    EXPECT_EQ(FileBytes(kCache), good);
+    EXPECT_EQ(CountFiles(u"C:\\Queue\\*.TMP"), 0);
+
+    // The description changes and the disk is full: the new cache file cannot be written. No
+    // part of it is left, and neither is the old cache file, which no longer fits the data file.
+    DescFreeAllCachedImages();
+    PutFile(kData, text + "*ExcDepDLLName: \"VX95E.DLL\"\r\n");
+    ASSERT_TRUE(SetWriteTime(kData, kDataTime));
+    DescSetCacheWriter(HalfWrite);
+    DescriptionImage* image = DescLoadImageFromFile(kData, u"9.00", &report);
+    DescSetCacheWriter(nullptr);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(report.source, DESC_SOURCE_PARSED);
+    EXPECT_EQ(report.cache, DESC_CACHE_CHANGED);
+    EXPECT_FALSE(report.cacheWritten);
+    EXPECT_EQ(U8(image->header.excDepDllName), "VX95E.DLL");
+    EXPECT_FALSE(FileExists(kCache));
+    EXPECT_EQ(CountFiles(u"C:\\Queue\\*.TMP"), 0);
+
+    // The next process writes it.
+    DescFreeAllCachedImages();
+    ASSERT_NE(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    EXPECT_EQ(report.cache, DESC_CACHE_MISSING);
+    EXPECT_TRUE(report.cacheWritten);
+    DescFreeAllCachedImages();
+    ASSERT_NE(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
 }
 
 TEST_F(CacheTest, MissingOrUnreadableDescriptionGivesNoImage)
@@ -209,7 +321,7 @@ TEST_F(ContextBindTest, ContextsOfAQueueShareOneImageAndWriteTheCacheFile)
     // The model's version is the driver's: the cache file was written beside the data file.
     std::u16string cache = CachePath(dataPath_.c_str());
     EXPECT_TRUE(FileExists(cache.c_str())) << U8(cache.c_str());
-    EXPECT_EQ(FileBytes(cache.c_str()), Block(ModelText()));
+    EXPECT_EQ(FileBytes(cache.c_str()), Stamped(Block(ModelText()), dataPath_.c_str(), MiGetText(NULL, MI_DRIVER_VERSION_TEXT)));
 
     HANDLE other = AddPrinter(u"VPLX Model 2");
     ASSERT_NE(other, nullptr);

@@ -36,6 +36,22 @@ std::string ImageTest::Block(const std::string& text)
     return bytes;
 }
 
+std::string ImageTest::Stamped(std::string block, LPCWSTR dataPath, LPCWSTR driverVersion)
+{
+    DescImageStamp stamp;
+    if (block.empty() || !DescGetFileStamp(dataPath, &stamp)) return "";
+    stamp.driverVersion = driverVersion;
+    if (!DescStampImageBlock(reinterpret_cast<BYTE*>(&block[0]), &stamp)) return "";
+    return block;
+}
+
+void ImageTest::Reseal(std::string& block)
+{
+    if (block.size() < DESC_SEAL_SIZE) return;
+    UINT64 sum = DescImageChecksum(reinterpret_cast<const BYTE*>(block.data()), block.size());
+    memcpy(&block[block.size() - 8], &sum, 8);
+}
+
 std::string ImageTest::DumpOf(const DescriptionImage* image)
 {
     char* text = DescDumpImage(image);
@@ -85,7 +101,8 @@ void ModelPrinterTest::SetUp()
 {
     ImageTest::SetUp();
     CtxCachePurge(TRUE);
-    CtxSetBuildHooks(NULL);
+    CtxBuildHooks hooks = {NULL, CtxCreateBareBlock, NULL};
+    CtxSetBuildHooks(&hooks);
     PLAT_MACHINE_CONFIG cfg;
     PlatGetMachineConfig(&cfg);
     cfg.administrator = TRUE;

@@ -7,7 +7,7 @@
 #include "rules_fixture.h"
 #include "description/desc_image.h"
 #include "description/desc_image_kinds.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 
 struct ImageDeleter {
     void operator()(DescriptionImage* image) const { DescFreeImage(image); }
@@ -24,8 +24,14 @@ protected:
 
     // A relocated image of a description text (no cache file), or null.
     static ImagePtr Build(const std::string& text);
-    // The unrelocated block of a description text ("" when it cannot be built).
+    // The unrelocated block of a description text ("" when it cannot be built); its seal holds
+    // an empty stamp.
     static std::string Block(const std::string& text);
+    // The block stamped as the cache file of a data file of the root (its present size and
+    // last-write time) built for a driver version: what the loader writes and accepts.
+    static std::string Stamped(std::string block, LPCWSTR dataPath, LPCWSTR driverVersion);
+    // Renews the checksum of a changed block, as a hostile writer would.
+    static void Reseal(std::string& block);
     static std::string DumpOf(const DescriptionImage* image);
     // Writes a file of the root by its Windows path.
     void PutFile(LPCWSTR winPath, const std::string& bytes);

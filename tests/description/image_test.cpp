@@ -78,7 +78,8 @@ TEST_F(ImageTest, RoundTripThroughTheCacheFileGivesTheSameImage)
         ASSERT_NE(parsed, nullptr);
         EXPECT_EQ(first.source, DESC_SOURCE_PARSED);
         EXPECT_TRUE(first.cacheWritten);
-        EXPECT_EQ(FileBytes(u"C:\\RT\\model.BCS"), block);
+        // The cache file is the block, byte for byte, with the stamp of the data file.
+        EXPECT_EQ(FileBytes(u"C:\\RT\\model.BCS"), Stamped(block, u"C:\\RT\\model.vpd", u"9.00"));
         EXPECT_EQ(DumpOf(parsed), dump);
 
         DescFreeAllCachedImages();
@@ -352,13 +353,20 @@ TEST_F(ImageTest, DescriptionWithoutFeaturesGivesAnImageOfItsHeader)
 {
     ImagePtr image = Build("*FileVersion: 9.00\r\n*% nothing else\r\n");
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->header.imageSize, DESC_HEADER_SIZE);
+    // The header and the seal.
+    EXPECT_EQ(image->header.imageSize, DESC_IMAGE_MIN_SIZE);
     EXPECT_EQ(image->header.firstNode, nullptr);
     EXPECT_EQ(image->header.firstRuleSet, nullptr);
     EXPECT_EQ(U8(image->header.version), "9.00");
-    // Such a block is no valid cache file (it is never above the header size).
+    // Such a block is a valid cache file; its header alone is not.
     std::string block = Block("*FileVersion: 9.00\r\n");
     DescCacheResult result;
+    ImagePtr loaded(DescImageFromCacheBytes((const BYTE*)block.data(), block.size(), &result));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(result, DESC_CACHE_USED);
+    block.resize(DESC_HEADER_SIZE);
+    UINT32 size = DESC_HEADER_SIZE;
+    memcpy(&block[offsetof(DescImageHeader, imageSize)], &size, 4);
     EXPECT_EQ(DescImageFromCacheBytes((const BYTE*)block.data(), block.size(), &result), nullptr);
     EXPECT_EQ(result, DESC_CACHE_BAD_SIZE);
 }

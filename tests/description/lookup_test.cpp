@@ -3,7 +3,7 @@
 // size, font lists and the language resource library.
 #include "image_fixture.h"
 #include "settings/items.h"
-#include "description/desc_eval.h"
+#include "rules/desc_eval.h"
 
 static UINT16 Code(const char* valueName)
 {

@@ -30,7 +30,7 @@ protected:
         ctx_ = Open(printer_);
         ASSERT_NE(ctx_, nullptr);
         ASSERT_NE(ctx_->image, nullptr);
-        Put(ITEM_LANGUAGE_ID, TblLanguageIdOfCode(u"us"));
+        Put(ITEM_vdmLanguageID, TblLanguageIdOfCode(u"us"));
         PutFile(LocGetUserIniPath(ctx_), kUserIni);
         // The built-in sizes: page custom size 3 x 6 inches, print custom size 2 x 3 inches.
         Put(340, 3600);

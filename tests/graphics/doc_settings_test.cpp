@@ -162,7 +162,7 @@ TEST_F(DocSettings, OutputPaperFits)
         DocSetSet2Saved(ctx_, 0);
         Set(device_, FRONT_FUNC, c.front);
         Set(device_, FIT_2A4, c.fit2a4);
-        Set(device_, ITEM_DM_PAPER_SIZE, c.paper);
+        Set(device_, ITEM_dmPaperSize, c.paper);
         Set(device_, OUT_PAPER, c.outPaper);
         Set(device_, NUP, c.nup);
         Set(device_, DUPLEX, c.duplex);
@@ -215,7 +215,7 @@ TEST_F(DocSettings, SettingsRecordCarriesTheUsersValues)
     // papers of the group are not the merge's to keep, so the items are set after it).
     Set(device_, FRONT_FUNC, 0x8 | 0x100);
     Set(device_, FIT_2A4, 1);
-    Set(device_, ITEM_DM_PAPER_SIZE, GroupPaper(true));
+    Set(device_, ITEM_dmPaperSize, GroupPaper(true));
     Set(device_, OUT_PAPER, 1024);
     Set(device_, NUP, 0);
     Set(device_, DUPLEX, 0);

@@ -4,7 +4,7 @@
 #include "tpl_fixture.h"
 #include <winspool.h>
 #include <tuple>
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"

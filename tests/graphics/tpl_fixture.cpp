@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string.h>
-#include "description/desc_eval.h"
+#include "rules/desc_eval.h"
 #include "settings/devmode.h"
 #include "settings/devmode_desc.h"
 #include "settings/env.h"
@@ -142,7 +142,6 @@ void TemplateTest::SetUp()
     di.pDependentFiles = dependents.data();
     ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
 
-    DmUseDefaultBuilder();
     std::u16string driver = name, port = u"FILE:", proc = u"winprint";
     PRINTER_INFO_2W pi = {};
     pi.pPrinterName = printerName_.data();

@@ -58,7 +58,7 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
          nullptr, ""},
         {"device-font node without fonts", "Type : FontType", nullptr, ""},
         {"device-font node", "Type : StringType 902\n Type : FontType",
-         [](TemplateWalk* t) { t->SetList(ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, {FontRow(3, u"Times")}); },
+         [](TemplateWalk* t) { t->SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {FontRow(3, u"Times")}); },
          "[then]@PJL SET DEVFONTID = \"3+Times\" \r\n"},
     };
     for (const Case& c : cases) {
@@ -176,15 +176,15 @@ TEST_F(Formatters, EachRowOfTheTable)
          [](Formatters* t) { t->SetOption("VPD_RADIOLIST_8", "IDC_USER_TTF_RADIO_BEST"); }, "@PJL SET TTFONT = DOWNLOAD \r\n"},
         {"FontTbl with the substitution table", "VPD_RADIOLIST_8", 0,
          [](Formatters* t) {
-             t->SetList(ITEM_FONT_TABLE_NUM, ITEM_FONT_TABLE,
+             t->SetList(ITEM_vdmFontTableNum, ITEM_vdmFontTable,
                         {SubstRow(u"Arial", u"Helvetica"), SubstRow(u"Times New Roman", u"Times")});
          },
          "@PJL SET TTFONT = SUBSTITUTE \r\n@PJL SET SUBFONTTABLE = \"Arial+Helvetica/Times New Roman+Times\" \r\n"},
         {"FontTbl, option with pairs but no table", "VPD_RADIOLIST_8", 0, nullptr, "@PJL SET TTFONT = SUBSTITUTE \r\n"},
         {"FontTbl, table with a count of 0", "VPD_RADIOLIST_8", 0,
          [](Formatters* t) {
-             t->SetList(ITEM_FONT_TABLE_NUM, ITEM_FONT_TABLE, {SubstRow(u"Arial", u"Helvetica")});
-             t->SetStored(ITEM_FONT_TABLE_NUM, 0);
+             t->SetList(ITEM_vdmFontTableNum, ITEM_vdmFontTable, {SubstRow(u"Arial", u"Helvetica")});
+             t->SetStored(ITEM_vdmFontTableNum, 0);
          },
          "@PJL SET TTFONT = SUBSTITUTE \r\n"},
         {"Boolean on", "VPD_IDC_FINISH_CHOICE_SORT", 0, [](Formatters* t) { t->SetOptionValue("VPD_IDC_FINISH_CHOICE_SORT", 1); },

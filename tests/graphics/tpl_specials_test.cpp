@@ -255,7 +255,7 @@ TEST_F(Specials, DeviceFontLine)
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         CodePage(c.acp);
-        SetList(ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, c.rows);
+        SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, c.rows);
         TemplateNode node = {};
         node.kind = DESC_TNODE_FONT;
         TemplateRecord group = {};
@@ -270,8 +270,8 @@ TEST_F(Specials, DeviceFontLine)
         EXPECT_EQ(Expand(&group).text, expected);
     }
     // A negative count writes nothing.
-    SetList(ITEM_DEVICE_FONT_NUM, ITEM_DEVICE_FONT, {FontRow(1, u"Courier")});
-    SetStored(ITEM_DEVICE_FONT_NUM, -1);
+    SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {FontRow(1, u"Courier")});
+    SetStored(ITEM_vdmDeviceFontNum, -1);
     TplCursor cursor = {};
     EXPECT_EQ(TplDeviceFontLine(ctx_, &cursor), 0);
     EXPECT_EQ(cursor.count, 0);

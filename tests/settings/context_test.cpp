@@ -316,7 +316,7 @@ static SettingsValueBlock* FailingDefault(DriverContext*, int) { return NULL; }
 
 TEST_F(ContextTest, AFailedDescriptionBindFreesEverything)
 {
-    CtxBuildHooks hooks = {FailingLoadImage, NULL, NULL};
+    CtxBuildHooks hooks = {FailingLoadImage, CtxCreateBareBlock, NULL};
     CtxSetBuildHooks(&hooks);
     for (UINT16 mode : {0, 1, 2, 3}) {
         g_ModuleLog = ModuleLog();
@@ -495,19 +495,19 @@ TEST_F(ContextTest, HistoryOwnsTheFontTablesItRestores)
     ASSERT_TRUE(DmReplaceFontTable(c, 1, FontTable(1, u'2')));
     // Restoring gives back the snapshot's own copies (AddressSanitizer checks every access).
     ASSERT_TRUE(CtxPopDevmodeHistory(c, TRUE));
-    EXPECT_EQ(ItemGetStoredValueById(c, ITEM_FONT_TABLE_NUM, NULL), 3);
-    auto* t = (const char16_t*)ItemGetStoredValueById(c, ITEM_FONT_TABLE, NULL);
+    EXPECT_EQ(ItemGetStoredValueById(c, ITEM_vdmFontTableNum, NULL), 3);
+    auto* t = (const char16_t*)ItemGetStoredValueById(c, ITEM_vdmFontTable, NULL);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t[0], u'1');
     EXPECT_EQ(t[2 * 64 + 32], u'C');
     ASSERT_TRUE(CtxPopDevmodeHistory(c, TRUE));
-    t = (const char16_t*)ItemGetStoredValueById(c, ITEM_FONT_TABLE, NULL);
-    EXPECT_EQ(ItemGetStoredValueById(c, ITEM_FONT_TABLE_NUM, NULL), 2);
+    t = (const char16_t*)ItemGetStoredValueById(c, ITEM_vdmFontTable, NULL);
+    EXPECT_EQ(ItemGetStoredValueById(c, ITEM_vdmFontTableNum, NULL), 2);
     EXPECT_EQ(t[0], u'0');
     EXPECT_EQ(U8(DmLookupFontSubstitute(c, u"0")), "A");
     // A third pop finds block 2's values without list copies of its own.
     CtxPopDevmodeHistory(c, TRUE);
-    EXPECT_EQ(ItemGetStoredValueById(c, ITEM_FONT_TABLE, NULL), 0);
+    EXPECT_EQ(ItemGetStoredValueById(c, ITEM_vdmFontTable, NULL), 0);
     // The applied copy keeps its own copy too.
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }

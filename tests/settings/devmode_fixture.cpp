@@ -38,7 +38,6 @@ void DevmodeTest::SetUp()
     di.pDependentFiles = dependents.data();
     ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
 
-    DmUseDefaultBuilder();
     printer_ = AddPrinter(u"VPLX Test");
     ASSERT_NE(printer_, nullptr) << GetLastError();
     std::vector<BYTE> info(4096);

@@ -5,7 +5,7 @@
 #include "merge_fixture.h"
 #include <functional>
 #include <string>
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
 #include "settings/value_block.h"
@@ -74,14 +74,14 @@ TEST_F(MergeTest, JobStartFlagHandlesImageFormJobs)
         Reopen();
         Set(1159, 1);                   // wdmImageFormJob
         std::vector<BYTE> in = Incoming();
-        SetIn(ctx_, in, ITEM_FUNC_SELECT_SCALE, 1);
-        SetIn(ctx_, in, ITEM_OUT_PAPER_SIZE, kPaperA3);
-        SetIn(ctx_, in, ITEM_EXT_OUTPUT_2A4_FIT, 1);
+        SetIn(ctx_, in, ITEM_vdmFuncSelectScale, 1);
+        SetIn(ctx_, in, ITEM_vdmOutPaperSize, kPaperA3);
+        SetIn(ctx_, in, ITEM_vdmExtOutput2A4Fit, 1);
         ASSERT_TRUE(Merge(in, flags));
         BOOL job = (flags & DM_MERGE_JOB_START) != 0;
-        EXPECT_EQ(Get(ITEM_FUNC_SELECT_SCALE), job ? 0 : 1);
-        EXPECT_EQ(Get(ITEM_OUT_PAPER_SIZE), job ? PAPER_SAME_AS_INPUT : kPaperA3);
-        EXPECT_EQ(Get(ITEM_EXT_OUTPUT_2A4_FIT), job ? 0 : 1);
+        EXPECT_EQ(Get(ITEM_vdmFuncSelectScale), job ? 0 : 1);
+        EXPECT_EQ(Get(ITEM_vdmOutPaperSize), job ? PAPER_SAME_AS_INPUT : kPaperA3);
+        EXPECT_EQ(Get(ITEM_vdmExtOutput2A4Fit), job ? 0 : 1);
     }
 }
 
@@ -241,8 +241,8 @@ TEST_F(MergeTest, MachineBoundFieldsStayTheContexts)
             Set(id, 0);
             SetIn(ctx_, in, id, 1);
         }
-        Set(ITEM_FRONT_FUNC, 0x1234);
-        SetIn(ctx_, in, ITEM_FRONT_FUNC, 0x55);
+        Set(ITEM_vdmFrontFunc, 0x1234);
+        SetIn(ctx_, in, ITEM_vdmFrontFunc, 0x55);
         SetIn(ctx_, in, 714, 1);
         SetIn(ctx_, in, 705, 1);
         SetIn(ctx_, in, 717, 1);
@@ -252,7 +252,7 @@ TEST_F(MergeTest, MachineBoundFieldsStayTheContexts)
         ASSERT_TRUE(Merge(in, 0x2000000));
         for (UINT16 id : kept) EXPECT_EQ(Get(id), 1) << id;
         for (UINT16 id : fromDevmode) EXPECT_EQ(Get(id), foreign ? 0 : 1) << id;
-        EXPECT_EQ(Get(ITEM_FRONT_FUNC), 0x1234);
+        EXPECT_EQ(Get(ITEM_vdmFrontFunc), 0x1234);
         EXPECT_EQ(Get(714), 0);         // a local queue
         EXPECT_EQ(Get(705), 0);         // no companion program on this machine
         EXPECT_EQ(Get(717), 0);
@@ -322,7 +322,7 @@ TEST_F(MergeTest, InteractiveMergeRefreshesDuplexFromTheItems)
         Pub(in)->dmDuplex = DMDUP_VERTICAL;
         Pub(in)->dmFields &= ~(DWORD)DM_DUPLEX;      // dmDuplex itself is not named
         SetIn(ctx_, in, kDuplexOn, 1);
-        SetIn(ctx_, in, ITEM_DUPLEX_TYPE, 3);
+        SetIn(ctx_, in, ITEM_vdmDuplexType, 3);
         ASSERT_TRUE(Merge(in, flags));
         // Portrait with a type of group B: flipped on the short edge.
         EXPECT_EQ(Dm()->dmDuplex, (flags & DM_MERGE_PROMPT) ? DMDUP_VERTICAL : DMDUP_SIMPLEX);
@@ -427,7 +427,7 @@ TEST_F(MergeTest, TintBlockPluginTakesOverTheCopyProtectionPage)
             EXPECT_EQ(Get(68), 0);
             EXPECT_EQ(Get(56), 0);
             EXPECT_EQ(Get(91), 1);
-            EXPECT_EQ(Get(ITEM_NUP_TYPE), 1);   // portrait
+            EXPECT_EQ(Get(ITEM_vdmNUPType), 1);   // portrait
         }
     }
 }
@@ -554,13 +554,13 @@ TEST_F(MergeTest, DuplexFieldIntoItems)
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.duplex) + "/" + std::to_string(r.orientation) + "/" + std::to_string(r.type));
         Set(kDuplexOn, r.on);
-        Set(ITEM_DUPLEX_TYPE, r.type);
+        Set(ITEM_vdmDuplexType, r.type);
         Set(1462, r.custom0);
         Dm()->dmDuplex = r.duplex;
         Dm()->dmOrientation = r.orientation;
         DmApplyDuplexToItems(Dm(), ctx_);
         EXPECT_EQ(Get(kDuplexOn), r.onAfter);
-        EXPECT_EQ(Get(ITEM_DUPLEX_TYPE), r.typeAfter);
+        EXPECT_EQ(Get(ITEM_vdmDuplexType), r.typeAfter);
     }
 }
 
@@ -584,7 +584,7 @@ TEST_F(MergeTest, DuplexFieldFromItems)
         SCOPED_TRACE(std::to_string(r.type) + "/" + std::to_string(r.before));
         Set(kDuplexOn, r.on);
         Set(1462, r.custom0);
-        Set(ITEM_DUPLEX_TYPE, r.type);
+        Set(ITEM_vdmDuplexType, r.type);
         Dm()->dmDuplex = r.before;
         Dm()->dmOrientation = r.orientation;
         DmSetDuplexFromItems(Dm(), ctx_);
@@ -599,12 +599,12 @@ TEST_F(MergeTest, DuplexFieldFromItems)
 
 TEST_F(MergeTest, ActionListsOfEveryItemAndOfOne)
 {
-    Set(ITEM_DM_PAPER_SIZE, kPaperA6);
+    Set(ITEM_dmPaperSize, kPaperA6);
     Set(kDuplexOn, 1);
     EXPECT_EQ(ItemRunActions(ctx_, 2), 0);         // dmSpecVersion has no node
     EXPECT_EQ(ItemRunActions(ctx_, 1600), 0);      // no such item
     EXPECT_EQ(Get(kDuplexOn), 1);
-    EXPECT_EQ(ItemRunActions(ctx_, ITEM_DM_PAPER_SIZE), 0);
+    EXPECT_EQ(ItemRunActions(ctx_, ITEM_dmPaperSize), 0);
     EXPECT_EQ(Get(kDuplexOn), 0);
 
     Set(kDuplexOn, 1);
@@ -630,7 +630,7 @@ void WriteLongOutputPaper(DriverContext* ctx, const std::string& iniHostPath)
 
 TEST_F(MergeTest, PaperResyncAfterATrialChange)
 {
-    Set(ITEM_DM_PAPER_SIZE, kPaperA3);
+    Set(ITEM_dmPaperSize, kPaperA3);
     Set(14, 1200);
     Set(38, 600);
     Dm()->dmFields &= ~(DWORD)DM_PRINTQUALITY;
@@ -643,15 +643,15 @@ TEST_F(MergeTest, PaperResyncAfterATrialChange)
     // The paper's resolution cap holds the quality.
     WriteHostFile(Host(LocGetUserIniPath(ctx_)), "");
     WriteLongOutputPaper(ctx_, Host(LocGetUserIniPath(ctx_)));
-    Set(ITEM_DM_PAPER_SIZE, kPaperA4);
-    Set(ITEM_OUT_PAPER_SIZE, 385);
+    Set(ITEM_dmPaperSize, kPaperA4);
+    Set(ITEM_vdmOutPaperSize, 385);
     Set(14, 1200);
     RuleResyncPaperAfterChange(ctx_);
     for (UINT16 id : {14, 17, 38, 39}) EXPECT_EQ(Get(id), 600) << id;
 
     // The actions follow: A6 cannot be printed on both sides.
-    Set(ITEM_OUT_PAPER_SIZE, PAPER_SAME_AS_INPUT);
-    Set(ITEM_DM_PAPER_SIZE, kPaperA6);
+    Set(ITEM_vdmOutPaperSize, PAPER_SAME_AS_INPUT);
+    Set(ITEM_dmPaperSize, kPaperA6);
     Set(kDuplexOn, 1);
     RuleResyncPaperAfterChange(ctx_);
     EXPECT_EQ(Get(kDuplexOn), 0);
@@ -667,7 +667,7 @@ TEST_F(MergeTest, PrintQualityIsCappedForThePaperUnlessQuiet)
         std::vector<BYTE> in = Incoming();
         Pub(in)->dmPrintQuality = 1200;
         Pub(in)->dmFields = DM_PRINTQUALITY;
-        SetIn(ctx_, in, ITEM_OUT_PAPER_SIZE, 385);
+        SetIn(ctx_, in, ITEM_vdmOutPaperSize, 385);
         ASSERT_TRUE(Merge(in, flags));
         EXPECT_EQ(Dm()->dmPrintQuality, (flags & DM_MERGE_QUIET_LOAD) ? 1200 : 600);
     }

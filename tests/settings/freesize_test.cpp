@@ -32,7 +32,7 @@ protected:
         ResSetStringProvider(StubStrings);
         ctx_ = OpenUi();
         ASSERT_NE(ctx_, nullptr);
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_LANGUAGE_ID, TblLanguageIdOfCode(u"gm"), NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, TblLanguageIdOfCode(u"gm"), NULL));
         ini_ = LocGetUserIniPath(ctx_);
     }
     void TearDown() override

@@ -423,8 +423,8 @@ TEST_F(ItemControlsTest, DisplayTextByNodeKind)
         {"a number of an item without node", "VPD_IDC_BASIC_EDIT_COPIES", 7, 0, 1, FALSE, u"7"},
     };
     for (const Case& k : cases) {
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_DSP_UNIT, k.unit, NULL));
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_LANGUAGE_ID, k.language, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, k.unit, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, k.language, NULL));
         width->runtimeFlags = k.displayUnits ? ITEM_RT_DISPLAY_UNITS : 0;
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ItemOf(k.feature), k.option, NULL)) << k.what;
         EXPECT_EQ(Narrow(Display(k.feature)), Narrow(k.expected)) << k.what;
@@ -504,7 +504,7 @@ TEST_F(ItemControlsTest, ControlLimitsFromTheModuleOrTheNodeRange)
         {"no node", nullptr, 1, 0, FALSE, -5, -5},
     };
     for (const Case& k : cases) {
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_DSP_UNIT, k.unit, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, k.unit, NULL));
         ControlRow c = k.feature ? Control(k.feature, k.controlId) : ControlRow{};
         c.controlId = k.controlId;
         LONG lo = -5, hi = -5;

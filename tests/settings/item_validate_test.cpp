@@ -3,7 +3,7 @@
 // change them, the public-field checks, and the fallback walk in both modes.
 #include "devmode_fixture.h"
 #include "rule_fixture.h"
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/item_validate.h"
 #include "settings/tables/name_tables.h"
 
@@ -120,7 +120,7 @@ TEST_F(ItemValidateTest, MissingControlOrNode)
 TEST_F(ItemValidateTest, PaperSizeAgainstTheDescription)
 {
     OpenModel(false);
-    Set(ITEM_DM_PAPER_SIZE, 8);     // A3
+    Set(ITEM_dmPaperSize, 8);     // A3
     const struct { LONG_PTR paper; INT32 state; } rows[] = {
         {9, ITEM_SELECT_YES},   // A4: listed
         {66, ITEM_SELECT_NO},   // A2: in the value map, not offered by the model
@@ -128,12 +128,12 @@ TEST_F(ItemValidateTest, PaperSizeAgainstTheDescription)
         {1000, ITEM_SELECT_NO}, // in neither
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(State(ITEM_DM_PAPER_SIZE, r.paper), r.state) << r.paper;
-        EXPECT_EQ(ItemCheckValueAllowed(ITEM_DM_PAPER_SIZE, r.paper, ctx_), r.state == ITEM_SELECT_YES) << r.paper;
-        EXPECT_EQ(Get(ITEM_DM_PAPER_SIZE), 8);
+        EXPECT_EQ(State(ITEM_dmPaperSize, r.paper), r.state) << r.paper;
+        EXPECT_EQ(ItemCheckValueAllowed(ITEM_dmPaperSize, r.paper, ctx_), r.state == ITEM_SELECT_YES) << r.paper;
+        EXPECT_EQ(Get(ITEM_dmPaperSize), 8);
     }
-    EXPECT_EQ(ItemValidateAndFix(ITEM_DM_PAPER_SIZE, 1000, ctx_), ITEM_CHECK_VALID);
-    EXPECT_EQ(Get(ITEM_DM_PAPER_SIZE), 9);
+    EXPECT_EQ(ItemValidateAndFix(ITEM_dmPaperSize, 1000, ctx_), ITEM_CHECK_VALID);
+    EXPECT_EQ(Get(ITEM_dmPaperSize), 9);
 }
 
 // A media type that a rule disables (envelopes need the bypass tray): state 4; the repair
@@ -186,13 +186,13 @@ TEST_F(ItemValidateTest, NupLayoutSynchronisesTheKind)
         {DMORIENT_PORTRAIT, true, 5, 33, 5, 33},     // a kind outside the synchronised ones
     };
     for (const Row& r : rows) {
-        Set(ITEM_DM_ORIENTATION, r.orientation);
+        Set(ITEM_dmOrientation, r.orientation);
         Set(kNup, r.nupOn);
         Set(kKind, r.kind);
-        Set(ITEM_NUP_TYPE, r.type);
-        EXPECT_EQ(State(ITEM_NUP_TYPE, r.type), ITEM_SELECT_YES);
+        Set(ITEM_vdmNUPType, r.type);
+        EXPECT_EQ(State(ITEM_vdmNUPType, r.type), ITEM_SELECT_YES);
         EXPECT_EQ(Get(kKind), r.wantKind) << r.kind << "/" << r.type;
-        EXPECT_EQ(Get(ITEM_NUP_TYPE), r.wantType) << r.kind << "/" << r.type;
+        EXPECT_EQ(Get(ITEM_vdmNUPType), r.wantType) << r.kind << "/" << r.type;
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(ItemValidateTest, ColourMatchingModes)
 TEST_F(ItemValidateTest, ScaleClampUnderTheMergeFlag)
 {
     OpenModel(true);
-    Set(ITEM_SCALE_TYPE, 2);
+    Set(ITEM_vdmScaleType, 2);
     struct Row { UINT32 flags; LONG_PTR value, want; };
     const Row rows[] = {
         {ITEM_MERGE_CLAMP_SCALE, 450, 400}, {ITEM_MERGE_CLAMP_SCALE, 10, 20}, {0, 450, 100},
@@ -247,9 +247,9 @@ TEST_F(ItemValidateTest, ScaleClampUnderTheMergeFlag)
     };
     for (const Row& r : rows) {
         CtxSetMergeFlags(ctx_, r.flags);
-        Set(ITEM_SCALE_H, r.value);
-        EXPECT_EQ(ItemValidateAndFix(ITEM_SCALE_H, r.value, ctx_), ITEM_CHECK_VALID);
-        EXPECT_EQ(Get(ITEM_SCALE_H), r.want) << r.flags << " " << r.value;
+        Set(ITEM_vdmScaleH, r.value);
+        EXPECT_EQ(ItemValidateAndFix(ITEM_vdmScaleH, r.value, ctx_), ITEM_CHECK_VALID);
+        EXPECT_EQ(Get(ITEM_vdmScaleH), r.want) << r.flags << " " << r.value;
     }
     CtxSetMergeFlags(ctx_, 0);
 }
@@ -330,7 +330,7 @@ TEST_F(ItemValidateTest, WalkInCheckMode)
 TEST_F(ItemValidateTest, HandlerKindsPerMode)
 {
     OpenModel(false);
-    Set(ITEM_DM_ORIENTATION, 1);
+    Set(ITEM_dmOrientation, 1);
     Set(38, 1200);
     Set(14, 1200);
     struct Row { UINT16 id; LONG_PTR value; INT32 mode; INT32 answer; LONG_PTR after; };

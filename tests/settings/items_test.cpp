@@ -170,10 +170,10 @@ TEST_F(ItemsTest, ScaleHorizontalDrivesVerticalOnlyForScaleTypeOne)
 {
     struct Case { LONG_PTR type; LONG_PTR v; } cases[] = {{1, 90}, {2, 100}, {0, 100}};
     for (const Case& k : cases) {
-        Set(ITEM_SCALE_TYPE, k.type);
-        Set(ITEM_SCALE_V, 100);
-        Set(ITEM_SCALE_H, 90);
-        EXPECT_EQ(Get(ITEM_SCALE_V), k.v) << k.type;
+        Set(ITEM_vdmScaleType, k.type);
+        Set(ITEM_vdmScaleV, 100);
+        Set(ITEM_vdmScaleH, 90);
+        EXPECT_EQ(Get(ITEM_vdmScaleV), k.v) << k.type;
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(ItemsTest, ValueMapsAndTheirSecondLists)
     EXPECT_FALSE(ItemIsStoredValueListed(ctx_, copies, 7));
 
     // The second lists: 92 and 94 by the orientation, 120 and 121 by the printed paper.
-    CtxBuildHooks hooks = {FakeLoadImage, NULL, PrintPaperLandscape};
+    CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, PrintPaperLandscape};
     CtxSetBuildHooks(&hooks);
     struct Case { UINT16 id; bool byOrientation; } cases[] = {{92, true}, {94, true}, {120, false}, {121, false}};
     for (const Case& k : cases) {
@@ -435,7 +435,7 @@ TEST_F(ItemsTest, DisplayUnitConversions)
     // Large values stay exact in 32 bits.
     EXPECT_EQ(UnitTenthMmToDots(100000, 1200), 472440u);
 
-    Set(ITEM_DSP_UNIT, 0);
+    Set(ITEM_vdmDspUnit, 0);
     EXPECT_TRUE(ItemIsUnitMillimetre(ctx_));
     EXPECT_EQ(ItemGetInDisplayUnits(ctx_, 0, 9920), 2100);
     EXPECT_EQ(ItemGetInDisplayUnits(ctx_, 0, -5), 0);
@@ -452,7 +452,7 @@ TEST_F(ItemsTest, CustomSizeLimits)
         {0, 916, 700, 2160}, {0, 917, 1480, 9000}, {1, 916, 276, 850}, {1, 917, 583, 3543},
     };
     for (const Case& k : cases) {
-        Set(ITEM_DSP_UNIT, k.unit);
+        Set(ITEM_vdmDspUnit, k.unit);
         LONG lo = -1, hi = -1;
         ASSERT_TRUE(ItemGetCustomSizeLimits(ctx_, k.id, &lo, &hi));
         EXPECT_EQ(lo, k.lo) << k.unit << " " << k.id;
@@ -517,9 +517,9 @@ TEST_F(ItemsTest, PrinterFontsAndSubstitution)
     EXPECT_EQ(U8(DmLookupFontSubstitute(ctx_, u"arial")), "Courier");
     EXPECT_FALSE(DmReplaceFontTable(ctx_, 0, NULL));
     WCHAR name[32];
-    Set(ITEM_LANGUAGE_ID, 1);   // English
+    Set(ITEM_vdmLanguageID, 1);   // English
     EXPECT_EQ(U8(UtilGetDefaultFontName(ctx_, name)), "Arial");
-    Set(ITEM_LANGUAGE_ID, 0);   // Japanese
+    Set(ITEM_vdmLanguageID, 0);   // Japanese
     EXPECT_EQ(U8(UtilGetDefaultFontName(ctx_, name)), "ＭＳ Ｐゴシック");
     // The saved copy and the values free their own lists when the context goes.
     CtxSaveDevmodeCopy(ctx_);
@@ -535,36 +535,36 @@ TEST_F(ItemsTest, AutomaticOutputPaper)
         {1, 1, 1, 1, DMPAPER_A4}, {0, 0, 1, 0, DMPAPER_TABLOID}, {1, 0, 0, 1, DMPAPER_A4},
     };
     for (const Case& k : cases) {
-        Set(ITEM_DRIVER_TYPE, k.driverType);
-        Set(ITEM_LOCALE_ID, k.locale);
-        Set(ITEM_HIDDEN_FUNC16, k.hidden16);
+        Set(ITEM_vdmDriverType, k.driverType);
+        Set(ITEM_vdmLocaleID, k.locale);
+        Set(ITEM_vdmHiddenFunc16, k.hidden16);
         g_ModuleLog.sizeClassAnswer = k.sizeClass;
         EXPECT_EQ(ItemGetAutoOutputPaper(ctx_), k.paper) << k.driverType << k.locale << k.hidden16 << k.sizeClass;
     }
-    Set(ITEM_DRIVER_TYPE, 0);
-    Set(ITEM_HIDDEN_FUNC16, 0);
+    Set(ITEM_vdmDriverType, 0);
+    Set(ITEM_vdmHiddenFunc16, 0);
     g_ModuleLog.sizeClassAnswer = 0;   // automatic paper A3
     // Output paper: a fixed size is itself, 1024 follows dmPaperSize, 1025-1028 are automatic.
     Set(8, DMPAPER_A4);
-    Set(ITEM_OUT_PAPER_SIZE, 12);
+    Set(ITEM_vdmOutPaperSize, 12);
     EXPECT_EQ(ItemGetOutputPaperSize(ctx_), 12);
-    Set(ITEM_OUT_PAPER_SIZE, 1026);
+    Set(ITEM_vdmOutPaperSize, 1026);
     EXPECT_EQ(ItemGetOutputPaperSize(ctx_), DMPAPER_A3);
-    Set(ITEM_OUT_PAPER_SIZE, 1024);
+    Set(ITEM_vdmOutPaperSize, 1024);
     EXPECT_EQ(ItemGetOutputPaperSize(ctx_), DMPAPER_A4);
     // Fit to the automatic paper: front function bit 0x8, the fit switch, a paper of the group.
-    Set(ITEM_FRONT_FUNC, 0x8);
-    Set(ITEM_EXT_OUTPUT_2A4_FIT, 1);
+    Set(ITEM_vdmFrontFunc, 0x8);
+    Set(ITEM_vdmExtOutput2A4Fit, 1);
     Set(8, 267);
     EXPECT_TRUE(ItemNeedsFitToAutoPaper(ctx_));
     EXPECT_EQ(ItemGetOutputPaperSize(ctx_), DMPAPER_A3);
-    Set(ITEM_PRN_METHOD, 5);
+    Set(ITEM_vdmPrnMethod, 5);
     EXPECT_FALSE(ItemNeedsFitToAutoPaper(ctx_));
-    Set(ITEM_PRN_METHOD, 0);
-    Set(ITEM_FUNC_SELECT_SCALE, 1);
-    Set(ITEM_SCALE_TYPE, 1);
+    Set(ITEM_vdmPrnMethod, 0);
+    Set(ITEM_vdmFuncSelectScale, 1);
+    Set(ITEM_vdmScaleType, 1);
     EXPECT_FALSE(ItemNeedsFitToAutoPaper(ctx_));
-    Set(ITEM_SCALE_TYPE, 2);
+    Set(ITEM_vdmScaleType, 2);
     EXPECT_TRUE(ItemNeedsFitToAutoPaper(ctx_));
     Set(8, 12);   // in the other group
     EXPECT_FALSE(ItemNeedsFitToAutoPaper(ctx_));
@@ -621,7 +621,7 @@ TEST_F(ItemsTest, TextFilterLocksAndSmallPredicates)
 
     struct Lang { LONG_PTR id; BOOL comma; } langs[] = {{0, FALSE}, {1, FALSE}, {2, TRUE}, {15, TRUE}, {16, FALSE}};
     for (const Lang& l : langs) {
-        Set(ITEM_LANGUAGE_ID, l.id);
+        Set(ITEM_vdmLanguageID, l.id);
         EXPECT_EQ(ItemLanguageUsesDecimalComma(ctx_), l.comma) << l.id;
     }
     Set(1462, 1);

@@ -630,20 +630,21 @@ TEST_F(JobCredTest, NotifyDropsAFieldOnTheOpenSession)
 
 // ---- the merge's pull ------------------------------------------------------------------------------------------------
 
-TEST_F(JobCredTest, ProcessAttachInstallsThePullIntoTheMerge)
+TEST_F(JobCredTest, TheMergePullsThroughTheLibraryByDefault)
 {
-    DmSetMergeProviders(NULL);
-    EnvTermLocks();
-    EnvInitLocks();
-    DmMergeProviders p = DmSetMergeProviders(NULL);
+    DmMergeProviders p = DmDefaultMergeProviders();
     EXPECT_EQ(p.pullJobCredentials, &JobCredPullFields);
-    // The other providers are kept.
+    EXPECT_EQ(p.isTintBlockListed, nullptr);
+    EXPECT_EQ(p.findTintBlockPlugin, nullptr);
+    EXPECT_EQ(p.probeUiControlPlugins, nullptr);
+    // Making the locks at load leaves the providers alone.
     DmMergeProviders other = {};
     other.probeUiControlPlugins = [](DriverContext*) {};
     DmSetMergeProviders(&other);
-    JobCredAttachMergeProvider();
+    EnvTermLocks();
+    EnvInitLocks();
     p = DmSetMergeProviders(NULL);
-    EXPECT_EQ(p.pullJobCredentials, &JobCredPullFields);
+    EXPECT_EQ(p.pullJobCredentials, nullptr);
     EXPECT_EQ(p.probeUiControlPlugins, other.probeUiControlPlugins);
 }
 

@@ -30,7 +30,7 @@ TEST_F(LanguageTest, CodeOfTheContextFollowsItsLanguageItem)
     ASSERT_NE(ctx, nullptr);
     struct { LONG_PTR id; const char* code; } cases[] = {{1, "us"}, {4, "gm"}, {15, "ru"}, {0, "jp"}, {19, "us"}};
     for (auto& c : cases) {
-        ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, c.id, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, c.id, NULL);
         EXPECT_EQ(U8(TblGetLanguageCode(ctx)), c.code) << c.id;
         EXPECT_EQ(CtxGetLanguageCode(ctx), TblLanguageCodeOfId((UINT16)c.id));
     }

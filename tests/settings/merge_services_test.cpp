@@ -306,7 +306,7 @@ TEST_F(SettingFileTest, OnlyTheSelectedItemsAreRead)
         VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), r.flags, ctx_);
         EXPECT_EQ(Get(138), r.brightness);
         EXPECT_EQ(Get(117), r.wmKind);
-        EXPECT_EQ(Get(ITEM_DM_COPIES), r.copies);
+        EXPECT_EQ(Get(ITEM_dmCopies), r.copies);
         EXPECT_EQ(Get(961), r.matching);
     }
 }

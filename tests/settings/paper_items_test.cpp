@@ -6,7 +6,7 @@
 #include "rule_fixture.h"
 #include <array>
 #include <string>
-#include "description/desc_lookup.h"
+#include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"
@@ -38,7 +38,7 @@ protected:
         ASSERT_NE(ctx_->image, nullptr);
         dm_ = (DEVMODEW*)ctx_->values;
         SetResolution(600, 600);
-        Set(ITEM_DM_ORIENTATION, DMORIENT_PORTRAIT);
+        Set(ITEM_dmOrientation, DMORIENT_PORTRAIT);
     }
     void Set(UINT16 id, LONG_PTR v) { ASSERT_TRUE(ItemSetStoredValueById(ctx_, id, v, NULL)) << id; }
     LONG_PTR Get(UINT16 id) { return Stored(ctx_, id); }
@@ -87,13 +87,13 @@ TEST_F(PaperItemsTest, SourceItemsFromThePrintableArea)
         {DMORIENT_PORTRAIT, 1, {6600, 5100, 6402, 4902, 99, 99}, 2794, 2159},    // Letter
     };
     for (const Row& r : rows) {
-        Set(ITEM_DM_ORIENTATION, r.orientation);
+        Set(ITEM_dmOrientation, r.orientation);
         dm_->dmOrientation = r.orientation;
-        Set(ITEM_DM_PAPER_SIZE, r.paper);
+        Set(ITEM_dmPaperSize, r.paper);
         dm_->dmFields |= kLW;
         dm_->dmFields &= ~(DWORD)DM_PAPERSIZE;
         Set(kOver, 1);
-        INT32 fields = ItemComputeSourcePaperItemsSwap(r.paper, ITEM_DM_PAPER_SIZE, ctx_, dm_);
+        INT32 fields = ItemComputeSourcePaperItemsSwap(r.paper, ITEM_dmPaperSize, ctx_, dm_);
         EXPECT_EQ(Six(kSrc), r.items) << r.paper << " " << r.orientation;
         EXPECT_EQ(Get(kOver), 0);
         EXPECT_EQ(dm_->dmPaperLength, r.length);
@@ -115,7 +115,7 @@ TEST_F(PaperItemsTest, SourceItemsStayForUnknownPapers)
         FillSix(kSrc, 11);
         Set(kOver, 1);
         DWORD before = dm_->dmFields;
-        EXPECT_EQ(ItemComputeSourcePaperItemsNoSwap(r.paper, ITEM_DM_PAPER_SIZE, ctx_, dm_), r.answer) << r.paper;
+        EXPECT_EQ(ItemComputeSourcePaperItemsNoSwap(r.paper, ITEM_dmPaperSize, ctx_, dm_), r.answer) << r.paper;
         EXPECT_EQ(Six(kSrc), (std::vector<LONG_PTR>{11, 12, 13, 14, 15, 16})) << r.paper;
         EXPECT_EQ(Get(kOver), 0);
         EXPECT_EQ(dm_->dmFields, before);
@@ -137,14 +137,14 @@ TEST_F(PaperItemsTest, FreeSizeSourceItems)
     for (const Row& r : rows) {
         dm_->dmOrientation = r.orientation;
         dm_->dmFields &= ~(DWORD)(kLW | DM_PAPERSIZE);
-        ItemComputeSourcePaperItems(384, ITEM_DM_PAPER_SIZE, ctx_, dm_, r.swap);
+        ItemComputeSourcePaperItems(384, ITEM_dmPaperSize, ctx_, dm_, r.swap);
         // The description has no printable area for the free sizes: no margins.
         EXPECT_EQ(Six(kSrc), (std::vector<LONG_PTR>{r.length, r.width, r.length, r.width, 0, 0})) << r.orientation;
         EXPECT_EQ(Get(kOver), 0);
         EXPECT_EQ(dm_->dmFields & (kLW | DM_PAPERSIZE), kLW | DM_PAPERSIZE);
     }
     // The devmode's size in 0.1 mm, rounded up (of the exchanged size in the last landscape swap).
-    ItemComputeSourcePaperItemsNoSwap(384, ITEM_DM_PAPER_SIZE, ctx_, dm_);
+    ItemComputeSourcePaperItemsNoSwap(384, ITEM_dmPaperSize, ctx_, dm_);
     EXPECT_EQ(dm_->dmPaperLength, 2476);
     EXPECT_EQ(dm_->dmPaperWidth, 1059);
     EXPECT_EQ(Get(922), 11693);     // the slot in the source free-size items
@@ -160,7 +160,7 @@ TEST_F(PaperItemsTest, OverSizeFreeSize)
         dm_->dmPaperLength = 1234;
         dm_->dmPaperWidth = 567;
         dm_->dmFields = (dm_->dmFields | kLW) & ~(DWORD)DM_PAPERSIZE;
-        ItemComputeSourcePaperItemsSwap(386, ITEM_DM_PAPER_SIZE, ctx_, dm_);
+        ItemComputeSourcePaperItemsSwap(386, ITEM_dmPaperSize, ctx_, dm_);
         EXPECT_EQ(Get(kOver), r.over) << r.width << " x " << r.length;
         EXPECT_TRUE(dm_->dmFields & DM_PAPERSIZE);
         if (r.over) {
@@ -203,21 +203,21 @@ TEST_F(PaperItemsTest, SourceItemsFromTheDevmodeSize)
 
 TEST_F(PaperItemsTest, DestinationItems)
 {
-    Set(ITEM_OUT_PAPER_SIZE, 8);    // A3
-    EXPECT_EQ(ItemComputeDestPaperItemsSwap(8, ITEM_OUT_PAPER_SIZE, ctx_, dm_), 1);
+    Set(ITEM_vdmOutPaperSize, 8);    // A3
+    EXPECT_EQ(ItemComputeDestPaperItemsSwap(8, ITEM_vdmOutPaperSize, ctx_, dm_), 1);
     EXPECT_EQ(Six(kDst), (std::vector<LONG_PTR>{9921, 7016, 9723, 6818, 99, 99}));
     EXPECT_EQ(Get(596), 4200);
     EXPECT_EQ(Get(597), 2970);
 
     // A paper that is none: nothing set.
     FillSix(kDst, 21);
-    EXPECT_EQ(ItemComputeDestPaperItemsSwap(1000, ITEM_OUT_PAPER_SIZE, ctx_, dm_), 0);
+    EXPECT_EQ(ItemComputeDestPaperItemsSwap(1000, ITEM_vdmOutPaperSize, ctx_, dm_), 0);
     EXPECT_EQ(Six(kDst), (std::vector<LONG_PTR>{21, 22, 23, 24, 25, 26}));
 
     // A free size: lengths at the vertical, widths at the horizontal resolution.
     WriteFreeSizes({{4, 5000, 11693}});
     SetResolution(600, 1200);
-    EXPECT_EQ(ItemComputeDestPaperItemsNoSwap(388, ITEM_OUT_PAPER_SIZE, ctx_, dm_), 1);
+    EXPECT_EQ(ItemComputeDestPaperItemsNoSwap(388, ITEM_vdmOutPaperSize, ctx_, dm_), 1);
     EXPECT_EQ(Six(kDst), (std::vector<LONG_PTR>{11693, 2500, 11693, 2500, 0, 0}));
     EXPECT_EQ(Get(917), 11693);     // the slot in the free-size items
 }
@@ -226,15 +226,15 @@ TEST_F(PaperItemsTest, DestinationItems)
 TEST_F(PaperItemsTest, SameAsInputWithCustomInput)
 {
     WriteFreeSizes({{0, 5000, 11693}});
-    Set(ITEM_DM_PAPER_SIZE, 384);
-    ItemComputeSourcePaperItemsSwap(384, ITEM_DM_PAPER_SIZE, ctx_, dm_);
+    Set(ITEM_dmPaperSize, 384);
+    ItemComputeSourcePaperItemsSwap(384, ITEM_dmPaperSize, ctx_, dm_);
     FillSix(kSrc, 31);      // whatever the source items hold
     FillSix(kDst, 0);
-    EXPECT_EQ(ItemComputeDestPaperItemsSwap(PAPER_SAME_AS_INPUT, ITEM_OUT_PAPER_SIZE, ctx_, dm_), 1);
+    EXPECT_EQ(ItemComputeDestPaperItemsSwap(PAPER_SAME_AS_INPUT, ITEM_vdmOutPaperSize, ctx_, dm_), 1);
     EXPECT_EQ(Six(kDst), Six(kSrc));
     // With a standard input paper, 1024 is that paper's own geometry.
-    Set(ITEM_DM_PAPER_SIZE, 9);
-    EXPECT_EQ(ItemComputeDestPaperItemsSwap(PAPER_SAME_AS_INPUT, ITEM_OUT_PAPER_SIZE, ctx_, dm_), 1);
+    Set(ITEM_dmPaperSize, 9);
+    EXPECT_EQ(ItemComputeDestPaperItemsSwap(PAPER_SAME_AS_INPUT, ITEM_vdmOutPaperSize, ctx_, dm_), 1);
     EXPECT_EQ(Six(kDst), (std::vector<LONG_PTR>{7016, 4961, 6818, 4763, 99, 99}));
 }
 
@@ -244,8 +244,8 @@ TEST_F(PaperItemsTest, CustomPaperIndexesAndTray)
 {
     const struct { LONG_PTR paper; INT32 index; } rows[] = {{384, 0}, {387, 3}, {393, 9}, {256, -1}, {448, -1}, {9, -1}};
     for (const auto& r : rows) {
-        Set(ITEM_DM_PAPER_SIZE, r.paper);
-        Set(ITEM_OUT_PAPER_SIZE, r.paper);
+        Set(ITEM_dmPaperSize, r.paper);
+        Set(ITEM_vdmOutPaperSize, r.paper);
         EXPECT_EQ(ItemGetInputCustomPaperIndex(ctx_), r.index) << r.paper;
         EXPECT_EQ(ItemGetOutputCustomPaperIndex(ctx_), r.index) << r.paper;
     }
@@ -294,13 +294,13 @@ TEST_F(PaperItemsTest, InputPaperChangeComputesTheFittingScale)
     for (const Row& r : rows) {
         Set(kScaleOn, r.scaleOn);
         Set(kScaleType, r.scaleType);
-        Set(ITEM_SCALE_H, 55);
-        Set(ITEM_SCALE_V, 55);
-        Set(ITEM_DM_PAPER_SIZE, r.in);
-        Set(ITEM_OUT_PAPER_SIZE, r.out);
+        Set(ITEM_vdmScaleH, 55);
+        Set(ITEM_vdmScaleV, 55);
+        Set(ITEM_dmPaperSize, r.in);
+        Set(ITEM_vdmOutPaperSize, r.out);
         DlgPropagateValueChange(ctx_, 1);
-        EXPECT_EQ(Get(ITEM_SCALE_H), r.want) << r.in << " -> " << r.out;
-        EXPECT_EQ(Get(ITEM_SCALE_V), r.want) << r.in << " -> " << r.out;
+        EXPECT_EQ(Get(ITEM_vdmScaleH), r.want) << r.in << " -> " << r.out;
+        EXPECT_EQ(Get(ITEM_vdmScaleV), r.want) << r.in << " -> " << r.out;
     }
     EXPECT_EQ(Six(kDst), (std::vector<LONG_PTR>{9921, 7016, 9723, 6818, 99, 99}));
 }
@@ -316,27 +316,27 @@ TEST_F(PaperItemsTest, FittingScaleWithoutASourceSize)
     Set(kDst + 1, 4000);
     Set(55, 1);
     Set(87, 2);
-    Set(ITEM_DM_PAPER_SIZE, 9);
-    Set(ITEM_OUT_PAPER_SIZE, 8);
+    Set(ITEM_dmPaperSize, 9);
+    Set(ITEM_vdmOutPaperSize, 8);
     ItemUpdateAfterPaperChange(ctx_, 1);
-    EXPECT_EQ(Get(ITEM_SCALE_H), 0xFFFF);
-    EXPECT_EQ(Get(ITEM_SCALE_V), 0xFFFF);
+    EXPECT_EQ(Get(ITEM_vdmScaleH), 0xFFFF);
+    EXPECT_EQ(Get(ITEM_vdmScaleV), 0xFFFF);
     // A source size only one way: the other ratio decides.
     Set(kSrc + 1, 2000);
     ItemUpdateAfterPaperChange(ctx_, 1);
-    EXPECT_EQ(Get(ITEM_SCALE_H), 0xFFFF);
+    EXPECT_EQ(Get(ITEM_vdmScaleH), 0xFFFF);
     Set(kSrc, 2500);
     ItemUpdateAfterPaperChange(ctx_, 1);
-    EXPECT_EQ(Get(ITEM_SCALE_H), 200);
+    EXPECT_EQ(Get(ITEM_vdmScaleH), 200);
 }
 
 TEST_F(PaperItemsTest, FreeSizePaperChangesLoadTheUsersSize)
 {
     WriteFreeSizes({{1, 4000, 9000}, {5, 6000, 12000}});
     const struct { UINT16 kind; UINT16 item; LONG_PTR paper; LONG_PTR width; } rows[] = {
-        {3, ITEM_DM_PAPER_SIZE, 385, 4000},
-        {4, ITEM_OUT_PAPER_SIZE, 389, 6000},
-        {3, ITEM_DM_PAPER_SIZE, 9, 0},      // no free size: items 915-919 untouched
+        {3, ITEM_dmPaperSize, 385, 4000},
+        {4, ITEM_vdmOutPaperSize, 389, 6000},
+        {3, ITEM_dmPaperSize, 9, 0},      // no free size: items 915-919 untouched
     };
     for (const auto& r : rows) {
         Set(916, 0);

@@ -17,7 +17,7 @@ TEST_F(ResStringsTest, LibraryPathFollowsTheDisplayLanguage)
     std::u16string p = path;
     std::u16string folder = dataFile_.substr(0, dataFile_.rfind(u'\\') + 1);
     EXPECT_EQ(p, folder + u"VX95R1us.DLL");
-    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, 4, NULL);   // German: "gm"
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 4, NULL);   // German: "gm"
     ASSERT_TRUE(LocGetLanguageFilePath(ctx, path, MAX_PATH));
     EXPECT_EQ(std::u16string(path), folder + u"VX95R1gm.DLL");
     // A path that does not fit is no path at all.
@@ -62,12 +62,12 @@ TEST_F(ResStringsTest, NoLibraryNoStrings)
     EXPECT_NE(ctx->stringModule, nullptr);
     ResFreeModules(ctx);
     // A language whose library is not installed; the failed load is tried again next time.
-    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, 4, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 4, NULL);
     buf[0] = 'x';
     EXPECT_EQ(ResLoadString(ctx, 370, buf, 16, FALSE), 0);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(ctx->stringModule, nullptr);
-    ItemSetStoredValueById(ctx, ITEM_LANGUAGE_ID, 1, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 1, NULL);
     EXPECT_EQ(ResLoadString(ctx, 370, buf, 16, FALSE), 2);
     // The template and a missing context have no library.
     EXPECT_EQ(ResLoadString(TblGetTemplateContext(), 370, buf, 16, FALSE), 0);

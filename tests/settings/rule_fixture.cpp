@@ -122,7 +122,7 @@ void RuleModelTest::SetUp()
     model_ = ParseAndLinkRules(ReadModelFile());
     ASSERT_NE(model_, nullptr);
     ASSERT_NE(model_->exclusives, nullptr);
-    CtxBuildHooks hooks = {LoadModel, NULL, NULL};
+    CtxBuildHooks hooks = {LoadModel, CtxCreateBareBlock, NULL};
     CtxSetBuildHooks(&hooks);
     ctx_ = OpenUi();
     ASSERT_NE(ctx_, nullptr);

@@ -32,7 +32,7 @@ void SettingsTest::SetUp()
     g_ModuleLog = ModuleLog();
     PlatSetTestClock(TRUE, kStartTicks);
     CtxCachePurge(TRUE);
-    CtxBuildHooks hooks = {FakeLoadImage, NULL, NULL};
+    CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
     CtxSetBuildHooks(&hooks);
     PgRegisterFeatureModule(FM_PRINT_TYPE, NULL, NULL, RecordingEvent);
     printer_ = AddTestPrinter(printerName_.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "settings/context.h"
+#include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode_merge.h"
 #include "settings/env.h"
@@ -55,7 +56,7 @@ protected:
         library_ = dir + u"ZANJC64.DLL";
         journal_ = dir + u"ZANJC64.log";
         std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZANJC64.DLL", Host(library_.c_str()));
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
     }
     void TearDown() override
@@ -143,9 +144,9 @@ TEST_F(JobCredUiTest, InteractiveMergePullsFromTheLibrary)
     DEVMODEW* dm = (DEVMODEW*)ctx->values;
     dm->dmSize = VB_PUBLIC_SIZE;
     dm->dmDriverExtra = VB_PRIVATE_SIZE;
-    // What the driver library's process attach does.
-    EnvTermLocks();
-    EnvInitLocks();
+    // The merge providers the library starts with.
+    DmMergeProviders providers = DmDefaultMergeProviders();
+    DmSetMergeProviders(&providers);
     auto owner = [&] { return std::string((const char*)ItemValuePtr(ctx, ItemFindById(ctx, 204))); };
     ASSERT_TRUE(DmMerge(ctx, NULL, 0x2000000));
     EXPECT_EQ(owner(), "");

@@ -3,7 +3,7 @@
 #include "test_root.h"
 #include <winspool.h>
 #include <string>
-#include "description/desc_eval.h"
+#include "rules/desc_eval.h"
 #include "settings/env.h"
 #include "settings/items.h"
 
@@ -36,7 +36,7 @@ protected:
         pi.pPortName = port.data();
         printer_ = AddPrinterW(NULL, 2, (LPBYTE)&pi);
         ASSERT_NE(printer_, nullptr);
-        CtxBuildHooks hooks = {LoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx_ = CtxCreate(printer_, printer_, NULL, 1, CTX_KIND_UI, 0, NULL, NULL);
         ASSERT_NE(ctx_, nullptr);
@@ -58,7 +58,7 @@ TEST_F(RuleActionsUiTest, BuiltInFunctionEntriesPassAChangeKindOn)
 {
     // Change kind 2 marks the paper geometry as changed (change flag 0x10000000); the high
     // half of the entry's value is not part of the kind.
-    ActionEntry copies = {nullptr, ITEM_DM_COPIES, DESC_ACTION_ITEM, 0, 3, 0};
+    ActionEntry copies = {nullptr, ITEM_dmCopies, DESC_ACTION_ITEM, 0, 3, 0};
     ActionEntry builtIn = {&copies, RULE_ITEM_BUILTIN_FUNC, DESC_ACTION_ITEM, 0, 0x50002, 0};
     ActionGroupEntry g = {nullptr, {0}, {0}};
     g.actions = &builtIn;
@@ -67,5 +67,5 @@ TEST_F(RuleActionsUiTest, BuiltInFunctionEntriesPassAChangeKindOn)
     EXPECT_EQ(RuleRunActionList(&g, ctx_), 0);
     EXPECT_EQ(CtxGetChangeFlags(ctx_) & 0x10000000u, 0x10000000u);
     EXPECT_EQ(ItemGetStoredValueById(ctx_, RULE_ITEM_BUILTIN_FUNC, NULL), 0) << "not set as an item";
-    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_DM_COPIES, NULL), 3) << "the entries after it still run";
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_dmCopies, NULL), 3) << "the entries after it still run";
 }

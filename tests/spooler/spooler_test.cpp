@@ -3,6 +3,8 @@
 #include "spooler_fixture.h"
 #include <filesystem>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 bool InBuf(const void* p, const std::vector<BYTE>& buf)
@@ -12,6 +14,25 @@ bool InBuf(const void* p, const std::vector<BYTE>& buf)
 }
 
 std::string Str(LPCWSTR s) { return s ? U8(s) : std::string("(null)"); }
+
+// Sets or clears the printer's "keep printed jobs" attribute.
+void KeepPrintedJobs(HANDLE printer, bool keep)
+{
+    auto buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(printer, 2, b, cb, n); });
+    ASSERT_FALSE(buf.empty());
+    auto* r = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    if (keep) r->Attributes |= PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+    else r->Attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS);
+    r->pSecurityDescriptor = nullptr;
+    ASSERT_TRUE(SetPrinterW(printer, 2, buf.data(), 0)) << GetLastError();
+}
+
+DWORD JobCount(HANDLE printer)
+{
+    DWORD count = 0;
+    Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return EnumJobsW(printer, 0, 100, 1, b, cb, n, &count); });
+    return count;
+}
 }
 
 TEST_F(SpoolerTest, SizeProbeAtEveryLevel)
@@ -21,6 +42,7 @@ TEST_F(SpoolerTest, SizeProbeAtEveryLevel)
     ASSERT_TRUE(SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&p9), 0));
     PRINTER_INFO_8W p8 = {&dm};
     ASSERT_TRUE(SetPrinterW(printer_, 8, reinterpret_cast<LPBYTE>(&p8), 0));
+    KeepPrintedJobs(printer_, true);   // the job stays in the queue for the job records
     DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Probe document"), nullptr, nullptr};
     DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
     ASSERT_NE(job, 0u);
@@ -570,6 +592,7 @@ TEST_F(SpoolerTest, JobsOfTheQueue)
     DWORD need, written;
     EXPECT_FALSE(WritePrinter(printer_, small, 8, &written));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_SPL_NO_STARTDOC);
+    KeepPrintedJobs(printer_, true);
     DEVMODEW dm = MakeDevmode(DMPAPER_LEGAL);
     PRINTER_DEFAULTSW d = {nullptr, &dm, PRINTER_ACCESS_USE};
     HANDLE h;
@@ -595,7 +618,7 @@ TEST_F(SpoolerTest, JobsOfTheQueue)
     EXPECT_EQ(Str(r1->pMachineName), "\\\\VPLXHOST");
     EXPECT_EQ(Str(r1->pPrinterName), "VPLX Test");
     EXPECT_EQ(Str(r1->pDatatype), "RAW");
-    EXPECT_EQ(r1->Status, 0u);
+    EXPECT_EQ(r1->Status, (DWORD)JOB_STATUS_PRINTED);
     EXPECT_EQ(r1->TotalPages, 2u);
     EXPECT_EQ(r1->Position, 1u);
     EXPECT_GE(r1->Submitted.wYear, 2024);
@@ -626,6 +649,81 @@ TEST_F(SpoolerTest, JobsOfTheQueue)
     // Jobs of other printers are not found through this one.
     EXPECT_FALSE(GetJobW(printer_, job2 + 100, 1, small, 8, &need));
     ClosePrinter(h);
+}
+
+// No port monitor takes a job: EndDocPrinter despools it, and a printed job leaves the queue
+// with its spool file unless the printer keeps printed jobs. A document that is not ended
+// (its handle closed, its process gone) leaves nothing behind; an output file stays.
+TEST_F(SpoolerTest, PrintedAndFailedJobsLeaveTheQueue)
+{
+    auto spool = [&](DWORD job) {
+        char name[64];
+        snprintf(name, sizeof name, "/C/Windows/System32/spool/PRINTERS/%05u.SPL", job);
+        return root_ + name;
+    };
+    DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Letter"), nullptr, nullptr};
+    DWORD written;
+    const char data[] = "page";
+    struct Case {
+        const char* what;
+        bool keep;
+        int end;   // 0 EndDocPrinter, 1 ClosePrinter, 2 the process exits
+        DWORD jobsAfter;
+    } const cases[] = {
+        {"printed", false, 0, 0},
+        {"printed, kept", true, 0, 1},
+        {"handle closed with the document open", false, 1, 0},
+        {"process gone with the document open", false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepPrintedJobs(printer_, c.keep);
+        DWORD before = JobCount(printer_);
+        DWORD job = 0;
+        if (c.end == 2) {
+            fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+                DWORD j = h ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
+                FILE* f = fopen((root_ + "/child.job").c_str(), "w");
+                if (f) fprintf(f, "%u", j), fclose(f);
+                exit(j && WritePrinter(h, const_cast<char*>(data), 4, &written) ? 0 : 1);   // no EndDocPrinter
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            job = static_cast<DWORD>(atoi(ReadHostFile(root_ + "/child.job").c_str()));
+        } else {
+            HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+            ASSERT_NE(h, nullptr);
+            job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+            ASSERT_NE(job, 0u);
+            ASSERT_TRUE(WritePrinter(h, const_cast<char*>(data), 4, &written));
+            EXPECT_EQ(JobCount(printer_), before + 1);
+            if (c.end == 0) {
+                ASSERT_TRUE(EndDocPrinter(h));
+            }
+            ClosePrinter(h);
+        }
+        ASSERT_NE(job, 0u);
+        EXPECT_EQ(JobCount(printer_), before + c.jobsAfter);
+        EXPECT_EQ(std::filesystem::exists(spool(job)), c.keep);
+        BYTE small[8];
+        DWORD need;
+        EXPECT_EQ(GetJobW(printer_, job, 1, small, sizeof small, &need) || GetLastError() == ERROR_INSUFFICIENT_BUFFER,
+                  c.keep);
+    }
+    // A document written to an output file: the job goes, the file is the document's.
+    KeepPrintedJobs(printer_, false);
+    DWORD before = JobCount(printer_);
+    DOC_INFO_1W toFile = {const_cast<LPWSTR>(u"Letter"), const_cast<LPWSTR>(u"C:\\Windows\\Temp\\letter.prn"), nullptr};
+    DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&toFile));
+    ASSERT_NE(job, 0u);
+    ASSERT_TRUE(WritePrinter(printer_, const_cast<char*>(data), 4, &written));
+    ASSERT_TRUE(EndDocPrinter(printer_));
+    EXPECT_EQ(JobCount(printer_), before);
+    EXPECT_EQ(ReadHostFile(Host(u"C:\\Windows\\Temp\\letter.prn")), "page");
 }
 
 TEST_F(SpoolerTest, CallsAreCounted)

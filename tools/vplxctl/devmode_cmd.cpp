@@ -72,12 +72,6 @@ bool WriteHostFile(const std::string& path, const BYTE* data, size_t size)
     return fclose(f) == 0 && ok;
 }
 
-// The default builder for the contexts this program opens (they bind the compiled description).
-void UseDriverBuild()
-{
-    DmUseDefaultBuilder();
-}
-
 int ShowFile(const char* path)
 {
     std::vector<BYTE> bytes;
@@ -96,7 +90,6 @@ int ShowFile(const char* path)
 
 int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list)
 {
-    UseDriverBuild();
     HANDLE printer = NULL;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)printerName, &printer, &defaults)) {

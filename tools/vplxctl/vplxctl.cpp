@@ -248,7 +248,27 @@ static int CmdInit()
         fprintf(stderr, "vplxctl: cannot create the machine root %s\n", PlatGetRootDir());
         return 1;
     }
-    printf("machine root %s ready\n", PlatGetRootDir());
+    PLAT_ROOT_REPORT r;
+    BOOL usable = PlatCheckRoot(&r);
+    if (r.modesRepaired) printf("made %u files and folders private to their owner\n", (unsigned)r.modesRepaired);
+    if (r.staleFilesRemoved)
+        printf("removed %u temporary files left by interrupted writers\n", (unsigned)r.staleFilesRemoved);
+    if (!usable) {
+        if (r.database == PLAT_DB_DAMAGED)
+            fprintf(stderr,
+                    "vplxctl: the machine database %s/machine.db is damaged (%s); it was left as it is: move it aside to "
+                    "start an empty one\n",
+                    PlatGetRootDir(), r.problem[0] ? r.problem : "no details");
+        else
+            fprintf(stderr, "vplxctl: cannot open the machine database %s/machine.db (error %u%s%s)\n", PlatGetRootDir(),
+                    (unsigned)r.error, r.problem[0] ? ": " : "", r.problem);
+        return 1;
+    }
+    if (r.database == PLAT_DB_NEW)
+        printf("machine root %s ready (new, empty)\n", PlatGetRootDir());
+    else
+        printf("machine root %s ready (database checked: %u printers, %u drivers, %u jobs)\n", PlatGetRootDir(),
+               (unsigned)r.printers, (unsigned)r.drivers, (unsigned)r.jobs);
     return 0;
 }
 

@@ -73,8 +73,6 @@ static void Usage()
 
 int main(int argc, char** argv)
 {
-    // Contexts get their defaults from the queue's description, as in the driver libraries.
-    DmUseDefaultBuilder();
     std::u16string printerName;
     int mode = 0;
     bool all = false;

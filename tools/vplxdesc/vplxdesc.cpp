@@ -94,6 +94,9 @@ static const char* CacheText(DescCacheResult r)
     case DESC_CACHE_VERSION: return "of another version";
     case DESC_CACHE_MALFORMED: return "malformed";
     case DESC_CACHE_NO_PATH: return "path too long";
+    case DESC_CACHE_CHECKSUM: return "damaged (its checksum does not match)";
+    case DESC_CACHE_CHANGED: return "built from another state of the description";
+    case DESC_CACHE_OTHER_BUILD: return "built by another driver version";
     }
     return "?";
 }

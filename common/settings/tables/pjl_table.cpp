@@ -1,7 +1,7 @@
 // The PJL job-variable table: the 39 variables, their value lists with the actions and
 // conditions of each value, and the small companion tables of the PJL engine.
 // Table data; the tests check every row, every list and the chains.
-#include "settings/pjl_services.h"
+#include "settings/tables/pjl_rows.h"
 
 // ---- conditions and actions -----------------------------------------------------------------
 // A chain is an array whose entries point to their successors; entries that end a chain are

@@ -6,12 +6,6 @@
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
 
-enum {
-    ITEM_DM_FIELDS = 6,
-    ITEM_DM_PAPER_LENGTH = 9,
-    ITEM_DM_PAPER_WIDTH = 10,
-    ITEM_FREE_SHORT_OVER = 85,   // vdmFuncSelectFreeShortOver
-};
 #define UNIT_TENTH_MM 1
 #define SLOT_RESOLUTION 1200     // the slots and custom-size items are in 1/1200 inch
 
@@ -29,8 +23,8 @@ static void SlotSize(DriverContext* ctx, UINT16 slot, INT32* width, INT32* lengt
 static void SectionSize(DriverContext* ctx, UINT16 slot, INT32* width, INT32* length)
 {
     UsetLoadFreeSizeIndex(ctx, slot);
-    *width = TenthMm(ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_WIDTH, NULL));
-    *length = TenthMm(ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_LENGTH, NULL));
+    *width = TenthMm(ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeWidth, NULL));
+    *length = TenthMm(ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeLength, NULL));
 }
 
 INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR paperId, INT32 mode)
@@ -39,19 +33,19 @@ INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR p
     UINT16 slot = UsetPaperIdToSlot(paper, ctx);
     INT32 width = 0, length = 0;
     if (mode == 1) {
-        LONG_PTR fields = ItemGetStoredValueById(ctx, ITEM_DM_FIELDS, NULL);
-        if ((fields & DM_PAPERSIZE) && ItemGetStoredValueById(ctx, ITEM_DM_PAPER_SIZE, NULL) != PAPER_CUSTOM_PAGE) {
+        LONG_PTR fields = ItemGetStoredValueById(ctx, ITEM_dmFields, NULL);
+        if ((fields & DM_PAPERSIZE) && ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL) != PAPER_CUSTOM_PAGE) {
             UsetLoadBuiltinCustomSize(ctx, paper, slot);
             SectionSize(ctx, slot, &width, &length);
-        } else if (ItemGetStoredValueById(ctx, ITEM_FREE_SHORT_OVER, NULL) == 1) {
+        } else if (ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL) == 1) {
             UsetLoadBuiltinCustomSize(ctx, paper, slot);
             SlotSize(ctx, slot, &width, &length);
         } else {
             // The devmode's own user size, already in 0.1 mm.
-            width = (INT32)ItemGetStoredValueById(ctx, ITEM_DM_PAPER_WIDTH, NULL);
-            length = (INT32)ItemGetStoredValueById(ctx, ITEM_DM_PAPER_LENGTH, NULL);
+            width = (INT32)ItemGetStoredValueById(ctx, ITEM_dmPaperWidth, NULL);
+            length = (INT32)ItemGetStoredValueById(ctx, ITEM_dmPaperLength, NULL);
         }
-        if (ItemGetStoredValueById(ctx, ITEM_DM_ORIENTATION, NULL) == DMORIENT_LANDSCAPE) {
+        if (ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE) {
             INT32 t = width;
             width = length;
             length = t;
@@ -71,7 +65,7 @@ INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR p
 
 INT32 DescGetInputPaperSize(DriverContext* ctx, DescPaperSize* size)
 {
-    FeatureNode* paper = DescFindFeatureNode(ITEM_DM_PAPER_SIZE, ctx);
+    FeatureNode* paper = DescFindFeatureNode(ITEM_dmPaperSize, ctx);
     if (!paper) return 0;
     LONG_PTR p = ItemReadStoredValue(ctx, ItemFindBySymbolCode(ctx, paper->key));
     if (ItemIsCustomPaperCode(p)) return RuleGetCustomPaperSize(ctx, size, p, 1);
@@ -80,12 +74,12 @@ INT32 DescGetInputPaperSize(DriverContext* ctx, DescPaperSize* size)
 
 INT32 DescGetOutputPaperSize(DriverContext* ctx, DescPaperSize* size)
 {
-    LONG_PTR q = ItemGetStoredValueById(ctx, ITEM_OUT_PAPER_SIZE, NULL);
+    LONG_PTR q = ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL);
     if (ItemIsSameAsInputPaper(q)) return DescGetInputPaperSize(ctx, size);
     if (ItemIsCustomPaperCode(q)) return RuleGetCustomPaperSize(ctx, size, q, 0);
     // The output paper is looked up as the document paper for the time of the call. The value
     // goes straight into the block, so that the lookup leaves no change marks behind.
-    ItemDescriptor* d = ItemFindById(ctx, ITEM_DM_PAPER_SIZE);
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_dmPaperSize);
     if (!d || !ctx->values) return 0;
     LONG_PTR kept = ItemReadStoredValue(ctx, d);
     ItemWriteBlockValue(ctx->values, d, q);

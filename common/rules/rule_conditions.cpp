@@ -15,11 +15,6 @@ RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionF
     return old;
 }
 
-enum {
-    ITEM_FUNC_SELECT_TONER_SAVE = 68, ITEM_FUNC_SELECT_COPY_PROTECT = 79,
-    ITEM_MP_INPUT_TRAY = 123, ITEM_COVER_INPUT_TRAY = 125,
-};
-
 // The "same size" items: the tray of the bin code holds the output paper.
 typedef struct _SameSizeRow {
     UINT16 itemId;
@@ -65,8 +60,8 @@ static UINT32 ComputeCondition(DriverContext* ctx, UINT16 itemId)
     case 844: return RuleOutputSizeClassIs(ctx, 3) ? 1 : 0;
     case 845: return RuleTraySizeClassAvailable(ctx, 1) ? 1 : 0;
     case 846: return RuleTraySizeClassAvailable(ctx, 0) ? 1 : 0;
-    case 870: return RuleIsLockedDefaultOn(ctx, ITEM_FUNC_SELECT_COPY_PROTECT) ? 1 : 0;
-    case 871: return RuleIsLockedDefaultOn(ctx, ITEM_FUNC_SELECT_TONER_SAVE) ? 1 : 0;
+    case 870: return RuleIsLockedDefaultOn(ctx, ITEM_vdmFuncSelectCopyProtect) ? 1 : 0;
+    case 871: return RuleIsLockedDefaultOn(ctx, ITEM_vdmFuncSelectTonerSave) ? 1 : 0;
     default: return 0;  // 739-742, 771-774 and the ids without a rule
     }
 }

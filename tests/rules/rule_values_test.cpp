@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 #include <vector>
-#include "description/rule_values.h"
+#include "rules/rule_values.h"
 #include "settings/pjl_services.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // RuleGetFinishingConditionValue (desc_eval.h).
 #pragma once
 #include "settings/context.h"
+#include "settings/rule_services.h"
 
 // Bin codes (dmDefaultSource values) of the paper sources.
 enum {
@@ -18,9 +19,6 @@ enum {
 #define RULE_FEED_LANDSCAPE 0x2
 
 VPLX_BEGIN_DECLS
-// 1 when the printed sheet lies landscape: with 2-up layouts (and the booklet duplex types)
-// a portrait document prints on a landscape sheet and the other way round.
-INT32 RuleIsPrintPaperLandscape(DriverContext* ctx);
 
 // ---- trays --------------------------------------------------------------------------------------
 // The tray of the bin code holds the paper; for bin 7 (automatic selection) some tray that the
@@ -63,8 +61,6 @@ BOOL RuleIsLockedDefaultOn(DriverContext* ctx, UINT16 itemId);
 // cap, mode 1 when it is within the cap. Either way the call re-derives the resolution and the
 // source and destination paper items. 0 for a context without settings.
 UINT16 RuleComputeResolutionCap(DriverContext* ctx, INT32 which, INT32 mode);
-// The cap to apply to the resolution (mode 0).
-UINT16 RuleLimitResolutionForPaper(DriverContext* ctx, INT32 which);
 // Non-zero when the resolution is over the cap (mode 1).
 UINT16 RuleResolutionOverCheck(DriverContext* ctx, INT32 which);
 VPLX_END_DECLS

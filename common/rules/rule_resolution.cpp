@@ -16,19 +16,6 @@
 #include "settings/ui_services.h"
 
 enum {
-    ITEM_PRINT_QUALITY = 14,        // dmPrintQuality
-    ITEM_DST_RESOLUTION_W = 38,     // vdmDstResolutionW
-    ITEM_SRC_LENGTH_DOT = 40,       // vdmSrcPaperLengthDot
-    ITEM_SRC_WIDTH_DOT = 41,        // vdmSrcPaperWidthDot
-    ITEM_DST_LENGTH_DOT = 47,       // vdmDstPaperLengthDot
-    ITEM_DST_WIDTH_DOT = 48,        // vdmDstPaperWidthDot
-    ITEM_NUP_POSTER_KIND = 91,      // vdmNUPPOSTKind
-    ITEM_LOAD_SHARE = 227,          // vdmLoadShare
-    ITEM_EXT_OUTPUT_A4_FIT = 383,   // vdmExtOutput2A4Fit
-    ITEM_LOCK_RESOLUTION_ID = 10434,  // vdmLockDstResolutionBoth
-};
-
-enum {
     FULL_RESOLUTION_LIMIT = 600,    // up to this resolution every page fits
     CAPPED_RESOLUTION = 600,        // the resolution a page that does not fit is held to
     DOT_LIMIT_SHARED = 30708,       // dots per side with the page memory shared (load share 3+)
@@ -53,14 +40,14 @@ static BOOL PaperWithin(DriverContext* ctx, UINT16 lengthItem, UINT16 widthItem,
 // items can hold overflows.
 static BOOL ScaledSourceWithin(DriverContext* ctx, INT64 limit)
 {
-    INT64 w = (INT64)Get(ctx, ITEM_SRC_WIDTH_DOT), l = (INT64)Get(ctx, ITEM_SRC_LENGTH_DOT);
-    LONG_PTR scaleType = Get(ctx, ITEM_SCALE_TYPE);
-    if (Get(ctx, ITEM_FUNC_SELECT_SCALE) != 0 && scaleType != SCALE_TYPE_FIT) {
-        INT64 h = (INT64)Get(ctx, ITEM_SCALE_H);
-        INT64 v = scaleType == SCALE_TYPE_UNIFORM ? h : (INT64)Get(ctx, ITEM_SCALE_V);
+    INT64 w = (INT64)Get(ctx, ITEM_vdmSrcPaperWidthDot), l = (INT64)Get(ctx, ITEM_vdmSrcPaperLengthDot);
+    LONG_PTR scaleType = Get(ctx, ITEM_vdmScaleType);
+    if (Get(ctx, ITEM_vdmFuncSelectScale) != 0 && scaleType != SCALE_TYPE_FIT) {
+        INT64 h = (INT64)Get(ctx, ITEM_vdmScaleH);
+        INT64 v = scaleType == SCALE_TYPE_UNIFORM ? h : (INT64)Get(ctx, ITEM_vdmScaleV);
         w = w * h / 100;
         l = l * v / 100;
-    } else if (RuleGetCachedValue(ctx, RA_FUNC_NUP) != 0 && Get(ctx, ITEM_NUP_POSTER_KIND) == POSTER_KIND) {
+    } else if (RuleGetCachedValue(ctx, RA_FUNC_NUP) != 0 && Get(ctx, ITEM_vdmNUPPOSTKind) == POSTER_KIND) {
         INT64 type = (INT64)(UINT16)RuleGetCachedValue(ctx, RA_NUP_TYPE);
         if (type > POSTER_TYPE_BASE) {
             INT64 k = type - POSTER_TYPE_BASE;
@@ -80,22 +67,22 @@ static BOOL ScaledSourceWithin(DriverContext* ctx, INT64 limit)
 // The page fits the printer's page memory at the job's resolution (the re-derived items).
 static BOOL PageFits(DriverContext* ctx, LONG_PTR outPaper)
 {
-    if (Get(ctx, ITEM_PRINT_QUALITY) <= FULL_RESOLUTION_LIMIT) return TRUE;
-    UINT32 loadShare = (UINT32)Get(ctx, ITEM_LOAD_SHARE) & 0xFF;
+    if (Get(ctx, ITEM_dmPrintQuality) <= FULL_RESOLUTION_LIMIT) return TRUE;
+    UINT32 loadShare = (UINT32)Get(ctx, ITEM_vdmLoadShare) & 0xFF;
     if (loadShare >= LOAD_SHARE_SHARED)
-        return PaperWithin(ctx, ITEM_DST_LENGTH_DOT, ITEM_DST_WIDTH_DOT, DOT_LIMIT_SHARED) &&
+        return PaperWithin(ctx, ITEM_vdmDstPaperLengthDot, ITEM_vdmDstPaperWidthDot, DOT_LIMIT_SHARED) &&
                ScaledSourceWithin(ctx, DOT_LIMIT_SHARED);
     if (EnvIsWin9x())
-        return PaperWithin(ctx, ITEM_SRC_LENGTH_DOT, ITEM_SRC_WIDTH_DOT, DOT_LIMIT_SHARED) &&
-               PaperWithin(ctx, ITEM_DST_LENGTH_DOT, ITEM_DST_WIDTH_DOT, DOT_LIMIT);
+        return PaperWithin(ctx, ITEM_vdmSrcPaperLengthDot, ITEM_vdmSrcPaperWidthDot, DOT_LIMIT_SHARED) &&
+               PaperWithin(ctx, ITEM_vdmDstPaperLengthDot, ITEM_vdmDstPaperWidthDot, DOT_LIMIT);
     // A custom output paper fitted to A4 is measured on the output paper. With the fit option on
     // and a standard output paper the option changes nothing of the page, so that page is held
     // to the same limit as without the option (rather than being let through unmeasured).
-    if (Get(ctx, ITEM_EXT_OUTPUT_A4_FIT) != 0 && RuleIsCustomPaperCode(ctx, (UINT16)outPaper))
-        return PaperWithin(ctx, ITEM_DST_LENGTH_DOT, ITEM_DST_WIDTH_DOT, DOT_LIMIT);
-    if (ItemIsSameAsInputPaper(Get(ctx, ITEM_OUT_PAPER_SIZE)))
-        return PaperWithin(ctx, ITEM_SRC_LENGTH_DOT, ITEM_SRC_WIDTH_DOT, DOT_LIMIT);
-    return PaperWithin(ctx, ITEM_DST_LENGTH_DOT, ITEM_DST_WIDTH_DOT, DOT_LIMIT);
+    if (Get(ctx, ITEM_vdmExtOutput2A4Fit) != 0 && RuleIsCustomPaperCode(ctx, (UINT16)outPaper))
+        return PaperWithin(ctx, ITEM_vdmDstPaperLengthDot, ITEM_vdmDstPaperWidthDot, DOT_LIMIT);
+    if (ItemIsSameAsInputPaper(Get(ctx, ITEM_vdmOutPaperSize)))
+        return PaperWithin(ctx, ITEM_vdmSrcPaperLengthDot, ITEM_vdmSrcPaperWidthDot, DOT_LIMIT);
+    return PaperWithin(ctx, ITEM_vdmDstPaperLengthDot, ITEM_vdmDstPaperWidthDot, DOT_LIMIT);
 }
 
 // The resolution items and the source and destination paper items, again from the current
@@ -109,8 +96,8 @@ static void RederivePaperItems(DriverContext* ctx, DEVMODEW* devmode, DWORD fiel
     if (which == 0 && (fields & userSize) == userSize)
         ItemSetSourcePaperFromDevmodeSize(devmode, ctx);
     else
-        ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_DM_PAPER_SIZE), ITEM_DM_PAPER_SIZE, ctx, devmode);
-    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_OUT_PAPER_SIZE), ITEM_OUT_PAPER_SIZE, ctx, devmode);
+        ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, devmode);
+    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, devmode);
 }
 
 UINT16 RuleComputeResolutionCap(DriverContext* ctx, INT32 which, INT32 mode)
@@ -118,8 +105,8 @@ UINT16 RuleComputeResolutionCap(DriverContext* ctx, INT32 which, INT32 mode)
     if (!ctx || !ctx->values) return 0;
     DEVMODEW* devmode = (DEVMODEW*)ctx->values;
     DWORD fields = devmode->dmFields;
-    LONG_PTR outPaper = Get(ctx, ITEM_OUT_PAPER_SIZE);
-    UINT16 resolutionItem = which == 0 ? ITEM_PRINT_QUALITY : ITEM_DST_RESOLUTION_W;
+    LONG_PTR outPaper = Get(ctx, ITEM_vdmOutPaperSize);
+    UINT16 resolutionItem = which == 0 ? ITEM_dmPrintQuality : ITEM_vdmDstResolutionW;
 
     // Under the lock the locked resolution goes into the settings. A locked id without a row of
     // the resolution table names no resolution: the lock cannot be applied, and the settings'
@@ -127,7 +114,7 @@ UINT16 RuleComputeResolutionCap(DriverContext* ctx, INT32 which, INT32 mode)
     // 0 dpi would wreck the paper geometry).
     const ResolutionRow* lockRow = NULL;
     if (ItemIsResolutionLocked(ctx))
-        lockRow = CapsFindResolutionRow((UINT16)Get(ctx, ITEM_LOCK_RESOLUTION_ID));
+        lockRow = CapsFindResolutionRow((UINT16)Get(ctx, ITEM_vdmLockDstResolutionBoth));
     LONG_PTR cap = 0, old = 0;
     if (lockRow) {
         cap = lockRow->xdpi;

@@ -7,18 +7,16 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 
-enum { ITEM_DM_PRINT_QUALITY = 14 };
-
 INT32 RuleResyncPaperAfterChange(DriverContext* ctx)
 {
     if (!ctx || !ctx->values || !ctx->items) return 0;
     DEVMODEW* devmode = (DEVMODEW*)ctx->values;
     UINT16 cap = RuleLimitResolutionForPaper(ctx, 0);
-    if (cap) ItemSetStoredValueById(ctx, ITEM_DM_PRINT_QUALITY, cap, NULL);
+    if (cap) ItemSetStoredValueById(ctx, ITEM_dmPrintQuality, cap, NULL);
     devmode->dmFields |= DM_PRINTQUALITY;
     ItemSyncResolutionFromQuality(devmode, ctx);
-    ItemComputeSourcePaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_DM_PAPER_SIZE, NULL), ITEM_DM_PAPER_SIZE, ctx, devmode);
-    ItemComputeDestPaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_OUT_PAPER_SIZE, NULL), ITEM_OUT_PAPER_SIZE, ctx, devmode);
+    ItemComputeSourcePaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL), ITEM_dmPaperSize, ctx, devmode);
+    ItemComputeDestPaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL), ITEM_vdmOutPaperSize, ctx, devmode);
     ItemRunAllActions(ctx);
     return 0;
 }

@@ -39,14 +39,6 @@ RuleSet* DescFindRuleSetByNameIndex(UINT16 symbolId, DriverContext* ctx)
     return NULL;
 }
 
-const OptionConditionEntry* DescFindOptionConditions(const RuleSet* rules, UINT16 optionValue)
-{
-    if (!rules) return NULL;
-    for (const OptionConditionEntry* e = rules->options; e; e = e->next)
-        if (e->optionValue == optionValue) return e;
-    return NULL;
-}
-
 // ---- option tests -------------------------------------------------------------------------------
 
 enum { SLOT_DISABLE, SLOT_GREY, SLOT_LOCK };

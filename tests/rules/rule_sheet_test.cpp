@@ -1,14 +1,14 @@
 // The sheet orientation the finisher and tray rules see, and the punch and staple value maps
 // that follow it.
 #include "settings_fixture.h"
-#include "description/rule_sheet.h"
+#include "rules/rule_sheet.h"
 
 class RuleSheetTest : public SettingsTest {
 protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        CtxBuildHooks hooks = {FakeLoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx_ = OpenUi();
         ASSERT_NE(ctx_, nullptr);

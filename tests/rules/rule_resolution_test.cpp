@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 #include <vector>
-#include "description/desc_eval.h"
-#include "description/rule_sheet.h"
+#include "rules/desc_eval.h"
+#include "rules/rule_sheet.h"
 #include "settings/env.h"
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
@@ -40,15 +40,15 @@ protected:
         ASSERT_NE(ctx_, nullptr);
         ASSERT_NE(ctx_->image, nullptr);
         dm_ = (DEVMODEW*)ctx_->values;
-        Set(ITEM_DM_ORIENTATION, DMORIENT_PORTRAIT);
+        Set(ITEM_dmOrientation, DMORIENT_PORTRAIT);
         dm_->dmOrientation = DMORIENT_PORTRAIT;
         dm_->dmFields &= ~kUserSize;
         for (UINT16 id : {kLoadShare, kFitA4, kScaleOn, kNupOn, kScaleType, kPosterKind, kNupType, kLockBit, kLockId})
             Set(id, 0);
         Set(kScaleH, 100);
         Set(kScaleV, 100);
-        Set(ITEM_DM_PAPER_SIZE, 9);
-        Set(ITEM_OUT_PAPER_SIZE, 9);
+        Set(ITEM_dmPaperSize, 9);
+        Set(ITEM_vdmOutPaperSize, 9);
         Resolution(1, 1200);
     }
     void TearDown() override
@@ -162,8 +162,8 @@ TEST_F(ResolutionCapTest, DotLimitsByLoadShareAndPlatform)
         FreeSizes(r.inSize, r.outSize);
         Set(kLoadShare, r.loadShare);
         Set(kFitA4, r.fit);
-        Set(ITEM_DM_PAPER_SIZE, r.in);
-        Set(ITEM_OUT_PAPER_SIZE, r.out);
+        Set(ITEM_dmPaperSize, r.in);
+        Set(ITEM_vdmOutPaperSize, r.out);
         Resolution(1, r.dpi);
         EXPECT_EQ(Cap(1), r.want);
         // The items measured are the paper's own at the resolution.
@@ -206,7 +206,7 @@ TEST_F(ResolutionCapTest, UserSizeOfTheDevmodeIsTheSourceOfTheJobResolution)
         SCOPED_TRACE(r.name);
         Set(kLoadShare, r.loadShare);
         Set(kFitA4, r.fit);
-        Set(ITEM_OUT_PAPER_SIZE, r.out);
+        Set(ITEM_vdmOutPaperSize, r.out);
         Resolution(r.which, 1200);
         dm_->dmPaperLength = r.length;
         dm_->dmPaperWidth = 2000;
@@ -258,7 +258,7 @@ TEST_F(ResolutionCapTest, ScaledAndPosterSourceWithSharedMemory)
         Set(kNupOn, r.nupOn);
         Set(kPosterKind, r.kind);
         Set(kNupType, r.nupType);
-        Set(ITEM_DM_PAPER_SIZE, r.paper);
+        Set(ITEM_dmPaperSize, r.paper);
         EXPECT_EQ(Cap(1), r.want);
         EXPECT_EQ(Six(kSrc), r.paper == 8 ? kA3At1200 : kA4At1200) << "the items themselves are not scaled";
     }
@@ -294,7 +294,7 @@ TEST_F(ResolutionCapTest, ResolutionLockInBothModes)
 {
     // Mostly a paper over the limit at 1200 dpi with shared memory and within it at 600.
     Set(kLoadShare, 3);
-    Set(ITEM_OUT_PAPER_SIZE, kOut385);
+    Set(ITEM_vdmOutPaperSize, kOut385);
     struct Row {
         const char* name;
         LONG_PTR lockBit, lockId, old;
@@ -356,7 +356,7 @@ TEST_F(ResolutionCapTest, CallReDerivesTheResolutionAndPaperItems)
         {1, 600, 1200, 1200},   // from vdmDstResolutionW
         {0, 600, 1200, 600},    // from dmPrintQuality
     };
-    Set(ITEM_OUT_PAPER_SIZE, 8);
+    Set(ITEM_vdmOutPaperSize, 8);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.which);
         Set(kQuality, r.quality);
@@ -386,9 +386,9 @@ TEST_F(ResolutionCapTest, CallReDerivesTheResolutionAndPaperItems)
 TEST_F(ResolutionCapTest, ReDerivedCustomPapersAreNeverExchanged)
 {
     FreeSizes({8000, 20000}, {3000, 25000});
-    Set(ITEM_DM_PAPER_SIZE, kIn384);
-    Set(ITEM_OUT_PAPER_SIZE, kOut385);
-    Set(ITEM_DM_ORIENTATION, DMORIENT_LANDSCAPE);
+    Set(ITEM_dmPaperSize, kIn384);
+    Set(ITEM_vdmOutPaperSize, kOut385);
+    Set(ITEM_dmOrientation, DMORIENT_LANDSCAPE);
     dm_->dmOrientation = DMORIENT_LANDSCAPE;
     RuleResolutionOverCheck(ctx_, 1);
     EXPECT_EQ(Get(kSrc), 20000);
@@ -417,8 +417,8 @@ TEST_F(ResolutionCapTest, ResolutionOverCheckItemAt600And1200Dpi)
         Set(kLoadShare, loadShare);
         for (const Paper& p : papers) {
             FreeSizes(p.inSize.width ? p.inSize : Size{1000, 1000}, p.outSize.width ? p.outSize : Size{1000, 1000});
-            Set(ITEM_DM_PAPER_SIZE, p.in);
-            Set(ITEM_OUT_PAPER_SIZE, p.out);
+            Set(ITEM_dmPaperSize, p.in);
+            Set(ITEM_vdmOutPaperSize, p.out);
             Resolution(1, 600);
             EXPECT_EQ(RuleGetFinishingConditionValue(ctx_, kOverCheck), 1u)
                 << "load share " << loadShare << " paper " << p.in << " -> " << p.out;
@@ -426,8 +426,8 @@ TEST_F(ResolutionCapTest, ResolutionOverCheckItemAt600And1200Dpi)
     }
     // At 1200 dpi with shared memory the output paper decides on either side.
     Set(kLoadShare, 3);
-    Set(ITEM_DM_PAPER_SIZE, 9);
-    Set(ITEM_OUT_PAPER_SIZE, kOut385);
+    Set(ITEM_dmPaperSize, 9);
+    Set(ITEM_vdmOutPaperSize, kOut385);
     struct Row { Size out; UINT32 want; } rows[] = {
         {{30708, 30708}, 1}, {{30709, 1000}, 0}, {{1000, 30709}, 0}, {{1000, 1000}, 1},
     };
@@ -450,12 +450,12 @@ TEST_F(ResolutionCapTest, TheEvaluatorComputesTheResolutionOverCheck)
 
     FreeSizes({1000, 1000}, {1000, 31000});
     Set(kLoadShare, 3);
-    Set(ITEM_OUT_PAPER_SIZE, kOut385);
+    Set(ITEM_vdmOutPaperSize, kOut385);
     struct Row { LONG_PTR dpi, out; UINT32 tooHigh; } rows[] = {
         {1200, kOut385, 1}, {600, kOut385, 0}, {1200, 9, 0}, {1200, 8, 0},
     };
     for (const Row& r : rows) {
-        Set(ITEM_OUT_PAPER_SIZE, r.out);
+        Set(ITEM_vdmOutPaperSize, r.out);
         Resolution(1, r.dpi);
         Set(kDst, 1);
         EXPECT_EQ(RuleEvaluate(tooHigh, ctx_), r.tooHigh) << r.dpi << " " << r.out;

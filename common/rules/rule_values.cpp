@@ -6,10 +6,6 @@
 #include "settings/items.h"
 #include "settings/util.h"
 
-enum {
-    ITEM_SORT_TYPE = 119, ITEM_LOCK_NUP_KIND_VALUE = 1204,   // wdmLock003Info: the locked N-up kind
-};
-
 static const LockOverrideRow s_LockOverrides[] = {
     {13, 10419, 1202, 0},       // dmDefaultSource: vdmLock000InfoBitTray, wdmLock001Info
     {54, 10420, 1203, 0},       // vdmMediaType: vdmLock000InfoBitMedia, wdmLock002Info
@@ -111,11 +107,11 @@ const PjlCommandRow* RuleFindFeatureValueRow(DriverContext* ctx, UINT16 itemId, 
 INT32 RuleNupLockAllowsValue(DriverContext* ctx, const PjlCommandRow* row, const PjlValueRow* valueRow)
 {
     if (!row || !valueRow) return 0;
-    if (!ItemAnyLockBitSet(ctx) || row->itemId != ITEM_NUP_TYPE || !ItemIsNupKindLocked(ctx)) return 1;
+    if (!ItemAnyLockBitSet(ctx) || row->itemId != ITEM_vdmNUPType || !ItemIsNupKindLocked(ctx)) return 1;
     if ((UINT32)valueRow->value == 0) return 0;
     if (ItemIsNupKindAllLocked(ctx)) return 1;
     if (!valueRow->actions) return 1;
-    return (UINT32)valueRow->actions->value == (UINT32)ItemGetStoredValueById(ctx, ITEM_LOCK_NUP_KIND_VALUE, NULL);
+    return (UINT32)valueRow->actions->value == (UINT32)ItemGetStoredValueById(ctx, ITEM_wdmLock003Info, NULL);
 }
 
 INT32 RuleIsFeatureValueSelectable(DriverContext* ctx, const PjlCommandRow* row, const PjlValueRow* valueRow)
@@ -190,7 +186,7 @@ BOOL ItemCanCollate(DriverContext* ctx)
 {
     INT32 values[2] = {0, 0};
     INT32 n = 0;
-    INT32 r = RuleListSelectableValues(ctx, ITEM_SORT_TYPE, 2, values, &n);
+    INT32 r = RuleListSelectableValues(ctx, ITEM_vdmSortType, 2, values, &n);
     if (r < 0 || n == 0) return FALSE;
     if (r == 1) return TRUE;   // more values than fit: certainly not only the single 0
     return !(n == 1 && values[0] == 0);

@@ -1,19 +1,11 @@
 // Lookups in a context's description image (see desc_lookup.h). The image is read-only and
 // shared by every context of the process; nothing here takes a lock.
 #include "desc_lookup.h"
-#include "desc_image_kinds.h"
+#include "description/desc_image_kinds.h"
 #include "desc_eval.h"
-#include "desc_services.h"
+#include "description/desc_services.h"
 #include "settings/items.h"
 
-enum {
-    ITEM_PAPER_SIZE = 8,       // dmPaperSize: the paper feature
-    ITEM_ORIENTATION = 7,      // dmOrientation
-    ITEM_RESOLUTION = 38,      // vdmDstResolutionW
-    ITEM_FREE_WIDTH = 340,     // vdmPaperFreeSizeWidth
-    ITEM_FREE_LENGTH = 341,    // vdmPaperFreeSizeLength
-    ITEM_FREE_SIZE_TYPE = 1019,  // wdmInputFreeSizeType
-};
 #define ORIENTATION_LANDSCAPE 2
 #define PAPER_SIZE_TOLERANCE 17  // 0.1 mm
 
@@ -134,12 +126,12 @@ FeatureNode* DescGetActiveNode(UINT16 itemId, DriverContext* ctx, UINT32 tests)
 
 FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx)
 {
-    if (itemId != ITEM_FREE_WIDTH && itemId != ITEM_FREE_LENGTH) return DescFindFeatureNode(itemId, ctx);
+    if (itemId != ITEM_vdmPaperFreeSizeWidth && itemId != ITEM_vdmPaperFreeSizeLength) return DescFindFeatureNode(itemId, ctx);
     // The free-size fields belong to the feature that is enabled while the free-size type is 1.
-    LONG_PTR saved = ItemGetStoredValueById(ctx, ITEM_FREE_SIZE_TYPE, NULL);
-    ItemSetStoredValueById(ctx, ITEM_FREE_SIZE_TYPE, 1, NULL);
+    LONG_PTR saved = ItemGetStoredValueById(ctx, ITEM_wdmInputFreeSizeType, NULL);
+    ItemSetStoredValueById(ctx, ITEM_wdmInputFreeSizeType, 1, NULL);
     FeatureNode* node = DescGetActiveNode(itemId, ctx, DESC_TEST_DISABLED);
-    ItemSetStoredValueById(ctx, ITEM_FREE_SIZE_TYPE, saved, NULL);
+    ItemSetStoredValueById(ctx, ITEM_wdmInputFreeSizeType, saved, NULL);
     return node;
 }
 
@@ -152,7 +144,7 @@ LPCWSTR DescGetUiResDllName(DriverContext* ctx)
 // The paper feature's node when it holds paper options.
 static const FeatureNode* PaperNode(DriverContext* ctx)
 {
-    const FeatureNode* n = DescFindFeatureNode(ITEM_PAPER_SIZE, ctx);
+    const FeatureNode* n = DescFindFeatureNode(ITEM_dmPaperSize, ctx);
     return n && DESC_KIND(n->type) == DESC_TYPE_PICKPAGE ? n : NULL;
 }
 
@@ -172,8 +164,8 @@ INT32 DescGetPrintableArea(DriverContext* ctx, RECT* area, DescPaperSize* size, 
 {
     const FeatureNode* paper = PaperNode(ctx);
     if (!paper) return 0;
-    LONG_PTR resolution = ItemGetOptionValueById(ctx, ITEM_RESOLUTION, NULL);
-    LONG_PTR orientation = ItemGetOptionValueById(ctx, ITEM_ORIENTATION, NULL);
+    LONG_PTR resolution = ItemGetOptionValueById(ctx, ITEM_vdmDstResolutionW, NULL);
+    LONG_PTR orientation = ItemGetOptionValueById(ctx, ITEM_dmOrientation, NULL);
     const PaperOptionRecord* option = FindPaper(paper, paperValue & 0xFFFF);
     if (!option) return 0;
     for (const PrintableAreaEntry* a = option->areas; a; a = a->next) {
@@ -219,7 +211,7 @@ INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId)
     const PaperOptionRecord* option = FindPaper(paper, value);
     if (!option) return 0;
     if (size) {
-        BOOL landscape = ItemGetStoredValueById(ctx, ITEM_ORIENTATION, NULL) == ORIENTATION_LANDSCAPE;
+        BOOL landscape = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == ORIENTATION_LANDSCAPE;
         size->width = landscape ? option->length : option->width;
         size->length = landscape ? option->width : option->length;
     }

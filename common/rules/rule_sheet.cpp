@@ -30,24 +30,20 @@ BOOL RuleOutputSizeClassIs(DriverContext* ctx, UINT32 sizeClass)
     return ClassOf(ctx, ItemGetOutputPaperSize(ctx)) == (sizeClass & 0xFF);
 }
 
-enum {
-    ITEM_FUNC_SELECT_MARK = 64, ITEM_FUNC_SELECT_COVER = 65, ITEM_FUNC_SELECT_BACK = 66,
-    ITEM_FUNC_SELECT_CHAPTER = 69, ITEM_FUNC_SELECT_REVERSE_COVER = 70,
-};
 // wdmChapterUseTray1-7.
 static const UINT16 kChapterUseTrays[] = {997, 998, 999, 1005, 1006, 1007, 1008};
 
 BOOL RuleIsBypassTrayInUse(DriverContext* ctx)
 {
     if (RuleGetCachedValue(ctx, RA_DEFAULT_SOURCE) == RULE_BIN_BYPASS) return TRUE;
-    if (RuleGetCachedValue(ctx, RA_COVER_TRAY) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_FUNC_SELECT_COVER) == 1)
+    if (RuleGetCachedValue(ctx, RA_COVER_TRAY) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_vdmFuncSelectCover) == 1)
         return TRUE;
-    if (RuleGetCachedValue(ctx, RA_MP_TRAY) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_FUNC_SELECT_MARK) == 1)
+    if (RuleGetCachedValue(ctx, RA_MP_TRAY) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_vdmFuncSelectMark) == 1)
         return TRUE;
-    if (RuleGetBackCoverTray(ctx) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_FUNC_SELECT_BACK) == 1) return TRUE;
-    if (RuleGetReverseCoverTray(ctx) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_FUNC_SELECT_REVERSE_COVER) == 1)
+    if (RuleGetBackCoverTray(ctx) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_vdmFuncSelectBack) == 1) return TRUE;
+    if (RuleGetReverseCoverTray(ctx) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_vdmFuncSelectReverseCover) == 1)
         return TRUE;
-    if (RuleGetItemValue(ctx, ITEM_FUNC_SELECT_CHAPTER) != 1) return FALSE;
+    if (RuleGetItemValue(ctx, ITEM_vdmFuncSelectChapter) != 1) return FALSE;
     if (RuleGetChapterTray(ctx) == RULE_BIN_BYPASS) return TRUE;
     for (UINT16 id : kChapterUseTrays)
         if (RuleGetItemValue(ctx, id) == RULE_BIN_BYPASS) return TRUE;
@@ -104,7 +100,7 @@ BOOL RuleMainTrayHoldsPaperOfTray(DriverContext* ctx, INT32 bin)
 
 BOOL RuleIsLockedDefaultOn(DriverContext* ctx, UINT16 itemId)
 {
-    if (!RuleGetItemValue(ctx, ITEM_LOCK_DEFAULT)) return FALSE;
-    if (itemId < 55 || itemId > 86) return FALSE;
+    if (!RuleGetItemValue(ctx, ITEM_vdmLock000InfoBitDefault)) return FALSE;
+    if (itemId < ITEM_vdmFuncSelectScale || itemId > ITEM_vdmFuncSelectReserve1) return FALSE;
     return ItemGetLockDefaultValueById(ctx, itemId, NULL) != 0;
 }

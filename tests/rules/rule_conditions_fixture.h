@@ -7,10 +7,10 @@
 #include <string.h>
 #include <utility>
 #include <vector>
-#include "description/desc_eval.h"
-#include "description/rule_accessors.h"
-#include "description/rule_finisher.h"
-#include "description/rule_sheet.h"
+#include "rules/desc_eval.h"
+#include "rules/rule_accessors.h"
+#include "rules/rule_finisher.h"
+#include "rules/rule_sheet.h"
 
 typedef std::vector<std::pair<UINT16, LONG_PTR>> Settings;
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        CtxBuildHooks hooks = {FakeLoadImage, NULL, NULL};
+        CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx_ = OpenUi();
         ASSERT_NE(ctx_, nullptr);
@@ -52,7 +52,7 @@ protected:
                                         127, 408, 1003, 997, 998, 999, 1005, 1006, 1007, 1008, 10418,
                                         8, 348, 383, 209, 55};
         for (UINT16 id : others) Set(id, 0);
-        Set(ITEM_DM_ORIENTATION, DMORIENT_PORTRAIT);
+        Set(ITEM_dmOrientation, DMORIENT_PORTRAIT);
         Set(13, RULE_BIN_TRAY1);
         Apply(s);
     }

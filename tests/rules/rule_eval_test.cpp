@@ -168,11 +168,11 @@ TEST_F(RuleEvalTest, ComputedItemsNeverReadTheirStoredValues)
     EXPECT_EQ(Eval(Prog({I(723), END})), 0u) << "without a source a finisher fact does not hold";
 
     // 1404 (the print-type module) holds while the copies are fewer than item 411.
-    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_DM_COPIES, 2, NULL));
+    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_dmCopies, 2, NULL));
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, 411, 5, NULL));
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, 1404, 0, NULL));
     EXPECT_EQ(Eval(Prog({I(1404), END})), 1u);
-    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_DM_COPIES, 5, NULL));
+    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_dmCopies, 5, NULL));
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, 1404, 1, NULL));
     EXPECT_EQ(Eval(Prog({I(1404), END})), 0u);
 }
@@ -184,14 +184,14 @@ TEST_F(RuleEvalTest, PreviewPrintHoldsOnlyWhenEveryConditionDoes)
         UINT16 item;
         LONG_PTR value;
     } cases[] = {
-        {"front end function without bit 0x100", ITEM_FRONT_FUNC, 0xFF},
+        {"front end function without bit 0x100", ITEM_vdmFrontFunc, 0xFF},
         {"printing through the application interface", 243, 1},
         {"Quirewell", CTX_ITEM_QUIREWELL, 1},
         {"no preview asked for", 601, 0},
         {"no preview companion installed", 705, 0},
     };
     auto allHold = [&] {
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_FRONT_FUNC, 0x100, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFrontFunc, 0x100, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, 243, 0, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, CTX_ITEM_QUIREWELL, 2, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, 601, 1, NULL));

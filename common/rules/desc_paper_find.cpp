@@ -6,8 +6,6 @@
 #include "settings/item_validate.h"
 
 enum {
-    ITEM_PAPER_SIZE = 8,        // dmPaperSize
-    ITEM_OUT_PAPER = 46,        // vdmOutPaperSize
     PAPER_USER_SIZE = 256,
     FREE_SIZE_FIRST = 384,
     FREE_SIZE_LAST = 393,
@@ -15,11 +13,11 @@ enum {
 
 INT32 DescFindPaperBySize(DriverContext* ctx, INT16 width, INT16 length, BOOL tolerant)
 {
-    ItemDescriptor* paper = ItemFindById(ctx, ITEM_PAPER_SIZE);
+    ItemDescriptor* paper = ItemFindById(ctx, ITEM_dmPaperSize);
     for (const PaperOptionRecord* p = DescNextPaperOfSize(ctx, NULL, width, length, tolerant); p;
          p = DescNextPaperOfSize(ctx, p, width, length, tolerant)) {
         LONG_PTR g = ItemOptionToStoredValue(ctx, paper, (LONG_PTR)(UINT16)p->value);
-        if (ItemCheckValueAllowed(ITEM_OUT_PAPER, g, ctx) != 1) continue;
+        if (ItemCheckValueAllowed(ITEM_vdmOutPaperSize, g, ctx) != 1) continue;
         if (g == PAPER_USER_SIZE || (g >= FREE_SIZE_FIRST && g <= FREE_SIZE_LAST)) continue;
         return (INT32)g;
     }

@@ -4,6 +4,7 @@
 // table.
 #pragma once
 #include "settings/context.h"
+#include "settings/rule_services.h"
 #include "settings/pjl_services.h"
 
 // When a feature's lock item is set, only the value held in the locked-value item can be
@@ -20,8 +21,6 @@ VPLX_BEGIN_DECLS
 const LockOverrideRow* RuleGetLockOverrideTable(void);
 INT32 RuleGetLockOverrideCount(void);
 
-// The selectable values of an item, off values included. Results as RuleCollectSelectableValues.
-INT32 RuleListSelectableValues(DriverContext* ctx, UINT16 itemId, INT32 capacity, INT32* values, INT32* count);
 // 1 when at least one value of the item that is not an off value can be chosen now.
 INT32 RuleValueIsSelectableByTable(DriverContext* ctx, UINT16 itemId);
 // Lists the item's selectable values (without the off values when excludeOff is set) into

@@ -54,11 +54,11 @@ UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId)
     if (itemId != RULE_ITEM_PREVIEW_PRINT || !ctx) return 0;
     // The preview companion runs only for a print from the front end, not through the
     // application interface, outside Quirewell, with preview asked for and installed.
-    if (!(ItemGetStoredValueById(ctx, ITEM_FRONT_FUNC, NULL) & 0x100)) return 0;
-    if (ItemGetStoredValueById(ctx, 243, NULL) != 0) return 0;
+    if (!(ItemGetStoredValueById(ctx, ITEM_vdmFrontFunc, NULL) & 0x100)) return 0;
+    if (ItemGetStoredValueById(ctx, ITEM_vdmAPIUseFlag, NULL) != 0) return 0;
     if (ItemGetStoredValueById(ctx, CTX_ITEM_QUIREWELL, NULL) & 1) return 0;
-    if (!(ItemGetStoredValueById(ctx, 601, NULL) & 0xFF)) return 0;
-    if (!(ItemGetStoredValueById(ctx, 705, NULL) & 0xFF)) return 0;
+    if (!(ItemGetStoredValueById(ctx, ITEM_vdmPreviewPrint, NULL) & 0xFF)) return 0;
+    if (!(ItemGetStoredValueById(ctx, ITEM_vdmMVInstalled, NULL) & 0xFF)) return 0;
     return 1;
 }
 

@@ -6,14 +6,9 @@
 // context without an image, or an item without a node, gives the neutral answer (NULL, 0 or -1)
 // and leaves out-parameters untouched unless said otherwise.
 #pragma once
-#include "desc_image.h"
+#include "description/desc_image.h"
 #include "settings/context.h"
-
-// Paper width and length (0.1 mm for paper sizes, device dots for printable areas).
-typedef struct _DescPaperSize {
-    INT32 width;
-    INT32 length;
-} DescPaperSize;
+#include "settings/rule_services.h"
 
 // One row of the device-font and cartridge lists.
 typedef struct _DescFontRow {
@@ -47,51 +42,18 @@ typedef struct _DescRuleTests {
 VPLX_BEGIN_DECLS
 void DescSetRuleTests(const DescRuleTests* tests);  // NULL restores the evaluator's tests
 
-FeatureNode* DescFindFeatureNode(UINT16 itemId, DriverContext* ctx);
-// The type word without the Identity and TypeUnknown flags; 0 without a node.
-UINT16 DescGetFeatureType(UINT16 itemId, DriverContext* ctx);
-UINT16 DescGetFeatureTypeRaw(UINT16 itemId, DriverContext* ctx);
-#if VPLX_BUILD_GR
-// The graphics library's form: the type word reduced to its low byte, so that every member of
-// the PickOne family (1, 0x101, 0x201, 0x401) and their flagged forms answer 1; 0 without a node.
-UINT16 DescGetFeatureTypeLow(UINT16 itemId, DriverContext* ctx);
-#endif
-// The default value: the option value at the default index (list kinds), the Boolean, numeric
-// or string default; 0 without a node or value, or for a default index past the options.
-INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx);
-// The node's value (first option for the list kinds); for a node of the PickOne family the
-// default index goes to *defaultIndex (when given).
-void* DescGetOptionList(UINT16 itemId, DriverContext* ctx, INT16* defaultIndex);
-// -1 without a node; 0 for Boolean, Numeric and String nodes; else the number of options.
-INT32 DescGetOptionCount(UINT16 itemId, DriverContext* ctx);
 // Number of records of a list linked through their first field (0 for NULL).
 INT32 DescListLength(const void* first);
 
 // The first node of the item that passes the requested tests (DESC_TEST_*): the item's own
 // node, else the first base node of the list with that item id that passes; NULL when none.
 FeatureNode* DescGetActiveNode(UINT16 itemId, DriverContext* ctx, UINT32 tests);
-// The node the settings code uses for an item: for the free-size width and length (340, 341)
-// the node that is not disabled while the free-size type (1019) is 1; else the item's node.
-FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx);
 
-// The "UIResDLLName" text of the image, or NULL.
-LPCWSTR DescGetUiResDllName(DriverContext* ctx);
 
-// Printable area of the paper option with value paperValue (low 16 bits) at the context's
-// resolution (item 38) and orientation (item 7): 1 with both outputs filled, else 0. An entry
-// only for the other orientation gives the rectangle with the axes exchanged.
-INT32 DescGetPrintableArea(DriverContext* ctx, RECT* area, DescPaperSize* size, UINT32 paperValue);
-// Size (0.1 mm) of the paper selected by an item (0: the paper feature's own item), exchanged
-// for landscape (item 7 stored as 2): 1 when the paper option was found.
-INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId);
 // Size (0.1 mm) of the document paper: a custom-size paper (256, 384-393, 448) through
 // RuleGetCustomPaperSize in devmode mode, any other through DescGetPaperSize. 0 without an
 // image or a paper feature.
 INT32 DescGetInputPaperSize(DriverContext* ctx, DescPaperSize* size);
-// Size (0.1 mm) of the output paper (item 46): the document paper for code 1024, a custom size
-// through RuleGetCustomPaperSize in slot mode, any other paper as if it were the document
-// paper (item 8 is unchanged afterwards). 0 when the paper is not found.
-INT32 DescGetOutputPaperSize(DriverContext* ctx, DescPaperSize* size);
 // Size (0.1 mm) of a custom-size paper; always 1, the size written when given.
 // Mode 1 (the devmode's view): with DM_PAPERSIZE set and a document paper other than 256, the
 // built-in size is filled and the paper's free-size section loaded into items 915-919, which
@@ -105,10 +67,6 @@ INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR p
 // larger than the option's, never smaller. NULL when none is left.
 const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
                                              INT16 length, BOOL tolerant);
-// The stored dmPaperSize value of the first paper option of that size (as DescNextPaperOfSize
-// matches) that the output paper item accepts and that is no custom size (256, 384-393); 0
-// when none.
-INT32 DescFindPaperBySize(DriverContext* ctx, INT16 width, INT16 length, BOOL tolerant);
 
 // New arrays of rows (global memory, the caller frees them with GlobalFree); *count (when
 // given) receives the number of rows (0 with no array) for the two font lists, and is written

@@ -1,0 +1,1 @@
+vplx_fuzz_target(desc_cache_build LIBS vplxcommon_noui)

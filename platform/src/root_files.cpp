@@ -1,0 +1,233 @@
+// Files of the machine root written as a whole: the replace-through-a-temporary-file write
+// that machine.ini and the profile files use, and the tidying of a root when a process first
+// opens it.
+//
+// A replacement is written to a temporary file of its own writer beside the target
+// (".NAME.PID.N.tmp"), synced, renamed over the target and the folder synced, so that a
+// reader or a crash sees the old file or the new one and the new one is on disk when the
+// call returns. A writer killed half way leaves its temporary file behind. So that nobody
+// has to search the whole root at every start, a process that writes temporary files leaves
+// a marker ".locks/writer.PID" for as long as it runs (it removes it when it exits): the next
+// process that opens the root and finds the marker of a process that is gone searches the
+// root and removes the temporary files of writers that are gone.
+//
+// The root is private to its owner: folders are made 0700 and files 0600, whatever the
+// umask, and opening a root takes the group and other bits off what an older version or
+// another tool left there (owner bits are kept: a read-only file stays read-only).
+#include "internal.h"
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <mutex>
+#include <vector>
+
+namespace {
+std::atomic<unsigned> g_tempCounter{0};
+std::mutex g_tidyLock;
+std::mutex g_markerLock;
+std::string g_markerPath;   // this process's writer marker, "" when none
+pid_t g_markerPid = 0;
+DWORD g_markerGeneration = 0;
+const char kMarkerPrefix[] = "writer.";
+DWORD g_tidiedGeneration = 0;
+pid_t g_tidiedPid = 0;
+PLAT_ROOT_TIDY g_lastTidy;
+
+// How deep the tidy walk goes below the root; a machine root is far shallower.
+const int kTidyDepth = 24;
+
+bool AllDigits(const std::string& s, size_t b, size_t e)
+{
+    if (b >= e) return false;
+    for (size_t i = b; i < e; i++)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// The writer's process id of a temporary file name of ours, 0 when the name is not one.
+// ".NAME.PID.N.tmp" (replacements), "NAME.vplx-copy-PID" (host copies) and
+// "machine.key.new.PID" (a new machine key).
+pid_t TempOwner(const std::string& n)
+{
+    const std::string tmp = ".tmp";
+    if (n.size() > 1 && n[0] == '.' && n.size() > tmp.size() &&
+        n.compare(n.size() - tmp.size(), tmp.size(), tmp) == 0) {
+        size_t end = n.size() - tmp.size();
+        size_t dot2 = n.rfind('.', end - 1);
+        if (dot2 == std::string::npos || dot2 == 0 || !AllDigits(n, dot2 + 1, end)) return 0;
+        size_t dot1 = n.rfind('.', dot2 - 1);
+        if (dot1 == std::string::npos || dot1 == 0 || !AllDigits(n, dot1 + 1, dot2)) return 0;
+        return static_cast<pid_t>(atol(n.substr(dot1 + 1, dot2 - dot1 - 1).c_str()));
+    }
+    for (const char* marker : {".vplx-copy-", "machine.key.new."}) {
+        size_t at = n.rfind(marker);
+        size_t from = at == std::string::npos ? at : at + strlen(marker);
+        if (at != std::string::npos && (at > 0 || marker[0] == 'm') && AllDigits(n, from, n.size()))
+            return static_cast<pid_t>(atol(n.c_str() + from));
+    }
+    return 0;
+}
+
+void RemoveMarkerAtExit()
+{
+    std::lock_guard<std::mutex> lock(g_markerLock);
+    if (g_markerPid == getpid() && !g_markerPath.empty()) unlink(g_markerPath.c_str());
+}
+
+bool ProcessGone(pid_t pid)
+{
+    if (pid <= 0 || pid == getpid()) return false;
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void TidyDir(int dfd, int depth, PLAT_ROOT_TIDY* out)
+{
+    DIR* d = fdopendir(dfd);
+    if (!d) {
+        close(dfd);
+        return;
+    }
+    std::vector<std::string> subdirs;
+    while (struct dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (S_ISREG(st.st_mode)) {
+            pid_t owner = TempOwner(name);
+            if (owner && ProcessGone(owner)) {
+                if (unlinkat(dirfd(d), name.c_str(), 0) == 0) out->staleFilesRemoved++;
+                continue;
+            }
+        }
+        if ((S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && (st.st_mode & 077)) {
+            if (fchmodat(dirfd(d), name.c_str(), st.st_mode & 07700, 0) == 0) out->modesRepaired++;
+        }
+        if (S_ISDIR(st.st_mode) && depth < kTidyDepth) subdirs.push_back(name);
+    }
+    for (const std::string& s : subdirs) {
+        int sub = openat(dirfd(d), s.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0) TidyDir(sub, depth + 1, out);
+    }
+    closedir(d);
+}
+
+// A root is only tidied when it is one: a folder named by mistake (a home folder) is left
+// as it is.
+bool LooksLikeRoot(const std::string& root)
+{
+    struct stat st;
+    for (const char* f : {"/machine.db", "/machine.ini", "/machine.key"})
+        if (lstat((root + f).c_str(), &st) == 0) return true;
+    return false;
+}
+}
+
+std::string PlatTempNameFor(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char suffix[64];
+    snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(getpid()), g_tempCounter.fetch_add(1));
+    return dir + "/." + base + suffix;
+}
+
+bool PlatSyncDir(const std::string& dir)
+{
+    int fd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0 || errno == EINVAL;   // some file systems cannot sync a folder
+    close(fd);
+    return ok;
+}
+
+DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    std::string tmp = PlatTempNameFor(path);
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0700);
+    if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : PlatErrnoToWin32(errno);
+    int err = 0;
+    size_t done = 0;
+    while (done < data.size() && !err) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : ENOSPC;
+        else done += static_cast<size_t>(n);
+    }
+    // The umask may have taken bits the caller asked for (never more than the owner's).
+    if (!err && fchmod(fd, mode & 0700) != 0) err = errno;
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err) {
+        unlink(tmp.c_str());
+        return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : PlatErrnoToWin32(err);
+    }
+    if (!PlatSyncDir(dir)) return PlatErrnoToWin32(errno);
+    return ERROR_SUCCESS;
+}
+
+void PlatNoteTempWriter(const std::string& root)
+{
+    std::lock_guard<std::mutex> lock(g_markerLock);
+    DWORD gen = PlatGetRootGeneration();
+    if (g_markerPid == getpid() && g_markerGeneration == gen) return;
+    static bool atExit = (atexit(RemoveMarkerAtExit), true);
+    (void)atExit;
+    // A marker of the previous root stays until that root is next opened.
+    std::string dir = root + "/.locks";
+    mkdir(dir.c_str(), PLAT_DIR_MODE);
+    std::string path = dir + "/" + kMarkerPrefix + std::to_string(static_cast<long>(getpid()));
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, PLAT_FILE_MODE);
+    if (fd >= 0) close(fd);
+    g_markerPath = path;
+    g_markerPid = getpid();
+    g_markerGeneration = gen;
+}
+
+PLAT_ROOT_TIDY PlatTidyRootOnce(bool force)
+{
+    std::lock_guard<std::mutex> lock(g_tidyLock);
+    DWORD gen = PlatGetRootGeneration();
+    if (!force && g_tidiedGeneration == gen && g_tidiedPid == getpid()) return g_lastTidy;
+    PLAT_ROOT_TIDY t = {};
+    std::string root = PlatGetRootDir();
+    // The markers of writers that are gone: without one (and unless asked) there is nothing
+    // to search for.
+    std::vector<std::string> deadMarkers;
+    if (DIR* d = opendir((root + "/.locks").c_str())) {
+        size_t n = strlen(kMarkerPrefix);
+        while (struct dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.compare(0, n, kMarkerPrefix) == 0 && AllDigits(name, n, name.size()) &&
+                ProcessGone(static_cast<pid_t>(atol(name.c_str() + n))))
+                deadMarkers.push_back(root + "/.locks/" + name);
+        }
+        closedir(d);
+    }
+    if ((force || !deadMarkers.empty()) && LooksLikeRoot(root)) {
+        struct stat st;
+        if (lstat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) &&
+            chmod(root.c_str(), st.st_mode & 07700) == 0)
+            t.modesRepaired++;
+        int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) TidyDir(fd, 0, &t);
+        // The one shared temporary name that machine.ini writers used before they had their own.
+        if (unlink((root + "/machine.ini.tmp").c_str()) == 0) t.staleFilesRemoved++;
+        for (const std::string& m : deadMarkers) unlink(m.c_str());
+    }
+    g_tidiedGeneration = gen;
+    g_tidiedPid = getpid();
+    g_lastTidy = t;
+    return t;
+}
