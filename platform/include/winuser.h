@@ -1,4 +1,6 @@
-// User-interface services: so far the wsprintf formatter and the character case helpers.
+// User-interface services: the wsprintf formatter, the character case helpers, resources, and
+// the headless window layer (windows, messages, timers, focus, dialogs, standard controls,
+// message boxes) declared in winuser_window.h.
 #pragma once
 #include <stdarg.h>
 #include "windef.h"
@@ -53,3 +55,5 @@ VPLX_END_DECLS
 #define RT_RCDATA MAKEINTRESOURCEW(10)
 #define RT_VERSION MAKEINTRESOURCEW(16)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
+
+#include "winuser_window.h"

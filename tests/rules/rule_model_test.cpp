@@ -8,8 +8,7 @@
 
 namespace {
 
-// Message-box results (the answer codes of the alerts).
-constexpr UINT16 IDOK = 1, IDCANCEL = 2;
+// The alerts answer with the message-box results IDOK and IDCANCEL of winuser.h.
 
 // A starting point where nothing conflicts: every option installed, plain A4 paper from the
 // first tray, 600 dpi, no duplex, N-up or finishing.

@@ -20,6 +20,20 @@
 //                        anything but colour 0, white elsewhere (for an AND, then OR overlay)
 //   version A.B.C.D      the version resource (RT_VERSION 16, id 1) with that file and product
 //                        version
+//   icon ID FILE         icon ID (RT_GROUP_ICON 14 with one RT_ICON 3 image) from a picture file
+//   cursor ID FILE X Y   cursor ID (RT_GROUP_CURSOR 12 with one RT_CURSOR 1 image), hot spot X Y
+//   dialog ID "CAPTION" X Y W H [style S] [exstyle S] [help N] [font PT "FACE" [bold] [italic]]
+//          [class "NAME"]
+//     control CLASS ID "TEXT"|#ORDINAL X Y W H [style S] [exstyle S] [help N] [hidden] [disabled]
+//   end                  dialog ID (RT_DIALOG 5) as an extended dialog template; sizes in dialog
+//                        units; S is style names (WS_*, DS_*, BS_*, ES_*, SS_*, CBS_*, LBS_*,
+//                        SBS_*) and numbers joined by '|'. Without "style" a dialog is WS_POPUP |
+//                        WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; "font" adds DS_SETFONT. A
+//                        control is WS_CHILD | WS_VISIBLE and its style; Button, Edit, Static,
+//                        ListBox, ScrollBar and ComboBox are written as the predefined classes.
+//   menu ID              menu ID (RT_MENU 4), lines up to its "end":
+//     item "TEXT" CMD [grayed] [disabled] [checked]    separator
+//     popup "TEXT" ... end
 // Strings are grouped into string-table blocks of 16 (block (ID / 16) + 1, type RT_STRING 6)
 // as a module's string table holds them, one set of blocks per language. A repeated ID or
 // name in a language, a malformed line, a bad picture or text that is not UTF-8 is an error:
@@ -44,6 +58,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "style_names.h"
 
 namespace {
 
@@ -102,8 +118,9 @@ bool NextCodePoint(const std::string& s, size_t& i, uint32_t& cp)
     return true;
 }
 
-// Parses the quoted text starting at s[i] == '"'; the rest of the line may hold only blanks.
-bool ParseQuoted(const std::string& s, size_t i, std::u16string& out, std::string& error)
+// Parses the quoted text starting at s[i] == '"'; *end receives the position after the closing
+// quote.
+bool ParseQuotedAt(const std::string& s, size_t i, std::u16string& out, std::string& error, size_t* end)
 {
     if (i >= s.size() || s[i] != '"') {
         error = "expected a quoted text";
@@ -166,13 +183,23 @@ bool ParseQuoted(const std::string& s, size_t i, std::u16string& out, std::strin
         }
         AppendUnit(out, cp);
     }
+    if (out.size() > 0xFFFF) {
+        error = "text longer than 65,535 units";
+        return false;
+    }
+    *end = i;
+    return true;
+}
+
+// Parses the quoted text starting at s[i] == '"'; the rest of the line may hold only blanks.
+bool ParseQuoted(const std::string& s, size_t i, std::u16string& out, std::string& error)
+{
+    size_t end = 0;
+    if (!ParseQuotedAt(s, i, out, error, &end)) return false;
+    i = end;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) i++;
     if (i != s.size()) {
         error = "text after the closing quote";
-        return false;
-    }
-    if (out.size() > 0xFFFF) {
-        error = "text longer than 65,535 units";
         return false;
     }
     return true;
@@ -351,6 +378,377 @@ std::vector<uint8_t> VersionBlock(const uint16_t v[4])
     return out;
 }
 
+
+// --- dialogs, menus, icons and cursors ----------------------------------------------------
+
+struct Token {
+    bool quoted;
+    std::string word;
+    std::u16string text;
+};
+
+// Splits the rest of a line into words and quoted texts.
+bool Tokenize(const std::string& line, size_t i, std::vector<Token>& out, std::string& error)
+{
+    for (;;) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
+        if (i >= line.size()) return true;
+        Token t{false, std::string(), std::u16string()};
+        if (line[i] == '"') {
+            size_t end = 0;
+            if (!ParseQuotedAt(line, i, t.text, error, &end)) return false;
+            t.quoted = true;
+            i = end;
+        } else {
+            size_t end = line.find_first_of(" \t", i);
+            if (end == std::string::npos) end = line.size();
+            t.word = line.substr(i, end - i);
+            i = end;
+        }
+        out.push_back(t);
+    }
+}
+
+// A decimal or 0x hexadecimal number within [lo, hi], nothing else.
+bool Number(const std::string& text, long long lo, long long hi, long long& v)
+{
+    if (text.empty() || text.size() > 12) return false;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    int base = 10;
+    if (text.size() > i + 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= text.size()) return false;
+    long long n = 0;
+    for (; i < text.size(); i++) {
+        char c = text[i];
+        int d = (c >= '0' && c <= '9') ? c - '0' : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        n = n * base + d;
+    }
+    v = negative ? -n : n;
+    return v >= lo && v <= hi;
+}
+
+// A style: names of the style table and numbers joined by '|'.
+bool Style(const std::string& expr, uint32_t& out, std::string& error)
+{
+    out = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t bar = expr.find('|', start);
+        std::string part = expr.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        long long v;
+        bool found = false;
+        for (unsigned k = 0; k < kStyleNameCount && !found; k++)
+            if (part == kStyleNames[k].name) {
+                out |= kStyleNames[k].value;
+                found = true;
+            }
+        if (!found) {
+            if (!Number(part, 0, 0xFFFFFFFFll, v)) {
+                error = "unknown style \"" + part + "\"";
+                return false;
+            }
+            out |= static_cast<uint32_t>(v);
+        }
+        if (bar == std::string::npos) return true;
+        start = bar + 1;
+    }
+}
+
+void PutText16(std::vector<uint8_t>& out, const std::u16string& text)
+{
+    for (char16_t c : text) PutU16(out, c);
+    PutU16(out, 0);
+}
+
+void Align4(std::vector<uint8_t>& out)
+{
+    while (out.size() % 4) out.push_back(0);
+}
+
+struct ControlSource {
+    uint32_t help = 0, exStyle = 0, style = 0, id = 0;
+    long long x = 0, y = 0, cx = 0, cy = 0;
+    uint16_t classOrdinal = 0;  // 0: the class is named by text
+    std::u16string className, text;
+    uint16_t textOrdinal = 0;
+    bool textIsOrdinal = false;
+};
+
+struct DialogSource {
+    uint32_t id = 0, help = 0, exStyle = 0, style = 0;
+    long long x = 0, y = 0, cx = 0, cy = 0;
+    std::u16string caption, className, face;
+    uint16_t pointSize = 0;
+    bool font = false, bold = false, italic = false;
+    std::vector<ControlSource> controls;
+};
+
+// The extended dialog template of a dialog source.
+std::vector<uint8_t> DialogTemplate(const DialogSource& d)
+{
+    std::vector<uint8_t> out;
+    PutU16(out, 1);
+    PutU16(out, 0xFFFF);
+    PutU32(out, d.help);
+    PutU32(out, d.exStyle);
+    PutU32(out, d.style);
+    PutU16(out, static_cast<uint32_t>(d.controls.size()));
+    for (long long v : {d.x, d.y, d.cx, d.cy}) PutU16(out, static_cast<uint32_t>(static_cast<uint16_t>(v)));
+    PutU16(out, 0);  // no menu
+    if (d.className.empty()) PutU16(out, 0);
+    else PutText16(out, d.className);
+    PutText16(out, d.caption);
+    if (d.style & 0x40) {  // DS_SETFONT
+        PutU16(out, d.pointSize);
+        PutU16(out, d.bold ? 700 : 400);
+        out.push_back(d.italic ? 1 : 0);
+        out.push_back(1);  // DEFAULT_CHARSET
+        PutText16(out, d.face);
+    }
+    for (const ControlSource& c : d.controls) {
+        Align4(out);
+        PutU32(out, c.help);
+        PutU32(out, c.exStyle);
+        PutU32(out, c.style);
+        for (long long v : {c.x, c.y, c.cx, c.cy}) PutU16(out, static_cast<uint32_t>(static_cast<uint16_t>(v)));
+        PutU32(out, c.id);
+        if (c.classOrdinal) {
+            PutU16(out, 0xFFFF);
+            PutU16(out, c.classOrdinal);
+        } else {
+            PutText16(out, c.className);
+        }
+        if (c.textIsOrdinal) {
+            PutU16(out, 0xFFFF);
+            PutU16(out, c.textOrdinal);
+        } else {
+            PutText16(out, c.text);
+        }
+        PutU16(out, 0);  // no creation data
+    }
+    return out;
+}
+
+uint16_t ClassOrdinal(const std::string& name)
+{
+    static const char* names[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+    for (int i = 0; i < 6; i++) {
+        const char* n = names[i];
+        if (name.size() == strlen(n)) {
+            bool same = true;
+            for (size_t k = 0; k < name.size(); k++) same = same && tolower((unsigned char)name[k]) == tolower((unsigned char)n[k]);
+            if (same) return static_cast<uint16_t>(0x80 + i);
+        }
+    }
+    return 0;
+}
+
+// Options after the fixed fields: "style S", "exstyle S", "help N", "hidden", "disabled".
+bool Options(const std::vector<Token>& t, size_t i, uint32_t& style, uint32_t& exStyle, uint32_t& help,
+             bool control, std::string& error)
+{
+    for (; i < t.size(); i++) {
+        const std::string& w = t[i].word;
+        if (t[i].quoted) {
+            error = "unexpected text";
+            return false;
+        }
+        if ((w == "style" || w == "exstyle" || w == "help") && i + 1 < t.size() && !t[i + 1].quoted) {
+            uint32_t v;
+            long long n;
+            if (w == "help") {
+                if (!Number(t[i + 1].word, 0, 0xFFFFFFFFll, n)) {
+                    error = "help needs a number";
+                    return false;
+                }
+                help = static_cast<uint32_t>(n);
+            } else {
+                if (!Style(t[i + 1].word, v, error)) return false;
+                if (w == "style") style |= v;
+                else exStyle |= v;
+            }
+            i++;
+        } else if (control && w == "hidden") {
+            style &= ~0x10000000u;
+        } else if (control && w == "disabled") {
+            style |= 0x08000000u;
+        } else {
+            error = "unknown option \"" + w + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Coordinates(const std::vector<Token>& t, size_t i, long long* v, std::string& error)
+{
+    for (int k = 0; k < 4; k++)
+        if (i + k >= t.size() || t[i + k].quoted || !Number(t[i + k].word, -32768, 32767, v[k]) || (k >= 2 && v[k] < 0)) {
+            error = "needs X Y WIDTH HEIGHT in dialog units";
+            return false;
+        }
+    return true;
+}
+
+// "dialog ID "CAPTION" X Y CX CY [options] [font PT "FACE" [bold] [italic]] [class "NAME"]"
+bool DialogHeader(const std::vector<Token>& t, DialogSource& d, std::string& error)
+{
+    long long id, v[4];
+    if (t.size() < 6 || t[0].quoted || !Number(t[0].word, 0, 0xFFFF, id) || !t[1].quoted) {
+        error = "dialog needs an id (0-65535), a quoted caption and X Y WIDTH HEIGHT";
+        return false;
+    }
+    if (!Coordinates(t, 2, v, error)) return false;
+    d.id = static_cast<uint32_t>(id);
+    d.caption = t[1].text;
+    d.x = v[0], d.y = v[1], d.cx = v[2], d.cy = v[3];
+    std::vector<Token> rest;
+    bool styled = false;
+    for (size_t i = 6; i < t.size(); i++) {
+        if (!t[i].quoted && t[i].word == "font") {
+            long long pt;
+            if (i + 2 >= t.size() || t[i + 1].quoted || !Number(t[i + 1].word, 1, 72, pt) || !t[i + 2].quoted || t[i + 2].text.empty()) {
+                error = "font needs a point size (1-72) and a quoted face name";
+                return false;
+            }
+            d.font = true;
+            d.pointSize = static_cast<uint16_t>(pt);
+            d.face = t[i + 2].text;
+            i += 2;
+            while (i + 1 < t.size() && !t[i + 1].quoted && (t[i + 1].word == "bold" || t[i + 1].word == "italic")) {
+                if (t[i + 1].word == "bold") d.bold = true;
+                else d.italic = true;
+                i++;
+            }
+        } else if (!t[i].quoted && t[i].word == "class") {
+            if (i + 1 >= t.size() || !t[i + 1].quoted || t[i + 1].text.empty()) {
+                error = "class needs a quoted class name";
+                return false;
+            }
+            d.className = t[i + 1].text;
+            i++;
+        } else {
+            if (!t[i].quoted && t[i].word == "style") styled = true;
+            rest.push_back(t[i]);
+        }
+    }
+    if (!Options(rest, 0, d.style, d.exStyle, d.help, false, error)) return false;
+    if (!styled) d.style |= 0x80000000u | 0x00C00000u | 0x00080000u | 0x80u;  // WS_POPUP|WS_CAPTION|WS_SYSMENU|DS_MODALFRAME
+    if (d.font) d.style |= 0x40;
+    else d.style &= ~0x40u;
+    return true;
+}
+
+// "control CLASS ID "TEXT"|#ORDINAL X Y CX CY [options]"
+bool ControlLine(const std::vector<Token>& t, DialogSource& d, std::string& error)
+{
+    ControlSource c;
+    long long id, v[4];
+    if (t.size() < 7 || t[0].quoted || t[0].word.empty() || t[1].quoted || !Number(t[1].word, -1, 0xFFFF, id)) {
+        error = "control needs a class, an id (-1 to 65535), a text and X Y WIDTH HEIGHT";
+        return false;
+    }
+    c.classOrdinal = ClassOrdinal(t[0].word);
+    if (!c.classOrdinal) c.className = std::u16string(t[0].word.begin(), t[0].word.end());
+    c.id = static_cast<uint32_t>(id);
+    if (t[2].quoted) {
+        c.text = t[2].text;
+    } else {
+        long long ord;
+        if (t[2].word.size() < 2 || t[2].word[0] != '#' || !Number(t[2].word.substr(1), 0, 0xFFFF, ord)) {
+            error = "a control's text is a quoted text or #ORDINAL (a resource id)";
+            return false;
+        }
+        c.textIsOrdinal = true;
+        c.textOrdinal = static_cast<uint16_t>(ord);
+    }
+    if (!Coordinates(t, 3, v, error)) return false;
+    c.x = v[0], c.y = v[1], c.cx = v[2], c.cy = v[3];
+    c.style = 0x40000000u | 0x10000000u;  // WS_CHILD | WS_VISIBLE
+    if (!Options(t, 7, c.style, c.exStyle, c.help, true, error)) return false;
+    if (d.controls.size() >= 1024) {
+        error = "more than 1,024 controls";
+        return false;
+    }
+    d.controls.push_back(c);
+    return true;
+}
+
+struct MenuItemSource {
+    bool popup = false, separator = false;
+    uint16_t flags = 0, id = 0;
+    std::u16string text;
+    std::vector<MenuItemSource> items;
+};
+
+void PutMenuItems(std::vector<uint8_t>& out, const std::vector<MenuItemSource>& items)
+{
+    for (size_t i = 0; i < items.size(); i++) {
+        const MenuItemSource& m = items[i];
+        uint16_t flags = static_cast<uint16_t>(m.flags | (m.popup ? 0x10 : 0) | (i + 1 == items.size() ? 0x80 : 0));
+        PutU16(out, flags);
+        if (!m.popup) PutU16(out, m.separator ? 0 : m.id);
+        PutText16(out, m.separator ? std::u16string() : m.text);
+        if (m.popup) PutMenuItems(out, m.items);
+    }
+}
+
+std::vector<uint8_t> MenuTemplate(const std::vector<MenuItemSource>& items)
+{
+    std::vector<uint8_t> out;
+    PutU16(out, 0);  // version
+    PutU16(out, 0);  // header size
+    PutMenuItems(out, items);
+    return out;
+}
+
+// Icon and cursor images: the picture as a 4-bit DIB whose height counts the colour rows and
+// the mask rows (an all-clear mask: the picture is opaque).
+std::vector<uint8_t> IconImage(const Picture& pic)
+{
+    std::vector<uint8_t> out = Dib(pic, false);
+    uint32_t height = static_cast<uint32_t>(pic.height) * 2;
+    for (int i = 0; i < 4; i++) out[8 + i] = static_cast<uint8_t>(height >> (8 * i));
+    uint32_t maskStride = static_cast<uint32_t>((pic.width + 31) / 32 * 4);
+    uint32_t colourBytes = static_cast<uint32_t>((pic.width * 4 + 31) / 32 * 4) * static_cast<uint32_t>(pic.height);
+    uint32_t imageSize = colourBytes + maskStride * static_cast<uint32_t>(pic.height);
+    for (int i = 0; i < 4; i++) out[20 + i] = static_cast<uint8_t>(imageSize >> (8 * i));
+    out.insert(out.end(), static_cast<size_t>(maskStride) * pic.height, 0);
+    return out;
+}
+
+std::vector<uint8_t> GroupDirectory(bool icon, const Picture& pic, uint32_t bytes, uint16_t imageId)
+{
+    std::vector<uint8_t> out;
+    PutU16(out, 0);
+    PutU16(out, icon ? 1 : 2);
+    PutU16(out, 1);
+    if (icon) {
+        out.push_back(static_cast<uint8_t>(pic.width >= 256 ? 0 : pic.width));
+        out.push_back(static_cast<uint8_t>(pic.height >= 256 ? 0 : pic.height));
+        out.push_back(16);
+        out.push_back(0);
+    } else {
+        PutU16(out, static_cast<uint32_t>(pic.width));
+        PutU16(out, static_cast<uint32_t>(pic.height) * 2);
+    }
+    PutU16(out, 1);  // planes
+    PutU16(out, 4);  // bits
+    PutU32(out, bytes);
+    PutU16(out, imageId);
+    return out;
+}
+
 // --- sources ------------------------------------------------------------------------------
 
 const uint32_t kRtBitmap = 2, kRtVersion = 16;
@@ -363,6 +761,7 @@ struct Sources {
     std::vector<Entry> numbered;
     bool haveComplete = false;
     uint32_t complete = 0;
+    uint16_t nextIconImage = 1, nextCursorImage = 1;
 };
 
 bool ParseLanguage(const std::string& text, uint32_t& out)
@@ -441,6 +840,130 @@ bool ReadSource(const char* path, Sources& src)
             for (auto& e : src.numbered)
                 if (e.type == kRtVersion) return Fail(where, "version given twice");
             src.numbered.push_back(Entry{kRtVersion, 1, VersionBlock(v), language});
+            continue;
+        }
+        if (kind == "dialog" || kind == "menu" || kind == "icon" || kind == "cursor") {
+            std::vector<Token> t;
+            std::string error;
+            if (!Tokenize(line, kindEnd == std::string::npos ? line.size() : kindEnd, t, error)) return Fail(where, error);
+            // The next meaningful line of a block, and where it is.
+            auto nextLine = [&](std::vector<Token>& words, std::string& at) -> int {
+                std::string l;
+                while (std::getline(in, l)) {
+                    number++;
+                    at = std::string(path) + ":" + std::to_string(number);
+                    if (!l.empty() && l.back() == '\r') l.pop_back();
+                    size_t b = l.find_first_not_of(" \t");
+                    if (b == std::string::npos || l[b] == '#') continue;
+                    words.clear();
+                    if (!Tokenize(l, b, words, error)) return -1;
+                    return 1;
+                }
+                return 0;
+            };
+            uint32_t type = 0, id = 0;
+            std::vector<uint8_t> data;
+            if (kind == "icon" || kind == "cursor") {
+                bool icon = kind == "icon";
+                long long n, hot[2] = {0, 0};
+                size_t want = icon ? 2 : 4;
+                if (t.size() != want || t[0].quoted || !Number(t[0].word, 0, 0xFFFF, n) || t[1].quoted ||
+                    (!icon && (t[2].quoted || t[3].quoted || !Number(t[2].word, 0, 1024, hot[0]) || !Number(t[3].word, 0, 1024, hot[1]))))
+                    return Fail(where, icon ? "icon needs an id (0-65535) and a picture file"
+                                            : "cursor needs an id (0-65535), a picture file and the hot spot X Y");
+                Picture pic;
+                if (!ReadPicture(Folder(path) + "/" + t[1].word, pic, error)) return Fail(where, error);
+                if (pic.width > 256 || pic.height > 256) return Fail(where, "icon and cursor pictures are at most 256 x 256");
+                if (!icon && (hot[0] >= pic.width || hot[1] >= pic.height)) return Fail(where, "the hot spot lies outside the picture");
+                std::vector<uint8_t> image = IconImage(pic);
+                if (!icon) {
+                    std::vector<uint8_t> withHot;
+                    PutU16(withHot, static_cast<uint32_t>(hot[0]));
+                    PutU16(withHot, static_cast<uint32_t>(hot[1]));
+                    withHot.insert(withHot.end(), image.begin(), image.end());
+                    image.swap(withHot);
+                }
+                uint16_t& next = icon ? src.nextIconImage : src.nextCursorImage;
+                if (next == 0xFFFF) return Fail(where, "too many icon or cursor images");
+                uint16_t imageId = next++;
+                type = icon ? 14 : 12;
+                id = static_cast<uint32_t>(n);
+                for (auto& e : src.numbered)
+                    if (e.type == type && e.id == id && e.language == language) return Fail(where, kind + " " + std::to_string(n) + " defined twice");
+                src.numbered.push_back(Entry{icon ? 3u : 1u, imageId, image, language});
+                data = GroupDirectory(icon, pic, static_cast<uint32_t>(image.size()), imageId);
+            } else if (kind == "dialog") {
+                DialogSource d;
+                if (!DialogHeader(t, d, error)) return Fail(where, error);
+                std::string at = where;
+                for (;;) {
+                    std::vector<Token> words;
+                    int got = nextLine(words, at);
+                    if (got < 0) return Fail(at, error);
+                    if (!got) return Fail(where, "dialog without its \"end\"");
+                    if (!words[0].quoted && words[0].word == "end" && words.size() == 1) break;
+                    if (words[0].quoted || words[0].word != "control") return Fail(at, "a dialog holds \"control\" lines and ends with \"end\"");
+                    words.erase(words.begin());
+                    if (!ControlLine(words, d, error)) return Fail(at, error);
+                }
+                type = 5;
+                id = d.id;
+                data = DialogTemplate(d);
+            } else {
+                long long n;
+                if (t.size() != 1 || t[0].quoted || !Number(t[0].word, 0, 0xFFFF, n)) return Fail(where, "menu needs an id (0-65535)");
+                // Levels of the menu being read: the menu itself, then open popups.
+                std::vector<MenuItemSource> top;
+                std::vector<std::vector<MenuItemSource>*> levels = {&top};
+                std::string at = where;
+                while (!levels.empty()) {
+                    std::vector<Token> words;
+                    int got = nextLine(words, at);
+                    if (got < 0) return Fail(at, error);
+                    if (!got) return Fail(where, "menu without its \"end\"");
+                    std::string w = words[0].quoted ? std::string() : words[0].word;
+                    if (w == "end" && words.size() == 1) {
+                        if (levels.back()->empty()) return Fail(at, "an empty menu or popup");
+                        levels.pop_back();
+                        continue;
+                    }
+                    MenuItemSource m;
+                    size_t i = 1;
+                    if (w == "separator" && words.size() == 1) {
+                        m.separator = true;
+                    } else if ((w == "item" || w == "popup") && words.size() >= 2 && words[1].quoted) {
+                        m.text = words[1].text;
+                        m.popup = w == "popup";
+                        i = 2;
+                        if (!m.popup) {
+                            long long cmd;
+                            if (words.size() < 3 || words[2].quoted || !Number(words[2].word, 1, 0xFFFF, cmd))
+                                return Fail(at, "item needs a quoted text and a command id (1-65535)");
+                            m.id = static_cast<uint16_t>(cmd);
+                            i = 3;
+                        }
+                        for (; i < words.size(); i++) {
+                            std::string o = words[i].quoted ? std::string() : words[i].word;
+                            if (o == "grayed") m.flags |= 0x1;
+                            else if (o == "disabled") m.flags |= 0x2;
+                            else if (o == "checked") m.flags |= 0x8;
+                            else return Fail(at, "unknown menu option");
+                        }
+                    } else {
+                        return Fail(at, "a menu holds \"item\", \"popup\", \"separator\" and \"end\" lines");
+                    }
+                    if (levels.size() > 8) return Fail(at, "popups nested deeper than 8");
+                    levels.back()->push_back(m);
+                    if (m.popup) levels.push_back(&levels.back()->back().items);
+                }
+                type = 4;
+                id = static_cast<uint32_t>(n);
+                data = MenuTemplate(top);
+            }
+            for (auto& e : src.numbered)
+                if (e.type == type && e.id == id && e.language == language)
+                    return Fail(where, kind + " " + std::to_string(id) + " defined twice");
+            src.numbered.push_back(Entry{type, id, data, language});
             continue;
         }
         if (kind != "string") return Fail(where, "unknown resource kind \"" + kind + "\"");

@@ -1,0 +1,1 @@
+vplx_fuzz_target(dialog_template LIBS vplxplatform)

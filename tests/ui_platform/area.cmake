@@ -1,0 +1,25 @@
+vplx_test_area(ui_platform LIBS vplxplatform)
+
+# A small language bundle with dialogs, a menu, an icon and a cursor, compiled by resbundle.
+set(_ui_fixtures ${CMAKE_CURRENT_LIST_DIR}/fixtures)
+set(_ui_bundle ${CMAKE_BINARY_DIR}/bin/uitest_bundle.dat)
+add_custom_command(OUTPUT ${_ui_bundle}
+  COMMAND resbundle ${_ui_bundle} ${_ui_fixtures}/ui_bundle.txt
+  DEPENDS resbundle ${_ui_fixtures}/ui_bundle.txt ${_ui_fixtures}/square.pic
+  COMMENT "Resource bundle of the window-layer tests")
+add_custom_target(uitest_bundle DEPENDS ${_ui_bundle})
+if(TARGET vplx_test_ui_platform)
+  add_dependencies(vplx_test_ui_platform uitest_bundle)
+  if(VPLX_TESTS)
+    # The host tool shows a bundle dialog played by a script.
+    add_test(NAME vplxprops_dialog_script
+      COMMAND vplxprops dialog --bundle ${_ui_bundle} --id 1001 --script "type 1002 abc;click 1003;add 1004 A4;add 1004 Letter;select 1004 1;click 1")
+    set_tests_properties(vplxprops_dialog_script PROPERTIES
+      ENVIRONMENT "VPLX_ROOT=${CMAKE_BINARY_DIR}/vplxprops-test-root"
+      PASS_REGULAR_EXPRESSION "CBN_SELENDOK\nWM_COMMAND id=1004 CBN_CLOSEUP\nWM_COMMAND id=1004 CBN_SELCHANGE.*ended with 1.*Edit #1002 [^\n]*\"abc\".*Button #1003 [^\n]*\\[checked\\].*ComboBox #1004 [^\n]*\"Letter\" \\[items=2 cur=1\\]")
+    add_test(NAME vplxprops_dialog_missing
+      COMMAND vplxprops dialog --bundle ${_ui_bundle} --id 4242)
+    set_tests_properties(vplxprops_dialog_missing PROPERTIES
+      ENVIRONMENT "VPLX_ROOT=${CMAKE_BINARY_DIR}/vplxprops-test-root" WILL_FAIL TRUE)
+  endif()
+endif()

@@ -1,0 +1,318 @@
+// vplxprops: the user interface as the spooler and applications call it.
+//
+//   vplxprops dialog --bundle FILE --id N [--script S]
+//     makes dialog N of a resource bundle (a host file, copied into the machine root's
+//     C:\VPLX\Props, or a Windows path in the root), plays the script on it, and prints the
+//     notifications the dialog received and its window tree.
+//
+// A script is steps separated by ';':
+//   click ID             a mouse click on the control ID
+//   type ID TEXT         TEXT typed into the control ID (the rest of the step)
+//   add ID TEXT          the program adds an entry TEXT to the list or combo box ID
+//   select ID INDEX      the user chooses entry INDEX of the list or combo box ID
+//   key NAME             a key to the control that has the focus: enter, escape, tab, space, up,
+//                        down, left, right, or a virtual-key number
+//   scroll ID ACTION     the user's action on scroll bar ID: lineup, linedown, pageup, pagedown,
+//                        or thumb POSITION
+#include <windows.h>
+#include <vplxplat.h>
+#include <vplxui.h>
+#include <stdio.h>
+#include <string.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+struct Session {
+    bool ended = false;
+    INT_PTR result = 0;
+    std::vector<std::string> log;
+};
+Session g_session;
+
+std::u16string Wide(const std::string& s)
+{
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.c_str(), (int)s.size(), NULL, 0);
+    if (n <= 0) return std::u16string();
+    std::u16string out((size_t)n, u'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.c_str(), (int)s.size(), (LPWSTR)&out[0], n);
+    return out;
+}
+
+int Fail(const std::string& why)
+{
+    fprintf(stderr, "vplxprops: %s\n", why.c_str());
+    return 1;
+}
+
+int Usage(FILE* to)
+{
+    fputs("usage: vplxprops dialog --bundle FILE --id N [--script S]\n"
+          "  makes dialog N of a resource bundle, plays the script S on it (steps separated by ';':\n"
+          "  click ID, type ID TEXT, add ID TEXT, select ID INDEX, key NAME, scroll ID ACTION [POS]),\n"
+          "  and prints the dialog's notifications and its window tree\n",
+          to);
+    return to == stdout ? 0 : 2;
+}
+
+// A whole decimal number within [lo, hi].
+bool Number(const std::string& s, long lo, long hi, long* out)
+{
+    if (s.empty() || s.size() > 10) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return false;
+    long v = 0;
+    for (; i < s.size(); i++) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (s[0] == '-') v = -v;
+    if (v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+const char* CodeName(HWND control, UINT code)
+{
+    WCHAR cls[32] = {0};
+    if (control) GetClassNameW(control, cls, 32);
+    std::u16string c((const char16_t*)cls);
+    if (c == u"Button") {
+        static const char* n[] = {"BN_CLICKED", "BN_PAINT", "2", "3", "BN_DISABLE", "BN_DBLCLK", "BN_SETFOCUS", "BN_KILLFOCUS"};
+        return code < 8 ? n[code] : "?";
+    }
+    if (c == u"Edit") {
+        switch (code) {
+        case EN_SETFOCUS: return "EN_SETFOCUS";
+        case EN_KILLFOCUS: return "EN_KILLFOCUS";
+        case EN_CHANGE: return "EN_CHANGE";
+        case EN_UPDATE: return "EN_UPDATE";
+        case EN_MAXTEXT: return "EN_MAXTEXT";
+        }
+        return "?";
+    }
+    if (c == u"ComboBox") {
+        static const char* n[] = {"0", "CBN_SELCHANGE", "CBN_DBLCLK", "CBN_SETFOCUS", "CBN_KILLFOCUS", "CBN_EDITCHANGE",
+                                  "CBN_EDITUPDATE", "CBN_DROPDOWN", "CBN_CLOSEUP", "CBN_SELENDOK", "CBN_SELENDCANCEL"};
+        return code < 11 ? n[code] : "?";
+    }
+    if (c == u"ListBox") {
+        static const char* n[] = {"0", "LBN_SELCHANGE", "LBN_DBLCLK", "LBN_SELCANCEL", "LBN_SETFOCUS", "LBN_KILLFOCUS"};
+        return code < 6 ? n[code] : "?";
+    }
+    if (c == u"Static") {
+        static const char* n[] = {"STN_CLICKED", "STN_DBLCLK", "STN_ENABLE", "STN_DISABLE"};
+        return code < 4 ? n[code] : "?";
+    }
+    return "?";
+}
+
+INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    char line[160];
+    switch (msg) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        snprintf(line, sizeof line, "WM_COMMAND id=%u %s", (unsigned)LOWORD(wp), lp ? CodeName((HWND)lp, HIWORD(wp)) : "(no control)");
+        g_session.log.push_back(line);
+        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+            g_session.ended = true;
+            g_session.result = LOWORD(wp);
+            EndDialog(dlg, LOWORD(wp));
+        }
+        return TRUE;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        static const char* codes[] = {"SB_LINEUP", "SB_LINEDOWN", "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
+                                      "SB_THUMBTRACK", "SB_TOP", "SB_BOTTOM", "SB_ENDSCROLL"};
+        UINT code = LOWORD(wp);
+        snprintf(line, sizeof line, "%s id=%d %s pos=%u", msg == WM_HSCROLL ? "WM_HSCROLL" : "WM_VSCROLL",
+                 lp ? GetDlgCtrlID((HWND)lp) : 0, code < 9 ? codes[code] : "?", (unsigned)HIWORD(wp));
+        g_session.log.push_back(line);
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
+
+UINT KeyCode(const std::string& name)
+{
+    static const struct { const char* name; UINT vk; } keys[] = {
+        {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}, {"space", VK_SPACE}, {"up", VK_UP},
+        {"down", VK_DOWN}, {"left", VK_LEFT}, {"right", VK_RIGHT}, {"home", VK_HOME}, {"end", VK_END},
+        {"delete", VK_DELETE}, {"backspace", VK_BACK},
+    };
+    for (auto& k : keys)
+        if (name == k.name) return k.vk;
+    long v;
+    return Number(name, 1, 254, &v) ? (UINT)v : 0;
+}
+
+std::vector<std::string> Words(const std::string& s)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && s[i] == ' ') i++;
+        size_t e = s.find(' ', i);
+        if (i < s.size()) out.push_back(s.substr(i, e == std::string::npos ? std::string::npos : e - i));
+        i = e == std::string::npos ? s.size() : e;
+    }
+    return out;
+}
+
+// One script step on the dialog; false with the reason.
+bool Step(HWND dlg, const std::string& step, std::string& why)
+{
+    std::vector<std::string> w = Words(step);
+    if (w.empty()) return true;
+    const std::string& verb = w[0];
+    long id = 0;
+    HWND control = NULL;
+    bool needsControl = verb != "key";
+    if (needsControl) {
+        if (w.size() < 2 || !Number(w[1], -1, 65535, &id)) {
+            why = "\"" + step + "\": the step needs a control id";
+            return false;
+        }
+        control = GetDlgItem(dlg, (int)id);
+        if (!control) {
+            why = "\"" + step + "\": the dialog has no control " + std::to_string(id);
+            return false;
+        }
+    }
+    // The text of "type" and "add": everything after the id.
+    std::string text;
+    if (verb == "type" || verb == "add") {
+        size_t at = step.find(w[1]) + w[1].size();
+        text = at < step.size() ? step.substr(at + 1) : std::string();
+    }
+    bool ok;
+    if (verb == "click" && w.size() == 2) {
+        ok = PlatUiClick(control, NULL);
+    } else if (verb == "type" && w.size() >= 3) {
+        ok = PlatUiType(control, (LPCWSTR)Wide(text).c_str());
+    } else if (verb == "add" && w.size() >= 3) {
+        WCHAR cls[32] = {0};
+        GetClassNameW(control, cls, 32);
+        UINT msg = std::u16string((const char16_t*)cls) == u"ComboBox" ? CB_ADDSTRING : LB_ADDSTRING;
+        std::u16string t = Wide(text);
+        ok = SendMessageW(control, msg, 0, (LPARAM)t.c_str()) >= 0;
+    } else if (verb == "select" && w.size() == 3) {
+        long index;
+        ok = Number(w[2], 0, 65535, &index) && PlatUiSelect(control, (int)index);
+    } else if (verb == "key" && w.size() == 2) {
+        UINT vk = KeyCode(w[1]);
+        ok = vk && PlatUiPressKey(NULL, vk);
+    } else if (verb == "scroll" && (w.size() == 3 || w.size() == 4)) {
+        static const struct { const char* name; UINT code; } acts[] = {
+            {"lineup", SB_LINEUP}, {"linedown", SB_LINEDOWN}, {"pageup", SB_PAGEUP}, {"pagedown", SB_PAGEDOWN}, {"thumb", SB_THUMBTRACK}};
+        ok = false;
+        for (auto& a : acts)
+            if (w[2] == a.name) {
+                long pos = 0;
+                if ((a.code == SB_THUMBTRACK) != (w.size() == 4) || (w.size() == 4 && !Number(w[3], -32768, 32767, &pos))) break;
+                ok = PlatUiScroll(control, a.code, (int)pos);
+            }
+    } else {
+        why = "\"" + step + "\": unknown step or wrong number of words";
+        return false;
+    }
+    if (!ok) why = "\"" + step + "\": the control refused the action (error " + std::to_string(GetLastError()) + ")";
+    return ok;
+}
+
+std::u16string ImportBundle(const std::string& hostPath)
+{
+    if (hostPath.size() > 2 && hostPath[1] == ':' && hostPath[2] == '\\') return Wide(hostPath);
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) return std::u16string();
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string name = hostPath.substr(hostPath.find_last_of('/') == std::string::npos ? 0 : hostPath.find_last_of('/') + 1);
+    PlatEnsureRootLayout();
+    CreateDirectoryW(u"C:\\VPLX", NULL);
+    CreateDirectoryW(u"C:\\VPLX\\Props", NULL);
+    std::u16string path = u"C:\\VPLX\\Props\\" + Wide(name);
+    HANDLE f = CreateFileW((LPCWSTR)path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE) return std::u16string();
+    DWORD written = 0;
+    BOOL ok = WriteFile(f, data.data(), (DWORD)data.size(), &written, NULL) && written == data.size();
+    CloseHandle(f);
+    return ok ? path : std::u16string();
+}
+
+int DialogVerb(int argc, char** argv)
+{
+    std::string bundle, script;
+    long id = -1;
+    for (int i = 2; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--help") return Usage(stdout);
+        if (i + 1 >= argc) return Fail("option " + a + " needs a value");
+        if (a == "--bundle") bundle = argv[++i];
+        else if (a == "--script") script = argv[++i];
+        else if (a == "--id") {
+            if (!Number(argv[++i], 0, 65535, &id)) return Fail(std::string("--id needs a dialog id from 0 to 65535, not \"") + argv[i] + "\"");
+        } else {
+            return Fail("unknown option " + a);
+        }
+    }
+    if (bundle.empty() || id < 0) return Fail("dialog needs --bundle FILE and --id N");
+    std::u16string path = ImportBundle(bundle);
+    if (path.empty()) return Fail("the bundle " + bundle + " cannot be read");
+    HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library (error " + std::to_string(GetLastError()) + ")");
+    if (!FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG)) {
+        FreeLibrary(module);
+        return Fail("the bundle has no dialog " + std::to_string(id));
+    }
+    HWND dlg = CreateDialogParamW(module, MAKEINTRESOURCEW(id), NULL, DialogProc, 0);
+    if (!dlg) {
+        FreeLibrary(module);
+        return Fail("dialog " + std::to_string(id) + " cannot be made from its template (error " + std::to_string(GetLastError()) + ")");
+    }
+    ShowWindow(dlg, SW_SHOW);
+    PlatUiPump();
+    int rc = 0;
+    size_t start = 0;
+    while (start <= script.size() && !script.empty()) {
+        size_t semi = script.find(';', start);
+        std::string step = script.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        std::string why;
+        if (g_session.ended && !Words(step).empty()) {
+            rc = Fail("\"" + step + "\": the dialog has already ended");
+            break;
+        }
+        if (!Step(dlg, step, why)) {
+            rc = Fail(why);
+            break;
+        }
+        PlatUiPump();
+        if (semi == std::string::npos) break;
+        start = semi + 1;
+    }
+    for (const std::string& l : g_session.log) printf("%s\n", l.c_str());
+    if (g_session.ended) printf("ended with %lld\n", (long long)g_session.result);
+    if (PlatUiGetLoopFailures()) {
+        fprintf(stderr, "vplxprops: %s\n", PlatUiGetLastLoopFailure());
+        rc = 1;
+    }
+    DWORD need = PlatUiDescribeTree(dlg, NULL, 0);
+    std::vector<char> tree(need + 1);
+    PlatUiDescribeTree(dlg, tree.data(), (DWORD)tree.size());
+    fputs(tree.data(), stdout);
+    DestroyWindow(dlg);
+    FreeLibrary(module);
+    return rc;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return Usage(stderr);
+    if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) return Usage(stdout);
+    if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
+    return Fail(std::string("unknown verb \"") + argv[1] + "\" (try --help)");
+}
