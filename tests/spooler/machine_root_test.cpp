@@ -100,7 +100,7 @@ TEST_F(MachineRootTest, ConcurrentConfigWritersAllSucceed)
 {
     std::string r = SubRoot("m");
     ASSERT_EQ(Shell(Ctl() + " --root '" + r + "' init").status, 0);
-    const char* keys[] = {"user=writer%d", "computer=HOST%d", "sp=%d", "oemcp=%d"};
+    const char* keys[] = {"user=writer%d", "computer=HOST%d", "sp=%d", "lcid=%d"};
     std::vector<pid_t> kids;
     for (int k = 0; k < 4; k++) {
         fflush(nullptr);
@@ -134,7 +134,7 @@ TEST_F(MachineRootTest, ConcurrentConfigWritersAllSucceed)
     EXPECT_EQ(U8(c.userName), "writer25");
     EXPECT_EQ(U8(c.computerName), "HOST1025");
     EXPECT_EQ(c.servicePackMajor, 2025);
-    EXPECT_EQ(c.oemcp, 3025u);
+    EXPECT_EQ(c.userLcid, 3025u);
     EXPECT_EQ(TempFilesBelow(r), 0u) << Join(FilesBelow(r));
 }
 
