@@ -272,7 +272,7 @@ PLAT_EXPORT BOOL WINAPI AddPrinterDriverExW(LPWSTR pName, DWORD Level, LPBYTE pD
     std::u16string versionDir = driverDir + u"\\" + SplW(std::to_string(d.version));
     std::string hostVersionDir;
     if (!PlatMapPath(versionDir.c_str(), hostVersionDir)) return FALSE;
-    mkdir(hostVersionDir.c_str(), 0777);
+    mkdir(hostVersionDir.c_str(), PLAT_DIR_MODE);
 
     DWORD err = ERROR_SUCCESS;
     std::u16string target;

@@ -319,6 +319,10 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
         EXPECT_EQ(init.status, 1) << init.out;
         EXPECT_NE(init.out.find("is damaged"), std::string::npos) << init.out;
         EXPECT_EQ(init.out.find("ready"), std::string::npos) << init.out;
+        // Listing fails or still lists what the undamaged pages hold; it never says "no printers".
+        ShellRun list = Shell(Ctl() + at + "printer list");
+        EXPECT_TRUE(list.status == 1 || list.out.find("VPLX Sample") != std::string::npos) << list.out;
+        EXPECT_EQ(list.out.find("no printers"), std::string::npos) << list.out;
 
         ASSERT_TRUE(PlatSetRootDir(r.c_str()));
         PLAT_ROOT_REPORT rep;

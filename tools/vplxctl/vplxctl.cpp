@@ -469,10 +469,15 @@ static std::string AttributeText(DWORD a)
 
 static int CmdPrinterList()
 {
-    DWORD count = 0;
-    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) {
-        return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, b, cb, n, &count);
-    });
+    // A failed enumeration (a damaged machine database, say) is an error, never "no printers".
+    DWORD count = 0, need = 0;
+    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    SetLastError(ERROR_SUCCESS);
+    if (!EnumPrintersW(flags, nullptr, 2, nullptr, 0, &need, &count) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return ToolFail(kTool, "listing the printers", GetLastError());
+    std::vector<BYTE> buf(need ? need : 8);
+    if (!EnumPrintersW(flags, nullptr, 2, buf.data(), (DWORD)buf.size(), &need, &count))
+        return ToolFail(kTool, "listing the printers", GetLastError());
     for (DWORD i = 0; i < count; i++) {
         PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data() + i;
         printf("%-32s %-28s %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pDriverName).c_str(),
