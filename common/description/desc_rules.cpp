@@ -328,7 +328,10 @@ static void ResolveTemplateConditions(DescParseState* state, TemplateRecord* tpl
 {
     if (!tpl || depth > DESC_TEMPLATE_MAX_DEPTH + 1) return;
     UINT16 id = (UINT16)tpl->conditionId;
-    if (tpl->conditionId && id != state->falseJudgeId && !(present[id] & (1u << DESC_RULES_JUDGE))) {
+    if (tpl->conditionId == DESC_TPL_CONDITION_UNRESOLVED) {
+        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED, "a condition of this header template names no Judge defined before it");
+        tpl->conditionId = FalseJudge(state, present);
+    } else if (tpl->conditionId && id != state->falseJudgeId && !(present[id] & (1u << DESC_RULES_JUDGE))) {
         DescNoteAt(state, line, DESC_NOTE_UNRESOLVED, "a condition of this header template names Judge %u, which no accepted line defines", id);
         UINT16 never = FalseJudge(state, present);
         if (never) tpl->conditionId = never;

@@ -145,8 +145,10 @@ static TemplateNode* ParseCommandItem(DescParseState* state, DescTokenBuffer* t,
     UINT64 condition = 0;
     if (word) {
         UINT32 ref = DescParseReference(word);
-        if (ref == DESC_REF_NAME)
+        if (ref == DESC_REF_NAME) {
             condition = (UINT16)DescLookupRuleName(word, DESC_RULES_JUDGE);
+            if (!condition) condition = DESC_TPL_CONDITION_UNRESOLVED;  // a typo never means "always"
+        }
         else if (DESC_REF_KIND(ref) == DESC_REF_JUDGE)
             condition = DESC_REF_ID(ref);
     }

@@ -186,6 +186,18 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
           {DESC_NOTE_UNRESOLVED, "*CommandGroup: JobStart"}},
          nullptr,
          [](Shape& sh) { sh.judges--; }, nullptr},
+        // A misspelt condition name in a header template makes its part never written.
+        {"misspelt condition in a header template", "    Command : KeptJob {", "    Command : KeptJb {",
+         {{DESC_NOTE_UNRESOLVED, "*CommandGroup: JobStart"}}, nullptr, none,
+         [](const DescParseState* s) {
+             ASSERT_NE(s->falseJudgeId, 0);
+             bool found = false;
+             for (int i = 0; i < DESC_TPL_COUNT && !found; i++)
+                 for (const TemplateRecord* t = s->header->templates[i]; t && !found; t = nullptr)
+                     for (const TemplateNode* n = t->thenFirst; n; n = n->next)
+                         if (n->kind == DESC_TNODE_COMMAND && n->command->conditionId == s->falseJudgeId) found = true;
+             EXPECT_TRUE(found) << "the misspelt part's condition is the one that never holds";
+         }},
         // The 52 Judges after Judge 67 stay; only Judge 67 and the rules that name it change.
         {"unbalanced parentheses in a Judge", "*Judge 67=StapleUnsorted: StapleOn && SortOff",
          "*Judge 67=StapleUnsorted: ((StapleOn && SortOff", {{DESC_NOTE_MALFORMED, "*Judge 67=StapleUnsorted"}},

@@ -136,8 +136,9 @@ TEST_F(TemplatesTest, EdgeCases)
          "template JobStart\n  always:\n    device-fonts\n"},
         {"Command with an empty body", "JobStart { Command : Judge1 { } Type : FontType }",
          "template JobStart\n  always:\n    device-fonts\n"},
+        // A condition name that names nothing is false, never "always": the Else is taken.
         {"Command with an unknown Judge name", "JobStart { Command : Unknown { Type : FontType } Else { Type : FontType } }",
-         "template JobStart\n  always:\n    always:\n      device-fonts\n"},
+         "template JobStart\n  always:\n    if Judge65535:\n      device-fonts\n    else:\n      device-fonts\n"},
         {"Else only", "JobStart { Command : Judge2 { } Else { Type : FontType } }",
          "template JobStart\n  always:\n    if Judge2:\n    else:\n      device-fonts\n"},
         {"brace ends the condition word", "JobStart { Command : Judge2{ Type : FontType } }",

@@ -48,7 +48,7 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
         {"condition fails: else list", ifElse, [](TemplateWalk* t) { t->Duplex(0); }, "[else]"},
         {"condition fails without else", "Command : DuplexOn { Type : StringType 902 }", nullptr, ""},
         {"no condition: the then list always", "Command : NULL { Type : StringType 902 }", nullptr, "[then]"},
-        {"unknown Judge name: no condition", "Command : NoSuchJudge { Type : StringType 902 }", nullptr, "[then]"},
+        {"unknown Judge name: a condition that never holds", "Command : NoSuchJudge { Type : StringType 902 }", nullptr, ""},
         {"nested: both hold", nested, [](TemplateWalk* t) { t->Duplex(1); t->Sort(1); }, "[then][inner]"},
         {"nested: inner fails", nested, [](TemplateWalk* t) { t->Duplex(1); }, "[then][inner-else]"},
         {"nested: outer fails", nested, [](TemplateWalk* t) { t->Sort(1); }, ""},
