@@ -578,18 +578,27 @@ PLAT_EXPORT DWORD WINAPI GetWindowThreadProcessId(HWND h, LPDWORD pid)
 
 // --- window data -----------------------------------------------------------------------------
 
+// Reads the window's extra bytes at `index` as a T into *old and, when `value` is given, writes
+// it there; FALSE with ERROR_INVALID_INDEX when the T does not fit in the window's extra bytes.
+template <typename T>
+static BOOL SwapExtra(UserWnd* w, int index, const T* value, T* old)
+{
+    if ((size_t)index + sizeof(T) > w->extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return FALSE;
+    }
+    memcpy(old, w->extra.data() + index, sizeof(T));
+    if (value) memcpy(w->extra.data() + index, value, sizeof(T));
+    return TRUE;
+}
+
 PLAT_EXPORT LONG_PTR WINAPI GetWindowLongPtrW(HWND h, int index)
 {
     UserWnd* w = UserCheck(h);
     if (!w) return 0;
     if (index >= 0) {
-        if ((size_t)index + sizeof(LONG_PTR) > w->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG_PTR v;
-        memcpy(&v, w->extra.data() + index, sizeof v);
-        return v;
+        LONG_PTR v = 0;
+        return SwapExtra<LONG_PTR>(w, index, nullptr, &v) ? v : 0;
     }
     switch (index) {
     case GWLP_WNDPROC: return (LONG_PTR)w->proc;
@@ -610,15 +619,7 @@ PLAT_EXPORT LONG_PTR WINAPI SetWindowLongPtrW(HWND h, int index, LONG_PTR value)
     if (!w) return 0;
     LONG_PTR old = 0;
     SetLastError(0);
-    if (index >= 0) {
-        if ((size_t)index + sizeof(LONG_PTR) > w->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        memcpy(&old, w->extra.data() + index, sizeof old);
-        memcpy(w->extra.data() + index, &value, sizeof value);
-        return old;
-    }
+    if (index >= 0) return SwapExtra(w, index, &value, &old) ? old : 0;
     switch (index) {
     case GWLP_WNDPROC:
         if (!value) {
@@ -659,13 +660,8 @@ PLAT_EXPORT LONG WINAPI GetWindowLongW(HWND h, int index)
     UserWnd* w = UserCheck(h);
     if (!w) return 0;
     if (index >= 0) {
-        if ((size_t)index + sizeof(LONG) > w->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG v;
-        memcpy(&v, w->extra.data() + index, sizeof v);
-        return v;
+        LONG v = 0;
+        return SwapExtra<LONG>(w, index, nullptr, &v) ? v : 0;
     }
     return (LONG)GetWindowLongPtrW(h, index);
 }
@@ -675,14 +671,8 @@ PLAT_EXPORT LONG WINAPI SetWindowLongW(HWND h, int index, LONG value)
     UserWnd* w = UserCheck(h);
     if (!w) return 0;
     if (index >= 0) {
-        if ((size_t)index + sizeof(LONG) > w->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG old;
-        memcpy(&old, w->extra.data() + index, sizeof old);
-        memcpy(w->extra.data() + index, &value, sizeof value);
-        return old;
+        LONG old = 0;
+        return SwapExtra(w, index, &value, &old) ? old : 0;
     }
     return (LONG)SetWindowLongPtrW(h, index, value);
 }
