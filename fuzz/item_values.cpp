@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ItemDescriptor* d = &ctx->items->rows[i];
         if (ItemIsListId(d->id)) continue;
         UINT type = ITEM_TYPE(d->sizeType);
-        if (type == ITEM_T_TEXT || type == ITEM_T_WTEXT) {
+        if (type == ITYPE_TEXT || type == ITYPE_WTEXT) {
             ItemGetString(ctx, d, text.data());
             ItemSetString(ctx, d, u"fuzz");
         } else if ((type >= 1 && type <= 6) || (type >= 16 && type <= 47)) {

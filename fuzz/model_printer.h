@@ -135,9 +135,9 @@ inline void CheckTextsEnded(DriverContext* ctx)
         const BYTE* p = ItemValuePtr(ctx, d);
         if (!p) continue;
         bool ended = true;
-        if (type == ITEM_T_TEXT || type == ITEM_T_TEXT7) {
+        if (type == ITYPE_TEXT || type == ITYPE_TEXT7) {
             ended = memchr(p, 0, size) != NULL;
-        } else if (type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8) {
+        } else if (type == ITYPE_WTEXT || type == ITYPE_WTEXT8) {
             ended = false;
             for (UINT k = 0; k + 1 < size && !ended; k += 2) ended = p[k] == 0 && p[k + 1] == 0;
         }

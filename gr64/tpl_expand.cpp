@@ -258,8 +258,8 @@ INT32 TplFormatString(const TplItemRef* ref, TplCursor* cursor)
     UINT size = ITEM_SIZE(ref->row->sizeType);
     UINT type = ITEM_TYPE(ref->row->sizeType);
     // A String feature bound to a number setting has no text to show (its value is no address).
-    if ((type >= ITEM_T_S8 && type <= ITEM_T_U32) || (type >= ITEM_T_BIT0 && type <= 47)) return 0;
-    if (type == ITEM_T_WTEXT || type == 13) {
+    if ((type >= ITYPE_S8 && type <= ITYPE_U32) || (type >= ITYPE_BIT0 && type <= 47)) return 0;
+    if (type == ITYPE_WTEXT || type == 13) {
         // The setting's text need not end inside the item: it is measured within its size and
         // copied behind a terminator before the conversion.
         const BYTE* p = (const BYTE*)ref->value;

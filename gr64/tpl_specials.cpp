@@ -149,7 +149,7 @@ static void TextWithoutPunctuation(const TplItemRef* ref, TplCursor* cursor)
     const ItemDescriptor* d = ref->node->itemId ? ItemFindById(ref->ctx, ref->node->itemId) : NULL;
     if (!d) d = ref->row;
     UINT type = ITEM_TYPE(d->sizeType);
-    if ((type >= ITEM_T_S8 && type <= ITEM_T_U32) || (type >= ITEM_T_BIT0 && type <= 47)) return;
+    if ((type >= ITYPE_S8 && type <= ITYPE_U32) || (type >= ITYPE_BIT0 && type <= 47)) return;
     const char* text = (const char*)ItemReadStoredValue(ref->ctx, d);
     UINT size = ITEM_SIZE(d->sizeType);
     if (!text || !size) return;

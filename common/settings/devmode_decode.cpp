@@ -278,11 +278,11 @@ INT DmDumpDevmode(const BYTE* data, SIZE_T size, TblDumpLineFn fn, void* user)
         }
         char value[256];
         const BYTE* p = VbBytes(block) + d->offset;
-        if ((type == ITEM_T_TEXT || type == 7 || type == ITEM_T_WTEXT || type == 8) && DmIsSecretItem((UINT16)id)) {
-            FormatSecret(p, size1, type == ITEM_T_WTEXT || type == 8, value, sizeof value);
-        } else if (type == ITEM_T_TEXT || type == 7) {
+        if ((type == ITYPE_TEXT || type == 7 || type == ITYPE_WTEXT || type == 8) && DmIsSecretItem((UINT16)id)) {
+            FormatSecret(p, size1, type == ITYPE_WTEXT || type == 8, value, sizeof value);
+        } else if (type == ITYPE_TEXT || type == 7) {
             FormatText(p, size1, FALSE, value, sizeof value);
-        } else if (type == ITEM_T_WTEXT || type == 8) {
+        } else if (type == ITYPE_WTEXT || type == 8) {
             FormatText(p, size1, TRUE, value, sizeof value);
         } else {
             LONG_PTR v = ItemReadBlockValue(block, d);

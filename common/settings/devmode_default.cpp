@@ -248,8 +248,8 @@ void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
 {
     if (!devmode || !ctx) return;
     DmDefaultHooks hooks = g_DefaultHooks;
-    if (hooks.fallbackWalk) hooks.fallbackWalk(ctx, ITEM_FALLBACK_DEFAULT);
-    else ItemFallbackWalk(devmode, ctx, ITEM_FALLBACK_DEFAULT);
+    if (hooks.fallbackWalk) hooks.fallbackWalk(ctx, IFALLBACK_DEFAULT);
+    else ItemFallbackWalk(devmode, ctx, IFALLBACK_DEFAULT);
     if (hooks.refreshDerivedFields) hooks.refreshDerivedFields(devmode, ctx, 1);
     else DmRefreshDerivedFields(devmode, ctx, 1);
     DmInitCommonBlock(ctx);

@@ -273,7 +273,7 @@ void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
     DmSetCurDerivedEnvironment(ctx);
     if (TextItemIsEmpty(ctx, ITEM_vdmOther)) ItemSetDefaultOther(ctx);
     Put(ctx, ITEM_wdmUIStart, 0);
-    ItemFallbackWalk(P, ctx, ITEM_FALLBACK_CHECK);
+    ItemFallbackWalk(P, ctx, IFALLBACK_CHECK);
 }
 
 // ---- the merge -------------------------------------------------------------------------------------------

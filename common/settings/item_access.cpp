@@ -9,8 +9,8 @@
 
 // ---- strings ----------------------------------------------------------------------------------------
 
-static BOOL IsNarrowText(UINT type) { return type == ITEM_T_TEXT7 || type == ITEM_T_TEXT; }
-static BOOL IsWideText(UINT type) { return type == ITEM_T_WTEXT8 || type == ITEM_T_WTEXT; }
+static BOOL IsNarrowText(UINT type) { return type == ITYPE_TEXT7 || type == ITYPE_TEXT; }
+static BOOL IsWideText(UINT type) { return type == ITYPE_WTEXT8 || type == ITYPE_WTEXT; }
 
 UINT ItemStringCapacity(const ItemDescriptor* d)
 {

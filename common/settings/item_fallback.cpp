@@ -20,7 +20,7 @@ static INT32 WriteDefault(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
 {
     if (d) {
         UINT type = ITEM_TYPE(d->sizeType);
-        if ((type >= ITEM_T_S8 && type <= ITEM_T_U32) || (type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31))
+        if ((type >= ITYPE_S8 && type <= ITYPE_U32) || (type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31))
             ItemWriteStoredValue(ctx, d, value);
     }
     return 0;
@@ -28,7 +28,7 @@ static INT32 WriteDefault(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
 
 static BOOL IsAllowed(UINT16 id, LONG_PTR v) { return v >= 0 && v <= 0xFFFFFFFF && TblIsValueAllowed(id, (DWORD)v); }
 
-static BOOL IsCheck(INT32 mode) { return mode == ITEM_FALLBACK_CHECK; }
+static BOOL IsCheck(INT32 mode) { return mode == IFALLBACK_CHECK; }
 
 // ---- handlers ---------------------------------------------------------------------------------------
 
@@ -350,15 +350,15 @@ static const FallbackRow g_FallbackRows[] = {
     {613, NULL, 0}, {614, NULL, 0}, {615, NULL, 0},
     {0, NULL, 0},
 };
-static_assert(sizeof g_FallbackRows / sizeof g_FallbackRows[0] == ITEM_FALLBACK_LAST_ROW - ITEM_FALLBACK_FIRST + 2,
+static_assert(sizeof g_FallbackRows / sizeof g_FallbackRows[0] == IFALLBACK_LAST_ROW - IFALLBACK_FIRST + 2,
               "one fallback row per id 35-615 and the end row");
 
 const FallbackRow* ItemGetFallbackTable(void) { return g_FallbackRows; }
 
 const FallbackRow* ItemFindFallbackRow(UINT16 id)
 {
-    if (id < ITEM_FALLBACK_FIRST || id > ITEM_FALLBACK_LAST_ROW) return NULL;
-    const FallbackRow* r = &g_FallbackRows[id - ITEM_FALLBACK_FIRST];
+    if (id < IFALLBACK_FIRST || id > IFALLBACK_LAST_ROW) return NULL;
+    const FallbackRow* r = &g_FallbackRows[id - IFALLBACK_FIRST];
     return r->itemId == id ? r : NULL;
 }
 
@@ -367,10 +367,10 @@ void ItemFallbackWalk(DEVMODEW* devmode, DriverContext* ctx, INT32 mode)
     // The walk works on the context's own settings; the devmode named is the context's.
     (void)devmode;
     if (!ctx || !ctx->values) return;
-    for (UINT16 id = ITEM_FALLBACK_FIRST; id <= ITEM_FALLBACK_LAST; id++) {
+    for (UINT16 id = IFALLBACK_FIRST; id <= IFALLBACK_LAST; id++) {
         ItemDescriptor* d = NULL;
         LONG_PTR v = ItemGetStoredValueById(ctx, id, &d);
-        if (ItemValidateAndFix(id, v, ctx) != ITEM_CHECK_NO_CONTROL) continue;
+        if (ItemValidateAndFix(id, v, ctx) != ICHECK_NO_CONTROL) continue;
         const FallbackRow* row = ItemFindFallbackRow(id);
         if (row && row->handler) row->handler(id, v, d, row->defaultValue, mode, ctx);
     }

@@ -75,18 +75,18 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
                              LONG_PTR* option)
 {
     UINT16 kind = NodeKind(n);
-    if (!n) return ITEM_SELECT_YES;
-    if (kind == DESC_TYPE_BOOLEAN) return ItemIsBooleanValue(v) ? ITEM_SELECT_YES : ITEM_SELECT_NO;
-    if (kind == DESC_TYPE_NUMERIC) return n->value && ItemIsInNumericRange(n->value, v) ? ITEM_SELECT_YES : ITEM_SELECT_NO;
-    if (!IsListKind(kind)) return ITEM_SELECT_YES;
+    if (!n) return ISEL_YES;
+    if (kind == DESC_TYPE_BOOLEAN) return ItemIsBooleanValue(v) ? ISEL_YES : ISEL_NO;
+    if (kind == DESC_TYPE_NUMERIC) return n->value && ItemIsInNumericRange(n->value, v) ? ISEL_YES : ISEL_NO;
+    if (!IsListKind(kind)) return ISEL_YES;
     LONG_PTR o = v;
     if (HasValueMap(d)) {
         o = ItemStoredToOptionValue(ctx, d, v);
-        if (o == v && !ItemIsStoredValueListed(ctx, d, v)) return ITEM_SELECT_NO;
+        if (o == v && !ItemIsStoredValueListed(ctx, d, v)) return ISEL_NO;
     }
     *option = o;
-    if (!n->value) return HasValueMap(d) && o != 0 ? ITEM_SELECT_YES : ITEM_SELECT_NO;
-    if (!ItemIsOptionInList(n->value, o)) return ITEM_SELECT_NO;
+    if (!n->value) return HasValueMap(d) && o != 0 ? ISEL_YES : ISEL_NO;
+    if (!ItemIsOptionInList(n->value, o)) return ISEL_NO;
     return -1;
 }
 
@@ -144,22 +144,22 @@ INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, Driver
     // description lists.
     if (IsColorMatchingItem(id) && v >= 200 && v <= 215 && IsListKind(NodeKind(n)) &&
         (!HasValueMap(row) || ItemIsStoredValueListed(ctx, row, v)))
-        return ITEM_SELECT_YES;
+        return ISEL_YES;
     LONG_PTR o = 0;
     INT32 base = BaseSelectState(row, v, ctx, n, &o);
     if (base >= 0) return base;
 
     if (id == ITEM_vdmNUPType) {
         SyncNup(ctx, n, v, o);
-        return ITEM_SELECT_YES;
+        return ISEL_YES;
     }
     if (UINT16 control = ControllingItem(id)) {
-        return SwitchIsLive(control, ctx) && RuleIsOptionDisabled(n, (UINT16)o, ctx) ? ITEM_SELECT_DISABLED
-                                                                                      : ITEM_SELECT_YES;
+        return SwitchIsLive(control, ctx) && RuleIsOptionDisabled(n, (UINT16)o, ctx) ? ISEL_DISABLED
+                                                                                      : ISEL_YES;
     }
-    if (RuleIsOptionDisabled(n, (UINT16)o, ctx)) return ITEM_SELECT_DISABLED;
-    if (RuleIsOptionGreyed(n, (UINT16)o, ctx)) return ITEM_SELECT_GREYED;
-    return ITEM_SELECT_YES;
+    if (RuleIsOptionDisabled(n, (UINT16)o, ctx)) return ISEL_DISABLED;
+    if (RuleIsOptionGreyed(n, (UINT16)o, ctx)) return ISEL_GREYED;
+    return ISEL_YES;
 }
 
 BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx)
@@ -167,7 +167,7 @@ BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverCon
     FeatureNode* n = NodeOf(id, ctx);
     LONG_PTR o = 0;
     INT32 base = BaseSelectState(row, v, ctx, n, &o);
-    if (base >= 0) return base == ITEM_SELECT_YES;
+    if (base >= 0) return base == ISEL_YES;
     return !RuleIsOptionDisabled(n, (UINT16)o, ctx);
 }
 
@@ -195,10 +195,10 @@ static void RepairPreset(DriverContext* ctx, ItemDescriptor* d, LONG_PTR v)
 static INT32 CheckTarget(UINT16 id, DriverContext* ctx, ItemDescriptor** d, FeatureNode** n, BOOL hiddenIsNone)
 {
     *d = ItemFindById(ctx, id);
-    if (!*d || !(*d)->symbolId) return ITEM_CHECK_NO_CONTROL;
+    if (!*d || !(*d)->symbolId) return ICHECK_NO_CONTROL;
     *n = NodeOf(id, ctx);
-    if (!*n || (hiddenIsNone && (*n)->type == NODE_TYPE_HIDDEN)) return ITEM_CHECK_NO_NODE;
-    return ITEM_CHECK_VALID;
+    if (!*n || (hiddenIsNone && (*n)->type == NODE_TYPE_HIDDEN)) return ICHECK_NO_NODE;
+    return ICHECK_VALID;
 }
 
 INT32 ItemValidateAndFix(UINT16 id, LONG_PTR v, DriverContext* ctx)
@@ -206,15 +206,15 @@ INT32 ItemValidateAndFix(UINT16 id, LONG_PTR v, DriverContext* ctx)
     ItemDescriptor* d;
     FeatureNode* n;
     INT32 r = CheckTarget(id, ctx, &d, &n, FALSE);
-    if (r != ITEM_CHECK_VALID) return r;
+    if (r != ICHECK_VALID) return r;
     INT32 s = ItemGetValueSelectState(d, id, v, ctx, n);
-    if (s == ITEM_SELECT_YES || s == ITEM_SELECT_GREYED) return ITEM_CHECK_VALID;
+    if (s == ISEL_YES || s == ISEL_GREYED) return ICHECK_VALID;
     if (id == ITEM_vdmPresetNo) {
         RepairPreset(ctx, d, v);
-        return ITEM_CHECK_VALID;
+        return ICHECK_VALID;
     }
     UINT32 flags = CtxGetMergeFlags(ctx);
-    if (s == ITEM_SELECT_DISABLED && (flags & ITEM_MERGE_KEEP_DISABLED)) return ITEM_CHECK_VALID;
+    if (s == ISEL_DISABLED && (flags & ITEM_MERGE_KEEP_DISABLED)) return ICHECK_VALID;
     if ((flags & ITEM_MERGE_CLAMP_SCALE) && (id == ITEM_vdmScaleH || id == ITEM_vdmScaleV) &&
         NodeKind(n) == DESC_TYPE_NUMERIC && n->value) {
         const NumericValueRecord* range = (const NumericValueRecord*)n->value;
@@ -222,10 +222,10 @@ INT32 ItemValidateAndFix(UINT16 id, LONG_PTR v, DriverContext* ctx)
         if (o < range->minimum) ItemSetOptionValue(ctx, d, range->minimum);
         else if (o > range->maximum) ItemSetOptionValue(ctx, d, range->maximum);
         else ItemSetDescriptionDefault(ctx, d);
-        return ITEM_CHECK_VALID;
+        return ICHECK_VALID;
     }
     ItemSetDescriptionDefault(ctx, d);
-    return ITEM_CHECK_VALID;
+    return ICHECK_VALID;
 }
 
 INT32 ItemCheckValueAllowed(UINT16 id, LONG_PTR v, DriverContext* ctx)
@@ -233,9 +233,9 @@ INT32 ItemCheckValueAllowed(UINT16 id, LONG_PTR v, DriverContext* ctx)
     ItemDescriptor* d;
     FeatureNode* n;
     INT32 r = CheckTarget(id, ctx, &d, &n, FALSE);
-    if (r != ITEM_CHECK_VALID) return r;
+    if (r != ICHECK_VALID) return r;
     INT32 s = ItemGetValueSelectState(d, id, v, ctx, n);
-    return s == ITEM_SELECT_YES || s == ITEM_SELECT_GREYED ? ITEM_CHECK_VALID : ITEM_CHECK_INVALID;
+    return s == ISEL_YES || s == ISEL_GREYED ? ICHECK_VALID : ICHECK_INVALID;
 }
 
 INT32 ItemValidateListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
@@ -243,13 +243,13 @@ INT32 ItemValidateListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
     ItemDescriptor* d;
     FeatureNode* n;
     INT32 r = CheckTarget(id, ctx, &d, &n, TRUE);
-    if (r != ITEM_CHECK_VALID) return r;
-    if (ItemIsValueSelectable(d, id, v, ctx)) return ITEM_CHECK_VALID;
+    if (r != ICHECK_VALID) return r;
+    if (ItemIsValueSelectable(d, id, v, ctx)) return ICHECK_VALID;
     if (HasValueMap(d) && (n->type & (DESC_TYPE_PICKONE | DESC_TYPE_PICKMANY)))
-        return ItemIsStoredValueListed(ctx, d, v) ? ITEM_CHECK_VALID : ITEM_CHECK_INVALID;
+        return ItemIsStoredValueListed(ctx, d, v) ? ICHECK_VALID : ICHECK_INVALID;
     if (id == ITEM_vdmPresetNo) RepairPreset(ctx, d, v);
     else ItemSetDescriptionDefault(ctx, d);
-    return ITEM_CHECK_VALID;
+    return ICHECK_VALID;
 }
 
 INT32 ItemCheckListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
@@ -257,8 +257,8 @@ INT32 ItemCheckListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
     ItemDescriptor* d;
     FeatureNode* n;
     INT32 r = CheckTarget(id, ctx, &d, &n, TRUE);
-    if (r != ITEM_CHECK_VALID) return r;
-    return ItemIsValueSelectable(d, id, v, ctx) ? ITEM_CHECK_VALID : ITEM_CHECK_INVALID;
+    if (r != ICHECK_VALID) return r;
+    return ItemIsValueSelectable(d, id, v, ctx) ? ICHECK_VALID : ICHECK_INVALID;
 }
 
 // ---- public fields -----------------------------------------------------------------------------------
@@ -288,8 +288,8 @@ static const PublicFieldRule g_DitherType = {30, FALSE, 1, 4, 10, TRUE};
 static BOOL CheckPublicField(const PublicFieldRule* r, LONG_PTR v, DriverContext* ctx)
 {
     INT32 answer = r->repairs ? ItemValidateListValue(r->itemId, v, ctx) : ItemCheckListValue(r->itemId, v, ctx);
-    if (answer == ITEM_CHECK_VALID) return TRUE;
-    if (answer == ITEM_CHECK_INVALID) return FALSE;
+    if (answer == ICHECK_VALID) return TRUE;
+    if (answer == ICHECK_INVALID) return FALSE;
     if (r->low <= r->high && v >= r->low && v <= r->high) return TRUE;
     if (r->extra && v == r->extra) return TRUE;
     return r->allowed && v >= 0 && v <= 0xFFFFFFFF && TblIsValueAllowed(r->itemId, (DWORD)v);

@@ -7,18 +7,18 @@
 
 // Answers of ItemGetValueSelectState.
 enum {
-    ITEM_SELECT_NO = 0,         // not offered (value map, option list, Boolean, range)
-    ITEM_SELECT_YES = 1,
-    ITEM_SELECT_DISABLED = 4,   // an option a rule disables
-    ITEM_SELECT_GREYED = 5,     // an option a rule greys out (still valid)
+    ISEL_NO = 0,         // not offered (value map, option list, Boolean, range)
+    ISEL_YES = 1,
+    ISEL_DISABLED = 4,   // an option a rule disables
+    ISEL_GREYED = 5,     // an option a rule greys out (still valid)
 };
 
 // Answers of the four item checks.
 enum {
-    ITEM_CHECK_INVALID = 0,
-    ITEM_CHECK_VALID = 1,
-    ITEM_CHECK_NO_CONTROL = 2,  // no item row, or the item has no symbol id
-    ITEM_CHECK_NO_NODE = 3,     // the description has no node for the item
+    ICHECK_INVALID = 0,
+    ICHECK_VALID = 1,
+    ICHECK_NO_CONTROL = 2,  // no item row, or the item has no symbol id
+    ICHECK_NO_NODE = 3,     // the description has no node for the item
 };
 
 // Merge flags the repair reads (the merge keeps them in the context's work record).
@@ -26,11 +26,11 @@ enum {
 #define ITEM_MERGE_CLAMP_SCALE 0x40000000u      // vdmScaleH/V out of range are clamped
 
 // Modes of the fallback walk and its handlers.
-enum { ITEM_FALLBACK_DEFAULT = 1, ITEM_FALLBACK_CHECK = 2 };
+enum { IFALLBACK_DEFAULT = 1, IFALLBACK_CHECK = 2 };
 
-#define ITEM_FALLBACK_FIRST 35
-#define ITEM_FALLBACK_LAST_ROW 615   // the fallback table has rows for 35-615
-#define ITEM_FALLBACK_LAST 634       // the walk checks 35-634
+#define IFALLBACK_FIRST 35
+#define IFALLBACK_LAST_ROW 615   // the fallback table has rows for 35-615
+#define IFALLBACK_LAST 634       // the walk checks 35-634
 
 // A fallback handler: (item id, stored value, item row, the row's default, mode, ctx). In
 // check mode it answers 1 for an acceptable value and otherwise writes the default and

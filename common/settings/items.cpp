@@ -115,12 +115,12 @@ static LONG_PTR ReadTyped(const BYTE* p, UINT64 sizeType)
     UINT type = ITEM_TYPE(sizeType);
     UINT size = ITEM_SIZE(sizeType);
     switch (type) {
-    case ITEM_T_S8: return (INT8)p[0];
-    case ITEM_T_S16: return (INT16)VbGetU16(p);
-    case ITEM_T_S32: return (INT32)VbGetU32(p);
-    case ITEM_T_U8: return p[0];
-    case ITEM_T_U16: return VbGetU16(p);
-    case ITEM_T_U32: return VbGetU32(p);
+    case ITYPE_S8: return (INT8)p[0];
+    case ITYPE_S16: return (INT16)VbGetU16(p);
+    case ITYPE_S32: return (INT32)VbGetU32(p);
+    case ITYPE_U8: return p[0];
+    case ITYPE_U16: return VbGetU16(p);
+    case ITYPE_U32: return VbGetU32(p);
     default:
         if (type >= 16 && type <= 47) {
             UINT bit = type - 16;
@@ -136,12 +136,12 @@ static void WriteTyped(BYTE* p, UINT64 sizeType, LONG_PTR value)
     UINT type = ITEM_TYPE(sizeType);
     UINT size = ITEM_SIZE(sizeType);
     switch (type) {
-    case ITEM_T_S8:
-    case ITEM_T_U8: p[0] = (BYTE)value; return;
-    case ITEM_T_S16:
-    case ITEM_T_U16: VbPutU16(p, (UINT16)value); return;
-    case ITEM_T_S32:
-    case ITEM_T_U32: VbPutU32(p, (UINT32)value); return;
+    case ITYPE_S8:
+    case ITYPE_U8: p[0] = (BYTE)value; return;
+    case ITYPE_S16:
+    case ITYPE_U16: VbPutU16(p, (UINT16)value); return;
+    case ITYPE_S32:
+    case ITYPE_U32: VbPutU32(p, (UINT32)value); return;
     default:
         if (type >= 16 && type <= 47) {
             UINT bit = type - 16;

@@ -23,8 +23,8 @@ typedef struct _OptionConditionEntry OptionConditionEntry;
 // Rows of the font lists.
 enum { FONT_TABLE_ROW_BYTES = 128, PRINTER_FONT_ROW_BYTES = 68 };
 
-// Type codes the string functions know beside ITEM_T_TEXT and ITEM_T_WTEXT.
-enum { ITEM_T_TEXT7 = 7, ITEM_T_WTEXT8 = 8 };
+// Type codes the string functions know beside ITYPE_TEXT and ITYPE_WTEXT.
+enum { ITYPE_TEXT7 = 7, ITYPE_WTEXT8 = 8 };
 
 VPLX_BEGIN_DECLS
 // ---- lookup ---------------------------------------------------------------------------------

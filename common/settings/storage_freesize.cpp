@@ -174,7 +174,7 @@ static BOOL ReadItemKey(DriverContext* ctx, ItemDescriptor* d, LPCWSTR section, 
 {
     if (!d || !key) return FALSE;
     UINT type = ITEM_TYPE(d->sizeType);
-    if (type == ITEM_T_TEXT || type == ITEM_T_TEXT7 || type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8) {
+    if (type == ITYPE_TEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT || type == ITYPE_WTEXT8) {
         WCHAR text[CTX_SCRATCH_CHARS];
         if (!IniGetString(section, key, TEXT(""), text, CTX_SCRATCH_CHARS, file) || !text[0]) return FALSE;
         return ItemSetString(ctx, d, text) != NULL;

@@ -28,12 +28,12 @@ typedef struct _SavePassEvent {
 } SavePassEvent;
 
 static BOOL InRange(UINT64 id, UINT64 first, UINT64 last) { return id >= first && id <= last; }
-static BOOL IsBitType(UINT type) { return type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31; }
+static BOOL IsBitType(UINT type) { return type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31; }
 static BOOL IsTextType(UINT type)
 {
-    return type == ITEM_T_TEXT || type == ITEM_T_TEXT7 || type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8;
+    return type == ITYPE_TEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT || type == ITYPE_WTEXT8;
 }
-static BOOL IsNumberType(UINT type) { return (type >= ITEM_T_S8 && type <= ITEM_T_U32) || IsBitType(type); }
+static BOOL IsNumberType(UINT type) { return (type >= ITYPE_S8 && type <= ITYPE_U32) || IsBitType(type); }
 
 // Rows that no pass of this store writes: the public fields, the private header and
 // environment bytes, the font lists, the combined lock groups, the action bits and the items

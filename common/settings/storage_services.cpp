@@ -277,7 +277,7 @@ BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* 
     UINT size = ITEM_SIZE(d->sizeType);
     BYTE raw[4];
     const BYTE* data = raw;
-    if (type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31) {
+    if (type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31) {
         VbPutU32(raw, ItemReadStoredValue(ctx, d) ? 1u : 0u);
         size = 4;
     } else {

@@ -109,7 +109,7 @@ BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LP
 {
     if (!row || !key || !key[0]) return FALSE;
     UINT type = ITEM_TYPE(row->sizeType), size = ITEM_SIZE(row->sizeType);
-    if (type == ITEM_T_TEXT || type == ITEM_T_TEXT7 || type == ITEM_T_WTEXT || type == ITEM_T_WTEXT8) {
+    if (type == ITYPE_TEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT || type == ITYPE_WTEXT8) {
         // Two texts may be emptied by the file. A default longer than the item could hold
         // (its size and nine asterisks) tells an empty value from a missing key.
         BOOL emptyClears = row->id == ITEM_vdmCopyProtectChar || row->id == ITEM_wdmAuthenticationUserName;
@@ -126,7 +126,7 @@ BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LP
     WCHAR number[NUMBER_CHARS];
     if (!IniGetString(section, key, TEXT(""), number, NUMBER_CHARS, file) || !number[0]) return FALSE;
     LONG v = UtilParseLong(number);
-    if (type >= ITEM_T_BIT0 && type <= ITEM_T_BIT0 + 31) {
+    if (type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31) {
         if (size == 1) v &= 0xFF;
         else if (size == 2) v &= 0xFFFF;
         v = v != 0;

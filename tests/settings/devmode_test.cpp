@@ -15,7 +15,7 @@ namespace {
 size_t TextChars(const ItemDescriptor* d)
 {
     UINT size = ITEM_SIZE(d->sizeType);
-    return ITEM_TYPE(d->sizeType) == ITEM_T_WTEXT ? size / 2 - 1 : size - 1;
+    return ITEM_TYPE(d->sizeType) == ITYPE_WTEXT ? size / 2 - 1 : size - 1;
 }
 
 std::string Hex(const BYTE* p, size_t n)
@@ -346,7 +346,7 @@ TEST_F(DevmodeTest, EveryItemCarriesItsDescriptionDefault)
         if (DmGetFeatureFacts(ctx, id, &f)) withNode++;
         LONG_PTR def = DmGetFeatureDefault(ctx, id);
         UINT type = ITEM_TYPE(d->sizeType);
-        if (type == ITEM_T_TEXT || type == ITEM_T_WTEXT) {
+        if (type == ITYPE_TEXT || type == ITYPE_WTEXT) {
             // Text items hold the resource string whose number the default is.
             WCHAR want[1100] = {}, have[1100] = {};
             ResLoadString(ctx, (UINT)def, want, 1100, TRUE);

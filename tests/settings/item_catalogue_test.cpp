@@ -26,7 +26,7 @@ const StaticItemRow* Row(UINT id)
 
 bool IsBit(const StaticItemRow* row)
 {
-    return ITEM_TYPE(row->sizeType) >= ITEM_T_BIT0;
+    return ITEM_TYPE(row->sizeType) >= ITYPE_BIT0;
 }
 
 std::string Narrow(LPCWSTR s)
@@ -85,16 +85,16 @@ TEST(ItemTable, RowFieldsAreConsistent)
         SCOPED_TRACE("item " + std::to_string(r.id));
         UINT type = ITEM_TYPE(r.sizeType), size = ITEM_SIZE(r.sizeType);
         switch (type) {
-        case ITEM_T_S8: case ITEM_T_U8: EXPECT_EQ(size, 1u); break;
-        case ITEM_T_S16: case ITEM_T_U16: EXPECT_EQ(size, 2u); break;
-        case ITEM_T_S32: case ITEM_T_U32: EXPECT_EQ(size, 4u); break;
-        case ITEM_T_TEXT: EXPECT_GE(size, 2u); break;
-        case ITEM_T_WTEXT: EXPECT_GE(size, 4u); EXPECT_EQ(size % 2, 0u); break;
+        case ITYPE_S8: case ITYPE_U8: EXPECT_EQ(size, 1u); break;
+        case ITYPE_S16: case ITYPE_U16: EXPECT_EQ(size, 2u); break;
+        case ITYPE_S32: case ITYPE_U32: EXPECT_EQ(size, 4u); break;
+        case ITYPE_TEXT: EXPECT_GE(size, 2u); break;
+        case ITYPE_WTEXT: EXPECT_GE(size, 4u); EXPECT_EQ(size % 2, 0u); break;
         default:
-            ASSERT_GE(type, (UINT)ITEM_T_BIT0);
-            ASSERT_LT(type, (UINT)ITEM_T_BIT0 + 32);
+            ASSERT_GE(type, (UINT)ITYPE_BIT0);
+            ASSERT_LT(type, (UINT)ITYPE_BIT0 + 32);
             EXPECT_TRUE(size == 1 || size == 2 || size == 4);
-            EXPECT_LT(type - ITEM_T_BIT0, size * 8);
+            EXPECT_LT(type - ITYPE_BIT0, size * 8);
         }
         // Only size, type and section bits are used in the word.
         EXPECT_EQ(r.sizeType & ~(UINT64)0xFFFFFFFF, 0u);
@@ -163,7 +163,7 @@ struct Layout {
     static UINT Align(const StaticItemRow* r)
     {
         UINT type = ITEM_TYPE(r->sizeType), size = ITEM_SIZE(r->sizeType);
-        if (type == ITEM_T_TEXT || type == ITEM_T_WTEXT) return 1;
+        if (type == ITYPE_TEXT || type == ITYPE_WTEXT) return 1;
         return size == 2 || size == 4 ? size : 1;
     }
     UINT64 Place(const StaticItemRow* r)
@@ -260,7 +260,7 @@ TEST(ItemLayout, PublicFieldsSitAtTheirDevmodeOffsets)
     // The environment bytes, one per item.
     for (UINT id = 705; id <= 722; id++) {
         EXPECT_EQ(Row(id)->offset, 1218u + (id - 705));
-        EXPECT_EQ(ITEM_TYPE(Row(id)->sizeType), (UINT)ITEM_T_U8);
+        EXPECT_EQ(ITEM_TYPE(Row(id)->sizeType), (UINT)ITYPE_U8);
     }
 }
 
@@ -422,49 +422,49 @@ struct SpotRow {
 };
 
 const SpotRow kSpotRows[] = {
-    {1, u"dmDeviceName", 64, ITEM_T_WTEXT, 1, 0, 81, 0, 1, nullptr, nullptr, false, nullptr},
-    {7, u"dmOrientation", 2, ITEM_T_S16, 1, 76, 511, 0, 1, nullptr, nullptr, true, nullptr},
-    {8, u"dmPaperSize", 2, ITEM_T_S16, 1, 78, 505, 0, 1, nullptr, nullptr, true, "256,267-271,512-515,517-562"},
-    {13, u"dmDefaultSource", 2, ITEM_T_S16, 1, 88, 498, 0x4, 1, nullptr, nullptr, true, "256-272,281-299"},
-    {37, u"vdmPresetNo", 1, ITEM_T_S8, 1, 370, 492, 0, 1, nullptr, nullptr, true, nullptr},
-    {697, u"vdmIniFileName", 16, ITEM_T_TEXT, 1, 228, 86, 0, 1, nullptr, nullptr, false, nullptr},
-    {698, u"vdmiCDCVerStr", 16, ITEM_T_TEXT, 1, 244, 105, 0, 1, nullptr, nullptr, false, nullptr},
-    {699, u"vdmiVPJLVerStr", 16, ITEM_T_TEXT, 1, 260, 106, 0, 1, nullptr, nullptr, false, nullptr},
-    {700, u"vdmVcomMark", 8, ITEM_T_TEXT, 1, 276, 0, 0, 1, nullptr, nullptr, false, nullptr},
-    {701, u"vdmVcomVersion", 1, ITEM_T_U8, 1, 284, 0, 0, 1, nullptr, nullptr, false, nullptr},
-    {702, u"vdmVcomMember", 32, ITEM_T_TEXT, 1, 285, 0, 0, 1, nullptr, nullptr, false, nullptr},
-    {703, u"vdmVcomCaps", 32, ITEM_T_TEXT, 1, 317, 0, 0, 1, nullptr, nullptr, false, nullptr},
-    {704, nullptr, 4, ITEM_T_U32, 1, 224, 10, 0, 1, nullptr, nullptr, false, nullptr},
-    {705, nullptr, 1, ITEM_T_U8, 1, 1218, 11, 0, 1, nullptr, nullptr, false, nullptr},
-    {706, nullptr, 1, ITEM_T_U8, 1, 1219, 12, 0, 1, nullptr, nullptr, false, nullptr},
-    {707, nullptr, 1, ITEM_T_U8, 1, 1220, 13, 0, 1, nullptr, nullptr, false, nullptr},
-    {708, nullptr, 1, ITEM_T_U8, 1, 1221, 14, 0, 1, nullptr, nullptr, false, nullptr},
-    {709, nullptr, 1, ITEM_T_U8, 1, 1222, 15, 0, 1, nullptr, nullptr, false, nullptr},
-    {710, nullptr, 1, ITEM_T_U8, 1, 1223, 16, 0, 1, nullptr, nullptr, false, nullptr},
-    {711, nullptr, 1, ITEM_T_U8, 1, 1224, 17, 0, 1, nullptr, nullptr, false, nullptr},
-    {712, nullptr, 1, ITEM_T_U8, 1, 1225, 18, 0, 1, nullptr, nullptr, false, nullptr},
-    {713, nullptr, 1, ITEM_T_U8, 1, 1226, 19, 0, 1, nullptr, nullptr, false, nullptr},
-    {714, nullptr, 1, ITEM_T_U8, 1, 1227, 20, 0, 1, nullptr, nullptr, false, nullptr},
-    {715, nullptr, 1, ITEM_T_U8, 1, 1228, 21, 0, 1, nullptr, nullptr, false, nullptr},
-    {716, nullptr, 1, ITEM_T_U8, 1, 1229, 22, 0, 1, nullptr, nullptr, false, nullptr},
-    {717, nullptr, 1, ITEM_T_U8, 1, 1230, 23, 0, 1, nullptr, nullptr, false, nullptr},
-    {718, nullptr, 1, ITEM_T_U8, 1, 1231, 24, 0, 1, nullptr, nullptr, false, nullptr},
-    {719, nullptr, 1, ITEM_T_U8, 1, 1232, 25, 0, 1, nullptr, nullptr, false, nullptr},
-    {720, nullptr, 1, ITEM_T_U8, 1, 1233, 26, 0, 1, nullptr, nullptr, false, nullptr},
-    {721, nullptr, 1, ITEM_T_U8, 1, 1234, 27, 0, 1, nullptr, nullptr, false, nullptr},
-    {722, nullptr, 1, ITEM_T_U8, 1, 1235, 28, 0, 1, nullptr, nullptr, false, nullptr},
-    {203, u"vdmUserCode", 9, ITEM_T_TEXT, 1, 606, 796, 0, 1, u"PRINTLOG", u"UserCode", false, nullptr},
-    {209, u"vdmPrnMethod", 1, ITEM_T_U8, 1, 732, 517, 0, 2, nullptr, u"PrnMethod", true, "0-10"},
-    {601, u"vdmPreviewPrint", 1, ITEM_T_U8, 1, 1065, 1679, 0, 1, nullptr, u"PreviewPrint", false, nullptr},
-    {739, nullptr, 4, ITEM_T_BIT0 + 16, 3, 0, 102, 0, 0, nullptr, nullptr, false, nullptr},
-    {940, u"wdmWmPosiTile", 1, ITEM_T_BIT0 + 6, 3, 1333, 1065, 0x40, 1, nullptr, nullptr, false, nullptr},
-    {954, u"wdmNUPType", 2, ITEM_T_U16, 3, 1906, 610, 0, 0, nullptr, nullptr, true,
+    {1, u"dmDeviceName", 64, ITYPE_WTEXT, 1, 0, 81, 0, 1, nullptr, nullptr, false, nullptr},
+    {7, u"dmOrientation", 2, ITYPE_S16, 1, 76, 511, 0, 1, nullptr, nullptr, true, nullptr},
+    {8, u"dmPaperSize", 2, ITYPE_S16, 1, 78, 505, 0, 1, nullptr, nullptr, true, "256,267-271,512-515,517-562"},
+    {13, u"dmDefaultSource", 2, ITYPE_S16, 1, 88, 498, 0x4, 1, nullptr, nullptr, true, "256-272,281-299"},
+    {37, u"vdmPresetNo", 1, ITYPE_S8, 1, 370, 492, 0, 1, nullptr, nullptr, true, nullptr},
+    {697, u"vdmIniFileName", 16, ITYPE_TEXT, 1, 228, 86, 0, 1, nullptr, nullptr, false, nullptr},
+    {698, u"vdmiCDCVerStr", 16, ITYPE_TEXT, 1, 244, 105, 0, 1, nullptr, nullptr, false, nullptr},
+    {699, u"vdmiVPJLVerStr", 16, ITYPE_TEXT, 1, 260, 106, 0, 1, nullptr, nullptr, false, nullptr},
+    {700, u"vdmVcomMark", 8, ITYPE_TEXT, 1, 276, 0, 0, 1, nullptr, nullptr, false, nullptr},
+    {701, u"vdmVcomVersion", 1, ITYPE_U8, 1, 284, 0, 0, 1, nullptr, nullptr, false, nullptr},
+    {702, u"vdmVcomMember", 32, ITYPE_TEXT, 1, 285, 0, 0, 1, nullptr, nullptr, false, nullptr},
+    {703, u"vdmVcomCaps", 32, ITYPE_TEXT, 1, 317, 0, 0, 1, nullptr, nullptr, false, nullptr},
+    {704, nullptr, 4, ITYPE_U32, 1, 224, 10, 0, 1, nullptr, nullptr, false, nullptr},
+    {705, nullptr, 1, ITYPE_U8, 1, 1218, 11, 0, 1, nullptr, nullptr, false, nullptr},
+    {706, nullptr, 1, ITYPE_U8, 1, 1219, 12, 0, 1, nullptr, nullptr, false, nullptr},
+    {707, nullptr, 1, ITYPE_U8, 1, 1220, 13, 0, 1, nullptr, nullptr, false, nullptr},
+    {708, nullptr, 1, ITYPE_U8, 1, 1221, 14, 0, 1, nullptr, nullptr, false, nullptr},
+    {709, nullptr, 1, ITYPE_U8, 1, 1222, 15, 0, 1, nullptr, nullptr, false, nullptr},
+    {710, nullptr, 1, ITYPE_U8, 1, 1223, 16, 0, 1, nullptr, nullptr, false, nullptr},
+    {711, nullptr, 1, ITYPE_U8, 1, 1224, 17, 0, 1, nullptr, nullptr, false, nullptr},
+    {712, nullptr, 1, ITYPE_U8, 1, 1225, 18, 0, 1, nullptr, nullptr, false, nullptr},
+    {713, nullptr, 1, ITYPE_U8, 1, 1226, 19, 0, 1, nullptr, nullptr, false, nullptr},
+    {714, nullptr, 1, ITYPE_U8, 1, 1227, 20, 0, 1, nullptr, nullptr, false, nullptr},
+    {715, nullptr, 1, ITYPE_U8, 1, 1228, 21, 0, 1, nullptr, nullptr, false, nullptr},
+    {716, nullptr, 1, ITYPE_U8, 1, 1229, 22, 0, 1, nullptr, nullptr, false, nullptr},
+    {717, nullptr, 1, ITYPE_U8, 1, 1230, 23, 0, 1, nullptr, nullptr, false, nullptr},
+    {718, nullptr, 1, ITYPE_U8, 1, 1231, 24, 0, 1, nullptr, nullptr, false, nullptr},
+    {719, nullptr, 1, ITYPE_U8, 1, 1232, 25, 0, 1, nullptr, nullptr, false, nullptr},
+    {720, nullptr, 1, ITYPE_U8, 1, 1233, 26, 0, 1, nullptr, nullptr, false, nullptr},
+    {721, nullptr, 1, ITYPE_U8, 1, 1234, 27, 0, 1, nullptr, nullptr, false, nullptr},
+    {722, nullptr, 1, ITYPE_U8, 1, 1235, 28, 0, 1, nullptr, nullptr, false, nullptr},
+    {203, u"vdmUserCode", 9, ITYPE_TEXT, 1, 606, 796, 0, 1, u"PRINTLOG", u"UserCode", false, nullptr},
+    {209, u"vdmPrnMethod", 1, ITYPE_U8, 1, 732, 517, 0, 2, nullptr, u"PrnMethod", true, "0-10"},
+    {601, u"vdmPreviewPrint", 1, ITYPE_U8, 1, 1065, 1679, 0, 1, nullptr, u"PreviewPrint", false, nullptr},
+    {739, nullptr, 4, ITYPE_BIT0 + 16, 3, 0, 102, 0, 0, nullptr, nullptr, false, nullptr},
+    {940, u"wdmWmPosiTile", 1, ITYPE_BIT0 + 6, 3, 1333, 1065, 0x40, 1, nullptr, nullptr, false, nullptr},
+    {954, u"wdmNUPType", 2, ITYPE_U16, 3, 1906, 610, 0, 0, nullptr, nullptr, true,
      "0-3,17-18,33-40,49,65-72,81,97-104,113,129-130,161-164,32769-32772"},
-    {1453, u"wdmPrintPostTray1Name", 17, ITEM_T_TEXT, 2, 860, 800, 0, 1, u"BINNAME", u"Tray1", false, nullptr},
-    {1557, nullptr, 521, ITEM_T_TEXT, 3, 3613, 1034, 0, 0, nullptr, nullptr, false, nullptr},
-    {10001, u"vdmServerLogCode", 1, ITEM_T_U8, 2, 0, 793, 0, 1, u"PRINTLOG", u"ServerUse", false, nullptr},
-    {10005, u"vdmFontTable", 4, ITEM_T_U32, 2, 16, 0, 0, 1, nullptr, nullptr, false, nullptr},
-    {10434, u"vdmLockDstResolutionBoth", 2, ITEM_T_U16, 2, 342, 1797, 0, 1, nullptr, u"LockResolutionBoth", true,
+    {1453, u"wdmPrintPostTray1Name", 17, ITYPE_TEXT, 2, 860, 800, 0, 1, u"BINNAME", u"Tray1", false, nullptr},
+    {1557, nullptr, 521, ITYPE_TEXT, 3, 3613, 1034, 0, 0, nullptr, nullptr, false, nullptr},
+    {10001, u"vdmServerLogCode", 1, ITYPE_U8, 2, 0, 793, 0, 1, u"PRINTLOG", u"ServerUse", false, nullptr},
+    {10005, u"vdmFontTable", 4, ITYPE_U32, 2, 16, 0, 0, 1, nullptr, nullptr, false, nullptr},
+    {10434, u"vdmLockDstResolutionBoth", 2, ITYPE_U16, 2, 342, 1797, 0, 1, nullptr, u"LockResolutionBoth", true,
      "1-7,17-20,33-37"},
 };
 

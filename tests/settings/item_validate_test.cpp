@@ -86,7 +86,7 @@ TEST(ItemPaperId, StandardPapersAndTheAllowedList)
 TEST(ItemFallbackTable, OneRowPerIdInOrder)
 {
     const FallbackRow* t = ItemGetFallbackTable();
-    for (UINT id = ITEM_FALLBACK_FIRST; id <= ITEM_FALLBACK_LAST_ROW; id++, t++) ASSERT_EQ(t->itemId, id);
+    for (UINT id = IFALLBACK_FIRST; id <= IFALLBACK_LAST_ROW; id++, t++) ASSERT_EQ(t->itemId, id);
     EXPECT_EQ(t->itemId, 0u);
     EXPECT_EQ(t->handler, nullptr);
     EXPECT_EQ(ItemFindFallbackRow(34), nullptr);
@@ -102,9 +102,9 @@ TEST_F(ItemValidateTest, MissingControlOrNode)
 {
     OpenModel(false);
     const struct { UINT16 id; INT32 answer; } rows[] = {
-        {35, ITEM_CHECK_NO_CONTROL},    // vdmMachineID has no control
-        {9999, ITEM_CHECK_NO_CONTROL},  // no such item
-        {98, ITEM_CHECK_NO_NODE},       // vdmMarginOdd: a control, no node in this model
+        {35, ICHECK_NO_CONTROL},    // vdmMachineID has no control
+        {9999, ICHECK_NO_CONTROL},  // no such item
+        {98, ICHECK_NO_NODE},       // vdmMarginOdd: a control, no node in this model
     };
     for (const auto& r : rows) {
         EXPECT_EQ(ItemValidateAndFix(r.id, 12345, ctx_), r.answer) << r.id;
@@ -122,17 +122,17 @@ TEST_F(ItemValidateTest, PaperSizeAgainstTheDescription)
     OpenModel(false);
     Set(ITEM_dmPaperSize, 8);     // A3
     const struct { LONG_PTR paper; INT32 state; } rows[] = {
-        {9, ITEM_SELECT_YES},   // A4: listed
-        {66, ITEM_SELECT_NO},   // A2: in the value map, not offered by the model
-        {2, ITEM_SELECT_NO},    // in the value map as a paper the driver does not offer
-        {1000, ITEM_SELECT_NO}, // in neither
+        {9, ISEL_YES},   // A4: listed
+        {66, ISEL_NO},   // A2: in the value map, not offered by the model
+        {2, ISEL_NO},    // in the value map as a paper the driver does not offer
+        {1000, ISEL_NO}, // in neither
     };
     for (const auto& r : rows) {
         EXPECT_EQ(State(ITEM_dmPaperSize, r.paper), r.state) << r.paper;
-        EXPECT_EQ(ItemCheckValueAllowed(ITEM_dmPaperSize, r.paper, ctx_), r.state == ITEM_SELECT_YES) << r.paper;
+        EXPECT_EQ(ItemCheckValueAllowed(ITEM_dmPaperSize, r.paper, ctx_), r.state == ISEL_YES) << r.paper;
         EXPECT_EQ(Get(ITEM_dmPaperSize), 8);
     }
-    EXPECT_EQ(ItemValidateAndFix(ITEM_dmPaperSize, 1000, ctx_), ITEM_CHECK_VALID);
+    EXPECT_EQ(ItemValidateAndFix(ITEM_dmPaperSize, 1000, ctx_), ICHECK_VALID);
     EXPECT_EQ(Get(ITEM_dmPaperSize), 9);
 }
 
@@ -145,18 +145,18 @@ TEST_F(ItemValidateTest, DisabledAndGreyedOptions)
     const UINT16 kMedia = 54, kMultiTray = 10021;
     const LONG_PTR kEnvelope = 276, kAuto = 300;
     Set(kMultiTray, 0);
-    EXPECT_EQ(State(kMedia, kEnvelope), ITEM_SELECT_DISABLED);
+    EXPECT_EQ(State(kMedia, kEnvelope), ISEL_DISABLED);
     EXPECT_FALSE(ItemIsValueSelectable(ItemFindById(ctx_, kMedia), kMedia, kEnvelope, ctx_));
-    EXPECT_EQ(ItemCheckValueAllowed(kMedia, kEnvelope, ctx_), ITEM_CHECK_INVALID);
+    EXPECT_EQ(ItemCheckValueAllowed(kMedia, kEnvelope, ctx_), ICHECK_INVALID);
     for (UINT32 flags : {0u, ITEM_MERGE_KEEP_DISABLED}) {
         CtxSetMergeFlags(ctx_, flags);
         Set(kMedia, kEnvelope);
-        EXPECT_EQ(ItemValidateAndFix(kMedia, kEnvelope, ctx_), ITEM_CHECK_VALID);
+        EXPECT_EQ(ItemValidateAndFix(kMedia, kEnvelope, ctx_), ICHECK_VALID);
         EXPECT_EQ(Get(kMedia), flags ? kEnvelope : kAuto) << flags;
     }
     CtxSetMergeFlags(ctx_, 0);
     Set(kMultiTray, 1);
-    EXPECT_EQ(State(kMedia, kEnvelope), ITEM_SELECT_YES);
+    EXPECT_EQ(State(kMedia, kEnvelope), ISEL_YES);
 
     // A rule greys the text mode of colour matching while sort is off: valid, and kept.
     const UINT16 kMatching = 133, kSort = 61;
@@ -164,10 +164,10 @@ TEST_F(ItemValidateTest, DisabledAndGreyedOptions)
     Set(kMatching, kText);
     for (int sort : {1, 0}) {
         Set(kSort, sort);
-        EXPECT_EQ(State(kMatching, kText), sort ? ITEM_SELECT_YES : ITEM_SELECT_GREYED);
+        EXPECT_EQ(State(kMatching, kText), sort ? ISEL_YES : ISEL_GREYED);
         EXPECT_TRUE(ItemIsValueSelectable(ItemFindById(ctx_, kMatching), kMatching, kText, ctx_));
-        EXPECT_EQ(ItemCheckValueAllowed(kMatching, kText, ctx_), ITEM_CHECK_VALID);
-        EXPECT_EQ(ItemValidateAndFix(kMatching, kText, ctx_), ITEM_CHECK_VALID);
+        EXPECT_EQ(ItemCheckValueAllowed(kMatching, kText, ctx_), ICHECK_VALID);
+        EXPECT_EQ(ItemValidateAndFix(kMatching, kText, ctx_), ICHECK_VALID);
         EXPECT_EQ(Get(kMatching), kText);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(ItemValidateTest, NupLayoutSynchronisesTheKind)
         Set(kNup, r.nupOn);
         Set(kKind, r.kind);
         Set(ITEM_vdmNUPType, r.type);
-        EXPECT_EQ(State(ITEM_vdmNUPType, r.type), ITEM_SELECT_YES);
+        EXPECT_EQ(State(ITEM_vdmNUPType, r.type), ISEL_YES);
         EXPECT_EQ(Get(kKind), r.wantKind) << r.kind << "/" << r.type;
         EXPECT_EQ(Get(ITEM_vdmNUPType), r.wantType) << r.kind << "/" << r.type;
     }
@@ -202,22 +202,22 @@ TEST_F(ItemValidateTest, PresetNumbers)
     const UINT16 kPreset = 37;
     struct Row { LONG_PTR value; INT32 state; LONG_PTR stored; };
     const Row rows[] = {
-        {1, ITEM_SELECT_YES, 1},    // preset 2: offered
-        {125, ITEM_SELECT_NO, 125}, // the option code of preset 7 still names it: kept
-        {118, ITEM_SELECT_NO, 118}, // "no preset"
-        {-1, ITEM_SELECT_NO, -1},   // 255 as stored in the signed byte
-        {5, ITEM_SELECT_NO, 5},     // a preset number the model does not offer: kept
-        {-56, ITEM_SELECT_NO, 0},   // 200: no preset number, repaired to preset 0
+        {1, ISEL_YES, 1},    // preset 2: offered
+        {125, ISEL_NO, 125}, // the option code of preset 7 still names it: kept
+        {118, ISEL_NO, 118}, // "no preset"
+        {-1, ISEL_NO, -1},   // 255 as stored in the signed byte
+        {5, ISEL_NO, 5},     // a preset number the model does not offer: kept
+        {-56, ISEL_NO, 0},   // 200: no preset number, repaired to preset 0
     };
     for (const Row& r : rows) {
         Set(kPreset, r.value);
         EXPECT_EQ(State(kPreset, r.value), r.state) << r.value;
-        EXPECT_EQ(ItemValidateAndFix(kPreset, r.value, ctx_), ITEM_CHECK_VALID) << r.value;
+        EXPECT_EQ(ItemValidateAndFix(kPreset, r.value, ctx_), ICHECK_VALID) << r.value;
         EXPECT_EQ(Get(kPreset), r.stored) << r.value;
     }
     // 200 given as such (not read back from the byte) is repaired as well.
     Set(kPreset, 3);
-    EXPECT_EQ(ItemValidateAndFix(kPreset, 200, ctx_), ITEM_CHECK_VALID);
+    EXPECT_EQ(ItemValidateAndFix(kPreset, 200, ctx_), ICHECK_VALID);
     EXPECT_EQ(Get(kPreset), 0);
 }
 
@@ -227,10 +227,10 @@ TEST_F(ItemValidateTest, ColourMatchingModes)
     OpenModel(true);
     const UINT16 kMode = 133;
     const struct { LONG_PTR value; INT32 state; } rows[] = {
-        {207, ITEM_SELECT_YES}, {200, ITEM_SELECT_YES}, {215, ITEM_SELECT_YES},
-        {0, ITEM_SELECT_YES},   // listed
-        {2, ITEM_SELECT_NO},    // mapped, not listed
-        {216, ITEM_SELECT_NO},  // not in the value map
+        {207, ISEL_YES}, {200, ISEL_YES}, {215, ISEL_YES},
+        {0, ISEL_YES},   // listed
+        {2, ISEL_NO},    // mapped, not listed
+        {216, ISEL_NO},  // not in the value map
     };
     for (const auto& r : rows) EXPECT_EQ(State(kMode, r.value), r.state) << r.value;
 }
@@ -248,7 +248,7 @@ TEST_F(ItemValidateTest, ScaleClampUnderTheMergeFlag)
     for (const Row& r : rows) {
         CtxSetMergeFlags(ctx_, r.flags);
         Set(ITEM_vdmScaleH, r.value);
-        EXPECT_EQ(ItemValidateAndFix(ITEM_vdmScaleH, r.value, ctx_), ITEM_CHECK_VALID);
+        EXPECT_EQ(ItemValidateAndFix(ITEM_vdmScaleH, r.value, ctx_), ICHECK_VALID);
         EXPECT_EQ(Get(ITEM_vdmScaleH), r.want) << r.flags << " " << r.value;
     }
     CtxSetMergeFlags(ctx_, 0);
@@ -322,7 +322,7 @@ TEST_F(ItemValidateTest, WalkInCheckMode)
         {635, 1, 1},        // out of its reach
     };
     for (const Row& r : rows) Set(r.id, r.before);
-    ItemFallbackWalk((DEVMODEW*)ctx_->values, ctx_, ITEM_FALLBACK_CHECK);
+    ItemFallbackWalk((DEVMODEW*)ctx_->values, ctx_, IFALLBACK_CHECK);
     for (const Row& r : rows) EXPECT_EQ(Get(r.id), r.after) << r.id << " from " << r.before;
 }
 
@@ -335,35 +335,35 @@ TEST_F(ItemValidateTest, HandlerKindsPerMode)
     Set(14, 1200);
     struct Row { UINT16 id; LONG_PTR value; INT32 mode; INT32 answer; LONG_PTR after; };
     const Row rows[] = {
-        {611, 1027, ITEM_FALLBACK_CHECK, 0, 1027},      // write default
-        {172, 17, ITEM_FALLBACK_CHECK, 1, 17},          // accept
-        {172, 17, ITEM_FALLBACK_DEFAULT, 1, 17},
-        {118, 3, ITEM_FALLBACK_CHECK, 0, 3},            // leave
-        {54, 1, ITEM_FALLBACK_CHECK, 1, 1},             // allowed list
-        {54, 12345, ITEM_FALLBACK_CHECK, 0, 1},
-        {54, 2, ITEM_FALLBACK_DEFAULT, 0, 1},
-        {171, 5, ITEM_FALLBACK_CHECK, 0, 0},            // allowed list, model default
-        {89, 400, ITEM_FALLBACK_CHECK, 1, 400},         // range
-        {89, 401, ITEM_FALLBACK_CHECK, 0, 100},
-        {89, 200, ITEM_FALLBACK_DEFAULT, 0, 100},
-        {138, -50, ITEM_FALLBACK_CHECK, 1, -50},
-        {138, -51, ITEM_FALLBACK_CHECK, 0, 0},
-        {37, -1, ITEM_FALLBACK_CHECK, 1, -1},           // preset: a low byte of 255
-        {37, -56, ITEM_FALLBACK_CHECK, 0, 0},
-        {37, 4, ITEM_FALLBACK_DEFAULT, 0, 0},
-        {46, 1024, ITEM_FALLBACK_CHECK, 1, 1024},       // output paper
-        {46, 9, ITEM_FALLBACK_CHECK, 1, 9},
-        {46, 2000, ITEM_FALLBACK_CHECK, 0, 1024},
-        {98, 2362, ITEM_FALLBACK_CHECK, 1, 2362},       // margin: 50 mm at 1200 dpi
-        {98, 2363, ITEM_FALLBACK_CHECK, 0, 0},
-        {123, 15, ITEM_FALLBACK_CHECK, 1, 15},          // tray
-        {123, 16, ITEM_FALLBACK_CHECK, 0, 7},
-        {123, 260, ITEM_FALLBACK_CHECK, 1, 260},
-        {169, 18, ITEM_FALLBACK_CHECK, 1, 18},          // language
-        {169, 19, ITEM_FALLBACK_CHECK, 0, 0},
-        {38, 600, ITEM_FALLBACK_CHECK, 1, 600},         // device resolution
-        {38, 700, ITEM_FALLBACK_CHECK, 0, 1200},        // dmPrintQuality 1200 passes its check
-        {39, 600, ITEM_FALLBACK_DEFAULT, 0, 1200},
+        {611, 1027, IFALLBACK_CHECK, 0, 1027},      // write default
+        {172, 17, IFALLBACK_CHECK, 1, 17},          // accept
+        {172, 17, IFALLBACK_DEFAULT, 1, 17},
+        {118, 3, IFALLBACK_CHECK, 0, 3},            // leave
+        {54, 1, IFALLBACK_CHECK, 1, 1},             // allowed list
+        {54, 12345, IFALLBACK_CHECK, 0, 1},
+        {54, 2, IFALLBACK_DEFAULT, 0, 1},
+        {171, 5, IFALLBACK_CHECK, 0, 0},            // allowed list, model default
+        {89, 400, IFALLBACK_CHECK, 1, 400},         // range
+        {89, 401, IFALLBACK_CHECK, 0, 100},
+        {89, 200, IFALLBACK_DEFAULT, 0, 100},
+        {138, -50, IFALLBACK_CHECK, 1, -50},
+        {138, -51, IFALLBACK_CHECK, 0, 0},
+        {37, -1, IFALLBACK_CHECK, 1, -1},           // preset: a low byte of 255
+        {37, -56, IFALLBACK_CHECK, 0, 0},
+        {37, 4, IFALLBACK_DEFAULT, 0, 0},
+        {46, 1024, IFALLBACK_CHECK, 1, 1024},       // output paper
+        {46, 9, IFALLBACK_CHECK, 1, 9},
+        {46, 2000, IFALLBACK_CHECK, 0, 1024},
+        {98, 2362, IFALLBACK_CHECK, 1, 2362},       // margin: 50 mm at 1200 dpi
+        {98, 2363, IFALLBACK_CHECK, 0, 0},
+        {123, 15, IFALLBACK_CHECK, 1, 15},          // tray
+        {123, 16, IFALLBACK_CHECK, 0, 7},
+        {123, 260, IFALLBACK_CHECK, 1, 260},
+        {169, 18, IFALLBACK_CHECK, 1, 18},          // language
+        {169, 19, IFALLBACK_CHECK, 0, 0},
+        {38, 600, IFALLBACK_CHECK, 1, 600},         // device resolution
+        {38, 700, IFALLBACK_CHECK, 0, 1200},        // dmPrintQuality 1200 passes its check
+        {39, 600, IFALLBACK_DEFAULT, 0, 1200},
     };
     for (const Row& r : rows) {
         const FallbackRow* fb = ItemFindFallbackRow(r.id);
@@ -376,7 +376,7 @@ TEST_F(ItemValidateTest, HandlerKindsPerMode)
     // A print quality that fails its own check leaves the model's fallback.
     Set(14, 300);
     const FallbackRow* fb = ItemFindFallbackRow(39);
-    EXPECT_EQ(fb->handler(39, 700, ItemFindById(ctx_, 39), fb->defaultValue, ITEM_FALLBACK_CHECK, ctx_), 0);
+    EXPECT_EQ(fb->handler(39, 700, ItemFindById(ctx_, 39), fb->defaultValue, IFALLBACK_CHECK, ctx_), 0);
     EXPECT_EQ(Get(39), 600);
 }
 

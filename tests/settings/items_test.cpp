@@ -88,12 +88,12 @@ TEST_F(ItemsTest, TypedAccessOverEveryItem)
         ASSERT_EQ(ItemValuePtr(ctx_, d), raw) << id;
         seen[{type >= 16 && type <= 47 ? 16 : type, section}]++;
         switch (type) {
-        case ITEM_T_S8: Set(id, 0x1FE); EXPECT_EQ(Get(id), -2) << id; EXPECT_EQ(raw[0], 0xFE); break;
-        case ITEM_T_U8: Set(id, 0x1FE); EXPECT_EQ(Get(id), 254) << id; break;
-        case ITEM_T_S16: Set(id, 0x18001); EXPECT_EQ(Get(id), -32767) << id; EXPECT_EQ(VbGetU16(raw), 0x8001); break;
-        case ITEM_T_U16: Set(id, 0x18001); EXPECT_EQ(Get(id), 0x8001) << id; break;
-        case ITEM_T_S32: Set(id, 0x180000001ll); EXPECT_EQ(Get(id), (LONG_PTR)(INT32)0x80000001) << id; break;
-        case ITEM_T_U32: Set(id, 0x180000001ll); EXPECT_EQ(Get(id), 0x80000001ll) << id; EXPECT_EQ(VbGetU32(raw), 0x80000001u); break;
+        case ITYPE_S8: Set(id, 0x1FE); EXPECT_EQ(Get(id), -2) << id; EXPECT_EQ(raw[0], 0xFE); break;
+        case ITYPE_U8: Set(id, 0x1FE); EXPECT_EQ(Get(id), 254) << id; break;
+        case ITYPE_S16: Set(id, 0x18001); EXPECT_EQ(Get(id), -32767) << id; EXPECT_EQ(VbGetU16(raw), 0x8001); break;
+        case ITYPE_U16: Set(id, 0x18001); EXPECT_EQ(Get(id), 0x8001) << id; break;
+        case ITYPE_S32: Set(id, 0x180000001ll); EXPECT_EQ(Get(id), (LONG_PTR)(INT32)0x80000001) << id; break;
+        case ITYPE_U32: Set(id, 0x180000001ll); EXPECT_EQ(Get(id), 0x80000001ll) << id; EXPECT_EQ(VbGetU32(raw), 0x80000001u); break;
         default:
             if (type >= 16 && type <= 47) {
                 UINT bit = type - 16;
@@ -332,8 +332,8 @@ TEST_F(ItemsTest, StringsKeepWithinTheItemAndConvertAnsi)
     for (INT i = 0; i < ctx_->items->count; i++) {
         ItemDescriptor* d = &ctx_->items->rows[i];
         UINT t = ITEM_TYPE(d->sizeType), s = ITEM_SIZE(d->sizeType);
-        if (!narrow && t == ITEM_T_TEXT && s >= 8 && s <= 40) narrow = d;
-        if (!wide && t == ITEM_T_WTEXT && s >= 16 && s <= 80) wide = d;
+        if (!narrow && t == ITYPE_TEXT && s >= 8 && s <= 40) narrow = d;
+        if (!wide && t == ITYPE_WTEXT && s >= 16 && s <= 80) wide = d;
     }
     ASSERT_TRUE(narrow && wide);
     UINT ns = ITEM_SIZE(narrow->sizeType), ws = ITEM_SIZE(wide->sizeType);
@@ -372,7 +372,7 @@ TEST_F(ItemsTest, NarrowStringsNeverSplitADoubleByteCharacter)
     ItemDescriptor* narrow = NULL;
     for (INT i = 0; i < ctx_->items->count && !narrow; i++) {
         ItemDescriptor* d = &ctx_->items->rows[i];
-        if (ITEM_TYPE(d->sizeType) == ITEM_T_TEXT && ITEM_SIZE(d->sizeType) % 2 == 1 && ITEM_SIZE(d->sizeType) >= 9) narrow = d;
+        if (ITEM_TYPE(d->sizeType) == ITYPE_TEXT && ITEM_SIZE(d->sizeType) % 2 == 1 && ITEM_SIZE(d->sizeType) >= 9) narrow = d;
     }
     ASSERT_NE(narrow, nullptr);
     UINT size = ITEM_SIZE(narrow->sizeType);
@@ -397,7 +397,7 @@ TEST_F(ItemsTest, ResourceStringsGoIntoTextItems)
     });
     ItemDescriptor* wide = NULL;
     for (INT i = 0; i < ctx_->items->count && !wide; i++)
-        if (ITEM_TYPE(ctx_->items->rows[i].sizeType) == ITEM_T_WTEXT) wide = &ctx_->items->rows[i];
+        if (ITEM_TYPE(ctx_->items->rows[i].sizeType) == ITYPE_WTEXT) wide = &ctx_->items->rows[i];
     ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, (UINT16)wide->id, 752));
     WCHAR buf[600];
     ItemGetString(ctx_, wide, buf);

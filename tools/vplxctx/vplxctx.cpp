@@ -39,7 +39,7 @@ static void PrintItem(DriverContext* ctx, ItemDescriptor* d)
         printf("list %p\n", (void*)ItemReadStoredValue(ctx, d));
         return;
     }
-    if (type == ITEM_T_TEXT || type == ITEM_T_WTEXT || type == 7 || type == 8) {
+    if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == 7 || type == 8) {
         std::vector<WCHAR> buf(ItemStringCapacity(d) + 1);
         if (!ItemGetString(ctx, d, buf.data())) puts("(no value)");
         else if (DmIsSecretItem((UINT16)d->id)) puts(ToolSecretText(std::char_traits<char16_t>::length(buf.data())).c_str());

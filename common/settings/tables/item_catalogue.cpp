@@ -233,17 +233,17 @@ static void TblLinePutNumber(TblLine* line, const char* format, UINT64 value)
 static void TblLinePutType(TblLine* line, UINT type)
 {
     switch (type) {
-    case ITEM_T_S8: TblLinePut(line, "s8"); return;
-    case ITEM_T_S16: TblLinePut(line, "s16"); return;
-    case ITEM_T_S32: TblLinePut(line, "s32"); return;
-    case ITEM_T_U8: TblLinePut(line, "u8"); return;
-    case ITEM_T_U16: TblLinePut(line, "u16"); return;
-    case ITEM_T_U32: TblLinePut(line, "u32"); return;
-    case ITEM_T_TEXT: TblLinePut(line, "text"); return;
-    case ITEM_T_WTEXT: TblLinePut(line, "wtext"); return;
+    case ITYPE_S8: TblLinePut(line, "s8"); return;
+    case ITYPE_S16: TblLinePut(line, "s16"); return;
+    case ITYPE_S32: TblLinePut(line, "s32"); return;
+    case ITYPE_U8: TblLinePut(line, "u8"); return;
+    case ITYPE_U16: TblLinePut(line, "u16"); return;
+    case ITYPE_U32: TblLinePut(line, "u32"); return;
+    case ITYPE_TEXT: TblLinePut(line, "text"); return;
+    case ITYPE_WTEXT: TblLinePut(line, "wtext"); return;
     }
-    if (type >= ITEM_T_BIT0 && type < ITEM_T_BIT0 + 32) {
-        TblLinePutNumber(line, "b%llu", type - ITEM_T_BIT0);
+    if (type >= ITYPE_BIT0 && type < ITYPE_BIT0 + 32) {
+        TblLinePutNumber(line, "b%llu", type - ITYPE_BIT0);
         return;
     }
     TblLinePutNumber(line, "type%llu", type);

@@ -35,10 +35,10 @@ typedef struct _StaticItemRow {
 
 // Item type codes.
 enum {
-    ITEM_T_S8 = 1, ITEM_T_S16 = 2, ITEM_T_S32 = 3, ITEM_T_U8 = 4, ITEM_T_U16 = 5, ITEM_T_U32 = 6,
-    ITEM_T_TEXT = 10,   // ANSI text, size includes the terminator
-    ITEM_T_WTEXT = 11,  // UTF-16 text, size in bytes
-    ITEM_T_BIT0 = 16,   // 16 + n: bit n of the little-endian word at the offset
+    ITYPE_S8 = 1, ITYPE_S16 = 2, ITYPE_S32 = 3, ITYPE_U8 = 4, ITYPE_U16 = 5, ITYPE_U32 = 6,
+    ITYPE_TEXT = 10,   // ANSI text, size includes the terminator
+    ITYPE_WTEXT = 11,  // UTF-16 text, size in bytes
+    ITYPE_BIT0 = 16,   // 16 + n: bit n of the little-endian word at the offset
 };
 
 // Stored values a validator accepts for one item: count values, ascending. The table of
