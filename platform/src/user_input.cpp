@@ -312,13 +312,15 @@ PLAT_EXPORT BOOL PlatUiSelect(HWND control, int index)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return UserListUserSelect(control, index);
+    int common = ComctlUserSelect(control, index);
+    return common >= 0 ? (BOOL)common : UserListUserSelect(control, index);
 }
 
 PLAT_EXPORT BOOL PlatUiScroll(HWND control, UINT code, int position)
 {
     if (!UserCheck(control)) return FALSE;
-    return UserScrollUserAction(control, code, position);
+    int common = ComctlUserScroll(control, code, position);
+    return common >= 0 ? (BOOL)common : UserScrollUserAction(control, code, position);
 }
 
 // --- clipboard ----------------------------------------------------------------------------------

@@ -121,6 +121,7 @@ void UserEnsureSystemClasses(void)
         UserRegisterEdit();
         UserRegisterLists();
         UserRegisterScrollBar();
+        ComctlRegisterClasses();
     });
 }
 
@@ -1055,4 +1056,7 @@ PLAT_EXPORT void PlatUiReset(void)
     UserResetResources();
     UserResetClipboard();
     UserResetRecords();
+    ComctlResetSheets();
+    ComdlgReset();
+    ThemeReset();
 }

@@ -1,0 +1,2 @@
+#include "user_internal.h"
+void ComdlgReset(void) {}
