@@ -151,7 +151,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         TabItem s = {std::u16string(), 0, 0, -1};
         SetItem(&s, it);
         t->items.insert(t->items.begin() + (ptrdiff_t)at, s);
-        if (t->cur < 0) t->cur = 0;                        // the first tab is the current one
+        if (t->items.size() == 1) t->cur = 0;              // the first tab of an empty control is current
         else if ((int)at <= t->cur && t->items.size() > 1) t->cur++;
         if (t->focus < 0) t->focus = t->cur;
         InvalidateRect(h, NULL, TRUE);
