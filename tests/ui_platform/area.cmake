@@ -17,6 +17,16 @@ if(TARGET vplx_test_ui_platform)
     set_tests_properties(vplxprops_dialog_script PROPERTIES
       ENVIRONMENT "VPLX_ROOT=${CMAKE_BINARY_DIR}/vplxprops-test-root"
       PASS_REGULAR_EXPRESSION "CBN_SELENDOK\nWM_COMMAND id=1004 CBN_CLOSEUP\nWM_COMMAND id=1004 CBN_SELCHANGE.*ended with 1.*Edit #1002 [^\n]*\"abc\".*Button #1003 [^\n]*\\[checked\\].*ComboBox #1004 [^\n]*\"Letter\" \\[items=2 cur=1\\]")
+    # A sheet of two bundle dialogs: the second page is made on its tab's first use, OK applies both.
+    add_test(NAME vplxprops_sheet_script
+      COMMAND vplxprops sheet --bundle ${_ui_bundle} --pages 1001,1002 --script "type 1002 abc;changed;tab 1;click 1")
+    set_tests_properties(vplxprops_sheet_script PROPERTIES
+      ENVIRONMENT "VPLX_ROOT=${CMAKE_BINARY_DIR}/vplxprops-test-root"
+      PASS_REGULAR_EXPRESSION "page 0 PSN_KILLACTIVE\npage 1 WM_INITDIALOG.*page 1 PSN_SETACTIVE\n.*page 0 PSN_APPLY\npage 1 PSN_APPLY\nended with 1\n.*SysTabControl32 [^\n]*\\[tabs=2 cur=1\\].*Edit #1002 [^\n]*\"abc\"")
+    add_test(NAME vplxprops_sheet_missing_page
+      COMMAND vplxprops sheet --bundle ${_ui_bundle} --pages 1001,4242)
+    set_tests_properties(vplxprops_sheet_missing_page PROPERTIES
+      ENVIRONMENT "VPLX_ROOT=${CMAKE_BINARY_DIR}/vplxprops-test-root" WILL_FAIL TRUE)
     add_test(NAME vplxprops_dialog_missing
       COMMAND vplxprops dialog --bundle ${_ui_bundle} --id 4242)
     set_tests_properties(vplxprops_dialog_missing PROPERTIES

@@ -5,6 +5,14 @@
 //     C:\VPLX\Props, or a Windows path in the root), plays the script on it, and prints the
 //     notifications the dialog received and its window tree.
 //
+//   vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S]
+//     makes a property sheet of those dialogs of the bundle as pages (each made when its tab is
+//     first chosen), plays the script on it and prints the pages' notifications, the sheet's
+//     result and its window tree. A step's control id is looked up in the current page first,
+//     then in the sheet (OK 1, Cancel 2, Apply 12321). Two more steps:
+//       tab INDEX          the user chooses the tab INDEX
+//       changed            the current page tells the sheet that it changed (PSM_CHANGED)
+//
 // A script is steps separated by ';':
 //   click ID             a mouse click on the control ID
 //   type ID TEXT         TEXT typed into the control ID (the rest of the step)
@@ -15,6 +23,7 @@
 //   scroll ID ACTION     the user's action on scroll bar ID: lineup, linedown, pageup, pagedown,
 //                        or thumb POSITION
 #include <windows.h>
+#include <commctrl.h>
 #include <vplxplat.h>
 #include <vplxui.h>
 #include <stdio.h>
@@ -49,9 +58,11 @@ int Fail(const std::string& why)
 int Usage(FILE* to)
 {
     fputs("usage: vplxprops dialog --bundle FILE --id N [--script S]\n"
+          "       vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S]\n"
           "  makes dialog N of a resource bundle, plays the script S on it (steps separated by ';':\n"
           "  click ID, type ID TEXT, add ID TEXT, select ID INDEX, key NAME, scroll ID ACTION [POS]),\n"
-          "  and prints the dialog's notifications and its window tree\n",
+          "  and prints the dialog's notifications and its window tree; sheet shows the dialogs as the\n"
+          "  pages of a property sheet, with the steps tab INDEX and changed as well\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -307,6 +318,139 @@ int DialogVerb(int argc, char** argv)
     FreeLibrary(module);
     return rc;
 }
+// The pages' procedure: their commands as a dialog's, and the sheet's notifications.
+INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_INITDIALOG) {
+        const PROPSHEETPAGEW* psp = (const PROPSHEETPAGEW*)lp;
+        SetWindowLongPtrW(page, DWLP_USER, psp->lParam);
+        g_session.log.push_back("page " + std::to_string(psp->lParam) + " WM_INITDIALOG");
+        return TRUE;
+    }
+    if (msg == WM_NOTIFY) {
+        const NMHDR* n = (const NMHDR*)lp;
+        static const struct { UINT code; const char* name; } codes[] = {
+            {PSN_SETACTIVE, "PSN_SETACTIVE"}, {PSN_KILLACTIVE, "PSN_KILLACTIVE"}, {PSN_APPLY, "PSN_APPLY"},
+            {PSN_RESET, "PSN_RESET"}, {PSN_QUERYCANCEL, "PSN_QUERYCANCEL"}, {PSN_HELP, "PSN_HELP"}};
+        for (auto& c : codes)
+            if (c.code == n->code) g_session.log.push_back("page " + std::to_string(GetWindowLongPtrW(page, DWLP_USER)) + " " + c.name);
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND) {
+        char line[160];
+        snprintf(line, sizeof line, "WM_COMMAND id=%u %s", (unsigned)LOWORD(wp), lp ? CodeName((HWND)lp, HIWORD(wp)) : "(no control)");
+        g_session.log.push_back(line);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int SheetVerb(int argc, char** argv)
+{
+    std::string bundle, script, pagesArg;
+    for (int i = 2; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--help") return Usage(stdout);
+        if (i + 1 >= argc) return Fail("option " + a + " needs a value");
+        if (a == "--bundle") bundle = argv[++i];
+        else if (a == "--script") script = argv[++i];
+        else if (a == "--pages") pagesArg = argv[++i];
+        else return Fail("unknown option " + a);
+    }
+    if (bundle.empty() || pagesArg.empty()) return Fail("sheet needs --bundle FILE and --pages ID[,ID...]");
+    std::vector<long> ids;
+    size_t at = 0;
+    while (at <= pagesArg.size()) {
+        size_t comma = pagesArg.find(',', at);
+        std::string one = pagesArg.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        long id;
+        if (!Number(one, 0, 65535, &id)) return Fail("--pages needs dialog ids from 0 to 65535 separated by ',', not \"" + one + "\"");
+        ids.push_back(id);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    if (ids.size() > 99) return Fail("a sheet holds at most 99 pages");
+    std::u16string path = ImportBundle(bundle);
+    if (path.empty()) return Fail("the bundle " + bundle + " cannot be read");
+    HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library (error " + std::to_string(GetLastError()) + ")");
+    std::vector<HPROPSHEETPAGE> pages;
+    for (size_t i = 0; i < ids.size(); i++) {
+        if (!FindResourceW(module, MAKEINTRESOURCEW(ids[i]), RT_DIALOG)) {
+            for (HPROPSHEETPAGE p : pages) DestroyPropertySheetPage(p);
+            FreeLibrary(module);
+            return Fail("the bundle has no dialog " + std::to_string(ids[i]));
+        }
+        PROPSHEETPAGEW psp = {};
+        psp.dwSize = sizeof psp;
+        psp.hInstance = module;
+        psp.pszTemplate = MAKEINTRESOURCEW(ids[i]);
+        psp.pfnDlgProc = PageProc;
+        psp.lParam = (LPARAM)i;
+        pages.push_back(CreatePropertySheetPageW(&psp));
+    }
+    PROPSHEETHEADERW h = {};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_MODELESS | PSH_NOCONTEXTHELP;
+    h.hInstance = module;
+    h.pszCaption = u"Pages";
+    h.nPages = (UINT)pages.size();
+    h.phpage = pages.data();
+    HWND sheet = (HWND)PropertySheetW(&h);
+    if (!sheet || sheet == (HWND)(INT_PTR)-1) {
+        FreeLibrary(module);
+        return Fail("the sheet cannot be made from the pages' templates (error " + std::to_string(GetLastError()) + ")");
+    }
+    PlatUiPump();
+    int rc = 0;
+    size_t start = 0;
+    auto ended = [&] { return SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == 0; };
+    while (start <= script.size() && !script.empty()) {
+        size_t semi = script.find(';', start);
+        std::string step = script.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        std::vector<std::string> w = Words(step);
+        std::string why;
+        if (!w.empty() && ended()) {
+            rc = Fail("\"" + step + "\": the sheet has already closed");
+            break;
+        }
+        HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        long n = 0;
+        bool ok = true;
+        if (w.empty()) {
+        } else if (w[0] == "tab" && w.size() == 2 && Number(w[1], 0, 98, &n)) {
+            ok = PlatUiSelect((HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0), (int)n);
+            if (!ok) why = "\"" + step + "\": the sheet has no tab " + w[1];
+        } else if (w[0] == "changed" && w.size() == 1) {
+            SendMessageW(sheet, PSM_CHANGED, (WPARAM)page, 0);
+        } else {
+            long id = 0;
+            bool onPage = w.size() >= 2 && Number(w[1], -1, 65535, &id) && GetDlgItem(page, (int)id);
+            ok = Step(onPage || w[0] == "key" ? page : sheet, step, why);
+        }
+        if (!ok) {
+            rc = Fail(why);
+            break;
+        }
+        PlatUiPump();
+        if (semi == std::string::npos) break;
+        start = semi + 1;
+    }
+    for (const std::string& l : g_session.log) printf("%s\n", l.c_str());
+    if (ended()) printf("ended with %lld\n", (long long)SendMessageW(sheet, PSM_GETRESULT, 0, 0));
+    if (PlatUiGetLoopFailures()) {
+        fprintf(stderr, "vplxprops: %s\n", PlatUiGetLastLoopFailure());
+        rc = 1;
+    }
+    DWORD need = PlatUiDescribeTree(sheet, NULL, 0);
+    std::vector<char> tree(need + 1);
+    PlatUiDescribeTree(sheet, tree.data(), (DWORD)tree.size());
+    fputs(tree.data(), stdout);
+    DestroyWindow(sheet);
+    FreeLibrary(module);
+    return rc;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -314,5 +458,6 @@ int main(int argc, char** argv)
     if (argc < 2) return Usage(stderr);
     if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) return Usage(stdout);
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
+    if (!strcmp(argv[1], "sheet")) return SheetVerb(argc, argv);
     return Fail(std::string("unknown verb \"") + argv[1] + "\" (try --help)");
 }
