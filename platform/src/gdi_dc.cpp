@@ -73,6 +73,7 @@ void GdiInitDcState(GdiDcState* st)
 GdiSurface* GdiDcSurface(GdiDc* dc)
 {
     if (dc->kind == GDI_DC_DISPLAY) return &DisplaySurface();
+    if (dc->kind == GDI_DC_WINDOW) return dc->surface;
     GdiBitmap* b = GdiAs<GdiBitmap>(dc->st.bitmap, OBJ_BITMAP);
     return b ? &b->surf : nullptr;
 }

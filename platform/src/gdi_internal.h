@@ -101,6 +101,7 @@ struct GdiDcState {
 struct GdiDc : GdiObject {
     GdiDcKind kind = GDI_DC_MEMORY;
     HWND window = NULL;
+    GdiSurface* surface = nullptr;  // the top-level window's surface of a window DC
     POINT origin = {0, 0};   // surface point of device point (0, 0)
     RECT visible = {0, 0, 0, 0};  // device rectangle that may be drawn (window DCs, display)
     GdiDcState st = {};

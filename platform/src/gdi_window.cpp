@@ -63,7 +63,8 @@ HDC WindowDc(HWND h, const RECT* clip)
         return d;
     }
     HWND top = TopOf(h);
-    if (!top || !SurfaceOf(top)) return NULL;
+    GdiSurface* surface = top ? SurfaceOf(top) : nullptr;
+    if (!surface) return NULL;
     RECT topRect;
     GetWindowRect(top, &topRect);
     POINT org = {0, 0};
@@ -72,6 +73,7 @@ HDC WindowDc(HWND h, const RECT* clip)
     dc->type = OBJ_DC;
     dc->kind = GDI_DC_WINDOW;
     dc->window = h;
+    dc->surface = surface;
     GdiInitDcState(&dc->st);
     dc->origin = {org.x - topRect.left, org.y - topRect.top};
     RECT vis;
@@ -115,6 +117,8 @@ void PaintFrame(HWND h)
     UserWnd* w = UserFind(h);
     if (!w) return;
     HWND top = TopOf(h);
+    GdiSurface* surface = top ? SurfaceOf(top) : nullptr;
+    if (!surface) return;
     RECT topRect, wr;
     GetWindowRect(top, &topRect);
     GetWindowRect(h, &wr);
@@ -122,6 +126,7 @@ void PaintFrame(HWND h)
     GdiDc* dc = new GdiDc;
     dc->type = OBJ_DC;
     dc->kind = GDI_DC_WINDOW;
+    dc->surface = surface;
     GdiInitDcState(&dc->st);
     dc->origin = {wr.left, wr.top};
     LONG ww = wr.right - wr.left, wh = wr.bottom - wr.top;
