@@ -1,15 +1,17 @@
 // vplxprops: the user interface as the spooler and applications call it.
 //
-//   vplxprops dialog --bundle FILE --id N [--script S]
+//   vplxprops dialog --bundle FILE --id N [--script S] [--png FILE]
 //     makes dialog N of a resource bundle (a host file, copied into the machine root's
 //     C:\VPLX\Props, or a Windows path in the root), plays the script on it, and prints the
-//     notifications the dialog received and its window tree.
+//     notifications the dialog received and its window tree; with --png, also writes the
+//     dialog as it looks after the script as a PNG picture (a host path).
 //
-//   vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S]
+//   vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S] [--png FILE]
 //     makes a property sheet of those dialogs of the bundle as pages (each made when its tab is
 //     first chosen), plays the script on it and prints the pages' notifications, the sheet's
 //     result and its window tree. A step's control id is looked up in the current page first,
-//     then in the sheet (OK 1, Cancel 2, Apply 12321). Two more steps:
+//     then in the sheet (OK 1, Cancel 2, Apply 12321); --png writes the sheet as a picture. Two
+//     more steps:
 //       tab INDEX          the user chooses the tab INDEX
 //       changed            the current page tells the sheet that it changed (PSM_CHANGED)
 //
@@ -26,6 +28,7 @@
 #include <commctrl.h>
 #include <vplxplat.h>
 #include <vplxui.h>
+#include <vplxgdi.h>
 #include <stdio.h>
 #include <string.h>
 #include <fstream>
@@ -57,12 +60,13 @@ int Fail(const std::string& why)
 
 int Usage(FILE* to)
 {
-    fputs("usage: vplxprops dialog --bundle FILE --id N [--script S]\n"
-          "       vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S]\n"
+    fputs("usage: vplxprops dialog --bundle FILE --id N [--script S] [--png FILE]\n"
+          "       vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S] [--png FILE]\n"
           "  makes dialog N of a resource bundle, plays the script S on it (steps separated by ';':\n"
           "  click ID, type ID TEXT, add ID TEXT, select ID INDEX, key NAME, scroll ID ACTION [POS]),\n"
-          "  and prints the dialog's notifications and its window tree; sheet shows the dialogs as the\n"
-          "  pages of a property sheet, with the steps tab INDEX and changed as well\n",
+          "  and prints the dialog's notifications and its window tree; --png FILE also writes\n"
+          "  the dialog as a picture; sheet shows the dialogs as the pages of a property sheet, with\n"
+          "  the steps tab INDEX and changed as well\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -256,7 +260,7 @@ std::u16string ImportBundle(const std::string& hostPath)
 
 int DialogVerb(int argc, char** argv)
 {
-    std::string bundle, script;
+    std::string bundle, script, png;
     long id = -1;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
@@ -264,6 +268,7 @@ int DialogVerb(int argc, char** argv)
         if (i + 1 >= argc) return Fail("option " + a + " needs a value");
         if (a == "--bundle") bundle = argv[++i];
         else if (a == "--script") script = argv[++i];
+        else if (a == "--png") png = argv[++i];
         else if (a == "--id") {
             if (!Number(argv[++i], 0, 65535, &id)) return Fail(std::string("--id needs a dialog id from 0 to 65535, not \"") + argv[i] + "\"");
         } else {
@@ -314,6 +319,13 @@ int DialogVerb(int argc, char** argv)
     std::vector<char> tree(need + 1);
     PlatUiDescribeTree(dlg, tree.data(), (DWORD)tree.size());
     fputs(tree.data(), stdout);
+    if (!png.empty() && IsWindow(dlg)) {
+        // An ended dialog is hidden; its picture shows it as it was left.
+        if (!IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNA);
+        if (!PlatUiWriteWindowPng(dlg, png.c_str())) rc = Fail("the picture cannot be written to " + png + " (error " + std::to_string(GetLastError()) + ")");
+    } else if (!png.empty()) {
+        rc = Fail("the dialog was destroyed before its picture could be taken");
+    }
     DestroyWindow(dlg);
     FreeLibrary(module);
     return rc;
@@ -348,7 +360,7 @@ INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
 
 int SheetVerb(int argc, char** argv)
 {
-    std::string bundle, script, pagesArg;
+    std::string bundle, script, pagesArg, png;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--help") return Usage(stdout);
@@ -356,6 +368,7 @@ int SheetVerb(int argc, char** argv)
         if (a == "--bundle") bundle = argv[++i];
         else if (a == "--script") script = argv[++i];
         else if (a == "--pages") pagesArg = argv[++i];
+        else if (a == "--png") png = argv[++i];
         else return Fail("unknown option " + a);
     }
     if (bundle.empty() || pagesArg.empty()) return Fail("sheet needs --bundle FILE and --pages ID[,ID...]");
@@ -447,6 +460,8 @@ int SheetVerb(int argc, char** argv)
     std::vector<char> tree(need + 1);
     PlatUiDescribeTree(sheet, tree.data(), (DWORD)tree.size());
     fputs(tree.data(), stdout);
+    if (!png.empty() && !PlatUiWriteWindowPng(sheet, png.c_str()))
+        rc = Fail("the picture cannot be written to " + png + " (error " + std::to_string(GetLastError()) + ")");
     DestroyWindow(sheet);
     FreeLibrary(module);
     return rc;
