@@ -211,6 +211,13 @@ HWND ModalOwner(HWND parent)
 }
 } // namespace
 
+HWND UserCreateDialogFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal)
+{
+    return CreateFromTemplate(instance, t, parent, proc, param, modal);
+}
+
+bool UserLoadDialogTemplate(HINSTANCE instance, LPCWSTR name, UserDlgTemplate* t) { return LoadTemplate(instance, name, t); }
+
 HFONT UserDialogFont(const std::u16string& face, int pointSize, int weight, bool italic)
 {
     std::lock_guard<std::mutex> lock(g_fontLock);

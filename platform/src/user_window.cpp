@@ -121,6 +121,7 @@ void UserEnsureSystemClasses(void)
         UserRegisterEdit();
         UserRegisterLists();
         UserRegisterScrollBar();
+        ComctlRegisterClasses();
     });
 }
 
@@ -1037,4 +1038,7 @@ PLAT_EXPORT void PlatUiReset(void)
     UserResetResources();
     UserResetClipboard();
     UserResetRecords();
+    ComctlResetSheets();
+    ComdlgReset();
+    ThemeReset();
 }
