@@ -1,0 +1,1 @@
+vplx_fuzz_target(gdi_dib LIBS vplxplatform)
