@@ -73,8 +73,8 @@ PLAT_EXPORT BOOL PlatRasterBezier(PLAT_RASTER* r, LONG x1, LONG y1, LONG x2, LON
     if (!r || !r->open) return FALSE;
     Point p0 = r->figures.back().points.back();
     // As many lines as the control polygon is long in units of 4 dots.
-    double len = hypot((double)(x1 - p0.x), (double)(y1 - p0.y)) + hypot((double)(x2 - x1), (double)(y2 - y1)) +
-                 hypot((double)(x3 - x2), (double)(y3 - y2));
+    double len = hypot((double)x1 - (double)p0.x, (double)y1 - (double)p0.y) +
+                 hypot((double)x2 - (double)x1, (double)y2 - (double)y1) + hypot((double)x3 - (double)x2, (double)y3 - (double)y2);
     int n = (int)(len / 64.0) + 1;
     if (n > kMaxBezierLines) n = kMaxBezierLines;
     try {
@@ -121,6 +121,13 @@ INT64 FloorDiv(INT64 a, INT64 b)
 
 INT64 CeilDiv(INT64 a, INT64 b) { return -FloorDiv(-a, b); }
 
+__int128 FloorDiv128(__int128 a, INT64 b)
+{
+    __int128 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
+    return q;
+}
+
 struct Crossing {
     INT64 x;
     int dir;
@@ -149,7 +156,9 @@ bool Scan(std::vector<Edge>& edges, bool winding, const RECTL* limit, PLAT_RASTE
             if (e->y1 <= yc) continue;
             active[keep++] = e;
             if (e->y0 > yc) continue;
-            INT64 x = e->x0 + FloorDiv((yc - e->y0) * (e->x1 - e->x0), e->y1 - e->y0);
+            // The product of two 33-bit differences needs more than 64 bits.
+            __int128 num = (__int128)(yc - e->y0) * (e->x1 - e->x0);
+            INT64 x = e->x0 + (INT64)FloorDiv128(num, e->y1 - e->y0);
             xs.push_back(Crossing{x, e->dir});
         }
         active.resize(keep);
