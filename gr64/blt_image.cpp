@@ -36,6 +36,21 @@ ImageFormat FormatOf(ULONG bmf)
 
 LONG Abs(LONG v) { return v < 0 ? -v : v; }
 
+// A temporary bitmap is not zero-filled, but its rows go to the printer whole: the bytes behind
+// each row's pixels (and the unused bits of a partly used last byte) are cleared before the
+// engine draws, so that no stale memory reaches the printer.
+SURFOBJ* TempSurface(PDEV* device, HSURF* handle, LONG width, LONG height, ULONG format)
+{
+    SURFOBJ* so = BltCreateTempSurface(device, handle, width, height, format);
+    if (!so) return NULL;
+    ULONG bits = format == BMF_1BPP ? 1 : format == BMF_4BPP ? 4 : format == BMF_8BPP ? 8 : 24;
+    SIZE_T used = ((SIZE_T)width * bits) / 8;
+    SIZE_T stride = (SIZE_T)(so->lDelta < 0 ? -(INT64)so->lDelta : so->lDelta);
+    if (used < stride)
+        for (LONG y = 0; y < height; y++) memset((BYTE*)so->pvScan0 + (ptrdiff_t)y * so->lDelta + used, 0, stride - used);
+    return so;
+}
+
 // The translation is the identity grey ramp of a 1-, 4- or 8-bit source.
 bool GreyRamp(const ImageFormat& f, XLATEOBJ* x)
 {
@@ -89,7 +104,7 @@ BOOL SendMask(PDEV* device, SURFOBJ* mask, POINTL* maskPoint, LONG w, LONG h, co
               LONG srcH, ROP4 rop4)
 {
     HSURF handle;
-    SURFOBJ* temp = BltCreateTempSurface(device, &handle, w, h, BMF_1BPP);
+    SURFOBJ* temp = TempSurface(device, &handle, w, h, BMF_1BPP);
     if (!temp) return FALSE;
     RECTL box = {0, 0, w, h};
     BOOL ok = EngEraseSurface(temp, &box, BLT_WHITE);
@@ -203,14 +218,14 @@ BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUST
         if (W < 0) { box.left = tw; box.right = 0; }
         if (H < 0) { box.top = th; box.bottom = 0; }
         XLATEOBJ* pass = f.temp != source->iBitmapFormat ? xlate : NULL;
-        SURFOBJ* t = BltCreateTempSurface(device, &handle, tw, th, f.temp);
+        SURFOBJ* t = TempSurface(device, &handle, tw, th, f.temp);
         if (!t) {
             // No room for the whole image: shrink it by 2 to 5 until a bitmap can be had.
             for (LONG d = 2; d <= 5 && !t; d++) {
                 tw = sW / d;
                 th = sH / d;
                 if (tw == 0 || th == 0) return FALSE;
-                t = BltCreateTempSurface(device, &handle, tw, th, f.temp);
+                t = TempSurface(device, &handle, tw, th, f.temp);
                 if (t) {
                     box = RECTL{W < 0 ? tw : 0, H < 0 ? th : 0, W < 0 ? 0 : tw, H < 0 ? 0 : th};
                     flags |= CMD_IMAGE_FLAG_REDUCED;
@@ -269,7 +284,7 @@ BOOL BltBlitImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const RECTL* t
             RECTL at = {x0, y0, W, H};
             if (!SendMask(device, mask, maskPoint, W, H, &at, W, H, rop4)) return FALSE;
         }
-        SURFOBJ* t = BltCreateTempSurface(device, &handle, W, H, f.temp);
+        SURFOBJ* t = TempSurface(device, &handle, W, H, f.temp);
         if (!t) return FALSE;
         RECTL box = {0, 0, W, H};
         POINTL sp = *sourcePoint;
@@ -322,7 +337,7 @@ BOOL BltCopyImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const POINTL* 
         if (W > cx - sx) W = cx - sx;
         if (H > cy - sy) H = cy - sy;
         if (W <= 0 || H <= 0) return FALSE;
-        SURFOBJ* t = BltCreateTempSurface(device, &handle, W, H, f.temp);
+        SURFOBJ* t = TempSurface(device, &handle, W, H, f.temp);
         if (!t) return FALSE;
         RECTL box = {0, 0, W, H};
         POINTL sp = *sourcePoint;

@@ -3,6 +3,7 @@
 #include "draw_fixture.h"
 #include <vplxeng.h>
 #include <string.h>
+#include "stream_records.h"
 
 namespace {
 
@@ -382,6 +383,46 @@ TEST_F(Hooks, ImageTransfers)
     EXPECT_EQ(Join(images),
               "image format=0x24 flags=0x00/0x00 size=9272 dst=(0,0,128,96) src=(0,0) width=64 rows=48 at=(0,0,128,96)\n"
               "image format=0x24 flags=0x00/0x00 size=3096 dst=(50,60,100,80) src=(0,0) width=50 rows=20 at=(50,60,50,20)\n");
+}
+
+// Rows of temporary bitmaps go out whole: the bytes behind the pixels of each row are zero,
+// whatever the memory held before (the sanitizer's allocator fills it with non-zero bytes).
+TEST_F(Hooks, TemporaryBitmapRowsAreZeroPadded)
+{
+    struct Case {
+        ULONG format;
+        LONG width;
+        size_t rowBytes, usedBytes;
+    } cases[] = {{BMF_24BPP, 3, 12, 9}, {BMF_8BPP, 5, 8, 5}, {BMF_1BPP, 3, 4, 1}, {BMF_4BPP, 3, 4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        SIZEL size = {c.width + 2, 2};
+        HBITMAP h = EngCreateBitmap(size, 0, c.format, BMF_TOPDOWN, NULL);
+        SURFOBJ* src = EngLockSurface((HSURF)h);
+        memset(src->pvBits, 0xFF, src->cjBits);
+        ULONG table[256];
+        for (ULONG i = 0; i < 256; i++) table[i] = i * 0x000102;   // not a grey ramp: a palette goes too
+        xlates_.push_back(PlatEngCreateXlate(XO_TABLE, 256, table, NULL, NULL));
+        RECTL target = {0, 0, c.width, 2};
+        POINTL sp = {1, 0};
+        BeginPage();
+        ASSERT_TRUE(DrvBitBlt(so_, src, NULL, NULL, xlates_.back(), &target, &sp, NULL, NULL, NULL, 0xCCCC));
+        std::string out = EndPage();
+        StreamDecoded d;
+        ASSERT_TRUE(StreamDecode((const uint8_t*)out.data(), out.size(), &d));
+        const std::vector<uint8_t>* image = nullptr;
+        for (const StreamInnerRecord& r : d.inner)
+            if (r.bytes[0] == CMD_OP_IMAGE) image = &r.bytes;
+        ASSERT_NE(image, nullptr);
+        size_t rowsAt = c.format == BMF_1BPP ? 62 : c.format == BMF_24BPP ? 56 : c.format == BMF_8BPP ? 56 + 768 : 56 + 48;
+        ASSERT_EQ(image->size(), rowsAt + 2 * c.rowBytes + (c.format == BMF_1BPP ? 2 : 0));
+        // Rows of 1-bit images start two bytes early in the record (behind the palette).
+        for (size_t row = 0; row < 2; row++)
+            for (size_t k = c.usedBytes + (c.format == BMF_1BPP || c.format == BMF_4BPP ? 1 : 0); k < c.rowBytes; k++)
+                EXPECT_EQ((*image)[rowsAt + row * c.rowBytes + k], 0) << "row " << row << " byte " << k;
+        EngUnlockSurface(src);
+        EngDeleteSurface((HSURF)h);
+    }
 }
 
 // Allocation failures anywhere in a page leave a stream that decodes without a cut record.
