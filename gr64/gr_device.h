@@ -116,6 +116,26 @@ typedef struct _PDEV {
     INT16 documentNameLength;
     // The drawing code's state fields go here, before the writer.
     RealizedBrush solidBrush;      // the built-in solid record (kind 0) of solid-colour brushes
+    // Drawing states sent on the current page (the flags are cleared at each page start).
+    INT16 ropSent;
+    BYTE lastRop;
+    INT16 bgModeSent;
+    BYTE lastBgMode;
+    INT16 patternSent;
+    INT16 lastPatternKind;
+    INT16 lastPatternOrigin[2];
+    INT16 colorSent;
+    ColorState lastColor;
+    // Line attributes last sent on the page.
+    INT32 lineValid;
+    INT16 lineWidth;
+    DWORD lineDashMask;
+    BYTE lineEndCap;
+    BYTE lineJoin;
+    BYTE linePhase;
+    DWORD lineMiterLimit;
+    INT16 lineDashUnit;
+    struct _ClipCache* clipCache;  // the one-entry clip cache (DrvEnablePDEV), or NULL
     HTRANSFORM colorTransform;     // the device's one colour transform, or NULL
     HPROFILE colorProfile;         // the destination profile the transform was made from
     CommandWriter writer;          // the command-record writer and its output binding
@@ -231,8 +251,8 @@ LONG PdevBandHeight(LONG pageWidth, LONG pageHeight);
 
 // What banding asks of the page, clip, drawing-state and image code of the library. A member
 // left NULL has the built-in behaviour: the page start and end of the document code
-// (DrvStartPage, DrvSendPage), no clip in force, the ROP record sent each time, and the
-// band sent as one image record.
+// (DrvStartPage, DrvSendPage), the clip reset (VecSelectClip), the ROP state sender
+// (DrawSetRop) and the band hand-off (BltSendBand).
 typedef struct _PdevBandServices {
     BOOL (*startPage)(SURFOBJ* so);                      // DrvStartPage
     BOOL (*sendPage)(SURFOBJ* so);                       // DrvSendPage

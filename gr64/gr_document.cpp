@@ -4,6 +4,7 @@
 // page also carries the job header with the JOBNAME and NOTIFICATION lines and, for preview
 // printing, the whole devmode; the document end closes the channel.
 #include "gr_device.h"
+#include "gr_draw.h"
 #include "out_channel.h"
 #include "doc_settings.h"
 #include "pjl_text.h"
@@ -367,8 +368,8 @@ BOOL APIENTRY DrvStartPage(SURFOBJ* pso)
     }
     BOOL raw = RawFirstPage(device);
     if (!raw && !OutWritePageHeader(w, ctx)) return FALSE;
-    // The drawing state of the last page is forgotten here, so that every page sends its own
-    // (the drawing code's caches join this as they are built).
+    // The drawing state of the last page is forgotten here, so that every page sends its own.
+    DrawResetPageState(device);
     if (!raw && !CmdPutPageStart(w, (DWORD)device->printableDots.width, (DWORD)device->printableDots.length,
                                  device->resolution, device->resolution))
         return FALSE;

@@ -29,11 +29,18 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvEndDoc, DDI_HOOK(DrvEndDoc)},
     {INDEX_DrvStartBanding, DDI_HOOK(DrvStartBanding)},
     {INDEX_DrvNextBand, DDI_HOOK(DrvNextBand)},
+    {INDEX_DrvBitBlt, DDI_HOOK(DrvBitBlt)},
+    {INDEX_DrvStretchBlt, DDI_HOOK(DrvStretchBlt)},
+    {INDEX_DrvStrokePath, DDI_HOOK(DrvStrokePath)},
+    {INDEX_DrvFillPath, DDI_HOOK(DrvFillPath)},
+    {INDEX_DrvStrokeAndFillPath, DDI_HOOK(DrvStrokeAndFillPath)},
     {INDEX_DrvRealizeBrush, DDI_HOOK(DrvRealizeBrush)},
     {INDEX_DrvEscape, DDI_HOOK(DrvEscape)},
     {INDEX_DrvDitherColor, DDI_HOOK(DrvDitherColor)},
+    {INDEX_DrvCopyBits, DDI_HOOK(DrvCopyBits)},
     {INDEX_DrvIcmCreateColorTransform, DDI_HOOK(DrvIcmCreateColorTransform)},
     {INDEX_DrvIcmDeleteColorTransform, DDI_HOOK(DrvIcmDeleteColorTransform)},
+    {INDEX_DrvStretchBltROP, DDI_HOOK(DrvStretchBltROP)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 

@@ -3,6 +3,7 @@
 // records), completed with the engine's device handle, handed a continued document when the
 // application resets the context, and released with everything it holds.
 #include "gr_device.h"
+#include "gr_draw.h"
 #include "gr_brush.h"
 #include <string.h>
 #include "settings/context.h"
@@ -97,6 +98,11 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, 
             memcpy(device->devmodeCopy, pdm, bytes);
         }
         PdevReadSettings(device);
+        device->clipCache = ClipCacheCreate(device);
+        if (!device->clipCache) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            break;
+        }
         if (!PdevFillGdiInfo(device, cjCaps, (GDIINFO*)pdevcaps)) break;
         if (!PdevFillDevInfo(device, cjDevInfo, pdi, PdevGdiPatternSize(device))) break;
         // The device names its fonts when the engine asks for them.
@@ -128,6 +134,8 @@ VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev)
     device->palette = NULL;
     // A transform GDI has not deleted goes with its device.
     ColorReleaseTransform(device);
+    ClipCacheFree(device, device->clipCache);
+    device->clipCache = NULL;
     PdevFree(device);
 }
 

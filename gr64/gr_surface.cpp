@@ -3,6 +3,7 @@
 // engine bitmap that holds one band of the page: the engine renders the page into it band by
 // band, and each finished band goes to the printer as image records at its place on the page.
 #include "gr_device.h"
+#include "gr_draw.h"
 #include <string.h>
 #include "cmd_encoders.h"
 #include "stream_records.h"
@@ -17,18 +18,7 @@
 
 // ---- band services -------------------------------------------------------------------------------
 
-static INT32 NoClipInForce(PDEV* device) { return 0; }
-
-static BOOL SendRopRecord(PDEV* device, BYTE rop3) { return CmdPutRop(&device->writer, rop3) != NULL; }
-
-// The band bitmap is top-down, one bit or 24 bits per pixel: its rows go out as they are.
-static BOOL SendBandImage(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target)
-{
-    DWORD format = band->iBitmapFormat == BMF_1BPP ? CMD_IMAGE_FMT_1BPP : CMD_IMAGE_FMT_24BPP;
-    return CmdPutImage(&device->writer, target->left, target->top, target->right - target->left,
-                       target->bottom - target->top, source->x, source->y, band->sizlBitmap.cx, band->sizlBitmap.cy,
-                       format, (const BYTE*)band->pvScan0, NULL, band->lDelta < 0) != NULL;
-}
+static INT32 ResetClipRecord(PDEV* device) { return VecSelectClip(device, NULL) == -1 ? -1 : 0; }
 
 static PdevBandServices g_BandServices;
 
@@ -44,13 +34,13 @@ static BOOL StartPage(SURFOBJ* so) { return (g_BandServices.startPage ? g_BandSe
 
 static BOOL SendPage(SURFOBJ* so) { return (g_BandServices.sendPage ? g_BandServices.sendPage : DrvSendPage)(so); }
 
-static INT32 ResetClip(PDEV* d) { return (g_BandServices.resetClip ? g_BandServices.resetClip : NoClipInForce)(d); }
+static INT32 ResetClip(PDEV* d) { return (g_BandServices.resetClip ? g_BandServices.resetClip : ResetClipRecord)(d); }
 
-static BOOL SetRop(PDEV* d, BYTE rop) { return (g_BandServices.setRop ? g_BandServices.setRop : SendRopRecord)(d, rop); }
+static BOOL SetRop(PDEV* d, BYTE rop) { return (g_BandServices.setRop ? g_BandServices.setRop : DrawSetRop)(d, rop); }
 
 static BOOL SendBand(PDEV* d, SURFOBJ* band, const POINTL* source, const RECTL* target)
 {
-    return (g_BandServices.sendBand ? g_BandServices.sendBand : SendBandImage)(d, band, source, target);
+    return (g_BandServices.sendBand ? g_BandServices.sendBand : BltSendBand)(d, band, source, target);
 }
 
 // ---- surfaces ------------------------------------------------------------------------------------

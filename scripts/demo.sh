@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job, as a story: sets up the machine root ./.vplx-root (or $VPLX_ROOT) with the
 # embedded default model as the printer "VPLX Sample" and shows its default devmode, prints a
-# two-page job through the graphics driver, and decodes the VPLX stream the printer receives.
+# two-page job through the graphics driver, decodes the VPLX stream the printer receives, and
+# prints a page of shapes, lines, clips and bitmaps (docs/shapes/shapes.vps) whose stream is
+# rendered back into a PNG beside the job file.
 # Builds only the programs it runs; the build's own output goes to build/default/demo-build.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,4 +36,15 @@ job=$(printf '%s\n' "$printed" | sed -n 's/^ *(\(.*\))$/\1/p' | tail -1)
 echo
 echo "== 3. The job as the printer receives it: PJL text and VPLX records"
 echo "(a line per record: its offset, kind, length and text; indented, the commands of a block)"
-exec "$bin/vplxstream" "$job"
+"$bin/vplxstream" "$job"
+
+echo
+echo "== 4. A shapes page: paths, pens, brushes, clips, raster operations and bitmaps"
+shapes=$("$bin/vplxprint" --printer "VPLX Sample" --script docs/shapes/shapes.vps --color --name "VPLX shapes")
+echo "$shapes"
+shapesJob=$(printf '%s\n' "$shapes" | sed -n 's/^ *(\(.*\))$/\1/p' | tail -1)
+"$bin/vplxstream" "$shapesJob" | grep -c '^  +' | sed 's/^/records in the page: /'
+pages="${shapesJob%.*}-pages"
+mkdir -p "$pages"
+"$bin/vplxstream" --png "$pages" "$shapesJob"
+echo "open $pages/page-1.png to see the printed page, rendered back from its records"

@@ -13,6 +13,9 @@
 #define PLAT_ENG_PALETTES 3
 #define PLAT_ENG_BRUSHES 4
 #define PLAT_ENG_XLATES 5
+#define PLAT_ENG_PATHS 6
+#define PLAT_ENG_CLIPS 7
+#define PLAT_ENG_XFORMS 8
 
 // What the engine knows of a surface.
 typedef struct _PLAT_ENG_SURFACE_INFO {
@@ -47,7 +50,8 @@ LONG PlatEngObjectCount(int kind);
 
 // Test hook: the named engine function ("EngCreatePalette", "EngCreateBitmap",
 // "EngCreateDeviceSurface", "EngAssociateSurface", "EngMarkBandingSurface",
-// "BRUSHOBJ_pvAllocRbrush", "EngStretchBlt") fails once `after`
+// "BRUSHOBJ_pvAllocRbrush", "EngStretchBlt", "EngCreatePath", "CLIPOBJ_ppoGetPath",
+// "EngBitBlt", "EngCopyBits", "EngStretchBltROP", "EngFillPath", "EngStrokePath") fails once `after`
 // more calls of it have succeeded, for `count` calls; count 0 disarms it. NULL disarms all.
 void PlatEngFailCalls(LPCSTR function, DWORD after, DWORD count);
 VPLX_END_DECLS
@@ -83,4 +87,22 @@ BOOL PlatEngDeleteXlate(XLATEOBJ* pxlo);
 
 // Colour profiles and transforms alive in this process.
 LONG PlatIcmObjectCount(void);
+VPLX_END_DECLS
+
+// ---- paths, clips and transforms ------------------------------------------------------------------
+
+VPLX_BEGIN_DECLS
+// Batches of PATHOBJ_bEnum hold at most this many points of a path (1 and up; 0 restores the
+// default of whole subpaths). FALSE for a path the engine does not know.
+BOOL PlatEngSetPathBatch(PATHOBJ* ppo, ULONG maxPoints);
+// Points and subpaths of a path (for tests): FALSE for an unknown path.
+BOOL PlatEngPathCounts(PATHOBJ* ppo, ULONG* points, ULONG* subpaths);
+// A clip object of `count` rectangles, which must not overlap (0: trivial, 1: DC_RECT, more:
+// DC_COMPLEX), its bounds their union; each new object has its own iUniq. NULL when memory is
+// short or a rectangle is empty.
+CLIPOBJ* PlatEngCreateClip(const RECTL* rects, ULONG count);
+BOOL PlatEngDeleteClip(CLIPOBJ* pco);
+// A transform object that reports `kind` (GX_*) and the matrix. NULL when memory is short.
+XFORMOBJ* PlatEngCreateXform(ULONG kind, const XFORML* matrix);
+BOOL PlatEngDeleteXform(XFORMOBJ* pxo);
 VPLX_END_DECLS

@@ -389,6 +389,32 @@ typedef struct _CLIPOBJ {
 #define DC_RECT 1
 #define DC_COMPLEX 3
 
+// CLIPOBJ.iFComplexity
+#define FC_RECT 1
+#define FC_RECT4 2
+#define FC_COMPLEX 3
+
+// CLIPOBJ.iMode
+#define TC_RECTANGLES 0
+#define TC_PATHOBJ 2
+
+// CLIPOBJ_cEnumStart: what is enumerated and in which order.
+#define CT_RECTANGLES 0
+#define CD_RIGHTDOWN 0
+#define CD_LEFTDOWN 1
+#define CD_RIGHTUP 2
+#define CD_LEFTUP 3
+#define CD_ANY 4
+
+// The batch CLIPOBJ_bEnum fills: a count and that many rectangles (the caller's buffer holds
+// as many as its size allows).
+typedef struct _ENUMRECTS {
+    ULONG c;
+    RECTL arcl[1];
+} ENUMRECTS;
+
+static_assert(offsetof(ENUMRECTS, arcl) == 4 && sizeof(ENUMRECTS) == 20, "ENUMRECTS layout");
+
 // ---- colour translation ---------------------------------------------------------------------------
 
 // How colour indexes of a source palette become indexes of a destination palette.
@@ -475,6 +501,186 @@ BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
                             POINTL* pptlMask, ULONG iMode);
 VPLX_END_DECLS
 
+// ---- paths ---------------------------------------------------------------------------------------
+
+// 28.4 fixed-point device coordinates: 16 units per dot.
+typedef LONG FIX;
+typedef struct _POINTFIX {
+    FIX x;
+    FIX y;
+} POINTFIX, *PPOINTFIX;
+
+typedef struct _RECTFX {
+    FIX xLeft;
+    FIX yTop;
+    FIX xRight;
+    FIX yBottom;
+} RECTFX, *PRECTFX;
+
+// A path as the engine hands it to the driver: flags and the number of lines and curves.
+typedef struct _PATHOBJ {
+    FLONG fl;               // PO_*
+    ULONG cCurves;          // lines and Bezier curves of the path
+} PATHOBJ, *PPATHOBJ;
+
+// PATHOBJ.fl
+#define PO_BEZIERS 0x00000001
+#define PO_ELLIPSE 0x00000002
+#define PO_ALL_INTEGERS 0x00000004
+#define PO_ENUM_AS_INTEGERS 0x00000008
+
+// One batch of PATHOBJ_bEnum: flags and count points of one subpath's piece.
+typedef struct _PATHDATA {
+    FLONG flags;            // PD_*
+    ULONG count;
+    POINTFIX* pptfx;
+} PATHDATA, *PPATHDATA;
+
+static_assert(offsetof(PATHDATA, pptfx) == 8 && sizeof(PATHDATA) == 16, "PATHDATA layout");
+
+// PATHDATA.flags
+#define PD_BEGINSUBPATH 0x00000001
+#define PD_ENDSUBPATH 0x00000002
+#define PD_RESETSTYLE 0x00000004
+#define PD_CLOSEFIGURE 0x00000008
+#define PD_BEZIERS 0x00000010
+#define PD_ALL (PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_RESETSTYLE | PD_CLOSEFIGURE | PD_BEZIERS)
+
+// Fill modes of DrvFillPath and DrvStrokeAndFillPath.
+#define FP_ALTERNATEMODE 1
+#define FP_WINDINGMODE 2
+
+VPLX_BEGIN_DECLS
+// Starts the enumeration of a path's batches from its first subpath.
+VOID APIENTRY PATHOBJ_vEnumStart(PATHOBJ* ppo);
+// The next batch of points (at most one subpath; the points stay valid until the next call).
+// TRUE while more batches follow, FALSE with the last one (or for a bad path: count 0).
+BOOL APIENTRY PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+// The bounds of every point of the path (control points included), in 28.4.
+VOID APIENTRY PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx);
+// An empty path; NULL when memory is short. Delete it with EngDeletePath.
+PATHOBJ* APIENTRY EngCreatePath(VOID);
+VOID APIENTRY EngDeletePath(PATHOBJ* ppo);
+// Building a path: a new subpath at a point, lines and Beziers (3 points each) from the
+// current point, and the current figure closed. FALSE for a bad path or when memory is short.
+BOOL APIENTRY PATHOBJ_bMoveTo(PATHOBJ* ppo, POINTFIX ptfx);
+BOOL APIENTRY PATHOBJ_bPolyLineTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx);
+BOOL APIENTRY PATHOBJ_bPolyBezierTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx);
+BOOL APIENTRY PATHOBJ_bCloseFigure(PATHOBJ* ppo);
+
+// Starts enumerating the clip region as rectangles; returns the number of rectangles, or
+// 0xFFFFFFFF when more than cLimit (0: no limit) would be enumerated.
+ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit);
+// The next rectangles into the caller's ENUMRECTS of cj bytes; TRUE while more follow.
+BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
+// The clip region as a path (each rectangle a closed subpath); NULL when memory is short.
+// The caller deletes it with EngDeletePath.
+PATHOBJ* APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ* pco);
+VPLX_END_DECLS
+
+// ---- transforms -------------------------------------------------------------------------------------
+
+typedef FLOAT FLOATL;
+
+// The world-to-device transform of a drawing call.
+typedef struct _XFORMOBJ {
+    ULONG ulReserved;
+} XFORMOBJ, *PXFORMOBJ;
+
+typedef struct _XFORML {
+    FLOATL eM11;
+    FLOATL eM12;
+    FLOATL eM21;
+    FLOATL eM22;
+    FLOATL eDx;
+    FLOATL eDy;
+} XFORML, *PXFORML;
+
+// XFORMOBJ_iGetXform answers.
+#define GX_IDENTITY 0
+#define GX_OFFSET 1
+#define GX_SCALE 2
+#define GX_GENERAL 3
+#define DDI_ERROR 0xFFFFFFFF
+
+VPLX_BEGIN_DECLS
+// The transform's matrix into pxform (when not NULL) and its kind (GX_*); DDI_ERROR for a bad
+// object.
+ULONG APIENTRY XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
+VPLX_END_DECLS
+
+// ---- line attributes ----------------------------------------------------------------------------------
+
+// A value that is a float for geometric pens and an integer for cosmetic ones.
+typedef union _FLOAT_LONG {
+    FLOATL e;
+    LONG l;
+} FLOAT_LONG, *PFLOAT_LONG;
+
+typedef struct _LINEATTRS {
+    FLONG fl;               // LA_*
+    ULONG iJoin;            // JOIN_*
+    ULONG iEndCap;          // ENDCAP_*
+    FLOAT_LONG elWidth;     // width: float in world units (geometric) or integer (cosmetic)
+    FLOATL eMiterLimit;
+    ULONG cstyle;           // entries of pstyle
+    PFLOAT_LONG pstyle;     // dash and gap lengths, dash first
+    FLOAT_LONG elStyleState;
+} LINEATTRS, *PLINEATTRS;
+
+static_assert(offsetof(LINEATTRS, pstyle) == 24 && sizeof(LINEATTRS) == 40, "LINEATTRS layout");
+
+// LINEATTRS.fl
+#define LA_GEOMETRIC 0x00000001
+#define LA_ALTERNATE 0x00000002
+#define LA_STARTGAP 0x00000004
+#define LA_STYLED 0x00000008
+
+// LINEATTRS.iJoin
+#define JOIN_ROUND 0
+#define JOIN_BEVEL 1
+#define JOIN_MITER 2
+
+// LINEATTRS.iEndCap
+#define ENDCAP_ROUND 0
+#define ENDCAP_SQUARE 1
+#define ENDCAP_BUTT 2
+
+// A raster operation of four bytes: the low byte is the ROP3 where the mask is 1 (or without a
+// mask), the next byte the ROP3 where it is 0. A mix: the foreground ROP2 in bits 0-7 and the
+// background ROP2 in bits 8-15.
+typedef ULONG ROP4;
+typedef ULONG MIX;
+
+// ---- software drawing ------------------------------------------------------------------------------
+
+VPLX_BEGIN_DECLS
+// The engine draws on a bitmap surface itself; on a device surface it calls the device's
+// DrvBitBlt hook for each piece (one rectangle per scan-line span). FALSE for bad arguments,
+// an unsupported format or a failed hook.
+BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                            POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                          FLONG flOptions);
+BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                   LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                   FLONG flOptions);
+// A bit-block transfer between bitmap surfaces: the target rectangle combined with the source
+// (from the source point, colours through pxlo), the brush and the target by the ROP4, the
+// mask (1 bit, from the mask point) choosing between its two ROP3 bytes, within the clip.
+BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                        RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                        ROP4 rop4);
+// A copy (SRCCOPY) of the source from the source point onto the destination rectangle.
+BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                          POINTL* pptlSrc);
+// A stretch (nearest source pixel, as EngStretchBlt) combined by the ROP4 with brush, mask and
+// target. A destination rectangle with left > right or top > bottom mirrors the image.
+BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                               POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+VPLX_END_DECLS
+
 // ---- local time ---------------------------------------------------------------------------------
 
 // The local time as the engine reports it.
@@ -548,6 +754,45 @@ typedef BOOL(APIENTRY* PFN_DrvEndDoc)(SURFOBJ*, FLONG);
 typedef BOOL(APIENTRY* PFN_DrvRealizeBrush)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
 typedef ULONG(APIENTRY* PFN_DrvDitherColor)(DHPDEV, ULONG, ULONG, ULONG*);
 typedef ULONG(APIENTRY* PFN_DrvEscape)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
+
+// ---- drawing hooks ---------------------------------------------------------------------------------------
+
+VPLX_BEGIN_DECLS
+BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                            POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                          FLONG flOptions);
+BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                   LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                   FLONG flOptions);
+BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+                        RECTL* prclBounds, MIX mix);
+BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                        RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                        ROP4 rop4);
+BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                          POINTL* pptlSrc);
+BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                            POINTL* pptlMask, ULONG iMode);
+BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                               POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+VPLX_END_DECLS
+
+typedef BOOL(APIENTRY* PFN_DrvStrokePath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*,
+                                          MIX);
+typedef BOOL(APIENTRY* PFN_DrvFillPath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG);
+typedef BOOL(APIENTRY* PFN_DrvStrokeAndFillPath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
+                                                 BRUSHOBJ*, POINTL*, MIX, FLONG);
+typedef BOOL(APIENTRY* PFN_DrvLineTo)(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX);
+typedef BOOL(APIENTRY* PFN_DrvBitBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
+                                      BRUSHOBJ*, POINTL*, ROP4);
+typedef BOOL(APIENTRY* PFN_DrvCopyBits)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);
+typedef BOOL(APIENTRY* PFN_DrvStretchBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
+                                          POINTL*, RECTL*, RECTL*, POINTL*, ULONG);
+typedef BOOL(APIENTRY* PFN_DrvStretchBltROP)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
+                                             POINTL*, RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD);
 
 // ---- image colour management hooks -------------------------------------------------------------------
 

@@ -13,6 +13,8 @@ static EngBrush* BrushOf(BRUSHOBJ* pbo)
     return (EngBrush*)EngLookup(b, ENG_KIND_BRUSH);
 }
 
+EngBrush* EngBrushOf(BRUSHOBJ* pbo) { return BrushOf(pbo); }
+
 static EngXlate* XlateOf(XLATEOBJ* pxlo)
 {
     if (!pxlo) return NULL;

@@ -12,7 +12,10 @@ enum EngKind {
     ENG_KIND_SURFACE = PLAT_ENG_SURFACES,
     ENG_KIND_PALETTE = PLAT_ENG_PALETTES,
     ENG_KIND_BRUSH = PLAT_ENG_BRUSHES,
-    ENG_KIND_XLATE = PLAT_ENG_XLATES
+    ENG_KIND_XLATE = PLAT_ENG_XLATES,
+    ENG_KIND_PATH = PLAT_ENG_PATHS,
+    ENG_KIND_CLIP = PLAT_ENG_CLIPS,
+    ENG_KIND_XFORM = PLAT_ENG_XFORMS
 };
 
 struct EngObject {
@@ -50,6 +53,39 @@ struct EngSurface {
     LONG locks;
 };
 
+// A path: its points in order and, per subpath, where its points start, how many it has and
+// whether it is closed; per point after a subpath's start, whether it belongs to a Bezier.
+struct EngSubpath {
+    size_t first;               // index of the start point
+    size_t count;               // points including the start point
+    bool closed;
+};
+
+struct EngPath {
+    EngObject base;
+    PATHOBJ po;
+    std::vector<POINTFIX> points;
+    std::vector<BYTE> bezier;   // one per point: 1 when the point is part of a Bezier segment
+    std::vector<EngSubpath> subpaths;
+    ULONG batch;                // most points per enumerated batch (0: whole runs)
+    size_t enumSubpath;         // enumeration position: subpath and point within it
+    size_t enumPoint;
+};
+
+struct EngClip {
+    EngObject base;
+    CLIPOBJ co;
+    std::vector<RECTL> rects;
+    size_t enumAt;
+};
+
+struct EngXform {
+    EngObject base;
+    XFORMOBJ xo;
+    ULONG kind;
+    XFORML matrix;
+};
+
 struct EngPalette {
     EngObject base;
     ULONG mode;
@@ -77,3 +113,10 @@ bool EngPaletteEntries(HPALETTE hpal, std::vector<ULONG>* out);
 ULONG EngBitsPerPixel(ULONG format);
 ULONG EngGetPixel(const BYTE* row, LONG x, ULONG bits);
 void EngPutPixel(BYTE* row, LONG x, ULONG bits, ULONG color);
+
+// The engine objects behind the DDI pointers handed to the driver (NULL for unknown ones).
+EngPath* EngPathOf(PATHOBJ* ppo);
+EngClip* EngClipOf(CLIPOBJ* pco);
+EngBrush* EngBrushOf(BRUSHOBJ* pbo);
+// The surface object of a registered surface, or NULL.
+EngSurface* EngSurfaceOf(SURFOBJ* pso);

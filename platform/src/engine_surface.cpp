@@ -136,6 +136,8 @@ static EngSurface* SurfaceOf(SURFOBJ* pso)
     return s && &s->so == pso ? s : NULL;
 }
 
+EngSurface* EngSurfaceOf(SURFOBJ* pso) { return SurfaceOf(pso); }
+
 PLAT_EXPORT VOID APIENTRY EngUnlockSurface(SURFOBJ* pso)
 {
     EngSurface* s = SurfaceOf(pso);

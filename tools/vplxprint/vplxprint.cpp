@@ -1,4 +1,5 @@
-// vplxprint: prints N blank pages on a printer of the machine root through vplxgr.dll, calling
+// vplxprint: prints N blank pages, or the pages of a page script (page_script.h), on a printer
+// of the machine root through vplxgr.dll, calling
 // the driver the way GDI does for a print job: the library loaded by name, DrvEnableDriver and
 // the hook table, an engine device with DrvEnablePDEV (the printer's default devmode) and
 // DrvCompletePDEV, the surface, DrvStartDoc, a DrvStartPage/DrvSendPage pair per page,
@@ -9,7 +10,10 @@
 #include <winddi.h>
 #include <vplxeng.h>
 #include <vplxplat.h>
+#include <vplxpng.h>
+#include "page_script.h"
 #include "tool_args.h"
+#include "tool_files.h"
 #include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,11 +48,15 @@ static int Fail(const char* what) { return ToolFail(kTool, what, GetLastError())
 static void Usage(FILE* to)
 {
     fprintf(to,
-            "usage: vplxprint [--root DIR] [--printer NAME] [--pages N] [--name DOCUMENT]\n"
-            "  prints N blank pages (1 to %d, default 1) on the printer (default \"VPLX Sample\") through\n"
-            "  vplxgr.dll; the document name (default \"vplxprint\") becomes the job's name. A job that\n"
-            "  fails is removed with its files. Exit code 0 when the job printed, 1 when it failed, 2 for\n"
-            "  a wrong command line.\n",
+            "usage: vplxprint [--root DIR] [--printer NAME] [--pages N | --script FILE [--reference DIR]]\n"
+            "                 [--name DOCUMENT] [--color]\n"
+            "  prints N blank pages (1 to %d, default 1), or the pages of a page script, on the printer\n"
+            "  (default \"VPLX Sample\") through vplxgr.dll; the document name (default \"vplxprint\")\n"
+            "  becomes the job's name. With --reference the engine's own drawing of each script page is\n"
+            "  written to DIR/page-N.png (what the printed page must look like). --color prints in colour\n"
+            "  instead of the printer's default colour mode. A job that fails is\n"
+            "  removed with its files. Exit code 0 when the job printed, 1 when it failed, 2 for a wrong\n"
+            "  command line.\n",
             kMaxPages);
 }
 
@@ -72,7 +80,38 @@ static void InstallOutputLibrary(HANDLE printer)
 }
 
 // The pages of the job through the graphics driver, as GDI drives it; the exit code.
-static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWORD job, int pages)
+// The engine's drawing of a script page on a white 24-bit bitmap of the page's size, as PNG.
+static int WriteReference(const ScriptProgram& program, int page, SIZEL size, const char* dir)
+{
+    HBITMAP bitmap = EngCreateBitmap(size, 0, BMF_24BPP, BMF_TOPDOWN, NULL);
+    SURFOBJ* so = bitmap ? EngLockSurface((HSURF)bitmap) : NULL;
+    if (!so) {
+        if (bitmap) EngDeleteSurface((HSURF)bitmap);
+        return Fail("the reference bitmap");
+    }
+    EngEraseSurface(so, NULL, 0xFFFFFF);
+    std::string why;
+    int rc = 0;
+    if (!ScriptPlayPage(program, page, ScriptEngineTarget(so), &why)) {
+        fprintf(stderr, "%s: the reference drawing: %s\n", kTool, why.c_str());
+        rc = TOOL_EXIT_FAILED;
+    } else {
+        std::vector<UINT32> pixels((size_t)size.cx * size.cy);
+        for (LONG y = 0; y < size.cy; y++) {
+            const BYTE* row = (const BYTE*)so->pvScan0 + (ptrdiff_t)y * so->lDelta;
+            for (LONG x = 0; x < size.cx; x++)
+                pixels[(size_t)y * size.cx + x] = row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+        }
+        std::string path = std::string(dir) + "/page-" + std::to_string(page + 1) + ".png";
+        if (!PlatWritePng(path.c_str(), pixels.data(), size.cx, size.cy, size.cx * 4)) rc = Fail(path.c_str());
+    }
+    EngUnlockSurface(so);
+    EngDeleteSurface((HSURF)bitmap);
+    return rc;
+}
+
+static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWORD job, int pages,
+                      const ScriptProgram* program, const char* referenceDir)
 {
     int rc = 1;
     HMODULE module = LoadLibraryW(u"vplxgr.dll");
@@ -103,6 +142,15 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
     }
 
     HDEV hdev = PlatEngCreateDevice();
+    // The engine asks the driver to realize brushes through its hook table.
+    PlatEngSetDeviceHooks(hdev, data.pdrvfn, data.c);
+    ScriptTarget target = {};
+    target.strokePath = As<PFN_DrvStrokePath>(Hook(data, INDEX_DrvStrokePath));
+    target.fillPath = As<PFN_DrvFillPath>(Hook(data, INDEX_DrvFillPath));
+    target.strokeAndFillPath = As<PFN_DrvStrokeAndFillPath>(Hook(data, INDEX_DrvStrokeAndFillPath));
+    target.bitBlt = As<PFN_DrvBitBlt>(Hook(data, INDEX_DrvBitBlt));
+    target.stretchBltROP = As<PFN_DrvStretchBltROP>(Hook(data, INDEX_DrvStretchBltROP));
+    target.hdev = hdev;
     GDIINFO gdi;
     DEVINFO devinfo;
     HSURF patterns[6];
@@ -122,9 +170,18 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
                 Fail("DrvStartDoc");
             } else {
                 rc = 0;
+                target.surface = so;
+                if (program && (!target.strokePath || !target.fillPath || !target.strokeAndFillPath || !target.bitBlt ||
+                                !target.stretchBltROP))
+                    rc = Fail("the drawing hooks of the hook table");
                 for (int p = 0; p < pages && rc == 0; p++) {
+                    std::string why;
                     if (!startPage(so)) rc = Fail("DrvStartPage");
-                    else if (!sendPage(so)) rc = Fail("DrvSendPage");
+                    else if (program && !ScriptPlayPage(*program, p, target, &why)) {
+                        fprintf(stderr, "%s: page %d: %s\n", kTool, p + 1, why.c_str());
+                        rc = TOOL_EXIT_FAILED;
+                    } else if (!sendPage(so)) rc = Fail("DrvSendPage");
+                    else if (program && referenceDir) rc = WriteReference(*program, p, so->sizlBitmap, referenceDir);
                 }
                 endDoc(so, rc == 0 ? 0 : ED_ABORTDOC);
             }
@@ -148,6 +205,10 @@ int main(int argc, char** argv)
     const char* printerName = "VPLX Sample";
     const char* docName = "vplxprint";
     int pages = 1;
+    const char* scriptFile = NULL;
+    const char* referenceDir = NULL;
+    bool pagesGiven = false;
+    bool color = false;
     for (int i = 1; i < argc; i++) {
         bool value = i + 1 < argc;
         if (!strcmp(argv[i], "--root") && value) {
@@ -162,6 +223,13 @@ int main(int argc, char** argv)
             uint64_t n;
             if (!ToolNumberArg(kTool, "--pages", argv[++i], 1, kMaxPages, &n)) return TOOL_EXIT_USAGE;
             pages = (int)n;
+            pagesGiven = true;
+        } else if (!strcmp(argv[i], "--color")) {
+            color = true;
+        } else if (!strcmp(argv[i], "--script") && value) {
+            scriptFile = argv[++i];
+        } else if (!strcmp(argv[i], "--reference") && value) {
+            referenceDir = argv[++i];
         } else if (!strcmp(argv[i], "--name") && value) {
             docName = argv[++i];
         } else {
@@ -169,6 +237,30 @@ int main(int argc, char** argv)
                     argv[i][0] == '-' && !value ? "a value is missing after" : "unknown argument", argv[i]);
             return TOOL_EXIT_USAGE;
         }
+    }
+    if (scriptFile && pagesGiven) {
+        fprintf(stderr, "%s: --pages and --script exclude each other: a script has its own pages\n", kTool);
+        return TOOL_EXIT_USAGE;
+    }
+    if (referenceDir && !scriptFile) {
+        fprintf(stderr, "%s: --reference needs --script\n", kTool);
+        return TOOL_EXIT_USAGE;
+    }
+    ScriptProgram program;
+    if (scriptFile) {
+        std::string text, why;
+        if (!ToolReadFile(scriptFile, 64u << 20, &text, &why)) {
+            fprintf(stderr, "%s: the page script %s %s\n", kTool, scriptFile, why.c_str());
+            return TOOL_EXIT_FAILED;
+        }
+        std::string folder = scriptFile;
+        size_t cut = folder.rfind('/');
+        folder = cut == std::string::npos ? "." : folder.substr(0, cut);
+        if (!ScriptParse(text.data(), text.size(), &program, &why) || !ScriptLoadBitmaps(&program, folder, &why)) {
+            fprintf(stderr, "%s: the page script %s: %s\n", kTool, scriptFile, why.c_str());
+            return TOOL_EXIT_FAILED;
+        }
+        pages = program.pages;
     }
     WStr printer = Wide(printerName), doc = Wide(docName);
 
@@ -193,6 +285,10 @@ int main(int argc, char** argv)
     DEVMODEW* devmode = NULL;
     if (needed && GetPrinterW(h, 2, pi2.data(), needed, &needed)) devmode = ((PRINTER_INFO_2W*)pi2.data())->pDevMode;
 
+    if (color && devmode) {
+        devmode->dmColor = DMCOLOR_COLOR;
+        devmode->dmFields |= DM_COLOR;
+    }
     DOC_INFO_1W info = {&doc[0], NULL, NULL};
     DWORD job = StartDocPrinterW(h, 1, (LPBYTE)&info);
     if (!job) {
@@ -206,7 +302,7 @@ int main(int argc, char** argv)
     snprintf(name, sizeof name, "\\spool\\PRINTERS\\%05u.PRN", (unsigned)job);
     WStr file = WStr(system) + Wide(name);
 
-    int rc = PrintPages(h, devmode, printer, doc, job, pages);
+    int rc = PrintPages(h, devmode, printer, doc, job, pages, scriptFile ? &program : NULL, referenceDir);
     if (rc == 0 && !EndDocPrinter(h)) rc = Fail("EndDocPrinter");
     if (rc != 0) {
         // A failed job leaves nothing behind: neither the queue's job and spool file nor what

@@ -1,0 +1,1 @@
+vplx_fuzz_target(stream_render LIBS vplxstream_decode)
