@@ -354,15 +354,18 @@ static BOOL CheckNodeList(Check* c)
     if (!HeaderRef(c, offsetof(DescImageHeader, firstNode), DRK_NODE, &first)) return Fail();
     for (UINT64 node = first; node; node = OffsetOf(c, DescReadU64(c->base + node))) Mark(c, node);
     SetAddress(c, c->base + offsetof(DescImageHeader, firstNode), first);
-    static const struct { UINT16 first, count; } ranges[] = {{1, DESC_SLOTS_LOW}, {697, DESC_SLOTS_MID}, {10001, DESC_SLOTS_HIGH}};
+    static const struct { size_t at; UINT16 first, count; } ranges[] = {
+        {offsetof(DescImageHeader, slotsLow), 1, DESC_SLOTS_LOW},
+        {offsetof(DescImageHeader, slotsMid), 697, DESC_SLOTS_MID},
+        {offsetof(DescImageHeader, slotsHigh), 10001, DESC_SLOTS_HIGH}};
     for (size_t r = 0; r < 3; r++) {
-        for (UINT16 i = 0; i < ranges[r].count; i++) {
-            UINT16 itemId = (UINT16)(ranges[r].first + i);
-            BYTE* field = c->base + DescImageSlotOffset(itemId);
+        BYTE* field = c->base + ranges[r].at;
+        for (UINT16 i = 0; i < ranges[r].count; i++, field += 8) {
             UINT64 node = DescReadU64(field);
             if (!node) continue;
             if (!IsRecord(c, DRK_NODE, node) || !Marked(c, node)) return Fail();
-            if (DescReadU16(c->base + node + offsetof(FeatureNode, itemId)) != itemId) return Fail();
+            if (DescReadU16(c->base + node + offsetof(FeatureNode, itemId)) != (UINT16)(ranges[r].first + i))
+                return Fail();
             SetAddress(c, field, node);
         }
     }
