@@ -9,7 +9,7 @@
 // version equals the driver's, and its records check (desc_image_check.cpp). A loaded file
 // that fails the version or record test is deleted; a new cache file is written only when the
 // parsed description's version equals the driver's. The cache file is read with one ReadFile
-// into the block that becomes the image: no mapping and no second copy.
+// into the block that becomes the image (not zero-filled first): no mapping and no second copy.
 #include "desc_image_kinds.h"
 #include "desc_services.h"
 
@@ -193,18 +193,14 @@ static DescCacheResult CompareStamp(const BYTE* block, SIZE_T size, const DescIm
 }
 
 // Reads the whole cache file (of `length` bytes) into a new block; NULL when memory runs out or
-// the file does not give exactly that many bytes.
+// the file does not give exactly that many bytes. One byte more is asked for in the same read:
+// a file that grew since its size was taken is not a block of that size.
 static BYTE* ReadBlock(HANDLE cache, DWORD length)
 {
-    BYTE* block = (BYTE*)DescAllocZero(length);
+    BYTE* block = (BYTE*)DescAllocBlock((SIZE_T)length + 1);
     if (!block) return NULL;
     DWORD got = 0;
-    BYTE extra;
-    DWORD more = 0;
-    // One byte more is asked for afterwards: a file that grew since its size was taken is not a
-    // block of that size.
-    if (!ReadFile(cache, block, length, &got, NULL) || got != length || !ReadFile(cache, &extra, 1, &more, NULL) ||
-        more != 0) {
+    if (!ReadFile(cache, block, length + 1, &got, NULL) || got != length) {
         DescFreeBlock(block);
         return NULL;
     }

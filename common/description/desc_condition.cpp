@@ -276,7 +276,7 @@ ConditionProgram* DescCompileCondition(DescParseState* state, DescTokenBuffer* v
 // ---------------------------------------------------------------------------------------------
 // Validator
 
-int DescValidateProgramBounded(const ConditionProgram* program, UINT32 maxOps)
+UINT32 DescMeasureProgram(const ConditionProgram* program, UINT32 maxOps)
 {
     if (!program) return 0;
     UINT32 values = 0;
@@ -288,7 +288,7 @@ int DescValidateProgramBounded(const ConditionProgram* program, UINT32 maxOps)
             if (++values >= DESC_PROGRAM_MAX_VALUES) return 0;
             break;
         case DESC_OP_APPLY:
-            if (op->argument == DESC_OPR_END) return values == 1;
+            if (op->argument == DESC_OPR_END) return values == 1 ? (i + 1) * (UINT32)sizeof(ConditionOp) : 0;
             if (op->argument == DESC_OPR_NOT) {
                 // One value in, one value out.
                 if (values < 1) return 0;
@@ -304,6 +304,11 @@ int DescValidateProgramBounded(const ConditionProgram* program, UINT32 maxOps)
         }
     }
     return 0;
+}
+
+int DescValidateProgramBounded(const ConditionProgram* program, UINT32 maxOps)
+{
+    return DescMeasureProgram(program, maxOps) != 0;
 }
 
 int DescValidateProgram(const ConditionProgram* program)

@@ -9,26 +9,32 @@
 //            the two library names, five header templates, two font lists, first rule set
 //   15,952   rule area: Judge programs, per-option condition entries, action entries, action
 //            groups, alert answers, alerts, rule sets (contiguous, 72 bytes each)
-//   ...      feature area: per node its value data, its command texts and command record,
-//            then the 48-byte node
-//   ...      text area: command strings, library names, header templates, font lists
+//   ...      feature area: printable areas, tray paper arrays, font-table name arrays, the
+//            option records of each list kind, value records, command records, feature nodes
+//   ...      text area: 8-bit texts (command texts, names), command strings, library names,
+//            template nodes and templates, device fonts, the two font lists
+//   size-184 section table (DescImageSections): where the records of each kind end
 //   size-64  seal (DescImageSeal): the layout version, what the cache was built from (the data
 //            file's size and last-write time, the driver version text) and an XXH3 checksum of
 //            every byte before it
 //
-// Every record starts at a multiple of 8 bytes: texts, programs and the u16 paper arrays of
-// trays are padded with zeros to the next multiple of 8, so no record of the relocated block is
-// ever read through a misaligned address.
+// Each kind of record has a section of its own (DescImageSectionKind gives their order), and
+// inside a section the records stand in the order the builder writes them. Every record starts
+// at a multiple of 8 bytes: texts, programs and the u16 paper arrays of trays are padded with
+// zeros to the next multiple of 8, so no record of the relocated block is ever read through a
+// misaligned address.
 //
 // A reference is 0 for none, else the offset; references between rule records and the
 // condition of a template hold the tagged form offset * 16 + 1.
 //
 // A block read from a cache file is input. Its checksum catches a damaged or edited file; as
 // anyone can write a file with a right checksum, every reference is then checked against the
-// block as well (bounds, alignment, the kind of record it must reach, no record overlapping
-// another, no cycle, counts and texts inside the records' part of the block); a block that
-// fails is rejected and never followed. The record kinds and their reference fields are one
-// static table (desc_image_check.cpp), which the check and the relocation share.
+// block as well: it must reach the start of a record in the section of the kind it names, list
+// links must lead to lower offsets (or, in the rule area, to the next record), arrays must fill
+// their sections in the order of their owners, texts must end inside their section, programs
+// must be well formed, and no template may be reached twice; a block that fails is rejected and
+// never followed. The check takes one linear pass per section (desc_image_check.cpp, where the
+// static table of record kinds and their reference fields lives).
 #pragma once
 #include "desc_parse.h"
 #include "desc_rules.h"
@@ -55,7 +61,7 @@ typedef struct DescriptionImage DescriptionImage;
 #define DESC_SEAL_MAGIC 0x53495856u  // "VXIS"
 // Changes whenever the builder lays a block out differently: blocks of another layout are
 // rebuilt, whatever their version text says.
-#define DESC_IMAGE_LAYOUT 2u
+#define DESC_IMAGE_LAYOUT 3u
 typedef struct _DescImageSeal {
     UINT32 magic;
     UINT32 layout;
@@ -68,8 +74,19 @@ typedef struct _DescImageSeal {
 static_assert(sizeof(DescImageSeal) == DESC_SEAL_SIZE && offsetof(DescImageSeal, dataSize) == 8 &&
                   offsetof(DescImageSeal, driverVersion) == 24 && offsetof(DescImageSeal, checksum) == 56,
               "DescImageSeal");
-// Smallest block: the header and the seal.
-#define DESC_IMAGE_MIN_SIZE (DESC_HEADER_SIZE + DESC_SEAL_SIZE)
+// The section table, just before the seal: the records of each kind lie together in a section
+// of their own, the sections one after the other from the header's end in the order
+// DescImageSectionKind gives; end[i] is the offset just past section i (the last one ends at
+// the table). The check reads a record's kind from the section it lies in.
+#define DESC_SECTION_COUNT 29
+typedef struct _DescImageSections {
+    UINT32 end[DESC_SECTION_COUNT];
+    UINT32 reserved;  // 0
+} DescImageSections;
+#define DESC_SECTIONS_SIZE 120
+static_assert(sizeof(DescImageSections) == DESC_SECTIONS_SIZE, "DescImageSections");
+// Smallest block: the header, the section table and the seal.
+#define DESC_IMAGE_MIN_SIZE (DESC_HEADER_SIZE + DESC_SECTIONS_SIZE + DESC_SEAL_SIZE)
 
 // What a cache file must have been built from to be used.
 typedef struct _DescImageStamp {

@@ -1,8 +1,13 @@
 // Building the description image from a parse state: the header, then the rule area, the
-// feature area and the text area, each record at the next multiple of 8 bytes, every reference
-// an offset from the block's start. The same writer runs twice: once without a block to learn
-// the size, once into the zero-filled block, so the two passes cannot disagree and identical
-// parse states give identical bytes. The block ends with its seal (desc_image_seal.cpp).
+// feature area and the text area, every reference an offset from the block's start. The
+// records of one kind lie together in a section of their own (desc_image_kinds.h gives the
+// order), each at the next multiple of 8 bytes, in the order the writer makes them: so every
+// list link of the feature area reaches a record written before it (a lower offset), the
+// entries of a rule line and the rule sets lie one after the other, and the paper and name
+// arrays stand in the order of the records that own them. The same writer runs
+// twice: once without a block to learn the size of every section, once into the zero-filled
+// block, so the two passes cannot disagree and identical parse states give identical bytes.
+// The block ends with its section table and its seal (desc_image_seal.cpp).
 #include "desc_image_kinds.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -25,25 +30,30 @@ enum {
 #define MAP_EMPTY 1u
 
 typedef struct _ImageWriter {
-    BYTE* base;          // NULL while measuring
-    UINT64 pos;
-    BOOL failed;         // memory ran out or the image is too large
-    UINT32* maps;        // MAP_COUNT * MAP_IDS offsets
-    BYTE* keyInTable;    // sharing keys of the nodes at the front of the list
-    BYTE* keyKind;       // record kind of the value recorded for a key
+    BYTE* base;             // NULL while measuring
+    UINT64 start[DRK_COUNT];  // offset of each kind's section (all at the header's end while measuring)
+    UINT64 used[DRK_COUNT];   // bytes taken in each section so far
+    UINT64 total;           // bytes of the whole block so far, header, section table and seal included
+    BOOL failed;            // memory ran out or the image is too large
+    UINT32* maps;           // MAP_COUNT * MAP_IDS offsets
+    BYTE* keyInTable;       // sharing keys of the nodes at the front of the list
+    BYTE* keyKind;          // record kind of the value recorded for a key
 } ImageWriter;
 
 static UINT64 Round8(UINT64 n) { return (n + 7) & ~(UINT64)7; }
 
-static UINT32 Reserve(ImageWriter* w, UINT64 size)
+// The offset of a new record of `size` bytes (rounded up to 8) at the end of its kind's section;
+// 0 once the block would grow past DESC_IMAGE_MAX_SIZE.
+static UINT32 Reserve(ImageWriter* w, BYTE kind, UINT64 size)
 {
-    UINT64 off = w->pos;
-    w->pos += Round8(size);
-    if (w->pos > DESC_IMAGE_MAX_SIZE) {
+    UINT64 n = Round8(size);
+    if (w->failed || DescImageSectionIndex(kind) >= DESC_SECTION_COUNT || w->total + n > DESC_IMAGE_MAX_SIZE) {
         w->failed = TRUE;
-        w->pos = off;
         return 0;
     }
+    UINT64 off = w->start[kind] + w->used[kind];
+    w->used[kind] += n;
+    w->total += n;
     return (UINT32)off;
 }
 
@@ -68,7 +78,7 @@ static UINT32 WriteText(ImageWriter* w, const char* text)
 {
     if (!text) return 0;
     UINT64 n = strlen(text) + 1;
-    UINT32 off = Reserve(w, n);
+    UINT32 off = Reserve(w, DRK_TEXT, n);
     PutBytes(w, off, text, n);
     return off;
 }
@@ -79,7 +89,7 @@ static UINT32 WriteWide(ImageWriter* w, LPCWSTR text)
     UINT64 n = 0;
     while (text[n]) n++;
     n = (n + 1) * sizeof(WCHAR);
-    UINT32 off = Reserve(w, n);
+    UINT32 off = Reserve(w, DRK_WTEXT, n);
     PutBytes(w, off, text, n);
     return off;
 }
@@ -127,12 +137,13 @@ static void** CollectList(ImageWriter* w, const void* first, UINT32* count)
 // entry in its map. write fills one entry at off from the parse-time entry.
 typedef void (*EntryWriter)(ImageWriter* w, UINT32 off, const void* entry);
 
-static void WriteRuleLists(ImageWriter* w, const DescRuleList* list, int table, UINT32 entrySize, EntryWriter write)
+static void WriteRuleLists(ImageWriter* w, const DescRuleList* list, int table, BYTE kind, EntryWriter write)
 {
+    UINT32 entrySize = DescImageRecordSize(kind);
     for (; list; list = list->next) {
         UINT32 first = 0;
         for (const BYTE* e = (const BYTE*)list->first; e; e = (const BYTE*)DescReadU64(e)) {
-            UINT32 off = Reserve(w, entrySize);
+            UINT32 off = Reserve(w, kind, entrySize);
             if (w->failed) return;
             if (!first) first = off;
             write(w, off, e);
@@ -193,18 +204,18 @@ static UINT32 WriteRuleArea(ImageWriter* w, const DescParseState* s)
     for (const JudgeRecord* j = s->judges; j; j = j->next) {
         if (!j->program) continue;
         UINT32 length = DescProgramLength(j->program);
-        UINT32 off = Reserve(w, length);
+        UINT32 off = Reserve(w, DRK_PROGRAM, length);
         PutBytes(w, off, j->program, length);
         MapFirst(w, MAP_JUDGE, j->id, off);
     }
-    WriteRuleLists(w, s->items, MAP_ITEM, sizeof(OptionConditionEntry), WriteCondition);
-    WriteRuleLists(w, s->actions, MAP_ACTION, sizeof(ActionEntry), WriteAction);
-    WriteRuleLists(w, s->transacts, MAP_TRANSACT, sizeof(ActionGroupEntry), WriteGroup);
-    WriteRuleLists(w, s->alertActions, MAP_ALERTACTION, sizeof(AlertAnswerEntry), WriteAnswer);
-    WriteRuleLists(w, s->alerts, MAP_ALERT, sizeof(AlertEntry), WriteAlert);
+    WriteRuleLists(w, s->items, MAP_ITEM, DRK_CONDITION, WriteCondition);
+    WriteRuleLists(w, s->actions, MAP_ACTION, DRK_ACTION, WriteAction);
+    WriteRuleLists(w, s->transacts, MAP_TRANSACT, DRK_GROUP, WriteGroup);
+    WriteRuleLists(w, s->alertActions, MAP_ALERTACTION, DRK_ANSWER, WriteAnswer);
+    WriteRuleLists(w, s->alerts, MAP_ALERT, DRK_ALERT, WriteAlert);
     UINT32 first = 0;
     for (const RuleSet* r = s->exclusives; r && !w->failed; r = r->next) {
-        UINT32 off = Reserve(w, sizeof(RuleSet));
+        UINT32 off = Reserve(w, DRK_RULESET, sizeof(RuleSet));
         if (!first) first = off;
         PutU64(w, off + 0, r->next ? off + (UINT32)sizeof(RuleSet) : 0);
         PutU64(w, off + 8, Resolve(w, MAP_JUDGE, r->disableRef));
@@ -230,7 +241,7 @@ static UINT32 WriteAreas(ImageWriter* w, const PrintableAreaEntry* first)
     UINT32 n = 0;
     for (const PrintableAreaEntry* a = first; a; a = a->next) n++;
     if (!n) return 0;
-    UINT32 start = Reserve(w, (UINT64)n * sizeof(PrintableAreaEntry));
+    UINT32 start = Reserve(w, DRK_AREA, (UINT64)n * sizeof(PrintableAreaEntry));
     if (w->failed) return 0;
     UINT32 k = 0;
     for (const PrintableAreaEntry* a = first; a; a = a->next, k++) {
@@ -251,7 +262,7 @@ static UINT32 WriteOption(ImageWriter* w, BYTE kind, const OptionRecord* o, UINT
         const PaperOptionRecord* p = (const PaperOptionRecord*)o;
         UINT32 areas = WriteAreas(w, p->areas);
         UINT32 command = WriteText(w, p->command);
-        UINT32 off = Reserve(w, sizeof(PaperOptionRecord));
+        UINT32 off = Reserve(w, DRK_PAPER, sizeof(PaperOptionRecord));
         PutU64(w, off + 8, p->value);
         PutU64(w, off + 16, command);
         PutU32(w, off + 24, (UINT32)p->width);
@@ -265,11 +276,11 @@ static UINT32 WriteOption(ImageWriter* w, BYTE kind, const OptionRecord* o, UINT
         INT32 count = s->papers && s->paperCount > 0 ? s->paperCount : 0;
         UINT32 papers = 0;
         if (count) {
-            papers = Reserve(w, (UINT64)count * sizeof(UINT16));
+            papers = Reserve(w, DRK_U16S, (UINT64)count * sizeof(UINT16));
             PutBytes(w, papers, s->papers, (UINT64)count * sizeof(UINT16));
         }
         UINT32 command = WriteText(w, s->command);
-        UINT32 off = Reserve(w, sizeof(SlotOptionRecord));
+        UINT32 off = Reserve(w, DRK_SLOT, sizeof(SlotOptionRecord));
         PutU64(w, off + 8, s->value);
         PutU64(w, off + 16, command);
         PutU32(w, off + 24, (UINT32)count);
@@ -292,8 +303,8 @@ static UINT32 WriteOption(ImageWriter* w, BYTE kind, const OptionRecord* o, UINT
                 offs[2 * i] = f->trueTypeNames ? WriteText(w, f->trueTypeNames[i]) : 0;
                 offs[2 * i + 1] = f->deviceNames ? WriteText(w, f->deviceNames[i]) : 0;
             }
-            trueType = Reserve(w, (UINT64)count * 8);
-            device = Reserve(w, (UINT64)count * 8);
+            trueType = Reserve(w, DRK_TEXTREFS, (UINT64)count * 8);
+            device = Reserve(w, DRK_TEXTREFS, (UINT64)count * 8);
             for (INT32 i = 0; i < count; i++) {
                 PutU64(w, trueType + 8 * (UINT32)i, offs[2 * i]);
                 PutU64(w, device + 8 * (UINT32)i, offs[2 * i + 1]);
@@ -301,7 +312,7 @@ static UINT32 WriteOption(ImageWriter* w, BYTE kind, const OptionRecord* o, UINT
             DescFreeBlock(offs);
         }
         UINT32 command = WriteText(w, f->command);
-        UINT32 off = Reserve(w, sizeof(FontTableOptionRecord));
+        UINT32 off = Reserve(w, DRK_FONTTABLE, sizeof(FontTableOptionRecord));
         PutU64(w, off + 8, f->value);
         PutU64(w, off + 16, command);
         PutU32(w, off + 24, (UINT32)count);
@@ -312,7 +323,7 @@ static UINT32 WriteOption(ImageWriter* w, BYTE kind, const OptionRecord* o, UINT
     }
     default: {
         UINT32 command = WriteText(w, o->command);
-        UINT32 off = Reserve(w, sizeof(OptionRecord));
+        UINT32 off = Reserve(w, DRK_OPTION, sizeof(OptionRecord));
         PutU64(w, off + 8, o->value);
         PutU64(w, off + 16, command);
         PutU64(w, off, next);
@@ -342,19 +353,19 @@ static UINT32 WriteValue(ImageWriter* w, const FeatureNode* node)
         const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
         UINT32 on = WriteText(w, b->onCommand);
         UINT32 off = WriteText(w, b->offCommand);
-        UINT32 rec = Reserve(w, sizeof(BooleanValueRecord));
+        UINT32 rec = Reserve(w, DRK_BOOLEAN, sizeof(BooleanValueRecord));
         PutU64(w, rec, (UINT64)b->defaultValue);
         PutU64(w, rec + 8, on);
         PutU64(w, rec + 16, off);
         return rec;
     }
     case DRK_NUMERIC: {
-        UINT32 rec = Reserve(w, sizeof(NumericValueRecord));
+        UINT32 rec = Reserve(w, DRK_NUMERIC, sizeof(NumericValueRecord));
         PutBytes(w, rec, node->value, sizeof(NumericValueRecord));
         return rec;
     }
     case DRK_STRING: {
-        UINT32 rec = Reserve(w, sizeof(StringValueRecord));
+        UINT32 rec = Reserve(w, DRK_STRING, sizeof(StringValueRecord));
         PutBytes(w, rec, node->value, sizeof(StringValueRecord));
         return rec;
     }
@@ -421,11 +432,11 @@ static void WriteFeatureArea(ImageWriter* w, const DescParseState* s, BYTE* head
         if (node->commands) {
             UINT32 first = WriteText(w, node->commands->first);
             UINT32 second = WriteText(w, node->commands->second);
-            commands = Reserve(w, sizeof(OptionCommandRecord));
+            commands = Reserve(w, DRK_COMMANDS, sizeof(OptionCommandRecord));
             PutU64(w, commands, first);
             PutU64(w, commands + 8, second);
         }
-        UINT32 off = Reserve(w, sizeof(FeatureNode));
+        UINT32 off = Reserve(w, DRK_NODE, sizeof(FeatureNode));
         PutU64(w, off, next);
         PutU64(w, off + 8, commands);
         PutU64(w, off + 16, Map(w, MAP_RULESET)[node->key]);
@@ -479,11 +490,12 @@ static UINT32 WriteBranch(ImageWriter* w, TextArea* t, const TemplateNode* first
     UINT32 next = 0;
     for (UINT32 k = count; k-- > 0 && !w->failed;) {
         const TemplateNode* n = (const TemplateNode*)nodes[k];
-        UINT32 size = DescImageRecordSize(DescImageTemplateNodeKind(n->kind));
+        BYTE nodeKind = DescImageTemplateNodeKind(n->kind);
+        UINT32 size = DescImageRecordSize(nodeKind);
         if (!size || (n->kind == DESC_TNODE_COMMAND && !n->command)) continue;
         UINT32 sub = n->kind == DESC_TNODE_COMMAND ? WriteTemplate(w, t, n->command) : 0;
         if (n->kind == DESC_TNODE_COMMAND && !sub) continue;
-        UINT32 off = Reserve(w, size);
+        UINT32 off = Reserve(w, nodeKind, size);
         PutU64(w, off, next);
         PutU64(w, off + 8, n->kind);
         switch (n->kind) {
@@ -526,7 +538,7 @@ static UINT32 WriteTemplate(ImageWriter* w, TextArea* t, const TemplateRecord* t
     if (!tpl) return 0;
     UINT32 thenFirst = WriteBranch(w, t, tpl->thenFirst);
     UINT32 elseFirst = WriteBranch(w, t, tpl->elseFirst);
-    UINT32 off = Reserve(w, sizeof(TemplateRecord));
+    UINT32 off = Reserve(w, DRK_TEMPLATE, sizeof(TemplateRecord));
     PutU64(w, off, Resolve(w, MAP_JUDGE, tpl->conditionId));
     PutU64(w, off + 8, thenFirst);
     PutU64(w, off + 16, elseFirst);
@@ -547,12 +559,12 @@ static UINT32 WriteFontList(ImageWriter* w, DeviceFontEntry* const* list, INT32 
     for (INT32 i = 0; i < count; i++) {
         if (!list[i]) continue;
         UINT32 name = WriteText(w, list[i]->name);
-        UINT32 off = Reserve(w, sizeof(DeviceFontEntry));
+        UINT32 off = Reserve(w, DRK_FONT, sizeof(DeviceFontEntry));
         PutU32(w, off, (UINT32)list[i]->id);
         PutU64(w, off + 8, name);
         offs[n++] = off;
     }
-    UINT32 array = n ? Reserve(w, (UINT64)n * 8) : 0;
+    UINT32 array = n ? Reserve(w, DRK_FONTREFS, (UINT64)n * 8) : 0;
     for (INT32 i = 0; i < n; i++) PutU64(w, array + 8 * (UINT32)i, offs[i]);
     DescFreeBlock(offs);
     *written = n;
@@ -574,7 +586,7 @@ static void WriteTextArea(ImageWriter* w, const DescParseState* s, BYTE* header)
     UINT32 index = 0;
     for (const CommandStringNode* c = s->commandStrings; c; c = c->next, index++) {
         UINT32 length = c->length > 0 ? (UINT32)c->length : 0;
-        UINT32 off = length ? Reserve(w, length) : 0;
+        UINT32 off = length ? Reserve(w, DRK_BYTES, length) : 0;
         PutBytes(w, off, c->text, length);
         t.stringOffsets[index] = off;
     }
@@ -600,8 +612,11 @@ static void WriteTextArea(ImageWriter* w, const DescParseState* s, BYTE* header)
 
 // ---------------------------------------------------------------------------------------------
 
-// One pass of the writer; into block when it is not NULL. Returns the size (0 on failure).
-static UINT64 WriteImage(const DescParseState* s, BYTE* block, UINT32* maps, BYTE* keys)
+// One pass of the writer. Measuring (block NULL), every section starts at the header's end, so
+// that no offset is 0 and the pass takes the same paths as the writing one; writing, the
+// sections lie one after the other with the sizes the measuring pass found (sizes, by kind).
+// The bytes each section took go to used. Returns the block's size (0 on failure).
+static UINT64 WriteImage(const DescParseState* s, BYTE* block, const UINT64* sizes, UINT32* maps, BYTE* keys, UINT64* used)
 {
     memset(maps, 0, (size_t)MAP_COUNT * MAP_IDS * sizeof(UINT32));
     memset(keys, 0, 2 * MAP_IDS);
@@ -611,22 +626,34 @@ static UINT64 WriteImage(const DescParseState* s, BYTE* block, UINT32* maps, BYT
     w.maps = maps;
     w.keyInTable = keys;
     w.keyKind = keys + MAP_IDS;
-    Reserve(&w, DESC_HEADER_SIZE);
+    w.total = DESC_HEADER_SIZE + DESC_SECTIONS_SIZE + DESC_SEAL_SIZE;
+    UINT64 at = DESC_HEADER_SIZE;
+    for (UINT32 i = 0; i < DESC_SECTION_COUNT; i++) {
+        BYTE kind = DescImageSectionKind(i);
+        w.start[kind] = at;
+        if (sizes) at += sizes[kind];
+    }
     BYTE* header = block;
     UINT32 ruleSets = WriteRuleArea(&w, s);
     WriteFeatureArea(&w, s, header);
     WriteTextArea(&w, s, header);
-    UINT32 seal = Reserve(&w, DESC_SEAL_SIZE);
     if (w.failed) return 0;
+    memcpy(used, w.used, sizeof w.used);
     if (header) {
-        DescWriteU32(block + seal + offsetof(DescImageSeal, magic), DESC_SEAL_MAGIC);
-        DescWriteU32(block + seal + offsetof(DescImageSeal, layout), DESC_IMAGE_LAYOUT);
+        BYTE* table = block + w.total - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE;
+        for (UINT32 i = 0; i < DESC_SECTION_COUNT; i++) {
+            BYTE kind = DescImageSectionKind(i);
+            DescWriteU32(table + 4 * i, (UINT32)(w.start[kind] + w.used[kind]));
+        }
+        BYTE* seal = table + DESC_SECTIONS_SIZE;
+        DescWriteU32(seal + offsetof(DescImageSeal, magic), DESC_SEAL_MAGIC);
+        DescWriteU32(seal + offsetof(DescImageSeal, layout), DESC_IMAGE_LAYOUT);
         memcpy(header, s->header->version, sizeof s->header->version);
         DescWriteU16(header + 30, 0);  // the version text always ends inside its 16 characters
-        DescWriteU32(header + offsetof(DescImageHeader, imageSize), (UINT32)w.pos);
+        DescWriteU32(header + offsetof(DescImageHeader, imageSize), (UINT32)w.total);
         DescWriteU64(header + offsetof(DescImageHeader, firstRuleSet), ruleSets);
     }
-    return w.pos;
+    return w.total;
 }
 
 BYTE* DescBuildImageBlock(const DescParseState* state)
@@ -636,9 +663,11 @@ BYTE* DescBuildImageBlock(const DescParseState* state)
     BYTE* keys = (BYTE*)DescAllocZero(2 * MAP_IDS);
     BYTE* block = NULL;
     if (maps && keys) {
-        UINT64 size = WriteImage(state, NULL, maps, keys);
+        UINT64 sizes[DRK_COUNT], used[DRK_COUNT];
+        UINT64 size = WriteImage(state, NULL, NULL, maps, keys, sizes);
         if (size) block = (BYTE*)DescAllocZero((SIZE_T)size);
-        if (block && (WriteImage(state, block, maps, keys) != size || !DescStampImageBlock(block, NULL))) {
+        if (block && (WriteImage(state, block, sizes, maps, keys, used) != size || memcmp(sizes, used, sizeof used) ||
+                      !DescStampImageBlock(block, NULL))) {
             DescFreeBlock(block);
             block = NULL;
         }

@@ -1,33 +1,40 @@
-// Relocation of a description image with its check. One static table gives, for every record
-// kind, its size and its reference fields with the kind each must reach; the walker follows the
-// references from the header, checks each record before it reads it, and turns every offset
-// into an address.
+// Relocation of a description image with its check, in one linear pass per section.
 //
 // The block may come from a cache file written by anyone (its checksum proves nothing about
-// its author), so nothing in it is trusted: each reference must lie in the records' part of the
-// block (after the header, before the seal), start at a multiple of 8 (the builder pads every
-// record to 8 bytes), reach a record of the expected kind, and no two records may share an 8-byte
-// unit. A unit table of one byte per 8 bytes of the block remembers which record starts in each
-// unit and which units it covers. A record reached again by a reference is not converted again
-// (rule entries and option lists are shared from their first record); a list whose link reaches
-// a record seen before (itself, or another list's records), or a template reached twice, is
-// rejected, so every walk of the relocated image ends. Apart from list links and templates,
-// references only lead from one kind to kinds further down (a rule set to its entries, an entry
-// to its programs, a node to its options, an option to its texts), so no other cycle exists.
-// Texts must end inside the records'
-// part, counts must be non-negative and fit, and condition programs must be well formed.
+// its author), so nothing in it is trusted. The section table says where the records of each
+// kind lie; a reference is good only when it reaches the start of a record inside the section
+// of the kind it must reach (for records of fixed size, a whole number of records from the
+// section's start), so the kind of every record is known from where it lies and no map of the
+// block is needed. Each section is then checked and relocated front to back, every record once,
+// whether or not anything reaches it:
+//   - fixed-size records: every reference field is checked and turned into an address; list
+//     links of the feature area reach a record of the same section at a lower offset, those of
+//     the rule entries and rule sets the record right after, so no list has a cycle;
+//   - arrays (a tray's papers, a font table's two name arrays, the two font lists) are owned by
+//     their record: they follow one another in their section in the order of their records,
+//     each where the previous one ended, and together fill the section, which gives every array
+//     its exact extent;
+//   - texts need no walk: a text section ends with a NUL, so every text that starts inside it
+//     ends inside it; a command string's own length is checked against its section and its NUL;
+//   - condition programs are validated one after the other; a reference must reach the start of
+//     one of them;
+//   - the name and font arrays hold references only, each checked like a field.
+// Then the node list is walked from the header (every slot must name a node of the list, of its
+// own item) and the templates from the header's five: a template or template node reached twice
+// or nested deeper than DESC_IMAGE_MAX_TEMPLATE_DEPTH is refused, so every walk of the
+// relocated image ends and no template is expanded more than once. One bit per 8-byte unit
+// remembers the listed nodes, the visited templates and the program starts.
 #include "desc_image_kinds.h"
 
 // ---------------------------------------------------------------------------------------------
 // Record kinds
 
 enum {
-    F_NEXT = 0x01,      // the list link: the following record of the list
+    F_NEXT = 0x01,      // the list link: a record of the same kind at a lower offset
     F_TAGGED = 0x02,    // holds offset * 16 + 1
-    F_CONTIG = 0x04,    // the following record must start right after this one
+    F_CONTIG = 0x04,    // with F_NEXT: the link reaches the record right after this one
     F_REQUIRED = 0x08,  // must not be 0
-    F_LISTED = 0x10,    // must reach a record checked already (no descent)
-    F_COUNT = 0x20,     // an array: its count is the i32 at countOffset (0 exactly when there is none)
+    F_ARRAY = 0x20,     // an owned array: its count is the i32 at countOffset (0 exactly when there is none)
     F_LENGTH = 0x40,    // a command string: its length is the u64 at countOffset
 };
 
@@ -41,64 +48,90 @@ typedef struct _KindField {
 #define KIND_FIELDS 8
 typedef struct _KindRow {
     const char* name;
-    UINT32 size;  // 0 for the kinds of variable size
-    BYTE unique;  // may be reached once only
+    UINT32 size;      // 0 for the kinds of variable size
+    UINT32 nodeKind;  // template nodes: the kind word their +8 holds
     KindField fields[KIND_FIELDS];
 } KindRow;
 
 static const KindRow g_kinds[DRK_COUNT] = {
     /* NONE */ {"none", 0, 0, {}},
     /* NODE */
-    {"feature node", 48, 1,
-     {{0, DRK_NODE, F_NEXT}, {8, DRK_COMMANDS, 0}, {16, DRK_RULESET, F_LISTED}, {24, DRK_VALUE, 0}}},
+    {"feature node", 48, 0,
+     {{0, DRK_NODE, F_NEXT}, {8, DRK_COMMANDS, 0}, {16, DRK_RULESET, 0}, {24, DRK_VALUE, 0}}},
     /* COMMANDS */ {"command record", 16, 0, {{0, DRK_TEXT, 0}, {8, DRK_TEXT, 0}}},
     /* OPTION */ {"option", 24, 0, {{0, DRK_OPTION, F_NEXT}, {16, DRK_TEXT, 0}}},
     /* PAPER */
     {"paper option", 40, 0, {{0, DRK_PAPER, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_AREA, 0}}},
     /* AREA */ {"printable area", 40, 0, {{0, DRK_AREA, F_NEXT}}},
     /* SLOT */
-    {"tray option", 40, 0, {{0, DRK_SLOT, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_U16S, F_COUNT, 24}}},
+    {"tray option", 40, 0, {{0, DRK_SLOT, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_U16S, F_ARRAY, 24}}},
     /* FONTTABLE */
     {"font-table option", 48, 0,
-     {{0, DRK_FONTTABLE, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_TEXTREFS, F_COUNT, 24}, {40, DRK_TEXTREFS, F_COUNT, 24}}},
+     {{0, DRK_FONTTABLE, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_TEXTREFS, F_ARRAY, 24}, {40, DRK_TEXTREFS, F_ARRAY, 24}}},
     /* BOOLEAN */ {"boolean value", 24, 0, {{8, DRK_TEXT, 0}, {16, DRK_TEXT, 0}}},
     /* NUMERIC */ {"numeric value", 24, 0, {}},
     /* STRING */ {"string value", 8, 0, {}},
-    /* FONT */ {"device font", 16, 1, {{8, DRK_TEXT, 0}}},
+    /* FONT */ {"device font", 16, 0, {{8, DRK_TEXT, 0}}},
     /* TEMPLATE */
-    {"template", 24, 1, {{0, DRK_PROGRAM, F_TAGGED}, {8, DRK_TNODE, 0}, {16, DRK_TNODE, 0}}},
-    /* TNODE_GROUP */ {"template group node", 24, 1, {{0, DRK_TNODE, F_NEXT}}},
+    {"template", 24, 0, {{0, DRK_PROGRAM, F_TAGGED}, {8, DRK_TNODE, 0}, {16, DRK_TNODE, 0}}},
+    /* TNODE_GROUP */ {"template group node", 24, DESC_TNODE_GROUP, {{0, DRK_TNODE, 0}}},
     /* TNODE_STRING */
-    {"template string node", 32, 1, {{0, DRK_TNODE, F_NEXT}, {24, DRK_BYTES, F_LENGTH, 16}}},
+    {"template string node", 32, DESC_TNODE_STRING, {{0, DRK_TNODE, 0}, {24, DRK_BYTES, F_LENGTH, 16}}},
     /* TNODE_COMMAND */
-    {"template command node", 24, 1, {{0, DRK_TNODE, F_NEXT}, {16, DRK_TEMPLATE, F_REQUIRED}}},
-    /* TNODE_FONT */ {"template font node", 16, 1, {{0, DRK_TNODE, F_NEXT}}},
+    {"template command node", 24, DESC_TNODE_COMMAND, {{0, DRK_TNODE, 0}, {16, DRK_TEMPLATE, F_REQUIRED}}},
+    /* TNODE_FONT */ {"template font node", 16, DESC_TNODE_FONT, {{0, DRK_TNODE, 0}}},
     /* RULESET */
-    {"rule set", 72, 1,
+    {"rule set", 72, 0,
      {{0, DRK_RULESET, F_NEXT | F_CONTIG}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_PROGRAM, F_TAGGED},
       {24, DRK_CONDITION, F_TAGGED}, {32, DRK_ALERT, F_TAGGED}, {40, DRK_GROUP, F_TAGGED},
       {48, DRK_GROUP, F_TAGGED}, {56, DRK_PROGRAM, F_TAGGED}}},
     /* CONDITION */
     {"option condition", 40, 0,
-     {{0, DRK_CONDITION, F_NEXT | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_PROGRAM, F_TAGGED},
+     {{0, DRK_CONDITION, F_NEXT | F_CONTIG | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_PROGRAM, F_TAGGED},
       {24, DRK_PROGRAM, F_TAGGED}}},
-    /* ACTION */ {"action", 24, 0, {{0, DRK_ACTION, F_NEXT | F_TAGGED}}},
+    /* ACTION */ {"action", 24, 0, {{0, DRK_ACTION, F_NEXT | F_CONTIG | F_TAGGED}}},
     /* GROUP */
     {"action group", 24, 0,
-     {{0, DRK_GROUP, F_NEXT | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_ACTION, F_TAGGED}}},
-    /* ANSWER */ {"alert answer", 32, 0, {{0, DRK_ANSWER, F_NEXT | F_TAGGED}, {16, DRK_GROUP, F_TAGGED}}},
+     {{0, DRK_GROUP, F_NEXT | F_CONTIG | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_ACTION, F_TAGGED}}},
+    /* ANSWER */
+    {"alert answer", 32, 0, {{0, DRK_ANSWER, F_NEXT | F_CONTIG | F_TAGGED}, {16, DRK_GROUP, F_TAGGED}}},
     /* ALERT */
-    {"alert", 32, 0, {{0, DRK_ALERT, F_NEXT | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {24, DRK_ANSWER, F_TAGGED}}},
+    {"alert", 32, 0,
+     {{0, DRK_ALERT, F_NEXT | F_CONTIG | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {24, DRK_ANSWER, F_TAGGED}}},
     /* TEXT */ {"text", 0, 0, {}},
     /* WTEXT */ {"wide text", 0, 0, {}},
     /* BYTES */ {"command string", 0, 0, {}},
-    /* U16S */ {"paper array", 0, 1, {}},
-    /* TEXTREFS */ {"name array", 0, 1, {}},
-    /* FONTREFS */ {"font list", 0, 1, {}},
+    /* U16S */ {"paper array", 0, 0, {}},
+    /* TEXTREFS */ {"name array", 0, 0, {}},
+    /* FONTREFS */ {"font list", 0, 0, {}},
     /* PROGRAM */ {"condition program", 0, 0, {}},
     /* VALUE */ {"node value", 0, 0, {}},
     /* TNODE */ {"template node", 0, 0, {}},
 };
+
+// The sections of a block, in block order: the rule area, the feature area, the text area.
+static const BYTE g_sections[DESC_SECTION_COUNT] = {
+    DRK_PROGRAM,     DRK_CONDITION,    DRK_ACTION,        DRK_GROUP,      DRK_ANSWER,   DRK_ALERT,
+    DRK_RULESET,     DRK_AREA,         DRK_U16S,          DRK_TEXTREFS,   DRK_OPTION,   DRK_PAPER,
+    DRK_SLOT,        DRK_FONTTABLE,    DRK_BOOLEAN,       DRK_NUMERIC,    DRK_STRING,   DRK_COMMANDS,
+    DRK_NODE,        DRK_TEXT,         DRK_BYTES,         DRK_WTEXT,      DRK_TNODE_GROUP, DRK_TNODE_STRING,
+    DRK_TNODE_COMMAND, DRK_TNODE_FONT, DRK_TEMPLATE,      DRK_FONT,       DRK_FONTREFS,
+};
+
+// The four kinds a template node reference may reach.
+static const BYTE g_templateNodeKinds[4] = {DRK_TNODE_GROUP, DRK_TNODE_STRING, DRK_TNODE_COMMAND, DRK_TNODE_FONT};
+
+BYTE DescImageSectionKind(UINT32 index) { return index < DESC_SECTION_COUNT ? g_sections[index] : (BYTE)DRK_NONE; }
+
+UINT32 DescImageSectionIndex(BYTE kind)
+{
+    for (UINT32 i = 0; i < DESC_SECTION_COUNT; i++)
+        if (g_sections[i] == kind) return i;
+    return DESC_SECTION_COUNT;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kinds of values and template nodes
 
 BYTE DescImageValueKind(UINT16 type)
 {
@@ -140,228 +173,165 @@ UINT32 DescImageSlotOffset(UINT16 itemId)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The walk
+// The check
 
-// Unit table: one byte per 8-byte unit of the block. The unit where a record starts holds its
-// kind with CLAIM_START; the other units it covers hold its kind alone; free units hold 0.
-enum { CLAIM_KIND = 0x3F, CLAIM_START = 0x80 };
 #define UNIT 8u
 
 typedef struct _Check {
     BYTE* base;
-    UINT64 size;  // end of the records' part (the seal's offset)
-    BYTE* claim;  // the unit table
+    UINT64 records;            // end of the records' part: the section table's offset
+    UINT64 start[DRK_COUNT];   // the section of each kind (empty for DRK_NONE and the placeholders)
+    UINT64 end[DRK_COUNT];
+    UINT32 shift[DRK_COUNT];   // a record takes odd << shift units ...
+    UINT32 inverse[DRK_COUNT]; // ... the inverse of odd modulo 2^32 ...
+    UINT32 limit[DRK_COUNT];   // ... and 0xFFFFFFFF / odd
+    UINT64 cursor[DRK_COUNT];  // where the next owned array of a section must start
+    BYTE* marks;               // one bit per unit of the block
 } Check;
-
-static BYTE* UnitOf(const Check* c, UINT64 off) { return c->claim + off / UNIT; }
 
 static BOOL Fail(void) { return FALSE; }  // one place to stop in a debugger
 
-// A reference field's offset (0 for none); FALSE when the field does not hold a reference of
-// its form inside the block.
-static BOOL DecodeRef(const Check* c, UINT64 raw, BOOL tagged, UINT64* off)
+static BOOL Marked(const Check* c, UINT64 off) { return (c->marks[off / 64] >> (off / UNIT % 8)) & 1; }
+static void Mark(Check* c, UINT64 off) { c->marks[off / 64] |= (BYTE)(1u << (off / UNIT % 8)); }
+
+// Lets IsRecord test "a whole number of records from the section's start" without a division:
+// n units are a multiple of odd << shift units when their low shift bits are 0 and
+// (n >> shift) * inverse(odd) modulo 2^32 is at most 0xFFFFFFFF / odd.
+static void SetRecordSize(Check* c, BYTE kind)
 {
-    *off = 0;
-    if (!raw) return TRUE;
-    if (tagged) {
-        if ((raw & 0xF) != 1 || (raw >> 32) != 0) return Fail();
+    UINT32 odd = g_kinds[kind].size / UNIT;
+    UINT32 shift = 0;
+    if (!odd) odd = 1;  // records of variable size may start at any unit
+    while (!(odd & 1)) {
+        odd >>= 1;
+        shift++;
+    }
+    UINT32 inverse = odd;  // right in 3 bits; each step doubles that
+    for (int i = 0; i < 4; i++) inverse *= 2u - odd * inverse;
+    c->shift[kind] = shift;
+    c->inverse[kind] = inverse;
+    c->limit[kind] = 0xFFFFFFFFu / odd;
+}
+
+// TRUE when off is where a record of the kind's section starts.
+static inline BOOL IsRecord(const Check* c, BYTE kind, UINT64 off)
+{
+    if (off < c->start[kind] || off >= c->end[kind]) return FALSE;
+    UINT64 rel = off - c->start[kind];
+    if (rel & (UNIT - 1)) return FALSE;
+    UINT32 n = (UINT32)(rel / UNIT);
+    if (n & ((1u << c->shift[kind]) - 1)) return FALSE;
+    return (UINT32)((n >> c->shift[kind]) * c->inverse[kind]) <= c->limit[kind];
+}
+
+// The offset a reference field holds (0 for none); FALSE when a tagged field does not hold the
+// tagged form.
+static inline BOOL Decode(UINT64 raw, BYTE flags, UINT64* off)
+{
+    if ((flags & F_TAGGED) && raw) {
+        if ((raw & 0xF) != 1 || (raw >> 32) != 0) return FALSE;
         raw >>= 4;
     }
-    if (raw < DESC_HEADER_SIZE || raw >= c->size) return Fail();
     *off = raw;
     return TRUE;
 }
 
-static BOOL Fits(const Check* c, UINT64 off, UINT64 length)
-{
-    return off >= DESC_HEADER_SIZE && off % UNIT == 0 && length <= c->size - off && length > 0;
-}
-
-// Claims the units of a new record (it fits); FALSE when any of them belongs to another record.
-static BOOL Claim(Check* c, UINT64 off, UINT64 length, BYTE kind)
-{
-    BYTE* m = UnitOf(c, off);
-    UINT64 units = (length + UNIT - 1) / UNIT;
-    if (units <= 8) {
-        // Most records: one word of the table (it has 8 spare bytes at its end).
-        UINT64 mask = units == 8 ? ~(UINT64)0 : (((UINT64)1 << (8 * units)) - 1);
-        UINT64 word = DescReadU64(m);
-        if (word & mask) return Fail();
-        UINT64 fill = (UINT64)kind * 0x0101010101010101ull;
-        fill = (fill & ~(UINT64)0xFF) | (BYTE)(CLAIM_START | kind);
-        DescWriteU64(m, word | (fill & mask));
-        return TRUE;
-    }
-    for (UINT64 i = 0; i < units; i++)
-        if (m[i]) return Fail();
-    m[0] = (BYTE)(CLAIM_START | kind);
-    memset(m + 1, kind, (size_t)(units - 1));
-    return TRUE;
-}
-
-static void SetAddress(Check* c, BYTE* field, UINT64 off)
+static inline void SetAddress(const Check* c, BYTE* field, UINT64 off)
 {
     DescWriteU64(field, off ? (UINT64)(UINT_PTR)(c->base + off) : 0);
 }
 
-static BOOL VisitRecords(Check* c, UINT64 off, BYTE kind, UINT64 count, UINT32 depth);
+// The offset of an address the check wrote (0 for none).
+static UINT64 OffsetOf(const Check* c, UINT64 address) { return address ? address - (UINT64)(UINT_PTR)c->base : 0; }
 
-// A record of variable size reached by a reference; count is the array count or the command
-// string's length.
-static BOOL VisitVariable(Check* c, UINT64 off, BYTE kind, UINT64 count, UINT32 depth)
+// The template-node section an offset lies in (DRK_NONE for none).
+static BYTE TemplateNodeKindAt(const Check* c, UINT64 off)
+{
+    for (size_t i = 0; i < sizeof g_templateNodeKinds; i++) {
+        BYTE kind = g_templateNodeKinds[i];
+        if (off >= c->start[kind] && off < c->end[kind]) return kind;
+    }
+    return DRK_NONE;
+}
+
+// An owned array of count elements at off (a record start of its section): it must start where
+// the previous array of the section ended and fit the section.
+static BOOL TakeArray(Check* c, BYTE kind, UINT64 off, UINT64 count, UINT64 elementSize)
+{
+    if (off != c->cursor[kind] || count > (c->end[kind] - off) / elementSize) return Fail();
+    c->cursor[kind] = off + ((count * elementSize + UNIT - 1) & ~(UINT64)(UNIT - 1));
+    return c->cursor[kind] <= c->end[kind];
+}
+
+// Checks every record of a section of fixed-size records and turns its references into
+// addresses.
+static BOOL CheckRecords(Check* c, BYTE kind)
 {
     const KindRow* row = &g_kinds[kind];
-    if (off % UNIT) return Fail();
-    BYTE state = *UnitOf(c, off);
-    if (state & CLAIM_START) {
-        if ((state & CLAIM_KIND) != kind || row->unique) return Fail();
-        if (kind == DRK_BYTES) {
-            // The same command string reached again must end, with its NUL, inside the units it
-            // was given the first time.
-            if (count < 1 || count > c->size - off || c->base[off + count - 1] != 0) return Fail();
-            UINT64 units = (count + UNIT - 1) / UNIT;
-            for (UINT64 i = 1; i < units; i++)
-                if (UnitOf(c, off)[i] != DRK_BYTES) return Fail();
-        }
-        return TRUE;
-    }
-    if (state) return Fail();
-    BYTE* p = c->base + off;
-    UINT64 left = c->size - off;
-    UINT64 length = 0;
-    switch (kind) {
-    case DRK_TEXT: {
-        const BYTE* nul = (const BYTE*)memchr(p, 0, (size_t)left);
-        if (!nul) return Fail();
-        length = (UINT64)(nul - p) + 1;
-        break;
-    }
-    case DRK_WTEXT:
-        for (length = 0; length + 2 <= left; length += 2)
-            if (!DescReadU16(p + length)) break;
-        if (length + 2 > left) return Fail();
-        length += 2;
-        break;
-    case DRK_BYTES:
-        if (count < 1 || count > left || p[count - 1] != 0) return Fail();
-        length = count;
-        break;
-    case DRK_U16S:
-        length = count * 2;
-        break;
-    case DRK_TEXTREFS:
-    case DRK_FONTREFS:
-        if (count > left / 8) return Fail();
-        length = count * 8;
-        break;
-    case DRK_PROGRAM: {
-        UINT64 maxOps = left / sizeof(ConditionOp);
-        if (maxOps > 0xFFFFFFFFu) maxOps = 0xFFFFFFFFu;
-        if (!DescValidateProgramBounded((const ConditionProgram*)p, (UINT32)maxOps)) return Fail();
-        length = DescProgramLength((const ConditionProgram*)p);
-        break;
-    }
-    default:
-        return Fail();
-    }
-    if (!Fits(c, off, length) || !Claim(c, off, length, kind)) return Fail();
-    if (kind == DRK_TEXTREFS || kind == DRK_FONTREFS) {
-        for (UINT64 i = 0; i < count; i++) {
-            BYTE* field = p + 8 * i;
-            UINT64 target;
-            if (!DecodeRef(c, DescReadU64(field), FALSE, &target)) return Fail();
-            if (kind == DRK_FONTREFS) {
-                if (!target || !VisitRecords(c, target, DRK_FONT, 0, depth)) return Fail();
-            } else if (target && !VisitVariable(c, target, DRK_TEXT, 0, depth)) {
-                return Fail();
-            }
-            SetAddress(c, field, target);
-        }
-    }
-    return TRUE;
-}
-
-// Converts one reference field of the record at rec (all fields but the list link).
-static BOOL VisitField(Check* c, UINT64 rec, BYTE recKind, const KindField* f, UINT32 depth)
-{
-    BYTE* p = c->base + rec;
-    BYTE* field = p + f->offset;
-    UINT64 target;
-    if (!DecodeRef(c, DescReadU64(field), (f->flags & F_TAGGED) != 0, &target)) return Fail();
-    BYTE kind = f->target;
-    if (kind == DRK_VALUE) kind = DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)));
-    UINT64 count = 0;
-    if (f->flags & F_COUNT) {
-        INT32 n = (INT32)DescReadU32(p + f->countOffset);
-        if (n < 0 || (n == 0) != (target == 0)) return Fail();
-        count = (UINT64)n;
-    } else if (f->flags & F_LENGTH) {
-        count = DescReadU64(p + f->countOffset);
-    }
-    if (!target) {
-        if (f->flags & F_REQUIRED) return Fail();
-        return TRUE;
-    }
-    if (kind == DRK_NONE) return Fail();  // a node whose type holds no value
-    if (f->flags & F_LISTED) {
-        if (target % UNIT || *UnitOf(c, target) != (CLAIM_START | kind)) return Fail();
-    } else {
-        UINT32 next = depth;
-        if (kind == DRK_TEMPLATE && ++next > DESC_IMAGE_MAX_TEMPLATE_DEPTH) return Fail();
-        if (g_kinds[kind].size || kind == DRK_TNODE) {
-            if (!VisitRecords(c, target, kind, 0, next)) return Fail();
-        } else if (!VisitVariable(c, target, kind, count, next)) {
-            return Fail();
-        }
-    }
-    (void)recKind;
-    SetAddress(c, field, target);
-    return TRUE;
-}
-
-// A list of fixed-size records from head (a single record for kinds without a list link). A
-// list checked already may be reached again at its head; its links may not reach any record
-// seen before.
-static BOOL VisitRecords(Check* c, UINT64 head, BYTE listKind, UINT64 count, UINT32 depth)
-{
-    (void)count;
-    UINT64 off = head;
-    BOOL linked = FALSE;  // off was reached through a list link
-    while (off) {
-        BYTE kind = listKind;
-        if (kind == DRK_TNODE) {
-            if (!Fits(c, off, 16)) return Fail();
-            kind = DescImageTemplateNodeKind(DescReadU64(c->base + off + 8));
-            if (kind == DRK_NONE) return Fail();
-        }
-        const KindRow* row = &g_kinds[kind];
-        if (off % UNIT) return Fail();
-        BYTE state = *UnitOf(c, off);
-        if (state & CLAIM_START) {
-            // A shared list, reached again at its head; never through a link (a cycle or a
-            // shared tail), never a record that may be reached once only.
-            if (linked || (state & CLAIM_KIND) != kind || row->unique) return Fail();
-            return TRUE;
-        }
-        if (!Fits(c, off, row->size) || !Claim(c, off, row->size, kind)) return Fail();
-        const KindField* link = NULL;
-        for (int i = 0; i < KIND_FIELDS; i++) {
+    const UINT64 size = row->size;
+    int fields = 0;
+    while (fields < KIND_FIELDS && (row->fields[fields].flags || row->fields[fields].target)) fields++;
+    for (UINT64 rec = c->start[kind]; rec < c->end[kind]; rec += size) {
+        BYTE* p = c->base + rec;
+        if (row->nodeKind && DescReadU64(p + 8) != row->nodeKind) return Fail();
+        for (int i = 0; i < fields; i++) {
             const KindField* f = &row->fields[i];
-            if (!f->flags && !f->target) break;  // the fields are packed from the first
-            if (f->flags & F_NEXT) {
-                link = f;
+            BYTE* field = p + f->offset;
+            UINT64 off;
+            if (!Decode(DescReadU64(field), f->flags, &off)) return Fail();
+            UINT64 count = 0;
+            if (f->flags & F_ARRAY) {
+                INT32 n = (INT32)DescReadU32(p + f->countOffset);
+                if (n < 0 || (n == 0) != (off == 0)) return Fail();
+                count = (UINT64)n;
+            }
+            if (!off) {
+                if (f->flags & F_REQUIRED) return Fail();
                 continue;
             }
-            if (!VisitField(c, off, kind, f, depth)) return Fail();
+            BYTE target = f->target;
+            if (target == DRK_VALUE)
+                target = DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)));
+            else if (target == DRK_TNODE)
+                target = TemplateNodeKindAt(c, off);
+            if (target == DRK_NONE || !IsRecord(c, target, off)) return Fail();
+            if (target == DRK_PROGRAM && !Marked(c, off)) return Fail();
+            if ((f->flags & F_NEXT) && ((f->flags & F_CONTIG) ? off != rec + size : off >= rec)) return Fail();
+            if ((f->flags & F_ARRAY) && !TakeArray(c, target, off, count, target == DRK_U16S ? 2 : 8)) return Fail();
+            if (f->flags & F_LENGTH) {
+                // A command string ends, with its NUL, inside its section.
+                UINT64 length = DescReadU64(p + f->countOffset);
+                if (length < 1 || length > c->end[target] - off || c->base[off + length - 1] != 0) return Fail();
+            }
+            SetAddress(c, field, off);
         }
-        if (!link) return TRUE;
-        BYTE* field = c->base + off + link->offset;
-        UINT64 next;
-        if (!DecodeRef(c, DescReadU64(field), (link->flags & F_TAGGED) != 0, &next)) return Fail();
-        if ((link->flags & F_CONTIG) && next && next != off + row->size) return Fail();
-        SetAddress(c, field, next);
-        off = next;
-        linked = TRUE;
+    }
+    return TRUE;
+}
+
+// Every element of a section of reference arrays: 0 (unless required) or a record of target.
+static BOOL CheckReferenceArrays(Check* c, BYTE kind, BYTE target, BOOL required)
+{
+    for (UINT64 at = c->start[kind]; at < c->end[kind]; at += 8) {
+        BYTE* field = c->base + at;
+        UINT64 off = DescReadU64(field);
+        if (!off ? required : !IsRecord(c, target, off)) return Fail();
+        SetAddress(c, field, off);
+    }
+    return TRUE;
+}
+
+// The condition programs, one after the other (each padded to 8 bytes); their starts are marked.
+static BOOL CheckPrograms(Check* c)
+{
+    const UINT64 end = c->end[DRK_PROGRAM];
+    for (UINT64 at = c->start[DRK_PROGRAM]; at < end;) {
+        UINT64 maxOps = (end - at) / sizeof(ConditionOp);
+        if (maxOps > DESC_PROGRAM_MAX_OPS) maxOps = DESC_PROGRAM_MAX_OPS;
+        UINT32 length = DescMeasureProgram((const ConditionProgram*)(c->base + at), (UINT32)maxOps);
+        if (!length) return Fail();
+        Mark(c, at);
+        at += (length + UNIT - 1) & ~(UINT64)(UNIT - 1);
     }
     return TRUE;
 }
@@ -369,37 +339,107 @@ static BOOL VisitRecords(Check* c, UINT64 head, BYTE listKind, UINT64 count, UIN
 // ---------------------------------------------------------------------------------------------
 // The header
 
-static BOOL VisitHeaderRef(Check* c, UINT32 fieldOffset, BYTE kind, UINT64 count, UINT32 depth)
+// A header reference: 0 or a record of the kind.
+static BOOL HeaderRef(const Check* c, size_t fieldOffset, BYTE kind, UINT64* off)
 {
-    BYTE* field = c->base + fieldOffset;
-    UINT64 target;
-    if (!DecodeRef(c, DescReadU64(field), FALSE, &target)) return Fail();
-    if (kind == DRK_FONTREFS && (count == 0) != (target == 0)) return Fail();
-    if (target) {
-        BOOL ok = g_kinds[kind].size ? VisitRecords(c, target, kind, count, depth)
-                                     : VisitVariable(c, target, kind, count, depth);
-        if (!ok) return Fail();
-    }
-    SetAddress(c, field, target);
-    return TRUE;
+    *off = DescReadU64(c->base + fieldOffset);
+    return !*off || IsRecord(c, kind, *off);
 }
 
-static BOOL CheckHeaderSlots(Check* c)
+// The node list (its links were checked with the nodes: each reaches a node at a lower offset),
+// then the slots: each names a node of the list, of its own item.
+static BOOL CheckNodeList(Check* c)
 {
-    static const struct { UINT16 first, count; } ranges[] = {{1, DESC_SLOTS_LOW}, {697, DESC_SLOTS_MID}, {10001, DESC_SLOTS_HIGH}};
+    UINT64 first;
+    if (!HeaderRef(c, offsetof(DescImageHeader, firstNode), DRK_NODE, &first)) return Fail();
+    for (UINT64 node = first; node; node = OffsetOf(c, DescReadU64(c->base + node))) Mark(c, node);
+    SetAddress(c, c->base + offsetof(DescImageHeader, firstNode), first);
+    static const struct { size_t at; UINT16 first, count; } ranges[] = {
+        {offsetof(DescImageHeader, slotsLow), 1, DESC_SLOTS_LOW},
+        {offsetof(DescImageHeader, slotsMid), 697, DESC_SLOTS_MID},
+        {offsetof(DescImageHeader, slotsHigh), 10001, DESC_SLOTS_HIGH}};
     for (size_t r = 0; r < 3; r++) {
-        for (UINT16 i = 0; i < ranges[r].count; i++) {
-            UINT16 itemId = (UINT16)(ranges[r].first + i);
-            BYTE* field = c->base + DescImageSlotOffset(itemId);
-            UINT64 node;
-            if (!DecodeRef(c, DescReadU64(field), FALSE, &node)) return Fail();
+        BYTE* field = c->base + ranges[r].at;
+        for (UINT16 i = 0; i < ranges[r].count; i++, field += 8) {
+            UINT64 node = DescReadU64(field);
             if (!node) continue;
-            // A slot names a node of the node list, and one of its own item.
-            if (node % UNIT || *UnitOf(c, node) != (BYTE)(CLAIM_START | (BYTE)DRK_NODE)) return Fail();
-            if (DescReadU16(c->base + node + offsetof(FeatureNode, itemId)) != itemId) return Fail();
+            if (!IsRecord(c, DRK_NODE, node) || !Marked(c, node)) return Fail();
+            if (DescReadU16(c->base + node + offsetof(FeatureNode, itemId)) != (UINT16)(ranges[r].first + i))
+                return Fail();
             SetAddress(c, field, node);
         }
     }
+    return TRUE;
+}
+
+// A template reached from the header or a command node, with its branches: nothing of it may
+// have been reached before, and it lies at most DESC_IMAGE_MAX_TEMPLATE_DEPTH deep.
+static BOOL WalkTemplate(Check* c, UINT64 tpl, UINT32 depth)
+{
+    if (depth > DESC_IMAGE_MAX_TEMPLATE_DEPTH || Marked(c, tpl)) return Fail();
+    Mark(c, tpl);
+    for (UINT64 branch = 8; branch <= 16; branch += 8) {
+        for (UINT64 node = OffsetOf(c, DescReadU64(c->base + tpl + branch)); node;
+             node = OffsetOf(c, DescReadU64(c->base + node))) {
+            if (Marked(c, node)) return Fail();
+            Mark(c, node);
+            if (DescReadU64(c->base + node + 8) == DESC_TNODE_COMMAND &&
+                !WalkTemplate(c, OffsetOf(c, DescReadU64(c->base + node + 16)), depth + 1))
+                return Fail();
+        }
+    }
+    return TRUE;
+}
+
+static BOOL CheckHeader(Check* c)
+{
+    if (!CheckNodeList(c)) return Fail();
+    UINT64 off;
+    for (size_t f = offsetof(DescImageHeader, uiResDllName); f <= offsetof(DescImageHeader, excDepDllName); f += 8) {
+        if (!HeaderRef(c, f, DRK_WTEXT, &off)) return Fail();
+        SetAddress(c, c->base + f, off);
+    }
+    for (int t = 0; t < DESC_TPL_COUNT; t++) {
+        size_t f = offsetof(DescImageHeader, templates) + 8 * (size_t)t;
+        if (!HeaderRef(c, f, DRK_TEMPLATE, &off) || (off && !WalkTemplate(c, off, 1))) return Fail();
+        SetAddress(c, c->base + f, off);
+    }
+    // The two font lists fill their section, the device fonts first.
+    static const size_t lists[2][2] = {{offsetof(DescImageHeader, deviceFonts), offsetof(DescImageHeader, deviceFontCount)},
+                                       {offsetof(DescImageHeader, fontCartridges), offsetof(DescImageHeader, fontCartridgeCount)}};
+    for (int l = 0; l < 2; l++) {
+        INT32 count = (INT32)DescReadU32(c->base + lists[l][1]);
+        if (!HeaderRef(c, lists[l][0], DRK_FONTREFS, &off) || count < 0 || (count == 0) != (off == 0)) return Fail();
+        if (off && !TakeArray(c, DRK_FONTREFS, off, (UINT64)count, 8)) return Fail();
+        SetAddress(c, c->base + lists[l][0], off);
+    }
+    if (!HeaderRef(c, offsetof(DescImageHeader, firstRuleSet), DRK_RULESET, &off)) return Fail();
+    SetAddress(c, c->base + offsetof(DescImageHeader, firstRuleSet), off);
+    return TRUE;
+}
+
+// Reads the section table: the sections follow one another from the header's end to the table,
+// each a whole number of its records.
+static BOOL ReadSections(Check* c)
+{
+    const BYTE* table = c->base + c->records;
+    if (DescReadU32(table + offsetof(DescImageSections, reserved)) != 0) return Fail();
+    UINT64 at = DESC_HEADER_SIZE;
+    for (UINT32 i = 0; i < DESC_SECTION_COUNT; i++) {
+        BYTE kind = g_sections[i];
+        UINT64 end = DescReadU32(table + 4 * i);
+        if (end < at || end > c->records || end % UNIT) return Fail();
+        if (g_kinds[kind].size && (end - at) % g_kinds[kind].size) return Fail();
+        c->start[kind] = at;
+        c->end[kind] = end;
+        c->cursor[kind] = at;
+        SetRecordSize(c, kind);
+        at = end;
+    }
+    if (at != c->records) return Fail();
+    // Every text that starts inside a text section ends inside it.
+    if (c->end[DRK_TEXT] > c->start[DRK_TEXT] && c->base[c->end[DRK_TEXT] - 1] != 0) return Fail();
+    if (c->end[DRK_WTEXT] > c->start[DRK_WTEXT] && DescReadU16(c->base + c->end[DRK_WTEXT] - 2) != 0) return Fail();
     return TRUE;
 }
 
@@ -411,25 +451,23 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size)
     // The version text ends inside its 16 characters.
     BOOL terminated = FALSE;
     for (int i = 0; i < 16 && !terminated; i++) terminated = DescReadU16(block + 2 * i) == 0;
-    INT32 fonts = (INT32)DescReadU32(block + offsetof(DescImageHeader, deviceFontCount));
-    INT32 cartridges = (INT32)DescReadU32(block + offsetof(DescImageHeader, fontCartridgeCount));
-    if (!terminated || fonts < 0 || cartridges < 0) return FALSE;
+    if (!terminated) return FALSE;
 
     Check c;
+    memset(&c, 0, sizeof c);
     c.base = block;
-    c.size = size - DESC_SEAL_SIZE;
-    c.claim = (BYTE*)DescAllocZero((SIZE_T)(c.size / UNIT + 8));
-    if (!c.claim) return FALSE;
-    BOOL ok =
-        // Rule sets first: feature nodes name them.
-        VisitHeaderRef(&c, offsetof(DescImageHeader, firstRuleSet), DRK_RULESET, 0, 0) &&
-        VisitHeaderRef(&c, offsetof(DescImageHeader, firstNode), DRK_NODE, 0, 0) && CheckHeaderSlots(&c) &&
-        VisitHeaderRef(&c, offsetof(DescImageHeader, uiResDllName), DRK_WTEXT, 0, 0) &&
-        VisitHeaderRef(&c, offsetof(DescImageHeader, excDepDllName), DRK_WTEXT, 0, 0) &&
-        VisitHeaderRef(&c, offsetof(DescImageHeader, deviceFonts), DRK_FONTREFS, (UINT64)fonts, 0) &&
-        VisitHeaderRef(&c, offsetof(DescImageHeader, fontCartridges), DRK_FONTREFS, (UINT64)cartridges, 0);
-    for (int t = 0; ok && t < DESC_TPL_COUNT; t++)
-        ok = VisitHeaderRef(&c, (UINT32)(offsetof(DescImageHeader, templates) + 8 * t), DRK_TEMPLATE, 0, 1);
-    DescFreeBlock(c.claim);
+    c.records = size - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE;
+    if (!ReadSections(&c)) return FALSE;
+    c.marks = (BYTE*)DescAllocZero((SIZE_T)(c.records / 64 + 1));
+    if (!c.marks) return FALSE;
+    BOOL ok = CheckPrograms(&c);
+    for (UINT32 i = 0; ok && i < DESC_SECTION_COUNT; i++)
+        if (g_kinds[g_sections[i]].size) ok = CheckRecords(&c, g_sections[i]);
+    ok = ok && CheckReferenceArrays(&c, DRK_TEXTREFS, DRK_TEXT, FALSE) &&
+         CheckReferenceArrays(&c, DRK_FONTREFS, DRK_FONT, TRUE) && CheckHeader(&c);
+    // The owned arrays fill their sections.
+    static const BYTE owned[] = {DRK_U16S, DRK_TEXTREFS, DRK_FONTREFS};
+    for (size_t i = 0; ok && i < sizeof owned; i++) ok = c.cursor[owned[i]] == c.end[owned[i]];
+    DescFreeBlock(c.marks);
     return ok;
 }

@@ -50,6 +50,10 @@ BYTE DescImageTemplateNodeKind(UINT64 kind);
 UINT32 DescImageRecordSize(BYTE kind);
 // Header byte offset of an item's slot, 0 when the item id has none.
 UINT32 DescImageSlotOffset(UINT16 itemId);
+// The record kind of section `index` of a block (DRK_NONE past the last).
+BYTE DescImageSectionKind(UINT32 index);
+// The section index of a record kind; DESC_SECTION_COUNT for DRK_NONE and the placeholders.
+UINT32 DescImageSectionIndex(BYTE kind);
 VPLX_END_DECLS
 
 static inline UINT64 DescReadU64(const BYTE* p) { UINT64 v; memcpy(&v, p, 8); return v; }

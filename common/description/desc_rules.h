@@ -236,6 +236,9 @@ ConditionProgram* DescCompileCondition(DescParseState* state, DescTokenBuffer* v
 int DescValidateProgram(const ConditionProgram* program);
 // The same for a program of at most maxOps ops (a program without its end op inside fails).
 int DescValidateProgramBounded(const ConditionProgram* program, UINT32 maxOps);
+// Bytes of a well-formed program of at most maxOps ops, its end op included; 0 when it is not
+// well formed (as DescValidateProgramBounded decides).
+UINT32 DescMeasureProgram(const ConditionProgram* program, UINT32 maxOps);
 // Bytes of a program up to and including its end op.
 UINT32 DescProgramLength(const ConditionProgram* program);
 // Operator number of an operator text (0 when it is not one).

@@ -47,6 +47,15 @@ LPVOID DescAllocZero(SIZE_T size)
     return block;
 }
 
+LPVOID DescAllocBlock(SIZE_T size)
+{
+    // A test allocator sees every request; the default one need not zero what is overwritten.
+    if (g_alloc != HeapAllocZero) return DescAllocZero(size);
+    LPVOID block = GlobalAlloc(GMEM_FIXED, size ? size : 1);
+    if (!block) g_allocFailures++;
+    return block;
+}
+
 UINT32 DescAllocFailureCount(void) { return g_allocFailures; }
 
 void DescFreeBlock(LPVOID block)

@@ -36,6 +36,9 @@ void DescSetLeadByteTest(DescLeadByteTest test);  // NULL restores the system te
 
 LPVOID DescAllocZero(SIZE_T size);
 void DescFreeBlock(LPVOID block);  // NULL is allowed
+// A block whose bytes the caller overwrites at once (not zero-filled unless a test allocator is
+// set); freed with DescFreeBlock.
+LPVOID DescAllocBlock(SIZE_T size);
 // Number of allocations that have failed in this process; the parser compares it before and
 // after each line to learn that a handler ran out of memory.
 UINT32 DescAllocFailureCount(void);

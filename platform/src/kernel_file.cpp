@@ -631,7 +631,8 @@ PLAT_EXPORT BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPF
     struct stat st;
     bool ok = fstat(f->fd, &st) == 0;
     ULONGLONG c = 0, a = 0, w = 0;
-    if (ok) KHostTimes(f->host, st, &c, &a, &w);
+    // The creation time costs an attribute read: it is only looked up when asked for.
+    if (ok) KHostTimes(f->host, st, lpCreationTime ? &c : NULL, &a, &w);
     PlatObjectRelease(f);
     if (!ok) return Fail(ERROR_INVALID_HANDLE);
     CopyTimesToFileTime(c, lpCreationTime);

@@ -221,14 +221,25 @@ TEST_F(ImageTest, EveryRecordStartsAtAMultipleOfEight)
     ASSERT_TRUE(image);
     const FeatureNode* tray = SlotOf(image.get(), ItemOf("VPD_IDC_PRESET_CHOICE_SOURCETRAY"));
     ASSERT_NE(tray, nullptr);
-    // Options are written from the last: TRAY2 first, then TRAY1 with its three papers (6 bytes,
-    // padded to 8), its command text (6 bytes, padded to 8) and its record.
+    // Options are written from the last, each record in the section of its kind: TRAY2 first,
+    // then TRAY1 right after it; each command text (6 bytes) is padded to 8, and so are the
+    // three papers of TRAY1 (6 bytes), the only paper array, which alone fill their section.
     const SlotOptionRecord* t1 = (const SlotOptionRecord*)tray->value;
     ASSERT_NE(t1, nullptr);
     ASSERT_EQ(t1->paperCount, 3);
-    EXPECT_EQ((const BYTE*)t1->command, (const BYTE*)t1->papers + 8);
-    EXPECT_EQ((const BYTE*)t1, (const BYTE*)t1->command + 8);
-    EXPECT_LT((const BYTE*)t1->next, (const BYTE*)t1->papers);
+    const SlotOptionRecord* t2 = t1->next;
+    ASSERT_NE(t2, nullptr);
+    EXPECT_EQ(t2->paperCount, 0);
+    EXPECT_EQ((const BYTE*)t1, (const BYTE*)t2 + sizeof(SlotOptionRecord));
+    EXPECT_EQ((const BYTE*)t1->command, (const BYTE*)t2->command + 8);
+    EXPECT_EQ(OffsetIn(image.get(), t1->papers) % 8, 0u);
+    const std::string block = Block(kNodes);
+    ASSERT_FALSE(block.empty());
+    const BYTE* table = (const BYTE*)block.data() + block.size() - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE;
+    UINT32 papers = DescImageSectionIndex(DRK_U16S);
+    ASSERT_GT(papers, 0u);
+    EXPECT_EQ(DescReadU32(table + 4 * papers) - DescReadU32(table + 4 * (papers - 1)), 8u);
+    EXPECT_EQ(DescReadU32(table + 4 * papers), OffsetIn(image.get(), t1->papers) + 8);
     for (const FeatureNode* n : Nodes(image.get())) {
         EXPECT_EQ(OffsetIn(image.get(), n) % 8, 0u);
         if (n->commands) {
