@@ -2,6 +2,7 @@
 // the VPLXDrv entry of the application driver interface.
 #include "api_entry.h"
 #include "exc_session.h"
+#include "vplxexc.h"
 
 BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
