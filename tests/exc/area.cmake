@@ -6,3 +6,7 @@ endif()
 if(TARGET vplx_test_exc AND TARGET res_VX95R1us_DLL)
   add_dependencies(vplx_test_exc res_VX95R1us_DLL)
 endif()
+# The tool test runs vplxapp on a root that vplxctl sets up.
+if(TARGET vplx_test_exc)
+  add_dependencies(vplx_test_exc vplxapp vplxctl)
+endif()
