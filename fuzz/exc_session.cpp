@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool ready = [] {
         fuzzprinter::Printer();
         ExcLibraryAttach();
+        // The first session loads the model's description image, which stays for the process.
+        ExcSessionFree(ExcSessionOpen("VPLX Fuzz"));
         return true;
     }();
     (void)ready;
