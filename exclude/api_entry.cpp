@@ -285,12 +285,8 @@ static void TearDown(DriverContext* ctx)
     ApiContextState* st = ApiGetContextState(ctx);
     HANDLE printer = st ? st->printer : NULL;
     ApiSetContextState(ctx, NULL);
+    if (st && st->chapterRows) UtilFreeGlobal(st->chapterRows);
     FreeState(st);
-    if (ctx->work && ctx->work->chapterRows) {
-        UtilFreeGlobal(ctx->work->chapterRows);
-        ctx->work->chapterRows = NULL;
-        ctx->work->chapterCount = 0;
-    }
     CtxClose(ctx);
     CtxCachePurge(TRUE);
     if (printer) ClosePrinter(printer);
@@ -312,10 +308,8 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
         ClosePrinter(printer);
         return NULL;
     }
+    // The context's printer name is the queue's, as its identity record holds it.
     ApiApplyShiftDefaults(ctx);
-    if (ctx->work) {
-        memcpy(ctx->work->printerName, name, sizeof name);
-    }
     ApiContextState* st = (ApiContextState*)UtilAllocZero(sizeof(ApiContextState));
     if (!st) {
         CtxClose(ctx);
@@ -342,8 +336,8 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
         TearDown(ctx);
         return NULL;
     }
-    ctx->work->chapterRows = rows;
-    ctx->work->chapterCount = chapters + 1;
+    st->chapterRows = rows;
+    st->chapterRowCount = chapters + 1;
     DmSetCurEnvironmentFlags(ctx);
     ApiSetOsKind(ctx);
     ApiPrepareQualitySlot(ctx);

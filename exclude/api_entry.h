@@ -56,6 +56,8 @@ struct ApiContextState {
     BYTE capsSupported[API_BITMAP_BYTES];
     BYTE statusSupported[API_BITMAP_BYTES];
     HANDLE printer;                     // the queue, open for the handle's life
+    void* chapterRows;                  // (wdmChapterMax + 1) rows of API_CHAPTER_ROW_BYTES
+    INT32 chapterRowCount;
 };
 
 typedef struct _ApiVersionLimit {
