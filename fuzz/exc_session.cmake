@@ -1,0 +1,1 @@
+vplx_fuzz_target(exc_session PRINTER LIBS vplxexc_core)

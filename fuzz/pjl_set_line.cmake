@@ -1,0 +1,1 @@
+vplx_fuzz_target(pjl_set_line LIBS vplxexc_core)

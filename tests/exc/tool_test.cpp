@@ -1,0 +1,100 @@
+// vplxapp as an application developer meets it: exit codes, one-line refusals and the answers
+// of each verb on a root that vplxctl set up.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+    int rc;
+    std::string out, err;
+};
+
+std::string Slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class VplxappTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("vplxapp-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
+        std::ofstream(dir_ / "custom.txt", std::ios::binary)
+            << "@PJL SET APLPAGESIZE = CUSTOM \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = CUSTOM \r\n"
+               "@PJL SET TRAY = ALL \r\n";
+        std::ofstream(dir_ / "short.txt", std::ios::binary) << "@PJL SET TRAY = ALL \r\n";
+        std::ofstream(dir_ / "bad.txt", std::ios::binary) << "@PJL SET TRAY = ALL\n";
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static ToolRun Run(const char* tool, const std::string& args)
+    {
+        std::filesystem::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        std::string cmd = "cd '" + dir_.string() + "' && '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" + out.string() +
+                          "' 2>'" + err.string() + "'";
+        int status = system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    }
+    static ToolRun App(const std::string& args) { return Run("vplxapp", "--root ./r " + args); }
+    static std::filesystem::path dir_;
+};
+std::filesystem::path VplxappTest::dir_;
+
+TEST_F(VplxappTest, Verbs)
+{
+    struct { const char* args; int rc; const char* out; } cases[] = {
+        {"pjl --printer 'VPLX Sample' custom.txt", 0, "change block:\n  @PJL SET TRAY = MULTI \\r\\n\n"},
+        {"pjl --printer 'VPLX Sample' short.txt", 1, "set base: -2"},
+        {"pjl --printer 'VPLX Sample' bad.txt", 1, "set base: -1"},
+        {"pjl-get --printer 'VPLX Sample' --base custom.txt --changeable TRAY", 0, "values that keep the base:\n  MULTI\n"},
+        {"pjl-get --printer 'VPLX Sample' COPIES", 0, "values:\n  1\n  999\n  1\n"},
+        {"pjl-get --printer 'VPLX Sample' MEMORYSIZE", 0, "printer value: 256"},
+        {"pjl-get --printer 'VPLX Sample' NOSUCH", 1, ""},
+        {"pjl-update --printer 'VPLX Sample' '@PJL SET APLPAGESIZE = CUSTOM'", 0, "  @PJL SET TRAY = MULTI \\r\\n\n"},
+        {"pjl-update --printer 'VPLX Sample' '@PJL SET TRAY=ALL'", 1, "update: -1"},
+        {"api --printer 'VPLX Sample' checkver init 9 enable lasterror disable", 0,
+         "checkver: 3\ninit 9: 1\nenable: handle 0x"},
+        {"api --printer 'No Such' enable", 1, ""},
+        {"pjl --printer 'No Such' custom.txt", 1, ""},
+        {"pjl --printer 'VPLX Sample' missing.txt", 1, ""},
+    };
+    for (auto& c : cases) {
+        ToolRun r = App(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << "\n" << r.out;
+        if (c.rc != 0) {
+            EXPECT_FALSE(r.err.empty()) << c.args;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+        }
+    }
+}
+
+TEST_F(VplxappTest, CommandLine)
+{
+    EXPECT_EQ(App("--help").rc, 0);
+    const char* usage[] = {
+        "", "frobnicate --printer P", "pjl custom.txt", "pjl --printer P", "pjl --printer P a b", "api --printer P",
+        "api --printer P init", "api --printer P init 9x", "api --printer P init 99999999999", "api --printer P jump",
+        "pjl --printer P --changeable custom.txt", "pjl-update --printer P --changeable L", "pjl --printer",
+    };
+    for (const char* args : usage) {
+        ToolRun r = App(args);
+        EXPECT_EQ(r.rc, 2) << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
+    }
+    EXPECT_EQ(App("api --printer 'VPLX Sample' init -5 checkver").rc, 0);
+}
+
+}  // namespace
