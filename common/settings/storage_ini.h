@@ -62,7 +62,8 @@ const WCHAR* VsuNextLine(const WCHAR* position);
 // unchanged: a value with blanks at either end, or that a pair of quotes surrounds, is written
 // inside one more pair of '"'. Refused (0, nothing appended): a NULL argument, a key or value
 // holding CR or LF, a key holding '=', beginning with '[' or ';' or only blanks, or a line that
-// would not leave room for the list's two final NULs. An empty key appends nothing and gives 1.
+// would not leave room for its terminator (VsuSplitLines then leaves room for the list's
+// end). An empty key appends nothing and gives 1.
 BOOL VsuAppendKey(UINT32* cursor, LPCWSTR key, LPCWSTR value, LPWSTR buffer, UINT32 capacity);
 // The value text a writer puts after "key=" for `value` (quoted as VsuAppendKey does) into out
 // of `capacity` characters; 0 when the value holds CR or LF or the text does not fit.

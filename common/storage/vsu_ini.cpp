@@ -442,9 +442,10 @@ BOOL VsuAppendKey(UINT32* cursor, LPCWSTR key, LPCWSTR value, LPWSTR buffer, UIN
         if (key[i] == '=') return FALSE;
     UINT32 valueLen = Length(value);
     UINT32 quoted = NeedsQuotes(value, valueLen) ? 2 : 0;
-    // The line, then room for the terminator and the list's final NUL.
+    // The line and its terminator (the line end, split into one NUL, leaves room for the list's
+    // final NUL).
     UINT64 end = (UINT64)*cursor + keyLen + 1 + valueLen + quoted + 2;
-    if (end + 2 > capacity) return FALSE;
+    if (end + 1 > capacity) return FALSE;
     LPWSTR p = buffer + *cursor;
     CopyMemory(p, key, (size_t)keyLen * sizeof(WCHAR));
     p += keyLen;
