@@ -76,11 +76,11 @@ INT32 PrnDataFreeListItems(DriverContext* ctx)
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation)
 {
     if (!ctx || !ctx->work) return 0;
-    void** slots = ctx->work->presetSnapshots;
+    void** slots = ctx->work->storage.presetSnapshots;
     if (operation == 0) {
-        for (int i = 0; i < CTX_PRESET_SNAPSHOTS; i++) slots[i] = NULL;
+        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) slots[i] = NULL;
     } else if (operation == 3) {
-        for (int i = 0; i < CTX_PRESET_SNAPSHOTS; i++) {
+        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) {
             UtilFreeGlobal(slots[i]);
             slots[i] = NULL;
         }

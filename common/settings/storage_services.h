@@ -28,7 +28,7 @@ LPWSTR LocGetQualifiedPrinterNameByHandle(HANDLE printer, LPWSTR buf, UINT capac
 // The spooler's own name of the queue (pPrinterName, never qualified), filled once.
 LPWSTR LocGetPlainPrinterName(DriverContext* ctx);
 // The driver name (the section of driver-wide settings): pDriverName of the context's printer,
-// else the model's default driver name. The handle form writes into buf (CTX_NAME_CHARS
+// else the model's default driver name. The handle form writes into buf (ENV_NAME_CHARS
 // characters) and returns it.
 LPWSTR LocGetDriverName(DriverContext* ctx);
 LPWSTR LocGetDriverNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
@@ -62,6 +62,10 @@ LPWSTR LocGetCsrResolvedPrinterName(DriverContext* ctx, LPWSTR buf, UINT capacit
 // then "\" and the name. Empty when no directory is known or the path does not fit; NULL
 // without a work record.
 LPWSTR LocGetUserIniPath(DriverContext* ctx);
+// Makes path the context's user setting file (an escape of the application names one): FALSE,
+// with nothing changed, without a context or work record, for the template, for NULL or for a
+// path of MAX_PATH characters or more.
+BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path);
 LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
 // The same for a printer handle into buf (MAX_PATH characters) with the template's name: mode 1
 // the per-user directory, other modes the data directory; 1, or 0 when the directory is unknown
@@ -129,6 +133,9 @@ typedef struct _FreeSizeSlotItems {
     UINT16 width, length, tray, orientation;
 } FreeSizeSlotItems;
 const FreeSizeSlotItems* UsetGetFreeSizeSlotItems(void);
+// The context's custom-size slot (0 to STORAGE_FREE_SIZE_SLOTS - 1), or NULL for another slot
+// number or a context without a work record.
+FreeSizeSlot* UsetGetFreeSizeSlot(DriverContext* ctx, UINT16 slot);
 // "FreeSize%d%s" with the slot and the code of the display language (item 169) into buf
 // (FREE_SIZE_SECTION_CHARS characters); returns buf.
 LPWSTR UsetFormatFreeSizeSection(LPWSTR buf, UINT16 slot, DriverContext* ctx);

@@ -127,7 +127,7 @@ static LPCWSTR SectionOf(DriverContext* ctx, const ItemDescriptor* row, BOOL rea
 {
     if (row->sectionName && row->sectionName[0]) return row->sectionName;
     if (!ctx) return NULL;
-    return reading ? LocGetPrinterNameFromInfo(ctx, ctx->work ? ctx->work->printerInfo : NULL) : LocGetPrinterName(ctx);
+    return reading ? LocGetPrinterNameFromInfo(ctx, ctx->work ? ctx->work->identity.printerInfo : NULL) : LocGetPrinterName(ctx);
 }
 
 // The key's value: from the in-memory section when one is given, else from the file.

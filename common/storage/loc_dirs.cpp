@@ -153,7 +153,7 @@ static UINT VplxDataDir(LPWSTR buf, UINT size, HANDLE printer, BOOL connection, 
 // else the context's own test.
 static BOOL ContextIsConnection(DriverContext* ctx, PRINTER_INFO_2W** info)
 {
-    if (!*info && ctx && ctx->work) *info = ctx->work->printerInfo;
+    if (!*info && ctx && ctx->work) *info = ctx->work->identity.printerInfo;
     if (*info) return EnvInfoIsPrinterConnection(*info);
     return ctx ? EnvIsPrinterConnection(ctx) : FALSE;
 }
@@ -167,7 +167,7 @@ UINT LocGetVplxDataDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, PRINTE
 UINT LocGetVplxDataDir(LPWSTR buf, UINT size, DriverContext* ctx)
 {
     BOOL connection = ctx ? EnvIsPrinterConnection(ctx) : FALSE;
-    return VplxDataDir(buf, size, ctx ? ctx->printer : NULL, connection, ctx && ctx->work ? ctx->work->printerInfo : NULL);
+    return VplxDataDir(buf, size, ctx ? ctx->printer : NULL, connection, ctx && ctx->work ? ctx->work->identity.printerInfo : NULL);
 }
 
 UINT LocGetVplxDataDirByHandleFromInfo(LPWSTR buf, UINT size, HANDLE printer, PRINTER_INFO_2W* info)
@@ -289,7 +289,7 @@ static UINT ContextUserDir(LPWSTR buf, UINT size, DriverContext* ctx, BOOL* deci
 {
     *decided = FALSE;
     if (!ctx || !ctx->work) return 0;
-    LPCWSTR path = ctx->work->settingsIniPath;
+    LPCWSTR path = ctx->work->storage.settingsIniPath;
     if (!path[0] || path[1] != ':') return 0;
     *decided = TRUE;
     LPCWSTR base = PathGetBaseName(path);
@@ -310,7 +310,7 @@ UINT LocGetUserDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, PRINTER_IN
     BOOL decided;
     UINT n = ContextUserDir(buf, size, ctx, &decided);
     if (decided) return n;
-    if (!info && ctx && ctx->work) info = ctx->work->printerInfo;
+    if (!info && ctx && ctx->work) info = ctx->work->identity.printerInfo;
     return UserDirOfHandle(buf, size, ctx ? ctx->printer : NULL, info, FALSE);
 }
 

@@ -76,7 +76,7 @@ BOOL LocGetDriverDirWithInfo(DriverContext* ctx, DRIVER_INFO_3W* driverInfo, LPW
         if (buf && capacity) buf[0] = 0;
         return FALSE;
     }
-    if (!driverInfo && ctx->work) driverInfo = ctx->work->driverInfo;
+    if (!driverInfo && ctx->work) driverInfo = ctx->work->identity.driverInfo;
     return LocGetDriverDirFromInfo(ctx->printer, buf, capacity, driverInfo);
 }
 
@@ -195,7 +195,7 @@ LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, PRINTER_INFO_2W* info, DRIV
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    LPWSTR out = w->settingsIniPath;
+    LPWSTR out = w->storage.settingsIniPath;
     LPCWSTR name = MiGetText(ctx, MI_SETTINGS_INI);
     out[0] = 0;
     if (!name || !name[0]) return out;
@@ -205,13 +205,20 @@ LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, PRINTER_INFO_2W* info, DRIV
     }
     // On a Terminal Server every user keeps a file of his own, except while installing.
     UINT n = 0;
-    BOOL terminal = info || driverInfo ? EnvIsTerminalServerCachedForDriver(ctx->printer, driverInfo ? driverInfo : w->driverInfo)
+    BOOL terminal = info || driverInfo ? EnvIsTerminalServerCachedForDriver(ctx->printer, driverInfo ? driverInfo : w->identity.driverInfo)
                                        : EnvIsTerminalServerCached(ctx->printer);
     if (terminal && !(w->kind & CTX_KIND_INSTALL_BIT)) n = LocGetUserDirFromInfo(out, PATH_CHARS, ctx, info);
     if (!n) n = LocGetDataDirFromInfo(out, PATH_CHARS, ctx, info);
     if (!n) out[0] = 0;
     else JoinDir(out, name);
     return out;
+}
+
+BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path)
+{
+    if (!ctx || !ctx->work || ctx == TblGetTemplateContext() || !path || lstrlenW(path) >= MAX_PATH) return FALSE;
+    lstrcpynW(ctx->work->storage.settingsIniPath, path, MAX_PATH);
+    return TRUE;
 }
 
 LPWSTR LocGetUserIniPath(DriverContext* ctx)
@@ -255,7 +262,7 @@ static LPWSTR ModelIniInto(LPWSTR out, UINT capacity, LPCWSTR name, DriverContex
 LPWSTR LocGetModelIniPathWithInfo(DriverContext* ctx, DRIVER_INFO_3W* driverInfo)
 {
     if (!ctx || !ctx->work) return NULL;
-    return ModelIniInto(ctx->work->modelIniPath, PATH_CHARS, MiGetText(ctx, MI_MODEL_INI), ctx, NULL, driverInfo);
+    return ModelIniInto(ctx->work->storage.modelIniPath, PATH_CHARS, MiGetText(ctx, MI_MODEL_INI), ctx, NULL, driverInfo);
 }
 
 LPWSTR LocGetModelIniPath(DriverContext* ctx) { return LocGetModelIniPathWithInfo(ctx, NULL); }
@@ -269,7 +276,7 @@ LPWSTR LocGetModelIniPathByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
 LPWSTR LocGetInstallerIniPath(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    LPWSTR out = ctx->work->installerIniPath;
+    LPWSTR out = ctx->work->storage.installerIniPath;
     LPCWSTR name = MiGetText(ctx, MI_INSTALLER_INI);
     out[0] = 0;
     if (!name || !name[0] || !LocGetDriverDir(ctx, out, PATH_CHARS) || !Append(out, PATH_CHARS, name)) out[0] = 0;
@@ -290,5 +297,5 @@ LPWSTR LocGetVplxIniPathToBuffer(LPWSTR buf, UINT capacity)
 LPWSTR LocGetVplxIniPath(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    return LocGetVplxIniPathToBuffer(ctx->work->vplxIniPath, PATH_CHARS);
+    return LocGetVplxIniPathToBuffer(ctx->work->storage.vplxIniPath, PATH_CHARS);
 }

@@ -77,13 +77,13 @@ LPWSTR LocGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerInf
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    if (!w->printerName[0]) {
+    if (!w->identity.printerName[0]) {
         PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
         PRINTER_INFO_2W* pi = printerInfo ? printerInfo : fetched;
         EnvCachePrinterInfo(pi, ctx);
         UtilFreeGlobal(fetched);
     }
-    return w->printerName;
+    return w->identity.printerName;
 }
 
 LPWSTR LocGetPrinterName(DriverContext* ctx) { return LocGetPrinterNameFromInfo(ctx, NULL); }
@@ -92,12 +92,12 @@ LPWSTR LocGetPlainPrinterName(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    if (!w->plainPrinterName[0]) {
-        PRINTER_INFO_2W* fetched = w->printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
-        EnvCachePrinterInfo(w->printerInfo ? w->printerInfo : fetched, ctx);
+    if (!w->identity.plainPrinterName[0]) {
+        PRINTER_INFO_2W* fetched = w->identity.printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
+        EnvCachePrinterInfo(w->identity.printerInfo ? w->identity.printerInfo : fetched, ctx);
         UtilFreeGlobal(fetched);
     }
-    return w->plainPrinterName;
+    return w->identity.plainPrinterName;
 }
 
 // ---- client-side-rendering names --------------------------------------------------------------------
@@ -157,7 +157,7 @@ LPWSTR LocGetCsrResolvedPrinterName(DriverContext* ctx, LPWSTR buf, UINT capacit
     if (!buf || !capacity) return buf;
     buf[0] = 0;
     if (!ctx) return buf;
-    PRINTER_INFO_2W* known = ctx->work ? ctx->work->printerInfo : NULL;
+    PRINTER_INFO_2W* known = ctx->work ? ctx->work->identity.printerInfo : NULL;
     LocResolveCsrPrinterName(ctx->printer, buf, capacity, known);
     // Without printer information the context's own name is all there is.
     if (!buf[0]) {
@@ -173,17 +173,17 @@ LPWSTR LocGetDriverName(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    if (!w->driverName[0]) {
-        PRINTER_INFO_2W* fetched = w->printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
-        PRINTER_INFO_2W* pi = w->printerInfo ? w->printerInfo : fetched;
+    if (!w->identity.driverName[0]) {
+        PRINTER_INFO_2W* fetched = w->identity.printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
+        PRINTER_INFO_2W* pi = w->identity.printerInfo ? w->identity.printerInfo : fetched;
         EnvCachePrinterInfo(pi, ctx);
         UtilFreeGlobal(fetched);
     }
-    if (!w->driverName[0]) {
+    if (!w->identity.driverName[0]) {
         LPCWSTR def = MiGetText(ctx, MI_DEFAULT_DRIVER_NAME);
-        if (def) lstrcpynW(w->driverName, def, CTX_NAME_CHARS);
+        if (def) lstrcpynW(w->identity.driverName, def, ENV_NAME_CHARS);
     }
-    return w->driverName;
+    return w->identity.driverName;
 }
 
 LPWSTR LocGetDriverNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
@@ -203,7 +203,7 @@ LPWSTR LocGetDriverNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
 static BOOL DriverHelpFile(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
     buf[0] = 0;
-    DRIVER_INFO_3W* di = ctx->work->driverInfo;
+    DRIVER_INFO_3W* di = ctx->work->identity.driverInfo;
     DRIVER_INFO_3W* fetched = NULL;
     if ((!di || !di->pHelpFile) && ctx->printer) di = fetched = (DRIVER_INFO_3W*)EnvGetDriverInfo(ctx->printer, 3);
     if (di && di->pHelpFile && (UINT)lstrlenW(di->pHelpFile) < capacity) lstrcpynW(buf, di->pHelpFile, (int)capacity);
@@ -222,13 +222,13 @@ void LocInitLanguageCode(DriverContext* ctx)
     } else if (ctx->printer && PrnDataGetHelpFileNameByHandle(help, sizeof help, ctx->printer)) {
         code = TblHelpFileLanguageCode(help);
     }
-    lstrcpynW(w->languageCode, code ? code : TEXT("us"), CTX_LANGUAGE_CHARS);
+    lstrcpynW(w->storage.languageCode, code ? code : TEXT("us"), STORAGE_LANGUAGE_CHARS);
 }
 
 LPCWSTR UsetGetLanguageSection(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ctx->work->languageCode[0]) return TEXT("us");
-    return ctx->work->languageCode;
+    if (!ctx || !ctx->work || !ctx->work->storage.languageCode[0]) return TEXT("us");
+    return ctx->work->storage.languageCode;
 }
 
 // ---- environment tests ---------------------------------------------------------------------------------------

@@ -91,7 +91,7 @@ static DRIVER_INFO_3W* DriverInfoOf(DriverContext* ctx, DRIVER_INFO_3W** fetched
 {
     *fetched = NULL;
     if (!ctx) return NULL;
-    DRIVER_INFO_3W* di = ctx->work ? ctx->work->driverInfo : NULL;
+    DRIVER_INFO_3W* di = ctx->work ? ctx->work->identity.driverInfo : NULL;
     if (!di && ctx->printer) di = *fetched = (DRIVER_INFO_3W*)EnvGetDriverInfo(ctx->printer, 3);
     return di;
 }
@@ -239,7 +239,7 @@ BOOL RegGetPrinterNameValue(HANDLE printer, LPWSTR buf, DriverContext* ctx)
     if (!ctx || !ctx->work) return FALSE;
     WCHAR name[REG_PRINTER_NAME_CHARS];
     if (!RegGetPrinterNameValueAlt(printer, name)) return FALSE;
-    lstrcpynW(ctx->work->printerName, name, CTX_NAME_CHARS);
+    lstrcpynW(ctx->work->identity.printerName, name, ENV_NAME_CHARS);
     return TRUE;
 }
 

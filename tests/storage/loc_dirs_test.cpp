@@ -99,11 +99,11 @@ TEST_F(LocDirsTest, PerUserDirectoryOfAContextAndOlderSystems)
     EXPECT_EQ(LocGetUserDir(buf, MAX_PATH, ctx_), 23u);
     EXPECT_EQ(U8(buf), "C:\\Users\\vplxuser\\_vplx");
     // Once the context's user settings file is absolute, its folder is the directory.
-    lstrcpyW(ctx_->work->settingsIniPath, u"D:\\Share\\x.ini");
+    lstrcpyW(ctx_->work->storage.settingsIniPath, u"D:\\Share\\x.ini");
     EXPECT_EQ(LocGetUserDir(buf, MAX_PATH, ctx_), 8u);
     EXPECT_EQ(U8(buf), "D:\\Share");
     EXPECT_EQ(LocGetUserDirByHandle(buf, MAX_PATH, local_), 23u);
-    ctx_->work->settingsIniPath[0] = 0;
+    ctx_->work->storage.settingsIniPath[0] = 0;
     SetMachine(4, 0, VER_NT_WORKSTATION, 0);
     EXPECT_EQ(LocGetUserDir(buf, MAX_PATH, ctx_), 40u);
     EXPECT_EQ(U8(buf), "C:\\Windows\\System32\\zando\\_vplx\\vplxuser");
