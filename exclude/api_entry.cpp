@@ -286,10 +286,10 @@ static void TearDown(DriverContext* ctx)
     HANDLE printer = st ? st->printer : NULL;
     ApiSetContextState(ctx, NULL);
     FreeState(st);
-    if (ctx->work && ctx->work->chapterRows) {
-        UtilFreeGlobal(ctx->work->chapterRows);
-        ctx->work->chapterRows = NULL;
-        ctx->work->chapterCount = 0;
+    if (ctx->work && ctx->work->document.chapterRows) {
+        UtilFreeGlobal(ctx->work->document.chapterRows);
+        ctx->work->document.chapterRows = NULL;
+        ctx->work->document.chapterCount = 0;
     }
     CtxClose(ctx);
     CtxCachePurge(TRUE);
@@ -314,7 +314,7 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
     }
     ApiApplyShiftDefaults(ctx);
     if (ctx->work) {
-        memcpy(ctx->work->printerName, name, sizeof name);
+        memcpy(ctx->work->identity.printerName, name, sizeof name);
     }
     ApiContextState* st = (ApiContextState*)UtilAllocZero(sizeof(ApiContextState));
     if (!st) {
@@ -342,8 +342,8 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
         TearDown(ctx);
         return NULL;
     }
-    ctx->work->chapterRows = rows;
-    ctx->work->chapterCount = chapters + 1;
+    ctx->work->document.chapterRows = rows;
+    ctx->work->document.chapterCount = chapters + 1;
     DmSetCurEnvironmentFlags(ctx);
     ApiSetOsKind(ctx);
     ApiPrepareQualitySlot(ctx);

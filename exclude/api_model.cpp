@@ -126,9 +126,9 @@ INT32 ApiIsTerminalServerUser(DriverContext* ctx)
 
 INT32 ApiOpenPrinter(DriverContext* ctx, HANDLE* printer)
 {
-    if (!ctx || !ctx->work || !ctx->work->printerName[0] || !printer) return 0;
+    if (!ctx || !ctx->work || !ctx->work->identity.printerName[0] || !printer) return 0;
     HANDLE h = NULL;
-    if (!OpenPrinterW(ctx->work->printerName, &h, NULL)) return 0;
+    if (!OpenPrinterW(ctx->work->identity.printerName, &h, NULL)) return 0;
     ctx->printer = h;
     ctx->secondPrinter = h;
     *printer = h;
@@ -155,7 +155,7 @@ void ApiPrepareQualitySlot(DriverContext* ctx)
     if (!ctx || !ctx->work) return;
     LPWSTR ini = LocGetUserIniPath(ctx);
     if (!ini || !ini[0]) return;
-    LPCWSTR section = ctx->work->printerName;
+    LPCWSTR section = ctx->work->identity.printerName;
     WCHAR value[MAX_PATH];
     GetPrivateProfileStringW(section, TEXT("QualityList0"), TEXT(""), value, MAX_PATH, ini);
     size_t n = WideLength(value), dot = 0;

@@ -187,8 +187,8 @@ TEST_F(ExcTest, EnableAndDisableLeaveNothingBehind)
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(ApiGetContextState(ctx), st);
     EXPECT_NE(st->qualitySave, nullptr);
-    EXPECT_NE(ctx->work->chapterRows, nullptr);
-    EXPECT_EQ(U8(ctx->work->printerName), "VPLX Sample");
+    EXPECT_NE(ctx->work->document.chapterRows, nullptr);
+    EXPECT_EQ(U8(ctx->work->identity.printerName), "VPLX Sample");
     ApiDisable(h);
     EXPECT_EQ(CtxCacheCount(1) + CtxCacheCount(2), 0);
     EXPECT_EQ(PlatGetGlobalBlockCount(), blocks);
