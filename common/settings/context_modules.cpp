@@ -40,6 +40,7 @@ void CtxDetachFeatureModules(DriverContext* ctx)
     WorkArea* w = ctx->work;
     UtilFreeGlobal(w->document.chapterRows);
     w->document.chapterRows = NULL;
+    w->document.chapterCount = 0;
     PresetSnapshot(ctx, NULL, 3);
     FeatureModuleList* list = w->featureModules;
     if (!list) return;

@@ -21,4 +21,5 @@ typedef struct _DocumentState {
     INT32 tintBlockInstalled;   // queue's plug-in list, and installed in the driver directory
     DmDocSaveSet saveSets[DM_DOC_SAVE_SETS];
     void* chapterRows;          // the job header's chapter table (a global block), or NULL
+    INT32 chapterCount;         // its rows
 } DocumentState;

@@ -24,7 +24,7 @@ static BOOL ReadDriverHelpFile(DriverContext* ctx)
     if (!HasOwnWorkArea(ctx)) return FALSE;
     LocGetDriverName(ctx);
     WCHAR name[MAX_PATH];
-    if (!LocGetDriverHelpFileName(NULL, name, MAX_PATH, ctx)) return FALSE;
+    if (!LocGetDriverHelpFileName(NULL, name, sizeof name, ctx)) return FALSE;
     lstrcpynW(ctx->work->scratchText, name, CTX_SCRATCH_CHARS);
     return TRUE;
 }

@@ -6,36 +6,6 @@
 #include "language.h"
 #include "storage_services.h"
 
-BOOL LocGetLanguageFilePath(DriverContext* ctx, LPWSTR buf, UINT capacity)
-{
-    if (!buf || !capacity) return FALSE;
-    buf[0] = 0;
-    LPCWSTR name = DmGetUiResDllName(ctx);
-    if (!ctx || !name || !name[0] || !LocGetDriverDir(ctx, buf, capacity)) return FALSE;
-    UINT dir = (UINT)lstrlenW(buf), n = (UINT)lstrlenW(name);
-    if (dir + n + 1 > capacity) {
-        buf[0] = 0;
-        return FALSE;
-    }
-    memcpy(buf + dir, name, (n + 1) * sizeof(WCHAR));
-    // The two characters before the extension of the file name carry the language.
-    LPWSTR file = buf + dir, dot = NULL;
-    for (LPWSTR p = file; *p; p++) {
-        if (*p == '\\') {
-            file = p + 1;
-            dot = NULL;
-        } else if (*p == '.') {
-            dot = p;
-        }
-    }
-    LPCWSTR code = TblGetLanguageCode(ctx);
-    if (dot && dot - file >= 2 && code && code[0] && code[1]) {
-        dot[-2] = code[0];
-        dot[-1] = code[1];
-    }
-    return TRUE;
-}
-
 HMODULE ResGetStringModule(DriverContext* ctx)
 {
     // The template has no printer and so no library; its record is shared and never written.

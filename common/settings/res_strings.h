@@ -3,10 +3,7 @@
 #include "context.h"
 
 VPLX_BEGIN_DECLS
-// The library's path into buf: the driver directory, then the description's "UIResDLLName"
-// with the two characters before its extension replaced by the code of the display language
-// (item 169). FALSE and an empty buf without a description name or when the path does not fit.
-BOOL LocGetLanguageFilePath(DriverContext* ctx, LPWSTR buf, UINT capacity);
+// (The library's path is LocGetLanguageFilePath of the storage services.)
 // The context's string library, loaded with LoadLibraryW on first use; NULL when it cannot be
 // loaded (the next call tries again) and for the template.
 HMODULE ResGetStringModule(DriverContext* ctx);

@@ -18,7 +18,6 @@ enum {
     EVENT_SAVE_PASS_DONE = 23,
     CUSTOM_FUNC_FIRST = 1462,
     CUSTOM_FUNC_LAST = 1493,
-    NUMBER_CHARS = 16,
 };
 
 // Event 23: the section and the flags of the pass (without the force bit).
@@ -29,11 +28,6 @@ typedef struct _SavePassEvent {
 
 static BOOL InRange(UINT64 id, UINT64 first, UINT64 last) { return id >= first && id <= last; }
 static BOOL IsBitType(UINT type) { return type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31; }
-static BOOL IsTextType(UINT type)
-{
-    return type == ITYPE_TEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT || type == ITYPE_WTEXT8;
-}
-static BOOL IsNumberType(UINT type) { return (type >= ITYPE_S8 && type <= ITYPE_U32) || IsBitType(type); }
 
 // Rows that no pass of this store writes: the public fields, the private header and
 // environment bytes, the font lists, the combined lock groups, the action bits and the items
@@ -54,43 +48,6 @@ static BOOL IsUnchanged(DriverContext* ctx, const ItemDescriptor* d)
     const BYTE* now = ItemValuePtr(ctx, d);
     const BYTE* applied = ItemAppliedValuePtr(ctx, d);
     return now && applied && !memcmp(now, applied, ITEM_SIZE(d->sizeType));
-}
-
-// A printer-data value: bit items as a 32-bit 0 or 1, every other item as its stored bytes.
-static BOOL WritePrinterItem(HANDLE printer, DriverContext* ctx, const ItemDescriptor* d)
-{
-    UINT size = ITEM_SIZE(d->sizeType);
-    if (IsBitType(ITEM_TYPE(d->sizeType))) {
-        BYTE raw[4] = {0};
-        VbPutU32(raw, ItemReadStoredValue(ctx, d) != 0);
-        return SetPrinterDataW(printer, (LPWSTR)d->keyName, REG_BINARY, raw, sizeof raw) == ERROR_SUCCESS;
-    }
-    const BYTE* p = ItemValuePtr(ctx, d);
-    if (!p || !size) return FALSE;
-    return SetPrinterDataW(printer, (LPWSTR)d->keyName, REG_BINARY, (LPBYTE)p, size) == ERROR_SUCCESS;
-}
-
-// A key of the user settings file: numbers as unsigned decimal, texts as they are; other kinds
-// of value have no text form here.
-static BOOL WriteIniItem(DriverContext* ctx, const ItemDescriptor* d, LPCWSTR file)
-{
-    if (!file || !file[0] || file[1] != ':') return FALSE;
-    LPCWSTR section = d->sectionName ? d->sectionName : UsetGetListSection(ctx);
-    if (!section || !section[0]) return FALSE;
-    UINT type = ITEM_TYPE(d->sizeType);
-    if (IsNumberType(type)) {
-        WCHAR number[NUMBER_CHARS];
-        LONG_PTR v = ItemReadStoredValue(ctx, d);
-        wsprintfW(number, TEXT("%u"), (UINT)v);
-        return IniWriteString(section, d->keyName, number, file);
-    }
-    if (!IsTextType(type)) return FALSE;
-    UINT capacity = ItemStringCapacity(d);
-    LPWSTR text = (LPWSTR)UtilAllocZero(capacity * sizeof(WCHAR));
-    if (!text) return FALSE;
-    BOOL ok = ItemGetString(ctx, d, text) && IniWriteString(section, d->keyName, text, file);
-    UtilFreeGlobal(text);
-    return ok;
 }
 
 INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32 flags)
@@ -114,8 +71,8 @@ INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32
             continue;
         if (compare && IsUnchanged(ctx, d)) continue;
         // A value that cannot be written is not retried and does not stop the pass.
-        if (d->storeKind == 1 && section == 2) WritePrinterItem(printer, ctx, d);
-        else if (d->storeKind == 2) WriteIniItem(ctx, d, file);
+        if (d->storeKind == 1 && section == 2) PrnDataWriteItem(printer, ctx, d);
+        else if (d->storeKind == 2) PrnDataWriteItemIni(printer, ctx, d, file, NULL, NULL, 0);
     }
     SavePassEvent e = {(UINT64)(UINT32)section, flags};
     CtxBroadcastEvent(ctx, EVENT_SAVE_PASS_DONE, &e);

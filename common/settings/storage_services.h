@@ -1,34 +1,110 @@
 // What the settings library uses of settings storage: the printer's names and the paths the
-// work record keeps, the display language, the items kept as printer data, the font list
-// buffers, preset snapshots and the install-time directives.
+// work record keeps, the display language, the items kept as printer data and their codec, the
+// function-enable flags, the font list buffers, preset snapshots and the install-time
+// directives. The parts marked common/storage are implemented there (the storage layer builds on
+// this library and is declared here so that the library reads no header of that layer).
 #pragma once
 #include "context.h"
+#include "storage_dirs.h"
+#include "storage_ini.h"
+#include "storage_reg.h"
 
 VPLX_BEGIN_DECLS
-// ---- directories, paths and names -------------------------------------------------------------
-UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored);
-// The path of the user settings file (the model's settings INI name) in the work record's
-// settingsIniPath: the name itself when it is absolute; else the per-user directory on a
-// Terminal Server for a context that is not doing install work, otherwise (or when that gives
-// nothing) the data directory, then "\" and the name. Empty when no directory is known or the
-// path does not fit; NULL without a work record.
-LPWSTR LocGetUserIniPath(DriverContext* ctx);
-// Makes path the context's user setting file (an escape of the application names one): FALSE,
-// with nothing changed, without a context or work record, for NULL or for a path of MAX_PATH
-// characters or more.
-BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path);
-LPWSTR LocGetModelIniPath(DriverContext* ctx);
-LPWSTR LocGetVplxIniPath(DriverContext* ctx);
+// ---- printer identity (common/storage) -------------------------------------------------------
+// The context's printer name, the section of every per-printer INI access: when empty it is
+// filled once from the queue's level-2 information (or the given record's pPrinterName; nothing
+// when that is NULL), qualified by LocQualifyPrinterName, and the printer facts of the context
+// are cached. NULL without a work record; empty for an unreadable printer.
 LPWSTR LocGetPrinterName(DriverContext* ctx);
 LPWSTR LocGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
+// On Vista and later a connection's name ("\\...") becomes "\\" + the directory-service
+// names "DsSpooler"/"shortServerName" + "\" + "printerName" of the queue, when both are known
+// (at most 129 characters each) and the result fits `capacity`; any other name stays.
 void LocQualifyPrinterName(HANDLE printer, LPWSTR name, UINT capacity);
+// pPrinterName of the record (or of a fresh level-2 query) when it fits, then qualified; the
+// buffer is left as it was without a record or name. Returns buf.
+LPWSTR LocGetQualifiedPrinterName(HANDLE printer, LPWSTR buf, UINT capacity, struct _PRINTER_INFO_2W* info);
+LPWSTR LocGetQualifiedPrinterNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
+// The spooler's own name of the queue (pPrinterName, never qualified), filled once.
+LPWSTR LocGetPlainPrinterName(DriverContext* ctx);
+// The driver name (the section of driver-wide settings): pDriverName of the context's printer,
+// else the model's default driver name. The handle form writes into buf (ENV_NAME_CHARS
+// characters) and returns it.
 LPWSTR LocGetDriverName(DriverContext* ctx);
+LPWSTR LocGetDriverNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
+// At context creation: the language code from the driver's help-file name (mode word 1) or
+// from the printer data "HelpFileName"; "us" when neither gives one.
 void LocInitLanguageCode(DriverContext* ctx);
-// The file-name part (after the last backslash) of the help file in the context's driver
-// information, into buf (MAX_PATH characters); 1, or 0 when there is none or it has no backslash.
-int LocGetDriverHelpFileName(void* unused, LPWSTR buf, UINT unusedSize, DriverContext* ctx);
 LPCWSTR UsetGetLanguageSection(DriverContext* ctx);
+// 1 when the language library's name carries "JP" (any case) as the two characters before a
+// four-character extension.
 BOOL LocIsJapaneseUi(DriverContext* ctx);
+// 1 when the host program is the Windows directory's explorer.exe (any case).
+BOOL LocIsHostExplorer(void);
+// 1 for the items that select an input tray (their values pass the model's tray mapping).
+BOOL ItemIsTraySelection(UINT16 id);
+
+// Client-side-rendering names. On Vista and later a connection whose name begins with
+// "\\CSR|" (any case) followed by the server and a backslash is the client's mirror of the
+// server's queue: LocResolveCsrName then writes "\\" + server + "\" + the queue's
+// directory-service printer name ("DsSpooler"/"printerName") into buf, when that name is known
+// and everything fits; any other queue leaves buf as it is. It returns buf, or NULL without a
+// buffer, printer information or printer name. LocResolveCsrPrinterName gives the mapped name,
+// or the queue's own name (pPrinterName); LocGetCsrResolvedPrinterName the same for a context.
+LPWSTR LocResolveCsrName(HANDLE printer, LPWSTR buf, UINT capacity, struct _PRINTER_INFO_2W* info);
+LPWSTR LocResolveCsrPrinterName(HANDLE printer, LPWSTR buf, UINT capacity, struct _PRINTER_INFO_2W* info);
+LPWSTR LocGetCsrResolvedPrinterName(DriverContext* ctx, LPWSTR buf, UINT capacity);
+
+// ---- driver file locations (common/storage) ----------------------------------------------------------
+// The user settings file in the work record's settingsIniPath: the model's settings INI name
+// itself when it is absolute; else the per-user directory on a Terminal Server for a context
+// that is not doing install work, otherwise (or when that gives nothing) the data directory,
+// then "\" and the name. Empty when no directory is known or the path does not fit; NULL
+// without a work record.
+LPWSTR LocGetUserIniPath(DriverContext* ctx);
+// Makes path the context's user setting file (an escape of the application names one): FALSE,
+// with nothing changed, without a context or work record, for the template, for NULL or for a
+// path of MAX_PATH characters or more.
+BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path);
+LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
+// The same for a printer handle into buf (MAX_PATH characters) with the template's name: mode 1
+// the per-user directory, other modes the data directory; 1, or 0 when the directory is unknown
+// or the path does not fit.
+BOOL LocGetUserIniPathByHandle(LPWSTR buf, void* ignored, INT32 mode, HANDLE printer);
+BOOL LocGetUserIniPathByHandleFromInfo(LPWSTR buf, void* ignored, INT32 mode, HANDLE printer, struct _PRINTER_INFO_2W* info);
+// The model INI: its name when absolute, else the driver directory + the name. The work record's
+// modelIniPath (empty when it does not fit), or buf for the handle form.
+LPWSTR LocGetModelIniPath(DriverContext* ctx);
+LPWSTR LocGetModelIniPathWithInfo(DriverContext* ctx, struct _DRIVER_INFO_3W* driverInfo);
+LPWSTR LocGetModelIniPathByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
+// The installer INI: the driver directory + the model's installer-INI name (installerIniPath).
+LPWSTR LocGetInstallerIniPath(DriverContext* ctx);
+// The install-state INI: the system directory + "\VPLX.ini" (vplxIniPath); the buffer form
+// writes only into a buffer of at least MAX_PATH characters and returns it.
+LPCWSTR LocGetVplxIniName(void);
+LPWSTR LocGetVplxIniPath(DriverContext* ctx);
+LPWSTR LocGetVplxIniPathToBuffer(LPWSTR buf, UINT capacity);
+// The driver directory with its trailing backslash into buf: the folder of the driver file
+// (from the given driver information, else the queue's), else the spooler's driver folder of
+// this environment and version 3. FALSE and an empty buf when it does not fit.
+BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity);
+BOOL LocGetDriverDirWithInfo(DriverContext* ctx, struct _DRIVER_INFO_3W* driverInfo, LPWSTR buf, UINT capacity);
+BOOL LocGetDriverDirByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
+BOOL LocGetDriverDirFromInfo(HANDLE printer, LPWSTR buf, UINT capacity, const struct _DRIVER_INFO_3W* info);
+// The driver directory followed by a file name; FALSE and an empty buf when it does not fit.
+BOOL LocGetDriverFilePath(DriverContext* ctx, LPCWSTR name, LPWSTR buf, UINT capacity);
+BOOL LocGetDriverFilePathByHandle(HANDLE printer, LPWSTR buf, UINT capacity, LPCWSTR name);
+// The language resource library: the driver directory, then the description's "UIResDLLName"
+// with the two characters before its extension replaced by the code of the display language.
+// FALSE and an empty buf without a name or when the path does not fit.
+BOOL LocGetLanguageFilePath(DriverContext* ctx, LPWSTR buf, UINT capacity);
+// The bitmap library: the driver directory, then "UIResDLLName" with the eighth character from
+// its end set to 'C' and the sixth and fifth to 'X' (ABCDEFus.DLL gives ABCDCFXX.DLL); FALSE
+// and an empty buf for a name shorter than eight characters.
+BOOL LocGetResourceDllPath(DriverContext* ctx, LPWSTR buf, UINT capacity);
+// The help file: the driver directory + the printer data "HelpFileName"; without that value the
+// language library's path with its last three characters replaced by "hlp".
+BOOL LocGetHelpFilePath(DriverContext* ctx, LPWSTR buf, UINT capacity);
 
 // ---- custom paper size slots ---------------------------------------------------------------------
 // Slots 0-9 are the user's ten free sizes (papers 384-393), slot 10 the page custom size
@@ -99,7 +175,6 @@ INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx);
 #endif
 INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClass, UINT32 flags);
 INT32 PrnDataFreeListItems(DriverContext* ctx);
-BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d);
 
 // ---- saving items ------------------------------------------------------------------------------------
 // Flags of a save pass.
@@ -178,9 +253,6 @@ enum { VSU_STATUS_OK = 0, VSU_STATUS_REFUSED = 1, VSU_STATUS_UNREADABLE = 2, VSU
 INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
 // One section read (flags hold VSU_READ), without the mutex.
 INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
-// One item from its key: numbers from at most 15 characters, texts cut to the item; a missing
-// or empty key leaves the item as it is (an empty text clears items 524 and 1112).
-BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LPCWSTR key, LPCWSTR file);
 BOOL VsuSameVersionHundred(UINT16 a, UINT16 b);
 BOOL VsuIsDocumentItem(const ItemDescriptor* row);
 BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row);
@@ -205,34 +277,40 @@ INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section);
 INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index);
 // While the watermark function is on and vdmWmKind is an allowed kind: the entry vdmWmID names.
 INT32 UsetLoadSelectedStamp(DriverContext* ctx);
-// ---- companion programs ----------------------------------------------------------------------------
-// Kinds of RegIsCompanionInstalled.
-#define REG_COMPANION_JOB_COMBINING 2   // "INSTALL_COUNT" of Software\ZANDO\Calverant\Quirewell
-#define REG_COMPANION_PREVIEW 8         // "VERSION" of Software\ZANDO\Calverant\Preview
-// 1 when the machine-wide registry value of that companion reads as a non-zero 32-bit number
-// (at most 4 bytes); 0 for other kinds, a missing key or value, or a longer value.
-BOOL RegIsCompanionInstalled(int kind, DriverContext* ctx);
-// The driver directory with its trailing backslash into buf (the folder of the driver file,
-// else the spool driver folder of this environment); FALSE and an empty buf when it does not fit.
-BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity);
-// The same for a printer handle.
-BOOL LocGetDriverDirByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
-BOOL LocGetDriverDirFromInfo(HANDLE printer, LPWSTR buf, UINT capacity, const struct _DRIVER_INFO_3W* info);
-// The driver directory followed by a file name; FALSE and an empty buf when it does not fit.
-BOOL LocGetDriverFilePath(DriverContext* ctx, LPCWSTR name, LPWSTR buf, UINT capacity);
-BOOL LocGetDriverFilePathByHandle(HANDLE printer, LPWSTR buf, UINT capacity, LPCWSTR name);
-// Client-side-rendering names. On Vista and later a connection whose name begins with
-// "\\CSR|" (any case) followed by the server and a backslash is the client's mirror of the
-// server's queue: LocResolveCsrName then writes "\\" + server + "\" + the queue's
-// directory-service printer name ("DsSpooler"/"printerName") into buf, when that name is known
-// and everything fits; any other queue leaves buf as it is. It returns buf, or NULL without a
-// buffer, printer information or printer name. LocResolveCsrPrinterName gives the mapped name,
-// or the queue's own name (pPrinterName); LocGetCsrResolvedPrinterName the same for a context.
-LPWSTR LocResolveCsrName(HANDLE printer, LPWSTR buf, UINT capacity, struct _PRINTER_INFO_2W* info);
-LPWSTR LocResolveCsrPrinterName(HANDLE printer, LPWSTR buf, UINT capacity, struct _PRINTER_INFO_2W* info);
-LPWSTR LocGetCsrResolvedPrinterName(DriverContext* ctx, LPWSTR buf, UINT capacity);
-// Writes the setting under the printer-data value named after the setting's own name: texts
-// and blobs as REG_BINARY of the setting's size, numbers as REG_BINARY of 1, 2 or 4 bytes;
-// FALSE when the row has no name or no value, or the write fails.
-BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* d);
+// ---- item values in printer data and INI form (common/storage) ------------------------------------
+// The codec of one item row. Printer data: the value named by the row's key name (or, for the
+// AltKey forms, by its item name) holds the item's little-endian bytes as REG_BINARY (item
+// 10275 vdmLogging as REG_DWORD): 1, 2 or 4 bytes for numbers, 4 bytes 0/1 for bit items, the
+// item's whole storage for texts. INI form: the key named by the row's key name in the row's
+// section (the printer's name when it has none), as decimal text (signed for codes 1-3,
+// unsigned for 4-6) or text; a number is read saturating at 32 bits and cut to the item's
+// width. The INI forms do nothing and answer 1 for a path without a drive letter or a row
+// without key name; a value holding CR or LF is never written.
+#define PRNDATA_READ_FROM_SERVER 0x10u
+BOOL PrnDataWriteItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row);
+// 1 when read (or no key name); 0 when missing, larger than the item, of size 0, or without memory.
+// A value shorter than the item leaves the rest of the item zero.
+BOOL PrnDataReadItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, UINT32 flags, void* serverState);
+BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* row);
+BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* row);
+// Reads the item's key from the file's section, or from an in-memory section (VsuFindSection)
+// at *cursor when one is given; 1 when stored or nothing to do, 0 when the key is missing or
+// empty (the two sentinel texts 524 and 1112 are emptied by an empty key) or memory runs out.
+BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath, const WCHAR* sectionText, UINT32* cursor);
+// Writes the item's key into the file's section (flushed), or appends it to a write buffer
+// (VsuAppendKey) at *cursor when `buffer` is given; 1 when written or nothing to do, 0 when the
+// write fails, the text cannot be written safely or memory runs out.
+BOOL PrnDataWriteItemIni(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath, WCHAR* buffer,
+                         UINT32* cursor, UINT32 bufferChars);
+
+// ---- function-enable flags (common/storage) -----------------------------------------------------------
+// Items 1169-1184 (wdmSpecial1-16) from the user-information file that the model INI's
+// "UserInfomationFile" key names for the printer: value i is read only while feature bit i - 1
+// is set; all others, and every item from the first failure on, are 0.
+void FnLoadFunctionFlags(DriverContext* ctx);
+// With feature bit 1 set: item 1170 := the settings switch (2 on, 1 off, 0 not set).
+void FnLoadSettingsEnabled(DriverContext* ctx);
+// HKEY_CURRENT_USER "SOFTWARE\ZANDO\DRIVER\SETTINGS" "Enabled": *value := 2 for 1, 1 for 0,
+// else 0; 1 when the key opened and the value was read.
+BOOL RegReadSettingsEnabled(UINT32* value);
 VPLX_END_DECLS

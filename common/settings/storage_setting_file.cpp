@@ -105,33 +105,16 @@ static BOOL Selected(DriverContext* ctx, ItemDescriptor* row, UINT32 flags)
 
 // ---- values ------------------------------------------------------------------------------------------
 
-BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LPCWSTR key, LPCWSTR file)
+// One item from its key through the codec, with the transfer's section and key lent to the row.
+static BOOL ReadKeyAs(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LPCWSTR key, LPCWSTR file)
 {
-    if (!row || !key || !key[0]) return FALSE;
-    UINT type = ITEM_TYPE(row->sizeType), size = ITEM_SIZE(row->sizeType);
-    if (type == ITYPE_TEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT || type == ITYPE_WTEXT8) {
-        // Two texts may be emptied by the file. A default longer than the item could hold
-        // (its size and nine asterisks) tells an empty value from a missing key.
-        BOOL emptyClears = row->id == ITEM_vdmCopyProtectChar || row->id == ITEM_wdmAuthenticationUserName;
-        WCHAR missing[CTX_SCRATCH_CHARS];
-        UINT marks = size + 9 < CTX_SCRATCH_CHARS - 1 ? size + 9 : CTX_SCRATCH_CHARS - 1;
-        for (UINT k = 0; k < marks; k++) missing[k] = '*';
-        missing[marks] = 0;
-        WCHAR text[CTX_SCRATCH_CHARS];
-        IniGetString(section, key, missing, text, CTX_SCRATCH_CHARS, file);
-        if (!lstrcmpW(text, missing)) return FALSE;
-        if (!text[0] && !emptyClears) return FALSE;
-        return ItemSetString(ctx, row, text) != NULL;
-    }
-    WCHAR number[NUMBER_CHARS];
-    if (!IniGetString(section, key, TEXT(""), number, NUMBER_CHARS, file) || !number[0]) return FALSE;
-    LONG v = UtilParseLong(number);
-    if (type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31) {
-        if (size == 1) v &= 0xFF;
-        else if (size == 2) v &= 0xFFFF;
-        v = v != 0;
-    }
-    return ItemWriteStoredValue(ctx, row, v);
+    LPCWSTR ownSection = row->sectionName, ownKey = row->keyName;
+    row->sectionName = section;
+    row->keyName = key;
+    BOOL ok = VsuReadItemKey(ctx, row, file, NULL, NULL);
+    row->sectionName = ownSection;
+    row->keyName = ownKey;
+    return ok;
 }
 
 // The key of an item: its item name; the public fields without one by their decimal id.
@@ -188,7 +171,7 @@ INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverConte
         WCHAR number[NUMBER_CHARS];
         LPCWSTR key = KeyOf(ctx, customFirst ? 34 : i, row, number);
         if (!key) continue;
-        if (!VsuReadItemKey(ctx, row, section, key, file)) result = 0;
+        if (!ReadKeyAs(ctx, row, section, key, file)) result = 0;
     }
     return result;
 }

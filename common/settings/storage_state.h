@@ -25,6 +25,7 @@ typedef struct _StorageState {
     WCHAR settingsIniPath[MAX_PATH];        // the user setting file
     WCHAR modelIniPath[MAX_PATH];
     WCHAR vplxIniPath[MAX_PATH];            // install-state INI
+    WCHAR installerIniPath[MAX_PATH];       // the installer INI of the driver directory
     WCHAR languageCode[STORAGE_LANGUAGE_CHARS];
     FreeSizeSlot freeSizeSlots[STORAGE_FREE_SIZE_SLOTS];
     INT32 fileLoadError;                    // the last setting-file load error (0: none)

@@ -282,6 +282,7 @@ PLAT_EXPORT BOOL PlatEnsureRootLayout(void)
         if (!MakeDirs(root + "/" + d)) return FALSE;
     if (!MakeDirs(root + "/C/Users/" + user + "/AppData/Local/Temp")) return FALSE;
     if (!MakeDirs(root + "/C/Users/" + user + "/AppData/Roaming")) return FALSE;
+    if (!MakeDirs(root + "/C/Users/" + user + "/AppData/LocalLow")) return FALSE;
     return TRUE;
 }
 

@@ -881,6 +881,22 @@ PLAT_EXPORT BOOL WINAPI OpenThreadToken(HANDLE ThreadHandle, DWORD DesiredAccess
     return TRUE;
 }
 
+// The identity a token handle stands for; FALSE with the last error set for a handle that is
+// no token (ERROR_INVALID_HANDLE) or was opened without TOKEN_QUERY (ERROR_ACCESS_DENIED).
+bool PlatTokenIdentity(HANDLE token, PlatIdentity* id)
+{
+    TokenObj* tok = TokenRef(token);
+    if (!tok) return false;
+    *id = tok->id;
+    ACCESS_MASK access = tok->access;
+    PlatObjectRelease(&tok->base);
+    if (!(access & TOKEN_QUERY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
+
 PLAT_EXPORT BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS cls, LPVOID info, DWORD len,
                                             PDWORD ReturnLength)
 {

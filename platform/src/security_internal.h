@@ -14,6 +14,9 @@ struct PlatIdentity {
     bool system = false;              // the local system (the spooler itself)
 };
 void PlatEffectiveIdentity(PlatIdentity* id);
+// The identity of a token handle that was opened with TOKEN_QUERY; false with the last error
+// set otherwise.
+bool PlatTokenIdentity(HANDLE token, PlatIdentity* id);
 // The SIDs a token of this identity carries (user first, then its groups).
 std::vector<std::string> PlatIdentitySids(const PlatIdentity& id);
 

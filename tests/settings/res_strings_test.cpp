@@ -2,6 +2,7 @@
 // the display language, loading on first use, and ResLoadString over it.
 #include "devmode_fixture.h"
 #include "settings/res_strings.h"
+#include "settings/storage_services.h"
 #include "settings/ui_services.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "env_fixture.h"
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
+#include "settings/storage_services.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include <filesystem>
@@ -41,29 +42,39 @@ protected:
 
 TEST_F(UtilDirs, DataDirectorySources)
 {
+    // A configured directory counts only when it exists; "_vplx" is made inside a connection's.
+    WriteHostFile(Host(u"E:\\client\\keep"), "");
+    WriteHostFile(Host(u"D:\\vplxdata\\keep"), "");
     SetData(connection_, u"_VPLXDirectoryClient", u"E:\\client");
-    SetData(local_, u"_VPLXDirectoryClient", u"E:\\ignored");   // only a connection's counts
+    SetData(local_, u"_VPLXDirectoryClient", u"E:\\client");   // only a connection's counts
     EXPECT_EQ(DataDir(BareContext(local_)), u"C:\\_vplx");
-    EXPECT_EQ(DataDir(BareContext(connection_)), u"E:\\client");
+    EXPECT_EQ(DataDir(BareContext(connection_)), u"E:\\client\\_vplx");
     EXPECT_EQ(DataDirByHandle(local_), u"C:\\_vplx");
-    EXPECT_EQ(DataDirByHandle(connection_), u"E:\\client");
+    EXPECT_EQ(DataDirByHandle(connection_), u"E:\\client\\_vplx");
     EXPECT_EQ(DataDir(nullptr), u"C:\\_vplx");
 
     SetMachineDataDir(u"D:\\vplxdata");
     EXPECT_EQ(DataDir(BareContext(local_)), u"D:\\vplxdata");
-    EXPECT_EQ(DataDir(BareContext(connection_)), u"E:\\client");
+    EXPECT_EQ(DataDir(BareContext(connection_)), u"E:\\client\\_vplx");
     DeletePrinterDataW(connection_, (LPWSTR)u"_VPLXDirectoryClient");
     EXPECT_EQ(DataDir(BareContext(connection_)), u"D:\\vplxdata");
     SetData(connection_, u"_VPLXDirectoryClient", u"");   // empty: passed over
     EXPECT_EQ(DataDirByHandle(connection_), u"D:\\vplxdata");
+    // A machine-wide value that names no directory (a file, a missing path) is passed over.
+    SetMachineDataDir(u"D:\\vplxdata\\keep");
+    EXPECT_EQ(DataDir(BareContext(local_)), u"C:\\_vplx");
+    SetMachineDataDir(u"D:\\missing");
+    EXPECT_EQ(DataDir(BareContext(local_)), u"C:\\_vplx");
+    SetMachineDataDir(u"D:\\vplxdata");
 
     // The connection test may come from printer information instead of the queue.
+    SetData(local_, u"_VPLXDirectoryClient", u"E:\\client");
     PRINTER_INFO_2W info;
     memset(&info, 0, sizeof info);
     info.pServerName = (LPWSTR)u"\\\\PRINTSRV";
     WCHAR buf[MAX_PATH];
     LocGetDataDirFromInfo(buf, MAX_PATH, BareContext(local_), &info);
-    EXPECT_EQ(S16(buf), u"E:\\ignored");
+    EXPECT_EQ(S16(buf), u"E:\\client\\_vplx");
     info.pServerName = NULL;
     LocGetDataDirFromInfo(buf, MAX_PATH, BareContext(local_), &info);
     EXPECT_EQ(S16(buf), u"D:\\vplxdata");
@@ -114,9 +125,14 @@ TEST_F(UtilDirs, AnAbsoluteSettingsFileNameGivesTheUserDirectory)
     ctx->modelInfo = &mi;
     mi.slot[MI_SETTINGS_INI].text = u"F:\\profiles\\shared\\vplx.ini";
     WCHAR buf[MAX_PATH];
+    // Until the context knows its user settings file, the profile gives the directory.
+    EXPECT_EQ(LocGetUserDirFromInfo(buf, MAX_PATH, ctx, nullptr), (UINT)kProfileVplx.size());
+    EXPECT_EQ(S16(LocGetUserIniPath(ctx)), u"F:\\profiles\\shared\\vplx.ini");
     EXPECT_EQ(LocGetUserDirFromInfo(buf, MAX_PATH, ctx, nullptr), 18u);
     EXPECT_EQ(S16(buf), u"F:\\profiles\\shared");
     EXPECT_EQ(LocGetUserDirFromInfo(buf, 18, ctx, nullptr), 0u);
+    // The handle forms never look at the context.
+    EXPECT_EQ(LocGetUserDirByHandle(buf, MAX_PATH, local_), (UINT)kProfileVplx.size());
 }
 
 TEST_F(UtilDirs, UserCopyNameOnTerminalServersAndOff)
@@ -283,9 +299,9 @@ TEST_F(UtilSecurity, SecuresThePrintersDataDirectory)
 
     // A connection's own data directory.
     SetData(connection_, u"_VPLXDirectoryClient", u"C:\\client");
-    WriteHostFile(Host(u"C:\\client\\c.ini"), "c");
+    WriteHostFile(Host(u"C:\\client\\_vplx\\c.ini"), "c");
     EXPECT_EQ(SecSecureDataDirByHandle(connection_), 1);
-    EXPECT_TRUE(HasDataDirDacl(u"C:\\client\\c.ini"));
+    EXPECT_TRUE(HasDataDirDacl(u"C:\\client\\_vplx\\c.ini"));
 }
 
 TEST_F(UtilSecurity, BeforeNt5OnlyTheDeviceIniIsSecured)

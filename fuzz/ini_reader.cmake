@@ -1,0 +1,1 @@
+vplx_fuzz_target(ini_reader LIBS vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(item_codec LIBS vplxcommon_noui)
