@@ -40,11 +40,20 @@ static BOOL FolderName(DriverContext* ctx, LPWSTR out, UINT capacity)
     return printer && SrvSanitizeName(printer, out, capacity);
 }
 
+static BOOL ExpandLocal(LPCSTR local, LPWSTR out, UINT capacity);
+static BOOL LocalName(LPCWSTR folderName, LPCSTR file, LPSTR out, UINT capacity);
+
+// The folder the module writes into, "_vplx\<printer>" on the drive of the Windows directory,
+// without its trailing backslash.
 BOOL SrvPrinterFolder(DriverContext* ctx, LPWSTR folder, UINT capacity)
 {
     WCHAR name[SRV_NAME_CHARS];
-    if (!FolderName(ctx, name, SRV_NAME_CHARS)) return FALSE;
-    return PathJoinDataDir(folder, (int)capacity, name, ctx) && folder[0];
+    CHAR local[MAX_PATH];
+    if (!FolderName(ctx, name, SRV_NAME_CHARS) || !LocalName(name, "", local, MAX_PATH)) return FALSE;
+    if (!ExpandLocal(local, folder, capacity)) return FALSE;
+    UINT n = (UINT)lstrlenW(folder);
+    if (n && folder[n - 1] == '\\') folder[n - 1] = 0;
+    return folder[0] != 0;
 }
 
 // The module's local name: "%SystemDrive%\_vplx\<folder>\<file>" in ANSI.
@@ -162,6 +171,14 @@ INT32 SrvFetchServerFiles(ServerModuleState* s, DriverContext* ctx)
 {
     WCHAR folderName[SRV_NAME_CHARS], folder[MAX_PATH];
     if (!FolderName(ctx, folderName, SRV_NAME_CHARS) || !SrvPrinterFolder(ctx, folder, MAX_PATH)) return 0;
+    WCHAR parent[MAX_PATH];
+    lstrcpynW(parent, folder, MAX_PATH);
+    for (UINT i = (UINT)lstrlenW(parent); i > 0; i--)
+        if (parent[i - 1] == '\\') {
+            parent[i - 1] = 0;
+            break;
+        }
+    CreateDirectoryW(parent, NULL);
     CreateDirectoryW(folder, NULL);
     CHAR file[MAX_PATH];
     UtilWideToAnsi(file, SRV_DEVICE_INFO_FILE, MAX_PATH);
@@ -210,10 +227,16 @@ INT32 SrvPullPrinterItems(ServerModuleState* s, DriverContext* ctx)
 // The driver's user-interface library, where the module hands the server's devmode back.
 static BOOL UiLibraryPath(DriverContext* ctx, LPWSTR out, UINT capacity)
 {
-    const DRIVER_INFO_3W* info = ctx->work ? ctx->work->driverInfo : NULL;
-    if (!info || !info->pConfigFile || (UINT)lstrlenW(info->pConfigFile) + 1 > capacity) return FALSE;
-    lstrcpynW(out, info->pConfigFile, (int)capacity);
-    return TRUE;
+    DWORD needed = 0;
+    GetPrinterDriverW(ctx->printer, NULL, 2, NULL, 0, &needed);
+    if (!needed) return FALSE;
+    DRIVER_INFO_2W* info = (DRIVER_INFO_2W*)UtilAllocZero(needed);
+    if (!info) return FALSE;
+    BOOL ok = GetPrinterDriverW(ctx->printer, NULL, 2, (LPBYTE)info, needed, &needed) && info->pConfigFile &&
+              (UINT)lstrlenW(info->pConfigFile) + 1 <= capacity;
+    if (ok) lstrcpynW(out, info->pConfigFile, (int)capacity);
+    UtilFreeGlobal(info);
+    return ok;
 }
 
 static INT32 SyncRoadB(ServerModuleState* s, DriverContext* ctx)
