@@ -18,9 +18,9 @@ using fuzzprinter::Check;
 INT32 Visit(const ConditionProgram* program, void* arg)
 {
     DriverContext* ctx = (DriverContext*)arg;
-    INT16 depth = ctx->work->ruleStackDepth;
+    INT16 depth = RuleGetState(ctx)->stackDepth;
     RuleEvaluate(program, ctx);
-    Check(ctx->work->ruleStackDepth == depth);
+    Check(RuleGetState(ctx)->stackDepth == depth);
     return 0;
 }
 

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data, 1, size, f);
     fclose(f);
 
-    for (UINT16 slot = 0; slot < CTX_FREE_SIZE_SLOTS + 1; slot++) {
+    for (UINT16 slot = 0; slot < STORAGE_FREE_SIZE_SLOTS + 1; slot++) {
         UsetLoadFreeSizeIndex(ctx, slot);
         CheckText(ctx, 915);
         ItemDotsToDisplayUnits(1, (UINT32)ItemGetStoredValueById(ctx, 916, NULL), 1200);
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WCHAR name[CTX_SCRATCH_CHARS];
     ItemGetString(ctx, ItemFindById(ctx, 915), name);
     Check(lstrcmpW(name, u"editing") == 0);
-    for (UINT16 slot = 0; slot < CTX_FREE_SIZE_SLOTS; slot++) {
-        const FreeSizeSlot* s = &ctx->work->freeSizeSlots[slot];
+    for (UINT16 slot = 0; slot < STORAGE_FREE_SIZE_SLOTS; slot++) {
+        const FreeSizeSlot* s = &ctx->work->storage.freeSizeSlots[slot];
         Check(memchr(s->name, 0, sizeof s->name) != NULL);
         ItemDotsToDisplayUnits(1, (UINT32)s->width, 1200);
         ItemDotsToDisplayUnits(1, (UINT32)s->length, 1200);

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_data = data;
     g_size = size;
     g_pos = 0;
-    JobCredentialBinding* b = &ctx->work->jobCredential;
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     b->ops = &g_ops;
     b->session = 1;
     b->interfaceVersion = JOBCRED_VERSION_517;

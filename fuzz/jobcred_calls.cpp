@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::Bytes in(data, size);
     g_in = &in;
     g_tables = 0;
-    JobCredentialBinding* b = &ctx->work->jobCredential;
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     static const UINT32 kRequests[] = {JOBCRED_REQ_GET, JOBCRED_REQ_PUT, JOBCRED_REQ_PUT_CLEARED, JOBCRED_REQ_CHECK,
                                        JOBCRED_REQ_PULL, JOBCRED_REQ_PUSH};
     int steps = 0;

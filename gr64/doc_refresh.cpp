@@ -104,35 +104,43 @@ void DocRefreshBiDirect(DriverContext* ctx)
 
 static void SaveSet(DriverContext* ctx, int set, INT32 saved)
 {
-    if (!ctx || !ctx->work) return;
-    ctx->work->docSaveSets[set].outPaperSize = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL);
-    ctx->work->docSaveSets[set].scaleFunc = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectScale, NULL);
-    ctx->work->docSaveSets[set].scaleType = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
-    ctx->work->docSaveSets[set].saved = saved;
+    DmDocSaveSet* s = CtxGetDocSaveSet(ctx, set);
+    if (!s) return;
+    s->outPaperSize = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL);
+    s->scaleFunc = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectScale, NULL);
+    s->scaleType = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
+    s->saved = saved;
 }
 
 static void RestoreSet(DriverContext* ctx, int set)
 {
-    if (!ctx || !ctx->work || !ctx->work->docSaveSets[set].saved) return;
-    ItemSetStoredValueById(ctx, ITEM_vdmOutPaperSize, ctx->work->docSaveSets[set].outPaperSize, NULL);
-    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectScale, ctx->work->docSaveSets[set].scaleFunc, NULL);
-    ItemSetStoredValueById(ctx, ITEM_vdmScaleType, ctx->work->docSaveSets[set].scaleType, NULL);
+    const DmDocSaveSet* s = CtxGetDocSaveSet(ctx, set);
+    if (!s || !s->saved) return;
+    ItemSetStoredValueById(ctx, ITEM_vdmOutPaperSize, s->outPaperSize, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectScale, s->scaleFunc, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmScaleType, s->scaleType, NULL);
+}
+
+static INT32 SetSaved(DriverContext* ctx, int set)
+{
+    const DmDocSaveSet* s = CtxGetDocSaveSet(ctx, set);
+    return s ? s->saved : 0;
+}
+
+static void MarkSetSaved(DriverContext* ctx, int set, INT32 saved)
+{
+    DmDocSaveSet* s = CtxGetDocSaveSet(ctx, set);
+    if (s) s->saved = saved;
 }
 
 void DocSaveSet1(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 0, saved); }
 void DocSaveSet2(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 1, saved); }
 void DocRestoreSet1(DriverContext* ctx) { RestoreSet(ctx, 0); }
 void DocRestoreSet2(DriverContext* ctx) { RestoreSet(ctx, 1); }
-INT32 DocSet1Saved(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->docSaveSets[0].saved : 0; }
-INT32 DocSet2Saved(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->docSaveSets[1].saved : 0; }
-void DocSetSet1Saved(DriverContext* ctx, INT32 saved)
-{
-    if (ctx && ctx->work) ctx->work->docSaveSets[0].saved = saved;
-}
-void DocSetSet2Saved(DriverContext* ctx, INT32 saved)
-{
-    if (ctx && ctx->work) ctx->work->docSaveSets[1].saved = saved;
-}
+INT32 DocSet1Saved(DriverContext* ctx) { return SetSaved(ctx, 0); }
+INT32 DocSet2Saved(DriverContext* ctx) { return SetSaved(ctx, 1); }
+void DocSetSet1Saved(DriverContext* ctx, INT32 saved) { MarkSetSaved(ctx, 0, saved); }
+void DocSetSet2Saved(DriverContext* ctx, INT32 saved) { MarkSetSaved(ctx, 1, saved); }
 
 // ---- the adjustments ------------------------------------------------------------------------------
 

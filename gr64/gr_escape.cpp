@@ -15,6 +15,7 @@
 #include "tpl_page_forms.h"
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/storage_services.h"
 
 // Settings the escapes read and write.
 enum {
@@ -119,14 +120,13 @@ static LONG ReadDecimal(const BYTE* input, ULONG inputSize)
 // the input and short enough for the field with its terminator, is taken.
 static ULONG SetSettingFile(DriverContext* ctx, const BYTE* input, ULONG inputSize)
 {
-    if (!ctx->work || !input) return 0;
+    if (!input) return 0;
     WCHAR path[MAX_PATH];
     ULONG chars = inputSize / sizeof(WCHAR);
     for (ULONG i = 0; i < chars && i < MAX_PATH; i++) {
         memcpy(&path[i], input + i * sizeof(WCHAR), sizeof(WCHAR));
         if (!path[i]) {
-            memcpy(ctx->work->settingsIniPath, path, (i + 1) * sizeof(WCHAR));
-            return 1;
+            return LocSetUserIniPath(ctx, path) ? 1 : 0;
         }
     }
     return 0;

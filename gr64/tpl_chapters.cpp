@@ -7,17 +7,17 @@
 
 TplChapterRecord* TplChapterRecordAt(DriverContext* ctx, INT32 index)
 {
-    if (!ctx || !ctx->work || index < 0) return NULL;
+    void** table = CtxGetChapterTableSlot(ctx);
+    if (!table || index < 0) return NULL;
     if (index >= (INT32)(UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterNum, NULL)) return NULL;
-    WorkArea* w = ctx->work;
-    if (!w->chapterRows) {
+    if (!*table) {
         UINT32 records = (UINT32)(UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterMax, NULL) + 1;
-        w->chapterRows = UtilAllocZero(records * (DWORD)sizeof(TplChapterRecord));
-        if (!w->chapterRows) return NULL;
+        *table = UtilAllocZero(records * (DWORD)sizeof(TplChapterRecord));
+        if (!*table) return NULL;
     }
     // The table may have been made for fewer chapters than the count now names.
-    if ((SIZE_T)(index + 1) * sizeof(TplChapterRecord) > GlobalSize(w->chapterRows)) return NULL;
-    return (TplChapterRecord*)w->chapterRows + index;
+    if ((SIZE_T)(index + 1) * sizeof(TplChapterRecord) > GlobalSize(*table)) return NULL;
+    return (TplChapterRecord*)*table + index;
 }
 
 const char* TplItemOptionText(DriverContext* ctx, UINT16 itemId, LONG_PTR storedValue)

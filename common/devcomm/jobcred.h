@@ -7,6 +7,7 @@
 #include "settings/context.h"
 #include "settings/devcomm_services.h"
 #include "devcomm/jobcred_iface.h"
+#include "devcomm/devcomm_state.h"
 
 // Field mask bits: codes 1-8 are 0x1-0x80, the identity codes 256-258 0x100-0x400 and the
 // authentication codes 9-11 0x800-0x2000.

@@ -11,7 +11,6 @@ static const UINT16 s_VersionList[] = {JOBCRED_VERSION_517, 0};
 
 const UINT16* JobCredVersionList(void) { return s_VersionList; }
 
-static JobCredentialBinding* BindingOf(DriverContext* ctx) { return ctx && ctx->work ? &ctx->work->jobCredential : NULL; }
 
 // ---- binding ----------------------------------------------------------------------------------------
 
@@ -75,12 +74,12 @@ UINT32 JobCredBind(JobCredentialBinding* b, DriverContext* ctx)
 
 UINT32 JobCredOpenSession(DriverContext* ctx)
 {
-    JobCredentialBinding* b = BindingOf(ctx);
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     if (!b) return ERROR_INVALID_PARAMETER;
     if (b->session) return 0;
     if (!b->ops || !b->ops->open) return ERROR_INVALID_FUNCTION;
-    WCHAR name[CTX_NAME_CHARS];
-    LocGetCsrResolvedPrinterName(ctx, name, CTX_NAME_CHARS);
+    WCHAR name[ENV_NAME_CHARS];
+    LocGetCsrResolvedPrinterName(ctx, name, ENV_NAME_CHARS);
     UINT64 session = 0;
     UINT32 result = b->ops->open(name, &session);
     // A refused open leaves no session behind, whatever the library wrote.
@@ -90,7 +89,7 @@ UINT32 JobCredOpenSession(DriverContext* ctx)
 
 UINT32 JobCredCloseSession(DriverContext* ctx)
 {
-    JobCredentialBinding* b = BindingOf(ctx);
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     if (!b || !b->session) return 0;
     UINT32 result = b->ops && b->ops->close ? b->ops->close(b->session) : 0;
     b->session = 0;
@@ -126,7 +125,7 @@ static void ResetProviderFlags(DriverContext* ctx)
 
 UINT32 JobCredRequest(DriverContext* ctx, UINT32 request, UINT32 mask)
 {
-    JobCredentialBinding* b = BindingOf(ctx);
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     if (!b) return 0;
     mask = JobCredEffectiveMask(ctx, mask);
     UINT32 result = 0;
@@ -194,7 +193,7 @@ UINT32 JobCredSaveFieldsToPrinterData(DriverContext* ctx, UINT32 mask) { return 
 UINT32 JobCredNotify(DriverContext* ctx, UINT32 code)
 {
     if (!TblSwitchOn()) return 0;
-    JobCredentialBinding* b = BindingOf(ctx);
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     if (!b || !b->session || !b->ops || !b->ops->dropField) return 0;
     return b->ops->dropField(b->session, code);
 }

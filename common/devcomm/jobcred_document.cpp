@@ -17,7 +17,7 @@ void JobCredOpenFromDocumentEvent(HANDLE printer)
     if (!TblSwitchOn() || !printer) return;
     PRINTER_INFO_2W* info = (PRINTER_INFO_2W*)JobCredGetPrinterInfoAlloc(printer, 2);
     LPWSTR path = (LPWSTR)UtilAllocZero(MAX_PATH * sizeof(WCHAR));
-    LPWSTR name = (LPWSTR)UtilAllocZero(CTX_NAME_CHARS * sizeof(WCHAR));
+    LPWSTR name = (LPWSTR)UtilAllocZero(ENV_NAME_CHARS * sizeof(WCHAR));
     HMODULE module = NULL;
     if (info && path && name && LocGetDriverFilePathByHandle(printer, path, MAX_PATH, JOBCRED_LIBRARY_NAME))
         module = LoadLibraryW(path);
@@ -38,7 +38,7 @@ void JobCredOpenFromDocumentEvent(HANDLE printer)
         }
     }
     if (ops && version >= JOBCRED_VERSION_517 && ops->open && ops->close) {
-        LocResolveCsrPrinterName(printer, name, CTX_NAME_CHARS, info);
+        LocResolveCsrPrinterName(printer, name, ENV_NAME_CHARS, info);
         UINT64 session = 0;
         if (ops->open(name, &session) == 0) {
             if ((JobCredQueryCardAuth(ops, session) & JOBCRED_CARD_AUTH) && ops->setFlags && ops->getField) {

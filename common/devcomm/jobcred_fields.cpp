@@ -60,12 +60,11 @@ static BOOL IsPasswordField(UINT32 code)
            code == JOBCRED_FIELD_AUTH_PASSWORD || code == JOBCRED_FIELD_AUTH_NETWORK_KEY;
 }
 
-static JobCredentialBinding* BindingOf(DriverContext* ctx) { return ctx && ctx->work ? &ctx->work->jobCredential : NULL; }
 
 // The binding when a session is open on a bound table, else NULL.
 static JobCredentialBinding* OpenBinding(DriverContext* ctx)
 {
-    JobCredentialBinding* b = BindingOf(ctx);
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     return b && b->session && b->ops ? b : NULL;
 }
 
@@ -373,7 +372,7 @@ UINT32 JobCredSyncFields(DriverContext* ctx)
 
 UINT32 JobCredProbe(DriverContext* ctx)
 {
-    JobCredentialBinding* b = BindingOf(ctx);
+    JobCredentialBinding* b = JobCredGetBinding(ctx);
     if (!b || JobCredBind(b, ctx) != 0) return 0;
     if (b->session) return 1;
     UINT32 probe = 0;
@@ -391,9 +390,9 @@ UINT32 JobCredPushLogCode(DriverContext* ctx)
     ItemDescriptor* log = ItemFindById(ctx, ITEM_vdmLogCode);
     ItemDescriptor* user = ItemFindById(ctx, ITEM_vdmUserCode);
     if (!log || !user) return 0;
-    WCHAR code[CTX_NAME_CHARS];
+    WCHAR code[ENV_NAME_CHARS];
     memset(code, 0, sizeof code);
-    if (ItemStringCapacity(log) > CTX_NAME_CHARS) return 0;
+    if (ItemStringCapacity(log) > ENV_NAME_CHARS) return 0;
     ItemGetString(ctx, log, code);
     code[LOG_CODE_CHARS] = 0;
     if (!code[0]) return 0;

@@ -154,11 +154,13 @@ INT32 UserCodeWriteIniWithFetchedCode(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return 0;
     if (DmGetCurUserCodeGet(ctx) != 1) return UserCodeWriteIni(ctx);
-    UserCodeProviderBinding* p = &ctx->work->userCodeProvider;
+    const UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
     WCHAR kept[TEXT_CHARS], fetched[USERCODE_PROVIDER_CODE_BYTES + 1];
     GetCode(ctx, ITEM_vdmLogCode, kept);
     CHAR narrow[USERCODE_PROVIDER_CODE_BYTES + 1];
-    memcpy(narrow, p->fetchedCode, USERCODE_PROVIDER_CODE_BYTES);
+    // Without a provider binding nothing was fetched: the code written is empty.
+    if (p) memcpy(narrow, p->fetchedCode, USERCODE_PROVIDER_CODE_BYTES);
+    else memset(narrow, 0, sizeof narrow);
     narrow[USERCODE_PROVIDER_CODE_BYTES] = 0;
     UtilAnsiToWide(fetched, narrow, USERCODE_PROVIDER_CODE_BYTES + 1);
     SetCode(ctx, ITEM_vdmLogCode, fetched);
@@ -236,11 +238,10 @@ INT32 UserCodeReadIniUnlessServer(DriverContext* ctx)
 
 // ---- the provider ------------------------------------------------------------------------------------------
 
-static UserCodeProviderBinding* ProviderOf(DriverContext* ctx) { return ctx && ctx->work ? &ctx->work->userCodeProvider : NULL; }
 
 void UserCodeReleaseProvider(DriverContext* ctx)
 {
-    UserCodeProviderBinding* p = ProviderOf(ctx);
+    UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
     if (!p) return;
     if (p->handle && p->close) p->close(p->handle, 0);
     if (p->module) FreeLibrary(p->module);
@@ -253,7 +254,7 @@ void UserCodeReleaseProvider(DriverContext* ctx)
 
 UINT32 UserCodeBindProvider(DriverContext* ctx)
 {
-    UserCodeProviderBinding* p = ProviderOf(ctx);
+    UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
     if (!p) return USERCODE_PROVIDER_UNBOUND;
     UserCodeReleaseProvider(ctx);
     HKEY key = NULL;
@@ -288,7 +289,7 @@ UINT32 UserCodeBindProvider(DriverContext* ctx)
 
 UINT32 UserCodeFetchFromProvider(DriverContext* ctx)
 {
-    UserCodeProviderBinding* p = ProviderOf(ctx);
+    UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
     if (!p || !p->get) return USERCODE_PROVIDER_UNBOUND;
     CHAR buffer[USERCODE_PROVIDER_CODE_BYTES];
     memset(buffer, 0, sizeof buffer);

@@ -5,6 +5,7 @@
 #pragma once
 #include "settings/context.h"
 #include "settings/devcomm_services.h"
+#include "devcomm/devcomm_state.h"
 
 #define USERCODE_INI_NAME TEXT("VX00C170.ini")
 #define USERCODE_MRU_SECTION TEXT("ZANDO UserCode")

@@ -11,6 +11,7 @@
 // result, yields 0.
 #include "desc_eval.h"
 #include "desc_lookup.h"
+#include "rule_state.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
 
@@ -18,21 +19,23 @@
 
 INT32 RuleAllocValueStack(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work) return -1;
+    RuleState* r = RuleGetState(ctx);
+    if (!r) return -1;
     UINT32* stack = (UINT32*)DescAllocZero(RULE_STACK_VALUES * sizeof(UINT32));
     if (!stack) return -1;
-    DescFreeBlock(ctx->work->ruleStack);
-    ctx->work->ruleStack = stack;
-    ctx->work->ruleStackDepth = 0;
+    DescFreeBlock(r->stack);
+    r->stack = stack;
+    r->stackDepth = 0;
     return 0;
 }
 
 void RuleFreeValueStack(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ctx->work->ruleStack) return;
-    DescFreeBlock(ctx->work->ruleStack);
-    ctx->work->ruleStack = NULL;
-    ctx->work->ruleStackDepth = 0;
+    RuleState* r = RuleGetState(ctx);
+    if (!r || !r->stack) return;
+    DescFreeBlock(r->stack);
+    r->stack = NULL;
+    r->stackDepth = 0;
 }
 
 // ---- computed items -------------------------------------------------------------------------
@@ -117,12 +120,12 @@ static UINT32 ApplyBinary(UINT16 op, UINT32 l, UINT32 r)
 
 UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx)
 {
-    if (!program || !ctx || !ctx->work || !ctx->work->ruleStack) return 0;
-    WorkArea* w = ctx->work;
-    UINT32* stack = w->ruleStack;
+    RuleState* w = RuleGetState(ctx);
+    if (!program || !w || !w->stack) return 0;
+    UINT32* stack = w->stack;
     // A depth outside the block can only come from damage; start over from an empty stack.
-    if (w->ruleStackDepth < 0 || w->ruleStackDepth > RULE_STACK_VALUES) w->ruleStackDepth = 0;
-    const INT32 base = w->ruleStackDepth;
+    if (w->stackDepth < 0 || w->stackDepth > RULE_STACK_VALUES) w->stackDepth = 0;
+    const INT32 base = w->stackDepth;
     INT32 depth = base;
 
     BOOL haveLast = FALSE;  // the first item op of a program always reads its item
@@ -147,12 +150,12 @@ UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx)
             }
             if (depth >= RULE_STACK_VALUES) goto done;
             stack[depth++] = value;
-            w->ruleStackDepth = (INT16)depth;
+            w->stackDepth = (INT16)depth;
             break;
         case DESC_OP_CONST:
             if (depth >= RULE_STACK_VALUES) goto done;
             stack[depth++] = op->argument;
-            w->ruleStackDepth = (INT16)depth;
+            w->stackDepth = (INT16)depth;
             break;
         case DESC_OP_APPLY:
             if (op->argument == DESC_OPR_END) {
@@ -169,7 +172,7 @@ UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx)
                 UINT32 r = stack[--depth];
                 UINT32 l = stack[--depth];
                 stack[depth++] = ApplyBinary(op->argument, l, r);
-                w->ruleStackDepth = (INT16)depth;
+                w->stackDepth = (INT16)depth;
             }
             // Any other operator number is skipped.
             break;
@@ -178,7 +181,7 @@ UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx)
         }
     }
 done:
-    w->ruleStackDepth = (INT16)base;
+    w->stackDepth = (INT16)base;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "description/desc_node_rules.h"
 #include "settings/context.h"
+#include "rule_state.h"
 #include "settings/rule_services.h"
 
 // Computed condition items: their stored values are never read by a condition.
@@ -17,7 +18,7 @@
 
 // What an evaluation may take of the value stack: every evaluation works above the depth it
 // found and gives that depth back when it ends, whatever the program did.
-#define RULE_STACK_VALUES CTX_RULE_STACK_VALUES
+#define RULE_STACK_VALUES RULE_STATE_STACK_VALUES
 
 // A replacement source of the finisher and tray facts (items 723-914).
 typedef UINT32 (*RuleFinishingConditionFn)(DriverContext* ctx, UINT16 itemId);

@@ -14,7 +14,7 @@ static INT32 TenthMm(LONG_PTR value) { return (INT32)ItemDotsToDisplayUnits(UNIT
 // The size of the slot's custom-size row.
 static void SlotSize(DriverContext* ctx, UINT16 slot, INT32* width, INT32* length)
 {
-    const FreeSizeSlot* s = ctx && ctx->work && slot < CTX_FREE_SIZE_SLOTS ? &ctx->work->freeSizeSlots[slot] : NULL;
+    const FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     *width = s ? TenthMm(s->width) : 0;
     *length = s ? TenthMm(s->length) : 0;
 }

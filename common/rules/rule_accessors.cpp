@@ -74,9 +74,9 @@ UINT16 RuleAccessorItemId(DriverContext* ctx, RuleAccessor which)
 LONG_PTR RuleGetCachedValue(DriverContext* ctx, RuleAccessor which)
 {
     if ((UINT)which >= RA_COUNT) return 0;
-    if (!ctx || ctx == TblGetTemplateContext() || !ctx->work)
-        return ItemGetStoredValueById(ctx, RuleAccessorItemId(ctx, which), NULL);
-    ItemDescriptor** slot = &ctx->work->rulePredicateRows[which];
+    RuleState* r = RuleGetState(ctx);
+    if (!r) return ItemGetStoredValueById(ctx, RuleAccessorItemId(ctx, which), NULL);
+    ItemDescriptor** slot = &r->predicateRows[which];
     if (*slot) return ItemReadStoredValue(ctx, *slot);
     return ItemGetStoredValueById(ctx, RuleAccessorItemId(ctx, which), slot);
 }

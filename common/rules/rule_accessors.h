@@ -5,6 +5,7 @@
 // and the codes of custom paper sizes.
 #pragma once
 #include "settings/context.h"
+#include "rule_state.h"
 
 // One descriptor slot of the work record per cached accessor. The item behind most slots is
 // fixed; the tray 5 and Fin2 slots take their item from the model code on their first read.
@@ -34,7 +35,7 @@ typedef enum RuleAccessor {
     RA_FIN2_V1, RA_FIN2_V2, RA_FIN2_V3, RA_FIN2_V4,
     RA_COUNT
 } RuleAccessor;
-static_assert((int)RA_COUNT <= (int)CTX_RULE_PREDICATE_SLOTS, "one work-record slot per cached accessor");
+static_assert((int)RA_COUNT <= (int)RULE_STATE_PREDICATE_SLOTS, "one work-record slot per cached accessor");
 
 // Finisher families: installed when any of their option items is set.
 typedef enum RuleFinFamily {

@@ -6,9 +6,9 @@
 // disable entry points that open kind-0x200000 contexts and purge the caches.
 #include "api_services.h"
 
-ApiContextState* ApiGetContextState(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->apiState : NULL; }
+ApiContextState* ApiGetContextState(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->api : NULL; }
 
 void ApiSetContextState(DriverContext* ctx, ApiContextState* state)
 {
-    if (ctx && ctx->work) ctx->work->apiState = state;
+    if (ctx && ctx->work) ctx->work->api = state;
 }

@@ -1,5 +1,5 @@
 // What the settings library knows of the application driver interface: only that it keeps
-// its own per-context state behind the work record's apiState pointer, which the settings
+// its own per-context state behind the work record's api pointer, which the settings
 // library never reads or frees, and that it opens contexts of kind 0x200000.
 #pragma once
 #include "context.h"

@@ -194,12 +194,13 @@ static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 d
     if (!w) return FALSE;
     ctx->work = w;   // a copy of the template's zero record
     w->docPropertiesMode = docPropertiesMode;
-    // a: the job-credential binding and the printer facts start cleared (the record is zero).
+    // a: the job-credential binding and the printer facts start cleared (the records are zero).
+    if (RuleCreateState(ctx) != 0 || DevcommCreateState(ctx) != 0) return FALSE;
     // b: the printer identity.
     EnvCachePrinterInfo((PRINTER_INFO_2W*)info, ctx);
     // c, d: the caller's records, copied.
-    if (callerDi && !(w->driverInfo = CopyDriverInfo(callerDi))) return FALSE;
-    if (callerPi && !(w->printerInfo = CopyPrinterInfo(callerPi))) return FALSE;
+    if (callerDi && !(w->identity.driverInfo = CopyDriverInfo(callerDi))) return FALSE;
+    if (callerPi && !(w->identity.printerInfo = CopyPrinterInfo(callerPi))) return FALSE;
     // e: the history ring.
     for (int i = 0; i < CTX_HISTORY_DEPTH; i++)
         if (!(w->historyBlocks[i] = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
@@ -210,7 +211,7 @@ static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 d
     w->kind = kind;
     // h, i: the driver name and the model's variant bits.
     if (w->mode == 0 || w->mode == 1 || w->mode == 3) LocGetDriverName(ctx);
-    const ModelTableRow* row = (const ModelTableRow*)CtxFindDriverName(ctx, w->driverName);
+    const ModelTableRow* row = (const ModelTableRow*)CtxFindDriverName(ctx, w->identity.driverName);
     w->modelVariantBits = row ? row->variantBits : 0;
     // j: the display language.
     LocInitLanguageCode(ctx);
@@ -353,7 +354,7 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
     }
     if (!keepFonts) PrnDataFreeListItems(ctx);
     ResFreeModules(ctx);
-    RuleFreeValueStack(ctx);
+    RuleFreeState(ctx);
     ctx->image = NULL;
     if (ctx->items) {
         UtilFreeGlobal(ctx->items->auxRecords);
@@ -379,12 +380,13 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
             UtilFreeGlobal(w->historyBlocks[i]);
             w->historyBlocks[i] = NULL;
         }
-        UtilFreeGlobal(w->undoFontTable);
-        w->undoFontTable = NULL;
+        UtilFreeGlobal(w->storage.undoFontTable);
+        w->storage.undoFontTable = NULL;
         CtxDetachFeatureModules(ctx);
         // The user interface deletes the GDI objects it made before it releases the context.
-        FreeDriverInfo(w->driverInfo);
-        FreePrinterInfo(w->printerInfo);
+        FreeDriverInfo(w->identity.driverInfo);
+        FreePrinterInfo(w->identity.printerInfo);
+        DevcommFreeState(ctx);
         UtilFreeGlobal(w);
         ctx->work = NULL;
     }
@@ -426,14 +428,24 @@ BOOL CtxTestModeFlags(DriverContext* ctx, UINT32 bits)
     return ctx && ctx->work && (ctx->work->modelVariantBits & bits) != 0;
 }
 
-UINT32 CtxGetMergeFlags(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->mergeFlags : 0; }
+INT32 CtxGetMode(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->mode : 0; }
+
+DmDocSaveSet* CtxGetDocSaveSet(DriverContext* ctx, int set)
+{
+    if (!ctx || !ctx->work || set < 0 || set >= DM_DOC_SAVE_SETS) return NULL;
+    return &ctx->work->document.saveSets[set];
+}
+
+void** CtxGetChapterTableSlot(DriverContext* ctx) { return ctx && ctx->work ? &ctx->work->document.chapterRows : NULL; }
+
+UINT32 CtxGetMergeFlags(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->document.mergeFlags : 0; }
 
 UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags)
 {
     // The template's work record is shared by every thread and never written.
     if (!ctx || !ctx->work || CtxIsTemplate(ctx)) return 0;
-    UINT32 old = ctx->work->mergeFlags;
-    ctx->work->mergeFlags = flags;
+    UINT32 old = ctx->work->document.mergeFlags;
+    ctx->work->document.mergeFlags = flags;
     return old;
 }
 
@@ -445,7 +457,7 @@ LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerIn
 }
 LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx)
 {
-    return ctx && ctx->work ? LocGetPrinterNameFromInfo(ctx, ctx->work->printerInfo) : NULL;
+    return ctx && ctx->work ? LocGetPrinterNameFromInfo(ctx, ctx->work->identity.printerInfo) : NULL;
 }
 
 // ---- the applied copy and the font lists a block owns ---------------------------------------------------------------

@@ -3,13 +3,14 @@
 // the two process-wide context caches, the history ring and the page and control lookups.
 #pragma once
 #include <windows.h>
-#include <compstui.h>
 #include "value_block.h"
 #include "util.h"
 #include "settings/tables/table_types.h"
+#include "env_identity.h"
+#include "storage_state.h"
+#include "ui_sheet_state.h"
+#include "devmode_doc_state.h"
 
-struct _PRINTER_INFO_2W;
-struct _DRIVER_INFO_3W;
 typedef struct DescriptionImage DescriptionImage;   // the compiled model description
 typedef struct ApiContextState ApiContextState;     // state of the application interface
 typedef struct _FeatureNode FeatureNode;            // a feature node of the description
@@ -19,7 +20,6 @@ typedef struct _PageRow PageRow;
 typedef struct _ControlRow ControlRow;
 typedef struct _ModelInfo ModelInfo;
 typedef struct _DriverContext DriverContext;
-typedef struct _JobCredentialOps JobCredentialOps;  // the job-credential library's table (devcomm)
 
 // ---- items ------------------------------------------------------------------------------
 
@@ -90,124 +90,45 @@ enum {
 
 // ---- work record --------------------------------------------------------------------------
 
-// Binding of the job-credential library for one request (all zero while no library is
-// loaded): the module, the open session, the two exports, the operations table the library
-// handed out and the interface version it accepted.
-typedef struct _JobCredentialBinding {
-    HMODULE module;
-    UINT64 session;
-    UINT32 (WINAPI* getInterface)(UINT16 version, const JobCredentialOps** table);  // JCGetInterface
-    void (WINAPI* disposeInterface)(const JobCredentialOps* table);                 // JCDisposeInterface
-    const JobCredentialOps* ops;
-    UINT16 interfaceVersion;
-} JobCredentialBinding;
-
-// The exports of the outside user-code provider.
-typedef DWORD (WINAPI* UserCodeOpenFn)(LPCSTR server, DWORD mode, LPVOID reserved, HANDLE* data);  // VUCOpenUCDataA
-typedef DWORD (WINAPI* UserCodeCloseFn)(HANDLE data, DWORD flags);                               // VUCCloseUCDataA
-typedef DWORD (WINAPI* UserCodeGetFn)(HANDLE data, DWORD kind, DWORD index, DWORD flags, LPSTR code,
-                                      DWORD* size);                                              // VUCGetClientUserCodeA
-
-// Binding of the outside user-code provider: the module, its three exports, the provider's
-// data handle, the code saved before a fetch and the fetched code (ANSI).
-#define USERCODE_PROVIDER_CODE_BYTES 32
-typedef struct _UserCodeProviderBinding {
-    HMODULE module;
-    UserCodeOpenFn open;
-    UserCodeCloseFn close;
-    UserCodeGetFn get;
-    HANDLE handle;
-    BYTE savedCode[USERCODE_PROVIDER_CODE_BYTES];
-    BYTE fetchedCode[USERCODE_PROVIDER_CODE_BYTES];
-} UserCodeProviderBinding;
-
-// One custom paper size of the user (slots 0-9), the page custom size (10) and the print
-// custom size (11).
-typedef struct _FreeSizeSlot {
-    WCHAR name[33];     // up to 32 characters (the size of wdmFreeSizeName) and a terminator
-    INT32 width;        // 1/1200 inch
-    INT32 length;
-    INT16 tray;
-    INT16 orientation;
-} FreeSizeSlot;
-
 enum {
-    CTX_NAME_CHARS = 261,        // printer and driver names
     CTX_SCRATCH_CHARS = 1025,
-    CTX_LANGUAGE_CHARS = 16,
     CTX_HISTORY_DEPTH = 3,
-    CTX_PRESET_SNAPSHOTS = 16,
-    CTX_RULE_PREDICATE_SLOTS = 128,
-    CTX_FREE_SIZE_SLOTS = 12,
-    CTX_RULE_STACK_VALUES = 256,
 };
 
-// The property sheet a context serves, as the sheet entry points fill it: the caller's mode
-// bits are docPropertiesMode of the work record; here the caller's devmodes with the sizes of
-// their buffers, the common property-sheet callback and its sheet handle, the sheet kind and
-// whether the user has applied it.
-typedef struct _SheetState {
-    const DEVMODEW* inputDevmode;   // the caller's input devmode, or NULL
-    DWORD inputSize;                // bytes readable there (0: the sizes its header claims)
-    DEVMODEW* outputDevmode;        // the caller's output devmode, or NULL
-    DWORD outputSize;               // bytes of the output buffer; nothing is written beyond them
-    PFNCOMPROPSHEET callback;       // NULL when no common property sheet is involved
-    HANDLE sheetHandle;
-    INT32 sheetKind;                // SHEET_KIND_DOCUMENT or SHEET_KIND_DEVICE
-    INT32 applied;                  // 1 once the user applied the sheet
-} SheetState;
-enum { SHEET_KIND_DOCUMENT = 1, SHEET_KIND_DEVICE = 2 };
+// The records of the rules and of printer communication: those layers sit above settings,
+// make and free their records themselves (rules/rule_state.h, devcomm/devcomm_state.h), and
+// the context only holds them.
+typedef struct _RuleState RuleState;
+typedef struct _DevcommState DevcommState;
 
+// The context's working record: the context's own state (creation kind and mode, the caller's
+// mode bits, change tracking, the history ring, the applied and lock-default copies, the
+// feature modules), then one member per subsystem record. Each record belongs to the code
+// named beside it; other libraries reach it through that code's functions.
 typedef struct _WorkArea {
-    WCHAR settingsIniPath[MAX_PATH];
-    SettingsValueBlock* historyBlocks[CTX_HISTORY_DEPTH];
-    INT32 docPropertiesMode;
-    INT16 ruleStackDepth;
-    UINT32* ruleStack;
-    INT32 changed;
+    UINT32 kind;
     INT16 mode;
-    WCHAR languageCode[CTX_LANGUAGE_CHARS];
-    WCHAR driverName[CTX_NAME_CHARS];
-    WCHAR scratchText[CTX_SCRATCH_CHARS];
-    WCHAR printerName[CTX_NAME_CHARS];
-    UINT32 historyChangeMasks[CTX_HISTORY_DEPTH];
-    UINT32 changeFlags;
-    INT32 undoFontTableCount;
-    void* undoFontTable;
-    INT32 fileLoadError;
-    WCHAR modelIniPath[MAX_PATH];
-    WCHAR installerIniPath[MAX_PATH];
-    WCHAR vplxIniPath[MAX_PATH];            // install-state INI
-    ItemDescriptor* rulePredicateRows[CTX_RULE_PREDICATE_SLOTS];
-    HGDIOBJ uiGdiObjects[2];
-    void* presetSnapshots[CTX_PRESET_SNAPSHOTS];
-    UserCodeProviderBinding userCodeProvider;
-    SettingsValueBlock* savedBlock;
-    JobCredentialBinding jobCredential;
-    ApiContextState* apiState;
-    void* chapterRows;
-    INT32 chapterCount;
+    INT32 docPropertiesMode;
     INT32 useGlobalMutex;
     INT32 checkAdmin;
-    UINT32 kind;
-    FeatureModuleList* featureModules;
-    UINT16 pendingLabelId;
+    INT32 changed;
+    UINT32 changeFlags;
+    SettingsValueBlock* historyBlocks[CTX_HISTORY_DEPTH];
+    UINT32 historyChangeMasks[CTX_HISTORY_DEPTH];
+    SettingsValueBlock* savedBlock;
     SettingsValueBlock* defaultBlock;
     UINT32 modelVariantBits;
-    INT32 serverKind;           // 1 connection, 2 local queue, 0 not known yet
-    INT32 attributesKnown;
-    UINT32 printerAttributes;
-    struct _DRIVER_INFO_3W* driverInfo;
-    struct _PRINTER_INFO_2W* printerInfo;
-    WCHAR plainPrinterName[CTX_NAME_CHARS];
-    FreeSizeSlot freeSizeSlots[CTX_FREE_SIZE_SLOTS];
-    void* uiPointers[4];        // user-interface state, cleared at creation
-    INT32 uiFlags;
-    UINT32 mergeFlags;          // flags of the last devmode merge (kept until the next one)
-    INT32 tintBlockListed;      // the last merge's answers about the tint-block plug-in: in the
-    INT32 tintBlockInstalled;   // queue's plug-in list, and installed in the driver directory
-    SheetState sheet;           // the property sheet the context serves (zero: none)
-    struct { INT32 saved; UINT32 outPaperSize, scaleFunc, scaleType; } docSaveSets[2];  // output-paper adjustments of a document
+    UINT16 pendingLabelId;
+    WCHAR scratchText[CTX_SCRATCH_CHARS];
+    FeatureModuleList* featureModules;
+
+    PrinterIdentity identity;   // env_spool, storage_services (names and spooler records)
+    StorageState storage;       // storage_* (INI paths, language, free sizes, undo fonts, presets)
+    SheetState sheet;           // the sheet entry points and devmode_commit
+    DocumentState document;     // devmode_merge, the graphics library's save sets and chapters
+    ApiContextState* api;       // api_services (the application interface)
+    RuleState* rules;           // common/rules
+    DevcommState* devcomm;      // common/devcomm
 } WorkArea;
 
 // ---- the context --------------------------------------------------------------------------
@@ -315,6 +236,14 @@ BOOL CtxSaveDevmodeCopy(DriverContext* ctx);
 BOOL CtxFreeSavedFontLists(DriverContext* ctx);
 const void* CtxFindDriverName(DriverContext* ctx, LPCWSTR name);
 BOOL CtxTestModeFlags(DriverContext* ctx, UINT32 bits);
+// The creation mode of the context (0-4, CTX_FLAG_MODE_MASK of its flags); 0 without a work record.
+INT32 CtxGetMode(DriverContext* ctx);
+// One of the document's two save sets of the output-paper adjustments (set 0 or 1); NULL for
+// another set number or a context without a work record.
+DmDocSaveSet* CtxGetDocSaveSet(DriverContext* ctx, int set);
+// Where the job header's chapter table of the context is kept (a global block the context frees
+// when its feature modules detach); NULL without a work record.
+void** CtxGetChapterTableSlot(DriverContext* ctx);
 // The merge flags of the context's work record (0 without one); the setter returns the old word.
 UINT32 CtxGetMergeFlags(DriverContext* ctx);
 UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags);

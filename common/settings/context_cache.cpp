@@ -75,9 +75,9 @@ DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags
     if (!printerInfo || !printerInfo->pPrinterName) return NULL;
     if (flags != 0 && !(flags & CTX_FLAG_REUSE)) return NULL;
 
-    WCHAR name[CTX_NAME_CHARS];
-    lstrcpynW(name, printerInfo->pPrinterName, CTX_NAME_CHARS);
-    if (EnvIsVistaOrLater()) LocQualifyPrinterName(printer, name, CTX_NAME_CHARS);
+    WCHAR name[ENV_NAME_CHARS];
+    lstrcpynW(name, printerInfo->pPrinterName, ENV_NAME_CHARS);
+    if (EnvIsVistaOrLater()) LocQualifyPrinterName(printer, name, ENV_NAME_CHARS);
 
     int t = TableOfKind(kind);
     DriverContext* hit = NULL;
@@ -88,7 +88,7 @@ DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags
         if (!c || !c->work) continue;
         if (!(flags & CTX_FLAG_ANY_HANDLE) && c->printer != printer) continue;
         if (c->work->kind != kind) continue;
-        if (lstrcmpW(c->work->printerName, name) != 0) continue;
+        if (lstrcmpW(c->work->identity.printerName, name) != 0) continue;
         if (kind == CTX_KIND_SILENT_DOCPROP && docPropertiesMode == 2 && c->work->docPropertiesMode != 2) continue;
         hit = c;
         s->ctx = NULL;

@@ -14,8 +14,7 @@ BOOL CtxAttachFeatureModules(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return FALSE;
     WorkArea* w = ctx->work;
-    w->chapterRows = NULL;
-    w->chapterCount = 0;
+    w->document.chapterRows = NULL;
     PresetSnapshot(ctx, NULL, 0);
     FeatureModuleList* list = (FeatureModuleList*)UtilAllocZero(sizeof *list);
     if (!list) return FALSE;
@@ -39,9 +38,8 @@ void CtxDetachFeatureModules(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return;
     WorkArea* w = ctx->work;
-    UtilFreeGlobal(w->chapterRows);
-    w->chapterRows = NULL;
-    w->chapterCount = 0;
+    UtilFreeGlobal(w->document.chapterRows);
+    w->document.chapterRows = NULL;
     PresetSnapshot(ctx, NULL, 3);
     FeatureModuleList* list = w->featureModules;
     if (!list) return;
@@ -137,8 +135,8 @@ BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
     } else {
         CtxFreeBlockLists(h[0]);
     }
-    UtilFreeGlobal(w->undoFontTable);
-    w->undoFontTable = NULL;
+    UtilFreeGlobal(w->storage.undoFontTable);
+    w->storage.undoFontTable = NULL;
     CopyBlock(h[0], h[1]);
     w->historyChangeMasks[0] = w->historyChangeMasks[1];
     CopyBlock(h[1], h[2]);

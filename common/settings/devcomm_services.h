@@ -12,6 +12,11 @@
 VPLX_BEGIN_DECLS
 // ---- printer communication (common/devcomm implements these; declared here so that settings
 // reads no header of that layer) -----------------------------------------------------------------
+// Makes the context's printer-communication record (both bindings cleared): 0 on success (also
+// when it has one), -1 for the template, a context without a work record or no memory.
+INT32 DevcommCreateState(DriverContext* ctx);
+// Frees the record; the bindings in it are released by their requests before.
+void DevcommFreeState(DriverContext* ctx);
 // The job-credential requests; each answers 0 while the job-information switch is off.
 UINT32 JobCredOpen(DriverContext* ctx);
 UINT32 JobCredClose(DriverContext* ctx);

@@ -348,9 +348,9 @@ static BOOL TakeIncoming(DriverContext* ctx, DEVMODEW* P, DEVMODEW* C, const DEV
 static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P)
 {
     WorkArea* w = ctx->work;
-    w->tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
-    w->tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
-    if (!w->tintBlockListed || !w->tintBlockInstalled) {
+    w->document.tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
+    w->document.tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
+    if (!w->document.tintBlockListed || !w->document.tintBlockInstalled) {
         Put(ctx, ITEM_vdmFunc2SelectTintBlockUI, 0);
         return;
     }

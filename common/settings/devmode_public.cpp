@@ -78,7 +78,7 @@ static void TakeCustomPaper(DEVMODEW* P, short paper, DriverContext* ctx)
     UsetLoadFreeSizeList(ctx);
     UINT16 slot = UsetPaperIdToSlot((UINT16)paper, ctx);
     UsetLoadBuiltinCustomSize(ctx, (UINT16)paper, slot);
-    const FreeSizeSlot* s = ctx->work && slot < CTX_FREE_SIZE_SLOTS ? &ctx->work->freeSizeSlots[slot] : NULL;
+    const FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     UINT32 length = s && s->length > 0 ? (UINT32)s->length : 0, width = s && s->width > 0 ? (UINT32)s->width : 0;
     P->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, length, DOTS_PER_INCH_UNIT);
     P->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, width, DOTS_PER_INCH_UNIT);

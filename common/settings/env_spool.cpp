@@ -44,28 +44,28 @@ void EnvCachePrinterInfo(PRINTER_INFO_2W* info, DriverContext* ctx)
 {
     if (!info || !ctx || !ctx->work) return;
     WorkArea* w = ctx->work;
-    if (w->serverKind == 0) w->serverKind = info->pServerName ? 1 : 2;
-    if (!w->printerName[0] && CopyWholeName(w->printerName, FIELD_CHARS(w->printerName), info->pPrinterName))
-        LocQualifyPrinterName(ctx->printer, w->printerName, FIELD_CHARS(w->printerName));
-    if (!w->driverName[0]) CopyWholeName(w->driverName, FIELD_CHARS(w->driverName), info->pDriverName);
-    if (!w->attributesKnown) {
-        w->attributesKnown = 1;
-        w->printerAttributes = info->Attributes;
+    if (w->identity.serverKind == 0) w->identity.serverKind = info->pServerName ? 1 : 2;
+    if (!w->identity.printerName[0] && CopyWholeName(w->identity.printerName, FIELD_CHARS(w->identity.printerName), info->pPrinterName))
+        LocQualifyPrinterName(ctx->printer, w->identity.printerName, FIELD_CHARS(w->identity.printerName));
+    if (!w->identity.driverName[0]) CopyWholeName(w->identity.driverName, FIELD_CHARS(w->identity.driverName), info->pDriverName);
+    if (!w->identity.attributesKnown) {
+        w->identity.attributesKnown = 1;
+        w->identity.printerAttributes = info->Attributes;
     }
-    if (!w->plainPrinterName[0])
-        CopyWholeName(w->plainPrinterName, FIELD_CHARS(w->plainPrinterName), info->pPrinterName);
+    if (!w->identity.plainPrinterName[0])
+        CopyWholeName(w->identity.plainPrinterName, FIELD_CHARS(w->identity.plainPrinterName), info->pPrinterName);
 }
 
 int EnvTestPrinterAttribute(DriverContext* ctx, DWORD bits)
 {
     if (!ctx || !ctx->work) return 0;
     WorkArea* w = ctx->work;
-    if (w->attributesKnown) return (w->printerAttributes & bits) ? 1 : 0;
+    if (w->identity.attributesKnown) return (w->identity.printerAttributes & bits) ? 1 : 0;
     PRINTER_INFO_2W* info = (PRINTER_INFO_2W*)EnvGetPrinterInfo(ctx->printer, 2);
     if (!info) return 0;
     int yes = (info->Attributes & bits) ? 1 : 0;
-    w->attributesKnown = 1;
-    w->printerAttributes = info->Attributes;
+    w->identity.attributesKnown = 1;
+    w->identity.printerAttributes = info->Attributes;
     EnvCachePrinterInfo(info, ctx);
     UtilFreeGlobal(info);
     return yes;
@@ -91,10 +91,10 @@ int EnvIsPrinterConnection(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return 0;
     WorkArea* w = ctx->work;
-    if (w->serverKind == 1 || w->serverKind == 2) return w->serverKind == 1;
+    if (w->identity.serverKind == 1 || w->identity.serverKind == 2) return w->identity.serverKind == 1;
     // A failed query counts as a local queue, and is remembered as one.
-    w->serverKind = EnvQueryConnection(ctx) ? 1 : 2;
-    return w->serverKind == 1;
+    w->identity.serverKind = EnvQueryConnection(ctx) ? 1 : 2;
+    return w->identity.serverKind == 1;
 }
 
 int EnvIsPrinterConnectionByHandle(HANDLE printer)

@@ -31,12 +31,6 @@ static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueB
 // A length in 1/1200 inch at resolution r (0 when r is 0).
 static UINT32 AtResolution(UINT32 length, UINT32 r) { return UnitRescale(length, DOTS_PER_INCH_UNIT, r); }
 
-// The custom-size slot of a paper in the work record, or NULL.
-static const FreeSizeSlot* SlotOf(DriverContext* ctx, UINT16 slot)
-{
-    return ctx && ctx->work && slot < CTX_FREE_SIZE_SLOTS ? &ctx->work->freeSizeSlots[slot] : NULL;
-}
-
 // A custom width or length kept within the model's limits for that dimension (compared in
 // display units, the limit taken back to 1/1200 inch).
 static INT32 ClampCustom(DriverContext* ctx, UINT16 limitItem, INT32 value)
@@ -134,7 +128,7 @@ static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode
     UINT16 slot = UsetPaperIdToSlot(p, ctx);
     UsetLoadBuiltinCustomSize(ctx, p, slot);
     UsetCopySlotToSrcFreeSizeItems(ctx, slot);
-    const FreeSizeSlot* s = SlotOf(ctx, slot);
+    const FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     INT32 length = s ? s->length : 0, width = s ? s->width : 0;
     // Over-size is a property of the paper the user gave, before it is brought within the
     // model's limits (after that no size could exceed the limit).
@@ -234,7 +228,7 @@ INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx
         UsetLoadBuiltinCustomSize(ctx, (UINT16)q, slot);
         UsetCopySlotToFreeSizeItems(ctx, slot);
         UINT32 rw = (UINT32)ItemGetDstResolutionW(ctx), rh = (UINT32)ItemGetDstResolutionH(ctx);
-        const FreeSizeSlot* s = SlotOf(ctx, slot);
+        const FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
         INT32 length = s ? s->length : 0, width = s ? s->width : 0;
         if (swap && IsLandscape(devmode)) {
             INT32 t = length;
@@ -270,7 +264,7 @@ INT32 DmPaperDefaultTray(DriverContext* ctx, LONG_PTR p, INT32 mode)
     if (!ItemIsCustomPaperCode(p)) return 0;
     UINT16 slot = UsetPaperIdToSlot((UINT16)p, ctx);
     UsetLoadBuiltinCustomSize(ctx, (UINT16)p, slot);
-    const FreeSizeSlot* s = SlotOf(ctx, slot);
+    const FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     INT32 tray = s ? s->tray : 0;
     if (mode == 0) return tray;
     if (mode == 1) {

@@ -15,8 +15,16 @@ typedef struct _DescPaperSize {
 } DescPaperSize;
 
 VPLX_BEGIN_DECLS
+// ---- the rules' record of a context ------------------------------------------------------------
+// Makes the context's rule record (empty, no value stack yet): 0 on success (also when it has
+// one), -1 for the template, a context without a work record or no memory.
+INT32 RuleCreateState(DriverContext* ctx);
+// Frees the record with its value stack; nothing for a context without one.
+void RuleFreeState(DriverContext* ctx);
+
 // ---- the evaluator's value stack -------------------------------------------------------------
-// Allocates the context's value stack (depth 0): 0 on success, -1 when there is no memory.
+// Allocates the context's value stack (depth 0) in its rule record: 0 on success, -1 without a
+// rule record or when there is no memory.
 INT32 RuleAllocValueStack(DriverContext* ctx);
 void RuleFreeValueStack(DriverContext* ctx);
 

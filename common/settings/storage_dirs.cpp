@@ -105,7 +105,7 @@ UINT LocGetDataDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, PRINTER_IN
 {
     if (!buf || !size) return 0;
     if (!EnvIsNt5OrLater()) return SystemDataDir(buf, size);
-    if (!info && ctx && ctx->work) info = ctx->work->printerInfo;
+    if (!info && ctx && ctx->work) info = ctx->work->identity.printerInfo;
     BOOL connection = info ? EnvInfoIsPrinterConnection(info) : (ctx ? EnvIsPrinterConnection(ctx) : FALSE);
     return VplxDataDir(buf, size, ctx ? ctx->printer : NULL, connection);
 }

@@ -24,7 +24,7 @@ enum { FREE_SIZE_NAME_STRING_FIRST = 109, FREE_SIZE_NAME_CHARS = sizeof(FreeSize
 // Slot-to-paper table: slots 0-9 are the free sizes, 10 and 11 the built-in custom sizes.
 static const struct {
     UINT16 slot, paperId;
-} g_PaperSlots[CTX_FREE_SIZE_SLOTS] = {
+} g_PaperSlots[STORAGE_FREE_SIZE_SLOTS] = {
     {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388}, {5, 389},
     {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, PAPER_CUSTOM_PAGE}, {11, PAPER_CUSTOM_PRINT},
 };
@@ -53,24 +53,24 @@ INT32 UsetGetPaperSlotRows(DriverContext* ctx) { return UsetGetFreeSizeSlotCount
 UINT16 UsetPaperIdToSlot(UINT16 paperId, DriverContext* ctx)
 {
     INT32 rows = UsetGetPaperSlotRows(ctx);
-    for (INT32 i = 0; i < rows && i < CTX_FREE_SIZE_SLOTS; i++)
+    for (INT32 i = 0; i < rows && i < STORAGE_FREE_SIZE_SLOTS; i++)
         if (g_PaperSlots[i].paperId == paperId) return g_PaperSlots[i].slot;
     return 0;
 }
 
 UINT16 UsetSlotToPaperId(UINT16 slot, UINT16 rowCount)
 {
-    for (UINT16 i = 0; i < rowCount && i < CTX_FREE_SIZE_SLOTS; i++)
+    for (UINT16 i = 0; i < rowCount && i < STORAGE_FREE_SIZE_SLOTS; i++)
         if (g_PaperSlots[i].slot == slot) return g_PaperSlots[i].paperId;
     return 0;
 }
 
 const FreeSizeSlotItems* UsetGetFreeSizeSlotItems(void) { return g_SlotItems; }
 
-static FreeSizeSlot* SlotOf(DriverContext* ctx, UINT16 slot)
+FreeSizeSlot* UsetGetFreeSizeSlot(DriverContext* ctx, UINT16 slot)
 {
-    if (!ctx || !ctx->work || slot >= CTX_FREE_SIZE_SLOTS) return NULL;
-    return &ctx->work->freeSizeSlots[slot];
+    if (!ctx || !ctx->work || slot >= STORAGE_FREE_SIZE_SLOTS) return NULL;
+    return &ctx->work->storage.freeSizeSlots[slot];
 }
 
 LPWSTR UsetFormatFreeSizeSection(LPWSTR buf, UINT16 slot, DriverContext* ctx)
@@ -89,7 +89,7 @@ LPWSTR UsetFormatFreeSizeSection(LPWSTR buf, UINT16 slot, DriverContext* ctx)
 
 INT32 UsetLoadBuiltinCustomSize(DriverContext* ctx, UINT16 paperId, UINT16 slot)
 {
-    FreeSizeSlot* s = SlotOf(ctx, slot);
+    FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     if (!s) return 0;
     for (const auto& b : g_BuiltinSizes) {
         if (b.paperId != paperId) continue;
@@ -108,7 +108,7 @@ INT32 UsetLoadBuiltinCustomSize(DriverContext* ctx, UINT16 paperId, UINT16 slot)
 // Items first .. first + 4 := the slot.
 static INT32 SlotToItems(DriverContext* ctx, UINT16 slot, UINT16 first)
 {
-    FreeSizeSlot* s = SlotOf(ctx, slot);
+    FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     if (!s) return 0;
     WCHAR name[FREE_SIZE_NAME_CHARS];
     lstrcpynW(name, s->name, FREE_SIZE_NAME_CHARS);
@@ -124,7 +124,7 @@ static INT32 SlotToItems(DriverContext* ctx, UINT16 slot, UINT16 first)
 // resource text.
 static INT32 ItemsToSlot(DriverContext* ctx, UINT16 slot, UINT16 first)
 {
-    FreeSizeSlot* s = SlotOf(ctx, slot);
+    FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     if (!s) return 0;
     s->width = (INT32)ItemGetOptionValueById(ctx, (UINT16)(first + 1), NULL);
     s->length = (INT32)ItemGetOptionValueById(ctx, (UINT16)(first + 2), NULL);
@@ -155,7 +155,7 @@ INT32 UsetCopySrcFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot)
 
 INT32 UsetCopySlotToFreeSizeNItems(DriverContext* ctx, UINT16 slot)
 {
-    FreeSizeSlot* s = SlotOf(ctx, slot);
+    FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     if (!s || slot >= FREE_SIZE_SLOT_COUNT) return 0;
     const FreeSizeSlotItems* ids = &g_SlotItems[slot];
     ItemSetStoredValueById(ctx, ids->width, s->width, NULL);
@@ -188,7 +188,7 @@ static BOOL ReadItemKey(DriverContext* ctx, ItemDescriptor* d, LPCWSTR section, 
 
 INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot)
 {
-    if (!SlotOf(ctx, slot) || !ctx->values) return 0;
+    if (!UsetGetFreeSizeSlot(ctx, slot) || !ctx->values) return 0;
     ItemDescriptor* rows[FREE_SIZE_ITEM_COUNT];
     for (UINT16 i = 0; i < FREE_SIZE_ITEM_COUNT; i++) {
         rows[i] = ItemFindById(ctx, (UINT16)(ITEM_wdmFreeSizeName + i));

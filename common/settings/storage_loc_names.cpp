@@ -76,7 +76,7 @@ LPWSTR LocGetCsrResolvedPrinterName(DriverContext* ctx, LPWSTR buf, UINT capacit
     if (!buf || !capacity) return buf;
     buf[0] = 0;
     if (!ctx) return buf;
-    PRINTER_INFO_2W* known = ctx->work ? ctx->work->printerInfo : NULL;
+    PRINTER_INFO_2W* known = ctx->work ? ctx->work->identity.printerInfo : NULL;
     LocResolveCsrPrinterName(ctx->printer, buf, capacity, known);
     // Without printer information the context's own name is all there is.
     if (!buf[0]) {

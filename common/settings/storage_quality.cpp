@@ -66,12 +66,12 @@ INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section)
     if (!ctx || !ctx->work || !section) return 0;
     // The setting-file code reads the section named by the printer-name field.
     LPCWSTR file = LocGetUserIniPath(ctx);
-    WCHAR saved[CTX_NAME_CHARS];
+    WCHAR saved[ENV_NAME_CHARS];
     LocGetPrinterName(ctx);
-    lstrcpynW(saved, ctx->work->printerName, CTX_NAME_CHARS);
-    lstrcpynW(ctx->work->printerName, section, CTX_NAME_CHARS);
+    lstrcpynW(saved, ctx->work->identity.printerName, ENV_NAME_CHARS);
+    lstrcpynW(ctx->work->identity.printerName, section, ENV_NAME_CHARS);
     INT32 result = file ? VsuLoadFile(ctx->printer, file, VSU_STAMP, ctx) : 0;
-    lstrcpynW(ctx->work->printerName, saved, CTX_NAME_CHARS);
+    lstrcpynW(ctx->work->identity.printerName, saved, ENV_NAME_CHARS);
     return result;
 }
 

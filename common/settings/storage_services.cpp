@@ -56,13 +56,13 @@ LPWSTR LocGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerInf
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    if (!w->printerName[0]) {
+    if (!w->identity.printerName[0]) {
         PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
         PRINTER_INFO_2W* pi = printerInfo ? printerInfo : fetched;
         EnvCachePrinterInfo(pi, ctx);
         UtilFreeGlobal(fetched);
     }
-    return w->printerName;
+    return w->identity.printerName;
 }
 
 LPWSTR LocGetPrinterName(DriverContext* ctx) { return LocGetPrinterNameFromInfo(ctx, NULL); }
@@ -71,24 +71,24 @@ LPWSTR LocGetDriverName(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    if (!w->driverName[0]) {
-        PRINTER_INFO_2W* fetched = w->printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
-        PRINTER_INFO_2W* pi = w->printerInfo ? w->printerInfo : fetched;
+    if (!w->identity.driverName[0]) {
+        PRINTER_INFO_2W* fetched = w->identity.printerInfo ? NULL : CtxFetchPrinterInfo2(ctx->printer);
+        PRINTER_INFO_2W* pi = w->identity.printerInfo ? w->identity.printerInfo : fetched;
         EnvCachePrinterInfo(pi, ctx);
         UtilFreeGlobal(fetched);
     }
-    if (!w->driverName[0]) {
+    if (!w->identity.driverName[0]) {
         LPCWSTR def = MiGetText(ctx, MI_DEFAULT_DRIVER_NAME);
-        if (def) lstrcpynW(w->driverName, def, CTX_NAME_CHARS);
+        if (def) lstrcpynW(w->identity.driverName, def, ENV_NAME_CHARS);
     }
-    return w->driverName;
+    return w->identity.driverName;
 }
 
 // The driver's help-file name: from the caller's driver information, else the spooler's.
 static BOOL DriverHelpFile(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
     buf[0] = 0;
-    DRIVER_INFO_3W* di = ctx->work->driverInfo;
+    DRIVER_INFO_3W* di = ctx->work->identity.driverInfo;
     DRIVER_INFO_3W* fetched = NULL;
     if ((!di || !di->pHelpFile) && ctx->printer) di = fetched = (DRIVER_INFO_3W*)EnvGetDriverInfo(ctx->printer, 3);
     if (di && di->pHelpFile) lstrcpynW(buf, di->pHelpFile, capacity);
@@ -125,13 +125,13 @@ void LocInitLanguageCode(DriverContext* ctx)
                             &needed) == ERROR_SUCCESS && help[0])
             code = TblHelpFileLanguageCode(help);
     }
-    lstrcpynW(w->languageCode, code ? code : TEXT("us"), CTX_LANGUAGE_CHARS);
+    lstrcpynW(w->storage.languageCode, code ? code : TEXT("us"), STORAGE_LANGUAGE_CHARS);
 }
 
 LPCWSTR UsetGetLanguageSection(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ctx->work->languageCode[0]) return TEXT("us");
-    return ctx->work->languageCode;
+    if (!ctx || !ctx->work || !ctx->work->storage.languageCode[0]) return TEXT("us");
+    return ctx->work->storage.languageCode;
 }
 
 BOOL LocIsJapaneseUi(DriverContext* ctx)
@@ -151,13 +151,13 @@ UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored) { return Get
 // spool driver folder of this (64-bit) environment.
 BOOL LocGetDriverDir(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
-    return LocGetDriverDirFromInfo(ctx->printer, buf, capacity, ctx->work ? ctx->work->driverInfo : NULL);
+    return LocGetDriverDirFromInfo(ctx->printer, buf, capacity, ctx->work ? ctx->work->identity.driverInfo : NULL);
 }
 
 LPWSTR LocGetModelIniPath(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    LPWSTR out = ctx->work->modelIniPath;
+    LPWSTR out = ctx->work->storage.modelIniPath;
     LPCWSTR name = MiGetText(ctx, MI_MODEL_INI);
     out[0] = 0;
     if (!name) return out;
@@ -173,17 +173,24 @@ LPWSTR LocGetModelIniPath(DriverContext* ctx)
 LPWSTR LocGetVplxIniPath(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    LPWSTR out = ctx->work->vplxIniPath;
+    LPWSTR out = ctx->work->storage.vplxIniPath;
     UINT n = GetSystemDirectoryW(out, MAX_PATH);
     if (!n || n >= MAX_PATH || !Append(out, MAX_PATH, TEXT("\\VPLX.ini"))) out[0] = 0;
     return out;
+}
+
+BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path)
+{
+    if (!ctx || !ctx->work || ctx == TblGetTemplateContext() || !path || lstrlenW(path) >= MAX_PATH) return FALSE;
+    lstrcpynW(ctx->work->storage.settingsIniPath, path, MAX_PATH);
+    return TRUE;
 }
 
 LPWSTR LocGetUserIniPath(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    LPWSTR out = w->settingsIniPath;
+    LPWSTR out = w->storage.settingsIniPath;
     LPCWSTR name = MiGetText(ctx, MI_SETTINGS_INI);
     out[0] = 0;
     if (!name || !name[0]) return out;
@@ -304,11 +311,11 @@ INT32 PrnDataFreeListItems(DriverContext* ctx)
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation)
 {
     if (!ctx || !ctx->work) return 0;
-    void** slots = ctx->work->presetSnapshots;
+    void** slots = ctx->work->storage.presetSnapshots;
     if (operation == 0) {
-        for (int i = 0; i < CTX_PRESET_SNAPSHOTS; i++) slots[i] = NULL;
+        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) slots[i] = NULL;
     } else if (operation == 3) {
-        for (int i = 0; i < CTX_PRESET_SNAPSHOTS; i++) {
+        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) {
             UtilFreeGlobal(slots[i]);
             slots[i] = NULL;
         }

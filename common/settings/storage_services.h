@@ -13,6 +13,10 @@ UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored);
 // nothing) the data directory, then "\" and the name. Empty when no directory is known or the
 // path does not fit; NULL without a work record.
 LPWSTR LocGetUserIniPath(DriverContext* ctx);
+// Makes path the context's user setting file (an escape of the application names one): FALSE,
+// with nothing changed, without a context or work record, for NULL or for a path of MAX_PATH
+// characters or more.
+BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path);
 LPWSTR LocGetModelIniPath(DriverContext* ctx);
 LPWSTR LocGetVplxIniPath(DriverContext* ctx);
 LPWSTR LocGetPrinterName(DriverContext* ctx);
@@ -53,6 +57,9 @@ typedef struct _FreeSizeSlotItems {
     UINT16 width, length, tray, orientation;
 } FreeSizeSlotItems;
 const FreeSizeSlotItems* UsetGetFreeSizeSlotItems(void);
+// The context's custom-size slot (0 to STORAGE_FREE_SIZE_SLOTS - 1), or NULL for another slot
+// number or a context without a work record.
+FreeSizeSlot* UsetGetFreeSizeSlot(DriverContext* ctx, UINT16 slot);
 // "FreeSize%d%s" with the slot and the code of the display language (item 169) into buf
 // (FREE_SIZE_SECTION_CHARS characters); returns buf.
 LPWSTR UsetFormatFreeSizeSection(LPWSTR buf, UINT16 slot, DriverContext* ctx);

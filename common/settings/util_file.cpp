@@ -162,7 +162,7 @@ static HANDLE DriverHandle(DriverContext* ctx)
 
 static DRIVER_INFO_3W* ContextDriverInfo(DriverContext* ctx)
 {
-    return ctx->work ? ctx->work->driverInfo : NULL;
+    return ctx->work ? ctx->work->identity.driverInfo : NULL;
 }
 
 int PathSyncToSystemDir(LPCWSTR targetName, LPCWSTR sourceName, int mode, DriverContext* ctx)

@@ -209,11 +209,11 @@ int PathBuildUserCopyName(LPWSTR out, LPCWSTR filePath, int size, DriverContext*
     if (!out || !filePath || !ctx || size <= 0) return 0;
     out[0] = 0;
     WorkArea* w = ctx->work;
-    PRINTER_INFO_2W* info = w ? w->printerInfo : NULL;
+    PRINTER_INFO_2W* info = w ? w->identity.printerInfo : NULL;
     WCHAR dir[MAX_PATH];
     dir[0] = 0;
     // On a Terminal Server every user keeps a copy of his own, except while installing.
-    BOOL perUser = EnvIsTerminalServerCachedForDriver(ctx->printer, w ? w->driverInfo : NULL) &&
+    BOOL perUser = EnvIsTerminalServerCachedForDriver(ctx->printer, w ? w->identity.driverInfo : NULL) &&
                    !(w && (w->kind & 0x40000));
     int found = perUser ? LocGetUserDirFromInfo(dir, MAX_PATH, ctx, info) : LocGetDataDirFromInfo(dir, MAX_PATH, ctx, info);
     if (!found || !dir[0]) return 0;

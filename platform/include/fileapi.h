@@ -142,6 +142,10 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName);
 
 // Names and special folders.
 DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart);
+// The short (8.3) form of an existing path: the root keeps no short names, so it is the path as
+// given. The length without terminator when it fits, else the size needed; 0 with the error
+// of the missing component when the path does not exist.
+DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
 

@@ -1000,6 +1000,22 @@ PLAT_EXPORT DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLengt
     return r;
 }
 
+// The root's volumes keep no 8.3 names, as an NTFS volume with short-name creation switched
+// off: the short form of an existing path is the path itself, as given. A missing file or
+// folder fails with the error of the missing component.
+PLAT_EXPORT DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer)
+{
+    if (!lpszLongPath) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string host;
+    struct stat st;
+    if (!QueryPath(lpszLongPath, host, st)) return 0;
+    std::u16string path = lpszLongPath;
+    return KCopyOut(path, lpszShortPath, cchBuffer);
+}
+
 PLAT_EXPORT DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
 {
     // TMP, then TEMP, then USERPROFILE, then the Windows folder; always with a final '\'.

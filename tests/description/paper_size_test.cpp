@@ -106,8 +106,8 @@ TEST_F(PaperSizeTest, CustomSizesInTheDevmodesAndTheSlotsView)
 TEST_F(PaperSizeTest, OverSizeFreeSizePaperTakesItsSlotRow)
 {
     ASSERT_EQ(UsetLoadFreeSizeList(ctx_), 1);
-    ctx_->work->freeSizeSlots[2].width = 160000;
-    ctx_->work->freeSizeSlots[2].length = 200000;
+    ctx_->work->storage.freeSizeSlots[2].width = 160000;
+    ctx_->work->storage.freeSizeSlots[2].length = 200000;
     Paper(386, false, 2);
     Put(85, 1);
     DescPaperSize s = {};

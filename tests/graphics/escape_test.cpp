@@ -380,7 +380,7 @@ TEST_F(Escapes, SettingsReadBack)
 
 TEST_F(Escapes, SettingFilePath)
 {
-    LPWSTR field = d_->context->work->settingsIniPath;
+    LPWSTR field = d_->context->work->storage.settingsIniPath;
     auto bytes = [](const std::u16string& s, bool zero) {
         return std::string((const char*)s.c_str(), (s.size() + (zero ? 1 : 0)) * 2);
     };

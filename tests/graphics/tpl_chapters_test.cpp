@@ -40,8 +40,8 @@ public:
     }
     void SetChapters(const std::vector<Chapter>& chapters, int chapterMax, int trayMax)
     {
-        UtilFreeGlobal(ctx_->work->chapterRows);
-        ctx_->work->chapterRows = NULL;
+        UtilFreeGlobal(ctx_->work->document.chapterRows);
+        ctx_->work->document.chapterRows = NULL;
         SetStored(994, chapterMax);
         SetStored(995, trayMax);
         SetStored(996, (LONG_PTR)chapters.size());

@@ -604,3 +604,30 @@ TEST_F(FileTest, AnsiForms)
     EXPECT_TRUE(CreateDirectoryA("C:\\Windows\\Temp\\DirA", NULL));
     EXPECT_TRUE(DeleteFileA("C:\\Windows\\Temp\\caf\xE9.txt"));
 }
+
+// The root keeps no 8.3 names: the short form of an existing path is the path as given.
+TEST_F(FileTest, ShortPathNames)
+{
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\Long Folder", NULL));
+    WriteHostFile(Host(u"C:\\Long Folder\\A Long Name.txt"), "x");
+    struct { const char16_t* in; DWORD error; } cases[] = {
+        {u"C:\\Long Folder\\A Long Name.txt", 0}, {u"c:\\long folder", 0},
+        {u"C:\\Long Folder\\none.txt", ERROR_FILE_NOT_FOUND}, {u"C:\\No Folder\\none.txt", ERROR_PATH_NOT_FOUND},
+    };
+    for (auto& c : cases) {
+        WCHAR buf[MAX_PATH];
+        SetLastError(0);
+        DWORD n = GetShortPathNameW(c.in, buf, MAX_PATH);
+        if (c.error) {
+            EXPECT_EQ(n, 0u) << U8(c.in);
+            EXPECT_EQ(GetLastError(), c.error) << U8(c.in);
+            continue;
+        }
+        EXPECT_EQ(U8(buf), U8(c.in));
+        EXPECT_EQ(n, (DWORD)std::u16string(c.in).size());
+        EXPECT_EQ(GetShortPathNameW(c.in, buf, 3), n + 1);
+        EXPECT_EQ(GetShortPathNameW(c.in, NULL, 0), n + 1);
+    }
+    EXPECT_EQ(GetShortPathNameW(NULL, NULL, 0), 0u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}

@@ -40,7 +40,7 @@ protected:
     {
         ctx_->modelInfo->slot[MI_MODEL_CODE].number = code;
         ctx_->modelInfo->slot[MI_SUB_MODEL].number = subModel;
-        memset(ctx_->work->rulePredicateRows, 0, sizeof ctx_->work->rulePredicateRows);
+        memset(RuleGetState(ctx_)->predicateRows, 0, sizeof RuleGetState(ctx_)->predicateRows);
     }
     // Model, the starting state, then the settings of a case.
     void Reset(UINT32 model, const Settings& s = {})

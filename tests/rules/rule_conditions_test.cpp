@@ -6,7 +6,7 @@
 
 TEST_F(RuleConditionsTest, ACachedAccessorFindsItsItemOnceAndReadsTheCurrentValue)
 {
-    ItemDescriptor** slot = &ctx_->work->rulePredicateRows[RA_TRAY1_PAPER];
+    ItemDescriptor** slot = &RuleGetState(ctx_)->predicateRows[RA_TRAY1_PAPER];
     ASSERT_EQ(*slot, nullptr);
     Set(T_TRAY1, 9);
     EXPECT_EQ(RuleGetCachedValue(ctx_, RA_TRAY1_PAPER), 9);
@@ -26,7 +26,7 @@ TEST_F(RuleConditionsTest, ACachedAccessorFindsItsItemOnceAndReadsTheCurrentValu
     EXPECT_EQ(RuleGetCachedValue(ctx_, RA_COUNT), 0);
     // The shared template is read but never given a descriptor.
     EXPECT_EQ(RuleGetCachedValue(NULL, RA_TRAY1_PAPER), 0);
-    EXPECT_EQ(TblGetTemplateContext()->work->rulePredicateRows[RA_TRAY1_PAPER], nullptr);
+    EXPECT_EQ(RuleGetState(TblGetTemplateContext()), nullptr);   // it has no rule record to keep one in
 }
 
 TEST_F(RuleConditionsTest, ModelDependentAccessorsChooseTheirItemOnTheFirstRead)

@@ -44,7 +44,7 @@ protected:
     UINT32 Eval(const std::vector<ConditionOp>& p)
     {
         UINT32 v = RuleEvaluate(p.data(), ctx_);
-        EXPECT_EQ(ctx_->work->ruleStackDepth, 0) << "the evaluation left values on the stack";
+        EXPECT_EQ(RuleGetState(ctx_)->stackDepth, 0) << "the evaluation left values on the stack";
         return v;
     }
 };
@@ -96,10 +96,10 @@ TEST_F(RuleEvalTest, AbsentProgramsAndContextsWithoutAStackYieldZero)
     EXPECT_EQ(RuleEvaluate(NULL, ctx_), 0u);
     auto p = Prog({C(1), END});
     EXPECT_EQ(RuleEvaluate(p.data(), NULL), 0u);
-    UINT32* stack = ctx_->work->ruleStack;
-    ctx_->work->ruleStack = NULL;
+    UINT32* stack = RuleGetState(ctx_)->stack;
+    RuleGetState(ctx_)->stack = NULL;
     EXPECT_EQ(RuleEvaluate(p.data(), ctx_), 0u);
-    ctx_->work->ruleStack = stack;
+    RuleGetState(ctx_)->stack = stack;
     EXPECT_EQ(Eval(p), 1u);
 }
 
@@ -129,9 +129,9 @@ TEST_F(RuleEvalTest, UnbalancedProgramsNeverHoldAndLeaveTheStackAsItWas)
     EXPECT_EQ(Eval(deep), 1u) << "255 values fit";
 
     // A depth that cannot be right is not trusted.
-    ctx_->work->ruleStackDepth = 300;
+    RuleGetState(ctx_)->stackDepth = 300;
     EXPECT_EQ(Eval(Prog({C(2), C(2), A(DESC_OPR_EQ), END})), 1u);
-    ctx_->work->ruleStackDepth = -4;
+    RuleGetState(ctx_)->stackDepth = -4;
     EXPECT_EQ(Eval(Prog({C(2), C(2), A(DESC_OPR_EQ), END})), 1u);
 }
 
@@ -143,7 +143,7 @@ TEST_F(RuleEvalTest, AnEvaluationNeverTakesTheValuesOfTheOneAroundIt)
     static INT16 depthSeen;
     inner = Prog({A(DESC_OPR_AND), A(DESC_OPR_AND), C(1), C(1), END});  // pops what it did not push
     RuleSetFinishingConditionSource([](DriverContext* ctx, UINT16) -> UINT32 {
-        depthSeen = ctx->work->ruleStackDepth;
+        depthSeen = RuleGetState(ctx)->stackDepth;
         innerResult = RuleEvaluate(inner.data(), ctx);
         return 7;
     });
@@ -289,7 +289,7 @@ TEST_F(RuleEvalTest, CompiledConditionsWithNamedConditionsInlined)
             ASSERT_NE(p, nullptr) << "Judge " << j + 1;
             EXPECT_EQ(RuleEvaluate(p, ctx_), c.expected[j])
                 << "Judge " << j + 1 << " paper " << c.paper << " staple " << c.staple << " sort " << c.sort;
-            EXPECT_EQ(ctx_->work->ruleStackDepth, 0);
+            EXPECT_EQ(RuleGetState(ctx_)->stackDepth, 0);
         }
     }
     DescFreeParseState(s);

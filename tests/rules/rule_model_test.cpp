@@ -134,7 +134,7 @@ TEST_F(RuleOptionTest, OptionStatesFollowTheModelRules)
                                    << " with " << c.settings.size() << " changes";
         if (c.test == kDisabled) { EXPECT_EQ(RuleOptionIsDisabledRec(n->ruleSet, option, ctx_), got); }
         if (c.test == kGreyed) { EXPECT_EQ(RuleOptionIsGreyedRec(n->ruleSet, option, ctx_), got); }
-        EXPECT_EQ(ctx_->work->ruleStackDepth, 0);
+        EXPECT_EQ(RuleGetState(ctx_)->stackDepth, 0);
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(RuleOptionTest, ActionsAfterAChangeRepairWhatConflicts)
     EXPECT_EQ(Get("VPD_IDC_PRESET_CHOICE_SOURCETRAY"), OptionOf("IDS_SOURCE_MULTI"));
     EXPECT_EQ(Get("VPD_IDC_FINISH_CHOICE_STAPLE"), 0u);
     EXPECT_EQ(Get("VPD_IDC_FINISH_CHOICE_SORT"), 1u);
-    EXPECT_EQ(ctx_->work->ruleStackDepth, 0);
+    EXPECT_EQ(RuleGetState(ctx_)->stackDepth, 0);
 
     // Nothing conflicts: nothing changes.
     Fresh();
@@ -399,8 +399,8 @@ void PlainFree(LPVOID p)
 
 TEST_F(RuleModelTest, AContextWhoseValueStackCannotBeAllocatedIsNotCreated)
 {
-    EXPECT_NE(ctx_->work->ruleStack, nullptr);
-    EXPECT_EQ(ctx_->work->ruleStackDepth, 0);
+    EXPECT_NE(RuleGetState(ctx_)->stack, nullptr);
+    EXPECT_EQ(RuleGetState(ctx_)->stackDepth, 0);
     g_FailSize = RULE_STACK_VALUES * sizeof(UINT32);
     DescSetAllocator(FailingAlloc, PlainFree);
     UINT32 failures = DescAllocFailureCount();
@@ -412,19 +412,19 @@ TEST_F(RuleModelTest, AContextWhoseValueStackCannotBeAllocatedIsNotCreated)
 
     // Directly: the old stack stays when a new one cannot be had.
     DescSetAllocator(FailingAlloc, PlainFree);
-    UINT32* before = ctx_->work->ruleStack;
+    UINT32* before = RuleGetState(ctx_)->stack;
     EXPECT_EQ(RuleAllocValueStack(ctx_), -1);
     DescSetAllocator(NULL, NULL);
-    EXPECT_EQ(ctx_->work->ruleStack, before);
+    EXPECT_EQ(RuleGetState(ctx_)->stack, before);
     EXPECT_EQ(RuleAllocValueStack(NULL), -1);
 
     // Freed once, and a second free is harmless.
     RuleFreeValueStack(ctx_);
-    EXPECT_EQ(ctx_->work->ruleStack, nullptr);
+    EXPECT_EQ(RuleGetState(ctx_)->stack, nullptr);
     RuleFreeValueStack(ctx_);
     EXPECT_EQ(RuleAllocValueStack(ctx_), 0);
-    ctx_->work->ruleStack[0] = 0;  // the block is real and writable
-    EXPECT_EQ(ctx_->work->ruleStackDepth, 0);
+    RuleGetState(ctx_)->stack[0] = 0;  // the block is real and writable
+    EXPECT_EQ(RuleGetState(ctx_)->stackDepth, 0);
 }
 
 }  // namespace

@@ -462,7 +462,7 @@ TEST_F(ResolutionCapTest, TheEvaluatorComputesTheResolutionOverCheck)
         EXPECT_NE(Get(kDst), 1) << "the destination items were computed again";
         EXPECT_EQ(Get(kQuality), r.dpi);
         EXPECT_EQ(RuleEvaluate(fits, ctx_), 1u - r.tooHigh);
-        EXPECT_EQ(ctx_->work->ruleStackDepth, 0);
+        EXPECT_EQ(RuleGetState(ctx_)->stackDepth, 0);
     }
     DescFreeParseState(s);
 }

@@ -3,6 +3,8 @@
 #include "settings_fixture.h"
 #include "settings/storage_services.h"
 #include "settings/dm_fields.h"
+#include "rules/rule_state.h"
+#include "devcomm/devcomm_state.h"
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -32,13 +34,15 @@ TEST_F(ContextTest, BuildsItsOwnTablesAndWorkRecord)
     EXPECT_EQ(w->mode, 0);
     EXPECT_EQ(w->useGlobalMutex, 1);
     EXPECT_EQ(w->checkAdmin, 1);
-    EXPECT_EQ(U8(w->printerName), "VPLX Test");
-    EXPECT_EQ(U8(w->plainPrinterName), "VPLX Test");
-    EXPECT_EQ(U8(w->driverName), "ZANDO NOVRA TQ K736 VPLX");
-    EXPECT_EQ(w->serverKind, 2);
-    EXPECT_EQ(U8(w->languageCode), "us");
-    EXPECT_NE(w->ruleStack, nullptr);
-    EXPECT_EQ(w->ruleStackDepth, 0);
+    EXPECT_EQ(U8(w->identity.printerName), "VPLX Test");
+    EXPECT_EQ(U8(w->identity.plainPrinterName), "VPLX Test");
+    EXPECT_EQ(U8(w->identity.driverName), "ZANDO NOVRA TQ K736 VPLX");
+    EXPECT_EQ(w->identity.serverKind, 2);
+    EXPECT_EQ(U8(w->storage.languageCode), "us");
+    ASSERT_NE(RuleGetState(c), nullptr);
+    EXPECT_NE(RuleGetState(c)->stack, nullptr);
+    EXPECT_EQ(RuleGetState(c)->stackDepth, 0);
+    EXPECT_NE(JobCredGetBinding(c), nullptr);
     for (auto* h : w->historyBlocks) EXPECT_NE(h, nullptr);
     EXPECT_NE(w->savedBlock, nullptr);
     EXPECT_NE(w->defaultBlock, nullptr);
@@ -78,7 +82,7 @@ TEST_F(ContextTest, CreationFlagsAndModes)
             // A bare context reads 0 for every item and ignores writes.
             EXPECT_EQ(ItemGetStoredValueById(c, 8, NULL), 0);
             EXPECT_FALSE(ItemSetStoredValueById(c, 8, 9, NULL));
-            EXPECT_EQ(c->work->ruleStack, nullptr);
+            EXPECT_EQ(RuleGetState(c)->stack, nullptr);
         }
         CtxDestroy(c, CTX_RELEASE_DESTROY);
     }
@@ -178,7 +182,7 @@ TEST_F(ContextTest, ReuseDependsOnFlagsHandleAndName)
     CtxClose(e);
     DriverContext* f = CtxCreate(second, second, NULL, 0x1800, CTX_KIND_UI, 0, NULL, NULL);
     EXPECT_NE(f, e);
-    EXPECT_EQ(U8(f->work->printerName), "VPLX Second");
+    EXPECT_EQ(U8(f->work->identity.printerName), "VPLX Second");
     CtxDestroy(f, CTX_RELEASE_DESTROY);
     ClosePrinter(second);
     ClosePrinter(other);
@@ -360,16 +364,16 @@ TEST_F(ContextTest, CallerRecordsAreCopied)
     ASSERT_NE(c, nullptr);
     name.assign(name.size(), u'x');
     path.assign(path.size(), u'x');
-    ASSERT_NE(c->work->printerInfo, nullptr);
-    ASSERT_NE(c->work->driverInfo, nullptr);
-    EXPECT_NE(c->work->printerInfo->pPrinterName, pi.pPrinterName);
-    EXPECT_EQ(U8(c->work->printerInfo->pPrinterName), "VPLX Test");
-    EXPECT_EQ(U8(c->work->driverInfo->pDriverPath), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95G.DLL");
-    EXPECT_EQ(c->work->printerInfo->pDevMode->dmSize, 220);
-    EXPECT_EQ(((BYTE*)c->work->printerInfo->pDevMode)[1235], 0x5A);
-    EXPECT_EQ(c->work->printerAttributes, 0x800u);
+    ASSERT_NE(c->work->identity.printerInfo, nullptr);
+    ASSERT_NE(c->work->identity.driverInfo, nullptr);
+    EXPECT_NE(c->work->identity.printerInfo->pPrinterName, pi.pPrinterName);
+    EXPECT_EQ(U8(c->work->identity.printerInfo->pPrinterName), "VPLX Test");
+    EXPECT_EQ(U8(c->work->identity.driverInfo->pDriverPath), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95G.DLL");
+    EXPECT_EQ(c->work->identity.printerInfo->pDevMode->dmSize, 220);
+    EXPECT_EQ(((BYTE*)c->work->identity.printerInfo->pDevMode)[1235], 0x5A);
+    EXPECT_EQ(c->work->identity.printerAttributes, 0x800u);
     // Mode 1 takes the display language from the driver's help file.
-    EXPECT_EQ(U8(c->work->languageCode), "gm");
+    EXPECT_EQ(U8(c->work->storage.languageCode), "gm");
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
 
@@ -610,9 +614,9 @@ TEST_F(ContextTest, ConnectionNamesAreServerQualifiedOnVistaAndLater)
         PlatSetMachineConfig(&cfg);
         DriverContext* c = CtxCreate(conn, conn, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(U8(c->work->printerName), k.expect) << k.major;
-        EXPECT_EQ(U8(c->work->plainPrinterName), "\\\\SRV.example.com\\Office");
-        EXPECT_EQ(c->work->serverKind, 1);
+        EXPECT_EQ(U8(c->work->identity.printerName), k.expect) << k.major;
+        EXPECT_EQ(U8(c->work->identity.plainPrinterName), "\\\\SRV.example.com\\Office");
+        EXPECT_EQ(c->work->identity.serverKind, 1);
         // The cache compares the qualified name.
         CtxClose(c);
         DriverContext* again = CtxCreate(conn, conn, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
@@ -623,7 +627,7 @@ TEST_F(ContextTest, ConnectionNamesAreServerQualifiedOnVistaAndLater)
     ASSERT_EQ(SetPrinterDataExW(printer_, u"DsSpooler", u"shortServerName", REG_SZ, (LPBYTE)host.c_str(),
                                 (DWORD)(host.size() + 1) * 2), (DWORD)ERROR_SUCCESS);
     DriverContext* local = OpenUi(0x100);
-    EXPECT_EQ(U8(local->work->printerName), "VPLX Test");
+    EXPECT_EQ(U8(local->work->identity.printerName), "VPLX Test");
     CtxDestroy(local, CTX_RELEASE_DESTROY);
     ClosePrinter(conn);
 }

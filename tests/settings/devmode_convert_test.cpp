@@ -566,7 +566,7 @@ protected:
             loads += l == "load";
             clean += l == "unload tables=0 sessions=0";
         }
-        const JobCredentialBinding& b = ctx_->work->jobCredential;
+        const JobCredentialBinding& b = *JobCredGetBinding(ctx_);
         if (b.module || b.session || b.ops) return ::testing::AssertionFailure() << "the context still holds the library";
         if (loads != clean) return ::testing::AssertionFailure() << loads << " loads, " << clean << " clean unloads";
         return ::testing::AssertionSuccess();

@@ -158,7 +158,7 @@ TEST_F(MergeTest, LockGroupReadsTheLockedValues)
         SCOPED_TRACE(r.flags);
         Reopen();
         Set(10420, 1);                              // vdmLock000InfoBitMedia
-        if (r.connection) ctx_->work->serverKind = 1;
+        if (r.connection) ctx_->work->identity.serverKind = 1;
         events_.clear();
         ASSERT_TRUE(DmMerge(ctx_, NULL, r.flags));
         EXPECT_EQ(Get(54), r.media);
@@ -420,8 +420,8 @@ TEST_F(MergeTest, TintBlockPluginTakesOverTheCopyProtectionPage)
         EXPECT_EQ(g_tintListed, r.asked);
         EXPECT_EQ(Get(540), r.asked ? r.tint : 1);
         if (r.tint) {
-            EXPECT_EQ(ctx_->work->tintBlockListed, 1);
-            EXPECT_EQ(ctx_->work->tintBlockInstalled, 1);
+            EXPECT_EQ(ctx_->work->document.tintBlockListed, 1);
+            EXPECT_EQ(ctx_->work->document.tintBlockInstalled, 1);
             EXPECT_EQ(Get(79), 1);
             EXPECT_EQ(Get(60), 0);
             EXPECT_EQ(Get(68), 0);

@@ -43,11 +43,11 @@ TEST_F(EnvSpool, AttributesAreFetchedOnceAndRemembered)
     EXPECT_EQ(Calls("GetPrinterW"), 2u);
     // The facts of the record are kept with the attributes.
     WorkArea* w = ctx->work;
-    EXPECT_EQ(w->attributesKnown, 1);
-    EXPECT_EQ(w->serverKind, 2);
-    EXPECT_EQ(S16(w->printerName), u"VPLX Bidi");
-    EXPECT_EQ(S16(w->plainPrinterName), u"VPLX Bidi");
-    EXPECT_EQ(S16(w->driverName), kDriverName);
+    EXPECT_EQ(w->identity.attributesKnown, 1);
+    EXPECT_EQ(w->identity.serverKind, 2);
+    EXPECT_EQ(S16(w->identity.printerName), u"VPLX Bidi");
+    EXPECT_EQ(S16(w->identity.plainPrinterName), u"VPLX Bidi");
+    EXPECT_EQ(S16(w->identity.driverName), kDriverName);
 
     // Switch bidirectional support off: the same context does not see it.
     PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(bidi, 2);
@@ -71,7 +71,7 @@ TEST_F(EnvSpool, ConnectionIsFoundOutOnceByContextAndEveryTimeByHandle)
 {
     DriverContext* ctx = BareContext(connection_);
     EXPECT_EQ(EnvIsPrinterConnection(ctx), 1);
-    EXPECT_EQ(ctx->work->serverKind, 1);
+    EXPECT_EQ(ctx->work->identity.serverKind, 1);
     EXPECT_EQ(EnvIsPrinterConnection(ctx), 1);
     EXPECT_EQ(Calls("GetPrinterW"), 2u);
     EXPECT_EQ(EnvIsPrinterConnection(BareContext(local_)), 0);
@@ -99,43 +99,43 @@ TEST_F(EnvSpool, FailedQueriesCountAsLocalAndMissing)
 {
     DriverContext* ctx = BareContext(NULL);
     EXPECT_EQ(EnvIsPrinterConnection(ctx), 0);
-    EXPECT_EQ(ctx->work->serverKind, 2);   // remembered as local
+    EXPECT_EQ(ctx->work->identity.serverKind, 2);   // remembered as local
     EXPECT_EQ(EnvQueryConnection(ctx), 0);
     EXPECT_EQ(EnvIsBidiEnabled(ctx), 0);
-    EXPECT_EQ(ctx->work->attributesKnown, 0);
+    EXPECT_EQ(ctx->work->identity.attributesKnown, 0);
 }
 
 TEST_F(EnvSpool, PrinterFactsAreFilledOnlyWhereStillEmpty)
 {
     DriverContext* ctx = BareContext(local_);
     WorkArea* w = ctx->work;
-    lstrcpynW(w->driverName, u"Kept driver", CTX_NAME_CHARS);
-    w->serverKind = 1;
+    lstrcpynW(w->identity.driverName, u"Kept driver", ENV_NAME_CHARS);
+    w->identity.serverKind = 1;
     PRINTER_INFO_2W info;
     memset(&info, 0, sizeof info);
     info.pPrinterName = (LPWSTR)u"From record";
     info.pDriverName = (LPWSTR)u"Record driver";
     info.Attributes = 0x1234;
     EnvCachePrinterInfo(&info, ctx);
-    EXPECT_EQ(w->serverKind, 1);
-    EXPECT_EQ(S16(w->driverName), u"Kept driver");
-    EXPECT_EQ(S16(w->printerName), u"From record");
-    EXPECT_EQ(S16(w->plainPrinterName), u"From record");
-    EXPECT_EQ(w->printerAttributes, 0x1234u);
+    EXPECT_EQ(w->identity.serverKind, 1);
+    EXPECT_EQ(S16(w->identity.driverName), u"Kept driver");
+    EXPECT_EQ(S16(w->identity.printerName), u"From record");
+    EXPECT_EQ(S16(w->identity.plainPrinterName), u"From record");
+    EXPECT_EQ(w->identity.printerAttributes, 0x1234u);
     info.Attributes = 0x1;
     info.pPrinterName = (LPWSTR)u"Other";
     EnvCachePrinterInfo(&info, ctx);
-    EXPECT_EQ(w->printerAttributes, 0x1234u);
-    EXPECT_EQ(S16(w->printerName), u"From record");
+    EXPECT_EQ(w->identity.printerAttributes, 0x1234u);
+    EXPECT_EQ(S16(w->identity.printerName), u"From record");
 
     // A name longer than its field is not kept cut short.
     DriverContext* other = BareContext(local_);
-    std::u16string longName(CTX_NAME_CHARS, u'n');
+    std::u16string longName(ENV_NAME_CHARS, u'n');
     info.pPrinterName = (LPWSTR)longName.c_str();
     EnvCachePrinterInfo(&info, other);
-    EXPECT_EQ(other->work->printerName[0], 0);
-    EXPECT_EQ(other->work->plainPrinterName[0], 0);
-    EXPECT_EQ(other->work->serverKind, 2);
+    EXPECT_EQ(other->work->identity.printerName[0], 0);
+    EXPECT_EQ(other->work->identity.plainPrinterName[0], 0);
+    EXPECT_EQ(other->work->identity.serverKind, 2);
 
     EnvCachePrinterInfo(nullptr, ctx);
     EnvCachePrinterInfo(&info, nullptr);

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, first + 3, tray, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, first + 4, orient, NULL));
     }
-    const FreeSizeSlot& Slot(int n) { return ctx_->work->freeSizeSlots[n]; }
+    const FreeSizeSlot& Slot(int n) { return ctx_->work->storage.freeSizeSlots[n]; }
     DriverContext* ctx_ = nullptr;
     std::u16string ini_;
 };
@@ -138,7 +138,7 @@ TEST_F(FreeSizeTest, BuiltinSizesComeFromTheirItemsAndNames)
 TEST_F(FreeSizeTest, UserSettingsFileIsInTheDataDirectoryOffTerminalServers)
 {
     EXPECT_EQ(U8(ini_.c_str()), "C:\\_vplx\\VX95D170.ini");
-    EXPECT_EQ(LocGetUserIniPath(ctx_), ctx_->work->settingsIniPath);
+    EXPECT_EQ(LocGetUserIniPath(ctx_), ctx_->work->storage.settingsIniPath);
     ModelInfo mi = *ctx_->modelInfo;
     ModelInfo* own = ctx_->modelInfo;
     ctx_->modelInfo = &mi;
@@ -258,7 +258,7 @@ TEST_F(FreeSizeTest, SlotsCopyIntoBothItemGroupsAndBack)
     };
     for (auto& g : groups) {
         SCOPED_TRACE(g.first);
-        FreeSizeSlot& s = ctx_->work->freeSizeSlots[4];
+        FreeSizeSlot& s = ctx_->work->storage.freeSizeSlots[4];
         lstrcpynW(s.name, exact.c_str(), 33);
         s.width = 14031;
         s.length = 9921;

@@ -93,7 +93,7 @@ TEST_F(JobCredTest, OpenAndCloseBracketARequestSeries)
     LibrarySet(5, u"Doc");
     ClearJournal();
     ASSERT_EQ(JobCredOpen(ctx_), 0u);
-    JobCredentialBinding& b = ctx_->work->jobCredential;
+    JobCredentialBinding& b = *JobCredGetBinding(ctx_);
     EXPECT_NE(b.module, nullptr);
     EXPECT_NE(b.session, 0u);
     EXPECT_NE(b.ops, nullptr);
@@ -181,8 +181,8 @@ TEST_F(JobCredTest, RefusedOpen)
     EXPECT_TRUE(BindingEmpty());
     // The bracket's open leaves the library bound until the caller's close.
     EXPECT_EQ(JobCredOpen(ctx_), 0x2000000Fu);
-    EXPECT_NE(ctx_->work->jobCredential.module, nullptr);
-    EXPECT_EQ(ctx_->work->jobCredential.session, 0u);
+    EXPECT_NE(JobCredGetBinding(ctx_)->module, nullptr);
+    EXPECT_EQ(JobCredGetBinding(ctx_)->session, 0u);
     EXPECT_EQ(JobCredGetFields(ctx_, 0x2), 0u);
     EXPECT_EQ(Text(204), "mine");
     EXPECT_EQ(JobCredClose(ctx_), 0u);

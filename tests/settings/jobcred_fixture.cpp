@@ -161,6 +161,6 @@ void JobCredTest::SetText(UINT16 id, const char16_t* text)
 
 bool JobCredTest::BindingEmpty()
 {
-    JobCredentialBinding& b = ctx_->work->jobCredential;
+    JobCredentialBinding& b = *JobCredGetBinding(ctx_);
     return !b.module && !b.session && !b.getInterface && !b.disposeInterface && !b.ops;
 }

@@ -42,7 +42,7 @@ protected:
         DWORD type = 0, needed = 0;
         return GetPrinterDataW(printer_, (LPWSTR)name, &type, b, sizeof b, &needed) == ERROR_SUCCESS;
     }
-    void Connection(bool yes) { ctx_->work->serverKind = yes ? 1 : 2; }
+    void Connection(bool yes) { ctx_->work->identity.serverKind = yes ? 1 : 2; }
     // The provider stand-in in the driver folder, named by the registry.
     void InstallProvider(const char* source = "ZANUCODE.DLL")
     {
@@ -338,7 +338,7 @@ TEST_F(UserCodeTest, Provider)
         if (c.taken) { EXPECT_EQ(Text(10273), c.expectCode); }
         // The INI file is written whatever the provider did (a local queue).
         EXPECT_EQ(IniGet(Printer(), u"UserCodeString"), c.expectCode);
-        EXPECT_TRUE(ctx_->work->userCodeProvider.module == NULL && ctx_->work->userCodeProvider.handle == NULL);
+        EXPECT_TRUE(UserCodeGetProviderBinding(ctx_)->module == NULL && UserCodeGetProviderBinding(ctx_)->handle == NULL);
     }
     // The commit's write uses the fetched code, and the code in force comes back afterwards.
     InstallProvider();

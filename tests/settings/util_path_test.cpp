@@ -236,7 +236,7 @@ protected:
         driverFile_ = kDriverDir + u"VPLXGR.DLL";
         driver_.pDriverPath = (LPWSTR)driverFile_.c_str();
         work_ = new WorkArea();
-        work_->driverInfo = &driver_;
+        work_->identity.driverInfo = &driver_;
         memset(&ctx_, 0, sizeof ctx_);
         ctx_.work = work_;
     }
@@ -334,7 +334,7 @@ TEST_F(UtilCopyRules, DriverDirectoryToSystemDirectory)
     SetTime(source.c_str(), 3000);
     EXPECT_EQ(PathSyncToSystemDir(u"VX00C171.ini", nullptr, 0, &ctx_), 1);
     // Without driver information there is no source.
-    work_->driverInfo = nullptr;
+    work_->identity.driverInfo = nullptr;
     EXPECT_EQ(PathSyncToSystemDir(u"VX00C171.ini", nullptr, 1, &ctx_), 0);
     EXPECT_EQ(PathSyncToSystemDir(u"VX00C171.ini", nullptr, 1, nullptr), 0);
 }

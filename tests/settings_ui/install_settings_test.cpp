@@ -122,7 +122,7 @@ TEST_F(JobCredUiTest, PendingSettingsArePushedOnceByTheFirstFullContext)
     EXPECT_STREQ((const char*)ItemValuePtr(c, ItemFindById(c, 204)), "Installer");
     EXPECT_STREQ((const char*)ItemValuePtr(c, ItemFindById(c, 203)), "1234");
     EXPECT_EQ(GetPrivateProfileIntW(u"VPLX Test", u"DrvInstSet", 7, u"C:\\Windows\\System32\\VPLX.ini"), 0u);
-    EXPECT_TRUE(c->work->jobCredential.module == NULL);
+    EXPECT_TRUE(JobCredGetBinding(c)->module == NULL);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 
     // The next full context finds nothing pending.
@@ -153,6 +153,6 @@ TEST_F(JobCredUiTest, InteractiveMergePullsFromTheLibrary)
     ASSERT_TRUE(DmMerge(ctx, NULL, 0x2000004));
     EXPECT_EQ(owner(), "From library");
     EXPECT_STREQ((const char*)ItemValuePtr(ctx, ItemFindById(ctx, 1114)), "key-9");
-    EXPECT_TRUE(ctx->work->jobCredential.module == NULL);
+    EXPECT_TRUE(JobCredGetBinding(ctx)->module == NULL);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }

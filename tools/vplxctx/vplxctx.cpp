@@ -16,6 +16,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/devmode_decode.h"
 #include "settings/env.h"
+#include "settings/storage_services.h"
 #include "description/desc_image.h"
 #include "tool_args.h"
 #include "tool_text.h"
@@ -122,8 +123,8 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return 1;
     }
-    printf("printer %s, driver %s, language %s, mode %d\n", Narrow(ctx->work->printerName).c_str(),
-           Narrow(ctx->work->driverName).c_str(), Narrow(ctx->work->languageCode).c_str(), ctx->work->mode);
+    printf("printer %s, driver %s, language %s, mode %d\n", Narrow(CtxGetPrinterName(ctx)).c_str(),
+           Narrow(LocGetDriverName(ctx)).c_str(), Narrow(CtxCopyLanguageCode(ctx)).c_str(), (int)CtxGetMode(ctx));
     int rc = 0;
     if (all) {
         for (INT i = 0; i < ctx->items->count; i++) PrintItem(ctx, &ctx->items->rows[i]);

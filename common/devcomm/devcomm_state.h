@@ -1,0 +1,52 @@
+// Printer communication's record in a driver context: the binding of the job-credential
+// library for one request and the binding of the outside user-code provider. The context holds
+// it behind an opaque pointer; devcomm makes it (DevcommCreateState, at context creation),
+// frees it (DevcommFreeState) and reaches its parts through JobCredGetBinding and
+// UserCodeGetProviderBinding.
+#pragma once
+#include "settings/context.h"
+#include "devcomm/jobcred_iface.h"
+
+// Binding of the job-credential library for one request (all zero while no library is
+// loaded): the module, the open session, the two exports, the operations table the library
+// handed out and the interface version it accepted.
+typedef struct _JobCredentialBinding {
+    HMODULE module;
+    UINT64 session;
+    UINT32 (WINAPI* getInterface)(UINT16 version, const JobCredentialOps** table);  // JCGetInterface
+    void (WINAPI* disposeInterface)(const JobCredentialOps* table);                 // JCDisposeInterface
+    const JobCredentialOps* ops;
+    UINT16 interfaceVersion;
+} JobCredentialBinding;
+
+// The exports of the outside user-code provider.
+typedef DWORD (WINAPI* UserCodeOpenFn)(LPCSTR server, DWORD mode, LPVOID reserved, HANDLE* data);  // VUCOpenUCDataA
+typedef DWORD (WINAPI* UserCodeCloseFn)(HANDLE data, DWORD flags);                               // VUCCloseUCDataA
+typedef DWORD (WINAPI* UserCodeGetFn)(HANDLE data, DWORD kind, DWORD index, DWORD flags, LPSTR code,
+                                      DWORD* size);                                              // VUCGetClientUserCodeA
+
+// Binding of the outside user-code provider: the module, its three exports, the provider's
+// data handle, the code saved before a fetch and the fetched code (ANSI).
+#define USERCODE_PROVIDER_CODE_BYTES 32
+typedef struct _UserCodeProviderBinding {
+    HMODULE module;
+    UserCodeOpenFn open;
+    UserCodeCloseFn close;
+    UserCodeGetFn get;
+    HANDLE handle;
+    BYTE savedCode[USERCODE_PROVIDER_CODE_BYTES];
+    BYTE fetchedCode[USERCODE_PROVIDER_CODE_BYTES];
+} UserCodeProviderBinding;
+
+struct _DevcommState {
+    JobCredentialBinding jobCredential;
+    UserCodeProviderBinding userCodeProvider;
+};
+
+VPLX_BEGIN_DECLS
+// The job-credential binding of the context; NULL for NULL, the template and a context
+// without a devcomm record.
+JobCredentialBinding* JobCredGetBinding(DriverContext* ctx);
+// The user-code provider binding of the context; NULL as for JobCredGetBinding.
+UserCodeProviderBinding* UserCodeGetProviderBinding(DriverContext* ctx);
+VPLX_END_DECLS

@@ -1,0 +1,34 @@
+// The settings storage's record in a driver context: the INI paths it builds, the display
+// language, the user's custom paper sizes, the last setting-file error, the undo copy of the
+// font table and the preset snapshots. The storage files own it; other libraries reach it only
+// through the Loc*, Uset* and free-size functions of storage_services.h.
+#pragma once
+#include <windows.h>
+
+enum {
+    STORAGE_LANGUAGE_CHARS = 16,
+    STORAGE_FREE_SIZE_SLOTS = 12,
+    STORAGE_PRESET_SNAPSHOTS = 16,
+};
+
+// One custom paper size of the user (slots 0-9), the page custom size (10) and the print
+// custom size (11).
+typedef struct _FreeSizeSlot {
+    WCHAR name[33];     // up to 32 characters (the size of wdmFreeSizeName) and a terminator
+    INT32 width;        // 1/1200 inch
+    INT32 length;
+    INT16 tray;
+    INT16 orientation;
+} FreeSizeSlot;
+
+typedef struct _StorageState {
+    WCHAR settingsIniPath[MAX_PATH];        // the user setting file
+    WCHAR modelIniPath[MAX_PATH];
+    WCHAR vplxIniPath[MAX_PATH];            // install-state INI
+    WCHAR languageCode[STORAGE_LANGUAGE_CHARS];
+    FreeSizeSlot freeSizeSlots[STORAGE_FREE_SIZE_SLOTS];
+    INT32 fileLoadError;                    // the last setting-file load error (0: none)
+    INT32 undoFontTableCount;
+    void* undoFontTable;
+    void* presetSnapshots[STORAGE_PRESET_SNAPSHOTS];
+} StorageState;

@@ -1,0 +1,198 @@
+// The model INI, the driver directory, the queue and the settings helpers of the interface.
+#include "api_model.h"
+#include <string.h>
+#include <strsafe.h>
+#include <winspool.h>
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/res_strings.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
+#include "description/desc_node_rules.h"
+
+#define API_NAME_CHARS 257
+#define API_QUALITY_SLOT_NAME_ID 922
+
+static size_t WideLength(LPCWSTR s)
+{
+    size_t n = 0;
+    while (s && s[n]) n++;
+    return n;
+}
+
+LPWSTR ApiGetDriverDir(HANDLE printer, LPWSTR buffer, UINT32 size)
+{
+    if (!buffer || !size) return buffer;
+    buffer[0] = 0;
+    DRIVER_INFO_3W* info = (DRIVER_INFO_3W*)EnvGetDriverInfo(printer, 3);
+    if (!info) return buffer;
+    LPCWSTR path = info->pDriverPath;
+    size_t n = WideLength(path), cut = 0;
+    for (size_t i = 0; i < n; i++)
+        if (path[i] == u'\\') cut = i + 1;
+    if (cut && cut < size) {
+        memcpy(buffer, path, cut * sizeof(WCHAR));
+        buffer[cut] = 0;
+    }
+    UtilFreeGlobal(info);
+    return buffer;
+}
+
+LPWSTR ApiGetModelIniPath(HANDLE printer, LPWSTR buffer, UINT32 size)
+{
+    if (!buffer || !size) return buffer;
+    buffer[0] = 0;
+    LPCWSTR name = TblGetModelInfo()->slot[MI_MODEL_INI].text;
+    if (!name || !name[0]) return buffer;
+    size_t n = WideLength(name);
+    if (name[1] == u':') {
+        if (n < size) memcpy(buffer, name, (n + 1) * sizeof(WCHAR));
+        return buffer;
+    }
+    ApiGetDriverDir(printer, buffer, size);
+    size_t d = WideLength(buffer);
+    if (!d || d + n + 1 > size) {
+        buffer[0] = 0;
+        return buffer;
+    }
+    memcpy(buffer + d, name, (n + 1) * sizeof(WCHAR));
+    return buffer;
+}
+
+INT32 ApiReadModelIniInt(LPCSTR queueName, LPCWSTR section, LPCWSTR key)
+{
+    if (!queueName) return -1;
+    WCHAR name[API_NAME_CHARS];
+    if (!MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, queueName, -1, name, API_NAME_CHARS)) return -1;
+    name[API_NAME_CHARS - 1] = 0;
+    HANDLE printer = NULL;
+    if (!OpenPrinterW(name, &printer, NULL)) return -1;
+    WCHAR path[MAX_PATH];
+    ApiGetModelIniPath(printer, path, MAX_PATH);
+    ClosePrinter(printer);
+    if (!path[0]) return -1;
+    return (INT32)GetPrivateProfileIntW(section, key, -1, path);
+}
+
+INT32 ApiReadModelApiVersion(LPCSTR queueName)
+{
+    return ApiReadModelIniInt(queueName, TEXT("VPLXAPI"), TEXT("VPLXAPIVer"));
+}
+
+INT32 ApiReadModelIniFlags(HANDLE printer, LPCWSTR section, LPCWSTR key)
+{
+    WCHAR path[MAX_PATH];
+    ApiGetModelIniPath(printer, path, MAX_PATH);
+    if (!path[0]) return 0;
+    return (INT32)GetPrivateProfileIntW(section, key, 0, path);
+}
+
+static UINT32 Func1(HANDLE printer)
+{
+    return (UINT32)ApiReadModelIniFlags(printer, TEXT("VPLXAPI"), TEXT("VPLXAPIFunc1"));
+}
+
+INT32 ApiFuncFlagSet(DriverContext* ctx, UINT32 mask) { return ctx && (Func1(ctx->printer) & mask) ? 1 : 0; }
+INT32 ApiFuncBit0(DriverContext* ctx) { return ApiFuncFlagSet(ctx, 1); }
+INT32 ApiFuncBit1(DriverContext* ctx) { return ApiFuncFlagSet(ctx, 2); }
+INT32 ApiFuncBit2(HANDLE printer) { return (Func1(printer) & 4) ? 1 : 0; }
+
+void ApiSetOsKind(DriverContext* ctx)
+{
+    INT32 kind;
+    if (!EnvIsWin9x()) {
+        kind = EnvIsNt5OrLater() ? 2 : 1;
+    } else {
+        OSVERSIONINFOW v;
+        memset(&v, 0, sizeof v);
+        v.dwOSVersionInfoSize = sizeof v;
+        kind = GetVersionExW(&v) && v.dwPlatformId == 1 && v.dwMinorVersion != 0 ? 3 : 0;
+    }
+    ItemSetStoredValueById(ctx, ITEM_vdmOSKind, kind, NULL);
+}
+
+INT32 ApiIsTerminalServerSession(DriverContext* ctx)
+{
+    return !EnvIsWin9x() && ItemGetStoredValueById(ctx, ITEM_vdmTSE, NULL) ? 1 : 0;
+}
+
+INT32 ApiIsTerminalServerUser(DriverContext* ctx)
+{
+    return ApiIsTerminalServerSession(ctx) && !ItemGetStoredValueById(ctx, ITEM_vdmAdmin, NULL) ? 1 : 0;
+}
+
+INT32 ApiOpenPrinter(DriverContext* ctx, HANDLE* printer)
+{
+    if (!ctx || !ctx->work || !ctx->work->printerName[0] || !printer) return 0;
+    HANDLE h = NULL;
+    if (!OpenPrinterW(ctx->work->printerName, &h, NULL)) return 0;
+    ctx->printer = h;
+    ctx->secondPrinter = h;
+    *printer = h;
+    return 1;
+}
+
+BOOL ApiClosePrinter(HANDLE printer) { return ClosePrinter(printer); }
+
+INT32 RuleIsItemAvailable(DriverContext* ctx, UINT16 item)
+{
+    return DescGetNodeForItem(item, ctx) && DescGetFeatureType(item, ctx) != DESC_TYPE_UNKNOWN ? 1 : 0;
+}
+
+void ApiApplyShiftDefaults(DriverContext* ctx)
+{
+    DescNumericRange range;
+    if (DescGetNodeNumericRange(DescGetNodeForItem(ITEM_vdmShiftMarginY, ctx), &range)) return;
+    ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
+    ItemSetOptionValueById(ctx, ITEM_vdmShiftMarginX, DescGetFeatureDefault(ITEM_vdmShiftMarginX, ctx), NULL);
+}
+
+void ApiPrepareQualitySlot(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return;
+    LPWSTR ini = LocGetUserIniPath(ctx);
+    if (!ini || !ini[0]) return;
+    LPCWSTR section = ctx->work->printerName;
+    WCHAR value[MAX_PATH];
+    GetPrivateProfileStringW(section, TEXT("QualityList0"), TEXT(""), value, MAX_PATH, ini);
+    size_t n = WideLength(value), dot = 0;
+    BOOL found = FALSE;
+    for (size_t i = 0; i < n; i++)
+        if (value[i] == u'.') {
+            dot = i;
+            found = TRUE;
+        }
+    if (!found || dot == 0) return;
+    value[dot - 1] = u'y';
+    WritePrivateProfileStringW(section, TEXT("QualityList128"), value, ini);
+    WCHAR name[MAX_PATH];
+    name[0] = 0;
+    ResLoadLibraryString(ctx, API_QUALITY_SLOT_NAME_ID, name, MAX_PATH);
+    WritePrivateProfileStringW(section, TEXT("QualityList128Name"), name, ini);
+}
+
+INT32 ApiIsApiQualityMacro(DriverContext* ctx)
+{
+    return ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) && ItemGetStoredValueById(ctx, ITEM_vdmUserPrintMacro, NULL) == 160
+               ? 1
+               : 0;
+}
+
+BYTE* ApiSnapshotDevmode(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values) return NULL;
+    UINT size = DmGetExchangeSize();
+    BYTE* copy = (BYTE*)UtilAllocZero(size);
+    if (copy) memcpy(copy, ctx->values, size);
+    return copy;
+}
+
+void ApiRestoreDevmodeSnapshot(DriverContext* ctx, BYTE* copy, BOOL restore)
+{
+    if (!copy) return;
+    if (restore && ctx && ctx->values) memcpy(ctx->values, copy, DmGetExchangeSize());
+    UtilFreeGlobal(copy);
+}

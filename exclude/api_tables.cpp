@@ -1,0 +1,129 @@
+// Data and lookups of the application interface's small tables.
+#include "api_tables.h"
+#include "settings/items.h"
+#include "settings/rule_services.h"
+#include "description/desc_node_rules.h"
+#include "rules/desc_eval.h"
+
+static const ApiStatusItemRow s_StatusItems[API_STATUS_ITEM_ROWS] = {
+    {11, 55, 0}, {12, 65, 3}, {13, 64, 2}, {14, 56, 0}, {15, 58, 0}, {17, 60, 0}, {18, 67, 0}, {19, 61, 0},
+    {20, 63, 0}, {21, 62, 0}, {262, 176, 0}, {264, 68, 0}, {51, 78, 0}, {55, 79, 0}, {58, 386, 0}, {79, 543, 0},
+};
+
+static const UINT32 s_Planes[API_PLANE_ROWS] = {1, 2, 3, 128};
+
+static const ApiColorRow s_Colors[API_COLOR_ROWS] = {
+    {0, 0, 0, 0}, {1, 255, 0, 0}, {2, 0, 255, 0}, {3, 0, 0, 255}, {4, 0, 255, 255}, {5, 255, 0, 255}, {6, 255, 255, 0},
+};
+
+static ApiLoadShareRow s_LoadShare[API_LOAD_SHARE_ROWS] = {
+    {0, 0, 0}, {0, 16, 0}, {1, 1, 0}, {1, 17, 0}, {2, 2, 0}, {3, 18, 0},
+};
+static const struct { UINT32 kind; INT32 value; } s_LoadShareValues[] = {
+    {0, 2669}, {1, 2670}, {2, 2671}, {16, 2672}, {17, 2673}, {18, 2674},
+};
+
+static const INT32 s_TraySlots[API_TRAY_SLOTS] = {
+    1, 3, 2, 256, 261, 262, 263, 0, 0, 0, 0, 0, 0, 298, 295, 296, 287, 288, 289, 290, 0, 0, 0, 0, 0, 11, 0, 4, 4, 286, 0, 0,
+};
+
+static const ApiObjectColorRow s_ObjectColors[API_OBJECT_COLOR_ROWS] = {
+    {1021, 2258, 137, 967, 968, 969}, {1021, 2256, 133, 961, 962, 963}, {1021, 2260, 134, 964, 965, 966},
+    {1021, 2574, 132, 958, 959, 960}, {1021, 2820, 163, 1043, 1059, 1075}, {1038, 2264, 138, 970, 971, 972},
+    {1038, 2267, 139, 973, 974, 975}, {1038, 2270, 140, 976, 977, 978}, {1038, 2273, 141, 979, 980, 981},
+    {1038, 2275, 142, 982, 983, 984}, {1038, 2277, 143, 985, 986, 987}, {1038, 2263, 138, 970, 971, 972},
+    {1038, 2266, 139, 973, 974, 975}, {1038, 2269, 140, 976, 977, 978}, {1038, 2272, 141, 979, 980, 981},
+    {1038, 2274, 142, 982, 983, 984}, {1038, 2276, 143, 985, 986, 987},
+};
+
+static const ApiBidiErrorRow s_BidiErrors[] = {
+    {2, 200}, {7, 200}, {5, 200}, {103, 200}, {59, 200}, {101, 200}, {55, 200}, {57, 200}, {8, 200}, {9, 200},
+    {58, 200}, {60, 200}, {1, 200}, {6, 200}, {17, 200}, {18, 200}, {14, 201}, {56, 201}, {10, 202}, {102, 0},
+    {0, 0},
+};
+
+const ApiStatusItemRow* ApiGetStatusItemTable(void) { return s_StatusItems; }
+
+UINT16 ApiStatusIdToItem(UINT32 statusId, const ApiStatusItemRow** row)
+{
+    for (const ApiStatusItemRow& r : s_StatusItems)
+        if (r.statusId == statusId) {
+            if (row) *row = &r;
+            return r.itemId;
+        }
+    if (row) *row = NULL;
+    return 0;
+}
+
+const UINT32* ApiGetPlaneTable(void) { return s_Planes; }
+const ApiColorRow* ApiGetColorTable(void) { return s_Colors; }
+
+const ApiColorRow* ApiFindColorRow(UINT32 code)
+{
+    for (const ApiColorRow& r : s_Colors)
+        if (r.code == (BYTE)code) return &r;
+    return NULL;
+}
+
+const INT32* ApiGetTraySlotTable(void) { return s_TraySlots; }
+const ApiObjectColorRow* ApiGetObjectColorTable(void) { return s_ObjectColors; }
+
+UINT16 ApiMapItemByObject(DriverContext* ctx, UINT16 item, INT32 kind)
+{
+    if (kind < 0 || kind > 2) return item;
+    for (const ApiObjectColorRow& r : s_ObjectColors)
+        if (r.item == item) return kind == 0 ? r.textItem : kind == 1 ? r.lineItem : r.imageItem;
+    return item;
+}
+
+UINT16 ApiMapItemForAdjustObject(DriverContext* ctx, UINT16 item)
+{
+    if (ItemGetStoredValueById(ctx, 128, NULL) != 1) return item;   // vdmAdjustMode
+    return ApiMapItemByObject(ctx, item, (INT32)ItemGetStoredValueById(ctx, 129, NULL));   // vdmAdjustObject
+}
+
+INT32 ApiMapBidiError(INT32 bidiCode, const ApiBidiErrorRow* table)
+{
+    if (!table) table = s_BidiErrors;
+    for (const ApiBidiErrorRow* r = table; r->bidiCode; r++)
+        if (r->bidiCode == bidiCode) return r->apiCode;
+    return 200;
+}
+
+const ApiBidiErrorRow* ApiGetBidiErrorTable(void) { return s_BidiErrors; }
+
+const ApiLoadShareRow* ApiGetLoadShareTable(void) { return s_LoadShare; }
+
+INT32 ApiLoadShareValue(UINT32 kind)
+{
+    for (auto& v : s_LoadShareValues)
+        if (v.kind == kind) return v.value;
+    return 0;
+}
+
+// The disable program of the item's node (value 0) or of the value's entry, evaluated: 1
+// without program, -1 without node.
+static INT32 EvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value)
+{
+    FeatureNode* node = DescFindFeatureNode(item, ctx);
+    if (!node) return -1;
+    const ConditionProgram* p = RuleGetNodeProgram(node, (UINT16)value, RULE_PROGRAM_DISABLE);
+    return p ? (INT32)RuleEvaluate(p, ctx) : 1;
+}
+static ApiItemConditionFn g_Condition = EvalItemValueCondition;
+
+ApiItemConditionFn ApiSetItemConditionFn(ApiItemConditionFn fn)
+{
+    ApiItemConditionFn old = g_Condition;
+    g_Condition = fn ? fn : EvalItemValueCondition;
+    return old;
+}
+
+INT32 ApiRefreshLoadShareTable(DriverContext* ctx)
+{
+    for (ApiLoadShareRow& r : s_LoadShare) {
+        r.marked = 0;
+        if (ctx && g_Condition(ctx, 227, ApiLoadShareValue(r.kind)) == 0) r.marked = 1;   // vdmLoadShare
+    }
+    return API_LOAD_SHARE_ROWS;
+}

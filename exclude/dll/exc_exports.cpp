@@ -1,0 +1,61 @@
+// The exports of vplxexc: the module entry point, the Exc family of PJL command sessions and
+// the VPLXDrv entry of the application driver interface.
+#include "api_entry.h"
+#include "exc_session.h"
+#include "vplxexc.h"
+
+BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
+{
+    if (fdwReason == DLL_PROCESS_ATTACH) ExcLibraryAttach();
+    else if (fdwReason == DLL_PROCESS_DETACH) ExcLibraryDetach();
+    return TRUE;
+}
+
+// ---- Exc ------------------------------------------------------------------------------------
+
+DECLSPEC_EXPORT HANDLE WINAPI ExcGetExclusive(LPCSTR printerName) { return (HANDLE)ExcSessionOpen(printerName); }
+DECLSPEC_EXPORT void WINAPI ExcFreeExclusive(HANDLE session) { ExcSessionFree((ExcSession*)session); }
+
+DECLSPEC_EXPORT INT32 WINAPI ExcSetCommandBase(HANDLE session, LPCSTR text, INT32* changeLength)
+{
+    return ExcSessionSetBase((ExcSession*)session, text, changeLength);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetCommandBase(HANDLE session, INT32 size, LPSTR buffer, INT32* length)
+{
+    return ExcSessionGetBase((ExcSession*)session, size, buffer, length);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcUpdateCommand(HANDLE session, LPCSTR line, INT32* changeLength)
+{
+    return ExcSessionUpdate((ExcSession*)session, line, changeLength);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetCommandChange(HANDLE session, INT32 size, LPSTR buffer, INT32* length)
+{
+    return ExcSessionGetChange((ExcSession*)session, size, buffer, length);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetCommandValue(HANDLE session, LPCSTR name, INT32 onlyChangeable, INT32 size,
+                                                LPSTR buffer, INT32* length)
+{
+    return ExcSessionGetValues((ExcSession*)session, name, onlyChangeable, size, buffer, length);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetPrinterOption(HANDLE session, LPCSTR name, INT32 size, LPSTR buffer, INT32* length)
+{
+    return ExcSessionGetPrinterOption((ExcSession*)session, name, size, buffer, length);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetPrinterValue(HANDLE session, LPCSTR name, INT32 size, LPSTR buffer, INT32* length)
+{
+    return ExcSessionGetPrinterValue((ExcSession*)session, name, size, buffer, length);
+}
+
+// ---- VPLXDrv entry ----------------------------------------------------------------------------
+
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvCheckAPIVer(LPCSTR queueName) { return ApiCheckVersion(queueName); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvInit(INT32 flag, const void* callerRecord) { return ApiInit(flag, callerRecord); }
+DECLSPEC_EXPORT UINT32 WINAPI VPLXDrvEnable(LPCSTR queueName) { return ApiEnable(queueName); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvDisable(UINT32 handle) { return ApiDisable(handle); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetLastError(UINT32 handle) { return ApiGetLastError(handle); }

@@ -1,0 +1,109 @@
+// The PJL command engine of the application library: a session records which job variables
+// a command base set, turns their lines into settings of the session's driver context,
+// regenerates the job's lines after the model's rules ran, diffs them against the base into
+// a change block and rebuilds the base; it lists the values a variable may take now and the
+// printer-side value of a variable.
+//
+// Recorded values are comparable with the variable table: the stored devmode value for the
+// items of value-list rows and for the items that action lists set, the option value (as the
+// description node numbers its options) for the items of description-defined rows. Both the
+// refresh and every write use the same form, so a recorded value always matches the table or
+// the node it came from.
+#pragma once
+#include "pjl_lines.h"
+#include "settings/context.h"
+#include "settings/pjl_services.h"
+#include "description/desc_parse.h"
+
+// Items a session records: 1-722 are settings of the context; 723 and 724 (the booklet
+// variable) live only in the session.
+#define EXC_SESSION_ITEMS 724
+#define EXC_CONTEXT_ITEMS 722
+#define EXC_ITEM_BOOKLET 724
+#define EXC_ITEM_DUPLEX_TYPE 94
+
+// The record behind a session handle (one zero-filled allocation).
+typedef struct _ExcSession {
+    DriverContext* context;
+    HANDLE printer;
+    INT32 itemCount;
+    BYTE* recorded;          // [itemCount]: entry id-1 non-zero when item id is recorded
+    INT32* values;           // [itemCount]: recorded value of item id
+    INT32 baseLength;        // with its NUL; 0 without a base
+    char* base;
+    INT32 changeLength;      // with its NUL; 0 without a change block
+    char* change;
+    struct _ExcSession* nextLive;   // the library's list of live sessions
+} ExcSession;
+
+enum { PJL_MODE_BASE = 0, PJL_MODE_UPDATE = 1 };
+
+VPLX_BEGIN_DECLS
+// ---- rows and nodes ------------------------------------------------------------------------
+// The first row of that name (case-sensitive), when its access mask shares a bit with `mask`.
+const PjlCommandRow* PjlFindRowByName(const ExcSession* s, const char* name, UINT64 mask);
+// The first row of that item, with the same access test.
+const PjlCommandRow* PjlFindRowByItem(UINT32 item, UINT64 mask);
+// Among the value rows of that text the first whose condition holds; else the first of that
+// text; NULL when the text is not in the list.
+const PjlValueRow* PjlFindValueRow(DriverContext* ctx, const PjlCommandRow* row, const char* text);
+// The item's node of that sub-key that has a command pair (else the last of that sub-key);
+// the item's first node when none has the sub-key; NULL without image or node.
+const FeatureNode* PjlFindItemNode(DriverContext* ctx, UINT32 item, UINT16 subKey);
+
+// ---- recording -----------------------------------------------------------------------------
+// Sets the item's flag and value (items 1-724; others are ignored).
+void ExcSessionMark(ExcSession* s, UINT32 item, INT32 value);
+BOOL ExcSessionIsRecorded(const ExcSession* s, UINT32 item);
+INT32 ExcSessionValue(const ExcSession* s, UINT32 item);
+// The item's current value in the recorded form (see the file comment); 0 for ids past 722.
+INT32 ExcSessionReadItem(ExcSession* s, UINT32 item);
+// Base mode: marks and (items up to 722) writes. Update mode: nothing when recorded with the
+// same value; else marks, writes, runs the item's node actions and refreshes.
+void ExcSessionSetItem(ExcSession* s, UINT32 item, INT32 value, INT32 mode);
+// Re-reads every recorded item 1-722 from the context, then derives the booklet value.
+void ExcSessionRefresh(ExcSession* s);
+// A row without item: changeable when its flags have bit 16; else when its item is recorded.
+INT32 ExcSessionIsChangeable(const ExcSession* s, const PjlCommandRow* row);
+// Clears both arrays, the base and the change block.
+void ExcSessionClear(ExcSession* s);
+
+// ---- lines ---------------------------------------------------------------------------------
+// Applies one line's value to the session (base or update mode); always 0. Unknown values and
+// rows without node change nothing.
+INT32 PjlApplyLine(ExcSession* s, const PjlCommandRow* row, const char* name, const char* valueText, INT32 mode);
+// The duplex type a binding value stands for under the recorded booklet value.
+UINT32 PjlBookletDuplexType(const ExcSession* s, UINT32 binding);
+// Appends the lines of every recorded variable in item order, then counts a NUL. FALSE when
+// memory runs out.
+BOOL PjlBuildCurrentLines(TextBuffer* t, ExcSession* s);
+// The change computation after a base (update NULL) or an update text: 0 no change block,
+// 1 change block stored, -1 out of memory (base and block as they were).
+INT32 PjlBuildChange(ExcSession* s, const char* update);
+// The rebuilt base: the base's lines in order, with the current value where the current lines
+// hold the variable, the update's (or the base's) value for job variables missing there when
+// there is an update, dropped otherwise. FALSE when memory runs out.
+BOOL PjlMergeBase(TextBuffer* out, const ExcSession* s, const char* base, const char* current, const char* update);
+
+// ---- values ----------------------------------------------------------------------------------
+INT32 PjlValueIsSelectable(DriverContext* ctx, const PjlCommandRow* row, const PjlValueRow* valueRow);
+// 1 when choosing the value would leave every other variable of the base as it is; the
+// context's devmode and the recorded items are the same before and after.
+INT32 PjlValueKeepsBase(ExcSession* s, const PjlCommandRow* row, const PjlValueRow* valueRow, INT32 value,
+                        const char* text);
+// The value the row's item would take for `value` after the paper rules ran (devmode restored).
+INT32 PjlClampNumeric(DriverContext* ctx, const PjlCommandRow* row, INT32 value);
+// The printer-side text of the row's item into `buffer` (with NUL when it fits); *length the
+// needed size (0 without text). 1 when that exceeds `size`, else 0.
+INT32 PjlPrinterValueText(DriverContext* ctx, const PjlCommandRow* row, INT32 size, char* buffer, INT32* length);
+// The values a variable may take (only those that keep the base with `onlyChangeable`), each
+// with its NUL and one more NUL when any; 0, or -1 when memory runs out.
+INT32 PjlListValues(ExcSession* s, const PjlCommandRow* row, const char* name, INT32 onlyChangeable, TextBuffer* t);
+
+// ---- numbers of description nodes -----------------------------------------------------------
+// Text to value and back for a numeric node (ratio and, for lengths in dots, the resolution).
+// A zero ratio term or a zero resolution converts without that scaling; a product beyond 32
+// bits is held at 0xFFFFFFFF before the division.
+UINT32 PjlNumberFromText(DriverContext* ctx, const FeatureNode* node, const char* text);
+void PjlNumberToText(DriverContext* ctx, const FeatureNode* node, UINT32 value, char* out, INT32 capacity);
+VPLX_END_DECLS
