@@ -21,17 +21,10 @@
 #include "settings/items.h"
 
 static DescriptionImage* g_Model;
-static INT32 g_BidiAnswer;
-
 static DescriptionImage* LoadModel(DriverContext*) { return g_Model; }
 
-// The printer's answer to a refresh: as the input says, after writing a reported resolution.
-static INT32 Bidi(DriverContext* ctx)
-{
-    ItemSetStoredValueById(ctx, 38, 1200, NULL);
-    return g_BidiAnswer;
-}
-
+// The context has no queue, so a refresh request finds no printer to ask and fails; the block's
+// other requests and codes are what this target explores.
 static DriverContext* Context()
 {
     static DriverContext* ctx = [] {
@@ -44,8 +37,6 @@ static DriverContext* Context()
         if (!g_Model) __builtin_trap();
         CtxBuildHooks hooks = {LoadModel, NULL, NULL};
         CtxSetBuildHooks(&hooks);
-        BidiProvider bidi = {Bidi};
-        BidiSetProvider(&bidi);
         DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_UI, 0, NULL, NULL);
         if (!c || !c->values) __builtin_trap();
         return c;
@@ -78,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (overlay > VDM_SIZE) overlay = VDM_SIZE;
     memcpy(copy.data(), data + VDM_VCOM_BLOCK_SIZE, overlay);
     memcpy(copy.data() + VDM_OFS_VCOM_MEMBER, data, VDM_VCOM_BLOCK_SIZE);
-    g_BidiAnswer = data[14] & 1;
 
     const std::vector<BYTE> before(VbBytes(ctx->values), VbBytes(ctx->values) + VDM_SIZE);
     // An exactly sized buffer, so that the sanitizers see a write past the copy.

@@ -29,8 +29,25 @@ UINT32 JobCredStoreMaskedFields(DriverContext* ctx, UINT32 mask);
 // Writes the remembered user code (0; with the user-code switch: UserCodeWriteIni).
 UINT32 UserCodeSaveEntry(DriverContext* ctx);
 
-// The configuration sync from the print-server configuration module.
+// ---- the print-server configuration module (common/devcomm/srv.h) ---------------------------------
+// Answers of SrvServerConnectionState.
+enum { SRV_STATE_NONE = 0, SRV_STATE_SYNCHRONISED = 1, SRV_STATE_AVAILABLE = 2 };
+// 0: no server module for the queue (not a Terminal Server, or the module is not usable); 1: the
+// queue was synchronised from its server (printer data "MirvexConnection" is 1); 2: the module
+// is there but the queue is not synchronised.
+INT32 SrvServerConnectionState(DriverContext* ctx);
+// Synchronises the queue from its server (state 2); 1 also for state 1, 0 for state 0 or any
+// failure. On success "MirvexConnection" and "MirvexIni" := 1.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
+// 1 when the server type is 17 or 18 and the server took the information clear.
+INT32 SrvCheckServerType(DriverContext* ctx);
+// The raw server type in the first byte of *record; 0 when the module is not available.
+INT32 SrvQueryServerConnectionType(HANDLE printer, LPCWSTR printerName, BYTE* record);
+// The server queue's "PrinterDriverData" value of that name when it has exactly the expected
+// size: into buffer (when given) and stored in the local queue under regType; 1 then, else 0.
+// state is the operation's module state (common/devcomm/srv.h).
+INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected,
+                         DWORD* size, DWORD regType, struct _ServerModuleState* state);
 
 // The printer's section of the device-information cache (the INI file of the data directory):
 // its path (MAX_PATH characters) and section name; FALSE when the printer has no name or the
@@ -43,16 +60,9 @@ BOOL BidiIsCachedBidiFlagSet(DriverContext* ctx);
 INT32 BidiLoadDeviceStateSection(DriverContext* ctx);
 VPLX_END_DECLS
 
-// The bidirectional query of the printer, until the bidi module's binding is built: a provider
-// that refreshes the installed options and the tray information from the printer without user
-// interface (non-zero on success). Without one the printer cannot be asked and the query fails.
-typedef struct _BidiProvider {
-    INT32 (*queryDeviceInfoSilent)(DriverContext* ctx);
-} BidiProvider;
 VPLX_BEGIN_DECLS
-// Installs the provider (NULL: none) and returns the previous one.
-BidiProvider BidiSetProvider(const BidiProvider* provider);
-// Refreshes the installed options and tray information from the printer without user
-// interface; non-zero on success, 0 on failure (also when the printer cannot be asked).
+// Asks the printer through the bidi module, without any window, what it has installed (trays,
+// options, memory, versions) and saves it as printer data (common/devcomm/bidi.h); 1 on success
+// or when bidi is switched off, 0 on failure (also when the printer cannot be asked).
 INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx);
 VPLX_END_DECLS

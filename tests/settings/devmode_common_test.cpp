@@ -4,7 +4,7 @@
 // context's devmode put back, dmDuplex and the resolutions derived, the action lists in list
 // order), the capability part of the model and what changes it, and the offered-value lists
 // behind it.
-#include "devmode_fixture.h"
+#include "bidi_fixture.h"
 #include "rule_fixture.h"
 #include "description/desc_image.h"
 #include <vplxplat.h>
@@ -29,37 +29,24 @@ struct Effect {
     LONG_PTR value;   // -1: all bits set in the item's width
 };
 
-// The bidi provider of the tests: answers as told and counts its calls; it writes 1200 dpi into
-// the context as what the printer reported, and notes the duplex unit item it saw.
-struct BidiScript {
-    INT32 answer = 1;
-    int calls = 0;
-    LONG_PTR duplexUnitSeen = -7;
-} g_Bidi;
+// The printer of the refresh tests through the bidi module stand-in: it reports the duplex
+// unit and 1200 KB of memory, or does not answer.
+const char kAnswering[] = "model = NOVRA TQ K736\noptions = 1\nmemory = 1228800\n";
+const char kSilent[] = "model = NOVRA TQ K736\nok = 0\n";
 
-INT32 ScriptedBidi(DriverContext* ctx)
-{
-    g_Bidi.calls++;
-    g_Bidi.duplexUnitSeen = ItemGetStoredValueById(ctx, 10014, NULL);
-    ItemSetStoredValueById(ctx, 38, 1200, NULL);
-    return g_Bidi.answer;
-}
-
-class CommonBlockTest : public DevmodeTest {
+class CommonBlockTest : public BidiTest {
 protected:
     void SetUp() override
     {
-        DevmodeTest::SetUp();
-        g_Bidi = BidiScript();
+        BidiTest::SetUp();
         OpenModel("");
+        // Without the module the printer cannot be asked.
+        InstallModule(false);
     }
     void TearDown() override
     {
         PlatSetTestAllocFailure(0, 0);
-        BidiSetProvider(NULL);
-        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
-        ctx_ = nullptr;
-        DevmodeTest::TearDown();
+        BidiTest::TearDown();
     }
     // A context of the model (with a description text in place of the model's when given).
     void OpenModel(const std::string& description)
@@ -78,14 +65,13 @@ protected:
     }
     void UseBidi(INT32 answer)
     {
-        g_Bidi.answer = answer;
-        BidiProvider p = {ScriptedBidi};
-        BidiSetProvider(&p);
+        InstallModule(true);
+        Printer(answer ? kAnswering : kSilent);
+        ClearJournal();
     }
     BYTE* Current() { return VbBytes(ctx_->values); }
     std::vector<BYTE> Snapshot() { return std::vector<BYTE>(Current(), Current() + VDM_SIZE); }
     void Set(UINT16 id, LONG_PTR v) { ASSERT_TRUE(ItemSetStoredValueById(ctx_, id, v, NULL)) << id; }
-    LONG_PTR Get(UINT16 id) { return Stored(ctx_, id); }
     // The working copy of a merge: the context's devmode with the member part given.
     std::vector<BYTE> WorkingCopy(std::vector<BYTE> member)
     {
@@ -111,7 +97,6 @@ protected:
         return ItemReadBlockValue((SettingsValueBlock*)block.data(), d);
     }
     BOOL Apply(std::vector<BYTE>& dm) { return DmApplyCommonBlock(ctx_, (DEVMODEW*)dm.data()); }
-    DriverContext* ctx_ = nullptr;
 };
 
 // ---- the member bytes -------------------------------------------------------------------------------
@@ -424,37 +409,40 @@ TEST_F(CommonBlockTest, RefreshRequests)
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << (int)r.request << " " << r.answer);
         OpenModel("");
-        const LONG_PTR defaultResolution = Get(38);
         UseBidi(r.answer);
-        g_Bidi.calls = 0;
         // The queue's printer data says the duplex unit is gone; the context still has it.
         DWORD zero = 0;
         ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"Duplex", REG_DWORD, (LPBYTE)&zero, 4), (DWORD)ERROR_SUCCESS);
         Set(10014, 1);
         Set(58, 1);
+        Set(ITEM_vdmPrinterMemory, 64);
         dm = WorkingCopy({r.request, 1, 1});
         ((DEVMODEW*)dm.data())->dmCopies = 6;
         const std::vector<BYTE> incoming = dm;
         EXPECT_EQ(Apply(dm), r.result);
-        EXPECT_EQ(g_Bidi.calls, 1);
+        // The printer was asked once: a probe, and the query when the probe found it answering.
+        EXPECT_EQ(Count("open"), r.answer ? 2 : 1);
         if (r.request == 3) {
             // Refresh only: no defaults, no reload.
-            EXPECT_EQ(g_Bidi.duplexUnitSeen, 1);
             if (r.result) {
                 EXPECT_EQ(dm, Snapshot());
-                EXPECT_EQ(In(dm, 38), 1200);
+                // The printer-property items live in the context (and printer data).
+                EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 1200);
+                EXPECT_EQ(Get(10014), 1);
                 EXPECT_EQ(In(dm, 58), 1);
             } else {
                 EXPECT_EQ(dm, incoming);
             }
         } else {
-            // Defaults, then the printer-data items, then the refresh.
-            EXPECT_EQ(g_Bidi.duplexUnitSeen, 0);
-            EXPECT_EQ(Get(10014), 0);
+            // Defaults, then the printer-data items, then the refresh: the duplex unit the
+            // printer reports comes after the reload that took it away.
+            EXPECT_EQ(Get(10014), r.result ? 1 : 0);
             EXPECT_EQ(In(dm, 58), 0);
             EXPECT_EQ(((DEVMODEW*)dm.data())->dmCopies, 1);
-            // A failed refresh leaves the defaults in the copy; a good one its result.
-            EXPECT_EQ(In(dm, 38), r.result ? 1200 : defaultResolution);
+            // A good refresh leaves its result.
+            if (r.result) {
+                EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 1200);
+            }
         }
     }
 }

@@ -1,0 +1,256 @@
+// The bidi query: the support switches, the session with the module (loaded, initialised and
+// opened for one operation, released before it returns), the model check against the model
+// INI, the request and the outcome in the bidi state flags and the device-information cache.
+#include "devcomm/bidi.h"
+#include "devcomm/srv.h"
+#include "settings/devmode.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/language.h"
+#include "settings/static_tables.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
+
+// Feature bits of the query.
+enum { FEATURE_BIT_NO_BIDI = 37, FEATURE_BIT_SERVER_ROAD_A = 0, FEATURE_BIT_CUSTOM_MEDIA = 12 };
+
+// ---- neighbours --------------------------------------------------------------------------------------
+
+static BidiStateOps s_Ops = {BidiSetFlag, BidiSetFunc, BidiRewriteBidiFlag, BidiDeleteDeviceStateSection,
+                             NULL, NULL, NULL, NULL};
+static const BidiStateOps s_DefaultOps = s_Ops;
+
+BidiStateOps BidiSetStateOps(const BidiStateOps* ops)
+{
+    BidiStateOps old = s_Ops;
+    s_Ops = ops ? *ops : s_DefaultOps;
+    return old;
+}
+
+const BidiStateOps* BidiGetStateOps(void) { return &s_Ops; }
+
+BOOL BidiSetFlag(HANDLE printer, UINT32 value)
+{
+    return printer && SetPrinterDataW(printer, (LPWSTR)TEXT("BidiFlag"), REG_BINARY, (LPBYTE)&value, 4) == ERROR_SUCCESS;
+}
+
+BOOL BidiSetFunc(HANDLE printer, BYTE value)
+{
+    return printer && SetPrinterDataW(printer, (LPWSTR)TEXT("BidiFunc"), REG_BINARY, &value, 1) == ERROR_SUCCESS;
+}
+
+BOOL BidiRewriteBidiFlag(DriverContext* ctx)
+{
+    if (!ctx || !ctx->printer) return FALSE;
+    UINT32 value = 0;
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(ctx->printer, (LPWSTR)TEXT("BidiFlag"), &type, (LPBYTE)&value, 4, &needed) != ERROR_SUCCESS ||
+        needed != 4)
+        return FALSE;
+    return BidiSetFlag(ctx->printer, value);
+}
+
+BOOL BidiDeleteDeviceStateSection(DriverContext* ctx)
+{
+    WCHAR path[MAX_PATH];
+    LPCWSTR section;
+    if (!ctx || !BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
+    WritePrivateProfileStringW(section, NULL, NULL, path);
+    return TRUE;
+}
+
+static BOOL Call(BOOL (*fn)(DriverContext*), DriverContext* ctx) { return fn ? fn(ctx) : FALSE; }
+
+// ---- switches ------------------------------------------------------------------------------------------
+
+static BOOL SwitchOn(DriverContext* ctx, LPCWSTR key)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    if (!ini || !ini[0] || ini[1] != ':' || ini[2] != '\\') return FALSE;
+    LPCWSTR section = CtxGetLanguageCode(ctx);
+    if (!section) section = TEXT("");
+    return IniGetInt(section, key, 1, ini) == 1;
+}
+
+BOOL BidiIsSupported(DriverContext* ctx) { return SwitchOn(ctx, TEXT("bIsBIDISupportForVPLX")); }
+BOOL BidiIsModelCheckOn(DriverContext* ctx) { return SwitchOn(ctx, TEXT("bIsBIDISupportForVPLXModel")); }
+
+void BidiCheckValueList(LONG_PTR value, DriverContext* ctx) {}
+
+DWORD BidiGetLastError(const BidiEntryTable* table) { return GetLastError(); }
+
+void BidiShowDialog(DriverContext* ctx, HWND owner)
+{
+    if (s_Ops.showWarning) s_Ops.showWarning(ctx, owner, BIDI_MESSAGE_FAILED);
+}
+
+// ---- the session ---------------------------------------------------------------------------------------
+
+BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode)
+{
+    memset(s, 0, sizeof *s);
+    if (!ctx) return FALSE;
+    if ((mode & BIDI_MODE_WIN9X) && EnvIsWin9x()) {
+        s->module = LoadLibraryW(BIDI_MODULE_NAME_9X);
+    } else {
+        WCHAR path[MAX_PATH];
+        if (!LocGetDriverFilePath(ctx, BIDI_MODULE_NAME, path, MAX_PATH)) return FALSE;
+        s->module = LoadLibraryW(path);
+    }
+    if (!s->module) return FALSE;
+    BidiInitializeFn init = (BidiInitializeFn)(void*)GetProcAddress(s->module, BIDI_EXPORT_INITIALIZE);
+    if (!init || !init(&s->table)) return FALSE;
+    // A table with an empty entry the driver needs is not usable.
+    const BidiEntryTable* t = &s->table;
+    if (!t->open || !t->close || !t->request || !t->prepare || !t->modelName || !t->get || !t->getExtended)
+        return FALSE;
+    LPCWSTR printer = LocGetPrinterName(ctx);
+    if (!printer) return FALSE;
+    INT32 ok = 0;
+    if (!t->open(printer, &s->handle, &ok)) return FALSE;
+    s->opened = TRUE;
+    return ok != 0;
+}
+
+void BidiSessionEnd(BidiSession* s)
+{
+    if (s->opened && s->table.close) s->table.close(s->handle);
+    if (s->module) FreeLibrary(s->module);
+    memset(s, 0, sizeof *s);
+}
+
+INT32 BidiProbeModule(DriverContext* ctx, UINT32 mode)
+{
+    BidiSession s;
+    BOOL ok = BidiSessionBegin(&s, ctx, mode);
+    BidiSessionEnd(&s);
+    return ok ? 1 : 0;
+}
+
+// ---- the model check --------------------------------------------------------------------------------
+
+// The driver's entry of a model INI section into buf (33 characters); empty when missing.
+static void ReadModelEntry(DriverContext* ctx, LPCWSTR section, LPWSTR buf)
+{
+    buf[0] = 0;
+    LPCWSTR ini = LocGetModelIniPath(ctx);
+    LPCWSTR driver = LocGetDriverName(ctx);
+    if (!ini || !ini[0] || !driver || !driver[0]) return;
+    IniGetString(section, driver, TEXT(""), buf, BIDI_MODEL_NAME_CHARS, ini);
+}
+
+BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerModel)
+{
+    const BOOL check = BidiIsModelCheckOn(ctx);
+    for (int i = 1;; i++) {
+        WCHAR section[24], entry[BIDI_MODEL_NAME_CHARS];
+        wsprintfW(section, TEXT("Models%d"), i);
+        ReadModelEntry(ctx, section, entry);
+        if (!entry[0]) {
+            if (i > 1) return FALSE;
+            return !check || lstrcmpW(printerModel, driverModel) == 0;
+        }
+        if (check && lstrcmpW(printerModel, entry) == 0) return TRUE;
+    }
+}
+
+static BOOL CustomMediaWanted(DriverContext* ctx)
+{
+    return TblIsFeatureEnabled(ctx, 5, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA) &&
+           TblTestFeatureBit(11) && CtxTestModeFlags(ctx, 1);
+}
+
+INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)
+{
+    WCHAR driverModel[BIDI_MODEL_NAME_CHARS];
+    ReadModelEntry(ctx, TEXT("Models"), driverModel);
+    if (!driverModel[0]) return 0;
+
+    BidiSession s;
+    INT32 result = 0;
+    if (BidiSessionBegin(&s, ctx, mode)) {
+        WCHAR printerModel[BIDI_MODEL_NAME_CHARS] = {0};
+        if (s.table.modelName(s.handle, 0, printerModel, BIDI_MODEL_NAME_CHARS)) {
+            printerModel[BIDI_MODEL_NAME_CHARS - 1] = 0;
+            if (BidiModelMatches(ctx, driverModel, printerModel)) {
+                UINT32 mask = (mode & BIDI_MODE_PARTIAL) ? BIDI_MASK_PARTIAL : BIDI_MASK_FULL;
+                if (CustomMediaWanted(ctx)) mask |= BIDI_MASK_CUSTOM_MEDIA;
+                UINT32 word = 0;
+                SetLastError(0);
+                if (s.table.request(s.handle, &s.request, mask, &word) ||
+                    BidiGetLastError(&s.table) == BIDI_ERROR_TOLERATED_REQUEST)
+                    result = (mode & BIDI_MODE_PARTIAL) ? BidiDecodeVersions(ctx, &s) : BidiDecodeAll(ctx, &s);
+            }
+        }
+    }
+    BidiSessionEnd(&s);
+    return result;
+}
+
+// ---- entry points -----------------------------------------------------------------------------------
+
+// The two version items emptied by a failed query.
+static void EmptyVersions(DriverContext* ctx)
+{
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_vdmSystemVersion), TEXT(""));
+    ItemSetString(ctx, ItemFindById(ctx, ITEM_vdmEmulationVersion), TEXT(""));
+}
+
+static INT32 RunWithProgress(DriverContext* ctx, void* window, UINT32 mode)
+{
+    BOOL progress = (mode & BIDI_MODE_PROGRESS) || (mode & BIDI_MODE_PARTIAL);
+    if (progress && s_Ops.openProgress) s_Ops.openProgress(ctx, window, BIDI_MESSAGE_PROGRESS);
+    INT32 r = BidiQueryModule(ctx, mode);
+    if (progress && s_Ops.closeProgress) s_Ops.closeProgress(ctx);
+    return r;
+}
+
+INT32 BidiRunQuery(DriverContext* ctx, void* window, UINT32 mode)
+{
+    if (!ctx || !ctx->values) return 0;
+    if (TblTestFeatureBit(FEATURE_BIT_NO_BIDI)) {
+        DmSetCurBiDirectOff(ctx);
+        return 1;
+    }
+    if ((TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A) || TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC)) &&
+        SrvServerConnectionState(ctx) == SRV_STATE_SYNCHRONISED)
+        return 1;
+    INT32 result;
+    if (!BidiIsSupported(ctx)) {
+        result = 1;
+        DmSetCurBiDirectOff(ctx);
+    } else if (EnvIsBidiEnabled(ctx) && BidiProbeModule(ctx, mode)) {
+        result = RunWithProgress(ctx, window, mode);
+        if (result) {
+            if (s_Ops.setFlag) s_Ops.setFlag(ctx->printer, 1);
+            if (s_Ops.setFunc) s_Ops.setFunc(ctx->printer, (BYTE)DmGetCurBidiFunc(ctx));
+            DmSetCurBiDirectOn(ctx);
+            if (Call(s_Ops.rewriteBidiFlag, ctx)) Call(s_Ops.deleteDeviceStateSection, ctx);
+            else if (DmGetCurServerClientMode(ctx) != 1) Call(s_Ops.saveDeviceStateSection, ctx);
+        } else {
+            DmSetCurBiDirectOff(ctx);
+        }
+    } else {
+        DmSetCurBiDirectOff(ctx);
+        result = 0;
+    }
+    if (!result) EmptyVersions(ctx);
+    return result;
+}
+
+INT32 BidiQueryDeviceInfo(DriverContext* ctx, void* window) { return BidiRunQuery(ctx, window, BIDI_MODE_FULL_PROGRESS); }
+
+INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx) { return BidiRunQuery(ctx, NULL, BIDI_MODE_FULL_SILENT); }
+
+INT32 BidiQueryDeviceInfoPartial(DriverContext* ctx, void* window)
+{
+    if (!ctx || !ctx->values) return 0;
+    if (TblTestFeatureBit(FEATURE_BIT_NO_BIDI)) return 1;
+    if (!BidiIsSupported(ctx)) return 1;
+    INT32 result = 0;
+    if (EnvIsBidiEnabled(ctx) && BidiProbeModule(ctx, BIDI_MODE_PARTIAL))
+        result = RunWithProgress(ctx, window, BIDI_MODE_PARTIAL);
+    if (!result) EmptyVersions(ctx);
+    return result;
+}

@@ -1,0 +1,96 @@
+// The driver's side of the print-server configuration module: whether the module serves a
+// queue, the binding of its fifteen exports for one operation, the server type check, the
+// synchronisation of a queue from its server (the device-information section, the user settings
+// file with its preset and quality files, the printer-property items kept as printer data) and
+// the pull of one printer-data value.
+//
+// What the server sends (file names, values, files) is outside input: a file name the server
+// lists is taken only when it is a plain file name, and a value is taken only with the size the
+// item has.
+#pragma once
+#include "settings/context.h"
+#include "settings/devcomm_services.h"
+#include "devcomm/srv_iface.h"
+
+// Feature bit of road B (this build's road).
+#define SRV_FEATURE_BIT FEATURE_BIT_SERVER_SYNC
+
+// One operation's state: the bound exports, the module, what VHGetServerType told, the
+// connection and the scratch names.
+typedef struct _ServerModuleState {
+    VHRegFileGetSizeFn regFileGetSize;
+    VHRegFileGetDataFn regFileGetData;
+    VHGetPrinterDataFn getPrinterData;
+    VHGetPrinterDataSizeFn getPrinterDataSize;
+    VHDevmodeFn devmode;
+    VHDevmodeSizeFn devmodeSize;
+    VHSetDevmodeFn setDevmode;
+    VHSaveDevmodeClearFn saveDevmodeClear;
+    VHGetDataFileFn getDataFile;
+    VHPrintConfigDisConnectFn disconnect;
+    VHPrintConfigConnectFn connect;
+    VHPrintConfigConnectExFn connectEx;
+    VHSaveInformationClearFn saveInformationClear;
+    VHClientOSTypeFn clientOSType;
+    VHGetServerTypeFn getServerType;
+    HMODULE module;
+    BYTE type;
+    BOOL refused;
+    WCHAR serverPrinter[SRV_NAME_CHARS];
+    CHAR serverPrinterAnsi[SRV_NAME_CHARS];
+    BYTE extra[SRV_EXTRA_BYTES];
+    BYTE connectionInfo[SRV_CONNECTION_INFO_BYTES];
+    UINT64 connection;
+    OSVERSIONINFOW clientVersion;
+    CHAR scratchAnsi[2][SRV_NAME_CHARS];
+    WCHAR scratchWide[2][SRV_NAME_CHARS];
+} ServerModuleState;
+
+VPLX_BEGIN_DECLS
+// ---- availability and binding ---------------------------------------------------------------------
+// The registry switch reads exactly 1 (4 bytes), the module file is in the system directory and
+// the machine is a Terminal Server.
+BOOL SrvIsAvailable(HANDLE printer);
+// The module's path in the system directory into buf (MAX_PATH); FALSE when it does not fit.
+BOOL SrvModulePath(LPWSTR buf, UINT capacity);
+// Zeroes the state, loads the module and resolves all fifteen exports; FALSE when the module
+// does not load or an export is missing (SrvRelease frees what was loaded in every case).
+BOOL SrvBindModule(ServerModuleState* s);
+// Disconnects when connected and frees the module.
+void SrvRelease(ServerModuleState* s);
+// VHGetServerType for the printer: keeps the type (19 becomes 17 and marks the exchange refused)
+// and the server printer name, wide and ANSI. TRUE for a served type (17 or 18). The raw answer
+// goes to *raw when given.
+BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw);
+
+// ---- names ---------------------------------------------------------------------------------------------
+// The printer name without '"', '*', '/', '<', '>', '?', '\' and '|' into out (capacity
+// characters); FALSE when it does not fit or what is left is not a plain file name.
+BOOL SrvSanitizeName(LPCWSTR name, LPWSTR out, UINT capacity);
+// A plain file name: not empty, not "." or "..", no path separator, drive colon, control
+// character or wildcard, at most MAX_PATH - 1 characters.
+BOOL SrvIsPlainFileName(LPCWSTR name);
+BOOL SrvIsPlainFileNameA(LPCSTR name);
+// The part of an ANSI list entry after its last backslash into out (capacity bytes), when the
+// entry has a backslash and that part is a plain file name.
+BOOL SrvListedFileName(LPCSTR entry, LPSTR out, UINT capacity);
+
+// ---- synchronisation --------------------------------------------------------------------------------
+// Fetches one remote file to a local path (the module writes it); an empty remote
+// device-information file gives an empty local file. 1 when the last module call answered 0.
+INT32 SrvFetchFile(ServerModuleState* s, LPCSTR remote, LPCSTR local, LPCWSTR fileName);
+// The folder of the printer under the data directory ("%SystemDrive%\_vplx\<printer>" for the
+// module, and the same on the drive of the Windows directory locally).
+BOOL SrvPrinterFolder(DriverContext* ctx, LPWSTR folder, UINT capacity);
+// Road B's fetch of the device-information file, the user settings file and its listed preset
+// and quality files into the printer's folder.
+INT32 SrvFetchServerFiles(ServerModuleState* s, DriverContext* ctx);
+// Every printer-property item of the server queue's printer data into the local queue and the
+// context; then "PresetRefresh" := 1.
+INT32 SrvPullPrinterItems(ServerModuleState* s, DriverContext* ctx);
+// "PresetRefresh" := 1 in printer data and in the user settings file.
+void SrvMarkPresetRefresh(DriverContext* ctx);
+// A 4-byte REG_BINARY value of the queue; FALSE when it cannot be read with that size.
+BOOL SrvReadPrinterDword(HANDLE printer, LPCWSTR name, UINT32* value);
+BOOL SrvWritePrinterDword(HANDLE printer, LPCWSTR name, UINT32 value);
+VPLX_END_DECLS

@@ -1,0 +1,1 @@
+vplx_fuzz_target(srv_names LIBS vplxcommon_noui)

@@ -1,0 +1,321 @@
+// The print-server configuration module against its stand-in: when the module serves a queue,
+// the server type checks, road B's synchronisation (files fetched into the printer's folder,
+// printer-property items pulled, the records it leaves), failures of each step, and the names a
+// hostile server sends.
+#include "bidi_fixture.h"
+#include <filesystem>
+#include "devcomm/bidi.h"
+#include "devcomm/srv.h"
+#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/env.h"
+#include "settings/util.h"
+
+namespace {
+
+// A server queue "SERVERQ" of type 17 with a device-information file and a user settings file
+// listing one preset and one quality file.
+const char kServer[] =
+    "type = 17\n"
+    "server = SERVERQ\n"
+    "folder = C:\\srv\n"
+    "os = 6 1 7601 2\n"
+    "value.RAM = 00040000\n"
+    "value.HDD = 01000000\n"
+    "value.Tray1Field = 0100\n";   // the item has 4 bytes: not taken
+
+class SrvTest : public BidiTest {
+protected:
+    void SetUp() override
+    {
+        BidiTest::SetUp();
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        // A Terminal Server of a system that says so by its suite (no terminal-server module).
+        cfg.suiteMask |= VER_SUITE_TERMINAL;
+        cfg.osMajor = 5;
+        cfg.osMinor = 1;
+        PlatSetMachineConfig(&cfg);
+        WCHAR sys[MAX_PATH];
+        GetSystemDirectoryW(sys, MAX_PATH);
+        sysDir_ = std::u16string(sys) + u"\\";
+        InstallServerModule(true);
+        Switch(1);
+        Server(kServer);
+        std::filesystem::create_directories(Host(u"C:\\srv"));
+        WriteHostFile(Host(u"C:\\srv\\VX00C171.ini"), "[SERVERQ]\r\nBidiFlag=1\r\n");
+        WriteHostFile(Host(u"C:\\srv\\VX95D170.ini"),
+                      "[SERVERQ]\r\nCount=1\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\nQualityCount=1\r\n"
+                      "QualityList0=C:\\_vplx\\quality1.vsu\r\n");
+        WriteHostFile(Host(u"C:\\srv\\preset1.vsu"), "preset");
+        WriteHostFile(Host(u"C:\\srv\\quality1.vsu"), "quality");
+        ClearServerJournal();
+        Reopen();
+    }
+    void InstallServerModule(bool install)
+    {
+        std::string target = Host((sysDir_ + u"ZOZERARI.dll").c_str());
+        std::filesystem::remove(target);
+        if (install) std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZOZERARI.dll", target);
+    }
+    // The registry switch (0: absent).
+    void Switch(DWORD value)
+    {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), ERROR_SUCCESS);
+        if (value) RegSetValueExW(key, SRV_SWITCH_VALUE, 0, REG_DWORD, (const BYTE*)&value, 4);
+        else RegDeleteValueW(key, SRV_SWITCH_VALUE);
+        RegCloseKey(key);
+    }
+    void Server(const std::string& fixture) { WriteHostFile(Host((sysDir_ + u"ZOZERARI.txt").c_str()), fixture); }
+    std::vector<std::string> ServerJournal()
+    {
+        std::vector<std::string> lines;
+        std::string text = ReadHostFile(Host((sysDir_ + u"ZOZERARI.log").c_str()));
+        size_t p = 0;
+        while (p < text.size()) {
+            size_t e = text.find('\n', p);
+            lines.push_back(text.substr(p, e - p));
+            p = e == std::string::npos ? text.size() : e + 1;
+        }
+        return lines;
+    }
+    int ServerCalls(const std::string& prefix)
+    {
+        int n = 0;
+        for (const std::string& l : ServerJournal()) n += l.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+    void ClearServerJournal() { std::filesystem::remove(Host((sysDir_ + u"ZOZERARI.log").c_str())); }
+    void SetDword(const char16_t* name, UINT32 v) { ASSERT_TRUE(SrvWritePrinterDword(printer_, name, v)); }
+    UINT32 Dword(const char16_t* name)
+    {
+        UINT32 v = 0xDEAD;
+        SrvReadPrinterDword(printer_, name, &v);
+        return v;
+    }
+    // A file of the printer's folder in the data directory, or "<none>".
+    std::string Fetched(const char16_t* name)
+    {
+        std::string host = Host((std::u16string(u"C:\\_vplx\\VPLX Test\\") + name).c_str());
+        return std::filesystem::exists(host) ? ReadHostFile(host) : "<none>";
+    }
+    std::u16string sysDir_;
+};
+
+TEST_F(SrvTest, ConnectionState)
+{
+    struct Case {
+        const char* what;
+        bool terminal;
+        DWORD sw;
+        bool module;
+        int connection;   // "MirvexConnection": -1 absent
+        INT32 state;
+    } cases[] = {
+        {"available", true, 1, true, -1, SRV_STATE_AVAILABLE},
+        {"synchronised", true, 1, true, 1, SRV_STATE_SYNCHRONISED},
+        {"connection 2 is not synchronised", true, 1, true, 2, SRV_STATE_AVAILABLE},
+        {"switch 2", true, 2, true, 1, SRV_STATE_NONE},
+        {"switch absent", true, 0, true, 1, SRV_STATE_NONE},
+        {"no module", true, 1, false, 1, SRV_STATE_NONE},
+        {"no Terminal Server", false, 1, true, 1, SRV_STATE_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        cfg.suiteMask = c.terminal ? (cfg.suiteMask | VER_SUITE_TERMINAL) : (cfg.suiteMask & ~VER_SUITE_TERMINAL);
+        PlatSetMachineConfig(&cfg);
+        Switch(c.sw);
+        InstallServerModule(c.module);
+        if (c.connection < 0) DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        else SetDword(u"MirvexConnection", (UINT32)c.connection);
+        EXPECT_EQ(SrvServerConnectionState(ctx_), c.state);
+    }
+}
+
+TEST_F(SrvTest, RoadBFetchesPullsAndRecords)
+{
+    ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1) << [&] { std::string j; for (auto& l : ServerJournal()) j += l + "\n"; return j; }();
+    EXPECT_EQ(Dword(u"MirvexConnection"), 1u);
+    EXPECT_EQ(Dword(u"MirvexIni"), 1u);
+    EXPECT_EQ(Dword(u"PresetRefresh"), 1u);
+    // The files of the server are in the printer's folder.
+    EXPECT_EQ(Fetched(u"VX00C171.ini"), "[SERVERQ]\r\nBidiFlag=1\r\n");
+    EXPECT_EQ(Fetched(u"preset1.vsu"), "preset");
+    EXPECT_EQ(Fetched(u"quality1.vsu"), "quality");
+    // The flag file is the fetched user settings file, with the fetch recorded.
+    EXPECT_NE(Fetched(u"VX95D170.ini").find("MirvexFlg=1"), std::string::npos);
+    // Values of the item's size are taken, into the queue and the context; others are not.
+    EXPECT_EQ(PrinterData(u"RAM"), (std::vector<BYTE>{0, 4, 0, 0}));
+    EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 1024);
+    EXPECT_EQ(PrinterData(u"HDD"), (std::vector<BYTE>{1, 0, 0, 0}));
+    EXPECT_TRUE(PrinterData(u"Tray1Field").empty());
+    // The call order: the type, the clear, the connection, then files and values, then the end.
+    std::vector<std::string> order;
+    for (const std::string& l : ServerJournal()) {
+        std::string name = l.substr(0, l.find(' '));
+        if (order.empty() || order.back() != name) order.push_back(name);
+    }
+    const std::vector<std::string> head = {"GetServerType", "SaveInformationClear", "PrintConfigConnectEx", "ClientOSType",
+                                           "RegFileGetSize", "GetDataFile"};
+    ASSERT_GE(order.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + head.size()), head);
+    const std::vector<std::string> tail = {"PrintConfigDisConnect", "SetDevmode"};
+    EXPECT_EQ(std::vector<std::string>(order.end() - 2, order.end()), tail);
+    EXPECT_EQ(ServerCalls("PrintConfigDisConnect"), 1);
+    // Synchronised: the next sync and the bidi query do not contact the server or the printer.
+    ClearServerJournal();
+    ClearJournal();
+    EXPECT_EQ(SrvSyncFromServerMirvex(ctx_), 1);
+    EXPECT_EQ(BidiQueryDeviceInfoSilent(ctx_), 1);
+    EXPECT_TRUE(ServerJournal().empty());
+    EXPECT_EQ(Count("open"), 0);
+}
+
+TEST_F(SrvTest, RoadBFailsAtEachStep)
+{
+    struct Case {
+        const char* what;
+        std::string extra;
+        int connects;   // PrintConfigConnectEx calls
+    } cases[] = {
+        {"type 19 is refused after the clear", "type = 19\n", 0},
+        {"no server", "type = 5\n", 0},
+        {"clear refused", "fail.SaveInformationClear = 5\n", 0},
+        {"connection refused", "fail.PrintConfigConnectEx = 5\n", 1},
+        {"client system unknown", "fail.ClientOSType = 5\n", 1},
+        {"file size refused", "fail.RegFileGetSize = 2\n", 1},
+        {"file fetch refused", "fail.GetDataFile = 2\n", 1},
+        {"disconnect refused", "fail.PrintConfigDisConnect = 1\n", 1},
+        {"devmode hand-back refused", "fail.SetDevmode = 1\n", 1},
+        {"bad fixture", "nonsense = 1\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string f = kServer;
+        if (c.extra.rfind("type", 0) == 0) f.replace(0, f.find('\n') + 1, c.extra);
+        else f += c.extra;
+        Server(f);
+        ClearServerJournal();
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        EXPECT_EQ(SrvSyncFromServerMirvex(ctx_), 0);
+        EXPECT_EQ(Dword(u"MirvexConnection"), 0xDEADu) << "not recorded";
+        EXPECT_EQ(ServerCalls("PrintConfigConnectEx"), c.connects);
+        if (c.extra == "type = 19\n") {
+            EXPECT_EQ(ServerCalls("SaveInformationClear"), 1);
+        }
+    }
+}
+
+TEST_F(SrvTest, HostileListedNamesAreRefused)
+{
+    const char* entries[] = {"C:\\_vplx\\a/../x", "C:\\_vplx\\..", "C:\\_vplx\\C:x", "C:\\_vplx\\.", "C:\\_vplx\\"};
+    for (const char* e : entries) {
+        SCOPED_TRACE(e);
+        WriteHostFile(Host(u"C:\\srv\\VX95D170.ini"), std::string("[SERVERQ]\r\nCount=1\r\nPresetList0=") + e + "\r\n");
+        ClearServerJournal();
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        EXPECT_EQ(SrvSyncFromServerMirvex(ctx_), 0);
+        // Only the device-information file and the user settings file were fetched.
+        EXPECT_EQ(ServerCalls("GetDataFile"), 2);
+        EXPECT_EQ(Dword(u"MirvexConnection"), 0xDEADu);
+    }
+}
+
+TEST(SrvNames, PlainFileNames)
+{
+    struct { const char16_t* name; bool plain; } cases[] = {
+        {u"preset1.vsu", true}, {u"a..b", true}, {u"..x", true}, {u"Quality 1.vsu", true},
+        {u"a/../x", false}, {u"..", false}, {u".", false}, {u"C:x", false}, {u"", false}, {u"a\\b", false},
+        {u"x?", false}, {u"x*", false}, {u"a|b", false}, {u"a\tb", false}, {u"<a>", false}, {u"\"q\"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SrvIsPlainFileName(c.name) != 0, c.plain);
+        std::string narrow;
+        for (const char16_t* p = c.name; *p; p++) narrow.push_back((char)*p);
+        EXPECT_EQ(SrvIsPlainFileNameA(narrow.c_str()) != 0, c.plain) << narrow;
+    }
+    std::u16string longName(MAX_PATH, u'a');
+    EXPECT_FALSE(SrvIsPlainFileName(longName.c_str()));
+}
+
+TEST(SrvNames, ListedFileNames)
+{
+    struct { const char* entry; const char* base; } cases[] = {
+        {"C:\\_vplx\\preset1.vsu", "preset1.vsu"}, {"%SystemDrive%\\x\\y\\q.vsu", "q.vsu"},
+        {"preset1.vsu", NULL}, {"C:\\_vplx\\a/../x", NULL}, {"C:\\_vplx\\..", NULL}, {"C:\\_vplx\\C:x", NULL},
+        {"C:\\_vplx\\", NULL},
+    };
+    for (const auto& c : cases) {
+        char out[MAX_PATH] = "junk";
+        EXPECT_EQ(SrvListedFileName(c.entry, out, sizeof out) != 0, c.base != NULL) << c.entry;
+        EXPECT_STREQ(out, c.base ? c.base : "") << c.entry;
+    }
+    char small[4];
+    EXPECT_FALSE(SrvListedFileName("C:\\_vplx\\preset1.vsu", small, sizeof small));
+}
+
+TEST(SrvNames, PrinterFolderNames)
+{
+    struct { const char16_t* printer; const char16_t* folder; } cases[] = {
+        {u"VPLX Test", u"VPLX Test"}, {u"\\\\srv\\Queue?", u"srvQueue"}, {u"a\"b*c/d<e>f|g", u"abcdefg"},
+        {u"..", NULL}, {u"\\..", NULL}, {u"a:b", NULL}, {u"???", NULL},
+    };
+    for (const auto& c : cases) {
+        WCHAR out[64];
+        EXPECT_EQ(SrvSanitizeName(c.printer, out, 64) != 0, c.folder != NULL);
+        EXPECT_EQ(std::u16string(out), std::u16string(c.folder ? c.folder : u""));
+    }
+    WCHAR tiny[4];
+    EXPECT_FALSE(SrvSanitizeName(u"VPLX Test", tiny, 4));
+}
+
+TEST_F(SrvTest, ServerTypeChecks)
+{
+    struct Case {
+        const char* what;
+        std::string fixture;
+        INT32 check;
+        BYTE raw;
+    } cases[] = {
+        {"type 17", "type = 17\nserver = S\n", 1, 17},
+        {"type 18", "type = 18\nserver = S\n", 1, 18},
+        {"type 19", "type = 19\nserver = S\n", 0, 19},
+        {"type 20", "type = 20\nserver = S\n", 0, 20},
+        {"clear refused", "type = 17\nserver = S\nfail.SaveInformationClear = 3\n", 0, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Server(c.fixture);
+        EXPECT_EQ(SrvCheckServerType(ctx_), c.check);
+        BYTE record[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 1);
+        EXPECT_EQ(record[0], c.raw);
+    }
+    Switch(0);
+    BYTE record[4] = {0xEE};
+    EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 0);
+    EXPECT_EQ(record[0], 0xEE);
+}
+
+TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
+{
+    ServerModuleState* s = (ServerModuleState*)calloc(1, sizeof(ServerModuleState));
+    ASSERT_TRUE(SrvBindModule(s));
+    ASSERT_TRUE(SrvReadServerType(s, u"VPLX Test", NULL));
+    EXPECT_STREQ(s->serverPrinterAnsi, "SERVERQ");
+    struct { const char16_t* name; DWORD expected; INT32 result; } cases[] = {
+        {u"RAM", 4, 1}, {u"RAM", 2, 0}, {u"RAM", 8, 0}, {u"Missing", 4, 0}, {u"RAM", 0, 0}};
+    for (const auto& c : cases) {
+        BYTE buf[8] = {};
+        DWORD size = 99, type = 0;
+        EXPECT_EQ(SrvPullPrinterData(printer_, c.name, &type, buf, c.expected, &size, REG_BINARY, s), c.result);
+        EXPECT_EQ(size, c.result ? c.expected : 0u);
+    }
+    SrvRelease(s);
+    free(s);
+}
+
+}  // namespace
