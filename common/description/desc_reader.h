@@ -74,8 +74,7 @@ extern const BYTE DescCharClass[256];
 
 DescLineTokens* DescAllocLineTokens(void);
 void DescFreeLineTokens(DescLineTokens* tokens);
-// Appends a byte, or a run of n bytes; FALSE when the token cannot grow.
-BOOL DescTokenAppend(DescTokenBuffer* t, BYTE b);
+// Appends a run of n bytes; FALSE when the token cannot grow.
 BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n);
 void DescTokenClear(DescTokenBuffer* t);
 

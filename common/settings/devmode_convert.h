@@ -72,7 +72,6 @@ INT32 DmCommitDeviceSheet(DriverContext* ctx);
 INT32 DmCommitSheet(DriverContext* ctx);
 // DmRefreshDerivedFields (kind) on the context's devmode, then DmCopyResultAndSave; 1.
 INT32 DmCommitSheetMode(DriverContext* ctx, int kind);
-INT32 DmCommitSheetMode3(DriverContext* ctx);
 // The user-code save, DmRefreshDerivedFields (kind), then the section-2 items (and the font
 // tables) saved as printer data; 1.
 INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind);

@@ -159,25 +159,10 @@ const FinisherRow* TblFindInstalledFinisher(DriverContext* ctx);
 BOOL TblIsFinisherCode(UINT16 code, char kind);
 const NupRow* TblGetNupTable(INT32* count);
 BOOL TblIsListedOptionCode(UINT32 code);
-// The device-code lists of the bidi answer decoding, by number (1-9 and 1-6) and each by its own
-// accessor. Used by the bidi decoder of the printer communication (to come).
+// The device-code lists of the bidi answer decoding, by number (1-9 and 1-6); NULL for another
+// number. Used by the bidi decoder of the printer communication (issue 31, to come).
 const ItemCodePair* TblGetBidiCodeList(int n);        // 1-9
 const ItemCodePair* TblGetBidiCodeModelList(int n);   // 1-6
-const ItemCodePair* TblGetBidiCodeList1(void);
-const ItemCodePair* TblGetBidiCodeList2(void);
-const ItemCodePair* TblGetBidiCodeList3(void);
-const ItemCodePair* TblGetBidiCodeList4(void);
-const ItemCodePair* TblGetBidiCodeList5(void);
-const ItemCodePair* TblGetBidiCodeList6(void);
-const ItemCodePair* TblGetBidiCodeList7(void);
-const ItemCodePair* TblGetBidiCodeList8(void);
-const ItemCodePair* TblGetBidiCodeList9(void);
-const ItemCodePair* TblGetBidiCodeModelList1(void);
-const ItemCodePair* TblGetBidiCodeModelList2(void);
-const ItemCodePair* TblGetBidiCodeModelList3(void);
-const ItemCodePair* TblGetBidiCodeModelList4(void);
-const ItemCodePair* TblGetBidiCodeModelList5(void);
-const ItemCodePair* TblGetBidiCodeModelList6(void);
 const UINT32* TblGetAutoPaperGroups(void);
 const ItemPlacementRow* TblGetItemControlTable(void);
 INT32 TblGetItemControlCount(void);
@@ -227,8 +212,6 @@ enum {
 #define TBL_BUILD_FLAGS 2u
 BOOL TblTestFeatureBit(UINT n);
 INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
-// Used by the free-size page of the property sheets (to come).
-BOOL TblHasFeatureBit15(void);
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
 // The build's switch table, flags word and the ItemSetUnlessCodeOne switch: constants that the
 // printer communication and storage parts to come test (the server sync above likewise).
