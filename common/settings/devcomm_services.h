@@ -51,7 +51,7 @@ typedef struct _BidiProvider {
 } BidiProvider;
 VPLX_BEGIN_DECLS
 // Installs the provider (NULL: none) and returns the previous one.
-BidiProvider BidiSetProvider(const BidiProvider* provider);
+BidiProvider BidiSetProvider(const BidiProvider* provider);  // Test seam.
 // Refreshes the installed options and tray information from the printer without user
 // interface; non-zero on success, 0 on failure (also when the printer cannot be asked).
 INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx);

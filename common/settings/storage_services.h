@@ -6,7 +6,7 @@
 
 VPLX_BEGIN_DECLS
 // ---- directories, paths and names -------------------------------------------------------------
-UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored);
+UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored);  // Used by storage I, issue 24 (to come).
 // The path of the user settings file (the model's settings INI name) in the work record's
 // settingsIniPath: the name itself when it is absolute; else the per-user directory on a
 // Terminal Server for a context that is not doing install work, otherwise (or when that gives
@@ -56,7 +56,7 @@ UINT16 UsetSlotToPaperId(UINT16 slot, UINT16 rowCount);
 typedef struct _FreeSizeSlotItems {
     UINT16 width, length, tray, orientation;
 } FreeSizeSlotItems;
-const FreeSizeSlotItems* UsetGetFreeSizeSlotItems(void);
+const FreeSizeSlotItems* UsetGetFreeSizeSlotItems(void);  // Used by storage IV, issue 27 (to come).
 // The context's custom-size slot (0 to STORAGE_FREE_SIZE_SLOTS - 1), or NULL for another slot
 // number or a context without a work record.
 FreeSizeSlot* UsetGetFreeSizeSlot(DriverContext* ctx, UINT16 slot);
@@ -82,6 +82,7 @@ INT32 UsetCopySlotToSrcFreeSizeItems(DriverContext* ctx, UINT16 slot);
 // The slot := items 915-919 (920-924): width and length as option values, tray and orientation
 // as stored values, the name from item 915 (920), or resource string 109 + slot when empty.
 INT32 UsetCopyFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot);
+// Used by storage IV, issue 27 (to come).
 INT32 UsetCopySrcFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot);
 // The slot's per-slot items (1118 + 4 x slot ...) := its width, length, tray, orientation.
 INT32 UsetCopySlotToFreeSizeNItems(DriverContext* ctx, UINT16 slot);
@@ -127,7 +128,7 @@ INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation);
 // open, 1 after the device sheets were applied) belongs to the preset module, which installs
 // its handler; without one nothing is refreshed. Always 1.
 typedef INT32 (*PresetRefreshFn)(DriverContext* ctx, INT32 mode);
-PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);
+PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);  // Test seam.
 INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode);
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value);
