@@ -50,6 +50,14 @@ typedef struct {
     void (*releaseWindowDC)(HWND window, HDC dc);
 } PLAT_UI_PAINT_SERVICES;
 
+// One themed part drawn through DrawThemeBackground.
+typedef struct {
+    HDC dc;
+    WCHAR className[32];  // the theme's class, as OpenThemeData found it in the list
+    int part, state;
+    RECT rect;
+} PLAT_UI_THEME_DRAW;
+
 VPLX_BEGIN_DECLS
 // Destroys every window of every thread, forgets the classes that modules registered, the
 // records, the script, the key map, the clipboard and timers; puts the clock at 0 and the cap at
@@ -98,12 +106,16 @@ BOOL PlatUiPressKey(HWND window, UINT vk);
 // Types text into the window (focus first): WM_CHAR for each unit.
 BOOL PlatUiType(HWND window, LPCWSTR text);
 // Selects an entry of a combo box or list box as the user does (drop-down, choose, close), with
-// the notifications of a user's choice; for a list box with multiple selection, toggles it.
+// the notifications of a user's choice; for a list box with multiple selection, toggles it. On a
+// tab control it clicks tab `index`, on a list view row `index`, on a tree view the index-th
+// item shown from the top.
 BOOL PlatUiSelect(HWND control, int index);
 // Clicks the child of a dialog with that id (a button: WM_LBUTTONDOWN/UP on it).
 BOOL PlatUiClickItem(HWND dialog, int id);
 // A scroll-bar action as the user's click on its part: SB_LINE*, SB_PAGE*, or SB_THUMBTRACK to a
-// position (then SB_THUMBPOSITION), each followed by SB_ENDSCROLL.
+// position (then SB_THUMBPOSITION), each followed by SB_ENDSCROLL. On a trackbar the same codes
+// (TB_*, and TB_TOP / TB_BOTTOM) move the thumb; on an up-down control SB_LINEUP and SB_LINEDOWN
+// click its up and down arrows.
 BOOL PlatUiScroll(HWND scrollBar, UINT code, int position);
 // Pumps the calling thread's queue until it is empty (no waiting, no timers); the count.
 UINT PlatUiPump(void);
@@ -126,6 +138,12 @@ HMENU PlatUiMenuFromBytes(const BYTE* bytes, DWORD size);
 
 // --- clipboard stand-in ---------------------------------------------------------------------------
 BOOL PlatUiSetClipboardText(LPCWSTR text);
+
+// --- visual styles (uxtheme.h) --------------------------------------------------------------
+// Switches the session's visual styles on or off (off after PlatUiReset).
+void PlatUiSetThemeActive(BOOL active);
+UINT PlatUiGetThemeDrawCount(void);
+BOOL PlatUiGetThemeDraw(UINT index, PLAT_UI_THEME_DRAW* draw);
 
 // --- services -------------------------------------------------------------------------------
 void PlatUiSetPaintServices(const PLAT_UI_PAINT_SERVICES* services);

@@ -558,3 +558,4 @@ typedef struct tagLOGCOLORSPACEW {
     WCHAR lcsFilename[MAX_PATH];
 } LOGCOLORSPACEW, *LPLOGCOLORSPACEW;
 static_assert(sizeof(LOGCOLORSPACEW) == 588, "LOGCOLORSPACEW");
+#include "wingdi_draw.h"

@@ -57,3 +57,4 @@ VPLX_END_DECLS
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 
 #include "winuser_window.h"
+#include "winuser_draw.h"

@@ -3,6 +3,7 @@
 // owner-drawn buttons. A click is a press and a release inside the button; the check state
 // changes before BN_CLICKED reaches the parent, so that the parent reads the new state.
 #include "user_internal.h"
+#include "gdi_internal.h"
 
 namespace {
 struct ButtonState : UserControl {
@@ -225,7 +226,14 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             // for the others, as the button class asks.
             UINT ask = IsPushType(t) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
             HBRUSH brush = (HBRUSH)UserSendToParent(h, ask, (WPARAM)dc, (LPARAM)h);
-            if ((b = UserControlOf<ButtonState>(h))) b->brush = brush;
+            if ((b = UserControlOf<ButtonState>(h)) && (w = UserFind(h))) {
+                b->brush = brush;
+                GdiButtonLook look = {t, w->style, (LPCWSTR)w->text.c_str(), b->check, b->pushed, b->focused,
+                                      IsWindowEnabled(h) != FALSE, t == BS_DEFPUSHBUTTON, w->font, brush};
+                RECT c;
+                GetClientRect(h, &c);
+                GdiPaintButton(dc, &c, &look);
+            }
         }
         EndPaint(h, &ps);
         return 0;

@@ -211,6 +211,13 @@ HWND ModalOwner(HWND parent)
 }
 } // namespace
 
+HWND UserCreateDialogFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal)
+{
+    return CreateFromTemplate(instance, t, parent, proc, param, modal);
+}
+
+bool UserLoadDialogTemplate(HINSTANCE instance, LPCWSTR name, UserDlgTemplate* t) { return LoadTemplate(instance, name, t); }
+
 HFONT UserDialogFont(const std::u16string& face, int pointSize, int weight, bool italic)
 {
     std::lock_guard<std::mutex> lock(g_fontLock);
@@ -343,7 +350,15 @@ PLAT_EXPORT LRESULT WINAPI DefDlgProcW(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
         return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+        // The dialog's colour: the brush WM_CTLCOLORDLG answers, or the face colour.
+        HDC dc = (HDC)wp;
+        HBRUSH b = (HBRUSH)SendMessageW(dlg, WM_CTLCOLORDLG, wp, (LPARAM)dlg);
+        RECT c;
+        GetClientRect(dlg, &c);
+        FillRect(dc, &c, b ? b : GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     case WM_SETFOCUS: {
         HWND back = d->savedFocus && IsChild(dlg, d->savedFocus) && Tabbable(d->savedFocus) ? d->savedFocus : GetNextDlgTabItem(dlg, NULL, FALSE);
         if (back) FocusControl(dlg, back);

@@ -4,6 +4,7 @@
 // EN_UPDATE and then EN_CHANGE; text beyond the limit is refused with EN_MAXTEXT. WM_SETTEXT is
 // not limited and sends both notifications for a single-line edit only.
 #include "user_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -333,7 +334,15 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         // A read-only or disabled edit is coloured as a static.
         UINT ask = (ReadOnly(w) || !IsWindowEnabled(h)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
         HBRUSH brush = (HBRUSH)UserSendToParent(h, ask, (WPARAM)dc, (LPARAM)h);
-        if ((e = UserControlOf<EditState>(h))) e->brush = brush;
+        if ((e = UserControlOf<EditState>(h)) && (w = UserFind(h))) {
+            e->brush = brush;
+            // A password edit shows its character in place of each of the text's.
+            std::u16string shown = e->password ? std::u16string(w->text.size(), e->password) : w->text;
+            RECT c;
+            GetClientRect(h, &c);
+            GdiPaintEdit(dc, &c, w->style, (LPCWSTR)shown.c_str(), std::min(e->anchor, e->caret), std::max(e->anchor, e->caret),
+                         e->focused, IsWindowEnabled(h) != FALSE, w->font, brush);
+        }
         EndPaint(h, &ps);
         return 0;
     }

@@ -1,5 +1,5 @@
 // Input state and the scripted user's hands: focus, activation, mouse capture, the cursor and
-// its position, the key map behind GetKeyState, the clipboard stand-in, and the helpers that
+// its position, the key map behind GetKeyState, and the helpers that
 // deliver a click, a key or typed text with the messages Windows sends for them.
 #include "user_internal.h"
 #include <mutex>
@@ -14,10 +14,6 @@ std::map<int, SHORT>& Keys()
     static auto* k = new std::map<int, SHORT>;
     return *k;
 }
-std::mutex g_clipLock;
-bool g_clipOpen, g_clipHas;
-std::u16string g_clipText;
-HGLOBAL g_clipHandle;
 
 // Delivers a posted input message and pumps the queue, so that the window's subclass chain
 // and dialog navigation see it as they would see the user's input.
@@ -312,119 +308,13 @@ PLAT_EXPORT BOOL PlatUiSelect(HWND control, int index)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return UserListUserSelect(control, index);
+    int common = ComctlUserSelect(control, index);
+    return common >= 0 ? (BOOL)common : UserListUserSelect(control, index);
 }
 
 PLAT_EXPORT BOOL PlatUiScroll(HWND control, UINT code, int position)
 {
     if (!UserCheck(control)) return FALSE;
-    return UserScrollUserAction(control, code, position);
-}
-
-// --- clipboard ----------------------------------------------------------------------------------
-
-std::u16string UserClipboardText(void)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    return g_clipHas ? g_clipText : std::u16string();
-}
-
-void UserResetClipboard(void)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    g_clipOpen = g_clipHas = false;
-    g_clipText.clear();
-    if (g_clipHandle) GlobalFree(g_clipHandle);
-    g_clipHandle = NULL;
-}
-
-PLAT_EXPORT BOOL PlatUiSetClipboardText(LPCWSTR text)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    g_clipHas = text != NULL;
-    g_clipText = text ? std::u16string((const char16_t*)text) : std::u16string();
-    if (g_clipHandle) GlobalFree(g_clipHandle);
-    g_clipHandle = NULL;
-    return TRUE;
-}
-
-PLAT_EXPORT BOOL WINAPI OpenClipboard(HWND owner)
-{
-    (void)owner;
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    if (g_clipOpen) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    g_clipOpen = true;
-    return TRUE;
-}
-
-PLAT_EXPORT BOOL WINAPI CloseClipboard(void)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    if (!g_clipOpen) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
-    }
-    g_clipOpen = false;
-    return TRUE;
-}
-
-PLAT_EXPORT BOOL WINAPI EmptyClipboard(void)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    if (!g_clipOpen) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
-    }
-    g_clipHas = false;
-    g_clipText.clear();
-    if (g_clipHandle) GlobalFree(g_clipHandle);
-    g_clipHandle = NULL;
-    return TRUE;
-}
-
-PLAT_EXPORT BOOL WINAPI IsClipboardFormatAvailable(UINT format)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    return g_clipHas && (format == CF_UNICODETEXT || format == CF_TEXT);
-}
-
-PLAT_EXPORT HANDLE WINAPI SetClipboardData(UINT format, HANDLE mem)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    if (!g_clipOpen || format != CF_UNICODETEXT || !mem) {
-        SetLastError(g_clipOpen ? ERROR_INVALID_PARAMETER : ERROR_CLIPBOARD_NOT_OPEN);
-        return NULL;
-    }
-    // The clipboard owns the block from now on; its text runs to the first terminator within it.
-    SIZE_T size = GlobalSize((HGLOBAL)mem);
-    const WCHAR* p = (const WCHAR*)GlobalLock((HGLOBAL)mem);
-    if (!p) return NULL;
-    std::u16string text;
-    for (SIZE_T i = 0; i < size / 2 && p[i]; i++) text.push_back(p[i]);
-    GlobalUnlock((HGLOBAL)mem);
-    if (g_clipHandle && g_clipHandle != mem) GlobalFree(g_clipHandle);
-    g_clipHandle = (HGLOBAL)mem;
-    g_clipText = text;
-    g_clipHas = true;
-    return mem;
-}
-
-PLAT_EXPORT HANDLE WINAPI GetClipboardData(UINT format)
-{
-    std::lock_guard<std::mutex> lock(g_clipLock);
-    if (!g_clipOpen || !g_clipHas || format != CF_UNICODETEXT) {
-        SetLastError(g_clipOpen ? ERROR_INVALID_PARAMETER : ERROR_CLIPBOARD_NOT_OPEN);
-        return NULL;
-    }
-    if (!g_clipHandle) {
-        g_clipHandle = GlobalAlloc(GMEM_MOVEABLE, (g_clipText.size() + 1) * 2);
-        if (!g_clipHandle) return NULL;
-        WCHAR* p = (WCHAR*)GlobalLock(g_clipHandle);
-        memcpy(p, g_clipText.c_str(), (g_clipText.size() + 1) * 2);
-        GlobalUnlock(g_clipHandle);
-    }
-    return g_clipHandle;
+    int common = ComctlUserScroll(control, code, position);
+    return common >= 0 ? (BOOL)common : UserScrollUserAction(control, code, position);
 }

@@ -144,6 +144,10 @@ HFONT UserDialogFont(const std::u16string& face, int pointSize, int weight, bool
 // Character cell of a font handle (average width and height in pixels); false for no font.
 bool UserFontCell(HFONT font, int* width, int* height, std::u16string* face, int* pointSize);
 void UserResetDialogs(void);
+// Makes a dialog from a parsed template (modeless, or modal for the caller's own loop) and
+// loads a module's template; false / NULL as CreateDialogParamW would fail.
+HWND UserCreateDialogFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal);
+bool UserLoadDialogTemplate(HINSTANCE instance, LPCWSTR name, UserDlgTemplate* t);
 // The dialog that a window belongs to (itself or its nearest dialog ancestor), or NULL.
 HWND UserOwningDialog(HWND h);
 // Runs the modal loop of a dialog until EndDialog or destruction; false when it gave up.
@@ -183,3 +187,12 @@ bool UserIconImage(HICON h, int* width, int* height, const BYTE** dib, DWORD* si
 std::u16string UserClipboardText(void);
 void UserResetClipboard(void);
 void UserResetRecords(void);
+
+// --- common controls, common dialogs, themes (comctl_*.cpp, comdlg_*.cpp, uxtheme.cpp) -------------
+void ComctlRegisterClasses(void);
+// The scripted user on a common control: -1 when the window is none of them.
+int ComctlUserSelect(HWND control, int index);
+int ComctlUserScroll(HWND control, UINT code, int position);
+void ComctlResetSheets(void);
+void ComdlgReset(void);
+void ThemeReset(void);

@@ -9,6 +9,7 @@
 // user's choice is a drop-down (CBN_DROPDOWN), the choice (CBN_SELENDOK), the close
 // (CBN_CLOSEUP) and the selection change (CBN_SELCHANGE).
 #include "user_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -446,7 +447,22 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(h, &ps);
             if (OwnerDraw(style, k)) DrawItem(h, s, k, s->cur, ODA_DRAWENTIRE, dc);
-            else if ((s = UserControlOf<ListState>(h))) s->brush = (HBRUSH)UserSendToParent(h, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)h);
+            else if ((s = UserControlOf<ListState>(h))) {
+                HBRUSH brush = (HBRUSH)UserSendToParent(h, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)h);
+                if ((s = UserControlOf<ListState>(h))) {
+                    s->brush = brush;
+                    RECT c;
+                    GetClientRect(h, &c);
+                    // The closed combo box shows its selection field; the list is not dropped.
+                    c.bottom = std::min<LONG>(c.bottom, (LONG)s->fieldHeight + 6);
+                    std::u16string text = s->cur >= 0 && (size_t)s->cur < s->items.size() ? s->items[(size_t)s->cur].text : std::u16string();
+                    if (UserWnd* cw = UserFind(h)) {
+                        // An edit-style combo box shows its own text.
+                        if ((cw->style & 3) == CBS_DROPDOWN || (cw->style & 3) == CBS_SIMPLE) text = cw->text;
+                        GdiPaintCombo(dc, &c, (LPCWSTR)text.c_str(), s->focused, IsWindowEnabled(h) != FALSE, cw->font, brush);
+                    }
+                }
+            }
             EndPaint(h, &ps);
             return 0;
         }
@@ -584,6 +600,17 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
                 int visible = (int)(c.bottom / (LONG)std::max<UINT>(1, s->itemHeight)) + 1;
                 for (int i = s->top; (s = UserControlOf<ListState>(h)) && i < (int)s->items.size() && i < s->top + visible; i++)
                     DrawItem(h, s, k, i, ODA_DRAWENTIRE, dc);
+            } else if (UserWnd* lw = UserFind(h)) {
+                RECT c;
+                GetClientRect(h, &c);
+                std::vector<std::u16string> texts;
+                std::vector<bool> selected;
+                for (size_t i = 0; i < s->items.size(); i++) {
+                    texts.push_back(s->items[i].text);
+                    selected.push_back(Multiple(style, false) ? s->items[i].selected : (int)i == s->cur);
+                }
+                GdiPaintList(dc, &c, texts, selected, s->top, (int)s->itemHeight, s->cur, s->focused, IsWindowEnabled(h) != FALSE,
+                             lw->font, brush);
             }
         }
         EndPaint(h, &ps);

@@ -536,7 +536,14 @@ PLAT_EXPORT LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp
         EndPaint(h, &ps);
         return 0;
     }
-    case WM_ERASEBKGND: return w->cls->background != NULL;
+    case WM_ERASEBKGND: {
+        // The class brush (a brush, or a system colour index + 1) fills the client area.
+        if (!w->cls->background) return 0;
+        RECT c;
+        GetClientRect(h, &c);
+        FillRect((HDC)wp, &c, w->cls->background);
+        return 1;
+    }
     case WM_NCHITTEST: {
         POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         RECT r;
@@ -570,8 +577,16 @@ PLAT_EXPORT LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp
         return TRUE;
     case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
-        // The system colour brushes belong to the drawing layer; none until it exists.
-        return 0;
+        // The standard colours: window colours for edits and lists, the face colour otherwise.
+        if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX) {
+            SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor((HDC)wp, GetSysColor(COLOR_WINDOW));
+            return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
+        }
+        if (msg == WM_CTLCOLORSCROLLBAR) return (LRESULT)GetSysColorBrush(COLOR_SCROLLBAR);
+        SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor((HDC)wp, GetSysColor(COLOR_BTNFACE));
+        return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
     case WM_VKEYTOITEM: case WM_CHARTOITEM: return -1;
     case WM_QUERYDRAGICON: return (LRESULT)w->cls->icon;
     case WM_GETICON: return 0;

@@ -5,6 +5,7 @@
 // SB_THUMBTRACK then SB_THUMBPOSITION, every action closed by SB_ENDSCROLL. The bar never moves
 // itself: the parent sets the new position, as on Windows.
 #include "user_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -193,6 +194,12 @@ LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
         UserSendToParent(h, WM_CTLCOLORSCROLLBAR, (WPARAM)dc, (LPARAM)h);
+        if ((s = UserControlOf<ScrollState>(h)) && (w = UserFind(h))) {
+            RECT c;
+            GetClientRect(h, &c);
+            GdiPaintScrollBar(dc, &c, (w->style & SBS_VERT) != 0, s->info.min, s->info.max, s->info.page, s->info.pos,
+                              IsWindowEnabled(h) != FALSE);
+        }
         EndPaint(h, &ps);
         return 0;
     }

@@ -3,6 +3,7 @@
 // Without SS_NOTIFY a static is transparent to the mouse (HTTRANSPARENT); with it, clicks
 // become STN_CLICKED and STN_DBLCLK.
 #include "user_internal.h"
+#include "gdi_internal.h"
 
 namespace {
 struct StaticState : UserControl {
@@ -93,7 +94,13 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             UserSendToParent(h, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
         } else {
             HBRUSH brush = (HBRUSH)UserSendToParent(h, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)h);
-            if ((s = UserControlOf<StaticState>(h))) s->brush = brush;
+            if ((s = UserControlOf<StaticState>(h)) && (w = UserFind(h))) {
+                s->brush = brush;
+                RECT c;
+                GetClientRect(h, &c);
+                GdiPaintStatic(dc, &c, w->style, (LPCWSTR)w->text.c_str(), s->image, s->imageType, IsWindowEnabled(h) != FALSE,
+                               w->font, brush);
+            }
         }
         EndPaint(h, &ps);
         return 0;

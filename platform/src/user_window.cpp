@@ -121,6 +121,7 @@ void UserEnsureSystemClasses(void)
         UserRegisterEdit();
         UserRegisterLists();
         UserRegisterScrollBar();
+        ComctlRegisterClasses();
     });
 }
 
@@ -998,24 +999,6 @@ PLAT_EXPORT int WINAPI GetSystemMetrics(int index)
     return 0;
 }
 
-PLAT_EXPORT DWORD WINAPI GetSysColor(int index)
-{
-    switch (index) {
-    case COLOR_WINDOW: case COLOR_BTNHIGHLIGHT: case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: case COLOR_BTNTEXT: case COLOR_WINDOWFRAME: case COLOR_INFOTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: case COLOR_SCROLLBAR: return RGB(240, 240, 240);
-    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
-    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
-    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-    case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
-    case COLOR_3DLIGHT: return RGB(227, 227, 227);
-    case COLOR_INFOBK: return RGB(255, 255, 225);
-    case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
-    case COLOR_BACKGROUND: return RGB(0, 0, 0);
-    }
-    return 0;
-}
-
 // --- notifications of the controls ----------------------------------------------------------------
 
 LRESULT UserSendToParent(HWND control, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -1055,4 +1038,7 @@ PLAT_EXPORT void PlatUiReset(void)
     UserResetResources();
     UserResetClipboard();
     UserResetRecords();
+    ComctlResetSheets();
+    ComdlgReset();
+    ThemeReset();
 }

@@ -1,9 +1,10 @@
 // vplxprops: the user interface as the spooler and applications call it.
 //
-//   vplxprops dialog --bundle FILE --id N [--script S]
+//   vplxprops dialog --bundle FILE --id N [--script S] [--png FILE]
 //     makes dialog N of a resource bundle (a host file, copied into the machine root's
 //     C:\VPLX\Props, or a Windows path in the root), plays the script on it, and prints the
-//     notifications the dialog received and its window tree.
+//     notifications the dialog received and its window tree; with --png, also writes the
+//     dialog as it looks after the script as a PNG picture (a host path).
 //
 // A script is steps separated by ';':
 //   click ID             a mouse click on the control ID
@@ -17,6 +18,7 @@
 #include <windows.h>
 #include <vplxplat.h>
 #include <vplxui.h>
+#include <vplxgdi.h>
 #include <stdio.h>
 #include <string.h>
 #include <fstream>
@@ -48,10 +50,11 @@ int Fail(const std::string& why)
 
 int Usage(FILE* to)
 {
-    fputs("usage: vplxprops dialog --bundle FILE --id N [--script S]\n"
+    fputs("usage: vplxprops dialog --bundle FILE --id N [--script S] [--png FILE]\n"
           "  makes dialog N of a resource bundle, plays the script S on it (steps separated by ';':\n"
           "  click ID, type ID TEXT, add ID TEXT, select ID INDEX, key NAME, scroll ID ACTION [POS]),\n"
-          "  and prints the dialog's notifications and its window tree\n",
+          "  and prints the dialog's notifications and its window tree; --png FILE also writes\n"
+          "  the dialog as a picture\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -245,7 +248,7 @@ std::u16string ImportBundle(const std::string& hostPath)
 
 int DialogVerb(int argc, char** argv)
 {
-    std::string bundle, script;
+    std::string bundle, script, png;
     long id = -1;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
@@ -253,6 +256,7 @@ int DialogVerb(int argc, char** argv)
         if (i + 1 >= argc) return Fail("option " + a + " needs a value");
         if (a == "--bundle") bundle = argv[++i];
         else if (a == "--script") script = argv[++i];
+        else if (a == "--png") png = argv[++i];
         else if (a == "--id") {
             if (!Number(argv[++i], 0, 65535, &id)) return Fail(std::string("--id needs a dialog id from 0 to 65535, not \"") + argv[i] + "\"");
         } else {
@@ -303,6 +307,13 @@ int DialogVerb(int argc, char** argv)
     std::vector<char> tree(need + 1);
     PlatUiDescribeTree(dlg, tree.data(), (DWORD)tree.size());
     fputs(tree.data(), stdout);
+    if (!png.empty() && IsWindow(dlg)) {
+        // An ended dialog is hidden; its picture shows it as it was left.
+        if (!IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNA);
+        if (!PlatUiWriteWindowPng(dlg, png.c_str())) rc = Fail("the picture cannot be written to " + png + " (error " + std::to_string(GetLastError()) + ")");
+    } else if (!png.empty()) {
+        rc = Fail("the dialog was destroyed before its picture could be taken");
+    }
     DestroyWindow(dlg);
     FreeLibrary(module);
     return rc;

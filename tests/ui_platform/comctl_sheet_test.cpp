@@ -1,0 +1,312 @@
+// Property sheets and the common property-sheet service: the notification order of a scripted
+// sheet (activation on first use only, a change, OK refused by one page, cancel), the results
+// of Apply and Cancel, and the service's reason sequence with a page's result.
+#include "ui_test.h"
+#include <commctrl.h>
+#include <compstui.h>
+#include <functional>
+
+namespace {
+struct PageCase {
+    const char* name;
+    LRESULT applyAnswer;  // answer to PSN_APPLY
+};
+PageCase g_pages[3];
+UINT g_callbacks[3][3];  // per page: ADDREF, RELEASE, CREATE counts
+std::vector<std::function<void(HWND)>> g_steps;
+
+std::string NotifyName(UINT code)
+{
+    switch (code) {
+    case PSN_SETACTIVE: return "PSN_SETACTIVE";
+    case PSN_KILLACTIVE: return "PSN_KILLACTIVE";
+    case PSN_APPLY: return "PSN_APPLY";
+    case PSN_RESET: return "PSN_RESET";
+    case PSN_QUERYCANCEL: return "PSN_QUERYCANCEL";
+    case PSN_HELP: return "PSN_HELP";
+    }
+    return "?";
+}
+
+INT_PTR CALLBACK PageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
+{
+    (void)wp;
+    if (msg == WM_INITDIALOG) {
+        const PROPSHEETPAGEW* psp = (const PROPSHEETPAGEW*)lp;
+        SetWindowLongPtrW(dlg, DWLP_USER, psp->lParam);
+        Log().push_back(std::string(g_pages[psp->lParam].name) + " WM_INITDIALOG");
+        return TRUE;
+    }
+    if (msg != WM_NOTIFY) return FALSE;
+    const PSHNOTIFY* n = (const PSHNOTIFY*)lp;
+    PageCase& pc = g_pages[GetWindowLongPtrW(dlg, DWLP_USER)];
+    std::string line = std::string(pc.name) + " " + NotifyName(n->hdr.code);
+    if (n->hdr.code == PSN_APPLY) line += n->lParam ? " ok" : " apply";
+    Log().push_back(line);
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, n->hdr.code == PSN_APPLY ? pc.applyAnswer : 0);
+    return TRUE;
+}
+
+UINT CALLBACK PageCallback(HWND, UINT msg, PROPSHEETPAGEW* psp)
+{
+    if (msg <= PSPCB_CREATE) g_callbacks[psp->lParam][msg]++;
+    return 1;
+}
+
+BOOL OnModal(void*, HWND sheet, UINT turn)
+{
+    if (turn >= g_steps.size()) return FALSE;
+    g_steps[turn](sheet);
+    return TRUE;
+}
+
+class SheetTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        page_.Begin(WS_POPUP | WS_CAPTION, 0, 0, 160, 80, u"Page");
+        page_.Control(0x81, 100, WS_TABSTOP, 10, 10, 60, 12, u"");
+        g_pages[0] = {"A", PSNRET_NOERROR};
+        g_pages[1] = {"B", PSNRET_NOERROR};
+        g_pages[2] = {"C", PSNRET_NOERROR};
+        memset(g_callbacks, 0, sizeof g_callbacks);
+        g_steps.clear();
+        PLAT_UI_SCRIPT script = {};
+        script.onModal = OnModal;
+        PlatUiSetScript(&script);
+    }
+    HPROPSHEETPAGE Page(int i)
+    {
+        static const char16_t* titles[] = {u"Alpha", u"Beta", u"Gamma"};
+        PROPSHEETPAGEW psp = {};
+        psp.dwSize = sizeof psp;
+        psp.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE | PSP_USECALLBACK;
+        psp.pResource = page_.Get();
+        psp.pszTitle = (LPCWSTR)titles[i];
+        psp.pfnDlgProc = PageProc;
+        psp.pfnCallback = PageCallback;
+        psp.lParam = i;
+        return CreatePropertySheetPageW(&psp);
+    }
+    INT_PTR Run(DWORD flags = 0)
+    {
+        HPROPSHEETPAGE pages[3] = {Page(0), Page(1), Page(2)};
+        PROPSHEETHEADERW h = {};
+        h.dwSize = sizeof h;
+        h.dwFlags = flags;
+        h.pszCaption = u"Printer";
+        h.nPages = 3;
+        h.phpage = pages;
+        return PropertySheetW(&h);
+    }
+    static HWND Page(HWND sheet) { return (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); }
+    DialogTemplate page_;
+};
+
+TEST_F(SheetTest, PagesAreMadeOnActivationAndOkStopsAtTheRefusingPageUntilCancel)
+{
+    g_pages[1].applyAnswer = PSNRET_INVALID_NOCHANGEPAGE;
+    bool applyOnAfterChange = false, stillOpenAfterOk = false;
+    g_steps = {
+        [](HWND s) { PlatUiSelect(PropSheet_GetTabControl(s), 1); },
+        [&](HWND s) {
+            SendMessageW(s, PSM_CHANGED, (WPARAM)Page(s), 0);
+            applyOnAfterChange = IsWindowEnabled(GetDlgItem(s, ID_APPLY_NOW));
+        },
+        [](HWND s) { PlatUiClickItem(s, IDOK); },
+        [&](HWND s) {
+            stillOpenAfterOk = IsWindowVisible(s) && Page(s) != NULL;
+            PlatUiClickItem(s, IDCANCEL);
+        },
+    };
+    EXPECT_EQ(Run(), 0);  // nothing was saved
+    std::vector<std::string> want = {
+        "A WM_INITDIALOG", "A PSN_SETACTIVE",                  // the start page only
+        "A PSN_KILLACTIVE", "B WM_INITDIALOG", "B PSN_SETACTIVE",  // the tab change
+        "B PSN_KILLACTIVE", "A PSN_APPLY ok", "B PSN_APPLY ok",    // OK, refused by B
+        "B PSN_QUERYCANCEL", "A PSN_RESET", "B PSN_RESET",         // Cancel
+    };
+    EXPECT_EQ(Log(), want);
+    EXPECT_TRUE(applyOnAfterChange);
+    EXPECT_TRUE(stillOpenAfterOk);
+    EXPECT_EQ(PlatUiGetLoopFailures(), 0u);
+    // Every page was added and released; only the two shown ones were made.
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(g_callbacks[i][PSPCB_ADDREF], 1u) << i;
+        EXPECT_EQ(g_callbacks[i][PSPCB_RELEASE], 1u) << i;
+        EXPECT_EQ(g_callbacks[i][PSPCB_CREATE], i < 2 ? 1u : 0u) << i;
+    }
+}
+
+TEST_F(SheetTest, ResultsOfTheButtons)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::function<void(HWND)>> steps;
+        INT_PTR result;
+    };
+    std::vector<Case> cases = {
+        {"OK", {[](HWND s) { PlatUiClickItem(s, IDOK); }}, 1},
+        {"Cancel", {[](HWND s) { PlatUiClickItem(s, IDCANCEL); }}, 0},
+        {"Apply then Cancel keeps what was applied",
+         {[](HWND s) { SendMessageW(s, PSM_CHANGED, (WPARAM)Page(s), 0); }, [](HWND s) { PlatUiClickItem(s, ID_APPLY_NOW); },
+          [](HWND s) { PlatUiClickItem(s, IDCANCEL); }},
+         1},
+        {"a page asks for a restart, OK",
+         {[](HWND s) { SendMessageW(s, PSM_RESTARTWINDOWS, 0, 0); }, [](HWND s) { PropSheet_PressButton(s, PSBTN_OK); }}, ID_PSRESTARTWINDOWS},
+        {"a page asks for a reboot, Cancel", {[](HWND s) { SendMessageW(s, PSM_REBOOTSYSTEM, 0, 0); }, [](HWND s) { PlatUiClickItem(s, IDCANCEL); }}, 0},
+        {"the Enter key is OK", {[](HWND s) { PlatUiPressKey(GetDlgItem(Page(s), 100), VK_RETURN); }}, 1},
+    };
+    for (const Case& c : cases) {
+        Log().clear();
+        g_steps = c.steps;
+        EXPECT_EQ(Run(), c.result) << c.what;
+        EXPECT_EQ(PlatUiGetLoopFailures(), 0u) << c.what;
+    }
+}
+
+TEST_F(SheetTest, ApplyAsksTheCurrentPageAgainAndDisablesItself)
+{
+    bool applyOffAfter = false;
+    g_steps = {
+        [](HWND s) { SendMessageW(s, PSM_CHANGED, (WPARAM)Page(s), 0); },
+        [&](HWND s) {
+            PlatUiClickItem(s, ID_APPLY_NOW);
+            applyOffAfter = !IsWindowEnabled(GetDlgItem(s, ID_APPLY_NOW));
+        },
+        [](HWND s) { PlatUiClickItem(s, IDOK); },
+    };
+    EXPECT_EQ(Run(), 1);
+    std::vector<std::string> want = {"A WM_INITDIALOG", "A PSN_SETACTIVE", "A PSN_KILLACTIVE", "A PSN_APPLY apply",
+                                     "A PSN_SETACTIVE", "A PSN_KILLACTIVE", "A PSN_APPLY ok"};
+    EXPECT_EQ(Log(), want);
+    EXPECT_TRUE(applyOffAfter);
+}
+
+TEST_F(SheetTest, BadHeadersAndPagesFail)
+{
+    PROPSHEETHEADERW h = {};
+    h.dwSize = sizeof h;
+    EXPECT_EQ(PropertySheetW(&h), -1);  // no pages
+    PROPSHEETPAGEW small = {};
+    small.dwSize = PROPSHEETPAGEW_V1_SIZE - 4;
+    small.dwFlags = PSP_DLGINDIRECT;
+    small.pResource = page_.Get();
+    EXPECT_EQ(CreatePropertySheetPageW(&small), (HPROPSHEETPAGE)NULL);
+    PROPSHEETPAGEW none = {};
+    none.dwSize = sizeof none;
+    EXPECT_EQ(CreatePropertySheetPageW(&none), (HPROPSHEETPAGE)NULL);  // no template
+    HPROPSHEETPAGE p = Page(0);
+    EXPECT_TRUE(DestroyPropertySheetPage(p));
+    EXPECT_FALSE(DestroyPropertySheetPage(p));  // a stale handle is refused
+}
+
+// --- the common property-sheet service -----------------------------------------------------------
+std::vector<std::string> g_reasons;
+HPROPSHEETPAGE g_servicePage;
+PROPSHEETUI_INFO* g_topInfo;
+
+INT_PTR CALLBACK ServicePageProc(HWND dlg, UINT msg, WPARAM, LPARAM lp)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(dlg, DWLP_USER, ((const PROPSHEETPAGEW*)lp)->lParam);
+        return TRUE;
+    }
+    if (msg == WM_NOTIFY && ((const NMHDR*)lp)->code == PSN_APPLY) {
+        // The page's result climbs to its group's function.
+        PROPSHEETUI_INFO* info = (PROPSHEETUI_INFO*)GetWindowLongPtrW(dlg, DWLP_USER);
+        info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, (LPARAM)g_servicePage, CPSUI_OK);
+        SetWindowLongPtrW(dlg, DWLP_MSGRESULT, PSNRET_NOERROR);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+DialogTemplate g_serviceTemplate;
+
+LONG CALLBACK SheetFunction(PROPSHEETUI_INFO* info, LPARAM lParam)
+{
+    static const char* names[] = {"INIT", "GET_INFO_HEADER", "DESTROY", "SET_RESULT"};
+    g_reasons.push_back(info->Reason < 4 ? names[info->Reason] : "?");
+    switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+        g_topInfo = info;
+        EXPECT_EQ(lParam, 4242);
+        PROPSHEETPAGEW psp = {};
+        psp.dwSize = sizeof psp;
+        psp.dwFlags = PSP_DLGINDIRECT;
+        psp.pResource = g_serviceTemplate.Get();
+        psp.pfnDlgProc = ServicePageProc;
+        psp.lParam = (LPARAM)info;
+        g_servicePage = (HPROPSHEETPAGE)info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, (LPARAM)&psp, 0);
+        return g_servicePage ? 1 : -1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+        PROPSHEETUI_INFO_HEADER* h = (PROPSHEETUI_INFO_HEADER*)lParam;
+        h->pTitle = (LPWSTR)u"Printer";
+        h->Flags = PSUIHDRF_PROPTITLE | PSUIHDRF_NOAPPLYNOW;
+        return 1;
+    }
+    case PROPSHEETUI_REASON_SET_RESULT:
+        info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
+        return 1;
+    case PROPSHEETUI_REASON_DESTROY:
+        g_reasons.back() += lParam ? " closed" : " failed";
+        return 1;
+    }
+    return -1;
+}
+
+TEST_F(SheetTest, ServiceRunsTheReasonsAroundTheSheetAndReportsThePagesResult)
+{
+    g_serviceTemplate = page_;
+    g_reasons.clear();
+    std::string caption;
+    bool noApply = false;
+    g_steps = {[&](HWND s) {
+        WCHAR buf[64];
+        GetWindowTextW(s, buf, 64);
+        caption = U8(buf);
+        noApply = GetDlgItem(s, ID_APPLY_NOW) == NULL;
+        PlatUiClickItem(s, IDOK);
+    }};
+    DWORD result = 77;
+    EXPECT_EQ(CommonPropertySheetUIW(NULL, SheetFunction, 4242, &result), CPSUI_OK);
+    std::vector<std::string> want = {"INIT", "GET_INFO_HEADER", "SET_RESULT", "DESTROY closed"};
+    EXPECT_EQ(g_reasons, want);
+    EXPECT_EQ(result, (DWORD)CPSUI_OK);
+    EXPECT_EQ(caption, "Printer Properties");
+    EXPECT_TRUE(noApply);
+}
+
+LONG CALLBACK RefusingFunction(PROPSHEETUI_INFO* info, LPARAM)
+{
+    g_reasons.push_back(std::to_string(info->Reason));
+    return info->Reason == PROPSHEETUI_REASON_INIT ? 0 : 1;
+}
+
+LONG CALLBACK EmptyFunction(PROPSHEETUI_INFO* info, LPARAM)
+{
+    g_reasons.push_back(std::to_string(info->Reason));
+    return 1;
+}
+
+TEST_F(SheetTest, ServiceFailuresStillDestroyWhatWasInitialised)
+{
+    struct Case {
+        PFNPROPSHEETUI fn;
+        LONG answer;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {RefusingFunction, ERR_CPSUI_GETLASTERROR, {"0", "2"}},
+        {EmptyFunction, ERR_CPSUI_NO_PROPSHEETPAGE, {"0", "1", "2"}},
+        {NULL, ERR_CPSUI_INVALID_PDATA, {}},
+    };
+    for (const Case& c : cases) {
+        g_reasons.clear();
+        EXPECT_EQ(CommonPropertySheetUIW(NULL, c.fn, 0, NULL), c.answer);
+        EXPECT_EQ(g_reasons, c.reasons);
+    }
+}
+} // namespace
