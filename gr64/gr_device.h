@@ -176,7 +176,7 @@ void PdevProcessAttach(HMODULE module);
 void PdevProcessDetach(void);
 // The module handle kept at process attach (NULL before).
 HMODULE PdevGetDriverModule(void);
-void PdevSetDriverModule(HMODULE module);
+void PdevSetDriverModule(HMODULE module);  // Used by vplxgr's document events, issue 22 (to come).
 // The body of DrvEnableDriver: the driver version and the hook table.
 BOOL PdevEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA* data);
 // The body of DrvQueryDriverInfo.
@@ -261,7 +261,7 @@ typedef struct _PdevBandServices {
     BOOL (*sendBand)(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target);   // BltCopyImage
 } PdevBandServices;
 // Installs the services (NULL: the built-in ones) and returns the previous ones.
-PdevBandServices PdevSetBandServices(const PdevBandServices* services);
+PdevBandServices PdevSetBandServices(const PdevBandServices* services);  // Test seam.
 
 // ---- escapes (gr_escape.cpp) -------------------------------------------------------------------------
 

@@ -152,10 +152,12 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size);
 // and written as the cache file. NULL when the parse or memory fails.
 DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BOOL writeCache, BOOL* written);
 // A relocated image from a parse state (no cache file), or NULL.
+// Used by the description cache, issue 16 (to come).
 DescriptionImage* DescImageFromParseState(const DescParseState* state);
 // A relocated image from a copy of `size` cache-file bytes, or NULL (with *result when given)
 // when they are not a valid block: the size, the seal's checksum and every record are checked;
 // the stamp is not compared with anything. The bytes are not changed.
+// Used by the description cache, issue 16 (to come).
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result);
 void DescFreeImage(DescriptionImage* image);
 
@@ -179,7 +181,7 @@ BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, D
 BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath);
 // Replaces WriteFile for the cache writer (NULL restores it); lets tests make a write fail.
 typedef BOOL (*DescCacheWriteFn)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written);
-void DescSetCacheWriter(DescCacheWriteFn write);
+void DescSetCacheWriter(DescCacheWriteFn write);  // Test seam.
 void DescDeleteCacheFile(LPCWSTR dataPath);
 
 // ---- the process-wide list of loaded images (keyed by the whole data-file path, compared
@@ -192,7 +194,7 @@ DescriptionImage* DescImageCacheFind(LPCWSTR dataPath);
 DescriptionImage* DescImageCacheAdd(DescriptionImage* image, LPCWSTR dataPath);
 // Frees every listed image and entry (process detach of the three driver libraries).
 void DescFreeAllCachedImages(void);
-INT32 DescImageCacheCount(void);
+INT32 DescImageCacheCount(void);  // Tests and diagnostics only.
 
 // ---- loading
 

@@ -55,7 +55,6 @@ static UINT16 LookupWord(const DescWord* table, size_t count, const char* word, 
     return word ? LookupWordN(table, count, word, strlen(word), other) : other;
 }
 
-UINT16 DescLookupTypeWord(const char* word) { return LookupWord(g_typeWords, COUNT_OF(g_typeWords), word, DESC_TYPE_PICKONE); }
 UINT16 DescLookupTruthWord(const char* word) { return LookupWord(g_truthWords, COUNT_OF(g_truthWords), word, 0); }
 UINT16 DescLookupCharSetWord(const char* word) { return LookupWord(g_charSetWords, COUNT_OF(g_charSetWords), word, 1); }
 UINT16 DescLookupDisplayWord(const char* word) { return LookupWord(g_displayWords, COUNT_OF(g_displayWords), word, 0); }

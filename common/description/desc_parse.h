@@ -354,7 +354,6 @@ int DescParseUIResDLLName(DescParseState* state, DescLineTokens* tokens);
 int DescParseExcDepDLLName(DescParseState* state, DescLineTokens* tokens);
 
 // Word tables of the feature keywords (exact comparison; "other" for names not listed).
-UINT16 DescLookupTypeWord(const char* word);      // other: PickOne
 UINT16 DescLookupTruthWord(const char* word);     // other: 0
 UINT16 DescLookupCharSetWord(const char* word);   // other: MultiByte
 UINT16 DescLookupDisplayWord(const char* word);   // other: 0

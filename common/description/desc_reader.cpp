@@ -84,14 +84,6 @@ static BOOL TokenGrow(DescTokenBuffer* t)
     return TRUE;
 }
 
-BOOL DescTokenAppend(DescTokenBuffer* t, BYTE b)
-{
-    if (t->length >= t->capacity && !TokenGrow(t)) return FALSE;
-    t->text[t->length++] = (char)b;
-    t->text[t->length] = 0;
-    return TRUE;
-}
-
 BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n)
 {
     while (t->capacity - t->length < n)

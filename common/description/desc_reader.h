@@ -74,8 +74,7 @@ extern const BYTE DescCharClass[256];
 
 DescLineTokens* DescAllocLineTokens(void);
 void DescFreeLineTokens(DescLineTokens* tokens);
-// Appends a byte, or a run of n bytes; FALSE when the token cannot grow.
-BOOL DescTokenAppend(DescTokenBuffer* t, BYTE b);
+// Appends a run of n bytes; FALSE when the token cannot grow.
 BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n);
 void DescTokenClear(DescTokenBuffer* t);
 
@@ -112,8 +111,8 @@ INT32 DescParseLooseNumber(const char* text);
 int DescDecodeQuoted(char* text, UINT32* outLength, UINT32* consumed, char* after);
 char* DescCopyQuoted(DescTokenBuffer* t, char* after);
 LPWSTR DescCopyQuotedWide(DescTokenBuffer* t, char* after);
-int DescIsDigitString(const char* text);
-int DescIsAlnumString(const char* text);
+int DescIsDigitString(const char* text);  // Used by the description cache, issue 16 (to come).
+int DescIsAlnumString(const char* text);  // Used by the description cache, issue 16 (to come).
 // Skips blank and end-of-line bytes at pos; returns the byte there (0 at the end).
 char DescSkipBlanks(DescTokenBuffer* t);
 VPLX_END_DECLS

@@ -210,6 +210,7 @@ VPLX_BEGIN_DECLS
 // symbol table, pages, controls and messages from the settings library's tables
 // (CtxFindPageByName, CtxFindControlBySymbolName and CtxFindMessageByName on the template).
 const DescRuleLookup* DescGetRuleLookup(void);
+// Test seam.
 void DescSetRuleLookup(const DescRuleLookup* lookup);  // NULL restores the default
 // The default page, control and message lookups, answered by the settings library from the
 // template context's page and message tables (settings/desc_rule_lookup.cpp).

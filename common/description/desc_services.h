@@ -29,9 +29,10 @@ VPLX_BEGIN_DECLS
 const DescNameLookup* DescGetNameLookup(void);
 // Replaces the lookups for the process (NULL restores the driver's tables). Parses are
 // serialised, so the parser reads the table without a lock.
-void DescSetNameLookup(const DescNameLookup* lookup);
+void DescSetNameLookup(const DescNameLookup* lookup);  // Test seam.
 
 BOOL DescIsLeadByte(UINT codePage, BYTE b);
+// Test seam.
 void DescSetLeadByteTest(DescLeadByteTest test);  // NULL restores the system test
 
 LPVOID DescAllocZero(SIZE_T size);
@@ -44,7 +45,7 @@ LPVOID DescAllocBlock(SIZE_T size);
 UINT32 DescAllocFailureCount(void);
 // Replaces the allocator pair (NULL, NULL restores the default); used to test the parser's
 // behaviour when memory runs out.
-void DescSetAllocator(DescAllocFn alloc, DescFreeFn release);
+void DescSetAllocator(DescAllocFn alloc, DescFreeFn release);  // Test seam.
 
 // ANSI text (active code page) to UTF-16: at most capacity characters are written and the
 // last of them is always the terminator (capacity 0 or less: the text's length + 1).

@@ -40,6 +40,7 @@ typedef struct _DescRuleTests {
 } DescRuleTests;
 
 VPLX_BEGIN_DECLS
+// Test seam.
 void DescSetRuleTests(const DescRuleTests* tests);  // NULL restores the evaluator's tests
 
 // Number of records of a list linked through their first field (0 for NULL).
@@ -71,8 +72,11 @@ const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOpti
 // New arrays of rows (global memory, the caller frees them with GlobalFree); *count (when
 // given) receives the number of rows (0 with no array) for the two font lists, and is written
 // only when an array is made for the substitutions. NULL without an image or rows.
+// Used by vplxgr's text, issue 23 (to come).
 DescFontRow* DescListDeviceFonts(DriverContext* ctx, INT32* count);
+// Used by vplxgr's text, issue 23 (to come).
 DescFontRow* DescListFontCartridges(DriverContext* ctx, INT32* count);
+// Used by vplxgr's text, issue 23 (to come).
 DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* count);
 
 // The option-support item an installed-option item maps onto for the mapped condition lists
@@ -83,5 +87,5 @@ UINT16 RuleMapConditionItem(UINT16 itemId);
 // After a trial change of the settings: dmPrintQuality held to the paper's resolution cap,
 // DM_PRINTQUALITY set, the resolution items from dmPrintQuality, the source and destination
 // paper items (no swap), then the action list of every item's node. Always 0.
-INT32 RuleResyncPaperAfterChange(DriverContext* ctx);
+INT32 RuleResyncPaperAfterChange(DriverContext* ctx);  // Used by the property pages, issue 38 (to come).
 VPLX_END_DECLS

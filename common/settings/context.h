@@ -199,20 +199,24 @@ typedef struct _CtxBuildHooks {
 VPLX_BEGIN_DECLS
 // Installs the hooks (NULL restores the built-in behaviour) and returns the previous ones.
 // Only tests and tools that want contexts of their own making install any.
-CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks);
+CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks);  // Test seam.
 // A bare value block: every value 0, the private header's section bases in place; NULL when
 // there is no memory. The `createDefault` of callers that want contexts without the
 // description's defaults.
-SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode);
+SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode);  // For test build hooks.
 
 // ---- opening and closing ------------------------------------------------------------------
 DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind);
+// Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                       struct _PRINTER_INFO_2W* printerInfo);
+// Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
+// Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
                                 struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
+// Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
                                struct _DRIVER_INFO_3W* driverInfo);
@@ -220,7 +224,7 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
                          INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
                          struct _DRIVER_INFO_3W* driverInfo);
 DriverContext* CtxClose(DriverContext* ctx);
-DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how);
+DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how);  // Used by vplxui, issue 32 (to come).
 DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how);
 INT32 CtxCachePurge(BOOL all);
 
@@ -229,7 +233,7 @@ INT32 CtxCachePurge(BOOL all);
 // (process attach, before the locks are created).
 void CtxCacheReset(void);
 // Number of contexts held by table 1 or 2 (diagnostics and tests).
-INT32 CtxCacheCount(int table);
+INT32 CtxCacheCount(int table);  // Tests and diagnostics only.
 
 // ---- helpers ------------------------------------------------------------------------------
 BOOL CtxSaveDevmodeCopy(DriverContext* ctx);
@@ -249,16 +253,18 @@ UINT32 CtxGetMergeFlags(DriverContext* ctx);
 UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags);
 LPCWSTR CtxCopyLanguageCode(DriverContext* ctx);
 LPCWSTR CtxGetPrinterName(DriverContext* ctx);
+// Used by vplxui, issue 32 (to come).
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
-LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);
+LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
 
 // The process-wide install flag (set by the install work of the user interface).
-void CtxSetInstallInProgress(BOOL on);
+void CtxSetInstallInProgress(BOOL on);  // Used by printer set-up, issue 29 (to come).
 
 // ---- feature modules ------------------------------------------------------------------------
 BOOL CtxAttachFeatureModules(DriverContext* ctx);
 void CtxDetachFeatureModules(DriverContext* ctx);
 INT32 CtxQueryFeatureModules(DriverContext* ctx, UINT16 code);
+// Used by the property pages, issue 38 (to come).
 INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                                WPARAM wParam, LPARAM lParam);
 INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data);
@@ -266,15 +272,18 @@ INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data);
 // ---- history and item rows ------------------------------------------------------------------
 BOOL CtxPushDevmodeHistory(DriverContext* ctx);
 BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore);
-ItemTable* CtxSaveItemRows(DriverContext* ctx);
+ItemTable* CtxSaveItemRows(DriverContext* ctx);  // Used by the property pages, issue 38 (to come).
+// Used by the property pages, issue 38 (to come).
 void CtxRestoreItemRows(DriverContext* ctx, ItemTable* copy);
 
 // ---- pages and controls ---------------------------------------------------------------------
 PageRow* CtxFindPageById(DriverContext* ctx, UINT16 pageId);
+// Used by the property pages, issue 38 (to come).
 PageRow* CtxFindPageByWindow(DriverContext* ctx, HWND window);
 PageRow* CtxFindPageByName(DriverContext* ctx, const char* name);
-ControlRow* CtxGetPageControl(PageRow* page, INT32 index);
+ControlRow* CtxGetPageControl(PageRow* page, INT32 index);  // Used by the property pages, issue 38 (to come).
 ControlRow* CtxFindControlByItem(DriverContext* ctx, PageRow* page, UINT16 controlId);
+// Used by the property pages, issue 38 (to come).
 ControlRow* CtxFindControlByWindow(DriverContext* ctx, PageRow* page, HWND window);
 ControlRow* CtxFindControlById(DriverContext* ctx, PageRow* page, UINT16 symbolId);
 ControlRow* CtxFindControlBySymbolName(DriverContext* ctx, PageRow* page, const char* name);

@@ -106,7 +106,6 @@ INT32 DmCommitSheetMode(DriverContext* ctx, int kind)
     return 1;
 }
 
-INT32 DmCommitSheetMode3(DriverContext* ctx) { return DmCommitSheetMode(ctx, REFRESH_KIND_SHEET_CLOSE); }
 
 INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind)
 {

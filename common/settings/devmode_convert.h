@@ -53,6 +53,7 @@ INT32 DmCopyToCaller(const DEVMODEW* current, const DEVMODEW* input, DEVMODEW* o
 // size in *size (for CDM_CONVERT only when the output's header could be read) and fails with
 // ERROR_INSUFFICIENT_BUFFER, in CDM_CONVERT with ERROR_INVALID_PARAMETER. The input devmode
 // must hold the sizes its header claims; the printer name is not read.
+// Used by vplxui, issue 32 (to come).
 INT32 DmConvertDevmode(LPCWSTR printerName, const DEVMODEW* input, DEVMODEW* output, LONG* size, DWORD mode);
 // The same for an input devmode in a buffer of inputSize bytes: an input whose header or
 // claimed sizes do not fit the buffer is refused like an input the copy cannot take.
@@ -60,19 +61,18 @@ INT32 DmConvertDevmodeSized(LPCWSTR printerName, const void* input, SIZE_T input
                             DWORD mode);
 
 // 1 when the queue's level-2 printer information carries a devmode.
-BOOL DmPrinterHasDevmode(HANDLE printer);
+BOOL DmPrinterHasDevmode(HANDLE printer);  // Used by vplxui, issue 32 (to come).
 
 // ---- the sheet commit ------------------------------------------------------------------------------
 // The commit when the user applies either property sheet: the settings saved (DmCommitSheet),
 // the applied copy renewed, the job-credential fields pulled, and the result reported to the
 // common property-sheet library (for the device sheet after a directory-publication update).
 // The result of DmCommitSheet.
-INT32 DmCommitDeviceSheet(DriverContext* ctx);
+INT32 DmCommitDeviceSheet(DriverContext* ctx);  // Used by the property sheets, issue 39 (to come).
 // The settings part of that commit, by sheet kind; 1.
 INT32 DmCommitSheet(DriverContext* ctx);
 // DmRefreshDerivedFields (kind) on the context's devmode, then DmCopyResultAndSave; 1.
 INT32 DmCommitSheetMode(DriverContext* ctx, int kind);
-INT32 DmCommitSheetMode3(DriverContext* ctx);
 // The user-code save, DmRefreshDerivedFields (kind), then the section-2 items (and the font
 // tables) saved as printer data; 1.
 INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind);

@@ -43,7 +43,7 @@ typedef struct _DmDescriptionLookups {
 
 VPLX_BEGIN_DECLS
 // Installs the lookups (NULL: those of the compiled image) and returns the previous table.
-const DmDescriptionLookups* DmSetDescriptionLookups(const DmDescriptionLookups* lookups);
+const DmDescriptionLookups* DmSetDescriptionLookups(const DmDescriptionLookups* lookups);  // Test seam.
 
 // FALSE (facts zeroed) when the item has no node or no description is bound.
 BOOL DmGetFeatureFacts(DriverContext* ctx, UINT16 itemId, DmFeatureFacts* facts);

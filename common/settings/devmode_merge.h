@@ -75,10 +75,10 @@ typedef struct _DmMergeProviders {
 VPLX_BEGIN_DECLS
 // Installs the providers (NULL: none) and returns the previous ones. The library starts with
 // DmDefaultMergeProviders(); only tests install others.
-DmMergeProviders DmSetMergeProviders(const DmMergeProviders* providers);
+DmMergeProviders DmSetMergeProviders(const DmMergeProviders* providers);  // Test seam.
 // The providers the library starts with: the job credentials pulled through JobCredPullFields,
 // no plug-in part.
-DmMergeProviders DmDefaultMergeProviders(void);
+DmMergeProviders DmDefaultMergeProviders(void);  // Test seam.
 
 // ---- copies between devmodes of different sizes ------------------------------------------------------
 // Both devmodes must hold the sizes their headers claim (dmSize + dmDriverExtra bytes).
@@ -136,12 +136,13 @@ void DmSetCurDerivedEnvironment(DriverContext* ctx);
 // order; returns the number of item rows.
 INT32 ItemRunAllActions(DriverContext* ctx);
 // The action list's result for one item, or 0 when the item or its node is missing.
-UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);
+UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);  // Used by the property pages, issue 38 (to come).
 // vdmWmID when the watermark function is on, else -1.
-LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx);
+LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx);  // Used by storage IV, issue 27 (to come).
 // The option value of vdmUserPrintMacro minus 135 while vdmUseUserMacro is 1, else -1.
-LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx);
+LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx);  // Used by storage IV, issue 27 (to come).
 BOOL ItemCanCollateNow(DriverContext* ctx);
+// Used by the feature modules, issue 33 (to come).
 void CtxNotifySettingsReloaded(DriverContext* ctx);   // event 11
 void CtxNotifyQualityReloaded(DriverContext* ctx);    // event 13
 // The user quality list: while a user quality set is selected, its setting file is loaded.

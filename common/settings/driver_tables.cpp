@@ -202,21 +202,6 @@ static const ItemCodePair* const g_BidiModelLists[] = {g_BidiModel1, g_BidiModel
 
 const ItemCodePair* TblGetBidiCodeList(int n) { return n >= 1 && n <= 9 ? g_BidiLists[n - 1] : NULL; }
 const ItemCodePair* TblGetBidiCodeModelList(int n) { return n >= 1 && n <= 6 ? g_BidiModelLists[n - 1] : NULL; }
-const ItemCodePair* TblGetBidiCodeList1(void) { return g_Bidi1; }
-const ItemCodePair* TblGetBidiCodeList2(void) { return g_Bidi2; }
-const ItemCodePair* TblGetBidiCodeList3(void) { return g_Bidi3; }
-const ItemCodePair* TblGetBidiCodeList4(void) { return g_Bidi4; }
-const ItemCodePair* TblGetBidiCodeList5(void) { return g_Bidi5; }
-const ItemCodePair* TblGetBidiCodeList6(void) { return g_Bidi6; }
-const ItemCodePair* TblGetBidiCodeList7(void) { return g_Bidi7; }
-const ItemCodePair* TblGetBidiCodeList8(void) { return g_Bidi8; }
-const ItemCodePair* TblGetBidiCodeList9(void) { return g_Bidi9; }
-const ItemCodePair* TblGetBidiCodeModelList1(void) { return g_BidiModel1; }
-const ItemCodePair* TblGetBidiCodeModelList2(void) { return g_BidiModel2; }
-const ItemCodePair* TblGetBidiCodeModelList3(void) { return g_BidiModel3; }
-const ItemCodePair* TblGetBidiCodeModelList4(void) { return g_BidiModel4; }
-const ItemCodePair* TblGetBidiCodeModelList5(void) { return g_BidiModel5; }
-const ItemCodePair* TblGetBidiCodeModelList6(void) { return g_BidiModel6; }
 
 // ---- automatic paper groups -----------------------------------------------------------------------
 
@@ -426,7 +411,6 @@ INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
     return 0;
 }
 
-BOOL TblHasFeatureBit15(void) { return TblTestFeatureBit(FEATURE_BIT_FREE_SIZE_TRAY_OVERRIDE); }
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored) { return n <= 5; }
 BOOL TblIsBuildSwitchOn(UINT n) { return n == 1; }
 UINT32 TblGetBuildFlags(void) { return TBL_BUILD_FLAGS; }

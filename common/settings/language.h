@@ -6,18 +6,18 @@
 
 VPLX_BEGIN_DECLS
 // The driver language of the user's locale (0xFFFF when the table has no row for it).
-UINT16 TblUserLanguageId(void);
+UINT16 TblUserLanguageId(void);  // Used by vplxui, issue 32 (to come).
 // The code of the context's current driver language (item 169 vdmLanguageID).
 LPCWSTR TblGetLanguageCode(DriverContext* ctx);
 // The same; the table's own string is returned, not a copy.
-LPCWSTR CtxGetLanguageCode(DriverContext* ctx);
+LPCWSTR CtxGetLanguageCode(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
 // The language of the queue's driver help file (level-3 driver information); 1 / "us" without one.
 UINT16 TblGetDriverHelpLanguageId(DriverContext* ctx);
-LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);
+LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
 // The language of the printer-data value "HelpFileName" of the context's printer; 1 / "us"
 // when the value is missing.
 UINT16 TblPrinterHelpLanguageId(DriverContext* ctx);
-LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx);
+LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
 // The same for a printer handle.
-LPCWSTR TblHelpLanguageCodeOfFile(HANDLE printer);
+LPCWSTR TblHelpLanguageCodeOfFile(HANDLE printer);  // Used by vplxui, issue 32 (to come).
 VPLX_END_DECLS

@@ -33,10 +33,11 @@ VPLX_BEGIN_DECLS
 const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count);
 // Installs the callbacks of one module row (the module's own code does this when it is
 // linked in; tests use it too). Returns FALSE for a row outside 0-9.
+// Used by the feature modules, issue 33 (to come).
 BOOL PgRegisterFeatureModule(int row, FeatureQueryFn query, FeatureDialogFn dialog, FeatureEventFn event);
 // Puts every row's callbacks back as the library has them (none in the builds with a user
 // interface or the exchange library; the graphics library's own callbacks in that build).
-void PgResetFeatureModules(void);
+void PgResetFeatureModules(void);  // Used by the feature modules, issue 33 (to come).
 #if VPLX_BUILD_GR
 // The print-type module's event callback of the graphics library: events 30, 32, 54, 66 and 67
 // as the print-type module answers them; 1 handled, 0 for every other event.
@@ -51,5 +52,5 @@ INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id);
 BOOL PgSizeControlLimits(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
 // Installs the source behind PgSizeControlLimits (NULL: no control has limits of its own) and
 // returns the previous one.
-PgSizeControlLimitsFn PgSetSizeControlLimitsSource(PgSizeControlLimitsFn source);
+PgSizeControlLimitsFn PgSetSizeControlLimitsSource(PgSizeControlLimitsFn source);  // Test seam.
 VPLX_END_DECLS

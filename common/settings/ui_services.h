@@ -64,13 +64,13 @@ typedef struct _ResolutionRow {
 VPLX_BEGIN_DECLS
 // The static page table that contexts copy (installed by the user-interface pages; empty
 // until then). Returns the previous table.
-const PageTable* UiSetStaticPageTable(const PageTable* table);
+const PageTable* UiSetStaticPageTable(const PageTable* table);  // Test seam.
 const PageTable* UiGetStaticPageTable(void);
 
 // Resource strings. ResLoadString empties the buffer and fills it from the installed provider,
 // else from the context's language resource library (res_strings.h); without the library the
 // buffer stays empty. Returns the length.
-ResStringProvider ResSetStringProvider(ResStringProvider provider);
+ResStringProvider ResSetStringProvider(ResStringProvider provider);  // Test seam.
 INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate);
 void ResFreeModules(DriverContext* ctx);
 LPWSTR ResUseDecimalComma(LPWSTR text);
@@ -78,12 +78,12 @@ LPWSTR ResUseDecimalComma(LPWSTR text);
 // Window services of the dialog engine, until the driver has windows of its own: the text of
 // a control's window. The engine installs its setter; without it no window can be changed.
 typedef BOOL (*UiWindowTextSetter)(HWND window, LPCWSTR text);
-UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter);
+UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter);  // Test seam.
 // Sets a window's text; FALSE for no window or without the engine's setter.
 BOOL UiSetWindowText(HWND window, LPCWSTR text);
 
 // The generic page handler (the dialog engine installs it); 0 = not handled.
-DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);
+DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);  // Test seam.
 INT32 DlgSetInitialPageTexts(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                              WPARAM wParam, LPARAM lParam);
 void DlgPropagateValueChange(DriverContext* ctx, UINT16 changeKind);
@@ -95,7 +95,7 @@ BOOL UiInstallInProgress(void);
 const ResolutionRow* CapsFindResolutionRow(UINT16 id);
 UINT16 CapsResolutionIdByDpi(UINT dpi);
 UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId);
-BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx);
+BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
 // The resolutions the device capabilities offer (the DC_ENUMRESOLUTIONS answer): their count,
 // and with out one {x, y} pair of i32 per resolution (out must hold twice the count). The
 // options of the destination-resolution feature (vdmDstResolutionW, or vdmDstResolutionBoth

@@ -33,45 +33,51 @@ LONG UtilParseLong(LPCWSTR s);
 // Join helpers: (buffer, size in characters, name, ...) give directory + "\" + name; a
 // result that does not fit is an empty string; a NULL buffer or name or a size of 0 leaves
 // the buffer untouched. Each returns the buffer.
-int PathGetSystemWindowsDir(LPWSTR buf, int size);
+int PathGetSystemWindowsDir(LPWSTR buf, int size);  // Used by storage I, issue 24 (to come).
 LPWSTR PathJoinDataDir(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx);
+// Used by storage I, issue 24 (to come).
 LPWSTR PathJoinDataDirFromInfo(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 LPWSTR PathJoinWindowsDir(LPWSTR buf, int size, LPCWSTR name);
 LPWSTR PathJoinSystemDir(LPWSTR buf, int size, LPCWSTR name);
 // Driver directory (the folder of the driver file, with its backslash) + name; without
 // driver information the buffer is left as it was.
+// Used by storage I, issue 24 (to come).
 LPWSTR PathJoinDriverDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
 LPWSTR PathJoinDriverDirFromInfo(LPWSTR buf, int size, LPCWSTR name, HANDLE printer, struct _DRIVER_INFO_3W* info);
 // A path that starts with "..\" groups, resolved against the system directory; empty when
 // it cannot be.
+// Used by storage I, issue 24 (to come).
 LPWSTR PathResolveSystemRelative(LPWSTR buf, int size, LPCWSTR path);
+// Used by storage I, issue 24 (to come).
 LPWSTR PathJoinUserDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
 // Expands a leading %SYSTEMDRIVE% or %SYSTEMROOT% in place; non-zero when the path is usable
 // (it has a drive letter, or the expansion gave a path).
-int PathExpandSystemVars(LPWSTR path, int size, DriverContext* ctx);
+int PathExpandSystemVars(LPWSTR path, int size, DriverContext* ctx);  // Used by storage I, issue 24 (to come).
 LPWSTR PathExpandSystemDrive(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
 LPWSTR PathExpandSystemRoot(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
 
 // --- file operations --------------------------------------------------------------------------
 int PathFileExists(LPCWSTR path);
 // Resets the attributes and deletes the file; 1 when the file was deleted.
-int PathDeleteFile(LPCWSTR path);
-int PathDeleteMatching(LPCWSTR pattern);
+int PathDeleteFile(LPCWSTR path);  // Used by storage V, issue 28 (to come).
+int PathDeleteMatching(LPCWSTR pattern);  // Used by storage V, issue 28 (to come).
 int PathCopyFile(LPCWSTR source, LPCWSTR target, BOOL failIfExists);
-int PathClearReadOnly(LPCWSTR path);
+int PathClearReadOnly(LPCWSTR path);  // Used by storage V, issue 28 (to come).
 // Mode 0: 1 when the two last-write times are equal; mode 1: 1 when the second file is as
 // new as the first or newer; 0 when either cannot be opened.
 int PathCompareFileTimes(LPCWSTR first, LPCWSTR second, int mode);
-int PathCreateDir(LPCWSTR path);
+int PathCreateDir(LPCWSTR path);  // Used by storage V, issue 28 (to come).
 // Bytes read, or -1 when the read fails.
-int PathReadFile(HANDLE file, LPVOID buffer, DWORD bytes);
+int PathReadFile(HANDLE file, LPVOID buffer, DWORD bytes);  // Used by storage V, issue 28 (to come).
 
 // --- copying out of the driver directory ------------------------------------------------------
 // Mode 1 installs a missing target; other modes refresh a target that is not current (the
 // old target is replaced only once the new copy is complete).
 int PathSyncToSystemDir(LPCWSTR targetName, LPCWSTR sourceName, int mode, DriverContext* ctx);
 int PathSyncFromDriverDirCmp(LPCWSTR targetPath, LPCWSTR sourceName, int mode, DriverContext* ctx, int compareMode);
+// Used by the upgrade check, issue 30 (to come).
 int PathSyncFromDriverDir(LPCWSTR targetPath, LPCWSTR sourceName, int mode, DriverContext* ctx);
+// Used by the upgrade check, issue 30 (to come).
 int PathSyncFile(LPCWSTR targetPath, LPCWSTR sourcePath, int mode);
 
 // --- file names ------------------------------------------------------------------------
@@ -85,15 +91,16 @@ LPCWSTR PathGetExt(LPCWSTR path, int* length);
 LPCWSTR PathGetStem(LPCWSTR path, int* length);
 // TRUE when the stem is not empty and the extension has 1 to 3 characters.
 BOOL PathHasShortExt(LPCWSTR path);
-int PathCheckShortExt(LPCWSTR path);
+int PathCheckShortExt(LPCWSTR path);  // Used by storage II, issue 25 (to come).
 // Copies the file name into `out` (MAX_PATH characters) with the extension of its base name
 // replaced by `ext`; a base name without '.' gets '.' and `ext` appended. 0 for a NULL
 // argument, an empty name or a result that does not fit, else 1.
 int PathReplaceExt(LPWSTR out, LPCWSTR fileName, LPCWSTR ext);
 // PathReplaceExt with the extension of quality setting files.
-int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName);
+int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName);  // Used by storage IV, issue 27 (to come).
 // Path of the user's own copy of a settings file: in the per-user directory on a Terminal
 // Server (outside install work), else in the data directory, with the extension "vsr".
+// Used by the upgrade check, issue 30 (to come).
 int PathBuildUserCopyName(LPWSTR out, LPCWSTR filePath, int size, DriverContext* ctx);
 
 // --- INI section names ----------------------------------------------------------------------
@@ -101,7 +108,7 @@ int PathBuildUserCopyName(LPWSTR out, LPCWSTR filePath, int size, DriverContext*
 // section name in an INI file); returns the name, NULL for NULL.
 LPWSTR IniSanitizeSectionName(LPWSTR name);
 // The key name shared by the install code for a finished batch install.
-LPCWSTR IniGetBatchInstallDoneKey(void);
+LPCWSTR IniGetBatchInstallDoneKey(void);  // Used by storage V, issue 28 (to come).
 
 // --- INI files (the section name sanitised before every call) ---------------------------------
 UINT IniGetInt(LPCWSTR section, LPCWSTR key, INT def, LPCWSTR file);
@@ -110,13 +117,14 @@ DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD 
 BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 // Writes like IniWriteString and gives the file back its last-write time. Mode 0 always
 // writes, mode 1 only when the time could be read, other modes never.
+// Used by storage II, issue 25 (to come).
 BOOL IniWriteStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file, int mode);
 
 // --- tree removal and security ----------------------------------------------------------------
 // Empties the directory (not following links); 1 when its enumeration could start.
 int PathDeleteTree(LPCWSTR directory);
-int PathRemoveDefaultDataDir(LPVOID ignored);
-int SecSecureDataDir(DriverContext* ctx);
+int PathRemoveDefaultDataDir(LPVOID ignored);  // Used by the upgrade check, issue 30 (to come).
+int SecSecureDataDir(DriverContext* ctx);  // Used by storage I, issue 24 (to come).
 int SecSecureDataDirByHandle(HANDLE printer);
 // Flags: 1 = the path alone, 2 = also subdirectories, 4 = walk into subdirectories.
 int SecApplyEveryoneDacl(LPCWSTR path, DWORD flags);

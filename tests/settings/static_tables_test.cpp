@@ -180,13 +180,12 @@ TEST(StaticTables, BidiCodeLists)
     }
     EXPECT_EQ(TblGetBidiCodeList(0), nullptr);
     EXPECT_EQ(TblGetBidiCodeModelList(7), nullptr);
-    EXPECT_EQ(TblGetBidiCodeList7(), TblGetBidiCodeList(7));
     // The first pair of list 7 maps device code 0 to 2048, so the end is the pair {0, 0} only.
-    EXPECT_EQ(TblGetBidiCodeList7()[0].itemId, 2048u);
-    EXPECT_EQ(TblGetBidiCodeList7()[0].code, 0u);
-    EXPECT_EQ(TblGetBidiCodeList5()[12].itemId, 10252u);
-    EXPECT_EQ(TblGetBidiCodeModelList5()[3].itemId, 10242u);
-    EXPECT_EQ(TblGetBidiCodeList9()[62].itemId, 1040u);
+    EXPECT_EQ(TblGetBidiCodeList(7)[0].itemId, 2048u);
+    EXPECT_EQ(TblGetBidiCodeList(7)[0].code, 0u);
+    EXPECT_EQ(TblGetBidiCodeList(5)[12].itemId, 10252u);
+    EXPECT_EQ(TblGetBidiCodeModelList(5)[3].itemId, 10242u);
+    EXPECT_EQ(TblGetBidiCodeList(9)[62].itemId, 1040u);
 }
 
 TEST(StaticTables, IndexedValueLists)
