@@ -87,7 +87,7 @@ TEST_F(VplxappTest, CommandLine)
     const char* usage[] = {
         "", "frobnicate --printer P", "pjl custom.txt", "pjl --printer P", "pjl --printer P a b", "api --printer P",
         "api --printer P init", "api --printer P init 9x", "api --printer P init 99999999999", "api --printer P jump",
-        "pjl --printer P --changeable custom.txt", "pjl-update --printer P --changeable L", "pjl --printer",
+        "pjl --printer P --changeable custom.txt", "pjl-update --printer P --changeable LINE", "pjl --printer",
     };
     for (const char* args : usage) {
         ToolRun r = App(args);
