@@ -335,9 +335,10 @@ BOOL VsuIsRangeItemSelected(UINT64 id);
 
 // The printer-property side: the data directory's "VX00C172.txt" (MAX_PATH characters).
 BOOL VsuSideFilePath(DriverContext* ctx, LPWSTR path);
-// Key by key (one flushed profile write per key) the named items first-last of the section;
-// the font-table items 10004-10009 are written as 0 and keep their values; with
-// VSU_DEFAULT_FILE the log codes 10001-10003 are left out; 1 when every item went.
+// The named items first-last of the section, read key by key, or written in one profile write
+// that keeps the section's other keys; the font-table items 10004-10009 are written as 0 and
+// keep their values; with VSU_DEFAULT_FILE the log codes 10001-10003 are left out; the user code
+// is never written; 1 when every item went.
 INT32 VsuTransferPrinterItems(LPCWSTR file, UINT32 flags, DriverContext* ctx, LPCWSTR section, UINT16 first, UINT16 last);
 // The ranges 10001-10434 and 1453-1543 in "VPLXPrnSection" (the language section for reads
 // with VSU_DEFAULT_FILE); 1.

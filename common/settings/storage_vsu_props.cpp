@@ -26,9 +26,106 @@ BOOL VsuSideFilePath(DriverContext* ctx, LPWSTR path)
     return PathJoinDataDir(path, MAX_PATH, kSideFile, ctx) != NULL && path[0];
 }
 
-INT32 VsuTransferPrinterItems(LPCWSTR file, UINT32 flags, DriverContext* ctx, LPCWSTR section, UINT16 first, UINT16 last)
+// ---- the merged section write --------------------------------------------------------------------------
+
+// Lines "key=value" collected for one section, NUL-separated; the buffer grows as needed.
+typedef struct _KeyList {
+    LPWSTR text;
+    UINT32 used, capacity;
+} KeyList;
+
+static BOOL Reserve(KeyList* l, UINT32 more)
 {
-    if (!ctx || !ctx->items || !section) return 0;
+    if (l->used + more + 2 <= l->capacity) return TRUE;
+    UINT32 bigger = l->capacity ? l->capacity : 4096;
+    while (l->used + more + 2 > bigger) {
+        if (bigger > 0x4000000u) return FALSE;
+        bigger *= 2;
+    }
+    LPWSTR text = (LPWSTR)UtilAllocZero(bigger * sizeof(WCHAR));
+    if (!text) return FALSE;
+    if (l->text) CopyMemory(text, l->text, l->used * sizeof(WCHAR));
+    UtilFreeGlobal(l->text);
+    l->text = text;
+    l->capacity = bigger;
+    return TRUE;
+}
+
+static BOOL Put(KeyList* l, const WCHAR* entry, UINT32 n)
+{
+    if (!Reserve(l, n + 1)) return FALSE;
+    CopyMemory(l->text + l->used, entry, n * sizeof(WCHAR));
+    l->used += n;
+    l->text[l->used++] = 0;
+    return TRUE;
+}
+
+// The key of an entry "key=value" equals a key of the list (any case).
+static BOOL ListHasKey(const KeyList* l, const WCHAR* entry)
+{
+    UINT32 n = 0;
+    while (entry[n] && entry[n] != '=') n++;
+    for (UINT32 at = 0; at < l->used;) {
+        const WCHAR* e = l->text + at;
+        UINT32 len = (UINT32)lstrlenW(e), k = 0;
+        while (k < len && e[k] != '=') k++;
+        if (k == n && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, e, (int)k, entry, (int)n) == CSTR_EQUAL) return TRUE;
+        at += len + 1;
+    }
+    return FALSE;
+}
+
+// The section's other keys stay; the listed keys take their new values; one profile write.
+static BOOL WriteMerged(LPCWSTR file, LPCWSTR section, KeyList* lines)
+{
+    KeyList merged = {NULL, 0, 0};
+    DWORD size = 4096;
+    LPWSTR old = NULL;
+    for (;;) {
+        old = (LPWSTR)UtilAllocZero(size * sizeof(WCHAR));
+        if (!old) return FALSE;
+        DWORD got = GetPrivateProfileSectionW(section, old, size, file);
+        if (got + 2 < size || size > 0x1000000u) break;
+        UtilFreeGlobal(old);
+        size *= 4;
+    }
+    BOOL ok = TRUE;
+    for (const WCHAR* e = old; ok && *e; e += lstrlenW(e) + 1)
+        if (!ListHasKey(lines, e)) ok = Put(&merged, e, (UINT32)lstrlenW(e));
+    for (UINT32 at = 0; ok && at < lines->used; at += (UINT32)lstrlenW(lines->text + at) + 1)
+        ok = Put(&merged, lines->text + at, (UINT32)lstrlenW(lines->text + at));
+    if (ok) ok = Reserve(&merged, 1);
+    if (ok) {
+        merged.text[merged.used] = 0;
+        merged.text[merged.used + 1] = 0;
+        WritePrivateProfileStringW(NULL, NULL, NULL, file);
+        ok = WritePrivateProfileSectionW(section, merged.text, file);
+    }
+    UtilFreeGlobal(old);
+    UtilFreeGlobal(merged.text);
+    return ok;
+}
+
+// ---- the printer-level items ------------------------------------------------------------------------------
+
+// One item's "key=value" entry into the list (the value as the profile API reads it back).
+static BOOL AddItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR file, KeyList* lines)
+{
+    UINT32 room = ItemStringCapacity(row) + (UINT32)lstrlenW(row->keyName) + 16;
+    LPWSTR line = (LPWSTR)UtilAllocZero((room + 2) * sizeof(WCHAR));
+    if (!line) return FALSE;
+    UINT32 cursor = 0;
+    BOOL ok = PrnDataWriteItemIni(printer, ctx, row, file, line, &cursor, room);
+    // The builder ends the line with CR LF; the list keeps it without.
+    while (ok && cursor && (line[cursor - 1] == '\r' || line[cursor - 1] == '\n')) line[--cursor] = 0;
+    if (ok && cursor) ok = Put(lines, line, cursor);
+    UtilFreeGlobal(line);
+    return ok;
+}
+
+static INT32 TransferRange(LPCWSTR file, UINT32 flags, DriverContext* ctx, LPCWSTR section, UINT16 first, UINT16 last,
+                           KeyList* lines)
+{
     BOOL write = (flags & VSU_WRITE) != 0;
     LONG_PTR fonts[FONT_LAST - FONT_FIRST + 1];
     for (UINT16 id = FONT_FIRST; id <= FONT_LAST; id++) {
@@ -52,14 +149,23 @@ INT32 VsuTransferPrinterItems(LPCWSTR file, UINT32 flags, DriverContext* ctx, LP
         LPCWSTR ownSection = row->sectionName, ownKey = row->keyName;
         row->sectionName = section;
         row->keyName = key;
-        BOOL ok = write ? PrnDataWriteItemIni(ctx->printer, ctx, row, file, NULL, NULL, 0)
-                        : VsuReadItemKey(ctx, row, file, NULL, NULL);
+        BOOL ok = write ? AddItem(ctx->printer, ctx, row, file, lines) : VsuReadItemKey(ctx, row, file, NULL, NULL);
         row->sectionName = ownSection;
         row->keyName = ownKey;
         if (!ok) result = 0;
     }
     if (write && lockInfo) ItemWriteStoredValue(ctx, lockInfo, savedLockInfo);
     for (UINT16 id = FONT_FIRST; id <= FONT_LAST; id++) ItemSetStoredValueById(ctx, id, fonts[id - FONT_FIRST], NULL);
+    return result;
+}
+
+INT32 VsuTransferPrinterItems(LPCWSTR file, UINT32 flags, DriverContext* ctx, LPCWSTR section, UINT16 first, UINT16 last)
+{
+    if (!ctx || !ctx->items || !section || !file || !file[0] || file[1] != ':') return 0;
+    KeyList lines = {NULL, 0, 0};
+    INT32 result = TransferRange(file, flags, ctx, section, first, last, &lines);
+    if ((flags & VSU_WRITE) && lines.used && !WriteMerged(file, section, &lines)) result = 0;
+    UtilFreeGlobal(lines.text);
     return result;
 }
 

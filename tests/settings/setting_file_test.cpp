@@ -1,0 +1,236 @@
+// Setting files written and read back: a plain export of one printer's settings imported into a
+// second printer item by item, the items each kind of transfer writes, the printer-property side
+// file, a section larger than the first write buffer, and the version comparison.
+#include "devmode_fixture.h"
+#include <set>
+#include "settings/storage_services.h"
+#include "settings/devmode_layout.h"
+
+namespace {
+
+class SettingFileIoTest : public DevmodeTest {
+protected:
+    void SetUp() override
+    {
+        DevmodeTest::SetUp();
+        if (HasFatalFailure()) return;
+        a_ = Open(0);
+        ASSERT_NE(a_, nullptr);
+        // The data directory, as the printer's installation leaves it.
+        ASSERT_TRUE(LocEnsureVplxDataDir(a_));
+        file_ = driverDir_ + u"\\Export.vsu";
+    }
+    void TearDown() override
+    {
+        if (a_) CtxDestroy(a_, CTX_RELEASE_DESTROY);
+        if (b_) CtxDestroy(b_, CTX_RELEASE_DESTROY);
+        DevmodeTest::TearDown();
+    }
+    DriverContext* Second()
+    {
+        HANDLE h = AddPrinter(u"VPLX Second");
+        EXPECT_NE(h, nullptr);
+        b_ = CtxCreate(h, h, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        EXPECT_NE(b_, nullptr);
+        return b_;
+    }
+    static void Set(DriverContext* c, UINT16 id, LONG_PTR v) { ASSERT_TRUE(ItemSetStoredValueById(c, id, v, NULL)) << id; }
+    static void SetText(DriverContext* c, UINT16 id, LPCWSTR text) { ASSERT_NE(ItemSetString(c, ItemFindById(c, id), text), nullptr) << id; }
+    // The keys of one section of the written file.
+    std::set<std::string> Keys(const std::string& section)
+    {
+        std::string text = ReadHostFile(Host((LPCWSTR)file_.c_str()));
+        std::set<std::string> keys;
+        size_t at = text.find("[" + section + "]");
+        if (at == std::string::npos) return keys;
+        for (size_t line = text.find('\n', at) + 1; line < text.size() && text[line] != '['; line = text.find('\n', line) + 1) {
+            size_t eq = text.find('=', line);
+            if (eq == std::string::npos) break;
+            keys.insert(text.substr(line, eq - line));
+            if (text.find('\n', line) == std::string::npos) break;
+        }
+        return keys;
+    }
+    DriverContext* a_ = nullptr;
+    DriverContext* b_ = nullptr;
+    std::u16string file_;
+};
+
+// The ids a plain export never carries into another printer.
+BOOL NeverTransferred(UINT64 id)
+{
+    return (id >= 1 && id <= 5) || id == 207 || id == 208 || (id >= 608 && id <= 610) || id == 681 || id == 682 ||
+           id == 683 || (id >= 1022 && id <= 1032) || (id >= 1113 && id <= 1116) || (id >= 1201 && id <= 1216) ||
+           (id >= 697 && id <= 914) || id > 1249;
+}
+
+TEST_F(SettingFileIoTest, AnExportImportsIntoAnotherPrinterItemByItem)
+{
+    Set(a_, ITEM_dmCopies, 7);
+    Set(a_, ITEM_vdmBrightness, -12);
+    Set(a_, ITEM_vdmWmKind, 2);
+    SetText(a_, ITEM_vdmHFString, u"Quarterly \"report\" ");
+    SetText(a_, ITEM_vdmJOBPassword, u"1234");
+    SetText(a_, ITEM_dmFormName, u"Letter");
+    Set(a_, 1022, 9);               // a watermark pattern item
+    ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
+
+    // The driver section with the full header; no password, pattern or header field.
+    std::set<std::string> keys = Keys(U8(LocGetDriverName(a_)));
+    for (const char* k : {"VsuVersion", "VsuMachine", "VsuLanguage", "VsuOSKind", "dmCopies", "vdmHFString", "dmFormName",
+                          "vdmPrnFuncAuthenticationMode"})
+        EXPECT_TRUE(keys.count(k)) << k;
+    for (const char* k : {"vdmJOBPassword", "vdmDiskSpace", "wdmWmLinePitch", "vdmDllLogCode"})
+        EXPECT_FALSE(keys.count(k)) << k;
+    // The side file was refreshed by the plain save.
+    WCHAR side[MAX_PATH];
+    ASSERT_TRUE(VsuSideFilePath(a_, side));
+    std::string sideText = ReadHostFile(Host(side));
+    EXPECT_NE(sideText.find("[VPLXPrnSection]"), std::string::npos);
+    EXPECT_NE(sideText.find("vdmCoverDefTray="), std::string::npos);
+    EXPECT_EQ(sideText.find("vdmDllLogCode"), std::string::npos);
+
+    DriverContext* b = Second();
+    ASSERT_NE(b, nullptr);
+    // (Empty texts count as items not read, so the load's result is not the test.)
+    VsuLoadFile(b->printer, (LPCWSTR)file_.c_str(), 0, b);
+    EXPECT_EQ(CtxGetFileLoadError(b), VSU_STATUS_OK);
+    // Every document item equals the source's, except those never transferred.
+    std::vector<UINT64> differ;
+    for (INT i = 0; i < a_->items->count; i++) {
+        ItemDescriptor* ra = &a_->items->rows[i];
+        if (NeverTransferred(ra->id) || ItemIsListId(ra->id)) continue;
+        ItemDescriptor* rb = ItemFindById(b, (UINT16)ra->id);
+        ASSERT_NE(rb, nullptr);
+        BYTE* pa = ItemValuePtr(a_, ra);
+        BYTE* pb = ItemValuePtr(b, rb);
+        UINT size = ITEM_SIZE(ra->sizeType);
+        if (!pa || !pb || !size) continue;
+        BOOL same = ITEM_TYPE(ra->sizeType) >= ITYPE_BIT0 ? ItemReadStoredValue(a_, ra) == ItemReadStoredValue(b, rb)
+                                                          : memcmp(pa, pb, size) == 0;
+        if (!same) differ.push_back(ra->id);
+    }
+    EXPECT_EQ(differ, std::vector<UINT64>());
+    EXPECT_EQ(Stored(b, ITEM_dmCopies), 7);
+    EXPECT_EQ(Stored(b, ITEM_vdmBrightness), -12);
+    EXPECT_EQ(Stored(b, ITEM_vdmPresetNo) & 0xFF, 255);
+    WCHAR text[128];
+    ItemGetString(b, ItemFindById(b, ITEM_vdmHFString), text);
+    EXPECT_EQ(std::u16string(text), u"Quarterly \"report\" ");
+    ItemGetString(b, ItemFindById(b, ITEM_vdmJOBPassword), text);
+    EXPECT_EQ(std::u16string(text), u"");
+    EXPECT_EQ(Stored(b, 1022), 0);
+    EXPECT_EQ(Stored(b, ITEM_vdmOSKind), Stored(a_, ITEM_vdmOSKind));
+}
+
+// Which items each kind of write takes, by a few telling keys.
+TEST_F(SettingFileIoTest, EachKindOfWriteTakesItsItems)
+{
+    struct Row {
+        UINT32 flags;
+        const char* section;        // "driver", "printer", "language" or a fixed name
+        std::vector<const char*> present, absent;
+    };
+    const Row rows[] = {
+        {0, "driver", {"VsuOSKind", "dmCopies", "vdmBrightness", "wdmWmChar"}, {"vdmJOBPassword", "vdmDiskSpace", "wdmWmLinePitch"}},
+        {VSU_PRESET, "printer", {"VsuVersion", "dmCopies", "vdmDiskSpace", "vdmPausePrintFileName"}, {"vdmJOBPassword", "vdmStoredPassword"}},
+        {VSU_PRESET | VSU_PROBE_DRIVER, "printer", {"dmDefaultSource", "vdmStapleType"}, {"dmCopies", "vdmBrightness"}},
+        {VSU_QUALITY, "printer", {"VsuLanguage", "vdmBrightness", "vdmDitherType"}, {"dmCopies", "vdmStapleType"}},
+        {VSU_STAMP, "printer", {"VsuVersion", "vdmWmKind", "wdmWmChar"}, {"VsuMachine", "dmCopies", "wdmWmLinePitch"}},
+        {VSU_CUSTOM_SIZE, "printer", {"VsuVersion", "wdmFreeSizeName", "wdmFreeSizeOrient"}, {"VsuMachine", "dmCopies", "wdmSrcFreeSizeName"}},
+        {VSU_SOURCE_CUSTOM_SIZE, "printer", {"wdmSrcFreeSizeName", "wdmSrcFreeSizeOrient"}, {"VsuVersion", "wdmFreeSizeName"}},
+        {VSU_SAVE_LANGUAGE | VSU_PRESET, "language", {"VsuVersion", "dmCopies"}, {"vdmJOBPassword"}},
+    };
+    std::string printer = U8(LocGetPrinterName(a_));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.flags);
+        DeleteFileW((LPCWSTR)file_.c_str());
+        ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), r.flags, a_));
+        std::string section = !strcmp(r.section, "driver")     ? U8(LocGetDriverName(a_))
+                              : !strcmp(r.section, "language") ? U8(CtxCopyLanguageCode(a_))
+                                                               : U8(LocGetPrinterName(a_));
+        std::set<std::string> keys = Keys(section);
+        ASSERT_FALSE(keys.empty()) << section;
+        for (const char* k : r.present) EXPECT_TRUE(keys.count(k)) << k;
+        for (const char* k : r.absent) EXPECT_FALSE(keys.count(k)) << k;
+    }
+    // The printer-name field is the printer's again after every save.
+    EXPECT_EQ(U8(LocGetPrinterName(a_)), printer);
+}
+
+// Every text filled to its size goes out and comes back whole (quoting, lengths, the buffer).
+TEST_F(SettingFileIoTest, FullTextsAreWrittenWhole)
+{
+    size_t chars = 0;
+    for (INT i = 0; i < a_->items->count && i < 1249; i++) {
+        ItemDescriptor* r = &a_->items->rows[i];
+        UINT type = ITEM_TYPE(r->sizeType);
+        if ((type != ITYPE_WTEXT && type != ITYPE_TEXT) || NeverTransferred(r->id) || !VsuIsDocumentItem(r)) continue;
+        std::u16string fill(ITEM_SIZE(r->sizeType) / (type == ITYPE_WTEXT ? 2 : 1) - 1, u'x');
+        ItemSetString(a_, r, fill.c_str());
+        chars += fill.size();
+    }
+    ASSERT_GT(chars, 1000u);
+    ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_));
+    EXPECT_GT(ReadHostFile(Host((LPCWSTR)file_.c_str())).size(), chars);
+    // Read back into a fresh context of the printer: every long text is there.
+    b_ = Open(0);
+    ASSERT_NE(b_, nullptr);
+    VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, b_);
+    EXPECT_EQ(CtxGetFileLoadError(b_), VSU_STATUS_OK);
+    for (INT i = 0; i < b_->items->count && i < 1249; i++) {
+        ItemDescriptor* r = &b_->items->rows[i];
+        UINT type = ITEM_TYPE(r->sizeType);
+        if ((type != ITYPE_WTEXT && type != ITYPE_TEXT) || NeverTransferred(r->id) || !VsuIsDocumentItem(r)) continue;
+        std::vector<WCHAR> text(ITEM_SIZE(r->sizeType) + 2);
+        ItemGetString(b_, r, text.data());
+        EXPECT_EQ(std::u16string(text.data()), std::u16string(ITEM_SIZE(r->sizeType) / (type == ITYPE_WTEXT ? 2 : 1) - 1, u'x'))
+            << r->id;
+    }
+}
+
+TEST_F(SettingFileIoTest, RefusedAndMissingFilesChangeNothing)
+{
+    struct Row {
+        const char* name;
+        std::string body;       // empty: no file
+        INT32 status;
+    };
+    std::string section = "[" + U8(LocGetPrinterName(a_)) + "]\r\n";
+    const Row rows[] = {
+        {"no file", "", VSU_STATUS_UNREADABLE},
+        {"no section", "[Other]\r\nVsuVersion=322\r\n", VSU_STATUS_REFUSED},
+        {"other model", section + "VsuVersion=322\r\nVsuMachine=1\r\nVsuLanguage=1\r\ndmCopies=9\r\n", VSU_STATUS_REFUSED},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        DeleteFileW((LPCWSTR)file_.c_str());
+        if (!r.body.empty()) WriteHostFile(Host((LPCWSTR)file_.c_str()), r.body);
+        std::vector<BYTE> before((BYTE*)a_->values, (BYTE*)a_->values + VDM_SIZE);
+        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_), 0);
+        EXPECT_EQ(CtxGetFileLoadError(a_), r.status);
+        EXPECT_EQ(memcmp(before.data(), a_->values, VDM_SIZE), 0);
+        // Reading never creates the file.
+        if (r.body.empty()) {
+            EXPECT_EQ(GetFileAttributesW((LPCWSTR)file_.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+}
+
+TEST(SettingsVersionTest, CompareTable)
+{
+    struct Row {
+        UINT32 stored, current;
+        INT32 answer;
+    };
+    const Row rows[] = {
+        {322, 322, INST_DEVMODE_AS_IS}, {318, 322, INST_DEVMODE_UPGRADE}, {250, 322, INST_DEVMODE_FOREIGN},
+        {412, 322, INST_DEVMODE_AS_IS}, {150, 250, INST_DEVMODE_FOREIGN}, {399, 322, INST_DEVMODE_AS_IS},
+        {300, 322, INST_DEVMODE_UPGRADE}, {250, 299, INST_DEVMODE_FOREIGN}, {299, 300, INST_DEVMODE_FOREIGN},
+        {0, 322, INST_DEVMODE_FOREIGN},  {0xFFFFFFFF, 322, INST_DEVMODE_AS_IS},
+    };
+    for (const Row& r : rows) EXPECT_EQ(InstCompareVersions(r.stored, r.current), r.answer) << r.stored << " " << r.current;
+    EXPECT_EQ(InstCompareDevmodeVersion(NULL), -1);
+}
+
+}  // namespace
