@@ -413,8 +413,5 @@ INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
 
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored) { return n <= 5; }
 BOOL TblIsBuildSwitchOn(UINT n) { return n == 1; }
-UINT32 TblGetBuildFlags(void) { return TBL_BUILD_FLAGS; }
-INT32 TblGetBuildFlag(void) { return 0; }
-BOOL TblSetUnlessCodeOneSwitch(void) { return TRUE; }
 INT32 TblSwitchOff(void) { return 0; }
 INT32 TblSwitchOn(void) { return 1; }

@@ -224,17 +224,15 @@ enum {
     FEATURE_LOCK = 2,               // the administrator lock items
     FEATURE_CUSTOM_PAPER = 5,       // custom paper items
 };
-#define TBL_BUILD_FLAGS 2u
 BOOL TblTestFeatureBit(UINT n);
 // Used by printer communication, issue 31 (to come).
 INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
-// The build's switch table, flags word and the ItemSetUnlessCodeOne switch: constants that the
-// printer communication and storage parts to come test (the server sync above likewise).
+// The build's switch table: 1 for switch 1 (the one-time preset refresh), 0 for every other n.
+// Used by preset installation, issue 28 (to come).
 BOOL TblIsBuildSwitchOn(UINT n);
-UINT32 TblGetBuildFlags(void);
-INT32 TblGetBuildFlag(void);
-BOOL TblSetUnlessCodeOneSwitch(void);
+// The user-code file and provider switch: 0, off in this build.
 INT32 TblSwitchOff(void);
+// The job-credential switch: 1, on in this build.
 INT32 TblSwitchOn(void);
 VPLX_END_DECLS
