@@ -21,9 +21,10 @@ typedef struct _SameSizeRow {
     UINT16 bin;
 } SameSizeRow;
 static const SameSizeRow kSameSize[] = {
-    {820, RULE_BIN_AUTO},  {821, RULE_BIN_TRAY1}, {822, RULE_BIN_TRAY2}, {823, RULE_BIN_TRAY3},
-    {824, RULE_BIN_TRAY4}, {825, RULE_BIN_LCT},   {826, RULE_BIN_BYPASS}, {829, RULE_BIN_TRAY4},
-    {830, RULE_BIN_TRAY5}, {832, RULE_BIN_TRAY6}, {833, RULE_BIN_TRAY7},
+    {ITEM_SameSizeAuto, RULE_BIN_AUTO}, {ITEM_SameSizeTray1, RULE_BIN_TRAY1}, {ITEM_SameSizeTray2, RULE_BIN_TRAY2},
+    {ITEM_SameSizeTray3, RULE_BIN_TRAY3}, {ITEM_SameSizeTray4, RULE_BIN_TRAY4}, {ITEM_SameSizeLCT, RULE_BIN_LCT},
+    {ITEM_SameSizeMulti, RULE_BIN_BYPASS}, {829, RULE_BIN_TRAY4}, {830, RULE_BIN_TRAY5}, {832, RULE_BIN_TRAY6},
+    {833, RULE_BIN_TRAY7},
 };
 
 // The bin code held by the tray item of a cover, separator sheet, back cover, chapter or
