@@ -93,8 +93,8 @@ UINT16 ApiMapItemByObject(DriverContext* ctx, UINT16 item, INT32 kind)
 
 UINT16 ApiMapItemForAdjustObject(DriverContext* ctx, UINT16 item)
 {
-    if (ItemGetStoredValueById(ctx, 128, NULL) != 1) return item;   // vdmAdjustMode
-    return ApiMapItemByObject(ctx, item, (INT32)ItemGetStoredValueById(ctx, 129, NULL));   // vdmAdjustObject
+    if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) != 1) return item;
+    return ApiMapItemByObject(ctx, item, (INT32)ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL));
 }
 
 INT32 ApiMapBidiError(INT32 bidiCode, const ApiBidiErrorRow* table)
