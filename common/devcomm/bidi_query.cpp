@@ -12,9 +12,6 @@
 #include "settings/storage_services.h"
 #include "settings/util.h"
 
-// Feature bits of the query.
-enum { FEATURE_BIT_NO_BIDI = 37, FEATURE_BIT_SERVER_ROAD_A = 0, FEATURE_BIT_CUSTOM_MEDIA = 12 };
-
 // ---- neighbours --------------------------------------------------------------------------------------
 
 static BidiStateOps s_Ops = {BidiSetFlag, BidiSetFunc, BidiRewriteBidiFlag, BidiDeleteDeviceStateSection,
@@ -157,8 +154,8 @@ BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerMo
 
 static BOOL CustomMediaWanted(DriverContext* ctx)
 {
-    return TblIsFeatureEnabled(ctx, 5, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA) &&
-           TblTestFeatureBit(11) && CtxTestModeFlags(ctx, 1);
+    return TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) &&
+           TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA_QUERY) && CtxTestModeFlags(ctx, 1);
 }
 
 INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)

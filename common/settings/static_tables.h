@@ -209,13 +209,17 @@ void CtxClearControlLabelId(DriverContext* ctx);  // Used by the property pages,
 
 // Bits of the feature bitmap (TblTestFeatureBit) that the code reads.
 enum {
+    FEATURE_BIT_SERVER_ROAD_A = 0,          // sync from the print server through the other module
+    FEATURE_BIT_SETTINGS_SWITCH = 1,        // the registry switch of the function-enable flags
     FEATURE_BIT_LATIN1_TEXT = 2,            // the text filter passes the whole Latin-1 range
     FEATURE_BIT_AUTO_OUTPUT_PAPER = 4,      // the job start picks the output paper itself
     FEATURE_BIT_SERVER_SYNC = 7,            // sync from the print server, mutex around install work
     FEATURE_BIT_TINT_BLOCK = 8,             // the tint-block plug-in
     FEATURE_BIT_UI_CONTROL_PLUGINS = 10,    // the user-interface control plug-ins
-    FEATURE_BIT_CUSTOM_PAPER = 12,          // custom paper items in setting files
+    FEATURE_BIT_CUSTOM_MEDIA_QUERY = 11,    // the device query may ask for custom media
+    FEATURE_BIT_CUSTOM_PAPER = 12,          // custom paper items in setting files and device answers
     FEATURE_BIT_FREE_SIZE_TRAY_OVERRIDE = 15,   // the model tray-override list of the free-size page
+    FEATURE_BIT_NO_BIDI = 37,               // no bidirectional device query at all
 };
 
 // Switched features (TblIsFeatureEnabled) that the code asks for.
