@@ -41,6 +41,7 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvIcmCreateColorTransform, DDI_HOOK(DrvIcmCreateColorTransform)},
     {INDEX_DrvIcmDeleteColorTransform, DDI_HOOK(DrvIcmDeleteColorTransform)},
     {INDEX_DrvStretchBltROP, DDI_HOOK(DrvStretchBltROP)},
+    {INDEX_DrvLineTo, DDI_HOOK(DrvLineTo)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 
