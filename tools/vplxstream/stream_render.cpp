@@ -7,6 +7,8 @@
 #include "stream_records.h"
 #include <string.h>
 #include <map>
+#include <math.h>
+#include <vplxeng.h>
 
 namespace {
 
@@ -262,11 +264,94 @@ struct Renderer {
         return true;
     }
 
+    // ---- characters of the printer's own fonts, drawn with a stand-in face ----------------
+
+    // The printer's font of the last definition: DejaVu Sans Mono for a fixed-pitch or "Mono"
+    // face, DejaVu Sans for the others, at the definition's em height and angle.
+    FONTOBJ* deviceFont = nullptr;
+    LONG deviceAscent = 0, deviceAngle = 0;
+    std::vector<FONTOBJ*> madeFonts;
+
+    ~Renderer()
+    {
+        for (FONTOBJ* f : madeFonts) PlatEngDeleteFont(f);
+    }
+
+    void SelectDeviceFont(const uint8_t* r, size_t size)
+    {
+        deviceFont = nullptr;
+        LONG em = StreamGetI16(r, CMD_FONT_OFS_EM_HEIGHT), angle = StreamGetI16(r, CMD_FONT_OFS_ESCAPEMENT);
+        if (em < 1 || em > 2000 || angle < 0 || angle > 359) return;
+        std::string face;
+        size_t at = r[0] == CMD_OP_FONT_DEF ? CMD_FONT_OFS_NAME : CMD_FONT_EX_OFS_NAME;
+        for (; at < size && r[at]; at++) face += (char)r[at];
+        uint8_t pitch = r[0] == CMD_OP_FONT_DEF ? r[3] : r[2];
+        PLAT_ENG_FONT_DESC d = {};
+        d.mono = (pitch & 3) == 1 || face.find("Mono") != std::string::npos;
+        d.height = em;
+        d.escapement = angle;
+        FONTOBJ* f = PlatEngCreateFont(&d);
+        if (!f) return;
+        madeFonts.push_back(f);
+        deviceFont = f;
+        deviceAngle = angle;
+        IFIMETRICS* ifi = FONTOBJ_pifi(f);
+        deviceAscent = ifi && ifi->fwdUnitsPerEm ? (LONG)(((int64_t)ifi->fwdWinAscender * em + ifi->fwdUnitsPerEm / 2) /
+                                                          ifi->fwdUnitsPerEm)
+                                                 : em;
+    }
+
+    // One character with its origin on the baseline at (x, y).
+    void DeviceChar(uint16_t code, LONG x, LONG y)
+    {
+        if (!deviceFont) return;
+        WCHAR c = code;
+        STROBJ* s = PlatEngCreateString(deviceFont, &c, 1, x, y, 0);
+        if (!s) return;
+        HGLYPH hg = s->pgp ? s->pgp[0].hg : 0;
+        GLYPHDATA* gd = nullptr;
+        if (s->pgp && FONTOBJ_cGetGlyphs(deviceFont, FO_GLYPHBITS, 1, &hg, (PVOID*)&gd) == 1 && gd && gd->gdf.pgb) {
+            const GLYPHBITS* gb = gd->gdf.pgb;
+            size_t bytes = (size_t)((gb->sizlBitmap.cx + 7) / 8) * (size_t)gb->sizlBitmap.cy;
+            std::vector<uint8_t> rows(gb->aj, gb->aj + bytes);
+            DrawGlyph(rows, gb->sizlBitmap.cx, gb->sizlBitmap.cy, x + gb->ptlOrigin.x, y + gb->ptlOrigin.y);
+        }
+        PlatEngDeleteString(s);
+    }
+
+    // Characters from the top of their cells: one advance for all or one each.
+    bool DeviceText(const uint8_t* r, size_t size)
+    {
+        uint32_t count = StreamGetU16(r, CMD_TEXT_OFS_COUNT);
+        bool each = (r[CMD_TEXT_OFS_FLAGS] & CMD_TEXT_PER_CHAR_ADVANCE) != 0;
+        size_t advances = each ? count : 1, chars = CMD_TEXT_OFS_DATA + 2 * advances;
+        if ((uint64_t)chars + 2ull * count > size) return Fail("a text record shorter than its characters");
+        LONG x = StreamGetI32(r, CMD_TEXT_OFS_X), y = StreamGetI32(r, CMD_TEXT_OFS_Y) + deviceAscent;
+        for (uint32_t i = 0; i < count && i < 65535; i++) {
+            DeviceChar(StreamGetU16(r, chars + 2 * i), x, y);
+            x += StreamGetI16(r, CMD_TEXT_OFS_DATA + 2 * (each ? i : 0));
+        }
+        return true;
+    }
+
+    // A character at its cell, the cell raised from the baseline by the ascent along the angle.
+    void DeviceGlyph(const uint8_t* r)
+    {
+        double a = deviceAngle * 3.14159265358979323846 / 180.0;
+        LONG x = StreamGetI32(r, CMD_GLYPH_OFS_X) + (LONG)lround(deviceAscent * sin(a));
+        LONG y = StreamGetI32(r, CMD_GLYPH_OFS_Y) + (LONG)lround(deviceAscent * cos(a));
+        DeviceChar(StreamGetU16(r, CMD_GLYPH_OFS_CODE), x, y);
+    }
+
     // A glyph's outline at its cell, filled with the text colour (non-zero winding, as outlines
     // of TrueType glyphs are drawn).
     bool GlyphOutline(const uint8_t* r, size_t size)
     {
-        if (!r[CMD_GLYPH_OFS_OUTLINE_FLAG] || size <= CMD_GLYPH_OFS_OUTLINE + 4) return true;
+        if (!r[CMD_GLYPH_OFS_OUTLINE_FLAG]) {
+            DeviceGlyph(r);
+            return true;
+        }
+        if (size <= CMD_GLYPH_OFS_OUTLINE + 4) return true;
         PLAT_RASTER* ras = PlatRasterCreate();
         if (!ras) return Fail("no memory");
         int32_t dx = StreamGetI32(r, CMD_GLYPH_OFS_X) * 16, dy = StreamGetI32(r, CMD_GLYPH_OFS_Y) * 16;
@@ -446,13 +531,17 @@ struct Renderer {
         case CMD_OP_SPAN_LIST: Spans(r, size); return true;
         case CMD_OP_IMAGE: return Image(r, size);
         case CMD_OP_FONT_DEF:
-        case CMD_OP_FONT_DEF_EX: fontDefs.assign((const char*)r, size); return true;
+        case CMD_OP_FONT_DEF_EX:
+            fontDefs.assign((const char*)r, size);
+            SelectDeviceFont(r, size);
+            return true;
+        case CMD_OP_TEXT: return DeviceText(r, size);
         case CMD_OP_GLYPH_BITMAP:
         case CMD_OP_GLYPH_BITMAP_CACHED: return GlyphBitmap(r, size);
         case CMD_OP_GLYPH_DOWNLOAD: return GlyphDownload(r, size);
         case CMD_OP_GLYPH_RUN: return GlyphRun(r, size);
         case CMD_OP_GLYPH: return GlyphOutline(r, size);
-        default: return true;   // characters of the printer's own fonts draw nothing here
+        default: return true;
         }
     }
 };
