@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 #include <map>
+#include <unordered_map>
 #include <new>
 #include <string>
 #include <ft2build.h>
@@ -42,7 +43,13 @@ struct EngFont {
     FT_Matrix matrix;               // rotation and mirror of the glyph shapes
     GLYPHDATA data;                 // what the last FONTOBJ_cGetGlyphs handed out
     GLYPHDEF def;
-    std::vector<BYTE> bits;         // its GLYPHBITS
+    // Rendered bitmaps by glyph, as the engine's font cache keeps them (each GLYPHBITS stays
+    // where it is while the font lives).
+    struct Rendered {
+        std::vector<BYTE> bits;
+        FIX advance;
+    };
+    std::unordered_map<HGLYPH, Rendered> rendered;
     PATHOBJ* path;                  // its outline
 };
 
@@ -354,23 +361,38 @@ PLAT_EXPORT ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG c
     gd.hg = *phg;
     bool ok;
     if (iMode == FO_GLYPHBITS) {
+        auto known = f->rendered.find(*phg);
+        if (known != f->rendered.end()) {
+            FT_Set_Transform(f->face, NULL, NULL);
+            gd.gdf.pgb = (GLYPHBITS*)known->second.bits.data();
+            gd.fxD = known->second.advance;
+            f->def.pgb = gd.gdf.pgb;
+            f->data = gd;
+            *ppvGlyph = &f->data;
+            return 1;
+        }
         ok = !FT_Load_Glyph(f->face, *phg, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO);
         const FT_Bitmap& bm = f->face->glyph->bitmap;
         ok = ok && (bm.pixel_mode == FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0);
         if (ok) {
             LONG cx = (LONG)bm.width, cy = (LONG)bm.rows, rowBytes = (cx + 7) / 8;
+            EngFont::Rendered* r = NULL;
             try {
-                f->bits.assign(offsetof(GLYPHBITS, aj) + (size_t)(rowBytes * cy > 0 ? rowBytes * cy : 4), 0);
+                r = &f->rendered[*phg];
+                r->bits.assign(offsetof(GLYPHBITS, aj) + (size_t)(rowBytes * cy > 0 ? rowBytes * cy : 4), 0);
             } catch (...) {
+                if (r) f->rendered.erase(*phg);
                 ok = false;
             }
             if (ok) {
-                GLYPHBITS* gb = (GLYPHBITS*)f->bits.data();
+                GLYPHBITS* gb = (GLYPHBITS*)r->bits.data();
                 gb->ptlOrigin.x = f->face->glyph->bitmap_left;
                 gb->ptlOrigin.y = -f->face->glyph->bitmap_top;
                 gb->sizlBitmap.cx = cx;
                 gb->sizlBitmap.cy = cy;
-                for (LONG r = 0; r < cy; r++) memcpy(gb->aj + (size_t)r * rowBytes, bm.buffer + (ptrdiff_t)r * bm.pitch, (size_t)rowBytes);
+                for (LONG row = 0; row < cy; row++)
+                    memcpy(gb->aj + (size_t)row * rowBytes, bm.buffer + (ptrdiff_t)row * bm.pitch, (size_t)rowBytes);
+                r->advance = (FIX)(f->face->glyph->advance.x >> 2);
                 f->def.pgb = gb;
                 gd.gdf.pgb = gb;
             }
