@@ -4,6 +4,7 @@
 // helpers, and the round trip of downloaded glyphs through the renderer against EngTextOut.
 #include "draw_fixture.h"
 #include <vplxeng.h>
+#include <vplxplat.h>
 #include <string.h>
 #include "gr_text.h"
 #include "stream_records.h"
@@ -390,6 +391,36 @@ TEST_F(Text, QueryHooks)
     EXPECT_FALSE(DrvQueryAdvanceWidths((DHPDEV)dev_, f, QAW_GETWIDTHS, NULL, NULL, 3));
     EXPECT_FALSE(DrvQueryAdvanceWidths((DHPDEV)dev_, f, 9, NULL, NULL, 0));
     EXPECT_EQ(DrvGetGlyphMode((DHPDEV)dev_, f), (ULONG)FO_GLYPHBITS);
+}
+
+// Failures in the middle of text (glyphs the engine cannot give, the writer's blocks running
+// out) leave a stream that decodes without a cut record.
+TEST_F(Text, FailuresMidwayLeaveWholeRecords)
+{
+    std::string script = "brush solid 000000\nfont sans 24\ntext 4 30 Hello world again\nfont sans 20 90\n"
+                         "text 100 150 turned\nfont mono 16\ntext 4 60 fixed fixed fixed\n";
+    for (DWORD mode : {0u, 1u}) {
+        dev_->textBitmapMode = mode;
+        for (DWORD after : {0u, 2u, 7u, 20u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " after " << after);
+            for (int kind = 0; kind < 2; kind++) {
+                ScriptProgram p;
+                std::string why;
+                ASSERT_TRUE(ScriptParse(script.data(), script.size(), &p, &why));
+                GlyphCacheClear(dev_);
+                BeginPage();
+                if (kind == 0) PlatEngFailCalls("FONTOBJ_cGetGlyphs", after, 3);
+                else PlatSetTestAllocFailure(after, 1000);
+                ScriptPlayPage(p, 0, Driver(), &why);
+                PlatEngFailCalls(NULL, 0, 0);
+                PlatSetTestAllocFailure(0, 0);
+                std::string out = EndPage();
+                StreamDecoded d;
+                StreamDecode((const uint8_t*)out.data(), out.size(), &d);
+                EXPECT_EQ(d.errors, 0u);
+            }
+        }
+    }
 }
 
 }  // namespace
