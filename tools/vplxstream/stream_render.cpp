@@ -119,6 +119,13 @@ struct Renderer {
 
     // Subpaths from `at` to the record's end (zero bytes at the end are padding), each point
     // moved by (dx, dy) in 28.4.
+    // A coordinate moved, held to the 32-bit range.
+    static int32_t Move(int32_t v, int32_t d)
+    {
+        int64_t m = (int64_t)v + d;
+        return m > INT32_MAX ? INT32_MAX : m < INT32_MIN ? INT32_MIN : (int32_t)m;
+    }
+
     bool LoadSubpaths(const uint8_t* r, size_t at, size_t size, bool closed, int32_t dx, int32_t dy, PLAT_RASTER* ras)
     {
         size_t end = size;
@@ -126,18 +133,18 @@ struct Renderer {
         while (at < end) {
             if (at + 12 > size) return Fail("a path record's subpath is cut short");
             uint32_t count = StreamGetU32(r, at);
-            if (!PlatRasterBegin(ras, StreamGetI32(r, at + 4) + dx, StreamGetI32(r, at + 8) + dy)) return Fail("no memory");
+            if (!PlatRasterBegin(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy))) return Fail("no memory");
             at += 12;
             for (uint32_t k = 0; k < count; k++) {
                 if (at + 4 > size) return Fail("a path segment is cut short");
                 uint32_t kind = StreamGetU32(r, at);
                 if (kind == 0 && at + 12 <= size) {
-                    PlatRasterLine(ras, StreamGetI32(r, at + 4) + dx, StreamGetI32(r, at + 8) + dy);
+                    PlatRasterLine(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy));
                     at += 12;
                 } else if (kind == 1 && at + 28 <= size) {
-                    PlatRasterBezier(ras, StreamGetI32(r, at + 4) + dx, StreamGetI32(r, at + 8) + dy,
-                                     StreamGetI32(r, at + 12) + dx, StreamGetI32(r, at + 16) + dy,
-                                     StreamGetI32(r, at + 20) + dx, StreamGetI32(r, at + 24) + dy);
+                    PlatRasterBezier(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy),
+                                     Move(StreamGetI32(r, at + 12), dx), Move(StreamGetI32(r, at + 16), dy),
+                                     Move(StreamGetI32(r, at + 20), dx), Move(StreamGetI32(r, at + 24), dy));
                     at += 28;
                 } else {
                     return Fail("a path segment of an unknown kind or cut short");
@@ -196,14 +203,14 @@ struct Renderer {
         return true;
     }
 
-    void DrawGlyph(const std::vector<uint8_t>& rows, int32_t cx, int32_t cy, LONG left, LONG top)
+    void DrawGlyph(const std::vector<uint8_t>& rows, int32_t cx, int32_t cy, int64_t left, int64_t top)
     {
         size_t rowBytes = (size_t)((cx + 7) / 8);
         for (int32_t y = 0; y < cy; y++) {
-            LONG py = top + y;
+            int64_t py = top + y;
             if (py < 0 || py >= page->height) continue;
             for (int32_t x = 0; x < cx; x++) {
-                LONG px = left + x;
+                int64_t px = left + x;
                 if (px < 0 || px >= page->width) continue;
                 if (!((rows[(size_t)y * rowBytes + (size_t)x / 8] >> (7 - x % 8)) & 1) || Clipped(px, py)) continue;
                 Put(px, py, fg, fg);
@@ -252,7 +259,7 @@ struct Renderer {
         uint32_t count = StreamGetU16(r, CMD_GRUN_OFS_COUNT);
         if ((uint64_t)CMD_GRUN_HEADER_BYTES + (uint64_t)count * CMD_GRUN_ENTRY_BYTES > size)
             return Fail("a glyph run shorter than its entries");
-        LONG x = StreamGetI32(r, CMD_GRUN_OFS_X), y = StreamGetI32(r, CMD_GRUN_OFS_Y);
+        int64_t x = StreamGetI32(r, CMD_GRUN_OFS_X), y = StreamGetI32(r, CMD_GRUN_OFS_Y);
         for (uint32_t i = 0; i < count; i++) {
             const uint8_t* e = r + CMD_GRUN_HEADER_BYTES + (size_t)i * CMD_GRUN_ENTRY_BYTES;
             x += StreamGetI16(e, 0);
@@ -302,11 +309,12 @@ struct Renderer {
     }
 
     // One character with its origin on the baseline at (x, y).
-    void DeviceChar(uint16_t code, LONG x, LONG y)
+    void DeviceChar(uint16_t code, int64_t x, int64_t y)
     {
-        if (!deviceFont) return;
+        // Characters far beyond the page are not drawn (nor placed).
+        if (!deviceFont || x < -(1 << 24) || x > (1 << 24) || y < -(1 << 24) || y > (1 << 24)) return;
         WCHAR c = code;
-        STROBJ* s = PlatEngCreateString(deviceFont, &c, 1, x, y, 0);
+        STROBJ* s = PlatEngCreateString(deviceFont, &c, 1, (LONG)x, (LONG)y, 0);
         if (!s) return;
         HGLYPH hg = s->pgp ? s->pgp[0].hg : 0;
         GLYPHDATA* gd = nullptr;
@@ -326,7 +334,7 @@ struct Renderer {
         bool each = (r[CMD_TEXT_OFS_FLAGS] & CMD_TEXT_PER_CHAR_ADVANCE) != 0;
         size_t advances = each ? count : 1, chars = CMD_TEXT_OFS_DATA + 2 * advances;
         if ((uint64_t)chars + 2ull * count > size) return Fail("a text record shorter than its characters");
-        LONG x = StreamGetI32(r, CMD_TEXT_OFS_X), y = StreamGetI32(r, CMD_TEXT_OFS_Y) + deviceAscent;
+        int64_t x = StreamGetI32(r, CMD_TEXT_OFS_X), y = (int64_t)StreamGetI32(r, CMD_TEXT_OFS_Y) + deviceAscent;
         for (uint32_t i = 0; i < count && i < 65535; i++) {
             DeviceChar(StreamGetU16(r, chars + 2 * i), x, y);
             x += StreamGetI16(r, CMD_TEXT_OFS_DATA + 2 * (each ? i : 0));
@@ -338,8 +346,8 @@ struct Renderer {
     void DeviceGlyph(const uint8_t* r)
     {
         double a = deviceAngle * 3.14159265358979323846 / 180.0;
-        LONG x = StreamGetI32(r, CMD_GLYPH_OFS_X) + (LONG)lround(deviceAscent * sin(a));
-        LONG y = StreamGetI32(r, CMD_GLYPH_OFS_Y) + (LONG)lround(deviceAscent * cos(a));
+        int64_t x = (int64_t)StreamGetI32(r, CMD_GLYPH_OFS_X) + lround(deviceAscent * sin(a));
+        int64_t y = (int64_t)StreamGetI32(r, CMD_GLYPH_OFS_Y) + lround(deviceAscent * cos(a));
         DeviceChar(StreamGetU16(r, CMD_GLYPH_OFS_CODE), x, y);
     }
 
@@ -354,7 +362,13 @@ struct Renderer {
         if (size <= CMD_GLYPH_OFS_OUTLINE + 4) return true;
         PLAT_RASTER* ras = PlatRasterCreate();
         if (!ras) return Fail("no memory");
-        int32_t dx = StreamGetI32(r, CMD_GLYPH_OFS_X) * 16, dy = StreamGetI32(r, CMD_GLYPH_OFS_Y) * 16;
+        // A cell beyond any page's reach (in 28.4 it would not even be a coordinate) draws nothing.
+        int32_t x = StreamGetI32(r, CMD_GLYPH_OFS_X), y = StreamGetI32(r, CMD_GLYPH_OFS_Y);
+        if (x < -(1 << 24) || x > (1 << 24) || y < -(1 << 24) || y > (1 << 24)) {
+            PlatRasterDelete(ras);
+            return true;
+        }
+        int32_t dx = x * 16, dy = y * 16;
         bool ok = LoadSubpaths(r, CMD_GLYPH_OFS_OUTLINE + 4, size, true, dx, dy, ras);
         RECTL all = PageRect();
         if (ok) PlatRasterFill(ras, TRUE, &all, FillCb, this);
