@@ -367,6 +367,8 @@ typedef struct _NM_UPDOWN {
 #define LVIS_CUT 0x0004
 #define LVIS_DROPHILITED 0x0008
 #define LVIS_STATEIMAGEMASK 0xF000
+// The state bits of a state image (1-based; 1 is a clear check box, 2 a checked one).
+#define INDEXTOSTATEIMAGEMASK(i) ((UINT)(i) << 12)
 #define LVNI_ALL 0x0000
 #define LVNI_FOCUSED 0x0001
 #define LVNI_SELECTED 0x0002
@@ -380,6 +382,7 @@ typedef struct _NM_UPDOWN {
 #define LVCFMT_LEFT 0x0000
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
+#define LVCFMT_JUSTIFYMASK 0x0003
 
 typedef struct tagLVITEMW {
     UINT mask;

@@ -6,6 +6,7 @@
 // An owner-drawn report (LVS_OWNERDRAWFIXED) asks its parent to draw each row with WM_DRAWITEM
 // (ODT_LISTVIEW, the item's parameter as item data) when it paints.
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -146,13 +147,23 @@ void SetText(LvItem* s, int sub, LPCWSTR text)
     s->texts[(size_t)sub] = ComctlTextOf(text);
 }
 
-void Paint(HWND h)
+void Paint(HWND h, HDC dc, const RECT* client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
     UserWnd* w = UserFind(h);
     ListState* l = Of(h);
-    if (w && l && (w->style & LVS_OWNERDRAWFIXED) && (w->style & LVS_TYPEMASK) == LVS_REPORT) {
+    if (!w || !l) return;
+    bool ownerDraw = (w->style & LVS_OWNERDRAWFIXED) && (w->style & LVS_TYPEMASK) == LVS_REPORT;
+    GdiListLook look = {w->style, l->exStyle, HeaderHeight(h), RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, ownerDraw, w->font};
+    std::vector<GdiListColumn> columns;
+    for (const LvColumn& c : l->columns) columns.push_back(GdiListColumn{c.text, c.cx, c.fmt, c.subItem});
+    std::vector<GdiListRow> rows;
+    for (const LvItem& it : l->items) {
+        GdiListRow row = {it.texts, (it.state & LVIS_SELECTED) != 0, (it.state & LVIS_FOCUSED) != 0, 0};
+        if (l->exStyle & LVS_EX_CHECKBOXES) row.check = (int)((it.state & LVIS_STATEIMAGEMASK) >> 12) == 2 ? 2 : 1;
+        rows.push_back(row);
+    }
+    GdiPaintListView(dc, client, &look, columns, rows);
+    if (ownerDraw) {
         for (size_t i = 0; (l = Of(h)) && i < l->items.size(); i++) {
             DRAWITEMSTRUCT dis = {};
             dis.CtlType = ODT_LISTVIEW;
@@ -169,25 +180,18 @@ void Paint(HWND h)
             UserSendToParent(h, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
         }
     }
-    EndPaint(h, &ps);
 }
 
 LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    ListState* l = ComctlState<ListState>(h, msg);
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new ListState;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    ListState* l = Of(h);
-    if (!l) return DefWindowProcW(h, msg, wp, lp);
+    if (!l || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
-    case WM_PAINT: Paint(h); return 0;
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(h);
         if (!(l = Of(h))) return 0;

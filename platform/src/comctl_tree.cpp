@@ -6,6 +6,7 @@
 // time an item is expanded (TVIS_EXPANDEDONCE). Deleting notifies TVN_DELETEITEMW per item,
 // children before their parent. Item handles are never reused within a control.
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -225,27 +226,66 @@ int RowHeight(HWND h)
     return ch + 3;
 }
 
-LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+GdiTreeLook Look(HWND h, TreeState* t)
 {
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new TreeState;
-        return DefWindowProcW(h, msg, wp, lp);
+    GdiTreeLook look = {w ? w->style : 0, t->indent, RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, w ? w->font : NULL};
+    return look;
+}
+
+int Depth(TreeState* t, const TreeNode* n)
+{
+    int depth = 0;
+    for (TreeNode* p = n->parent; p && p != &t->root; p = p->parent) depth++;
+    return depth;
+}
+
+// The shown rows with what the lines need: for each level above the item whether a line passes.
+void Rows(TreeState* t, TreeNode* n, std::vector<bool>& through, DWORD style, std::vector<GdiTreeRow>& out)
+{
+    for (size_t i = 0; i < n->kids.size(); i++) {
+        TreeNode* k = n->kids[i];
+        GdiTreeRow row = {};
+        row.text = k->text;
+        row.depth = (int)through.size();
+        row.hasKids = HasKids(k);
+        row.expanded = Expanded(k);
+        row.last = i + 1 == n->kids.size();
+        row.selected = t->caret == k->handle;
+        row.dropTarget = t->drop == k->handle;
+        row.through = through;
+        if (style & TVS_CHECKBOXES) row.check = (int)((k->state & TVIS_STATEIMAGEMASK) >> 12) == 2 ? 2 : 1;
+        out.push_back(row);
+        if (Expanded(k)) {
+            through.push_back(!row.last);
+            Rows(t, k, through, style, out);
+            through.pop_back();
+        }
     }
+}
+
+void Paint(HWND h, HDC dc, const RECT* client)
+{
     TreeState* t = Of(h);
-    if (!t) return DefWindowProcW(h, msg, wp, lp);
+    UserWnd* w = UserFind(h);
+    if (!t || !w) return;
+    std::vector<GdiTreeRow> rows;
+    std::vector<bool> through;
+    Rows(t, &t->root, through, w->style, rows);
+    GdiTreeLook look = Look(h, t);
+    GdiPaintTree(dc, client, &look, rows);
+}
+
+LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    TreeState* t = ComctlState<TreeState>(h, msg);
+    UserWnd* w = UserFind(h);
+    if (!t || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         SetFocus(h);
@@ -363,11 +403,11 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             if (shown[i]->handle != item) continue;
             RECT c;
             GetClientRect(h, &c);
-            int depth = 0;
-            for (TreeNode* p = shown[i]->parent; p != &t->root; p = p->parent) depth++;
+            int depth = Depth(t, shown[i]);
             int cw, ch;
             ComctlCell(h, &cw, &ch);
-            int left = wp ? (depth + 1) * t->indent : 0;
+            GdiTreeLook look = Look(h, t);
+            int left = wp ? (int)GdiTreeTextLeft(&look, depth, (w->style & TVS_CHECKBOXES) != 0) : 0;
             int right = wp ? left + (int)shown[i]->text.size() * cw + 4 : c.right;
             SetRect(r, left, (int)i * RowHeight(h), right, (int)(i + 1) * RowHeight(h));
             return TRUE;

@@ -6,6 +6,7 @@
 // then sends WM_VSCROLL (WM_HSCROLL for UDS_HORZ) with SB_THUMBPOSITION and, on release,
 // SB_ENDSCROLL.
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 
 namespace {
 struct UpDownState : UserControl {
@@ -95,9 +96,13 @@ bool ReadBuddy(HWND h, UpDownState* u, int* out)
 void Tell(HWND h, UINT code, int pos)
 {
     UserWnd* w = UserFind(h);
-    if (!w || !w->parent) return;
-    UINT msg = (w->style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-    SendMessageW(w->parent, msg, MAKEWPARAM(code, code == SB_THUMBPOSITION ? pos : 0), (LPARAM)h);
+    if (w) ComctlTellScroll(h, !(w->style & UDS_HORZ), code, pos, code == SB_THUMBPOSITION);
+}
+
+void Paint(HWND h, HDC dc, const RECT* client)
+{
+    UserWnd* w = UserFind(h);
+    if (w) GdiPaintUpDown(dc, client, (w->style & UDS_HORZ) != 0, 0, IsWindowEnabled(h) != FALSE);
 }
 
 // One press of an arrow: up (or right) when up is true.
@@ -149,15 +154,9 @@ void Align(HWND h)
 
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    UpDownState* u = ComctlState<UpDownState>(h, msg);
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new UpDownState;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    UpDownState* u = Of(h);
-    if (!u) return DefWindowProcW(h, msg, wp, lp);
+    if (!u || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_CREATE:
         if (w->style & UDS_AUTOBUDDY) {
@@ -182,12 +181,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYUP:
         if ((w->style & UDS_ARROWKEYS) && (wp == VK_UP || wp == VK_DOWN)) Tell(h, SB_ENDSCROLL, 0);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
     case UDM_SETRANGE:
         u->upper = (int)(short)LOWORD(lp);
         u->lower = (int)(short)HIWORD(lp);
