@@ -599,3 +599,13 @@ VPLX_END_DECLS
 #define ListView_GetColumnWidth(h, i) ((int)SendMessageW(h, LVM_GETCOLUMNWIDTH, (WPARAM)(i), 0))
 #define ListView_DeleteAllItems(h) ((BOOL)SendMessageW(h, LVM_DELETEALLITEMS, 0, 0))
 #define ListView_GetNextItem(h, i, f) ((int)SendMessageW(h, LVM_GETNEXTITEM, (WPARAM)(i), MAKELPARAM((f), 0)))
+// A check box's state: the state image less one (0 clear, 1 checked).
+#define ListView_GetCheckState(h, i) ((((UINT)SendMessageW(h, LVM_GETITEMSTATE, (WPARAM)(i), LVIS_STATEIMAGEMASK)) >> 12) - 1)
+#define ListView_SetItemState(h, i, data, mask) \
+    do { \
+        LVITEMW lvi_ = {}; \
+        lvi_.stateMask = (mask); \
+        lvi_.state = (data); \
+        SendMessageW(h, LVM_SETITEMSTATE, (WPARAM)(i), (LPARAM)&lvi_); \
+    } while (0)
+#define ListView_SetCheckState(h, i, check) ListView_SetItemState(h, i, INDEXTOSTATEIMAGEMASK((check) ? 2 : 1), LVIS_STATEIMAGEMASK)

@@ -5,6 +5,10 @@
 // (LVN_ITEMCHANGED); a single-selection list takes the selection from the other item first.
 // An owner-drawn report (LVS_OWNERDRAWFIXED) asks its parent to draw each row with WM_DRAWITEM
 // (ODT_LISTVIEW, the item's parameter as item data) when it paints.
+// Check boxes (LVS_EX_CHECKBOXES) are state images: 1 a clear box, 2 a checked one, 0 none. Items
+// get a clear box when the style is set or when they come without a state image; a click on the
+// box or the space bar on the focused item toggles it as a state change (with its two
+// notifications), leaving the selection alone.
 #include "comctl_internal.h"
 #include "gdi_internal.h"
 #include <algorithm>
@@ -117,6 +121,21 @@ void SetState(HWND h, int i, UINT state, UINT mask)
     ChangeState(h, i, state, mask);
 }
 
+// The check box at the left of every row, in row coordinates.
+const int kCheckLeft = 2, kCheckSize = 13;
+
+UINT StateImage(UINT state) { return (state & LVIS_STATEIMAGEMASK) >> 12; }
+
+// The user's toggle of item i's check box (a state image 1 or 2).
+void ToggleCheck(HWND h, int i)
+{
+    ListState* l = Of(h);
+    if (!l || i < 0 || i >= (int)l->items.size()) return;
+    UINT image = StateImage(l->items[(size_t)i].state);
+    if (image != 1 && image != 2) return;
+    ChangeState(h, i, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+}
+
 // The user's choice of one item: it alone is selected and focused.
 void UserChoose(HWND h, int i)
 {
@@ -159,7 +178,7 @@ void Paint(HWND h, HDC dc, const RECT* client)
     std::vector<GdiListRow> rows;
     for (const LvItem& it : l->items) {
         GdiListRow row = {it.texts, (it.state & LVIS_SELECTED) != 0, (it.state & LVIS_FOCUSED) != 0, 0};
-        if (l->exStyle & LVS_EX_CHECKBOXES) row.check = (int)((it.state & LVIS_STATEIMAGEMASK) >> 12) == 2 ? 2 : 1;
+        if (l->exStyle & LVS_EX_CHECKBOXES) row.check = StateImage(it.state) <= 2 ? (int)StateImage(it.state) : 1;
         rows.push_back(row);
     }
     GdiPaintListView(dc, client, &look, columns, rows);
@@ -195,10 +214,11 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDOWN: {
         SetFocus(h);
         if (!(l = Of(h))) return 0;
-        int y = GET_Y_LPARAM(lp) - HeaderHeight(h);
+        int y = GET_Y_LPARAM(lp) - HeaderHeight(h), x = GET_X_LPARAM(lp);
         int i = y >= 0 ? y / RowHeight(h) : -1;
         if (i >= (int)l->items.size()) i = -1;
-        UserChoose(h, i);  // a click on no item clears the selection
+        if (i >= 0 && (l->exStyle & LVS_EX_CHECKBOXES) && x >= kCheckLeft && x < kCheckLeft + kCheckSize) ToggleCheck(h, i);
+        else UserChoose(h, i);  // a click on no item clears the selection
         if ((l = Of(h))) l->pressed = true;
         return 0;
     }
@@ -213,6 +233,10 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         int n = (int)l->items.size(), at = -1;
         for (int i = 0; i < n; i++)
             if (l->items[(size_t)i].state & LVIS_FOCUSED) at = i;
+        if (wp == VK_SPACE && (l->exStyle & LVS_EX_CHECKBOXES)) {
+            ToggleCheck(h, at);
+            return 0;
+        }
         int to = at;
         if (wp == VK_DOWN) to = at + 1 < n ? at + 1 : at;
         else if (wp == VK_UP) to = at > 0 ? at - 1 : (at < 0 && n ? 0 : at);
@@ -229,6 +253,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (it->mask & LVIF_TEXT) SetText(&s, 0, it->pszText);
         if (it->mask & LVIF_PARAM) s.param = it->lParam;
         if (it->mask & LVIF_STATE) s.state = it->state & it->stateMask;
+        if ((l->exStyle & LVS_EX_CHECKBOXES) && !StateImage(s.state)) s.state |= INDEXTOSTATEIMAGEMASK(1);
         if (it->mask & LVIF_IMAGE) s.image = it->iImage;
         if (it->mask & LVIF_INDENT) s.indent = it->iIndent;
         size_t at = (size_t)it->iItem > l->items.size() ? l->items.size() : (size_t)it->iItem;
@@ -382,6 +407,10 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD old = l->exStyle, mask = wp ? (DWORD)wp : 0xFFFFFFFFu;
         l->exStyle = (old & ~mask) | ((DWORD)lp & mask);
+        if ((l->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+            for (LvItem& it : l->items)
+                if (!StateImage(it.state)) it.state |= INDEXTOSTATEIMAGEMASK(1);
+        InvalidateRect(h, NULL, TRUE);
         return old;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return l->exStyle;
