@@ -58,5 +58,6 @@ int ComctlUpDownUserAction(HWND control, UINT code, int position);
 
 // Forgets the state of the sheets, file dialogs and themes (PlatUiReset).
 void ComctlResetSheets(void);
+void ComctlResetImageLists(void);
 void ComdlgReset(void);
 void ThemeReset(void);

@@ -32,6 +32,7 @@ struct ListState : UserControl {
     std::vector<LvColumn> columns;
     DWORD exStyle = 0;
     bool pressed = false;
+    HIMAGELIST lists[3] = {NULL, NULL, NULL};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
     std::string Describe() const override
     {
         int selected = 0;
@@ -172,13 +173,15 @@ void Paint(HWND h, HDC dc, const RECT* client)
     ListState* l = Of(h);
     if (!w || !l) return;
     bool ownerDraw = (w->style & LVS_OWNERDRAWFIXED) && (w->style & LVS_TYPEMASK) == LVS_REPORT;
-    GdiListLook look = {w->style, l->exStyle, HeaderHeight(h), RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, ownerDraw, w->font};
+    GdiListLook look = {w->style, l->exStyle, HeaderHeight(h), RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, ownerDraw, w->font,
+                        l->lists[LVSIL_SMALL], l->lists[LVSIL_STATE]};
     std::vector<GdiListColumn> columns;
     for (const LvColumn& c : l->columns) columns.push_back(GdiListColumn{c.text, c.cx, c.fmt, c.subItem});
     std::vector<GdiListRow> rows;
     for (const LvItem& it : l->items) {
-        GdiListRow row = {it.texts, (it.state & LVIS_SELECTED) != 0, (it.state & LVIS_FOCUSED) != 0, 0};
-        if (l->exStyle & LVS_EX_CHECKBOXES) row.check = StateImage(it.state) <= 2 ? (int)StateImage(it.state) : 1;
+        GdiListRow row = {it.texts, (it.state & LVIS_SELECTED) != 0, (it.state & LVIS_FOCUSED) != 0, 0, l->lists[LVSIL_SMALL] ? it.image : -1};
+        if (l->lists[LVSIL_STATE]) row.check = (int)StateImage(it.state);
+        else if (l->exStyle & LVS_EX_CHECKBOXES) row.check = StateImage(it.state) <= 2 ? (int)StateImage(it.state) : 1;
         rows.push_back(row);
     }
     GdiPaintListView(dc, client, &look, columns, rows);
@@ -211,6 +214,22 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
     case WM_PAINT: ComctlPaint(h, Paint); return 0;
+    case WM_DESTROY:
+        // The control's image lists go with it unless they are shared.
+        if (!(w->style & LVS_SHAREIMAGELISTS))
+            for (HIMAGELIST& list : l->lists) {
+                if (list) ImageList_Destroy(list);
+                list = NULL;
+            }
+        return 0;
+    case LVM_SETIMAGELIST: {
+        if (wp > LVSIL_STATE) return 0;
+        HIMAGELIST old = l->lists[wp];
+        l->lists[wp] = (HIMAGELIST)lp;
+        InvalidateRect(h, NULL, TRUE);
+        return (LRESULT)old;
+    }
+    case LVM_GETIMAGELIST: return wp <= LVSIL_STATE ? (LRESULT)l->lists[wp] : 0;
     case WM_LBUTTONDOWN: {
         SetFocus(h);
         if (!(l = Of(h))) return 0;

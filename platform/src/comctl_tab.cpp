@@ -19,6 +19,7 @@ struct TabState : UserControl {
     int cur = -1, focus = -1;
     int fixedWidth = 0, fixedHeight = 0;
     bool pressed = false;
+    HIMAGELIST images = NULL;
     std::string Describe() const override
     {
         return "tabs=" + std::to_string(items.size()) + " cur=" + std::to_string(cur);
@@ -51,7 +52,9 @@ RECT ItemRect(HWND h, TabState* t, int i)
     int x = 2;
     RECT r = {0, 0, 0, 0};
     for (int k = 0; k <= i && k < (int)t->items.size(); k++) {
-        int w = t->fixedWidth > 0 ? t->fixedWidth : TextWidth(h, t->items[(size_t)k].text, cw) + 12;
+        int icx = 0, icy = 0;
+        bool image = t->images && t->items[(size_t)k].image >= 0 && ImageList_GetIconSize(t->images, &icx, &icy);
+        int w = t->fixedWidth > 0 ? t->fixedWidth : TextWidth(h, t->items[(size_t)k].text, cw) + 12 + (image ? icx + 6 : 0);
         if (k == i) SetRect(&r, x, 2, x + w, 2 + RowHeight(h, t));
         x += w;
     }
@@ -84,6 +87,8 @@ void Paint(HWND h, HDC dc, const RECT* client)
     look.focused = GetFocus() == h;
     look.enabled = IsWindowEnabled(h) != FALSE;
     look.font = w->font;
+    look.images = t->images;
+    for (const TabItem& it : t->items) look.image.push_back(it.image);
     GdiPaintTabs(dc, client, &look);
 }
 
@@ -163,6 +168,13 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_PAINT: ComctlPaint(h, Paint); return 0;
     case TCM_GETITEMCOUNT: return (LRESULT)t->items.size();
+    case TCM_SETIMAGELIST: {
+        HIMAGELIST old = t->images;
+        t->images = (HIMAGELIST)lp;
+        InvalidateRect(h, NULL, TRUE);
+        return (LRESULT)old;
+    }
+    case TCM_GETIMAGELIST: return (LRESULT)t->images;
     case TCM_INSERTITEMW: {
         const TCITEMW* it = (const TCITEMW*)lp;
         if (!it || (int)wp < 0) return -1;

@@ -26,6 +26,7 @@ struct TreeState : UserControl {
     uintptr_t next = 1;
     HTREEITEM caret = NULL, drop = NULL;
     int indent = 19;
+    HIMAGELIST images = NULL, states = NULL;  // TVSIL_NORMAL, TVSIL_STATE
     ~TreeState() override { Free(&root); }
     static void Free(TreeNode* n)
     {
@@ -229,7 +230,8 @@ int RowHeight(HWND h)
 GdiTreeLook Look(HWND h, TreeState* t)
 {
     UserWnd* w = UserFind(h);
-    GdiTreeLook look = {w ? w->style : 0, t->indent, RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, w ? w->font : NULL};
+    GdiTreeLook look = {w ? w->style : 0, t->indent, RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, w ? w->font : NULL,
+                        t->images, t->states};
     return look;
 }
 
@@ -254,7 +256,10 @@ void Rows(TreeState* t, TreeNode* n, std::vector<bool>& through, DWORD style, st
         row.selected = t->caret == k->handle;
         row.dropTarget = t->drop == k->handle;
         row.through = through;
-        if (style & TVS_CHECKBOXES) row.check = (int)((k->state & TVIS_STATEIMAGEMASK) >> 12) == 2 ? 2 : 1;
+        UINT stateImage = (k->state & TVIS_STATEIMAGEMASK) >> 12;
+        if (t->states) row.check = (int)stateImage;
+        else if (style & TVS_CHECKBOXES) row.check = stateImage == 2 ? 2 : 1;
+        row.image = t->images ? (row.selected ? k->selImage : k->image) : -1;
         out.push_back(row);
         if (Expanded(k)) {
             through.push_back(!row.last);
@@ -286,6 +291,15 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
     case WM_PAINT: ComctlPaint(h, Paint); return 0;
+    case TVM_SETIMAGELIST: {
+        if (wp != TVSIL_NORMAL && wp != TVSIL_STATE) return 0;
+        HIMAGELIST& slot = wp == TVSIL_NORMAL ? t->images : t->states;
+        HIMAGELIST old = slot;
+        slot = (HIMAGELIST)lp;
+        InvalidateRect(h, NULL, TRUE);
+        return (LRESULT)old;
+    }
+    case TVM_GETIMAGELIST: return (LRESULT)(wp == TVSIL_NORMAL ? t->images : wp == TVSIL_STATE ? t->states : NULL);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         SetFocus(h);
@@ -407,7 +421,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             int cw, ch;
             ComctlCell(h, &cw, &ch);
             GdiTreeLook look = Look(h, t);
-            int left = wp ? (int)GdiTreeTextLeft(&look, depth, (w->style & TVS_CHECKBOXES) != 0) : 0;
+            int left = wp ? (int)GdiTreeTextLeft(&look, depth, (w->style & TVS_CHECKBOXES) || t->states) : 0;
             int right = wp ? left + (int)shown[i]->text.size() * cw + 4 : c.right;
             SetRect(r, left, (int)i * RowHeight(h), right, (int)(i + 1) * RowHeight(h));
             return TRUE;

@@ -41,6 +41,20 @@ void CheckBox(HDC dc, LONG x, LONG y, int state, bool enabled)
     DrawFrameControl(dc, &b, DFC_BUTTON, DFCS_BUTTONCHECK | (state == 2 ? DFCS_CHECKED : 0) | (enabled ? 0 : DFCS_INACTIVE));
 }
 
+// The width an image list's images take in a row (with a gap after them), 0 for none.
+int ImageWidth(HIMAGELIST l)
+{
+    int cx = 0, cy = 0;
+    return l && ImageList_GetIconSize(l, &cx, &cy) ? cx + 2 : 0;
+}
+
+// Draws image i of a list centred on a row's middle (nothing for none).
+void RowImage(HDC dc, HIMAGELIST l, int i, LONG x, LONG mid, UINT style)
+{
+    int cx = 0, cy = 0;
+    if (l && i >= 0 && ImageList_GetIconSize(l, &cx, &cy)) ImageList_Draw(l, i, dc, x, mid - cy / 2, style);
+}
+
 // Selection colours: the highlight with the focus, the face colour when the control keeps its
 // selection shown without the focus; false when the selection is not shown.
 bool SelectionColours(bool focused, bool showAlways, COLORREF* back, COLORREF* ink)
@@ -129,6 +143,11 @@ void GdiPaintTabs(HDC dc, const RECT* client, const GdiTabLook* k)
             GdiFillSolid(dc, &face, Sys(COLOR_BTNFACE));
             TabEdges(dc, r);
             RECT text = {r.left + 2, r.top + 1, r.right - 2, sel ? r.bottom - 2 : r.bottom};
+            int image = i < k->image.size() ? k->image[i] : -1;
+            if (k->images && image >= 0) {
+                RowImage(dc, k->images, image, text.left + 4, (text.top + text.bottom) / 2, ILD_TRANSPARENT);
+                text.left += 4 + ImageWidth(k->images);
+            }
             GdiText(dc, (LPCWSTR)k->texts[i].c_str(), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink, k->font);
             if (sel && k->focused && k->focus == k->cur) {
                 RECT f = text;
@@ -147,7 +166,8 @@ int RootColumns(DWORD style) { return (style & TVS_LINESATROOT) && (style & (TVS
 
 LONG GdiTreeTextLeft(const GdiTreeLook* k, int depth, bool check)
 {
-    return (LONG)(depth + RootColumns(k->style)) * k->indent + (check ? 16 : 0) + 2;
+    int state = k->states ? ImageWidth(k->states) : (check ? 16 : 0);
+    return (LONG)(depth + RootColumns(k->style)) * k->indent + state + ImageWidth(k->images) + 2;
 }
 
 void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* k, const std::vector<GdiTreeRow>& rows)
@@ -184,7 +204,10 @@ void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* k, const std::v
             GdiLog("tree button at %ld,%ld %s", (long)x, (long)mid, row.expanded ? "-" : "+");
         }
         LONG left = GdiTreeTextLeft(k, row.depth, row.check != 0);
-        if (row.check) CheckBox(dc, left - 18, mid - 6, row.check, k->enabled);
+        LONG imageLeft = left - 2 - ImageWidth(k->images);
+        if (k->states && row.check > 0) RowImage(dc, k->states, row.check - 1, imageLeft - ImageWidth(k->states), mid, ILD_TRANSPARENT);
+        else if (row.check) CheckBox(dc, imageLeft - 16, mid - 6, row.check, k->enabled);
+        RowImage(dc, k->images, row.image, imageLeft, mid, row.selected && k->focused ? ILD_SELECTED : ILD_TRANSPARENT);
         SIZE ext = Extent(dc, row.text, k->font);
         RECT label = {left, top, left + ext.cx + 4, top + h};
         if (k->style & TVS_FULLROWSELECT) label.right = client->right;
@@ -390,7 +413,9 @@ void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* k, const st
         LONG top = client->top + k->headerHeight + (LONG)i * h;
         if (top >= client->bottom) break;
         RECT whole = {client->left, top, client->left + width, top + h};
-        LONG labelLeft = client->left + (row.check ? 18 : 0);
+        LONG stateWidth = row.check ? (k->states ? ImageWidth(k->states) : 18) : 0;
+        LONG imageWidth = row.image >= 0 ? ImageWidth(k->small) : 0;
+        LONG labelLeft = client->left + stateWidth + imageWidth;
         LONG firstRight = report && !columns.empty() ? client->left + columns[0].cx : whole.right;
         COLORREF back = 0, selInk = ink;
         bool shown = row.selected && SelectionColours(k->focused, (k->style & LVS_SHOWSELALWAYS) != 0, &back, &selInk);
@@ -399,7 +424,9 @@ void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* k, const st
         if (shown) GdiFillSolid(dc, &label, back);
         GdiLog("listview row %zu '%s' at %ld,%ld%s%s", i, row.texts.empty() ? "" : Utf8(row.texts[0]).c_str(), (long)whole.left, (long)top,
                row.selected ? " selected" : "", row.check == 2 ? " checked" : row.check == 1 ? " unchecked" : "");
-        if (row.check) CheckBox(dc, client->left + 2, top + (h - 13) / 2, row.check, k->enabled);
+        if (row.check && k->states) RowImage(dc, k->states, row.check - 1, client->left + 2, top + h / 2, ILD_TRANSPARENT);
+        else if (row.check) CheckBox(dc, client->left + 2, top + (h - 13) / 2, row.check, k->enabled);
+        RowImage(dc, k->small, row.image, client->left + stateWidth, top + h / 2, shown && k->focused ? ILD_SELECTED : ILD_TRANSPARENT);
         // The item's text in the first column, sub-items in theirs.
         LONG x = client->left;
         size_t ncol = report ? std::max<size_t>(columns.size(), 1) : 1;

@@ -235,6 +235,8 @@ void GdiPaintCombo(HDC dc, const RECT* client, LPCWSTR text, bool focused, bool 
 void GdiPaintScrollBar(HDC dc, const RECT* client, bool vertical, int min, int max, UINT page, int pos, bool enabled);
 
 // --- the look of the common controls (gdi_comctl.cpp) --------------------------------------------
+struct _IMAGELIST;
+typedef struct _IMAGELIST* HIMAGELIST;
 // Each painter draws a whole control from what it shows, in client coordinates, in the classic
 // look, and writes one line per part to the operation log ("tab 1 'Paper' at ...").
 
@@ -248,6 +250,8 @@ struct GdiTabLook {
     bool buttons;  // TCS_BUTTONS: the tabs are push buttons and there is no frame
     bool focused, enabled;
     HFONT font;
+    HIMAGELIST images;        // TCM_SETIMAGELIST's list, NULL for none
+    std::vector<int> image;   // per tab, -1 for none
 };
 void GdiPaintTabs(HDC dc, const RECT* client, const GdiTabLook* look);
 
@@ -260,14 +264,16 @@ struct GdiTreeRow {
     bool hasKids, expanded, last, selected, dropTarget;
     std::vector<bool> through;
     int check;  // TVS_CHECKBOXES: the state image (1 clear, 2 checked), 0 for none
+    int image;  // the image (the selected image for the selected item), -1 for none
 };
 struct GdiTreeLook {
     DWORD style;  // TVS_*
     int indent, rowHeight;
     bool focused, enabled;
     HFONT font;
+    HIMAGELIST images, states;  // TVSIL_NORMAL and TVSIL_STATE lists, NULL for none
 };
-// The left edge of a row's text (after its lines, button and check box).
+// The left edge of a row's text (after its lines, button, check box or state image, and image).
 LONG GdiTreeTextLeft(const GdiTreeLook* look, int depth, bool check);
 void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* look, const std::vector<GdiTreeRow>& rows);
 
@@ -294,13 +300,15 @@ struct GdiListColumn {
 struct GdiListRow {
     std::vector<std::u16string> texts;  // [0] the item, [n] sub-item n
     bool selected, focused;
-    int check;  // LVS_EX_CHECKBOXES: the state image (1 clear, 2 checked), 0 for none
+    int check;  // the state image (with LVS_EX_CHECKBOXES 1 clear, 2 checked), 0 for none
+    int image;  // the small image, -1 for none
 };
 struct GdiListLook {
     DWORD style, exStyle;  // LVS_*, LVS_EX_*
     int headerHeight, rowHeight;
     bool focused, enabled, ownerDraw;  // owner-drawn rows are left to the parent
     HFONT font;
+    HIMAGELIST small, states;  // LVSIL_SMALL and LVSIL_STATE lists, NULL for none
 };
 void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* look, const std::vector<GdiListColumn>& columns,
                       const std::vector<GdiListRow>& rows);

@@ -197,5 +197,6 @@ void ComctlRegisterClasses(void);
 int ComctlUserSelect(HWND control, int index);
 int ComctlUserScroll(HWND control, UINT code, int position);
 void ComctlResetSheets(void);
+void ComctlResetImageLists(void);
 void ComdlgReset(void);
 void ThemeReset(void);

@@ -243,4 +243,131 @@ TEST_F(ControlPaintTest, UpDownArrowsAndListViewReport)
     EXPECT_EQ(At(150, (int)(r1.top + 1)), kHighlight) << "the whole selected row";
     EXPECT_EQ(At(150, (int)(r0.top + 1)), kWindow) << "the other row";
 }
+
+// A memory DC on a top-down 32-bpp bitmap of w x h, every pixel `fill`.
+struct Surface {
+    HDC dc;
+    HBITMAP bm;
+    HGDIOBJ old;
+    UINT32* px;
+    int w;
+    Surface(int width, int height, UINT32 fill) : w(width)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bm = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        px = (UINT32*)bits;
+        for (int i = 0; i < width * height; i++) px[i] = fill;
+        dc = CreateCompatibleDC(NULL);
+        old = SelectObject(dc, bm);
+    }
+    ~Surface()
+    {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bm);
+    }
+    UINT32 At(int x, int y) const { return px[y * w + x]; }
+};
+
+TEST_F(ControlPaintTest, ImageListsDrawTheirImagesOverTheBackground)
+{
+    const UINT32 red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, grey = 0x808080, magenta = 0xFF00FF;
+    HIMAGELIST list = ImageList_Create(4, 4, ILC_MASK | ILC_COLOR32, 4, 4);
+    ASSERT_TRUE(list);
+    // Two images side by side: red, and green with a blue right half; the right column of
+    // each is transparent in the mask.
+    Surface image(8, 4, red), mask(8, 4, 0x000000);
+    for (int y = 0; y < 4; y++) {
+        for (int x = 4; x < 8; x++) image.px[y * 8 + x] = x < 6 ? green : blue;
+        mask.px[y * 8 + 3] = mask.px[y * 8 + 7] = 0xFFFFFF;
+    }
+    SelectObject(image.dc, image.old);
+    SelectObject(mask.dc, mask.old);
+    EXPECT_EQ(ImageList_Add(list, image.bm, mask.bm), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+    struct Case {
+        int index;
+        UINT style;
+        COLORREF bk;
+        UINT32 left, middle, right;  // pixels (0,1), (2,1) and the transparent (3,1)
+    } cases[] = {
+        {0, ILD_NORMAL, CLR_NONE, red, red, grey},
+        {0, ILD_NORMAL, RGB(255, 255, 0), red, red, 0xFFFF00},
+        {0, ILD_TRANSPARENT, RGB(255, 255, 0), red, red, grey},
+        {0, ILD_MASK, CLR_NONE, 0x000000, 0x000000, 0xFFFFFF},
+        {0, ILD_SELECTED, CLR_NONE, 0x7F3C6B, 0x7F3C6B, grey},  // half the highlight colour
+        {1, ILD_NORMAL, CLR_NONE, green, blue, grey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " style " + std::to_string(c.style));
+        Surface dst(6, 6, grey);
+        ImageList_SetBkColor(list, c.bk);
+        ASSERT_TRUE(ImageList_Draw(list, c.index, dst.dc, 1, 0, c.style));
+        EXPECT_EQ(dst.At(1, 1), c.left);
+        EXPECT_EQ(dst.At(3, 1), c.middle);
+        EXPECT_EQ(dst.At(4, 1), c.right);
+        EXPECT_EQ(dst.At(5, 1), grey);  // nothing beyond the image
+        EXPECT_EQ(dst.At(1, 4), grey);
+    }
+    ImageList_SetBkColor(list, CLR_NONE);
+    // A transparent colour; an icon; removing an image moves the later ones down.
+    Surface keyed(4, 4, blue);
+    keyed.px[5] = magenta;
+    SelectObject(keyed.dc, keyed.old);
+    EXPECT_EQ(ImageList_AddMasked(list, keyed.bm, RGB(255, 0, 255)), 2);
+    EXPECT_EQ(ImageList_AddIcon(list, LoadIconW(NULL, IDI_APPLICATION)), 3);
+    EXPECT_TRUE(ImageList_Remove(list, 1));
+    EXPECT_EQ(ImageList_GetImageCount(list), 3);
+    Surface dst(4, 4, grey);
+    ASSERT_TRUE(ImageList_Draw(list, 1, dst.dc, 0, 0, ILD_NORMAL));
+    EXPECT_EQ(dst.At(0, 0), blue);
+    EXPECT_EQ(dst.At(1, 1), grey);  // the magenta pixel lets the background through
+    // Refusals: no size, a bitmap narrower than an image, an index or handle that is not there.
+    EXPECT_EQ(ImageList_Create(0, 4, ILC_COLOR32, 1, 1), (HIMAGELIST)NULL);
+    Surface narrow(3, 4, red);
+    SelectObject(narrow.dc, narrow.old);
+    EXPECT_EQ(ImageList_Add(list, narrow.bm, NULL), -1);
+    EXPECT_FALSE(ImageList_Draw(list, 3, dst.dc, 0, 0, ILD_NORMAL));
+    EXPECT_TRUE(ImageList_Destroy(list));
+    EXPECT_FALSE(ImageList_Destroy(list));
+    EXPECT_FALSE(ImageList_Draw(list, 0, dst.dc, 0, 0, ILD_NORMAL));
+}
+
+TEST_F(ControlPaintTest, ListViewShowsItsSmallImagesAndOwnsItsImageLists)
+{
+    struct Case {
+        DWORD style;
+        bool listOutlivesTheControl;
+    } cases[] = {{0, false}, {LVS_SHAREIMAGELISTS, true}};
+    for (const Case& c : cases) {
+        HWND list = Make(WC_LISTVIEWW, LVS_REPORT | c.style, 200, 80);
+        HIMAGELIST images = ImageList_Create(8, 8, ILC_COLOR32, 2, 2);
+        Surface pic(16, 8, 0x00FF00);
+        for (int y = 0; y < 8; y++)
+            for (int x = 8; x < 16; x++) pic.px[y * 16 + x] = 0xFF0000;
+        SelectObject(pic.dc, pic.old);
+        ASSERT_EQ(ImageList_Add(images, pic.bm, NULL), 0);
+        EXPECT_EQ(ListView_SetImageList(list, images, LVSIL_SMALL), (HIMAGELIST)NULL);
+        LVCOLUMNW col = {LVCF_TEXT | LVCF_WIDTH, 0, 120, (LPWSTR)u"Tray"};
+        SendMessageW(list, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+        LVITEMW it = {LVIF_TEXT | LVIF_IMAGE, 0, 0, 0, 0, (LPWSTR)u"Tray 1"};
+        it.iImage = 1;
+        SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&it);
+        Render();
+        RECT r = {LVIR_BOUNDS};
+        SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&r);
+        EXPECT_NE(Op("imagelist image 1 at 0,"), "");
+        EXPECT_EQ(At(3, (r.top + r.bottom) / 2), 0xFF0000u) << "the red image at the row's left";
+        EXPECT_EQ((HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0), images);
+        DestroyWindow(list);
+        EXPECT_EQ(ImageList_GetImageCount(images), c.listOutlivesTheControl ? 2 : 0);
+        EXPECT_EQ(ImageList_Destroy(images), c.listOutlivesTheControl ? TRUE : FALSE);
+    }
+}
 }
