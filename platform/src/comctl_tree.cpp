@@ -3,8 +3,9 @@
 // walks of TVM_GETNEXTITEM. Selecting asks first (TVN_SELCHANGINGW: TRUE refuses) and reports
 // after (TVN_SELCHANGEDW, with the old and new items). Expansion by the user always notifies
 // (TVN_ITEMEXPANDINGW: TRUE refuses, then TVN_ITEMEXPANDEDW); TVM_EXPAND notifies only the first
-// time an item is expanded (TVIS_EXPANDEDONCE). Deleting notifies TVN_DELETEITEMW per item,
-// children before their parent. Item handles are never reused within a control.
+// time an item is expanded (TVIS_EXPANDEDONCE). A click on an item's +/- button (TVS_HASBUTTONS)
+// opens or closes it, a click elsewhere on its row selects it. Deleting notifies TVN_DELETEITEMW
+// per item, children before their parent. Item handles are never reused within a control.
 #include "comctl_internal.h"
 #include "gdi_internal.h"
 #include <algorithm>
@@ -309,6 +310,14 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         int row = GET_Y_LPARAM(lp) / RowHeight(h);
         if (row < 0 || row >= (int)shown.size()) return 0;
         HTREEITEM item = shown[(size_t)row]->handle;
+        // A click on the +/- button opens or closes the item and leaves the selection alone.
+        GdiTreeLook look = Look(h, t);
+        int column = GdiTreeButtonColumn(&look, Depth(t, shown[(size_t)row])), x = GET_X_LPARAM(lp);
+        if ((w->style & TVS_HASBUTTONS) && HasKids(shown[(size_t)row]) && column >= 0 && x >= column * t->indent &&
+            x < (column + 1) * t->indent) {
+            Expand(h, shown[(size_t)row], TVE_TOGGLE, true);
+            return 0;
+        }
         if (msg == WM_LBUTTONDBLCLK) {
             NMHDR hdr = {};
             if (!ComctlNotify(h, NM_DBLCLK, &hdr) && (t = Of(h)) && Find(t, item)) Expand(h, Find(t, item), TVE_TOGGLE, true);
@@ -444,7 +453,11 @@ int ComctlTreeUserSelect(HWND control, int index)
         SetLastError(ERROR_INVALID_INDEX);
         return FALSE;
     }
-    POINT pt = {4, index * RowHeight(control) + RowHeight(control) / 2};
+    // A click on the item's text.
+    GdiTreeLook look = Look(control, t);
+    UserWnd* w = UserFind(control);
+    LONG left = GdiTreeTextLeft(&look, Depth(t, shown[(size_t)index]), w && ((w->style & TVS_CHECKBOXES) || t->states));
+    POINT pt = {left + 2, index * RowHeight(control) + RowHeight(control) / 2};
     return PlatUiClick(control, &pt);
 }
 

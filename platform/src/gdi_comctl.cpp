@@ -170,6 +170,8 @@ LONG GdiTreeTextLeft(const GdiTreeLook* k, int depth, bool check)
     return (LONG)(depth + RootColumns(k->style)) * k->indent + state + ImageWidth(k->images) + 2;
 }
 
+int GdiTreeButtonColumn(const GdiTreeLook* k, int depth) { return depth + RootColumns(k->style) - 1; }
+
 void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* k, const std::vector<GdiTreeRow>& rows)
 {
     GdiFillSolid(dc, client, Sys(k->enabled ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -181,7 +183,7 @@ void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* k, const std::v
         LONG top = client->top + (LONG)i * h;
         if (top >= client->bottom) break;
         LONG mid = top + h / 2, bottom = top + h - 1;
-        int column = row.depth + base - 1;  // the column of the item's own line and button, -1 for none
+        int column = GdiTreeButtonColumn(k, row.depth);
         if (lines) {
             for (size_t level = 0; level < row.through.size(); level++) {
                 int c = (int)level + base - 1;

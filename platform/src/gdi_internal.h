@@ -275,6 +275,9 @@ struct GdiTreeLook {
 };
 // The left edge of a row's text (after its lines, button, check box or state image, and image).
 LONG GdiTreeTextLeft(const GdiTreeLook* look, int depth, bool check);
+// The column of a row's own line and +/- button (x from column * indent, indent wide), -1 for
+// a root item of a tree without TVS_LINESATROOT.
+int GdiTreeButtonColumn(const GdiTreeLook* look, int depth);
 void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* look, const std::vector<GdiTreeRow>& rows);
 
 // A trackbar: range, position, the tick positions between the ends, the selection range.

@@ -152,6 +152,15 @@ TEST_F(ControlPaintTest, TreeLinesButtonsAndSelection)
         {(int)row.left + 1, (int)row.top + 1, kHighlight, "the selected item's label"},
     };
     for (const Probe& p : probes) EXPECT_EQ(At(p.x, p.y), p.want) << p.what;
+    // The user: a click on Finishing's + opens it and keeps the selection; a click on a row's
+    // text (the scripted choice of row 0) selects without opening or closing.
+    POINT plus = {x0, 3 * h + h / 2};
+    EXPECT_TRUE(PlatUiClick(tree, &plus));
+    EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMSTATE, (WPARAM)finish, TVIS_EXPANDED));
+    EXPECT_EQ((HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), letter);
+    EXPECT_TRUE(PlatUiSelect(tree, 0));
+    EXPECT_EQ((HTREEITEM)SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), paper);
+    EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMSTATE, (WPARAM)paper, TVIS_EXPANDED));
 }
 
 TEST_F(ControlPaintTest, TrackbarThumbFollowsThePositionAndTicksMarkTheSteps)

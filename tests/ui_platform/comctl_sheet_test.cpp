@@ -4,6 +4,7 @@
 #include "ui_test.h"
 #include <commctrl.h>
 #include <compstui.h>
+#include <vplxgdi.h>
 #include <functional>
 
 namespace {
@@ -188,6 +189,31 @@ TEST_F(SheetTest, ApplyAsksTheCurrentPageAgainAndDisablesItself)
                                      "A PSN_SETACTIVE", "A PSN_KILLACTIVE", "A PSN_APPLY ok"};
     EXPECT_EQ(Log(), want);
     EXPECT_TRUE(applyOffAfter);
+}
+
+TEST_F(SheetTest, PictureOfASheetShowsItsTabStrip)
+{
+    std::vector<std::string> ops;
+    g_steps = {[&](HWND s) {
+        PlatGdiClearOps();
+        HBITMAP pic = PlatUiRenderWindow(s);
+        EXPECT_TRUE(pic);
+        DeleteObject(pic);
+        for (const char* want : {"tab frame", "tab 0 'Alpha'", "tab 1 'Beta'", "tab 2 'Gamma'"}) {
+            int i = PlatGdiFindOp(want, 0);
+            char line[256] = "";
+            if (i >= 0) PlatGdiGetOp((UINT)i, line, sizeof line);
+            ops.push_back(line);
+        }
+        PlatUiClickItem(s, IDCANCEL);
+    }};
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(ops.size(), 4u);
+    EXPECT_NE(ops[0], "");
+    EXPECT_NE(ops[1].find("selected"), std::string::npos) << ops[1];
+    EXPECT_NE(ops[2], "");
+    EXPECT_EQ(ops[2].find("selected"), std::string::npos) << ops[2];
+    EXPECT_NE(ops[3], "");
 }
 
 // The wizard's buttons as a page sees them: "back next finish" with a '-' for a disabled one and
