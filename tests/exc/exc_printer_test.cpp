@@ -132,3 +132,4 @@ TEST_F(ExcTest, DriverDevmodeInTheAnsiLayout)
                      (size_t)ansi - offsetof(DEVMODEA, dmLogPixels)),
               0);
 }
+
