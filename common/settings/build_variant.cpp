@@ -21,3 +21,12 @@ BOOL BuildIsValueAlwaysAllowed(UINT16 id, LONG_PTR value)
 BOOL BuildMarksCommonBlock(void) { return VPLX_BUILD_UI ? TRUE : FALSE; }
 
 BOOL BuildAsksCompanionPrograms(void) { return VPLX_BUILD_UI ? TRUE : FALSE; }
+
+UINT32 BuildSilentBidiMode(void)
+{
+#if !VPLX_BUILD_UI && !VPLX_BUILD_GR
+    return 8;
+#else
+    return 4;
+#endif
+}

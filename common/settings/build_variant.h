@@ -15,4 +15,8 @@ BOOL BuildMarksCommonBlock(void);
 // TRUE when the build asks whether the two companion programs (job combining and preview) are
 // installed; the builds without user interface report them as not installed.
 BOOL BuildAsksCompanionPrograms(void);
+// The mode of the silent device query: the application library asks with the Windows 9x
+// module's flag (8), which selects that module on the Windows 9x platform only; the other
+// builds ask with the plain silent mode (4).
+UINT32 BuildSilentBidiMode(void);
 VPLX_END_DECLS

@@ -13,6 +13,7 @@ TEST(BuildVariantUi, Decisions)
 {
     EXPECT_TRUE(BuildMarksCommonBlock());
     EXPECT_TRUE(BuildAsksCompanionPrograms());
+    EXPECT_EQ(BuildSilentBidiMode(), 4u);
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmUserPrintMacro, 160));
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmColorMode, 255));
 }
