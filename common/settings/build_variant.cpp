@@ -30,3 +30,5 @@ UINT32 BuildSilentBidiMode(void)
     return 4;
 #endif
 }
+
+BOOL BuildKeepsLockedItemsAtDefaults(void) { return BuildSilentBidiMode() == 8; }

@@ -19,4 +19,7 @@ BOOL BuildAsksCompanionPrograms(void);
 // module's flag (8), which selects that module on the Windows 9x platform only; the other
 // builds ask with the plain silent mode (4).
 UINT32 BuildSilentBidiMode(void);
+// TRUE when setting the description defaults leaves the items the administrator's locks cover
+// as they are (the application library).
+BOOL BuildKeepsLockedItemsAtDefaults(void);
 VPLX_END_DECLS
