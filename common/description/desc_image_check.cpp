@@ -186,6 +186,9 @@ typedef struct _Check {
     UINT64 records;            // end of the records' part: the section table's offset
     UINT64 start[DRK_COUNT];   // the section of each kind (empty for DRK_NONE and the placeholders)
     UINT64 end[DRK_COUNT];
+    UINT32 shift[DRK_COUNT];   // a record takes odd << shift units ...
+    UINT32 inverse[DRK_COUNT]; // ... the inverse of odd modulo 2^32 ...
+    UINT32 limit[DRK_COUNT];   // ... and 0xFFFFFFFF / odd
     UINT64 cursor[DRK_COUNT];  // where the next owned array of a section must start
     BYTE* marks;               // one bit per unit of the block
 } Check;
@@ -206,15 +209,33 @@ static void Mark(Check* c, UINT64 off) { c->marks[off / 64] |= (BYTE)(1u << (off
 #define CHECK_UNROLL _Pragma("GCC unroll 8")
 #endif
 
-// TRUE when off is where a record of the kind's section starts (records of variable size may
-// start at any unit). With a constant kind the test is a subtraction, a comparison and a
-// multiplication.
+// Lets IsRecord test "a whole number of records from the section's start" without a division:
+// n units are a multiple of odd << shift units when their low shift bits are 0 and
+// (n >> shift) * inverse(odd) modulo 2^32 is at most 0xFFFFFFFF / odd.
+static void SetRecordSize(Check* c, BYTE kind)
+{
+    UINT32 odd = g_kinds[kind].size / UNIT;
+    UINT32 shift = 0;
+    if (!odd) odd = 1;  // records of variable size may start at any unit
+    while (!(odd & 1)) {
+        odd >>= 1;
+        shift++;
+    }
+    UINT32 inverse = odd;  // right in 3 bits; each step doubles that
+    for (int i = 0; i < 4; i++) inverse *= 2u - odd * inverse;
+    c->shift[kind] = shift;
+    c->inverse[kind] = inverse;
+    c->limit[kind] = 0xFFFFFFFFu / odd;
+}
+
+// TRUE when off is where a record of the kind's section starts.
 static CHECK_INLINE BOOL IsRecord(const Check* c, BYTE kind, UINT64 off)
 {
     UINT64 rel = off - c->start[kind];
-    if (rel >= c->end[kind] - c->start[kind]) return FALSE;
-    const UINT64 size = g_kinds[kind].size ? g_kinds[kind].size : UNIT;
-    return rel % size == 0;
+    if (rel >= c->end[kind] - c->start[kind] || (rel & (UNIT - 1))) return FALSE;
+    UINT32 n = (UINT32)(rel / UNIT);  // sections are below DESC_IMAGE_MAX_SIZE
+    if (n & ((1u << c->shift[kind]) - 1)) return FALSE;
+    return (UINT32)((n >> c->shift[kind]) * c->inverse[kind]) <= c->limit[kind];
 }
 
 // The offset a reference field holds (0 for none); FALSE when a tagged field does not hold the
@@ -456,6 +477,7 @@ static BOOL ReadSections(Check* c)
         c->start[kind] = at;
         c->end[kind] = end;
         c->cursor[kind] = at;
+        SetRecordSize(c, kind);
         at = end;
     }
     if (at != c->records) return Fail();
