@@ -146,6 +146,15 @@ void BidiRefreshExState(DriverContext* ctx);
 // Records the hand-over: the cached key := 1 when present off a connection, else printer data.
 INT32 BidiLoadExState(DriverContext* ctx);
 
+// What a failed module step reports beyond its answer (a failed open, an open the printer did
+// not confirm, a failed request or a failed prepare of the extended answers): the application
+// library records the thread's last error as its interface's last error. The thread's last
+// error is the module's when the reporter runs. NULL (the default): nothing. Returns the
+// previous reporter.
+typedef INT32 (*BidiFailureReporter)(DriverContext* ctx);
+BidiFailureReporter BidiSetFailureReporter(BidiFailureReporter reporter);
+void BidiReportFailure(DriverContext* ctx);
+
 // ---- entry points (1 success or nothing to do, 0 failure) ---------------------------------------------
 INT32 BidiQueryDeviceInfo(DriverContext* ctx, void* window);
 INT32 BidiQueryDeviceInfoPartial(DriverContext* ctx, void* window);

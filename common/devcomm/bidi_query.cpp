@@ -2,6 +2,7 @@
 // opened for one operation, released before it returns), the model check against the model
 // INI, the request and the outcome in the bidi state flags and the device-information cache.
 #include "devcomm/bidi.h"
+#include "settings/build_variant.h"
 #include "devcomm/srv.h"
 #include "settings/devmode.h"
 #include "settings/dm_fields.h"
@@ -11,9 +12,6 @@
 #include "settings/static_tables.h"
 #include "settings/storage_services.h"
 #include "settings/util.h"
-
-// Feature bits of the query.
-enum { FEATURE_BIT_NO_BIDI = 37, FEATURE_BIT_SERVER_ROAD_A = 0, FEATURE_BIT_CUSTOM_MEDIA = 12 };
 
 // ---- neighbours --------------------------------------------------------------------------------------
 
@@ -78,8 +76,12 @@ BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode)
     LPCWSTR printer = LocGetPrinterName(ctx);
     if (!printer) return FALSE;
     INT32 ok = 0;
-    if (!t->open(printer, &s->handle, &ok)) return FALSE;
+    if (!t->open(printer, &s->handle, &ok)) {
+        BidiReportFailure(ctx);
+        return FALSE;
+    }
     s->opened = TRUE;
+    if (!ok) BidiReportFailure(ctx);
     return ok != 0;
 }
 
@@ -127,8 +129,8 @@ BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerMo
 
 static BOOL CustomMediaWanted(DriverContext* ctx)
 {
-    return TblIsFeatureEnabled(ctx, 5, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA) &&
-           TblTestFeatureBit(11) && CtxTestModeFlags(ctx, 1);
+    return TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) &&
+           TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA_QUERY) && CtxTestModeFlags(ctx, 1);
 }
 
 INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)
@@ -151,6 +153,8 @@ INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)
                 if (s.table.request(s.handle, &s.request, mask, &word) ||
                     BidiGetLastError(&s.table) == BIDI_ERROR_TOLERATED_REQUEST)
                     result = (mode & BIDI_MODE_PARTIAL) ? BidiDecodeVersions(ctx, &s) : BidiDecodeAll(ctx, &s);
+                else
+                    BidiReportFailure(ctx);
             }
         }
     }
@@ -211,7 +215,23 @@ INT32 BidiRunQuery(DriverContext* ctx, void* window, UINT32 mode)
 
 INT32 BidiQueryDeviceInfo(DriverContext* ctx, void* window) { return BidiRunQuery(ctx, window, BIDI_MODE_FULL_PROGRESS); }
 
-INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx) { return BidiRunQuery(ctx, NULL, BIDI_MODE_FULL_SILENT); }
+INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx) { return BidiRunQuery(ctx, NULL, BuildSilentBidiMode()); }
+
+// ---- failures -------------------------------------------------------------------------------------------
+
+static BidiFailureReporter s_Reporter;
+
+BidiFailureReporter BidiSetFailureReporter(BidiFailureReporter reporter)
+{
+    BidiFailureReporter old = s_Reporter;
+    s_Reporter = reporter;
+    return old;
+}
+
+void BidiReportFailure(DriverContext* ctx)
+{
+    if (s_Reporter) s_Reporter(ctx);
+}
 
 INT32 BidiQueryDeviceInfoPartial(DriverContext* ctx, void* window)
 {

@@ -39,6 +39,14 @@ INT32 SrvServerConnectionState(DriverContext* ctx);
 // Synchronises the queue from its server (state 2); 1 also for state 1, 0 for state 0 or any
 // failure. On success "MirvexConnection" and "MirvexIni" := 1.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
+// Road A of the synchronisation (the other setting of the road switch): as road B for the
+// states; in state 2 the device-information file, the printer-property items and the device
+// section. On success "MirvexConnection" := 1.
+INT32 SrvSyncFromServerBidi(DriverContext* ctx);
+// The server's devmode of exactly the exchange size into `devmode` (DmGetExchangeSize bytes; left
+// as it was on failure) when a type-18 server serves the queue; the raw server type into *type
+// when given. 1 on success.
+INT32 SrvGetServerDevmode(DriverContext* ctx, BYTE* devmode, BYTE* type);
 // 1 when the server type is 17 or 18 and the server took the information clear.
 INT32 SrvCheckServerType(DriverContext* ctx);
 // The raw server type in the first byte of *record; 0 when the module is not available.

@@ -387,6 +387,10 @@ LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx);
 INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section);
 // The watermark entry index, then vdmWmID := index.
 INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index);
+// "StampCount" of the display language's section of the user settings file (0 when absent),
+// never more than the list holds (USET_STAMP_MAX).
+INT32 UsetGetStampCount(DriverContext* ctx);
+#define USET_STAMP_MAX 32
 // While the watermark function is on and vdmWmKind is an allowed kind: the entry vdmWmID names.
 INT32 UsetLoadSelectedStamp(DriverContext* ctx);
 // ---- item values in printer data and INI form (common/storage) ------------------------------------
