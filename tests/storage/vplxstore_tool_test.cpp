@@ -117,6 +117,10 @@ TEST_F(VplxstoreTest, Refusals)
         {"bidi", 2, "vplxstore: --printer NAME is needed"},
         {"bidi --printer 'No Such'", 1, "vplxstore: cannot open the printer \"No Such\""},
         {"sync --printer 'VPLX Sample'", 2, "vplxstore: unknown verb \"sync\""},
+        {"export --printer 'VPLX Sample'", 2, "vplxstore: export needs the setting file FILE"},
+        {"import --printer 'VPLX Sample' a.vsu b.vsu", 2, "vplxstore: unknown argument b.vsu"},
+        {"export --printer 'VPLX Sample' a.vsu --diff", 2, "vplxstore: unknown argument --diff"},
+        {"import --printer 'VPLX Sample' missing.vsu", 1, "vplxstore: missing.vsu: cannot be read"},
     };
     for (const auto& c : cases) {
         ToolRun r = Store(c.args);
@@ -129,6 +133,50 @@ TEST_F(VplxstoreTest, Refusals)
     EXPECT_EQ(help.rc, 0);
     EXPECT_NE(help.out.find("vplxstore bidi --printer NAME"), std::string::npos);
     EXPECT_NE(help.out.find("vplxstore server-sync --printer NAME"), std::string::npos);
+}
+
+// A setting file exported from one printer imports into another, with the differences listed;
+// a file of another model changes nothing.
+TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
+{
+    ASSERT_EQ(Run("vplxctl", "--root ./r printer add 'VPLX Other'").rc, 0);
+    ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
+    ASSERT_EQ(out.rc, 0) << out.err;
+    std::string file = Slurp(dir_ / "a.vsu");
+    ASSERT_EQ(file.rfind("[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=189\r\n", 0), 0u) << file.substr(0, 200);
+    EXPECT_EQ(file.find("vdmJOBPassword"), std::string::npos);
+    size_t at = file.find("\ndmCopies=");
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, file.find('\r', at) - at, "\ndmCopies=7");
+    Write(dir_ / "b.vsu", file);
+    ToolRun in = Store("import --printer 'VPLX Other' b.vsu --diff");
+    ASSERT_EQ(in.rc, 0) << in.err;
+    EXPECT_NE(in.out.find("dmCopies"), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("1 -> 7"), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("1 settings changed"), std::string::npos) << in.out;
+    ToolRun shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies");
+    EXPECT_NE(shown.out.find(" 7\n"), std::string::npos) << shown.out;
+    // Another model's file: refused, one line, nothing changed.
+    Write(dir_ / "c.vsu", "[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=190\r\nVsuLanguage=1\r\ndmCopies=9\r\n");
+    ToolRun refused = Store("import --printer 'VPLX Other' c.vsu");
+    EXPECT_EQ(refused.rc, 1);
+    EXPECT_EQ(refused.err, "vplxstore: c.vsu was not loaded: its header is not of this model, driver version and display language\n");
+    shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies");
+    EXPECT_NE(shown.out.find(" 7\n"), std::string::npos) << shown.out;
+}
+
+TEST_F(VplxstoreTest, DevinfoShowsWhichStoreCounts)
+{
+    ToolRun plain = Store("devinfo --printer 'VPLX Sample'");
+    ASSERT_EQ(plain.rc, 0) << plain.err;
+    EXPECT_NE(plain.out.find("cached BidiFlag              (not cached)"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("configuration from           printer data"), std::string::npos) << plain.out;
+    Write(dir_ / "r/C/_vplx/VX00C171.ini", "[VPLX Sample]\r\nBidiFlag=1\r\nBidiFunc=255\r\n");
+    ToolRun cached = Store("devinfo --printer 'VPLX Sample'");
+    EXPECT_NE(cached.out.find("cached BidiFlag              1"), std::string::npos) << cached.out;
+    EXPECT_NE(cached.out.find("cached BidiFunc              255"), std::string::npos) << cached.out;
+    EXPECT_NE(cached.out.find("configuration from           the cache"), std::string::npos) << cached.out;
+    EXPECT_NE(cached.out.find("configuration acquired       yes"), std::string::npos) << cached.out;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // driver keeps the printer's files (data, per-user and LocalLow directories, the user settings
 // file, the model INI, the language code and the libraries), "publish" writes the names the
 // driver publishes as the queue's printer data and shows them; "bidi" and "server-sync" run the
-// driver's printer communication (devcomm_verbs.cpp).
+// driver's printer communication (devcomm_verbs.cpp); "export", "import" and "devinfo" move
+// setting files and show the device-information cache (file_verbs.cpp).
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
@@ -17,6 +18,7 @@
 #include "devcomm_verbs.h"
 #include "tool_args.h"
 #include "tool_text.h"
+#include "file_verbs.h"
 
 static const char kTool[] = "vplxstore";
 
@@ -26,6 +28,9 @@ static void Usage(FILE* to)
           "       vplxstore publish --printer NAME\n"
           "       vplxstore bidi --printer NAME\n"
           "       vplxstore server-sync --printer NAME\n"
+          "       vplxstore export --printer NAME FILE\n"
+          "       vplxstore import --printer NAME FILE [--diff]\n"
+          "       vplxstore devinfo --printer NAME\n"
           "  paths    shows the printer's storage locations in the machine root ($VPLX_ROOT): the\n"
           "           data directory, the per-user directory, the LocalLow folder, the user\n"
           "           settings file, the model INI, the language code and the language, bitmap\n"
@@ -39,7 +44,14 @@ static void Usage(FILE* to)
           "           the settings items and the printer data the answers changed\n"
           "  server-sync  synchronises the queue from its print server through ZOZERARI.dll of\n"
           "           the system directory (a Terminal Server with VHBIDI_FLG = 1) and shows what\n"
-          "           changed and where the server's files went\n",
+          "           changed and where the server's files went\n"
+          "  export   saves the printer's settings as a setting file FILE (of the host)\n"
+          "  import   loads the setting file FILE into the printer's settings (its default\n"
+          "           devmode and stored items); a file of another model, driver version or\n"
+          "           display language, or one that differs from locked settings, changes\n"
+          "           nothing; --diff lists every setting that changed, old -> new\n"
+          "  devinfo  shows the printer's bidi state flags (printer data) and its section of the\n"
+          "           device-information cache, and which of the two counts\n",
           to);
 }
 
@@ -102,19 +114,27 @@ int main(int argc, char** argv)
         return TOOL_EXIT_OK;
     }
     if (argc < 2) {
-        fprintf(stderr, "%s: name a verb: paths, publish, bidi or server-sync (vplxstore --help shows how)\n", kTool);
+        fprintf(stderr, "%s: name a verb: paths, publish, bidi, server-sync, export, import or devinfo (vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
-    if (verb != "paths" && verb != "publish" && verb != "bidi" && verb != "server-sync") {
-        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, bidi or server-sync (vplxstore --help shows how)\n",
+    if (verb != "paths" && verb != "publish" && verb != "bidi" && verb != "server-sync" && verb != "export" &&
+        verb != "import" && verb != "devinfo") {
+        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, bidi, server-sync, export, import or devinfo (vplxstore --help shows how)\n",
                 kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
     std::u16string printerName;
+    std::string file;
+    bool diff = false;
+    bool takesFile = verb == "export" || verb == "import";
     for (int i = 2; i < argc; i++) {
         if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
             printerName = ToolWide(argv[++i]);
+        } else if (!strcmp(argv[i], "--diff") && verb == "import") {
+            diff = true;
+        } else if (takesFile && file.empty() && argv[i][0] && argv[i][0] != '-') {
+            file = argv[i];
         } else {
             fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
             return TOOL_EXIT_USAGE;
@@ -124,8 +144,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: --printer NAME is needed (vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
+    if (takesFile && file.empty()) {
+        fprintf(stderr, "%s: %s needs the setting file FILE (vplxstore --help shows how)\n", kTool, verb.c_str());
+        return TOOL_EXIT_USAGE;
+    }
     HANDLE printer = NULL;
-    // Publishing writes printer data, which needs the administer right.
+    // Publishing, importing and the device verbs write printer data, which needs the administer right.
     PRINTER_DEFAULTSW defaults = {NULL, NULL, verb != "paths" ? (DWORD)PRINTER_ALL_ACCESS : (DWORD)PRINTER_ACCESS_USE};
     if (!OpenPrinterW(printerName.data(), &printer, &defaults)) {
         DWORD err = GetLastError();
@@ -137,7 +161,7 @@ int main(int argc, char** argv)
     // model's tables and the queue's records.
     // The printer-communication verbs compare against the queue's stored device state, which
     // only a full creation loads.
-    BOOL devcomm = verb == "bidi" || verb == "server-sync";
+    BOOL devcomm = verb == "bidi" || verb == "server-sync" || verb == "export" || verb == "import" || verb == "devinfo";
     DriverContext* ctx = CtxCreate(printer, printer, NULL, devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx) {
         fprintf(stderr, "%s: note: no model description could be bound for \"%s\"; the libraries are not shown\n",
@@ -150,7 +174,13 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }
-    int rc = verb == "paths" ? Paths(ctx) : verb == "publish" ? Publish(ctx) : verb == "bidi" ? StoreBidi(ctx) : StoreServerSync(ctx);
+    int rc = verb == "paths"         ? Paths(ctx)
+             : verb == "publish"     ? Publish(ctx)
+             : verb == "bidi"        ? StoreBidi(ctx)
+             : verb == "server-sync" ? StoreServerSync(ctx)
+             : verb == "export"      ? StoreExport(ctx, file.c_str())
+             : verb == "import"      ? StoreImport(ctx, file.c_str(), diff)
+                                     : StoreDevinfo(ctx);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);
     CtxCachePurge(TRUE);

@@ -1,0 +1,169 @@
+// The setting-file verbs of vplxstore (file_verbs.h). The driver reads and writes setting files
+// by Windows path; the tool moves the user's host file through a scratch file of the machine
+// root's temporary folder, which it removes again.
+#include "file_verbs.h"
+#include <windows.h>
+#include <winspool.h>
+#include <vplxplat.h>
+#include <stdio.h>
+#include <string>
+#include <vector>
+
+#include "devcomm/bidi.h"
+#include "settings/dm_fields.h"
+#include "settings/items.h"
+#include "settings/storage_services.h"
+#include "tool_args.h"
+#include "tool_files.h"
+#include "tool_text.h"
+
+static const char kTool[] = "vplxstore";
+static const size_t kMaxFileBytes = 16u << 20;
+
+// The scratch file's Windows path and its host path.
+static bool Scratch(std::u16string* win, std::string* host)
+{
+    CreateDirectoryW(u"C:\\Windows", NULL);
+    CreateDirectoryW(u"C:\\Windows\\Temp", NULL);
+    *win = u"C:\\Windows\\Temp\\vplxstore-" + ToolWide(std::to_string(GetCurrentProcessId()).c_str()) + u".vsu";
+    char buf[4096];
+    DWORD n = PlatMapPathToHost(win->c_str(), buf, sizeof buf);
+    if (!n || n >= sizeof buf) {
+        fprintf(stderr, "%s: the machine root %s has no temporary folder for the setting file\n", kTool, PlatGetRootDir());
+        return false;
+    }
+    *host = buf;
+    return true;
+}
+
+int StoreExport(DriverContext* ctx, const char* hostFile)
+{
+    std::u16string win;
+    std::string host, why;
+    if (!Scratch(&win, &host)) return TOOL_EXIT_FAILED;
+    DeleteFileW(win.c_str());
+    INT32 saved = VsuSaveFile(ctx->printer, win.c_str(), 0, ctx);
+    std::string bytes;
+    bool read = ToolReadFile(host.c_str(), kMaxFileBytes, &bytes, &why);
+    DeleteFileW(win.c_str());
+    if (!saved || !read) {
+        fprintf(stderr, "%s: the settings of \"%s\" could not be saved as a setting file%s%s\n", kTool,
+                ToolUtf8(LocGetPrinterName(ctx)).c_str(), read ? "" : ": the file ", read ? "" : why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    if (!ToolWriteFile(hostFile, bytes.data(), bytes.size(), &why)) {
+        fprintf(stderr, "%s: %s: %s\n", kTool, hostFile, why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    printf("exported the settings of \"%s\" to %s (section \"%s\", %zu bytes)\n", ToolUtf8(LocGetPrinterName(ctx)).c_str(),
+           hostFile, ToolUtf8(LocGetDriverName(ctx)).c_str(), bytes.size());
+    return TOOL_EXIT_OK;
+}
+
+// The text of an item's value in the context.
+static std::string ValueText(DriverContext* ctx, ItemDescriptor* row)
+{
+    UINT type = ITEM_TYPE(row->sizeType);
+    if (type == ITYPE_TEXT || type == ITYPE_WTEXT) {
+        std::vector<WCHAR> text(ItemStringCapacity(row) + 1);
+        ItemGetString(ctx, row, text.data());
+        return "\"" + ToolUtf8(text.data()) + "\"";
+    }
+    return std::to_string((long long)ItemReadStoredValue(ctx, row));
+}
+
+static const char* StatusText(INT32 status)
+{
+    switch (status) {
+    case VSU_STATUS_REFUSED: return "its header is not of this model, driver version and display language";
+    case VSU_STATUS_UNREADABLE: return "it cannot be read";
+    case VSU_STATUS_LOCKED: return "it holds settings that differ from the administrator's locked settings";
+    default: return "some of its settings could not be read";
+    }
+}
+
+int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
+{
+    std::string bytes, why, host;
+    std::u16string win;
+    if (!ToolReadFile(hostFile, kMaxFileBytes, &bytes, &why)) {
+        fprintf(stderr, "%s: %s: %s\n", kTool, hostFile, why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    if (!Scratch(&win, &host)) return TOOL_EXIT_FAILED;
+    if (!ToolWriteFile(host.c_str(), bytes.data(), bytes.size(), &why)) {
+        fprintf(stderr, "%s: the setting file could not be put into the machine root: %s\n", kTool, why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    UINT size = DmGetBufferSize();
+    std::vector<BYTE> before((BYTE*)ctx->values, (BYTE*)ctx->values + size);
+    VsuLoadFile(ctx->printer, win.c_str(), VSU_SILENT, ctx);
+    INT32 status = CtxGetFileLoadError(ctx);
+    DeleteFileW(win.c_str());
+    if (status != VSU_STATUS_OK) {
+        fprintf(stderr, "%s: %s was not loaded: %s\n", kTool, hostFile, StatusText(status));
+        return TOOL_EXIT_FAILED;
+    }
+    // The changes, item by item: the old value from the copy taken before the load.
+    std::vector<BYTE> after((BYTE*)ctx->values, (BYTE*)ctx->values + size);
+    int changed = 0;
+    for (INT i = 0; i < ctx->items->count; i++) {
+        ItemDescriptor* row = &ctx->items->rows[i];
+        if (ItemIsListId(row->id)) continue;
+        BYTE* p = ItemValuePtr(ctx, row);
+        UINT bytesOf = ITEM_SIZE(row->sizeType);
+        if (!p || !bytesOf || p < (BYTE*)ctx->values || p + bytesOf > (BYTE*)ctx->values + size) continue;
+        size_t at = (size_t)(p - (BYTE*)ctx->values);
+        if (!memcmp(before.data() + at, after.data() + at, bytesOf)) continue;
+        std::string now = ValueText(ctx, row);
+        memcpy(ctx->values, before.data(), size);
+        std::string was = ValueText(ctx, row);
+        memcpy(ctx->values, after.data(), size);
+        if (was == now) continue;
+        changed++;
+        if (diff) {
+            LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
+            printf("  %-40s %s -> %s\n", key ? ToolUtf8(key).c_str() : std::to_string((unsigned long long)row->id).c_str(),
+                   was.c_str(), now.c_str());
+        }
+    }
+    // The settings become the queue's default devmode and its stored items.
+    PRINTER_INFO_8W pi8 = {(LPDEVMODEW)ctx->values};
+    if (!SetPrinterW(ctx->printer, 8, (LPBYTE)&pi8, 0)) {
+        fprintf(stderr, "%s: the printer's default settings could not be stored: %s\n", kTool, ToolErrorText(GetLastError()).c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    PrnDataSaveClass3And1(ctx->printer, ctx);
+    printf("imported %s into \"%s\": %d settings changed\n", hostFile, ToolUtf8(LocGetPrinterName(ctx)).c_str(), changed);
+    return TOOL_EXIT_OK;
+}
+
+static const char* YesNo(BOOL b) { return b ? "yes" : "no"; }
+
+int StoreDevinfo(DriverContext* ctx)
+{
+    WCHAR path[MAX_PATH];
+    LPCWSTR section = NULL;
+    BOOL cache = BidiDeviceInfoSection(ctx, path, &section);
+    UINT32 flag = 0, exFlag = 0;
+    BYTE func = 0;
+    BOOL hasFlag = BidiReadFlag(ctx->printer, &flag), hasFunc = BidiReadFunc(ctx->printer, &func);
+    DWORD type = 0, needed = 0;
+    BOOL hasEx = GetPrinterDataW(ctx->printer, (LPWSTR)u"BidiExFlag", &type, (LPBYTE)&exFlag, 4, &needed) == ERROR_SUCCESS && needed == 4;
+    BOOL connection = DmGetCurServerClientMode(ctx) == 1;
+    printf("%-28s %s\n", "printer", ToolUtf8(LocGetPrinterName(ctx)).c_str());
+    printf("%-28s %s\n", "connection", YesNo(connection));
+    printf("%-28s %s\n", "printer data BidiFlag", hasFlag ? std::to_string(flag).c_str() : "(not set)");
+    printf("%-28s %s\n", "printer data BidiFunc", hasFunc ? std::to_string(func).c_str() : "(not set)");
+    printf("%-28s %s\n", "printer data BidiExFlag", hasEx ? std::to_string(exFlag).c_str() : "(not set)");
+    printf("%-28s %s\n", "printer data writable", YesNo(BidiRewriteBidiFlag(ctx)));
+    printf("%-28s %s\n", "cache file", cache ? ToolUtf8(path).c_str() : "(none)");
+    BOOL hasCached = cache && BidiHasCachedBidiFlag(ctx), hasCachedEx = cache && BidiHasCachedExFlag(ctx);
+    printf("%-28s %s\n", "cached BidiFlag", hasCached ? std::to_string(BidiIsCachedBidiFlagSet(ctx) ? 1 : 0).c_str() : "(not cached)");
+    printf("%-28s %s\n", "cached BidiFunc", hasCached ? std::to_string(BidiLoadCachedFunc(ctx)).c_str() : "(not cached)");
+    printf("%-28s %s\n", "cached BidiExFlag", hasCachedEx ? std::to_string(BidiIsCachedExFlagSet(ctx) ? 1 : 0).c_str() : "(not cached)");
+    printf("%-28s %s\n", "configuration from", !connection && hasCached ? "the cache" : "printer data");
+    printf("%-28s %s\n", "configuration acquired", YesNo(BidiIsAcquired(ctx)));
+    printf("%-28s %s\n", "default trays handed over", YesNo(BidiStoreExState(ctx) == 1));
+    return TOOL_EXIT_OK;
+}
