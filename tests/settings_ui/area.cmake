@@ -1,1 +1,1 @@
-vplx_test_area(settings_ui LIBS vplxcommon_ui)
+vplx_test_area(settings_ui LIBS vplxcommon_ui FIXTURES settings/devmode_fixture.cpp)
