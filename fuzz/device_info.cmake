@@ -1,0 +1,1 @@
+vplx_fuzz_target(device_info PRINTER LIBS vplxcommon_noui)

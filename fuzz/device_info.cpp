@@ -1,0 +1,52 @@
+// Fuzz target of the device-information cache: the file is the printer's cache INI, which any
+// user of the machine can write. Its section is loaded as a setting file of device items, its
+// flag keys read as the bidi state reads them, and the state decision made; whatever the file
+// holds, a refused section changes nothing, the function byte stays a byte and every text
+// setting stays ended inside its size.
+#include "model_printer.h"
+#include "devcomm/bidi.h"
+#include "settings/dm_fields.h"
+#include "settings/storage_services.h"
+
+namespace {
+using fuzzprinter::Check;
+
+DriverContext* Context()
+{
+    static DriverContext* ctx = [] {
+        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_UI);
+        Check(c != NULL && c->values != NULL && c->items != NULL);
+        return c;
+    }();
+    return ctx;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    DriverContext* ctx = Context();
+    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    WCHAR path[MAX_PATH];
+    LPCWSTR section;
+    Check(BidiDeviceInfoSection(ctx, path, &section));
+    memcpy(ctx->values, defaults.data(), defaults.size());
+    fuzzprinter::WriteFileBytes(path, data, size);
+
+    BOOL has = BidiHasCachedBidiFlag(ctx), set = BidiIsCachedBidiFlagSet(ctx);
+    Check(has || !set);
+    BidiLoadCachedFunc(ctx);
+    BidiHasCachedExFlag(ctx);
+    BidiIsCachedExFlagSet(ctx);
+    INT32 loaded = BidiLoadDeviceStateSection(ctx);
+    INT32 status = CtxGetFileLoadError(ctx);
+    Check(loaded == 0 || loaded == 1);
+    Check(DmGetCurBidiFunc(ctx) <= 255);
+    if (status != VSU_STATUS_OK) {
+        // Only the function byte may change: it comes from the section's own key.
+        DmSetCurBidiFunc(ctx, DmGetBidiFunc((const DEVMODEW*)defaults.data()));
+        Check(memcmp(ctx->values, defaults.data(), defaults.size()) == 0);
+    }
+    BidiIsAcquired(ctx);
+    fuzzprinter::CheckTextsEnded(ctx);
+    return 0;
+}
