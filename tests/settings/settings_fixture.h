@@ -2,7 +2,7 @@
 // description binder that hands out a stand-in image, and feature-module callbacks that count
 // what the contexts send them.
 #pragma once
-#include "test_root.h"
+#include "driver_root.h"
 #include <winspool.h>
 #include <map>
 #include <string>
@@ -27,7 +27,7 @@ DescriptionImage* FakeLoadImage(DriverContext* ctx);
 DescriptionImage* FailingLoadImage(DriverContext* ctx);
 INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 
-class SettingsTest : public RootTest {
+class SettingsTest : public DriverRootTest {
 public:
     void SetUp() override;
     void TearDown() override;
