@@ -303,11 +303,10 @@ INT32 PjlApplyLine(ExcSession* s, const PjlCommandRow* row, const char* name, co
 
 // ---- regenerating lines ----------------------------------------------------------------------
 
-// Appends the text of a node's value by kind; FALSE when memory runs out.
-static BOOL AppendNodeValue(TextBuffer* t, DriverContext* ctx, const PjlCommandRow* row, const FeatureNode* node,
-                            UINT32 item, INT32 value)
+BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item,
+                        INT32 value)
 {
-    switch (row->kind) {
+    switch (kind) {
     case PJL_KIND_ENUM:
         for (const OptionRecord* o = NodeOptions(node); o; o = o->next)
             if ((INT32)o->value == value) return PjlTextAppend(t, Text(o->command));
@@ -354,7 +353,7 @@ static BOOL AppendNodeLine(TextBuffer* t, DriverContext* ctx, const PjlCommandRo
     const FeatureNode* node = PjlFindItemNode(ctx, item, 0);
     if (!node) return TRUE;
     const OptionCommandRecord* c = node->commands;
-    return PjlTextAppend(t, c ? Text(c->first) : "") && AppendNodeValue(t, ctx, row, node, item, value) &&
+    return PjlTextAppend(t, c ? Text(c->first) : "") && PjlAppendNodeValue(t, ctx, row->kind, node, item, value) &&
            PjlTextAppend(t, c ? Text(c->second) : "");
 }
 

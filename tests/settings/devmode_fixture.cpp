@@ -9,8 +9,11 @@ void DevmodeTest::SetUp()
 {
     RootTest::SetUp();
     CtxCachePurge(TRUE);
-    // The language library goes with the driver's files, as an installer lists it.
-    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(ModelDriverInstall(), &driverDir_));
+    // The language libraries and the picture library go with the driver's files, as an
+    // installer lists them.
+    ModelDriverInstall how;
+    how.dependents = {u"VX95R1us.DLL", u"VX95R1gm.DLL", u"VX95C1XX.DLL"};
+    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how, &driverDir_));
 
     printer_ = AddPrinter(u"VPLX Test");
     ASSERT_NE(printer_, nullptr) << GetLastError();
