@@ -3,6 +3,7 @@
 // and the text form of each value type. Setting files are INI files in the profile format; the
 // file is outside input, so every value is read into a bounded buffer and cut to its item.
 #include "storage_services.h"
+#include "build_variant.h"
 #include "env.h"
 #include "items.h"
 #include "static_tables.h"
@@ -86,7 +87,10 @@ static BOOL Selected(DriverContext* ctx, ItemDescriptor* row, UINT32 flags)
     UINT64 id = row->id, state = row->stateBits;
     if ((flags & VSU_PRESET) && !(state & SUBSET_PRESET)) return FALSE;
     if ((flags & VSU_QUALITY) && !(state & SUBSET_QUALITY)) return FALSE;
-    if ((flags & VSU_STAMP) && !(state & SUBSET_STAMP)) return FALSE;
+    // Without user interface the watermark's line and pattern items always belong to its subset.
+    if ((flags & VSU_STAMP) && !(state & SUBSET_STAMP) &&
+        !(BuildStampTakesLineItems() && InRange(id, ITEM_wdmWmLinePitch, ITEM_wdmWmSecretPattern)))
+        return FALSE;
     if ((flags & VSU_DEFAULT_FILE) && InRange(id, 1, 5)) return FALSE;
     VsuItemEventData e = {row, 0};
     CtxBroadcastEvent(ctx, EVENT_SETTING_FILE_ITEM, &e);
@@ -180,7 +184,11 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 {
     if (!ctx || !ctx->work) return 0;
     EnvLockGlobalMutex(ctx);
+    // The application library loads with the adjustment mode off, and puts it back.
+    BOOL adjust = BuildLoadsWithoutAdjustMode() && ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1;
+    if (adjust) ItemSetStoredValueById(ctx, ITEM_vdmAdjustMode, 0, NULL);
     INT32 result = VsuTransferSection(printer, file, flags | VSU_READ, ctx);
+    if (adjust) ItemSetStoredValueById(ctx, ITEM_vdmAdjustMode, 1, NULL);
     INT32 status = CtxGetFileLoadError(ctx);
     EnvUnlockGlobalMutex(ctx);
     CtxSetFileLoadError(ctx, status);
