@@ -20,7 +20,6 @@
 #define EXC_SESSION_ITEMS 724
 #define EXC_CONTEXT_ITEMS 722
 #define EXC_ITEM_BOOKLET 724
-#define EXC_ITEM_DUPLEX_TYPE 94
 
 // The record behind a session handle (one zero-filled allocation).
 typedef struct _ExcSession {

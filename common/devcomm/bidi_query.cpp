@@ -13,13 +13,10 @@
 #include "settings/storage_services.h"
 #include "settings/util.h"
 
-// Feature bits of the query.
-enum { FEATURE_BIT_NO_BIDI = 37, FEATURE_BIT_SERVER_ROAD_A = 0, FEATURE_BIT_CUSTOM_MEDIA = 12 };
-
 // ---- neighbours --------------------------------------------------------------------------------------
 
 static BidiStateOps s_Ops = {BidiSetFlag, BidiSetFunc, BidiRewriteBidiFlag, BidiDeleteDeviceStateSection,
-                             NULL, NULL, NULL, NULL};
+                             BidiSaveDeviceStateSection, NULL, NULL, NULL};
 static const BidiStateOps s_DefaultOps = s_Ops;
 
 BidiStateOps BidiSetStateOps(const BidiStateOps* ops)
@@ -30,36 +27,6 @@ BidiStateOps BidiSetStateOps(const BidiStateOps* ops)
 }
 
 const BidiStateOps* BidiGetStateOps(void) { return &s_Ops; }
-
-BOOL BidiSetFlag(HANDLE printer, UINT32 value)
-{
-    return printer && SetPrinterDataW(printer, (LPWSTR)TEXT("BidiFlag"), REG_BINARY, (LPBYTE)&value, 4) == ERROR_SUCCESS;
-}
-
-BOOL BidiSetFunc(HANDLE printer, BYTE value)
-{
-    return printer && SetPrinterDataW(printer, (LPWSTR)TEXT("BidiFunc"), REG_BINARY, &value, 1) == ERROR_SUCCESS;
-}
-
-BOOL BidiRewriteBidiFlag(DriverContext* ctx)
-{
-    if (!ctx || !ctx->printer) return FALSE;
-    UINT32 value = 0;
-    DWORD type = 0, needed = 0;
-    if (GetPrinterDataW(ctx->printer, (LPWSTR)TEXT("BidiFlag"), &type, (LPBYTE)&value, 4, &needed) != ERROR_SUCCESS ||
-        needed != 4)
-        return FALSE;
-    return BidiSetFlag(ctx->printer, value);
-}
-
-BOOL BidiDeleteDeviceStateSection(DriverContext* ctx)
-{
-    WCHAR path[MAX_PATH];
-    LPCWSTR section;
-    if (!ctx || !BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
-    WritePrivateProfileStringW(section, NULL, NULL, path);
-    return TRUE;
-}
 
 static BOOL Call(BOOL (*fn)(DriverContext*), DriverContext* ctx) { return fn ? fn(ctx) : FALSE; }
 
@@ -162,8 +129,8 @@ BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerMo
 
 static BOOL CustomMediaWanted(DriverContext* ctx)
 {
-    return TblIsFeatureEnabled(ctx, 5, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA) &&
-           TblTestFeatureBit(11) && CtxTestModeFlags(ctx, 1);
+    return TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) &&
+           TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA_QUERY) && CtxTestModeFlags(ctx, 1);
 }
 
 INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)

@@ -66,6 +66,10 @@ BOOL BidiIsCachedBidiFlagSet(DriverContext* ctx);
 // Loads the cached section into the context as a setting file of device information and its
 // "BidiFunc" into the devmode's function byte; only reads the cache. Non-zero when loaded.
 INT32 BidiLoadDeviceStateSection(DriverContext* ctx);
+// Reads printer data "BidiFlag" and writes the same value back: 1 only when both work, which
+// tells whether the queue's printer data can be written. (These four are the bidi state's,
+// common/devcomm/bidi_state.cpp.)
+BOOL BidiRewriteBidiFlag(DriverContext* ctx);
 VPLX_END_DECLS
 
 VPLX_BEGIN_DECLS
