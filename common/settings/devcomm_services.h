@@ -58,6 +58,10 @@ BOOL BidiIsCachedBidiFlagSet(DriverContext* ctx);
 // Loads the cached section into the context as a setting file of device information and its
 // "BidiFunc" into the devmode's function byte; only reads the cache. Non-zero when loaded.
 INT32 BidiLoadDeviceStateSection(DriverContext* ctx);
+// Rewrites "BidiFlag" in the queue's printer data; TRUE when this user may write printer data.
+BOOL BidiRewriteBidiFlag(DriverContext* ctx);
+// Deletes the printer's section of the device-information INI; TRUE when it is gone.
+BOOL BidiDeleteDeviceStateSection(DriverContext* ctx);
 VPLX_END_DECLS
 
 VPLX_BEGIN_DECLS
