@@ -53,6 +53,27 @@ INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index)
 
 // ---- watermarks ---------------------------------------------------------------------------------
 
+// The user settings file as the watermark list reads it: from the context's printer and driver records.
+static LPCWSTR StampFile(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return NULL;
+    return LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
+}
+
+INT32 UsetGetStampCount(DriverContext* ctx)
+{
+    LPCWSTR file = StampFile(ctx);
+    return file && file[0] ? (INT32)IniGetInt(UsetGetLanguageSection(ctx), TEXT("StampCount"), 0, file) : 0;
+}
+
+BOOL UsetSetStampCount(DriverContext* ctx, INT32 count)
+{
+    LPCWSTR file = StampFile(ctx);
+    WCHAR text[16];
+    wsprintfW(text, TEXT("%d"), count);
+    return file && file[0] && IniWriteString(UsetGetLanguageSection(ctx), TEXT("StampCount"), text, file);
+}
+
 LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx)
 {
     if (!buf) return NULL;

@@ -1,6 +1,6 @@
 // The settings-storage services a driver context needs while it is built: the stored device
 // state (the item store's full load, and the device state cached while printer data was not
-// writable), the preset snapshot slots, the preset refresh handler and the install-time mark.
+// writable), the preset refresh handler and the install-time mark.
 // (The item store itself, the names, directories and paths are the storage layer's,
 // common/storage.)
 #include "storage_services.h"
@@ -55,21 +55,6 @@ INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode)
 {
     if (g_PresetRefresh && ctx) g_PresetRefresh(ctx, mode);
     return 1;
-}
-
-INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation)
-{
-    if (!ctx || !ctx->work) return 0;
-    void** slots = ctx->work->storage.presetSnapshots;
-    if (operation == 0) {
-        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) slots[i] = NULL;
-    } else if (operation == 3) {
-        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) {
-            UtilFreeGlobal(slots[i]);
-            slots[i] = NULL;
-        }
-    }
-    return 0;
 }
 
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName)

@@ -298,13 +298,68 @@ INT32 PrnDataWriteCustomMedia(HANDLE printer, DriverContext* ctx);
 INT32 PrnDataReadCustomMedia(HANDLE printer, DriverContext* ctx);
 
 // ---- presets, install-time directives ---------------------------------------------------------------
+// ---- the preset list (common/storage) ----------------------------------------------------------------
+// Entries n = 0-15 of the list section: "PresetList%d" the preset's setting file, + "Name" (at most
+// 36 characters), + "Comment" (at most 512); "Count" the number of entries.
+// "PresetList%d" with the index, "Name" appended for kind 1, "Comment" for kind 2; returns buf
+// (at least 40 characters).
+LPWSTR PresetFormatListKey(LPWSTR buf, INT32 index, INT32 kind);
+// The entry of exactly "PresetList<n>" (n 0-15), or -1.
+INT32 PresetKeyIndex(LPCWSTR key);
+// "Count" of the list section (default 0).
+INT32 PresetGetCount(DriverContext* ctx);
+// The values of items 925 wdmPresetName and 926 wdmPresetComment in the current settings.
+BYTE* PresetGetNameBuffer(DriverContext* ctx);
+BYTE* PresetGetCommentBuffer(DriverContext* ctx);
+// The snapshot of an entry (one block of the preset items' values): op 2 takes it (0), op 1
+// restores it (1, or 0 without one; bit items by their own bit only), op 3 frees all, op 0
+// forgets all without freeing; ops 1 and 2 give 0 for a key that names no entry 0-15.
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation);
+// Makes the entry current: its snapshot when one was taken, else its file (entry 0's when it has
+// none; VsuLoadFile 0x8004). A file that cannot be loaded is warned about (message 10023) and
+// entry 0 applied; only a file that is gone or unreadable empties the entry's link. Then its
+// name and comment into 925/926, the watermark checked against "StampCount" (items 60/118), the
+// snapshot taken and event 11. 1, or 0 without a context or key.
+INT32 PresetApplyByKey(DriverContext* ctx, LPCWSTR key);
+// Index 0-15: PresetApplyByKey of its key; any other index empties items 925 and 926. 1.
+INT32 PresetSelectIndex(DriverContext* ctx, INT32 index);
+// Reloads the entry from the driver's installed copy (the data directory, the entry file's base
+// name with extension "vsd", its language section) when there is one; 1 when reloaded.
+INT32 PresetReloadFromDataDir(DriverContext* ctx, INT32 index);
+// FALSE when the file's "Readonly" (section: the printer name) reads 1.
+BOOL PresetIsFileWritable(DriverContext* ctx, LPCWSTR file);
+// FALSE for an index outside 0-15, else PresetIsFileWritable of the entry's file.
+BOOL PresetIsIndexWritable(DriverContext* ctx, INT32 index);
+// Gives an entry without a file, or one whose file has the extension "vsr" (a user copy of an
+// installed preset), a new file name (UsetMakeNewVsuName) before a save. 1, or 0 when no name is free.
+INT32 PresetAssignVsuFile(DriverContext* ctx, INT32 index);
 // The one-time preset refresh (mode 0 when the document sheets open, 2 when the device sheets
 // open, 1 after the device sheets were applied) belongs to the preset module, which installs
 // its handler; without one nothing is refreshed. Always 1.
 typedef INT32 (*PresetRefreshFn)(DriverContext* ctx, INT32 mode);
 PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);
 INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode);
+// ---- preset and quality files (common/storage) ----------------------------------------------------
+// Whether a shipped file is offered: [disable] (a key named by the driver name, non-zero:
+// withheld), [condition] (keys "ConditionOption<g>_<a>", g and a 0-9, each an expression of terms
+// "[!]name" joined by '&' or '|', read left to right: groups joined by and, alternatives by or; a
+// term is true when the model's "VPD_ConditionOption" node disables the named option value,
+// inverted by '!', false for a name that is no option value name; a model without the rule or
+// node offers every preset), and, with the tint-block function (item 540) on, a watermark that is
+// off in the file's own section (printer name for ".vsr", language code for ".vsd").
+enum { PRESET_OFFERED = 0, PRESET_WITHHELD_DISABLED = 1, PRESET_WITHHELD_CONDITION = 2, PRESET_WITHHELD_WATERMARK = 3 };
+INT32 PresetCheckConditionOptions(LPCWSTR file, DriverContext* ctx);
+INT32 PresetCheckNotDisabled(LPCWSTR file, DriverContext* ctx);
+INT32 PresetCheckWatermarkOff(LPCWSTR file, DriverContext* ctx);
+// The three checks in that order: PRESET_OFFERED or the first that withholds the file.
+INT32 PresetOfferedReason(LPCWSTR file, DriverContext* ctx);
+// One term of a condition (ANSI): blanks, one '!' (negate), the name up to a blank, tab, '|' or
+// '&' (cut to nameBytes - 1), blanks, then '|' or '&' (andOp; none counts as or). The characters
+// consumed; 0 for a NULL argument.
+INT32 PresetParseConditionToken(const char* text, char* name, UINT32 nameBytes, BOOL* negate, BOOL* andOp);
+// 1 when the key's integer (default 0x7FFF) is neither 0 nor 0x7FFF.
+BOOL IniGetFlag(LPCWSTR file, LPCWSTR section, LPCWSTR key);
+
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value);
 // ---- devmode versions ------------------------------------------------------------------------------
@@ -414,6 +469,10 @@ INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index);
 // "Stamp%d%s" with the index and the language code of vdmLanguageID; returns buf (at least 40
 // characters).
 LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx);
+// "StampCount" of the language section of the user settings file (from the context's printer and
+// driver records), default 0; the setter writes it as decimal text.
+INT32 UsetGetStampCount(DriverContext* ctx);
+BOOL UsetSetStampCount(DriverContext* ctx, INT32 count);
 // The watermark items of that section of the user settings file.
 INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section);
 // The watermark entry index, then vdmWmID := index.
