@@ -124,8 +124,10 @@ BOOL UsetIsFreeSizePaper(LONG_PTR paperId);
 // Number of free-size slots (10) and of rows of the slot-to-paper table (12).
 INT32 UsetGetFreeSizeSlotCount(DriverContext* ctx);
 INT32 UsetGetPaperSlotRows(DriverContext* ctx);
-// Slot of a paper id (0 when the id has no row; callers test the id first) and the paper id of
-// a slot (0 when the slot is not below rowCount or has no row).
+// Slot of a paper id (FREE_SIZE_SLOT_NONE when the id has no row, which UsetGetFreeSizeSlot and
+// the slot operations refuse) and the paper id of a slot (0 when the slot is not below rowCount
+// or has no row).
+enum { FREE_SIZE_SLOT_NONE = 0xFFFF };
 UINT16 UsetPaperIdToSlot(UINT16 paperId, DriverContext* ctx);
 UINT16 UsetSlotToPaperId(UINT16 slot, UINT16 rowCount);
 // The per-slot item ids: 10 rows, then a row of zeros.
@@ -151,6 +153,24 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 // 0x4000000 says they are loaded; the settings are as before afterwards, except the per-slot
 // items, which take the slots' values. 1 when loaded or already loaded.
 INT32 UsetLoadFreeSizeList(DriverContext* ctx);
+// Items 920-924 := the slot's section of the user settings file (keys of items 915-919), cleared
+// first; items 915-917 := the slot's section of the model INI (918 and 919 stay). 1 when a key was read.
+INT32 UsetLoadSrcFreeSizeIndex(DriverContext* ctx, UINT16 slot);
+INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot);
+// "FreeSizeCount" of the model INI's language section when it is 10, else 0; the setter writes
+// the user settings file's count.
+INT32 UsetGetModelFreeSizeCount(DriverContext* ctx);
+BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count);
+// Slots 0-9 from the model INI's "FreeSize%d%s" sections: names from resource strings 109-118,
+// width 9921, length 14031, tray 4 and orientation 1 for what the model INI does not give. 1.
+INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx);
+// Paper 256 with the display unit in inches, or in millimetres.
+BOOL UsetIsCustomPaperInInch(DriverContext* ctx);
+BOOL UsetIsCustomPaperInMm(DriverContext* ctx);
+// Hundredths of an inch to tenths of a millimetre (x 254 / 100, raised until the way back gives
+// at least the value; saturating) and back (x 100 / 254, truncated).
+UINT32 UsetInchToMetricUnits(UINT32 value);
+UINT32 UsetMetricToInchUnits(UINT32 value);
 // Items 915-919 (920-924 for the source form) := the slot's name, width and length (option
 // values), tray and orientation (stored values).
 INT32 UsetCopySlotToFreeSizeItems(DriverContext* ctx, UINT16 slot);

@@ -3,18 +3,21 @@
 // file, the model INI, the language code and the libraries), "publish" writes the names the
 // driver publishes as the queue's printer data and shows them, "items" shows the items the
 // printer-data item store keeps and where (and with --save stores them again), "locks" the
-// administrator's locks and their locked values, "fonts" the font lists of the queue.
+// administrator's locks and their locked values, "fonts" the font lists of the queue, "offer"
+// whether the model offers shipped preset files.
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/storage_services.h"
 #include "settings/items.h"
+#include "settings/util.h"
 #include "description/desc_image.h"
 #include "tool_args.h"
 #include "tool_text.h"
@@ -43,7 +46,12 @@ static void Usage(FILE* to)
           "  locks    shows which administrator locks are set, their locked values, whether the\n"
           "           default settings are frozen (LockDefaultData) and the authentication mode\n"
           "       vplxstore fonts --printer NAME\n"
-          "  fonts    shows the queue's device fonts, option fonts and font substitution table\n",
+          "  fonts    shows the queue's device fonts, option fonts and font substitution table\n"
+          "       vplxstore offer --printer NAME FILE.vsd...\n"
+          "  offer    shows for each shipped preset or quality file (a Windows path in the machine\n"
+          "           root) whether the printer's model offers it: its [disable] list of driver\n"
+          "           names, its [condition] expressions over the model's condition rule, and the\n"
+          "           watermark exclusion; exits 1 when a file does not exist\n",
           to);
 }
 
@@ -118,6 +126,8 @@ static LPCWSTR ItemName(ItemDescriptor* d) { return d->aux && d->aux->itemName ?
 static int Items(DriverContext* ctx, BOOL save)
 {
     if (save) {
+        // The user settings file lies in the data directory, which the install makes.
+        LocEnsureVplxDataDir(ctx);
         BOOL ok = TRUE;
         for (INT32 section : {1, 2, 3}) ok = PrnDataSaveItems(ctx->printer, ctx, section, PRNDATA_SAVE_FORCE) && ok;
         if (!ok) {
@@ -216,6 +226,23 @@ static int Fonts(DriverContext* ctx)
     return TOOL_EXIT_OK;
 }
 
+static int Offer(DriverContext* ctx, const std::vector<std::u16string>& files)
+{
+    static const char* const reasons[] = {"offered", "withheld: disabled for this driver", "withheld: its conditions",
+                                          "withheld: the watermark exclusion"};
+    int rc = TOOL_EXIT_OK;
+    for (const std::u16string& f : files) {
+        if (!PathFileExists(f.c_str())) {
+            fprintf(stderr, "%s: the file \"%s\" does not exist in the machine root\n", kTool, ToolUtf8(f.c_str()).c_str());
+            rc = TOOL_EXIT_FAILED;
+            continue;
+        }
+        INT32 r = PresetOfferedReason(f.c_str(), ctx);
+        printf("%-40s %s\n", ToolUtf8(f.c_str()).c_str(), reasons[r >= 0 && r <= 3 ? r : 2]);
+    }
+    return rc;
+}
+
 int main(int argc, char** argv)
 {
     if (ToolWantsHelp(argc, argv)) {
@@ -223,26 +250,33 @@ int main(int argc, char** argv)
         return TOOL_EXIT_OK;
     }
     if (argc < 2) {
-        fprintf(stderr, "%s: name a verb: paths, publish, items, locks or fonts (vplxstore --help shows how)\n", kTool);
+        fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts or offer (vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
-    if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts") {
-        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks or fonts (vplxstore --help shows how)\n",
+    if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer") {
+        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts or offer (vplxstore --help shows how)\n",
                 kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
     std::u16string printerName;
     BOOL save = FALSE;
+    std::vector<std::u16string> files;
     for (int i = 2; i < argc; i++) {
         if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
             printerName = ToolWide(argv[++i]);
         } else if (!strcmp(argv[i], "--save") && verb == "items") {
             save = TRUE;
+        } else if (verb == "offer" && argv[i][0] != '-') {
+            files.push_back(ToolWide(argv[i]));
         } else {
             fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
             return TOOL_EXIT_USAGE;
         }
+    }
+    if (verb == "offer" && files.empty()) {
+        fprintf(stderr, "%s: offer needs at least one preset or quality file (vplxstore --help shows how)\n", kTool);
+        return TOOL_EXIT_USAGE;
     }
     if (printerName.empty()) {
         fprintf(stderr, "%s: --printer NAME is needed (vplxstore --help shows how)\n", kTool);
@@ -261,7 +295,7 @@ int main(int argc, char** argv)
     // The description names the language library; without one a bare context still has the
     // model's tables and the queue's records.
     // The store's verbs load the stored items at creation (mode 0), as the driver's entry points do.
-    BOOL store = verb == "items" || verb == "locks" || verb == "fonts";
+    BOOL store = verb == "items" || verb == "locks" || verb == "fonts" || verb == "offer";
     DriverContext* ctx = CtxCreate(printer, printer, NULL, store ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && store) {
         fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
@@ -281,7 +315,7 @@ int main(int argc, char** argv)
         return TOOL_EXIT_FAILED;
     }
     int rc = verb == "paths" ? Paths(ctx) : verb == "publish" ? Publish(ctx) : verb == "items" ? Items(ctx, save)
-             : verb == "locks" ? Locks(ctx) : Fonts(ctx);
+             : verb == "locks" ? Locks(ctx) : verb == "fonts" ? Fonts(ctx) : Offer(ctx, files);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);
     CtxCachePurge(TRUE);
