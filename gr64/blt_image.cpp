@@ -12,7 +12,6 @@
 #include "stream_records.h"
 
 #define BLT_WHITE 0xFFFFFFu
-#define BLT_DIRECT_HALVE_BYTES 0xA00000u
 
 namespace {
 
@@ -197,6 +196,7 @@ BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUST
     bool temp = f.convert || sW != nx || sH != ny || W < 0 || H < 0;
     bool grey = GreyRamp(f, xlate);
     bool deep = source->iBitmapFormat == BMF_24BPP || source->iBitmapFormat == BMF_32BPP;
+    bool deepOrByte = deep || source->iBitmapFormat == BMF_8BPP;
     if (device->directImageOk && device->lastRop == 0xCC && deep && (Abs(W) < sW || Abs(H) < sH)) {
         temp = true;
         sW = Abs(W);
@@ -219,6 +219,11 @@ BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUST
         if (H < 0) { box.top = th; box.bottom = 0; }
         XLATEOBJ* pass = f.temp != source->iBitmapFormat ? xlate : NULL;
         SURFOBJ* t = TempSurface(device, &handle, tw, th, f.temp);
+        if (!t && deepOrByte) {
+            // No room for a bitmap: the source's own rows (of the limited rectangle, so that no
+            // row is read outside the bitmap) go out one by one; a mask is not applied.
+            return BltStretchDirect(device, source, &s, target, xlate, ca, htOrigin, grey);
+        }
         if (!t) {
             // No room for the whole image: shrink it by 2 to 5 until a bitmap can be had.
             for (LONG d = 2; d <= 5 && !t; d++) {

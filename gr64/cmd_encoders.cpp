@@ -81,7 +81,10 @@ BYTE* CmdPutColor(CommandWriter* w, const ColorState* state)
 
 BYTE* CmdPutRop(CommandWriter* w, BYTE rop3)
 {
-    return PutSmall(w, CMD_OP_ROP, rop3 == CMD_ROP_PATCOPY ? CMD_ROP_SRCCOPY : rop3);
+    // Every code goes out as it is: the printer combines pattern, source and destination by the
+    // code, so PATCOPY on an image transfer must stay PATCOPY (sent as SRCCOPY it would print the
+    // source). Fills send their pen or brush as the source and never reach here with PATCOPY.
+    return PutSmall(w, CMD_OP_ROP, rop3);
 }
 
 BYTE* CmdPutBkMode(CommandWriter* w, BYTE mode) { return PutSmall(w, CMD_OP_BKMODE, mode); }

@@ -37,7 +37,7 @@ BYTE* CmdPutImagePlain(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidt
 
 // 48: colour record from a colour state (colours with red in the low byte).
 BYTE* CmdPutColor(CommandWriter* w, const ColorState* state);  // Used by vplxgr's drawing, issue 22 (to come).
-// 49: raster operation; PATCOPY (0xF0) goes out as SRCCOPY (0xCC).
+// 49: raster operation, the ROP3 code as it is.
 BYTE* CmdPutRop(CommandWriter* w, BYTE rop3);
 // 50: background mode (1 transparent, 2 opaque).
 BYTE* CmdPutBkMode(CommandWriter* w, BYTE mode);  // Used by vplxgr's drawing, issue 22 (to come).

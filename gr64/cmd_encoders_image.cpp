@@ -14,6 +14,9 @@
 #include "cmd_encode_util.h"
 #include "gr_device.h"
 #include "stream_records.h"
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#endif
 
 typedef struct _ImageLayout {
     SIZE_T srcRowBytes;      // bytes of one source row
@@ -108,10 +111,90 @@ static void ImagePutHeader(BYTE* p, const ImageLayout* l, LONG dstLeft, LONG dst
 // The grey value of one 24-bit pixel (blue, green, red).
 static inline BYTE GreyOf(const BYTE* px) { return (BYTE)((306u * px[2] + 601u * px[1] + 117u * px[0]) >> 10); }
 
-// Converts one 24-bit row to 8-bit grey; the rest of the row is 0.
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+// Four pixels from the 16 bytes at `p` (of which 12 are used): one pixel per 32-bit lane,
+// blue, green, red in its low three bytes and 0 above, each lane the same integer sum as
+// GreyOf, so that the result is exact to the byte.
+static inline __m128i GreyOf4(const BYTE* p)
+{
+    const __m128i v = _mm_loadu_si128((const __m128i*)p);
+    const __m128i lane0 = _mm_set_epi32(0, 0, 0, 0x00FFFFFF), lane1 = _mm_set_epi32(0, 0, 0x00FFFFFF, 0);
+    const __m128i lane2 = _mm_set_epi32(0, 0x00FFFFFF, 0, 0), lane3 = _mm_set_epi32(0x00FFFFFF, 0, 0, 0);
+    // Pixel i starts at byte 3i; lane i starts at byte 4i: shift it up by i bytes.
+    __m128i px = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
+                              _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2),
+                                           _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    // (blue, red) and (green, 0) as 16-bit pairs, each pair multiplied and summed into 32 bits.
+    __m128i br = _mm_and_si128(px, lowBytes), g0 = _mm_and_si128(_mm_srli_epi32(px, 8), lowBytes);
+    __m128i sum = _mm_add_epi32(_mm_madd_epi16(br, _mm_set1_epi32(117 | 306 << 16)),
+                                _mm_madd_epi16(g0, _mm_set1_epi32(601)));
+    return _mm_srli_epi32(sum, 10);
+}
+#define GREY_BLOCK_PIXELS 16
+#endif
+
+#if defined(GREY_BLOCK_PIXELS) && defined(__GNUC__)
+#include <immintrin.h>
+#define GREY_WIDE 1
+// Processors with 256-bit integer lanes and byte shuffles: 32 pixels a step. Each 128-bit half
+// holds four pixels; one shuffle places blue and red, another green, as 16-bit values in each
+// pixel's 32-bit lane, and the two multiply-adds give the same integer sum as GreyOf.
+__attribute__((target("avx2"))) static LONG GreyRowWide(BYTE* out, const BYTE* src, LONG width)
+{
+    const __m256i pickBR = _mm256_setr_epi8(0, -1, 2, -1, 3, -1, 5, -1, 6, -1, 8, -1, 9, -1, 11, -1,
+                                            0, -1, 2, -1, 3, -1, 5, -1, 6, -1, 8, -1, 9, -1, 11, -1);
+    const __m256i pickG = _mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1,
+                                           1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
+    const __m256i wBR = _mm256_set1_epi32(117 | 306 << 16), wG = _mm256_set1_epi32(601);
+    LONG x = 0;
+    // The last load of a step reads 4 bytes past its 96: two more pixels must follow.
+    for (; x + 32 + 2 <= width; x += 32) {
+        const BYTE* p = src + (SIZE_T)x * 3;
+        __m256i g[4];
+        for (int k = 0; k < 4; k++) {
+            const BYTE* q = p + 24 * k;
+            __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)q)),
+                                                _mm_loadu_si128((const __m128i*)(q + 12)), 1);
+            __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, pickBR), wBR),
+                                           _mm256_madd_epi16(_mm256_shuffle_epi8(v, pickG), wG));
+            g[k] = _mm256_srli_epi32(sum, 10);
+        }
+        // Lanes in order: packing works per 128-bit half, the final permute restores the order.
+        __m256i a = _mm256_packs_epi32(g[0], g[1]), b = _mm256_packs_epi32(g[2], g[3]);
+        __m256i bytes = _mm256_packus_epi16(a, b);
+        bytes = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        _mm256_storeu_si256((__m256i*)(out + x), bytes);
+    }
+    return x;
+}
+
+static bool GreyWideAvailable(void)
+{
+    static int known = -1;
+    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return known == 1;
+}
+#endif
+
+// Converts one 24-bit row to 8-bit grey; the rest of the row is 0. With vector lanes sixteen
+// (or thirty-two) pixels at a time while the 16-byte loads stay inside the row (the last load
+// of a block reads 4 bytes past its pixels, so two more pixels must follow), then one by one.
 static void GreyRow(BYTE* out, const BYTE* src, LONG width, SIZE_T rowBytes)
 {
-    for (LONG x = 0; x < width; x++, src += 3) out[x] = GreyOf(src);
+    LONG x = 0;
+#ifdef GREY_WIDE
+    if (GreyWideAvailable()) x = GreyRowWide(out, src, width);
+#endif
+#ifdef GREY_BLOCK_PIXELS
+    for (; x + GREY_BLOCK_PIXELS + 2 <= width; x += GREY_BLOCK_PIXELS) {
+        const BYTE* p = src + (SIZE_T)x * 3;
+        __m128i a = _mm_packs_epi32(GreyOf4(p), GreyOf4(p + 12));
+        __m128i b = _mm_packs_epi32(GreyOf4(p + 24), GreyOf4(p + 36));
+        _mm_storeu_si128((__m128i*)(out + x), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (const BYTE* p = src + (SIZE_T)x * 3; x < width; x++, p += 3) out[x] = GreyOf(p);
     memset(out + width, 0, rowBytes - (SIZE_T)width);
 }
 

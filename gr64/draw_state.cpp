@@ -13,6 +13,7 @@ void DrawResetPageState(PDEV* device)
     device->patternSent = 0;
     device->colorSent = 0;
     device->lineValid = 0;
+    device->fontSelected = 0;
     if (device->clipCache) ClipCacheReset(device->clipCache);
 }
 

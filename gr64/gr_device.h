@@ -136,6 +136,16 @@ typedef struct _PDEV {
     DWORD lineMiterLimit;
     INT16 lineDashUnit;
     struct _ClipCache* clipCache;  // the one-entry clip cache (DrvEnablePDEV), or NULL
+    // Text: the font selection last sent on the page (cleared at each page start).
+    INT16 fontSelected;
+    UINT32 lastFontId;             // iUniq of the font last selected
+    BYTE lastTextKind;
+    struct _DeviceFontList* deviceFontList;  // never built: the device has no fonts of its own
+    UINT32 deviceFontCount;
+    // The glyph cache: what the printer holds of the glyph bitmaps sent on this page.
+    struct _GlyphCacheEntry* glyphBuckets[1024];
+    struct _GlyphCacheSlab* glyphSlabs;      // the entries' memory, freed as a whole
+    UINT16 glyphGeneration;
     HTRANSFORM colorTransform;     // the device's one colour transform, or NULL
     HPROFILE colorProfile;         // the destination profile the transform was made from
     CommandWriter writer;          // the command-record writer and its output binding

@@ -6,6 +6,7 @@
 #include "gr_device.h"
 #include "gr_draw.h"
 #include "out_channel.h"
+#include "gr_text.h"
 #include "doc_settings.h"
 #include "pjl_text.h"
 #include <string.h>
@@ -128,30 +129,6 @@ BOOL PdevIsItemUsable(DriverContext* ctx, UINT16 itemId, UINT16 option)
 
 // ---- header lines ---------------------------------------------------------------------------------
 
-DWORD TextUnicodeToPrinterBytes(LPCWSTR text, BYTE* out, DWORD capacity)
-{
-    if (!out || !capacity) return 0;
-    DWORD n = 0;
-    for (SIZE_T i = 0; text && text[i]; i++) {
-        WCHAR c = text[i];
-        if (c < 0x80) {
-            if (n + 1 >= capacity) break;
-            out[n++] = (BYTE)c;
-            continue;
-        }
-        // A surrogate pair goes to the code page as one character.
-        int units = (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ? 2 : 1;
-        CHAR bytes[8];
-        int made = WideCharToMultiByte(CP_ACP, 0, text + i, units, bytes, sizeof bytes, NULL, NULL);
-        i += (SIZE_T)units - 1;
-        if (made <= 0) continue;
-        if (n + (DWORD)made >= capacity) break;
-        memcpy(out + n, bytes, (SIZE_T)made);
-        n += (DWORD)made;
-    }
-    out[n] = 0;
-    return n;
-}
 
 DWORD OutFormatJobName(const BYTE* name, DWORD nameLength, UINT codePage, BYTE* line)
 {
@@ -387,6 +364,8 @@ BOOL APIENTRY DrvSendPage(SURFOBJ* pso)
     } else {
         CallSpl(device, OUT_SPL_END_PAGE);
     }
+    // The printer forgets the page's glyphs with the page.
+    GlyphCacheClear(device);
     BOOL raw = RawFirstPage(device);
     if (!raw && !CmdPutPageEnd(w)) return FALSE;
     if (!CmdBufFlush(w)) return FALSE;

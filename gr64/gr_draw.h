@@ -146,6 +146,15 @@ BOOL BltCopyImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const POINTL* 
 // A 24-bit source's rows copied straight into one image record; NULL when it does not apply
 // or no room.
 BYTE* BltCopyRgbDirect(PDEV* device, SURFOBJ* source, const POINTL* sourcePoint, const RECTL* target);
+// The stretch without a temporary bitmap, for 24-, 32- and 8-bit sources: the rows of
+// `sourceRect` (which must lie inside the bitmap; FALSE otherwise) go into one image record row
+// by row, with source (0, 0, width, height) and the target's smaller corner and extents;
+// 8-bit rows carry a palette of the translation unless `grey` says it is the identity ramp;
+// 32-bit rows are converted by the engine through a one-row bitmap and halved (flag 0x20000)
+// when the image is above 10 MiB of 24-bit data or shrinks on both axes. A row that cannot be
+// reserved sends the rest of the record straight to the output. TRUE when written.
+BOOL BltStretchDirect(PDEV* device, SURFOBJ* source, const RECTL* sourceRect, const RECTL* target, XLATEOBJ* xlate,
+                      COLORADJUSTMENT* ca, POINTL* htOrigin, BOOL grey);
 // The row-by-row image writer for when an image cannot be written as one record. 1 / 0.
 BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
                        LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp);

@@ -36,11 +36,18 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvStrokeAndFillPath, DDI_HOOK(DrvStrokeAndFillPath)},
     {INDEX_DrvRealizeBrush, DDI_HOOK(DrvRealizeBrush)},
     {INDEX_DrvEscape, DDI_HOOK(DrvEscape)},
+    {INDEX_DrvGetGlyphMode, DDI_HOOK(DrvGetGlyphMode)},
     {INDEX_DrvDitherColor, DDI_HOOK(DrvDitherColor)},
     {INDEX_DrvCopyBits, DDI_HOOK(DrvCopyBits)},
+    {INDEX_DrvQueryFont, DDI_HOOK(DrvQueryFont)},
+    {INDEX_DrvQueryFontData, DDI_HOOK(DrvQueryFontData)},
+    {INDEX_DrvQueryFontTree, DDI_HOOK(DrvQueryFontTree)},
     {INDEX_DrvIcmCreateColorTransform, DDI_HOOK(DrvIcmCreateColorTransform)},
     {INDEX_DrvIcmDeleteColorTransform, DDI_HOOK(DrvIcmDeleteColorTransform)},
     {INDEX_DrvStretchBltROP, DDI_HOOK(DrvStretchBltROP)},
+    {INDEX_DrvQueryAdvanceWidths, DDI_HOOK(DrvQueryAdvanceWidths)},
+    {INDEX_DrvTextOut, DDI_HOOK(DrvTextOut)},
+    {INDEX_DrvLineTo, DDI_HOOK(DrvLineTo)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 

@@ -16,6 +16,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
+#include "gr_text.h"
 
 // Settings the escapes read and write.
 enum {

@@ -3,6 +3,7 @@
 // records), completed with the engine's device handle, handed a continued document when the
 // application resets the context, and released with everything it holds.
 #include "gr_device.h"
+#include "gr_text.h"
 #include "gr_draw.h"
 #include "gr_brush.h"
 #include <string.h>
@@ -238,6 +239,9 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew)
     if (!(oldDevice->stateFlags & PDEV_STATE_DOC_STARTED)) return TRUE;
 
     newDevice->pageCount = oldDevice->pageCount;
+    // The glyphs the old device sent are forgotten; the new one continues the generations.
+    GlyphCacheClear(oldDevice);
+    newDevice->glyphGeneration = oldDevice->glyphGeneration;
     oldDevice->stateFlags |= PDEV_STATE_CONTINUED;
     newDevice->stateFlags |= PDEV_STATE_CONTINUED | PDEV_STATE_DOC_STARTED;
     newDevice->jobId = oldDevice->jobId;

@@ -80,9 +80,6 @@ void OutFormatNotification(DWORD value, BYTE* line);
 // The notification value of the context: what is selected and what the model supports.
 DWORD OutNotificationValue(DriverContext* ctx);
 
-// UTF-16 text to the printer's bytes: ASCII as it is, other characters through the ANSI code
-// page. At most `capacity` - 1 bytes and a zero; the number of bytes.
-DWORD TextUnicodeToPrinterBytes(LPCWSTR text, BYTE* out, DWORD capacity);
 
 // The document-start refresh of the context's settings: the devmode copy merged with the flags
 // (a failed merge does not stop the document) and the preview flag set. 1.

@@ -60,12 +60,6 @@ static LPCWSTR StampFile(DriverContext* ctx)
     return LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
 }
 
-INT32 UsetGetStampCount(DriverContext* ctx)
-{
-    LPCWSTR file = StampFile(ctx);
-    return file && file[0] ? (INT32)IniGetInt(UsetGetLanguageSection(ctx), TEXT("StampCount"), 0, file) : 0;
-}
-
 BOOL UsetSetStampCount(DriverContext* ctx, INT32 count)
 {
     LPCWSTR file = StampFile(ctx);
@@ -102,6 +96,16 @@ INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index)
     INT32 result = UsetLoadStampSection(ctx, UsetFormatStampSection(section, index, ctx));
     ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
     return result;
+}
+
+INT32 UsetGetStampCount(DriverContext* ctx)
+{
+    LPCWSTR file = StampFile(ctx);
+    LPCWSTR section = ctx ? UsetGetLanguageSection(ctx) : NULL;
+    if (!file || !file[0] || !section || !section[0]) return 0;
+    // A count the file claims beyond the list's size is cut to it.
+    UINT count = IniGetInt(section, TEXT("StampCount"), 0, file);
+    return count > USET_STAMP_MAX ? USET_STAMP_MAX : (INT32)count;
 }
 
 INT32 UsetLoadSelectedStamp(DriverContext* ctx)

@@ -16,6 +16,8 @@
 #define PLAT_ENG_PATHS 6
 #define PLAT_ENG_CLIPS 7
 #define PLAT_ENG_XFORMS 8
+#define PLAT_ENG_FONTS 9
+#define PLAT_ENG_STRINGS 10
 
 // What the engine knows of a surface.
 typedef struct _PLAT_ENG_SURFACE_INFO {
@@ -51,7 +53,7 @@ LONG PlatEngObjectCount(int kind);
 // Test hook: the named engine function ("EngCreatePalette", "EngCreateBitmap",
 // "EngCreateDeviceSurface", "EngAssociateSurface", "EngMarkBandingSurface",
 // "BRUSHOBJ_pvAllocRbrush", "EngStretchBlt", "EngCreatePath", "CLIPOBJ_ppoGetPath",
-// "EngBitBlt", "EngCopyBits", "EngStretchBltROP", "EngFillPath", "EngStrokePath") fails once `after`
+// "EngBitBlt", "EngCopyBits", "EngStretchBltROP", "EngFillPath", "EngStrokePath", "FONTOBJ_cGetGlyphs") fails once `after`
 // more calls of it have succeeded, for `count` calls; count 0 disarms it. NULL disarms all.
 void PlatEngFailCalls(LPCSTR function, DWORD after, DWORD count);
 VPLX_END_DECLS
@@ -105,4 +107,38 @@ BOOL PlatEngDeleteClip(CLIPOBJ* pco);
 // A transform object that reports `kind` (GX_*) and the matrix. NULL when memory is short.
 XFORMOBJ* PlatEngCreateXform(ULONG kind, const XFORML* matrix);
 BOOL PlatEngDeleteXform(XFORMOBJ* pxo);
+VPLX_END_DECLS
+
+// ---- fonts and strings ------------------------------------------------------------------------------
+
+// A realized font of one of the DejaVu faces (Sans, or Sans Mono), as GDI would hand it to a
+// driver: the names its metrics report, its em height in pixels, its angle, a mirrored x axis,
+// the engine's simulations (FO_SIM_BOLD, FO_SIM_ITALIC) and the embedding rights (fsType).
+typedef struct _PLAT_ENG_FONT_DESC {
+    LPCWSTR family;         // NULL: the face's own family name
+    LPCWSTR face;           // NULL: the family name
+    BOOL mono;
+    LONG height;            // 1-2000
+    LONG escapement;        // degrees, counter-clockwise
+    BOOL mirror;
+    FLONG simulations;
+    USHORT fsType;
+    BYTE charSet;
+    BYTE pitchAndFamily;    // 0: the face's
+    WCHAR defaultChar;      // 0: '?'
+} PLAT_ENG_FONT_DESC;
+
+VPLX_BEGIN_DECLS
+// A font object with its own iUniq; NULL for a bad description or when memory is short.
+FONTOBJ* PlatEngCreateFont(const PLAT_ENG_FONT_DESC* desc);
+BOOL PlatEngDeleteFont(FONTOBJ* pfo);
+// A string of `count` characters (glyph indices with SO_GLYPHINDEX_TEXTOUT in `flags`) whose
+// first glyph sits on the baseline at (x, y), the others placed by their advances along the
+// font's angle; default placement with the fixed advance for the unrotated mono face. NULL on
+// failure.
+STROBJ* PlatEngCreateString(FONTOBJ* pfo, LPCWSTR text, ULONG count, LONG x, LONG y, FLONG flags);
+// Batches of STROBJ_bEnum hold at most this many glyphs; with a limit the string hands out no
+// pgp array (the driver must enumerate). 0 restores one batch and the array.
+BOOL PlatEngSetStringBatch(STROBJ* pstro, ULONG maxGlyphs);
+BOOL PlatEngDeleteString(STROBJ* pstro);
 VPLX_END_DECLS

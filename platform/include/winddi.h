@@ -681,6 +681,229 @@ BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMa
                                POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
 VPLX_END_DECLS
 
+// ---- fonts and strings -------------------------------------------------------------------------------
+
+// A glyph of the engine's font: its handle (an index into the font), and its shape as a bitmap
+// or as an outline.
+typedef ULONG HGLYPH;
+#define HGLYPH_INVALID ((HGLYPH)-1)
+typedef LONG PTRDIFF;       // offsets inside an IFIMETRICS are 32-bit
+typedef SHORT FWORD;        // font design units
+
+// A glyph bitmap: the top-left corner relative to the glyph's position, the size, and the rows
+// of (cx + 7) / 8 bytes each, one bit per pixel, the first pixel in the high bit.
+typedef struct _GLYPHBITS {
+    POINTL ptlOrigin;
+    SIZEL sizlBitmap;
+    BYTE aj[1];
+} GLYPHBITS;
+
+typedef union _GLYPHDEF {
+    GLYPHBITS* pgb;
+    PATHOBJ* ppo;           // the outline, relative to the glyph's position, in 28.4 device units
+} GLYPHDEF;
+
+typedef struct _GLYPHPOS {
+    HGLYPH hg;
+    GLYPHDEF* pgdf;         // NULL until the glyph's shape is asked for
+    POINTL ptl;             // the glyph's position (its origin on the baseline) in device pixels
+} GLYPHPOS;
+
+typedef struct _POINTQF {
+    LARGE_INTEGER x;
+    LARGE_INTEGER y;
+} POINTQF;
+
+// What FONTOBJ_cGetGlyphs hands out for a glyph.
+typedef struct _GLYPHDATA {
+    GLYPHDEF gdf;
+    HGLYPH hg;
+    FIX fxD;                // advance width, 28.4
+    FIX fxA;
+    FIX fxAB;
+    FIX fxInkTop;
+    FIX fxInkBottom;
+    RECTL rclInk;
+    POINTQF ptqD;
+} GLYPHDATA;
+
+// A string as the engine hands it to DrvTextOut: the glyph count, how the glyphs are placed,
+// the background rectangle, the positions (pgp, or NULL when they are enumerated in batches)
+// and the string's own text.
+typedef struct _STROBJ {
+    ULONG cGlyphs;
+    FLONG flAccel;          // SO_*
+    ULONG ulCharInc;        // the fixed advance of default placement, else 0
+    RECTL rclBkGround;
+    GLYPHPOS* pgp;
+    LPWSTR pwszOrg;
+} STROBJ;
+
+// STROBJ.flAccel
+#define SO_FLAG_DEFAULT_PLACEMENT 0x00000001
+#define SO_HORIZONTAL 0x00000002
+#define SO_VERTICAL 0x00000004
+#define SO_REVERSED 0x00000008
+#define SO_ZERO_BEARINGS 0x00000010
+#define SO_CHAR_INC_EQUAL_BM_BASE 0x00000020
+#define SO_MAXEXT_EQUAL_BM_SIDE 0x00000040
+#define SO_DO_NOT_SUBSTITUTE_DEVICE_FONT 0x00000080
+#define SO_GLYPHINDEX_TEXTOUT 0x00000100
+#define SO_ESC_NOT_ORIENT 0x00000200
+#define SO_DXDY 0x00000400
+
+// A realized font.
+typedef struct _FONTOBJ {
+    ULONG iUniq;            // changes whenever the realization changes
+    ULONG iFace;
+    ULONG cxMax;
+    FLONG flFontType;       // FO_*
+    ULONG_PTR iTTUniq;
+    ULONG_PTR iFile;
+    SIZE sizLogResPpi;
+    ULONG ulStyleSize;
+    PVOID pvConsumer;
+    PVOID pvProducer;
+} FONTOBJ;
+
+// FONTOBJ.flFontType
+#define FO_TYPE_RASTER 0x00000001
+#define FO_TYPE_DEVICE 0x00000002
+#define FO_TYPE_TRUETYPE 0x00000004
+#define FO_TYPE_OPENTYPE 0x00000008
+#define FO_SIM_BOLD 0x00002000
+#define FO_SIM_ITALIC 0x00004000
+#define FO_EM_HEIGHT 0x00008000
+#define FO_GRAY16 0x00010000
+#define FO_NOGRAY16 0x00020000
+#define FO_NOHINTS 0x00040000
+#define FO_NO_CHOICE 0x00080000
+
+// FONTOBJ_cGetGlyphs and DrvGetGlyphMode modes.
+#define FO_HGLYPHS 0
+#define FO_GLYPHBITS 1
+#define FO_PATHOBJ 2
+#define FO_PATH FO_PATHOBJ
+
+// DrvQueryFontTree modes, DrvQueryAdvanceWidths modes, and the failure of DrvQueryFontData.
+#define QFT_LIGATURES 1
+#define QFT_KERNPAIRS 2
+#define QFT_GLYPHSET 3
+#define QAW_GETWIDTHS 0
+#define QAW_GETEASYWIDTHS 1
+#define FD_ERROR 0xFFFFFFFF
+
+typedef struct _FD_KERNINGPAIR {
+    WCHAR wcFirst;
+    WCHAR wcSecond;
+    FWORD fwdKern;
+} FD_KERNINGPAIR;
+
+typedef struct _WCRUN {
+    WCHAR wcLow;
+    USHORT cGlyphs;
+    HGLYPH* phg;
+} WCRUN;
+
+typedef struct _FD_GLYPHSET {
+    ULONG cjThis;
+    FLONG flAccel;
+    ULONG cGlyphsSupported;
+    ULONG cRuns;
+    WCRUN awcrun[1];
+} FD_GLYPHSET;
+
+// The metrics of a font face, as far as drivers read them here (the leading part of the record,
+// in its documented order; the names are UTF-16 strings at the dpwsz offsets from the start).
+typedef struct _IFIMETRICS {
+    ULONG cjThis;
+    ULONG cjIfiExtra;
+    PTRDIFF dpwszFamilyName;
+    PTRDIFF dpwszStyleName;
+    PTRDIFF dpwszFaceName;
+    PTRDIFF dpwszUniqueName;
+    PTRDIFF dpFontSim;
+    LONG lEmbedId;
+    LONG lItalicAngle;
+    LONG lCharBias;
+    PTRDIFF dpCharSets;
+    BYTE jWinCharSet;
+    BYTE jWinPitchAndFamily;
+    USHORT usWinWeight;
+    ULONG flInfo;
+    USHORT fsSelection;
+    USHORT fsType;          // embedding rights
+    FWORD fwdUnitsPerEm;
+    FWORD fwdLowestPPEm;
+    FWORD fwdWinAscender;
+    FWORD fwdWinDescender;
+    FWORD fwdMacAscender;
+    FWORD fwdMacDescender;
+    FWORD fwdMacLineGap;
+    FWORD fwdTypoAscender;
+    FWORD fwdTypoDescender;
+    FWORD fwdTypoLineGap;
+    FWORD fwdAveCharWidth;
+    FWORD fwdMaxCharInc;
+    FWORD fwdCapHeight;
+    FWORD fwdXHeight;
+    FWORD fwdSubscriptXSize;
+    FWORD fwdSubscriptYSize;
+    FWORD fwdSubscriptXOffset;
+    FWORD fwdSubscriptYOffset;
+    FWORD fwdSuperscriptXSize;
+    FWORD fwdSuperscriptYSize;
+    FWORD fwdSuperscriptXOffset;
+    FWORD fwdSuperscriptYOffset;
+    FWORD fwdUnderscoreSize;
+    FWORD fwdUnderscorePosition;
+    FWORD fwdStrikeoutSize;
+    FWORD fwdStrikeoutPosition;
+    BYTE chFirstChar;
+    BYTE chLastChar;
+    BYTE chDefaultChar;
+    BYTE chBreakChar;
+    WCHAR wcFirstChar;
+    WCHAR wcLastChar;
+    WCHAR wcDefaultChar;
+    WCHAR wcBreakChar;
+    POINTL ptlBaseline;
+    POINTL ptlAspect;
+    POINTL ptlCaret;
+    RECTL rclFontBox;
+    BYTE achVendId[4];
+    ULONG cKerningPairs;
+    ULONG ulPanoseCulture;
+} IFIMETRICS, *PIFIMETRICS;
+
+static_assert(offsetof(IFIMETRICS, jWinCharSet) == 44 && offsetof(IFIMETRICS, fsType) == 54 &&
+                  offsetof(IFIMETRICS, fwdUnitsPerEm) == 56,
+              "IFIMETRICS layout");
+
+VPLX_BEGIN_DECLS
+// Enumeration of a string's glyph positions: restarts at the first glyph; each call hands out
+// the next batch (count and positions, valid until the next call) and FALSE with the last one.
+VOID APIENTRY STROBJ_vEnumStart(STROBJ* pstro);
+BOOL APIENTRY STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos);
+// The font's metrics, or NULL.
+IFIMETRICS* APIENTRY FONTOBJ_pifi(FONTOBJ* pfo);
+// The transform from the font's design units to device pixels, or NULL.
+XFORMOBJ* APIENTRY FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+// The shape of one glyph (cGlyph 1): with FO_GLYPHBITS its bitmap, with FO_PATHOBJ its
+// outline; *ppvGlyph receives a GLYPHDATA the font keeps until its next call. The count of
+// glyphs given (1), or 0 on failure.
+ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph);
+// The engine draws a string on a bitmap surface: the opaque rectangle with the opaque brush,
+// each glyph's bitmap with the foreground brush, then the extra rectangles (up to the first
+// empty one) with the foreground brush, all within the clip. FALSE for bad arguments.
+BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                         BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+// UTF-16 text (its length in bytes) to the ANSI code page, at most MaxBytes bytes; the number
+// written into *BytesInMultiByteString (when given).
+VOID APIENTRY EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
+                                     PULONG BytesInMultiByteString, PWSTR UnicodeString, ULONG BytesInUnicodeString);
+VPLX_END_DECLS
+
 // ---- local time ---------------------------------------------------------------------------------
 
 // The local time as the engine reports it.
@@ -732,6 +955,15 @@ BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPat
                               ULONG iHatch);
 ULONG APIENTRY DrvDitherColor(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul);
 ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
+BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                         BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* pfo);
+PIFIMETRICS APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
+PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);
+LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
+                               ULONG cjSize);
+BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
+                                    ULONG cGlyphs);
 VPLX_END_DECLS
 
 // The entry points as the engine calls them through the hook table.
@@ -754,6 +986,8 @@ typedef BOOL(APIENTRY* PFN_DrvEndDoc)(SURFOBJ*, FLONG);
 typedef BOOL(APIENTRY* PFN_DrvRealizeBrush)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
 typedef ULONG(APIENTRY* PFN_DrvDitherColor)(DHPDEV, ULONG, ULONG, ULONG*);
 typedef ULONG(APIENTRY* PFN_DrvEscape)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
+typedef BOOL(APIENTRY* PFN_DrvTextOut)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                                       POINTL*, MIX);
 
 // ---- drawing hooks ---------------------------------------------------------------------------------------
 

@@ -91,6 +91,7 @@ ScriptTarget DrawTest::Driver()
     t.strokeAndFillPath = DrvStrokeAndFillPath;
     t.bitBlt = DrvBitBlt;
     t.stretchBltROP = DrvStretchBltROP;
+    t.textOut = DrvTextOut;
     return t;
 }
 

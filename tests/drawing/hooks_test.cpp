@@ -112,6 +112,25 @@ TEST_F(Hooks, StrokeFillAndFilledStrokeSendTheirStatesInOrder)
               "path-lines flags=0x0B mode=3 size=76 bounds=(10,10,50,40) weight=12 subpaths=1 lines=3 curves=0\n");
 }
 
+// A line of GDI's LineTo is a two-point cosmetic stroke; the hook is in the table (the vector
+// surface's HOOK_LINETO is checked with the surface's other hooks).
+TEST_F(Hooks, LineToStrokesATwoPointPath)
+{
+    bool listed = false;
+    for (ULONG i = 0; i < DdiHookCount; i++)
+        listed |= DdiHookTable[i].iFunc == INDEX_DrvLineTo && DdiHookTable[i].pfn == (PFN)(void (*)(void))DrvLineTo;
+    EXPECT_TRUE(listed);
+    CLIPOBJ* rect = Clip({{0, 0, 100, 100}});
+    RECTL bounds = {10, 20, 61, 41};
+    BeginPage();
+    ASSERT_TRUE(DrvLineTo(so_, rect, Solid(0x0000FF), 10, 20, 60, 40, &bounds, R2_XORPEN | R2_NOP << 8));
+    EXPECT_EQ(Join(Records(EndPage())),
+              "line-width width=1 dash=0xFFFFFFFF unit=1\nline-phase 0\nline-cap 0\nline-join 0 miter=2560\n"
+              "brush flags=0x00 edge=0 one=1 length=0 size=8\nbkmode 1\nrop 0x66\n"
+              "rect kind=5 size=24 (0,0,100,100)\ncolor size=8 flags=0x01 fg=FF0000\n"
+              "path-lines flags=0x00 mode=0 size=52 bounds=(10,20,60,40) weight=6 subpaths=1 lines=1 curves=0\n");
+}
+
 TEST_F(Hooks, ClipCacheRecords)
 {
     LINEATTRS la = Cosmetic();

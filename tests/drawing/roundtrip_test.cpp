@@ -72,9 +72,9 @@ TEST_F(RoundTrip, Bitmaps)
 TEST_F(RoundTrip, EverySourceRopMatchesTheEngine)
 {
     for (int rop = 0; rop < 256; rop++) {
-        // Without a source these two are area fills (below); PATCOPY goes to the printer as
-        // SRCCOPY (the ROP record's rule), so a transfer with it prints its source.
-        if (rop == 0x00 || rop == 0xFF || rop == 0xF0) continue;
+        // Without a source these two are area fills (below). PATCOPY (0xF0) is in the table: a
+        // transfer with it prints the brush, not its source.
+        if (rop == 0x00 || rop == 0xFF) continue;
         char s[160];
         snprintf(s, sizeof s, "brush solid 3366CC\nbitmap gradient24.bmp 100 60 %02X\nimage checker8.bmp 10 10 90 70 %02X\n",
                  rop, rop);

@@ -92,7 +92,7 @@ TEST_F(Decode, PageRoundTrip)
         "@00001d page-start len=0",
         "@000025 command-block len=764",
         "  +000000 page-start 4760x6814 dots 600x600 dpi",
-        "  +000010 rop 0xCC",
+        "  +000010 rop 0xF0",
         "  +000014 bkmode 1",
         "  +000018 color size=12 flags=0x09 fg=0000FF bg=FFFFFF",
         "  +000024 line-width width=3 dash=0xFF00FF00 unit=2",

@@ -123,7 +123,7 @@ std::vector<Case> Cases()
          [](CommandWriter* w) { ColorState c = Color(1, 0xFF123456, 0, 0, 0, 1, 0); return CmdPutColor(w, &c); },
          H("30 08 01 00 563412 00")},
         // 49-55: small state records
-        {"rop PATCOPY as SRCCOPY", [](CommandWriter* w) { return CmdPutRop(w, 0xF0); }, H("31 CC 00 00")},
+        {"rop PATCOPY as is", [](CommandWriter* w) { return CmdPutRop(w, 0xF0); }, H("31 F0 00 00")},
         {"rop other as is", [](CommandWriter* w) { return CmdPutRop(w, 0x5A); }, H("31 5A 00 00")},
         {"rop SRCCOPY", [](CommandWriter* w) { return CmdPutRop(w, 0xCC); }, H("31 CC 00 00")},
         {"background mode", [](CommandWriter* w) { return CmdPutBkMode(w, 2); }, H("32 02 00 00")},

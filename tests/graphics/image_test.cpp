@@ -165,6 +165,36 @@ TEST_F(Image, GreyFormOnDevicesWithoutColour)
     }
 }
 
+// The grey form of wide rows is computed many pixels at a time: every width around the block
+// sizes (16 and 32 pixels, two more for the last load) and every pixel value of a channel agree
+// with the one-pixel sum, and the row's padding stays zero.
+TEST_F(Image, GreyRowsOfEveryWidthAreExact)
+{
+    dev_->machineTypeColor = 0;
+    const LONG widths[] = {1, 15, 16, 17, 18, 19, 31, 33, 34, 35, 36, 50, 66, 67, 255, 256, 257};
+    for (LONG width : widths) {
+        SCOPED_TRACE(width);
+        const LONG rows = 3;
+        size_t stride = ((size_t)width * 3 + 3) & ~3u;
+        std::vector<BYTE> px(stride * rows);
+        // Every byte value reaches every channel across the rows.
+        for (size_t i = 0; i < px.size(); i++) px[i] = (BYTE)(i * 89 + (i / 7) * 13 + 250);
+        ASSERT_TRUE(CmdPutImage(W(), 0, 0, width, rows, 0, 0, width, rows, 4, px.data(), nullptr, FALSE));
+        std::string rec = OneRecord();
+        size_t rowBytes = ((size_t)width + 3) & ~3u;
+        ASSERT_EQ(rec.size(), 56 + rowBytes * rows);
+        for (LONG y = 0; y < rows; y++)
+            for (size_t x = 0; x < rowBytes; x++) {
+                BYTE want = 0;
+                if (x < (size_t)width) {
+                    const BYTE* p = &px[y * stride + x * 3];
+                    want = (BYTE)((306u * p[2] + 601u * p[1] + 117u * p[0]) >> 10);
+                }
+                ASSERT_EQ((BYTE)rec[56 + y * rowBytes + x], want) << "row " << y << " x " << x;
+            }
+    }
+}
+
 TEST_F(Image, PlainWriterForSpecialPrintMethods)
 {
     // The same record as the chunked writer, in one reservation, and never grey.

@@ -46,7 +46,7 @@ TEST(DriverInfo, UserModeQuery)
 
 // The full hook list in the engine's order; the table holds the built ones in this order.
 const ULONG kHookOrder[] = {0, 2, 1, 7, 3, 4, 33, 32, 35, 34, 57, 58, 18, 20, 14,
-                            15, 16, 12, 24, 37, 13, 19, 26, 28, 27, 64, 65, 69, 53, 23};
+                            15, 16, 12, 24, 37, 13, 19, 26, 28, 27, 64, 65, 69, 53, 23, 31};
 
 TEST(EnableDriver, VersionRecordAndHooks)
 {

@@ -16,6 +16,8 @@ const size_t kMaxOps = 1000000;
 const int kMaxPages = 1000;
 const LONG kMaxBmpSide = 8192;
 const LONG kMaxPenWidth = 1000;
+const LONG kMaxFontHeight = 500;
+const size_t kMaxTextChars = 1000;
 
 std::string LineError(int line, const std::string& why) { return "line " + std::to_string(line) + ": " + why; }
 
@@ -73,6 +75,15 @@ bool Coords(const std::vector<std::string>& w, size_t from, std::vector<POINTL>*
             return false;
         out->push_back(p);
     }
+    return true;
+}
+
+// Printable ASCII of 1 to `max` characters.
+bool Printable(const std::string& s, size_t max)
+{
+    if (s.empty() || s.size() > max) return false;
+    for (char ch : s)
+        if (ch < 0x20 || ch > 0x7E) return false;
     return true;
 }
 
@@ -164,6 +175,23 @@ bool ParseLine(const std::vector<std::string>& w, int line, ScriptOp* op, std::s
             return *why = "bitmap takes FILE X Y [ROP3]", false;
         op->file = w[1];
         op->values = {v};
+    } else if (c == "font") {
+        op->kind = SCRIPT_FONT;
+        if (n == 2 && w[1] == "none") return true;
+        LONG height, angle = 0;
+        if (n < 3 || n > 5 || (w[1] != "sans" && w[1] != "mono") || !Number(w[2], 4, kMaxFontHeight, &height) ||
+            (n >= 4 && !Number(w[3], 0, 359, &angle)) || (n == 5 && !Printable(w[4], 64)))
+            return *why = "font takes sans or mono, a height 4-500, an angle 0-359 and a name, or none", false;
+        op->values = {w[1] == "mono" ? 1 : 0, height, angle};
+        if (n == 5) op->text.assign(w[4].begin(), w[4].end());
+    } else if (c == "text") {
+        op->kind = SCRIPT_TEXT;
+        if (n < 4 || !Coords(std::vector<std::string>(w.begin(), w.begin() + 3), 1, &op->points))
+            return *why = "text takes X Y and words", false;
+        std::string s;
+        for (size_t i = 3; i < n; i++) s += (i > 3 ? " " : "") + w[i];
+        if (!Printable(s, kMaxTextChars)) return *why = "text takes printable ASCII words, at most 1000 characters", false;
+        op->text.assign(s.begin(), s.end());
     } else {
         return *why = "unknown command \"" + c.substr(0, 32) + "\"", false;
     }
@@ -282,8 +310,12 @@ struct Player {
     std::vector<XLATEOBJ*> xlates;
     std::vector<CLIPOBJ*> clips;
 
+    FONTOBJ* font = NULL;
+    std::vector<FONTOBJ*> fonts;
+
     ~Player()
     {
+        for (FONTOBJ* f : fonts) PlatEngDeleteFont(f);
         for (BRUSHOBJ* b : brushes) PlatEngDeleteBrush(b);
         for (XLATEOBJ* x : xlates) PlatEngDeleteXlate(x);
         for (CLIPOBJ* c : clips) PlatEngDeleteClip(c);
@@ -425,6 +457,31 @@ struct Player {
         }
         case SCRIPT_IMAGE:
         case SCRIPT_BITMAP: return Image(op);
+        case SCRIPT_FONT: {
+            if (op.values.empty()) {
+                font = NULL;
+                return true;
+            }
+            PLAT_ENG_FONT_DESC d = {};
+            d.mono = op.values[0] != 0;
+            d.height = op.values[1];
+            d.escapement = op.values[2];
+            d.family = op.text.empty() ? NULL : (LPCWSTR)op.text.c_str();
+            font = PlatEngCreateFont(&d);
+            if (!font) return Fail(op, "the font cannot be made");
+            fonts.push_back(font);
+            return true;
+        }
+        case SCRIPT_TEXT: {
+            if (!font) return Fail(op, "text needs a font");
+            if (!brush || brush->iSolidColor == 0xFFFFFFFFu) return Fail(op, "text needs a solid brush");
+            STROBJ* s = PlatEngCreateString(font, (LPCWSTR)op.text.data(), (ULONG)op.text.size(), op.points[0].x,
+                                            op.points[0].y, 0);
+            if (!s) return Fail(op, "no memory for the string");
+            BOOL ok = target.textOut(target.surface, s, font, clip, NULL, NULL, brush, NULL, &org, Mix());
+            PlatEngDeleteString(s);
+            return ok ? true : Fail(op, "the text call failed");
+        }
         }
         return true;
     }
@@ -479,7 +536,7 @@ bool ScriptPlayPage(const ScriptProgram& program, int page, const ScriptTarget& 
             continue;
         }
         bool state = op.kind == SCRIPT_PEN || op.kind == SCRIPT_BRUSH || op.kind == SCRIPT_MIX ||
-                     op.kind == SCRIPT_FILL || op.kind == SCRIPT_CLIP;
+                     op.kind == SCRIPT_FILL || op.kind == SCRIPT_CLIP || op.kind == SCRIPT_FONT;
         if (current > page) break;
         if (current < page && !state) continue;
         if (!p.Draw(op)) return false;
@@ -496,5 +553,6 @@ ScriptTarget ScriptEngineTarget(SURFOBJ* surface)
     t.strokeAndFillPath = EngStrokeAndFillPath;
     t.bitBlt = EngBitBlt;
     t.stretchBltROP = EngStretchBltROP;
+    t.textOut = EngTextOut;
     return t;
 }

@@ -17,6 +17,12 @@
 //   blt L T R B ROP3                     an area fill of the brush (ROP3 two hex digits)
 //   image FILE L T R B [ROP3]            a BMP stretched onto the rectangle (default CC)
 //   bitmap FILE X Y [ROP3]               a BMP at its size (a bit-block transfer)
+//   font sans|mono HEIGHT [ANGLE [NAME]] | font none
+//                                        DejaVu Sans or Sans Mono, em height 4-500 dots,
+//                                        angle 0-359 degrees, NAME the family it reports
+//   text X Y WORDS...                    the words (printable ASCII, single spaces, at most
+//                                        1000 characters) on the baseline from X Y, in the
+//                                        solid brush's colour
 // BMP files: uncompressed, 1, 4, 8 or 24 bits per pixel, bottom-up or top-down, at most
 // 8192 x 8192, named relative to the script's folder.
 #pragma once
@@ -28,7 +34,7 @@
 
 enum ScriptOpKind {
     SCRIPT_PAGE, SCRIPT_PEN, SCRIPT_BRUSH, SCRIPT_MIX, SCRIPT_FILL, SCRIPT_CLIP, SCRIPT_STROKE, SCRIPT_SHAPE,
-    SCRIPT_BLT, SCRIPT_IMAGE, SCRIPT_BITMAP,
+    SCRIPT_BLT, SCRIPT_IMAGE, SCRIPT_BITMAP, SCRIPT_FONT, SCRIPT_TEXT,
 };
 
 struct ScriptOp {
@@ -40,6 +46,7 @@ struct ScriptOp {
     bool bezier = false;
     std::string file;              // image and bitmap
     size_t bitmap = 0;             // index into ScriptProgram::bitmaps once loaded
+    std::u16string text;           // text: the string; font: the family name (empty: the face's)
 };
 
 // A decoded BMP: top-down rows of its own format, its palette as 0x00RRGGBB entries.
@@ -67,6 +74,7 @@ struct ScriptTarget {
     PFN_DrvStrokeAndFillPath strokeAndFillPath;
     PFN_DrvBitBlt bitBlt;
     PFN_DrvStretchBltROP stretchBltROP;
+    PFN_DrvTextOut textOut;
 };
 
 // Parses a script; false with "line N: reason" in `error`.

@@ -150,6 +150,7 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
     target.strokeAndFillPath = As<PFN_DrvStrokeAndFillPath>(Hook(data, INDEX_DrvStrokeAndFillPath));
     target.bitBlt = As<PFN_DrvBitBlt>(Hook(data, INDEX_DrvBitBlt));
     target.stretchBltROP = As<PFN_DrvStretchBltROP>(Hook(data, INDEX_DrvStretchBltROP));
+    target.textOut = As<PFN_DrvTextOut>(Hook(data, INDEX_DrvTextOut));
     target.hdev = hdev;
     GDIINFO gdi;
     DEVINFO devinfo;

@@ -4,7 +4,8 @@
 // driver publishes as the queue's printer data and shows them, "items" shows the items the
 // printer-data item store keeps and where (and with --save stores them again), "locks" the
 // administrator's locks and their locked values, "fonts" the font lists of the queue, "offer"
-// whether the model offers shipped preset files.
+// whether the model offers shipped preset files; "bidi" and "server-sync" run the driver's
+// printer communication (devcomm_verbs.cpp).
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
@@ -19,6 +20,7 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "description/desc_image.h"
+#include "devcomm_verbs.h"
 #include "tool_args.h"
 #include "tool_text.h"
 
@@ -28,6 +30,8 @@ static void Usage(FILE* to)
 {
     fputs("usage: vplxstore paths --printer NAME\n"
           "       vplxstore publish --printer NAME\n"
+          "       vplxstore bidi --printer NAME\n"
+          "       vplxstore server-sync --printer NAME\n"
           "  paths    shows the printer's storage locations in the machine root ($VPLX_ROOT): the\n"
           "           data directory, the per-user directory, the LocalLow folder, the user\n"
           "           settings file, the model INI, the language code and the language, bitmap\n"
@@ -51,7 +55,13 @@ static void Usage(FILE* to)
           "  offer    shows for each shipped preset or quality file (a Windows path in the machine\n"
           "           root) whether the printer's model offers it: its [disable] list of driver\n"
           "           names, its [condition] expressions over the model's condition rule, and the\n"
-          "           watermark exclusion; exits 1 when a file does not exist\n",
+          "           watermark exclusion; exits 1 when a file does not exist\n"
+          "  bidi     asks the printer through the bidi module vx4man64.dll of the driver\n"
+          "           directory (it plays the printer its file vx4man64.txt describes) and shows\n"
+          "           the settings items and the printer data the answers changed\n"
+          "  server-sync  synchronises the queue from its print server through ZOZERARI.dll of\n"
+          "           the system directory (a Terminal Server with VHBIDI_FLG = 1) and shows what\n"
+          "           changed and where the server's files went\n",
           to);
 }
 
@@ -250,12 +260,15 @@ int main(int argc, char** argv)
         return TOOL_EXIT_OK;
     }
     if (argc < 2) {
-        fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts or offer (vplxstore --help shows how)\n", kTool);
+        fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi or server-sync "
+                        "(vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
-    if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer") {
-        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts or offer (vplxstore --help shows how)\n",
+    if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
+        verb != "bidi" && verb != "server-sync") {
+        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts, offer, bidi or server-sync "
+                        "(vplxstore --help shows how)\n",
                 kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
@@ -284,7 +297,8 @@ int main(int argc, char** argv)
     }
     HANDLE printer = NULL;
     // Publishing writes printer data, which needs the administer right.
-    BOOL writes = verb == "publish" || save;
+    BOOL devcomm = verb == "bidi" || verb == "server-sync";
+    BOOL writes = verb == "publish" || save || devcomm;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, writes ? (DWORD)PRINTER_ALL_ACCESS : (DWORD)PRINTER_ACCESS_USE};
     if (!OpenPrinterW(printerName.data(), &printer, &defaults)) {
         DWORD err = GetLastError();
@@ -294,9 +308,11 @@ int main(int argc, char** argv)
     }
     // The description names the language library; without one a bare context still has the
     // model's tables and the queue's records.
-    // The store's verbs load the stored items at creation (mode 0), as the driver's entry points do.
+    // The store's verbs load the stored items at creation (mode 0), as the driver's entry points
+    // do; the printer-communication verbs compare against the queue's stored device state, which
+    // only a full creation loads.
     BOOL store = verb == "items" || verb == "locks" || verb == "fonts" || verb == "offer";
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, store ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate(printer, printer, NULL, store || devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && store) {
         fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
                 ToolUtf8(printerName.c_str()).c_str());
@@ -315,7 +331,8 @@ int main(int argc, char** argv)
         return TOOL_EXIT_FAILED;
     }
     int rc = verb == "paths" ? Paths(ctx) : verb == "publish" ? Publish(ctx) : verb == "items" ? Items(ctx, save)
-             : verb == "locks" ? Locks(ctx) : verb == "fonts" ? Fonts(ctx) : Offer(ctx, files);
+             : verb == "locks" ? Locks(ctx) : verb == "fonts" ? Fonts(ctx) : verb == "offer" ? Offer(ctx, files)
+             : verb == "bidi" ? StoreBidi(ctx) : StoreServerSync(ctx);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);
     CtxCachePurge(TRUE);

@@ -5,6 +5,10 @@
 #include <vplxrop.h>
 #include "stream_decode.h"
 #include "stream_records.h"
+#include <string.h>
+#include <map>
+#include <math.h>
+#include <vplxeng.h>
 
 namespace {
 
@@ -110,23 +114,37 @@ struct Renderer {
     // The subpaths of a path record into the rasterizer.
     bool LoadPath(const uint8_t* r, size_t size, PLAT_RASTER* ras)
     {
-        bool closed = (r[CMD_PATH_OFS_FLAGS] & 0x08) != 0;
-        size_t at = CMD_PATH_OFS_DATA, end = size;
+        return LoadSubpaths(r, CMD_PATH_OFS_DATA, size, (r[CMD_PATH_OFS_FLAGS] & 0x08) != 0, 0, 0, ras);
+    }
+
+    // Subpaths from `at` to the record's end (zero bytes at the end are padding), each point
+    // moved by (dx, dy) in 28.4.
+    // A coordinate moved, held to the 32-bit range.
+    static int32_t Move(int32_t v, int32_t d)
+    {
+        int64_t m = (int64_t)v + d;
+        return m > INT32_MAX ? INT32_MAX : m < INT32_MIN ? INT32_MIN : (int32_t)m;
+    }
+
+    bool LoadSubpaths(const uint8_t* r, size_t at, size_t size, bool closed, int32_t dx, int32_t dy, PLAT_RASTER* ras)
+    {
+        size_t end = size;
         while (end > at && !r[end - 1]) end--;
         while (at < end) {
             if (at + 12 > size) return Fail("a path record's subpath is cut short");
             uint32_t count = StreamGetU32(r, at);
-            if (!PlatRasterBegin(ras, StreamGetI32(r, at + 4), StreamGetI32(r, at + 8))) return Fail("no memory");
+            if (!PlatRasterBegin(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy))) return Fail("no memory");
             at += 12;
             for (uint32_t k = 0; k < count; k++) {
                 if (at + 4 > size) return Fail("a path segment is cut short");
                 uint32_t kind = StreamGetU32(r, at);
                 if (kind == 0 && at + 12 <= size) {
-                    PlatRasterLine(ras, StreamGetI32(r, at + 4), StreamGetI32(r, at + 8));
+                    PlatRasterLine(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy));
                     at += 12;
                 } else if (kind == 1 && at + 28 <= size) {
-                    PlatRasterBezier(ras, StreamGetI32(r, at + 4), StreamGetI32(r, at + 8), StreamGetI32(r, at + 12),
-                                     StreamGetI32(r, at + 16), StreamGetI32(r, at + 20), StreamGetI32(r, at + 24));
+                    PlatRasterBezier(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy),
+                                     Move(StreamGetI32(r, at + 12), dx), Move(StreamGetI32(r, at + 16), dy),
+                                     Move(StreamGetI32(r, at + 20), dx), Move(StreamGetI32(r, at + 24), dy));
                     at += 28;
                 } else {
                     return Fail("a path segment of an unknown kind or cut short");
@@ -135,6 +153,227 @@ struct Renderer {
             PlatRasterEnd(ras, closed);
         }
         return true;
+    }
+
+    // ---- text -------------------------------------------------------------------------------
+
+    // Glyph bitmaps the printer holds on this page, by font definition and character code.
+    // (A font selected again is the same font: its definition's bytes are its key.)
+    std::map<std::pair<std::string, uint16_t>, std::vector<uint8_t>> glyphs;
+    std::map<std::pair<std::string, uint16_t>, std::pair<int32_t, int32_t>> glyphSizes;
+    std::string fontDefs;
+
+    // The rows of a glyph from its record's data: packed (kind 2) or raw; false for data that
+    // does not expand to exactly fit (an overlong or damaged run).
+    bool GlyphRows(const uint8_t* data, size_t length, uint8_t kind, int32_t cx, int32_t cy, std::vector<uint8_t>* out)
+    {
+        if (cx < 0 || cy < 0 || cx > 4096 || cy > 4096) return Fail("a glyph of a size this renderer does not take");
+        size_t need = (size_t)((cx + 7) / 8) * (size_t)cy;
+        out->assign(need, 0);
+        if (kind != CMD_GLYPH_COMPRESSED) {
+            memcpy(out->data(), data, length < need ? length : need);
+            return true;
+        }
+        size_t in = 0, o = 0;
+        auto ext = [&](size_t* v) {
+            for (;;) {
+                if (in >= length) return false;
+                uint8_t b = data[in++];
+                *v += b;
+                if (b < 255) return true;
+            }
+        };
+        while (in < length) {
+            uint8_t h = data[in++];
+            size_t z = (h >> 3) & 15, count = h & 7;
+            if (z == 15 && !ext(&z)) return Fail("a packed glyph is cut short");
+            if (count == 7 && !ext(&count)) return Fail("a packed glyph is cut short");
+            bool repeat = (h & 0x80) != 0;
+            size_t n = repeat ? count + 2 : count + 1;
+            if (o + z + n > need || (repeat ? in + 1 : in + n) > length) return Fail("a packed glyph overruns its size");
+            o += z;
+            if (repeat) {
+                memset(out->data() + o, data[in++], n);
+            } else {
+                memcpy(out->data() + o, data + in, n);
+                in += n;
+            }
+            o += n;
+        }
+        return true;
+    }
+
+    void DrawGlyph(const std::vector<uint8_t>& rows, int32_t cx, int32_t cy, int64_t left, int64_t top)
+    {
+        size_t rowBytes = (size_t)((cx + 7) / 8);
+        for (int32_t y = 0; y < cy; y++) {
+            int64_t py = top + y;
+            if (py < 0 || py >= page->height) continue;
+            for (int32_t x = 0; x < cx; x++) {
+                int64_t px = left + x;
+                if (px < 0 || px >= page->width) continue;
+                if (!((rows[(size_t)y * rowBytes + (size_t)x / 8] >> (7 - x % 8)) & 1) || Clipped(px, py)) continue;
+                Put(px, py, fg, fg);
+            }
+        }
+    }
+
+    bool GlyphBitmap(const uint8_t* r, size_t size)
+    {
+        uint16_t code = StreamGetU16(r, CMD_GBMP_OFS_CODE);
+        LONG left = StreamGetI32(r, CMD_GBMP_OFS_LEFT), top = StreamGetI32(r, CMD_GBMP_OFS_TOP);
+        int32_t cx = StreamGetI32(r, CMD_GBMP_OFS_WIDTH), cy = StreamGetI32(r, CMD_GBMP_OFS_HEIGHT);
+        uint32_t length = StreamGetU32(r, CMD_GBMP_OFS_LENGTH), at = StreamGetU32(r, CMD_GBMP_OFS_BITS_OFFSET);
+        auto key = std::make_pair(fontDefs, code);
+        if (!length) {
+            auto it = glyphs.find(key);
+            if (it != glyphs.end()) DrawGlyph(it->second, glyphSizes[key].first, glyphSizes[key].second, left, top);
+            return true;
+        }
+        if (at < CMD_GBMP_HEADER_BYTES || (uint64_t)at + length > size) return Fail("a glyph bitmap shorter than its bits");
+        std::vector<uint8_t> rows;
+        if (!GlyphRows(r + at, length, r[CMD_GBMP_OFS_COMPRESSION], cx, cy, &rows)) return false;
+        DrawGlyph(rows, cx, cy, left, top);
+        if (r[0] == CMD_OP_GLYPH_BITMAP_CACHED) {
+            glyphSizes[key] = {cx, cy};
+            glyphs[key] = std::move(rows);
+        }
+        return true;
+    }
+
+    bool GlyphDownload(const uint8_t* r, size_t size)
+    {
+        uint32_t length = StreamGetU32(r, CMD_GDL_OFS_LENGTH);
+        int32_t cx = StreamGetI32(r, CMD_GDL_OFS_WIDTH), cy = StreamGetI32(r, CMD_GDL_OFS_HEIGHT);
+        if ((uint64_t)CMD_GDL_HEADER_BYTES + length > size) return Fail("a glyph download shorter than its bits");
+        std::vector<uint8_t> rows;
+        if (!GlyphRows(r + CMD_GDL_HEADER_BYTES, length, r[CMD_GDL_OFS_COMPRESSION], cx, cy, &rows)) return false;
+        auto key = std::make_pair(fontDefs, StreamGetU16(r, CMD_GDL_OFS_CODE));
+        glyphSizes[key] = {cx, cy};
+        glyphs[key] = std::move(rows);
+        return true;
+    }
+
+    bool GlyphRun(const uint8_t* r, size_t size)
+    {
+        uint32_t count = StreamGetU16(r, CMD_GRUN_OFS_COUNT);
+        if ((uint64_t)CMD_GRUN_HEADER_BYTES + (uint64_t)count * CMD_GRUN_ENTRY_BYTES > size)
+            return Fail("a glyph run shorter than its entries");
+        int64_t x = StreamGetI32(r, CMD_GRUN_OFS_X), y = StreamGetI32(r, CMD_GRUN_OFS_Y);
+        for (uint32_t i = 0; i < count; i++) {
+            const uint8_t* e = r + CMD_GRUN_HEADER_BYTES + (size_t)i * CMD_GRUN_ENTRY_BYTES;
+            x += StreamGetI16(e, 0);
+            y += StreamGetI16(e, 2);
+            auto key = std::make_pair(fontDefs, StreamGetU16(e, 4));
+            auto it = glyphs.find(key);
+            if (it != glyphs.end()) DrawGlyph(it->second, glyphSizes[key].first, glyphSizes[key].second, x, y);
+        }
+        return true;
+    }
+
+    // ---- characters of the printer's own fonts, drawn with a stand-in face ----------------
+
+    // The printer's font of the last definition: DejaVu Sans Mono for a fixed-pitch or "Mono"
+    // face, DejaVu Sans for the others, at the definition's em height and angle.
+    FONTOBJ* deviceFont = nullptr;
+    LONG deviceAscent = 0, deviceAngle = 0;
+    std::vector<FONTOBJ*> madeFonts;
+
+    ~Renderer()
+    {
+        for (FONTOBJ* f : madeFonts) PlatEngDeleteFont(f);
+    }
+
+    void SelectDeviceFont(const uint8_t* r, size_t size)
+    {
+        deviceFont = nullptr;
+        LONG em = StreamGetI16(r, CMD_FONT_OFS_EM_HEIGHT), angle = StreamGetI16(r, CMD_FONT_OFS_ESCAPEMENT);
+        if (em < 1 || em > 2000 || angle < 0 || angle > 359) return;
+        std::string face;
+        size_t at = r[0] == CMD_OP_FONT_DEF ? CMD_FONT_OFS_NAME : CMD_FONT_EX_OFS_NAME;
+        for (; at < size && r[at]; at++) face += (char)r[at];
+        uint8_t pitch = r[0] == CMD_OP_FONT_DEF ? r[3] : r[2];
+        PLAT_ENG_FONT_DESC d = {};
+        d.mono = (pitch & 3) == 1 || face.find("Mono") != std::string::npos;
+        d.height = em;
+        d.escapement = angle;
+        FONTOBJ* f = PlatEngCreateFont(&d);
+        if (!f) return;
+        madeFonts.push_back(f);
+        deviceFont = f;
+        deviceAngle = angle;
+        IFIMETRICS* ifi = FONTOBJ_pifi(f);
+        deviceAscent = ifi && ifi->fwdUnitsPerEm ? (LONG)(((int64_t)ifi->fwdWinAscender * em + ifi->fwdUnitsPerEm / 2) /
+                                                          ifi->fwdUnitsPerEm)
+                                                 : em;
+    }
+
+    // One character with its origin on the baseline at (x, y).
+    void DeviceChar(uint16_t code, int64_t x, int64_t y)
+    {
+        // Characters far beyond the page are not drawn (nor placed).
+        if (!deviceFont || x < -(1 << 24) || x > (1 << 24) || y < -(1 << 24) || y > (1 << 24)) return;
+        WCHAR c = code;
+        STROBJ* s = PlatEngCreateString(deviceFont, &c, 1, (LONG)x, (LONG)y, 0);
+        if (!s) return;
+        HGLYPH hg = s->pgp ? s->pgp[0].hg : 0;
+        GLYPHDATA* gd = nullptr;
+        if (s->pgp && FONTOBJ_cGetGlyphs(deviceFont, FO_GLYPHBITS, 1, &hg, (PVOID*)&gd) == 1 && gd && gd->gdf.pgb) {
+            const GLYPHBITS* gb = gd->gdf.pgb;
+            size_t bytes = (size_t)((gb->sizlBitmap.cx + 7) / 8) * (size_t)gb->sizlBitmap.cy;
+            std::vector<uint8_t> rows(gb->aj, gb->aj + bytes);
+            DrawGlyph(rows, gb->sizlBitmap.cx, gb->sizlBitmap.cy, x + gb->ptlOrigin.x, y + gb->ptlOrigin.y);
+        }
+        PlatEngDeleteString(s);
+    }
+
+    // Characters from the top of their cells: one advance for all or one each.
+    bool DeviceText(const uint8_t* r, size_t size)
+    {
+        uint32_t count = StreamGetU16(r, CMD_TEXT_OFS_COUNT);
+        bool each = (r[CMD_TEXT_OFS_FLAGS] & CMD_TEXT_PER_CHAR_ADVANCE) != 0;
+        size_t advances = each ? count : 1, chars = CMD_TEXT_OFS_DATA + 2 * advances;
+        if ((uint64_t)chars + 2ull * count > size) return Fail("a text record shorter than its characters");
+        int64_t x = StreamGetI32(r, CMD_TEXT_OFS_X), y = (int64_t)StreamGetI32(r, CMD_TEXT_OFS_Y) + deviceAscent;
+        for (uint32_t i = 0; i < count && i < 65535; i++) {
+            DeviceChar(StreamGetU16(r, chars + 2 * i), x, y);
+            x += StreamGetI16(r, CMD_TEXT_OFS_DATA + 2 * (each ? i : 0));
+        }
+        return true;
+    }
+
+    // A character at its cell, the cell raised from the baseline by the ascent along the angle.
+    void DeviceGlyph(const uint8_t* r)
+    {
+        double a = deviceAngle * 3.14159265358979323846 / 180.0;
+        int64_t x = (int64_t)StreamGetI32(r, CMD_GLYPH_OFS_X) + lround(deviceAscent * sin(a));
+        int64_t y = (int64_t)StreamGetI32(r, CMD_GLYPH_OFS_Y) + lround(deviceAscent * cos(a));
+        DeviceChar(StreamGetU16(r, CMD_GLYPH_OFS_CODE), x, y);
+    }
+
+    // A glyph's outline at its cell, filled with the text colour (non-zero winding, as outlines
+    // of TrueType glyphs are drawn).
+    bool GlyphOutline(const uint8_t* r, size_t size)
+    {
+        if (!r[CMD_GLYPH_OFS_OUTLINE_FLAG]) {
+            DeviceGlyph(r);
+            return true;
+        }
+        if (size <= CMD_GLYPH_OFS_OUTLINE + 4) return true;
+        PLAT_RASTER* ras = PlatRasterCreate();
+        if (!ras) return Fail("no memory");
+        // A cell beyond any page's reach (in 28.4 it would not even be a coordinate) draws nothing.
+        int32_t x = StreamGetI32(r, CMD_GLYPH_OFS_X), y = StreamGetI32(r, CMD_GLYPH_OFS_Y);
+        if (x < -(1 << 24) || x > (1 << 24) || y < -(1 << 24) || y > (1 << 24)) {
+            PlatRasterDelete(ras);
+            return true;
+        }
+        int32_t dx = x * 16, dy = y * 16;
+        bool ok = LoadSubpaths(r, CMD_GLYPH_OFS_OUTLINE + 4, size, true, dx, dy, ras);
+        RECTL all = PageRect();
+        if (ok) PlatRasterFill(ras, TRUE, &all, FillCb, this);
+        PlatRasterDelete(ras);
+        return ok;
     }
 
     bool Path(const uint8_t* r, size_t size)
@@ -260,6 +499,9 @@ struct Renderer {
             page->height = (int32_t)h;
             page->pixels.assign((size_t)w * h, 0xFFFFFFu);
             ResetState();
+            glyphs.clear();
+            glyphSizes.clear();
+            fontDefs.clear();
             return true;
         }
         if (!page) return true;   // records outside a page draw nothing
@@ -302,7 +544,18 @@ struct Renderer {
         case CMD_OP_RECT: Rect(r); return true;
         case CMD_OP_SPAN_LIST: Spans(r, size); return true;
         case CMD_OP_IMAGE: return Image(r, size);
-        default: return true;   // text and font records draw nothing here
+        case CMD_OP_FONT_DEF:
+        case CMD_OP_FONT_DEF_EX:
+            fontDefs.assign((const char*)r, size);
+            SelectDeviceFont(r, size);
+            return true;
+        case CMD_OP_TEXT: return DeviceText(r, size);
+        case CMD_OP_GLYPH_BITMAP:
+        case CMD_OP_GLYPH_BITMAP_CACHED: return GlyphBitmap(r, size);
+        case CMD_OP_GLYPH_DOWNLOAD: return GlyphDownload(r, size);
+        case CMD_OP_GLYPH_RUN: return GlyphRun(r, size);
+        case CMD_OP_GLYPH: return GlyphOutline(r, size);
+        default: return true;
         }
     }
 };

@@ -1,0 +1,1 @@
+vplx_fuzz_target(text_calls LIBS vplxgr_core vplxscript vplxstream_decode)
