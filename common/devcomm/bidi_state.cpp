@@ -15,7 +15,6 @@
 #include "settings/util.h"
 
 enum {
-    FEATURE_BIT_NO_BIDI = 37,
     EVENT_FORCE_QUERY = 65,
     NUMBER_CHARS = 16,
 };
