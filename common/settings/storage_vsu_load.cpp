@@ -46,8 +46,6 @@ VsuListOps VsuSetListOps(const VsuListOps* ops)
 
 const VsuListOps* VsuGetListOps(void) { return &s_ListOps; }
 
-void CtxNotifyLoadDeferredItems(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_LOAD_DEFERRED, NULL); }
-
 // ---- the printer-name field --------------------------------------------------------------------------
 
 static void PutName(DriverContext* ctx, LPCWSTR name)

@@ -4,7 +4,7 @@
 #include "settings/env.h"
 
 ModuleLog g_ModuleLog;
-BYTE g_FakeImage[64];
+alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];
 
 DescriptionImage* FakeLoadImage(DriverContext* ctx) { return (DescriptionImage*)g_FakeImage; }
 DescriptionImage* FailingLoadImage(DriverContext* ctx) { return NULL; }

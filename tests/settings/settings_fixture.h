@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include "settings/context.h"
+#include "description/desc_image.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/page_services.h"
@@ -21,8 +22,9 @@ struct ModuleLog {
 };
 extern ModuleLog g_ModuleLog;
 
-// A stand-in for a compiled description: contexts only keep the pointer.
-extern BYTE g_FakeImage[64];
+// A stand-in for a compiled description: an image without nodes, fonts or rules (a zeroed
+// header, which the loads at context creation read).
+extern BYTE g_FakeImage[DESC_HEADER_SIZE];
 DescriptionImage* FakeLoadImage(DriverContext* ctx);
 DescriptionImage* FailingLoadImage(DriverContext* ctx);
 INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "settings/context.h"
+#include "description/desc_image.h"
 #include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode_merge.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-BYTE g_Image[16];
+alignas(8) BYTE g_Image[DESC_HEADER_SIZE];  // a zeroed header: no nodes, fonts or rules
 DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
 
 class JobCredUiTest : public DriverRootTest {

@@ -3,11 +3,12 @@
 #include "driver_root.h"
 #include <winspool.h>
 #include <string>
+#include "description/desc_image.h"
 #include "rules/desc_eval.h"
 #include "settings/env.h"
 #include "settings/items.h"
 
-static BYTE g_Image[16];
+alignas(8) static BYTE g_Image[DESC_HEADER_SIZE];  // a zeroed header: no nodes, fonts or rules
 static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
 
 class RuleActionsUiTest : public DriverRootTest {
