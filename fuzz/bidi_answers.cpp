@@ -40,7 +40,7 @@ INT32 Get(BIDI_HANDLE, UINT32 code, void* buf, UINT32 size, UINT32* needed)
     if (!a) return BIDI_GET_ERROR;
     SetLastError(a->error);
     if (!buf) return 0;
-    memcpy(buf, a->data.data(), a->data.size() < size ? a->data.size() : size);
+    if (!a->data.empty()) memcpy(buf, a->data.data(), a->data.size() < size ? a->data.size() : size);
     return a->result;
 }
 
@@ -50,7 +50,7 @@ BOOL GetExtended(BIDI_HANDLE, UINT16 category, UINT32 subCode, void* buf, UINT32
     if (needed) *needed = a ? a->needed : 0;
     if (!a) return FALSE;
     SetLastError(a->error);
-    if (buf) memcpy(buf, a->data.data(), a->data.size() < size ? a->data.size() : size);
+    if (buf && !a->data.empty()) memcpy(buf, a->data.data(), a->data.size() < size ? a->data.size() : size);
     return a->result != 0;
 }
 

@@ -5,25 +5,7 @@
 #include "desc_text.h"
 #include "desc_rules_dump.h"
 #include "desc_templates.h"
-#include <stdarg.h>
 #include <stdio.h>
-
-typedef DescText RuleText;
-
-static void Put(RuleText* t, const char* s, size_t n) { DescTextPut(t, s, n); }
-static void PutS(RuleText* t, const char* s) { DescTextPutS(t, s); }
-static void Printf(RuleText* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
-static void Printf(RuleText* t, const char* format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    DescTextVPrintf(t, format, ap);
-    va_end(ap);
-}
-static void Indent(RuleText* t, UINT32 level) { DescTextIndent(t, level); }
-static void PutBytes(RuleText* t, const char* s, size_t n) { DescTextPutBytes(t, s, n); }
-
-static void PutSymbol(RuleText* t, UINT16 symbolId) { DescTextPutSymbol(t, symbolId); }
 
 // An item operand: its first symbol name when the lookup knows one, and its id.
 static void FormatItem(char* buf, size_t size, UINT16 itemId)
@@ -36,12 +18,12 @@ static void FormatItem(char* buf, size_t size, UINT16 itemId)
         snprintf(buf, size, "@%u", (unsigned)itemId);
 }
 
-static void PutReference(RuleText* t, const char* kindName, UINT64 ref)
+static void PutReference(DescText* t, const char* kindName, UINT64 ref)
 {
     if (!DESC_REF_ID(ref))
-        PutS(t, "-");
+        DescTextPutS(t, "-");
     else
-        Printf(t, "%s%u", kindName, (unsigned)DESC_REF_ID(ref));
+        DescTextPrintf(t, "%s%u", kindName, (unsigned)DESC_REF_ID(ref));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -51,21 +33,21 @@ static BOOL IsEnd(const ConditionOp* op) { return op->kind == DESC_OP_APPLY && o
 
 char* DescFormatProgramPostfix(const ConditionProgram* program)
 {
-    RuleText t = {NULL, 0, 0, FALSE};
+    DescText t = {NULL, 0, 0, FALSE};
     if (!program) return NULL;
     for (UINT32 i = 0; i < DESC_PROGRAM_MAX_OPS && !IsEnd(&program[i]); i++) {
         const ConditionOp* op = &program[i];
         char buf[DESC_RULE_TOKEN_MAX + 16];
-        if (i) Put(&t, " ", 1);
+        if (i) DescTextPut(&t, " ", 1);
         if (op->kind == DESC_OP_ITEM) {
             FormatItem(buf, sizeof buf, op->argument);
-            PutS(&t, buf);
+            DescTextPutS(&t, buf);
         } else if (op->kind == DESC_OP_CONST) {
-            Printf(&t, "%u", (unsigned)op->argument);
+            DescTextPrintf(&t, "%u", (unsigned)op->argument);
         } else if (op->kind == DESC_OP_APPLY) {
-            PutS(&t, DescOperatorText(op->argument));
+            DescTextPutS(&t, DescOperatorText(op->argument));
         } else {
-            Printf(&t, "?%d:%u", op->kind, (unsigned)op->argument);
+            DescTextPrintf(&t, "?%d:%u", op->kind, (unsigned)op->argument);
         }
     }
     if (t.failed) {
@@ -144,18 +126,18 @@ char* DescFormatProgramInfix(const ConditionProgram* program)
     return result;
 }
 
-static void PutProgramLines(RuleText* t, const ConditionOp* program, UINT32 level)
+static void PutProgramLines(DescText* t, const ConditionOp* program, UINT32 level)
 {
     char* postfix = DescFormatProgramPostfix(program);
     char* infix = DescFormatProgramInfix(program);
-    Indent(t, level);
-    PutS(t, "postfix: ");
-    PutS(t, postfix ? postfix : "?");
-    Put(t, "\n", 1);
-    Indent(t, level);
-    PutS(t, "reads: ");
-    PutS(t, infix ? infix : "(not a valid program)");
-    Put(t, "\n", 1);
+    DescTextIndent(t, level);
+    DescTextPutS(t, "postfix: ");
+    DescTextPutS(t, postfix ? postfix : "?");
+    DescTextPut(t, "\n", 1);
+    DescTextIndent(t, level);
+    DescTextPutS(t, "reads: ");
+    DescTextPutS(t, infix ? infix : "(not a valid program)");
+    DescTextPut(t, "\n", 1);
     DescFreeBlock(postfix);
     DescFreeBlock(infix);
 }
@@ -163,155 +145,155 @@ static void PutProgramLines(RuleText* t, const ConditionOp* program, UINT32 leve
 // ---------------------------------------------------------------------------------------------
 // Rule lists
 
-static void DumpItems(RuleText* t, const DescRuleList* list)
+static void DumpItems(DescText* t, const DescRuleList* list)
 {
     for (; list; list = list->next) {
-        Printf(t, "item-rules %d\n", list->id);
+        DescTextPrintf(t, "item-rules %d\n", list->id);
         for (const OptionConditionEntry* e = (const OptionConditionEntry*)list->first; e; e = e->next) {
-            Printf(t, "  option %u: disable ", (unsigned)e->optionValue);
+            DescTextPrintf(t, "  option %u: disable ", (unsigned)e->optionValue);
             PutReference(t, "Judge", e->disableRef);
-            PutS(t, " grey ");
+            DescTextPutS(t, " grey ");
             PutReference(t, "Judge", e->greyRef);
-            PutS(t, " lock ");
+            DescTextPutS(t, " lock ");
             PutReference(t, "Judge", e->lockRef);
-            Put(t, "\n", 1);
+            DescTextPut(t, "\n", 1);
         }
     }
 }
 
-static void DumpActions(RuleText* t, const DescRuleList* list)
+static void DumpActions(DescText* t, const DescRuleList* list)
 {
     for (; list; list = list->next) {
-        Printf(t, "action %d\n", list->id);
+        DescTextPrintf(t, "action %d\n", list->id);
         for (const ActionEntry* e = (const ActionEntry*)list->first; e; e = e->next) {
             if (e->kind == DESC_ACTION_PAGE) {
-                Printf(t, "  open page %u\n", (unsigned)e->id);
+                DescTextPrintf(t, "  open page %u\n", (unsigned)e->id);
             } else {
                 char buf[DESC_RULE_TOKEN_MAX + 16];
                 FormatItem(buf, sizeof buf, e->id);
-                Printf(t, "  set %s = %d\n", buf, e->value);
+                DescTextPrintf(t, "  set %s = %d\n", buf, e->value);
             }
         }
     }
 }
 
-static void DumpTransacts(RuleText* t, const DescRuleList* list)
+static void DumpTransacts(DescText* t, const DescRuleList* list)
 {
     for (; list; list = list->next) {
-        Printf(t, "transact %d\n", list->id);
+        DescTextPrintf(t, "transact %d\n", list->id);
         for (const ActionGroupEntry* e = (const ActionGroupEntry*)list->first; e; e = e->next) {
-            PutS(t, "  when ");
+            DescTextPutS(t, "  when ");
             if (DESC_REF_ID(e->judgeRef))
                 PutReference(t, "Judge", e->judgeRef);
             else
-                PutS(t, "always");
-            PutS(t, " run ");
+                DescTextPutS(t, "always");
+            DescTextPutS(t, " run ");
             PutReference(t, "Action", e->actionRef);
-            Put(t, "\n", 1);
+            DescTextPut(t, "\n", 1);
         }
     }
 }
 
-static void DumpAlertActions(RuleText* t, const DescRuleList* list)
+static void DumpAlertActions(DescText* t, const DescRuleList* list)
 {
     for (; list; list = list->next) {
-        Printf(t, "alert-action %d\n", list->id);
+        DescTextPrintf(t, "alert-action %d\n", list->id);
         for (const AlertAnswerEntry* e = (const AlertAnswerEntry*)list->first; e; e = e->next) {
-            PutS(t, "  answer ");
-            PutSymbol(t, e->answer);
-            PutS(t, " run ");
+            DescTextPutS(t, "  answer ");
+            DescTextPutSymbol(t, e->answer);
+            DescTextPutS(t, " run ");
             PutReference(t, "Transact", e->transactRef);
-            Printf(t, " page %u control %u\n", (unsigned)e->pageId, (unsigned)e->controlId);
+            DescTextPrintf(t, " page %u control %u\n", (unsigned)e->pageId, (unsigned)e->controlId);
         }
     }
 }
 
-static void DumpAlerts(RuleText* t, const DescRuleList* list)
+static void DumpAlerts(DescText* t, const DescRuleList* list)
 {
     for (; list; list = list->next) {
-        Printf(t, "alert %d\n", list->id);
+        DescTextPrintf(t, "alert %d\n", list->id);
         for (const AlertEntry* e = (const AlertEntry*)list->first; e; e = e->next) {
-            PutS(t, "  when ");
+            DescTextPutS(t, "  when ");
             PutReference(t, "Judge", e->judgeRef);
-            Printf(t, " message %u icon 0x%X buttons 0x%X mode 0x%X answers ", (unsigned)e->messageId,
+            DescTextPrintf(t, " message %u icon 0x%X buttons 0x%X mode 0x%X answers ", (unsigned)e->messageId,
                    (unsigned)e->icon, (unsigned)e->buttons, (unsigned)e->mode);
             PutReference(t, "AlertAction", e->alertActionRef);
-            Put(t, "\n", 1);
+            DescTextPut(t, "\n", 1);
         }
     }
 }
 
-static void DumpRuleSets(RuleText* t, const RuleSet* r)
+static void DumpRuleSets(DescText* t, const RuleSet* r)
 {
     for (; r; r = r->next) {
-        PutS(t, "rule-set ");
-        PutSymbol(t, r->symbolId);
-        PutS(t, "\n  disable ");
+        DescTextPutS(t, "rule-set ");
+        DescTextPutSymbol(t, r->symbolId);
+        DescTextPutS(t, "\n  disable ");
         PutReference(t, "Judge", r->disableRef);
-        PutS(t, " grey ");
+        DescTextPutS(t, " grey ");
         PutReference(t, "Judge", r->greyRef);
-        PutS(t, " lock ");
+        DescTextPutS(t, " lock ");
         PutReference(t, "Judge", r->lockRef);
-        PutS(t, "\n  options ");
+        DescTextPutS(t, "\n  options ");
         PutReference(t, "Item", r->itemRef);
-        PutS(t, " alerts ");
+        DescTextPutS(t, " alerts ");
         PutReference(t, "Alert", r->alertRef);
-        PutS(t, " actions ");
+        DescTextPutS(t, " actions ");
         PutReference(t, "Transact", r->transactRef);
-        PutS(t, " ");
+        DescTextPutS(t, " ");
         PutReference(t, "Transact", r->transact2Ref);
-        Put(t, "\n", 1);
+        DescTextPut(t, "\n", 1);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Templates
 
-static void DumpBranch(RuleText* t, const DescParseState* state, const TemplateNode* n, UINT32 level);
+static void DumpBranch(DescText* t, const DescParseState* state, const TemplateNode* n, UINT32 level);
 
-static void DumpTemplateRecord(RuleText* t, const DescParseState* state, const TemplateRecord* tpl, UINT32 level)
+static void DumpTemplateRecord(DescText* t, const DescParseState* state, const TemplateRecord* tpl, UINT32 level)
 {
-    Indent(t, level);
+    DescTextIndent(t, level);
     if (tpl->conditionId)
-        Printf(t, "if Judge%u:\n", (unsigned)tpl->conditionId);
+        DescTextPrintf(t, "if Judge%u:\n", (unsigned)tpl->conditionId);
     else
-        PutS(t, "always:\n");
+        DescTextPutS(t, "always:\n");
     DumpBranch(t, state, tpl->thenFirst, level + 1);
     if (tpl->elseFirst) {
-        Indent(t, level);
-        PutS(t, "else:\n");
+        DescTextIndent(t, level);
+        DescTextPutS(t, "else:\n");
         DumpBranch(t, state, tpl->elseFirst, level + 1);
     }
 }
 
-static void DumpBranch(RuleText* t, const DescParseState* state, const TemplateNode* n, UINT32 level)
+static void DumpBranch(DescText* t, const DescParseState* state, const TemplateNode* n, UINT32 level)
 {
     for (; n; n = n->next) {
         if (n->kind == DESC_TNODE_COMMAND) {
             DumpTemplateRecord(t, state, n->command, level);
             continue;
         }
-        Indent(t, level);
+        DescTextIndent(t, level);
         switch (n->kind) {
         case DESC_TNODE_GROUP:
-            PutS(t, "group ");
-            PutSymbol(t, n->group.featureKey);
-            if (n->group.subKey) Printf(t, " sub-key %d", n->group.subKey);
+            DescTextPutS(t, "group ");
+            DescTextPutSymbol(t, n->group.featureKey);
+            if (n->group.subKey) DescTextPrintf(t, " sub-key %d", n->group.subKey);
             break;
         case DESC_TNODE_STRING: {
             INT32 number = (INT32)(INT64)n->string.length;
-            Printf(t, "string %d ", number);
+            DescTextPrintf(t, "string %d ", number);
             const CommandStringNode* c = DescFindCommandString(state, number);
             if (c)
-                PutBytes(t, c->text, (size_t)c->length - 1);
+                DescTextPutBytes(t, c->text, (size_t)c->length - 1);
             else
-                PutS(t, "(no such command string)");
+                DescTextPutS(t, "(no such command string)");
             break;
         }
-        case DESC_TNODE_FONT: PutS(t, "device-fonts"); break;
-        default: Printf(t, "kind %llu", (unsigned long long)n->kind); break;
+        case DESC_TNODE_FONT: DescTextPutS(t, "device-fonts"); break;
+        default: DescTextPrintf(t, "kind %llu", (unsigned long long)n->kind); break;
         }
-        Put(t, "\n", 1);
+        DescTextPut(t, "\n", 1);
     }
 }
 
@@ -319,14 +301,14 @@ static void DumpBranch(RuleText* t, const DescParseState* state, const TemplateN
 
 char* DescDumpRuleRecords(const DescParseState* state)
 {
-    RuleText t = {NULL, 0, 0, FALSE};
+    DescText t = {NULL, 0, 0, FALSE};
     for (const CommandStringNode* c = state->commandStrings; c; c = c->next) {
-        Printf(&t, "command-string %d ", c->number);
-        PutBytes(&t, c->text, (size_t)c->length - 1);
-        Put(&t, "\n", 1);
+        DescTextPrintf(&t, "command-string %d ", c->number);
+        DescTextPutBytes(&t, c->text, (size_t)c->length - 1);
+        DescTextPut(&t, "\n", 1);
     }
     for (const JudgeRecord* j = state->judges; j; j = j->next) {
-        Printf(&t, "judge %d (%d bytes)\n", j->id, j->length);
+        DescTextPrintf(&t, "judge %d (%d bytes)\n", j->id, j->length);
         PutProgramLines(&t, j->program, 1);
     }
     DumpItems(&t, state->items);
@@ -338,7 +320,7 @@ char* DescDumpRuleRecords(const DescParseState* state)
     for (int slot = 0; slot < DESC_TPL_COUNT; slot++) {
         const TemplateRecord* tpl = state->header->templates[slot];
         if (!tpl) continue;
-        Printf(&t, "template %s\n", DescTemplateSlotName(slot));
+        DescTextPrintf(&t, "template %s\n", DescTemplateSlotName(slot));
         DumpTemplateRecord(&t, state, tpl, 1);
     }
     if (t.failed) {

@@ -104,8 +104,8 @@ void SrvMarkPresetRefresh(DriverContext* ctx);
 // A 4-byte REG_BINARY value of the queue; FALSE when it cannot be read with that size.
 BOOL SrvReadPrinterDword(HANDLE printer, LPCWSTR name, UINT32* value);
 // The handler of the fetched device-information file (its local path): the server printer's
-// section into the context and saved as this printer's section (through the bidi state
-// operations), then "PresetRefresh" := 1; without a "BidiFlag" there, this printer's section is
+// section into the context and saved as this printer's section of the device-information cache,
+// then "PresetRefresh" := 1; without a "BidiFlag" there, this printer's section is
 // deleted. 1, or 0 for missing arguments.
 INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* ctx);
 BOOL SrvWritePrinterDword(HANDLE printer, LPCWSTR name, UINT32 value);

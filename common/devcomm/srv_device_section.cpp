@@ -24,12 +24,10 @@ INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* c
     LocGetPrinterName(ctx);
     lstrcpynW(saved, ctx->work->identity.printerName, ENV_NAME_CHARS);
     lstrcpynW(ctx->work->identity.printerName, s->serverPrinter, ENV_NAME_CHARS);
-    VsuLoadFile(ctx->printer, path, VSU_PRINTER_PROPERTY, ctx);
-    DmSetCurBidiFunc(ctx, GetPrivateProfileIntW(s->serverPrinter, TEXT("BidiFunc"), 0, path));
+    BidiLoadDeviceStateSectionFrom(path, ctx);
     lstrcpynW(ctx->work->identity.printerName, saved, ENV_NAME_CHARS);
     // The printer's own section, with its flags, from what was loaded.
-    const BidiStateOps* ops = BidiGetStateOps();
-    if (ops && ops->saveDeviceStateSection) ops->saveDeviceStateSection(ctx);
+    BidiSaveDeviceStateSection(ctx);
     SrvMarkPresetRefresh(ctx);
     return 1;
 }

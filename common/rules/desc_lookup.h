@@ -10,22 +10,6 @@
 #include "settings/context.h"
 #include "settings/rule_services.h"
 
-// One row of the device-font and cartridge lists.
-typedef struct _DescFontRow {
-    UINT16 id;          // low 16 bits of the entry's id
-    UINT16 reserved;
-    WCHAR name[32];
-} DescFontRow;
-
-// One TrueType face and the device font printed in its place.
-typedef struct _DescFontSubstitutionRow {
-    WCHAR trueTypeName[32];
-    WCHAR deviceName[32];
-} DescFontSubstitutionRow;
-
-static_assert(sizeof(DescFontRow) == 68 && offsetof(DescFontRow, name) == 4, "DescFontRow");
-static_assert(sizeof(DescFontSubstitutionRow) == 128, "DescFontSubstitutionRow");
-
 // Tests of DescGetActiveNode.
 #define DESC_TEST_DISABLED 0x1
 #define DESC_TEST_GREYED 0x2
@@ -68,16 +52,6 @@ INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR p
 // larger than the option's, never smaller. NULL when none is left.
 const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
                                              INT16 length, BOOL tolerant);
-
-// New arrays of rows (global memory, the caller frees them with GlobalFree); *count (when
-// given) receives the number of rows (0 with no array) for the two font lists, and is written
-// only when an array is made for the substitutions. NULL without an image or rows.
-// Used by vplxgr's text, issue 23 (to come).
-DescFontRow* DescListDeviceFonts(DriverContext* ctx, INT32* count);
-// Used by vplxgr's text, issue 23 (to come).
-DescFontRow* DescListFontCartridges(DriverContext* ctx, INT32* count);
-// Used by vplxgr's text, issue 23 (to come).
-DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* count);
 
 // The option-support item an installed-option item maps onto for the mapped condition lists
 // (10014-10045 -> 244-275, 10046-10077 -> 276-307, 10078-10109 -> 308-339, 10290-10321 ->

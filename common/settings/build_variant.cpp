@@ -2,6 +2,13 @@
 #include "build_variant.h"
 #include "settings/tables/item_ids.h"
 
+// The graphics library's flag is only defined in its build.
+#if defined(VPLX_BUILD_GR) && VPLX_BUILD_GR
+#define BUILD_GRAPHICS 1
+#else
+#define BUILD_GRAPHICS 0
+#endif
+
 // The values applications may always choose in the builds without user interface.
 #define BUILD_API_QUALITY_SLOT 160
 #define BUILD_COLOR_AS_BEFORE 255
@@ -24,11 +31,17 @@ BOOL BuildAsksCompanionPrograms(void) { return VPLX_BUILD_UI ? TRUE : FALSE; }
 
 UINT32 BuildSilentBidiMode(void)
 {
-#if !VPLX_BUILD_UI && !VPLX_BUILD_GR
+#if !VPLX_BUILD_UI && !BUILD_GRAPHICS
     return 8;
 #else
     return 4;
 #endif
 }
 
-BOOL BuildKeepsLockedItemsAtDefaults(void) { return BuildSilentBidiMode() == 8; }
+
+// The application library: no user interface and not the graphics library.
+static BOOL IsApplicationLibrary(void) { return !VPLX_BUILD_UI && !BUILD_GRAPHICS; }
+
+BOOL BuildKeepsLockedItemsAtDefaults(void) { return IsApplicationLibrary(); }
+BOOL BuildLoadsWithoutAdjustMode(void) { return IsApplicationLibrary(); }
+BOOL BuildStampTakesLineItems(void) { return VPLX_BUILD_UI ? FALSE : TRUE; }

@@ -20,6 +20,11 @@ BOOL BuildAsksCompanionPrograms(void);
 // builds ask with the plain silent mode (4).
 UINT32 BuildSilentBidiMode(void);
 // TRUE when setting the description defaults leaves the items the administrator's locks cover
-// as they are (the application library).
+// as they are, and when a setting-file load runs with the adjustment mode off (the application
+// library).
 BOOL BuildKeepsLockedItemsAtDefaults(void);
+BOOL BuildLoadsWithoutAdjustMode(void);
+// TRUE when a watermark transfer always takes the watermark line and pattern items 1022-1032
+// (the builds without user interface).
+BOOL BuildStampTakesLineItems(void);
 VPLX_END_DECLS

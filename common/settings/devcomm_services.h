@@ -70,6 +70,8 @@ INT32 BidiLoadDeviceStateSection(DriverContext* ctx);
 // tells whether the queue's printer data can be written. (These four are the bidi state's,
 // common/devcomm/bidi_state.cpp.)
 BOOL BidiRewriteBidiFlag(DriverContext* ctx);
+// Deletes the printer's section of the device-information INI; TRUE when it is gone.
+BOOL BidiDeleteDeviceStateSection(DriverContext* ctx);
 VPLX_END_DECLS
 
 VPLX_BEGIN_DECLS

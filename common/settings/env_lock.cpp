@@ -53,45 +53,7 @@ void EnvLeaveCacheLock(int lock)
 // access. Nobody else may change its security.
 static PSECURITY_DESCRIPTOR BuildMutexSecurity(void)
 {
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID everyone = NULL, admins = NULL, system = NULL;
-    PACL acl = NULL;
-    PSECURITY_DESCRIPTOR sd = NULL;
-    BOOL ok = FALSE;
-    do {
-        if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) break;
-        if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                      &admins))
-            break;
-        if (!AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system)) break;
-        DWORD aceBase = sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
-        DWORD size = sizeof(ACL) + 3 * aceBase + GetLengthSid(everyone) + GetLengthSid(admins) + GetLengthSid(system);
-        acl = (PACL)LocalAlloc(LPTR, size);
-        if (!acl || !InitializeAcl(acl, size, ACL_REVISION)) break;
-        if (!AddAccessAllowedAce(acl, ACL_REVISION, SYNCHRONIZE | MUTEX_MODIFY_STATE, everyone)) break;
-        if (!AddAccessAllowedAce(acl, ACL_REVISION, MUTEX_ALL_ACCESS, admins)) break;
-        if (!AddAccessAllowedAce(acl, ACL_REVISION, MUTEX_ALL_ACCESS, system)) break;
-        sd = (PSECURITY_DESCRIPTOR)LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
-        if (!sd || !InitializeSecurityDescriptor(sd, SECURITY_DESCRIPTOR_REVISION)) break;
-        if (!SetSecurityDescriptorDacl(sd, TRUE, acl, FALSE)) break;
-        ok = TRUE;
-    } while (0);
-    if (everyone) FreeSid(everyone);
-    if (admins) FreeSid(admins);
-    if (system) FreeSid(system);
-    if (ok) return sd;
-    if (sd) LocalFree(sd);
-    if (acl) LocalFree(acl);
-    return NULL;
-}
-
-static void FreeMutexSecurity(PSECURITY_DESCRIPTOR sd)
-{
-    BOOL present = FALSE, defaulted = FALSE;
-    PACL acl = NULL;
-    if (GetSecurityDescriptorDacl(sd, &present, &acl, &defaulted) && present && acl) LocalFree(acl);
-    LocalFree(sd);
+    return SecBuildWorldDacl(SYNCHRONIZE | MUTEX_MODIFY_STATE, MUTEX_ALL_ACCESS, 0);
 }
 
 HANDLE EnvCreateGlobalMutex(void)
@@ -107,7 +69,7 @@ HANDLE EnvCreateGlobalMutex(void)
     // the two rights the lock needs.
     if (!h && GetLastError() == ERROR_ACCESS_DENIED)
         h = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ENV_GLOBAL_MUTEX_NAME);
-    FreeMutexSecurity(sd);
+    SecFreeDacl(sd);
     return h;
 }
 

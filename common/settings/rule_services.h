@@ -14,6 +14,22 @@ typedef struct _DescPaperSize {
     INT32 length;
 } DescPaperSize;
 
+// One row of the device-font and cartridge lists.
+typedef struct _DescFontRow {
+    UINT16 id;          // low 16 bits of the entry's id
+    UINT16 reserved;
+    WCHAR name[32];
+} DescFontRow;
+
+// One TrueType face and the device font printed in its place.
+typedef struct _DescFontSubstitutionRow {
+    WCHAR trueTypeName[32];
+    WCHAR deviceName[32];
+} DescFontSubstitutionRow;
+
+static_assert(sizeof(DescFontRow) == 68 && offsetof(DescFontRow, name) == 4, "DescFontRow");
+static_assert(sizeof(DescFontSubstitutionRow) == 128, "DescFontSubstitutionRow");
+
 VPLX_BEGIN_DECLS
 // ---- the rules' record of a context ------------------------------------------------------------
 // Makes the context's rule record (empty, no value stack yet): 0 on success (also when it has
@@ -92,4 +108,14 @@ INT32 RuleIsPrintPaperLandscape(DriverContext* ctx);
 UINT16 RuleLimitResolutionForPaper(DriverContext* ctx, INT32 which);
 // The selectable values of an item, off values included. Results as RuleCollectSelectableValues.
 INT32 RuleListSelectableValues(DriverContext* ctx, UINT16 itemId, INT32 capacity, INT32* values, INT32* count);
+
+// ---- font lists of the description -------------------------------------------------------------
+// New arrays of rows (global memory, the caller frees them with GlobalFree); *count (when
+// given) receives the number of rows (0 with no array) for the two font lists, and is written
+// only when an array is made for the substitutions. NULL without an image or rows. The font-table store seeds a queue's
+// lists from these.
+DescFontRow* DescListDeviceFonts(DriverContext* ctx, INT32* count);
+DescFontRow* DescListFontCartridges(DriverContext* ctx, INT32* count);
+DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* count);
+
 VPLX_END_DECLS

@@ -20,6 +20,8 @@ static const struct {
     {PAPER_CUSTOM_PRINT, 753, 344},
 };
 enum { FREE_SIZE_NAME_STRING_FIRST = 109, FREE_SIZE_NAME_CHARS = sizeof(FreeSizeSlot::name) / sizeof(WCHAR) };
+// A slot the model INI does not describe: A4 (210 x 297 mm in 1/1200 inch), tray 4, orientation 1.
+enum { FREE_SIZE_DEFAULT_WIDTH = 9921, FREE_SIZE_DEFAULT_LENGTH = 14031, FREE_SIZE_DEFAULT_TRAY = 4, FREE_SIZE_DEFAULT_ORIENT = 1 };
 
 // Slot-to-paper table: slots 0-9 are the free sizes, 10 and 11 the built-in custom sizes.
 static const struct {
@@ -55,7 +57,7 @@ UINT16 UsetPaperIdToSlot(UINT16 paperId, DriverContext* ctx)
     INT32 rows = UsetGetPaperSlotRows(ctx);
     for (INT32 i = 0; i < rows && i < STORAGE_FREE_SIZE_SLOTS; i++)
         if (g_PaperSlots[i].paperId == paperId) return g_PaperSlots[i].slot;
-    return 0;
+    return FREE_SIZE_SLOT_NONE;
 }
 
 UINT16 UsetSlotToPaperId(UINT16 slot, UINT16 rowCount)
@@ -184,6 +186,102 @@ static BOOL ReadItemKey(DriverContext* ctx, ItemDescriptor* d, LPCWSTR section, 
     LONG v = UtilParseLong(number);
     if (type >= 16 && type <= 47) v = v != 0;
     return ItemWriteStoredValue(ctx, d, v);
+}
+
+// Clears the five items from `first` (the name and the sizes only when `sizesOnly`), then reads
+// the keys of items 915-919 of the section of `file` into them; 1 when one was read.
+static INT32 LoadSectionInto(DriverContext* ctx, UINT16 first, LPCWSTR section, LPCWSTR file, BOOL sizesOnly)
+{
+    ItemDescriptor* rows[FREE_SIZE_ITEM_COUNT];
+    for (UINT16 i = 0; i < FREE_SIZE_ITEM_COUNT; i++) {
+        rows[i] = ItemFindById(ctx, (UINT16)(first + i));
+        if (!sizesOnly || i < 3) ItemWriteStoredValue(ctx, rows[i], 0);
+        if (rows[i] && i == 0 && (!sizesOnly || i < 3)) ItemSetString(ctx, rows[i], TEXT(""));
+    }
+    INT32 loaded = 0;
+    if (!file || !file[0] || !section) return 0;
+    for (UINT16 i = 0; i < FREE_SIZE_ITEM_COUNT; i++) {
+        LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_wdmFreeSizeName + i));
+        if (ReadItemKey(ctx, rows[i], section, key ? key : g_FreeSizeKeys[i], file)) loaded = 1;
+    }
+    return loaded;
+}
+
+INT32 UsetLoadSrcFreeSizeIndex(DriverContext* ctx, UINT16 slot)
+{
+    if (!UsetGetFreeSizeSlot(ctx, slot) || !ctx->values) return 0;
+    WCHAR section[FREE_SIZE_SECTION_CHARS];
+    return LoadSectionInto(ctx, ITEM_wdmSrcFreeSizeName, UsetFormatFreeSizeSection(section, slot, ctx),
+                           LocGetUserIniPath(ctx), FALSE);
+}
+
+INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot)
+{
+    if (!UsetGetFreeSizeSlot(ctx, slot) || !ctx->values) return 0;
+    WCHAR section[FREE_SIZE_SECTION_CHARS];
+    return LoadSectionInto(ctx, ITEM_wdmFreeSizeName, UsetFormatFreeSizeSection(section, slot, ctx),
+                           LocGetModelIniPath(ctx), TRUE);
+}
+
+INT32 UsetGetModelFreeSizeCount(DriverContext* ctx)
+{
+    LPCWSTR file = LocGetModelIniPath(ctx);
+    if (!file || !file[0]) return 0;
+    return IniGetInt(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), 0, file) == FREE_SIZE_SLOT_COUNT ? FREE_SIZE_SLOT_COUNT : 0;
+}
+
+BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count)
+{
+    if (!ctx || !ctx->work) return FALSE;
+    LPCWSTR file = LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
+    WCHAR text[16];
+    wsprintfW(text, TEXT("%d"), count);
+    return file && file[0] && IniWriteString(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), text, file);
+}
+
+INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return 0;
+    static const INT32 defaults[4] = {FREE_SIZE_DEFAULT_WIDTH, FREE_SIZE_DEFAULT_LENGTH, FREE_SIZE_DEFAULT_TRAY,
+                                      FREE_SIZE_DEFAULT_ORIENT};
+    LPCWSTR file = LocGetModelIniPath(ctx);
+    for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++) {
+        FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
+        if (!s) return 0;
+        ResLoadString(ctx, (UINT)(FREE_SIZE_NAME_STRING_FIRST + slot), s->name, FREE_SIZE_NAME_CHARS, FALSE);
+        WCHAR section[FREE_SIZE_SECTION_CHARS];
+        UsetFormatFreeSizeSection(section, slot, ctx);
+        INT32 v[4];
+        for (int i = 0; i < 4; i++) {
+            LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_wdmFreeSizeWidth + i));
+            v[i] = file && file[0] ? (INT32)IniGetInt(section, key ? key : g_FreeSizeKeys[i + 1], defaults[i], file) : defaults[i];
+        }
+        s->width = v[0];
+        s->length = v[1];
+        s->tray = (INT16)v[2];
+        s->orientation = (INT16)v[3];
+    }
+    return 1;
+}
+
+BOOL UsetIsCustomPaperInInch(DriverContext* ctx)
+{
+    return !ItemIsUnitMillimetre(ctx) && ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL) == PAPER_CUSTOM_PAGE;
+}
+
+BOOL UsetIsCustomPaperInMm(DriverContext* ctx)
+{
+    return ItemIsUnitMillimetre(ctx) && ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL) == PAPER_CUSTOM_PAGE;
+}
+
+UINT32 UsetMetricToInchUnits(UINT32 value) { return (UINT32)((UINT64)value * 100 / 254); }
+
+UINT32 UsetInchToMetricUnits(UINT32 value)
+{
+    // Raised until the way back gives at least the value (saturating at the top of the range).
+    UINT64 m = (UINT64)value * 254 / 100;
+    while (m < 0xFFFFFFFFull && m * 100 / 254 < value) m++;
+    return m > 0xFFFFFFFFull ? 0xFFFFFFFFu : (UINT32)m;
 }
 
 INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot)

@@ -53,6 +53,21 @@ INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index)
 
 // ---- watermarks ---------------------------------------------------------------------------------
 
+// The user settings file as the watermark list reads it: from the context's printer and driver records.
+static LPCWSTR StampFile(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return NULL;
+    return LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
+}
+
+BOOL UsetSetStampCount(DriverContext* ctx, INT32 count)
+{
+    LPCWSTR file = StampFile(ctx);
+    WCHAR text[16];
+    wsprintfW(text, TEXT("%d"), count);
+    return file && file[0] && IniWriteString(UsetGetLanguageSection(ctx), TEXT("StampCount"), text, file);
+}
+
 LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx)
 {
     if (!buf) return NULL;
@@ -85,7 +100,7 @@ INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index)
 
 INT32 UsetGetStampCount(DriverContext* ctx)
 {
-    LPCWSTR file = ctx ? LocGetUserIniPath(ctx) : NULL;
+    LPCWSTR file = StampFile(ctx);
     LPCWSTR section = ctx ? UsetGetLanguageSection(ctx) : NULL;
     if (!file || !file[0] || !section || !section[0]) return 0;
     // A count the file claims beyond the list's size is cut to it.

@@ -1,11 +1,8 @@
-// The settings-storage services a driver context needs while it is built and destroyed: the
-// items kept as printer data, the font list buffers, the preset snapshot slots and the
-// install-time mark. (The names, directories and paths of the work record are the storage
-// layer's, common/storage.)
-//
-// Still to come with the settings-storage subsystem: the INI and setting-file item loads of sections 1 and 3, the combined
-// lock items, custom media and font tables in printer data, the print-server module's values,
-// the named mutex around the loads, and the preset snapshots themselves.
+// The settings-storage services a driver context needs while it is built: the stored device
+// state (the item store's full load, and the device state cached while printer data was not
+// writable), the preset refresh handler and the install-time mark.
+// (The item store itself, the names, directories and paths are the storage layer's,
+// common/storage.)
 #include "storage_services.h"
 #include "context_internal.h"
 #include "items.h"
@@ -13,37 +10,23 @@
 #include "settings/tables/name_tables.h"
 #include "env.h"
 #include "storage_dirs.h"
-#if VPLX_BUILD_GR
 #include "devcomm_services.h"
 #include "dm_fields.h"
-#endif
 #include <winspool.h>
 
-// ---- items in printer data ----------------------------------------------------------------------------------
-
-INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClass, UINT32 flags)
-{
-    if (!ctx || !ctx->items || !ctx->values || !printer) return 1;
-    for (INT i = 0; i < ctx->items->count; i++) {
-        ItemDescriptor* d = &ctx->items->rows[i];
-        UINT section = ITEM_SECTION(d->sizeType);
-        if (d->id <= ITEM_dmPanningHeight || (d->id >= ITEM_vdmIniFileName && d->id <= ITEM_vdmBidiFunc)) continue;
-        if (storageClass != -1 && (INT32)section != storageClass) continue;
-        // The printer-data values of section 2 (store kind 1); the combined lock items are
-        // stored as one value each and are read by their own loader.
-        if (d->storeKind != 1 || !d->keyName || (section != 2 && section != 0)) continue;
-        if (d->id >= ITEM_vdmLockInfoLockInfo && d->id <= ITEM_vdmLock001InfoBit7) continue;
-        PrnDataReadItem(printer, ctx, d, 0, NULL);
-    }
-    return 1;
-}
+// ---- the stored device state ------------------------------------------------------------------------------
 
 INT32 PrnDataLoadDeviceState(DriverContext* ctx)
 {
     if (!ctx) return 1;
-    EnvLockGlobalMutex(ctx);
-    PrnDataLoadItemClass(ctx->printer, ctx, -1, 0);
-    EnvUnlockGlobalMutex(ctx);
+    PrnDataLoadItems(ctx->printer, ctx, -1);
+    if (DmGetCurServerClientMode(ctx) == 1 || !BidiIsCachedBidiFlagSet(ctx)) return 1;
+    BidiLoadDeviceStateSection(ctx);
+    // The cached state moves into printer data once this user may write it.
+    if (BidiRewriteBidiFlag(ctx)) {
+        PrnDataSaveItems(ctx->printer, ctx, 2, PRNDATA_SAVE_FORCE | PRNDATA_SAVE_PRINTER_PROPERTIES);
+        BidiDeleteDeviceStateSection(ctx);
+    }
     return 1;
 }
 
@@ -51,41 +34,27 @@ INT32 PrnDataLoadDeviceState(DriverContext* ctx)
 INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx)
 {
     if (!ctx) return 1;
-    EnvLockGlobalMutex(ctx);
-    PrnDataLoadItemClass(ctx->printer, ctx, -1, 0);
-    EnvUnlockGlobalMutex(ctx);
+    PrnDataReadPrinterItems(ctx->printer, ctx, -1, PRNDATA_LOAD_READ_ONLY, NULL);
     if (DmGetCurServerClientMode(ctx) != 1 && BidiIsCachedBidiFlagSet(ctx)) BidiLoadDeviceStateSection(ctx);
     return 1;
 }
 #endif
 
-INT32 PrnDataFreeListItems(DriverContext* ctx)
-{
-    if (!ctx || !ctx->values) return 1;
-    static const UINT16 lists[] = {ITEM_vdmDeviceFont, ITEM_vdmOptionFont, ITEM_vdmFontTable};
-    for (UINT16 id : lists) {
-        BYTE* slot = ItemListSlot(ctx->values, id);
-        UtilFreeGlobal(VbGetPtr(slot));
-        VbPutPtr(slot, NULL);
-    }
-    return 1;
-}
-
 // ---- presets, install-time directives -----------------------------------------------------------------------
 
-INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation)
+static PresetRefreshFn g_PresetRefresh;
+
+PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler)
 {
-    if (!ctx || !ctx->work) return 0;
-    void** slots = ctx->work->storage.presetSnapshots;
-    if (operation == 0) {
-        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) slots[i] = NULL;
-    } else if (operation == 3) {
-        for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) {
-            UtilFreeGlobal(slots[i]);
-            slots[i] = NULL;
-        }
-    }
-    return 0;
+    PresetRefreshFn old = g_PresetRefresh;
+    g_PresetRefresh = handler;
+    return old;
+}
+
+INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode)
+{
+    if (g_PresetRefresh && ctx) g_PresetRefresh(ctx, mode);
+    return 1;
 }
 
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName)

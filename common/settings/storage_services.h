@@ -124,8 +124,10 @@ BOOL UsetIsFreeSizePaper(LONG_PTR paperId);
 // Number of free-size slots (10) and of rows of the slot-to-paper table (12).
 INT32 UsetGetFreeSizeSlotCount(DriverContext* ctx);
 INT32 UsetGetPaperSlotRows(DriverContext* ctx);
-// Slot of a paper id (0 when the id has no row; callers test the id first) and the paper id of
-// a slot (0 when the slot is not below rowCount or has no row).
+// Slot of a paper id (FREE_SIZE_SLOT_NONE when the id has no row, which UsetGetFreeSizeSlot and
+// the slot operations refuse) and the paper id of a slot (0 when the slot is not below rowCount
+// or has no row).
+enum { FREE_SIZE_SLOT_NONE = 0xFFFF };
 UINT16 UsetPaperIdToSlot(UINT16 paperId, DriverContext* ctx);
 UINT16 UsetSlotToPaperId(UINT16 slot, UINT16 rowCount);
 // The per-slot item ids: 10 rows, then a row of zeros.
@@ -151,6 +153,24 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 // 0x4000000 says they are loaded; the settings are as before afterwards, except the per-slot
 // items, which take the slots' values. 1 when loaded or already loaded.
 INT32 UsetLoadFreeSizeList(DriverContext* ctx);
+// Items 920-924 := the slot's section of the user settings file (keys of items 915-919), cleared
+// first; items 915-917 := the slot's section of the model INI (918 and 919 stay). 1 when a key was read.
+INT32 UsetLoadSrcFreeSizeIndex(DriverContext* ctx, UINT16 slot);
+INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot);
+// "FreeSizeCount" of the model INI's language section when it is 10, else 0; the setter writes
+// the user settings file's count.
+INT32 UsetGetModelFreeSizeCount(DriverContext* ctx);
+BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count);
+// Slots 0-9 from the model INI's "FreeSize%d%s" sections: names from resource strings 109-118,
+// width 9921, length 14031, tray 4 and orientation 1 for what the model INI does not give. 1.
+INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx);
+// Paper 256 with the display unit in inches, or in millimetres.
+BOOL UsetIsCustomPaperInInch(DriverContext* ctx);
+BOOL UsetIsCustomPaperInMm(DriverContext* ctx);
+// Hundredths of an inch to tenths of a millimetre (x 254 / 100, raised until the way back gives
+// at least the value; saturating) and back (x 100 / 254, truncated).
+UINT32 UsetInchToMetricUnits(UINT32 value);
+UINT32 UsetMetricToInchUnits(UINT32 value);
 // Items 915-919 (920-924 for the source form) := the slot's name, width and length (option
 // values), tray and orientation (stored values).
 INT32 UsetCopySlotToFreeSizeItems(DriverContext* ctx, UINT16 slot);
@@ -162,48 +182,204 @@ INT32 UsetCopySrcFreeSizeItemsToSlot(DriverContext* ctx, UINT16 slot);
 // The slot's per-slot items (1118 + 4 x slot ...) := its width, length, tray, orientation.
 INT32 UsetCopySlotToFreeSizeNItems(DriverContext* ctx, UINT16 slot);
 
-// ---- printer data ---------------------------------------------------------------------------------
-// Loads the items kept as printer data into the context's values; items that are missing keep
-// their values. Returns 1.
+// ---- the printer-data item store (common/storage) ---------------------------------------------------
+// Where a row is stored: section-2 rows of store kind 1 as printer data of the queue named by the
+// key name, rows of store kind 2 (any section) as keys of the printer's section in the user
+// settings file (LocGetUserIniPath), every other row and every row without key name nowhere.
+// Three lock groups travel as one value each through their first row ("vdmLockInfo", 4 bytes,
+// items 10386-10417; "vdmLock000InfoBit", 1 byte, 10418-10425; "vdmLock001InfoBit", 1 byte,
+// 10426-10433), the action bits 211-226 as one unsigned 16-bit key "vdmAction" through item 211.
+// Pass flags (beside the save flags below).
+#define PRNDATA_PASS_CHAPTER 0x2u           // the chapter pass: events 4/5 before each row
+#define PRNDATA_LOAD_READ_ONLY 0x100u       // a load that writes nothing back (no rebuilt lock words)
+// One load pass over the rows of a value section (-1 all), under the global mutex: items 35 on,
+// passing over 697-722. Printer data for section-2 store-kind-1 rows (with 0x10 from the
+// print-server module and its state), the settings file for store-kind-2 rows unless the context
+// is of mode 1 or of a kind with a bit of 0x3010000; the function-enable items 1169-1184 from
+// the user-information file when a pass over section 3 finds one enabled, 1185-1200 from the
+// feature bits, query 312 at item 1201. A combined lock value that is missing or of another size
+// is rebuilt from the per-item values ("LockDefault", ...) and written back (not with
+// PRNDATA_LOAD_READ_ONLY). With the chapter pass (flags exactly 2) a row that no feature module
+// vetoes (event 5) and that is one of the chapter items 996-1009 is bound for good to its item
+// name and store kind 2. Then event 18 {section, flags}; with the default lock set the stored
+// default settings ("LockDefaultData") into the default block. Missing values leave their items
+// as they were. 1.
+INT32 PrnDataReadPrinterItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32 flags, void* serverState);
+// One load pass without server state; 1.
+INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClass, UINT32 flags);
+// -1: a pass over every section, then the font tables; 1: section 3, then section 1; 2: section
+// 2, then the font tables; other values nothing. 1.
+INT32 PrnDataLoadItems(HANDLE printer, DriverContext* ctx, INT32 which);
+// PrnDataLoadItems -1 on the context's queue; then, unless the devmode is in server-client mode
+// or the device-information cache has no "BidiFlag", the cached device state into the devmode,
+// and when the printer data is writable for this user (the flag rewritten) a forced save of the
+// printer-property items (0x80000001) and the cached section deleted. 1.
 INT32 PrnDataLoadDeviceState(DriverContext* ctx);
 #if VPLX_BUILD_GR
-// The graphics library's load of the stored settings: every storage class of items from the
-// queue's printer data and, unless the context runs in server-client mode, the cached device
-// state when its "BidiFlag" is set. It only reads: the printer data and the cache stay as they
-// are. 1.
+// The graphics library's load of the stored settings: a read-only pass over every section and,
+// unless the context runs in server-client mode, the cached device state when its "BidiFlag" is
+// set. It only reads: the printer data and the cache stay as they are. 1.
 INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx);
 #endif
-INT32 PrnDataLoadItemClass(HANDLE printer, DriverContext* ctx, INT32 storageClass, UINT32 flags);
-INT32 PrnDataFreeListItems(DriverContext* ctx);
+// One group as one combined value: the row lent the value name and the type code (sections 1 and
+// 3 from the settings file, others from local printer data of exactly the row's size); when that
+// fails, every item firstId-lastId with a key name by its own key, then the combined value stored.
+// The row is given back as it was. 1, or 0 for a NULL row.
+INT32 PrnDataLoadCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 section, UINT typeCode,
+                              LPCWSTR valueName, UINT16 firstId, UINT16 lastId);
+// Stores the row lent the value name and type code; 1 when written, 0 for a NULL row or a failed write.
+INT32 PrnDataStoreCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 ignored, UINT typeCode,
+                               LPCWSTR valueName);
+// One row by the routing above into iniPath (NULL: the user settings file); TRUE for rows that
+// are not stored, else the writer's answer.
+BOOL PrnDataStoreItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath);
+// VsuIsPrinterPropertyItem.
+BOOL PrnDataFilterItem(const ItemDescriptor* row);
+// Custom media support: feature bit 12 and mode flag 1 (off in this build's feature bitmap).
+BOOL PrnDataCustomMediaOn(DriverContext* ctx);
 
 // ---- saving items ------------------------------------------------------------------------------------
 // Flags of a save pass.
 #define PRNDATA_SAVE_PRINTER_PROPERTIES 0x1u    // only the printer-property items
 #define PRNDATA_SAVE_CUSTOM_FUNCS 0x4u          // only items 1462-1493 (wdmCustomFunc0-31)
 #define PRNDATA_SAVE_FORCE 0x80000000u          // write values also when they equal the applied copy
-// One save pass over the items of a value section (1-3): section-2 items of store kind 1 as
-// printer data of the queue (bit items as a 32-bit 0 or 1, the others as their stored bytes),
-// items of store kind 2 as keys of their section (the printer's name) in the user settings
-// file (numbers as unsigned decimal, texts as they are; nothing without an absolute path). In a
-// context of mode 0 a section-2 value equal to the applied copy's is passed over unless the
-// force bit is given. Items without key name, the public fields, the private header, the
-// environment bytes, the font lists, the combined lock groups, the action bits 211-226 and the
-// custom media items are not written. Runs under the global mutex, ends with event 23 {section,
-// flags}; a value that cannot be written does not stop the pass. Returns 1.
+// One save pass over the rows of a value section (1-3) under the global mutex, by the routing
+// above. In a context of mode 0 a section-2 value equal to the applied copy's is passed over
+// unless the force bit is given; the lock words are written on every pass that reaches them; on
+// a connection whose vdmServerLogCode is 0 items 10002/10003 are not written. Not written one
+// by one: the public fields, the private header and environment bytes, the font lists, the
+// action bits (one key after the pass). Flag 1 with custom media support also writes the custom
+// media. Ends with event 23 {section, flags}; a section-3 pass with flags 0 then runs the
+// chapter pass (flags 2). A value that cannot be written does not stop the pass: 1 when every
+// write succeeded, 0 when one failed.
 INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32 flags);
-// Save passes of sections 3 and 1 (flags 0); 1.
+// Save passes of sections 3 and 1 (flags 0); 1 when both wrote everything.
 INT32 PrnDataSaveClass3And1(HANDLE printer, DriverContext* ctx);
-// The save pass of section 2 (flags 0); the font tables are not saved yet. 1.
+
+// ---- font tables and custom media in printer data (common/storage) ---------------------------------
+// Printer data: "DeviceFontNum"/"OptionFontNum" (2 bytes) and "DeviceFont"/"OptionFont" (count x
+// 68-byte records {u32 id; WCHAR name[32]}); "FontTableNum" and the rows "TTFontTable%d" and
+// "DevFontTable%d" (the two 64-byte halves of a 128-byte row {WCHAR face[32]; WCHAR device
+// font[32]}), "LastFontTableNum" the rows last written; the default table "DefFontTableNum",
+// "TTFontDefTable%d", "DevFontDefTable%d". Counts are the low 16 bits.
+#define PRNDATA_FONTS_FROM_DESCRIPTION 0x1u     // the description's lists, always written
+#define PRNDATA_FONTS_IF_CHANGED 0x2u           // from the items, not when a mode-0 context's applied copy is equal
+#define PRNDATA_FONTS_DEFAULT_TABLE 0x100u      // the default substitution table
+// The three loads below, each always; 1 when all three give 1.
+INT32 PrnDataLoadFontTables(HANDLE printer, DriverContext* ctx);
+// One font list into its count and list items (cleared first; the caller freed older lists): a
+// queue without a count is seeded from the description (1 when the description has none). 1
+// when loaded; 0 for an empty list, or a list value that is missing or not count x 68 bytes. Each
+// name is cut to end inside its record.
+INT32 PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* ctx);
+INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx);
+// The current table into items 10004/10005, seeded like the font lists; a count of 0 gives an
+// empty table and 1; 0 when a row cannot be read (the items stay 0).
+INT32 PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* ctx);
+// Replaces the context's table by the queue's default table (never seeded); 1, or 0 when a
+// non-empty default table cannot be read.
+INT32 PrnDataLoadDefaultFontTables(HANDLE printer, DriverContext* ctx);
+// A section-2 save pass (flags 0), then the font lists from the items when changed or from the
+// description; the pass's result.
 INT32 PrnDataSaveClass2AndFonts(HANDLE printer, DriverContext* ctx);
+INT32 PrnDataSaveClass2AndDescFonts(HANDLE printer, DriverContext* ctx);
+// The three savers with PRNDATA_FONTS_IF_CHANGED, or with PRNDATA_FONTS_FROM_DESCRIPTION; 1.
+INT32 PrnDataSaveFontsIfChanged(HANDLE printer, DriverContext* ctx);
+INT32 PrnDataSaveFontsFromDescription(HANDLE printer, DriverContext* ctx);
+// Writes one font list (count, then records); 1, or 0 when there is nothing to write or a write
+// fails. 1 without writing when PRNDATA_FONTS_IF_CHANGED finds the list unchanged.
+INT32 PrnDataSaveDeviceFonts(HANDLE printer, DriverContext* ctx, UINT32 flags);
+INT32 PrnDataSaveOptionFonts(HANDLE printer, DriverContext* ctx, UINT32 flags);
+// Writes the current table (rows, then "FontTableNum") or with PRNDATA_FONTS_DEFAULT_TABLE the
+// default table (rows, then "DefFontTableNum"): a failed row write leaves the count of the table
+// written before. 1 when written, unchanged or the description has no table; 0 on a failure.
+INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags);
+// Without "DefFontTableNum" the description's table becomes the default table; else 1.
+INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx);
+// Writes the row values (the current rows deleted first, by "LastFontTableNum") and then the
+// count ("LastFontTableNum", or "DefFontTableNum"); 1, or 0 for NULL rows, no memory or any
+// failed write.
+INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UINT32 flags);
+// Reads count rows (both halves of exactly 64 bytes each) into 128-byte rows; ERROR_SUCCESS when
+// all were read, ERROR_NOT_ENOUGH_MEMORY for NULL rows, else an error (the failed rows emptied).
+DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags);
+// Deletes the current row values 1 ... "LastFontTableNum"; 1.
+INT32 PrnDataDeleteFontTableRows(HANDLE printer);
+void PrnDataSplitFontTableRows(const BYTE* rows, BYTE* halvesA, BYTE* halvesB, UINT32 count);
+void PrnDataJoinFontTableRows(BYTE* rows, const BYTE* halvesA, const BYTE* halvesB, UINT32 count);
+// Frees the blocks of items 10007, 10009 and 10005 and sets them to NULL; 1.
+INT32 PrnDataFreeListItems(DriverContext* ctx);
+// Custom media: item 1495 := item 1494; every media of the table: Quot 1, name empty, CharSet 0. 1.
+INT32 PrnDataResetCustomMedia(DriverContext* ctx);
+// "CustomMediaDataNum" (item 1495) and "CustomMediaData" (item 1494 x 268-byte records {u32
+// quot; u32 charset; char name[260]}); 1, or 0 on no memory or a failed write.
+INT32 PrnDataWriteCustomMedia(HANDLE printer, DriverContext* ctx);
+// Reset, then the records in use (at most item 1494 and 16); 1 when loaded, else 0.
+INT32 PrnDataReadCustomMedia(HANDLE printer, DriverContext* ctx);
 
 // ---- presets, install-time directives ---------------------------------------------------------------
+// ---- the preset list (common/storage) ----------------------------------------------------------------
+// Entries n = 0-15 of the list section: "PresetList%d" the preset's setting file, + "Name" (at most
+// 36 characters), + "Comment" (at most 512); "Count" the number of entries.
+// "PresetList%d" with the index, "Name" appended for kind 1, "Comment" for kind 2; returns buf
+// (at least 40 characters).
+LPWSTR PresetFormatListKey(LPWSTR buf, INT32 index, INT32 kind);
+// The entry of exactly "PresetList<n>" (n 0-15), or -1.
+INT32 PresetKeyIndex(LPCWSTR key);
+// "Count" of the list section (default 0).
+INT32 PresetGetCount(DriverContext* ctx);
+// The values of items 925 wdmPresetName and 926 wdmPresetComment in the current settings.
+BYTE* PresetGetNameBuffer(DriverContext* ctx);
+BYTE* PresetGetCommentBuffer(DriverContext* ctx);
+// The snapshot of an entry (one block of the preset items' values): op 2 takes it (0), op 1
+// restores it (1, or 0 without one; bit items by their own bit only), op 3 frees all, op 0
+// forgets all without freeing; ops 1 and 2 give 0 for a key that names no entry 0-15.
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation);
+// Makes the entry current: its snapshot when one was taken, else its file (entry 0's when it has
+// none; VsuLoadFile 0x8004). A file that cannot be loaded is warned about (message 10023) and
+// entry 0 applied; only a file that is gone or unreadable empties the entry's link. Then its
+// name and comment into 925/926, the watermark checked against "StampCount" (items 60/118), the
+// snapshot taken and event 11. 1, or 0 without a context or key.
+INT32 PresetApplyByKey(DriverContext* ctx, LPCWSTR key);
+// Index 0-15: PresetApplyByKey of its key; any other index empties items 925 and 926. 1.
+INT32 PresetSelectIndex(DriverContext* ctx, INT32 index);
+// Reloads the entry from the driver's installed copy (the data directory, the entry file's base
+// name with extension "vsd", its language section) when there is one; 1 when reloaded.
+INT32 PresetReloadFromDataDir(DriverContext* ctx, INT32 index);
+// FALSE when the file's "Readonly" (section: the printer name) reads 1.
+BOOL PresetIsFileWritable(DriverContext* ctx, LPCWSTR file);
+// FALSE for an index outside 0-15, else PresetIsFileWritable of the entry's file.
+BOOL PresetIsIndexWritable(DriverContext* ctx, INT32 index);
+// Gives an entry without a file, or one whose file has the extension "vsr" (a user copy of an
+// installed preset), a new file name (UsetMakeNewVsuName) before a save. 1, or 0 when no name is free.
+INT32 PresetAssignVsuFile(DriverContext* ctx, INT32 index);
 // The one-time preset refresh (mode 0 when the document sheets open, 2 when the device sheets
 // open, 1 after the device sheets were applied) belongs to the preset module, which installs
 // its handler; without one nothing is refreshed. Always 1.
 typedef INT32 (*PresetRefreshFn)(DriverContext* ctx, INT32 mode);
 PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);
 INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode);
+// ---- preset and quality files (common/storage) ----------------------------------------------------
+// Whether a shipped file is offered: [disable] (a key named by the driver name, non-zero:
+// withheld), [condition] (keys "ConditionOption<g>_<a>", g and a 0-9, each an expression of terms
+// "[!]name" joined by '&' or '|', read left to right: groups joined by and, alternatives by or; a
+// term is true when the model's "VPD_ConditionOption" node disables the named option value,
+// inverted by '!', false for a name that is no option value name; a model without the rule or
+// node offers every preset), and, with the tint-block function (item 540) on, a watermark that is
+// off in the file's own section (printer name for ".vsr", language code for ".vsd").
+enum { PRESET_OFFERED = 0, PRESET_WITHHELD_DISABLED = 1, PRESET_WITHHELD_CONDITION = 2, PRESET_WITHHELD_WATERMARK = 3 };
+INT32 PresetCheckConditionOptions(LPCWSTR file, DriverContext* ctx);
+INT32 PresetCheckNotDisabled(LPCWSTR file, DriverContext* ctx);
+INT32 PresetCheckWatermarkOff(LPCWSTR file, DriverContext* ctx);
+// The three checks in that order: PRESET_OFFERED or the first that withholds the file.
+INT32 PresetOfferedReason(LPCWSTR file, DriverContext* ctx);
+// One term of a condition (ANSI): blanks, one '!' (negate), the name up to a blank, tab, '|' or
+// '&' (cut to nameBytes - 1), blanks, then '|' or '&' (andOp; none counts as or). The characters
+// consumed; 0 for a NULL argument.
+INT32 PresetParseConditionToken(const char* text, char* name, UINT32 nameBytes, BOOL* negate, BOOL* andOp);
+// 1 when the key's integer (default 0x7FFF) is neither 0 nor 0x7FFF.
+BOOL IniGetFlag(LPCWSTR file, LPCWSTR section, LPCWSTR key);
+
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
 // 1 when "BatchInstVsu" of the printer's section in the data directory's copy of the user
 // settings file has a value (whether or not the printer runs under Terminal Server).
@@ -232,10 +408,24 @@ INT32 InstUpgradeDevmode(const DEVMODEW* devmode, DriverContext* ctx);
 // ---- administrator locks ---------------------------------------------------------------------------
 // How a locked resolution applies: 0 a list of choices, 1 a numeric value, -1 not usable.
 INT32 PrnDataGetResolutionLockMode(DriverContext* ctx);
-// The locked values of every active lock from the queue's printer data into the items (tray,
-// media, print method, colour, N-up, duplex, resolution), then query 312 to the feature
-// modules; 0 at the first value that cannot be read (earlier steps stay), else 1.
+// The locked values of every active lock from the queue's printer data (4-byte values
+// "LockTrayData", "LockMediaData", "LockPrnMethodData" into 209 and 689, "LockColorData",
+// "LockNUPPOSTKindData" and "LockNUPTypeData" with 56 := 1, "LockDuplexTypeData" with 58 := 1,
+// the resolution from item 10434), then query 312. A lock whose value is missing or of another
+// size stays unapplied, the others apply: 1 when every active lock applied, else 0.
 INT32 PrnDataReadLockData(HANDLE printer, DriverContext* ctx);
+// Writes the lock data value of every active lock from its item; 0 at the first failed write.
+INT32 PrnDataWriteLock(HANDLE printer, DriverContext* ctx);
+// "LockDefaultData" (a whole value block of DmGetBufferSize bytes, its list-pointer slots
+// zeroed) to and from the context's default block; 0 without a block, for a value of another
+// size, or a failed read or write.
+INT32 PrnDataReadLockDefault(HANDLE printer, DriverContext* ctx);
+INT32 PrnDataSetLockDefault(HANDLE printer, DriverContext* ctx);
+// Item 10418: "vdmLock000InfoBit", 10426: "vdmLock001InfoBit", exactly one byte into buf; 1 when
+// read, 0 for another id, a NULL buffer or a failed read.
+INT32 PrnDataGetLockInfoBits(HANDLE printer, BYTE* buf, UINT16 itemId);
+// "AuthenticationMode" (4 bytes) into buf; 1 when read.
+INT32 PrnDataGetAuthenticationMode(HANDLE printer, void* buf);
 
 // ---- setting files ------------------------------------------------------------------------------------
 // Transfer flags.
@@ -367,8 +557,34 @@ typedef struct _VsuListOps {
 // Installs the operations (NULL: none) and returns the previous ones.
 VsuListOps VsuSetListOps(const VsuListOps* ops);
 const VsuListOps* VsuGetListOps(void);
-// Event 12 to the feature modules: items they keep outside the devmode are loaded.
-void CtxNotifyLoadDeferredItems(DriverContext* ctx);
+
+// ---- the user settings file (common/storage) -------------------------------------------------------
+enum { USET_VSU_NAME_CHARS = 1025 };
+// The first free preset file name into buf (USET_VSU_NAME_CHARS characters): the per-user
+// directory on a Terminal Server (not for an install context), else the data directory, then
+// "\user%04d.vsu" with 0-9999; a name is free when its file has no "VsuMachine" in the printer's
+// section. FALSE (buf empty) when every name is taken or no directory is known: nothing is
+// overwritten.
+BOOL UsetMakeNewVsuName(DriverContext* ctx, LPWSTR buf);
+// The document-defaults section "<printer name>.DefaultSection" of the user settings file: when
+// it holds the key of item 35, the setting-file section (VsuTransferSection) and the printer items
+// 10004-10434 and 1453-1543 by their item names into the settings; 1, or 0 (nothing changed).
+INT32 UsetLoadDefaultSection(DriverContext* ctx);
+// The same written from the settings; 1 when everything was written.
+INT32 UsetSaveDefaultSection(DriverContext* ctx);
+// Brings the defaults section and "LockDefaultData" into step: without the section the lock
+// default data (or the default block already held) validated (items 35-696, 10001-10434,
+// 1453-1543) is the source, else the section; that becomes the default block, the printer's
+// lock default data and the section. The context's settings are as before. 1, 0 without memory.
+INT32 UsetSyncDefaultSection(DriverContext* ctx);
+// ItemValidateAndFix on every item first-last that the table has; 1.
+INT32 UsetValidateItemRange(DriverContext* ctx, UINT16 first, UINT16 last);
+// Items 994/995 := "ChapterMax"/"ChapterTrayMax" of the list section (default 0); 1.
+INT32 UsetLoadChapterLimits(DriverContext* ctx);
+// Event 12 with a value slot preset to 1; the value the feature modules leave in it.
+INT32 CtxNotifyLoadDeferredItems(DriverContext* ctx);
+// Does nothing (the install worker's and the dialog code's empty host hook).
+void InstEmptyHook(DriverContext* ctx, INT32 number);
 
 // ---- per-user quality sets and watermarks ---------------------------------------------------------
 // "QualityList%d" with the index into buf (at least 32 characters); returns buf.
@@ -383,6 +599,9 @@ INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index);
 // "Stamp%d%s" with the index and the language code of vdmLanguageID; returns buf (at least 40
 // characters).
 LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx);
+// "StampCount" is written as decimal text into the language section of the user settings file
+// (from the context's printer and driver records, as the count is read).
+BOOL UsetSetStampCount(DriverContext* ctx, INT32 count);
 // The watermark items of that section of the user settings file.
 INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section);
 // The watermark entry index, then vdmWmID := index.

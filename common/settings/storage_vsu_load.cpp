@@ -7,6 +7,7 @@
 // The section is chosen through the context's printer-name field; it is swapped only while the
 // mutex is held and always put back before a load or save returns.
 #include "storage_services.h"
+#include "build_variant.h"
 #include "devcomm_services.h"
 #include "devmode_convert.h"
 #include "devmode_merge.h"
@@ -44,8 +45,6 @@ VsuListOps VsuSetListOps(const VsuListOps* ops)
 }
 
 const VsuListOps* VsuGetListOps(void) { return &s_ListOps; }
-
-void CtxNotifyLoadDeferredItems(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_LOAD_DEFERRED, NULL); }
 
 // ---- the printer-name field --------------------------------------------------------------------------
 
@@ -211,6 +210,9 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     LONG_PTR osKind = ItemGetStoredValueById(ctx, ITEM_vdmOSKind, NULL);
     for (UINT i = 0; i < SPECIAL_COUNT; i++) specials[i] = ItemGetStoredValueById(ctx, (UINT16)(ITEM_wdmSpecial1 + i), NULL);
 
+    // The application library loads with the adjustment mode off, and puts it back.
+    BOOL adjust = BuildLoadsWithoutAdjustMode() && ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1;
+    if (adjust) ItemSetStoredValueById(ctx, ITEM_vdmAdjustMode, 0, NULL);
     INT32 result = VsuTransferSection(printer, file, flags | VSU_READ, ctx);
     INT32 status = CtxGetFileLoadError(ctx);
     if (status == VSU_STATUS_REFUSED) {
@@ -224,6 +226,7 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
             FinishPlainLoad(ctx, saved, driverSection ? driver : saved);
         }
     }
+    if (adjust) ItemSetStoredValueById(ctx, ITEM_vdmAdjustMode, 1, NULL);
     CtxSetFileLoadError(ctx, status);
     PutName(ctx, saved);
     EnvUnlockGlobalMutex(ctx);

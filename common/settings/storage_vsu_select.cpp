@@ -3,6 +3,7 @@
 // transfer in the order they are made, and the administrator-lock check that refuses a file
 // whose locked settings differ from the current ones before any item is read.
 #include "storage_services.h"
+#include "build_variant.h"
 #include "dlg_messages.h"
 #include "items.h"
 #include "static_tables.h"
@@ -98,7 +99,10 @@ ItemDescriptor* VsuSelectItem(DriverContext* ctx, ItemDescriptor* row, INT32 ind
     if ((flags & VSU_PRESET) && (flags & VSU_LANGUAGE) && !(state & SUBSET_PRESET)) return NULL;
     if ((flags & VSU_QUALITY) && !(state & SUBSET_QUALITY)) return NULL;
     if (flags & VSU_STAMP) {
-        if (!(state & SUBSET_STAMP)) return NULL;
+        // Without user interface the watermark's line and pattern items always belong to its subset.
+        if (!(state & SUBSET_STAMP) &&
+            !(BuildStampTakesLineItems() && InRange(row->id, ITEM_wdmWmLinePitch, ITEM_wdmWmSecretPattern)))
+            return NULL;
     } else if (writing && InRange(row->id, ITEM_wdmWmLinePitch, ITEM_wdmWmSecretPattern)) {
         return NULL;
     }

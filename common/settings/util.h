@@ -121,6 +121,11 @@ BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 BOOL IniWriteStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file, int mode);
 
 // --- tree removal and security ----------------------------------------------------------------
+// Calls visit for every entry of the directory but "." and "..", with the entry's full path
+// and its find record; entries whose path would not fit MAX_PATH are passed over. 1 when the
+// enumeration could start.
+typedef void (*PathEntryFn)(LPCWSTR path, const WIN32_FIND_DATAW* entry, void* user);
+int PathForEachEntry(LPCWSTR directory, PathEntryFn visit, void* user);
 // Empties the directory (not following links); 1 when its enumeration could start.
 int PathDeleteTree(LPCWSTR directory);
 int PathRemoveDefaultDataDir(LPVOID ignored);  // Used by the upgrade check, issue 30 (to come).
@@ -130,6 +135,10 @@ int SecSecureDataDirByHandle(HANDLE printer);
 int SecApplyEveryoneDacl(LPCWSTR path, DWORD flags);
 int SecApplyAdminOwner(LPCWSTR path, DWORD flags);
 int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info);
+// A security descriptor whose access list gives everyone everyoneAccess and the
+// administrators and the system adminAccess, each entry with aceFlags (inheritance); NULL
+// when it cannot be built. SecFreeDacl frees it with its list.
+PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, DWORD aceFlags);
 PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void);
 void SecFreeDacl(PSECURITY_DESCRIPTOR sd);
 PSECURITY_DESCRIPTOR SecBuildAdminOwner(void);

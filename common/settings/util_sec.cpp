@@ -10,13 +10,12 @@ static SID_IDENTIFIER_AUTHORITY g_ntAuthority = SECURITY_NT_AUTHORITY;
 
 #define DATA_DIR_FULL_ACCESS 0x1F01FF
 
-PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void)
+PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, DWORD aceFlags)
 {
     PSID everyone = NULL, admins = NULL, system = NULL;
     PACL acl = NULL;
     PSECURITY_DESCRIPTOR sd = NULL;
     BOOL ok = FALSE;
-    const DWORD inherit = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
 
     do {
         sd = (PSECURITY_DESCRIPTOR)LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
@@ -32,11 +31,9 @@ PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void)
         DWORD size = sizeof(ACL) + 3 * aceBase + GetLengthSid(everyone) + GetLengthSid(admins) + GetLengthSid(system);
         acl = (PACL)LocalAlloc(LPTR, size);
         if (!acl || !InitializeAcl(acl, size, ACL_REVISION)) break;
-        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, inherit,
-                                   FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE, everyone))
-            break;
-        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, inherit, DATA_DIR_FULL_ACCESS, admins)) break;
-        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, inherit, DATA_DIR_FULL_ACCESS, system)) break;
+        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, aceFlags, everyoneAccess, everyone)) break;
+        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, aceFlags, adminAccess, admins)) break;
+        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, aceFlags, adminAccess, system)) break;
         if (!SetSecurityDescriptorDacl(sd, TRUE, acl, FALSE)) break;
         ok = TRUE;
     } while (0);
@@ -49,6 +46,12 @@ PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void)
     if (acl) LocalFree(acl);
     if (sd) LocalFree(sd);
     return NULL;
+}
+
+PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void)
+{
+    return SecBuildWorldDacl(FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE,
+                             DATA_DIR_FULL_ACCESS, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
 }
 
 void SecFreeDacl(PSECURITY_DESCRIPTOR sd)
@@ -88,36 +91,31 @@ void SecFreeAdminOwner(PSECURITY_DESCRIPTOR sd)
     UtilFreeGlobal(sd);
 }
 
+typedef struct _SecApplyJob {
+    PSECURITY_DESCRIPTOR sd;
+    DWORD flags;
+    SECURITY_INFORMATION info;
+} SecApplyJob;
+
+static void ApplyToEntry(LPCWSTR path, const WIN32_FIND_DATAW* entry, void* user)
+{
+    const SecApplyJob* job = (const SecApplyJob*)user;
+    // A link planted in the shared directory would hand these rights to whatever it
+    // points to: links are left alone.
+    if (entry->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
+    if (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (job->flags & 2) SetFileSecurityW(path, job->info, job->sd);
+        if (job->flags & 4) SecApplyToEntries(path, job->sd, job->flags, job->info);
+    } else {
+        SetFileSecurityW(path, job->info, job->sd);
+    }
+}
+
 int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info)
 {
     if (!directory || !sd) return 0;
-    WCHAR path[MAX_PATH];
-    int d = lstrlenW(directory);
-    if (d + 4 + 1 > MAX_PATH) return 0;
-    CopyMemory(path, directory, (size_t)d * sizeof(WCHAR));
-    lstrcpynW(path + d, TEXT("\\*.*"), 5);
-
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(path, &fd);
-    if (find == INVALID_HANDLE_VALUE) return 0;
-    do {
-        if (!lstrcmpiW(fd.cFileName, TEXT(".")) || !lstrcmpiW(fd.cFileName, TEXT(".."))) continue;
-        // A link planted in the shared directory would hand these rights to whatever it
-        // points to: links are left alone.
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-        int n = lstrlenW(fd.cFileName);
-        if (d + 1 + n + 1 > MAX_PATH) continue;
-        path[d] = '\\';
-        CopyMemory(path + d + 1, fd.cFileName, (size_t)(n + 1) * sizeof(WCHAR));
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (flags & 2) SetFileSecurityW(path, info, sd);
-            if (flags & 4) SecApplyToEntries(path, sd, flags, info);
-        } else {
-            SetFileSecurityW(path, info, sd);
-        }
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
-    return 1;
+    SecApplyJob job = {sd, flags, info};
+    return PathForEachEntry(directory, ApplyToEntry, &job);
 }
 
 int SecApplyEveryoneDacl(LPCWSTR path, DWORD flags)

@@ -21,9 +21,9 @@ static void RemoveLinkEntry(LPCWSTR path, DWORD attributes)
     DeleteFileW(path);
 }
 
-int PathDeleteTree(LPCWSTR directory)
+int PathForEachEntry(LPCWSTR directory, PathEntryFn visit, void* user)
 {
-    if (!directory) return 0;
+    if (!directory || !visit) return 0;
     WCHAR path[MAX_PATH];
     int d = lstrlenW(directory);
     if (d + 4 + 1 > MAX_PATH) return 0;
@@ -39,26 +39,33 @@ int PathDeleteTree(LPCWSTR directory)
         if (d + 1 + n + 1 > MAX_PATH) continue;   // too long for the walk's buffer: skipped
         path[d] = '\\';
         CopyMemory(path + d + 1, fd.cFileName, (size_t)(n + 1) * sizeof(WCHAR));
-        DWORD attr = fd.dwFileAttributes;
-        // Asked again just before the walk goes in: an entry swapped for a link since the
-        // enumeration saw it is not followed either.
-        if ((attr & FILE_ATTRIBUTE_DIRECTORY) && !(attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            DWORD now = GetFileAttributesW(path);
-            if (now != INVALID_FILE_ATTRIBUTES) attr = now;
-        }
-        if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
-            RemoveLinkEntry(path, attr);
-        } else if (attr & FILE_ATTRIBUTE_DIRECTORY) {
-            PathDeleteTree(path);
-            RemoveDirectoryW(path);
-        } else {
-            // Attributes are not reset: read-only files stay.
-            DeleteFileW(path);
-        }
+        visit(path, &fd, user);
     } while (FindNextFileW(find, &fd));
     FindClose(find);
     return 1;
 }
+
+static void DeleteEntry(LPCWSTR path, const WIN32_FIND_DATAW* entry, void* user)
+{
+    DWORD attr = entry->dwFileAttributes;
+    // Asked again just before the walk goes in: an entry swapped for a link since the
+    // enumeration saw it is not followed either.
+    if ((attr & FILE_ATTRIBUTE_DIRECTORY) && !(attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        DWORD now = GetFileAttributesW(path);
+        if (now != INVALID_FILE_ATTRIBUTES) attr = now;
+    }
+    if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RemoveLinkEntry(path, attr);
+    } else if (attr & FILE_ATTRIBUTE_DIRECTORY) {
+        PathDeleteTree(path);
+        RemoveDirectoryW(path);
+    } else {
+        // Attributes are not reset: read-only files stay.
+        DeleteFileW(path);
+    }
+}
+
+int PathDeleteTree(LPCWSTR directory) { return PathForEachEntry(directory, DeleteEntry, NULL); }
 
 int PathRemoveDefaultDataDir(LPVOID ignored)
 {

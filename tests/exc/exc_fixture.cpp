@@ -5,34 +5,10 @@
 void ExcTest::SetUp()
 {
     RootTest::SetUp();
-    PLAT_MACHINE_CONFIG cfg;
-    PlatGetMachineConfig(&cfg);
-    cfg.administrator = TRUE;
-    PlatSetMachineConfig(&cfg);
-    WCHAR dir[MAX_PATH];
-    DWORD needed = 0;
-    ASSERT_TRUE(GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed));
-    std::u16string driverDir = dir;
-    ASSERT_NE(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", dir, NULL, 0), (DWORD)-1);
-    ASSERT_NE(PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir, NULL, 0), (DWORD)-1);
-    std::u16string driverFile = driverDir + u"\\vplxgr.dll", dataFile = driverDir + u"\\VX95D171.vpd",
-                   configFile = driverDir + u"\\vplxui.dll";
-    WriteHostFile(Host(driverFile.c_str()), "stand-in");
-    WriteHostFile(Host(configFile.c_str()), "stand-in");
-    std::u16string name = u"ZANDO NOVRA TQ K736 VPLX";
-    DRIVER_INFO_3W di = {};
-    di.cVersion = 3;
-    di.pName = name.data();
-    di.pDriverPath = driverFile.data();
-    di.pDataFile = dataFile.data();
-    di.pConfigFile = configFile.data();
-    std::u16string dependents = u"VX95R1us.DLL";
-    dependents.push_back(0);
-    dependents += u"ZANJC64.DLL";
-    dependents.push_back(0);
-    dependents.push_back(0);
-    di.pDependentFiles = dependents.data();
-    ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
+    // The job-credential library goes with the driver's files.
+    ModelDriverInstall how;
+    how.dependents = {u"VX95R1us.DLL", u"ZANJC64.DLL"};
+    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
     ExcLibraryAttach();
     printer_ = AddPrinter(u"VPLX Sample");
     ASSERT_NE(printer_, nullptr) << GetLastError();
@@ -51,24 +27,16 @@ void ExcTest::TearDown()
 
 HANDLE ExcTest::AddPrinter(const char16_t* name)
 {
-    std::u16string n = name, driver = u"ZANDO NOVRA TQ K736 VPLX", port = u"FILE:", proc = u"winprint";
-    PRINTER_INFO_2W pi = {};
-    pi.pPrinterName = n.data();
-    pi.pDriverName = driver.data();
-    pi.pPortName = port.data();
-    pi.pPrintProcessor = proc.data();
-    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+    HANDLE h = AddModelPrinter(name);
     if (h) handles_.push_back(h);
     return h;
 }
 
 std::u16string ExcTest::DriverDir()
 {
-    std::vector<BYTE> info(8192);
-    DWORD needed = 0;
-    EXPECT_TRUE(GetPrinterDriverW(printer_, NULL, 2, info.data(), (DWORD)info.size(), &needed));
-    std::u16string path = ((DRIVER_INFO_2W*)info.data())->pDriverPath;
-    return path.substr(0, path.rfind(u'\\') + 1);
+    std::u16string dir = InstalledDriverDir(printer_);
+    EXPECT_FALSE(dir.empty());
+    return dir;
 }
 
 void ExcTest::WriteModelIni(const std::string& text)

@@ -2,14 +2,14 @@
 // model installed as the driver of the printer "VPLX Sample", the library's process attach
 // done, and helpers that run PJL command sessions and read their answers as strings.
 #pragma once
-#include "test_root.h"
+#include "driver_root.h"
 #include <winspool.h>
 #include <string>
 #include <vector>
 #include "exc_session.h"
 #include "api_entry.h"
 
-class ExcTest : public RootTest {
+class ExcTest : public DriverRootTest {
 public:
     void SetUp() override;
     void TearDown() override;

@@ -133,3 +133,19 @@ TEST_F(ExcTest, DriverDevmodeInTheAnsiLayout)
               0);
 }
 
+
+// Without user interface a stored watermark brings its line and pattern items along.
+TEST_F(ExcTest, StampLoadTakesTheLineItems)
+{
+    ExcSession* s = Open();
+    StoreStamps(s, {1});
+    WCHAR section[40];
+    UsetFormatStampSection(section, 0, s->context);
+    ASSERT_TRUE(WritePrivateProfileStringW(section, TEXT("wdmWmLinePitch"), TEXT("7"), LocGetUserIniPath(s->context)));
+    ItemSetStoredValueById(s->context, ITEM_wdmWmLinePitch, 3, NULL);
+    ItemSetStoredValueById(s->context, ITEM_vdmAdjustMode, 1, NULL);
+    UsetLoadStampIndex(s->context, 0);
+    EXPECT_EQ(ItemGetStoredValueById(s->context, ITEM_wdmWmLinePitch, NULL), 7);
+    EXPECT_EQ(ItemGetStoredValueById(s->context, ITEM_vdmWmKind, NULL), 1);
+    EXPECT_EQ(ItemGetStoredValueById(s->context, ITEM_vdmAdjustMode, NULL), 1) << "the adjustment mode is put back";
+}

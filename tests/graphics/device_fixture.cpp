@@ -8,35 +8,10 @@
 void DeviceTest::SetUp()
 {
     RootTest::SetUp();
-    PLAT_MACHINE_CONFIG cfg;
-    PlatGetMachineConfig(&cfg);
-    cfg.administrator = TRUE;
-    PlatSetMachineConfig(&cfg);
-
-    WCHAR dir[MAX_PATH];
-    DWORD needed = 0;
-    ASSERT_TRUE(GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed));
-    std::u16string driverDir = dir;
-    ASSERT_NE(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", dir, NULL, 0), (DWORD)-1);
-    ASSERT_NE(PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir, NULL, 0), (DWORD)-1);
-    std::u16string driverFile = driverDir + u"\\vplxgr.dll", dataFile = driverDir + u"\\VX95D171.vpd",
-                   configFile = driverDir + u"\\vplxui.dll";
-    WriteHostFile(Host(driverFile.c_str()), "stand-in");
-    WriteHostFile(Host(configFile.c_str()), "stand-in");
-    std::u16string name = u"ZANDO NOVRA TQ K736 VPLX";
-    DRIVER_INFO_3W di = {};
-    di.cVersion = 3;
-    di.pName = name.data();
-    di.pDriverPath = driverFile.data();
-    di.pDataFile = dataFile.data();
-    di.pConfigFile = configFile.data();
-    std::u16string dependents = u"VX95R1us.DLL";
-    dependents.push_back(0);
-    dependents += u"VX95C124.DLL";
-    dependents.push_back(0);
-    dependents.push_back(0);
-    di.pDependentFiles = dependents.data();
-    ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
+    // The output library goes with the driver's files.
+    ModelDriverInstall how;
+    how.dependents = {u"VX95R1us.DLL", u"VX95C124.DLL"};
+    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
 
     // What the library's process attach does; any module handle stands for the library's.
     PdevProcessAttach((HMODULE)GetModuleHandleW(NULL));
@@ -66,13 +41,7 @@ void DeviceTest::TearDown()
 
 HANDLE DeviceTest::AddPrinter(const char16_t* name)
 {
-    std::u16string n = name, driver = u"ZANDO NOVRA TQ K736 VPLX", port = u"FILE:", proc = u"winprint";
-    PRINTER_INFO_2W pi = {};
-    pi.pPrinterName = n.data();
-    pi.pDriverName = driver.data();
-    pi.pPortName = port.data();
-    pi.pPrintProcessor = proc.data();
-    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+    HANDLE h = AddModelPrinter(name);
     if (h) handles_.push_back(h);
     return h;
 }
@@ -132,7 +101,11 @@ void DeviceTest::GiveA4Page(PDEV* d)
     const struct {
         UINT16 id;
         LONG_PTR value;
-    } items[] = {{41, 4960}, {40, 7016}, {43, 4760}, {42, 6816}, {44, 100}, {45, 120}, {14, 600}};
+    } items[] = {
+        {ITEM_vdmSrcPaperWidthDot, 4960}, {ITEM_vdmSrcPaperLengthDot, 7016}, {ITEM_vdmSrcPaperPrnWidthDot, 4760},
+        {ITEM_vdmSrcPaperPrnLengthDot, 6816}, {ITEM_vdmSrcXOffset, 100}, {ITEM_vdmSrcYOffset, 120},
+        {ITEM_dmPrintQuality, 600},
+    };
     for (auto& i : items) Set(d, i.id, i.value);
     DeviceCaps caps;
     Refresh(d, &caps);

@@ -2,7 +2,7 @@
 // as the driver of the printer "VPLX Sample", the library's process attach done, and helpers
 // that create and release devices the way GDI does (an engine device per device context).
 #pragma once
-#include "test_root.h"
+#include "driver_root.h"
 #include <winddi.h>
 #include <vplxeng.h>
 #include <winspool.h>
@@ -18,7 +18,7 @@ struct DeviceCaps {
     DEVINFO info;
 };
 
-class DeviceTest : public RootTest {
+class DeviceTest : public DriverRootTest {
 protected:
     void SetUp() override;
     void TearDown() override;

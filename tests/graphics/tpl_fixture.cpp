@@ -114,44 +114,17 @@ void TemplateTest::SetUp()
 {
     RootTest::SetUp();
     CtxCachePurge(TRUE);
-    PLAT_MACHINE_CONFIG cfg;
-    PlatGetMachineConfig(&cfg);
-    cfg.administrator = TRUE;
-    PlatSetMachineConfig(&cfg);
-
-    WCHAR dir[MAX_PATH];
-    DWORD needed = 0;
-    ASSERT_TRUE(GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed));
-    driverDir_ = dir;
-    ASSERT_NE(PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir, NULL, 0), (DWORD)-1);
-    std::u16string driverFile = driverDir_ + u"\\vplxgr.dll", configFile = driverDir_ + u"\\vplxui.dll";
-    dataFile_ = driverDir_ + u"\\VX95D171.vpd";
-    WriteHostFile(Host(driverFile.c_str()), "stand-in");
-    WriteHostFile(Host(configFile.c_str()), "stand-in");
-    WriteHostFile(Host(dataFile_.c_str()), ModelText() + "\n");
+    // The description is the model's text as the tests read it, not the model folder's file.
     written_ = ModelText() + "\n";
-    std::u16string name = u"ZANDO NOVRA TQ K736 VPLX", dependents = u"VX95R1us.DLL";
-    dependents.push_back(0);
-    dependents.push_back(0);
-    DRIVER_INFO_3W di = {};
-    di.cVersion = 3;
-    di.pName = name.data();
-    di.pDriverPath = driverFile.data();
-    di.pDataFile = dataFile_.data();
-    di.pConfigFile = configFile.data();
-    di.pDependentFiles = dependents.data();
-    ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
-
-    std::u16string driver = name, port = u"FILE:", proc = u"winprint";
-    PRINTER_INFO_2W pi = {};
-    pi.pPrinterName = printerName_.data();
-    pi.pDriverName = driver.data();
-    pi.pPortName = port.data();
-    pi.pPrintProcessor = proc.data();
-    printer_ = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+    ModelDriverInstall how;
+    how.modelFiles = false;
+    how.description = written_;
+    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
+    printer_ = AddModelPrinter(printerName_.c_str());
     ASSERT_NE(printer_, nullptr) << GetLastError();
     // The spooler keeps the driver's files in its own folder: the description is edited there.
     std::vector<BYTE> info(4096);
+    DWORD needed = 0;
     ASSERT_TRUE(GetPrinterDriverW(printer_, NULL, 3, info.data(), (DWORD)info.size(), &needed));
     DRIVER_INFO_3W* installed = (DRIVER_INFO_3W*)info.data();
     dataFile_ = installed->pDataFile;

@@ -3,7 +3,7 @@
 // test lines appended (a later CommandGroup replaces the model's template of that slot), and a
 // driver context of the graphics library bound to it.
 #pragma once
-#include "test_root.h"
+#include "driver_root.h"
 #include <winspool.h>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ struct Expansion {
     std::string text;       // the bytes written
 };
 
-class TemplateTest : public RootTest {
+class TemplateTest : public DriverRootTest {
 public:
     void SetUp() override;
     void TearDown() override;

@@ -35,8 +35,8 @@ TEST(ResourceBundle, BuiltLanguageLibraryHoldsItsStrings)
     std::vector<BYTE> b = ReadFile(std::string(VPLX_BIN_DIR) + "/VX95R1us.DLL");
     ASSERT_TRUE(PlatResBundleIsValid(b.data(), b.size()));
     EXPECT_TRUE(PlatResBundleTypeExists(b.data(), b.size(), 6));
-    EXPECT_TRUE(PlatResBundleTypeExists(b.data(), b.size(), 2));    // the bitmaps of its ranges
-    EXPECT_FALSE(PlatResBundleTypeExists(b.data(), b.size(), 4));   // no menu
+    EXPECT_TRUE(PlatResBundleTypeExists(b.data(), b.size(), 2));  // the pictures the pages show
+    EXPECT_FALSE(PlatResBundleTypeExists(b.data(), b.size(), 4));
     EXPECT_EQ(StringOf(b, 370), u"On");
     EXPECT_EQ(StringOf(b, 371), u"Off");
     EXPECT_EQ(StringOf(b, 153), u"mm");

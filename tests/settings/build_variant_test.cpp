@@ -12,6 +12,9 @@ TEST(BuildVariant, DecisionsWithoutUserInterface)
     EXPECT_FALSE(BuildMarksCommonBlock());
     EXPECT_FALSE(BuildAsksCompanionPrograms());
     EXPECT_EQ(BuildSilentBidiMode(), 8u);   // the application library's silent query
+    EXPECT_TRUE(BuildKeepsLockedItemsAtDefaults());
+    EXPECT_TRUE(BuildLoadsWithoutAdjustMode());
+    EXPECT_TRUE(BuildStampTakesLineItems());
     struct { UINT16 id; LONG_PTR value; BOOL allowed; } cases[] = {
         {ITEM_vdmUserPrintMacro, 160, TRUE}, {ITEM_vdmUserPrintMacro, 32, FALSE}, {ITEM_vdmUserPrintMacro, 255, FALSE},
         {ITEM_vdmColorMode, 255, TRUE},      {ITEM_vdmColorMode, 160, FALSE},     {ITEM_vdmColorMode, 1, FALSE},

@@ -3,7 +3,7 @@
 // directory), contexts bound to its compiled description, and DmCreateDefault as their
 // default-block builder.
 #pragma once
-#include "test_root.h"
+#include "driver_root.h"
 #include <winspool.h>
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 
-class DevmodeTest : public RootTest {
+class DevmodeTest : public DriverRootTest {
 public:
     void SetUp() override;
     void TearDown() override;

@@ -89,11 +89,16 @@ TEST_F(FreeSizeTest, PaperIdsAndSlotsMapBothWays)
     }
     for (LONG_PTR paper : {0, 9, 383, 394, 447, 449, 1024, 256 + 65536}) {
         SCOPED_TRACE(paper);
-        EXPECT_EQ(UsetPaperIdToSlot((UINT16)(paper & 0xFFFF), ctx_), paper == 256 + 65536 ? 10 : 0);
+        EXPECT_EQ(UsetPaperIdToSlot((UINT16)(paper & 0xFFFF), ctx_), paper == 256 + 65536 ? 10 : FREE_SIZE_SLOT_NONE);
         EXPECT_FALSE(ItemIsPaperInCustomTable(paper, ctx_));
         EXPECT_FALSE(ItemIsCustomPaperCode(paper));
         EXPECT_FALSE(UsetIsFreeSizePaper(paper));
     }
+    // "None" is no slot: the slot operations refuse it.
+    EXPECT_EQ(UsetGetFreeSizeSlot(ctx_, FREE_SIZE_SLOT_NONE), nullptr);
+    EXPECT_EQ(UsetLoadFreeSizeIndex(ctx_, FREE_SIZE_SLOT_NONE), 0);
+    EXPECT_EQ(UsetCopySlotToFreeSizeItems(ctx_, FREE_SIZE_SLOT_NONE), 0);
+    EXPECT_EQ(UsetSlotToPaperId(12, 12), 0);
     // Beyond the table or the given row count.
     EXPECT_EQ(UsetSlotToPaperId(12, 12), 0);
     EXPECT_EQ(UsetSlotToPaperId(10, 10), 0);
@@ -291,4 +296,65 @@ TEST_F(FreeSizeTest, SlotsCopyIntoBothItemGroupsAndBack)
     });
     ASSERT_EQ(UsetLoadBuiltinCustomSize(ctx_, 256, 10), 1);
     EXPECT_EQ(U8(Slot(10).name), std::string(32, 'L'));
+}
+
+TEST(FreeSizeUnits, InchAndMetricConverters)
+{
+    struct Case { UINT32 value, metric, inch; } cases[] = {
+        {100, 254, 39}, {1, 3, 0}, {0, 0, 0}, {254, 646, 100}, {3, 8, 1}, {0xFFFFFFFFu, 0xFFFFFFFFu, 1690932005u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(UsetInchToMetricUnits(c.value), c.metric);
+        EXPECT_EQ(UsetMetricToInchUnits(c.value), c.inch);
+        // The way back from metric never gives less than the value.
+        if (c.metric < 0xFFFFFFFFu) {
+            EXPECT_GE(UsetMetricToInchUnits(UsetInchToMetricUnits(c.value)), c.value);
+        }
+    }
+}
+
+TEST_F(FreeSizeTest, ModelDefaultsAndCounts)
+{
+    std::u16string model = LocGetModelIniPath(ctx_);
+    ASSERT_FALSE(model.empty());
+    std::string language = U8(UsetGetLanguageSection(ctx_));
+    // Without free-size sections: ten A4 slots from tray 4, portrait, named by strings 109-118.
+    WriteRootFile(model.c_str(), "[" + language + "]\r\nFreeSizeCount=9\r\n");
+    EXPECT_EQ(UsetGetModelFreeSizeCount(ctx_), 0);
+    EXPECT_EQ(UsetLoadFreeSizeDefaults(ctx_), 1);
+    for (int i = 0; i < 10; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Slot(i).width, 9921);
+        EXPECT_EQ(Slot(i).length, 14031);
+        EXPECT_EQ(Slot(i).tray, 4);
+        EXPECT_EQ(Slot(i).orientation, 1);
+    }
+    std::string slot3 = U8(Slot(3).name);
+    WCHAR expected[64];
+    ResLoadString(ctx_, 112, expected, 33, FALSE);
+    EXPECT_EQ(slot3, U8(expected));
+    // A section gives its values; the model's count counts only when it is 10.
+    WriteRootFile(model.c_str(), "[" + language + "]\r\nFreeSizeCount=10\r\n[FreeSize2gm]\r\nwdmFreeSizeWidth=5000\r\n"
+                                 "wdmFreeSizeTray=2\r\nwdmFreeSizeName=Model\r\n");
+    EXPECT_EQ(UsetGetModelFreeSizeCount(ctx_), 10);
+    EXPECT_EQ(UsetLoadFreeSizeDefaults(ctx_), 1);
+    EXPECT_EQ(Slot(2).width, 5000);
+    EXPECT_EQ(Slot(2).length, 14031);
+    EXPECT_EQ(Slot(2).tray, 2);
+    // The model's section into the custom-size items: name and sizes cleared first, tray and
+    // orientation kept when the section has none.
+    SetItems(915, u"Stale", 11, 22, 3, 1);
+    EXPECT_EQ(UsetLoadModelFreeSizeIndex(ctx_, 2), 1);
+    EXPECT_EQ(Text(915), "Model");
+    EXPECT_EQ(Get(916), 5000);
+    EXPECT_EQ(Get(917), 0);
+    EXPECT_EQ(Get(918), 2);
+    EXPECT_EQ(Get(919), 1);
+    // The source form reads the user's section into 920-924.
+    WriteIni(kTwoSlots);
+    EXPECT_EQ(UsetLoadSrcFreeSizeIndex(ctx_, 0), 1);
+    EXPECT_EQ(Text(920), "Receipt");
+    EXPECT_EQ(Get(921), 3402);
+    EXPECT_EQ(Get(923), 2);
 }

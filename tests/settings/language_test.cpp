@@ -5,23 +5,7 @@
 class LanguageTest : public SettingsTest {
 protected:
     // Registers the model's driver again with the given help file.
-    void SetDriverHelpFile(const char16_t* help)
-    {
-        DRIVER_INFO_3W di = {};
-        std::u16string name = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64";
-        std::u16string files[4] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL",
-                                   help};
-        for (auto& f : files) WriteRootFile(f.c_str(), "stand-in");
-        di.cVersion = 3;
-        di.pName = name.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = files[0].data();
-        di.pDataFile = files[1].data();
-        di.pConfigFile = files[2].data();
-        di.pHelpFile = files[3].data();
-        ASSERT_TRUE(AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_ALL_FILES))
-            << GetLastError();
-    }
+    void SetDriverHelpFile(const char16_t* help) { ASSERT_NO_FATAL_FAILURE(InstallStandInDriver(help, APD_COPY_ALL_FILES)); }
 };
 
 TEST_F(LanguageTest, CodeOfTheContextFollowsItsLanguageItem)

@@ -207,7 +207,7 @@ TEST_F(LockDataTest, EachActiveLockBringsItsValue)
     }
 }
 
-TEST_F(LockDataTest, AMissingValueStopsAtOnce)
+TEST_F(LockDataTest, AMissingValueLeavesOnlyItsLockUnapplied)
 {
     PgRegisterFeatureModule(FM_LIMITS, Query, NULL, NULL);
     Reopen();
@@ -216,8 +216,9 @@ TEST_F(LockDataTest, AMissingValueStopsAtOnce)
     Set(10419, 1);              // tray locked, but "LockTrayData" is missing
     Set(10420, 1);
     EXPECT_EQ(PrnDataReadLockData(printer_, ctx_), 0);
-    EXPECT_EQ(Get(54), 300);    // the later media step did not run
-    EXPECT_EQ(queries_, 0);
+    EXPECT_EQ(Get(13), 7);      // the tray lock stays unapplied
+    EXPECT_EQ(Get(54), 2);      // the media lock applies all the same
+    EXPECT_EQ(queries_, 1);
 
     // A value of the wrong size counts as missing.
     UINT16 two = 4;

@@ -4,7 +4,7 @@
 #include "settings/env.h"
 
 ModuleLog g_ModuleLog;
-BYTE g_FakeImage[64];
+alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];
 
 DescriptionImage* FakeLoadImage(DriverContext* ctx) { return (DescriptionImage*)g_FakeImage; }
 DescriptionImage* FailingLoadImage(DriverContext* ctx) { return NULL; }
@@ -53,27 +53,6 @@ void SettingsTest::TearDown()
     RootTest::TearDown();
 }
 
-// Installs the model's driver (the administrator adds drivers and printers).
-static void InstallTestDriver(RootTest* root)
-{
-    PLAT_MACHINE_CONFIG cfg;
-    PlatGetMachineConfig(&cfg);
-    cfg.administrator = TRUE;
-    PlatSetMachineConfig(&cfg);
-    DRIVER_INFO_3W di;
-    memset(&di, 0, sizeof di);
-    std::u16string name = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64";
-    std::u16string files[3] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL"};
-    for (auto& f : files) ((SettingsTest*)root)->WriteRootFile(f.c_str(), "stand-in");
-    di.cVersion = 3;
-    di.pName = name.data();
-    di.pEnvironment = env.data();
-    di.pDriverPath = files[0].data();
-    di.pDataFile = files[1].data();
-    di.pConfigFile = files[2].data();
-    AddPrinterDriverW(NULL, 3, (LPBYTE)&di);
-}
-
 void SettingsTest::WriteRootFile(LPCWSTR winPath, const std::string& bytes)
 {
     WriteHostFile(Host(winPath), bytes);
@@ -83,22 +62,10 @@ HANDLE SettingsTest::AddTestPrinter(const char16_t* name, DWORD attributes)
 {
     static DWORD installedGeneration = (DWORD)-1;
     if (installedGeneration != PlatGetRootGeneration()) {
-        InstallTestDriver(this);
+        InstallStandInDriver();
         installedGeneration = PlatGetRootGeneration();
     }
-    PRINTER_INFO_2W pi;
-    memset(&pi, 0, sizeof pi);
-    std::u16string n = name;
-    std::u16string driver = u"ZANDO NOVRA TQ K736 VPLX";
-    std::u16string port = u"FILE:";
-    std::u16string proc = u"winprint";
-    pi.pPrinterName = n.data();
-    pi.pDriverName = driver.data();
-    pi.pPortName = port.data();
-    pi.pPrintProcessor = proc.data();
-    pi.Attributes = attributes;
-    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
-    return h;
+    return AddModelPrinter(name, attributes);
 }
 
 DriverContext* SettingsTest::OpenUi(UINT16 flags)

@@ -2,11 +2,12 @@
 // description binder that hands out a stand-in image, and feature-module callbacks that count
 // what the contexts send them.
 #pragma once
-#include "test_root.h"
+#include "driver_root.h"
 #include <winspool.h>
 #include <map>
 #include <string>
 #include "settings/context.h"
+#include "description/desc_image.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/page_services.h"
@@ -21,13 +22,14 @@ struct ModuleLog {
 };
 extern ModuleLog g_ModuleLog;
 
-// A stand-in for a compiled description: contexts only keep the pointer.
-extern BYTE g_FakeImage[64];
+// A stand-in for a compiled description: an image without nodes, fonts or rules (a zeroed
+// header, which the loads at context creation read).
+extern BYTE g_FakeImage[DESC_HEADER_SIZE];
 DescriptionImage* FakeLoadImage(DriverContext* ctx);
 DescriptionImage* FailingLoadImage(DriverContext* ctx);
 INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 
-class SettingsTest : public RootTest {
+class SettingsTest : public DriverRootTest {
 public:
     void SetUp() override;
     void TearDown() override;

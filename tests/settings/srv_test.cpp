@@ -375,21 +375,10 @@ TEST_F(SrvTest, ServerDevmode)
     EXPECT_EQ(SrvGetServerDevmode(ctx_, out.data(), NULL), 0);
 }
 
-int g_sectionSaves;
-BOOL CountSave(DriverContext*)
-{
-    g_sectionSaves++;
-    return TRUE;
-}
-
 // The fetched device-information file: the server printer's section becomes this printer's
 // device information; without one, this printer's cached section goes.
 TEST_F(SrvTest, DeviceSectionFromTheServer)
 {
-    BidiStateOps ops = {};
-    ops.saveDeviceStateSection = CountSave;
-    BidiStateOps old = BidiSetStateOps(&ops);
-    g_sectionSaves = 0;
     ServerModuleState* s = (ServerModuleState*)calloc(1, sizeof(ServerModuleState));
     lstrcpynW(s->serverPrinter, u"SERVERQ", SRV_NAME_CHARS);
     char header[160];
@@ -401,23 +390,22 @@ TEST_F(SrvTest, DeviceSectionFromTheServer)
     EXPECT_EQ(SrvMergeDeviceSection(u"C:\\_vplx\\copy.ini", s, ctx_), 1);
     EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 2048);
     EXPECT_EQ(DmGetCurBidiFunc(ctx_), 4u);
-    EXPECT_EQ(g_sectionSaves, 1);
     EXPECT_EQ(Dword(u"PresetRefresh"), 1u);
     EXPECT_EQ(std::u16string(LocGetPrinterName(ctx_)), u"VPLX Test") << "the printer name is put back";
-
-    // No "BidiFlag" for the server printer: this printer's cached section is deleted.
+    // This printer's own section of the cache now holds the server's device information.
     WCHAR cache[MAX_PATH];
     LPCWSTR section = NULL;
     ASSERT_TRUE(BidiDeviceInfoSection(ctx_, cache, &section));
-    ASSERT_TRUE(WritePrivateProfileStringW(section, u"BidiFlag", u"1", cache));
+    EXPECT_EQ(GetPrivateProfileIntW(section, u"BidiFlag", -1, cache), 1);
+    EXPECT_EQ(GetPrivateProfileIntW(section, u"BidiFunc", -1, cache), 4);
+
+    // No "BidiFlag" for the server printer: this printer's cached section is deleted.
     WriteHostFile(Host(u"C:\\_vplx\\copy.ini"), "[SERVERQ]\r\nvdmPrinterMemory=4096\r\n");
     EXPECT_EQ(SrvMergeDeviceSection(u"C:\\_vplx\\copy.ini", s, ctx_), 1);
     EXPECT_EQ(GetPrivateProfileIntW(section, u"BidiFlag", -1, cache), -1);
     EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 2048);
-    EXPECT_EQ(g_sectionSaves, 1);
     EXPECT_EQ(SrvMergeDeviceSection(NULL, s, ctx_), 0);
     free(s);
-    BidiSetStateOps(&old);
 }
 
 // Road A: the plain connection, the common folder, the items, the device section; it does not

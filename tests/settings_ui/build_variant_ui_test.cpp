@@ -14,6 +14,9 @@ TEST(BuildVariantUi, Decisions)
     EXPECT_TRUE(BuildMarksCommonBlock());
     EXPECT_TRUE(BuildAsksCompanionPrograms());
     EXPECT_EQ(BuildSilentBidiMode(), 4u);
+    EXPECT_FALSE(BuildKeepsLockedItemsAtDefaults());
+    EXPECT_FALSE(BuildLoadsWithoutAdjustMode());
+    EXPECT_FALSE(BuildStampTakesLineItems());
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmUserPrintMacro, 160));
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmColorMode, 255));
 }

@@ -2,13 +2,14 @@
 // context applies install-time settings that are pending for its printer once (their printer-
 // data copy is pushed to the library) and clears the mark; an interactive devmode merge pulls
 // the job fields from the library once process attach has installed the pull.
-#include "test_root.h"
+#include "driver_root.h"
 #include <winspool.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "settings/context.h"
+#include "description/desc_image.h"
 #include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode_merge.h"
@@ -18,34 +19,16 @@
 
 namespace {
 
-BYTE g_Image[16];
+alignas(8) BYTE g_Image[DESC_HEADER_SIZE];  // a zeroed header: no nodes, fonts or rules
 DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
 
-class JobCredUiTest : public RootTest {
+class JobCredUiTest : public DriverRootTest {
 protected:
     void SetUp() override
     {
         RootTest::SetUp();
-        PLAT_MACHINE_CONFIG cfg;
-        PlatGetMachineConfig(&cfg);
-        cfg.administrator = TRUE;
-        PlatSetMachineConfig(&cfg);
-        std::u16string files[3] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL"};
-        for (auto& f : files) WriteHostFile(Host(f.c_str()), "stand-in");
-        std::u16string model = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64", name = u"VPLX Test", port = u"FILE:";
-        DRIVER_INFO_3W di = {};
-        di.cVersion = 3;
-        di.pName = model.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = files[0].data();
-        di.pDataFile = files[1].data();
-        di.pConfigFile = files[2].data();
-        ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di));
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = name.data();
-        pi.pDriverName = model.data();
-        pi.pPortName = port.data();
-        printer_ = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+        ASSERT_NO_FATAL_FAILURE(InstallStandInDriver());
+        printer_ = AddModelPrinter(u"VPLX Test");
         ASSERT_NE(printer_, nullptr);
         // The library goes into the folder the installed driver's files went to.
         std::vector<BYTE> info(4096);

@@ -1,40 +1,23 @@
 // The user-interface build of the rule actions: an action entry for wdmBuiltInFunc (item 1018)
 // is no setting there but a change kind passed on to the open property sheet.
-#include "test_root.h"
+#include "driver_root.h"
 #include <winspool.h>
 #include <string>
+#include "description/desc_image.h"
 #include "rules/desc_eval.h"
 #include "settings/env.h"
 #include "settings/items.h"
 
-static BYTE g_Image[16];
+alignas(8) static BYTE g_Image[DESC_HEADER_SIZE];  // a zeroed header: no nodes, fonts or rules
 static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
 
-class RuleActionsUiTest : public RootTest {
+class RuleActionsUiTest : public DriverRootTest {
 protected:
     void SetUp() override
     {
         RootTest::SetUp();
-        PLAT_MACHINE_CONFIG cfg;
-        PlatGetMachineConfig(&cfg);
-        cfg.administrator = TRUE;
-        PlatSetMachineConfig(&cfg);
-        std::u16string files[3] = {u"C:\\Drivers\\VX95G.DLL", u"C:\\Drivers\\VX95D171.vpd", u"C:\\Drivers\\VX95U.DLL"};
-        for (auto& f : files) WriteHostFile(Host(f.c_str()), "stand-in");
-        std::u16string model = u"ZANDO NOVRA TQ K736 VPLX", env = u"Windows x64", name = u"VPLX Test", port = u"FILE:";
-        DRIVER_INFO_3W di = {};
-        di.cVersion = 3;
-        di.pName = model.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = files[0].data();
-        di.pDataFile = files[1].data();
-        di.pConfigFile = files[2].data();
-        ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di));
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = name.data();
-        pi.pDriverName = model.data();
-        pi.pPortName = port.data();
-        printer_ = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+        ASSERT_NO_FATAL_FAILURE(InstallStandInDriver());
+        printer_ = AddModelPrinter(u"VPLX Test");
         ASSERT_NE(printer_, nullptr);
         CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);

@@ -96,6 +96,8 @@ TEST_F(LocDirsTest, ProfileDirectoryOfTheCallersToken)
 TEST_F(LocDirsTest, PerUserDirectoryOfAContextAndOlderSystems)
 {
     WCHAR buf[MAX_PATH];
+    // The load at creation resolved the user settings file; before that the profile decides.
+    ctx_->work->storage.settingsIniPath[0] = 0;
     EXPECT_EQ(LocGetUserDir(buf, MAX_PATH, ctx_), 23u);
     EXPECT_EQ(U8(buf), "C:\\Users\\vplxuser\\_vplx");
     // Once the context's user settings file is absolute, its folder is the directory.

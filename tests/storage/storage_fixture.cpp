@@ -16,8 +16,15 @@ void StorageTest::SetUp()
     ASSERT_NE(ctx_, nullptr);
 }
 
+void StorageTest::UseImage(void* header)
+{
+    if (!ownImage_) ownImage_ = ctx_->image;
+    ctx_->image = (DescriptionImage*)header;
+}
+
 void StorageTest::TearDown()
 {
+    if (ctx_ && ownImage_) ctx_->image = ownImage_;
     if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
     CtxSetBuildHooks(NULL);
     SpoolTest::TearDown();
@@ -36,9 +43,15 @@ ItemDescriptor StorageTest::Row(UINT type, UINT size, LPCWSTR key, UINT64 id, UI
 
 std::string StorageTest::Data(LPCWSTR name, DWORD* type)
 {
-    BYTE buf[2048];
     DWORD t = 0, needed = 0;
-    if (GetPrinterDataW(local_, (LPWSTR)name, &t, buf, sizeof buf, &needed) != ERROR_SUCCESS) return "<missing>";
+    std::string buf(16, '\0');
+    DWORD r = GetPrinterDataW(local_, (LPWSTR)name, &t, (LPBYTE)buf.data(), (DWORD)buf.size(), &needed);
+    if (r == ERROR_MORE_DATA) {
+        buf.resize(needed);
+        r = GetPrinterDataW(local_, (LPWSTR)name, &t, (LPBYTE)buf.data(), (DWORD)buf.size(), &needed);
+    }
+    if (r != ERROR_SUCCESS) return "<missing>";
     if (type) *type = t;
-    return std::string((const char*)buf, needed);
+    buf.resize(needed);
+    return buf;
 }

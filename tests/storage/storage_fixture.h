@@ -15,5 +15,8 @@ protected:
     BYTE* Storage(const ItemDescriptor& row) { return ItemValuePtr(ctx_, &row); }
     // The printer data value of the local queue: its bytes and type, or "<missing>".
     std::string Data(LPCWSTR name, DWORD* type = nullptr);
+    // Binds a description image header of the test's making to the context (restored at the end).
+    void UseImage(void* header);
     DriverContext* ctx_ = nullptr;
+    DescriptionImage* ownImage_ = nullptr;
 };

@@ -1,19 +1,25 @@
 // vplxstore: the settings storage of a printer of the machine root. "paths" shows where the
 // driver keeps the printer's files (data, per-user and LocalLow directories, the user settings
 // file, the model INI, the language code and the libraries), "publish" writes the names the
-// driver publishes as the queue's printer data and shows them; "bidi" and "server-sync" run the
-// driver's printer communication (devcomm_verbs.cpp); "export", "import" and "devinfo" move
-// setting files and show the device-information cache (file_verbs.cpp).
+// driver publishes as the queue's printer data and shows them, "items" shows the items the
+// printer-data item store keeps and where (and with --save stores them again), "locks" the
+// administrator's locks and their locked values, "fonts" the font lists of the queue, "offer"
+// whether the model offers shipped preset files; "bidi" and "server-sync" run the driver's
+// printer communication (devcomm_verbs.cpp); "export", "import" and "devinfo" move setting
+// files and show the device-information cache (file_verbs.cpp).
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/storage_services.h"
+#include "settings/items.h"
+#include "settings/util.h"
 #include "description/desc_image.h"
 #include "devcomm_verbs.h"
 #include "tool_args.h"
@@ -39,6 +45,22 @@ static void Usage(FILE* to)
           "           DriverIniFileName, DriverGRFileName, DriverEDFileName, HelpFileName,\n"
           "           LogFileName, VPLXPrinterName, DriverName) as the printer's data and shows\n"
           "           them; \"vplxctl data list\" shows them too\n"
+          "       vplxstore items --printer NAME [--save]\n"
+          "  items    loads the printer's stored items as a driver context does and shows each one\n"
+          "           with where it lives: \"data NAME\" for a value of the queue's printer data,\n"
+          "           \"ini KEY\" for a key of the printer's section of the user settings file;\n"
+          "           the lock words and the action bits show as their combined values; --save\n"
+          "           writes them all back (every section, unchanged values too)\n"
+          "       vplxstore locks --printer NAME\n"
+          "  locks    shows which administrator locks are set, their locked values, whether the\n"
+          "           default settings are frozen (LockDefaultData) and the authentication mode\n"
+          "       vplxstore fonts --printer NAME\n"
+          "  fonts    shows the queue's device fonts, option fonts and font substitution table\n"
+          "       vplxstore offer --printer NAME FILE.vsd...\n"
+          "  offer    shows for each shipped preset or quality file (a Windows path in the machine\n"
+          "           root) whether the printer's model offers it: its [disable] list of driver\n"
+          "           names, its [condition] expressions over the model's condition rule, and the\n"
+          "           watermark exclusion; exits 1 when a file does not exist\n"
           "  bidi     asks the printer through the bidi module vx4man64.dll of the driver\n"
           "           directory (it plays the printer its file vx4man64.txt describes) and shows\n"
           "           the settings items and the printer data the answers changed\n"
@@ -107,6 +129,142 @@ static int Publish(DriverContext* ctx)
     return TOOL_EXIT_OK;
 }
 
+// The value of an item as text: numbers in decimal, texts quoted.
+static std::string ValueText(DriverContext* ctx, ItemDescriptor* d)
+{
+    UINT type = ITEM_TYPE(d->sizeType);
+    if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8) {
+        std::u16string buf(ItemStringCapacity(d) + 1, u'\0');
+        if (!ItemGetString(ctx, d, buf.data())) return "(unreadable)";
+        return "\"" + ToolUtf8(buf.c_str()) + "\"";
+    }
+    LONG_PTR v = ItemReadStoredValue(ctx, d);
+    if (type == ITYPE_S8 || type == ITYPE_S16 || type == ITYPE_S32) return std::to_string((long long)(INT32)v);
+    return std::to_string((unsigned long long)(UINT32)v);
+}
+
+static LPCWSTR ItemName(ItemDescriptor* d) { return d->aux && d->aux->itemName ? d->aux->itemName : u"?"; }
+
+static int Items(DriverContext* ctx, BOOL save)
+{
+    if (save) {
+        // The user settings file lies in the data directory, which the install makes.
+        LocEnsureVplxDataDir(ctx);
+        BOOL ok = TRUE;
+        for (INT32 section : {1, 2, 3}) ok = PrnDataSaveItems(ctx->printer, ctx, section, PRNDATA_SAVE_FORCE) && ok;
+        if (!ok) {
+            fprintf(stderr, "%s: some items could not be stored (the printer data or the user settings file is not "
+                            "writable)\n", kTool);
+            return TOOL_EXIT_FAILED;
+        }
+    }
+    printf("user settings file %s, section [%s]\n", Show(LocGetUserIniPath(ctx)).c_str(), Show(LocGetPrinterName(ctx)).c_str());
+    static const struct { UINT16 id; const char16_t* name; } combined[] = {
+        {ITEM_vdmLockInfoLockInfo, u"vdmLockInfo"}, {ITEM_vdmLock000InfoBitDefault, u"vdmLock000InfoBit"},
+        {ITEM_vdmLock001InfoBitColor, u"vdmLock001InfoBit"}};
+    for (auto& g : combined) {
+        ItemDescriptor* d = ItemFindById(ctx, g.id);
+        if (!d) continue;
+        const BYTE* p = ItemValuePtr(ctx, d);
+        UINT32 v = p ? (ITEM_SIZE(d->sizeType) == 4 ? VbGetU32(p) : p[0]) : 0;
+        printf("%5u %-36s data %-22s 0x%X\n", (unsigned)g.id, "(lock word)", ToolUtf8(g.name).c_str(), (unsigned)v);
+    }
+    UINT32 actions = 0;
+    for (UINT16 id = ITEM_vdmActionSecurity; id <= ITEM_vdmAction15; id++)
+        if (ItemGetStoredValueById(ctx, id, NULL)) actions |= 1u << (id - ITEM_vdmActionSecurity);
+    printf("%5u %-36s ini  %-22s %u\n", (unsigned)ITEM_vdmActionSecurity, "(action bits)", "vdmAction", (unsigned)actions);
+    for (INT i = 0; i < ctx->items->count; i++) {
+        ItemDescriptor* d = &ctx->items->rows[i];
+        UINT64 id = d->id;
+        if (!d->keyName || !d->keyName[0] || id < 35 || (id >= 697 && id <= 722)) continue;
+        if ((id >= ITEM_vdmLockInfoLockInfo && id <= ITEM_vdmLock001InfoBit7) ||
+            (id >= ITEM_vdmActionSecurity && id <= ITEM_vdmAction15) || (id >= 10004 && id <= 10009))
+            continue;
+        UINT section = ITEM_SECTION(d->sizeType);
+        const char* where = d->storeKind == 2 ? "ini " : d->storeKind == 1 && section == 2 ? "data" : NULL;
+        if (!where) continue;
+        printf("%5u %-36s %s %-22s %s\n", (unsigned)id, ToolUtf8(ItemName(d)).c_str(), where,
+               ToolUtf8(d->keyName).c_str(), ValueText(ctx, d).c_str());
+    }
+    return TOOL_EXIT_OK;
+}
+
+static int Locks(DriverContext* ctx)
+{
+    HANDLE printer = ctx->printer;
+    static const struct { UINT16 bit; const char* what; const char16_t* values[2]; } locks[] = {
+        {ITEM_vdmLock000InfoBitDefault, "default settings", {u"LockDefaultData", NULL}},
+        {ITEM_vdmLock000InfoBitTray, "paper source", {u"LockTrayData", NULL}},
+        {ITEM_vdmLock000InfoBitMedia, "media type", {u"LockMediaData", NULL}},
+        {ITEM_vdmLock000InfoBitNupKind, "N-up kind", {u"LockNUPPOSTKindData", u"LockNUPTypeData"}},
+        {ITEM_vdmLock000InfoBitDuplex, "duplex type", {u"LockDuplexTypeData", NULL}},
+        {ITEM_vdmLock000InfoBitPrintType, "print method", {u"LockPrnMethodData", NULL}},
+        {ITEM_vdmLock000InfoBitResolution, "resolution", {u"LockResolutionBoth", NULL}},
+        {ITEM_vdmLock001InfoBitColor, "colour", {u"LockColorData", NULL}},
+    };
+    for (auto& l : locks) {
+        BOOL on = ItemGetStoredValueById(ctx, l.bit, NULL) != 0;
+        printf("%-18s %-3s", l.what, on ? "on" : "off");
+        for (const char16_t* v : l.values) {
+            if (!v) continue;
+            BYTE raw[4] = {0};
+            DWORD type = 0, needed = 0;
+            DWORD r = GetPrinterDataW(printer, (LPWSTR)v, &type, raw, sizeof raw, &needed);
+            if (r == ERROR_SUCCESS && needed <= 4) {
+                UINT32 value = 0;
+                memcpy(&value, raw, needed);
+                printf("  %s=%u", ToolUtf8(v).c_str(), (unsigned)value);
+            } else if (r == ERROR_MORE_DATA) {
+                printf("  %s=(%u bytes)", ToolUtf8(v).c_str(), (unsigned)needed);
+            } else {
+                printf("  %s=(missing)", ToolUtf8(v).c_str());
+            }
+        }
+        printf("\n");
+    }
+    UINT32 auth = 0;
+    if (PrnDataGetAuthenticationMode(printer, &auth)) printf("authentication mode %u\n", (unsigned)auth);
+    else printf("authentication mode (not set)\n");
+    return TOOL_EXIT_OK;
+}
+
+static int Fonts(DriverContext* ctx)
+{
+    static const struct { const char* what; UINT16 count, list; } lists[] = {
+        {"device fonts", ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont},
+        {"option fonts", ITEM_vdmOptionFontNum, ITEM_vdmOptionFont}};
+    for (auto& l : lists) {
+        UINT32 n = (UINT32)ItemGetStoredValueById(ctx, l.count, NULL) & 0xFFFF;
+        const BYTE* rows = (const BYTE*)ItemGetStoredValueById(ctx, l.list, NULL);
+        printf("%s: %u\n", l.what, rows ? (unsigned)n : 0u);
+        for (UINT32 i = 0; rows && i < n; i++)
+            printf("  %5u %s\n", (unsigned)VbGetU32(rows + i * 68), ToolUtf8((LPCWSTR)(rows + i * 68 + 4)).c_str());
+    }
+    UINT32 n = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmFontTableNum, NULL) & 0xFFFF;
+    const BYTE* rows = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_vdmFontTable, NULL);
+    printf("substitution table: %u\n", rows ? (unsigned)n : 0u);
+    for (UINT32 i = 0; rows && i < n; i++)
+        printf("  %-32s -> %s\n", ToolUtf8((LPCWSTR)(rows + i * 128)).c_str(), ToolUtf8((LPCWSTR)(rows + i * 128 + 64)).c_str());
+    return TOOL_EXIT_OK;
+}
+
+static int Offer(DriverContext* ctx, const std::vector<std::u16string>& files)
+{
+    static const char* const reasons[] = {"offered", "withheld: disabled for this driver", "withheld: its conditions",
+                                          "withheld: the watermark exclusion"};
+    int rc = TOOL_EXIT_OK;
+    for (const std::u16string& f : files) {
+        if (!PathFileExists(f.c_str())) {
+            fprintf(stderr, "%s: the file \"%s\" does not exist in the machine root\n", kTool, ToolUtf8(f.c_str()).c_str());
+            rc = TOOL_EXIT_FAILED;
+            continue;
+        }
+        INT32 r = PresetOfferedReason(f.c_str(), ctx);
+        printf("%-40s %s\n", ToolUtf8(f.c_str()).c_str(), reasons[r >= 0 && r <= 3 ? r : 2]);
+    }
+    return rc;
+}
+
 int main(int argc, char** argv)
 {
     if (ToolWantsHelp(argc, argv)) {
@@ -114,23 +272,31 @@ int main(int argc, char** argv)
         return TOOL_EXIT_OK;
     }
     if (argc < 2) {
-        fprintf(stderr, "%s: name a verb: paths, publish, bidi, server-sync, export, import or devinfo (vplxstore --help shows how)\n", kTool);
+        fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import "
+                        "or devinfo (vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
-    if (verb != "paths" && verb != "publish" && verb != "bidi" && verb != "server-sync" && verb != "export" &&
-        verb != "import" && verb != "devinfo") {
-        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, bidi, server-sync, export, import or devinfo (vplxstore --help shows how)\n",
+    if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
+        verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo") {
+        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts, offer, bidi, server-sync, export, "
+                        "import or devinfo (vplxstore --help shows how)\n",
                 kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
     std::u16string printerName;
+    BOOL save = FALSE;
+    std::vector<std::u16string> files;
     std::string file;
     bool diff = false;
     bool takesFile = verb == "export" || verb == "import";
     for (int i = 2; i < argc; i++) {
         if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
             printerName = ToolWide(argv[++i]);
+        } else if (!strcmp(argv[i], "--save") && verb == "items") {
+            save = TRUE;
+        } else if (verb == "offer" && argv[i][0] != '-') {
+            files.push_back(ToolWide(argv[i]));
         } else if (!strcmp(argv[i], "--diff") && verb == "import") {
             diff = true;
         } else if (takesFile && file.empty() && argv[i][0] && argv[i][0] != '-') {
@@ -139,6 +305,10 @@ int main(int argc, char** argv)
             fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
             return TOOL_EXIT_USAGE;
         }
+    }
+    if (verb == "offer" && files.empty()) {
+        fprintf(stderr, "%s: offer needs at least one preset or quality file (vplxstore --help shows how)\n", kTool);
+        return TOOL_EXIT_USAGE;
     }
     if (printerName.empty()) {
         fprintf(stderr, "%s: --printer NAME is needed (vplxstore --help shows how)\n", kTool);
@@ -150,7 +320,9 @@ int main(int argc, char** argv)
     }
     HANDLE printer = NULL;
     // Publishing, importing and the device verbs write printer data, which needs the administer right.
-    PRINTER_DEFAULTSW defaults = {NULL, NULL, verb != "paths" ? (DWORD)PRINTER_ALL_ACCESS : (DWORD)PRINTER_ACCESS_USE};
+    BOOL devcomm = verb == "bidi" || verb == "server-sync" || verb == "export" || verb == "import" || verb == "devinfo";
+    BOOL writes = verb == "publish" || save || devcomm;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, writes ? (DWORD)PRINTER_ALL_ACCESS : (DWORD)PRINTER_ACCESS_USE};
     if (!OpenPrinterW(printerName.data(), &printer, &defaults)) {
         DWORD err = GetLastError();
         fprintf(stderr, "%s: cannot open the printer \"%s\" in the machine root %s: %s\n", kTool,
@@ -159,10 +331,17 @@ int main(int argc, char** argv)
     }
     // The description names the language library; without one a bare context still has the
     // model's tables and the queue's records.
-    // The printer-communication verbs compare against the queue's stored device state, which
+    // The store's verbs load the stored items at creation (mode 0), as the driver's entry points
+    // do; the printer-communication verbs compare against the queue's stored device state, which
     // only a full creation loads.
-    BOOL devcomm = verb == "bidi" || verb == "server-sync" || verb == "export" || verb == "import" || verb == "devinfo";
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
+    BOOL store = verb == "items" || verb == "locks" || verb == "fonts" || verb == "offer";
+    DriverContext* ctx = CtxCreate(printer, printer, NULL, store || devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
+    if (!ctx && store) {
+        fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str());
+        ClosePrinter(printer);
+        return TOOL_EXIT_FAILED;
+    }
     if (!ctx) {
         fprintf(stderr, "%s: note: no model description could be bound for \"%s\"; the libraries are not shown\n",
                 kTool, ToolUtf8(printerName.c_str()).c_str());
@@ -174,13 +353,11 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }
-    int rc = verb == "paths"         ? Paths(ctx)
-             : verb == "publish"     ? Publish(ctx)
-             : verb == "bidi"        ? StoreBidi(ctx)
-             : verb == "server-sync" ? StoreServerSync(ctx)
-             : verb == "export"      ? StoreExport(ctx, file.c_str())
-             : verb == "import"      ? StoreImport(ctx, file.c_str(), diff)
-                                     : StoreDevinfo(ctx);
+    int rc = verb == "paths" ? Paths(ctx) : verb == "publish" ? Publish(ctx) : verb == "items" ? Items(ctx, save)
+             : verb == "locks" ? Locks(ctx) : verb == "fonts" ? Fonts(ctx) : verb == "offer" ? Offer(ctx, files)
+             : verb == "bidi" ? StoreBidi(ctx) : verb == "server-sync" ? StoreServerSync(ctx)
+             : verb == "export" ? StoreExport(ctx, file.c_str()) : verb == "import" ? StoreImport(ctx, file.c_str(), diff)
+             : StoreDevinfo(ctx);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);
     CtxCachePurge(TRUE);

@@ -1,0 +1,1 @@
+vplx_fuzz_target(item_store PRINTER LIBS vplxcommon_noui)

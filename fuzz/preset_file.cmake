@@ -1,0 +1,1 @@
+vplx_fuzz_target(preset_file PRINTER LIBS vplxcommon_noui)

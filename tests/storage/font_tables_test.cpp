@@ -1,0 +1,197 @@
+// Font tables in printer data: a queue seeded once from the description, the substitution table
+// shrinking without stale rows, a failed row write keeping the old table, strict sizes and ended
+// names on load, the unchanged-list skip, the default table, and custom media records.
+#include "storage_fixture.h"
+#include "description/desc_image.h"
+#include "description/desc_parse.h"
+
+namespace {
+class FontTablesTest : public StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        memset(&image_, 0, sizeof image_);
+        UseImage(&image_);
+    }
+    void TearDown() override
+    {
+        PrnDataFreeListItems(ctx_);
+        StorageTest::TearDown();
+    }
+    // The description's two device fonts and a substitution table of three pairs.
+    void DescriptionFonts()
+    {
+        fonts_[0] = {101, 0, (char*)"Courier"};
+        fonts_[1] = {102, 0, (char*)"Letter Gothic"};
+        fontRefs_[0] = &fonts_[0];
+        fontRefs_[1] = &fonts_[1];
+        image_.deviceFonts = fontRefs_;
+        image_.deviceFontCount = 2;
+        static const char* tt[] = {"Arial", "Times New Roman", "Courier New"};
+        static const char* dev[] = {"Helvetica", "Times", "Courier"};
+        table_ = FontTableOptionRecord{NULL, 1, NULL, 3, 0, (char**)tt, (char**)dev};
+        node_ = FeatureNode{};
+        node_.type = DESC_TYPE_FONTTBL;
+        node_.value = &table_;
+        image_.firstNode = &node_;
+    }
+    // A table of n rows "Face<i>" -> "Dev<i>" handed to the context.
+    void Table(int n)
+    {
+        BYTE* rows = (BYTE*)UtilAllocZero(n * 128);
+        for (int i = 0; i < n; i++) {
+            std::u16string face = u"Face" + U16(std::to_string(i + 1).c_str()), dev = u"Dev" + U16(std::to_string(i + 1).c_str());
+            memcpy(rows + i * 128, face.c_str(), face.size() * 2);
+            memcpy(rows + i * 128 + 64, dev.c_str(), dev.size() * 2);
+        }
+        ASSERT_TRUE(DmReplaceFontTable(ctx_, n, rows));
+    }
+    std::u16string Row(int i, int half)
+    {
+        const BYTE* rows = (const BYTE*)ItemGetStoredValueById(ctx_, 10005, NULL);
+        return rows ? std::u16string((const char16_t*)(rows + i * 128 + half * 64)) : u"<none>";
+    }
+    LONG_PTR Get(UINT16 id) { return ItemGetStoredValueById(ctx_, id, NULL); }
+    alignas(8) DescImageHeader image_;
+    DeviceFontEntry fonts_[2];
+    DeviceFontEntry* fontRefs_[2];
+    FontTableOptionRecord table_;
+    FeatureNode node_;
+};
+
+TEST_F(FontTablesTest, SeededOnceFromTheDescription)
+{
+    // Without a description list and without a count: nothing, and 1.
+    EXPECT_EQ(PrnDataLoadDeviceFonts(local_, ctx_), 1);
+    EXPECT_EQ(Data(u"DeviceFontNum"), "<missing>");
+    EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), 1);
+    EXPECT_EQ(Get(10004), 0);
+
+    DescriptionFonts();
+    EXPECT_EQ(PrnDataLoadFontTables(local_, ctx_), 1) << "no cartridge fonts to seed: still 1";
+    EXPECT_EQ(Data(u"DeviceFontNum"), std::string("\x02\0", 2));
+    ASSERT_EQ(Data(u"DeviceFont").size(), 136u);
+    EXPECT_EQ(Get(10006), 2);
+    const BYTE* list = (const BYTE*)Get(10007);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(VbGetU32(list + 68), 102u);
+    EXPECT_EQ(std::u16string((const char16_t*)(list + 72)), u"Letter Gothic");
+    EXPECT_EQ(Get(10004), 3);
+    EXPECT_EQ(Row(1, 0), u"Times New Roman");
+    EXPECT_EQ(Row(2, 1), u"Courier");
+    EXPECT_EQ(Data(u"FontTableNum"), std::string("\x03\0", 2));
+    EXPECT_EQ(Data(u"LastFontTableNum"), std::string("\x03\0", 2));
+
+    // The queue's own list wins over the description from then on.
+    std::string one(68, '\0');
+    one[0] = 7;
+    for (int i = 0; i < 40; i++) one[4 + 2 * (i % 32)] = 'Z';      // a name without its end
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFont", REG_BINARY, (LPBYTE)one.data(), 68), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE)"\x01\0", 2), (DWORD)ERROR_SUCCESS);
+    PrnDataFreeListItems(ctx_);
+    EXPECT_EQ(PrnDataLoadDeviceFonts(local_, ctx_), 1);
+    EXPECT_EQ(Get(10006), 1);
+    EXPECT_EQ(std::u16string((const char16_t*)((const BYTE*)Get(10007) + 4)), std::u16string(31, u'Z'));
+
+    // A list value of another size than the count says loads nothing.
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE)"\x02\0", 2), (DWORD)ERROR_SUCCESS);
+    PrnDataFreeListItems(ctx_);
+    EXPECT_EQ(PrnDataLoadDeviceFonts(local_, ctx_), 0);
+    EXPECT_EQ(Get(10006), 0);
+    EXPECT_EQ(Get(10007), 0);
+}
+
+TEST_F(FontTablesTest, SubstitutionTableShrinksAndSurvivesAFailedWrite)
+{
+    Table(5);
+    EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
+    EXPECT_EQ(Data(u"DevFontTable5"), std::string("D\0e\0v\0" "5\0", 8) + std::string(56, '\0'));
+    Table(3);
+    EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
+    for (const char16_t* gone : {u"TTFontTable4", u"DevFontTable4", u"TTFontTable5", u"DevFontTable5"})
+        EXPECT_EQ(Data(gone), "<missing>") << U8(gone);
+    EXPECT_EQ(Data(u"LastFontTableNum"), std::string("\x03\0", 2));
+    EXPECT_EQ(Data(u"FontTableNum"), std::string("\x03\0", 2));
+    PrnDataFreeListItems(ctx_);
+    EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), 1);
+    EXPECT_EQ(Get(10004), 3);
+    EXPECT_EQ(Row(2, 1), u"Dev3");
+
+    // A handle that may not write: the save fails and the queue keeps the table of three.
+    PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
+    HANDLE readOnly = NULL;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Local", &readOnly, &use));
+    Table(4);
+    EXPECT_EQ(PrnDataSaveFontSubstTable(readOnly, ctx_, 0), 0);
+    ClosePrinter(readOnly);
+    PrnDataFreeListItems(ctx_);
+    EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), 1);
+    EXPECT_EQ(Get(10004), 3);
+
+    // A missing row half fails the whole load; the items stay empty.
+    DeletePrinterDataW(local_, (LPWSTR)u"DevFontTable2");
+    PrnDataFreeListItems(ctx_);
+    EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), 0);
+    EXPECT_EQ(Get(10004), 0);
+    EXPECT_EQ(Get(10005), 0);
+}
+
+TEST_F(FontTablesTest, UnchangedListsAndTheDefaultTable)
+{
+    // Flag 2 in a mode-0 context whose applied copy holds the same table writes nothing.
+    Table(2);
+    ASSERT_TRUE(CtxSaveDevmodeCopy(ctx_));
+    PlatResetSpoolerCallCounts();
+    EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, PRNDATA_FONTS_IF_CHANGED), 1);
+    EXPECT_EQ(Calls("SetPrinterDataW"), 0u);
+    EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
+    EXPECT_GT(Calls("SetPrinterDataW"), 0u);
+
+    // The default table: written from the description once, never touching the current rows.
+    DescriptionFonts();
+    EXPECT_EQ(PrnDataEnsureDefaultFontTable(local_, ctx_), 1);
+    EXPECT_EQ(Data(u"DefFontTableNum"), std::string("\x03\0", 2));
+    EXPECT_EQ(Data(u"TTFontDefTable3").substr(0, 6), std::string("C\0o\0u\0", 6));
+    EXPECT_EQ(Data(u"TTFontTable2").substr(0, 6), std::string("F\0a\0c\0", 6));
+    EXPECT_EQ(PrnDataLoadDefaultFontTables(local_, ctx_), 1);
+    EXPECT_EQ(Get(10004), 3);
+    EXPECT_EQ(Row(0, 0), u"Arial");
+    EXPECT_EQ(Data(u"FontTableNum"), std::string("\x02\0", 2));
+}
+
+TEST_F(FontTablesTest, CustomMediaRecords)
+{
+    ItemSetStoredValueById(ctx_, 1494, 3, NULL);
+    EXPECT_EQ(PrnDataResetCustomMedia(ctx_), 1);
+    EXPECT_EQ(Get(1495), 3);
+    EXPECT_EQ(Get(1496), 1);
+    ItemSetStoredValueById(ctx_, 1495, 2, NULL);
+    ItemSetStoredValueById(ctx_, 1497, 250, NULL);
+    ItemSetStoredValueById(ctx_, 1529, 128, NULL);
+    ItemDescriptor* name = ItemFindById(ctx_, 1513);
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(ItemSetString(ctx_, name, u"Heavy"));
+    EXPECT_EQ(PrnDataWriteCustomMedia(local_, ctx_), 1);
+    std::string data = Data(u"CustomMediaData");
+    ASSERT_EQ(data.size(), 3u * 268);
+    EXPECT_EQ(VbGetU32(data.data() + 268), 250u);
+    EXPECT_EQ(VbGetU32(data.data() + 272), 128u);
+    EXPECT_EQ(data.substr(276, 6), std::string("Heavy\0", 6));
+    EXPECT_EQ(Data(u"CustomMediaDataNum"), std::string("\x02\0", 2));
+
+    ItemSetStoredValueById(ctx_, 1497, 0, NULL);
+    ItemSetString(ctx_, name, u"");
+    EXPECT_EQ(PrnDataReadCustomMedia(local_, ctx_), 1);
+    EXPECT_EQ(Get(1495), 2);
+    EXPECT_EQ(Get(1497), 250);
+    EXPECT_EQ(Get(1529), 128);
+    WCHAR text[300];
+    ItemGetString(ctx_, name, text);
+    EXPECT_EQ(std::u16string(text), u"Heavy");
+    // A record block of another size loads nothing.
+    ItemSetStoredValueById(ctx_, 1494, 4, NULL);
+    EXPECT_EQ(PrnDataReadCustomMedia(local_, ctx_), 0);
+    EXPECT_EQ(Get(1497), 1);
+}
+}  // namespace
