@@ -228,14 +228,40 @@ INT32 ApiGetShortPathName(LPCWSTR path, LPWSTR out)
     return 1;
 }
 
-static INT32 NoFontEnumeration(LPCWSTR face) { return 0; }
-static ApiFontServices g_Fonts = {NoFontEnumeration};
+// The enumeration's callback: a TrueType family of the asked face was found.
+static int CALLBACK NoteTrueType(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM found)
+{
+    (void)font;
+    (void)metrics;
+    if (!(type & TRUETYPE_FONTTYPE)) return 1;
+    *(BOOL*)found = TRUE;
+    return 0;
+}
+
+// Asks the display's font enumeration for the face in any character set. A face the
+// enumeration cannot be asked about (no device context) counts as not installed.
+static INT32 EnumerateFonts(LPCWSTR face)
+{
+    LOGFONTW want;
+    memset(&want, 0, sizeof want);
+    UINT n = (UINT)lstrlenW(face);
+    if (!n || n >= LF_FACESIZE) return 0;
+    memcpy(want.lfFaceName, face, (n + 1) * sizeof(WCHAR));
+    want.lfCharSet = DEFAULT_CHARSET;
+    HDC dc = CreateCompatibleDC(NULL);
+    if (!dc) return 0;
+    BOOL found = FALSE;
+    EnumFontFamiliesExW(dc, &want, NoteTrueType, (LPARAM)&found, 0);
+    DeleteDC(dc);
+    return found ? 1 : 0;
+}
+static ApiFontServices g_Fonts = {EnumerateFonts};
 
 ApiFontServices ApiSetFontServices(const ApiFontServices* services)
 {
     ApiFontServices old = g_Fonts;
     g_Fonts.isTrueTypeFaceInstalled =
-        services && services->isTrueTypeFaceInstalled ? services->isTrueTypeFaceInstalled : NoFontEnumeration;
+        services && services->isTrueTypeFaceInstalled ? services->isTrueTypeFaceInstalled : EnumerateFonts;
     return old;
 }
 

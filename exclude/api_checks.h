@@ -6,8 +6,8 @@
 #include "api_entry.h"
 
 // How fonts are asked for: (face name) -> 1 when a TrueType family of that exact face is
-// installed. The default has no font enumeration to ask and answers 0; the drawing layer's
-// EnumFontFamiliesExW takes its place once it exists.
+// installed. The default asks the drawing layer's font enumeration (EnumFontFamiliesExW on a
+// memory device context); NULL entries restore it.
 typedef struct _ApiFontServices {
     INT32 (*isTrueTypeFaceInstalled)(LPCWSTR face);
 } ApiFontServices;

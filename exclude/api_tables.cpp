@@ -6,8 +6,12 @@
 #include "rules/desc_eval.h"
 
 static const ApiStatusItemRow s_StatusItems[API_STATUS_ITEM_ROWS] = {
-    {11, 55, 0}, {12, 65, 3}, {13, 64, 2}, {14, 56, 0}, {15, 58, 0}, {17, 60, 0}, {18, 67, 0}, {19, 61, 0},
-    {20, 63, 0}, {21, 62, 0}, {262, 176, 0}, {264, 68, 0}, {51, 78, 0}, {55, 79, 0}, {58, 386, 0}, {79, 543, 0},
+    {11, ITEM_vdmFuncSelectScale, 0}, {12, ITEM_vdmFuncSelectCover, 3}, {13, ITEM_vdmFuncSelectMark, 2},
+    {14, ITEM_vdmFuncSelectNup, 0}, {15, ITEM_vdmFuncSelectDuplex, 0}, {17, ITEM_vdmFuncSelectWaterMark, 0},
+    {18, ITEM_vdmFuncSelectMargin, 0}, {19, ITEM_vdmFuncSelectSort, 0}, {20, ITEM_vdmFuncSelectStaple, 0},
+    {21, ITEM_vdmFuncSelectPunch, 0}, {262, ITEM_vdmUseUserMacro, 0}, {264, ITEM_vdmFuncSelectTonerSave, 0},
+    {51, ITEM_vdmFuncSelectFold, 0}, {55, ITEM_vdmFuncSelectCopyProtect, 0},
+    {58, ITEM_vdmExtOutput2OrientationManualTray, 0}, {79, ITEM_vdmFunc2SelectFolding, 0},
 };
 
 static const UINT32 s_Planes[API_PLANE_ROWS] = {1, 2, 3, 128};
@@ -28,12 +32,23 @@ static const INT32 s_TraySlots[API_TRAY_SLOTS] = {
 };
 
 static const ApiObjectColorRow s_ObjectColors[API_OBJECT_COLOR_ROWS] = {
-    {1021, 2258, 137, 967, 968, 969}, {1021, 2256, 133, 961, 962, 963}, {1021, 2260, 134, 964, 965, 966},
-    {1021, 2574, 132, 958, 959, 960}, {1021, 2820, 163, 1043, 1059, 1075}, {1038, 2264, 138, 970, 971, 972},
-    {1038, 2267, 139, 973, 974, 975}, {1038, 2270, 140, 976, 977, 978}, {1038, 2273, 141, 979, 980, 981},
-    {1038, 2275, 142, 982, 983, 984}, {1038, 2277, 143, 985, 986, 987}, {1038, 2263, 138, 970, 971, 972},
-    {1038, 2266, 139, 973, 974, 975}, {1038, 2269, 140, 976, 977, 978}, {1038, 2272, 141, 979, 980, 981},
-    {1038, 2274, 142, 982, 983, 984}, {1038, 2276, 143, 985, 986, 987},
+    {1021, 2258, ITEM_vdmDitherType, ITEM_wdmDitherTypeText, ITEM_wdmDitherTypeLine, ITEM_wdmDitherTypeImage},
+    {1021, 2256, ITEM_vdmColorMatchingMode, ITEM_wdmColorMatchingText, ITEM_wdmColorMatchingLine, ITEM_wdmColorMatchingImage},
+    {1021, 2260, ITEM_vdmColorMode, ITEM_wdmColorModeText, ITEM_wdmColorModeLine, ITEM_wdmColorModeImage},
+    {1021, 2574, ITEM_vdmICMIntent, ITEM_wdmICMIntentText, ITEM_wdmICMIntentLine, ITEM_wdmICMIntentImage},
+    {1021, 2820, ITEM_vdmQualityFuncColorRevision, ITEM_wdmQualityFuncTextColorRevision, ITEM_wdmQualityFuncLineColorRevision, ITEM_wdmQualityFuncImageColorRevision},
+    {1038, 2264, ITEM_vdmBrightness, ITEM_wdmBrightnessText, ITEM_wdmBrightnessLine, ITEM_wdmBrightnessImage},
+    {1038, 2267, ITEM_vdmContrast, ITEM_wdmContrastText, ITEM_wdmContrastLine, ITEM_wdmContrastImage},
+    {1038, 2270, ITEM_vdmSaturation, ITEM_wdmSaturationText, ITEM_wdmSaturationLine, ITEM_wdmSaturationImage},
+    {1038, 2273, ITEM_vdmColorBalanceR, ITEM_wdmColorBalanceRText, ITEM_wdmColorBalanceRLine, ITEM_wdmColorBalanceRImage},
+    {1038, 2275, ITEM_vdmColorBalanceG, ITEM_wdmColorBalanceGText, ITEM_wdmColorBalanceGLine, ITEM_wdmColorBalanceGImage},
+    {1038, 2277, ITEM_vdmColorBalanceB, ITEM_wdmColorBalanceBText, ITEM_wdmColorBalanceBLine, ITEM_wdmColorBalanceBImage},
+    {1038, 2263, ITEM_vdmBrightness, ITEM_wdmBrightnessText, ITEM_wdmBrightnessLine, ITEM_wdmBrightnessImage},
+    {1038, 2266, ITEM_vdmContrast, ITEM_wdmContrastText, ITEM_wdmContrastLine, ITEM_wdmContrastImage},
+    {1038, 2269, ITEM_vdmSaturation, ITEM_wdmSaturationText, ITEM_wdmSaturationLine, ITEM_wdmSaturationImage},
+    {1038, 2272, ITEM_vdmColorBalanceR, ITEM_wdmColorBalanceRText, ITEM_wdmColorBalanceRLine, ITEM_wdmColorBalanceRImage},
+    {1038, 2274, ITEM_vdmColorBalanceG, ITEM_wdmColorBalanceGText, ITEM_wdmColorBalanceGLine, ITEM_wdmColorBalanceGImage},
+    {1038, 2276, ITEM_vdmColorBalanceB, ITEM_wdmColorBalanceBText, ITEM_wdmColorBalanceBLine, ITEM_wdmColorBalanceBImage},
 };
 
 static const ApiBidiErrorRow s_BidiErrors[] = {
@@ -78,8 +93,8 @@ UINT16 ApiMapItemByObject(DriverContext* ctx, UINT16 item, INT32 kind)
 
 UINT16 ApiMapItemForAdjustObject(DriverContext* ctx, UINT16 item)
 {
-    if (ItemGetStoredValueById(ctx, 128, NULL) != 1) return item;   // vdmAdjustMode
-    return ApiMapItemByObject(ctx, item, (INT32)ItemGetStoredValueById(ctx, 129, NULL));   // vdmAdjustObject
+    if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) != 1) return item;
+    return ApiMapItemByObject(ctx, item, (INT32)ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL));
 }
 
 INT32 ApiMapBidiError(INT32 bidiCode, const ApiBidiErrorRow* table)

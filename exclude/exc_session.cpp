@@ -3,7 +3,9 @@
 #include "exc_session.h"
 #include <string.h>
 #include <winspool.h>
+#include "api_checks.h"
 #include "api_jobcode.h"
+#include "devcomm/bidi.h"
 #include "settings/items.h"
 #include "settings/devmode.h"
 #include "settings/devcomm_services.h"
@@ -308,10 +310,13 @@ void ExcLibraryAttach(void)
 {
     LiveLock();
     EnvInitLocks();
+    // A failed step of the bidi module leaves its reason as the interface's last error.
+    BidiSetFailureReporter(ApiSetLastErrorFromWin32);
 }
 
 void ExcLibraryDetach(void)
 {
+    BidiSetFailureReporter(NULL);
     DescFreeAllCachedImages();
     CtxCachePurge(TRUE);
     EnvTermLocks();

@@ -13,7 +13,6 @@
 #include "rules/rule_values.h"
 #include "description/desc_image.h"
 
-#define ITEM_DST_RESOLUTION_W 38
 // Run-time flag of a descriptor whose value is a length in device dots.
 #define ITEM_RUNTIME_LENGTH_IN_DOTS 0x80000000ull
 
@@ -92,7 +91,7 @@ static BOOL DotsResolution(DriverContext* ctx, const FeatureNode* node, UINT32* 
 {
     ItemDescriptor* d = ItemFindBySymbolCode(ctx, node->key);
     if (!d || !(d->runtimeFlags & ITEM_RUNTIME_LENGTH_IN_DOTS)) return FALSE;
-    *resolution = (UINT32)ItemGetStoredValueById(ctx, ITEM_DST_RESOLUTION_W, NULL);
+    *resolution = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmDstResolutionW, NULL);
     return *resolution != 0;
 }
 
@@ -209,8 +208,8 @@ void ExcSessionRefresh(ExcSession* s)
     if (!s || !s->recorded) return;
     for (UINT32 id = 1; id <= EXC_CONTEXT_ITEMS && id <= (UINT32)s->itemCount; id++)
         if (s->recorded[id - 1]) s->values[id - 1] = ExcSessionReadItem(s, id);
-    if (ExcSessionIsRecorded(s, EXC_ITEM_DUPLEX_TYPE) && ExcSessionIsRecorded(s, EXC_ITEM_BOOKLET)) {
-        UINT32 d = (UINT32)ExcSessionValue(s, EXC_ITEM_DUPLEX_TYPE);
+    if (ExcSessionIsRecorded(s, ITEM_vdmDuplexType) && ExcSessionIsRecorded(s, EXC_ITEM_BOOKLET)) {
+        UINT32 d = (UINT32)ExcSessionValue(s, ITEM_vdmDuplexType);
         UINT32 base = (d == 2 || d == 18 || d == 21) ? d - 1 : (d == 3 || d == 19 || d == 22) ? d - 2 : d;
         for (const PjlBookletPair& p : g_PjlBookletPairs)
             if (p.duplexBase == base) {
@@ -244,10 +243,10 @@ void ExcSessionClear(ExcSession* s)
 
 static void ApplyBooklet(ExcSession* s, INT32 b, INT32 mode)
 {
-    if (ExcSessionIsRecorded(s, EXC_ITEM_DUPLEX_TYPE)) {
+    if (ExcSessionIsRecorded(s, ITEM_vdmDuplexType)) {
         ExcSessionSetItem(s, EXC_ITEM_BOOKLET, b, mode);
-        ExcSessionSetItem(s, EXC_ITEM_DUPLEX_TYPE,
-                          (INT32)PjlBookletDuplexType(s, (UINT32)ExcSessionValue(s, EXC_ITEM_DUPLEX_TYPE)), mode);
+        ExcSessionSetItem(s, ITEM_vdmDuplexType,
+                          (INT32)PjlBookletDuplexType(s, (UINT32)ExcSessionValue(s, ITEM_vdmDuplexType)), mode);
     }
     ExcSessionSetItem(s, EXC_ITEM_BOOKLET, b, mode);
 }
@@ -304,11 +303,10 @@ INT32 PjlApplyLine(ExcSession* s, const PjlCommandRow* row, const char* name, co
 
 // ---- regenerating lines ----------------------------------------------------------------------
 
-// Appends the text of a node's value by kind; FALSE when memory runs out.
-static BOOL AppendNodeValue(TextBuffer* t, DriverContext* ctx, const PjlCommandRow* row, const FeatureNode* node,
-                            UINT32 item, INT32 value)
+BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item,
+                        INT32 value)
 {
-    switch (row->kind) {
+    switch (kind) {
     case PJL_KIND_ENUM:
         for (const OptionRecord* o = NodeOptions(node); o; o = o->next)
             if ((INT32)o->value == value) return PjlTextAppend(t, Text(o->command));
@@ -355,7 +353,7 @@ static BOOL AppendNodeLine(TextBuffer* t, DriverContext* ctx, const PjlCommandRo
     const FeatureNode* node = PjlFindItemNode(ctx, item, 0);
     if (!node) return TRUE;
     const OptionCommandRecord* c = node->commands;
-    return PjlTextAppend(t, c ? Text(c->first) : "") && AppendNodeValue(t, ctx, row, node, item, value) &&
+    return PjlTextAppend(t, c ? Text(c->first) : "") && PjlAppendNodeValue(t, ctx, row->kind, node, item, value) &&
            PjlTextAppend(t, c ? Text(c->second) : "");
 }
 

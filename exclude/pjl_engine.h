@@ -20,7 +20,6 @@
 #define EXC_SESSION_ITEMS 724
 #define EXC_CONTEXT_ITEMS 722
 #define EXC_ITEM_BOOKLET 724
-#define EXC_ITEM_DUPLEX_TYPE 94
 
 // The record behind a session handle (one zero-filled allocation).
 typedef struct _ExcSession {
@@ -99,6 +98,17 @@ INT32 PjlPrinterValueText(DriverContext* ctx, const PjlCommandRow* row, INT32 si
 // The values a variable may take (only those that keep the base with `onlyChangeable`), each
 // with its NUL and one more NUL when any; 0, or -1 when memory runs out.
 INT32 PjlListValues(ExcSession* s, const PjlCommandRow* row, const char* name, INT32 onlyChangeable, TextBuffer* t);
+
+// ---- regenerating and watermark lines -----------------------------------------------------------
+// Appends the text of a node's value by value kind (PJL_KIND_*): the option's command, the on or
+// off command, the number, or the item's text in double quotes (nothing for an empty text).
+// FALSE when memory runs out.
+BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item,
+                        INT32 value);
+// Appends the lines of the watermark loaded into the context for `key` (PJL_WM_KEY_TEXT or
+// PJL_WM_KEY_IMAGE), then counts a NUL when anything was appended: 0, or -1 without context or
+// when memory runs out (the buffer then holds what it held before).
+INT32 PjlAppendWatermarkLines(TextBuffer* t, DriverContext* ctx, UINT32 key);
 
 // ---- numbers of description nodes -----------------------------------------------------------
 // Text to value and back for a numeric node (ratio and, for lengths in dots, the resolution).

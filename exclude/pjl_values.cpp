@@ -88,9 +88,9 @@ INT32 PjlValueKeepsBase(ExcSession* s, const PjlCommandRow* row, const PjlValueR
             !PjlTextAppend(&candidate, c && c->second ? c->second : ""))
             goto done;
     }
-    if ((row->flags & PJL_ROW_BOOKLET) == PJL_ROW_BOOKLET && ExcSessionIsRecorded(s, EXC_ITEM_DUPLEX_TYPE))
-        ItemSetStoredValueById(s->context, EXC_ITEM_DUPLEX_TYPE,
-                               (LONG_PTR)PjlBookletDuplexType(s, (UINT32)ExcSessionValue(s, EXC_ITEM_DUPLEX_TYPE)), NULL);
+    if ((row->flags & PJL_ROW_BOOKLET) == PJL_ROW_BOOKLET && ExcSessionIsRecorded(s, ITEM_vdmDuplexType))
+        ItemSetStoredValueById(s->context, ITEM_vdmDuplexType,
+                               (LONG_PTR)PjlBookletDuplexType(s, (UINT32)ExcSessionValue(s, ITEM_vdmDuplexType)), NULL);
     RuleResyncPaperAfterChange(s->context);
     ExcSessionRefresh(s);
     if (!PjlBuildCurrentLines(&current, s)) goto done;

@@ -16,6 +16,10 @@ DECLSPEC_EXPORT INT32 WINAPI ExcGetCommandValue(HANDLE session, LPCSTR name, INT
                                                 LPSTR buffer, INT32* length);
 DECLSPEC_EXPORT INT32 WINAPI ExcGetPrinterOption(HANDLE session, LPCSTR name, INT32 size, LPSTR buffer, INT32* length);
 DECLSPEC_EXPORT INT32 WINAPI ExcGetPrinterValue(HANDLE session, LPCSTR name, INT32 size, LPSTR buffer, INT32* length);
+DECLSPEC_EXPORT INT32 WINAPI ExcGetWaterMarkList(HANDLE session, INT32 kind, INT32 size, LPSTR buffer, INT32* length);
+DECLSPEC_EXPORT INT32 WINAPI ExcGetIniFileName(LPCSTR printerName, INT32 size, LPSTR buffer, INT32* length);
+DECLSPEC_EXPORT INT32 WINAPI ExcGetDriverDevmode(LPCSTR printerName, INT32 flags, INT32 size, LPSTR buffer,
+                                                 INT32* length);
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvCheckAPIVer(LPCSTR queueName);
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvInit(INT32 flag, const void* callerRecord);
 DECLSPEC_EXPORT UINT32 WINAPI VPLXDrvEnable(LPCSTR queueName);
@@ -31,6 +35,9 @@ typedef INT32 (WINAPI* ExcUpdateCommandFn)(HANDLE, LPCSTR, INT32*);
 typedef INT32 (WINAPI* ExcGetCommandChangeFn)(HANDLE, INT32, LPSTR, INT32*);
 typedef INT32 (WINAPI* ExcGetCommandValueFn)(HANDLE, LPCSTR, INT32, INT32, LPSTR, INT32*);
 typedef INT32 (WINAPI* ExcGetPrinterTextFn)(HANDLE, LPCSTR, INT32, LPSTR, INT32*);
+typedef INT32 (WINAPI* ExcGetWaterMarkListFn)(HANDLE, INT32, INT32, LPSTR, INT32*);
+typedef INT32 (WINAPI* ExcGetIniFileNameFn)(LPCSTR, INT32, LPSTR, INT32*);
+typedef INT32 (WINAPI* ExcGetDriverDevmodeFn)(LPCSTR, INT32, INT32, LPSTR, INT32*);
 typedef INT32 (WINAPI* VPLXDrvCheckAPIVerFn)(LPCSTR);
 typedef INT32 (WINAPI* VPLXDrvInitFn)(INT32, const void*);
 typedef UINT32 (WINAPI* VPLXDrvEnableFn)(LPCSTR);

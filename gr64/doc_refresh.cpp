@@ -28,7 +28,8 @@ typedef struct _DocKeptText {
     UINT16 maxChars;
 } DocKeptText;
 static const DocKeptText g_keptTexts[] = {
-    {202, 8}, {203, 8}, {204, 16}, {206, 16}, {207, 8}, {208, 8}, {231, 64},
+    {ITEM_vdmUserID, 8}, {ITEM_vdmUserCode, 8}, {ITEM_vdmOwnerName, 16}, {ITEM_vdmDocumentName, 16},
+    {ITEM_vdmJOBPassword, 8}, {ITEM_vdmStoredPassword, 8}, {ITEM_vdmTelNo, 64},
 };
 #define DOC_KEPT_TEXTS (sizeof g_keptTexts / sizeof g_keptTexts[0])
 #define DOC_KEPT_CHARS 65

@@ -22,18 +22,18 @@ typedef struct _TplSpecialRow {
 
 // The items of the catalogue that carry a special number.
 static const TplSpecialRow s_specialRows[] = {
-    {1, 3},      // dmDeviceName: driver-name line, then the printer name
-    {96, 9},     // vdmShiftMarginX
-    {97, 10},    // vdmShiftMarginY
-    {98, 2},     // vdmMarginOdd
-    {99, 2},     // vdmMarginEven
-    {111, 13},   // vdmHFPageForm
-    {210, 1},    // vdmTime: date line, then the time
-    {697, 5},    // vdmIniFileName
-    {991, 102},  // wdmColorProfilePath
-    {992, 6},    // wdmLogFileName
-    {993, 7},    // wdmDriverFileName
-    {1251, 12},  // wdmDitherFileName
+    {ITEM_dmDeviceName, 3},      // driver-name line, then the printer name
+    {ITEM_vdmShiftMarginX, 9},
+    {ITEM_vdmShiftMarginY, 10},
+    {ITEM_vdmMarginOdd, 2},
+    {ITEM_vdmMarginEven, 2},
+    {ITEM_vdmHFPageForm, 13},
+    {ITEM_vdmTime, 1},    // date line, then the time
+    {ITEM_vdmIniFileName, 5},
+    {ITEM_wdmColorProfilePath, 102},
+    {ITEM_wdmLogFileName, 6},
+    {ITEM_wdmDriverFileName, 7},
+    {ITEM_wdmDitherFileName, 12},
     {0, 0},
 };
 

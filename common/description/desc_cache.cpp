@@ -8,8 +8,9 @@
 // last-write time, the driver version text and the block layout of this driver, the block's
 // version equals the driver's, and its records check (desc_image_check.cpp). A loaded file
 // that fails the version or record test is deleted; a new cache file is written only when the
-// parsed description's version equals the driver's. The cache file is read with one ReadFile
-// into the block that becomes the image (not zero-filled first): no mapping and no second copy.
+// parsed description's version equals the driver's. A load looks at the data file's attributes
+// only (size and time, without opening it) and opens the cache file once: one ReadFile into the
+// block that becomes the image (not zero-filled first), no mapping and no second copy.
 #include "desc_image_kinds.h"
 #include "desc_services.h"
 
@@ -151,25 +152,18 @@ static HANDLE OpenForReading(LPCWSTR path)
 
 static UINT64 TimeValue(const FILETIME* t) { return ((UINT64)t->dwHighDateTime << 32) | t->dwLowDateTime; }
 
-// Size and last-write time of an open file.
-static BOOL StampOfHandle(HANDLE file, DescImageStamp* stamp)
-{
-    FILETIME written;
-    LARGE_INTEGER size;
-    if (!GetFileTime(file, NULL, NULL, &written) || !GetFileSizeEx(file, &size) || size.QuadPart < 0) return FALSE;
-    stamp->dataSize = (UINT64)size.QuadPart;
-    stamp->dataTime = TimeValue(&written);
-    stamp->driverVersion = NULL;
-    return TRUE;
-}
-
 BOOL DescGetFileStamp(LPCWSTR path, DescImageStamp* stamp)
 {
-    HANDLE file = path ? OpenForReading(path) : INVALID_HANDLE_VALUE;
-    if (file == INVALID_HANDLE_VALUE) return FALSE;
-    BOOL ok = StampOfHandle(file, stamp);
-    CloseHandle(file);
-    return ok;
+    // The attributes of the path give size and time without opening the file; a folder is no
+    // data file.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!path || !GetFileAttributesExW(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    stamp->dataSize = ((UINT64)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    stamp->dataTime = TimeValue(&data.ftLastWriteTime);
+    stamp->driverVersion = NULL;
+    return TRUE;
 }
 
 // The stamp of a checked block against the data file now and the driver.
@@ -193,14 +187,14 @@ static DescCacheResult CompareStamp(const BYTE* block, SIZE_T size, const DescIm
 }
 
 // Reads the whole cache file (of `length` bytes) into a new block; NULL when memory runs out or
-// the file does not give exactly that many bytes. One byte more is asked for in the same read:
-// a file that grew since its size was taken is not a block of that size.
+// the file does not give that many bytes. A file changed since its size was taken gives bytes
+// whose header size or checksum disagree, which the seal test refuses.
 static BYTE* ReadBlock(HANDLE cache, DWORD length)
 {
-    BYTE* block = (BYTE*)DescAllocBlock((SIZE_T)length + 1);
+    BYTE* block = (BYTE*)DescAllocBlock((SIZE_T)length);
     if (!block) return NULL;
     DWORD got = 0;
-    if (!ReadFile(cache, block, length + 1, &got, NULL) || got != length) {
+    if (!ReadFile(cache, block, length, &got, NULL) || got != length) {
         DescFreeBlock(block);
         return NULL;
     }
@@ -217,15 +211,15 @@ BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, D
         if (result) *result = DESC_CACHE_NO_PATH;
         return NULL;
     }
-    HANDLE data = OpenForReading(dataPath);
-    HANDLE cache = data != INVALID_HANDLE_VALUE ? OpenForReading(cachePath) : INVALID_HANDLE_VALUE;
+    // The data file is only looked at (its size and time), the cache file opened once.
+    DescImageStamp now;
+    BOOL haveData = DescGetFileStamp(dataPath, &now);
+    HANDLE cache = haveData ? OpenForReading(cachePath) : INVALID_HANDLE_VALUE;
     if (cache != INVALID_HANDLE_VALUE) {
-        DescImageStamp now;
         FILETIME cacheTime;
         LARGE_INTEGER length;
-        // Stale when written before the data file, or when a time cannot be read.
-        BOOL fresh = StampOfHandle(data, &now) && GetFileTime(cache, NULL, NULL, &cacheTime) &&
-                     TimeValue(&cacheTime) >= now.dataTime;
+        // Stale when written before the data file, or when its time cannot be read.
+        BOOL fresh = GetFileTime(cache, NULL, NULL, &cacheTime) && TimeValue(&cacheTime) >= now.dataTime;
         if (!fresh) {
             r = DESC_CACHE_STALE;
         } else if (!GetFileSizeEx(cache, &length) || length.QuadPart < (LONGLONG)DESC_IMAGE_MIN_SIZE ||
@@ -245,7 +239,6 @@ BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, D
         }
         CloseHandle(cache);
     }
-    if (data != INVALID_HANDLE_VALUE) CloseHandle(data);
     if (result) *result = r;
     return block;
 }

@@ -98,7 +98,7 @@ typedef struct _DescImageStamp {
 // Why a cache file was not used.
 typedef enum _DescCacheResult {
     DESC_CACHE_USED = 0,
-    DESC_CACHE_MISSING,      // the data file or the cache file cannot be opened
+    DESC_CACHE_MISSING,      // the data file is not found, or the cache file cannot be opened
     DESC_CACHE_STALE,        // written before the data file, or a last-write time is unreadable
     DESC_CACHE_BAD_SIZE,     // shorter than a header and a seal, too large, or the header size differs
     DESC_CACHE_UNREADABLE,   // the read failed or memory ran out
@@ -166,8 +166,8 @@ void DescFreeImage(DescriptionImage* image);
 // The cache path: the data-file path with the extension of its file name replaced by "BCS" (a
 // "." and "BCS" appended when the name has none). FALSE when it does not fit out.
 BOOL DescGetCacheFilePath(LPWSTR out, LPCWSTR dataPath);
-// Size and last-write time of a file (a stamp without driver version); FALSE when the file
-// cannot be opened or either cannot be read.
+// Size and last-write time of a file from its attributes (a stamp without driver version);
+// FALSE when the path names no file (missing, or a folder).
 BOOL DescGetFileStamp(LPCWSTR path, DescImageStamp* stamp);
 // A private, unrelocated copy of the cache file of a data file, read into a new block, when it
 // is not older than the data file, of the size its header states, its checksum right and its

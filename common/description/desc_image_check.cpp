@@ -24,6 +24,10 @@
 // or nested deeper than DESC_IMAGE_MAX_TEMPLATE_DEPTH is refused, so every walk of the
 // relocated image ends and no template is expanded more than once. One bit per 8-byte unit
 // remembers the listed nodes, the visited templates and the program starts.
+//
+// The table of record kinds below is the one description of the fields; the check of a section
+// is compiled once per kind from it (CheckRecordsOf), so each section runs a straight loop with
+// its fields' tests fixed, not an interpreter of the table.
 #include "desc_image_kinds.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -194,6 +198,17 @@ static BOOL Fail(void) { return FALSE; }  // one place to stop in a debugger
 static BOOL Marked(const Check* c, UINT64 off) { return (c->marks[off / 64] >> (off / UNIT % 8)) & 1; }
 static void Mark(Check* c, UINT64 off) { c->marks[off / 64] |= (BYTE)(1u << (off / UNIT % 8)); }
 
+// Forces a function into its callers, so that a call with a constant record kind is compiled
+// for that kind: the kind's row of g_kinds folds into constants, its field loop unrolls, and
+// each section gets a straight loop of its own instead of an interpreter of the table.
+#if defined(_MSC_VER)
+#define CHECK_INLINE __forceinline
+#define CHECK_UNROLL
+#else
+#define CHECK_INLINE inline __attribute__((always_inline))
+#define CHECK_UNROLL _Pragma("GCC unroll 8")
+#endif
+
 // Lets IsRecord test "a whole number of records from the section's start" without a division:
 // n units are a multiple of odd << shift units when their low shift bits are 0 and
 // (n >> shift) * inverse(odd) modulo 2^32 is at most 0xFFFFFFFF / odd.
@@ -214,12 +229,11 @@ static void SetRecordSize(Check* c, BYTE kind)
 }
 
 // TRUE when off is where a record of the kind's section starts.
-static inline BOOL IsRecord(const Check* c, BYTE kind, UINT64 off)
+static CHECK_INLINE BOOL IsRecord(const Check* c, BYTE kind, UINT64 off)
 {
-    if (off < c->start[kind] || off >= c->end[kind]) return FALSE;
     UINT64 rel = off - c->start[kind];
-    if (rel & (UNIT - 1)) return FALSE;
-    UINT32 n = (UINT32)(rel / UNIT);
+    if (rel >= c->end[kind] - c->start[kind] || (rel & (UNIT - 1))) return FALSE;
+    UINT32 n = (UINT32)(rel / UNIT);  // sections are below DESC_IMAGE_MAX_SIZE
     if (n & ((1u << c->shift[kind]) - 1)) return FALSE;
     return (UINT32)((n >> c->shift[kind]) * c->inverse[kind]) <= c->limit[kind];
 }
@@ -263,50 +277,80 @@ static BOOL TakeArray(Check* c, BYTE kind, UINT64 off, UINT64 count, UINT64 elem
     return c->cursor[kind] <= c->end[kind];
 }
 
+// Checks one reference field of the record at rec and turns it into an address.
+static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, BYTE* p, UINT64 rec, UINT64 size)
+{
+    BYTE* field = p + f->offset;
+    UINT64 raw = DescReadU64(field);
+    UINT64 count = 0;
+    if (f->flags & F_ARRAY) {
+        INT32 n = (INT32)DescReadU32(p + f->countOffset);
+        if (n < 0 || (n == 0) != (raw == 0)) return Fail();
+        count = (UINT64)n;
+    }
+    if (!raw) return (f->flags & F_REQUIRED) ? Fail() : TRUE;
+    UINT64 off = raw;
+    if (f->flags & F_TAGGED) {
+        if ((raw & 0xF) != 1 || (raw >> 32) != 0) return Fail();
+        off = raw >> 4;
+    }
+    BYTE target = f->target;
+    if ((f->flags & F_NEXT) && (f->flags & F_CONTIG)) {
+        // The record right after this one, inside the section.
+        if (off != rec + size || off >= c->end[target]) return Fail();
+    } else {
+        if (target == DRK_VALUE)
+            target = DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)));
+        else if (target == DRK_TNODE)
+            target = TemplateNodeKindAt(c, off);
+        if (target == DRK_NONE || !IsRecord(c, target, off)) return Fail();
+        if (target == DRK_PROGRAM && !Marked(c, off)) return Fail();
+        if ((f->flags & F_NEXT) && off >= rec) return Fail();
+        if ((f->flags & F_ARRAY) && !TakeArray(c, target, off, count, target == DRK_U16S ? 2 : 8)) return Fail();
+        if (f->flags & F_LENGTH) {
+            // A command string ends, with its NUL, inside its section.
+            UINT64 length = DescReadU64(p + f->countOffset);
+            if (length < 1 || length > c->end[target] - off || c->base[off + length - 1] != 0) return Fail();
+        }
+    }
+    DescWriteU64(field, (UINT64)(UINT_PTR)(c->base + off));
+    return TRUE;
+}
+
 // Checks every record of a section of fixed-size records and turns its references into
-// addresses.
-static BOOL CheckRecords(Check* c, BYTE kind)
+// addresses. Called with a constant kind, it is compiled once per kind.
+static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind)
 {
     const KindRow* row = &g_kinds[kind];
     const UINT64 size = row->size;
-    int fields = 0;
-    while (fields < KIND_FIELDS && (row->fields[fields].flags || row->fields[fields].target)) fields++;
-    for (UINT64 rec = c->start[kind]; rec < c->end[kind]; rec += size) {
+    const UINT64 end = c->end[kind];
+    for (UINT64 rec = c->start[kind]; rec < end; rec += size) {
         BYTE* p = c->base + rec;
         if (row->nodeKind && DescReadU64(p + 8) != row->nodeKind) return Fail();
-        for (int i = 0; i < fields; i++) {
+        CHECK_UNROLL
+        for (int i = 0; i < KIND_FIELDS; i++) {
             const KindField* f = &row->fields[i];
-            BYTE* field = p + f->offset;
-            UINT64 off;
-            if (!Decode(DescReadU64(field), f->flags, &off)) return Fail();
-            UINT64 count = 0;
-            if (f->flags & F_ARRAY) {
-                INT32 n = (INT32)DescReadU32(p + f->countOffset);
-                if (n < 0 || (n == 0) != (off == 0)) return Fail();
-                count = (UINT64)n;
-            }
-            if (!off) {
-                if (f->flags & F_REQUIRED) return Fail();
-                continue;
-            }
-            BYTE target = f->target;
-            if (target == DRK_VALUE)
-                target = DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)));
-            else if (target == DRK_TNODE)
-                target = TemplateNodeKindAt(c, off);
-            if (target == DRK_NONE || !IsRecord(c, target, off)) return Fail();
-            if (target == DRK_PROGRAM && !Marked(c, off)) return Fail();
-            if ((f->flags & F_NEXT) && ((f->flags & F_CONTIG) ? off != rec + size : off >= rec)) return Fail();
-            if ((f->flags & F_ARRAY) && !TakeArray(c, target, off, count, target == DRK_U16S ? 2 : 8)) return Fail();
-            if (f->flags & F_LENGTH) {
-                // A command string ends, with its NUL, inside its section.
-                UINT64 length = DescReadU64(p + f->countOffset);
-                if (length < 1 || length > c->end[target] - off || c->base[off + length - 1] != 0) return Fail();
-            }
-            SetAddress(c, field, off);
+            if (!f->flags && !f->target) break;
+            if (!CheckField(c, f, p, rec, size)) return FALSE;
         }
     }
     return TRUE;
+}
+
+#define CHECK_KIND(kind) \
+    case kind: return CheckRecordsOf(c, kind);
+
+static BOOL CheckRecords(Check* c, BYTE kind)
+{
+    switch (kind) {
+    CHECK_KIND(DRK_NODE) CHECK_KIND(DRK_COMMANDS) CHECK_KIND(DRK_OPTION) CHECK_KIND(DRK_PAPER)
+    CHECK_KIND(DRK_AREA) CHECK_KIND(DRK_SLOT) CHECK_KIND(DRK_FONTTABLE) CHECK_KIND(DRK_BOOLEAN)
+    CHECK_KIND(DRK_NUMERIC) CHECK_KIND(DRK_STRING) CHECK_KIND(DRK_FONT) CHECK_KIND(DRK_TEMPLATE)
+    CHECK_KIND(DRK_TNODE_GROUP) CHECK_KIND(DRK_TNODE_STRING) CHECK_KIND(DRK_TNODE_COMMAND)
+    CHECK_KIND(DRK_TNODE_FONT) CHECK_KIND(DRK_RULESET) CHECK_KIND(DRK_CONDITION) CHECK_KIND(DRK_ACTION)
+    CHECK_KIND(DRK_GROUP) CHECK_KIND(DRK_ANSWER) CHECK_KIND(DRK_ALERT)
+    default: return Fail();
+    }
 }
 
 // Every element of a section of reference arrays: 0 (unless required) or a record of target.

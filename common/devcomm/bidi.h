@@ -85,13 +85,75 @@ VPLX_BEGIN_DECLS
 // Installs the operations (NULL: the defaults) and returns the previous ones.
 BidiStateOps BidiSetStateOps(const BidiStateOps* ops);
 const BidiStateOps* BidiGetStateOps(void);
-// The defaults: "BidiFlag" (4 bytes) and "BidiFunc" (1 byte) as REG_BINARY printer data; the
-// rewrite reads "BidiFlag" and writes the same value back (1 only when both work); the delete
-// removes the printer's section of the device-information INI file.
+// ---- the bidi state flags (printer data; 1 success) ------------------------------------------------
+// "BidiFlag" (4 bytes), "BidiFunc" (1 byte) and "BidiExFlag" (4 bytes) as REG_BINARY printer
+// data. A read fails for a missing value or one of another size.
 BOOL BidiSetFlag(HANDLE printer, UINT32 value);
 BOOL BidiSetFunc(HANDLE printer, BYTE value);
+BOOL BidiSetExFlag(HANDLE printer, UINT32 value);
+BOOL BidiReadFlag(HANDLE printer, UINT32* value);
+BOOL BidiReadFunc(HANDLE printer, BYTE* value);
+// The flag can be read and has bit 0 set.
+BOOL BidiIsBidiFlagSet(HANDLE printer, DriverContext* ctx);
+BOOL BidiIsExFlagSet(HANDLE printer, DriverContext* ctx);
 BOOL BidiRewriteBidiFlag(DriverContext* ctx);
+
+// ---- the device-information cache (the data directory's "VX00C171.ini", the printer's section) ----
+// The section as a setting file of printer-property items (VsuLoadFile with
+// VSU_PRINTER_PROPERTY: the header must match), then vdmBidiFunc := "BidiFunc" (0 when
+// missing); the load's result. The From form reads another file.
+INT32 BidiLoadDeviceStateSectionFrom(LPCWSTR file, DriverContext* ctx);
+// VsuSaveFile with VSU_PRINTER_PROPERTY, then "BidiFlag" = 1, "BidiFunc" = vdmBidiFunc and
+// "BidiExFlag" = 1; non-zero when the save worked. The user code (vdmDllLogCode) is never
+// written to the cache.
+BOOL BidiSaveDeviceStateSection(DriverContext* ctx);
+// Removes the printer's whole section; FALSE when the path cannot be made.
 BOOL BidiDeleteDeviceStateSection(DriverContext* ctx);
+// Key-level operations: "has" is the key present, "is set" its value non-zero (0 when missing),
+// "write" 1 or 0 for the flags and the low 8 bits in decimal for the function byte.
+BOOL BidiHasCachedBidiFlag(DriverContext* ctx);
+BOOL BidiWriteCachedFlag(DriverContext* ctx, BOOL flag);
+BOOL BidiHasCachedExFlag(DriverContext* ctx);
+BOOL BidiIsCachedExFlagSet(DriverContext* ctx);
+BOOL BidiWriteCachedExFlag(DriverContext* ctx, BOOL flag);
+BYTE BidiLoadCachedFunc(DriverContext* ctx);
+BOOL BidiWriteCachedFunc(DriverContext* ctx, UINT value);
+
+// ---- the state of a driver context ---------------------------------------------------------------------
+// Off a printer connection a flag whose key the cache section holds counts from there, else
+// the printer data value counts (each flag on its own).
+// At the start of a document sheet: 1 when bidi is off (feature bit 37, or the support switch);
+// a set cached or printer-data "BidiFlag" (and no forced query) gives vdmBiDirect from the
+// switches and, from printer data, vdmBidiFunc := "BidiFunc"; a clear one asks for a query
+// (BidiNotifyState) and gives its answer.
+INT32 BidiStartDeviceInfo(DriverContext* ctx, UINT64 owner);
+// Event 17 {owner, answer 0} to the feature modules; their answer.
+INT32 BidiNotifyState(DriverContext* ctx, UINT64 owner);
+// Event 65 {answer 0}; non-zero asks for a query although the configuration is acquired.
+INT32 BidiAskForceQuery(DriverContext* ctx);
+// vdmBiDirect := 1 when bidi is not switched off, else 0; 1.
+INT32 BidiSetDirectFromSupport(DriverContext* ctx);
+// The configuration counts as acquired ("BidiFlag" from its store).
+BOOL BidiIsAcquired(DriverContext* ctx);
+// 1 when the default trays count as handed over ("BidiExFlag" from its store), or when printer
+// data cannot be written (so they are never applied); else 0.
+INT32 BidiStoreExState(DriverContext* ctx);
+// Unless BidiStoreExState is 1 or a batch-install setting file is named for the printer: the
+// cover, back cover, multi-purpose and reverse cover trays take the printer's default trays,
+// wdmChapterTray vdmChapterDefTray1 (also as "wdmChapterTray" of the printer's section of the
+// user settings file).
+void BidiRefreshExState(DriverContext* ctx);
+// Records the hand-over: the cached key := 1 when present off a connection, else printer data.
+INT32 BidiLoadExState(DriverContext* ctx);
+
+// What a failed module step reports beyond its answer (a failed open, an open the printer did
+// not confirm, a failed request or a failed prepare of the extended answers): the application
+// library records the thread's last error as its interface's last error. The thread's last
+// error is the module's when the reporter runs. NULL (the default): nothing. Returns the
+// previous reporter.
+typedef INT32 (*BidiFailureReporter)(DriverContext* ctx);
+BidiFailureReporter BidiSetFailureReporter(BidiFailureReporter reporter);
+void BidiReportFailure(DriverContext* ctx);
 
 // ---- entry points (1 success or nothing to do, 0 failure) ---------------------------------------------
 INT32 BidiQueryDeviceInfo(DriverContext* ctx, void* window);

@@ -285,11 +285,13 @@ INT32 BidiDecodeSystemVersion(DriverContext* ctx, const BidiSession* s)
 
 // ---- extended answers --------------------------------------------------------------------------------
 
-static BOOL Prepare(BidiSession* s)
+static BOOL Prepare(DriverContext* ctx, BidiSession* s)
 {
     SetLastError(0);
     if (s->table.prepare(s->handle, &s->request, BIDI_CATEGORY_EXTENDED, 1)) return TRUE;
-    return BidiGetLastError(&s->table) == BIDI_ERROR_TOLERATED_REQUEST;
+    if (BidiGetLastError(&s->table) == BIDI_ERROR_TOLERATED_REQUEST) return TRUE;
+    BidiReportFailure(ctx);
+    return FALSE;
 }
 
 // An extended text: the size probe (error 5 counts as answered), then the text. FALSE when the
@@ -312,7 +314,7 @@ static BOOL ExtendedText(DriverContext* ctx, const BidiSession* s, UINT32 subCod
 
 INT32 BidiDecodeExtended(DriverContext* ctx, BidiSession* s)
 {
-    if (!Prepare(s)) return 1;
+    if (!Prepare(ctx, s)) return 1;
     UINT32 type = 0, needed = 0;
     if (s->table.getExtended(s->request, BIDI_CATEGORY_EXTENDED, BIDI_EXT_MEMORY_TYPE, &type, 4, &needed)) {
         if (needed == 0) {
@@ -329,7 +331,7 @@ INT32 BidiDecodeExtended(DriverContext* ctx, BidiSession* s)
 INT32 BidiDecodeVersions(DriverContext* ctx, BidiSession* s)
 {
     INT32 r = BidiDecodeSystemVersion(ctx, s);
-    if (r && Prepare(s)) ExtendedText(ctx, s, BIDI_EXT_EMULATION_VERSION, ITEM_vdmEmulationVersion);
+    if (r && Prepare(ctx, s)) ExtendedText(ctx, s, BIDI_EXT_EMULATION_VERSION, ITEM_vdmEmulationVersion);
     return r;
 }
 

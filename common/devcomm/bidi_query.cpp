@@ -2,6 +2,7 @@
 // opened for one operation, released before it returns), the model check against the model
 // INI, the request and the outcome in the bidi state flags and the device-information cache.
 #include "devcomm/bidi.h"
+#include "settings/build_variant.h"
 #include "devcomm/srv.h"
 #include "settings/devmode.h"
 #include "settings/dm_fields.h"
@@ -12,13 +13,10 @@
 #include "settings/storage_services.h"
 #include "settings/util.h"
 
-// Feature bits of the query.
-enum { FEATURE_BIT_NO_BIDI = 37, FEATURE_BIT_SERVER_ROAD_A = 0, FEATURE_BIT_CUSTOM_MEDIA = 12 };
-
 // ---- neighbours --------------------------------------------------------------------------------------
 
 static BidiStateOps s_Ops = {BidiSetFlag, BidiSetFunc, BidiRewriteBidiFlag, BidiDeleteDeviceStateSection,
-                             NULL, NULL, NULL, NULL};
+                             BidiSaveDeviceStateSection, NULL, NULL, NULL};
 static const BidiStateOps s_DefaultOps = s_Ops;
 
 BidiStateOps BidiSetStateOps(const BidiStateOps* ops)
@@ -29,36 +27,6 @@ BidiStateOps BidiSetStateOps(const BidiStateOps* ops)
 }
 
 const BidiStateOps* BidiGetStateOps(void) { return &s_Ops; }
-
-BOOL BidiSetFlag(HANDLE printer, UINT32 value)
-{
-    return printer && SetPrinterDataW(printer, (LPWSTR)TEXT("BidiFlag"), REG_BINARY, (LPBYTE)&value, 4) == ERROR_SUCCESS;
-}
-
-BOOL BidiSetFunc(HANDLE printer, BYTE value)
-{
-    return printer && SetPrinterDataW(printer, (LPWSTR)TEXT("BidiFunc"), REG_BINARY, &value, 1) == ERROR_SUCCESS;
-}
-
-BOOL BidiRewriteBidiFlag(DriverContext* ctx)
-{
-    if (!ctx || !ctx->printer) return FALSE;
-    UINT32 value = 0;
-    DWORD type = 0, needed = 0;
-    if (GetPrinterDataW(ctx->printer, (LPWSTR)TEXT("BidiFlag"), &type, (LPBYTE)&value, 4, &needed) != ERROR_SUCCESS ||
-        needed != 4)
-        return FALSE;
-    return BidiSetFlag(ctx->printer, value);
-}
-
-BOOL BidiDeleteDeviceStateSection(DriverContext* ctx)
-{
-    WCHAR path[MAX_PATH];
-    LPCWSTR section;
-    if (!ctx || !BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
-    WritePrivateProfileStringW(section, NULL, NULL, path);
-    return TRUE;
-}
 
 static BOOL Call(BOOL (*fn)(DriverContext*), DriverContext* ctx) { return fn ? fn(ctx) : FALSE; }
 
@@ -108,8 +76,12 @@ BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode)
     LPCWSTR printer = LocGetPrinterName(ctx);
     if (!printer) return FALSE;
     INT32 ok = 0;
-    if (!t->open(printer, &s->handle, &ok)) return FALSE;
+    if (!t->open(printer, &s->handle, &ok)) {
+        BidiReportFailure(ctx);
+        return FALSE;
+    }
     s->opened = TRUE;
+    if (!ok) BidiReportFailure(ctx);
     return ok != 0;
 }
 
@@ -157,8 +129,8 @@ BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerMo
 
 static BOOL CustomMediaWanted(DriverContext* ctx)
 {
-    return TblIsFeatureEnabled(ctx, 5, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA) &&
-           TblTestFeatureBit(11) && CtxTestModeFlags(ctx, 1);
+    return TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) &&
+           TblTestFeatureBit(FEATURE_BIT_CUSTOM_MEDIA_QUERY) && CtxTestModeFlags(ctx, 1);
 }
 
 INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)
@@ -181,6 +153,8 @@ INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)
                 if (s.table.request(s.handle, &s.request, mask, &word) ||
                     BidiGetLastError(&s.table) == BIDI_ERROR_TOLERATED_REQUEST)
                     result = (mode & BIDI_MODE_PARTIAL) ? BidiDecodeVersions(ctx, &s) : BidiDecodeAll(ctx, &s);
+                else
+                    BidiReportFailure(ctx);
             }
         }
     }
@@ -241,7 +215,23 @@ INT32 BidiRunQuery(DriverContext* ctx, void* window, UINT32 mode)
 
 INT32 BidiQueryDeviceInfo(DriverContext* ctx, void* window) { return BidiRunQuery(ctx, window, BIDI_MODE_FULL_PROGRESS); }
 
-INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx) { return BidiRunQuery(ctx, NULL, BIDI_MODE_FULL_SILENT); }
+INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx) { return BidiRunQuery(ctx, NULL, BuildSilentBidiMode()); }
+
+// ---- failures -------------------------------------------------------------------------------------------
+
+static BidiFailureReporter s_Reporter;
+
+BidiFailureReporter BidiSetFailureReporter(BidiFailureReporter reporter)
+{
+    BidiFailureReporter old = s_Reporter;
+    s_Reporter = reporter;
+    return old;
+}
+
+void BidiReportFailure(DriverContext* ctx)
+{
+    if (s_Reporter) s_Reporter(ctx);
+}
 
 INT32 BidiQueryDeviceInfoPartial(DriverContext* ctx, void* window)
 {

@@ -21,20 +21,20 @@ enum {
 };
 
 static const JobCredFieldRow s_Fields[JOBCRED_FIELD_ROWS] = {
-    {JOBCRED_FIELD_USER_CODE, 0x1, 203, 9},          // vdmUserCode
-    {JOBCRED_FIELD_OWNER_NAME, 0x2, 204, 17},        // vdmOwnerName
-    {JOBCRED_FIELD_JOB_PASSWORD, 0x4, 207, 9},       // vdmJOBPassword
-    {JOBCRED_FIELD_USER_ID, 0x8, 202, 9},            // vdmUserID
-    {JOBCRED_FIELD_DOCUMENT_NAME, 0x10, 206, 17},    // vdmDocumentName
-    {JOBCRED_FIELD_TEL_NO, 0x20, 231, 65},           // vdmTelNo
-    {JOBCRED_FIELD_TEL_LINE, 0x40, 232, 16},         // vdmTelLine, as decimal text
-    {JOBCRED_FIELD_STORED_PASSWORD, 0x80, 208, 9},   // vdmStoredPassword
+    {JOBCRED_FIELD_USER_CODE, 0x1, ITEM_vdmUserCode, 9},
+    {JOBCRED_FIELD_OWNER_NAME, 0x2, ITEM_vdmOwnerName, 17},
+    {JOBCRED_FIELD_JOB_PASSWORD, 0x4, ITEM_vdmJOBPassword, 9},
+    {JOBCRED_FIELD_USER_ID, 0x8, ITEM_vdmUserID, 9},
+    {JOBCRED_FIELD_DOCUMENT_NAME, 0x10, ITEM_vdmDocumentName, 17},
+    {JOBCRED_FIELD_TEL_NO, 0x20, ITEM_vdmTelNo, 65},
+    {JOBCRED_FIELD_TEL_LINE, 0x40, ITEM_vdmTelLine, 16},         // as decimal text
+    {JOBCRED_FIELD_STORED_PASSWORD, 0x80, ITEM_vdmStoredPassword, 9},
     {JOBCRED_FIELD_PRODUCT, 0x100, 0, 16},           // the product word, sent only
-    {JOBCRED_FIELD_DRIVER_VERSION, 0x200, 1250, 16}, // wdmDriverVersion, sent only
-    {JOBCRED_FIELD_LANGUAGE, 0x400, 169, 0},         // vdmLanguageID as a Windows language id, sent only
-    {JOBCRED_FIELD_AUTH_USER_NAME, 0x800, 1112, 129},      // wdmAuthenticationUserName
-    {JOBCRED_FIELD_AUTH_PASSWORD, 0x1000, 1113, 193},      // wdmAuthenticationPassword
-    {JOBCRED_FIELD_AUTH_NETWORK_KEY, 0x2000, 1114, 33},    // wdmAuthenticationNetworkKey
+    {JOBCRED_FIELD_DRIVER_VERSION, 0x200, ITEM_wdmDriverVersion, 16}, // sent only
+    {JOBCRED_FIELD_LANGUAGE, 0x400, ITEM_vdmLanguageID, 0},         // vdmLanguageID as a Windows language id, sent only
+    {JOBCRED_FIELD_AUTH_USER_NAME, 0x800, ITEM_wdmAuthenticationUserName, 129},
+    {JOBCRED_FIELD_AUTH_PASSWORD, 0x1000, ITEM_wdmAuthenticationPassword, 193},
+    {JOBCRED_FIELD_AUTH_NETWORK_KEY, 0x2000, ITEM_wdmAuthenticationNetworkKey, 33},
 };
 
 const JobCredFieldRow* JobCredFieldTable(void) { return s_Fields; }

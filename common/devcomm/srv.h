@@ -75,7 +75,18 @@ BOOL SrvIsPlainFileNameA(LPCSTR name);
 // entry has a backslash and that part is a plain file name.
 BOOL SrvListedFileName(LPCSTR entry, LPSTR out, UINT capacity);
 
+// Road A's binding: the twelve exports it calls (VHSetDevmode, VHSaveDevmodeClear and
+// VHPrintConfigConnectEx stay empty and are not needed).
+BOOL SrvBindModuleRoadA(ServerModuleState* s);
+
 // ---- synchronisation --------------------------------------------------------------------------------
+// The remote name of a file for the client's operating system ("%SystemDrive%\_vplx\<file>" for
+// NT 5 and later, "%SystemRoot%\<file>" before and on Windows 9x), ANSI; FALSE when it does not fit.
+BOOL SrvRemoteName(const ServerModuleState* s, LPCSTR file, LPSTR out, UINT capacity);
+// A local name given to the module as the driver reaches it: its "%SystemDrive%" prefix (any
+// case) becomes the drive of the Windows directory. FALSE without that prefix or when it does
+// not fit.
+BOOL SrvExpandLocal(LPCSTR local, LPWSTR out, UINT capacity);
 // Fetches one remote file to a local path (the module writes it); an empty remote
 // device-information file gives an empty local file. 1 when the last module call answered 0.
 INT32 SrvFetchFile(ServerModuleState* s, LPCSTR remote, LPCSTR local, LPCWSTR fileName);
@@ -92,5 +103,10 @@ INT32 SrvPullPrinterItems(ServerModuleState* s, DriverContext* ctx);
 void SrvMarkPresetRefresh(DriverContext* ctx);
 // A 4-byte REG_BINARY value of the queue; FALSE when it cannot be read with that size.
 BOOL SrvReadPrinterDword(HANDLE printer, LPCWSTR name, UINT32* value);
+// The handler of the fetched device-information file (its local path): the server printer's
+// section into the context and saved as this printer's section (through the bidi state
+// operations), then "PresetRefresh" := 1; without a "BidiFlag" there, this printer's section is
+// deleted. 1, or 0 for missing arguments.
+INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* ctx);
 BOOL SrvWritePrinterDword(HANDLE printer, LPCWSTR name, UINT32 value);
 VPLX_END_DECLS

@@ -73,6 +73,24 @@ BOOL SrvBindModule(ServerModuleState* s)
     }
     return TRUE;
 }
+BOOL SrvBindModuleRoadA(ServerModuleState* s)
+{
+    memset(s, 0, sizeof *s);
+    WCHAR path[MAX_PATH];
+    if (!SrvModulePath(path, MAX_PATH)) return FALSE;
+    s->module = LoadLibraryW(path);
+    if (!s->module) return FALSE;
+    void** slots = (void**)s;
+    for (int i = 0; i < SRV_EXPORT_COUNT; i++) {
+        // VHSetDevmode, VHSaveDevmodeClear and VHPrintConfigConnectEx belong to road B.
+        if (&slots[i] == (void**)&s->setDevmode || &slots[i] == (void**)&s->saveDevmodeClear ||
+            &slots[i] == (void**)&s->connectEx)
+            continue;
+        slots[i] = (void*)GetProcAddress(s->module, s_ExportNames[i]);
+        if (!slots[i]) return FALSE;
+    }
+    return TRUE;
+}
 static_assert(offsetof(ServerModuleState, getServerType) == (SRV_EXPORT_COUNT - 1) * sizeof(void*),
               "the export slots come first, in the order of the names");
 

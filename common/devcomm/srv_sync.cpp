@@ -22,7 +22,7 @@ static const struct { LPCWSTR countKey, entryFormat; } s_Lists[] = {
 // ---- paths --------------------------------------------------------------------------------------------
 
 // The remote path format of the client's operating system, filled with an ANSI file name.
-static BOOL RemoteName(const ServerModuleState* s, LPCSTR file, LPSTR out, UINT capacity)
+BOOL SrvRemoteName(const ServerModuleState* s, LPCSTR file, LPSTR out, UINT capacity)
 {
     LPCSTR prefix = s->clientVersion.dwPlatformId != 1 && s->clientVersion.dwMajorVersion >= 5 ? "%SystemDrive%\\_vplx\\"
                                                                                                : "%SystemRoot%\\";
@@ -40,7 +40,6 @@ static BOOL FolderName(DriverContext* ctx, LPWSTR out, UINT capacity)
     return printer && SrvSanitizeName(printer, out, capacity);
 }
 
-static BOOL ExpandLocal(LPCSTR local, LPWSTR out, UINT capacity);
 static BOOL LocalName(LPCWSTR folderName, LPCSTR file, LPSTR out, UINT capacity);
 
 // The folder the module writes into, "_vplx\<printer>" on the drive of the Windows directory,
@@ -50,7 +49,7 @@ BOOL SrvPrinterFolder(DriverContext* ctx, LPWSTR folder, UINT capacity)
     WCHAR name[SRV_NAME_CHARS];
     CHAR local[MAX_PATH];
     if (!FolderName(ctx, name, SRV_NAME_CHARS) || !LocalName(name, "", local, MAX_PATH)) return FALSE;
-    if (!ExpandLocal(local, folder, capacity)) return FALSE;
+    if (!SrvExpandLocal(local, folder, capacity)) return FALSE;
     UINT n = (UINT)lstrlenW(folder);
     if (n && folder[n - 1] == '\\') folder[n - 1] = 0;
     return folder[0] != 0;
@@ -97,7 +96,7 @@ static BOOL FlagFilePath(DriverContext* ctx, LPWSTR out, UINT capacity)
 
 // A local name the module was given, as the driver reaches it: "%SystemDrive%" becomes the
 // drive of the Windows directory.
-static BOOL ExpandLocal(LPCSTR local, LPWSTR out, UINT capacity)
+BOOL SrvExpandLocal(LPCSTR local, LPWSTR out, UINT capacity)
 {
     static const char prefix[] = "%SYSTEMDRIVE%";
     const UINT n = sizeof prefix - 1;
@@ -123,7 +122,7 @@ INT32 SrvFetchFile(ServerModuleState* s, LPCSTR remote, LPCSTR local, LPCWSTR fi
     if (fileName && lstrcmpiW(fileName, SRV_DEVICE_INFO_FILE) == 0) {
         // The server has no device information: an empty local file stands for it.
         WCHAR path[MAX_PATH];
-        if (ExpandLocal(local, path, MAX_PATH)) {
+        if (SrvExpandLocal(local, path, MAX_PATH)) {
             DeleteFileW(path);
             HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
             if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -138,7 +137,7 @@ static INT32 FetchNamed(ServerModuleState* s, LPCWSTR folderName, LPCSTR file)
     CHAR remote[MAX_PATH], local[MAX_PATH];
     WCHAR wide[MAX_PATH];
     UtilAnsiToWide(wide, file, MAX_PATH);
-    if (!RemoteName(s, file, remote, MAX_PATH) || !LocalName(folderName, file, local, MAX_PATH)) return 0;
+    if (!SrvRemoteName(s, file, remote, MAX_PATH) || !LocalName(folderName, file, local, MAX_PATH)) return 0;
     return SrvFetchFile(s, remote, local, wide);
 }
 

@@ -21,9 +21,10 @@ typedef struct _SameSizeRow {
     UINT16 bin;
 } SameSizeRow;
 static const SameSizeRow kSameSize[] = {
-    {820, RULE_BIN_AUTO},  {821, RULE_BIN_TRAY1}, {822, RULE_BIN_TRAY2}, {823, RULE_BIN_TRAY3},
-    {824, RULE_BIN_TRAY4}, {825, RULE_BIN_LCT},   {826, RULE_BIN_BYPASS}, {829, RULE_BIN_TRAY4},
-    {830, RULE_BIN_TRAY5}, {832, RULE_BIN_TRAY6}, {833, RULE_BIN_TRAY7},
+    {ITEM_SameSizeAuto, RULE_BIN_AUTO}, {ITEM_SameSizeTray1, RULE_BIN_TRAY1}, {ITEM_SameSizeTray2, RULE_BIN_TRAY2},
+    {ITEM_SameSizeTray3, RULE_BIN_TRAY3}, {ITEM_SameSizeTray4, RULE_BIN_TRAY4}, {ITEM_SameSizeLCT, RULE_BIN_LCT},
+    {ITEM_SameSizeMulti, RULE_BIN_BYPASS}, {829, RULE_BIN_TRAY4}, {830, RULE_BIN_TRAY5}, {832, RULE_BIN_TRAY6},
+    {833, RULE_BIN_TRAY7},
 };
 
 // The bin code held by the tray item of a cover, separator sheet, back cover, chapter or
@@ -31,8 +32,8 @@ static const SameSizeRow kSameSize[] = {
 static LONG_PTR SamePaperTray(DriverContext* ctx, UINT16 itemId)
 {
     switch (itemId) {
-    case 836: return RuleGetCachedValue(ctx, RA_COVER_TRAY);
-    case 837: return RuleGetCachedValue(ctx, RA_MP_TRAY);
+    case ITEM_SamePaperCoverSrcTray: return RuleGetCachedValue(ctx, RA_COVER_TRAY);
+    case ITEM_SamePaperMarkSrcTray: return RuleGetCachedValue(ctx, RA_MP_TRAY);
     case 838: return RuleGetBackCoverTray(ctx);
     case 839: return RuleGetChapterTray(ctx);
     default: return RuleGetReverseCoverTray(ctx);
@@ -47,21 +48,21 @@ static UINT32 ComputeCondition(DriverContext* ctx, UINT16 itemId)
     for (const SameSizeRow& r : kSameSize)
         if (r.itemId == itemId) return RuleTrayHoldsPaper(ctx, r.bin, ItemGetOutputPaperSize(ctx)) ? 1 : 0;
     switch (itemId) {
-    case 819: return RuleIsPrintPaperLandscape(ctx) ? 1 : 0;
-    case 827: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_PORTRAIT;
-    case 828: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_LANDSCAPE;
+    case ITEM_PrintPaperOrient: return RuleIsPrintPaperLandscape(ctx) ? 1 : 0;
+    case ITEM_ForceFeedPort: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_PORTRAIT;
+    case ITEM_ForceFeedLand: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_LANDSCAPE;
     // The device resolution fits the paper (re-derives the resolution and paper items).
-    case 835: return RuleResolutionOverCheck(ctx, 1) == 0 ? 1 : 0;
-    case 836: case 837: case 838: case 839: case 840:
+    case ITEM_ResolutionOverCheck: return RuleResolutionOverCheck(ctx, 1) == 0 ? 1 : 0;
+    case ITEM_SamePaperCoverSrcTray: case ITEM_SamePaperMarkSrcTray: case 838: case 839: case 840:
         return RuleMainTrayHoldsPaperOfTray(ctx, (INT32)SamePaperTray(ctx, itemId)) ? 1 : 0;
-    case 841: return ItemNeedsFitToAutoPaper(ctx) ? 1 : 0;
+    case ITEM_FittingCondition: return ItemNeedsFitToAutoPaper(ctx) ? 1 : 0;
     case 842: return RuleOutputSizeClassIs(ctx, 1) ? 1 : 0;
     case 843: return RuleOutputSizeClassIs(ctx, 2) ? 1 : 0;
     case 844: return RuleOutputSizeClassIs(ctx, 3) ? 1 : 0;
     case 845: return RuleTraySizeClassAvailable(ctx, 1) ? 1 : 0;
     case 846: return RuleTraySizeClassAvailable(ctx, 0) ? 1 : 0;
-    case 870: return RuleIsLockedDefaultOn(ctx, ITEM_vdmFuncSelectCopyProtect) ? 1 : 0;
-    case 871: return RuleIsLockedDefaultOn(ctx, ITEM_vdmFuncSelectTonerSave) ? 1 : 0;
+    case ITEM_IllegalProtectDefMode: return RuleIsLockedDefaultOn(ctx, ITEM_vdmFuncSelectCopyProtect) ? 1 : 0;
+    case ITEM_TonerSaveDefMode: return RuleIsLockedDefaultOn(ctx, ITEM_vdmFuncSelectTonerSave) ? 1 : 0;
     default: return 0;  // 739-742, 771-774 and the ids without a rule
     }
 }

@@ -7,14 +7,14 @@
 #include "settings/util.h"
 
 static const LockOverrideRow s_LockOverrides[] = {
-    {13, 10419, 1202, 0},       // dmDefaultSource: vdmLock000InfoBitTray, wdmLock001Info
-    {54, 10420, 1203, 0},       // vdmMediaType: vdmLock000InfoBitMedia, wdmLock002Info
-    {91, 10421, 1204, 0},       // vdmNUPPOSTKind: vdmLock000InfoBitNupKind, wdmLock003Info
-    {0, 10422, 1205, 0},        // vdmLock000InfoBitNupKindAll, wdmLock004Info
-    {58, 10423, 1206, 0},       // vdmFuncSelectDuplex: vdmLock000InfoBitDuplex, wdmLock005Info
-    {689, 10424, 1207, 0},      // vdmLockPrnMethod: vdmLock000InfoBitPrintType, wdmLock006Info
-    {10434, 10425, 1208, 0},    // vdmLockDstResolutionBoth: vdmLock000InfoBitResolution, wdmLock007Info
-    {15, 10426, 1209, 0},       // dmColor: vdmLock001InfoBitColor, wdmLock008Info
+    {ITEM_dmDefaultSource, ITEM_vdmLock000InfoBitTray, ITEM_wdmLock001Info, 0},
+    {ITEM_vdmMediaType, ITEM_vdmLock000InfoBitMedia, ITEM_wdmLock002Info, 0},
+    {ITEM_vdmNUPPOSTKind, ITEM_vdmLock000InfoBitNupKind, ITEM_wdmLock003Info, 0},
+    {0, ITEM_vdmLock000InfoBitNupKindAll, ITEM_wdmLock004Info, 0},
+    {ITEM_vdmFuncSelectDuplex, ITEM_vdmLock000InfoBitDuplex, ITEM_wdmLock005Info, 0},
+    {ITEM_vdmLockPrnMethod, ITEM_vdmLock000InfoBitPrintType, ITEM_wdmLock006Info, 0},
+    {ITEM_vdmLockDstResolutionBoth, ITEM_vdmLock000InfoBitResolution, ITEM_wdmLock007Info, 0},
+    {ITEM_dmColor, ITEM_vdmLock001InfoBitColor, ITEM_wdmLock008Info, 0},
 };
 
 const LockOverrideRow* RuleGetLockOverrideTable(void)

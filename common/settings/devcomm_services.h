@@ -39,6 +39,14 @@ INT32 SrvServerConnectionState(DriverContext* ctx);
 // Synchronises the queue from its server (state 2); 1 also for state 1, 0 for state 0 or any
 // failure. On success "MirvexConnection" and "MirvexIni" := 1.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
+// Road A of the synchronisation (the other setting of the road switch): as road B for the
+// states; in state 2 the device-information file, the printer-property items and the device
+// section. On success "MirvexConnection" := 1.
+INT32 SrvSyncFromServerBidi(DriverContext* ctx);
+// The server's devmode of exactly the exchange size into `devmode` (DmGetExchangeSize bytes; left
+// as it was on failure) when a type-18 server serves the queue; the raw server type into *type
+// when given. 1 on success.
+INT32 SrvGetServerDevmode(DriverContext* ctx, BYTE* devmode, BYTE* type);
 // 1 when the server type is 17 or 18 and the server took the information clear.
 INT32 SrvCheckServerType(DriverContext* ctx);
 // The raw server type in the first byte of *record; 0 when the module is not available.
@@ -58,6 +66,10 @@ BOOL BidiIsCachedBidiFlagSet(DriverContext* ctx);
 // Loads the cached section into the context as a setting file of device information and its
 // "BidiFunc" into the devmode's function byte; only reads the cache. Non-zero when loaded.
 INT32 BidiLoadDeviceStateSection(DriverContext* ctx);
+// Reads printer data "BidiFlag" and writes the same value back: 1 only when both work, which
+// tells whether the queue's printer data can be written. (These four are the bidi state's,
+// common/devcomm/bidi_state.cpp.)
+BOOL BidiRewriteBidiFlag(DriverContext* ctx);
 VPLX_END_DECLS
 
 VPLX_BEGIN_DECLS

@@ -3,6 +3,7 @@
 // the default value block of a new context, taken from the queue's stored devmode when that
 // one is of this model.
 #include "devmode.h"
+#include "build_variant.h"
 #include "devmode_desc.h"
 #include "devmode_merge.h"
 #include "items.h"
@@ -52,6 +53,19 @@ static void SetItemDefault(DriverContext* ctx, UINT16 id)
     ItemSetOptionValueOrText(ctx, id, DmGetFeatureDefault(ctx, id));
 }
 
+// The items an administrator's lock covers, with the lock; in the application library they keep
+// their value when the description defaults are set.
+static const struct {
+    UINT16 id;
+    BOOL (*locked)(DriverContext*);
+} s_LockedDefaults[] = {
+    {ITEM_dmDefaultSource, ItemIsTrayLocked},        {ITEM_vdmMediaType, ItemIsMediaLocked},
+    {ITEM_vdmNUPPOSTKind, ItemIsNupKindLocked},      {ITEM_vdmFuncSelectDuplex, ItemIsDuplexLocked},
+    {ITEM_vdmLockPrnMethod, ItemIsPrintTypeLocked},  {ITEM_vdmLockDstResolutionBoth, ItemIsResolutionLocked},
+    {ITEM_dmColor, ItemIsColorLocked},
+};
+enum { LOCKED_DEFAULTS = sizeof s_LockedDefaults / sizeof s_LockedDefaults[0] };
+
 void DmSetDefaultsFromDescription(DriverContext* ctx)
 {
     DEVMODEW* dm = CurDevmode(ctx);
@@ -62,7 +76,16 @@ void DmSetDefaultsFromDescription(DriverContext* ctx)
     // fresh block (language id 0) does not ask for another language's library.
     UINT16 language = TblGetDriverHelpLanguageId(ctx);
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
-    for (INT i = 0; i < ctx->items->count; i++) SetItemDefault(ctx, (UINT16)ctx->items->rows[i].id);
+    // The locks as they stand before any default is set (the lock items get theirs too).
+    BOOL kept[LOCKED_DEFAULTS] = {};
+    if (BuildKeepsLockedItemsAtDefaults())
+        for (int k = 0; k < LOCKED_DEFAULTS; k++) kept[k] = s_LockedDefaults[k].locked(ctx);
+    for (INT i = 0; i < ctx->items->count; i++) {
+        UINT16 id = (UINT16)ctx->items->rows[i].id;
+        BOOL keep = FALSE;
+        for (int k = 0; k < LOCKED_DEFAULTS && !keep; k++) keep = kept[k] && s_LockedDefaults[k].id == id;
+        if (!keep) SetItemDefault(ctx, id);
+    }
 
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
     ItemSetStoredValueById(ctx, ITEM_vdmDspLanguageID, language, NULL);

@@ -1,6 +1,7 @@
 // The private header, the common block's fixed texts, the environment bytes of a context's
 // devmode and the format checks against the model's reference values.
 #include "devmode.h"
+#include "build_variant.h"
 #include "dm_fields.h"
 #include "env.h"
 #include "items.h"
@@ -68,9 +69,11 @@ void DmSetCurEnvironmentFlags(DriverContext* ctx)
     if (ItemGetStoredValueById(ctx, ITEM_vdmLogCodeUse, NULL)) DmSetCurUserCodeFixOn(ctx);
     else DmSetCurUserCodeFixOff(ctx);
     DmSetCurUserCodeGetOff(ctx);
-    if (RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx)) DmSetCurQWInstalledOn(ctx);
+    // The builds without user interface never report the companion programs.
+    BOOL companions = BuildAsksCompanionPrograms();
+    if (companions && RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx)) DmSetCurQWInstalledOn(ctx);
     else DmSetCurQWInstalledOff(ctx);
-    if (RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx)) DmSetCurMVInstalledOn(ctx);
+    if (companions && RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx)) DmSetCurMVInstalledOn(ctx);
     else DmSetCurMVInstalledOff(ctx);
     DmSetCurPropertyTypeOff(ctx);
     DmSetCurUserCodeDllOff(ctx);
@@ -105,8 +108,14 @@ void DmInitCommonBlock(DriverContext* ctx)
     UtilWideToAnsi((LPSTR)dm + VDM_OFS_INI_FILE_NAME, MiGetText(ctx, MI_SETTINGS_INI), VDM_TEXT_FIELD_SIZE);
     UtilWideToAnsi((LPSTR)dm + VDM_OFS_CDC_VERSION, MiGetText(ctx, MI_CDC_VERSION), VDM_TEXT_FIELD_SIZE);
     UtilWideToAnsi((LPSTR)dm + VDM_OFS_VPJL_VERSION, MiGetText(ctx, MI_VPJL_VERSION), VDM_TEXT_FIELD_SIZE);
-    memcpy(dm + VDM_OFS_VCOM_MARK, VDM_VCOM_MARK, sizeof VDM_VCOM_MARK);
-    dm[VDM_OFS_VCOM_VERSION] = VDM_VCOM_VERSION_CURRENT;
+    // The builds without user interface leave the block unmarked: empty tag, version 0.
+    if (BuildMarksCommonBlock()) {
+        memcpy(dm + VDM_OFS_VCOM_MARK, VDM_VCOM_MARK, sizeof VDM_VCOM_MARK);
+        dm[VDM_OFS_VCOM_VERSION] = VDM_VCOM_VERSION_CURRENT;
+    } else {
+        memset(dm + VDM_OFS_VCOM_MARK, 0, sizeof VDM_VCOM_MARK);
+        dm[VDM_OFS_VCOM_VERSION] = 0;
+    }
     memset(dm + VDM_OFS_VCOM_MEMBER, 0, 2 * VDM_VCOM_BLOCK_SIZE);
 }
 

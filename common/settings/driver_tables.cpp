@@ -13,7 +13,8 @@ static constexpr CustomMediaData BuildCustomMedia()
 {
     CustomMediaData d = {};
     for (UINT16 n = 1; n <= 16; n++)
-        d.rows[n - 1] = {n, (UINT16)(13707 + n), (UINT16)(1495 + n), (UINT16)(1511 + n), (UINT16)(1527 + n)};
+        d.rows[n - 1] = {n, (UINT16)(13707 + n), (UINT16)(ITEM_wdmCustomMedia1Quot + n - 1),
+                          (UINT16)(ITEM_wdmCustomMedia1Name + n - 1), (UINT16)(ITEM_wdmMedia1NameCharSet + n - 1)};
     return d;
 }
 static constexpr CustomMediaData g_CustomMedia = BuildCustomMedia();
@@ -23,9 +24,11 @@ const CustomMediaRow* TblGetCustomMediaTable(void) { return g_CustomMedia.rows; 
 
 // Runs {first command, last command, first item}; command 11922 has no item.
 static constexpr UINT16 g_CommandRuns[][3] = {
-    {10000, 10651, 35},   {10652, 10894, 697},  {10895, 10962, 941},  {10963, 11169, 1010},
-    {11170, 11413, 1250}, {11414, 11847, 10001}, {11848, 11879, 1218}, {11880, 11911, 1},
-    {11912, 11915, 31},   {11916, 11921, 687},  {11923, 11926, 693},  {11927, 11976, 1494},
+    {10000, 10651, ITEM_vdmMachineID}, {10652, 10894, ITEM_vdmIniFileName}, {10895, 10962, ITEM_wdmWmPage},
+    {10963, 11169, ITEM_wdmCtrlWorkPrompt}, {11170, 11413, ITEM_wdmDriverVersion},
+    {11414, 11847, ITEM_vdmServerLogCode}, {11848, 11879, ITEM_wdmWorkFuncValidDefaultStamp},
+    {11880, 11911, ITEM_dmDeviceName}, {11912, 11915, ITEM_dmICCManufacturer}, {11916, 11921, ITEM_vdmGroupMediaType},
+    {11923, 11926, ITEM_vdmFoldingType}, {11927, 11976, ITEM_wdmCustomMediaMaxNum},
 };
 #define COMMAND_ITEM_ROWS 1976
 struct CommandItemData { CommandItemRow rows[COMMAND_ITEM_ROWS + 1]; };
@@ -58,18 +61,19 @@ static const UINT32 g_Alt1StepNum[] = {10110, 0};
 static const UINT32 g_AltNone[] = {0};
 static const UINT32 g_AltMemory[] = {10012, 605, 0};
 static const OptionRuleRow g_OptionRules[] = {
-    {143, {{10023, 1}, {10110, 1}}, g_Alt1StepNum, 1, 1},
-    {144, {{10023, 1}, {10110, 2}}, g_Alt1StepNum, 1, 1},
-    {145, {{10070, 1}}, g_AltNone, 0, 1},
-    {609, {{10012, 256}}, g_AltMemory, 0, 1},
-    {613, {{10012, 384}}, g_AltMemory, 0, 1},
-    {617, {{10012, 617}}, g_AltMemory, 0, 1},
+    {143, {{ITEM_vdmSourceOptionType1Step, 1}, {ITEM_vdm1StepOptionNum, 1}}, g_Alt1StepNum, 1, 1},
+    {144, {{ITEM_vdmSourceOptionType1Step, 1}, {ITEM_vdm1StepOptionNum, 2}}, g_Alt1StepNum, 1, 1},
+    {145, {{ITEM_vdmOutputOptionTypeHDD, 1}}, g_AltNone, 0, 1},
+    {609, {{ITEM_vdmPrinterMemory, 256}}, g_AltMemory, 0, 1},
+    {613, {{ITEM_vdmPrinterMemory, 384}}, g_AltMemory, 0, 1},
+    {617, {{ITEM_vdmPrinterMemory, 617}}, g_AltMemory, 0, 1},
     {0, {}, NULL, 0, 0},
 };
 const OptionRuleRow* TblGetOptionRuleTable(UINT32 ignoredModelCode) { return g_OptionRules; }
 
 static const ItemCodePair g_OptionCodeMap[] = {
-    {10014, 1}, {10070, 3}, {10023, 106}, {10023, 105}, {10021, 16}, {0, 0},
+    {ITEM_vdmSourceOptionTypeDuplex, 1}, {ITEM_vdmOutputOptionTypeHDD, 3}, {ITEM_vdmSourceOptionType1Step, 106},
+    {ITEM_vdmSourceOptionType1Step, 105}, {ITEM_vdmSourceOptionTypeManual, 16}, {0, 0},
 };
 const ItemCodePair* TblGetOptionCodeMap(void) { return g_OptionCodeMap; }
 
@@ -98,16 +102,24 @@ const DriverCustomSizeLimits* TblGetDriverCustomSizeLimits(void) { return g_Driv
 
 #define NO FINISHER_NO_CODE
 static const FinisherRow g_Finishers[] = {
-    {10049, NO, 5},  {10050, NO, 7},  {10058, 31, 32}, {10059, 33, 34}, {10060, NO, 36}, {10061, 37, 38},
-    {10074, 31, 32}, {10075, 31, 32}, {10076, 31, 32}, {10077, 31, 32},
-    {10078, 6, 7},   {10079, 6, 7},   {10080, 6, 7},   {10081, 6, 7},
-    {10082, 39, 40}, {10083, 42, 43}, {10084, 44, 45},
-    {10086, 39, 40}, {10087, 39, 40}, {10088, 39, 40}, {10089, 39, 40},
-    {10090, 42, 43}, {10091, 42, 43}, {10092, 42, 43}, {10093, 42, 43},
-    {10094, 44, 45}, {10095, 44, 45}, {10096, 44, 45}, {10097, 44, 45},
-    {10098, NO, 33}, {10099, NO, 33}, {10100, NO, 33}, {10101, NO, 33},
-    {10102, NO, 33}, {10103, NO, 33},
-    {0xFFFF, NO, NO},
+    {ITEM_vdmOutputOptionTypeFin1000, NO, 5}, {ITEM_vdmOutputOptionTypeFin3000, NO, 7},
+    {ITEM_vdmOutputOptionTypeFin2000, 31, 32}, {ITEM_vdmOutputOptionTypeFinBF, 33, 34},
+    {ITEM_vdmOutputOptionType14, NO, 36}, {ITEM_vdmOutputOptionType15, 37, 38},
+    {ITEM_vdmOutputOptionTypeFin2000NA, 31, 32}, {ITEM_vdmOutputOptionTypeFin2000EU, 31, 32},
+    {ITEM_vdmOutputOptionTypeFin2000NE, 31, 32}, {ITEM_vdmOutputOptionTypeFin2000NoPunch, 31, 32},
+    {ITEM_vdmOutputOption2TypeFin3000NA2, 6, 7}, {ITEM_vdmOutputOption2TypeFin3000EU2, 6, 7},
+    {ITEM_vdmOutputOption2TypeFin3000NA3, 6, 7}, {ITEM_vdmOutputOption2TypeFin3000NoPunch, 6, 7},
+    {ITEM_vdmOutputOption2TypeFinMF, 39, 40}, {ITEM_vdmOutputOption2TypeFin50, 42, 43},
+    {ITEM_vdmOutputOption2TypeFin100, 44, 45}, {ITEM_vdmOutputOption2TypeFIN1NA, 39, 40},
+    {ITEM_vdmOutputOption2TypeFIN1EU, 39, 40}, {ITEM_vdmOutputOption2TypeFIN1NE, 39, 40},
+    {ITEM_vdmOutputOption2TypeFIN1NoPunch, 39, 40}, {ITEM_vdmOutputOption2TypeFIN2NA, 42, 43},
+    {ITEM_vdmOutputOption2TypeFIN2EU, 42, 43}, {ITEM_vdmOutputOption2TypeFIN2NE, 42, 43},
+    {ITEM_vdmOutputOption2TypeFIN2NoPunch, 42, 43}, {ITEM_vdmOutputOption2TypeFIN3NA, 44, 45},
+    {ITEM_vdmOutputOption2TypeFIN3EU, 44, 45}, {ITEM_vdmOutputOption2TypeFIN3NE, 44, 45},
+    {ITEM_vdmOutputOption2TypeFIN3NoPunch, 44, 45}, {ITEM_vdmOutputOption2TypeFIN4NA2, NO, 33},
+    {ITEM_vdmOutputOption2TypeFIN4EU, NO, 33}, {ITEM_vdmOutputOption2TypeFIN4NE, NO, 33},
+    {ITEM_vdmOutputOption2TypeFIN4NoPunch, NO, 33}, {ITEM_vdmOutputOption2TypeFin1Dom, NO, 33},
+    {ITEM_vdmOutputOption2TypeFin2Dom, NO, 33}, {0xFFFF, NO, NO},
 };
 #undef NO
 
@@ -146,20 +158,30 @@ BOOL TblIsListedOptionCode(UINT32 code)
 }
 
 static const ItemCodePair g_Bidi1[] = {
-    {10111, 3}, {10112, 4}, {10112, 12}, {10113, 5}, {10114, 6}, {10116, 8}, {10117, 9},
-    {10136, 7}, {10136, 11}, {10138, 1}, {10139, 2}, {10140, 101}, {10124, 70}, {0, 0}};
+    {ITEM_vdmTrayField0, 3}, {ITEM_vdmTrayField1, 4}, {ITEM_vdmTrayField1, 12}, {ITEM_vdmTrayField2, 5},
+    {ITEM_vdmTrayField3, 6}, {ITEM_vdmTrayField5, 8}, {ITEM_vdmTrayField6, 9}, {ITEM_vdmTrayField25, 7},
+    {ITEM_vdmTrayField25, 11}, {ITEM_vdmTrayField27, 1}, {ITEM_vdmTrayField28, 2}, {ITEM_vdmTrayField29, 101},
+    {ITEM_vdmTrayField13, 70}, {0, 0} };
 static const ItemCodePair g_Bidi2[] = {
-    {10143, 3}, {10144, 4}, {10144, 12}, {10145, 5}, {10146, 6}, {10148, 8}, {10149, 9},
-    {10168, 7}, {10168, 11}, {10170, 1}, {10171, 2}, {10172, 101}, {10156, 70}, {0, 0}};
+    {ITEM_vdmTrayOrient0, 3}, {ITEM_vdmTrayOrient1, 4}, {ITEM_vdmTrayOrient1, 12}, {ITEM_vdmTrayOrient2, 5},
+    {ITEM_vdmTrayOrient3, 6}, {ITEM_vdmTrayOrient5, 8}, {ITEM_vdmTrayOrient6, 9}, {ITEM_vdmTrayOrient25, 7},
+    {ITEM_vdmTrayOrient25, 11}, {ITEM_vdmTrayOrient27, 1}, {ITEM_vdmTrayOrient28, 2}, {ITEM_vdmTrayOrient29, 101},
+    {ITEM_vdmTrayOrient13, 70}, {0, 0} };
 static const ItemCodePair g_Bidi3[] = {
-    {10175, 3}, {10176, 4}, {10176, 12}, {10177, 5}, {10178, 6}, {10180, 8}, {10181, 9},
-    {10200, 7}, {10200, 11}, {10202, 1}, {10203, 2}, {10204, 101}, {10188, 70}, {0, 0}};
+    {ITEM_vdmTray1Paper, 3}, {ITEM_vdmTray2Paper, 4}, {ITEM_vdmTray2Paper, 12}, {ITEM_vdmTray3Paper, 5},
+    {ITEM_vdmTray4Paper, 6}, {ITEM_vdmTray6Paper, 8}, {ITEM_vdmTray7Paper, 9}, {ITEM_vdmTray26PaperLCT1, 7},
+    {ITEM_vdmTray26PaperLCT1, 11}, {ITEM_vdmTray28PaperManual, 1}, {ITEM_vdmTray29PaperMulti, 2},
+    {ITEM_vdmTray30PaperExt1, 101}, {ITEM_vdmTray14Paper, 70}, {0, 0} };
 static const ItemCodePair g_Bidi4[] = {
-    {10207, 3}, {10208, 4}, {10208, 12}, {10209, 5}, {10210, 6}, {10212, 8}, {10213, 9},
-    {10232, 7}, {10232, 11}, {10234, 1}, {10235, 2}, {10236, 101}, {10220, 70}, {0, 0}};
+    {ITEM_vdmTray1Media, 3}, {ITEM_vdmTray2Media, 4}, {ITEM_vdmTray2Media, 12}, {ITEM_vdmTray3Media, 5},
+    {ITEM_vdmTray4Media, 6}, {ITEM_vdmTray6Media, 8}, {ITEM_vdmTray7Media, 9}, {ITEM_vdmTray26MediaLCT1, 7},
+    {ITEM_vdmTray26MediaLCT1, 11}, {ITEM_vdmTray28MediaManual, 1}, {ITEM_vdmTray29MediaMulti, 2},
+    {ITEM_vdmTray30MediaExt1, 101}, {ITEM_vdmTray14Media, 70}, {0, 0} };
 static const ItemCodePair g_Bidi5[] = {
-    {10239, 3}, {10240, 4}, {10240, 12}, {10241, 5}, {10242, 6}, {10244, 8}, {10245, 9},
-    {10264, 7}, {10264, 11}, {10266, 1}, {10267, 2}, {10268, 101}, {10252, 70}, {0, 0}};
+    {ITEM_vdmTrayLock0, 3}, {ITEM_vdmTrayLock1, 4}, {ITEM_vdmTrayLock1, 12}, {ITEM_vdmTrayLock2, 5},
+    {ITEM_vdmTrayLock3, 6}, {ITEM_vdmTrayLock5, 8}, {ITEM_vdmTrayLock6, 9}, {ITEM_vdmTrayLock25, 7},
+    {ITEM_vdmTrayLock25, 11}, {ITEM_vdmTrayLock27, 1}, {ITEM_vdmTrayLock28, 2}, {ITEM_vdmTrayLock29, 101},
+    {ITEM_vdmTrayLock13, 70}, {0, 0} };
 static const ItemCodePair g_Bidi6[] = {
     {1, 3}, {3, 4}, {5, 12}, {2, 5}, {256, 6}, {262, 8}, {263, 9}, {11, 11}, {11, 7},
     {4, 1}, {4, 2}, {286, 101}, {298, 70}, {0, 0}};
@@ -188,11 +210,17 @@ static const ItemCodePair g_Bidi9[] = {
     {1027, 102}, {1028, 103}, {1029, 104}, {1030, 105}, {1031, 106}, {1032, 107}, {1033, 108},
     {1034, 109}, {1035, 110}, {1036, 111}, {1037, 112}, {1038, 113}, {1039, 114}, {1040, 115},
     {0, 0}};
-static const ItemCodePair g_BidiModel1[] = {{10111, 3}, {10112, 4}, {10113, 5}, {10138, 1}, {0, 0}};
-static const ItemCodePair g_BidiModel2[] = {{10143, 3}, {10144, 4}, {10145, 5}, {10170, 1}, {0, 0}};
-static const ItemCodePair g_BidiModel3[] = {{10175, 3}, {10176, 4}, {10177, 5}, {10202, 1}, {0, 0}};
-static const ItemCodePair g_BidiModel4[] = {{10207, 3}, {10208, 4}, {10209, 5}, {10234, 1}, {0, 0}};
-static const ItemCodePair g_BidiModel5[] = {{10239, 3}, {10240, 4}, {10241, 5}, {10242, 6}, {10266, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel1[] = {
+    {ITEM_vdmTrayField0, 3}, {ITEM_vdmTrayField1, 4}, {ITEM_vdmTrayField2, 5}, {ITEM_vdmTrayField27, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel2[] = {
+    {ITEM_vdmTrayOrient0, 3}, {ITEM_vdmTrayOrient1, 4}, {ITEM_vdmTrayOrient2, 5}, {ITEM_vdmTrayOrient27, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel3[] = {
+    {ITEM_vdmTray1Paper, 3}, {ITEM_vdmTray2Paper, 4}, {ITEM_vdmTray3Paper, 5}, {ITEM_vdmTray28PaperManual, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel4[] = {
+    {ITEM_vdmTray1Media, 3}, {ITEM_vdmTray2Media, 4}, {ITEM_vdmTray3Media, 5}, {ITEM_vdmTray28MediaManual, 1}, {0, 0}};
+static const ItemCodePair g_BidiModel5[] = {
+    {ITEM_vdmTrayLock0, 3}, {ITEM_vdmTrayLock1, 4}, {ITEM_vdmTrayLock2, 5}, {ITEM_vdmTrayLock3, 6},
+    {ITEM_vdmTrayLock27, 1}, {0, 0} };
 static const ItemCodePair g_BidiModel6[] = {{1, 3}, {3, 4}, {2, 5}, {4, 1}, {0, 0}};
 
 static const ItemCodePair* const g_BidiLists[] = {g_Bidi1, g_Bidi2, g_Bidi3, g_Bidi4, g_Bidi5,
@@ -226,9 +254,10 @@ BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper)
 // ---- item placement, indexed value lists ---------------------------------------------------------
 
 static const ItemPlacementRow g_ItemControls[] = {
-    {13, 1002, 2007}, {54, 1002, 2064}, {53, 1002, 2066}, {8, 1002, 2017}, {46, 1002, 2053},
-    {209, 1002, 2041}, {65, 1042, 2071}, {64, 1042, 2073}, {128, 1038, 2633}, {129, 1038, 2635},
-    {37, 1001, 2001}, {0, 0, 0},
+    {ITEM_dmDefaultSource, 1002, 2007}, {ITEM_vdmMediaType, 1002, 2064}, {ITEM_vdmOutputTrayID, 1002, 2066},
+    {ITEM_dmPaperSize, 1002, 2017}, {ITEM_vdmOutPaperSize, 1002, 2053}, {ITEM_vdmPrnMethod, 1002, 2041},
+    {ITEM_vdmFuncSelectCover, 1042, 2071}, {ITEM_vdmFuncSelectMark, 1042, 2073}, {ITEM_vdmAdjustMode, 1038, 2633},
+    {ITEM_vdmAdjustObject, 1038, 2635}, {ITEM_vdmPresetNo, 1001, 2001}, {0, 0, 0},
 };
 static_assert(sizeof g_ItemControls / sizeof g_ItemControls[0] == TBL_ITEM_CONTROL_COUNT + 1, "11 rows");
 const ItemPlacementRow* TblGetItemControlTable(void) { return g_ItemControls; }
@@ -249,17 +278,13 @@ static constexpr IndexedValues BuildIndexedValues()
     const UINT32 runs[][3] = {
         {0, 1, 1}, {0, 17, 17}, {0, 20, 20},
         {1, 2, 3}, {1, 18, 19}, {1, 21, 22},
-        {2, 10004, 10009},
-        {3, 1, 5},
-        {4, 1, 5},
-        {5, 10001, 10011}, {5, 10354, 10355},
-        {6, 10014, 10045},
-        {7, 10046, 10109}, {7, 10290, 10353},
-        {8, 10111, 10174},
-        {9, 18, 19},
-        {10, 21, 22},
-        {11, 17, 17},
-        {12, 20, 20},
+        {2, ITEM_vdmFontTableNum, ITEM_vdmOptionFont}, {3, 1, 5}, {4, 1, 5},
+        {5, ITEM_vdmServerLogCode, ITEM_vdmInstOptionFont},
+        {5, ITEM_vdmPrnFuncAuthenticationMode, ITEM_vdmPrnFuncAuthenticationSecureMode},
+        {6, ITEM_vdmSourceOptionTypeDuplex, ITEM_vdmSourceOptionType31},
+        {7, ITEM_vdmOutputOptionTypeSimple, ITEM_vdmOutputOption2TypeLCOT},
+        {7, ITEM_vdmOutputOption3TypeFoldingUnit, ITEM_vdmOutputOption4Type31},
+        {8, ITEM_vdmTrayField0, ITEM_vdmTrayOrient31}, {9, 18, 19}, {10, 21, 22}, {11, 17, 17}, {12, 20, 20},
     };
     IndexedValues d = {};
     UINT32 k = 0;
@@ -413,8 +438,5 @@ INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
 
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored) { return n <= 5; }
 BOOL TblIsBuildSwitchOn(UINT n) { return n == 1; }
-UINT32 TblGetBuildFlags(void) { return TBL_BUILD_FLAGS; }
-INT32 TblGetBuildFlag(void) { return 0; }
-BOOL TblSetUnlessCodeOneSwitch(void) { return TRUE; }
 INT32 TblSwitchOff(void) { return 0; }
 INT32 TblSwitchOn(void) { return 1; }

@@ -3,6 +3,7 @@
 // public devmode fields. The fallback table and its walk are item_fallback.cpp.
 #include "item_validate.h"
 #include "items.h"
+#include "build_variant.h"
 #include "rule_services.h"
 #include "settings/tables/item_catalogue.h"
 
@@ -138,7 +139,7 @@ static BOOL IsColorMatchingItem(UINT16 id)
     return id == ITEM_vdmColorMatchingMode || (id >= ITEM_wdmColorMatchingText && id <= ITEM_wdmColorMatchingImage);
 }
 
-INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx, FeatureNode* n)
+static INT32 EvaluateSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx, FeatureNode* n)
 {
     // The colour-matching modes 200-215 are the driver's own; they hold whatever the
     // description lists.
@@ -160,6 +161,12 @@ INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, Driver
     if (RuleIsOptionDisabled(n, (UINT16)o, ctx)) return ISEL_DISABLED;
     if (RuleIsOptionGreyed(n, (UINT16)o, ctx)) return ISEL_GREYED;
     return ISEL_YES;
+}
+
+INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx, FeatureNode* n)
+{
+    INT32 state = EvaluateSelectState(row, id, v, ctx, n);
+    return BuildIsValueAlwaysAllowed(id, v) ? ISEL_YES : state;
 }
 
 BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverContext* ctx)

@@ -4,6 +4,7 @@
 // combo 2066). The pictures themselves live in the language resource library; these rows
 // say where things are in them.
 #include "static_tables.h"
+#include "settings/tables/item_ids.h"
 
 // ---- owner-drawn item sizes ---------------------------------------------------------------------
 
@@ -55,12 +56,9 @@ INT32 TblFindPictureLayoutIndex(UINT16 bitmapId)
 
 // ---- printer picture regions ---------------------------------------------------------------------
 
-// Item ids of the installed options that add parts to the printer picture.
-enum {
-    OPT_MULTI_TRAY = 10021,     // vdmSourceOptionTypeManual ("MultiTray")
-    OPT_1STEP = 10023,          // paper-feed unit with trays 3 and 4
-    OPT_FINISHER = 10060,       // 500-sheet finisher
-};
+// The installed options that add parts to the printer picture: the multi tray, the paper-feed
+// unit with trays 3 and 4 (vdmSourceOptionType1Step) and the 500-sheet finisher
+// (vdmOutputOptionType14).
 
 // Option codes of the source-tray and output-tray choices: a region selects the choice and
 // names its tip string.
@@ -72,29 +70,29 @@ enum {
 // The picture is 180 x 160. The paper-feed unit (trays 3 and 4) sits under the main body;
 // with it installed the bypass tray of the body's side moves up with the body.
 static const PictureRegionShift g_ShiftWithFeedUnit[] = {
-    {OPT_1STEP, 0, -18},
+    {ITEM_vdmSourceOptionType1Step, 0, -18},
     {0, 0, 0},
 };
 // An installed finisher stands left of the body and pushes the output tray up.
 static const PictureRegionShift g_ShiftWithFinisher[] = {
-    {OPT_FINISHER, 0, -12},
+    {ITEM_vdmOutputOptionType14, 0, -12},
     {0, 0, 0},
 };
 
 static const PictureRegion g_SourceRegions[] = {
     {0, {40, 96, 140, 110}, 0, SRC_TRAY1, 0, 0, NULL},
     {0, {40, 112, 140, 126}, 0, SRC_TRAY2, 0, 0, NULL},
-    {0, {40, 128, 140, 142}, OPT_1STEP, SRC_TRAY3, 0, 0, NULL},
-    {0, {40, 144, 140, 158}, OPT_1STEP, SRC_TRAY4, 0, 0, NULL},
-    {0, {142, 90, 178, 104}, OPT_MULTI_TRAY, SRC_MULTI, 0, 0, g_ShiftWithFeedUnit},
+    {0, {40, 128, 140, 142}, ITEM_vdmSourceOptionType1Step, SRC_TRAY3, 0, 0, NULL},
+    {0, {40, 144, 140, 158}, ITEM_vdmSourceOptionType1Step, SRC_TRAY4, 0, 0, NULL},
+    {0, {142, 90, 178, 104}, ITEM_vdmSourceOptionTypeManual, SRC_MULTI, 0, 0, g_ShiftWithFeedUnit},
     {0, {0, 0, 0, 0}, 0, 0, 0, 0, NULL},
 };
 
 static const PictureRegion g_OutputRegions[] = {
     {0, {40, 30, 140, 44}, 0, OUT_DEFAULT, 0, 0, g_ShiftWithFinisher},
     {0, {40, 46, 140, 58}, 0, OUT_TRAY, 0, 0, g_ShiftWithFinisher},
-    {0, {2, 40, 38, 70}, OPT_FINISHER, OUT_FINISHER_SHIFT, 0, 0, NULL},
-    {0, {2, 72, 38, 94}, OPT_FINISHER, OUT_FINISHER_PROOF, 0, 0, NULL},
+    {0, {2, 40, 38, 70}, ITEM_vdmOutputOptionType14, OUT_FINISHER_SHIFT, 0, 0, NULL},
+    {0, {2, 72, 38, 94}, ITEM_vdmOutputOptionType14, OUT_FINISHER_PROOF, 0, 0, NULL},
     {0, {0, 0, 0, 0}, 0, 0, 0, 0, NULL},
 };
 

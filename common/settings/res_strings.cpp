@@ -1,15 +1,20 @@
-// Strings of the language resource library: the library's path (the driver directory and the
-// description's "UIResDLLName" with the display language's code before the extension), its
-// loading on first use into the context, and the string lookup behind ResLoadString.
+// The language resource libraries of a context: their loading on first use from the paths the
+// storage services build, the string lookup behind ResLoadString (or a provider installed in its
+// place), and their release with the context.
 #include "res_strings.h"
 #include "devmode_desc.h"
 #include "language.h"
 #include "storage_services.h"
+#include "ui_services.h"
+
+static ResStringProvider g_StringProvider;
+
+// The template has no printer and so no library; its record is shared and never written.
+static BOOL HasLibraries(DriverContext* ctx) { return ctx && ctx != TblGetTemplateContext(); }
 
 HMODULE ResGetStringModule(DriverContext* ctx)
 {
-    // The template has no printer and so no library; its record is shared and never written.
-    if (!ctx || ctx == TblGetTemplateContext()) return NULL;
+    if (!HasLibraries(ctx)) return NULL;
     if (!ctx->stringModule) {
         WCHAR path[MAX_PATH];
         // A failed load leaves the handle empty, so that the next use tries again.
@@ -18,10 +23,63 @@ HMODULE ResGetStringModule(DriverContext* ctx)
     return ctx->stringModule;
 }
 
+HMODULE ResGetPictureModule(DriverContext* ctx)
+{
+    if (!HasLibraries(ctx)) return NULL;
+    if (!ctx->bitmapModule) {
+        WCHAR path[MAX_PATH];
+        if (LocGetResourceDllPath(ctx, path, MAX_PATH)) ctx->bitmapModule = LoadLibraryW(path);
+    }
+    return ctx->bitmapModule;
+}
+
+void ResFreeModules(DriverContext* ctx)
+{
+    if (!ctx) return;
+    if (ctx->stringModule) FreeLibrary(ctx->stringModule);
+    if (ctx->bitmapModule && ctx->bitmapModule != ctx->stringModule) FreeLibrary(ctx->bitmapModule);
+    ctx->stringModule = NULL;
+    ctx->bitmapModule = NULL;
+}
+
 INT32 ResLoadLibraryString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity)
 {
     if (!buf || capacity <= 0) return 0;
     buf[0] = 0;
     HMODULE m = ResGetStringModule(ctx);
     return m ? LoadStringW(m, id, buf, capacity) : 0;
+}
+
+ResStringProvider ResSetStringProvider(ResStringProvider provider)
+{
+    ResStringProvider old = g_StringProvider;
+    g_StringProvider = provider;
+    return old;
+}
+
+INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate)
+{
+    if (!buf || capacity <= 0) return 0;
+    buf[0] = 0;
+    // Without a provider of its own, the strings come from the context's language library; with
+    // neither, the text stays empty and is not decorated.
+    if (!g_StringProvider && !ResGetStringModule(ctx)) return 0;
+    ResStringProvider provider = g_StringProvider ? g_StringProvider : ResLoadLibraryString;
+    INT32 n = provider(ctx, id, buf, capacity);
+    if (n < 0 || n >= capacity) n = 0;
+    buf[n] = 0;
+    if (decorate) {
+        ResDecorateString(ctx, id, buf, capacity);
+        n = lstrlenW(buf);
+    }
+    return n;
+}
+
+LPWSTR ResUseDecimalComma(LPWSTR text)
+{
+    if (!text || !text[0]) return text;
+    // From the end back to the first '(' met: only the numbers inside the parentheses change.
+    for (INT32 i = lstrlenW(text) - 1; i >= 0 && text[i] != '('; i--)
+        if (text[i] == '.') text[i] = ',';
+    return text;
 }

@@ -1,14 +1,76 @@
-// The language resource library of a context and its strings.
+// The language resource libraries of a context and their strings: the string library (string
+// table, dialog templates, icons and part of the bitmaps) and the picture library (the other
+// bitmaps), each loaded on first use and kept until the context is released; strings by id,
+// decorated with current setting values where the decoration table says so; the library of a
+// bitmap id; and decimal numbers for display, with a decimal comma in the languages that use one.
 #pragma once
 #include "context.h"
 
+// Kinds of decoration.
+enum {
+    RES_DECORATE_TRAY_NAME = 1,     // ":" and the tray's own name
+    RES_DECORATE_CUSTOM_SIZE = 2,   // a custom size with its dimensions and unit
+    RES_DECORATE_UNIT = 3,          // the current display unit's name
+    RES_DECORATE_MODULE = 4,        // rewritten by the feature modules (event 16)
+    RES_DECORATE_SIZE_RANGE = 5,    // a "%s"-"%s" template filled with the size range
+    RES_DECORATE_CUSTOM_MEDIA = 6,  // a custom media name
+};
+enum { RES_STRING_LIBRARY = 0, RES_PICTURE_LIBRARY = 1 };
+enum { RES_UNIT_MM_STRING = 153, RES_UNIT_INCH_STRING = 154 };
+
+typedef struct _ResDecorationRow {
+    INT32 stringId;
+    UINT16 itemId;
+    UINT16 zero;
+    INT32 kind;
+} ResDecorationRow;
+static_assert(sizeof(ResDecorationRow) == 12, "ResDecorationRow: 12-byte rows");
+
+typedef struct _ResPictureRange {
+    INT32 first, last;
+    INT32 library;
+} ResPictureRange;
+static_assert(sizeof(ResPictureRange) == 12, "ResPictureRange: 12-byte rows");
+
+// Event 16 record: the feature modules rewrite the text in place.
+typedef struct _ResModuleTextEvent {
+    INT64 stringId;
+    LPWSTR text;
+} ResModuleTextEvent;
+
+// The size limits of a custom size for a tray and orientation (in 1/1200 inch), of the width
+// (lengthFlag 0) or the length (1): the custom-size page's, installed by it. FALSE when none.
+typedef BOOL (*ResSizeLimitsFn)(DriverContext* ctx, LONG_PTR tray, LONG_PTR orientation, LONG* maximum, LONG* minimum,
+                                INT32 lengthFlag);
+
 VPLX_BEGIN_DECLS
-// (The library's path is LocGetLanguageFilePath of the storage services.)
-// The context's string library, loaded with LoadLibraryW on first use; NULL when it cannot be
-// loaded (the next call tries again) and for the template.
+// (The libraries' paths are LocGetLanguageFilePath and LocGetResourceDllPath of the storage
+// services.) The context's string and picture libraries, loaded with LoadLibraryW on first use;
+// NULL when they cannot be loaded (the next call tries again) and for the template.
 HMODULE ResGetStringModule(DriverContext* ctx);
+HMODULE ResGetPictureModule(DriverContext* ctx);
 // String `id` of the library into buf (at most capacity - 1 characters and a terminator); the
 // length, 0 and an empty buf when the library or the string is missing. ResLoadString uses
 // this when no other provider is installed.
 INT32 ResLoadLibraryString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity);
+// The decoration of the first row of the decoration table for the string id (nothing when no
+// row has it) on text, a buffer of capacity characters that the result always fits.
+void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity);
+// value as a fixed-point number with as many decimals as scale has factors of ten (1 to 4;
+// any other scale: the integer), with a decimal comma where the display language uses one;
+// buf holds at least 32 characters. Returns buf.
+LPWSTR ResFormatFixedPoint(LPWSTR buf, LONG scale, LONG value, DriverContext* ctx);
+// Bitmaps: from the library the picture-range table names for the id (the next rows when that
+// library cannot be loaded); NULL when no row holds the id. The resource form gives the raw
+// RT_BITMAP resource; the named form reads the picture library.
+HBITMAP ResLoadBitmap(DriverContext* ctx, UINT id);
+HBITMAP ResLoadNamedBitmap(DriverContext* ctx, LPCWSTR name);
+HGLOBAL ResLoadBitmapResource(DriverContext* ctx, UINT id);
+// The library that holds a bitmap id: RES_STRING_LIBRARY, RES_PICTURE_LIBRARY, or -1 for none
+// (the first matching row).
+INT32 ResBitmapLibraryOf(UINT id);
+const ResDecorationRow* ResGetDecorationTable(void);
+const ResPictureRange* ResGetPictureRangeTable(void);
+// Installs the custom-size limits (NULL: none, the values stay as they are); the previous one.
+ResSizeLimitsFn ResSetSizeLimits(ResSizeLimitsFn fn);
 VPLX_END_DECLS

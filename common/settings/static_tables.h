@@ -209,13 +209,17 @@ void CtxClearControlLabelId(DriverContext* ctx);  // Used by the property pages,
 
 // Bits of the feature bitmap (TblTestFeatureBit) that the code reads.
 enum {
+    FEATURE_BIT_SERVER_ROAD_A = 0,          // sync from the print server through the other module
+    FEATURE_BIT_SETTINGS_SWITCH = 1,        // the registry switch of the function-enable flags
     FEATURE_BIT_LATIN1_TEXT = 2,            // the text filter passes the whole Latin-1 range
     FEATURE_BIT_AUTO_OUTPUT_PAPER = 4,      // the job start picks the output paper itself
     FEATURE_BIT_SERVER_SYNC = 7,            // sync from the print server, mutex around install work
     FEATURE_BIT_TINT_BLOCK = 8,             // the tint-block plug-in
     FEATURE_BIT_UI_CONTROL_PLUGINS = 10,    // the user-interface control plug-ins
-    FEATURE_BIT_CUSTOM_PAPER = 12,          // custom paper items in setting files
+    FEATURE_BIT_CUSTOM_MEDIA_QUERY = 11,    // the device query may ask for custom media
+    FEATURE_BIT_CUSTOM_PAPER = 12,          // custom paper items in setting files and device answers
     FEATURE_BIT_FREE_SIZE_TRAY_OVERRIDE = 15,   // the model tray-override list of the free-size page
+    FEATURE_BIT_NO_BIDI = 37,               // no bidirectional device query at all
 };
 
 // Switched features (TblIsFeatureEnabled) that the code asks for.
@@ -224,17 +228,15 @@ enum {
     FEATURE_LOCK = 2,               // the administrator lock items
     FEATURE_CUSTOM_PAPER = 5,       // custom paper items
 };
-#define TBL_BUILD_FLAGS 2u
 BOOL TblTestFeatureBit(UINT n);
 // Used by printer communication, issue 31 (to come).
 INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
-// The build's switch table, flags word and the ItemSetUnlessCodeOne switch: constants that the
-// printer communication and storage parts to come test (the server sync above likewise).
+// The build's switch table: 1 for switch 1 (the one-time preset refresh), 0 for every other n.
+// Used by preset installation, issue 28 (to come).
 BOOL TblIsBuildSwitchOn(UINT n);
-UINT32 TblGetBuildFlags(void);
-INT32 TblGetBuildFlag(void);
-BOOL TblSetUnlessCodeOneSwitch(void);
+// The user-code file and provider switch: 0, off in this build.
 INT32 TblSwitchOff(void);
+// The job-credential switch: 1, on in this build.
 INT32 TblSwitchOn(void);
 VPLX_END_DECLS

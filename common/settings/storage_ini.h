@@ -24,7 +24,7 @@
 VPLX_BEGIN_DECLS
 // ---- loading --------------------------------------------------------------------------------------
 // The text of an INI file: NULL for a path that is not absolute ("X:" form), a file that cannot
-// be opened (a missing file is created empty and reads as an empty text), a failed allocation
+// be opened (a missing file too: reading never creates one), a failed allocation
 // or a short read. Mode 0 reads any file; another mode refuses a file smaller than 65,536 bytes.
 // Freed with VsuFreeFileText.
 WCHAR* VsuReadFileText(LPCWSTR path, INT32 mode);

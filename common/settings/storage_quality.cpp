@@ -83,6 +83,16 @@ INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index)
     return result;
 }
 
+INT32 UsetGetStampCount(DriverContext* ctx)
+{
+    LPCWSTR file = ctx ? LocGetUserIniPath(ctx) : NULL;
+    LPCWSTR section = ctx ? UsetGetLanguageSection(ctx) : NULL;
+    if (!file || !file[0] || !section || !section[0]) return 0;
+    // A count the file claims beyond the list's size is cut to it.
+    UINT count = IniGetInt(section, TEXT("StampCount"), 0, file);
+    return count > USET_STAMP_MAX ? USET_STAMP_MAX : (INT32)count;
+}
+
 INT32 UsetLoadSelectedStamp(DriverContext* ctx)
 {
     if (!ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectWaterMark, NULL)) return 0;

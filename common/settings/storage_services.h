@@ -205,20 +205,29 @@ typedef INT32 (*PresetRefreshFn)(DriverContext* ctx, INT32 mode);
 PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);
 INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode);
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName);
+// 1 when "BatchInstVsu" of the printer's section in the data directory's copy of the user
+// settings file has a value (whether or not the printer runs under Terminal Server).
+BOOL InstHasBatchInstVsu(DriverContext* ctx);
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value);
-// ---- devmode versions ------------------------------------------------------------------------------
-// Answers of InstCompareDevmodeVersion (-1 for no devmode).
+// ---- settings versions -----------------------------------------------------------------------------
+// Answers of InstCompareVersions and InstCompareDevmodeVersion (-1 for no devmode).
 enum { INST_DEVMODE_AS_IS = 0, INST_DEVMODE_UPGRADE = 1, INST_DEVMODE_FOREIGN = 2 };
-// Compares the devmode's private version (byte 357) with the model's, each split into major
-// (div 100) and minor (mod 100): 2 when both majors are 2 or below or the stored major is lower
-// (also for a devmode too short to hold the version), 0 when it is higher, with equal majors 1
-// for a lower stored minor and else 0.
+// A stored settings version against the current one, each read as generation (v / 100) and
+// step (v % 100): 2 when both generations are below 3; with the same generation 1 when the
+// stored step is lower, else 0; 0 for a higher stored generation, 2 for a lower one.
+INT32 InstCompareVersions(UINT32 stored, UINT32 current);
+// InstCompareVersions of the devmode's private version (dmSize + 137) and the model's current
+// version; 2 for a devmode too short to hold a version, -1 for none.
 INT32 InstCompareDevmodeVersion(const DEVMODEW* devmode);
-// While the comparison gives 1: runs the description's rule set "VPD_ConvertDevmode" once per
-// version step (item 1020 wdmConvertVersion holding the step's version) on the context's
-// settings, then writes the current version into the context's devmode. 0 when the comparison
-// is not 1 or the rule set is missing (nothing written).
-BOOL InstUpgradeDevmode(const DEVMODEW* devmode, DriverContext* ctx);
+// Runs the description's rule set "VPD_ConvertDevmode" once per step from + 1 ... to, item
+// 1020 wdmConvertVersion holding the step's version (the rule may move it on to skip steps; the
+// walk ends once it reads `to` or more). A description without the rule set runs nothing. 0
+// only when the symbol table lacks the rule's name, else 1.
+INT32 InstRunConvertDevmodeRule(UINT32 from, UINT32 to, DriverContext* ctx);
+// When the comparison gives 1: the conversion from the devmode's version to the current one on
+// the context's settings, then the current version into the context's own devmode; the rule
+// run's result. Otherwise 0 and nothing changes. The given devmode is only read.
+INT32 InstUpgradeDevmode(const DEVMODEW* devmode, DriverContext* ctx);
 
 // ---- administrator locks ---------------------------------------------------------------------------
 // How a locked resolution applies: 0 a list of choices, 1 a numeric value, -1 not usable.
@@ -243,20 +252,122 @@ INT32 PrnDataReadLockData(HANDLE printer, DriverContext* ctx);
 #define VSU_SECTION3_ONLY 0x1000u
 #define VSU_LANGUAGE 0x2000u
 #define VSU_SILENT 0x8000u
+#define VSU_SAVE_LANGUAGE 0x10000u  // VsuSaveFile only: into the language section
+#define VSU_PROBE_DRIVER 0x20000u   // probe the driver section as a plain load does
 // Status of the last transfer (CtxGetFileLoadError).
 enum { VSU_STATUS_OK = 0, VSU_STATUS_REFUSED = 1, VSU_STATUS_UNREADABLE = 2, VSU_STATUS_LOCKED = 3 };
-// Reads one section of a setting file into the context's items under the global mutex: the
-// printer-name section (the language section with VSU_LANGUAGE or VSU_DEFAULT_FILE), the header
-// checked unless the kind of file has none, and the items the flags select. Non-zero on success;
-// a refused header gives 1 with status 1 and no item read; a file that cannot be read 0 with
-// status 2. The file path must be absolute.
+
+// Loads a setting file into the context under the global mutex. A plain load (flags 0 or
+// VSU_SILENT) reads the driver-name section when it holds "VsuVersion", else the printer-name
+// section; the section is read (VsuTransferSection), then the printer-level range, then for a
+// plain load the consistency steps (saved function flags back, custom sizes and the active
+// watermark stored, the operating-system kind kept, vdmPresetNo 255, country defaults, job
+// credentials, the devmode merge and event 11). Non-zero on success. A refused header (status
+// 1) or a file that cannot be read (status 2) or whose locked settings differ (status 3)
+// changes nothing and gives 0; a quality file refused falls back on its data-directory copy
+// (VsuListOps.restoreQualityFile) and then gives 1.
 INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
-// One section read (flags hold VSU_READ), without the mutex.
+// Saves the context into the file under the global mutex: a plain save into the driver-name
+// section (and, as every exact write, refreshes the data directory's side file), with
+// VSU_SAVE_LANGUAGE into the language section, else into the printer-name section. Plain and
+// preset saves write a completed copy of the settings (custom sizes, watermark and quality set
+// from their stored sections, deferred items, derived fields); the context is as before
+// afterwards. Non-zero when the section and the range were both written.
+INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// One section, read (VSU_READ) or written (VSU_WRITE), without the mutex. Status 0 first; a
+// path that is not absolute gives 0. Read: the file is loaded once (missing or unreadable:
+// status 2, 0), the header checked (refused: status 1, message 10023 unless VSU_QUALITY or
+// VSU_SILENT, result 1, nothing read), the locked settings checked (differ: status 3, message
+// 12041, 0), then every selected item read; a missing section reads nothing and gives 0. Write:
+// header and selected items replace the whole section (the buffer grows as needed). A failed
+// item makes the result 0 and the walk goes on. Ends with event 24 {flags, file}.
 INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// The section of a transfer (sanitised, 261 characters into out): "VPLXVsdSection" with
+// VSU_SIDE_SECTION, the language section for reads with VSU_LANGUAGE or VSU_DEFAULT_FILE, else
+// the printer-name field. Returns out.
+LPWSTR VsuSectionName(DriverContext* ctx, UINT32 flags, LPWSTR out);
+// The printer-level items 10001-10434 of the section: only exact reads and writes act (others
+// give 1). The authentication modes 10354-10355 always (an exact read only where printer data
+// can be written); with the lock function, on an exact write or with VSU_DEFAULT_FILE, also
+// the lock items (VsuIsRangeItemSelected), 10386 written as "any lock bit set". Read items are
+// also stored as printer data while every read so far succeeded. 1 when every transfer did.
+INT32 VsuTransferItemRange(LPCWSTR file, UINT32 flags, DriverContext* ctx, UINT16 first, UINT16 last);
+// Writes "VsuVersion" and, unless versionOnly, "VsuMachine", "VsuLanguage", "VsuOSKind" as
+// decimal text: appended to buffer (capacity characters, *cursor its end) when one is given,
+// else into the file's section; the result of the last write.
+INT32 VsuWriteHeader(LPCWSTR file, LPWSTR buffer, UINT32 capacity, DriverContext* ctx, LPCWSTR section, UINT32* cursor,
+                     BOOL versionOnly);
+// The header test of a read of the in-memory section (NULL: missing): accepted when the kind of
+// file has no header to test (VSU_LANGUAGE, VSU_SOURCE_CUSTOM_SIZE, VSU_DEFAULT_FILE,
+// VSU_STAMP, VSU_CUSTOM_SIZE) or when "VsuMachine" is the model code, "VsuLanguage" the current
+// vdmLanguageID and "VsuVersion" of the same hundred as the build's setting-file version. An
+// accepted older version of the same generation (300 or later) steps the settings up with the
+// conversion rule. A refusal shows message 10023 with the path when `message` is set, unless
+// the flags hold VSU_QUALITY or VSU_SILENT.
+INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message);
 BOOL VsuSameVersionHundred(UINT16 a, UINT16 b);
+// The row a transfer with these flags takes for row `row` at position `index` of the walk (the
+// custom-size item of that position for VSU_CUSTOM_SIZE and VSU_SOURCE_CUSTOM_SIZE), or NULL:
+// the subsets of the flags, feature-module event 6, the section-3, printer-property, document,
+// side-section tests, and never the authentication secrets, the lock words (with the lock
+// function), the job secrets (exact write) or the passwords (any write).
+ItemDescriptor* VsuSelectItem(DriverContext* ctx, ItemDescriptor* row, INT32 index, UINT32 flags);
+// 915 (VSU_CUSTOM_SIZE) or 920 (VSU_SOURCE_CUSTOM_SIZE), else 0.
+UINT16 VsuCustomSizeFirstId(UINT32 flags);
+// An exact read with the lock function and some lock bit set: each locked setting (tray, media,
+// N-up, N-up kind, print method, duplex, colour, resolution) must be present in the section
+// and equal its current value (an N-up kind locked as "all" only 1-4). The first that is not
+// shows message 12041 with the path and gives 0; else 1.
+BOOL VsuCheckLockedItems(DriverContext* ctx, const WCHAR* section, LPCWSTR file, UINT32 flags);
+// Item classes. Document items: not 0, the five devmode header fields, ids 697-914, 1250-1543,
+// 10001-10434, nor the job secrets and stored-job names. Printer-property items: 10012-10353
+// and 10356-10434. Custom paper: 1495-1543 with the custom-paper function (off in this build).
 BOOL VsuIsDocumentItem(const ItemDescriptor* row);
 BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row);
 BOOL VsuIsCustomPaperItem(DriverContext* ctx, const ItemDescriptor* row);
+BOOL VsuItemIsNotLockInfo(UINT64 id);
+BOOL VsuItemIsNotAuthSecret(const ItemDescriptor* row);
+BOOL VsuItemIsNotNotifySupport(const ItemDescriptor* row);
+BOOL VsuItemIsNotNotifyItem(const ItemDescriptor* row);
+BOOL VsuItemIsNotJobSecret(const ItemDescriptor* row);
+// 1 for 0, 10386 and the lock items 10418-10434 of the range transfer.
+BOOL VsuIsRangeItemSelected(UINT64 id);
+
+// The printer-property side: the data directory's "VX00C172.txt" (MAX_PATH characters).
+BOOL VsuSideFilePath(DriverContext* ctx, LPWSTR path);
+// Key by key (one flushed profile write per key) the named items first-last of the section;
+// the font-table items 10004-10009 are written as 0 and keep their values; with
+// VSU_DEFAULT_FILE the log codes 10001-10003 are left out; 1 when every item went.
+INT32 VsuTransferPrinterItems(LPCWSTR file, UINT32 flags, DriverContext* ctx, LPCWSTR section, UINT16 first, UINT16 last);
+// The ranges 10001-10434 and 1453-1543 in "VPLXPrnSection" (the language section for reads
+// with VSU_DEFAULT_FILE); 1.
+INT32 VsuTransferPrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx);
+INT32 VsuReadPrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// With VSU_DEFAULT_FILE the file is the side file and the argument is ignored.
+INT32 VsuWritePrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// The side file's "VPLXVsdSection": header and preset subset (flags + 0x802); for a plain save
+// with the driver name in the printer-name field. The file argument is not used.
+INT32 VsuSavePrinterPropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+INT32 VsuWriteSavePropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+
+// What a load and a save call of the per-user lists and files that other parts of the settings
+// storage keep (the user settings file's custom sizes, watermarks and quality sets, the preset
+// and quality files, the country defaults). Their owners install them; a NULL entry is a step
+// that does not run.
+typedef struct _VsuListOps {
+    INT32 (*saveFreeSizeIndex)(DriverContext* ctx, UINT16 slot);      // custom-size items into the slot's section
+    INT32 (*loadSrcFreeSizeIndex)(DriverContext* ctx, UINT16 slot);   // the slot's section into items 920-924
+    INT32 (*getStampCount)(DriverContext* ctx);                       // number of stored watermarks
+    INT32 (*saveStampIndex)(DriverContext* ctx, INT32 index);         // the watermark items into entry index
+    INT32 (*saveQualityIndex)(DriverContext* ctx, INT32 index);       // the quality set into entry index
+    BOOL (*restoreQualityFile)(DriverContext* ctx, LPCWSTR file);     // the data-directory copy over the file, read again
+    INT32 (*applyCountryDefaults)(DriverContext* ctx);                // the locale INI's defaults
+} VsuListOps;
+// Installs the operations (NULL: none) and returns the previous ones.
+VsuListOps VsuSetListOps(const VsuListOps* ops);
+const VsuListOps* VsuGetListOps(void);
+// Event 12 to the feature modules: items they keep outside the devmode are loaded.
+void CtxNotifyLoadDeferredItems(DriverContext* ctx);
 
 // ---- per-user quality sets and watermarks ---------------------------------------------------------
 // "QualityList%d" with the index into buf (at least 32 characters); returns buf.
@@ -275,6 +386,10 @@ LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx);
 INT32 UsetLoadStampSection(DriverContext* ctx, LPCWSTR section);
 // The watermark entry index, then vdmWmID := index.
 INT32 UsetLoadStampIndex(DriverContext* ctx, INT32 index);
+// "StampCount" of the display language's section of the user settings file (0 when absent),
+// never more than the list holds (USET_STAMP_MAX).
+INT32 UsetGetStampCount(DriverContext* ctx);
+#define USET_STAMP_MAX 32
 // While the watermark function is on and vdmWmKind is an allowed kind: the entry vdmWmID names.
 INT32 UsetLoadSelectedStamp(DriverContext* ctx);
 // ---- item values in printer data and INI form (common/storage) ------------------------------------

@@ -1,8 +1,14 @@
-// Reading a setting file into a context: the section of the transfer, the header that decides
-// whether the file is of this model, version and language, the items each kind of load takes,
-// and the text form of each value type. Setting files are INI files in the profile format; the
-// file is outside input, so every value is read into a bounded buffer and cut to its item.
+// One section of a setting file in either direction: the section a transfer uses, the header
+// that decides whether a file is of this model, version and language (and steps an older one's
+// settings up), and the walk over the item rows that reads each selected item from its key or
+// writes it as a "key=value" line of the section.
+//
+// A read loads the whole file once and looks keys up in that text (the in-memory reader of the
+// storage layer); the file is outside input, so every value goes through the item codec into a
+// bounded buffer and is cut to its item. A write collects the section in a buffer that grows
+// as needed and replaces the whole section with one profile call.
 #include "storage_services.h"
+#include "dlg_messages.h"
 #include "env.h"
 #include "items.h"
 #include "static_tables.h"
@@ -13,109 +19,103 @@ enum {
     NUMBER_CHARS = 16,              // numbers are read from at most 15 characters
     VISITED_ROWS = 1249,            // ids 1-1249, or every row with VSU_PRINTER_PROPERTY
     HEADER_MISSING = 0xFFFF,
-    EVENT_SETTING_FILE_ITEM = 6,    // a feature module may leave an item out of the transfer
-    SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows
+    WRITE_BUFFER_CHARS = 32768,     // the first size of a section's write buffer
+    EVENT_TRANSFER_DONE = 24,       // {flags, file path} after every section transfer
+    HEADER_MESSAGE = 10023,
+    CONVERT_FLOOR = 300,            // older versions are never stepped up
 };
 
-// Event 6: the item row and the module's answer (1 leaves the item out).
-typedef struct _VsuItemEventData {
-    ItemDescriptor* row;
-    UINT64 answer;
-} VsuItemEventData;
+// Event 24 record.
+typedef struct _VsuTransferEventData {
+    UINT64 flags;
+    LPCWSTR file;
+} VsuTransferEventData;
 
 static BOOL IsAbsolute(LPCWSTR path) { return path && path[0] && path[1] == ':'; }
 static BOOL InRange(UINT64 id, UINT64 first, UINT64 last) { return id >= first && id <= last; }
 
-// ---- header ----------------------------------------------------------------------------------------
-
-static UINT32 HeaderValue(LPCWSTR section, LPCWSTR key, LPCWSTR file)
-{
-    WCHAR text[NUMBER_CHARS];
-    if (!IniGetString(section, key, TEXT(""), text, NUMBER_CHARS, file) || !text[0]) return HEADER_MISSING;
-    return (UINT32)UtilParseLong(text);
-}
-
 BOOL VsuSameVersionHundred(UINT16 a, UINT16 b) { return a / 100 == b / 100; }
 
-// 1 when the header lets the transfer read the section.
-static BOOL HeaderAccepted(LPCWSTR section, UINT32 flags, DriverContext* ctx, LPCWSTR file)
+// ---- the section ---------------------------------------------------------------------------------------
+
+LPWSTR VsuSectionName(DriverContext* ctx, UINT32 flags, LPWSTR out)
+{
+    LPCWSTR name;
+    if (flags & VSU_SIDE_SECTION) name = TEXT("VPLXVsdSection");
+    else if ((flags & VSU_READ) && (flags & (VSU_LANGUAGE | VSU_DEFAULT_FILE))) name = UsetGetLanguageSection(ctx);
+    else name = LocGetPrinterName(ctx);
+    lstrcpynW(out, name ? name : TEXT(""), SECTION_CHARS);
+    IniSanitizeSectionName(out);
+    return out;
+}
+
+// ---- the header ----------------------------------------------------------------------------------------
+
+// A header number of the in-memory section, HEADER_MISSING when the key is absent or empty.
+static UINT32 HeaderValue(const WCHAR* section, LPCWSTR key, UINT32* cursor)
+{
+    WCHAR text[NUMBER_CHARS];
+    if (!section || !VsuGetKeyValue(key, TEXT(""), text, NUMBER_CHARS, section, cursor) || !text[0]) return HEADER_MISSING;
+    return (UINT32)UtilParseLong(text) & 0xFFFF;
+}
+
+// Steps the settings up from an older version of the same generation.
+static void StepUp(DriverContext* ctx, UINT32 fileVersion)
+{
+    UINT32 current = MiGetNumber(ctx, MI_DEVMODE_VERSION);
+    if (fileVersion >= CONVERT_FLOOR && current >= CONVERT_FLOOR && InstCompareVersions(fileVersion, current) == 1)
+        InstRunConvertDevmodeRule(fileVersion, current, ctx);
+}
+
+INT32 VsuWriteHeader(LPCWSTR file, LPWSTR buffer, UINT32 capacity, DriverContext* ctx, LPCWSTR section, UINT32* cursor,
+                     BOOL versionOnly)
+{
+    struct Key {
+        LPCWSTR name;
+        UINT32 value;
+    };
+    const Key keys[] = {
+        {TEXT("VsuVersion"), MiGetNumber(ctx, MI_SETTING_FILE_VERSION)},
+        {TEXT("VsuMachine"), MiGetNumber(ctx, MI_MODEL_CODE)},
+        {TEXT("VsuLanguage"), (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL)},
+        {TEXT("VsuOSKind"), (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmOSKind, NULL)},
+    };
+    INT32 result = 0;
+    for (UINT i = 0; i < (versionOnly ? 1u : 4u); i++) {
+        WCHAR text[NUMBER_CHARS];
+        wsprintfW(text, TEXT("%lu"), (ULONG)keys[i].value);
+        result = buffer ? VsuAppendKey(cursor, keys[i].name, text, buffer, capacity)
+                        : IniWriteString(section, keys[i].name, text, file);
+    }
+    return result;
+}
+
+INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message)
 {
     if (flags & VSU_LANGUAGE) return TRUE;
     if (flags & (VSU_SOURCE_CUSTOM_SIZE | VSU_DEFAULT_FILE)) return TRUE;
     // Watermark and custom-size sections carry the version alone and are never refused.
-    if (flags & (VSU_STAMP | VSU_CUSTOM_SIZE)) return TRUE;
-    UINT32 version = HeaderValue(section, TEXT("VsuVersion"), file);
-    UINT32 machine = HeaderValue(section, TEXT("VsuMachine"), file);
-    UINT32 language = HeaderValue(section, TEXT("VsuLanguage"), file);
-    if (version == HEADER_MISSING || machine == HEADER_MISSING || language == HEADER_MISSING) return FALSE;
-    return machine == MiGetNumber(ctx, MI_MODEL_CODE) &&
-           language == (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL) &&
-           VsuSameVersionHundred((UINT16)version, (UINT16)MiGetNumber(ctx, MI_SETTING_FILE_VERSION));
-}
-
-// ---- item selection --------------------------------------------------------------------------------
-
-BOOL VsuIsDocumentItem(const ItemDescriptor* row)
-{
-    if (!row || !row->id) return FALSE;
-    UINT64 id = row->id;
-    if (InRange(id, 1, 5) || InRange(id, 697, 914) || InRange(id, 1250, 1543) || InRange(id, 10001, 10434)) return FALSE;
-    return !(id == ITEM_vdmJOBPassword || id == ITEM_vdmStoredPassword || InRange(id, ITEM_vdmPausePrintFileName, ITEM_vdmSavePrintPassword) ||
-             id == ITEM_vdmPrintAndSavePassword || id == ITEM_vdmPrintAndSaveFileName);
-}
-
-BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row)
-{
-    if (!row) return FALSE;
-    UINT64 id = row->id;
-    return InRange(id, ITEM_vdmServerLogCode, ITEM_vdmLockDstResolutionBoth) && !InRange(id, ITEM_vdmServerLogCode, ITEM_vdmInstOptionFont) &&
-           !InRange(id, ITEM_vdmPrnFuncAuthenticationMode, ITEM_vdmPrnFuncAuthenticationSecureMode);
-}
-
-// The custom-paper function is not in this build (feature bit 12 is clear).
-BOOL VsuIsCustomPaperItem(DriverContext* ctx, const ItemDescriptor* row)
-{
-    return row && InRange(row->id, ITEM_wdmCustomMediaDataNum, ITEM_wdmMedia16NameCharSet) && TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) &&
-           CtxTestModeFlags(ctx, 1);
-}
-
-// The read tests of one row, in the order the transfer makes them (the module's answer last
-// but one of the cheap tests, as it may cost a module some work).
-static BOOL Selected(DriverContext* ctx, ItemDescriptor* row, UINT32 flags)
-{
-    UINT64 id = row->id, state = row->stateBits;
-    if ((flags & VSU_PRESET) && !(state & SUBSET_PRESET)) return FALSE;
-    if ((flags & VSU_QUALITY) && !(state & SUBSET_QUALITY)) return FALSE;
-    if ((flags & VSU_STAMP) && !(state & SUBSET_STAMP)) return FALSE;
-    if ((flags & VSU_DEFAULT_FILE) && InRange(id, 1, 5)) return FALSE;
-    VsuItemEventData e = {row, 0};
-    CtxBroadcastEvent(ctx, EVENT_SETTING_FILE_ITEM, &e);
-    if (e.answer == 1) return FALSE;
-    if ((flags & VSU_SECTION3_ONLY) && ITEM_SECTION(row->sizeType) != 3) return FALSE;
-    if ((flags & VSU_PRINTER_PROPERTY) && !VsuIsPrinterPropertyItem(row) && !VsuIsCustomPaperItem(ctx, row)) return FALSE;
-    if (flags == VSU_READ && (!VsuIsDocumentItem(row) || id == ITEM_vdmSupportFunc2SelectJobComplete ||
-                              id == ITEM_vdmSupportFunc2SelectJobErr)) return FALSE;
-    if ((flags & VSU_SIDE_SECTION) && !(state & SUBSET_PRESET)) return FALSE;
-    if (InRange(id, 1113, 1116)) return FALSE;
-    if ((flags & VSU_DEFAULT_FILE) && (id == ITEM_vdmFunc2SelectJobComplete || id == ITEM_vdmFunc2SelectJobErr ||
-                                          id == ITEM_vdmSupportFunc2SelectJobComplete || id == ITEM_vdmSupportFunc2SelectJobErr)) return FALSE;
-    if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && InRange(id, ITEM_wdmLock000Info, ITEM_wdmLock015Info)) return FALSE;
+    if (flags & (VSU_STAMP | VSU_CUSTOM_SIZE)) {
+        UINT32 version = HeaderValue(section, TEXT("VsuVersion"), cursor);
+        if (version != HEADER_MISSING) StepUp(ctx, version);
+        return TRUE;
+    }
+    UINT32 version = HeaderValue(section, TEXT("VsuVersion"), cursor);
+    UINT32 machine = HeaderValue(section, TEXT("VsuMachine"), cursor);
+    UINT32 language = HeaderValue(section, TEXT("VsuLanguage"), cursor);
+    BOOL accepted = version != HEADER_MISSING && machine != HEADER_MISSING && language != HEADER_MISSING &&
+                    machine == (MiGetNumber(ctx, MI_MODEL_CODE) & 0xFFFF) &&
+                    language == ((UINT32)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL) & 0xFFFF) &&
+                    VsuSameVersionHundred((UINT16)version, (UINT16)MiGetNumber(ctx, MI_SETTING_FILE_VERSION));
+    if (!accepted) {
+        if (message && !(flags & (VSU_QUALITY | VSU_SILENT))) DlgShowWarningWithText(ctx, NULL, HEADER_MESSAGE, file);
+        return FALSE;
+    }
+    StepUp(ctx, version);
     return TRUE;
 }
 
-// ---- values ------------------------------------------------------------------------------------------
-
-// One item from its key through the codec, with the transfer's section and key lent to the row.
-static BOOL ReadKeyAs(DriverContext* ctx, ItemDescriptor* row, LPCWSTR section, LPCWSTR key, LPCWSTR file)
-{
-    LPCWSTR ownSection = row->sectionName, ownKey = row->keyName;
-    row->sectionName = section;
-    row->keyName = key;
-    BOOL ok = VsuReadItemKey(ctx, row, file, NULL, NULL);
-    row->sectionName = ownSection;
-    row->keyName = ownKey;
-    return ok;
-}
+// ---- keys ----------------------------------------------------------------------------------------------
 
 // The key of an item: its item name; the public fields without one by their decimal id.
 static LPCWSTR KeyOf(DriverContext* ctx, INT index, ItemDescriptor* row, LPWSTR buf)
@@ -127,62 +127,134 @@ static LPCWSTR KeyOf(DriverContext* ctx, INT index, ItemDescriptor* row, LPWSTR 
     return buf;
 }
 
-// ---- the transfer -----------------------------------------------------------------------------------
+// ---- the write buffer ------------------------------------------------------------------------------------
 
-static void SectionOf(DriverContext* ctx, UINT32 flags, LPWSTR out)
+typedef struct _VsuWriteBuffer {
+    LPWSTR text;
+    UINT32 capacity, used;
+} VsuWriteBuffer;
+
+// Doubles the buffer, keeping its lines; FALSE when memory runs out or the size would wrap.
+static BOOL Grow(VsuWriteBuffer* b)
 {
-    LPCWSTR name;
-    if (flags & VSU_SIDE_SECTION) name = TEXT("VPLXVsdSection");
-    else if (flags & (VSU_LANGUAGE | VSU_DEFAULT_FILE)) name = UsetGetLanguageSection(ctx);
-    else name = LocGetPrinterName(ctx);
-    lstrcpynW(out, name ? name : TEXT(""), SECTION_CHARS);
-    IniSanitizeSectionName(out);
+    if (b->capacity > 0x4000000u) return FALSE;
+    UINT32 bigger = b->capacity * 2;
+    LPWSTR text = (LPWSTR)UtilAllocZero(bigger * sizeof(WCHAR));
+    if (!text) return FALSE;
+    CopyMemory(text, b->text, (b->used + 1) * sizeof(WCHAR));
+    UtilFreeGlobal(b->text);
+    b->text = text;
+    b->capacity = bigger;
+    return TRUE;
 }
+
+// Appends the item's line; a line that does not fit grows the buffer and is tried again. A
+// value that can never be written (a line end in it) stays a failed item.
+static BOOL AppendItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR file, VsuWriteBuffer* b)
+{
+    for (;;) {
+        UINT32 cursor = b->used;
+        if (PrnDataWriteItemIni(printer, ctx, row, file, b->text, &cursor, b->capacity)) {
+            b->used = cursor;
+            return TRUE;
+        }
+        // Room for the longest line the item can give (its text, quoting, key and line end).
+        UINT32 need = ItemStringCapacity(row) + (UINT32)lstrlenW(row->keyName ? row->keyName : TEXT("")) + 16;
+        if (b->capacity - b->used > need + 2) return FALSE;
+        if (!Grow(b)) return FALSE;
+    }
+}
+
+// ---- the transfer ----------------------------------------------------------------------------------------
 
 INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
 {
     CtxSetFileLoadError(ctx, VSU_STATUS_OK);
     if (!ctx || !ctx->items || !ctx->values || !IsAbsolute(file)) return 0;
-    // This build reads setting files; writing them is the saver's.
-    if (!(flags & VSU_READ) || (flags & VSU_WRITE)) return 0;
-    if (!PathFileExists(file)) {
-        CtxSetFileLoadError(ctx, VSU_STATUS_UNREADABLE);
-        return 0;
-    }
+    BOOL reading = (flags & VSU_READ) != 0, writing = (flags & VSU_WRITE) != 0;
+    if (reading == writing) return 0;
     WCHAR section[SECTION_CHARS];
-    SectionOf(ctx, flags, section);
-    if (!HeaderAccepted(section, flags, ctx, file)) {
-        CtxSetFileLoadError(ctx, VSU_STATUS_REFUSED);
-        return 1;
+    VsuSectionName(ctx, flags, section);
+
+    WCHAR* text = NULL;
+    const WCHAR* sectionText = NULL;
+    VsuWriteBuffer out = {NULL, WRITE_BUFFER_CHARS, 0};
+    UINT32 cursor = 0;
+    if (reading) {
+        text = VsuReadFileText(file, 0);
+        if (!text) {
+            CtxSetFileLoadError(ctx, VSU_STATUS_UNREADABLE);
+            return 0;
+        }
+        sectionText = VsuFindSection(section, text);
+        if (!VsuCheckHeader(file, sectionText, flags, ctx, &cursor, !(flags & VSU_SILENT))) {
+            VsuFreeFileText(text);
+            CtxSetFileLoadError(ctx, VSU_STATUS_REFUSED);
+            return 1;
+        }
+        if (!VsuCheckLockedItems(ctx, sectionText, file, flags)) {
+            VsuFreeFileText(text);
+            CtxSetFileLoadError(ctx, VSU_STATUS_LOCKED);
+            return 0;
+        }
+    } else {
+        out.text = (LPWSTR)UtilAllocZero(out.capacity * sizeof(WCHAR));
+        if (!out.text) return 0;
+        if (!(flags & (VSU_SOURCE_CUSTOM_SIZE | VSU_DEFAULT_FILE)) &&
+            !VsuWriteHeader(file, out.text, out.capacity, ctx, section, &out.used, (flags & (VSU_STAMP | VSU_CUSTOM_SIZE)) != 0)) {
+            UtilFreeGlobal(out.text);
+            return 0;
+        }
     }
+
     INT32 result = 1;
+    // Without its section a file gives none of its items.
+    if (reading && !sectionText) result = 0;
     INT count = ctx->items->count;
     if (!(flags & VSU_PRINTER_PROPERTY) && count > VISITED_ROWS) count = VISITED_ROWS;
-    UINT16 customFirst = (flags & VSU_SOURCE_CUSTOM_SIZE) ? 920 : (flags & VSU_CUSTOM_SIZE) ? 915 : 0;
-    for (INT i = 0; i < count; i++) {
+    UINT16 customFirst = VsuCustomSizeFirstId(flags);
+    if (customFirst && count > 6) count = 6;
+    for (INT i = 0; i < count && (sectionText || writing); i++) {
         ItemDescriptor* row = &ctx->items->rows[i];
-        if (customFirst) {
-            // The custom-size transfers take their five items in place of the first rows.
-            if (i >= 5) break;
-            row = ItemFindById(ctx, (UINT16)(customFirst + i));
-            if (!row) continue;
-        }
-        if (InRange(row->id, 697, 914) || !Selected(ctx, row, flags)) continue;
+        if (InRange(row->id, 697, 914)) continue;
+        row = VsuSelectItem(ctx, row, i, flags);
+        if (!row) continue;
         WCHAR number[NUMBER_CHARS];
         LPCWSTR key = KeyOf(ctx, customFirst ? 34 : i, row, number);
         if (!key) continue;
-        if (!ReadKeyAs(ctx, row, section, key, file)) result = 0;
+        // The row's own section and key are lent out for this one transfer.
+        LPCWSTR ownSection = row->sectionName, ownKey = row->keyName;
+        row->sectionName = section;
+        row->keyName = key;
+        BOOL ok;
+        if (reading) {
+            // A read item is marked written and the context changed, as any item write does.
+            ok = VsuReadItemKey(ctx, row, file, sectionText, &cursor);
+            if (flags == VSU_READ && row->id == ITEM_vdmPresetNo) ItemWriteStoredValue(ctx, row, 255);
+        } else {
+            ok = AppendItem(printer, ctx, row, file, &out);
+        }
+        row->sectionName = ownSection;
+        row->keyName = ownKey;
+        if (!ok) result = 0;
     }
-    return result;
-}
 
-INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
-{
-    if (!ctx || !ctx->work) return 0;
-    EnvLockGlobalMutex(ctx);
-    INT32 result = VsuTransferSection(printer, file, flags | VSU_READ, ctx);
-    INT32 status = CtxGetFileLoadError(ctx);
-    EnvUnlockGlobalMutex(ctx);
-    CtxSetFileLoadError(ctx, status);
+    if (writing) {
+        if (flags == VSU_WRITE) VsuWritePrinterPropertyFile(file, VSU_DEFAULT_FILE, ctx);
+        // The profile cache of the file is flushed, then the whole section is replaced.
+        WritePrivateProfileStringW(NULL, NULL, NULL, file);
+        DWORD n = VsuSplitLines(out.text, out.used);
+        if (n + 1 < out.capacity || Grow(&out)) {
+            out.text[n] = 0;
+            out.text[n + 1] = 0;
+            if (!WritePrivateProfileSectionW(section, out.text, file)) result = 0;
+        } else {
+            result = 0;
+        }
+        UtilFreeGlobal(out.text);
+    }
+    VsuFreeFileText(text);
+    VsuTransferEventData e = {flags, file};
+    CtxBroadcastEvent(ctx, EVENT_TRANSFER_DONE, &e);
     return result;
 }

@@ -1,6 +1,6 @@
-// Devmode versions: the comparison of a devmode's private version with the model's, and the
-// upgrade that steps an older devmode of this model up to the current version through the
-// description's conversion rule set.
+// Settings versions: the comparison of a stored version (of a devmode or a setting file) with
+// the model's, and the step-wise conversion of older settings of the same generation through
+// the description's conversion rule set.
 #include "storage_services.h"
 #include "devmode_layout.h"
 #include "items.h"
@@ -9,6 +9,17 @@
 #include "settings/tables/name_tables.h"
 
 #define CONVERT_RULE_NAME "VPD_ConvertDevmode"
+
+enum { FIRST_CONVERTIBLE_GENERATION = 3 };
+
+INT32 InstCompareVersions(UINT32 stored, UINT32 current)
+{
+    UINT32 storedGeneration = stored / 100, currentGeneration = current / 100;
+    if (storedGeneration < FIRST_CONVERTIBLE_GENERATION && currentGeneration < FIRST_CONVERTIBLE_GENERATION)
+        return INST_DEVMODE_FOREIGN;
+    if (storedGeneration == currentGeneration) return stored % 100 < current % 100 ? INST_DEVMODE_UPGRADE : INST_DEVMODE_AS_IS;
+    return storedGeneration > currentGeneration ? INST_DEVMODE_AS_IS : INST_DEVMODE_FOREIGN;
+}
 
 // The private version of a devmode, or FALSE when its claimed sizes do not reach the field.
 static BOOL StoredVersion(const DEVMODEW* dm, UINT32* version)
@@ -24,28 +35,28 @@ INT32 InstCompareDevmodeVersion(const DEVMODEW* devmode)
     UINT32 stored;
     // A devmode too short to carry a version is of no version of this model.
     if (!StoredVersion(devmode, &stored)) return INST_DEVMODE_FOREIGN;
-    UINT32 current = MiGetNumber(NULL, MI_DEVMODE_VERSION);
-    UINT32 storedMajor = stored / 100, storedMinor = stored % 100;
-    UINT32 currentMajor = current / 100, currentMinor = current % 100;
-    if ((storedMajor <= 2 && currentMajor <= 2) || storedMajor < currentMajor) return INST_DEVMODE_FOREIGN;
-    if (storedMajor > currentMajor) return INST_DEVMODE_AS_IS;
-    return storedMinor < currentMinor ? INST_DEVMODE_UPGRADE : INST_DEVMODE_AS_IS;
+    return InstCompareVersions(stored, MiGetNumber(NULL, MI_DEVMODE_VERSION));
 }
 
-BOOL InstUpgradeDevmode(const DEVMODEW* devmode, DriverContext* ctx)
+INT32 InstRunConvertDevmodeRule(UINT32 from, UINT32 to, DriverContext* ctx)
 {
-    if (!ctx || !ctx->values || InstCompareDevmodeVersion(devmode) != INST_DEVMODE_UPGRADE) return FALSE;
     const SymbolRow* name = CtxFindSymbolByName(CONVERT_RULE_NAME);
-    const RuleSet* rules = name ? DescFindRuleSetByNameIndex(name->symbolId, ctx) : NULL;
-    if (!rules) return FALSE;
-    UINT32 stored = DmReadU32(devmode, VDM_OFS_VERSION);
-    UINT32 current = MiGetNumber(ctx, MI_DEVMODE_VERSION);
-    // One run of the rule per version step; the rule may itself move the version on.
-    for (UINT32 v = stored + 1; v <= current; v++) {
+    if (!name || !name->symbolId) return 0;
+    // A description without the rule set runs no action; the steps still count as done.
+    const RuleSet* rules = ctx ? DescFindRuleSetByNameIndex(name->symbolId, ctx) : NULL;
+    for (UINT32 v = from + 1; v <= to; v++) {
         ItemSetStoredValueById(ctx, ITEM_wdmConvertVersion, (LONG_PTR)v, NULL);
-        RuleRunActionList(rules->actions, ctx);
-        if ((UINT32)ItemGetStoredValueById(ctx, ITEM_wdmConvertVersion, NULL) >= current) break;
+        if (rules) RuleRunActionList(rules->actions, ctx);
+        if ((UINT32)ItemGetStoredValueById(ctx, ITEM_wdmConvertVersion, NULL) >= to) break;
     }
+    return 1;
+}
+
+INT32 InstUpgradeDevmode(const DEVMODEW* devmode, DriverContext* ctx)
+{
+    if (!ctx || !ctx->values || InstCompareDevmodeVersion(devmode) != INST_DEVMODE_UPGRADE) return 0;
+    UINT32 current = MiGetNumber(ctx, MI_DEVMODE_VERSION);
+    INT32 result = InstRunConvertDevmodeRule(DmReadU32(devmode, VDM_OFS_VERSION), current, ctx);
     DmWriteU32(ctx->values, VDM_OFS_VERSION, current);
-    return TRUE;
+    return result;
 }

@@ -1,11 +1,11 @@
 // The user-interface services the settings library calls: the static page table contexts
-// copy, resource strings of the language library, the generic page handler, the change
+// copy, the generic page handler, the change
 // follow-up after rule actions, and the resolution lookups and the resolution list of the
 // device capabilities.
 //
 // Still to come with the property-sheet subsystem: the 79 page rows with their control rows,
-// the language resource library behind ResLoadString, the dialog engine's page handler and the
-// other capability answers built from the description.
+// the dialog engine's page handler and the other capability answers built from the description.
+// (The resource strings are res_strings.cpp's.)
 #include "ui_services.h"
 #include "items.h"
 #include "paper_items.h"
@@ -15,7 +15,6 @@
 #include "settings/tables/name_tables.h"
 
 static const PageTable* g_StaticPages;
-static ResStringProvider g_StringProvider;
 static DlgPageHandler g_PageHandler;
 
 const PageTable* UiSetStaticPageTable(const PageTable* table)
@@ -39,45 +38,6 @@ UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter)
 BOOL UiSetWindowText(HWND window, LPCWSTR text)
 {
     return window && g_WindowTextSetter ? g_WindowTextSetter(window, text ? text : TEXT("")) != 0 : FALSE;
-}
-
-ResStringProvider ResSetStringProvider(ResStringProvider provider)
-{
-    ResStringProvider old = g_StringProvider;
-    g_StringProvider = provider;
-    return old;
-}
-
-INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate)
-{
-    if (!buf || capacity <= 0) return 0;
-    buf[0] = 0;
-    // Without a provider of its own, the strings come from the context's language library.
-    ResStringProvider provider = g_StringProvider ? g_StringProvider : ResLoadLibraryString;
-    INT32 n = provider(ctx, id, buf, capacity);
-    if (n < 0 || n >= capacity) n = 0;
-    buf[n] = 0;
-    return n;
-}
-
-void ResFreeModules(DriverContext* ctx)
-{
-    if (!ctx) return;
-    if (ctx->stringModule) FreeLibrary(ctx->stringModule);
-    if (ctx->bitmapModule && ctx->bitmapModule != ctx->stringModule) FreeLibrary(ctx->bitmapModule);
-    ctx->stringModule = NULL;
-    ctx->bitmapModule = NULL;
-}
-
-LPWSTR ResUseDecimalComma(LPWSTR text)
-{
-    if (!text) return NULL;
-    LPWSTR start = text;
-    for (LPWSTR p = text; *p; p++)
-        if (*p == '(') start = p + 1;
-    for (LPWSTR p = start; *p; p++)
-        if (*p == '.') *p = ',';
-    return text;
 }
 
 DlgPageHandler DlgSetPageHandler(DlgPageHandler handler)

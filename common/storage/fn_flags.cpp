@@ -9,9 +9,6 @@
 
 enum {
     FLAG_COUNT = 16,
-    FIRST_FLAG_ITEM = 1169,             // wdmSpecial1
-    SETTINGS_SWITCH_ITEM = 1170,        // wdmSpecial2
-    SETTINGS_SWITCH_FEATURE_BIT = 1,
     USER_NAME_CHARS = 257,
     SECTION_CHARS = 261,
 };
@@ -52,7 +49,7 @@ void FnLoadFunctionFlags(DriverContext* ctx)
     WCHAR file[MAX_PATH], section[SECTION_CHARS];
     BOOL resolved = FALSE, failed = FALSE;
     for (UINT i = 0; i < FLAG_COUNT; i++) {
-        UINT16 id = (UINT16)(FIRST_FLAG_ITEM + i);
+        UINT16 id = (UINT16)(ITEM_wdmSpecial1 + i);
         if (!TblTestFeatureBit(i) || failed) {
             ItemSetStoredValueById(ctx, id, 0, NULL);
             continue;
@@ -87,8 +84,8 @@ BOOL RegReadSettingsEnabled(UINT32* value)
 
 void FnLoadSettingsEnabled(DriverContext* ctx)
 {
-    if (!ctx || !TblTestFeatureBit(SETTINGS_SWITCH_FEATURE_BIT)) return;
+    if (!ctx || !TblTestFeatureBit(FEATURE_BIT_SETTINGS_SWITCH)) return;
     UINT32 value = 0;
     if (!RegReadSettingsEnabled(&value)) value = 0;
-    ItemSetStoredValueById(ctx, SETTINGS_SWITCH_ITEM, (LONG_PTR)value, NULL);
+    ItemSetStoredValueById(ctx, ITEM_wdmSpecial2, (LONG_PTR)value, NULL);
 }

@@ -1,6 +1,9 @@
 // Printer-data facts of an installed queue that the environment tests read (a client name,
-// the print-server connection type) and the shared rights of the device-information INI.
+// the print-server connection type, a batch-install setting file named for the printer) and the
+// shared rights of the device-information INI.
 #include "settings/storage_dirs.h"
+#include "settings/storage_services.h"
+#include "settings/static_tables.h"
 #include "settings/util.h"
 #include <winspool.h>
 
@@ -45,4 +48,15 @@ void BidiCreateDeviceIni(DriverContext* ctx)
     // Set once more in every case: the rights count, not how the file came to be.
     SetFileSecurityW(path, DACL_SECURITY_INFORMATION, sd);
     SecFreeDacl(sd);
+}
+
+BOOL InstHasBatchInstVsu(DriverContext* ctx)
+{
+    LPCWSTR name = MiGetText(ctx, MI_SETTINGS_INI);
+    LPCWSTR section = ctx ? LocGetPrinterName(ctx) : NULL;
+    if (!name || !name[0] || !section || !section[0]) return FALSE;
+    WCHAR path[MAX_PATH], value[MAX_PATH];
+    path[0] = 0;
+    if (!PathJoinDataDir(path, MAX_PATH, name, ctx) || !path[0]) return FALSE;
+    return IniGetString(section, TEXT("BatchInstVsu"), TEXT(""), value, MAX_PATH, path) > 0;
 }

@@ -17,11 +17,10 @@ enum {
     SCRATCH_BYTES = 1044,       // reads up to this size allocate nothing
     NUMBER_CHARS = 16,          // numbers are read from at most 15 characters
     SENTINEL_EXTRA = 9,         // the sentinel default: size + 9 '*'
-    LOGGING_ITEM = 10275,       // vdmLogging, kept as REG_DWORD
 };
 
 // The two text items whose empty key empties them (a missing key leaves them alone).
-static BOOL IsSentinelText(UINT64 id) { return id == 524 || id == 1112; }
+static BOOL IsSentinelText(UINT64 id) { return id == ITEM_vdmCopyProtectChar || id == ITEM_wdmAuthenticationUserName; }
 
 static BOOL IsBit(UINT type) { return type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31; }
 static BOOL IsText(UINT type)
@@ -38,7 +37,8 @@ static UINT NumberBytes(UINT type)
     return 4;
 }
 
-static DWORD RegistryTypeOf(const ItemDescriptor* row) { return row->id == LOGGING_ITEM ? REG_DWORD : REG_BINARY; }
+// vdmLogging is kept as REG_DWORD, every other item as REG_BINARY.
+static DWORD RegistryTypeOf(const ItemDescriptor* row) { return row->id == ITEM_vdmLogging ? REG_DWORD : REG_BINARY; }
 
 // ---- printer data ------------------------------------------------------------------------------------
 

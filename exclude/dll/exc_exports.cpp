@@ -1,6 +1,7 @@
 // The exports of vplxexc: the module entry point, the Exc family of PJL command sessions and
 // the VPLXDrv entry of the application driver interface.
 #include "api_entry.h"
+#include "exc_printer.h"
 #include "exc_session.h"
 #include "vplxexc.h"
 
@@ -50,6 +51,22 @@ DECLSPEC_EXPORT INT32 WINAPI ExcGetPrinterOption(HANDLE session, LPCSTR name, IN
 DECLSPEC_EXPORT INT32 WINAPI ExcGetPrinterValue(HANDLE session, LPCSTR name, INT32 size, LPSTR buffer, INT32* length)
 {
     return ExcSessionGetPrinterValue((ExcSession*)session, name, size, buffer, length);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetWaterMarkList(HANDLE session, INT32 kind, INT32 size, LPSTR buffer, INT32* length)
+{
+    return ExcSessionGetWatermarks((ExcSession*)session, kind, size, buffer, length);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetIniFileName(LPCSTR printerName, INT32 size, LPSTR buffer, INT32* length)
+{
+    return ExcReadIniFileName(printerName, size, buffer, length);
+}
+
+DECLSPEC_EXPORT INT32 WINAPI ExcGetDriverDevmode(LPCSTR printerName, INT32 flags, INT32 size, LPSTR buffer,
+                                                 INT32* length)
+{
+    return ExcReadDriverDevmode(printerName, flags, size, (BYTE*)buffer, length);
 }
 
 // ---- VPLXDrv entry ----------------------------------------------------------------------------

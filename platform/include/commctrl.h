@@ -89,6 +89,8 @@ typedef struct tagTCHITTESTINFO {
 #define TCHT_ONITEM (TCHT_ONITEMICON | TCHT_ONITEMLABEL)
 
 #define TCM_FIRST 0x1300
+#define TCM_GETIMAGELIST (TCM_FIRST + 2)
+#define TCM_SETIMAGELIST (TCM_FIRST + 3)
 #define TCM_GETITEMCOUNT (TCM_FIRST + 4)
 #define TCM_DELETEITEM (TCM_FIRST + 8)
 #define TCM_DELETEALLITEMS (TCM_FIRST + 9)
@@ -213,6 +215,10 @@ typedef struct tagNMTREEVIEWW {
 
 #define TV_FIRST 0x1100
 #define TVM_DELETEITEM (TV_FIRST + 1)
+#define TVM_GETIMAGELIST (TV_FIRST + 8)
+#define TVM_SETIMAGELIST (TV_FIRST + 9)
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
 #define TVM_EXPAND (TV_FIRST + 2)
 #define TVM_GETITEMRECT (TV_FIRST + 4)
 #define TVM_GETCOUNT (TV_FIRST + 5)
@@ -367,6 +373,8 @@ typedef struct _NM_UPDOWN {
 #define LVIS_CUT 0x0004
 #define LVIS_DROPHILITED 0x0008
 #define LVIS_STATEIMAGEMASK 0xF000
+// The state bits of a state image (1-based; 1 is a clear check box, 2 a checked one).
+#define INDEXTOSTATEIMAGEMASK(i) ((UINT)(i) << 12)
 #define LVNI_ALL 0x0000
 #define LVNI_FOCUSED 0x0001
 #define LVNI_SELECTED 0x0002
@@ -380,6 +388,7 @@ typedef struct _NM_UPDOWN {
 #define LVCFMT_LEFT 0x0000
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
+#define LVCFMT_JUSTIFYMASK 0x0003
 
 typedef struct tagLVITEMW {
     UINT mask;
@@ -425,7 +434,12 @@ typedef struct tagNMLISTVIEW {
 } NMLISTVIEW, *LPNMLISTVIEW;
 
 #define LVM_FIRST 0x1000
+#define LVM_GETIMAGELIST (LVM_FIRST + 2)
+#define LVM_SETIMAGELIST (LVM_FIRST + 3)
 #define LVM_GETITEMCOUNT (LVM_FIRST + 4)
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
 #define LVM_DELETEITEM (LVM_FIRST + 8)
 #define LVM_DELETEALLITEMS (LVM_FIRST + 9)
 #define LVM_GETNEXTITEM (LVM_FIRST + 12)
@@ -526,7 +540,53 @@ typedef struct tagNMTTDISPINFOW {
 #define TTN_POP (TTN_FIRST - 2)
 #define TTN_GETDISPINFOW (TTN_FIRST - 10)
 
+// --- image lists ------------------------------------------------------------------------------
+// A row of images of one size, each with a mask when the list has ILC_MASK (a mask pixel that is
+// white leaves the background alone). A list view destroys its image lists with itself unless
+// LVS_SHAREIMAGELISTS; tree views and tab controls never do.
+struct _IMAGELIST;
+typedef struct _IMAGELIST* HIMAGELIST;
+#define ILC_MASK 0x00000001
+#define ILC_COLOR 0x00000000
+#define ILC_COLORDDB 0x000000FE
+#define ILC_COLOR4 0x00000004
+#define ILC_COLOR8 0x00000008
+#define ILC_COLOR16 0x00000010
+#define ILC_COLOR24 0x00000018
+#define ILC_COLOR32 0x00000020
+#define ILD_NORMAL 0x00000000
+#define ILD_TRANSPARENT 0x00000001
+#define ILD_BLEND25 0x00000002
+#define ILD_FOCUS ILD_BLEND25
+#define ILD_BLEND50 0x00000004
+#define ILD_SELECTED ILD_BLEND50
+#define ILD_MASK 0x00000010
+#define ILD_IMAGE 0x00000020
+#define CLR_NONE 0xFFFFFFFFu
+#define CLR_DEFAULT 0xFF000000u
+
 VPLX_BEGIN_DECLS
+// A list for images of cx x cy; cInitial and cGrow are sizing hints. NULL for a size that is
+// not positive or too large.
+HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
+BOOL WINAPI ImageList_Destroy(HIMAGELIST himl);
+int WINAPI ImageList_GetImageCount(HIMAGELIST himl);
+BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+// Adds the images of a bitmap (its width / cx of them, side by side) with their mask bitmap
+// (monochrome or not: white is transparent; NULL for opaque images); the first new index or -1.
+int WINAPI ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
+// As ImageList_Add with the mask made from a colour: its pixels turn transparent (and black in
+// the image).
+int WINAPI ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
+// Puts an icon at index i (-1: after the last); the index or -1.
+int WINAPI ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
+// Removes image i (-1: all of them).
+BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i);
+COLORREF WINAPI ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
+COLORREF WINAPI ImageList_GetBkColor(HIMAGELIST himl);
+// Draws image i at x, y (ILD_* styles: transparent, selected/blend50 with the highlight colour,
+// focus/blend25, the mask alone).
+BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
 // Registers the classes named by dwICC (the stand-in has them all from the start): FALSE with
 // ERROR_INVALID_PARAMETER for a wrong record size or unknown class bits.
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
@@ -590,9 +650,24 @@ VPLX_END_DECLS
 #define TreeView_GetSelection(h) TreeView_GetNextItem(h, NULL, TVGN_CARET)
 #define TreeView_SelectItem(h, i) ((BOOL)SendMessageW(h, TVM_SELECTITEM, TVGN_CARET, (LPARAM)(i)))
 #define TreeView_DeleteAllItems(h) ((BOOL)SendMessageW(h, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT))
+#define ImageList_AddIcon(himl, hicon) ImageList_ReplaceIcon(himl, -1, hicon)
+#define ImageList_RemoveAll(himl) ImageList_Remove(himl, -1)
+#define ListView_SetImageList(h, himl, which) ((HIMAGELIST)SendMessageW(h, LVM_SETIMAGELIST, (WPARAM)(which), (LPARAM)(himl)))
+#define TreeView_SetImageList(h, himl, which) ((HIMAGELIST)SendMessageW(h, TVM_SETIMAGELIST, (WPARAM)(which), (LPARAM)(himl)))
+#define TabCtrl_SetImageList(h, himl) ((HIMAGELIST)SendMessageW(h, TCM_SETIMAGELIST, 0, (LPARAM)(himl)))
 #define ListView_GetItemCount(h) ((int)SendMessageW(h, LVM_GETITEMCOUNT, 0, 0))
 #define ListView_InsertItem(h, p) ((int)SendMessageW(h, LVM_INSERTITEMW, 0, (LPARAM)(p)))
 #define ListView_InsertColumn(h, i, p) ((int)SendMessageW(h, LVM_INSERTCOLUMNW, (WPARAM)(i), (LPARAM)(p)))
 #define ListView_GetColumnWidth(h, i) ((int)SendMessageW(h, LVM_GETCOLUMNWIDTH, (WPARAM)(i), 0))
 #define ListView_DeleteAllItems(h) ((BOOL)SendMessageW(h, LVM_DELETEALLITEMS, 0, 0))
 #define ListView_GetNextItem(h, i, f) ((int)SendMessageW(h, LVM_GETNEXTITEM, (WPARAM)(i), MAKELPARAM((f), 0)))
+// A check box's state: the state image less one (0 clear, 1 checked).
+#define ListView_GetCheckState(h, i) ((((UINT)SendMessageW(h, LVM_GETITEMSTATE, (WPARAM)(i), LVIS_STATEIMAGEMASK)) >> 12) - 1)
+#define ListView_SetItemState(h, i, data, mask) \
+    do { \
+        LVITEMW lvi_ = {}; \
+        lvi_.stateMask = (mask); \
+        lvi_.state = (data); \
+        SendMessageW(h, LVM_SETITEMSTATE, (WPARAM)(i), (LPARAM)&lvi_); \
+    } while (0)
+#define ListView_SetCheckState(h, i, check) ListView_SetItemState(h, i, INDEXTOSTATEIMAGEMASK((check) ? 2 : 1), LVIS_STATEIMAGEMASK)

@@ -121,7 +121,14 @@ typedef const PROPSHEETHEADERW* LPCPROPSHEETHEADERW;
 
 // Sheet callback reasons.
 #define PSCB_INITIALIZED 1
-#define PSCB_PRECREATE 2
+#define PSCB_PRECREATE 2       // lParam: the sheet's dialog template (DLGTEMPLATEEX), changeable in place
+#define PSCB_BUTTONPRESSED 3   // lParam: the PSBTN_* of the button the user pressed
+
+// The wizard buttons of PSM_SETWIZBUTTONS.
+#define PSWIZB_BACK 0x00000001
+#define PSWIZB_NEXT 0x00000002
+#define PSWIZB_FINISH 0x00000004
+#define PSWIZB_DISABLEDFINISH 0x00000008
 
 // Notifications to a page: WM_NOTIFY with a PSHNOTIFY whose hwndFrom is the sheet.
 #define PSN_FIRST (0U - 200U)
@@ -169,6 +176,7 @@ typedef struct _PSHNOTIFY {
 #define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
 #define PSM_INSERTPAGE (WM_USER + 119)
 #define PSM_SETTITLEW (WM_USER + 120)
+#define PSM_SETFINISHTEXTW (WM_USER + 121)
 #define PSM_HWNDTOINDEX (WM_USER + 129)
 #define PSM_INDEXTOHWND (WM_USER + 130)
 #define PSM_PAGETOINDEX (WM_USER + 131)
@@ -225,3 +233,5 @@ VPLX_END_DECLS
 #define PropSheet_GetCurrentPageHwnd(s) ((HWND)SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0))
 #define PropSheet_SetCurSel(s, p, i) SendMessageW(s, PSM_SETCURSEL, (WPARAM)(i), (LPARAM)(p))
 #define PropSheet_GetTabControl(s) ((HWND)SendMessageW(s, PSM_GETTABCONTROL, 0, 0))
+#define PropSheet_SetWizButtons(s, f) PostMessageW(s, PSM_SETWIZBUTTONS, 0, (LPARAM)(f))
+#define PropSheet_SetFinishText(s, t) SendMessageW(s, PSM_SETFINISHTEXTW, 0, (LPARAM)(t))

@@ -1,6 +1,7 @@
 // The comctl32 library itself: its classes, InitCommonControlsEx, the version it reports through
 // DllGetVersion (6.00, the version that draws themed controls), the WM_NOTIFY helper of the
-// controls and the dispatch of the scripted user's actions to the control kinds.
+// controls, the shape their procedures share (state record, painting, scroll reports) and the
+// dispatch of the scripted user's actions to the control kinds.
 #include "comctl_internal.h"
 #include <shlwapi.h>
 
@@ -22,6 +23,22 @@ LRESULT ComctlNotify(HWND control, UINT code, NMHDR* hdr)
     hdr->idFrom = w->id;
     hdr->code = code;
     return SendMessageW(w->parent, WM_NOTIFY, (WPARAM)w->id, (LPARAM)hdr);
+}
+
+void ComctlPaint(HWND h, void (*paint)(HWND h, HDC dc, const RECT* client))
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT c;
+    if (dc && IsWindow(h) && GetClientRect(h, &c)) paint(h, dc, &c);
+    EndPaint(h, &ps);
+}
+
+void ComctlTellScroll(HWND h, bool vertical, UINT code, int pos, bool withPos)
+{
+    UserWnd* w = UserFind(h);
+    if (!w || !w->parent) return;
+    SendMessageW(w->parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, withPos ? pos : 0), (LPARAM)h);
 }
 
 void ComctlCell(HWND control, int* width, int* height)

@@ -15,6 +15,28 @@ void ComctlRegisterUpDown(void);
 void ComctlRegisterListView(void);
 void ComctlRegisterTooltip(void);
 
+// The shape every control procedure shares. ComctlState gives the state record of control kind
+// T: a new one on WM_NCCREATE (replacing what the window had), else the window's; NULL when
+// the window is gone or holds another kind. A procedure hands WM_NCCREATE and windows without
+// a record to DefWindowProcW.
+template <class T> T* ComctlState(HWND h, UINT msg)
+{
+    UserWnd* w = UserFind(h);
+    if (!w) return nullptr;
+    if (msg == WM_NCCREATE) {
+        delete w->control;
+        w->control = new T;
+    }
+    return dynamic_cast<T*>(w->control);
+}
+// Answers WM_PAINT: BeginPaint, the painter with the DC and the client rectangle (only while
+// the window still exists), EndPaint.
+void ComctlPaint(HWND h, void (*paint)(HWND h, HDC dc, const RECT* client));
+// Tells the parent of a move of a scroll-like control (trackbar, up-down): WM_VSCROLL when
+// vertical, else WM_HSCROLL, with the code in the low word and, when withPos, the position in
+// the high word; the control is lParam.
+void ComctlTellScroll(HWND h, bool vertical, UINT code, int pos, bool withPos);
+
 // Sends WM_NOTIFY to the control's parent with the header filled in (hwndFrom, idFrom, code);
 // the parent's answer. hdr points at the first field of a larger notification record.
 LRESULT ComctlNotify(HWND control, UINT code, NMHDR* hdr);
@@ -36,5 +58,6 @@ int ComctlUpDownUserAction(HWND control, UINT code, int position);
 
 // Forgets the state of the sheets, file dialogs and themes (PlatUiReset).
 void ComctlResetSheets(void);
+void ComctlResetImageLists(void);
 void ComdlgReset(void);
 void ThemeReset(void);

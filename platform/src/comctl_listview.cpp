@@ -5,7 +5,12 @@
 // (LVN_ITEMCHANGED); a single-selection list takes the selection from the other item first.
 // An owner-drawn report (LVS_OWNERDRAWFIXED) asks its parent to draw each row with WM_DRAWITEM
 // (ODT_LISTVIEW, the item's parameter as item data) when it paints.
+// Check boxes (LVS_EX_CHECKBOXES) are state images: 1 a clear box, 2 a checked one, 0 none. Items
+// get a clear box when the style is set or when they come without a state image; a click on the
+// box or the space bar on the focused item toggles it as a state change (with its two
+// notifications), leaving the selection alone.
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -27,6 +32,7 @@ struct ListState : UserControl {
     std::vector<LvColumn> columns;
     DWORD exStyle = 0;
     bool pressed = false;
+    HIMAGELIST lists[3] = {NULL, NULL, NULL};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
     std::string Describe() const override
     {
         int selected = 0;
@@ -116,6 +122,21 @@ void SetState(HWND h, int i, UINT state, UINT mask)
     ChangeState(h, i, state, mask);
 }
 
+// The check box at the left of every row, in row coordinates.
+const int kCheckLeft = 2, kCheckSize = 13;
+
+UINT StateImage(UINT state) { return (state & LVIS_STATEIMAGEMASK) >> 12; }
+
+// The user's toggle of item i's check box (a state image 1 or 2).
+void ToggleCheck(HWND h, int i)
+{
+    ListState* l = Of(h);
+    if (!l || i < 0 || i >= (int)l->items.size()) return;
+    UINT image = StateImage(l->items[(size_t)i].state);
+    if (image != 1 && image != 2) return;
+    ChangeState(h, i, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+}
+
 // The user's choice of one item: it alone is selected and focused.
 void UserChoose(HWND h, int i)
 {
@@ -146,13 +167,25 @@ void SetText(LvItem* s, int sub, LPCWSTR text)
     s->texts[(size_t)sub] = ComctlTextOf(text);
 }
 
-void Paint(HWND h)
+void Paint(HWND h, HDC dc, const RECT* client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
     UserWnd* w = UserFind(h);
     ListState* l = Of(h);
-    if (w && l && (w->style & LVS_OWNERDRAWFIXED) && (w->style & LVS_TYPEMASK) == LVS_REPORT) {
+    if (!w || !l) return;
+    bool ownerDraw = (w->style & LVS_OWNERDRAWFIXED) && (w->style & LVS_TYPEMASK) == LVS_REPORT;
+    GdiListLook look = {w->style, l->exStyle, HeaderHeight(h), RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, ownerDraw, w->font,
+                        l->lists[LVSIL_SMALL], l->lists[LVSIL_STATE]};
+    std::vector<GdiListColumn> columns;
+    for (const LvColumn& c : l->columns) columns.push_back(GdiListColumn{c.text, c.cx, c.fmt, c.subItem});
+    std::vector<GdiListRow> rows;
+    for (const LvItem& it : l->items) {
+        GdiListRow row = {it.texts, (it.state & LVIS_SELECTED) != 0, (it.state & LVIS_FOCUSED) != 0, 0, l->lists[LVSIL_SMALL] ? it.image : -1};
+        if (l->lists[LVSIL_STATE]) row.check = (int)StateImage(it.state);
+        else if (l->exStyle & LVS_EX_CHECKBOXES) row.check = StateImage(it.state) <= 2 ? (int)StateImage(it.state) : 1;
+        rows.push_back(row);
+    }
+    GdiPaintListView(dc, client, &look, columns, rows);
+    if (ownerDraw) {
         for (size_t i = 0; (l = Of(h)) && i < l->items.size(); i++) {
             DRAWITEMSTRUCT dis = {};
             dis.CtlType = ODT_LISTVIEW;
@@ -169,32 +202,42 @@ void Paint(HWND h)
             UserSendToParent(h, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
         }
     }
-    EndPaint(h, &ps);
 }
 
 LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    ListState* l = ComctlState<ListState>(h, msg);
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new ListState;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    ListState* l = Of(h);
-    if (!l) return DefWindowProcW(h, msg, wp, lp);
+    if (!l || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
-    case WM_PAINT: Paint(h); return 0;
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
+    case WM_DESTROY:
+        // The control's image lists go with it unless they are shared.
+        if (!(w->style & LVS_SHAREIMAGELISTS))
+            for (HIMAGELIST& list : l->lists) {
+                if (list) ImageList_Destroy(list);
+                list = NULL;
+            }
+        return 0;
+    case LVM_SETIMAGELIST: {
+        if (wp > LVSIL_STATE) return 0;
+        HIMAGELIST old = l->lists[wp];
+        l->lists[wp] = (HIMAGELIST)lp;
+        InvalidateRect(h, NULL, TRUE);
+        return (LRESULT)old;
+    }
+    case LVM_GETIMAGELIST: return wp <= LVSIL_STATE ? (LRESULT)l->lists[wp] : 0;
     case WM_LBUTTONDOWN: {
         SetFocus(h);
         if (!(l = Of(h))) return 0;
-        int y = GET_Y_LPARAM(lp) - HeaderHeight(h);
+        int y = GET_Y_LPARAM(lp) - HeaderHeight(h), x = GET_X_LPARAM(lp);
         int i = y >= 0 ? y / RowHeight(h) : -1;
         if (i >= (int)l->items.size()) i = -1;
-        UserChoose(h, i);  // a click on no item clears the selection
+        if (i >= 0 && (l->exStyle & LVS_EX_CHECKBOXES) && x >= kCheckLeft && x < kCheckLeft + kCheckSize) ToggleCheck(h, i);
+        else UserChoose(h, i);  // a click on no item clears the selection
         if ((l = Of(h))) l->pressed = true;
         return 0;
     }
@@ -209,6 +252,10 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         int n = (int)l->items.size(), at = -1;
         for (int i = 0; i < n; i++)
             if (l->items[(size_t)i].state & LVIS_FOCUSED) at = i;
+        if (wp == VK_SPACE && (l->exStyle & LVS_EX_CHECKBOXES)) {
+            ToggleCheck(h, at);
+            return 0;
+        }
         int to = at;
         if (wp == VK_DOWN) to = at + 1 < n ? at + 1 : at;
         else if (wp == VK_UP) to = at > 0 ? at - 1 : (at < 0 && n ? 0 : at);
@@ -225,6 +272,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (it->mask & LVIF_TEXT) SetText(&s, 0, it->pszText);
         if (it->mask & LVIF_PARAM) s.param = it->lParam;
         if (it->mask & LVIF_STATE) s.state = it->state & it->stateMask;
+        if ((l->exStyle & LVS_EX_CHECKBOXES) && !StateImage(s.state)) s.state |= INDEXTOSTATEIMAGEMASK(1);
         if (it->mask & LVIF_IMAGE) s.image = it->iImage;
         if (it->mask & LVIF_INDENT) s.indent = it->iIndent;
         size_t at = (size_t)it->iItem > l->items.size() ? l->items.size() : (size_t)it->iItem;
@@ -378,6 +426,10 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD old = l->exStyle, mask = wp ? (DWORD)wp : 0xFFFFFFFFu;
         l->exStyle = (old & ~mask) | ((DWORD)lp & mask);
+        if ((l->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+            for (LvItem& it : l->items)
+                if (!StateImage(it.state)) it.state |= INDEXTOSTATEIMAGEMASK(1);
+        InvalidateRect(h, NULL, TRUE);
         return old;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return l->exStyle;

@@ -1,6 +1,7 @@
 // Property sheets: page records (CreatePropertySheetPageW / DestroyPropertySheetPage) and the
 // sheet of PropertySheetW, a dialog with a tab control, OK, Cancel, Apply and Help, that shows one
-// page at a time.
+// page at a time; a wizard (PSH_WIZARD) shows its pages in order with Back, Next, Finish and
+// Cancel instead, and no tabs.
 //
 // Design: a page record is the caller's PROPSHEETPAGEW copied whole (dwSize bytes, so data a
 // caller appends after the record travels with it), with its template name and title copied too;
@@ -14,6 +15,14 @@
 //               Apply the current page gets PSN_SETACTIVE again and Apply is disabled;
 //   Cancel      PSN_QUERYCANCEL to the current page (TRUE keeps the sheet), PSN_RESET to every
 //               page made so far.
+//   Back / Next PSN_WIZBACK / PSN_WIZNEXT to the current page (-1 keeps it, 0 goes one page
+//               back or on, a template id goes to that page), then PSN_KILLACTIVE and
+//               PSN_SETACTIVE as for a tab change;
+//   Finish      PSN_WIZFINISH to the current page (non-zero keeps the wizard open), then the
+//               wizard ends as applied.
+// The sheet's callback (PSH_USECALLBACK) sees the sheet's template before it is made
+// (PSCB_PRECREATE, changeable in place), the made sheet (PSCB_INITIALIZED) and every press of
+// OK, Cancel, Apply and Finish (PSCB_BUTTONPRESSED).
 // The result: 0 when nothing was applied, 1 when something was, ID_PSRESTARTWINDOWS or
 // ID_PSREBOOTSYSTEM when a page asked for them and the sheet was closed with OK.
 #include "comctl_internal.h"
@@ -40,6 +49,7 @@ struct Sheet {
     std::vector<std::u16string> titles;
     int cur = -1, start = 0;
     bool saved = false, restart = false, reboot = false, ended = false, modeless = false;
+    bool wizard = false, hasFinish = false;
     INT_PTR result = 0;
 };
 
@@ -123,12 +133,13 @@ LRESULT Notify(Sheet* s, int i, UINT code, LPARAM lParam)
 }
 
 // The page area: the tab control's display rectangle in the sheet's client coordinates.
+// A wizard's hidden tab control covers exactly the page area.
 RECT PageArea(Sheet* s)
 {
     RECT r = {0, 0, 0, 0};
     GetWindowRect(s->tab, &r);
     MapWindowPoints(NULL, s->hwnd, (LPPOINT)&r, 2);
-    SendMessageW(s->tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&r);
+    if (!s->wizard) SendMessageW(s->tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&r);
     return r;
 }
 
@@ -183,6 +194,53 @@ void SetApply(Sheet* s, bool on)
     if (apply) EnableWindow(apply, on);
 }
 
+// Tells the sheet's callback of a button the user pressed.
+void Pressed(Sheet* s, int button)
+{
+    if ((s->flags & PSH_USECALLBACK) && s->callback) s->callback(s->hwnd, PSCB_BUTTONPRESSED, button);
+}
+
+// The wizard's buttons as PSM_SETWIZBUTTONS asks: Back and Next enabled by their flags; a Finish
+// flag puts Finish in Next's place (with PSH_WIZARDHASFINISH Finish is always there beside Next
+// and the flag only enables it). The default button follows the one in Next's place.
+void SetWizardButtons(Sheet* s, DWORD flags)
+{
+    HWND back = GetDlgItem(s->hwnd, ID_WIZBACK), next = GetDlgItem(s->hwnd, ID_WIZNEXT), finish = GetDlgItem(s->hwnd, ID_WIZFINISH);
+    if (back) EnableWindow(back, (flags & PSWIZB_BACK) != 0);
+    bool finishFlag = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    bool showNext = s->hasFinish || !finishFlag;
+    if (next) {
+        ShowWindow(next, showNext ? SW_SHOWNA : SW_HIDE);
+        EnableWindow(next, (flags & PSWIZB_NEXT) != 0);
+    }
+    if (finish) {
+        ShowWindow(finish, s->hasFinish || finishFlag ? SW_SHOWNA : SW_HIDE);
+        EnableWindow(finish, (flags & PSWIZB_FINISH) != 0);
+    }
+    SendMessageW(s->hwnd, DM_SETDEFID, showNext ? ID_WIZNEXT : ID_WIZFINISH, 0);
+}
+
+// The page whose template is the resource id (pages made from memory templates have none).
+int IndexOfTemplateId(Sheet* s, LRESULT id)
+{
+    for (size_t i = 0; i < s->pages.size(); i++) {
+        PROPSHEETPAGEW* psp = s->pages[i]->Psp();
+        if (!(psp->dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(psp->pszTemplate) && (LRESULT)(ULONG_PTR)psp->pszTemplate == id)
+            return (int)i;
+    }
+    return -1;
+}
+
+// Back (step -1) or Next (step 1).
+void WizardStep(Sheet* s, int step)
+{
+    HWND sheet = s->hwnd;
+    LRESULT r = Notify(s, s->cur, step < 0 ? PSN_WIZBACK : PSN_WIZNEXT, 0);
+    if (!(s = FindSheet(sheet)) || r == -1) return;
+    int to = r == 0 ? s->cur + step : IndexOfTemplateId(s, r);
+    if (to >= 0 && (size_t)to < s->pages.size()) SetCurrent(s, to);
+}
+
 void End(Sheet* s, bool ok)
 {
     s->ended = true;
@@ -190,6 +248,21 @@ void End(Sheet* s, bool ok)
     if (ok && s->reboot) s->result = ID_PSREBOOTSYSTEM;
     else if (ok && s->restart) s->result = ID_PSRESTARTWINDOWS;
     if (!s->modeless) EndDialog(s->hwnd, s->result);
+}
+
+void WizardFinish(Sheet* s)
+{
+    HWND sheet = s->hwnd, page = s->cur >= 0 ? s->windows[(size_t)s->cur] : NULL;
+    LRESULT r = Notify(s, s->cur, PSN_WIZFINISH, 0);
+    if (!(s = FindSheet(sheet))) return;
+    if (r) {
+        // A window of the page named in the answer takes the focus.
+        HWND focus = (HWND)r;
+        if (page && IsWindow(focus) && IsChild(page, focus)) SetFocus(focus);
+        return;
+    }
+    s->saved = true;
+    End(s, true);
 }
 
 // OK (ok TRUE) or Apply: true when every page took the changes.
@@ -327,6 +400,7 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             return FALSE;
         }
         if ((s = FindSheet(dlg)) && (s->flags & PSH_USECALLBACK) && s->callback) s->callback(dlg, PSCB_INITIALIZED, 0);
+        if ((s = FindSheet(dlg)) && s->wizard) SetWizardButtons(s, PSWIZB_BACK | PSWIZB_NEXT);
         return FALSE;  // the page chose the focus
     }
     Sheet* s = FindSheet(dlg);
@@ -336,10 +410,26 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         if (lp && HIWORD(wp) != BN_CLICKED) return FALSE;
         switch (LOWORD(wp)) {
         case IDOK:
-            if (Apply(s, true) && (s = FindSheet(dlg))) End(s, true);
+            Pressed(s, PSBTN_OK);
+            if ((s = FindSheet(dlg)) && Apply(s, true) && (s = FindSheet(dlg))) End(s, true);
             return TRUE;
-        case ID_APPLY_NOW: Apply(s, false); return TRUE;
-        case IDCANCEL: Cancel(s); return TRUE;
+        case ID_APPLY_NOW:
+            Pressed(s, PSBTN_APPLYNOW);
+            if ((s = FindSheet(dlg))) Apply(s, false);
+            return TRUE;
+        case IDCANCEL:
+            Pressed(s, PSBTN_CANCEL);
+            if ((s = FindSheet(dlg))) Cancel(s);
+            return TRUE;
+        case ID_WIZBACK:
+        case ID_WIZNEXT:
+            if (s->wizard) WizardStep(s, LOWORD(wp) == ID_WIZBACK ? -1 : 1);
+            return TRUE;
+        case ID_WIZFINISH:
+            if (!s->wizard) return FALSE;
+            Pressed(s, PSBTN_FINISH);
+            if ((s = FindSheet(dlg))) WizardFinish(s);
+            return TRUE;
         case IDHELP: Notify(s, s->cur, PSN_HELP, 0); return TRUE;
         }
         return FALSE;
@@ -364,7 +454,8 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     }
     case PSM_PRESSBUTTON: {
         static const struct { UINT button; int id; } ids[] = {
-            {PSBTN_OK, IDOK}, {PSBTN_APPLYNOW, ID_APPLY_NOW}, {PSBTN_CANCEL, IDCANCEL}, {PSBTN_HELP, IDHELP}};
+            {PSBTN_OK, IDOK}, {PSBTN_APPLYNOW, ID_APPLY_NOW}, {PSBTN_CANCEL, IDCANCEL}, {PSBTN_HELP, IDHELP},
+            {PSBTN_BACK, ID_WIZBACK}, {PSBTN_NEXT, ID_WIZNEXT}, {PSBTN_FINISH, ID_WIZFINISH}};
         for (auto& b : ids) {
             HWND button = b.button == wp ? GetDlgItem(dlg, b.id) : NULL;
             if (button && IsWindowEnabled(button)) SendMessageW(button, BM_CLICK, 0, 0);
@@ -374,6 +465,21 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case PSM_GETCURRENTPAGEHWND:
         return Answer(dlg, s->ended || s->cur < 0 ? 0 : (LRESULT)s->windows[(size_t)s->cur]);
     case PSM_GETTABCONTROL: return Answer(dlg, (LRESULT)s->tab);
+    case PSM_SETWIZBUTTONS:
+        if (s->wizard) SetWizardButtons(s, (DWORD)lp);
+        return Answer(dlg, 0);
+    case PSM_SETFINISHTEXTW: {
+        // The Finish button, with the new text, takes Next's place; Back and Next go.
+        HWND finish = GetDlgItem(dlg, ID_WIZFINISH);
+        if (!s->wizard || !finish) return Answer(dlg, 0);
+        SetWindowTextW(finish, lp ? (LPCWSTR)lp : TEXT(""));
+        for (int id : {ID_WIZBACK, ID_WIZNEXT})
+            if (HWND b = GetDlgItem(dlg, id)) ShowWindow(b, SW_HIDE);
+        ShowWindow(finish, SW_SHOWNA);
+        EnableWindow(finish, TRUE);
+        SendMessageW(dlg, DM_SETDEFID, ID_WIZFINISH, 0);
+        return Answer(dlg, 0);
+    }
     case PSM_SETCURSEL: {
         int i = lp ? IndexOfPage(s, (HPROPSHEETPAGE)lp) : (int)wp;
         return Answer(dlg, SetCurrent(s, i));
@@ -426,44 +532,78 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     return FALSE;
 }
 
-// The sheet's template: a tab control as large as the largest page, and the buttons below it.
+// The sheet's template: a tab control as large as the largest page, and the buttons below it;
+// for a wizard the tab control is hidden and only marks the page area, a line parts the page
+// from the buttons, and Finish waits hidden in Next's place (beside it with PSH_WIZARDHASFINISH).
 UserDlgTemplate SheetModel(Sheet* s, const std::u16string& caption, int pageCx, int pageCy)
 {
     const short margin = 4, buttonCx = 50, buttonCy = 14, gap = 4, tabRow = 14;
+    bool wizard = s->wizard;
     UserDlgTemplate t = {};
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK | WS_CLIPCHILDREN;
-    if (!(s->flags & PSH_NOCONTEXTHELP)) t.style |= DS_CONTEXTHELP;
+    if (wizard ? (s->flags & PSH_WIZARDCONTEXTHELP) != 0 : !(s->flags & PSH_NOCONTEXTHELP)) t.style |= DS_CONTEXTHELP;
     t.exStyle = WS_EX_CONTROLPARENT;
     t.title = caption;
     t.pointSize = 8;
     t.weight = 400;
     t.face = u"MS Shell Dlg";
-    short tabCx = (short)std::max(pageCx + 8, 4 * buttonCx + 3 * gap);
-    short tabCy = (short)(pageCy + 8 + tabRow);
-    t.cx = (short)(tabCx + 2 * margin);
-    short buttonsY = (short)(margin + tabCy + 7);
+    // Buttons from the right edge, read right to left: [Help] Apply Cancel OK, or
+    // [Help] Cancel [Finish] Next Back.
+    struct Button {
+        int id;
+        const char16_t* text;
+        bool shown, enabled, joined;  // joined: no gap before the next button
+    };
+    std::vector<Button> buttons;
+    if (wizard) {
+        buttons.push_back({ID_WIZBACK, u"< &Back", true, true, true});
+        buttons.push_back({ID_WIZNEXT, u"&Next >", true, true, false});
+        buttons.push_back({ID_WIZFINISH, u"Finish", s->hasFinish, true, false});
+        buttons.push_back({IDCANCEL, u"Cancel", true, true, false});
+    } else {
+        buttons.push_back({IDOK, u"OK", true, true, false});
+        buttons.push_back({IDCANCEL, u"Cancel", true, true, false});
+        if (!(s->flags & PSH_NOAPPLYNOW)) buttons.push_back({ID_APPLY_NOW, u"&Apply", true, false, false});
+    }
+    if (s->flags & PSH_HASHELP) buttons.push_back({IDHELP, u"Help", true, true, false});
+    // Finish without PSH_WIZARDHASFINISH shares Next's place and takes no room of its own.
+    auto placed = [&](const Button& b) { return !(wizard && b.id == ID_WIZFINISH && !s->hasFinish); };
+    short row = 0;
+    for (size_t i = 0; i < buttons.size(); i++) {
+        if (!placed(buttons[i])) continue;
+        row = (short)(row + buttonCx + (i + 1 < buttons.size() && !buttons[i].joined ? gap : 0));
+    }
+    short areaCx = (short)std::max<int>(wizard ? pageCx : pageCx + 8, row);
+    short areaCy = (short)(wizard ? pageCy : pageCy + 8 + tabRow);
+    t.cx = (short)(areaCx + 2 * margin);
+    short lineY = (short)(margin + areaCy + 4);
+    short buttonsY = (short)(margin + areaCy + (wizard ? 10 : 7));
     t.cy = (short)(buttonsY + buttonCy + 7);
     auto item = [&](DWORD id, const char16_t* cls, WORD ord, DWORD style, short x, short y, short cx, short cy, const char16_t* text) {
         UserDlgItem it = {};
         it.id = id;
         if (cls) it.cls = cls;
         it.clsOrd = ord;
-        it.style = style | WS_CHILD | WS_VISIBLE;
+        it.style = style | WS_CHILD;
         it.x = x, it.y = y, it.cx = cx, it.cy = cy;
         it.title = text;
         t.items.push_back(it);
     };
-    item(PSH_TABCONTROL_ID, u"SysTabControl32", 0, WS_TABSTOP | WS_CLIPSIBLINGS, margin, margin, tabCx, tabCy, u"");
-    // Buttons from the right edge: [Help] Apply Cancel OK, read right to left.
-    std::vector<std::pair<int, const char16_t*>> buttons = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-    if (!(s->flags & PSH_NOAPPLYNOW)) buttons.push_back({ID_APPLY_NOW, u"&Apply"});
-    if (s->flags & PSH_HASHELP) buttons.push_back({IDHELP, u"Help"});
-    short x = (short)(t.cx - margin - (short)buttons.size() * buttonCx - ((short)buttons.size() - 1) * gap);
-    for (auto& b : buttons) {
-        DWORD style = WS_TABSTOP | (b.first == IDOK ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON);
-        if (b.first == ID_APPLY_NOW) style |= WS_DISABLED;
-        item((DWORD)b.first, nullptr, 0x80, style, x, buttonsY, buttonCx, buttonCy, b.second);
-        x = (short)(x + buttonCx + gap);
+    item(PSH_TABCONTROL_ID, u"SysTabControl32", 0, (wizard ? 0 : WS_VISIBLE | WS_TABSTOP) | WS_CLIPSIBLINGS, margin, margin, areaCx,
+         areaCy, u"");
+    if (wizard) item((DWORD)-1, nullptr, 0x82, WS_VISIBLE | SS_ETCHEDHORZ, 0, lineY, t.cx, 1, u"");
+    short x = (short)(t.cx - margin - row);
+    short nextX = x;
+    for (size_t i = 0; i < buttons.size(); i++) {
+        const Button& b = buttons[i];
+        DWORD style = WS_TABSTOP | (b.shown ? WS_VISIBLE : 0) | (b.enabled ? 0 : WS_DISABLED);
+        bool isDefault = wizard ? b.id == ID_WIZNEXT : b.id == IDOK;
+        style |= isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (i == 0) style |= WS_GROUP;
+        short at = placed(b) ? x : nextX;
+        if (b.id == ID_WIZNEXT) nextX = at;
+        item((DWORD)b.id, nullptr, 0x80, style, at, buttonsY, buttonCx, buttonCy, b.text);
+        if (placed(b)) x = (short)(x + buttonCx + (b.joined ? 0 : gap));
     }
     return t;
 }
@@ -542,6 +682,8 @@ PLAT_EXPORT INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header)
     s->instance = header->hInstance;
     s->callback = header->pfnCallback;
     s->modeless = (header->dwFlags & PSH_MODELESS) != 0;
+    s->wizard = (header->dwFlags & PSH_WIZARD) != 0;
+    s->hasFinish = s->wizard && (header->dwFlags & PSH_WIZARDHASFINISH) != 0;
     int pageCx = 0, pageCy = 0;
     for (HPROPSHEETPAGE h : handles) {
         AddPage(s, (SheetPage*)h);
@@ -568,6 +710,20 @@ PLAT_EXPORT INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header)
     std::u16string caption = TextOrResource(header->hInstance, header->pszCaption);
     if (header->dwFlags & PSH_PROPTITLE) caption += u" Properties";
     UserDlgTemplate model = SheetModel(s, caption, pageCx, pageCy);
+    if ((s->flags & PSH_USECALLBACK) && s->callback) {
+        // The callback may change the template in place (its styles, most often); what it
+        // leaves must still read as a template.
+        std::vector<BYTE> bytes;
+        UserWriteDialogTemplate(model, &bytes);
+        s->callback(NULL, PSCB_PRECREATE, (LPARAM)bytes.data());
+        const char* why = nullptr;
+        if (!UserParseDialogTemplate(bytes.data(), bytes.size(), &model, &why)) {
+            for (SheetPage* p : s->pages) FreePage(p, true);
+            delete s;
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return -1;
+        }
+    }
     HWND owner = header->hwndParent && IsWindow(header->hwndParent) ? GetAncestor(header->hwndParent, GA_ROOT) : NULL;
     Live().insert(s);
     if (s->modeless) {

@@ -2,8 +2,9 @@
 // current tab, hit testing, the display area inside the control (TCM_ADJUSTRECT), and the user's
 // choice of a tab: TCN_SELCHANGING (an answer of TRUE keeps the current tab), the change,
 // TCN_SELCHANGE, then NM_CLICK when the button comes up. Setting the tab with TCM_SETCURSEL sends
-// nothing. Tab widths come from the font's character cell, so layouts are repeatable.
+// nothing. Tab widths come from the texts' widths in the control's font, so layouts are repeatable.
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 
 namespace {
 struct TabItem {
@@ -18,6 +19,7 @@ struct TabState : UserControl {
     int cur = -1, focus = -1;
     int fixedWidth = 0, fixedHeight = 0;
     bool pressed = false;
+    HIMAGELIST images = NULL;
     std::string Describe() const override
     {
         return "tabs=" + std::to_string(items.size()) + " cur=" + std::to_string(cur);
@@ -33,6 +35,15 @@ int RowHeight(HWND h, TabState* t)
     return t->fixedHeight > 0 ? t->fixedHeight : ch + 6;
 }
 
+// The width of a tab's text in the control's font (the character cell's estimate without one).
+int TextWidth(HWND h, const std::u16string& text, int cellWidth)
+{
+    UserWnd* w = UserFind(h);
+    std::lock_guard<std::recursive_mutex> lock(GdiLock());
+    GdiFont* f = GdiFontOf(w && w->font ? w->font : UserDialogFont(u"MS Shell Dlg", 8, 400, false));
+    return f ? GdiTextWidth(f, (LPCWSTR)text.c_str(), (int)text.size()) : (int)text.size() * cellWidth;
+}
+
 // The rectangle of tab i in client coordinates (one row from the left edge).
 RECT ItemRect(HWND h, TabState* t, int i)
 {
@@ -41,7 +52,9 @@ RECT ItemRect(HWND h, TabState* t, int i)
     int x = 2;
     RECT r = {0, 0, 0, 0};
     for (int k = 0; k <= i && k < (int)t->items.size(); k++) {
-        int w = t->fixedWidth > 0 ? t->fixedWidth : (int)t->items[(size_t)k].text.size() * cw + 12;
+        int icx = 0, icy = 0;
+        bool image = t->images && t->items[(size_t)k].image >= 0 && ImageList_GetIconSize(t->images, &icx, &icy);
+        int w = t->fixedWidth > 0 ? t->fixedWidth : TextWidth(h, t->items[(size_t)k].text, cw) + 12 + (image ? icx + 6 : 0);
         if (k == i) SetRect(&r, x, 2, x + w, 2 + RowHeight(h, t));
         x += w;
     }
@@ -55,6 +68,28 @@ int HitTest(HWND h, TabState* t, POINT pt)
         if (PtInRect(&r, pt)) return i;
     }
     return -1;
+}
+
+void Paint(HWND h, HDC dc, const RECT* client)
+{
+    TabState* t = Of(h);
+    UserWnd* w = UserFind(h);
+    if (!t || !w) return;
+    GdiTabLook look = {};
+    for (int i = 0; i < (int)t->items.size(); i++) {
+        look.tabs.push_back(ItemRect(h, t, i));
+        look.texts.push_back(t->items[(size_t)i].text);
+    }
+    look.cur = t->cur;
+    look.focus = t->focus;
+    look.rowBottom = 2 + RowHeight(h, t);
+    look.buttons = (w->style & TCS_BUTTONS) != 0;
+    look.focused = GetFocus() == h;
+    look.enabled = IsWindowEnabled(h) != FALSE;
+    look.font = w->font;
+    look.images = t->images;
+    for (const TabItem& it : t->items) look.image.push_back(it.image);
+    GdiPaintTabs(dc, client, &look);
 }
 
 // The user's choice of tab i, with the notifications; false when the parent kept the old tab.
@@ -93,15 +128,9 @@ void SetItem(TabItem* s, const TCITEMW* it)
 
 LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    TabState* t = ComctlState<TabState>(h, msg);
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new TabState;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    TabState* t = Of(h);
-    if (!t) return DefWindowProcW(h, msg, wp, lp);
+    if (!t || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
@@ -137,13 +166,15 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         else if (wp == VK_END) UserChoose(h, n - 1);
         return 0;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
     case TCM_GETITEMCOUNT: return (LRESULT)t->items.size();
+    case TCM_SETIMAGELIST: {
+        HIMAGELIST old = t->images;
+        t->images = (HIMAGELIST)lp;
+        InvalidateRect(h, NULL, TRUE);
+        return (LRESULT)old;
+    }
+    case TCM_GETIMAGELIST: return (LRESULT)t->images;
     case TCM_INSERTITEMW: {
         const TCITEMW* it = (const TCITEMW*)lp;
         if (!it || (int)wp < 0) return -1;

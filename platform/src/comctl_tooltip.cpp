@@ -120,15 +120,9 @@ void Pop(HWND h)
 
 LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    TipState* t = ComctlState<TipState>(h, msg);
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new TipState;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    TipState* t = Of(h);
-    if (!t) return DefWindowProcW(h, msg, wp, lp);
+    if (!t || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_PAINT: {

@@ -4,6 +4,7 @@
 // TBS_VERT): the move's TB_* code (a drag: TB_THUMBTRACK, then TB_THUMBPOSITION with the
 // position), then TB_ENDTRACK. Positions set by the program send nothing.
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -36,9 +37,26 @@ void RangeChanged(HWND h, TrackState* t)
 void Tell(HWND h, UINT code, int pos)
 {
     UserWnd* w = UserFind(h);
-    if (!w || !w->parent) return;
-    UINT msg = (w->style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-    SendMessageW(w->parent, msg, MAKEWPARAM(code, (code == TB_THUMBTRACK || code == TB_THUMBPOSITION) ? pos : 0), (LPARAM)h);
+    if (w) ComctlTellScroll(h, (w->style & TBS_VERT) != 0, code, pos, code == TB_THUMBTRACK || code == TB_THUMBPOSITION);
+}
+
+// The tick positions between the ends, as TBM_GETTIC lists them.
+std::vector<int> Tics(const TrackState* t, DWORD style)
+{
+    if (!(style & TBS_AUTOTICKS)) return t->tics;
+    std::vector<int> out;
+    for (long long v = (long long)t->min + t->freq; v < t->max; v += t->freq) out.push_back((int)v);
+    return out;
+}
+
+void Paint(HWND h, HDC dc, const RECT* client)
+{
+    TrackState* t = Of(h);
+    UserWnd* w = UserFind(h);
+    if (!t || !w) return;
+    GdiTrackLook look = {w->style, t->min, t->max, t->pos, Tics(t, w->style), t->selStart, t->selEnd, GetFocus() == h,
+                         IsWindowEnabled(h) != FALSE};
+    GdiPaintTrackbar(dc, client, &look);
 }
 
 // One move of the user's; false for a code the trackbar has no move for.
@@ -76,15 +94,9 @@ bool Move(HWND h, UINT code, int position, bool endTrack)
 
 LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    TrackState* t = ComctlState<TrackState>(h, msg);
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new TrackState;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    TrackState* t = Of(h);
-    if (!t) return DefWindowProcW(h, msg, wp, lp);
+    if (!t || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: SetFocus(h); return 0;
@@ -101,12 +113,7 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_HOME || wp == VK_END)
             Tell(h, TB_ENDTRACK, 0);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
     case TBM_GETPOS: return t->pos;
     case TBM_GETRANGEMIN: return t->min;
     case TBM_GETRANGEMAX: return t->max;

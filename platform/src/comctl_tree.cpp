@@ -3,9 +3,11 @@
 // walks of TVM_GETNEXTITEM. Selecting asks first (TVN_SELCHANGINGW: TRUE refuses) and reports
 // after (TVN_SELCHANGEDW, with the old and new items). Expansion by the user always notifies
 // (TVN_ITEMEXPANDINGW: TRUE refuses, then TVN_ITEMEXPANDEDW); TVM_EXPAND notifies only the first
-// time an item is expanded (TVIS_EXPANDEDONCE). Deleting notifies TVN_DELETEITEMW per item,
-// children before their parent. Item handles are never reused within a control.
+// time an item is expanded (TVIS_EXPANDEDONCE). A click on an item's +/- button (TVS_HASBUTTONS)
+// opens or closes it, a click elsewhere on its row selects it. Deleting notifies TVN_DELETEITEMW
+// per item, children before their parent. Item handles are never reused within a control.
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 #include <algorithm>
 
 namespace {
@@ -25,6 +27,7 @@ struct TreeState : UserControl {
     uintptr_t next = 1;
     HTREEITEM caret = NULL, drop = NULL;
     int indent = 19;
+    HIMAGELIST images = NULL, states = NULL;  // TVSIL_NORMAL, TVSIL_STATE
     ~TreeState() override { Free(&root); }
     static void Free(TreeNode* n)
     {
@@ -225,27 +228,79 @@ int RowHeight(HWND h)
     return ch + 3;
 }
 
-LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+GdiTreeLook Look(HWND h, TreeState* t)
 {
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new TreeState;
-        return DefWindowProcW(h, msg, wp, lp);
+    GdiTreeLook look = {w ? w->style : 0, t->indent, RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, w ? w->font : NULL,
+                        t->images, t->states};
+    return look;
+}
+
+int Depth(TreeState* t, const TreeNode* n)
+{
+    int depth = 0;
+    for (TreeNode* p = n->parent; p && p != &t->root; p = p->parent) depth++;
+    return depth;
+}
+
+// The shown rows with what the lines need: for each level above the item whether a line passes.
+void Rows(TreeState* t, TreeNode* n, std::vector<bool>& through, DWORD style, std::vector<GdiTreeRow>& out)
+{
+    for (size_t i = 0; i < n->kids.size(); i++) {
+        TreeNode* k = n->kids[i];
+        GdiTreeRow row = {};
+        row.text = k->text;
+        row.depth = (int)through.size();
+        row.hasKids = HasKids(k);
+        row.expanded = Expanded(k);
+        row.last = i + 1 == n->kids.size();
+        row.selected = t->caret == k->handle;
+        row.dropTarget = t->drop == k->handle;
+        row.through = through;
+        UINT stateImage = (k->state & TVIS_STATEIMAGEMASK) >> 12;
+        if (t->states) row.check = (int)stateImage;
+        else if (style & TVS_CHECKBOXES) row.check = stateImage == 2 ? 2 : 1;
+        row.image = t->images ? (row.selected ? k->selImage : k->image) : -1;
+        out.push_back(row);
+        if (Expanded(k)) {
+            through.push_back(!row.last);
+            Rows(t, k, through, style, out);
+            through.pop_back();
+        }
     }
+}
+
+void Paint(HWND h, HDC dc, const RECT* client)
+{
     TreeState* t = Of(h);
-    if (!t) return DefWindowProcW(h, msg, wp, lp);
+    UserWnd* w = UserFind(h);
+    if (!t || !w) return;
+    std::vector<GdiTreeRow> rows;
+    std::vector<bool> through;
+    Rows(t, &t->root, through, w->style, rows);
+    GdiTreeLook look = Look(h, t);
+    GdiPaintTree(dc, client, &look, rows);
+}
+
+LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    TreeState* t = ComctlState<TreeState>(h, msg);
+    UserWnd* w = UserFind(h);
+    if (!t || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        EndPaint(h, &ps);
-        return 0;
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
+    case TVM_SETIMAGELIST: {
+        if (wp != TVSIL_NORMAL && wp != TVSIL_STATE) return 0;
+        HIMAGELIST& slot = wp == TVSIL_NORMAL ? t->images : t->states;
+        HIMAGELIST old = slot;
+        slot = (HIMAGELIST)lp;
+        InvalidateRect(h, NULL, TRUE);
+        return (LRESULT)old;
     }
+    case TVM_GETIMAGELIST: return (LRESULT)(wp == TVSIL_NORMAL ? t->images : wp == TVSIL_STATE ? t->states : NULL);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         SetFocus(h);
@@ -255,6 +310,14 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         int row = GET_Y_LPARAM(lp) / RowHeight(h);
         if (row < 0 || row >= (int)shown.size()) return 0;
         HTREEITEM item = shown[(size_t)row]->handle;
+        // A click on the +/- button opens or closes the item and leaves the selection alone.
+        GdiTreeLook look = Look(h, t);
+        int column = GdiTreeButtonColumn(&look, Depth(t, shown[(size_t)row])), x = GET_X_LPARAM(lp);
+        if ((w->style & TVS_HASBUTTONS) && HasKids(shown[(size_t)row]) && column >= 0 && x >= column * t->indent &&
+            x < (column + 1) * t->indent) {
+            Expand(h, shown[(size_t)row], TVE_TOGGLE, true);
+            return 0;
+        }
         if (msg == WM_LBUTTONDBLCLK) {
             NMHDR hdr = {};
             if (!ComctlNotify(h, NM_DBLCLK, &hdr) && (t = Of(h)) && Find(t, item)) Expand(h, Find(t, item), TVE_TOGGLE, true);
@@ -363,11 +426,11 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             if (shown[i]->handle != item) continue;
             RECT c;
             GetClientRect(h, &c);
-            int depth = 0;
-            for (TreeNode* p = shown[i]->parent; p != &t->root; p = p->parent) depth++;
+            int depth = Depth(t, shown[i]);
             int cw, ch;
             ComctlCell(h, &cw, &ch);
-            int left = wp ? (depth + 1) * t->indent : 0;
+            GdiTreeLook look = Look(h, t);
+            int left = wp ? (int)GdiTreeTextLeft(&look, depth, (w->style & TVS_CHECKBOXES) || t->states) : 0;
             int right = wp ? left + (int)shown[i]->text.size() * cw + 4 : c.right;
             SetRect(r, left, (int)i * RowHeight(h), right, (int)(i + 1) * RowHeight(h));
             return TRUE;
@@ -390,7 +453,11 @@ int ComctlTreeUserSelect(HWND control, int index)
         SetLastError(ERROR_INVALID_INDEX);
         return FALSE;
     }
-    POINT pt = {4, index * RowHeight(control) + RowHeight(control) / 2};
+    // A click on the item's text.
+    GdiTreeLook look = Look(control, t);
+    UserWnd* w = UserFind(control);
+    LONG left = GdiTreeTextLeft(&look, Depth(t, shown[(size_t)index]), w && ((w->style & TVS_CHECKBOXES) || t->states));
+    POINT pt = {left + 2, index * RowHeight(control) + RowHeight(control) / 2};
     return PlatUiClick(control, &pt);
 }
 

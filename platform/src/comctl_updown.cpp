@@ -4,8 +4,12 @@
 // decimal (with thousands separators unless UDS_NOTHOUSANDS) or hexadecimal. An arrow press asks
 // the parent first (UDN_DELTAPOS; a non-zero answer refuses the step), moves, updates the buddy,
 // then sends WM_VSCROLL (WM_HSCROLL for UDS_HORZ) with SB_THUMBPOSITION and, on release,
-// SB_ENDSCROLL.
+// SB_ENDSCROLL. With UDS_ARROWKEYS the up and down arrow keys step the control, pressed on it or
+// on its buddy: the buddy is subclassed while it is the buddy (its procedure and the control
+// are kept as window properties of the buddy, so the buddy keeps working after the control
+// is gone).
 #include "comctl_internal.h"
+#include "gdi_internal.h"
 
 namespace {
 struct UpDownState : UserControl {
@@ -95,9 +99,60 @@ bool ReadBuddy(HWND h, UpDownState* u, int* out)
 void Tell(HWND h, UINT code, int pos)
 {
     UserWnd* w = UserFind(h);
-    if (!w || !w->parent) return;
-    UINT msg = (w->style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-    SendMessageW(w->parent, msg, MAKEWPARAM(code, code == SB_THUMBPOSITION ? pos : 0), (LPARAM)h);
+    if (w) ComctlTellScroll(h, !(w->style & UDS_HORZ), code, pos, code == SB_THUMBPOSITION);
+}
+
+void Paint(HWND h, HDC dc, const RECT* client)
+{
+    UserWnd* w = UserFind(h);
+    if (w) GdiPaintUpDown(dc, client, (w->style & UDS_HORZ) != 0, 0, IsWindowEnabled(h) != FALSE);
+}
+
+bool Step(HWND h, bool up);
+
+const char16_t kBuddyControl[] = u"VplxUpDown", kBuddyProc[] = u"VplxUpDownProc";
+
+// The buddy's procedure while an up-down with UDS_ARROWKEYS holds it.
+LRESULT CALLBACK BuddyProc(HWND b, UINT msg, WPARAM wp, LPARAM lp)
+{
+    WNDPROC old = (WNDPROC)GetPropW(b, (LPCWSTR)kBuddyProc);
+    HWND control = (HWND)GetPropW(b, (LPCWSTR)kBuddyControl);
+    UpDownState* u = Of(control);
+    UserWnd* w = UserFind(control);
+    bool arrows = u && w && u->buddy == b && (w->style & UDS_ARROWKEYS) && (wp == VK_UP || wp == VK_DOWN);
+    if (msg == WM_KEYDOWN && arrows) {
+        Step(control, wp == VK_UP);
+        return 0;
+    }
+    if (msg == WM_KEYUP && arrows) {
+        Tell(control, SB_ENDSCROLL, 0);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY) {
+        RemovePropW(b, (LPCWSTR)kBuddyControl);
+        RemovePropW(b, (LPCWSTR)kBuddyProc);
+        if (old) SetWindowLongPtrW(b, GWLP_WNDPROC, (LONG_PTR)old);
+    }
+    return old ? CallWindowProcW(old, b, msg, wp, lp) : DefWindowProcW(b, msg, wp, lp);
+}
+
+// Takes the buddy's arrow keys (UDS_ARROWKEYS), or gives them back.
+void HookBuddy(HWND h, HWND buddy, bool on)
+{
+    UserWnd* w = UserFind(h);
+    if (!buddy || !IsWindow(buddy) || !w) return;
+    bool hooked = GetPropW(buddy, (LPCWSTR)kBuddyProc) != NULL;
+    if (on && !hooked && (w->style & UDS_ARROWKEYS)) {
+        WNDPROC old = (WNDPROC)SetWindowLongPtrW(buddy, GWLP_WNDPROC, (LONG_PTR)BuddyProc);
+        SetPropW(buddy, (LPCWSTR)kBuddyProc, (HANDLE)old);
+        SetPropW(buddy, (LPCWSTR)kBuddyControl, (HANDLE)h);
+    } else if (!on && hooked && (HWND)GetPropW(buddy, (LPCWSTR)kBuddyControl) == h) {
+        WNDPROC old = (WNDPROC)RemovePropW(buddy, (LPCWSTR)kBuddyProc);
+        RemovePropW(buddy, (LPCWSTR)kBuddyControl);
+        // Only a procedure still ours is put back: a later subclass keeps its chain.
+        if ((WNDPROC)GetWindowLongPtrW(buddy, GWLP_WNDPROC) == BuddyProc) SetWindowLongPtrW(buddy, GWLP_WNDPROC, (LONG_PTR)old);
+        else SetPropW(buddy, (LPCWSTR)kBuddyProc, (HANDLE)old);
+    }
 }
 
 // One press of an arrow: up (or right) when up is true.
@@ -149,22 +204,20 @@ void Align(HWND h)
 
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    UpDownState* u = ComctlState<UpDownState>(h, msg);
     UserWnd* w = UserFind(h);
-    if (!w) return 0;
-    if (msg == WM_NCCREATE) {
-        delete w->control;
-        w->control = new UpDownState;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    UpDownState* u = Of(h);
-    if (!u) return DefWindowProcW(h, msg, wp, lp);
+    if (!u || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_CREATE:
         if (w->style & UDS_AUTOBUDDY) {
             u->buddy = GetWindow(h, GW_HWNDPREV);
+            HookBuddy(h, u->buddy, true);
             Align(h);
             ShowInBuddy(h);
         }
+        return 0;
+    case WM_DESTROY:
+        HookBuddy(h, u->buddy, false);
         return 0;
     case WM_LBUTTONDOWN: {
         // The upper half (the right half of a horizontal one) is the up arrow.
@@ -182,12 +235,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYUP:
         if ((w->style & UDS_ARROWKEYS) && (wp == VK_UP || wp == VK_DOWN)) Tell(h, SB_ENDSCROLL, 0);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(h, &ps);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: ComctlPaint(h, Paint); return 0;
     case UDM_SETRANGE:
         u->upper = (int)(short)LOWORD(lp);
         u->lower = (int)(short)HIWORD(lp);
@@ -228,7 +276,9 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     case UDM_SETBUDDY: {
         HWND old = u->buddy;
+        HookBuddy(h, old, false);
         u->buddy = (HWND)wp;
+        HookBuddy(h, u->buddy, true);
         Align(h);
         ShowInBuddy(h);
         return (LRESULT)old;

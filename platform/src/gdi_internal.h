@@ -234,6 +234,88 @@ void GdiPaintList(HDC dc, const RECT* client, const std::vector<std::u16string>&
 void GdiPaintCombo(HDC dc, const RECT* client, LPCWSTR text, bool focused, bool enabled, HFONT font, HBRUSH background);
 void GdiPaintScrollBar(HDC dc, const RECT* client, bool vertical, int min, int max, UINT page, int pos, bool enabled);
 
+// --- the look of the common controls (gdi_comctl.cpp) --------------------------------------------
+struct _IMAGELIST;
+typedef struct _IMAGELIST* HIMAGELIST;
+// Each painter draws a whole control from what it shows, in client coordinates, in the classic
+// look, and writes one line per part to the operation log ("tab 1 'Paper' at ...").
+
+// A tab control: one rectangle per tab (as the control hit-tests them), the row's bottom edge
+// (where the display frame starts), the current and focus tabs.
+struct GdiTabLook {
+    std::vector<RECT> tabs;
+    std::vector<std::u16string> texts;
+    int cur, focus;
+    LONG rowBottom;
+    bool buttons;  // TCS_BUTTONS: the tabs are push buttons and there is no frame
+    bool focused, enabled;
+    HFONT font;
+    HIMAGELIST images;        // TCM_SETIMAGELIST's list, NULL for none
+    std::vector<int> image;   // per tab, -1 for none
+};
+void GdiPaintTabs(HDC dc, const RECT* client, const GdiTabLook* look);
+
+// A tree view's shown rows from the top: the depth, whether the item has children (and is open),
+// whether it is the last of its siblings, and for each shallower level whether a line passes
+// through (the ancestor at that level has siblings below it).
+struct GdiTreeRow {
+    std::u16string text;
+    int depth;
+    bool hasKids, expanded, last, selected, dropTarget;
+    std::vector<bool> through;
+    int check;  // TVS_CHECKBOXES: the state image (1 clear, 2 checked), 0 for none
+    int image;  // the image (the selected image for the selected item), -1 for none
+};
+struct GdiTreeLook {
+    DWORD style;  // TVS_*
+    int indent, rowHeight;
+    bool focused, enabled;
+    HFONT font;
+    HIMAGELIST images, states;  // TVSIL_NORMAL and TVSIL_STATE lists, NULL for none
+};
+// The left edge of a row's text (after its lines, button, check box or state image, and image).
+LONG GdiTreeTextLeft(const GdiTreeLook* look, int depth, bool check);
+// The column of a row's own line and +/- button (x from column * indent, indent wide), -1 for
+// a root item of a tree without TVS_LINESATROOT.
+int GdiTreeButtonColumn(const GdiTreeLook* look, int depth);
+void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* look, const std::vector<GdiTreeRow>& rows);
+
+// A trackbar: range, position, the tick positions between the ends, the selection range.
+struct GdiTrackLook {
+    DWORD style;  // TBS_*
+    int min, max, pos;
+    std::vector<int> tics;
+    int selStart, selEnd;
+    bool focused, enabled;
+};
+// The thumb's rectangle (its body with the point) for a look in a client rectangle.
+RECT GdiTrackThumb(const RECT* client, const GdiTrackLook* look);
+void GdiPaintTrackbar(HDC dc, const RECT* client, const GdiTrackLook* look);
+
+// An up-down control's two arrow buttons; pressed: 0 none, 1 the up (right) one, 2 the down (left) one.
+void GdiPaintUpDown(HDC dc, const RECT* client, bool horizontal, int pressed, bool enabled);
+
+// A list view in report view: the header's columns, then one row per item from the top.
+struct GdiListColumn {
+    std::u16string text;
+    int cx, fmt, subItem;
+};
+struct GdiListRow {
+    std::vector<std::u16string> texts;  // [0] the item, [n] sub-item n
+    bool selected, focused;
+    int check;  // the state image (with LVS_EX_CHECKBOXES 1 clear, 2 checked), 0 for none
+    int image;  // the small image, -1 for none
+};
+struct GdiListLook {
+    DWORD style, exStyle;  // LVS_*, LVS_EX_*
+    int headerHeight, rowHeight;
+    bool focused, enabled, ownerDraw;  // owner-drawn rows are left to the parent
+    HFONT font;
+    HIMAGELIST small, states;  // LVSIL_SMALL and LVSIL_STATE lists, NULL for none
+};
+void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* look, const std::vector<GdiListColumn>& columns,
+                      const std::vector<GdiListRow>& rows);
+
 // --- device-independent bitmaps (gdi_dib.cpp) -------------------------------------------------
 struct GdiDibInfo {
     LONG width = 0, height = 0;   // height is the row count

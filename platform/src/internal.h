@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #define PLAT_EXPORT extern "C" __attribute__((visibility("default")))
@@ -25,9 +26,17 @@ bool PlatUtf8IEqual(const std::string& a, const std::string& b);
 enum {
     PLAT_MAP_WILDCARDS = 1,   // the last component may hold '*' and '?' (FindFirstFileW)
 };
+// What PlatMapPath learned of the host path on the way: when `known`, `st` is the path's lstat
+// (the path exists exactly as mapped), so callers need not stat it again.
+struct PlatPathStat {
+    bool known;
+    struct stat st;
+};
 // Maps a Windows path to a host path under the root; components that exist are matched
 // case-insensitively, the rest kept as written. FALSE with the last error set on a bad name.
-BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags = 0);
+// A path that exists with every component exactly as written costs one lstat; only a path
+// that does not is looked up component by component. `found` (may be NULL) receives that lstat.
+BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags = 0, PlatPathStat* found = nullptr);
 // Windows form of a full path (drive, backslashes, '.' and '..' resolved) for a possibly
 // relative path; FALSE on a bad name.
 BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full);

@@ -115,8 +115,9 @@ BOOL Fail(DWORD err)
     return FALSE;
 }
 
-// Maps a Windows path for the file functions; FALSE with the last error set.
-bool MapFile(LPCWSTR path, std::string& host)
+// Maps a Windows path for the file functions; FALSE with the last error set. `found` as for
+// PlatMapPath.
+bool MapFile(LPCWSTR path, std::string& host, PlatPathStat* found = nullptr)
 {
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -126,7 +127,17 @@ bool MapFile(LPCWSTR path, std::string& host)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    return PlatMapPath(path, host) != FALSE;
+    return PlatMapPath(path, host, 0, found) != FALSE;
+}
+
+// stat of a mapped path: the lstat the mapping made when it names no link, else a new stat.
+int StatMapped(const std::string& host, const PlatPathStat& found, struct stat* st)
+{
+    if (found.known && !S_ISLNK(found.st.st_mode)) {
+        *st = found.st;
+        return 0;
+    }
+    return stat(host.c_str(), st);
 }
 
 // The host path a file being created or renamed gets: the folder as mapped (existing folders
@@ -171,11 +182,12 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         return INVALID_HANDLE_VALUE;
     }
     std::string host;
-    if (!MapFile(lpFileName, host)) return INVALID_HANDLE_VALUE;
+    PlatPathStat found;
+    if (!MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
 
     std::lock_guard<std::mutex> lock(g_fileLock);
     struct stat st;
-    bool exists = stat(host.c_str(), &st) == 0;
+    bool exists = StatMapped(host, found, &st) == 0;
     if (!exists && errno != ENOENT) {
         KSetErrnoError(errno, host);
         return INVALID_HANDLE_VALUE;
@@ -342,10 +354,12 @@ BOOL Seek(HANDLE hFile, LONGLONG dist, DWORD method, LONGLONG* newPos)
 }
 
 // Data of a find-style attribute query of a host path.
-bool QueryPath(LPCWSTR path, std::string& host, struct stat& st)
+bool QueryPath(LPCWSTR path, std::string& host, struct stat& st, PlatPathStat* mapped = nullptr)
 {
-    if (!MapFile(path, host)) return false;
-    if (stat(host.c_str(), &st) != 0) {
+    PlatPathStat local;
+    PlatPathStat& found = mapped ? *mapped : local;
+    if (!MapFile(path, host, &found)) return false;
+    if (StatMapped(host, found, &st) != 0) {
         KSetErrnoError(errno, host);
         return false;
     }
@@ -377,14 +391,18 @@ void KSetErrnoError(int err, const std::string& host)
     else SetLastError(PlatErrnoToWin32(err));
 }
 
-DWORD KHostAttributes(const std::string& host, const struct stat& st)
+DWORD KHostAttributes(const std::string& host, const struct stat& st, const PlatPathStat* mapped)
 {
     bool dir = S_ISDIR(st.st_mode);
     DWORD a = dir ? FILE_ATTRIBUTE_DIRECTORY : 0;
     // A symbolic link is a reparse point, as a Windows symbolic link or junction is; its other
     // attributes are those of its target.
     struct stat lst;
-    if (lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) a |= FILE_ATTRIBUTE_REPARSE_POINT;
+    if (mapped && mapped->known) {
+        if (S_ISLNK(mapped->st.st_mode)) a |= FILE_ATTRIBUTE_REPARSE_POINT;
+    } else if (lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        a |= FILE_ATTRIBUTE_REPARSE_POINT;
+    }
     if (IsReadOnlyFile(st)) a |= FILE_ATTRIBUTE_READONLY;
     bool present;
     DWORD extra = StoredExtraAttributes(host, &present);
@@ -707,8 +725,9 @@ PLAT_EXPORT DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName)
 {
     std::string host;
     struct stat st;
-    if (!QueryPath(lpFileName, host, st)) return INVALID_FILE_ATTRIBUTES;
-    return KHostAttributes(host, st);
+    PlatPathStat mapped;
+    if (!QueryPath(lpFileName, host, st, &mapped)) return INVALID_FILE_ATTRIBUTES;
+    return KHostAttributes(host, st, &mapped);
 }
 
 PLAT_EXPORT DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
@@ -728,11 +747,12 @@ PLAT_EXPORT BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO
     if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) return Fail(ERROR_INVALID_PARAMETER);
     std::string host;
     struct stat st;
-    if (!QueryPath(lpFileName, host, st)) return FALSE;
+    PlatPathStat mapped;
+    if (!QueryPath(lpFileName, host, st, &mapped)) return FALSE;
     WIN32_FILE_ATTRIBUTE_DATA* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
     ULONGLONG c, a, w;
     KHostTimes(host, st, &c, &a, &w);
-    d->dwFileAttributes = KHostAttributes(host, st);
+    d->dwFileAttributes = KHostAttributes(host, st, &mapped);
     d->ftCreationTime = KFileTimeMake(c);
     d->ftLastAccessTime = KFileTimeMake(a);
     d->ftLastWriteTime = KFileTimeMake(w);

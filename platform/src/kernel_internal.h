@@ -33,7 +33,9 @@ inline FILETIME KFileTimeMake(ULONGLONG v)
 // Windows attributes of a host file: FILE_ATTRIBUTE_DIRECTORY from its type, READONLY (files)
 // from its write permission, the others from the attribute record kept with the file (ARCHIVE
 // for a file that has none); FILE_ATTRIBUTE_NORMAL when nothing else is set.
-DWORD KHostAttributes(const std::string& host, const struct stat& st);
+// `mapped` (may be NULL): what the mapping of the path found, which spares the lstat of the link
+// test.
+DWORD KHostAttributes(const std::string& host, const struct stat& st, const PlatPathStat* mapped = nullptr);
 // Stores the attributes other than READONLY and DIRECTORY with the file (where the host file
 // system keeps extended attributes; elsewhere they are not kept). TRUE on success.
 BOOL KStoreExtraAttributes(const std::string& host, DWORD attrs);

@@ -2,6 +2,7 @@
 // "\\server\share\..." at "<root>/UNC/server/share/...". Components that exist on the host are
 // matched case-insensitively, as on Windows; the first missing component and those after it are
 // kept as written, so that a file or folder being created gets the case its creator gave it.
+// A path written in the case it has on the host (the usual case) is found with one lstat.
 #include "internal.h"
 #include <dirent.h>
 #include <errno.h>
@@ -138,8 +139,9 @@ BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
     return TRUE;
 }
 
-BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags)
+BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found)
 {
+    if (found) found->known = false;
     std::u16string full;
     if (!PlatFullWindowsPath(winPath, full)) return FALSE;
     std::u16string prefix;
@@ -151,6 +153,32 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags)
     if (full.size() >= MAX_PATH * 4) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
+    }
+    // The common case first: when the path exists with every component exactly as written, the
+    // walk below would pick each one as written too (an exact name is always preferred), so one
+    // lstat of the whole path gives the same answer. A last component with wildcards is never
+    // looked up.
+    bool wildLast = (flags & PLAT_MAP_WILDCARDS) && !parts.empty() &&
+                    parts.back().find_first_of(u"*?") != std::u16string::npos;
+    if (!wildLast) {
+        std::string exact;
+        if (prefix[0] == '\\') {
+            size_t s = prefix.find('\\', 2);
+            exact = PlatRootFile("UNC") + "/" + PlatWideToUtf8(prefix.substr(2, s - 2).c_str()) + "/" +
+                    PlatWideToUtf8(prefix.substr(s + 1).c_str());
+        } else {
+            exact = PlatDriveDir(prefix[0]);
+        }
+        for (auto& c : parts) exact += "/" + PlatWideToUtf8(c.c_str());
+        struct stat st;
+        if (lstat(exact.c_str(), &st) == 0) {
+            if (found) {
+                found->known = true;
+                found->st = st;
+            }
+            host = exact;
+            return TRUE;
+        }
     }
     std::string dir;
     if (prefix[0] == '\\') {

@@ -137,6 +137,9 @@ struct UserDlgTemplate {
 // Parses a plain or extended dialog template of `size` bytes; false (with a reason) when it is
 // malformed or does not fit. Nothing outside the bytes is read.
 bool UserParseDialogTemplate(const BYTE* data, SIZE_T size, UserDlgTemplate* out, const char** reason);
+// Writes a template model as an extended template (the layout the reader takes), so that a
+// caller can be shown the bytes and change them in place.
+void UserWriteDialogTemplate(const UserDlgTemplate& t, std::vector<BYTE>* out);
 // The class name of a predefined control ordinal (0x80-0x85), or NULL.
 const char16_t* UserControlClassFromOrdinal(WORD ord);
 // Dialog font handles: one shared handle per face, size, weight and italic.
@@ -194,5 +197,6 @@ void ComctlRegisterClasses(void);
 int ComctlUserSelect(HWND control, int index);
 int ComctlUserScroll(HWND control, UINT code, int position);
 void ComctlResetSheets(void);
+void ComctlResetImageLists(void);
 void ComdlgReset(void);
 void ThemeReset(void);

@@ -1,7 +1,8 @@
-// The dialog template reader: plain (DLGTEMPLATE) and extended (signature 0xFFFF) templates as
+// The dialog template reader and writer: plain (DLGTEMPLATE) and extended (signature 0xFFFF) templates as
 // a module's RT_DIALOG resources hold them. Templates come from language resource libraries,
 // outside input: every read is bounded by the template's size, counts and texts are checked,
-// and a template that does not fit is refused with a reason.
+// and a template that does not fit is refused with a reason. The writer puts a model back into
+// the extended layout.
 //
 // Layout, little-endian, 16-bit aligned fields:
 //   plain:    u32 style, u32 exStyle, u16 count, i16 x, y, cx, cy, menu, class, title,
@@ -175,4 +176,66 @@ bool UserParseDialogTemplate(const BYTE* data, SIZE_T size, UserDlgTemplate* t, 
     }
     if (!ok && reason) *reason = r.error ? r.error : "malformed dialog template";
     return ok;
+}
+
+namespace {
+struct Writer {
+    std::vector<BYTE>* out;
+    void U16(WORD v) { out->insert(out->end(), (const BYTE*)&v, (const BYTE*)&v + 2); }
+    void U32(DWORD v) { out->insert(out->end(), (const BYTE*)&v, (const BYTE*)&v + 4); }
+    void Text(const std::u16string& s)
+    {
+        for (char16_t c : s) U16((WORD)c);
+        U16(0);
+    }
+    // A text, else an ordinal when there is one, else none.
+    void NameOrOrdinal(const std::u16string& text, WORD ord, bool isOrd)
+    {
+        if (!text.empty()) return Text(text);
+        if (isOrd || ord) {
+            U16(0xFFFF);
+            return U16(ord);
+        }
+        U16(0);
+    }
+    void AlignDword()
+    {
+        while (out->size() % 4) out->push_back(0);
+    }
+};
+} // namespace
+
+void UserWriteDialogTemplate(const UserDlgTemplate& t, std::vector<BYTE>* out)
+{
+    out->clear();
+    Writer w = {out};
+    w.U16(1);
+    w.U16(0xFFFF);
+    w.U32(t.helpId);
+    w.U32(t.exStyle);
+    w.U32(t.style);
+    w.U16((WORD)t.items.size());
+    w.U16((WORD)t.x), w.U16((WORD)t.y), w.U16((WORD)t.cx), w.U16((WORD)t.cy);
+    w.NameOrOrdinal(t.menu, t.menuOrd, false);
+    w.NameOrOrdinal(t.cls, t.clsOrd, false);
+    w.Text(t.title);
+    if (t.style & DS_SETFONT) {
+        w.U16(t.pointSize);
+        w.U16(t.weight);
+        out->push_back(t.italic);
+        out->push_back(t.charset);
+        w.Text(t.face);
+    }
+    for (const UserDlgItem& it : t.items) {
+        w.AlignDword();
+        w.U32(it.helpId);
+        w.U32(it.exStyle);
+        w.U32(it.style);
+        w.U16((WORD)it.x), w.U16((WORD)it.y), w.U16((WORD)it.cx), w.U16((WORD)it.cy);
+        w.U32(it.id);
+        w.NameOrOrdinal(it.cls, it.clsOrd, false);
+        w.NameOrOrdinal(it.title, it.titleOrd, it.titleIsOrd);
+        w.U16((WORD)it.creationData.size());
+        out->insert(out->end(), it.creationData.begin(), it.creationData.end());
+    }
 }

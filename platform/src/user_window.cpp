@@ -1039,6 +1039,7 @@ PLAT_EXPORT void PlatUiReset(void)
     UserResetClipboard();
     UserResetRecords();
     ComctlResetSheets();
+    ComctlResetImageLists();
     ComdlgReset();
     ThemeReset();
 }

@@ -199,6 +199,9 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) {
              Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), ((UINT64)1 << 40) + a.conditionEntry * 16 + 1);
          }},
+        // A tagged zero is no "none": left alone it would stay in the image as the address 1.
+        {"tagged zero where none belongs", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, alertRef), DESC_TAGGED(0)); }},
         {"rule entry linked to itself", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry)); }},
         {"condition naming a rule entry", DESC_CACHE_MALFORMED,

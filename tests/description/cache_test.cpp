@@ -263,6 +263,12 @@ TEST_F(CacheTest, MissingOrUnreadableDescriptionGivesNoImage)
     // An empty description cannot be read.
     PutFile(kData, "");
     EXPECT_EQ(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    // Nor is a folder in the description's place one, whatever lies beside it.
+    ASSERT_TRUE(DeleteFileW(kData));
+    ASSERT_TRUE(CreateDirectoryW(kData, NULL));
+    PutFile(kCache, Block(Description("9.00")));
+    EXPECT_EQ(DescLoadImageFromFile(kData, u"9.00", &report), nullptr);
+    EXPECT_EQ(report.cache, DESC_CACHE_MISSING);
     EXPECT_EQ(DescImageCacheCount(), 0);
 }
 

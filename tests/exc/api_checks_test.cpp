@@ -228,7 +228,11 @@ TEST_F(ExcTest, WatermarkImageFiles)
 
 TEST_F(ExcTest, FontsThroughTheSeam)
 {
-    EXPECT_EQ(ApiIsFontInstalled(NULL, "DejaVu Sans"), 0);   // nothing to enumerate by default
+    // The default asks the drawing layer's enumeration, which knows the two DejaVu families.
+    struct { const char* face; INT32 answer; } installed[] = {
+        {"DejaVu Sans", 1}, {"DejaVu Sans Mono", 1}, {"DejaVu", 0}, {"Arial", 0}, {"@DejaVu Sans", 0},
+    };
+    for (auto& c : installed) EXPECT_EQ(ApiIsFontInstalled(NULL, c.face), c.answer) << c.face;
     ApiFontServices fonts = {[](LPCWSTR face) -> INT32 { return U8(face) == "DejaVu Sans"; }};
     ApiFontServices old = ApiSetFontServices(&fonts);
     struct { const char* face; INT32 answer; } cases[] = {
@@ -238,6 +242,7 @@ TEST_F(ExcTest, FontsThroughTheSeam)
     for (auto& c : cases) EXPECT_EQ(ApiIsFontInstalled(NULL, c.face), c.answer) << c.face;
     EXPECT_EQ(ApiIsFontInstalled(NULL, NULL), 0);
     ApiSetFontServices(&old);
+    EXPECT_EQ(ApiIsFontInstalled(NULL, "DejaVu Sans"), 1);
 }
 
 // The job-code bridge reads one field per call through the stand-in library and cuts a long

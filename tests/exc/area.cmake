@@ -10,3 +10,7 @@ endif()
 if(TARGET vplx_test_exc)
   add_dependencies(vplx_test_exc vplxapp vplxctl)
 endif()
+# The bidi error test puts the bidi module stand-in beside the driver.
+if(TARGET vplx_test_exc AND TARGET vx4man64)
+  add_dependencies(vplx_test_exc vx4man64)
+endif()

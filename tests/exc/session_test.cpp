@@ -134,7 +134,7 @@ TEST_F(ExcTest, BookletMovesTheDuplexType)
     ExcSession* s = Open();
     std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;DUPLEX=ON;BINDING=LEFT;BOOKLET=OFF");
     ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), NULL), 0);
-    EXPECT_EQ(ItemGetStoredValueById(s->context, EXC_ITEM_DUPLEX_TYPE, NULL), 3);
+    EXPECT_EQ(ItemGetStoredValueById(s->context, ITEM_vdmDuplexType, NULL), 3);
     struct { const char* line; LONG_PTR duplexType; INT32 booklet; } steps[] = {
         {"BOOKLET=BOOKLETF", 22, 2}, {"BINDING=TOP", 20, 2}, {"BOOKLET=BOOKLETC", 17, 1}, {"BINDING=RIGHT", 18, 1},
         {"BOOKLET=OFF", 2, 0},
@@ -142,7 +142,7 @@ TEST_F(ExcTest, BookletMovesTheDuplexType)
     for (auto& st : steps) {
         SCOPED_TRACE(st.line);
         ASSERT_GE(ExcSessionUpdate(s, Lines(st.line).c_str(), NULL), 0);
-        EXPECT_EQ(ItemGetStoredValueById(s->context, EXC_ITEM_DUPLEX_TYPE, NULL), st.duplexType);
+        EXPECT_EQ(ItemGetStoredValueById(s->context, ITEM_vdmDuplexType, NULL), st.duplexType);
         EXPECT_EQ(ExcSessionValue(s, EXC_ITEM_BOOKLET), st.booklet);
     }
 }

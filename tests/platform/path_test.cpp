@@ -21,6 +21,49 @@ TEST_F(PathTest, MapsDrivesUncAndDotsCaseInsensitively)
     for (auto& c : cases) EXPECT_EQ(Host(c.win), root_ + c.host) << U8(c.win);
 }
 
+// A path that exists exactly as written is found in one step; the answers must be those of the
+// walk component by component: the exact name wins over a case variant, links are followed as
+// folders and reported as links, a dangling link is no file.
+TEST_F(PathTest, ExactPathsAndLinksMapAsTheWalkDoes)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ + "/C/Exact/Real");
+    for (const char* f : {"/C/Exact/file.txt", "/C/Exact/FILE.txt", "/C/Exact/Real/a.txt"}) {
+        FILE* out = fopen((root_ + f).c_str(), "w");
+        fputs("four", out);
+        fclose(out);
+    }
+    fs::create_directory_symlink("Real", root_ + "/C/Exact/Link");
+    fs::create_symlink("Real/a.txt", root_ + "/C/Exact/lnk.txt");
+    fs::create_symlink("Real/none.txt", root_ + "/C/Exact/dangling.txt");
+    struct Case { const char16_t* win; const char* host; } cases[] = {
+        {u"C:\\Exact\\file.txt", "/C/Exact/file.txt"},
+        {u"C:\\Exact\\FILE.txt", "/C/Exact/FILE.txt"},
+        {u"C:\\exact\\Link\\a.txt", "/C/Exact/Link/a.txt"},
+        {u"C:\\Exact\\Link\\A.TXT", "/C/Exact/Link/a.txt"},
+        {u"C:\\Exact\\Real\\New\\b.txt", "/C/Exact/Real/New/b.txt"},
+    };
+    for (auto& c : cases) EXPECT_EQ(Host(c.win), root_ + c.host) << U8(c.win);
+    struct Attr { const char16_t* win; bool link; } attrs[] = {
+        {u"C:\\Exact\\lnk.txt", true}, {u"C:\\Exact\\Link", true}, {u"C:\\Exact\\Link\\a.txt", false},
+        {u"C:\\Exact\\file.txt", false}};
+    for (auto& a : attrs) {
+        DWORD got = GetFileAttributesW(a.win);
+        ASSERT_NE(got, INVALID_FILE_ATTRIBUTES) << U8(a.win);
+        EXPECT_EQ((got & FILE_ATTRIBUTE_REPARSE_POINT) != 0, a.link) << U8(a.win);
+    }
+    // Opening through a link reads its target; a dangling link cannot be opened.
+    HANDLE h = CreateFileW(u"C:\\Exact\\lnk.txt", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    EXPECT_TRUE(GetFileSizeEx(h, &size));
+    EXPECT_EQ(size.QuadPart, 4);
+    CloseHandle(h);
+    h = CreateFileW(u"C:\\Exact\\dangling.txt", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(PathTest, RejectsBadNames)
 {
     const char16_t* bad[] = {u"C:\\a<b", u"C:\\a|b", u"C:\\a\"b", u"C:\\a:b", u"C:\\a*b", u"\\\\server", u""};

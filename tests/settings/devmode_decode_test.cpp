@@ -74,6 +74,8 @@ TEST_F(DevmodeDecodeTest, VerdictPerInput)
 TEST_F(DevmodeDecodeTest, ListingOfEachKind)
 {
     std::vector<BYTE> b = DefaultDevmode();
+    // A text field with a value (the build without user interface leaves the tag empty).
+    memcpy(b.data() + VDM_OFS_VCOM_MARK, "VCOMMON", 8);
     Lines current;
     EXPECT_EQ(DmDumpDevmode(b.data(), b.size(), Lines::Add, &current), 722);
     EXPECT_TRUE(current.Has("dmPaperSize                      9 IDS_PAPERSIZE_A4"));

@@ -32,8 +32,11 @@ void DevmodeTest::SetUp()
     di.pDataFile = dataFile.data();
     di.pConfigFile = configFile.data();
     // The language library goes with the driver's files, as an installer lists it.
-    std::u16string dependents = u"VX95R1us.DLL";
-    dependents.push_back(0);
+    std::u16string dependents;
+    for (const char16_t* f : {u"VX95R1us.DLL", u"VX95R1gm.DLL", u"VX95C1XX.DLL"}) {
+        dependents += f;
+        dependents.push_back(0);
+    }
     dependents.push_back(0);
     di.pDependentFiles = dependents.data();
     ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();

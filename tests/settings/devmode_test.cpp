@@ -42,8 +42,8 @@ TEST_F(DevmodeTest, PrivateHeaderBytesAfterADefaultBuild)
         "5658393544313730 2e696e6900000000"     // 228 "VX95D170.ini"
         "30312e3030000000 0000000000000000"     // 244 "01.00"
         "30312e3030000000 0000000000000000"     // 260 "01.00"
-        "56434f4d4d4f4e00"                      // 276 "VCOMMON"
-        "05"                                    // 284 common block version
+        "0000000000000000"                      // 276 no "VCOMMON" without user interface
+        "00"                                    // 284 common block version 0 (likewise)
         + zeros32 + zeros32 +                   // 285, 317 the two 32-byte blocks
         "70726976"                              // 349 model tag "priv"
         "f8030000"                              // 353 private size 1,016
@@ -223,7 +223,7 @@ TEST_F(DevmodeTest, EnvironmentBytesFollowMachineQueueAndLogon)
         {"bidirectional queue", [](DevmodeTest* t, HANDLE* h) {
              *h = t->AddPrinter(u"VPLX Bidi", PRINTER_ATTRIBUTE_ENABLE_BIDI);
          }, {0, 1, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"companion programs registered", [](DevmodeTest*, HANDLE*) {
+        {"companion programs registered (never reported without user interface)", [](DevmodeTest*, HANDLE*) {
              HKEY k;
              DWORD one = 1;
              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS,
@@ -234,7 +234,7 @@ TEST_F(DevmodeTest, EnvironmentBytesFollowMachineQueueAndLogon)
                              &k, NULL);
              RegSetValueExW(k, u"VERSION", 0, REG_DWORD, (const BYTE*)&one, 4);
              RegCloseKey(k);
-         }, {1, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}},
+         }, {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
         {"companion value too long", [](DevmodeTest*, HANDLE*) {
              HKEY k;
              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS,

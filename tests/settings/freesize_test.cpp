@@ -110,9 +110,11 @@ TEST_F(FreeSizeTest, PaperIdsAndSlotsMapBothWays)
 
 TEST_F(FreeSizeTest, BuiltinSizesComeFromTheirItemsAndNames)
 {
+    // The names are decorated with the size (German: a decimal comma; the stub strings have no
+    // unit names).
     const struct { UINT16 paper, first; const char* name; } rows[] = {
-        {256, 340, "Custom Page"},
-        {448, 344, "Custom Print"},
+        {256, 340, "Custom Page(111,3 x 153,6)"},
+        {448, 344, "Custom Print(115,4 x 157,7)"},
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.paper);

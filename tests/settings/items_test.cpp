@@ -401,7 +401,7 @@ TEST_F(ItemsTest, ResourceStringsGoIntoTextItems)
     ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, (UINT16)wide->id, 752));
     WCHAR buf[600];
     ItemGetString(ctx_, wide, buf);
-    EXPECT_EQ(U8(buf), "Custom");
+    EXPECT_EQ(U8(buf), "Custom(0.0 x 0.0)");   // the custom size's name carries its size
     ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, (UINT16)wide->id, 999));   // missing string: empty
     ItemGetString(ctx_, wide, buf);
     EXPECT_EQ(U8(buf), "");

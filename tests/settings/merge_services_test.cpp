@@ -119,7 +119,7 @@ TEST_F(MergeTest, UpgradeRunsTheConversionRuleUpToTheCurrentVersion)
     EXPECT_EQ(Get(63), 1);
 }
 
-TEST_F(MergeTest, UpgradeWithoutTheConversionRuleChangesNothing)
+TEST_F(MergeTest, UpgradeWithoutTheConversionRuleOnlyMovesTheVersion)
 {
     std::string text = ReadHostFile(Host((LPCWSTR)dataFile_.c_str()));
     size_t at = text.find("*Exclusive: { {VPD_ConvertDevmode");
@@ -130,17 +130,22 @@ TEST_F(MergeTest, UpgradeWithoutTheConversionRuleChangesNothing)
     DescFreeAllCachedImages();
     WriteDescription(text);
     Reopen();
-    DmWriteU32(ctx_->values, VDM_OFS_VERSION, 321);
-    EXPECT_FALSE(InstUpgradeDevmode((DEVMODEW*)ctx_->values, ctx_));
-    EXPECT_EQ(DmReadU32(ctx_->values, VDM_OFS_VERSION), 321u);
+    // The steps run without effect; the context's devmode takes the current version.
+    std::vector<BYTE> old = Incoming();
+    DmWriteU32(old.data(), VDM_OFS_VERSION, 321);
+    Set(63, 1);
+    EXPECT_EQ(InstUpgradeDevmode((DEVMODEW*)old.data(), ctx_), 1);
+    EXPECT_EQ(DmReadU32(ctx_->values, VDM_OFS_VERSION), 322u);
+    EXPECT_EQ(Get(63), 1);
+    EXPECT_EQ(Get(1020), 322);
 
-    // The merge then takes the devmode as it came.
+    // The merge then takes the devmode's settings as they came.
     std::vector<BYTE> in = Incoming();
+    DmWriteU32(in.data(), VDM_OFS_VERSION, 321);
     SetIn(ctx_, in, 63, 1);
     Reopen();
     ASSERT_TRUE(Merge(in, 0x2000000));
     EXPECT_EQ(Get(63), 1);
-    EXPECT_EQ(DmReadU32(ctx_->values, VDM_OFS_VERSION), 321u);
 }
 
 // ---- administrator locks -------------------------------------------------------------------------------------
@@ -276,9 +281,9 @@ TEST_F(SettingFileTest, HeaderDecidesWhetherTheFileIsRead)
         std::string header = Header(r.version, r.machine, Get(169) + r.languageDelta);
         if (r.omitLanguage) header = header.substr(0, header.find("VsuLanguage"));
         Write("[" + section_ + "]\r\n" + header + "vdmBrightness=7\r\n");
-        // A refused header reads nothing and succeeds; an accepted one reports the items the
-        // file lacks (all of the quality set but one).
-        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_QUALITY, ctx_), r.status == VSU_STATUS_REFUSED);
+        // A refused header reads nothing and fails (no data-directory copy to fall back on);
+        // an accepted one reports the items the file lacks (all of the quality set but one).
+        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_QUALITY, ctx_), 0);
         EXPECT_EQ(CtxGetFileLoadError(ctx_), r.status);
         EXPECT_EQ(Get(138), r.status == VSU_STATUS_OK ? 7 : 0);
     }

@@ -4,6 +4,8 @@
 #include "settings/res_strings.h"
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"
+#include "settings/storage_state.h"
+#include "settings/tables/item_ids.h"
 
 namespace {
 
@@ -62,12 +64,15 @@ TEST_F(ResStringsTest, NoLibraryNoStrings)
     // The default build loaded the driver language's library.
     EXPECT_NE(ctx->stringModule, nullptr);
     ResFreeModules(ctx);
-    // A language whose library is not installed; the failed load is tried again next time.
-    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 4, NULL);
+    // A language whose library is not installed (Spanish); the failed load is tried again next time.
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 5, NULL);
     buf[0] = 'x';
     EXPECT_EQ(ResLoadString(ctx, 370, buf, 16, FALSE), 0);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(ctx->stringModule, nullptr);
+    // Without a library nothing is decorated either.
+    EXPECT_EQ(ResLoadString(ctx, 154, buf, 16, TRUE), 0);
+    EXPECT_EQ(buf[0], 0);
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 1, NULL);
     EXPECT_EQ(ResLoadString(ctx, 370, buf, 16, FALSE), 2);
     // The template and a missing context have no library.
@@ -77,4 +82,179 @@ TEST_F(ResStringsTest, NoLibraryNoStrings)
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
 
-} // namespace
+
+class DecorationTest : public ResStringsTest {
+protected:
+    void SetUp() override
+    {
+        ResStringsTest::SetUp();
+        if (HasFatalFailure()) return;
+        ctx_ = Open(0);
+        ASSERT_NE(ctx_, nullptr);
+    }
+    void TearDown() override
+    {
+        ResSetSizeLimits(NULL);
+        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
+        ResStringsTest::TearDown();
+    }
+    std::u16string Load(UINT id, BOOL decorate = TRUE, INT32 capacity = 256)
+    {
+        std::vector<WCHAR> buf(capacity);
+        ResLoadString(ctx_, id, buf.data(), capacity, decorate);
+        return buf.data();
+    }
+    // Display unit and language (1 English, 4 German with a decimal comma).
+    void Display(BOOL mm, int language)
+    {
+        ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, mm ? 0 : 1, NULL);
+        if (ItemGetStoredValueById(ctx_, ITEM_vdmLanguageID, NULL) != language) {
+            ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, language, NULL);
+            ResFreeModules(ctx_);
+        }
+    }
+    DriverContext* ctx_ = nullptr;
+};
+
+TEST_F(DecorationTest, TrayNamesAndUnitNames)
+{
+    EXPECT_EQ(Load(29, FALSE), u"Inserter Tray 1");
+    EXPECT_EQ(Load(29), u"Inserter Tray 1:");
+    ItemSetString(ctx_, ItemFindById(ctx_, ITEM_wdmPrintPostTray1Name), u"Letterhead");
+    EXPECT_EQ(Load(29), u"Inserter Tray 1:Letterhead");
+    EXPECT_EQ(Load(813), u"Cover Inserter 1:Letterhead");
+    // Cut to the caller's buffer, terminator included.
+    EXPECT_EQ(Load(29, TRUE, 20), u"Inserter Tray 1:Let");
+    // Whichever unit is asked for, the current one's name comes back.
+    Display(TRUE, 1);
+    EXPECT_EQ(Load(154), u"mm");
+    EXPECT_EQ(Load(154, FALSE), u"inch");
+    Display(FALSE, 1);
+    EXPECT_EQ(Load(153), u"inch");
+    Display(FALSE, 4);
+    EXPECT_EQ(Load(153), u"Zoll");
+    EXPECT_EQ(Load(370), u"Ein");
+}
+
+TEST_F(DecorationTest, CustomSizesShowTheirDimensionsInBothLanguages)
+{
+    FreeSizeSlot* slot = UsetGetFreeSizeSlot(ctx_, 1);
+    ASSERT_NE(slot, nullptr);
+    lstrcpynW(slot->name, u"Card", 33);
+    slot->width = 6000;         // 5 inches, 127.0 mm
+    slot->length = 12000;       // 10 inches, 254.0 mm
+    ItemSetOptionValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, 2400, NULL);
+    ItemSetOptionValueById(ctx_, ITEM_vdmPaperFreeSizeLength, 3600, NULL);
+    struct Row {
+        BOOL mm;
+        int language;
+        UINT id;
+        const char16_t* text;
+    };
+    const Row rows[] = {
+        {TRUE, 1, 110, u"Card(127.0 x 254.0mm)"},
+        {FALSE, 1, 110, u"Card(5.00 x 10.00inch)"},
+        {TRUE, 4, 110, u"Card(127,0 x 254,0mm)"},
+        {FALSE, 4, 110, u"Card(5,00 x 10,00Zoll)"},
+        {TRUE, 1, 752, u"Custom Size(50.8 x 76.2mm)"},
+        {FALSE, 4, 752, u"Benutzerdefiniert(2,00 x 3,00Zoll)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        Display(r.mm, r.language);
+        EXPECT_EQ(Load(r.id), r.text);
+    }
+    // The page's limits clamp a slot's size.
+    Display(TRUE, 1);
+    ResSetSizeLimits([](DriverContext*, LONG_PTR, LONG_PTR, LONG* maximum, LONG* minimum, INT32 lengthFlag) -> BOOL {
+        *maximum = lengthFlag ? 9600 : 24000;
+        *minimum = lengthFlag ? 1200 : 7200;
+        return TRUE;
+    });
+    EXPECT_EQ(Load(110), u"Card(152.4 x 203.2mm)");
+}
+
+TEST_F(DecorationTest, SizeRangesFollowThePage)
+{
+    ResSetSizeLimits([](DriverContext*, LONG_PTR, LONG_PTR, LONG* maximum, LONG* minimum, INT32 lengthFlag) -> BOOL {
+        *minimum = lengthFlag ? 6992 : 1200;    // 148.0 mm
+        *maximum = lengthFlag ? 42518 : 7200;   // 900.0 mm
+        return TRUE;
+    });
+    struct Row {
+        UINT16 page;
+        BOOL mm;
+        int language;
+        UINT id;
+        const char16_t* text;
+    };
+    const Row rows[] = {
+        {1017, TRUE, 1, 13273, u"Length (148 - 900)"},
+        {1017, TRUE, 1, 13275, u"Width (25.4 - 152.4)"},
+        {1017, FALSE, 1, 13273, u"Length (5.83 - 35.44)"},
+        {1017, TRUE, 4, 13275, u"Breite (25,4 - 152,4)"},
+        {1003, TRUE, 1, 13273, u"Length (0 - 0)"},
+        {1003, FALSE, 1, 13275, u"Width (0.00 - 0.00)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(U8(r.text));
+        Display(r.mm, r.language);
+        ctx_->currentPageId = r.page;
+        EXPECT_EQ(Load(r.id), r.text);
+    }
+}
+
+TEST_F(DecorationTest, FixedPointAndDecimalComma)
+{
+    struct Row {
+        LONG scale, value;
+        int language;
+        const char16_t* text;
+    };
+    const Row rows[] = {
+        {10000, 123, 1, u"0.0123"}, {1000, 123456, 1, u"123.456"}, {100, 827, 1, u"8.27"}, {10, 2105, 1, u"210.5"},
+        {1, 55, 1, u"55"},          {7, 55, 1, u"55"},             {100, 827, 4, u"8,27"}, {10, -5, 1, u"0.0"},
+    };
+    for (const Row& r : rows) {
+        Display(TRUE, r.language);
+        WCHAR buf[32];
+        EXPECT_EQ(std::u16string(ResFormatFixedPoint(buf, r.scale, r.value, ctx_)), r.text) << r.scale << " " << r.value;
+    }
+    struct Comma {
+        const char16_t* in;
+        const char16_t* out;
+    };
+    const Comma commas[] = {
+        {u"A.4 (1.5 x 2.5)", u"A.4 (1,5 x 2,5)"}, {u"1.5.2", u"1,5,2"}, {u"", u""}, {u"(.)", u"(,)"}, {u"a(b).", u"a(b),"},
+    };
+    for (const Comma& c : commas) {
+        std::u16string t = c.in;
+        ResUseDecimalComma(t.data());
+        EXPECT_EQ(t, c.out);
+    }
+}
+
+TEST_F(DecorationTest, BitmapsComeFromTheLibraryOfTheirRange)
+{
+    struct Row {
+        UINT id;
+        INT32 library;
+    };
+    const Row rows[] = {{6230, RES_PICTURE_LIBRARY}, {6228, RES_STRING_LIBRARY}, {6001, RES_STRING_LIBRARY},
+                        {8213, RES_PICTURE_LIBRARY}, {10000, RES_PICTURE_LIBRARY}, {8212, RES_STRING_LIBRARY},
+                        {5000, -1},                  {10001, -1}};
+    for (const Row& r : rows) EXPECT_EQ(ResBitmapLibraryOf(r.id), r.library) << r.id;
+    HBITMAP picture = ResLoadBitmap(ctx_, 6230), strings = ResLoadBitmap(ctx_, 6228);
+    EXPECT_NE(picture, nullptr);
+    EXPECT_NE(strings, nullptr);
+    EXPECT_NE(ctx_->bitmapModule, nullptr);
+    EXPECT_EQ(ResLoadBitmap(ctx_, 5000), nullptr);
+    EXPECT_EQ(ResLoadBitmap(ctx_, 6229), nullptr);     // in the picture range, not in the library
+    EXPECT_NE(ResLoadNamedBitmap(ctx_, u"PREVIEW"), nullptr);
+    HGLOBAL raw = ResLoadBitmapResource(ctx_, 6401);
+    EXPECT_NE(raw, nullptr);
+    if (picture) DeleteObject(picture);
+    if (strings) DeleteObject(strings);
+}
+
+}  // namespace

@@ -10,6 +10,9 @@
 #include "settings/storage_dirs.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "settings/dm_fields.h"
+#include "settings/static_tables.h"
+#include "settings/devcomm_services.h"
 
 namespace {
 
@@ -316,6 +319,144 @@ TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
     }
     SrvRelease(s);
     free(s);
+}
+
+// The server's devmode: only a type-18 server hands one over, and only of the exchange size; a
+// refused fetch leaves the caller's buffer as it was.
+TEST_F(SrvTest, ServerDevmode)
+{
+    const UINT size = DmGetExchangeSize();
+    std::vector<BYTE> server(size);
+    for (UINT i = 0; i < size; i++) server[i] = (BYTE)(i * 7);
+    DEVMODEW* d = (DEVMODEW*)server.data();
+    d->dmSize = VDM_PUBLIC_SIZE;
+    d->dmDriverExtra = (WORD)(size - VDM_PUBLIC_SIZE);
+    auto hex = [](const std::vector<BYTE>& b) {
+        std::string h;
+        char two[3];
+        for (BYTE x : b) {
+            snprintf(two, sizeof two, "%02x", x);
+            h += two;
+        }
+        return h;
+    };
+    std::vector<BYTE> shortOne(server.begin(), server.end() - 4), lying = server;
+    ((DEVMODEW*)lying.data())->dmDriverExtra += 2;
+    struct Case {
+        const char* what;
+        std::string fixture;
+        INT32 result;
+        BYTE type;
+    } cases[] = {
+        {"type 18", "type = 18\nserver = SERVERQ\ndevmode = " + hex(server) + "\n", 1, 18},
+        {"type 17 supplies none", "type = 17\nserver = SERVERQ\ndevmode = " + hex(server) + "\n", 0, 17},
+        {"not the exchange size", "type = 18\nserver = SERVERQ\ndevmode = " + hex(shortOne) + "\n", 0, 18},
+        {"sizes that lie", "type = 18\nserver = SERVERQ\ndevmode = " + hex(lying) + "\n", 0, 18},
+        {"no devmode", "type = 18\nserver = SERVERQ\n", 0, 18},
+        {"connection refused", "type = 18\nserver = SERVERQ\nfail.PrintConfigConnectEx = 5\ndevmode = " + hex(server) + "\n",
+         0, 18},
+        {"no server", "type = 4\n", 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Server(c.fixture);
+        ClearServerJournal();
+        std::vector<BYTE> out(size, 0xEE);
+        BYTE type = 0;
+        EXPECT_EQ(SrvGetServerDevmode(ctx_, out.data(), &type), c.result);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(out, c.result ? server : std::vector<BYTE>(size, 0xEE));
+        // A connection made is closed again.
+        bool connected = c.type == 18 && c.fixture.find("fail.PrintConfigConnectEx") == std::string::npos;
+        EXPECT_EQ(ServerCalls("PrintConfigDisConnect"), connected ? 1 : 0);
+    }
+    Switch(0);
+    std::vector<BYTE> out(size, 0xEE);
+    EXPECT_EQ(SrvGetServerDevmode(ctx_, out.data(), NULL), 0);
+}
+
+int g_sectionSaves;
+BOOL CountSave(DriverContext*)
+{
+    g_sectionSaves++;
+    return TRUE;
+}
+
+// The fetched device-information file: the server printer's section becomes this printer's
+// device information; without one, this printer's cached section goes.
+TEST_F(SrvTest, DeviceSectionFromTheServer)
+{
+    BidiStateOps ops = {};
+    ops.saveDeviceStateSection = CountSave;
+    BidiStateOps old = BidiSetStateOps(&ops);
+    g_sectionSaves = 0;
+    ServerModuleState* s = (ServerModuleState*)calloc(1, sizeof(ServerModuleState));
+    lstrcpynW(s->serverPrinter, u"SERVERQ", SRV_NAME_CHARS);
+    char header[160];
+    snprintf(header, sizeof header, "VsuVersion=%u\r\nVsuMachine=%u\r\nVsuLanguage=%u\r\n",
+             (unsigned)MiGetNumber(ctx_, MI_SETTING_FILE_VERSION), (unsigned)MiGetNumber(ctx_, MI_MODEL_CODE),
+             (unsigned)Get(ITEM_vdmLanguageID));
+    WriteHostFile(Host(u"C:\\_vplx\\copy.ini"),
+                  std::string("[SERVERQ]\r\nBidiFlag=1\r\nBidiFunc=4\r\n") + header + "vdmPrinterMemory=2048\r\n");
+    EXPECT_EQ(SrvMergeDeviceSection(u"C:\\_vplx\\copy.ini", s, ctx_), 1);
+    EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 2048);
+    EXPECT_EQ(DmGetCurBidiFunc(ctx_), 4u);
+    EXPECT_EQ(g_sectionSaves, 1);
+    EXPECT_EQ(Dword(u"PresetRefresh"), 1u);
+    EXPECT_EQ(std::u16string(LocGetPrinterName(ctx_)), u"VPLX Test") << "the printer name is put back";
+
+    // No "BidiFlag" for the server printer: this printer's cached section is deleted.
+    WCHAR cache[MAX_PATH];
+    LPCWSTR section = NULL;
+    ASSERT_TRUE(BidiDeviceInfoSection(ctx_, cache, &section));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"BidiFlag", u"1", cache));
+    WriteHostFile(Host(u"C:\\_vplx\\copy.ini"), "[SERVERQ]\r\nvdmPrinterMemory=4096\r\n");
+    EXPECT_EQ(SrvMergeDeviceSection(u"C:\\_vplx\\copy.ini", s, ctx_), 1);
+    EXPECT_EQ(GetPrivateProfileIntW(section, u"BidiFlag", -1, cache), -1);
+    EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 2048);
+    EXPECT_EQ(g_sectionSaves, 1);
+    EXPECT_EQ(SrvMergeDeviceSection(NULL, s, ctx_), 0);
+    free(s);
+    BidiSetStateOps(&old);
+}
+
+// Road A: the plain connection, the common folder, the items, the device section; it does not
+// hand a devmode back and does not mind a refused disconnection.
+TEST_F(SrvTest, RoadAFetchesIntoTheCommonFolder)
+{
+    struct Case {
+        const char* what;
+        std::string extra;
+        INT32 result;
+    } cases[] = {
+        {"the whole road", "", 1},
+        {"a refused disconnection is not looked at", "fail.PrintConfigDisConnect = 1\n", 1},
+        {"connection refused", "fail.PrintConfigConnect = 5\n", 0},
+        {"file fetch refused", "fail.GetDataFile = 2\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Server(std::string(kServer) + c.extra);
+        ClearServerJournal();
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        std::filesystem::remove(Host(u"C:\\_vplx\\vplx\\VX00C171.ini"));
+        EXPECT_EQ(SrvSyncFromServerBidi(ctx_), c.result);
+        EXPECT_EQ(Dword(u"MirvexConnection"), c.result ? 1u : 0xDEADu);
+        EXPECT_EQ(ServerCalls("PrintConfigConnectEx"), 0);
+        EXPECT_EQ(ServerCalls("SetDevmode"), 0);
+        if (c.result) {
+            EXPECT_EQ(ReadHostFile(Host(u"C:\\_vplx\\vplx\\VX00C171.ini")), "[SERVERQ]\r\nBidiFlag=1\r\n");
+            EXPECT_EQ(PrinterData(u"RAM"), (std::vector<BYTE>{0, 4, 0, 0}));
+        }
+        EXPECT_EQ(ServerCalls("PrintConfigConnect") - ServerCalls("PrintConfigConnectEx"), 1);
+        EXPECT_EQ(ServerCalls("PrintConfigDisConnect"), c.extra.find("fail.PrintConfigConnect") == std::string::npos)
+            << "a connection made is closed";
+    }
+    // Synchronised: nothing is asked.
+    SetDword(u"MirvexConnection", 1);
+    ClearServerJournal();
+    EXPECT_EQ(SrvSyncFromServerBidi(ctx_), 1);
+    EXPECT_TRUE(ServerJournal().empty());
 }
 
 }  // namespace

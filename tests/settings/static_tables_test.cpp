@@ -2,6 +2,9 @@
 // the fixed switches of this build.
 #include "settings_fixture.h"
 #include "settings/dm_fields.h"
+#include "settings/devmode.h"
+#include "settings/devmode_layout.h"
+#include "rules/rule_accessors.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
 #include "settings/tables/name_tables.h"
@@ -9,29 +12,65 @@
 
 class StaticTablesTest : public SettingsTest {};
 
-TEST(StaticTables, ModelInfoSlots)
+// A context reads its own copy of the model record: the private header and the common block
+// it writes, and the model code the rules see, follow the copy; the format checks keep judging
+// against the model this driver was built for, so a header written from a changed copy fails
+// them at the field that differs.
+TEST_F(StaticTablesTest, ContextModelRecordDrivesItsReaders)
 {
-    const ModelInfo* mi = TblGetModelInfo();
-    struct Num { int slot; UINT64 v; } nums[] = {
-        {0, 0x401}, {1, 0x400}, {4, 0x7F03}, {5, 999}, {8, 90}, {9, 600}, {11, 1}, {12, 9}, {13, 0}, {14, 0},
-        {15, 100}, {16, 1}, {17, 7}, {18, 600}, {19, 2}, {20, 1}, {21, 600}, {22, 3}, {23, 0}, {25, 1},
-        {28, 1}, {29, 1}, {30, 1000}, {31, 1}, {32, 999}, {33, 0x76697270}, {35, 322}, {36, 189}, {37, 0},
-        {38, 600}, {39, 600}, {40, 0}, {41, 0}, {42, 0}, {44, 0}, {58, 322}, {59, 3306}, {60, 10204},
-        {61, 6992}, {62, 42518},
+    DriverContext* c = OpenUi();
+    // A devmode of this model: its sizes, machine id and driver type; the header is written below.
+    alignas(8) BYTE bytes[VDM_SIZE] = {};
+    DEVMODEW* dm = (DEVMODEW*)bytes;
+    dm->dmSize = VDM_PUBLIC_SIZE;
+    dm->dmDriverExtra = VDM_PRIVATE_SIZE;
+    bytes[VDM_OFS_MACHINE_ID] = (BYTE)MiGetNumber(NULL, MI_MODEL_CODE);
+    DmDevmodePrivateHeaderInit(dm, c);
+    ASSERT_EQ(DmCheckFormatOf(dm, DM_CHECK_CURRENT_FORMAT), DMFMT_OK);
+    DmFormatReference before;
+    DmGetFormatReference(&before);
+
+    struct Header { int slot; UINT64 value; UINT offset; DmFormatResult result; } headers[] = {
+        {MI_MODEL_TAG, 0x12345678, VDM_OFS_MODEL_TAG, DMFMT_MODEL_TAG},
+        {MI_DEVMODE_VERSION, 321, VDM_OFS_VERSION, DMFMT_VERSION},
     };
-    for (const Num& n : nums) EXPECT_EQ(mi->slot[n.slot].number, n.v) << "slot " << n.slot;
-    struct Text { int slot; const char* v; } texts[] = {
-        {2, "VX95D170.ini"}, {3, "VX95C124.DLL"}, {24, "A4"}, {47, "01.00"}, {48, "01.00"}, {49, "JP"},
-        {51, "VX95D172.ini"}, {53, "vplxexc.DLL"}, {55, "kolstat64.dll"}, {57, "9.00"}, {63, "VXINST.INI"},
+    for (const Header& h : headers) {
+        UINT64 own = c->modelInfo->slot[h.slot].number;
+        c->modelInfo->slot[h.slot].number = h.value;
+        DmDevmodePrivateHeaderInit(dm, c);
+        EXPECT_EQ(VbGetU32(bytes + h.offset), (UINT32)h.value) << h.slot;
+        EXPECT_EQ(DmCheckFormatOf(dm, DM_CHECK_CURRENT_FORMAT), h.result) << h.slot;
+        c->modelInfo->slot[h.slot].number = own;
+        DmDevmodePrivateHeaderInit(dm, c);
+        EXPECT_EQ(DmCheckFormatOf(dm, DM_CHECK_CURRENT_FORMAT), DMFMT_OK) << h.slot;
+    }
+    DmFormatReference after;
+    DmGetFormatReference(&after);
+    EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+
+    c->modelInfo->slot[MI_MODEL_CODE].number = 145;
+    EXPECT_EQ(RuleGetModelCode(c), 145u);
+    EXPECT_EQ(RuleGetModelCode(NULL), before.modelCode);
+
+    // The common block's texts, cut to their 16-byte fields.
+    struct Text { int slot; const char16_t* value; UINT offset; const char* stored; } texts[] = {
+        {MI_SETTINGS_INI, u"OTHER.ini", VDM_OFS_INI_FILE_NAME, "OTHER.ini"},
+        {MI_CDC_VERSION, u"02.50", VDM_OFS_CDC_VERSION, "02.50"},
+        {MI_VPJL_VERSION, u"0123456789abcdefXYZ", VDM_OFS_VPJL_VERSION, "0123456789abcde"},
     };
-    for (const Text& t : texts) EXPECT_EQ(U8(mi->slot[t.slot].text), t.v) << "slot " << t.slot;
-    const ModelTable* models = (const ModelTable*)mi->slot[MI_MODEL_TABLE].pointer;
-    ASSERT_EQ(models->count, 1u);
-    EXPECT_EQ(U8(models->rows[0].name), "ZANDO NOVRA TQ K736 VPLX");
-    EXPECT_EQ(models->rows[0].variantBits, 0u);
-    EXPECT_EQ(MiGetNumber(NULL, MI_MODEL_CODE), 189u);
-    EXPECT_EQ(MiGetNumber(NULL, 65), 0u);
-    EXPECT_EQ(MiGetText(NULL, -1), nullptr);
+    for (const Text& t : texts) c->modelInfo->slot[t.slot].text = t.value;
+    DmInitCommonBlock(c);
+    for (const Text& t : texts) {
+        EXPECT_STREQ((const char*)VbBytes(c->values) + t.offset, t.stored) << t.slot;
+        EXPECT_EQ(U8(MiGetText(c, t.slot)), U8(t.value)) << t.slot;
+        EXPECT_NE(U8(MiGetText(NULL, t.slot)), U8(t.value)) << t.slot;   // the template keeps its own
+    }
+    // Slots beyond the record read as nothing.
+    for (int slot : {-1, MODEL_INFO_SLOTS, 1000}) {
+        EXPECT_EQ(MiGetNumber(c, slot), 0u) << slot;
+        EXPECT_EQ(MiGetText(c, slot), nullptr) << slot;
+    }
+    CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
 
 TEST(StaticTables, MessagesAndNameLookups)
@@ -222,7 +261,8 @@ TEST(StaticTables, BuildSwitchesGateTheirCode)
     for (UINT n = 32; n < 64; n++) EXPECT_FALSE(TblTestFeatureBit(n)) << n;
     EXPECT_FALSE(TblTestFeatureBit(0xFFFFFFFF));
     EXPECT_FALSE(TblIsFeatureEnabled(NULL, 6, 0));
-    EXPECT_FALSE(TblIsBuildSwitchOn(0xFFFFFFFF));
+    EXPECT_TRUE(TblIsBuildSwitchOn(1));
+    for (UINT n : {0u, 2u, 8u, 9u, 0xFFFFFFFFu}) EXPECT_FALSE(TblIsBuildSwitchOn(n)) << n;
 }
 
 TEST(StaticTables, PrivateDevmodeFields)

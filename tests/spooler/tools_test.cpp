@@ -376,3 +376,35 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
     // The same files again: nothing to refuse.
     EXPECT_EQ(Tool("vplxctl driver install --from " + model).status, 0);
 }
+
+// A string the driver formats is declared with the arguments its callers pass; the bundle is not
+// built when the text takes others.
+TEST_F(ToolsTest, ResbundleChecksFormatsAgainstTheirCallers)
+{
+    struct Row {
+        const char* line;
+        int status;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"format 1 s \"File %s\"", 0, ""},
+        {"format 1 dd \"%d of %5.2ld %%\"", 0, ""},
+        {"format 1 - \"No argument, 100%%\"", 0, ""},
+        {"format 1 sd \"%ws page %I64u\"", 0, ""},
+        {"format 1 s \"%d files\"", 1, "format 1 takes \"d\", its callers pass \"s\""},
+        {"format 1 d \"%d and %d\"", 1, "takes \"dd\", its callers pass \"d\""},
+        {"format 1 - \"%s\"", 1, "takes \"s\", its callers pass \"-\""},
+        {"format 1 d \"%n\"", 1, "a %n conversion"},
+        {"format 1 d \"%*d\"", 1, "a '*' width or precision"},
+        {"format 1 d \"%q\"", 1, "an unknown conversion"},
+        {"format 1 d \"50%\"", 1, "a '%' ends the text"},
+        {"format 1 x \"%d\"", 1, "format kinds are d, c, s, S or -"},
+        {"format 1 \"%d\"", 1, "format needs an id, the argument kinds and a text"},
+    };
+    for (const Row& r : rows) {
+        std::string src = File("fmt.txt", std::string(r.line) + "\n");
+        ToolRun run = Tool("resbundle out.bin " + src);
+        EXPECT_EQ(run.status, r.status) << r.line << "\n" << run.out;
+        EXPECT_TRUE(Has(run, r.message)) << r.line << "\n" << run.out;
+    }
+}

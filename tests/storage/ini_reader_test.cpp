@@ -214,14 +214,15 @@ TEST_F(IniReaderTest, NumbersReadAsTheProfileApiReadsThem)
 
 TEST_F(IniReaderTest, LoadingFiles)
 {
-    // A path without a drive letter is refused; a missing file reads as empty (and exists then).
+    // A path without a drive letter is refused; a missing file is not read, and reading never
+    // creates it; an empty file reads as an empty text.
     EXPECT_EQ(VsuReadFileText(u"\\\\srv\\share\\a.ini", 0), nullptr);
     EXPECT_EQ(VsuReadFileText(u"a.ini", 0), nullptr);
     EXPECT_EQ(VsuReadFileText(nullptr, 0), nullptr);
-    WCHAR* text = VsuReadFileText(u"C:\\ini\\missing.ini", 0);
     WriteHostFile(Host(u"C:\\ini\\keep"), "");
-    VsuFreeFileText(text);
-    text = VsuReadFileText(u"C:\\ini\\missing.ini", 0);
+    EXPECT_EQ(VsuReadFileText(u"C:\\ini\\missing.ini", 0), nullptr);
+    EXPECT_EQ(GetFileAttributesW(u"C:\\ini\\missing.ini"), INVALID_FILE_ATTRIBUTES);
+    WCHAR* text = VsuReadFileText(u"C:\\ini\\keep", 0);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text[0], 0);
     VsuFreeFileText(text);

@@ -23,6 +23,12 @@ if(TARGET vplx_test_ui_platform)
     set_tests_properties(vplxprops_sheet_script PROPERTIES
       ENVIRONMENT "VPLX_ROOT=${CMAKE_BINARY_DIR}/vplxprops-test-root"
       PASS_REGULAR_EXPRESSION "page 0 PSN_KILLACTIVE\npage 1 WM_INITDIALOG.*page 1 PSN_SETACTIVE\n.*page 0 PSN_APPLY\npage 1 PSN_APPLY\nended with 1\n.*SysTabControl32 [^\n]*\\[tabs=2 cur=1\\].*Edit #1002 [^\n]*\"abc\"")
+    # The same pages as a wizard: Next, then Back.
+    add_test(NAME vplxprops_wizard_script
+      COMMAND vplxprops sheet --bundle ${_ui_bundle} --pages 1001,1002 --wizard --script "click 12324;click 12323")
+    set_tests_properties(vplxprops_wizard_script PROPERTIES
+      ENVIRONMENT "VPLX_ROOT=${CMAKE_BINARY_DIR}/vplxprops-test-root"
+      PASS_REGULAR_EXPRESSION "page 0 PSN_WIZNEXT\npage 0 PSN_KILLACTIVE\npage 1 WM_INITDIALOG.*page 1 PSN_SETACTIVE\n.*page 1 PSN_WIZBACK\npage 1 PSN_KILLACTIVE\npage 0 PSN_SETACTIVE\n.*SysTabControl32 [^\n]* hidden .*Button #12324 [^\n]*\"&Next >\"")
     add_test(NAME vplxprops_sheet_missing_page
       COMMAND vplxprops sheet --bundle ${_ui_bundle} --pages 1001,4242)
     set_tests_properties(vplxprops_sheet_missing_page PROPERTIES

@@ -207,6 +207,93 @@ TEST_F(CommonControlTest, UpDownWithANumberBuddy)
     EXPECT_EQ(HIWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), 1);  // the buddy holds no number
 }
 
+TEST_F(CommonControlTest, ArrowKeysStepTheUpDownFromItsBuddy)
+{
+    struct Case {
+        DWORD style;
+        UINT key;
+        std::vector<std::string> log;
+        const char* text;
+    } cases[] = {
+        {UDS_ARROWKEYS, VK_UP, {N(UDN_DELTAPOS) + " 5+1", "V 4 6", "V 8 0"}, "6"},
+        {UDS_ARROWKEYS, VK_DOWN, {N(UDN_DELTAPOS) + " 5+-1", "V 4 4", "V 8 0"}, "4"},
+        {UDS_ARROWKEYS, VK_LEFT, {}, "5"},  // only up and down
+        {0, VK_UP, {}, "5"},                // the buddy keeps its keys
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.key));
+        HWND edit = Make(u"Edit", 0, 8, 60, 20);
+        HWND ud = Make(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_AUTOBUDDY | c.style, 9, 16, 20);
+        SendMessageW(ud, UDM_SETRANGE32, 0, 10);
+        SendMessageW(ud, UDM_SETPOS32, 0, 5);
+        Log().clear();
+        PlatUiPressKey(edit, c.key);
+        EXPECT_EQ(Log(), c.log);
+        WCHAR text[16];
+        GetWindowTextW(edit, text, 16);
+        EXPECT_EQ(U8(text), c.text);
+        // Once the up-down is gone the buddy is an edit as before.
+        DestroyWindow(ud);
+        Log().clear();
+        PlatUiPressKey(edit, c.key);
+        EXPECT_TRUE(PlatUiType(edit, u"7"));
+        EXPECT_TRUE(Log().empty());
+        DestroyWindow(edit);
+    }
+    // A new buddy takes the keys over from the old one.
+    HWND first = Make(u"Edit", 0, 8, 60, 20), second = Make(u"Edit", 0, 10, 60, 20);
+    HWND ud = Make(UPDOWN_CLASSW, UDS_ARROWKEYS | UDS_SETBUDDYINT, 9, 16, 20);
+    SendMessageW(ud, UDM_SETRANGE32, 0, 10);
+    SendMessageW(ud, UDM_SETBUDDY, (WPARAM)first, 0);
+    SendMessageW(ud, UDM_SETBUDDY, (WPARAM)second, 0);
+    Log().clear();
+    PlatUiPressKey(first, VK_UP);
+    EXPECT_TRUE(Log().empty());
+    PlatUiPressKey(second, VK_UP);
+    EXPECT_EQ(Log().size(), 3u);
+}
+
+TEST_F(CommonControlTest, ListViewCheckBoxesAreStateImages)
+{
+    HWND lv = Make(WC_LISTVIEWW, LVS_REPORT);
+    LVCOLUMNW col = {LVCF_TEXT | LVCF_WIDTH, 0, 120, (LPWSTR)u"Option"};
+    SendMessageW(lv, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+    LVITEMW a = {LVIF_TEXT, 0, 0, 0, 0, (LPWSTR)u"Disk"};
+    SendMessageW(lv, LVM_INSERTITEMW, 0, (LPARAM)&a);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), 0);  // no box before the style
+    SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    LVITEMW b = {LVIF_TEXT, 1, 0, 0, 0, (LPWSTR)u"Finisher"};
+    SendMessageW(lv, LVM_INSERTITEMW, 0, (LPARAM)&b);
+    EXPECT_EQ(ListView_GetCheckState(lv, 0), 0u);  // both clear boxes
+    EXPECT_EQ(ListView_GetCheckState(lv, 1), 0u);
+    Log().clear();
+    ListView_SetCheckState(lv, 1, TRUE);
+    EXPECT_EQ(ListView_GetCheckState(lv, 1), 1u);
+    std::string clear = std::to_string(INDEXTOSTATEIMAGEMASK(1)), checked = std::to_string(INDEXTOSTATEIMAGEMASK(2));
+    EXPECT_EQ(Log(), (std::vector<std::string>{N(LVN_ITEMCHANGING) + " 1 " + clear + ">" + checked, N(LVN_ITEMCHANGED) + " 1 " + clear + ">" + checked}));
+    // The user: a click on item 0's box toggles it and leaves the selection alone; a click on
+    // its text selects it; the space bar toggles the focused item.
+    RECT r = {LVIR_BOUNDS};
+    SendMessageW(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
+    POINT box = {r.left + 6, (r.top + r.bottom) / 2}, text = {r.left + 60, (r.top + r.bottom) / 2};
+    EXPECT_TRUE(PlatUiClick(lv, &box));
+    EXPECT_EQ(ListView_GetCheckState(lv, 0), 1u);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_TRUE(PlatUiClick(lv, &text));
+    EXPECT_EQ(ListView_GetCheckState(lv, 0), 1u);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
+    PlatUiPressKey(lv, VK_SPACE);
+    EXPECT_EQ(ListView_GetCheckState(lv, 0), 0u);
+    // A refused change keeps the box; a state image of 0 has no box to toggle.
+    g_refuse = LVN_ITEMCHANGING;
+    PlatUiClick(lv, &box);
+    EXPECT_EQ(ListView_GetCheckState(lv, 0), 0u);
+    g_refuse = 0;
+    ListView_SetItemState(lv, 0, 0, LVIS_STATEIMAGEMASK);
+    PlatUiClick(lv, &box);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), 0);
+}
+
 TEST_F(CommonControlTest, ListViewReportStatesAndOwnerDrawing)
 {
     HWND lv = Make(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED);

@@ -4,12 +4,14 @@
 #include "ui_test.h"
 #include <commctrl.h>
 #include <compstui.h>
+#include <vplxgdi.h>
 #include <functional>
 
 namespace {
 struct PageCase {
     const char* name;
     LRESULT applyAnswer;  // answer to PSN_APPLY
+    LRESULT wizardAnswer;  // answer to PSN_WIZBACK, PSN_WIZNEXT and PSN_WIZFINISH
 };
 PageCase g_pages[3];
 UINT g_callbacks[3][3];  // per page: ADDREF, RELEASE, CREATE counts
@@ -24,6 +26,9 @@ std::string NotifyName(UINT code)
     case PSN_RESET: return "PSN_RESET";
     case PSN_QUERYCANCEL: return "PSN_QUERYCANCEL";
     case PSN_HELP: return "PSN_HELP";
+    case PSN_WIZBACK: return "PSN_WIZBACK";
+    case PSN_WIZNEXT: return "PSN_WIZNEXT";
+    case PSN_WIZFINISH: return "PSN_WIZFINISH";
     }
     return "?";
 }
@@ -43,7 +48,8 @@ INT_PTR CALLBACK PageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     std::string line = std::string(pc.name) + " " + NotifyName(n->hdr.code);
     if (n->hdr.code == PSN_APPLY) line += n->lParam ? " ok" : " apply";
     Log().push_back(line);
-    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, n->hdr.code == PSN_APPLY ? pc.applyAnswer : 0);
+    bool wizard = n->hdr.code == PSN_WIZBACK || n->hdr.code == PSN_WIZNEXT || n->hdr.code == PSN_WIZFINISH;
+    SetWindowLongPtrW(dlg, DWLP_MSGRESULT, n->hdr.code == PSN_APPLY ? pc.applyAnswer : wizard ? pc.wizardAnswer : 0);
     return TRUE;
 }
 
@@ -67,9 +73,9 @@ protected:
         UiTest::SetUp();
         page_.Begin(WS_POPUP | WS_CAPTION, 0, 0, 160, 80, u"Page");
         page_.Control(0x81, 100, WS_TABSTOP, 10, 10, 60, 12, u"");
-        g_pages[0] = {"A", PSNRET_NOERROR};
-        g_pages[1] = {"B", PSNRET_NOERROR};
-        g_pages[2] = {"C", PSNRET_NOERROR};
+        g_pages[0] = {"A", PSNRET_NOERROR, 0};
+        g_pages[1] = {"B", PSNRET_NOERROR, 0};
+        g_pages[2] = {"C", PSNRET_NOERROR, 0};
         memset(g_callbacks, 0, sizeof g_callbacks);
         g_steps.clear();
         PLAT_UI_SCRIPT script = {};
@@ -89,7 +95,7 @@ protected:
         psp.lParam = i;
         return CreatePropertySheetPageW(&psp);
     }
-    INT_PTR Run(DWORD flags = 0)
+    INT_PTR Run(DWORD flags = 0, PFNPROPSHEETCALLBACK callback = nullptr)
     {
         HPROPSHEETPAGE pages[3] = {Page(0), Page(1), Page(2)};
         PROPSHEETHEADERW h = {};
@@ -98,6 +104,7 @@ protected:
         h.pszCaption = u"Printer";
         h.nPages = 3;
         h.phpage = pages;
+        h.pfnCallback = callback;
         return PropertySheetW(&h);
     }
     static HWND Page(HWND sheet) { return (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); }
@@ -182,6 +189,158 @@ TEST_F(SheetTest, ApplyAsksTheCurrentPageAgainAndDisablesItself)
                                      "A PSN_SETACTIVE", "A PSN_KILLACTIVE", "A PSN_APPLY ok"};
     EXPECT_EQ(Log(), want);
     EXPECT_TRUE(applyOffAfter);
+}
+
+TEST_F(SheetTest, PictureOfASheetShowsItsTabStrip)
+{
+    std::vector<std::string> ops;
+    g_steps = {[&](HWND s) {
+        PlatGdiClearOps();
+        HBITMAP pic = PlatUiRenderWindow(s);
+        EXPECT_TRUE(pic);
+        DeleteObject(pic);
+        for (const char* want : {"tab frame", "tab 0 'Alpha'", "tab 1 'Beta'", "tab 2 'Gamma'"}) {
+            int i = PlatGdiFindOp(want, 0);
+            char line[256] = "";
+            if (i >= 0) PlatGdiGetOp((UINT)i, line, sizeof line);
+            ops.push_back(line);
+        }
+        PlatUiClickItem(s, IDCANCEL);
+    }};
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(ops.size(), 4u);
+    EXPECT_NE(ops[0], "");
+    EXPECT_NE(ops[1].find("selected"), std::string::npos) << ops[1];
+    EXPECT_NE(ops[2], "");
+    EXPECT_EQ(ops[2].find("selected"), std::string::npos) << ops[2];
+    EXPECT_NE(ops[3], "");
+}
+
+// The wizard's buttons as a page sees them: "back next finish" with a '-' for a disabled one and
+// nothing for a hidden one.
+std::string WizardButtons(HWND s)
+{
+    std::string out;
+    for (auto b : {std::make_pair(ID_WIZBACK, "back"), std::make_pair(ID_WIZNEXT, "next"), std::make_pair(ID_WIZFINISH, "finish")}) {
+        HWND w = GetDlgItem(s, b.first);
+        if (!w || !IsWindowVisible(w)) continue;
+        out += std::string(out.empty() ? "" : " ") + (IsWindowEnabled(w) ? "" : "-") + b.second;
+    }
+    return out;
+}
+
+TEST_F(SheetTest, WizardStepsThroughItsPagesAndFinishes)
+{
+    std::vector<std::string> buttons;
+    bool tabHidden = false;
+    g_steps = {
+        [&](HWND s) {
+            tabHidden = !IsWindowVisible(PropSheet_GetTabControl(s));
+            buttons.push_back(WizardButtons(s));
+            PropSheet_PressButton(s, PSBTN_NEXT);
+        },
+        [&](HWND s) {
+            g_pages[1].wizardAnswer = -1;  // B keeps the user
+            PropSheet_PressButton(s, PSBTN_NEXT);
+        },
+        [&](HWND s) {
+            g_pages[1].wizardAnswer = 0;
+            PlatUiClickItem(s, ID_WIZBACK);
+        },
+        [&](HWND s) {
+            // The buttons a page asks for, in the order a wizard's pages would.
+            for (DWORD flags : {(DWORD)PSWIZB_NEXT, (DWORD)(PSWIZB_BACK | PSWIZB_NEXT), (DWORD)(PSWIZB_BACK | PSWIZB_DISABLEDFINISH),
+                                (DWORD)(PSWIZB_BACK | PSWIZB_FINISH)}) {
+                SendMessageW(s, PSM_SETWIZBUTTONS, 0, flags);
+                buttons.push_back(WizardButtons(s));
+            }
+            g_pages[0].wizardAnswer = TRUE;  // A refuses to finish once
+            PropSheet_PressButton(s, PSBTN_FINISH);
+        },
+        [&](HWND s) {
+            g_pages[0].wizardAnswer = 0;
+            PlatUiClickItem(s, ID_WIZFINISH);
+        },
+    };
+    EXPECT_EQ(Run(PSH_WIZARD), 1);
+    std::vector<std::string> want = {
+        "A WM_INITDIALOG", "A PSN_SETACTIVE",
+        "A PSN_WIZNEXT", "A PSN_KILLACTIVE", "B WM_INITDIALOG", "B PSN_SETACTIVE",  // Next
+        "B PSN_WIZNEXT",                                                             // Next, refused
+        "B PSN_WIZBACK", "B PSN_KILLACTIVE", "A PSN_SETACTIVE",                      // Back
+        "A PSN_WIZFINISH", "A PSN_WIZFINISH",                                        // Finish, refused, then taken
+    };
+    EXPECT_EQ(Log(), want);
+    std::vector<std::string> wantButtons = {"back next", "-back next", "back next", "back -finish", "back finish"};
+    EXPECT_EQ(buttons, wantButtons);
+    EXPECT_TRUE(tabHidden);
+    EXPECT_EQ(PlatUiGetLoopFailures(), 0u);
+
+    // With PSH_WIZARDHASFINISH Finish stays beside Next; Cancel ends with nothing applied.
+    Log().clear();
+    buttons.clear();
+    g_steps = {[&](HWND s) {
+        buttons.push_back(WizardButtons(s));
+        SendMessageW(s, PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
+        buttons.push_back(WizardButtons(s));
+        PlatUiClickItem(s, IDCANCEL);
+    }};
+    EXPECT_EQ(Run(PSH_WIZARD | PSH_WIZARDHASFINISH), 0);
+    wantButtons = {"back next -finish", "back -next finish"};
+    EXPECT_EQ(buttons, wantButtons);
+}
+
+// The sheet's callback: its reasons in order, and a template changed before the sheet is made.
+std::vector<std::string> g_sheetCalls;
+bool g_breakTemplate;
+
+int CALLBACK SheetCallback(HWND sheet, UINT msg, LPARAM lp)
+{
+    if (msg == PSCB_PRECREATE) {
+        g_sheetCalls.push_back(sheet ? "PRECREATE with a window" : "PRECREATE");
+        BYTE* t = (BYTE*)lp;
+        WORD signature;
+        memcpy(&signature, t + 2, 2);
+        EXPECT_EQ(signature, 0xFFFF);  // an extended template
+        DWORD style;
+        memcpy(&style, t + 12, 4);
+        style &= ~(DWORD)DS_CONTEXTHELP;
+        memcpy(t + 12, &style, 4);
+        if (g_breakTemplate) t[0] = 7;  // no template version
+    } else if (msg == PSCB_INITIALIZED) {
+        g_sheetCalls.push_back(sheet ? "INITIALIZED" : "INITIALIZED without a window");
+    } else if (msg == PSCB_BUTTONPRESSED) {
+        g_sheetCalls.push_back("BUTTONPRESSED " + std::to_string((int)lp));
+    }
+    return 0;
+}
+
+TEST_F(SheetTest, SheetCallbackSeesTheTemplateTheSheetAndTheButtons)
+{
+    g_sheetCalls.clear();
+    g_breakTemplate = false;
+    bool contextHelp = true;
+    g_steps = {
+        [&](HWND s) {
+            contextHelp = (GetWindowLongW(s, GWL_STYLE) & DS_CONTEXTHELP) != 0;
+            SendMessageW(s, PSM_CHANGED, (WPARAM)Page(s), 0);
+            PlatUiClickItem(s, ID_APPLY_NOW);
+        },
+        [](HWND s) { PlatUiClickItem(s, IDOK); },
+    };
+    EXPECT_EQ(Run(PSH_USECALLBACK, SheetCallback), 1);
+    EXPECT_FALSE(contextHelp);
+    std::vector<std::string> want = {"PRECREATE", "INITIALIZED", "BUTTONPRESSED " + std::to_string(PSBTN_APPLYNOW),
+                                     "BUTTONPRESSED " + std::to_string(PSBTN_OK)};
+    EXPECT_EQ(g_sheetCalls, want);
+
+    // A template the callback broke is refused; the pages are still released.
+    g_sheetCalls.clear();
+    g_breakTemplate = true;
+    memset(g_callbacks, 0, sizeof g_callbacks);
+    EXPECT_EQ(Run(PSH_USECALLBACK, SheetCallback), -1);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(g_callbacks[i][PSPCB_RELEASE], 1u) << i;
 }
 
 TEST_F(SheetTest, BadHeadersAndPagesFail)

@@ -13,7 +13,13 @@
 //   string ID "TEXT"     string resource ID (0-65535); TEXT takes the escapes \" \\ \n \r \t
 //                        and \uXXXX
 //   complete LANGID      every other language's strings get the strings of LANGID they lack
-//   bitmap NAME FILE     bitmap resource (RT_BITMAP 2) named NAME, drawn from a picture file
+//   format ID KINDS "TEXT"  string resource ID that the program uses as a format: its
+//                        conversions (as the wide Windows formatters read them) must take
+//                        exactly the arguments KINDS names, in order: d an integer (d i u x X o),
+//                        c a character, s a wide text (s ls ws), S a narrow text (S hs); "-" for
+//                        none. %n, a '*' width or precision and unknown conversions are errors
+//   bitmap NAME FILE     bitmap resource (RT_BITMAP 2) named NAME (a number up to 65535 is an
+//                        integer id), drawn from a picture file
 //                        (below; the path is taken from the source file's folder) into a
 //                        16-colour device-independent bitmap
 //   bitmap NAME FILE mask  the same picture as a 1-bit mask: black where the picture has
@@ -779,6 +785,39 @@ std::string Folder(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// The argument kinds a format's conversions take (see "format" above), or false with the reason.
+bool FormatKinds(const std::u16string& f, std::string& kinds, std::string& error)
+{
+    kinds.clear();
+    for (size_t i = 0; i < f.size(); i++) {
+        if (f[i] != '%') continue;
+        if (++i >= f.size()) return error = "a '%' ends the text", false;
+        if (f[i] == '%') continue;
+        while (i < f.size() && (f[i] == '-' || f[i] == '+' || f[i] == ' ' || f[i] == '0' || f[i] == '#')) i++;
+        size_t digits = 0;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9') i++, digits++;
+        if (i < f.size() && f[i] == '.') {
+            i++;
+            while (i < f.size() && f[i] >= '0' && f[i] <= '9') i++, digits++;
+        }
+        if (digits > 6) return error = "a width or precision too long", false;
+        if (i < f.size() && f[i] == '*') return error = "a '*' width or precision", false;
+        char size = 0;
+        if (i + 2 < f.size() && f[i] == 'I' && f[i + 1] == '6' && f[i + 2] == '4') i += 3, size = 'L';
+        else if (i + 1 < f.size() && f[i] == 'l' && f[i + 1] == 'l') i += 2, size = 'L';
+        else if (i < f.size() && (f[i] == 'h' || f[i] == 'l' || f[i] == 'w')) size = static_cast<char>(f[i++]);
+        if (i >= f.size()) return error = "a conversion without its letter", false;
+        char16_t c = f[i];
+        if (c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'o') kinds += 'd';
+        else if (c == 'c' && size != 'L') kinds += 'c';
+        else if (c == 's' && size != 'h' && size != 'L') kinds += 's';
+        else if ((c == 'S' && size == 0) || (c == 's' && size == 'h')) kinds += 'S';
+        else if (c == 'n') return error = "a %n conversion", false;
+        else return error = "an unknown conversion", false;
+    }
+    return true;
+}
+
 bool ReadSource(const char* path, Sources& src)
 {
     std::error_code ec;
@@ -820,6 +859,14 @@ bool ReadSource(const char* path, Sources& src)
             Picture pic;
             std::string error;
             if (!ReadPicture(Folder(path) + "/" + file, pic, error)) return Fail(where, error);
+            if (name.size() <= 5 && name.find_first_not_of("0123456789") == std::string::npos && std::stoul(name) <= 0xFFFF &&
+                std::stoul(name) > 0) {
+                uint32_t id = static_cast<uint32_t>(std::stoul(name));
+                for (auto& e : src.numbered)
+                    if (e.type == kRtBitmap && e.id == id && e.language == language) return Fail(where, "bitmap " + name + " defined twice");
+                src.numbered.push_back(Entry{kRtBitmap, id, Dib(pic, option == "mask"), language});
+                continue;
+            }
             src.named.push_back({kRtBitmap, language, wide, Dib(pic, option == "mask")});
             continue;
         }
@@ -966,7 +1013,7 @@ bool ReadSource(const char* path, Sources& src)
             src.numbered.push_back(Entry{type, id, data, language});
             continue;
         }
-        if (kind != "string") return Fail(where, "unknown resource kind \"" + kind + "\"");
+        if (kind != "string" && kind != "format") return Fail(where, "unknown resource kind \"" + kind + "\"");
         i = line.find_first_not_of(" \t", kindEnd == std::string::npos ? line.size() : kindEnd);
         if (i == std::string::npos) return Fail(where, "string without an id");
         uint32_t id = 0;
@@ -979,9 +1026,25 @@ bool ReadSource(const char* path, Sources& src)
         if (!digits || id > 0xFFFF || (i < line.size() && line[i] != ' ' && line[i] != '\t'))
             return Fail(where, "string id must be a number from 0 to 65535");
         i = line.find_first_not_of(" \t", i);
+        std::string want;
+        if (kind == "format") {
+            size_t end = i == std::string::npos ? std::string::npos : line.find_first_of(" \t", i);
+            if (end == std::string::npos) return Fail(where, "format needs an id, the argument kinds and a text");
+            want = line.substr(i, end - i);
+            if (want == "-") want.clear();
+            else if (want.find_first_not_of("dcsS") != std::string::npos) return Fail(where, "format kinds are d, c, s, S or -");
+            i = line.find_first_not_of(" \t", end);
+        }
         std::u16string text;
         std::string error;
         if (i == std::string::npos || !ParseQuoted(line, i, text, error)) return Fail(where, error.empty() ? "string without a text" : error);
+        if (kind == "format") {
+            std::string got;
+            if (!FormatKinds(text, got, error)) return Fail(where, "format " + std::to_string(id) + ": " + error);
+            if (got != want)
+                return Fail(where, "format " + std::to_string(id) + " takes \"" + (got.empty() ? "-" : got) + "\", its callers pass \"" +
+                                       (want.empty() ? "-" : want) + "\"");
+        }
         if (!src.strings[language].emplace(id, text).second) return Fail(where, "string " + std::to_string(id) + " defined twice");
     }
     return true;

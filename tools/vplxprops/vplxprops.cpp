@@ -6,7 +6,7 @@
 //     notifications the dialog received and its window tree; with --png, also writes the
 //     dialog as it looks after the script as a PNG picture (a host path).
 //
-//   vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S] [--png FILE]
+//   vplxprops sheet --bundle FILE --pages ID[,ID...] [--wizard] [--script S] [--png FILE]
 //     makes a property sheet of those dialogs of the bundle as pages (each made when its tab is
 //     first chosen), plays the script on it and prints the pages' notifications, the sheet's
 //     result and its window tree. A step's control id is looked up in the current page first,
@@ -14,6 +14,8 @@
 //     more steps:
 //       tab INDEX          the user chooses the tab INDEX
 //       changed            the current page tells the sheet that it changed (PSM_CHANGED)
+//     --wizard shows the pages as a wizard instead, with Back 12323, Next 12324, Finish 12325
+//     and Cancel 2.
 //
 // A script is steps separated by ';':
 //   click ID             a mouse click on the control ID
@@ -61,12 +63,13 @@ int Fail(const std::string& why)
 int Usage(FILE* to)
 {
     fputs("usage: vplxprops dialog --bundle FILE --id N [--script S] [--png FILE]\n"
-          "       vplxprops sheet --bundle FILE --pages ID[,ID...] [--script S] [--png FILE]\n"
+          "       vplxprops sheet --bundle FILE --pages ID[,ID...] [--wizard] [--script S] [--png FILE]\n"
           "  makes dialog N of a resource bundle, plays the script S on it (steps separated by ';':\n"
           "  click ID, type ID TEXT, add ID TEXT, select ID INDEX, key NAME, scroll ID ACTION [POS]),\n"
           "  and prints the dialog's notifications and its window tree; --png FILE also writes\n"
           "  the dialog as a picture; sheet shows the dialogs as the pages of a property sheet, with\n"
-          "  the steps tab INDEX and changed as well\n",
+          "  the steps tab INDEX and changed as well; --wizard makes the sheet a wizard (Back 12323,\n"
+          "  Next 12324, Finish 12325, Cancel 2)\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -343,7 +346,8 @@ INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
         const NMHDR* n = (const NMHDR*)lp;
         static const struct { UINT code; const char* name; } codes[] = {
             {PSN_SETACTIVE, "PSN_SETACTIVE"}, {PSN_KILLACTIVE, "PSN_KILLACTIVE"}, {PSN_APPLY, "PSN_APPLY"},
-            {PSN_RESET, "PSN_RESET"}, {PSN_QUERYCANCEL, "PSN_QUERYCANCEL"}, {PSN_HELP, "PSN_HELP"}};
+            {PSN_RESET, "PSN_RESET"}, {PSN_QUERYCANCEL, "PSN_QUERYCANCEL"}, {PSN_HELP, "PSN_HELP"},
+            {PSN_WIZBACK, "PSN_WIZBACK"}, {PSN_WIZNEXT, "PSN_WIZNEXT"}, {PSN_WIZFINISH, "PSN_WIZFINISH"}};
         for (auto& c : codes)
             if (c.code == n->code) g_session.log.push_back("page " + std::to_string(GetWindowLongPtrW(page, DWLP_USER)) + " " + c.name);
         SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
@@ -361,9 +365,14 @@ INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
 int SheetVerb(int argc, char** argv)
 {
     std::string bundle, script, pagesArg, png;
+    bool wizard = false;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--help") return Usage(stdout);
+        if (a == "--wizard") {
+            wizard = true;
+            continue;
+        }
         if (i + 1 >= argc) return Fail("option " + a + " needs a value");
         if (a == "--bundle") bundle = argv[++i];
         else if (a == "--script") script = argv[++i];
@@ -405,7 +414,7 @@ int SheetVerb(int argc, char** argv)
     }
     PROPSHEETHEADERW h = {};
     h.dwSize = sizeof h;
-    h.dwFlags = PSH_MODELESS | PSH_NOCONTEXTHELP;
+    h.dwFlags = PSH_MODELESS | PSH_NOCONTEXTHELP | (wizard ? PSH_WIZARD : 0);
     h.hInstance = module;
     h.pszCaption = u"Pages";
     h.nPages = (UINT)pages.size();

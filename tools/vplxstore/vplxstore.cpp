@@ -1,7 +1,8 @@
 // vplxstore: the settings storage of a printer of the machine root. "paths" shows where the
 // driver keeps the printer's files (data, per-user and LocalLow directories, the user settings
 // file, the model INI, the language code and the libraries), "publish" writes the names the
-// driver publishes as the queue's printer data and shows them.
+// driver publishes as the queue's printer data and shows them; "bidi" and "server-sync" run the
+// driver's printer communication (devcomm_verbs.cpp).
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
@@ -13,6 +14,7 @@
 #include "settings/env.h"
 #include "settings/storage_services.h"
 #include "description/desc_image.h"
+#include "devcomm_verbs.h"
 #include "tool_args.h"
 #include "tool_text.h"
 
@@ -22,6 +24,8 @@ static void Usage(FILE* to)
 {
     fputs("usage: vplxstore paths --printer NAME\n"
           "       vplxstore publish --printer NAME\n"
+          "       vplxstore bidi --printer NAME\n"
+          "       vplxstore server-sync --printer NAME\n"
           "  paths    shows the printer's storage locations in the machine root ($VPLX_ROOT): the\n"
           "           data directory, the per-user directory, the LocalLow folder, the user\n"
           "           settings file, the model INI, the language code and the language, bitmap\n"
@@ -29,7 +33,13 @@ static void Usage(FILE* to)
           "  publish  writes the driver's published names (SPLUserModePrinterDriver,\n"
           "           DriverIniFileName, DriverGRFileName, DriverEDFileName, HelpFileName,\n"
           "           LogFileName, VPLXPrinterName, DriverName) as the printer's data and shows\n"
-          "           them; \"vplxctl data list\" shows them too\n",
+          "           them; \"vplxctl data list\" shows them too\n"
+          "  bidi     asks the printer through the bidi module vx4man64.dll of the driver\n"
+          "           directory (it plays the printer its file vx4man64.txt describes) and shows\n"
+          "           the settings items and the printer data the answers changed\n"
+          "  server-sync  synchronises the queue from its print server through ZOZERARI.dll of\n"
+          "           the system directory (a Terminal Server with VHBIDI_FLG = 1) and shows what\n"
+          "           changed and where the server's files went\n",
           to);
 }
 
@@ -92,12 +102,13 @@ int main(int argc, char** argv)
         return TOOL_EXIT_OK;
     }
     if (argc < 2) {
-        fprintf(stderr, "%s: name a verb: paths or publish (vplxstore --help shows how)\n", kTool);
+        fprintf(stderr, "%s: name a verb: paths, publish, bidi or server-sync (vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
-    if (verb != "paths" && verb != "publish") {
-        fprintf(stderr, "%s: unknown verb \"%s\": paths or publish (vplxstore --help shows how)\n", kTool, verb.c_str());
+    if (verb != "paths" && verb != "publish" && verb != "bidi" && verb != "server-sync") {
+        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, bidi or server-sync (vplxstore --help shows how)\n",
+                kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
     std::u16string printerName;
@@ -115,7 +126,7 @@ int main(int argc, char** argv)
     }
     HANDLE printer = NULL;
     // Publishing writes printer data, which needs the administer right.
-    PRINTER_DEFAULTSW defaults = {NULL, NULL, verb == "publish" ? (DWORD)PRINTER_ALL_ACCESS : (DWORD)PRINTER_ACCESS_USE};
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, verb != "paths" ? (DWORD)PRINTER_ALL_ACCESS : (DWORD)PRINTER_ACCESS_USE};
     if (!OpenPrinterW(printerName.data(), &printer, &defaults)) {
         DWORD err = GetLastError();
         fprintf(stderr, "%s: cannot open the printer \"%s\" in the machine root %s: %s\n", kTool,
@@ -124,7 +135,10 @@ int main(int argc, char** argv)
     }
     // The description names the language library; without one a bare context still has the
     // model's tables and the queue's records.
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, 1, CTX_KIND_UI, 0, NULL, NULL);
+    // The printer-communication verbs compare against the queue's stored device state, which
+    // only a full creation loads.
+    BOOL devcomm = verb == "bidi" || verb == "server-sync";
+    DriverContext* ctx = CtxCreate(printer, printer, NULL, devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx) {
         fprintf(stderr, "%s: note: no model description could be bound for \"%s\"; the libraries are not shown\n",
                 kTool, ToolUtf8(printerName.c_str()).c_str());
@@ -136,7 +150,7 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }
-    int rc = verb == "paths" ? Paths(ctx) : Publish(ctx);
+    int rc = verb == "paths" ? Paths(ctx) : verb == "publish" ? Publish(ctx) : verb == "bidi" ? StoreBidi(ctx) : StoreServerSync(ctx);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);
     CtxCachePurge(TRUE);

@@ -2,6 +2,7 @@
 // conditions of each value, and the small companion tables of the PJL engine.
 // Table data; the tests check every row, every list and the chains.
 #include "settings/tables/pjl_rows.h"
+#include "settings/tables/item_ids.h"
 
 // ---- conditions and actions -----------------------------------------------------------------
 // A chain is an array whose entries point to their successors; entries that end a chain are
@@ -9,38 +10,38 @@
 
 // Sorting needs a hard disk or 256, 384 or 512 of printer memory (four alternatives).
 static const ConditionChainEntry s_CondSort[4] = {
-    {&s_CondSort[1], CHAIN_ALTERNATIVE, 10070, 1},   // vdmOutputOptionTypeHDD
-    {&s_CondSort[2], CHAIN_ALTERNATIVE, 10012, 256}, // vdmPrinterMemory
-    {&s_CondSort[3], CHAIN_ALTERNATIVE, 10012, 384},
-    {NULL, CHAIN_ALTERNATIVE, 10012, 512},
+    {&s_CondSort[1], CHAIN_ALTERNATIVE, ITEM_vdmOutputOptionTypeHDD, 1},
+    {&s_CondSort[2], CHAIN_ALTERNATIVE, ITEM_vdmPrinterMemory, 256},
+    {&s_CondSort[3], CHAIN_ALTERNATIVE, ITEM_vdmPrinterMemory, 384},
+    {NULL, CHAIN_ALTERNATIVE, ITEM_vdmPrinterMemory, 512},
 };
 // The second tray needs the one-step option; the third needs it with two steps.
-static const ConditionChainEntry s_CondTray2[1] = {{NULL, CHAIN_ALTERNATIVE, 10023, 1}};
+static const ConditionChainEntry s_CondTray2[1] = {{NULL, CHAIN_ALTERNATIVE, ITEM_vdmSourceOptionType1Step, 1}};
 static const ConditionChainEntry s_CondTray3[2] = {
-    {&s_CondTray3[1], CHAIN_MUST_HOLD, 10023, 1},    // vdmSourceOptionType1Step
-    {NULL, CHAIN_ALTERNATIVE, 10110, 2},             // vdm1StepOptionNum
+    {&s_CondTray3[1], CHAIN_MUST_HOLD, ITEM_vdmSourceOptionType1Step, 1},
+    {NULL, CHAIN_ALTERNATIVE, ITEM_vdm1StepOptionNum, 2},
 };
-static const ConditionChainEntry s_CondDuplexUnit[1] = {{NULL, CHAIN_ALTERNATIVE, 10014, 1}};   // vdmSourceOptionTypeDuplex
-static const ConditionChainEntry s_CondDuplexOn[1] = {{NULL, CHAIN_ALTERNATIVE, 58, 1}};        // vdmFuncSelectDuplex
-static const ConditionChainEntry s_CondDuplexOff[1] = {{NULL, CHAIN_ALTERNATIVE, 58, 0}};
-static const ConditionChainEntry s_CondNupOn[1] = {{NULL, CHAIN_ALTERNATIVE, 56, 1}};           // vdmFuncSelectNup
-static const ConditionChainEntry s_CondScaleByPaper[1] = {{NULL, CHAIN_ALTERNATIVE, 87, 1}};    // vdmScaleType
+static const ConditionChainEntry s_CondDuplexUnit[1] = {{NULL, CHAIN_ALTERNATIVE, ITEM_vdmSourceOptionTypeDuplex, 1}};
+static const ConditionChainEntry s_CondDuplexOn[1] = {{NULL, CHAIN_ALTERNATIVE, ITEM_vdmFuncSelectDuplex, 1}};
+static const ConditionChainEntry s_CondDuplexOff[1] = {{NULL, CHAIN_ALTERNATIVE, ITEM_vdmFuncSelectDuplex, 0}};
+static const ConditionChainEntry s_CondNupOn[1] = {{NULL, CHAIN_ALTERNATIVE, ITEM_vdmFuncSelectNup, 1}};
+static const ConditionChainEntry s_CondScaleByPaper[1] = {{NULL, CHAIN_ALTERNATIVE, ITEM_vdmScaleType, 1}};
 
-static const ConditionChainEntry s_ActSortOn[1] = {{NULL, 0, 61, 1}};     // vdmFuncSelectSort
-static const ConditionChainEntry s_ActSortOff[1] = {{NULL, 0, 61, 0}};
-static const ConditionChainEntry s_ActScaleOn[1] = {{NULL, 0, 55, 1}};    // vdmFuncSelectScale
-static const ConditionChainEntry s_ActScaleOff[1] = {{NULL, 0, 55, 0}};
-static const ConditionChainEntry s_ActNupOff[1] = {{NULL, 0, 56, 0}};     // vdmFuncSelectNup
+static const ConditionChainEntry s_ActSortOn[1] = {{NULL, 0, ITEM_vdmFuncSelectSort, 1}};
+static const ConditionChainEntry s_ActSortOff[1] = {{NULL, 0, ITEM_vdmFuncSelectSort, 0}};
+static const ConditionChainEntry s_ActScaleOn[1] = {{NULL, 0, ITEM_vdmFuncSelectScale, 1}};
+static const ConditionChainEntry s_ActScaleOff[1] = {{NULL, 0, ITEM_vdmFuncSelectScale, 0}};
+static const ConditionChainEntry s_ActNupOff[1] = {{NULL, 0, ITEM_vdmFuncSelectNup, 0}};
 // N-up kinds (vdmNUPPOSTKind) 1-4 with N-up switched on; the kind comes first.
-static const ConditionChainEntry s_ActNupOn[1] = {{NULL, 0, 56, 1}};
-static const ConditionChainEntry s_ActNup2[1] = {{s_ActNupOn, 0, 91, 1}};
-static const ConditionChainEntry s_ActNup4[1] = {{s_ActNupOn, 0, 91, 2}};
-static const ConditionChainEntry s_ActNup9[1] = {{s_ActNupOn, 0, 91, 3}};
-static const ConditionChainEntry s_ActNup16[1] = {{s_ActNupOn, 0, 91, 4}};
+static const ConditionChainEntry s_ActNupOn[1] = {{NULL, 0, ITEM_vdmFuncSelectNup, 1}};
+static const ConditionChainEntry s_ActNup2[1] = {{s_ActNupOn, 0, ITEM_vdmNUPPOSTKind, 1}};
+static const ConditionChainEntry s_ActNup4[1] = {{s_ActNupOn, 0, ITEM_vdmNUPPOSTKind, 2}};
+static const ConditionChainEntry s_ActNup9[1] = {{s_ActNupOn, 0, ITEM_vdmNUPPOSTKind, 3}};
+static const ConditionChainEntry s_ActNup16[1] = {{s_ActNupOn, 0, ITEM_vdmNUPPOSTKind, 4}};
 // The resolutions choose their balance macro (vdmBalanceMacro) and leave the user macro off.
-static const ConditionChainEntry s_ActUserMacroOff[1] = {{NULL, 0, 176, 0}};
-static const ConditionChainEntry s_Act600[1] = {{s_ActUserMacroOff, 0, 178, 17}};
-static const ConditionChainEntry s_Act1200[1] = {{s_ActUserMacroOff, 0, 178, 18}};
+static const ConditionChainEntry s_ActUserMacroOff[1] = {{NULL, 0, ITEM_vdmUseUserMacro, 0}};
+static const ConditionChainEntry s_Act600[1] = {{s_ActUserMacroOff, 0, ITEM_vdmBalanceMacro, 17}};
+static const ConditionChainEntry s_Act1200[1] = {{s_ActUserMacroOff, 0, ITEM_vdmBalanceMacro, 18}};
 
 // ---- value lists --------------------------------------------------------------------------------
 
@@ -167,43 +168,43 @@ extern const PjlValueList* const g_PjlValueLists[PJL_VALUE_LISTS] = {
 #define DSC PJL_ROW_DESCRIBED
 
 static const PjlCommandRow s_PjlRows[PJL_COMMAND_ROWS] = {
-    {119, LST, JO, PJL_KIND_ENUM, "COLLATE", &s_ListCollate},                  // vdmSortType
-    {53, LST, JO, PJL_KIND_ENUM, "OUTBIN", &s_ListOutBin},                     // vdmOutputTrayID
-    {13, LST, JO, PJL_KIND_ENUM, "TRAY", &s_ListTray},                         // dmDefaultSource
-    {58, LST, JO, PJL_KIND_ENUM, "DUPLEX", &s_ListDuplex},                     // vdmFuncSelectDuplex
-    {10012, DSC, P, PJL_KIND_ENUM, "MEMORYSIZE", NULL},                        // vdmPrinterMemory
-    {203, DSC, P, PJL_KIND_TEXT, "USERCODE", NULL},                            // vdmUserCode
-    {10175, LST, P, PJL_KIND_ENUM, "TRAYPAPER1", &s_ListTrayPaper},            // vdmTray1Paper
-    {10176, LST, P, PJL_KIND_ENUM, "TRAYPAPER2", &s_ListTrayPaperNoPost},      // vdmTray2Paper
-    {10177, LST, P, PJL_KIND_ENUM, "TRAYPAPER3", &s_ListTrayPaperNoPost},      // vdmTray3Paper
-    {10202, LST, P, PJL_KIND_ENUM, "MANUALPAPER", &s_ListTrayPaper},           // vdmTray28PaperManual
-    {10143, LST, P, PJL_KIND_ENUM, "TRAYPAPERORIENT1", &s_ListTrayOrient},     // vdmTrayOrient0
-    {10144, LST, P, PJL_KIND_ENUM, "TRAYPAPERORIENT2", &s_ListTrayOrient},     // vdmTrayOrient1
-    {10145, LST, P, PJL_KIND_ENUM, "TRAYPAPERORIENT3", &s_ListTrayOrient},     // vdmTrayOrient2
-    {10170, LST, P, PJL_KIND_ENUM, "MANUALPAPERORIENT", &s_ListTrayOrient},    // vdmTrayOrient27
-    {10207, LST, P, PJL_KIND_ENUM, "TRAYPAPERMEDIA1", &s_ListMedia},           // vdmTray1Media
-    {10208, LST, P, PJL_KIND_ENUM, "TRAYPAPERMEDIA2", &s_ListMedia},           // vdmTray2Media
-    {10209, LST, P, PJL_KIND_ENUM, "TRAYPAPERMEDIA3", &s_ListMedia},           // vdmTray3Media
-    {10234, LST, P, PJL_KIND_ENUM, "MANUALPAPERMEDIA", &s_ListMedia},          // vdmTray28MediaManual
-    {8, LST, J, PJL_KIND_ENUM, "APLPAGESIZE", &s_ListPageSize},                // dmPaperSize
-    {7, LST, J, PJL_KIND_ENUM, "APLPAGELAYOUT", &s_ListPageLayout},            // dmOrientation
-    {46, LST, JO, PJL_KIND_ENUM, "PAPER", &s_ListOutPaper},                    // vdmOutPaperSize
-    {12, DSC, J, PJL_KIND_NUMBER, "COPIES", NULL},                             // dmCopies
-    {87, LST, J, PJL_KIND_ENUM, "SCALETYPE", &s_ListScaleType},                // vdmScaleType
-    {90, DSC, J, PJL_KIND_NUMBER, "PAPERSCALEH", &s_RangeScale},               // vdmScaleV
-    {89, DSC, J, PJL_KIND_NUMBER, "PAPERSCALEW", &s_RangeScale},               // vdmScaleH
-    {94, PJL_ROW_BINDING | LST, J, PJL_KIND_ENUM, "BINDING", &s_ListBinding},  // vdmDuplexType
-    {98, DSC, J, PJL_KIND_NUMBER, "MARGINODD", NULL},                          // vdmMarginOdd
-    {99, DSC, J, PJL_KIND_NUMBER, "MARGINEVEN", NULL},                         // vdmMarginEven
-    {92, LST, J, PJL_KIND_ENUM, "NUP", &s_ListNup},                            // vdmNUPType
-    {93, LST, J, PJL_KIND_ENUM, "NUPENCLOSURE", &s_ListNupEnclosure},          // vdmNUPLine
-    {54, LST, J, PJL_KIND_ENUM, "MEDIATYPE", &s_ListMedia},                    // vdmMediaType
-    {39, LST, J, PJL_KIND_ENUM, "DSTRESOLUTIONH", &s_ListResolution},          // vdmDstResolutionH
-    {38, LST, J, PJL_KIND_ENUM, "DSTRESOLUTIONW", &s_ListResolution},          // vdmDstResolutionW
-    {17, LST, J, PJL_KIND_ENUM, "SRCRESOLUTIONH", &s_ListResolution},          // dmYResolution
-    {14, LST, J, PJL_KIND_ENUM, "SRCRESOLUTIONW", &s_ListResolution},          // dmPrintQuality
-    {15, LST, J, PJL_KIND_ENUM, "COLORSELECT", &s_ListColorSelect},            // dmColor
-    {95, LST, J, PJL_KIND_ENUM, "SIMPLEXBINDING", &s_ListSimplexBinding},      // vdmShiftDir
+    {ITEM_vdmSortType, LST, JO, PJL_KIND_ENUM, "COLLATE", &s_ListCollate},
+    {ITEM_vdmOutputTrayID, LST, JO, PJL_KIND_ENUM, "OUTBIN", &s_ListOutBin},
+    {ITEM_dmDefaultSource, LST, JO, PJL_KIND_ENUM, "TRAY", &s_ListTray},
+    {ITEM_vdmFuncSelectDuplex, LST, JO, PJL_KIND_ENUM, "DUPLEX", &s_ListDuplex},
+    {ITEM_vdmPrinterMemory, DSC, P, PJL_KIND_ENUM, "MEMORYSIZE", NULL},
+    {ITEM_vdmUserCode, DSC, P, PJL_KIND_TEXT, "USERCODE", NULL},
+    {ITEM_vdmTray1Paper, LST, P, PJL_KIND_ENUM, "TRAYPAPER1", &s_ListTrayPaper},
+    {ITEM_vdmTray2Paper, LST, P, PJL_KIND_ENUM, "TRAYPAPER2", &s_ListTrayPaperNoPost},
+    {ITEM_vdmTray3Paper, LST, P, PJL_KIND_ENUM, "TRAYPAPER3", &s_ListTrayPaperNoPost},
+    {ITEM_vdmTray28PaperManual, LST, P, PJL_KIND_ENUM, "MANUALPAPER", &s_ListTrayPaper},
+    {ITEM_vdmTrayOrient0, LST, P, PJL_KIND_ENUM, "TRAYPAPERORIENT1", &s_ListTrayOrient},
+    {ITEM_vdmTrayOrient1, LST, P, PJL_KIND_ENUM, "TRAYPAPERORIENT2", &s_ListTrayOrient},
+    {ITEM_vdmTrayOrient2, LST, P, PJL_KIND_ENUM, "TRAYPAPERORIENT3", &s_ListTrayOrient},
+    {ITEM_vdmTrayOrient27, LST, P, PJL_KIND_ENUM, "MANUALPAPERORIENT", &s_ListTrayOrient},
+    {ITEM_vdmTray1Media, LST, P, PJL_KIND_ENUM, "TRAYPAPERMEDIA1", &s_ListMedia},
+    {ITEM_vdmTray2Media, LST, P, PJL_KIND_ENUM, "TRAYPAPERMEDIA2", &s_ListMedia},
+    {ITEM_vdmTray3Media, LST, P, PJL_KIND_ENUM, "TRAYPAPERMEDIA3", &s_ListMedia},
+    {ITEM_vdmTray28MediaManual, LST, P, PJL_KIND_ENUM, "MANUALPAPERMEDIA", &s_ListMedia},
+    {ITEM_dmPaperSize, LST, J, PJL_KIND_ENUM, "APLPAGESIZE", &s_ListPageSize},
+    {ITEM_dmOrientation, LST, J, PJL_KIND_ENUM, "APLPAGELAYOUT", &s_ListPageLayout},
+    {ITEM_vdmOutPaperSize, LST, JO, PJL_KIND_ENUM, "PAPER", &s_ListOutPaper},
+    {ITEM_dmCopies, DSC, J, PJL_KIND_NUMBER, "COPIES", NULL},
+    {ITEM_vdmScaleType, LST, J, PJL_KIND_ENUM, "SCALETYPE", &s_ListScaleType},
+    {ITEM_vdmScaleV, DSC, J, PJL_KIND_NUMBER, "PAPERSCALEH", &s_RangeScale},
+    {ITEM_vdmScaleH, DSC, J, PJL_KIND_NUMBER, "PAPERSCALEW", &s_RangeScale},
+    {ITEM_vdmDuplexType, PJL_ROW_BINDING | LST, J, PJL_KIND_ENUM, "BINDING", &s_ListBinding},
+    {ITEM_vdmMarginOdd, DSC, J, PJL_KIND_NUMBER, "MARGINODD", NULL},
+    {ITEM_vdmMarginEven, DSC, J, PJL_KIND_NUMBER, "MARGINEVEN", NULL},
+    {ITEM_vdmNUPType, LST, J, PJL_KIND_ENUM, "NUP", &s_ListNup},
+    {ITEM_vdmNUPLine, LST, J, PJL_KIND_ENUM, "NUPENCLOSURE", &s_ListNupEnclosure},
+    {ITEM_vdmMediaType, LST, J, PJL_KIND_ENUM, "MEDIATYPE", &s_ListMedia},
+    {ITEM_vdmDstResolutionH, LST, J, PJL_KIND_ENUM, "DSTRESOLUTIONH", &s_ListResolution},
+    {ITEM_vdmDstResolutionW, LST, J, PJL_KIND_ENUM, "DSTRESOLUTIONW", &s_ListResolution},
+    {ITEM_dmYResolution, LST, J, PJL_KIND_ENUM, "SRCRESOLUTIONH", &s_ListResolution},
+    {ITEM_dmPrintQuality, LST, J, PJL_KIND_ENUM, "SRCRESOLUTIONW", &s_ListResolution},
+    {ITEM_dmColor, LST, J, PJL_KIND_ENUM, "COLORSELECT", &s_ListColorSelect},
+    {ITEM_vdmShiftDir, LST, J, PJL_KIND_ENUM, "SIMPLEXBINDING", &s_ListSimplexBinding},
     {0, PJL_ROW_FORCEFEED, J, PJL_KIND_ENUM, "FORCEFEED", NULL},               // values of its own table
     {724, PJL_ROW_BOOKLET | LST, J, PJL_KIND_ENUM, "BOOKLET", &s_ListBooklet}, // kept in the session only
 };
@@ -213,37 +214,38 @@ extern const PjlCommandTable g_PjlCommandTable = {PJL_COMMAND_ROWS, s_PjlRows};
 // ---- companion tables --------------------------------------------------------------------------
 
 // The variables a command base must set: APLPAGESIZE, APLPAGELAYOUT, PAPER, TRAY.
-static const UINT32 s_RequiredBaseItems[] = {8, 7, 46, 13};
+static const UINT32 s_RequiredBaseItems[] = {ITEM_dmPaperSize, ITEM_dmOrientation, ITEM_vdmOutPaperSize, ITEM_dmDefaultSource};
 extern const PjlItemList g_PjlRequiredBaseItems = {4, s_RequiredBaseItems};
 
 // A recorded vdmFuncSelectSort is written through the row of vdmSortType (COLLATE).
-static const PjlItemPair s_ChangeAliases[] = {{61, 119}};
+static const PjlItemPair s_ChangeAliases[] = {{ITEM_vdmFuncSelectSort, ITEM_vdmSortType}};
 extern const PjlItemPairList g_PjlChangeAliases = {1, s_ChangeAliases};
 
 static const PjlWatermarkField s_WatermarkFields[] = {
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_TEXT, 929},      // wdmWmChar
-    {PJL_WM_KEY_IMAGE, 0, PJL_KIND_TEXT, 930},     // wdmWmImage
-    {PJL_WM_KEY_BOTH, 2, PJL_KIND_ONOFF, 941},     // wdmWmPage
-    {PJL_WM_KEY_BOTH, 0, PJL_KIND_NUMBER, 942},    // wdmWmStartPage
-    {PJL_WM_KEY_BOTH, 0, PJL_KIND_NUMBER, 943},    // wdmWmEndPage
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_TEXT, ITEM_wdmWmChar},
+    {PJL_WM_KEY_IMAGE, 0, PJL_KIND_TEXT, ITEM_wdmWmImage},
+    {PJL_WM_KEY_BOTH, 2, PJL_KIND_ONOFF, ITEM_wdmWmPage},
+    {PJL_WM_KEY_BOTH, 0, PJL_KIND_NUMBER, ITEM_wdmWmStartPage},
+    {PJL_WM_KEY_BOTH, 0, PJL_KIND_NUMBER, ITEM_wdmWmEndPage},
     {PJL_WM_KEY_BOTH, 0, PJL_WM_FIXED_LINE, 0},    // "WMKORDER" = "PAPER"
-    {PJL_WM_KEY_BOTH, 0, PJL_KIND_ENUM, 939},      // wdmWmPosi
-    {PJL_WM_KEY_BOTH, 0, PJL_KIND_ONOFF, 935},     // wdmWmOpaque
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, 937},    // wdmWmDensity
-    {PJL_WM_KEY_IMAGE, 0, PJL_KIND_NUMBER, 952},   // wdmWmFontScale
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_ENUM, 938},      // wdmWmEffect
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, 944},    // wdmWmAngle
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_TEXT, 945},      // wdmWmFontName
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, 946},    // wdmWmFontPoint
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_ENUM, 951},      // wdmWmFontStyle
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, 948},    // wdmWmColorR
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, 949},    // wdmWmColorG
-    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, 950},    // wdmWmColorB
+    {PJL_WM_KEY_BOTH, 0, PJL_KIND_ENUM, ITEM_wdmWmPosi},
+    {PJL_WM_KEY_BOTH, 0, PJL_KIND_ONOFF, ITEM_wdmWmOpaque},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, ITEM_wdmWmDensity},
+    {PJL_WM_KEY_IMAGE, 0, PJL_KIND_NUMBER, ITEM_wdmWmFontScale},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_ENUM, ITEM_wdmWmEffect},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, ITEM_wdmWmAngle},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_TEXT, ITEM_wdmWmFontName},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, ITEM_wdmWmFontPoint},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_ENUM, ITEM_wdmWmFontStyle},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, ITEM_wdmWmColorR},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, ITEM_wdmWmColorG},
+    {PJL_WM_KEY_TEXT, 0, PJL_KIND_NUMBER, ITEM_wdmWmColorB},
 };
 extern const PjlWatermarkFieldList g_PjlWatermarkFields = {18, s_WatermarkFields};
 extern const char* const g_PjlWatermarkKeyNames[2] = {"WMKORDER", "PAPER"};
 
 // Triggered by vdmFuncSelectStaple and vdmFuncSelectPunch.
-extern const PjlForceFeedTable g_PjlForceFeed = {{"SEF", "LEF", "ALL"}, "FORCEFEED", {63, 62}};
+extern const PjlForceFeedTable g_PjlForceFeed = {
+    {"SEF", "LEF", "ALL"}, "FORCEFEED", {ITEM_vdmFuncSelectStaple, ITEM_vdmFuncSelectPunch}};
 
 extern const PjlBookletPair g_PjlBookletPairs[3] = {{0, 1}, {1, 17}, {2, 20}};

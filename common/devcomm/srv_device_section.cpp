@@ -1,0 +1,35 @@
+// The handler of the server's device-information file: the server printer's section of the
+// fetched copy becomes this printer's device information (its settings loaded into the context
+// and saved as the printer's own section), or, when the server has none, this printer's section
+// goes.
+#include "devcomm/srv.h"
+#include "devcomm/bidi.h"
+#include "settings/dm_fields.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
+
+
+INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* ctx)
+{
+    if (!path || !path[0] || !s || !s->serverPrinter[0] || !ctx || !ctx->work) return 0;
+    WCHAR flag[16];
+    DWORD n = GetPrivateProfileStringW(s->serverPrinter, TEXT("BidiFlag"), TEXT(""), flag, 16, path);
+    if (n == 0) {
+        // The server knows nothing of the printer: neither does the cache any more.
+        BidiDeleteDeviceStateSection(ctx);
+        return 1;
+    }
+    // The section is chosen by the context's printer name: the server printer's for the load.
+    WCHAR saved[ENV_NAME_CHARS];
+    LocGetPrinterName(ctx);
+    lstrcpynW(saved, ctx->work->identity.printerName, ENV_NAME_CHARS);
+    lstrcpynW(ctx->work->identity.printerName, s->serverPrinter, ENV_NAME_CHARS);
+    VsuLoadFile(ctx->printer, path, VSU_PRINTER_PROPERTY, ctx);
+    DmSetCurBidiFunc(ctx, GetPrivateProfileIntW(s->serverPrinter, TEXT("BidiFunc"), 0, path));
+    lstrcpynW(ctx->work->identity.printerName, saved, ENV_NAME_CHARS);
+    // The printer's own section, with its flags, from what was loaded.
+    const BidiStateOps* ops = BidiGetStateOps();
+    if (ops && ops->saveDeviceStateSection) ops->saveDeviceStateSection(ctx);
+    SrvMarkPresetRefresh(ctx);
+    return 1;
+}

@@ -1,0 +1,295 @@
+// Loading and saving a setting file as a whole: the section probe of plain files, the section
+// and the printer-level item range under the global mutex, and around a plain load or save the
+// steps that keep the context's derived settings consistent (custom sizes, the active
+// watermark and quality set, the operating-system kind, the preset number, the country
+// defaults, the job credentials and the devmode merge).
+//
+// The section is chosen through the context's printer-name field; it is swapped only while the
+// mutex is held and always put back before a load or save returns.
+#include "storage_services.h"
+#include "devcomm_services.h"
+#include "devmode_convert.h"
+#include "devmode_merge.h"
+#include "dm_fields.h"
+#include "env.h"
+#include "items.h"
+#include "paper_items.h"
+#include "rule_services.h"
+#include "static_tables.h"
+#include "util.h"
+
+enum {
+    NAME_CHARS = 261,
+    SPECIAL_COUNT = 16,
+    RANGE_FIRST = 10001,
+    RANGE_LAST = 10434,
+    AUTH_MODE = 10354,
+    AUTH_SECURE_MODE = 10355,
+    EVENT_LOAD_DEFERRED = 12,
+    JOBCRED_GET_MASK = 0x1,
+    JOBCRED_PUT_MASK = 0x389E,
+    MERGE_AFTER_LOAD = 0x10000008,
+};
+
+// ---- the list operations of the user settings file ------------------------------------------------
+
+static const VsuListOps s_DefaultListOps = {NULL, NULL, NULL, NULL, NULL, NULL, NULL};
+static VsuListOps s_ListOps = s_DefaultListOps;
+
+VsuListOps VsuSetListOps(const VsuListOps* ops)
+{
+    VsuListOps old = s_ListOps;
+    s_ListOps = ops ? *ops : s_DefaultListOps;
+    return old;
+}
+
+const VsuListOps* VsuGetListOps(void) { return &s_ListOps; }
+
+void CtxNotifyLoadDeferredItems(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_LOAD_DEFERRED, NULL); }
+
+// ---- the printer-name field --------------------------------------------------------------------------
+
+static void PutName(DriverContext* ctx, LPCWSTR name)
+{
+    LPWSTR field = LocGetPrinterName(ctx);
+    if (field && name && field != name) lstrcpynW(field, name, NAME_CHARS);
+}
+
+// ---- the printer-level range --------------------------------------------------------------------------
+
+INT32 VsuTransferItemRange(LPCWSTR file, UINT32 flags, DriverContext* ctx, UINT16 first, UINT16 last)
+{
+    if (!ctx || !ctx->items) return 0;
+    BOOL read = flags == VSU_READ, write = flags == VSU_WRITE;
+    if (!read && !write) return 1;
+    WCHAR section[NAME_CHARS];
+    VsuSectionName(ctx, flags, section);
+    WCHAR* text = read ? VsuReadFileText(file, 0) : NULL;
+    const WCHAR* sectionText = text ? VsuFindSection(section, text) : NULL;
+    if (read && !sectionText) {
+        VsuFreeFileText(text);
+        return 0;
+    }
+    BOOL lockFunction = TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0);
+    // An exact read takes the authentication modes only where printer data can be written.
+    BOOL authWritable = !read || BidiRewriteBidiFlag(ctx);
+    ItemDescriptor* lockInfo = ItemFindById(ctx, ITEM_vdmLockInfoLockInfo);
+    LONG_PTR savedLockInfo = lockInfo ? ItemReadStoredValue(ctx, lockInfo) : 0;
+    if (write && lockFunction && lockInfo) ItemWriteStoredValue(ctx, lockInfo, ItemAnyLockBitSet(ctx) ? 1 : 0);
+    INT32 result = 1;
+    BOOL allRead = TRUE;
+    UINT32 cursor = 0;
+    for (INT i = 0; i < ctx->items->count; i++) {
+        ItemDescriptor* row = &ctx->items->rows[i];
+        UINT64 id = row->id;
+        if (id < first || id > last) continue;
+        BOOL auth = id == AUTH_MODE || id == AUTH_SECURE_MODE;
+        if (!auth && !(lockFunction && (write || (flags & VSU_DEFAULT_FILE)) && VsuIsRangeItemSelected(id))) continue;
+        if (auth && read && !authWritable) continue;
+        LPCWSTR key = ItemGetKeyName(ctx, (UINT16)id);
+        if (!key || !key[0]) continue;
+        LPCWSTR ownSection = row->sectionName, ownKey = row->keyName;
+        row->sectionName = section;
+        row->keyName = key;
+        BOOL ok;
+        if (read) {
+            ok = VsuReadItemKey(ctx, row, file, sectionText, &cursor);
+            if (ok && allRead) {
+                row->keyName = ownKey;
+                PrnDataWriteItem(ctx->printer, ctx, row);
+            }
+            if (!ok) allRead = FALSE;
+        } else {
+            ok = PrnDataWriteItemIni(ctx->printer, ctx, row, file, NULL, NULL, 0);
+        }
+        row->sectionName = ownSection;
+        row->keyName = ownKey;
+        if (!ok) result = 0;
+    }
+    if (write && lockFunction && lockInfo) ItemWriteStoredValue(ctx, lockInfo, savedLockInfo);
+    VsuFreeFileText(text);
+    return result;
+}
+
+// ---- load ----------------------------------------------------------------------------------------------
+
+// The steps after a plain load: the saved items back, custom sizes and the watermark stored
+// into their sections, the operating-system kind.
+static void AfterPlainLoad(DriverContext* ctx, const LONG_PTR* specials, LONG_PTR osKind)
+{
+    const VsuListOps* ops = &s_ListOps;
+    for (UINT i = 0; i < SPECIAL_COUNT; i++) ItemSetStoredValueById(ctx, (UINT16)(ITEM_wdmSpecial1 + i), specials[i], NULL);
+    INT32 out = ItemGetOutputCustomPaperIndex(ctx);
+    if (out != -1) {
+        if (ops->saveFreeSizeIndex) ops->saveFreeSizeIndex(ctx, (UINT16)out);
+        UsetCopyFreeSizeItemsToSlot(ctx, (UINT16)out);
+    }
+    INT32 in = ItemGetInputCustomPaperIndex(ctx);
+    if (in != -1) {
+        UsetCopySrcFreeSizeItemsToSlot(ctx, (UINT16)in);
+        UsetCopySlotToFreeSizeItems(ctx, (UINT16)in);
+        if (ops->saveFreeSizeIndex) ops->saveFreeSizeIndex(ctx, (UINT16)in);
+    }
+    LONG_PTR mark = ItemGetActiveWatermarkId(ctx);
+    if (mark != -1 && ops->getStampCount) {
+        LONG_PTR count = ops->getStampCount(ctx);
+        if (mark >= count) {
+            mark = count;
+            ItemSetStoredValueById(ctx, ITEM_vdmWmID, mark, NULL);
+        }
+        if (ops->saveStampIndex) ops->saveStampIndex(ctx, (INT32)mark);
+    }
+    if (osKind == 0 || osKind == 1) {
+        ItemSetStoredValueById(ctx, ITEM_dmICMMethod, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_dmICMIntent, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_dmFields,
+                               ItemGetStoredValueById(ctx, ITEM_dmFields, NULL) & ~(LONG_PTR)(DM_ICMMETHOD | DM_ICMINTENT), NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmColorMatching, 0, NULL);
+        ItemSetOptionValueById(ctx, ITEM_vdmICMType, DescGetFeatureDefault(ITEM_vdmICMType, ctx), NULL);
+        ItemSetOptionValueById(ctx, ITEM_vdmICMIntent, DescGetFeatureDefault(ITEM_vdmICMIntent, ctx), NULL);
+    }
+    LONG_PTR fields = ItemGetStoredValueById(ctx, ITEM_dmFields, NULL);
+    fields = (osKind == 0 || osKind == 3) ? (fields | DM_MEDIATYPE) : (fields & ~(LONG_PTR)DM_MEDIATYPE);
+    ItemSetStoredValueById(ctx, ITEM_dmFields, fields, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmOSKind, osKind, NULL);
+}
+
+// The tail of a plain load: the quality set, the preset number, the country defaults, the job
+// credentials and the merge. The printer-name field holds the driver section on entry.
+static void FinishPlainLoad(DriverContext* ctx, LPCWSTR realName, LPCWSTR driverSection)
+{
+    const VsuListOps* ops = &s_ListOps;
+    PutName(ctx, realName);
+    LONG_PTR macro = ItemGetActiveUserMacroIndex(ctx);
+    if (macro != -1 && ops->saveQualityIndex) ops->saveQualityIndex(ctx, (INT32)macro);
+    ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
+    BOOL uiModeChange = ItemGetStoredValueById(ctx, ITEM_vdmUIModeChange, NULL) == 1;
+    if (uiModeChange) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 0, NULL);
+    PutName(ctx, driverSection);
+    if (ops->applyCountryDefaults) ops->applyCountryDefaults(ctx);
+    PutName(ctx, realName);
+    if (JobCredOpen(ctx)) {
+        JobCredGetFields(ctx, JOBCRED_GET_MASK);
+        JobCredPutFields(ctx, JOBCRED_PUT_MASK);
+        JobCredClose(ctx);
+    }
+    PutName(ctx, driverSection);
+    DmMerge(ctx, NULL, MERGE_AFTER_LOAD);
+    CtxNotifySettingsReloaded(ctx);
+    if (uiModeChange) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 1, NULL);
+}
+
+INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ctx->items) return 0;
+    LPWSTR field = LocGetPrinterName(ctx);
+    LPWSTR saved = (LPWSTR)UtilAllocZero(NAME_CHARS * sizeof(WCHAR));
+    LPWSTR driver = (LPWSTR)UtilAllocZero(NAME_CHARS * sizeof(WCHAR));
+    LPWSTR probe = (LPWSTR)UtilAllocZero(NAME_CHARS * sizeof(WCHAR));
+    if (!field || !saved || !driver || !probe) {
+        UtilFreeGlobal(saved);
+        UtilFreeGlobal(driver);
+        UtilFreeGlobal(probe);
+        return 0;
+    }
+    EnvLockGlobalMutex(ctx);
+    lstrcpynW(saved, field, NAME_CHARS);
+    LPCWSTR driverName = LocGetDriverName(ctx);
+    lstrcpynW(driver, driverName ? driverName : TEXT(""), NAME_CHARS);
+    IniSanitizeSectionName(driver);
+    BOOL plain = (flags & ~VSU_SILENT) == 0;
+    // A plain file of this driver keeps its settings in the driver section.
+    BOOL driverSection = FALSE;
+    if ((plain || (flags & VSU_PROBE_DRIVER)) && driver[0] && file && file[0] && file[1] == ':') {
+        IniGetString(driver, TEXT("VsuVersion"), TEXT("*"), probe, NAME_CHARS, file);
+        if (lstrcmpW(probe, TEXT("*")) != 0) {
+            driverSection = TRUE;
+            PutName(ctx, driver);
+        }
+    }
+    LONG_PTR specials[SPECIAL_COUNT];
+    LONG_PTR osKind = ItemGetStoredValueById(ctx, ITEM_vdmOSKind, NULL);
+    for (UINT i = 0; i < SPECIAL_COUNT; i++) specials[i] = ItemGetStoredValueById(ctx, (UINT16)(ITEM_wdmSpecial1 + i), NULL);
+
+    INT32 result = VsuTransferSection(printer, file, flags | VSU_READ, ctx);
+    INT32 status = CtxGetFileLoadError(ctx);
+    if (status == VSU_STATUS_REFUSED) {
+        // A refused file changes nothing; only a quality file falls back on its own copy.
+        result = 0;
+        if ((flags & VSU_QUALITY) && s_ListOps.restoreQualityFile && s_ListOps.restoreQualityFile(ctx, file)) result = 1;
+    } else if (status != VSU_STATUS_LOCKED && status != VSU_STATUS_UNREADABLE) {
+        if (!VsuTransferItemRange(file, flags | VSU_READ, ctx, RANGE_FIRST, RANGE_LAST)) result = 0;
+        if (plain) {
+            AfterPlainLoad(ctx, specials, osKind);
+            FinishPlainLoad(ctx, saved, driverSection ? driver : saved);
+        }
+    }
+    CtxSetFileLoadError(ctx, status);
+    PutName(ctx, saved);
+    EnvUnlockGlobalMutex(ctx);
+    UtilFreeGlobal(saved);
+    UtilFreeGlobal(driver);
+    UtilFreeGlobal(probe);
+    return result;
+}
+
+// ---- save ----------------------------------------------------------------------------------------------
+
+// Completes a copy of the settings before a plain or preset save: the custom sizes, the active
+// watermark and quality set from their stored sections, the deferred items and the derived fields.
+static void CompleteBeforeSave(DriverContext* ctx, LPCWSTR realName, LPCWSTR section)
+{
+    const VsuListOps* ops = &s_ListOps;
+    INT32 in = ItemGetInputCustomPaperIndex(ctx);
+    if (in != -1 && ops->loadSrcFreeSizeIndex) ops->loadSrcFreeSizeIndex(ctx, (UINT16)in);
+    INT32 out = ItemGetOutputCustomPaperIndex(ctx);
+    if (out != -1) UsetLoadFreeSizeIndex(ctx, (UINT16)out);
+    LONG_PTR mark = ItemGetActiveWatermarkId(ctx);
+    if (mark != -1) UsetLoadStampIndex(ctx, (INT32)mark);
+    PutName(ctx, realName);
+    LONG_PTR macro = ItemGetActiveUserMacroIndex(ctx);
+    if (macro != -1) UsetApplyQualityIndex(ctx, (INT32)macro);
+    PutName(ctx, section);
+    CtxNotifyLoadDeferredItems(ctx);
+    DmRefreshDerivedFields(CtxGetDevmode(ctx), ctx, 0);
+}
+
+INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ctx->items || !ctx->values) return 0;
+    // (The custom media types are swapped only with the custom-paper function, which this build
+    // does not have: VsuIsCustomPaperItem.)
+    LPWSTR field = LocGetPrinterName(ctx);
+    if (!field) return 0;
+    WCHAR saved[NAME_CHARS], section[NAME_CHARS];
+    lstrcpynW(saved, field, NAME_CHARS);
+    section[0] = 0;
+    BOOL plain = (flags & ~VSU_SILENT) == 0;
+    if (flags & VSU_SAVE_LANGUAGE) {
+        lstrcpynW(section, CtxCopyLanguageCode(ctx), NAME_CHARS);
+        flags &= ~VSU_SAVE_LANGUAGE;
+    } else if (plain) {
+        LPCWSTR driverName = LocGetDriverName(ctx);
+        lstrcpynW(section, driverName ? driverName : TEXT(""), NAME_CHARS);
+    }
+    EnvLockGlobalMutex(ctx);
+    if (section[0]) PutName(ctx, section);
+    else lstrcpynW(section, saved, NAME_CHARS);
+    UINT size = DmGetBufferSize();
+    BYTE* copy = NULL;
+    INT32 result = 0;
+    if ((flags & ~(VSU_PRESET | VSU_SILENT)) == 0) {
+        copy = (BYTE*)UtilAllocZero(size);
+        if (!copy) goto done;
+        CopyMemory(copy, ctx->values, size);
+        CompleteBeforeSave(ctx, saved, section);
+    }
+    result = VsuTransferSection(printer, file, flags | VSU_WRITE, ctx);
+    if (!VsuTransferItemRange(file, flags | VSU_WRITE, ctx, RANGE_FIRST, RANGE_LAST)) result = 0;
+    if (copy) CopyMemory(ctx->values, copy, size);
+done:
+    UtilFreeGlobal(copy);
+    PutName(ctx, saved);
+    EnvUnlockGlobalMutex(ctx);
+    return result;
+}

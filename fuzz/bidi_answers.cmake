@@ -1,0 +1,1 @@
+vplx_fuzz_target(bidi_answers PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,135 @@
+// The Exc calls outside the PJL command work: the stored watermarks as "@PJL SET" blocks, the
+// path of a queue's user settings file and the queue's driver devmode in the ANSI layout.
+#include "exc_fixture.h"
+#include <string.h>
+#include "exc_printer.h"
+#include "settings/dm_fields.h"
+#include "settings/items.h"
+#include "settings/storage_services.h"
+
+namespace {
+
+std::string Ascii(LPCWSTR s, size_t max)
+{
+    std::string out;
+    for (size_t i = 0; i < max && s && s[i]; i++) out.push_back(s[i] < 0x80 ? (char)s[i] : '?');
+    return out;
+}
+
+// Stores watermark entries of these kinds in the user settings file of the session's queue.
+void StoreStamps(ExcSession* s, const std::vector<int>& kinds)
+{
+    LPCWSTR file = LocGetUserIniPath(s->context);
+    ASSERT_TRUE(file && file[0]);
+    LPCWSTR language = UsetGetLanguageSection(s->context);
+    std::u16string path = file;
+    for (size_t at = path.find(u'\\', 3); at != std::u16string::npos; at = path.find(u'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), NULL);
+    WCHAR count[16];
+    wsprintfW(count, TEXT("%d"), (int)kinds.size());
+    ASSERT_TRUE(WritePrivateProfileStringW(language, TEXT("StampCount"), count, file));
+    for (size_t i = 0; i < kinds.size(); i++) {
+        WCHAR section[40], kind[16];
+        UsetFormatStampSection(section, (INT32)i, s->context);
+        wsprintfW(kind, TEXT("%d"), kinds[i]);
+        ASSERT_TRUE(WritePrivateProfileStringW(section, TEXT("vdmWmKind"), kind, file));
+    }
+}
+
+std::string Watermarks(ExcSession* s, int kind, int* result)
+{
+    INT32 length = -5;
+    *result = ExcSessionGetWatermarks(s, kind, 0, NULL, &length);
+    if (*result != EXC_MORE) return length == 0 ? "" : "?";
+    std::vector<char> buf((size_t)length);
+    INT32 again = 0;
+    *result = ExcSessionGetWatermarks(s, kind, length, buf.data(), &again);
+    EXPECT_EQ(again, length);
+    return ShowList(buf.data(), length);
+}
+
+}  // namespace
+
+// One block per stored watermark of the asked kind; the context's settings stay as they were.
+// The model describes no watermark lines, so each block is the fixed line alone.
+TEST_F(ExcTest, WatermarkListByKind)
+{
+    ExcSession* s = Open();
+    int r = 0;
+    EXPECT_EQ(Watermarks(s, 0, &r), "");
+    EXPECT_EQ(r, EXC_DONE);
+    StoreStamps(s, {1, 2, 1, 3});
+    UINT size = DmGetExchangeSize();
+    std::vector<BYTE> before((BYTE*)s->context->values, (BYTE*)s->context->values + size);
+    const std::string block = "@PJL SET WMKORDER = PAPER \r\n|";
+    struct { int kind; std::string want; } cases[] = {
+        {0, block + block + "|"}, {1, block + "|"}, {7, block + "|"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Watermarks(s, c.kind, &r), c.want) << c.kind;
+        EXPECT_EQ(r, EXC_DONE);
+        EXPECT_EQ(memcmp(before.data(), s->context->values, size), 0) << "settings changed for kind " << c.kind;
+    }
+    INT32 length = 0;
+    char small[8];
+    EXPECT_EQ(ExcSessionGetWatermarks(s, 0, (INT32)sizeof small, small, &length), EXC_MORE);
+    EXPECT_EQ(length, (INT32)(2 * (block.size()) + 1));
+    EXPECT_EQ(ExcSessionGetWatermarks(NULL, 0, 0, NULL, &length), EXC_ERROR);
+}
+
+TEST_F(ExcTest, IniFileNameOfAQueue)
+{
+    WCHAR wide[MAX_PATH];
+    ASSERT_TRUE(LocGetUserIniPathByHandle(wide, NULL, 0, printer_));
+    std::string want = Ascii(wide, MAX_PATH);
+    ASSERT_FALSE(want.empty());
+    INT32 length = 0;
+    EXPECT_EQ(ExcReadIniFileName("VPLX Sample", 0, NULL, &length), EXC_MORE);
+    EXPECT_EQ(length, (INT32)want.size() + 1);
+    std::vector<char> buf((size_t)length);
+    EXPECT_EQ(ExcReadIniFileName("VPLX Sample", length, buf.data(), &length), EXC_DONE);
+    EXPECT_EQ(std::string(buf.data()), want);
+    EXPECT_EQ(ExcReadIniFileName("No Such Printer", 260, buf.data(), &length), EXC_ERROR);
+    EXPECT_EQ(ExcReadIniFileName(NULL, 260, buf.data(), &length), EXC_ERROR);
+}
+
+// The ANSI layout: sizes, the names cut to 31 bytes, the fields around them and the private part.
+TEST_F(ExcTest, DriverDevmodeInTheAnsiLayout)
+{
+    const INT32 ansi = (INT32)DmGetExchangeSize() - 64;
+    EXPECT_EQ(ansi, 1172);
+    INT32 length = 0;
+    EXPECT_EQ(ExcReadDriverDevmode("VPLX Sample", 1, 0, NULL, &length), EXC_MORE);
+    EXPECT_EQ(length, ansi);
+    std::vector<BYTE> out((size_t)ansi + 16, 0xEE);
+    length = 0;
+    EXPECT_EQ(ExcReadDriverDevmode("VPLX Sample", 2, (INT32)out.size(), out.data(), &length), EXC_ERROR);
+    EXPECT_EQ(length, ansi);
+    EXPECT_EQ(ExcReadDriverDevmode("VPLX Sample", 1, ansi - 1, out.data(), &length), EXC_MORE);
+    EXPECT_EQ(ExcReadDriverDevmode("No Such Printer", 1, (INT32)out.size(), out.data(), &length), EXC_ERROR);
+
+    const char* longName = "A Printer Name Of Forty Characters 12345";
+    ASSERT_EQ(strlen(longName), 40u);
+    std::u16string wideName(longName, longName + 40);
+    ASSERT_NE(AddPrinter(wideName.c_str()), nullptr);
+    const WORD w0Size = ((const DEVMODEW*)Open()->context->values)->dmSize;
+    ASSERT_EQ(ExcReadDriverDevmode(longName, 1, (INT32)out.size(), out.data(), &length), EXC_DONE);
+    const DEVMODEA* a = (const DEVMODEA*)out.data();
+    EXPECT_EQ(std::string((const char*)a->dmDeviceName), std::string(longName, 31));
+    EXPECT_EQ(a->dmSize, w0Size - 64);
+    EXPECT_EQ(out[(size_t)ansi], 0xEE) << "written past the ANSI size";
+
+    // The same settings in the wide layout, from a context of the queue.
+    ExcSession* s = ExcSessionOpen(longName);
+    ASSERT_NE(s, nullptr);
+    sessions_.push_back(s);
+    const DEVMODEW* w = (const DEVMODEW*)s->context->values;
+    EXPECT_EQ(a->dmDriverExtra, w->dmDriverExtra);
+    EXPECT_EQ(a->dmFields, w->dmFields);
+    EXPECT_EQ(a->dmPaperSize, w->dmPaperSize);
+    EXPECT_EQ(std::string((const char*)a->dmFormName), Ascii(w->dmFormName, 31));
+    EXPECT_EQ(memcmp((const BYTE*)a + offsetof(DEVMODEA, dmLogPixels), (const BYTE*)w + offsetof(DEVMODEW, dmLogPixels),
+                     (size_t)ansi - offsetof(DEVMODEA, dmLogPixels)),
+              0);
+}
+

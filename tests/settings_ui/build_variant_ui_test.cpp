@@ -1,0 +1,36 @@
+// The property-sheet build's side of the per-build decisions: the common settings block is
+// marked, the companion programs are asked for and no value is allowed past the rules.
+#include "test_root.h"
+#include <string.h>
+#include "settings/build_variant.h"
+#include "settings/context.h"
+#include "settings/devmode.h"
+#include "settings/dm_fields.h"
+#include "settings/tables/item_ids.h"
+#include "settings/util.h"
+
+TEST(BuildVariantUi, Decisions)
+{
+    EXPECT_TRUE(BuildMarksCommonBlock());
+    EXPECT_TRUE(BuildAsksCompanionPrograms());
+    EXPECT_EQ(BuildSilentBidiMode(), 4u);
+    EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmUserPrintMacro, 160));
+    EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmColorMode, 255));
+}
+
+class BuildVariantUiTest : public RootTest {};
+
+TEST_F(BuildVariantUiTest, CommonBlockIsMarked)
+{
+    DriverContext* ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+    ASSERT_NE(ctx, nullptr);
+    ctx->values = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
+    ASSERT_NE(ctx->values, nullptr);
+    BYTE* dm = VbBytes(ctx->values);
+    memset(dm + VDM_OFS_VCOM_MEMBER, 0x5A, 2 * VDM_VCOM_BLOCK_SIZE);
+    DmInitCommonBlock(ctx);
+    EXPECT_STREQ((const char*)dm + VDM_OFS_VCOM_MARK, "VCOMMON");
+    EXPECT_EQ(dm[VDM_OFS_VCOM_VERSION], 5);
+    for (UINT i = 0; i < 2 * VDM_VCOM_BLOCK_SIZE; i++) ASSERT_EQ(dm[VDM_OFS_VCOM_MEMBER + i], 0) << i;
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
