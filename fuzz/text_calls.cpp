@@ -5,6 +5,8 @@
 // clips, the stream decodes without a cut or malformed record and renders.
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 #include <vplxeng.h>
@@ -75,9 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     StreamDecoded d;
     StreamDecode((const uint8_t*)out.data(), out.size(), &d);
-    if (d.errors) __builtin_trap();
+    if (d.errors) {
+        if (const char* dump = getenv("VPLX_FUZZ_DUMP")) {
+            FILE* f = fopen(dump, "wb");
+            if (f) fwrite(out.data(), 1, out.size(), f), fclose(f);
+        }
+        fprintf(stderr, "the stream has %zu malformed or cut records\n", (size_t)d.errors);
+        __builtin_trap();
+    }
     std::vector<StreamPage> pages;
-    if (!StreamRender((const uint8_t*)out.data(), out.size(), (size_t)width * height, &pages, &why)) __builtin_trap();
+    if (!StreamRender((const uint8_t*)out.data(), out.size(), (size_t)width * height, &pages, &why)) {
+        fprintf(stderr, "the stream does not render: %s\n", why.c_str());
+        __builtin_trap();
+    }
     EngUnlockSurface(so);
     EngDeleteSurface(surface);
     CmdWriterBindOutput(&dev->writer, NULL, NULL, NULL);

@@ -394,7 +394,10 @@ bool StreamDecodeInner(const uint8_t* data, size_t size, size_t run, StreamDecod
             return false;
         }
         std::string line = StreamDescribeInner(rec, recSize);
-        if (line.find(" BAD") != std::string::npos) out->errors++;
+        // A damage mark counts only outside the quoted text of names and strings (whose quotes
+        // are escaped), so that a string reading " BAD-" is not taken for one.
+        size_t quote = line.rfind('"');
+        if (line.find(" BAD-", quote == std::string::npos ? 0 : quote) != std::string::npos) out->errors++;
         AddLine(out, Format("  +%06zx ", at) + line);
         out->inner.push_back(StreamInnerRecord{run, at, std::vector<uint8_t>(rec, rec + recSize)});
         at += recSize;

@@ -171,7 +171,7 @@ struct Renderer {
         size_t need = (size_t)((cx + 7) / 8) * (size_t)cy;
         out->assign(need, 0);
         if (kind != CMD_GLYPH_COMPRESSED) {
-            memcpy(out->data(), data, length < need ? length : need);
+            if (need && length) memcpy(out->data(), data, length < need ? length : need);
             return true;
         }
         size_t in = 0, o = 0;
