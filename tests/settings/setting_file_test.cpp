@@ -3,6 +3,7 @@
 // file, a section larger than the first write buffer, and the version comparison.
 #include "devmode_fixture.h"
 #include <set>
+#include "settings/build_variant.h"
 #include "settings/storage_services.h"
 #include "settings/devmode_layout.h"
 
@@ -136,7 +137,7 @@ TEST_F(SettingFileIoTest, EachKindOfWriteTakesItsItems)
         {VSU_PRESET, "printer", {"VsuVersion", "dmCopies", "vdmDiskSpace", "vdmPausePrintFileName"}, {"vdmJOBPassword", "vdmStoredPassword"}},
         {VSU_PRESET | VSU_PROBE_DRIVER, "printer", {"dmDefaultSource", "vdmStapleType"}, {"dmCopies", "vdmBrightness"}},
         {VSU_QUALITY, "printer", {"VsuLanguage", "vdmBrightness", "vdmDitherType"}, {"dmCopies", "vdmStapleType"}},
-        {VSU_STAMP, "printer", {"VsuVersion", "vdmWmKind", "wdmWmChar"}, {"VsuMachine", "dmCopies", "wdmWmLinePitch"}},
+        {VSU_STAMP, "printer", {"VsuVersion", "vdmWmKind", "wdmWmChar"}, {"VsuMachine", "dmCopies"}},
         {VSU_CUSTOM_SIZE, "printer", {"VsuVersion", "wdmFreeSizeName", "wdmFreeSizeOrient"}, {"VsuMachine", "dmCopies", "wdmSrcFreeSizeName"}},
         {VSU_SOURCE_CUSTOM_SIZE, "printer", {"wdmSrcFreeSizeName", "wdmSrcFreeSizeOrient"}, {"VsuVersion", "wdmFreeSizeName"}},
         {VSU_SAVE_LANGUAGE | VSU_PRESET, "language", {"VsuVersion", "dmCopies"}, {"vdmJOBPassword"}},
@@ -153,6 +154,10 @@ TEST_F(SettingFileIoTest, EachKindOfWriteTakesItsItems)
         ASSERT_FALSE(keys.empty()) << section;
         for (const char* k : r.present) EXPECT_TRUE(keys.count(k)) << k;
         for (const char* k : r.absent) EXPECT_FALSE(keys.count(k)) << k;
+        // A stamp write takes the watermark line items only in the builds without user interface.
+        if (r.flags == VSU_STAMP) {
+            EXPECT_EQ(keys.count("wdmWmLinePitch") == 1, BuildStampTakesLineItems() != FALSE);
+        }
     }
     // The printer-name field is the printer's again after every save.
     EXPECT_EQ(U8(LocGetPrinterName(a_)), printer);
