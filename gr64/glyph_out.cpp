@@ -81,77 +81,60 @@ BOOL SendEach(PDEV* device, FONTOBJ* font, STROBJ* str, LONG ascender, const Fon
 {
     BYTE flags = StartFlags(str);
     LONG dx = (ascender * MathSinQ14(rec->escapement)) >> 14, dy = (ascender * MathCosQ14(rec->escapement)) >> 14;
-    ULONG i = 0;
-    STROBJ_vEnumStart(str);
-    BOOL more;
-    do {
-        ULONG c = 0;
-        GLYPHPOS* gp = NULL;
-        more = STROBJ_bEnum(str, &c, &gp);
-        for (ULONG k = 0; k < c && gp; k++, i++) {
-            const GLYPHBITS* gb = FetchBits(font, gp[k].hg);
-            if (!gb) continue;
-            LONG x = gp[k].ptl.x, y = gp[k].ptl.y;
-            RECTL box = {x + gb->ptlOrigin.x, y + gb->ptlOrigin.y, 0, 0};
-            box.right = box.left + gb->sizlBitmap.cx;
-            box.bottom = box.top + gb->sizlBitmap.cy;
-            LONG cx = x - dx, cy = y - dy;
-            WORD code = CodeOf(str, i, gp[k].hg);
-            UINT index = 0;
-            bool found = false;
-            if (caching) {
-                index = GlyphCacheHash(device, font->iUniq, device->glyphGeneration, code);
-                found = GlyphCacheLookup(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind) != FALSE;
-            }
-            if (found) {
-                CmdPutGlyphBitmap(&device->writer, TRUE, &box, (BYTE)(flags | CMD_GLYPH_FLAG_CACHED), code, cx, cy,
-                                  box.left, box.top, &gb->sizlBitmap, NULL, 0, 0, 0);
-                continue;
-            }
-            GlyphBits bits;
-            if (!MakeBits(device, gb, true, &bits)) return FALSE;
-            BYTE* r = CmdPutGlyphBitmap(&device->writer, caching, &box, flags, code, cx, cy, box.left, box.top,
-                                        &gb->sizlBitmap, bits.buffer, bits.padded, bits.length, bits.kind);
-            FreeBits(device, &bits);
-            // Only a glyph whose record went out is held by the printer.
-            if (caching && r &&
-                !GlyphCacheInsert(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind))
-                GlyphCacheClear(device);
+    bool sent = TextForEachGlyph(str, ~(ULONG)0, [&](ULONG i, const GLYPHPOS& g) {
+        const GLYPHBITS* gb = FetchBits(font, g.hg);
+        if (!gb) return true;
+        LONG x = g.ptl.x, y = g.ptl.y;
+        RECTL box = {x + gb->ptlOrigin.x, y + gb->ptlOrigin.y, 0, 0};
+        box.right = box.left + gb->sizlBitmap.cx;
+        box.bottom = box.top + gb->sizlBitmap.cy;
+        LONG cx = x - dx, cy = y - dy;
+        WORD code = CodeOf(str, i, g.hg);
+        UINT index = 0;
+        bool found = false;
+        if (caching) {
+            index = GlyphCacheHash(device, font->iUniq, device->glyphGeneration, code);
+            found = GlyphCacheLookup(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind) != FALSE;
         }
-    } while (more);
-    return TRUE;
+        if (found) {
+            CmdPutGlyphBitmap(&device->writer, TRUE, &box, (BYTE)(flags | CMD_GLYPH_FLAG_CACHED), code, cx, cy,
+                              box.left, box.top, &gb->sizlBitmap, NULL, 0, 0, 0);
+            return true;
+        }
+        GlyphBits bits;
+        if (!MakeBits(device, gb, true, &bits)) return false;
+        BYTE* r = CmdPutGlyphBitmap(&device->writer, caching, &box, flags, code, cx, cy, box.left, box.top,
+                                    &gb->sizlBitmap, bits.buffer, bits.padded, bits.length, bits.kind);
+        FreeBits(device, &bits);
+        // Only a glyph whose record went out is held by the printer.
+        if (caching && r && !GlyphCacheInsert(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind))
+            GlyphCacheClear(device);
+        return true;
+    });
+    return sent ? TRUE : FALSE;
 }
 
 // Every glyph of the string not yet held goes out as a download record and is entered.
 bool DownloadAll(PDEV* device, FONTOBJ* font, STROBJ* str, const FontSelectRecord* rec)
 {
     BYTE flags = StartFlags(str);
-    ULONG i = 0;
-    STROBJ_vEnumStart(str);
-    BOOL more;
-    do {
-        ULONG c = 0;
-        GLYPHPOS* gp = NULL;
-        more = STROBJ_bEnum(str, &c, &gp);
-        for (ULONG k = 0; k < c && gp; k++, i++) {
-            const GLYPHBITS* gb = FetchBits(font, gp[k].hg);
-            if (!gb) continue;
-            WORD code = CodeOf(str, i, gp[k].hg);
-            UINT index = GlyphCacheHash(device, font->iUniq, device->glyphGeneration, code);
-            if (GlyphCacheLookup(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind)) continue;
-            GlyphBits bits;
-            if (!MakeBits(device, gb, false, &bits)) return false;
-            BYTE* r = bits.length ? CmdPutGlyphDownload(&device->writer, flags, code, &gb->sizlBitmap, bits.buffer,
-                                                        bits.padded, bits.length, bits.kind)
-                                  : NULL;
-            FreeBits(device, &bits);
-            // An empty glyph has nothing to send and nothing to draw: it counts as held. A
-            // record that could not be written is not.
-            if (!r && bits.length) return false;
-            if (!GlyphCacheInsert(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind)) return false;
-        }
-    } while (more);
-    return true;
+    return TextForEachGlyph(str, ~(ULONG)0, [&](ULONG i, const GLYPHPOS& g) {
+        const GLYPHBITS* gb = FetchBits(font, g.hg);
+        if (!gb) return true;
+        WORD code = CodeOf(str, i, g.hg);
+        UINT index = GlyphCacheHash(device, font->iUniq, device->glyphGeneration, code);
+        if (GlyphCacheLookup(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind)) return true;
+        GlyphBits bits;
+        if (!MakeBits(device, gb, false, &bits)) return false;
+        BYTE* r = bits.length ? CmdPutGlyphDownload(&device->writer, flags, code, &gb->sizlBitmap, bits.buffer,
+                                                    bits.padded, bits.length, bits.kind)
+                              : NULL;
+        FreeBits(device, &bits);
+        // An empty glyph has nothing to send and nothing to draw: it counts as held. A
+        // record that could not be written is not.
+        if (!r && bits.length) return false;
+        return GlyphCacheInsert(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind) != FALSE;
+    });
 }
 
 BOOL SendString(PDEV* device, FONTOBJ* font, STROBJ* str, LONG ascender, const FontSelectRecord* rec)
@@ -168,46 +151,31 @@ BOOL SendString(PDEV* device, FONTOBJ* font, STROBJ* str, LONG ascender, const F
         return FALSE;
     }
     memset(entries, 0, bytes ? bytes : 4);
-    bool fixed = (str->flAccel & SO_FLAG_DEFAULT_PLACEMENT) && str->ulCharInc;
-    bool horizontal = (str->flAccel & SO_HORIZONTAL) != 0;
     LONG startX = str->rclBkGround.left, startY = str->rclBkGround.top;
     INT16 prevX = 0, prevY = 0;
     POINTL first = {0, 0};
     bool havePrev = false;
-    ULONG i = 0;
-    STROBJ_vEnumStart(str);
-    BOOL more;
-    do {
-        ULONG c = 0;
-        GLYPHPOS* gp = NULL;
-        more = STROBJ_bEnum(str, &c, &gp);
-        for (ULONG k = 0; k < c && gp && i < count; k++, i++) {
-            if (i == 0) first = gp[k].ptl;
-            entries[i].code = CodeOf(str, i, gp[k].hg);
-            const GLYPHBITS* gb = FetchBits(font, gp[k].hg);
-            if (!gb) continue;
-            POINTL at = gp[k].ptl;
-            if (fixed && i > 0) {
-                at = first;
-                if (horizontal) at.x += (LONG)(str->ulCharInc * i);
-                else at.y += (LONG)(str->ulCharInc * i);
-            }
-            INT16 px = (INT16)(at.x + gb->ptlOrigin.x), py = (INT16)(at.y + gb->ptlOrigin.y);
-            if (i == 0) {
-                startX = px;
-                startY = py;
-            } else if (havePrev) {
-                entries[i].dx = (INT16)(px - prevX);
-                entries[i].dy = (INT16)(py - prevY);
-            } else {
-                entries[i].dx = (INT16)(px - (INT16)startX);
-                entries[i].dy = (INT16)(py - (INT16)startY);
-            }
-            prevX = px;
-            prevY = py;
-            havePrev = true;
+    TextForEachGlyph(str, count, [&](ULONG i, const GLYPHPOS& g) {
+        entries[i].code = CodeOf(str, i, g.hg);
+        POINTL at = TextGlyphPlace(str, i, g.ptl, &first);
+        const GLYPHBITS* gb = FetchBits(font, g.hg);
+        if (!gb) return true;
+        INT16 px = (INT16)(at.x + gb->ptlOrigin.x), py = (INT16)(at.y + gb->ptlOrigin.y);
+        if (i == 0) {
+            startX = px;
+            startY = py;
+        } else if (havePrev) {
+            entries[i].dx = (INT16)(px - prevX);
+            entries[i].dy = (INT16)(py - prevY);
+        } else {
+            entries[i].dx = (INT16)(px - (INT16)startX);
+            entries[i].dy = (INT16)(py - (INT16)startY);
         }
-    } while (more && i < count);
+        prevX = px;
+        prevY = py;
+        havePrev = true;
+        return true;
+    });
     BYTE* r = CmdPutGlyphRun(&device->writer, &str->rclBkGround, StartFlags(str), startX, startY, entries, count);
     PdevFreeBlock(device->allocList, entries);
     return r != NULL;

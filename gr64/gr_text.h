@@ -133,3 +133,37 @@ BOOL GlyphOutBitmaps(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics
                      LONG descender, const XFORML* xf, const FontSelectRecord* rec);
 
 VPLX_END_DECLS
+
+// Visits the string's glyph positions in order through the engine's batched enumeration, at
+// most `limit` of them; visit(index, position) returns false to stop. Returns false when a
+// visit stopped it, true when every position was visited.
+template <typename Visit> inline bool TextForEachGlyph(STROBJ* str, ULONG limit, Visit visit)
+{
+    ULONG i = 0;
+    STROBJ_vEnumStart(str);
+    BOOL more;
+    do {
+        ULONG c = 0;
+        GLYPHPOS* gp = NULL;
+        more = STROBJ_bEnum(str, &c, &gp);
+        for (ULONG k = 0; k < c && gp && i < limit; k++, i++)
+            if (!visit(i, gp[k])) return false;
+    } while (more && i < limit);
+    return true;
+}
+
+// Where glyph `index` of the string stands: its own position, or for a fixed-pitch string with
+// default placement the first glyph's position stepped by the character increment. The first
+// glyph's position is kept in *first.
+inline POINTL TextGlyphPlace(const STROBJ* str, ULONG index, POINTL at, POINTL* first)
+{
+    if (index == 0) {
+        *first = at;
+        return at;
+    }
+    if (!(str->flAccel & SO_FLAG_DEFAULT_PLACEMENT) || !str->ulCharInc) return at;
+    POINTL placed = *first;
+    if (str->flAccel & SO_HORIZONTAL) placed.x += (LONG)(str->ulCharInc * index);
+    else placed.y += (LONG)(str->ulCharInc * index);
+    return placed;
+}

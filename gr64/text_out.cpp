@@ -37,14 +37,10 @@ ULONG CollectPositions(PDEV* device, STROBJ* str, POINTL** out, HGLYPH** handles
     if (str->pgp) {
         for (; n < str->cGlyphs; n++) pts[n] = str->pgp[n].ptl, hgs[n] = str->pgp[n].hg;
     } else {
-        STROBJ_vEnumStart(str);
-        BOOL more;
-        do {
-            ULONG c = 0;
-            GLYPHPOS* gp = NULL;
-            more = STROBJ_bEnum(str, &c, &gp);
-            for (ULONG k = 0; k < c && gp && n < str->cGlyphs; k++, n++) pts[n] = gp[k].ptl, hgs[n] = gp[k].hg;
-        } while (more && n < str->cGlyphs);
+        TextForEachGlyph(str, str->cGlyphs, [&](ULONG i, const GLYPHPOS& g) {
+            pts[i] = g.ptl, hgs[i] = g.hg, n = i + 1;
+            return true;
+        });
     }
     *out = pts;
     *handles = hgs;
@@ -154,47 +150,31 @@ BOOL TextOutCharacters(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetri
 
 BOOL TextOutGlyphOutlines(PDEV* device, FONTOBJ* font, STROBJ* str)
 {
-    bool fixed = (str->flAccel & SO_FLAG_DEFAULT_PLACEMENT) && str->ulCharInc;
-    bool horizontal = (str->flAccel & SO_HORIZONTAL) != 0;
     POINTL first = {0, 0};
-    ULONG i = 0;
-    STROBJ_vEnumStart(str);
-    BOOL more;
-    do {
-        ULONG c = 0;
-        GLYPHPOS* gp = NULL;
-        more = STROBJ_bEnum(str, &c, &gp);
-        for (ULONG k = 0; k < c && gp; k++, i++) {
-            HGLYPH hg = gp[k].hg;
-            GLYPHDATA* gd = NULL;
-            if (FONTOBJ_cGetGlyphs(font, FO_PATHOBJ, 1, &hg, (PVOID*)&gd) != 1 || !gd || !gd->gdf.ppo) return FALSE;
-            PATHOBJ* ppo = gd->gdf.ppo;
-            RECTFX b;
-            PATHOBJ_vGetBounds(ppo, &b);
-            POINTL at = gp[k].ptl;
-            if (i == 0) first = at;
-            else if (fixed) {
-                at = first;
-                if (horizontal) at.x += (LONG)(str->ulCharInc * i);
-                else at.y += (LONG)(str->ulCharInc * i);
-            }
-            RECTL cell;
-            cell.left = at.x + (b.xLeft >> 4);
-            cell.top = at.y + (b.yTop >> 4);
-            cell.right = cell.left + ((b.xRight - b.xLeft) >> 4);
-            cell.bottom = cell.top + ((b.yBottom - b.yTop) >> 4);
-            DWORD size = 0;
-            BYTE* buffer = VecGlyphPathAlloc(device, ppo->cCurves, &size);
-            if (!buffer) return FALSE;
-            INT32 closed = 0;
-            DWORD n = VecGlyphPathData(device, ppo, &closed, buffer, size, -b.xLeft, -b.yTop);
-            BOOL ok = TRUE;
-            if (n) ok = CmdPutGlyphPath(&device->writer, &cell, cell.left, cell.top, CodeOf(str, i, hg), buffer, n) != NULL;
-            PdevFreeBlock(device->allocList, buffer);
-            if (!ok) return FALSE;
-        }
-    } while (more);
-    return TRUE;
+    bool sent = TextForEachGlyph(str, ~(ULONG)0, [&](ULONG i, const GLYPHPOS& g) {
+        HGLYPH hg = g.hg;
+        GLYPHDATA* gd = NULL;
+        if (FONTOBJ_cGetGlyphs(font, FO_PATHOBJ, 1, &hg, (PVOID*)&gd) != 1 || !gd || !gd->gdf.ppo) return false;
+        PATHOBJ* ppo = gd->gdf.ppo;
+        RECTFX b;
+        PATHOBJ_vGetBounds(ppo, &b);
+        POINTL at = TextGlyphPlace(str, i, g.ptl, &first);
+        RECTL cell;
+        cell.left = at.x + (b.xLeft >> 4);
+        cell.top = at.y + (b.yTop >> 4);
+        cell.right = cell.left + ((b.xRight - b.xLeft) >> 4);
+        cell.bottom = cell.top + ((b.yBottom - b.yTop) >> 4);
+        DWORD size = 0;
+        BYTE* buffer = VecGlyphPathAlloc(device, ppo->cCurves, &size);
+        if (!buffer) return false;
+        INT32 closed = 0;
+        DWORD n = VecGlyphPathData(device, ppo, &closed, buffer, size, -b.xLeft, -b.yTop);
+        BOOL ok = TRUE;
+        if (n) ok = CmdPutGlyphPath(&device->writer, &cell, cell.left, cell.top, CodeOf(str, i, hg), buffer, n) != NULL;
+        PdevFreeBlock(device->allocList, buffer);
+        return ok != FALSE;
+    });
+    return sent ? TRUE : FALSE;
 }
 
 BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
