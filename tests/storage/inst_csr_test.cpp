@@ -5,7 +5,6 @@
 #include "settings/env.h"
 #include "settings/storage_install.h"
 #include "settings/util.h"
-#include <thread>
 
 namespace {
 class InstCsrTest : public StorageTest {
@@ -41,24 +40,6 @@ protected:
         bool has = RegQueryValueExW(k, name, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
         RegCloseKey(k);
         return has;
-    }
-    // Whether another thread can take the named mutex at once.
-    static bool MutexFree()
-    {
-        bool got = false;
-        std::thread t([&] {
-            HANDLE h = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, u"Global\\VplxMutexTse");
-            if (!h) {
-                got = true;     // nobody has created it: free
-                return;
-            }
-            DWORD w = WaitForSingleObject(h, 0);
-            got = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
-            if (got) ReleaseMutex(h);
-            CloseHandle(h);
-        });
-        t.join();
-        return got;
     }
 };
 
@@ -145,7 +126,7 @@ TEST_F(InstCsrTest, FolderCleanUpAndItsMarker)
     EXPECT_EQ(InstCsrMarkerState(local_, NULL, INST_FILE_PER_USER), 0);
     EXPECT_EQ(InstCsrCleanIniFiles(local_, NULL, INST_FILE_PER_USER, TRUE), 0);
     EXPECT_EQ(GetFileAttributesW(UserIni(1).c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(MutexFree());
+    EXPECT_TRUE(NamedMutexFree());
 }
 
 TEST_F(InstCsrTest, RegistryValuesByPrefixAndByQueueName)
@@ -192,7 +173,7 @@ TEST_F(InstCsrTest, RegistryValuesByPrefixAndByQueueName)
     UtilFreeGlobal(pi);
     EXPECT_EQ(InstDeleteUserJobCodeValues(NULL), 0);
     EXPECT_EQ(InstCleanCsrEntries(NULL, NULL, FALSE, INST_CSR_UPGRADE), 1);
-    EXPECT_TRUE(MutexFree());
+    EXPECT_TRUE(NamedMutexFree());
 }
 
 TEST_F(InstCsrTest, MirrorQueueAndDirectoryServiceName)
