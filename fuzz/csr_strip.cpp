@@ -9,7 +9,7 @@
 #include <string.h>
 #include <string>
 #include <sys/stat.h>
-#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 
 namespace {
 const WCHAR kFile[] = u"C:\\fuzz\\strip.ini";

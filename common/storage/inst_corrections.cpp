@@ -3,7 +3,7 @@
 // files the common lists point at, and the migration of a local printer's settings after it was
 // renamed. A rename carries every section named after the old printer (the device-information
 // INI, the common and the user's settings file) to the new name and leaves the old ones.
-#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 #include "settings/storage_services.h"
 #include "settings/context.h"
 #include "settings/env.h"
@@ -160,5 +160,6 @@ INT32 InstMigrateRenamedPrinter(DriverContext* ctx)
         InstReleaseMutex();
     }
     UtilFreeGlobal(pi);
+    if (r) InstForgetIdleChecks();
     return r;
 }

@@ -8,7 +8,7 @@
 // The INI files are ANSI text with double-byte characters of the Japanese code page whatever the
 // system's code page is, so the stripper walks bytes and never splits a character. A rewrite
 // goes through a temporary file of the same folder that then replaces the original.
-#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 #include "settings/storage_services.h"
 #include "settings/env.h"
 #include "settings/util.h"
@@ -378,6 +378,7 @@ INT32 InstCleanCsrEntries(HANDLE printer, PRINTER_INFO_2W* info, BOOL marker, IN
         if (m->userKeys) InstCsrCleanUserJobCodes();
     }
     if (own) UtilFreeGlobal(own);
+    InstForgetIdleChecks();
     return 0;
 }
 

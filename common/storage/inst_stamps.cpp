@@ -3,7 +3,7 @@
 // comparison that tells whether a user's copy must be migrated. Stamps are written in local
 // time as 14 zero-padded digits and compared as times: a stamp that is not a valid time counts
 // as missing.
-#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 #include "settings/storage_services.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"

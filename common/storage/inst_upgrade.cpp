@@ -9,10 +9,13 @@
 // set-up and the model-INI code; the check reaches it through the work table below. A step whose
 // work is not in the table records nothing, so the check runs it again once it is.
 //
-// The markers make the common case cheap: a local queue outside a Terminal Server whose folder is
-// clean costs one marker read; the named mutex is taken for each marker check and each
+// A completed check leaves every marker set, so the same check again finds nothing to do. The
+// document event runs the check at every page: a check of the same handle and flags that
+// completed less than INST_IDLE_MEMO_MS ago answers 1 at once, without a file or a lock. Work
+// done through this library forgets those answers; a step whose work is missing simply comes
+// back once the memo has expired. The named mutex is taken for each marker check and each
 // read-modify-write separately, with a bounded wait, and released on every path.
-#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 #include "settings/storage_services.h"
 #include "settings/context.h"
 #include "settings/env.h"
@@ -37,6 +40,57 @@ static const WCHAR kInstVersion[] = TEXT("DrvInstVersion");
 static const WCHAR kVsuVersion[] = TEXT("VsuVersion");
 
 static InstUpgradeWork g_work;
+
+// ---- completed checks --------------------------------------------------------------------------------
+
+enum { IDLE_SLOTS = 8 };
+typedef struct _IdleCheck {
+    HANDLE printer;
+    UINT32 flags;
+    ULONGLONG tick;
+} IdleCheck;
+static IdleCheck g_idle[IDLE_SLOTS];
+static UINT g_idleNext;
+static volatile LONG g_idleLock;
+
+static void LockIdle(void)
+{
+    while (InterlockedCompareExchange(&g_idleLock, 1, 0) != 0) Sleep(0);
+}
+static void UnlockIdle(void) { InterlockedExchange(&g_idleLock, 0); }
+
+void InstForgetIdleChecks(void)
+{
+    LockIdle();
+    memset(g_idle, 0, sizeof g_idle);
+    UnlockIdle();
+}
+
+static BOOL RecentlyCompleted(HANDLE printer, UINT32 flags)
+{
+    ULONGLONG now = GetTickCount64();
+    BOOL hit = FALSE;
+    LockIdle();
+    for (UINT i = 0; i < IDLE_SLOTS && !hit; i++)
+        hit = g_idle[i].printer == printer && g_idle[i].flags == flags && g_idle[i].tick &&
+              now - g_idle[i].tick < INST_IDLE_MEMO_MS;
+    UnlockIdle();
+    return hit;
+}
+
+static void NoteCompleted(HANDLE printer, UINT32 flags)
+{
+    ULONGLONG now = GetTickCount64();
+    LockIdle();
+    UINT slot = g_idleNext;
+    for (UINT i = 0; i < IDLE_SLOTS; i++)
+        if (g_idle[i].printer == printer && g_idle[i].flags == flags) slot = i;
+    if (slot == g_idleNext) g_idleNext = (g_idleNext + 1) % IDLE_SLOTS;
+    g_idle[slot].printer = printer;
+    g_idle[slot].flags = flags;
+    g_idle[slot].tick = now ? now : 1;
+    UnlockIdle();
+}
 
 void InstSetUpgradeWork(const InstUpgradeWork* work)
 {
@@ -256,6 +310,7 @@ static INT32 MigrateUser(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di
 
 INT32 InstCheckUpgradeAndMigrate(HANDLE printer, UINT32 flags, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
 {
+    if (printer && RecentlyCompleted(printer, flags)) return 1;
     PRINTER_INFO_2W* ownPi = info ? NULL : (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2);
     DRIVER_INFO_3W* ownDi = driverInfo ? NULL : (DRIVER_INFO_3W*)EnvGetDriverInfo(printer, 3);
     PRINTER_INFO_2W* pi = info ? info : ownPi;
@@ -275,5 +330,6 @@ INT32 InstCheckUpgradeAndMigrate(HANDLE printer, UINT32 flags, PRINTER_INFO_2W* 
     }
     if (ownPi) UtilFreeGlobal(ownPi);
     if (ownDi) UtilFreeGlobal(ownDi);
+    if (r == 1 && pi && printer) NoteCompleted(printer, flags);
     return r;
 }

@@ -3,7 +3,7 @@
 // marker, the registry values by prefix and by queue name, the modes, and the mutex left free.
 #include "storage_fixture.h"
 #include "settings/env.h"
-#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 #include "settings/util.h"
 
 namespace {

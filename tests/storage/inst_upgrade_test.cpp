@@ -5,7 +5,7 @@
 #include "storage_fixture.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
-#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 #include "settings/util.h"
 #include <filesystem>
 #include <vector>
@@ -59,6 +59,8 @@ protected:
     {
         EXPECT_TRUE(NamedMutexFree());
         InstSetUpgradeWork(NULL);
+        InstForgetIdleChecks();
+        PlatSetTestClock(FALSE, 0);
         UtilFreeGlobal(pi_);
         EnvTermLocks();
         EnvInitLocks();
@@ -80,6 +82,7 @@ protected:
     {
         ASSERT_TRUE(WritePrivateProfileStringW(section_.c_str(), key, value, Ini(mode).c_str()));
         WritePrivateProfileStringW(NULL, NULL, NULL, Ini(mode).c_str());
+        InstForgetIdleChecks();     // changed behind the upkeep's back
     }
     void TerminalServer()
     {
@@ -200,6 +203,27 @@ TEST_F(InstUpgradeTest, ConnectionFirstUseAndVersionChange)
     EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstVersion"), "0.0.0.1");
 }
 
+TEST_F(InstUpgradeTest, CompletedCheckStandsForAWhile)
+{
+    PRINTER_INFO_2W pi = *pi_;
+    pi.pServerName = (LPWSTR)u"\\\\server";
+    PlatSetTestClock(TRUE, 1000);
+    Put(INST_FILE_COMMON, u"BatchInstallDone", u"1");
+    Put(INST_FILE_COMMON, u"DrvInstVersion", u"0.0.0.1");
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_EQ(g_calls.size(), 2u);
+    // Changed behind its back: the completed check answers for INST_IDLE_MEMO_MS, then runs again.
+    ASSERT_TRUE(WritePrivateProfileStringW(section_.c_str(), u"DrvInstVersion", u"0.0.0.2", Ini(0).c_str()));
+    g_calls.clear();
+    PlatAdvanceTestClock(INST_IDLE_MEMO_MS - 1);
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, 0, &pi, NULL), 1);     // other flags: its own check
+    PlatAdvanceTestClock(1);
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_EQ(g_calls.size(), 2u);
+}
+
 TEST_F(InstUpgradeTest, TerminalServerFirstUseThenReinstall)
 {
     TerminalServer();
@@ -232,6 +256,7 @@ TEST_F(InstUpgradeTest, TerminalServerFirstUseThenReinstall)
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
     EXPECT_TRUE(g_calls.empty());
     SetDword(local_, u"AdminChange", 1);
+    InstForgetIdleChecks();
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"init 6", "info 0 1", "folders"}));
 }

@@ -34,6 +34,8 @@ enum {
     INST_CSR_QUEUE_VALUES = 5,      // only the job-code values named after this queue
 };
 
+// How long a completed upgrade check of a handle stands for the next ones (ms).
+#define INST_IDLE_MEMO_MS 5000u
 // How long the upkeep waits for the named mutex before it gives up its step (ms).
 #define INST_MUTEX_WAIT_MS 30000u
 
@@ -186,7 +188,11 @@ INT32 InstSyncUserVsuVersion(HANDLE printer, UINT16 kind, struct _PRINTER_INFO_2
 // The check of every entry point (flags INST_CHECK_*): the mirror-queue clean-up of the common
 // folder, with INST_CHECK_CONNECTION a connection's batch install or refresh, then outside a
 // Terminal Server the connection's data directory, on one the per-user migration. The
-// information records are fetched when NULL. 1 to go on, 0 when a step failed.
+// information records are fetched when NULL. 1 to go on, 0 when a step failed. A check of the
+// same handle and flags that completed less than INST_IDLE_MEMO_MS ago answers 1 at once.
+// InstForgetIdleChecks drops those answers (the upkeep calls it after the work it does itself;
+// tests after changing the stored state behind its back).
 INT32 InstCheckUpgradeAndMigrate(HANDLE printer, UINT32 flags, struct _PRINTER_INFO_2W* info,
                                  struct _DRIVER_INFO_3W* driverInfo);
+void InstForgetIdleChecks(void);
 VPLX_END_DECLS
