@@ -25,6 +25,7 @@
 #include "tool_args.h"
 #include "tool_text.h"
 #include "file_verbs.h"
+#include "upgrade_verbs.h"
 
 static const char kTool[] = "vplxstore";
 
@@ -75,6 +76,7 @@ static void Usage(FILE* to)
           "  devinfo  shows the printer's bidi state flags (printer data) and its section of the\n"
           "           device-information cache, and which of the two counts\n",
           to);
+    StoreUpgradeVerbsUsage(to);
 }
 
 static std::string Show(LPCWSTR s) { return s && s[0] ? ToolUtf8(s) : std::string("(none)"); }
@@ -277,6 +279,7 @@ int main(int argc, char** argv)
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
+    if (StoreIsUpgradeVerb(verb)) return StoreUpgradeVerb(argc, argv);
     if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
         verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo") {
         fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts, offer, bidi, server-sync, export, "
