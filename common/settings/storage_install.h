@@ -51,8 +51,8 @@ enum {
 VPLX_BEGIN_DECLS
 // ---- services of the preset and quality files -------------------------------------------------
 // The file-level operations that the preset and quality file code provides and the
-// installation calls: each may be NULL (the step then does not run; expandFilePath NULL keeps
-// a path that has a drive letter and refuses others).
+// installation calls: each may be NULL (the step then does not run; without expandFilePath a
+// listed name's %windir%/%sysdir% prefix is expanded without per-user redirection).
 typedef struct _InstListOps {
     // %windir%/%sysdir% prefixes expanded in place (per-user redirection: mode 1); 1 when the
     // result is a usable file path.

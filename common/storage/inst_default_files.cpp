@@ -18,30 +18,6 @@ enum {
     NAME_CHARS = 260,
 };
 
-// A listed name with its %windir%/%sysdir% prefix expanded (no per-user redirection); a name
-// without drive letter goes to the system directory. 1 when a usable path results.
-static BOOL ExpandPlain(LPWSTR path)
-{
-    static const struct { LPCWSTR prefix; BOOL system; } kPrefixes[] = {
-        {TEXT("%windir%"), FALSE}, {TEXT("%sysdir%"), TRUE},
-    };
-    WCHAR out[MAX_PATH], dir[MAX_PATH];
-    for (const auto& p : kPrefixes) {
-        int len = lstrlenW(p.prefix);
-        if (!InstHasPrefixNoCase(path, p.prefix)) continue;
-        UINT n = p.system ? GetSystemDirectoryW(dir, MAX_PATH) : GetWindowsDirectoryW(dir, MAX_PATH);
-        LPCWSTR rest = path + len;
-        if (!n || n >= MAX_PATH || (int)n + lstrlenW(rest) + 2 >= MAX_PATH) return FALSE;
-        wsprintfW(out, rest[0] == '\\' ? TEXT("%s%s") : TEXT("%s\\%s"), dir, rest);
-        lstrcpynW(path, out, MAX_PATH);
-        return TRUE;
-    }
-    if (InstHasDrive(path)) return TRUE;
-    if (!path[0] || !PathJoinSystemDir(out, MAX_PATH, path)[0]) return FALSE;
-    lstrcpynW(path, out, MAX_PATH);
-    return TRUE;
-}
-
 INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverContext* ctx)
 {
     if (!modelIni || !section) return 1;
@@ -51,7 +27,7 @@ INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverContext* c
     for (UINT n = 1; n <= count; n++) {
         WCHAR key[32], target[MAX_PATH];
         wsprintfW(key, TEXT("Installfiles%u"), n);
-        if (!IniGetString(section, key, TEXT(""), target, NAME_CHARS, modelIni) || !ExpandPlain(target)) continue;
+        if (!IniGetString(section, key, TEXT(""), target, NAME_CHARS, modelIni) || !InstExpandPlainPath(target)) continue;
         PathSyncFromDriverDirCmp(target, PathGetBaseName(target), 2, ctx, 1);
     }
     return 1;
@@ -74,7 +50,7 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
         WCHAR member[MAX_PATH];
         wsprintfW(key, entryFormat, n);
         if (!IniGetString(lang, key, TEXT(""), member, NAME_CHARS, bundle)) continue;
-        BOOL usable = ops->expandFilePath ? ops->expandFilePath(member, MAX_PATH, ctx) : InstHasDrive(member);
+        BOOL usable = ops->expandFilePath ? ops->expandFilePath(member, MAX_PATH, ctx) : InstExpandPlainPath(member);
         if (!usable) continue;
         LPCWSTR name = PathGetBaseName(member);
         for (LPCWSTR word : words) {

@@ -92,3 +92,28 @@ BOOL InstHasDrive(LPCWSTR path)
 {
     return path && path[0] && path[1] == ':';
 }
+
+// A listed name with its %windir%/%sysdir% prefix expanded (no per-user redirection); a name
+// without drive letter goes to the system directory. 1 when a usable path results.
+BOOL InstExpandPlainPath(LPWSTR path)
+{
+    static const struct { LPCWSTR prefix; BOOL system; } kPrefixes[] = {
+        {TEXT("%windir%"), FALSE}, {TEXT("%sysdir%"), TRUE},
+    };
+    WCHAR out[MAX_PATH], dir[MAX_PATH];
+    for (const auto& p : kPrefixes) {
+        int len = lstrlenW(p.prefix);
+        if (!InstHasPrefixNoCase(path, p.prefix)) continue;
+        UINT n = p.system ? GetSystemDirectoryW(dir, MAX_PATH) : GetWindowsDirectoryW(dir, MAX_PATH);
+        LPCWSTR rest = path + len;
+        if (!n || n >= MAX_PATH || (int)n + lstrlenW(rest) + 2 >= MAX_PATH) return FALSE;
+        wsprintfW(out, rest[0] == '\\' ? TEXT("%s%s") : TEXT("%s\\%s"), dir, rest);
+        lstrcpynW(path, out, MAX_PATH);
+        return TRUE;
+    }
+    if (InstHasDrive(path)) return TRUE;
+    if (!path[0] || !PathJoinSystemDir(out, MAX_PATH, path)[0]) return FALSE;
+    lstrcpynW(path, out, MAX_PATH);
+    return TRUE;
+}
+

@@ -28,4 +28,8 @@ BOOL InstHasPrefixNoCase(LPCWSTR text, LPCWSTR prefix);
 BOOL InstIsDirectory(LPCWSTR path);
 // 1 when the path has a drive letter ("X:").
 BOOL InstHasDrive(LPCWSTR path);
+// A listed name (MAX_PATH characters, in place) with a leading "%windir%" or "%sysdir%" (any
+// case) replaced by the Windows or the system directory; a name without drive letter is taken
+// from the system directory. 1 when a path with a drive letter results.
+BOOL InstExpandPlainPath(LPWSTR path);
 VPLX_END_DECLS

@@ -33,11 +33,12 @@ const InstListOps* InstGetListOps(void)
     return &g_ListOps;
 }
 
-// The listed name expanded to a usable file path.
+// The listed name expanded to a usable file path (without the list code's expansion: the
+// %windir%/%sysdir% prefixes without per-user redirection).
 static BOOL ExpandListed(LPWSTR path, DriverContext* ctx)
 {
     if (g_ListOps.expandFilePath) return g_ListOps.expandFilePath(path, MAX_PATH, ctx);
-    return InstHasDrive(path) && PathHasShortExt(path);
+    return InstExpandPlainPath(path) && PathHasShortExt(path);
 }
 
 static void CopyFile(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx)

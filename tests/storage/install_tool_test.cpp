@@ -78,6 +78,25 @@ TEST_F(InstallToolTest, DirectivesShowWhatWasApplied)
     EXPECT_NE(r.out.find("[VPLX Sample] after:\n  DrvInstSet=1\n"), std::string::npos) << r.out;
 }
 
+TEST_F(InstallToolTest, TheModelsDefaultFiles)
+{
+    // The driver directory holds the model INI, its default bundle with its container and the
+    // extra file the model INI names.
+    fs::path drivers = dir_ / "r/C/Windows/System32/spool/drivers/x64/3";
+    for (const char* f : {"VX95D172.ini", "VX95D173.vsb", "VX95D174.vsc", "VX95D175.txt"})
+        EXPECT_TRUE(fs::exists(drivers / f)) << f;
+    std::ofstream(dir_ / "none.ini", std::ios::binary) << "";
+    Result r = Run("vplxstore directives --printer 'VPLX Sample' --ini none.ini");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    // The extra file is copied to its place, the container's sections become the members.
+    fs::path system = dir_ / "r/C/Windows/System32";
+    EXPECT_TRUE(fs::exists(system / "VX95D175.txt"));
+    std::string member = Slurp(system / "VX95P002.vsd");
+    EXPECT_NE(member.find("setname=Duplex booklet"), std::string::npos) << member;
+    std::string quality = Slurp(system / "VX95Q001.vsq");
+    EXPECT_NE(quality.find("qualityname=Fine text"), std::string::npos) << quality;
+}
+
 TEST_F(InstallToolTest, Refusals)
 {
     struct {

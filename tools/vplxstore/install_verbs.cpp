@@ -147,6 +147,7 @@ int StoreDirectives(DriverContext* ctx, const char* hostIni)
     // The order of printer initialisation.
     InstApplyModelDirDirectives(ctx->printer, section, ctx, NULL);
     InstApplyVplxIniDirDirectives(ctx->printer, section, NULL);
+    InstInstallDefaultFiles(ctx, 0);
     INT32 directives = InstApplyBatchDirectives(ctx);
     INT32 bundle = directives ? InstApplyBatchBundle(0, ctx, FALSE) : 0;
     printf("directives step %d, bundle step %d%s\n", directives, bundle,

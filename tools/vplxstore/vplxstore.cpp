@@ -83,8 +83,9 @@ static void Usage(FILE* to)
           "           names the folder and the files\n"
           "       vplxstore directives --printer NAME --ini FILE\n"
           "  directives  makes the host file FILE the machine's install-state INI (VPLX.ini of the\n"
-          "           system directory), applies the printer's directives as printer initialisation\n"
-          "           does and shows the settings, markers and folders they set and the section after\n",
+          "           system directory), installs the model's default files and applies the\n"
+          "           printer's directives as printer initialisation does, and shows the settings,\n"
+          "           markers and folders they set and the section after\n",
           to);
 }
 
