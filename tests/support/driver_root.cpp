@@ -40,6 +40,11 @@ void DriverRootTest::InstallModelDriver(const ModelDriverInstall& how, std::u16s
     di.pDataFile = dataFile.data();
     di.pConfigFile = configFile.data();
     di.pDependentFiles = dependents.data();
+    std::u16string helpFile = base + u"\\" + how.helpFile;
+    if (!how.helpFile.empty()) {
+        WriteHostFile(Host(helpFile.c_str()), "stand-in");
+        di.pHelpFile = helpFile.data();
+    }
     ASSERT_TRUE(AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) << GetLastError();
     if (driverDir) *driverDir = base;
 }
