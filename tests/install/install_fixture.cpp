@@ -12,6 +12,10 @@ void InstallTest::SetUp()
     ASSERT_NO_FATAL_FAILURE(InstallDriver());
     printer_ = AddPrinter(u"VPLX Test");
     ASSERT_NE(printer_, nullptr) << GetLastError();
+    // The files the driver reads are in the folder the spooler installed them to.
+    driverDir_ = InstalledDriverDir(printer_);
+    ASSERT_FALSE(driverDir_.empty());
+    driverDir_.pop_back();
 }
 
 void InstallTest::TearDown()
@@ -29,7 +33,7 @@ void InstallTest::InstallDriver(const std::u16string& helpFile)
     ModelDriverInstall how;
     how.dependents = {u"VX95R1us.DLL", u"VX95R1gm.DLL", u"VX95C1XX.DLL"};
     how.helpFile = helpFile;
-    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how, &driverDir_));
+    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
 }
 
 HANDLE InstallTest::AddPrinter(const char16_t* name)

@@ -28,7 +28,7 @@ protected:
     void InstallProgram(const std::u16string& relative);
     std::string HostText(const char16_t* winPath) { return ReadHostFile(Host(winPath)); }
     bool HostExists(const char16_t* winPath);
-    std::u16string driverDir_;
+    std::u16string driverDir_;   // the installed driver's folder, without trailing backslash
     HANDLE printer_ = NULL;
     std::vector<HANDLE> handles_;
 };
