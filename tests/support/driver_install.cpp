@@ -87,6 +87,11 @@ BOOL RootInstallModelDriver(const ModelDriverInstall& how, std::u16string* drive
     di.pDataFile = dataFile.data();
     di.pConfigFile = configFile.data();
     di.pDependentFiles = dependents.data();
+    std::u16string helpFile = base + u"\\" + how.helpFile;
+    if (!how.helpFile.empty()) {
+        if (!RootWriteFile(helpFile.c_str(), "stand-in")) return FALSE;
+        di.pHelpFile = helpFile.data();
+    }
     if (!AddPrinterDriverW(NULL, 3, (LPBYTE)&di)) return FALSE;
     if (driverDir) *driverDir = base;
     return TRUE;

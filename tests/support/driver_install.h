@@ -20,6 +20,8 @@ struct ModelDriverInstall {
     std::string description;
     // The driver's dependent files, in their order.
     std::vector<std::u16string> dependents = {u"VX95R1us.DLL"};
+    // When not empty, the help file's name in the driver directory (a stand-in file is written).
+    std::u16string helpFile;
 };
 
 // Switches the process to a new temporary root that is removed when the process exits; the
