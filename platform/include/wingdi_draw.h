@@ -433,6 +433,7 @@ int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, L
 // own when NULL); the interface hears DrvDocumentEvent around the creation, StartDocW and each
 // StartPage. ExtEscape reaches the graphics driver's DrvEscape; StartDocW begins a spooler
 // job the driver renders into. DeleteDC releases the device and both libraries.
+#define SP_ERROR (-1)
 typedef struct _DOCINFOW {
     int cbSize;
     LPCWSTR lpszDocName;
