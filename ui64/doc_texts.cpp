@@ -56,14 +56,19 @@ void DocLoadStartText(HANDLE printer, HMODULE* slot, BOOL* tried, UINT id, LPWST
 }
 }
 
-void DocSendStartTexts(HANDLE printer, HDC dc)
+void DocBuildStartTexts(HANDLE printer, DocStartTextRow* table)
 {
-    DocStartTextRow table[DOC_TEXT_ROWS];
-    CopyMemory(table, DocGetStartTextTable(), sizeof table);
+    CopyMemory(table, DocGetStartTextTable(), DOC_TEXT_BLOCK_SIZE);
     HMODULE library = NULL;
     BOOL tried = FALSE;
     for (INT32 i = 0; i < DOC_TEXT_ROWS && table[i].key; i++)
         DocLoadStartText(printer, &library, &tried, table[i].stringId, table[i].text, DOC_TEXT_CHARS);
-    ExtEscape(dc, DOC_TEXT_ESCAPE, DOC_TEXT_BLOCK_SIZE, (LPCSTR)table, 0, NULL);
     if (library) FreeLibrary(library);
+}
+
+void DocSendStartTexts(HANDLE printer, HDC dc)
+{
+    DocStartTextRow table[DOC_TEXT_ROWS];
+    DocBuildStartTexts(printer, table);
+    ExtEscape(dc, DOC_TEXT_ESCAPE, DOC_TEXT_BLOCK_SIZE, (LPCSTR)table, 0, NULL);
 }

@@ -39,4 +39,7 @@ static_assert(DOC_TEXT_BLOCK_SIZE == 2104, "the escape's input block");
 VPLX_BEGIN_DECLS
 // The static rows: keys 731, 733, 735 with texts 15000-15002, then the end row; empty texts.
 const DocStartTextRow* DocGetStartTextTable(void);
+// Fills the DOC_TEXT_ROWS rows of table with the static rows and the printer's three texts
+// (empty when its text library cannot be found or loaded).
+void DocBuildStartTexts(HANDLE printer, DocStartTextRow* table);
 VPLX_END_DECLS
