@@ -18,7 +18,10 @@ void UiTest::SetUp()
 void UiTest::Setup(bool realLibraries)
 {
     std::u16string dir;
-    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(ModelDriverInstall(), &dir));
+    ModelDriverInstall how;
+    // The output library and the text library go with the driver's files.
+    if (realLibraries) how.dependents = {u"VX95R1us.DLL", u"VX95C124.DLL", u"VX95H1us.DLL"};
+    ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how, &dir));
     if (realLibraries) {
         // The built libraries over the stand-ins in the version folder the driver uses.
         for (const char* f : {"vplxui.dll", "vplxgr.dll"}) {
