@@ -87,6 +87,8 @@ BOOL InstBatchSettingsInDriverDir(LPCWSTR printerName, HANDLE printer);
 BOOL InstBatchSectionPresent(HANDLE printer);
 // "DefaultVsu" of the printer's section (MAX_PATH characters); 1 when it has a value.
 BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx);
+// The same for the printer of the given record (its qualified name's section).
+BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 // "DefaultVsu" of the printer section of the user settings file; 1 when it has a value.
 BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx);
 // "DefaultVsu" of the model INI's language section (the model INI path must be absolute).

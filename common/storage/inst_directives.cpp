@@ -100,6 +100,17 @@ BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
     return ReadValue(LocGetVplxIniPath(ctx), LocGetPrinterName(ctx), INST_KEY_DEFAULT_VSU, out);
 }
 
+BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, PRINTER_INFO_2W* info)
+{
+    if (!out) return FALSE;
+    out[0] = 0;
+    if (!info) return InstBatchGetDefaultVsu(out, ctx);
+    WCHAR name[ENV_NAME_CHARS];
+    name[0] = 0;
+    LocGetQualifiedPrinterName(ctx ? ctx->printer : NULL, name, ENV_NAME_CHARS, info);
+    return ReadValue(LocGetVplxIniPath(ctx), name, INST_KEY_DEFAULT_VSU, out);
+}
+
 BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx)
 {
     if (!out) return FALSE;
