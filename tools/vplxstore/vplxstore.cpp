@@ -25,6 +25,7 @@
 #include "tool_args.h"
 #include "tool_text.h"
 #include "file_verbs.h"
+#include "upgrade_verbs.h"
 #include "install_verbs.h"
 
 static const char kTool[] = "vplxstore";
@@ -87,6 +88,7 @@ static void Usage(FILE* to)
           "           printer's directives as printer initialisation does, and shows the settings,\n"
           "           markers and folders they set and the section after\n",
           to);
+    StoreUpgradeVerbsUsage(to);
 }
 
 static std::string Show(LPCWSTR s) { return s && s[0] ? ToolUtf8(s) : std::string("(none)"); }
@@ -289,6 +291,7 @@ int main(int argc, char** argv)
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
+    if (StoreIsUpgradeVerb(verb)) return StoreUpgradeVerb(argc, argv);
     if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
         verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo" &&
         verb != "bundle" && verb != "directives") {
