@@ -21,7 +21,9 @@
 #define JOBCRED_MASK_JOB_AND_AUTH 0x389Eu    // the same and the authentication fields
 #define JOBCRED_MASK_ALL 0x389Fu             // the same and the user code
 #define JOBCRED_MASK_NO_NETWORK_KEY 0x189Eu
-static_assert(JOBCRED_INSTALL_MASK == JOBCRED_MASK_JOB_AND_AUTH && JOBCRED_USER_CODE == JOBCRED_MASK_USER_CODE,
+static_assert(JOBCRED_INSTALL_MASK == JOBCRED_MASK_JOB_AND_AUTH && JOBCRED_USER_CODE == JOBCRED_MASK_USER_CODE &&
+                  JOBCRED_AUTH_USER_NAME == JOBCRED_MASK_AUTH_USER_NAME &&
+                  JOBCRED_AUTH_NETWORK_KEY == JOBCRED_MASK_AUTH_NETWORK_KEY,
               "the settings library's masks");
 
 // Requests of JobCredRequest.

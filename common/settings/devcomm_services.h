@@ -8,6 +8,10 @@
 // every bit): the fields handed over at install, and the user code alone.
 #define JOBCRED_INSTALL_MASK 0x389Eu
 #define JOBCRED_USER_CODE 0x1u
+#define JOBCRED_OWNER_NAME 0x2u
+#define JOBCRED_USER_ID 0x8u
+#define JOBCRED_AUTH_USER_NAME 0x800u
+#define JOBCRED_AUTH_NETWORK_KEY 0x2000u
 
 VPLX_BEGIN_DECLS
 // ---- printer communication (common/devcomm implements these; declared here so that settings
@@ -26,6 +30,10 @@ UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredClearFields(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredStoreMaskedFields(DriverContext* ctx, UINT32 mask);
+// The masked fields as the queue's printer data (for install-time hand-over), and a provider
+// notification by code.
+UINT32 JobCredSaveFieldsToPrinterData(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredNotify(DriverContext* ctx, UINT32 code);
 // Writes the remembered user code (0; with the user-code switch: UserCodeWriteIni).
 UINT32 UserCodeSaveEntry(DriverContext* ctx);
 

@@ -82,6 +82,8 @@ UINT32 RuleOptionCondition3(const FeatureNode* node, UINT16 optionValue, DriverC
 // walk and is the result, else 0.
 UINT16 RuleRunActionList(const ActionGroupEntry* first, DriverContext* ctx);
 UINT16 RuleRunNodeActions(const FeatureNode* node, DriverContext* ctx);
+// The value of the node's first alert whose condition holds (0: none).
+UINT16 RuleGetActiveAlertValue(const FeatureNode* node, DriverContext* ctx);
 
 // ---- papers ----------------------------------------------------------------------------------
 // Printable area of the paper option with value paperValue (low 16 bits) at the context's

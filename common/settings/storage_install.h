@@ -96,6 +96,8 @@ BOOL InstBatchSettingsInDriverDir(LPCWSTR printerName, HANDLE printer);
 BOOL InstBatchSectionPresent(HANDLE printer);
 // "DefaultVsu" of the printer's section (MAX_PATH characters); 1 when it has a value.
 BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx);
+// The same for the printer of the given record (its qualified name's section).
+BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 // "DefaultVsu" of the printer section of the user settings file; 1 when it has a value.
 BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx);
 // "DefaultVsu" of the model INI's language section (the model INI path must be absolute).
@@ -206,6 +208,32 @@ INT32 BundleLoadSettings(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx);
 // The bundle's custom sizes and watermarks into the user settings file; 1.
 INT32 BundleImportFreeSizes(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx);
 INT32 BundleImportStamps(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx);
+
+// ---- the one-time preset refresh ----------------------------------------------------------------
+// Modes: the document sheets open (0), after the device sheets were applied and other forced
+// calls (1), the device sheets open (2).
+enum { PRESET_REFRESH_MODE_DOCUMENT = 0, PRESET_REFRESH_MODE_APPLIED = 1, PRESET_REFRESH_MODE_DEVICE = 2 };
+// What the user-interface library adds: the installed-options page opened modally after its
+// notice (1 when closed with OK), the notice alone, and the question before entries are
+// dropped (1 to go on). A NULL entry: the page is never confirmed, no notice, no question.
+typedef struct _PresetRefreshUi {
+    INT32 (*optionsPage)(DriverContext* ctx);
+    void (*notice)(DriverContext* ctx);
+    INT32 (*askDrop)(DriverContext* ctx);
+} PresetRefreshUi;
+PresetRefreshUi PresetSetRefreshUi(const PresetRefreshUi* ui);
+// 1 when the preset file, loaded silently into the settings (put back afterwards), leaves no
+// alert of the preset control's rule; 0 when it does or memory fails.
+INT32 PresetCheckNoConflict(LPCWSTR file, DriverContext* ctx);
+// Checks the user's list against the default setting file's shipped presets ("DefaultVsu" of
+// the printer section): user copies whose conditions now fail and own files that now conflict
+// are dropped (with the question when the mode's low byte asks), the rest keep their order, and
+// the shipped presets that now apply are appended. 0 when the default file, its list or an
+// entry is missing, or the user declines; the list is then unchanged.
+INT32 PresetRefreshRun(DriverContext* ctx, INT32 mode);
+// The refresh once per printer (the preset refresh handler of the settings library): after it
+// ran, "PresetRefresh" is 1 in the printer section and as printer data. Always 1.
+INT32 PresetRefreshStep(DriverContext* ctx, INT32 mode);
 
 // ---- locale defaults and the country rule ---------------------------------------------------------
 // The country class of the user's locale: 1, 2 or 5 when its country code begins with that digit

@@ -4,6 +4,7 @@
 // (The item store itself, the names, directories and paths are the storage layer's,
 // common/storage.)
 #include "storage_services.h"
+#include "storage_install.h"
 #include "context_internal.h"
 #include "items.h"
 #include "static_tables.h"
@@ -42,7 +43,8 @@ INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx)
 
 // ---- presets, install-time directives -----------------------------------------------------------------------
 
-static PresetRefreshFn g_PresetRefresh;
+// The storage layer's refresh, unless another handler is installed (NULL: none).
+static PresetRefreshFn g_PresetRefresh = PresetRefreshStep;
 
 PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler)
 {

@@ -354,8 +354,8 @@ BOOL PresetIsIndexWritable(DriverContext* ctx, INT32 index);
 // installed preset), a new file name (UsetMakeNewVsuName) before a save. 1, or 0 when no name is free.
 INT32 PresetAssignVsuFile(DriverContext* ctx, INT32 index);
 // The one-time preset refresh (mode 0 when the document sheets open, 2 when the device sheets
-// open, 1 after the device sheets were applied) belongs to the preset module, which installs
-// its handler; without one nothing is refreshed. Always 1.
+// open, 1 after the device sheets were applied): the storage layer's PresetRefreshStep unless
+// another handler is installed; NULL refreshes nothing. Always 1.
 typedef INT32 (*PresetRefreshFn)(DriverContext* ctx, INT32 mode);
 PresetRefreshFn PresetSetRefreshHandler(PresetRefreshFn handler);
 INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode);

@@ -16,7 +16,7 @@
 #include "settings/dm_fields.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
-#include "devcomm/jobcred.h"
+#include "settings/devcomm_services.h"
 #include "inst_private.h"
 
 // ---- sections and markers -------------------------------------------------------------------------
@@ -98,6 +98,17 @@ BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
 {
     if (!out) return FALSE;
     return ReadValue(LocGetVplxIniPath(ctx), LocGetPrinterName(ctx), INST_KEY_DEFAULT_VSU, out);
+}
+
+BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, PRINTER_INFO_2W* info)
+{
+    if (!out) return FALSE;
+    out[0] = 0;
+    if (!info) return InstBatchGetDefaultVsu(out, ctx);
+    WCHAR name[ENV_NAME_CHARS];
+    name[0] = 0;
+    LocGetQualifiedPrinterName(ctx ? ctx->printer : NULL, name, ENV_NAME_CHARS, info);
+    return ReadValue(LocGetVplxIniPath(ctx), name, INST_KEY_DEFAULT_VSU, out);
 }
 
 BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx)
@@ -291,7 +302,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
 
         BundleImportFreeSizes(bundle, lang, ctx);
         BundleImportStamps(bundle, lang, ctx);
-        UINT32 fields = JOBCRED_MASK_JOB_AND_AUTH;
+        UINT32 fields = JOBCRED_INSTALL_MASK;
         WCHAR current[MAX_PATH];
         if (!st->userCodeByDirective && ReadValue(ini, section, INST_KEY_DEFAULT_VSU, current)) {
             ItemDescriptor* uc = ItemFindById(ctx, ITEM_vdmUserCode);
@@ -299,14 +310,14 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
             if (uc && uc->keyName &&
                 InstReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && InstIsDigits(code)) {
                 ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 0, NULL);
-                fields |= JOBCRED_MASK_USER_CODE;
+                fields |= JOBCRED_USER_CODE;
             }
         }
         JobCredPutFields(ctx, fields);
         JobCredSaveFieldsToPrinterData(ctx, fields);
         PathClearReadOnly(ini);
         InstBatchMarkInstSet(ini, section, 1);
-        if (fields & JOBCRED_MASK_USER_CODE) {
+        if (fields & JOBCRED_USER_CODE) {
             ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmLogCodeUse);
             if (d) PrnDataWriteItem(ctx->printer, ctx, d);
             if ((d = ItemFindById(ctx, ITEM_vdmLogCode))) PrnDataWriteItem(ctx->printer, ctx, d);

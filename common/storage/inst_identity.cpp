@@ -16,7 +16,7 @@
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
-#include "devcomm/jobcred.h"
+#include "settings/devcomm_services.h"
 #include "inst_private.h"
 
 #define USER_CODE_INI TEXT("VX00C170.ini")
@@ -83,8 +83,8 @@ INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
     }
     if (changed) {
         st->userCodeByDirective = 1;
-        JobCredPutFields(ctx, JOBCRED_MASK_USER_CODE);
-        JobCredSaveFieldsToPrinterData(ctx, JOBCRED_MASK_USER_CODE);
+        JobCredPutFields(ctx, JOBCRED_USER_CODE);
+        JobCredSaveFieldsToPrinterData(ctx, JOBCRED_USER_CODE);
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCodeUse);
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCode);
     }
@@ -161,7 +161,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         given = TRUE;
         if (n > 0 && InstIsAlnum(value)) {
             SetText(ctx, ITEM_vdmUserID, value);
-            fields = 0x8;
+            fields = JOBCRED_USER_ID;
         }
     }
     InstDeleteKey(iniPath, section, TEXT("SetUserID"), -1);
@@ -171,7 +171,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
     if (n > 0 || n == INST_VALUE_TOO_LONG) given = TRUE;
     if (n > 0) {
         SetText(ctx, ITEM_vdmOwnerName, value);
-        fields |= 0x2;
+        fields |= JOBCRED_OWNER_NAME;
     }
     InstDeleteKey(iniPath, section, TEXT("SetOwnerID"), -1);
 
@@ -183,7 +183,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (kind != 0) given = TRUE;
         if (kind == 1 || kind == 2) {
             SetText(ctx, ITEM_wdmAuthenticationNetworkKey, kind == 1 ? value : TEXT(""));
-            fields |= JOBCRED_MASK_AUTH_NETWORK_KEY;
+            fields |= JOBCRED_AUTH_NETWORK_KEY;
             st->directiveMask |= kind == 1 ? 0x07 : 0x0F;
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 1);
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
@@ -217,7 +217,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (kind != 0) given = TRUE;
         if (kind == 1 || kind == 2) {
             SetText(ctx, ITEM_wdmAuthenticationUserName, kind == 1 ? value : TEXT(""));
-            fields |= JOBCRED_MASK_AUTH_USER_NAME;
+            fields |= JOBCRED_AUTH_USER_NAME;
             st->directiveMask |= kind == 1 ? 0x11 : 0x31;
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
             InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
@@ -244,12 +244,12 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (fields) {
             if (st->directiveMask & INST_MASK_NETWORK_KEY_CLEARED) {
                 SetText(ctx, ITEM_wdmAuthenticationNetworkKey, TEXT(""));
-                JobCredPutFields(ctx, JOBCRED_MASK_AUTH_NETWORK_KEY);
-                fields &= ~JOBCRED_MASK_AUTH_NETWORK_KEY;
+                JobCredPutFields(ctx, JOBCRED_AUTH_NETWORK_KEY);
+                fields &= ~JOBCRED_AUTH_NETWORK_KEY;
             }
             if (st->directiveMask & INST_MASK_USER_NAME_CLEARED) {
                 JobCredNotify(ctx, JOBCRED_NOTIFY_USER_NAME_CLEARED);
-                fields &= ~JOBCRED_MASK_AUTH_USER_NAME;
+                fields &= ~JOBCRED_AUTH_USER_NAME;
             }
             if (fields) {
                 JobCredPutFields(ctx, fields);

@@ -150,6 +150,50 @@ TEST_F(InstInstallTest, RefreshAddsOnlyWhatIsNotListed)
     EXPECT_TRUE(PresetIsListed(u"C:\\x\\LONGNAME1.VSR", 1, &row, NULL));
 }
 
+TEST_F(InstInstallTest, RefreshDropsAndAdds)
+{
+    // Shipped presets s1-s4; s2 now shows a watermark, which the tint-block function excludes.
+    std::u16string list = ListFile(4);
+    LPCWSTR wmKey = ItemGetKeyName(ctx_, ITEM_vdmFuncSelectWaterMark);
+    ASSERT_NE(wmKey, nullptr);
+    WritePrivateProfileStringW(lang_.c_str(), wmKey, u"1", u"C:\\ship\\s2.vsd");
+    ItemSetStoredValueById(ctx_, ITEM_vdmFunc2SelectTintBlockUI, 1, NULL);
+    WritePrivateProfileStringW(printer_.c_str(), u"DefaultVsu", list.c_str(), user_.c_str());
+    // The user's list: an own file, the copies of s2 (its watermark on) and s3.
+    WCHAR copy2[MAX_PATH], copy3[MAX_PATH];
+    ASSERT_TRUE(PathBuildUserCopyName(copy2, u"C:\\ship\\s2.vsd", MAX_PATH, ctx_));
+    ASSERT_TRUE(PathBuildUserCopyName(copy3, u"C:\\ship\\s3.vsd", MAX_PATH, ctx_));
+    WriteHostFile(Host(u"C:\\own\\mine.vsu"), "[x]\r\n");
+    WriteHostFile(Host(copy2), "[" + U8(printer_.c_str()) + "]\r\n" + U8(wmKey) + "=1\r\n");
+    WriteHostFile(Host(copy3), "[" + U8(printer_.c_str()) + "]\r\n");
+    ClearPresets(ctx_);
+    AppendPreset(u"C:\\own\\mine.vsu", u"Mine", u"", 0, ctx_);
+    AppendPreset(copy2, u"Two", u"", 0, ctx_);
+    AppendPreset(copy3, u"Three", u"", 0, ctx_);
+    EXPECT_EQ(PresetRefreshRun(ctx_, 0), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Three", "S4"}));
+
+    // A listed file that does not expand ends the refresh with the list unchanged.
+    WritePrivateProfileStringW(lang_.c_str(), u"Deficonfiles2", u"relative", list.c_str());
+    EXPECT_EQ(PresetRefreshRun(ctx_, 0), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Three", "S4"}));
+
+    // Once per printer: the step marks it and a second step changes nothing.
+    WritePrivateProfileStringW(lang_.c_str(), u"Deficonfiles2", u"C:\\ship\\s2.vsd", list.c_str());
+    WritePrivateProfileStringW(lang_.c_str(), wmKey, u"0", u"C:\\ship\\s2.vsd");
+    EXPECT_EQ(PresetRefreshStep(ctx_, PRESET_REFRESH_MODE_APPLIED), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Three", "S4", "S2"}));
+    EXPECT_EQ(Get(user_, printer_, u"PresetRefresh"), "1");
+    EXPECT_EQ(Data(u"PresetRefresh"), std::string("\1\0\0\0", 4));
+    ClearPresets(ctx_);
+    EXPECT_EQ(PresetRefreshStep(ctx_, PRESET_REFRESH_MODE_APPLIED), 1);
+    EXPECT_EQ(Names().size(), 0u);
+    // Without the user interface the document sheets' refresh waits for the options page.
+    WritePrivateProfileStringW(printer_.c_str(), u"PresetRefresh", u"0", user_.c_str());
+    EXPECT_EQ(PresetRefreshStep(ctx_, PRESET_REFRESH_MODE_DOCUMENT), 1);
+    EXPECT_EQ(Names().size(), 0u);
+}
+
 TEST_F(InstInstallTest, QualityFilesKeepOrReplaceCopies)
 {
     WriteHostFile(Host(u"C:\\ship\\q.ini"), "[" + U8(lang_.c_str()) +
