@@ -464,6 +464,19 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 // from their stored sections, deferred items, derived fields); the context is as before
 // afterwards. Non-zero when the section and the range were both written.
 INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// The custom media types (options 1025-1040) of the seven media items (29, 54, 404-407, 409)
+// that a plain or language save leaves out while the custom-paper function is on: swapped for
+// option 1 before the save and put back after it. The swap returns the rows to restore (NULL
+// when memory runs out, nothing changed); the restore frees them (NULL does nothing).
+#define VSU_MEDIA_SWAP_ROWS 7
+typedef struct _VsuMediaSwapRow {
+    LONG_PTR saved;
+    BOOL swapped;
+    UINT16 id;
+    LONG_PTR replacement;
+} VsuMediaSwapRow;
+VsuMediaSwapRow* VsuSwapCustomMediaTypes(DriverContext* ctx);
+void VsuRestoreCustomMediaTypes(DriverContext* ctx, VsuMediaSwapRow* rows);
 // One section, read (VSU_READ) or written (VSU_WRITE), without the mutex. Status 0 first; a
 // path that is not absolute gives 0. Read: the file is loaded once (missing or unreadable:
 // status 2, 0), the header checked (refused: status 1, message 10023 unless VSU_QUALITY or

@@ -239,3 +239,36 @@ TEST(SettingsVersionTest, CompareTable)
 }
 
 }  // namespace
+
+namespace {
+// Custom media types (options 1025-1040) are swapped for option 1 around a save and put back;
+// other media types stay as they are.
+TEST_F(SettingFileIoTest, CustomMediaTypesAreSwappedAndPutBack)
+{
+    struct Case {
+        UINT16 id;
+        LONG_PTR option;
+        bool swapped;
+    } cases[] = {
+        {ITEM_dmMediaType, 1025, true},          {ITEM_vdmMediaType, 1040, true},
+        {ITEM_vdmCoverMediaType, 1024, false},   {ITEM_vdmBackCoverMediaType, 1041, false},
+        {ITEM_vdmMPInputMediaType, 1030, true},  {ITEM_vdmChapterMediaType, 2, false},
+        {ITEM_vdmReverseCoverMediaType, 1033, true},
+    };
+    for (const Case& c : cases) {
+        ItemSetOptionValueById(a_, c.id, c.option, NULL);
+        ASSERT_EQ(ItemGetOptionValueById(a_, c.id, NULL), c.option) << c.id;
+    }
+    VsuMediaSwapRow* rows = VsuSwapCustomMediaTypes(a_);
+    ASSERT_NE(rows, nullptr);
+    // A swapped item holds what option 1 gives in this model (its value map may move it on).
+    for (const Case& c : cases) {
+        LONG_PTR v = ItemGetOptionValueById(a_, c.id, NULL);
+        if (!c.swapped) EXPECT_EQ(v, c.option) << c.id;
+        else EXPECT_TRUE(v < 1025 || v > 1040) << c.id << " holds " << v;
+    }
+    VsuRestoreCustomMediaTypes(a_, rows);
+    for (const Case& c : cases) EXPECT_EQ(ItemGetOptionValueById(a_, c.id, NULL), c.option) << c.id;
+    VsuRestoreCustomMediaTypes(a_, NULL);
+}
+}  // namespace
