@@ -552,6 +552,11 @@ INT32 VsuWritePrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx
 // The side file's "VPLXVsdSection": header and preset subset (flags + 0x802); for a plain save
 // with the driver name in the printer-name field. The file argument is not used.
 INT32 VsuSavePrinterPropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// When the model INI names a default setting file ("DefaultVsu" of its language section; a
+// name without drive letter is taken from the driver directory): the full header, key by key,
+// then the printer-property items 10001-10434 and 1453-1543 as a default-file write, into that
+// file's language section. 1 (also without a default file), 0 when a transfer failed.
+INT32 VsuWriteDefaultVsuPrinterItems(DriverContext* ctx);
 INT32 VsuWriteSavePropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
 
 // What a load and a save call of the per-user lists and files that other parts of the settings

@@ -272,3 +272,25 @@ TEST_F(SettingFileIoTest, CustomMediaTypesAreSwappedAndPutBack)
     VsuRestoreCustomMediaTypes(a_, NULL);
 }
 }  // namespace
+
+namespace {
+// The model's default setting file gets the header and the printer-property items in its
+// language section; without a "DefaultVsu" nothing is written.
+TEST_F(SettingFileIoTest, DefaultFileGetsHeaderAndPrinterItems)
+{
+    std::u16string model = LocGetModelIniPath(a_);
+    std::u16string language = UsetGetLanguageSection(a_);
+    std::u16string target = driverDir_ + u"\\Default.vsu";
+    EXPECT_EQ(VsuWriteDefaultVsuPrinterItems(a_), 1);
+    EXPECT_FALSE(PathFileExists(target.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), u"DefaultVsu", target.c_str(), model.c_str()));
+    WritePrivateProfileStringW(NULL, NULL, NULL, model.c_str());
+    EXPECT_EQ(VsuWriteDefaultVsuPrinterItems(a_), 1);
+    file_ = target;
+    std::set<std::string> keys = Keys(U8(language.c_str()));
+    for (const char* k : {"VsuVersion", "VsuMachine", "VsuLanguage", "VsuOSKind"}) EXPECT_TRUE(keys.count(k)) << k;
+    size_t printerItems = 0;
+    for (const std::string& k : keys) printerItems += k.rfind("Vsu", 0) != 0;
+    EXPECT_GT(printerItems, 10u);
+}
+}  // namespace
