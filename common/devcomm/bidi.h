@@ -67,8 +67,10 @@ typedef struct _BidiSession {
 
 // What a query hands to neighbours that are not part of it: the bidi state flags and the
 // device-information cache, and the progress dialog and warning of the user interface. A NULL
-// entry does nothing and reports 0 (the default for the dialogs and for saving the cache
-// section; the flags default to printer data writes, the section delete to the INI file).
+// entry does nothing and reports 0. The defaults: printer data writes for the flags, the INI
+// file for the cache section, and the progress window (message 7001, kept in the context's
+// devcomm record from open to close) and warning box of the message layer, which the builds
+// without a user interface do not show.
 typedef struct _BidiStateOps {
     BOOL (*setFlag)(HANDLE printer, UINT32 value);
     BOOL (*setFunc)(HANDLE printer, BYTE value);

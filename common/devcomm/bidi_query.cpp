@@ -3,6 +3,8 @@
 // INI, the request and the outcome in the bidi state flags and the device-information cache.
 #include "devcomm/bidi.h"
 #include "settings/build_variant.h"
+#include "settings/dlg_messages.h"
+#include "devcomm_state.h"
 #include "devcomm/srv.h"
 #include "settings/devmode.h"
 #include "settings/dm_fields.h"
@@ -15,8 +17,28 @@
 
 // ---- neighbours --------------------------------------------------------------------------------------
 
+// The user interface's progress window and warning box (the builds without one show nothing).
+static BOOL OpenProgress(DriverContext* ctx, void* window, UINT messageId)
+{
+    HWND* slot = BidiGetProgressSlot(ctx);
+    if (!slot) return FALSE;
+    if (*slot) DlgCloseProgress(ctx, *slot);
+    *slot = DlgOpenProgress(ctx, (HWND)window, (UINT16)messageId);
+    return *slot != NULL;
+}
+
+static void CloseProgress(DriverContext* ctx)
+{
+    HWND* slot = BidiGetProgressSlot(ctx);
+    if (!slot || !*slot) return;
+    DlgCloseProgress(ctx, *slot);
+    *slot = NULL;
+}
+
+static void ShowWarning(DriverContext* ctx, HWND owner, UINT messageId) { DlgShowWarning(ctx, owner, (UINT16)messageId); }
+
 static BidiStateOps s_Ops = {BidiSetFlag, BidiSetFunc, BidiRewriteBidiFlag, BidiDeleteDeviceStateSection,
-                             BidiSaveDeviceStateSection, NULL, NULL, NULL};
+                             BidiSaveDeviceStateSection, OpenProgress, CloseProgress, ShowWarning};
 static const BidiStateOps s_DefaultOps = s_Ops;
 
 BidiStateOps BidiSetStateOps(const BidiStateOps* ops)

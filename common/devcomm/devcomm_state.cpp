@@ -35,3 +35,9 @@ void DevcommFreeState(DriverContext* ctx)
     UtilFreeGlobal(ctx->work->devcomm);
     ctx->work->devcomm = NULL;
 }
+
+HWND* BidiGetProgressSlot(DriverContext* ctx)
+{
+    DevcommState* s = StateOf(ctx);
+    return s ? &s->bidiProgress : NULL;
+}

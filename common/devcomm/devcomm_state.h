@@ -41,6 +41,7 @@ typedef struct _UserCodeProviderBinding {
 struct _DevcommState {
     JobCredentialBinding jobCredential;
     UserCodeProviderBinding userCodeProvider;
+    HWND bidiProgress;              // the progress window of a running printer query, or NULL
 };
 
 VPLX_BEGIN_DECLS
@@ -49,4 +50,6 @@ VPLX_BEGIN_DECLS
 JobCredentialBinding* JobCredGetBinding(DriverContext* ctx);
 // The user-code provider binding of the context; NULL as for JobCredGetBinding.
 UserCodeProviderBinding* UserCodeGetProviderBinding(DriverContext* ctx);
+// Where the progress window of the context's printer query is kept; NULL as for JobCredGetBinding.
+HWND* BidiGetProgressSlot(DriverContext* ctx);
 VPLX_END_DECLS

@@ -464,6 +464,19 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 // from their stored sections, deferred items, derived fields); the context is as before
 // afterwards. Non-zero when the section and the range were both written.
 INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// The custom media types (options 1025-1040) of the seven media items (29, 54, 404-407, 409)
+// that a plain or language save leaves out while the custom-paper function is on: swapped for
+// option 1 before the save and put back after it. The swap returns the rows to restore (NULL
+// when memory runs out, nothing changed); the restore frees them (NULL does nothing).
+#define VSU_MEDIA_SWAP_ROWS 7
+typedef struct _VsuMediaSwapRow {
+    LONG_PTR saved;
+    BOOL swapped;
+    UINT16 id;
+    LONG_PTR replacement;
+} VsuMediaSwapRow;
+VsuMediaSwapRow* VsuSwapCustomMediaTypes(DriverContext* ctx);
+void VsuRestoreCustomMediaTypes(DriverContext* ctx, VsuMediaSwapRow* rows);
 // One section, read (VSU_READ) or written (VSU_WRITE), without the mutex. Status 0 first; a
 // path that is not absolute gives 0. Read: the file is loaded once (missing or unreadable:
 // status 2, 0), the header checked (refused: status 1, message 10023 unless VSU_QUALITY or
@@ -539,6 +552,11 @@ INT32 VsuWritePrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx
 // The side file's "VPLXVsdSection": header and preset subset (flags + 0x802); for a plain save
 // with the driver name in the printer-name field. The file argument is not used.
 INT32 VsuSavePrinterPropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// When the model INI names a default setting file ("DefaultVsu" of its language section; a
+// name without drive letter is taken from the driver directory): the full header, key by key,
+// then the printer-property items 10001-10434 and 1453-1543 as a default-file write, into that
+// file's language section. 1 (also without a default file), 0 when a transfer failed.
+INT32 VsuWriteDefaultVsuPrinterItems(DriverContext* ctx);
 INT32 VsuWriteSavePropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
 
 // What a load and a save call of the per-user lists and files that other parts of the settings

@@ -1,5 +1,6 @@
-// Install-time upkeep of a queue's stored settings (common/storage implements it; declared here
-// so that the settings library reads no header of that layer): the clean-up of what the client
+// Install-time upkeep of a queue's stored settings (common/storage and, for the upgrade check and
+// the corrections that run install work, common/install implement it; declared here so that the
+// settings library reads no header of those layers): the clean-up of what the client
 // mirror queues of client-side rendering ("\\CSR|...") left in the driver's INI files and in the
 // job-code registry keys, the install stamps that tell when a printer was installed for the
 // machine and for each user, the upgrade check that every entry point runs before it works on a
@@ -166,7 +167,9 @@ INT32 InstCarryPrinterSections(HANDLE printer, struct _PRINTER_INFO_2W* info, LP
 INT32 InstMigrateRenamedPrinter(DriverContext* ctx);
 
 // ---- the upgrade check ------------------------------------------------------------------------------------
-// The install work in use (all NULL until set); NULL empties it.
+// The install work in use: the printer initialisation worker, the model's default files, the
+// printer information, the job folders and the rename refresh of this build unless set; NULL
+// restores those.
 void InstSetUpgradeWork(const InstUpgradeWork* work);
 const InstUpgradeWork* InstGetUpgradeWork(void);
 // Brings a connection's stored settings to the driver's version: the "VsuVersion" of the section

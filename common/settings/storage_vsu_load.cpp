@@ -240,6 +240,50 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 
 // Completes a copy of the settings before a plain or preset save: the custom sizes, the active
 // watermark and quality set from their stored sections, the deferred items and the derived fields.
+// ---- custom media types around a save ---------------------------------------------------------------
+
+enum { CUSTOM_MEDIA_FIRST = 1025, CUSTOM_MEDIA_LAST = 1040 };
+
+// The media items whose custom types (options 1025-1040) a setting file does not carry: each is
+// saved as its replacement option and put back afterwards.
+static const VsuMediaSwapRow kMediaSwapRows[VSU_MEDIA_SWAP_ROWS] = {
+    {0, FALSE, ITEM_dmMediaType, 1},           {0, FALSE, ITEM_vdmMediaType, 1},
+    {0, FALSE, ITEM_vdmCoverMediaType, 1},     {0, FALSE, ITEM_vdmBackCoverMediaType, 1},
+    {0, FALSE, ITEM_vdmMPInputMediaType, 1},   {0, FALSE, ITEM_vdmChapterMediaType, 1},
+    {0, FALSE, ITEM_vdmReverseCoverMediaType, 1},
+};
+
+VsuMediaSwapRow* VsuSwapCustomMediaTypes(DriverContext* ctx)
+{
+    VsuMediaSwapRow* rows = (VsuMediaSwapRow*)UtilAllocZero(sizeof kMediaSwapRows);
+    if (!rows) return NULL;
+    CopyMemory(rows, kMediaSwapRows, sizeof kMediaSwapRows);
+    for (UINT i = 0; i < VSU_MEDIA_SWAP_ROWS; i++) {
+        LONG_PTR v = ItemGetOptionValueById(ctx, rows[i].id, NULL);
+        if (v < CUSTOM_MEDIA_FIRST || v > CUSTOM_MEDIA_LAST) continue;
+        rows[i].saved = v;
+        rows[i].swapped = TRUE;
+        ItemSetOptionValueById(ctx, rows[i].id, rows[i].replacement, NULL);
+    }
+    return rows;
+}
+
+void VsuRestoreCustomMediaTypes(DriverContext* ctx, VsuMediaSwapRow* rows)
+{
+    if (!rows) return;
+    for (UINT i = 0; i < VSU_MEDIA_SWAP_ROWS; i++)
+        if (rows[i].swapped) ItemSetOptionValueById(ctx, rows[i].id, rows[i].saved, NULL);
+    UtilFreeGlobal(rows);
+}
+
+// The save leaves custom media types out when the custom-paper function is on, the save is plain
+// or into the language section, and the hidden function 21 does not keep them.
+static BOOL SwapsCustomMedia(DriverContext* ctx, UINT32 flags)
+{
+    return (flags == 0 || (flags & VSU_SAVE_LANGUAGE)) && TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) &&
+           TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) && ItemGetStoredValueById(ctx, ITEM_vdmHidden2Func21, NULL) == 0;
+}
+
 static void CompleteBeforeSave(DriverContext* ctx, LPCWSTR realName, LPCWSTR section)
 {
     const VsuListOps* ops = &s_ListOps;
@@ -260,10 +304,13 @@ static void CompleteBeforeSave(DriverContext* ctx, LPCWSTR realName, LPCWSTR sec
 INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
 {
     if (!ctx || !ctx->work || !ctx->items || !ctx->values) return 0;
-    // (The custom media types are swapped only with the custom-paper function, which this build
-    // does not have: VsuIsCustomPaperItem.)
+    VsuMediaSwapRow* swapped = NULL;
+    if (SwapsCustomMedia(ctx, flags) && !(swapped = VsuSwapCustomMediaTypes(ctx))) return 0;
     LPWSTR field = LocGetPrinterName(ctx);
-    if (!field) return 0;
+    if (!field) {
+        VsuRestoreCustomMediaTypes(ctx, swapped);
+        return 0;
+    }
     WCHAR saved[NAME_CHARS], section[NAME_CHARS];
     lstrcpynW(saved, field, NAME_CHARS);
     section[0] = 0;
@@ -294,5 +341,6 @@ done:
     UtilFreeGlobal(copy);
     PutName(ctx, saved);
     EnvUnlockGlobalMutex(ctx);
+    VsuRestoreCustomMediaTypes(ctx, swapped);
     return result;
 }

@@ -2,6 +2,7 @@
 // "VPLXPrnSection" (of a setting file, or of the data directory's side file "VX00C172.txt"
 // that every plain save refreshes), and the side file's preset section "VPLXVsdSection".
 #include "storage_services.h"
+#include "storage_install.h"
 #include "items.h"
 #include "static_tables.h"
 #include "util.h"
@@ -215,4 +216,21 @@ INT32 VsuSavePrinterPropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, Dri
     INT32 result = VsuWriteSavePropertyFile(printer, file, flags, ctx);
     lstrcpynW(field, saved, NAME_CHARS);
     return result;
+}
+
+INT32 VsuWriteDefaultVsuPrinterItems(DriverContext* ctx)
+{
+    WCHAR file[MAX_PATH], section[NAME_CHARS];
+    if (!ctx || !InstModelGetDefaultVsu(file, ctx) || !file[0]) return 1;
+    InstCompleteDriverPath(file, MAX_PATH, ctx, NULL);
+    LPCWSTR language = UsetGetLanguageSection(ctx);
+    lstrcpynW(section, language ? language : TEXT(""), NAME_CHARS);
+    IniSanitizeSectionName(section);
+    UINT32 cursor = 0;
+    VsuWriteHeader(file, NULL, 0, ctx, section, &cursor, FALSE);
+    INT32 r = 1;
+    if (!VsuTransferPrinterItems(file, VSU_WRITE | VSU_DEFAULT_FILE, ctx, section, PRINTER_FIRST, PRINTER_LAST)) r = 0;
+    if (!VsuTransferPrinterItems(file, VSU_WRITE | VSU_DEFAULT_FILE, ctx, section, TRAY_NAMES_FIRST, TRAY_NAMES_LAST))
+        r = 0;
+    return r;
 }

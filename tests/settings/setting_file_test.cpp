@@ -239,3 +239,58 @@ TEST(SettingsVersionTest, CompareTable)
 }
 
 }  // namespace
+
+namespace {
+// Custom media types (options 1025-1040) are swapped for option 1 around a save and put back;
+// other media types stay as they are.
+TEST_F(SettingFileIoTest, CustomMediaTypesAreSwappedAndPutBack)
+{
+    struct Case {
+        UINT16 id;
+        LONG_PTR option;
+        bool swapped;
+    } cases[] = {
+        {ITEM_dmMediaType, 1025, true},          {ITEM_vdmMediaType, 1040, true},
+        {ITEM_vdmCoverMediaType, 1024, false},   {ITEM_vdmBackCoverMediaType, 1041, false},
+        {ITEM_vdmMPInputMediaType, 1030, true},  {ITEM_vdmChapterMediaType, 2, false},
+        {ITEM_vdmReverseCoverMediaType, 1033, true},
+    };
+    for (const Case& c : cases) {
+        ItemSetOptionValueById(a_, c.id, c.option, NULL);
+        ASSERT_EQ(ItemGetOptionValueById(a_, c.id, NULL), c.option) << c.id;
+    }
+    VsuMediaSwapRow* rows = VsuSwapCustomMediaTypes(a_);
+    ASSERT_NE(rows, nullptr);
+    // A swapped item holds what option 1 gives in this model (its value map may move it on).
+    for (const Case& c : cases) {
+        LONG_PTR v = ItemGetOptionValueById(a_, c.id, NULL);
+        if (!c.swapped) EXPECT_EQ(v, c.option) << c.id;
+        else EXPECT_TRUE(v < 1025 || v > 1040) << c.id << " holds " << v;
+    }
+    VsuRestoreCustomMediaTypes(a_, rows);
+    for (const Case& c : cases) EXPECT_EQ(ItemGetOptionValueById(a_, c.id, NULL), c.option) << c.id;
+    VsuRestoreCustomMediaTypes(a_, NULL);
+}
+}  // namespace
+
+namespace {
+// The model's default setting file gets the header and the printer-property items in its
+// language section; without a "DefaultVsu" nothing is written.
+TEST_F(SettingFileIoTest, DefaultFileGetsHeaderAndPrinterItems)
+{
+    std::u16string model = LocGetModelIniPath(a_);
+    std::u16string language = UsetGetLanguageSection(a_);
+    std::u16string target = driverDir_ + u"\\Default.vsu";
+    EXPECT_EQ(VsuWriteDefaultVsuPrinterItems(a_), 1);
+    EXPECT_FALSE(PathFileExists(target.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), u"DefaultVsu", target.c_str(), model.c_str()));
+    WritePrivateProfileStringW(NULL, NULL, NULL, model.c_str());
+    EXPECT_EQ(VsuWriteDefaultVsuPrinterItems(a_), 1);
+    file_ = target;
+    std::set<std::string> keys = Keys(U8(language.c_str()));
+    for (const char* k : {"VsuVersion", "VsuMachine", "VsuLanguage", "VsuOSKind"}) EXPECT_TRUE(keys.count(k)) << k;
+    size_t printerItems = 0;
+    for (const std::string& k : keys) printerItems += k.rfind("Vsu", 0) != 0;
+    EXPECT_GT(printerItems, 10u);
+}
+}  // namespace

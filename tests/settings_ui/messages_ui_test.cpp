@@ -3,6 +3,8 @@
 // the system-error box, the progress window, and the warnings of refused setting files.
 #include "devmode_fixture.h"
 #include <vplxui.h>
+#include "devcomm/bidi.h"
+#include "devcomm/devcomm_state.h"
 #include "settings/dlg_messages.h"
 #include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
@@ -162,4 +164,30 @@ TEST_F(MessagesUiTest, RefusedSettingFilesWarn)
     EXPECT_EQ(Stored(ctx_, ITEM_dmCopies), 3);
 }
 
+}  // namespace
+
+namespace {
+// The printer query's progress window and warning go to the message layer by default: the
+// window lives from open to close in the context's devcomm record, the warning is a box.
+TEST_F(MessagesUiTest, PrinterQueryShowsProgressAndWarning)
+{
+    const BidiStateOps* ops = BidiGetStateOps();
+    ASSERT_NE(ops->openProgress, nullptr);
+    ASSERT_TRUE(ops->openProgress(ctx_, NULL, BIDI_MESSAGE_PROGRESS));
+    HWND* slot = BidiGetProgressSlot(ctx_);
+    ASSERT_NE(slot, nullptr);
+    HWND w = *slot;
+    ASSERT_TRUE(IsWindow(w));
+    WCHAR text[256];
+    GetDlgItemTextW(w, DLG_PROGRESS_TEXT, text, 256);
+    EXPECT_EQ(std::u16string(text), Str(BIDI_MESSAGE_PROGRESS));
+    ops->closeProgress(ctx_);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(*slot, nullptr);
+    ops->closeProgress(ctx_);                   // nothing open: nothing to do
+    ops->showWarning(ctx_, NULL, BIDI_MESSAGE_FAILED);
+    ASSERT_EQ(PlatUiGetMessageBoxCount(), 1u);
+    EXPECT_EQ(std::u16string(Box(0).text), Str(BIDI_MESSAGE_FAILED));
+    EXPECT_EQ(Box(0).flags, (UINT)(MB_ICONWARNING | MB_OK));
+}
 }  // namespace

@@ -198,7 +198,8 @@ TEST_F(InstUpgradeTest, ConnectionFirstUseAndVersionChange)
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, 0, &pi, NULL), 1);
     EXPECT_TRUE(g_calls.empty());
     // Without the work the refresh records nothing and comes back.
-    InstSetUpgradeWork(NULL);
+    const InstUpgradeWork none = {};
+    InstSetUpgradeWork(&none);
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
     EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstVersion"), "0.0.0.1");
 }

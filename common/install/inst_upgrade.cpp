@@ -6,8 +6,9 @@
 //
 // The install work itself (printer initialisation, default files, user lists, printer
 // information, job folders, the connection copy and the LocalLow move) belongs to the printer
-// set-up and the model-INI code; the check reaches it through the work table below. A step whose
-// work is not in the table records nothing, so the check runs it again once it is.
+// initialisation worker and the model-INI code; the check reaches it through the work table
+// below, which tests replace. A step whose work is not in the table records nothing, so the
+// check runs it again once it is.
 //
 // A completed check leaves every marker set, so the same check again finds nothing to do. The
 // document event runs the check at every page: a check of the same handle and flags that
@@ -23,6 +24,8 @@
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "devcomm/jobcred.h"
+#include "install/inst_worker.h"
+#include "settings/storage_install.h"
 #include <winspool.h>
 
 enum {
