@@ -7,6 +7,7 @@
 #include "settings/ui_services.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_services.h"
+#include "settings/storage_bundle.h"
 
 enum {
     QUERY_CAPTURE = 312,
@@ -14,6 +15,8 @@ enum {
     COMMAND_LAST = 11976,
     EVENT_PRESET_LOCKS = 59,
     EVENT_QUALITY_LOCKS = 60,
+    EVENT_BUNDLE_PRESET_LOCKS = 63,     // data: the address of the bundle file's path
+    EVENT_BUNDLE_QUALITY_LOCKS = 64,
     PATH_CHARS = 261,
     VALUE_CHARS = 64,
     KEY_CHARS = 128,
@@ -251,6 +254,49 @@ void PgLimitWriteQualityLocks(DriverContext* ctx)
     PgLimitLockOne(ctx, ITEM_vdmDstResolutionH, locked, count, TEXT("QualityList%d"));
 }
 
+// ---- bundle exports ------------------------------------------------------------------------------------------
+
+BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR out)
+{
+    INT32 len = bundle ? lstrlenW(bundle) : 0, dot = len - 4;
+    if (len >= PATH_CHARS || dot < BUNDLE_CODE_CHARS + 1 || bundle[dot] != '.') return FALSE;
+    WCHAR digit = BundleEntryDigit(index);
+    if (!digit) return FALSE;
+    lstrcpynW(out, bundle, PATH_CHARS);
+    if (quality) BundleIncrementBase36(out + dot - 1 - BUNDLE_CODE_CHARS);
+    out[dot - 1] = digit;
+    lstrcpynW(out + dot + 1, quality ? TEXT("vsq") : TEXT("vsd"), 4);
+    return TRUE;
+}
+
+static void DeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id)
+{
+    WCHAR key[KEY_CHARS], lockKey[KEY_CHARS];
+    if (KeyNames(ctx, id, key, lockKey)) IniWriteString(section, lockKey, NULL, file);
+}
+
+void PgLimitStripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx), list = UsetGetListSection(ctx), language = CtxCopyLanguageCode(ctx);
+    if (!bundle || !ini || !list || !language || !language[0]) return;
+    INT32 count = (INT32)IniGetInt(list, quality ? TEXT("QualityCount") : TEXT("Count"), 0, ini);
+    for (INT32 i = 0; i < count; i++) {
+        WCHAR member[PATH_CHARS];
+        if (!PgLimitBundleMemberPath(bundle, i, quality, member)) break;
+        if (GetFileAttributesW(member) == INVALID_FILE_ATTRIBUTES) continue;
+        if (quality) {
+            if (!Get(ctx, ITEM_vdmLock000InfoBitResolution)) continue;
+            static const UINT16 kResolution[] = {ITEM_vdmDstResolutionBoth, ITEM_vdmDstResolutionW, ITEM_vdmDstResolutionH};
+            for (UINT16 id : kResolution) DeleteLockKey(ctx, member, language, id);
+            continue;
+        }
+        for (const auto& l : g_PresetLocks)
+            if (Get(ctx, l.lockBit))
+                for (UINT16 id : l.settings)
+                    if (id) DeleteLockKey(ctx, member, language, id);
+    }
+}
+
 // ---- callbacks --------------------------------------------------------------------------------------------------
 
 INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
@@ -270,6 +316,10 @@ INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     switch (event) {
     case EVENT_PRESET_LOCKS: PgLimitWritePresetLocks(ctx); return 1;
     case EVENT_QUALITY_LOCKS: PgLimitWriteQualityLocks(ctx); return 1;
+    case EVENT_BUNDLE_PRESET_LOCKS:
+    case EVENT_BUNDLE_QUALITY_LOCKS:
+        if (data) PgLimitStripBundleLocks(ctx, *(LPCWSTR*)data, event == EVENT_BUNDLE_QUALITY_LOCKS);
+        return 1;
     default: return 0;
     }
 }

@@ -25,7 +25,15 @@ void PgLimitLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count,
 // Events 59 (preset files) and 60 (quality files).
 void PgLimitWritePresetLocks(DriverContext* ctx);
 void PgLimitWriteQualityLocks(DriverContext* ctx);
-// The module's callbacks in the builds without windows: query 312 and 10000-11976, events 59, 60.
+// The preset (or quality) member file of entry index beside a bundle file "V<code><n>.vsb": the
+// entry's digit in place of n and "vsd" (or, with the code raised by one, "vsq"). FALSE when
+// the name has not that shape or the index has no digit.
+BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR out);
+// Events 63 and 64: the "Lock" keys of the locked settings leave the language section of every
+// member file a bundle export wrote.
+void PgLimitStripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality);
+// The module's callbacks in the builds without windows: query 312 and 10000-11976, events 59,
+// 60, 63 and 64.
 INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 VPLX_END_DECLS

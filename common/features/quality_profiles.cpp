@@ -224,15 +224,16 @@ INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile)
 
 // ---- callbacks ------------------------------------------------------------------------------------
 
-// Event 15: the language section's list limits go from the source settings file into the
-// target's; the count becomes the default count unless the target keeps one.
+// Event 15 (installation of the user defaults): the language section's list limits go from the
+// source settings file into the target's; the count becomes the default count unless the flag
+// is set and the target keeps one.
 typedef struct _PgQualityInstallEvent {
     LPCWSTR source;
     LPCWSTR target;
-    UINT32 flag;
+    UINT64 flag;
 } PgQualityInstallEvent;
 
-static INT32 InstallDefaults(DriverContext* ctx, const PgQualityInstallEvent* e)
+static INT32 CopyListLimits(DriverContext* ctx, const PgQualityInstallEvent* e)
 {
     LPCWSTR section = ListSection(ctx);
     if (!section || !section[0] || !e->source || !e->target) return 0;
@@ -306,7 +307,7 @@ INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     if (!ctx || !data) return 0;
     switch (event) {
-    case EVENT_INSTALL_DEFAULTS: return InstallDefaults(ctx, (const PgQualityInstallEvent*)data);
+    case EVENT_INSTALL_DEFAULTS: return CopyListLimits(ctx, (const PgQualityInstallEvent*)data);
     case EVENT_MODULE_TEXT: return ProfileName(ctx, (ResModuleTextEvent*)data);
     default: return 0;
     }

@@ -14,7 +14,6 @@ enum {
     RESERVE_CHARS = 256,        // a text this close to its capacity ends with the mark below
     PIECE_CHARS = 1025,
     MAX_COUNTERS = 32,
-    FEATURE_SWITCH_TINT_BLOCK = 3,
 };
 static const WCHAR kEtc[] = {0x30FB, 0x30FB, 0x30FB, 0x30FB, 0x30FB, 'e', 't', 'c', 0};
 
@@ -150,7 +149,7 @@ static BOOL IsShown(DriverContext* ctx, SumState* st, const SummaryEntry* e)
             shown = os >= 0 && os < 31 && (r->value & (1 << os)) != 0;
         }
     if (shown && label == SUM_LABEL_COMPANION) shown = RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) == 1;
-    if (shown && TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && TblIsFeatureEnabled(ctx, FEATURE_SWITCH_TINT_BLOCK, 0))
+    if (shown && TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && TblIsFeatureEnabled(ctx, FEATURE_TINT_BLOCK, 0))
         if (const SumLabelItem* r = FindLabel(SumTintBlockRows(), label)) shown = Get(ctx, r->item) == r->value;
     if (shown)
         if (const SumLabelItem* r = FindLabel(SumRuleRows(), label)) {

@@ -14,6 +14,8 @@ INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
 INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // Computed settings 1292-1307; checkFile FALSE lets every profile file pass.
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
+// Custom paper size (features/size_limits.cpp): the size controls' limits on the current page.
+BOOL PgSizeCurrentPageControlLimits(DriverContext* ctx, const ControlRow* control, LONG* maximum, LONG* minimum);
 // Font substitution (features/font_substitution.cpp).
 INT32 PgFontEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // Administrator limits (features/limit_locks.cpp).

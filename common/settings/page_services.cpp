@@ -96,7 +96,8 @@ INT32 PgPrintTypeEventForPrinting(DriverContext* ctx, UINT event, void* data, vo
 }
 #endif
 
-static PgSizeControlLimitsFn g_SizeControlLimits;
+// The custom-size module's limits until a caller installs another source.
+static PgSizeControlLimitsFn g_SizeControlLimits = PgSizeCurrentPageControlLimits;
 
 PgSizeControlLimitsFn PgSetSizeControlLimitsSource(PgSizeControlLimitsFn source)
 {

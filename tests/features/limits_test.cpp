@@ -147,3 +147,38 @@ TEST_F(Limits, DisplayCopiesAndLockedDefaults)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Limits, BundleMembersLoseTheirLockKeys)
+{
+    std::u16string bundle = userDir_ + u"V000AB91.vsb";
+    WCHAR member[261];
+    ASSERT_TRUE(PgLimitBundleMemberPath(bundle.c_str(), 0, FALSE, member));
+    EXPECT_EQ(std::u16string(member), userDir_ + u"V000AB90.vsd");
+    ASSERT_TRUE(PgLimitBundleMemberPath(bundle.c_str(), 11, TRUE, member));
+    EXPECT_EQ(std::u16string(member), userDir_ + u"V000ABAB.vsq");
+    EXPECT_FALSE(PgLimitBundleMemberPath(u"C:\\x.vsb", 0, FALSE, member));
+    EXPECT_FALSE(PgLimitBundleMemberPath(bundle.c_str(), 36, FALSE, member));
+
+    std::u16string language = CtxCopyLanguageCode(ctx_);
+    std::string lang(language.begin(), language.end());
+    WritePrivateProfileStringW(list_.c_str(), u"Count", u"1", UserIni().c_str());
+    WritePrivateProfileStringW(list_.c_str(), u"QualityCount", u"1", UserIni().c_str());
+    std::u16string preset = userDir_ + u"V000AB90.vsd", quality = userDir_ + u"V000ABA0.vsq";
+    WriteHostFile(Host(preset.c_str()), "[" + lang + "]\r\ndmDefaultSource=4\r\ndmDefaultSourceLock=7\r\ndmColorLock=1\r\n");
+    WriteHostFile(Host(quality.c_str()), "[" + lang + "]\r\nvdmDstResolutionBothLock=3\r\n");
+    Set(ITEM_vdmLock000InfoBitTray, 1);
+    Set(ITEM_vdmLock001InfoBitColor, 0);
+    Set(ITEM_vdmLock000InfoBitResolution, 1);
+    LPCWSTR path = bundle.c_str();
+    CtxBroadcastEvent(ctx_, 63, &path);
+    CtxBroadcastEvent(ctx_, 64, &path);
+    EXPECT_EQ(Keys(preset), "dmDefaultSource=4\r\ndmColorLock=1\r\n");   // the colour lock is off
+    std::u16string k = ItemGetKeyName(ctx_, ITEM_vdmDstResolutionBoth);
+    if (k == u"vdmDstResolutionBoth") {
+        EXPECT_EQ(Keys(quality), "");
+    }
+}
+
+}  // namespace

@@ -215,3 +215,27 @@ TEST_F(FeatureTest, SeparationSheetCycleFollowsPositiveCopies)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Profiles, InstallationCopiesTheListLimits)
+{
+    std::u16string s = Section(), source = UserIni() + u".model", target = UserIni();
+    WriteHostFile(Host(source.c_str()), "");
+    WritePrivateProfileStringW(s.c_str(), u"CmmMax", u"12", source.c_str());
+    WritePrivateProfileStringW(s.c_str(), u"CmmDefault", u"3", source.c_str());
+    WritePrivateProfileStringW(s.c_str(), u"CmmCount", u"5", target.c_str());
+    struct {
+        LPCWSTR source, target;
+        UINT64 flag;
+    } e = {source.c_str(), target.c_str(), 1};
+    CtxBroadcastEvent(ctx_, 15, &e);   // the target keeps its count
+    EXPECT_EQ(PgQualityProfileMax(ctx_), 12);
+    EXPECT_EQ(PgQualityProfileDefaultCount(ctx_), 3);
+    EXPECT_EQ(PgQualityProfileCount(ctx_), 5);
+    e.flag = 0;
+    CtxBroadcastEvent(ctx_, 15, &e);
+    EXPECT_EQ(PgQualityProfileCount(ctx_), 3);
+}
+
+}  // namespace
