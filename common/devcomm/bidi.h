@@ -31,9 +31,11 @@ enum {
     BIDI_EVENT_DECODED = 22,        // no record
     BIDI_EVENT_QUERY_NOW = 17,      // {owner; answer}, sent by the state flags' code
 };
+// Event 21's record: one 64-bit answer, which the print-type module sets to 1.
 typedef struct _BidiAnswerEvent {
-    INT32 answer;
+    INT64 answer;
 } BidiAnswerEvent;
+static_assert(sizeof(BidiAnswerEvent) == 8, "BidiAnswerEvent: one 64-bit answer");
 typedef struct _BidiTraySeparatorEvent {
     UINT64 attributes;
     UINT64 subKind;   // 0 any chapter use, 1-3 separator 1-3

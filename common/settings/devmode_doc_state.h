@@ -22,4 +22,6 @@ typedef struct _DocumentState {
     DmDocSaveSet saveSets[DM_DOC_SAVE_SETS];
     void* chapterRows;          // the job header's chapter table (a global block), or NULL
     INT32 chapterCount;         // its rows
+    INT32 chapterSavedCount;    // wdmChapterNum before the last delete or clear of entries
+    INT32 chapterItemsLoaded;   // 1 once the chapter settings came from the user settings file
 } DocumentState;

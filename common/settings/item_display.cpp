@@ -102,6 +102,8 @@ static const ItemDescriptor* ControlIdItem(DriverContext* ctx, UINT16 controlId)
     return c->item ? c->item : ItemFindBySymbolCode(ctx, c->symbolId);
 }
 
+static BOOL IsTextType(UINT type) { return type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8; }
+
 static void OtherText(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR value, LPWSTR buf, INT32 size)
 {
     UINT64 id = d ? d->id : 0;
@@ -121,6 +123,9 @@ static void OtherText(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR valu
         default: LoadText(ctx, IDS_DISPLAY_UNKNOWN, buf, size); return;
         }
         CopyItemText(ctx, ControlIdItem(ctx, controlId), controlId, buf, size);
+    } else if (d && IsTextType(ITEM_TYPE(d->sizeType))) {
+        // A text setting shows its text, never the address its value reads as.
+        CopyItemText(ctx, d, 0, buf, size);
     } else {
         StringCchPrintfW(buf, (size_t)size, TEXT("%d"), (int)value);
     }

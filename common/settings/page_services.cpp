@@ -2,11 +2,10 @@
 // every context copies, the registration through which a module's code installs its callbacks,
 // and the module values the settings library reads.
 //
-// Still to come with the settings-page modules: the callbacks of the ten modules (presets,
-// stamps, quality and colour profiles, custom sizes, covers and chapters, installed options,
-// font substitution, summary, administrator limits, print type), the colour-profile counters
-// behind values 1292-1294, and the custom-size control limits of pages 1017 and 1041.
+// The modules' own code is in common/features/; the dialog callbacks of the property sheets
+// are still to come.
 #include "page_services.h"
+#include "page_modules.h"
 #include "items.h"
 #include "ui_services.h"
 #include "devmode_merge.h"
@@ -15,27 +14,34 @@
 #include "description/desc_parse.h"
 
 // The rows in their fixed order; only the covers-and-chapters module keeps private data. The
-// graphics library has no property sheets: every dialog callback there is ModDialogNone, and
-// the print-type row answers the events that printing needs.
-#if VPLX_BUILD_GR
+// builds without property sheets (the exchange and graphics libraries) give every row the one
+// dialog stub ModDialogNone; in the graphics library the print-type row answers the events that
+// printing needs. The module callbacks are those without windows (page_modules.h).
+#if VPLX_BUILD_UI
+#define PG_DIALOG NULL
+#else
 #define PG_DIALOG ModDialogNone
+#endif
+#if VPLX_BUILD_GR
 #define PG_PRINT_TYPE_EVENT PgPrintTypeEventForPrinting
 #else
-#define PG_DIALOG NULL
-#define PG_PRINT_TYPE_EVENT NULL
+#define PG_PRINT_TYPE_EVENT PgPrintTypeEvent
 #endif
-static const FeatureModuleRow g_FeatureModulesBuilt[FEATURE_MODULE_COUNT] = {
-    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
-    {0, NULL, NULL, PG_DIALOG, NULL}, {8, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
-    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
-    {0, NULL, NULL, PG_DIALOG, PG_PRINT_TYPE_EVENT},
-};
-static FeatureModuleRow g_FeatureModules[FEATURE_MODULE_COUNT] = {
-    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
-    {0, NULL, NULL, PG_DIALOG, NULL}, {8, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
-    {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL}, {0, NULL, NULL, PG_DIALOG, NULL},
-    {0, NULL, NULL, PG_DIALOG, PG_PRINT_TYPE_EVENT},
-};
+#define PG_MODULE_ROWS                                                                                     \
+    {                                                                                                      \
+        {0, NULL, NULL, PG_DIALOG, NULL},                    /* presets */                                 \
+        {0, NULL, NULL, PG_DIALOG, NULL},                    /* stamps */                                  \
+        {0, NULL, PgQualityQuery, PG_DIALOG, PgQualityEvent}, /* print quality and colour profiles */      \
+        {0, NULL, NULL, PG_DIALOG, NULL},                    /* custom paper size */                       \
+        {8, NULL, PgCoverQuery, PG_DIALOG, PgCoverEvent},    /* covers, slip sheets and chapters */        \
+        {0, NULL, NULL, PG_DIALOG, NULL},                    /* installed options */                       \
+        {0, NULL, NULL, PG_DIALOG, PgFontEvent},             /* font substitution */                       \
+        {0, NULL, NULL, PG_DIALOG, NULL},                    /* settings summary */                        \
+        {0, NULL, PgLimitQuery, PG_DIALOG, PgLimitEvent},    /* administrator limits */                    \
+        {0, NULL, PgPrintTypeQuery, PG_DIALOG, PG_PRINT_TYPE_EVENT}, /* print type */                      \
+    }
+static const FeatureModuleRow g_FeatureModulesBuilt[FEATURE_MODULE_COUNT] = PG_MODULE_ROWS;
+static FeatureModuleRow g_FeatureModules[FEATURE_MODULE_COUNT] = PG_MODULE_ROWS;
 
 const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count)
 {
@@ -59,8 +65,9 @@ void PgResetFeatureModules(void)
 
 INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id)
 {
-    // 1292-1294 compare the user's colour-profile list, which the quality module keeps.
-    return 0;
+    // The profile dialogs of the property sheets check the chosen file; without them every file
+    // passes.
+    return PgQualityComputed(ctx, id, VPLX_BUILD_UI ? TRUE : FALSE);
 }
 
 INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
@@ -71,68 +78,26 @@ INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
 }
 
 #if VPLX_BUILD_GR
-enum {
-    PG_PAGE_CHAPTER_TRAYS = 1003,
-};
-
-// Controls of the chapter-tray page hidden while the copy-guard or the watermark controls of
-// the device take their place.
-static BOOL IsCopyGuardControl(UINT16 id) { return id == 2928 || id == 2929 || id == 2974; }
-static BOOL IsWatermarkControl(UINT16 id) { return (id >= 2088 && id <= 2092) || id == 2406 || id == 2407; }
-
-// Event 32: the value becomes the setting's feature default, as a stored value when the setting
-// maps its values and its node is of the PickOne family.
-static void ProposeDefault(DriverContext* ctx, DmValueEventData* e)
-{
-    if (!e->row) return;
-    UINT16 id = (UINT16)e->row->id;
-    LONG_PTR v = DescGetFeatureDefault(id, ctx);
-    if (e->row->aux && e->row->aux->valueMap && DescGetFeatureTypeLow(id, ctx) == DESC_TYPE_PICKONE)
-        v = ItemOptionToStoredValue(ctx, e->row, v);
-    e->value = (UINT32)v;
-}
-
-static void HideDeviceControl(DriverContext* ctx, PgControlEventData* e)
-{
-    if (!e->page || !e->control || e->page->pageId != PG_PAGE_CHAPTER_TRAYS) return;
-    UINT16 id = e->control->controlId;
-    BOOL hide = (IsCopyGuardControl(id) && ItemGetStoredValueById(ctx, ITEM_vdmFunc2SelectUICtrlCopyGuard, NULL)) ||
-                (IsWatermarkControl(id) && ItemGetStoredValueById(ctx, ITEM_vdmFunc2SelectUICtrlWaterMark, NULL));
-    if (hide) e->control->state = (e->control->state & ~3u) | 1u;
-}
-
 INT32 PgPrintTypeEventForPrinting(DriverContext* ctx, UINT event, void* data, void* priv)
 {
-    // Events 34 and 35 belong to the module's own page-record handling, which is not part of
-    // this build yet: they stay unanswered, like every event not listed here.
-    if (!data) return 0;
+    // Printing answers the value, size-class and control events as the print-type module does;
+    // the device query, the tray details and the colour-matching memory belong to the property
+    // sheets and the application interface.
     switch (event) {
     case PG_EVENT_LIST_ALL_OPTIONS:
-        *(void**)data = NULL;
-        return 1;
     case PG_EVENT_PROPOSE_VALUE:
-        if (!ctx) return 0;
-        ProposeDefault(ctx, (DmValueEventData*)data);
-        return 1;
     case PG_EVENT_PAPER_SIZE_CLASS:
-        *(INT64*)data = 1;
-        return 1;
     case PG_EVENT_CONTROL_STATE:
-        if (!ctx) return 0;
-        HideDeviceControl(ctx, (PgControlEventData*)data);
-        return 1;
-    case PG_EVENT_CONTROL_CHANGED: {
-        ControlRow* control = *(ControlRow**)data;
-        if (control) control->flags |= PG_CONTROL_FLAG_CHANGED;
-        return 1;
-    }
+    case PG_EVENT_CONTROL_CHANGED:
+        return PgPrintTypeEvent(ctx, event, data, priv);
     default:
         return 0;
     }
 }
 #endif
 
-static PgSizeControlLimitsFn g_SizeControlLimits;
+// The custom-size module's limits until a caller installs another source.
+static PgSizeControlLimitsFn g_SizeControlLimits = PgSizeCurrentPageControlLimits;
 
 PgSizeControlLimitsFn PgSetSizeControlLimitsSource(PgSizeControlLimitsFn source)
 {

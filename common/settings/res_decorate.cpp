@@ -158,7 +158,7 @@ void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity)
         break;
     }
     case RES_DECORATE_MODULE: {
-        ResModuleTextEvent e = {(INT64)id, text};
+        ResModuleTextEvent e = {(INT64)id, text, (INT64)capacity};
         CtxBroadcastEvent(ctx, EVENT_MODULE_TEXT, &e);
         text[capacity - 1] = 0;
         break;

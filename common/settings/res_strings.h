@@ -36,6 +36,7 @@ static_assert(sizeof(ResPictureRange) == 12, "ResPictureRange: 12-byte rows");
 typedef struct _ResModuleTextEvent {
     INT64 stringId;
     LPWSTR text;
+    INT64 capacity;     // characters of text, its terminator included
 } ResModuleTextEvent;
 
 // The size limits of a custom size for a tray and orientation (in 1/1200 inch), of the width

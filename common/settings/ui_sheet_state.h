@@ -16,5 +16,7 @@ typedef struct _SheetState {
     HANDLE sheetHandle;
     INT32 sheetKind;                // SHEET_KIND_DOCUMENT or SHEET_KIND_DEVICE
     INT32 applied;                  // 1 once the user applied the sheet
+    BYTE rememberedMatching[4];     // colour-matching values the quality module remembered
+    BYTE rememberedMatchingMask;    // bits 1, 2, 4, 8: which of the four are filled
 } SheetState;
 enum { SHEET_KIND_DOCUMENT = 1, SHEET_KIND_DEVICE = 2 };

@@ -15,7 +15,11 @@ static INT32 RecordEvent(DriverContext*, UINT event, void* data, void*)
     if (event == DM_EVENT_PROPOSE_VALUE && data) {
         DmValueEventData* e = (DmValueEventData*)data;
         MergeTest::proposedItem_ = e->row ? e->row->id : 0;
-        if (MergeTest::proposeSet_) e->value = (UINT32)MergeTest::propose_;
+        // A module that proposes a value answers the event: the later rows do not see it.
+        if (MergeTest::proposeSet_) {
+            e->value = (UINT32)MergeTest::propose_;
+            return 1;
+        }
     }
     return 0;
 }
@@ -33,7 +37,8 @@ void MergeTest::SetUp()
     events_.clear();
     proposeSet_ = FALSE;
     proposedItem_ = 0;
-    PgRegisterFeatureModule(FM_SUMMARY, RecordQuery, NULL, RecordEvent);
+    // The first row sees every event and query before the modules that answer them.
+    PgRegisterFeatureModule(FM_PRESETS, RecordQuery, NULL, RecordEvent);
     Reopen();
 }
 

@@ -286,7 +286,7 @@ TEST_F(PaperItemsTest, InputPaperChangeComputesTheFittingScale)
         {1, 9, 1, 2, 97},           // Letter onto A4: width 4961 x 100 / 5100, length 106
         {9, 1, 1, 2, 94},           // A4 onto Letter: the length decides (94 against 102)
         {9, 8, 1, 2, 141},          // A4 onto A3
-        {9, 1025, 0, 0, 141},       // an automatic output paper (A3 here) always fits
+        {9, 1025, 0, 0, 100},       // an automatic output paper (A4: the size class is small) always fits
         {9, PAPER_SAME_AS_INPUT, 0, 0, 100},
         {9, PAPER_SAME_AS_INPUT, 1, 1, 55},     // a fixed scale stays
         {9, 8, 0, 2, 55},           // scaling off and another paper: unchanged

@@ -20,6 +20,7 @@
 #include "description/desc_image.h"
 #include "tool_args.h"
 #include "tool_text.h"
+#include "module_verbs.h"
 
 static const char kTool[] = "vplxctx";
 
@@ -69,6 +70,7 @@ static void Usage(FILE* to)
           "  --all, every item. --mode gives the creation mode (0 to 255: 0 full, 4 bare).\n"
           "  Passwords and network keys are shown by their length only.\n",
           to);
+    fputs(kModuleVerbUsage, to);
 }
 
 int main(int argc, char** argv)
@@ -81,7 +83,11 @@ int main(int argc, char** argv)
     int mode = 0;
     bool all = false;
     std::vector<std::string> keys;
+    ModuleVerbArgs moduleVerb;
     for (int i = 1; i < argc; i++) {
+        int taken = ModuleVerbParse(argc, argv, &i, &moduleVerb);
+        if (taken < 0) return TOOL_EXIT_USAGE;
+        if (taken) continue;
         if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
             printerName = Wide(argv[++i]);
         } else if (!strcmp(argv[i], "--mode") && i + 1 < argc) {
@@ -97,7 +103,7 @@ int main(int argc, char** argv)
             keys.push_back(argv[i]);
         }
     }
-    if (printerName.empty() || (!all && keys.empty())) {
+    if (printerName.empty() || (!all && keys.empty() && !moduleVerb.verb)) {
         fprintf(stderr, "%s: %s (vplxctx --help shows how)\n", kTool,
                 printerName.empty() ? "--printer NAME is needed" : "name the items to show, or --all");
         return TOOL_EXIT_USAGE;
@@ -129,6 +135,7 @@ int main(int argc, char** argv)
     if (all) {
         for (INT i = 0; i < ctx->items->count; i++) PrintItem(ctx, &ctx->items->rows[i]);
     }
+    if (moduleVerb.verb) rc = ModuleVerbRun(ctx, moduleVerb);
     for (const std::string& k : keys) {
         std::u16string w = Wide(k.c_str());
         const StaticItemRow* row = TblFindStaticItemByItemName(w.c_str());

@@ -1,0 +1,22 @@
+// The font-substitution module's event without windows.
+#include "font_substitution.h"
+#include "settings/items.h"
+#include "settings/dm_fields.h"
+#include "settings/ui_services.h"
+
+enum {
+    CONTROL_FONT_DEFAULT = 2384,
+    PAGE_USER_TTF = 4004,       // VPD_IDD_DIALOG_USER_TTF
+};
+
+INT32 PgFontEvent(DriverContext* ctx, UINT event, void* data, void* priv)
+{
+    if (event != CTX_EVENT_CONTROL_STATE || !ctx || !data) return 0;
+    ControlStateEvent* e = (ControlStateEvent*)data;
+    if (!e->control || e->control->controlId != CONTROL_FONT_DEFAULT) return 0;
+    if (DmGetCurCallSrc(ctx) == 0 || (e->page && e->page->pageId == PAGE_USER_TTF)) {
+        e->control->state = (e->control->state & ~CONTROL_STATE_GREY_MASK) | (1u << CONTROL_STATE_GREY_SHIFT);
+        e->handled = 1;
+    }
+    return 1;
+}

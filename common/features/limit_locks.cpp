@@ -1,0 +1,325 @@
+// Administrator limits without windows: display copies, locked defaults and the "Lock" entries
+// of the preset and quality files.
+#include "limit_locks.h"
+#include "settings/items.h"
+#include "settings/util.h"
+#include "settings/static_tables.h"
+#include "settings/ui_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_services.h"
+#include "settings/storage_bundle.h"
+
+enum {
+    QUERY_CAPTURE = 312,
+    COMMAND_FIRST = 10000,
+    COMMAND_LAST = 11976,
+    EVENT_PRESET_LOCKS = 59,
+    EVENT_QUALITY_LOCKS = 60,
+    EVENT_BUNDLE_PRESET_LOCKS = 63,     // data: the address of the bundle file's path
+    EVENT_BUNDLE_QUALITY_LOCKS = 64,
+    PATH_CHARS = 261,
+    VALUE_CHARS = 64,
+    KEY_CHARS = 128,
+};
+
+static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
+
+// ---- display copies and locked defaults --------------------------------------------------------------------
+
+static const struct {
+    UINT16 copy, from;
+} g_DisplayCopies[] = {
+    {ITEM_wdmLock001Info, ITEM_dmDefaultSource}, {ITEM_wdmLock002Info, ITEM_vdmMediaType},
+    {ITEM_wdmLock003Info, ITEM_vdmNUPPOSTKind},  {ITEM_wdmLock006Info, ITEM_vdmPrnMethod},
+    {ITEM_wdmLock007Info, ITEM_vdmLockDstResolutionBoth}, {ITEM_wdmLock008Info, ITEM_dmColor},
+};
+
+void PgLimitCaptureLockedValues(DriverContext* ctx)
+{
+    for (const auto& c : g_DisplayCopies) ItemSetStoredValueById(ctx, c.copy, Get(ctx, c.from), NULL);
+}
+
+BOOL PgLimitReapplyLockedSetting(DriverContext* ctx, UINT16 command)
+{
+    for (const CommandItemRow* r = TblGetCommandItemMap(); r && r->commandId; r++)
+        if (r->commandId == command) {
+            ItemSetStoredValueById(ctx, r->itemId, ItemGetLockDefaultValueById(ctx, r->itemId, NULL), NULL);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+// ---- which files may be written -------------------------------------------------------------------------------
+
+static BOOL IsSeparator(WCHAR c) { return c == '\\' || c == '/'; }
+
+// A prefix of path that is the folder dir (its trailing separators ignored), followed by one.
+static BOOL IsInside(LPCWSTR path, LPCWSTR dir)
+{
+    if (!dir || !dir[0]) return FALSE;
+    INT32 n = lstrlenW(dir);
+    while (n > 0 && IsSeparator(dir[n - 1])) n--;
+    if (n < 3 || lstrlenW(path) <= n || !IsSeparator(path[n])) return FALSE;
+    WCHAR head[PATH_CHARS];
+    if (n >= PATH_CHARS) return FALSE;
+    memcpy(head, path, (SIZE_T)n * sizeof(WCHAR));
+    head[n] = 0;
+    WCHAR base[PATH_CHARS];
+    memcpy(base, dir, (SIZE_T)n * sizeof(WCHAR));
+    base[n] = 0;
+    return lstrcmpiW(head, base) == 0;
+}
+
+BOOL PgLimitIsOwnFile(DriverContext* ctx, LPCWSTR path)
+{
+    if (!path || !path[0] || !path[1] || path[1] != ':' || !IsSeparator(path[2])) return FALSE;
+    // No part may step out of the folder it names.
+    for (LPCWSTR p = path + 2; *p;) {
+        while (IsSeparator(*p)) p++;
+        LPCWSTR start = p;
+        while (*p && !IsSeparator(*p)) p++;
+        INT32 len = (INT32)(p - start);
+        if ((len == 1 && start[0] == '.') || (len == 2 && start[0] == '.' && start[1] == '.')) return FALSE;
+    }
+    WCHAR dir[PATH_CHARS];
+    if (LocGetDriverDir(ctx, dir, PATH_CHARS) && IsInside(path, dir)) return TRUE;
+    if (LocGetUserDir(dir, PATH_CHARS, ctx) && IsInside(path, dir)) return TRUE;
+    return FALSE;
+}
+
+// ---- "Lock" entries ---------------------------------------------------------------------------------------------
+
+// One file's section and the keys of a setting in it.
+typedef struct _LockFile {
+    LPCWSTR file;
+    LPCWSTR section;
+} LockFile;
+
+static BOOL ReadKey(const LockFile* f, LPCWSTR key, LPWSTR value)
+{
+    value[0] = 0;
+    GetPrivateProfileStringW(f->section, key, TEXT(""), value, VALUE_CHARS, f->file);
+    return value[0] != 0;
+}
+
+static void WriteKey(const LockFile* f, LPCWSTR key, LPCWSTR value) { IniWriteString(f->section, key, value, f->file); }
+
+// K and K + "Lock" of a setting; FALSE when the setting has no key name.
+static BOOL KeyNames(DriverContext* ctx, UINT16 id, LPWSTR key, LPWSTR lockKey)
+{
+    LPCWSTR k = ItemGetKeyName(ctx, id);
+    if (!k || !k[0] || lstrlenW(k) + 5 > KEY_CHARS) return FALSE;
+    lstrcpynW(key, k, KEY_CHARS);
+    wsprintfW(lockKey, TEXT("%sLock"), k);
+    return TRUE;
+}
+
+static void CurrentText(DriverContext* ctx, UINT16 id, LPWSTR text) { wsprintfW(text, TEXT("%d"), (int)Get(ctx, id)); }
+
+// The lock upkeep of one setting in one file. With the lock on, the file's own value is kept in
+// the "Lock" entry (unless one is kept already) and the key gets the current value; with the lock
+// off, a kept value comes back and the entry goes.
+static void LockInFile(DriverContext* ctx, const LockFile* f, UINT16 id, BOOL locked)
+{
+    WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS], kept[VALUE_CHARS], current[VALUE_CHARS];
+    if (!KeyNames(ctx, id, key, lockKey)) return;
+    BOOL hasValue = ReadKey(f, key, value), hasKept = ReadKey(f, lockKey, kept);
+    CurrentText(ctx, id, current);
+    if (locked) {
+        if (!hasKept) {
+            if (!hasValue) return;
+            WriteKey(f, lockKey, value);
+        } else if (!hasValue) {
+            return;
+        }
+        if (lstrcmpW(value, current)) WriteKey(f, key, current);
+    } else if (hasKept) {
+        if (lstrcmpW(kept, current)) WriteKey(f, key, kept);
+        WriteKey(f, lockKey, NULL);
+    }
+}
+
+// The file of list entry i, when lock upkeep may write it.
+static BOOL ListFile(DriverContext* ctx, LPCWSTR listFormat, INT32 i, LPWSTR path)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx), section = UsetGetListSection(ctx);
+    if (!ini || !section) return FALSE;
+    WCHAR key[32];
+    wsprintfW(key, listFormat, (int)i);
+    path[0] = 0;
+    GetPrivateProfileStringW(section, key, TEXT(""), path, PATH_CHARS, ini);
+    return path[0] && PgLimitIsOwnFile(ctx, path);
+}
+
+void PgLimitLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count, LPCWSTR listFormat)
+{
+    LPCWSTR section = CtxGetPrinterName(ctx);
+    if (!section) return;
+    for (INT32 i = 0; i < count; i++) {
+        WCHAR path[PATH_CHARS];
+        if (!ListFile(ctx, listFormat, i, path)) continue;
+        LockFile f = {path, section};
+        LockInFile(ctx, &f, itemId, locked);
+    }
+}
+
+static const struct {
+    UINT16 lockBit;
+    UINT16 settings[3];
+} g_PresetLocks[] = {
+    {ITEM_vdmLock000InfoBitTray, {ITEM_dmDefaultSource}},
+    {ITEM_vdmLock000InfoBitMedia, {ITEM_vdmMediaType}},
+    {ITEM_vdmLock000InfoBitNupKind, {ITEM_vdmFuncSelectNup, ITEM_vdmNUPPOSTKind, ITEM_vdmNUPType}},
+    {ITEM_vdmLock000InfoBitDuplex, {ITEM_vdmFuncSelectDuplex, ITEM_vdmDuplexType}},
+    {ITEM_vdmLock000InfoBitPrintType, {ITEM_vdmPrnMethod}},
+    {ITEM_vdmLock001InfoBitColor, {ITEM_dmColor}},
+};
+
+void PgLimitWritePresetLocks(DriverContext* ctx)
+{
+    INT32 count = PresetGetCount(ctx);
+    for (const auto& l : g_PresetLocks) {
+        BOOL locked = Get(ctx, l.lockBit) != 0;
+        for (UINT16 id : l.settings)
+            if (id) PgLimitLockOne(ctx, id, locked, count, TEXT("PresetList%d"));
+    }
+}
+
+static INT32 QualityCount(DriverContext* ctx)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx), section = UsetGetListSection(ctx);
+    return ini && section ? (INT32)IniGetInt(section, TEXT("QualityCount"), 0, ini) : 0;
+}
+
+// The resolution in one quality file: the resolution id with the dots per inch beside it.
+static void ResolutionInFile(DriverContext* ctx, const LockFile* f, BOOL locked)
+{
+    WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS], kept[VALUE_CHARS], current[VALUE_CHARS];
+    if (!KeyNames(ctx, ITEM_vdmDstResolutionBoth, key, lockKey)) return;
+    ReadKey(f, key, value);
+    BOOL hasKept = ReadKey(f, lockKey, kept);
+    CurrentText(ctx, ITEM_vdmDstResolutionBoth, current);
+    const UINT16 dots[2] = {ITEM_vdmDstResolutionW, ITEM_vdmDstResolutionH};
+    if (locked) {
+        if (!hasKept) {
+            for (UINT16 id : dots) {
+                WCHAR k[KEY_CHARS], lk[KEY_CHARS], v[VALUE_CHARS];
+                if (KeyNames(ctx, id, k, lk) && ReadKey(f, k, v)) WriteKey(f, lk, v);
+            }
+            WriteKey(f, lockKey, value);
+        }
+        if (lstrcmpW(value, current)) {
+            WriteKey(f, key, current);
+            const ResolutionRow* row = CapsFindResolutionRow((UINT16)Get(ctx, ITEM_vdmDstResolutionBoth));
+            for (int i = 0; row && i < 2; i++) {
+                WCHAR k[KEY_CHARS], lk[KEY_CHARS], v[16];
+                wsprintfW(v, TEXT("%u"), (unsigned)(i ? row->ydpi : row->xdpi));
+                if (KeyNames(ctx, dots[i], k, lk)) WriteKey(f, k, v);
+            }
+        }
+        return;
+    }
+    if (hasKept) {
+        if (lstrcmpW(kept, current)) WriteKey(f, key, kept);
+        for (UINT16 id : dots) {
+            WCHAR k[KEY_CHARS], lk[KEY_CHARS], v[VALUE_CHARS];
+            if (!KeyNames(ctx, id, k, lk) || !ReadKey(f, lk, v)) continue;
+            WriteKey(f, k, v);
+            WriteKey(f, lk, NULL);
+        }
+    }
+    WriteKey(f, lockKey, NULL);
+}
+
+void PgLimitWriteQualityLocks(DriverContext* ctx)
+{
+    LPCWSTR section = CtxGetPrinterName(ctx);
+    if (!section) return;
+    BOOL locked = Get(ctx, ITEM_vdmLock000InfoBitResolution) != 0;
+    INT32 count = QualityCount(ctx);
+    WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS];
+    if (!KeyNames(ctx, ITEM_vdmDstResolutionBoth, key, lockKey)) return;
+    // Files that all carry the resolution id are kept by it; otherwise each of the two dot
+    // counts on its own.
+    BOOL everyFile = TRUE;
+    for (INT32 i = 0; i < count && everyFile; i++) {
+        WCHAR path[PATH_CHARS];
+        if (!ListFile(ctx, TEXT("QualityList%d"), i, path)) continue;
+        LockFile f = {path, section};
+        if (!ReadKey(&f, key, value)) everyFile = FALSE;
+        else ResolutionInFile(ctx, &f, locked);
+    }
+    if (everyFile) return;
+    PgLimitLockOne(ctx, ITEM_vdmDstResolutionW, locked, count, TEXT("QualityList%d"));
+    PgLimitLockOne(ctx, ITEM_vdmDstResolutionH, locked, count, TEXT("QualityList%d"));
+}
+
+// ---- bundle exports ------------------------------------------------------------------------------------------
+
+BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR out)
+{
+    INT32 len = bundle ? lstrlenW(bundle) : 0, dot = len - 4;
+    if (len >= PATH_CHARS || dot < BUNDLE_CODE_CHARS + 1 || bundle[dot] != '.') return FALSE;
+    WCHAR digit = BundleEntryDigit(index);
+    if (!digit) return FALSE;
+    lstrcpynW(out, bundle, PATH_CHARS);
+    if (quality) BundleIncrementBase36(out + dot - 1 - BUNDLE_CODE_CHARS);
+    out[dot - 1] = digit;
+    lstrcpynW(out + dot + 1, quality ? TEXT("vsq") : TEXT("vsd"), 4);
+    return TRUE;
+}
+
+static void DeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id)
+{
+    WCHAR key[KEY_CHARS], lockKey[KEY_CHARS];
+    if (KeyNames(ctx, id, key, lockKey)) IniWriteString(section, lockKey, NULL, file);
+}
+
+void PgLimitStripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx), list = UsetGetListSection(ctx), language = CtxCopyLanguageCode(ctx);
+    if (!bundle || !ini || !list || !language || !language[0]) return;
+    INT32 count = (INT32)IniGetInt(list, quality ? TEXT("QualityCount") : TEXT("Count"), 0, ini);
+    for (INT32 i = 0; i < count; i++) {
+        WCHAR member[PATH_CHARS];
+        if (!PgLimitBundleMemberPath(bundle, i, quality, member)) break;
+        if (GetFileAttributesW(member) == INVALID_FILE_ATTRIBUTES) continue;
+        if (quality) {
+            if (!Get(ctx, ITEM_vdmLock000InfoBitResolution)) continue;
+            static const UINT16 kResolution[] = {ITEM_vdmDstResolutionBoth, ITEM_vdmDstResolutionW, ITEM_vdmDstResolutionH};
+            for (UINT16 id : kResolution) DeleteLockKey(ctx, member, language, id);
+            continue;
+        }
+        for (const auto& l : g_PresetLocks)
+            if (Get(ctx, l.lockBit))
+                for (UINT16 id : l.settings)
+                    if (id) DeleteLockKey(ctx, member, language, id);
+    }
+}
+
+// ---- callbacks --------------------------------------------------------------------------------------------------
+
+INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
+{
+    if (code == QUERY_CAPTURE) {
+        PgLimitCaptureLockedValues(ctx);
+        return 1;
+    }
+    if (code >= COMMAND_FIRST && code <= COMMAND_LAST && Get(ctx, ITEM_vdmLock000InfoBitDefault))
+        return PgLimitReapplyLockedSetting(ctx, code) ? 1 : 0;
+    return 0;
+}
+
+INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv)
+{
+    if (!ctx) return 0;
+    switch (event) {
+    case EVENT_PRESET_LOCKS: PgLimitWritePresetLocks(ctx); return 1;
+    case EVENT_QUALITY_LOCKS: PgLimitWriteQualityLocks(ctx); return 1;
+    case EVENT_BUNDLE_PRESET_LOCKS:
+    case EVENT_BUNDLE_QUALITY_LOCKS:
+        if (data) PgLimitStripBundleLocks(ctx, *(LPCWSTR*)data, event == EVENT_BUNDLE_QUALITY_LOCKS);
+        return 1;
+    default: return 0;
+    }
+}

@@ -1,0 +1,39 @@
+// Administrator limits without windows: the display copies of the locked values, the locked
+// defaults that description actions bring back, and the "Lock" entries that keep the preset and
+// quality files of the user consistent with the lock bits.
+//
+// For a setting with key K, the key "K" + "Lock" beside K in a listed preset or quality file
+// holds the file's own value of K while the lock is on; K itself then holds the locked value.
+// Unlocking writes the saved value back and removes the entry. Lock upkeep writes only files
+// inside the driver's folder or the user's own folder: a list entry that names any other file
+// (the user settings file is writable by every user) is skipped.
+#pragma once
+#include "settings/context.h"
+
+VPLX_BEGIN_DECLS
+// The six display copies from their settings (query 312).
+void PgLimitCaptureLockedValues(DriverContext* ctx);
+// The setting of a command (10000-11976) takes its locked default value; FALSE when the command
+// has no setting.
+BOOL PgLimitReapplyLockedSetting(DriverContext* ctx, UINT16 command);
+// Whether lock upkeep may write a file: an absolute path without "." or ".." parts inside the
+// driver's folder or the user's folder.
+BOOL PgLimitIsOwnFile(DriverContext* ctx, LPCWSTR path);
+// The "Lock" entries of one setting in every preset file (event 59 runs it for every locked
+// setting). listFormat is "PresetList%d" or "QualityList%d", count the list's length.
+void PgLimitLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count, LPCWSTR listFormat);
+// Events 59 (preset files) and 60 (quality files).
+void PgLimitWritePresetLocks(DriverContext* ctx);
+void PgLimitWriteQualityLocks(DriverContext* ctx);
+// The preset (or quality) member file of entry index beside a bundle file "V<code><n>.vsb": the
+// entry's digit in place of n and "vsd" (or, with the code raised by one, "vsq"). FALSE when
+// the name has not that shape or the index has no digit.
+BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR out);
+// Events 63 and 64: the "Lock" keys of the locked settings leave the language section of every
+// member file a bundle export wrote.
+void PgLimitStripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality);
+// The module's callbacks in the builds without windows: query 312 and 10000-11976, events 59,
+// 60, 63 and 64.
+INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+VPLX_END_DECLS

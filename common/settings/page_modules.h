@@ -1,0 +1,27 @@
+// The callbacks of the ten feature modules that the module table of page_services.cpp names.
+// The settings library declares them here and never includes the modules' own headers: their
+// code lives in common/features/, one prefix per module, and links into every build of the
+// library.
+#pragma once
+#include "context.h"
+
+VPLX_BEGIN_DECLS
+// Covers, slip sheets and chapters (features/cover_module.cpp).
+INT32 PgCoverQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+INT32 PgCoverEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+// Print quality and colour profiles (features/quality_profiles.cpp).
+INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+// Computed settings 1292-1307; checkFile FALSE lets every profile file pass.
+INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
+// Custom paper size (features/size_limits.cpp): the size controls' limits on the current page.
+BOOL PgSizeCurrentPageControlLimits(DriverContext* ctx, const ControlRow* control, LONG* maximum, LONG* minimum);
+// Font substitution (features/font_substitution.cpp).
+INT32 PgFontEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+// Administrator limits (features/limit_locks.cpp).
+INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+// Print type and user authentication (features/print_type.cpp).
+INT32 PgPrintTypeQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+INT32 PgPrintTypeEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+VPLX_END_DECLS

@@ -1,0 +1,1 @@
+vplx_fuzz_target(chapter_text LIBS vplxcommon_noui)

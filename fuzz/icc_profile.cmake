@@ -1,0 +1,1 @@
+vplx_fuzz_target(icc_profile LIBS vplxcommon_noui)

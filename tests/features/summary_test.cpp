@@ -1,0 +1,200 @@
+// The settings summary: golden texts of the four summary lists under three settings, and the
+// display conditions and line rules one by one. Strings come from a provider that writes "<id>",
+// so a text shows which labels and option strings it chose.
+#include "feature_fixture.h"
+#include <fstream>
+#include <sstream>
+#include "features/summary.h"
+#include "features/options_tables.h"
+#include "settings/ui_services.h"
+
+namespace {
+
+INT32 IdStrings(DriverContext*, UINT id, LPWSTR buf, INT32 capacity)
+{
+    std::string s = "<" + std::to_string(id) + ">";
+    INT32 n = 0;
+    for (; n < (INT32)s.size() && n + 1 < capacity; n++) buf[n] = (WCHAR)s[n];
+    if (capacity > 0) buf[n] = 0;
+    return n;
+}
+
+std::string Narrow(const std::u16string& s)
+{
+    std::string r;
+    for (char16_t c : s) r += c < 0x80 ? (char)c : '~';
+    return r;
+}
+
+class Summary : public FeatureTest {
+public:
+    void SetUp() override
+    {
+        FeatureTest::SetUp();
+        ResSetStringProvider(IdStrings);
+    }
+    void TearDown() override
+    {
+        ResSetStringProvider(NULL);
+        FeatureTest::TearDown();
+    }
+    std::string Text(const PgSummaryList* list, INT32 capacity = PG_SUMMARY_CHARS)
+    {
+        std::u16string buf((size_t)capacity, u'\0');
+        INT32 n = PgSummaryBuildText(ctx_, list, buf.data(), capacity);
+        EXPECT_GE(n, 0);
+        buf.resize(n > 0 ? (size_t)n : 0);
+        return Narrow(buf);
+    }
+    std::string Text(UINT16 page, UINT16 control) { return Text(PgSummaryFindList(page, control)); }
+    // The settings of the three golden texts.
+    void Apply(int setting)
+    {
+        if (setting >= 1) {
+            for (UINT16 id : {ITEM_vdmFuncSelectCover, ITEM_vdmFuncSelectMark, ITEM_vdmFuncSelectNup,
+                              ITEM_vdmFuncSelectWaterMark, ITEM_vdmFuncSelectMargin, ITEM_vdmColorMatching,
+                              ITEM_vdmHFFuncSelectPage})
+                Set(id, 1);
+            Set(ITEM_vdmWmKind, 1);
+            Set(ITEM_vdmICMType, 1);
+            Set(ITEM_vdmOSKind, 2);
+            Set(ITEM_vdmShiftDir, 3);
+            Set(ITEM_vdmScaleType, 3);
+        }
+        if (setting >= 2) {
+            Set(ITEM_vdmWmKind, 2);
+            Set(ITEM_vdmColorMatching, 0);
+            Set(ITEM_vdmFuncSelectCopyProtect, 1);
+            Set(ITEM_vdmPrnMethod, 9);
+            Set(ITEM_vdmSourceOptionType1Step, 1);
+            Set(ITEM_vdm1StepOptionNum, 1);
+        }
+    }
+};
+
+TEST_F(Summary, GoldenTextsOfTheFourListsUnderThreeSettings)
+{
+    const char* update = getenv("VPLX_UPDATE_GOLDEN");
+    for (int setting = 0; setting < 3; setting++) {
+        Apply(setting);
+        for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++) {
+            std::string name = "summary_" + std::to_string(l->pageId) + "_" + std::to_string(setting) + ".txt";
+            std::string path = std::string(VPLX_FIXTURE_DIR) + "/" + name;
+            std::string text = Text(l);
+            if (update && *update) {
+                std::ofstream(path, std::ios::binary) << text;
+                continue;
+            }
+            std::ifstream in(path, std::ios::binary);
+            ASSERT_TRUE(in.good()) << path;
+            std::stringstream want;
+            want << in.rdbuf();
+            EXPECT_EQ(text, want.str()) << name;
+        }
+    }
+}
+
+TEST_F(Summary, MatchingEntriesFollowTheMatchingSwitchAndTheEnvironment)
+{
+    const PgSummaryList* list = PgSummaryFindList(1020, 2248);
+    ASSERT_NE(list, nullptr);
+    auto count = [](const std::string& text, const std::string& label) {
+        size_t n = 0;
+        for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) n++;
+        return n;
+    };
+    const struct {
+        int matching, icm, os;
+        size_t n243, n1113, n1125, n1104;
+    } cases[] = {
+        {0, 1, 2, 4, 0, 0, 0},
+        {1, 1, 2, 0, 4, 4, 0},
+        {1, 1, 3, 0, 4, 4, 0},
+        {1, 1, 1, 0, 0, 0, 0},   // the environment hides them again
+        {1, 0, 2, 0, 4, 0, 1},
+    };
+    for (const auto& c : cases) {
+        Set(ITEM_vdmColorMatching, c.matching);
+        Set(ITEM_vdmICMType, c.icm);
+        Set(ITEM_vdmOSKind, c.os);
+        std::string text = Text(list);
+        SCOPED_TRACE(std::to_string(c.matching) + " " + std::to_string(c.icm) + " " + std::to_string(c.os));
+        EXPECT_EQ(count(text, "<243>"), c.n243);
+        EXPECT_EQ(count(text, "<1113>"), c.n1113);
+        EXPECT_EQ(count(text, "<1125>"), c.n1125);
+        EXPECT_EQ(count(text, "<1104>"), c.n1104);
+    }
+}
+
+TEST_F(Summary, LineRules)
+{
+    const SummaryEntry last[] = {{1001, 0, ITEM_dmDefaultSource}, {1010, 0, ITEM_vdmCoverInputTray}};
+    PgSummaryList list = {1, 1, 2, last};
+    Set(ITEM_vdmFuncSelectCover, 1);
+    std::string shown = Text(&list);
+    EXPECT_EQ(shown.substr(0, 6), "<1001>");
+    EXPECT_EQ(shown.find("\r\n<1010>"), shown.find("\r\n"));
+    EXPECT_NE(shown.substr(shown.size() - 2), "\r\n");   // the last entry ends the text
+    Set(ITEM_vdmFuncSelectCover, 0);
+    std::string hidden = Text(&list);
+    EXPECT_EQ(hidden.substr(hidden.size() - 2), "\r\n");   // the hidden last entry leaves the break
+    EXPECT_EQ(hidden.find("<1010>"), std::string::npos);
+
+    // Near the capacity the text ends with the mark and lists nothing more.
+    std::vector<SummaryEntry> many(200, SummaryEntry{1001, 0, 0});
+    PgSummaryList big = {1, 1, (INT16)many.size(), many.data()};
+    std::string cut = Text(&big, 300);
+    EXPECT_EQ(cut, "<1001>\r\n<1001>\r\n<1001>\r\n<1001>\r\n<1001>\r\n<1001>\r\n~~~~~etc");
+
+    // A switch that is off shows its own display text instead of the value.
+    const SummaryEntry scale[] = {{253, ITEM_vdmFuncSelectScale, ITEM_vdmScaleType}};
+    PgSummaryList one = {1, 1, 1, scale};
+    Set(ITEM_vdmScaleType, 3);
+    Set(ITEM_vdmFuncSelectScale, 0);
+    std::string off = Text(&one);
+    Set(ITEM_vdmFuncSelectScale, 1);
+    std::string on = Text(&one);
+    EXPECT_NE(off, on);
+    WCHAR sw[64] = {0}, val[64] = {0};
+    ItemDisplayText(ctx_, (UINT16)ItemFindById(ctx_, ITEM_vdmFuncSelectScale)->symbolId, sw, 64);
+    ItemDisplayText(ctx_, (UINT16)ItemFindById(ctx_, ITEM_vdmScaleType)->symbolId, val, 64);
+    Set(ITEM_vdmFuncSelectScale, 0);
+    ItemDisplayText(ctx_, (UINT16)ItemFindById(ctx_, ITEM_vdmFuncSelectScale)->symbolId, sw, 64);
+    EXPECT_EQ(off, "<253>" + Narrow(sw));
+    EXPECT_EQ(on, "<253>" + Narrow(val));
+}
+
+TEST_F(Summary, VersionPageLeavesAnEmptyLineForAnEmptyVersion)
+{
+    ItemSetString(ctx_, ItemFindById(ctx_, ITEM_vdmSystemVersion), u"");
+    ItemSetString(ctx_, ItemFindById(ctx_, ITEM_vdmEmulationVersion), u"E1");
+    std::string text = Text(4027, 3086);
+    EXPECT_NE(text.find("\r\n\r\n<13334>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<13333>"), std::string::npos);
+}
+
+TEST_F(Summary, InstalledOptionsAndInsertedMedia)
+{
+    Set(ITEM_vdmSourceOptionType1Step, 1);
+    Set(ITEM_vdm1StepOptionNum, 1);
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPrinterMemory, 617, NULL));
+    Set(ITEM_vdmOutputOptionTypeHDD, 0);
+    std::string text = Text(4032, 3164);
+    EXPECT_NE(text.find("<13442>\r\n<143>\r\n<617>\r\n<13443>"), std::string::npos) << text;
+
+    const PgSummaryList* preset = PgSummaryFindList(1007, 2148);
+    Set(ITEM_vdmFuncSelectCover, 1);
+    Set(ITEM_vdmFuncSelectMark, 0);
+    std::string cover = Text(preset);
+    Set(ITEM_vdmFuncSelectCover, 0);
+    Set(ITEM_vdmFuncSelectMark, 1);
+    std::string mark = Text(preset);
+    // One media line each: after the cover tray, or after the slip-sheet tray.
+    EXPECT_NE(cover.find("<1011>"), std::string::npos);
+    EXPECT_NE(cover.find("<1145>"), std::string::npos);
+    EXPECT_LT(cover.find("<1145>"), cover.find("<1015>"));
+    EXPECT_EQ(cover.find("<1145>", cover.find("<1015>")), std::string::npos);
+    EXPECT_GT(mark.find("<1145>"), mark.find("<1016>"));
+}
+
+}  // namespace
