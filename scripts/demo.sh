@@ -11,8 +11,9 @@ scripts/setup.sh
 log=build/default/demo-build.log
 mkdir -p build/default
 # What the demo runs: the machine tool, the print tool (with the graphics driver and the output
-# library it loads), the stream decoder, and the model's language library.
-targets=(vplxctl vplxprint vplxstream vplxgr VX95C124 res_VX95R1us_DLL)
+# library it loads), the stream decoder, the printer interface with its tool, and the model's
+# language and text libraries.
+targets=(vplxctl vplxprint vplxstream vplxgr VX95C124 res_VX95R1us_DLL vplxui vplxprops res_VX95H1us_DLL)
 printf 'building %s ... ' "${targets[*]}"
 if ! { cmake --preset default && cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"; } >"$log" 2>&1; then
   echo "failed; the end of $log:"
@@ -24,8 +25,16 @@ export VPLX_ROOT="${VPLX_ROOT:-$PWD/.vplx-root}"
 bin=build/default/bin
 
 echo
-echo "== 1. The machine root, the driver and the printer"
+echo "== 1. The machine root, the driver and the printer (set up by the driver's printer event)"
 "$bin/vplxctl" demo
+
+echo
+echo "== 1b. What the printer interface tells applications: papers, trays, resolutions, ..."
+"$bin/vplxprops" caps --printer "VPLX Sample"
+
+echo
+echo "== 1c. A job through a printer DC: the printer interface hears the document and its pages"
+"$bin/vplxprops" events --printer "VPLX Sample" --pages 2 --name "VPLX events"
 
 echo
 echo "== 2. A job of two pages, printed through the graphics driver"

@@ -173,8 +173,11 @@ DWORD ContextAnswer(DriverContext* ctx, WORD index, PVOID output)
 
 DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* devmode)
 {
-    UiQueue q;
-    if (!UiQueueBegin(printer, &q)) return kFail;
+    UiQueue q = {};
+    if (!UiQueueBeginWithCleanUp(printer, &q)) {
+        UiQueueEnd(&q);
+        return kFail;
+    }
     DWORD r = kFail;
     if (EnvIsPrinterRenamed(printer, q.pi2) || UiCheckQueue(&q, 0) == 1) {
         DriverContext* ctx = CtxOpenWithInfo(printer, printer, NULL, CTX_KIND_DEVCAPS, q.pi2, q.di3);

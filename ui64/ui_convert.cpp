@@ -19,6 +19,9 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "devcomm/jobcred.h"
+#include "install/inst_worker.h"
+#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 
 namespace {
 const UINT16 kFlagsDefault = 0x1B00;
@@ -31,6 +34,18 @@ struct ConvertQueue {
     DriverContext* ctx;
     BOOL installMark;
 };
+
+// The printer name contains "\Client" (any case): a client's own queue of a server printer.
+BOOL NameHasClient(LPCWSTR name)
+{
+    static const WCHAR kClient[] = TEXT("\\client");
+    for (LPCWSTR p = name; p && *p; p++) {
+        INT32 i = 0;
+        while (kClient[i] && p[i] && (p[i] >= 'A' && p[i] <= 'Z' ? (WCHAR)(p[i] + 32) : p[i]) == kClient[i]) i++;
+        if (!kClient[i]) return TRUE;
+    }
+    return FALSE;
+}
 
 BOOL OpenByName(LPCWSTR name, ACCESS_MASK access, HANDLE* printer)
 {
@@ -53,14 +68,46 @@ void EndInstall(ConvertQueue* c)
     c->installMark = FALSE;
 }
 
+// The end of every call that opened the queue: the client-side-rendering clean-up, then the
+// context, the records and the queue closed.
 void Finish(ConvertQueue* c)
 {
+    if (c->printer && EnvIsVistaOrLater()) {
+        if (!c->q.pi2) UiQueueBegin(c->printer, &c->q);
+        if (c->q.pi2) {
+            if (InstLacksDsPrinterName(c->printer)) {
+                if (InstTakeMutex()) {
+                    InstCleanCsrEntries(c->printer, c->q.pi2, FALSE, INST_CSR_CONVERT);
+                    InstReleaseMutex();
+                }
+            } else if (InstIsCsrQueue(c->printer, c->q.pi2)) {
+                InstCleanCsrPrinterValues(c->printer, c->q.pi2);
+            }
+        }
+    }
     if (c->ctx) CtxClose(c->ctx);
     c->ctx = NULL;
     UiQueueEnd(&c->q);
     if (c->printer) ClosePrinter(c->printer);
     c->printer = NULL;
     EndInstall(c);
+}
+
+// The initialisation worker for a caller's output devmode: the worker writes a whole devmode of
+// the exchange size, so an output that does not hold one (a smaller size or header) gets it
+// through a copy that keeps the output's own sizes.
+INT32 InitializeInto(ConvertQueue* c, DEVMODEW* out, LONG size, INT32 type)
+{
+    if (!out) return InstInitializePrinter(c->printer, NULL, type, c->q.pi2, c->q.di3);
+    BOOL whole = size >= (LONG)UI_EXCHANGE_SIZE &&
+                 (type == INST_TYPE_DEFAULT_DEVMODE || (LONG)out->dmSize + out->dmDriverExtra == (LONG)UI_EXCHANGE_SIZE);
+    if (whole) return InstInitializePrinter(c->printer, out, type, c->q.pi2, c->q.di3);
+    DEVMODEW* temp = (DEVMODEW*)UtilAllocZero(UI_EXCHANGE_SIZE);
+    if (!temp) return 0;
+    INT32 r = InstInitializePrinter(c->printer, temp, type, c->q.pi2, c->q.di3);
+    if (r && (LONG)out->dmSize + out->dmDriverExtra <= size) DmCopyDevmode(temp, out);
+    UtilFreeGlobal(temp);
+    return r;
 }
 
 // The context's devmode into the caller's output, within both bounds; a whole exchange-size
@@ -92,13 +139,15 @@ INT32 DefaultsInto(ConvertQueue* c, DEVMODEW* out, LONG size)
 
 // A server that serves the queue a devmode of its own: one of an older minor version is
 // brought up to this one first; one of an older major version is left out.
-void TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size)
+void TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size, BYTE* serverType)
 {
     BYTE* server = (BYTE*)UtilAllocZero(UI_EXCHANGE_SIZE);
     if (!server) return;
     DriverContext* ctx = CtxOpenWithFlags(c->printer, c->printer, NULL, kFlagsInstall, CTX_KIND_UI, c->q.pi2, c->q.di3);
     BYTE type = 0;
-    if (ctx && SrvGetServerDevmode(ctx, server, &type)) {
+    BOOL served = ctx && SrvGetServerDevmode(ctx, server, &type);
+    *serverType = type;
+    if (served) {
         const DEVMODEW* b = (const DEVMODEW*)server;
         INT32 v = InstCompareDevmodeVersion(b);
         if (v == INST_DEVMODE_UPGRADE) {
@@ -121,21 +170,40 @@ INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
 {
     ConvertQueue c = {};
     if (!OpenByName(name, PRINTER_READ, &c.printer)) return 0;
-    INT32 result = 0;
-    if (UiQueueBegin(c.printer, &c.q)) {
-        BOOL conn = EnvInfoIsPrinterConnection(c.q.pi2) != 0;
-        if (!conn) {
-            UiQueueEnd(&c.q);
-            ClosePrinter(c.printer);
-            c.printer = NULL;
-            if (!OpenByName(name, PRINTER_ALL_ACCESS, &c.printer) || !UiQueueBegin(c.printer, &c.q)) {
-                Finish(&c);
-                return 0;
-            }
+    if (!UiQueueBegin(c.printer, &c.q)) {
+        Finish(&c);
+        return 0;
+    }
+    BOOL conn = EnvInfoIsPrinterConnection(c.q.pi2) != 0;
+    if (!conn) {
+        UiQueueEnd(&c.q);
+        ClosePrinter(c.printer);
+        c.printer = NULL;
+        if (!OpenByName(name, PRINTER_ALL_ACCESS, &c.printer) || !UiQueueBegin(c.printer, &c.q)) {
+            Finish(&c);
+            return 0;
         }
-        BeginInstall(&c);
+    }
+    BeginInstall(&c);
+    INT32 result;
+    BYTE serverType = 0;
+    if (conn || (InstIsBatchInstallDone(c.printer) && DmPrinterHasDevmode(c.printer))) {
+        // A connection, or a queue set up already: the defaults, without the set-up.
         result = DefaultsInto(&c, out, size);
-        if (result == 1) TakeServerDevmode(&c, name, out, size);
+    } else {
+        // The queue is set up now, and the default devmode comes from the set-up.
+        result = 0;
+        if (InstTakeMutex()) {
+            result = InitializeInto(&c, out, size, INST_TYPE_DEFAULT_DEVMODE) ? 1 : 0;
+            InstReleaseMutex();
+        }
+        if (result == 1) {
+            TakeServerDevmode(&c, name, out, size, &serverType);
+            INT32 fileMode = NameHasClient(name) || serverType == 17
+                                 ? INST_FILE_COMMON
+                                 : INST_FILE_COMMON_FIRST;
+            result = InstWriteInstallStamps(c.printer, 1, fileMode, c.q.pi2, c.q.di3) ? 1 : 0;
+        }
     }
     Finish(&c);
     return result;
@@ -171,33 +239,55 @@ INT32 ConversionPath(LPCWSTR name, const DEVMODEW* in, DEVMODEW* out, LONG size)
     }
     JobCredPushDriverIdentity(c.ctx);
     RegSetPrinterNameValue(c.printer, c.q.pi2);
-    if (v == INST_DEVMODE_UPGRADE) {
+    BOOL conn = EnvInfoIsPrinterConnection(c.q.pi2) != 0;
+    UINT16 kind = 2;
+    if (InstBatchSettingsPresentByName(name) || InstBatchSettingsInDriverDir(name, c.printer)) {
+        // The administrator's directives for this printer: the set-up applies them.
+        if (!InitializeInto(&c, out, size, INST_TYPE_STORED_DEVMODE)) {
+            Finish(&c);
+            return 0;
+        }
+        kind = 3;
+    } else if (v == INST_DEVMODE_UPGRADE) {
         // The settings of an older step of this generation: the converted devmode becomes the
         // context's, is upgraded, and goes back to the caller.
+        if (!conn) InstSyncModelDbEntry(c.ctx);
         DEVMODEW* own = CtxGetDevmode(c.ctx);
         if (out && own && (LONG)out->dmSize + out->dmDriverExtra <= size) DmCopyDevmode(out, own);
+        InstInstallDefaultFiles(c.ctx, 0x1000);
         CtxNotifyLoadDeferredItems(c.ctx);
         RefreshItems(&c);
         InstUpgradeDevmode(in, c.ctx);
         ItemLoadPrintNotificationCaps(c.ctx, 1);
         DmMerge(c.ctx, NULL, kMergeRefresh);
         CopyOut(c.ctx, out, size, FALSE);
+        InstWritePrinterInformation(c.printer, NULL, TRUE, c.ctx, c.q.pi2, c.q.di3);
         SecSecureDataDir(c.ctx);
         if (ItemGetLockInfo(c.ctx) && ItemIsDefaultLocked(c.ctx)) UsetSyncDefaultSection(c.ctx);
     } else if (v == INST_DEVMODE_FOREIGN) {
-        // Settings of an older generation are not taken: the caller gets the defaults.
+        // Settings of an older generation are not taken: the printer is set up again and the
+        // caller gets the defaults.
+        if (!InitializeInto(&c, NULL, 0, INST_TYPE_INITIALIZE)) {
+            Finish(&c);
+            return 0;
+        }
         if (out) {
             DmFillDefaults(c.ctx);
             ItemLoadPrintNotificationCaps(c.ctx, 0);
             CopyOut(c.ctx, out, size, FALSE);
         }
+        kind = 1;
     } else {
+        if (!conn) InstSyncModelDbEntry(c.ctx);
+        InstInstallDefaultFiles(c.ctx, 0x1000);
+        InstWritePrinterInformation(c.printer, NULL, TRUE, c.ctx, c.q.pi2, c.q.di3);
         RefreshItems(&c);
         SecSecureDataDir(c.ctx);
     }
     EndInstall(&c);
+    INT32 result = InstWriteInstallStamps(c.printer, kind, INST_FILE_COMMON, c.q.pi2, c.q.di3) ? 1 : 0;
     Finish(&c);
-    return 1;
+    return result;
 }
 }
 

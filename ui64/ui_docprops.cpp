@@ -12,6 +12,8 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/storage_reg.h"
+#include "settings/storage_services.h"
+#include "settings/storage_upkeep.h"
 #include "settings/tables/item_ids.h"
 
 namespace {
@@ -25,6 +27,24 @@ void SetEnvironmentBytes(DriverContext* ctx, DWORD mode)
     DmSetCurOsKind(ctx, EnvIsNt5OrLater() ? 2 : 1);
     DmSetCurNoPermission(ctx, (mode & DM_NOPERMISSION) ? 1 : 0);
     DmSetCurServerClientMode(ctx, EnvIsPrinterConnection(ctx) ? 1 : 0);
+}
+
+// The context's devmode as a sheet takes it: one of another size starts from the defaults; one
+// of an older format of this model is brought up when it is of an older step of this
+// generation, otherwise it starts from the defaults too.
+void CheckContextDevmode(DriverContext* ctx)
+{
+    DEVMODEW* d = CtxGetDevmode(ctx);
+    if (!d) return;
+    BOOL defaults = (DWORD)d->dmSize + d->dmDriverExtra != UI_EXCHANGE_SIZE;
+    if (!defaults && !DmIsCurrentFormat(d)) {
+        if (DmIsSameModel(d) && InstCompareDevmodeVersion(d) == INST_DEVMODE_UPGRADE) InstUpgradeDevmode(d, ctx);
+        else defaults = TRUE;
+    }
+    if (!defaults) return;
+    DmFillDefaults(ctx);
+    PrnDataFreeListItems(ctx);
+    PrnDataLoadDeviceState(ctx);
 }
 
 // The size answer, or IDOK / IDCANCEL / the negative result of the work.
@@ -53,8 +73,8 @@ INT32 RunDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW
 INT32 DocumentPropertiesWork(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input, DWORD mode)
 {
     UiQueue q = {};
-    BOOL haveQueue = UiQueueBegin(printer, &q);
-    if (haveQueue) UiCheckQueue(&q, 1);
+    BOOL haveQueue = UiQueueBeginWithCleanUp(printer, &q);
+    if (haveQueue) UiCheckQueue(&q, INST_CHECK_CONNECTION);
     INT32 r = RunDocumentProperties(owner, printer, device, output, input, mode, &q);
     UiQueueEnd(&q);
     return r;
@@ -86,11 +106,7 @@ INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W
         CtxCloseMode(ctx, CTX_RELEASE_DESTROY);
         return -1;
     }
-    // A stored devmode of another size or model makes the context start from the defaults.
-    DEVMODEW* current = CtxGetDevmode(ctx);
-    if (!current || (DWORD)current->dmSize + current->dmDriverExtra != UI_EXCHANGE_SIZE ||
-        (!DmIsCurrentFormat(current) && !DmIsSameModel(current)))
-        DmFillDefaults(ctx);
+    CheckContextDevmode(ctx);
     // The result copy reads these; the output devmode holds the exchange size, as the size
     // request told the caller.
     SheetState* s = &ctx->work->sheet;
@@ -99,7 +115,13 @@ INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W
     s->outputDevmode = header->pdmOut;
     s->outputSize = UI_EXCHANGE_SIZE;
     ctx->work->docPropertiesMode = (INT32)header->fMode;
-    (void)nameChanged;
+    if (nameChanged) {
+        InstMigrateRenamedPrinter(ctx);
+        if (pi2 && InstCheckUpgradeAndMigrate(printer, INST_CHECK_CONNECTION, pi2, di3) != 1) {
+            CtxClose(ctx);
+            return -1;
+        }
+    }
 
     SetEnvironmentBytes(ctx, header->fMode);
     DmSetCurQWInstalled(ctx, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) ? 1 : 0);
@@ -134,10 +156,13 @@ LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     if (!h) return -1;
     UiQueue q = {};
     BOOL need = h->fMode && h->pdmOut;
-    if (need && !UiQueueBegin(h->hPrinter, &q)) return -1;
+    if (need && !UiQueueBeginWithCleanUp(h->hPrinter, &q)) {
+        UiQueueEnd(&q);
+        return -1;
+    }
     BOOL moved = need ? EnvIsPrinterRenamed(h->hPrinter, q.pi2) != 0 : FALSE;
     INT32 r = -1;
-    if (!need || moved || UiCheckQueue(&q, 1) == 1) r = UiDocumentPropertiesSilent(h, q.pi2, q.di3, moved);
+    if (!need || moved || UiCheckQueue(&q, INST_CHECK_CONNECTION) == 1) r = UiDocumentPropertiesSilent(h, q.pi2, q.di3, moved);
     UiQueueEnd(&q);
     return r;
 }

@@ -5,15 +5,45 @@
 #include "settings/env.h"
 #include "settings/util.h"
 #include "description/desc_image.h"
+#include "install/inst_worker.h"
+#include "settings/storage_install.h"
+#include "settings/storage_upkeep.h"
 
 static HMODULE g_UiModule;
+
+// ---- the install work the upgrade check runs ---------------------------------------------------------
+
+static INT32 InitializeForCheck(HANDLE printer, INT32 type, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+{
+    return InstInitializePrinter(printer, NULL, type, info, driverInfo);
+}
+
+static INT32 WritePrinterInformationForCheck(DriverContext* ctx, UINT32 flag, INT32 fileMode)
+{
+    return ctx ? InstWritePrinterInformationEx(ctx->printer, NULL, flag ? TRUE : FALSE, ctx, fileMode, NULL, NULL) : 0;
+}
+
+static INT32 SetUserJobFoldersForCheck(HANDLE printer, PRINTER_INFO_2W* info)
+{
+    (void)info;
+    return InstSetUserJobFolders(printer);
+}
+
+// The work of this library; the user lists' resave, the connection INI copy, the LocalLow move
+// and the rename refresh are not part of it yet.
+static const InstUpgradeWork kUpgradeWork = {
+    InitializeForCheck, InstInstallDefaultFiles, NULL, WritePrinterInformationForCheck, SetUserJobFoldersForCheck,
+    NULL, NULL, NULL,
+};
 
 BOOL UiDllMain(HMODULE module, DWORD reason)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         g_UiModule = module;
         EnvInitLocks();
+        InstSetUpgradeWork(&kUpgradeWork);
     } else if (reason == DLL_PROCESS_DETACH) {
+        InstSetUpgradeWork(NULL);
         // Contexts first: a cached context points at its description image.
         CtxCachePurge(TRUE);
         DescFreeAllCachedImages();
@@ -35,9 +65,23 @@ BOOL UiQueueBegin(HANDLE printer, UiQueue* q)
     return TRUE;
 }
 
+BOOL UiQueueBeginWithCleanUp(HANDLE printer, UiQueue* q)
+{
+    q->cleanUp = TRUE;
+    q->lacksName = InstLacksDsPrinterName(printer);
+    BOOL ok = UiQueueBegin(printer, q);
+    q->csr = ok && InstIsCsrQueue(printer, q->pi2);
+    return ok;
+}
+
 void UiQueueEnd(UiQueue* q)
 {
     if (!q) return;
+    if (q->cleanUp) {
+        if (q->lacksName) InstCleanCsrEntriesUi(q->printer, q->pi2);
+        else if (q->csr) InstCleanCsrPrinterValues(q->printer, q->pi2);
+        q->cleanUp = FALSE;
+    }
     UtilFreeGlobal(q->pi2);
     UtilFreeGlobal(q->di3);
     q->pi2 = NULL;
@@ -46,9 +90,5 @@ void UiQueueEnd(UiQueue* q)
 
 INT32 UiCheckQueue(UiQueue* q, UINT32 flags)
 {
-    // The upgrade and first-use check of the settings storage joins here when it is built;
-    // until then every queue is taken as it is.
-    (void)q;
-    (void)flags;
-    return 1;
+    return q && q->pi2 ? InstCheckUpgradeAndMigrate(q->printer, flags, q->pi2, q->di3) : 0;
 }

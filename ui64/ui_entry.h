@@ -13,11 +13,15 @@
 
 typedef struct _DriverContext DriverContext;
 
-// The spooler records of a queue, fetched once per call and freed by UiQueueEnd.
+// The spooler records of a queue, fetched once per call and freed by UiQueueEnd, and the two
+// facts of the client-side-rendering clean-up that the call's end runs.
 typedef struct _UiQueue {
     HANDLE printer;
     PRINTER_INFO_2W* pi2;   // NULL when the spooler gave none
     DRIVER_INFO_3W* di3;
+    BOOL cleanUp;           // the call ends with the clean-up (UiQueueBeginWithCleanUp)
+    BOOL lacksName;         // the directory-service printer name cannot be read
+    BOOL csr;               // the queue is a client's mirror of a server queue
 } UiQueue;
 
 VPLX_BEGIN_DECLS
@@ -32,10 +36,16 @@ HMODULE UiGetModule(void);
 // Fetches the queue's level-2 printer and level-3 driver information. FALSE (and nothing to
 // free) when the printer information cannot be had.
 BOOL UiQueueBegin(HANDLE printer, UiQueue* q);
-// Frees what UiQueueBegin fetched; safe on a queue that was not begun.
+// UiQueueBegin for the entry points that end with the client-side-rendering clean-up: whether
+// the queue lacks its directory-service name and whether it is a mirror queue are noted first
+// (the clean-up runs at UiQueueEnd even when the information cannot be had).
+BOOL UiQueueBeginWithCleanUp(HANDLE printer, UiQueue* q);
+// Runs the clean-up when the queue was begun with it (a queue without its directory-service
+// name: its mirror entries; a mirror queue: its printer values), then frees what was fetched;
+// safe on a queue that was not begun.
 void UiQueueEnd(UiQueue* q);
-// The check every entry point runs before it works on a queue: whether the queue's stored
-// state is up to the installed driver. 1 to go on.
+// The upgrade and first-use check every entry point runs before it works on a queue
+// (InstCheckUpgradeAndMigrate with the flags); 1 to go on.
 INT32 UiCheckQueue(UiQueue* q, UINT32 flags);
 
 // ---- device capabilities -------------------------------------------------------------------------

@@ -6,6 +6,9 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/storage_reg.h"
+#include "settings/storage_upkeep.h"
+#include "settings/storage_install.h"
+#include "install/inst_worker.h"
 #include "settings/storage_services.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
@@ -74,7 +77,7 @@ void ResetInstallMarks(DriverContext* ctx)
     LPCWSTR path = LocGetUserIniPath(ctx);
     LPCWSTR section = LocGetPrinterName(ctx);
     if (!path || !path[0] || !section || !section[0]) return;
-    WritePrivateProfileStringW(section, TEXT("BatchInstallDone"), TEXT("0"), path);
+    InstBatchMarkDone(path, section, 0);
     WritePrivateProfileStringW(section, TEXT("DrvInstVersion"), TEXT(""), path);
 }
 
@@ -86,12 +89,47 @@ void NotifyJobCredentials(DriverContext* ctx, const UINT32 (&codes)[N])
     JobCredClose(ctx);
 }
 
+// The client-side-rendering clean-up of an event, under the named mutex (Vista and later).
+void CleanMirrorEntries(UiQueue* q, INT32 mode)
+{
+    if (!EnvIsVistaOrLater() || !q->pi2 || !InstTakeMutex()) return;
+    InstCleanCsrEntries(q->printer, q->pi2, FALSE, mode);
+    InstReleaseMutex();
+}
+
+// The initialisation worker of an event under the named mutex, with the install mark set.
+BOOL InitializeUnderMutex(UiQueue* q, INT32 type, BOOL takeMutex)
+{
+    CtxSetInstallInProgress(TRUE);
+    BOOL ok = FALSE;
+    if (!takeMutex) {
+        ok = InstInitializePrinter(q->printer, NULL, type, q->pi2, q->di3) != 0;
+    } else if (InstTakeMutex()) {
+        ok = InstInitializePrinter(q->printer, NULL, type, q->pi2, q->di3) != 0;
+        InstReleaseMutex();
+    }
+    CtxSetInstallInProgress(FALSE);
+    return ok;
+}
+
 BOOL OnAddConnection(LPWSTR name)
 {
     HANDLE token = UiRevertToSelf();
     HANDLE h = OpenWithRights(name, kAddConnectionRights);
-    BOOL result = h != NULL;
-    if (h) ClosePrinter(h);
+    BOOL result = FALSE;
+    if (h) {
+        UiQueue q = {};
+        if (UiQueueBegin(h, &q)) {
+            result = InitializeUnderMutex(&q, INST_TYPE_CONNECTION, TRUE);
+            if (!InstWriteInstallStamps(h, 1, INST_FILE_COMMON, q.pi2, q.di3)) result = FALSE;
+            // The user's own copies of the common lists, at the driver's settings version.
+            if (result) result = InstCopyUserDefaultFiles(h, q.pi2) != 0;
+            if (result) result = InstSyncUserVsuVersion(h, 1, q.pi2, q.di3) != 0;
+            CleanMirrorEntries(&q, INST_CSR_ADD_CONNECTION);
+        }
+        UiQueueEnd(&q);
+        ClosePrinter(h);
+    }
     UiImpersonateClient(token);
     return result;
 }
@@ -119,11 +157,18 @@ BOOL OnInitializePrinter(LPWSTR name)
 {
     HANDLE h = OpenWithRights(name, kAllAccess);
     if (!h) return FALSE;
-    HANDLE token = UiRevertToSelf();
     UiQueue q = {};
     BOOL result = UiQueueBegin(h, &q);
-    UiQueueEnd(&q);
+    HANDLE token = UiRevertToSelf();
+    // A printer the administrator's batch install set up, or one whose directives are still to
+    // be applied, is not set up here.
+    if (result && !InstIsBatchInstallDone(h) && (!EnvIsNt5OrLater() || !InstBatchSectionPresent(h))) {
+        result = InitializeUnderMutex(&q, INST_TYPE_INITIALIZE, EnvIsNt5OrLater() != 0);
+        if (!InstWriteInstallStamps(h, 1, INST_FILE_COMMON, q.pi2, q.di3)) result = FALSE;
+    }
+    if (q.pi2) CleanMirrorEntries(&q, INST_CSR_PRINTER_INIT);
     UiImpersonateClient(token);
+    UiQueueEnd(&q);
     ClosePrinter(h);
     return result;
 }
@@ -184,7 +229,7 @@ INT UiDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID in, U
     default: return DOCUMENTEVENT_UNSUPPORTED;
     }
     UiQueue q = {};
-    if (UiQueueBegin(printer, &q)) UiCheckQueue(&q, 1);
+    if (UiQueueBeginWithCleanUp(printer, &q)) UiCheckQueue(&q, INST_CHECK_CONNECTION);
     if (event == DOCUMENTEVENT_STARTDOC) {
         DocSendStartTexts(printer, dc);
         DWORD authentication = 0;
@@ -219,13 +264,14 @@ BOOL UiUpgradePrinter(DWORD level, LPBYTE info)
     }
     UiQueue q = {};
     BOOL result = FALSE;
-    if (UiQueueBegin(h, &q) && UiCheckQueue(&q, 1) == 1) {
+    if (UiQueueBegin(h, &q) && UiCheckQueue(&q, INST_CHECK_CONNECTION) == 1) {
         DriverContext* ctx = CtxOpenWithInfo(h, h, NULL, CTX_KIND_UI, q.pi2, q.di3);
         if (ctx) {
             result = RegPublishDriverFiles(h, ctx) ? TRUE : FALSE;
             CtxClose(ctx);
         }
     }
+    CleanMirrorEntries(&q, INST_CSR_UPGRADE);
     UiQueueEnd(&q);
     ClosePrinter(h);
     return result;
@@ -237,7 +283,7 @@ BOOL UiDevQueryPrintEx(PDEVQUERYPRINT_INFO info)
     if (!info->pDevMode) return TRUE;
     UiQueue q = {};
     BOOL result = TRUE;
-    if (UiQueueBegin(info->hPrinter, &q) && UiCheckQueue(&q, 1) == 1) {
+    if (UiQueueBeginWithCleanUp(info->hPrinter, &q) && UiCheckQueue(&q, INST_CHECK_CONNECTION) == 1) {
         DriverContext* ctx = CtxOpenWithInfo(info->hPrinter, info->hPrinter, NULL, CTX_KIND_UI, q.pi2, q.di3);
         result = ctx && DmMerge(ctx, info->pDevMode, kMergeJobQuery);
         if (ctx) CtxClose(ctx);

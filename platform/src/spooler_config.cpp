@@ -14,6 +14,17 @@
 #include <utility>
 #include <vector>
 
+HMODULE SplLoadDriverFile(LPCWSTR path)
+{
+    if (!path || !*path) return NULL;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return LoadLibraryW(path);
+    // A driver file that was never copied into the driver folder is the one beside the programs.
+    LPCWSTR base = path;
+    for (LPCWSTR p = path; *p; p++)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    return *base ? LoadLibraryW(base) : NULL;
+}
+
 namespace {
 std::mutex& g_configLock = *new std::mutex;
 // Host path of a loaded configuration library and its module.
@@ -35,7 +46,7 @@ HMODULE ConfigOf(HANDLE printer)
     for (auto& c : g_configs)
         if (c.first == host) return c.second;
     DWORD keep = GetLastError();
-    HMODULE m = LoadLibraryW(d->pConfigFile);
+    HMODULE m = SplLoadDriverFile(d->pConfigFile);
     SetLastError(keep);
     if (!m) return NULL;
     g_configs.emplace_back(host, m);

@@ -172,12 +172,23 @@ TEST_F(CapsTest, ListsCarryTheModelsPapersTraysAndResolutions)
 // The answers read from the queue: printer data, lock bytes, the model INI and the devmode.
 TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
 {
+    // N-up locked to the stored kind, on a queue without a stored devmode: nothing to read.
+    BYTE lock0 = 0x20 | 0x08;   // duplex locked on; N-up locked to the stored kind
+    SetBinary(u"vdmLock000InfoBit", &lock0, 1);
+    EXPECT_EQ(Ask(printer_, DC_NUP, 0).answer, 2u);
+    EXPECT_EQ(Ask(printer_, DC_NUP, 16).answer, 0u);
+    // The default devmode request sets the queue up (its printer data included); the stored
+    // devmode then carries N-up kind 2 (4 pages).
+    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_NUP_POST_KIND] = 2; }));
+
     DWORD yes = 1, no = 0;
     SetBinary(u"Duplex", &yes, 4);
     EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 1u);
     SetBinary(u"Duplex", &no, 4);
+    BYTE noLocks = 0;
+    SetBinary(u"vdmLock000InfoBit", &noLocks, 1);
     EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 0u);
-    BYTE lock0 = 0x20 | 0x08;   // duplex locked on; N-up locked to the stored kind
+    EXPECT_EQ(Ask(printer_, DC_NUP, 0).answer, 5u);
     SetBinary(u"vdmLock000InfoBit", &lock0, 1);
     EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 1u);
 
@@ -186,10 +197,6 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     EXPECT_EQ(Ask(printer_, DC_PRINTRATE, 0).answer, 45u);
     EXPECT_EQ(Ask(printer_, DC_PRINTRATEPPM, 0).answer, 45u);
 
-    // N-up: locked, without buffer 2; with the stored kind 2 (2 pages) the choices 1 and 2.
-    EXPECT_EQ(Ask(printer_, DC_NUP, 0).answer, 2u);
-    EXPECT_EQ(Ask(printer_, DC_NUP, 16).answer, 0u);  // no stored devmode to read
-    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_NUP_POST_KIND] = 2; }));
     Probe nup = Ask(printer_, DC_NUP, 8);
     ASSERT_EQ(nup.answer, 2u);
     EXPECT_EQ(((UINT32*)nup.out.data())[0], 1u);
@@ -208,5 +215,9 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
         ((BYTE*)dm)[VDM_OFS_MACHINE_TYPE_BITS] |= 1;
         dm->dmColor = DMCOLOR_MONOCHROME;
     }));
+    SetBinary(u"vdmLock001InfoBit", &lock1, 1);
     EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 0u);
+    BYTE unlocked = 0;
+    SetBinary(u"vdmLock001InfoBit", &unlocked, 1);
+    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);  // monochrome, but colour is not locked
 }

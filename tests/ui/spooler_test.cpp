@@ -3,6 +3,7 @@
 // the Win32 calls.
 #include "ui_fixture.h"
 #include <wingdi.h>
+#include "settings/storage_services.h"
 #include <string.h>
 
 namespace {
@@ -80,4 +81,14 @@ TEST_F(SpoolerUiTest, DeletingAndUpgradingCallTheDriver)
     HANDLE h = Open(u"VPLX Sample", PRINTER_ALL_ACCESS);
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(DeletePrinter(h));
+}
+
+// Adding the printer ran the driver's printer event: the initialisation worker set the queue up
+// and published the driver's file names as printer data.
+TEST_F(SpoolerUiTest, AddingThePrinterSetsItUp)
+{
+    WCHAR value[MAX_PATH] = {0};
+    DWORD type = 0, need = 0;
+    std::u16string key = u"SPLUserModePrinterDriver";
+    EXPECT_EQ(GetPrinterDataW(printer_, &key[0], &type, (LPBYTE)value, sizeof value, &need), (DWORD)ERROR_SUCCESS);
 }

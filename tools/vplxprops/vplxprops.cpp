@@ -36,6 +36,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "ui_verbs.h"
 
 namespace {
 struct Session {
@@ -69,7 +70,13 @@ int Usage(FILE* to)
           "  and prints the dialog's notifications and its window tree; --png FILE also writes\n"
           "  the dialog as a picture; sheet shows the dialogs as the pages of a property sheet, with\n"
           "  the steps tab INDEX and changed as well; --wizard makes the sheet a wizard (Back 12323,\n"
-          "  Next 12324, Finish 12325, Cancel 2)\n",
+          "  Next 12324, Finish 12325, Cancel 2)\n"
+          "       vplxprops caps --printer P\n"
+          "  every device capability of the printer (DeviceCapabilitiesW) with the entries of the lists\n"
+          "       vplxprops convert --printer P (--default | --in FILE [--to351]) --out FILE\n"
+          "  the driver's default devmode, or a devmode file converted (to the NT 3.51 form with --to351)\n"
+          "       vplxprops events --printer P [--pages N] [--name DOCUMENT]\n"
+          "  a job through a printer DC: the printer interface hears the DC, the document and each page\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -483,5 +490,8 @@ int main(int argc, char** argv)
     if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) return Usage(stdout);
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
     if (!strcmp(argv[1], "sheet")) return SheetVerb(argc, argv);
+    if (!strcmp(argv[1], "caps")) return CapsVerb(argc, argv);
+    if (!strcmp(argv[1], "convert")) return ConvertVerb(argc, argv);
+    if (!strcmp(argv[1], "events")) return EventsVerb(argc, argv);
     return Fail(std::string("unknown verb \"") + argv[1] + "\" (try --help)");
 }

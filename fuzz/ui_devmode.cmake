@@ -1,0 +1,1 @@
+vplx_fuzz_target(ui_devmode PRINTER LIBS vplxui_core)

@@ -1,0 +1,74 @@
+// Fuzz target: devmodes from applications and the spooler into the printer interface on the
+// default model: the spooler's conversion (DrvConvertDevMode, CDM_CONVERT and CDM_CONVERT351)
+// and the silent document properties (DrvDocumentProperties with DM_IN_BUFFER |
+// DM_OUT_BUFFER). Byte 0 picks the call and bytes 1-2 the output buffer's size; the rest is the
+// input devmode, given in a buffer as long as its header claims (as the callers' contract is),
+// zero-filled past the input. Nothing may be written past the output size nor past the
+// output's own claimed sizes, and a success must leave a devmode whose sizes fit the buffer.
+#include <windows.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+#include "model_printer.h"
+#include "ui_entry.h"
+
+namespace {
+const BYTE kCanary = 0xC3;
+enum { SLACK = 64, MAX_OUT = 4096 };
+
+void Check(bool ok)
+{
+    if (!ok) abort();
+}
+
+void Setup()
+{
+    static bool done = [] {
+        fuzzprinter::Printer();
+        UiDllMain(NULL, DLL_PROCESS_ATTACH);
+        return true;
+    }();
+    (void)done;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!data || size < 3) return 0;
+    Setup();
+    BYTE op = data[0] % 3;
+    size_t outSize = (size_t)(data[1] | (data[2] << 8)) % (MAX_OUT + 1);
+    std::vector<BYTE> in(data + 3, data + size);
+    // The buffer holds what the header claims.
+    if (in.size() >= offsetof(DEVMODEW, dmFields)) {
+        const DEVMODEW* h = (const DEVMODEW*)in.data();
+        size_t claimed = (size_t)h->dmSize + h->dmDriverExtra;
+        if (claimed > in.size()) in.resize(claimed, 0);
+    } else {
+        in.resize(offsetof(DEVMODEW, dmFields), 0);
+    }
+    std::vector<BYTE> out(outSize + SLACK, kCanary);
+    DEVMODEW* o = (DEVMODEW*)out.data();
+    DEVMODEW* i = (DEVMODEW*)in.data();
+    LPWSTR name = (LPWSTR)u"VPLX Fuzz";
+    size_t bound = outSize;
+    if (op == 0 || op == 1) {
+        // A conversion output carries its own header: the sizes of this driver's devmode.
+        if (op == 0 && outSize >= 1236) {
+            memset(out.data(), 0, 1236);
+            o->dmSize = 220;
+            o->dmDriverExtra = 1016;
+            o->dmSpecVersion = 0x401;
+        }
+        LONG s = (LONG)outSize;
+        BOOL ok = UiConvertDevMode(name, i, outSize ? o : NULL, &s, op == 0 ? CDM_CONVERT : CDM_CONVERT351);
+        if (ok) Check((size_t)o->dmSize + o->dmDriverExtra <= outSize && (size_t)s <= outSize);
+    } else {
+        // The output of the document properties holds the size the size request reports.
+        if (outSize >= 1236)
+            UiDocumentProperties(NULL, fuzzprinter::Printer(), name, o, i, DM_IN_BUFFER | DM_OUT_BUFFER);
+    }
+    for (size_t k = bound; k < out.size(); k++) Check(out[k] == kCanary);
+    return 0;
+}

@@ -1,0 +1,303 @@
+// vplxprops caps, convert and events (see ui_verbs.h): the printer interface reached the way
+// applications and the spooler reach it: DeviceCapabilitiesW, the driver's DrvConvertDevMode
+// loaded from the printer's configuration library, and a printer DC.
+#include "ui_verbs.h"
+#include <windows.h>
+#include <winspool.h>
+#include <winddiui.h>
+#include <vplxplat.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "tool_args.h"
+#include "tool_files.h"
+#include "tool_text.h"
+
+namespace {
+const char kTool[] = "vplxprops";
+
+int Usage(const char* verb)
+{
+    fprintf(stderr, "%s: usage: vplxprops %s (vplxprops --help shows every verb)\n", kTool, verb);
+    return TOOL_EXIT_USAGE;
+}
+
+// The value after an option, or NULL when the option is not there; *bad when it has none.
+struct Options {
+    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::string> flags;
+    std::string error;
+    const char* Get(const char* name) const
+    {
+        for (auto& v : values)
+            if (v.first == name) return v.second.c_str();
+        return nullptr;
+    }
+    bool Has(const char* name) const
+    {
+        for (auto& f : flags)
+            if (f == name) return true;
+        return false;
+    }
+};
+
+bool Parse(int argc, char** argv, const std::vector<std::string>& withValue, const std::vector<std::string>& plain,
+           Options* o)
+{
+    for (int i = 2; i < argc; i++) {
+        std::string a = argv[i];
+        bool known = false;
+        for (auto& w : withValue)
+            if (a == w) {
+                if (i + 1 >= argc) {
+                    o->error = "a value is missing after " + a;
+                    return false;
+                }
+                o->values.emplace_back(a, argv[++i]);
+                known = true;
+            }
+        for (auto& p : plain)
+            if (a == p) {
+                o->flags.push_back(a);
+                known = true;
+            }
+        if (!known) {
+            o->error = "unknown argument " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* const kCapNames[] = {
+    "", "DC_FIELDS", "DC_PAPERS", "DC_PAPERSIZE", "DC_MINEXTENT", "DC_MAXEXTENT", "DC_BINS", "DC_DUPLEX", "DC_SIZE",
+    "DC_EXTRA", "DC_VERSION", "DC_DRIVER", "DC_BINNAMES", "DC_ENUMRESOLUTIONS", "DC_FILEDEPENDENCIES", "DC_TRUETYPE",
+    "DC_PAPERNAMES", "DC_ORIENTATION", "DC_COPIES", "DC_BINADJUST", "DC_EMF_COMPLIANT", "DC_DATATYPE_PRODUCED",
+    "DC_COLLATE", "DC_MANUFACTURER", "DC_MODEL", "DC_PERSONALITY", "DC_PRINTRATE", "DC_PRINTRATEUNIT",
+    "DC_PRINTERMEM", "DC_MEDIAREADY", "DC_STAPLE", "DC_PRINTRATEPPM", "DC_COLORDEVICE", "DC_NUP",
+};
+
+// How a list index writes its entries: bytes per entry and how one is shown.
+enum Shape { NONE, U16, PAIR32, POINTS16, NAME24, NAME32, NAME64, U32 };
+Shape ShapeOf(int index)
+{
+    switch (index) {
+    case DC_PAPERS: case DC_BINS: return U16;
+    case DC_PAPERSIZE: case DC_ENUMRESOLUTIONS: return PAIR32;
+    case DC_MINEXTENT: case DC_MAXEXTENT: return POINTS16;
+    case DC_BINNAMES: return NAME24;
+    case DC_PERSONALITY: return NAME32;
+    case DC_PAPERNAMES: case DC_MEDIAREADY: return NAME64;
+    case DC_NUP: return U32;
+    default: return NONE;
+    }
+}
+size_t BytesOf(Shape s)
+{
+    switch (s) {
+    case U16: return 2;
+    case PAIR32: return 8;
+    case POINTS16: return 4;
+    case NAME24: return 48;
+    case NAME32: return 64;
+    case NAME64: return 128;
+    case U32: return 4;
+    default: return 0;
+    }
+}
+
+std::string Entry(Shape s, const BYTE* p)
+{
+    char buf[64];
+    switch (s) {
+    case U16: snprintf(buf, sizeof buf, "%u", (unsigned)*(const UINT16*)p); return buf;
+    case PAIR32: snprintf(buf, sizeof buf, "%d x %d", ((const INT32*)p)[0], ((const INT32*)p)[1]); return buf;
+    case POINTS16: snprintf(buf, sizeof buf, "%d x %d", ((const INT16*)p)[0], ((const INT16*)p)[1]); return buf;
+    case U32: snprintf(buf, sizeof buf, "%u", (unsigned)*(const UINT32*)p); return buf;
+    default: {
+        size_t chars = BytesOf(s) / 2;
+        const char16_t* t = (const char16_t*)p;
+        size_t n = 0;
+        while (n < chars && t[n]) n++;
+        return "\"" + ToolVisible(ToolUtf8((LPCWSTR)t, n)) + "\"";
+    }
+    }
+}
+
+bool OpenPrinterByName(const std::u16string& name, ACCESS_MASK access, HANDLE* h)
+{
+    PRINTER_DEFAULTSW d = {NULL, NULL, access};
+    std::u16string n = name;
+    return OpenPrinterW(&n[0], h, &d) != FALSE;
+}
+
+// A driver file as the spooler loads it: from the driver folder, or when it was never copied
+// there, by its name beside the programs.
+HMODULE LoadDriverFile(LPCWSTR path)
+{
+    if (!path || !*path) return NULL;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return LoadLibraryW(path);
+    LPCWSTR base = path;
+    for (LPCWSTR p = path; *p; p++)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    return *base ? LoadLibraryW(base) : NULL;
+}
+
+int NoPrinter(const char* name)
+{
+    DWORD err = GetLastError();
+    fprintf(stderr, "%s: cannot open the printer \"%s\": %s\n", kTool, name, ToolErrorText(err).c_str());
+    return TOOL_EXIT_FAILED;
+}
+}
+
+int CapsVerb(int argc, char** argv)
+{
+    Options o;
+    if (!Parse(argc, argv, {"--printer"}, {}, &o) || !o.Get("--printer")) {
+        if (!o.error.empty()) fprintf(stderr, "%s: %s\n", kTool, o.error.c_str());
+        return Usage("caps --printer NAME");
+    }
+    std::u16string printer = ToolWide(o.Get("--printer"));
+    HANDLE h;
+    if (!OpenPrinterByName(printer, PRINTER_ACCESS_USE, &h)) return NoPrinter(o.Get("--printer"));
+    ClosePrinter(h);
+    int failures = 0;
+    for (int i = DC_FIELDS; i <= DC_NUP; i++) {
+        SetLastError(0);
+        int n = DeviceCapabilitiesW(printer.c_str(), NULL, (WORD)i, NULL, NULL);
+        Shape s = ShapeOf(i);
+        printf("%2d %-22s %d", i, kCapNames[i], n);
+        if (i == DC_MINEXTENT || i == DC_MAXEXTENT) printf(" (%d x %d)", n & 0xFFFF, (n >> 16) & 0xFFFF);
+        printf("\n");
+        size_t count = s == POINTS16 ? 1 : n > 0 ? (size_t)n : 0;
+        if (s == NONE || !count) continue;
+        std::vector<BYTE> buf(count * BytesOf(s) + 16, 0);
+        int again = DeviceCapabilitiesW(printer.c_str(), NULL, (WORD)i, (LPWSTR)buf.data(), NULL);
+        if (again != n) {
+            fprintf(stderr, "%s: %s answered %d with a buffer, %d without\n", kTool, kCapNames[i], again, n);
+            failures++;
+            continue;
+        }
+        for (size_t k = 0; k < count; k++) printf("     %s\n", Entry(s, buf.data() + k * BytesOf(s)).c_str());
+    }
+    return failures ? TOOL_EXIT_FAILED : TOOL_EXIT_OK;
+}
+
+int ConvertVerb(int argc, char** argv)
+{
+    Options o;
+    if (!Parse(argc, argv, {"--printer", "--in", "--out"}, {"--default", "--to351"}, &o) || !o.Get("--printer") ||
+        !o.Get("--out") || (o.Has("--default") == (o.Get("--in") != nullptr))) {
+        if (!o.error.empty()) fprintf(stderr, "%s: %s\n", kTool, o.error.c_str());
+        return Usage("convert --printer NAME (--default | --in FILE [--to351]) --out FILE");
+    }
+    std::u16string printer = ToolWide(o.Get("--printer"));
+    HANDLE h;
+    if (!OpenPrinterByName(printer, PRINTER_READ, &h)) return NoPrinter(o.Get("--printer"));
+    DWORD need = 0;
+    GetPrinterDriverW(h, NULL, 2, NULL, 0, &need);
+    std::vector<BYTE> info(need ? need : 1);
+    bool haveDriver = need && GetPrinterDriverW(h, NULL, 2, info.data(), need, &need);
+    ClosePrinter(h);
+    if (!haveDriver) return ToolFail(kTool, "GetPrinterDriverW", GetLastError());
+    const DRIVER_INFO_2W* di = (const DRIVER_INFO_2W*)info.data();
+    HMODULE ui = LoadDriverFile(di->pConfigFile);
+    if (!ui) return ToolFail(kTool, ("loading the printer's interface " + ToolUtf8(di->pConfigFile)).c_str(), GetLastError());
+    auto convert = (PFN_DrvConvertDevMode)(void (*)(void))GetProcAddress(ui, "DrvConvertDevMode");
+    if (!convert) {
+        FreeLibrary(ui);
+        fprintf(stderr, "%s: the printer's interface has no DrvConvertDevMode\n", kTool);
+        return TOOL_EXIT_FAILED;
+    }
+    std::string input, why;
+    if (o.Get("--in") && !ToolReadFile(o.Get("--in"), 1u << 20, &input, &why)) {
+        FreeLibrary(ui);
+        fprintf(stderr, "%s: the devmode %s %s\n", kTool, o.Get("--in"), why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    if (o.Get("--in") && (input.size() < offsetof(DEVMODEW, dmFields) ||
+                          input.size() < (size_t)((const DEVMODEW*)input.data())->dmSize +
+                                             ((const DEVMODEW*)input.data())->dmDriverExtra)) {
+        FreeLibrary(ui);
+        fprintf(stderr, "%s: the devmode %s is shorter than the sizes its header claims\n", kTool, o.Get("--in"));
+        return TOOL_EXIT_FAILED;
+    }
+    DWORD mode = o.Has("--default") ? CDM_DRIVER_DEFAULT : o.Has("--to351") ? CDM_CONVERT351 : CDM_CONVERT;
+    // The output: the default request and the 3.51 form ask for the size first; a conversion keeps
+    // the sizes of the driver's devmode.
+    LONG size = 0;
+    std::vector<BYTE> out;
+    std::u16string name = printer;
+    if (mode != CDM_CONVERT) {
+        convert(&name[0], (PDEVMODEW)(input.empty() ? nullptr : input.data()), NULL, &size, mode);
+        if (size <= 0) size = 1;
+        out.assign((size_t)size, 0);
+    } else {
+        size = 220 + 1016;
+        out.assign((size_t)size, 0);
+        DEVMODEW* d = (DEVMODEW*)out.data();
+        d->dmSize = 220;
+        d->dmDriverExtra = 1016;
+        d->dmSpecVersion = 0x401;
+    }
+    SetLastError(0);
+    BOOL ok = convert(&name[0], (PDEVMODEW)(input.empty() ? nullptr : input.data()), (PDEVMODEW)out.data(), &size, mode);
+    DWORD err = GetLastError();
+    FreeLibrary(ui);
+    if (!ok) return ToolFail(kTool, "DrvConvertDevMode", err);
+    const DEVMODEW* d = (const DEVMODEW*)out.data();
+    size_t bytes = (size_t)d->dmSize + d->dmDriverExtra;
+    if (bytes > out.size()) bytes = out.size();
+    if (!ToolWriteFile(o.Get("--out"), out.data(), bytes, &why)) {
+        fprintf(stderr, "%s: %s %s\n", kTool, o.Get("--out"), why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    printf("devmode of \"%s\" written to %s: %zu bytes (public %u, private %u, version 0x%X)\n", o.Get("--printer"),
+           o.Get("--out"), bytes, d->dmSize, d->dmDriverExtra, d->dmSpecVersion);
+    return TOOL_EXIT_OK;
+}
+
+int EventsVerb(int argc, char** argv)
+{
+    Options o;
+    if (!Parse(argc, argv, {"--printer", "--pages", "--name"}, {}, &o) || !o.Get("--printer")) {
+        if (!o.error.empty()) fprintf(stderr, "%s: %s\n", kTool, o.error.c_str());
+        return Usage("events --printer NAME [--pages N] [--name DOCUMENT]");
+    }
+    uint64_t pages = 1;
+    if (o.Get("--pages") && !ToolNumberArg(kTool, "--pages", o.Get("--pages"), 1, 1000, &pages)) return TOOL_EXIT_USAGE;
+    std::u16string printer = ToolWide(o.Get("--printer"));
+    std::u16string doc = ToolWide(o.Get("--name") ? o.Get("--name") : "vplxprops events");
+    HDC dc = CreateDCW(NULL, printer.c_str(), NULL, NULL);
+    if (!dc) return ToolFail(kTool, "CreateDCW (the printer's interface hears the DC's creation)", GetLastError());
+    printf("CreateDCW: the printer's graphics driver has a device; its interface heard the creation\n");
+    DOCINFOW di = {sizeof di, doc.c_str(), NULL, NULL, 0};
+    int job = StartDocW(dc, &di);
+    if (job <= 0) {
+        DWORD err = GetLastError();
+        DeleteDC(dc);
+        return ToolFail(kTool, "StartDocW", err);
+    }
+    printf("StartDocW: job %d (the interface handed the graphics driver its document-start texts)\n", job);
+    int rc = TOOL_EXIT_OK;
+    for (uint64_t p = 1; p <= pages && rc == TOOL_EXIT_OK; p++) {
+        if (StartPage(dc) <= 0 || EndPage(dc) <= 0) rc = ToolFail(kTool, "a page of the job", GetLastError());
+        else printf("page %llu: StartPage (the interface heard it), EndPage\n", (unsigned long long)p);
+    }
+    if (rc == TOOL_EXIT_OK && EndDoc(dc) <= 0) rc = ToolFail(kTool, "EndDoc", GetLastError());
+    if (rc != TOOL_EXIT_OK) AbortDoc(dc);
+    DeleteDC(dc);
+    if (rc != TOOL_EXIT_OK) return rc;
+    WCHAR system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    char name[64];
+    snprintf(name, sizeof name, "\\spool\\PRINTERS\\%05d.PRN", job);
+    std::u16string file = std::u16string(system) + ToolWide(name);
+    char host[1024];
+    if (!PlatMapPathToHost(file.c_str(), host, sizeof host)) host[0] = 0;
+    printf("job %d: %llu page%s printed to %s\n  (%s)\n", job, (unsigned long long)pages, pages == 1 ? "" : "s",
+           ToolUtf8(file.c_str()).c_str(), host);
+    return TOOL_EXIT_OK;
+}
