@@ -56,15 +56,7 @@ BOOL GetExtended(BIDI_HANDLE, UINT16 category, UINT32 subCode, void* buf, UINT32
 
 BOOL Prepare(BIDI_HANDLE, BIDI_HANDLE*, UINT16, UINT32) { return TRUE; }
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_UI);
-        Check(c != NULL && c->values != NULL && c->items != NULL);
-        return c;
-    }();
-    return ctx;
-}
+DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 
 const std::vector<BYTE>& Defaults()
 {

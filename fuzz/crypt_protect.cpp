@@ -16,15 +16,7 @@
 namespace {
 using fuzzprinter::Check;
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_UI);
-        Check(c != NULL && c->values != NULL && c->items != NULL);
-        return c;
-    }();
-    return ctx;
-}
+DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 
 BOOL Unprotect(const std::string& blob, const DATA_BLOB* entropy, DATA_BLOB* out, LPWSTR* desc)
 {

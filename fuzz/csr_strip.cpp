@@ -3,23 +3,17 @@
 // occurs at all, and is a fixed point: stripping it again changes nothing.
 #include <windows.h>
 #include <vplxplat.h>
-#include <filesystem>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <sys/stat.h>
+#include "driver_install.h"
 #include "settings/storage_upkeep.h"
 
 namespace {
 const WCHAR kFile[] = u"C:\\fuzz\\strip.ini";
-std::string g_root, g_host;
-
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
+std::string g_host;
 
 void Check(bool ok)
 {
@@ -42,10 +36,7 @@ std::string ReadHost()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (g_host.empty()) {
-        const char* root = PlatCreateTempRoot();
-        Check(root != NULL);
-        g_root = root;
-        atexit(RemoveRoot);
+        Check(RootUseForProcess() != NULL);
         char path[4096];
         Check(PlatMapPathToHost(kFile, path, sizeof path) != FALSE);
         g_host = path;

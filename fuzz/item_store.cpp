@@ -24,15 +24,7 @@ std::u16string U16Number(int n)
     return s;
 }
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_EXC_PJL, CTX_FLAG_HOLDS_MUTEX);
-        Check(c != NULL && c->values != NULL && c->items != NULL);
-        return c;
-    }();
-    return ctx;
-}
+DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_EXC_PJL, CTX_FLAG_HOLDS_MUTEX>(); }
 
 // Every value name the store reads from printer data.
 const std::vector<std::u16string>& Names(DriverContext* ctx)

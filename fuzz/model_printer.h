@@ -73,6 +73,19 @@ inline DriverContext* CreateContext(UINT32 kind, UINT16 flags = 0)
     return CtxCreate(p, p, NULL, flags, kind, 0, NULL, NULL);
 }
 
+// The one context of the kind (and flags) on the printer for the whole run, with its settings
+// and items; made at the first call, aborts when it cannot be made.
+template <UINT32 Kind, UINT16 Flags = 0>
+inline DriverContext* RunContext()
+{
+    static DriverContext* ctx = [] {
+        DriverContext* c = CreateContext(Kind, Flags);
+        Check(c != NULL && c->values != NULL && c->items != NULL);
+        return c;
+    }();
+    return ctx;
+}
+
 // Every text setting of the context ends inside its stored size (ANSI texts with a zero byte,
 // wide texts with a zero character).
 inline void CheckTextsEnded(DriverContext* ctx)

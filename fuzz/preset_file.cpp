@@ -11,15 +11,7 @@
 namespace {
 using fuzzprinter::Check;
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_EXC_PJL, CTX_FLAG_HOLDS_MUTEX);
-        Check(c != NULL && c->values != NULL && c->items != NULL);
-        return c;
-    }();
-    return ctx;
-}
+DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_EXC_PJL, CTX_FLAG_HOLDS_MUTEX>(); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -25,15 +25,7 @@
 namespace {
 using fuzzprinter::Check;
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_GRAPHICS);
-        Check(c != NULL && c->values != NULL && c->items != NULL);
-        return c;
-    }();
-    return ctx;
-}
+DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_GRAPHICS>(); }
 
 // Every value name the driver reads from printer data.
 const std::vector<std::u16string>& Names(DriverContext* ctx)

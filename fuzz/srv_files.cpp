@@ -81,15 +81,7 @@ DWORD GetPrinterData(SRV_CONNECTION, BYTE, LPCSTR, LPCSTR, LPCSTR, DWORD size, B
     return 0;
 }
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_UI);
-        Check(c != NULL && c->values != NULL && c->items != NULL);
-        return c;
-    }();
-    return ctx;
-}
+DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 
 }  // namespace
 

@@ -10,15 +10,7 @@
 namespace {
 using fuzzprinter::Check;
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_UI);
-        Check(c != NULL && c->values != NULL && c->items != NULL);
-        return c;
-    }();
-    return ctx;
-}
+DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 
 void PutData(HANDLE printer, const char16_t* name, const std::string& value)
 {

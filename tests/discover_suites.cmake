@@ -1,0 +1,21 @@
+# Lists a test executable's suites (--gtest_list_tests) and writes one ctest test per suite
+# (Suite.*) into OUT, so that a suite's tests share one process start: the start of a
+# sanitized test program costs more than most of its tests.
+# Input: -D EXE=<test program> -D OUT=<file to write> -D WORKDIR=<folder> -D TIMEOUT=<seconds>
+execute_process(COMMAND ${EXE} --gtest_list_tests OUTPUT_VARIABLE _out RESULT_VARIABLE _rc TIMEOUT 60)
+if(NOT _rc EQUAL 0)
+  file(REMOVE ${OUT})
+  message(FATAL_ERROR "${EXE} --gtest_list_tests failed: ${_rc}")
+endif()
+string(REPLACE ";" "\\;" _out "${_out}")
+string(REPLACE "\n" ";" _lines "${_out}")
+set(_script "")
+foreach(_line IN LISTS _lines)
+  # A suite line starts at the first column and ends its name with a dot; a comment may follow.
+  if(_line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(_suite ${CMAKE_MATCH_1})
+    string(APPEND _script "add_test([==[${_suite}]==] [==[${EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+      "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT})\n")
+  endif()
+endforeach()
+file(WRITE ${OUT} "${_script}")
