@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -26,6 +25,7 @@
 #include "description/desc_image.h"
 #include "description/desc_image_kinds.h"
 #include "description/desc_services.h"
+#include "driver_install.h"
 #include "rules/desc_lookup.h"
 #include "settings/tables/name_tables.h"
 
@@ -96,11 +96,7 @@ const std::string& Synthetic()
 void Root()
 {
     static bool made = [] {
-        static std::string root = PlatCreateTempRoot();
-        atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
+        if (!RootUseForProcess()) return false;
         CreateDirectoryW(u"C:\\Bench", NULL);
         return true;
     }();
