@@ -7,7 +7,8 @@
 // the image from it (the read, the data file's stamp, the checksum, the check and relocation,
 // the process list). They report the median of each as read_us and load_us, their ratio as
 // load_over_read, the cache file's size, and parse_over_load: how many cache loads one parse
-// costs.
+// costs. The parts of a load are timed apart as well: the checksum, the check with relocation,
+// and the check of the program section alone (with the vector rules and op by op).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <vplxplat.h>

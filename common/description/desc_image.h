@@ -34,7 +34,8 @@
 // their sections in the order of their owners, texts must end inside their section, programs
 // must be well formed, and no template may be reached twice; a block that fails is rejected and
 // never followed. The check takes one linear pass per section (desc_image_check.cpp, where the
-// static table of record kinds and their reference fields lives).
+// static table of record kinds and their reference fields lives; the program section's pass,
+// on many ops at once, is in desc_image_programs.cpp).
 #pragma once
 #include "desc_parse.h"
 #include "desc_rules.h"
