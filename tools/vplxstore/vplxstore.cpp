@@ -25,6 +25,7 @@
 #include "tool_args.h"
 #include "tool_text.h"
 #include "file_verbs.h"
+#include "list_verbs.h"
 
 static const char kTool[] = "vplxstore";
 
@@ -75,6 +76,7 @@ static void Usage(FILE* to)
           "  devinfo  shows the printer's bidi state flags (printer data) and its section of the\n"
           "           device-information cache, and which of the two counts\n",
           to);
+    StoreListUsage(to);
 }
 
 static std::string Show(LPCWSTR s) { return s && s[0] ? ToolUtf8(s) : std::string("(none)"); }
@@ -271,6 +273,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (argc >= 2 && StoreIsListVerb(argv[1])) return StoreListMain(argc, argv);
     if (argc < 2) {
         fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import "
                         "or devinfo (vplxstore --help shows how)\n", kTool);
