@@ -21,6 +21,20 @@ typedef struct _FreeSizeSlot {
     INT16 orientation;
 } FreeSizeSlot;
 
+// What a printer's installation leaves for the driver (the locale INI's pending values or the
+// defaults computed from the user's locale) and the model name of the model INI; filled by the
+// install code, read by the property sheets.
+typedef struct _InstallDefaults {
+    BYTE userCodeFlag;          // 1: a user code is used for print logging
+    BYTE fixedCodeFlag;         // 1: the user code is fixed
+    WCHAR userCode[9];          // up to 8 characters and a terminator
+    UINT16 displayLanguage;
+    UINT16 defaultPaper;        // devmode paper code: 1 Letter, 9 A4
+    UINT16 defaultUnit;         // 0 millimetres, 1 inches
+    UINT16 countryClass;        // 0, 1, 2 or 5
+    WCHAR modelName[33];        // up to 32 characters and a terminator
+} InstallDefaults;
+
 typedef struct _StorageState {
     WCHAR settingsIniPath[MAX_PATH];        // the user setting file
     WCHAR modelIniPath[MAX_PATH];
@@ -32,4 +46,7 @@ typedef struct _StorageState {
     INT32 undoFontTableCount;
     void* undoFontTable;
     void* presetSnapshots[STORAGE_PRESET_SNAPSHOTS];
+    UINT32 directiveMask;                   // install directives applied (INST_MASK_*)
+    INT32 userCodeByDirective;              // the user code was set by an install directive
+    InstallDefaults install;
 } StorageState;

@@ -54,6 +54,7 @@ typedef DWORD LCTYPE;
 #define LOCALE_NOUSEROVERRIDE 0x80000000
 #define LOCALE_RETURN_NUMBER 0x20000000
 #define LOCALE_ILANGUAGE 0x00000001
+#define LOCALE_ICOUNTRY 0x00000005
 #define LOCALE_SENGLANGUAGE 0x00001001
 #define LOCALE_SENGCOUNTRY 0x00001002
 #define LOCALE_IDEFAULTCODEPAGE 0x0000000B
@@ -76,7 +77,7 @@ int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, PCSTR lpString1, int cc
 // configured locales. The answer is the number of characters written with the terminator (with
 // cchData 0: the number needed); an unknown locale or type fails with ERROR_INVALID_PARAMETER,
 // a short buffer with ERROR_INSUFFICIENT_BUFFER. LOCALE_RETURN_NUMBER writes a DWORD of the
-// numeric types (the code pages and the language id).
+// numeric types (the code pages, the language id and the country code).
 int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
 int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
 BOOL WINAPI IsValidLocale(LCID Locale, DWORD dwFlags);

@@ -82,6 +82,11 @@ struct KFileObject : PlatObject {
 // ERROR_INVALID_HANDLE.
 KFileObject* KFileRef(HANDLE h);
 
+// --- started programs ----------------------------------------------------------------------------
+// Waits for the program behind a process or thread handle of CreateProcessW (kernel_process.cpp):
+// WAIT_OBJECT_0 once it has ended, WAIT_TIMEOUT when `ms` passed first (INFINITE: no limit).
+DWORD KWaitProcess(PlatObject* obj, DWORD ms);
+
 // --- file mappings ------------------------------------------------------------------------------
 // Number of file mapping objects (with their views) over a host file. Windows refuses to delete
 // such a file (ERROR_ACCESS_DENIED) or to cut it (ERROR_USER_MAPPED_FILE).

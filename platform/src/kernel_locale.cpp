@@ -11,33 +11,36 @@ struct LocaleRow {
     const char* iso3166;
     const char* language;
     const char* country;
+    WORD countryCode;   // the international dialling code of the country
 };
 
 const LocaleRow kLocales[] = {
-    {0x0405, 1250, 852, "cs", "CZ", "Czech", "Czech Republic"},
-    {0x0406, 1252, 850, "da", "DK", "Danish", "Denmark"},
-    {0x0407, 1252, 850, "de", "DE", "German", "Germany"},
-    {0x0408, 1253, 737, "el", "GR", "Greek", "Greece"},
-    {0x0409, 1252, 437, "en", "US", "English", "United States"},
-    {0x040a, 1252, 850, "es", "ES", "Spanish", "Spain"},
-    {0x040b, 1252, 850, "fi", "FI", "Finnish", "Finland"},
-    {0x040c, 1252, 850, "fr", "FR", "French", "France"},
-    {0x040e, 1250, 852, "hu", "HU", "Hungarian", "Hungary"},
-    {0x0410, 1252, 850, "it", "IT", "Italian", "Italy"},
-    {0x0411, 932, 932, "ja", "JP", "Japanese", "Japan"},
-    {0x0412, 949, 949, "ko", "KR", "Korean", "Korea"},
-    {0x0413, 1252, 850, "nl", "NL", "Dutch", "Netherlands"},
-    {0x0414, 1252, 850, "nb", "NO", "Norwegian (Bokmal)", "Norway"},
-    {0x0415, 1250, 852, "pl", "PL", "Polish", "Poland"},
-    {0x0416, 1252, 850, "pt", "BR", "Portuguese", "Brazil"},
-    {0x0419, 1251, 866, "ru", "RU", "Russian", "Russia"},
-    {0x041d, 1252, 850, "sv", "SE", "Swedish", "Sweden"},
-    {0x041f, 1254, 857, "tr", "TR", "Turkish", "Turkey"},
-    {0x0404, 950, 950, "zh", "TW", "Chinese (Traditional)", "Taiwan"},
-    {0x0804, 936, 936, "zh", "CN", "Chinese (Simplified)", "China"},
-    {0x0809, 1252, 850, "en", "GB", "English", "United Kingdom"},
-    {0x0816, 1252, 850, "pt", "PT", "Portuguese", "Portugal"},
-    {0x0c0a, 1252, 850, "es", "ES", "Spanish", "Spain"},
+    {0x0405, 1250, 852, "cs", "CZ", "Czech", "Czech Republic", 420},
+    {0x0406, 1252, 850, "da", "DK", "Danish", "Denmark", 45},
+    {0x0407, 1252, 850, "de", "DE", "German", "Germany", 49},
+    {0x0408, 1253, 737, "el", "GR", "Greek", "Greece", 30},
+    {0x0409, 1252, 437, "en", "US", "English", "United States", 1},
+    {0x040a, 1252, 850, "es", "ES", "Spanish", "Spain", 34},
+    {0x040b, 1252, 850, "fi", "FI", "Finnish", "Finland", 358},
+    {0x040c, 1252, 850, "fr", "FR", "French", "France", 33},
+    {0x040e, 1250, 852, "hu", "HU", "Hungarian", "Hungary", 36},
+    {0x0410, 1252, 850, "it", "IT", "Italian", "Italy", 39},
+    {0x0411, 932, 932, "ja", "JP", "Japanese", "Japan", 81},
+    {0x0412, 949, 949, "ko", "KR", "Korean", "Korea", 82},
+    {0x0413, 1252, 850, "nl", "NL", "Dutch", "Netherlands", 31},
+    {0x0414, 1252, 850, "nb", "NO", "Norwegian (Bokmal)", "Norway", 47},
+    {0x0415, 1250, 852, "pl", "PL", "Polish", "Poland", 48},
+    {0x0416, 1252, 850, "pt", "BR", "Portuguese", "Brazil", 55},
+    {0x0419, 1251, 866, "ru", "RU", "Russian", "Russia", 7},
+    {0x041d, 1252, 850, "sv", "SE", "Swedish", "Sweden", 46},
+    {0x041f, 1254, 857, "tr", "TR", "Turkish", "Turkey", 90},
+    {0x0404, 950, 950, "zh", "TW", "Chinese (Traditional)", "Taiwan", 886},
+    {0x0804, 936, 936, "zh", "CN", "Chinese (Simplified)", "China", 86},
+    {0x0809, 1252, 850, "en", "GB", "English", "United Kingdom", 44},
+    {0x0816, 1252, 850, "pt", "PT", "Portuguese", "Portugal", 351},
+    {0x0c0a, 1252, 850, "es", "ES", "Spanish", "Spain", 34},
+    {0x080a, 1252, 850, "es", "MX", "Spanish", "Mexico", 52},
+    {0x1009, 1252, 850, "en", "CA", "English", "Canada", 2},
 };
 
 const LocaleRow* FindLocale(LCID locale)
@@ -70,6 +73,10 @@ BOOL Answer(const LocaleRow* r, LCTYPE type, std::string& text, DWORD& number, B
     case LOCALE_IDEFAULTCODEPAGE:
         number = r->oemCp;
         text = std::to_string(r->oemCp);
+        return TRUE;
+    case LOCALE_ICOUNTRY:
+        number = r->countryCode;
+        text = std::to_string(r->countryCode);
         return TRUE;
     }
     numeric = FALSE;

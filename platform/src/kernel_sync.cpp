@@ -591,6 +591,8 @@ PLAT_EXPORT DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMillisecond
     switch (obj->kind) {
     case PLAT_H_MUTEX: r = WaitMutex(static_cast<MutexObject*>(obj), dwMilliseconds); break;
     case PLAT_H_EVENT: r = WaitEvent(static_cast<EventObject*>(obj), dwMilliseconds); break;
+    case PLAT_H_PROCESS:
+    case PLAT_H_THREAD: r = KWaitProcess(obj, dwMilliseconds); break;
     default:
         SetLastError(ERROR_INVALID_HANDLE);
         r = WAIT_FAILED;

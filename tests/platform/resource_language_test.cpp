@@ -257,6 +257,9 @@ TEST_F(ResourceLanguageTest, LocaleInformation)
         {0x407, LOCALE_IDEFAULTANSICODEPAGE, "1252"}, {0x409, LOCALE_IDEFAULTCODEPAGE, "437"},
         {0x41d, LOCALE_SISO639LANGNAME, "sv"}, {0x414, LOCALE_ILANGUAGE, "0414"},
         {LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE, "English"},
+        {0x409, LOCALE_ICOUNTRY, "1"}, {0x1009, LOCALE_ICOUNTRY, "2"}, {0x809, LOCALE_ICOUNTRY, "44"},
+        {0x080a, LOCALE_ICOUNTRY, "52"}, {0x416, LOCALE_ICOUNTRY, "55"}, {0x411, LOCALE_ICOUNTRY, "81"},
+        {0x40b, LOCALE_ICOUNTRY, "358"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.lcid);
@@ -278,6 +281,9 @@ TEST_F(ResourceLanguageTest, LocaleInformation)
     DWORD cp = 0;
     EXPECT_EQ(GetLocaleInfoW(0x405, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&cp), 2), 2);
     EXPECT_EQ(cp, 1250u);
+    DWORD country = 0;
+    EXPECT_EQ(GetLocaleInfoW(0x804, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&country), 2), 2);
+    EXPECT_EQ(country, 86u);
     char buf[8];
     EXPECT_EQ(GetLocaleInfoA(0x999, LOCALE_IDEFAULTANSICODEPAGE, buf, sizeof buf), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);

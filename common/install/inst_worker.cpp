@@ -1,0 +1,248 @@
+// The printer initialisation worker. One run opens a working context for the queue that never
+// waits on the machine-wide mutex (the callers that need the mutex hold it around the run) and is
+// destroyed at the end, then goes through the steps below in order. Only a context that cannot be
+// opened fails the run; every later step is best effort and leaves its output out when its input
+// is missing.
+//
+// The type decides the kind of run: types 0 and 5 (a default devmode; 5 with the stored settings)
+// and 1 (a new local queue) are local runs, 2 (a new connection), 6 (its per-user re-run) and 7 (a
+// connection whose batch install is not done) are connection runs; 6 skips what belongs to the
+// machine rather than to the user, 7 skips the server-type check.
+#include "inst_worker.h"
+#include "devcomm/bidi.h"
+#include "devcomm/jobcred.h"
+#include "devcomm/usercode.h"
+#include "settings/context.h"
+#include "settings/devcomm_services.h"
+#include "settings/devmode.h"
+#include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_install.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_services.h"
+#include "settings/ui_services.h"
+#include "settings/util.h"
+#include "settings/tables/item_ids.h"
+#include <winspool.h>
+
+// The creation flags of the working context: the caller holds the mutex, no administrator check.
+#define WORKER_CTX_FLAGS (CTX_FLAG_HOLDS_MUTEX | CTX_FLAG_NO_ADMIN_CHECK)
+#define WORKER_CLOSE_DESTROY 1
+#define WORKER_SAVE_FLAGS 4
+#define JOBCRED_CLEAR_MASK 0x389Fu
+#define JOBCRED_PUSH_MASK 0x700u
+#define JOBCRED_VALUE_AUTHENTICATION 0x9Eu
+
+// What the run knows after the type is mapped.
+typedef struct _WorkerRun {
+    HANDLE printer;
+    DriverContext* ctx;
+    INT32 type;             // 0, 1 or 2 after the mapping
+    BOOL rerun;             // type 6
+    BOOL noServerCheck;     // type 7
+    BOOL connectionQueue;   // the queue is a connection (EnvIsPrinterConnection)
+    BOOL packMark;          // install-state directives exist for the printer
+    PRINTER_INFO_2W* printerInfo;
+} WorkerRun;
+
+static BOOL IsConnectionType(const WorkerRun* r) { return r->type == INST_TYPE_CONNECTION; }
+
+// ---- the old default data directory --------------------------------------------------------------------
+
+static BOOL SamePath(LPCWSTR a, LPCWSTR b)
+{
+    int na = lstrlenW(a), nb = lstrlenW(b);
+    while (na > 0 && a[na - 1] == '\\') na--;
+    while (nb > 0 && b[nb - 1] == '\\') nb--;
+    return na == nb && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, na, b, nb) == CSTR_EQUAL;
+}
+
+// TRUE when a queue other than `printer` keeps its data in `dir` (or when the queues cannot be
+// listed: then nothing is known to be unused).
+static BOOL OtherQueueUses(HANDLE printer, LPCWSTR dir)
+{
+    DWORD needed = 0, count = 0;
+    DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    EnumPrintersW(flags, NULL, 4, NULL, 0, &needed, &count);
+    if (!needed) return FALSE;
+    BYTE* buf = (BYTE*)UtilAllocZero(needed);
+    if (!buf) return TRUE;
+    BOOL used = FALSE;
+    if (!EnumPrintersW(flags, NULL, 4, buf, needed, &needed, &count)) used = TRUE;
+    WCHAR own[REG_PRINTER_NAME_CHARS];
+    own[0] = 0;
+    LocGetQualifiedPrinterNameByHandle(printer, own, REG_PRINTER_NAME_CHARS);
+    for (DWORD i = 0; !used && i < count; i++) {
+        PRINTER_INFO_4W* p = (PRINTER_INFO_4W*)buf + i;
+        if (!p->pPrinterName || !lstrcmpiW(p->pPrinterName, own)) continue;
+        HANDLE other = NULL;
+        if (!OpenPrinterW(p->pPrinterName, &other, NULL)) continue;
+        WCHAR theirs[MAX_PATH];
+        theirs[0] = 0;
+        if (LocGetDataDirByHandle(theirs, MAX_PATH, other) && SamePath(theirs, dir)) used = TRUE;
+        ClosePrinter(other);
+    }
+    UtilFreeGlobal(buf);
+    return used;
+}
+
+INT32 InstRemoveUnusedDefaultDataDir(HANDLE printer, LPCWSTR keep)
+{
+    WCHAR dir[MAX_PATH];
+    dir[0] = 0;
+    if (!LocGetDefaultDataDir(dir, MAX_PATH) || !dir[0]) return 0;
+    DWORD attr = GetFileAttributesW(dir);
+    if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY)) return 0;
+    // A planted link would turn the removal into one of whatever it points to.
+    if (attr & FILE_ATTRIBUTE_REPARSE_POINT) return 0;
+    if (keep && keep[0] && SamePath(keep, dir)) return 0;
+    if (OtherQueueUses(printer, dir)) return 0;
+    return PathRemoveDefaultDataDir(NULL);
+}
+
+static BOOL DriverDirectoryValueReadable(void)
+{
+    HKEY key = NULL;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, REG_DRIVER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+    WCHAR value[MAX_PATH];
+    DWORD type = 0, bytes = sizeof value;
+    LONG r = RegQueryValueExW(key, LOC_DIRECTORY_VALUE, NULL, &type, (LPBYTE)value, &bytes);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}
+
+// Step 6: the data lives in a configured directory, so the default one of an older installation
+// goes (see InstRemoveUnusedDefaultDataDir for when it stays).
+static void RemoveOldDataDir(WorkerRun* r)
+{
+    DriverContext* ctx = r->ctx;
+    if (!EnvIsNt5OrLater()) return;
+    if (!ItemGetCustomFunc(ctx, ITEM_wdmCustomFunc1) && !ItemGetCustomFunc(ctx, ITEM_vdmHidden2Func7)) return;
+    WCHAR configured[MAX_PATH];
+    configured[0] = 0;
+    BOOL configuredDir = FALSE;
+    if (IsConnectionType(r) && !r->rerun)
+        configuredDir = PrnDataGetDirectoryClient(r->printer, LOC_DIRECTORY_CLIENT_VALUE, configured, MAX_PATH) == 1;
+    if (!configuredDir && r->type == INST_TYPE_DEFAULT_DEVMODE) configuredDir = DriverDirectoryValueReadable();
+    if (!configuredDir) return;
+    WCHAR own[MAX_PATH];
+    own[0] = 0;
+    LocGetDataDir(own, MAX_PATH, ctx);
+    InstRemoveUnusedDefaultDataDir(r->printer, own);
+}
+
+// ---- steps -----------------------------------------------------------------------------------------
+
+// Step 19: what a local run leaves in the queue's printer data.
+static void LocalPrinterData(WorkerRun* r)
+{
+    DriverContext* ctx = r->ctx;
+    if (TblIsFeatureEnabled(ctx, FEATURE_PRINT_NOTIFICATION, 0)) ItemLoadPrintNotificationCaps(ctx, 0);
+    UserCodeSetProviderFlags(ctx);
+    JobCredClearFields(ctx, JOBCRED_CLEAR_MASK);
+    BOOL serverFonts = (TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A) || TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC)) &&
+                       SrvServerConnectionState(ctx) == SRV_STATE_SYNCHRONISED;
+    if (serverFonts) PrnDataSaveFontsIfChanged(r->printer, ctx);
+    else PrnDataSaveClass2AndFonts(r->printer, ctx);
+    if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemGetLockInfo(ctx) && ItemIsDefaultLocked(ctx) &&
+        ctx->work->defaultBlock && ctx->values) {
+        CopyMemory(ctx->work->defaultBlock, ctx->values, DmGetBufferSize());
+        PrnDataSetLockDefault(r->printer, ctx);
+    }
+    RegPublishDriverFiles(r->printer, ctx);
+    BidiSetFlag(r->printer, 0);
+    BidiSetExFlag(r->printer, 0);
+    BidiSetFunc(r->printer, 0);
+}
+
+// Step 23: synchronisation with the print server.
+static void ServerSync(WorkerRun* r)
+{
+    DriverContext* ctx = r->ctx;
+    BOOL roadA = TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A), sync = TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC);
+    BOOL connectionCheck = IsConnectionType(r) && !r->noServerCheck;
+    if (roadA && !sync) {
+        if (connectionCheck) CtxRunServerSync(FEATURE_BIT_SERVER_ROAD_A, 0, ctx);
+    } else if (sync) {
+        if (r->type == INST_TYPE_INITIALIZE) CtxRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, ctx);
+        else if (connectionCheck && SrvServerConnectionState(ctx) == SRV_STATE_SYNCHRONISED) SrvCheckServerType(ctx);
+    }
+}
+
+// Step 24: the administrator's lock words of the server, for a connection.
+static void ServerLocks(WorkerRun* r)
+{
+    DriverContext* ctx = r->ctx;
+    PrnDataLoadCombinedItem(r->printer, ctx, ItemFindById(ctx, ITEM_vdmLock000InfoBitDefault), 2, ITYPE_U8,
+                            TEXT("vdmLock000InfoBit"), ITEM_vdmLock000InfoBitDefault, ITEM_vdmLock000InfoBitResolution);
+    PrnDataLoadCombinedItem(r->printer, ctx, ItemFindById(ctx, ITEM_vdmLock001InfoBitColor), 2, ITYPE_U8,
+                            TEXT("vdmLock001InfoBit"), ITEM_vdmLock001InfoBitColor, ITEM_vdmLock001InfoBit7);
+    ItemDescriptor* resolution = ItemFindById(ctx, ITEM_vdmLockDstResolutionBoth);
+    if (resolution) PrnDataReadItem(r->printer, ctx, resolution, 0, NULL);
+    PrnDataReadLockData(r->printer, ctx);
+    CtxBroadcastEvent(ctx, DM_EVENT_PRESET_LOCKS, NULL);
+    CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_LOCKS, NULL);
+}
+
+INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PRINTER_INFO_2W* printerInfo,
+                            DRIVER_INFO_3W* driverInfo)
+{
+    WorkerRun run;
+    ZeroMemory(&run, sizeof run);
+    run.printer = printer;
+    run.printerInfo = printerInfo;
+    run.rerun = type == INST_TYPE_USER_RERUN;
+    run.noServerCheck = type == INST_TYPE_NO_SERVER_CHECK;
+    if (run.rerun || run.noServerCheck) type = INST_TYPE_CONNECTION;
+    UINT16 flags = (UINT16)((type == INST_TYPE_INITIALIZE ? 3 : 1) | WORKER_CTX_FLAGS);
+    if (type == INST_TYPE_STORED_DEVMODE) flags |= CTX_FLAG_LOAD_STORED;
+
+    // Every context made while the run lasts uses the common user settings file.
+    BOOL wasInstalling = UiInstallInProgress();
+    CtxSetInstallInProgress(TRUE);
+    DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, flags, CTX_KIND_UI, printerInfo, driverInfo);
+    if (!ctx) {
+        CtxSetInstallInProgress(wasInstalling);
+        return 0;
+    }
+    run.ctx = ctx;
+    if (type == INST_TYPE_STORED_DEVMODE) type = INST_TYPE_DEFAULT_DEVMODE;
+    run.type = type;
+    run.connectionQueue = EnvIsPrinterConnection(ctx) != 0;
+    BOOL connection = IsConnectionType(&run);
+    BOOL nt5 = EnvIsNt5OrLater() != 0;
+
+    if (nt5) LocCreateVplxDataDirByHandle(printer);
+    ItemSetStoredValueById(ctx, ITEM_wdmCustomFunc1, DescGetFeatureDefault(ITEM_wdmCustomFunc1, ctx), NULL);
+    PrnDataSaveItems(printer, ctx, 2, WORKER_SAVE_FLAGS);
+    RemoveOldDataDir(&run);
+    InstRunExpandPrograms(ctx);
+    if (nt5) DmSetCurOsKindNt5(ctx);
+    else DmSetCurOsKindPreNt5(ctx);
+    if (!connection) RegPublishHelpFileName(ctx);
+    InstLoadLocaleDefaults(NULL, ctx);
+    if (!connection) {
+        RegSetPrinterNameValue(printer, printerInfo);
+        RegSetDriverNameValue(printer, printerInfo);
+        PrnDataEnsureDefaultFontTable(printer, ctx);
+    }
+    BidiDeleteDeviceStateSection(ctx);
+    CtxBroadcastEvent(ctx, INST_EVENT_DONE, NULL);
+    if (type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_INITIALIZE) LocalPrinterData(&run);
+    if (!run.rerun) RegPublishLogFileName(!connection, ctx);
+    if (type == INST_TYPE_DEFAULT_DEVMODE && devmodeOut && ctx->values) {
+        DmSetCurEnvironmentFlags(ctx);
+        CopyMemory(devmodeOut, ctx->values, DmGetExchangeSize());
+    }
+    SecSecureDataDir(ctx);
+    if (!run.rerun) ServerSync(&run);
+    if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && connection && !run.rerun && run.connectionQueue) ServerLocks(&run);
+    CtxCloseMode(ctx, WORKER_CLOSE_DESTROY);
+    CtxSetInstallInProgress(wasInstalling);
+    return 1;
+}
