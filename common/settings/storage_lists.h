@@ -10,10 +10,10 @@
 // always put back before a call returns.
 #pragma once
 #include "context.h"
+#include "storage_install.h"
 
 VPLX_BEGIN_DECLS
 enum {
-    PRESET_LIST_MAX = 16,           // entries of the preset list
     USET_STAMP_SCRATCH = 256,       // the watermark entry saved without touching the count
     INI_KEY_TEXT_CHARS = 260,       // a value read by IniReadKeyChecked
     PRESET_COPY_SECTION_CHARS = 30720,  // a [condition] or [disable] section copied whole
