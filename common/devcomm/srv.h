@@ -117,4 +117,10 @@ BOOL SrvReadPrinterDword(HANDLE printer, LPCWSTR name, UINT32* value);
 // deleted. 1, or 0 for missing arguments.
 INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* ctx);
 BOOL SrvWritePrinterDword(HANDLE printer, LPCWSTR name, UINT32 value);
+// A per-user settings file (not the data directory's own copy) takes the lists of the server's
+// copy in the printer's folder (the server printer's section): the custom-size and watermark
+// counts and sections, the preset and quality lists with each entry's file as its base name in
+// the data directory, and those files loaded from the printer's folder and saved as this
+// printer's. 1 when copied; 0 for the common copy, without a server copy or server printer name.
+INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx);
 VPLX_END_DECLS

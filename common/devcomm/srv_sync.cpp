@@ -204,19 +204,9 @@ void SrvMarkPresetRefresh(DriverContext* ctx)
 INT32 SrvPullPrinterItems(ServerModuleState* s, DriverContext* ctx)
 {
     if (!ctx->items || !ctx->values) return 0;
-    for (INT i = 0; i < ctx->items->count; i++) {
-        ItemDescriptor* d = &ctx->items->rows[i];
-        if (ITEM_SECTION(d->sizeType) != 2 || d->storeKind != 1 || !d->keyName) continue;
-        if (d->id <= ITEM_dmPanningHeight || (d->id >= ITEM_vdmIniFileName && d->id <= ITEM_vdmBidiFunc)) continue;
-        if (d->id >= ITEM_vdmLockInfoLockInfo && d->id <= ITEM_vdmLock001InfoBit7) continue;
-        UINT type = ITEM_TYPE(d->sizeType);
-        DWORD size = type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31 ? 4 : ITEM_SIZE(d->sizeType);
-        if (!size) continue;
-        DWORD regType = d->id == ITEM_vdmLogging ? REG_DWORD : REG_BINARY;
-        // A value the server does not have with the item's size is not taken.
-        SrvPullPrinterData(ctx->printer, d->keyName, NULL, NULL, size, NULL, regType, s);
-    }
-    PrnDataLoadItemClass(ctx->printer, ctx, 2, 0);
+    // Every class-2 item from the server queue's printer data; a value the server does not have
+    // with the item's size is not taken.
+    PrnDataReadPrinterItems(ctx->printer, ctx, 2, PRNDATA_READ_FROM_SERVER, s);
     SrvMarkPresetRefresh(ctx);
     return 1;
 }

@@ -47,6 +47,13 @@ INT32 SrvServerConnectionState(DriverContext* ctx);
 // Synchronises the queue from its server (state 2); 1 also for state 1, 0 for state 0 or any
 // failure. On success "MirvexConnection" and "MirvexIni" := 1.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
+// The second half of road B, when the module is available and the printer's flag file says the
+// server's files were fetched ("MirvexFlg" 1): the user lists copied from the server's copy
+// (SrvCopyUserLists), the device section merged from the fetched device-information file, then
+// "MirvexIni" := 2 and "MirvexFlg" = 2. The flag and "MirvexConnection"/"MirvexIni" are brought
+// into step first. 1 when the lists were copied.
+INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo,
+                                    struct _DRIVER_INFO_3W* driverInfo);
 // Road A of the synchronisation (the other setting of the road switch): as road B for the
 // states; in state 2 the device-information file, the printer-property items and the device
 // section. On success "MirvexConnection" := 1.

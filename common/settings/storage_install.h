@@ -77,7 +77,8 @@ typedef struct _InstListOps {
     // Sets "QualityCount" to 0.
     void (*clearQualityList)(DriverContext* ctx);
 } InstListOps;
-// Installs the operations (NULL: none) and returns the previous ones.
+// Installs the operations (NULL: the per-user list operations, storage_lists.h) and returns
+// the previous ones.
 InstListOps InstSetListOps(const InstListOps* ops);
 const InstListOps* InstGetListOps(void);
 

@@ -8,6 +8,7 @@
 #include "storage_dirs.h"
 #include "storage_ini.h"
 #include "storage_reg.h"
+#include "storage_lists.h"
 
 VPLX_BEGIN_DECLS
 // ---- printer identity (common/storage) -------------------------------------------------------
@@ -642,7 +643,9 @@ INT32 UsetLoadSelectedStamp(DriverContext* ctx);
 #define PRNDATA_READ_FROM_SERVER 0x10u
 BOOL PrnDataWriteItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row);
 // 1 when read (or no key name); 0 when missing, larger than the item, of size 0, or without memory.
-// A value shorter than the item leaves the rest of the item zero.
+// A value shorter than the item leaves the rest of the item zero. With PRNDATA_READ_FROM_SERVER
+// the value is the server queue's, through the print-server module's state (SrvPullPrinterData:
+// only of exactly the item's size, and stored in the local queue too); 0 without a state.
 BOOL PrnDataReadItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, UINT32 flags, void* serverState);
 BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* row);
 BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* row);

@@ -7,6 +7,7 @@
 // The section is chosen through the context's printer-name field; it is swapped only while the
 // mutex is held and always put back before a load or save returns.
 #include "storage_services.h"
+#include "storage_lists.h"
 #include "build_variant.h"
 #include "devcomm_services.h"
 #include "devmode_convert.h"
@@ -34,7 +35,9 @@ enum {
 
 // ---- the list operations of the user settings file ------------------------------------------------
 
-static const VsuListOps s_DefaultListOps = {NULL, NULL, NULL, NULL, NULL, NULL, NULL};
+static const VsuListOps s_DefaultListOps = {UsetSaveFreeSizeIndex, UsetLoadSrcFreeSizeIndex, UsetGetStampCount,
+                                            UsetSaveStampIndex,    UsetSaveQualityIndex,     UsetRestoreQualityFile,
+                                            NULL};
 static VsuListOps s_ListOps = s_DefaultListOps;
 
 VsuListOps VsuSetListOps(const VsuListOps* ops)

@@ -9,6 +9,7 @@
 #include "settings/storage_services.h"
 #include "settings/storage_ini.h"
 #include "settings/storage_reg.h"
+#include "settings/devcomm_services.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include <winspool.h>
@@ -77,11 +78,29 @@ BOOL PrnDataWriteItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* 
     return WriteNamed(printer, ctx, row, row->aux->itemName);
 }
 
-static BOOL ReadNamed(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR valueName, UINT32 flags)
+// One value of the server queue's printer data through the print-server module (exactly the
+// item's size, stored in the local queue too) into the item.
+static BOOL ReadFromServer(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR valueName, void* serverState)
 {
-    // The print-server module that would answer for a connection does not serve this system's
-    // queues: such a read finds nothing.
-    if (flags & PRNDATA_READ_FROM_SERVER) return FALSE;
+    UINT type = ITEM_TYPE(row->sizeType), size = ITEM_SIZE(row->sizeType);
+    DWORD expected = IsBit(type) ? 4 : size;
+    DWORD regType = RegistryTypeOf(row);
+    BYTE* storage = ItemValuePtr(ctx, row);
+    if (!serverState || !expected || !storage) return FALSE;
+    BYTE* buf = (BYTE*)UtilAllocZero(expected);
+    if (!buf) return FALSE;
+    BOOL ok = SrvPullPrinterData(printer, valueName, NULL, buf, expected, NULL, regType,
+                                 (struct _ServerModuleState*)serverState) != 0;
+    if (ok && IsBit(type)) ok = ItemWriteStoredValue(ctx, row, VbGetU32(buf) != 0);
+    else if (ok) CopyMemory(storage, buf, size);
+    UtilFreeGlobal(buf);
+    return ok;
+}
+
+static BOOL ReadNamed(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR valueName, UINT32 flags,
+                      void* serverState)
+{
+    if (flags & PRNDATA_READ_FROM_SERVER) return ReadFromServer(printer, ctx, row, valueName, serverState);
     UINT type = ITEM_TYPE(row->sizeType), size = ITEM_SIZE(row->sizeType);
     DWORD regType = 0, needed = 0;
     if (IsBit(type)) {
@@ -109,13 +128,13 @@ static BOOL ReadNamed(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, L
 BOOL PrnDataReadItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, UINT32 flags, void* serverState)
 {
     if (!row || !row->keyName || !row->keyName[0]) return TRUE;
-    return ReadNamed(printer, ctx, row, row->keyName, flags);
+    return ReadNamed(printer, ctx, row, row->keyName, flags, serverState);
 }
 
 BOOL PrnDataReadItemAltKey(HANDLE printer, DriverContext* ctx, ItemDescriptor* row)
 {
     if (!row || !row->aux || !row->aux->itemName || !row->aux->itemName[0]) return FALSE;
-    return ReadNamed(printer, ctx, row, row->aux->itemName, 0);
+    return ReadNamed(printer, ctx, row, row->aux->itemName, 0, NULL);
 }
 
 // ---- INI form ------------------------------------------------------------------------------------------

@@ -18,13 +18,38 @@ enum {
     QUALITY_COPY = 0x10,
 };
 
-static InstListOps g_ListOps;
+// The list operations of the per-user lists (storage_lists.h) in the form the install loops call.
+static void CopyUserCopy(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx)
+{
+    PresetCopyFile(target, source, flags, ctx);
+}
+
+// PresetAppendChecked, telling whether the entry was appended (the loops count only those).
+static INT32 AppendPresetEntry(LPCWSTR userCopy, LPCWSTR name, LPCWSTR comment, UINT32 flags, DriverContext* ctx)
+{
+    if ((flags & PRESET_APPEND_CHECK_OFFER) && PresetOfferedReason(userCopy, ctx) != PRESET_OFFERED) return 0;
+    return PgPresetAppendEntry(ctx, userCopy, name && name[0] ? name : TEXT("NoName"), comment);
+}
+
+static void ClearPresetEntries(DriverContext* ctx) { PgPresetClearList(ctx); }
+
+static INT32 AppendQualityEntry(LPCWSTR file, LPCWSTR name, DriverContext* ctx)
+{
+    return UsetAppendQualityEntry(ctx, file, name && name[0] ? name : TEXT("NoName"));
+}
+
+static void ClearQualityEntries(DriverContext* ctx) { UsetClearQualityList(ctx); }
+
+// (The listed names keep the plain expansion, InstExpandPlainPath, until the install code
+// chooses the per-user redirection of PresetExpandFilePath.)
+static const InstListOps s_DefaultListOps = {NULL,               CopyUserCopy,       AppendPresetEntry,
+                                             ClearPresetEntries, AppendQualityEntry, ClearQualityEntries};
+static InstListOps g_ListOps = s_DefaultListOps;
 
 InstListOps InstSetListOps(const InstListOps* ops)
 {
     InstListOps old = g_ListOps;
-    if (ops) g_ListOps = *ops;
-    else memset(&g_ListOps, 0, sizeof g_ListOps);
+    g_ListOps = ops ? *ops : s_DefaultListOps;
     return old;
 }
 

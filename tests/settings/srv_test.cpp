@@ -463,4 +463,86 @@ TEST_F(SrvTest, RoadAFetchesIntoTheCommonFolder)
     EXPECT_TRUE(ServerJournal().empty());
 }
 
+// Road B's second half: a Terminal Server user's own settings file takes the lists of the
+// server's copy once, with each listed file saved as this printer's in the data directory; a
+// listed name that is not a plain file name gets no file.
+TEST_F(SrvTest, UserListsFollowTheServersCopyOnce)
+{
+    // The user keeps a settings file of his own on this Terminal Server.
+    EnvResetCachedAnswers();
+    Reopen();
+    WCHAR own[MAX_PATH];
+    ASSERT_GT(LocGetUserDir(own, MAX_PATH, ctx_), 0u);
+    std::filesystem::create_directories(Host(own));
+    UINT16 item = 0;
+    for (INT i = 0; i < ctx_->items->count && !item; i++) {
+        ItemDescriptor* d = &ctx_->items->rows[i];
+        if ((d->stateBits & 0xC) && !(d->stateBits & 0xF0) && d->id >= 35 && d->id < 697 && d->id != ITEM_vdmPresetNo &&
+            ITEM_TYPE(d->sizeType) == ITYPE_U16 && VsuIsDocumentItem(d) && ItemGetKeyName(ctx_, (UINT16)d->id))
+            item = (UINT16)d->id;
+    }
+    ASSERT_NE(item, 0);
+    std::string key = U8(ItemGetKeyName(ctx_, item));
+    std::string lang = U8(UsetGetLanguageSection(ctx_));
+    WCHAR name[64];
+    std::string stamp0 = U8(UsetFormatStampSection(name, 0, ctx_)), size0 = U8(UsetFormatFreeSizeSection(name, 0, ctx_));
+    char header[160];
+    snprintf(header, sizeof header, "VsuVersion=%u\r\nVsuMachine=%u\r\nVsuLanguage=%u\r\n",
+             (unsigned)MiGetNumber(ctx_, MI_SETTING_FILE_VERSION), (unsigned)MiGetNumber(ctx_, MI_MODEL_CODE),
+             (unsigned)Get(ITEM_vdmLanguageID));
+    WriteHostFile(Host(u"C:\\srv\\VX95D170.ini"),
+                  "[SERVERQ]\r\nCount=1\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\nPresetList0Name=From server\r\n"
+                  "PresetList0Comment=shared\r\nQualityCount=1\r\nQualityList0=C:\\_vplx\\quality1.vsu\r\n"
+                  "QualityList0Name=Fine\r\n[" + lang + "]\r\nStampCount=1\r\nFreeSizeCount=10\r\n[" + stamp0 +
+                  "]\r\nVsuVersion=322\r\nwdmWmChar=SERVER\r\n[" + size0 + "]\r\nwdmFreeSizeWidth=4321\r\n");
+    WriteHostFile(Host(u"C:\\srv\\preset1.vsu"), std::string("[SERVERQ]\r\n") + header + key + "=66\r\n");
+    WriteHostFile(Host(u"C:\\srv\\quality1.vsu"), std::string("[SERVERQ]\r\n") + header);
+    ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1);
+    // Names the fetch would refuse, put into the fetched copy afterwards.
+    std::u16string copy = u"C:\\_vplx\\VPLX Test\\VX95D170.ini";
+    WritePrivateProfileStringW(u"SERVERQ", u"Count", u"3", copy.c_str());
+    WritePrivateProfileStringW(u"SERVERQ", u"PresetList1", u"C:\\x\\a/../x", copy.c_str());
+    WritePrivateProfileStringW(u"SERVERQ", u"PresetList1Name", u"Hostile", copy.c_str());
+    WritePrivateProfileStringW(u"SERVERQ", u"PresetList2", u"C:\\x\\..", copy.c_str());
+    WritePrivateProfileStringW(NULL, NULL, NULL, copy.c_str());
+    EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 1);
+
+    std::u16string ini = LocGetUserIniPath(ctx_), list = UsetGetListSection(ctx_);
+    WCHAR dir[MAX_PATH];
+    ASSERT_GT(LocGetDataDir(dir, MAX_PATH, ctx_), 0u);
+    std::string data = U8(dir);
+    auto value = [&](const std::u16string& file, const std::string& section, const char* k) {
+        WCHAR buf[300];
+        GetPrivateProfileStringW(U16(section.c_str()).c_str(), U16(k).c_str(), u"<missing>", buf, 300, file.c_str());
+        return U8(buf);
+    };
+    std::string printer = U8(list.c_str());
+    const struct { std::string section; const char* key; std::string want; } rows[] = {
+        {printer, "Count", "3"},
+        {printer, "PresetList0", data + "\\preset1.vsu"},
+        {printer, "PresetList0Name", "From server"},
+        {printer, "PresetList0Comment", "shared"},
+        {printer, "PresetList1", ""},
+        {printer, "PresetList1Name", "Hostile"},
+        {printer, "PresetList2", ""},
+        {printer, "QualityCount", "1"},
+        {printer, "QualityList0", data + "\\quality1.vsu"},
+        {printer, "QualityList0Name", "Fine"},
+        {lang, "StampCount", "1"},
+        {lang, "FreeSizeCount", "10"},
+        {stamp0, "wdmWmChar", "SERVER"},
+        {stamp0, "VsuVersion", "322"},
+        {size0, "wdmFreeSizeWidth", "4321"},
+    };
+    for (auto& r : rows) EXPECT_EQ(value(ini, r.section, r.key), r.want) << r.section << " " << r.key;
+    // The listed preset file is this printer's now, saved from the server's copy.
+    EXPECT_EQ(value(U16((data + "\\preset1.vsu").c_str()), printer, key.c_str()), "66");
+    EXPECT_EQ(Dword(u"MirvexIni"), 2u);
+    EXPECT_NE(Fetched(u"VX95D170.ini").find("MirvexFlg=2"), std::string::npos);
+    // Once copied, nothing is copied again and the server is not asked.
+    ClearServerJournal();
+    EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 0);
+    EXPECT_TRUE(ServerJournal().empty());
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include "file_verbs.h"
 #include "upgrade_verbs.h"
 #include "install_verbs.h"
+#include "list_verbs.h"
 
 static const char kTool[] = "vplxstore";
 
@@ -89,6 +90,7 @@ static void Usage(FILE* to)
           "           markers and folders they set and the section after\n",
           to);
     StoreUpgradeVerbsUsage(to);
+    StoreListUsage(to);
 }
 
 static std::string Show(LPCWSTR s) { return s && s[0] ? ToolUtf8(s) : std::string("(none)"); }
@@ -285,6 +287,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (argc >= 2 && StoreIsListVerb(argv[1])) return StoreListMain(argc, argv);
     if (argc < 2) {
         fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import, "
                         "devinfo, bundle or directives (vplxstore --help shows how)\n", kTool);

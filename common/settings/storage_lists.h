@@ -1,0 +1,157 @@
+// The per-user lists of the user settings file as the storage layer keeps them (common/storage
+// implements them; declared here so that the settings library reads no header of that layer):
+// saving and re-saving presets, quality sets, watermarks and custom sizes, adding entries to the
+// preset and quality lists, the user copies of shipped preset and quality files and the names
+// the install lists give them.
+//
+// Every save writes through VsuSaveFile; a list-wide re-save runs inside one push and restoring
+// pop of the devmode history, so the context's settings are as before afterwards. A section of
+// a list entry ("Stamp%d%s", "FreeSize%d%s") is chosen through the printer-name field, which is
+// always put back before a call returns.
+#pragma once
+#include "context.h"
+#include "storage_install.h"
+
+VPLX_BEGIN_DECLS
+enum {
+    USET_STAMP_SCRATCH = 256,       // the watermark entry saved without touching the count
+    INI_KEY_TEXT_CHARS = 260,       // a value read by IniReadKeyChecked
+    PRESET_COPY_SECTION_CHARS = 30720,  // a [condition] or [disable] section copied whole
+};
+
+// ---- presets -------------------------------------------------------------------------------------
+// Saves the current settings into the entry's file (VsuSaveFile with VSU_PRESET), then items 925
+// and 926 as the entry's "Name" and "Comment"; the preset snapshots are freed. The name and the
+// comment are written only when the file was; 0 without an entry file or when the save failed.
+INT32 PresetSaveByKey(DriverContext* ctx, LPCWSTR key);
+INT32 PresetSaveIndex(DriverContext* ctx, INT32 index);
+// The same without writing name and comment.
+INT32 PresetSaveSettingsByKey(DriverContext* ctx, LPCWSTR key);
+INT32 PresetSaveSettingsIndex(DriverContext* ctx, INT32 index);
+// Every entry below "Count": its installed copy reloaded when there is one, applied, saved again;
+// a "Readonly" value of its file survives the save. The settings are as before. 1, or 0 when the
+// devmode history cannot be pushed.
+INT32 PresetResaveList(DriverContext* ctx);
+// Appends entry n = "Count" (file, name, comment; the user settings file of the context's printer
+// and driver records), then "Count" = n + 1, and frees the snapshots. 0 and nothing written when
+// the list already holds PRESET_LIST_MAX entries or the file is unknown.
+INT32 PgPresetAppendEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name, LPCWSTR comment);
+// "Count" = 0 and the snapshots freed; 1 when written.
+INT32 PgPresetClearList(DriverContext* ctx);
+// With flag 0x40 the user copy must be offered (PresetOfferedReason), else nothing is added; an
+// empty or missing name becomes "NoName"; then PgPresetAppendEntry. 1 (0 only for a NULL copy or
+// context): the install loops count their attempts themselves.
+#define PRESET_APPEND_CHECK_OFFER 0x40u
+INT32 PresetAppendChecked(void* ignored, LPCWSTR userCopy, LPCWSTR name, LPCWSTR comment, UINT32 flags,
+                          DriverContext* ctx);
+// Every user copy path is accepted (1).
+BOOL PresetAcceptCopyPath(LPCWSTR userCopy, DriverContext* ctx);
+
+// ---- shipped preset and quality files -----------------------------------------------------------------
+// The user copy `target` of a shipped file `source`: its [condition] and [disable] sections
+// replaced by the source's, the source's language section (the subset of `flags`, VSU_PRESET or
+// VSU_QUALITY) written as the target's printer-name section, the source's "Readonly" kept. The
+// context's settings are as before. Nothing happens for a missing source. 1 when copied.
+INT32 PresetCopyFile(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx);
+// 1 when the printer-name section of the file has "VsuVersion".
+BOOL VsuHasPrinterHeader(LPCWSTR file, DriverContext* ctx);
+// A name of an install list made a path in place (capacity characters): an absolute name stays;
+// "%windir%", "%sysdir%", "..\" and ".\" (any case) and bare names resolve into the driver or
+// data directory with mode 1 on Windows 2000 and later, else into the Windows or system
+// directory. 1 when a path resulted (a name of 260 characters or more, or a result that does not
+// fit, gives 0 and an empty path).
+INT32 PresetExpandPath(LPWSTR path, UINT capacity, INT32 mode, DriverContext* ctx);
+// Mode 1, and the name must have a stem and a 1-3 character extension.
+INT32 PresetExpandFilePath(LPWSTR path, UINT capacity, DriverContext* ctx);
+INT32 PresetExpandPathPlain(LPWSTR path, UINT capacity, DriverContext* ctx);
+// The data directory + "\" + the file's base name with the extension "vsd" (flag VSU_PRESET) or
+// "vsq" (VSU_QUALITY); 0 and an empty out when the directory is unknown or it does not fit.
+INT32 PresetMakeDataDirCopyPath(LPWSTR out, LPCWSTR file, UINT capacity, UINT32 flags, DriverContext* ctx);
+INT32 PresetMakeDataDirVsqPath(LPWSTR out, LPCWSTR file, UINT capacity, DriverContext* ctx);
+// The name with its extension replaced by "vsd" (capacity at least MAX_PATH); 0 when it cannot be.
+INT32 PresetMakeVsdName(LPWSTR out, LPCWSTR fileName, UINT capacity);
+// A relative name becomes the driver directory + the name; an absolute name ("X:" or "\\")
+// or a result that does not fit leaves it as it was. Returns path.
+LPWSTR PresetCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx);
+LPWSTR PresetCompleteDriverPathFromInfo(LPWSTR path, UINT capacity, DriverContext* ctx, struct _DRIVER_INFO_3W* info);
+// IniGetString of the key into INI_KEY_TEXT_CHARS characters (default empty); 0 for a NULL
+// argument, else non-zero when a value was read.
+BOOL IniReadKeyChecked(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPWSTR buffer);
+// "setname" and "setcomment" of the section; 1 when the name was read.
+BOOL InstReadPresetNameComment(LPCWSTR file, LPCWSTR section, LPWSTR name, LPWSTR comment);
+
+// ---- quality sets --------------------------------------------------------------------------------------
+// "QualityCount" of the list section (default 0).
+INT32 UsetGetQualityCount(DriverContext* ctx);
+// "QualityList%d" of n, "Name" appended for kind 1; returns buf (at least 32 characters).
+LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind);
+// Entry n = "QualityCount": file and "Name", then "QualityCount" = n + 1 (the user settings file
+// of the context's printer and driver records). 1 when written.
+INT32 UsetAppendQualityEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name);
+// UsetAppendQualityEntry with "NoName" for a missing or empty name; 1.
+INT32 QualityAppendEntry(void* ignored, LPCWSTR file, LPCWSTR name, void* ignored2, DriverContext* ctx);
+// "qualityname" of the section into out (INI_KEY_TEXT_CHARS characters); 0.
+INT32 QualityReadName(LPCWSTR file, LPCWSTR section, LPWSTR out);
+// "QualityCount" = 0; 1 when written.
+INT32 UsetClearQualityList(DriverContext* ctx);
+// Saves the current settings into the entry's file (VsuSaveFile with VSU_QUALITY), then item 927
+// as the entry's "Name" (only when the file was written); the save's result.
+INT32 UsetSaveQualityByKey(DriverContext* ctx, LPCWSTR listKey);
+INT32 UsetSaveQualityIndex(DriverContext* ctx, INT32 index);
+INT32 UsetSaveQualitySettingsByKey(DriverContext* ctx, LPCWSTR listKey);
+INT32 UsetSaveQualitySettingsIndex(DriverContext* ctx, INT32 index);
+// The installed copy of the entry's file (the user-copy directory, extension "vsq"): its language
+// section loaded (VSU_LANGUAGE | VSU_QUALITY), then the entry's "Name" into item 927; the load's
+// result (0 without a copy).
+INT32 UsetReloadQualityFromVsqByKey(DriverContext* ctx, LPCWSTR listKey);
+INT32 UsetReloadQualityFromVsq(DriverContext* ctx, INT32 index);
+// Item 927 := "qualityname" of the installed copy's language section (empty when missing); 1.
+INT32 UsetReloadQualityNameByKey(DriverContext* ctx, LPCWSTR listKey);
+INT32 UsetReloadQualityName(DriverContext* ctx, INT32 index);
+// Every entry below "QualityCount": installed copy, the user's file on top, saved again. The
+// settings are as before. 1, or 0 when the history cannot be pushed.
+INT32 UsetResaveQualityList(DriverContext* ctx);
+// A refused quality file: the data directory's copy (extension "vsq") copied over it and its
+// quality settings read again. FALSE when there is no copy.
+BOOL UsetRestoreQualityFile(DriverContext* ctx, LPCWSTR file);
+
+// ---- watermarks ---------------------------------------------------------------------------------------
+// The watermark items into the section of the user settings file (VsuSaveFile with VSU_STAMP);
+// the preset snapshots are freed. The save's result.
+INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section);
+// Saves the current watermark as entry index: the count raised to index + 1 when it is not above
+// index (not for USET_STAMP_SCRATCH), vdmWmID := index, the section written. 0 and nothing
+// written for a negative index or one of USET_STAMP_MAX or more (other than the scratch entry).
+INT32 UsetSaveStampIndex(DriverContext* ctx, INT32 index);
+// Removes entry index (below the count): the entries after it move one place down, the count
+// drops by one and the former last section is deleted. The settings are as before. 1, or 0 for
+// an index that is not below the count.
+INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index);
+// Every entry loaded and saved again; the settings are as before. 1.
+INT32 UsetResaveStampList(DriverContext* ctx);
+// "StampCount" of the model INI's language section (0 when absent, at most USET_STAMP_MAX).
+INT32 UsetGetModelStampCount(DriverContext* ctx);
+// The watermark items of that section of the model INI.
+INT32 UsetLoadModelStampSection(DriverContext* ctx, LPCWSTR section);
+INT32 UsetLoadStampFromModelIni(DriverContext* ctx, INT32 index);
+
+// ---- custom paper sizes ---------------------------------------------------------------------------------
+// Items 915-919 into the section of the user settings file (VsuSaveFile with VSU_CUSTOM_SIZE), then
+// items 916-919 into the per-slot items of the slot whose section that is. The save's result.
+INT32 UsetSaveFreeSizeSection(DriverContext* ctx, LPCWSTR section);
+INT32 UsetSaveFreeSizeIndex(DriverContext* ctx, UINT16 slot);
+// Items 916-919 into the per-slot items of the slot whose section name is `section` (any case);
+// 0 when no slot has it.
+INT32 UsetCopyFreeSizeItemsToSlotItems(DriverContext* ctx, LPCWSTR section);
+// The ten slots written (each slot into items 915-919, then saved); the settings are as before. 1
+// when every slot was written.
+INT32 UsetSaveFreeSizeList(DriverContext* ctx);
+// Every slot's section loaded and saved again; the settings are as before. 1.
+INT32 UsetResaveFreeSizeList(DriverContext* ctx);
+
+// ---- all lists --------------------------------------------------------------------------------------------
+// Outside a connection the class-2 items and font tables into printer data, then the preset,
+// quality, watermark and custom-size lists re-saved in the current format; the settings are as
+// before. 1.
+INT32 InstResaveUserLists(HANDLE printer, DriverContext* ctx);
+VPLX_END_DECLS

@@ -1,0 +1,141 @@
+// Saving the user's presets: the current settings into an entry's setting file with its name
+// and comment, the whole list again in the current format, and the two list edits that append
+// an entry and empty the list. Every save and edit frees the preset snapshots, so that the
+// next apply reads the file again.
+#include <windows.h>
+#include "settings/storage_services.h"
+#include "settings/storage_lists.h"
+#include "settings/items.h"
+#include "settings/util.h"
+
+enum {
+    PATH_CHARS = 260,
+    KEY_CHARS = 40,
+    READONLY_CHARS = 16,
+    COUNT_CHARS = 16,
+    SNAPSHOT_FREE = 3,
+};
+
+// The list section's value of `key` from the user settings file into out.
+static void ReadListValue(DriverContext* ctx, LPCWSTR key, LPWSTR out, DWORD capacity)
+{
+    out[0] = 0;
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    LPCWSTR section = UsetGetListSection(ctx);
+    if (file && file[0] && section) IniGetString(section, key, TEXT(""), out, capacity, file);
+}
+
+static BOOL WriteListValue(DriverContext* ctx, LPCWSTR file, LPCWSTR key, LPCWSTR value)
+{
+    LPCWSTR section = UsetGetListSection(ctx);
+    return file && file[0] && section && IniWriteString(section, key, value, file);
+}
+
+// The text of a narrow text item (925, 926) into out of `capacity` characters.
+static void ItemText(DriverContext* ctx, UINT16 id, LPWSTR out, UINT capacity)
+{
+    out[0] = 0;
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    if (d && ItemStringCapacity(d) <= capacity) ItemGetString(ctx, d, out);
+}
+
+static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
+{
+    if (!ctx || !ctx->work || PresetKeyIndex(key) < 0) return 0;
+    WCHAR path[PATH_CHARS + 1];
+    ReadListValue(ctx, key, path, PATH_CHARS + 1);
+    INT32 result = path[0] ? VsuSaveFile(ctx->printer, path, VSU_PRESET, ctx) : 0;
+    if (result && withNames) {
+        WCHAR text[CTX_SCRATCH_CHARS], full[KEY_CHARS + 8];
+        LPCWSTR file = LocGetUserIniPath(ctx);
+        ItemText(ctx, ITEM_wdmPresetName, text, CTX_SCRATCH_CHARS);
+        wsprintfW(full, TEXT("%sName"), key);
+        if (!WriteListValue(ctx, file, full, text)) result = 0;
+        ItemText(ctx, ITEM_wdmPresetComment, text, CTX_SCRATCH_CHARS);
+        wsprintfW(full, TEXT("%sComment"), key);
+        if (!WriteListValue(ctx, file, full, text)) result = 0;
+    }
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return result;
+}
+
+INT32 PresetSaveByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, TRUE); }
+INT32 PresetSaveSettingsByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, FALSE); }
+
+INT32 PresetSaveIndex(DriverContext* ctx, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    return PresetSaveByKey(ctx, PresetFormatListKey(key, index, 0));
+}
+
+INT32 PresetSaveSettingsIndex(DriverContext* ctx, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    return PresetSaveSettingsByKey(ctx, PresetFormatListKey(key, index, 0));
+}
+
+INT32 PresetResaveList(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !CtxPushDevmodeHistory(ctx)) return 0;
+    INT32 count = PresetGetCount(ctx);
+    if (count > PRESET_LIST_MAX) count = PRESET_LIST_MAX;
+    LPCWSTR section = LocGetPrinterName(ctx);
+    for (INT32 n = 0; n < count; n++) {
+        WCHAR key[KEY_CHARS], path[PATH_CHARS + 1], readonly[READONLY_CHARS];
+        ReadListValue(ctx, PresetFormatListKey(key, n, 0), path, PATH_CHARS + 1);
+        // The save rewrites the file's section: a read-only mark is put back after it.
+        readonly[0] = 0;
+        if (path[0] && section) IniGetString(section, TEXT("Readonly"), TEXT(""), readonly, READONLY_CHARS, path);
+        PresetReloadFromDataDir(ctx, n);
+        PresetSelectIndex(ctx, n);
+        PresetSaveIndex(ctx, n);
+        if (readonly[0] && section) IniWriteString(section, TEXT("Readonly"), readonly, path);
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+    return 1;
+}
+
+// ---- list edits ---------------------------------------------------------------------------------------
+
+// The user settings file as the list edits find it: from the context's printer and driver records.
+static LPCWSTR EditFile(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return NULL;
+    return LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
+}
+
+INT32 PgPresetAppendEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name, LPCWSTR comment)
+{
+    LPCWSTR ini = EditFile(ctx);
+    LPCWSTR section = ctx ? UsetGetListSection(ctx) : NULL;
+    if (!ini || !ini[0] || !section) return 0;
+    INT32 n = (INT32)IniGetInt(section, TEXT("Count"), 0, ini);
+    // A seventeenth entry would have a key no list operation reads.
+    if (n < 0 || n >= PRESET_LIST_MAX) return 0;
+    WCHAR key[KEY_CHARS], count[COUNT_CHARS];
+    BOOL ok = WriteListValue(ctx, ini, PresetFormatListKey(key, n, 0), file ? file : TEXT("")) &&
+              WriteListValue(ctx, ini, PresetFormatListKey(key, n, 1), name ? name : TEXT("")) &&
+              WriteListValue(ctx, ini, PresetFormatListKey(key, n, 2), comment ? comment : TEXT(""));
+    wsprintfW(count, TEXT("%d"), n + 1);
+    if (ok) ok = WriteListValue(ctx, ini, TEXT("Count"), count);
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return ok ? 1 : 0;
+}
+
+INT32 PgPresetClearList(DriverContext* ctx)
+{
+    BOOL ok = WriteListValue(ctx, EditFile(ctx), TEXT("Count"), TEXT("0"));
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return ok ? 1 : 0;
+}
+
+INT32 PresetAppendChecked(void* ignored, LPCWSTR userCopy, LPCWSTR name, LPCWSTR comment, UINT32 flags, DriverContext* ctx)
+{
+    if (!userCopy || !ctx) return 0;
+    // The install loops count every attempt themselves: a withheld or refused entry is no failure.
+    if ((flags & PRESET_APPEND_CHECK_OFFER) && PresetOfferedReason(userCopy, ctx) != PRESET_OFFERED) return 1;
+    PgPresetAppendEntry(ctx, userCopy, name && name[0] ? name : TEXT("NoName"), comment);
+    return 1;
+}
+
+BOOL PresetAcceptCopyPath(LPCWSTR userCopy, DriverContext* ctx) { return TRUE; }

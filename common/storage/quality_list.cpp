@@ -1,0 +1,187 @@
+// Saving the user's quality sets and keeping their list: the current quality settings into an
+// entry's quality file with its name, the installed copies (extension "vsq") the entries fall
+// back on, the whole list again in the current format, and appending or emptying entries.
+#include <windows.h>
+#include "settings/storage_services.h"
+#include "settings/storage_lists.h"
+#include "settings/items.h"
+#include "settings/util.h"
+
+enum {
+    PATH_CHARS = 260,
+    KEY_CHARS = 32,
+    COUNT_CHARS = 16,
+    // A re-save walks at most this many entries: a count the file claims beyond it is not
+    // walked to its end (each entry costs two file loads and a save).
+    QUALITY_RESAVE_MAX = 256,
+};
+
+INT32 UsetGetQualityCount(DriverContext* ctx)
+{
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    LPCWSTR section = ctx ? UsetGetListSection(ctx) : NULL;
+    return file && file[0] && section ? (INT32)IniGetInt(section, TEXT("QualityCount"), 0, file) : 0;
+}
+
+LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind)
+{
+    if (buf) wsprintfW(buf, kind == 1 ? TEXT("QualityList%dName") : TEXT("QualityList%d"), n);
+    return buf;
+}
+
+// The entry's file path; empty for a key too long to be an entry's.
+static void EntryFile(DriverContext* ctx, LPCWSTR listKey, LPWSTR out)
+{
+    out[0] = 0;
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    LPCWSTR section = UsetGetListSection(ctx);
+    if (file && file[0] && section && listKey && lstrlenW(listKey) < KEY_CHARS)
+        IniGetString(section, listKey, TEXT(""), out, PATH_CHARS + 1, file);
+}
+
+// ---- list entries ---------------------------------------------------------------------------------
+
+static LPCWSTR EditFile(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return NULL;
+    return LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
+}
+
+INT32 UsetAppendQualityEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name)
+{
+    LPCWSTR ini = EditFile(ctx);
+    LPCWSTR section = ctx ? UsetGetListSection(ctx) : NULL;
+    if (!ini || !ini[0] || !section) return 0;
+    INT32 n = (INT32)IniGetInt(section, TEXT("QualityCount"), 0, ini);
+    if (n < 0) return 0;
+    WCHAR key[KEY_CHARS], count[COUNT_CHARS];
+    wsprintfW(count, TEXT("%d"), n + 1);
+    BOOL ok = IniWriteString(section, UsetFormatQualityListKey(key, n, 0), file ? file : TEXT(""), ini) &&
+              IniWriteString(section, UsetFormatQualityListKey(key, n, 1), name ? name : TEXT(""), ini) &&
+              IniWriteString(section, TEXT("QualityCount"), count, ini);
+    return ok ? 1 : 0;
+}
+
+INT32 QualityAppendEntry(void* ignored, LPCWSTR file, LPCWSTR name, void* ignored2, DriverContext* ctx)
+{
+    UsetAppendQualityEntry(ctx, file, name && name[0] ? name : TEXT("NoName"));
+    return 1;
+}
+
+INT32 QualityReadName(LPCWSTR file, LPCWSTR section, LPWSTR out)
+{
+    if (out) out[0] = 0;
+    IniReadKeyChecked(file, section, TEXT("qualityname"), out);
+    return 0;
+}
+
+INT32 UsetClearQualityList(DriverContext* ctx)
+{
+    LPCWSTR ini = EditFile(ctx);
+    LPCWSTR section = ctx ? UsetGetListSection(ctx) : NULL;
+    return ini && ini[0] && section && IniWriteString(section, TEXT("QualityCount"), TEXT("0"), ini) ? 1 : 0;
+}
+
+// ---- saves ------------------------------------------------------------------------------------------
+
+static INT32 SaveEntry(DriverContext* ctx, LPCWSTR listKey, BOOL withName)
+{
+    if (!ctx || !ctx->work) return 0;
+    WCHAR path[PATH_CHARS + 1];
+    EntryFile(ctx, listKey, path);
+    INT32 result = path[0] ? VsuSaveFile(ctx->printer, path, VSU_QUALITY, ctx) : 0;
+    if (result && withName) {
+        WCHAR name[CTX_SCRATCH_CHARS], key[KEY_CHARS + 8];
+        name[0] = 0;
+        ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmUserSetName);
+        if (d && ItemStringCapacity(d) <= CTX_SCRATCH_CHARS) ItemGetString(ctx, d, name);
+        wsprintfW(key, TEXT("%sName"), listKey);
+        if (!IniWriteString(UsetGetListSection(ctx), key, name, LocGetUserIniPath(ctx))) result = 0;
+    }
+    return result;
+}
+
+INT32 UsetSaveQualityByKey(DriverContext* ctx, LPCWSTR listKey) { return SaveEntry(ctx, listKey, TRUE); }
+INT32 UsetSaveQualitySettingsByKey(DriverContext* ctx, LPCWSTR listKey) { return SaveEntry(ctx, listKey, FALSE); }
+
+INT32 UsetSaveQualityIndex(DriverContext* ctx, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    return UsetSaveQualityByKey(ctx, UsetFormatQualityKey(key, index));
+}
+
+INT32 UsetSaveQualitySettingsIndex(DriverContext* ctx, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    return UsetSaveQualitySettingsByKey(ctx, UsetFormatQualityKey(key, index));
+}
+
+// ---- the installed copies -------------------------------------------------------------------------------
+
+// The installed copy of the entry's file: the user-copy directory, its base name, extension "vsq".
+static BOOL InstalledCopy(DriverContext* ctx, LPCWSTR listKey, LPWSTR out)
+{
+    WCHAR path[PATH_CHARS + 1], copy[MAX_PATH];
+    EntryFile(ctx, listKey, path);
+    out[0] = 0;
+    return path[0] && PathBuildUserCopyName(copy, path, MAX_PATH, ctx) && PathReplaceExtQuality(out, copy);
+}
+
+INT32 UsetReloadQualityFromVsqByKey(DriverContext* ctx, LPCWSTR listKey)
+{
+    if (!ctx || !ctx->work) return 0;
+    WCHAR copy[MAX_PATH];
+    INT32 result = InstalledCopy(ctx, listKey, copy) ? VsuLoadFile(ctx->printer, copy, VSU_LANGUAGE | VSU_QUALITY, ctx) : 0;
+    UsetLoadQualityName(ctx, listKey);
+    return result;
+}
+
+INT32 UsetReloadQualityFromVsq(DriverContext* ctx, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    return UsetReloadQualityFromVsqByKey(ctx, UsetFormatQualityKey(key, index));
+}
+
+INT32 UsetReloadQualityNameByKey(DriverContext* ctx, LPCWSTR listKey)
+{
+    if (!ctx || !ctx->work) return 0;
+    WCHAR copy[MAX_PATH], name[INI_KEY_TEXT_CHARS];
+    name[0] = 0;
+    if (InstalledCopy(ctx, listKey, copy)) QualityReadName(copy, CtxCopyLanguageCode(ctx), name);
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmUserSetName);
+    if (d) ItemSetString(ctx, d, name);
+    return 1;
+}
+
+INT32 UsetReloadQualityName(DriverContext* ctx, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    return UsetReloadQualityNameByKey(ctx, UsetFormatQualityKey(key, index));
+}
+
+INT32 UsetResaveQualityList(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !CtxPushDevmodeHistory(ctx)) return 0;
+    INT32 count = UsetGetQualityCount(ctx);
+    if (count > QUALITY_RESAVE_MAX) count = QUALITY_RESAVE_MAX;
+    for (INT32 n = 0; n < count; n++) {
+        UsetReloadQualityFromVsq(ctx, n);
+        UsetApplyQualityIndex(ctx, n);
+        UsetSaveQualityIndex(ctx, n);
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+    return 1;
+}
+
+BOOL UsetRestoreQualityFile(DriverContext* ctx, LPCWSTR file)
+{
+    if (!ctx || !ctx->work || !file) return FALSE;
+    WCHAR copy[MAX_PATH];
+    if (!PresetMakeDataDirVsqPath(copy, file, MAX_PATH, ctx) || !PathFileExists(copy)) return FALSE;
+    // A file that is its own copy would be read from the file it replaces.
+    if (lstrcmpiW(copy, file) == 0) return FALSE;
+    if (!PresetCopyFile(file, copy, VSU_QUALITY, ctx)) return FALSE;
+    // The restored file carries this printer's header: its quality settings are read at once.
+    VsuTransferSection(ctx->printer, file, VSU_QUALITY | VSU_SILENT | VSU_READ, ctx);
+    return TRUE;
+}

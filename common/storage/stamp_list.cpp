@@ -1,0 +1,104 @@
+// Saving the user's watermarks: each entry is a section "Stamp<n><language>" of the user
+// settings file holding the watermark items, "StampCount" in the language section counts them.
+// Saving, deleting (the later entries move down and the former last section goes, so the file
+// holds exactly the entries the count names) and re-saving the list, and the model INI's
+// entries, which are only read.
+#include <windows.h>
+#include "settings/storage_services.h"
+#include "settings/storage_lists.h"
+#include "settings/items.h"
+#include "settings/util.h"
+
+enum {
+    SECTION_CHARS = 40,
+    SNAPSHOT_FREE = 3,
+};
+
+// Runs the transfer with the section in the printer-name field, then puts the name back.
+static INT32 WithSection(DriverContext* ctx, LPCWSTR section, LPCWSTR file, UINT32 flags, BOOL save)
+{
+    if (!ctx || !ctx->work || !section || !file || !file[0] || !LocGetPrinterName(ctx)) return 0;
+    WCHAR saved[ENV_NAME_CHARS];
+    LPWSTR field = ctx->work->identity.printerName;
+    lstrcpynW(saved, field, ENV_NAME_CHARS);
+    lstrcpynW(field, section, ENV_NAME_CHARS);
+    INT32 result = save ? VsuSaveFile(ctx->printer, file, flags, ctx) : VsuLoadFile(ctx->printer, file, flags, ctx);
+    lstrcpynW(field, saved, ENV_NAME_CHARS);
+    return result;
+}
+
+INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section)
+{
+    INT32 result = WithSection(ctx, section, LocGetUserIniPath(ctx), VSU_STAMP, TRUE);
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return result;
+}
+
+INT32 UsetSaveStampIndex(DriverContext* ctx, INT32 index)
+{
+    if (!ctx || index < 0 || (index >= USET_STAMP_MAX && index != USET_STAMP_SCRATCH)) return 0;
+    if (index != USET_STAMP_SCRATCH && index >= UsetGetStampCount(ctx) && !UsetSetStampCount(ctx, index + 1)) return 0;
+    ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
+    WCHAR section[SECTION_CHARS];
+    return UsetSaveStampSection(ctx, UsetFormatStampSection(section, index, ctx));
+}
+
+INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index)
+{
+    INT32 count = UsetGetStampCount(ctx);
+    if (index < 0 || index >= count || !CtxPushDevmodeHistory(ctx)) return 0;
+    // The entries after index move one place down; each save raises the count again.
+    UsetSetStampCount(ctx, 0);
+    for (INT32 i = index + 1; i < count; i++) {
+        UsetLoadStampIndex(ctx, i);
+        UsetSaveStampIndex(ctx, i - 1);
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+    UsetSetStampCount(ctx, count - 1);
+    WCHAR section[SECTION_CHARS];
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    if (file && file[0]) IniWriteString(UsetFormatStampSection(section, count - 1, ctx), NULL, NULL, file);
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return 1;
+}
+
+INT32 UsetResaveStampList(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !CtxPushDevmodeHistory(ctx)) return 0;
+    INT32 count = UsetGetStampCount(ctx);
+    for (INT32 i = 0; i < count; i++) {
+        WCHAR section[SECTION_CHARS];
+        UsetFormatStampSection(section, i, ctx);
+        // An entry the user never saved stays without a section (its load would leave the
+        // previous entry's items to be saved in its place).
+        WCHAR probe[4];
+        LPCWSTR file = LocGetUserIniPath(ctx);
+        if (!file || !file[0] || !GetPrivateProfileSectionW(section, probe, 4, file)) continue;
+        UsetLoadStampSection(ctx, section);
+        UsetSaveStampSection(ctx, section);
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+    return 1;
+}
+
+// ---- the model INI's entries ------------------------------------------------------------------------
+
+INT32 UsetGetModelStampCount(DriverContext* ctx)
+{
+    LPCWSTR file = LocGetModelIniPath(ctx);
+    LPCWSTR section = ctx ? UsetGetLanguageSection(ctx) : NULL;
+    if (!file || !file[0] || !section || !section[0]) return 0;
+    UINT count = IniGetInt(section, TEXT("StampCount"), 0, file);
+    return count > USET_STAMP_MAX ? USET_STAMP_MAX : (INT32)count;
+}
+
+INT32 UsetLoadModelStampSection(DriverContext* ctx, LPCWSTR section)
+{
+    return WithSection(ctx, section, LocGetModelIniPath(ctx), VSU_STAMP, FALSE);
+}
+
+INT32 UsetLoadStampFromModelIni(DriverContext* ctx, INT32 index)
+{
+    WCHAR section[SECTION_CHARS];
+    return UsetLoadModelStampSection(ctx, UsetFormatStampSection(section, index, ctx));
+}

@@ -1,0 +1,130 @@
+// vplxstore's list verbs as a user meets them on a root that vplxctl set up: presets, quality
+// sets, watermarks and custom sizes saved, listed, applied and deleted through the tool, a full
+// preset list refused, and the one-line refusals of bad arguments with their exit codes.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int rc;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class VplxstoreListsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("vplxstore-lists-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    ToolRun Run(const char* tool, const std::string& args)
+    {
+        fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        std::string cmd = "cd '" + dir_.string() + "' && VPLX_ROOT=./r '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" +
+                          out.string() + "' 2>'" + err.string() + "'";
+        int status = system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    }
+    ToolRun Store(const std::string& args) { return Run("vplxstore", args + " --printer 'VPLX Sample'"); }
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    fs::path dir_;
+};
+
+TEST_F(VplxstoreListsTest, PresetsRoundTripAndAFullListIsRefused)
+{
+    ASSERT_EQ(Store("preset save --name Draft --comment 'quick one'").rc, 0);
+    ToolRun photo = Store("preset save --name Photo");
+    ASSERT_EQ(photo.rc, 0) << photo.err;
+    EXPECT_TRUE(Has(photo.out, "saved preset 1 \"Photo\"")) << photo.out;
+    // Saving under a listed name overwrites that entry.
+    ASSERT_EQ(Store("preset save --name Photo").rc, 0);
+    ToolRun list = Store("preset list");
+    EXPECT_TRUE(Has(list.out, ": 2 ")) << list.out;
+    EXPECT_TRUE(Has(list.out, "\"Draft\"") && Has(list.out, "quick one") && Has(list.out, "\"Photo\"")) << list.out;
+    ToolRun apply = Store("preset apply --index 1");
+    EXPECT_EQ(apply.rc, 0) << apply.err;
+    EXPECT_TRUE(Has(apply.out, "applied preset 1 \"Photo\"")) << apply.out;
+    ToolRun del = Store("preset delete --index 0");
+    EXPECT_EQ(del.rc, 1);
+    EXPECT_TRUE(Has(del.err, "never deleted")) << del.err;
+    EXPECT_EQ(Store("preset delete --index 1").rc, 0);
+    list = Store("preset list");
+    EXPECT_TRUE(Has(list.out, ": 1 ") && !Has(list.out, "Photo")) << list.out;
+
+    for (int i = 1; i < 16; i++) ASSERT_EQ(Store("preset save --name P" + std::to_string(i)).rc, 0) << i;
+    ToolRun full = Store("preset save --name Seventeen");
+    EXPECT_EQ(full.rc, 1);
+    EXPECT_TRUE(Has(full.err, "full")) << full.err;
+    EXPECT_TRUE(Has(Store("preset list").out, ": 16 "));
+}
+
+TEST_F(VplxstoreListsTest, QualitiesStampsAndSizes)
+{
+    ASSERT_EQ(Store("quality save --name Fine").rc, 0);
+    EXPECT_TRUE(Has(Store("quality list").out, "\"Fine\""));
+    EXPECT_EQ(Store("quality apply --name Fine").rc, 0);
+    EXPECT_EQ(Store("quality apply --name Missing").rc, 1);
+
+    for (const char* text : {"ONE", "TWO", "THREE"}) ASSERT_EQ(Store(std::string("stamp save --text ") + text).rc, 0);
+    ASSERT_EQ(Store("stamp delete --index 0").rc, 0);
+    ToolRun stamps = Store("stamp list");
+    EXPECT_TRUE(Has(stamps.out, ": 2\n")) << stamps.out;
+    EXPECT_TRUE(Has(stamps.out, " 0  [Stamp0us] kind 0 text \"TWO\"") && Has(stamps.out, " 1  [Stamp1us] kind 0 text \"THREE\""))
+        << stamps.out;
+    EXPECT_FALSE(Has(stamps.out, "Stamp2")) << stamps.out;
+    EXPECT_EQ(Store("stamp apply --index 1").rc, 0);
+    EXPECT_EQ(Store("stamp delete --index 2").rc, 1);
+
+    ASSERT_EQ(Store("size save --index 2 --name Receipt --width 3402 --length 12000").rc, 0);
+    ToolRun sizes = Store("size list");
+    EXPECT_TRUE(Has(sizes.out, " 2  paper 386  \"Receipt\"              3402 x 12000")) << sizes.out;
+    EXPECT_TRUE(Has(sizes.out, " 3  paper 387")) << sizes.out;
+    ASSERT_EQ(Store("size delete --index 2").rc, 0);
+    EXPECT_FALSE(Has(Store("size list").out, "Receipt"));
+}
+
+TEST_F(VplxstoreListsTest, BadArgumentsAreRefusedInOneLine)
+{
+    struct Case { const char* args; int rc; const char* says; } cases[] = {
+        {"preset", 2, "needs an action"},
+        {"preset frob", 2, "unknown action"},
+        {"size save --index 12", 1, "slot from 0 to 9"},
+        {"size save --index 1 --width -5", 2, "--width must be a whole number"},
+        {"preset save --index 1x", 2, "--index must be a whole number"},
+        {"stamp save --comment x", 2, "unknown argument --comment"},
+        {"preset apply --index 3", 1, "name an existing preset"},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = Store(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args;
+        EXPECT_TRUE(Has(r.err, c.says)) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args;
+    }
+    ToolRun noPrinter = Run("vplxstore", "preset list");
+    EXPECT_EQ(noPrinter.rc, 2);
+    EXPECT_TRUE(Has(noPrinter.err, "--printer NAME is needed"));
+}
+
+}  // namespace
