@@ -11,6 +11,7 @@
 #include "inst_worker.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
+#include "devcomm/plugin.h"
 #include "devcomm/usercode.h"
 #include "settings/context.h"
 #include "settings/devcomm_services.h"
@@ -158,6 +159,8 @@ static void LocalPrinterData(WorkerRun* r)
     BidiSetFlag(r->printer, 0);
     BidiSetExFlag(r->printer, 0);
     BidiSetFunc(r->printer, 0);
+    if (TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && TblIsFeatureEnabled(ctx, FEATURE_TINT_BLOCK, 0))
+        PluginGetVCapability(r->printer, 1);
 }
 
 // Step 23: synchronisation with the print server.

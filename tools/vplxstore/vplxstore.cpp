@@ -6,7 +6,8 @@
 // administrator's locks and their locked values, "fonts" the font lists of the queue, "offer"
 // whether the model offers shipped preset files; "bidi" and "server-sync" run the driver's
 // printer communication (devcomm_verbs.cpp); "export", "import" and "devinfo" move setting
-// files and show the device-information cache (file_verbs.cpp).
+// files and show the device-information cache (file_verbs.cpp); "init" runs the printer
+// initialisation worker (init_verbs.cpp).
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
@@ -25,12 +26,17 @@
 #include "tool_args.h"
 #include "tool_text.h"
 #include "file_verbs.h"
+#include "init_verbs.h"
 
 static const char kTool[] = "vplxstore";
 
 static void Usage(FILE* to)
 {
     fputs("usage: vplxstore paths --printer NAME\n"
+          "       vplxstore init --printer NAME --type N\n"
+          "  init     sets the printer up as the driver does when it is added (type 1), connected\n"
+          "           (2), asked for its default devmode (0, 5) or re-initialised for a user (6, 7),\n"
+          "           and shows the printer data it wrote\n"
           "       vplxstore publish --printer NAME\n"
           "       vplxstore bidi --printer NAME\n"
           "       vplxstore server-sync --printer NAME\n"
@@ -277,6 +283,7 @@ int main(int argc, char** argv)
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
+    if (verb == "init") return StoreInit(argc, argv);
     if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
         verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo") {
         fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts, offer, bidi, server-sync, export, "
