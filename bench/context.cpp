@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "bench_printer.h"
+#include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/tables/item_catalogue.h"
 
 namespace {
 
-BYTE g_Image[16];
+// An image of an empty description (a header of zeros): the description lookups find nothing.
+alignas(8) BYTE g_Image[sizeof(DescImageHeader)];
 DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
 
 // One machine root with one printer for the whole run.

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -23,7 +22,9 @@
 #include <vector>
 
 #include "description/desc_image.h"
+#include "description/desc_image_kinds.h"
 #include "description/desc_services.h"
+#include "driver_install.h"
 #include "rules/desc_lookup.h"
 #include "settings/tables/name_tables.h"
 
@@ -94,11 +95,7 @@ const std::string& Synthetic()
 void Root()
 {
     static bool made = [] {
-        static std::string root = PlatCreateTempRoot();
-        atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
+        if (!RootUseForProcess()) return false;
         CreateDirectoryW(u"C:\\Bench", NULL);
         return true;
     }();
@@ -277,6 +274,23 @@ void Relocate(benchmark::State& state, const std::string& text)
     DescFreeBlock(copy);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)block.size());
 }
+
+// The program section's check alone, with the vector rules and op by op.
+void Programs(benchmark::State& state, const std::string& text, BOOL (*scan)(const BYTE*, UINT64, BYTE*))
+{
+    std::string block = BlockOf(text);
+    const BYTE* table = (const BYTE*)block.data() + block.size() - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE;
+    UINT64 bytes = DescReadU32(table + 4 * DescImageSectionIndex(DRK_PROGRAM)) - DESC_HEADER_SIZE;
+    std::vector<BYTE> starts(bytes / 8 + 1);
+    for (auto _ : state)
+        if (!scan((const BYTE*)block.data() + DESC_HEADER_SIZE, bytes, starts.data())) state.SkipWithError("no program check");
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
+}
+
+void BM_ProgramsSynthetic(benchmark::State& state) { Programs(state, Synthetic(), DescScanPrograms); }
+BENCHMARK(BM_ProgramsSynthetic)->Unit(benchmark::kMicrosecond);
+void BM_ProgramsSyntheticPortable(benchmark::State& state) { Programs(state, Synthetic(), DescScanProgramsPortable); }
+BENCHMARK(BM_ProgramsSyntheticPortable)->Unit(benchmark::kMicrosecond);
 
 void BM_ChecksumDefaultModel(benchmark::State& state) { Checksum(state, ModelText()); }
 BENCHMARK(BM_ChecksumDefaultModel)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,7 @@ find_library(VPLX_CUPS_LIBRARY cups)
 if(VPLX_CUPS_INCLUDE_DIR AND VPLX_CUPS_LIBRARY)
   add_executable(vplx_bench_desc_parse ${CMAKE_CURRENT_SOURCE_DIR}/desc_parse.cpp)
   target_include_directories(vplx_bench_desc_parse PRIVATE ${VPLX_CUPS_INCLUDE_DIR})
-  target_link_libraries(vplx_bench_desc_parse PRIVATE vplxcommon_noui benchmark::benchmark ${VPLX_CUPS_LIBRARY})
+  target_link_libraries(vplx_bench_desc_parse PRIVATE vplxcommon_noui vplx_driverinstall benchmark::benchmark ${VPLX_CUPS_LIBRARY})
   # The PPD functions are deprecated in libcups 2; they are what the yardstick measures.
   target_compile_options(vplx_bench_desc_parse PRIVATE -Wno-deprecated-declarations)
 else()

@@ -14,7 +14,6 @@
 #include <cups/ppd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdlib.h>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "description/desc_parse.h"
+#include "driver_install.h"
 #include "settings/tables/name_tables.h"
 
 namespace {
@@ -118,13 +118,9 @@ Pair MakePair(int features)
 std::string RootDir()
 {
     static std::string root = [] {
-        std::string r = PlatCreateTempRoot();
-        atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(PlatGetRootDir(), ec);
-        });
+        const char* r = RootUseForProcess();
         CreateDirectoryW(u"C:\\Bench", NULL);
-        return r;
+        return std::string(r ? r : "");
     }();
     return root;
 }

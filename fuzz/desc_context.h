@@ -6,9 +6,9 @@
 #pragma once
 #include <windows.h>
 #include <vplxplat.h>
-#include <filesystem>
 #include <stdlib.h>
 #include <string>
+#include "driver_install.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
 #include "settings/context.h"
@@ -23,26 +23,15 @@ inline DescriptionImage*& Current()
     return image;
 }
 inline DescriptionImage* LoadCurrent(DriverContext*) { return Current(); }
-inline std::string& Root()
-{
-    static std::string root;
-    return root;
-}
-inline void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(Root(), ec);
-}
 
 // A context of the kind on the image of the description text, or NULL when the text does not
 // parse or no context can be made on it (the image is then freed). Free with Close.
 inline DriverContext* Open(const std::string& text, UINT32 kind)
 {
-    if (Root().empty()) {
-        const char* root = PlatCreateTempRoot();
-        if (!root) abort();
-        Root() = root;
-        atexit(RemoveRoot);
+    static bool rooted = false;
+    if (!rooted) {
+        if (!RootUseForProcess()) abort();
+        rooted = true;
         CtxBuildHooks hooks = {LoadCurrent, DmCreateDefault, NULL};
         CtxSetBuildHooks(&hooks);
     }

@@ -5,12 +5,12 @@
 // units.
 #include <windows.h>
 #include <vplxplat.h>
-#include <filesystem>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <sys/stat.h>
+#include "driver_install.h"
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -18,11 +18,9 @@
 #include "settings/tables/name_tables.h"
 
 namespace {
-std::string g_root;
 // An image of an empty description (a header of zeros): the description lookups find nothing.
 alignas(8) BYTE g_Image[sizeof(DescImageHeader)];
 DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
-void RemoveRoot() { std::error_code ec; std::filesystem::remove_all(g_root, ec); }
 void Check(bool ok)
 {
     if (!ok) abort();
@@ -44,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static DriverContext* ctx = NULL;
     static std::string host;
     if (!ctx) {
-        const char* root = PlatCreateTempRoot();
-        if (!root) abort();
-        g_root = root;
-        atexit(RemoveRoot);
+        if (!RootUseForProcess()) abort();
         CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
         ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);

@@ -5,25 +5,19 @@
 // nothing may be read or written outside the buffers given.
 #include <windows.h>
 #include <vplxplat.h>
-#include <filesystem>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #include "devcomm/jobcred.h"
+#include "driver_install.h"
 #include "settings/items.h"
 #include "settings/value_block.h"
 
 namespace {
-std::string g_root;
 const uint8_t* g_data;
 size_t g_size, g_pos;
 
-void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-}
 void Check(bool ok)
 {
     if (!ok) abort();
@@ -72,10 +66,7 @@ const JobCredentialOps g_ops = {NULL, NULL, Get, NULL, NULL, NULL, Flags, NULL, 
 DriverContext* Context()
 {
     static DriverContext* ctx = [] {
-        const char* root = PlatCreateTempRoot();
-        Check(root != NULL);
-        g_root = root;
-        atexit(RemoveRoot);
+        Check(RootUseForProcess() != NULL);
         DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, CTX_KIND_EXC_DRIVER, 0, NULL, NULL);
         Check(c != NULL);
         c->values = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);

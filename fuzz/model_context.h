@@ -4,29 +4,18 @@
 #pragma once
 #include <windows.h>
 #include <vplxplat.h>
-#include <filesystem>
 #include <stdlib.h>
-#include <string>
+#include "driver_install.h"
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/devmode.h"
 
 namespace fuzzmodel {
 
-inline std::string& Root()
-{
-    static std::string root;
-    return root;
-}
 inline DescriptionImage*& Image()
 {
     static DescriptionImage* image;
     return image;
-}
-inline void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(Root(), ec);
 }
 inline void Check(bool ok)
 {
@@ -38,11 +27,8 @@ inline DescriptionImage* LoadImage(DriverContext*) { return Image(); }
 inline DriverContext* CreateContext(UINT32 kind)
 {
     if (!Image()) {
-        const char* root = PlatCreateTempRoot();
-        Check(root != NULL);
-        Root() = root;
-        atexit(RemoveRoot);
-        Check(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", u"C:\\Drivers", NULL, 0) != (DWORD)-1);
+        Check(RootUseForProcess() != NULL);
+        Check(RootImportModelFiles(u"C:\\Drivers") != FALSE);
         Image() = DescBuildImageFromFile(u"C:\\Drivers\\VX95D171.vpd", u"9.00", FALSE, NULL);
         Check(Image() != NULL);
         CtxBuildHooks hooks = {LoadImage, DmCreateDefault, NULL};

@@ -1,6 +1,6 @@
 // Support of the fuzz targets that need a printer queue: a temporary machine root (removed at
 // exit) with the embedded default model installed as the driver of the printer "VPLX Fuzz"
-// (its description and language library in the driver directory), contexts made on that
+// (driver_install.h; its description and language library in the driver directory), contexts made on that
 // queue, printer data set and cleared from the input, a file of the root written from the
 // input, and the splitting of one input into a few parts.
 #pragma once
@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include "driver_install.h"
 #include "settings/context.h"
 #include "settings/devmode.h"
 #include "settings/env.h"
@@ -25,17 +26,6 @@ namespace fuzzprinter {
 inline void Check(bool ok)
 {
     if (!ok) abort();
-}
-
-inline std::string& Root()
-{
-    static std::string root;
-    return root;
-}
-inline void RemoveRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(Root(), ec);
 }
 
 // Keeps every module of a host folder loaded for good: a module that the driver loads and
@@ -57,60 +47,19 @@ inline HANDLE Printer()
     static HANDLE printer = [] {
         std::error_code ec;
         PinModules(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path());
-        const char* root = PlatCreateTempRoot();
-        Check(root != NULL);
-        Root() = root;
-        atexit(RemoveRoot);
+        Check(RootUseForProcess() != NULL);
         // What a process detach does: the locks and the machine-wide mutex handle go.
         atexit(EnvTermLocks);
-        PLAT_MACHINE_CONFIG cfg;
-        PlatGetMachineConfig(&cfg);
-        cfg.administrator = TRUE;
-        PlatSetMachineConfig(&cfg);
-        WCHAR dir[MAX_PATH];
-        DWORD needed = 0;
-        Check(GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed) != FALSE);
-        std::u16string driverDir = dir;
-        Check(PlatImportHostFiles(VPLX_SOURCE_DIR "/models", dir, NULL, 0) != (DWORD)-1);
-        PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir, NULL, 0);
-        std::u16string driverFile = driverDir + u"\\vplxgr.dll", dataFile = driverDir + u"\\VX95D171.vpd",
-                       configFile = driverDir + u"\\vplxui.dll";
-        for (const std::u16string* f : {&driverFile, &configFile}) {
-            HANDLE h = CreateFileW(f->c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-            Check(h != INVALID_HANDLE_VALUE);
-            DWORD written = 0;
-            WriteFile(h, "x", 1, &written, NULL);
-            CloseHandle(h);
-        }
-        std::u16string model = u"ZANDO NOVRA TQ K736 VPLX", dependents = u"VX95R1us.DLL";
-        dependents.push_back(0);
-        dependents += u"VX95C124.DLL";
-        dependents.push_back(0);
-        dependents.push_back(0);
-        DRIVER_INFO_3W di;
-        memset(&di, 0, sizeof di);
-        di.cVersion = 3;
-        di.pName = model.data();
-        di.pDriverPath = driverFile.data();
-        di.pDataFile = dataFile.data();
-        di.pConfigFile = configFile.data();
-        di.pDependentFiles = dependents.data();
-        Check(AddPrinterDriverW(NULL, 3, (LPBYTE)&di) != FALSE);
-        std::u16string name = u"VPLX Fuzz", port = u"FILE:", proc = u"winprint";
-        PRINTER_INFO_2W pi;
-        memset(&pi, 0, sizeof pi);
-        pi.pPrinterName = name.data();
-        pi.pDriverName = model.data();
-        pi.pPortName = port.data();
-        pi.pPrintProcessor = proc.data();
-        HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+        ModelDriverInstall how;
+        how.dependents.push_back(u"VX95C124.DLL");
+        Check(RootInstallModelDriver(how) != FALSE);
+        HANDLE h = RootAddModelPrinter(u"VPLX Fuzz");
         Check(h != NULL);
         // The driver's files as the queue has them (the spooler copied them to its folder).
-        std::vector<BYTE> info(8192);
-        Check(GetPrinterDriverW(h, NULL, 2, info.data(), (DWORD)info.size(), &needed) != FALSE);
-        std::u16string installed = ((DRIVER_INFO_2W*)info.data())->pDataFile;
+        std::u16string installed = RootInstalledDriverDir(h);
+        Check(!installed.empty());
         char hostDir[4096];
-        Check(PlatMapPathToHost(installed.substr(0, installed.rfind(u'\\')).c_str(), hostDir, sizeof hostDir) != FALSE);
+        Check(PlatMapPathToHost(installed.substr(0, installed.size() - 1).c_str(), hostDir, sizeof hostDir) != FALSE);
         PinModules(hostDir);
         return h;
     }();

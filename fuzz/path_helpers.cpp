@@ -6,14 +6,12 @@
 #include <windows.h>
 #include <vplxplat.h>
 #include <settings/util.h>
-#include <filesystem>
 #include <stdlib.h>
 #include <string>
 #include <vector>
+#include "driver_install.h"
 
 namespace {
-std::string g_root;
-void RemoveRoot() { std::error_code ec; std::filesystem::remove_all(g_root, ec); }
 void Check(bool ok)
 {
     if (!ok) abort();
@@ -33,12 +31,8 @@ struct Guarded {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (g_root.empty()) {
-        const char* root = PlatCreateTempRoot();
-        if (!root) abort();
-        g_root = root;
-        atexit(RemoveRoot);
-    }
+    static const char* root = RootUseForProcess();
+    if (!root) abort();
     if (size < 1) return 0;
     int bufSize = 1 + data[0] % 300;
     std::u16string path;

@@ -4,18 +4,15 @@
 // and the deleted key must be gone.
 #include <windows.h>
 #include <vplxplat.h>
-#include <filesystem>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include "driver_install.h"
 
 namespace {
 const WCHAR kFile[] = u"C:\\fuzz\\input.ini";
-std::string g_root;
-
-void RemoveRoot() { std::error_code ec; std::filesystem::remove_all(g_root, ec); }
 
 void Check(bool ok)
 {
@@ -72,10 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::string host;
     if (host.empty()) {
-        const char* root = PlatCreateTempRoot();
-        if (!root) abort();
-        g_root = root;
-        atexit(RemoveRoot);
+        if (!RootUseForProcess()) abort();
         char path[4096];
         if (!PlatMapPathToHost(kFile, path, sizeof path)) abort();
         host = path;

@@ -69,17 +69,7 @@ static void DumpNode(DescText* t, const DescParseState* state, const FeatureNode
     DescDumpValueRecord(t, node, &style);
 }
 
-static void DumpFontList(DescText* t, const char* title, DeviceFontEntry* const* list, INT32 count)
-{
-    DescTextPrintf(t, "%s %d\n", title, count);
-    for (INT32 i = 0; list && i < count; i++) {
-        DescTextPrintf(t, "  %d ", list[i]->id);
-        DescTextPutCommand(t, list[i]->name);
-        DescTextPut(t, "\n", 1);
-    }
-}
 
-static void DumpSlots(DescText* t, const DescImageHeader* h) { DescDumpSlots(t, h); }
 
 char* DescDumpParseState(const DescParseState* state)
 {
@@ -93,9 +83,9 @@ char* DescDumpParseState(const DescParseState* state)
     DescTextPutWide(&t, h->excDepDllName);
     DescTextPut(&t, "\n", 1);
     for (const FeatureNode* n = h->firstNode; n; n = n->next) DumpNode(&t, state, n);
-    DumpSlots(&t, h);
-    DumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
-    DumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
+    DescDumpSlots(&t, h);
+    DescDumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
+    DescDumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
     // Rules and templates (desc_rules_dump.cpp).
     char* rules = DescDumpRuleRecords(state);
     if (rules)

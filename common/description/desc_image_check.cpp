@@ -16,18 +16,19 @@
 //     its exact extent;
 //   - texts need no walk: a text section ends with a NUL, so every text that starts inside it
 //     ends inside it; a command string's own length is checked against its section and its NUL;
-//   - condition programs are validated one after the other; a reference must reach the start of
-//     one of them;
+//   - condition programs are validated all at once (desc_image_programs.cpp), which gives a byte
+//     per 8-byte unit of their section where a program starts; a reference must reach one;
 //   - the name and font arrays hold references only, each checked like a field.
 // Then the node list is walked from the header (every slot must name a node of the list, of its
 // own item) and the templates from the header's five: a template or template node reached twice
 // or nested deeper than DESC_IMAGE_MAX_TEMPLATE_DEPTH is refused, so every walk of the
 // relocated image ends and no template is expanded more than once. One bit per 8-byte unit
-// remembers the listed nodes, the visited templates and the program starts.
+// remembers the listed nodes and the visited templates.
 //
 // The table of record kinds below is the one description of the fields; the check of a section
 // is compiled once per kind from it (CheckRecordsOf), so each section runs a straight loop with
-// its fields' tests fixed, not an interpreter of the table.
+// its fields' tests fixed, not an interpreter of the table, and the bounds of the sections its
+// fields reach held in locals.
 #include "desc_image_kinds.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -191,6 +192,7 @@ typedef struct _Check {
     UINT32 limit[DRK_COUNT];   // ... and 0xFFFFFFFF / odd
     UINT64 cursor[DRK_COUNT];  // where the next owned array of a section must start
     BYTE* marks;               // one bit per unit of the block
+    BYTE* programStarts;       // a byte per unit of the program section (DescScanPrograms)
 } Check;
 
 static BOOL Fail(void) { return FALSE; }  // one place to stop in a debugger
@@ -238,18 +240,6 @@ static CHECK_INLINE BOOL IsRecord(const Check* c, BYTE kind, UINT64 off)
     return (UINT32)((n >> c->shift[kind]) * c->inverse[kind]) <= c->limit[kind];
 }
 
-// The offset a reference field holds (0 for none); FALSE when a tagged field does not hold the
-// tagged form.
-static inline BOOL Decode(UINT64 raw, BYTE flags, UINT64* off)
-{
-    if ((flags & F_TAGGED) && raw) {
-        if ((raw & 0xF) != 1 || (raw >> 32) != 0) return FALSE;
-        raw >>= 4;
-    }
-    *off = raw;
-    return TRUE;
-}
-
 static inline void SetAddress(const Check* c, BYTE* field, UINT64 off)
 {
     DescWriteU64(field, off ? (UINT64)(UINT_PTR)(c->base + off) : 0);
@@ -277,8 +267,19 @@ static BOOL TakeArray(Check* c, BYTE kind, UINT64 off, UINT64 count, UINT64 elem
     return c->cursor[kind] <= c->end[kind];
 }
 
-// Checks one reference field of the record at rec and turns it into an address.
-static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, BYTE* p, UINT64 rec, UINT64 size)
+// Where the section a field reaches lies. A section's loop copies these out of the Check before
+// it starts: its stores go through byte pointers, which may alias anything, and would otherwise
+// make every field read the bounds again.
+typedef struct _Bounds {
+    UINT64 start;
+    UINT64 span;  // end - start
+} Bounds;
+
+// Checks one reference field of the record at rec and turns it into an address. b holds the
+// bounds of the field's target section (of the record's own section for a contiguous link;
+// unused for the placeholders).
+static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, const BYTE* starts, BYTE* base, BYTE* p,
+                                    UINT64 rec, UINT64 size)
 {
     BYTE* field = p + f->offset;
     UINT64 raw = DescReadU64(field);
@@ -291,29 +292,37 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, BYTE* p, UINT6
     if (!raw) return (f->flags & F_REQUIRED) ? Fail() : TRUE;
     UINT64 off = raw;
     if (f->flags & F_TAGGED) {
-        if ((raw & 0xF) != 1 || (raw >> 32) != 0) return Fail();
+        // A raw value of 2^32 or more gives an offset past DESC_IMAGE_MAX_SIZE, which every
+        // test below refuses.
+        if ((raw & 0xF) != 1) return Fail();
         off = raw >> 4;
     }
     BYTE target = f->target;
     if ((f->flags & F_NEXT) && (f->flags & F_CONTIG)) {
         // The record right after this one, inside the section.
-        if (off != rec + size || off >= c->end[target]) return Fail();
+        if (off != rec + size || off - b.start >= b.span) return Fail();
     } else {
-        if (target == DRK_VALUE)
-            target = DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)));
-        else if (target == DRK_TNODE)
-            target = TemplateNodeKindAt(c, off);
-        if (target == DRK_NONE || !IsRecord(c, target, off)) return Fail();
-        if (target == DRK_PROGRAM && !Marked(c, off)) return Fail();
+        if (target == DRK_VALUE || target == DRK_TNODE) {
+            target = target == DRK_VALUE ? DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)))
+                                         : TemplateNodeKindAt(c, off);
+            if (target == DRK_NONE || !IsRecord(c, target, off)) return Fail();
+        } else {
+            // A record of the target's section: its size is a constant here, so the test of a
+            // whole number of records compiles to a multiplication.
+            UINT64 rel = off - b.start;
+            const UINT32 targetSize = g_kinds[target].size;
+            if (rel >= b.span || (targetSize ? rel % targetSize : rel & (UNIT - 1))) return Fail();
+            if (target == DRK_PROGRAM && !starts[rel / UNIT]) return Fail();
+        }
         if ((f->flags & F_NEXT) && off >= rec) return Fail();
         if ((f->flags & F_ARRAY) && !TakeArray(c, target, off, count, target == DRK_U16S ? 2 : 8)) return Fail();
         if (f->flags & F_LENGTH) {
             // A command string ends, with its NUL, inside its section.
             UINT64 length = DescReadU64(p + f->countOffset);
-            if (length < 1 || length > c->end[target] - off || c->base[off + length - 1] != 0) return Fail();
+            if (length < 1 || length > c->end[target] - off || base[off + length - 1] != 0) return Fail();
         }
     }
-    DescWriteU64(field, (UINT64)(UINT_PTR)(c->base + off));
+    DescWriteU64(field, (UINT64)(UINT_PTR)(base + off));
     return TRUE;
 }
 
@@ -324,14 +333,23 @@ static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind)
     const KindRow* row = &g_kinds[kind];
     const UINT64 size = row->size;
     const UINT64 end = c->end[kind];
+    BYTE* const base = c->base;
+    const BYTE* const starts = c->programStarts;
+    Bounds bounds[KIND_FIELDS];
+    CHECK_UNROLL
+    for (int i = 0; i < KIND_FIELDS; i++) {
+        BYTE target = row->fields[i].target;
+        bounds[i].start = target < DRK_VALUE ? c->start[target] : 0;
+        bounds[i].span = target < DRK_VALUE ? c->end[target] - c->start[target] : 0;
+    }
     for (UINT64 rec = c->start[kind]; rec < end; rec += size) {
-        BYTE* p = c->base + rec;
+        BYTE* p = base + rec;
         if (row->nodeKind && DescReadU64(p + 8) != row->nodeKind) return Fail();
         CHECK_UNROLL
         for (int i = 0; i < KIND_FIELDS; i++) {
             const KindField* f = &row->fields[i];
             if (!f->flags && !f->target) break;
-            if (!CheckField(c, f, p, rec, size)) return FALSE;
+            if (!CheckField(c, f, bounds[i], starts, base, p, rec, size)) return FALSE;
         }
     }
     return TRUE;
@@ -365,19 +383,12 @@ static BOOL CheckReferenceArrays(Check* c, BYTE kind, BYTE target, BOOL required
     return TRUE;
 }
 
-// The condition programs, one after the other (each padded to 8 bytes); their starts are marked.
+// The condition programs, one after the other (each padded to 8 bytes); where each one starts
+// goes to programStarts.
 static BOOL CheckPrograms(Check* c)
 {
-    const UINT64 end = c->end[DRK_PROGRAM];
-    for (UINT64 at = c->start[DRK_PROGRAM]; at < end;) {
-        UINT64 maxOps = (end - at) / sizeof(ConditionOp);
-        if (maxOps > DESC_PROGRAM_MAX_OPS) maxOps = DESC_PROGRAM_MAX_OPS;
-        UINT32 length = DescMeasureProgram((const ConditionProgram*)(c->base + at), (UINT32)maxOps);
-        if (!length) return Fail();
-        Mark(c, at);
-        at += (length + UNIT - 1) & ~(UINT64)(UNIT - 1);
-    }
-    return TRUE;
+    const UINT64 start = c->start[DRK_PROGRAM];
+    return DescScanPrograms(c->base + start, c->end[DRK_PROGRAM] - start, c->programStarts) ? TRUE : Fail();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -502,8 +513,12 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size)
     c.base = block;
     c.records = size - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE;
     if (!ReadSections(&c)) return FALSE;
-    c.marks = (BYTE*)DescAllocZero((SIZE_T)(c.records / 64 + 1));
+    // The node and template marks, then the program starts.
+    const SIZE_T markBytes = (SIZE_T)(c.records / 64 + 1);
+    const UINT64 programUnits = (c.end[DRK_PROGRAM] - c.start[DRK_PROGRAM]) / UNIT;
+    c.marks = (BYTE*)DescAllocZero(markBytes + (SIZE_T)programUnits + 1);
     if (!c.marks) return FALSE;
+    c.programStarts = c.marks + markBytes;
     BOOL ok = CheckPrograms(&c);
     for (UINT32 i = 0; ok && i < DESC_SECTION_COUNT; i++)
         if (g_kinds[g_sections[i]].size) ok = CheckRecords(&c, g_sections[i]);

@@ -27,6 +27,18 @@ static void PutProgram(DescText* t, const ConditionOp* program)
     DescFreeBlock(text);
 }
 
+// " disable [..] grey [..] lock [..]" and the line's end.
+static void PutStatePrograms(DescText* t, const ConditionOp* disable, const ConditionOp* grey, const ConditionOp* lock)
+{
+    DescTextPutS(t, " disable ");
+    PutProgram(t, disable);
+    DescTextPutS(t, " grey ");
+    PutProgram(t, grey);
+    DescTextPutS(t, " lock ");
+    PutProgram(t, lock);
+    DescTextPut(t, "\n", 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Features
 
@@ -80,17 +92,6 @@ static void DumpNodes(DescText* t, const DescImageHeader* h)
     }
 }
 
-static void DumpSlots(DescText* t, const DescImageHeader* h) { DescDumpSlots(t, h); }
-
-static void DumpFontList(DescText* t, const char* title, DeviceFontEntry* const* list, INT32 count)
-{
-    DescTextPrintf(t, "%s %d\n", title, count);
-    for (INT32 i = 0; list && i < count; i++) {
-        DescTextPrintf(t, "  %d ", list[i]->id);
-        DescTextPutCommand(t, list[i]->name);
-        DescTextPut(t, "\n", 1);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Rules
@@ -121,21 +122,11 @@ static void DumpRuleSets(DescText* t, const DescImageHeader* h)
     for (const RuleSet* r = h->firstRuleSet; r; r = r->next, index++) {
         DescTextPrintf(t, "rule-set %lld ", (long long)index);
         DescTextPutSymbol(t, r->symbolId);
-        DescTextPutS(t, "\n  disable ");
-        PutProgram(t, r->disable);
-        DescTextPutS(t, " grey ");
-        PutProgram(t, r->grey);
-        DescTextPutS(t, " lock ");
-        PutProgram(t, r->lock);
-        DescTextPut(t, "\n", 1);
+        DescTextPutS(t, "\n ");
+        PutStatePrograms(t, r->disable, r->grey, r->lock);
         for (const OptionConditionEntry* e = r->options; e; e = e->next) {
-            DescTextPrintf(t, "  option %u: disable ", (unsigned)e->optionValue);
-            PutProgram(t, e->disable);
-            DescTextPutS(t, " grey ");
-            PutProgram(t, e->grey);
-            DescTextPutS(t, " lock ");
-            PutProgram(t, e->lock);
-            DescTextPut(t, "\n", 1);
+            DescTextPrintf(t, "  option %u:", (unsigned)e->optionValue);
+            PutStatePrograms(t, e->disable, e->grey, e->lock);
         }
         for (const AlertEntry* a = r->alerts; a; a = a->next) {
             DescTextPutS(t, "  alert when ");
@@ -223,9 +214,9 @@ char* DescDumpImage(const DescriptionImage* image)
     DescTextPutWide(&t, h->excDepDllName);
     DescTextPut(&t, "\n", 1);
     DumpNodes(&t, h);
-    DumpSlots(&t, h);
-    DumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
-    DumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
+    DescDumpSlots(&t, h);
+    DescDumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
+    DescDumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
     DumpRuleSets(&t, h);
     for (int slot = 0; slot < DESC_TPL_COUNT; slot++) {
         const TemplateRecord* tpl = h->templates[slot];

@@ -54,6 +54,16 @@ UINT32 DescImageSlotOffset(UINT16 itemId);
 BYTE DescImageSectionKind(UINT32 index);
 // The section index of a record kind; DESC_SECTION_COUNT for DRK_NONE and the placeholders.
 UINT32 DescImageSectionIndex(BYTE kind);
+// Checks a section of `bytes` condition programs (a multiple of 8): programs of at most
+// DESC_PROGRAM_MAX_OPS well-formed ops one after the other, each starting at a multiple of 8
+// bytes, an odd-length one followed by one zero op. starts (bytes / 8 + 1 bytes, zeroed by the
+// caller) then holds, for each 8-byte unit u of the section, a non-zero starts[u] exactly when
+// a program starts there (the last byte is where one would start after the section). FALSE
+// when the section is not such a run; starts is then of no use.
+BOOL DescScanPrograms(const BYTE* ops, UINT64 bytes, BYTE* starts);
+// The same result from the rules applied op by op (DescScanPrograms runs them on 32 ops at a
+// time where the processor allows). Tests compare the two.
+BOOL DescScanProgramsPortable(const BYTE* ops, UINT64 bytes, BYTE* starts);
 VPLX_END_DECLS
 
 static inline UINT64 DescReadU64(const BYTE* p) { UINT64 v; memcpy(&v, p, 8); return v; }

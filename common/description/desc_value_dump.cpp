@@ -102,3 +102,13 @@ void DescDumpSlots(DescText* t, const DescImageHeader* h)
     }
     DescTextPut(t, "\n", 1);
 }
+
+void DescDumpFontList(DescText* t, const char* title, DeviceFontEntry* const* list, INT32 count)
+{
+    DescTextPrintf(t, "%s %d\n", title, count);
+    for (INT32 i = 0; list && i < count; i++) {
+        DescTextPrintf(t, "  %d ", list[i]->id);
+        DescTextPutCommand(t, list[i]->name);
+        DescTextPut(t, "\n", 1);
+    }
+}

@@ -1,8 +1,8 @@
 // The readable form of a feature node's value record, shared by the dump of a parse state and
 // the dump of a compiled image: the options with their paper sizes, printable areas, slot
-// papers and font substitutions, or the Boolean, Numeric or String record, and the item slots
-// of the header. The two dumps
-// differ only in how they write an option value and an orientation.
+// papers and font substitutions, or the Boolean, Numeric or String record, the item slots of
+// the header and its font lists. The two dumps differ only in how they write an option value
+// and an orientation.
 #pragma once
 #include "desc_parse.h"
 #include "desc_text.h"
@@ -22,4 +22,6 @@ void DescTextPutCommand(DescText* t, const char* s);
 void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDumpStyle* style);
 // The "slots" line: every item id with a header slot and the key (and sub-key) of its node.
 void DescDumpSlots(DescText* t, const DescImageHeader* h);
+// A font list: "<title> <count>", then one line "  <id> <name>" per entry.
+void DescDumpFontList(DescText* t, const char* title, DeviceFontEntry* const* list, INT32 count);
 VPLX_END_DECLS

@@ -56,6 +56,12 @@ BOOL SrvModulePath(LPWSTR buf, UINT capacity);
 // Zeroes the state, loads the module and resolves all fifteen exports; FALSE when the module
 // does not load or an export is missing (SrvRelease frees what was loaded in every case).
 BOOL SrvBindModule(ServerModuleState* s);
+// The bit of an export's slot in ServerModuleState (the export slots come first, in the order
+// of the names), for SrvBindModuleExcept's mask.
+#define SRV_SLOT_BIT(field) (1u << (offsetof(ServerModuleState, field) / sizeof(void*)))
+// SrvBindModule without the exports whose slot bits are in `unneeded`: those slots stay empty
+// and need not be exported.
+BOOL SrvBindModuleExcept(ServerModuleState* s, UINT32 unneeded);
 // Disconnects when connected and frees the module.
 void SrvRelease(ServerModuleState* s);
 // VHGetServerType for the printer: keeps the type (19 becomes 17 and marks the exchange refused)
@@ -75,11 +81,13 @@ BOOL SrvIsPlainFileNameA(LPCSTR name);
 // entry has a backslash and that part is a plain file name.
 BOOL SrvListedFileName(LPCSTR entry, LPSTR out, UINT capacity);
 
-// Road A's binding: the twelve exports it calls (VHSetDevmode, VHSaveDevmodeClear and
-// VHPrintConfigConnectEx stay empty and are not needed).
-BOOL SrvBindModuleRoadA(ServerModuleState* s);
-
 // ---- synchronisation --------------------------------------------------------------------------------
+// The opening of one exchange with the printer's server queue: binds the module (without the
+// `unneeded` exports), reads the server type, clears the server's saved information (a refused
+// exchange stops there), connects (through VHPrintConfigConnectEx when `extended`) and asks the
+// client's operating system version. The connection stays in s for the caller to close. 1, or
+// 0 at the first step that fails.
+INT32 SrvOpenExchange(ServerModuleState* s, DriverContext* ctx, UINT32 unneeded, BOOL extended);
 // The remote name of a file for the client's operating system ("%SystemDrive%\_vplx\<file>" for
 // NT 5 and later, "%SystemRoot%\<file>" before and on Windows 9x), ANSI; FALSE when it does not fit.
 BOOL SrvRemoteName(const ServerModuleState* s, LPCSTR file, LPSTR out, UINT capacity);

@@ -59,7 +59,7 @@ BOOL SrvIsAvailable(HANDLE printer)
 
 // ---- binding --------------------------------------------------------------------------------------------
 
-BOOL SrvBindModule(ServerModuleState* s)
+BOOL SrvBindModuleExcept(ServerModuleState* s, UINT32 unneeded)
 {
     memset(s, 0, sizeof *s);
     WCHAR path[MAX_PATH];
@@ -68,24 +68,7 @@ BOOL SrvBindModule(ServerModuleState* s)
     if (!s->module) return FALSE;
     void** slots = (void**)s;
     for (int i = 0; i < SRV_EXPORT_COUNT; i++) {
-        slots[i] = (void*)GetProcAddress(s->module, s_ExportNames[i]);
-        if (!slots[i]) return FALSE;
-    }
-    return TRUE;
-}
-BOOL SrvBindModuleRoadA(ServerModuleState* s)
-{
-    memset(s, 0, sizeof *s);
-    WCHAR path[MAX_PATH];
-    if (!SrvModulePath(path, MAX_PATH)) return FALSE;
-    s->module = LoadLibraryW(path);
-    if (!s->module) return FALSE;
-    void** slots = (void**)s;
-    for (int i = 0; i < SRV_EXPORT_COUNT; i++) {
-        // VHSetDevmode, VHSaveDevmodeClear and VHPrintConfigConnectEx belong to road B.
-        if (&slots[i] == (void**)&s->setDevmode || &slots[i] == (void**)&s->saveDevmodeClear ||
-            &slots[i] == (void**)&s->connectEx)
-            continue;
+        if (unneeded & (1u << i)) continue;
         slots[i] = (void*)GetProcAddress(s->module, s_ExportNames[i]);
         if (!slots[i]) return FALSE;
     }
@@ -93,6 +76,12 @@ BOOL SrvBindModuleRoadA(ServerModuleState* s)
 }
 static_assert(offsetof(ServerModuleState, getServerType) == (SRV_EXPORT_COUNT - 1) * sizeof(void*),
               "the export slots come first, in the order of the names");
+static_assert(SRV_EXPORT_COUNT <= 32, "one mask bit per export");
+
+BOOL SrvBindModule(ServerModuleState* s)
+{
+    return SrvBindModuleExcept(s, 0);
+}
 
 void SrvRelease(ServerModuleState* s)
 {
@@ -121,6 +110,21 @@ BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw)
 }
 
 // ---- the operations ------------------------------------------------------------------------------------
+
+INT32 SrvOpenExchange(ServerModuleState* s, DriverContext* ctx, UINT32 unneeded, BOOL extended)
+{
+    LPCWSTR printer = LocGetPrinterName(ctx);
+    if (!SrvBindModuleExcept(s, unneeded) || !SrvReadServerType(s, printer, NULL)) return 0;
+    if (s->saveInformationClear(printer, s->type) != 0 || s->refused) return 0;
+    SRV_CONNECTION connection = NULL;
+    DWORD word = 0;
+    DWORD r = extended ? s->connectEx(s->type, &connection, s->connectionInfo, s->extra, &word)
+                       : s->connect(s->type, &connection, s->connectionInfo);
+    if (r != 0) return 0;
+    s->connection = (UINT64)connection;
+    s->clientVersion.dwOSVersionInfoSize = sizeof s->clientVersion;
+    return s->clientOSType(connection, s->type, &s->clientVersion) == 0;
+}
 
 INT32 SrvServerConnectionState(DriverContext* ctx)
 {

@@ -10,17 +10,14 @@
 #define SRV_ROAD_A_FILE "VX00C171.ini"
 #define SRV_ROAD_A_LOCAL "%SystemDrive%\\_vplx\\vplx\\" SRV_ROAD_A_FILE
 
+// The exports road A does not call: they belong to road B.
+#define SRV_ROAD_A_UNNEEDED \
+    (SRV_SLOT_BIT(setDevmode) | SRV_SLOT_BIT(saveDevmodeClear) | SRV_SLOT_BIT(connectEx))
+
 // The exchange up to the fetched local file; the connection stays for the caller to close.
 static INT32 Exchange(ServerModuleState* s, DriverContext* ctx)
 {
-    LPCWSTR printer = LocGetPrinterName(ctx);
-    if (!SrvBindModuleRoadA(s) || !SrvReadServerType(s, printer, NULL)) return 0;
-    if (s->saveInformationClear(printer, s->type) != 0 || s->refused) return 0;
-    SRV_CONNECTION connection = NULL;
-    if (s->connect(s->type, &connection, s->connectionInfo) != 0) return 0;
-    s->connection = (UINT64)connection;
-    s->clientVersion.dwOSVersionInfoSize = sizeof s->clientVersion;
-    if (s->clientOSType(connection, s->type, &s->clientVersion) != 0) return 0;
+    if (!SrvOpenExchange(s, ctx, SRV_ROAD_A_UNNEEDED, FALSE)) return 0;
     // The common folder "vplx" of the data directory, where the module writes.
     WCHAR folder[MAX_PATH];
     if (!SrvExpandLocal("%SystemDrive%\\_vplx", folder, MAX_PATH)) return 0;

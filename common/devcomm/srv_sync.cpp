@@ -241,14 +241,8 @@ static BOOL UiLibraryPath(DriverContext* ctx, LPWSTR out, UINT capacity)
 static INT32 SyncRoadB(ServerModuleState* s, DriverContext* ctx)
 {
     LPCWSTR printer = LocGetPrinterName(ctx);
-    if (!SrvBindModule(s) || !SrvReadServerType(s, printer, NULL)) return 0;
-    if (s->saveInformationClear(printer, s->type) != 0 || s->refused) return 0;
-    SRV_CONNECTION connection = NULL;
-    DWORD word = 0;
-    if (s->connectEx(s->type, &connection, s->connectionInfo, s->extra, &word) != 0) return 0;
-    s->connection = (UINT64)connection;
-    s->clientVersion.dwOSVersionInfoSize = sizeof s->clientVersion;
-    if (s->clientOSType(connection, s->type, &s->clientVersion) != 0) return 0;
+    if (!SrvOpenExchange(s, ctx, 0, TRUE)) return 0;
+    SRV_CONNECTION connection = (SRV_CONNECTION)s->connection;
     if (!SrvFetchServerFiles(s, ctx)) return 0;
     SrvPullPrinterItems(s, ctx);
     DWORD off = s->disconnect(connection, s->connectionInfo, s->type);

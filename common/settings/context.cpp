@@ -62,9 +62,23 @@ INT32 DescIsPrintPaperLandscape(DriverContext* ctx)
 
 // ---- install flag -------------------------------------------------------------------------------------
 
+// A count of the install works running in the process: several threads of one spooler may
+// initialise printers at once, and one that ends must not clear the mark of another.
 static volatile LONG g_InstallInProgress;
-void CtxSetInstallInProgress(BOOL on) { g_InstallInProgress = on ? 1 : 0; }
-BOOL UiInstallInProgress(void) { return g_InstallInProgress != 0; }
+void CtxSetInstallInProgress(BOOL on)
+{
+    if (on) {
+        InterlockedIncrement(&g_InstallInProgress);
+        return;
+    }
+    LONG now = g_InstallInProgress;
+    while (now > 0) {
+        LONG seen = InterlockedCompareExchange(&g_InstallInProgress, now - 1, now);
+        if (seen == now) return;
+        now = seen;
+    }
+}
+BOOL UiInstallInProgress(void) { return g_InstallInProgress > 0; }
 
 // ---- copies of the caller's spooler records -------------------------------------------------------------
 

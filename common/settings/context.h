@@ -257,7 +257,9 @@ LPCWSTR CtxGetPrinterName(DriverContext* ctx);
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
 LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
 
-// The process-wide install flag (set by the install work of the user interface).
+// The process-wide install mark (set by the install work of the user interface): a count of
+// the install works running; TRUE starts one, FALSE ends one (never below none). Every TRUE
+// is matched by one FALSE.
 void CtxSetInstallInProgress(BOOL on);  // Used by printer set-up, issue 29 (to come).
 
 // ---- feature modules ------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u
 #define COMMON_SCALE_PERCENT_LAST 0x4000u
-#define COMMON_PRINTER_DATA_CLASS 2      // the items kept as printer data
+#define COMMON_PRINTER_DATA_LOAD 2       // the printer-data items, then the font tables
 
 static const UINT16 g_CommonItems[DM_COMMON_ITEM_COUNT + 1] = {
     704, 38, 46, 53, 55, 56, 58, 61, 62, 63, 87, 89, 91, 92, 94, 119, 120, 121, 173, DM_COMMON_ITEM_END,
@@ -129,11 +129,11 @@ UINT32 DmSetCommonItemsFromMember(DriverContext* ctx, const BYTE* m)
     return mask;
 }
 
-// The items kept as printer data, read again from the queue.
+// The items kept as printer data and the font tables, read again from the queue.
 static void ReloadPrinterDataItems(DriverContext* ctx)
 {
     EnvLockGlobalMutex(ctx);
-    PrnDataLoadItemClass(ctx->printer, ctx, COMMON_PRINTER_DATA_CLASS, 0);
+    PrnDataLoadItems(ctx->printer, ctx, COMMON_PRINTER_DATA_LOAD);
     EnvUnlockGlobalMutex(ctx);
 }
 

@@ -55,6 +55,9 @@ HANDLE EnvCreateGlobalMutex(void);
 // matched by one unlock call.
 void EnvLockGlobalMutex(DriverContext* ctx);
 void EnvUnlockGlobalMutex(DriverContext* ctx);
+// Takes the named mutex waiting at most the given time (an abandoned mutex counts as taken);
+// TRUE when it is held (give it back with EnvUnlockGlobalMutex(NULL)), FALSE on time-out.
+BOOL EnvTryLockGlobalMutex(DWORD milliseconds);
 
 // --- operating system ----------------------------------------------------------------------
 BOOL EnvGetVersionInfo(OSVERSIONINFOW* info);

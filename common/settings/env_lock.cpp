@@ -108,3 +108,11 @@ void EnvUnlockGlobalMutex(DriverContext* ctx)
     HANDLE h = g_globalMutex;
     if (h) ReleaseMutex(h);
 }
+
+BOOL EnvTryLockGlobalMutex(DWORD milliseconds)
+{
+    HANDLE h = GlobalMutexHandle();
+    if (!h) return FALSE;
+    DWORD w = WaitForSingleObject(h, milliseconds);
+    return w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
+}

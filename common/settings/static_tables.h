@@ -225,9 +225,9 @@ enum {
 // Switched features (TblIsFeatureEnabled) that the code asks for.
 enum {
     FEATURE_AUTHENTICATION = 0,     // the authentication fields of a job
+    FEATURE_PRINT_NOTIFICATION = 1, // the print-notification module
     FEATURE_LOCK = 2,               // the administrator lock items
     FEATURE_CUSTOM_PAPER = 5,       // custom paper items
-    FEATURE_PRINT_NOTIFICATION = 1, // the print-notification capabilities
     FEATURE_TINT_BLOCK = 3,         // the tint-block plug-in and its capability record
 };
 BOOL TblTestFeatureBit(UINT n);

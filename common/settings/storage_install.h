@@ -1,11 +1,54 @@
-// Install-time duties of the settings storage (common/storage implements them; declared here so
-// that the settings library reads no header of that layer): the locale defaults a new printer
+// Install-time settings storage (common/storage implements it; declared here so that the
+// settings library reads no header of that layer): the administrator's install-state INI
+// "VPLX.ini" with its per-printer directives and done-markers, the identity and folder
+// directives, the default files a model ships (extra files, default presets and quality sets,
+// container sections of the default bundle), the model INI's per-model keys copied into the
+// user settings file, the installation of listed preset and quality files and the one-time
+// preset refresh, settings bundles (export, delete, import), the locale defaults a new printer
 // starts with and the country rule, the model's entry in the machine's model registry INI for the
 // outside status monitor, and the unpacking programs the model INI lists.
+//
+// Every directive is deleted from its INI once it was looked at; a done-marker is written
+// only for what was applied, so an INI whose directive could not be applied is retried on the
+// next initialisation and an INI applied twice leaves the same state as one applied once.
 #pragma once
 #include <windows.h>
+#include "context.h"
 
-typedef struct _DriverContext DriverContext;
+struct _PRINTER_INFO_2W;
+struct _DRIVER_INFO_3W;
+
+// Keys of a printer section of the install-state INI.
+#define INST_KEY_DEFAULT_VSU TEXT("DefaultVsu")
+#define INST_KEY_DEFAULT_VSU_NAME TEXT("DefaultVsuName")
+#define INST_KEY_BATCH_INSTALL_DONE TEXT("BatchInstallDone")
+#define INST_KEY_BATCH_INST_VSU TEXT("BatchInstVsu")
+#define INST_KEY_DRV_INST_SET TEXT("DrvInstSet")
+
+// Directive mask bits (StorageState.directiveMask).
+enum {
+    INST_MASK_AUTH_ANY = 0x01,          // one of the four authentication keys applied
+    INST_MASK_AUTH_SECURE = 0x02,       // the secure mode or the network key applied
+    INST_MASK_NETWORK_KEY_SET = 0x04,
+    INST_MASK_NETWORK_KEY_CLEARED = 0x08,
+    INST_MASK_USER_NAME_SET = 0x10,
+    INST_MASK_USER_NAME_CLEARED = 0x20,
+};
+
+// Flags of the installation of listed preset files (PresetInstallFromList).
+#define PRESET_INST_APPEND 0x1u          // append to the user's list (emptied first unless below)
+#define PRESET_INST_INSTALL 0x2u         // bring the shipped files to their places, keep the user copies
+#define PRESET_INST_BUILD_COPY 0x10u     // with APPEND: build each user copy from the shipped file
+#define PRESET_INST_DELETE_COPY 0x20u    // delete each user copy afterwards
+#define PRESET_INST_CHECKED 0x40u        // only presets offered under the model's conditions
+#define PRESET_INST_REFRESH 0x80u        // keep the existing rows, add what is not listed yet
+#define PRESET_INST_BATCH 0x100u         // retry a failed copy, mark the list section done
+#define PRESET_INST_KEEP_COPY 0x1000u    // leave an existing user copy as it is
+// The same bits for quality files (InstInstallQualityFiles): 0x1 registers the entries.
+#define QUALITY_INST_REGISTER 0x1u
+
+// Capacity of the preset list.
+#define PRESET_LIST_MAX 16
 
 // The locale INI of the data directory: one section per printer (its server-qualified name).
 #define INST_LOCALE_INI_NAME TEXT("VX00C170.ini")
@@ -15,6 +58,155 @@ typedef struct _DriverContext DriverContext;
 #define INST_EXPAND_WAIT_MS 120000u
 
 VPLX_BEGIN_DECLS
+// ---- services of the preset and quality files -------------------------------------------------
+// The file-level operations that the preset and quality file code provides and the
+// installation calls: each may be NULL (the step then does not run; without expandFilePath a
+// listed name's %windir%/%sysdir% prefix is expanded without per-user redirection).
+typedef struct _InstListOps {
+    // %windir%/%sysdir% prefixes expanded in place (per-user redirection: mode 1); 1 when the
+    // result is a usable file path.
+    BOOL (*expandFilePath)(LPWSTR path, UINT capacity, DriverContext* ctx);
+    // The user copy target made from the shipped source (flags as the copy defines them).
+    void (*copyPresetFile)(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx);
+    // Appends an entry to the user's preset list (checked with flag 0x40); 1 when appended.
+    INT32 (*appendPreset)(LPCWSTR userCopy, LPCWSTR name, LPCWSTR comment, UINT32 flags, DriverContext* ctx);
+    // Empties the user's preset list.
+    void (*clearPresetList)(DriverContext* ctx);
+    // Appends "QualityList%d" = file with its name (NULL: "NoName") to the quality list.
+    INT32 (*appendQuality)(LPCWSTR file, LPCWSTR name, DriverContext* ctx);
+    // Sets "QualityCount" to 0.
+    void (*clearQualityList)(DriverContext* ctx);
+} InstListOps;
+// Installs the operations (NULL: none) and returns the previous ones.
+InstListOps InstSetListOps(const InstListOps* ops);
+const InstListOps* InstGetListOps(void);
+
+// ---- install-state INI and batch-install directives ---------------------------------------------
+// 1 when the section holds no directive: "DefaultVsu", "SetUserID", "SetOwnerID" empty or
+// absent, "SetUserCode", the four "SetAuthentication*" keys, "VPLXDirectory" and
+// "VPLXDirectoryClient" absent or "*" (the spool keys do not count); 0 when it holds one or the
+// section name is missing.
+BOOL InstBatchSectionIsEmpty(LPCWSTR iniPath, LPCWSTR section);
+// The install-state INI exists and the printer's section holds directives.
+BOOL InstBatchSettingsPresent(DriverContext* ctx);
+BOOL InstBatchSettingsPresentByName(LPCWSTR printerName);
+// The model INI of the printer's driver directory exists and holds directives for the name.
+BOOL InstBatchSettingsInDriverDir(LPCWSTR printerName, HANDLE printer);
+// The install-state INI's section of the handle's printer is not empty and holds directives.
+BOOL InstBatchSectionPresent(HANDLE printer);
+// "DefaultVsu" of the printer's section (MAX_PATH characters); 1 when it has a value.
+BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx);
+// "DefaultVsu" of the printer section of the user settings file; 1 when it has a value.
+BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx);
+// "DefaultVsu" of the model INI's language section (the model INI path must be absolute).
+BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx);
+BOOL InstModelGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _DRIVER_INFO_3W* driverInfo);
+// The name has a stem and a 1-3 character extension and the file can be opened.
+BOOL InstIsUsableBundlePath(LPCWSTR path);
+// "BatchInstallDone" = value in the section; 1.
+BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value);
+// The value as decimal text; the write's result.
+BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key);
+// InstBatchMarkDone; with the flag also printer data "BatchInstallDone" (4 bytes).
+BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx);
+// Printer data "BatchInstallDone" (REG_BINARY, 4 bytes).
+BOOL InstIsBatchInstallDone(HANDLE printer);
+BOOL InstGetBatchInstallDoneFlag(HANDLE printer, UINT32* value);
+BOOL InstSetBatchInstallDoneFlag(HANDLE printer, UINT32 value);
+// A path without drive letter becomes the driver directory + the path (unchanged when that does
+// not fit); returns path.
+LPWSTR InstCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx, struct _DRIVER_INFO_3W* driverInfo);
+// The directives other than the bundle's settings: the bundle's preset and quality lists, the
+// user code, user and authentication directives and the spool folders. 0 when the INI is
+// missing or the section holds directives without "DefaultVsu" (then marked done), else 1.
+INT32 InstApplyBatchDirectives(DriverContext* ctx);
+// The bundle named by "DefaultVsu": its settings, printer items, lists, custom sizes and
+// watermarks, with the identity fields the directives set kept. 1 when applied; only then is
+// the section marked done and "DefaultVsu" moved to "DefaultVsuName".
+INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply);
+// The model INI's default bundle (install type 2 = add connection: no printer data marker); 1.
+INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext* ctx);
+
+// ---- identity and folder directives --------------------------------------------------------------
+// "SetUserCode": "*" or absent nothing, empty clears the code, 1-8 digits set it; deleted. 1.
+INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx);
+// "SetUserID", "SetOwnerID" and the four authentication keys; all deleted. 1 when any was
+// given, else 0. An invalid network key is ignored and leaves the modes as they were.
+INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx);
+// The printer's user-code state in "VX00C170.ini" of its data directory (modes 0, 1, 2).
+INT32 InstWriteUserCodeIni(DriverContext* ctx, INT32 mode);
+// "SpoolDirectory"/"SpoolDirectoryAll", deleted with the keep-time mode; 1.
+INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx, INT32 keepTimeMode);
+// "VPLXDirectory"/"VPLXDirectoryClient", deleted with the keep-time mode; 1.
+INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR iniPath, struct _PRINTER_INFO_2W* info,
+                                INT32 keepTimeMode);
+// The same on the model INI of the driver directory (keep-time mode 1) and on the install-state
+// INI (mode 0).
+INT32 InstApplyModelDirDirectives(HANDLE printer, LPCWSTR section, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
+INT32 InstApplyVplxIniDirDirectives(HANDLE printer, LPCWSTR section, struct _PRINTER_INFO_2W* info);
+
+// ---- default files at install -------------------------------------------------------------------
+// Container sections, the model INI's extra files, the default bundle's presets and quality
+// sets (flags | 0x2); 1, or 0 when memory is short.
+INT32 InstInstallDefaultFiles(DriverContext* ctx, UINT32 flags);
+// "NumInstallfiles"/"Installfiles%u" of the section copied from the driver directory; 1.
+INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverContext* ctx);
+// The container file of the default bundle ("Deficonfiles0"/"Defqualityfiles0") written into
+// the member files; 1, or 0 when memory is short.
+INT32 BundleImportDefaultSections(DriverContext* ctx);
+// The quality files listed in the section (flags above); the last file's result, 1 when no
+// file needed work, 0 for a user settings file path that is not absolute.
+INT32 InstInstallQualityFiles(LPCWSTR listFile, LPCWSTR section, UINT32 flags, DriverContext* ctx);
+// "ZANDOINFO" of [PrinterInformation] from source to target (an absent value written empty).
+INT32 InstCopyPrinterInformationKey(LPCWSTR targetIni, LPCWSTR sourceIni);
+
+// ---- model INI data in the user settings file ---------------------------------------------------
+// Mode 0 the job-merge keys from the model INI; 2 the same after an upgrade (only keys the model
+// leaves empty); 1 "DefaultVsu" := value; 3 "DefaultVsu" and "BatchInstVsu" := value (NULL
+// deletes); 4 "BatchInstVsu" := value (NULL deletes). 1, or 0 when something is missing.
+INT32 InstCopyJobMergeKeys(DriverContext* ctx, INT32 mode, LPCWSTR value);
+// The two per-user folders into the printer section of the per-user file.
+INT32 InstSetUserJobFolders(HANDLE printer);
+INT32 InstWritePrinterInformation(HANDLE printer, void* ignored, BOOL versionOnly, DriverContext* ctx,
+                                  struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
+INT32 InstWritePrinterInformationEx(HANDLE printer, void* ignored, BOOL versionOnly, DriverContext* ctx, INT32 fileMode,
+                                    struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
+// 1 when "VsuVersion" of the language section is missing (out flag 1) or of another hundred.
+INT32 InstUserVsuVersionDiffers(LPCWSTR userIni, void* ignored, INT32* missing, DriverContext* ctx);
+// Completes incomplete custom-size and watermark entries of the user settings file from the
+// model INI; a second call after a repair finds nothing to do. 1, or 0 when something is missing.
+INT32 InstRepairUserLists(DriverContext* ctx);
+VPLX_END_DECLS
+
+// ---- preset installation and bundles ------------------------------------------------------------
+VPLX_BEGIN_DECLS
+// A row of the user's existing preset list, as the refresh reads it.
+typedef struct _PresetListRow {
+    WCHAR vsdName[260];     // the listed file with the extension "vsd"
+    WCHAR listed[260];      // the listed file
+    WCHAR name[513];
+    WCHAR comment[513];
+    UINT16 drop;
+} PresetListRow;
+static_assert(sizeof(PresetListRow) == 3094, "PresetListRow: 3,094 bytes");
+// Installs the files listed under "NumDeficonfiles"/"Deficonfiles%u" of the section (flags
+// PRESET_INST_*); the list grows by what is appended, never beyond PRESET_LIST_MAX. 1 when the
+// list was handled (also when empty), 0 when the user settings file path is not absolute.
+INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, DriverContext* ctx, INT32 rowCount,
+                            const PresetListRow* rows);
+// 1 and the row index when the user copy's file name equals a row's listed file name (any case).
+BOOL PresetIsListed(LPCWSTR userCopy, INT32 count, const PresetListRow* rows, INT32* index);
+// A name with a stem and the extension "vsb" (any case) of an existing file.
+BOOL VsuIsBundleFile(LPCWSTR file);
+// The bundle's printer-property items, then its presets and quality sets (flags + 0x1).
+INT32 PresetInstallFromBundle(LPCWSTR bundle, LPCWSTR section, UINT32 flags, DriverContext* ctx);
+// The bundle's language section as settings and printer items; vdmPresentUIMode follows
+// vdmUIModeChange. 1.
+INT32 BundleLoadSettings(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx);
+// The bundle's custom sizes and watermarks into the user settings file; 1.
+INT32 BundleImportFreeSizes(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx);
+INT32 BundleImportStamps(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx);
+
 // ---- locale defaults and the country rule ---------------------------------------------------------
 // The country class of the user's locale: 1, 2 or 5 when its country code begins with that digit
 // (only the first digit counts: 52 is class 5), 0 for every other code or when the locale gives

@@ -66,7 +66,10 @@ BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName)
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value)
 {
     if (!iniPath || !iniPath[0] || !printerName || !printerName[0]) return FALSE;
-    WCHAR text[16];
+    WCHAR text[16], current[16];
     wsprintfW(text, TEXT("%d"), value);
+    // An unchanged marker is not written again: a run that changes nothing leaves the file as it was.
+    GetPrivateProfileStringW(printerName, TEXT("DrvInstSet"), TEXT(""), current, 16, iniPath);
+    if (lstrcmpW(current, text) == 0) return TRUE;
     return WritePrivateProfileStringW(printerName, TEXT("DrvInstSet"), text, iniPath);
 }

@@ -46,5 +46,7 @@ typedef struct _StorageState {
     INT32 undoFontTableCount;
     void* undoFontTable;
     void* presetSnapshots[STORAGE_PRESET_SNAPSHOTS];
+    UINT32 directiveMask;                   // install directives applied (INST_MASK_*)
+    INT32 userCodeByDirective;              // the user code was set by an install directive
     InstallDefaults install;
 } StorageState;

@@ -96,22 +96,24 @@ static DRIVER_INFO_3W* DriverInfoOf(DriverContext* ctx, DRIVER_INFO_3W** fetched
     return di;
 }
 
-BOOL LocGetDriverFileName(void* ignored, LPWSTR buf, UINT bytes, DriverContext* ctx)
+// The file name of one path of the context's driver information into buf of `bytes` bytes.
+static BOOL DriverFileNamePart(DriverContext* ctx, LPWSTR DRIVER_INFO_3W::*path, LPWSTR buf, UINT bytes)
 {
     DRIVER_INFO_3W* fetched;
     DRIVER_INFO_3W* di = DriverInfoOf(ctx, &fetched);
-    BOOL ok = FileNamePart(di ? di->pDriverPath : NULL, buf, bytes);
+    BOOL ok = FileNamePart(di ? di->*path : NULL, buf, bytes);
     UtilFreeGlobal(fetched);
     return ok;
 }
 
+BOOL LocGetDriverFileName(void* ignored, LPWSTR buf, UINT bytes, DriverContext* ctx)
+{
+    return DriverFileNamePart(ctx, &DRIVER_INFO_3W::pDriverPath, buf, bytes);
+}
+
 BOOL LocGetDriverHelpFileName(void* ignored, LPWSTR buf, UINT bytes, DriverContext* ctx)
 {
-    DRIVER_INFO_3W* fetched;
-    DRIVER_INFO_3W* di = DriverInfoOf(ctx, &fetched);
-    BOOL ok = FileNamePart(di ? di->pHelpFile : NULL, buf, bytes);
-    UtilFreeGlobal(fetched);
-    return ok;
+    return DriverFileNamePart(ctx, &DRIVER_INFO_3W::pHelpFile, buf, bytes);
 }
 
 BOOL PrnDataGetHelpFileNameByHandle(LPWSTR buf, UINT bytes, HANDLE printer)

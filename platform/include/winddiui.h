@@ -44,6 +44,11 @@ typedef struct _DOCUMENTPROPERTYHEADER {
 #define DM_OUT_BUFFER DM_COPY
 #define DM_OUT_DEFAULT DM_UPDATE
 #endif
+#ifndef DM_ADVANCED
+#define DM_ADVANCED 0x10
+#define DM_NOPERMISSION 0x20
+#define DM_USER_DEFAULT 0x40
+#endif
 
 // DrvDocumentEvent.
 #define DOCUMENTEVENT_FIRST 1
@@ -139,4 +144,33 @@ typedef struct _DRIVER_UPGRADE_INFO_1 {
 #define DCTT_DOWNLOAD 0x0000002L
 #define DCTT_SUBDEV 0x0000004L
 #define DCTT_DOWNLOAD_OUTLINE 0x0000008L
+#define PRINTRATEUNIT_PPM 1
+#define PRINTRATEUNIT_CPS 2
+#define PRINTRATEUNIT_LPM 3
+#define PRINTRATEUNIT_IPM 4
 #endif
+
+// The entry points a printer interface (the driver's configuration library) exports; the
+// spooler and the print dialogs look them up by name.
+VPLX_BEGIN_DECLS
+LONG_PTR WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+LONG_PTR WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+BOOL WINAPI PrinterProperties(HWND hwnd, HANDLE hPrinter);
+LONG WINAPI DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, PDEVMODEW pdmOutput,
+                                  PDEVMODEW pdmInput, DWORD fMode);
+LONG WINAPI DrvAdvancedDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, PDEVMODEW pdmOutput,
+                                          PDEVMODEW pdmInput);
+BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded, DWORD fMode);
+INT WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, INT iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut);
+BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
+BOOL WINAPI DrvUpgradePrinter(DWORD Level, LPBYTE pDriverUpgradeInfo);
+BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO pDQPInfo);
+DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDevCap, PVOID pvOutput, PDEVMODEW pDevMode);
+
+typedef BOOL(WINAPI* PFN_DrvConvertDevMode)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+typedef INT(WINAPI* PFN_DrvDocumentEvent)(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID);
+typedef BOOL(WINAPI* PFN_DrvPrinterEvent)(LPWSTR, INT, DWORD, LPARAM);
+typedef BOOL(WINAPI* PFN_DrvUpgradePrinter)(DWORD, LPBYTE);
+typedef LONG_PTR(WINAPI* PFN_DrvDocumentPropertySheets)(PPROPSHEETUI_INFO, LPARAM);
+typedef DWORD(WINAPI* PFN_DrvDeviceCapabilities)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
+VPLX_END_DECLS

@@ -427,6 +427,26 @@ BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 // (an empty face: every face); answers the procedure's last answer.
 int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags);
 int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);
+// --- printer device contexts ------------------------------------------------------------------
+// CreateDCW on a printer name (driver NULL or "WINSPOOL") loads the printer's graphics driver
+// and its printer interface and makes a device of the driver for the devmode (the printer's
+// own when NULL); the interface hears DrvDocumentEvent around the creation, StartDocW and each
+// StartPage. ExtEscape reaches the graphics driver's DrvEscape; StartDocW begins a spooler
+// job the driver renders into. DeleteDC releases the device and both libraries.
+#define SP_ERROR (-1)
+typedef struct _DOCINFOW {
+    int cbSize;
+    LPCWSTR lpszDocName;
+    LPCWSTR lpszOutput;
+    LPCWSTR lpszDatatype;
+    DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi);
+int WINAPI StartPage(HDC hdc);
+int WINAPI EndPage(HDC hdc);
+int WINAPI EndDoc(HDC hdc);
+int WINAPI AbortDoc(HDC hdc);
 VPLX_END_DECLS
 
 #define CreateDC CreateDCW

@@ -414,4 +414,13 @@ BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level
 // the thread as the spooler; ImpersonatePrinterClient takes that token back (and closes it).
 HANDLE WINAPI RevertToPrinterSelf(void);
 BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken);
+
+// The printer interface of a printer's driver (its configuration library) answering for the
+// printer: DocumentPropertiesW through DrvDocumentPropertySheets without a sheet (fMode 0: the
+// size of the driver's devmode), DeviceCapabilitiesW through DrvDeviceCapabilities. -1 when the
+// printer does not open or its interface cannot be loaded.
+LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+                                PDEVMODEW pDevModeInput, DWORD fMode);
+int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                               const DEVMODEW* pDevMode);
 VPLX_END_DECLS

@@ -97,11 +97,9 @@ PLAT_EXPORT HDC WINAPI CreateCompatibleDC(HDC hdc)
 
 PLAT_EXPORT HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* dm)
 {
-    (void)device;
     (void)port;
-    (void)dm;
-    if (!driver || PlatWcsICmp(driver, u"DISPLAY") != 0) {
-        // Printer DCs belong to the graphics engine's side; only the display is a DC here.
+    if (GdiIsPrinterDriverName(driver)) return GdiCreatePrinterDc(device, dm);
+    if (PlatWcsICmp(driver, u"DISPLAY") != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
@@ -116,6 +114,7 @@ PLAT_EXPORT HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, c
 
 PLAT_EXPORT BOOL WINAPI DeleteDC(HDC hdc)
 {
+    if (GdiDeletePrinterDc(hdc)) return TRUE;
     std::lock_guard<std::recursive_mutex> lock(GdiLock());
     GdiDc* dc = GdiFindDc(hdc);
     if (!dc || dc->kind == GDI_DC_WINDOW) {

@@ -119,6 +119,12 @@ GdiDc* GdiFindDc(HDC h);
 template <class T> T* GdiAs(HGDIOBJ h, DWORD type) { return static_cast<T*>(GdiFind(h, type)); }
 // Removes a DC from the table and frees it (its selected bitmap is released).
 void GdiFreeDc(GdiDc* dc);
+// Printer DCs (gdi_printer.cpp): whether CreateDCW's driver name asks for a printer (NULL or
+// "WINSPOOL"), the DC made for a printer of that name, and its release (false for a handle
+// that is no printer DC).
+bool GdiIsPrinterDriverName(LPCWSTR driver);
+HDC GdiCreatePrinterDc(LPCWSTR device, const DEVMODEW* dm);
+bool GdiDeletePrinterDc(HDC hdc);
 void GdiInitDcState(GdiDcState* st);
 // The surface a DC draws on (NULL for none).
 GdiSurface* GdiDcSurface(GdiDc* dc);

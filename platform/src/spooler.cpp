@@ -10,6 +10,7 @@
 // SetPrinterDataW and its relatives work on the subkey "PrinterDriverData", as on Windows.
 // Every call is one transaction of machine.db.
 #include "spooler_internal.h"
+#include <winddiui.h>
 #include <memory>
 #include <map>
 #include <mutex>
@@ -1102,12 +1103,35 @@ PLAT_EXPORT HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter
     hs.printer = p.id;
     hs.generation = PlatGetRootGeneration();
     hs.granted = PRINTER_ALL_ACCESS;
-    return SplHandleNew(hs);
+    HANDLE h = SplHandleNew(hs);
+    // The driver sets the new printer up; a printer its driver refuses is not kept.
+    if (h && !SplRunPrinterEvent(h, name, conn ? PRINTER_EVENT_ADD_CONNECTION : PRINTER_EVENT_INITIALIZE)) {
+        DWORD err = GetLastError() ? GetLastError() : ERROR_CAN_NOT_COMPLETE;
+        SplHandleClose(h);
+        PlatTxn d(true);
+        SplPrinter added;
+        if (d.Ok() && SplLoadPrinter(d, p.id, &added) && DeletePrinterRows(d, added)) d.Commit();
+        SetLastError(err);
+        return NULL;
+    }
+    return h;
 }
 
 PLAT_EXPORT BOOL WINAPI DeletePrinter(HANDLE hPrinter)
 {
     SplCount("DeletePrinter");
+    {
+        // The driver hears of the deletion while the printer is still there.
+        PlatTxn r(false);
+        SplHandle hs;
+        SplPrinter p;
+        if (!r.Ok()) return Fail(TxnErr(r));
+        DWORD err = SplPrinterOfHandle(r, hPrinter, &hs, &p);
+        if (err) return Fail(err);
+        if (!(hs.granted & DELETE)) return Fail(ERROR_ACCESS_DENIED);
+        r.Commit();
+        SplRunPrinterEvent(hPrinter, p.name.s, PRINTER_EVENT_DELETE);
+    }
     PlatTxn t(true);
     if (!t.Ok()) return Fail(TxnErr(t));
     SplHandle hs;
@@ -1123,6 +1147,7 @@ PLAT_EXPORT BOOL WINAPI DeletePrinterConnectionW(LPWSTR pName)
 {
     SplCount("DeletePrinterConnectionW");
     if (!pName) return Fail(ERROR_INVALID_PARAMETER);
+    SplRunPrinterEventByName(CanonicalName(pName), PRINTER_EVENT_DELETE_CONNECTION);
     PlatTxn t(true);
     if (!t.Ok()) return Fail(TxnErr(t));
     SplPrinter p;

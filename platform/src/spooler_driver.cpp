@@ -299,6 +299,17 @@ PLAT_EXPORT BOOL WINAPI AddPrinterDriverExW(LPWSTR pName, DWORD Level, LPBYTE pD
     PlatTxn t(true);
     if (!t.Ok()) return Fail(TxnErr(t));
     // A driver installed again replaces the earlier one of its environment.
+    // The printers of a driver installed over an earlier one hear of the upgrade afterwards.
+    std::vector<std::u16string> upgraded;
+    {
+        PlatStmt was(t, "SELECT 1 FROM drivers WHERE fold = ?1 AND env_fold = ?2");
+        was.Text(1, PlatFoldName(d.name.c_str())).Text(2, PlatFoldName(d.env.c_str()));
+        if (was.Step() == SQLITE_ROW) {
+            PlatStmt users(t, "SELECT name FROM printers WHERE driver_name = ?1 COLLATE NOCASE ORDER BY id");
+            users.Text(1, SplU8(d.name));
+            while (users.Step() == SQLITE_ROW) upgraded.push_back(SplCol(users, 0).s);
+        }
+    }
     PlatStmt del(t, "DELETE FROM drivers WHERE fold = ?1 AND env_fold = ?2");
     del.Text(1, PlatFoldName(d.name.c_str())).Text(2, PlatFoldName(d.env.c_str()));
     del.Run();
@@ -317,6 +328,7 @@ PLAT_EXPORT BOOL WINAPI AddPrinterDriverExW(LPWSTR pName, DWORD Level, LPBYTE pD
     SplBind(ins, 11, d.monitor);
     SplBind(ins, 12, d.defaultDatatype);
     if (!ins.Run() || !t.Commit()) return Fail(TxnErr(t));
+    SplUpgradePrinters(upgraded, versionDir);
     return TRUE;
 }
 

@@ -133,3 +133,12 @@ bool PlatCopyHostFile(const std::string& from, const std::string& to, DWORD* err
 
 // --- call counters (tests of callers that cache spooler answers) ---------------------------
 void SplCount(const char* function);
+
+// --- the printer's configuration library (spooler_config.cpp) --------------------------------
+// Runs DrvPrinterEvent of the printer's configuration library for the printer of that name;
+// true when the library answers TRUE, or has no such entry point, or does not load.
+bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event);
+// The same for a printer opened by its name (true when it does not open).
+bool SplRunPrinterEventByName(const std::u16string& name, int event);
+// DrvUpgradePrinter (level 1) for each of these printers, with the driver's former folder.
+void SplUpgradePrinters(const std::vector<std::u16string>& printers, const std::u16string& oldDir);

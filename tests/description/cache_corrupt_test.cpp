@@ -208,6 +208,10 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.firstRuleSet));
          }},
+        {"condition naming the inside of a program", DESC_CACHE_MALFORMED,
+         [a](std::string& b) {
+             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 8));
+         }},
         {"program without its end", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put32(b, a.program + a.programLength - 4, 0x00050001u); }},
         {"program with an unknown op", DESC_CACHE_MALFORMED, [a](std::string& b) { Put16(b, a.program, 9); }},

@@ -321,6 +321,22 @@ TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
     free(s);
 }
 
+// A binding without some exports leaves exactly their slots empty and resolves the others.
+TEST_F(SrvTest, BindingLeavesOnlyTheUnneededSlotsEmpty)
+{
+    const UINT32 masks[] = {0, SRV_SLOT_BIT(setDevmode) | SRV_SLOT_BIT(saveDevmodeClear) | SRV_SLOT_BIT(connectEx),
+                            SRV_SLOT_BIT(regFileGetSize) | SRV_SLOT_BIT(getServerType)};
+    ServerModuleState* s = (ServerModuleState*)calloc(1, sizeof(ServerModuleState));
+    for (UINT32 mask : masks) {
+        SCOPED_TRACE(mask);
+        ASSERT_TRUE(SrvBindModuleExcept(s, mask));
+        void* const* slots = (void* const*)s;
+        for (int i = 0; i < SRV_EXPORT_COUNT; i++) EXPECT_EQ(slots[i] == NULL, ((mask >> i) & 1) != 0) << i;
+        SrvRelease(s);
+    }
+    free(s);
+}
+
 // The server's devmode: only a type-18 server hands one over, and only of the exchange size; a
 // refused fetch leaves the caller's buffer as it was.
 TEST_F(SrvTest, ServerDevmode)

@@ -1,6 +1,8 @@
 // Fixture of the storage tests.
 #include "storage_fixture.h"
 #include "description/desc_image.h"
+#include "settings/env.h"
+#include <thread>
 
 namespace {
 alignas(8) BYTE g_EmptyImage[sizeof(DescImageHeader)];
@@ -54,4 +56,22 @@ std::string StorageTest::Data(LPCWSTR name, DWORD* type)
     if (type) *type = t;
     buf.resize(needed);
     return buf;
+}
+
+bool StorageTest::NamedMutexFree()
+{
+    bool free = false;
+    std::thread t([&] {
+        HANDLE h = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ENV_GLOBAL_MUTEX_NAME);
+        if (!h) {
+            free = true;    // nobody has created it
+            return;
+        }
+        DWORD w = WaitForSingleObject(h, 0);
+        free = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
+        if (free) ReleaseMutex(h);
+        CloseHandle(h);
+    });
+    t.join();
+    return free;
 }

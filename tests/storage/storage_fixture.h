@@ -17,6 +17,8 @@ protected:
     std::string Data(LPCWSTR name, DWORD* type = nullptr);
     // Binds a description image header of the test's making to the context (restored at the end).
     void UseImage(void* header);
+    // Whether another thread can take the driver's named mutex at once (nobody holds it).
+    static bool NamedMutexFree();
     DriverContext* ctx_ = nullptr;
     DescriptionImage* ownImage_ = nullptr;
 };

@@ -180,3 +180,47 @@ TEST_F(VplxstoreTest, DevinfoShowsWhichStoreCounts)
 }
 
 }  // namespace
+
+namespace {
+// The install-upkeep verbs: the upgrade check cleans mirror-queue leftovers once (the second run
+// changes nothing), csr-clean removes job-code values too, a rename carries the printer's
+// sections; each refusal is one line.
+TEST_F(VplxstoreTest, UpgradeCheckCsrCleanAndRename)
+{
+    Write(dir_ / "r/C/_vplx/VX95D170.ini", "[\\\\CSR|srv\\q]\r\nk=1\r\n[VPLX Sample]\r\nCount=0\r\n");
+    Write(dir_ / "r/C/_vplx/VX95mine.vsr", "[\\\\CSR|srv\\q]\r\nk=1\r\n[VPLX Sample]\r\nk=2\r\n");
+    Write(dir_ / "r/C/_vplx/VX00C171.ini", "[VPLX Sample]\r\nBidiFlag=1\r\n");
+    ToolRun r = Store("upgrade-check --printer 'VPLX Sample'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "changed  C:\\_vplx\\VX95D170.ini\nchanged  C:\\_vplx\\VX95mine.vsr\n");
+    EXPECT_EQ(Slurp(dir_ / "r/C/_vplx/VX95mine.vsr"), "[VPLX Sample]\r\nk=2\r\n");
+    r = Store("upgrade-check --printer 'VPLX Sample'");
+    EXPECT_EQ(r.out, "nothing changed\n");
+
+    ASSERT_EQ(Run("vplxctl", "--root ./r reg set 'HKCU\\SOFTWARE\\ZANDO\\JOBCODE\\JCBillingCode' '\\\\CSR|s\\q' dword 1").rc, 0);
+    r = Store("csr-clean --printer 'VPLX Sample'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "removed  HKEY_CURRENT_USER\\SOFTWARE\\ZANDO\\JOBCODE\\JCBillingCode value \"\\\\CSR|s\\q\"\n");
+
+    r = Store("rename --from 'VPLX Sample' --to 'VPLX Renamed'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "changed  C:\\_vplx\\VX00C171.ini\nchanged  C:\\_vplx\\VX95D170.ini\n");
+    std::string device = Slurp(dir_ / "r/C/_vplx/VX00C171.ini");
+    EXPECT_NE(device.find("[VPLX Sample]\r\nBidiFlag=1\r\n"), std::string::npos) << device;
+    EXPECT_NE(device.find("[VPLX Renamed]\r\nBidiFlag=1\r\n"), std::string::npos) << device;
+
+    struct { const char* args; int rc; const char* err; } cases[] = {
+        {"rename --from 'VPLX Renamed'", 2, "vplxstore: rename needs --from NAME and --to NEWNAME"},
+        {"rename --from 'No Such' --to X", 1, "vplxstore: cannot open the printer \"No Such\""},
+        {"upgrade-check", 2, "vplxstore: --printer NAME is needed"},
+        {"csr-clean --printer 'VPLX Renamed' --to X", 2, "vplxstore: unknown argument --to"},
+    };
+    for (const auto& c : cases) {
+        r = Store(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args;
+        EXPECT_EQ(r.err.compare(0, strlen(c.err), c.err), 0) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    }
+    EXPECT_NE(Store("--help").out.find("vplxstore rename --from NAME --to NEWNAME"), std::string::npos);
+}
+}  // namespace

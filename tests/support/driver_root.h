@@ -1,27 +1,14 @@
 // Test support: a machine root with the model's driver installed the way an installer does
-// it, and printers added on that driver the way an administrator adds them. The fixtures of
-// the settings, devmode, device, template and application-library tests build on it and add
-// their own specifics (printer names, library attach, hooks).
+// it, and printers added on that driver the way an administrator adds them (driver_install.h,
+// here failing the test when a step fails). The fixtures of the settings, devmode, device,
+// template and application-library tests build on it and add their own specifics (printer
+// names, library attach, hooks).
 #pragma once
+#include "driver_install.h"
 #include "test_root.h"
 #include <winspool.h>
 #include <string>
 #include <vector>
-
-// The name the model's driver is installed under.
-extern const char16_t* const kModelDriverName;
-
-// How the model's driver is installed from the driver directory.
-struct ModelDriverInstall {
-    // Copy the embedded model's files (the models folder) into the driver directory.
-    bool modelFiles = true;
-    // When not empty, the description file's text (written over the model's one).
-    std::string description;
-    // The driver's dependent files, in their order.
-    std::vector<std::u16string> dependents = {u"VX95R1us.DLL"};
-    // When not empty, the help file's name in the driver directory (a stand-in file is written).
-    std::u16string helpFile;
-};
 
 class DriverRootTest : public RootTest {
 protected:

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <algorithm>
+#include <initializer_list>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -56,7 +57,7 @@ bool LooksLikeFileName(const std::string& v)
 }
 
 // File names a description names in quoted keyword values (*Keyword: "NAME.EXT") and an INI
-// file in its values (key=NAME.EXT).
+// file or settings bundle in its values (key=NAME.EXT, or a path below %sysdir% or %windir%).
 std::vector<std::string> NamedFiles(const std::string& text, bool ini)
 {
     std::vector<std::string> out;
@@ -82,6 +83,15 @@ std::vector<std::string> NamedFiles(const std::string& text, bool ini)
             value = line.substr(eq + 1);
             while (!value.empty() && (value[0] == ' ' || value[0] == '\t')) value.erase(0, 1);
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        }
+        // A target in the Windows or system directory names the driver directory's file of its name.
+        for (const char* prefix : {"%sysdir%", "%windir%"}) {
+            size_t n = strlen(prefix);
+            if (Lower(value.substr(0, n)) == prefix) {
+                value = value.substr(n);
+                if (!value.empty() && value[0] == '\\') value.erase(0, 1);
+                break;
+            }
         }
         if (LooksLikeFileName(value)) out.push_back(value);
     }
@@ -183,13 +193,15 @@ int DriverInstall(const DriverInstallRequest& r)
     }
     if (!help.empty()) add(help);
     for (size_t i = 0; i < take.size(); i++) {
-        if (!HasExt(take[i], ".vpd") && !HasExt(take[i], ".ini")) continue;
+        // Descriptions, INI files and settings bundles name further files.
+        bool ini = HasExt(take[i], ".ini") || HasExt(take[i], ".vsb") || HasExt(take[i], ".vsc");
+        if (!HasExt(take[i], ".vpd") && !ini) continue;
         std::string text, why;
         if (!ToolReadFile((from / take[i]).c_str(), kMaxModelText, &text, &why)) {
             fprintf(stderr, "%s: cannot install from %s: %s %s\n", kTool, r.from, take[i].c_str(), why.c_str());
             return TOOL_EXIT_FAILED;
         }
-        for (const std::string& named : NamedFiles(text, HasExt(take[i], ".ini"))) add(named);
+        for (const std::string& named : NamedFiles(text, ini)) add(named);
     }
     std::vector<std::string> left;
     for (const std::string& f : files)

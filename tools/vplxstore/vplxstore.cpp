@@ -26,6 +26,8 @@
 #include "tool_args.h"
 #include "tool_text.h"
 #include "file_verbs.h"
+#include "upgrade_verbs.h"
+#include "install_verbs.h"
 #include "init_verbs.h"
 
 static const char kTool[] = "vplxstore";
@@ -79,8 +81,20 @@ static void Usage(FILE* to)
           "           display language, or one that differs from locked settings, changes\n"
           "           nothing; --diff lists every setting that changed, old -> new\n"
           "  devinfo  shows the printer's bidi state flags (printer data) and its section of the\n"
-          "           device-information cache, and which of the two counts\n",
+          "           device-information cache, and which of the two counts\n"
+          "       vplxstore bundle --printer NAME [--clock YYYYMMDDhhmmss] FILE\n"
+          "  bundle   saves the printer's settings as the setting file FILE (a Windows path of the\n"
+          "           machine root) and exports them with the printer's presets, quality sets,\n"
+          "           custom sizes and watermarks as a settings bundle in a new folder of the data\n"
+          "           directory, with the list file beside FILE; --clock fixes the local time that\n"
+          "           names the folder and the files\n"
+          "       vplxstore directives --printer NAME --ini FILE\n"
+          "  directives  makes the host file FILE the machine's install-state INI (VPLX.ini of the\n"
+          "           system directory), installs the model's default files and applies the\n"
+          "           printer's directives as printer initialisation does, and shows the settings,\n"
+          "           markers and folders they set and the section after\n",
           to);
+    StoreUpgradeVerbsUsage(to);
 }
 
 static std::string Show(LPCWSTR s) { return s && s[0] ? ToolUtf8(s) : std::string("(none)"); }
@@ -278,16 +292,18 @@ int main(int argc, char** argv)
         return TOOL_EXIT_OK;
     }
     if (argc < 2) {
-        fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import "
-                        "or devinfo (vplxstore --help shows how)\n", kTool);
+        fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import, "
+                        "devinfo, bundle or directives (vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
     std::string verb = argv[1];
+    if (StoreIsUpgradeVerb(verb)) return StoreUpgradeVerb(argc, argv);
     if (verb == "init") return StoreInit(argc, argv);
     if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
-        verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo") {
+        verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo" &&
+        verb != "bundle" && verb != "directives") {
         fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts, offer, bidi, server-sync, export, "
-                        "import or devinfo (vplxstore --help shows how)\n",
+                        "import, devinfo, bundle or directives (vplxstore --help shows how)\n",
                 kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
@@ -297,6 +313,10 @@ int main(int argc, char** argv)
     std::string file;
     bool diff = false;
     bool takesFile = verb == "export" || verb == "import";
+    std::u16string savedFile;
+    std::string iniFile;
+    SYSTEMTIME clock;
+    bool clockSet = false;
     for (int i = 2; i < argc; i++) {
         if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
             printerName = ToolWide(argv[++i]);
@@ -304,6 +324,16 @@ int main(int argc, char** argv)
             save = TRUE;
         } else if (verb == "offer" && argv[i][0] != '-') {
             files.push_back(ToolWide(argv[i]));
+        } else if (!strcmp(argv[i], "--clock") && verb == "bundle" && i + 1 < argc) {
+            if (!StoreParseClock(argv[++i], &clock)) {
+                fprintf(stderr, "%s: --clock %s is not a local time YYYYMMDDhhmmss of 1970-2099\n", kTool, argv[i]);
+                return TOOL_EXIT_USAGE;
+            }
+            clockSet = true;
+        } else if (!strcmp(argv[i], "--ini") && verb == "directives" && i + 1 < argc) {
+            iniFile = argv[++i];
+        } else if (verb == "bundle" && savedFile.empty() && argv[i][0] && argv[i][0] != '-') {
+            savedFile = ToolWide(argv[i]);
         } else if (!strcmp(argv[i], "--diff") && verb == "import") {
             diff = true;
         } else if (takesFile && file.empty() && argv[i][0] && argv[i][0] != '-') {
@@ -325,9 +355,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: %s needs the setting file FILE (vplxstore --help shows how)\n", kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
+    if ((verb == "bundle" && savedFile.empty()) || (verb == "directives" && iniFile.empty())) {
+        fprintf(stderr, "%s: %s needs %s (vplxstore --help shows how)\n", kTool, verb.c_str(),
+                verb == "bundle" ? "the setting file FILE" : "--ini FILE");
+        return TOOL_EXIT_USAGE;
+    }
+    if (clockSet) PlatSetTestLocalTime(&clock);
     HANDLE printer = NULL;
     // Publishing, importing and the device verbs write printer data, which needs the administer right.
-    BOOL devcomm = verb == "bidi" || verb == "server-sync" || verb == "export" || verb == "import" || verb == "devinfo";
+    BOOL devcomm = verb == "bidi" || verb == "server-sync" || verb == "export" || verb == "import" || verb == "devinfo" ||
+                   verb == "bundle" || verb == "directives";
     BOOL writes = verb == "publish" || save || devcomm;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, writes ? (DWORD)PRINTER_ALL_ACCESS : (DWORD)PRINTER_ACCESS_USE};
     if (!OpenPrinterW(printerName.data(), &printer, &defaults)) {
@@ -364,6 +401,8 @@ int main(int argc, char** argv)
              : verb == "locks" ? Locks(ctx) : verb == "fonts" ? Fonts(ctx) : verb == "offer" ? Offer(ctx, files)
              : verb == "bidi" ? StoreBidi(ctx) : verb == "server-sync" ? StoreServerSync(ctx)
              : verb == "export" ? StoreExport(ctx, file.c_str()) : verb == "import" ? StoreImport(ctx, file.c_str(), diff)
+             : verb == "bundle" ? StoreBundle(ctx, savedFile)
+             : verb == "directives" ? StoreDirectives(ctx, iniFile.c_str())
              : StoreDevinfo(ctx);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);

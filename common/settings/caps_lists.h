@@ -1,0 +1,43 @@
+// The option lists a driver context offers to applications: the codes and names of an item's
+// selectable values (the papers of dmPaperSize, the trays of dmDefaultSource, or any list
+// item), the paper sizes, and the resolutions. The device capabilities of the printer
+// interface and the application interface answer from them.
+//
+// Every list walks the options of the item's description node in their order and leaves out
+// those the rules disable. Each call counts every selectable option and writes at most
+// `capacity` entries into the buffer when one is given (NULL: count only); the count is the
+// answer whether or not anything was written. -1 means the list cannot be answered: the item
+// has no node, the node is not of the list kind the item needs, it has no options, an option
+// without a valid value-name row was met where its code is needed, or nothing is selectable.
+#pragma once
+#include "context.h"
+
+// Feature-module events the lists send before they walk (data: an INT64 preset to 0; a module
+// that answers non-zero asks for every option, without the rule test).
+enum {
+    CAPS_EVENT_ALL_TRAYS = 33,
+};
+
+VPLX_BEGIN_DECLS
+// The stored codes (the value-name rows' values) of the item's selectable options.
+INT32 CapsListItemCodes(DriverContext* ctx, UINT16* codes, INT32 capacity, UINT16 itemId);
+// The names of the same options: each field of `width` characters zero-filled, then the
+// option's string of the language library (decorated); custom-size papers (384-393) get the
+// name of their slot in the user's custom-size list. Options without a value-name row are
+// named from their string.
+INT32 CapsListItemNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 capacity, UINT16 itemId);
+// The trays of dmDefaultSource: codes and names, as above (the feature modules may ask for
+// every tray).
+INT32 CapsListTrayCodes(DriverContext* ctx, UINT16* codes, INT32 capacity);
+INT32 CapsListTrayNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 capacity);
+// The sizes of the selectable papers: {width, length} pairs of i32 in 0.1 mm (two i32 per
+// paper). Custom-size papers (384-393 and the custom page size 256) give their slot's size
+// rounded up to 0.1 mm, every other paper its option's own size.
+INT32 CapsPaperSizes(DriverContext* ctx, INT32* sizes, INT32 capacity);
+// The resolutions offered: mode 0 writes {x, y} pairs of dpi (two i32 per resolution), mode 1
+// one resolution id per resolution (the first row of the resolution table with that
+// horizontal dpi). The model's default resolution alone when the description cannot answer;
+// -1 for another mode.
+enum { CAPS_RESOLUTION_PAIRS = 0, CAPS_RESOLUTION_IDS = 1 };
+INT32 CapsResolutionList(DriverContext* ctx, INT32* out, INT32 capacity, INT32 mode);
+VPLX_END_DECLS

@@ -1,0 +1,40 @@
+// Settings bundles (common/storage implements them; declared here so that the settings library
+// reads no header of that layer): the names of a bundle set, its export from a printer's
+// settings and lists, and its deletion by the list file beside the saved setting file.
+#pragma once
+#include <windows.h>
+#include "context.h"
+
+#define BUNDLE_CODE_CHARS 6
+
+VPLX_BEGIN_DECLS
+// ((((year - 1970) x 372 + (month - 1) x 31 + day - 1) x 24 + hour) x 60 + minute) x 60 +
+// second, in 32-bit arithmetic.
+UINT32 BundleTimeValue(const SYSTEMTIME* time);
+// The six lowest base-36 digits ('0'-'9', 'A'-'Z', most significant first) and a terminator
+// into code (at least BUNDLE_CODE_CHARS + 1 characters).
+void BundleEncodeBase36(UINT32 value, LPWSTR code);
+// The six code characters raised or lowered by one in base 36 in place; a carry or borrow out
+// of the first digit is lost (ZZZZZZ + 1 = 000000).
+void BundleIncrementBase36(LPWSTR code);
+void BundleDecrementBase36(LPWSTR code);
+// '0'-'9' for entries 0-9, then 'A' + (index - 10) up to 'Z'; 0 for an index outside 0-35.
+WCHAR BundleEntryDigit(INT32 index);
+// Creates the bundle folder (data directory "\vplx\" + local time + the saved file's base name,
+// "_n" added while a folder of that name exists) and writes the bundle file path into out
+// (MAX_PATH characters). FALSE, out empty, when the data directory is unknown or so long that
+// the names would not fit, or a folder cannot be created.
+BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx);
+// Writes the bundle file's lists and sections, the preset and quality members and the list
+// file; 0 at the first failing step (the caller deletes the folder).
+INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx);
+// The list file beside the saved file (the three characters after the name's last '.' become
+// "lst"; a name without '.' gets ".lst"); FALSE when it does not fit.
+BOOL BundleListFilePath(LPCWSTR savedPath, LPWSTR out);
+// Deletes every file of the folder of the given file and then the folder; the removal's result,
+// 0 when nothing was deleted.
+INT32 BundleDeleteFolder(LPCWSTR fileInFolder);
+// When the list file exists: deletes the bundle folder it names (only a folder that lies in a
+// "vplx" folder and holds a bundle file "V<code>1.vsb"), then the list file; 1.
+INT32 BundleDeleteByList(LPCWSTR savedPath);
+VPLX_END_DECLS

@@ -1,0 +1,391 @@
+// Settings bundles written from a printer: the bundle folder and its names, the bundle file
+// with the user's lists, one member file per preset and per quality set, the list file beside
+// the saved setting file, and deleting a bundle again by that list file.
+//
+// Names. The folder is the data directory, "\vplx\", the local time "%04d%02d%02d%02d%02d%02d"
+// and the saved file's base name; a folder of that name that exists already (two bundles in one
+// second) gets "_1", "_2", ... . The members share a code of six base-36 digits made from the
+// same time; the bundle file is "V<code>1.vsb", preset member i "V<code><i>.vsd", quality
+// member i "V<next code><i>.vsq" (entry digits 0-9, then A, B, ...).
+#include <winspool.h>
+#include "settings/storage_bundle.h"
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/static_tables.h"
+#include "settings/items.h"
+#include "settings/util.h"
+#include "inst_private.h"
+
+enum {
+    SECTION_BUFFER_CHARS = 32767,
+    BUNDLE_NAME_RESERVE = 34,       // "\vplx\", the time text and the member names below the folder
+    MAX_COLLISIONS = 99,
+    EVENT_BUNDLE_PRESET_LOCKS = 63,
+    EVENT_BUNDLE_QUALITY_LOCKS = 64,
+    FREE_SIZE_SECTIONS = 10,
+    ENTRY_DIGITS = 36,
+};
+
+static const WCHAR kDigits[] = TEXT("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// ---- names -------------------------------------------------------------------------------------
+
+UINT32 BundleTimeValue(const SYSTEMTIME* t)
+{
+    UINT32 v = (UINT32)(t->wYear - 1970) * 372u + (UINT32)(t->wMonth - 1) * 31u + (UINT32)(t->wDay - 1);
+    v = v * 24u + t->wHour;
+    v = v * 60u + t->wMinute;
+    return v * 60u + t->wSecond;
+}
+
+void BundleEncodeBase36(UINT32 value, LPWSTR code)
+{
+    for (int i = BUNDLE_CODE_CHARS - 1; i >= 0; i--) {
+        code[i] = kDigits[value % 36];
+        value /= 36;
+    }
+    code[BUNDLE_CODE_CHARS] = 0;
+}
+
+void BundleIncrementBase36(LPWSTR code)
+{
+    for (int i = BUNDLE_CODE_CHARS - 1; i >= 0; i--) {
+        if (code[i] == '9') {
+            code[i] = 'A';
+            return;
+        }
+        if (code[i] == 'Z') {
+            code[i] = '0';
+            continue;
+        }
+        code[i]++;
+        return;
+    }
+}
+
+void BundleDecrementBase36(LPWSTR code)
+{
+    for (int i = BUNDLE_CODE_CHARS - 1; i >= 0; i--) {
+        if (code[i] == 'A') {
+            code[i] = '9';
+            return;
+        }
+        if (code[i] == '0') {
+            code[i] = 'Z';
+            continue;
+        }
+        code[i]--;
+        return;
+    }
+}
+
+WCHAR BundleEntryDigit(INT32 index)
+{
+    return (index >= 0 && index < ENTRY_DIGITS) ? kDigits[index] : 0;
+}
+
+// "V" + code + digit + "." + ext in the folder of `bundle`.
+static BOOL MemberPath(LPWSTR out, LPCWSTR bundle, LPCWSTR code, INT32 index, LPCWSTR ext)
+{
+    LPCWSTR base = PathGetBaseName(bundle);
+    int folderLen = (int)(base - bundle);
+    WCHAR digit = BundleEntryDigit(index);
+    if (!digit || folderLen + 1 + BUNDLE_CODE_CHARS + 1 + 1 + lstrlenW(ext) >= MAX_PATH) return FALSE;
+    lstrcpynW(out, bundle, folderLen + 1);
+    WCHAR name[32];
+    wsprintfW(name, TEXT("V%s%c.%s"), code, digit, ext);
+    lstrcatW(out, name);
+    return TRUE;
+}
+
+// The code of a bundle file "V<code>1.vsb".
+static BOOL CodeOf(LPCWSTR bundle, LPWSTR code)
+{
+    LPCWSTR base = PathGetBaseName(bundle);
+    if (lstrlenW(base) < 1 + BUNDLE_CODE_CHARS) return FALSE;
+    lstrcpynW(code, base + 1, BUNDLE_CODE_CHARS + 1);
+    return TRUE;
+}
+
+BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
+{
+    if (!savedPath || !out || !ctx) return FALSE;
+    out[0] = 0;
+    WCHAR base[MAX_PATH];
+    lstrcpynW(base, PathGetBaseName(savedPath), MAX_PATH);
+    for (int i = lstrlenW(base) - 1; i >= 0; i--)
+        if (base[i] == '.') {
+            base[i] = 0;
+            break;
+        }
+    WCHAR dataDir[MAX_PATH];
+    if (!LocGetVplxDataDir(dataDir, MAX_PATH, ctx) || !dataDir[0]) return FALSE;
+    // A data directory so long that the names do not fit makes no bundle.
+    int room = MAX_PATH - BUNDLE_NAME_RESERVE - lstrlenW(dataDir) - 4;
+    if (room <= 0) return FALSE;
+    if (lstrlenW(base) > room) base[room] = 0;
+    if (!LocEnsureVplxDataDir(ctx)) return FALSE;
+
+    WCHAR folder[MAX_PATH], dir[MAX_PATH];
+    wsprintfW(dir, TEXT("%s\\vplx"), dataDir);
+    if (!PathCreateDir(dir)) return FALSE;
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    WCHAR stamp[32];
+    wsprintfW(stamp, TEXT("%04d%02d%02d%02d%02d%02d"), t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    wsprintfW(folder, TEXT("%s\\%s%s"), dir, stamp, base);
+    // Two bundles in the same second get folders of their own.
+    int len = lstrlenW(folder);
+    for (int n = 1; InstIsDirectory(folder) || PathFileExists(folder); n++) {
+        if (n > MAX_COLLISIONS) return FALSE;
+        folder[len] = 0;
+        WCHAR suffix[8];
+        wsprintfW(suffix, TEXT("_%d"), n);
+        lstrcatW(folder, suffix);
+    }
+    if (!PathCreateDir(folder)) return FALSE;
+    WCHAR code[BUNDLE_CODE_CHARS + 1];
+    BundleEncodeBase36(BundleTimeValue(&t), code);
+    wsprintfW(out, TEXT("%s\\V%s1.vsb"), folder, code);
+    return TRUE;
+}
+
+// ---- writing ---------------------------------------------------------------------------------------
+
+typedef struct _ExportState {
+    LPCWSTR saved;
+    LPCWSTR bundle;
+    LPCWSTR lang;
+    LPCWSTR userIni;
+    LPCWSTR printer;
+    WCHAR code[BUNDLE_CODE_CHARS + 1];
+    WCHAR nextCode[BUNDLE_CODE_CHARS + 1];
+    WCHAR* buffer;
+    DriverContext* ctx;
+} ExportState;
+
+static BOOL WriteScenarioHeader(const ExportState* s, LPCWSTR file, BOOL withDefaultName)
+{
+    static const LPCWSTR kSection = TEXT("ScenarioInstallData");
+    WCHAR driver[ENV_NAME_CHARS];
+    LPCWSTR name = LocGetDriverName(s->ctx);
+    lstrcpynW(driver, name ? name : TEXT(""), ENV_NAME_CHARS);
+    LPCWSTR version = MiGetText(s->ctx, MI_DRIVER_VERSION_TEXT);
+    BOOL ok = IniWriteString(kSection, TEXT("DriverType"), TEXT("VPLX"), file) &&
+              IniWriteString(kSection, TEXT("VsuFileOSVersion"), TEXT("1"), file) &&
+              IniWriteString(kSection, TEXT("DriverVersion"), version ? version : TEXT(""), file) &&
+              IniWriteString(kSection, TEXT("DrvInst"), driver, file);
+    if (ok && withDefaultName) ok = IniWriteString(kSection, TEXT("DefaultVsuName"), s->saved, file);
+    return ok;
+}
+
+// Copies a whole section from one file into another (under another name); FALSE when it is
+// missing, empty, or too large for the buffer.
+static BOOL CopySection(const ExportState* s, LPCWSTR from, LPCWSTR fromSection, LPCWSTR to, LPCWSTR toSection)
+{
+    DWORD n = GetPrivateProfileSectionW(fromSection, s->buffer, SECTION_BUFFER_CHARS, from);
+    if (n == 0 || n >= SECTION_BUFFER_CHARS - 2) return FALSE;
+    return WritePrivateProfileSectionW(toSection, s->buffer, to);
+}
+
+static INT32 ListCount(const ExportState* s, LPCWSTR key)
+{
+    INT32 n = (INT32)IniGetInt(s->printer, key, 0, s->userIni);
+    return n < 0 ? 0 : (n > ENTRY_DIGITS ? ENTRY_DIGITS : n);
+}
+
+static BOOL WriteMain(const ExportState* s, INT32 presets, INT32 qualities)
+{
+    WCHAR key[32], value[MAX_PATH], member[MAX_PATH];
+    wsprintfW(value, TEXT("%d"), presets);
+    if (!IniWriteString(s->lang, TEXT("NumDeficonfiles"), value, s->bundle)) return FALSE;
+    for (INT32 i = 0; i < presets; i++) {
+        if (!MemberPath(member, s->bundle, s->code, i, TEXT("vsd"))) return FALSE;
+        wsprintfW(key, TEXT("Deficonfiles%u"), (UINT)(i + 1));
+        wsprintfW(value, TEXT("%%sysdir%%%s"), PathGetBaseName(member));
+        if (!IniWriteString(s->lang, key, value, s->bundle)) return FALSE;
+    }
+    wsprintfW(value, TEXT("%d"), qualities);
+    if (!IniWriteString(s->lang, TEXT("NumDefqualityfiles"), value, s->bundle)) return FALSE;
+    for (INT32 i = 0; i < qualities; i++) {
+        if (!MemberPath(member, s->bundle, s->nextCode, i, TEXT("vsq"))) return FALSE;
+        wsprintfW(key, TEXT("Defqualityfiles%u"), (UINT)(i + 1));
+        wsprintfW(value, TEXT("%%sysdir%%%s"), PathGetBaseName(member));
+        if (!IniWriteString(s->lang, key, value, s->bundle)) return FALSE;
+    }
+    if (!VsuWriteHeader(s->bundle, NULL, 0, s->ctx, s->lang, NULL, FALSE)) return FALSE;
+    VsuTransferPrinterItems(s->bundle, VSU_WRITE | VSU_DEFAULT_FILE, s->ctx, s->lang, 10001, 10434);
+    VsuTransferPrinterItems(s->bundle, VSU_WRITE | VSU_DEFAULT_FILE, s->ctx, s->lang, 1453, 1543);
+
+    // The lists: custom sizes the user never saved are not carried (the import skips them).
+    if (!IniWriteString(s->lang, TEXT("FreeSizeCount"), TEXT("10"), s->bundle)) return FALSE;
+    WCHAR section[FREE_SIZE_SECTION_CHARS];
+    for (int n = 0; n < FREE_SIZE_SECTIONS; n++) {
+        wsprintfW(section, TEXT("FreeSize%d%s"), n, s->lang);
+        if (GetPrivateProfileSectionW(section, s->buffer, 4, s->userIni) &&
+            !CopySection(s, s->userIni, section, s->bundle, section))
+            return FALSE;
+    }
+    INT32 stamps = UsetGetStampCount(s->ctx);
+    wsprintfW(value, TEXT("%d"), stamps);
+    if (!IniWriteString(s->lang, TEXT("StampCount"), value, s->bundle)) return FALSE;
+    for (INT32 n = 0; n < stamps; n++) {
+        wsprintfW(section, TEXT("Stamp%d%s"), (int)n, s->lang);
+        if (!CopySection(s, s->userIni, section, s->bundle, section)) return FALSE;
+    }
+    return WriteScenarioHeader(s, s->bundle, TRUE);
+}
+
+static BOOL WriteMembers(const ExportState* s, INT32 count, BOOL presets)
+{
+    for (INT32 i = 0; i < count; i++) {
+        WCHAR key[48], file[MAX_PATH], member[MAX_PATH], text[520];
+        if (presets) PresetFormatListKey(key, i, 0);
+        else UsetFormatQualityKey(key, i);
+        if (!IniGetString(s->printer, key, TEXT(""), file, MAX_PATH, s->userIni)) return FALSE;
+        if (!MemberPath(member, s->bundle, presets ? s->code : s->nextCode, i, presets ? TEXT("vsd") : TEXT("vsq")))
+            return FALSE;
+        if (!CopySection(s, file, s->printer, member, s->lang)) return FALSE;
+        if (presets) {
+            IniGetString(s->printer, PresetFormatListKey(key, i, 1), TEXT(""), text, 520, s->userIni);
+            if (!IniWriteString(s->lang, TEXT("setname"), text, member)) return FALSE;
+            IniGetString(s->printer, PresetFormatListKey(key, i, 2), TEXT(""), text, 520, s->userIni);
+            if (!IniWriteString(s->lang, TEXT("setcomment"), text, member)) return FALSE;
+            static const LPCWSTR kExtra[] = {TEXT("condition"), TEXT("disable")};
+            for (LPCWSTR extra : kExtra)
+                if (GetPrivateProfileSectionW(extra, s->buffer, 4, file) && !CopySection(s, file, extra, member, extra))
+                    return FALSE;
+        } else {
+            lstrcatW(key, TEXT("Name"));
+            IniGetString(s->printer, key, TEXT(""), text, 520, s->userIni);
+            if (!IniWriteString(s->lang, TEXT("qualityname"), text, member)) return FALSE;
+        }
+        if (!WriteScenarioHeader(s, member, FALSE)) return FALSE;
+    }
+    return TRUE;
+}
+
+// The list file: the saved file's path with the three characters after its last '.' replaced
+// by "lst"; a name without '.' gets ".lst".
+BOOL BundleListFilePath(LPCWSTR savedPath, LPWSTR out)
+{
+    if (!savedPath || !out || !savedPath[0]) return FALSE;
+    int len = lstrlenW(savedPath);
+    LPCWSTR base = PathGetBaseName(savedPath);
+    int dot = -1;
+    for (int i = len - 1; i >= (int)(base - savedPath); i--)
+        if (savedPath[i] == '.') {
+            dot = i;
+            break;
+        }
+    if (dot < 0) {
+        if (len + 4 >= MAX_PATH) return FALSE;
+        wsprintfW(out, TEXT("%s.lst"), savedPath);
+        return TRUE;
+    }
+    if (dot + 4 >= MAX_PATH) return FALSE;
+    lstrcpynW(out, savedPath, dot + 2);
+    lstrcatW(out, TEXT("lst"));
+    // Text after the three replaced characters stays.
+    if (dot + 4 < len) lstrcatW(out, savedPath + dot + 4);
+    return TRUE;
+}
+
+static BOOL WriteFileList(const ExportState* s, INT32 presets, INT32 qualities)
+{
+    static const LPCWSTR kSection = TEXT("ScenarioInstallData");
+    WCHAR list[MAX_PATH], key[32], member[MAX_PATH];
+    if (!BundleListFilePath(s->saved, list)) return FALSE;
+    if (!IniWriteString(kSection, TEXT("ZANDOVPLXDriverFileList"), TEXT("1"), list) ||
+        !IniWriteString(kSection, INST_KEY_DEFAULT_VSU, s->bundle, list))
+        return FALSE;
+    INT32 n = 1;
+    for (INT32 i = 0; i < presets + qualities; i++) {
+        BOOL preset = i < presets;
+        if (!MemberPath(member, s->bundle, preset ? s->code : s->nextCode, preset ? i : i - presets,
+                        preset ? TEXT("vsd") : TEXT("vsq")))
+            return FALSE;
+        wsprintfW(key, TEXT("OtherFiles%d"), (int)n++);
+        if (!IniWriteString(kSection, key, member, list)) return FALSE;
+    }
+    return WriteScenarioHeader(s, list, FALSE);
+}
+
+INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx)
+{
+    if (!savedPath || !bundlePath || !ctx) return 0;
+    ExportState s;
+    memset(&s, 0, sizeof s);
+    s.saved = savedPath;
+    s.bundle = bundlePath;
+    s.ctx = ctx;
+    s.lang = UsetGetLanguageSection(ctx);
+    s.userIni = LocGetUserIniPath(ctx);
+    s.printer = LocGetPrinterName(ctx);
+    if (!s.lang || !s.lang[0] || !s.userIni || !InstHasDrive(s.userIni) || !s.printer || !s.printer[0]) return 0;
+    if (!CodeOf(bundlePath, s.code)) return 0;
+    lstrcpynW(s.nextCode, s.code, BUNDLE_CODE_CHARS + 1);
+    BundleIncrementBase36(s.nextCode);
+    if (!(s.buffer = (WCHAR*)UtilAllocZero(SECTION_BUFFER_CHARS * sizeof(WCHAR)))) return 0;
+
+    INT32 presets = ListCount(&s, TEXT("Count"));
+    INT32 qualities = ListCount(&s, TEXT("QualityCount"));
+    BOOL locked = ItemAnyLockBitSet(ctx);
+    // The administrator-limits module takes the bundle file's path and finds the members by it.
+    LPCWSTR path = bundlePath;
+    BOOL ok = WriteScenarioHeader(&s, bundlePath, FALSE) && WriteMain(&s, presets, qualities) &&
+              WriteMembers(&s, presets, TRUE);
+    if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_PRESET_LOCKS, &path);
+    ok = ok && WriteMembers(&s, qualities, FALSE);
+    if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_QUALITY_LOCKS, &path);
+    ok = ok && WriteFileList(&s, presets, qualities);
+    UtilFreeGlobal(s.buffer);
+    return ok ? 1 : 0;
+}
+
+// ---- deleting ----------------------------------------------------------------------------------------
+
+INT32 BundleDeleteFolder(LPCWSTR fileInFolder)
+{
+    if (!fileInFolder) return 0;
+    LPCWSTR base = PathGetBaseName(fileInFolder);
+    int folderLen = (int)(base - fileInFolder);
+    if (folderLen <= 1 || folderLen + 4 >= MAX_PATH) return 0;
+    WCHAR folder[MAX_PATH], pattern[MAX_PATH];
+    lstrcpynW(folder, fileInFolder, folderLen);     // without the trailing '\'
+    wsprintfW(pattern, TEXT("%s\\*.*"), folder);
+    if (!PathDeleteMatching(pattern)) return 0;
+    return RemoveDirectoryW(folder) ? 1 : 0;
+}
+
+// A bundle file "V<code>1.vsb" in a folder of a "vplx" folder: a list file edited to name any
+// other file must not empty that file's folder.
+static BOOL IsExportedBundle(LPCWSTR bundle)
+{
+    LPCWSTR base = PathGetBaseName(bundle);
+    if (lstrlenW(base) != 1 + BUNDLE_CODE_CHARS + 1 + 4 || (base[0] != 'V' && base[0] != 'v') ||
+        base[1 + BUNDLE_CODE_CHARS] != '1' || lstrcmpiW(base + 2 + BUNDLE_CODE_CHARS, TEXT(".vsb")) != 0)
+        return FALSE;
+    for (int i = 1; i <= BUNDLE_CODE_CHARS; i++) {
+        WCHAR c = base[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return FALSE;
+    }
+    // The folder's parent must be named "vplx".
+    int end = (int)(base - bundle) - 1;
+    int start = end - 1;
+    while (start >= 0 && bundle[start] != '\\') start--;
+    if (start < 5) return FALSE;
+    return InstHasPrefixNoCase(bundle + start - 5, TEXT("\\vplx\\"));
+}
+
+INT32 BundleDeleteByList(LPCWSTR savedPath)
+{
+    WCHAR list[MAX_PATH], bundle[MAX_PATH];
+    if (!BundleListFilePath(savedPath, list) || !PathFileExists(list)) return 1;
+    if (GetPrivateProfileStringW(TEXT("ScenarioInstallData"), INST_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) &&
+        PathFileExists(bundle) && IsExportedBundle(bundle))
+        BundleDeleteFolder(bundle);
+    PathDeleteFile(list);
+    return 1;
+}

@@ -1,0 +1,165 @@
+// One-time corrections of a queue's settings files, each kept from running twice by a marker:
+// the Terminal Server correction that gives a user private copies of the preset and quality
+// files the common lists point at, and the migration of a local printer's settings after it was
+// renamed. A rename carries every section named after the old printer (the device-information
+// INI, the common and the user's settings file) to the new name and leaves the old ones.
+#include "settings/storage_upkeep.h"
+#include "settings/storage_services.h"
+#include "settings/context.h"
+#include "settings/env.h"
+#include "settings/util.h"
+#include <winspool.h>
+
+enum {
+    SECTION_CHARS = 261,
+    KEY_CHARS = 40,
+    LIST_SECTION_CHARS = 61440,     // the most a preset file's section holds
+    COPY_LIMIT_CHARS = 1u << 20,    // a printer section beyond this is not copied
+};
+
+static const WCHAR kTsDone[] = TEXT("TSIniCorrectDone");
+static const WCHAR kDeviceIni[] = TEXT("VX00C171.ini");
+
+// ---- section copies -----------------------------------------------------------------------------
+
+// Copies section `from` of file `src` as section `to` of file `dst`, growing the buffer until the
+// whole section fits (up to `limit` characters). A section that is absent or empty is not
+// written. FALSE when memory runs out, the section is too long or the write fails.
+static BOOL CopySection(LPCWSTR src, LPCWSTR from, LPCWSTR dst, LPCWSTR to, DWORD limit)
+{
+    DWORD chars = limit < 4096 ? limit : 4096;
+    for (;;) {
+        LPWSTR buf = (LPWSTR)UtilAllocZero(chars * sizeof(WCHAR));
+        if (!buf) return FALSE;
+        DWORD n = GetPrivateProfileSectionW(from, buf, chars, src);
+        if (n + 2 >= chars && chars < limit) {
+            UtilFreeGlobal(buf);
+            chars = chars * 2 > limit ? limit : chars * 2;
+            continue;
+        }
+        BOOL ok = n + 2 < chars || n == 0;
+        if (ok && n) ok = WritePrivateProfileSectionW(to, buf, dst);
+        UtilFreeGlobal(buf);
+        if (ok) WritePrivateProfileStringW(NULL, NULL, NULL, dst);
+        return ok;
+    }
+}
+
+// The folder part of a path (through its last backslash), as a length; 0 without one.
+static UINT FolderLength(LPCWSTR path)
+{
+    UINT len = 0;
+    for (UINT i = 0; path[i]; i++)
+        if (path[i] == '\\') len = i + 1;
+    return len;
+}
+
+// ---- the Terminal Server correction ----------------------------------------------------------------
+
+INT32 InstTsCorrectionState(HANDLE printer, PRINTER_INFO_2W* info)
+{
+    if (!info) return 0;
+    WCHAR path[MAX_PATH], section[SECTION_CHARS], text[16];
+    if (!InstPrinterSection(printer, info, section) || !InstUserIniPath(printer, info, INST_FILE_PER_USER, path))
+        return 1;
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 3;
+    if (IniGetString(section, kTsDone, TEXT(""), text, 16, path) && text[0]) return 0;
+    return IniGetString(section, TEXT("Count"), TEXT(""), text, 16, path) && text[0] ? 2 : 3;
+}
+
+// Moves the entries of one list of the per-user file that live in the common folder into the
+// per-user directory, with copies of their files' sections; 0, or 3 when an entry or its name is
+// missing.
+static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, const LPCWSTR* sections, UINT sectionCount,
+                           LPCWSTR userPath, LPCWSTR commonPath)
+{
+    UINT count = IniGetInt(section, countKey, 0, userPath);
+    UINT commonFolder = FolderLength(commonPath), userFolder = FolderLength(userPath);
+    WCHAR key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH], name[MAX_PATH];
+    for (UINT i = 0; i < count && i < 10000; i++) {
+        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, userPath) || !entry[0]) return 3;
+        UINT folder = FolderLength(entry);
+        if (folder == commonFolder && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, entry, (int)folder, commonPath,
+                                                     (int)commonFolder) == CSTR_EQUAL) {
+            if (userFolder + (UINT)lstrlenW(entry + folder) >= MAX_PATH) return 3;
+            lstrcpynW(target, userPath, (int)userFolder + 1);
+            lstrcpyW(target + userFolder, entry + folder);
+            IniWriteString(section, key, target, userPath);
+            for (UINT s = 0; s < sectionCount; s++) {
+                LPCWSTR sec = sections[s] ? sections[s] : section;
+                CopySection(entry, sec, target, sec, LIST_SECTION_CHARS);
+            }
+        }
+        wsprintfW(key, TEXT("%s%uName"), listKey, i);
+        if (!IniGetString(section, key, TEXT(""), name, MAX_PATH, userPath) || !name[0]) return 3;
+    }
+    return 0;
+}
+
+INT32 InstTsCorrectIni(HANDLE printer, PRINTER_INFO_2W* info)
+{
+    WCHAR userPath[MAX_PATH], commonPath[MAX_PATH], section[SECTION_CHARS];
+    if (!InstUserIniPath(printer, info, INST_FILE_PER_USER, userPath) ||
+        !InstUserIniPath(printer, info, INST_FILE_COMMON, commonPath) || !InstPrinterSection(printer, info, section))
+        return 1;
+    // NULL stands for the printer's own section.
+    static const LPCWSTR presetSections[] = {NULL, TEXT("condition"), TEXT("disable")};
+    static const LPCWSTR qualitySections[] = {NULL};
+    if (PrivatiseList(section, TEXT("Count"), TEXT("PresetList"), presetSections, 3, userPath, commonPath)) return 3;
+    if (PrivatiseList(section, TEXT("QualityCount"), TEXT("QualityList"), qualitySections, 1, userPath, commonPath))
+        return 3;
+    const InstUpgradeWork* work = InstGetUpgradeWork();
+    if (!work->setUserJobFolders || !work->setUserJobFolders(printer, info)) return 3;
+    IniWriteString(section, kTsDone, TEXT("1"), userPath);
+    return 0;
+}
+
+// ---- printer rename ------------------------------------------------------------------------------------
+
+INT32 InstCarryPrinterSections(HANDLE printer, PRINTER_INFO_2W* info, LPCWSTR oldName, LPCWSTR newName)
+{
+    if (!oldName || !newName || !oldName[0] || !newName[0]) return 0;
+    WCHAR path[MAX_PATH];
+    BOOL ok = TRUE;
+    UINT n = LocGetDataDirByHandleFromInfo(path, MAX_PATH, printer, info);
+    if (n && n + 1 + (UINT)lstrlenW(kDeviceIni) < MAX_PATH) {
+        if (path[n - 1] != '\\') path[n++] = '\\';
+        lstrcpyW(path + n, kDeviceIni);
+        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+            ok = CopySection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
+    }
+    for (INT32 mode = INST_FILE_COMMON; mode <= INST_FILE_PER_USER; mode++)
+        if (InstUserIniPath(printer, info, mode, path) && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+            ok = CopySection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
+    return ok ? 1 : 0;
+}
+
+INT32 InstMigrateRenamedPrinter(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return 0;
+    HANDLE printer = ctx->printer;
+    PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2);
+    if (!pi) return 0;
+    INT32 r = 0;
+    if (EnvIsPrinterRenamed(printer, pi) && InstTakeMutex()) {
+        WCHAR oldName[REG_PRINTER_NAME_CHARS];
+        BOOL known = RegGetPrinterNameValueAlt(printer, oldName);
+        // Re-checked under the mutex: another process may have migrated it meanwhile.
+        if (!known || lstrcmpiW(oldName, pi->pPrinterName)) {
+            UINT32 kind = ctx->work->kind;
+            ctx->work->kind = kind | CTX_KIND_INSTALL_BIT;
+            const InstUpgradeWork* work = InstGetUpgradeWork();
+            BOOL carried = !known || InstCarryPrinterSections(printer, pi, oldName, pi->pPrinterName);
+            if (work->renameWork) work->renameWork(ctx);
+            ctx->work->kind = kind;
+            if (carried && InstWriteInstallStamps(printer, 1, INST_FILE_COMMON_FIRST, pi, NULL) &&
+                RegSetPrinterNameValue(printer, pi) && RegSetDriverNameValue(printer, pi))
+                r = 1;
+        }
+        InstReleaseMutex();
+    }
+    UtilFreeGlobal(pi);
+    if (r) InstForgetIdleChecks();
+    return r;
+}

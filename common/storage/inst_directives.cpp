@@ -1,0 +1,357 @@
+// The install-state INI "VPLX.ini": whether a printer's section holds directives, the
+// done-markers of a batch install (in the INI, in the user settings file and as printer data),
+// the directives other than the bundle's settings, the bundle a section names, and the model's
+// default bundle when the INI names none.
+//
+// A marker is written only for what was applied: a bundle that cannot be applied keeps its
+// "DefaultVsu" so that the next initialisation tries again. Markers are written only when
+// their value changes, so a second run over a section whose directives are gone writes
+// nothing.
+#include <winspool.h>
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
+#include "settings/storage_reg.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/dm_fields.h"
+#include "settings/util.h"
+#include "settings/tables/item_ids.h"
+#include "devcomm/jobcred.h"
+#include "inst_private.h"
+
+// ---- sections and markers -------------------------------------------------------------------------
+
+// A key that reads "*" (also when absent) changes nothing.
+static BOOL IsStarOrAbsent(LPCWSTR ini, LPCWSTR section, LPCWSTR key)
+{
+    WCHAR v[4];
+    INT32 n = InstReadDirective(ini, section, key, v, 4);
+    return n == INST_VALUE_ABSENT || (n == 1 && v[0] == '*');
+}
+
+static BOOL IsEmptyOrAbsent(LPCWSTR ini, LPCWSTR section, LPCWSTR key)
+{
+    WCHAR v[4];
+    INT32 n = InstReadDirective(ini, section, key, v, 4);
+    return n == INST_VALUE_ABSENT || n == 0;
+}
+
+BOOL InstBatchSectionIsEmpty(LPCWSTR iniPath, LPCWSTR section)
+{
+    if (!iniPath || !section || !section[0]) return FALSE;
+    static const LPCWSTR kEmptyKeys[] = {INST_KEY_DEFAULT_VSU, TEXT("SetUserID"), TEXT("SetOwnerID")};
+    static const LPCWSTR kStarKeys[] = {
+        TEXT("SetUserCode"), TEXT("SetAuthenticationNetworkKey"), TEXT("SetAuthenticationSecureMode"),
+        TEXT("SetAuthenticationUserName"), TEXT("SetAuthenticationMode"), TEXT("VPLXDirectory"),
+        TEXT("VPLXDirectoryClient"),
+    };
+    for (LPCWSTR key : kEmptyKeys)
+        if (!IsEmptyOrAbsent(iniPath, section, key)) return FALSE;
+    for (LPCWSTR key : kStarKeys)
+        if (!IsStarOrAbsent(iniPath, section, key)) return FALSE;
+    return TRUE;
+}
+
+BOOL InstBatchSettingsPresentByName(LPCWSTR printerName)
+{
+    WCHAR ini[MAX_PATH];
+    if (!printerName || !printerName[0] || !LocGetVplxIniPathToBuffer(ini, MAX_PATH) || !ini[0]) return FALSE;
+    return PathFileExists(ini) && !InstBatchSectionIsEmpty(ini, printerName);
+}
+
+BOOL InstBatchSettingsPresent(DriverContext* ctx)
+{
+    LPCWSTR ini = LocGetVplxIniPath(ctx);
+    LPCWSTR name = LocGetPrinterName(ctx);
+    if (!ini || !ini[0] || !name || !name[0]) return FALSE;
+    return PathFileExists(ini) && !InstBatchSectionIsEmpty(ini, name);
+}
+
+BOOL InstBatchSettingsInDriverDir(LPCWSTR printerName, HANDLE printer)
+{
+    WCHAR ini[MAX_PATH];
+    ini[0] = 0;
+    if (!printerName || !printerName[0] || !LocGetModelIniPathByHandle(printer, ini, MAX_PATH) || !ini[0]) return FALSE;
+    return PathFileExists(ini) && !InstBatchSectionIsEmpty(ini, printerName);
+}
+
+BOOL InstBatchSectionPresent(HANDLE printer)
+{
+    WCHAR ini[MAX_PATH], name[ENV_NAME_CHARS];
+    name[0] = 0;
+    if (!LocGetVplxIniPathToBuffer(ini, MAX_PATH) || !ini[0] || !PathFileExists(ini)) return FALSE;
+    LocGetQualifiedPrinterNameByHandle(printer, name, ENV_NAME_CHARS);
+    if (!name[0]) return FALSE;
+    WCHAR probe[17];
+    if (!GetPrivateProfileSectionW(name, probe, 17, ini)) return FALSE;
+    return !InstBatchSectionIsEmpty(ini, name);
+}
+
+static BOOL ReadValue(LPCWSTR ini, LPCWSTR section, LPCWSTR key, LPWSTR out)
+{
+    out[0] = 0;
+    if (!ini || !ini[0] || !section || !section[0]) return FALSE;
+    return InstReadDirective(ini, section, key, out, MAX_PATH) > 0;
+}
+
+BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
+{
+    if (!out) return FALSE;
+    return ReadValue(LocGetVplxIniPath(ctx), LocGetPrinterName(ctx), INST_KEY_DEFAULT_VSU, out);
+}
+
+BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx)
+{
+    if (!out) return FALSE;
+    return ReadValue(LocGetUserIniPath(ctx), LocGetPrinterName(ctx), INST_KEY_DEFAULT_VSU, out);
+}
+
+BOOL InstModelGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, DRIVER_INFO_3W* driverInfo)
+{
+    if (!out) return FALSE;
+    out[0] = 0;
+    LPCWSTR ini = driverInfo ? LocGetModelIniPathWithInfo(ctx, driverInfo) : LocGetModelIniPath(ctx);
+    if (!ini || !InstHasDrive(ini)) return FALSE;
+    return ReadValue(ini, UsetGetLanguageSection(ctx), INST_KEY_DEFAULT_VSU, out);
+}
+
+BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx)
+{
+    return InstModelGetDefaultVsuFromInfo(out, ctx, NULL);
+}
+
+BOOL InstIsUsableBundlePath(LPCWSTR path)
+{
+    if (!path || !path[0] || !PathHasShortExt(path)) return FALSE;
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE) return FALSE;
+    CloseHandle(h);
+    return TRUE;
+}
+
+BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key)
+{
+    WCHAR text[16];
+    wsprintfW(text, TEXT("%d"), value);
+    return InstWriteKeyIfChanged(iniPath, section, key, text);
+}
+
+BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value)
+{
+    if (!iniPath || !section) return TRUE;
+    IniWriteIntKey(iniPath, section, value, INST_KEY_BATCH_INSTALL_DONE);
+    return TRUE;
+}
+
+BOOL InstGetBatchInstallDoneFlag(HANDLE printer, UINT32* value)
+{
+    return value && PrnDataGetValue(printer, value, sizeof *value, INST_KEY_BATCH_INSTALL_DONE);
+}
+
+BOOL InstSetBatchInstallDoneFlag(HANDLE printer, UINT32 value)
+{
+    UINT32 cur = 0;
+    if (InstGetBatchInstallDoneFlag(printer, &cur) && cur == value) return TRUE;
+    return PrnDataSetBinary(printer, &value, sizeof value, INST_KEY_BATCH_INSTALL_DONE);
+}
+
+BOOL InstIsBatchInstallDone(HANDLE printer)
+{
+    UINT32 v = 0;
+    return InstGetBatchInstallDoneFlag(printer, &v) && v != 0;
+}
+
+BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx)
+{
+    InstBatchMarkDone(iniPath, section, value);
+    if (printerData && ctx) InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)value);
+    return TRUE;
+}
+
+LPWSTR InstCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx, DRIVER_INFO_3W* driverInfo)
+{
+    if (!path || !path[0] || InstHasDrive(path) || (path[0] == '\\' && path[1] == '\\')) return path;
+    WCHAR dir[MAX_PATH], full[MAX_PATH];
+    if (!LocGetDriverDirWithInfo(ctx, driverInfo, dir, MAX_PATH) || !dir[0]) return path;
+    if (lstrlenW(dir) + lstrlenW(path) >= (int)(capacity < MAX_PATH ? capacity : MAX_PATH)) return path;
+    lstrcpynW(full, dir, MAX_PATH);
+    lstrcatW(full, path);
+    lstrcpynW(path, full, (int)capacity);
+    return path;
+}
+
+// ---- the directives ---------------------------------------------------------------------------------
+
+INT32 InstApplyBatchDirectives(DriverContext* ctx)
+{
+    LPCWSTR ini = LocGetVplxIniPath(ctx);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (!ini || !ini[0] || !PathFileExists(ini) || !section || !section[0]) return 0;
+    INT32 result = 1;
+    if (!InstBatchSectionIsEmpty(ini, section)) {
+        WCHAR bundle[MAX_PATH];
+        if (ReadValue(ini, section, INST_KEY_DEFAULT_VSU, bundle)) {
+            InstCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
+            LPCWSTR lang = UsetGetLanguageSection(ctx);
+            if (bundle[0] && lang && lang[0]) {
+                PresetInstallFromList(bundle, lang, PRESET_INST_INSTALL | PRESET_INST_BATCH, ctx, 0, NULL);
+                InstInstallQualityFiles(bundle, lang, PRESET_INST_INSTALL | PRESET_INST_BATCH, ctx);
+            }
+        } else {
+            // Directives without a bundle: the batch install is done once they are applied.
+            result = 0;
+            PathClearReadOnly(ini);
+            InstBatchMarkDone(ini, section, 1);
+            InstMarkBatchInstallDone(LocGetUserIniPath(ctx), section, 1, TRUE, ctx);
+        }
+    }
+    InstApplySetUserCode(ini, section, ctx);
+    InstApplySetUserAndAuth(ini, section, ctx);
+    LPCWSTR modelIni = LocGetModelIniPath(ctx);
+    if (modelIni && InstHasDrive(modelIni)) InstApplySpoolDirectory(modelIni, section, ctx, 1);
+    InstApplySpoolDirectory(ini, section, ctx, 0);
+    return result;
+}
+
+// The texts and option values the directives set, kept across the bundle's settings.
+typedef struct _KeptIdentity {
+    WCHAR userId[64], owner[64], networkKey[64], authUser[160];
+    LONG_PTR authMode, secureMode;
+} KeptIdentity;
+
+static void KeepText(DriverContext* ctx, UINT16 id, LPWSTR buf, UINT chars)
+{
+    buf[0] = 0;
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    if (d && ItemStringCapacity(d) <= chars) ItemGetString(ctx, d, buf);
+}
+
+static void PutText(DriverContext* ctx, UINT16 id, LPCWSTR text)
+{
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    if (d) ItemSetString(ctx, d, text);
+}
+
+INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
+{
+    if (!ctx || !ctx->work) return 0;
+    LPCWSTR ini = LocGetVplxIniPath(ctx);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (!ini || !ini[0] || !section || !section[0]) return 0;
+    StorageState* st = &ctx->work->storage;
+    BOOL empty = InstBatchSectionIsEmpty(ini, section);
+    BOOL terminal = EnvIsTerminalServer(ctx->printer);
+    if (empty && !(reapply && terminal && GetPrivateProfileIntW(section, INST_KEY_BATCH_INSTALL_DONE, 0, ini) != 0))
+        return 0;
+
+    WCHAR bundle[MAX_PATH];
+    BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx) : ReadValue(ini, section, INST_KEY_DEFAULT_VSU, bundle);
+    if (!found) {
+        InstCopyJobMergeKeys(ctx, 4, NULL);
+        return 0;
+    }
+    InstCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
+    LPCWSTR lang = UsetGetLanguageSection(ctx);
+    if (!lang || !lang[0] || !InstIsUsableBundlePath(bundle)) {
+        InstCopyJobMergeKeys(ctx, 4, NULL);
+        return 0;
+    }
+
+    UINT size = DmGetBufferSize();
+    BYTE* kept = (BYTE*)UtilAllocZero(size);
+    KeptIdentity* id = (KeptIdentity*)UtilAllocZero(sizeof(KeptIdentity));
+    if (!kept || !id || !ctx->values) {
+        UtilFreeGlobal(kept);
+        UtilFreeGlobal(id);
+        return 0;
+    }
+    memcpy(kept, ctx->values, size);
+    KeepText(ctx, ITEM_vdmUserID, id->userId, 64);
+    KeepText(ctx, ITEM_vdmOwnerName, id->owner, 64);
+    KeepText(ctx, ITEM_wdmAuthenticationNetworkKey, id->networkKey, 64);
+    KeepText(ctx, ITEM_wdmAuthenticationUserName, id->authUser, 160);
+    id->authMode = ItemGetOptionValueById(ctx, ITEM_vdmPrnFuncAuthenticationMode, NULL);
+    id->secureMode = ItemGetOptionValueById(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, NULL);
+
+    BundleLoadSettings(bundle, lang, ctx);
+    if (id->userId[0]) PutText(ctx, ITEM_vdmUserID, id->userId);
+    if (id->owner[0]) PutText(ctx, ITEM_vdmOwnerName, id->owner);
+    if (st->directiveMask & INST_MASK_NETWORK_KEY_SET) PutText(ctx, ITEM_wdmAuthenticationNetworkKey, id->networkKey);
+    if (st->directiveMask & INST_MASK_USER_NAME_SET) PutText(ctx, ITEM_wdmAuthenticationUserName, id->authUser);
+
+    INT32 result = PresetInstallFromBundle(bundle, lang, flags | PRESET_INST_BATCH, ctx);
+    if (!result) {
+        memcpy(ctx->values, kept, size);
+    } else {
+        if (st->directiveMask & INST_MASK_AUTH_ANY)
+            ItemSetOptionValueById(ctx, ITEM_vdmPrnFuncAuthenticationMode, id->authMode, NULL);
+        if (st->directiveMask & INST_MASK_AUTH_SECURE)
+            ItemSetOptionValueById(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, id->secureMode, NULL);
+        InstCopyJobMergeKeys(ctx, 3, bundle);
+
+        BundleImportFreeSizes(bundle, lang, ctx);
+        BundleImportStamps(bundle, lang, ctx);
+        UINT32 fields = JOBCRED_MASK_JOB_AND_AUTH;
+        WCHAR current[MAX_PATH];
+        if (!st->userCodeByDirective && ReadValue(ini, section, INST_KEY_DEFAULT_VSU, current)) {
+            ItemDescriptor* uc = ItemFindById(ctx, ITEM_vdmUserCode);
+            WCHAR code[16];
+            if (uc && uc->keyName &&
+                InstReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && InstIsDigits(code)) {
+                ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 0, NULL);
+                fields |= JOBCRED_MASK_USER_CODE;
+            }
+        }
+        JobCredPutFields(ctx, fields);
+        JobCredSaveFieldsToPrinterData(ctx, fields);
+        PathClearReadOnly(ini);
+        InstBatchMarkInstSet(ini, section, 1);
+        if (fields & JOBCRED_MASK_USER_CODE) {
+            ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmLogCodeUse);
+            if (d) PrnDataWriteItem(ctx->printer, ctx, d);
+            if ((d = ItemFindById(ctx, ITEM_vdmLogCode))) PrnDataWriteItem(ctx->printer, ctx, d);
+        }
+        // Only an applied bundle is marked done; one that failed stays named for the next run.
+        InstBatchMarkDone(ini, section, 1);
+        InstMarkBatchInstallDone(LocGetUserIniPath(ctx), section, 1, TRUE, ctx);
+        InstWriteKeyIfChanged(ini, section, INST_KEY_DEFAULT_VSU_NAME, bundle);
+        InstDeleteKey(ini, section, INST_KEY_DEFAULT_VSU, -1);
+    }
+    UtilFreeGlobal(kept);
+    UtilFreeGlobal(id);
+    return result ? 1 : 0;
+}
+
+INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext* ctx)
+{
+    if (!ctx) return 1;
+    // A printer whose batch install is done keeps the administrator's bundle: running the
+    // initialisation again must not put the model's default over it.
+    LPCWSTR stateIni = LocGetVplxIniPath(ctx);
+    LPCWSTR printerName = LocGetPrinterName(ctx);
+    if (stateIni && stateIni[0] && printerName && printerName[0] &&
+        GetPrivateProfileIntW(printerName, INST_KEY_BATCH_INSTALL_DONE, 0, stateIni) != 0 &&
+        InstKeyPresent(stateIni, printerName, INST_KEY_DEFAULT_VSU_NAME))
+        return 1;
+    DRIVER_INFO_3W* info = ctx->work ? ctx->work->identity.driverInfo : NULL;
+    WCHAR bundle[MAX_PATH];
+    LPCWSTR lang = UsetGetLanguageSection(ctx);
+    LPCWSTR userIni = LocGetUserIniPath(ctx);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (InstModelGetDefaultVsuFromInfo(bundle, ctx, info)) {
+        InstCompleteDriverPath(bundle, MAX_PATH, ctx, info);
+        if (lang && lang[0] && VsuIsBundleFile(bundle)) {
+            INT32 ok = PresetInstallFromBundle(bundle, lang, flags, ctx) ? 1 : 0;
+            InstMarkBatchInstallDone(userIni, section, ok, installType != 2, ctx);
+            ItemSetStoredValueById(ctx, ITEM_vdmBatchInst, ok, NULL);
+            InstCopyJobMergeKeys(ctx, 1, bundle);
+        }
+    }
+    InstCopyJobMergeKeys(ctx, 4, NULL);
+    LPCWSTR ini = LocGetVplxIniPath(ctx);
+    if (ini && ini[0] && section && section[0] && PathFileExists(ini)) {
+        InstDeleteKey(ini, section, INST_KEY_DEFAULT_VSU_NAME, -1);
+        InstDeleteKey(ini, section, INST_KEY_BATCH_INSTALL_DONE, -1);
+    }
+    return 1;
+}

@@ -1,0 +1,366 @@
+// The identity and folder directives of the install-state INI: the user code, the user and
+// owner IDs and the authentication fields of the job credentials, the machine-wide data
+// directory, the data directory a local printer publishes for its connections, and the spool
+// folder; and the printer's user-code state in the locale INI "VX00C170.ini".
+//
+// Every directive is deleted once it was looked at, whether its value was valid or not; an
+// invalid value changes nothing. The folder directives may also stand in the model INI of the
+// driver directory, which keeps its last-write time when they are deleted (keep-time mode 1).
+#include <winspool.h>
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_dirs.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/util.h"
+#include "settings/tables/item_ids.h"
+#include "devcomm/jobcred.h"
+#include "inst_private.h"
+
+#define USER_CODE_INI TEXT("VX00C170.ini")
+#define USER_CODE_MRU_SECTION TEXT("ZANDO UserCode")
+
+enum {
+    USER_CODE_CHARS = 8,
+    USER_ID_CHARS = 8,
+    OWNER_ID_CHARS = 16,
+    NETWORK_KEY_CHARS = 32,
+    AUTH_USER_NAME_CHARS = 128,
+    SPOOL_DIR_RESERVE = 21,         // room the spooler needs for its own names below the folder
+    DATA_DIR_RESERVE = 46,          // "_vplx" and the driver's file names below the folder
+    JOBCRED_NOTIFY_USER_NAME_CLEARED = 9,
+};
+
+static StorageState* Storage(DriverContext* ctx)
+{
+    return (ctx && ctx->work) ? &ctx->work->storage : NULL;
+}
+
+static void SetText(DriverContext* ctx, UINT16 id, LPCWSTR text)
+{
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    if (d) ItemSetString(ctx, d, text);
+}
+
+static void SetOption(DriverContext* ctx, UINT16 id, LONG_PTR value)
+{
+    ItemSetOptionValueById(ctx, id, value, NULL);
+}
+
+static void WriteItemAsPrinterData(DriverContext* ctx, UINT16 id)
+{
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    if (d) PrnDataWriteItem(ctx->printer, ctx, d);
+}
+
+// ---- the user code -------------------------------------------------------------------------------
+
+INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
+{
+    StorageState* st = Storage(ctx);
+    if (!st || !iniPath || !section) return 1;
+    st->userCodeByDirective = 0;
+    WCHAR value[USER_CODE_CHARS + 1];
+    INT32 n = InstReadDirective(iniPath, section, TEXT("SetUserCode"), value, USER_CODE_CHARS + 1);
+    BOOL changed = FALSE;
+    if (n == 0) {
+        InstWriteUserCodeIni(ctx, 2);
+        SetOption(ctx, ITEM_vdmLogCodeUse, 0);
+        SetOption(ctx, ITEM_vdmUserCodeFIX, 0);
+        SetText(ctx, ITEM_vdmLogCode, TEXT(""));
+        SetText(ctx, ITEM_vdmUserCode, TEXT(""));
+        ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 0, NULL);
+        changed = TRUE;
+    } else if (n > 0 && InstIsDigits(value)) {
+        // A longer value is refused rather than cut to another code.
+        SetOption(ctx, ITEM_vdmLogCodeUse, 1);
+        SetText(ctx, ITEM_vdmLogCode, value);
+        SetText(ctx, ITEM_vdmUserCode, value);
+        ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 1, NULL);
+        changed = TRUE;
+    }
+    if (changed) {
+        st->userCodeByDirective = 1;
+        JobCredPutFields(ctx, JOBCRED_MASK_USER_CODE);
+        JobCredSaveFieldsToPrinterData(ctx, JOBCRED_MASK_USER_CODE);
+        WriteItemAsPrinterData(ctx, ITEM_vdmLogCodeUse);
+        WriteItemAsPrinterData(ctx, ITEM_vdmLogCode);
+    }
+    InstDeleteKey(iniPath, section, TEXT("SetUserCode"), -1);
+    return 1;
+}
+
+INT32 InstWriteUserCodeIni(DriverContext* ctx, INT32 mode)
+{
+    if (!ctx) return 0;
+    WCHAR path[MAX_PATH];
+    path[0] = 0;
+    PathJoinDataDirFromInfo(path, MAX_PATH, USER_CODE_INI, ctx, NULL);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (!path[0] || !section || !section[0]) return 0;
+    if (mode == 2) {
+        IniWriteString(section, TEXT("UserCode"), TEXT("0"), path);
+        IniWriteString(section, TEXT("UserCodeFIX"), TEXT("0"), path);
+        return 1;
+    }
+    if (mode == 0) {
+        IniWriteString(section, TEXT("UserCode"), TEXT("0"), path);
+        IniWriteString(section, TEXT("UserCodeFIX"), TEXT("0"), path);
+        IniWriteString(section, TEXT("UserCodeString"), TEXT(""), path);
+    }
+    WCHAR code[64];
+    code[0] = 0;
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmLogCode);
+    if (d && ItemStringCapacity(d) <= 64) ItemGetString(ctx, d, code);
+    if (!ItemGetOptionValueById(ctx, ITEM_vdmLogCodeUse, NULL) || !code[0]) return 0;
+    IniWriteString(section, TEXT("UserCode"), TEXT("1"), path);
+    IniWriteString(section, TEXT("UserCodeFIX"), TEXT("1"), path);
+    IniWriteString(section, TEXT("UserCodeString"), code, path);
+    if (mode == 1) IniWriteString(USER_CODE_MRU_SECTION, TEXT("MRUUserCode"), code, path);
+    return 1;
+}
+
+// ---- user, owner and authentication ----------------------------------------------------------------
+
+// A mode directive ("0", "1", empty = 0) as a number; -1 for "*", absent or any other value.
+static INT32 ReadModeDirective(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key)
+{
+    WCHAR v[3];
+    INT32 n = InstReadDirective(iniPath, section, key, v, 3);
+    if (n == 0) return 0;
+    if (n == 1 && (v[0] == '0' || v[0] == '1')) return v[0] - '0';
+    return -1;
+}
+
+// An authentication text directive: 1 set (value in out), 2 cleared, 0 unchanged ("*" or
+// absent), -1 invalid.
+static INT32 ReadAuthText(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPWSTR out, UINT chars)
+{
+    INT32 n = InstReadDirective(iniPath, section, key, out, chars + 1);
+    if (n == INST_VALUE_ABSENT || (n == 1 && out[0] == '*')) return 0;
+    if (n == 0) return 2;
+    if (n > 0 && InstIsAlnum(out)) return 1;
+    return -1;
+}
+
+INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
+{
+    StorageState* st = Storage(ctx);
+    if (!st || !iniPath || !section) return 0;
+    st->directiveMask = 0;
+    UINT32 fields = 0;
+    BOOL given = FALSE, modeTaken = FALSE;
+    WCHAR value[AUTH_USER_NAME_CHARS + 2];
+
+    // 1. The user ID: letters and digits, at most 8.
+    // A value too long to take still counts as given.
+    INT32 n = InstReadDirective(iniPath, section, TEXT("SetUserID"), value, USER_ID_CHARS + 1);
+    if (n > 0 || n == INST_VALUE_TOO_LONG) {
+        given = TRUE;
+        if (n > 0 && InstIsAlnum(value)) {
+            SetText(ctx, ITEM_vdmUserID, value);
+            fields = 0x8;
+        }
+    }
+    InstDeleteKey(iniPath, section, TEXT("SetUserID"), -1);
+
+    // 2. The owner ID: any text of at most 16 characters.
+    n = InstReadDirective(iniPath, section, TEXT("SetOwnerID"), value, OWNER_ID_CHARS + 1);
+    if (n > 0 || n == INST_VALUE_TOO_LONG) given = TRUE;
+    if (n > 0) {
+        SetText(ctx, ITEM_vdmOwnerName, value);
+        fields |= 0x2;
+    }
+    InstDeleteKey(iniPath, section, TEXT("SetOwnerID"), -1);
+
+    if (TblIsFeatureEnabled(ctx, 0, 0)) {
+        // 3. The network key. An applied key forces secure and authentication mode 1 and
+        // overrules the two mode directives; an invalid one is ignored and leaves the modes
+        // to their own directives.
+        INT32 kind = ReadAuthText(iniPath, section, TEXT("SetAuthenticationNetworkKey"), value, NETWORK_KEY_CHARS);
+        if (kind != 0) given = TRUE;
+        if (kind == 1 || kind == 2) {
+            SetText(ctx, ITEM_wdmAuthenticationNetworkKey, kind == 1 ? value : TEXT(""));
+            fields |= JOBCRED_MASK_AUTH_NETWORK_KEY;
+            st->directiveMask |= kind == 1 ? 0x07 : 0x0F;
+            SetOption(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 1);
+            SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
+            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationSecureMode"), -1);
+            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+        }
+        // The key is a secret: its text is overwritten before the key goes.
+        if (InstKeyPresent(iniPath, section, TEXT("SetAuthenticationNetworkKey")))
+            IniWriteString(section, TEXT("SetAuthenticationNetworkKey"), TEXT(" "), iniPath);
+        InstDeleteKey(iniPath, section, TEXT("SetAuthenticationNetworkKey"), -1);
+
+        // 4. The secure mode; an applied one forces authentication mode 1.
+        if (InstKeyPresent(iniPath, section, TEXT("SetAuthenticationSecureMode"))) {
+            INT32 m = ReadModeDirective(iniPath, section, TEXT("SetAuthenticationSecureMode"));
+            WCHAR raw[3];
+            INT32 len = InstReadDirective(iniPath, section, TEXT("SetAuthenticationSecureMode"), raw, 3);
+            BOOL star = len == 1 && raw[0] == '*';
+            if (!star) given = TRUE;
+            if (m >= 0) {
+                SetOption(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, m);
+                st->directiveMask |= 0x03;
+                modeTaken = TRUE;
+                SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
+                InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+            }
+            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationSecureMode"), -1);
+        }
+
+        // 5. The authentication user name; an applied one forces authentication mode 1.
+        kind = ReadAuthText(iniPath, section, TEXT("SetAuthenticationUserName"), value, AUTH_USER_NAME_CHARS);
+        if (kind != 0) given = TRUE;
+        if (kind == 1 || kind == 2) {
+            SetText(ctx, ITEM_wdmAuthenticationUserName, kind == 1 ? value : TEXT(""));
+            fields |= JOBCRED_MASK_AUTH_USER_NAME;
+            st->directiveMask |= kind == 1 ? 0x11 : 0x31;
+            SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
+            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+        }
+        InstDeleteKey(iniPath, section, TEXT("SetAuthenticationUserName"), -1);
+
+        // 6. The authentication mode, when nothing above decided it.
+        if (InstKeyPresent(iniPath, section, TEXT("SetAuthenticationMode"))) {
+            WCHAR raw[3];
+            INT32 len = InstReadDirective(iniPath, section, TEXT("SetAuthenticationMode"), raw, 3);
+            if (!(len == 1 && raw[0] == '*')) given = TRUE;
+            INT32 m = ReadModeDirective(iniPath, section, TEXT("SetAuthenticationMode"));
+            if (m >= 0) {
+                SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, m);
+                st->directiveMask |= 0x01;
+                modeTaken = TRUE;
+            }
+            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+        }
+    }
+
+    // 7. Hand the fields to the job-credential provider and mark them for the first context.
+    if (fields || modeTaken) {
+        if (fields) {
+            if (st->directiveMask & INST_MASK_NETWORK_KEY_CLEARED) {
+                SetText(ctx, ITEM_wdmAuthenticationNetworkKey, TEXT(""));
+                JobCredPutFields(ctx, JOBCRED_MASK_AUTH_NETWORK_KEY);
+                fields &= ~JOBCRED_MASK_AUTH_NETWORK_KEY;
+            }
+            if (st->directiveMask & INST_MASK_USER_NAME_CLEARED) {
+                JobCredNotify(ctx, JOBCRED_NOTIFY_USER_NAME_CLEARED);
+                fields &= ~JOBCRED_MASK_AUTH_USER_NAME;
+            }
+            if (fields) {
+                JobCredPutFields(ctx, fields);
+                JobCredSaveFieldsToPrinterData(ctx, fields);
+            }
+        }
+        PathClearReadOnly(iniPath);
+        InstWriteKeyIfChanged(iniPath, section, INST_KEY_DRV_INST_SET, TEXT("1"));
+    }
+    return given ? 1 : 0;
+}
+
+// ---- folders -------------------------------------------------------------------------------------
+
+// A leading "%SYSTEMDRIVE%" becomes the drive of the Windows directory (its first two
+// characters), with allowRoot a leading "%SYSTEMROOT%" the whole Windows directory; other
+// paths stay. FALSE when the result does not fit.
+static BOOL ExpandFolderVars(LPWSTR folder, BOOL allowRoot)
+{
+    WCHAR windows[MAX_PATH], out[MAX_PATH];
+    LPCWSTR rest;
+    int keep;
+    if (InstHasPrefixNoCase(folder, TEXT("%SYSTEMDRIVE%"))) {
+        rest = folder + 13;
+        keep = 2;
+    } else if (allowRoot && InstHasPrefixNoCase(folder, TEXT("%SYSTEMROOT%"))) {
+        rest = folder + 12;
+        keep = -1;
+    } else {
+        return TRUE;
+    }
+    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n < 2 || n >= MAX_PATH) return FALSE;
+    if (keep > 0) windows[keep] = 0;
+    if (lstrlenW(windows) + lstrlenW(rest) >= MAX_PATH) return FALSE;
+    wsprintfW(out, TEXT("%s%s"), windows, rest);
+    lstrcpynW(folder, out, MAX_PATH);
+    return TRUE;
+}
+
+INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx, INT32 keepTimeMode)
+{
+    if (!iniPath || !section || !ctx) return 1;
+    EnvLockGlobalMutex(NULL);
+    WCHAR folder[MAX_PATH], all[8];
+    INT32 n = InstReadDirective(iniPath, section, TEXT("SpoolDirectory"), folder, MAX_PATH);
+    if (InstReadDirective(iniPath, section, TEXT("SpoolDirectoryAll"), all, 8) < 0) lstrcpynW(all, TEXT("OFF"), 8);
+    BOOL machineWide = lstrcmpiW(all, TEXT("ON")) == 0;
+    if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) {
+        if (!ExpandFolderVars(folder, FALSE)) folder[0] = 0;
+        int len = lstrlenW(folder);
+        if (InstIsDirectory(folder) && len + SPOOL_DIR_RESERVE < MAX_PATH) {
+            DWORD bytes = (DWORD)(len + 1) * sizeof(WCHAR);
+            if (machineWide) RegWriteDriverValue(TEXT("SpoolDirectory"), folder, bytes);
+            else PrnDataSetString(ctx->printer, folder, bytes, TEXT("SpoolDirectory"));
+        }
+    } else if (n == 0 && machineWide) {
+        RegWriteDriverValue(TEXT("SpoolDirectory"), TEXT(""), sizeof(WCHAR));
+    }
+    InstDeleteKey(iniPath, section, TEXT("SpoolDirectory"), keepTimeMode);
+    InstDeleteKey(iniPath, section, TEXT("SpoolDirectoryAll"), keepTimeMode);
+    EnvUnlockGlobalMutex(NULL);
+    return 1;
+}
+
+INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR iniPath, PRINTER_INFO_2W* info,
+                                INT32 keepTimeMode)
+{
+    if (!section || !iniPath) return 1;
+    EnvLockGlobalMutex(NULL);
+    WCHAR folder[MAX_PATH];
+    INT32 n = InstReadDirective(iniPath, section, TEXT("VPLXDirectory"), folder, MAX_PATH);
+    if (n == 0) {
+        RegWriteDriverValue(LOC_DIRECTORY_VALUE, TEXT(""), sizeof(WCHAR));
+    } else if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) {
+        if (!ExpandFolderVars(folder, TRUE)) folder[0] = 0;
+        if (InstIsDirectory(folder)) {
+            int len = lstrlenW(folder);
+            if (folder[len - 1] != '\\' && len + 1 < MAX_PATH) {
+                folder[len++] = '\\';
+                folder[len] = 0;
+            }
+            if (len + DATA_DIR_RESERVE < MAX_PATH) {
+                lstrcatW(folder, LOC_DATA_DIR_NAME);
+                RegWriteDriverValue(LOC_DIRECTORY_VALUE, folder, (DWORD)(lstrlenW(folder) + 1) * sizeof(WCHAR));
+            }
+        }
+    }
+    InstDeleteKey(iniPath, section, TEXT("VPLXDirectory"), keepTimeMode);
+
+    BOOL local = info ? EnvInfoIsLocal(info) : EnvPrinterIsLocal(printer);
+    if (local) {
+        n = InstReadDirective(iniPath, section, TEXT("VPLXDirectoryClient"), folder, MAX_PATH);
+        // Published as written: each connection expands it for itself.
+        if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) PrnDataSetText(printer, folder, LOC_DIRECTORY_CLIENT_VALUE);
+        InstDeleteKey(iniPath, section, TEXT("VPLXDirectoryClient"), keepTimeMode);
+    }
+    EnvUnlockGlobalMutex(NULL);
+    return 1;
+}
+
+INT32 InstApplyModelDirDirectives(HANDLE printer, LPCWSTR section, DriverContext* ctx, PRINTER_INFO_2W* info)
+{
+    LPCWSTR modelIni = LocGetModelIniPath(ctx);
+    if (!modelIni || !InstHasDrive(modelIni)) return 1;
+    return InstApplyDataDirDirective(printer, section, modelIni, info, 1);
+}
+
+INT32 InstApplyVplxIniDirDirectives(HANDLE printer, LPCWSTR section, PRINTER_INFO_2W* info)
+{
+    WCHAR ini[MAX_PATH];
+    if (!LocGetVplxIniPathToBuffer(ini, MAX_PATH) || !ini[0]) return 1;
+    return InstApplyDataDirDirective(printer, section, ini, info, 0);
+}

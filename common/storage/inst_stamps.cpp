@@ -1,0 +1,161 @@
+// Install stamps: when, how and with which driver version a printer was installed for the
+// machine (the common user settings file) and for each user (the per-user copy), and the
+// comparison that tells whether a user's copy must be migrated. Stamps are written in local
+// time as 14 zero-padded digits and compared as times: a stamp that is not a valid time counts
+// as missing.
+#include "settings/storage_upkeep.h"
+#include "settings/storage_services.h"
+#include "settings/env.h"
+#include "settings/static_tables.h"
+#include "settings/util.h"
+#include <winspool.h>
+
+enum {
+    STAMP_DIGITS = 14,
+    STAMP_CHARS = 32,
+    SECTION_CHARS = 261,
+};
+
+static const WCHAR kInstTime[] = TEXT("DrvInstTime");
+static const WCHAR kFirstInstTime[] = TEXT("DrvFirstInstTime");
+static const WCHAR kInstType[] = TEXT("DrvInstType");
+static const WCHAR kInstVersion[] = TEXT("DrvInstVersion");
+
+BOOL InstFormatStamp(const SYSTEMTIME* t, LPWSTR out)
+{
+    char ansi[STAMP_CHARS];
+    if (!t || !out || t->wYear > 9999) return FALSE;
+    wsprintfA(ansi, "%04d%02d%02d%02d%02d%02d", t->wYear, t->wMonth, t->wDay, t->wHour, t->wMinute, t->wSecond);
+    UtilAnsiToWide(out, ansi, STAMP_CHARS);
+    return TRUE;
+}
+
+BOOL InstParseStamp(LPCWSTR text, FILETIME* out)
+{
+    if (!text || !out) return FALSE;
+    UINT v[STAMP_DIGITS];
+    for (int i = 0; i < STAMP_DIGITS; i++) {
+        if (text[i] < '0' || text[i] > '9') return FALSE;
+        v[i] = (UINT)(text[i] - '0');
+    }
+    SYSTEMTIME t;
+    memset(&t, 0, sizeof t);
+    t.wYear = (WORD)(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3]);
+    t.wMonth = (WORD)(v[4] * 10 + v[5]);
+    t.wDay = (WORD)(v[6] * 10 + v[7]);
+    t.wHour = (WORD)(v[8] * 10 + v[9]);
+    t.wMinute = (WORD)(v[10] * 10 + v[11]);
+    t.wSecond = (WORD)(v[12] * 10 + v[13]);
+    return SystemTimeToFileTime(&t, out);
+}
+
+// A stamp key of the section as a time; FALSE when missing or not a time.
+static BOOL ReadStamp(LPCWSTR section, LPCWSTR key, LPCWSTR file, FILETIME* out)
+{
+    WCHAR text[STAMP_CHARS];
+    IniGetString(section, key, TEXT(""), text, STAMP_CHARS, file);
+    return InstParseStamp(text, out);
+}
+
+BOOL InstUserIniPath(HANDLE printer, PRINTER_INFO_2W* info, INT32 fileMode, LPWSTR path)
+{
+    path[0] = 0;
+    return LocGetUserIniPathByHandleFromInfo(path, NULL, fileMode == INST_FILE_PER_USER ? 1 : 0, printer, info) &&
+           path[0];
+}
+
+BOOL InstPrinterSection(HANDLE printer, PRINTER_INFO_2W* info, LPWSTR section)
+{
+    section[0] = 0;
+    LocGetQualifiedPrinterName(printer, section, SECTION_CHARS, info);
+    return section[0] != 0;
+}
+
+INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, PRINTER_INFO_2W* info,
+                             DRIVER_INFO_3W* driverInfo)
+{
+    if (!EnvIsTerminalServerCachedForDriver(printer, driverInfo)) return 1;
+    WCHAR path[MAX_PATH], section[SECTION_CHARS], stamp[STAMP_CHARS], type[STAMP_CHARS];
+    if (!InstUserIniPath(printer, info, fileMode, path) || !InstPrinterSection(printer, info, section)) return 0;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    if (!InstFormatStamp(&now, stamp)) return 0;
+    wsprintfW(type, TEXT("%u"), (UINT)kind);
+    LPCWSTR version = MiGetText(NULL, MI_DRIVER_VERSION_TEXT);
+    if (!InstTakeMutex()) return 0;
+    BOOL ok = IniWriteString(section, kInstTime, stamp, path);
+    if (fileMode == INST_FILE_COMMON_FIRST) ok = IniWriteString(section, kFirstInstTime, stamp, path) && ok;
+    ok = IniWriteString(section, kInstType, type, path) && ok;
+    ok = IniWriteString(section, kInstVersion, version ? version : TEXT(""), path) && ok;
+    InstReleaseMutex();
+    return ok ? 1 : 0;
+}
+
+// Kind 1 when the user stamp is missing or older than the machine's first installation, 0 when
+// the machine stamp is missing or not newer than the user's, else 2 or 3 (AdminChange set).
+static UINT16 KindOfStamps(HANDLE printer, LPCWSTR section, LPCWSTR userPath, LPCWSTR commonPath)
+{
+    FILETIME user, first, machine;
+    if (!ReadStamp(section, kInstTime, userPath, &user)) return 1;
+    if (ReadStamp(section, kFirstInstTime, commonPath, &first) && CompareFileTime(&user, &first) < 0) return 1;
+    if (!ReadStamp(section, kInstTime, commonPath, &machine) || CompareFileTime(&machine, &user) <= 0) return 0;
+    DWORD adminChange = 0;
+    return EnvGetAdminChange(printer, &adminChange) && adminChange ? 3 : 2;
+}
+
+INT32 InstCompareInstallTimes(HANDLE printer, UINT16* kind, PRINTER_INFO_2W* info)
+{
+    if (!kind) return 0;
+    *kind = 0;
+    WCHAR userPath[MAX_PATH], commonPath[MAX_PATH], section[SECTION_CHARS];
+    if (!InstUserIniPath(printer, info, INST_FILE_PER_USER, userPath) ||
+        !InstUserIniPath(printer, info, INST_FILE_COMMON, commonPath))
+        return 0;
+    if (GetFileAttributesW(userPath) == INVALID_FILE_ATTRIBUTES) {
+        *kind = 1;
+        return 1;
+    }
+    if (!InstPrinterSection(printer, info, section) || !InstTakeMutex()) return 0;
+    *kind = KindOfStamps(printer, section, userPath, commonPath);
+    InstReleaseMutex();
+    return 1;
+}
+
+// ---- per-user copies of the default presets and quality files ---------------------------------------
+
+// Copies every "<listKey>%d" entry (count key `countKey`) of the section, with its extension
+// replaced by `ext`, into the per-user directory when its last-write time differs there.
+static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LPCWSTR ext, LPCWSTR commonPath,
+                          LPCWSTR userDir)
+{
+    UINT count = IniGetInt(section, countKey, 0, commonPath);
+    WCHAR key[40], source[MAX_PATH], target[MAX_PATH];
+    for (UINT i = 0; i < count && i < 10000; i++) {
+        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        if (!IniGetString(section, key, TEXT(""), source, MAX_PATH, commonPath) || !source[0]) continue;
+        LPWSTR dot = NULL, name = source;
+        for (LPWSTR p = source; *p; p++) {
+            if (*p == '\\') name = p + 1, dot = NULL;
+            else if (*p == '.') dot = p;
+        }
+        if (!dot || (UINT)(dot - source) + 1 + (UINT)lstrlenW(ext) >= MAX_PATH) continue;
+        lstrcpyW(dot + 1, ext);
+        if ((UINT)lstrlenW(userDir) + 1 + (UINT)lstrlenW(name) >= MAX_PATH) continue;
+        wsprintfW(target, TEXT("%s\\%s"), userDir, name);
+        if (GetFileAttributesW(source) != INVALID_FILE_ATTRIBUTES) PathSyncFile(target, source, 2);
+    }
+}
+
+INT32 InstCopyUserDefaultFiles(HANDLE printer, PRINTER_INFO_2W* info)
+{
+    WCHAR userDir[MAX_PATH], commonPath[MAX_PATH], section[SECTION_CHARS];
+    if (!LocGetUserDirByHandleFromInfo(userDir, MAX_PATH, printer, info)) return 0;
+    CreateDirectoryW(userDir, NULL);
+    if (!InstUserIniPath(printer, info, INST_FILE_COMMON, commonPath) || !InstPrinterSection(printer, info, section))
+        return 0;
+    if (!InstTakeMutex()) return 0;
+    CopyListFiles(section, TEXT("Count"), TEXT("PresetList"), TEXT("vsd"), commonPath, userDir);
+    CopyListFiles(section, TEXT("QualityCount"), TEXT("QualityList"), TEXT("vsq"), commonPath, userDir);
+    InstReleaseMutex();
+    return 1;
+}

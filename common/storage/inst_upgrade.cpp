@@ -1,0 +1,335 @@
+// The upgrade check every entry point runs before it works on a queue: it decides whether the
+// queue's stored state and the current user's copy of it match the installed driver, and runs
+// what is missing: the one-time mirror-queue clean-up, a connection's first batch install, the
+// refresh after a driver update, the connection's settings sync, and on a Terminal Server the
+// per-user migration (corrections, copies of the default files, version sync, stamps).
+//
+// The install work itself (printer initialisation, default files, user lists, printer
+// information, job folders, the connection copy and the LocalLow move) belongs to the printer
+// set-up and the model-INI code; the check reaches it through the work table below. A step whose
+// work is not in the table records nothing, so the check runs it again once it is.
+//
+// A completed check leaves every marker set, so the same check again finds nothing to do. The
+// document event runs the check at every page: a check of the same handle and flags that
+// completed less than INST_IDLE_MEMO_MS ago answers 1 at once, without a file or a lock. Work
+// done through this library forgets those answers; a step whose work is missing simply comes
+// back once the memo has expired. The named mutex is taken for each marker check and each
+// read-modify-write separately, with a bounded wait, and released on every path.
+#include "settings/storage_upkeep.h"
+#include "settings/storage_services.h"
+#include "settings/context.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/util.h"
+#include "devcomm/jobcred.h"
+#include <winspool.h>
+
+enum {
+    SECTION_CHARS = 261,
+    VERSION_CHARS = 261,
+    NUMBER_CHARS = 16,
+    OPEN_FLAGS_REFRESH = 0x200,
+    OPEN_FLAGS_SYNC = 0x300,
+    DEFAULT_FILES_UPGRADE = 0x1000,
+    VERSION_MISSING = 0xFFFF,
+};
+
+static const WCHAR kBatchDone[] = TEXT("BatchInstallDone");
+static const WCHAR kInstVersion[] = TEXT("DrvInstVersion");
+static const WCHAR kVsuVersion[] = TEXT("VsuVersion");
+
+static InstUpgradeWork g_work;
+
+// ---- completed checks --------------------------------------------------------------------------------
+
+enum { IDLE_SLOTS = 8 };
+typedef struct _IdleCheck {
+    HANDLE printer;
+    UINT32 flags;
+    ULONGLONG tick;
+} IdleCheck;
+static IdleCheck g_idle[IDLE_SLOTS];
+static UINT g_idleNext;
+static volatile LONG g_idleLock;
+
+static void LockIdle(void)
+{
+    while (InterlockedCompareExchange(&g_idleLock, 1, 0) != 0) Sleep(0);
+}
+static void UnlockIdle(void) { InterlockedExchange(&g_idleLock, 0); }
+
+void InstForgetIdleChecks(void)
+{
+    LockIdle();
+    memset(g_idle, 0, sizeof g_idle);
+    UnlockIdle();
+}
+
+static BOOL RecentlyCompleted(HANDLE printer, UINT32 flags)
+{
+    ULONGLONG now = GetTickCount64();
+    BOOL hit = FALSE;
+    LockIdle();
+    for (UINT i = 0; i < IDLE_SLOTS && !hit; i++)
+        hit = g_idle[i].printer == printer && g_idle[i].flags == flags && g_idle[i].tick &&
+              now - g_idle[i].tick < INST_IDLE_MEMO_MS;
+    UnlockIdle();
+    return hit;
+}
+
+static void NoteCompleted(HANDLE printer, UINT32 flags)
+{
+    ULONGLONG now = GetTickCount64();
+    LockIdle();
+    UINT slot = g_idleNext;
+    for (UINT i = 0; i < IDLE_SLOTS; i++)
+        if (g_idle[i].printer == printer && g_idle[i].flags == flags) slot = i;
+    if (slot == g_idleNext) g_idleNext = (g_idleNext + 1) % IDLE_SLOTS;
+    g_idle[slot].printer = printer;
+    g_idle[slot].flags = flags;
+    g_idle[slot].tick = now ? now : 1;
+    UnlockIdle();
+}
+
+void InstSetUpgradeWork(const InstUpgradeWork* work)
+{
+    if (work) g_work = *work;
+    else memset(&g_work, 0, sizeof g_work);
+}
+
+const InstUpgradeWork* InstGetUpgradeWork(void) { return &g_work; }
+
+static LPCWSTR VersionText(void)
+{
+    LPCWSTR v = MiGetText(NULL, MI_DRIVER_VERSION_TEXT);
+    return v ? v : TEXT("");
+}
+
+static BOOL NamesServer(const PRINTER_INFO_2W* pi) { return pi && pi->pServerName && pi->pServerName[0]; }
+
+// The refresh of a context after a driver update: default files, user lists, printer
+// information, and the stored default section when the default is locked. FALSE when the work
+// is not available (nothing is done then).
+static BOOL RefreshContext(DriverContext* ctx, BOOL resaveLists, BOOL syncLockedDefault)
+{
+    if (!g_work.installDefaultFiles || !g_work.writePrinterInformation) return FALSE;
+    g_work.installDefaultFiles(ctx, DEFAULT_FILES_UPGRADE);
+    if (resaveLists && g_work.resaveUserLists) g_work.resaveUserLists(ctx);
+    g_work.writePrinterInformation(ctx, 1, INST_FILE_COMMON);
+    if (syncLockedDefault && TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemIsDefaultLocked(ctx))
+        UsetSyncDefaultSection(ctx);
+    return TRUE;
+}
+
+// ---- a connection's settings ----------------------------------------------------------------------
+
+INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, PRINTER_INFO_2W* info,
+                                 DRIVER_INFO_3W* driverInfo)
+{
+    WCHAR path[MAX_PATH], sec[SECTION_CHARS], text[VERSION_CHARS];
+    if (file) lstrcpynW(path, file, MAX_PATH);
+    else if (!InstUserIniPath(printer, info, INST_FILE_COMMON, path)) return 0;
+    if (section) lstrcpynW(sec, section, SECTION_CHARS);
+    else if (!InstPrinterSection(printer, info, sec)) return 0;
+    UINT32 current = MiGetNumber(NULL, MI_SETTING_FILE_VERSION);
+    IniGetString(sec, kVsuVersion, TEXT(""), text, NUMBER_CHARS, path);
+    INT32 answer = text[0] ? InstCompareVersions((UINT32)UtilParseLong(text) & 0xFFFF, current) : 2;
+    if (answer == 0) {
+        IniGetString(sec, kInstVersion, TEXT(""), text, VERSION_CHARS, path);
+        if (!lstrcmpiW(text, VersionText())) return 1;
+    }
+    if (answer == 2) {
+        if (!g_work.initializePrinter || !g_work.initializePrinter(printer, 2, info, driverInfo)) return 0;
+    } else if (!g_work.installDefaultFiles || !g_work.writePrinterInformation) {
+        return 0;   // the refresh is not available: nothing recorded, the check comes back
+    }
+    DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, OPEN_FLAGS_SYNC, CTX_KIND_UI, info, driverInfo);
+    if (!ctx) return 0;
+    JobCredPushDriverIdentity(ctx);
+    if (answer != 2) RefreshContext(ctx, answer == 1, answer == 1);
+    wsprintfW(text, TEXT("%u"), current);
+    if (InstTakeMutex()) {
+        IniWriteString(sec, kVsuVersion, text, path);
+        IniWriteString(sec, kInstVersion, VersionText(), path);
+        InstReleaseMutex();
+    }
+    SecSecureDataDir(ctx);
+    CtxClose(ctx);
+    return 1;
+}
+
+INT32 InstCheckConnectionDataDir(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+{
+    PRINTER_INFO_2W* own = info ? NULL : (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2);
+    PRINTER_INFO_2W* pi = info ? info : own;
+    INT32 r = 1;
+    if (pi && NamesServer(pi) && EnvIsNt5OrLater()) {
+        WCHAR dir[MAX_PATH];
+        INT32 found = PrnDataGetDirectoryClientFromInfo(printer, LOC_DIRECTORY_CLIENT_VALUE, dir, MAX_PATH, pi);
+        if (found < 0) r = 0;
+        else if (found == 1) r = InstSyncConnectionSettings(printer, NULL, NULL, pi, driverInfo);
+    }
+    if (own) UtilFreeGlobal(own);
+    return r;
+}
+
+// ---- the per-user copy ------------------------------------------------------------------------------
+
+// The answer of the version comparison for a kind: 2 for kinds other than 2, else per-user
+// against common "VsuVersion" of the language section; -1 when a path cannot be built or the
+// mutex cannot be had, 3 when either value is missing.
+static INT32 UserVersionAnswer(DriverContext* ctx, HANDLE printer, UINT16 kind, PRINTER_INFO_2W* info)
+{
+    if (kind != 2) return 2;
+    WCHAR userPath[MAX_PATH], commonPath[MAX_PATH], userText[NUMBER_CHARS], commonText[NUMBER_CHARS];
+    if (!InstUserIniPath(printer, info, INST_FILE_PER_USER, userPath) ||
+        !InstUserIniPath(printer, info, INST_FILE_COMMON, commonPath))
+        return -1;
+    LPCWSTR section = UsetGetLanguageSection(ctx);
+    if (!section || !InstTakeMutex()) return -1;
+    IniGetString(section, kVsuVersion, TEXT(""), userText, NUMBER_CHARS, userPath);
+    IniGetString(section, kVsuVersion, TEXT(""), commonText, NUMBER_CHARS, commonPath);
+    InstReleaseMutex();
+    if (!userText[0] || !commonText[0]) return 3;
+    return InstCompareVersions((UINT32)UtilParseLong(userText) & 0xFFFF, (UINT32)UtilParseLong(commonText) & 0xFFFF);
+}
+
+INT32 InstSyncUserVsuVersion(HANDLE printer, UINT16 kind, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+{
+    DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, OPEN_FLAGS_SYNC, CTX_KIND_UI, info, driverInfo);
+    if (!ctx) return 0;
+    INT32 answer = UserVersionAnswer(ctx, printer, kind, info);
+    // The work of each answer must be there before anything is recorded.
+    BOOL ready = answer == 2 ? g_work.initializePrinter && g_work.writePrinterInformation
+                             : g_work.installDefaultFiles && g_work.writePrinterInformation;
+    if (answer < 0 || answer == 3 || !ready) {
+        CtxClose(ctx);
+        return answer == 3 ? 1 : 0;
+    }
+    JobCredPushDriverIdentity(ctx);
+    if (TblIsFeatureEnabled(ctx, FEATURE_PRINT_NOTIFICATION, 0)) ItemLoadPrintNotificationCaps(ctx, 1);
+    INT32 r = 1;
+    if (answer == 2) {
+        if (!g_work.initializePrinter(printer, 6, info, driverInfo)) r = 0;
+        else g_work.writePrinterInformation(ctx, 0, INST_FILE_PER_USER);
+    } else {
+        RefreshContext(ctx, answer == 1, answer == 1);
+    }
+    if (r && g_work.setUserJobFolders) g_work.setUserJobFolders(printer, info);
+    if (r && !InstWriteInstallStamps(printer, 1, INST_FILE_PER_USER, info, driverInfo)) r = 0;
+    if (r) SecSecureDataDir(ctx);
+    CtxClose(ctx);
+    return r;
+}
+
+// ---- the check ----------------------------------------------------------------------------------------
+
+// The mirror-queue clean-up of a file mode under the named mutex: FALSE when it fails (the check
+// then stops).
+static BOOL CleanMirrorLeftovers(HANDLE printer, PRINTER_INFO_2W* pi, INT32 fileMode)
+{
+    if (!EnvIsVistaOrLater()) return TRUE;
+    if (!InstTakeMutex()) return FALSE;
+    INT32 state = InstCsrMarkerState(printer, pi, fileMode);
+    if (state == 2) state = InstCsrCleanIniFiles(printer, pi, fileMode, TRUE);
+    InstReleaseMutex();
+    return state != 1;
+}
+
+// A key of the queue's section of the common file, under the mutex.
+static void WriteCommonKey(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path)
+{
+    if (!InstTakeMutex()) return;
+    IniWriteString(section, key, value, path);
+    InstReleaseMutex();
+}
+
+// Step 3: a connection's batch install and its refresh after a driver update; 0 stops the check.
+static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di)
+{
+    WCHAR path[MAX_PATH], section[SECTION_CHARS], text[VERSION_CHARS];
+    if (!InstPrinterSection(printer, pi, section) || !InstUserIniPath(printer, pi, INST_FILE_COMMON, path)) return 1;
+    if (!InstTakeMutex()) return 0;
+    UINT done = IniGetInt(section, kBatchDone, 0, path);
+    IniGetString(section, kInstVersion, TEXT(""), text, VERSION_CHARS, path);
+    InstReleaseMutex();
+    INT32 r = 1;
+    if (!done) {
+        if (EnvIsTerminalServerCachedForDriver(printer, di)) {
+            if (!InstTakeMutex()) return 0;
+            IniWriteString(section, kBatchDone, TEXT("1"), path);
+            IniWriteString(section, kInstVersion, VersionText(), path);
+            InstReleaseMutex();
+        } else if (g_work.initializePrinter) {
+            g_work.initializePrinter(printer, 7, pi, di);
+            InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, pi, di);
+            WriteCommonKey(section, kInstVersion, VersionText(), path);
+            if (InstCopyUserDefaultFiles(printer, pi) && InstSyncUserVsuVersion(printer, 1, pi, di) &&
+                g_work.correctConnectionIni && g_work.correctConnectionIni(printer, pi, di) == 1)
+                r = 0;
+        }
+    } else if (lstrcmpiW(text, VersionText()) && g_work.installDefaultFiles && g_work.writePrinterInformation) {
+        DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, OPEN_FLAGS_REFRESH, CTX_KIND_UI, pi, di);
+        if (ctx) {
+            g_work.installDefaultFiles(ctx, DEFAULT_FILES_UPGRADE);
+            if (g_work.resaveUserLists) g_work.resaveUserLists(ctx);
+            SecSecureDataDir(ctx);
+            CtxClose(ctx);
+            WriteCommonKey(section, kInstVersion, VersionText(), path);
+        }
+    }
+    return r;
+}
+
+// Steps 6-10: the Terminal Server's per-user migration.
+static INT32 MigrateUser(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di)
+{
+    if (!CleanMirrorLeftovers(printer, pi, INST_FILE_PER_USER)) return 0;
+    if (EnvIsVistaOrLater() && g_work.correctLocalLow) {
+        if (!InstTakeMutex()) return 0;
+        INT32 ok = g_work.correctLocalLow(printer, pi);
+        InstReleaseMutex();
+        if (!ok) return 0;
+    }
+    if (!InstTakeMutex()) return 0;
+    INT32 ts = InstTsCorrectionState(printer, pi);
+    if (ts == 2) ts = InstTsCorrectIni(printer, pi);
+    InstReleaseMutex();
+    if (ts == 1) return 0;
+    UINT16 kind = 0;
+    if (!InstCompareInstallTimes(printer, &kind, pi)) return 0;
+    if (ts == 3) kind = 1;
+    if (kind == 0) return 1;
+    if (kind == 1 && !InstCopyUserDefaultFiles(printer, pi)) return 0;
+    if (InstSyncUserVsuVersion(printer, kind, pi, di) && g_work.correctConnectionIni &&
+        g_work.correctConnectionIni(printer, pi, di) == 1)
+        return 0;
+    return 1;
+}
+
+INT32 InstCheckUpgradeAndMigrate(HANDLE printer, UINT32 flags, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+{
+    if (printer && RecentlyCompleted(printer, flags)) return 1;
+    PRINTER_INFO_2W* ownPi = info ? NULL : (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2);
+    DRIVER_INFO_3W* ownDi = driverInfo ? NULL : (DRIVER_INFO_3W*)EnvGetDriverInfo(printer, 3);
+    PRINTER_INFO_2W* pi = info ? info : ownPi;
+    DRIVER_INFO_3W* di = driverInfo ? driverInfo : ownDi;
+    INT32 r = 1;
+    if (pi) {
+        if (!CleanMirrorLeftovers(printer, pi, INST_FILE_COMMON)) r = 0;
+        else if ((flags & INST_CHECK_CONNECTION) && NamesServer(pi)) r = CheckConnection(printer, pi, di);
+    }
+    if (r) {
+        if (!EnvIsTerminalServerCachedForDriver(printer, di)) {
+            r = InstCheckConnectionDataDir(printer, pi, di) ? 1 : 0;
+        } else {
+            WCHAR profile[MAX_PATH];
+            if (LocGetProfileDirFromInfo(profile, MAX_PATH, printer, TRUE, pi)) r = MigrateUser(printer, pi, di);
+        }
+    }
+    if (ownPi) UtilFreeGlobal(ownPi);
+    if (ownDi) UtilFreeGlobal(ownDi);
+    if (r == 1 && pi && printer) NoteCompleted(printer, flags);
+    return r;
+}

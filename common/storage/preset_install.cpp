@@ -1,0 +1,190 @@
+// Installing shipped preset and quality files from a list INI (the default setting file of a
+// printer, a settings bundle, the install directives): each listed file is brought to its place,
+// the user's copy kept current and, when asked, an entry appended to the user's list.
+//
+// The preset list holds PRESET_LIST_MAX entries; the loop counts only the entries it really
+// appended, so a preset the conditions withhold never takes the place of one that follows. A
+// file is "listed" when its whole file name equals an existing row's, without regard to case.
+#include <winspool.h>
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
+#include "inst_private.h"
+
+enum {
+    LIST_MAX_ENTRIES = 65534,
+    NAME_CHARS = 260,
+    COPY_REBUILD = 0x4,             // the copy's flags for a user copy of a shipped preset
+    QUALITY_COPY = 0x10,
+};
+
+static InstListOps g_ListOps;
+
+InstListOps InstSetListOps(const InstListOps* ops)
+{
+    InstListOps old = g_ListOps;
+    if (ops) g_ListOps = *ops;
+    else memset(&g_ListOps, 0, sizeof g_ListOps);
+    return old;
+}
+
+const InstListOps* InstGetListOps(void)
+{
+    return &g_ListOps;
+}
+
+// The listed name expanded to a usable file path (without the list code's expansion: the
+// %windir%/%sysdir% prefixes without per-user redirection).
+static BOOL ExpandListed(LPWSTR path, DriverContext* ctx)
+{
+    if (g_ListOps.expandFilePath) return g_ListOps.expandFilePath(path, MAX_PATH, ctx);
+    return InstExpandPlainPath(path) && PathHasShortExt(path);
+}
+
+static void CopyFile(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx)
+{
+    if (g_ListOps.copyPresetFile) g_ListOps.copyPresetFile(target, source, flags, ctx);
+}
+
+// "VsuVersion" in the printer-name section: the copy carries a header of its own.
+static BOOL HasPrinterHeader(LPCWSTR file, DriverContext* ctx)
+{
+    LPCWSTR section = LocGetPrinterName(ctx);
+    return section && section[0] && InstKeyPresent(file, section, TEXT("VsuVersion"));
+}
+
+static BOOL UserIniIsAbsolute(DriverContext* ctx)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    return InstHasDrive(ini);
+}
+
+BOOL PresetIsListed(LPCWSTR userCopy, INT32 count, const PresetListRow* rows, INT32* index)
+{
+    if (!userCopy || !rows || count <= 0) return FALSE;
+    LPCWSTR name = PathGetBaseName(userCopy);
+    for (INT32 i = 0; i < count; i++)
+        if (lstrcmpiW(name, PathGetBaseName(rows[i].listed)) == 0) {
+            if (index) *index = i;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+// Brings the shipped file and its user copy up to date (flag 0x2).
+static void InstallFile(LPCWSTR shipped, LPCWSTR userCopy, UINT32 flags, UINT32 copyFlags, DriverContext* ctx)
+{
+    LPCWSTR base = PathGetBaseName(shipped);
+    if (!PathSyncFromDriverDir(shipped, base, 2, ctx) && (flags & PRESET_INST_BATCH))
+        PathSyncFromDriverDir(shipped, base, 2, ctx);
+    if (!PathFileExists(userCopy)) {
+        if (flags & PRESET_INST_BATCH) PathSyncFromDriverDir(userCopy, base, 1, ctx);
+        if (!HasPrinterHeader(userCopy, ctx)) CopyFile(userCopy, shipped, copyFlags, ctx);
+    } else if (!(flags & PRESET_INST_KEEP_COPY)) {
+        CopyFile(userCopy, shipped, copyFlags, ctx);
+    }
+}
+
+INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, DriverContext* ctx, INT32 rowCount,
+                            const PresetListRow* rows)
+{
+    if (!listFile || !section || !ctx) return 0;
+    if ((flags & PRESET_INST_APPEND) && !(flags & PRESET_INST_REFRESH) &&
+        !((flags & PRESET_INST_CHECKED) && (flags & PRESET_INST_BATCH)) && g_ListOps.clearPresetList)
+        g_ListOps.clearPresetList(ctx);
+    INT32 listed = PresetGetCount(ctx);
+    UINT count = IniGetInt(section, TEXT("NumDeficonfiles"), 0xFFFF, listFile);
+    if (count == 0xFFFF || count == 0) return 1;
+    if (!UserIniIsAbsolute(ctx)) return 0;
+    if (count > LIST_MAX_ENTRIES) count = LIST_MAX_ENTRIES;
+
+    for (UINT u = 1; u <= count; u++) {
+        WCHAR key[32], shipped[MAX_PATH], userCopy[MAX_PATH];
+        wsprintfW(key, TEXT("Deficonfiles%u"), u);
+        if (!IniGetString(section, key, TEXT(""), shipped, NAME_CHARS, listFile) || !ExpandListed(shipped, ctx)) continue;
+        if (!PathBuildUserCopyName(userCopy, shipped, MAX_PATH, ctx) || !userCopy[0]) continue;
+
+        if (flags & PRESET_INST_APPEND) {
+            WCHAR name[NAME_CHARS], comment[NAME_CHARS];
+            IniGetString(section, TEXT("setname"), TEXT(""), name, NAME_CHARS, shipped);
+            IniGetString(section, TEXT("setcomment"), TEXT(""), comment, NAME_CHARS, shipped);
+            BOOL append;
+            if (flags & PRESET_INST_CHECKED) {
+                append = PresetOfferedReason(shipped, ctx) == PRESET_OFFERED &&
+                         ((flags & PRESET_INST_BATCH) ||
+                          ((flags & PRESET_INST_REFRESH) && u != 1 && !PresetIsListed(userCopy, rowCount, rows, NULL)));
+                if (append && !(flags & PRESET_INST_BATCH) && !HasPrinterHeader(userCopy, ctx))
+                    CopyFile(userCopy, shipped, COPY_REBUILD, ctx);
+            } else {
+                append = PresetCheckNotDisabled(shipped, ctx) != 0;
+            }
+            if (append) {
+                if (listed >= PRESET_LIST_MAX) break;
+                if (g_ListOps.appendPreset && g_ListOps.appendPreset(userCopy, name, comment, flags, ctx)) listed++;
+            }
+            if (flags & PRESET_INST_BUILD_COPY) CopyFile(userCopy, shipped, COPY_REBUILD, ctx);
+        }
+        if (flags & PRESET_INST_INSTALL) InstallFile(shipped, userCopy, flags, COPY_REBUILD, ctx);
+        if (flags & PRESET_INST_DELETE_COPY) PathDeleteFile(userCopy);
+    }
+    if (flags & PRESET_INST_BATCH) InstWriteKeyIfChanged(listFile, section, TEXT("DrvInstPresetDone"), TEXT("1"));
+    return 1;
+}
+
+INT32 InstInstallQualityFiles(LPCWSTR listFile, LPCWSTR section, UINT32 flags, DriverContext* ctx)
+{
+    if (!listFile || !section || !ctx) return 0;
+    if ((flags & QUALITY_INST_REGISTER) && g_ListOps.clearQualityList) g_ListOps.clearQualityList(ctx);
+    UINT count = IniGetInt(section, TEXT("NumDefqualityfiles"), 0xFFFF, listFile);
+    if (count == 0xFFFF || count == 0) return 1;
+    if (!UserIniIsAbsolute(ctx)) return 0;
+    if (count > LIST_MAX_ENTRIES) count = LIST_MAX_ENTRIES;
+    INT32 result = 1;
+    for (UINT n = 1; n <= count; n++) {
+        WCHAR key[32], listed[MAX_PATH], userCopy[MAX_PATH];
+        wsprintfW(key, TEXT("Defqualityfiles%u"), n);
+        if (!IniGetString(section, key, TEXT(""), listed, NAME_CHARS, listFile) || !ExpandListed(listed, ctx)) continue;
+        if (!PathBuildUserCopyName(userCopy, listed, MAX_PATH, ctx) || !userCopy[0]) continue;
+        if (flags & QUALITY_INST_REGISTER) {
+            WCHAR name[NAME_CHARS];
+            BOOL named = IniGetString(section, TEXT("qualityname"), TEXT(""), name, NAME_CHARS, listed) > 0;
+            if (g_ListOps.appendQuality) g_ListOps.appendQuality(userCopy, named ? name : NULL, ctx);
+            if (flags & PRESET_INST_BUILD_COPY) CopyFile(userCopy, listed, QUALITY_COPY, ctx);
+        }
+        if (flags & PRESET_INST_INSTALL) {
+            LPCWSTR base = PathGetBaseName(listed);
+            result = PathSyncFromDriverDir(listed, base, 2, ctx) ? 1 : 0;
+            if (!result && (flags & PRESET_INST_BATCH)) result = PathSyncFromDriverDir(listed, base, 2, ctx) ? 1 : 0;
+            if (!PathFileExists(userCopy)) {
+                if (flags & PRESET_INST_BATCH) PathSyncFromDriverDir(userCopy, base, 1, ctx);
+                if (!HasPrinterHeader(userCopy, ctx)) CopyFile(userCopy, listed, QUALITY_COPY, ctx);
+                result = 1;
+            } else if (!(flags & PRESET_INST_KEEP_COPY)) {
+                CopyFile(userCopy, listed, QUALITY_COPY, ctx);
+            }
+        }
+        if (flags & PRESET_INST_DELETE_COPY) PathDeleteFile(userCopy);
+    }
+    if ((flags & PRESET_INST_BATCH) && result)
+        InstWriteKeyIfChanged(listFile, section, TEXT("DrvInstQualityDone"), TEXT("1"));
+    return result;
+}
+
+BOOL VsuIsBundleFile(LPCWSTR file)
+{
+    if (!file || !file[0]) return FALSE;
+    int stemLen = 0, extLen = 0;
+    PathGetStem(file, &stemLen);
+    LPCWSTR ext = PathGetExt(file, &extLen);
+    if (stemLen == 0 || extLen < 1 || extLen > 3 || lstrcmpiW(ext, TEXT("vsb")) != 0) return FALSE;
+    return PathFileExists(file);
+}
+
+INT32 PresetInstallFromBundle(LPCWSTR bundle, LPCWSTR section, UINT32 flags, DriverContext* ctx)
+{
+    if (!bundle || !section || !ctx) return 0;
+    VsuReadPrinterPropertyFile(bundle, VSU_DEFAULT_FILE, ctx);
+    INT32 presets = PresetInstallFromList(bundle, section, flags | PRESET_INST_APPEND, ctx, 0, NULL);
+    INT32 qualities = InstInstallQualityFiles(bundle, section, flags | QUALITY_INST_REGISTER, ctx);
+    return presets && qualities ? 1 : 0;
+}

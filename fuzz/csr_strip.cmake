@@ -1,0 +1,1 @@
+vplx_fuzz_target(csr_strip LIBS vplxcommon_noui)

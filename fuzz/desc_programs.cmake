@@ -1,0 +1,1 @@
+vplx_fuzz_target(desc_programs LIBS vplxcommon_noui)

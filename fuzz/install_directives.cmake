@@ -1,0 +1,1 @@
+vplx_fuzz_target(install_directives PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,77 @@
+// Fuzz target of the install-state INI's directives: the printer's section of "VPLX.ini", the
+// settings bundle it may name and the model INI of the driver directory (with its folder
+// directives, default bundle and lists) are taken from the input (three parts, see
+// fuzz/model_printer.h) and run through the steps printer initialisation takes, then the list
+// repair and the model keys. After each step every text setting ends inside its size.
+#include "model_printer.h"
+#include "settings/items.h"
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
+
+namespace {
+using fuzzprinter::Check;
+
+DriverContext* Context()
+{
+    static DriverContext* ctx = [] {
+        DriverContext* c = fuzzprinter::CreateContext(CTX_KIND_EXC_PJL, CTX_FLAG_HOLDS_MUTEX);
+        Check(c != NULL && c->values != NULL && c->items != NULL);
+        return c;
+    }();
+    return ctx;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    DriverContext* ctx = Context();
+    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    memcpy(ctx->values, defaults.data(), defaults.size());
+    if (!data) return 0;
+    std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
+    LPCWSTR stateIni = LocGetVplxIniPath(ctx);
+    LPCWSTR modelIni = LocGetModelIniPath(ctx);
+    LPCWSTR userIni = LocGetUserIniPath(ctx);
+    Check(stateIni && stateIni[0] && modelIni && modelIni[0] && userIni && userIni[0]);
+    static std::string modelShipped = [&] {
+        std::string bytes;
+        char host[4096];
+        if (PlatMapPathToHost(modelIni, host, sizeof host)) {
+            FILE* f = fopen(host, "rb");
+            if (f) {
+                char buf[4096];
+                size_t n;
+                while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+                fclose(f);
+            }
+        }
+        return bytes;
+    }();
+    fuzzprinter::WriteFileBytes(stateIni, parts[0].data(), parts[0].size());
+    fuzzprinter::WriteFileBytes(u"C:\\fuzz\\set.vsb", parts[1].data(), parts[1].size());
+    std::string model = modelShipped + "\r\n" + parts[2];
+    fuzzprinter::WriteFileBytes(modelIni, model.data(), model.size());
+    fuzzprinter::WriteFileBytes(userIni, "", 0);
+
+    LPCWSTR name = LocGetPrinterName(ctx);
+    InstBatchSettingsPresent(ctx);
+    InstApplyModelDirDirectives(ctx->printer, name, ctx, NULL);
+    InstApplyVplxIniDirDirectives(ctx->printer, name, NULL);
+    InstInstallDefaultFiles(ctx, 0);
+    fuzzprinter::CheckTextsEnded(ctx);
+    INT32 directives = InstApplyBatchDirectives(ctx);
+    fuzzprinter::CheckTextsEnded(ctx);
+    INT32 bundle = directives ? InstApplyBatchBundle(0, ctx, FALSE) : 0;
+    fuzzprinter::CheckTextsEnded(ctx);
+    if (!directives || !bundle) InstApplyModelDefaultBundle(0, 1, ctx);
+    fuzzprinter::CheckTextsEnded(ctx);
+    InstCopyJobMergeKeys(ctx, 0, NULL);
+    InstWritePrinterInformation(ctx->printer, NULL, FALSE, ctx, NULL, NULL);
+    InstRepairUserLists(ctx);
+    fuzzprinter::CheckTextsEnded(ctx);
+    // A second run over what the first left.
+    InstApplyBatchDirectives(ctx);
+    InstApplyBatchBundle(0, ctx, TRUE);
+    fuzzprinter::CheckTextsEnded(ctx);
+    return 0;
+}

@@ -1,0 +1,308 @@
+// The upgrade check and its stamps: stamps compared as times (invalid ones count as missing), the
+// migration kind table, the scenarios of a local queue, a connection's first use and version
+// change, a Terminal Server user's first use and a reinstall with and without AdminChange, the
+// second run writing nothing, the rename carrying every section, and the mutex free afterwards.
+#include "storage_fixture.h"
+#include "settings/env.h"
+#include "settings/static_tables.h"
+#include "settings/storage_upkeep.h"
+#include "settings/util.h"
+#include <filesystem>
+#include <vector>
+
+namespace {
+// The install work as a recorder: every call is noted as "name type".
+std::vector<std::string> g_calls;
+INT32 Init(HANDLE, INT32 type, PRINTER_INFO_2W*, DRIVER_INFO_3W*)
+{
+    g_calls.push_back("init " + std::to_string(type));
+    return 1;
+}
+INT32 DefaultFiles(DriverContext*, UINT32 flags)
+{
+    g_calls.push_back("defaults " + std::to_string(flags));
+    return 1;
+}
+INT32 Resave(DriverContext*)
+{
+    g_calls.push_back("resave");
+    return 1;
+}
+INT32 PrinterInfo(DriverContext*, UINT32 flag, INT32 mode)
+{
+    g_calls.push_back("info " + std::to_string(flag) + " " + std::to_string(mode));
+    return 1;
+}
+INT32 JobFolders(HANDLE, PRINTER_INFO_2W*)
+{
+    g_calls.push_back("folders");
+    return 1;
+}
+const InstUpgradeWork kWork = {Init, DefaultFiles, Resave, PrinterInfo, JobFolders, NULL, NULL, NULL};
+
+class InstUpgradeTest : public StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        g_calls.clear();
+        InstSetUpgradeWork(&kWork);
+        pi_ = (PRINTER_INFO_2W*)EnvGetPrinterInfo(local_, 2);
+        ASSERT_NE(pi_, nullptr);
+        section_ = pi_->pPrinterName;
+        for (INT32 mode : {INST_FILE_COMMON, INST_FILE_PER_USER}) {
+            std::u16string ini = Ini(mode);
+            std::filesystem::create_directories(Host(ini.substr(0, ini.rfind(u'\\')).c_str()));
+        }
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(NamedMutexFree());
+        InstSetUpgradeWork(NULL);
+        InstForgetIdleChecks();
+        PlatSetTestClock(FALSE, 0);
+        UtilFreeGlobal(pi_);
+        EnvTermLocks();
+        EnvInitLocks();
+        StorageTest::TearDown();
+    }
+    std::u16string Ini(INT32 mode)
+    {
+        WCHAR path[MAX_PATH];
+        EXPECT_TRUE(InstUserIniPath(local_, pi_, mode, path));
+        return path;
+    }
+    std::string Get(INT32 mode, const char16_t* key)
+    {
+        WCHAR buf[300];
+        GetPrivateProfileStringW(section_.c_str(), key, u"<none>", buf, 300, Ini(mode).c_str());
+        return U8(buf);
+    }
+    void Put(INT32 mode, const char16_t* key, const char16_t* value)
+    {
+        ASSERT_TRUE(WritePrivateProfileStringW(section_.c_str(), key, value, Ini(mode).c_str()));
+        WritePrivateProfileStringW(NULL, NULL, NULL, Ini(mode).c_str());
+        InstForgetIdleChecks();     // changed behind the upkeep's back
+    }
+    void TerminalServer()
+    {
+        SetMachine(10, 0, VER_NT_SERVER, VER_SUITE_TERMINAL);
+        std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/VX00C150.dll",
+                                   Host((std::u16string(kDriverDir) + u"VX00C150.dll").c_str()),
+                                   std::filesystem::copy_options::overwrite_existing);
+        EnvResetCachedAnswers();
+        ASSERT_TRUE(EnvIsTerminalServerCachedForDriver(local_, NULL));
+    }
+    std::string Bytes(INT32 mode)
+    {
+        std::error_code ec;
+        std::string host = Host(Ini(mode).c_str());
+        return std::filesystem::exists(host, ec) ? ReadHostFile(host) : "<no file>";
+    }
+    PRINTER_INFO_2W* pi_ = nullptr;
+    std::u16string section_;
+};
+
+TEST_F(InstUpgradeTest, StampsAreTimesAndInvalidOnesCountAsMissing)
+{
+    SYSTEMTIME t = {2026, 12, 2, 15, 9, 5, 7, 0};
+    WCHAR text[32];
+    ASSERT_TRUE(InstFormatStamp(&t, text));
+    EXPECT_EQ(U8(text), "20261215090507");
+    FILETIME a, b;
+    struct Case {
+        const char16_t* text;
+        bool valid;
+    } cases[] = {
+        {u"20261215090507", true}, {u"20261215090507 trailing", true}, {u"2026121509050", false},
+        {u"20261315090507", false}, {u"20260230000000", false},        {u"2026121509050x", false},
+        {u"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InstParseStamp(c.text, &a) != FALSE, c.valid) << U8(c.text);
+    ASSERT_TRUE(InstParseStamp(u"20261215090507", &a));
+    ASSERT_TRUE(InstParseStamp(u"20261215090508", &b));
+    EXPECT_LT(CompareFileTime(&a, &b), 0);
+}
+
+TEST_F(InstUpgradeTest, MigrationKindTable)
+{
+    struct Case {
+        const char* name;
+        const char16_t *user, *first, *machine;
+        DWORD adminChange;
+        UINT16 kind;
+    } cases[] = {
+        {"equal stamps", u"20260101120000", u"20250101000000", u"20260101120000", 0, 0},
+        {"machine newer", u"20260101120000", u"20250101000000", u"20260102000000", 0, 2},
+        {"machine newer, admin change", u"20260101120000", u"20250101000000", u"20260102000000", 1, 3},
+        {"user older than first install", u"20240101000000", u"20250101000000", u"20230101000000", 0, 1},
+        {"no user stamp", nullptr, u"20250101000000", u"20260102000000", 0, 1},
+        {"no machine stamp", u"20260101120000", nullptr, nullptr, 0, 0},
+        // As text "99999999999999" is newer than any stamp; it is no time, so it is missing.
+        {"invalid machine stamp", u"20260101120000", nullptr, u"99999999999999", 0, 0},
+        {"invalid user stamp", u"2026-01-01", nullptr, u"20260102000000", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(INST_FILE_PER_USER, u"DrvInstTime", c.user);
+        Put(INST_FILE_COMMON, u"DrvFirstInstTime", c.first);
+        Put(INST_FILE_COMMON, u"DrvInstTime", c.machine);
+        SetDword(local_, u"AdminChange", c.adminChange);
+        UINT16 kind = 99;
+        EXPECT_EQ(InstCompareInstallTimes(local_, &kind, pi_), 1);
+        EXPECT_EQ(kind, c.kind);
+    }
+    // No per-user file at all: first use.
+    DeleteFileW(Ini(INST_FILE_PER_USER).c_str());
+    UINT16 kind = 99;
+    EXPECT_EQ(InstCompareInstallTimes(local_, &kind, pi_), 1);
+    EXPECT_EQ(kind, 1);
+}
+
+TEST_F(InstUpgradeTest, LocalQueueOutsideTerminalServerOnlyCleansMirrorLeftovers)
+{
+    std::u16string ini = Ini(INST_FILE_COMMON);
+    WriteHostFile(Host(ini.c_str()), "[\\\\CSR|s\\q]\r\nk=1\r\n[" + U8(section_.c_str()) + "]\r\nk=2\r\n");
+    EXPECT_EQ(InstWriteInstallStamps(local_, 1, INST_FILE_COMMON_FIRST, pi_, NULL), 1);
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, NULL, NULL), 1);
+    std::string once = Bytes(INST_FILE_COMMON);
+    EXPECT_EQ(once.find("CSR|"), std::string::npos);
+    EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstTime"), "<none>");     // no stamps outside a Terminal Server
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
+    EXPECT_EQ(Bytes(INST_FILE_COMMON), once);
+    EXPECT_EQ(Bytes(INST_FILE_PER_USER), "<no file>");
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(InstUpgradeTest, ConnectionFirstUseAndVersionChange)
+{
+    PRINTER_INFO_2W pi = *pi_;
+    pi.pServerName = (LPWSTR)u"\\\\server";
+    std::string version = U8(MiGetText(NULL, MI_DRIVER_VERSION_TEXT));
+    // First use: the batch install (type 7), then the version; the second run does nothing more.
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_EQ(g_calls.at(0), "init 7");
+    EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstVersion"), version);
+    Put(INST_FILE_COMMON, u"BatchInstallDone", u"1");   // what the printer initialisation records
+    g_calls.clear();
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_TRUE(g_calls.empty());
+    // The driver was updated: the default files are installed again and the version recorded.
+    Put(INST_FILE_COMMON, u"DrvInstVersion", u"0.0.0.1");
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"defaults 4096", "resave"}));
+    EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstVersion"), version);
+    // Without the check flag (device capabilities) nothing of this runs.
+    Put(INST_FILE_COMMON, u"DrvInstVersion", u"0.0.0.1");
+    g_calls.clear();
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, 0, &pi, NULL), 1);
+    EXPECT_TRUE(g_calls.empty());
+    // Without the work the refresh records nothing and comes back.
+    InstSetUpgradeWork(NULL);
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstVersion"), "0.0.0.1");
+}
+
+TEST_F(InstUpgradeTest, CompletedCheckStandsForAWhile)
+{
+    PRINTER_INFO_2W pi = *pi_;
+    pi.pServerName = (LPWSTR)u"\\\\server";
+    PlatSetTestClock(TRUE, 1000);
+    Put(INST_FILE_COMMON, u"BatchInstallDone", u"1");
+    Put(INST_FILE_COMMON, u"DrvInstVersion", u"0.0.0.1");
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_EQ(g_calls.size(), 2u);
+    // Changed behind its back: the completed check answers for INST_IDLE_MEMO_MS, then runs again.
+    ASSERT_TRUE(WritePrivateProfileStringW(section_.c_str(), u"DrvInstVersion", u"0.0.0.2", Ini(0).c_str()));
+    g_calls.clear();
+    PlatAdvanceTestClock(INST_IDLE_MEMO_MS - 1);
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, 0, &pi, NULL), 1);     // other flags: its own check
+    PlatAdvanceTestClock(1);
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
+    EXPECT_EQ(g_calls.size(), 2u);
+}
+
+TEST_F(InstUpgradeTest, TerminalServerFirstUseThenReinstall)
+{
+    TerminalServer();
+    // The machine's install, and a default preset the user gets a copy of.
+    EXPECT_EQ(InstWriteInstallStamps(local_, 1, INST_FILE_COMMON_FIRST, pi_, NULL), 1);
+    std::u16string common = Ini(INST_FILE_COMMON);
+    std::u16string folder = common.substr(0, common.rfind(u'\\') + 1);
+    WriteHostFile(Host((folder + u"Office.vsd").c_str()), "[x]\r\n");
+    Put(INST_FILE_COMMON, u"Count", u"1");
+    Put(INST_FILE_COMMON, u"PresetList0", (folder + u"Office.vsp").c_str());
+    // First use: files copied, full initialisation (type 6), per-user stamps.
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
+    std::u16string user = Ini(INST_FILE_PER_USER);
+    std::u16string userDir = user.substr(0, user.rfind(u'\\') + 1);
+    EXPECT_EQ(ReadHostFile(Host((userDir + u"Office.vsd").c_str())), "[x]\r\n");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 6", "info 0 1", "folders"}));
+    EXPECT_NE(Get(INST_FILE_PER_USER, u"DrvInstTime"), "<none>");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"DrvInstType"), "1");
+    // The second run: kind 0, nothing called, nothing written.
+    g_calls.clear();
+    std::string before = Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON);
+    Put(INST_FILE_PER_USER, u"TSIniCorrectDone", u"1");
+    before = Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON);
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON), before);
+    // Reinstalled later: kind 2 compares the list versions (missing here: nothing to do); with
+    // AdminChange kind 3 initialises the copy again.
+    Put(INST_FILE_COMMON, u"DrvInstTime", u"29990101000000");
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
+    EXPECT_TRUE(g_calls.empty());
+    SetDword(local_, u"AdminChange", 1);
+    InstForgetIdleChecks();
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 6", "info 0 1", "folders"}));
+}
+
+TEST_F(InstUpgradeTest, TerminalServerCorrectionPrivatisesSharedLists)
+{
+    TerminalServer();
+    std::u16string common = Ini(INST_FILE_COMMON);
+    std::u16string folder = common.substr(0, common.rfind(u'\\') + 1);
+    std::u16string shared = folder + u"Shared.vsd";
+    std::string sec = U8(section_.c_str());
+    WriteHostFile(Host(shared.c_str()), "[" + sec + "]\r\na=1\r\n[condition]\r\nc=2\r\n[other]\r\no=3\r\n");
+    Put(INST_FILE_PER_USER, u"Count", u"1");
+    Put(INST_FILE_PER_USER, u"PresetList0", shared.c_str());
+    Put(INST_FILE_PER_USER, u"PresetList0Name", u"Shared");
+    EXPECT_EQ(InstTsCorrectionState(local_, pi_), 2);
+    EXPECT_EQ(InstTsCorrectIni(local_, pi_), 0);
+    std::u16string user = Ini(INST_FILE_PER_USER);
+    std::u16string mine = user.substr(0, user.rfind(u'\\') + 1) + u"Shared.vsd";
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), U8(mine.c_str()));
+    EXPECT_EQ(ReadHostFile(Host(mine.c_str())), "[" + sec + "]\r\na=1\r\n[condition]\r\nc=2\r\n");
+    EXPECT_EQ(InstTsCorrectionState(local_, pi_), 0);
+    // An entry without its name stops the correction without the marker.
+    Put(INST_FILE_PER_USER, u"TSIniCorrectDone", nullptr);
+    Put(INST_FILE_PER_USER, u"PresetList0Name", nullptr);
+    EXPECT_EQ(InstTsCorrectIni(local_, pi_), 3);
+    EXPECT_EQ(InstTsCorrectionState(local_, pi_), 2);
+}
+
+TEST_F(InstUpgradeTest, RenameCarriesEverySection)
+{
+    std::u16string device = u"C:\\_vplx\\VX00C171.ini";
+    WriteHostFile(Host(device.c_str()), "[Old Name]\r\nBidiFlag=1\r\n");
+    std::u16string common = Ini(INST_FILE_COMMON);
+    WriteHostFile(Host(common.c_str()), "[Old Name]\r\nCount=1\r\nPresetList0=C:\\_vplx\\a.vsp\r\n[us]\r\nx=1\r\n");
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"VPLXPrinterName", REG_SZ, (LPBYTE)u"Old Name", 18), ERROR_SUCCESS);
+    EXPECT_EQ(InstMigrateRenamedPrinter(ctx_), 1);
+    WCHAR buf[300];
+    GetPrivateProfileStringW(section_.c_str(), u"BidiFlag", u"", buf, 300, device.c_str());
+    EXPECT_EQ(U8(buf), "1");
+    EXPECT_EQ(Get(INST_FILE_COMMON, u"PresetList0"), "C:\\_vplx\\a.vsp");
+    GetPrivateProfileStringW(u"Old Name", u"Count", u"", buf, 300, common.c_str());
+    EXPECT_EQ(U8(buf), "1");                                    // the old section stays
+    WCHAR stored[REG_PRINTER_NAME_CHARS];
+    ASSERT_TRUE(RegGetPrinterNameValueAlt(local_, stored));
+    EXPECT_EQ(U8(stored), U8(section_.c_str()));
+    EXPECT_EQ(InstMigrateRenamedPrinter(ctx_), 0);               // done once
+}
+}  // namespace

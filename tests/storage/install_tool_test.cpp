@@ -1,0 +1,122 @@
+// vplxstore's install verbs as a user meets them: a bundle exported at a fixed clock (the same
+// names every time, a second one in the same second in a folder of its own), the directives of
+// an install-state INI applied and shown, and the refusals.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+class InstallToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("install-tool-test-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "r/C/Users/me");
+        ASSERT_EQ(Run("vplxctl --root ./r demo").rc, 0);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    struct Result {
+        int rc;
+        std::string out, err;
+    };
+    static std::string Slurp(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Result Run(const std::string& args)
+    {
+        fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        std::string tool = args.substr(0, args.find(' '));
+        std::string cmd = "cd '" + dir_.string() + "' && VPLX_ROOT=./r '" VPLX_BIN_DIR "/" + tool + "' " +
+                          args.substr(tool.size()) + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        int status = system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    }
+    fs::path dir_;
+};
+
+TEST_F(InstallToolTest, BundleAtAFixedClock)
+{
+    Result r = Run("vplxstore bundle --printer 'VPLX Sample' --clock 20261213235100 'C:\\Users\\me\\Office.vsu'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "bundle C:\\_vplx\\vplx\\20261213235100Office\\VU9TBL01.vsb\n  VU9TBL01.vsb\n"
+                     "list file C:\\Users\\me\\Office.lst\n");
+    EXPECT_TRUE(fs::exists(dir_ / "r/C/Users/me/Office.vsu"));
+    EXPECT_TRUE(fs::exists(dir_ / "r/C/Users/me/Office.lst"));
+    r = Run("vplxstore bundle --printer 'VPLX Sample' --clock 20261213235100 'C:\\Users\\me\\Office.vsu'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "bundle C:\\_vplx\\vplx\\20261213235100Office_1\\VU9TBL01.vsb");
+}
+
+TEST_F(InstallToolTest, DirectivesShowWhatWasApplied)
+{
+    std::ofstream(dir_ / "d.ini", std::ios::binary)
+        << "[VPLX Sample]\r\nSetUserID=abc\r\nSetAuthenticationNetworkKey=Key1\r\nSetAuthenticationMode=0\r\n";
+    Result r = Run("vplxstore directives --printer 'VPLX Sample' --ini d.ini");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("directives for \"VPLX Sample\": present\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("directives step 0, bundle step 0, then the model's default bundle\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  user ID                \"abc\" (was \"\")\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  authentication mode    1 (was 0)\n"), std::string::npos) << r.out;
+    // The model default step takes the INI marker away again; printer data keeps the state.
+    EXPECT_NE(r.out.find("printer data BatchInstallDone: 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[VPLX Sample] after:\n  DrvInstSet=1\n"), std::string::npos) << r.out;
+}
+
+TEST_F(InstallToolTest, TheModelsDefaultFiles)
+{
+    // The driver directory holds the model INI, its default bundle with its container and the
+    // extra file the model INI names.
+    fs::path drivers = dir_ / "r/C/Windows/System32/spool/drivers/x64/3";
+    for (const char* f : {"VX95D172.ini", "VX95D173.vsb", "VX95D174.vsc", "VX95D175.txt"})
+        EXPECT_TRUE(fs::exists(drivers / f)) << f;
+    std::ofstream(dir_ / "none.ini", std::ios::binary) << "";
+    Result r = Run("vplxstore directives --printer 'VPLX Sample' --ini none.ini");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    // The extra file is copied to its place, the container's sections become the members.
+    fs::path system = dir_ / "r/C/Windows/System32";
+    EXPECT_TRUE(fs::exists(system / "VX95D175.txt"));
+    std::string member = Slurp(system / "VX95P002.vsd");
+    EXPECT_NE(member.find("setname=Duplex booklet"), std::string::npos) << member;
+    std::string quality = Slurp(system / "VX95Q001.vsq");
+    EXPECT_NE(quality.find("qualityname=Fine text"), std::string::npos) << quality;
+}
+
+TEST_F(InstallToolTest, Refusals)
+{
+    struct {
+        const char* args;
+        int rc;
+        const char* err;
+    } cases[] = {
+        {"vplxstore bundle --printer 'VPLX Sample'", 2, "vplxstore: bundle needs the setting file FILE"},
+        {"vplxstore bundle --printer 'VPLX Sample' --clock 20261301000000 x", 2, "vplxstore: --clock 20261301000000 is not"},
+        {"vplxstore bundle --printer 'VPLX Sample' --clock 2026121323510 x", 2, "vplxstore: --clock 2026121323510 is not"},
+        {"vplxstore bundle --printer 'VPLX Sample' --clock 20250229000000 x", 2, "vplxstore: --clock 20250229000000 is not"},
+        {"vplxstore bundle --printer 'VPLX Sample' 'C:\\nofolder\\x.vsu'", 1, "vplxstore: the bundle of"},
+        {"vplxstore directives --printer 'VPLX Sample'", 2, "vplxstore: directives needs --ini FILE"},
+        {"vplxstore directives --printer 'VPLX Sample' --ini missing.ini", 1, "vplxstore: missing.ini:"},
+    };
+    for (const auto& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args;
+        EXPECT_EQ(r.err.compare(0, strlen(c.err), c.err), 0) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    }
+}
+}  // namespace

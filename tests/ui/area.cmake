@@ -1,0 +1,11 @@
+vplx_test_area(ui LIBS vplxui_core)
+# The spooler tests load vplxui.dll and vplxgr.dll as the printer's driver, with the model's
+# language and text libraries and the output library installed beside them.
+if(TARGET vplx_test_ui)
+  add_dependencies(vplx_test_ui vplxui vplxgr)
+  foreach(t res_VX95R1us_DLL VX95C124 res_VX95H1us_DLL)
+    if(TARGET ${t})
+      add_dependencies(vplx_test_ui ${t})
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,212 @@
+// Device capabilities: every index with its answer and the bytes it writes, each field width
+// guarded by canaries; the printer-data answers on a printer with a duplex unit, locks, a model
+// INI rate and a stored devmode.
+#include "ui_fixture.h"
+#include "ui_entry.h"
+#include "settings/devmode_layout.h"
+#include <string.h>
+
+namespace {
+const BYTE kCanary = 0xA5;
+const DWORD kAny = 0xFFFFFFFE;   // a positive count, the same for the indexes of one list
+
+struct Probe {
+    DWORD answer;
+    std::vector<BYTE> out;
+};
+
+Probe Ask(HANDLE printer, WORD index, size_t bytes, const DEVMODEW* dm = nullptr)
+{
+    Probe p;
+    p.out.assign(bytes + 64, kCanary);
+    p.answer = UiDeviceCapabilities(printer, u"VPLX Sample", index, bytes ? p.out.data() : nullptr, dm);
+    return p;
+}
+
+bool CanariesFrom(const Probe& p, size_t from)
+{
+    for (size_t i = from; i < p.out.size(); i++)
+        if (p.out[i] != kCanary) return false;
+    return true;
+}
+
+std::string Field(const Probe& p, size_t i, size_t chars)
+{
+    const char16_t* f = reinterpret_cast<const char16_t*>(p.out.data()) + i * chars;
+    std::string s;
+    for (size_t k = 0; k < chars && f[k]; k++) s += (char)f[k];
+    return s;
+}
+
+class CapsTest : public UiTest {
+protected:
+    void SetBinary(const char16_t* name, const void* data, DWORD size)
+    {
+        std::u16string n = name;
+        ASSERT_EQ(SetPrinterDataW(printer_, &n[0], REG_BINARY, (LPBYTE)data, size), (DWORD)ERROR_SUCCESS);
+    }
+    // The driver's default devmode stored as the printer's devmode, changed by `edit`.
+    template <class F>
+    void StoreDevmode(F edit)
+    {
+        std::vector<BYTE> dm(1236);
+        LONG size = (LONG)dm.size();
+        ASSERT_TRUE(UiConvertDevMode(u"VPLX Sample", nullptr, (DEVMODEW*)dm.data(), &size, CDM_DRIVER_DEFAULT));
+        edit((DEVMODEW*)dm.data());
+        PRINTER_INFO_9W pi9 = {(DEVMODEW*)dm.data()};
+        PRINTER_INFO_2W* pi2 = nullptr;
+        (void)pi2;
+        HANDLE admin = Open(u"VPLX Sample", PRINTER_ALL_ACCESS);
+        ASSERT_NE(admin, nullptr);
+        std::vector<BYTE> info(16384);
+        DWORD need = 0;
+        ASSERT_TRUE(GetPrinterW(admin, 2, info.data(), (DWORD)info.size(), &need));
+        ((PRINTER_INFO_2W*)info.data())->pDevMode = pi9.pDevMode;
+        ((PRINTER_INFO_2W*)info.data())->pSecurityDescriptor = nullptr;
+        ASSERT_TRUE(SetPrinterW(admin, 2, info.data(), 0)) << GetLastError();
+    }
+};
+}
+
+// Every index on the default model without buffer and with one just large enough: the same
+// answer, nothing written past the fields.
+TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
+{
+    struct Case {
+        WORD index;
+        DWORD answer;
+        size_t fieldBytes;   // bytes per answered entry (0: nothing is written)
+    } cases[] = {
+        {0, (DWORD)-1, 0},
+        {DC_PAPERS, kAny, 2},
+        {DC_PAPERSIZE, kAny, 8},
+        {DC_MINEXTENT, 700u | 1480u << 16, 0},
+        {DC_MAXEXTENT, 2160u | 9000u << 16, 0},
+        {DC_BINS, 3, 2},
+        {DC_DUPLEX, (DWORD)-1, 0},  // no "Duplex" printer data
+        {DC_SIZE, 220, 0},
+        {DC_EXTRA, 1016, 0},
+        {DC_VERSION, 0x401, 0},
+        {DC_DRIVER, 0x400, 0},
+        {DC_BINNAMES, 3, 48},
+        {DC_ENUMRESOLUTIONS, kAny, 8},
+        {DC_FILEDEPENDENCIES, 0, 0},
+        {DC_TRUETYPE, DCTT_BITMAP, 0},
+        {DC_PAPERNAMES, kAny, 128},
+        {DC_ORIENTATION, 90, 0},
+        {DC_COPIES, 999, 0},
+        {DC_BINADJUST, (DWORD)-1, 0},
+        {DC_EMF_COMPLIANT, (DWORD)-1, 0},
+        {DC_DATATYPE_PRODUCED, (DWORD)-1, 0},
+        {DC_COLLATE, 1, 0},
+        {DC_MANUFACTURER, (DWORD)-1, 0},
+        {DC_MODEL, (DWORD)-1, 0},
+        {DC_PERSONALITY, 1, 64},
+        {DC_PRINTRATE, 0, 0},  // no model INI rate
+        {DC_PRINTRATEUNIT, 1, 0},
+        {DC_PRINTERMEM, (DWORD)-1, 0},
+        {DC_MEDIAREADY, 0, 128},
+        {DC_STAPLE, 0, 0},
+        {DC_PRINTRATEPPM, 0, 0},
+        {DC_COLORDEVICE, (DWORD)-1, 0},  // no stored devmode
+        {DC_NUP, 5, 4},
+        {34, (DWORD)-1, 0},
+    };
+    DWORD papers = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Probe bare = Ask(printer_, c.index, 0);
+        if (c.answer == kAny) {
+            EXPECT_GT((int)bare.answer, 0);
+            if (c.index != DC_ENUMRESOLUTIONS) {
+                if (!papers) papers = bare.answer;
+                EXPECT_EQ(bare.answer, papers);  // codes, sizes and names list the same papers
+            }
+        } else {
+            EXPECT_EQ(bare.answer, c.answer);
+        }
+        size_t n = (int)bare.answer > 0 ? bare.answer : 0;
+        size_t bytes = c.index == DC_MINEXTENT || c.index == DC_MAXEXTENT ? 4 : n * c.fieldBytes;
+        Probe full = Ask(printer_, c.index, bytes ? bytes : 1);
+        EXPECT_EQ(full.answer, bare.answer);
+        EXPECT_TRUE(CanariesFrom(full, bytes)) << "written past " << bytes << " bytes";
+        if (bytes) {
+            EXPECT_FALSE(CanariesFrom(full, 0)) << "nothing written";
+        }
+    }
+}
+
+TEST_F(CapsTest, ListsCarryTheModelsPapersTraysAndResolutions)
+{
+    Probe codes = Ask(printer_, DC_PAPERS, 2 * 64);
+    Probe sizes = Ask(printer_, DC_PAPERSIZE, 8 * 64);
+    Probe names = Ask(printer_, DC_PAPERNAMES, 128 * 64);
+    ASSERT_GT((int)codes.answer, 1);
+    const UINT16* c = (const UINT16*)codes.out.data();
+    const INT32* s = (const INT32*)sizes.out.data();
+    // The default paper A4 (DMPAPER_A4) with its size in 0.1 mm and its name.
+    int a4 = -1;
+    for (DWORD i = 0; i < codes.answer; i++)
+        if (c[i] == DMPAPER_A4) a4 = (int)i;
+    ASSERT_GE(a4, 0);
+    EXPECT_EQ(s[2 * a4], 2100);
+    EXPECT_EQ(s[2 * a4 + 1], 2970);
+    EXPECT_EQ(Field(names, (size_t)a4, 64), "A4");
+
+    Probe bins = Ask(printer_, DC_BINS, 2 * 3);
+    Probe binNames = Ask(printer_, DC_BINNAMES, 48 * 3);
+    const UINT16* b = (const UINT16*)bins.out.data();
+    EXPECT_EQ(std::vector<UINT16>(b, b + 3), (std::vector<UINT16>{DMBIN_AUTO, DMBIN_UPPER, DMBIN_MANUAL}));
+    EXPECT_EQ(Field(binNames, 0, 24), "Auto Select");
+    EXPECT_EQ(Field(binNames, 1, 24), "Tray 1");
+
+    Probe res = Ask(printer_, DC_ENUMRESOLUTIONS, 8 * 8);
+    const INT32* r = (const INT32*)res.out.data();
+    ASSERT_GE((int)res.answer, 1);
+    EXPECT_EQ(r[0], 600);
+    EXPECT_EQ(r[1], 600);
+    Probe personality = Ask(printer_, DC_PERSONALITY, 64);
+    EXPECT_EQ(Field(personality, 0, 32), "VPLX");
+}
+
+// The answers read from the queue: printer data, lock bytes, the model INI and the devmode.
+TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
+{
+    DWORD yes = 1, no = 0;
+    SetBinary(u"Duplex", &yes, 4);
+    EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 1u);
+    SetBinary(u"Duplex", &no, 4);
+    EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 0u);
+    BYTE lock0 = 0x20 | 0x08;   // duplex locked on; N-up locked to the stored kind
+    SetBinary(u"vdmLock000InfoBit", &lock0, 1);
+    EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 1u);
+
+    std::u16string ini = DriverDir() + u"VX95D172.ini";
+    WriteHostFile(Host(ini.c_str()), "[ZANDO NOVRA TQ K736 VPLX]\nPPM=45\n");
+    EXPECT_EQ(Ask(printer_, DC_PRINTRATE, 0).answer, 45u);
+    EXPECT_EQ(Ask(printer_, DC_PRINTRATEPPM, 0).answer, 45u);
+
+    // N-up: locked, without buffer 2; with the stored kind 2 (2 pages) the choices 1 and 2.
+    EXPECT_EQ(Ask(printer_, DC_NUP, 0).answer, 2u);
+    EXPECT_EQ(Ask(printer_, DC_NUP, 16).answer, 0u);  // no stored devmode to read
+    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_NUP_POST_KIND] = 2; }));
+    Probe nup = Ask(printer_, DC_NUP, 8);
+    ASSERT_EQ(nup.answer, 2u);
+    EXPECT_EQ(((UINT32*)nup.out.data())[0], 1u);
+    EXPECT_EQ(((UINT32*)nup.out.data())[1], 4u);
+    EXPECT_TRUE(CanariesFrom(nup, 8));
+
+    // Colour: a colour machine answers 1, unless colour is locked and the devmode is monochrome;
+    // a monochrome machine 0.
+    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 0u);  // the default machine type
+    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_MACHINE_TYPE_BITS] |= 1; }));
+    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);
+    BYTE lock1 = 0x01;
+    SetBinary(u"vdmLock001InfoBit", &lock1, 1);
+    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);  // locked, but the devmode is in colour
+    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) {
+        ((BYTE*)dm)[VDM_OFS_MACHINE_TYPE_BITS] |= 1;
+        dm->dmColor = DMCOLOR_MONOCHROME;
+    }));
+    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 0u);
+}

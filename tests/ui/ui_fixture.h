@@ -1,0 +1,25 @@
+// Fixture of the printer-interface tests: a fresh machine root with the embedded default model
+// installed as the driver of the printer "VPLX Sample", the library's process attach done; the
+// entry-point bodies are called as the exports would call them. RealLibraries() installs the
+// built vplxui.dll and vplxgr.dll as the driver's files instead of stand-ins, so that the
+// spooler stand-in loads them.
+#pragma once
+#include "driver_root.h"
+#include <winddiui.h>
+#include <winspool.h>
+#include <string>
+#include <vector>
+
+class UiTest : public DriverRootTest {
+public:
+    void SetUp() override;
+    void TearDown() override;
+    // Installs the driver (real libraries or stand-ins) and adds "VPLX Sample" (printer_).
+    void Setup(bool realLibraries);
+    HANDLE Open(const char16_t* name, ACCESS_MASK access);
+    std::u16string DriverDir();
+
+    HANDLE printer_ = NULL;
+    std::vector<HANDLE> handles_;
+    bool skipDefaultSetup_ = false;
+};

@@ -1,0 +1,252 @@
+// The device capabilities (DeviceCapabilities on a printer of this driver): fixed answers from
+// the model record, answers from the queue's printer data, stored devmode and model INI, and
+// the option lists of a device-capabilities context borrowed from its cache.
+#include "ui_entry.h"
+#include "ui_tables.h"
+#include "settings/caps_lists.h"
+#include "settings/context.h"
+#include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/res_strings.h"
+#include "settings/static_tables.h"
+#include "settings/storage_services.h"
+#include "settings/ui_services.h"
+#include "settings/util.h"
+#include "rules/rule_values.h"
+#include "settings/tables/item_ids.h"
+
+namespace {
+const UINT32 kMergeForCaps = 0x1000008;
+const DWORD kFail = (DWORD)-1;
+
+enum {
+    LOCK0_NUP = 0x08,
+    LOCK0_NUP_ALL = 0x10,
+    LOCK0_DUPLEX = 0x20,
+    LOCK1_COLOR = 0x01,
+};
+
+DWORD Answer(LONG v) { return (DWORD)v; }
+
+// The queue's stored devmode: the exchange size, as much of the stored one as it holds, the
+// rest zero. NULL when the queue has none or memory is short; freed with UtilFreeGlobal.
+DEVMODEW* CopyPrinterDevmode(HANDLE printer)
+{
+    PRINTER_INFO_2W* pi2 = (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2);
+    if (!pi2) return NULL;
+    DEVMODEW* copy = NULL;
+    const DEVMODEW* stored = pi2->pDevMode;
+    if (stored) {
+        copy = (DEVMODEW*)UtilAllocZero(UI_EXCHANGE_SIZE);
+        if (copy) {
+            SIZE_T have = (SIZE_T)stored->dmSize + stored->dmDriverExtra;
+            CopyMemory(copy, stored, have < (SIZE_T)UI_EXCHANGE_SIZE ? have : (SIZE_T)UI_EXCHANGE_SIZE);
+        }
+    }
+    UtilFreeGlobal(pi2);
+    return copy;
+}
+
+BYTE LockByte(HANDLE printer, UINT16 item)
+{
+    BYTE b = 0;
+    if (!PrnDataGetLockInfoBits(printer, &b, item)) b = 0;
+    return b;
+}
+
+DWORD CapsDuplex(HANDLE printer)
+{
+    const ItemDescriptor* d = ItemFindById(TblGetTemplateContext(), ITEM_vdmSourceOptionTypeDuplex);
+    if (!d || !d->keyName) return kFail;
+    DWORD value = 0, type = 0, needed = 0;
+    if (GetPrinterDataW(printer, (LPWSTR)d->keyName, &type, (LPBYTE)&value, sizeof value, &needed) != ERROR_SUCCESS ||
+        needed != sizeof value)
+        return kFail;
+    if (value) return 1;
+    return (LockByte(printer, ITEM_vdmLock000InfoBitDefault) & LOCK0_DUPLEX) ? 1 : 0;
+}
+
+DWORD CapsColorDevice(HANDLE printer)
+{
+    DEVMODEW* dm = CopyPrinterDevmode(printer);
+    if (!dm) return kFail;
+    DWORD r = 1;
+    if (!(DmGetMachineTypeBits(dm) & 1)) r = 0;
+    else if ((LockByte(printer, ITEM_vdmLock001InfoBitColor) & LOCK1_COLOR) && dm->dmColor == DMCOLOR_MONOCHROME) r = 0;
+    UtilFreeGlobal(dm);
+    return r;
+}
+
+DWORD CapsNup(HANDLE printer, PVOID output)
+{
+    INT32 rows = 0;
+    const NupRow* table = TblGetNupTable(&rows);
+    BYTE lock = LockByte(printer, ITEM_vdmLock000InfoBitDefault);
+    UINT32* out = (UINT32*)output;
+    if (!(lock & LOCK0_NUP) || (lock & LOCK0_NUP_ALL)) {
+        for (INT32 i = 0; out && i < rows; i++) out[i] = table[i].pagesPerSheet;
+        return (DWORD)rows;
+    }
+    if (!out) return 2;
+    DEVMODEW* dm = CopyPrinterDevmode(printer);
+    if (!dm) return 0;
+    UINT32 kind = DmGetNUPPOSTKind(dm);
+    UtilFreeGlobal(dm);
+    DWORD n = 0;
+    for (INT32 i = 0; i < rows; i++)
+        if (table[i].index == 0 || table[i].index == kind) out[n++] = table[i].pagesPerSheet;
+    return n;
+}
+
+DWORD CapsPrintRatePpm(HANDLE printer)
+{
+    WCHAR* path = (WCHAR*)UtilAllocZero(MAX_PATH * sizeof(WCHAR));
+    WCHAR* driver = (WCHAR*)UtilAllocZero(ENV_NAME_CHARS * sizeof(WCHAR));
+    DWORD r = 0;
+    if (path && driver && LocGetModelIniPathByHandle(printer, path, MAX_PATH) && path[0] &&
+        LocGetDriverNameByHandle(printer, driver, ENV_NAME_CHARS)) {
+        UINT v = GetPrivateProfileIntW(driver, TEXT("PPM"), 0, path);
+        r = (DWORD)(INT32)v;
+    }
+    UtilFreeGlobal(path);
+    UtilFreeGlobal(driver);
+    return r;
+}
+
+// The answers of the template context and constants.
+DWORD FixedAnswer(WORD index, PVOID output)
+{
+    DriverContext* t = TblGetTemplateContext();
+    switch (index) {
+    case DC_MINEXTENT:
+    case DC_MAXEXTENT: return Answer(CapsGetPaperExtent(t, (POINTS*)output, index));
+    case DC_SIZE: return UI_PUBLIC_SIZE;
+    case DC_EXTRA: return UI_PRIVATE_SIZE;
+    case DC_VERSION: return MiGetNumber(t, MI_SPEC_VERSION);
+    case DC_DRIVER: return MiGetNumber(t, MI_DRIVER_VERSION);
+    case DC_FILEDEPENDENCIES: return 0;
+    case DC_ORIENTATION: return MiGetNumber(t, MI_ROTATION);
+    case DC_COPIES: return MiGetNumber(t, MI_MAX_COPIES);
+    case DC_PERSONALITY:
+        if (output) {
+            ZeroMemory(output, UI_PERSONALITY_CHARS * sizeof(WCHAR));
+            lstrcpynW((LPWSTR)output, UI_PERSONALITY, UI_PERSONALITY_CHARS);
+        }
+        return 1;
+    case DC_PRINTRATEUNIT: return PRINTRATEUNIT_PPM;
+    default: return kFail;  // DC_MANUFACTURER, DC_MODEL, DC_PRINTERMEM
+    }
+}
+
+BOOL IsFixed(WORD index)
+{
+    switch (index) {
+    case DC_MINEXTENT: case DC_MAXEXTENT: case DC_SIZE: case DC_EXTRA: case DC_VERSION: case DC_DRIVER:
+    case DC_FILEDEPENDENCIES: case DC_ORIENTATION: case DC_COPIES: case DC_MANUFACTURER: case DC_MODEL:
+    case DC_PERSONALITY: case DC_PRINTRATEUNIT: case DC_PRINTERMEM: return TRUE;
+    default: return FALSE;
+    }
+}
+
+// The answers of a merged device-capabilities context.
+DWORD ContextAnswer(DriverContext* ctx, WORD index, PVOID output)
+{
+    const INT32 all = 0x7FFFFFFF;
+    switch (index) {
+    case DC_FIELDS: return CtxGetDevmode(ctx) ? CtxGetDevmode(ctx)->dmFields : kFail;
+    case DC_PAPERS: return Answer(CapsListItemCodes(ctx, (UINT16*)output, all, ITEM_dmPaperSize));
+    case DC_PAPERSIZE: return Answer(CapsPaperSizes(ctx, (INT32*)output, all));
+    case DC_BINS: return Answer(CapsListTrayCodes(ctx, (UINT16*)output, all));
+    case DC_BINNAMES: return Answer(CapsListTrayNames(ctx, (LPWSTR)output, UI_BIN_NAME_CHARS, all));
+    case DC_ENUMRESOLUTIONS: return Answer(CapsResolutionList(ctx, (INT32*)output, all, CAPS_RESOLUTION_PAIRS));
+    case DC_TRUETYPE:
+        return (ItemGetStoredValueById(ctx, ITEM_vdmFrontFunc, NULL) & 1) ? DCTT_BITMAP | DCTT_SUBDEV : DCTT_BITMAP;
+    case DC_PAPERNAMES: return Answer(CapsListItemNames(ctx, (LPWSTR)output, UI_PAPER_NAME_CHARS, all, ITEM_dmPaperSize));
+    case DC_COLLATE: return ItemCanCollate(ctx) ? 1 : 0;
+    case DC_MEDIAREADY: return Answer(CapsMediaReady(ctx, (LPWSTR)output));
+    case DC_STAPLE: return RuleValueIsSelectableByTable(ctx, ITEM_vdmStapleType) ? 1 : 0;
+    default: return kFail;  // DC_BINADJUST, DC_EMF_COMPLIANT, DC_DATATYPE_PRODUCED
+    }
+}
+
+DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* devmode)
+{
+    UiQueue q;
+    if (!UiQueueBegin(printer, &q)) return kFail;
+    DWORD r = kFail;
+    if (EnvIsPrinterRenamed(printer, q.pi2) || UiCheckQueue(&q, 0) == 1) {
+        DriverContext* ctx = CtxOpenWithInfo(printer, printer, NULL, CTX_KIND_DEVCAPS, q.pi2, q.di3);
+        if (ctx) {
+            BOOL merged = index == DC_TRUETYPE || index == DC_DATATYPE_PRODUCED || DmMerge(ctx, devmode, kMergeForCaps);
+            if (merged) r = ContextAnswer(ctx, index, output);
+            CtxDestroy(ctx, CTX_RELEASE_CACHE_DEVCAPS);
+        }
+    }
+    UiQueueEnd(&q);
+    return r;
+}
+}
+
+LONG CapsGetPaperExtent(DriverContext* ctx, POINTS* out, INT32 index)
+{
+    if (index != DC_MINEXTENT && index != DC_MAXEXTENT) return -1;
+    BOOL smallest = index == DC_MINEXTENT;
+    LONG w = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_WIDTH_MIN : MI_CUSTOM_WIDTH_MAX), 1200);
+    LONG l = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_LENGTH_MIN : MI_CUSTOM_LENGTH_MAX), 1200);
+    DriverContext* t = TblGetTemplateContext();
+    LONG lo, hi;
+    if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeWidth, &lo, &hi)) w = w < lo ? lo : w > hi ? hi : w;
+    if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeLength, &lo, &hi)) l = l < lo ? lo : l > hi ? hi : l;
+    if (out) {
+        out->x = (SHORT)w;
+        out->y = (SHORT)l;
+    }
+    return (LONG)(((UINT32)(UINT16)l << 16) | (UINT16)w);
+}
+
+INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names)
+{
+    UINT16 seen[UI_TRAY_FIELDS];
+    INT32 n = 0;
+    BOOL customLoaded = FALSE;
+    for (UINT16 j = 0; j < UI_TRAY_FIELDS; j++) {
+        if (!ItemGetStoredValueById(ctx, (UINT16)(ITEM_vdmTrayField0 + j), NULL)) continue;
+        UINT16 item = (UINT16)(ITEM_vdmTray1Paper + j);
+        UINT16 paper = (UINT16)ItemGetStoredValueById(ctx, item, NULL);
+        if (!paper) continue;
+        BOOL dup = FALSE;
+        for (INT32 k = 0; k < n && !dup; k++) dup = seen[k] == paper;
+        if (dup) continue;
+        if (names) {
+            LPWSTR field = names + (SIZE_T)n * UI_PAPER_NAME_CHARS;
+            ZeroMemory(field, UI_PAPER_NAME_CHARS * sizeof(WCHAR));
+            const FreeSizeSlot* slot = NULL;
+            if (UsetIsFreeSizePaper(paper)) {
+                if (!customLoaded) UsetLoadFreeSizeList(ctx);
+                customLoaded = TRUE;
+                slot = UsetGetFreeSizeSlot(ctx, UsetPaperIdToSlot(paper, ctx));
+            }
+            if (slot) lstrcpynW(field, slot->name, UI_PAPER_NAME_CHARS);
+            else ResLoadString(ctx, (UINT)ItemGetOptionValueById(ctx, item, NULL), field, UI_PAPER_NAME_CHARS, TRUE);
+        }
+        seen[n++] = paper;
+    }
+    return n;
+}
+
+DWORD UiDeviceCapabilities(HANDLE printer, LPCWSTR device, WORD index, PVOID output, const DEVMODEW* devmode)
+{
+    (void)device;
+    if (index < DC_FIELDS || index > DC_NUP) return kFail;
+    if (IsFixed(index)) return FixedAnswer(index, output);
+    switch (index) {
+    case DC_DUPLEX: return CapsDuplex(printer);
+    case DC_PRINTRATE:
+    case DC_PRINTRATEPPM: return CapsPrintRatePpm(printer);
+    case DC_COLORDEVICE: return CapsColorDevice(printer);
+    case DC_NUP: return CapsNup(printer, output);
+    default: return CapsFromContext(printer, index, output, devmode);
+    }
+}

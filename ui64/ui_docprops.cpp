@@ -1,0 +1,159 @@
+// Document properties without user interface: the size answer, the silent merge of an
+// application's devmode into the printer's settings and the copy of the result into the
+// caller's output devmode. The property sheets themselves come with the dialog engine; until
+// then a request that needs a sheet fails.
+#include "ui_entry.h"
+#include "ui_tables.h"
+#include "settings/context.h"
+#include "settings/devmode.h"
+#include "settings/devmode_convert.h"
+#include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/storage_reg.h"
+#include "settings/tables/item_ids.h"
+
+namespace {
+const UINT32 kMergeSilent = 0x22000008;
+const DWORD kAdvancedMode = DM_ADVANCED | DM_IN_PROMPT | DM_OUT_BUFFER;
+
+// The environment bytes the silent path sets before the caller's devmode is merged.
+void SetEnvironmentBytes(DriverContext* ctx, DWORD mode)
+{
+    DmSetCurCallSrc(ctx, (EnvIsWin2000BeforeSp4() == 1 || (mode & DM_USER_DEFAULT)) ? 1 : 0);
+    DmSetCurOsKind(ctx, EnvIsNt5OrLater() ? 2 : 1);
+    DmSetCurNoPermission(ctx, (mode & DM_NOPERMISSION) ? 1 : 0);
+    DmSetCurServerClientMode(ctx, EnvIsPrinterConnection(ctx) ? 1 : 0);
+}
+
+// The size answer, or IDOK / IDCANCEL / the negative result of the work.
+LONG MapResult(INT32 r) { return r > 0 ? IDOK : r == 0 ? IDCANCEL : (LONG)r; }
+
+INT32 RunDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input, DWORD mode,
+                            UiQueue* q)
+{
+    (void)owner;
+    DOCUMENTPROPERTYHEADER h = {};
+    h.cbSize = sizeof h;
+    h.hPrinter = printer;
+    h.pszPrinterName = device;
+    h.pdmIn = input;
+    h.pdmOut = output;
+    h.cbOut = 0;
+    h.fMode = mode;
+    if (mode & DM_IN_PROMPT) {
+        // The document sheet needs the dialog engine, which this library does not carry yet.
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return -1;
+    }
+    return UiDocumentPropertiesSilent(&h, q->pi2, q->di3, TRUE);
+}
+
+INT32 DocumentPropertiesWork(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input, DWORD mode)
+{
+    UiQueue q = {};
+    BOOL haveQueue = UiQueueBegin(printer, &q);
+    if (haveQueue) UiCheckQueue(&q, 1);
+    INT32 r = RunDocumentProperties(owner, printer, device, output, input, mode, &q);
+    UiQueueEnd(&q);
+    return r;
+}
+}
+
+LONG UiDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input, DWORD mode)
+{
+    if (mode == 0 || !output) return UI_EXCHANGE_SIZE;
+    return MapResult(DocumentPropertiesWork(owner, printer, device, output, input, mode));
+}
+
+LONG UiAdvancedDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input)
+{
+    if (!output) return UI_EXCHANGE_SIZE;
+    return DocumentPropertiesWork(owner, printer, device, output, input, kAdvancedMode) > 0 ? 1 : 0;
+}
+
+INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W* pi2, DRIVER_INFO_3W* di3,
+                                 BOOL nameChanged)
+{
+    if (!header) return -1;
+    header->cbOut = UI_EXCHANGE_SIZE;
+    if (header->fMode == 0 || !header->pdmOut) return UI_EXCHANGE_SIZE;
+    HANDLE printer = header->hPrinter;
+    DriverContext* ctx = CtxOpenWithMode(printer, printer, NULL, CTX_KIND_SILENT_DOCPROP, (INT32)header->fMode, pi2, di3);
+    if (!ctx) return -1;
+    if (!ctx->image) {
+        CtxCloseMode(ctx, CTX_RELEASE_DESTROY);
+        return -1;
+    }
+    // A stored devmode of another size or model makes the context start from the defaults.
+    DEVMODEW* current = CtxGetDevmode(ctx);
+    if (!current || (DWORD)current->dmSize + current->dmDriverExtra != UI_EXCHANGE_SIZE ||
+        (!DmIsCurrentFormat(current) && !DmIsSameModel(current)))
+        DmFillDefaults(ctx);
+    // The result copy reads these; the output devmode holds the exchange size, as the size
+    // request told the caller.
+    SheetState* s = &ctx->work->sheet;
+    s->inputDevmode = header->pdmIn;
+    s->inputSize = 0;
+    s->outputDevmode = header->pdmOut;
+    s->outputSize = UI_EXCHANGE_SIZE;
+    ctx->work->docPropertiesMode = (INT32)header->fMode;
+    (void)nameChanged;
+
+    SetEnvironmentBytes(ctx, header->fMode);
+    DmSetCurQWInstalled(ctx, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) ? 1 : 0);
+    DmSetCurMVInstalled(ctx, RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx) ? 1 : 0);
+    UINT32 qw = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmQWInstalled, NULL);
+    UINT32 mv = (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmMVInstalled, NULL);
+    UINT32 userCode = ItemGetStoredValueById(ctx, ITEM_vdmUserCodeGet, NULL) == 1 ? 1 : 0;
+
+    if ((header->fMode & DM_IN_BUFFER) && header->pdmIn) {
+        if (!DmMerge(ctx, header->pdmIn, header->fMode | kMergeSilent)) {
+            CtxClose(ctx);
+            return -1;
+        }
+        DmSetCurQWInstalled(ctx, qw);
+        DmSetCurMVInstalled(ctx, mv);
+        DmSetCurUserCodeGet(ctx, userCode);
+        DmSetCurUserCodeDll(ctx, userCode);
+    }
+    if (header->fMode & (DM_OUT_DEFAULT | DM_OUT_BUFFER)) DmCopyResultDevmode(ctx);
+    CtxClose(ctx);
+    return 1;
+}
+
+LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
+{
+    if (info) {
+        // The document sheet needs the dialog engine, which this library does not carry yet.
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return -1;
+    }
+    DOCUMENTPROPERTYHEADER* h = (DOCUMENTPROPERTYHEADER*)lParam;
+    if (!h) return -1;
+    UiQueue q = {};
+    BOOL need = h->fMode && h->pdmOut;
+    if (need && !UiQueueBegin(h->hPrinter, &q)) return -1;
+    BOOL moved = need ? EnvIsPrinterRenamed(h->hPrinter, q.pi2) != 0 : FALSE;
+    INT32 r = -1;
+    if (!need || moved || UiCheckQueue(&q, 1) == 1) r = UiDocumentPropertiesSilent(h, q.pi2, q.di3, moved);
+    UiQueueEnd(&q);
+    return r;
+}
+
+LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
+{
+    (void)info;
+    (void)lParam;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return -1;
+}
+
+BOOL UiPrinterProperties(HWND owner, HANDLE printer)
+{
+    (void)owner;
+    (void)printer;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}

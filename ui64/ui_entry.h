@@ -1,0 +1,79 @@
+// The bodies of the printer interface's exports (dll/ui_exports.cpp forwards to them) and the
+// queue records every entry point that works on a queue fetches first.
+//
+// Entry points answer the spooler and applications without user interface here: device
+// capabilities, the silent document properties and devmode conversion, the document and
+// printer events, the driver upgrade and the job query. Each opens the contexts it needs and
+// closes them (into the context caches) before it returns.
+#pragma once
+#include <windows.h>
+#include <winspool.h>
+#include <winddiui.h>
+#include <compstui.h>
+
+typedef struct _DriverContext DriverContext;
+
+// The spooler records of a queue, fetched once per call and freed by UiQueueEnd.
+typedef struct _UiQueue {
+    HANDLE printer;
+    PRINTER_INFO_2W* pi2;   // NULL when the spooler gave none
+    DRIVER_INFO_3W* di3;
+} UiQueue;
+
+VPLX_BEGIN_DECLS
+// ---- the library ------------------------------------------------------------------------------------
+// Process attach: keeps the module handle, makes the locks and empties the context caches.
+// Process detach: destroys every cached context, then frees the description images they point
+// at, then deletes the locks. Thread reasons do nothing. Always TRUE.
+BOOL UiDllMain(HMODULE module, DWORD reason);
+// The module handle of the library (NULL before attach).
+HMODULE UiGetModule(void);
+
+// Fetches the queue's level-2 printer and level-3 driver information. FALSE (and nothing to
+// free) when the printer information cannot be had.
+BOOL UiQueueBegin(HANDLE printer, UiQueue* q);
+// Frees what UiQueueBegin fetched; safe on a queue that was not begun.
+void UiQueueEnd(UiQueue* q);
+// The check every entry point runs before it works on a queue: whether the queue's stored
+// state is up to the installed driver. 1 to go on.
+INT32 UiCheckQueue(UiQueue* q, UINT32 flags);
+
+// ---- device capabilities -------------------------------------------------------------------------
+DWORD UiDeviceCapabilities(HANDLE printer, LPCWSTR device, WORD index, PVOID output, const DEVMODEW* devmode);
+// The extent answer of DC_MINEXTENT (4) or DC_MAXEXTENT (5): the model's smallest or largest
+// custom size in 0.1 mm rounded up, kept within the custom-size limits; width in the low and
+// length in the high 16 bits, and into out when given. -1 for another index.
+LONG CapsGetPaperExtent(DriverContext* ctx, POINTS* out, INT32 index);
+// The DC_MEDIAREADY answer: the distinct papers loaded in the trays, their names (64
+// characters each) into names when given.
+INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names);
+
+// ---- document properties and conversion ----------------------------------------------------------
+LONG UiDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input, DWORD mode);
+LONG UiAdvancedDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input);
+// The silent merge and copy of a document-properties request. 1 on success (or the exchange size
+// 1,236 for a size request), -1 on failure.
+INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W* pi2, DRIVER_INFO_3W* di3,
+                                 BOOL nameChanged);
+LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+BOOL UiPrinterProperties(HWND owner, HANDLE printer);
+BOOL UiConvertDevMode(LPCWSTR printerName, const DEVMODEW* input, DEVMODEW* output, LONG* size, DWORD mode);
+// 1 when the queue of that name, opened for reading, is a connection; 0 otherwise.
+BOOL UiIsConnectionByName(LPCWSTR printerName);
+
+// ---- events ---------------------------------------------------------------------------------------
+INT UiDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
+BOOL UiPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM lParam);
+BOOL UiUpgradePrinter(DWORD level, LPBYTE info);
+BOOL UiDevQueryPrintEx(PDEVQUERYPRINT_INFO info);
+// 1 when the printer's print type in the user settings file is a merge (5) or overlay (7) job.
+BOOL UiIsMergeOrOverlayPrnMethod(HANDLE printer);
+// The "APIUseFlag" of the printer's section in the user settings file; 0 when absent.
+INT32 UiGetApiUseFlag(HANDLE printer);
+
+// ---- the document-start texts for the graphics library ------------------------------------------
+// Loads the three texts of the printer's text library and hands them to the graphics library
+// of the DC in escape 122 (2,104 bytes).
+void DocSendStartTexts(HANDLE printer, HDC dc);
+VPLX_END_DECLS

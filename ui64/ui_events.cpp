@@ -1,0 +1,247 @@
+// The document and printer events, the driver upgrade and the job query: what the spooler and
+// GDI tell the printer interface about documents and printers outside the property sheets.
+#include "ui_entry.h"
+#include "settings/context.h"
+#include "settings/devmode_merge.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
+#include "settings/tables/item_ids.h"
+#include "devcomm/jobcred.h"
+
+namespace {
+const UINT32 kMergeJobQuery = 0x8000008;
+const DWORD kTextChars = 260;
+
+// Job-credential notifications of a deleted connection and of a deleted printer.
+const UINT32 kDeleteConnectionCodes[] = {2, 3, 4, 5, 8, 9, 10};
+const UINT32 kDeletePrinterCodes[] = {256, 257, 258};
+
+// The rights tried, in order, to open the queue of an event.
+const ACCESS_MASK kAddConnectionRights[] = {PRINTER_ALL_ACCESS, PRINTER_READ};
+const ACCESS_MASK kDeleteRights[] = {PRINTER_ALL_ACCESS, SERVER_ALL_ACCESS, PRINTER_ACCESS_USE};
+const ACCESS_MASK kAllAccess[] = {PRINTER_ALL_ACCESS};
+
+template <size_t N>
+HANDLE OpenWithRights(LPWSTR name, const ACCESS_MASK (&rights)[N])
+{
+    if (!name) return NULL;
+    for (size_t i = 0; i < N; i++) {
+        PRINTER_DEFAULTSW d = {NULL, NULL, rights[i]};
+        HANDLE h = NULL;
+        if (OpenPrinterW(name, &h, &d) && h) return h;
+    }
+    return NULL;
+}
+
+// The spooler's own identity around install work; the client's token back only when there was
+// one to give back.
+HANDLE UiRevertToSelf(void) { return RevertToPrinterSelf(); }
+void UiImpersonateClient(HANDLE token)
+{
+    if (token) ImpersonatePrinterClient(token);
+}
+
+// The printer's section and the path of the user settings file of the data directory, and the
+// key name of the print type (vdmPrnMethod). FALSE when any of them cannot be had.
+struct PrinterSection {
+    WCHAR section[ENV_NAME_CHARS];
+    WCHAR path[MAX_PATH];
+};
+
+BOOL FindPrinterSection(HANDLE printer, PrinterSection* s)
+{
+    PRINTER_INFO_2W* pi2 = (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2);
+    if (!pi2 || !pi2->pPrinterName) {
+        UtilFreeGlobal(pi2);
+        return FALSE;
+    }
+    lstrcpynW(s->section, pi2->pPrinterName, ENV_NAME_CHARS);
+    if (EnvIsVistaOrLater() && EnvInfoIsPrinterConnection(pi2)) {
+        WCHAR qualified[ENV_NAME_CHARS] = {0};
+        LocGetQualifiedPrinterName(printer, qualified, ENV_NAME_CHARS, pi2);
+        if (qualified[0]) lstrcpynW(s->section, qualified, ENV_NAME_CHARS);
+    }
+    UtilFreeGlobal(pi2);
+    return LocGetUserIniPathByHandle(s->path, NULL, 0, printer) && s->path[0];
+}
+
+// The install marks of the user settings file that a deleted connection takes back.
+void ResetInstallMarks(DriverContext* ctx)
+{
+    LPCWSTR path = LocGetUserIniPath(ctx);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (!path || !path[0] || !section || !section[0]) return;
+    WritePrivateProfileStringW(section, TEXT("BatchInstallDone"), TEXT("0"), path);
+    WritePrivateProfileStringW(section, TEXT("DrvInstVersion"), TEXT(""), path);
+}
+
+template <size_t N>
+void NotifyJobCredentials(DriverContext* ctx, const UINT32 (&codes)[N])
+{
+    JobCredOpen(ctx);
+    for (size_t i = 0; i < N; i++) JobCredNotify(ctx, codes[i]);
+    JobCredClose(ctx);
+}
+
+BOOL OnAddConnection(LPWSTR name)
+{
+    HANDLE token = UiRevertToSelf();
+    HANDLE h = OpenWithRights(name, kAddConnectionRights);
+    BOOL result = h != NULL;
+    if (h) ClosePrinter(h);
+    UiImpersonateClient(token);
+    return result;
+}
+
+BOOL OnDeleteConnection(LPWSTR name)
+{
+    HANDLE token = UiRevertToSelf();
+    HANDLE h = OpenWithRights(name, kDeleteRights);
+    if (h) {
+        DriverContext* ctx = CtxOpen(h, h, NULL, CTX_KIND_UI);
+        if (ctx) {
+            ItemDescriptor* code = ItemFindById(ctx, ITEM_vdmUserCode);
+            if (code) ItemSetString(ctx, code, TEXT(""));
+            NotifyJobCredentials(ctx, kDeleteConnectionCodes);
+            ResetInstallMarks(ctx);
+            CtxClose(ctx);
+        }
+        ClosePrinter(h);
+    }
+    UiImpersonateClient(token);
+    return TRUE;
+}
+
+BOOL OnInitializePrinter(LPWSTR name)
+{
+    HANDLE h = OpenWithRights(name, kAllAccess);
+    if (!h) return FALSE;
+    HANDLE token = UiRevertToSelf();
+    UiQueue q = {};
+    BOOL result = UiQueueBegin(h, &q);
+    UiQueueEnd(&q);
+    UiImpersonateClient(token);
+    ClosePrinter(h);
+    return result;
+}
+
+BOOL OnDeletePrinter(LPWSTR name)
+{
+    HANDLE h = OpenWithRights(name, kDeleteRights);
+    if (!h) return TRUE;
+    HANDLE token = UiRevertToSelf();
+    DriverContext* ctx = CtxOpen(h, h, NULL, CTX_KIND_UI);
+    if (ctx) {
+        NotifyJobCredentials(ctx, kDeletePrinterCodes);
+        CtxClose(ctx);
+    }
+    UiImpersonateClient(token);
+    ClosePrinter(h);
+    return TRUE;
+}
+}
+
+BOOL UiIsMergeOrOverlayPrnMethod(HANDLE printer)
+{
+    const ItemDescriptor* d = ItemFindById(TblGetTemplateContext(), ITEM_vdmPrnMethod);
+    if (!d || !d->keyName) return FALSE;
+    PrinterSection* s = (PrinterSection*)UtilAllocZero(sizeof(PrinterSection));
+    WCHAR* text = (WCHAR*)UtilAllocZero((kTextChars + 1) * sizeof(WCHAR));
+    BOOL r = FALSE;
+    if (s && text && FindPrinterSection(printer, s)) {
+        GetPrivateProfileStringW(s->section, d->keyName, TEXT(""), text, kTextChars, s->path);
+        r = text[0] == '5' || text[0] == '7';
+    }
+    UtilFreeGlobal(text);
+    UtilFreeGlobal(s);
+    return r;
+}
+
+INT32 UiGetApiUseFlag(HANDLE printer)
+{
+    PrinterSection* s = (PrinterSection*)UtilAllocZero(sizeof(PrinterSection));
+    INT32 r = 0;
+    if (s && FindPrinterSection(printer, s)) r = (INT32)GetPrivateProfileIntW(s->section, TEXT("APIUseFlag"), 0, s->path);
+    UtilFreeGlobal(s);
+    return r;
+}
+
+INT UiDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID in, ULONG outSize, PVOID out)
+{
+    (void)inSize;
+    (void)in;
+    (void)outSize;
+    (void)out;
+    switch (event) {
+    case DOCUMENTEVENT_CREATEDCPRE:
+    case DOCUMENTEVENT_CREATEDCPOST:
+    case DOCUMENTEVENT_STARTDOCPOST: return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_STARTDOC:
+    case DOCUMENTEVENT_STARTPAGE: break;
+    default: return DOCUMENTEVENT_UNSUPPORTED;
+    }
+    UiQueue q = {};
+    if (UiQueueBegin(printer, &q)) UiCheckQueue(&q, 1);
+    if (event == DOCUMENTEVENT_STARTDOC) {
+        DocSendStartTexts(printer, dc);
+        DWORD authentication = 0;
+        if (!UiIsMergeOrOverlayPrnMethod(printer) && UiGetApiUseFlag(printer) == 0 &&
+            PrnDataGetAuthenticationMode(printer, &authentication) && authentication)
+            JobCredOpenFromDocumentEvent(printer);
+    }
+    UiQueueEnd(&q);
+    return DOCUMENTEVENT_SUCCESS;
+}
+
+BOOL UiPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM lParam)
+{
+    (void)flags;
+    (void)lParam;
+    switch (event) {
+    case PRINTER_EVENT_ADD_CONNECTION: return OnAddConnection(printerName);
+    case PRINTER_EVENT_DELETE_CONNECTION: OnDeleteConnection(printerName); return TRUE;
+    case PRINTER_EVENT_INITIALIZE: return OnInitializePrinter(printerName);
+    case PRINTER_EVENT_DELETE: OnDeletePrinter(printerName); return TRUE;
+    default: return TRUE;
+    }
+}
+
+BOOL UiUpgradePrinter(DWORD level, LPBYTE info)
+{
+    const DRIVER_UPGRADE_INFO_1* u = (const DRIVER_UPGRADE_INFO_1*)info;
+    HANDLE h = level == 1 && u ? OpenWithRights(u->pPrinterName, kAllAccess) : NULL;
+    if (!h) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    UiQueue q = {};
+    BOOL result = FALSE;
+    if (UiQueueBegin(h, &q) && UiCheckQueue(&q, 1) == 1) {
+        DriverContext* ctx = CtxOpenWithInfo(h, h, NULL, CTX_KIND_UI, q.pi2, q.di3);
+        if (ctx) {
+            result = RegPublishDriverFiles(h, ctx) ? TRUE : FALSE;
+            CtxClose(ctx);
+        }
+    }
+    UiQueueEnd(&q);
+    ClosePrinter(h);
+    return result;
+}
+
+BOOL UiDevQueryPrintEx(PDEVQUERYPRINT_INFO info)
+{
+    if (!info) return FALSE;
+    if (!info->pDevMode) return TRUE;
+    UiQueue q = {};
+    BOOL result = TRUE;
+    if (UiQueueBegin(info->hPrinter, &q) && UiCheckQueue(&q, 1) == 1) {
+        DriverContext* ctx = CtxOpenWithInfo(info->hPrinter, info->hPrinter, NULL, CTX_KIND_UI, q.pi2, q.di3);
+        result = ctx && DmMerge(ctx, info->pDevMode, kMergeJobQuery);
+        if (ctx) CtxClose(ctx);
+    }
+    UiQueueEnd(&q);
+    return result;
+}
