@@ -72,9 +72,9 @@ typedef struct _PluginEntryList {
 VPLX_BEGIN_DECLS
 // The merged list of a category: the registry's plug-ins first (in enumeration order, their
 // "InstallPath" as stored), then those of "<directory>\VPLXPLUG.ini" that the registry does not
-// name (case-insensitive), in INI order, their "InstallPath" prefixed with the directory and a
-// backslash. NULL when neither source names a plug-in or memory runs out. Freed with
-// PluginFreeEntryList.
+// name (case-insensitive; an id the INI lists twice is taken once), in INI order, their
+// "InstallPath" prefixed with the directory and a backslash. NULL when neither source names a
+// plug-in or memory runs out. Freed with PluginFreeEntryList.
 PluginEntryList* PluginListRead(LPCSTR category, LPCSTR directory);
 // Free a list with everything it points to (NULL allowed); 1.
 INT32 PluginFreeEntryList(PluginEntryList* list);

@@ -178,7 +178,8 @@ static PluginIdList* IniIds(LPCSTR category, LPCSTR file, const PluginIdList* re
     for (UINT i = 0; i < count && !*failed; i++) {
         CHAR key[32], id[TEXT_BUFFER];
         snprintf(key, sizeof key, "PluginID%u", i);
-        if (!IniText(category, key, file, id) || !id[0] || HasId(registry, id)) continue;
+        // An id listed twice is one plug-in: it is taken once.
+        if (!IniText(category, key, file, id) || !id[0] || HasId(registry, id) || HasId(list, id)) continue;
         if (!list) list = (PluginIdList*)GlobalAlloc(GPTR, sizeof(PluginIdList));
         if (!list || !AddId(list, id)) *failed = TRUE;
     }

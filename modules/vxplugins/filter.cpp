@@ -69,7 +69,7 @@ static BOOL WINAPI Open(HANDLE* spoolHandle, LPSTR* chain)
     return TRUE;
 }
 
-static BOOL WINAPI StartDoc(HANDLE spoolHandle, HANDLE printer, DWORD jobId)
+static BOOL WINAPI FilterStartDoc(HANDLE spoolHandle, HANDLE printer, DWORD jobId)
 {
     FilterJob* job = Job(spoolHandle);
     if (!job) return FALSE;
@@ -89,9 +89,9 @@ static BOOL PassOn(FilterJob* job, int offset, LPCSTR export_)
     return fn ? fn(job->nextSpool) : TRUE;
 }
 
-static BOOL WINAPI EndDoc(HANDLE h) { FilterJob* j = Job(h); return j && PassOn(j, OFS_END_DOC, "DrvSplEndDoc"); }
-static BOOL WINAPI StartPage(HANDLE h) { FilterJob* j = Job(h); return j && PassOn(j, OFS_START_PAGE, "DrvSplStartPage"); }
-static BOOL WINAPI EndPage(HANDLE h) { FilterJob* j = Job(h); return j && PassOn(j, OFS_END_PAGE, "DrvSplEndPage"); }
+static BOOL WINAPI FilterEndDoc(HANDLE h) { FilterJob* j = Job(h); return j && PassOn(j, OFS_END_DOC, "DrvSplEndDoc"); }
+static BOOL WINAPI FilterStartPage(HANDLE h) { FilterJob* j = Job(h); return j && PassOn(j, OFS_START_PAGE, "DrvSplStartPage"); }
+static BOOL WINAPI FilterEndPage(HANDLE h) { FilterJob* j = Job(h); return j && PassOn(j, OFS_END_PAGE, "DrvSplEndPage"); }
 
 static BOOL WriteNext(FilterJob* job, const BYTE* bytes, DWORD length)
 {
@@ -144,10 +144,10 @@ extern "C" DECLSPEC_EXPORT BOOL WINAPI IVPLXGetInterface(DWORD version, BYTE** t
     if (version != 256 || !table) return FALSE;
     Put(OFS_OPEN, (void*)Open);
     Put(OFS_CLOSE, (void*)Close);
-    Put(OFS_START_DOC, (void*)StartDoc);
-    Put(OFS_END_DOC, (void*)EndDoc);
-    Put(OFS_START_PAGE, (void*)StartPage);
-    Put(OFS_END_PAGE, (void*)EndPage);
+    Put(OFS_START_DOC, (void*)FilterStartDoc);
+    Put(OFS_END_DOC, (void*)FilterEndDoc);
+    Put(OFS_START_PAGE, (void*)FilterStartPage);
+    Put(OFS_END_PAGE, (void*)FilterEndPage);
     Put(OFS_WRITE, (void*)Write);
     *table = g_table;
     return TRUE;

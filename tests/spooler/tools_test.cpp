@@ -408,3 +408,30 @@ TEST_F(ToolsTest, ResbundleChecksFormatsAgainstTheirCallers)
         EXPECT_TRUE(Has(run, r.message)) << r.line << "\n" << run.out;
     }
 }
+
+// An output filter registered beside the driver gets the job and passes it on to the output
+// library: the printed job carries the filter's mark after its first line, and only while the
+// filter is registered.
+TEST_F(ToolsTest, vplxprintSendsTheJobThroughARegisteredOutputFilter)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    std::string dir = root_ + "/C/Windows/System32/spool/drivers/x64/3";
+    std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/../driverfiles/VXFILTER.DLL", dir + "/VXFILTER.DLL",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(Tool("vplxprint --pages 1").status, 0);
+    std::string plain = ReadHostFile(Spool() + "/00001.PRN");
+    EXPECT_EQ(plain.find("@PJL COMMENT VXFILTER"), std::string::npos);
+    WriteHostFile(dir + "/VPLXPLUG.ini", "[iVPLXFilter]\r\nCount=1\r\nPluginID0=com.zando.CommentFilter\r\n"
+                                         "[com.zando.CommentFilter]\r\nInstallPath=VXFILTER.DLL\r\n");
+    ToolRun r = Tool("vplxprint --pages 1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string filtered = ReadHostFile(Spool() + "/00002.PRN");
+    size_t firstLine = plain.find('\n');
+    ASSERT_NE(firstLine, std::string::npos);
+    // The same job with the mark after its first line.
+    EXPECT_EQ(filtered.substr(0, firstLine + 1), plain.substr(0, firstLine + 1));
+    EXPECT_EQ(filtered.compare(firstLine + 1, 38, "@PJL COMMENT VXFILTER passed this job\r\n"), 0);
+    EXPECT_EQ(filtered.size(), plain.size() + 39);
+    // The decoder reads the filtered job as well.
+    EXPECT_EQ(Tool("vplxstream " + Spool() + "/00002.PRN").status, 0);
+}
