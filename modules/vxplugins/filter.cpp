@@ -1,12 +1,15 @@
 // Stand-in for an output filter: the graphics library sends the print stream to it instead of the
 // output library; it passes the stream on to the next entry of the filter chain (another filter
-// or the output library) and marks it on the way: after the stream's first line it inserts the
-// line "@PJL COMMENT VXFILTER passed this job".
+// or the output library) and marks it on the way: after the stream's first record (the job
+// header) it inserts a job-header record of its own holding the line
+// "@PJL COMMENT VXFILTER passed this job". A record is an 8-byte header (type, three zero bytes,
+// the length of its data as a little-endian 32-bit number) and its data.
 #include <windows.h>
 #include <string.h>
 
 #define FILTER_MAGIC 0x46494C54u
 static const char kMark[] = "@PJL COMMENT VXFILTER passed this job\r\n";
+static const BYTE kJobHeaderType = 0xF3;
 
 typedef BOOL(WINAPI* OpenFn)(HANDLE* spoolHandle, LPSTR* chain);
 typedef BOOL(WINAPI* HandleFn)(HANDLE spoolHandle);
@@ -25,7 +28,10 @@ typedef struct _FilterJob {
     HMODULE next;
     BYTE* nextTable;          // the next filter's table, or NULL for the output library
     HANDLE nextSpool;
-    BOOL lineEnded;           // the stream's first line has passed (the mark is in)
+    BYTE header[8];           // the first record's header as it passes
+    DWORD seen;               // bytes of the stream passed on so far
+    DWORD firstEnd;           // where the first record ends (0 until its header has passed)
+    BOOL marked;              // the mark record is in
 } FilterJob;
 
 static void* Entry(const BYTE* table, int offset)
@@ -105,18 +111,37 @@ static BOOL WINAPI Write(HANDLE spoolHandle, LPVOID bytes, DWORD length, LPDWORD
     FilterJob* job = Job(spoolHandle);
     if (written) *written = 0;
     if (!job || !written || (!bytes && length)) return FALSE;
+    DWORD given = length;
     const BYTE* p = (const BYTE*)bytes;
-    const BYTE* lf = job->lineEnded || !length ? NULL : (const BYTE*)memchr(p, '\n', length);
-    if (!lf) {
-        if (length && !WriteNext(job, p, length)) return FALSE;
-    } else {
-        DWORD head = (DWORD)(lf - p) + 1;
-        if (!WriteNext(job, p, head)) return FALSE;
-        job->lineEnded = TRUE;
-        if (!WriteNext(job, (const BYTE*)kMark, sizeof kMark - 1)) return FALSE;
-        if (head < length && !WriteNext(job, p + head, length - head)) return FALSE;
+    while (length && !job->marked) {
+        DWORD n;
+        if (job->seen < sizeof job->header) {
+            n = (DWORD)sizeof job->header - job->seen;
+            if (n > length) n = length;
+            memcpy(job->header + job->seen, p, n);
+        } else {
+            n = job->firstEnd - job->seen;
+            if (n > length) n = length;
+        }
+        if (n && !WriteNext(job, p, n)) return FALSE;
+        job->seen += n;
+        p += n;
+        length -= n;
+        if (job->seen == sizeof job->header) {
+            DWORD data;
+            memcpy(&data, job->header + 4, 4);
+            job->firstEnd = data > 0xFFFFFFF0u ? 0xFFFFFFF0u : data + (DWORD)sizeof job->header;
+        }
+        if (job->firstEnd && job->seen >= job->firstEnd) {
+            BYTE record[8] = {kJobHeaderType, 0, 0, 0, 0, 0, 0, 0};
+            DWORD data = sizeof kMark - 1;
+            memcpy(record + 4, &data, 4);
+            if (!WriteNext(job, record, sizeof record) || !WriteNext(job, (const BYTE*)kMark, data)) return FALSE;
+            job->marked = TRUE;
+        }
     }
-    *written = length;
+    if (length && !WriteNext(job, p, length)) return FALSE;
+    *written = given;
     return TRUE;
 }
 

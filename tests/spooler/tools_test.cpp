@@ -426,12 +426,13 @@ TEST_F(ToolsTest, vplxprintSendsTheJobThroughARegisteredOutputFilter)
     ToolRun r = Tool("vplxprint --pages 1");
     ASSERT_EQ(r.status, 0) << r.out;
     std::string filtered = ReadHostFile(Spool() + "/00002.PRN");
-    size_t firstLine = plain.find('\n');
-    ASSERT_NE(firstLine, std::string::npos);
-    // The same job with the mark after its first line.
-    EXPECT_EQ(filtered.substr(0, firstLine + 1), plain.substr(0, firstLine + 1));
-    EXPECT_EQ(filtered.compare(firstLine + 1, 38, "@PJL COMMENT VXFILTER passed this job\r\n"), 0);
-    EXPECT_EQ(filtered.size(), plain.size() + 39);
+    // The same job with the filter's record after the first one (8-byte header, then its data).
+    ASSERT_GT(plain.size(), 8u);
+    size_t first = 8 + (BYTE)plain[4] + ((BYTE)plain[5] << 8) + ((BYTE)plain[6] << 16) + ((size_t)(BYTE)plain[7] << 24);
+    std::string mark = "@PJL COMMENT VXFILTER passed this job\r\n";
+    std::string record = std::string("\xF3\0\0\0", 4) + std::string(1, (char)mark.size()) + std::string(3, '\0') + mark;
+    EXPECT_EQ(filtered, plain.substr(0, first) + record + plain.substr(first));
     // The decoder reads the filtered job as well.
-    EXPECT_EQ(Tool("vplxstream " + Spool() + "/00002.PRN").status, 0);
+    ToolRun decoded = Tool("vplxstream " + Spool() + "/00002.PRN");
+    EXPECT_EQ(decoded.status, 0) << decoded.out;
 }
