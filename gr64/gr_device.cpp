@@ -92,6 +92,8 @@ void PdevFree(PDEV* device)
     if (device->writer.outputModule) PdevCloseChannel(device);
     FilterChainFree(device->filterChain);
     device->filterChain = NULL;
+    PluginFreeEntryList(device->filterList);
+    device->filterList = NULL;
     if (device->devmodeCopy) PdevFreeBlock(device->allocList, device->devmodeCopy);
     device->devmodeCopy = NULL;
     // The module handle is a copy of the one kept at process attach: nothing to release.

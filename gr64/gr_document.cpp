@@ -230,14 +230,68 @@ static INT32 SavedPrintMethod(DriverContext* ctx)
     return (INT32)IniGetInt(section, TEXT("PrnMethod"), 0, file);
 }
 
+// Gives up the output filters: the document goes through the output library alone.
+static void DropFilters(PDEV* device)
+{
+    PluginFreeEntryList(device->filterList);
+    device->filterList = NULL;
+    FilterChainFree(device->filterChain);
+    device->filterChain = NULL;
+    device->filterListInUse = 0;
+}
+
+// The filter chain of the device's filters and the output library's path; FALSE when none.
+static BOOL BuildChain(PDEV* device, LPCWSTR libraryPath)
+{
+    CHAR library[MAX_PATH];
+    if (WideCharToMultiByte(CP_ACP, 0, libraryPath, -1, library, MAX_PATH, NULL, NULL) <= 0) return FALSE;
+    const PluginEntryList* list = device->filterList;
+    LPCSTR* paths = (LPCSTR*)GlobalAlloc(GPTR, (SIZE_T)list->count * sizeof(LPCSTR));
+    if (!paths) return FALSE;
+    for (UINT32 i = 0; i < list->count; i++) paths[i] = list->entries[i]->installPath;
+    FilterChainFree(device->filterChain);
+    device->filterChain = FilterChainBuild(paths, list->count, library);
+    GlobalFree(paths);
+    return device->filterChain != NULL;
+}
+
+// Starts the document on the first filter, which passes the stream on along the chain.
+static BOOL StartOnFilter(PDEV* device, HMODULE module)
+{
+    CommandWriter* w = &device->writer;
+    CmdWriterBindOutput(w, module, NULL, NULL);
+    if (!FilterBindInterface(device)) {
+        DropFilters(device);
+        if (FreeLibrary(module)) CmdWriterBindOutput(w, NULL, NULL, NULL);
+        return FALSE;
+    }
+    CmdWriteFunction write = (CmdWriteFunction)FilterEntry(device, FILTER_OFS_WRITE);
+    FilterOpenFn open = (FilterOpenFn)FilterEntry(device, FILTER_OFS_OPEN);
+    HANDLE spool = NULL;
+    if (!open || !open(&spool, device->filterChain->paths)) {
+        FilterDisposeInterfaceFn dispose = (FilterDisposeInterfaceFn)(void (*)(void))device->filterDisposeInterface;
+        if (dispose) dispose(device->filterTable);
+        device->filterTable = NULL;
+        if (FreeLibrary(module)) CmdWriterBindOutput(w, NULL, NULL, NULL);
+        return FALSE;
+    }
+    CmdWriterBindOutput(w, module, spool, write);
+    FilterStartDocFn startDoc = (FilterStartDocFn)FilterEntry(device, FILTER_OFS_START_DOC);
+    if (startDoc) startDoc(spool, device->printer, device->jobId);
+    return TRUE;
+}
+
 // Loads the output library (or the first filter) and starts the document on it.
 static BOOL OpenChannel(PDEV* device)
 {
     WCHAR path[MAX_PATH];
     BOOL havePath = PdevGetDriverDir(device, device->printer, path, TRUE);
-    // The output filters come from the plug-in list of the printer communication code; without
-    // that list no filter is in use and the output library carries the job.
-    device->filterListInUse = 0;
+    if (device->filterListInUse && (!havePath || !BuildChain(device, path))) DropFilters(device);
+    if (device->filterListInUse) {
+        HMODULE filter = LoadLibraryA(device->filterChain->paths[0]);
+        if (filter) return StartOnFilter(device, filter);
+        DropFilters(device);
+    }
     HMODULE module = havePath ? LoadLibraryW(path) : NULL;
     if (!module) return FALSE;
     CmdWriteFunction write = (CmdWriteFunction)(void (*)(void))GetProcAddress(module, OUT_SPL_WRITE);

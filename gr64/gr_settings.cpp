@@ -4,6 +4,7 @@
 // metafile-spool rule of the 32-bit print host. The drawing code reads only these fields,
 // never the settings model.
 #include "gr_device.h"
+#include "devcomm/plugin.h"
 #include <string.h>
 #include "rules/desc_lookup.h"
 #include "settings/items.h"
@@ -103,12 +104,21 @@ void PdevReadSettings(PDEV* device)
     device->directImageOk = DirectImageRule(device);
 
     // The driver directory goes on PATH for the libraries loaded from it. The output filters
-    // configured for it are read by the plug-in list of the printer communication code; until
-    // one is read the device has none.
+    // registered for it are used when their libraries lie inside it; one that wants the job raw
+    // gets it so.
     WCHAR driverDir[MAX_PATH];
+    driverDir[0] = 0;
     PdevGetDriverDir(device, device->printer, driverDir, FALSE);
     device->filterListInUse = 0;
     device->filterList = NULL;
+    CHAR ansiDir[MAX_PATH];
+    if (driverDir[0] && WideCharToMultiByte(CP_ACP, 0, driverDir, -1, ansiDir, MAX_PATH, NULL, NULL) > 0)
+        device->filterList = PluginKeepTrustedEntries(PluginListRead(PLUGIN_CATEGORY_OUTPUT_FILTER, ansiDir), driverDir);
+    if (device->filterList) {
+        device->filterListInUse = 1;
+        for (UINT32 i = 0; i < device->filterList->count; i++)
+            if (device->filterList->entries[i]->forceRaw) device->forceRaw = 1;
+    }
 
     device->outputLibraryName = MiGetText(ctx, MI_OUTPUT_LIBRARY);
 

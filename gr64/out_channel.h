@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include "cmd_writer.h"
+#include "devcomm/plugin.h"
 
 // Entry points of the output library.
 typedef HANDLE(WINAPI* OutSplStartDocFn)(HANDLE printer, DWORD jobId);
@@ -18,12 +19,8 @@ typedef BOOL(WINAPI* OutSplHandleFn)(HANDLE spoolHandle);
 #define OUT_SPL_END_DOC "DrvSplEndDoc"
 #define OUT_SPL_CLOSE "DrvSplClose"
 
-// The filter chain: the install paths of the filters, then the output library's path, then a
-// null entry; count = filters + 2.
-typedef struct _PluginIdList {
-    UINT32 count;
-    LPSTR* paths;
-} PluginIdList;
+// The filter chain is a PluginIdList of the plug-in registry: the install paths of the filters,
+// then the output library's path, then a null entry; count = filters + 2.
 
 // The interface table of an output filter for version 256: a 4-byte header and seven 8-byte
 // entry points, packed (read through memcpy).

@@ -11,6 +11,7 @@
 #include "inst_worker.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
+#include "devcomm/plugin.h"
 #include "devcomm/usercode.h"
 #include "settings/context.h"
 #include "settings/devcomm_services.h"
@@ -138,6 +139,51 @@ static void RemoveOldDataDir(WorkerRun* r)
 
 // ---- steps -----------------------------------------------------------------------------------------
 
+// Step 15, after the default files were installed: job credentials, the install-state directives
+// and bundle (or the model's default bundle), the user code, the job-merge keys, the marks of the
+// user settings file and the model registry entry. Returns whether it opened the job-credential
+// interface (closed by the caller after the user lists).
+static BOOL AfterDefaultFiles(WorkerRun* r)
+{
+    DriverContext* ctx = r->ctx;
+    BOOL connection = IsConnectionType(r);
+    JobCredCheckInterface(ctx);
+    JobCredPushFields(ctx, JOBCRED_PUSH_MASK);
+    if (connection && !r->rerun) {
+        JobCredOpen(ctx);
+        JobCredPutValue(ctx, TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) ? JOBCRED_VALUE_AUTHENTICATION : JOBCRED_INSTALL_MASK);
+        JobCredClose(ctx);
+    }
+    BOOL opened = FALSE;
+    if (InstBatchSettingsPresent(ctx)) {
+        JobCredOpen(ctx);
+        opened = TRUE;
+    }
+    INT32 directives = InstApplyBatchDirectives(ctx);
+    INT32 bundle = InstApplyBatchBundle(0, ctx, r->rerun);
+    if (!directives || !bundle) {
+        InstApplyModelDefaultBundle(0, r->type, ctx);
+        r->packMark = FALSE;
+    }
+    UserCodeLoadStoreIfEnabled(ctx);
+    InstCopyJobMergeKeys(ctx, 0, NULL);
+    LPCWSTR userIni = LocGetUserIniPath(ctx);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (userIni && userIni[0] && section) {
+        if (r->packMark) IniWriteString(section, TEXT("PackInstallDone"), TEXT("1"), userIni);
+        LPCWSTR version = MiGetText(ctx, MI_DRIVER_VERSION_TEXT);
+        if (connection && !r->rerun && version) IniWriteString(section, TEXT("DrvInstVersion"), version, userIni);
+    }
+    if (r->type == INST_TYPE_DEFAULT_DEVMODE || r->type == INST_TYPE_INITIALIZE) {
+        if (!r->connectionQueue) InstWriteModelDbEntry(ctx);
+    } else {
+        InstModelDbQuery query = {(UINT64)r->type, 0};
+        CtxBroadcastEvent(ctx, INST_EVENT_MODEL_DB_QUERY, &query);
+        if (query.answer == 1) InstWriteModelDbEntry(ctx);
+    }
+    return opened;
+}
+
 // Step 19: what a local run leaves in the queue's printer data.
 static void LocalPrinterData(WorkerRun* r)
 {
@@ -158,6 +204,8 @@ static void LocalPrinterData(WorkerRun* r)
     BidiSetFlag(r->printer, 0);
     BidiSetExFlag(r->printer, 0);
     BidiSetFunc(r->printer, 0);
+    if (TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && TblIsFeatureEnabled(ctx, FEATURE_TINT_BLOCK, 0))
+        PluginGetVCapability(r->printer, 1);
 }
 
 // Step 23: synchronisation with the print server.
@@ -217,21 +265,32 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
     BOOL connection = IsConnectionType(&run);
     BOOL nt5 = EnvIsNt5OrLater() != 0;
 
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (section) {
+        InstApplyModelDirDirectives(printer, section, ctx, printerInfo);
+        InstApplyVplxIniDirDirectives(printer, section, printerInfo);
+    }
     if (nt5) LocCreateVplxDataDirByHandle(printer);
     ItemSetStoredValueById(ctx, ITEM_wdmCustomFunc1, DescGetFeatureDefault(ITEM_wdmCustomFunc1, ctx), NULL);
     PrnDataSaveItems(printer, ctx, 2, WORKER_SAVE_FLAGS);
     RemoveOldDataDir(&run);
+    run.packMark = section && InstBatchSettingsPresentByName(section);
     InstRunExpandPrograms(ctx);
     if (nt5) DmSetCurOsKindNt5(ctx);
     else DmSetCurOsKindPreNt5(ctx);
     if (!connection) RegPublishHelpFileName(ctx);
     InstLoadLocaleDefaults(NULL, ctx);
+    InstWritePrinterInformation(printer, NULL, FALSE, ctx, printerInfo, driverInfo);
     if (!connection) {
         RegSetPrinterNameValue(printer, printerInfo);
         RegSetDriverNameValue(printer, printerInfo);
         PrnDataEnsureDefaultFontTable(printer, ctx);
     }
     BidiDeleteDeviceStateSection(ctx);
+    // Without the default files nothing of the installation state is written in this run.
+    BOOL jobCredOpened = InstInstallDefaultFiles(ctx, 0) ? AfterDefaultFiles(&run) : FALSE;
+    if (jobCredOpened) JobCredClose(ctx);
+    InstRepairUserLists(ctx);
     CtxBroadcastEvent(ctx, INST_EVENT_DONE, NULL);
     if (type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_INITIALIZE) LocalPrinterData(&run);
     if (!run.rerun) RegPublishLogFileName(!connection, ctx);

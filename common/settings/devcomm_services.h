@@ -36,6 +36,11 @@ UINT32 JobCredSaveFieldsToPrinterData(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredNotify(DriverContext* ctx, UINT32 code);
 // Writes the remembered user code (0; with the user-code switch: UserCodeWriteIni).
 UINT32 UserCodeSaveEntry(DriverContext* ctx);
+// The plug-in registry (common/devcomm/plugin.h): whether the queue lists the tint-block plug-in
+// and the driver has it installed, and the probe of the user-interface control plug-ins.
+BOOL PluginIsTintBlockListed(DriverContext* ctx);
+BOOL PluginHasTintBlockPlugin(DriverContext* ctx);
+void PluginProbeUiControlPlugins(DriverContext* ctx);
 
 // ---- the print-server configuration module (common/devcomm/srv.h) ---------------------------------
 // Answers of SrvServerConnectionState.

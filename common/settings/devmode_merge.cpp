@@ -36,8 +36,9 @@ enum {
 
 static const DWORD kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
-// The library starts with the job credentials pulled from their library and no plug-in part.
-static const DmMergeProviders g_DefaultProviders = {JobCredPullFields, NULL, NULL, NULL};
+// The library starts with the job credentials pulled from their library and the plug-in registry.
+static const DmMergeProviders g_DefaultProviders = {JobCredPullFields, PluginIsTintBlockListed, PluginHasTintBlockPlugin,
+                                                    PluginProbeUiControlPlugins};
 static DmMergeProviders g_Providers = g_DefaultProviders;
 
 DmMergeProviders DmDefaultMergeProviders(void) { return g_DefaultProviders; }

@@ -77,7 +77,7 @@ VPLX_BEGIN_DECLS
 // DmDefaultMergeProviders(); only tests install others.
 DmMergeProviders DmSetMergeProviders(const DmMergeProviders* providers);  // Test seam.
 // The providers the library starts with: the job credentials pulled through JobCredPullFields,
-// no plug-in part.
+// the tint-block tests and the control plug-in probe of the plug-in registry.
 DmMergeProviders DmDefaultMergeProviders(void);  // Test seam.
 
 // ---- copies between devmodes of different sizes ------------------------------------------------------

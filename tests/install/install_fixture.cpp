@@ -68,3 +68,9 @@ bool InstallTest::HostExists(const char16_t* winPath)
 {
     return std::filesystem::exists(std::filesystem::symlink_status(Host(winPath)));
 }
+
+void InstallTest::InstallDriverFile(const char* name)
+{
+    std::filesystem::copy_file(std::string(VPLX_DRIVER_FILES_DIR) + "/" + name, Host(DriverFile(U16(name).c_str()).c_str()),
+                               std::filesystem::copy_options::overwrite_existing);
+}

@@ -26,6 +26,8 @@ protected:
     void WriteInstallerIni(const std::string& text) { WriteHostFile(Host(DriverFile(u"VXINST.INI").c_str()), text); }
     // Copies the test unpacking program into the driver directory under that relative name.
     void InstallProgram(const std::u16string& relative);
+    // Copies a built driver file (a plug-in stand-in) into the driver directory.
+    void InstallDriverFile(const char* name);
     std::string HostText(const char16_t* winPath) { return ReadHostFile(Host(winPath)); }
     bool HostExists(const char16_t* winPath);
     std::u16string driverDir_;   // the installed driver's folder, without trailing backslash

@@ -634,9 +634,9 @@ TEST_F(JobCredTest, TheMergePullsThroughTheLibraryByDefault)
 {
     DmMergeProviders p = DmDefaultMergeProviders();
     EXPECT_EQ(p.pullJobCredentials, &JobCredPullFields);
-    EXPECT_EQ(p.isTintBlockListed, nullptr);
-    EXPECT_EQ(p.findTintBlockPlugin, nullptr);
-    EXPECT_EQ(p.probeUiControlPlugins, nullptr);
+    EXPECT_EQ(p.isTintBlockListed, &PluginIsTintBlockListed);
+    EXPECT_EQ(p.findTintBlockPlugin, &PluginHasTintBlockPlugin);
+    EXPECT_EQ(p.probeUiControlPlugins, &PluginProbeUiControlPlugins);
     // Making the locks at load leaves the providers alone.
     DmMergeProviders other = {};
     other.probeUiControlPlugins = [](DriverContext*) {};

@@ -13,3 +13,7 @@ if(TARGET vplx_test_spooler)
     endif()
   endforeach()
 endif()
+# The output-filter stand-in the printing tool's filter test installs.
+if(TARGET vplx_test_spooler AND TARGET VXFILTER)
+  add_dependencies(vplx_test_spooler VXFILTER)
+endif()

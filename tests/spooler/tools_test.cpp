@@ -408,3 +408,31 @@ TEST_F(ToolsTest, ResbundleChecksFormatsAgainstTheirCallers)
         EXPECT_TRUE(Has(run, r.message)) << r.line << "\n" << run.out;
     }
 }
+
+// An output filter registered beside the driver gets the job and passes it on to the output
+// library: the printed job carries the filter's mark after its first line, and only while the
+// filter is registered.
+TEST_F(ToolsTest, vplxprintSendsTheJobThroughARegisteredOutputFilter)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    std::string dir = root_ + "/C/Windows/System32/spool/drivers/x64/3";
+    std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/../driverfiles/VXFILTER.DLL", dir + "/VXFILTER.DLL",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(Tool("vplxprint --pages 1").status, 0);
+    std::string plain = ReadHostFile(Spool() + "/00001.PRN");
+    EXPECT_EQ(plain.find("@PJL COMMENT VXFILTER"), std::string::npos);
+    WriteHostFile(dir + "/VPLXPLUG.ini", "[iVPLXFilter]\r\nCount=1\r\nPluginID0=com.zando.CommentFilter\r\n"
+                                         "[com.zando.CommentFilter]\r\nInstallPath=VXFILTER.DLL\r\n");
+    ToolRun r = Tool("vplxprint --pages 1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string filtered = ReadHostFile(Spool() + "/00002.PRN");
+    // The same job with the filter's record after the first one (8-byte header, then its data).
+    ASSERT_GT(plain.size(), 8u);
+    size_t first = 8 + (BYTE)plain[4] + ((BYTE)plain[5] << 8) + ((BYTE)plain[6] << 16) + ((size_t)(BYTE)plain[7] << 24);
+    std::string mark = "@PJL COMMENT VXFILTER passed this job\r\n";
+    std::string record = std::string("\xF3\0\0\0", 4) + std::string(1, (char)mark.size()) + std::string(3, '\0') + mark;
+    EXPECT_EQ(filtered, plain.substr(0, first) + record + plain.substr(first));
+    // The decoder reads the filtered job as well.
+    ToolRun decoded = Tool("vplxstream " + Spool() + "/00002.PRN");
+    EXPECT_EQ(decoded.status, 0) << decoded.out;
+}

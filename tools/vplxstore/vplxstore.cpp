@@ -6,7 +6,8 @@
 // administrator's locks and their locked values, "fonts" the font lists of the queue, "offer"
 // whether the model offers shipped preset files; "bidi" and "server-sync" run the driver's
 // printer communication (devcomm_verbs.cpp); "export", "import" and "devinfo" move setting
-// files and show the device-information cache (file_verbs.cpp).
+// files and show the device-information cache (file_verbs.cpp); "init" runs the printer
+// initialisation worker (init_verbs.cpp).
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
@@ -28,12 +29,17 @@
 #include "upgrade_verbs.h"
 #include "install_verbs.h"
 #include "list_verbs.h"
+#include "init_verbs.h"
 
 static const char kTool[] = "vplxstore";
 
 static void Usage(FILE* to)
 {
     fputs("usage: vplxstore paths --printer NAME\n"
+          "       vplxstore init --printer NAME --type N\n"
+          "  init     sets the printer up as the driver does when it is added (type 1), connected\n"
+          "           (2), asked for its default devmode (0, 5) or re-initialised for a user (6, 7),\n"
+          "           and shows the printer data it wrote\n"
           "       vplxstore publish --printer NAME\n"
           "       vplxstore bidi --printer NAME\n"
           "       vplxstore server-sync --printer NAME\n"
@@ -295,6 +301,7 @@ int main(int argc, char** argv)
     }
     std::string verb = argv[1];
     if (StoreIsUpgradeVerb(verb)) return StoreUpgradeVerb(argc, argv);
+    if (verb == "init") return StoreInit(argc, argv);
     if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
         verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo" &&
         verb != "bundle" && verb != "directives") {

@@ -1,0 +1,1 @@
+vplx_fuzz_target(plugin_list LIBS vplxcommon_noui)

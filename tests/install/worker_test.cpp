@@ -1,0 +1,196 @@
+// The printer initialisation worker end to end: for each install type, from one fixture set, the
+// machine root it leaves (the queue's printer data, the INI files and the data directory's tree)
+// against a reviewed golden; the same root each time; a printer name that INI files must not
+// misread; and the safe removal of an old default data directory. Set VPLX_UPDATE_GOLDEN=1 to
+// rewrite the goldens after a reviewed change.
+#include "install_fixture.h"
+#include "install/inst_worker.h"
+#include "settings/dm_fields.h"
+#include "settings/storage_install.h"
+#include <winspool.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace fs = std::filesystem;
+
+class WorkerTest : public InstallTest {
+protected:
+    void SetUp() override
+    {
+        InstallTest::SetUp();
+        connection_ = AddPrinter(u"\\\\PRINTSRV\\VPLX Shared");
+        ASSERT_NE(connection_, nullptr);
+        // The fixture set: what the installation package leaves in the driver directory.
+        std::string d = "ZANDO NOVRA TQ K736 VPLX";
+        WriteModelIni("[Models]\r\n" + d + "=VPLX Model\r\n[Expand File]\r\nDriverDirfiles=1\r\nDriverDir1=UNPACKD.EXE\r\n");
+        WriteInstallerIni("[VPLX Model]\r\nLoadDll32=VXSTMON.DLL\r\nVersion32=1.20\r\n");
+        InstallProgram(u"UNPACKD.EXE");
+    }
+    // The machine root as the worker leaves it: printer data of both queues, the INI files of the
+    // data and system directories, and the data directory's tree.
+    std::string Dump()
+    {
+        std::ostringstream out;
+        for (HANDLE h : {printer_, connection_}) DumpData(out, h);
+        for (const char16_t* dir : {u"C:\\_vplx", u"C:\\Windows\\System32"}) {
+            std::string host = Host(dir);
+            if (!fs::exists(host)) continue;
+            std::vector<std::string> names;
+            for (auto& e : fs::recursive_directory_iterator(host)) {
+                std::string rel = fs::relative(e.path(), host).generic_string();
+                if (std::u16string(dir) == u"C:\\Windows\\System32" && e.path().extension() != ".ini") continue;
+                if (rel.rfind("spool", 0) == 0) continue;
+                names.push_back(rel + (e.is_directory() ? "/" : ""));
+            }
+            std::sort(names.begin(), names.end());
+            for (const std::string& n : names) {
+                out << "file " << U8(dir) << "\\" << n << "\n";
+                if (n.size() > 4 && (n.compare(n.size() - 4, 4, ".ini") == 0 || n.compare(n.size() - 4, 4, ".out") == 0)) {
+                    std::string text = ReadHostFile(host + "/" + n);
+                    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+                    std::istringstream lines(text);
+                    for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
+                }
+            }
+        }
+        return out.str();
+    }
+    void DumpData(std::ostringstream& out, HANDLE printer)
+    {
+        DWORD needed = 0, count = 0;
+        EnumPrinterDataExW(printer, u"PrinterDriverData", NULL, 0, &needed, &count);
+        std::vector<BYTE> buf(needed ? needed : 1);
+        if (EnumPrinterDataExW(printer, u"PrinterDriverData", buf.data(), (DWORD)buf.size(), &needed, &count) != 0) return;
+        const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)buf.data();
+        std::vector<std::string> lines;
+        for (DWORD i = 0; i < count; i++) {
+            std::string value;
+            if (v[i].dwType == REG_SZ) {
+                value = "\"" + U8((LPCWSTR)v[i].pData) + "\"";
+            } else if (v[i].cbData <= 8) {
+                char hex[4];
+                for (DWORD b = 0; b < v[i].cbData; b++) {
+                    snprintf(hex, sizeof hex, "%02x", v[i].pData[b]);
+                    value += hex;
+                }
+            } else {
+                // Long binary values by their size and an FNV-1a digest.
+                UINT32 h = 2166136261u;
+                for (DWORD b = 0; b < v[i].cbData; b++) h = (h ^ v[i].pData[b]) * 16777619u;
+                char text[48];
+                snprintf(text, sizeof text, "%u bytes %08x", (unsigned)v[i].cbData, (unsigned)h);
+                value = text;
+            }
+            lines.push_back("data " + std::to_string(v[i].dwType) + " " + U8((LPCWSTR)v[i].pValueName) + " = " + value);
+        }
+        std::sort(lines.begin(), lines.end());
+        out << "printer " << (printer == printer_ ? "local" : "connection") << "\n";
+        for (const std::string& l : lines) out << "  " << l << "\n";
+    }
+    void ExpectGolden(const std::string& name, const std::string& dump)
+    {
+        std::string path = std::string(VPLX_FIXTURE_DIR) + "/" + name;
+        if (getenv("VPLX_UPDATE_GOLDEN")) {
+            std::ofstream(path, std::ios::binary) << dump;
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.good()) << "missing golden " << path;
+        std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(dump, want) << name;
+    }
+    HANDLE connection_ = NULL;
+};
+}
+
+class WorkerTypeTest : public WorkerTest, public ::testing::WithParamInterface<INT32> {};
+
+TEST_P(WorkerTypeTest, LeavesItsGoldenRootAndTheSameRootEachTime)
+{
+    INT32 type = GetParam();
+    bool connection = type == INST_TYPE_CONNECTION || type == INST_TYPE_USER_RERUN || type == INST_TYPE_NO_SERVER_CHECK;
+    bool wantsDevmode = type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_STORED_DEVMODE;
+    HANDLE queue = connection ? connection_ : printer_;
+    std::vector<BYTE> devmode(DmGetExchangeSize(), 0xCD);
+    ASSERT_EQ(InstInitializePrinter(queue, wantsDevmode ? (DEVMODEW*)devmode.data() : NULL, type, NULL, NULL), 1);
+    std::string dump = Dump();
+    // The unpacking program ran in the driver directory.
+    dump += HostExists(DriverFile(u"UNPACKD.EXE.out").c_str()) ? "expand program ran\n" : "expand program did not run\n";
+    if (wantsDevmode) {
+        const DEVMODEW* dm = (const DEVMODEW*)devmode.data();
+        EXPECT_EQ(dm->dmSize + dm->dmDriverExtra, DmGetExchangeSize());
+        dump += "devmode paper " + std::to_string(dm->dmPaperSize) + "\n";
+    }
+    ExpectGolden("worker_type" + std::to_string(type) + ".txt", dump);
+    // Running it again changes nothing.
+    std::string first = Dump();
+    ASSERT_EQ(InstInitializePrinter(queue, wantsDevmode ? (DEVMODEW*)devmode.data() : NULL, type, NULL, NULL), 1);
+    EXPECT_EQ(Dump(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(InstallTypes, WorkerTypeTest,
+                         ::testing::Values(INST_TYPE_DEFAULT_DEVMODE, INST_TYPE_INITIALIZE, INST_TYPE_CONNECTION,
+                                           INST_TYPE_STORED_DEVMODE, INST_TYPE_USER_RERUN, INST_TYPE_NO_SERVER_CHECK));
+
+TEST_F(WorkerTest, APrinterNameThatIniFilesCouldMisread)
+{
+    HANDLE office = AddPrinter(u"Office [2nd]");
+    ASSERT_NE(office, nullptr);
+    ASSERT_EQ(InstInitializePrinter(office, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 1);
+    // The brackets cannot end the section name: the section is the name with them made commas.
+    EXPECT_EQ(GetPrivateProfileIntW(u"Office ,2nd,", u"DispLang", -1, u"C:\\_vplx\\VX00C170.ini"), 1u);
+    WCHAR names[512] = {0};
+    GetPrivateProfileSectionNamesW(names, 512, u"C:\\_vplx\\VX00C170.ini");
+    for (LPCWSTR n = names; *n; n += lstrlenW(n) + 1) EXPECT_EQ(std::u16string(n).find(u'['), std::u16string::npos) << U8(n);
+    std::vector<BYTE> name(600);
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(office, (LPWSTR)u"VPLXPrinterName", &type, name.data(), (DWORD)name.size(), &needed), 0u);
+    EXPECT_EQ(U8((LPCWSTR)name.data()), "Office [2nd]");
+}
+
+TEST_F(WorkerTest, AQueueWithoutContextFailsAndWritesNothing)
+{
+    std::string before = Dump();
+    EXPECT_EQ(InstInitializePrinter(NULL, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 0);
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(WorkerTest, TheOldDefaultDataDirectoryGoesOnlyWhenNothingElseUsesIt)
+{
+    std::string data = Host(u"C:\\_vplx");
+    std::string outside = Host(u"C:\\Keep");
+    auto plant = [&] {
+        fs::create_directories(data + "/sub");
+        fs::create_directories(outside);
+        WriteHostFile(outside + "/precious.txt", "keep");
+        WriteHostFile(data + "/sub/old.ini", "[x]\r\n");
+        std::error_code ec;
+        fs::create_directory_symlink(outside, data + "/link", ec);
+        fs::create_symlink(outside + "/precious.txt", data + "/file-link", ec);
+    };
+    plant();
+    // Both queues keep their data there: it stays.
+    EXPECT_EQ(InstRemoveUnusedDefaultDataDir(printer_, u"C:\\Elsewhere"), 0);
+    EXPECT_TRUE(fs::exists(data + "/sub/old.ini"));
+    // The printer's own data directory is the default one: it stays.
+    EXPECT_EQ(InstRemoveUnusedDefaultDataDir(printer_, u"c:\\_VPLX\\"), 0);
+    // Once the machine's data lives in a configured directory, nothing uses the old one: it goes,
+    // and the links planted in it go without what they point to.
+    fs::create_directories(Host(u"C:\\Data"));
+    const WCHAR configured[] = u"C:\\Data";
+    HKEY key = NULL;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ZANDO\\VplxDrv", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), 0);
+    ASSERT_EQ(RegSetValueExW(key, u"_VPLXDirectory", 0, REG_SZ, (const BYTE*)configured, sizeof configured), 0);
+    RegCloseKey(key);
+    EXPECT_EQ(InstRemoveUnusedDefaultDataDir(printer_, u"C:\\Data"), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data)));
+    EXPECT_EQ(ReadHostFile(outside + "/precious.txt"), "keep");
+    // A default directory that is itself a link is never walked or removed.
+    fs::create_directory_symlink(outside, data);
+    EXPECT_EQ(InstRemoveUnusedDefaultDataDir(printer_, u"C:\\Data"), 0);
+    EXPECT_TRUE(fs::is_symlink(data));
+    EXPECT_EQ(ReadHostFile(outside + "/precious.txt"), "keep");
+}

@@ -1,0 +1,126 @@
+// vplxstore init --printer NAME --type N: the printer initialisation worker on a queue of the
+// machine root, holding the machine-wide mutex where its caller would (types 0, 1 and 2), then the
+// printer data values it added or changed, one a line.
+#include "init_verbs.h"
+#include <windows.h>
+#include <winspool.h>
+#include <vplxplat.h>
+#include <stdio.h>
+#include <string.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "description/desc_image.h"
+#include "install/inst_worker.h"
+#include "settings/context.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "tool_args.h"
+#include "tool_text.h"
+
+static const char kTool[] = "vplxstore";
+
+namespace {
+typedef std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>> PrinterData;
+
+PrinterData ReadPrinterData(HANDLE printer)
+{
+    PrinterData d;
+    DWORD needed = 0, count = 0;
+    LPCWSTR key = TEXT("PrinterDriverData");
+    DWORD rc = EnumPrinterDataExW(printer, key, NULL, 0, &needed, &count);
+    if (rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) return d;
+    std::vector<BYTE> buf(needed ? needed : 1);
+    if (EnumPrinterDataExW(printer, key, buf.data(), (DWORD)buf.size(), &needed, &count) != ERROR_SUCCESS) return d;
+    const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)buf.data();
+    for (DWORD i = 0; i < count; i++)
+        d[v[i].pValueName ? (const char16_t*)v[i].pValueName : u""] = {v[i].dwType,
+                                                                      std::vector<BYTE>(v[i].pData, v[i].pData + v[i].cbData)};
+    return d;
+}
+
+std::string Show(DWORD type, const std::vector<BYTE>& b)
+{
+    char text[32];
+    if ((type == REG_DWORD || type == REG_BINARY) && b.size() == 4) {
+        UINT32 v;
+        memcpy(&v, b.data(), 4);
+        snprintf(text, sizeof text, "%u", (unsigned)v);
+        return text;
+    }
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && b.size() >= 2)
+        return "\"" + ToolVisible(ToolUtf8((LPCWSTR)b.data(), b.size() / 2)) + "\"";
+    snprintf(text, sizeof text, "(%u bytes)", (unsigned)b.size());
+    return text;
+}
+}  // namespace
+
+int StoreInit(int argc, char** argv)
+{
+    std::u16string printerName;
+    uint64_t type = 0;
+    bool haveType = false;
+    for (int i = 2; i < argc; i++) {
+        if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
+            printerName = ToolWide(argv[++i]);
+        } else if (!strcmp(argv[i], "--type") && i + 1 < argc) {
+            if (!ToolNumberArg(kTool, "--type", argv[++i], 0, 7, &type)) return TOOL_EXIT_USAGE;
+            if (type == 3 || type == 4) {
+                fprintf(stderr, "%s: --type must be 0, 1, 2, 5, 6 or 7, not %u\n", kTool, (unsigned)type);
+                return TOOL_EXIT_USAGE;
+            }
+            haveType = true;
+        } else {
+            fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
+            return TOOL_EXIT_USAGE;
+        }
+    }
+    if (printerName.empty() || !haveType) {
+        fprintf(stderr, "%s: init needs --printer NAME and --type N (vplxstore --help shows how)\n", kTool);
+        return TOOL_EXIT_USAGE;
+    }
+    HANDLE printer = NULL;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(printerName.data(), &printer, &defaults)) {
+        DWORD err = GetLastError();
+        fprintf(stderr, "%s: cannot open the printer \"%s\" in the machine root %s: %s\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    PrinterData before = ReadPrinterData(printer);
+    std::vector<BYTE> devmode(DmGetExchangeSize());
+    BOOL wantsDevmode = type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_STORED_DEVMODE;
+    // The printer events and the default-devmode request hold the machine-wide mutex around the run.
+    BOOL locked = type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_INITIALIZE || type == INST_TYPE_CONNECTION;
+    if (locked) EnvLockGlobalMutex(NULL);
+    INT32 ok = InstInitializePrinter(printer, wantsDevmode ? (DEVMODEW*)devmode.data() : NULL, (INT32)type, NULL, NULL);
+    if (locked) EnvUnlockGlobalMutex(NULL);
+    int rc = TOOL_EXIT_OK;
+    if (!ok) {
+        fprintf(stderr, "%s: the printer \"%s\" could not be initialised: no driver context could be made for it\n",
+                kTool, ToolUtf8(printerName.c_str()).c_str());
+        rc = TOOL_EXIT_FAILED;
+    } else {
+        printf("initialised \"%s\" as install type %u\n", ToolUtf8(printerName.c_str()).c_str(), (unsigned)type);
+        PrinterData after = ReadPrinterData(printer);
+        for (const auto& v : after) {
+            auto old = before.find(v.first);
+            if (old != before.end() && old->second == v.second) continue;
+            printf("  %s %s = %s\n", old == before.end() ? "+" : "~", ToolUtf8(v.first.c_str()).c_str(),
+                   Show(v.second.first, v.second.second).c_str());
+        }
+        for (const auto& v : before)
+            if (!after.count(v.first)) printf("  - %s\n", ToolUtf8(v.first.c_str()).c_str());
+        if (wantsDevmode) {
+            const DEVMODEW* dm = (const DEVMODEW*)devmode.data();
+            printf("  default devmode: %u + %u bytes, paper %d\n", (unsigned)dm->dmSize, (unsigned)dm->dmDriverExtra,
+                   (int)dm->dmPaperSize);
+        }
+    }
+    ClosePrinter(printer);
+    CtxCachePurge(TRUE);
+    DescFreeAllCachedImages();
+    EnvTermLocks();
+    return rc;
+}
