@@ -14,15 +14,13 @@
 #include <utility>
 #include <vector>
 
-HMODULE SplLoadDriverFile(LPCWSTR path)
+HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path)
 {
+    (void)driver;
     if (!path || !*path) return NULL;
-    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return LoadLibraryW(path);
-    // A driver file that was never copied into the driver folder is the one beside the programs.
-    LPCWSTR base = path;
-    for (LPCWSTR p = path; *p; p++)
-        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
-    return *base ? LoadLibraryW(base) : NULL;
+    // Only a driver file that is there is loaded: a driver registered without its libraries
+    // (stand-in files, a tool's quick install) is called for nothing.
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES ? LoadLibraryW(path) : NULL;
 }
 
 namespace {
@@ -46,7 +44,7 @@ HMODULE ConfigOf(HANDLE printer)
     for (auto& c : g_configs)
         if (c.first == host) return c.second;
     DWORD keep = GetLastError();
-    HMODULE m = SplLoadDriverFile(d->pConfigFile);
+    HMODULE m = SplLoadDriverFile(d, d->pConfigFile);
     SetLastError(keep);
     if (!m) return NULL;
     g_configs.emplace_back(host, m);

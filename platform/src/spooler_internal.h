@@ -136,9 +136,8 @@ void SplCount(const char* function);
 
 // --- the printer's configuration library (spooler_config.cpp) --------------------------------
 // Loads one of a driver's files (its graphics library or configuration library) from the path
-// the driver records; a file that is not there at all is looked for by its name beside the
-// programs, where the build puts the driver's libraries. NULL when neither loads.
-HMODULE SplLoadDriverFile(LPCWSTR path);
+// the driver records; NULL when the file is not there or does not load.
+HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path);
 // Runs DrvPrinterEvent of the printer's configuration library for the printer of that name;
 // true when the library answers TRUE, or has no such entry point, or does not load.
 bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event);
