@@ -25,7 +25,7 @@ export VPLX_ROOT="${VPLX_ROOT:-$PWD/.vplx-root}"
 bin=build/default/bin
 
 echo
-echo "== 1. The machine root, the driver and the printer (set up by the driver's printer event)"
+echo "== 1. The machine root, the driver and the printer"
 "$bin/vplxctl" demo
 
 echo

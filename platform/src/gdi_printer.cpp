@@ -99,7 +99,7 @@ bool Fetch(HANDLE h, DWORD level, bool driver, std::vector<BYTE>* out)
 // The driver, its device for the devmode and the surface; false with the last error set.
 bool EnableDevice(PrinterDc* d, const DRIVER_INFO_2W* di)
 {
-    d->driver = SplLoadDriverFile(di, di->pDriverPath);
+    d->driver = SplLoadDriverFile(di, di->pDriverPath, TRUE);
     if (!d->driver) return false;
     auto enableDriver = Proc<PFN_DrvEnableDriver>(d->driver, "DrvEnableDriver");
     if (!enableDriver || !enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof d->hooks, &d->hooks)) {
@@ -164,7 +164,7 @@ HDC GdiCreatePrinterDc(LPCWSTR device, const DEVMODEW* dm)
         d->devmode.assign(reinterpret_cast<const BYTE*>(use), reinterpret_cast<const BYTE*>(use) + size);
     }
     const DRIVER_INFO_2W* info = reinterpret_cast<const DRIVER_INFO_2W*>(di.data());
-    d->config = SplLoadDriverFile(info, info->pConfigFile);
+    d->config = SplLoadDriverFile(info, info->pConfigFile, TRUE);
     d->documentEvent = Proc<PFN_DrvDocumentEvent>(d->config, "DrvDocumentEvent");
     HDC hdc = reinterpret_cast<HDC>(d);
     Event(d, NULL, DOCUMENTEVENT_CREATEDCPRE);

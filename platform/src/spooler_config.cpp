@@ -14,13 +14,20 @@
 #include <utility>
 #include <vector>
 
-HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path)
+HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path, BOOL besidePrograms)
 {
-    (void)driver;
     if (!path || !*path) return NULL;
-    // Only a driver file that is there is loaded: a driver registered without its libraries
-    // (stand-in files, a tool's quick install) is called for nothing.
-    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES ? LoadLibraryW(path) : NULL;
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return LoadLibraryW(path);
+    // A driver file that was never copied into the driver folder is the one beside the programs,
+    // for the calls that ask for it and only for a driver installed with its description: a bare
+    // registration without files (the fixtures of spooler tests) is called for nothing.
+    if (!besidePrograms || !driver || !driver->pDataFile ||
+        GetFileAttributesW(driver->pDataFile) == INVALID_FILE_ATTRIBUTES)
+        return NULL;
+    LPCWSTR base = path;
+    for (LPCWSTR p = path; *p; p++)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    return *base ? LoadLibraryW(base) : NULL;
 }
 
 namespace {
@@ -30,7 +37,7 @@ std::vector<std::pair<std::string, HMODULE>>& g_configs = *new std::vector<std::
 
 // The configuration library of a printer's driver, loaded on first use; NULL when the driver
 // names none or it does not load.
-HMODULE ConfigOf(HANDLE printer)
+HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
 {
     DWORD need = 0;
     GetPrinterDriverW(printer, NULL, 2, NULL, 0, &need);
@@ -40,11 +47,12 @@ HMODULE ConfigOf(HANDLE printer)
     const DRIVER_INFO_2W* d = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
     std::string host;
     if (!d->pConfigFile || !PlatMapPath(d->pConfigFile, host)) return NULL;
+    if (!besidePrograms && GetFileAttributesW(d->pConfigFile) == INVALID_FILE_ATTRIBUTES) return NULL;
     std::lock_guard<std::mutex> lock(g_configLock);
     for (auto& c : g_configs)
         if (c.first == host) return c.second;
     DWORD keep = GetLastError();
-    HMODULE m = SplLoadDriverFile(d, d->pConfigFile);
+    HMODULE m = SplLoadDriverFile(d, d->pConfigFile, besidePrograms);
     SetLastError(keep);
     if (!m) return NULL;
     g_configs.emplace_back(host, m);
@@ -52,9 +60,9 @@ HMODULE ConfigOf(HANDLE printer)
 }
 
 template <class F>
-F ConfigProc(HANDLE printer, const char* name)
+F ConfigProc(HANDLE printer, const char* name, BOOL besidePrograms = TRUE)
 {
-    HMODULE m = ConfigOf(printer);
+    HMODULE m = ConfigOf(printer, besidePrograms);
     return m ? reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(GetProcAddress(m, name))) : nullptr;
 }
 
@@ -68,7 +76,7 @@ HANDLE OpenForCall(LPCWSTR name, ACCESS_MASK access)
 
 bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event)
 {
-    auto fn = ConfigProc<PFN_DrvPrinterEvent>(printer, "DrvPrinterEvent");
+    auto fn = ConfigProc<PFN_DrvPrinterEvent>(printer, "DrvPrinterEvent", FALSE);
     if (!fn) return true;
     std::u16string n = name;
     return fn(&n[0], event, 0, 0) != FALSE;
@@ -88,7 +96,7 @@ void SplUpgradePrinters(const std::vector<std::u16string>& printers, const std::
     for (const std::u16string& name : printers) {
         HANDLE h = OpenForCall(name.c_str(), PRINTER_READ);
         if (!h) continue;
-        auto fn = ConfigProc<PFN_DrvUpgradePrinter>(h, "DrvUpgradePrinter");
+        auto fn = ConfigProc<PFN_DrvUpgradePrinter>(h, "DrvUpgradePrinter", FALSE);
         ClosePrinter(h);
         if (!fn) continue;
         std::u16string n = name, dir = oldDir;

@@ -136,8 +136,11 @@ void SplCount(const char* function);
 
 // --- the printer's configuration library (spooler_config.cpp) --------------------------------
 // Loads one of a driver's files (its graphics library or configuration library) from the path
-// the driver records; NULL when the file is not there or does not load.
-HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path);
+// the driver records; with besidePrograms, a file that is not there is looked for by its name
+// beside the programs (where the build puts the driver's libraries) when the driver's data file
+// exists. The printer events and the driver upgrade never look beside the programs. NULL when
+// nothing loads.
+HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path, BOOL besidePrograms);
 // Runs DrvPrinterEvent of the printer's configuration library for the printer of that name;
 // true when the library answers TRUE, or has no such entry point, or does not load.
 bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event);
