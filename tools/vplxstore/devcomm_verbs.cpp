@@ -23,7 +23,6 @@ static const char kTool[] = "vplxstore";
 namespace {
 
 // Printer data of the queue by key and name: type and bytes.
-typedef std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>> PrinterData;
 
 void ReadKey(HANDLE printer, LPCWSTR key, PrinterData* out)
 {
@@ -39,12 +38,6 @@ void ReadKey(HANDLE printer, LPCWSTR key, PrinterData* out)
     }
 }
 
-PrinterData ReadPrinterData(HANDLE printer)
-{
-    PrinterData d;
-    ReadKey(printer, TEXT("PrinterDriverData"), &d);
-    return d;
-}
 
 std::string ShowData(DWORD type, const std::vector<BYTE>& b)
 {
@@ -218,4 +211,11 @@ int StoreServerSync(DriverContext* ctx)
     if (SrvPrinterFolder(ctx, folder, MAX_PATH)) printf("server files in %s\n", ToolUtf8(folder).c_str());
     UtilFreeGlobal(before);
     return TOOL_EXIT_OK;
+}
+
+PrinterData ReadPrinterData(HANDLE printer)
+{
+    PrinterData d;
+    ReadKey(printer, TEXT("PrinterDriverData"), &d);
+    return d;
 }

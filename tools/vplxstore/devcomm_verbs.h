@@ -2,6 +2,15 @@
 // and shows what it changed, "server-sync" synchronises the queue from its print server.
 #pragma once
 #include "settings/context.h"
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The values of a printer-data key by name: type and bytes.
+typedef std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>> PrinterData;
+// The values of the printer's key "PrinterDriverData" (empty when it cannot be read).
+PrinterData ReadPrinterData(HANDLE printer);
 
 // Each prints what changed and returns a tool exit code.
 int StoreBidi(DriverContext* ctx);

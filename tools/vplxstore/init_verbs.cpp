@@ -2,6 +2,7 @@
 // machine root, holding the machine-wide mutex where its caller would (types 0, 1 and 2), then the
 // printer data values it added or changed, one a line.
 #include "init_verbs.h"
+#include "devcomm_verbs.h"
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
@@ -22,24 +23,6 @@
 static const char kTool[] = "vplxstore";
 
 namespace {
-typedef std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>> PrinterData;
-
-PrinterData ReadPrinterData(HANDLE printer)
-{
-    PrinterData d;
-    DWORD needed = 0, count = 0;
-    LPCWSTR key = TEXT("PrinterDriverData");
-    DWORD rc = EnumPrinterDataExW(printer, key, NULL, 0, &needed, &count);
-    if (rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) return d;
-    std::vector<BYTE> buf(needed ? needed : 1);
-    if (EnumPrinterDataExW(printer, key, buf.data(), (DWORD)buf.size(), &needed, &count) != ERROR_SUCCESS) return d;
-    const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)buf.data();
-    for (DWORD i = 0; i < count; i++)
-        d[v[i].pValueName ? (const char16_t*)v[i].pValueName : u""] = {v[i].dwType,
-                                                                      std::vector<BYTE>(v[i].pData, v[i].pData + v[i].cbData)};
-    return d;
-}
-
 std::string Show(DWORD type, const std::vector<BYTE>& b)
 {
     char text[32];
