@@ -139,10 +139,12 @@ INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, struct
 // non-zero). Stamps are compared as times. 1 with *kind set; 0 with kind 0 when a path cannot be
 // built or the mutex cannot be had.
 INT32 InstCompareInstallTimes(HANDLE printer, UINT16* kind, struct _PRINTER_INFO_2W* info);
-// Creates the per-user directory and, under the named mutex, copies into it the ".vsd" form of
-// every preset entry ("PresetList%d", "Count") and the ".vsq" form of every quality entry
-// ("QualityList%d", "QualityCount") of the common file whose source exists and whose copy has
-// another last-write time. 1 when the directory and the common path could be built.
+// Creates the per-user directory (before NT 5 each of its three levels "zando", "_vplx" and the
+// profile folder's name under the system directory, given the owner and shared rights of the
+// data directory) and, under the named mutex, copies into it the ".vsd" form of every preset
+// entry ("PresetList%d", "Count") and the ".vsq" form of every quality entry ("QualityList%d",
+// "QualityCount") of the common file whose source exists and whose copy has another last-write
+// time. 1 when the directory and the common path could be built; 0 also when a level is a link.
 INT32 InstCopyUserDefaultFiles(HANDLE printer, struct _PRINTER_INFO_2W* info);
 
 // ---- one-time corrections --------------------------------------------------------------------------------

@@ -453,3 +453,51 @@ TEST_F(InstUpgradeTest, RenameRefreshesTheNewNamesKeysAndLocaleDefaults)
     EXPECT_EQ(Get(INST_FILE_COMMON, u"PresetRefresh"), "0");
     EXPECT_EQ(ctx_->work->kind & CTX_KIND_INSTALL_BIT, 0u);     // the kind is restored
 }
+
+// Before NT 5 the per-user directory lies under the system directory: its three levels are made
+// and given the data directory's owner and shared rights; a level that is a link is refused.
+TEST_F(InstUpgradeTest, PreNt5UserDirectoryLevelsAreSharedAndLinksRefused)
+{
+    SetMachine(4, 0, VER_NT_WORKSTATION, 0);
+    EnvResetCachedAnswers();
+    ASSERT_FALSE(EnvIsNt5OrLater());
+    WCHAR sys[MAX_PATH], userDir[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(sys, MAX_PATH), 0u);
+    ASSERT_GT(LocGetUserDirByHandleFromInfo(userDir, MAX_PATH, local_, pi_), 0u);
+    std::u16string zando = std::u16string(sys) + u"\\zando", vplx = zando + u"\\_vplx", user = userDir;
+    ASSERT_EQ(user.substr(0, vplx.size() + 1), vplx + u"\\");
+    std::u16string common = Ini(INST_FILE_COMMON);
+    std::u16string folder = common.substr(0, common.rfind(u'\\') + 1);
+    WriteHostFile(Host((folder + u"Office.vsd").c_str()), "[x]\r\n");
+    Put(INST_FILE_COMMON, u"Count", u"1");
+    Put(INST_FILE_COMMON, u"PresetList0", (folder + u"Office.vsp").c_str());
+    EXPECT_EQ(InstCopyUserDefaultFiles(local_, pi_), 1);
+    EXPECT_EQ(ReadHostFile(Host((user + u"\\Office.vsd").c_str())), "[x]\r\n");
+    for (const std::u16string& level : {zando, vplx, user}) {
+        SCOPED_TRACE(U8(level.c_str()));
+        std::vector<BYTE> sd(4096);
+        DWORD need = 0;
+        ASSERT_TRUE(PlatGetAppliedFileSecurity(level.c_str(), sd.data(), (DWORD)sd.size(), &need));
+        PSID owner = NULL;
+        BOOL defaulted = FALSE, present = FALSE;
+        PACL acl = NULL;
+        ASSERT_TRUE(GetSecurityDescriptorOwner(sd.data(), &owner, &defaulted));
+        ASSERT_NE(owner, nullptr);
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        PSID admins = NULL;
+        ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                             &admins));
+        EXPECT_TRUE(EqualSid(owner, admins));
+        FreeSid(admins);
+        ASSERT_TRUE(GetSecurityDescriptorDacl(sd.data(), &present, &acl, &defaulted));
+        EXPECT_TRUE(present && acl && acl->AceCount == 3);
+    }
+    // "_vplx" planted as a link to a folder elsewhere: nothing is made or given rights through it.
+    std::filesystem::remove_all(Host(vplx.c_str()));
+    std::filesystem::create_directories(Host(u"C:\\elsewhere"));
+    std::filesystem::create_directory_symlink(Host(u"C:\\elsewhere"), Host(vplx.c_str()));
+    EXPECT_EQ(InstCopyUserDefaultFiles(local_, pi_), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(Host(u"C:\\elsewhere")));
+    DWORD need = 0;
+    EXPECT_FALSE(PlatGetAppliedFileSecurity(u"C:\\elsewhere", nullptr, 0, &need));
+}
