@@ -8,6 +8,7 @@
 #include "install/inst_worker.h"
 #include "settings/storage_install.h"
 #include "settings/storage_upkeep.h"
+#include "settings/storage_lists.h"
 
 static HMODULE g_UiModule;
 
@@ -29,11 +30,12 @@ static INT32 SetUserJobFoldersForCheck(HANDLE printer, PRINTER_INFO_2W* info)
     return InstSetUserJobFolders(printer);
 }
 
-// The work of this library; the user lists' resave, the connection INI copy, the LocalLow move
-// and the rename refresh are not part of it yet.
+static INT32 ResaveUserListsForCheck(DriverContext* ctx) { return InstResaveUserLists(NULL, ctx); }
+
+// The work of this library.
 static const InstUpgradeWork kUpgradeWork = {
-    InitializeForCheck, InstInstallDefaultFiles, NULL, WritePrinterInformationForCheck, SetUserJobFoldersForCheck,
-    NULL, NULL, NULL,
+    InitializeForCheck, InstInstallDefaultFiles, ResaveUserListsForCheck, WritePrinterInformationForCheck,
+    SetUserJobFoldersForCheck, InstCorrectConnectionIni, InstCorrectLocalLow, InstRefreshRenamedPrinter,
 };
 
 BOOL UiDllMain(HMODULE module, DWORD reason)

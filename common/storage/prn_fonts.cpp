@@ -133,8 +133,9 @@ static INT32 SaveFontList(HANDLE printer, DriverContext* ctx, UINT32 flags, cons
 static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind* k)
 {
     if (!ctx || !ctx->values || !ctx->work) return 0;
+    // The settings own the list they hold (the history keeps copies of its own): a reload frees it.
+    FreeListItem(ctx, k->listItem);
     ItemSetStoredValueById(ctx, k->countItem, 0, NULL);
-    ItemSetStoredValueById(ctx, k->listItem, 0, NULL);
     UINT32 count = 0;
     BOOL read = ReadCount(printer, k->countName, &count);
     if (!read) {
@@ -309,8 +310,8 @@ static INT32 LoadSubstTable(HANDLE printer, DriverContext* ctx, LPCWSTR countNam
 INT32 PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* ctx)
 {
     if (!ctx || !ctx->values || !ctx->work) return 0;
+    FreeListItem(ctx, ITEM_vdmFontTable);
     ItemSetStoredValueById(ctx, ITEM_vdmFontTableNum, 0, NULL);
-    ItemSetStoredValueById(ctx, ITEM_vdmFontTable, 0, NULL);
     return LoadSubstTable(printer, ctx, TEXT("FontTableNum"), PRNDATA_FONTS_IF_CHANGED, TRUE);
 }
 
