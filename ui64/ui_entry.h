@@ -76,6 +76,11 @@ BOOL UiIsConnectionByName(LPCWSTR printerName);
 INT UiDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
 BOOL UiPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM lParam);
 BOOL UiUpgradePrinter(DWORD level, LPBYTE info);
+// The job query: FALSE without info, TRUE without a devmode; otherwise, once the queue passes
+// its upgrade check, TRUE when the job's devmode merges into a context of the printer and its
+// form is not a built-in form larger than every paper of the model (then FALSE, with the
+// reason in pszErrorStr). The job's form, when the spooler knows it, is written back into its
+// devmode (ui_jobform.h).
 BOOL UiDevQueryPrintEx(PDEVQUERYPRINT_INFO info);
 // 1 when the printer's print type in the user settings file is a merge (5) or overlay (7) job.
 BOOL UiIsMergeOrOverlayPrnMethod(HANDLE printer);

@@ -44,11 +44,17 @@ TEST_F(VplxstoreTest, BidiShowsWhatTheAnswersChanged)
     ToolRun r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("items changed:\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  RAM                                256 -> 262144\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("printer data changed:\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  PrinterDriverData\\BidiFlag         1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  PrinterDriverData\\RAM              262144\n"), std::string::npos) << r.out;
+    // The printer event stored the model's defaults (256 MB, a duplex unit, a multi-sheet tray);
+    // the printer answers with more memory and neither unit.
+    EXPECT_EQ(r.out, "items changed:\n"
+                     "  RAM                                256 -> 262144\n"
+                     "  Duplex                             1 -> 0\n"
+                     "  MultiTray                          1 -> 0\n"
+                     "printer data changed:\n"
+                     "  PrinterDriverData\\BidiFlag         0 -> 1\n"
+                     "  PrinterDriverData\\Duplex           1 -> 0\n"
+                     "  PrinterDriverData\\MultiTray        1 -> 0\n"
+                     "  PrinterDriverData\\RAM              256 -> 262144\n");
     // Asked again with the same answers: nothing changes.
     r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
@@ -61,7 +67,7 @@ TEST_F(VplxstoreTest, ServerSyncShowsWhatTheServerChanged)
     ToolRun r = Store("server-sync --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("  PrinterDriverData\\MirvexConnection 1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  PrinterDriverData\\RAM              1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  PrinterDriverData\\RAM              256 -> 1024\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("server files in C:\\_vplx\\VPLX Sample\n"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(dir_ / "r/C/_vplx/VPLX Sample/VX00C171.ini"));
     r = Store("server-sync --printer 'VPLX Sample'");
@@ -130,12 +136,24 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
 
 TEST_F(VplxstoreTest, DevinfoShowsWhichStoreCounts)
 {
+    // Adding the printer ran the driver's printer event: the flags are in printer data.
     ToolRun plain = Store("devinfo --printer 'VPLX Sample'");
     ASSERT_EQ(plain.rc, 0) << plain.err;
+    EXPECT_NE(plain.out.find("printer data BidiFlag        0\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("printer data writable        yes"), std::string::npos) << plain.out;
     EXPECT_NE(plain.out.find("cached BidiFlag              (not cached)"), std::string::npos) << plain.out;
     EXPECT_NE(plain.out.find("configuration from           printer data"), std::string::npos) << plain.out;
-    ToolWrite(dir_ / "r/C/_vplx/VX00C171.ini", "[VPLX Sample]\r\nBidiFlag=1\r\nBidiFunc=255\r\n");
+    const std::string cache = "[VPLX Sample]\r\nBidiFlag=1\r\nBidiFunc=255\r\n";
+    // A cached state meets writable printer data: it moves there and its section goes.
+    ToolWrite(dir_ / "r/C/_vplx/VX00C171.ini", cache);
+    ToolRun moved = Store("devinfo --printer 'VPLX Sample'");
+    EXPECT_NE(moved.out.find("cached BidiFlag              (not cached)"), std::string::npos) << moved.out;
+    EXPECT_EQ(ToolSlurp(dir_ / "r/C/_vplx/VX00C171.ini").find("[VPLX Sample]"), std::string::npos);
+    // Without the flag in printer data the printer data cannot be rewritten: the cache counts.
+    ASSERT_EQ(Run("vplxctl", "--root ./r data delete 'VPLX Sample' BidiFlag").rc, 0);
+    ToolWrite(dir_ / "r/C/_vplx/VX00C171.ini", cache);
     ToolRun cached = Store("devinfo --printer 'VPLX Sample'");
+    EXPECT_NE(cached.out.find("printer data writable        no"), std::string::npos) << cached.out;
     EXPECT_NE(cached.out.find("cached BidiFlag              1"), std::string::npos) << cached.out;
     EXPECT_NE(cached.out.find("cached BidiFunc              255"), std::string::npos) << cached.out;
     EXPECT_NE(cached.out.find("configuration from           the cache"), std::string::npos) << cached.out;
