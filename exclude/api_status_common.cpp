@@ -10,6 +10,7 @@
 #include "settings/item_validate.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
+#include "settings/storage_services.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "api_tables.h"
@@ -208,7 +209,16 @@ INT32 ApiStatusStoreUserCode(DriverContext* ctx, LPCWSTR code)
     if (!CryptProtectData(&in, API_USER_CODE_VALUE, NULL, NULL, NULL, CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN,
                           &out))
         return 0;
-    BOOL ok = SetPrinterDataW(ctx->printer, (LPWSTR)API_USER_CODE_VALUE, REG_BINARY, out.pbData, out.cbData) == ERROR_SUCCESS;
+    // Printer data is written through a handle with administrator access when the caller has
+    // one (setting the user code needs those rights), else through the context's own handle.
+    HANDLE admin = NULL;
+    LPWSTR name = LocGetPrinterName(ctx);
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    if (name && name[0] && !OpenPrinterW(name, &admin, &all)) admin = NULL;
+    BOOL ok = SetPrinterDataW(admin ? admin : ctx->printer, (LPWSTR)API_USER_CODE_VALUE, REG_BINARY, out.pbData, out.cbData) ==
+              ERROR_SUCCESS;
+    if (admin) ClosePrinter(admin);
+    SecureZeroMemory(out.pbData, out.cbData);
     LocalFree(out.pbData);
     return ok ? 1 : 0;
 }

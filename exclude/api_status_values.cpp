@@ -351,8 +351,8 @@ static BOOL CustomSizeInRange(DriverContext* ctx, LONG width, LONG length)
         maxL = wide ? maxima : (LONG)((UINT32)maxima >> 16);
         minW = wide ? minima : (LONG)(minima & 0xFFFF);
         minL = wide ? minima : (LONG)((UINT32)minima >> 16);
-    } else if (!ItemGetCustomSizeLimits(ctx, ITEM_vdmPaperFreeSizeWidth, &minW, &maxW) ||
-               !ItemGetCustomSizeLimits(ctx, ITEM_vdmPaperFreeSizeLength, &minL, &maxL)) {
+    } else if (!ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeWidth, &minW, &maxW) ||
+               !ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeLength, &minL, &maxL)) {
         return FALSE;
     }
     return width >= minW && width <= maxW && length >= minL && length <= maxL;

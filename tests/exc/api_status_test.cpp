@@ -1,0 +1,573 @@
+// Status items of the application interface: the set operation's all-or-nothing property,
+// the version rules of records, set/get round trips, the record field tables, and who may read
+// or write the job's secrets.
+#include "exc_fixture.h"
+#include <filesystem>
+#include <string.h>
+#include <vector>
+#include <vplxplat.h>
+#include "api_status.h"
+#include "api_status_int.h"
+#include "api_tables.h"
+#include "exc_tables.h"
+#include "settings/dm_fields.h"
+#include "settings/items.h"
+#include "settings/env.h"
+#include "settings/storage_services.h"
+#include "settings/item_validate.h"
+#include "settings/rule_services.h"
+
+namespace {
+
+typedef std::vector<BYTE> Bytes;
+
+class StatusTest : public ExcTest {
+public:
+    void TearDown() override
+    {
+        ApiSetStatusServices(NULL);
+        ExcTest::TearDown();
+    }
+    ApiHandle Enable(INT32 version)
+    {
+        WriteModelIni("[VPLXAPI]\r\nVPLXAPIVer=16\r\n");
+        ApiCheckVersion("VPLX Sample");
+        INT32 rec[6] = {24, version, 0, 0, 0, 0};
+        ApiInit(1, rec);
+        ApiHandle h = ApiEnable("VPLX Sample");
+        EXPECT_NE(h, 0u);
+        return h;
+    }
+    // The settings a refused set must leave as they were: the devmode part and item section 3.
+    static Bytes Settings(ApiHandle h)
+    {
+        DriverContext* ctx = ApiContextOf(h);
+        Bytes b((BYTE*)ctx->values, (BYTE*)ctx->values + DmGetExchangeSize());
+        BYTE* s3 = CtxGetDevmodeSection3(ctx);
+        if (s3) b.insert(b.end(), s3, s3 + DmGetSection3Size());
+        return b;
+    }
+    static Bytes Value(UINT32 version, std::vector<UINT32> fields, UINT32 sw = 0)
+    {
+        Bytes r(API_REC_VALUE_SIZE, 0);
+        RecPutU32(r.data(), 0, version);
+        for (size_t i = 0; i < fields.size() && i < 4; i++) RecPutU32(r.data(), 4 + 4 * (UINT32)i, fields[i]);
+        RecPutU32(r.data(), API_REC_OFF_SWITCH, sw);
+        return r;
+    }
+    // The hard disk the job types other than normal printing need, as the installed options
+    // keep it in printer data.
+    static void WithHardDisk(ApiHandle h)
+    {
+        DriverContext* ctx = ApiContextOf(h);
+        ItemSetStoredValueById(ctx, ITEM_vdmOutputOptionTypeHDD, 1, NULL);
+        PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+    }
+    void InstallJobCodeLibrary(const std::string& fields)
+    {
+        std::u16string dir = DriverDir();
+        std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZANJC64.DLL", Host((dir + u"ZANJC64.DLL").c_str()),
+                                   std::filesystem::copy_options::overwrite_existing);
+        WriteHostFile(Host((dir + u"ZANJC64.ini").c_str()), "[Library]\r\nVersions=517,257\r\n");
+        WriteHostFile(Host((dir + u"ZANJC64.dat").c_str()), "[VPLX Sample]\r\n" + fields);
+    }
+};
+
+INT32 g_Caps34Calls;
+INT32 g_FaultItemValue;
+// A capability answer that, when the set asks capability 34 after the rules ran, changes a
+// setting behind the handler's back: the request no longer survives, the check after the
+// rules refuses, and the rollback must undo both the handler's and this change.
+INT32 FaultyCaps(DriverContext* ctx, UINT32 id)
+{
+    if (id == 34) {
+        g_Caps34Calls++;
+        ItemSetStoredValueById(ctx, ITEM_dmOrientation, g_FaultItemValue, NULL);
+        ItemSetStoredValueById(ctx, ITEM_dmCopies, 77, NULL);
+    }
+    return -1;
+}
+
+// ---- all or nothing -----------------------------------------------------------------------------
+
+// Every status id with a record no rule accepts: a refused set answers -1 with a last error of
+// its road, leaves the devmode part and section 3 byte for byte as before and a given bitmap all
+// zero; ids past the blocks' last rows are unknown.
+TEST_F(StatusTest, RefusedSetOverEveryIdChangesNothing)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    INT32 refused = 0;
+    for (UINT32 id = 1; id <= 300; id++) {
+        SCOPED_TRACE(id);
+        Bytes record(1024, 0xFF);
+        RecPutU32(record.data(), 0, 1);
+        Bytes before = Settings(h);
+        BYTE bitmap[64];
+        memset(bitmap, 0xA5, sizeof bitmap);
+        INT32 r = ApiStatusSetItem(h, id, record.data(), bitmap, 0);
+        INT32 err = ApiGetLastError(h);
+        if ((id > 79 && id < 257) || id > 269) {
+            EXPECT_EQ(r, -1);
+            EXPECT_EQ(err, API_ERR_GENERAL);
+            continue;
+        }
+        if (r != -1) continue;   // a sub-command without effect, for instance
+        refused++;
+        EXPECT_TRUE(err == API_ERR_NOT_VERIFIED || err == API_ERR_NOT_ENABLED || err == API_ERR_GENERAL || err == 1000 ||
+                    err == API_ERR_BAD_CHARS || err == 12)
+            << err;
+        EXPECT_EQ(Settings(h), before);
+        const ApiStatusRow* row = ApiStatusFindRow(id);
+        // The early refusals (no row, reserved, no set handler) take no snapshot and leave the
+        // bitmap as given; every refusal after the snapshots clears it.
+        if (row && row->supported && row->set) {
+            BYTE zero[64] = {0};
+            EXPECT_EQ(memcmp(bitmap, zero, 64), 0);
+        }
+    }
+    EXPECT_GT(refused, 40);
+    // The reserved ids answer 2, a null record 5.
+    BYTE rec[32] = {1};
+    EXPECT_EQ(ApiStatusSetItem(h, 37, rec, NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_ENABLED);
+    EXPECT_EQ(ApiStatusSetItem(h, 44, rec, NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_ENABLED);
+    EXPECT_EQ(ApiStatusSetItem(h, 6, NULL, NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_MISSING_ARG);
+    // The export refuses ids the handle does not enable with 2.
+    EXPECT_EQ(ApiSetStatus(h, 263, rec, NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_ENABLED);
+    EXPECT_EQ(ApiSetStatus(0, 6, rec, NULL, 0), -1);
+}
+
+// A set whose handler wrote its items but whose request the check after the rules refuses:
+// last error 7, and everything the handler and the rules wrote is undone.
+TEST_F(StatusTest, RefusedAfterTheHandlerRollsBack)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    LONG_PTR orientation = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL);
+    LONG_PTR other = orientation == 1 ? 2 : 1;
+    Bytes before = Settings(h);
+    ApiStatusServices faulty = {FaultyCaps, NULL, NULL};
+    ApiSetStatusServices(&faulty);
+    g_Caps34Calls = 0;
+    g_FaultItemValue = (INT32)orientation;   // the rules "turned" the orientation back
+    Bytes rec = Value(1, {(UINT32)other});
+    BYTE bitmap[64];
+    memset(bitmap, 0xFF, sizeof bitmap);
+    EXPECT_EQ(ApiStatusSetItem(h, 6, rec.data(), bitmap, 0), -1);
+    EXPECT_EQ(g_Caps34Calls, 1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL), orientation);
+    EXPECT_NE(ItemGetStoredValueById(ctx, ITEM_dmCopies, NULL), 77);
+    EXPECT_EQ(Settings(h), before);
+    BYTE zero[64] = {0};
+    EXPECT_EQ(memcmp(bitmap, zero, 64), 0);
+    // Without the fault the same set is applied.
+    ApiSetStatusServices(NULL);
+    EXPECT_EQ(ApiStatusSetItem(h, 6, rec.data(), NULL, 0), 0);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL), other);
+    EXPECT_EQ((BYTE)ItemGetStoredValueById(ctx, ITEM_vdmPresetNo, NULL), 255);
+}
+
+// ---- versions -------------------------------------------------------------------------------------
+
+TEST_F(StatusTest, RecordVersionRules)
+{
+    struct {
+        UINT32 version, highest;
+        INT32 mode, check, compare;
+    } cases[] = {
+        {0, 2, 0, 0, 0}, {1, 2, 0, 0, 1}, {2, 2, 0, 0, 0}, {3, 2, 0, 1, 2}, {3, 2, 2, 2, 2}, {2, 2, 2, 0, 0},
+        {0xFFFFFFFF, 3, 1, 1, 2}, {1, 1, 2, 0, 0},
+    };
+    for (auto& c : cases) {
+        BYTE rec[4];
+        RecPutU32(rec, 0, c.version);
+        EXPECT_EQ(ApiStatusCheckRecordVersion(7, rec, c.highest, c.mode), c.check) << c.version << " " << c.mode;
+        EXPECT_EQ(ApiStatusCompareVersion(7, c.highest, c.version), c.compare) << c.version;
+    }
+    EXPECT_EQ(ApiStatusCheckRecordVersion(7, NULL, 2, 0), 2);
+}
+
+// The record sizes of the versioned statuses under the interface versions that may use them:
+// a get without record answers the size, or -1 with last error 6.
+TEST_F(StatusTest, VersionMatrix)
+{
+    struct {
+        UINT32 id, version;
+        INT32 api, size;   // -1: refused with last error 6
+    } cases[] = {
+        {7, 1, 9, 32},    {7, 2, 11, -1},   {7, 2, 12, 32},   {7, 3, 16, -1},   {10, 1, 9, 392}, {10, 2, 9, -1},
+        {10, 2, 10, 408}, {10, 3, 13, -1},  {10, 3, 14, 484}, {10, 0, 16, 0},   {11, 2, 13, -1}, {11, 2, 14, 32},
+        {26, 1, 9, 392},  {50, 1, 12, 300}, {63, 1, 16, 56},  {50, 1, 9, -2},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " v" << c.version << " api " << c.api);
+        ApiResetGlobalState();
+        ApiHandle h = Enable(c.api);
+        ASSERT_NE(h, 0u);
+        ApiSetLastError(h, 0);
+        // -2: the id is past the current version's limits: no row, answered like an unknown id.
+        EXPECT_EQ(ApiGetStatus(h, c.id, NULL, c.version), c.size == -2 ? -1 : c.size);
+        EXPECT_EQ(ApiGetLastError(h), c.size == -1 ? API_ERR_BAD_VERSION : c.size == -2 ? API_ERR_GENERAL : 0);
+        ApiDisable(h);
+    }
+}
+
+// A record newer than the row knows: mode 2 only answers the row's version, another mode applies
+// what the row knows and answers it too; a get asking for more than the row knows is refused
+// and leaves the record as given.
+TEST_F(StatusTest, NewerRecords)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    LONG_PTR orientation = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL);
+    LONG_PTR other = orientation == 1 ? 2 : 1;
+    Bytes rec = Value(5, {(UINT32)other});
+    Bytes before = Settings(h);
+    EXPECT_EQ(ApiSetStatus(h, 6, rec.data(), NULL, 2), 1);
+    EXPECT_EQ(Settings(h), before);
+    EXPECT_EQ(ApiSetStatus(h, 6, rec.data(), NULL, 0), 1);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL), other);
+    rec = Value(1, {(UINT32)orientation});
+    EXPECT_EQ(ApiSetStatus(h, 6, rec.data(), NULL, 0), 0);
+
+    Bytes got(32, 0x5A);
+    EXPECT_EQ(ApiGetStatus(h, 6, got.data(), 2), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_BAD_VERSION);
+    EXPECT_EQ(got, Bytes(32, 0x5A));
+    // Version 0 answers the row's own version in the record.
+    EXPECT_EQ(ApiGetStatus(h, 7, got.data(), 0), 0);
+    EXPECT_EQ(RecU32(got.data(), 0), 2u);
+    EXPECT_EQ(ApiGetStatus(h, 7, got.data(), 1), 32);
+    EXPECT_EQ(RecU32(got.data(), 0), 1u);
+}
+
+// With interface version 5 the changed-status bitmap is 32 bytes: a 64-byte buffer only has
+// its first half touched.
+TEST_F(StatusTest, SmallBitmapBelowVersion6)
+{
+    ApiHandle h = Enable(5);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    LONG_PTR orientation = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL);
+    Bytes rec = Value(1, {(UINT32)(orientation == 1 ? 2 : 1)});
+    BYTE bitmap[64];
+    memset(bitmap, 0xEE, sizeof bitmap);
+    EXPECT_EQ(ApiSetStatus(h, 6, rec.data(), bitmap, 0), 0);
+    for (int i = 32; i < 64; i++) EXPECT_EQ(bitmap[i], 0xEE) << i;
+    // the status set is not reported as changed by itself
+    EXPECT_EQ(bitmap[0] & 0x04, 0);
+}
+
+// ---- round trips ------------------------------------------------------------------------------------
+
+// Plain values: a value the rules accept is set, read back, and verified; the value record's
+// other fields stay as the caller passed them.
+TEST_F(StatusTest, PlainRoundTrips)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    struct {
+        UINT32 id;
+        UINT16 item;
+        UINT32 candidates[4];
+    } cases[] = {
+        {6, ITEM_dmOrientation, {1, 2}},
+        {9, ITEM_dmCopies, {1, 5, 99}},
+        {2, ITEM_dmDefaultSource, {7, 1, 15}},
+    };
+    INT32 changed = 0;
+    for (auto& c : cases) {
+        for (UINT32 v : c.candidates) {
+            if (!v || !ApiStatusAccepted(ctx, c.item, v)) continue;
+            SCOPED_TRACE(testing::Message() << c.id << " = " << v);
+            Bytes rec = Value(1, {v});
+            ASSERT_EQ(ApiSetStatus(h, c.id, rec.data(), NULL, 0), 0) << ApiGetLastError(h);
+            Bytes got(32, 0);
+            RecPutU32(got.data(), 8, 0xCAFE);
+            ASSERT_EQ(ApiGetStatus(h, c.id, got.data(), 1), 32);
+            EXPECT_EQ(RecU32(got.data(), 4), v);
+            EXPECT_EQ(RecU32(got.data(), 8), 0xCAFEu);
+            changed++;
+        }
+    }
+    EXPECT_GE(changed, 4);
+    // A value the item refuses is refused with 7.
+    Bytes bad = Value(1, {12345});
+    EXPECT_EQ(ApiSetStatus(h, 6, bad.data(), NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+}
+
+// The custom paper size keeps the caller's record as given and writes width and length in
+// their own fields (the shorter side as the width).
+TEST_F(StatusTest, CustomPaperSizeWritesItsOwnFields)
+{
+    ApiHandle h = Enable(12);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    if (!ApiStatusAccepted(ctx, ITEM_dmPaperSize, 256)) GTEST_SKIP() << "no custom size in the model";
+    LONG minW, maxW, minL, maxL;
+    ASSERT_TRUE(ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeWidth, &minW, &maxW));
+    ASSERT_TRUE(ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeLength, &minL, &maxL));
+    LONG w = minW + 10, l = minL + 20 > w ? minL + 20 : w + 5;
+    ASSERT_LE(l, maxL);
+    ASSERT_LE(l, maxW);
+    // Given the wrong way round: length below width.
+    Bytes rec = Value(1, {256, (UINT32)l, (UINT32)w});
+    Bytes copy = rec;
+    ASSERT_EQ(ApiSetStatus(h, 7, rec.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(rec, copy);
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    EXPECT_EQ(dm->dmPaperWidth, (INT16)w);
+    EXPECT_EQ(dm->dmPaperLength, (INT16)l);
+    EXPECT_EQ(dm->dmFields & (DM_PAPERWIDTH | DM_PAPERLENGTH | DM_PAPERSIZE), (DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH));
+    Bytes got(32, 0);
+    ASSERT_EQ(ApiGetStatus(h, 7, got.data(), 1), 32);
+    EXPECT_EQ(RecU32(got.data(), 4), 256u);
+    EXPECT_EQ(RecU32(got.data(), 8), (UINT32)w);
+    EXPECT_EQ(RecU32(got.data(), 12), (UINT32)l);
+    // Out of the limits: refused, nothing changes.
+    Bytes before = Settings(h);
+    Bytes tooBig = Value(1, {256, (UINT32)(maxW + 1), (UINT32)(maxL + 1)});
+    EXPECT_EQ(ApiSetStatus(h, 7, tooBig.data(), NULL, 0), -1);
+    EXPECT_EQ(Settings(h), before);
+}
+
+// ---- the job record ------------------------------------------------------------------------------------
+
+struct JobCase {
+    const char* name;
+    UINT32 version, type, flags;
+    std::vector<std::pair<UINT32, const char*>> texts;   // offset, text
+    INT32 result;
+    INT32 error;   // last error when refused
+};
+
+Bytes JobRecord(const JobCase& c)
+{
+    Bytes r(API_JOB_SIZE_V3, 0);
+    RecPutU32(r.data(), 0, c.version);
+    RecPutU32(r.data(), API_JOB_OFF_TYPE, c.type);
+    RecPutU32(r.data(), API_JOB_OFF_FLAGS, c.flags);
+    for (auto& t : c.texts) memcpy(r.data() + t.first, t.second, strlen(t.second));
+    return r;
+}
+
+// The field table of the job record: which texts each job type takes and checks.
+TEST_F(StatusTest, JobRecordFields)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    WithHardDisk(h);
+    DriverContext* ctx = ApiContextOf(h);
+    const JobCase cases[] = {
+        {"normal print", 1, 0, 0, {}, 0, 0},
+        {"user id of letters and digits", 1, 0, 0x1, {{API_JOB_OFF_USER, "ab12"}}, 0, 0},
+        {"user id with a dash", 1, 0, 0x1, {{API_JOB_OFF_USER, "ab-12"}}, -1, 7},
+        {"secure print, 8-digit field of a version-1 record is masked", 1, 1, 0x81,
+         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS8, "1234"}}, -1, 7},
+        {"secure print, 4-digit password", 1, 1, 0x3, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS4, "1234"}}, 0, 0},
+        {"secure print, no password given, the stored one counts", 1, 1, 0x1, {{API_JOB_OFF_USER, "u1"}}, 0, 0},
+        {"secure print, 3 digits", 1, 1, 0x3, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS4, "123"}}, -1, 7},
+        {"secure print, letters", 1, 1, 0x3, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS4, "12a4"}}, -1, 7},
+        {"secure print, five digits while the longest is 4", 2, 1, 0x81,
+         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS8, "12345"}}, -1, 7},
+        {"stored job with owner and document", 1, 3, 0x1D,
+         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_STORED4, "4321"}, {API_JOB_OFF_OWNER, "Owner"}, {API_JOB_OFF_DOC, "Doc"}}, 0, 0},
+        {"stored job, quote in the owner", 1, 3, 0x9, {{API_JOB_OFF_OWNER, "a\"b"}}, -1, 7},
+        {"user box, user id with a dot", 3, 8, 0x1, {{API_JOB_OFF_USER, "a.b"}}, -1, API_ERR_BAD_CHARS},
+        {"user box, quote in the document", 3, 8, 0x201, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_DOC, "x\"y"}}, -1,
+         API_ERR_BAD_CHARS},
+        {"user box with a document", 3, 8, 0x201, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_DOC, "Box doc"}}, 0, 0},
+        {"unknown job type", 1, 6, 0, {}, -1, 7},
+    };
+    for (const JobCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes rec = JobRecord(c);
+        if (!ApiStatusAccepted(ctx, ITEM_vdmPrnMethod, c.type) && c.result == 0) {
+            ADD_FAILURE() << "job type " << c.type << " is not offered";
+            continue;
+        }
+        Bytes before = Settings(h);
+        ApiSetLastError(h, 0);
+        EXPECT_EQ(ApiSetStatus(h, 10, rec.data(), NULL, 0), c.result);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+        } else {
+            EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPrnMethod, NULL), (LONG_PTR)c.type);
+        }
+    }
+    // What a stored job leaves in the settings.
+    char text[32];
+    ApiItemGetText(ctx, ITEM_vdmOwnerName, text, sizeof text);
+    EXPECT_STREQ(text, "Owner");
+    ApiItemGetText(ctx, ITEM_vdmStoredPassword, text, sizeof text);
+    EXPECT_STREQ(text, "4321");
+}
+
+// Stored passwords are read back only by an administrator or the job's own user.
+TEST_F(StatusTest, JobPasswordsOnlyForAdministratorOrOwner)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    WithHardDisk(h);
+    DriverContext* ctx = ApiContextOf(h);
+    JobCase stored = {"", 1, 3, 0x1D,
+                      {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_STORED4, "4321"}, {API_JOB_OFF_OWNER, "alice"}, {API_JOB_OFF_DOC, "Doc"}},
+                      0, 0};
+    Bytes rec = JobRecord(stored);
+    ASSERT_EQ(ApiSetStatus(h, 10, rec.data(), NULL, 0), 0) << ApiGetLastError(h);
+    struct {
+        bool admin;
+        const char* user;
+        const char* password;   // what the get reports
+    } callers[] = {
+        {true, "bob", "4321"}, {false, "alice", "4321"}, {false, "ALICE", "4321"}, {false, "bob", ""}, {false, "", ""},
+    };
+    for (auto& c : callers) {
+        SCOPED_TRACE(testing::Message() << c.admin << " " << c.user);
+        PLAT_MACHINE_CONFIG cfg;
+        PlatGetMachineConfig(&cfg);
+        cfg.administrator = c.admin;
+        for (int i = 0; i < 64; i++) cfg.userName[i] = i < (int)strlen(c.user) ? (WCHAR)c.user[i] : 0;
+        PlatSetMachineConfig(&cfg);
+        EnvResetCachedAnswers();
+        Bytes got(API_JOB_SIZE_V1, 0xFF);
+        ASSERT_EQ(ApiGetStatus(h, 10, got.data(), 1), API_JOB_SIZE_V1);
+        EXPECT_EQ(RecU32(got.data(), API_JOB_OFF_TYPE), 3u);
+        EXPECT_EQ(RecU32(got.data(), API_JOB_OFF_FLAGS), 0x7Fu);
+        EXPECT_STREQ((const char*)got.data() + API_JOB_OFF_STORED4, c.password);
+        EXPECT_STREQ((const char*)got.data() + API_JOB_OFF_OWNER, "alice");
+        EXPECT_STREQ((const char*)got.data() + API_JOB_OFF_USER, "u1");
+        EXPECT_STREQ((const char*)got.data() + API_JOB_OFF_DOC, "Doc");
+    }
+    (void)ctx;
+}
+
+// ---- the user code ---------------------------------------------------------------------------------------
+
+// The user code is kept as printer data "JCUserCode" encrypted, never in the clear, and read
+// back through the same store; sub-command 246 is refused while the model offers no user-code
+// control (the default model has none).
+TEST_F(StatusTest, UserCodeIsProtected)
+{
+    InstallJobCodeLibrary("Field1=55\r\n");
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    SetAdministrator(true);
+    ASSERT_EQ(ApiStatusStoreUserCode(ctx, u"24680135"), 1);
+    BYTE stored[512];
+    DWORD type = 0, size = 0;
+    ASSERT_EQ(GetPrinterDataW(printer_, (LPWSTR)u"JCUserCode", &type, stored, sizeof stored, &size), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(type, (DWORD)REG_BINARY);
+    std::string raw((char*)stored, size), wide;
+    for (char c : std::string("24680135")) wide += std::string(1, c) + std::string(1, '\0');
+    EXPECT_EQ(raw.find("24680135"), std::string::npos);
+    EXPECT_EQ(raw.find(wide), std::string::npos);
+    WCHAR code[9];
+    ASSERT_EQ(ApiStatusLoadUserCode(ctx, code, 9), 1);
+    EXPECT_EQ(std::u16string(code), u"24680135");
+    // A short buffer gets a cut, terminated code; a value that is not ours is not read.
+    WCHAR small[4];
+    ASSERT_EQ(ApiStatusLoadUserCode(ctx, small, 4), 1);
+    EXPECT_EQ(std::u16string(small), u"246");
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"JCUserCode", REG_SZ, (BYTE*)u"1234", 10), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(ApiStatusLoadUserCode(ctx, code, 9), 0);
+    EXPECT_EQ(code[0], 0);
+
+    ASSERT_EQ(ApiStatusUserCodeOffered(ctx), 0);
+    Bytes r(API_DRV_SIZE, 0);
+    RecPutU32(r.data(), 0, 1);
+    RecPutU32(r.data(), API_DRV_OFF_SUB, 246);
+    memcpy(r.data() + API_DRV_OFF_TEXT8, "1234", 4);
+    Bytes before = Settings(h);
+    EXPECT_EQ(ApiSetStatus(h, 50, r.data(), NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    EXPECT_EQ(Settings(h), before);
+}
+
+// ---- driver information -------------------------------------------------------------------------------------
+
+// Sub-command 248 lists the allowed punch names: mode 0 the size, mode 1 a copy into the
+// caller's buffer named by the 64-bit form; the 32-bit address form cannot carry a 64-bit
+// address and is refused here, as are unknown modes.
+TEST_F(StatusTest, PunchNamesWith64BitBuffer)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    Bytes r(API_DRV_SIZE, 0);
+    RecPutU32(r.data(), 0, 1);
+    RecPutU32(r.data(), API_DRV_OFF_SUB, 248);
+    ASSERT_EQ(ApiGetStatus(h, 50, r.data(), 1), API_DRV_SIZE);
+    UINT32 size = RecU32(r.data(), API_DRV_OFF_V28);
+    std::vector<char> buffer(size + 8, 'x');
+    UINT64 address = (UINT64)(UINT_PTR)buffer.data();
+    RecPutU32(r.data(), API_DRV_OFF_V24, 1 | API_DRV_ADDR64_FLAG);
+    RecPutU32(r.data(), API_DRV_OFF_V28, size);
+    memcpy(r.data() + API_DRV_OFF_ADDR64, &address, 8);
+    if (size) {
+        ASSERT_EQ(ApiGetStatus(h, 50, r.data(), 1), API_DRV_SIZE) << ApiGetLastError(h);
+        EXPECT_EQ(buffer[size - 1], 0);
+        EXPECT_EQ(buffer[size], 'x');   // nothing past the list
+        // A capacity below the list's size is refused and writes nothing.
+        std::fill(buffer.begin(), buffer.end(), 'x');
+        RecPutU32(r.data(), API_DRV_OFF_V28, size - 1);
+        EXPECT_EQ(ApiGetStatus(h, 50, r.data(), 1), -1);
+        EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+        EXPECT_EQ(buffer[0], 'x');
+    }
+    struct {
+        UINT32 word;
+    } refused[] = {{1}, {2}, {0x200}};
+    for (auto& c : refused) {
+        RecPutU32(r.data(), API_DRV_OFF_V24, c.word);
+        RecPutU32(r.data(), API_DRV_OFF_V28, 0x1000);
+        EXPECT_EQ(ApiGetStatus(h, 50, r.data(), 1), -1) << c.word;
+        EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    }
+    // 247 has no get; 248-253 cannot be set.
+    RecPutU32(r.data(), API_DRV_OFF_SUB, 247);
+    EXPECT_EQ(ApiGetStatus(h, 50, r.data(), 1), -1);
+    EXPECT_EQ(ApiGetLastError(h), 13);
+    RecPutU32(r.data(), API_DRV_OFF_SUB, 250);
+    EXPECT_EQ(ApiSetStatus(h, 50, r.data(), NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), 12);
+}
+
+// The tray ids of the tray table: six empty slots after the first seven trays; an id not in
+// the table is refused with 7 and the record is left as given.
+TEST_F(StatusTest, TrayInformation)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    const INT32* slots = ApiGetTraySlotTable();
+    for (int i = 7; i <= 12; i++) EXPECT_EQ(slots[i], 0) << i;
+    EXPECT_EQ(slots[13], 298);
+    struct {
+        UINT32 tray;
+        INT32 result;
+    } cases[] = {{1, API_TRAY_SIZE}, {298, API_TRAY_SIZE}, {286, API_TRAY_SIZE}, {0, -1}, {5, -1}, {299, -1}};
+    for (auto& c : cases) {
+        Bytes r(API_TRAY_SIZE, 0x77);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), API_TRAY_OFF_ID, c.tray);
+        EXPECT_EQ(ApiGetStatus(h, 63, r.data(), 1), c.result) << c.tray;
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+            EXPECT_EQ(r[8], 0x77);
+        } else {
+            EXPECT_EQ(r[40], 0);   // cleared
+        }
+    }
+}
+
+}  // namespace
