@@ -101,6 +101,7 @@ INT32 ApiStatusVerifyJob(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, I
 INT32 ApiStatusSetUserId(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusSetDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusVerifyDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusAcceptAll(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 
 INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
@@ -110,6 +111,7 @@ INT32 ApiStatusGetPaper(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetPlanes(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 
 // The caller may read stored secrets (passwords) of the context's job: an administrator, or the

@@ -32,7 +32,7 @@ static const ApiStatusRow s_Rows[] = {
     {13, 1, 1, I(vdmFuncSelectMark), 0, SWITCHED, {I(vdmFuncSelectMark), I(vdmMarkPaperType), I(vdmMPInputTray)}},
     {14, 1, 2, I(vdmFuncSelectNup), 0, NONE, {I(vdmFuncSelectNup), I(vdmNUPPOSTKind), I(vdmNUPType)}},
     {15, 1, 1, I(vdmFuncSelectDuplex), 0, NONE, {I(vdmFuncSelectDuplex), I(vdmDuplexType)}},
-    {16, 1, 3, I(vdmWmKind), 0, NONE, {0}},
+    {16, 1, 3, I(vdmWmKind), 0, ApiStatusSetStamp, ApiStatusAcceptAll, ApiStatusGetStamp, {0}},
     {17, 1, 1, I(vdmFuncSelectWaterMark), 0, NONE, {I(vdmFuncSelectWaterMark), I(vdmWmID)}},
     {18, 1, 1, I(vdmFuncSelectMargin), 0, NONE, {I(vdmFuncSelectMargin), I(vdmShiftDir)}},
     {19, 1, 2, I(vdmFuncSelectSort), 0, NONE,

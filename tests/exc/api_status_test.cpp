@@ -14,6 +14,8 @@
 #include "settings/items.h"
 #include "settings/env.h"
 #include "settings/storage_services.h"
+#include "settings/storage_lists.h"
+#include "settings/storage_dirs.h"
 #include "settings/item_validate.h"
 #include "settings/rule_services.h"
 
@@ -36,6 +38,10 @@ public:
         ApiInit(1, rec);
         ApiHandle h = ApiEnable("VPLX Sample");
         EXPECT_NE(h, 0u);
+        // The per-user folder of the settings file, as the driver's set-up leaves it.
+        if (h) {
+            EXPECT_TRUE(LocEnsureVplxDataDir(ApiContextOf(h)));
+        }
         return h;
     }
     // The settings a refused set must leave as they were: the devmode part and item section 3.
@@ -568,6 +574,120 @@ TEST_F(StatusTest, TrayInformation)
             EXPECT_EQ(r[40], 0);   // cleared
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the watermark record ---------------------------------------------------------------------------------
+
+struct StampCase {
+    const char* name;
+    UINT32 version, kind;
+    std::vector<std::pair<UINT32, UINT32>> values;        // offset, u32
+    std::vector<std::pair<UINT32, const char*>> texts;    // offset, text
+    INT32 result, error;
+};
+
+enum { STAMP_POSI = 8, STAMP_OPAQUE = 12, STAMP_PAGE = 16, STAMP_STYLE = 20, STAMP_EFFECT = 24, STAMP_COLOR = 28, STAMP_DENSITY = 32,
+       STAMP_SIZE = 36, STAMP_ANGLE = 40, STAMP_TEXT = 44, STAMP_FONT = 77, STAMP_IMAGE = 109 };
+
+Bytes StampRecord(const StampCase& c)
+{
+    Bytes r(420, 0);
+    RecPutU32(r.data(), 0, c.version);
+    RecPutU32(r.data(), 4, c.kind);
+    for (auto& v : c.values) RecPutU32(r.data(), v.first, v.second);
+    for (auto& t : c.texts) memcpy(r.data() + t.first, t.second, strlen(t.second));
+    return r;
+}
+
+// The field table of the watermark record: what each kind checks, and the codes of the
+// refusals it has its own reasons for (8 font, 10 image); a good record changes only the stored
+// current watermark, never the working settings, and reads back field by field.
+TEST_F(StatusTest, WatermarkRecordFields)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    // Before any is stored there is no current watermark to read.
+    Bytes none(420, 0);
+    EXPECT_EQ(ApiGetStatus(h, 16, none.data(), 3), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NO_STAMP_SLOT);
+
+    // A bitmap with the 40-byte info header, one with another header size, and a file of
+    // another kind.
+    std::string bmp(54, '\0'), core(54, '\0');
+    bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40;
+    core[0] = 'B', core[1] = 'M', core[14] = 12;
+    WriteHostFile(Host(u"C:\\wm40.bmp"), bmp);
+    WriteHostFile(Host(u"C:\\wm12.bmp"), core);
+    WriteHostFile(Host(u"C:\\form.vpo"), "overlay");
+    const std::vector<std::pair<UINT32, UINT32>> text = {{STAMP_POSI, 0}, {STAMP_OPAQUE, 1}, {STAMP_COLOR, 1}, {STAMP_DENSITY, 50},
+                                                        {STAMP_SIZE, 72}, {STAMP_ANGLE, 45}};
+    const std::vector<std::pair<UINT32, const char*>> words = {{STAMP_TEXT, "DRAFT"}, {STAMP_FONT, "DejaVu Sans"}};
+    auto with = [](std::vector<std::pair<UINT32, UINT32>> v, UINT32 off, UINT32 value) {
+        v.push_back({off, value});
+        return v;
+    };
+    const StampCase cases[] = {
+        {"text", 1, 1, text, words, 0, 0},
+        {"text of version 3", 3, 1, text, words, 0, 0},
+        {"font not installed", 1, 1, text, {{STAMP_TEXT, "DRAFT"}, {STAMP_FONT, "No Such Face"}}, -1, API_ERR_NO_FONT},
+        {"no text", 1, 1, text, {{STAMP_FONT, "DejaVu Sans"}}, -1, 7},
+        {"density above 100", 1, 1, with(text, STAMP_DENSITY, 101), words, -1, 7},
+        {"size below 6", 1, 1, with(text, STAMP_SIZE, 5), words, -1, 7},
+        {"angle at a placed position", 1, 1, with(text, STAMP_POSI, 1), words, -1, 7},
+        {"position not in the list", 1, 1, with(with(text, STAMP_POSI, 3), STAMP_ANGLE, 0), words, -1, 7},
+        {"opaque 2", 1, 1, with(text, STAMP_OPAQUE, 2), words, -1, 7},
+        {"unknown kind", 1, 4, text, words, -1, 7},
+        {"image with a 40-byte header", 1, 2, {{STAMP_SIZE, 100}}, {{STAMP_IMAGE, "C:\\wm40.bmp"}}, 0, 0},
+        {"image with a 12-byte header", 1, 2, {{STAMP_SIZE, 100}}, {{STAMP_IMAGE, "C:\\wm12.bmp"}}, -1, API_ERR_NO_FILE},
+        {"image by a relative path", 1, 2, {{STAMP_SIZE, 100}}, {{STAMP_IMAGE, "wm40.bmp"}}, -1, API_ERR_NO_FILE},
+        {"image scale below 30", 1, 2, {{STAMP_SIZE, 29}}, {{STAMP_IMAGE, "C:\\wm40.bmp"}}, -1, 7},
+        {"overlay", 1, 3, {}, {{STAMP_IMAGE, "C:\\form.vpo"}}, 0, 0},
+        {"overlay of another extension", 1, 3, {}, {{STAMP_IMAGE, "C:\\wm40.bmp"}}, -1, API_ERR_NO_FILE},
+        {"kind 128 without the model's feature bit", 2, 128, {}, {}, -1, 7},
+    };
+    char working[40];
+    ApiItemGetText(ctx, ITEM_wdmWmChar, working, sizeof working);
+    const std::string workingText = working;
+    const LONG_PTR workingKind = ItemGetStoredValueById(ctx, ITEM_vdmWmKind, NULL);
+    for (const StampCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes rec = StampRecord(c);
+        Bytes before = Settings(h);
+        ApiSetLastError(h, 0);
+        EXPECT_EQ(ApiSetStatus(h, 16, rec.data(), NULL, 0), c.result);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+        }
+        if (c.result == -1) {
+            EXPECT_EQ(Settings(h), before);
+        }
+        // Only the stored watermark changes: the working watermark stays as it was.
+        char now[40];
+        ApiItemGetText(ctx, ITEM_wdmWmChar, now, sizeof now);
+        EXPECT_EQ(std::string(now), workingText);
+        EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmWmKind, NULL), workingKind);
+    }
+    // The last good record was the overlay; the text one before it reads back field by field.
+    Bytes rec = StampRecord(cases[1]);
+    ASSERT_EQ(ApiSetStatus(h, 16, rec.data(), NULL, 0), 0);
+    Bytes got(420, 0xEE);
+    ASSERT_EQ(ApiGetStatus(h, 16, got.data(), 3), 420);
+    EXPECT_EQ(RecU32(got.data(), 0), 3u);
+    EXPECT_EQ(RecU32(got.data(), 4), 1u);
+    for (auto& v : text) EXPECT_EQ(RecU32(got.data(), v.first), v.second) << v.first;
+    EXPECT_STREQ((const char*)got.data() + STAMP_TEXT, "DRAFT");
+    EXPECT_STREQ((const char*)got.data() + STAMP_FONT, "DejaVu Sans");
+    EXPECT_EQ(got[STAMP_IMAGE], 0);
+    EXPECT_EQ(RecU32(got.data(), 404), 0u);   // reserved, cleared
+    // A get does not change the settings either.
+    Bytes before = Settings(h);
+    ASSERT_EQ(ApiGetStatus(h, 16, got.data(), 1), 372);
+    EXPECT_EQ(Settings(h), before);
 }
 
 }  // namespace
