@@ -691,3 +691,60 @@ TEST_F(StatusTest, WatermarkRecordFields)
 }
 
 }  // namespace
+
+namespace {
+
+// The layout and finishing statuses of the value record: what the default model lets through,
+// what it refuses and with which code; a refusal leaves the settings as they were.
+TEST_F(StatusTest, LayoutStatuses)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    struct {
+        const char* name;
+        UINT32 id, version;
+        std::vector<UINT32> values;
+        UINT32 sw;
+        INT32 result, error;
+        std::vector<UINT32> got;   // value, second, third read back on success
+        UINT32 gotSwitch;
+    } cases[] = {
+        {"sort on", 19, 1, {1}, 1, 0, 0, {1}, 1},
+        {"sort off", 19, 1, {1}, 0, 0, 0, {1}, 0},
+        {"sort of an unknown type", 19, 1, {77}, 1, -1, 7, {}, 0},
+        {"sort record of version 3", 19, 3, {1}, 1, 2, 0, {1}, 1},
+        {"N-up off", 14, 2, {1}, 0, 0, 0, {1}, 0},
+        {"index rotation without index paper", 62, 1, {1}, 0, -1, 15, {}, 0},
+        {"index rotation value 3", 62, 1, {3}, 0, -1, 7, {}, 0},
+        {"folding the model does not show", 79, 1, {255}, 0, -1, API_ERR_NOT_ENABLED, {}, 0},
+        {"watermark number 0", 17, 1, {0}, 1, -1, 7, {}, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes rec = Value(c.version, c.values, c.sw);
+        Bytes before = Settings(h);
+        EXPECT_EQ(ApiSetStatus(h, c.id, rec.data(), NULL, 0), c.result);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+            continue;
+        }
+        Bytes got(32, 0);
+        ASSERT_EQ(ApiGetStatus(h, c.id, got.data(), 1), 32);
+        for (size_t i = 0; i < c.got.size(); i++) EXPECT_EQ(RecU32(got.data(), 4 + 4 * (UINT32)i), c.got[i]) << i;
+        EXPECT_EQ(RecU32(got.data(), API_REC_OFF_SWITCH), c.gotSwitch);
+    }
+    // The duplex margins and the shift are reported in tenths of a millimetre only while the
+    // margin shift is on.
+    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmShiftMarginX, 1200, NULL);
+    Bytes got(32, 0);
+    ASSERT_EQ(ApiGetStatus(h, 18, got.data(), 1), 32);
+    EXPECT_EQ(RecU32(got.data(), 8), 0u);
+    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 1, NULL);
+    ASSERT_EQ(ApiGetStatus(h, 18, got.data(), 1), 32);
+    EXPECT_EQ(RecU32(got.data(), 8), 254u);   // one inch
+}
+
+}  // namespace
