@@ -106,6 +106,8 @@ INT32 ApiStatusHasCurrentStamp(DriverContext* ctx);
 INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetChapters(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyChapters(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusAcceptAll(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 
 INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
@@ -117,6 +119,7 @@ INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetChapters(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 
 // The caller may read stored secrets (passwords) of the context's job: an administrator, or the

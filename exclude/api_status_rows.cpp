@@ -97,7 +97,7 @@ static const ApiStatusRow s_Rows[] = {
     {66, 1, 1, 0, 0, PLAIN_ALL,
      {I(vdmCoverMediaType), I(vdmBackCoverMediaType), I(vdmMPInputMediaType), I(vdmChapterMediaType),
       I(vdmReverseCoverMediaType)}},
-    {67, 1, 2, I(vdmFuncSelectChapter), 0, NONE,
+    {67, 1, 2, I(vdmFuncSelectChapter), 0, ApiStatusSetChapters, ApiStatusVerifyChapters, ApiStatusGetChapters,
      {I(vdmFuncSelectChapter), I(wdmChapterUseTray1), (UINT16)(I(wdmChapterUseTray1) + 1), (UINT16)(I(wdmChapterUseTray1) + 2),
       (UINT16)(I(wdmChapterUseTray1) + 3), (UINT16)(I(wdmChapterUseTray1) + 4), (UINT16)(I(wdmChapterUseTray1) + 5),
       I(wdmChapterUseTray7)}},

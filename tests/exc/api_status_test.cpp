@@ -748,3 +748,71 @@ TEST_F(StatusTest, LayoutStatuses)
 }
 
 }  // namespace
+
+namespace {
+
+Bytes ChapterRecord(UINT32 version, UINT32 sw, UINT32 op, UINT32 number = 0, UINT32 start = 0, UINT32 kind = 0)
+{
+    Bytes r(40, 0);
+    RecPutU32(r.data(), 0, version);
+    RecPutU32(r.data(), 4, sw);
+    RecPutU32(r.data(), 8, op);
+    RecPutU32(r.data(), 16, number);
+    RecPutU32(r.data(), 20, start);
+    RecPutU32(r.data(), 24, kind);
+    return r;
+}
+
+// Chapters on a model without chapter pages: the switch cannot stay on without chapters (and
+// the set reports its own status as changed), every add, delete and clear is refused with
+// nothing changed, and a chapter number beyond the count cannot be read.
+TEST_F(StatusTest, ChapterRequests)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    BYTE bitmap[64];
+    Bytes on = ChapterRecord(1, 1, 0);
+    ASSERT_EQ(ApiSetStatus(h, 67, on.data(), bitmap, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectChapter, NULL), 0);
+    EXPECT_NE(bitmap[(67 - 1) / 8] & (0x80 >> ((67 - 1) % 8)), 0);
+    struct {
+        const char* name;
+        Bytes record;
+        INT32 error;
+    } refused[] = {
+        {"delete without chapters", ChapterRecord(1, 1, 2, 1), 7},
+        {"add at page 0", ChapterRecord(1, 1, 1, 0, 0, 0), 7},
+        {"add of kind 2", ChapterRecord(1, 1, 1, 0, 5, 2), 7},
+        {"unknown operation", ChapterRecord(1, 1, 5), 7},
+        {"switch 2", ChapterRecord(1, 2, 0), 7},
+        {"version 3", ChapterRecord(3, 1, 0), 7},
+    };
+    for (auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        Bytes before = Settings(h);
+        EXPECT_EQ(ApiSetStatus(h, 67, c.record.data(), NULL, 0), c.record[0] == 3 ? 2 : -1);
+        if (c.record[0] != 3) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+        }
+    }
+    Bytes got = ChapterRecord(0, 0xEE, 0xEE, 1);
+    EXPECT_EQ(ApiGetStatus(h, 67, got.data(), 2), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    got = ChapterRecord(0, 0xEE, 0xEE, 0);
+    ASSERT_EQ(ApiGetStatus(h, 67, got.data(), 2), 40);
+    EXPECT_EQ(RecU32(got.data(), 4), 0u);
+    EXPECT_EQ(RecU32(got.data(), 12), 0u);
+    // The record's second version needs interface version 15.
+    ApiResetGlobalState();
+    h = Enable(14);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ApiGetStatus(h, 67, NULL, 2), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_BAD_VERSION);
+    EXPECT_EQ(ApiGetStatus(h, 67, NULL, 1), 36);
+    Bytes v2 = ChapterRecord(2, 0, 0);
+    EXPECT_EQ(ApiSetStatus(h, 67, v2.data(), NULL, 0), -1);
+}
+
+}  // namespace

@@ -46,6 +46,9 @@ const std::vector<Layout>& Layouts()
           {"pitch", 372, U32, 0}, {"textpattern", 376, U32, 0}, {"tilepattern", 380, U32, 0}, {"tilecolor", 384, U32, 0},
           {"tiledensity", 388, U32, 0}, {"tilemask", 392, U32, 0}, {"flags", 396, U32, 0}, {"hidden", 400, U32, 0},
           {"twoplane", 412, U32, 0}, {"order", 416, U32, 0}}},
+        {{67}, 40,
+         {{"version", 0, U32, 0}, {"switch", 4, U32, 0}, {"operation", 8, U32, 0}, {"count", 12, U32, 0}, {"number", 16, U32, 0},
+          {"start", 20, U32, 0}, {"kind", 24, U32, 0}, {"tray", 28, U32, 0}, {"print", 32, U32, 0}, {"end", 36, U32, 0}}},
         {{63}, 56,
          {{"version", 0, U32, 0}, {"tray", 4, U32, 0}, {"paper", 8, U32, 0}, {"orientation", 12, U32, 0}, {"media", 16, U32, 0},
           {"lock", 20, U32, 0}}},
@@ -301,7 +304,8 @@ int StatusVerbRun(HMODULE library, UINT32 handle, const char* verb, const std::v
     std::vector<BYTE> r(1024, 0);
     for (const Assignment& a : given) Apply(r.data(), a);
     for (const Assignment& a : list)
-        if (!isGet && ((id == 63 && !strcmp(a.field->name, "tray")) || (id == 50 && !strcmp(a.field->name, "sub"))))
+        if (!isGet && ((id == 63 && !strcmp(a.field->name, "tray")) || (id == 50 && !strcmp(a.field->name, "sub")) ||
+                       (id == 67 && !strcmp(a.field->name, "number"))))
             Apply(r.data(), a);
     INT32 size = Fetch(c, handle, id, &r);
     if (size < 0) return TOOL_EXIT_FAILED;
