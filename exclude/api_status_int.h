@@ -108,6 +108,8 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, I
 INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusSetChapters(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusVerifyChapters(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetOutput(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyOutput(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusAcceptAll(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 
 INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
@@ -120,6 +122,7 @@ INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 vers
 INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetChapters(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetOutput(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 
 // The caller may read stored secrets (passwords) of the context's job: an administrator, or the

@@ -10,6 +10,7 @@
 #define SWITCHED ApiStatusSetSwitched, ApiStatusVerifySwitched, ApiStatusGetSwitched
 #define COLOR ApiStatusSetColor, ApiStatusVerifyColor, ApiStatusGetColor
 #define LAYOUT ApiStatusSetLayout, ApiStatusVerifyLayout, ApiStatusGetLayout
+#define OUTPUT ApiStatusSetOutput, ApiStatusVerifyOutput, ApiStatusGetOutput
 #define NONE NULL, NULL, NULL
 #define GET_ONLY(fn) NULL, NULL, fn
 
@@ -23,7 +24,7 @@ static const ApiStatusRow s_Rows[] = {
     {6, 1, 1, I(dmOrientation), 0, PLAIN, {I(dmOrientation)}},
     {7, 1, 2, I(dmPaperSize), 0, ApiStatusSetPaper, ApiStatusVerifyPaper, ApiStatusGetPaper,
      {I(dmPaperSize), I(dmPaperWidth), I(dmPaperLength)}},
-    {8, 1, 3, I(vdmOutPaperSize), 0, NONE, {I(vdmOutPaperSize)}},
+    {8, 1, 3, I(vdmOutPaperSize), 0, OUTPUT, {I(vdmOutPaperSize)}},
     {9, 1, 1, I(dmCopies), 0, PLAIN, {I(dmCopies)}},
     {10, 1, 3, I(vdmPrnMethod), 0, ApiStatusSetJob, ApiStatusVerifyJob, ApiStatusGetJob,
      {I(vdmPrnMethod), I(vdmUserID), I(vdmJOBPassword), I(vdmStoredPassword), I(vdmOwnerName), I(vdmDocumentName),
@@ -46,14 +47,14 @@ static const ApiStatusRow s_Rows[] = {
     {25, 1, 1, I(vdmEmulation), 0, PLAIN, {I(vdmEmulation)}},
     {26, 1, 1, I(vdmUserID), 0, ApiStatusSetUserId, ApiStatusAcceptAll, ApiStatusGetJob, {I(vdmUserID)}},
     {27, 1, 1, I(vdmExtPrintArea), 0, PLAIN, {I(vdmExtPrintArea)}},
-    {28, 1, 3, I(vdmExtOutputPaperRotation), 0, NONE,
+    {28, 1, 3, I(vdmExtOutputPaperRotation), 0, OUTPUT,
      {I(vdmExtOutputPaperRotation), I(vdmRotationMode), I(vdmNupLayout), I(vdmBookLayout)}},
     {29, 1, 1, I(vdmActionMarge), 0, PLAIN, {I(vdmActionMarge)}},
     {30, 1, 1, I(vdmActionProof), 0, PLAIN, {I(vdmActionProof)}},
     {31, 1, 1, I(vdmActionSecurity), 0, PLAIN, {I(vdmActionSecurity)}},
     {32, 1, 1, I(vdmActionStored), 0, PLAIN, {I(vdmActionStored)}},
     {33, 1, 1, I(vdmActionOverlay), 0, PLAIN, {I(vdmActionOverlay)}},
-    {34, 1, 1, I(vdmDstResolutionW), 0, NONE, {I(vdmDstResolutionW), I(vdmDstResolutionBoth)}},
+    {34, 1, 1, I(vdmDstResolutionW), 0, ApiStatusSetOutput, ApiStatusAcceptAll, ApiStatusGetOutput, {I(vdmDstResolutionW), I(vdmDstResolutionBoth)}},
     {35, 1, 1, I(vdmPlaneUseCMYKCyan), 0, ApiStatusSetPlanes, ApiStatusVerifyPlanes, ApiStatusGetPlanes,
      {I(vdmPlaneUseCMYKCyan), I(vdmPlaneUseCMYKMagenta), I(vdmPlaneUseCMYKYellow), I(vdmPlaneUseCMYKBlack)}},
     {36, 1, 1, 0, 0, NONE, {0}},
@@ -88,11 +89,11 @@ static const ApiStatusRow s_Rows[] = {
       I(wdmAuthenticationPassword)}},
     {60, 1, 1, I(vdmPrnFuncAuthenticationMode), 0, NONE,
      {I(vdmPrnFuncAuthenticationMode), I(vdmPrnFuncAuthenticationSecureMode), I(wdmAuthenticationNetworkKey)}},
-    {61, 1, 1, I(vdmLoadShare), 0, NONE, {I(vdmLoadShare)}},
+    {61, 1, 1, I(vdmLoadShare), 0, OUTPUT, {I(vdmLoadShare)}},
     {62, 1, 1, I(vdmExtOutputIndexRotation), 0, LAYOUT, {I(vdmExtOutputIndexRotation), I(vdmExtOutputShiftPrint)}},
     {63, 1, 1, 0, 0, GET_ONLY(ApiStatusGetTray), {0}},
-    {64, 1, 1, I(vdmFuncSelectBack), 0, NONE, {I(vdmFuncSelectBack), I(vdmBackCoverType), I(vdmBackCoverInputTray)}},
-    {65, 1, 1, I(vdmFuncSelectReverseCover), 0, NONE,
+    {64, 1, 1, I(vdmFuncSelectBack), 0, OUTPUT, {I(vdmFuncSelectBack), I(vdmBackCoverType), I(vdmBackCoverInputTray)}},
+    {65, 1, 1, I(vdmFuncSelectReverseCover), 0, OUTPUT,
      {I(vdmFuncSelectReverseCover), I(vdmReverseCoverType), I(vdmReverseCoverInputTray)}},
     {66, 1, 1, 0, 0, PLAIN_ALL,
      {I(vdmCoverMediaType), I(vdmBackCoverMediaType), I(vdmMPInputMediaType), I(vdmChapterMediaType),

@@ -816,3 +816,47 @@ TEST_F(StatusTest, ChapterRequests)
 }
 
 }  // namespace
+
+namespace {
+
+// The output statuses on the default model: the output paper as the input paper reports the
+// input paper's size, covers switch off, and a model without resolution lock mode answers 100.
+TEST_F(StatusTest, OutputStatuses)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    struct {
+        const char* name;
+        UINT32 id, version;
+        std::vector<UINT32> values;
+        INT32 result, error;
+        std::vector<UINT32> got;
+    } cases[] = {
+        {"output paper as the input paper", 8, 3, {1024}, 0, 0, {1024, 2100, 2970}},
+        {"output paper custom in a version-1 record", 8, 1, {448}, -1, 7, {}},
+        {"back cover off", 64, 1, {0}, 0, 0, {0}},
+        {"back cover printed on both sides while duplex is off", 64, 1, {3, 1}, -1, 15, {}},
+        {"reverse cover off", 65, 1, {0}, 0, 0, {0}},
+        {"reverse cover kind 3", 65, 1, {3, 1}, -1, 7, {}},
+        {"resolution without a lock mode", 34, 1, {1}, -1, 100, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes rec = Value(c.version, c.values);
+        Bytes before = Settings(h);
+        EXPECT_EQ(ApiSetStatus(h, c.id, rec.data(), NULL, 0), c.result);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+            continue;
+        }
+        Bytes got(32, 0);
+        ASSERT_EQ(ApiGetStatus(h, c.id, got.data(), c.version), 32);
+        for (size_t i = 0; i < c.got.size(); i++) EXPECT_EQ(RecU32(got.data(), 4 + 4 * (UINT32)i), c.got[i]) << i;
+    }
+    Bytes got(32, 0);
+    EXPECT_EQ(ApiGetStatus(h, 34, got.data(), 1), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_GENERAL);
+}
+
+}  // namespace
