@@ -3,6 +3,7 @@
 // and the status map of which related items the rules disabled or greyed.
 #include "api_status_int.h"
 #include <string.h>
+#include <winspool.h>
 #include "api_model.h"
 #include "api_tables.h"
 #include "exc_tables.h"
@@ -454,6 +455,18 @@ static INT32 Gates(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r)
     return RuleGate(ctx, row, r);
 }
 
+// Opens the context's queue by its name, asking for full access first, then the default one.
+static BOOL OpenForSet(DriverContext* ctx, HANDLE* out)
+{
+    LPWSTR name = ctx->work ? LocGetPrinterName(ctx) : NULL;
+    if (!name || !name[0]) return FALSE;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    HANDLE h = NULL;
+    if (!OpenPrinterW(name, &h, &all) && !OpenPrinterW(name, &h, NULL)) return FALSE;
+    *out = h;
+    return TRUE;
+}
+
 // ---- set -------------------------------------------------------------------------------------------
 
 INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, INT32 mode)
@@ -467,14 +480,18 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
     if (!row->set) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
     BYTE* r = (BYTE*)record;
 
+    // The queue is opened again for the call, with full access when the caller has it, and the
+    // call works through that handle (printer data the handlers write needs it); the context's
+    // own handle is back when the call ends.
     HANDLE reach = NULL, saved = ctx->printer, savedSecond = ctx->secondPrinter;
-    if (!ApiOpenPrinter(ctx, &reach)) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
-    // The handle only proves the queue reachable; the context keeps working on its own one.
-    ctx->printer = saved;
-    ctx->secondPrinter = savedSecond;
+    if (!OpenForSet(ctx, &reach)) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
+    ctx->printer = reach;
+    ctx->secondPrinter = reach;
 
     INT32 result = 0, newer = ApiStatusCheckRecordVersion(id, r, row->highestVersion, mode);
     if (newer == 2) {
+        ctx->printer = saved;
+        ctx->secondPrinter = savedSecond;
         ApiClosePrinter(reach);
         return (INT32)row->highestVersion;
     }
@@ -521,6 +538,8 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
         result = -1;
     }
     EndSnapshots(ctx, &snap, failed, bitmap);
+    ctx->printer = saved;
+    ctx->secondPrinter = savedSecond;
     ApiClosePrinter(reach);
     return result;
 }

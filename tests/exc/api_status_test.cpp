@@ -860,3 +860,127 @@ TEST_F(StatusTest, OutputStatuses)
 }
 
 }  // namespace
+
+namespace {
+
+INT32 AuthCaps(DriverContext*, UINT32 id)
+{
+    switch (id) {
+    case 82: return 2;    // authentication with secure mode
+    case 89: return 1;    // the authentication mode item is on
+    case 90: return 16;   // longest user name
+    case 91: return 8;    // longest password
+    default: return -1;
+    }
+}
+
+// Authentication: the user name and password are checked character by character and by the
+// lengths the description allows; the mode needs administrator rights, and a refusal of
+// printer data puts both mode items back.
+TEST_F(StatusTest, AuthenticationRecords)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ApiStatusServices caps = {AuthCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    auto user = [](const char* name, const char* password) {
+        Bytes r(524, 0);
+        RecPutU32(r.data(), 0, 1);
+        memcpy(r.data() + 8, name, strlen(name));
+        memcpy(r.data() + 265, password, strlen(password));
+        return r;
+    };
+    struct {
+        const char* name;
+        Bytes record;
+        INT32 result, error;
+    } users[] = {
+        {"good", user("alice", "pw12"), 0, 0},
+        {"empty user", user("", "pw12"), -1, 7},
+        {"user longer than the description allows", user("abcdefghijklmnopq", "pw12"), -1, 7},
+        {"control character in the user", user("al\x01ice", "pw12"), -1, API_ERR_BAD_CHARS},
+        {"password longer than allowed", user("alice", "123456789"), -1, 7},
+    };
+    for (auto& c : users) {
+        SCOPED_TRACE(c.name);
+        Bytes before = Settings(h);
+        EXPECT_EQ(ApiSetStatus(h, 59, c.record.data(), NULL, 0), c.result);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+        }
+    }
+    char text[64];
+    ApiItemGetText(ctx, ITEM_wdmAuthenticationUserName, text, sizeof text);
+    EXPECT_STREQ(text, "alice");
+
+    auto mode = [](UINT32 m, const char* key) {
+        Bytes r(44, 0);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), 4, m);
+        memcpy(r.data() + 8, key, strlen(key));
+        return r;
+    };
+    struct {
+        const char* name;
+        bool admin;
+        Bytes record;
+        INT32 result, error;
+        UINT32 got;
+    } modes[] = {
+        {"not an administrator", false, mode(1, ""), -1, 14, 0},
+        {"mode 3", true, mode(3, ""), -1, 7, 0},
+        {"key with a control character", true, mode(2, "ke\x7fy"), -1, API_ERR_BAD_CHARS, 0},
+        {"key of 33 characters", true, mode(2, "123456789012345678901234567890123"), -1, 7, 0},
+        {"mode 1", true, mode(1, ""), 0, 0, 1},
+        {"secure mode with a key", true, mode(2, "secret"), 0, 0, 2},
+        {"off", true, mode(0, ""), 0, 0, 0},
+    };
+    for (auto& c : modes) {
+        SCOPED_TRACE(c.name);
+        SetAdministrator(c.admin);
+        EnvResetCachedAnswers();
+        Bytes before = Settings(h);
+        EXPECT_EQ(ApiSetStatus(h, 60, c.record.data(), NULL, 0), c.result);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+            continue;
+        }
+        Bytes got(44, 0);
+        ASSERT_EQ(ApiGetStatus(h, 60, got.data(), 1), 44);
+        EXPECT_EQ(RecU32(got.data(), 4), c.got);
+    }
+}
+
+// Header and footer: all parts off needs nothing else; a part the model cannot place is
+// refused with nothing changed.
+TEST_F(StatusTest, HeaderFooterRecord)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    Bytes off(108, 0);
+    RecPutU32(off.data(), 0, 2);
+    ASSERT_EQ(ApiSetStatus(h, 47, off.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmHFFuncSelectDate, NULL), 0);
+    Bytes got(108, 0xEE);
+    ASSERT_EQ(ApiGetStatus(h, 47, got.data(), 2), 108);
+    EXPECT_EQ(RecU32(got.data(), 4), 0u);
+    EXPECT_EQ(RecU32(got.data(), 104), 0u);   // no order without its capability
+    Bytes date = off;
+    RecPutU32(date.data(), 4, 1);
+    RecPutU32(date.data(), 44, 0xFFFF);   // a position no rule accepts
+    memcpy(date.data() + 8, "DejaVu Sans", 11);
+    Bytes before = Settings(h);
+    EXPECT_EQ(ApiSetStatus(h, 47, date.data(), NULL, 0), -1);
+    EXPECT_EQ(Settings(h), before);
+    // The record needs interface version 8.
+    ApiResetGlobalState();
+    h = Enable(7);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ApiGetStatus(h, 47, NULL, 1), -1);
+}
+
+}  // namespace
