@@ -114,6 +114,10 @@ INT32 ApiStatusSetAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT
 INT32 ApiStatusVerifyAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusSetHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusVerifyHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetPreset(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyPreset(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetProfile(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyProfile(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusAcceptAll(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 
 INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
@@ -129,6 +133,8 @@ INT32 ApiStatusGetChapters(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 versio
 INT32 ApiStatusGetOutput(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetAuth(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetPreset(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetProfile(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 
 // The caller may read stored secrets (passwords) of the context's job: an administrator, or the

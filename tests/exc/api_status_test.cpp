@@ -984,3 +984,96 @@ TEST_F(StatusTest, HeaderFooterRecord)
 }
 
 }  // namespace
+
+namespace {
+
+INT32 PresetCaps(DriverContext*, UINT32 id) { return id == 85 ? 1 : -1; }
+
+// Presets: a stored preset is made current by its 1-based number and read back with the name
+// and comment of the user settings file's list (backslash-n as CR LF); numbers outside the list
+// are refused with 7, and number 0 (the current preset) needs interface version 14.
+TEST_F(StatusTest, PresetRecords)
+{
+    ApiHandle h = Enable(14);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ApiStatusServices caps = {PresetCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    LPWSTR ini = LocGetUserIniPath(ctx);
+    LPCWSTR list = UsetGetListSection(ctx);
+    ASSERT_TRUE(ini && list);
+    WritePrivateProfileStringW(list, u"Count", u"2", ini);
+    WritePrivateProfileStringW(list, u"PresetList1Name", u"Booklets", ini);
+    WritePrivateProfileStringW(list, u"PresetList1Comment", u"two\\nlines", ini);
+    ASSERT_EQ(PresetGetCount(ctx), 2);
+    auto record = [](UINT32 number) {
+        Bytes r(824, 0);
+        RecPutU32(r.data(), 0, 2);
+        RecPutU32(r.data(), 816, number);
+        return r;
+    };
+    Bytes got = record(2);
+    ASSERT_EQ(ApiGetStatus(h, 56, got.data(), 2), 824);
+    EXPECT_STREQ((const char*)got.data() + 264, "Booklets");
+    EXPECT_STREQ((const char*)got.data() + 301, "two\r\nlines");
+    struct {
+        UINT32 number;
+        INT32 result;
+    } reads[] = {{3, -1}, {0x80000000u, -1}, {1, 824}};
+    for (auto& c : reads) {
+        Bytes r = record(c.number);
+        EXPECT_EQ(ApiGetStatus(h, 56, r.data(), 2), c.result) << c.number;
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+        }
+    }
+    Bytes set = record(2);
+    ASSERT_EQ(ApiSetStatus(h, 56, set.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPresetNo, NULL), 1);   // a preset set keeps its number
+    Bytes current = record(0);
+    ASSERT_EQ(ApiGetStatus(h, 56, current.data(), 2), 824);
+    EXPECT_STREQ((const char*)current.data() + 264, "Booklets");
+    Bytes bad = record(3), before = Settings(h);
+    EXPECT_EQ(ApiSetStatus(h, 56, bad.data(), NULL, 0), -1);
+    EXPECT_EQ(Settings(h), before);
+    Bytes v1 = record(1);
+    RecPutU32(v1.data(), 0, 1);
+    EXPECT_EQ(ApiSetStatus(h, 56, v1.data(), NULL, 0), -1);
+    // Below version 14 the current preset cannot be asked for.
+    ApiResetGlobalState();
+    h = Enable(13);
+    ASSERT_NE(h, 0u);
+    Bytes zero = record(0);
+    EXPECT_EQ(ApiGetStatus(h, 56, zero.data(), 2), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    // Without the capability there is no preset status.
+    ApiSetStatusServices(NULL);
+    EXPECT_EQ(ApiGetStatus(h, 56, NULL, 2), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour-profile selection: off writes only the user-macro switch while the model has
+// neither macro list; on needs a profile the rules accept.
+TEST_F(StatusTest, ColourProfileSelection)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    Bytes off = Value(1, {0, 0, 0}, 0);
+    ASSERT_EQ(ApiSetStatus(h, 262, off.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL), 0);
+    Bytes got(32, 0xEE);
+    ASSERT_EQ(ApiGetStatus(h, 262, got.data(), 1), 32);
+    EXPECT_EQ(RecU32(got.data(), API_REC_OFF_SWITCH), 0u);
+    EXPECT_EQ(RecU32(got.data(), 12), (UINT32)ItemGetStoredValueById(ctx, ITEM_vdmUserPrintMacro, NULL));
+    Bytes before = Settings(h);
+    Bytes on = Value(1, {0, 0, 7}, 1);
+    EXPECT_EQ(ApiSetStatus(h, 262, on.data(), NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    EXPECT_EQ(Settings(h), before);
+}
+
+}  // namespace
