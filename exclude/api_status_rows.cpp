@@ -16,7 +16,7 @@
 
 // Ids 1-79 in order, then 257-269 in order.
 static const ApiStatusRow s_Rows[] = {
-    {1, 1, 1, 0, 0, NONE, {0}},
+    {1, 1, 1, 0, 0, ApiStatusSetSettingFile, ApiStatusAcceptAll, ApiStatusGetSettingFile, {0}},
     {2, 1, 1, I(dmDefaultSource), 0, PLAIN, {I(dmDefaultSource)}},
     {3, 1, 1, I(vdmMediaType), 0, PLAIN, {I(vdmMediaType)}},
     {4, 1, 1, I(vdmOutputTrayID), 0, PLAIN, {I(vdmOutputTrayID)}},

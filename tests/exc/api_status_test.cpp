@@ -2,6 +2,7 @@
 // the version rules of records, set/get round trips, the record field tables, and who may read
 // or write the job's secrets.
 #include "exc_fixture.h"
+#include <algorithm>
 #include <filesystem>
 #include <string.h>
 #include <vector>
@@ -120,9 +121,9 @@ TEST_F(StatusTest, RefusedSetOverEveryIdChangesNothing)
         }
         if (r != -1) continue;   // a sub-command without effect, for instance
         refused++;
-        EXPECT_TRUE(err == API_ERR_NOT_VERIFIED || err == API_ERR_NOT_ENABLED || err == API_ERR_GENERAL || err == 1000 ||
-                    err == API_ERR_BAD_CHARS || err == 12)
-            << err;
+        // 7 unless the road or the handler has a reason of its own.
+        static const INT32 codes[] = {2, 7, 8, 10, 11, 12, 14, 15, 100, 1000, 1001};
+        EXPECT_NE(std::find(std::begin(codes), std::end(codes), err), std::end(codes)) << err;
         EXPECT_EQ(Settings(h), before);
         const ApiStatusRow* row = ApiStatusFindRow(id);
         // The early refusals (no row, reserved, no set handler) take no snapshot and leave the
@@ -1074,6 +1075,56 @@ TEST_F(StatusTest, ColourProfileSelection)
     EXPECT_EQ(ApiSetStatus(h, 262, on.data(), NULL, 0), -1);
     EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
     EXPECT_EQ(Settings(h), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Setting files: a file the driver saved loads and reports its preset name; a path that is
+// relative or names no file is refused with 10, a file whose header the driver refuses with
+// 1001; reading never changes the settings.
+TEST_F(StatusTest, SettingFileRecords)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ASSERT_NE(VsuSaveFile(ctx->printer, u"C:\\saved.vsu", 0, ctx), 0);
+    WritePrivateProfileStringW(LocGetPrinterName(ctx), u"wdmPresetName", u"Office", u"C:\\saved.vsu");
+    WriteHostFile(Host(u"C:\\bad.vsu"), "[VPLX Sample]\r\nVsuVersion=1\r\n");
+    auto record = [](const char* path) {
+        Bytes r(824, 0);
+        RecPutU32(r.data(), 0, 1);
+        memcpy(r.data() + 4, path, strlen(path));
+        return r;
+    };
+    struct {
+        const char* path;
+        INT32 get, set, error;
+    } cases[] = {
+        {"C:\\saved.vsu", 824, 0, 0},
+        {"saved.vsu", -1, -1, API_ERR_NO_FILE},
+        {"C:\\missing.vsu", -1, -1, API_ERR_NO_FILE},
+        {"C:\\", -1, -1, API_ERR_NO_FILE},
+        {"C:\\bad.vsu", -1, -1, 1001},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Bytes r = record(c.path), before = Settings(h);
+        EXPECT_EQ(ApiGetStatus(h, 1, r.data(), 1), c.get);
+        EXPECT_EQ(Settings(h), before);
+        if (c.get == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+        } else {
+            EXPECT_STREQ((const char*)r.data() + 264, "Office");
+        }
+        r = record(c.path);
+        EXPECT_EQ(ApiSetStatus(h, 1, r.data(), NULL, 0), c.set);
+        if (c.set == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+        }
+    }
 }
 
 }  // namespace
