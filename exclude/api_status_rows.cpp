@@ -79,7 +79,7 @@ static const ApiStatusRow s_Rows[] = {
     {53, 1, 1, I(vdmFunc2SelectJobErr), 0, PLAIN, {I(vdmFunc2SelectJobErr)}},
     {54, 1, 1, I(vdmPrnFuncAuthenticationMode), 0, GET_ONLY(ApiStatusGetLayout),
      {I(vdmPrnFuncAuthenticationMode), I(vdmPrnFuncAuthenticationSecureMode)}},
-    {55, 1, 1, I(vdmFuncSelectCopyProtect), 0, NONE, {I(vdmFuncSelectCopyProtect)}},
+    {55, 1, 1, I(vdmFuncSelectCopyProtect), 0, ApiStatusSetCopyProtect, ApiStatusVerifyCopyProtect, ApiStatusGetCopyProtect, {I(vdmFuncSelectCopyProtect)}},
     {56, 1, 2, I(vdmPresetNo), 0, ApiStatusSetPreset, ApiStatusVerifyPreset, ApiStatusGetPreset, {I(vdmPresetNo)}},
     {57, 1, 1, I(vdmPreviewPrint), 0, PLAIN, {I(vdmPreviewPrint)}},
     {58, 1, 1, I(vdmExtOutput2OrientationManualTray), 0, LAYOUT,

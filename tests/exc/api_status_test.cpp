@@ -1128,3 +1128,54 @@ TEST_F(StatusTest, SettingFileRecords)
 }
 
 }  // namespace
+
+namespace {
+
+INT32 CopyProtectCaps(DriverContext*, UINT32 id) { return id == 84 ? 1 : -1; }
+
+// Copy protection: off and the guard pattern alone need no font; the text pattern needs an
+// installed font (8) and a placement the rules accept; the get reports the mode the items give.
+TEST_F(StatusTest, CopyProtectRecord)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    ApiStatusServices caps = {CopyProtectCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    auto record = [](UINT32 mode, const char* text, const char* font) {
+        Bytes r(172, 0);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), 4, mode);
+        memcpy(r.data() + 24, text, strlen(text));
+        memcpy(r.data() + 89, font, strlen(font));
+        return r;
+    };
+    struct {
+        const char* name;
+        Bytes record;
+        INT32 result, error;
+        UINT32 mode;   // what a get reports afterwards
+    } cases[] = {
+        {"guard only", record(1, "", ""), 0, 0, 1},
+        {"off", record(0, "", ""), 0, 0, 0},
+        {"pattern with guard, font not installed", record(3, "COPY", "No Such Face"), -1, API_ERR_NO_FONT, 0},
+        {"pattern whose colour the rules do not offer", record(2, "COPY", "DejaVu Sans"), -1, 7, 0},
+        {"pattern without a font", record(3, "COPY", ""), -1, API_ERR_NO_FONT, 0},
+        {"mode 4", record(4, "", ""), -1, 7, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes before = Settings(h);
+        EXPECT_EQ(ApiSetStatus(h, 55, c.record.data(), NULL, 0), c.result);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), c.error);
+            EXPECT_EQ(Settings(h), before);
+        }
+        Bytes got(172, 0xEE);
+        ASSERT_EQ(ApiGetStatus(h, 55, got.data(), 1), 172);
+        EXPECT_EQ(RecU32(got.data(), 4), c.mode);
+    }
+    ApiSetStatusServices(NULL);
+    EXPECT_EQ(ApiGetStatus(h, 55, NULL, 1), -1);
+}
+
+}  // namespace
