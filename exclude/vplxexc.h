@@ -25,6 +25,9 @@ DECLSPEC_EXPORT INT32 WINAPI VPLXDrvInit(INT32 flag, const void* callerRecord);
 DECLSPEC_EXPORT UINT32 WINAPI VPLXDrvEnable(LPCSTR queueName);
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvDisable(UINT32 handle);
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetLastError(UINT32 handle);
+// Status items: set (the changed-status bitmap, 32 or 64 bytes, may be NULL) and get.
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvSetStatus(UINT32 handle, UINT32 id, void* record, BYTE* changed, INT32 mode);
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetStatus(UINT32 handle, UINT32 id, void* record, UINT32 version);
 VPLX_END_DECLS
 
 typedef HANDLE (WINAPI* ExcGetExclusiveFn)(LPCSTR);
@@ -42,3 +45,5 @@ typedef INT32 (WINAPI* VPLXDrvCheckAPIVerFn)(LPCSTR);
 typedef INT32 (WINAPI* VPLXDrvInitFn)(INT32, const void*);
 typedef UINT32 (WINAPI* VPLXDrvEnableFn)(LPCSTR);
 typedef INT32 (WINAPI* VPLXDrvHandleFn)(UINT32);
+typedef INT32 (WINAPI* VPLXDrvSetStatusFn)(UINT32, UINT32, void*, BYTE*, INT32);
+typedef INT32 (WINAPI* VPLXDrvGetStatusFn)(UINT32, UINT32, void*, UINT32);

@@ -1,6 +1,7 @@
 // The exports of vplxexc: the module entry point, the Exc family of PJL command sessions and
 // the VPLXDrv entry of the application driver interface.
 #include "api_entry.h"
+#include "api_status.h"
 #include "exc_printer.h"
 #include "exc_session.h"
 #include "vplxexc.h"
@@ -76,3 +77,11 @@ DECLSPEC_EXPORT INT32 WINAPI VPLXDrvInit(INT32 flag, const void* callerRecord) {
 DECLSPEC_EXPORT UINT32 WINAPI VPLXDrvEnable(LPCSTR queueName) { return ApiEnable(queueName); }
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvDisable(UINT32 handle) { return ApiDisable(handle); }
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetLastError(UINT32 handle) { return ApiGetLastError(handle); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvSetStatus(UINT32 handle, UINT32 id, void* record, BYTE* changed, INT32 mode)
+{
+    return ApiSetStatus(handle, id, record, changed, mode);
+}
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetStatus(UINT32 handle, UINT32 id, void* record, UINT32 version)
+{
+    return ApiGetStatus(handle, id, record, version);
+}

@@ -11,7 +11,9 @@
 //       without one) and prints the result, the change block and the adjusted base.
 //   vplxapp api --printer P VERB...
 //       runs the interface entry's verbs in order in one process: checkver, init V (the
-//       application's version, -2147483648..2147483647), enable, lasterror, disable.
+//       application's version, -2147483648..2147483647), enable, lasterror, disable, and the
+//       status verbs get-status ID, set-status ID FIELD=VALUE,... (prints the changed ids) and
+//       verify-status ID FIELD=VALUE,... (exit 1 when a field differs).
 // Without --base the base is the four variables every base needs, at the driver's defaults.
 // The exit code is 0 on success, 1 when the library refuses (printer, base, line), 2 on a wrong
 // command line or when the library cannot be loaded.
@@ -21,8 +23,10 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
+#include "status_verbs.h"
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,7 @@ void Usage(FILE* to)
             "       vplxapp [--root DIR] pjl-get --printer P [--base BASEFILE] [--changeable] VARIABLE\n"
             "       vplxapp [--root DIR] pjl-update --printer P [--base BASEFILE] LINE\n"
             "       vplxapp [--root DIR] api --printer P VERB...   (checkver, init V, enable, lasterror, disable)\n"
+            "           get-status ID, set-status ID FIELD=VALUE,..., verify-status ID FIELD=VALUE,...\n"
             "  drives vplxexc.dll as an application does. BASEFILE holds \"@PJL SET\" lines (\"-\": standard\n"
             "  input); without --base the base is APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY at their defaults.\n"
             "  Exit code 0 on success, 1 when the library refuses, 2 on a wrong command line.\n");
@@ -225,6 +230,9 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
         } else if (!strcmp(v, "disable")) {
             printf("disable: %d\n", (int)lib->disable(handle));
             handle = 0;
+        } else if (StatusVerbArity(v) > 0) {
+            rc = StatusVerbRun(lib->module, handle, v, std::vector<const char*>(verbs.begin() + i + 1, verbs.begin() + i + 1 + StatusVerbArity(v)));
+            i += StatusVerbArity(v);
         }
     }
     if (handle) lib->disable(handle);
@@ -316,6 +324,11 @@ int main(int argc, char** argv)
                                    negative ? 2147483648ull : 2147483647ull, &n))
                     return TOOL_EXIT_USAGE;
                 i++;
+            } else if (StatusVerbArity(v) > 0) {
+                size_t n = (size_t)StatusVerbArity(v);
+                if (!StatusVerbCheck(v, std::vector<const char*>(rest.begin() + i + 1, rest.begin() + std::min(rest.size(), i + 1 + n))))
+                    return TOOL_EXIT_USAGE;
+                i += n;
             } else if (strcmp(v, "checkver") && strcmp(v, "enable") && strcmp(v, "lasterror") && strcmp(v, "disable")) {
                 fprintf(stderr, "%s: unknown api verb %s (checkver, init V, enable, lasterror, disable)\n", kTool,
                         ToolVisible(v).c_str());
