@@ -69,6 +69,27 @@ static BOOL Greyed(DriverContext* ctx, UINT16 item)
     return n && RuleIsOptionGreyed(n, 0, ctx) == 1;
 }
 
+// The custom size a devmode gives: both size fields flagged and nonzero.
+static BOOL CustomSizeOf(const BYTE* devmode, SIZE_T bytes, SHORT* width, SHORT* length)
+{
+    if (!devmode || !DmIsReadableDevmode(devmode, bytes)) return FALSE;
+    const DEVMODEW* src = (const DEVMODEW*)devmode;
+    if ((src->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) != (DM_PAPERLENGTH | DM_PAPERWIDTH) || !src->dmPaperWidth ||
+        !src->dmPaperLength)
+        return FALSE;
+    *width = src->dmPaperWidth;
+    *length = src->dmPaperLength;
+    return TRUE;
+}
+
+static void PutCustomSize(DriverContext* ctx, SHORT width, SHORT length)
+{
+    DEVMODEW* dm = (DEVMODEW*)ctx->values;
+    dm->dmFields = (dm->dmFields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~(DWORD)DM_PAPERSIZE;
+    dm->dmPaperWidth = width;
+    dm->dmPaperLength = length;
+}
+
 static void MergeKeepCustomSize(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
 {
     UINT size = DmGetExchangeSize();
@@ -82,23 +103,10 @@ static void MergeKeepCustomSize(DriverContext* ctx, const BYTE* devmode, SIZE_T 
         bytes = size;
         flags = API_DM_MERGE_OWN;
     }
-    BOOL readable = DmIsReadableDevmode(devmode, bytes);
-    const DEVMODEW* src = (const DEVMODEW*)devmode;
-    BOOL keep = FALSE;
     SHORT width = 0, length = 0;
-    if (readable && (src->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH) &&
-        src->dmPaperWidth && src->dmPaperLength) {
-        keep = TRUE;
-        width = src->dmPaperWidth;
-        length = src->dmPaperLength;
-    }
+    BOOL keep = CustomSizeOf(devmode, bytes, &width, &length);
     DmMergeSized(ctx, devmode, bytes, flags);
-    if (keep) {
-        DEVMODEW* dm = (DEVMODEW*)ctx->values;
-        dm->dmFields = (dm->dmFields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~(DWORD)DM_PAPERSIZE;
-        dm->dmPaperWidth = width;
-        dm->dmPaperLength = length;
-    }
+    if (keep) PutCustomSize(ctx, width, length);
     const FeatureNode* media = NodeOf(ctx, ITEM_vdmMediaType);
     if (media) RuleRunNodeActions(media, ctx);
     if (own) UtilFreeGlobal(own);
@@ -351,6 +359,9 @@ INT32 ApiGetDevmodeEx(ApiHandle handle, INT32 flags, BYTE* out, const BYTE* call
         ResetMarginGroup(ctx);
         ApiPullJobFields(ctx, API_DM_JOB_FIELDS);
         ApiApplyDevmode(ctx, NULL, 0);
+        // The paper geometry the preparation recomputes does not replace the caller's own size.
+        SHORT width = 0, length = 0;
+        if (CustomSizeOf(caller, callerBytes, &width, &length)) PutCustomSize(ctx, width, length);
         Store(ctx, ITEM_vdmUIModeChange, uiMode);
         result = Deliver(ctx, out, recipient);
     }

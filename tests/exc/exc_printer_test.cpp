@@ -60,7 +60,13 @@ TEST_F(ExcTest, WatermarkListByKind)
     EXPECT_EQ(Watermarks(s, 0, &r), "");
     EXPECT_EQ(r, EXC_DONE);
     StoreStamps(s, {1, 2, 1, 3});
-    UINT size = DmGetExchangeSize();
+    // A stored watermark brings items beyond the devmode along (the line pitch lies in the
+    // third section): the whole value block must come back.
+    WCHAR section[40];
+    UsetFormatStampSection(section, 0, s->context);
+    ASSERT_TRUE(WritePrivateProfileStringW(section, TEXT("wdmWmLinePitch"), TEXT("7"), LocGetUserIniPath(s->context)));
+    ItemSetStoredValueById(s->context, ITEM_wdmWmLinePitch, 3, NULL);
+    UINT size = DmGetBufferSize();
     std::vector<BYTE> before((BYTE*)s->context->values, (BYTE*)s->context->values + size);
     const std::string block = "@PJL SET WMKORDER = PAPER \r\n|";
     struct { int kind; std::string want; } cases[] = {
