@@ -6,6 +6,7 @@
 #include "api_allcaps.h"
 #include "api_caps_names.h"
 #include "api_model.h"
+#include "api_queue.h"
 #include "settings/caps_lists.h"
 #include "settings/env.h"
 #include "settings/items.h"
@@ -299,8 +300,8 @@ INT32 ApiCapsCallHandler(ApiHandle handle, UINT32 id, void* buffer)
     const ApiIdRow* idRow = ApiFindCapsRow(id);
     const ApiCapsRow* row = ApiCapsFindHandlerRow(id);
     if (!idRow || !idRow->supported || !row || (row->kind == API_CAPS_SPECIAL && !row->handler)) return 0;
-    HANDLE printer = NULL;
-    if (!ApiOpenPrinter(ctx, &printer)) {
+    ApiQueueScope queue(ctx);
+    if (!queue.open) {
         ApiSetLastError(handle, API_ERR_GENERAL);
         return -1;
     }
@@ -311,7 +312,6 @@ INT32 ApiCapsCallHandler(ApiHandle handle, UINT32 id, void* buffer)
         answer = row->kind == API_CAPS_SPECIAL ? row->handler(ctx, handle, row, buffer) : ApiCapsRunShared(ctx, row, buffer);
         if (answer != -1) st->lastError = before;
     }
-    ApiClosePrinter(printer);
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 #include "api_jobfields.h"
 #include "api_model.h"
+#include "api_queue.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"
@@ -296,11 +297,12 @@ INT32 ApiGetDevmode(ApiHandle handle, INT32 flags, BYTE* out, INT32 recipient)
 {
     DriverContext* ctx = ApiContextOf(handle);
     if (!handle || !ctx || !ctx->values) return -1;
-    HANDLE printer = NULL;
-    if (!ApiOpenPrinter(ctx, &printer)) {
+    ApiQueueScope queue(ctx);
+    if (!queue.open) {
         ApiSetLastError(handle, API_ERR_GENERAL);
         return -1;
     }
+    HANDLE printer = queue.printer;
     LONG_PTR uiMode = Stored(ctx, ITEM_vdmUIModeChange);
     INT32 result = -1;
     if (flags & API_DM_RELOAD) {
@@ -321,7 +323,6 @@ INT32 ApiGetDevmode(ApiHandle handle, INT32 flags, BYTE* out, INT32 recipient)
         Store(ctx, ITEM_vdmUIModeChange, uiMode);
         result = Deliver(ctx, out, recipient);
     }
-    ApiClosePrinter(printer);
     return result;
 }
 
@@ -343,8 +344,8 @@ INT32 ApiGetDevmodeEx(ApiHandle handle, INT32 flags, BYTE* out, const BYTE* call
         ApiSetLastError(handle, API_ERR_BAD_FLAG);
         return -1;
     }
-    HANDLE printer = NULL;
-    if (!ApiOpenPrinter(ctx, &printer)) {
+    ApiQueueScope queue(ctx);
+    if (!queue.open) {
         ApiSetLastError(handle, API_ERR_GENERAL);
         return -1;
     }
@@ -365,7 +366,6 @@ INT32 ApiGetDevmodeEx(ApiHandle handle, INT32 flags, BYTE* out, const BYTE* call
         Store(ctx, ITEM_vdmUIModeChange, uiMode);
         result = Deliver(ctx, out, recipient);
     }
-    ApiClosePrinter(printer);
     return result;
 }
 

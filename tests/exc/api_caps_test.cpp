@@ -8,6 +8,7 @@
 #include <vector>
 #include "api_allcaps.h"
 #include "api_caps.h"
+#include "api_devmode.h"
 #include "api_lowmem.h"
 #include <vplxmem.h>
 #include "settings/dm_fields.h"
@@ -197,6 +198,22 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
     st->lastError = 7;
     EXPECT_EQ(ApiGetCaps(handle_, 19, NULL), -1);
     EXPECT_EQ(ApiGetLastError(handle_), 100);
+}
+
+// A query opens the queue for itself and closes it again: the context keeps the handles it had,
+// never the closed one (capabilities and devmodes alike).
+TEST_F(ApiCapsTest, ContextKeepsItsQueueHandles)
+{
+    HANDLE printer = Ctx()->printer, second = Ctx()->secondPrinter;
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(ApiGetCaps(handle_, 2, NULL), 3);
+    EXPECT_EQ(Ctx()->printer, printer);
+    EXPECT_EQ(Ctx()->secondPrinter, second);
+    EXPECT_GT(ApiGetDevmode(handle_, API_DM_VALIDATE, NULL, API_DM_FOR_APPLICATION), 0);
+    EXPECT_EQ(Ctx()->printer, printer);
+    DWORD needed = 0;
+    GetPrinterW(Ctx()->printer, 2, NULL, 0, &needed);
+    EXPECT_GT(needed, 0u) << "the context's handle still works";
 }
 
 // The record with a status bitmap of bit 1 alone: the bitmap copy and capability 1, all else 0.
