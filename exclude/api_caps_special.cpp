@@ -14,6 +14,7 @@
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
 #include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
@@ -497,11 +498,25 @@ API_CAPS_HANDLER(ApiCapsFolding)
                : 0;
 }
 
+// The stored quality entries the lists of user print macros walk (at most this many).
+#define API_CAPS_QUALITY_ENTRIES 64
+
 API_CAPS_HANDLER(ApiCapsUserMacros)
 {
-    // The interface's own quality slot; the user's stored quality entries are not listed here.
+    // The interface's own quality slot first, then the macro of every stored quality entry.
     Values v;
     v.add(API_CAPS_QUALITY_SLOT);
+    if (!ApiIsItemShown(ctx, ITEM_vdmUserPrintMacro)) return v.answer(buffer);
+    INT32 count = UsetGetQualityCount(ctx);
+    if (count < 0) count = 0;
+    if (count > API_CAPS_QUALITY_ENTRIES) count = API_CAPS_QUALITY_ENTRIES;
+    if (!buffer) return count + 1;
+    for (INT32 i = 0; i < count; i++) {
+        if (!CtxPushDevmodeHistory(ctx)) return -1;
+        UsetApplyQualityIndex(ctx, i);
+        v.add((UINT32)Stored(ctx, ITEM_vdmUserPrintMacro));
+        CtxPopDevmodeHistory(ctx, TRUE);
+    }
     return v.answer(buffer);
 }
 
@@ -509,16 +524,20 @@ API_CAPS_HANDLER(ApiCapsUserMacroNames)
 {
     INT32 n = Other(h, 271);
     if (n <= 0 || !buffer) return n;
+    Values codes;
+    codes.n = n;
+    if (n > API_CAPS_MAX_ENTRIES || ApiCapsGet(h, 271, codes.items) != n) return -1;
     BlockSnapshot snap(ctx);
-    if (!snap.ok()) return -1;
-    UINT32 codes[1] = {API_CAPS_QUALITY_SLOT};
+    if (!snap.ok() || !CtxPushDevmodeHistory(ctx)) return -1;
     WCHAR text[API_CAPS_NAME_TEXT];
-    for (INT32 i = 0; i < n && i < 1; i++) {
-        UsetApplyQualityIndex(ctx, codes[i] == API_CAPS_QUALITY_SLOT ? 128 : (INT32)codes[i] - 32);
+    INT32 answer = n;
+    for (INT32 i = 0; i < n && answer > 0; i++) {
+        UsetApplyQualityIndex(ctx, codes.items[i] == API_CAPS_QUALITY_SLOT ? 128 : (INT32)codes.items[i] - 32);
         ItemText(ctx, ITEM_wdmUserSetName, text);
-        if (!ApiCapsToAnsiField(text, (char*)buffer + (SIZE_T)i * API_CAPS_NAME, API_CAPS_NAME)) return -1;
+        if (!ApiCapsToAnsiField(text, (char*)buffer + (SIZE_T)i * API_CAPS_NAME, API_CAPS_NAME)) answer = -1;
     }
-    return n;
+    CtxPopDevmodeHistory(ctx, TRUE);
+    return answer;
 }
 
 API_CAPS_HANDLER(ApiCapsTonerSavePage)
