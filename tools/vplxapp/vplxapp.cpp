@@ -13,13 +13,15 @@
 //       runs the interface entry's verbs in order in one process: checkver, init V (the
 //       application's version, -2147483648..2147483647), enable, lasterror, disable, and the
 //       status verbs get-status ID, set-status ID FIELD=VALUE,... (prints the changed ids) and
-//       verify-status ID FIELD=VALUE,... (exit 1 when a field differs).
+//       verify-status ID FIELD=VALUE,... (exit 1 when a field differs), and the data verbs of
+//       app_data_verbs.h: caps ID..., devmode KIND FILE, exc-devmode FILE, watermarks.
 // Without --base the base is the four variables every base needs, at the driver's defaults.
 // The exit code is 0 on success, 1 when the library refuses (printer, base, line), 2 on a wrong
 // command line or when the library cannot be loaded.
 #include <windows.h>
 #include <vplxplat.h>
 #include "vplxexc.h"
+#include "app_data_verbs.h"
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
@@ -88,6 +90,7 @@ void Usage(FILE* to)
             "       vplxapp [--root DIR] pjl-update --printer P [--base BASEFILE] LINE\n"
             "       vplxapp [--root DIR] api --printer P VERB...   (checkver, init V, enable, lasterror, disable)\n"
             "           get-status ID, set-status ID FIELD=VALUE,..., verify-status ID FIELD=VALUE,...\n"
+            "         data verbs: caps ID..., devmode reload|defaults|validate|complete FILE, exc-devmode FILE, watermarks\n"
             "  drives vplxexc.dll as an application does. BASEFILE holds \"@PJL SET\" lines (\"-\": standard\n"
             "  input); without --base the base is APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY at their defaults.\n"
             "  Exit code 0 on success, 1 when the library refuses, 2 on a wrong command line.\n");
@@ -206,6 +209,7 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
 {
     UINT32 handle = 0;
     int rc = TOOL_EXIT_OK;
+    if (!AppDataBind(lib->module)) return TOOL_EXIT_USAGE;
     for (size_t i = 0; i < verbs.size() && rc == TOOL_EXIT_OK; i++) {
         const char* v = verbs[i];
         if (!strcmp(v, "checkver")) {
@@ -233,6 +237,8 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
         } else if (StatusVerbArity(v) > 0) {
             rc = StatusVerbRun(lib->module, handle, v, std::vector<const char*>(verbs.begin() + i + 1, verbs.begin() + i + 1 + StatusVerbArity(v)));
             i += StatusVerbArity(v);
+        } else if (AppDataVerbArgs(verbs, i) >= 0) {
+            rc = AppDataRunVerb(printer, &handle, lib->enable, verbs, &i);
         }
     }
     if (handle) lib->disable(handle);
@@ -329,6 +335,9 @@ int main(int argc, char** argv)
                 if (!StatusVerbCheck(v, std::vector<const char*>(rest.begin() + i + 1, rest.begin() + std::min(rest.size(), i + 1 + n))))
                     return TOOL_EXIT_USAGE;
                 i += n;
+            } else if (int k = AppDataVerbArgs(rest, i); k != -1) {
+                if (k < 0) return TOOL_EXIT_USAGE;
+                i += (size_t)k;
             } else if (strcmp(v, "checkver") && strcmp(v, "enable") && strcmp(v, "lasterror") && strcmp(v, "disable")) {
                 fprintf(stderr, "%s: unknown api verb %s (checkver, init V, enable, lasterror, disable)\n", kTool,
                         ToolVisible(v).c_str());
