@@ -17,6 +17,11 @@ TEST(BuildVariantUi, Decisions)
     EXPECT_FALSE(BuildKeepsLockedItemsAtDefaults());
     EXPECT_FALSE(BuildLoadsWithoutAdjustMode());
     EXPECT_FALSE(BuildStampTakesLineItems());
+    EXPECT_FALSE(BuildAppliesPresetsSilently());
+    EXPECT_TRUE(BuildLoadsApiQualitySlot());
+    EXPECT_TRUE(BuildSwapsDevmodePaperSize());
+    EXPECT_FALSE(BuildCutsSettingTextAsAnsi());
+    EXPECT_TRUE(BuildDeletesOldFontTableRows());
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmUserPrintMacro, 160));
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmColorMode, 255));
 }
