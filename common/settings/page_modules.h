@@ -16,6 +16,11 @@ INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
 // Custom paper size (features/size_limits.cpp): the size controls' limits on the current page.
 BOOL PgSizeCurrentPageControlLimits(DriverContext* ctx, const ControlRow* control, LONG* maximum, LONG* minimum);
+// Stamps (features/stamp_module.cpp): query 327 stores the current watermark into its entry.
+INT32 PgStampQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+// Custom paper size (features/size_module.cpp): queries 200-205 and the numeric-control events.
+INT32 PgSizeQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // Font substitution (features/font_substitution.cpp).
 INT32 PgFontEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // Administrator limits (features/limit_locks.cpp).
