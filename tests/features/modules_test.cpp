@@ -316,4 +316,28 @@ TEST_F(CustomSize, LengthFirstAndTheListSlot)
     EXPECT_EQ(CtxQueryFeatureModules(ctx_, 202), 10);
 }
 
+// The application library's rows: which answer queries and which events.
+TEST(ModuleTable, CallbacksOfTheRowsWithoutWindows)
+{
+    INT32 count = 0;
+    const FeatureModuleRow* rows = PgGetFeatureModuleTable(&count);
+    ASSERT_EQ(count, 10);
+    const struct { FeatureQueryFn query; FeatureEventFn event; } want[10] = {
+        {NULL, NULL},                       // presets
+        {PgStampQuery, NULL},               // stamps
+        {PgQualityQuery, PgQualityEvent},   // quality and colour profiles
+        {NULL, PgSizeEvent},                // custom paper size
+        {PgCoverQuery, PgCoverEvent},       // covers and chapters
+        {NULL, NULL},                       // installed options
+        {NULL, PgFontEvent},                // font substitution
+        {NULL, NULL},                       // settings summary
+        {PgLimitQuery, PgLimitEvent},       // administrator limits
+        {PgPrintTypeQuery, PgPrintTypeEvent},   // print type
+    };
+    for (int i = 0; i < count; i++) {
+        EXPECT_EQ(rows[i].query, want[i].query) << i;
+        EXPECT_EQ(rows[i].event, want[i].event) << i;
+    }
+}
+
 }  // namespace
