@@ -169,6 +169,57 @@ BOOL PgPresetImportFile(DriverContext* ctx, LPCWSTR path)
     return ok;
 }
 
+INT32 PgPresetNextChosenFile(LPCWSTR chosen, INT32 nameOffset, INT32* cursor, LPWSTR out, INT32 capacity)
+{
+    if (!chosen || !cursor || !out || capacity <= 0) return 0;
+    out[0] = 0;
+    INT32 length = lstrlenW(chosen);
+    BOOL multiple = FALSE;
+    if (nameOffset > 0 && nameOffset <= length && chosen[nameOffset - 1] == ' ')
+        for (INT32 i = nameOffset; i < length && !multiple; i++) multiple = chosen[i] == ' ';
+    if (!multiple) {
+        // One file: the whole text, once.
+        if (*cursor != 0 || length == 0) return 0;
+        *cursor = length;
+        if (length >= capacity) return -1;
+        lstrcpynW(out, chosen, capacity);
+        return 1;
+    }
+    INT32 at = *cursor < nameOffset ? nameOffset : *cursor;
+    while (at < length && chosen[at] == ' ') at++;
+    if (at >= length) {
+        *cursor = length;
+        return 0;
+    }
+    INT32 end = at;
+    while (end < length && chosen[end] != ' ') end++;
+    *cursor = end;
+    // The folder ends at the blank before the first name.
+    INT32 folder = nameOffset - 1;
+    BOOL slash = folder > 0 && chosen[folder - 1] != '\\';
+    INT32 total = folder + (slash ? 1 : 0) + (end - at);
+    if (total >= capacity) return -1;
+    CopyMemory(out, chosen, (SIZE_T)folder * sizeof(WCHAR));
+    INT32 o = folder;
+    if (slash) out[o++] = '\\';
+    CopyMemory(out + o, chosen + at, (SIZE_T)(end - at) * sizeof(WCHAR));
+    out[o + end - at] = 0;
+    return 1;
+}
+
+INT32 PgPresetImportChosenFiles(DriverContext* ctx, LPCWSTR chosen, INT32 nameOffset)
+{
+    enum { CHOSEN_CHARS = 1025 };
+    if (!ctx || !chosen) return 0;
+    // The dialog's text is taken as a buffer of 1,025 characters.
+    WCHAR text[CHOSEN_CHARS + 1], path[CHOSEN_CHARS + 1];
+    lstrcpynW(text, chosen, CHOSEN_CHARS + 1);
+    INT32 cursor = 0, imported = 0, r;
+    while ((r = PgPresetNextChosenFile(text, nameOffset, &cursor, path, CHOSEN_CHARS + 1)) != 0)
+        if (r > 0 && PgPresetImportFile(ctx, path)) imported++;
+    return imported;
+}
+
 PgPresetSaveDecision PgPresetDecideSave(DriverContext* ctx, LPCWSTR name, LONG_PTR cur, int answerReplace)
 {
     PgPresetSaveDecision d = {0, FALSE, PG_PRESET_OPTION_NONE};

@@ -50,6 +50,17 @@ INT32 PgPresetDeleteEntry(DriverContext* ctx, INT32 s);
 // printer, a missing name made of the file name without its last extension ("D:\sets\a.b.vsd"
 // lists as "a.b"). FALSE when the list is full or the list cannot be written.
 BOOL PgPresetImportFile(DriverContext* ctx, LPCWSTR path);
+// The next file of a path chosen in the open-file dialog, whose first file name begins at
+// nameOffset. When the text after the offset holds a blank it is a multiple selection in the
+// classic form (the folder, then the names, each after a single blank): each name gives the
+// folder, a backslash unless the folder ends with one, and the name. Otherwise the whole text is
+// the one file. *cursor starts at 0 and moves on with each call. Returns 1 with the path in out
+// (capacity characters), 0 when no file is left, -1 for a path that does not fit (skipped; the
+// next call goes on with the following name).
+INT32 PgPresetNextChosenFile(LPCWSTR chosen, INT32 nameOffset, INT32* cursor, LPWSTR out, INT32 capacity);
+// Imports every file of the chosen path (as PgPresetNextChosenFile splits it) while the list
+// has room; the number imported.
+INT32 PgPresetImportChosenFiles(DriverContext* ctx, LPCWSTR chosen, INT32 nameOffset);
 // The save-preset dialog's OK for the typed name with cur the option value of vdmPresetNo:
 // answerReplace is the user's answer to 10032 (IDYES or IDNO), read only when that question is
 // asked (a name of another preset while no preset is current). A name equal to entry 0's with

@@ -205,4 +205,40 @@ TEST_F(Presets, MaintenanceButtonsGreyByPosition)
     EXPECT_EQ(PgPresetEvent(ctx_, 3, &load, NULL), 0);
 }
 
+// The open-file dialog's chosen text: one file, or a folder and names after single blanks.
+TEST(PresetChosenFiles, SplitTable)
+{
+    struct Case { const char16_t* chosen; INT32 offset; INT32 capacity; std::vector<std::string> files; } cases[] = {
+        {u"C:\\ a.vsd b.vsd", 4, 64, {"C:\\a.vsd", "C:\\b.vsd"}},               // the root: no doubled backslash
+        {u"D:\\sets a.vsd b.vsd", 8, 64, {"D:\\sets\\a.vsd", "D:\\sets\\b.vsd"}},
+        {u"D:\\sets a.vsd  b.vsd ", 8, 64, {"D:\\sets\\a.vsd", "D:\\sets\\b.vsd"}},   // empty names are none
+        {u"D:\\sets\\a.vsd", 8, 64, {"D:\\sets\\a.vsd"}},
+        {u"D:\\sets\\my set.vsd", 8, 64, {"D:\\sets\\my set.vsd"}},   // one file whose name has a blank
+        {u"D:\\sets\\a.vsd", -1, 64, {"D:\\sets\\a.vsd"}},
+        {u"D:\\sets a.vsd", 999, 64, {"D:\\sets a.vsd"}},
+        {u"D:\\sets a.vsd longname.vsd", 8, 14, {"D:\\sets\\a.vsd", "<too long>"}},
+        {u"D:\\sets\\a.vsd", 8, 5, {"<too long>"}},
+        {u"", 0, 64, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.chosen));
+        std::vector<std::string> got;
+        std::vector<WCHAR> out((size_t)c.capacity + 1, 0xFDFD);
+        INT32 cursor = 0, r, calls = 0;
+        while ((r = PgPresetNextChosenFile(c.chosen, c.offset, &cursor, out.data(), c.capacity)) != 0 && ++calls < 10) {
+            got.push_back(r > 0 ? U8(out.data()) : "<too long>");
+            EXPECT_EQ(out[(size_t)c.capacity], 0xFDFD);
+        }
+        EXPECT_EQ(got, c.files);
+    }
+}
+
+TEST_F(Presets, ImportOfAMultipleSelection)
+{
+    WriteEntries({u"Default"});
+    for (const char16_t* f : {u"C:\\a.vsd", u"C:\\b.vsd"}) WriteHostFile(Host(f), "");
+    EXPECT_EQ(PgPresetImportChosenFiles(ctx_, u"C:\\ a.vsd b.vsd", 4), 2);
+    EXPECT_EQ(Entries(), "Default/C:\\p\\Default.vsu/cDefault a/C:\\a.vsd/ b/C:\\b.vsd/ #3");
+}
+
 }  // namespace
