@@ -220,6 +220,44 @@ INT32 PgPresetImportChosenFiles(DriverContext* ctx, LPCWSTR chosen, INT32 nameOf
     return imported;
 }
 
+// A row whose value is a number or a bit: only those fit the pairs' 32-bit option values (a
+// text or a block is held through its address).
+static BOOL IsNumericRow(const ItemDescriptor* d)
+{
+    UINT type = (UINT)ITEM_TYPE(d->sizeType);
+    return (type >= ITYPE_S8 && type <= ITYPE_U32) || (type >= 16 && type <= 47);
+}
+
+PgPresetRestorePair* PgPresetBuildRestoreList(DriverContext* ctx)
+{
+    if (!ctx || !ctx->items || !ctx->items->rows) return NULL;
+    INT32 rows = ctx->items->count, n = 0;
+    PgPresetRestorePair* list = (PgPresetRestorePair*)UtilAllocZero((DWORD)((rows + 1) * sizeof(PgPresetRestorePair)));
+    if (!list) return NULL;
+    for (INT32 i = 0; i < rows; i++) {
+        const ItemDescriptor* d = &ctx->items->rows[i];
+        if (!IsNumericRow(d) || (!VsuIsPrinterPropertyItem(d) && !VsuIsCustomPaperItem(ctx, d))) continue;
+        list[n].row = i;
+        list[n].option = (INT32)ItemGetOptionValue(ctx, d);
+        n++;
+    }
+    return list;
+}
+
+INT32 PgPresetApplyRestoreList(DriverContext* ctx, PgPresetRestorePair* list)
+{
+    INT32 written = 0;
+    if (ctx && ctx->items && ctx->items->rows && list) {
+        // Row 0 with option 0 ends the list; a row beyond the table is skipped.
+        for (PgPresetRestorePair* p = list; p->row || p->option; p++) {
+            if (p->row < 0 || p->row >= ctx->items->count || !IsNumericRow(&ctx->items->rows[p->row])) continue;
+            if (ItemSetOptionValue(ctx, &ctx->items->rows[p->row], p->option)) written++;
+        }
+    }
+    UtilFreeGlobal(list);
+    return written;
+}
+
 PgPresetSaveDecision PgPresetDecideSave(DriverContext* ctx, LPCWSTR name, LONG_PTR cur, int answerReplace)
 {
     PgPresetSaveDecision d = {0, FALSE, PG_PRESET_OPTION_NONE};

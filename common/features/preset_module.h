@@ -22,7 +22,21 @@ typedef struct _PgPresetSaveDecision {
     LONG_PTR presetNo;    // f + 119, or 118 for a new preset
 } PgPresetSaveDecision;
 
+// One pair of the refresh-restore list: an item row of the context and its option value. The
+// list ends with a pair of zeros.
+typedef struct _PgPresetRestorePair {
+    INT32 row;
+    INT32 option;
+} PgPresetRestorePair;
+
 VPLX_BEGIN_DECLS
+// The option values of every numeric printer-property and custom-paper item row, taken before the
+// maintenance dialog's Refresh re-installs the presets; NULL when the context has no items or
+// memory fails. Free it with PgPresetApplyRestoreList (or UtilFreeGlobal).
+PgPresetRestorePair* PgPresetBuildRestoreList(DriverContext* ctx);
+// Writes every pair's option value back to its row, so that a refresh never changes those
+// settings, and frees the list. The number of rows written.
+INT32 PgPresetApplyRestoreList(DriverContext* ctx, PgPresetRestorePair* list);
 // The entry whose name (at most 260 characters read) equals name: preferred when that entry
 // matches, else the first, else -1.
 INT32 PgPresetFindByName(DriverContext* ctx, LPCWSTR name, INT32 preferred);

@@ -241,4 +241,29 @@ TEST_F(Presets, ImportOfAMultipleSelection)
     EXPECT_EQ(Entries(), "Default/C:\\p\\Default.vsu/cDefault a/C:\\a.vsd/ b/C:\\b.vsd/ #3");
 }
 
+// A refresh inside the maintenance dialog leaves the printer-property settings (and the custom
+// media, whose feature this system has off) as they were before it; the other settings are
+// the refresh's.
+TEST_F(FeatureTest, RefreshRestoreListPutsBackPrinterSettings)
+{
+    ItemDescriptor* printer = NULL;
+    for (INT32 i = 0; i < ctx_->items->count && !printer; i++)
+        if (VsuIsPrinterPropertyItem(&ctx_->items->rows[i]) && ITEM_TYPE(ctx_->items->rows[i].sizeType) == ITYPE_U8) printer = &ctx_->items->rows[i];
+    ASSERT_NE(printer, nullptr);
+    EXPECT_FALSE(VsuIsCustomPaperItem(ctx_, ItemFindById(ctx_, ITEM_wdmCustomMediaDataNum)));
+    ItemDescriptor* document = ItemFindById(ctx_, ITEM_dmCopies);
+    ASSERT_FALSE(VsuIsPrinterPropertyItem(document));
+    ItemWriteStoredValue(ctx_, printer, 1);
+    ItemSetOptionValue(ctx_, document, 3);
+    LONG_PTR before = ItemGetOptionValue(ctx_, printer);
+    PgPresetRestorePair* list = PgPresetBuildRestoreList(ctx_);
+    ASSERT_NE(list, nullptr);
+    ItemWriteStoredValue(ctx_, printer, 0);
+    ItemSetOptionValue(ctx_, document, 5);
+    EXPECT_GT(PgPresetApplyRestoreList(ctx_, list), 0);
+    EXPECT_EQ(ItemGetOptionValue(ctx_, printer), before);
+    EXPECT_EQ(ItemGetOptionValue(ctx_, document), 5);
+    EXPECT_EQ(PgPresetApplyRestoreList(ctx_, NULL), 0);
+}
+
 }  // namespace
