@@ -75,6 +75,14 @@ INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx);
 // Computed settings 1292-1307: 1292 the selected profile is a driver profile, 1293 the list is
 // full, 1294 the profile file passes the check (checkFile FALSE: every file passes); 0 else.
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
+// Binds the adjustment controls of the user quality, colour-balance and colour-matching dialogs
+// that the context's pages hold to the settings of a column (0 all objects, 1 text, 2 line art,
+// 3 image), marking each bound setting as written; the balance preview is pointed at the
+// column's copy of its extra data. Returns the controls bound.
+INT32 PgQualityBindAdjustControls(DriverContext* ctx, INT32 column);
+// The property sheet's query callback: the re-binding codes 100-110 of the adjustment
+// controls, then every code PgQualityQuery answers.
+INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 // The module's callbacks of the builds without a user interface.
 INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv);

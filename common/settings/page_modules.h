@@ -12,6 +12,8 @@ INT32 PgCoverEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // Print quality and colour profiles (features/quality_profiles.cpp).
 INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+// The property sheet's: the adjustment controls' re-binding (100-110), then PgQualityQuery.
+INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 // Computed settings 1292-1307; checkFile FALSE lets every profile file pass.
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
 // Custom paper size (features/size_limits.cpp): the size controls' limits on the current page.

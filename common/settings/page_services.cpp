@@ -33,7 +33,9 @@
 #if VPLX_BUILD_UI
 #define PG_SIZE_QUERY PgSizeQuery
 #define PG_PRESET_EVENT PgPresetEvent
+#define PG_QUALITY_QUERY PgQualityQuerySheet
 #else
+#define PG_QUALITY_QUERY PgQualityQuery
 #define PG_SIZE_QUERY NULL
 #define PG_PRESET_EVENT NULL
 #endif
@@ -46,7 +48,7 @@
     {                                                                                                      \
         {0, NULL, NULL, PG_DIALOG, PG_PRESET_EVENT},         /* presets */                                 \
         {0, NULL, PgStampQuery, PG_DIALOG, NULL},            /* stamps */                                  \
-        {0, NULL, PgQualityQuery, PG_DIALOG, PgQualityEvent}, /* print quality and colour profiles */      \
+        {0, NULL, PG_QUALITY_QUERY, PG_DIALOG, PgQualityEvent}, /* print quality and colour profiles */    \
         {0, NULL, PG_SIZE_QUERY, PG_DIALOG, PG_SIZE_EVENT},  /* custom paper size */                       \
         {8, NULL, PgCoverQuery, PG_DIALOG, PgCoverEvent},    /* covers, slip sheets and chapters */        \
         {0, NULL, NULL, PG_DIALOG, NULL},                    /* installed options */                       \

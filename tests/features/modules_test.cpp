@@ -7,6 +7,7 @@
 #include "features/size_module.h"
 #include "settings/devmode_merge.h"
 #include "settings/page_modules.h"
+#include "settings/ui_services.h"
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
@@ -158,6 +159,83 @@ TEST_F(FeatureTest, DensityPreviewAndSliders)
         CtxBroadcastEvent(ctx_, 58, &e);
         EXPECT_EQ(e.reverse, (id == 3032 || id == 3035 || id == 3038) ? 1u : 0u) << id;
     }
+}
+
+// The adjustment controls follow the object: switching from text to image re-binds the
+// brightness slider from 970 to 972 and the balance preview reads the image settings.
+class AdjustControls : public FeatureTest {
+public:
+    void SetUp() override
+    {
+        // The pages exist before the context copies them.
+        for (int i = 0; i < 3; i++) balance_[i].controlId = (UINT16)(i == 0 ? 2264 : i == 1 ? 2249 : 2277);
+        balance_[1].extra = picture_;
+        quality_[0].controlId = 2574;
+        quality_[1].controlId = 2258;
+        pages_[0].pageId = 1038;
+        pages_[0].controls = balance_;
+        pages_[0].controlCount = 3;
+        pages_[1].pageId = 1021;
+        pages_[1].controls = quality_;
+        pages_[1].controlCount = 2;
+        table_.count = 2;
+        table_.rows = pages_;
+        old_ = UiSetStaticPageTable(&table_);
+        FeatureTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FeatureTest::TearDown();
+        UiSetStaticPageTable(old_);
+    }
+    UINT64 Bound(UINT16 page, UINT16 control)
+    {
+        ControlRow* c = CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, page), control);
+        return c && c->item ? c->item->id : 0;
+    }
+    ControlRow balance_[3] = {}, quality_[2] = {};
+    PageRow pages_[2] = {};
+    PageTable table_ = {};
+    const PageTable* old_ = nullptr;
+    UINT16 picture_[9] = {1, 2, 3, 0, 0, 0, 0, 0, 0};
+};
+
+TEST_F(AdjustControls, ControlsFollowTheAdjustmentObject)
+{
+    struct Case { UINT16 code; UINT64 slider, blue, dither; UINT16 pictureFirst; } cases[] = {
+        {101, 970, 985, 967, 970}, {103, 972, 987, 969, 972}, {102, 971, 986, 968, 971}, {107, 138, 143, 137, 138},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(PgQualityQuerySheet(ctx_, c.code, NULL, 0), 1);
+        EXPECT_EQ(Bound(1038, 2264), c.slider);
+        EXPECT_EQ(Bound(1038, 2277), c.blue);
+        EXPECT_EQ(Bound(1021, 2258), c.dither);
+        EXPECT_EQ(ItemFindById(ctx_, (UINT16)c.slider)->stateBits & ITEM_STATE_WRITTEN_MASK, 1u);
+        const UINT16* extra = (const UINT16*)CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, 1038), 2249)->extra;
+        ASSERT_NE(extra, nullptr);
+        EXPECT_EQ(extra[3], c.pictureFirst);
+        EXPECT_EQ(extra[0], 1);   // the words before the six settings are kept
+        EXPECT_EQ(extra[2], 3);
+    }
+    // The intent choice follows the matching type while the objects are set apart.
+    struct Intent { LONG_PTR mode, type, object; UINT64 bound; } intents[] = {
+        // (an object outside 0-2, or the objects not set apart, leave the binding as it was)
+        {1, 0, 2, 132}, {1, 1, 0, 958}, {1, 2, 2, 960}, {1, 1, 5, 960}, {0, 1, 1, 960},
+    };
+    PgQualityQuerySheet(ctx_, 107, NULL, 0);
+    for (const Intent& i : intents) {
+        Set(ITEM_vdmAdjustMode, i.mode);
+        Set(ITEM_vdmICMType, i.type);
+        Set(ITEM_vdmAdjustObject, i.object);
+        PgQualityQuerySheet(ctx_, 110, NULL, 0);
+        EXPECT_EQ(Bound(1021, 2574), i.bound) << i.mode << " " << i.type << " " << i.object;
+    }
+    // Codes of the shared callback still answer; others do not.
+    EXPECT_EQ(PgQualityQuerySheet(ctx_, 124, NULL, 0), 1);
+    EXPECT_EQ(PgQualityQuerySheet(ctx_, 99, NULL, 0), 0);
+    // The build without windows answers none of the re-binding codes.
+    EXPECT_EQ(PgQualityQuery(ctx_, 101, NULL, 0), 0);
 }
 
 // ---- custom paper size -----------------------------------------------------------------------------

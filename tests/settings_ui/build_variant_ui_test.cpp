@@ -58,4 +58,5 @@ TEST(BuildVariantUi, FeatureModuleRows)
     EXPECT_EQ(rows[3].query, &PgSizeQuery);
     EXPECT_EQ(rows[3].event, &PgSizeEvent);
     EXPECT_EQ(rows[2].event, &PgQualityEvent);
+    EXPECT_EQ(rows[2].query, &PgQualityQuerySheet);
 }
