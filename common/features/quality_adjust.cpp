@@ -4,6 +4,9 @@
 #include "quality_profiles.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
+#include "settings/devmode_merge.h"
+#include "settings/storage_lists.h"
+#include "settings/storage_services.h"
 
 enum {
     PAGE_USER_QUALITY = 1021,
@@ -21,7 +24,29 @@ enum {
     QUERY_SHOW_ALL = 108,
     QUERY_SHOW_OBJECT = 109,
     QUERY_BIND_INTENT = 110,
+    QUERY_DENSITY_NONE = 308,
+    QUERY_APPLY_SET = 310,
+    QUERY_SET_NAME = 311,
+    QUERY_SAVE_SET = 325,
+    CONTROL_DENSITY_TYPE = 3029,
+    PAGE_DENSITY = 4024,
+    USER_SET_FIRST = 32,            // vdmUserPrintMacro of set 0 (32-39)
+    USER_SET_LAST = 39,
 };
+
+// The user quality set vdmUserPrintMacro names (0-7), or -1.
+static INT32 NamedSet(DriverContext* ctx)
+{
+    LONG_PTR v = ItemGetStoredValueById(ctx, ITEM_vdmUserPrintMacro, NULL);
+    return v >= USER_SET_FIRST && v <= USER_SET_LAST ? (INT32)(v - USER_SET_FIRST) : -1;
+}
+
+// A choice of the page that shows no value (its selection is the page's).
+static void NoValue(DriverContext* ctx, UINT16 page, UINT16 control)
+{
+    ControlRow* c = CtxFindControlByItem(ctx, CtxFindPageById(ctx, page), control);
+    if (c && c->item) ItemWriteStoredValue(ctx, c->item, -1);
+}
 
 // Columns: all objects, text, line art, image.
 static const struct {
@@ -112,10 +137,22 @@ INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
 {
     if (!ctx) return 0;
     switch (code) {
-    case QUERY_MODE_NONE: {
-        // The mode choice shows no mode (its selection is the page's).
-        ControlRow* c = CtxFindControlByItem(ctx, CtxFindPageById(ctx, PAGE_USER_QUALITY), CONTROL_MODE_CHOICE);
-        if (c && c->item) ItemWriteStoredValue(ctx, c->item, -1);
+    case QUERY_MODE_NONE: NoValue(ctx, PAGE_USER_QUALITY, CONTROL_MODE_CHOICE); return 1;
+    case QUERY_DENSITY_NONE: NoValue(ctx, PAGE_DENSITY, CONTROL_DENSITY_TYPE); return 1;
+    case QUERY_APPLY_SET: {
+        // The list's selection and the page's refresh are the page's.
+        INT32 set = NamedSet(ctx);
+        if (set >= 0 && ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) == 1) UsetApplyQualityIndex(ctx, set);
+        return 1;
+    }
+    case QUERY_SET_NAME: {
+        LONG_PTR active = ItemGetActiveUserMacroIndex(ctx);
+        if (active >= 0) UsetReloadQualityName(ctx, (INT32)active);
+        return 1;
+    }
+    case QUERY_SAVE_SET: {
+        INT32 set = NamedSet(ctx);
+        if (set >= 0 && ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) == 1) UsetSaveQualityIndex(ctx, set);
         return 1;
     }
     case QUERY_BIND_TEXT:

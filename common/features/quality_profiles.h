@@ -81,7 +81,9 @@ INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
 // column's copy of its extra data. Returns the controls bound.
 INT32 PgQualityBindAdjustControls(DriverContext* ctx, INT32 column);
 // The property sheet's query callback: the re-binding codes 100-110 of the adjustment
-// controls, then every code PgQualityQuery answers.
+// controls, 308 (no density type), 310 and 325 (apply or save the user quality set in use),
+// 311 (its name again), then every code PgQualityQuery answers. The list selections and page
+// refreshes that go with them are the pages' own.
 INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 // The module's callbacks of the builds without a user interface.
 INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);

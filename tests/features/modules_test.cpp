@@ -238,6 +238,39 @@ TEST_F(AdjustControls, ControlsFollowTheAdjustmentObject)
     EXPECT_EQ(PgQualityQuery(ctx_, 101, NULL, 0), 0);
 }
 
+// Queries 325 and 310 of the property sheet: the settings go into the user quality set that
+// vdmUserPrintMacro names and come back from it, only while the sets are in use.
+TEST_F(FeatureTest, UserQualitySetSaveAndApply)
+{
+    std::u16string ini = UserIni(), list = UsetGetListSection(ctx_), file = u"C:\\sets\\q0.vsr";
+    WriteHostFile(Host(file.c_str()), "");
+    WritePrivateProfileStringW(list.c_str(), u"QualityList0", file.c_str(), ini.c_str());
+    WritePrivateProfileStringW(list.c_str(), u"QualityCount", u"1", ini.c_str());
+    Set(ITEM_vdmUseUserMacro, 1);
+    Set(ITEM_vdmUserPrintMacro, 32);
+    Set(ITEM_wdmColorMatchingText, 3);
+    EXPECT_EQ(PgQualityQuerySheet(ctx_, 325, NULL, 0), 1);
+    struct Case { LONG_PTR use, macro, saveValue, after; } cases[] = {
+        {1, 32, 3, 3},   // saved above, applied back
+        {0, 32, 5, 0},   // not in use: neither saved nor applied
+        {1, 40, 5, 0},   // not a set of the list
+    };
+    for (const Case& c : cases) {
+        Set(ITEM_vdmUseUserMacro, c.use);
+        Set(ITEM_vdmUserPrintMacro, c.macro);
+        Set(ITEM_wdmColorMatchingText, c.saveValue);
+        if (c.use == 0 || c.macro != 32) PgQualityQuerySheet(ctx_, 325, NULL, 0);
+        Set(ITEM_wdmColorMatchingText, 0);
+        EXPECT_EQ(PgQualityQuerySheet(ctx_, 310, NULL, 0), 1);
+        EXPECT_EQ(Get(ITEM_wdmColorMatchingText), c.after) << c.use << " " << c.macro;
+    }
+    // The set in use stayed as saved first.
+    Set(ITEM_vdmUseUserMacro, 1);
+    Set(ITEM_vdmUserPrintMacro, 32);
+    PgQualityQuerySheet(ctx_, 310, NULL, 0);
+    EXPECT_EQ(Get(ITEM_wdmColorMatchingText), 3);
+}
+
 // ---- custom paper size -----------------------------------------------------------------------------
 
 class CustomSize : public FeatureTest {
