@@ -16,6 +16,7 @@
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "settings/build_variant.h"
 
 enum {
     FONT_RECORD_BYTES = PRINTER_FONT_ROW_BYTES,     // u32 id, WCHAR name[32]
@@ -212,7 +213,7 @@ INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UIN
 {
     if (!rows) return 0;
     LPCWSTR countName = (flags & PRNDATA_FONTS_DEFAULT_TABLE) ? TEXT("DefFontTableNum") : TEXT("LastFontTableNum");
-    if (!(flags & PRNDATA_FONTS_DEFAULT_TABLE)) PrnDataDeleteFontTableRows(printer);
+    if (!(flags & PRNDATA_FONTS_DEFAULT_TABLE) && BuildDeletesOldFontTableRows()) PrnDataDeleteFontTableRows(printer);
     if (!count) return WriteCount(printer, countName, 0) ? 1 : 0;
     BYTE* a = (BYTE*)UtilAllocZero(count * SUBST_HALF_BYTES);
     BYTE* b = (BYTE*)UtilAllocZero(count * SUBST_HALF_BYTES);

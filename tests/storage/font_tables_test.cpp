@@ -6,6 +6,7 @@
 #include "storage_fixture.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
+#include "settings/build_variant.h"
 
 namespace {
 class FontTablesTest : public StorageTest {
@@ -111,8 +112,14 @@ TEST_F(FontTablesTest, SubstitutionTableShrinksAndSurvivesAFailedWrite)
     EXPECT_EQ(Data(u"DevFontTable5"), std::string("D\0e\0v\0" "5\0", 8) + std::string(56, '\0'));
     Table(3);
     EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
-    for (const char16_t* gone : {u"TTFontTable4", u"DevFontTable4", u"TTFontTable5", u"DevFontTable5"})
-        EXPECT_EQ(Data(gone), "<missing>") << U8(gone);
+    // The property sheet deletes the earlier rows first; the other builds write over them and
+    // the count alone ends the table.
+    for (const char16_t* gone : {u"TTFontTable4", u"DevFontTable4", u"TTFontTable5", u"DevFontTable5"}) {
+        if (BuildDeletesOldFontTableRows())
+            EXPECT_EQ(Data(gone), "<missing>") << U8(gone);
+        else
+            EXPECT_NE(Data(gone), "<missing>") << U8(gone);
+    }
     EXPECT_EQ(Data(u"LastFontTableNum"), std::string("\x03\0", 2));
     EXPECT_EQ(Data(u"FontTableNum"), std::string("\x03\0", 2));
     PrnDataFreeListItems(ctx_);
