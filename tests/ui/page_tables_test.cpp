@@ -3,6 +3,7 @@
 // names, and the dialog templates of the language library (one per page, each control where
 // its row says, inside the page and clear of the others).
 #include "pages/page_tables.h"
+#include "settings/static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
@@ -178,7 +179,8 @@ TEST(PageTables, NamedControlIdsExistOnTheirPages)
         {1001, 2001, "VPD_IDC_PRESET_ICONLIST"}, {1001, 2002, NULL}, {1001, 2003, NULL},
         {1001, 2026, "VPD_RADIOLIST_1"}, {1001, 2027, "VPD_RADIOLIST_1"},
         {1002, 2007, NULL}, {1002, 2017, NULL}, {1002, 2036, "VPD_IDC_BASIC_CHOICE_PRESETNAME"},
-        {1002, 2037, NULL}, {1002, 2038, NULL}, {1002, 2039, "VPD_IDC_BASIC_STATIC_PREVIEW"}, {1002, 2388, NULL},
+        {1002, 2037, NULL}, {1002, 2038, NULL}, {1002, 2041, NULL}, {1002, 2053, NULL}, {1002, 2064, NULL}, {1002, 2066, NULL},
+        {1042, 2071, NULL}, {1042, 2073, NULL}, {4004, 2384, NULL}, {1038, 2633, NULL}, {1038, 2635, NULL}, {1002, 2039, "VPD_IDC_BASIC_STATIC_PREVIEW"}, {1002, 2388, NULL},
         {1003, 2078, NULL}, {1003, 2079, NULL}, {1003, 2080, NULL}, {1003, 2039, NULL}, {1003, 2088, NULL},
         {1003, 2389, NULL}, {1003, 2928, NULL},
         {1004, 2095, NULL}, {1004, 2096, NULL}, {1004, 2097, NULL}, {1004, 2039, NULL}, {1004, 2390, NULL},
@@ -214,6 +216,25 @@ TEST(PageTables, NamedControlIdsExistOnTheirPages)
         }
     }
     EXPECT_EQ(PgTblFindStaticPage(1045), nullptr);
+}
+
+// The settings library's item-to-control table names, for each item, a control of a page that
+// shows that item.
+TEST(PageTables, ItemPlacementsNameControlsThatShowTheirItems)
+{
+    const ItemPlacementRow* r = TblGetItemControlTable();
+    int n = 0;
+    for (; r->itemId; r++, n++) {
+        SCOPED_TRACE(std::to_string(r->pageId) + "/" + std::to_string(r->controlId));
+        const PageRow* p = PgTblFindStaticPage(r->pageId);
+        ASSERT_TRUE(p);
+        const ControlRow* found = nullptr;
+        for (int k = 0; k < p->controlCount; k++)
+            if (p->controls[k].controlId == r->controlId) found = &p->controls[k];
+        ASSERT_TRUE(found);
+        EXPECT_EQ(CtxFindSymbolByCode(found->symbolId)->itemId, r->itemId);
+    }
+    EXPECT_EQ(n, TblGetItemControlCount());
 }
 
 TEST(PageTables, InstalledTableIsWhatContextsCopy)
