@@ -1,6 +1,7 @@
 // The printer interface library's load and unload work and the queue records its entry points
 // share.
 #include "ui_entry.h"
+#include "pages/dlg_state.h"
 #include "pages/page_tables.h"
 #include "settings/context.h"
 #include "settings/env.h"
@@ -44,9 +45,11 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         EnvInitLocks();
         InstSetUpgradeWork(&kUpgradeWork);
         PgTblInstall();  // the property pages' tables, which every context copies
+        DlgInstallStateRelease();
     } else if (reason == DLL_PROCESS_DETACH) {
         InstSetUpgradeWork(NULL);
         UiSetStaticPageTable(NULL);
+        UiSetDialogStateRelease(NULL);
         // Contexts first: a cached context points at its description image.
         CtxCachePurge(TRUE);
         DescFreeAllCachedImages();
