@@ -178,7 +178,9 @@ def write_dialogs(pages, out):
         helpid = " help %d" % p["help"] if p["help"] else ""
         lines.append('dialog %d %s 0 0 %d %d style %s%s font 8 "MS Shell Dlg"'
                      % (p["id"], c_string(p["caption"]), p["w"], p["h"], style, helpid))
-        for c in p["controls"]:
+        # Group boxes last: at the bottom of the z-order, the controls they frame paint over them.
+        ordered = [c for c in p["controls"] if c["type"] != 4] + [c for c in p["controls"] if c["type"] == 4]
+        for c in ordered:
             cls, cstyle = CLASSES[c["type"]]
             x, y, w, h = c["rect"]
             help_ = " help %d" % c["help"] if c["help"] else ""
