@@ -1,6 +1,7 @@
 // Sheet pages and the page dialog procedure. See dlg_pages.h.
 #include "pages/dlg_pages.h"
 #include "pages/dlg_draw.h"
+#include "pages/dlg_hooks.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/storage_services.h"
@@ -85,6 +86,7 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
         ItemSetOptionValue(ctx, ui, 1);
         ui->stateBits &= ~ITEM_STATE_WRITTEN_MASK;
     }
+    DlgSetupControlFlags(ctx);
     for (INT p = 0; p < t->count; p++) {
         PageRow* row = &t->rows[p];
         for (INT k = 0; k < row->controlCount; k++) {
@@ -260,7 +262,7 @@ static INT_PTR ClosePage(DriverContext* ctx, PageRow* row, HWND page, UINT16 com
     if (row) {
         row->window = NULL;
         for (INT k = 0; k < row->controlCount; k++) row->controls[k].window = NULL;
-        if (row->flags & 0xFF00) return 0;  // a file dialog's hook ends with its dialog
+        if (DlgIsFilePage(row)) return 0;  // a file dialog's hook ends with its dialog
     }
     EndDialog(page, command);
     return TRUE;
@@ -313,6 +315,7 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
             row->controls[k].window = GetDlgItem(page, row->controls[k].controlId);
             row->controls[k].savedWindowProc = NULL;
         }
+        CtxDispatchDialogMessage(ctx, row, NULL, message, wParam, lParam);
         PostMessageW(page, DLG_MSG_LAYOUT, 0, 0);
         return TRUE;
     case DLG_MSG_LAYOUT: DlgLayoutPage(ctx, page); return 0;

@@ -31,6 +31,8 @@ struct _DialogState {
     INT32 applying;             // 1 during OK/Apply
     UINT16 lastCommandId;
     INT32 initialised;          // 1 once every control row got its node, item and home id
+    UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
+    UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
 };
 
 VPLX_BEGIN_DECLS
