@@ -9,6 +9,7 @@
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
+#include <vplxui.h>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,55 @@ TEST_F(PageProcTest, PresetCountAndTextsStayWithinTheirLimits)
     ASSERT_TRUE(DlgLoadPresetTexts(ctx_, 3));
     EXPECT_STREQ((const char*)name, "Draft");
     EXPECT_FALSE(DlgLoadPresetTexts(ctx_, 16));
+}
+
+}  // namespace
+
+namespace {
+
+// The device sheet through the common property-sheet library, driven by a scripted user: the
+// sheet's callback adds the pages, the user presses OK once the first page is laid out.
+struct SheetRun {
+    DriverContext* ctx;
+    INT32 added = 0;
+    bool pressed = false;
+};
+
+LONG CALLBACK DeviceSheet(PPROPSHEETUI_INFO info, LPARAM)
+{
+    SheetRun* run = (SheetRun*)info->lParamInit;
+    if (info->Reason == PROPSHEETUI_REASON_INIT)
+        run->added = DlgAddSheetPages(run->ctx, 2, (DlgAddPageFn)info->pfnComPropSheet, info->hComPropSheet);
+    return 1;
+}
+
+BOOL PressOk(void* context, HWND modal, UINT iteration)
+{
+    SheetRun* run = (SheetRun*)context;
+    if (run->pressed) return FALSE;
+    run->pressed = true;
+    return PlatUiClickItem(modal, IDOK);
+}
+
+TEST_F(PageProcTest, DeviceSheetRunsThroughTheCommonLibraryAndAppliesOnOk)
+{
+    SheetRun run{ctx_};
+    PLAT_UI_SCRIPT script = {};
+    script.context = &run;
+    script.onModal = PressOk;
+    PlatUiSetScript(&script);
+    DWORD result = 0;
+    LONG r = DlgRunCommonPropertySheet(NULL, DeviceSheet, (LPARAM)&run, &result);
+    DWORD err = GetLastError();
+    PlatUiSetScript(NULL);
+    EXPECT_GT(r, 0) << "error " << err << " " << (PlatUiGetLastLoopFailure() ? PlatUiGetLastLoopFailure() : "");
+    EXPECT_EQ(run.added, 4);
+    EXPECT_TRUE(run.pressed);
+    DialogState* s = DlgGetState(ctx_);
+    EXPECT_EQ(s->firstPageId, 1011);   // the first device page was initialised first
+    EXPECT_EQ(s->accepted, 1);         // OK applied the sheet
+    EXPECT_EQ(s->initialised, 1);
+    EXPECT_EQ(CtxFindPageById(ctx_, 1011)->controls[0].homeId, CtxFindPageById(ctx_, 1011)->controls[0].controlId);
 }
 
 }  // namespace

@@ -210,6 +210,17 @@ ControlRow* DlgHitTestControl(PageRow* page, int x, int y)
 
 // ---- sheets --------------------------------------------------------------------------------------------
 
+LONG DlgRunCommonPropertySheet(HWND owner, PFNPROPSHEETUI callback, LPARAM param, LPDWORD result)
+{
+    typedef LONG(WINAPI * RunFn)(HWND, PFNPROPSHEETUI, LPARAM, LPDWORD);
+    HMODULE m = LoadLibraryA("compstui.dll");
+    if (!m) return -1;
+    RunFn run = (RunFn)(void*)GetProcAddress(m, "CommonPropertySheetUIW");
+    LONG r = run ? run(owner, callback, param, result) : -1;
+    FreeLibrary(m);
+    return r;
+}
+
 INT32 DlgAddSheetPages(DriverContext* ctx, INT32 kind, DlgAddPageFn addPage, HANDLE sheet)
 {
     if (!ctx || !addPage || !ctx->pages || !ctx->pages->rows) return 0;

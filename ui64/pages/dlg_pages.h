@@ -9,6 +9,7 @@
 #pragma once
 #include "pages/dlg_state.h"
 #include <prsht.h>
+#include <compstui.h>
 
 // Private window messages of the pages.
 enum { DLG_MSG_DEFERRED_ALERT = 0x8001, DLG_MSG_LAYOUT = 0x8006 };
@@ -24,6 +25,10 @@ enum { DLG_MSG_DEFERRED_ALERT = 0x8001, DLG_MSG_LAYOUT = 0x8006 };
 typedef LONG_PTR(CALLBACK* DlgAddPageFn)(HANDLE sheet, UINT function, LPARAM first, LPARAM second);
 
 VPLX_BEGIN_DECLS
+// Runs the common property-sheet library's CommonPropertySheetUIW (compstui.dll, loaded for
+// this call only) with the callback; its result, or -1 when the library or the function is
+// missing.
+LONG DlgRunCommonPropertySheet(HWND owner, PFNPROPSHEETUI callback, LPARAM param, LPDWORD result);
 // Adds the pages of sheet kind (1 document, 2 device) to the sheet through addPage: each page
 // row with that flag whose symbol's rule does not disable it, in table order; the number of
 // pages the function accepted. 0 without context or function.
