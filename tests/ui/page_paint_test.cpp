@@ -1,12 +1,14 @@
 // A golden operation log of one page's first paint: the display-unit dialog (1013) of the
 // default model made by the page procedure, laid out and painted afresh. When the drawing
 // changes on purpose, the test writes the new log beside the test binaries
-// (page_1013_first_paint.txt) to be copied over the fixture.
+// (page_1013_first_paint.txt) to be copied over the fixture. Font creation is left out: the
+// process makes each font once, for whichever window asks first.
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -46,6 +48,7 @@ TEST_F(PagePaintTest, FirstPaintOfTheUnitDialogMatchesItsLog)
     char line[600];
     for (UINT i = first; i < PlatGdiGetOpCount(); i++) {
         PlatGdiGetOp(i, line, sizeof line);
+        if (!strncmp(line, "create font", 11)) continue;  // fonts made once per process, by whoever asks first
         log += line;
         log += '\n';
     }
