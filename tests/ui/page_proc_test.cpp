@@ -1,6 +1,7 @@
 // The page procedure on the default model: pages added to a sheet by kind, the one-time
 // initialisation of the control rows, the layout of the biggest pages, the closing buttons,
 // and the preset texts and preset count within their limits.
+#include "features/cover_chapters.h"
 #include "pages/dlg_pages.h"
 #include "pages/page_tables.h"
 #include "settings/context.h"
@@ -132,6 +133,16 @@ TEST_F(PageProcTest, BiggestPagesFitTheirControlsInside)
         EXPECT_GT(shown, row->controlCount / 2);
         DestroyWindow(page);
     }
+}
+
+// A stored chapter limit far beyond the table's bound gives a table of the bound, not of the
+// stored number.
+TEST_F(PageProcTest, ChapterTableOfTheFirstInitialisationKeepsItsBound)
+{
+    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmChapterMax, 60000, NULL));
+    DlgInitPages(ctx_, NULL);
+    ASSERT_TRUE(ctx_->work->document.chapterRows);
+    EXPECT_EQ(GlobalSize(ctx_->work->document.chapterRows), (SIZE_T)(PG_CHAPTER_MAX_LIMIT + 1) * sizeof(ChapterRecord));
 }
 
 TEST_F(PageProcTest, ClosingButtonsEndTheDialogWithTheirCommand)

@@ -2,6 +2,7 @@
 #include "pages/dlg_pages.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_hooks.h"
+#include "features/cover_chapters.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/storage_services.h"
@@ -85,6 +86,12 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
     if (ItemGetOptionValueById(ctx, ITEM_wdmUIStart, &ui) == 0 && ui) {
         ItemSetOptionValue(ctx, ui, 1);
         ui->stateBits &= ~ITEM_STATE_WRITTEN_MASK;
+    }
+    // The chapter table, sized by the chapter limit within its bound (the chapter module makes it),
+    // then the settings the feature modules load late.
+    if (!ctx->work->document.chapterRows) {
+        PgCoverChapterTable(ctx, NULL);
+        CtxNotifyLoadDeferredItems(ctx);
     }
     DlgSetupControlFlags(ctx);
     for (INT p = 0; p < t->count; p++) {
