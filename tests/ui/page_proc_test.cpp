@@ -245,3 +245,63 @@ TEST_F(PageProcTest, DeviceSheetRunsThroughTheCommonLibraryAndAppliesOnOk)
 }
 
 }  // namespace
+
+namespace {
+
+struct ExtraRun {
+    DriverContext* ctx;
+    bool looked = false;
+    std::u16string saveNew, overwrite;
+    bool okLeft = true;
+};
+
+LONG CALLBACK DetailSheet(PPROPSHEETUI_INFO info, LPARAM)
+{
+    ExtraRun* run = (ExtraRun*)info->lParamInit;
+    if (info->Reason == PROPSHEETUI_REASON_INIT)
+        DlgAddSheetPages(run->ctx, 0x10, (DlgAddPageFn)info->pfnComPropSheet, info->hComPropSheet);
+    return 1;
+}
+
+BOOL LookAndCancel(void* context, HWND sheet, UINT)
+{
+    ExtraRun* run = (ExtraRun*)context;
+    if (run->looked) return FALSE;
+    run->looked = true;
+    WCHAR text[64] = {0};
+    if (HWND b = GetDlgItem(sheet, 11111)) {
+        GetWindowTextW(b, text, 64);
+        run->saveNew = text;
+    }
+    if (HWND b = GetDlgItem(sheet, 22222)) {
+        GetWindowTextW(b, text, 64);
+        run->overwrite = text;
+    }
+    run->okLeft = GetDlgItem(sheet, IDOK) != NULL;
+    return PlatUiClickItem(sheet, IDCANCEL);
+}
+
+// With both extra buttons asked for, the sheet shows "Save As New" (11111) left of OK's place
+// and OK itself becomes "Overwrite" (22222); the sheet then knows OK runs the extra button.
+TEST_F(PageProcTest, BothExtraButtonsReplaceOk)
+{
+    DlgInitPages(ctx_, NULL);  // the preset page opened the detail sheet: its pages are initialised
+    CtxAddChangeFlags(ctx_, 0x80000000u | 0x40000000u);
+    ExtraRun run{ctx_};
+    PLAT_UI_SCRIPT script = {};
+    script.context = &run;
+    script.onModal = LookAndCancel;
+    PlatUiSetScript(&script);
+    DWORD result = 0;
+    DlgRunCommonPropertySheet(NULL, DetailSheet, (LPARAM)&run, &result);
+    PlatUiSetScript(NULL);
+    ASSERT_TRUE(run.looked);
+    EXPECT_EQ(run.saveNew, u"Save As New");
+    EXPECT_EQ(run.overwrite, u"Overwrite");
+    EXPECT_FALSE(run.okLeft);
+    UINT32 flags = CtxGetChangeFlags(ctx_);
+    EXPECT_EQ(flags & 0xC0000000u, 0u);
+    EXPECT_EQ(flags & 0x800000u, 0x800000u);
+}
+
+}  // namespace

@@ -257,12 +257,64 @@ static BOOL CALLBACK HideChild(HWND child, LPARAM page)
     return TRUE;
 }
 
+static void SetButtonText(DriverContext* ctx, HWND button, UINT stringId)
+{
+    WCHAR text[256];
+    ResLoadString(ctx, stringId, text, 256, TRUE);
+    SetWindowTextW(button, text);
+}
+
+BOOL DlgPlaceExtraButtons(DriverContext* ctx, HWND page)
+{
+    UINT32 want = CtxGetChangeFlags(ctx) & (DLG_CHANGE_WANT_SAVE_NEW | DLG_CHANGE_WANT_OVERWRITE);
+    HWND sheet = page ? GetParent(page) : NULL;
+    HWND ok = sheet ? GetDlgItem(sheet, IDOK) : NULL;
+    if (!want || !ok) return FALSE;
+    RECT r;
+    GetWindowRect(ok, &r);
+    MapWindowPoints(NULL, sheet, (LPPOINT)&r, 2);
+    int width = (r.right - r.left) * 4 / 3, height = r.bottom - r.top;
+    r.left = r.right - width;
+    MoveWindow(ok, r.left, r.top, width, height, TRUE);
+    HWND cancel = GetDlgItem(sheet, IDCANCEL);
+    int step = width + 6;
+    if (cancel) {
+        RECT c;
+        GetWindowRect(cancel, &c);
+        MapWindowPoints(NULL, sheet, (LPPOINT)&c, 2);
+        step = c.left - r.left;
+    }
+    if (want == (DLG_CHANGE_WANT_SAVE_NEW | DLG_CHANGE_WANT_OVERWRITE)) {
+        DWORD style = (DWORD)GetWindowLongW(ok, GWL_STYLE) & ~(DWORD)BS_DEFPUSHBUTTON;
+        HWND extra = CreateWindowExW((DWORD)GetWindowLongW(ok, GWL_EXSTYLE), TEXT("BUTTON"), TEXT(""), style,
+                                     r.left - step, r.top, width, height, sheet, (HMENU)(UINT_PTR)DLG_CMD_SAVE_NEW, NULL, NULL);
+        if (extra) {
+            SetButtonText(ctx, extra, 372);
+            SetWindowLongPtrW(extra, GWLP_USERDATA, GetWindowLongPtrW(ok, GWLP_USERDATA));
+            SendMessageW(extra, WM_SETFONT, (WPARAM)SendMessageW(ok, WM_GETFONT, 0, 0), FALSE);
+        }
+        CtxClearChangeFlags(ctx, DLG_CHANGE_WANT_SAVE_NEW);
+    }
+    if (CtxGetChangeFlags(ctx) & DLG_CHANGE_WANT_SAVE_NEW) {
+        SetButtonText(ctx, ok, 372);
+        SetWindowLongPtrW(ok, GWLP_ID, DLG_CMD_SAVE_NEW);
+        CtxClearChangeFlags(ctx, DLG_CHANGE_WANT_SAVE_NEW);
+    } else if (CtxGetChangeFlags(ctx) & DLG_CHANGE_WANT_OVERWRITE) {
+        SetButtonText(ctx, ok, 373);
+        SetWindowLongPtrW(ok, GWLP_ID, DLG_CMD_OVERWRITE);
+        CtxClearChangeFlags(ctx, DLG_CHANGE_WANT_OVERWRITE);
+    }
+    CtxAddChangeFlags(ctx, DLG_CHANGE_OK_RUNS_EXTRA);
+    return TRUE;
+}
+
 INT_PTR CALLBACK DlgSheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         const PROPSHEETPAGEW* psp = (const PROPSHEETPAGEW*)lParam;
         DriverContext* ctx = psp ? (DriverContext*)psp->lParam : NULL;
         if (ctx && psp && IS_INTRESOURCE(psp->pszTemplate)) ctx->currentPageId = (UINT16)(UINT_PTR)psp->pszTemplate;
+        if (ctx) DlgPlaceExtraButtons(ctx, page);
         EnumChildWindows(page, HideChild, (LPARAM)page);
         return DlgPageProc(page, message, wParam, (LPARAM)ctx);
     }
@@ -358,6 +410,14 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         if (n->code == PSN_SETACTIVE && row) ctx->currentPageId = row->pageId;
         if (n->code == PSN_RESET && s) s->accepted = 0;
         if (n->code == PSN_HELP && row) WinHelpW(page, NULL, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
+        if (n->code == PSN_APPLY && (CtxGetChangeFlags(ctx) & DLG_CHANGE_OK_RUNS_EXTRA)) {
+            // OK runs the extra button's work first; that work presses OK again.
+            HWND sheet = GetParent(page);
+            UINT16 extra = sheet && GetDlgItem(sheet, DLG_CMD_OVERWRITE) ? DLG_CMD_OVERWRITE : DLG_CMD_SAVE_NEW;
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+            PostMessageW(page, WM_COMMAND, extra, 0);
+            return TRUE;
+        }
         if (n->code == PSN_APPLY) {
             if (s) s->accepted = 1;
             SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
