@@ -4,6 +4,7 @@
 // its row says, inside the page and clear of the others).
 #include "pages/page_tables.h"
 #include "settings/static_tables.h"
+#include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
@@ -235,6 +236,38 @@ TEST(PageTables, ItemPlacementsNameControlsThatShowTheirItems)
         EXPECT_EQ(CtxFindSymbolByCode(found->symbolId)->itemId, r->itemId);
     }
     EXPECT_EQ(n, TblGetItemControlCount());
+}
+
+// The choices that other settings re-initialise show the items they are re-initialised for.
+TEST(PageTables, ReinitialisedChoicesShowTheirItems)
+{
+    struct Case {
+        UINT16 page, control, item;
+        UINT16 type;  // 0: any
+    } cases[] = {
+        {1001, 2007, ITEM_dmDefaultSource, 48}, {1002, 2007, ITEM_dmDefaultSource, 48},
+        {1001, 2017, ITEM_dmPaperSize, 48},     {1001, 2023, ITEM_vdmOutPaperSize, 48},
+        {1002, 2017, ITEM_dmPaperSize, 48},     {1002, 2053, ITEM_vdmOutPaperSize, 48},
+        {1001, 2011, ITEM_vdmOutputTrayID, 48}, {1002, 2066, ITEM_vdmOutputTrayID, 48},
+        {1003, 2085, ITEM_vdmNUPType, 47},      {1003, 2087, ITEM_vdmDuplexType, 47},
+        {1003, 2089, ITEM_vdmWmID, 0},          {1001, 2001, ITEM_vdmPresetNo, 50},
+        {1007, 2139, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.control));
+        const PageRow* p = PgTblFindStaticPage(c.page);
+        ASSERT_TRUE(p);
+        const ControlRow* found = nullptr;
+        for (int k = 0; k < p->controlCount; k++)
+            if (p->controls[k].controlId == c.control) found = &p->controls[k];
+        ASSERT_TRUE(found);
+        if (c.item) {
+            EXPECT_EQ(CtxFindSymbolByCode(found->symbolId)->itemId, c.item);
+        }
+        if (c.type) {
+            EXPECT_EQ(found->controlType, c.type);
+        }
+    }
 }
 
 TEST(PageTables, InstalledTableIsWhatContextsCopy)
