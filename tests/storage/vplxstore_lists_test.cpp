@@ -1,55 +1,15 @@
 // vplxstore's list verbs as a user meets them on a root that vplxctl set up: presets, quality
 // sets, watermarks and custom sizes saved, listed, applied and deleted through the tool, a full
 // preset list refused, and the one-line refusals of bad arguments with their exit codes.
-#include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
+#include "tool_root.h"
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ToolRun {
-    int rc;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class VplxstoreListsTest : public ::testing::Test {
+class VplxstoreListsTest : public ToolRootTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("vplxstore-lists-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    ToolRun Run(const char* tool, const std::string& args)
-    {
-        fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        std::string cmd = "cd '" + dir_.string() + "' && VPLX_ROOT=./r '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-        int status = system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    }
+    VplxstoreListsTest() : ToolRootTest("vplxstore-lists") {}
     ToolRun Store(const std::string& args) { return Run("vplxstore", args + " --printer 'VPLX Sample'"); }
-    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    fs::path dir_;
 };
 
 TEST_F(VplxstoreListsTest, PresetsRoundTripAndAFullListIsRefused)
