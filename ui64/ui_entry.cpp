@@ -1,6 +1,9 @@
 // The printer interface library's load and unload work and the queue records its entry points
 // share.
 #include "ui_entry.h"
+#include "pages/dlg_hooks.h"
+#include "pages/dlg_state.h"
+#include "pages/page_tables.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/util.h"
@@ -44,8 +47,14 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         g_UiModule = module;
         EnvInitLocks();
         InstSetUpgradeWork(&kUpgradeWork);
+        PgTblInstall();  // the property pages' tables, which every context copies
+        DlgInstallStateRelease();
+        DlgSetPageHandler(DlgPageTextsHook);
     } else if (reason == DLL_PROCESS_DETACH) {
         InstSetUpgradeWork(NULL);
+        UiSetStaticPageTable(NULL);
+        UiSetDialogStateRelease(NULL);
+        DlgSetPageHandler(NULL);
         // Contexts first: a cached context points at its description image.
         CtxCachePurge(TRUE);
         DescFreeAllCachedImages();
