@@ -401,6 +401,13 @@ static BOOL HeaderRef(const Check* c, size_t fieldOffset, BYTE kind, UINT64* off
     return !*off || IsRecord(c, kind, *off);
 }
 
+// TRUE when the eight slots at p are all 0.
+static BOOL EightEmpty(const BYTE* p)
+{
+    return ((DescReadU64(p) | DescReadU64(p + 8)) | (DescReadU64(p + 16) | DescReadU64(p + 24)) |
+            (DescReadU64(p + 32) | DescReadU64(p + 40)) | (DescReadU64(p + 48) | DescReadU64(p + 56))) == 0;
+}
+
 // The node list (its links were checked with the nodes: each reaches a node at a lower offset),
 // then the slots: each names a node of the list, of its own item.
 static BOOL CheckNodeList(Check* c)
@@ -415,7 +422,14 @@ static BOOL CheckNodeList(Check* c)
         {offsetof(DescImageHeader, slotsHigh), 10001, DESC_SLOTS_HIGH}};
     for (size_t r = 0; r < 3; r++) {
         BYTE* field = c->base + ranges[r].at;
-        for (UINT16 i = 0; i < ranges[r].count; i++, field += 8) {
+        const UINT16 count = ranges[r].count;
+        for (UINT16 i = 0; i < count; i++, field += 8) {
+            // Most slots are empty: a run of eight is passed over with one test.
+            while (count - i >= 8 && EightEmpty(field)) {
+                i = (UINT16)(i + 8);
+                field += 64;
+            }
+            if (i == count) break;
             UINT64 node = DescReadU64(field);
             if (!node) continue;
             if (!IsRecord(c, DRK_NODE, node) || !Marked(c, node)) return Fail();
