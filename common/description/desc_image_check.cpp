@@ -181,6 +181,8 @@ UINT32 DescImageSlotOffset(UINT16 itemId)
 // The check
 
 #define UNIT 8u
+// The sections follow the header, each a whole number of units: every section starts at a unit.
+static_assert(DESC_HEADER_SIZE % UNIT == 0, "sections start at a unit");
 
 typedef struct _Check {
     BYTE* base;
@@ -293,14 +295,19 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
     UINT64 off = raw;
     if (f->flags & F_TAGGED) {
         // A raw value of 2^32 or more gives an offset past DESC_IMAGE_MAX_SIZE, which every
-        // test below refuses.
-        if ((raw & 0xF) != 1) return Fail();
+        // test below refuses. Every section starts at a multiple of 8 bytes, so for a program
+        // reference the three bits above the tag are the offset's place in its unit: the tag
+        // test takes that test along.
+        if ((raw & (f->target == DRK_PROGRAM ? 0x7Fu : 0xFu)) != 1) return Fail();
         off = raw >> 4;
     }
     BYTE target = f->target;
     if ((f->flags & F_NEXT) && (f->flags & F_CONTIG)) {
         // The record right after this one, inside the section.
         if (off != rec + size || off - b.start >= b.span) return Fail();
+    } else if ((f->flags & F_NEXT) && off + size == rec && rec != b.start) {
+        // The record right before this one, where the builder puts the next of a list: a
+        // record of the section at a lower offset, with no test of its own.
     } else {
         if (target == DRK_VALUE || target == DRK_TNODE) {
             target = target == DRK_VALUE ? DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)))
@@ -311,7 +318,8 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
             // whole number of records compiles to a multiplication.
             UINT64 rel = off - b.start;
             const UINT32 targetSize = g_kinds[target].size;
-            if (rel >= b.span || (targetSize ? rel % targetSize : rel & (UNIT - 1))) return Fail();
+            const BOOL unitTested = (f->flags & F_TAGGED) && target == DRK_PROGRAM;
+            if (rel >= b.span || (targetSize ? rel % targetSize : !unitTested && (rel & (UNIT - 1)))) return Fail();
             if (target == DRK_PROGRAM && !starts[rel / UNIT]) return Fail();
         }
         if ((f->flags & F_NEXT) && off >= rec) return Fail();
