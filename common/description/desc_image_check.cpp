@@ -293,6 +293,13 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
     }
     if (!raw) return (f->flags & F_REQUIRED) ? Fail() : TRUE;
     UINT64 off = raw;
+    if ((f->flags & F_NEXT) && (f->flags & F_CONTIG)) {
+        // The record right after this one, inside the section: one value only, tag and all.
+        off = rec + size;
+        if (raw != ((f->flags & F_TAGGED) ? off * 16 + 1 : off) || off - b.start >= b.span) return Fail();
+        DescWriteU64(field, (UINT64)(UINT_PTR)(base + off));
+        return TRUE;
+    }
     if (f->flags & F_TAGGED) {
         // A raw value of 2^32 or more gives an offset past DESC_IMAGE_MAX_SIZE, which every
         // test below refuses. Every section starts at a multiple of 8 bytes, so for a program
@@ -302,10 +309,7 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
         off = raw >> 4;
     }
     BYTE target = f->target;
-    if ((f->flags & F_NEXT) && (f->flags & F_CONTIG)) {
-        // The record right after this one, inside the section.
-        if (off != rec + size || off - b.start >= b.span) return Fail();
-    } else if ((f->flags & F_NEXT) && off + size == rec && rec != b.start) {
+    if ((f->flags & F_NEXT) && off + size == rec && rec != b.start) {
         // The record right before this one, where the builder puts the next of a list: a
         // record of the section at a lower offset, with no test of its own.
     } else {

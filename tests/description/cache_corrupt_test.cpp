@@ -227,6 +227,13 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, alertRef), DESC_TAGGED(0)); }},
         {"rule entry linked to itself", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry)); }},
+        // A contiguous link has one right value: the next record's offset, tagged.
+        {"rule entry linked to the next one untagged", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.conditionEntry, a.conditionEntry + sizeof(OptionConditionEntry)); }},
+        {"rule entry linked to the next one with other low bits", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + sizeof(OptionConditionEntry)) + 2); }},
+        {"rule entry linked past the next one", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + 2 * sizeof(OptionConditionEntry))); }},
         {"condition naming a rule entry", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.firstRuleSet));
