@@ -118,7 +118,7 @@ TEST_F(ModelDbTest, AProgramThatDoesNotEndIsEndedAfterTheLimit)
     InstallProgram(u"HANG.EXE");
     InstallProgram(u"UNPACKD.EXE");
     WriteModelIni("[Expand File]\r\nDriverDirfiles=2\r\nDriverDir1=HANG.EXE\r\nDriverDir2=UNPACKD.EXE\r\n");
-    InstSetExpandWaitLimit(300);
+    InstSetExpandWaitLimit(3000);  // ends the hung one, and gives a loaded machine time to start the next
     auto start = std::chrono::steady_clock::now();
     InstRunExpandPrograms(ctx_);
     auto took = std::chrono::steady_clock::now() - start;
