@@ -41,7 +41,7 @@ TEST_F(ResStringsTest, ResLoadStringReadsTheLibraryOnFirstUse)
     EXPECT_EQ(std::u16string(buf), u"Custom");
     // A string the library lacks leaves the buffer empty.
     buf[0] = 'x';
-    EXPECT_EQ(ResLoadString(ctx, 371 + 1, buf, 32, FALSE), 0);
+    EXPECT_EQ(ResLoadString(ctx, 375, buf, 32, FALSE), 0);
     EXPECT_EQ(buf[0], 0);
     // Freed and loaded again.
     ResFreeModules(ctx);
