@@ -40,12 +40,12 @@ typedef struct _ApiStatusRecordVersion {
     INT32 lowestApi;
 } ApiStatusRecordVersion;
 
-// What the status code asks of the rest of the library. capsGet answers a capability's value
-// for the context (-1 when the capability cannot be answered); callerIsAdmin and callerName tell
-// who calls (the platform's security and identity functions by default). NULL members restore
-// the defaults.
+// What the status code asks of the rest of the library. capsGet answers a capability of the
+// context's handle (ApiCapsGet by default; -1 when it cannot be answered), a list capability
+// filling the buffer when one is given; callerIsAdmin and callerName tell who calls (the
+// platform's security and identity functions by default). NULL members restore the defaults.
 typedef struct _ApiStatusServices {
-    INT32 (*capsGet)(DriverContext* ctx, UINT32 capsId);
+    INT32 (*capsGet)(DriverContext* ctx, UINT32 capsId, void* buffer);
     BOOL (*callerIsAdmin)(void);
     BOOL (*callerName)(LPWSTR buffer, DWORD chars);
 } ApiStatusServices;

@@ -13,11 +13,16 @@
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "api_caps.h"
 #include "api_tables.h"
 
 // ---- services ----------------------------------------------------------------------------------
 
-static INT32 NoCaps(DriverContext*, UINT32) { return -1; }
+static INT32 HandleCaps(DriverContext* ctx, UINT32 capsId, void* buffer)
+{
+    ApiContextState* st = ApiGetContextState(ctx);
+    return st ? ApiCapsGet(st->handle, capsId, buffer) : -1;
+}
 static BOOL DefaultIsAdmin(void) { return EnvCheckAdminAccess() ? TRUE : FALSE; }
 static BOOL DefaultCallerName(LPWSTR buffer, DWORD chars)
 {
@@ -25,12 +30,12 @@ static BOOL DefaultCallerName(LPWSTR buffer, DWORD chars)
     return GetUserNameW(buffer, &n);
 }
 
-static ApiStatusServices g_Services = {NoCaps, DefaultIsAdmin, DefaultCallerName};
+static ApiStatusServices g_Services = {HandleCaps, DefaultIsAdmin, DefaultCallerName};
 
 ApiStatusServices ApiSetStatusServices(const ApiStatusServices* s)
 {
     ApiStatusServices old = g_Services;
-    g_Services.capsGet = s && s->capsGet ? s->capsGet : NoCaps;
+    g_Services.capsGet = s && s->capsGet ? s->capsGet : HandleCaps;
     g_Services.callerIsAdmin = s && s->callerIsAdmin ? s->callerIsAdmin : DefaultIsAdmin;
     g_Services.callerName = s && s->callerName ? s->callerName : DefaultCallerName;
     return old;
@@ -38,7 +43,26 @@ ApiStatusServices ApiSetStatusServices(const ApiStatusServices* s)
 
 const ApiStatusServices* ApiGetStatusServices(void) { return &g_Services; }
 
-INT32 ApiStatusCaps(DriverContext* ctx, UINT32 capsId) { return g_Services.capsGet(ctx, capsId); }
+INT32 ApiStatusCaps(DriverContext* ctx, UINT32 capsId) { return g_Services.capsGet(ctx, capsId, NULL); }
+
+// A list answers its number of entries without a buffer; the buffer is made large enough for
+// entries of any width the lists use.
+#define API_STATUS_LIST_MAX 256
+
+INT32 ApiStatusCapsListHas(DriverContext* ctx, UINT32 capsId, UINT32 value)
+{
+    INT32 n = g_Services.capsGet(ctx, capsId, NULL);
+    if (n <= 0 || n > API_STATUS_LIST_MAX) return 0;
+    UINT32* list = (UINT32*)UtilAllocZero((DWORD)n * API_CAPS_LONG_NAME);
+    if (!list) return 0;
+    INT32 got = g_Services.capsGet(ctx, capsId, list);
+    INT32 found = 0;
+    for (INT32 i = 0; i < got && i < n && !found; i++) found = list[i] == value;
+    UtilFreeGlobal(list);
+    return found;
+}
+
+INT32 ApiStatusCapsBuffer(DriverContext* ctx, UINT32 capsId, void* buffer) { return g_Services.capsGet(ctx, capsId, buffer); }
 
 void ApiStatusSetError(DriverContext* ctx, INT32 code)
 {

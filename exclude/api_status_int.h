@@ -77,8 +77,11 @@ INT32 ApiStatusItemShown(DriverContext* ctx, UINT16 item);
 INT32 ApiStatusAccepted(DriverContext* ctx, UINT16 item, LONG_PTR value);
 // Runs the action lists of every node of the item.
 void ApiStatusRunItem(DriverContext* ctx, UINT16 item);
-// The capability through the services (-1 when it cannot be answered).
+// The capability through the services (-1 when it cannot be answered); with a buffer for the
+// capabilities that fill one; whether a list capability holds the value.
 INT32 ApiStatusCaps(DriverContext* ctx, UINT32 capsId);
+INT32 ApiStatusCapsBuffer(DriverContext* ctx, UINT32 capsId, void* buffer);
+INT32 ApiStatusCapsListHas(DriverContext* ctx, UINT32 capsId, UINT32 value);
 // Sets the handle's last error of the context (through its API state).
 void ApiStatusSetError(DriverContext* ctx, INT32 code);
 INT32 ApiStatusGetError(DriverContext* ctx);

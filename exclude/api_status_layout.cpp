@@ -94,6 +94,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
             if (dm) DmSetDuplexFromItems(dm, ctx);
             return 1;
         }
+        if (ItemIsDuplexLocked(ctx) && !ApiStatusCapsListHas(ctx, 104, v1)) return -1;
         if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !Trial(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
         BOOL margins = v1 >= 1 && v1 <= 3;
         if (margins && (!ApiStatusAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !ApiStatusAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))

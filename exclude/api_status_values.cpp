@@ -146,7 +146,7 @@ INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
     INT32 first = RecI16(r, 8);
     if (id == 39 && first == 255) {
-        if (!ApiFuncBit1(ctx)) return -1;
+        if (!ApiStatusCapsListHas(ctx, 61, 255)) return -1;
         if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1 && ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL) != 2)
             return -1;
     }
@@ -343,14 +343,17 @@ static BOOL CustomSizeInRange(DriverContext* ctx, LONG width, LONG length)
 {
     if (width <= 0 || length <= 0) return FALSE;
     BOOL wide = ApiGetCurrentVersion() >= 16;
-    INT32 maxima = ApiStatusCaps(ctx, wide ? 124 : 13), minima = ApiStatusCaps(ctx, wide ? 125 : 14);
     LONG minW, maxW, minL, maxL;
-    if (maxima != -1 && minima != -1) {
-        // The 16-bit forms pack width in the low and length in the high half.
-        maxW = wide ? maxima : (LONG)(maxima & 0xFFFF);
-        maxL = wide ? maxima : (LONG)((UINT32)maxima >> 16);
-        minW = wide ? minima : (LONG)(minima & 0xFFFF);
-        minL = wide ? minima : (LONG)((UINT32)minima >> 16);
+    INT32 big[2] = {0, 0}, small[2] = {0, 0};
+    POINTS bigPoints = {0, 0}, smallPoints = {0, 0};
+    BOOL asked = wide ? ApiStatusCapsBuffer(ctx, 124, big) > 0 && ApiStatusCapsBuffer(ctx, 125, small) > 0
+                      : ApiStatusCapsBuffer(ctx, 13, &bigPoints) > 0 && ApiStatusCapsBuffer(ctx, 14, &smallPoints) > 0;
+    if (asked) {
+        // The extents: width and length, as pairs of 16-bit or 32-bit numbers.
+        maxW = wide ? big[0] : bigPoints.x;
+        maxL = wide ? big[1] : bigPoints.y;
+        minW = wide ? small[0] : smallPoints.x;
+        minL = wide ? small[1] : smallPoints.y;
     } else if (!ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeWidth, &minW, &maxW) ||
                !ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeLength, &minL, &maxL)) {
         return FALSE;

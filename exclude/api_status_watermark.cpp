@@ -29,11 +29,7 @@ static BOOL InSet(UINT32 v, const UINT32* set, size_t n)
     return FALSE;
 }
 
-static BOOL CapsListHas(DriverContext* ctx, UINT32 caps, UINT32 bit)
-{
-    INT32 c = ApiStatusCaps(ctx, caps);
-    return c != -1 && (c & (INT32)bit) != 0;
-}
+static BOOL CapsListHas(DriverContext* ctx, UINT32 caps, UINT32 value) { return ApiStatusCapsListHas(ctx, caps, value) != 0; }
 
 // The current watermark entry holds a kind (its key in the entry's section).
 INT32 ApiStatusHasCurrentStamp(DriverContext* ctx)

@@ -85,7 +85,7 @@ INT32 g_FaultItemValue;
 // A capability answer that, when the set asks capability 34 after the rules ran, changes a
 // setting behind the handler's back: the request no longer survives, the check after the
 // rules refuses, and the rollback must undo both the handler's and this change.
-INT32 FaultyCaps(DriverContext* ctx, UINT32 id)
+INT32 FaultyCaps(DriverContext* ctx, UINT32 id, void*)
 {
     if (id == 34) {
         g_Caps34Calls++;
@@ -864,7 +864,7 @@ TEST_F(StatusTest, OutputStatuses)
 
 namespace {
 
-INT32 AuthCaps(DriverContext*, UINT32 id)
+INT32 AuthCaps(DriverContext*, UINT32 id, void*)
 {
     switch (id) {
     case 82: return 2;    // authentication with secure mode
@@ -988,7 +988,8 @@ TEST_F(StatusTest, HeaderFooterRecord)
 
 namespace {
 
-INT32 PresetCaps(DriverContext*, UINT32 id) { return id == 85 ? 1 : -1; }
+INT32 PresetCaps(DriverContext*, UINT32 id, void*) { return id == 85 ? 1 : -1; }
+INT32 NoCaps(DriverContext*, UINT32, void*) { return 0; }
 
 // Presets: a stored preset is made current by its 1-based number and read back with the name
 // and comment of the user settings file's list (backslash-n as CR LF); numbers outside the list
@@ -1048,7 +1049,8 @@ TEST_F(StatusTest, PresetRecords)
     EXPECT_EQ(ApiGetStatus(h, 56, zero.data(), 2), -1);
     EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
     // Without the capability there is no preset status.
-    ApiSetStatusServices(NULL);
+    ApiStatusServices none = {NoCaps, NULL, NULL};
+    ApiSetStatusServices(&none);
     EXPECT_EQ(ApiGetStatus(h, 56, NULL, 2), -1);
 }
 
@@ -1131,7 +1133,7 @@ TEST_F(StatusTest, SettingFileRecords)
 
 namespace {
 
-INT32 CopyProtectCaps(DriverContext*, UINT32 id) { return id == 84 ? 1 : -1; }
+INT32 CopyProtectCaps(DriverContext*, UINT32 id, void*) { return id == 84 ? 1 : -1; }
 
 // Copy protection: off and the guard pattern alone need no font; the text pattern needs an
 // installed font (8) and a placement the rules accept; the get reports the mode the items give.
@@ -1174,7 +1176,8 @@ TEST_F(StatusTest, CopyProtectRecord)
         ASSERT_EQ(ApiGetStatus(h, 55, got.data(), 1), 172);
         EXPECT_EQ(RecU32(got.data(), 4), c.mode);
     }
-    ApiSetStatusServices(NULL);
+    ApiStatusServices none = {[](DriverContext*, UINT32, void*) { return 0; }, NULL, NULL};
+    ApiSetStatusServices(&none);
     EXPECT_EQ(ApiGetStatus(h, 55, NULL, 1), -1);
 }
 
