@@ -50,10 +50,7 @@ INT32 UiCheckQueue(UiQueue* q, UINT32 flags);
 
 // ---- device capabilities -------------------------------------------------------------------------
 DWORD UiDeviceCapabilities(HANDLE printer, LPCWSTR device, WORD index, PVOID output, const DEVMODEW* devmode);
-// The extent answer of DC_MINEXTENT (4) or DC_MAXEXTENT (5): the model's smallest or largest
-// custom size in 0.1 mm rounded up, kept within the custom-size limits; width in the low and
-// length in the high 16 bits, and into out when given. -1 for another index.
-LONG CapsGetPaperExtent(DriverContext* ctx, POINTS* out, INT32 index);
+// The extent answers of DC_MINEXTENT and DC_MAXEXTENT: CapsGetPaperExtent (settings/caps_lists.h).
 // The DC_MEDIAREADY answer: the distinct papers loaded in the trays, their names (64
 // characters each) into names when given.
 INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names);
