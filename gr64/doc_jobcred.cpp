@@ -11,7 +11,6 @@
 #include "settings/storage_services.h"
 #include "settings/util.h"
 
-enum { };  // vdmPrnFuncAuthenticationMode
 #define JC_AUTH_MANAGED 0x100u
 #define JC_PASSWORD_BYTES 257
 #define JC_WIDE_BYTES 258
