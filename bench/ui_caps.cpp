@@ -5,6 +5,7 @@
 // 1,000-page job).
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <vplxplat.h>
 #include "model_printer.h"
 #include "ui_entry.h"
 #include "settings/context.h"
@@ -29,12 +30,24 @@ HANDLE Printer()
     return h;
 }
 
+// The spooler calls one iteration makes, in all and of the busiest functions (each is a
+// transaction of the stand-in's database).
+void SpoolerCounters(benchmark::State& state)
+{
+    double n = state.iterations() ? (double)state.iterations() : 1;
+    state.counters["spooler_calls"] = PlatGetSpoolerCallCount(NULL) / n;
+    for (const char* f : {"GetPrinterDataExW", "GetPrinterDataW", "GetPrinterW", "GetPrinterDriverW", "OpenPrinterW"})
+        state.counters[f] = PlatGetSpoolerCallCount(f) / n;
+}
+
 void BM_DeviceCapabilitiesWarm(benchmark::State& state)
 {
     Printer();
     WORD index = (WORD)state.range(0);
     DeviceCapabilitiesW(u"VPLX Fuzz", NULL, index, NULL, NULL);
+    PlatResetSpoolerCallCounts();
     for (auto _ : state) benchmark::DoNotOptimize(DeviceCapabilitiesW(u"VPLX Fuzz", NULL, index, NULL, NULL));
+    SpoolerCounters(state);
 }
 BENCHMARK(BM_DeviceCapabilitiesWarm)->Arg(DC_PAPERS)->Arg(DC_BINNAMES)->Arg(DC_ENUMRESOLUTIONS)->Unit(benchmark::kMicrosecond);
 
@@ -54,6 +67,7 @@ BENCHMARK(BM_DeviceCapabilitiesCold)->Unit(benchmark::kMicrosecond);
 void BM_PageStartEventPer1000PageJob(benchmark::State& state)
 {
     HANDLE p = Printer();
+    PlatResetSpoolerCallCounts();
     for (auto _ : state) {
         for (int page = 0; page < 1000; page++)
             benchmark::DoNotOptimize(UiDocumentEvent(p, NULL, DOCUMENTEVENT_STARTPAGE, 0, NULL, 0, NULL));
@@ -61,6 +75,7 @@ void BM_PageStartEventPer1000PageJob(benchmark::State& state)
     // Seconds per page.
     state.counters["per_page"] =
         benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    SpoolerCounters(state);
 }
 BENCHMARK(BM_PageStartEventPer1000PageJob)->Unit(benchmark::kMillisecond);
 }  // namespace

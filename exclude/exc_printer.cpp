@@ -1,7 +1,7 @@
 // The Exc calls that stand apart from the PJL command work of a session.
 #include "exc_printer.h"
 #include <string.h>
-#include "api_jobfields.h"
+#include "api_devmode.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
@@ -10,8 +10,6 @@
 #include "settings/tables/pjl_rows.h"
 
 #define EXC_PATH_CHARS 260
-// The job fields a reload takes from the job-credential store.
-#define EXC_RELOAD_JOB_FIELDS 0x389Fu
 // Public fields of a devmode around the form name.
 #define DM_WIDE_SPEC_OFFSET 64u
 #define DM_WIDE_FORM_OFFSET 102u
@@ -43,10 +41,12 @@ INT32 ExcSessionGetWatermarks(ExcSession* s, INT32 kind, INT32 size, LPSTR buffe
     if (length) *length = 0;
     if (!ExcSessionIsLive(s) || !s->context || !s->context->values) return EXC_ERROR;
     DriverContext* ctx = s->context;
-    UINT devmodeSize = DmGetExchangeSize();
-    BYTE* saved = (BYTE*)UtilAllocZero(devmodeSize);
+    // Loading a watermark writes items of every section (the stamp texts lie beyond the
+    // devmode): the whole value block is kept and put back.
+    UINT blockSize = DmGetBufferSize();
+    BYTE* saved = (BYTE*)UtilAllocZero(blockSize);
     if (!saved) return EXC_ERROR;
-    memcpy(saved, ctx->values, devmodeSize);
+    memcpy(saved, ctx->values, blockSize);
     TextBuffer t;
     if (PjlTextInit(&t) != 0) {
         UtilFreeGlobal(saved);
@@ -60,7 +60,7 @@ INT32 ExcSessionGetWatermarks(ExcSession* s, INT32 kind, INT32 size, LPSTR buffe
         LONG_PTR wmKind = ItemGetOptionValueById(ctx, ITEM_vdmWmKind, NULL);
         if ((wmKind == 1 && kind == 0) || (wmKind == 2 && kind != 0)) result = PjlAppendWatermarkLines(&t, ctx, key);
     }
-    memcpy(ctx->values, saved, devmodeSize);
+    memcpy(ctx->values, saved, blockSize);
     UtilFreeGlobal(saved);
     if (result == 0 && t.length > 0 && !PjlTextCountNul(&t)) result = -1;
     if (result != 0) {
@@ -136,13 +136,13 @@ INT32 ExcReadDriverDevmode(LPCSTR printerName, INT32 flags, INT32 size, BYTE* bu
     INT32 result = EXC_ERROR;
     DriverContext* ctx = CtxOpen(printer, printer, NULL, CTX_KIND_EXC_PJL);
     if (ctx && ctx->values) {
-        // A fresh context holds the queue's stored settings; the job fields come from the
-        // job-credential store as a reload takes them.
-        ApiPullJobFields(ctx, EXC_RELOAD_JOB_FIELDS);
+        // The settings reloaded as the interface's reload builds them; the application's copy
+        // has the job passwords blanked.
         BYTE* wide = (BYTE*)UtilAllocZero(wideSize);
         if (wide) {
-            memcpy(wide, ctx->values, wideSize);
-            if (ExcDevmodeToAnsi((const DEVMODEW*)wide, wideSize, printerName, buffer)) result = EXC_DONE;
+            if (ApiReloadContextDevmode(ctx, printer, wide, API_DM_FOR_APPLICATION) == (INT32)wideSize &&
+                ExcDevmodeToAnsi((const DEVMODEW*)wide, wideSize, printerName, buffer))
+                result = EXC_DONE;
             UtilFreeGlobal(wide);
         }
     }

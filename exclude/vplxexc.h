@@ -25,6 +25,9 @@ DECLSPEC_EXPORT INT32 WINAPI VPLXDrvInit(INT32 flag, const void* callerRecord);
 DECLSPEC_EXPORT UINT32 WINAPI VPLXDrvEnable(LPCSTR queueName);
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvDisable(UINT32 handle);
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetLastError(UINT32 handle);
+// Status items: set (the changed-status bitmap, 32 or 64 bytes, may be NULL) and get.
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvSetStatus(UINT32 handle, UINT32 id, void* record, BYTE* changed, INT32 mode);
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetStatus(UINT32 handle, UINT32 id, void* record, UINT32 version);
 VPLX_END_DECLS
 
 typedef HANDLE (WINAPI* ExcGetExclusiveFn)(LPCSTR);
@@ -42,3 +45,17 @@ typedef INT32 (WINAPI* VPLXDrvCheckAPIVerFn)(LPCSTR);
 typedef INT32 (WINAPI* VPLXDrvInitFn)(INT32, const void*);
 typedef UINT32 (WINAPI* VPLXDrvEnableFn)(LPCSTR);
 typedef INT32 (WINAPI* VPLXDrvHandleFn)(UINT32);
+typedef INT32 (WINAPI* VPLXDrvSetStatusFn)(UINT32, UINT32, void*, BYTE*, INT32);
+typedef INT32 (WINAPI* VPLXDrvGetStatusFn)(UINT32, UINT32, void*, UINT32);
+
+// The capability items, the devmodes and the quality data of an enabled queue.
+VPLX_BEGIN_DECLS
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetCaps(UINT32 handle, UINT32 id, void* buffer);
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetDevmode(UINT32 handle, INT32 flags, void* out);
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetDevmodeEx(UINT32 handle, INT32 flags, void* out, const void* callerDevmode);
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvSaveQualityData(UINT32 handle);
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvRestoreQualityData(UINT32 handle);
+VPLX_END_DECLS
+typedef INT32 (WINAPI* VPLXDrvGetCapsFn)(UINT32, UINT32, void*);
+typedef INT32 (WINAPI* VPLXDrvGetDevmodeFn)(UINT32, INT32, void*);
+typedef INT32 (WINAPI* VPLXDrvGetDevmodeExFn)(UINT32, INT32, void*, const void*);

@@ -9,8 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
-#include <sys/stat.h>
 #include "driver_install.h"
+#include "input_file.h"
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -50,16 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The seeds are written for the sections of the "us" language.
         ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, TblLanguageIdOfCode(u"us"), NULL);
         LPCWSTR ini = LocGetUserIniPath(ctx);
-        char path[4096];
-        if (!ini || !ini[0] || !PlatMapPathToHost(ini, path, sizeof path)) abort();
-        host = path;
-        mkdir(host.substr(0, host.rfind('/')).c_str(), 0777);
+        if (!ini || !ini[0]) abort();
+        host = fuzzfile::HostPath(ini);
     }
     if (!data) return 0;
-    FILE* f = fopen(host.c_str(), "wb");
-    if (!f) abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
+    fuzzfile::Put(host, data, size);
 
     for (UINT16 slot = 0; slot < STORAGE_FREE_SIZE_SLOTS + 1; slot++) {
         UsetLoadFreeSizeIndex(ctx, slot);

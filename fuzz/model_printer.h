@@ -1,8 +1,9 @@
 // Support of the fuzz targets that need a printer queue: a temporary machine root (removed at
 // exit) with the embedded default model installed as the driver of the printer "VPLX Fuzz"
 // (driver_install.h; its description and language library in the driver directory), contexts made on that
-// queue, printer data set and cleared from the input, a file of the root written from the
-// input, and the splitting of one input into a few parts.
+// queue, their settings saved and put back with the font lists they own, printer data set and
+// cleared from the input, a file of the root written from the input, and the splitting of one
+// input into a few parts.
 #pragma once
 #include <windows.h>
 #include <winspool.h>
@@ -20,6 +21,8 @@
 #include "settings/devmode.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "settings/util.h"
+#include "settings/value_block.h"
 
 namespace fuzzprinter {
 
@@ -109,6 +112,59 @@ inline void CheckTextsEnded(DriverContext* ctx)
         }
     }
 }
+
+// The font lists the settings own. Their slots hold addresses: the history hands the settings
+// copies of its own when it restores and frees the lists they had, so saved bytes never bring
+// an address back; the rows are saved instead.
+struct OwnedList {
+    UINT16 countId, listId, rowBytes;
+};
+inline const OwnedList kOwnedLists[] = {
+    {ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, PRINTER_FONT_ROW_BYTES},
+    {ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, PRINTER_FONT_ROW_BYTES},
+    {ITEM_vdmFontTableNum, ITEM_vdmFontTable, FONT_TABLE_ROW_BYTES},
+};
+
+// A context's settings: their bytes with the list slots empty, and the rows of each list.
+struct SavedSettings {
+    std::vector<BYTE> bytes;
+    std::vector<BYTE> rows[sizeof kOwnedLists / sizeof kOwnedLists[0]];
+
+    explicit SavedSettings(DriverContext* ctx) : bytes((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE)
+    {
+        for (size_t i = 0; i < sizeof kOwnedLists / sizeof kOwnedLists[0]; i++) {
+            const OwnedList& l = kOwnedLists[i];
+            BYTE* slot = ItemListSlot(ctx->values, l.listId);
+            memset(bytes.data() + (slot - (BYTE*)ctx->values), 0, sizeof(void*));
+            const BYTE* list = (const BYTE*)VbGetPtr(slot);
+            LONG_PTR count = ItemGetStoredValueById(ctx, l.countId, NULL);
+            if (list && count > 0) rows[i].assign(list, list + (size_t)count * l.rowBytes);
+        }
+    }
+    bool operator==(const SavedSettings& o) const
+    {
+        for (size_t i = 0; i < sizeof kOwnedLists / sizeof kOwnedLists[0]; i++)
+            if (rows[i] != o.rows[i]) return false;
+        return bytes == o.bytes;
+    }
+    // Puts the settings back: the lists they hold are freed and they get new copies of the rows.
+    void Restore(DriverContext* ctx) const
+    {
+        for (const OwnedList& l : kOwnedLists) {
+            BYTE* slot = ItemListSlot(ctx->values, l.listId);
+            UtilFreeGlobal(VbGetPtr(slot));
+            VbPutPtr(slot, NULL);
+        }
+        memcpy(ctx->values, bytes.data(), bytes.size());
+        for (size_t i = 0; i < sizeof kOwnedLists / sizeof kOwnedLists[0]; i++) {
+            if (rows[i].empty()) continue;
+            void* copy = UtilAllocZero((DWORD)rows[i].size());
+            Check(copy != NULL);
+            memcpy(copy, rows[i].data(), rows[i].size());
+            VbPutPtr(ItemListSlot(ctx->values, kOwnedLists[i].listId), copy);
+        }
+    }
+};
 
 // The host path of a file of the root, its folder made.
 inline std::string HostPath(LPCWSTR winPath)

@@ -10,8 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
-#include <sys/stat.h>
 #include "driver_install.h"
+#include "input_file.h"
 #include "devcomm/plugin.h"
 #include "settings/storage_install.h"
 
@@ -60,16 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static std::string host;
     if (host.empty()) {
         if (!RootUseForProcess()) abort();
-        char path[4096];
-        if (!PlatMapPathToHost(u"C:\\Plug\\VPLXPLUG.ini", path, sizeof path)) abort();
-        host = path;
-        mkdir(host.substr(0, host.rfind('/')).c_str(), 0777);
+        host = fuzzfile::HostPath(u"C:\\Plug\\VPLXPLUG.ini");
     }
     if (!data) return 0;
-    FILE* f = fopen(host.c_str(), "wb");
-    if (!f) abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
+    fuzzfile::Put(host, data, size);
     for (const char* category : {PLUGIN_CATEGORY_UI_CONTROL, PLUGIN_CATEGORY_TINT_BLOCK, PLUGIN_CATEGORY_OUTPUT_FILTER})
         CheckList(PluginListRead(category, kDir));
     std::string text((const char*)data, size);

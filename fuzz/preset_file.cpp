@@ -2,11 +2,16 @@
 // shipped preset file's [condition] and [disable] sections and watermark switch (the offer
 // checks, and the condition terms parsed from the raw bytes), and a user settings file whose
 // preset and quality entries name that file, applied, checked for read-only and given files of
-// their own. The input has two parts (fuzz/model_printer.h): the preset file, then the user
-// settings file. After each step every text setting ends inside its size.
+// their own, then copied into a user copy, saved again list by list (presets, quality sets,
+// watermarks, custom sizes) and a watermark deleted; the raw bytes also serve as a name of an
+// install list to expand. The input has two parts (fuzz/model_printer.h): the preset file, then
+// the user settings file. After each step every text setting ends inside its size, and the
+// list re-saves leave the settings as they were.
 #include "model_printer.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
+#include "settings/storage_lists.h"
+#include "settings/util.h"
 
 namespace {
 using fuzzprinter::Check;
@@ -25,8 +30,8 @@ DriverContext* Context()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    static const fuzzprinter::SavedSettings defaults(ctx);
+    defaults.Restore(ctx);
     PresetSnapshot(ctx, NULL, 3);
     if (!data) return 0;
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 2);
@@ -64,5 +69,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     PresetReloadFromDataDir(ctx, 0);
     fuzzprinter::CheckTextsEnded(ctx);
+
+    // The shipped file copied into a user copy of each kind, and its name keys.
+    static const char16_t kCopy[] = u"C:\\fuzz\\copy.vsr";
+    PresetCopyFile(kCopy, kPreset, VSU_PRESET, ctx);
+    PresetCopyFile(kCopy, kPreset, VSU_QUALITY, ctx);
+    WCHAR name[INI_KEY_TEXT_CHARS], comment[INI_KEY_TEXT_CHARS];
+    InstReadPresetNameComment(kPreset, CtxCopyLanguageCode(ctx), name, comment);
+    Check(lstrlenW(name) < INI_KEY_TEXT_CHARS && lstrlenW(comment) < INI_KEY_TEXT_CHARS);
+    fuzzprinter::CheckTextsEnded(ctx);
+
+    // Every list saved again: the settings stay as they were, the font lists with the same rows
+    // (a restore hands the settings the history's own copies, at other addresses).
+    fuzzprinter::SavedSettings before(ctx);
+    PresetResaveList(ctx);
+    UsetResaveQualityList(ctx);
+    UsetResaveStampList(ctx);
+    UsetResaveFreeSizeList(ctx);
+    Check(fuzzprinter::SavedSettings(ctx) == before);
+    INT32 stamps = UsetGetStampCount(ctx);
+    if (stamps > 0) {
+        UsetDeleteStampIndex(ctx, 0);
+        Check(UsetGetStampCount(ctx) == stamps - 1);
+    }
+    fuzzprinter::CheckTextsEnded(ctx);
+
+    // The first line of the preset file as a name of an install list.
+    WCHAR path[MAX_PATH];
+    std::string line = parts[0].substr(0, parts[0].find_first_of("\r\n"));
+    UtilAnsiToWide(path, line.c_str(), MAX_PATH);
+    for (INT32 mode = 0; mode < 2; mode++) {
+        WCHAR p[MAX_PATH];
+        lstrcpynW(p, path, MAX_PATH);
+        INT32 r = PresetExpandPath(p, MAX_PATH, mode, ctx);
+        Check(lstrlenW(p) < MAX_PATH && (r != 0) == (p[0] != 0));
+    }
     return 0;
 }

@@ -7,9 +7,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 #include "driver_install.h"
+#include "input_file.h"
 
 namespace {
 const WCHAR kFile[] = u"C:\\fuzz\\input.ini";
@@ -70,16 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static std::string host;
     if (host.empty()) {
         if (!RootUseForProcess()) abort();
-        char path[4096];
-        if (!PlatMapPathToHost(kFile, path, sizeof path)) abort();
-        host = path;
-        mkdir(host.substr(0, host.rfind('/')).c_str(), 0777);
+        host = fuzzfile::HostPath(kFile);
     }
     if (!data) return 0;
-    FILE* f = fopen(host.c_str(), "wb");
-    if (!f) abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
+    fuzzfile::Put(host, data, size);
 
     std::vector<WCHAR> buf(1 << 16);
     std::vector<Entry> before = ReadAll(buf);

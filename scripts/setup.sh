@@ -2,6 +2,8 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libxxhash-dev zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core sqlite3 ccache)
+# python3 runs the build's table generators (ui64/pages/gen_pages.py).
+pkgs+=(python3)
 # libcups is the yardstick of the description parse benchmark only (bench/desc_parse.cpp).
 pkgs+=(libcups2-dev)
 # The test build (the asan preset) compiles with clang and links with lld; llvm-symbolizer (llvm)

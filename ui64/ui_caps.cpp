@@ -192,23 +192,6 @@ DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* 
 }
 }
 
-LONG CapsGetPaperExtent(DriverContext* ctx, POINTS* out, INT32 index)
-{
-    if (index != DC_MINEXTENT && index != DC_MAXEXTENT) return -1;
-    BOOL smallest = index == DC_MINEXTENT;
-    LONG w = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_WIDTH_MIN : MI_CUSTOM_WIDTH_MAX), 1200);
-    LONG l = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_LENGTH_MIN : MI_CUSTOM_LENGTH_MAX), 1200);
-    DriverContext* t = TblGetTemplateContext();
-    LONG lo, hi;
-    if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeWidth, &lo, &hi)) w = w < lo ? lo : w > hi ? hi : w;
-    if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeLength, &lo, &hi)) l = l < lo ? lo : l > hi ? hi : l;
-    if (out) {
-        out->x = (SHORT)w;
-        out->y = (SHORT)l;
-    }
-    return (LONG)(((UINT32)(UINT16)l << 16) | (UINT16)w);
-}
-
 INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names)
 {
     UINT16 seen[UI_TRAY_FIELDS];

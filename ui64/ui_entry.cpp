@@ -1,6 +1,9 @@
 // The printer interface library's load and unload work and the queue records its entry points
 // share.
 #include "ui_entry.h"
+#include "pages/dlg_hooks.h"
+#include "pages/dlg_state.h"
+#include "pages/page_tables.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/util.h"
@@ -8,6 +11,7 @@
 #include "install/inst_worker.h"
 #include "settings/storage_install.h"
 #include "settings/storage_upkeep.h"
+#include "settings/storage_lists.h"
 
 static HMODULE g_UiModule;
 
@@ -29,11 +33,12 @@ static INT32 SetUserJobFoldersForCheck(HANDLE printer, PRINTER_INFO_2W* info)
     return InstSetUserJobFolders(printer);
 }
 
-// The work of this library; the user lists' resave, the connection INI copy, the LocalLow move
-// and the rename refresh are not part of it yet.
+static INT32 ResaveUserListsForCheck(DriverContext* ctx) { return InstResaveUserLists(NULL, ctx); }
+
+// The work of this library.
 static const InstUpgradeWork kUpgradeWork = {
-    InitializeForCheck, InstInstallDefaultFiles, NULL, WritePrinterInformationForCheck, SetUserJobFoldersForCheck,
-    NULL, NULL, NULL,
+    InitializeForCheck, InstInstallDefaultFiles, ResaveUserListsForCheck, WritePrinterInformationForCheck,
+    SetUserJobFoldersForCheck, InstCorrectConnectionIni, InstCorrectLocalLow, InstRefreshRenamedPrinter,
 };
 
 BOOL UiDllMain(HMODULE module, DWORD reason)
@@ -42,8 +47,14 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         g_UiModule = module;
         EnvInitLocks();
         InstSetUpgradeWork(&kUpgradeWork);
+        PgTblInstall();  // the property pages' tables, which every context copies
+        DlgInstallStateRelease();
+        DlgSetPageHandler(DlgPageTextsHook);
     } else if (reason == DLL_PROCESS_DETACH) {
         InstSetUpgradeWork(NULL);
+        UiSetStaticPageTable(NULL);
+        UiSetDialogStateRelease(NULL);
+        DlgSetPageHandler(NULL);
         // Contexts first: a cached context points at its description image.
         CtxCachePurge(TRUE);
         DescFreeAllCachedImages();

@@ -50,10 +50,7 @@ INT32 UiCheckQueue(UiQueue* q, UINT32 flags);
 
 // ---- device capabilities -------------------------------------------------------------------------
 DWORD UiDeviceCapabilities(HANDLE printer, LPCWSTR device, WORD index, PVOID output, const DEVMODEW* devmode);
-// The extent answer of DC_MINEXTENT (4) or DC_MAXEXTENT (5): the model's smallest or largest
-// custom size in 0.1 mm rounded up, kept within the custom-size limits; width in the low and
-// length in the high 16 bits, and into out when given. -1 for another index.
-LONG CapsGetPaperExtent(DriverContext* ctx, POINTS* out, INT32 index);
+// The extent answers of DC_MINEXTENT and DC_MAXEXTENT: CapsGetPaperExtent (settings/caps_lists.h).
 // The DC_MEDIAREADY answer: the distinct papers loaded in the trays, their names (64
 // characters each) into names when given.
 INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names);
@@ -76,6 +73,11 @@ BOOL UiIsConnectionByName(LPCWSTR printerName);
 INT UiDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
 BOOL UiPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM lParam);
 BOOL UiUpgradePrinter(DWORD level, LPBYTE info);
+// The job query: FALSE without info, TRUE without a devmode; otherwise, once the queue passes
+// its upgrade check, TRUE when the job's devmode merges into a context of the printer and its
+// form is not a built-in form larger than every paper of the model (then FALSE, with the
+// reason in pszErrorStr). The job's form, when the spooler knows it, is written back into its
+// devmode (ui_jobform.h).
 BOOL UiDevQueryPrintEx(PDEVQUERYPRINT_INFO info);
 // 1 when the printer's print type in the user settings file is a merge (5) or overlay (7) job.
 BOOL UiIsMergeOrOverlayPrnMethod(HANDLE printer);

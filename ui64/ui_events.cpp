@@ -1,6 +1,7 @@
 // The document and printer events, the driver upgrade and the job query: what the spooler and
 // GDI tell the printer interface about documents and printers outside the property sheets.
 #include "ui_entry.h"
+#include "ui_jobform.h"
 #include "settings/context.h"
 #include "settings/devmode_merge.h"
 #include "settings/env.h"
@@ -285,7 +286,14 @@ BOOL UiDevQueryPrintEx(PDEVQUERYPRINT_INFO info)
     BOOL result = TRUE;
     if (UiQueueBeginWithCleanUp(info->hPrinter, &q) && UiCheckQueue(&q, INST_CHECK_CONNECTION) == 1) {
         DriverContext* ctx = CtxOpenWithInfo(info->hPrinter, info->hPrinter, NULL, CTX_KIND_UI, q.pi2, q.di3);
+        // The job's form first: a form the spooler knows is written back into the job's devmode.
+        UiJobForm form;
+        BOOL matched = ctx && UiMatchJobForm(info->hPrinter, info->pDevMode, &form);
         result = ctx && DmMerge(ctx, info->pDevMode, kMergeJobQuery);
+        if (result && matched && !UiJobFormFits(ctx, &form)) {
+            UiSetJobFormError(ctx, info);
+            result = FALSE;
+        }
         if (ctx) CtxClose(ctx);
     }
     UiQueueEnd(&q);

@@ -181,6 +181,8 @@ UINT32 DescImageSlotOffset(UINT16 itemId)
 // The check
 
 #define UNIT 8u
+// The sections follow the header, each a whole number of units: every section starts at a unit.
+static_assert(DESC_HEADER_SIZE % UNIT == 0, "sections start at a unit");
 
 typedef struct _Check {
     BYTE* base;
@@ -291,16 +293,25 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
     }
     if (!raw) return (f->flags & F_REQUIRED) ? Fail() : TRUE;
     UINT64 off = raw;
+    if ((f->flags & F_NEXT) && (f->flags & F_CONTIG)) {
+        // The record right after this one, inside the section: one value only, tag and all.
+        off = rec + size;
+        if (raw != ((f->flags & F_TAGGED) ? off * 16 + 1 : off) || off - b.start >= b.span) return Fail();
+        DescWriteU64(field, (UINT64)(UINT_PTR)(base + off));
+        return TRUE;
+    }
     if (f->flags & F_TAGGED) {
         // A raw value of 2^32 or more gives an offset past DESC_IMAGE_MAX_SIZE, which every
-        // test below refuses.
-        if ((raw & 0xF) != 1) return Fail();
+        // test below refuses. Every section starts at a multiple of 8 bytes, so for a program
+        // reference the three bits above the tag are the offset's place in its unit: the tag
+        // test takes that test along.
+        if ((raw & (f->target == DRK_PROGRAM ? 0x7Fu : 0xFu)) != 1) return Fail();
         off = raw >> 4;
     }
     BYTE target = f->target;
-    if ((f->flags & F_NEXT) && (f->flags & F_CONTIG)) {
-        // The record right after this one, inside the section.
-        if (off != rec + size || off - b.start >= b.span) return Fail();
+    if ((f->flags & F_NEXT) && off + size == rec && rec != b.start) {
+        // The record right before this one, where the builder puts the next of a list: a
+        // record of the section at a lower offset, with no test of its own.
     } else {
         if (target == DRK_VALUE || target == DRK_TNODE) {
             target = target == DRK_VALUE ? DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)))
@@ -311,7 +322,8 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
             // whole number of records compiles to a multiplication.
             UINT64 rel = off - b.start;
             const UINT32 targetSize = g_kinds[target].size;
-            if (rel >= b.span || (targetSize ? rel % targetSize : rel & (UNIT - 1))) return Fail();
+            const BOOL unitTested = (f->flags & F_TAGGED) && target == DRK_PROGRAM;
+            if (rel >= b.span || (targetSize ? rel % targetSize : !unitTested && (rel & (UNIT - 1)))) return Fail();
             if (target == DRK_PROGRAM && !starts[rel / UNIT]) return Fail();
         }
         if ((f->flags & F_NEXT) && off >= rec) return Fail();
@@ -401,6 +413,13 @@ static BOOL HeaderRef(const Check* c, size_t fieldOffset, BYTE kind, UINT64* off
     return !*off || IsRecord(c, kind, *off);
 }
 
+// TRUE when the eight slots at p are all 0.
+static BOOL EightEmpty(const BYTE* p)
+{
+    return ((DescReadU64(p) | DescReadU64(p + 8)) | (DescReadU64(p + 16) | DescReadU64(p + 24)) |
+            (DescReadU64(p + 32) | DescReadU64(p + 40)) | (DescReadU64(p + 48) | DescReadU64(p + 56))) == 0;
+}
+
 // The node list (its links were checked with the nodes: each reaches a node at a lower offset),
 // then the slots: each names a node of the list, of its own item.
 static BOOL CheckNodeList(Check* c)
@@ -415,7 +434,14 @@ static BOOL CheckNodeList(Check* c)
         {offsetof(DescImageHeader, slotsHigh), 10001, DESC_SLOTS_HIGH}};
     for (size_t r = 0; r < 3; r++) {
         BYTE* field = c->base + ranges[r].at;
-        for (UINT16 i = 0; i < ranges[r].count; i++, field += 8) {
+        const UINT16 count = ranges[r].count;
+        for (UINT16 i = 0; i < count; i++, field += 8) {
+            // Most slots are empty: a run of eight is passed over with one test.
+            while (count - i >= 8 && EightEmpty(field)) {
+                i = (UINT16)(i + 8);
+                field += 64;
+            }
+            if (i == count) break;
             UINT64 node = DescReadU64(field);
             if (!node) continue;
             if (!IsRecord(c, DRK_NODE, node) || !Marked(c, node)) return Fail();

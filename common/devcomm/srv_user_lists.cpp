@@ -1,7 +1,7 @@
 // The second half of road B of the print-server synchronisation: once the server's files are in
-// the printer's folder, a Terminal Server user's own settings file takes the server's lists: the
-// custom sizes and watermarks section by section, the preset and quality lists with their files
-// saved again as this printer's files in the data directory. The flag file and printer data
+// the printer's folder and the install stamps allow it, a Terminal Server user's own settings
+// file takes the server's lists: the custom sizes and watermarks section by section, the preset
+// and quality lists with their files saved again as this printer's files in the data directory. The flag file and printer data
 // record that the lists were copied, so that it happens once.
 //
 // The fetched copy is the server's text: a listed file is taken only by a plain base name, counts
@@ -10,6 +10,8 @@
 #include "devcomm/srv.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_services.h"
+#include "settings/storage_upkeep.h"
+#include "settings/env.h"
 #include "settings/util.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
@@ -193,10 +195,27 @@ INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx)
 
 static BOOL FlagFile(DriverContext* ctx, LPWSTR out) { return ServerCopy(ctx, out, MAX_PATH); }
 
+// The install stamps allow the copy: the user's copy is current (kind 0), or it is a first use
+// (kind 1, or 5) whose upgrade check (without the connection checks) went through. Kinds 2 and 3
+// (installed again since) wait for the per-user migration.
+// Printer information not given is fetched (and freed) here.
+static BOOL InstallTimesAllowCopy(DriverContext* ctx, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+{
+    PRINTER_INFO_2W* own = printerInfo ? NULL : (PRINTER_INFO_2W*)EnvGetPrinterInfo(ctx->printer, 2);
+    PRINTER_INFO_2W* pi = printerInfo ? printerInfo : own;
+    UINT16 kind = 0;
+    BOOL allowed = FALSE;
+    if (pi && InstCompareInstallTimes(ctx->printer, &kind, pi))
+        allowed = kind == 0 || ((kind == 1 || kind == 5) && InstCheckUpgradeAndMigrate(ctx->printer, 0, pi, driverInfo) == 1);
+    UtilFreeGlobal(own);
+    return allowed;
+}
+
 INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo,
                                     struct _DRIVER_INFO_3W* driverInfo)
 {
-    if (!ctx || !ctx->work || !SrvIsAvailable(ctx->printer)) return 0;
+    if (!ctx || !ctx->work || !InstallTimesAllowCopy(ctx, printerInfo, driverInfo) || !SrvIsAvailable(ctx->printer))
+        return 0;
     WCHAR flags[MAX_PATH];
     if (!FlagFile(ctx, flags)) return 0;
     UINT32 flag = IniGetInt(TEXT("mirvex"), TEXT("MirvexFlg"), 0, flags);

@@ -6,6 +6,9 @@
 #include "settings/res_strings.h"
 #include "settings/storage_services.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/storage_lists.h"
+#include "settings/ui_services.h"
+#include "settings/devmode_merge.h"
 
 enum {
     COMPUTED_DRIVER_PROFILE = 1292,
@@ -24,6 +27,10 @@ enum {
     QUERY_LOAD_ACTIVE = 124,
     EVENT_INSTALL_DEFAULTS = 15,
     EVENT_MODULE_TEXT = 16,
+    EVENT_PROFILES_CHANGED = 36,
+    EVENT_PICTURE_SHIFT = 56,
+    EVENT_SLIDER_REVERSE = 58,
+    DENSITY_PREVIEW_CONTROL = 3039,
     HEADER_BYTES = 52,
 };
 
@@ -202,6 +209,53 @@ const PgQualityRemembered* PgQualityGetRemembered(DriverContext* ctx)
     return ctx && ctx->work ? (const PgQualityRemembered*)ctx->work->sheet.rememberedMatching : NULL;
 }
 
+INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return 0;
+    LONG_PTR set = ItemGetActiveUserMacroIndex(ctx);
+    if (set < 0) return 0;
+    LONG_PTR current[4], own[4];
+    for (int i = 0; i < 4; i++) current[i] = Get(ctx, g_MatchingSettings[i]);
+    // The set's own values come from a load into a copy that is undone again.
+    if (!CtxPushDevmodeHistory(ctx)) return 0;
+    ItemTable* rows = CtxSaveItemRows(ctx);
+    UsetReloadQualityFromVsq(ctx, (INT32)set);
+    for (int i = 0; i < 4; i++) own[i] = Get(ctx, g_MatchingSettings[i]);
+    if (rows) CtxRestoreItemRows(ctx, rows);
+    CtxPopDevmodeHistory(ctx, TRUE);
+    INT32 count = PgQualityProfileCount(ctx), replaced = 0;
+    for (int i = 0; i < 4; i++) {
+        if (current[i] < PG_QUALITY_PROFILE_FIRST_VALUE || current[i] - PG_QUALITY_PROFILE_FIRST_VALUE < count) continue;
+        ItemSetStoredValueById(ctx, g_MatchingSettings[i], own[i], NULL);
+        replaced++;
+    }
+    return replaced;
+}
+
+// Event 56: the density preview's pictures take their shift from the density of their object.
+static INT32 PictureShift(DriverContext* ctx, PgQualityPictureEvent* e)
+{
+    if (!e->control || e->control->controlId != DENSITY_PREVIEW_CONTROL) return 1;
+    static const struct { UINT16 picture, item; } pictures[] = {
+        {6990, ITEM_vdmTonerSaveDensityImage}, {6982, ITEM_vdmTonerSaveDensityText}, {7668, ITEM_vdmTonerSaveDensityLine},
+    };
+    static const INT64 shifts[] = {25, 13, 0};
+    for (const auto& p : pictures) {
+        if (e->pictureId != p.picture) continue;
+        LONG_PTR density = Get(ctx, p.item);
+        if (density >= 0 && density < 3) e->shift = shifts[density];
+    }
+    return 1;
+}
+
+// Event 58: the three density sliders run opposite to their values.
+static INT32 SliderReverse(PgQualitySliderEvent* e)
+{
+    if (e->control && (e->control->controlId == 3032 || e->control->controlId == 3035 || e->control->controlId == 3038))
+        e->reverse = 1;
+    return 1;
+}
+
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile)
 {
     switch (id) {
@@ -305,10 +359,17 @@ INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
 
 INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
-    if (!ctx || !data) return 0;
+    if (!ctx) return 0;
+    if (event == EVENT_PROFILES_CHANGED) {
+        PgQualityRevalidateMatchingModes(ctx);
+        return 1;
+    }
+    if (!data) return 0;
     switch (event) {
     case EVENT_INSTALL_DEFAULTS: return CopyListLimits(ctx, (const PgQualityInstallEvent*)data);
     case EVENT_MODULE_TEXT: return ProfileName(ctx, (ResModuleTextEvent*)data);
+    case EVENT_PICTURE_SHIFT: return PictureShift(ctx, (PgQualityPictureEvent*)data);
+    case EVENT_SLIDER_REVERSE: return SliderReverse((PgQualitySliderEvent*)data);
     default: return 0;
     }
 }

@@ -22,6 +22,20 @@ typedef struct _PgQualityRemembered {
     BYTE mask;
 } PgQualityRemembered;
 
+// Event 56, asked by a picture preview: the shift of the picture's value. The module answers for
+// the toner-save density preview (control 3039) and leaves shift as it is for other values.
+typedef struct _PgQualityPictureEvent {
+    ControlRow* control;
+    UINT64 pictureId;
+    INT64 shift;
+} PgQualityPictureEvent;
+// Event 58, asked by a slider: reverse 1 when its position runs opposite to its value (the
+// three toner-save density sliders 3032, 3035, 3038).
+typedef struct _PgQualitySliderEvent {
+    ControlRow* control;
+    UINT64 reverse;
+} PgQualitySliderEvent;
+
 VPLX_BEGIN_DECLS
 // 1 when the file opens and its header carries the driver's profile signature (CMM "VXMS",
 // class "prtr", colour space "RGB ", "acsp", maker "ZAND"); 0 otherwise, a file shorter than
@@ -54,9 +68,23 @@ UINT16 PgQualityActiveMatchingSetting(DriverContext* ctx);
 // Remembers the active colour-matching value into the work area's slots.
 void PgQualityRememberMatchingMode(DriverContext* ctx);
 const PgQualityRemembered* PgQualityGetRemembered(DriverContext* ctx);
+// After the profile list changed (event 36): while a user quality set is active, each of the
+// four colour-matching settings that names a profile beyond the list takes the value the set's
+// installed copy holds. The other settings stay as they were. Returns the settings replaced.
+INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx);
 // Computed settings 1292-1307: 1292 the selected profile is a driver profile, 1293 the list is
 // full, 1294 the profile file passes the check (checkFile FALSE: every file passes); 0 else.
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
+// Binds the adjustment controls of the user quality, colour-balance and colour-matching dialogs
+// that the context's pages hold to the settings of a column (0 all objects, 1 text, 2 line art,
+// 3 image), marking each bound setting as written; the balance preview is pointed at the
+// column's copy of its extra data. Returns the controls bound.
+INT32 PgQualityBindAdjustControls(DriverContext* ctx, INT32 column);
+// The property sheet's query callback: the re-binding codes 100-110 of the adjustment
+// controls, 308 (no density type), 310 and 325 (apply or save the user quality set in use),
+// 311 (its name again), then every code PgQualityQuery answers. The list selections and page
+// refreshes that go with them are the pages' own.
+INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 // The module's callbacks of the builds without a user interface.
 INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv);

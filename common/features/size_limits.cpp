@@ -3,6 +3,7 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
+#include "description/desc_node_rules.h"
 
 enum {
     PAGE_FREE_SIZE = 1017,          // the ten stored sizes
@@ -68,6 +69,27 @@ BOOL PgSizePageControlLimits(DriverContext* ctx, const PageRow* page, const Cont
         orientation = Get(ctx, ITEM_vdmPrintFreeSizeOrient);
     }
     return PgSizeFreeSizeLimits(ctx, tray, orientation, maximum, minimum, kind == 1);
+}
+
+BOOL PgSizePageControlDisplayLimits(DriverContext* ctx, const PageRow* page, const ControlRow* control, LONG* minimum,
+                                    LONG* maximum)
+{
+    if (!control) return FALSE;
+    LONG hi = 0, lo = 0;
+    if (PgSizePageControlLimits(ctx, page, control, &hi, &lo)) {
+        hi = ItemGetInDisplayUnits(ctx, 0, hi);
+        lo = ItemGetInDisplayUnits(ctx, 0, lo);
+    } else {
+        DescNumericRange range;
+        if (!DescGetNodeNumericRange(control->node, &range)) return FALSE;
+        hi = ItemGetInDisplayUnits(ctx, 0, range.maximum);
+        if (ItemSetFromDisplayUnits(ctx, 0, hi) > range.maximum) hi--;
+        lo = ItemGetInDisplayUnits(ctx, 0, range.minimum);
+        if (ItemSetFromDisplayUnits(ctx, 0, lo) < range.minimum) lo++;
+    }
+    if (minimum) *minimum = lo;
+    if (maximum) *maximum = hi;
+    return TRUE;
 }
 
 BOOL PgSizeCurrentPageControlLimits(DriverContext* ctx, const ControlRow* control, LONG* maximum, LONG* minimum)

@@ -13,6 +13,11 @@ BOOL PgSizeFreeSizeLimits(DriverContext* ctx, LONG_PTR tray, LONG_PTR orientatio
 // any other page or control. The tray and orientation are the page's.
 BOOL PgSizePageControlLimits(DriverContext* ctx, const PageRow* page, const ControlRow* control, LONG* maximum,
                              LONG* minimum);
+// The control's limits in display units: the page's size limits converted (both rounded up by
+// the conversion), else its description node's range with the minimum rounded up and the
+// maximum rounded down to whole display steps. FALSE when neither gives limits.
+BOOL PgSizePageControlDisplayLimits(DriverContext* ctx, const PageRow* page, const ControlRow* control, LONG* minimum,
+                                    LONG* maximum);
 // The same on the context's current page: the source of the settings library's control limits.
 BOOL PgSizeCurrentPageControlLimits(DriverContext* ctx, const ControlRow* control, LONG* maximum, LONG* minimum);
 VPLX_END_DECLS

@@ -2,9 +2,13 @@
 // the Terminal Server correction that gives a user private copies of the preset and quality
 // files the common lists point at, and the migration of a local printer's settings after it was
 // renamed. A rename carries every section named after the old printer (the device-information
-// INI, the common and the user's settings file) to the new name and leaves the old ones.
+// INI, the common and the user's settings file) to the new name and leaves the old ones; the
+// refresh then brings the new name's job-merge keys, default bundle, lists and locale defaults up
+// to date. The connection copy and the LocalLow move live beside this file.
+#include "inst_sections.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_services.h"
+#include "settings/storage_install.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/util.h"
@@ -13,46 +17,13 @@
 enum {
     SECTION_CHARS = 261,
     KEY_CHARS = 40,
-    LIST_SECTION_CHARS = 61440,     // the most a preset file's section holds
     COPY_LIMIT_CHARS = 1u << 20,    // a printer section beyond this is not copied
+    RENAME_BUNDLE_FLAGS = 16,       // the model's default bundle applied again after a rename
+    RENAME_INSTALL_TYPE = -1,       // ... for no install type
 };
 
 static const WCHAR kTsDone[] = TEXT("TSIniCorrectDone");
 static const WCHAR kDeviceIni[] = TEXT("VX00C171.ini");
-
-// ---- section copies -----------------------------------------------------------------------------
-
-// Copies section `from` of file `src` as section `to` of file `dst`, growing the buffer until the
-// whole section fits (up to `limit` characters). A section that is absent or empty is not
-// written. FALSE when memory runs out, the section is too long or the write fails.
-static BOOL CopySection(LPCWSTR src, LPCWSTR from, LPCWSTR dst, LPCWSTR to, DWORD limit)
-{
-    DWORD chars = limit < 4096 ? limit : 4096;
-    for (;;) {
-        LPWSTR buf = (LPWSTR)UtilAllocZero(chars * sizeof(WCHAR));
-        if (!buf) return FALSE;
-        DWORD n = GetPrivateProfileSectionW(from, buf, chars, src);
-        if (n + 2 >= chars && chars < limit) {
-            UtilFreeGlobal(buf);
-            chars = chars * 2 > limit ? limit : chars * 2;
-            continue;
-        }
-        BOOL ok = n + 2 < chars || n == 0;
-        if (ok && n) ok = WritePrivateProfileSectionW(to, buf, dst);
-        UtilFreeGlobal(buf);
-        if (ok) WritePrivateProfileStringW(NULL, NULL, NULL, dst);
-        return ok;
-    }
-}
-
-// The folder part of a path (through its last backslash), as a length; 0 without one.
-static UINT FolderLength(LPCWSTR path)
-{
-    UINT len = 0;
-    for (UINT i = 0; path[i]; i++)
-        if (path[i] == '\\') len = i + 1;
-    return len;
-}
 
 // ---- the Terminal Server correction ----------------------------------------------------------------
 
@@ -74,12 +45,12 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
                            LPCWSTR userPath, LPCWSTR commonPath)
 {
     UINT count = IniGetInt(section, countKey, 0, userPath);
-    UINT commonFolder = FolderLength(commonPath), userFolder = FolderLength(userPath);
+    UINT commonFolder = InstFolderLength(commonPath), userFolder = InstFolderLength(userPath);
     WCHAR key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH], name[MAX_PATH];
     for (UINT i = 0; i < count && i < 10000; i++) {
         wsprintfW(key, TEXT("%s%u"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, userPath) || !entry[0]) return 3;
-        UINT folder = FolderLength(entry);
+        UINT folder = InstFolderLength(entry);
         if (folder == commonFolder && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, entry, (int)folder, commonPath,
                                                      (int)commonFolder) == CSTR_EQUAL) {
             if (userFolder + (UINT)lstrlenW(entry + folder) >= MAX_PATH) return 3;
@@ -88,7 +59,7 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
             IniWriteString(section, key, target, userPath);
             for (UINT s = 0; s < sectionCount; s++) {
                 LPCWSTR sec = sections[s] ? sections[s] : section;
-                CopySection(entry, sec, target, sec, LIST_SECTION_CHARS);
+                InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS);
             }
         }
         wsprintfW(key, TEXT("%s%uName"), listKey, i);
@@ -127,11 +98,11 @@ INT32 InstCarryPrinterSections(HANDLE printer, PRINTER_INFO_2W* info, LPCWSTR ol
         if (path[n - 1] != '\\') path[n++] = '\\';
         lstrcpyW(path + n, kDeviceIni);
         if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
-            ok = CopySection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
+            ok = InstCopyIniSection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
     }
     for (INT32 mode = INST_FILE_COMMON; mode <= INST_FILE_PER_USER; mode++)
         if (InstUserIniPath(printer, info, mode, path) && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
-            ok = CopySection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
+            ok = InstCopyIniSection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
     return ok ? 1 : 0;
 }
 
@@ -162,4 +133,14 @@ INT32 InstMigrateRenamedPrinter(DriverContext* ctx)
     UtilFreeGlobal(pi);
     if (r) InstForgetIdleChecks();
     return r;
+}
+
+INT32 InstRefreshRenamedPrinter(DriverContext* ctx)
+{
+    if (!ctx) return 1;
+    InstCopyJobMergeKeys(ctx, 0, NULL);
+    InstApplyModelDefaultBundle(RENAME_BUNDLE_FLAGS, RENAME_INSTALL_TYPE, ctx);
+    InstRepairUserLists(ctx);
+    InstRewriteLocaleDefaults(NULL, ctx);
+    return 1;
 }

@@ -28,6 +28,7 @@
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "settings/value_block.h"
 #include "settings/tables/item_ids.h"
 #include <winspool.h>
 
@@ -198,6 +199,8 @@ static void LocalPrinterData(WorkerRun* r)
     if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemGetLockInfo(ctx) && ItemIsDefaultLocked(ctx) &&
         ctx->work->defaultBlock && ctx->values) {
         CopyMemory(ctx->work->defaultBlock, ctx->values, DmGetBufferSize());
+        // The default block owns no lists: it keeps none of the settings' addresses.
+        ZeroMemory(VbBytes(ctx->work->defaultBlock) + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT);
         PrnDataSetLockDefault(r->printer, ctx);
     }
     RegPublishDriverFiles(r->printer, ctx);

@@ -5,6 +5,7 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
+#include "settings/build_variant.h"
 
 #define UNIT_TENTH_MM 1
 #define SLOT_RESOLUTION 1200     // the slots and custom-size items are in 1/1200 inch
@@ -33,6 +34,7 @@ INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR p
     UINT16 slot = UsetPaperIdToSlot(paper, ctx);
     INT32 width = 0, length = 0;
     if (mode == 1) {
+        BOOL swap = TRUE;
         LONG_PTR fields = ItemGetStoredValueById(ctx, ITEM_dmFields, NULL);
         if ((fields & DM_PAPERSIZE) && ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL) != PAPER_CUSTOM_PAGE) {
             UsetLoadBuiltinCustomSize(ctx, paper, slot);
@@ -44,8 +46,9 @@ INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR p
             // The devmode's own user size, already in 0.1 mm.
             width = (INT32)ItemGetStoredValueById(ctx, ITEM_dmPaperWidth, NULL);
             length = (INT32)ItemGetStoredValueById(ctx, ITEM_dmPaperLength, NULL);
+            swap = BuildSwapsDevmodePaperSize();
         }
-        if (ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE) {
+        if (swap && ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE) {
             INT32 t = width;
             width = length;
             length = t;

@@ -45,3 +45,19 @@ static BOOL IsApplicationLibrary(void) { return !VPLX_BUILD_UI && !BUILD_GRAPHIC
 BOOL BuildKeepsLockedItemsAtDefaults(void) { return IsApplicationLibrary(); }
 BOOL BuildLoadsWithoutAdjustMode(void) { return IsApplicationLibrary(); }
 BOOL BuildStampTakesLineItems(void) { return VPLX_BUILD_UI ? FALSE : TRUE; }
+
+// The application library applies a preset without the property sheet's repairs: no snapshot
+// restored first, no fallback to the first preset, no entry unlinked, no warning, and the
+// preset's name and comment stay as they were.
+BOOL BuildAppliesPresetsSilently(void) { return IsApplicationLibrary(); }
+// The property sheet and the graphics library also load the quality file of the API's slot
+// (vdmUserPrintMacro 160, list entry 128) for a user quality set.
+BOOL BuildLoadsApiQualitySlot(void) { return !IsApplicationLibrary(); }
+// In the application library a devmode's own custom paper size stays as stored: landscape does
+// not exchange its length and width.
+BOOL BuildSwapsDevmodePaperSize(void) { return !IsApplicationLibrary(); }
+// The application library cuts a setting's text that replaces a string in ANSI, never inside a
+// double-byte character.
+BOOL BuildCutsSettingTextAsAnsi(void) { return IsApplicationLibrary(); }
+// Only the property sheet deletes the earlier font-table rows before it writes a new table.
+BOOL BuildDeletesOldFontTableRows(void) { return VPLX_BUILD_UI ? TRUE : FALSE; }

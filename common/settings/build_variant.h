@@ -27,4 +27,23 @@ BOOL BuildLoadsWithoutAdjustMode(void);
 // TRUE when a watermark transfer always takes the watermark line and pattern items 1022-1032
 // (the builds without user interface).
 BOOL BuildStampTakesLineItems(void);
+// TRUE when applying a preset skips the property sheet's repairs (the application library): no
+// snapshot is restored first, a file that fails to load leaves the settings and the list as
+// they are without a warning or a fallback, the preset's name and comment are not copied, and
+// selecting an index outside 0-15 does nothing.
+BOOL BuildAppliesPresetsSilently(void);
+// TRUE when a user quality set also loads the file of the API's slot (vdmUserPrintMacro 160,
+// entry 128); the application library loads only the sets 32-39.
+BOOL BuildLoadsApiQualitySlot(void);
+// TRUE when a landscape devmode's custom paper length and width are exchanged where the size is
+// read from or written to the devmode's own fields; the application library keeps them as
+// stored (the slot and table sizes are exchanged in every build).
+BOOL BuildSwapsDevmodePaperSize(void);
+// TRUE when a setting's text that replaces a resource string is cut in ANSI bytes so that it
+// fits the caller's capacity without splitting a double-byte character (the application
+// library); the other builds cut it in characters.
+BOOL BuildCutsSettingTextAsAnsi(void);
+// TRUE when writing the current font tables deletes the earlier rows first (the property
+// sheet); the other builds write over them.
+BOOL BuildDeletesOldFontTableRows(void);
 VPLX_END_DECLS

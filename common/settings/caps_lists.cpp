@@ -6,6 +6,8 @@
 #include "res_strings.h"
 #include "storage_services.h"
 #include "ui_services.h"
+#include "static_tables.h"
+#include <winddiui.h>
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "description/desc_parse.h"
@@ -183,4 +185,43 @@ INT32 CapsResolutionList(DriverContext* ctx, INT32* out, INT32 capacity, INT32 m
     for (INT32 i = 0; i < n && i < capacity; i++) out[i] = (INT32)CapsResolutionIdByDpi((UINT)pairs[2 * i]);
     LocalFree(pairs);
     return n;
+}
+
+// ---- custom-size extents ----------------------------------------------------------------------
+
+namespace {
+// The model's smallest or largest custom size in 0.1 mm, kept within the custom-size limits.
+void PaperExtent(DriverContext* ctx, BOOL smallest, LONG* w, LONG* l)
+{
+    *w = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_WIDTH_MIN : MI_CUSTOM_WIDTH_MAX), 1200);
+    *l = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_LENGTH_MIN : MI_CUSTOM_LENGTH_MAX), 1200);
+    DriverContext* t = TblGetTemplateContext();
+    LONG lo, hi;
+    if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeWidth, &lo, &hi)) *w = *w < lo ? lo : *w > hi ? hi : *w;
+    if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeLength, &lo, &hi)) *l = *l < lo ? lo : *l > hi ? hi : *l;
+}
+}
+
+LONG CapsGetPaperExtent(DriverContext* ctx, POINTS* out, INT32 index)
+{
+    if (index != DC_MINEXTENT && index != DC_MAXEXTENT) return -1;
+    LONG w, l;
+    PaperExtent(ctx, index == DC_MINEXTENT, &w, &l);
+    if (out) {
+        out->x = (SHORT)w;
+        out->y = (SHORT)l;
+    }
+    return (LONG)(((UINT32)(UINT16)l << 16) | (UINT16)w);
+}
+
+INT32 CapsGetPaperExtentLong(DriverContext* ctx, INT32* out, INT32 index)
+{
+    if (index != DC_MINEXTENT && index != DC_MAXEXTENT) return -1;
+    LONG w, l;
+    PaperExtent(ctx, index == DC_MINEXTENT, &w, &l);
+    if (out) {
+        out[0] = (INT32)w;
+        out[1] = (INT32)l;
+    }
+    return 1;
 }

@@ -40,4 +40,11 @@ INT32 CapsPaperSizes(DriverContext* ctx, INT32* sizes, INT32 capacity);
 // -1 for another mode.
 enum { CAPS_RESOLUTION_PAIRS = 0, CAPS_RESOLUTION_IDS = 1 };
 INT32 CapsResolutionList(DriverContext* ctx, INT32* out, INT32 capacity, INT32 mode);
+// The extent answer of DC_MINEXTENT (4) or DC_MAXEXTENT (5): the model's smallest or largest
+// custom size in 0.1 mm rounded up, kept within the custom-size limits; width in the low and
+// length in the high 16 bits, and into out when given. -1 for another index.
+LONG CapsGetPaperExtent(DriverContext* ctx, POINTS* out, INT32 index);
+// The same extent as two 32-bit numbers {width, length} in 0.1 mm (no 16-bit cut): 1, or -1 for
+// another index.
+INT32 CapsGetPaperExtentLong(DriverContext* ctx, INT32* out, INT32 index);
 VPLX_END_DECLS

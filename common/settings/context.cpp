@@ -401,6 +401,7 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
         FreeDriverInfo(w->identity.driverInfo);
         FreePrinterInfo(w->identity.printerInfo);
         DevcommFreeState(ctx);
+        UiReleaseDialogState(ctx);
         UtilFreeGlobal(w);
         ctx->work = NULL;
     }

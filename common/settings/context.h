@@ -100,6 +100,9 @@ enum {
 // the context only holds them.
 typedef struct _RuleState RuleState;
 typedef struct _DevcommState DevcommState;
+// The record of the property pages (open pages, pictures): the user-interface library makes it
+// and frees it through the release it installs (UiSetDialogStateRelease, ui_services.h).
+typedef struct _DialogState DialogState;
 
 // The context's working record: the context's own state (creation kind and mode, the caller's
 // mode bits, change tracking, the history ring, the applied and lock-default copies, the
@@ -129,6 +132,7 @@ typedef struct _WorkArea {
     ApiContextState* api;       // api_services (the application interface)
     RuleState* rules;           // common/rules
     DevcommState* devcomm;      // common/devcomm
+    DialogState* dialog;        // ui64/pages (the property pages), NULL until a page needs it
 } WorkArea;
 
 // ---- the context --------------------------------------------------------------------------

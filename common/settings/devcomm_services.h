@@ -52,8 +52,10 @@ INT32 SrvServerConnectionState(DriverContext* ctx);
 // Synchronises the queue from its server (state 2); 1 also for state 1, 0 for state 0 or any
 // failure. On success "MirvexConnection" and "MirvexIni" := 1.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
-// The second half of road B, when the module is available and the printer's flag file says the
-// server's files were fetched ("MirvexFlg" 1): the user lists copied from the server's copy
+// The second half of road B, when the install stamps allow it (the user's copy current, or a
+// first use whose upgrade check without flags answers 1: InstCompareInstallTimes kind 0, or 1 or 5),
+// the module is available and the printer's flag file says the server's files were fetched
+// ("MirvexFlg" 1): the user lists copied from the server's copy
 // (SrvCopyUserLists), the device section merged from the fetched device-information file, then
 // "MirvexIni" := 2 and "MirvexFlg" = 2. The flag and "MirvexConnection"/"MirvexIni" are brought
 // into step first. 1 when the lists were copied.

@@ -9,6 +9,7 @@
 // step reads that buffer. Bad content never fails a merge: it falls back to defaults. The merge
 // fails only when memory runs out, and then the context's devmode is as it was.
 #include "devmode_merge.h"
+#include "build_variant.h"
 #include "devmode.h"
 #include "devmode_common.h"
 #include "devmode_desc.h"
@@ -103,6 +104,7 @@ void DmLoadUserQualityList(DriverContext* ctx)
     if (!ctx || Get(ctx, ITEM_vdmUseUserMacro) != 1) return;
     LONG_PTR macro = Get(ctx, ITEM_vdmUserPrintMacro);
     if (!IsUserMacro(macro)) return;
+    if (macro == USER_MACRO_EXTRA && !BuildLoadsApiQualitySlot()) return;
     WCHAR key[32];
     UsetFormatQualityKey(key, (INT32)(macro - USER_MACRO_FIRST));
     LPWSTR path = (LPWSTR)UtilAllocZero(QUALITY_PATH_BYTES);

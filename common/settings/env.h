@@ -42,8 +42,9 @@ int EnvGetAdminChange(HANDLE printer, DWORD* value);  // Used by the upgrade che
 
 // --- locks -------------------------------------------------------------------------------
 // Process attach (and the graphics library's enable): empties the context caches, creates
-// the two cache locks and forgets the mutex handle. No caller needs it before using the
-// library: a cache lock is made on its first use and the mutex is opened when first taken.
+// the two cache locks (deleting first one that was made on demand since the last detach) and
+// forgets the mutex handle. No caller needs it before using the library: a cache lock is made
+// on its first use and the mutex is opened when first taken.
 void EnvInitLocks(void);
 // Process detach: deletes the cache locks and closes the mutex handle.
 void EnvTermLocks(void);

@@ -13,8 +13,11 @@ static HANDLE volatile g_globalMutex;
 void EnvInitLocks(void)
 {
     CtxCacheReset();
-    for (int i = 0; i < 2; i++)
+    for (int i = 0; i < 2; i++) {
+        // A lock made on demand since the last detach is deleted before it is made again.
+        if (g_cacheLockReady[i] == 1) DeleteCriticalSection(&g_cacheLock[i]);
         g_cacheLockReady[i] = InitializeCriticalSectionAndSpinCount(&g_cacheLock[i], ENV_CACHE_LOCK_SPIN) ? 1 : 0;
+    }
     g_globalMutex = NULL;
 }
 

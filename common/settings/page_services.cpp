@@ -27,12 +27,29 @@
 #else
 #define PG_PRINT_TYPE_EVENT PgPrintTypeEvent
 #endif
+// The custom-size queries bind and reshape the property sheet's input controls: the builds
+// without it answer none of them, and the maintenance dialog whose buttons the presets module
+// greys is the property sheet's. The graphics library answers the custom-size events itself.
+#if VPLX_BUILD_UI
+#define PG_SIZE_QUERY PgSizeQuery
+#define PG_PRESET_EVENT PgPresetEvent
+#define PG_QUALITY_QUERY PgQualityQuerySheet
+#else
+#define PG_QUALITY_QUERY PgQualityQuery
+#define PG_SIZE_QUERY NULL
+#define PG_PRESET_EVENT NULL
+#endif
+#if VPLX_BUILD_GR
+#define PG_SIZE_EVENT NULL
+#else
+#define PG_SIZE_EVENT PgSizeEvent
+#endif
 #define PG_MODULE_ROWS                                                                                     \
     {                                                                                                      \
-        {0, NULL, NULL, PG_DIALOG, NULL},                    /* presets */                                 \
-        {0, NULL, NULL, PG_DIALOG, NULL},                    /* stamps */                                  \
-        {0, NULL, PgQualityQuery, PG_DIALOG, PgQualityEvent}, /* print quality and colour profiles */      \
-        {0, NULL, NULL, PG_DIALOG, NULL},                    /* custom paper size */                       \
+        {0, NULL, NULL, PG_DIALOG, PG_PRESET_EVENT},         /* presets */                                 \
+        {0, NULL, PgStampQuery, PG_DIALOG, NULL},            /* stamps */                                  \
+        {0, NULL, PG_QUALITY_QUERY, PG_DIALOG, PgQualityEvent}, /* print quality and colour profiles */    \
+        {0, NULL, PG_SIZE_QUERY, PG_DIALOG, PG_SIZE_EVENT},  /* custom paper size */                       \
         {8, NULL, PgCoverQuery, PG_DIALOG, PgCoverEvent},    /* covers, slip sheets and chapters */        \
         {0, NULL, NULL, PG_DIALOG, NULL},                    /* installed options */                       \
         {0, NULL, NULL, PG_DIALOG, PgFontEvent},             /* font substitution */                       \

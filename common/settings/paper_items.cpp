@@ -7,6 +7,7 @@
 #include "item_validate.h"
 #include "storage_services.h"
 #include "rule_services.h"
+#include "build_variant.h"
 
 enum {
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers
@@ -135,6 +136,8 @@ static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode
     BOOL overSize = length > CUSTOM_SIZE_LIMIT || width > CUSTOM_SIZE_LIMIT;
     width = ClampCustom(ctx, ITEM_wdmFreeSizeWidth, width);
     length = ClampCustom(ctx, ITEM_wdmFreeSizeLength, length);
+    // The devmode's own fields take the swapped size only where the build swaps them.
+    INT32 devmodeLength = length, devmodeWidth = width;
     if (swap && IsLandscape(devmode)) {
         INT32 t = length;
         length = width;
@@ -156,8 +159,12 @@ static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode
     PaperSizeEventData data = {devmode, 0};
     CtxBroadcastEvent(ctx, EVENT_CUSTOM_PAPER_SIZE, &data);
     if (!data.handled) {
-        devmode->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)length, DOTS_PER_INCH_UNIT);
-        devmode->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)width, DOTS_PER_INCH_UNIT);
+        if (BuildSwapsDevmodePaperSize()) {
+            devmodeLength = length;
+            devmodeWidth = width;
+        }
+        devmode->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)devmodeLength, DOTS_PER_INCH_UNIT);
+        devmode->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)devmodeWidth, DOTS_PER_INCH_UNIT);
     }
     devmode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
 }

@@ -9,6 +9,7 @@
 #include "storage_services.h"
 #include "ui_services.h"
 #include "util.h"
+#include "build_variant.h"
 #include <vplxfmt.h>
 
 enum {
@@ -172,11 +173,56 @@ void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity)
         WCHAR name[NAME_CHARS];
         name[0] = 0;
         if (item && ItemStringCapacity(item) <= NAME_CHARS) ItemGetString(ctx, item, name);
-        if (name[0]) lstrcpynW(text, name, capacity);
+        if (!name[0]) break;
+        if (BuildCutsSettingTextAsAnsi())
+            ResCopyCutAsAnsi(name, text, capacity);
+        else
+            lstrcpynW(text, name, capacity);
         break;
     }
     default: break;
     }
+}
+
+// ---- text cut in ANSI bytes -----------------------------------------------------------------------------
+
+static BOOL IsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+INT32 ResAnsiCutLength(const BYTE* text, INT32 length, INT32 capacity)
+{
+    if (!text || length <= 0 || capacity < 2) return 0;
+    if (length < capacity) return length;
+    // Walk whole characters; a lead byte whose trail would fall on the terminator's place ends
+    // the text before it.
+    INT32 limit = capacity - 1, at = 0;
+    while (at < limit) {
+        INT32 step = IsLeadByte(text[at]) ? 2 : 1;
+        if (at + step > limit) break;
+        at += step;
+    }
+    return at;
+}
+
+INT32 ResCopyCutAsAnsi(LPCWSTR src, LPWSTR out, INT32 capacity)
+{
+    enum { ANSI_BYTES = 257 };   // the ANSI text held, its terminator included
+    if (!out || capacity <= 0) return 0;
+    out[0] = 0;
+    if (!src || !src[0]) return 0;
+    int needed = WideCharToMultiByte(CP_ACP, 0, src, -1, NULL, 0, NULL, NULL);
+    if (needed <= 0) return 0;
+    char* ansi = (char*)UtilAllocZero((DWORD)needed + 1);
+    if (!ansi) return 0;
+    INT32 chars = 0;
+    if (WideCharToMultiByte(CP_ACP, 0, src, -1, ansi, needed, NULL, NULL) > 0) {
+        INT32 length = ResAnsiCutLength((const BYTE*)ansi, lstrlenA(ansi), ANSI_BYTES);
+        INT32 keep = ResAnsiCutLength((const BYTE*)ansi, length, capacity);
+        if (keep > 0) chars = MultiByteToWideChar(CP_ACP, 0, ansi, keep, out, capacity - 1);
+        if (chars < 0) chars = 0;
+        out[chars] = 0;
+    }
+    UtilFreeGlobal(ansi);
+    return chars;
 }
 
 // ---- numbers ------------------------------------------------------------------------------------------------

@@ -57,6 +57,14 @@ INT32 ResLoadLibraryString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capaci
 // The decoration of the first row of the decoration table for the string id (nothing when no
 // row has it) on text, a buffer of capacity characters that the result always fits.
 void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity);
+// The length at which ANSI text of length bytes is cut to fit a buffer of capacity (the
+// terminator included): length itself when it is below capacity, else at most capacity - 1
+// bytes, ending before a double-byte lead byte (0x81-0x9F, 0xE0-0xFC) whose trail byte would be
+// cut. 0 for a capacity below 2.
+INT32 ResAnsiCutLength(const BYTE* text, INT32 length, INT32 capacity);
+// src into out (capacity characters) through the ANSI code page, cut as ResAnsiCutLength says;
+// the conversion holds at most 257 bytes. Returns the characters written.
+INT32 ResCopyCutAsAnsi(LPCWSTR src, LPWSTR out, INT32 capacity);
 // value as a fixed-point number with as many decimals as scale has factors of ten (1 to 4;
 // any other scale: the integer), with a decimal comma where the display language uses one;
 // buf holds at least 32 characters. Returns buf.

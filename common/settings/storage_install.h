@@ -168,6 +168,9 @@ INT32 InstCopyPrinterInformationKey(LPCWSTR targetIni, LPCWSTR sourceIni);
 // leaves empty); 1 "DefaultVsu" := value; 3 "DefaultVsu" and "BatchInstVsu" := value (NULL
 // deletes); 4 "BatchInstVsu" := value (NULL deletes). 1, or 0 when something is missing.
 INT32 InstCopyJobMergeKeys(DriverContext* ctx, INT32 mode, LPCWSTR value);
+// The job-merge keys after an upgrade (mode 2 above): the keys the model INI defines keep the
+// user's values, the others are emptied, and "PresetRefresh" becomes "1". 1, or 0 as above.
+INT32 InstRefreshJobMergeKeys(DriverContext* ctx);
 // The two per-user folders into the printer section of the per-user file.
 INT32 InstSetUserJobFolders(HANDLE printer);
 INT32 InstWritePrinterInformation(HANDLE printer, void* ignored, BOOL versionOnly, DriverContext* ctx,
@@ -258,6 +261,12 @@ INT32 InstComputeLocaleDefaults(LPCWSTR ignored, DriverContext* ctx);
 // section to Japanese, A4, millimetres), keeps A4 for this build's models, and sets items 169-172
 // and dmPaperSize (and, for taken values, the user-code items and the fixed-code flag).
 void InstLoadLocaleDefaults(LPCWSTR ignored, DriverContext* ctx);
+// Writes the context's settings back into its own section as pending install values ("DispLang"
+// := vdmLanguageID, "DefPaper" := 1 for the Letter country classes 1, 2 and 5 and 9 otherwise,
+// "DefUnit" := vdmDspUnit, the user-code keys, "VplxInstDone" := 0) and takes them again, so the
+// section of a renamed printer holds what the printer had. 1, or 0 when the locale INI's path
+// cannot be made. The name is not used.
+INT32 InstRewriteLocaleDefaults(LPCWSTR ignored, DriverContext* ctx);
 
 // ---- model registry and unpacking programs ----------------------------------------------------------
 // The model name of the model INI's "Models" section for the driver name, into the context's

@@ -268,14 +268,15 @@ INT32 PrnDataSaveClass3And1(HANDLE printer, DriverContext* ctx);
 #define PRNDATA_FONTS_DEFAULT_TABLE 0x100u      // the default substitution table
 // The three loads below, each always; 1 when all three give 1.
 INT32 PrnDataLoadFontTables(HANDLE printer, DriverContext* ctx);
-// One font list into its count and list items (cleared first; the caller freed older lists): a
+// One font list into its count and list items (the list the settings held is freed first): a
 // queue without a count is seeded from the description (1 when the description has none). 1
 // when loaded; 0 for an empty list, or a list value that is missing or not count x 68 bytes. Each
 // name is cut to end inside its record.
 INT32 PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* ctx);
 INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx);
-// The current table into items 10004/10005, seeded like the font lists; a count of 0 gives an
-// empty table and 1; 0 when a row cannot be read (the items stay 0).
+// The current table into items 10004/10005 (the table held is freed first), seeded like the
+// font lists; a count of 0 gives an empty table and 1; 0 when a row cannot be read (the items
+// stay 0).
 INT32 PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* ctx);
 // Replaces the context's table by the queue's default table (never seeded); 1, or 0 when a
 // non-empty default table cannot be read.

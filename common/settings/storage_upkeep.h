@@ -139,10 +139,12 @@ INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, struct
 // non-zero). Stamps are compared as times. 1 with *kind set; 0 with kind 0 when a path cannot be
 // built or the mutex cannot be had.
 INT32 InstCompareInstallTimes(HANDLE printer, UINT16* kind, struct _PRINTER_INFO_2W* info);
-// Creates the per-user directory and, under the named mutex, copies into it the ".vsd" form of
-// every preset entry ("PresetList%d", "Count") and the ".vsq" form of every quality entry
-// ("QualityList%d", "QualityCount") of the common file whose source exists and whose copy has
-// another last-write time. 1 when the directory and the common path could be built.
+// Creates the per-user directory (before NT 5 each of its three levels "zando", "_vplx" and the
+// profile folder's name under the system directory, given the owner and shared rights of the
+// data directory) and, under the named mutex, copies into it the ".vsd" form of every preset
+// entry ("PresetList%d", "Count") and the ".vsq" form of every quality entry ("QualityList%d",
+// "QualityCount") of the common file whose source exists and whose copy has another last-write
+// time. 1 when the directory and the common path could be built; 0 also when a level is a link.
 INT32 InstCopyUserDefaultFiles(HANDLE printer, struct _PRINTER_INFO_2W* info);
 
 // ---- one-time corrections --------------------------------------------------------------------------------
@@ -165,6 +167,29 @@ INT32 InstCarryPrinterSections(HANDLE printer, struct _PRINTER_INFO_2W* info, LP
 // the first installation) and "VPLXPrinterName" and "DriverName" published again. 1 when the
 // names were published, else 0 (nothing to do, or a step failed: the next call tries again).
 INT32 InstMigrateRenamedPrinter(DriverContext* ctx);
+// The refresh of a renamed printer under its new name (the rename work of the upgrade check): the
+// job-merge keys from the model INI, the model's default bundle (flags 16, no install type), the
+// repaired custom-size and watermark lists, and the locale defaults written back from the
+// settings. 1.
+INT32 InstRefreshRenamedPrinter(DriverContext* ctx);
+// The copy of a new connection's common lists into the user's own file, under the named mutex:
+// "DefaultVsu" and "BatchInstVsu" of the printer's section (either empty: nothing more), the
+// "BatchInstVsu" bundle's settings, custom sizes and watermarks (job items saved to printer
+// data), then "Count"/"PresetList%d" (with "Name" and "Comment") and "QualityCount"/
+// "QualityList%d" (with "Name") pointing at copies in the per-user directory that hold the
+// entry files' sections (the printer's, "condition" and "disable" of a preset file, the
+// printer's of a quality file). An entry whose name is not a plain file name is left out. 0 done
+// or nothing to copy, 1 when a path cannot be built or the mutex cannot be had.
+INT32 InstCorrectConnectionIni(HANDLE printer, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
+// The move out of the LocalLow folder (Vista and later; the caller holds the named mutex), once
+// for the printer's section and once for the help file's language section ("LocalLowCorrectDone"
+// in each): a section the LocalLow copy of the user settings file has replaces the per-user
+// one; list entries and job folders in the LocalLow "_vplx" folder then point into the per-user
+// directory (entry files' sections copied); with the language section its printer information,
+// watermark, custom-size and colour-matching sections follow, and the "%sysdir%" files of the
+// bundle the printer's "DefaultVsu" names are copied. Without the LocalLow copy only the markers
+// are written. 1 done or nothing to do, 0 when a copy failed (no marker written).
+INT32 InstCorrectLocalLow(HANDLE printer, struct _PRINTER_INFO_2W* info);
 
 // ---- the upgrade check ------------------------------------------------------------------------------------
 // The install work in use: the printer initialisation worker, the model's default files, the

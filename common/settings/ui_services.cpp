@@ -40,6 +40,20 @@ BOOL UiSetWindowText(HWND window, LPCWSTR text)
     return window && g_WindowTextSetter ? g_WindowTextSetter(window, text ? text : TEXT("")) != 0 : FALSE;
 }
 
+static UiDialogStateRelease g_DialogStateRelease;
+
+UiDialogStateRelease UiSetDialogStateRelease(UiDialogStateRelease release)
+{
+    UiDialogStateRelease old = g_DialogStateRelease;
+    g_DialogStateRelease = release;
+    return old;
+}
+
+void UiReleaseDialogState(DriverContext* ctx)
+{
+    if (ctx && ctx->work && ctx->work->dialog && g_DialogStateRelease) g_DialogStateRelease(ctx);
+}
+
 DlgPageHandler DlgSetPageHandler(DlgPageHandler handler)
 {
     DlgPageHandler old = g_PageHandler;

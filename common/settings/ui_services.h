@@ -82,6 +82,12 @@ UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter);  // Test se
 // Sets a window's text; FALSE for no window or without the engine's setter.
 BOOL UiSetWindowText(HWND window, LPCWSTR text);
 
+// The release of a context's dialog record (the property pages install it); the context's
+// destruction calls UiReleaseDialogState, which does nothing without a release or a record.
+typedef void (*UiDialogStateRelease)(DriverContext* ctx);
+UiDialogStateRelease UiSetDialogStateRelease(UiDialogStateRelease release);  // returns the previous one
+void UiReleaseDialogState(DriverContext* ctx);
+
 // The generic page handler (the dialog engine installs it); 0 = not handled.
 DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);  // Test seam.
 INT32 DlgSetInitialPageTexts(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,

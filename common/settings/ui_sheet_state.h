@@ -18,5 +18,6 @@ typedef struct _SheetState {
     INT32 applied;                  // 1 once the user applied the sheet
     BYTE rememberedMatching[4];     // colour-matching values the quality module remembered
     BYTE rememberedMatchingMask;    // bits 1, 2, 4, 8: which of the four are filled
+    INT32 freeSizeSlot;             // the custom-size list dialog's current slot (0-9)
 } SheetState;
 enum { SHEET_KIND_DOCUMENT = 1, SHEET_KIND_DEVICE = 2 };

@@ -1,7 +1,9 @@
 // Printer-data facts of an installed queue that the environment tests read (a client name,
-// the print-server connection type, a batch-install setting file named for the printer) and the
-// shared rights of the device-information INI.
+// whether a print server serves it without a devmode of its own, a batch-install setting file
+// named for the printer) and the shared rights of the device-information INI.
 #include "settings/storage_dirs.h"
+#include "settings/devcomm_services.h"
+#include "devcomm/srv_iface.h"
 #include "settings/storage_services.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
@@ -18,11 +20,10 @@ BOOL InstHasClientName(HANDLE printer)
     return name[0] != 0;
 }
 
-BOOL InstIsServerConnectionType17(HANDLE printer, LPCWSTR printerName)
+BOOL InstIsServedWithoutDevmode(HANDLE printer, LPCWSTR printerName)
 {
-    // The connection type comes from the maker's print-server module; no such module serves
-    // the queues of this system, so no queue is of that type.
-    return FALSE;
+    BYTE record[4] = {0};
+    return SrvQueryServerConnectionType(printer, printerName, record) && record[0] == SRV_TYPE_SERVED;
 }
 
 void BidiCreateDeviceIni(DriverContext* ctx)

@@ -1,7 +1,8 @@
 // The locale defaults of a new printer: the display language, default paper, measuring unit and
 // user code that an installer leaves in the locale INI of the data directory (taken once, marked
 // by "VplxInstDone"), or the defaults derived from the user's locale by the country rule, kept in
-// step with the language of the installed help file.
+// step with the language of the installed help file; after a rename the printer's settings are
+// written back as pending values and taken again.
 #include "settings/storage_install.h"
 #include "settings/context.h"
 #include "settings/dm_fields.h"
@@ -150,4 +151,22 @@ void InstLoadLocaleDefaults(LPCWSTR ignored, DriverContext* ctx)
     ItemSetStoredValueById(ctx, ITEM_vdmLocaleID, d->countryClass, NULL);
     ItemSetStoredValueById(ctx, ITEM_vdmDspUnit, d->defaultUnit, NULL);
     ItemSetStoredValueById(ctx, ITEM_dmPaperSize, d->defaultPaper, NULL);
+}
+
+INT32 InstRewriteLocaleDefaults(LPCWSTR ignored, DriverContext* ctx)
+{
+    (void)ignored;
+    if (!ctx || !ctx->work) return 0;
+    WCHAR file[MAX_PATH];
+    LPCWSTR section = Section(ctx);
+    if (!LocaleIniPath(ctx, file) || !section || !section[0]) return 0;
+    LONG_PTR country = ItemGetStoredValueById(ctx, ITEM_vdmLocaleID, NULL);
+    BOOL letter = country == 1 || country == 2 || country == 5;
+    WriteNumber(ctx, KEY_DISP_LANG, (UINT)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL), file);
+    WriteNumber(ctx, KEY_DEF_PAPER, letter ? PAPER_LETTER : PAPER_A4, file);
+    WriteNumber(ctx, KEY_DEF_UNIT, (UINT)ItemGetStoredValueById(ctx, ITEM_vdmDspUnit, NULL), file);
+    InstWriteUserCodeIni(ctx, 0);
+    IniWriteString(section, KEY_INST_DONE, TEXT("0"), file);
+    InstTakeLocaleInstallValues(NULL, ctx);
+    return 1;
 }

@@ -132,6 +132,8 @@ INT32 InstCopyJobMergeKeys(DriverContext* ctx, INT32 mode, LPCWSTR value)
     return 1;
 }
 
+INT32 InstRefreshJobMergeKeys(DriverContext* ctx) { return InstCopyJobMergeKeys(ctx, 2, NULL); }
+
 INT32 InstSetUserJobFolders(HANDLE printer)
 {
     WCHAR ini[MAX_PATH], dir[MAX_PATH], name[ENV_NAME_CHARS], folder[MAX_PATH];

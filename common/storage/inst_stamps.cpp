@@ -146,11 +146,51 @@ static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LP
     }
 }
 
+// One level of the per-user folders before NT 5: made when missing and given the owner and the
+// shared rights of the data directory; FALSE when it is no folder of its own (a link is never
+// given rights, nor written through).
+static BOOL MakeSharedLevel(LPCWSTR path)
+{
+    CreateDirectoryW(path, NULL);
+    DWORD a = GetFileAttributesW(path);
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY) || (a & FILE_ATTRIBUTE_REPARSE_POINT)) return FALSE;
+    SecApplyAdminOwner(path, 1);
+    SecApplyEveryoneDacl(path, 1);
+    return TRUE;
+}
+
+// Before NT 5 the per-user directory is "<system>\zando\_vplx\<profile folder>": each of its
+// three levels is made and shared. On NT 5 and later only the directory itself is made.
+static BOOL MakeUserDir(LPCWSTR userDir)
+{
+    if (EnvIsNt5OrLater()) {
+        CreateDirectoryW(userDir, NULL);
+        return TRUE;
+    }
+    WCHAR level[MAX_PATH];
+    UINT n = GetSystemDirectoryW(level, MAX_PATH);
+    static const WCHAR kTail[] = TEXT("\\zando\\_vplx\\");
+    UINT tail = (UINT)(sizeof kTail / sizeof kTail[0]) - 1;
+    if (!n || n + tail >= MAX_PATH) return FALSE;
+    lstrcpyW(level + n, kTail);
+    // A per-user directory elsewhere (an absolute settings path) is made as it is.
+    if (lstrlenW(userDir) <= (int)(n + tail) ||
+        CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, userDir, (int)(n + tail), level, (int)(n + tail)) != CSTR_EQUAL) {
+        CreateDirectoryW(userDir, NULL);
+        return TRUE;
+    }
+    level[n + 6] = 0;                                   // <system>\zando
+    if (!MakeSharedLevel(level)) return FALSE;
+    level[n + 6] = '\\';
+    level[n + tail - 1] = 0;                            // <system>\zando\_vplx
+    return MakeSharedLevel(level) && MakeSharedLevel(userDir);
+}
+
 INT32 InstCopyUserDefaultFiles(HANDLE printer, PRINTER_INFO_2W* info)
 {
     WCHAR userDir[MAX_PATH], commonPath[MAX_PATH], section[SECTION_CHARS];
     if (!LocGetUserDirByHandleFromInfo(userDir, MAX_PATH, printer, info)) return 0;
-    CreateDirectoryW(userDir, NULL);
+    if (!MakeUserDir(userDir)) return 0;
     if (!InstUserIniPath(printer, info, INST_FILE_COMMON, commonPath) || !InstPrinterSection(printer, info, section))
         return 0;
     if (!InstTakeMutex()) return 0;

@@ -1,16 +1,19 @@
 // Bringing every stored list of a printer into the current format after the driver changed: the
-// printer's class-2 items and font tables stored again, then the preset, quality, watermark and
-// custom-size lists of the user settings file, each entry loaded and saved again. Each list walk
-// pushes and restores the devmode history itself, so the working settings are as before.
+// printer's class-2 items and font tables stored again, the job-merge keys refreshed from the
+// model INI, then the preset, quality, watermark and custom-size lists of the user settings file,
+// each entry loaded and saved again. Each list walk pushes and restores the devmode history
+// itself, so the working settings are as before.
 #include <windows.h>
 #include "settings/storage_services.h"
 #include "settings/storage_lists.h"
+#include "settings/storage_install.h"
 #include "settings/env.h"
 
 INT32 InstResaveUserLists(HANDLE printer, DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return 1;
     if (!EnvIsPrinterConnection(ctx)) PrnDataSaveClass2AndFonts(printer ? printer : ctx->printer, ctx);
+    InstRefreshJobMergeKeys(ctx);
     PresetResaveList(ctx);
     UsetResaveQualityList(ctx);
     UsetResaveStampList(ctx);

@@ -12,6 +12,7 @@
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "settings/build_variant.h"
 
 enum {
     PRESET_ENTRIES = STORAGE_PRESET_SNAPSHOTS,
@@ -158,13 +159,15 @@ static void WriteEntry(DriverContext* ctx, LPCWSTR key, LPCWSTR value)
 // snapshot, the warning and the reload event.
 static void FinishApply(DriverContext* ctx, LPCWSTR key, BOOL warn)
 {
-    WCHAR text[COMMENT_CHARS + 1];
-    ItemDescriptor* name = ItemFindById(ctx, ITEM_wdmPresetName);
-    ItemDescriptor* comment = ItemFindById(ctx, ITEM_wdmPresetComment);
-    ReadEntry(ctx, key, TEXT("Name"), text, NAME_CHARS + 1);
-    if (name) ItemSetString(ctx, name, text);
-    ReadEntry(ctx, key, TEXT("Comment"), text, COMMENT_CHARS + 1);
-    if (comment) ItemSetString(ctx, comment, text);
+    if (!BuildAppliesPresetsSilently()) {
+        WCHAR text[COMMENT_CHARS + 1];
+        ItemDescriptor* name = ItemFindById(ctx, ITEM_wdmPresetName);
+        ItemDescriptor* comment = ItemFindById(ctx, ITEM_wdmPresetComment);
+        ReadEntry(ctx, key, TEXT("Name"), text, NAME_CHARS + 1);
+        if (name) ItemSetString(ctx, name, text);
+        ReadEntry(ctx, key, TEXT("Comment"), text, COMMENT_CHARS + 1);
+        if (comment) ItemSetString(ctx, comment, text);
+    }
 
     LONG_PTR w = ItemGetOptionValueById(ctx, ITEM_vdmWmID, NULL);
     if (ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectWaterMark, NULL) && w >= 0 && w < UsetGetStampCount(ctx)) {
@@ -186,14 +189,17 @@ static void FinishApply(DriverContext* ctx, LPCWSTR key, BOOL warn)
 INT32 PresetApplyByKey(DriverContext* ctx, LPCWSTR key)
 {
     if (!ctx || !ctx->work || !key) return 0;
-    if (PresetSnapshot(ctx, key, 1)) return 1;
+    BOOL silent = BuildAppliesPresetsSilently();
+    if (!silent && PresetSnapshot(ctx, key, 1)) return 1;
     WCHAR path[PATH_CHARS + 1], first[KEY_CHARS];
     ReadEntry(ctx, key, TEXT(""), path, PATH_CHARS + 1);
     if (!path[0]) ReadEntry(ctx, PresetFormatListKey(first, 0, 0), TEXT(""), path, PATH_CHARS + 1);
     CtxSetFileLoadError(ctx, VSU_STATUS_OK);
     VsuLoadFile(ctx->printer, path, VSU_SILENT | VSU_PRESET, ctx);
     INT32 status = CtxGetFileLoadError(ctx);
-    BOOL warn = status != VSU_STATUS_OK;
+    // Without a window nobody is told of a file that failed: the entry keeps its file and the
+    // load error stays for the caller.
+    BOOL warn = !silent && status != VSU_STATUS_OK;
     if (warn) {
         // Only a file that is gone or cannot be read costs the entry its link: a header this
         // printer or display language refuses, or a locked item, leaves the entry as it was.
@@ -212,6 +218,7 @@ INT32 PresetSelectIndex(DriverContext* ctx, INT32 index)
         WCHAR key[KEY_CHARS];
         return PresetApplyByKey(ctx, PresetFormatListKey(key, index, 0));
     }
+    if (BuildAppliesPresetsSilently()) return 1;
     static const UINT16 texts[] = {ITEM_wdmPresetName, ITEM_wdmPresetComment};
     for (UINT16 id : texts) {
         ItemDescriptor* d = ItemFindById(ctx, id);

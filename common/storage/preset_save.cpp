@@ -88,7 +88,9 @@ INT32 PresetResaveList(DriverContext* ctx)
         if (path[0] && section) IniGetString(section, TEXT("Readonly"), TEXT(""), readonly, READONLY_CHARS, path);
         PresetReloadFromDataDir(ctx, n);
         PresetSelectIndex(ctx, n);
-        PresetSaveIndex(ctx, n);
+        // The entry's name and comment stay in the list as they are: the application library's
+        // apply does not copy them into the settings.
+        PresetSaveSettingsIndex(ctx, n);
         if (readonly[0] && section) IniWriteString(section, TEXT("Readonly"), readonly, path);
     }
     CtxPopDevmodeHistory(ctx, TRUE);

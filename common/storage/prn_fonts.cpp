@@ -16,6 +16,7 @@
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "settings/build_variant.h"
 
 enum {
     FONT_RECORD_BYTES = PRINTER_FONT_ROW_BYTES,     // u32 id, WCHAR name[32]
@@ -133,8 +134,9 @@ static INT32 SaveFontList(HANDLE printer, DriverContext* ctx, UINT32 flags, cons
 static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind* k)
 {
     if (!ctx || !ctx->values || !ctx->work) return 0;
+    // The settings own the list they hold (the history keeps copies of its own): a reload frees it.
+    FreeListItem(ctx, k->listItem);
     ItemSetStoredValueById(ctx, k->countItem, 0, NULL);
-    ItemSetStoredValueById(ctx, k->listItem, 0, NULL);
     UINT32 count = 0;
     BOOL read = ReadCount(printer, k->countName, &count);
     if (!read) {
@@ -211,7 +213,7 @@ INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UIN
 {
     if (!rows) return 0;
     LPCWSTR countName = (flags & PRNDATA_FONTS_DEFAULT_TABLE) ? TEXT("DefFontTableNum") : TEXT("LastFontTableNum");
-    if (!(flags & PRNDATA_FONTS_DEFAULT_TABLE)) PrnDataDeleteFontTableRows(printer);
+    if (!(flags & PRNDATA_FONTS_DEFAULT_TABLE) && BuildDeletesOldFontTableRows()) PrnDataDeleteFontTableRows(printer);
     if (!count) return WriteCount(printer, countName, 0) ? 1 : 0;
     BYTE* a = (BYTE*)UtilAllocZero(count * SUBST_HALF_BYTES);
     BYTE* b = (BYTE*)UtilAllocZero(count * SUBST_HALF_BYTES);
@@ -309,8 +311,8 @@ static INT32 LoadSubstTable(HANDLE printer, DriverContext* ctx, LPCWSTR countNam
 INT32 PrnDataLoadFontSubstTable(HANDLE printer, DriverContext* ctx)
 {
     if (!ctx || !ctx->values || !ctx->work) return 0;
+    FreeListItem(ctx, ITEM_vdmFontTable);
     ItemSetStoredValueById(ctx, ITEM_vdmFontTableNum, 0, NULL);
-    ItemSetStoredValueById(ctx, ITEM_vdmFontTable, 0, NULL);
     return LoadSubstTable(printer, ctx, TEXT("FontTableNum"), PRNDATA_FONTS_IF_CHANGED, TRUE);
 }
 

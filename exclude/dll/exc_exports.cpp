@@ -1,6 +1,9 @@
 // The exports of vplxexc: the module entry point, the Exc family of PJL command sessions and
 // the VPLXDrv entry of the application driver interface.
+#include "api_caps.h"
+#include "api_devmode.h"
 #include "api_entry.h"
+#include "api_status.h"
 #include "exc_printer.h"
 #include "exc_session.h"
 #include "vplxexc.h"
@@ -76,3 +79,28 @@ DECLSPEC_EXPORT INT32 WINAPI VPLXDrvInit(INT32 flag, const void* callerRecord) {
 DECLSPEC_EXPORT UINT32 WINAPI VPLXDrvEnable(LPCSTR queueName) { return ApiEnable(queueName); }
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvDisable(UINT32 handle) { return ApiDisable(handle); }
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetLastError(UINT32 handle) { return ApiGetLastError(handle); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvSetStatus(UINT32 handle, UINT32 id, void* record, BYTE* changed, INT32 mode)
+{
+    return ApiSetStatus(handle, id, record, changed, mode);
+}
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetStatus(UINT32 handle, UINT32 id, void* record, UINT32 version)
+{
+    return ApiGetStatus(handle, id, record, version);
+}
+
+// ---- VPLXDrv capabilities, devmodes and quality data ----------------------------------------------
+
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetCaps(UINT32 handle, UINT32 id, void* buffer) { return ApiGetCaps(handle, id, buffer); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetDevmode(UINT32 handle, INT32 flags, void* out)
+{
+    return ApiGetDevmode(handle, flags, (BYTE*)out, API_DM_FOR_APPLICATION);
+}
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetDevmodeEx(UINT32 handle, INT32 flags, void* out, const void* callerDevmode)
+{
+    // The caller's devmode is as long as its own sizes say; the merge reads no further.
+    const DEVMODEW* dm = (const DEVMODEW*)callerDevmode;
+    SIZE_T bytes = dm ? (SIZE_T)dm->dmSize + dm->dmDriverExtra : 0;
+    return ApiGetDevmodeEx(handle, flags, (BYTE*)out, (const BYTE*)callerDevmode, bytes, API_DM_FOR_APPLICATION);
+}
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvSaveQualityData(UINT32 handle) { return ApiSaveQualityData(handle); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvRestoreQualityData(UINT32 handle) { return ApiRestoreQualityData(handle); }

@@ -32,30 +32,48 @@ HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path, BOOL besid
 
 namespace {
 std::mutex& g_configLock = *new std::mutex;
-// Host path of a loaded configuration library and its module.
-std::vector<std::pair<std::string, HMODULE>>& g_configs = *new std::vector<std::pair<std::string, HMODULE>>;
+// A loaded configuration library: its host path, and the Windows path the driver records with
+// the root it was found in, so that a warm call finds it without mapping the path again.
+struct ConfigLib {
+    std::string host;
+    std::u16string winPath;
+    DWORD generation;
+    HMODULE module;
+};
+std::vector<ConfigLib>& g_configs = *new std::vector<ConfigLib>;
+enum { DRIVER_INFO_GUESS = 2048 };
 
 // The configuration library of a printer's driver, loaded on first use; NULL when the driver
 // names none or it does not load.
 HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
 {
+    // One call in the common case: the record and its strings fit a small buffer.
+    std::vector<BYTE> buf(DRIVER_INFO_GUESS);
     DWORD need = 0;
-    GetPrinterDriverW(printer, NULL, 2, NULL, 0, &need);
-    if (need < sizeof(DRIVER_INFO_2W)) return NULL;
-    std::vector<BYTE> buf(need);
-    if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), need, &need)) return NULL;
+    if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), (DWORD)buf.size(), &need)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need < sizeof(DRIVER_INFO_2W)) return NULL;
+        buf.assign(need, 0);
+        if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), need, &need)) return NULL;
+    }
     const DRIVER_INFO_2W* d = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
-    std::string host;
-    if (!d->pConfigFile || !PlatMapPath(d->pConfigFile, host)) return NULL;
+    if (!d->pConfigFile || !*d->pConfigFile) return NULL;
     if (!besidePrograms && GetFileAttributesW(d->pConfigFile) == INVALID_FILE_ATTRIBUTES) return NULL;
+    DWORD generation = PlatGetRootGeneration();
     std::lock_guard<std::mutex> lock(g_configLock);
     for (auto& c : g_configs)
-        if (c.first == host) return c.second;
+        if (c.generation == generation && PlatWcsICmp(c.winPath.c_str(), d->pConfigFile) == 0) return c.module;
+    std::string host;
+    if (!PlatMapPath(d->pConfigFile, host)) return NULL;
+    for (auto& c : g_configs)
+        if (c.host == host) {
+            g_configs.push_back({host, d->pConfigFile, generation, c.module});
+            return c.module;
+        }
     DWORD keep = GetLastError();
     HMODULE m = SplLoadDriverFile(d, d->pConfigFile, besidePrograms);
     SetLastError(keep);
     if (!m) return NULL;
-    g_configs.emplace_back(host, m);
+    g_configs.push_back({host, d->pConfigFile, generation, m});
     return m;
 }
 

@@ -28,6 +28,15 @@ UINT64 Get64(const std::string& b, UINT64 at)
     memcpy(&v, &b[at], 8);
     return v;
 }
+// Where the section of a record kind starts in a block.
+UINT64 SectionStart(const std::string& b, BYTE kind)
+{
+    UINT32 index = DescImageSectionIndex(kind);
+    if (index == 0) return DESC_HEADER_SIZE;
+    UINT32 end;
+    memcpy(&end, &b[b.size() - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE + 4 * (index - 1)], 4);
+    return end;
+}
 
 }  // namespace
 
@@ -168,6 +177,20 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) { Put64(b, a.booleanNode + offsetof(FeatureNode, ruleSet), a.conditionEntry); }},
         {"option linked to itself", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.pickPageOption, a.pickPageOption); }},
+        {"option linked to the record after it", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.pickPageOption, a.pickPageOption + sizeof(PaperOptionRecord)); }},
+        // The record right before is the usual link, taken without the whole test: not for the
+        // first record of a section, whose record before lies in another section.
+        {"first option of its section linked to the record before", DESC_CACHE_MALFORMED,
+         [](std::string& b) {
+             UINT64 first = SectionStart(b, DRK_PAPER);
+             Put64(b, first, first - sizeof(PaperOptionRecord));
+         }},
+        {"first node of its section linked to the record before", DESC_CACHE_MALFORMED,
+         [](std::string& b) {
+             UINT64 first = SectionStart(b, DRK_NODE);
+             Put64(b, first, first - sizeof(FeatureNode));
+         }},
         {"negative tray paper count", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 0xFFFFFFFFu); }},
         {"tray paper count past the block", DESC_CACHE_MALFORMED,
@@ -204,6 +227,13 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, alertRef), DESC_TAGGED(0)); }},
         {"rule entry linked to itself", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry)); }},
+        // A contiguous link has one right value: the next record's offset, tagged.
+        {"rule entry linked to the next one untagged", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.conditionEntry, a.conditionEntry + sizeof(OptionConditionEntry)); }},
+        {"rule entry linked to the next one with other low bits", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + sizeof(OptionConditionEntry)) + 2); }},
+        {"rule entry linked past the next one", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + 2 * sizeof(OptionConditionEntry))); }},
         {"condition naming a rule entry", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.firstRuleSet));
@@ -212,6 +242,17 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 8));
          }},
+        // A program reference's unit is tested with its tag: every offset inside a unit.
+        {"condition naming a program's second op", DESC_CACHE_MALFORMED,
+         [a](std::string& b) {
+             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 4));
+         }},
+        {"condition naming a program's second byte", DESC_CACHE_MALFORMED,
+         [a](std::string& b) {
+             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 1));
+         }},
+        {"rule set naming a program's last bytes", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, greyRef), DESC_TAGGED(a.program + 7)); }},
         {"program without its end", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put32(b, a.program + a.programLength - 4, 0x00050001u); }},
         {"program with an unknown op", DESC_CACHE_MALFORMED, [a](std::string& b) { Put16(b, a.program, 9); }},

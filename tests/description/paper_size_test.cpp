@@ -6,6 +6,7 @@
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
 #include "settings/tables/name_tables.h"
+#include "settings/build_variant.h"
 
 namespace {
 
@@ -74,7 +75,10 @@ TEST_F(PaperSizeTest, CustomSizesInTheDevmodesAndTheSlotsView)
         {"section landscape", 1, 386, 386, true, 2, 0, 2540, 1270},
         // Without DM_PAPERSIZE, or for the page custom size: the devmode's own size...
         {"devmode size", 1, 386, 386, false, 1, 0, 1500, 2500},
+        // (landscape exchanges the devmode's own size only where the build does: the property
+        // sheet and the graphics library, not the application library).
         {"devmode size 256", 1, 256, 256, true, 2, 0, 2500, 1500},
+        {"devmode size landscape", 1, 386, 386, false, 2, 0, 2500, 1500},
         // ... unless the paper is over-size: then the slot's built-in size.
         {"over-size 256", 1, 256, 256, true, 1, 1, 762, 1524},
         {"over-size 256 landscape", 1, 256, 256, false, 2, 1, 1524, 762},
@@ -93,8 +97,10 @@ TEST_F(PaperSizeTest, CustomSizesInTheDevmodesAndTheSlotsView)
         Put(85, k.overSize);
         DescPaperSize s = {-7, -7};
         EXPECT_EQ(RuleGetCustomPaperSize(ctx_, &s, k.paper, k.mode), 1);
-        EXPECT_EQ(s.width, k.width);
-        EXPECT_EQ(s.length, k.length);
+        bool devmodeSize = k.mode == 1 && k.overSize == 0 && (!k.fieldSet || k.dmPaper == 256);
+        bool asStored = devmodeSize && k.orientation == 2 && !BuildSwapsDevmodePaperSize();
+        EXPECT_EQ(s.width, asStored ? k.length : k.width);
+        EXPECT_EQ(s.length, asStored ? k.width : k.length);
     }
     // A section load leaves the entry in items 915-919; no size wanted is fine.
     Paper(386, true, 1);

@@ -1,6 +1,7 @@
 // The Exc calls outside the PJL command work: the stored watermarks as "@PJL SET" blocks, the
 // path of a queue's user settings file and the queue's driver devmode in the ANSI layout.
 #include "exc_fixture.h"
+#include "api_devmode.h"
 #include <string.h>
 #include "exc_printer.h"
 #include "settings/dm_fields.h"
@@ -59,7 +60,13 @@ TEST_F(ExcTest, WatermarkListByKind)
     EXPECT_EQ(Watermarks(s, 0, &r), "");
     EXPECT_EQ(r, EXC_DONE);
     StoreStamps(s, {1, 2, 1, 3});
-    UINT size = DmGetExchangeSize();
+    // A stored watermark brings items beyond the devmode along (the line pitch lies in the
+    // third section): the whole value block must come back.
+    WCHAR section[40];
+    UsetFormatStampSection(section, 0, s->context);
+    ASSERT_TRUE(WritePrivateProfileStringW(section, TEXT("wdmWmLinePitch"), TEXT("7"), LocGetUserIniPath(s->context)));
+    ItemSetStoredValueById(s->context, ITEM_wdmWmLinePitch, 3, NULL);
+    UINT size = DmGetBufferSize();
     std::vector<BYTE> before((BYTE*)s->context->values, (BYTE*)s->context->values + size);
     const std::string block = "@PJL SET WMKORDER = PAPER \r\n|";
     struct { int kind; std::string want; } cases[] = {
@@ -119,11 +126,14 @@ TEST_F(ExcTest, DriverDevmodeInTheAnsiLayout)
     EXPECT_EQ(a->dmSize, w0Size - 64);
     EXPECT_EQ(out[(size_t)ansi], 0xEE) << "written past the ANSI size";
 
-    // The same settings in the wide layout, from a context of the queue.
+    // The same settings in the wide layout: the reload of the application interface on a
+    // context of the queue, with the job passwords blanked as an application gets them.
     ExcSession* s = ExcSessionOpen(longName);
     ASSERT_NE(s, nullptr);
     sessions_.push_back(s);
-    const DEVMODEW* w = (const DEVMODEW*)s->context->values;
+    std::vector<BYTE> wide(DmGetExchangeSize(), 0);
+    ASSERT_EQ(ApiReloadContextDevmode(s->context, s->printer, wide.data(), API_DM_FOR_APPLICATION), (INT32)wide.size());
+    const DEVMODEW* w = (const DEVMODEW*)wide.data();
     EXPECT_EQ(a->dmDriverExtra, w->dmDriverExtra);
     EXPECT_EQ(a->dmFields, w->dmFields);
     EXPECT_EQ(a->dmPaperSize, w->dmPaperSize);
@@ -131,6 +141,7 @@ TEST_F(ExcTest, DriverDevmodeInTheAnsiLayout)
     EXPECT_EQ(memcmp((const BYTE*)a + offsetof(DEVMODEA, dmLogPixels), (const BYTE*)w + offsetof(DEVMODEW, dmLogPixels),
                      (size_t)ansi - offsetof(DEVMODEA, dmLogPixels)),
               0);
+    EXPECT_EQ(memcmp(out.data() + 156, "VPLX", 4), 0) << "the private signature follows the shorter public part";
 }
 
 

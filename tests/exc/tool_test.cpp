@@ -88,6 +88,8 @@ TEST_F(VplxappTest, CommandLine)
         "", "frobnicate --printer P", "pjl custom.txt", "pjl --printer P", "pjl --printer P a b", "api --printer P",
         "api --printer P init", "api --printer P init 9x", "api --printer P init 99999999999", "api --printer P jump",
         "pjl --printer P --changeable custom.txt", "pjl-update --printer P --changeable LINE", "pjl --printer",
+        "api --printer P caps", "api --printer P caps x", "api --printer P caps 1 x", "api --printer P devmode",
+        "api --printer P devmode sideways f", "api --printer P devmode reload", "api --printer P exc-devmode",
     };
     for (const char* args : usage) {
         ToolRun r = App(args);
@@ -95,6 +97,42 @@ TEST_F(VplxappTest, CommandLine)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
     }
     EXPECT_EQ(App("api --printer 'VPLX Sample' init -5 checkver").rc, 0);
+}
+
+// The data verbs: capability answers with their entries, devmodes written to files (the wide
+// one of 1236 bytes with the private signature at 220, the ANSI one of 1172 with it at 156),
+// the watermark lists, and one-line refusals.
+TEST_F(VplxappTest, DataVerbs)
+{
+    struct { const char* args; int rc; const char* out; } cases[] = {
+        {"api --printer 'VPLX Sample' caps 1 2 3 6", 0,
+         "caps 1: 1\ncaps 2: 3\n  7\n  1\n  4\ncaps 3: 3\n  \"Auto Select\"\n  \"Tray 1\"\n  \"Bypass Tray\"\ncaps 6: 1\n  0\n"},
+        {"api --printer 'VPLX Sample' caps 13 0x80000001", 0,
+         "caps 13: 589826160\n  2160 9000\ncaps 0x80000001: 0 (the record could not be completed)\n"},
+        {"api --printer 'VPLX Sample' caps 0", 0, "caps 0: 32\n  FF FF FF FF E0 00"},
+        {"api --printer 'VPLX Sample' devmode reload dm.bin devmode complete dm.bin", 0,
+         "devmode reload: 1236 bytes to dm.bin\ndevmode complete: 1236 bytes to dm.bin\n"},
+        {"api --printer 'VPLX Sample' exc-devmode a.bin", 0, "exc-devmode: 1172 bytes to a.bin, device \"VPLX Sample\"\n"},
+        {"api --printer 'VPLX Sample' watermarks", 0, "text watermarks: (none)\nimage watermarks: (none)\n"},
+        {"api --printer 'VPLX Sample' devmode complete short.txt", 1, ""},
+        {"api --printer 'VPLX Sample' devmode complete missing.bin", 1, ""},
+        {"api --printer 'No Such' exc-devmode a.bin", 1, ""},
+        {"api --printer 'No Such' caps 1", 1, ""},
+    };
+    for (auto& c : cases) {
+        ToolRun r = App(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << "\n" << r.out;
+        if (c.rc != 0) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+        }
+    }
+    std::string wide = Slurp(dir_ / "dm.bin"), ansi = Slurp(dir_ / "a.bin");
+    ASSERT_EQ(wide.size(), 1236u);
+    ASSERT_EQ(ansi.size(), 1172u);
+    EXPECT_EQ(wide.substr(220, 4), "VPLX");
+    EXPECT_EQ(ansi.substr(156, 4), "VPLX");
+    EXPECT_EQ(ansi.substr(0, 12), std::string("VPLX Sample") + '\0');
 }
 
 }  // namespace

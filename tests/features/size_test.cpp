@@ -70,4 +70,31 @@ TEST_F(FeatureTest, SizeControlsTakeTheirPagesTrayAndOrientation)
     EXPECT_FALSE(limits(&other, 2393, &hi));
 }
 
+TEST_F(FeatureTest, SizeControlDisplayLimits)
+{
+    Set(ITEM_wdmInputFreeSizeType, 1);
+    Set(ITEM_vdmPaperFreeSizeTray, 4);
+    Set(ITEM_vdmPaperFreeSizeOrient, 1);
+    PageRow input = {}, other = {};
+    input.pageId = 1041;
+    other.pageId = 1003;
+    ControlRow c = {};
+    c.controlId = 2683;
+    for (LONG_PTR unit : {0, 1}) {
+        Set(ITEM_vdmDspUnit, unit);
+        LONG hi = 0, lo = 0, dmin = 0, dmax = 0;
+        ASSERT_TRUE(PgSizePageControlLimits(ctx_, &input, &c, &hi, &lo));
+        ASSERT_TRUE(PgSizePageControlDisplayLimits(ctx_, &input, &c, &dmin, &dmax));
+        EXPECT_EQ(dmax, ItemGetInDisplayUnits(ctx_, 0, hi)) << unit;
+        EXPECT_EQ(dmin, ItemGetInDisplayUnits(ctx_, 0, lo)) << unit;
+        // The shown maximum never exceeds the table's dots.
+        EXPECT_LE(ItemSetFromDisplayUnits(ctx_, 0, dmax), 42518) << unit;
+        EXPECT_LT(dmin, dmax);
+    }
+    // No size control and no description node: no limits.
+    LONG a = 0, b = 0;
+    EXPECT_FALSE(PgSizePageControlDisplayLimits(ctx_, &other, &c, &a, &b));
+    EXPECT_FALSE(PgSizePageControlDisplayLimits(ctx_, &input, NULL, &a, &b));
+}
+
 }  // namespace

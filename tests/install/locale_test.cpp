@@ -1,6 +1,7 @@
 // Locale defaults of a new printer: the country rule by the user's locale, pending installer
 // values taken once (and marked taken), defaults computed and written back otherwise, the help
-// file's language overriding, and the A4 rule of this build's models.
+// file's language overriding, the A4 rule of this build's models, and the section written back
+// from the settings after a rename.
 #include "install_fixture.h"
 #include "settings/items.h"
 #include "settings/storage_dirs.h"
@@ -120,4 +121,48 @@ TEST_F(LocaleTest, JapaneseHelpFileResetsTheSection)
     EXPECT_EQ(Stored(ctx, ITEM_vdmLanguageID), 0);
     EXPECT_EQ(Stored(ctx, ITEM_vdmDspUnit), 0);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
+// A renamed printer's section is written from its settings as pending values and taken again:
+// the Letter classes give paper 1, every other class 9; the user-code keys follow the settings.
+TEST_F(LocaleTest, RewriteWritesTheSettingsBackAndTakesThem)
+{
+    struct Case {
+        const char* name;
+        LONG_PTR language, unit, country, codeUse;
+        const char16_t* code;
+        int defPaper;
+        const char* userCode;   // "UserCode", "UserCodeFIX", "UserCodeString" afterwards
+    } cases[] = {
+        {"letter class with a code", 1, 1, 1, 1, u"1234", 1, "1/1/1234"},
+        {"class 2", 1, 1, 2, 0, u"", 1, "0/0/"},
+        {"class 5, a code not in use", 1, 0, 5, 0, u"77", 1, "0/0/"},
+        {"A4 class", 0, 0, 0, 1, u"5", 9, "1/1/5"},
+        {"no such class", 1, 1, 3, 0, u"", 9, "0/0/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverContext* ctx = OpenWithDataDir();
+        ASSERT_NE(ctx, nullptr);
+        // What the old name's install left: replaced whole.
+        WriteHostFile(Host(kLocaleIni), "[VPLX Test]\r\nDispLang=7\r\nDefPaper=5\r\nDefUnit=7\r\nUserCode=1\r\n"
+                                        "UserCodeFIX=1\r\nUserCodeString=OLD\r\nVplxInstDone=1\r\n");
+        ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, c.language, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmDspUnit, c.unit, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLocaleID, c.country, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, c.codeUse, NULL);
+        ItemSetString(ctx, ItemFindById(ctx, ITEM_vdmLogCode), c.code);
+        EXPECT_EQ(InstRewriteLocaleDefaults(u"ignored", ctx), 1);
+        EXPECT_EQ(Key(u"DispLang"), (int)c.language);
+        EXPECT_EQ(Key(u"DefPaper"), c.defPaper);
+        EXPECT_EQ(Key(u"DefUnit"), (int)c.unit);
+        EXPECT_EQ(Text(u"UserCode") + "/" + Text(u"UserCodeFIX") + "/" + Text(u"UserCodeString"), c.userCode);
+        // Taken again: marked, and the work area holds them.
+        EXPECT_EQ(Text(u"VplxInstDone"), "1");
+        const InstallDefaults& d = ctx->work->storage.install;
+        EXPECT_EQ(d.displayLanguage, c.language);
+        EXPECT_EQ(d.defaultPaper, c.defPaper);
+        EXPECT_EQ(d.defaultUnit, c.unit);
+        CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    }
 }

@@ -15,6 +15,11 @@ TEST(BuildVariant, DecisionsWithoutUserInterface)
     EXPECT_TRUE(BuildKeepsLockedItemsAtDefaults());
     EXPECT_TRUE(BuildLoadsWithoutAdjustMode());
     EXPECT_TRUE(BuildStampTakesLineItems());
+    EXPECT_TRUE(BuildAppliesPresetsSilently());
+    EXPECT_FALSE(BuildLoadsApiQualitySlot());
+    EXPECT_FALSE(BuildSwapsDevmodePaperSize());
+    EXPECT_TRUE(BuildCutsSettingTextAsAnsi());
+    EXPECT_FALSE(BuildDeletesOldFontTableRows());
     struct { UINT16 id; LONG_PTR value; BOOL allowed; } cases[] = {
         {ITEM_vdmUserPrintMacro, 160, TRUE}, {ITEM_vdmUserPrintMacro, 32, FALSE}, {ITEM_vdmUserPrintMacro, 255, FALSE},
         {ITEM_vdmColorMode, 255, TRUE},      {ITEM_vdmColorMode, 160, FALSE},     {ITEM_vdmColorMode, 1, FALSE},

@@ -4,6 +4,7 @@
 #include "merge_fixture.h"
 #include <functional>
 #include <string>
+#include "settings/build_variant.h"
 #include "settings/storage_services.h"
 
 namespace {
@@ -398,6 +399,26 @@ TEST_F(UserQualityTest, QualityListLoadsTheSetsOwnItems)
         WCHAR name[64] = {0};
         ItemGetString(ctx_, ItemFindById(ctx_, 927), name);
         EXPECT_EQ(std::u16string(name), (flags & 0x80000) ? u"Fine" : u"");
+    }
+}
+
+// The API's slot 160 names list entry 128: the property sheet and the graphics library load its
+// file, the application library loads only the sets 32-39.
+TEST_F(UserQualityTest, ApiSlotLoadsOnlyWhereTheBuildTakesIt)
+{
+    WriteHostFile(Host(LocGetUserIniPath(ctx_)), "[" + U8(LocGetPrinterName(ctx_)) + "]\r\nQualityList128=" +
+                                                     U8((LPCWSTR)quality_.c_str()) + "\r\nQualityList128Name=Api\r\n");
+    struct Case { LONG_PTR use, macro; bool loads; } cases[] = {
+        {1, 160, BuildLoadsApiQualitySlot() == TRUE}, {0, 160, false}, {1, 40, false}, {1, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.use << " " << c.macro);
+        Reopen();
+        Set(176, c.use);
+        Set(179, c.macro);
+        Set(961, 0);
+        DmLoadUserQualityList(ctx_);
+        EXPECT_EQ(Get(961), c.loads ? 3 : 0);
     }
 }
 

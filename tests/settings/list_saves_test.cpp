@@ -2,7 +2,8 @@
 // across a re-save, appends up to a full list), quality sets (their installed copies and the
 // restore of a refused file), watermarks (the count rules, delete moving the later entries
 // down), custom sizes, the user copy of a shipped file, the names of the install lists, and the
-// re-save of every list leaving the working settings as they were.
+// re-save of every list (with the job-merge keys refreshed) leaving the working settings as they
+// were.
 #include "devmode_fixture.h"
 #include <filesystem>
 #include <vector>
@@ -436,8 +437,18 @@ TEST_F(ListSavesTest, EveryListIsSavedAgainAndTheSettingsStay)
     Set(preset_, 1);
     Set(quality_, 2);
     SetText(ITEM_wdmWmChar, u"now");
+    // The job-merge keys: a key the model defines keeps the user's value, one it leaves empty is
+    // emptied, and the preset refresh is marked.
+    std::u16string model = LocGetModelIniPath(ctx_), printer = LocGetPrinterName(ctx_);
+    Put(model, lang_, "MergeKey", "ModelKey");
+    Put(ini_, printer, "MergeKey", "UserKey");
+    Put(ini_, printer, "MergeSubKey", "UserSub");
+    Put(ini_, printer, "PresetRefresh", "0");
     std::vector<BYTE> before = Settings();
     EXPECT_EQ(InstResaveUserLists(printer_, ctx_), 1);
+    EXPECT_EQ(Value(ini_, printer, "MergeKey"), "UserKey");
+    EXPECT_EQ(Value(ini_, printer, "MergeSubKey"), "");
+    EXPECT_EQ(Value(ini_, printer, "PresetRefresh"), "1");
     EXPECT_EQ(Settings(), before);
     EXPECT_EQ(Value(p0, list_, "Stale"), "<missing>");
     EXPECT_EQ(Value(q0, list_, "Stale"), "<missing>");

@@ -10,6 +10,7 @@
 #include "settings/paper_items.h"
 #include "settings/storage_services.h"
 #include "settings/ui_services.h"
+#include "settings/build_variant.h"
 
 namespace {
 
@@ -142,6 +143,11 @@ TEST_F(PaperItemsTest, FreeSizeSourceItems)
         EXPECT_EQ(Six(kSrc), (std::vector<LONG_PTR>{r.length, r.width, r.length, r.width, 0, 0})) << r.orientation;
         EXPECT_EQ(Get(kOver), 0);
         EXPECT_EQ(dm_->dmFields & (kLW | DM_PAPERSIZE), kLW | DM_PAPERSIZE);
+        // The devmode takes the exchanged size only where the build exchanges it; the
+        // application library keeps the slot's own size there.
+        bool exchanged = r.swap && r.orientation == DMORIENT_LANDSCAPE && BuildSwapsDevmodePaperSize();
+        EXPECT_EQ(dm_->dmPaperLength, exchanged ? 1059 : 2476) << r.orientation;
+        EXPECT_EQ(dm_->dmPaperWidth, exchanged ? 2476 : 1059) << r.orientation;
     }
     // The devmode's size in 0.1 mm, rounded up (of the exchanged size in the last landscape swap).
     ItemComputeSourcePaperItemsNoSwap(384, ITEM_dmPaperSize, ctx_, dm_);

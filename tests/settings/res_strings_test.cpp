@@ -258,3 +258,47 @@ TEST_F(DecorationTest, BitmapsComeFromTheLibraryOfTheirRange)
 }
 
 }  // namespace
+
+// A setting's text cut in ANSI bytes: whole double-byte characters only (lead bytes 0x81-0x9F
+// and 0xE0-0xFC), at most capacity - 1 bytes once the text reaches the capacity.
+TEST(AnsiCut, LengthTable)
+{
+    struct Case { const char* text; INT32 capacity; INT32 length; } cases[] = {
+        {"abc", 4, 3},              // below the capacity: whole
+        {"abcd", 4, 3},             // reaches it: capacity - 1
+        {"ab\x82\xA0", 4, 2},       // a lead byte at capacity - 2 ends the text
+        {"a\x82\xA0" "b", 4, 3},    // a whole character up to capacity - 1
+        {"\xE0\x40\xFC\x40xyz", 5, 4},
+        {"\x80\xA0\xFD\xFE" "ab", 5, 4}, // 0x80, 0xA0, 0xFD, 0xFE are single bytes
+        {"ab", 2, 1},
+        {"\x82\xA0", 2, 0},
+        {"ab", 1, 0},
+        {"", 4, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResAnsiCutLength((const BYTE*)c.text, (INT32)strlen(c.text), c.capacity), c.length) << c.text << " " << c.capacity;
+    EXPECT_EQ(ResAnsiCutLength(NULL, 3, 4), 0);
+}
+
+TEST_F(DecorationTest, SettingTextCutAsAnsiThroughTheCodePage)
+{
+    WCHAR out[400];
+    struct Case { std::u16string text; INT32 capacity; std::u16string result; } cases[] = {
+        {u"Letterhead", 5, u"Lett"},
+        {u"Letterhead", 64, u"Letterhead"},
+        // 0xE9 of code page 1252 is a lead byte by the cut's ranges: it is not split off.
+        {u"ab\u00e9xy", 4, u"ab"},
+        {u"ab\u00e9xy", 5, u"ab\u00e9x"},
+        {u"", 8, u""},
+        // The conversion holds at most 256 bytes of text.
+        {std::u16string(300, u'x'), 400, std::u16string(256, u'x')},
+    };
+    for (const Case& c : cases) {
+        out[0] = u'?';
+        EXPECT_EQ(ResCopyCutAsAnsi(c.text.c_str(), out, c.capacity), (INT32)c.result.size()) << U8(c.text.c_str());
+        EXPECT_EQ(std::u16string(out), c.result);
+    }
+    EXPECT_EQ(ResCopyCutAsAnsi(u"abc", out, 0), 0);
+    EXPECT_EQ(ResCopyCutAsAnsi(NULL, out, 4), 0);
+    EXPECT_EQ(out[0], 0);
+}

@@ -13,6 +13,7 @@
 #include "settings/dm_fields.h"
 #include "settings/static_tables.h"
 #include "settings/devcomm_services.h"
+#include "settings/storage_upkeep.h"
 
 namespace {
 
@@ -296,11 +297,14 @@ TEST_F(SrvTest, ServerTypeChecks)
         BYTE record[4] = {0xEE, 0xEE, 0xEE, 0xEE};
         EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 1);
         EXPECT_EQ(record[0], c.raw);
+        // Only a queue served without a devmode of its own takes its name from the server.
+        EXPECT_EQ(InstIsServedWithoutDevmode(printer_, u"VPLX Test"), c.raw == SRV_TYPE_SERVED);
     }
     Switch(0);
     BYTE record[4] = {0xEE};
     EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 0);
     EXPECT_EQ(record[0], 0xEE);
+    EXPECT_FALSE(InstIsServedWithoutDevmode(printer_, u"VPLX Test"));
 }
 
 TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
@@ -543,6 +547,63 @@ TEST_F(SrvTest, UserListsFollowTheServersCopyOnce)
     ClearServerJournal();
     EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 0);
     EXPECT_TRUE(ServerJournal().empty());
+}
+
+// The copy waits while the install stamps say the driver was installed again since the user's
+// copy was made, and a user whose settings file is the data directory's own copy gets nothing.
+TEST_F(SrvTest, UserListsWaitForTheStampsAndSkipTheDataDirectorysOwnFile)
+{
+    auto Lists = [&] {
+        WCHAR buf[16];
+        GetPrivateProfileStringW(UsetGetListSection(ctx_), u"Count", u"<missing>", buf, 16, LocGetUserIniPath(ctx_));
+        return U8(buf);
+    };
+    // An install context works on the data directory's own copy of the user settings file.
+    UINT32 savedKind = ctx_->work->kind;
+    ctx_->work->kind |= CTX_KIND_INSTALL_BIT;
+    WCHAR dir[MAX_PATH];
+    ASSERT_GT(LocGetDataDir(dir, MAX_PATH, ctx_), 0u);
+    std::u16string ini = LocGetUserIniPath(ctx_);
+    ASSERT_EQ(ini.substr(0, ini.rfind(u'\\')), std::u16string(dir));
+    ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1);
+    std::string before = ReadHostFile(Host(ini.c_str()));
+    EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 0);
+    EXPECT_EQ(ReadHostFile(Host(ini.c_str())), before);
+    EXPECT_EQ(Dword(u"MirvexIni"), 1u);
+    EXPECT_NE(Fetched(u"VX95D170.ini").find("MirvexFlg=1"), std::string::npos);
+    ctx_->work->kind = savedKind;
+
+    // The user's own file, but the machine's stamp is newer than the user's (installed again).
+    EnvResetCachedAnswers();
+    Reopen();
+    WCHAR own[MAX_PATH];
+    ASSERT_GT(LocGetUserDir(own, MAX_PATH, ctx_), 0u);
+    std::filesystem::create_directories(Host(own));
+    Reopen();
+    PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer_, 2);
+    ASSERT_NE(pi, nullptr);
+    WCHAR user[MAX_PATH], common[MAX_PATH], section[261];
+    ASSERT_TRUE(InstUserIniPath(printer_, pi, INST_FILE_PER_USER, user));
+    ASSERT_TRUE(InstUserIniPath(printer_, pi, INST_FILE_COMMON, common));
+    ASSERT_TRUE(InstPrinterSection(printer_, pi, section));
+    ASSERT_NE(std::u16string(user), std::u16string(common));
+    WritePrivateProfileStringW(section, u"DrvInstTime", u"20260101000000", user);
+    WritePrivateProfileStringW(section, u"DrvInstTime", u"20260601000000", common);
+    WritePrivateProfileStringW(NULL, NULL, NULL, user);
+    WritePrivateProfileStringW(NULL, NULL, NULL, common);
+    UINT16 kind = 0;
+    ASSERT_EQ(InstCompareInstallTimes(printer_, &kind, pi), 1);
+    ASSERT_EQ(kind, 2);
+    ClearServerJournal();
+    EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, pi, NULL), 0);
+    EXPECT_TRUE(ServerJournal().empty());
+    EXPECT_EQ(Lists(), "<missing>");
+    // The user's copy current again (kind 0): the lists are copied.
+    WritePrivateProfileStringW(section, u"DrvInstTime", u"20260701000000", user);
+    WritePrivateProfileStringW(NULL, NULL, NULL, user);
+    EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, pi, NULL), 1);
+    EXPECT_EQ(Lists(), "1");
+    UtilFreeGlobal(pi);
 }
 
 }  // namespace

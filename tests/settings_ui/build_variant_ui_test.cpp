@@ -8,6 +8,8 @@
 #include "settings/dm_fields.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
+#include "settings/page_modules.h"
+#include "settings/page_services.h"
 
 TEST(BuildVariantUi, Decisions)
 {
@@ -17,6 +19,11 @@ TEST(BuildVariantUi, Decisions)
     EXPECT_FALSE(BuildKeepsLockedItemsAtDefaults());
     EXPECT_FALSE(BuildLoadsWithoutAdjustMode());
     EXPECT_FALSE(BuildStampTakesLineItems());
+    EXPECT_FALSE(BuildAppliesPresetsSilently());
+    EXPECT_TRUE(BuildLoadsApiQualitySlot());
+    EXPECT_TRUE(BuildSwapsDevmodePaperSize());
+    EXPECT_FALSE(BuildCutsSettingTextAsAnsi());
+    EXPECT_TRUE(BuildDeletesOldFontTableRows());
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmUserPrintMacro, 160));
     EXPECT_FALSE(BuildIsValueAlwaysAllowed(ITEM_vdmColorMode, 255));
 }
@@ -36,4 +43,20 @@ TEST_F(BuildVariantUiTest, CommonBlockIsMarked)
     EXPECT_EQ(dm[VDM_OFS_VCOM_VERSION], 5);
     for (UINT i = 0; i < 2 * VDM_VCOM_BLOCK_SIZE; i++) ASSERT_EQ(dm[VDM_OFS_VCOM_MEMBER + i], 0) << i;
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
+// The property sheet's rows of the modules this build adds to the table without windows: the
+// preset buttons' states and the custom-size queries (the dialog callbacks come with the pages).
+TEST(BuildVariantUi, FeatureModuleRows)
+{
+    INT32 count = 0;
+    const FeatureModuleRow* rows = PgGetFeatureModuleTable(&count);
+    ASSERT_EQ(count, 10);
+    EXPECT_EQ(rows[0].event, &PgPresetEvent);
+    EXPECT_EQ(rows[0].query, nullptr);
+    EXPECT_EQ(rows[1].query, &PgStampQuery);
+    EXPECT_EQ(rows[3].query, &PgSizeQuery);
+    EXPECT_EQ(rows[3].event, &PgSizeEvent);
+    EXPECT_EQ(rows[2].event, &PgQualityEvent);
+    EXPECT_EQ(rows[2].query, &PgQualityQuerySheet);
 }

@@ -51,6 +51,13 @@ TEST_F(VplxctlTest, DemoSetsUpTheSamplePrinter)
     ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 2, buf.data(), need, &need));
     EXPECT_EQ(U8(reinterpret_cast<DRIVER_INFO_2W*>(buf.data())->pConfigFile),
               "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\vplxui.dll");
+    // The driver's built libraries went into the driver folder, so adding the printer ran the
+    // configuration library's printer event: the initialisation worker set the queue up.
+    EXPECT_TRUE(Has(r, "with the driver's libraries vplxgr.dll, vplxui.dll")) << r.out;
+    DWORD type = 0, done = 0;
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"BatchInstallDone"), &type, (LPBYTE)&done, sizeof done, &need),
+              (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(done, 1u);
     ClosePrinter(h);
     // Running it again keeps the printer.
     r = Ctl("demo");

@@ -1,9 +1,12 @@
 // Font tables in printer data: a queue seeded once from the description, the substitution table
 // shrinking without stale rows, a failed row write keeping the old table, strict sizes and ended
-// names on load, the unchanged-list skip, the default table, and custom media records.
+// names on load, a reload freeing the lists held while the history keeps its own, the
+// unchanged-list skip, the default table, and custom media records.
+#include <set>
 #include "storage_fixture.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
+#include "settings/build_variant.h"
 
 namespace {
 class FontTablesTest : public StorageTest {
@@ -109,8 +112,14 @@ TEST_F(FontTablesTest, SubstitutionTableShrinksAndSurvivesAFailedWrite)
     EXPECT_EQ(Data(u"DevFontTable5"), std::string("D\0e\0v\0" "5\0", 8) + std::string(56, '\0'));
     Table(3);
     EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
-    for (const char16_t* gone : {u"TTFontTable4", u"DevFontTable4", u"TTFontTable5", u"DevFontTable5"})
-        EXPECT_EQ(Data(gone), "<missing>") << U8(gone);
+    // The property sheet deletes the earlier rows first; the other builds write over them and
+    // the count alone ends the table.
+    for (const char16_t* gone : {u"TTFontTable4", u"DevFontTable4", u"TTFontTable5", u"DevFontTable5"}) {
+        if (BuildDeletesOldFontTableRows())
+            EXPECT_EQ(Data(gone), "<missing>") << U8(gone);
+        else
+            EXPECT_NE(Data(gone), "<missing>") << U8(gone);
+    }
     EXPECT_EQ(Data(u"LastFontTableNum"), std::string("\x03\0", 2));
     EXPECT_EQ(Data(u"FontTableNum"), std::string("\x03\0", 2));
     PrnDataFreeListItems(ctx_);
@@ -135,6 +144,55 @@ TEST_F(FontTablesTest, SubstitutionTableShrinksAndSurvivesAFailedWrite)
     EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), 0);
     EXPECT_EQ(Get(10004), 0);
     EXPECT_EQ(Get(10005), 0);
+}
+
+// A reload replaces the lists the settings hold and frees them; the history keeps copies of its
+// own through loads, restores and drops, so no two blocks ever hold the same list.
+TEST_F(FontTablesTest, AReloadFreesTheHeldListsAndTheHistoryKeepsItsOwn)
+{
+    static const UINT16 kLists[] = {ITEM_vdmFontTable, ITEM_vdmDeviceFont, ITEM_vdmOptionFont};
+    auto AddressesAreOwnedOnce = [&] {
+        std::vector<SettingsValueBlock*> blocks = {ctx_->values, ctx_->work->savedBlock};
+        for (SettingsValueBlock* h : ctx_->work->historyBlocks) blocks.push_back(h);
+        std::set<const void*> seen;
+        for (SettingsValueBlock* b : blocks)
+            for (UINT16 id : kLists) {
+                const void* p = b ? VbGetPtr(ItemListSlot(b, id)) : NULL;
+                if (p && !seen.insert(p).second) return false;
+            }
+        return true;
+    };
+    DescriptionFonts();
+    ASSERT_EQ(PrnDataLoadFontTables(local_, ctx_), 1);
+    ASSERT_TRUE(CtxPushDevmodeHistory(ctx_));
+    const void* device = (const void*)Get(ITEM_vdmDeviceFont);
+    const void* table = (const void*)Get(ITEM_vdmFontTable);
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(PrnDataLoadFontTables(local_, ctx_), 1);
+    // The lists held before are gone (or their memory now holds the new lists).
+    EXPECT_TRUE(GlobalSize((HGLOBAL)device) == 0 || (const void*)Get(ITEM_vdmDeviceFont) == device);
+    EXPECT_TRUE(GlobalSize((HGLOBAL)table) == 0 || (const void*)Get(ITEM_vdmFontTable) == table);
+    EXPECT_TRUE(AddressesAreOwnedOnce());
+    // Restoring hands the settings the snapshot's copies; a second round on them stays sound.
+    ASSERT_TRUE(CtxPopDevmodeHistory(ctx_, TRUE));
+    EXPECT_TRUE(AddressesAreOwnedOnce());
+    ASSERT_EQ(Get(ITEM_vdmDeviceFontNum), 2);
+    EXPECT_EQ(std::u16string((const char16_t*)((const BYTE*)Get(ITEM_vdmDeviceFont) + 72)), u"Letter Gothic");
+    EXPECT_EQ(Row(2, 0), u"Courier New");
+    ASSERT_TRUE(CtxPushDevmodeHistory(ctx_));
+    ASSERT_TRUE(CtxPushDevmodeHistory(ctx_));
+    ASSERT_EQ(PrnDataLoadFontTables(local_, ctx_), 1);
+    ASSERT_TRUE(CtxSaveDevmodeCopy(ctx_));
+    ASSERT_TRUE(CtxPopDevmodeHistory(ctx_, FALSE));
+    ASSERT_TRUE(CtxPopDevmodeHistory(ctx_, TRUE));
+    EXPECT_TRUE(AddressesAreOwnedOnce());
+    ASSERT_TRUE(CtxPushDevmodeHistory(ctx_));
+    EXPECT_EQ(PrnDataLoadDefaultFontTables(local_, ctx_), 1);
+    ASSERT_TRUE(CtxPopDevmodeHistory(ctx_, TRUE));
+    EXPECT_TRUE(AddressesAreOwnedOnce());
+    EXPECT_EQ(Row(0, 1), u"Helvetica");
+    CtxFreeSavedFontLists(ctx_);
 }
 
 TEST_F(FontTablesTest, UnchangedListsAndTheDefaultTable)

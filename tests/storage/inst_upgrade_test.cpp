@@ -4,6 +4,8 @@
 // second run writing nothing, the rename carrying every section, and the mutex free afterwards.
 #include "storage_fixture.h"
 #include "settings/env.h"
+#include "settings/language.h"
+#include "settings/storage_dirs.h"
 #include "settings/static_tables.h"
 #include "settings/storage_upkeep.h"
 #include "settings/util.h"
@@ -307,3 +309,195 @@ TEST_F(InstUpgradeTest, RenameCarriesEverySection)
     EXPECT_EQ(InstMigrateRenamedPrinter(ctx_), 0);               // done once
 }
 }  // namespace
+
+namespace {
+// Every section of an INI file, "[name]" then its lines, as the file reader sees them.
+std::string Sections(const std::u16string& file)
+{
+    std::vector<WCHAR> names(8192), body(8192);
+    DWORD n = GetPrivateProfileSectionNamesW(names.data(), (DWORD)names.size(), file.c_str());
+    std::string out;
+    for (DWORD at = 0; at < n && names[at];) {
+        std::u16string name(names.data() + at);
+        out += "[" + U8(name.c_str()) + "]";
+        DWORD m = GetPrivateProfileSectionW(name.c_str(), body.data(), (DWORD)body.size(), file.c_str());
+        for (DWORD k = 0; k < m && body[k];) {
+            std::u16string line(body.data() + k);
+            out += " " + U8(line.c_str());
+            k += (DWORD)line.size() + 1;
+        }
+        at += (DWORD)name.size() + 1;
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(InstUpgradeTest, ConnectionCopyGivesTheUserPrivateListFiles)
+{
+    TerminalServer();
+    std::u16string common = Ini(INST_FILE_COMMON), user = Ini(INST_FILE_PER_USER);
+    std::u16string folder = common.substr(0, common.rfind(u'\\') + 1), userDir = user.substr(0, user.rfind(u'\\') + 1);
+    std::string sec = U8(section_.c_str());
+    WriteHostFile(Host((folder + u"a.vsp").c_str()),
+                  "[" + sec + "]\r\na=1\r\n[condition]\r\nc=2\r\n[disable]\r\nd=3\r\n[other]\r\no=4\r\n");
+    WriteHostFile(Host((folder + u"q.vsq").c_str()), "[" + sec + "]\r\nq=1\r\n[disable]\r\nd=3\r\n");
+    WriteHostFile(Host((folder + u"batch.vsb").c_str()), "[x]\r\n");
+    // Without "BatchInstVsu" only "DefaultVsu" is copied; the answer is still 0.
+    Put(INST_FILE_COMMON, u"DefaultVsu", (folder + u"default.vsb").c_str());
+    Put(INST_FILE_COMMON, u"Count", u"3");
+    Put(INST_FILE_COMMON, u"PresetList0", (folder + u"a.vsp").c_str());
+    EXPECT_EQ(InstCorrectConnectionIni(local_, pi_, NULL), 0);
+    EXPECT_EQ(Sections(user), "[" + sec + "] DefaultVsu=" + U8((folder + u"default.vsb").c_str()));
+    // The whole copy: entries point into the per-user directory, the copies hold the entry
+    // files' own sections, names and comments follow, a name that is no plain file name stays out.
+    Put(INST_FILE_COMMON, u"BatchInstVsu", (folder + u"batch.vsb").c_str());
+    Put(INST_FILE_COMMON, u"PresetList0Name", u"Office");
+    Put(INST_FILE_COMMON, u"PresetList0Comment", u"Daily");
+    Put(INST_FILE_COMMON, u"PresetList1", u"C:\\_vplx\\..");
+    Put(INST_FILE_COMMON, u"PresetList2", u"C:\\_vplx\\x:y.vsp");
+    Put(INST_FILE_COMMON, u"QualityCount", u"1");
+    Put(INST_FILE_COMMON, u"QualityList0", (folder + u"q.vsq").c_str());
+    Put(INST_FILE_COMMON, u"QualityList0Name", u"Fine");
+    EXPECT_EQ(InstCorrectConnectionIni(local_, pi_, NULL), 0);
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"BatchInstVsu"), U8((folder + u"batch.vsb").c_str()));
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"Count"), "3");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), U8((userDir + u"a.vsp").c_str()));
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0Name"), "Office");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0Comment"), "Daily");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList1"), "<none>");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList2"), "<none>");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"QualityList0"), U8((userDir + u"q.vsq").c_str()));
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"QualityList0Name"), "Fine");
+    EXPECT_EQ(Sections(userDir + u"a.vsp"), "[" + sec + "] a=1[condition] c=2[disable] d=3");
+    EXPECT_EQ(Sections(userDir + u"q.vsq"), "[" + sec + "] q=1");
+    // Without printer information there is nothing to copy.
+    EXPECT_EQ(InstCorrectConnectionIni(local_, NULL, NULL), 0);
+}
+
+TEST_F(InstUpgradeTest, LocalLowMoveOncePerSection)
+{
+    TerminalServer();
+    WCHAR lowDir[MAX_PATH];
+    ASSERT_EQ(LocGetLocalLowDir(lowDir, MAX_PATH), 1);
+    std::u16string low = std::u16string(lowDir) + u"\\_vplx\\";
+    std::u16string user = Ini(INST_FILE_PER_USER);
+    std::u16string userDir = user.substr(0, user.rfind(u'\\') + 1);
+    std::u16string lowIni = low + user.substr(user.rfind(u'\\') + 1);
+    std::u16string lang = TblHelpLanguageCodeOfFile(local_);
+    std::string sec = U8(section_.c_str()), l = U8(lang.c_str());
+    auto Marker = [&](const std::u16string& section) {
+        WCHAR buf[8];
+        GetPrivateProfileStringW(section.c_str(), u"LocalLowCorrectDone", u"-", buf, 8, user.c_str());
+        return U8(buf);
+    };
+    // No LocalLow copy: both markers, nothing else.
+    EXPECT_EQ(InstCorrectLocalLow(local_, pi_), 1);
+    EXPECT_EQ(Sections(user), "[" + sec + "] LocalLowCorrectDone=1[" + l + "] LocalLowCorrectDone=1");
+    DeleteFileW(user.c_str());
+
+    std::filesystem::create_directories(Host(low.c_str()));
+    WriteHostFile(Host((low + u"p.vsd").c_str()), "[" + sec + "]\r\na=1\r\n[disable]\r\nd=2\r\n[other]\r\no=3\r\n");
+    WriteHostFile(Host((low + u"q.vsq").c_str()), "[" + sec + "]\r\nq=1\r\n[condition]\r\nc=2\r\n");
+    WriteHostFile(Host((low + u"sys.vsd").c_str()), "sys");
+    WriteHostFile(Host((low + u"bundle.vsb").c_str()), "[" + l + "]\r\nNumDeficonfiles=2\r\nDeficonfiles1=%SysDir%\\sys.vsd\r\n"
+                                                       "Deficonfiles2=%sysdir%\\..\r\n");
+    std::string lowP = U8(low.c_str());
+    WriteHostFile(Host(lowIni.c_str()), "[" + sec + "]\r\nCount=1\r\nPresetList0=" + lowP + "p.vsd\r\nQualityCount=1\r\n"
+                                        "QualityList0=" + lowP + "q.vsq\r\nDrvDefJobMergePath=" + lowP + "VHP\r\n"
+                                        "DrvDefPreviewPath=C:\\elsewhere\\PREVIEW\r\nDefaultVsu=" + lowP + "bundle.vsb\r\n"
+                                        "[" + l + "]\r\nStampCount=1\r\nFreeSizeCount=1\r\nCmmCount=0\r\n"
+                                        "[Stamp0" + l + "]\r\nk=s\r\n[Stamp1" + l + "]\r\nk=t\r\n[FreeSize0" + l + "]\r\nk=f\r\n"
+                                        "[PrinterInformation]\r\nZANDOINFO=z\r\n[Unrelated]\r\nu=1\r\n");
+    WriteHostFile(Host(user.c_str()), "[" + sec + "]\r\nOld=1\r\n");
+    EXPECT_EQ(InstCorrectLocalLow(local_, pi_), 1);
+    std::string mine = U8(userDir.c_str());
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"Old"), "<none>");        // the LocalLow section replaces it
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), mine + "p.vsd");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"QualityList0"), mine + "q.vsq");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"DrvDefJobMergePath"), mine + "VHP");
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"DrvDefPreviewPath"), "C:\\elsewhere\\PREVIEW");
+    EXPECT_EQ(Sections(userDir + u"p.vsd"), "[" + sec + "] a=1[disable] d=2");
+    EXPECT_EQ(Sections(userDir + u"q.vsq"), "[" + sec + "] q=1");
+    EXPECT_EQ(ReadHostFile(Host((userDir + u"sys.vsd").c_str())), "sys");
+    std::string all = Sections(user);
+    for (const std::string& s : {"[Stamp0" + l + "] k=s", "[FreeSize0" + l + "] k=f", std::string("[PrinterInformation] ZANDOINFO=z")})
+        EXPECT_NE(all.find(s), std::string::npos) << s;
+    for (const std::string& s : {"[Stamp1" + l + "]", std::string("[Unrelated]")}) EXPECT_EQ(all.find(s), std::string::npos) << s;
+    EXPECT_EQ(Marker(section_), "1");
+    EXPECT_EQ(Marker(lang), "1");
+    // Done once: a second run changes nothing.
+    std::string before = Bytes(INST_FILE_PER_USER);
+    EXPECT_EQ(InstCorrectLocalLow(local_, pi_), 1);
+    EXPECT_EQ(Bytes(INST_FILE_PER_USER), before);
+}
+
+TEST_F(InstUpgradeTest, RenameRefreshesTheNewNamesKeysAndLocaleDefaults)
+{
+    InstUpgradeWork work = kWork;
+    work.renameWork = InstRefreshRenamedPrinter;
+    InstSetUpgradeWork(&work);
+    std::u16string locale = u"C:\\_vplx\\VX00C170.ini";
+    ASSERT_EQ(LocEnsureVplxDataDir(ctx_), 1);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"VPLXPrinterName", REG_SZ, (LPBYTE)u"Old Name", 18), ERROR_SUCCESS);
+    ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, 1, NULL);
+    ItemSetStoredValueById(ctx_, ITEM_vdmLocaleID, 1, NULL);
+    ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, 1, NULL);
+    EXPECT_EQ(InstMigrateRenamedPrinter(ctx_), 1);
+    // The locale defaults under the new name, taken again; the job-merge keys in the common file.
+    auto Locale = [&](const char16_t* key) {
+        WCHAR buf[16];
+        GetPrivateProfileStringW(section_.c_str(), key, u"<none>", buf, 16, locale.c_str());
+        return U8(buf);
+    };
+    EXPECT_EQ(Locale(u"DispLang") + Locale(u"DefPaper") + Locale(u"DefUnit") + Locale(u"VplxInstDone"), "1111");
+    EXPECT_EQ(Get(INST_FILE_COMMON, u"PresetRefresh"), "0");
+    EXPECT_EQ(ctx_->work->kind & CTX_KIND_INSTALL_BIT, 0u);     // the kind is restored
+}
+
+// Before NT 5 the per-user directory lies under the system directory: its three levels are made
+// and given the data directory's owner and shared rights; a level that is a link is refused.
+TEST_F(InstUpgradeTest, PreNt5UserDirectoryLevelsAreSharedAndLinksRefused)
+{
+    SetMachine(4, 0, VER_NT_WORKSTATION, 0);
+    EnvResetCachedAnswers();
+    ASSERT_FALSE(EnvIsNt5OrLater());
+    WCHAR sys[MAX_PATH], userDir[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(sys, MAX_PATH), 0u);
+    ASSERT_GT(LocGetUserDirByHandleFromInfo(userDir, MAX_PATH, local_, pi_), 0u);
+    std::u16string zando = std::u16string(sys) + u"\\zando", vplx = zando + u"\\_vplx", user = userDir;
+    ASSERT_EQ(user.substr(0, vplx.size() + 1), vplx + u"\\");
+    std::u16string common = Ini(INST_FILE_COMMON);
+    std::u16string folder = common.substr(0, common.rfind(u'\\') + 1);
+    WriteHostFile(Host((folder + u"Office.vsd").c_str()), "[x]\r\n");
+    Put(INST_FILE_COMMON, u"Count", u"1");
+    Put(INST_FILE_COMMON, u"PresetList0", (folder + u"Office.vsp").c_str());
+    EXPECT_EQ(InstCopyUserDefaultFiles(local_, pi_), 1);
+    EXPECT_EQ(ReadHostFile(Host((user + u"\\Office.vsd").c_str())), "[x]\r\n");
+    for (const std::u16string& level : {zando, vplx, user}) {
+        SCOPED_TRACE(U8(level.c_str()));
+        std::vector<BYTE> sd(4096);
+        DWORD need = 0;
+        ASSERT_TRUE(PlatGetAppliedFileSecurity(level.c_str(), sd.data(), (DWORD)sd.size(), &need));
+        PSID owner = NULL;
+        BOOL defaulted = FALSE, present = FALSE;
+        PACL acl = NULL;
+        ASSERT_TRUE(GetSecurityDescriptorOwner(sd.data(), &owner, &defaulted));
+        ASSERT_NE(owner, nullptr);
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        PSID admins = NULL;
+        ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                             &admins));
+        EXPECT_TRUE(EqualSid(owner, admins));
+        FreeSid(admins);
+        ASSERT_TRUE(GetSecurityDescriptorDacl(sd.data(), &present, &acl, &defaulted));
+        EXPECT_TRUE(present && acl && acl->AceCount == 3);
+    }
+    // "_vplx" planted as a link to a folder elsewhere: nothing is made or given rights through it.
+    std::filesystem::remove_all(Host(vplx.c_str()));
+    std::filesystem::create_directories(Host(u"C:\\elsewhere"));
+    std::filesystem::create_directory_symlink(Host(u"C:\\elsewhere"), Host(vplx.c_str()));
+    EXPECT_EQ(InstCopyUserDefaultFiles(local_, pi_), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(Host(u"C:\\elsewhere")));
+    DWORD need = 0;
+    EXPECT_FALSE(PlatGetAppliedFileSecurity(u"C:\\elsewhere", nullptr, 0, &need));
+}

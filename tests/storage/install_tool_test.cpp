@@ -54,8 +54,13 @@ TEST_F(InstallToolTest, BundleAtAFixedClock)
 {
     Result r = Run("vplxstore bundle --printer 'VPLX Sample' --clock 20261213235100 'C:\\Users\\me\\Office.vsu'");
     ASSERT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "bundle C:\\_vplx\\vplx\\20261213235100Office\\VU9TBL01.vsb\n  VU9TBL01.vsb\n"
+    // The printer event installed the model's two presets and its quality set: each is a member
+    // (presets under the bundle's code U9TBL0, the quality set under the next code U9TBL1).
+    EXPECT_EQ(r.out, "bundle C:\\_vplx\\vplx\\20261213235100Office\\VU9TBL01.vsb\n"
+                     "  VU9TBL00.vsd\n  VU9TBL01.vsb\n  VU9TBL01.vsd\n  VU9TBL10.vsq\n"
                      "list file C:\\Users\\me\\Office.lst\n");
+    for (const char* member : {"VU9TBL00.vsd", "VU9TBL01.vsd", "VU9TBL10.vsq"})
+        EXPECT_TRUE(fs::exists(dir_ / "r/C/_vplx/vplx/20261213235100Office" / member)) << member;
     EXPECT_TRUE(fs::exists(dir_ / "r/C/Users/me/Office.vsu"));
     EXPECT_TRUE(fs::exists(dir_ / "r/C/Users/me/Office.lst"));
     r = Run("vplxstore bundle --printer 'VPLX Sample' --clock 20261213235100 'C:\\Users\\me\\Office.vsu'");

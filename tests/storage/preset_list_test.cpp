@@ -4,6 +4,8 @@
 #include "storage_fixture.h"
 #include <filesystem>
 #include "settings/static_tables.h"
+#include "settings/build_variant.h"
+#include <vplxui.h>
 
 namespace {
 class PresetListTest : public StorageTest {
@@ -59,8 +61,12 @@ protected:
     ItemDescriptor* item_ = nullptr;
 };
 
+// The property sheet's apply: the snapshot first, then the file; a file that is gone costs the
+// entry its link and entry 0 applies with a warning; the entry's name and comment follow.
 TEST_F(PresetListTest, ApplyReadsTheFileOnceAndKeepsNameAndComment)
 {
+    if (BuildAppliesPresetsSilently()) GTEST_SKIP() << "the property sheet's apply (run by the settings_ui tests)";
+    UINT boxes = PlatUiGetMessageBoxCount();
     Entry(0, PresetFile("zero.vsu", 11), u"Zero");
     Entry(3, PresetFile("three.vsu", 33), u"Three", u"third one");
     EXPECT_EQ(PresetSelectIndex(ctx_, 3), 1);
@@ -73,6 +79,7 @@ TEST_F(PresetListTest, ApplyReadsTheFileOnceAndKeepsNameAndComment)
     EXPECT_EQ(PresetSelectIndex(ctx_, 3), 1);
     EXPECT_EQ(Value(), 33);
     EXPECT_EQ(EntryFile(3), "C:\\presets\\three.vsu");
+    EXPECT_EQ(PlatUiGetMessageBoxCount(), boxes);
     // After the snapshots are dropped the missing file costs the entry its link; entry 0 applies.
     PresetSnapshot(ctx_, NULL, 3);
     EXPECT_EQ(PresetSelectIndex(ctx_, 3), 1);
@@ -88,7 +95,44 @@ TEST_F(PresetListTest, ApplyReadsTheFileOnceAndKeepsNameAndComment)
     EXPECT_EQ(PresetSelectIndex(ctx_, 16), 1);
     EXPECT_EQ(Text(925), "");
     EXPECT_EQ(Text(926), "");
-    // Keys that name no entry take no snapshot.
+}
+
+// The application library's apply: every apply reads the file (no snapshot is restored), a
+// file that fails changes nothing, keeps its entry and leaves the load error, nobody is warned,
+// the name and comment stay as they were and an index outside the list does nothing.
+TEST_F(PresetListTest, ApplicationLibraryAppliesWithoutRepairs)
+{
+    if (!BuildAppliesPresetsSilently()) GTEST_SKIP() << "the application library's apply";
+    UINT boxes = PlatUiGetMessageBoxCount();
+    Entry(0, PresetFile("zero.vsu", 11), u"Zero");
+    Entry(3, PresetFile("three.vsu", 33), u"Three", u"third one");
+    ItemSetString(ctx_, ItemFindById(ctx_, 925), u"Mine");
+    EXPECT_EQ(PresetSelectIndex(ctx_, 3), 1);
+    EXPECT_EQ(Value(), 33);
+    EXPECT_EQ(Text(925), "Mine");
+    EXPECT_EQ(Text(926), "");
+    // The file is read again although a snapshot exists.
+    PresetFile("three.vsu", 34);
+    EXPECT_EQ(PresetSelectIndex(ctx_, 3), 1);
+    EXPECT_EQ(Value(), 34);
+    // A file that is gone: no fallback to entry 0, the entry keeps its file, the error stays.
+    std::filesystem::remove(Host(u"C:\\presets\\three.vsu"));
+    ItemWriteStoredValue(ctx_, item_, 7);
+    EXPECT_EQ(PresetSelectIndex(ctx_, 3), 1);
+    EXPECT_EQ(Value(), 7);
+    EXPECT_EQ(EntryFile(3), "C:\\presets\\three.vsu");
+    EXPECT_EQ(CtxGetFileLoadError(ctx_), VSU_STATUS_UNREADABLE);
+    EXPECT_EQ(PlatUiGetMessageBoxCount(), boxes);
+    for (INT32 index : {16, -1, 99}) {
+        EXPECT_EQ(PresetSelectIndex(ctx_, index), 1);
+        EXPECT_EQ(Text(925), "Mine") << index;
+        EXPECT_EQ(Value(), 7) << index;
+    }
+}
+
+// Keys that name no entry take no snapshot.
+TEST_F(PresetListTest, SnapshotKeys)
+{
     for (const char16_t* key : {u"PresetList16", u"PresetList03", u"PresetList-1", u"Preset", u"PresetList1x"})
         EXPECT_EQ(PresetKeyIndex(key), -1) << U8(key);
     EXPECT_EQ(PresetKeyIndex(u"PresetList15"), 15);
@@ -96,13 +140,21 @@ TEST_F(PresetListTest, ApplyReadsTheFileOnceAndKeepsNameAndComment)
 
 TEST_F(PresetListTest, ARefusedHeaderKeepsTheEntrysLink)
 {
-    // A file saved under another display language is refused but stays the entry's file.
+    // A file saved under another display language is refused but stays the entry's file; the
+    // property sheet falls back to entry 0 and shows the entry's name, the application library
+    // changes nothing.
+    ItemWriteStoredValue(ctx_, item_, 7);
     Entry(0, PresetFile("zero.vsu", 11));
     Entry(2, PresetFile("other.vsu", 22, 5), u"Other");
     EXPECT_EQ(PresetSelectIndex(ctx_, 2), 1);
-    EXPECT_EQ(Value(), 11);
     EXPECT_EQ(EntryFile(2), "C:\\presets\\other.vsu");
-    EXPECT_EQ(Text(925), "Other");
+    if (BuildAppliesPresetsSilently()) {
+        EXPECT_EQ(Value(), 7);
+        EXPECT_EQ(Text(925), "");
+    } else {
+        EXPECT_EQ(Value(), 11);
+        EXPECT_EQ(Text(925), "Other");
+    }
 }
 
 TEST_F(PresetListTest, WatermarkCheckAfterApply)

@@ -1,79 +1,44 @@
 // vplxstore's list verbs as a user meets them on a root that vplxctl set up: presets, quality
 // sets, watermarks and custom sizes saved, listed, applied and deleted through the tool, a full
 // preset list refused, and the one-line refusals of bad arguments with their exit codes.
-#include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
+#include "tool_root.h"
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ToolRun {
-    int rc;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class VplxstoreListsTest : public ::testing::Test {
+class VplxstoreListsTest : public ToolRootTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("vplxstore-lists-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    ToolRun Run(const char* tool, const std::string& args)
-    {
-        fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        std::string cmd = "cd '" + dir_.string() + "' && VPLX_ROOT=./r '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-        int status = system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    }
+    VplxstoreListsTest() : ToolRootTest("vplxstore-lists") {}
     ToolRun Store(const std::string& args) { return Run("vplxstore", args + " --printer 'VPLX Sample'"); }
-    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    fs::path dir_;
 };
 
 TEST_F(VplxstoreListsTest, PresetsRoundTripAndAFullListIsRefused)
 {
+    // Adding the printer ran the driver's printer event, which installed the model's two presets.
+    ToolRun list = Store("preset list");
+    EXPECT_TRUE(Has(list.out, ": 2 ")) << list.out;
+    EXPECT_TRUE(Has(list.out, " 0  \"Draft two-up\"") && Has(list.out, " 1  \"Duplex booklet\"")) << list.out;
+
     ASSERT_EQ(Store("preset save --name Draft --comment 'quick one'").rc, 0);
     ToolRun photo = Store("preset save --name Photo");
     ASSERT_EQ(photo.rc, 0) << photo.err;
-    EXPECT_TRUE(Has(photo.out, "saved preset 1 \"Photo\"")) << photo.out;
+    EXPECT_TRUE(Has(photo.out, "saved preset 3 \"Photo\"")) << photo.out;
     // Saving under a listed name overwrites that entry.
     ASSERT_EQ(Store("preset save --name Photo").rc, 0);
-    ToolRun list = Store("preset list");
-    EXPECT_TRUE(Has(list.out, ": 2 ")) << list.out;
-    EXPECT_TRUE(Has(list.out, "\"Draft\"") && Has(list.out, "quick one") && Has(list.out, "\"Photo\"")) << list.out;
-    ToolRun apply = Store("preset apply --index 1");
+    list = Store("preset list");
+    EXPECT_TRUE(Has(list.out, ": 4 ")) << list.out;
+    EXPECT_TRUE(Has(list.out, "\"Draft\"") && Has(list.out, "quick one") && Has(list.out, " 3  \"Photo\"")) << list.out;
+    ToolRun apply = Store("preset apply --index 3");
     EXPECT_EQ(apply.rc, 0) << apply.err;
-    EXPECT_TRUE(Has(apply.out, "applied preset 1 \"Photo\"")) << apply.out;
+    EXPECT_TRUE(Has(apply.out, "applied preset 3 \"Photo\"")) << apply.out;
     ToolRun del = Store("preset delete --index 0");
     EXPECT_EQ(del.rc, 1);
     EXPECT_TRUE(Has(del.err, "never deleted")) << del.err;
-    EXPECT_EQ(Store("preset delete --index 1").rc, 0);
+    EXPECT_EQ(Store("preset delete --index 3").rc, 0);
     list = Store("preset list");
-    EXPECT_TRUE(Has(list.out, ": 1 ") && !Has(list.out, "Photo")) << list.out;
+    EXPECT_TRUE(Has(list.out, ": 3 ") && !Has(list.out, "Photo")) << list.out;
 
-    for (int i = 1; i < 16; i++) ASSERT_EQ(Store("preset save --name P" + std::to_string(i)).rc, 0) << i;
+    for (int i = 3; i < 16; i++) ASSERT_EQ(Store("preset save --name P" + std::to_string(i)).rc, 0) << i;
     ToolRun full = Store("preset save --name Seventeen");
     EXPECT_EQ(full.rc, 1);
     EXPECT_TRUE(Has(full.err, "full")) << full.err;

@@ -1,78 +1,41 @@
 // vplxstore's printer-communication verbs as a user meets them: a root that vplxctl set up, the
 // bidi module and the print-server module stand-ins placed where the driver loads them, the
 // changes each verb shows, and the one-line refusals with their exit codes.
-#include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tool_root.h"
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int rc;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class VplxstoreTest : public ::testing::Test {
+class VplxstoreTest : public ToolRootTest {
 protected:
+    VplxstoreTest() : ToolRootTest("vplxstore-test") {}
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("vplxstore-test-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
+        ToolRootTest::SetUp();
         drivers_ = dir_ / "r/C/Windows/System32/spool/drivers/x64/3";
         system_ = dir_ / "r/C/Windows/System32";
         ASSERT_TRUE(fs::exists(drivers_));
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    ToolRun Run(const char* tool, const std::string& args)
-    {
-        fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        std::string cmd = "cd '" + dir_.string() + "' && VPLX_ROOT=./r '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-        int status = system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     }
     ToolRun Store(const std::string& args) { return Run("vplxstore", args); }
     void BidiPrinter(const std::string& fixture)
     {
         fs::copy_file(VPLX_BIN_DIR "/vx4man64.dll", drivers_ / "vx4man64.dll", fs::copy_options::overwrite_existing);
-        Write(drivers_ / "vx4man64.txt", fixture);
-        Write(drivers_ / "VX95D172.ini", "[Models]\r\nZANDO NOVRA TQ K736 VPLX=NOVRA TQ K736\r\n");
+        ToolWrite(drivers_ / "vx4man64.txt", fixture);
+        ToolWrite(drivers_ / "VX95D172.ini", "[Models]\r\nZANDO NOVRA TQ K736 VPLX=NOVRA TQ K736\r\n");
     }
     void PrintServer()
     {
         ASSERT_EQ(Run("vplxctl", "--root ./r config set terminal=1 os=5.1").rc, 0);
         ASSERT_EQ(Run("vplxctl", "--root ./r reg set 'HKLM\\Software\\ZANDO\\Proxa Printer Driver' VHBIDI_FLG dword 1").rc, 0);
         fs::copy_file(VPLX_BIN_DIR "/ZOZERARI.dll", system_ / "ZOZERARI.dll", fs::copy_options::overwrite_existing);
-        Write(system_ / "ZOZERARI.txt", "type = 17\nserver = SERVERQ\nfolder = C:\\srv\nvalue.RAM = 00040000\n");
-        Write(dir_ / "r/C/srv/VX00C171.ini", "[SERVERQ]\r\nBidiFlag=1\r\n");
-        Write(dir_ / "r/C/srv/VX95D170.ini", "[SERVERQ]\r\nCount=0\r\n");
+        ToolWrite(system_ / "ZOZERARI.txt", "type = 17\nserver = SERVERQ\nfolder = C:\\srv\nvalue.RAM = 00040000\n");
+        ToolWrite(dir_ / "r/C/srv/VX00C171.ini", "[SERVERQ]\r\nBidiFlag=1\r\n");
+        ToolWrite(dir_ / "r/C/srv/VX95D170.ini", "[SERVERQ]\r\nCount=0\r\n");
     }
-    fs::path dir_, drivers_, system_;
+    fs::path drivers_, system_;
 };
 
 TEST_F(VplxstoreTest, BidiShowsWhatTheAnswersChanged)
@@ -81,11 +44,17 @@ TEST_F(VplxstoreTest, BidiShowsWhatTheAnswersChanged)
     ToolRun r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("items changed:\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  RAM                                256 -> 262144\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("printer data changed:\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  PrinterDriverData\\BidiFlag         1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  PrinterDriverData\\RAM              262144\n"), std::string::npos) << r.out;
+    // The printer event stored the model's defaults (256 MB, a duplex unit, a multi-sheet tray);
+    // the printer answers with more memory and neither unit.
+    EXPECT_EQ(r.out, "items changed:\n"
+                     "  RAM                                256 -> 262144\n"
+                     "  Duplex                             1 -> 0\n"
+                     "  MultiTray                          1 -> 0\n"
+                     "printer data changed:\n"
+                     "  PrinterDriverData\\BidiFlag         0 -> 1\n"
+                     "  PrinterDriverData\\Duplex           1 -> 0\n"
+                     "  PrinterDriverData\\MultiTray        1 -> 0\n"
+                     "  PrinterDriverData\\RAM              256 -> 262144\n");
     // Asked again with the same answers: nothing changes.
     r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
@@ -98,7 +67,7 @@ TEST_F(VplxstoreTest, ServerSyncShowsWhatTheServerChanged)
     ToolRun r = Store("server-sync --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err << r.out;
     EXPECT_NE(r.out.find("  PrinterDriverData\\MirvexConnection 1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  PrinterDriverData\\RAM              1024\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  PrinterDriverData\\RAM              256 -> 1024\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("server files in C:\\_vplx\\VPLX Sample\n"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(dir_ / "r/C/_vplx/VPLX Sample/VX00C171.ini"));
     r = Store("server-sync --printer 'VPLX Sample'");
@@ -142,13 +111,13 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     ASSERT_EQ(Run("vplxctl", "--root ./r printer add 'VPLX Other'").rc, 0);
     ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
     ASSERT_EQ(out.rc, 0) << out.err;
-    std::string file = Slurp(dir_ / "a.vsu");
+    std::string file = ToolSlurp(dir_ / "a.vsu");
     ASSERT_EQ(file.rfind("[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=189\r\n", 0), 0u) << file.substr(0, 200);
     EXPECT_EQ(file.find("vdmJOBPassword"), std::string::npos);
     size_t at = file.find("\ndmCopies=");
     ASSERT_NE(at, std::string::npos);
     file.replace(at, file.find('\r', at) - at, "\ndmCopies=7");
-    Write(dir_ / "b.vsu", file);
+    ToolWrite(dir_ / "b.vsu", file);
     ToolRun in = Store("import --printer 'VPLX Other' b.vsu --diff");
     ASSERT_EQ(in.rc, 0) << in.err;
     EXPECT_NE(in.out.find("dmCopies"), std::string::npos) << in.out;
@@ -157,7 +126,7 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     ToolRun shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies");
     EXPECT_NE(shown.out.find(" 7\n"), std::string::npos) << shown.out;
     // Another model's file: refused, one line, nothing changed.
-    Write(dir_ / "c.vsu", "[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=190\r\nVsuLanguage=1\r\ndmCopies=9\r\n");
+    ToolWrite(dir_ / "c.vsu", "[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=190\r\nVsuLanguage=1\r\ndmCopies=9\r\n");
     ToolRun refused = Store("import --printer 'VPLX Other' c.vsu");
     EXPECT_EQ(refused.rc, 1);
     EXPECT_EQ(refused.err, "vplxstore: c.vsu was not loaded: its header is not of this model, driver version and display language\n");
@@ -167,12 +136,24 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
 
 TEST_F(VplxstoreTest, DevinfoShowsWhichStoreCounts)
 {
+    // Adding the printer ran the driver's printer event: the flags are in printer data.
     ToolRun plain = Store("devinfo --printer 'VPLX Sample'");
     ASSERT_EQ(plain.rc, 0) << plain.err;
+    EXPECT_NE(plain.out.find("printer data BidiFlag        0\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("printer data writable        yes"), std::string::npos) << plain.out;
     EXPECT_NE(plain.out.find("cached BidiFlag              (not cached)"), std::string::npos) << plain.out;
     EXPECT_NE(plain.out.find("configuration from           printer data"), std::string::npos) << plain.out;
-    Write(dir_ / "r/C/_vplx/VX00C171.ini", "[VPLX Sample]\r\nBidiFlag=1\r\nBidiFunc=255\r\n");
+    const std::string cache = "[VPLX Sample]\r\nBidiFlag=1\r\nBidiFunc=255\r\n";
+    // A cached state meets writable printer data: it moves there and its section goes.
+    ToolWrite(dir_ / "r/C/_vplx/VX00C171.ini", cache);
+    ToolRun moved = Store("devinfo --printer 'VPLX Sample'");
+    EXPECT_NE(moved.out.find("cached BidiFlag              (not cached)"), std::string::npos) << moved.out;
+    EXPECT_EQ(ToolSlurp(dir_ / "r/C/_vplx/VX00C171.ini").find("[VPLX Sample]"), std::string::npos);
+    // Without the flag in printer data the printer data cannot be rewritten: the cache counts.
+    ASSERT_EQ(Run("vplxctl", "--root ./r data delete 'VPLX Sample' BidiFlag").rc, 0);
+    ToolWrite(dir_ / "r/C/_vplx/VX00C171.ini", cache);
     ToolRun cached = Store("devinfo --printer 'VPLX Sample'");
+    EXPECT_NE(cached.out.find("printer data writable        no"), std::string::npos) << cached.out;
     EXPECT_NE(cached.out.find("cached BidiFlag              1"), std::string::npos) << cached.out;
     EXPECT_NE(cached.out.find("cached BidiFunc              255"), std::string::npos) << cached.out;
     EXPECT_NE(cached.out.find("configuration from           the cache"), std::string::npos) << cached.out;
@@ -187,13 +168,13 @@ namespace {
 // sections; each refusal is one line.
 TEST_F(VplxstoreTest, UpgradeCheckCsrCleanAndRename)
 {
-    Write(dir_ / "r/C/_vplx/VX95D170.ini", "[\\\\CSR|srv\\q]\r\nk=1\r\n[VPLX Sample]\r\nCount=0\r\n");
-    Write(dir_ / "r/C/_vplx/VX95mine.vsr", "[\\\\CSR|srv\\q]\r\nk=1\r\n[VPLX Sample]\r\nk=2\r\n");
-    Write(dir_ / "r/C/_vplx/VX00C171.ini", "[VPLX Sample]\r\nBidiFlag=1\r\n");
+    ToolWrite(dir_ / "r/C/_vplx/VX95D170.ini", "[\\\\CSR|srv\\q]\r\nk=1\r\n[VPLX Sample]\r\nCount=0\r\n");
+    ToolWrite(dir_ / "r/C/_vplx/VX95mine.vsr", "[\\\\CSR|srv\\q]\r\nk=1\r\n[VPLX Sample]\r\nk=2\r\n");
+    ToolWrite(dir_ / "r/C/_vplx/VX00C171.ini", "[VPLX Sample]\r\nBidiFlag=1\r\n");
     ToolRun r = Store("upgrade-check --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "changed  C:\\_vplx\\VX95D170.ini\nchanged  C:\\_vplx\\VX95mine.vsr\n");
-    EXPECT_EQ(Slurp(dir_ / "r/C/_vplx/VX95mine.vsr"), "[VPLX Sample]\r\nk=2\r\n");
+    EXPECT_EQ(ToolSlurp(dir_ / "r/C/_vplx/VX95mine.vsr"), "[VPLX Sample]\r\nk=2\r\n");
     r = Store("upgrade-check --printer 'VPLX Sample'");
     EXPECT_EQ(r.out, "nothing changed\n");
 
@@ -205,7 +186,7 @@ TEST_F(VplxstoreTest, UpgradeCheckCsrCleanAndRename)
     r = Store("rename --from 'VPLX Sample' --to 'VPLX Renamed'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "changed  C:\\_vplx\\VX00C171.ini\nchanged  C:\\_vplx\\VX95D170.ini\n");
-    std::string device = Slurp(dir_ / "r/C/_vplx/VX00C171.ini");
+    std::string device = ToolSlurp(dir_ / "r/C/_vplx/VX00C171.ini");
     EXPECT_NE(device.find("[VPLX Sample]\r\nBidiFlag=1\r\n"), std::string::npos) << device;
     EXPECT_NE(device.find("[VPLX Renamed]\r\nBidiFlag=1\r\n"), std::string::npos) << device;
 

@@ -9,3 +9,16 @@ if(TARGET vplx_test_ui)
     endif()
   endforeach()
 endif()
+# The page-table generator refuses broken rows.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME ui_gen_pages_refuses_broken_rows COMMAND ${Python3_EXECUTABLE}
+    ${CMAKE_CURRENT_LIST_DIR}/gen_pages_check.py ${PROJECT_SOURCE_DIR}/ui64/pages/gen_pages.py
+    ${PROJECT_SOURCE_DIR}/common/settings/tables/symbols.cpp)
+endif()
+# The page tool tests run vplxprops on a root that vplxctl sets up.
+foreach(_dep vplxprops vplxctl)
+  if(TARGET vplx_test_ui AND TARGET ${_dep})
+    add_dependencies(vplx_test_ui ${_dep})
+  endif()
+endforeach()

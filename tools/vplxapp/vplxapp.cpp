@@ -11,18 +11,24 @@
 //       without one) and prints the result, the change block and the adjusted base.
 //   vplxapp api --printer P VERB...
 //       runs the interface entry's verbs in order in one process: checkver, init V (the
-//       application's version, -2147483648..2147483647), enable, lasterror, disable.
+//       application's version, -2147483648..2147483647), enable, lasterror, disable, and the
+//       status verbs get-status ID, set-status ID FIELD=VALUE,... (prints the changed ids) and
+//       verify-status ID FIELD=VALUE,... (exit 1 when a field differs), and the data verbs of
+//       app_data_verbs.h: caps ID..., devmode KIND FILE, exc-devmode FILE, watermarks.
 // Without --base the base is the four variables every base needs, at the driver's defaults.
 // The exit code is 0 on success, 1 when the library refuses (printer, base, line), 2 on a wrong
 // command line or when the library cannot be loaded.
 #include <windows.h>
 #include <vplxplat.h>
 #include "vplxexc.h"
+#include "app_data_verbs.h"
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
+#include "status_verbs.h"
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +89,8 @@ void Usage(FILE* to)
             "       vplxapp [--root DIR] pjl-get --printer P [--base BASEFILE] [--changeable] VARIABLE\n"
             "       vplxapp [--root DIR] pjl-update --printer P [--base BASEFILE] LINE\n"
             "       vplxapp [--root DIR] api --printer P VERB...   (checkver, init V, enable, lasterror, disable)\n"
+            "           get-status ID, set-status ID FIELD=VALUE,..., verify-status ID FIELD=VALUE,...\n"
+            "         data verbs: caps ID..., devmode reload|defaults|validate|complete FILE, exc-devmode FILE, watermarks\n"
             "  drives vplxexc.dll as an application does. BASEFILE holds \"@PJL SET\" lines (\"-\": standard\n"
             "  input); without --base the base is APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY at their defaults.\n"
             "  Exit code 0 on success, 1 when the library refuses, 2 on a wrong command line.\n");
@@ -201,6 +209,7 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
 {
     UINT32 handle = 0;
     int rc = TOOL_EXIT_OK;
+    if (!AppDataBind(lib->module)) return TOOL_EXIT_USAGE;
     for (size_t i = 0; i < verbs.size() && rc == TOOL_EXIT_OK; i++) {
         const char* v = verbs[i];
         if (!strcmp(v, "checkver")) {
@@ -225,6 +234,11 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
         } else if (!strcmp(v, "disable")) {
             printf("disable: %d\n", (int)lib->disable(handle));
             handle = 0;
+        } else if (StatusVerbArity(v) > 0) {
+            rc = StatusVerbRun(lib->module, handle, v, std::vector<const char*>(verbs.begin() + i + 1, verbs.begin() + i + 1 + StatusVerbArity(v)));
+            i += StatusVerbArity(v);
+        } else if (AppDataVerbArgs(verbs, i) >= 0) {
+            rc = AppDataRunVerb(printer, &handle, lib->enable, verbs, &i);
         }
     }
     if (handle) lib->disable(handle);
@@ -316,6 +330,14 @@ int main(int argc, char** argv)
                                    negative ? 2147483648ull : 2147483647ull, &n))
                     return TOOL_EXIT_USAGE;
                 i++;
+            } else if (StatusVerbArity(v) > 0) {
+                size_t n = (size_t)StatusVerbArity(v);
+                if (!StatusVerbCheck(v, std::vector<const char*>(rest.begin() + i + 1, rest.begin() + std::min(rest.size(), i + 1 + n))))
+                    return TOOL_EXIT_USAGE;
+                i += n;
+            } else if (int k = AppDataVerbArgs(rest, i); k != -1) {
+                if (k < 0) return TOOL_EXIT_USAGE;
+                i += (size_t)k;
             } else if (strcmp(v, "checkver") && strcmp(v, "enable") && strcmp(v, "lasterror") && strcmp(v, "disable")) {
                 fprintf(stderr, "%s: unknown api verb %s (checkver, init V, enable, lasterror, disable)\n", kTool,
                         ToolVisible(v).c_str());

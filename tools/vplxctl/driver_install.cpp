@@ -207,6 +207,15 @@ int DriverInstall(const DriverInstallRequest& r)
     for (const std::string& f : files)
         if (std::find(take.begin(), take.end(), f) == take.end()) left.push_back(f);
 
+    // The driver's libraries that come from the programs' folder rather than from the model.
+    std::vector<std::string> libs;
+    for (const std::u16string* lib : {&r.driverFile, &r.configFile}) {
+        std::string name = ToolUtf8(lib->c_str());
+        if (!r.programsDir || name.empty() || name.find_first_of("\\/:") != std::string::npos) continue;
+        if (!FindName(files, name).empty() || std::find(libs.begin(), libs.end(), name) != libs.end()) continue;
+        if (fs::is_regular_file(fs::path(r.programsDir) / name, ec)) libs.push_back(name);
+    }
+
     // Rights before any copy.
     PLAT_MACHINE_CONFIG config;
     if (!PlatGetMachineConfig(&config) || !config.administrator) {
@@ -244,11 +253,13 @@ int DriverInstall(const DriverInstallRequest& r)
     std::random_device rd;
     fs::path stage = fs::temp_directory_path(ec) / ("vplx-stage-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(stage, ec);
-    for (const std::string& f : take) {
-        if (ec) break;
-        fs::copy_file(from / f, stage / f, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::last_write_time(stage / f, fs::last_write_time(from / f, ec), ec);
-    }
+    auto stageFile = [&](const fs::path& source, const std::string& f) {
+        if (ec) return;
+        fs::copy_file(source, stage / f, fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::last_write_time(stage / f, fs::last_write_time(source, ec), ec);
+    };
+    for (const std::string& f : take) stageFile(from / f, f);
+    for (const std::string& f : libs) stageFile(fs::path(r.programsDir) / f, f);
     if (ec) {
         fprintf(stderr, "%s: cannot prepare the model's files: %s\n", kTool, ec.message().c_str());
         fs::remove_all(stage, ec);
@@ -277,6 +288,7 @@ int DriverInstall(const DriverInstallRequest& r)
     if (!r.quiet) {
         printf("driver \"%s\" installed from %s: %zu file%s (%s)\n", ToolUtf8(r.name.c_str()).c_str(), r.from, take.size(),
                take.size() == 1 ? "" : "s", Join(take).c_str());
+        if (!libs.empty()) printf("  with the driver's libraries %s\n", Join(libs).c_str());
         if (!left.empty()) printf("  left out, not files of the model: %s\n", Join(left).c_str());
     }
     return TOOL_EXIT_OK;

@@ -360,6 +360,7 @@ static int InstallDriver(const char* hostDir, const WStr& name, const Args& a, b
     r.name = name;
     r.driverFile = a.Get("driver-file") ? Wide(a.Get("driver-file")) : WStr(kDriverFile);
     r.configFile = a.Get("config-file") ? Wide(a.Get("config-file")) : WStr(kConfigFile);
+    r.programsDir = VPLX_PROGRAMS_DIR;
     r.dataFile = a.Get("data-file") ? Wide(a.Get("data-file")) : WStr();
     r.helpFile = a.Get("help-file") ? Wide(a.Get("help-file")) : WStr();
     r.force = a.Get("force") != nullptr;

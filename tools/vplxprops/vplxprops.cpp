@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 #include "ui_verbs.h"
+#include "page_verbs.h"
 
 namespace {
 struct Session {
@@ -76,7 +77,11 @@ int Usage(FILE* to)
           "       vplxprops convert --printer P (--default | --in FILE [--to351]) --out FILE\n"
           "  the driver's default devmode, or a devmode file converted (to the NT 3.51 form with --to351)\n"
           "       vplxprops events --printer P [--pages N] [--name DOCUMENT]\n"
-          "  a job through a printer DC: the printer interface hears the DC, the document and each page\n",
+          "  a job through a printer DC: the printer interface hears the DC, the document and each page\n"
+          "       vplxprops page --printer P --page ID --png FILE\n"
+          "  one property page of the printer's model laid out by the driver, as a picture\n"
+          "       vplxprops sheet --printer P --doc|--device --png DIR\n"
+          "  every page of the document or device sheet as DIR/page-ID.png\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -489,7 +494,9 @@ int main(int argc, char** argv)
     if (argc < 2) return Usage(stderr);
     if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) return Usage(stdout);
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
+    if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv)) return PrinterSheetVerb(argc, argv);
     if (!strcmp(argv[1], "sheet")) return SheetVerb(argc, argv);
+    if (!strcmp(argv[1], "page")) return PageVerb(argc, argv);
     if (!strcmp(argv[1], "caps")) return CapsVerb(argc, argv);
     if (!strcmp(argv[1], "convert")) return ConvertVerb(argc, argv);
     if (!strcmp(argv[1], "events")) return EventsVerb(argc, argv);

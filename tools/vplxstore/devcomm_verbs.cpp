@@ -39,26 +39,6 @@ void ReadKey(HANDLE printer, LPCWSTR key, PrinterData* out)
 }
 
 
-std::string ShowData(DWORD type, const std::vector<BYTE>& b)
-{
-    char text[64];
-    if ((type == REG_DWORD || type == REG_BINARY) && b.size() == 4) {
-        UINT32 v;
-        memcpy(&v, b.data(), 4);
-        snprintf(text, sizeof text, "%u", (unsigned)v);
-        return text;
-    }
-    if ((type == REG_SZ || type == REG_EXPAND_SZ) && b.size() >= 2)
-        return "\"" + ToolVisible(ToolUtf8((LPCWSTR)b.data(), b.size() / 2)) + "\"";
-    std::string hex;
-    for (size_t i = 0; i < b.size() && i < 24; i++) {
-        snprintf(text, sizeof text, "%02x", b[i]);
-        hex += text;
-    }
-    if (b.size() > 24) hex += "... (" + std::to_string(b.size()) + " bytes)";
-    return hex.empty() ? "(empty)" : hex;
-}
-
 void ShowDataChanges(const PrinterData& before, const PrinterData& after)
 {
     int shown = 0;
@@ -132,6 +112,26 @@ void ShowChanges(DriverContext* ctx, SettingsValueBlock* before, const PrinterDa
 }
 
 }  // namespace
+
+std::string ShowData(DWORD type, const std::vector<BYTE>& b)
+{
+    char text[64];
+    if ((type == REG_DWORD || type == REG_BINARY) && b.size() == 4) {
+        UINT32 v;
+        memcpy(&v, b.data(), 4);
+        snprintf(text, sizeof text, "%u", (unsigned)v);
+        return text;
+    }
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && b.size() >= 2)
+        return "\"" + ToolVisible(ToolUtf8((LPCWSTR)b.data(), b.size() / 2)) + "\"";
+    std::string hex;
+    for (size_t i = 0; i < b.size() && i < 24; i++) {
+        snprintf(text, sizeof text, "%02x", b[i]);
+        hex += text;
+    }
+    if (b.size() > 24) hex += "... (" + std::to_string(b.size()) + " bytes)";
+    return hex.empty() ? "(empty)" : hex;
+}
 
 int StoreBidi(DriverContext* ctx)
 {

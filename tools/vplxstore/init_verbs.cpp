@@ -22,22 +22,6 @@
 
 static const char kTool[] = "vplxstore";
 
-namespace {
-std::string Show(DWORD type, const std::vector<BYTE>& b)
-{
-    char text[32];
-    if ((type == REG_DWORD || type == REG_BINARY) && b.size() == 4) {
-        UINT32 v;
-        memcpy(&v, b.data(), 4);
-        snprintf(text, sizeof text, "%u", (unsigned)v);
-        return text;
-    }
-    if ((type == REG_SZ || type == REG_EXPAND_SZ) && b.size() >= 2)
-        return "\"" + ToolVisible(ToolUtf8((LPCWSTR)b.data(), b.size() / 2)) + "\"";
-    snprintf(text, sizeof text, "(%u bytes)", (unsigned)b.size());
-    return text;
-}
-}  // namespace
 
 int StoreInit(int argc, char** argv)
 {
@@ -91,7 +75,7 @@ int StoreInit(int argc, char** argv)
             auto old = before.find(v.first);
             if (old != before.end() && old->second == v.second) continue;
             printf("  %s %s = %s\n", old == before.end() ? "+" : "~", ToolUtf8(v.first.c_str()).c_str(),
-                   Show(v.second.first, v.second.second).c_str());
+                   ShowData(v.second.first, v.second.second).c_str());
         }
         for (const auto& v : before)
             if (!after.count(v.first)) printf("  - %s\n", ToolUtf8(v.first.c_str()).c_str());

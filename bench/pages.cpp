@@ -1,0 +1,80 @@
+// The property pages' hot paths on the default model: a full layout pass of the largest page
+// (page 1024, 68 controls: children measured and fitted, every control row shown and greyed by
+// its rule states), a page picture drawn transparent, and a page made from its template.
+#include <benchmark/benchmark.h>
+#include "model_printer.h"
+#include "pages/dlg_pages.h"
+#include "pages/res_pictures.h"
+#include "settings/context.h"
+#include "ui_entry.h"
+
+namespace {
+struct Fixture {
+    DriverContext* ctx = nullptr;
+    HWND host = NULL;
+};
+
+Fixture& Pages()
+{
+    static Fixture f = [] {
+        Fixture x;
+        HANDLE p = fuzzprinter::Printer();
+        UiDllMain(NULL, DLL_PROCESS_ATTACH);
+        x.ctx = CtxCreate(p, p, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        x.host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
+        return x;
+    }();
+    return f;
+}
+
+void Pump()
+{
+    MSG m;
+    while (PeekMessageW(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+void BM_LayoutLargestPage(benchmark::State& state)
+{
+    Fixture& f = Pages();
+    HWND page = DlgCreatePageWindow(f.ctx, 1024, f.host);
+    if (!page) {
+        state.SkipWithError("page 1024 cannot be made");
+        return;
+    }
+    Pump();
+    for (auto _ : state) {
+        DlgLayoutPage(f.ctx, page);
+        Pump();
+    }
+    DestroyWindow(page);
+}
+BENCHMARK(BM_LayoutLargestPage)->Unit(benchmark::kMicrosecond);
+
+void BM_TransparentPagePicture(benchmark::State& state)
+{
+    Fixture& f = Pages();
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP canvas = CreateBitmap(64, 64, 1, 32, NULL);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    RECT r = {0, 0, 64, 64};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResDrawThemedPicture(f.ctx, NULL, NULL, dc, &r, 16, 16, MAKEINTRESOURCEW(6001), 0, FALSE));
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+}
+BENCHMARK(BM_TransparentPagePicture)->Unit(benchmark::kMicrosecond);
+
+void BM_MakeLargestPage(benchmark::State& state)
+{
+    Fixture& f = Pages();
+    for (auto _ : state) {
+        HWND page = DlgCreatePageWindow(f.ctx, 1024, f.host);
+        Pump();
+        DestroyWindow(page);
+    }
+}
+BENCHMARK(BM_MakeLargestPage)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+// The stamps module without windows: query 327 keeps the watermark list in step with the
+// current watermark.
+#include "settings/page_modules.h"
+#include "settings/items.h"
+#include "settings/storage_lists.h"
+#include "settings/storage_services.h"
+
+enum { QUERY_STORE_WATERMARK = 327 };
+
+INT32 PgStampQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
+{
+    (void)priv;
+    (void)rowPosition;
+    if (code != QUERY_STORE_WATERMARK || !ctx) return 0;
+    // The watermark in use goes back into its own entry of the list; an entry beyond the list
+    // is left alone.
+    LONG_PTR w = ItemGetStoredValueById(ctx, ITEM_vdmWmID, NULL);
+    if (ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectWaterMark, NULL) && w >= 0 && w < UsetGetStampCount(ctx))
+        UsetSaveStampIndex(ctx, (INT32)w);
+    return 1;
+}

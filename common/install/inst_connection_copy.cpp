@@ -1,0 +1,101 @@
+// The copy of a new connection's common lists into the user's own settings file: the bundle keys,
+// the bundle's settings, custom sizes and watermarks, and private copies of the preset and
+// quality files the common lists name (their files' sections copied into the per-user
+// directory). Only plain file names of list entries are moved; an entry whose name is not one is
+// left out of the copy.
+#include "inst_sections.h"
+#include "settings/storage_upkeep.h"
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
+#include "settings/context.h"
+#include "settings/util.h"
+#include <winspool.h>
+
+enum {
+    SECTION_CHARS = 261,
+    KEY_CHARS = 40,
+    VALUE_CHARS = 261,
+    OPEN_FLAGS_COPY = 0x300,
+    STORAGE_CLASS_JOB = 3,
+};
+
+// One list of the common file (count key, entry key prefix, the sections each entry file gives
+// its copy; NULL stands for the printer's section, and the keys beside each entry).
+typedef struct _ListCopy {
+    LPCWSTR countKey;
+    LPCWSTR entryKey;
+    LPCWSTR sections[3];
+    LPCWSTR sideKeys[2];    // "%s%u" + suffix, copied when present
+} ListCopy;
+
+static const ListCopy kLists[] = {
+    {TEXT("Count"), TEXT("PresetList"), {NULL, TEXT("condition"), TEXT("disable")}, {TEXT("Name"), TEXT("Comment")}},
+    {TEXT("QualityCount"), TEXT("QualityList"), {NULL, NULL, NULL}, {TEXT("Name"), NULL}},
+};
+
+static void CopyList(const ListCopy* l, LPCWSTR section, LPCWSTR commonPath, LPCWSTR userPath, LPCWSTR userDir)
+{
+    WCHAR count[VALUE_CHARS], key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH], value[VALUE_CHARS];
+    IniGetString(section, l->countKey, TEXT(""), count, VALUE_CHARS, commonPath);
+    IniWriteString(section, l->countKey, count, userPath);
+    LONG parsed = UtilParseLong(count);
+    UINT n = parsed > 0 ? (UINT)parsed : 0;
+    for (UINT i = 0; i < n && i < INST_LIST_ENTRIES_MAX; i++) {
+        wsprintfW(key, TEXT("%s%u"), l->entryKey, i);
+        if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, commonPath) || !entry[0]) continue;
+        LPCWSTR name = InstPlainFileName(entry);
+        if (!name || !InstJoinPath(target, userDir, name)) continue;
+        IniWriteString(section, key, target, userPath);
+        for (UINT s = 0; s < 3; s++) {
+            if (s > 0 && !l->sections[s]) break;
+            LPCWSTR sec = l->sections[s] ? l->sections[s] : section;
+            InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS);
+        }
+        for (LPCWSTR suffix : l->sideKeys) {
+            if (!suffix) continue;
+            wsprintfW(key, TEXT("%s%u%s"), l->entryKey, i, suffix);
+            if (IniGetString(section, key, TEXT(""), value, VALUE_CHARS, commonPath) && value[0])
+                IniWriteString(section, key, value, userPath);
+        }
+    }
+}
+
+// Copies a key of the section from the common into the per-user file; FALSE when it is empty.
+static BOOL CopyBundleKey(LPCWSTR section, LPCWSTR key, LPCWSTR commonPath, LPCWSTR userPath, LPWSTR value)
+{
+    IniGetString(section, key, TEXT(""), value, MAX_PATH, commonPath);
+    if (!value[0]) return FALSE;
+    IniWriteString(section, key, value, userPath);
+    return TRUE;
+}
+
+INT32 InstCorrectConnectionIni(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+{
+    if (!info) return 0;
+    WCHAR commonPath[MAX_PATH], userPath[MAX_PATH], section[SECTION_CHARS], userDir[MAX_PATH];
+    WCHAR bundle[MAX_PATH], batch[MAX_PATH];
+    if (!InstUserIniPath(printer, info, INST_FILE_COMMON, commonPath) ||
+        !InstUserIniPath(printer, info, INST_FILE_PER_USER, userPath) || !InstPrinterSection(printer, info, section))
+        return 1;
+    UINT dir = InstFolderLength(userPath);
+    if (dir < 2) return 1;
+    lstrcpynW(userDir, userPath, (int)dir);     // without its last backslash
+    if (!InstTakeMutex()) return 1;
+    DriverContext* ctx = NULL;
+    if (CopyBundleKey(section, TEXT("DefaultVsu"), commonPath, userPath, bundle) &&
+        CopyBundleKey(section, TEXT("BatchInstVsu"), commonPath, userPath, batch) &&
+        (ctx = CtxOpenWithFlags(printer, printer, NULL, OPEN_FLAGS_COPY, CTX_KIND_UI, info, driverInfo)) != NULL) {
+        LPCWSTR language = UsetGetLanguageSection(ctx);
+        if (language && language[0]) {
+            BundleLoadSettings(batch, language, ctx);
+            BundleImportFreeSizes(batch, language, ctx);
+            BundleImportStamps(batch, language, ctx);
+        }
+        PrnDataSaveItems(printer, ctx, STORAGE_CLASS_JOB, 0);
+        CreateDirectoryW(userDir, NULL);
+        for (const ListCopy& l : kLists) CopyList(&l, section, commonPath, userPath, userDir);
+    }
+    InstReleaseMutex();
+    if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    return 0;
+}

@@ -1,0 +1,155 @@
+// What the status code shares inside the library: the offsets of the caller records, the
+// little-endian field readers and writers (records are packed and may be unaligned), the
+// description predicates the handlers ask, and the handlers of each family.
+#pragma once
+#include "api_status.h"
+#include "settings/items.h"
+#include "settings/api_services.h"
+#include "description/desc_image.h"
+
+// ---- record layouts ---------------------------------------------------------------------------
+enum {
+    API_REC_VALUE_SIZE = 32,       // version, value, second, third, fourth, -, -, switch
+    API_REC_OFF_VALUE = 4, API_REC_OFF_SECOND = 8, API_REC_OFF_THIRD = 12, API_REC_OFF_FOURTH = 16,
+    API_REC_OFF_SWITCH = 28,
+
+    API_JOB_SIZE_V1 = 392, API_JOB_SIZE_V2 = 408, API_JOB_SIZE_V3 = 484,
+    API_JOB_OFF_TYPE = 4, API_JOB_OFF_FLAGS = 8, API_JOB_OFF_USER = 12, API_JOB_OFF_PASS4 = 21,
+    API_JOB_OFF_STORED4 = 26, API_JOB_OFF_OWNER = 31, API_JOB_OFF_DOC = 48, API_JOB_OFF_MERGE = 65,
+    API_JOB_OFF_OVERLAY = 130, API_JOB_OFF_PASS8 = 390, API_JOB_OFF_STORED8 = 399,
+    API_JOB_OFF_DOC8 = 408, API_JOB_OFF_DOC9 = 425, API_JOB_OFF_STORED9 = 442, API_JOB_OFF_DOC10 = 451,
+    API_JOB_OFF_STORED10 = 468, API_JOB_OFF_SHARED = 480,
+
+    API_DRV_SIZE = 300, API_DRV_OFF_SUB = 4, API_DRV_OFF_TEXT8 = 8, API_DRV_OFF_V24 = 24, API_DRV_OFF_V28 = 28,
+    API_DRV_OFF_ADDR64 = 32, API_DRV_OFF_TEXT40 = 40,
+
+    API_TRAY_SIZE = 56, API_TRAY_OFF_ID = 4,
+    API_CHAPTER_SIZE_V1 = 36, API_CHAPTER_SIZE_V2 = 40,
+};
+
+// The form of the driver-information record's sub-command 248 that carries a whole 64-bit
+// buffer address: sub-command 248 with this bit set in the u32 at 24 reads the address from the
+// eight bytes at 32 instead of the u32 at 28 (the old form stays for 32-bit callers).
+#define API_DRV_ADDR64_FLAG 0x100u
+#define API_DRV_MODE_MASK 0xFFu
+
+// ---- unaligned fields ------------------------------------------------------------------------
+static inline UINT32 RecU32(const BYTE* r, UINT32 off)
+{
+    return (UINT32)r[off] | ((UINT32)r[off + 1] << 8) | ((UINT32)r[off + 2] << 16) | ((UINT32)r[off + 3] << 24);
+}
+static inline void RecPutU32(BYTE* r, UINT32 off, UINT32 v)
+{
+    r[off] = (BYTE)v;
+    r[off + 1] = (BYTE)(v >> 8);
+    r[off + 2] = (BYTE)(v >> 16);
+    r[off + 3] = (BYTE)(v >> 24);
+}
+static inline INT16 RecI16(const BYTE* r, UINT32 off) { return (INT16)((UINT16)r[off] | ((UINT16)r[off + 1] << 8)); }
+static inline void RecPutI16(BYTE* r, UINT32 off, INT32 v)
+{
+    r[off] = (BYTE)v;
+    r[off + 1] = (BYTE)((UINT32)v >> 8);
+}
+
+VPLX_BEGIN_DECLS
+// ---- texts of records (ANSI, bounded by the field's size) ----------------------------------------
+// The length of the field's text up to its NUL, or `size` when it has none.
+UINT32 RecTextLength(const BYTE* r, UINT32 off, UINT32 size);
+// Copies the text into the field, cut to size - 1 bytes and terminated.
+void RecPutText(BYTE* r, UINT32 off, UINT32 size, const char* text);
+// An item's text (ANSI, at most `size` - 1 bytes, terminated) or "" when the item is no text.
+void ApiItemGetText(DriverContext* ctx, UINT16 item, char* out, UINT32 size);
+// Writes the field's text (at most `size` bytes, up to its NUL) into the text item: 1, else 0.
+INT32 ApiItemSetTextField(DriverContext* ctx, UINT16 item, const BYTE* r, UINT32 off, UINT32 size);
+
+// ---- predicates of the description ------------------------------------------------------------
+// The node that governs the item: its control's node on its document page while that page
+// applies, else the item's own node.
+const FeatureNode* ApiStatusItemNode(DriverContext* ctx, UINT16 item);
+// The item has options, a governing node, and the rules neither disable (flag 1) nor grey
+// (flag 2) it.
+INT32 ApiStatusItemOffered(DriverContext* ctx, UINT16 item, INT32 flags);
+// The item's main node exists, a control of the context's pages shows it and the rules do not
+// disable it.
+INT32 ApiStatusItemShown(DriverContext* ctx, UINT16 item);
+// ItemCheckValueAllowed answers neither 0, 2 nor 3.
+INT32 ApiStatusAccepted(DriverContext* ctx, UINT16 item, LONG_PTR value);
+// Runs the action lists of every node of the item.
+void ApiStatusRunItem(DriverContext* ctx, UINT16 item);
+// The capability through the services (-1 when it cannot be answered).
+INT32 ApiStatusCaps(DriverContext* ctx, UINT32 capsId);
+// Sets the handle's last error of the context (through its API state).
+void ApiStatusSetError(DriverContext* ctx, INT32 code);
+INT32 ApiStatusGetError(DriverContext* ctx);
+// The handle's switch item of a status (0 when the status has none).
+UINT16 ApiStatusSwitchItem(UINT32 id);
+
+// ---- handlers (api_status_values.cpp, api_status_records.cpp, api_status_get.cpp) ------------
+INT32 ApiStatusSetPlain(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyPlain(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifySwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyPaper(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetPlanes(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyPlanes(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetJob(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyJob(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetUserId(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+// 1 when the user settings file holds a current watermark entry (one with a kind).
+INT32 ApiStatusHasCurrentStamp(DriverContext* ctx);
+INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetChapters(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyChapters(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetOutput(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyOutput(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetPreset(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyPreset(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetProfile(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyProfile(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetSettingFile(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusSetCopyProtect(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusVerifyCopyProtect(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+INT32 ApiStatusAcceptAll(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
+
+INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetColor(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetPaper(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetPlanes(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetChapters(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetOutput(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetAuth(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetPreset(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetProfile(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetSettingFile(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetCopyProtect(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+INT32 ApiStatusGetTray(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
+
+// The caller may read stored secrets (passwords) of the context's job: an administrator, or the
+// user the job belongs to (its owner name, else its user id, compared without case).
+INT32 ApiStatusCallerOwnsJob(DriverContext* ctx);
+// Stores the user code as printer data "JCUserCode", protected like the other job secrets
+// (machine-bound encryption, REG_BINARY): 1, else 0. ApiStatusLoadUserCode reads it back into
+// `out` (at most `chars` characters, terminated): 1 when a code was read.
+INT32 ApiStatusStoreUserCode(DriverContext* ctx, LPCWSTR code);
+INT32 ApiStatusLoadUserCode(DriverContext* ctx, LPWSTR out, UINT32 chars);
+// 1 when the user-code control is on its page and names a symbol.
+INT32 ApiStatusUserCodeOffered(DriverContext* ctx);
+VPLX_END_DECLS

@@ -1,0 +1,315 @@
+// The set, verify and get handlers of the statuses of page layout and finishing that the value
+// record carries with a switch of their own: N-up (14), duplex with its margins (15), the
+// watermark number (17), the margin shift (18), sorting (19), the manual-tray orientation (58),
+// index rotation (62), crop marks (70), creep (71) and folding (79). Lengths in tenths of a
+// millimetre are kept as 1200-dpi dots.
+#include "api_status_int.h"
+#include <string.h>
+#include "api_model.h"
+#include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
+#include "settings/rule_services.h"
+#include "settings/storage_services.h"
+
+#define API_DOTS 1200
+#define API_TENTH_MM 1
+
+static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }
+static void Put(DriverContext* ctx, UINT16 item, LONG_PTR v) { ItemSetStoredValueById(ctx, item, v, NULL); }
+static UINT32 Field(const BYTE* r, UINT32 off) { return RecU32(r, off); }
+static LONG_PTR ToDots(UINT32 tenthMm) { return (LONG_PTR)ItemDisplayUnitsToDots(API_TENTH_MM, tenthMm, API_DOTS); }
+static UINT32 ToTenthMm(LONG_PTR dots) { return ItemDotsToDisplayUnits(API_TENTH_MM, (UINT32)dots, API_DOTS); }
+
+static BOOL SwitchExists(DriverContext* ctx, UINT16 item)
+{
+    return item && ItemFindById(ctx, item) && DescGetNodeForItem(item, ctx);
+}
+
+static BOOL MarginGate(DriverContext* ctx)
+{
+    if (!SwitchExists(ctx, ITEM_vdmFuncSelectMargin)) return TRUE;
+    const FeatureNode* n = ApiStatusItemNode(ctx, ITEM_vdmFuncSelectMargin);
+    return n && !RuleIsOptionGreyed(n, 0, ctx);
+}
+
+// The N-up kind a type selects (0: none).
+static LONG_PTR NupKind(UINT32 type)
+{
+    INT32 api = ApiGetCurrentVersion();
+    if (type >= 1 && type <= 3) return 1;
+    if (type == 33 || type == 34 || type == 37 || type == 38) return 2;
+    if (type == 65 || type == 66 || type == 69 || type == 70) return 3;
+    if (type == 97 || type == 98 || type == 101 || type == 102) return 4;
+    if ((type == 129 || type == 130) && api >= 15) return 11;
+    if (type >= 161 && type <= 163 && api >= 15) return 10;
+    if (type >= 32769 && type <= 32772) return 9;
+    return 0;
+}
+
+// Whether turning the switch on with the value survives the rules (settings put back).
+static INT32 Trial(DriverContext* ctx, UINT32 id, UINT16 sw, UINT16 item, LONG_PTR value)
+{
+    if (Stored(ctx, sw)) return 1;
+    BYTE* copy = ApiSnapshotDevmode(ctx);
+    if (!copy) return ApiStatusSetError(ctx, API_ERR_GENERAL), 0;
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    Put(ctx, sw, 1);
+    Put(ctx, item, value);
+    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
+    ApiStatusRunItem(ctx, sw);
+    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
+    INT32 ok = Stored(ctx, sw) && ApiStatusAccepted(ctx, item, value) ? 1 : 0;
+    ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
+    return ok;
+}
+
+INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    UINT32 version = Field(r, 0), on = Field(r, API_REC_OFF_SWITCH);
+    UINT32 v1 = Field(r, API_REC_OFF_VALUE), v2 = Field(r, API_REC_OFF_SECOND), v3 = Field(r, API_REC_OFF_THIRD);
+    UINT16 sw = ApiStatusSwitchItem(id);
+    if ((id == 14 || id == 19) && !ApiStatusVersionGate(id, version > 2 ? 2 : version)) return -1;
+    switch (id) {
+    case 14: {
+        if (ItemIsNupKindLocked(ctx) && v1 == 0) return -1;
+        if (!on) return Put(ctx, sw, 0), 1;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmNUPType, v1)) return -1;
+        LONG_PTR kind = NupKind(v1), oldKind = Stored(ctx, ITEM_vdmNUPPOSTKind);
+        if (!kind || !ApiStatusAccepted(ctx, ITEM_vdmNUPPOSTKind, kind)) return -1;
+        Put(ctx, ITEM_vdmNUPPOSTKind, kind);
+        BOOL line = version >= 2 && v1 < 32769;
+        if (!Trial(ctx, id, sw, ITEM_vdmNUPType, v1) || (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
+            Put(ctx, ITEM_vdmNUPPOSTKind, oldKind);
+            return -1;
+        }
+        Put(ctx, ITEM_vdmNUPType, v1);
+        if (line) Put(ctx, ITEM_vdmNUPLine, v2);
+        Put(ctx, sw, 1);
+        return 1;
+    }
+    case 15: {
+        DEVMODEW* dm = CtxGetDevmode(ctx);
+        if (!on) {
+            Put(ctx, sw, 0);
+            if (dm) DmSetDuplexFromItems(dm, ctx);
+            return 1;
+        }
+        if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !Trial(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
+        BOOL margins = v1 >= 1 && v1 <= 3;
+        if (margins && (!ApiStatusAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !ApiStatusAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
+            return -1;
+        Put(ctx, ITEM_vdmDuplexType, v1);
+        Put(ctx, sw, 1);
+        if (dm) DmSetDuplexFromItems(dm, ctx);
+        if (margins) {
+            Put(ctx, ITEM_vdmFuncSelectMargin, 1);
+            Put(ctx, ITEM_vdmMarginOdd, ToDots(v2));
+            Put(ctx, ITEM_vdmMarginEven, ToDots(v3));
+        }
+        return 1;
+    }
+    case 17:
+        if (!on) return Put(ctx, sw, 0), 1;
+        // The stored watermarks are numbered from 1; 256 is the current one, when there is one.
+        if (v1 == 0 || (v1 > USET_STAMP_MAX && v1 != 256) || (v1 == 256 && !ApiStatusHasCurrentStamp(ctx))) return -1;
+        if (v1 != 256 && (INT32)v1 > UsetGetStampCount(ctx)) return -1;
+        Put(ctx, ITEM_vdmWmID, v1 == 256 ? 256 : (LONG_PTR)v1 - 1);
+        Put(ctx, sw, 1);
+        return 1;
+    case 18:
+        if (!ApiStatusAccepted(ctx, ITEM_vdmShiftDir, v1) || !ApiStatusAccepted(ctx, ITEM_vdmShiftMarginX, ToDots(v2)) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmShiftMarginY, ToDots(v3)))
+            return -1;
+        Put(ctx, ITEM_vdmShiftDir, v1);
+        Put(ctx, ITEM_vdmShiftMarginX, ToDots(v2));
+        Put(ctx, ITEM_vdmShiftMarginY, ToDots(v3));
+        Put(ctx, ITEM_vdmFuncSelectMargin, 1);
+        return 1;
+    case 19: {
+        if (!on) return Put(ctx, sw, 0), 1;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmSortType, v1)) return -1;
+        INT32 c = ApiStatusCaps(ctx, 76);
+        BOOL sheet = version >= 2 && c != -1 && c != 0;
+        if (sheet && (!ApiStatusAccepted(ctx, ITEM_vdmExtOutput2SeparationSheet, v2) ||
+                      (v2 == 1 && !ApiStatusAccepted(ctx, ITEM_vdmSeparationSheetCycle, v3))))
+            return -1;
+        Put(ctx, ITEM_vdmSortType, v1);
+        if (sheet) {
+            Put(ctx, ITEM_vdmExtOutput2SeparationSheet, v2);
+            if (v2 == 1) Put(ctx, ITEM_vdmSeparationSheetCycle, v3);
+        }
+        Put(ctx, sw, 1);
+        return 1;
+    }
+    case 58:
+        if (sw && v1 == 0) return Put(ctx, sw, 0), 1;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmExtOutput2OrientationManualTray, v1) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmOrientationManualTray, v2))
+            return -1;
+        Put(ctx, ITEM_vdmExtOutput2OrientationManualTray, v1);
+        Put(ctx, ITEM_vdmOrientationManualTray, v2);
+        return 1;
+    case 62:
+        if (v1 > 2) return -1;
+        if (Stored(ctx, ITEM_vdmMediaType) != 272) return ApiStatusSetError(ctx, 15), -1;
+        Put(ctx, ITEM_vdmExtOutputIndexRotation, v1 ? 1 : 0);
+        Put(ctx, ITEM_vdmExtOutputShiftPrint, v1 == 2 ? 1 : 0);
+        return 1;
+    case 70:
+        if (!MarginGate(ctx) || !ApiStatusAccepted(ctx, ITEM_vdmFuncSelectCrops, v1)) return -1;
+        if (v1 == 1 && !ApiStatusAccepted(ctx, ITEM_vdmFuncSelectCropsFirst, v2)) return -1;
+        Put(ctx, ITEM_vdmFuncSelectCrops, v1);
+        if (v1 == 1) Put(ctx, ITEM_vdmFuncSelectCropsFirst, v2);
+        Put(ctx, ITEM_vdmFuncSelectMargin, 1);
+        return 1;
+    case 71:
+        if (!MarginGate(ctx) || !ApiStatusAccepted(ctx, ITEM_vdmCreepMarginInside, ToDots(v1)) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmCreepMarginOutside, ToDots(v2)))
+            return -1;
+        Put(ctx, ITEM_vdmCreepMarginInside, ToDots(v1));
+        Put(ctx, ITEM_vdmCreepMarginOutside, ToDots(v2));
+        Put(ctx, ITEM_vdmFuncSelectMargin, 1);
+        return 1;
+    case 79: {
+        if (sw && v1 == 255) return Put(ctx, sw, 0), 1;
+        static const UINT16 sub[3] = {ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
+        UINT16 subItem = v1 >= 5 && v1 <= 7 ? sub[v1 - 5] : 0;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFolding, 1) || !ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFoldingPunch, v3 & 1) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFoldingCorner, (v3 >> 1) & 1) || !ApiStatusAccepted(ctx, ITEM_vdmFoldingType, v1) ||
+            (subItem && !ApiStatusAccepted(ctx, subItem, v2)))
+            return -1;
+        Put(ctx, ITEM_vdmFunc2SelectFolding, 1);
+        Put(ctx, ITEM_vdmFunc2SelectFoldingPunch, v3 & 1);
+        Put(ctx, ITEM_vdmFunc2SelectFoldingCorner, (v3 >> 1) & 1);
+        Put(ctx, ITEM_vdmFoldingType, v1);
+        if (subItem) Put(ctx, subItem, v2);
+        return 1;
+    }
+    default: return -1;
+    }
+}
+
+INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    UINT32 version = Field(r, 0), on = Field(r, API_REC_OFF_SWITCH);
+    UINT32 v1 = Field(r, API_REC_OFF_VALUE), v2 = Field(r, API_REC_OFF_SECOND), v3 = Field(r, API_REC_OFF_THIRD);
+    UINT16 sw = ApiStatusSwitchItem(id);
+    switch (id) {
+    case 14:
+        if (!SwitchExists(ctx, sw)) return -1;
+        if (!on) return 1;
+        if (!Stored(ctx, sw)) return -1;
+        return version >= 2 && v1 <= 32768 && Stored(ctx, ITEM_vdmNUPLine) != (LONG_PTR)v2 ? -1 : 1;
+    case 15:
+    case 18:
+        if (id == 18) sw = ITEM_vdmFuncSelectMargin;
+        if (!SwitchExists(ctx, sw)) return id == 18 ? 1 : -1;
+        return on && !Stored(ctx, sw) && id == 15 ? -1 : 1;
+    case 19: {
+        if (!SwitchExists(ctx, sw)) return -1;
+        if (!on) return 1;
+        if (!Stored(ctx, sw)) return -1;
+        INT32 c = ApiStatusCaps(ctx, 76);
+        return version >= 2 && c != -1 && c != 0 && Stored(ctx, ITEM_vdmExtOutput2SeparationSheet) != (LONG_PTR)v2 ? -1 : 1;
+    }
+    case 58:
+        if (Stored(ctx, ITEM_vdmExtOutput2OrientationManualTray) != (LONG_PTR)v1) return -1;
+        return v1 && Stored(ctx, ITEM_vdmOrientationManualTray) != (LONG_PTR)v2 ? -1 : 1;
+    case 62:
+        return Stored(ctx, ITEM_vdmExtOutputIndexRotation) == (v1 ? 1 : 0) && Stored(ctx, ITEM_vdmExtOutputShiftPrint) == (v1 == 2 ? 1 : 0)
+                   ? 1
+                   : -1;
+    case 70:
+        if (Stored(ctx, ITEM_vdmFuncSelectCrops) != (LONG_PTR)v1) return -1;
+        return v1 == 1 && Stored(ctx, ITEM_vdmFuncSelectCropsFirst) != (LONG_PTR)v2 ? -1 : 1;
+    case 71:
+        return ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginInside)) == ToTenthMm(ToDots(v1)) &&
+                       ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginOutside)) == ToTenthMm(ToDots(v2))
+                   ? 1
+                   : -1;
+    case 79:
+        if (!SwitchExists(ctx, sw)) return -1;
+        return v1 == 255 || Stored(ctx, sw) ? 1 : -1;
+    default: (void)v3; return 1;
+    }
+}
+
+INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
+{
+    INT32 size = API_REC_VALUE_SIZE;
+    if (ApiStatusIsVersioned(id)) {
+        const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
+        if (!v || ApiGetCurrentVersion() < v->lowestApi) return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
+        size = v->size;
+    }
+    if (!r) return size;
+    UINT32 fields = version ? version : 1;
+    UINT16 sw = ApiStatusSwitchItem(id);
+    BOOL margin = Stored(ctx, ITEM_vdmFuncSelectMargin) != 0;
+    switch (id) {
+    case 14:
+        RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmNUPType));
+        if (fields >= 2) RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmNUPLine));
+        break;
+    case 15:
+        RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmDuplexType));
+        RecPutU32(r, API_REC_OFF_SECOND, margin ? ToTenthMm(Stored(ctx, ITEM_vdmMarginOdd)) : 0);
+        RecPutU32(r, API_REC_OFF_THIRD, margin ? ToTenthMm(Stored(ctx, ITEM_vdmMarginEven)) : 0);
+        break;
+    case 17: {
+        LONG_PTR wm = Stored(ctx, ITEM_vdmWmID);
+        RecPutU32(r, API_REC_OFF_VALUE, wm == 256 ? 256u : (UINT32)(wm + 1));
+        break;
+    }
+    case 18:
+        RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmShiftDir));
+        RecPutU32(r, API_REC_OFF_SECOND, margin ? ToTenthMm(Stored(ctx, ITEM_vdmShiftMarginX)) : 0);
+        RecPutU32(r, API_REC_OFF_THIRD, margin ? ToTenthMm(Stored(ctx, ITEM_vdmShiftMarginY)) : 0);
+        sw = 0;
+        break;
+    case 19:
+        RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmSortType));
+        if (fields >= 2) {
+            RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmExtOutput2SeparationSheet));
+            RecPutU32(r, API_REC_OFF_THIRD, (UINT32)Stored(ctx, ITEM_vdmSeparationSheetCycle));
+        }
+        break;
+    case 54:
+    case 58:
+        if (id == 54) {
+            INT32 c = ApiStatusCaps(ctx, 82);
+            if (c == -1 || c == 0) return -1;
+            UINT32 mode = !Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode) ? 0
+                          : Stored(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode) ? 2 : 1;
+            RecPutU32(r, API_REC_OFF_VALUE, mode);
+            return size;
+        }
+        RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmExtOutput2OrientationManualTray));
+        RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmOrientationManualTray));
+        return size;
+    case 62:
+        RecPutU32(r, API_REC_OFF_VALUE, !Stored(ctx, ITEM_vdmExtOutputIndexRotation) ? 0u
+                                        : Stored(ctx, ITEM_vdmExtOutputShiftPrint) ? 2u : 1u);
+        return size;
+    case 70:
+        RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmFuncSelectCrops));
+        RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmFuncSelectCropsFirst));
+        return size;
+    case 71:
+        RecPutU32(r, API_REC_OFF_VALUE, margin ? ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginInside)) : 0);
+        RecPutU32(r, API_REC_OFF_SECOND, margin ? ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginOutside)) : 0);
+        return size;
+    case 79: {
+        LONG_PTR type = Stored(ctx, ITEM_vdmFoldingType);
+        static const UINT16 sub[3] = {ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
+        RecPutU32(r, API_REC_OFF_VALUE, Stored(ctx, ITEM_vdmFunc2SelectFolding) ? (UINT32)type : 255u);
+        RecPutU32(r, API_REC_OFF_SECOND, type >= 5 && type <= 7 ? (UINT32)Stored(ctx, sub[type - 5]) : 0u);
+        RecPutU32(r, API_REC_OFF_THIRD, (UINT32)((Stored(ctx, ITEM_vdmFunc2SelectFoldingPunch) ? 1 : 0) |
+                                                 (Stored(ctx, ITEM_vdmFunc2SelectFoldingCorner) ? 2 : 0)));
+        return size;
+    }
+    default: return -1;
+    }
+    RecPutU32(r, API_REC_OFF_SWITCH, sw ? (UINT32)Stored(ctx, sw) : 0);
+    return size;
+}

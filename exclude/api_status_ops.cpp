@@ -1,0 +1,590 @@
+// The set and get operations of the status items: the gates, the three snapshots and their
+// rollback, the handler calls, the post-set resolution that fills the changed-status bitmap,
+// and the status map of which related items the rules disabled or greyed.
+#include "api_status_int.h"
+#include <string.h>
+#include <winspool.h>
+#include "api_model.h"
+#include "api_tables.h"
+#include "exc_tables.h"
+#include "features/cover_chapters.h"
+#include "settings/api_services.h"
+#include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
+#include "settings/rule_services.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
+
+// ---- versions ----------------------------------------------------------------------------------
+
+INT32 ApiStatusCheckRecordVersion(UINT32 id, const BYTE* record, UINT32 highest, INT32 mode)
+{
+    (void)id;
+    if (!record) return 2;
+    UINT32 v = RecU32(record, 0);
+    if (v <= highest) return 0;
+    return mode == 2 ? 2 : 1;
+}
+
+INT32 ApiStatusCompareVersion(UINT32 id, UINT32 highest, UINT32 requested)
+{
+    (void)id;
+    if (requested == 0 || requested == highest) return 0;
+    return requested < highest ? 1 : 2;
+}
+
+static UINT32 BitmapBytes(void)
+{
+    return ApiGetCurrentVersion() < 6 ? API_STATUS_BITMAP_SMALL : API_STATUS_BITMAP_LARGE;
+}
+
+static void MarkStatus(BYTE* bitmap, UINT32 id)
+{
+    UINT32 byte = (id - 1) / 8;
+    if (byte < BitmapBytes()) bitmap[byte] |= (BYTE)(0x80 >> ((id - 1) % 8));
+}
+
+// The ids a walk over the current version's statuses visits: 1 to the low limit, then 257 to
+// the high limit; 0 ends the walk.
+static UINT32 NextStatusId(UINT32 id)
+{
+    INT32 low = ApiStatusLimit(0), high = ApiStatusLimit(1);
+    UINT32 next = id + 1;
+    if (next > (UINT32)low && next < 257) next = 257;
+    return next <= (UINT32)high && next <= API_STATUS_LAST_ID ? next : 0;
+}
+
+// ---- the status map ------------------------------------------------------------------------------
+
+void ApiStatusRebuildMap(DriverContext* ctx)
+{
+    ApiContextState* st = ApiGetContextState(ctx);
+    if (!ctx || !ctx->work || !st || !st->statusMap) return;
+    memset(st->statusMap, 0, (size_t)st->statusSlots * API_STATUS_MAP_PAIRS * sizeof(ApiStatusMapEntry));
+    for (UINT32 id = 1; id; id = NextStatusId(id)) {
+        const ApiStatusRow* row = ApiStatusFindRow(id);
+        if (!row || !row->supported) continue;
+        UINT32 slotBase = (id <= 256 ? id : id) - 1;
+        if (slotBase >= (UINT32)st->statusSlots) continue;
+        for (UINT32 s = 0; s < API_STATUS_RELATED && row->related[s]; s++) {
+            const FeatureNode* n = ApiStatusItemNode(ctx, row->related[s]);
+            if (!n) continue;
+            ApiStatusMapEntry* e = &st->statusMap[slotBase * API_STATUS_MAP_PAIRS + s];
+            e->disabled = RuleIsOptionDisabled(n, 0, ctx) == 1;
+            e->greyed = RuleIsOptionGreyed(n, 0, ctx) == 1;
+        }
+    }
+}
+
+static void RefreshSnapshot(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ctx->work->savedBlock) return;
+    CtxFreeSavedFontLists(ctx);
+    CtxSaveDevmodeCopy(ctx);
+    ApiStatusRebuildMap(ctx);
+}
+
+// ---- snapshots --------------------------------------------------------------------------------------
+
+typedef struct _StatusSnapshot {
+    BYTE* devmode;
+    BYTE* section3;
+    ChapterRecord* chapters;
+    INT32 chapterRows;
+} StatusSnapshot;
+
+// The chapter rows to copy: wdmChapterMax + 1 as the settings name them, never more than the
+// table holds.
+static ChapterRecord* CopyChapters(DriverContext* ctx, INT32 wanted, INT32* rows, BOOL* failed)
+{
+    *rows = 0;
+    *failed = FALSE;
+    INT32 held = 0;
+    ChapterRecord* table = PgCoverChapterTable(ctx, &held);
+    if (!table || held <= 0) return NULL;
+    INT32 n = wanted < held ? wanted : held;
+    if (n <= 0) return NULL;
+    ChapterRecord* copy = (ChapterRecord*)UtilAllocZero((DWORD)n * sizeof(ChapterRecord));
+    if (!copy) {
+        *failed = TRUE;
+        return NULL;
+    }
+    memcpy(copy, table, (size_t)n * sizeof(ChapterRecord));
+    *rows = n;
+    return copy;
+}
+
+static void RestoreChapters(DriverContext* ctx, const ChapterRecord* copy, INT32 rows)
+{
+    INT32 held = 0;
+    ChapterRecord* table = copy ? PgCoverChapterTable(ctx, &held) : NULL;
+    if (!table) return;
+    INT32 n = rows < held ? rows : held;
+    memcpy(table, copy, (size_t)n * sizeof(ChapterRecord));
+}
+
+static INT32 ChapterLimit(DriverContext* ctx, UINT16 item)
+{
+    LONG_PTR v = ItemGetStoredValueById(ctx, item, NULL);
+    return v < 0 || v > 0xFFFF ? 0 : (INT32)v;
+}
+
+static BOOL TakeSnapshots(DriverContext* ctx, StatusSnapshot* s)
+{
+    memset(s, 0, sizeof *s);
+    s->devmode = ApiSnapshotDevmode(ctx);
+    BYTE* sec3 = CtxGetDevmodeSection3(ctx);
+    UINT32 size3 = DmGetSection3Size();
+    if (sec3 && size3) {
+        s->section3 = (BYTE*)UtilAllocZero(size3);
+        if (s->section3) memcpy(s->section3, sec3, size3);
+    }
+    BOOL failed = FALSE;
+    s->chapters = CopyChapters(ctx, ChapterLimit(ctx, ITEM_wdmChapterMax) + 1, &s->chapterRows, &failed);
+    if (!s->devmode || (sec3 && size3 && !s->section3)) failed = TRUE;
+    return !failed;
+}
+
+static void EndSnapshots(DriverContext* ctx, StatusSnapshot* s, BOOL failed, BYTE* bitmap)
+{
+    if (failed && bitmap) memset(bitmap, 0, BitmapBytes());
+    ApiRestoreDevmodeSnapshot(ctx, s->devmode, failed);
+    if (s->section3) {
+        if (failed) {
+            BYTE* sec3 = CtxGetDevmodeSection3(ctx);
+            if (sec3) memcpy(sec3, s->section3, DmGetSection3Size());
+        }
+        UtilFreeGlobal(s->section3);
+    }
+    if (s->chapters) {
+        if (failed) RestoreChapters(ctx, s->chapters, s->chapterRows);
+        UtilFreeGlobal(s->chapters);
+    }
+    if (failed) PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+    memset(s, 0, sizeof *s);
+}
+
+// ---- the post-set resolution ---------------------------------------------------------------------
+
+static BOOL IsTextType(UINT type)
+{
+    return type == 7 || type == 8 || type == ITYPE_TEXT || type == ITYPE_WTEXT || (type >= 13 && type <= 15);
+}
+
+// Whether the item's value differs from the applied copy (the value before the set).
+static BOOL ItemChanged(DriverContext* ctx, UINT16 item)
+{
+    ItemDescriptor* d = ItemFindById(ctx, item);
+    if (!d) return FALSE;
+    UINT type = ITEM_TYPE(d->sizeType);
+    if (IsTextType(type)) {
+        BYTE* a = ItemValuePtr(ctx, d);
+        BYTE* b = ItemAppliedValuePtr(ctx, d);
+        if (!a || !b) return FALSE;
+        UINT size = ITEM_SIZE(d->sizeType);
+        BOOL wide = type == ITYPE_WTEXT || type == 8;
+        for (UINT i = 0; i < size; i += wide ? 2 : 1) {
+            BOOL endA = wide ? (i + 1 >= size || (!a[i] && !a[i + 1])) : !a[i];
+            BOOL endB = wide ? (i + 1 >= size || (!b[i] && !b[i + 1])) : !b[i];
+            if (endA || endB) return endA != endB;
+            if (a[i] != b[i] || (wide && a[i + 1] != b[i + 1])) return TRUE;
+        }
+        return FALSE;
+    }
+    return ItemReadStoredValue(ctx, d) != ItemReadAppliedValue(ctx, d);
+}
+
+static BOOL IsJobText(UINT16 item)
+{
+    return item == ITEM_vdmUserID || item == ITEM_vdmJOBPassword || item == ITEM_vdmStoredPassword ||
+           item == ITEM_vdmOwnerName || item == ITEM_vdmDocumentName || item == ITEM_vdmMergeFileName ||
+           item == ITEM_wdmOvlPath;
+}
+
+static BOOL IsColorRow(UINT32 id)
+{
+    return (id >= 39 && id <= 43) || id == 46 || id == 267 || id == 269;
+}
+
+// Whether a changed related item of another row marks that row.
+static BOOL ChangeCounts(DriverContext* ctx, UINT32 id, UINT32 slot, UINT16 item)
+{
+    const ApiStatusItemRow* sw = NULL;
+    UINT16 switchItem = ApiStatusIdToItem(id, &sw);
+    if (switchItem && sw) {
+        const FeatureNode* sn = ApiStatusItemNode(ctx, switchItem);
+        if ((sw->kind & 1) && sn && (RuleIsOptionDisabled(sn, 0, ctx) || RuleIsOptionGreyed(sn, 0, ctx))) return FALSE;
+        if ((sw->kind & 2) && (item == ITEM_vdmCoverType || item == ITEM_vdmMarkPaperType) &&
+            !ItemGetStoredValueById(ctx, switchItem, NULL))
+            return FALSE;
+    }
+    const FeatureNode* n = ApiStatusItemNode(ctx, item);
+    ApiContextState* st = ApiGetContextState(ctx);
+    if (!n || !st || !st->statusMap) return TRUE;
+    if (RuleIsOptionDisabled(n, 0, ctx) == 1) return FALSE;
+    if (RuleIsOptionGreyed(n, 0, ctx) == 1 && id - 1 < (UINT32)st->statusSlots &&
+        st->statusMap[(id - 1) * API_STATUS_MAP_PAIRS + slot].greyed)
+        return FALSE;
+    return TRUE;
+}
+
+static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
+{
+    UINT32 id = row->id;
+    if (id == 34) {
+        INT32 lock = PrnDataGetResolutionLockMode(ctx);
+        if (lock == -1) return FALSE;
+    }
+    if (id == 18 && !ItemChanged(ctx, ITEM_vdmFuncSelectMargin)) return FALSE;
+    for (UINT32 s = 0; s < API_STATUS_RELATED && row->related[s]; s++) {
+        UINT16 item = row->related[s];
+        if ((item == ITEM_vdmExtOutput2SeparationSheet || item == ITEM_vdmSeparationSheetCycle) && ApiGetCurrentVersion() <= 9)
+            continue;
+        if (id == 18 && item == ITEM_vdmFuncSelectMargin) continue;
+        if (id == 34) {
+            INT32 lock = PrnDataGetResolutionLockMode(ctx);
+            if ((lock == 0 && item == ITEM_vdmDstResolutionBoth) || (lock == 1 && item == ITEM_vdmDstResolutionW)) continue;
+        }
+        if (id == 11 && item == ITEM_vdmScaleV) {
+            LONG_PTR t = ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
+            if (t == 0 || t == 1 || t == 2) continue;
+        }
+        INT32 forms = IsColorRow(id) ? 4 : 1;
+        for (INT32 f = 0; f < forms; f++) {
+            UINT16 it = f == 0 ? item : ApiMapItemByObject(ctx, item, f - 1);
+            if (f > 0 && it == item) continue;
+            if (!ItemChanged(ctx, it)) continue;
+            if (IsJobText(it) || id == 265 || id == 268 || (id == 11 && it == ITEM_vdmScaleH)) return TRUE;
+            if (ChangeCounts(ctx, id, s, it)) return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// Whether the set id's own bit is reported: the rules turned the request into another form.
+static BOOL OwnBit(DriverContext* ctx, UINT32 id, const BYTE* r)
+{
+    static const LONG_PTR nup[][2] = {{1, 3}, {3, 1}, {3, 2}, {129, 130}, {130, 129}, {161, 163}, {163, 161}, {163, 162}};
+    static const LONG_PTR duplex[][2] = {{18, 17}, {17, 18}, {17, 19}, {21, 20}, {20, 21}, {20, 22}};
+    LONG_PTR req = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
+    if (id == 14) {
+        LONG_PTR got = ItemGetStoredValueById(ctx, ITEM_vdmNUPType, NULL);
+        for (auto& p : nup)
+            if (p[0] == got && p[1] == req) return TRUE;
+    } else if (id == 15) {
+        LONG_PTR got = ItemGetStoredValueById(ctx, ITEM_vdmDuplexType, NULL);
+        for (auto& p : duplex)
+            if (p[0] == got && p[1] == req) return TRUE;
+    } else if (id == 19) {
+        INT32 c = ApiStatusCaps(ctx, 76);
+        return c != -1 && c != 0 && ItemGetStoredValueById(ctx, ITEM_vdmExtOutput2SeparationSheet, NULL) &&
+               ItemGetStoredValueById(ctx, ITEM_vdmSeparationSheetCycle, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_THIRD);
+    } else if (id == 67) {
+        return ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectChapter, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
+    } else if (id == 28 && ApiGetCurrentVersion() >= 14) {
+        return ItemChanged(ctx, ITEM_vdmRotationMode) &&
+               (ItemChanged(ctx, ITEM_vdmNupLayout) || ItemChanged(ctx, ITEM_vdmBookLayout));
+    }
+    return FALSE;
+}
+
+static void RunFollowUps(DriverContext* ctx, UINT32 id, const BYTE* r)
+{
+    switch (id) {
+    case 3:
+        ItemSetStoredValueById(ctx, ITEM_wdmUIStart, 1, NULL);
+        ApiStatusRunItem(ctx, ITEM_vdmMediaType);
+        ItemSetStoredValueById(ctx, ITEM_wdmUIStart, 0, NULL);
+        break;
+    case 19: ApiStatusRunItem(ctx, ITEM_vdmSortType); break;
+    case 10: {
+        UINT32 method = RecU32(r, API_JOB_OFF_TYPE), flags = RecU32(r, API_JOB_OFF_FLAGS);
+        if ((flags & 0x1) && (method <= 3 || (method >= 8 && method <= 10))) ApiStatusRunItem(ctx, ITEM_vdmUserID);
+        if (method == 1 && (flags & 0x82)) ApiStatusRunItem(ctx, ITEM_vdmJOBPassword);
+        if (method == 3) {
+            if (flags & 0x104) ApiStatusRunItem(ctx, ITEM_vdmStoredPassword);
+            if (flags & 0x8) ApiStatusRunItem(ctx, ITEM_vdmOwnerName);
+            if (flags & 0x10) ApiStatusRunItem(ctx, ITEM_vdmDocumentName);
+        }
+        if (method == 5 && (flags & 0x20)) ApiStatusRunItem(ctx, ITEM_vdmMergeFileName);
+        if (method == 7 && (flags & 0x40)) ApiStatusRunItem(ctx, ITEM_wdmOvlPath);
+        if (method == 8 && (flags & 0x200)) ApiStatusRunItem(ctx, ITEM_vdmDocumentName);
+        if (method == 9 || method == 10) {
+            if (flags & (method == 9 ? 0x400u : 0x1000u)) ApiStatusRunItem(ctx, ITEM_vdmDocumentName);
+            if (flags & (method == 9 ? 0x800u : 0x2000u)) ApiStatusRunItem(ctx, ITEM_vdmStoredPassword);
+            if (flags & 0x4000) ApiStatusRunItem(ctx, ITEM_vdmSharedPrnData);
+        }
+        break;
+    }
+    case 11: {
+        ApiStatusRunItem(ctx, ITEM_vdmScaleType);
+        LONG_PTR t = ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
+        if (t == 3) ApiStatusRunItem(ctx, ITEM_vdmScaleV);
+        if (t == 1 || t == 3) ApiStatusRunItem(ctx, ITEM_vdmScaleH);
+        break;
+    }
+    case 14:
+        ApiStatusRunItem(ctx, ITEM_vdmNUPPOSTKind);
+        ApiStatusRunItem(ctx, ITEM_vdmNUPType);
+        break;
+    case 15: ApiStatusRunItem(ctx, ITEM_vdmDuplexType); break;
+    case 20: ApiStatusRunItem(ctx, ITEM_vdmStapleType); break;
+    case 21: ApiStatusRunItem(ctx, ITEM_vdmPunchType); break;
+    case 35:
+        ApiStatusRunItem(ctx, ITEM_vdmPlaneUseCMYKMagenta);
+        ApiStatusRunItem(ctx, ITEM_vdmPlaneUseCMYKYellow);
+        ApiStatusRunItem(ctx, ITEM_vdmPlaneUseCMYKBlack);
+        break;
+    case 51: ApiStatusRunItem(ctx, ITEM_vdmFoldType); break;
+    case 79: {
+        static const UINT16 items[] = {ITEM_vdmFunc2SelectFoldingPunch, ITEM_vdmFunc2SelectFoldingCorner, ITEM_vdmFoldingType,
+                                       ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
+        for (UINT16 it : items) ApiStatusRunItem(ctx, it);
+        break;
+    }
+    case 262:
+        ItemSetStoredValueById(ctx, ITEM_wdmCtrlWorkPrompt, 1, NULL);
+        ApiStatusRunItem(ctx, ITEM_vdmUseUserMacro);
+        ApiStatusRunItem(ctx, ITEM_vdmPrintMacro);
+        ApiStatusRunItem(ctx, ITEM_vdmBalanceMacro);
+        ApiStatusRunItem(ctx, ITEM_vdmUserPrintMacro);
+        ItemSetStoredValueById(ctx, ITEM_wdmCtrlWorkPrompt, 0, NULL);
+        break;
+    default: break;
+    }
+}
+
+static void SetDevmodePaper(DEVMODEW* dm, INT16 width, INT16 length)
+{
+    dm->dmPaperSize = 256;
+    dm->dmPaperWidth = width;
+    dm->dmPaperLength = length;
+    dm->dmFields = (dm->dmFields | DM_PAPERWIDTH | DM_PAPERLENGTH) & ~(DWORD)DM_PAPERSIZE;
+}
+
+static void ResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r, BYTE* bitmap)
+{
+    if (!ctx->work || !ctx->work->savedBlock) return;
+    BOOL uiMode = ItemGetStoredValueById(ctx, ITEM_vdmUIModeChange, NULL) == 1;
+    if (uiMode) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 0, NULL);
+    BOOL failed = FALSE;
+    INT32 beforeRows = 0;
+    ChapterRecord* before = CopyChapters(ctx, ChapterLimit(ctx, ITEM_wdmChapterNum) + 1, &beforeRows, &failed);
+    if (row->mainItem) ApiStatusRunItem(ctx, row->mainItem);
+    RunFollowUps(ctx, row->id, r);
+    ItemDescriptor* method = ItemFindById(ctx, ITEM_vdmPrnMethod);
+    if (method) PrnDataStoreItem(ctx->printer, ctx, method, LocGetUserIniPath(ctx));
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    INT16 width = dm ? dm->dmPaperWidth : 0, length = dm ? dm->dmPaperLength : 0;
+    BOOL custom = dm && dm->dmPaperSize == 256;
+    if (dm) DmRefreshDerivedFields(dm, ctx, 3);
+    if (dm && row->id == 7 && RecU32(r, API_REC_OFF_VALUE) == 256 && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL)) {
+        // The shorter side is the width, as the handler wrote it; the caller's record stays as given.
+        INT16 w = RecI16(r, API_REC_OFF_SECOND), l = RecI16(r, API_REC_OFF_THIRD);
+        SetDevmodePaper(dm, w < l ? w : l, w < l ? l : w);
+    }
+    else if (dm && custom && dm->dmPaperSize == 256 && width && length)
+        SetDevmodePaper(dm, width, length);
+    if (ApiGetCurrentVersion() < 6 && row->id == 35) ItemSetStoredValueById(ctx, ITEM_vdmUseUserMacro, 1, NULL);
+    CtxNotifySettingsReloaded(ctx);
+    if (bitmap) {
+        memset(bitmap, 0, BitmapBytes());
+        for (UINT32 id = 1; id; id = NextStatusId(id)) {
+            const ApiStatusRow* other = ApiStatusFindRow(id);
+            if (!other || !other->supported) continue;
+            if (id == row->id) {
+                if (OwnBit(ctx, id, r)) MarkStatus(bitmap, id);
+                if (id == 66 && ItemChanged(ctx, ITEM_vdmExtOutput2ReverseCoverOutside)) {
+                    if (ApiStatusItemOffered(ctx, ITEM_vdmFuncSelectBack, 3)) MarkStatus(bitmap, 64);
+                    else if (ApiStatusItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 3)) MarkStatus(bitmap, 65);
+                }
+                INT32 nowRows = 0;
+                ChapterRecord* now = PgCoverChapterTable(ctx, &nowRows);
+                BOOL differ = before && now && PgCoverChaptersDiffer(ctx, now, before);
+                if (differ) MarkStatus(bitmap, 67);
+                if (id == 67 || differ) PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+                continue;
+            }
+            if (RowChanged(ctx, other)) MarkStatus(bitmap, id);
+        }
+    }
+    if (uiMode) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 1, NULL);
+    if (before) UtilFreeGlobal(before);
+}
+
+// ---- the gates -------------------------------------------------------------------------------------
+
+static BOOL InList(UINT32 id, const UINT32* list, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (list[i] == id) return TRUE;
+    return FALSE;
+}
+
+// 0 when the rules let the set go on, else the last error.
+static INT32 RuleGate(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r)
+{
+    if (!row->mainItem) return 0;
+    const FeatureNode* n = ApiStatusItemNode(ctx, row->mainItem);
+    if (!n) return 0;
+    BOOL disabled = RuleIsOptionDisabled(n, 0, ctx) != 0, greyed = RuleIsOptionGreyed(n, 0, ctx) != 0;
+    if (!disabled && !greyed) return 0;
+    UINT32 id = row->id;
+    if (id == 19 && greyed && !disabled) {
+        const FeatureNode* sort = ApiStatusItemNode(ctx, ITEM_vdmSortType);
+        BOOL sortFree = !sort || (!RuleIsOptionDisabled(sort, 0, ctx) && !RuleIsOptionGreyed(sort, 0, ctx));
+        return RecU32(r, API_REC_OFF_SWITCH) && sortFree ? 0 : API_ERR_NOT_VERIFIED;
+    }
+    if (id == 28 && greyed && !disabled) return 0;
+    if (id >= 265 && id <= 269) return 0;
+    if ((id == 15 && ItemIsDuplexLocked(ctx)) || (id == 14 && ItemIsNupKindLocked(ctx))) return 0;
+    return API_ERR_NOT_VERIFIED;
+}
+
+static INT32 Gates(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r)
+{
+    static const UINT32 shown[] = {5, 35, 39, 42, 43, 46, 48, 51, 79};
+    static const UINT32 profile[] = {34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 257, 265, 266, 267, 268, 269};
+    UINT32 id = row->id;
+    if (InList(id, shown, sizeof shown / sizeof shown[0]) && !ApiStatusItemShown(ctx, row->mainItem)) return API_ERR_NOT_ENABLED;
+    if (InList(id, profile, sizeof profile / sizeof profile[0])) {
+        INT32 c = ApiStatusCaps(ctx, 270);
+        if (c != -1 && c != 0 && !ApiIsApiQualityMacro(ctx)) return 1000;
+    }
+    if ((id == 70 || id == 71) && ApiGetCurrentVersion() < 15) return API_ERR_NOT_ENABLED;
+    return RuleGate(ctx, row, r);
+}
+
+// Opens the context's queue by its name, asking for full access first, then the default one.
+static BOOL OpenForSet(DriverContext* ctx, HANDLE* out)
+{
+    LPWSTR name = ctx->work ? LocGetPrinterName(ctx) : NULL;
+    if (!name || !name[0]) return FALSE;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    HANDLE h = NULL;
+    if (!OpenPrinterW(name, &h, &all) && !OpenPrinterW(name, &h, NULL)) return FALSE;
+    *out = h;
+    return TRUE;
+}
+
+// ---- set -------------------------------------------------------------------------------------------
+
+INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, INT32 mode)
+{
+    DriverContext* ctx = ApiContextOf(handle);
+    if (!ctx) return -1;
+    const ApiStatusRow* row = ApiStatusFindRow(id);
+    if (!row) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
+    if (!row->supported) return ApiSetLastError(handle, API_ERR_NOT_ENABLED), -1;
+    if (!record) return ApiSetLastError(handle, API_ERR_MISSING_ARG), -1;
+    if (!row->set) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
+    BYTE* r = (BYTE*)record;
+
+    // The queue is opened again for the call, with full access when the caller has it, and the
+    // call works through that handle (printer data the handlers write needs it); the context's
+    // own handle is back when the call ends.
+    HANDLE reach = NULL, saved = ctx->printer, savedSecond = ctx->secondPrinter;
+    if (!OpenForSet(ctx, &reach)) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
+    ctx->printer = reach;
+    ctx->secondPrinter = reach;
+
+    INT32 result = 0, newer = ApiStatusCheckRecordVersion(id, r, row->highestVersion, mode);
+    if (newer == 2) {
+        ctx->printer = saved;
+        ctx->secondPrinter = savedSecond;
+        ApiClosePrinter(reach);
+        return (INT32)row->highestVersion;
+    }
+    StatusSnapshot snap;
+    BOOL failed = !TakeSnapshots(ctx, &snap);
+    if (failed) ApiSetLastError(handle, API_ERR_GENERAL);
+    BOOL marginWatch = (id == 14 || id == 15) && ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL) != 0;
+    if (!failed) {
+        PrnDataLoadItems(ctx->printer, ctx, 1);
+        RefreshSnapshot(ctx);
+        INT32 gate = Gates(ctx, row, r);
+        if (gate) {
+            ApiSetLastError(handle, gate);
+            failed = TRUE;
+        }
+    }
+    if (!failed) {
+        INT32 remembered = ApiGetLastError(handle);
+        ApiSetLastError(handle, API_ERR_NOT_VERIFIED);
+        if (row->set(ctx, id, r, bitmap, mode) != 1) {
+            failed = TRUE;
+        } else {
+            ApiSetLastError(handle, remembered);
+            ResolveAfterSet(ctx, row, r, bitmap);
+            if (bitmap && ApiStatusCaps(ctx, 34) == 0) bitmap[2] &= (BYTE)~0x40;
+            if (row->verify && row->verify(ctx, id, r, bitmap, mode) != 1) {
+                ApiSetLastError(handle, API_ERR_NOT_VERIFIED);
+                failed = TRUE;
+            }
+        }
+    }
+    if (!failed) {
+        if (marginWatch && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL)) {
+            static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
+                                          ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,
+                                          ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops, ITEM_vdmFuncSelectCropsFirst,
+                                          ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
+            ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
+            for (UINT16 it : zero) ItemSetStoredValueById(ctx, it, 0, NULL);
+        }
+        result = newer == 1 ? (INT32)row->highestVersion : 0;
+        if (id != 56 && id != 50) ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
+    } else {
+        result = -1;
+    }
+    EndSnapshots(ctx, &snap, failed, bitmap);
+    ctx->printer = saved;
+    ctx->secondPrinter = savedSecond;
+    ApiClosePrinter(reach);
+    return result;
+}
+
+// ---- get -------------------------------------------------------------------------------------------
+
+INT32 ApiStatusGetItem(ApiHandle handle, UINT32 id, void* record, UINT32 version)
+{
+    DriverContext* ctx = ApiContextOf(handle);
+    if (!ctx) return -1;
+    const ApiStatusRow* row = ApiStatusFindRow(id);
+    if (!row) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
+    if (!row->supported) return ApiSetLastError(handle, API_ERR_NOT_ENABLED), -1;
+    if (!row->get) return -1;
+    HANDLE reach = NULL, saved = ctx->printer, savedSecond = ctx->secondPrinter;
+    if (!ApiOpenPrinter(ctx, &reach)) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
+    ctx->printer = saved;
+    ctx->secondPrinter = savedSecond;
+    INT32 remembered = ApiGetLastError(handle);
+    ApiSetLastError(handle, API_ERR_GENERAL);
+    INT32 result = -1;
+    if (ApiStatusCompareVersion(id, row->highestVersion, version) == 2) {
+        ApiSetLastError(handle, API_ERR_BAD_VERSION);
+    } else {
+        result = row->get(ctx, id, (BYTE*)record, version);
+        // Version 0 asks for the row's own version.
+        if (record) RecPutU32((BYTE*)record, 0, version && version < row->highestVersion ? version : row->highestVersion);
+        if (result != -1) ApiSetLastError(handle, remembered);
+    }
+    ApiClosePrinter(reach);
+    return result;
+}
+
+// ---- the exports' work -------------------------------------------------------------------------------
+
+INT32 ApiSetStatus(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, INT32 mode)
+{
+    if (!handle || !ApiContextOf(handle)) return -1;
+    if (!ApiIsIdEnabled(handle, 1, id)) return ApiSetLastError(handle, API_ERR_NOT_ENABLED), -1;
+    return ApiStatusSetItem(handle, id, record, bitmap, mode);
+}
+
+INT32 ApiGetStatus(ApiHandle handle, UINT32 id, void* record, UINT32 version)
+{
+    if (!handle || !ApiContextOf(handle)) return -1;
+    if (!ApiIsIdEnabled(handle, 1, id)) return ApiSetLastError(handle, API_ERR_NOT_ENABLED), -1;
+    return ApiStatusGetItem(handle, id, record, version);
+}

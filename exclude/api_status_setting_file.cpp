@@ -1,0 +1,100 @@
+// Status 1, a setting file: loading one into the printer's settings, and reading the preset
+// name and comment it holds without changing the settings. The path an application hands in
+// must be absolute and name an existing file.
+#include "api_status_int.h"
+#include <string.h>
+#include "api_checks.h"
+#include "api_jobfields.h"
+#include "settings/rule_services.h"
+#include "settings/storage_services.h"
+
+enum {
+    SF_SIZE = 824, SF_OFF_PATH = 4, SF_PATH_BYTES = 260, SF_OFF_NAME = 264, SF_NAME_BYTES = 37, SF_OFF_COMMENT = 301,
+    SF_COMMENT_BYTES = 513, SF_NAME_CHARS = 36, SF_COMMENT_CHARS = 512,
+    SF_ERR_HEADER = 1001,
+    SF_CRED_JOB = 0x89E,   // owner, job password, user id, document, stored password, authentication user
+};
+
+static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }
+
+// The record's path as a wide absolute path of an existing file: 1, else 0.
+static BOOL FilePath(const BYTE* r, LPWSTR wide)
+{
+    char path[SF_PATH_BYTES + 1];
+    UINT32 n = RecTextLength(r, SF_OFF_PATH, SF_PATH_BYTES);
+    memcpy(path, r + SF_OFF_PATH, n);
+    path[n] = 0;
+    wide[0] = 0;
+    if (!n || MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) <= 0) return FALSE;
+    wide[MAX_PATH - 1] = 0;
+    DWORD attributes = GetFileAttributesW(wide);
+    return PathIsAbsolute(wide) && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+INT32 ApiStatusSetSettingFile(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
+{
+    LONG_PTR type = Stored(ctx, ITEM_vdmPrnMethod);
+    if (type == 3 || type == 5 || type == 7) return -1;
+    WCHAR path[MAX_PATH];
+    if (!FilePath(r, path)) return ApiStatusSetError(ctx, API_ERR_NO_FILE), -1;
+    // The file's chapters are the ones that count: they are not replaced from printer data.
+    if (ctx->work) ctx->work->document.chapterItemsLoaded = 1;
+    // What counts is the load's status: a refused header, an unreadable file or locked settings
+    // that differ change nothing and refuse the set.
+    VsuLoadFile(ctx->printer, path, 0, ctx);
+    INT32 status = CtxGetFileLoadError(ctx);
+    if (status == VSU_STATUS_REFUSED) return ApiStatusSetError(ctx, SF_ERR_HEADER), -1;
+    if (status != VSU_STATUS_OK) return -1;
+    if (!Stored(ctx, ITEM_vdmFuncSelectMargin)) {
+        static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
+                                      ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,
+                                      ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops, ITEM_vdmFuncSelectCropsFirst,
+                                      ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
+        ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
+        for (UINT16 it : zero) ItemSetStoredValueById(ctx, it, 0, NULL);
+    }
+    ApiPullJobFields(ctx, 0x1);
+    for (UINT32 bit = 0x2; bit <= 0x800; bit <<= 1)
+        if (SF_CRED_JOB & bit) ApiPushJobField(ctx, bit);
+    PrnDataSaveClass3And1(ctx->printer, ctx);
+    return 1;
+}
+
+// The file's text of the key in the printer's section, as ANSI with backslash-n as CR LF.
+static void PutFileText(DriverContext* ctx, LPCWSTR file, LPCWSTR key, BYTE* r, UINT32 off, UINT32 size, UINT32 chars)
+{
+    memset(r + off, 0, size);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (!section) return;
+    WCHAR text[SF_COMMENT_CHARS + 1];
+    text[0] = 0;
+    GetPrivateProfileStringW(section, key, TEXT(""), text, chars + 1, file);
+    char ansi[2 * (SF_COMMENT_CHARS + 1)];
+    if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, NULL, NULL) <= 0) return;
+    UINT32 o = 0;
+    for (const char* p = ansi; *p && o + 1 < size; p++) {
+        if (p[0] == '\\' && p[1] == 'n') {
+            if (o + 2 >= size) break;
+            r[off + o++] = '\r';
+            r[off + o++] = '\n';
+            p++;
+            continue;
+        }
+        r[off + o++] = (BYTE)*p;
+    }
+}
+
+INT32 ApiStatusGetSettingFile(DriverContext* ctx, UINT32, BYTE* r, UINT32)
+{
+    if (!r) return SF_SIZE;
+    WCHAR path[MAX_PATH];
+    if (!FilePath(r, path)) return ApiStatusSetError(ctx, API_ERR_NO_FILE), -1;
+    if (!CtxPushDevmodeHistory(ctx)) return ApiStatusSetError(ctx, API_ERR_GENERAL), -1;
+    VsuLoadFile(ctx->printer, path, VSU_SILENT, ctx);
+    INT32 error = CtxGetFileLoadError(ctx);
+    CtxPopDevmodeHistory(ctx, TRUE);
+    if (error == VSU_STATUS_REFUSED) return ApiStatusSetError(ctx, SF_ERR_HEADER), -1;
+    PutFileText(ctx, path, TEXT("wdmPresetName"), r, SF_OFF_NAME, SF_NAME_BYTES, SF_NAME_CHARS);
+    PutFileText(ctx, path, TEXT("wdmPresetComment"), r, SF_OFF_COMMENT, SF_COMMENT_BYTES, SF_COMMENT_CHARS);
+    return SF_SIZE;
+}

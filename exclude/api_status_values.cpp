@@ -1,0 +1,454 @@
+// The set and verify handlers of the statuses whose record is the 32-byte value record or the
+// colour record: plain values, values with an on/off switch, colour adjustments, the paper
+// size and the colour planes. Each set handler checks the record against the rules and limits
+// and writes the items; the verify handler runs after the rules and answers whether the
+// request survived them. A set handler that fails may leave items written: the set operation
+// puts every setting back.
+#include "api_status_int.h"
+#include <string.h>
+#include "api_allowed.h"
+#include "api_chapter_profile.h"
+#include "api_model.h"
+#include "api_tables.h"
+#include "settings/devmode_merge.h"
+#include "settings/item_validate.h"
+#include "settings/dm_fields.h"
+#include "settings/paper_items.h"
+#include "settings/rule_services.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
+
+// ---- the plain values --------------------------------------------------------------------------
+
+enum {
+    PV_ACTION = 0x1,      // job action store: all job actions share the stored key "vdmAction"
+    PV_COMPANION = 0x2,   // needs the job-combining companion
+    PV_MARGIN = 0x4,      // margin gate; vdmFuncSelectMargin := 1
+    PV_FUNC512 = 0x8,     // needs bit 9 of "VPLXAPIFunc1"
+    PV_STORE = 0x10,      // stored in the user settings file
+};
+
+typedef struct _PlainRow {
+    UINT32 id;
+    DWORD dmField;
+    UINT32 caps;          // capability that must answer neither -1 nor 0 (0: none)
+    UINT32 flags;
+} PlainRow;
+
+static const PlainRow s_Plain[] = {
+    {2, DM_DEFAULTSOURCE, 0, 0}, {5, DM_COLOR, 0, 0}, {6, DM_ORIENTATION, 0, 0}, {9, DM_COPIES, 0, 0},
+    {29, 0, 0, PV_ACTION | PV_COMPANION}, {30, 0, 0, PV_ACTION}, {31, 0, 0, PV_ACTION}, {32, 0, 0, PV_ACTION},
+    {33, 0, 0, PV_ACTION}, {76, 0, 0, PV_ACTION}, {77, 0, 0, PV_ACTION}, {78, 0, 0, PV_ACTION},
+    {52, 0, 80, 0}, {53, 0, 81, 0}, {57, 0, 87, PV_STORE}, {69, 0, 0, PV_MARGIN}, {73, 0, 0, PV_FUNC512},
+    {265, 0, 276, 0}, {266, 0, 277, 0}, {268, 0, 280, 0},
+};
+
+static const PlainRow* FindPlain(UINT32 id)
+{
+    for (const PlainRow& p : s_Plain)
+        if (p.id == id) return &p;
+    return NULL;
+}
+
+static BOOL CapsOn(DriverContext* ctx, UINT32 caps)
+{
+    INT32 c = ApiStatusCaps(ctx, caps);
+    return c != -1 && c != 0;
+}
+
+static void StoreItem(DriverContext* ctx, UINT16 item)
+{
+    ItemDescriptor* d = ItemFindById(ctx, item);
+    if (d) PrnDataStoreItem(ctx->printer, ctx, d, LocGetUserIniPath(ctx));
+}
+
+// The job actions share one stored key, written as a 16-bit value: the item's row is stored
+// through a copy that carries that key and type (the row itself is never changed).
+static void StoreActionItem(DriverContext* ctx, UINT16 item)
+{
+    ItemDescriptor* d = ItemFindById(ctx, item);
+    if (!d) return;
+    ItemDescriptor copy = *d;
+    copy.keyName = TEXT("vdmAction");
+    copy.sizeType = (d->sizeType & ~(UINT64)0x3F000000) | ((UINT64)ITYPE_U16 << 24);
+    PrnDataStoreItem(ctx->printer, ctx, &copy, LocGetUserIniPath(ctx));
+}
+
+// The margin gate: while status 18's switch exists its node must exist and not be greyed.
+static BOOL MarginGate(DriverContext* ctx)
+{
+    if (!ItemFindById(ctx, ITEM_vdmFuncSelectMargin) || !DescGetNodeForItem(ITEM_vdmFuncSelectMargin, ctx)) return TRUE;
+    const FeatureNode* n = ApiStatusItemNode(ctx, ITEM_vdmFuncSelectMargin);
+    return n && !RuleIsOptionGreyed(n, 0, ctx);
+}
+
+static void AddDmField(DriverContext* ctx, DWORD field)
+{
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    if (dm && field) dm->dmFields |= field;
+}
+
+INT32 ApiStatusSetPlain(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    const ApiStatusRow* row = ApiStatusTableRow(id);
+    const PlainRow* p = FindPlain(id);
+    LONG_PTR value = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
+    if (id == 66) {
+        // One media type for every cover.
+        static const UINT16 covers[] = {ITEM_vdmCoverMediaType, ITEM_vdmBackCoverMediaType, ITEM_vdmMPInputMediaType,
+                                        ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType};
+        if (!ApiStatusAccepted(ctx, ITEM_vdmCoverMediaType, value)) return -1;
+        for (UINT16 it : covers) ItemSetStoredValueById(ctx, it, value, NULL);
+        return 1;
+    }
+    if (!row || !row->mainItem) return -1;
+    UINT16 item = row->mainItem;
+    if (p) {
+        if (p->caps && !CapsOn(ctx, p->caps)) return -1;
+        if ((p->flags & PV_COMPANION) && !RegIsCompanionInstalled(2, ctx)) return -1;
+        if ((p->flags & PV_FUNC512) && !ApiFuncFlagSet(ctx, 512)) return -1;
+        if ((p->flags & PV_MARGIN) && !MarginGate(ctx)) return -1;
+    }
+    if (id == 73 ? value > 1 : !ApiStatusAccepted(ctx, item, value)) return -1;
+    if (id == 266 && !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL)) return -1;
+    if (!ItemSetStoredValueById(ctx, item, value, NULL)) return -1;
+    if (p) {
+        AddDmField(ctx, p->dmField);
+        if (p->flags & PV_ACTION) StoreActionItem(ctx, item);
+        if (p->flags & PV_STORE) StoreItem(ctx, item);
+        if (p->flags & PV_MARGIN) ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 1, NULL);
+    }
+    return 1;
+}
+
+INT32 ApiStatusVerifyPlain(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    const ApiStatusRow* row = ApiStatusTableRow(id);
+    if (!row || !row->mainItem) return -1;
+    return ItemGetStoredValueById(ctx, row->mainItem, NULL) == (LONG_PTR)RecU32(r, API_REC_OFF_VALUE) ? 1 : -1;
+}
+
+INT32 ApiStatusAcceptAll(DriverContext*, UINT32, BYTE*, BYTE*, INT32) { return 1; }
+
+// ---- colour values ------------------------------------------------------------------------------
+
+static UINT32 ColorCount(UINT32 id) { return id == 43 ? 3 : 1; }
+
+static UINT16 ColorItem(UINT32 id, UINT32 i)
+{
+    static const UINT16 balance[] = {ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
+    const ApiStatusRow* row = ApiStatusTableRow(id);
+    return id == 43 ? balance[i] : row ? row->mainItem : 0;
+}
+
+INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    INT32 first = RecI16(r, 8);
+    if (id == 39 && first == 255) {
+        if (!ApiFuncBit1(ctx)) return -1;
+        if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1 && ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL) != 2)
+            return -1;
+    }
+    if (id == 267 && (!CapsOn(ctx, 278) || !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL))) return -1;
+    if (id == 269) {
+        ChapterProfileOpRecord op;
+        memset(&op, 0, sizeof op);
+        INT32 count = ApiStatusChapterProfileOp(ctx, API_CP_PROFILE_COUNT, &op) ? (INT32)op.w0 : 0;
+        if (!CapsOn(ctx, 281) || ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL) || first >= count + 200) return -1;
+    }
+    for (UINT32 i = 0; i < ColorCount(id); i++)
+        if (!ApiStatusAccepted(ctx, ColorItem(id, i), RecI16(r, 8 + 2 * i))) return -1;
+    for (UINT32 i = 0; i < ColorCount(id); i++)
+        if (!ItemSetStoredValueById(ctx, ApiMapItemForAdjustObject(ctx, ColorItem(id, i)), RecI16(r, 8 + 2 * i), NULL)) return -1;
+    return 1;
+}
+
+INT32 ApiStatusVerifyColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    for (UINT32 i = 0; i < ColorCount(id); i++) {
+        INT16 now = (INT16)ItemGetStoredValueById(ctx, ApiMapItemForAdjustObject(ctx, ColorItem(id, i)), NULL);
+        if (now != RecI16(r, 8 + 2 * i)) return -1;
+    }
+    return 1;
+}
+
+// ---- values with a switch ------------------------------------------------------------------------
+
+// The items of the value record's fields per status: value (4), second (8), third (12).
+typedef struct _SwitchedRow {
+    UINT32 id;
+    UINT16 value, second, third;
+} SwitchedRow;
+
+static const SwitchedRow s_Switched[] = {
+    {11, ITEM_vdmScaleType, ITEM_vdmScaleH, ITEM_vdmScaleV},
+    {12, ITEM_vdmCoverType, ITEM_vdmCoverInputTray, 0},
+    {13, ITEM_vdmMarkPaperType, ITEM_vdmMPInputTray, 0},
+    {20, ITEM_vdmStapleType, 0, 0},
+    {21, ITEM_vdmPunchType, 0, 0},
+    {51, ITEM_vdmFoldType, 0, 0},
+    {68, ITEM_vdmCornerPosi, 0, 0},
+    {264, ITEM_vdmTonerSave, 0, 0},
+};
+
+static const SwitchedRow* FindSwitched(UINT32 id)
+{
+    for (const SwitchedRow& s : s_Switched)
+        if (s.id == id) return &s;
+    return NULL;
+}
+
+static BOOL SwitchExists(DriverContext* ctx, UINT16 item)
+{
+    return item && ItemFindById(ctx, item) && DescGetNodeForItem(item, ctx);
+}
+
+// Whether turning the switch on with the value survives the rules; the settings are put back
+// in every case. 1 at once when the switch is on already.
+static INT32 TrialSwitch(DriverContext* ctx, UINT32 id, UINT16 switchItem, UINT16 item, LONG_PTR value)
+{
+    if (ItemGetStoredValueById(ctx, switchItem, NULL)) return 1;
+    BYTE* copy = ApiSnapshotDevmode(ctx);
+    if (!copy) {
+        ApiStatusSetError(ctx, API_ERR_GENERAL);
+        return 0;
+    }
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    ItemSetStoredValueById(ctx, switchItem, 1, NULL);
+    ItemSetStoredValueById(ctx, item, value, NULL);
+    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
+    ApiStatusRunItem(ctx, switchItem);
+    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
+    INT32 ok = ItemGetStoredValueById(ctx, switchItem, NULL) && ApiStatusAccepted(ctx, item, value) ? 1 : 0;
+    ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
+    return ok;
+}
+
+INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    const SwitchedRow* s = FindSwitched(id);
+    const ApiStatusRow* row = ApiStatusTableRow(id);
+    if (!s || !row) return -1;
+    UINT16 sw = id == 68 ? (UINT16)ITEM_vdmFunc2SelectEdgeCorner : ApiStatusSwitchItem(id);
+    UINT32 on = RecU32(r, API_REC_OFF_SWITCH);
+    LONG_PTR v1 = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE), v2 = (LONG_PTR)RecU32(r, API_REC_OFF_SECOND),
+             v3 = (LONG_PTR)RecU32(r, API_REC_OFF_THIRD);
+    if (id == 11 && !ApiStatusVersionGate(11, RecU32(r, 0) > 2 ? 2 : RecU32(r, 0))) return -1;
+    if (id == 68) {
+        if (!MarginGate(ctx)) return -1;
+        if (on) {
+            if (!ApiStatusAccepted(ctx, ITEM_vdmCornerPosi, v1)) return -1;
+            ItemSetStoredValueById(ctx, ITEM_vdmCornerPosi, v1, NULL);
+        }
+        ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, on ? (LONG_PTR)on : 0, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 1, NULL);
+        return 1;
+    }
+    if (id == 264) {
+        INT32 mode = ApiStatusCaps(ctx, 274);
+        if (mode == 0) return -1;
+        if (mode == 2 && !ApiIsApiQualityMacro(ctx)) {
+            ApiStatusSetError(ctx, 1000);
+            return -1;
+        }
+    }
+    if (!on) return ItemSetStoredValueById(ctx, sw, 0, NULL) ? 1 : -1;
+    switch (id) {
+    case 11:
+        if (!ApiStatusAccepted(ctx, s->value, v1)) return -1;
+        if ((v1 == 1 || v1 == 3) && !ApiStatusAccepted(ctx, s->second, v2)) return -1;
+        if (v1 == 3 && !ApiStatusAccepted(ctx, s->third, v3)) return -1;
+        if (RecU32(r, 0) >= 2 && !ApiStatusAccepted(ctx, ITEM_vdmScaleCentering, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))) return -1;
+        ItemSetStoredValueById(ctx, s->value, v1, NULL);
+        if (v1 == 1 || v1 == 3) ItemSetStoredValueById(ctx, s->second, v2, NULL);
+        if (v1 == 3) ItemSetStoredValueById(ctx, s->third, v3, NULL);
+        if (RecU32(r, 0) >= 2) ItemSetStoredValueById(ctx, ITEM_vdmScaleCentering, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
+        ItemSetStoredValueById(ctx, sw, 1, NULL);
+        if (v1 == 2) ItemUpdateAfterPaperChange(ctx, 1);
+        return 1;
+    case 12: {
+        if (!ApiStatusAccepted(ctx, s->value, v1) || !ApiStatusAccepted(ctx, s->second, v2)) return -1;
+        BYTE* copy = ApiSnapshotDevmode(ctx);
+        if (!copy) return ApiStatusSetError(ctx, API_ERR_GENERAL), -1;
+        ItemSetStoredValueById(ctx, s->second, v2, NULL);
+        INT32 ok = 1;
+        if (v1 == 3 && ItemGetValueSelectStateActive(ItemFindById(ctx, s->value), s->value, v1, ctx) == 5) ok = 0;
+        LONG_PTR duplex = ItemGetStoredValueById(ctx, ITEM_vdmDuplexType, NULL);
+        if (ok && ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL) && duplex >= 17 && duplex <= 19 &&
+            !ItemIsValueSelectable(ItemFindById(ctx, s->value), s->value, v1, ctx))
+            ok = 0;
+        ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
+        if (!ok) return -1;
+        ItemSetStoredValueById(ctx, s->value, v1, NULL);
+        ItemSetStoredValueById(ctx, s->second, v2, NULL);
+        ItemSetStoredValueById(ctx, sw, 1, NULL);
+        return 1;
+    }
+    case 13:
+        if (!ItemIsValueSelectable(ItemFindById(ctx, s->value), s->value, v1, ctx) || !ApiStatusAccepted(ctx, s->second, v2))
+            return -1;
+        ItemSetStoredValueById(ctx, s->value, v1, NULL);
+        ItemSetStoredValueById(ctx, s->second, v2, NULL);
+        ItemSetStoredValueById(ctx, sw, 1, NULL);
+        return 1;
+    case 264:
+        if (ApiStatusCaps(ctx, 275) == 1 ? ItemGetStoredValueById(ctx, s->value, NULL) != v1 : !ApiStatusAccepted(ctx, s->value, v1))
+            return -1;
+        ItemSetStoredValueById(ctx, s->value, v1, NULL);
+        ItemSetStoredValueById(ctx, sw, 1, NULL);
+        return 1;
+    default:   // 20, 21, 51
+        if (!ApiStatusAccepted(ctx, s->value, v1)) return -1;
+        if (!TrialSwitch(ctx, id, sw, s->value, v1)) return -1;
+        ItemSetStoredValueById(ctx, s->value, v1, NULL);
+        ItemSetStoredValueById(ctx, sw, 1, NULL);
+        return 1;
+    }
+}
+
+INT32 ApiStatusVerifySwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
+{
+    const SwitchedRow* s = FindSwitched(id);
+    if (!s) return -1;
+    UINT16 sw = id == 68 ? (UINT16)ITEM_vdmFunc2SelectEdgeCorner : ApiStatusSwitchItem(id);
+    UINT32 on = RecU32(r, API_REC_OFF_SWITCH);
+    LONG_PTR v1 = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE), v2 = (LONG_PTR)RecU32(r, API_REC_OFF_SECOND);
+    BOOL swOn = ItemGetStoredValueById(ctx, sw, NULL) != 0;
+    if (id != 68 && id != 264 && !SwitchExists(ctx, sw)) return -1;
+    if (!on) return 1;
+    if (!swOn) return -1;
+    switch (id) {
+    case 11:
+        if (ItemGetStoredValueById(ctx, s->value, NULL) != v1) return -1;
+        if ((v1 == 1 || v1 == 3) && ItemGetStoredValueById(ctx, s->second, NULL) != v2) return -1;
+        if (v1 == 3 && ItemGetStoredValueById(ctx, s->third, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_THIRD)) return -1;
+        if (RecU32(r, 0) >= 2 && ItemGetStoredValueById(ctx, ITEM_vdmScaleCentering, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))
+            return -1;
+        return 1;
+    case 12:
+    case 13:
+        return ItemGetStoredValueById(ctx, s->value, NULL) == v1 && ItemGetStoredValueById(ctx, s->second, NULL) == v2 ? 1 : -1;
+    case 68:
+    case 264: return ItemGetStoredValueById(ctx, s->value, NULL) == v1 ? 1 : -1;
+    default: return 1;
+    }
+}
+
+// ---- paper size ----------------------------------------------------------------------------------
+
+#define API_SHORT_OVER 32760
+
+static BOOL CustomSizeInRange(DriverContext* ctx, LONG width, LONG length)
+{
+    if (width <= 0 || length <= 0) return FALSE;
+    BOOL wide = ApiGetCurrentVersion() >= 16;
+    INT32 maxima = ApiStatusCaps(ctx, wide ? 124 : 13), minima = ApiStatusCaps(ctx, wide ? 125 : 14);
+    LONG minW, maxW, minL, maxL;
+    if (maxima != -1 && minima != -1) {
+        // The 16-bit forms pack width in the low and length in the high half.
+        maxW = wide ? maxima : (LONG)(maxima & 0xFFFF);
+        maxL = wide ? maxima : (LONG)((UINT32)maxima >> 16);
+        minW = wide ? minima : (LONG)(minima & 0xFFFF);
+        minL = wide ? minima : (LONG)((UINT32)minima >> 16);
+    } else if (!ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeWidth, &minW, &maxW) ||
+               !ItemGetCustomSizeLimits(ctx, ITEM_wdmFreeSizeLength, &minL, &maxL)) {
+        return FALSE;
+    }
+    return width >= minW && width <= maxW && length >= minL && length <= maxL;
+}
+
+// The custom size of the record as the devmode takes it: the shorter side as width.
+static void RecordCustomSize(const BYTE* r, LONG* width, LONG* length)
+{
+    LONG w = (LONG)RecU32(r, API_REC_OFF_SECOND), l = (LONG)RecU32(r, API_REC_OFF_THIRD);
+    if (l < w) {
+        LONG t = w;
+        w = l;
+        l = t;
+    }
+    *width = w;
+    *length = l;
+}
+
+INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
+{
+    UINT32 version = RecU32(r, 0) > 2 ? 2 : RecU32(r, 0);
+    if (!ApiStatusVersionGate(7, version)) return -1;
+    LONG_PTR size = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
+    if (!ApiStatusAccepted(ctx, ITEM_dmPaperSize, size)) return -1;
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    if (!dm) return -1;
+    LONG width = 0, length = 0;
+    if (size == 256) {
+        RecordCustomSize(r, &width, &length);
+        if (!CustomSizeInRange(ctx, width, length)) return -1;
+        if (version >= 2 && !ApiStatusAccepted(ctx, ITEM_vdmPaperFreeSizeOrient, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH)))
+            return -1;
+    }
+    ItemSetStoredValueById(ctx, ITEM_dmPaperSize, size, NULL);
+    if (size == 256) {
+        if (width > API_SHORT_OVER || length > API_SHORT_OVER) {
+            ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, 1, NULL);
+            dm->dmPaperWidth = 0;
+            dm->dmPaperLength = 0;
+            dm->dmFields = (dm->dmFields & ~(DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH)) | DM_PAPERSIZE;
+        } else {
+            ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, 0, NULL);
+            dm->dmPaperWidth = (INT16)width;
+            dm->dmPaperLength = (INT16)length;
+            dm->dmFields = (dm->dmFields | DM_PAPERWIDTH | DM_PAPERLENGTH) & ~(DWORD)DM_PAPERSIZE;
+        }
+        ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, width), NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, length),
+                               NULL);
+        if (version >= 2) ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeOrient, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
+    } else {
+        dm->dmFields = (dm->dmFields & ~(DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH)) | DM_PAPERSIZE;
+    }
+    ItemUpdateAfterPaperChange(ctx, 1);
+    return 1;
+}
+
+INT32 ApiStatusVerifyPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
+{
+    LONG_PTR size = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
+    if (ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL) != size) return -1;
+    if (size != 256) return 1;
+    LONG width, length;
+    RecordCustomSize(r, &width, &length);
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    if (!ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL) && (!dm || dm->dmPaperWidth != width || dm->dmPaperLength != length))
+        return -1;
+    if (ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, NULL) != ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, width) ||
+        ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, NULL) != ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, length))
+        return -1;
+    if (RecU32(r, 0) >= 2 && ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeOrient, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))
+        return -1;
+    return 1;
+}
+
+// ---- colour planes ------------------------------------------------------------------------------
+
+static const UINT16 s_Planes[4] = {ITEM_vdmPlaneUseCMYKCyan, ITEM_vdmPlaneUseCMYKMagenta, ITEM_vdmPlaneUseCMYKYellow,
+                                   ITEM_vdmPlaneUseCMYKBlack};
+
+INT32 ApiStatusSetPlanes(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
+{
+    UINT32 any = 0;
+    for (UINT32 i = 0; i < 4; i++) {
+        UINT32 v = RecU32(r, API_REC_OFF_VALUE + 4 * i);
+        any |= v;
+        if (!ApiStatusAccepted(ctx, s_Planes[i], (LONG_PTR)v)) return -1;
+    }
+    if (!any) return -1;
+    for (UINT32 i = 0; i < 4; i++) ItemSetStoredValueById(ctx, s_Planes[i], (LONG_PTR)RecU32(r, API_REC_OFF_VALUE + 4 * i), NULL);
+    return 1;
+}
+
+INT32 ApiStatusVerifyPlanes(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
+{
+    for (UINT32 i = 0; i < 4; i++)
+        if (ItemGetStoredValueById(ctx, s_Planes[i], NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_VALUE + 4 * i)) return -1;
+    return 1;
+}

@@ -1,0 +1,1 @@
+vplx_fuzz_target(api_devmode PRINTER LIBS vplxexc_core)

@@ -1,0 +1,72 @@
+// Fuzz target of an application's devmode handed to the application interface: the input is
+// the caller's devmode of VPLXDrvGetDevmodeEx (flag 8, exactly its bytes readable). Whatever it
+// holds, the answer is the devmode size, the copy is the context's devmode with the job
+// passwords blanked, the handle's settings stay usable (a validate and a capability list
+// answer), and a defaults operation brings back the same settings every time.
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+#include "model_printer.h"
+#include "api_caps.h"
+#include "api_devmode.h"
+#include "exc_session.h"
+#include "settings/dm_fields.h"
+
+namespace {
+void Check(bool ok)
+{
+    if (!ok) abort();
+}
+
+struct Handle {
+    ApiHandle h = 0;
+    std::vector<BYTE> defaults;
+};
+
+Handle& Enabled()
+{
+    static Handle one = [] {
+        Handle e;
+        fuzzprinter::Printer();
+        ExcLibraryAttach();
+        e.h = ApiEnable("VPLX Fuzz");
+        Check(e.h != 0);
+        e.defaults.resize(DmGetExchangeSize());
+        Check(ApiGetDevmode(e.h, API_DM_DEFAULTS, e.defaults.data(), API_DM_FOR_DRIVER) == (INT32)e.defaults.size());
+        return e;
+    }();
+    return one;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Handle& e = Enabled();
+    const INT32 dmSize = (INT32)DmGetExchangeSize();
+    // The caller's devmode in a block of exactly its size, so that any read beyond it is caught.
+    BYTE* caller = size ? (BYTE*)malloc(size) : NULL;
+    if (size) memcpy(caller, data, size);
+    std::vector<BYTE> out((size_t)dmSize + 16, 0xEE);
+    const bool given = caller != NULL;
+    INT32 r = ApiGetDevmodeEx(e.h, API_DM_COMPLETE, out.data(), caller, size, API_DM_FOR_APPLICATION);
+    free(caller);
+    Check(r == (given ? dmSize : -1));
+    Check(out[(size_t)dmSize] == 0xEE);
+    DriverContext* ctx = ApiContextOf(e.h);
+    if (r > 0) {
+        // The copy differs from the context only where a job secret lies.
+        std::vector<BYTE> live((BYTE*)ctx->values, (BYTE*)ctx->values + dmSize);
+        ApiBlankJobSecrets(ctx, live.data(), live.size());
+        Check(memcmp(live.data(), out.data(), (size_t)dmSize) == 0);
+    }
+    Check(ApiGetDevmode(e.h, API_DM_VALIDATE, out.data(), API_DM_FOR_APPLICATION) == dmSize);
+    INT32 n = ApiCapsGet(e.h, 2, NULL);
+    Check(n >= -1 && n < 4096);
+    std::vector<UINT32> trays(n > 0 ? (size_t)n : 1);
+    Check(ApiCapsGet(e.h, 2, trays.data()) == n);
+    // Back to the defaults, which are the same each time.
+    std::vector<BYTE> back((size_t)dmSize);
+    Check(ApiGetDevmode(e.h, API_DM_DEFAULTS, back.data(), API_DM_FOR_DRIVER) == dmSize);
+    Check(memcmp(back.data(), e.defaults.data(), (size_t)dmSize) == 0);
+    return 0;
+}

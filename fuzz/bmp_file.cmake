@@ -1,0 +1,1 @@
+vplx_fuzz_target(bmp_file LIBS vplxui_pages)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(chosen_files LIBS vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(status_records PRINTER LIBS vplxexc_core)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(user_copies PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,319 @@
+// The capability items: a golden answer per capability id on the default model, the two-call
+// size property of the lists, the settings left as they were by every query, the supported
+// bitmap and the version gates, the last error kept or set, and the all-capabilities record
+// (filled by the status bits, below 4 GiB, freed only when it is a live record).
+#include "exc_fixture.h"
+#include <string.h>
+#include <set>
+#include <vector>
+#include "api_allcaps.h"
+#include "api_caps.h"
+#include "api_devmode.h"
+#include "api_lowmem.h"
+#include <vplxmem.h>
+#include "settings/dm_fields.h"
+#include "settings/items.h"
+#include "settings/tables/item_ids.h"
+
+namespace {
+
+struct CallerRecord {
+    UINT32 size;
+    INT32 version;
+    UINT32 more[4];
+};
+
+class ApiCapsTest : public ExcTest {
+public:
+    void SetUp() override
+    {
+        ExcTest::SetUp();
+        WriteModelIni("[VPLXAPI]\r\nVPLXAPIVer=16\r\n");
+        Negotiate(16);
+    }
+    void Negotiate(INT32 version)
+    {
+        if (handle_) ApiDisable(handle_);
+        ApiCheckVersion("VPLX Sample");
+        CallerRecord rec = {sizeof rec, version, {}};
+        ApiInit(1, &rec);
+        handle_ = ApiEnable("VPLX Sample");
+        ASSERT_NE(handle_, 0u);
+    }
+    DriverContext* Ctx() { return ApiContextOf(handle_); }
+    std::vector<BYTE> Block() { return std::vector<BYTE>((BYTE*)Ctx()->values, (BYTE*)Ctx()->values + DmGetBufferSize()); }
+    // The entry size of a list answer (0: a number), as an application reads it.
+    static size_t EntryBytes(UINT32 id)
+    {
+        static const std::set<UINT32> values = {2,  4,  6,  10, 15, 18, 30, 32, 39, 40,  41,  45,  47,  54,  56,  61,  66,  67,
+                                                75, 77, 85, 92, 93, 103, 104, 105, 106, 107, 109, 266, 268, 271, 275, 277, 278, 281};
+        static const std::set<UINT32> names64 = {5, 7, 11, 16, 33, 86, 267, 269, 272, 279, 282};
+        if (values.count(id)) return 4;
+        if (names64.count(id)) return 64;
+        if (id == 3) return 24;
+        if (id == 127) return 260;
+        if (id == 12) return 8;
+        return 0;
+    }
+    ApiHandle handle_ = 0;
+};
+
+// What every capability answers on the default model (a monochrome printer without finisher)
+// under version 16, with a null buffer.
+const struct { UINT32 id; INT32 answer; } kGolden[] = {
+    {1, 1}, {2, 3}, {3, 3}, {4, 20}, {5, 20}, {6, 1}, {7, 1}, {8, 0}, {9, 1}, {10, 13}, {11, 13}, {12, 13},
+    {13, 589826160}, {14, 96993980}, {15, 22}, {16, 22}, {17, 999}, {18, 1}, {19, -1}, {20, -1}, {21, -1}, {22, 0},
+    {23, 0}, {24, 1}, {25, 1}, {26, -1}, {27, -1}, {28, -1}, {29, -1}, {30, 0}, {31, 0}, {32, 0}, {33, 0}, {34, 0},
+    {35, -1}, {36, -1}, {37, -1}, {38, -1}, {39, 2}, {40, 0}, {41, 0}, {42, 0}, {43, 0}, {44, 0}, {45, -1},
+    {46, 1}, {47, -1}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 1}, {55, 0}, {56, 0}, {57, 0},
+    {58, 0}, {59, 0}, {60, 0}, {61, 0}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0},
+    {70, 0}, {71, 0}, {72, 0}, {73, 0}, {74, 1}, {75, 0}, {76, 0}, {77, 0}, {78, 0}, {79, 0}, {80, 0}, {81, 0},
+    {82, 0}, {83, 0}, {84, 0}, {85, 0}, {86, 0}, {87, 0}, {88, 0}, {89, 0}, {90, 0}, {91, 0}, {92, 0}, {93, 0},
+    {94, 0}, {95, 1}, {96, 0}, {97, 0}, {98, 0}, {99, 0}, {100, 0}, {101, 0}, {102, 0}, {103, 10}, {104, 4},
+    {105, 16}, {106, 57}, {107, 0}, {108, 0}, {109, 0}, {110, 0}, {111, 0}, {112, 0}, {113, -1}, {114, -1},
+    {115, -1}, {116, -1}, {117, 0}, {118, 0}, {119, 0}, {120, 0}, {121, 0}, {122, 0}, {123, 0}, {124, 1}, {125, 1},
+    {126, 0}, {127, 20}, {257, 0}, {258, 65535}, {259, 65535}, {260, 65535}, {261, 65535}, {262, 0}, {263, 0},
+    {264, 0}, {265, 0}, {266, 0}, {267, 0}, {268, 0}, {269, 0}, {270, 0}, {271, 1}, {272, 1}, {273, 0}, {274, 0},
+    {275, 0}, {276, 0}, {277, 0}, {278, 0}, {279, 0}, {280, 0}, {281, 0}, {282, -1}, {0x30000, 0},
+};
+
+TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
+{
+    INT32 rows = 0;
+    ApiCapsHandlerTable(&rows);
+    ASSERT_EQ((size_t)rows, sizeof kGolden / sizeof kGolden[0]) << "one golden answer per row";
+    for (const auto& g : kGolden) EXPECT_EQ(ApiGetCaps(handle_, g.id, NULL), g.answer) << "capability " << g.id;
+
+    // A few lists by their entries.
+    struct { UINT32 id; std::vector<UINT32> entries; } lists[] = {
+        {2, {7, 1, 4}},        // trays of dmDefaultSource
+        {6, {0}},              // one real output bin: the automatic bin alone
+        {54, {3}},             // one resolution id
+        {39, {1, 0}},          // sort types
+    };
+    for (const auto& l : lists) {
+        std::vector<UINT32> got(l.entries.size());
+        EXPECT_EQ(ApiGetCaps(handle_, l.id, got.data()), (INT32)l.entries.size()) << l.id;
+        EXPECT_EQ(got, l.entries) << "capability " << l.id;
+    }
+    char trays[3][24];
+    ASSERT_EQ(ApiGetCaps(handle_, 3, trays), 3);
+    EXPECT_STREQ(trays[0], "Auto Select");
+    EXPECT_STREQ(trays[2], "Bypass Tray");
+    INT16 extent[2];
+    EXPECT_EQ(ApiGetCaps(handle_, 13, extent), 589826160);
+    EXPECT_EQ(extent[0], 2160);
+    EXPECT_EQ(extent[1], 9000);
+    INT32 longExtent[2];
+    EXPECT_EQ(ApiGetCaps(handle_, 125, longExtent), 1);
+    EXPECT_EQ(longExtent[0], (INT32)(96993980 & 0xFFFF));
+    EXPECT_EQ(longExtent[1], (INT32)(96993980 >> 16));
+}
+
+// Every list answers the same count with a null buffer and with a buffer of exactly that many
+// entries, and writes nothing past them (the buffer is a heap block of that size, so a write
+// beyond it is caught).
+TEST_F(ApiCapsTest, TwoCallSizeProperty)
+{
+    for (const auto& g : kGolden) {
+        size_t entry = EntryBytes(g.id);
+        if (!entry) continue;
+        INT32 n = ApiGetCaps(handle_, g.id, NULL);
+        if (n <= 0) continue;
+        SCOPED_TRACE(g.id);
+        std::vector<BYTE>* buf = new std::vector<BYTE>((size_t)n * entry, 0xCD);
+        EXPECT_EQ(ApiGetCaps(handle_, g.id, buf->data()), n);
+        if (entry >= 24) {
+            for (INT32 k = 0; k < n; k++) EXPECT_EQ((*buf)[(size_t)k * entry + entry - 1], 0) << "entry " << k << " ends in NUL";
+        }
+        delete buf;
+    }
+}
+
+// No capability but 18 changes the handle's settings; 18 changes only the two companion marks.
+TEST_F(ApiCapsTest, SettingsUnchangedByEveryQuery)
+{
+    for (const auto& g : kGolden) {
+        SCOPED_TRACE(g.id);
+        LONG_PTR qw = ItemGetStoredValueById(Ctx(), ITEM_vdmQWInstalled, NULL);
+        LONG_PTR mv = ItemGetStoredValueById(Ctx(), ITEM_vdmMVInstalled, NULL);
+        std::vector<BYTE> before = Block();
+        size_t entry = EntryBytes(g.id);
+        INT32 n = ApiGetCaps(handle_, g.id, NULL);
+        std::vector<BYTE> buf(n > 0 && entry ? (size_t)n * entry : 16, 0);
+        ApiGetCaps(handle_, g.id, buf.data());
+        if (g.id == 18) {
+            // The two marks put back as they were, the rest must match.
+            ItemSetStoredValueById(Ctx(), ITEM_vdmQWInstalled, qw, NULL);
+            ItemSetStoredValueById(Ctx(), ITEM_vdmMVInstalled, mv, NULL);
+        }
+        EXPECT_TRUE(Block() == before) << "capability " << g.id << " changed the settings";
+    }
+}
+
+TEST_F(ApiCapsTest, SupportedBitmapAndVersionGates)
+{
+    struct { INT32 version; INT32 size; } sizes[] = {{5, 32}, {6, 64}, {16, 64}};
+    for (const auto& s : sizes) {
+        Negotiate(s.version);
+        EXPECT_EQ(ApiGetCaps(handle_, 0, NULL), s.size) << s.version;
+    }
+    // Version 16: status ids (rows 1-79 and 257-269), no bit between 80 and 256.
+    BYTE bitmap[64];
+    ASSERT_EQ(ApiGetCaps(handle_, 0, bitmap), 64);
+    for (UINT32 id = 80; id <= 256; id++) EXPECT_FALSE(ApiBitmapHas(bitmap, id)) << id;
+    for (UINT32 id : {1u, 35u, 257u, 269u}) EXPECT_TRUE(ApiBitmapHas(bitmap, id)) << id;
+    EXPECT_FALSE(ApiBitmapHas(bitmap, 37)) << "a reserved status id";
+
+    // The colour machine type answers under every version; reserved and unknown ids answer 0.
+    Negotiate(1);
+    ItemSetStoredValueById(Ctx(), ITEM_vdmMachineTypeColor, 1, NULL);
+    EXPECT_EQ(ApiGetCaps(handle_, 0x30000, NULL), 1);
+    EXPECT_EQ(ApiGetCaps(handle_, 56, NULL), 0) << "above the version's limit";
+    Negotiate(16);
+    for (UINT32 id : {58u, 59u, 68u, 273u, 128u, 283u, 0x30001u}) EXPECT_EQ(ApiGetCaps(handle_, id, NULL), 0) << id;
+    EXPECT_EQ(ApiGetCaps(0, 1, NULL), -1);
+    EXPECT_EQ(ApiGetCaps(0x7777, 1, NULL), -1) << "a handle never given out";
+}
+
+// A handler's -1 leaves last error 100 (or its own code); any other answer leaves the error the
+// application saw before.
+TEST_F(ApiCapsTest, LastErrorKeptOrSet)
+{
+    ApiContextState* st = ApiStateOf(handle_);
+    struct { UINT32 id; INT32 answer; INT32 lastError; } cases[] = {
+        {2, 3, 7},       // an answer: the earlier error stays
+        {19, -1, 100},   // no scale list
+        {45, -1, 100},   // no emulation list
+        {8, 0, 7},       // gated: the colour item is not shown
+    };
+    for (const auto& c : cases) {
+        st->lastError = 7;
+        EXPECT_EQ(ApiGetCaps(handle_, c.id, NULL), c.answer) << c.id;
+        EXPECT_EQ(ApiGetLastError(handle_), c.lastError) << c.id;
+    }
+    // From version 9 on the last error is kept per handle: a -1 still leaves 100.
+    Negotiate(9);
+    st = ApiStateOf(handle_);
+    st->lastError = 7;
+    EXPECT_EQ(ApiGetCaps(handle_, 19, NULL), -1);
+    EXPECT_EQ(ApiGetLastError(handle_), 100);
+}
+
+// A query opens the queue for itself and closes it again: the context keeps the handles it had,
+// never the closed one (capabilities and devmodes alike).
+TEST_F(ApiCapsTest, ContextKeepsItsQueueHandles)
+{
+    HANDLE printer = Ctx()->printer, second = Ctx()->secondPrinter;
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(ApiGetCaps(handle_, 2, NULL), 3);
+    EXPECT_EQ(Ctx()->printer, printer);
+    EXPECT_EQ(Ctx()->secondPrinter, second);
+    EXPECT_GT(ApiGetDevmode(handle_, API_DM_VALIDATE, NULL, API_DM_FOR_APPLICATION), 0);
+    EXPECT_EQ(Ctx()->printer, printer);
+    DWORD needed = 0;
+    GetPrinterW(Ctx()->printer, 2, NULL, 0, &needed);
+    EXPECT_GT(needed, 0u) << "the context's handle still works";
+}
+
+// The record with a status bitmap of bit 1 alone: the bitmap copy and capability 1, all else 0.
+TEST_F(ApiCapsTest, AllCapsRecordByStatusBits)
+{
+    ApiContextState* st = ApiStateOf(handle_);
+    memset(st->statusSupported, 0, sizeof st->statusSupported);
+    st->statusSupported[0] = 0x80;
+    UINT32 address = (UINT32)ApiGetCaps(handle_, API_CAPS_ALL, NULL);
+    ASSERT_NE(address, 0u);
+    const AllCapsRecord* r = (const AllCapsRecord*)(UINT_PTR)address;
+    EXPECT_TRUE(ApiLowIsLive(r));
+    ASSERT_NE(r->supported, nullptr);
+    EXPECT_EQ(r->supported[0], 0x80);
+    EXPECT_EQ(r->cap1, 1);
+    const BYTE* bytes = (const BYTE*)r;
+    for (size_t at = offsetof(AllCapsRecord, cap1) + 4; at < sizeof *r; at++) ASSERT_EQ(bytes[at], 0) << "byte " << at;
+    EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, (void*)r), 1);
+    EXPECT_FALSE(ApiLowIsLive(r));
+    // Freed once: the address is no record now, and neither is any other block.
+    EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, (void*)r), 0);
+    BYTE other[API_ALLCAPS_BYTES] = {0};
+    EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, other), 0);
+    EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, NULL), 1);
+}
+
+// The whole record: every group the model can answer equals its capability's answer; a list
+// the model cannot answer (-1) fails the record with last error 100 and frees what was made.
+TEST_F(ApiCapsTest, AllCapsRecordMatchesTheCapabilities)
+{
+    INT32 live = ApiLowLiveCount();
+    EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_ALL, NULL), 0) << "capability 45 has no list on this model";
+    EXPECT_EQ(ApiGetLastError(handle_), 100);
+    EXPECT_EQ(ApiLowLiveCount(), live);
+
+    // Without the status ids of the three lists that fail here, the record is complete.
+    ApiContextState* st = ApiStateOf(handle_);
+    for (UINT32 id : {25u, 27u, 269u}) st->statusSupported[(id - 1) / 8] &= (BYTE)~(0x80 >> ((id - 1) % 8));
+    UINT32 address = (UINT32)ApiGetCaps(handle_, API_CAPS_ALL, NULL);
+    ASSERT_NE(address, 0u);
+    AllCapsRecord* r = (AllCapsRecord*)(UINT_PTR)address;
+    INT32 n = 0;
+    const ApiAllCapsGroup* g = ApiAllCapsGroups(&n);
+    EXPECT_EQ(n, 150);
+    BYTE bitmap[64];
+    ApiGetCaps(handle_, 0, bitmap);
+    for (INT32 i = 0; i < n; i++) {
+        SCOPED_TRACE(g[i].capability);
+        bool filled = ApiBitmapHas(bitmap, g[i].statusId) && (!g[i].version || ApiGetCurrentVersion() >= g[i].version) &&
+                      (!g[i].onlyIf || ApiGetCaps(handle_, g[i].onlyIf, NULL));
+        INT32 v;
+        memcpy(&v, (BYTE*)r + g[i].offset, sizeof v);
+        INT32 answer = ApiGetCaps(handle_, g[i].capability, NULL);
+        if (g[i].kind == API_ALLCAPS_SCALAR) {
+            EXPECT_EQ(v, filled ? answer : 0);
+        }
+        if (g[i].kind == API_ALLCAPS_LIST) {
+            void* p;
+            memcpy(&p, (BYTE*)r + g[i].listOffset, sizeof p);
+            EXPECT_EQ(v, filled ? answer : 0);
+            EXPECT_EQ(p != nullptr, filled && answer > 0);
+            if (p && answer > 0) {
+                std::vector<BYTE> again((size_t)answer * g[i].elementBytes);
+                ApiGetCaps(handle_, g[i].capability, again.data());
+                EXPECT_EQ(memcmp(p, again.data(), again.size()), 0);
+            }
+        }
+    }
+    EXPECT_EQ(r->count2, 3);
+    EXPECT_EQ(r->list2[0], 7u);
+    EXPECT_EQ(r->cap13Width, 2160);
+    EXPECT_EQ(r->cap13Length, 9000);
+    EXPECT_EQ(r->count12, 13);
+    EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, r), 1);
+    EXPECT_EQ(ApiLowLiveCount(), live);
+}
+
+// Low blocks lie below 4 GiB, the registry holds a bounded number, and only its blocks are
+// released; the system allocation at a given address never lands elsewhere or over a block.
+TEST(ApiLowMemory, BelowFourGiBAndRegistered)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < API_LOWMEM_MAX_LIVE + 3; i++) {
+        void* p = ApiLowAlloc(API_ALLCAPS_BYTES);
+        if (!p) break;
+        EXPECT_LT((UINT_PTR)p, 0x100000000ull);
+        blocks.push_back(p);
+    }
+    EXPECT_EQ(blocks.size(), (size_t)API_LOWMEM_MAX_LIVE) << "the registry is bounded";
+    EXPECT_EQ(ApiLowAlloc(0), nullptr);
+    EXPECT_EQ(ApiLowAlloc(API_LOWMEM_STEP + 1), nullptr);
+    void* taken = VirtualAlloc(blocks[0], 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    EXPECT_EQ(taken, nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_ADDRESS);
+    int local = 0;
+    EXPECT_FALSE(ApiLowFree(&local));
+    EXPECT_FALSE(VirtualFree(&local, 0, MEM_RELEASE));
+    for (void* p : blocks) EXPECT_TRUE(ApiLowFree(p));
+    EXPECT_FALSE(ApiLowFree(blocks[0])) << "freed twice";
+    EXPECT_EQ(ApiLowLiveCount(), 0);
+}
+
+}  // namespace

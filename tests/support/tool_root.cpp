@@ -1,0 +1,45 @@
+#include "tool_root.h"
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+std::string ToolSlurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ToolWrite(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+ToolRun ToolRunIn(const fs::path& dir, const char* tool, const std::string& args)
+{
+    fs::path out = dir / "out.txt", err = dir / "err.txt";
+    std::string cmd = "cd '" + dir.string() + "' && VPLX_ROOT=./r '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" +
+                      out.string() + "' 2>'" + err.string() + "'";
+    int status = system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ToolSlurp(out), ToolSlurp(err)};
+}
+
+void ToolRootTest::SetUp()
+{
+    dir_ = fs::temp_directory_path() / (std::string(prefix_) + "-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ToolRun demo = Run("vplxctl", "--root ./r demo");
+    ASSERT_EQ(demo.rc, 0) << demo.err;
+}
+
+void ToolRootTest::TearDown()
+{
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}

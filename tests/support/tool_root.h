@@ -1,0 +1,38 @@
+// Test support for the command-line tools: each test gets a scratch folder of its own with a
+// machine root "./r" that `vplxctl demo` set up (the default model's driver and the printer
+// "VPLX Sample"), and runs the built tools in that folder as a user would, capturing what they
+// print and their exit codes.
+#pragma once
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
+
+// What one run of a tool gave: its exit code (-1 when it did not exit normally) and its output.
+struct ToolRun {
+    int rc;
+    std::string out, err;
+};
+
+// The whole content of a host file; empty when it cannot be read.
+std::string ToolSlurp(const std::filesystem::path& path);
+
+// Writes a host file with the given bytes, creating its folders.
+void ToolWrite(const std::filesystem::path& path, const std::string& bytes);
+
+// Runs the built tool `tool` with the shell-quoted `args` in `dir`, with VPLX_ROOT=./r.
+ToolRun ToolRunIn(const std::filesystem::path& dir, const char* tool, const std::string& args);
+
+// Fixture: SetUp makes the scratch folder (named after `prefix`, the process and the test) and the
+// demo root in it; TearDown removes the folder.
+class ToolRootTest : public ::testing::Test {
+protected:
+    explicit ToolRootTest(const char* prefix) : prefix_(prefix) {}
+    void SetUp() override;
+    void TearDown() override;
+    ToolRun Run(const char* tool, const std::string& args) { return ToolRunIn(dir_, tool, args); }
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    std::filesystem::path dir_;
+
+private:
+    const char* prefix_;
+};

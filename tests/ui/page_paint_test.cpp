@@ -1,0 +1,68 @@
+// A golden operation log of one page's first paint: the display-unit dialog (1013) of the
+// default model made by the page procedure, laid out and painted afresh. When the drawing
+// changes on purpose, the test writes the new log beside the test binaries
+// (page_1013_first_paint.txt) to be copied over the fixture. Font creation is left out: the
+// process makes each font once, for whichever window asks first.
+#include "pages/dlg_pages.h"
+#include "settings/context.h"
+#include "ui_fixture.h"
+#include <vplxgdi.h>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class PagePaintTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        skipDefaultSetup_ = true;
+        UiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Setup(true));
+        ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        ASSERT_TRUE(ctx_);
+    }
+    void TearDown() override
+    {
+        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
+        UiTest::TearDown();
+    }
+    DriverContext* ctx_ = nullptr;
+};
+
+TEST_F(PagePaintTest, FirstPaintOfTheUnitDialogMatchesItsLog)
+{
+    HWND page = DlgCreatePageWindow(ctx_, 1013, NULL);
+    ASSERT_TRUE(page);
+    MSG m;
+    for (int i = 0; i < 100 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    ShowWindow(page, SW_SHOWNA);
+    UINT first = PlatGdiGetOpCount();
+    HBITMAP picture = PlatUiRenderWindow(page);
+    ASSERT_TRUE(picture);
+    DeleteObject(picture);
+    std::string log;
+    char line[600];
+    for (UINT i = first; i < PlatGdiGetOpCount(); i++) {
+        PlatGdiGetOp(i, line, sizeof line);
+        if (!strncmp(line, "create font", 11)) continue;  // fonts made once per process, by whoever asks first
+        log += line;
+        log += '\n';
+    }
+    DestroyWindow(page);
+    EXPECT_NE(log.find("'Unit'"), std::string::npos);   // the group box's caption
+    EXPECT_NE(log.find("'Mm'"), std::string::npos);     // the radio buttons
+    EXPECT_NE(log.find("'Cancel'"), std::string::npos);
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/tests/ui/fixtures/page_1013_first_paint.txt");
+    std::string golden((std::istreambuf_iterator<char>(in)), {});
+    if (golden != log) {
+        std::ofstream(std::string(VPLX_BIN_DIR) + "/page_1013_first_paint.txt") << log;
+        FAIL() << "the first paint differs from tests/ui/fixtures/page_1013_first_paint.txt; the new log is "
+               << VPLX_BIN_DIR << "/page_1013_first_paint.txt";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Pictures of the property pages on small surfaces: colour adjustment, the key colour of the
+// generated page pictures and their orientation, transparency over the key background colour
+// or the target, batches, and the colour-adjusted drawing.
+#include "pages/res_pictures.h"
+#include "settings/context.h"
+#include "settings/items.h"
+#include "settings/res_strings.h"
+#include "settings/tables/item_ids.h"
+#include "ui_fixture.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PictureColours, AdjustmentFollowsTheSixValues)
+{
+    struct Case {
+        INT32 adjust[6];
+        COLORREF in;
+        BOOL grey;
+        COLORREF out;
+    } cases[] = {
+        {{50, 50, 50, 50, 50, 50}, RGB(12, 200, 99), FALSE, RGB(12, 200, 99)},     // unchanged
+        {{100, 50, 50, 50, 50, 50}, RGB(128, 128, 128), FALSE, RGB(203, 203, 203)}, // brightness
+        {{50, 50, 50, 50, 50, 50}, RGB(255, 0, 0), TRUE, RGB(76, 76, 76)},          // grey: luminance
+        {{50, 50, 50, 100, 50, 0}, RGB(100, 100, 100), FALSE, RGB(150, 100, 50)},   // red up, blue down
+        {{50, 50, 50, 100, 100, 100}, RGB(250, 250, 250), FALSE, RGB(255, 255, 255)},  // clamped
+        {{50, 100, 50, 50, 50, 50}, RGB(200, 200, 200), FALSE, RGB(228, 228, 228)},  // contrast up
+        {{50, 0, 50, 50, 50, 50}, RGB(255, 255, 255), FALSE, RGB(205, 205, 205)},    // contrast down
+        {{50, 50, 0, 50, 50, 50}, RGB(200, 100, 100), FALSE, RGB(158, 118, 118)},    // saturation down
+    };
+    for (const Case& c : cases) {
+        COLORREF got = ResAdjustColourBy(c.adjust, c.in, c.grey);
+        EXPECT_EQ(got, c.out) << std::hex << c.in << " -> " << got;
+    }
+}
+
+class PictureTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        skipDefaultSetup_ = true;
+        UiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Setup(true));
+        ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        ASSERT_TRUE(ctx_);
+        ASSERT_TRUE(DlgGetState(ctx_));
+        dc_ = CreateCompatibleDC(NULL);
+        canvas_ = CreateBitmap(40, 40, 1, 32, NULL);
+        old_ = SelectObject(dc_, canvas_);
+        Fill(RGB(0, 128, 0));
+    }
+    void TearDown() override
+    {
+        if (dc_) {
+            SelectObject(dc_, old_);
+            DeleteObject(canvas_);
+            DeleteDC(dc_);
+        }
+        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
+        UiTest::TearDown();
+    }
+    void Fill(COLORREF c)
+    {
+        HBRUSH b = CreateSolidBrush(c);
+        RECT r = {0, 0, 40, 40};
+        FillRect(dc_, &r, b);
+        DeleteObject(b);
+    }
+    DriverContext* ctx_ = nullptr;
+    HDC dc_ = NULL;
+    HBITMAP canvas_ = NULL;
+    HGDIOBJ old_ = NULL;
+};
+
+// The generated page pictures have the magenta key colour and their sheets lie the way their
+// names say: portrait taller than wide, landscape wider than tall.
+TEST_F(PictureTest, PagePicturesHaveTheirKeyColourAndOrientation)
+{
+    for (UINT id : {6001u, 6002u}) {
+        WORD bits = 0;
+        EXPECT_EQ(ResPictureKeyColour(ctx_, id, &bits), RGB(255, 0, 255)) << id;
+        EXPECT_EQ(bits, 4) << id;
+        HBITMAP b = ResLoadBitmap(ctx_, id);
+        ASSERT_TRUE(b);
+        HDC m = CreateCompatibleDC(NULL);
+        HGDIOBJ o = SelectObject(m, b);
+        int w = 0, h = 0;
+        for (int x = 0; x < 32; x++) w += GetPixel(m, x, 16) != RGB(255, 0, 255);
+        for (int y = 0; y < 32; y++) h += GetPixel(m, 16, y) != RGB(255, 0, 255);
+        SelectObject(m, o);
+        DeleteDC(m);
+        DeleteObject(b);
+        if (id == 6001) EXPECT_GT(h, w + 8) << "portrait";
+        else EXPECT_GT(w, h + 8) << "landscape";
+    }
+    EXPECT_EQ(ResPictureKeyColour(ctx_, 5000, NULL), RES_PIC_DEFAULT_KEY);
+}
+
+TEST_F(PictureTest, KeyPixelsShowTheKeyBackgroundOrTheTarget)
+{
+    RECT r = {0, 0, 40, 40};
+    DlgGetState(ctx_)->pictures.keyBackground = RGB(10, 20, 30);
+    // Without a page there is no theme: the key pixels take the key background colour; the
+    // picture sits at (4, 4).
+    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), 0, FALSE));
+    EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(10, 20, 30));        // outside the picture
+    EXPECT_EQ(GetPixel(dc_, 4 + 1, 4 + 1), RGB(10, 20, 30));  // a key pixel
+    EXPECT_EQ(GetPixel(dc_, 4 + 13, 4 + 25), RGB(255, 255, 255));  // the sheet
+    EXPECT_EQ(GetPixel(dc_, 4 + 8, 4 + 2), RGB(0, 0, 0));    // its frame
+    // Transparent: the key pixels keep the target.
+    Fill(RGB(0, 128, 0));
+    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), RES_PIC_TRANSPARENT, FALSE));
+    EXPECT_EQ(GetPixel(dc_, 4 + 1, 4 + 1), RGB(0, 128, 0));
+    EXPECT_EQ(GetPixel(dc_, 4 + 13, 4 + 25), RGB(255, 255, 255));
+    // Opaque: the picture as it is, magenta included.
+    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), RES_PIC_OPAQUE, FALSE));
+    EXPECT_EQ(GetPixel(dc_, 4 + 1, 4 + 1), RGB(255, 0, 255));
+    // Anchored at the full width and height: pulled back by its own size.
+    Fill(RGB(0, 128, 0));
+    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 40, 40, MAKEINTRESOURCEW(6002),
+                                     RES_PIC_TRANSPARENT | RES_PIC_X_FULL | RES_PIC_Y_FULL, FALSE));
+    EXPECT_EQ(GetPixel(dc_, 8 + 15, 8 + 20), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc_, 7, 7), RGB(0, 128, 0));
+    // A picture the libraries do not have draws nothing.
+    EXPECT_FALSE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 0, 0, MAKEINTRESOURCEW(5000), 0, FALSE));
+}
+
+TEST_F(PictureTest, BatchComposesOffScreenAndShowsAtTheEnd)
+{
+    RECT r = {0, 0, 40, 40};
+    ResEndPictureBatch(ctx_, NULL, &r);  // no batch: nothing happens
+    ResBeginPictureBatch(ctx_);
+    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 0, 0, MAKEINTRESOURCEW(6001), RES_PIC_TRANSPARENT, FALSE));
+    EXPECT_EQ(GetPixel(dc_, 13, 25), RGB(0, 128, 0));  // not shown yet
+    DlgGetState(ctx_)->pictures.callerDC = dc_;
+    ResEndPictureBatch(ctx_, NULL, &r);
+    DlgGetState(ctx_)->pictures.callerDC = NULL;
+    EXPECT_EQ(GetPixel(dc_, 13, 25), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(0, 128, 0));
+    EXPECT_EQ(DlgGetState(ctx_)->pictures.offscreenDC, nullptr);
+}
+
+TEST_F(PictureTest, AdjustedPictureTakesTheAdjustmentAndGreyForMonochrome)
+{
+    RECT r = {0, 0, 40, 40};
+    PictureState& ps = DlgGetState(ctx_)->pictures;
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmMachineTypeColor, 1, NULL));  // a colour printer
+    ps.adjust[3] = 100;  // red balance +50
+    ASSERT_TRUE(ResDrawAdjustedPicture(ctx_, dc_, &r, 0, 0, 6001, RES_PIC_BASE));
+    EXPECT_EQ(GetPixel(dc_, 8, 2), RGB(50, 0, 0));        // the black frame, redder
+    EXPECT_EQ(GetPixel(dc_, 13, 25), RGB(255, 255, 255));  // white stays white
+    EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(0, 128, 0));        // key pixels show the target
+    EXPECT_EQ(ps.baseDrawn, 1);
+    EXPECT_EQ(ps.baseWidth, 32);
+    EXPECT_FALSE(ResDrawAdjustedPicture(ctx_, dc_, &r, 0, 0, 6001, 0));
+    // A monochrome printer: every colour goes grey.
+    ps.adjust[3] = 50;
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmMachineTypeColor, 0, NULL));
+    EXPECT_EQ(ResAdjustColour(ctx_, RGB(255, 0, 0), TRUE), RGB(76, 76, 76));
+    Fill(RGB(0, 128, 0));
+    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 0, 0, MAKEINTRESOURCEW(6003), RES_PIC_BASE, FALSE));
+    EXPECT_EQ(GetPixel(dc_, 12, 8), RGB(38, 38, 38));  // the dark red outline, in grey
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// vplxprops page and sheet --printer (see page_verbs.h): the property pages of the driver
+// library's page procedure on a context of the printer, each in a window of its own, laid out
+// and written as a picture.
+#include "page_verbs.h"
+#include <windows.h>
+#include <winspool.h>
+#include <vplxgdi.h>
+#include <stdio.h>
+#include <string.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "pages/dlg_pages.h"
+#include "settings/context.h"
+#include "tool_args.h"
+#include "tool_text.h"
+#include "ui_entry.h"
+
+namespace {
+const char kTool[] = "vplxprops";
+
+int Fail(const std::string& why)
+{
+    fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+    return TOOL_EXIT_FAILED;
+}
+
+int Usage(const char* verb)
+{
+    fprintf(stderr, "%s: usage: vplxprops %s (vplxprops --help shows every verb)\n", kTool, verb);
+    return TOOL_EXIT_USAGE;
+}
+
+const char* Value(int argc, char** argv, const char* name)
+{
+    for (int i = 2; i + 1 < argc; i++)
+        if (!strcmp(argv[i], name)) return argv[i + 1];
+    return nullptr;
+}
+
+bool Has(int argc, char** argv, const char* name)
+{
+    for (int i = 2; i < argc; i++)
+        if (!strcmp(argv[i], name)) return true;
+    return false;
+}
+
+// Every argument is a known option (with its value where it takes one).
+bool OnlyKnown(int argc, char** argv, const std::vector<std::string>& withValue, const std::vector<std::string>& plain,
+               std::string* bad)
+{
+    for (int i = 2; i < argc; i++) {
+        std::string a = argv[i];
+        bool known = false;
+        for (auto& w : withValue)
+            if (a == w) {
+                if (i + 1 >= argc) {
+                    *bad = "a value is missing after " + a;
+                    return false;
+                }
+                i++;
+                known = true;
+            }
+        for (auto& p : plain) known = known || a == p;
+        if (!known) {
+            *bad = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The driver library attached to this process, a context of the printer, and a host window
+// for the pages, released in reverse order.
+struct Session {
+    HANDLE printer = NULL;
+    DriverContext* ctx = nullptr;
+    bool attached = false;
+    ~Session()
+    {
+        if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+        if (printer) ClosePrinter(printer);
+        if (attached) UiDllMain(NULL, DLL_PROCESS_DETACH);
+    }
+    int Open(const char* name)
+    {
+        std::u16string n = ToolWide(name);
+        PRINTER_DEFAULTSW d = {NULL, NULL, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW(&n[0], &printer, &d)) {
+            printer = NULL;
+            return Fail(std::string("cannot open the printer \"") + name + "\": " + ToolErrorText(GetLastError()));
+        }
+        UiDllMain(NULL, DLL_PROCESS_ATTACH);
+        attached = true;
+        ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        if (!ctx) return Fail(std::string("no driver context for \"") + name + "\": " + ToolErrorText(GetLastError()));
+        return TOOL_EXIT_OK;
+    }
+};
+
+void Pump()
+{
+    MSG m;
+    for (int i = 0; i < 10000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+// One page laid out in a window of its own (child pages inside a host of their size), as PNG.
+int WritePage(DriverContext* ctx, UINT16 id, const std::string& png)
+{
+    const PageRow* row = CtxFindPageById(ctx, id);
+    if (!row) return Fail("the model has no page " + std::to_string(id));
+    HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 2000, 2000, NULL, NULL, NULL, NULL);
+    HWND page = DlgCreatePageWindow(ctx, id, host);
+    if (!page) {
+        DestroyWindow(host);
+        return Fail("page " + std::to_string(id) + " cannot be made: " + ToolErrorText(GetLastError()));
+    }
+    Pump();
+    bool child = (GetWindowLongW(page, GWL_STYLE) & WS_CHILD) != 0;
+    if (child) {
+        RECT r;
+        GetWindowRect(page, &r);
+        SetWindowPos(host, NULL, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOMOVE);
+        ShowWindow(page, SW_SHOWNA);
+        ShowWindow(host, SW_SHOWNA);
+    } else {
+        ShowWindow(page, SW_SHOWNA);
+    }
+    Pump();
+    int rc = TOOL_EXIT_OK;
+    if (!PlatUiWriteWindowPng(child ? host : page, png.c_str()))
+        rc = Fail("the picture cannot be written to " + png + ": " + ToolErrorText(GetLastError()));
+    DestroyWindow(page);
+    DestroyWindow(host);
+    return rc;
+}
+}  // namespace
+
+int PageVerb(int argc, char** argv)
+{
+    std::string bad;
+    const char *printer = Value(argc, argv, "--printer"), *id = Value(argc, argv, "--page"), *png = Value(argc, argv, "--png");
+    if (!OnlyKnown(argc, argv, {"--printer", "--page", "--png"}, {}, &bad) || !printer || !id || !png) {
+        if (!bad.empty()) fprintf(stderr, "%s: %s\n", kTool, bad.c_str());
+        return Usage("page --printer NAME --page ID --png FILE");
+    }
+    uint64_t pageId = 0;
+    if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
+    Session s;
+    int rc = s.Open(printer);
+    if (rc != TOOL_EXIT_OK) return rc;
+    rc = WritePage(s.ctx, (UINT16)pageId, png);
+    if (rc == TOOL_EXIT_OK) printf("page %u: %s\n", (unsigned)pageId, png);
+    return rc;
+}
+
+bool SheetVerbNamesPrinter(int argc, char** argv) { return Value(argc, argv, "--printer") != nullptr; }
+
+int PrinterSheetVerb(int argc, char** argv)
+{
+    std::string bad;
+    const char *printer = Value(argc, argv, "--printer"), *dir = Value(argc, argv, "--png");
+    bool doc = Has(argc, argv, "--doc"), device = Has(argc, argv, "--device");
+    if (!OnlyKnown(argc, argv, {"--printer", "--png"}, {"--doc", "--device"}, &bad) || !printer || !dir || doc == device) {
+        if (!bad.empty()) fprintf(stderr, "%s: %s\n", kTool, bad.c_str());
+        return Usage("sheet --printer NAME --doc|--device --png DIR");
+    }
+    Session s;
+    int rc = s.Open(printer);
+    if (rc != TOOL_EXIT_OK) return rc;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return Fail(std::string("the folder ") + dir + " cannot be made: " + ec.message());
+    UINT32 flag = doc ? 0x1 : 0x2;
+    int written = 0;
+    for (INT p = 0; s.ctx->pages && p < s.ctx->pages->count; p++) {
+        const PageRow* row = &s.ctx->pages->rows[p];
+        if (!(row->flags & flag)) continue;
+        std::string png = std::string(dir) + "/page-" + std::to_string(row->pageId) + ".png";
+        rc = WritePage(s.ctx, row->pageId, png);
+        if (rc != TOOL_EXIT_OK) return rc;
+        printf("page %u %s: %s\n", row->pageId, row->name, png.c_str());
+        written++;
+    }
+    return written ? TOOL_EXIT_OK : Fail("the sheet has no pages");
+}

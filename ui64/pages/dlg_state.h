@@ -1,0 +1,44 @@
+// The property pages' record of a driver context (WorkArea::dialog): the state of the open
+// pages that the page procedure, the control types and the drawing helpers share, and the
+// picture state of the picture drawing. It is made on first use and freed with its context.
+#pragma once
+#include "settings/ui_services.h"
+
+// How pictures are being drawn for this context (res_pictures.h).
+typedef struct _PictureState {
+    INT32 batch;                // 1 while layers are composed off screen
+    INT32 baseDrawn;            // 1 after a base picture fixed the composition size
+    HDC offscreenDC;            // composition target of a batch
+    HBITMAP savedBitmap;        // what the off-screen DC held before the composition bitmap
+    HBITMAP offscreenBitmap;    // the composition bitmap of a batch
+    HDC callerDC;               // when set, pictures draw here instead of on a window DC
+    HBITMAP callerBitmap;       // a ready bitmap to draw for picture id 0; taken on use
+    INT32 baseWidth, baseHeight;
+    INT32 adjust[6];            // brightness, contrast, saturation, red, green, blue (50 = as is)
+    COLORREF keyBackground;     // shown behind transparent pixels
+    INT32 adjustedRequest;      // 1: the next picture control draws colour-adjusted
+} PictureState;
+
+struct _DialogState {
+    PictureState pictures;
+    UINT16 firstPageId;         // the first page that received WM_INITDIALOG
+    INT32 accepted;             // a modal sub-dialog closes with an accepting button
+    INT32 refreshGuard;
+    INT32 layoutPending;
+    INT32 fileDialogResult;
+    HDC paintDC;                // the DC of the WM_PAINT in progress
+    UINT16 buttonTextId;        // drawn by the button face (0 "...", 0xFFFF nothing)
+    INT32 applying;             // 1 during OK/Apply
+    UINT16 lastCommandId;
+    INT32 initialised;          // 1 once every control row got its node, item and home id
+    UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
+    UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
+};
+
+VPLX_BEGIN_DECLS
+// The context's record, made (zeroed, key background COLOR_BTNFACE, adjustments 50) on first
+// use; NULL without a context or memory.
+DialogState* DlgGetState(DriverContext* ctx);
+// Installs the release of the records with the settings library (the library's load does it).
+void DlgInstallStateRelease(void);
+VPLX_END_DECLS
