@@ -11,13 +11,10 @@
 #include "settings/storage_services.h"
 #include "settings/util.h"
 
-enum { };  // vdmPrnFuncAuthenticationMode
 #define JC_AUTH_MANAGED 0x100u
 #define JC_PASSWORD_BYTES 257
 #define JC_WIDE_BYTES 258
 #define JC_FIELD_NOT_FOUND 13u
-
-typedef UINT32(WINAPI* GetInterfaceAnyFn)(UINT16 version, const void** table);
 
 // Rows of the step: code, mask bit, read buffer in bytes of UTF-16.
 typedef struct _DocJcRow {
@@ -256,7 +253,8 @@ INT32 JobCredFetch(DriverContext* ctx, HANDLE printer, DWORD jobId, UINT32 mask)
     module = LoadLibraryW(path);
     if (!module) goto out;
     {
-        GetInterfaceAnyFn get = (GetInterfaceAnyFn)(void*)GetProcAddress(module, JOBCRED_EXPORT_GET_INTERFACE);
+        // The export has one type whatever table it hands out; it is called through that type.
+        JobCredGetInterfaceFn get = (JobCredGetInterfaceFn)(void*)GetProcAddress(module, JOBCRED_EXPORT_GET_INTERFACE);
         JobCredDisposeInterfaceFn dispose =
             (JobCredDisposeInterfaceFn)(void*)GetProcAddress(module, JOBCRED_EXPORT_DISPOSE_INTERFACE);
         if (!get || !dispose) goto out;
@@ -264,9 +262,9 @@ INT32 JobCredFetch(DriverContext* ctx, HANDLE printer, DWORD jobId, UINT32 mask)
         const JobCredEncoderOps* enc = NULL;
         UINT16 version = 0;
         for (const UINT16* v = g_versions; *v; v++) {
-            const void* t = NULL;
+            const JobCredentialOps* t = NULL;
             if (get(*v, &t) == 0 && t) {
-                ops = (const JobCredentialOps*)t;
+                ops = t;
                 version = *v;
                 break;
             }
@@ -274,8 +272,9 @@ INT32 JobCredFetch(DriverContext* ctx, HANDLE printer, DWORD jobId, UINT32 mask)
         if (!ops) goto out;
         BOOL ok = TRUE;
         if (version > 516) {
-            const void* t = NULL;
-            if (get(JOBCRED_ENCODER_ID, &t) == 0 && t) enc = (const JobCredEncoderOps*)t;
+            // The encoder id answers with the encoder table in the same out-parameter.
+            const JobCredentialOps* t = NULL;
+            if (get(JOBCRED_ENCODER_ID, &t) == 0 && t) enc = (const JobCredEncoderOps*)(const void*)t;
             else ok = FALSE;
         }
         WCHAR user[257];

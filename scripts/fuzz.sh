@@ -54,7 +54,7 @@ fi
 jobs=${VPLX_FUZZ_BUILD_JOBS:-$cores}
 rss=${VPLX_FUZZ_RSS_MB:-2048}
 
-VPLX_WITH_CLANG=1 scripts/setup.sh
+scripts/setup.sh
 cmake --preset fuzz > /dev/null
 # The whole preset: the targets load the module stand-ins and the model's driver files.
 cmake --build --preset fuzz -j "$jobs"

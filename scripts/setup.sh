@@ -6,7 +6,9 @@ pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-de
 pkgs+=(python3)
 # libcups is the yardstick of the description parse benchmark only (bench/desc_parse.cpp).
 pkgs+=(libcups2-dev)
-[ "${VPLX_WITH_CLANG:-0}" = 1 ] && pkgs+=(clang libclang-rt-dev llvm)
+# The test build (the asan preset) compiles with clang and links with lld; llvm-symbolizer (llvm)
+# gives the sanitizers' stacks their files and lines. The fuzz preset uses the same three.
+pkgs+=(clang libclang-rt-dev lld llvm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -27,7 +27,10 @@ struct LvColumn {
     int subItem;
 };
 
-struct ListState : UserControl {
+// Named apart from the list box's state (user_list.cpp): the controls are found by dynamic_cast,
+// and with some compilers the run-time types of two classes of the same name in unnamed
+// namespaces of different files compare equal.
+struct ListViewState : UserControl {
     std::vector<LvItem> items;
     std::vector<LvColumn> columns;
     DWORD exStyle = 0;
@@ -42,7 +45,7 @@ struct ListState : UserControl {
     }
 };
 
-ListState* Of(HWND h) { return UserControlOf<ListState>(h); }
+ListViewState* Of(HWND h) { return UserControlOf<ListViewState>(h); }
 
 int RowHeight(HWND h)
 {
@@ -60,7 +63,7 @@ int HeaderHeight(HWND h)
     return ch + 8;
 }
 
-RECT RowRect(HWND h, ListState* l, int i)
+RECT RowRect(HWND h, ListViewState* l, int i)
 {
     RECT c;
     GetClientRect(h, &c);
@@ -76,7 +79,7 @@ RECT RowRect(HWND h, ListState* l, int i)
 // refused or nothing changed.
 bool ChangeState(HWND h, int i, UINT state, UINT mask)
 {
-    ListState* l = Of(h);
+    ListViewState* l = Of(h);
     if (!l || i < 0 || i >= (int)l->items.size()) return false;
     UINT old = l->items[(size_t)i].state;
     UINT now = (old & ~mask) | (state & mask);
@@ -106,7 +109,7 @@ bool ChangeState(HWND h, int i, UINT state, UINT mask)
 // focus.
 void SetState(HWND h, int i, UINT state, UINT mask)
 {
-    ListState* l = Of(h);
+    ListViewState* l = Of(h);
     UserWnd* w = UserFind(h);
     if (!l || !w) return;
     if (i < 0) {
@@ -130,7 +133,7 @@ UINT StateImage(UINT state) { return (state & LVIS_STATEIMAGEMASK) >> 12; }
 // The user's toggle of item i's check box (a state image 1 or 2).
 void ToggleCheck(HWND h, int i)
 {
-    ListState* l = Of(h);
+    ListViewState* l = Of(h);
     if (!l || i < 0 || i >= (int)l->items.size()) return;
     UINT image = StateImage(l->items[(size_t)i].state);
     if (image != 1 && image != 2) return;
@@ -140,14 +143,14 @@ void ToggleCheck(HWND h, int i)
 // The user's choice of one item: it alone is selected and focused.
 void UserChoose(HWND h, int i)
 {
-    ListState* l = Of(h);
+    ListViewState* l = Of(h);
     if (!l) return;
     for (size_t k = 0; (l = Of(h)) && k < l->items.size(); k++)
         if ((int)k != i && (l->items[k].state & LVIS_SELECTED)) ChangeState(h, (int)k, 0, LVIS_SELECTED);
     if (i >= 0) SetState(h, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-bool GetItem(ListState* l, LVITEMW* it)
+bool GetItem(ListViewState* l, LVITEMW* it)
 {
     if (!it || it->iItem < 0 || it->iItem >= (int)l->items.size() || it->iSubItem < 0) return false;
     const LvItem& s = l->items[(size_t)it->iItem];
@@ -170,7 +173,7 @@ void SetText(LvItem* s, int sub, LPCWSTR text)
 void Paint(HWND h, HDC dc, const RECT* client)
 {
     UserWnd* w = UserFind(h);
-    ListState* l = Of(h);
+    ListViewState* l = Of(h);
     if (!w || !l) return;
     bool ownerDraw = (w->style & LVS_OWNERDRAWFIXED) && (w->style & LVS_TYPEMASK) == LVS_REPORT;
     GdiListLook look = {w->style, l->exStyle, HeaderHeight(h), RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, ownerDraw, w->font,
@@ -206,7 +209,7 @@ void Paint(HWND h, HDC dc, const RECT* client)
 
 LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ListState* l = ComctlState<ListState>(h, msg);
+    ListViewState* l = ComctlState<ListViewState>(h, msg);
     UserWnd* w = UserFind(h);
     if (!l || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
@@ -452,7 +455,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 
 int ComctlListUserSelect(HWND control, int index)
 {
-    ListState* l = Of(control);
+    ListViewState* l = Of(control);
     if (!l) return -1;
     if (index < 0 || index >= (int)l->items.size()) {
         SetLastError(ERROR_INVALID_INDEX);

@@ -22,7 +22,7 @@ protected:
     {
         skipDefaultSetup_ = true;
         UiTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Setup(true));
+        ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
         ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
         ASSERT_TRUE(ctx_);
         host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);

@@ -40,7 +40,7 @@ protected:
     {
         skipDefaultSetup_ = true;
         UiTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Setup(true));
+        ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
         ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
         ASSERT_TRUE(ctx_);
         ASSERT_TRUE(DlgGetState(ctx_));

@@ -13,7 +13,7 @@ protected:
     {
         skipDefaultSetup_ = true;
         UiTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Setup(true));
+        ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
     }
 };
 }

@@ -11,11 +11,11 @@ void UiTest::SetUp()
     RootTest::SetUp();
     UiDllMain(NULL, DLL_PROCESS_ATTACH);
     if (!skipDefaultSetup_) {
-        ASSERT_NO_FATAL_FAILURE(Setup(false));
+        ASSERT_NO_FATAL_FAILURE(InstallPrinter(false));
     }
 }
 
-void UiTest::Setup(bool realLibraries)
+void UiTest::InstallPrinter(bool realLibraries)
 {
     std::u16string dir;
     ModelDriverInstall how;

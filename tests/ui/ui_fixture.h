@@ -15,7 +15,7 @@ public:
     void SetUp() override;
     void TearDown() override;
     // Installs the driver (real libraries or stand-ins) and adds "VPLX Sample" (printer_).
-    void Setup(bool realLibraries);
+    void InstallPrinter(bool realLibraries);
     HANDLE Open(const char16_t* name, ACCESS_MASK access);
     std::u16string DriverDir();
 
