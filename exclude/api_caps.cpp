@@ -4,7 +4,6 @@
 #include "api_caps.h"
 #include <string.h>
 #include "api_allcaps.h"
-#include "api_caps_names.h"
 #include "api_model.h"
 #include "api_queue.h"
 #include "settings/caps_lists.h"
@@ -224,7 +223,7 @@ INT32 EnabledNames(DriverContext* ctx, const ApiCapsRow* row, char* buffer)
     for (INT32 i = 0; i < n && answer > 0; i++) {
         UINT16 code = OptionCodeOf(ctx, row->item, values[i]);
         if (!code) continue;
-        UINT stringId = mode == 0 ? ApiMacroNameString(code) : code;
+        UINT stringId = mode == 0 ? ItemOptionTextStringId(code) : code;
         if (!stringId) continue;
         ResLoadString(ctx, stringId, text, width, TRUE);
         if (!ApiCapsToAnsiField(text, buffer + (SIZE_T)i * (SIZE_T)width, width)) answer = -1;

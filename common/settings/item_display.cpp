@@ -46,11 +46,18 @@ static void LoadText(DriverContext* ctx, UINT id, LPWSTR buf, INT32 size)
     StringCchCopyW(buf, (size_t)size, text);
 }
 
+UINT16 ItemOptionTextStringId(UINT32 option)
+{
+    if (!option) return 0;
+    for (const OptionTextRow* r = g_OptionTexts; r->option; r++)
+        if (r->option == option) return r->stringId;
+    return 0;
+}
+
 static void ListText(DriverContext* ctx, LONG_PTR value, LPWSTR buf, INT32 size)
 {
     UINT32 id = (UINT32)value;
-    for (const OptionTextRow* r = g_OptionTexts; r->option; r++)
-        if (r->option == id) id = r->stringId;
+    if (UINT16 named = ItemOptionTextStringId(id)) id = named;
     WCHAR text[CTX_SCRATCH_CHARS];
     ResLoadString(ctx, id, text, CTX_SCRATCH_CHARS, FALSE);
     if (text[0])

@@ -181,6 +181,9 @@ BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control);
 // characters with its terminator; returns the length written (0 without a buffer).
 // Used by the property pages, issue 38 (to come).
 INT32 ItemDisplayText(DriverContext* ctx, UINT16 symbolId, LPWSTR buf, INT32 size);
+// The string resource that names an option code shown through another string than its own (the
+// print and balance macro options among them); 0 when the code names itself (or for code 0).
+UINT16 ItemOptionTextStringId(UINT32 option);
 // The display-unit range of a numeric control: the custom-size module's limits, else its
 // node's numeric range. FALSE (outputs untouched) when neither gives one.
 // Used by the property pages, issue 38 (to come).
