@@ -1,9 +1,8 @@
 // The status verbs of vplxapp on a root that vplxctl set up, its model at interface version 16:
 // what get-status prints, the changed ids of set-status, verify-status's exit code, and the
 // one-line refusals.
-#include <gtest/gtest.h>
+#include "tool_root.h"
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -11,17 +10,6 @@
 #include <string>
 
 namespace {
-
-struct ToolRun {
-    int rc;
-    std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class VplxappStatusTest : public ::testing::Test {
 protected:
@@ -38,14 +26,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    static ToolRun Run(const char* tool, const std::string& args)
-    {
-        std::filesystem::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        std::string cmd = "cd '" + dir_.string() + "' && '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" + out.string() +
-                          "' 2>'" + err.string() + "'";
-        int status = system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    }
+    static ToolRun Run(const char* tool, const std::string& args) { return ToolRunIn(dir_, tool, args); }
     static ToolRun Api(const std::string& verbs)
     {
         return Run("vplxapp", "--root ./r api --printer 'VPLX Sample' checkver init 16 enable " + verbs);

@@ -1,25 +1,13 @@
 // vplxapp as an application developer meets it: exit codes, one-line refusals and the answers
 // of each verb on a root that vplxctl set up.
-#include <gtest/gtest.h>
+#include "tool_root.h"
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-
-struct ToolRun {
-    int rc;
-    std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class VplxappTest : public ::testing::Test {
 protected:
@@ -39,14 +27,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    static ToolRun Run(const char* tool, const std::string& args)
-    {
-        std::filesystem::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        std::string cmd = "cd '" + dir_.string() + "' && '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" + out.string() +
-                          "' 2>'" + err.string() + "'";
-        int status = system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    }
+    static ToolRun Run(const char* tool, const std::string& args) { return ToolRunIn(dir_, tool, args); }
     static ToolRun App(const std::string& args) { return Run("vplxapp", "--root ./r " + args); }
     static std::filesystem::path dir_;
 };
@@ -127,7 +108,7 @@ TEST_F(VplxappTest, DataVerbs)
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
         }
     }
-    std::string wide = Slurp(dir_ / "dm.bin"), ansi = Slurp(dir_ / "a.bin");
+    std::string wide = ToolSlurp(dir_ / "dm.bin"), ansi = ToolSlurp(dir_ / "a.bin");
     ASSERT_EQ(wide.size(), 1236u);
     ASSERT_EQ(ansi.size(), 1172u);
     EXPECT_EQ(wide.substr(220, 4), "VPLX");
