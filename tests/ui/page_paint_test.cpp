@@ -15,23 +15,7 @@
 
 namespace {
 
-class PagePaintTest : public UiTest {
-protected:
-    void SetUp() override
-    {
-        skipDefaultSetup_ = true;
-        UiTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
-        ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-        ASSERT_TRUE(ctx_);
-    }
-    void TearDown() override
-    {
-        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
-        UiTest::TearDown();
-    }
-    DriverContext* ctx_ = nullptr;
-};
+class PagePaintTest : public UiContextTest {};
 
 TEST_F(PagePaintTest, FirstPaintOfTheUnitDialogMatchesItsLog)
 {

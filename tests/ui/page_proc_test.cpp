@@ -16,29 +16,24 @@
 
 namespace {
 
-class PageProcTest : public UiTest {
+class PageProcTest : public UiContextTest {
 protected:
     void SetUp() override
     {
-        skipDefaultSetup_ = true;
-        UiTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
-        ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-        ASSERT_TRUE(ctx_);
+        UiContextTest::SetUp();
+        if (HasFatalFailure()) return;
         host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
     }
     void TearDown() override
     {
         if (host_) DestroyWindow(host_);
-        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
-        UiTest::TearDown();
+        UiContextTest::TearDown();
     }
     static void Pump()
     {
         MSG m;
         for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
     }
-    DriverContext* ctx_ = nullptr;
     HWND host_ = NULL;
 };
 

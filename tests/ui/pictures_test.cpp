@@ -34,15 +34,12 @@ TEST(PictureColours, AdjustmentFollowsTheSixValues)
     }
 }
 
-class PictureTest : public UiTest {
+class PictureTest : public UiContextTest {
 protected:
     void SetUp() override
     {
-        skipDefaultSetup_ = true;
-        UiTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
-        ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-        ASSERT_TRUE(ctx_);
+        UiContextTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(DlgGetState(ctx_));
         dc_ = CreateCompatibleDC(NULL);
         canvas_ = CreateBitmap(40, 40, 1, 32, NULL);
@@ -56,8 +53,7 @@ protected:
             DeleteObject(canvas_);
             DeleteDC(dc_);
         }
-        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
-        UiTest::TearDown();
+        UiContextTest::TearDown();
     }
     void Fill(COLORREF c)
     {
@@ -66,7 +62,6 @@ protected:
         FillRect(dc_, &r, b);
         DeleteObject(b);
     }
-    DriverContext* ctx_ = nullptr;
     HDC dc_ = NULL;
     HBITMAP canvas_ = NULL;
     HGDIOBJ old_ = NULL;

@@ -56,3 +56,19 @@ HANDLE UiTest::Open(const char16_t* name, ACCESS_MASK access)
 }
 
 std::u16string UiTest::DriverDir() { return InstalledDriverDir(printer_); }
+
+void UiContextTest::SetUp()
+{
+    skipDefaultSetup_ = true;
+    UiTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
+    ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    ASSERT_TRUE(ctx_);
+}
+
+void UiContextTest::TearDown()
+{
+    if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
+    ctx_ = nullptr;
+    UiTest::TearDown();
+}

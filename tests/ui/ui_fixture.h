@@ -5,6 +5,7 @@
 // spooler stand-in loads them.
 #pragma once
 #include "driver_root.h"
+#include "settings/context.h"
 #include <winddiui.h>
 #include <winspool.h>
 #include <string>
@@ -22,4 +23,13 @@ public:
     HANDLE printer_ = NULL;
     std::vector<HANDLE> handles_;
     bool skipDefaultSetup_ = false;
+};
+
+// The printer installed with the real libraries and one user-interface context on it (ctx_),
+// destroyed before the root goes.
+class UiContextTest : public UiTest {
+public:
+    void SetUp() override;
+    void TearDown() override;
+    DriverContext* ctx_ = nullptr;
 };
