@@ -96,6 +96,30 @@ void RecPutText(BYTE* r, UINT32 off, UINT32 size, const char* text)
     memset(r + off + n, 0, size - n);
 }
 
+void RecPutIniText(BYTE* r, UINT32 off, UINT32 size, LPCWSTR file, LPCWSTR section, LPCWSTR key, UINT32 chars)
+{
+    enum { kMaxChars = 512 };
+    memset(r + off, 0, size);
+    if (!file || !file[0] || !section || !key) return;
+    if (chars > kMaxChars) chars = kMaxChars;
+    WCHAR text[kMaxChars + 1];
+    text[0] = 0;
+    GetPrivateProfileStringW(section, key, TEXT(""), text, chars + 1, file);
+    char ansi[2 * (kMaxChars + 1)];
+    if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, NULL, NULL) <= 0) return;
+    UINT32 o = 0;
+    for (const char* p = ansi; *p && o + 1 < size; p++) {
+        if (p[0] == '\\' && p[1] == 'n') {
+            if (o + 2 >= size) break;
+            r[off + o++] = '\r';
+            r[off + o++] = '\n';
+            p++;
+            continue;
+        }
+        r[off + o++] = (BYTE)*p;
+    }
+}
+
 void ApiItemGetText(DriverContext* ctx, UINT16 item, char* out, UINT32 size)
 {
     if (!size) return;

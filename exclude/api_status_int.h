@@ -58,6 +58,10 @@ VPLX_BEGIN_DECLS
 UINT32 RecTextLength(const BYTE* r, UINT32 off, UINT32 size);
 // Copies the text into the field, cut to size - 1 bytes and terminated.
 void RecPutText(BYTE* r, UINT32 off, UINT32 size, const char* text);
+// The value of `key` in `section` of the INI file, at most `chars` characters, into the field as
+// ANSI, each backslash-n pair as CR LF, cut to size - 1 bytes and terminated (the field is
+// zero-filled first; it stays empty when the text cannot be read or converted).
+void RecPutIniText(BYTE* r, UINT32 off, UINT32 size, LPCWSTR file, LPCWSTR section, LPCWSTR key, UINT32 chars);
 // An item's text (ANSI, at most `size` - 1 bytes, terminated) or "" when the item is no text.
 void ApiItemGetText(DriverContext* ctx, UINT16 item, char* out, UINT32 size);
 // Writes the field's text (at most `size` bytes, up to its NUL) into the text item: 1, else 0.

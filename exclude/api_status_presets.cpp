@@ -43,27 +43,9 @@ INT32 ApiStatusVerifyPreset(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 // The list entry's text into the field as ANSI, each backslash-n pair as CR LF, cut to fit.
 static void PutListText(DriverContext* ctx, INT32 index, INT32 kind, BYTE* r, UINT32 off, UINT32 size, UINT32 chars)
 {
-    memset(r + off, 0, size);
-    LPWSTR ini = LocGetUserIniPath(ctx);
-    LPCWSTR section = UsetGetListSection(ctx);
-    if (!ini || !ini[0] || !section) return;
-    WCHAR key[48], text[PS_COMMENT_CHARS + 1];
+    WCHAR key[48];
     PresetFormatListKey(key, index, kind);
-    text[0] = 0;
-    GetPrivateProfileStringW(section, key, TEXT(""), text, chars + 1, ini);
-    char ansi[2 * (PS_COMMENT_CHARS + 1)];
-    if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, NULL, NULL) <= 0) return;
-    UINT32 o = 0;
-    for (const char* p = ansi; *p && o + 1 < size; p++) {
-        if (p[0] == '\\' && p[1] == 'n') {
-            if (o + 2 >= size) break;
-            r[off + o++] = '\r';
-            r[off + o++] = '\n';
-            p++;
-            continue;
-        }
-        r[off + o++] = (BYTE)*p;
-    }
+    RecPutIniText(r, off, size, LocGetUserIniPath(ctx), UsetGetListSection(ctx), key, chars);
 }
 
 INT32 ApiStatusGetPreset(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)

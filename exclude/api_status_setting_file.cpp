@@ -63,25 +63,7 @@ INT32 ApiStatusSetSettingFile(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 // The file's text of the key in the printer's section, as ANSI with backslash-n as CR LF.
 static void PutFileText(DriverContext* ctx, LPCWSTR file, LPCWSTR key, BYTE* r, UINT32 off, UINT32 size, UINT32 chars)
 {
-    memset(r + off, 0, size);
-    LPCWSTR section = LocGetPrinterName(ctx);
-    if (!section) return;
-    WCHAR text[SF_COMMENT_CHARS + 1];
-    text[0] = 0;
-    GetPrivateProfileStringW(section, key, TEXT(""), text, chars + 1, file);
-    char ansi[2 * (SF_COMMENT_CHARS + 1)];
-    if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, NULL, NULL) <= 0) return;
-    UINT32 o = 0;
-    for (const char* p = ansi; *p && o + 1 < size; p++) {
-        if (p[0] == '\\' && p[1] == 'n') {
-            if (o + 2 >= size) break;
-            r[off + o++] = '\r';
-            r[off + o++] = '\n';
-            p++;
-            continue;
-        }
-        r[off + o++] = (BYTE)*p;
-    }
+    RecPutIniText(r, off, size, file, LocGetPrinterName(ctx), key, chars);
 }
 
 INT32 ApiStatusGetSettingFile(DriverContext* ctx, UINT32, BYTE* r, UINT32)
