@@ -4,6 +4,8 @@
 #include "pages/dlg_hooks.h"
 #include "pages/dlg_state.h"
 #include "pages/page_tables.h"
+#include "modules/mod_dialogs.h"
+#include "settings/page_services.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/util.h"
@@ -50,11 +52,13 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         PgTblInstall();  // the property pages' tables, which every context copies
         DlgInstallStateRelease();
         DlgSetPageHandler(DlgPageTextsHook);
+        ModInstallDialogs();
     } else if (reason == DLL_PROCESS_DETACH) {
         InstSetUpgradeWork(NULL);
         UiSetStaticPageTable(NULL);
         UiSetDialogStateRelease(NULL);
         DlgSetPageHandler(NULL);
+        PgResetFeatureModules();
         // Contexts first: a cached context points at its description image.
         CtxCachePurge(TRUE);
         DescFreeAllCachedImages();
