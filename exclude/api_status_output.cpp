@@ -114,7 +114,7 @@ static INT32 SetRotation(DriverContext* ctx, const BYTE* r, UINT32 version)
         UINT16 layouts[2] = {ITEM_vdmNupLayout, ITEM_vdmBookLayout};
         for (UINT32 i = 0; i < 2; i++) {
             LONG_PTR v = V(r, API_REC_OFF_THIRD + 4 * i);
-            if (!ApiStatusItemOffered(ctx, layouts[i], 3)) continue;
+            if (!ApiIsItemOffered(ctx, layouts[i], 0, 3)) continue;
             if (!ApiStatusAccepted(ctx, layouts[i], v)) return -1;
             Put(ctx, layouts[i], v);
         }
@@ -129,8 +129,8 @@ static INT32 VerifyRotation(DriverContext* ctx, const BYTE* r, UINT32 version)
     if (Stored(ctx, ITEM_vdmRotationMode) != mode) return -1;
     if (mode == 2 && Stored(ctx, ITEM_vdmExtOutputPaperRotation) != rotation) return -1;
     if (version >= 3 && mode == 1) {
-        if (ApiStatusItemOffered(ctx, ITEM_vdmNupLayout, 3) && Stored(ctx, ITEM_vdmNupLayout) != (LONG_PTR)V(r, 12)) return -1;
-        if (ApiStatusItemOffered(ctx, ITEM_vdmBookLayout, 3) && Stored(ctx, ITEM_vdmBookLayout) != (LONG_PTR)V(r, 16)) return -1;
+        if (ApiIsItemOffered(ctx, ITEM_vdmNupLayout, 0, 3) && Stored(ctx, ITEM_vdmNupLayout) != (LONG_PTR)V(r, 12)) return -1;
+        if (ApiIsItemOffered(ctx, ITEM_vdmBookLayout, 0, 3) && Stored(ctx, ITEM_vdmBookLayout) != (LONG_PTR)V(r, 16)) return -1;
     }
     return 1;
 }
@@ -151,7 +151,7 @@ static INT32 SetResolution(DriverContext* ctx, const BYTE* r)
     if (lock == 1) {
         if (!ApiStatusAccepted(ctx, ITEM_vdmDstResolutionBoth, value)) return -1;
         Put(ctx, ITEM_vdmDstResolutionBoth, value);
-        const FeatureNode* n = ApiStatusItemNode(ctx, ITEM_vdmDstResolutionBoth);
+        const FeatureNode* n = ApiFindItemNode(ITEM_vdmDstResolutionBoth, ctx);
         Put(ctx, ITEM_wdmCtrlWorkPrompt, 1);
         if (n) RuleRunNodeActions(n, ctx);
         Put(ctx, ITEM_wdmCtrlWorkPrompt, 0);
@@ -230,7 +230,7 @@ static void WriteCover(DriverContext* ctx, const CoverItems* c, const BYTE* r, U
     Put(ctx, c->onOff, 1);
     Put(ctx, c->tray, V(r, API_REC_OFF_SECOND));
     Put(ctx, c->type, c->types[value]);
-    if (ApiStatusItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 3))
+    if (ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3))
         Put(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, V(r, API_REC_OFF_THIRD));
 }
 
@@ -250,7 +250,7 @@ static INT32 SetCover(DriverContext* ctx, UINT32 id, const BYTE* r)
     INT32 ok = 1;
     if (id == 64 && value == 3 && ItemGetValueSelectStateActive(ItemFindById(ctx, c->type), c->type, c->types[value], ctx) == 5)
         ok = Conflict(ctx);
-    if (ok == 1 && ApiStatusItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 3) &&
+    if (ok == 1 && ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3) &&
         !ApiStatusAccepted(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, V(r, API_REC_OFF_THIRD)))
         ok = -1;
     ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
@@ -265,7 +265,7 @@ static INT32 VerifyCover(DriverContext* ctx, UINT32 id, const BYTE* r)
     UINT32 value = V(r, API_REC_OFF_VALUE);
     if (value == 0) return Stored(ctx, c->onOff) ? -1 : 1;
     if (value > c->highest || Stored(ctx, c->type) != c->types[value] || Stored(ctx, c->tray) != (LONG_PTR)V(r, 8)) return -1;
-    if (ApiStatusItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 3) &&
+    if (ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3) &&
         Stored(ctx, ITEM_vdmExtOutput2ReverseCoverOutside) != (LONG_PTR)V(r, 12))
         return -1;
     return 1;

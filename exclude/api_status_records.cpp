@@ -174,7 +174,7 @@ static BOOL CheckJob(DriverContext* ctx, const BYTE* r, UINT32 type, UINT32 flag
                 return FALSE;
             }
         }
-        if ((flags & 0x4000) && ApiStatusItemOffered(ctx, ITEM_vdmSharedPrnData, 3) &&
+        if ((flags & 0x4000) && ApiIsItemOffered(ctx, ITEM_vdmSharedPrnData, 0, 3) &&
             !ApiStatusAccepted(ctx, ITEM_vdmSharedPrnData, (LONG_PTR)RecU32(r, API_JOB_OFF_SHARED)))
             return FALSE;
         return TRUE;

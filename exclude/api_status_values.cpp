@@ -79,7 +79,7 @@ static void StoreActionItem(DriverContext* ctx, UINT16 item)
 static BOOL MarginGate(DriverContext* ctx)
 {
     if (!ItemFindById(ctx, ITEM_vdmFuncSelectMargin) || !DescGetNodeForItem(ITEM_vdmFuncSelectMargin, ctx)) return TRUE;
-    const FeatureNode* n = ApiStatusItemNode(ctx, ITEM_vdmFuncSelectMargin);
+    const FeatureNode* n = ApiFindItemNode(ITEM_vdmFuncSelectMargin, ctx);
     return n && !RuleIsOptionGreyed(n, 0, ctx);
 }
 
