@@ -2,6 +2,7 @@
 // paper size (8), the paper rotation (28), the resolution (34), load sharing (61) and the back
 // and reverse covers (64, 65).
 #include "api_status_int.h"
+#include "api_paper_checks.h"
 #include <string.h>
 #include "api_allowed.h"
 #include "api_model.h"
@@ -41,12 +42,21 @@ static INT32 SetOutputPaper(DriverContext* ctx, const BYTE* r, UINT32 version)
             return -1;
         if (version >= 3 && !ApiStatusAccepted(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH))) return -1;
     }
+    const LONG_PTR oldSize = Stored(ctx, ITEM_vdmOutPaperSize);
+    const LONG_PTR oldWidth = Stored(ctx, ITEM_vdmPrintFreeSizeWidth), oldLength = Stored(ctx, ITEM_vdmPrintFreeSizeLength);
     Put(ctx, ITEM_vdmOutPaperSize, size);
     if (size == OUT_CUSTOM) {
         Put(ctx, ITEM_vdmPrintFreeSizeWidth, width);
         Put(ctx, ITEM_vdmPrintFreeSizeLength, length);
-        if (version >= 3) Put(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH));
     }
+    if (ApiPaperFitsResolutionRule(ctx)) {
+        Put(ctx, ITEM_vdmOutPaperSize, oldSize);
+        Put(ctx, ITEM_vdmPrintFreeSizeWidth, oldWidth);
+        Put(ctx, ITEM_vdmPrintFreeSizeLength, oldLength);
+        ApiStatusSetError(ctx, API_ERR_PAPER_CONFLICT);
+        return -1;
+    }
+    if (size == OUT_CUSTOM && version >= 3) Put(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH));
     ItemUpdateAfterPaperChange(ctx, 1);
     return 1;
 }
@@ -186,7 +196,13 @@ static INT32 SetLoadShare(DriverContext* ctx, const BYTE* r)
     const ApiLoadShareRow* rows = ApiGetLoadShareTable();
     for (UINT32 i = 0; i < API_LOAD_SHARE_ROWS; i++)
         if (rows[i].group == group && !rows[i].marked) {
+            const LONG_PTR old = Stored(ctx, ITEM_vdmLoadShare);
             Put(ctx, ITEM_vdmLoadShare, ApiLoadShareValue(rows[i].kind));
+            if (ApiPaperFitsResolutionRule(ctx)) {
+                Put(ctx, ITEM_vdmLoadShare, old);
+                ApiStatusSetError(ctx, API_ERR_PAPER_CONFLICT);
+                return -1;
+            }
             return 1;
         }
     return -1;
