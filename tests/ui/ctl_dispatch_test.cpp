@@ -49,6 +49,14 @@ INT32 FakeActivate(DriverContext*, PageRow*, ControlRow* c, UINT message, WPARAM
     return 1;
 }
 void FakeRefresh(DriverContext*, PageRow*, ControlRow* c) { g_seen.push_back({WM_PAINT, 0, c}); }
+// The controls whose activate handler ran, in order.
+std::vector<ControlRow*> Activated()
+{
+    std::vector<ControlRow*> out;
+    for (const Seen& s : g_seen)
+        if (s.wParam == 0xAC) out.push_back(s.control);
+    return out;
+}
 
 // Types 22, 41 and 48 get fake handlers; type 21 has a row without a window procedure; every
 // other type keeps its real row.
@@ -124,20 +132,32 @@ TEST_F(CtlDispatchTest, InitSubclassesOnceAndRunsTheInitHandler)
     ControlRow* check = CtxFindControlByItem(ctx_, page, 2070);  // type 22
     ControlRow* button = CtxFindControlByItem(ctx_, page, 2072); // type 21
     ASSERT_TRUE(check && button && check->window && button->window);
-    WNDPROC own = (WNDPROC)GetWindowLongPtrW(check->window, GWLP_WNDPROC);
+    // Opening the page subclassed the control, keeping its class procedure.
+    WNDPROC classProc = (WNDPROC)GetClassLongPtrW(check->window, GCLP_WNDPROC);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(check->window, GWLP_WNDPROC), CtlCommonWndProc);
+    EXPECT_EQ((WNDPROC)check->savedWindowProc, classProc);
+    EXPECT_EQ((ControlRow*)GetWindowLongPtrW(check->window, GWLP_USERDATA), check);
+    // A new window for the row: subclassed once; again, also after the row forgot its saved
+    // procedure, the window is not subclassed with itself. The init handler runs each time.
+    HWND keep = check->window;
+    void* keepSaved = check->savedWindowProc;
+    HWND fresh = CreateWindowExW(0, u"Button", u"", WS_CHILD, 0, 0, 10, 10, page_, NULL, NULL, NULL);
+    ASSERT_TRUE(fresh);
+    check->window = fresh;
     check->savedWindowProc = NULL;
     EXPECT_EQ(CtlInitControl(ctx_, page, check), 7);
-    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(check->window, GWLP_WNDPROC), CtlCommonWndProc);
-    EXPECT_EQ((WNDPROC)check->savedWindowProc, own);
-    EXPECT_EQ((ControlRow*)GetWindowLongPtrW(check->window, GWLP_USERDATA), check);
-    // Again, also after the row forgot its saved procedure: the window is not subclassed with
-    // itself, and the init handler runs each time.
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(fresh, GWLP_WNDPROC), CtlCommonWndProc);
+    EXPECT_EQ((WNDPROC)check->savedWindowProc, classProc);
+    EXPECT_EQ((ControlRow*)GetWindowLongPtrW(fresh, GWLP_USERDATA), check);
     EXPECT_EQ(CtlInitControl(ctx_, page, check), 7);
-    EXPECT_EQ((WNDPROC)check->savedWindowProc, own);
+    EXPECT_EQ((WNDPROC)check->savedWindowProc, classProc);
     check->savedWindowProc = NULL;
     EXPECT_EQ(CtlInitControl(ctx_, page, check), 7);
     EXPECT_EQ(check->savedWindowProc, nullptr);
-    check->savedWindowProc = (void*)own;
+    SendMessageW(fresh, WM_SETTEXT, 0, (LPARAM)u"x");  // reaches the default procedure, no loop
+    check->window = keep;
+    check->savedWindowProc = keepSaved;
+    DestroyWindow(fresh);
     // A type without a window procedure is not subclassed; a type without a row does nothing.
     WNDPROC buttonOwn = (WNDPROC)GetWindowLongPtrW(button->window, GWLP_WNDPROC);
     button->savedWindowProc = NULL;
@@ -148,7 +168,9 @@ TEST_F(CtlDispatchTest, InitSubclassesOnceAndRunsTheInitHandler)
     button->controlType = 999;
     EXPECT_EQ(CtlInitControl(ctx_, page, button), 0);
     button->controlType = type;
-    EXPECT_EQ(g_seen.size(), 4u);
+    size_t inits = 0;
+    for (const Seen& seen : g_seen) inits += seen.message == WM_INITDIALOG;
+    EXPECT_EQ(inits, 4u);
     // A hook that takes WM_INITDIALOG: 0, no handler.
     g_seen.clear();
     g_hookMessage = WM_INITDIALOG;
@@ -304,7 +326,7 @@ TEST_F(CtlDispatchTest, NumericCharactersTestTheWholeCode)
     for (const Case& c : cases) EXPECT_EQ(CtlIsNumericChar(ctx_, c.character), c.comma) << c.character;
 }
 
-// The common procedure on a subclassed numeric edit and picture: characters the filter
+// The common procedure on the numeric edit and the picture the page subclassed: characters the filter
 // refuses never reach the edit; a click on a picture linked to a radio group activates the
 // button after the selected one.
 TEST_F(CtlDispatchTest, CommonProcedureFiltersDigitsAndClicksPictures)
@@ -313,8 +335,6 @@ TEST_F(CtlDispatchTest, CommonProcedureFiltersDigitsAndClicksPictures)
     ASSERT_TRUE(page);
     ControlRow* copies = CtxFindControlByItem(ctx_, page, 2083);  // type 63
     ASSERT_TRUE(copies && copies->window);
-    copies->savedWindowProc = NULL;
-    CtlInitControl(ctx_, page, copies);
     ASSERT_EQ((WNDPROC)GetWindowLongPtrW(copies->window, GWLP_WNDPROC), CtlCommonWndProc);
     SetWindowTextW(copies->window, u"");
     for (UINT ch : {(UINT)'1', (UINT)'x', 0x132u, (UINT)'2', (UINT)'-'}) SendMessageW(copies->window, WM_CHAR, ch, 0);
@@ -327,8 +347,7 @@ TEST_F(CtlDispatchTest, CommonProcedureFiltersDigitsAndClicksPictures)
     ControlRow* landscape = CtxFindControlByItem(ctx_, page, 2027);
     ASSERT_TRUE(picture && picture->window && portrait && landscape);
     picture->linkedControlId = portrait->symbolId;
-    picture->savedWindowProc = NULL;
-    CtlInitControl(ctx_, page, picture);
+    ASSERT_EQ((WNDPROC)GetWindowLongPtrW(picture->window, GWLP_WNDPROC), CtlCommonWndProc);
     struct Case {
         LONG_PTR selected;
         ControlRow* target;
@@ -337,8 +356,9 @@ TEST_F(CtlDispatchTest, CommonProcedureFiltersDigitsAndClicksPictures)
         ASSERT_TRUE(ItemSetControlOptionValue(ctx_, portrait, c.selected));
         g_seen.clear();
         SendMessageW(picture->window, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-        ASSERT_EQ(g_seen.size(), 1u) << c.selected;
-        EXPECT_EQ(g_seen[0].control, c.target);
+        std::vector<ControlRow*> activated = Activated();
+        ASSERT_EQ(activated.size(), 1u) << c.selected;
+        EXPECT_EQ(activated[0], c.target);
     }
     // Outside the picture, or with the target greyed: no activation.
     g_seen.clear();
@@ -346,7 +366,60 @@ TEST_F(CtlDispatchTest, CommonProcedureFiltersDigitsAndClicksPictures)
     landscape->state |= 1u << CONTROL_STATE_GREY_SHIFT;
     portrait->state |= 1u << CONTROL_STATE_GREY_SHIFT;
     SendMessageW(picture->window, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(Activated().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The page procedure hands its controls what is theirs: commands by control id, drawing and
+// measuring to the control named by wParam, other messages to the first control that takes
+// them; the layout refreshes every shown control.
+TEST_F(CtlDispatchTest, PageRoutesMessagesToItsControls)
+{
+    page_ = DlgCreatePageWindow(ctx_, 1002, host_);
+    ASSERT_TRUE(page_);
+    PlatUiPump();
+    PageRow* page = CtxFindPageById(ctx_, 1002);
+    ControlRow* check = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* combo = CtxFindControlByItem(ctx_, page, 2064);
+    ASSERT_TRUE(check && combo);
+    bool refreshed = false;
+    for (const Seen& s : g_seen) refreshed = refreshed || (s.message == WM_PAINT && s.control == check);
+    EXPECT_TRUE(refreshed);
+    // The first shown row whose (fake) type has a message handler.
+    ControlRow* firstHandler = NULL;
+    for (INT k = 0; k < page->controlCount && !firstHandler; k++) {
+        ControlRow* r = &page->controls[k];
+        if (r->window && (r->state & 3u) != 1 && (r->controlType == 22 || r->controlType == 48)) firstHandler = r;
+    }
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        INT32 answer;
+        ControlRow* first;  // the first control the handlers saw, NULL for none
+        INT_PTR result;
+    } cases[] = {
+        {WM_COMMAND, MAKEWPARAM(2070, BN_CLICKED), 1, check, TRUE},
+        {WM_COMMAND, MAKEWPARAM(2070, BN_CLICKED), 0, check, FALSE},
+        {WM_COMMAND, MAKEWPARAM(4242, BN_CLICKED), 1, NULL, FALSE},
+        {WM_DRAWITEM, 2064, 1, combo, TRUE},
+        {WM_DRAWITEM, 4242, 1, NULL, FALSE},
+        {WM_HSCROLL, 0, 0, firstHandler, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.message << " " << LOWORD(c.wParam));
+        g_seen.clear();
+        g_handlerAnswer = c.answer;
+        DRAWITEMSTRUCT draw = {};
+        INT_PTR r = DlgPageProc(page_, c.message, c.wParam, c.message == WM_DRAWITEM ? (LPARAM)&draw : 0);
+        EXPECT_EQ(r != 0, c.result != 0);
+        ControlRow* first = NULL;
+        for (const Seen& s : g_seen)
+            if (s.message == c.message && !first) first = s.control;
+        EXPECT_EQ(first, c.first);
+    }
 }
 
 }  // namespace
