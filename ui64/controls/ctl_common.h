@@ -40,3 +40,18 @@ void CtlRestoreCursor(DriverContext* ctx);
 // 0 none, 1 the hand, 2 the pressed cursor.
 INT32 CtlCursorShown(DriverContext* ctx);
 VPLX_END_DECLS
+
+// The auto-repeat of step buttons: a push button whose extra data is of kind 5 repeats its
+// step while held (timer 2 on the button, 100 ms, the first repeat after 3 ticks).
+enum { CTL_REPEAT_TIMER = 2, CTL_REPEAT_PERIOD_MS = 100, CTL_REPEAT_DELAY_TICKS = 3, CTL_MSG_REPEAT = 0x8002 };
+// Bounds of one repeat loop: the ticks and the messages it handles before it ends by itself.
+enum { CTL_REPEAT_MAX_TICKS = 3000, CTL_REPEAT_MAX_MESSAGES = 100000 };
+
+VPLX_BEGIN_DECLS
+// One step of a held step button (the button family's step rows); non-zero when it stepped.
+typedef INT32 (*CtlRepeatStepFn)(DriverContext* ctx, PageRow* page, ControlRow* control);
+// Installs the step the repeat loop runs (NULL: the loop steps nothing); returns the previous.
+CtlRepeatStepFn CtlSetRepeatStep(CtlRepeatStepFn step);
+// TRUE for a push button whose extra data is of kind 5.
+BOOL CtlIsRepeatButton(const ControlRow* control);
+VPLX_END_DECLS
