@@ -33,6 +33,24 @@ struct _DialogState {
     INT32 initialised;          // 1 once every control row got its node, item and home id
     UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
     UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
+    // The item tip (dlg_tips.h): one per context.
+    HWND tipWindow;             // NULL = none
+    UINT16 tipControlId;        // the control it describes
+    INT32 tipKey;               // entry index, y or x: whether a request describes the same thing
+    UINT_PTR tipTimer;          // 0 = not pending
+    HWND tipControlWindow;      // the described control's window
+    HWND tipPage;               // the page window that owns the tip and its timer
+    // Cursors of the clickable controls and the lock overlays.
+    HCURSOR savedCursor;        // kept while the hand or pressed cursor shows
+    HCURSOR handCursor;         // cursor 8000 of the string library
+    HCURSOR pressedCursor;      // cursor 8001
+    INT32 cursorShown;          // 0 none, 1 hand, 2 pressed
+    COLORREF buttonFaceColour;
+    HBRUSH buttonFaceBrush;
+    HBRUSH whiteBrush;
+    // The lock overlays (dlg_refresh.h).
+    HWND focusedOverlay;        // the overlay that last got the focus
+    WNDPROC overlayClassProc;   // the STATIC class procedure the overlays hand messages to
 };
 
 VPLX_BEGIN_DECLS
