@@ -33,6 +33,9 @@ struct _DialogState {
     INT32 initialised;          // 1 once every control row got its node, item and home id
     UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
     UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
+    INT32 conflictOpen;         // 1 while a resolving dialog opened for a conflict runs
+    FeatureNode* resolvingNode; // the node that dialog resolves
+    INT32 subDialogDepth;       // sub-dialogs open now (each holds one devmode snapshot)
 };
 
 VPLX_BEGIN_DECLS
