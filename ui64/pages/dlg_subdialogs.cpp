@@ -100,6 +100,8 @@ INT_PTR RunDialogBox(DriverContext* ctx, PageRow* row, HWND owner)
 INT_PTR DlgOpenPage(DriverContext* ctx, INT32 kind, UINT16 pageId, HWND owner)
 {
     if (!ctx || !ResGetStringModule(ctx)) return -1;
+    // The pages' baseline comes first, so that the sub-dialog's snapshot is the one it pops.
+    DlgInitPages(ctx, NULL);
     DialogState* s = DlgGetState(ctx);
     if (!s || SnapshotsHeld(s) >= CTX_HISTORY_DEPTH) return -1;
     UINT16 keptPageId = ctx->currentPageId;
