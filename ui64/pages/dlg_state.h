@@ -51,6 +51,9 @@ struct _DialogState {
     // The lock overlays (dlg_refresh.h).
     HWND focusedOverlay;        // the overlay that last got the focus
     WNDPROC overlayClassProc;   // the STATIC class procedure the overlays hand messages to
+    INT32 conflictOpen;         // 1 while a resolving dialog opened for a conflict runs
+    FeatureNode* resolvingNode; // the node that dialog resolves
+    INT32 subDialogDepth;       // sub-dialogs open now (each holds one devmode snapshot)
 };
 
 VPLX_BEGIN_DECLS
