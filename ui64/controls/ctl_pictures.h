@@ -46,3 +46,21 @@ typedef struct _CtlPictureAdjustEvent {
 } CtlPictureAdjustEvent;
 static_assert(sizeof(CtlPictureAdjustEvent) == 24, "CtlPictureAdjustEvent: three 64-bit fields");
 #define CTL_PICTURE_NO_OVERRIDE 0xFFFFu
+
+VPLX_BEGIN_DECLS
+// Refresh of a picture control: invalidates its window without erasing; the paint of the
+// common window procedure draws it (CtlDrawLayeredPicture).
+void CtlRefreshPicture(DriverContext* ctx, PageRow* page, ControlRow* control);
+// Draws the control's pictures: with dc and rect into that rectangle of dc, else into the
+// control's window. Nothing without a node with options. The six adjustments and the key
+// background colour are as before afterwards.
+void CtlDrawLayeredPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* rect);
+// Refresh of an icon control: the icon of the current option (of every offered option for a
+// node that is not PickOne, or when another control stands for the icon) at the window's origin.
+void CtlRefreshIcon(DriverContext* ctx, PageRow* page, ControlRow* control);
+// 1 for a code of the portrait page pictures, 2 for the landscape ones, else 0.
+INT32 CtlPagePictureOrientation(UINT16 code);
+// The page pictures by orientation, each list ended by 0 (ctl_picture_data.cpp).
+extern const UINT16 kCtlPortraitPictures[];
+extern const UINT16 kCtlLandscapePictures[];
+VPLX_END_DECLS
