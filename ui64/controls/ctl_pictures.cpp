@@ -89,7 +89,8 @@ void CtlDrawLayeredPicture(DriverContext* ctx, PageRow* page, ControlRow* contro
     for (UINT16 code; (code = CtlNextOption(ctx, &walk, &offered)) != 0;) {
         if (onlyCurrent && (LONG_PTR)code != current) continue;
         CtlPictureAdjustEvent e56 = {control, code, CTL_PICTURE_NO_OVERRIDE};
-        if (CtxBroadcastEvent(ctx, CTL_EVENT_PICTURE_ADJUST, &e56)) {
+        CtxBroadcastEvent(ctx, CTL_EVENT_PICTURE_ADJUST, &e56);
+        if (e56.override != CTL_PICTURE_NO_OVERRIDE) {
             ResetAdjustments(ps);
             ps->adjust[0] = (INT32)(INT64)e56.override + ADJUST_NEUTRAL;
             ps->adjustedRequest = 1;
