@@ -12,6 +12,8 @@ static void ReleaseState(DriverContext* ctx)
     }
     if (s->pictures.offscreenBitmap) DeleteObject(s->pictures.offscreenBitmap);
     if (s->pictures.callerBitmap) DeleteObject(s->pictures.callerBitmap);
+    if (s->faceBrush) DeleteObject(s->faceBrush);
+    if (s->whiteBrush) DeleteObject(s->whiteBrush);
     HeapFree(GetProcessHeap(), 0, s);
     ctx->work->dialog = NULL;
 }

@@ -33,6 +33,12 @@ struct _DialogState {
     INT32 initialised;          // 1 once every control row got its node, item and home id
     UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
     UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
+    HCURSOR handCursor;         // over clickable pictures (cursor 8000 of the string library)
+    HCURSOR pressedCursor;      // while such a picture is pressed (8001)
+    HCURSOR savedCursor;        // the cursor to put back when the hand leaves
+    COLORREF buttonFace;        // COLOR_BTNFACE when the pages were initialised
+    HBRUSH faceBrush;           // of buttonFace; freed with the record
+    HBRUSH whiteBrush;          // white; freed with the record
 };
 
 VPLX_BEGIN_DECLS
