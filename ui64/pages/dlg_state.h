@@ -33,6 +33,12 @@ struct _DialogState {
     INT32 initialised;          // 1 once every control row got its node, item and home id
     UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
     UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
+    // What the last file dialog chose (dlg_file_dialogs.h): the path, or for several files the
+    // folder and the names each ended by a NUL and a final NUL; the offset of the first name;
+    // the setting-file action pending in the manager dialog (0, 5001 save, 5002 load, 5003 delete).
+    WCHAR chosenPath[1025];
+    INT32 chosenNameOffset;
+    INT32 pendingFileAction;
 };
 
 VPLX_BEGIN_DECLS
