@@ -60,6 +60,12 @@ struct _DialogState {
     COLORREF buttonFace;        // COLOR_BTNFACE when the pages were initialised
     HBRUSH faceBrush;           // of buttonFace; freed with the record
     HBRUSH whiteBrush;          // white; freed with the record
+    // What the last file dialog chose (dlg_file_dialogs.h): the path, or for several files the
+    // folder and the names each ended by a NUL and a final NUL; the offset of the first name;
+    // the setting-file action pending in the manager dialog (0, 5001 save, 5002 load, 5003 delete).
+    WCHAR chosenPath[1025];
+    INT32 chosenNameOffset;
+    INT32 pendingFileAction;
 };
 
 VPLX_BEGIN_DECLS
