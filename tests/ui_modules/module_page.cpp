@@ -74,12 +74,14 @@ PageRow* ModulePageTest::UsePage(UINT16 pageId, const std::vector<ModuleControl>
     if (!page) return NULL;
     HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
     auto* rows = new std::vector<ControlRow>(controls.size());
+    int y = 4;
     for (size_t i = 0; i < controls.size(); i++) {
         ControlRow& r = (*rows)[i];
         r.controlId = controls[i].id;
         r.item = controls[i].itemId ? ItemFindById(ctx_, controls[i].itemId) : NULL;
-        r.window = CreateWindowExW(0, controls[i].windowClass, u"", WS_CHILD | WS_VISIBLE | controls[i].style, 4,
-                                   (int)(4 + 24 * i), 600, 22, host, (HMENU)(UINT_PTR)controls[i].id, NULL, NULL);
+        r.window = CreateWindowExW(0, controls[i].windowClass, u"", WS_CHILD | WS_VISIBLE | controls[i].style, 4, y,
+                                   600, controls[i].height, host, (HMENU)(UINT_PTR)controls[i].id, NULL, NULL);
+        y += controls[i].height + 2;
     }
     saved_.push_back({page, page->controls, page->controlCount, host, rows});
     page->controls = rows->data();

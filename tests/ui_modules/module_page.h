@@ -20,6 +20,7 @@ struct ModuleControl {
     const char16_t* windowClass;
     DWORD style;
     UINT16 itemId;      // 0: none
+    int height = 22;    // the controls stand one below the other, 600 pixels wide
 };
 
 class ModulePageTest : public UiContextTest {

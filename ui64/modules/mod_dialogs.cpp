@@ -5,6 +5,8 @@
 // or event callback too (NULL keeps the row's).
 #include "modules/mod_dialogs.h"
 #include "modules/mod_cover_dlg.h"
+#include "modules/mod_summary_dlg.h"
+#include "modules/mod_limit_dlg.h"
 #include "settings/page_services.h"
 
 namespace {
@@ -18,6 +20,8 @@ struct DialogRow {
 
 const DialogRow kDialogs[] = {
     {FM_COVERS, PgCoverDialog, PgCoverQuerySheet, PgCoverEventSheet},
+    {FM_SUMMARY, PgSummaryDialog},
+    {FM_LIMITS, PgLimitOnDialog},
     {-1, NULL},  // end of the list
 };
 

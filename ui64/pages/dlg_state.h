@@ -33,6 +33,7 @@ struct _DialogState {
     INT32 initialised;          // 1 once every control row got its node, item and home id
     UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
     UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
+    INT32 locksChanged;         // 1 once the limitation dialog was confirmed; the device sheet's apply clears it
 };
 
 VPLX_BEGIN_DECLS
