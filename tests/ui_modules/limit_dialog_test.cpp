@@ -137,4 +137,42 @@ TEST_F(LimitDialogTest, LockRelockAndUnlockOfAPresetFileMatchTheGoldenText)
     }
 }
 
+TEST_F(LimitDialogTest, ThePrintTypeUnderTheLockKeepsOnlyTypesThatCanBeLocked)
+{
+    struct Case {
+        LONG_PTR type, kept;
+    } cases[] = {{1, 1}, {2, 1}, {3, 3}, {5, 3}, {7, 3}, {0, 0}, {10, 10}};
+    Store(ITEM_vdmLockPrnMethod, 9);
+    for (const Case& c : cases) {
+        Store(ITEM_vdmPrnMethod, c.type);
+        CtxQueryFeatureModules(ctx_, 326);
+        EXPECT_EQ(Stored(ITEM_vdmLockPrnMethod), c.kept) << c.type;
+    }
+}
+
+TEST_F(LimitDialogTest, WatermarksGetLockedCopiesThatTheLockDeletesAgain)
+{
+    ASSERT_TRUE(UsetSetStampCount(ctx_, 2));
+    std::u16string ini = LocGetUserIniPath(ctx_);
+    auto Section = [&](int i) {
+        WCHAR name[64], buf[4096];
+        PgLimitStampLockSection(ctx_, i, name);
+        DWORD n = GetPrivateProfileSectionW(name, buf, 4096, ini.c_str());
+        return std::make_pair(std::u16string(name), n);
+    };
+    EXPECT_EQ(Section(0).second, 0u);
+    Store(ITEM_vdmPrnMethod, 3);
+    CtxBroadcastEvent(ctx_, 61, NULL);
+    for (int i = 0; i < 2; i++) {
+        auto s = Section(i);
+        EXPECT_EQ(s.first.substr(0, 6), i ? u"Stamp1" : u"Stamp0");
+        EXPECT_EQ(s.first.substr(s.first.size() - 4), u"Lock");
+        EXPECT_GT(s.second, 0u) << i;
+    }
+    EXPECT_EQ(Stored(ITEM_vdmPrnMethod), 3);     // the settings are as before the copies
+    CtxBroadcastEvent(ctx_, 62, NULL);
+    EXPECT_EQ(Section(0).second, 0u);
+    EXPECT_EQ(Section(1).second, 0u);
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ struct DialogRow {
 const DialogRow kDialogs[] = {
     {FM_COVERS, PgCoverDialog, PgCoverQuerySheet, PgCoverEventSheet},
     {FM_SUMMARY, PgSummaryDialog},
-    {FM_LIMITS, PgLimitOnDialog},
+    {FM_LIMITS, PgLimitOnDialog, PgLimitQuerySheet, PgLimitEventSheet},
     {-1, NULL},  // end of the list
 };
 

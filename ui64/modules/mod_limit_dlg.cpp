@@ -10,12 +10,20 @@
 #include "settings/dlg_messages.h"
 #include "settings/rule_services.h"
 #include "settings/storage_services.h"
+#include "settings/devmode.h"
+#include "settings/env_identity.h"
+#include "settings/devmode_merge.h"
+#include "features/limit_locks.h"
 
 enum {
     PAGE_LIMITATION = 4031, PAGE_LIMITATION_STATUS = 4032,
     CTL_TRAY_TEXT = 3142, CTL_PRINT_TYPE_TEXT = 3144, CTL_MEDIA_TEXT = 3146, CTL_NUP_TEXT = 3150,
     CTL_COLOR_TEXT = 3154, CTL_STATUS_LIST = 3164,
     MSG_CONFIRM_LOCKS = 12034,
+    QUERY_STAMP_LOCK_FIRST = 318, QUERY_STAMP_LOCK_LAST = 322, QUERY_PRINTER_DEFAULTS = 323, QUERY_KEEP_PRINT_TYPE = 326,
+    EVENT_SAVE_STAMP_LOCKS = 61, EVENT_DELETE_STAMP_LOCKS = 62,
+    SECTION_CHARS = 64,
+    MERGE_PRINTER_DEFAULTS = 0x0408000C,
     TEXT_CHARS = 1025,
     NUP_TEXT_CHARS = 4096,
 };
@@ -152,4 +160,107 @@ INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         message == WM_PAINT)
         PgSummaryBuild(ctx, page, control);
     return 0;
+}
+
+// ---- the sheet's codes and events ------------------------------------------------------------------------
+
+LPWSTR PgLimitStampLockSection(DriverContext* ctx, INT32 index, LPWSTR buf)
+{
+    buf[0] = 0;
+    UsetFormatStampSection(buf, index, ctx);
+    INT32 n = lstrlenW(buf);
+    if (n + 5 < SECTION_CHARS) lstrcpyW(buf + n, TEXT("Lock"));
+    return buf;
+}
+
+// Runs a load or save of the user settings file with the section of watermark index's locked
+// copy in place of the printer's name (the section such a file transfer uses).
+static INT32 WithStampSection(DriverContext* ctx, INT32 index, BOOL save)
+{
+    LPWSTR name = LocGetPrinterName(ctx);
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    if (!name || !ini) return 0;
+    WCHAR kept[ENV_NAME_CHARS], section[SECTION_CHARS];
+    lstrcpynW(kept, name, ENV_NAME_CHARS);
+    lstrcpynW(name, PgLimitStampLockSection(ctx, index, section), ENV_NAME_CHARS);
+    INT32 result = save ? VsuSaveFile(ctx->printer, ini, VSU_STAMP, ctx) : VsuLoadFile(ctx->printer, ini, VSU_STAMP, ctx);
+    lstrcpynW(name, kept, ENV_NAME_CHARS);
+    return result;
+}
+
+static void LoadStampLock(DriverContext* ctx, INT32 index)
+{
+    WithStampSection(ctx, index, FALSE);
+    ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
+}
+
+static void ResetToPrinterDefaults(DriverContext* ctx)
+{
+    LONG_PTR biDirect = Get(ctx, ITEM_vdmBiDirect), function = Get(ctx, ITEM_vdmBidiFunc);
+    if (!DmTakePrinterDevmode(ctx)) return;
+    ItemSetStoredValueById(ctx, ITEM_vdmBiDirect, biDirect, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmBidiFunc, function, NULL);
+    PrnDataLoadItems(ctx->printer, ctx, 1);
+    ItemSetStoredValueById(ctx, ITEM_vdmPropertyType, 1, NULL);
+    DmMerge(ctx, NULL, MERGE_PRINTER_DEFAULTS);
+}
+
+static void KeepPrintType(DriverContext* ctx)
+{
+    LONG_PTR type = Get(ctx, ITEM_vdmPrnMethod);
+    if (type != 2 && type != 5 && type != 7) ItemSetStoredValueById(ctx, ITEM_vdmLockPrnMethod, type, NULL);
+}
+
+INT32 PgLimitQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
+{
+    if (!ctx) return 0;
+    if (code >= QUERY_STAMP_LOCK_FIRST && code <= QUERY_STAMP_LOCK_LAST) {
+        if (!Get(ctx, ITEM_vdmLock000InfoBitDefault)) return 0;
+        LoadStampLock(ctx, code - QUERY_STAMP_LOCK_FIRST);
+        return 1;
+    }
+    if (code == QUERY_PRINTER_DEFAULTS) {
+        ResetToPrinterDefaults(ctx);
+        return 1;
+    }
+    if (code == QUERY_KEEP_PRINT_TYPE) {
+        KeepPrintType(ctx);
+        return 1;
+    }
+    return PgLimitQuery(ctx, code, priv, rowPosition);
+}
+
+static void SaveStampLocks(DriverContext* ctx)
+{
+    if (!CtxPushDevmodeHistory(ctx)) return;
+    INT32 count = UsetGetStampCount(ctx);
+    for (INT32 i = 0; i < count; i++) {
+        UsetLoadStampIndex(ctx, i);
+        ItemSetOptionValueById(ctx, ITEM_vdmWmID, i, NULL);
+        WithStampSection(ctx, i, TRUE);
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+}
+
+static void DeleteStampLocks(DriverContext* ctx)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    if (!ini) return;
+    INT32 count = UsetGetStampCount(ctx);
+    WCHAR section[SECTION_CHARS];
+    for (INT32 i = 0; i < count; i++) WritePrivateProfileSectionW(PgLimitStampLockSection(ctx, i, section), NULL, ini);
+}
+
+INT32 PgLimitEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
+{
+    if (!ctx) return 0;
+    if (event == EVENT_SAVE_STAMP_LOCKS) {
+        SaveStampLocks(ctx);
+        return 1;
+    }
+    if (event == EVENT_DELETE_STAMP_LOCKS) {
+        DeleteStampLocks(ctx);
+        return 1;
+    }
+    return PgLimitEvent(ctx, event, data, priv);
 }

@@ -14,6 +14,17 @@ INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 // The N-up text of the dialog (3150): every N-up kind the rules leave selectable, one per line,
 // while every N-up choice is locked; else the locked N-up kind's text.
 void PgLimitShowNupText(DriverContext* ctx, PageRow* page);
+// The codes only the property sheets send: 318-322 load the locked copy of watermark 0-4 (while
+// the document default is locked), 323 puts the queue's default settings back, 326 keeps the
+// print type under the lock unless it is proof, merge or form overlay. Every other code:
+// PgLimitQuery's answer.
+INT32 PgLimitQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+// Events 61 (save every watermark's locked copy, the settings as they were afterwards) and 62
+// (delete the copies): 1. Every other event: PgLimitEvent's answer.
+INT32 PgLimitEventSheet(DriverContext* ctx, UINT event, void* data, void* priv);
+// The section of watermark index's locked copy: "Stamp<index><language>Lock" into buf (at least
+// 48 characters); buf.
+LPWSTR PgLimitStampLockSection(DriverContext* ctx, INT32 index, LPWSTR buf);
 // Whether the limitation dialog was confirmed since the flag was last cleared, and its clearing
 // (the device sheet's apply reads and clears it).
 BOOL PgLimitLocksChanged(DriverContext* ctx);

@@ -34,6 +34,7 @@ struct _DialogState {
     UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
     UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
     INT32 locksChanged;         // 1 once the limitation dialog was confirmed; the device sheet's apply clears it
+    WCHAR savedDriverVersion[9];  // the driver version while a version dialog shows a substitute
 };
 
 VPLX_BEGIN_DECLS
