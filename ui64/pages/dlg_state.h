@@ -66,6 +66,8 @@ struct _DialogState {
     WCHAR chosenPath[1025];
     INT32 chosenNameOffset;
     INT32 pendingFileAction;
+    INT32 locksChanged;         // 1 once the limitation dialog was confirmed; the device sheet's apply clears it
+    WCHAR savedDriverVersion[9];  // the driver version while a version dialog shows a substitute
 };
 
 VPLX_BEGIN_DECLS
