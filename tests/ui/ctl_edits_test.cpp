@@ -340,6 +340,41 @@ TEST_F(CtlEditsTest, LosingTheFocusCommitsTheNumberWithinTheRange)
     EXPECT_EQ(ItemGetOptionValue(ctx_, item), 100);
 }
 
+// The feature modules may show another value than the item's (event 38), and give the value the
+// commit compares with (event 40); a value they compared is announced before it is stored (41).
+TEST_F(CtlEditsTest, ModulesShowAndCompareOtherValues)
+{
+    ItemDescriptor* item = ItemOfType(ITYPE_S32);
+    ASSERT_TRUE(item);
+    TestNumericNode plain(0, 5, 1, 0, 1000);
+    ControlRow* row = Edit(item, &plain.node);
+    ASSERT_TRUE(ItemSetOptionValue(ctx_, item, 10));
+    LONG_PTR announced = -1;
+    RecordModuleEvents([&](UINT event, void* data) -> INT32 {
+        CtlValueEvent* e = (CtlValueEvent*)data;
+        if (event == CTL_EVENT_NUM_SHOW) e->value = 77;
+        if (event == CTL_EVENT_NUM_COMPARE) e->value = 20;
+        if (event == CTL_EVENT_NUM_STORE) announced = (LONG_PTR)e->value;
+        return event == CTL_EVENT_NUM_SHOW || event == CTL_EVENT_NUM_COMPARE;
+    });
+    SetWindowTextW(row->window, u"");
+    CtlRefreshNumEdit(ctx_, page_, row);
+    EXPECT_EQ(Text(row->window), u"77");
+    EXPECT_EQ(ItemGetOptionValue(ctx_, item), 10);
+    // The text differs from what a module compares with: announced and stored.
+    SetWindowTextW(row->window, u"30");
+    CtlNumEditMessage(ctx_, page_, row, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(announced, 30);
+    EXPECT_EQ(ItemGetOptionValue(ctx_, item), 30);
+    // The text says what the module compares with: nothing stored, nothing announced.
+    announced = -1;
+    ASSERT_TRUE(ItemSetOptionValue(ctx_, item, 10));
+    SetWindowTextW(row->window, u"20");
+    CtlNumEditMessage(ctx_, page_, row, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(announced, -1);
+    EXPECT_EQ(ItemGetOptionValue(ctx_, item), 10);
+}
+
 TEST_F(CtlEditsTest, NumericLimitCountsTheSuffix)
 {
     ItemDescriptor* item = ItemOfType(ITYPE_S32);

@@ -7,6 +7,8 @@
 #include <vplxui.h>
 
 int CtlTest::sheetChanges_ = 0;
+std::vector<UINT> CtlTest::events_;
+std::function<INT32(UINT, void*)> CtlTest::answer_;
 std::map<UINT, std::u16string> CtlTest::strings_;
 
 namespace {
@@ -25,6 +27,12 @@ INT32 Strings(DriverContext*, UINT id, LPWSTR buf, INT32 capacity)
     for (INT32 i = 0; i < n; i++) buf[i] = s[(size_t)i];
     buf[n] = 0;
     return n;
+}
+
+INT32 RecordEvent(DriverContext*, UINT event, void* data, void*)
+{
+    CtlTest::events_.push_back(event);
+    return CtlTest::answer_ ? CtlTest::answer_(event, data) : 0;
 }
 
 LRESULT CALLBACK HostProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
@@ -82,8 +90,20 @@ void CtlTest::SetUp()
     PlatUiClearRecords();
 }
 
+void CtlTest::RecordModuleEvents(std::function<INT32(UINT, void*)> answer)
+{
+    events_.clear();
+    answer_ = answer;
+    if (!savedModules_) savedModules_ = ctx_->work->featureModules;
+    moduleRow_ = FeatureModuleRow{0, NULL, NULL, NULL, RecordEvent};
+    modules_ = FeatureModuleList{&moduleRow_, 1};
+    ctx_->work->featureModules = &modules_;
+}
+
 void CtlTest::TearDown()
 {
+    if (savedModules_ && ctx_ && ctx_->work) ctx_->work->featureModules = savedModules_;
+    answer_ = nullptr;
     for (HWND w : windows_) DestroyWindow(w);
     if (pageWindow_) DestroyWindow(pageWindow_);
     if (host_) DestroyWindow(host_);

@@ -9,6 +9,7 @@
 #include "description/desc_parse.h"
 #include "description/desc_rules.h"
 #include "settings/ui_services.h"
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,14 @@ public:
     // Texts of a list or combo box, and their item data.
     std::vector<LONG_PTR> Data(HWND list, bool combo);
     std::u16string Text(HWND window);
+    // Puts one feature module in place of the context's: it records every event it hears and
+    // answers with answer(event, record) when one is set (the modules are put back at TearDown).
+    void RecordModuleEvents(std::function<INT32(UINT, void*)> answer = nullptr);
+    static std::vector<UINT> events_;
+    static std::function<INT32(UINT, void*)> answer_;
+    FeatureModuleList* savedModules_ = nullptr;
+    FeatureModuleRow moduleRow_{};
+    FeatureModuleList modules_{};
     // Messages PSM_CHANGED the host (the page's parent) received.
     static int sheetChanges_;
     static std::map<UINT, std::u16string> strings_;

@@ -10,6 +10,7 @@
 #include "settings/value_block.h"
 #include "pages/dlg_draw.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vplxui.h>
 
 namespace {
@@ -174,6 +175,30 @@ TEST_F(CtlListsTest, GreyedChoiceShowsTheInformationAndKeepsTheValue)
         } else {
             EXPECT_EQ(ItemGetOptionValue(ctx_, item), 102) << c.name;
         }
+    }
+}
+
+// A change that took effect is announced to the feature modules; choosing the value again is not.
+TEST_F(CtlListsTest, ComboChangeIsAnnouncedOnce)
+{
+    ItemDescriptor* item = ItemOfType(ITYPE_S32);
+    ASSERT_TRUE(item);
+    TestListNode node({101, 102});
+    ControlRow* combo = Row(kCombo, u"ComboBox", CBS_DROPDOWNLIST, item, &node.node);
+    ASSERT_TRUE(ItemSetOptionValue(ctx_, item, 101));
+    CtlInitCombo(ctx_, page_, combo);
+    struct Case {
+        int entry;
+        LONG_PTR value;
+        size_t announced;
+    } cases[] = {{1, 102, 1}, {1, 102, 0}, {0, 101, 1}};
+    for (const Case& c : cases) {
+        RecordModuleEvents();
+        SendMessageW(combo->window, CB_SETCURSEL, c.entry, 0);
+        EXPECT_EQ(CtlComboCommand(ctx_, page_, combo, MAKEWPARAM(kCombo, CBN_SELCHANGE), 0), 1);
+        EXPECT_EQ(ItemGetOptionValue(ctx_, item), c.value);
+        EXPECT_EQ((size_t)std::count(events_.begin(), events_.end(), (UINT)CTL_EVENT_COMBO_CHANGED), c.announced)
+            << "entry " << c.entry;
     }
 }
 
