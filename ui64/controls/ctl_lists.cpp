@@ -186,8 +186,9 @@ INT32 DrawCheckEntry(DriverContext* ctx, PageRow* page, ControlRow* control, con
     if (greyed) picture = picture == CTL_CHECK_ON ? CTL_CHECK_ON_GREYED : CTL_CHECK_OFF_GREYED;
     FillEntry(dc, &dis->rcItem, GetSysColor(greyed ? COLOR_BTNFACE : COLOR_WINDOW));
     LPWSTR text = ctx->work->scratchText;
-    INT32 n = ResLoadString(ctx, code, text, CTX_SCRATCH_CHARS, TRUE);
-    COLORREF oldText = SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+    ResLoadString(ctx, code, text, CTX_SCRATCH_CHARS, TRUE);
+    INT32 n = lstrlenW(text);
+    SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
     int oldMode = SetBkMode(dc, TRANSPARENT);
     SIZE size = {0, 0};
     DlgMeasureText(dc, text, &size);
@@ -197,7 +198,6 @@ INT32 DrawCheckEntry(DriverContext* ctx, PageRow* page, ControlRow* control, con
                          FALSE);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-    (void)oldText;
     FocusFrame(dis);
     return 1;
 }
