@@ -389,6 +389,32 @@ TEST_F(CtlListsTest, DrawnEntriesTakeTheirBackgroundFromGreyAndSelection)
     }
 }
 
+// Choosing a preset makes it the current one: its code in the item; without a selection the
+// list takes nothing.
+TEST_F(CtlListsTest, ChoosingAPresetStoresItsCode)
+{
+    std::vector<UINT16> codes;
+    for (UINT16 i = 0; i < 4; i++) {
+        codes.push_back((UINT16)(119 + i));
+        std::string key = "PresetList" + std::to_string(i);
+        strings_[119u + i] = std::u16string(key.begin(), key.end());
+    }
+    ASSERT_TRUE(IniWriteString(UsetGetListSection(ctx_), u"Count", u"4", LocGetUserIniPath(ctx_)));
+    TestListNode node(codes);
+    ControlRow* row = Row(2001, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, NULL, &node.node);
+    ASSERT_TRUE(row);
+    CtlInitPresetList(ctx_, page_, row);
+    SendMessageW(row->window, LB_SETCURSEL, (WPARAM)-1, 0);
+    EXPECT_EQ(CtlPresetListCommand(ctx_, page_, row, MAKEWPARAM(2001, LBN_SELCHANGE), 0), 0);
+    for (int entry : {2, 0, 3}) {
+        SendMessageW(row->window, LB_SETCURSEL, entry, 0);
+        EXPECT_EQ(CtlPresetListCommand(ctx_, page_, row, MAKEWPARAM(2001, LBN_SELCHANGE), 0), 1);
+        EXPECT_EQ(ItemGetControlOptionValue(ctx_, row), 119 + entry);
+        EXPECT_EQ(SendMessageW(row->window, LB_GETCURSEL, 0, 0), entry);
+    }
+    EXPECT_EQ(CtlPresetListCommand(ctx_, page_, row, MAKEWPARAM(2001, LBN_DBLCLK), 0), 0);
+}
+
 // Drawing a preset entry applies the preset to the working settings and takes it back: after
 // painting sixteen presets the settings are byte for byte what they were.
 TEST_F(CtlListsTest, PaintingSixteenPresetsLeavesTheSettingsAsTheyWere)
