@@ -3,6 +3,7 @@
 // with the reason in the last error. Stored secrets of the job (passwords) are reported only
 // to an administrator or to the job's own user; anyone else gets the fields blank.
 #include "api_status_int.h"
+#include "settings/env.h"
 #include <string.h>
 #include "api_allowed.h"
 #include "api_model.h"
@@ -313,6 +314,24 @@ INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32, BYTE* r, UINT32)
 
 #define API_TRAY_SOURCE_CONDITION 8
 
+// The tray's custom-size limits (maximum and minimum length, maximum and minimum width) in
+// display units: at 24 from its first row of kind 1, at 40 from its first row of another kind,
+// among the rows for every platform or for this one.
+static void PutTrayCustomSizeLimits(DriverContext* ctx, INT32 tray, BYTE* r)
+{
+    const UINT16 platform = EnvIsWin9x() ? 1 : 2;
+    BOOL first = FALSE, other = FALSE;
+    for (const CustomSizeLimitRow* row = TblGetCustomSizeLimits(); row && row->key2 && !(first && other); row++) {
+        if ((INT32)row->key2 != tray || (row->key1 != 3 && row->key1 != platform)) continue;
+        BOOL kindOne = row->key3 == 1;
+        if (kindOne ? first : other) continue;
+        const UINT32 values[4] = {row->maxLength, row->minLength, row->maxWidth, row->minWidth};
+        for (UINT32 k = 0; k < 4; k++)
+            RecPutU32(r, (kindOne ? 24 : 40) + 4 * k, (UINT32)ItemGetInDisplayUnits(ctx, 0, (LONG)values[k]));
+        (kindOne ? first : other) = TRUE;
+    }
+}
+
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32, BYTE* r, UINT32)
 {
     if (!r) return API_TRAY_SIZE;
@@ -336,5 +355,6 @@ INT32 ApiStatusGetTray(DriverContext* ctx, UINT32, BYTE* r, UINT32)
         RecPutU32(r, 16, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Media + i)));
         RecPutU32(r, 20, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayLock0 + i)));
     }
+    PutTrayCustomSizeLimits(ctx, tray, r);
     return API_TRAY_SIZE;
 }
