@@ -3,6 +3,8 @@
 // with the reason in the last error. Stored secrets of the job (passwords) are reported only
 // to an administrator or to the job's own user; anyone else gets the fields blank.
 #include "api_status_int.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_services.h"
 #include "settings/env.h"
 #include <string.h>
 #include "api_allowed.h"
@@ -40,6 +42,14 @@ static UINT32 FieldsOf(UINT32 version) { return version ? version : 1; }
 
 // ---- plain values -----------------------------------------------------------------------------
 
+// The item as the user settings file holds it (unchanged when the file has no value for it).
+static void ReloadFromSettingsFile(DriverContext* ctx, UINT16 item)
+{
+    ItemDescriptor* d = ItemFindById(ctx, item);
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    if (d && ini) VsuReadItemKey(ctx, d, ini, NULL, NULL);
+}
+
 INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 {
     static const struct {
@@ -52,6 +62,7 @@ INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
     const ApiStatusRow* row = ApiStatusTableRow(id);
     UINT16 item = id == 66 ? ITEM_vdmMPInputMediaType : row ? row->mainItem : 0;
     if (!item) return -1;
+    if (id == 57) ReloadFromSettingsFile(ctx, ITEM_vdmPreviewPrint);
     RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, item));
     return API_REC_VALUE_SIZE;
 }
@@ -182,6 +193,8 @@ INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     INT32 size = VersionedSize(ctx, id, version);
     if (size < 0 || !r) return size;
     UINT32 fields = FieldsOf(version);
+    ReloadFromSettingsFile(ctx, ITEM_vdmPrnMethod);
+    ReloadFromSettingsFile(ctx, ITEM_vdmSharedPrnData);
     UINT32 type = (UINT32)Stored(ctx, ITEM_vdmPrnMethod);
     UINT32 flags = fields == 1 ? 0x7F : 0x1F9;
     if (fields >= 3) flags |= 0x7E00;

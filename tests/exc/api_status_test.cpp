@@ -312,6 +312,41 @@ TEST_F(StatusTest, PlainRoundTrips)
     EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
 }
 
+// Statuses 57 and 10 read their items as the user settings file holds them now, not as the
+// context last had them (another program may have changed the file).
+TEST_F(StatusTest, PreviewAndJobTypeReadTheSettingsFileFirst)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    ASSERT_NE(ini, nullptr);
+    struct {
+        UINT32 id;
+        UINT16 item;
+        LONG_PTR stored;
+    } cases[] = {{57, ITEM_vdmPreviewPrint, 1}, {10, ITEM_vdmPrnMethod, 3}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ItemDescriptor* d = ItemFindById(ctx, c.item);
+        ASSERT_NE(d, nullptr);
+        LONG_PTR before = ItemGetStoredValueById(ctx, c.item, NULL);
+        ASSERT_NE(before, c.stored);
+        ItemSetStoredValueById(ctx, c.item, c.stored, NULL);
+        ASSERT_TRUE(PrnDataStoreItem(ctx->printer, ctx, d, ini));
+        ItemSetStoredValueById(ctx, c.item, before, NULL);
+        Bytes got(512, 0);
+        RecPutU32(got.data(), 0, 2);
+        INT32 size = ApiGetStatus(h, c.id, got.data(), 2);
+        if (size == -1 && c.id == 57) {
+            EXPECT_EQ(ApiStatusCaps(ctx, 87), 0) << "57 answers only with its capability";
+            continue;
+        }
+        ASSERT_GT(size, 0) << ApiGetLastError(h);
+        EXPECT_EQ(RecU32(got.data(), 4), (UINT32)c.stored);
+    }
+}
+
 // The custom paper size keeps the caller's record as given and writes width and length in
 // their own fields (the shorter side as the width).
 TEST_F(StatusTest, CustomPaperSizeWritesItsOwnFields)
