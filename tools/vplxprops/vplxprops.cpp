@@ -38,6 +38,7 @@
 #include <vector>
 #include "ui_verbs.h"
 #include "page_verbs.h"
+#include "script_verbs.h"
 
 namespace {
 struct Session {
@@ -79,6 +80,7 @@ int Usage(FILE* to)
           "       vplxprops events --printer P [--pages N] [--name DOCUMENT]\n"
           "  a job through a printer DC: the printer interface hears the DC, the document and each page\n"
           "       vplxprops page --printer P --page ID --png FILE\n"
+          "       vplxprops page --printer P --page ID --script S [--png FILE]\n"
           "  one property page of the printer's model laid out by the driver, as a picture\n"
           "       vplxprops sheet --printer P --doc|--device --png DIR\n"
           "  every page of the document or device sheet as DIR/page-ID.png\n",
@@ -496,6 +498,7 @@ int main(int argc, char** argv)
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv)) return PrinterSheetVerb(argc, argv);
     if (!strcmp(argv[1], "sheet")) return SheetVerb(argc, argv);
+    if (!strcmp(argv[1], "page") && PageVerbHasScript(argc, argv)) return PageScriptVerb(argc, argv);
     if (!strcmp(argv[1], "page")) return PageVerb(argc, argv);
     if (!strcmp(argv[1], "caps")) return CapsVerb(argc, argv);
     if (!strcmp(argv[1], "convert")) return ConvertVerb(argc, argv);
