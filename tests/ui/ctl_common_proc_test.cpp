@@ -9,6 +9,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/page_services.h"
+#include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "ui_fixture.h"
@@ -436,6 +437,45 @@ TEST_F(ItemTipTest, TipStaysInsideTheScreenAndOffTheTaskbar)
     r = place(22, cy - origin.y - 45);
     EXPECT_EQ(r.bottom, cy - 40 - 12);
     DestroyWindow(bar);
+}
+
+}  // namespace
+
+namespace {
+
+// The preset list's tip is the comment of the item under the pointer, its "\n" pairs made
+// line breaks; moving within the item keeps the tip; an item with an empty comment has none.
+TEST_F(ItemTipTest, PresetListTipShowsTheItemsComment)
+{
+    PageRow* page = OpenPage(1001);
+    ASSERT_TRUE(page);
+    ControlRow* list = CtxFindControlByItem(ctx_, page, 2001);
+    ASSERT_TRUE(list && list->window && list->controlType == 50);
+    SendMessageW(list->window, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list->window, LB_ADDSTRING, 0, (LPARAM)u"first");
+    SendMessageW(list->window, LB_ADDSTRING, 0, (LPARAM)u"second");
+    LPCWSTR file = LocGetUserIniPath(ctx_);
+    LPCWSTR section = UsetGetListSection(ctx_);
+    ASSERT_TRUE(file && section);
+    WCHAR key[48];
+    ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, 0, 2), u"Office\\nduplex", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, 1, 2), u"", file));
+    RECT r;
+    GetWindowRect(list->window, &r);
+    MapWindowPoints(NULL, page_, (LPPOINT)&r, 2);
+    DialogState* s = DlgGetState(ctx_);
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 5, r.top + 5);
+    ASSERT_TRUE(s->tipWindow);
+    WCHAR text[64];
+    GetWindowTextW(s->tipWindow, text, 64);
+    EXPECT_EQ(std::u16string(text), u"Office\nduplex");
+    HWND tip = s->tipWindow;
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 40, r.top + 30);  // the same item
+    EXPECT_EQ(s->tipWindow, tip);
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 108 + 5, r.top + 5);  // the second: empty
+    EXPECT_EQ(s->tipWindow, nullptr);
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 3 * 108 + 5, r.top + 5);  // past the entries
+    EXPECT_EQ(s->tipWindow, nullptr);
 }
 
 }  // namespace

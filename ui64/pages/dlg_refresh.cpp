@@ -348,6 +348,7 @@ void DlgRefreshPage(DriverContext* ctx, PageRow* page, INT32 full)
     HWND focus = GetFocus();
     if (s->refreshGuard) return;
     s->refreshGuard = 1;
+    s->refreshRuns++;
 
     CheckPresetConsistency(ctx, page);
     INT32 changed = ctx->work->changed;

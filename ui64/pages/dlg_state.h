@@ -51,6 +51,7 @@ struct _DialogState {
     // The lock overlays (dlg_refresh.h).
     HWND focusedOverlay;        // the overlay that last got the focus
     WNDPROC overlayClassProc;   // the STATIC class procedure the overlays hand messages to
+    UINT32 refreshRuns;         // page refreshes run so far (a figure for tests and benchmarks)
 };
 
 VPLX_BEGIN_DECLS
