@@ -378,7 +378,7 @@ static void PrinterPictureClick(DriverContext* ctx, PageRow* page, ControlRow* c
     RECT out;
     HWND sheet = page->window ? GetParent(page->window) : NULL;
     const PictureRegion* source = TrayRegion(ctx, page, 2007, at, &out);
-    if (source && ItemGetOptionValueById(ctx, ITEM_vdmLock000InfoBitTray, NULL) != 0) {
+    if (source && ItemIsTrayLocked(ctx)) {
         ItemDescriptor* tray = ItemFindById(ctx, ITEM_dmDefaultSource);
         LONG_PTR locked = ItemGetStoredValueById(ctx, ITEM_wdmLock001Info, NULL);
         if (!tray || ItemStoredToOptionValue(ctx, tray, locked) != (LONG_PTR)source->value) source = NULL;
