@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "page_script.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -45,20 +46,6 @@ const char* Value(int argc, char** argv, const char* name)
     for (int i = 2; i + 1 < argc; i++)
         if (!strcmp(argv[i], name)) return argv[i + 1];
     return nullptr;
-}
-
-std::vector<std::string> Words(const std::string& s)
-{
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && s[i] == ' ') i++;
-        if (i >= s.size()) break;
-        size_t e = s.find(' ', i);
-        out.push_back(s.substr(i, e == std::string::npos ? std::string::npos : e - i));
-        i = e == std::string::npos ? s.size() : e;
-    }
-    return out;
 }
 
 // ---- what the run saw ---------------------------------------------------------------------------------
@@ -186,25 +173,6 @@ void PrintOverlays(PageRow* row, HWND page)
     }
 }
 
-UINT KeyCode(const std::string& name)
-{
-    static const struct { const char* name; UINT vk; } keys[] = {
-        {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}, {"space", VK_SPACE}, {"up", VK_UP}, {"down", VK_DOWN}};
-    for (auto& k : keys)
-        if (name == k.name) return k.vk;
-    uint64_t v = 0;
-    return ToolParseNumber(name.c_str(), 1, 254, &v) ? (UINT)v : 0;
-}
-
-int AnswerCode(const std::string& name)
-{
-    static const struct { const char* name; int id; } answers[] = {
-        {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}, {"retry", IDRETRY}, {"ignore", IDIGNORE}};
-    for (auto& a : answers)
-        if (name == a.name) return a.id;
-    return 0;
-}
-
 // The entry of a list or combo box whose text is text, or -1.
 int EntryByText(HWND control, bool combo, const std::u16string& text)
 {
@@ -238,90 +206,59 @@ bool Close(HWND page, UINT command)
     return true;
 }
 
-// One step; false with the reason. *closing is set by ok, cancel and apply.
-bool Step(HWND page, const std::string& step, std::string& why, bool* closing, const std::string& png, bool* pictured)
+// Plays one step; false with the reason. *closing is set by ok and cancel; the picture is
+// taken before the page closes.
+bool Play(HWND page, const PageStep& step, std::string& why, bool* closing, const std::string& png, bool* pictured)
 {
-    std::vector<std::string> w = Words(step);
-    if (w.empty()) return true;
-    const std::string& verb = w[0];
-    if (verb == "ok" || verb == "cancel" || verb == "apply") {
-        if (w.size() != 1) {
-            why = "\"" + step + "\": " + verb + " takes no words";
-            return false;
-        }
+    std::string where = "\"" + ToolVisible(step.source) + "\": ";
+    switch (step.kind) {
+    case PAGE_STEP_CLOSE:
         if (!png.empty() && !*pictured) {
-            if (!PlatUiWriteWindowPng(GetParent(page) ? GetParent(page) : page, png.c_str())) {
+            HWND shot = GetWindowLongW(page, GWL_STYLE) & WS_CHILD ? GetParent(page) : page;
+            if (!PlatUiWriteWindowPng(shot, png.c_str())) {
                 why = "the picture cannot be written to " + png + ": " + ToolErrorText(GetLastError());
                 return false;
             }
             *pictured = true;
         }
-        *closing = verb != "apply";
-        return Close(page, verb == "cancel" ? IDCANCEL : IDOK);
-    }
-    if (verb == "answer") {
-        int a = w.size() == 2 ? AnswerCode(w[1]) : 0;
-        if (!a) {
-            why = "\"" + step + "\": answer needs one of ok, cancel, yes, no, retry, ignore";
-            return false;
-        }
-        g_answers.push_back(a);
-        return true;
-    }
-    if (verb == "wait") {
-        uint64_t ms = 0;
-        if (w.size() != 2 || !ToolParseNumber(w[1].c_str(), 0, 600000, &ms)) {
-            why = "\"" + step + "\": wait needs milliseconds from 0 to 600000";
-            return false;
-        }
-        PlatUiAdvanceClock((DWORD)ms);
-        return true;
-    }
-    if (verb == "key") {
-        UINT vk = w.size() == 2 ? KeyCode(w[1]) : 0;
-        if (!vk) {
-            why = "\"" + step + "\": key needs enter, escape, tab, space, up, down or a key number";
-            return false;
-        }
-        return PlatUiPressKey(NULL, vk) || (why = "\"" + step + "\": the key was refused", false);
-    }
-    uint64_t id = 0;
-    if (w.size() < 2 || !ToolParseNumber(w[1].c_str(), 1, 65535, &id)) {
-        why = "\"" + step + "\": the step needs a control id from 1 to 65535";
+        *closing = step.number != 0;
+        return Close(page, step.number == IDCANCEL ? IDCANCEL : IDOK);
+    case PAGE_STEP_ANSWER: g_answers.push_back((int)step.number); return true;
+    case PAGE_STEP_WAIT: PlatUiAdvanceClock((DWORD)step.number); return true;
+    case PAGE_STEP_KEY:
+        if (PlatUiPressKey(NULL, (UINT)step.number)) return true;
+        why = where + "the key was refused";
         return false;
+    default: break;
     }
-    HWND control = GetDlgItem(page, (int)id);
+    HWND control = GetDlgItem(page, step.id);
     if (!control) {
-        why = "\"" + step + "\": the page has no control " + std::to_string(id);
+        why = where + "the page has no control " + std::to_string(step.id);
         return false;
     }
-    size_t at = step.find(w[1]) + w[1].size();
-    std::string rest = at + 1 < step.size() ? step.substr(at + 1) : std::string();
     bool ok = false;
-    if ((verb == "check" || verb == "click") && w.size() == 2) {
+    std::u16string text = ToolWide(step.text.c_str());
+    if (step.kind == PAGE_STEP_CLICK) {
         ok = PlatUiClick(control, NULL);
-    } else if (verb == "type" && w.size() >= 3) {
+    } else if (step.kind == PAGE_STEP_TYPE) {
         SetFocus(control);
         SendMessageW(control, EM_SETSEL, 0, (LPARAM)-1);
         SendMessageW(control, WM_CHAR, VK_BACK, 0);
-        ok = PlatUiType(control, (LPCWSTR)ToolWide(rest.c_str()).c_str());
-    } else if (verb == "select" && w.size() >= 3) {
+        ok = PlatUiType(control, (LPCWSTR)text.c_str());
+    } else {
         WCHAR cls[32] = {0};
         GetClassNameW(control, cls, 32);
         bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0;
-        int index = EntryByText(control, combo, ToolWide(rest.c_str()));
+        int index = EntryByText(control, combo, text);
         uint64_t n = 0;
-        if (index < 0 && ToolParseNumber(rest.c_str(), 0, 65535, &n)) index = (int)n;
+        if (index < 0 && ToolParseNumber(step.text.c_str(), 0, 65535, &n)) index = (int)n;
         if (index < 0) {
-            why = "\"" + step + "\": control " + std::to_string(id) + " has no entry \"" + rest + "\"";
+            why = where + "control " + std::to_string(step.id) + " has no entry \"" + ToolVisible(step.text) + "\"";
             return false;
         }
         ok = PlatUiSelect(control, index);
-    } else {
-        why = "\"" + step + "\": unknown step or wrong number of words";
-        return false;
     }
-    if (!ok) why = "\"" + step + "\": the control refused the action: " + ToolErrorText(GetLastError());
+    if (!ok) why = where + "the control refused the action: " + ToolErrorText(GetLastError());
     return ok;
 }
 }  // namespace
@@ -348,6 +285,9 @@ int PageScriptVerb(int argc, char** argv)
     }
     uint64_t pageId = 0;
     if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
+    std::vector<PageStep> steps;
+    std::string why;
+    if (!PageScriptParse(script, &steps, &why)) return Fail(why);
     Run run;
     int rc = run.Open(printer);
     if (rc != TOOL_EXIT_OK) return rc;
@@ -368,19 +308,16 @@ int PageScriptVerb(int argc, char** argv)
     PlatUiPump();
     PlatUiClearRecords();
     std::vector<std::vector<BYTE>> before = Snapshot(run.ctx);
-    std::string all = script, pngPath = png ? png : "";
+    std::string pngPath = png ? png : "";
     bool closing = false, pictured = false;
-    for (size_t start = 0; start <= all.size() && !closing;) {
-        size_t semi = all.find(';', start);
-        std::string step = all.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    for (const PageStep& step : steps) {
         std::string why;
-        if (!Step(run.page, step, why, &closing, pngPath, &pictured)) {
+        if (!Play(run.page, step, why, &closing, pngPath, &pictured)) {
             rc = Fail(why);
             break;
         }
         PlatUiPump();
-        if (semi == std::string::npos) break;
-        start = semi + 1;
+        if (closing) break;
     }
     if (!pictured && !pngPath.empty() && IsWindow(run.page)) {
         HWND shot = GetWindowLongW(run.page, GWL_STYLE) & WS_CHILD ? run.host : run.page;
