@@ -6,6 +6,7 @@
 #include "pages/page_tables.h"
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/storage_lists.h"
 #include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
@@ -297,6 +298,33 @@ TEST_F(PageProcTest, BothExtraButtonsReplaceOk)
     UINT32 flags = CtxGetChangeFlags(ctx_);
     EXPECT_EQ(flags & 0xC0000000u, 0u);
     EXPECT_EQ(flags & 0x800000u, 0x800000u);
+}
+
+// The watermark named by the settings when the pages open: loaded from the stamp list while the
+// function is on and the entry exists; otherwise switched off.
+TEST_F(PageProcTest, OpeningWatermarkComesFromTheStampListOrIsSwitchedOff)
+{
+    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmWmOpaque, 1, NULL));
+    ASSERT_TRUE(UsetSaveStampIndex(ctx_, 1));
+    ASSERT_TRUE(UsetSetStampCount(ctx_, 2));
+    struct Case {
+        LONG_PTR on, index, kind;
+        BOOL kept;
+        LONG_PTR opaque;  // after the check: 1 when the entry was loaded
+    } cases[] = {
+        {1, 1, 2, TRUE, 1}, {1, 1, 0, TRUE, 0}, {1, 2, 2, FALSE, 0}, {1, -1, 2, FALSE, 0}, {0, 1, 2, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "on " << c.on << " index " << c.index << " kind " << c.kind);
+        ItemSetStoredValueById(ctx_, ITEM_wdmWmOpaque, 0, NULL);
+        ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, c.on, NULL);
+        ItemSetStoredValueById(ctx_, ITEM_vdmWmID, c.index, NULL);
+        ItemSetStoredValueById(ctx_, ITEM_vdmWmKind, c.kind, NULL);
+        EXPECT_EQ(DlgCheckInitialWatermark(ctx_), c.kept);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmWmOpaque, NULL), c.opaque);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, NULL), c.kept ? c.on : 0);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), c.kept ? c.index : 0);
+    }
 }
 
 }  // namespace

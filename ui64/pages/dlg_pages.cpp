@@ -75,6 +75,34 @@ BOOL DlgLoadPresetTexts(DriverContext* ctx, INT32 index)
 
 // ---- initialisation ---------------------------------------------------------------------------------
 
+// The hand cursors of clickable pictures (from the string library; NULL when it has none) and
+// the brushes of the pages' painting.
+static void InitCursorsAndBrushes(DriverContext* ctx, DialogState* s)
+{
+    HMODULE m = ResGetStringModule(ctx);
+    s->handCursor = m ? LoadCursorW(m, MAKEINTRESOURCEW(DLG_CURSOR_HAND)) : NULL;
+    s->pressedCursor = m ? LoadCursorW(m, MAKEINTRESOURCEW(DLG_CURSOR_PRESSED)) : NULL;
+    s->savedCursor = NULL;
+    s->buttonFaceColour = GetSysColor(COLOR_BTNFACE);
+    if (!s->buttonFaceBrush) s->buttonFaceBrush = CreateSolidBrush(s->buttonFaceColour);
+    if (!s->whiteBrush) s->whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
+}
+
+BOOL DlgCheckInitialWatermark(DriverContext* ctx)
+{
+    if (!ctx) return FALSE;
+    LONG_PTR on = ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectWaterMark, NULL);
+    LONG_PTR index = ItemGetStoredValueById(ctx, ITEM_vdmWmID, NULL);
+    if (on && index >= 0 && index < UsetGetStampCount(ctx)) {
+        LONG_PTR kind = ItemGetStoredValueById(ctx, ITEM_vdmWmKind, NULL);
+        if (kind >= 1 && kind <= 3) UsetLoadStampIndex(ctx, (INT32)index);
+        return TRUE;
+    }
+    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectWaterMark, 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmWmID, 0, NULL);
+    return FALSE;
+}
+
 void DlgInitPages(DriverContext* ctx, PageRow* page)
 {
     PageTable* t = ctx ? ctx->pages : NULL;
@@ -113,9 +141,15 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
     }
     CtxClearChangeFlags(ctx, 0xFFFFFFFFu);
     UsetLoadFreeSizeList(ctx);
+    InitCursorsAndBrushes(ctx, s);
     LONG_PTR preset = ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL);
     if (preset >= DLG_PRESET_BASE && preset < DLG_PRESET_BASE + DLG_PRESET_LIMIT)
         DlgLoadPresetTexts(ctx, (INT32)(preset - DLG_PRESET_BASE));
+    DlgCheckInitialWatermark(ctx);
+    if (ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) == 1) {
+        LONG_PTR quality = ItemGetStoredValueById(ctx, ITEM_vdmUserPrintMacro, NULL) - DLG_QUALITY_BASE;
+        if (quality >= 0) UsetApplyQualityIndex(ctx, (INT32)quality);
+    }
     ctx->work->changed = 0;
     DlgClearItemWriteBits(ctx);
     CtxPushDevmodeHistory(ctx);

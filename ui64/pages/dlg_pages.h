@@ -24,6 +24,10 @@ enum { DLG_CMD_SAVE_NEW = 11111, DLG_CMD_OVERWRITE = 22222 };
 #define DLG_PRESET_LIMIT 16
 // Item 37 holds a preset as index + 119.
 #define DLG_PRESET_BASE 119
+// The user print macro item holds a quality list entry as index + 32.
+#define DLG_QUALITY_BASE 32
+// Cursors of the string library over clickable pictures.
+enum { DLG_CURSOR_HAND = 8000, DLG_CURSOR_PRESSED = 8001 };
 
 // The add-page function of the common property-sheet library and its sheet handle, as the
 // sheet entry points store them for a context.
@@ -69,6 +73,10 @@ BOOL DlgSetAppendedPreset(DriverContext* ctx, INT32 count);
 // Reads the preset's name and comment of list entry index into the narrow buffers of items
 // 925 and 926 (each converted within its own size). FALSE for an index outside 0-15.
 BOOL DlgLoadPresetTexts(DriverContext* ctx, INT32 index);
+// The watermark the settings name when the pages open: while the watermark function is on and
+// vdmWmID is an entry of the stamp list, a kind 1-3 watermark is loaded from it (TRUE);
+// otherwise the function is switched off and vdmWmID cleared (FALSE).
+BOOL DlgCheckInitialWatermark(DriverContext* ctx);
 // Makes a page as a dialog without a sheet (parent may be NULL), for showing or picturing it;
 // the page's window, or NULL.
 HWND DlgCreatePageWindow(DriverContext* ctx, UINT16 pageId, HWND parent);

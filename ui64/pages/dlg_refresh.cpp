@@ -11,6 +11,7 @@
 #include "controls/ctl_events.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_pages.h"
+#include "pages/dlg_reinit.h"
 #include <commctrl.h>
 #include "pages/res_pictures.h"
 #include "settings/items.h"
@@ -100,31 +101,6 @@ static BOOL RelatedWritten(DriverContext* ctx, PageRow* page, ControlRow* c)
 
 // ---- controls of the open pages -----------------------------------------------------------------------
 
-// Re-initialises the controls with that control id on the open pages (page 0: any page).
-static void ReinitControls(DriverContext* ctx, UINT16 pageId, UINT16 controlId)
-{
-    for (INT p = 0; ctx->pages && ctx->pages->rows && p < ctx->pages->count; p++) {
-        PageRow* row = &ctx->pages->rows[p];
-        if (!row->window || (pageId && row->pageId != pageId)) continue;
-        for (INT k = 0; k < row->controlCount; k++)
-            if (row->controls[k].controlId == controlId && row->controls[k].window)
-                CtlInitControl(ctx, row, &row->controls[k]);
-    }
-}
-
-// Re-initialises the preset controls (those showing item 37) on the open pages.
-static void ReinitPresetControls(DriverContext* ctx)
-{
-    for (INT p = 0; ctx->pages && ctx->pages->rows && p < ctx->pages->count; p++) {
-        PageRow* row = &ctx->pages->rows[p];
-        if (!row->window) continue;
-        for (INT k = 0; k < row->controlCount; k++) {
-            ControlRow* c = &row->controls[k];
-            if (c->window && c->item && c->item->id == ITEM_vdmPresetNo) CtlInitControl(ctx, row, c);
-        }
-    }
-}
-
 // A preset stops being current when any other setting changes (the texts of the preset, the
 // UI-mode change mark, the log code and the chapter count excepted).
 static void CheckPresetConsistency(DriverContext* ctx, PageRow* page)
@@ -141,7 +117,7 @@ static void CheckPresetConsistency(DriverContext* ctx, PageRow* page)
     if (name && name->item) except[count++] = name->item->id;
     if (!OtherWritten(ctx, except, count)) return;
     ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, 118, NULL);
-    ReinitPresetControls(ctx);
+    DlgReinitPresetControls(ctx);
     PresetSelectIndex(ctx, -1);
 }
 
@@ -357,10 +333,7 @@ void DlgRefreshPage(DriverContext* ctx, PageRow* page, INT32 full)
         UINT64 copies[1] = {ITEM_dmCopies};
         changed = OtherWritten(ctx, copies, 1);
     }
-    if (WrittenId(ctx, ITEM_dmOrientation)) {
-        ReinitControls(ctx, 1003, 2085);
-        ReinitControls(ctx, 1003, 2087);
-    }
+    if (WrittenId(ctx, ITEM_dmOrientation)) DlgReinitNupDuplexTypeLists(ctx);
     if (full) MarkAllWritten(ctx);
     for (INT k = 0; k < page->controlCount; k++) RefreshControl(ctx, page, &page->controls[k], full, changed);
     DlgClearItemWriteBits(ctx);

@@ -7,6 +7,7 @@
 // colour table of pictures of 8 bits or less.
 #include "pages/res_pictures.h"
 #include "pages/res_bmp_file.h"
+#include "pages/res_palette.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/static_tables.h"
@@ -176,7 +177,8 @@ COLORREF ResPictureKeyColour(DriverContext* ctx, UINT pictureId, WORD* bitCount)
 }
 
 // A bitmap of the resource libraries made from its resource with every colour-table entry
-// adjusted (8 bits or less), or NULL.
+// adjusted (8 bits or less), or NULL. On a palette display the adjusted colours also become the
+// entries of the process's palette, which the drawing selects into its target.
 static HBITMAP AdjustedBitmap(DriverContext* ctx, const RawDib* d, BOOL grey)
 {
     if (d->header.biBitCount > 8) return NULL;
@@ -187,6 +189,7 @@ static HBITMAP AdjustedBitmap(DriverContext* ctx, const RawDib* d, BOOL grey)
     for (DWORD i = 0; i < d->entries; i++) {
         BYTE* e = copy + d->header.biSize + 4 * i;
         COLORREF c = ResAdjustColour(ctx, RGB(e[2], e[1], e[0]), grey);
+        ResPaletteEntry(NULL, (INT32)i, c);  // a palette display shows the adjusted colours as they are
         e[0] = GetBValue(c);
         e[1] = GetGValue(c);
         e[2] = GetRValue(c);
@@ -407,7 +410,9 @@ BOOL ResDrawThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control
         } else {
             HBITMAP adjusted = haveRaw ? AdjustedBitmap(ctx, &raw, grey) : NULL;
             if (adjusted) SelectObject(mem, adjusted);
+            HPALETTE before = adjusted ? ResPaletteEntry(target, -1, 0) : NULL;
             drawn = BitBlt(target, r.left + x, r.top + y, pic.w, pic.h, mem, 0, 0, SRCCOPY);
+            if (before) SelectPalette(target, before, FALSE);
             if (adjusted) {
                 SelectObject(mem, pic.bitmap);
                 DeleteObject(adjusted);
@@ -507,7 +512,9 @@ BOOL ResDrawAdjustedPicture(DriverContext* ctx, HDC dc, const RECT* rect, int x,
             BOOL isKey = (key.px[i] & 0xFFFFFF) == keyPx;
             back.px[i] = isKey ? back.px[i] & 0xFFFFFF : (pic.px[i] & 0xFFFFFF);
         }
+        HPALETTE before = shown ? ResPaletteEntry(dc, -1, 0) : NULL;
         drawn = BitBlt(dc, rect->left + x, rect->top + y, w, h, back.dc, 0, 0, SRCCOPY);
+        if (before) SelectPalette(dc, before, FALSE);
     }
     SurfaceClose(&back);
     SurfaceClose(&pic);
