@@ -479,3 +479,60 @@ TEST_F(ItemTipTest, PresetListTipShowsTheItemsComment)
 }
 
 }  // namespace
+
+namespace {
+
+// A picture paints itself through the common procedure: nothing is left to paint and the paint
+// DC is the context's only while it paints.
+TEST_F(CommonProcTest, PicturePaintsThroughTheCommonProcedure)
+{
+    PageRow* page = OpenPage(1001);
+    ASSERT_TRUE(page);
+    ControlRow* picture = CtxFindControlByItem(ctx_, page, 2020);
+    ASSERT_TRUE(picture && picture->window && picture->controlType == 2);
+    ASSERT_TRUE(IsWindowVisible(picture->window));
+    InvalidateRect(picture->window, NULL, TRUE);
+    UpdateWindow(picture->window);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(picture->window, &r, FALSE));
+    EXPECT_EQ(DlgGetState(ctx_)->paintDC, nullptr);
+}
+
+// Over a slider's arrow that cannot move it (the left one at the minimum, the right one at
+// the maximum) the hit code is HTERROR; elsewhere it is not.
+TEST_F(CommonProcTest, SliderArrowsAtTheirLimitsAreNoTarget)
+{
+    PageRow* page = OpenPage(1038);
+    ASSERT_TRUE(page);
+    ControlRow* slider = CtxFindControlByItem(ctx_, page, 2477);
+    ControlRow* copies = CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, 1001), 2022);
+    ASSERT_TRUE(slider && slider->window && slider->controlType == 84 && copies && copies->node && copies->item);
+    ASSERT_EQ((WNDPROC)GetWindowLongPtrW(slider->window, GWLP_WNDPROC), CtlCommonWndProc);
+    // The slider shows the copies here: a numeric node with a known range.
+    FeatureNode* node = slider->node;
+    ItemDescriptor* item = slider->item;
+    slider->node = copies->node;
+    slider->item = copies->item;
+    DescNumericRange range;
+    ASSERT_TRUE(DescGetNodeNumericRange(slider->node, &range));
+    RECT w;
+    GetWindowRect(slider->window, &w);
+    auto hit = [&](int x) {
+        return SendMessageW(slider->window, WM_NCHITTEST, 0, MAKELPARAM(x, (w.top + w.bottom) / 2));
+    };
+    struct Case {
+        LONG_PTR value;
+        bool leftStuck, rightStuck;
+    } cases[] = {{range.minimum, true, false}, {range.maximum, false, true}, {range.minimum + 1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(ItemSetControlOptionValue(ctx_, slider, c.value));
+        EXPECT_EQ(hit(w.left + 1) == HTERROR, c.leftStuck);
+        EXPECT_EQ(hit(w.right - 2) == HTERROR, c.rightStuck);
+        EXPECT_NE(hit((w.left + w.right) / 2), HTERROR);
+    }
+    slider->node = node;
+    slider->item = item;
+}
+
+}  // namespace
