@@ -290,3 +290,26 @@ TEST_F(PageRefreshTest, OverlayPaintsItself)
 }
 
 }  // namespace
+
+namespace {
+
+// A control that the refresh disables gives the focus on to the next enabled window of the
+// page.
+TEST_F(PageRefreshTest, FocusLeavesAControlThatIsDisabled)
+{
+    PageRow* page = OpenPage(1002);
+    ASSERT_TRUE(page);
+    ShowWindow(host_, SW_SHOWNA);
+    ShowWindow(page_, SW_SHOWNA);
+    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ASSERT_TRUE(c && c->window);
+    SetFocus(c->window);
+    ASSERT_EQ(GetFocus(), c->window);
+    Grey(c, 1);
+    DlgRefreshPage(ctx_, page, 1);
+    HWND now = GetFocus();
+    EXPECT_NE(now, c->window);
+    EXPECT_TRUE(now && IsChild(page_, now) && IsWindowEnabled(now));
+}
+
+}  // namespace

@@ -298,10 +298,11 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
 }
 
 // Gives the focus to the first enabled window from the one that had it on (it, then its
-// following siblings, wrapping, two passes at most).
-static void KeepFocus(HWND had)
+// following siblings, wrapping, two passes at most). Only a focus inside the page moves: the
+// refresh of a page leaves other windows' focus alone.
+static void KeepFocus(HWND page, HWND had)
 {
-    if (!had || !IsWindow(had)) return;
+    if (!had || !IsWindow(had) || !IsChild(page, had)) return;
     HWND parent = GetParent(had);
     HWND w = had;
     for (INT pass = 0; w && pass < 2;) {
@@ -339,7 +340,7 @@ void DlgRefreshPage(DriverContext* ctx, PageRow* page, INT32 full)
     DlgClearItemWriteBits(ctx);
     OverlaySearch all = {page, NULL, NULL, 1};
     EnumChildWindows(page->window, VisitOverlay, (LPARAM)&all);
-    KeepFocus(focus);
+    KeepFocus(page->window, focus);
     s->refreshGuard = 0;
 }
 
