@@ -256,8 +256,10 @@ TEST_F(ValuesTest, NoAlertRunsTheNodeActionsAndPropagates)
     EXPECT_EQ(DlgApplyControlValue(ctx_, &page_, &control_, 2, 0), 1);
     EXPECT_EQ(Copies(), 7);
 
-    // No page, no node: nothing happens.
+    // No context, no page, no node: nothing happens.
     rec_ = Recorder{};
+    EXPECT_EQ(DlgSetControlValue(NULL, &page_, &control_, 9), 0);
+    EXPECT_EQ(DlgShowAlertMessage(NULL, &alert_, pageWindow_), 0);
     EXPECT_EQ(DlgSetControlValue(ctx_, NULL, &control_, 9), 0);
     EXPECT_EQ(Copies(), 7);
     control_.node = NULL;

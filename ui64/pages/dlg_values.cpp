@@ -100,7 +100,7 @@ void DlgRequestPageRefresh(DriverContext* ctx, PageRow* page, INT32 full)
 
 INT32 DlgShowAlertMessage(DriverContext* ctx, const AlertEntry* alert, HWND owner)
 {
-    if (!alert) return 0;
+    if (!ctx || !alert) return 0;
     const MessageRow* row = CtxFindMessageById(ctx, alert->messageId);
     if (!row) return 0;
     // The row's word after the text id names a caption string; without one the printer's name
@@ -146,7 +146,7 @@ INT32 DlgShowConflictAlert(DriverContext* ctx, PageRow* page, FeatureNode* node)
 
 INT32 DlgApplyControlValue(DriverContext* ctx, PageRow* page, ControlRow* control, LONG_PTR value, INT32 store)
 {
-    if (!page || !control) return 0;
+    if (!ctx || !page || !control) return 0;
     if (g_services.removeItemTip) g_services.removeItemTip(ctx, page->window);
     LONG_PTR old = 0;
     if (store) {
