@@ -91,8 +91,15 @@ TEST_F(CtlScrollTest, ScrollBarTakesTheNodesRangeAndStoresEachStep)
         EXPECT_EQ(Scroll(r, WM_HSCROLL, c.code, 95), 1);
         EXPECT_EQ(Value(r), c.want) << "code " << c.code;
     }
-    // Another bar's scroll is not this one's.
+    // The end of every scroll stores nothing again (its alert would show twice).
+    // (The item is moved past the bar's position: a store would bring it back.)
     r->extra = NULL;
+    Set(r, 40);
+    CtlRefreshScrollBar(ctx_, &page_, r);
+    Set(r, 45);
+    EXPECT_EQ(Scroll(r, WM_HSCROLL, SB_ENDSCROLL), 1);
+    EXPECT_EQ(Value(r), 45);
+    // Another bar's scroll is not this one's.
     EXPECT_EQ(CtlScrollBarMessage(ctx_, &page_, r, WM_HSCROLL, SB_LINERIGHT, 0), 0);
 }
 

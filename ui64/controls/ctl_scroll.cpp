@@ -226,8 +226,13 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
     switch (message) {
     case WM_HSCROLL: {
         if ((HWND)lParam != control->window || !control->window) return 0;
-        if (LOWORD(wParam) == SB_ENDSCROLL) EndPressedArrow(control);
         if (IsGreyed(control) || !control->item) return 0;
+        if (LOWORD(wParam) == SB_ENDSCROLL) {
+            // Every scroll ends with this code after the one that moved the value: storing the
+            // same value again would show its alert a second time.
+            EndPressedArrow(control);
+            return 1;
+        }
         const ScrollStepExtra* block = StepBlock(control);
         LONG line = block ? block->lineStep : DEFAULT_LINE_STEP, pageStep = block ? block->pageStep : DEFAULT_PAGE_STEP;
         LONG minimum, maximum;

@@ -55,8 +55,8 @@ INT32 CtlInitScrollBar(DriverContext* ctx, PageRow* page, ControlRow* control);
 void CtlRefreshScrollBar(DriverContext* ctx, PageRow* page, ControlRow* control);
 void CtlRefreshSlider(DriverContext* ctx, PageRow* page, ControlRow* control);
 // WM_HSCROLL from this bar (not greyed): the new position by the scroll code, held to the
-// range, stored with its alerts and actions and the page refreshed: 1 (SB_ENDSCROLL also ends a
-// slider's pressed-arrow overlay). WM_CTLCOLORSCROLLBAR of a slider with a track picture: the
+// range, stored with its alerts and actions and the page refreshed: 1; SB_ENDSCROLL, which
+// follows every scroll, stores nothing and ends a slider's pressed-arrow overlay: 1. WM_CTLCOLORSCROLLBAR of a slider with a track picture: the
 // null brush as the page's dialog result: 1. WM_LBUTTONDOWN of a slider (lParam the click in
 // client coordinates): the pressed-arrow overlay over the arrow under the click, none
 // elsewhere: 0. Else 0.
