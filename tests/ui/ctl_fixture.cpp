@@ -1,6 +1,9 @@
 // Fixture of the control-type tests. See ctl_fixture.h.
 #include "ctl_fixture.h"
+#include <vplxpng.h>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
 
 void CtlTest::SetUp()
 {
@@ -100,4 +103,17 @@ FeatureNode* CtlTest::NumericNode(INT32 minimum, INT32 maximum)
     n->type = DESC_TYPE_NUMERIC;
     n->value = &numbers_.back();
     return n;
+}
+
+bool CtlTest::WritePng(HDC dc, int w, int h, const char* name)
+{
+    std::vector<UINT32> pixels((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            COLORREF c = GetPixel(dc, x, y);
+            pixels[(size_t)y * w + x] = (UINT32)GetRValue(c) << 16 | (UINT32)GetGValue(c) << 8 | GetBValue(c);
+        }
+    std::string dir = std::string(VPLX_BIN_DIR) + "/previews";
+    std::filesystem::create_directories(dir);
+    return PlatWritePng((dir + "/" + name + ".png").c_str(), pixels.data(), w, h, w * 4) != FALSE;
 }

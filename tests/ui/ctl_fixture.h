@@ -36,6 +36,9 @@ public:
     std::vector<Seen> seen_;
     std::function<void(UINT event, void* data)> answer_;
     std::vector<UINT> EventsSeen(UINT event) const;
+    // Writes w x h pixels of dc from (0, 0) as previews/NAME.png beside the test binaries, for
+    // a person to look at; FALSE when it cannot be written.
+    static bool WritePng(HDC dc, int w, int h, const char* name);
 
     PageRow page_{};
     DialogState* state_ = nullptr;

@@ -6,10 +6,7 @@
 #include "controls/prev_stamps.h"
 #include "ctl_fixture.h"
 #include "settings/tables/item_ids.h"
-#include <vplxpng.h>
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <string>
 
 namespace {
 
@@ -209,15 +206,7 @@ TEST_F(CtlPictureTest, StampModuleDrawsTheWatermarkOverThePagePicture)
         }
     EXPECT_GT(blue, 10);
     EXPECT_EQ(GetPixel(dc_, 50 - 16 + 8, 50 - 16 + 2), kBlack);  // the page picture's frame stays
-    std::vector<UINT32> pixels(100 * 100);
-    for (int y = 0; y < 100; y++)
-        for (int x = 0; x < 100; x++) {
-            COLORREF c = GetPixel(dc_, x, y);
-            pixels[y * 100 + x] = (UINT32)GetRValue(c) << 16 | (UINT32)GetGValue(c) << 8 | GetBValue(c);
-        }
-    std::string dir = std::string(VPLX_BIN_DIR) + "/previews";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(PlatWritePng((dir + "/picture_watermark.png").c_str(), pixels.data(), 100, 100, 400));
+    EXPECT_TRUE(WritePng(dc_, 100, 100, "picture_watermark"));
 }
 
 }  // namespace

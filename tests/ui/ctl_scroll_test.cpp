@@ -7,6 +7,7 @@
 #include "settings/tables/item_ids.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -177,6 +178,7 @@ TEST_F(SliderPaintTest, ThumbStandsByThePositionAndTheSignsFollowTheDirection)
         SendMessageW(r->window, SBM_SETPOS, pos, FALSE);
         Paint(r, 0);
         LONG left = a + (140 - 3 * a) * pos / 100;
+        EXPECT_TRUE(WritePng(dc_, 140, 14, ("slider_" + std::to_string(pos)).c_str()));
         EXPECT_EQ(GetPixel(dc_, left, 5), highlight);        // the thumb's raised edge
         EXPECT_EQ(GetPixel(dc_, left + a, 5), pos == 100 ? highlight : RGB(0, 0, 0));  // the track is not painted
     }
@@ -188,6 +190,7 @@ TEST_F(SliderPaintTest, ThumbStandsByThePositionAndTheSignsFollowTheDirection)
     } cases[] = {{0, FALSE, TRUE}, {1, TRUE, FALSE}};
     for (const Case& k : cases) {
         Paint(r, k.reversed);
+        if (k.reversed) EXPECT_TRUE(WritePng(dc_, 140, 14, "slider_100_reversed"));
         LONG mid = 14 / 2;
         EXPECT_EQ(GetPixel(dc_, a / 2 - 1, mid), text) << k.reversed;        // minus bar, both
         EXPECT_EQ(GetPixel(dc_, 140 - a + a / 2 - 1, mid), text) << k.reversed;
