@@ -4,8 +4,10 @@
 #include "controls/ctl_scroll.h"
 #include "ctl_fixture.h"
 #include "pages/dlg_draw.h"
+#include "pages/res_palette.h"
 #include "settings/tables/item_ids.h"
 #include <commctrl.h>
+#include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -203,6 +205,24 @@ TEST_F(SliderPaintTest, ThumbStandsByThePositionAndTheSignsFollowTheDirection)
     Paint(flat, 0);
     EXPECT_EQ(GetPixel(dc_, 1, 5), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(dc_, 139 - 1, 5), RGB(0, 0, 0));
+}
+
+TEST_F(SliderPaintTest, TrackPictureFillsTheTrackExceptOnAPaletteDisplay)
+{
+    ControlRow* r = Slider(0);
+    LONG a = CtlGetArrowWidth();
+    ScrollStepExtra block = {3, 1, 10, 6162};  // the brightness track: black to white
+    r->extra = &block;
+    Paint(r, 0);
+    EXPECT_TRUE(WritePng(dc_, 140, 14, "slider_track"));
+    EXPECT_EQ(GetPixel(dc_, 140 - a - 3, 5), RGB(255, 255, 255));  // the track's bright end
+    EXPECT_EQ(GetPixel(dc_, (140 - 2 * a) / 2 + a - 4, 5), RGB(128, 128, 128));  // its middle bands
+    PlatGdiSetPaletteDisplay(TRUE);
+    ResResetPaletteState();
+    Paint(r, 0);
+    PlatGdiSetPaletteDisplay(FALSE);
+    ResResetPaletteState();
+    EXPECT_EQ(GetPixel(dc_, 140 - a - 3, 5), RGB(0, 0, 0));  // not painted
 }
 
 TEST_F(CtlScrollTest, PressOnAnArrowMakesAnOverlayUntilTheScrollEnds)

@@ -5,6 +5,7 @@
 #include "pages/dlg_draw.h"
 #include "pages/dlg_refresh.h"
 #include "pages/dlg_values.h"
+#include "pages/res_palette.h"
 #include "pages/res_pictures.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
@@ -63,7 +64,7 @@ void DrawSign(HDC dc, const RECT* button, BOOL plus, COLORREF colour)
 void DrawTrackPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* track, UINT pictureId)
 {
     DialogState* s = DlgGetState(ctx);
-    if (!s || (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return;
+    if (!s || ResIsPaletteDisplay()) return;
     HBITMAP picture = ResLoadBitmap(ctx, pictureId);
     if (!picture) return;
     BITMAP bm;
