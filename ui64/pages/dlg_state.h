@@ -39,6 +39,7 @@ struct _DialogState {
     COLORREF buttonFace;        // COLOR_BTNFACE when the pages were initialised
     HBRUSH faceBrush;           // of buttonFace; freed with the record
     HBRUSH whiteBrush;          // white; freed with the record
+    INT32 lockApplyPending;     // 1: the next Apply of the device sheet writes the locks
 };
 
 VPLX_BEGIN_DECLS
