@@ -5,6 +5,7 @@
 #include <string.h>
 #include "api_allcaps.h"
 #include "api_model.h"
+#include "api_predicates.h"
 #include "api_queue.h"
 #include "settings/caps_lists.h"
 #include "settings/env.h"
@@ -16,44 +17,6 @@
 #include "description/desc_node_rules.h"
 
 #define API_CAPS_MAX_LIST 4096
-
-// ---- predicates ----------------------------------------------------------------------------------
-
-INT32 ApiIsItemOffered(DriverContext* ctx, UINT16 item, INT32 flags)
-{
-    if (!ctx || !RuleIsItemAvailable(ctx, item)) return 0;
-    const FeatureNode* node = DescGetNodeForItem(item, ctx);
-    if (!node || RuleIsOptionDisabled(node, 0, ctx)) return 0;
-    if ((flags & 2) && RuleIsOptionGreyed(node, 0, ctx)) return 0;
-    return 1;
-}
-
-static INT32 ShownOn(DriverContext* ctx, UINT16 item, PageRow* page, BOOL onePage)
-{
-    if (!ctx) return 0;
-    const FeatureNode* node = DescFindFeatureNode(item, ctx);
-    if (!node || (onePage && !page)) return 0;
-    if (!CtxFindControlById(ctx, page, node->key)) return 0;
-    return RuleIsOptionDisabled(node, 0, ctx) ? 0 : 1;
-}
-
-INT32 ApiIsItemShown(DriverContext* ctx, UINT16 item) { return ShownOn(ctx, item, NULL, FALSE); }
-
-INT32 ApiIsItemShownOnPage(DriverContext* ctx, UINT16 item, UINT16 pageId)
-{
-    return ctx ? ShownOn(ctx, item, CtxFindPageById(ctx, pageId), TRUE) : 0;
-}
-
-INT32 ApiIsControlOffered(DriverContext* ctx, UINT16 pageId, UINT16 controlId, INT32 flags)
-{
-    if (!ctx) return 0;
-    PageRow* page = CtxFindPageById(ctx, pageId);
-    ControlRow* control = page ? CtxFindControlByItem(ctx, page, controlId) : NULL;
-    if (!control || !control->node) return 0;
-    if (RuleIsOptionDisabled(control->node, 0, ctx)) return 0;
-    if ((flags & 2) && RuleIsOptionGreyed(control->node, 0, ctx)) return 0;
-    return 1;
-}
 
 // ---- value lists ----------------------------------------------------------------------------------
 
@@ -143,13 +106,16 @@ struct Listing {
 
 INT32 ListCodes(DriverContext* ctx, INT32 lister, UINT16 item, UINT16* out, INT32 capacity)
 {
-    return lister == API_CAPS_LIST_TRAYS ? CapsListTrayCodes(ctx, out, capacity) : CapsListItemCodes(ctx, out, capacity, item);
+    if (lister == API_CAPS_LIST_TRAYS) return CapsListTrayCodes(ctx, out, capacity);
+    if (lister == API_CAPS_LIST_OPTIONS) return ApiListValueCodes(ctx, out, capacity, item, 0);
+    return CapsListItemCodes(ctx, out, capacity, item);
 }
 
 INT32 ListNames(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32 width, INT32 capacity)
 {
-    return lister == API_CAPS_LIST_TRAYS ? CapsListTrayNames(ctx, out, width, capacity)
-                                         : CapsListItemNames(ctx, out, width, capacity, item);
+    if (lister == API_CAPS_LIST_TRAYS) return CapsListTrayNames(ctx, out, width, capacity);
+    if (lister == API_CAPS_LIST_OPTIONS) return ApiListValueNames(ctx, out, width, capacity, item, 0);
+    return CapsListItemNames(ctx, out, width, capacity, item);
 }
 
 BOOL FetchListing(DriverContext* ctx, INT32 lister, UINT16 item, INT32 width, Listing* l)
@@ -263,7 +229,7 @@ INT32 ApiCapsRunShared(DriverContext* ctx, const ApiCapsRow* row, void* buffer)
 {
     switch (row->kind) {
     case API_CAPS_AVAILABLE: return RuleIsItemAvailable(ctx, row->item) ? 1 : 0;
-    case API_CAPS_OFFERED: return ApiIsItemOffered(ctx, row->item, row->arg ? row->arg : 1);
+    case API_CAPS_OFFERED: return ApiIsItemOffered(ctx, row->item, 0, row->arg ? row->arg : 1);
     case API_CAPS_SELECTABLE: return ApiCapsSelectableValues(ctx, (UINT32*)buffer, row->item);
     case API_CAPS_ENABLED: return ApiCapsEnabledValues(ctx, (UINT32*)buffer, row->item);
     case API_CAPS_SELECTABLE_NAMES: return SelectableNames(ctx, row, (char*)buffer);

@@ -18,6 +18,7 @@
 // handlers (ApiCapsGet) do not take it again.
 #pragma once
 #include "api_entry.h"
+#include "api_predicates.h"
 
 #define API_CAPS_ALL 0x80000001u
 #define API_CAPS_FREE_ALL 0x80000002u
@@ -81,16 +82,7 @@ INT32 ApiCapsRunShared(DriverContext* ctx, const ApiCapsRow* row, void* buffer);
 const ApiCapsRow* ApiCapsFindHandlerRow(UINT32 id);
 const ApiCapsRow* ApiCapsHandlerTable(INT32* count);
 
-// ---- predicates and listers the handlers share -----------------------------------------------
-// Offered: the item has a node of a known type whose own entry is not disabled (flags 3: nor
-// greyed). Shown: besides, a control of the context's pages (of one page when pageId is not 0)
-// carries the node's key.
-INT32 ApiIsItemOffered(DriverContext* ctx, UINT16 item, INT32 flags);
-INT32 ApiIsItemShown(DriverContext* ctx, UINT16 item);
-INT32 ApiIsItemShownOnPage(DriverContext* ctx, UINT16 item, UINT16 pageId);
-// The control of that dialog id on the page exists, its node is not disabled (flags 3: nor
-// greyed).
-INT32 ApiIsControlOffered(DriverContext* ctx, UINT16 pageId, UINT16 controlId, INT32 flags);
+// ---- listers the handlers share (the description predicates: api_predicates.h) ---------------
 // Selectable values (u32) of the item: the count with NULL; -1 when the rules cannot answer.
 // For vdmOutputTrayID a leading 0 (automatic) and the nonzero values; {0} alone when fewer
 // than two of those remain.

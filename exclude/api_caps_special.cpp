@@ -194,13 +194,13 @@ API_CAPS_HANDLER(ApiCapsScaleRange)
 
 API_CAPS_HANDLER(ApiCapsCollate)
 {
-    if (!ApiIsItemOffered(ctx, ITEM_vdmFuncSelectCover, 1)) return 0;
+    if (!ApiIsItemOffered(ctx, ITEM_vdmFuncSelectCover, 0, 1)) return 0;
     return ItemCanCollate(ctx) ? 1 : 0;
 }
 
 API_CAPS_HANDLER(ApiCapsMark)
 {
-    if (!ApiIsItemOffered(ctx, ITEM_vdmFuncSelectMark, 1)) return 0;
+    if (!ApiIsItemOffered(ctx, ITEM_vdmFuncSelectMark, 0, 1)) return 0;
     Values v;
     if (AppendList(ctx, &v, ITEM_dmDefaultSource, TRUE) < 0) return 0;
     INT32 others = 0;
@@ -343,7 +343,7 @@ API_CAPS_HANDLER(ApiCapsFoldKinds)
 
 API_CAPS_HANDLER(ApiCapsSeparationCycle)
 {
-    if (!ApiIsItemOffered(ctx, ITEM_vdmExtOutput2SeparationSheet, 1)) return 0;
+    if (!ApiIsItemOffered(ctx, ITEM_vdmExtOutput2SeparationSheet, 0, 1)) return 0;
     DescNumericRange r;
     const FeatureNode* n = DescGetNodeForItem(ITEM_vdmSeparationSheetCycle, ctx);
     return n && DescGetNodeNumericRange(n, &r) ? r.maximum : -1;
@@ -365,18 +365,18 @@ static BOOL SecureModeOffered(DriverContext* ctx)
         const FeatureNode* node = DescFindNodeByNameIndex(page->symbolId, ctx);
         disabled = node && RuleIsOptionDisabled(node, 0, ctx) == 1;
     }
-    return !disabled && ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 1);
+    return !disabled && ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 0, 1);
 }
 
 API_CAPS_HANDLER(ApiCapsAuthentication)
 {
-    if (!ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1)) return 0;
+    if (!ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 0, 1)) return 0;
     return SecureModeOffered(ctx) ? 2 : 1;
 }
 
 API_CAPS_HANDLER(ApiCapsAuthModes)
 {
-    if (!ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1)) return 0;
+    if (!ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 0, 1)) return 0;
     Values v;
     v.add(0);
     v.add(1);
@@ -386,7 +386,7 @@ API_CAPS_HANDLER(ApiCapsAuthModes)
 
 API_CAPS_HANDLER(ApiCapsAuthModeValue)
 {
-    return ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1) ? (INT32)Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode) : 0;
+    return ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 0, 1) ? (INT32)Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode) : 0;
 }
 
 API_CAPS_HANDLER(ApiCapsPresetNumbers)
@@ -429,13 +429,13 @@ API_CAPS_HANDLER(ApiCapsAnyMediaOffered)
     static const UINT16 items[] = {ITEM_vdmCoverMediaType, ITEM_vdmBackCoverMediaType, ITEM_vdmMPInputMediaType,
                                    ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType};
     for (UINT16 item : items)
-        if (ApiIsItemOffered(ctx, item, 1)) return 1;
+        if (ApiIsItemOffered(ctx, item, 0, 1)) return 1;
     return 0;
 }
 
 API_CAPS_HANDLER(ApiCapsChapterMax)
 {
-    return ApiIsItemOffered(ctx, ITEM_vdmFuncSelectChapter, 1) ? (INT32)Stored(ctx, ITEM_wdmChapterMax) : 0;
+    return ApiIsItemOffered(ctx, ITEM_vdmFuncSelectChapter, 0, 1) ? (INT32)Stored(ctx, ITEM_wdmChapterMax) : 0;
 }
 
 API_CAPS_HANDLER(ApiCapsDuplexTypes)
@@ -484,14 +484,14 @@ API_CAPS_HANDLER(ApiCapsNupTypesAllKinds)
 API_CAPS_HANDLER(ApiCapsOfferedIfCap)
 {
     if (!Other(h, row->arg)) return 0;
-    return ApiIsItemOffered(ctx, row->item, 1);
+    return ApiIsItemOffered(ctx, row->item, 0, 1);
 }
 
 API_CAPS_HANDLER(ApiCapsFuncBit9) { return ApiGetCurrentVersion() < 15 ? 0 : ApiFuncFlagSet(ctx, 512); }
 
 API_CAPS_HANDLER(ApiCapsFolding)
 {
-    if (!ApiIsItemOffered(ctx, ITEM_vdmFunc2SelectFolding, 1)) return 0;
+    if (!ApiIsItemOffered(ctx, ITEM_vdmFunc2SelectFolding, 0, 1)) return 0;
     return Stored(ctx, ITEM_vdmOutputOption3TypeFoldingPunch) || Stored(ctx, ITEM_vdmOutputOption3TypeFoldingFan) ||
                    Stored(ctx, ITEM_vdmOutputOption3TypeFoldingFolder)
                ? 1

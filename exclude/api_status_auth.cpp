@@ -124,7 +124,7 @@ INT32 ApiStatusSetHeaderFooter(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32
 {
     UINT32 version = RecU32(r, 0) > 2 ? 2 : RecU32(r, 0);
     if (!ApiStatusVersionGate(47, version)) return -1;
-    const FeatureNode* margin = ApiStatusItemNode(ctx, ITEM_vdmFuncSelectMargin);
+    const FeatureNode* margin = ApiFindItemNode(ITEM_vdmFuncSelectMargin, ctx);
     if (margin && RuleIsOptionGreyed(margin, 0, ctx)) return -1;
     UINT32 flags = RecU32(r, HF_OFF_FLAGS) & 7;
     for (const HfPart& p : s_Parts) {

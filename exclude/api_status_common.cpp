@@ -158,42 +158,6 @@ INT32 ApiItemSetTextField(DriverContext* ctx, UINT16 item, const BYTE* r, UINT32
 
 // ---- predicates ----------------------------------------------------------------------------------
 
-const FeatureNode* ApiStatusItemNode(DriverContext* ctx, UINT16 item)
-{
-    if (!ctx) return NULL;
-    const ItemPlacementRow* place = TblFindItemPlacement(item);
-    if (place && place->pageId && place->controlId) {
-        PageRow* page = CtxFindPageById(ctx, place->pageId);
-        ControlRow* control = page ? CtxFindControlByItem(ctx, page, place->controlId) : NULL;
-        if (control && (page->flags & 0x21) && !ItemIsRuleIdDisabled(ctx, page->symbolId)) {
-            const FeatureNode* n = DescFindNodeByNameIndex(control->symbolId, ctx);
-            if (n) return n;
-        }
-    }
-    return DescGetNodeForItem(item, ctx);
-}
-
-INT32 ApiStatusItemOffered(DriverContext* ctx, UINT16 item, INT32 flags)
-{
-    ItemDescriptor* d = ItemFindById(ctx, item);
-    if (!d || !DescGetNodeForItem(item, ctx) || DescGetFeatureType(item, ctx) == DESC_TYPE_UNKNOWN) return 0;
-    const FeatureNode* n = ApiStatusItemNode(ctx, item);
-    if (!n) return 0;
-    if ((flags & 1) && RuleIsOptionDisabled(n, 0, ctx)) return 0;
-    if ((flags & 2) && RuleIsOptionGreyed(n, 0, ctx)) return 0;
-    return 1;
-}
-
-INT32 ApiStatusItemShown(DriverContext* ctx, UINT16 item)
-{
-    const FeatureNode* n = DescGetNodeForItem(item, ctx);
-    if (!n || !ctx->pages || !ctx->pages->rows) return 0;
-    BOOL shown = FALSE;
-    for (INT32 p = 0; !shown && p < ctx->pages->count; p++)
-        if (CtxFindControlByItem(ctx, &ctx->pages->rows[p], n->key)) shown = TRUE;
-    return shown && !RuleIsOptionDisabled(n, 0, ctx) ? 1 : 0;
-}
-
 INT32 ApiStatusAccepted(DriverContext* ctx, UINT16 item, LONG_PTR value)
 {
     INT32 r = ItemCheckValueAllowed(item, value, ctx);

@@ -298,7 +298,7 @@ INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32, BYTE* r, UINT32)
         static const UINT16 items[] = {ITEM_vdmExtOutputIndexRotation, ITEM_vdmFuncSelectReverseCover, ITEM_vdmScaleCentering,
                                        ITEM_vdmFuncSelectChapter, ITEM_vdmFuncSelectBack};
         UINT16 item = items[sub - 249];
-        RecPutU32(r, API_DRV_OFF_V24, ApiStatusItemOffered(ctx, item, 3) ? (UINT32)Stored(ctx, item) : 0);
+        RecPutU32(r, API_DRV_OFF_V24, ApiIsItemOffered(ctx, item, 0, 3) ? (UINT32)Stored(ctx, item) : 0);
     } else if (sub == 254 && api >= 12) {
         RecPutU32(r, API_DRV_OFF_V24, (UINT32)Stored(ctx, API_ENV_FLAGS_ITEM));
     } else if (sub == 256 && api >= 10) {

@@ -6,6 +6,7 @@
 #include "settings/items.h"
 #include "settings/api_services.h"
 #include "description/desc_image.h"
+#include "api_predicates.h"
 
 // ---- record layouts ---------------------------------------------------------------------------
 enum {
@@ -67,16 +68,7 @@ void ApiItemGetText(DriverContext* ctx, UINT16 item, char* out, UINT32 size);
 // Writes the field's text (at most `size` bytes, up to its NUL) into the text item: 1, else 0.
 INT32 ApiItemSetTextField(DriverContext* ctx, UINT16 item, const BYTE* r, UINT32 off, UINT32 size);
 
-// ---- predicates of the description ------------------------------------------------------------
-// The node that governs the item: its control's node on its document page while that page
-// applies, else the item's own node.
-const FeatureNode* ApiStatusItemNode(DriverContext* ctx, UINT16 item);
-// The item has options, a governing node, and the rules neither disable (flag 1) nor grey
-// (flag 2) it.
-INT32 ApiStatusItemOffered(DriverContext* ctx, UINT16 item, INT32 flags);
-// The item's main node exists, a control of the context's pages shows it and the rules do not
-// disable it.
-INT32 ApiStatusItemShown(DriverContext* ctx, UINT16 item);
+// ---- item checks (the description predicates: api_predicates.h) ------------------------------
 // ItemCheckValueAllowed answers neither 0, 2 nor 3.
 INT32 ApiStatusAccepted(DriverContext* ctx, UINT16 item, LONG_PTR value);
 // Runs the action lists of every node of the item.

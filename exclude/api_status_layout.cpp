@@ -28,7 +28,7 @@ static BOOL SwitchExists(DriverContext* ctx, UINT16 item)
 static BOOL MarginGate(DriverContext* ctx)
 {
     if (!SwitchExists(ctx, ITEM_vdmFuncSelectMargin)) return TRUE;
-    const FeatureNode* n = ApiStatusItemNode(ctx, ITEM_vdmFuncSelectMargin);
+    const FeatureNode* n = ApiFindItemNode(ITEM_vdmFuncSelectMargin, ctx);
     return n && !RuleIsOptionGreyed(n, 0, ctx);
 }
 

@@ -67,7 +67,7 @@ void ApiStatusRebuildMap(DriverContext* ctx)
         UINT32 slotBase = (id <= 256 ? id : id) - 1;
         if (slotBase >= (UINT32)st->statusSlots) continue;
         for (UINT32 s = 0; s < API_STATUS_RELATED && row->related[s]; s++) {
-            const FeatureNode* n = ApiStatusItemNode(ctx, row->related[s]);
+            const FeatureNode* n = ApiFindItemNode(row->related[s], ctx);
             if (!n) continue;
             ApiStatusMapEntry* e = &st->statusMap[slotBase * API_STATUS_MAP_PAIRS + s];
             e->disabled = RuleIsOptionDisabled(n, 0, ctx) == 1;
@@ -212,13 +212,13 @@ static BOOL ChangeCounts(DriverContext* ctx, UINT32 id, UINT32 slot, UINT16 item
     const ApiStatusItemRow* sw = NULL;
     UINT16 switchItem = ApiStatusIdToItem(id, &sw);
     if (switchItem && sw) {
-        const FeatureNode* sn = ApiStatusItemNode(ctx, switchItem);
+        const FeatureNode* sn = ApiFindItemNode(switchItem, ctx);
         if ((sw->kind & 1) && sn && (RuleIsOptionDisabled(sn, 0, ctx) || RuleIsOptionGreyed(sn, 0, ctx))) return FALSE;
         if ((sw->kind & 2) && (item == ITEM_vdmCoverType || item == ITEM_vdmMarkPaperType) &&
             !ItemGetStoredValueById(ctx, switchItem, NULL))
             return FALSE;
     }
-    const FeatureNode* n = ApiStatusItemNode(ctx, item);
+    const FeatureNode* n = ApiFindItemNode(item, ctx);
     ApiContextState* st = ApiGetContextState(ctx);
     if (!n || !st || !st->statusMap) return TRUE;
     if (RuleIsOptionDisabled(n, 0, ctx) == 1) return FALSE;
@@ -395,8 +395,8 @@ static void ResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const B
             if (id == row->id) {
                 if (OwnBit(ctx, id, r)) MarkStatus(bitmap, id);
                 if (id == 66 && ItemChanged(ctx, ITEM_vdmExtOutput2ReverseCoverOutside)) {
-                    if (ApiStatusItemOffered(ctx, ITEM_vdmFuncSelectBack, 3)) MarkStatus(bitmap, 64);
-                    else if (ApiStatusItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 3)) MarkStatus(bitmap, 65);
+                    if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectBack, 0, 3)) MarkStatus(bitmap, 64);
+                    else if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 0, 3)) MarkStatus(bitmap, 65);
                 }
                 INT32 nowRows = 0;
                 ChapterRecord* now = PgCoverChapterTable(ctx, &nowRows);
@@ -425,13 +425,13 @@ static BOOL InList(UINT32 id, const UINT32* list, size_t n)
 static INT32 RuleGate(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r)
 {
     if (!row->mainItem) return 0;
-    const FeatureNode* n = ApiStatusItemNode(ctx, row->mainItem);
+    const FeatureNode* n = ApiFindItemNode(row->mainItem, ctx);
     if (!n) return 0;
     BOOL disabled = RuleIsOptionDisabled(n, 0, ctx) != 0, greyed = RuleIsOptionGreyed(n, 0, ctx) != 0;
     if (!disabled && !greyed) return 0;
     UINT32 id = row->id;
     if (id == 19 && greyed && !disabled) {
-        const FeatureNode* sort = ApiStatusItemNode(ctx, ITEM_vdmSortType);
+        const FeatureNode* sort = ApiFindItemNode(ITEM_vdmSortType, ctx);
         BOOL sortFree = !sort || (!RuleIsOptionDisabled(sort, 0, ctx) && !RuleIsOptionGreyed(sort, 0, ctx));
         return RecU32(r, API_REC_OFF_SWITCH) && sortFree ? 0 : API_ERR_NOT_VERIFIED;
     }
@@ -446,7 +446,7 @@ static INT32 Gates(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r)
     static const UINT32 shown[] = {5, 35, 39, 42, 43, 46, 48, 51, 79};
     static const UINT32 profile[] = {34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 257, 265, 266, 267, 268, 269};
     UINT32 id = row->id;
-    if (InList(id, shown, sizeof shown / sizeof shown[0]) && !ApiStatusItemShown(ctx, row->mainItem)) return API_ERR_NOT_ENABLED;
+    if (InList(id, shown, sizeof shown / sizeof shown[0]) && !ApiIsItemShown(ctx, row->mainItem)) return API_ERR_NOT_ENABLED;
     if (InList(id, profile, sizeof profile / sizeof profile[0])) {
         INT32 c = ApiStatusCaps(ctx, 270);
         if (c != -1 && c != 0 && !ApiIsApiQualityMacro(ctx)) return 1000;

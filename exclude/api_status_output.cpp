@@ -2,6 +2,7 @@
 // paper size (8), the paper rotation (28), the resolution (34), load sharing (61) and the back
 // and reverse covers (64, 65).
 #include "api_status_int.h"
+#include "api_paper_checks.h"
 #include <string.h>
 #include "api_allowed.h"
 #include "api_model.h"
@@ -41,12 +42,21 @@ static INT32 SetOutputPaper(DriverContext* ctx, const BYTE* r, UINT32 version)
             return -1;
         if (version >= 3 && !ApiStatusAccepted(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH))) return -1;
     }
+    const LONG_PTR oldSize = Stored(ctx, ITEM_vdmOutPaperSize);
+    const LONG_PTR oldWidth = Stored(ctx, ITEM_vdmPrintFreeSizeWidth), oldLength = Stored(ctx, ITEM_vdmPrintFreeSizeLength);
     Put(ctx, ITEM_vdmOutPaperSize, size);
     if (size == OUT_CUSTOM) {
         Put(ctx, ITEM_vdmPrintFreeSizeWidth, width);
         Put(ctx, ITEM_vdmPrintFreeSizeLength, length);
-        if (version >= 3) Put(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH));
     }
+    if (ApiPaperFitsResolutionRule(ctx)) {
+        Put(ctx, ITEM_vdmOutPaperSize, oldSize);
+        Put(ctx, ITEM_vdmPrintFreeSizeWidth, oldWidth);
+        Put(ctx, ITEM_vdmPrintFreeSizeLength, oldLength);
+        ApiStatusSetError(ctx, API_ERR_PAPER_CONFLICT);
+        return -1;
+    }
+    if (size == OUT_CUSTOM && version >= 3) Put(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH));
     ItemUpdateAfterPaperChange(ctx, 1);
     return 1;
 }
@@ -114,7 +124,7 @@ static INT32 SetRotation(DriverContext* ctx, const BYTE* r, UINT32 version)
         UINT16 layouts[2] = {ITEM_vdmNupLayout, ITEM_vdmBookLayout};
         for (UINT32 i = 0; i < 2; i++) {
             LONG_PTR v = V(r, API_REC_OFF_THIRD + 4 * i);
-            if (!ApiStatusItemOffered(ctx, layouts[i], 3)) continue;
+            if (!ApiIsItemOffered(ctx, layouts[i], 0, 3)) continue;
             if (!ApiStatusAccepted(ctx, layouts[i], v)) return -1;
             Put(ctx, layouts[i], v);
         }
@@ -129,8 +139,8 @@ static INT32 VerifyRotation(DriverContext* ctx, const BYTE* r, UINT32 version)
     if (Stored(ctx, ITEM_vdmRotationMode) != mode) return -1;
     if (mode == 2 && Stored(ctx, ITEM_vdmExtOutputPaperRotation) != rotation) return -1;
     if (version >= 3 && mode == 1) {
-        if (ApiStatusItemOffered(ctx, ITEM_vdmNupLayout, 3) && Stored(ctx, ITEM_vdmNupLayout) != (LONG_PTR)V(r, 12)) return -1;
-        if (ApiStatusItemOffered(ctx, ITEM_vdmBookLayout, 3) && Stored(ctx, ITEM_vdmBookLayout) != (LONG_PTR)V(r, 16)) return -1;
+        if (ApiIsItemOffered(ctx, ITEM_vdmNupLayout, 0, 3) && Stored(ctx, ITEM_vdmNupLayout) != (LONG_PTR)V(r, 12)) return -1;
+        if (ApiIsItemOffered(ctx, ITEM_vdmBookLayout, 0, 3) && Stored(ctx, ITEM_vdmBookLayout) != (LONG_PTR)V(r, 16)) return -1;
     }
     return 1;
 }
@@ -151,7 +161,7 @@ static INT32 SetResolution(DriverContext* ctx, const BYTE* r)
     if (lock == 1) {
         if (!ApiStatusAccepted(ctx, ITEM_vdmDstResolutionBoth, value)) return -1;
         Put(ctx, ITEM_vdmDstResolutionBoth, value);
-        const FeatureNode* n = ApiStatusItemNode(ctx, ITEM_vdmDstResolutionBoth);
+        const FeatureNode* n = ApiFindItemNode(ITEM_vdmDstResolutionBoth, ctx);
         Put(ctx, ITEM_wdmCtrlWorkPrompt, 1);
         if (n) RuleRunNodeActions(n, ctx);
         Put(ctx, ITEM_wdmCtrlWorkPrompt, 0);
@@ -186,7 +196,13 @@ static INT32 SetLoadShare(DriverContext* ctx, const BYTE* r)
     const ApiLoadShareRow* rows = ApiGetLoadShareTable();
     for (UINT32 i = 0; i < API_LOAD_SHARE_ROWS; i++)
         if (rows[i].group == group && !rows[i].marked) {
+            const LONG_PTR old = Stored(ctx, ITEM_vdmLoadShare);
             Put(ctx, ITEM_vdmLoadShare, ApiLoadShareValue(rows[i].kind));
+            if (ApiPaperFitsResolutionRule(ctx)) {
+                Put(ctx, ITEM_vdmLoadShare, old);
+                ApiStatusSetError(ctx, API_ERR_PAPER_CONFLICT);
+                return -1;
+            }
             return 1;
         }
     return -1;
@@ -230,7 +246,7 @@ static void WriteCover(DriverContext* ctx, const CoverItems* c, const BYTE* r, U
     Put(ctx, c->onOff, 1);
     Put(ctx, c->tray, V(r, API_REC_OFF_SECOND));
     Put(ctx, c->type, c->types[value]);
-    if (ApiStatusItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 3))
+    if (ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3))
         Put(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, V(r, API_REC_OFF_THIRD));
 }
 
@@ -250,7 +266,7 @@ static INT32 SetCover(DriverContext* ctx, UINT32 id, const BYTE* r)
     INT32 ok = 1;
     if (id == 64 && value == 3 && ItemGetValueSelectStateActive(ItemFindById(ctx, c->type), c->type, c->types[value], ctx) == 5)
         ok = Conflict(ctx);
-    if (ok == 1 && ApiStatusItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 3) &&
+    if (ok == 1 && ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3) &&
         !ApiStatusAccepted(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, V(r, API_REC_OFF_THIRD)))
         ok = -1;
     ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
@@ -265,7 +281,7 @@ static INT32 VerifyCover(DriverContext* ctx, UINT32 id, const BYTE* r)
     UINT32 value = V(r, API_REC_OFF_VALUE);
     if (value == 0) return Stored(ctx, c->onOff) ? -1 : 1;
     if (value > c->highest || Stored(ctx, c->type) != c->types[value] || Stored(ctx, c->tray) != (LONG_PTR)V(r, 8)) return -1;
-    if (ApiStatusItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 3) &&
+    if (ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3) &&
         Stored(ctx, ITEM_vdmExtOutput2ReverseCoverOutside) != (LONG_PTR)V(r, 12))
         return -1;
     return 1;

@@ -98,7 +98,7 @@ INT32 ApiStatusSetProfile(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     if (userValue == QS_API_MACRO) {
         if (!UsetSaveQualityIndex(ctx, QS_API_SLOT)) return -1;
     } else {
-        if (userValue < QS_BASE || !ApiStatusItemOffered(ctx, ITEM_vdmUserPrintMacro, 3)) return -1;
+        if (userValue < QS_BASE || !ApiIsItemOffered(ctx, ITEM_vdmUserPrintMacro, 0, 3)) return -1;
         UsetApplyQualityIndex(ctx, (INT32)(userValue - QS_BASE));
     }
     Put(ctx, ITEM_vdmUseUserMacro, on);

@@ -3,6 +3,7 @@
 // (50). They check the texts an application hands in (lengths, digits, letters and digits,
 // no double quote, plain file names) before anything is written.
 #include "api_status_int.h"
+#include "api_paper_checks.h"
 #include <string.h>
 #include "api_checks.h"
 #include "api_jobcode.h"
@@ -174,7 +175,7 @@ static BOOL CheckJob(DriverContext* ctx, const BYTE* r, UINT32 type, UINT32 flag
                 return FALSE;
             }
         }
-        if ((flags & 0x4000) && ApiStatusItemOffered(ctx, ITEM_vdmSharedPrnData, 3) &&
+        if ((flags & 0x4000) && ApiIsItemOffered(ctx, ITEM_vdmSharedPrnData, 0, 3) &&
             !ApiStatusAccepted(ctx, ITEM_vdmSharedPrnData, (LONG_PTR)RecU32(r, API_JOB_OFF_SHARED)))
             return FALSE;
         return TRUE;
@@ -196,6 +197,15 @@ static void WriteCredential(DriverContext* ctx, UINT16 item, const BYTE* r, UINT
     if (bit) ApiPushJobField(ctx, bit);
 }
 
+// The paper printed on: the output paper, or the input paper when the output follows it (1024).
+static LONG_PTR EffectiveOutputPaper(DriverContext* ctx)
+{
+    LONG_PTR out = ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL);
+    return out == 1024 ? ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL) : out;
+}
+
+static BOOL IsCustomPaper(LONG_PTR paper) { return paper == 256 || (paper >= 384 && paper <= 393) || paper == 448; }
+
 INT32 ApiStatusSetJob(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = RecU32(r, 0) > 3 ? 3 : RecU32(r, 0);
@@ -203,6 +213,9 @@ INT32 ApiStatusSetJob(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     if (LongestJobPassword(ctx) == 8 && version == 1) return -1;
     UINT32 type = RecU32(r, API_JOB_OFF_TYPE), flags = RecU32(r, API_JOB_OFF_FLAGS);
     if (!ApiStatusAccepted(ctx, ITEM_vdmPrnMethod, (LONG_PTR)type)) return -1;
+    if (type == 3 && IsCustomPaper(EffectiveOutputPaper(ctx)) &&
+        ApiAlertIsMessage(ctx, ITEM_vdmPrnMethod, API_ALERT_JOB_TYPE_CUSTOM_PAPER, 3, 1))
+        return -1;
     flags &= version == 1 ? ~0x7F80u : version == 2 ? ~0x7E00u : ~0u;
     if (!CheckJob(ctx, r, type, flags)) return -1;
 

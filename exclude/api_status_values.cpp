@@ -9,6 +9,7 @@
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
 #include "api_model.h"
+#include "api_paper_checks.h"
 #include "api_tables.h"
 #include "settings/devmode_merge.h"
 #include "settings/item_validate.h"
@@ -79,7 +80,7 @@ static void StoreActionItem(DriverContext* ctx, UINT16 item)
 static BOOL MarginGate(DriverContext* ctx)
 {
     if (!ItemFindById(ctx, ITEM_vdmFuncSelectMargin) || !DescGetNodeForItem(ITEM_vdmFuncSelectMargin, ctx)) return TRUE;
-    const FeatureNode* n = ApiStatusItemNode(ctx, ITEM_vdmFuncSelectMargin);
+    const FeatureNode* n = ApiFindItemNode(ITEM_vdmFuncSelectMargin, ctx);
     return n && !RuleIsOptionGreyed(n, 0, ctx);
 }
 
@@ -380,6 +381,8 @@ INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     if (!ApiStatusVersionGate(7, version)) return -1;
     LONG_PTR size = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
     if (!ApiStatusAccepted(ctx, ITEM_dmPaperSize, size)) return -1;
+    // While the administrator locks settings, a size the description warns about is refused.
+    if (ItemAnyLockBitSet(ctx) && ApiAlertIsMessage(ctx, ITEM_dmPaperSize, API_ALERT_LOCKED_FREE_SIZE, size, 1)) return -1;
     DEVMODEW* dm = CtxGetDevmode(ctx);
     if (!dm) return -1;
     LONG width = 0, length = 0;
@@ -389,6 +392,12 @@ INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
         if (version >= 2 && !ApiStatusAccepted(ctx, ITEM_vdmPaperFreeSizeOrient, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH)))
             return -1;
     }
+    const LONG_PTR oldSize = ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL);
+    const LONG_PTR oldFreeWidth = ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, NULL);
+    const LONG_PTR oldFreeLength = ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, NULL);
+    const LONG_PTR oldShortOver = ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL);
+    const SHORT oldWidth = dm->dmPaperWidth, oldLength = dm->dmPaperLength;
+    const DWORD oldFields = dm->dmFields;
     ItemSetStoredValueById(ctx, ITEM_dmPaperSize, size, NULL);
     if (size == 256) {
         if (width > API_SHORT_OVER || length > API_SHORT_OVER) {
@@ -405,6 +414,18 @@ INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
         ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, width), NULL);
         ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, length),
                                NULL);
+        if (ApiPaperFitsResolutionRule(ctx)) {
+            // The paper conflicts with the resolution: everything goes back as it was.
+            ItemSetStoredValueById(ctx, ITEM_dmPaperSize, oldSize, NULL);
+            ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, oldFreeWidth, NULL);
+            ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, oldFreeLength, NULL);
+            ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, oldShortOver, NULL);
+            dm->dmPaperWidth = oldWidth;
+            dm->dmPaperLength = oldLength;
+            dm->dmFields = oldFields;
+            ApiStatusSetError(ctx, API_ERR_PAPER_CONFLICT);
+            return -1;
+        }
         if (version >= 2) ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeOrient, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
     } else {
         dm->dmFields = (dm->dmFields & ~(DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH)) | DM_PAPERSIZE;

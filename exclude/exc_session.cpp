@@ -12,6 +12,8 @@
 #include "settings/env.h"
 #include "settings/util.h"
 #include "description/desc_image.h"
+#include "pages/page_tables.h"
+#include "settings/ui_services.h"
 
 #define EXC_NAME_CHARS 260
 #define EXC_USER_CODE_BYTES 9
@@ -310,6 +312,8 @@ void ExcLibraryAttach(void)
 {
     LiveLock();
     EnvInitLocks();
+    // The pages' tables: which controls show an item, and the document page a control governs.
+    PgTblInstall();
     // A failed step of the bidi module leaves its reason as the interface's last error.
     BidiSetFailureReporter(ApiSetLastErrorFromWin32);
 }
@@ -319,5 +323,6 @@ void ExcLibraryDetach(void)
     BidiSetFailureReporter(NULL);
     DescFreeAllCachedImages();
     CtxCachePurge(TRUE);
+    UiSetStaticPageTable(NULL);
     EnvTermLocks();
 }

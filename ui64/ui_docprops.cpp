@@ -1,7 +1,7 @@
-// Document properties without user interface: the size answer, the silent merge of an
-// application's devmode into the printer's settings and the copy of the result into the
-// caller's output devmode. The property sheets themselves come with the dialog engine; until
-// then a request that needs a sheet fails.
+// Document properties: the size answer, the document sheet for a request that prompts the user
+// (ui_sheets.cpp runs it), and without user interface the silent merge of an application's
+// devmode into the printer's settings and the copy of the result into the caller's output
+// devmode.
 #include "ui_entry.h"
 #include "ui_tables.h"
 #include "settings/context.h"
@@ -29,10 +29,9 @@ void SetEnvironmentBytes(DriverContext* ctx, DWORD mode)
     DmSetCurServerClientMode(ctx, EnvIsPrinterConnection(ctx) ? 1 : 0);
 }
 
-// The context's devmode as a sheet takes it: one of another size starts from the defaults; one
-// of an older format of this model is brought up when it is of an older step of this
-// generation, otherwise it starts from the defaults too.
-void CheckContextDevmode(DriverContext* ctx)
+}
+
+void UiCheckContextDevmode(DriverContext* ctx)
 {
     DEVMODEW* d = CtxGetDevmode(ctx);
     if (!d) return;
@@ -47,13 +46,14 @@ void CheckContextDevmode(DriverContext* ctx)
     PrnDataLoadDeviceState(ctx);
 }
 
+namespace {
+
 // The size answer, or IDOK / IDCANCEL / the negative result of the work.
 LONG MapResult(INT32 r) { return r > 0 ? IDOK : r == 0 ? IDCANCEL : (LONG)r; }
 
 INT32 RunDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input, DWORD mode,
                             UiQueue* q)
 {
-    (void)owner;
     DOCUMENTPROPERTYHEADER h = {};
     h.cbSize = sizeof h;
     h.hPrinter = printer;
@@ -62,11 +62,7 @@ INT32 RunDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW
     h.pdmOut = output;
     h.cbOut = 0;
     h.fMode = mode;
-    if (mode & DM_IN_PROMPT) {
-        // The document sheet needs the dialog engine, which this library does not carry yet.
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return -1;
-    }
+    if (mode & DM_IN_PROMPT) return UiRunDocumentSheet(owner, &h);
     return UiDocumentPropertiesSilent(&h, q->pi2, q->di3, TRUE);
 }
 
@@ -106,7 +102,7 @@ INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W
         CtxCloseMode(ctx, CTX_RELEASE_DESTROY);
         return -1;
     }
-    CheckContextDevmode(ctx);
+    UiCheckContextDevmode(ctx);
     // The result copy reads these; the output devmode holds the exchange size, as the size
     // request told the caller.
     SheetState* s = &ctx->work->sheet;
@@ -143,42 +139,4 @@ INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W
     if (header->fMode & (DM_OUT_DEFAULT | DM_OUT_BUFFER)) DmCopyResultDevmode(ctx);
     CtxClose(ctx);
     return 1;
-}
-
-LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
-{
-    if (info) {
-        // The document sheet needs the dialog engine, which this library does not carry yet.
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return -1;
-    }
-    DOCUMENTPROPERTYHEADER* h = (DOCUMENTPROPERTYHEADER*)lParam;
-    if (!h) return -1;
-    UiQueue q = {};
-    BOOL need = h->fMode && h->pdmOut;
-    if (need && !UiQueueBeginWithCleanUp(h->hPrinter, &q)) {
-        UiQueueEnd(&q);
-        return -1;
-    }
-    BOOL moved = need ? EnvIsPrinterRenamed(h->hPrinter, q.pi2) != 0 : FALSE;
-    INT32 r = -1;
-    if (!need || moved || UiCheckQueue(&q, INST_CHECK_CONNECTION) == 1) r = UiDocumentPropertiesSilent(h, q.pi2, q.di3, moved);
-    UiQueueEnd(&q);
-    return r;
-}
-
-LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
-{
-    (void)info;
-    (void)lParam;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return -1;
-}
-
-BOOL UiPrinterProperties(HWND owner, HANDLE printer)
-{
-    (void)owner;
-    (void)printer;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
 }

@@ -62,9 +62,26 @@ LONG UiAdvancedDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDE
 // 1,236 for a size request), -1 on failure.
 INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W* pi2, DRIVER_INFO_3W* di3,
                                  BOOL nameChanged);
+// The context's devmode as a sheet or a silent request takes it: one of another size than the
+// exchange size starts from the defaults; one of an older format of this model is brought up when
+// it is of an older step of this generation, otherwise it starts from the defaults too.
+void UiCheckContextDevmode(DriverContext* ctx);
+
+// ---- the property sheets (ui_sheets.cpp) ---------------------------------------------------------
+// The callbacks of the common property-sheet service for the document sheet and the device sheet,
+// by the reason of info (INIT, GET_INFO_HEADER, DESTROY, SET_RESULT, GET_ICON); -1 on every
+// failure. Without info the document callback is the silent request of the header in lParam.
+// A sheet's context lives from INIT (info->UserData) to DESTROY, which commits it when the sheet
+// was accepted, reports the result through the service and closes it into the cache with its
+// authentication secrets cleared.
 LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
 LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+// The device sheet of the printer (DPS_NOPERMISSION when the printer data cannot be written);
+// TRUE when the sheet reported a positive result (also when the service cannot be loaded).
 BOOL UiPrinterProperties(HWND owner, HANDLE printer);
+// The document sheet for a document-properties request with DM_IN_PROMPT: the result the sheet
+// reported (1 accepted, 0 cancelled), or -1 when the service cannot be loaded or refused.
+INT32 UiRunDocumentSheet(HWND owner, DOCUMENTPROPERTYHEADER* header);
 BOOL UiConvertDevMode(LPCWSTR printerName, const DEVMODEW* input, DEVMODEW* output, LONG* size, DWORD mode);
 // 1 when the queue of that name, opened for reading, is a connection; 0 otherwise.
 BOOL UiIsConnectionByName(LPCWSTR printerName);

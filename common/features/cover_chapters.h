@@ -110,6 +110,8 @@ BOOL PgCoverDeleteChapter(DriverContext* ctx, INT32 index);
 void PgCoverClearChapters(DriverContext* ctx);
 // The count kept by the last delete or clear (what a cancelled chapter dialog restores).
 INT32 PgCoverSavedCount(DriverContext* ctx);
+// Keeps the current wdmChapterNum as the saved count (the chapter dialog does so when it opens).
+void PgCoverKeepSavedCount(DriverContext* ctx);
 // 1 when either array is missing or one of the first wdmChapterNum entries differs in page,
 // kind, tray or print; 0 when none does (the range text is not compared).
 INT32 PgCoverChaptersDiffer(DriverContext* ctx, const ChapterRecord* a, const ChapterRecord* b);

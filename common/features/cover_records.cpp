@@ -65,7 +65,7 @@ ChapterRecord* PgCoverChapterRecord(DriverContext* ctx, INT32 index)
 
 INT32 PgCoverSavedCount(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->document.chapterSavedCount : 0; }
 
-static void KeepCount(DriverContext* ctx)
+void PgCoverKeepSavedCount(DriverContext* ctx)
 {
     if (ctx && ctx->work) ctx->work->document.chapterSavedCount = PgCoverChapterCount(ctx);
 }
@@ -218,7 +218,7 @@ BOOL PgCoverDeleteChapter(DriverContext* ctx, INT32 index)
         if (j < max - 1) table[j] = copy[i];
         else memset(&table[j], 0, sizeof table[j]);
         if (!counted && table[j].page == 0) {
-            KeepCount(ctx);
+            PgCoverKeepSavedCount(ctx);
             Set(ctx, ITEM_wdmChapterNum, j);
             counted = TRUE;
         }
@@ -234,7 +234,7 @@ void PgCoverClearChapters(DriverContext* ctx)
     INT32 records = 0;
     ChapterRecord* table = PgCoverChapterTable(ctx, &records);
     if (table) memset(table, 0, (SIZE_T)(records - 1) * sizeof(ChapterRecord));
-    KeepCount(ctx);
+    PgCoverKeepSavedCount(ctx);
     Set(ctx, ITEM_wdmChapterNum, 0);
 }
 

@@ -121,7 +121,7 @@ INT32 DmCommitSheetItems(DriverContext* ctx) { return DmCommitSheetItemsMode(ctx
 
 // The network key goes to the job-credential library only while authentication uses it; an
 // unused key is emptied everywhere, the advanced page's edit control included.
-static void CommitAuthentication(DriverContext* ctx)
+void DmCommitNetworkKey(DriverContext* ctx)
 {
     BOOL keyInUse = (ItemGetAuthFieldsFilled(ctx, AUTH_FILLED_NETWORK_KEY) & AUTH_FILLED_NETWORK_KEY) != 0;
     JobCredOpen(ctx);
@@ -145,7 +145,7 @@ INT32 DmCommitSheet(DriverContext* ctx)
     if (!OwnDevmode(ctx)) return 1;
     BOOL authentication = TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) != 0;
     if (ctx->work->sheet.sheetKind & SHEET_KIND_DEVICE) {
-        if (authentication) CommitAuthentication(ctx);
+        if (authentication) DmCommitNetworkKey(ctx);
         PresetRefreshOnce(ctx, PRESET_REFRESH_AFTER_APPLY);
         DmCommitSheetItems(ctx);
         return 1;

@@ -19,5 +19,8 @@ typedef struct _SheetState {
     BYTE rememberedMatching[4];     // colour-matching values the quality module remembered
     BYTE rememberedMatchingMask;    // bits 1, 2, 4, 8: which of the four are filled
     INT32 freeSizeSlot;             // the custom-size list dialog's current slot (0-9)
+    INT32 mayChange;                // device sheet: 1 when the user may change the printer's settings
+    BYTE* deviceDefaults;           // document sheet: the value block after the printer's reported
+                                    // defaults were applied (kept for Cancel), or NULL
 } SheetState;
 enum { SHEET_KIND_DOCUMENT = 1, SHEET_KIND_DEVICE = 2 };

@@ -101,7 +101,8 @@ VPLX_BEGIN_DECLS
 // above and shows the pages in one modal sheet owned by hWndOwner. Answers CPSUI_OK,
 // CPSUI_CANCEL, CPSUI_RESTARTWINDOWS or CPSUI_REBOOTSYSTEM, or an ERR_CPSUI_* value (a function
 // that refused INIT or the header, no pages, a sheet that failed); *pResult (when given) gets
-// the top function's last Result.
+// the top function's Result as it stands after its DESTROY. CPSFUNC_SET_RESULT with no page
+// handle (lParam1 0) starts at the calling group itself.
 LONG WINAPI CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult);
 VPLX_END_DECLS
 

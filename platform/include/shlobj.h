@@ -25,6 +25,7 @@ VPLX_END_DECLS
 #define KF_FLAG_DONT_VERIFY 0x00004000
 
 // Folders of SHGetFolderPathW.
+#define CSIDL_PERSONAL 0x0005  // the user's documents folder
 #define CSIDL_APPDATA 0x001A
 #define CSIDL_LOCAL_APPDATA 0x001C
 #define CSIDL_WINDOWS 0x0024

@@ -417,8 +417,10 @@ BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken);
 
 // The printer interface of a printer's driver (its configuration library) answering for the
 // printer: DocumentPropertiesW through DrvDocumentPropertySheets without a sheet (fMode 0: the
-// size of the driver's devmode), DeviceCapabilitiesW through DrvDeviceCapabilities. -1 when the
-// printer does not open or its interface cannot be loaded.
+// size of the driver's devmode), or with DM_IN_PROMPT as the top function of the common
+// property-sheet service (IDOK when the sheet reported a positive result, IDCANCEL otherwise);
+// DeviceCapabilitiesW through DrvDeviceCapabilities. -1 when the printer does not open or its
+// interface cannot be loaded.
 LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                 PDEVMODEW pDevModeInput, DWORD fMode);
 int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,

@@ -63,12 +63,14 @@ void Collect(Group* g, std::vector<HPROPSHEETPAGE>& out)
     for (Group* k : g->kids) Collect(k, out);
 }
 
-// DESTROY to the group's children, then to the group; the records go.
-void Destroy(Group* g, LPARAM closed)
+// DESTROY to the group's children, then to the group; the records go. The group's Result as
+// DESTROY left it into *result when given (a function may set its result there).
+void Destroy(Group* g, LPARAM closed, ULONG_PTR* result = nullptr)
 {
     std::vector<Group*> kids = g->kids;
     for (Group* k : kids) Destroy(k, closed);
     if (g->inited) Call(g, PROPSHEETUI_REASON_DESTROY, closed);
+    if (result) *result = g->info.Result;
     Groups().erase(g);
     delete g;
 }
@@ -123,8 +125,8 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE h, UINT function, LPARAM lParam1, LPARAM l
     }
     case CPSFUNC_SET_RESULT: {
         // From the page's group up through its parents, until one answers less than 1; the
-        // count of functions called.
-        Group* at = Owner((HANDLE)lParam1);
+        // count of functions called. No page handle: the calling group's own result.
+        Group* at = lParam1 ? Owner((HANDLE)lParam1) : g;
         if (!at) return ERR_CPSUI_INVALID_LPARAM;
         SETRESULT_INFO sr = {};
         sr.cbSize = sizeof sr;
@@ -184,7 +186,8 @@ PLAT_EXPORT LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI fn, LP
     LONG answer = r < 0 ? ERR_CPSUI_GETLASTERROR
                         : (r == ID_PSREBOOTSYSTEM ? CPSUI_REBOOTSYSTEM : (r == ID_PSRESTARTWINDOWS ? CPSUI_RESTARTWINDOWS : (r ? CPSUI_OK : CPSUI_CANCEL)));
     for (Group* g : Groups()) g->pages.clear();
-    if (pResult) *pResult = (DWORD)top->info.Result;
-    Destroy(top, r >= 0 ? 1 : 0);
+    ULONG_PTR result = 0;
+    Destroy(top, r >= 0 ? 1 : 0, &result);
+    if (pResult) *pResult = (DWORD)result;
     return answer;
 }

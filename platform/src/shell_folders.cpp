@@ -64,7 +64,7 @@ bool MakeFolders(const std::u16string& path)
     return IsDirectory(path);
 }
 
-enum FolderKind { FOLDER_NONE, FOLDER_PROFILE, FOLDER_LOCAL, FOLDER_LOCAL_LOW, FOLDER_ROAMING, FOLDER_WINDOWS, FOLDER_SYSTEM };
+enum FolderKind { FOLDER_NONE, FOLDER_PROFILE, FOLDER_LOCAL, FOLDER_LOCAL_LOW, FOLDER_ROAMING, FOLDER_WINDOWS, FOLDER_SYSTEM, FOLDER_DOCUMENTS };
 
 // The path of a folder for a token; an HRESULT.
 HRESULT FolderPath(int kind, HANDLE token, bool create, bool verify, std::u16string& out)
@@ -77,6 +77,7 @@ HRESULT FolderPath(int kind, HANDLE token, bool create, bool verify, std::u16str
         if (kind == FOLDER_LOCAL) out += u"\\AppData\\Local";
         else if (kind == FOLDER_LOCAL_LOW) out += u"\\AppData\\LocalLow";
         else if (kind == FOLDER_ROAMING) out += u"\\AppData\\Roaming";
+        else if (kind == FOLDER_DOCUMENTS) out += u"\\Documents";
     }
     if (create && !MakeFolders(out)) return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
     if (verify && !IsDirectory(out)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
@@ -98,6 +99,7 @@ int CsidlKind(int csidl)
 {
     switch (csidl & 0xFF) {
     case CSIDL_PROFILE: return FOLDER_PROFILE;
+    case CSIDL_PERSONAL: return FOLDER_DOCUMENTS;
     case CSIDL_LOCAL_APPDATA: return FOLDER_LOCAL;
     case CSIDL_APPDATA: return FOLDER_ROAMING;
     case CSIDL_WINDOWS: return FOLDER_WINDOWS;

@@ -9,6 +9,7 @@
 #include "internal.h"
 #include "spooler_internal.h"
 #include <winddiui.h>
+#include <compstui.h>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -123,6 +124,15 @@ void SplUpgradePrinters(const std::vector<std::u16string>& printers, const std::
     }
 }
 
+namespace {
+// The driver's document-sheet callback for the sheet running on this thread.
+thread_local PFN_DrvDocumentPropertySheets t_sheetFn;
+LONG CALLBACK DocumentSheetTrampoline(PPROPSHEETUI_INFO info, LPARAM lParam)
+{
+    return t_sheetFn ? static_cast<LONG>(t_sheetFn(info, lParam)) : -1;
+}
+}
+
 PLAT_EXPORT LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                             PDEVMODEW pDevModeInput, DWORD fMode)
 {
@@ -145,6 +155,16 @@ PLAT_EXPORT LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR p
         h.pdmOut = NULL;
         LONG_PTR r = fn(NULL, reinterpret_cast<LPARAM>(&h));
         return r > 0 ? static_cast<LONG>(h.cbOut) : -1;
+    }
+    if (fMode & DM_IN_PROMPT) {
+        // The user sees the driver's document sheet, run by the common property-sheet service
+        // with the driver's callback as its top function; the sheet's result decides.
+        t_sheetFn = fn;
+        DWORD result = 0;
+        LONG r = CommonPropertySheetUIW(hWnd, DocumentSheetTrampoline, reinterpret_cast<LPARAM>(&h), &result);
+        t_sheetFn = nullptr;
+        if (r < 0) return -1;
+        return result > 0 ? 1 : 2;  // IDOK, IDCANCEL
     }
     LONG_PTR r = fn(NULL, reinterpret_cast<LPARAM>(&h));
     return r > 0 ? 1 : r == 0 ? 2 : -1;  // IDOK, IDCANCEL

@@ -462,8 +462,7 @@ TEST_F(StatusTest, JobPasswordsOnlyForAdministratorOrOwner)
 // ---- the user code ---------------------------------------------------------------------------------------
 
 // The user code is kept as printer data "JCUserCode" encrypted, never in the clear, and read
-// back through the same store; sub-command 246 is refused while the model offers no user-code
-// control (the default model has none).
+// back through the same store; sub-command 246 sets it for an administrator only.
 TEST_F(StatusTest, UserCodeIsProtected)
 {
     InstallJobCodeLibrary("Field1=55\r\n");
@@ -491,15 +490,25 @@ TEST_F(StatusTest, UserCodeIsProtected)
     EXPECT_EQ(ApiStatusLoadUserCode(ctx, code, 9), 0);
     EXPECT_EQ(code[0], 0);
 
-    ASSERT_EQ(ApiStatusUserCodeOffered(ctx), 0);
-    Bytes r(API_DRV_SIZE, 0);
-    RecPutU32(r.data(), 0, 1);
-    RecPutU32(r.data(), API_DRV_OFF_SUB, 246);
-    memcpy(r.data() + API_DRV_OFF_TEXT8, "1234", 4);
-    Bytes before = Settings(h);
-    EXPECT_EQ(ApiSetStatus(h, 50, r.data(), NULL, 0), -1);
-    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
-    EXPECT_EQ(Settings(h), before);
+    // The user-code page's control is offered; only an administrator may set the code, and only
+    // as one to eight digits. A refused set changes nothing.
+    ASSERT_EQ(ApiStatusUserCodeOffered(ctx), 1);
+    struct Case {
+        bool admin;
+        const char* text;
+        INT32 error;
+    } cases[] = {{false, "1234", 14}, {true, "12a4", API_ERR_BAD_CHARS}, {true, "", API_ERR_BAD_CHARS}};
+    for (const Case& c : cases) {
+        SetAdministrator(c.admin);
+        Bytes r(API_DRV_SIZE, 0);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), API_DRV_OFF_SUB, 246);
+        memcpy(r.data() + API_DRV_OFF_TEXT8, c.text, strlen(c.text));
+        Bytes before = Settings(h);
+        EXPECT_EQ(ApiSetStatus(h, 50, r.data(), NULL, 0), -1) << c.text;
+        EXPECT_EQ(ApiGetLastError(h), c.error) << c.text;
+        EXPECT_EQ(Settings(h), before) << c.text;
+    }
 }
 
 // ---- driver information -------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@ void ExcTest::SetUp()
     // The job-credential library goes with the driver's files.
     ModelDriverInstall how;
     how.dependents = {u"VX95R1us.DLL", u"ZANJC64.DLL"};
+    how.description = description_;
     ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
     ExcLibraryAttach();
     printer_ = AddPrinter(u"VPLX Sample");

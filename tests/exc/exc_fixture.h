@@ -26,6 +26,8 @@ public:
     static std::string Values(ExcSession* s, const char* name, int onlyChangeable);
     static std::string Lines(const std::string& compact);   // "A=1;B=2" -> "@PJL SET A = 1 \r\n..."
 
+    // When set before SetUp, the description file's text the driver is installed with.
+    std::string description_;
     HANDLE printer_ = NULL;
     std::vector<HANDLE> handles_;
     std::vector<ExcSession*> sessions_;

@@ -155,6 +155,11 @@ TEST_F(ApiOps, ProfileCountAndLoad)
 // Without the pages the page-bound operations do not run.
 TEST_F(FeatureTest, PageBoundOperationsNeedTheirPages)
 {
+    PageTable none = {};
+    const PageTable* old = UiSetStaticPageTable(&none);
+    ctx_ = OpenContext();
+    UiSetStaticPageTable(old);
+    ASSERT_NE(ctx_, nullptr);
     ChapterProfileOpRecord r = {};
     r.w0 = 3;
     EXPECT_EQ(ApiStatusChapterProfileOp(ctx_, API_CP_CHAPTER_INSERT, &r), 0);

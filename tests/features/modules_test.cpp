@@ -167,7 +167,7 @@ class AdjustControls : public FeatureTest {
 public:
     void SetUp() override
     {
-        // The pages exist before the context copies them.
+        // The pages exist before the test's context copies them.
         for (int i = 0; i < 3; i++) balance_[i].controlId = (UINT16)(i == 0 ? 2264 : i == 1 ? 2249 : 2277);
         balance_[1].extra = picture_;
         quality_[0].controlId = 2574;
@@ -180,8 +180,10 @@ public:
         pages_[1].controlCount = 2;
         table_.count = 2;
         table_.rows = pages_;
-        old_ = UiSetStaticPageTable(&table_);
         FeatureTest::SetUp();
+        old_ = UiSetStaticPageTable(&table_);
+        ctx_ = OpenContext();
+        ASSERT_NE(ctx_, nullptr);
     }
     void TearDown() override
     {

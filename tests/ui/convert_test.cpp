@@ -122,7 +122,7 @@ TEST_F(ConvertTest, SilentDocumentProperties)
     EXPECT_EQ(o->dmSize, 188);
     EXPECT_TRUE(CanariesFrom(out, 1204));
 
-    // The sheet is not there yet: a prompt fails.
+    // A prompt runs the document sheet; with no user to act, its loop gives up and the request fails.
     EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)u"VPLX Sample", o, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), -1);
     // The sheet entry without sheet information runs the silent path.
     DOCUMENTPROPERTYHEADER h = {sizeof h, 0, printer_, (LPWSTR)u"VPLX Sample", nullptr, nullptr, 0, 0};

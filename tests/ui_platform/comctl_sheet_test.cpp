@@ -468,4 +468,25 @@ TEST_F(SheetTest, ServiceFailuresStillDestroyWhatWasInitialised)
         EXPECT_EQ(g_reasons, c.reasons);
     }
 }
+// A function that reports its result only when it is destroyed, through the callback without a
+// page handle (the result climbs from the calling group itself).
+LONG CALLBACK LateResultFunction(PROPSHEETUI_INFO* info, LPARAM lParam)
+{
+    LONG r = SheetFunction(info, lParam);
+    if (info->Reason == PROPSHEETUI_REASON_DESTROY && lParam)
+        EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, 0, 5), 1);
+    return r;
+}
+
+TEST_F(SheetTest, ServiceReportsTheResultSetWhenTheTopFunctionIsDestroyed)
+{
+    g_serviceTemplate = page_;
+    g_reasons.clear();
+    g_steps = {[&](HWND s) { PlatUiClickItem(s, IDCANCEL); }};
+    DWORD result = 77;
+    EXPECT_EQ(CommonPropertySheetUIW(NULL, LateResultFunction, 4242, &result), CPSUI_CANCEL);
+    std::vector<std::string> want = {"INIT", "GET_INFO_HEADER", "DESTROY closed", "SET_RESULT"};
+    EXPECT_EQ(g_reasons, want);
+    EXPECT_EQ(result, 5u);
+}
 } // namespace

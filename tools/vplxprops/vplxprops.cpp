@@ -38,6 +38,7 @@
 #include <vector>
 #include "ui_verbs.h"
 #include "page_verbs.h"
+#include "sheet_run_verbs.h"
 
 namespace {
 struct Session {
@@ -81,7 +82,11 @@ int Usage(FILE* to)
           "       vplxprops page --printer P --page ID --png FILE\n"
           "  one property page of the printer's model laid out by the driver, as a picture\n"
           "       vplxprops sheet --printer P --doc|--device --png DIR\n"
-          "  every page of the document or device sheet as DIR/page-ID.png\n",
+          "  every page of the document or device sheet as DIR/page-ID.png\n"
+          "       vplxprops sheet --printer P --doc|--device --script FILE [--png DIR]\n"
+          "  the whole sheet played by the script FILE (one step a line: tab N, click ID, type ID TEXT,\n"
+          "  select ID N, set SETTING VALUE, ok, cancel, apply); prints the result, the devmode's changes\n"
+          "  and the printer data and INI keys written; --png writes the pages shown as DIR/sheet-ID.png\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -494,6 +499,7 @@ int main(int argc, char** argv)
     if (argc < 2) return Usage(stderr);
     if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) return Usage(stdout);
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
+    if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv)) return SheetRunVerb(argc, argv);
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv)) return PrinterSheetVerb(argc, argv);
     if (!strcmp(argv[1], "sheet")) return SheetVerb(argc, argv);
     if (!strcmp(argv[1], "page")) return PageVerb(argc, argv);

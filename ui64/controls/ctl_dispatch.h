@@ -41,4 +41,10 @@ INT32 CtlActivateCycleOption(DriverContext* ctx, PageRow* page, ControlRow* cont
 BOOL CtlIsNumericChar(DriverContext* ctx, UINT character);
 // The common subclass window procedure.
 LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The lookup of a control's type row that the dispatch uses (CtlFindType unless replaced);
+// NULL puts CtlFindType back. Returns the previous lookup.
+typedef const ControlTypeRow* (*CtlTypeLookupFn)(UINT16 controlType);
+CtlTypeLookupFn CtlSetTypeLookup(CtlTypeLookupFn lookup);  // Test seam.
+// The type row of a control type through the installed lookup.
+const ControlTypeRow* CtlLookupType(UINT16 controlType);
 VPLX_END_DECLS

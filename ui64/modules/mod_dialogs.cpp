@@ -1,7 +1,12 @@
 // The list of the modules' dialog callbacks, by module row (the order of the library's module
 // table: presets, stamps, quality, custom size, covers, installed options, fonts, summary,
-// administrator limits, print type). One line per module that has a dialog half.
+// administrator limits, print type). One line per module that has a dialog half. A module whose
+// sheet build answers more query codes or events than its window-less half names its own query
+// or event callback too (NULL keeps the row's).
 #include "modules/mod_dialogs.h"
+#include "modules/mod_cover_dlg.h"
+#include "modules/mod_summary_dlg.h"
+#include "modules/mod_limit_dlg.h"
 #include "settings/page_services.h"
 
 namespace {
@@ -9,9 +14,14 @@ namespace {
 struct DialogRow {
     int moduleRow;
     FeatureDialogFn dialog;
+    FeatureQueryFn query;   // NULL: the row's own
+    FeatureEventFn event;   // NULL: the row's own
 };
 
 const DialogRow kDialogs[] = {
+    {FM_COVERS, PgCoverDialog, PgCoverQuerySheet, PgCoverEventSheet},
+    {FM_SUMMARY, PgSummaryDialog},
+    {FM_LIMITS, PgLimitOnDialog, PgLimitQuerySheet, PgLimitEventSheet},
     {-1, NULL},  // end of the list
 };
 
@@ -24,7 +34,9 @@ INT32 ModInstallDialogs(void)
     for (const DialogRow& row : kDialogs) {
         if (row.moduleRow < 0) break;
         const FeatureModuleRow& current = table[row.moduleRow];
-        if (PgRegisterFeatureModule(row.moduleRow, current.query, row.dialog, current.event)) count++;
+        FeatureQueryFn query = row.query ? row.query : current.query;
+        FeatureEventFn event = row.event ? row.event : current.event;
+        if (PgRegisterFeatureModule(row.moduleRow, query, row.dialog, event)) count++;
     }
     return count;
 }

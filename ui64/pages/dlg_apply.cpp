@@ -18,12 +18,6 @@
 #include "settings/value_block.h"
 #include <string.h>
 
-void DlgSetLockApplyPending(DriverContext* ctx, BOOL pending)
-{
-    DialogState* s = DlgGetState(ctx);
-    if (s) s->lockApplyPending = pending ? 1 : 0;
-}
-
 BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page)
 {
     DialogState* s = DlgGetState(ctx);
@@ -171,7 +165,7 @@ static void ApplySheet(DriverContext* ctx, DialogState* s, PageRow* page, HWND w
 {
     BOOL document = (page->flags & 1) != 0, device = (page->flags & 2) != 0;
     if (document) CtxQueryFeatureModules(ctx, DLG_QUERY_DOCUMENT_APPLY);
-    if (device && !ItemGetLockInfo(ctx) && s->lockApplyPending) UpdateTrayLockItem(ctx);
+    if (device && !ItemGetLockInfo(ctx) && s->locksChanged) UpdateTrayLockItem(ctx);
     if (EnvIsNt5OrLater()) {
         HWND sheet = GetParent(window);
         if (sheet) SendMessageW(sheet, PSM_UNCHANGED, (WPARAM)window, 0);
@@ -184,7 +178,7 @@ static void ApplySheet(DriverContext* ctx, DialogState* s, PageRow* page, HWND w
     DlgClearItemWriteBits(ctx);
     DlgRefreshPage(ctx, page, 1);
     if (document) CtxBroadcastEvent(ctx, DLG_EVENT_DOCUMENT_APPLIED, NULL);
-    if (device && !ItemGetLockInfo(ctx) && s->lockApplyPending) {
+    if (device && !ItemGetLockInfo(ctx) && s->locksChanged) {
         CtxBroadcastEvent(ctx, DLG_EVENT_LOCKS_APPLY, NULL);
         CtxBroadcastEvent(ctx, DLG_EVENT_LOCKS_APPLIED, NULL);
         if (ItemIsDefaultLocked(ctx)) {
@@ -194,7 +188,7 @@ static void ApplySheet(DriverContext* ctx, DialogState* s, PageRow* page, HWND w
             CtxBroadcastEvent(ctx, DLG_EVENT_DEFAULTS_NOT_LOCKED, NULL);
         }
         if (!EnvIsPrinterConnection(ctx)) PrnDataWriteLock(ctx->printer, ctx);
-        s->lockApplyPending = 0;
+        s->locksChanged = 0;
     }
 }
 

@@ -40,9 +40,8 @@ BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page);
 INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16 command);
 // PSN_APPLY on page window window: with the extra button pending it runs first (the Apply is
 // refused until it pressed OK again); the page's alert may refuse the Apply; the first page of
-// the sheet does the sheet's work. Sets the page's message result; always TRUE.
+// the sheet does the sheet's work, writing the administrator's locks and saved defaults once
+// the limitation dialog marked them changed (the mark is cleared then). Sets the page's message
+// result; always TRUE.
 INT_PTR DlgApplySheetPage(DriverContext* ctx, PageRow* page, HWND window);
-// The lock-apply pending mark: a lock dialog raises it when the administrator's locks changed,
-// so that the next Apply of the device sheet writes them.
-void DlgSetLockApplyPending(DriverContext* ctx, BOOL pending);
 VPLX_END_DECLS

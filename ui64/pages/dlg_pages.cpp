@@ -2,6 +2,9 @@
 #include "pages/dlg_pages.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_hooks.h"
+#include "pages/dlg_refresh.h"
+#include "pages/dlg_tips.h"
+#include "controls/ctl_dispatch.h"
 #include "features/cover_chapters.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
@@ -372,6 +375,39 @@ static INT_PTR ClosePage(DriverContext* ctx, PageRow* row, HWND page, UINT16 com
     return TRUE;
 }
 
+// A command for the controls: the first control whose type handles it; then the sheet learns
+// of a change and the page is refreshed. FALSE when no control took it.
+static INT_PTR DispatchPageCommand(DriverContext* ctx, PageRow* row, HWND page, WPARAM wParam, LPARAM lParam)
+{
+    for (INT k = 0; row && k < row->controlCount; k++) {
+        ControlRow* c = &row->controls[k];
+        if (!c->window || !CtlDispatchCommand(ctx, row, c, wParam, lParam)) continue;
+        if (DlgAnyItemWritten(ctx) && GetParent(page)) SendMessageW(GetParent(page), PSM_CHANGED, (WPARAM)page, 0);
+        DlgRefreshPage(ctx, row, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Any other message for the controls (drawing, measuring, colours, scrolling, notifications):
+// the first control whose type handles it; for drawing and measuring only the control named
+// by wParam. The colour messages answer with the brush the handler left in the result word.
+static INT_PTR DispatchToControls(DriverContext* ctx, PageRow* row, HWND page, UINT message, WPARAM wParam,
+                                  LPARAM lParam)
+{
+    BOOL named = message == WM_MEASUREITEM || message == WM_DRAWITEM;
+    for (INT k = 0; row && k < row->controlCount; k++) {
+        ControlRow* c = &row->controls[k];
+        if (!c->window && message != WM_MEASUREITEM) continue;
+        if (named && c->controlId != (UINT16)wParam) continue;
+        if (!CtlDispatchMessage(ctx, row, c, message, wParam, lParam)) continue;
+        if (message == WM_CTLCOLORSCROLLBAR || message == WM_CTLCOLORLISTBOX)
+            return (INT_PTR)GetWindowLongPtrW(page, DWLP_MSGRESULT);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MEASUREITEM) {
@@ -401,9 +437,14 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
     if (!ctx) return FALSE;
     DialogState* s = DlgGetState(ctx);
     if (message == WM_COMMAND && s) s->lastCommandId = LOWORD(wParam);
-    if (message != WM_INITDIALOG && CtxDispatchDialogMessage(ctx, row, NULL, message, wParam, lParam))
+    if (message != WM_INITDIALOG && CtxDispatchDialogMessage(ctx, row, NULL, message, wParam, lParam)) {
+        DlgRefreshPage(ctx, row, 0);
         return message == WM_PAINT ? FALSE : TRUE;
+    }
     switch (message) {
+    case WM_TIMER:
+        if (DlgOnItemTipTimer(ctx, page, (UINT_PTR)wParam)) return TRUE;
+        break;
     case WM_NCPAINT: return FALSE;
     case WM_INITDIALOG:
         if (!row) return TRUE;
@@ -418,12 +459,17 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         for (INT k = 0; k < row->controlCount; k++) {
             row->controls[k].window = GetDlgItem(page, row->controls[k].controlId);
             row->controls[k].savedWindowProc = NULL;
+            CtlInitControl(ctx, row, &row->controls[k]);
         }
         CtxDispatchDialogMessage(ctx, row, NULL, message, wParam, lParam);
         PostMessageW(page, DLG_MSG_LAYOUT, 0, 0);
         return TRUE;
-    case DLG_MSG_LAYOUT: DlgLayoutPage(ctx, page); return 0;
+    case DLG_MSG_LAYOUT:
+        DlgLayoutPage(ctx, page);
+        DlgRefreshPage(ctx, row, 1);
+        return 0;
     case WM_COMMAND: {
+        DlgShowItemTipAt(ctx, NULL, page, 0, 0);
         UINT16 id = LOWORD(wParam);
         switch (id) {
         case DLG_CMD_PRESS_OK: PostMessageW(GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0); return 0;
@@ -435,13 +481,46 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         case IDHELP:
             if (row) WinHelpW(page, NULL, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
             return 0;
-        default: return FALSE;
+        default: return DispatchPageCommand(ctx, row, page, wParam, lParam);
         }
+    }
+    case WM_PAINT:
+        if (row && row->window) {
+            if (DlgAnyItemWritten(ctx)) {
+                DlgRefreshPage(ctx, row, 0);
+            } else {
+                PAINTSTRUCT ps;
+                BeginPaint(page, &ps);
+                if (!IsRectEmpty(&ps.rcPaint)) DlgRefreshPage(ctx, row, 0);
+                EndPaint(page, &ps);
+            }
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        DlgShowItemTipAt(ctx, NULL, page, 0, 0);
+        if (row && row->window) DlgRefreshPage(ctx, row, 0);
+        return 0;
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+        ControlRow* c = row ? CtxFindControlByWindow(ctx, row, GetCapture()) : NULL;
+        if (!c && row) {
+            POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+            ClientToScreen(page, &at);
+            c = DlgHitTestControl(row, at.x, at.y);
+        }
+        if (c && (CtlDispatchMessage(ctx, row, c, message, wParam, lParam) || DlgItemTipDescribes(ctx, c))) return 0;
+        if (message == WM_MOUSEMOVE) DlgShowItemTipAt(ctx, NULL, page, 0, 0);
+        return 0;
     }
     case WM_NOTIFY: {
         const NMHDR* n = (const NMHDR*)lParam;
         if (!n) return FALSE;
-        if (n->code == PSN_SETACTIVE && row) ctx->currentPageId = row->pageId;
+        DlgShowItemTipAt(ctx, NULL, page, 0, 0);
+        if (n->code == PSN_SETACTIVE && row) {
+            ctx->currentPageId = row->pageId;
+            DlgRefreshPage(ctx, row, 1);
+        }
         if (n->code == PSN_RESET && s) s->accepted = 0;
         if (n->code == PSN_HELP && row) WinHelpW(page, NULL, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
         if (n->code == PSN_APPLY && (CtxGetChangeFlags(ctx) & DLG_CHANGE_OK_RUNS_EXTRA)) {
@@ -457,11 +536,12 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
             SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
             return TRUE;
         }
-        return FALSE;
+        break;
     }
     case WM_LBUTTONDBLCLK: return 0;
-    default: return FALSE;
+    default: break;
     }
+    return DispatchToControls(ctx, row, page, message, wParam, lParam);
 }
 
 HWND DlgCreatePageWindow(DriverContext* ctx, UINT16 pageId, HWND parent)

@@ -12,6 +12,9 @@ static void ReleaseState(DriverContext* ctx)
     }
     if (s->pictures.offscreenBitmap) DeleteObject(s->pictures.offscreenBitmap);
     if (s->pictures.callerBitmap) DeleteObject(s->pictures.callerBitmap);
+    if (s->tipTimer && s->tipPage) KillTimer(s->tipPage, s->tipTimer);
+    if (s->tipWindow && IsWindow(s->tipWindow)) DestroyWindow(s->tipWindow);
+    if (s->buttonFaceBrush) DeleteObject(s->buttonFaceBrush);
     if (s->faceBrush) DeleteObject(s->faceBrush);
     if (s->whiteBrush) DeleteObject(s->whiteBrush);
     HeapFree(GetProcessHeap(), 0, s);

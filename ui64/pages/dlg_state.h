@@ -33,13 +33,41 @@ struct _DialogState {
     INT32 initialised;          // 1 once every control row got its node, item and home id
     UINT16 adjustBlock[16];     // this context's copy of the colour sample's extra block (kind 1)
     UINT16 watermarkBlock[16];  // this context's copy of the preview's extra block (kind 8)
+    // The item tip (dlg_tips.h): one per context.
+    HWND tipWindow;             // NULL = none
+    UINT16 tipControlId;        // the control it describes
+    INT32 tipKey;               // entry index, y or x: whether a request describes the same thing
+    UINT_PTR tipTimer;          // 0 = not pending
+    HWND tipControlWindow;      // the described control's window
+    HWND tipPage;               // the page window that owns the tip and its timer
+    // Cursors of the clickable controls and the lock overlays.
+    HCURSOR savedCursor;        // kept while the hand or pressed cursor shows
+    HCURSOR handCursor;         // cursor 8000 of the string library
+    HCURSOR pressedCursor;      // cursor 8001
+    INT32 cursorShown;          // 0 none, 1 hand, 2 pressed
+    COLORREF buttonFaceColour;
+    HBRUSH buttonFaceBrush;
+    HBRUSH whiteBrush;
+    // The lock overlays (dlg_refresh.h).
+    HWND focusedOverlay;        // the overlay that last got the focus
+    WNDPROC overlayClassProc;   // the STATIC class procedure the overlays hand messages to
+    INT32 conflictOpen;         // 1 while a resolving dialog opened for a conflict runs
+    FeatureNode* resolvingNode; // the node that dialog resolves
+    INT32 subDialogDepth;       // sub-dialogs open now (each holds one devmode snapshot)
     HCURSOR handCursor;         // over clickable pictures (cursor 8000 of the string library)
     HCURSOR pressedCursor;      // while such a picture is pressed (8001)
     HCURSOR savedCursor;        // the cursor to put back when the hand leaves
     COLORREF buttonFace;        // COLOR_BTNFACE when the pages were initialised
     HBRUSH faceBrush;           // of buttonFace; freed with the record
     HBRUSH whiteBrush;          // white; freed with the record
-    INT32 lockApplyPending;     // 1: the next Apply of the device sheet writes the locks
+    // What the last file dialog chose (dlg_file_dialogs.h): the path, or for several files the
+    // folder and the names each ended by a NUL and a final NUL; the offset of the first name;
+    // the setting-file action pending in the manager dialog (0, 5001 save, 5002 load, 5003 delete).
+    WCHAR chosenPath[1025];
+    INT32 chosenNameOffset;
+    INT32 pendingFileAction;
+    INT32 locksChanged;         // 1 once the limitation dialog was confirmed; the device sheet's apply clears it
+    WCHAR savedDriverVersion[9];  // the driver version while a version dialog shows a substitute
 };
 
 VPLX_BEGIN_DECLS

@@ -1,0 +1,129 @@
+// The description predicates of the application interface (api_predicates.h).
+#include "api_predicates.h"
+#include "api_model.h"
+#include "settings/items.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/ui_services.h"
+#include "settings/tables/name_tables.h"
+#include "description/desc_node_rules.h"
+#include "rules/desc_eval.h"
+
+const FeatureNode* ApiFindItemNode(UINT16 item, DriverContext* ctx)
+{
+    if (!ctx) return NULL;
+    const ItemPlacementRow* place = TblFindItemPlacement(item);
+    if (place && place->pageId && place->controlId) {
+        PageRow* page = CtxFindPageById(ctx, place->pageId);
+        ControlRow* control = page ? CtxFindControlByItem(ctx, page, place->controlId) : NULL;
+        if (control && (page->flags & 0x21) && !ItemIsRuleIdDisabled(ctx, page->symbolId)) {
+            const FeatureNode* n = DescFindNodeByNameIndex(control->symbolId, ctx);
+            if (n) return n;
+        }
+    }
+    return DescGetNodeForItem(item, ctx);
+}
+
+INT32 ApiIsItemOffered(DriverContext* ctx, UINT16 item, UINT16 value, INT32 flags)
+{
+    if (!ctx || !RuleIsItemAvailable(ctx, item)) return 0;
+    const FeatureNode* n = ApiFindItemNode(item, ctx);
+    if (!n) return 0;
+    if ((flags & API_OFFER_NOT_DISABLED) && RuleIsOptionDisabled(n, value, ctx)) return 0;
+    if ((flags & API_OFFER_NOT_GREYED) && RuleIsOptionGreyed(n, value, ctx)) return 0;
+    return 1;
+}
+
+// A control shows the node when its symbol is the node's key (the control lookup by symbol).
+static INT32 ShownOn(DriverContext* ctx, UINT16 item, PageRow* onlyPage)
+{
+    const FeatureNode* n = DescGetNodeForItem(item, ctx);
+    if (!n || !CtxFindControlById(ctx, onlyPage, n->key)) return 0;
+    return RuleIsOptionDisabled(n, 0, ctx) ? 0 : 1;
+}
+
+INT32 ApiIsItemShown(DriverContext* ctx, UINT16 item) { return ctx ? ShownOn(ctx, item, NULL) : 0; }
+
+INT32 ApiIsItemShownOnPage(DriverContext* ctx, UINT16 item, UINT16 pageId)
+{
+    if (!ctx) return 0;
+    PageRow* page = CtxFindPageById(ctx, pageId);
+    return page ? ShownOn(ctx, item, page) : 0;
+}
+
+INT32 RuleIsValueDisabledByAltId(UINT16 symbolId, UINT16 value, DriverContext* ctx)
+{
+    const RuleSet* rules = ctx ? DescFindRuleSetByNameIndex(symbolId, ctx) : NULL;
+    return rules ? (RuleOptionIsDisabledRec(rules, value, ctx) ? 1 : 0) : -1;
+}
+
+INT32 RuleIsValueHiddenByAltId(UINT16 symbolId, UINT16 value, DriverContext* ctx)
+{
+    const RuleSet* rules = ctx ? DescFindRuleSetByNameIndex(symbolId, ctx) : NULL;
+    return rules ? (RuleOptionIsGreyedRec(rules, value, ctx) ? 1 : 0) : -1;
+}
+
+INT32 ApiIsControlOffered(DriverContext* ctx, UINT16 pageId, UINT16 controlId, INT32 flags)
+{
+    if (!ctx) return 0;
+    PageRow* page = CtxFindPageById(ctx, pageId);
+    ControlRow* control = page ? CtxFindControlByItem(ctx, page, controlId) : NULL;
+    if (!control || !control->symbolId) return 0;
+    if ((flags & API_OFFER_NOT_DISABLED) && RuleIsValueDisabledByAltId(control->symbolId, 0, ctx) != 0) return 0;
+    if (flags & API_OFFER_NOT_GREYED) return RuleIsValueHiddenByAltId(control->symbolId, 0, ctx) == 0 ? 1 : 0;
+    return 1;
+}
+
+// ---- listers ------------------------------------------------------------------------------------
+
+namespace {
+
+// One walk over the options of the item's main pick-one node: put is called for every option
+// the flags keep, with its value symbol; FALSE from the walk's checks ends it with -1.
+template <typename Put>
+INT32 WalkOptions(DriverContext* ctx, UINT16 item, INT32 flags, Put put)
+{
+    if (!ctx) return -1;
+    const FeatureNode* node = DescGetNodeForItem(item, ctx);
+    if (!node || DESC_KIND(node->type) != DESC_TYPE_PICKONE || !node->value) return -1;
+    INT32 n = 0;
+    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+        UINT16 option = ItemGetNodeValue(node, e, NULL);
+        const ValueNameRow* symbol = CtxFindValueSymbol(item, option);
+        if (!symbol || !symbol->kind || !symbol->name || !symbol->name[0]) return -1;
+        if ((flags & API_OFFER_NOT_DISABLED) &&
+            (RuleIsOptionDisabled(node, option, ctx) || RuleIsOptionGreyed(node, option, ctx)))
+            continue;
+        put(n, option, symbol);
+        n++;
+    }
+    return n > 0 ? n : -1;
+}
+
+}  // namespace
+
+INT32 ApiListValueCodes(DriverContext* ctx, UINT16* codes, INT32 capacity, UINT16 item, INT32 flags)
+{
+    INT32 written = 0;
+    INT32 n = WalkOptions(ctx, item, flags, [&](INT32 index, UINT16, const ValueNameRow* symbol) {
+        if (codes && index < capacity) {
+            codes[index] = (UINT16)symbol->storedValue;
+            written++;
+        }
+    });
+    return n < 0 || !codes ? n : written;
+}
+
+INT32 ApiListValueNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 capacity, UINT16 item, INT32 flags)
+{
+    if (names && width <= 0) return -1;
+    INT32 written = 0;
+    INT32 n = WalkOptions(ctx, item, flags, [&](INT32 index, UINT16 option, const ValueNameRow*) {
+        if (!names || index >= capacity) return;
+        LPWSTR field = names + (SIZE_T)index * (SIZE_T)width;
+        ZeroMemory(field, (SIZE_T)width * sizeof(WCHAR));
+        ResLoadString(ctx, option, field, width, TRUE);
+        written++;
+    });
+    return n < 0 || !names ? n : written;
+}

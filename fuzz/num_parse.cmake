@@ -1,0 +1,1 @@
+vplx_fuzz_target(num_parse LIBS vplxui_pages)

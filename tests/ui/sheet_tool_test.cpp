@@ -1,0 +1,68 @@
+// vplxprops sheet --script on a demo root: a played document sheet reports the devmode's
+// changes, a played device sheet the printer data it stored, Cancel writes nothing, and bad
+// scripts are refused with the line and the reason.
+#include "tool_root.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class SheetToolTest : public ToolRootTest {
+protected:
+    SheetToolTest() : ToolRootTest("sheet-tool-test") {}
+};
+
+TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
+{
+    ToolWrite(dir_ / "doc.txt", "# three copies, landscape\nset dmCopies 3\nset dmOrientation 2\ntab 1\nok\n");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script doc.txt --png pics");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "sheet: document, result IDOK")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  dmCopies: 1 -> 3\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  dmOrientation: 1 -> 2\n")) << r.out;
+    // The paper turns with the orientation.
+    EXPECT_TRUE(Has(r.out, "  dmPaperWidth: 2100 -> 2970\n")) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "pics" / "sheet-1002.png"));
+
+    ToolWrite(dir_ / "cancel.txt", "set dmCopies 4\ncancel\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script cancel.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "result IDCANCEL\ndevmode: not written\nprinter data: 0 written\nini: 0 written\n")) << r.out;
+
+    ToolWrite(dir_ / "device.txt", "set vdmSourceOptionTypeDuplex 0\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --script device.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "sheet: device, result TRUE")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  PrinterDriverData\\Duplex: [01 00 00 00] -> [00 00 00 00]\n")) << r.out;
+}
+
+TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
+{
+    struct Case {
+        const char* script;
+        int rc;
+        const char* says;
+    } cases[] = {
+        {"tub 1\n", 1, "line 1 (\"tub 1\"): unknown step \"tub\""},
+        {"# fine\nclick x\n", 1, "line 2 (\"click x\"): click needs a control id"},
+        {"ok now\n", 1, "ok takes nothing after it"},
+        {"set vdmNoSuchThing 1\nok\n", 1, "line 1: the model has no setting \"vdmNoSuchThing\""},
+        {"set dmCopies many\nok\n", 1, "takes a whole number, not \"many\""},
+        {"tab 1\n", 1, "still open at the end of the script"},
+        {"ok\ncancel\n", 1, "closed before the script's line 2"},
+        {"tab 40\nok\n", 1, "the sheet has no tab 40"},
+    };
+    for (const Case& c : cases) {
+        ToolWrite(dir_ / "bad.txt", c.script);
+        ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script bad.txt");
+        EXPECT_EQ(r.rc, c.rc) << c.script << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, c.says)) << c.script << ": " << r.err;
+    }
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --device --script bad.txt");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_TRUE(Has(r.err, "choose one of --doc and --device")) << r.err;
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script missing.txt");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(Has(r.err, "missing.txt")) << r.err;
+}
+
+}  // namespace

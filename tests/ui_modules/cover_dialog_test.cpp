@@ -1,0 +1,289 @@
+// The chapter dialog through the covers module's callbacks on the default model: the page text
+// added by the Add code, the questions before Delete and Delete all, the Delete button's grey
+// state, Cancel and OK of the dialog, the history snapshot, the lists' rows and the chapter
+// switch's warning.
+#include "module_page.h"
+#include "features/cover_chapters.h"
+#include "modules/mod_cover_dlg.h"
+#include "settings/context.h"
+#include "settings/items.h"
+#include "settings/page_services.h"
+#include "settings/tables/item_ids.h"
+#include <vplxgdi.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { TEXT_EDIT = 2776, LIST = 2800, DELETE_BUTTON = 2802, SWITCH = 2726, CVRMARK_LIST = 2813 };
+
+class CoverDialogTest : public ModulePageTest {
+protected:
+    void SetUp() override
+    {
+        ModulePageTest::SetUp();
+        if (HasFatalFailure()) return;
+        Store(ITEM_wdmChapterMax, 10);
+        Store(ITEM_wdmChapterTrayMax, 3);
+        Store(ITEM_wdmChapterNum, 0);
+        page_ = UsePage(1044, {{TEXT_EDIT, u"Edit", 0, ITEM_wdmChapterPage},
+                               {LIST, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY, 0},
+                               {DELETE_BUTTON, u"Button", 0, 0}});
+        ASSERT_TRUE(page_);
+        ASSERT_EQ(Dialog(FM_COVERS, page_, LIST, WM_INITDIALOG), 1);
+    }
+    // Types a page text and presses Add (the description's action code).
+    void Add(const char16_t* text, int kind = 0)
+    {
+        Store(ITEM_wdmChapterKind, kind);
+        SetText(ITEM_wdmChapterPage, text);
+        CtxQueryFeatureModules(ctx_, 300);
+    }
+    std::vector<int> Pages()
+    {
+        std::vector<int> p;
+        for (INT32 i = 0; i < PgCoverChapterCount(ctx_); i++) {
+            ChapterRecord* r = PgCoverChapterRecord(ctx_, i);
+            if (r) p.push_back(r->page);
+        }
+        return p;
+    }
+    INT32 Selected() { return (INT32)SendMessageW(Window(page_, LIST), LB_GETCURSEL, 0, 0); }
+    PageRow* page_ = nullptr;
+};
+
+TEST_F(CoverDialogTest, TheListOpensWithOnePlaceholderRowPerEntryAndThePageTextEmpty)
+{
+    EXPECT_EQ(SendMessageW(Window(page_, LIST), LB_GETCOUNT, 0, 0), 10);
+    EXPECT_EQ(Selected(), 0);
+    SetText(ITEM_wdmChapterPage, u"4");
+    EXPECT_EQ(Dialog(FM_COVERS, page_, TEXT_EDIT, WM_INITDIALOG), 0);
+    EXPECT_EQ(Text(ITEM_wdmChapterPage), u"");
+    // Another page's controls are not the module's.
+    PageRow* other = CtxFindPageById(ctx_, 1001);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(CtxDispatchDialogMessage(ctx_, other, NULL, WM_INITDIALOG, 0, 0), 0);
+}
+
+TEST_F(CoverDialogTest, AddTakesThePageTextOrNamesItsWarning)
+{
+    struct Case {
+        const char16_t* text;
+        int kind;
+        std::vector<int> pages;
+        const char16_t* warning;   // the box shown, or nullptr
+        INT32 selected;
+    } cases[] = {
+        {u"3,1,2", 0, {1, 2, 3}, nullptr, 2},
+        {u"5-3", 0, {3, 4, 5}, nullptr, 2},
+        {u"5-3", 3, {3}, nullptr, 0},
+        {u"7-", 0, {}, u"#10073", 0},
+        {u"1,,2", 0, {}, u"#10073", 0},
+        {u"30001", 0, {}, u"#10073", 0},
+        {u"12a", 0, {}, u"#12049", 0},
+        {u"1-11", 0, {}, u"#10065", 0},
+        {u"", 0, {}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        PgCoverClearChapters(ctx_);
+        SendMessageW(Window(page_, LIST), LB_SETCURSEL, 0, 0);
+        TakeBoxes();
+        Add(c.text, c.kind);
+        std::vector<std::u16string> boxes = TakeBoxes();
+        std::string name(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(Pages(), c.pages) << name << " kind " << c.kind;
+        if (c.warning) {
+            ASSERT_EQ(boxes.size(), 1u) << name;
+            EXPECT_NE(boxes[0].find(c.warning), std::u16string::npos) << name;
+        } else {
+            EXPECT_TRUE(boxes.empty()) << name;
+        }
+        EXPECT_EQ(Selected(), c.selected) << name;
+    }
+    // The range entry keeps its text.
+    PgCoverClearChapters(ctx_);
+    Add(u"5-3", 3);
+    ASSERT_EQ(Pages(), std::vector<int>{3});
+    EXPECT_EQ(std::u16string(PgCoverChapterRecord(ctx_, 0)->range), u"3-5");
+}
+
+TEST_F(CoverDialogTest, DeleteAsksFirstAndKeepsTheSelectionOnTheList)
+{
+    Add(u"1,2,3");
+    struct Case {
+        INT32 select;
+        int answer;
+        std::vector<int> pages;
+        INT32 selected;
+    } cases[] = {
+        {1, IDCANCEL, {1, 2, 3}, 1},
+        {1, IDOK, {1, 3}, 1},
+        {1, IDOK, {1}, 0},       // the last entry went: the row before it is selected
+        {0, IDOK, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SendMessageW(Window(page_, LIST), LB_SETCURSEL, (WPARAM)c.select, 0);
+        Answer({c.answer});
+        CtxQueryFeatureModules(ctx_, 301);
+        std::vector<std::u16string> boxes = TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(u"#10064"), std::u16string::npos);
+        EXPECT_EQ(Pages(), c.pages);
+        EXPECT_EQ(Selected(), c.selected);
+    }
+    // Nothing selected, or a row past the entries: no question, nothing deleted.
+    Add(u"4");
+    SendMessageW(Window(page_, LIST), LB_SETCURSEL, (WPARAM)-1, 0);
+    CtxQueryFeatureModules(ctx_, 301);
+    SendMessageW(Window(page_, LIST), LB_SETCURSEL, 5, 0);
+    CtxQueryFeatureModules(ctx_, 301);
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(Pages(), std::vector<int>{4});
+}
+
+TEST_F(CoverDialogTest, DeleteAllAsksFirst)
+{
+    Add(u"2,4");
+    Answer({IDCANCEL});
+    CtxQueryFeatureModules(ctx_, 302);
+    EXPECT_EQ(Pages(), (std::vector<int>{2, 4}));
+    SendMessageW(Window(page_, LIST), LB_SETCURSEL, 1, 0);
+    Answer({IDOK});
+    CtxQueryFeatureModules(ctx_, 302);
+    EXPECT_TRUE(Pages().empty());
+    EXPECT_EQ(Stored(ITEM_wdmChapterNum), 0);
+    EXPECT_EQ(Selected(), 0);
+    std::vector<std::u16string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].find(u"#12001"), std::u16string::npos);
+}
+
+TEST_F(CoverDialogTest, TheDeleteButtonIsGreyWithoutASelectedEntry)
+{
+    Add(u"6");
+    ControlRow* button = Control(page_, DELETE_BUTTON);
+    struct Case {
+        INT32 select;
+        UINT64 handled;
+    } cases[] = {{0, 0}, {-1, 1}, {3, 1}};
+    for (const Case& c : cases) {
+        SendMessageW(Window(page_, LIST), LB_SETCURSEL, (WPARAM)c.select, 0);
+        button->state = 0;
+        ControlStateEvent e = {button, page_, 0};
+        CtxBroadcastEvent(ctx_, CTX_EVENT_CONTROL_STATE, &e);
+        EXPECT_EQ(e.handled, c.handled) << c.select;
+        EXPECT_EQ((button->state & CONTROL_STATE_GREY_MASK) >> CONTROL_STATE_GREY_SHIFT, (UINT32)c.handled) << c.select;
+    }
+}
+
+TEST_F(CoverDialogTest, CancelRestoresTheCountAndTheHistoryTheTable)
+{
+    Add(u"1,5");
+    ASSERT_TRUE(CtxPushDevmodeHistory(ctx_));                      // the dialog opens
+    ASSERT_EQ(Dialog(FM_COVERS, page_, LIST, WM_INITDIALOG), 1);
+    SendMessageW(Window(page_, LIST), LB_SETCURSEL, 0, 0);
+    Answer({IDOK});
+    CtxQueryFeatureModules(ctx_, 301);
+    Add(u"9");
+    ASSERT_EQ(Pages(), (std::vector<int>{5, 9}));
+    ModSubDialogClosedEvent closed = {page_, NULL, IDCANCEL};
+    CtxBroadcastEvent(ctx_, 25, &closed);
+    ASSERT_TRUE(CtxPopDevmodeHistory(ctx_, TRUE));
+    EXPECT_EQ(Stored(ITEM_wdmChapterNum), 2);
+    EXPECT_EQ(Pages(), (std::vector<int>{1, 5}));
+
+    // Cancel right after opening restores the count the dialog opened with.
+    ASSERT_EQ(Dialog(FM_COVERS, page_, LIST, WM_INITDIALOG), 1);
+    Add(u"7");
+    CtxBroadcastEvent(ctx_, 25, &closed);
+    EXPECT_EQ(Stored(ITEM_wdmChapterNum), 2);
+}
+
+TEST_F(CoverDialogTest, OkRecountsTheUsedTrays)
+{
+    Store(ITEM_wdmChapterTray, 4);
+    Add(u"2");
+    Store(ITEM_wdmChapterTray, 5);
+    Add(u"8");
+    for (UINT16 slot : {ITEM_wdmChapterUseTray1, ITEM_wdmChapterUseTray2}) Store(slot, 0);
+    Store(ITEM_wdmChapterTrayNum, 0);
+    ModSubDialogClosedEvent ok = {page_, NULL, IDOK};
+    CtxBroadcastEvent(ctx_, 25, &ok);
+    EXPECT_EQ(Stored(ITEM_wdmChapterTrayNum), 2);
+    EXPECT_EQ(Stored(ITEM_wdmChapterUseTray1), 4);
+    EXPECT_EQ(Stored(ITEM_wdmChapterUseTray2), 5);
+    // Another page's sub-dialog leaves the chapters alone.
+    Store(ITEM_wdmChapterTrayNum, 0);
+    PageRow* other = CtxFindPageById(ctx_, 1030);
+    ModSubDialogClosedEvent elsewhere = {other, NULL, IDOK};
+    CtxBroadcastEvent(ctx_, 25, &elsewhere);
+    EXPECT_EQ(Stored(ITEM_wdmChapterTrayNum), 0);
+}
+
+TEST_F(CoverDialogTest, ARowShowsItsNumberPageKindTrayAndPrint)
+{
+    strings_ = {{906, u"Copy"}, {13535, u"Range"}, {909, u"Simplex"}, {915, u"Off"}};
+    Store(ITEM_wdmChapterPrint, 1);
+    Add(u"4-6", 3);
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 320, 20);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    struct Case {
+        UINT row;
+        std::vector<const char*> shown, absent;
+    } cases[] = {
+        {0, {"'1'", "'4-6'", "'Range'", "'Simplex'"}, {}},
+        {1, {"'2'"}, {"'Range'", "'Simplex'"}},      // a row without an entry shows its number only
+    };
+    for (const Case& c : cases) {
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = LIST;
+        item.itemID = c.row;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hDC = dc;
+        item.rcItem = {0, 0, 320, 20};
+        UINT first = PlatGdiGetOpCount();
+        EXPECT_EQ(Dialog(FM_COVERS, page_, LIST, WM_DRAWITEM, LIST, (LPARAM)&item), 1);
+        std::string log;
+        char line[600];
+        for (UINT i = first; i < PlatGdiGetOpCount(); i++) {
+            PlatGdiGetOp(i, line, sizeof line);
+            log += line;
+            log += '\n';
+        }
+        for (const char* s : c.shown) EXPECT_NE(log.find(s), std::string::npos) << c.row << " " << s << "\n" << log;
+        for (const char* s : c.absent) EXPECT_EQ(log.find(s), std::string::npos) << c.row << " " << s;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(CoverDialogTest, SwitchingChaptersOnWarnsOfAnEntryOnTheMainSource)
+{
+    PageRow* cvrmark = UsePage(1042, {{SWITCH, u"Button", BS_AUTOCHECKBOX, ITEM_vdmFuncSelectChapter}});
+    ASSERT_TRUE(cvrmark);
+    Store(ITEM_wdmChapterTray, 4);
+    Add(u"3");
+    struct Case {
+        BOOL checked;
+        LONG_PTR setting, source;
+        bool warns;
+    } cases[] = {
+        {TRUE, 0, 4, true}, {TRUE, 0, 7, false}, {TRUE, 0, 5, false}, {TRUE, 1, 4, false}, {FALSE, 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        SendMessageW(Window(cvrmark, SWITCH), BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        Store(ITEM_vdmFuncSelectChapter, c.setting);
+        Store(ITEM_dmDefaultSource, c.source);
+        TakeBoxes();
+        EXPECT_EQ(Dialog(FM_COVERS, cvrmark, SWITCH, WM_COMMAND, MAKEWPARAM(SWITCH, BN_CLICKED)), 0);
+        std::vector<std::u16string> boxes = TakeBoxes();
+        EXPECT_EQ(boxes.size(), c.warns ? 1u : 0u) << c.source;
+        if (c.warns && !boxes.empty()) EXPECT_NE(boxes[0].find(u"#10074"), std::u16string::npos);
+    }
+}
+
+}  // namespace

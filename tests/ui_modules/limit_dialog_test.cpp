@@ -1,0 +1,178 @@
+// The limitation dialog through the administrator limits' callback: the locked values' texts,
+// the N-up text, the preset's name, the confirmation on OK and the locks-changed mark, then the
+// lock, relock and unlock of a preset file's entries as the device sheet's apply asks for them.
+#include "module_page.h"
+#include "modules/mod_limit_dlg.h"
+#include "settings/context.h"
+#include "settings/items.h"
+#include "settings/page_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_services.h"
+#include "settings/tables/item_ids.h"
+#include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+enum { TRAY_TEXT = 3142, PRINT_TYPE_TEXT = 3144, MEDIA_TEXT = 3146, NUP_TEXT = 3150, COLOR_TEXT = 3154 };
+
+class LimitDialogTest : public ModulePageTest {
+protected:
+    void SetUp() override
+    {
+        ModulePageTest::SetUp();
+        if (HasFatalFailure()) return;
+        page_ = UsePage(4031, {{TRAY_TEXT, u"Static", 0, 0}, {PRINT_TYPE_TEXT, u"Static", 0, 0},
+                               {MEDIA_TEXT, u"Static", 0, 0}, {NUP_TEXT, u"Edit", ES_MULTILINE, 0},
+                               {COLOR_TEXT, u"Static", 0, 0}, {IDOK, u"Button", 0, 0}});
+        ASSERT_TRUE(page_);
+    }
+    std::u16string Shown(UINT16 id)
+    {
+        WCHAR buf[4096];
+        GetWindowTextW(Window(page_, id), buf, 4096);
+        return buf;
+    }
+    // "#<option>" of a setting's stored value, as the id strings show it.
+    std::u16string OptionText(UINT16 setting, LONG_PTR stored)
+    {
+        LONG_PTR option = ItemStoredToOptionValue(ctx_, ItemFindById(ctx_, setting), stored);
+        std::string s = "#" + std::to_string(option);
+        return std::u16string(s.begin(), s.end());
+    }
+    PageRow* page_ = nullptr;
+};
+
+TEST_F(LimitDialogTest, TheDialogOpensWithTheLockedValuesNotTheCurrentOnes)
+{
+    Store(ITEM_dmDefaultSource, 4);
+    Store(ITEM_dmColor, 2);
+    CtxQueryFeatureModules(ctx_, 312);          // the locked values as the printer data gave them
+    Store(ITEM_dmDefaultSource, 7);
+    Store(ITEM_dmColor, 1);
+    Store(ITEM_vdmLock000InfoBitNupKindAll, 0);
+    EXPECT_EQ(Dialog(FM_LIMITS, page_, 0, WM_INITDIALOG), 0);
+    EXPECT_EQ(Shown(TRAY_TEXT), OptionText(ITEM_dmDefaultSource, 4));
+    EXPECT_EQ(Shown(COLOR_TEXT), OptionText(ITEM_dmColor, 2));
+    EXPECT_EQ(Shown(NUP_TEXT), OptionText(ITEM_vdmNUPPOSTKind, Stored(ITEM_wdmLock003Info)));
+    EXPECT_EQ(std::string((const char*)PresetGetNameBuffer(ctx_)), "");
+
+    // Every N-up choice locked: one line per selectable N-up kind.
+    Store(ITEM_vdmLock000InfoBitNupKindAll, 1);
+    PgLimitShowNupText(ctx_, page_);
+    std::u16string all = Shown(NUP_TEXT);
+    size_t lines = 1;
+    for (size_t at = all.find(u"\r\n"); at != std::u16string::npos; at = all.find(u"\r\n", at + 2)) lines++;
+    EXPECT_GT(lines, 1u) << std::string(all.begin(), all.end());
+    EXPECT_EQ(all.find(u"\r\n\r\n"), std::u16string::npos);
+    EXPECT_EQ(all[0], u'#');
+}
+
+TEST_F(LimitDialogTest, OkAsksAndOnlyAConfirmedOkMarksTheLocksChanged)
+{
+    Store(ITEM_vdmLockDstResolutionBoth, 3);
+    Store(ITEM_wdmLock007Info, 0);
+    Answer({IDCANCEL});
+    EXPECT_EQ(Dialog(FM_LIMITS, page_, IDOK, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)), 1);   // stays open
+    EXPECT_FALSE(PgLimitLocksChanged(ctx_));
+    EXPECT_EQ(Stored(ITEM_wdmLock007Info), 0);
+    Answer({IDOK});
+    EXPECT_EQ(CtxDispatchDialogMessage(ctx_, page_, Control(page_, IDOK), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0), 0);
+    EXPECT_TRUE(PgLimitLocksChanged(ctx_));
+    EXPECT_EQ(Stored(ITEM_wdmLock007Info), 3);
+    std::vector<std::u16string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find(u"#12034"), std::u16string::npos);
+    PgLimitClearLocksChanged(ctx_);
+    EXPECT_FALSE(PgLimitLocksChanged(ctx_));
+    // A command of another control is not the OK of the page.
+    EXPECT_EQ(Dialog(FM_LIMITS, page_, TRAY_TEXT, WM_COMMAND, MAKEWPARAM(TRAY_TEXT, BN_CLICKED)), 0);
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(LimitDialogTest, LockRelockAndUnlockOfAPresetFileMatchTheGoldenText)
+{
+    WCHAR dir[261];
+    ASSERT_TRUE(LocGetUserDir(dir, 261, ctx_));
+    std::u16string file = std::u16string(dir) + u"\\locked.vsu";
+    std::u16string list = UsetGetListSection(ctx_), section = CtxGetPrinterName(ctx_);
+    std::u16string ini = LocGetUserIniPath(ctx_);
+    WritePrivateProfileStringW(list.c_str(), u"Count", u"1", ini.c_str());
+    WritePrivateProfileStringW(list.c_str(), u"PresetList0", file.c_str(), ini.c_str());
+    WritePrivateProfileStringW(section.c_str(), u"dmDefaultSource", u"7", file.c_str());
+    WritePrivateProfileStringW(section.c_str(), u"dmColor", u"1", file.c_str());
+
+    std::string log;
+    struct Step {
+        const char* name;
+        LONG_PTR trayLock, colorLock, source, color;
+    } steps[] = {
+        {"lock tray and colour", 1, 1, 4, 2},
+        {"relock with new values", 1, 1, 5, 2},
+        {"unlock the colour", 1, 0, 5, 2},
+        {"unlock the tray", 0, 0, 5, 2},
+    };
+    for (const Step& s : steps) {
+        Store(ITEM_vdmLock000InfoBitTray, s.trayLock);
+        Store(ITEM_vdmLock001InfoBitColor, s.colorLock);
+        Store(ITEM_dmDefaultSource, s.source);
+        Store(ITEM_dmColor, s.color);
+        Answer({IDOK});
+        ASSERT_EQ(Dialog(FM_LIMITS, page_, IDOK, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)), 0);
+        ASSERT_TRUE(PgLimitLocksChanged(ctx_));
+        // What the device sheet's apply does with the mark: the quality files, then the presets.
+        CtxBroadcastEvent(ctx_, 60, NULL);
+        CtxBroadcastEvent(ctx_, 59, NULL);
+        PgLimitClearLocksChanged(ctx_);
+        log += std::string("## ") + s.name + "\n" + ReadHostFile(Host(file.c_str())) + "\n";
+    }
+    std::ifstream in(std::string(VPLX_FIXTURE_DIR) + "/limit_lock_cycle.txt", std::ios::binary);
+    std::string golden((std::istreambuf_iterator<char>(in)), {});
+    if (golden != log) {
+        std::ofstream(std::string(VPLX_BIN_DIR) + "/limit_lock_cycle.txt", std::ios::binary) << log;
+        FAIL() << "the preset file differs from tests/ui_modules/fixtures/limit_lock_cycle.txt; the new text is "
+               << VPLX_BIN_DIR << "/limit_lock_cycle.txt\n" << log;
+    }
+}
+
+TEST_F(LimitDialogTest, ThePrintTypeUnderTheLockKeepsOnlyTypesThatCanBeLocked)
+{
+    struct Case {
+        LONG_PTR type, kept;
+    } cases[] = {{1, 1}, {2, 1}, {3, 3}, {5, 3}, {7, 3}, {0, 0}, {10, 10}};
+    Store(ITEM_vdmLockPrnMethod, 9);
+    for (const Case& c : cases) {
+        Store(ITEM_vdmPrnMethod, c.type);
+        CtxQueryFeatureModules(ctx_, 326);
+        EXPECT_EQ(Stored(ITEM_vdmLockPrnMethod), c.kept) << c.type;
+    }
+}
+
+TEST_F(LimitDialogTest, WatermarksGetLockedCopiesThatTheLockDeletesAgain)
+{
+    ASSERT_TRUE(UsetSetStampCount(ctx_, 2));
+    std::u16string ini = LocGetUserIniPath(ctx_);
+    auto Section = [&](int i) {
+        WCHAR name[64], buf[4096];
+        PgLimitStampLockSection(ctx_, i, name);
+        DWORD n = GetPrivateProfileSectionW(name, buf, 4096, ini.c_str());
+        return std::make_pair(std::u16string(name), n);
+    };
+    EXPECT_EQ(Section(0).second, 0u);
+    Store(ITEM_vdmPrnMethod, 3);
+    CtxBroadcastEvent(ctx_, 61, NULL);
+    for (int i = 0; i < 2; i++) {
+        auto s = Section(i);
+        EXPECT_EQ(s.first.substr(0, 6), i ? u"Stamp1" : u"Stamp0");
+        EXPECT_EQ(s.first.substr(s.first.size() - 4), u"Lock");
+        EXPECT_GT(s.second, 0u) << i;
+    }
+    EXPECT_EQ(Stored(ITEM_vdmPrnMethod), 3);     // the settings are as before the copies
+    CtxBroadcastEvent(ctx_, 62, NULL);
+    EXPECT_EQ(Section(0).second, 0u);
+    EXPECT_EQ(Section(1).second, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,528 @@
+// vplxprops sheet --script (see sheet_run_verbs.h): the document sheet as an application's
+// print dialog opens it (a document-properties request that prompts, with an output devmode) or
+// the device sheet as PrinterProperties opens it, both through the library's entry-point bodies
+// in this process, played by the script's steps one per turn of the sheet's modal loop.
+//
+// A script is a text file, one step a line ('#' starts a comment line):
+//   tab INDEX            choose the sheet's tab INDEX
+//   click ID             click control ID of the current page (or of the sheet: OK 1, Cancel 2)
+//   type ID TEXT         type TEXT into control ID
+//   select ID INDEX      choose entry INDEX of list or combo box ID
+//   set NAME VALUE       set the setting NAME (its key name, or its item number) of the sheet's
+//                        settings as a control of the page does: a number for a numeric
+//                        setting, the rest of the line for a text setting
+//   ok | cancel | apply  press the sheet's button
+// What the sheet wrote is found by comparing the printer's state before and after: the devmode
+// (the output devmode for the document sheet, the printer's defaults for the device sheet) item
+// by item, the printer-data values of every key, and the keys of every INI file of the machine
+// root.
+#include "sheet_run_verbs.h"
+#include <windows.h>
+#include <winspool.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <vplxgdi.h>
+#include <vplxplat.h>
+#include <vplxui.h>
+#include <stdio.h>
+#include <string.h>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+#include "settings/context.h"
+#include "settings/devmode_decode.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "tool_args.h"
+#include "tool_files.h"
+#include "tool_text.h"
+#include "ui_entry.h"
+#include "ui_tables.h"
+
+namespace {
+const char kTool[] = "vplxprops";
+const size_t kMaxScriptBytes = 64 * 1024;
+const size_t kMaxIniBytes = 4 * 1024 * 1024;
+const UINT kMaxSteps = 1000;
+
+int Fail(const std::string& why)
+{
+    fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+    return TOOL_EXIT_FAILED;
+}
+
+int Usage(const std::string& why)
+{
+    if (!why.empty()) fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+    fprintf(stderr, "%s: usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR]\n", kTool);
+    return TOOL_EXIT_USAGE;
+}
+
+// ---- the script --------------------------------------------------------------------------------
+
+enum StepKind { STEP_TAB, STEP_CLICK, STEP_TYPE, STEP_SELECT, STEP_SET, STEP_OK, STEP_CANCEL, STEP_APPLY };
+struct Step {
+    StepKind kind;
+    int line;
+    long id = 0, number = 0;
+    std::string name, text;  // set: the setting; type/set: the text
+};
+
+std::vector<std::string> Words(const std::string& s)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) i++;
+        size_t e = i;
+        while (e < s.size() && s[e] != ' ' && s[e] != '\t') e++;
+        if (e > i) out.push_back(s.substr(i, e - i));
+        i = e;
+    }
+    return out;
+}
+
+// The text after the first n words of a line.
+std::string RestAfter(const std::string& line, size_t n)
+{
+    size_t i = 0;
+    for (size_t w = 0; w < n; w++) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') i++;
+    }
+    if (i < line.size()) i++;
+    return i < line.size() ? line.substr(i) : std::string();
+}
+
+bool WholeNumber(const std::string& s, long lo, long hi, long* out)
+{
+    bool negative = !s.empty() && s[0] == '-';
+    if (negative && lo >= 0) return false;
+    uint64_t v = 0;
+    if (!ToolParseNumber(s.c_str() + (negative ? 1 : 0), 0, (uint64_t)(negative ? -lo : hi), &v)) return false;
+    *out = negative ? -(long)v : (long)v;
+    return *out >= lo && *out <= hi;
+}
+
+bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* why)
+{
+    int lineNo = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() + 1 : end + 1;
+        lineNo++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> w = Words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        Step s;
+        s.line = lineNo;
+        const std::string& verb = w[0];
+        std::string where = "line " + std::to_string(lineNo) + " (\"" + line + "\"): ";
+        if (verb == "ok" || verb == "cancel" || verb == "apply") {
+            if (w.size() != 1) return *why = where + verb + " takes nothing after it", false;
+            s.kind = verb == "ok" ? STEP_OK : verb == "cancel" ? STEP_CANCEL : STEP_APPLY;
+        } else if (verb == "tab") {
+            if (w.size() != 2 || !WholeNumber(w[1], 0, 98, &s.number)) return *why = where + "tab needs a tab index from 0 to 98", false;
+            s.kind = STEP_TAB;
+        } else if (verb == "click" || verb == "type" || verb == "select") {
+            if (w.size() < 2 || !WholeNumber(w[1], 1, 65535, &s.id)) return *why = where + verb + " needs a control id from 1 to 65535", false;
+            if (verb == "click") {
+                if (w.size() != 2) return *why = where + "click takes only the control id", false;
+                s.kind = STEP_CLICK;
+            } else if (verb == "type") {
+                s.kind = STEP_TYPE;
+                s.text = RestAfter(line, 2);
+            } else {
+                if (w.size() != 3 || !WholeNumber(w[2], 0, 65535, &s.number)) return *why = where + "select needs an entry index from 0 to 65535", false;
+                s.kind = STEP_SELECT;
+            }
+        } else if (verb == "set") {
+            if (w.size() < 3) return *why = where + "set needs a setting and a value", false;
+            s.kind = STEP_SET;
+            s.name = w[1];
+            s.text = RestAfter(line, 2);
+        } else {
+            return *why = where + "unknown step \"" + verb + "\"", false;
+        }
+        if (steps->size() >= kMaxSteps) return *why = "a script holds at most " + std::to_string(kMaxSteps) + " steps", false;
+        steps->push_back(s);
+    }
+    return true;
+}
+
+// ---- the printer's state ---------------------------------------------------------------------------
+
+typedef std::map<std::string, std::string> StateMap;
+
+std::string DataText(DWORD type, const BYTE* data, DWORD size)
+{
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && size % 2 == 0) {
+        std::u16string s((const char16_t*)data, size / 2);
+        while (!s.empty() && s.back() == 0) s.pop_back();
+        return "\"" + ToolUtf8((LPCWSTR)s.c_str(), s.size()) + "\"";
+    }
+    if (type == REG_DWORD && size == 4) {
+        DWORD v;
+        memcpy(&v, data, 4);
+        return std::to_string(v);
+    }
+    if (size <= 8) {
+        std::string hex;
+        for (DWORD i = 0; i < size; i++) {
+            char b[4];
+            snprintf(b, sizeof b, "%02x", data[i]);
+            hex += (i ? " " : "") + std::string(b);
+        }
+        return "[" + hex + "]";
+    }
+    return std::to_string(size) + " bytes";
+}
+
+// Every printer-data value under the key, with its subkeys.
+void SnapshotData(HANDLE printer, const std::u16string& key, StateMap* out, int depth)
+{
+    if (depth > 8) return;
+    DWORD need = 0, count = 0;
+    if (EnumPrinterDataExW(printer, (LPCWSTR)key.c_str(), NULL, 0, &need, &count) == ERROR_MORE_DATA && need) {
+        std::vector<BYTE> buf(need);
+        if (EnumPrinterDataExW(printer, (LPCWSTR)key.c_str(), buf.data(), need, &need, &count) == ERROR_SUCCESS) {
+            const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)buf.data();
+            for (DWORD i = 0; i < count; i++) {
+                std::string name = ToolUtf8(key.c_str()) + "\\" + ToolUtf8(v[i].pValueName);
+                (*out)[name] = DataText(v[i].dwType, v[i].pData, v[i].cbData);
+            }
+        }
+    }
+    need = 0;
+    if (EnumPrinterKeyW(printer, (LPCWSTR)key.c_str(), NULL, 0, &need) != ERROR_MORE_DATA || !need) return;
+    std::vector<WCHAR> keys(need / 2 + 1, 0);
+    if (EnumPrinterKeyW(printer, (LPCWSTR)key.c_str(), keys.data(), need, &need) != ERROR_SUCCESS) return;
+    for (const WCHAR* k = keys.data(); *k; k += std::char_traits<char16_t>::length(k) + 1)
+        SnapshotData(printer, key.empty() ? std::u16string(k) : key + u"\\" + std::u16string(k), out, depth + 1);
+}
+
+// An INI file's text: UTF-16 with its byte-order mark, else the bytes as they are.
+std::string IniText(const std::string& bytes)
+{
+    if (bytes.size() >= 2 && (BYTE)bytes[0] == 0xFF && (BYTE)bytes[1] == 0xFE)
+        return ToolUtf8((LPCWSTR)(bytes.data() + 2), (bytes.size() - 2) / 2);
+    return bytes;
+}
+
+// The keys of every INI file of the machine root, as "C:\path [section] key".
+void SnapshotIni(StateMap* out)
+{
+    std::error_code ec;
+    std::filesystem::path root = PlatGetRootDir();
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return (char)tolower((unsigned char)c); });
+        if (ext != ".ini" || it->path().filename() == "machine.ini") continue;
+        std::string bytes, why;
+        if (!ToolReadFile(it->path().string().c_str(), kMaxIniBytes, &bytes, &why)) continue;
+        std::string rel = std::filesystem::relative(it->path(), root, ec).generic_string();
+        // The drive folder is the drive letter.
+        size_t slash = rel.find('/');
+        if (slash == 1) rel = rel.substr(0, 1) + ":" + rel.substr(1);
+        std::replace(rel.begin(), rel.end(), '/', '\\');
+        std::string text = IniText(bytes), section;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '[') {
+                size_t close = line.find(']');
+                section = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+                continue;
+            }
+            size_t eq = line.find('=');
+            if (eq == std::string::npos || line[0] == ';') continue;
+            (*out)[rel + " [" + section + "] " + line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+}
+
+// Prints the entries that differ; their number.
+int PrintChanges(const char* what, const StateMap& before, const StateMap& after)
+{
+    std::vector<std::string> lines;
+    for (auto& a : after) {
+        auto b = before.find(a.first);
+        if (b == before.end()) lines.push_back("  " + a.first + ": (none) -> " + a.second);
+        else if (b->second != a.second) lines.push_back("  " + a.first + ": " + b->second + " -> " + a.second);
+    }
+    for (auto& b : before)
+        if (!after.count(b.first)) lines.push_back("  " + b.first + ": " + b.second + " -> (deleted)");
+    printf("%s: %zu written\n", what, lines.size());
+    for (const std::string& l : lines) printf("%s\n", l.c_str());
+    return (int)lines.size();
+}
+
+// ---- the devmode, item by item ----------------------------------------------------------------------
+
+std::string ValueText(DriverContext* ctx, ItemDescriptor* row)
+{
+    UINT type = ITEM_TYPE(row->sizeType);
+    if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8) {
+        std::vector<WCHAR> text(ItemStringCapacity(row) + 1, 0);
+        ItemGetString(ctx, row, text.data());
+        if (DmIsSecretItem((UINT16)row->id)) return ToolSecretText(std::char_traits<char16_t>::length(text.data()));
+        return "\"" + ToolUtf8(text.data()) + "\"";
+    }
+    return std::to_string((long long)ItemReadStoredValue(ctx, row));
+}
+
+// The items whose bytes lie in the devmode and differ between the two devmodes.
+void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, const std::vector<BYTE>& after)
+{
+    BYTE* values = (BYTE*)ctx->values;
+    std::vector<BYTE> own(values, values + UI_EXCHANGE_SIZE);
+    std::vector<std::string> lines;
+    for (INT i = 0; i < ctx->items->count; i++) {
+        ItemDescriptor* row = &ctx->items->rows[i];
+        if (ItemIsListId(row->id)) continue;
+        BYTE* p = ItemValuePtr(ctx, row);
+        UINT size = ITEM_SIZE(row->sizeType);
+        if (!p || !size || p < values || p + size > values + UI_EXCHANGE_SIZE) continue;
+        size_t at = (size_t)(p - values);
+        if (!memcmp(before.data() + at, after.data() + at, size)) continue;
+        memcpy(values, before.data(), UI_EXCHANGE_SIZE);
+        std::string was = ValueText(ctx, row);
+        memcpy(values, after.data(), UI_EXCHANGE_SIZE);
+        std::string now = ValueText(ctx, row);
+        if (was == now) continue;
+        LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
+        lines.push_back("  " + (key ? ToolUtf8(key) : std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
+    }
+    memcpy(values, own.data(), UI_EXCHANGE_SIZE);
+    printf("devmode: %zu settings changed\n", lines.size());
+    for (const std::string& l : lines) printf("%s\n", l.c_str());
+}
+
+// The printer's default devmode as a silent document-properties request gives it.
+bool DefaultDevmode(HANDLE printer, std::u16string& name, std::vector<BYTE>* out)
+{
+    out->assign(UI_EXCHANGE_SIZE, 0);
+    return UiDocumentProperties(NULL, printer, &name[0], (DEVMODEW*)out->data(), NULL, DM_OUT_BUFFER) == IDOK;
+}
+
+// ---- playing the sheet -----------------------------------------------------------------------------
+
+struct Play {
+    const std::vector<Step>* steps;
+    size_t next = 0;
+    std::string error;
+    std::string pngDir;
+    int pictures = 0;
+    std::vector<std::string> boxes;
+};
+
+ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
+{
+    long id;
+    if (WholeNumber(name, 1, 65535, &id)) return ItemFindById(ctx, (UINT16)id);
+    std::u16string w = ToolWide(name.c_str());
+    for (INT i = 0; i < ctx->items->count; i++) {
+        LPCWSTR key = ItemGetKeyName(ctx, (UINT16)ctx->items->rows[i].id);
+        if (key && !lstrcmpiW(key, (LPCWSTR)w.c_str())) return &ctx->items->rows[i];
+    }
+    return NULL;
+}
+
+bool SetSetting(HWND page, const Step& s, std::string* why)
+{
+    DriverContext* ctx = page ? (DriverContext*)GetWindowLongPtrW(page, DWLP_USER) : NULL;
+    if (!ctx) return *why = "the sheet shows no page of the driver", false;
+    ItemDescriptor* d = FindSetting(ctx, s.name);
+    if (!d) return *why = "the model has no setting \"" + s.name + "\"", false;
+    UINT type = ITEM_TYPE(d->sizeType);
+    if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8) {
+        if (s.text.size() + 1 > ItemStringCapacity(d)) return *why = "the text is longer than \"" + s.name + "\" holds", false;
+        if (!ItemSetString(ctx, d, (LPCWSTR)ToolWide(s.text.c_str()).c_str())) return *why = "\"" + s.name + "\" refused the text", false;
+        return true;
+    }
+    long v;
+    if (!WholeNumber(s.text, -2147483647L, 2147483647L, &v)) return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
+    if (!ItemSetStoredValueById(ctx, (UINT16)d->id, v, NULL)) return *why = "\"" + s.name + "\" refused " + s.text, false;
+    return true;
+}
+
+// Each page the sheet made, as DIR/sheet-PAGE.png; the current page is shown again afterwards.
+void WritePictures(HWND sheet, Play* p)
+{
+    HWND current = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    HWND tab = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+    int count = tab ? (int)SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0) : 0;
+    int currentIndex = (int)SendMessageW(sheet, PSM_HWNDTOINDEX, (WPARAM)current, 0);
+    for (int i = 0; i < count; i++) {
+        HWND page = (HWND)SendMessageW(sheet, PSM_INDEXTOHWND, (WPARAM)i, 0);
+        if (!page) continue;
+        SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)i, 0);
+        PlatUiPump();
+        DriverContext* ctx = (DriverContext*)GetWindowLongPtrW(page, DWLP_USER);
+        std::string file = p->pngDir + "/sheet-" + std::to_string(ctx ? ctx->currentPageId : i) + ".png";
+        if (PlatUiWriteWindowPng(sheet, file.c_str())) {
+            printf("picture: %s\n", file.c_str());
+            p->pictures++;
+        }
+    }
+    if (currentIndex >= 0) SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)currentIndex, 0);
+}
+
+bool RunStep(HWND sheet, const Step& s, Play* p, std::string* why)
+{
+    HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    auto control = [&](long id) -> HWND {
+        HWND c = page ? GetDlgItem(page, (int)id) : NULL;
+        return c ? c : GetDlgItem(sheet, (int)id);
+    };
+    switch (s.kind) {
+    case STEP_TAB: {
+        HWND tab = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+        if (!tab || s.number >= SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) return *why = "the sheet has no tab " + std::to_string(s.number), false;
+        return PlatUiSelect(tab, (int)s.number) ? true : (*why = "the tab could not be chosen", false);
+    }
+    case STEP_CLICK:
+    case STEP_TYPE:
+    case STEP_SELECT: {
+        HWND c = control(s.id);
+        if (!c) return *why = "the page has no control " + std::to_string(s.id), false;
+        BOOL ok = s.kind == STEP_CLICK ? PlatUiClick(c, NULL)
+                  : s.kind == STEP_TYPE ? PlatUiType(c, (LPCWSTR)ToolWide(s.text.c_str()).c_str())
+                                        : PlatUiSelect(c, (int)s.number);
+        return ok ? true : (*why = "control " + std::to_string(s.id) + " refused the action", false);
+    }
+    case STEP_SET: return SetSetting(page, s, why);
+    case STEP_OK:
+    case STEP_CANCEL:
+    case STEP_APPLY: {
+        if (s.kind != STEP_APPLY && !p->pngDir.empty()) WritePictures(sheet, p);
+        int id = s.kind == STEP_OK ? IDOK : s.kind == STEP_CANCEL ? IDCANCEL : 12321;
+        HWND b = GetDlgItem(sheet, id);
+        if (!b || !IsWindowEnabled(b)) return *why = "the sheet's button " + std::to_string(id) + " cannot be pressed", false;
+        return PlatUiClickItem(sheet, id) ? true : (*why = "the button did not take the click", false);
+    }
+    }
+    return false;
+}
+
+BOOL OnModal(void* context, HWND modal, UINT)
+{
+    Play* p = (Play*)context;
+    if (!p->error.empty() || p->next >= p->steps->size()) return FALSE;
+    // A step acts on the sheet; a dialog box over it waits for a step of its own kind.
+    if (!SendMessageW(modal, PSM_GETTABCONTROL, 0, 0)) {
+        p->error = "a dialog the script does not answer is open over the sheet";
+        return FALSE;
+    }
+    const Step& s = (*p->steps)[p->next++];
+    std::string why;
+    if (!RunStep(modal, s, p, &why)) {
+        p->error = "line " + std::to_string(s.line) + ": " + why;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int OnMessageBox(void* context, const PLAT_UI_MSGBOX* box)
+{
+    Play* p = (Play*)context;
+    p->boxes.push_back(ToolUtf8(box->text));
+    return 0;
+}
+}  // namespace
+
+bool SheetVerbHasScript(int argc, char** argv)
+{
+    for (int i = 2; i < argc; i++)
+        if (!strcmp(argv[i], "--script")) return true;
+    return false;
+}
+
+int SheetRunVerb(int argc, char** argv)
+{
+    const char *printerArg = nullptr, *scriptArg = nullptr, *pngArg = nullptr;
+    int kinds = 0;
+    bool doc = false;
+    for (int i = 2; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--doc" || a == "--device") {
+            kinds++;
+            doc = a == "--doc";
+        } else if (a == "--printer" || a == "--script" || a == "--png") {
+            if (i + 1 >= argc) return Usage("a value is missing after " + a);
+            (a == "--printer" ? printerArg : a == "--script" ? scriptArg : pngArg) = argv[++i];
+        } else {
+            return Usage("unknown option \"" + a + "\"");
+        }
+    }
+    if (!printerArg || !scriptArg || kinds != 1) return Usage(kinds > 1 ? "choose one of --doc and --device" : "");
+    std::string text, why;
+    if (!ToolReadFile(scriptArg, kMaxScriptBytes, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    std::vector<Step> steps;
+    if (!ParseScript(text, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    if (pngArg) {
+        std::error_code ec;
+        std::filesystem::create_directories(pngArg, ec);
+        if (ec) return Fail(std::string("the folder ") + pngArg + " cannot be made: " + ec.message());
+    }
+    std::u16string name = ToolWide(printerArg);
+    // The printer opened as its administrator opens it (so that the sheet may store the printer's
+    // settings), else as a user.
+    HANDLE printer = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS}, use = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(&name[0], &printer, &all) && !OpenPrinterW(&name[0], &printer, &use)) return Fail(std::string("cannot open the printer \"") + printerArg + "\": " + ToolErrorText(GetLastError()));
+    UiDllMain(NULL, DLL_PROCESS_ATTACH);
+    int rc = TOOL_EXIT_OK;
+    std::vector<BYTE> before, after(UI_EXCHANGE_SIZE, 0);
+    StateMap dataBefore, dataAfter, iniBefore, iniAfter;
+    if (!DefaultDevmode(printer, name, &before)) {
+        rc = Fail("the printer's default devmode cannot be had: " + ToolErrorText(GetLastError()));
+    } else {
+        SnapshotData(printer, u"", &dataBefore, 0);
+        SnapshotIni(&iniBefore);
+        Play play;
+        play.steps = &steps;
+        if (pngArg) play.pngDir = pngArg;
+        PLAT_UI_SCRIPT script = {};
+        script.context = &play;
+        script.onModal = OnModal;
+        script.onMessageBox = OnMessageBox;
+        PlatUiSetScript(&script);
+        std::string result;
+        bool written = false;
+        if (doc) {
+            LONG r = UiDocumentProperties(NULL, printer, &name[0], (DEVMODEW*)after.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER);
+            result = r == IDOK ? "IDOK" : r == IDCANCEL ? "IDCANCEL" : std::to_string((long)r);
+            written = r == IDOK;
+        } else {
+            result = UiPrinterProperties(NULL, printer) ? "TRUE" : "FALSE";
+        }
+        PlatUiSetScript(NULL);
+        for (const std::string& b : play.boxes) printf("message box: %s\n", b.c_str());
+        if (!play.error.empty()) rc = Fail("the script stopped at " + play.error);
+        else if (play.next < steps.size()) rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
+        else if (PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
+        printf("sheet: %s, result %s\n", doc ? "document" : "device", result.c_str());
+        if (!doc) written = DefaultDevmode(printer, name, &after);
+        DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        if (!ctx) rc = Fail("no driver context to read the settings with: " + ToolErrorText(GetLastError()));
+        else if (written) PrintDevmodeChanges(ctx, before, after);
+        else printf("devmode: not written\n");
+        if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+        SnapshotData(printer, u"", &dataAfter, 0);
+        SnapshotIni(&iniAfter);
+        PrintChanges("printer data", dataBefore, dataAfter);
+        PrintChanges("ini", iniBefore, iniAfter);
+    }
+    UiDllMain(NULL, DLL_PROCESS_DETACH);
+    ClosePrinter(printer);
+    return rc;
+}

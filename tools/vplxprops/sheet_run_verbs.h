@@ -1,0 +1,12 @@
+// vplxprops sheet --printer P --doc|--device --script FILE [--png DIR]: the driver's whole
+// document or device sheet run headlessly and played by a script, as a user at the print dialog
+// would; what the sheet changed is printed afterwards.
+#pragma once
+
+// TRUE when a sheet verb names a script (--script): the played sheet, not the page pictures.
+bool SheetVerbHasScript(int argc, char** argv);
+// Runs the sheet; prints the sheet's result, the output devmode's differences (item by item),
+// the printer-data values and INI keys the sheet wrote, and with --png the pages shown, as
+// DIR/sheet-ID.png just before the sheet closed. The exit code: 0 when the script ran to its end
+// and closed the sheet.
+int SheetRunVerb(int argc, char** argv);

@@ -1,0 +1,508 @@
+// The common subclass procedure of the page controls. See ctl_dispatch.h.
+//
+// A subclassed control keeps its row in its window's user data and its own procedure in the
+// row; the page window (the parent) holds the context. The procedure offers every message to
+// the hooks first, then handles what the controls share, and hands the rest to the control's
+// own procedure.
+#include "controls/ctl_common.h"
+#include "controls/ctl_events.h"
+#include "pages/dlg_draw.h"
+#include "pages/dlg_pages.h"
+#include "pages/dlg_tips.h"
+#include "settings/items.h"
+#include "settings/page_services.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/tables/item_ids.h"
+#include "description/desc_node_rules.h"
+#include "description/desc_parse.h"
+#include <prsht.h>
+#include <string.h>
+
+#define FLAG_NO_ARROW_STEP 0x200000u
+#define FLAG_DISPLAY_UNITS 0x80000000u
+
+static BOOL IsPageRowOf(const PageRow* page, const ControlRow* c)
+{
+    return page && page->controls && c >= page->controls && c < page->controls + page->controlCount;
+}
+
+// The target of a click on a picture: the control of the linked id (this page first, then any
+// page), else the radio group of that symbol: the next shown, not greyed button after the
+// selected one, else the first such button that is not the selected one. Without a link, the
+// control itself.
+static ControlRow* ClickTarget(DriverContext* ctx, PageRow* page, ControlRow* control)
+{
+    UINT16 link = control->linkedControlId;
+    if (!link) return control;
+    ControlRow* byId = CtxFindControlByItem(ctx, page, link);
+    if (!byId) byId = CtxFindControlByItem(ctx, NULL, link);
+    if (byId) return byId;
+    PageTable* t = ctx->pages;
+    for (INT p = 0; t && t->rows && p < t->count; p++) {
+        PageRow* row = &t->rows[p];
+        INT selected = -1;
+        for (INT k = 0; k < row->controlCount && selected < 0; k++) {
+            ControlRow* c = &row->controls[k];
+            if (c->symbolId == link && c->item && ItemGetControlOptionValue(ctx, c) == (LONG_PTR)c->controlId)
+                selected = k;
+        }
+        if (selected < 0) continue;
+        for (INT k = selected + 1; k < row->controlCount; k++) {
+            ControlRow* c = &row->controls[k];
+            if (c->symbolId == link && !CtlIsHidden(c) && !CtlIsGreyed(c)) return c;
+        }
+        for (INT k = 0; k < row->controlCount; k++) {
+            ControlRow* c = &row->controls[k];
+            if (k != selected && c->symbolId == link && !CtlIsHidden(c) && !CtlIsGreyed(c)) return c;
+        }
+        return NULL;
+    }
+    return NULL;
+}
+
+static BOOL PointInClient(HWND window, LPARAM lParam)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    POINT p = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    return PtInRect(&r, p);
+}
+
+static BOOL IsPrinterPicture(const ControlRow* c) { return c->controlId == 2067 || c->controlId == 3203; }
+
+// The page that holds a control row of the context, or NULL.
+static PageRow* PageOfRow(DriverContext* ctx, const ControlRow* c)
+{
+    for (INT p = 0; ctx->pages && ctx->pages->rows && p < ctx->pages->count; p++) {
+        PageRow* row = &ctx->pages->rows[p];
+        if (row->controls && c >= row->controls && c < row->controls + row->controlCount) return row;
+    }
+    return NULL;
+}
+
+// A point of the printer picture: relative to its top-left corner, for control 3203 to its
+// top-right corner (its regions are measured from the right edge).
+static POINT PicturePoint(HWND window, const ControlRow* c, POINT screen)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    POINT p = {screen.x - (c->controlId == 3203 ? r.right : r.left), screen.y - r.top};
+    return p;
+}
+
+// The tray region under a picture point for the combo that selects it, when that combo is on
+// the page and not greyed; NULL otherwise.
+static const PictureRegion* TrayRegion(DriverContext* ctx, PageRow* page, UINT16 comboId, POINT at, RECT* out)
+{
+    ControlRow* combo = CtxFindControlByItem(ctx, page, comboId);
+    if (!combo || CtlIsGreyed(combo)) return NULL;
+    const PictureRegion* table = comboId == 2007 ? TblGetPictureHitRegions2007(0) : TblGetPictureHitRegions2066(0);
+    return table ? DlgFindPictureRegion(ctx, out, at, table) : NULL;
+}
+
+// Whether the node has an option with a value that the rules neither grey nor disable.
+static BOOL HasSelectableOption(DriverContext* ctx, const FeatureNode* node)
+{
+    UINT16 kind = DescNodeKind(node);
+    if (kind != DESC_TYPE_PICKONE && kind != DESC_TYPE_PICKMANY) return FALSE;
+    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+        UINT16 v = ItemGetNodeValue(node, e, NULL);
+        if (v && !RuleIsOptionGreyed(node, v, ctx) && !RuleIsOptionDisabled(node, v, ctx)) return TRUE;
+    }
+    return FALSE;
+}
+
+// The linked control of a picture as the hover sees it: by control id on any page, else the
+// first shown and not greyed control of the link's symbol.
+static ControlRow* HoverLink(DriverContext* ctx, PageRow* page, ControlRow* c)
+{
+    ControlRow* byId = CtxFindControlByItem(ctx, page, c->linkedControlId);
+    if (!byId) byId = CtxFindControlByItem(ctx, NULL, c->linkedControlId);
+    if (byId) return byId;
+    PageTable* t = ctx->pages;
+    for (INT p = 0; t && t->rows && p < t->count; p++)
+        for (INT k = 0; k < t->rows[p].controlCount; k++) {
+            ControlRow* r = &t->rows[p].controls[k];
+            if (r->symbolId == c->linkedControlId && !CtlIsHidden(r) && !CtlIsGreyed(r)) return r;
+        }
+    return NULL;
+}
+
+typedef struct _HoverCover {
+    HWND page, self;
+    PageRow* row;
+    INT index;  // this control's row index
+    POINT at;
+    BOOL covered;
+} HoverCover;
+
+static BOOL CALLBACK CoverVisit(HWND child, LPARAM data)
+{
+    HoverCover* h = (HoverCover*)data;
+    if (child == h->self || GetParent(child) != h->page) return TRUE;
+    if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) return TRUE;
+    RECT r;
+    GetWindowRect(child, &r);
+    if (!PtInRect(&r, h->at)) return TRUE;
+    for (INT k = 0; k < h->row->controlCount; k++) {
+        ControlRow* c = &h->row->controls[k];
+        if (c->window != child) continue;
+        if (k > h->index && !CtlIsHidden(c) && c->controlType != 104) h->covered = TRUE;
+        return !h->covered;
+    }
+    h->covered = TRUE;  // a page child that is no control of the table (a lock overlay)
+    return FALSE;
+}
+
+// The hover: the hand cursor over what a click would act on, the tip request and the hit code.
+// -1 asks for the default processing.
+static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND window, LPARAM lParam)
+{
+    POINT screen = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    HoverCover cover = {page->window, window, page, (INT)(c - page->controls), screen, FALSE};
+    EnumChildWindows(page->window, CoverVisit, (LPARAM)&cover);
+    if (cover.covered) return -1;
+
+    BOOL hand = FALSE, tipPlaced = FALSE;
+    POINT tip = {0, 0};
+    UINT16 type = c->controlType;
+    BOOL eligible = !CtlIsHidden(c) && !CtlIsGreyed(c) && (type == 2 || type == 3 || type == 50 || type == 47) &&
+                    c->controlId != 2164;
+    if (eligible) {
+        if (type == 47 || type == 50) hand = TRUE;
+        if (IsPrinterPicture(c)) {
+            c->tipStringId = 0;
+            POINT at = PicturePoint(window, c, screen);
+            RECT out;
+            const PictureRegion* region = TrayRegion(ctx, page, 2007, at, &out);
+            if (!region) region = TrayRegion(ctx, page, 2066, at, &out);
+            if (region) {
+                hand = TRUE;
+                c->tipStringId = region->value;
+                RECT w;
+                GetWindowRect(window, &w);
+                tip.x = (c->controlId == 3203 ? w.right : w.left) + out.right;
+                tip.y = w.top + out.top;
+                ScreenToClient(page->window, &tip);
+                tipPlaced = TRUE;
+            }
+        } else if (c->linkedControlId && c->controlId != 2039) {
+            ControlRow* link = HoverLink(ctx, page, c);
+            const FeatureNode* node = c->node ? c->node : (link ? link->node : NULL);
+            hand = node && HasSelectableOption(ctx, node);
+            if (type == 2 && (!link || CtlIsHidden(link) || CtlIsGreyed(link))) hand = FALSE;
+        }
+    }
+    if (hand) {
+        if (!CtlCursorShown(ctx)) CtlShowHandCursor(ctx);
+    } else {
+        CtlRestoreCursor(ctx);
+    }
+    if (!tipPlaced) {
+        RECT w;
+        GetWindowRect(window, &w);
+        MapWindowPoints(NULL, page->window, (LPPOINT)&w, 2);
+        POINT at = screen;
+        ScreenToClient(page->window, &at);
+        const ControlItemSizeRow* size = type == 50 ? DlgFindItemSize(c->controlId) : NULL;
+        if (size && size->height > 0 && at.y >= w.top && at.y < w.top + size->height) {
+            tip = at;  // the tip finds the item's column and centres itself on it
+        } else {
+            tip.x = w.left;
+            tip.y = w.bottom + 4;
+        }
+    }
+    DlgShowItemTipAt(ctx, c, page->window, tip.x, tip.y);
+    if (type >= 1 && type <= 4) return HTCLIENT;
+    return -1;
+}
+
+// The arrow keys of a numeric edit: one step up or down within the limits. FALSE when the
+// keys do not step this control.
+static BOOL ArrowStep(DriverContext* ctx, PageRow* page, ControlRow* c, HWND window, UINT key)
+{
+    if (c->controlType != 63 || (c->flags & FLAG_NO_ARROW_STEP) || !c->item) return FALSE;
+    LONG step = 1, low, high;
+    if (c->flags & FLAG_DISPLAY_UNITS) {
+        step = ItemSetFromDisplayUnits(ctx, 0, 1);  // id 0: converts, sets nothing
+        if (!PgSizeControlLimits(ctx, c, &high, &low)) return FALSE;
+    } else {
+        DescNumericRange range;
+        if (!DescGetNodeNumericRange(c->node, &range)) return FALSE;
+        low = range.minimum;
+        high = range.maximum;
+    }
+    if (step <= 0 || low > high) return FALSE;
+    LONG_PTR value = ItemGetControlOptionValue(ctx, c);
+    LONG_PTR next = key == VK_UP ? value + step : value - step;
+    if (next > high) next = high;
+    if (next < low) next = low;
+    if (next == value) return TRUE;
+    CtlValueEvent event = {c, next};
+    CtxBroadcastEvent(ctx, CTL_EVENT_NUMERIC_STEP, &event);
+    ItemSetControlOptionValue(ctx, c, next);
+    PostMessageW(window, WM_PAINT, 0, 0);
+    CtlPostPagePaint(page);
+    return TRUE;
+}
+
+// Bytes a text takes in the active code page (a double-byte character counts 2).
+static INT32 AnsiBytes(LPCWSTR text, INT32 length)
+{
+    if (length <= 0) return 0;
+    return WideCharToMultiByte(CP_ACP, 0, text, length, NULL, 0, NULL, NULL);
+}
+
+// The byte limit of a text edit's item (its size less the terminator); -1 without one.
+static INT32 TextLimit(const ControlRow* c)
+{
+    if (!c->item) return -1;
+    INT32 size = (INT32)(c->item->sizeType & 0xFFFF);
+    return size > 0 ? size - 1 : -1;
+}
+
+static BOOL IsAlnum(UINT ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+enum { TEXT_EDIT_CHARS = 1024 };
+
+// A character typed into a text edit: TRUE when it may go in. Alphanumeric-only nodes take
+// only 0-9, A-Z, a-z; every character but backspace must leave the text, its selection
+// replaced, within the item's bytes.
+static BOOL TextCharFits(DriverContext* ctx, ControlRow* c, HWND window, UINT ch)
+{
+    (void)ctx;
+    if (ch == VK_BACK) return TRUE;
+    const FeatureNode* node = c->node;
+    if (!c->item || DescNodeKind(node) != DESC_TYPE_STRING) return TRUE;
+    if ((ItemGetNodeValue(node, node->value, NULL) & 2) && !IsAlnum(ch)) return FALSE;
+    INT32 limit = TextLimit(c);
+    if (limit < 0) return TRUE;
+    WCHAR text[TEXT_EDIT_CHARS];
+    INT32 length = GetWindowTextW(window, text, TEXT_EDIT_CHARS);
+    if (length < 0) length = 0;
+    DWORD from = 0, to = 0;
+    SendMessageW(window, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    if (from > (DWORD)length) from = (DWORD)length;
+    if (to > (DWORD)length || to < from) to = from;
+    WCHAR typed[2] = {(WCHAR)ch, 0};
+    INT32 bytes = AnsiBytes(text, (INT32)from) + AnsiBytes(typed, 1) + AnsiBytes(text + to, length - (INT32)to);
+    return bytes <= limit;
+}
+
+// A paste into a full text edit (no selection) is refused.
+static BOOL PasteRefused(ControlRow* c, HWND window)
+{
+    INT32 limit = TextLimit(c);
+    if (limit < 0 || DescNodeKind(c->node) != DESC_TYPE_STRING) return FALSE;
+    DWORD from = 0, to = 0;
+    SendMessageW(window, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+    if (from != to) return FALSE;
+    WCHAR text[TEXT_EDIT_CHARS];
+    INT32 length = GetWindowTextW(window, text, TEXT_EDIT_CHARS);
+    return AnsiBytes(text, length) >= limit;
+}
+
+// ---- the auto-repeat --------------------------------------------------------------------------------
+
+static CtlRepeatStepFn g_RepeatStep = NULL;
+
+CtlRepeatStepFn CtlSetRepeatStep(CtlRepeatStepFn step)
+{
+    CtlRepeatStepFn old = g_RepeatStep;
+    g_RepeatStep = step;
+    return old;
+}
+
+BOOL CtlIsRepeatButton(const ControlRow* control)
+{
+    return control && control->controlType == 21 && CtlGetExtraData(control, 5) != NULL;
+}
+
+static void RepeatStep(DriverContext* ctx, PageRow* page, ControlRow* c)
+{
+    if (g_RepeatStep) g_RepeatStep(ctx, page, c);
+    CtlPostPagePaint(page);
+}
+
+// The repeat loop of a held step button: one step now, then one per timer tick after the
+// first three while the pointer is over the button (a key press repeats regardless), until a
+// repeat message with wParam 0 (the release) ends it. Bounded in ticks and in messages, and
+// ended by WM_QUIT (put back for the caller's loop) or the button's window going away.
+static void RepeatLoop(DriverContext* ctx, PageRow* page, ControlRow* c, HWND window, WPARAM startedBy)
+{
+    BOOL byKey = startedBy == WM_KEYDOWN;
+    BOOL repeating = TRUE;
+    INT32 delay = CTL_REPEAT_DELAY_TICKS, ticks = 0;
+    RepeatStep(ctx, page, c);
+    SetTimer(window, CTL_REPEAT_TIMER, CTL_REPEAT_PERIOD_MS, NULL);
+    for (INT32 handled = 0; handled < CTL_REPEAT_MAX_MESSAGES && ticks < CTL_REPEAT_MAX_TICKS; handled++) {
+        MSG m;
+        BOOL got = GetMessageW(&m, NULL, 0, 0);
+        if (got == 0) {
+            PostQuitMessage((int)m.wParam);
+            break;
+        }
+        if (got < 0 || !IsWindow(window)) break;
+        if (m.hwnd == window && m.message == CTL_MSG_REPEAT) break;
+        if (m.message == WM_MOUSEMOVE && !byKey) {
+            POINT at = {(SHORT)LOWORD(m.lParam), (SHORT)HIWORD(m.lParam)};
+            if (m.hwnd) ClientToScreen(m.hwnd, &at);
+            ControlRow* under = DlgHitTestControl(page, at.x, at.y);
+            repeating = under == c;
+        }
+        if (m.hwnd == window && m.message == WM_TIMER && m.wParam == CTL_REPEAT_TIMER) {
+            ticks++;
+            if (delay > 0)
+                delay--;
+            else if (repeating)
+                RepeatStep(ctx, page, c);
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    if (IsWindow(window)) KillTimer(window, CTL_REPEAT_TIMER);
+}
+
+// ---- clicks ---------------------------------------------------------------------------------------
+
+// A click on the printer picture selects the tray of the region under it: the source tray in
+// combo 2007 (while the tray lock is on only the locked tray), then the output tray in 2066.
+static void PrinterPictureClick(DriverContext* ctx, PageRow* page, ControlRow* c, HWND window, LPARAM lParam)
+{
+    POINT client = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    POINT at = PicturePoint(window, c, screen);
+    RECT out;
+    HWND sheet = page->window ? GetParent(page->window) : NULL;
+    const PictureRegion* source = TrayRegion(ctx, page, 2007, at, &out);
+    if (source && ItemGetOptionValueById(ctx, ITEM_vdmLock000InfoBitTray, NULL) != 0) {
+        ItemDescriptor* tray = ItemFindById(ctx, ITEM_dmDefaultSource);
+        LONG_PTR locked = ItemGetStoredValueById(ctx, ITEM_wdmLock001Info, NULL);
+        if (!tray || ItemStoredToOptionValue(ctx, tray, locked) != (LONG_PTR)source->value) source = NULL;
+    }
+    if (source) {
+        CtlSelectComboByData(ctx, page, 2007, source->value);
+        CtlPostPagePaint(page);
+        if (sheet) SendMessageW(sheet, PSM_CHANGED, (WPARAM)page->window, 0);
+    }
+    const PictureRegion* output = TrayRegion(ctx, page, 2066, at, &out);
+    if (output) {
+        CtlSelectComboByData(ctx, page, 2066, output->value);
+        CtlPostPagePaint(page);
+        if (sheet) SendMessageW(sheet, PSM_CHANGED, (WPARAM)page->window, 0);
+    }
+}
+
+// A click (button release) on a picture or icon, or on a control that showed the hand: the
+// printer picture selects a tray, anything else runs its target's activate handler. 1 when
+// the click was taken.
+static INT32 Click(DriverContext* ctx, PageRow* page, ControlRow* control, HWND window, LPARAM lParam)
+{
+    BOOL picture = control->controlType == 2 || control->controlType == 3;
+    if (!picture && !CtlCursorShown(ctx)) return 0;
+    if (!PointInClient(window, lParam)) return 0;
+    if (IsPrinterPicture(control)) {
+        PrinterPictureClick(ctx, page, control, window, lParam);
+        return 1;
+    }
+    ControlRow* target = ClickTarget(ctx, page, control);
+    if (!target || CtlIsHidden(target) || CtlIsGreyed(target)) return 0;
+    const ControlTypeRow* type = CtlLookupType(target->controlType);
+    if (!type || !type->activate) return 0;
+    PageRow* targetPage = IsPageRowOf(page, target) ? page : PageOfRow(ctx, target);
+    if (!type->activate(ctx, targetPage, target, WM_LBUTTONUP, 0, lParam)) return 0;
+    if (target->window) SetFocus(target->window);
+    CtlPostPagePaint(page);
+    return 1;
+}
+
+// ---- the procedure -----------------------------------------------------------------------------------
+
+LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ControlRow* control = (ControlRow*)GetWindowLongPtrW(window, GWLP_USERDATA);
+    WNDPROC saved = control ? (WNDPROC)control->savedWindowProc : NULL;
+    DriverContext* ctx = CtlContextOfControlWindow(window);
+    PageRow* page = ctx ? CtxFindPageByWindow(ctx, GetParent(window)) : NULL;
+    if (!control || !saved) return DefWindowProcW(window, message, wParam, lParam);
+    if (!ctx || !page || !IsPageRowOf(page, control)) return CallWindowProcW(saved, window, message, wParam, lParam);
+    if (CtxDispatchDialogMessage(ctx, page, control, message, wParam, lParam)) return 0;
+    UINT16 type = control->controlType;
+    switch (message) {
+    case WM_KILLFOCUS:
+        if (type == 63) CtlRunMessage(ctx, page, control, message, wParam, lParam);
+        if (type == 84) InvalidateRect(window, NULL, TRUE);
+        break;
+    case WM_ERASEBKGND:
+        if (type == 50 || type == 47 || control->controlId == 2039) {
+            RECT r;
+            GetClientRect(window, &r);
+            HBRUSH brush = CtlIsGreyed(control) ? GetSysColorBrush(COLOR_BTNFACE) : (HBRUSH)GetStockObject(WHITE_BRUSH);
+            FillRect((HDC)wParam, &r, brush);
+            return 1;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (CtlCursorShown(ctx)) return 1;
+        break;
+    case WM_NCHITTEST: {
+        LRESULT hit = Hover(ctx, page, control, window, lParam);
+        if (hit != -1) return hit;
+        break;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && CtlIsRepeatButton(control)) {
+            PostMessageW(window, CTL_MSG_REPEAT, WM_KEYDOWN, 0);
+            break;
+        }
+        if ((wParam == VK_UP || wParam == VK_DOWN) && ArrowStep(ctx, page, control, window, (UINT)wParam)) return 0;
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && CtlIsRepeatButton(control)) PostMessageW(window, CTL_MSG_REPEAT, 0, 0);
+        break;
+    case WM_CHAR:
+        if (type == 49) CtlRunMessage(ctx, page, control, message, wParam, lParam);
+        if (type == 63 && !CtlIsNumericChar(ctx, (UINT)wParam)) return 0;
+        if (type == 61 && !TextCharFits(ctx, control, window, (UINT)wParam)) return 0;
+        break;
+    case WM_PASTE:
+        if (type == 61 && PasteRefused(control, window)) return 0;
+        break;
+    case WM_MOUSEMOVE:
+        if ((wParam & MK_LBUTTON) && CtlCursorShown(ctx) == 1) CtlShowPressedCursor(ctx);
+        break;
+    case WM_LBUTTONDOWN:
+        if (CtlCursorShown(ctx) == 1) CtlShowPressedCursor(ctx);
+        // fall through: a press acts as a double click does
+    case WM_LBUTTONDBLCLK:
+        if (CtlIsRepeatButton(control)) PostMessageW(window, CTL_MSG_REPEAT, message, 0);
+        if (type == 84) {
+            if (CtlIsHidden(control) || CtlIsGreyed(control)) return 0;
+            DlgShowItemTipAt(ctx, NULL, page->window, 0, 0);
+            const ControlTypeRow* row = CtlLookupType(type);
+            if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, lParam);
+        }
+        break;
+    case WM_LBUTTONUP:
+        PostMessageW(window, CTL_MSG_REPEAT, 0, 0);
+        if (CtlCursorShown(ctx) == 2) CtlShowHandCursor(ctx);
+        if (type == 49) CtlRunMessage(ctx, page, control, message, wParam, lParam);
+        if (type == 84 && (CtlIsHidden(control) || CtlIsGreyed(control))) return 0;
+        if (Click(ctx, page, control, window, lParam)) return 0;
+        break;
+    case WM_RBUTTONDOWN:
+        if (wParam & MK_LBUTTON) PostMessageW(window, WM_LBUTTONUP, wParam & ~(WPARAM)MK_LBUTTON, lParam);
+        break;
+    case CTL_MSG_REPEAT:
+        if (CtlIsRepeatButton(control)) {
+            if (wParam) RepeatLoop(ctx, page, control, window, wParam);
+            return 0;
+        }
+        break;
+    default: break;
+    }
+    return CallWindowProcW(saved, window, message, wParam, lParam);
+}

@@ -1,0 +1,266 @@
+// The administrator limits' half with windows (mod_limit_dlg.h). The lock upkeep of the preset
+// and quality files is the window-less half's (features/limit_locks.h).
+#include "modules/mod_limit_dlg.h"
+#include "modules/mod_summary_dlg.h"
+#include "pages/dlg_pages.h"
+#include "pages/dlg_state.h"
+#include "settings/items.h"
+#include "settings/util.h"
+#include "settings/ui_services.h"
+#include "settings/dlg_messages.h"
+#include "settings/rule_services.h"
+#include "settings/storage_services.h"
+#include "settings/devmode.h"
+#include "settings/env_identity.h"
+#include "settings/devmode_merge.h"
+#include "features/limit_locks.h"
+
+enum {
+    PAGE_LIMITATION = 4031, PAGE_LIMITATION_STATUS = 4032,
+    CTL_TRAY_TEXT = 3142, CTL_PRINT_TYPE_TEXT = 3144, CTL_MEDIA_TEXT = 3146, CTL_NUP_TEXT = 3150,
+    CTL_COLOR_TEXT = 3154, CTL_STATUS_LIST = 3164,
+    MSG_CONFIRM_LOCKS = 12034,
+    QUERY_STAMP_LOCK_FIRST = 318, QUERY_STAMP_LOCK_LAST = 322, QUERY_PRINTER_DEFAULTS = 323, QUERY_KEEP_PRINT_TYPE = 326,
+    EVENT_SAVE_STAMP_LOCKS = 61, EVENT_DELETE_STAMP_LOCKS = 62,
+    SECTION_CHARS = 64,
+    MERGE_PRINTER_DEFAULTS = 0x0408000C,
+    TEXT_CHARS = 1025,
+    NUP_TEXT_CHARS = 4096,
+};
+
+static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
+
+static HWND ControlWindow(DriverContext* ctx, PageRow* page, UINT16 id)
+{
+    ControlRow* c = page ? CtxFindControlByItem(ctx, page, id) : NULL;
+    return c ? c->window : NULL;
+}
+
+// The text of a locked value: the display copy's stored value as an option of its setting.
+static void LockedValueText(DriverContext* ctx, UINT16 setting, UINT16 copy, LPWSTR text, INT32 capacity)
+{
+    text[0] = 0;
+    ItemDescriptor* d = ItemFindById(ctx, setting);
+    if (!d) return;
+    LONG_PTR option = ItemStoredToOptionValue(ctx, d, Get(ctx, copy));
+    if (option > 0) ResLoadString(ctx, (UINT)option, text, capacity, TRUE);
+}
+
+static void InitTexts(DriverContext* ctx, PageRow* page)
+{
+    static const struct {
+        UINT16 control, setting, copy;
+    } kTexts[] = {
+        {CTL_TRAY_TEXT, ITEM_dmDefaultSource, ITEM_wdmLock001Info},
+        {CTL_MEDIA_TEXT, ITEM_vdmMediaType, ITEM_wdmLock002Info},
+        {CTL_PRINT_TYPE_TEXT, ITEM_vdmPrnMethod, ITEM_wdmLock006Info},
+        {CTL_COLOR_TEXT, ITEM_dmColor, ITEM_wdmLock008Info},
+    };
+    WCHAR text[TEXT_CHARS];
+    for (const auto& t : kTexts) {
+        HWND w = ControlWindow(ctx, page, t.control);
+        if (!w) continue;
+        LockedValueText(ctx, t.setting, t.copy, text, TEXT_CHARS);
+        SetWindowTextW(w, text);
+    }
+    PgLimitShowNupText(ctx, page);
+}
+
+// Appends a piece within the capacity.
+static void Append(LPWSTR text, INT32 capacity, LPCWSTR piece)
+{
+    INT32 n = lstrlenW(text);
+    for (; piece && *piece && n < capacity - 1; piece++) text[n++] = *piece;
+    text[n] = 0;
+}
+
+void PgLimitShowNupText(DriverContext* ctx, PageRow* page)
+{
+    HWND w = ControlWindow(ctx, page, CTL_NUP_TEXT);
+    if (!ctx || !w) return;
+    LPWSTR text = (LPWSTR)UtilAllocZero(NUP_TEXT_CHARS * sizeof(WCHAR));
+    if (!text) return;
+    if (Get(ctx, ITEM_vdmLock000InfoBitNupKindAll)) {
+        // Every N-up kind the rules leave selectable, in the description's order.
+        ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmNUPPOSTKind);
+        FeatureNode* node = d ? ItemGetFeatureNode(ctx, (UINT16)d->symbolId) : NULL;
+        WCHAR piece[TEXT_CHARS];
+        BOOL first = TRUE;
+        for (const void* e = node ? node->value : NULL; e; e = ItemGetNodeValueRecord(node, e)) {
+            UINT16 option = ItemGetNodeValue(node, e, NULL);
+            if (RuleIsOptionDisabled(node, option, ctx)) continue;
+            ResLoadString(ctx, option, piece, TEXT_CHARS, TRUE);
+            if (!first) Append(text, NUP_TEXT_CHARS, TEXT("\r\n"));
+            Append(text, NUP_TEXT_CHARS, piece);
+            first = FALSE;
+        }
+    } else {
+        LockedValueText(ctx, ITEM_vdmNUPPOSTKind, ITEM_wdmLock003Info, text, NUP_TEXT_CHARS);
+    }
+    SetWindowTextW(w, text);
+    UtilFreeGlobal(text);
+}
+
+// The current preset's name and comment, or empty texts without a preset.
+static void LoadPresetText(DriverContext* ctx)
+{
+    LONG_PTR n = ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL) - DLG_PRESET_BASE;
+    if (n >= 0 && n < DLG_PRESET_LIMIT && DlgLoadPresetTexts(ctx, (INT32)n)) return;
+    BYTE* name = PresetGetNameBuffer(ctx);
+    BYTE* comment = PresetGetCommentBuffer(ctx);
+    if (name) name[0] = 0;
+    if (comment) comment[0] = 0;
+}
+
+BOOL PgLimitLocksChanged(DriverContext* ctx)
+{
+    DialogState* s = DlgGetState(ctx);
+    return s && s->locksChanged;
+}
+
+void PgLimitClearLocksChanged(DriverContext* ctx)
+{
+    DialogState* s = DlgGetState(ctx);
+    if (s) s->locksChanged = 0;
+}
+
+// OK of the limitation dialog: the administrator confirms that the locks apply to every user.
+static INT32 ConfirmLocks(DriverContext* ctx, PageRow* page)
+{
+    if (DlgShowWarningBox(ctx, page->window, MSG_CONFIRM_LOCKS, MB_OKCANCEL) != IDOK) return 1;
+    ItemSetStoredValueById(ctx, ITEM_wdmLock007Info, Get(ctx, ITEM_vdmLockDstResolutionBoth), NULL);
+    DialogState* s = DlgGetState(ctx);
+    if (s) s->locksChanged = 1;
+    return 0;
+}
+
+static INT32 LimitationDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        if (control) return 0;   // the page's own message, not each control's
+        InitTexts(ctx, page);
+        LoadPresetText(ctx);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && (!control || control->controlId == IDOK)) return ConfirmLocks(ctx, page);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                      LPARAM lParam, void* priv)
+{
+    if (!ctx || !page) return 0;
+    if (message == WM_COMMAND && control && LOWORD(wParam) != control->controlId) return 0;
+    if (page->pageId == PAGE_LIMITATION) return LimitationDialog(ctx, page, control, message, wParam);
+    if (page->pageId == PAGE_LIMITATION_STATUS && control && control->controlId == CTL_STATUS_LIST &&
+        message == WM_PAINT)
+        PgSummaryBuild(ctx, page, control);
+    return 0;
+}
+
+// ---- the sheet's codes and events ------------------------------------------------------------------------
+
+LPWSTR PgLimitStampLockSection(DriverContext* ctx, INT32 index, LPWSTR buf)
+{
+    buf[0] = 0;
+    UsetFormatStampSection(buf, index, ctx);
+    INT32 n = lstrlenW(buf);
+    if (n + 5 < SECTION_CHARS) lstrcpyW(buf + n, TEXT("Lock"));
+    return buf;
+}
+
+// Runs a load or save of the user settings file with the section of watermark index's locked
+// copy in place of the printer's name (the section such a file transfer uses).
+static INT32 WithStampSection(DriverContext* ctx, INT32 index, BOOL save)
+{
+    LPWSTR name = LocGetPrinterName(ctx);
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    if (!name || !ini) return 0;
+    WCHAR kept[ENV_NAME_CHARS], section[SECTION_CHARS];
+    lstrcpynW(kept, name, ENV_NAME_CHARS);
+    lstrcpynW(name, PgLimitStampLockSection(ctx, index, section), ENV_NAME_CHARS);
+    INT32 result = save ? VsuSaveFile(ctx->printer, ini, VSU_STAMP, ctx) : VsuLoadFile(ctx->printer, ini, VSU_STAMP, ctx);
+    lstrcpynW(name, kept, ENV_NAME_CHARS);
+    return result;
+}
+
+static void LoadStampLock(DriverContext* ctx, INT32 index)
+{
+    WithStampSection(ctx, index, FALSE);
+    ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
+}
+
+static void ResetToPrinterDefaults(DriverContext* ctx)
+{
+    LONG_PTR biDirect = Get(ctx, ITEM_vdmBiDirect), function = Get(ctx, ITEM_vdmBidiFunc);
+    if (!DmTakePrinterDevmode(ctx)) return;
+    ItemSetStoredValueById(ctx, ITEM_vdmBiDirect, biDirect, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmBidiFunc, function, NULL);
+    PrnDataLoadItems(ctx->printer, ctx, 1);
+    ItemSetStoredValueById(ctx, ITEM_vdmPropertyType, 1, NULL);
+    DmMerge(ctx, NULL, MERGE_PRINTER_DEFAULTS);
+}
+
+static void KeepPrintType(DriverContext* ctx)
+{
+    LONG_PTR type = Get(ctx, ITEM_vdmPrnMethod);
+    if (type != 2 && type != 5 && type != 7) ItemSetStoredValueById(ctx, ITEM_vdmLockPrnMethod, type, NULL);
+}
+
+INT32 PgLimitQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
+{
+    if (!ctx) return 0;
+    if (code >= QUERY_STAMP_LOCK_FIRST && code <= QUERY_STAMP_LOCK_LAST) {
+        if (!Get(ctx, ITEM_vdmLock000InfoBitDefault)) return 0;
+        LoadStampLock(ctx, code - QUERY_STAMP_LOCK_FIRST);
+        return 1;
+    }
+    if (code == QUERY_PRINTER_DEFAULTS) {
+        ResetToPrinterDefaults(ctx);
+        return 1;
+    }
+    if (code == QUERY_KEEP_PRINT_TYPE) {
+        KeepPrintType(ctx);
+        return 1;
+    }
+    return PgLimitQuery(ctx, code, priv, rowPosition);
+}
+
+static void SaveStampLocks(DriverContext* ctx)
+{
+    if (!CtxPushDevmodeHistory(ctx)) return;
+    INT32 count = UsetGetStampCount(ctx);
+    for (INT32 i = 0; i < count; i++) {
+        UsetLoadStampIndex(ctx, i);
+        ItemSetOptionValueById(ctx, ITEM_vdmWmID, i, NULL);
+        WithStampSection(ctx, i, TRUE);
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+}
+
+static void DeleteStampLocks(DriverContext* ctx)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    if (!ini) return;
+    INT32 count = UsetGetStampCount(ctx);
+    WCHAR section[SECTION_CHARS];
+    for (INT32 i = 0; i < count; i++) WritePrivateProfileSectionW(PgLimitStampLockSection(ctx, i, section), NULL, ini);
+}
+
+INT32 PgLimitEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
+{
+    if (!ctx) return 0;
+    if (event == EVENT_SAVE_STAMP_LOCKS) {
+        SaveStampLocks(ctx);
+        return 1;
+    }
+    if (event == EVENT_DELETE_STAMP_LOCKS) {
+        DeleteStampLocks(ctx);
+        return 1;
+    }
+    return PgLimitEvent(ctx, event, data, priv);
+}

@@ -1,0 +1,191 @@
+// Sub-dialogs, the conflict state they share and the context help of one control. See
+// dlg_subdialogs.h.
+//
+// Every DlgOpenPage holds one snapshot of the working devmode for as long as its dialog runs:
+// an accepting close drops it (the changes stay), any other close puts it back, so a cancelled
+// sub-dialog leaves the settings exactly as they were. The history holds CTX_HISTORY_DEPTH
+// snapshots, the pages' own baseline for Cancel among them; an open that would need one more
+// is refused rather than silently losing the oldest.
+#include "pages/dlg_subdialogs.h"
+#include "pages/dlg_hooks.h"
+#include "pages/dlg_pages.h"
+#include "pages/dlg_values.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/res_strings.h"
+#include "settings/static_tables.h"
+#include "settings/storage_services.h"
+#include <prsht.h>
+#include <string.h>
+
+namespace {
+
+// Sheet kinds in the page flags: any of these bits in the kind asks for a sheet; a page with
+// the user-settings flag always opens as the user-settings sheet.
+const INT32 kSheetKindMask = 0xF0;
+const UINT32 kUserSettingsSheet = 0x20;
+// The caption string of the user-settings sheet.
+const UINT kUserSettingsCaption = 5001;
+// Feature-module events of a closing sub-dialog: its changes stay, or were undone.
+const UINT kEventSubDialogAccepted = 35;
+const UINT kEventSubDialogUndone = 34;
+// Group boxes take their context menu help from the page.
+const UINT16 kGroupBoxType = 4;
+
+// Snapshots the history holds now: the pages' baseline once they are initialised, one per
+// open sub-dialog.
+INT32 SnapshotsHeld(const DialogState* s) { return (s->initialised ? 1 : 0) + s->subDialogDepth; }
+
+// A sheet of every page of sheet kind sheetKind that its rules allow, starting at pageId.
+INT_PTR RunSheet(DriverContext* ctx, UINT32 sheetKind, UINT16 pageId, HWND owner)
+{
+    PageTable* t = ctx->pages;
+    INT count = t && t->rows ? t->count : 0;
+    PROPSHEETPAGEW* pages = count > 0 ? (PROPSHEETPAGEW*)LocalAlloc(LPTR, (SIZE_T)count * sizeof(PROPSHEETPAGEW)) : NULL;
+    if (count > 0 && !pages) return -1;
+    UINT taken = 0, start = 0;
+    for (INT p = 0; p < count; p++) {
+        PageRow* row = &t->rows[p];
+        if (!(row->flags & sheetKind)) continue;
+        if ((row->flags & kUserSettingsSheet) && ItemIsRuleIdDisabled(ctx, row->symbolId)) continue;
+        row->window = NULL;
+        if (row->pageId == pageId) start = taken;
+        PROPSHEETPAGEW* psp = &pages[taken++];
+        psp->dwSize = sizeof *psp;
+        psp->dwFlags = PSP_HASHELP;
+        psp->hInstance = ResGetStringModule(ctx);
+        psp->pszTemplate = MAKEINTRESOURCEW(row->pageId);
+        psp->pfnDlgProc = DlgSheetPageProc;
+        psp->lParam = (LPARAM)ctx;
+    }
+    WCHAR caption[256];
+    caption[0] = 0;
+    if (sheetKind == kUserSettingsSheet) {
+        ResLoadString(ctx, kUserSettingsCaption, caption, 256, TRUE);
+    } else {
+        LPCWSTR printer = LocGetPrinterName(ctx);
+        if (printer) lstrcpynW(caption, printer, 256);
+    }
+    PROPSHEETHEADERW header;
+    memset(&header, 0, sizeof header);
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
+    if (EnvIsVistaOrLater()) header.dwFlags |= PSH_NOCONTEXTHELP;
+    header.hwndParent = owner;
+    header.hInstance = ResGetStringModule(ctx);
+    header.pszCaption = caption;
+    header.nPages = taken;
+    header.nStartPage = start;
+    header.ppsp = pages;
+    INT_PTR result = PropertySheetW(&header);
+    if (pages) LocalFree(pages);
+    return result;
+}
+
+// A modal dialog box of the page: the command that closed it.
+INT_PTR RunDialogBox(DriverContext* ctx, PageRow* row, HWND owner)
+{
+    DialogState* s = DlgGetState(ctx);
+    ctx->currentPageId = row->pageId;
+    row->openModally = 1;
+    INT_PTR result = DialogBoxParamW(ResGetStringModule(ctx), MAKEINTRESOURCEW(row->pageId), owner, DlgPageProc,
+                                     (LPARAM)ctx);
+    row->openModally = 0;
+    if (s && s->firstPageId == row->pageId) s->firstPageId = 0;
+    return result;
+}
+
+}  // namespace
+
+INT_PTR DlgOpenPage(DriverContext* ctx, INT32 kind, UINT16 pageId, HWND owner)
+{
+    if (!ctx || !ResGetStringModule(ctx)) return -1;
+    // The pages' baseline comes first, so that the sub-dialog's snapshot is the one it pops.
+    DlgInitPages(ctx, NULL);
+    DialogState* s = DlgGetState(ctx);
+    if (!s || SnapshotsHeld(s) >= CTX_HISTORY_DEPTH) return -1;
+    UINT16 keptPageId = ctx->currentPageId;
+    ctx->currentPageId = pageId;
+    if (!CtxPushDevmodeHistory(ctx)) {
+        ctx->currentPageId = keptPageId;
+        return -1;
+    }
+    s->subDialogDepth++;
+    PageRow* row = CtxFindPageById(ctx, pageId);
+    INT_PTR result = 0;
+    if (!row) {
+        CtxPopDevmodeHistory(ctx, TRUE);
+        s->subDialogDepth--;
+        ctx->currentPageId = keptPageId;
+        return 0;
+    }
+    s->accepted = 0;
+    if (DlgIsFilePage(row)) {
+        // The settings-file dialogs run with their own hook; until it is part of the pages a
+        // file page opens nothing and changes nothing.
+        result = 0;
+    } else if ((kind & kSheetKindMask) || (row->flags & kUserSettingsSheet)) {
+        UINT32 sheetKind = (row->flags & kUserSettingsSheet) ? kUserSettingsSheet : (UINT32)kind;
+        result = RunSheet(ctx, sheetKind, pageId, owner);
+    } else {
+        result = RunDialogBox(ctx, row, owner);
+    }
+
+    ctx->currentPageId = keptPageId;
+    PageRow* kept = CtxFindPageById(ctx, keptPageId);
+    if (s->accepted) {
+        CtxPopDevmodeHistory(ctx, FALSE);
+        s->subDialogDepth--;
+        CtxBroadcastEvent(ctx, kEventSubDialogAccepted, kept);
+        if (owner && kept) {
+            if (TblSubDialogMarksChanged(pageId) && kept->window)
+                SendMessageW(GetParent(kept->window), PSM_CHANGED, (WPARAM)kept->window, 0);
+            DlgRequestPageRefresh(ctx, kept, 1);
+        }
+    } else {
+        CtxPopDevmodeHistory(ctx, TRUE);
+        s->subDialogDepth--;
+        CtxBroadcastEvent(ctx, kEventSubDialogUndone, kept);
+    }
+    return result;
+}
+
+void DlgResetConflictState(DriverContext* ctx, UINT message, WPARAM wParam, const NMHDR* header, INT32 force)
+{
+    DialogState* s = ctx ? DlgGetState(ctx) : NULL;
+    if (!s) return;
+    BOOL reset = force != 0;
+    if (message == WM_NOTIFY && header && (header->code == (UINT)PSN_APPLY || header->code == (UINT)PSN_RESET))
+        reset = TRUE;
+    if (message == WM_COMMAND) {
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL:
+        case IDYES:
+        case IDNO:
+        case IDCLOSE: reset = TRUE; break;
+        default: break;
+        }
+    }
+    if (!reset) return;
+    s->conflictOpen = 0;
+    s->resolvingNode = NULL;
+}
+
+void DlgShowContextHelp(HWND page, HWND window, UINT message)
+{
+    if (!page || !window) return;
+    DriverContext* ctx = (DriverContext*)GetWindowLongPtrW(page, DWLP_USER);
+    PageRow* row = ctx ? CtxFindPageByWindow(ctx, page) : NULL;
+    ControlRow* control = row ? CtxFindControlByWindow(ctx, row, window) : NULL;
+    if (!control || (control->state & 3) == 1) return;
+    DWORD pairs[4] = {control->controlId, control->helpContextId, 0, 0};
+    WCHAR file[MAX_PATH];
+    file[0] = 0;
+    LocGetHelpFilePath(ctx, file, MAX_PATH);
+    if (message == WM_HELP) {
+        WinHelpW(window, file, HELP_WM_HELP, (ULONG_PTR)pairs);
+        return;
+    }
+    WinHelpW(control->controlType == kGroupBoxType ? page : window, file, HELP_CONTEXTMENU, (ULONG_PTR)pairs);
+}
