@@ -124,6 +124,19 @@ INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16
     return 0;
 }
 
+void DlgKeepPresetAfterCommand(DriverContext* ctx, PageRow* page)
+{
+    LONG_PTR preset = ctx ? CurrentPreset(ctx) : 0;
+    if (!page || page->pageId != 1001 || preset < DLG_PRESET_BASE || preset >= DLG_PRESET_BASE + DLG_PRESET_LIMIT) return;
+    static const UINT16 kKept[] = {ITEM_dmDefaultSource, ITEM_vdmMediaType, ITEM_vdmOutputTrayID, ITEM_dmColor};
+    LONG_PTR kept[4];
+    for (int i = 0; i < 4; i++) kept[i] = ItemGetStoredValueById(ctx, kKept[i], NULL);
+    PresetSelectIndex(ctx, (INT32)(preset - DLG_PRESET_BASE));
+    for (int i = 0; i < 4; i++) ItemSetStoredValueById(ctx, kKept[i], kept[i], NULL);
+    ControlRow* list = CtxFindControlByItem(ctx, page, 2001);
+    if (list && list->node) DlgRunNodeActions(ctx, page, list->node, list->changeKind);
+}
+
 // ---- Apply -------------------------------------------------------------------------------------------
 
 // The small-paper-tray lock follows the locked source tray: set when the locked tray is one that

@@ -44,4 +44,8 @@ INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16
 // the limitation dialog marked them changed (the mark is cleared then). Sets the page's message
 // result; always TRUE.
 INT_PTR DlgApplySheetPage(DriverContext* ctx, PageRow* page, HWND window);
+// After a control of the paper page took a command while a preset is current: the preset is
+// selected again with the paper source, media type, output tray and colour kept as they are,
+// and the preset list's actions run. Nothing on other pages or without a current preset.
+void DlgKeepPresetAfterCommand(DriverContext* ctx, PageRow* page);
 VPLX_END_DECLS
