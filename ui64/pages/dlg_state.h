@@ -45,9 +45,9 @@ struct _DialogState {
     HCURSOR handCursor;         // cursor 8000 of the string library
     HCURSOR pressedCursor;      // cursor 8001
     INT32 cursorShown;          // 0 none, 1 hand, 2 pressed
-    COLORREF buttonFaceColour;
-    HBRUSH buttonFaceBrush;
-    HBRUSH whiteBrush;
+    COLORREF buttonFaceColour;  // COLOR_BTNFACE when the pages were initialised
+    HBRUSH buttonFaceBrush;     // of buttonFaceColour; freed with the record
+    HBRUSH whiteBrush;          // white; freed with the record
     // The lock overlays (dlg_refresh.h).
     HWND focusedOverlay;        // the overlay that last got the focus
     WNDPROC overlayClassProc;   // the STATIC class procedure the overlays hand messages to
