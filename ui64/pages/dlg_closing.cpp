@@ -1,6 +1,7 @@
 // The closing buttons of a page. See dlg_closing.h.
 #include "pages/dlg_closing.h"
 #include "features/preset_module.h"
+#include "pages/dlg_file_dialogs.h"
 #include "pages/dlg_hooks.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
@@ -47,17 +48,12 @@ static BOOL StampPictureUsable(DriverContext* ctx, PageRow* page)
     return TRUE;
 }
 
-// An overlay file: it opens for reading and ends in the overlay extension.
+// An overlay file: it opens for reading and ends in the extension of the page's files.
 static BOOL OverlayUsable(DriverContext* ctx, PageRow* page)
 {
     WCHAR path[1100];
     if (!FileOfControl(ctx, page, DLG_CONTROL_OVERLAY_FILE, path, 1100)) return FALSE;
-    int n = lstrlenW(path);
-    if (n < 4 || lstrcmpiW(path + n - 4, TEXT(".vpo")) != 0) return FALSE;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return FALSE;
-    CloseHandle(h);
-    return TRUE;
+    return DlgFileExists(path) && DlgHasFilterExtension(page->window, page, path);
 }
 
 // The maintenance page does not close while two presets share a name: the second is selected
