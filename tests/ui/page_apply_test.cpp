@@ -331,4 +331,60 @@ TEST_F(PageApplyTest, MaintenanceKeepsTwoPresetsOfOneNameOpen)
     DestroyWindow(page);
 }
 
+// A detail sheet whose OK was turned into "Save As New": pressing OK first runs the save (the
+// save dialog is accepted), which presses OK again; the second Apply closes the sheet.
+struct DetailRun {
+    DriverContext* ctx;
+    HWND sheet = NULL;
+    int pressed = 0, saveDialogs = 0;
+};
+
+LONG CALLBACK DetailSheet(PPROPSHEETUI_INFO info, LPARAM)
+{
+    DetailRun* run = (DetailRun*)info->lParamInit;
+    if (info->Reason == PROPSHEETUI_REASON_INIT)
+        DlgAddSheetPages(run->ctx, 0x10, (DlgAddPageFn)info->pfnComPropSheet, info->hComPropSheet);
+    return 1;
+}
+
+BOOL PressOkThenAcceptTheSave(void* context, HWND modal, UINT)
+{
+    DetailRun* run = (DetailRun*)context;
+    if (!run->sheet) {
+        run->sheet = modal;
+        run->pressed++;
+        SendMessageW(modal, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        return TRUE;
+    }
+    if (modal != run->sheet && run->saveDialogs == 0) {
+        run->saveDialogs++;
+        return PlatUiClickItem(modal, IDOK);
+    }
+    return FALSE;
+}
+
+TEST_F(PageApplyTest, SaveAsNewRunsBeforeTheApplyOfTheDetailSheet)
+{
+    DlgInitPages(ctx_, NULL);
+    CtxAddChangeFlags(ctx_, DLG_CHANGE_WANT_SAVE_NEW);
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 118, NULL));
+    memcpy(PresetGetNameBuffer(ctx_), "Evening", 8);
+    DetailRun run{ctx_};
+    script_.onModal = PressOkThenAcceptTheSave;
+    script_.context = &run;
+    PlatUiSetScript(&script_);
+    DWORD result = 0;
+    LONG r = DlgRunCommonPropertySheet(NULL, DetailSheet, (LPARAM)&run, &result);
+    PlatUiSetScript(NULL);
+    EXPECT_GT(r, 0) << (PlatUiGetLastLoopFailure() ? PlatUiGetLastLoopFailure() : "");
+    EXPECT_EQ(run.pressed, 1);
+    EXPECT_EQ(run.saveDialogs, 1);
+    EXPECT_EQ(PresetGetCount(ctx_), 1);
+    EXPECT_EQ(PgPresetFindByName(ctx_, u"Evening", -1), 0);
+    EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmPresetNo, NULL), 119);
+    EXPECT_EQ(CtxGetChangeFlags(ctx_) & DLG_CHANGE_OK_RUNS_EXTRA, 0u);
+    EXPECT_EQ(DlgGetState(ctx_)->accepted, 1);
+    EXPECT_FALSE(IsWindow(run.sheet));
+}
+
 }  // namespace
