@@ -387,4 +387,32 @@ TEST_F(PageApplyTest, SaveAsNewRunsBeforeTheApplyOfTheDetailSheet)
     EXPECT_FALSE(IsWindow(run.sheet));
 }
 
+// A command on the paper page while a preset is current selects the preset again, keeping the
+// paper source, media type, output tray and colour the user chose.
+TEST_F(PageApplyTest, PaperPageCommandKeepsTheChosenTrayAndMediaOfThePreset)
+{
+    ASSERT_NO_FATAL_FAILURE(AddPreset(u"Standard"));
+    memcpy(PresetGetNameBuffer(ctx_), "Standard", 9);  // the save writes the entry's name from it
+    ASSERT_TRUE(PresetSaveIndex(ctx_, 0));
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 119, NULL));
+    const LONG_PTR media = ItemGetStoredValueById(ctx_, ITEM_vdmMediaType, NULL);
+    HWND paper = Open(1001);
+    ASSERT_TRUE(paper);
+    struct Case {
+        UINT16 page;
+        LONG_PTR preset;
+        bool selected;  // the preset was selected again (its name read back)
+    } cases[] = {{1001, 119, true}, {1002, 119, false}, {1001, 118, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " " << c.preset);
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.preset, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmMediaType, media + 1, NULL));
+        memcpy(PresetGetNameBuffer(ctx_), "Edited", 7);
+        DlgKeepPresetAfterCommand(ctx_, CtxFindPageById(ctx_, c.page));
+        EXPECT_STREQ((const char*)PresetGetNameBuffer(ctx_), c.selected ? "Standard" : "Edited");
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmMediaType, NULL), media + 1);  // kept
+    }
+    DestroyWindow(paper);
+}
+
 }  // namespace
