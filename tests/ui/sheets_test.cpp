@@ -157,8 +157,9 @@ TEST_F(SheetsTest, DocumentSheetOkCopiesTheChangedSettingsOutAndReportsOne)
     DWORD result = 77;
     EXPECT_EQ(RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER, &result), CPSUI_OK);
     EXPECT_EQ(result, 1u);
-    // The commit reports through the service (SET_RESULT within DESTROY).
-    std::vector<std::string> want = {"INIT", "GET_INFO_HEADER", "SET_RESULT", "DESTROY"};
+    // The first page's Apply commits and reports through the service, then the accepted close
+    // does (SET_RESULT within DESTROY).
+    std::vector<std::string> want = {"INIT", "GET_INFO_HEADER", "SET_RESULT", "SET_RESULT", "DESTROY"};
     EXPECT_EQ(Reasons(), want);
     const DEVMODEW* dm = (const DEVMODEW*)out.data();
     EXPECT_EQ(dm->dmCopies, 3);
@@ -182,13 +183,15 @@ TEST_F(SheetsTest, DocumentSheetCancelWritesNothingAndReportsZero)
 
 TEST_F(SheetsTest, RefusedApplyKeepsTheSheetOpenUntilTheNextOk)
 {
-    // Rows: the user's buttons after the first (refused) OK, and what the caller gets.
+    // Rows: the user's buttons after the first (refused) OK, and what the caller gets. The
+    // driver's first page applied (and committed) before the added page refused, so that commit
+    // stands after Cancel too.
     struct Case {
         int second;
         LONG answer;
         DWORD result;
         SHORT copies;
-    } cases[] = {{IDOK, CPSUI_OK, 1, 2}, {IDCANCEL, CPSUI_CANCEL, 0, (SHORT)0xCDCD}};
+    } cases[] = {{IDOK, CPSUI_OK, 1, 2}, {IDCANCEL, CPSUI_CANCEL, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         g_log.clear();
