@@ -28,6 +28,16 @@ TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "result IDCANCEL\ndevmode: not written\nprinter data: 0 written\nini: 0 written\n")) << r.out;
 
+    // As the printing preferences: the accepted sheet becomes the printer's default devmode.
+    ToolWrite(dir_ / "prefs.txt", "set dmCopies 2\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt --out prefs.dm");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "preferences: stored as the printer's default devmode")) << r.out;
+    EXPECT_EQ(ToolSlurp(dir_ / "prefs.dm").size(), 1236u);
+    r = Run("vplxctl", "devmode default --printer 'VPLX Sample' --out default.dm");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(ToolSlurp(dir_ / "default.dm"), ToolSlurp(dir_ / "prefs.dm"));
+
     ToolWrite(dir_ / "device.txt", "set vdmSourceOptionTypeDuplex 0\nok\n");
     r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --script device.txt");
     ASSERT_EQ(r.rc, 0) << r.err;
@@ -57,7 +67,10 @@ TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
         EXPECT_EQ(r.rc, c.rc) << c.script << ": " << r.err;
         EXPECT_TRUE(Has(r.err, c.says)) << c.script << ": " << r.err;
     }
-    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --device --script bad.txt");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --preferences --script bad.txt");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_TRUE(Has(r.err, "belong to the document sheet")) << r.err;
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --device --script bad.txt");
     EXPECT_EQ(r.rc, 2);
     EXPECT_TRUE(Has(r.err, "choose one of --doc and --device")) << r.err;
     r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script missing.txt");

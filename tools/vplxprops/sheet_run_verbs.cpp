@@ -56,7 +56,7 @@ int Fail(const std::string& why)
 int Usage(const std::string& why)
 {
     if (!why.empty()) fprintf(stderr, "%s: %s\n", kTool, why.c_str());
-    fprintf(stderr, "%s: usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR]\n", kTool);
+    fprintf(stderr, "%s: usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n", kTool);
     return TOOL_EXIT_USAGE;
 }
 
@@ -448,22 +448,25 @@ bool SheetVerbHasScript(int argc, char** argv)
 
 int SheetRunVerb(int argc, char** argv)
 {
-    const char *printerArg = nullptr, *scriptArg = nullptr, *pngArg = nullptr;
+    const char *printerArg = nullptr, *scriptArg = nullptr, *pngArg = nullptr, *outArg = nullptr;
     int kinds = 0;
-    bool doc = false;
+    bool doc = false, preferences = false;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--doc" || a == "--device") {
             kinds++;
             doc = a == "--doc";
-        } else if (a == "--printer" || a == "--script" || a == "--png") {
+        } else if (a == "--preferences") {
+            preferences = true;
+        } else if (a == "--printer" || a == "--script" || a == "--png" || a == "--out") {
             if (i + 1 >= argc) return Usage("a value is missing after " + a);
-            (a == "--printer" ? printerArg : a == "--script" ? scriptArg : pngArg) = argv[++i];
+            (a == "--printer" ? printerArg : a == "--script" ? scriptArg : a == "--png" ? pngArg : outArg) = argv[++i];
         } else {
             return Usage("unknown option \"" + a + "\"");
         }
     }
     if (!printerArg || !scriptArg || kinds != 1) return Usage(kinds > 1 ? "choose one of --doc and --device" : "");
+    if (!doc && (preferences || outArg)) return Usage("--preferences and --out belong to the document sheet (--doc)");
     std::string text, why;
     if (!ToolReadFile(scriptArg, kMaxScriptBytes, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
     std::vector<Step> steps;
@@ -499,17 +502,30 @@ int SheetRunVerb(int argc, char** argv)
         std::string result;
         bool written = false;
         if (doc) {
-            LONG r = UiDocumentProperties(NULL, printer, &name[0], (DEVMODEW*)after.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER);
+            // The printing preferences start from the printer's default devmode, as the shell
+            // opens them, and keep what the user accepted as that default.
+            DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (preferences ? DM_IN_BUFFER | DM_USER_DEFAULT : 0);
+            std::vector<BYTE> in = before;
+            LONG r = UiDocumentProperties(NULL, printer, &name[0], (DEVMODEW*)after.data(), preferences ? (DEVMODEW*)in.data() : NULL,
+                                          mode);
             result = r == IDOK ? "IDOK" : r == IDCANCEL ? "IDCANCEL" : std::to_string((long)r);
             written = r == IDOK;
+            if (written && preferences) {
+                PRINTER_INFO_8W pi8 = {(LPDEVMODEW)after.data()};
+                if (!SetPrinterW(printer, 8, (LPBYTE)&pi8, 0))
+                    rc = Fail("the preferences could not be stored as the printer's default devmode: " + ToolErrorText(GetLastError()));
+                else printf("preferences: stored as the printer's default devmode\n");
+            }
+            if (written && outArg && !ToolWriteFile(outArg, after.data(), after.size(), &why))
+                rc = Fail(std::string("the devmode could not be written to ") + outArg + ": " + why);
         } else {
             result = UiPrinterProperties(NULL, printer) ? "TRUE" : "FALSE";
         }
         PlatUiSetScript(NULL);
         for (const std::string& b : play.boxes) printf("message box: %s\n", b.c_str());
-        if (!play.error.empty()) rc = Fail("the script stopped at " + play.error);
-        else if (play.next < steps.size()) rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
-        else if (PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
+        if (!play.error.empty() && rc == TOOL_EXIT_OK) rc = Fail("the script stopped at " + play.error);
+        else if (rc == TOOL_EXIT_OK && play.next < steps.size()) rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
+        else if (rc == TOOL_EXIT_OK && PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
         printf("sheet: %s, result %s\n", doc ? "document" : "device", result.c_str());
         if (!doc) written = DefaultDevmode(printer, name, &after);
         DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
