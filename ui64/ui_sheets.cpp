@@ -15,6 +15,7 @@
 #include "pages/dlg_state.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
+#include "devcomm/plugin.h"
 #include "settings/context.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
@@ -23,6 +24,7 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "settings/static_tables.h"
 #include "settings/storage_install.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_services.h"
@@ -210,11 +212,14 @@ LONG_PTR DeviceInitReason(PPROPSHEETUI_INFO info, DriverContext* ctx, DEVICEPROP
         info->UserData = 0;
         return -1;
     }
+    // The tint-block plug-in's page goes after the driver's own.
+    if (TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && TblIsFeatureEnabled(ctx, FEATURE_TINT_BLOCK, 0)) PluginToolbarLoad(ctx);
     return 1;
 }
 
 void DeviceDestroyReason(PPROPSHEETUI_INFO info, DriverContext* ctx)
 {
+    PluginToolbarUnload(ctx);
     if (Accepted(ctx)) {
         DmCommitNetworkKey(ctx);
         DmCommitSheetItems(ctx);
