@@ -2,6 +2,7 @@
 #include "pages/dlg_pages.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_hooks.h"
+#include "dlg_host.h"
 #include "features/cover_chapters.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
@@ -315,6 +316,7 @@ INT_PTR CALLBACK DlgSheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
         DriverContext* ctx = psp ? (DriverContext*)psp->lParam : NULL;
         if (ctx && psp && IS_INTRESOURCE(psp->pszTemplate)) ctx->currentPageId = (UINT16)(UINT_PTR)psp->pszTemplate;
         if (ctx) DlgPlaceExtraButtons(ctx, page);
+        DlgResetChildWndProcsForHost(ctx, page);
         EnumChildWindows(page, HideChild, (LPARAM)page);
         return DlgPageProc(page, message, wParam, (LPARAM)ctx);
     }
