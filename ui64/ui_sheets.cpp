@@ -464,7 +464,10 @@ LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     LONG_PTR result = 1;
     switch (info->Reason) {
     case PROPSHEETUI_REASON_INIT: result = DeviceInitReason(info, ctx, h); break;
-    case PROPSHEETUI_REASON_GET_INFO_HEADER: FillHeader(lParam, h->pszPrinterName); break;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        // A caller that named no printer (PrinterProperties) gets the context's name as the title.
+        FillHeader(lParam, h->pszPrinterName ? h->pszPrinterName : LocGetPrinterName(ctx));
+        break;
     case PROPSHEETUI_REASON_DESTROY: DeviceDestroyReason(info, ctx); break;
     case PROPSHEETUI_REASON_SET_RESULT:
         if (lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;

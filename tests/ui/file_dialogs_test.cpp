@@ -334,4 +334,21 @@ TEST_F(FileDialogsTest, ManagerRefusesToDeleteARegisteredFileUnderAnotherSpellin
     EXPECT_TRUE(DlgFileExists(u"C:\\Sets\\spare.vsu"));
 }
 
+TEST_F(FileDialogsTest, OneSettingFileWithBlanksInItsNameIsTakenWhole)
+{
+    ASSERT_TRUE(VsuSaveFile(printer_, u"C:\\Sets\\my big set.vsu", VSU_PRESET, ctx_));
+    g_steps = {[](HWND d) {
+        Type(d, u"my big set");
+        Ok(d);
+    }};
+    ASSERT_TRUE(Run(4001));
+    WCHAR path[MAX_PATH];
+    ASSERT_TRUE(DlgGetChosenFile(ctx_, 0, path, MAX_PATH));
+    EXPECT_EQ(std::u16string((const char16_t*)path), u"c:\\Sets\\my big set.vsu");
+    EXPECT_FALSE(DlgGetChosenFile(ctx_, 1, path, MAX_PATH));
+    WCHAR folder[MAX_PATH];
+    DlgGetRememberedFolder(ctx_, Row(4001), folder);
+    EXPECT_EQ(std::u16string((const char16_t*)folder), u"c:\\Sets");
+}
+
 }  // namespace
