@@ -5,6 +5,7 @@
 #include "devcomm/bidi.h"
 #include "devcomm/plugin.h"
 #include "settings/storage_services.h"
+#include "settings/util.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/devmode.h"
@@ -431,6 +432,39 @@ TEST_F(SheetsTest, DeviceSheetShowsTheTintBlockPluginsPageWhileItIsOpen)
     EXPECT_EQ(std::u16string((const char16_t*)text), u"VPLX Sample");
     GetPrivateProfileStringW(u"TintBlock", u"Driver", u"", text, 64, u"C:\\Windows\\System32\\VXPLUGIN.ini");
     EXPECT_EQ(std::u16string((const char16_t*)text), u"3.5.1");
+}
+
+TEST_F(SheetsTest, LocaleIniDecidesTheDisplayLanguageAtInit)
+{
+    DriverContext* c = CtxOpen(printer_, printer_, NULL, CTX_KIND_UI);
+    ASSERT_TRUE(c);
+    WCHAR ini[MAX_PATH] = {0};
+    ASSERT_TRUE(PathJoinDataDir(ini, MAX_PATH, u"VX00C170.ini", c) && ini[0]);
+    std::u16string section = (const char16_t*)LocGetPrinterName(c);
+    LONG_PTR language = ItemGetStoredValueById(c, ITEM_vdmLanguageID, NULL);
+    CtxClose(c);
+    LONG_PTR other = language == 7 ? 8 : 7;
+    std::u16string otherText = std::u16string(1, (char16_t)(u'0' + other));
+    // Rows: the locale INI's "VplxInstDone" (nullptr: the key is missing), and the language seen.
+    struct Case {
+        const char16_t* done;
+        LONG_PTR language;
+    } cases[] = {{nullptr, language}, {u"2", language}, {u"257", other}, {u"1", other}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.done ? (const char*)"set" : "missing");
+        CtxCachePurge(TRUE);
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"VplxInstDone", k.done, ini));
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"DispLang", otherText.c_str(), ini));
+        g_next = 0;
+        LONG_PTR seen = -1;
+        g_steps = {[&seen](HWND sheet) {
+            seen = ItemGetStoredValueById(g_ctx, ITEM_vdmLanguageID, NULL);
+            Click(sheet, IDCANCEL);
+        }};
+        DWORD result = 0;
+        RunDevice(0, &result);
+        EXPECT_EQ(seen, k.language);
+    }
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
         std::string now = ValueText(ctx, row);
         if (was == now) continue;
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
-        lines.push_back("  " + (key ? ToolUtf8(key) : std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
+        lines.push_back("  " + (key ? ToolUtf8(key) : "item " + std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
     }
     memcpy(values, own.data(), UI_EXCHANGE_SIZE);
     printf("devmode: %zu settings changed\n", lines.size());
