@@ -89,7 +89,7 @@ bool SheetScriptParse(const std::string& text, std::vector<SheetStep>* steps, st
             s.name = w[1];
             s.text = RestAfter(line, 2);
         } else {
-            return *why = where + "unknown step \"" + verb + "\"", false;
+            return *why = where + "unknown step " + Quoted(verb), false;
         }
         if (steps->size() >= SHEET_SCRIPT_MAX_STEPS) return *why = "a script holds at most " + std::to_string(SHEET_SCRIPT_MAX_STEPS) + " steps", false;
         steps->push_back(s);
