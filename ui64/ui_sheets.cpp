@@ -486,7 +486,16 @@ LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     if (!h) return -1;
     UiQueue q = {};
     BOOL moved;
-    if (!BeginSheetQueue(h->hPrinter, TRUE, &q, &moved)) return -1;
+    if (!BeginSheetQueue(h->hPrinter, TRUE, &q, &moved)) {
+        // A sheet that goes while its queue fails the check still lets its context go, uncommitted.
+        DriverContext* open = (DriverContext*)info->UserData;
+        if (info->Reason == PROPSHEETUI_REASON_DESTROY && open) {
+            CloseSheetContext(open);
+            info->UserData = 0;
+            info->Result = 0;
+        }
+        return -1;
+    }
     DriverContext* ctx = (DriverContext*)info->UserData;
     if (info->Reason == PROPSHEETUI_REASON_INIT) ctx = InitDocumentSheet(info, h, &q, moved);
     if (!ctx) {
