@@ -358,6 +358,13 @@ int SheetRunVerb(int argc, char** argv)
     bool doc = false, preferences = false;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
+        if (a == "--help") {
+            printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
+                   "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
+                   "  type ID TEXT, select ID N, set SETTING VALUE, ok, cancel, apply) and prints the result, the\n"
+                   "  devmode's changes and the printer data and INI keys written\n");
+            return TOOL_EXIT_OK;
+        }
         if (a == "--doc" || a == "--device") {
             kinds++;
             doc = a == "--doc";
