@@ -467,4 +467,28 @@ TEST_F(SheetsTest, LocaleIniDecidesTheDisplayLanguageAtInit)
     }
 }
 
+TEST_F(SheetsTest, PrinterPropertiesProbesWhetherTheUserMayChangeThePrinter)
+{
+    // Rows: the rights the caller opened the printer with, and what the sheet's settings say.
+    struct Case {
+        ACCESS_MASK access;
+        LONG_PTR noPermission;
+    } cases[] = {{PRINTER_ALL_ACCESS, 0}, {PRINTER_ACCESS_USE, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.access);
+        HANDLE h = Open(u"VPLX Sample", c.access);
+        ASSERT_TRUE(h);
+        g_next = 0;
+        LONG_PTR seen = -1;
+        g_steps = {[&seen](HWND sheet) {
+            HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+            DriverContext* ctx = page ? (DriverContext*)GetWindowLongPtrW(page, DWLP_USER) : NULL;
+            if (ctx) seen = ItemGetStoredValueById(ctx, ITEM_vdmNoPermission, NULL);
+            Click(sheet, IDCANCEL);
+        }};
+        EXPECT_FALSE(UiPrinterProperties(NULL, h));
+        EXPECT_EQ(seen, c.noPermission);
+    }
+}
+
 }  // namespace
