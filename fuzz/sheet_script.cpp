@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case SHEET_STEP_SET:
             if (s.name.empty() || s.text.empty()) __builtin_trap();
             break;
+        case SHEET_STEP_ANSWER:
+            if (s.number != 1 && s.number != 2 && s.number != 6 && s.number != 7) __builtin_trap();
+            break;
         default: break;
         }
     }

@@ -60,6 +60,7 @@ TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
         {"tab 1\n", 1, "still open at the end of the script"},
         {"ok\ncancel\n", 1, "closed before the script's line 2"},
         {"tab 40\nok\n", 1, "the sheet has no tab 40"},
+        {"answer maybe\nok\n", 1, "answer needs one of ok, cancel, yes, no"},
     };
     for (const Case& c : cases) {
         ToolWrite(dir_ / "bad.txt", c.script);

@@ -12,6 +12,7 @@
 //                        settings as a control of the page does: a number for a numeric
 //                        setting, the rest of the line for a text setting
 //   ok | cancel | apply  press the sheet's button
+//   answer BUTTON        the next message box gets BUTTON (ok, cancel, yes, no), else its default
 // What the sheet wrote is found by comparing the printer's state before and after: the devmode
 // (the output devmode for the document sheet, the printer's defaults for the device sheet) item
 // by item, the printer-data values of every key, and the keys of every INI file of the machine
@@ -227,6 +228,7 @@ struct Play {
     std::string pngDir;
     int pictures = 0;
     std::vector<std::string> boxes;
+    std::vector<int> answers;  // queued for the next message boxes
 };
 
 ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
@@ -305,6 +307,7 @@ bool RunStep(HWND sheet, const SheetStep& s, Play* p, std::string* why)
         return ok ? true : (*why = "control " + std::to_string(s.id) + " refused the action", false);
     }
     case SHEET_STEP_SET: return SetSetting(page, s, why);
+    case SHEET_STEP_ANSWER: return true;  // taken by OnModal before the step that brings the box up
     case SHEET_STEP_OK:
     case SHEET_STEP_CANCEL:
     case SHEET_STEP_APPLY: {
@@ -327,6 +330,10 @@ BOOL OnModal(void* context, HWND modal, UINT)
         p->error = "a dialog the script does not answer is open over the sheet";
         return FALSE;
     }
+    // Answers wait for the boxes the next steps bring up.
+    while (p->next < p->steps->size() && (*p->steps)[p->next].kind == SHEET_STEP_ANSWER)
+        p->answers.push_back((int)(*p->steps)[p->next++].number);
+    if (p->next >= p->steps->size()) return FALSE;
     const SheetStep& s = (*p->steps)[p->next++];
     std::string why;
     if (!RunStep(modal, s, p, &why)) {
@@ -340,7 +347,10 @@ int OnMessageBox(void* context, const PLAT_UI_MSGBOX* box)
 {
     Play* p = (Play*)context;
     p->boxes.push_back(ToolUtf8(box->text));
-    return 0;
+    if (p->answers.empty()) return 0;
+    int answer = p->answers.front();
+    p->answers.erase(p->answers.begin());
+    return answer;
 }
 }  // namespace
 
@@ -361,8 +371,8 @@ int SheetRunVerb(int argc, char** argv)
         if (a == "--help") {
             printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
                    "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
-                   "  type ID TEXT, select ID N, set SETTING VALUE, ok, cancel, apply) and prints the result, the\n"
-                   "  devmode's changes and the printer data and INI keys written\n");
+                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, ok, cancel, apply) and prints the\n"
+                   "  result, the devmode's changes and the printer data and INI keys written\n");
             return TOOL_EXIT_OK;
         }
         if (a == "--doc" || a == "--device") {

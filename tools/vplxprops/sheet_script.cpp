@@ -68,6 +68,13 @@ bool SheetScriptParse(const std::string& text, std::vector<SheetStep>* steps, st
         if (verb == "ok" || verb == "cancel" || verb == "apply") {
             if (w.size() != 1) return *why = where + verb + " takes nothing after it", false;
             s.kind = verb == "ok" ? SHEET_STEP_OK : verb == "cancel" ? SHEET_STEP_CANCEL : SHEET_STEP_APPLY;
+        } else if (verb == "answer") {
+            static const struct { const char* name; long id; } buttons[] = {{"ok", 1}, {"cancel", 2}, {"yes", 6}, {"no", 7}};
+            s.kind = SHEET_STEP_ANSWER;
+            s.number = 0;
+            for (auto& b : buttons)
+                if (w.size() == 2 && w[1] == b.name) s.number = b.id;
+            if (!s.number) return *why = where + "answer needs one of ok, cancel, yes, no", false;
         } else if (verb == "tab") {
             if (w.size() != 2 || !SheetScriptNumber(w[1], 0, 98, &s.number)) return *why = where + "tab needs a tab index from 0 to 98", false;
             s.kind = SHEET_STEP_TAB;

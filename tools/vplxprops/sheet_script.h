@@ -6,6 +6,8 @@
 //   select ID INDEX      choose entry INDEX of list or combo box ID
 //   set NAME VALUE       set the setting NAME to VALUE (the rest of the line)
 //   ok | cancel | apply  press the sheet's button
+//   answer BUTTON        the next message box is answered with BUTTON (ok, cancel, yes, no);
+//                        a box without a queued answer gets its default button
 #pragma once
 #include <stddef.h>
 #include <string>
@@ -16,13 +18,13 @@
 
 enum SheetStepKind {
     SHEET_STEP_TAB, SHEET_STEP_CLICK, SHEET_STEP_TYPE, SHEET_STEP_SELECT, SHEET_STEP_SET,
-    SHEET_STEP_OK, SHEET_STEP_CANCEL, SHEET_STEP_APPLY
+    SHEET_STEP_OK, SHEET_STEP_CANCEL, SHEET_STEP_APPLY, SHEET_STEP_ANSWER
 };
 
 struct SheetStep {
     SheetStepKind kind;
     int line;                // 1-based line of the script
-    long id = 0, number = 0; // the control id; the tab or entry index
+    long id = 0, number = 0; // the control id; the tab or entry index; answer: the button id
     std::string name, text;  // set: the setting; type and set: the text
 };
 
