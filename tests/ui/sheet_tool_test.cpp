@@ -79,4 +79,28 @@ TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
     EXPECT_TRUE(Has(r.err, "missing.txt")) << r.err;
 }
 
+TEST_F(SheetToolTest, PreferencesChangedInTheSheetArriveInThePrintedJob)
+{
+    // The job's PJL lines, as the printer receives them.
+    auto pjl = [&](const std::string& printed) {
+        size_t open = printed.find("  ("), close = printed.rfind(")");
+        EXPECT_NE(open, std::string::npos) << printed;
+        if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+        return ToolSlurp(printed.substr(open + 3, close - open - 3));
+    };
+    ToolRun before = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name job");
+    ASSERT_EQ(before.rc, 0) << before.err;
+    std::string was = pjl(before.out);
+    EXPECT_TRUE(Has(was, "@PJL SET COPIES = 1 ")) << was;
+    EXPECT_TRUE(Has(was, "@PJL SET ORIENTATION = PORTRAIT ")) << was;
+    ToolWrite(dir_ / "prefs.txt", "set dmCopies 3\nset dmOrientation 2\nok\n");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    ToolRun after = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name job");
+    ASSERT_EQ(after.rc, 0) << after.err;
+    std::string now = pjl(after.out);
+    EXPECT_TRUE(Has(now, "@PJL SET COPIES = 3 ")) << now;
+    EXPECT_TRUE(Has(now, "@PJL SET ORIENTATION = LANDSCAPE ")) << now;
+}
+
 }  // namespace
