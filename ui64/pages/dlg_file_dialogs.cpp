@@ -468,6 +468,14 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
         if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgBadName), 1;
         if (!HasExtension(path) && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, kMsgBadName), 1;
         if (TrialLoad(ctx, path, kLoadProbe, kind == DLG_FILE_OPEN) != 0) return 1;
+        if (kind == DLG_FILE_OPEN) {
+            // The open dialog takes several names at once and would split this one at its
+            // blanks: the hook hands the file on itself.
+            RecordChosenOne(s, path);
+            s->accepted = 1;
+            EndDialog(dialog, IDOK);
+            return 1;
+        }
     }
     s->accepted = 1;
     return 0;
@@ -680,8 +688,12 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW* ofn
     s->chosenNameOffset = 0;
     BOOL ok = k->save ? GetSaveFileNameW(ofn) : GetOpenFileNameW(ofn);
     if (k->flag == DLG_FILE_FOLDER) return ok;
-    // Several files the hook took from the file list: it recorded them itself.
-    if (!ok && k->flag == DLG_FILE_OPEN && s->accepted == 1 && s->chosenNameOffset > 0) return TRUE;
+    // The open dialog's choice the hook recorded itself (one file, or several from the file list).
+    if (!ok && k->flag == DLG_FILE_OPEN && s->accepted == 1 && s->chosenPath[0]) {
+        WCHAR first[DLG_FILE_TEXT_CHARS];
+        if (DlgGetChosenFile(ctx, 0, first, DLG_FILE_TEXT_CHARS)) DlgRememberFolder(ctx, row, first);
+        return TRUE;
+    }
     if (!ok) {
         s->accepted = 0;
         return FALSE;
