@@ -3,6 +3,7 @@
 // the preset choices of the document pages.
 #include "mod_fixture.h"
 #include "modules/mod_preset_dlg.h"
+#include "pages/dlg_pages.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
@@ -217,6 +218,41 @@ TEST_F(PresetDialogTest, ChoicesListThePresetsAndFocusRequestsReachTheNameField)
     EXPECT_EQ(SendMessageW(choice, CB_GETITEMDATA, 2, 0), 121);
     EXPECT_EQ(Send(page, 0, PG_PRESET_MSG_FOCUS_NAME, 0, 0), 1);
     EXPECT_EQ(GetFocus(), Row(page, 2388)->window);
+}
+
+}  // namespace
+
+namespace {
+
+// The maintenance dialog as the library makes it: its buttons reach the module through the
+// control dispatch.
+TEST_F(PresetDialogTest, MaintenanceDialogButtonsReachTheModule)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1", u"P2", u"P3"}));
+    struct Window {
+        HWND h;
+        ~Window()
+        {
+            if (h) DestroyWindow(h);
+        }
+    } page{DlgCreatePageWindow(ctx_, 1007, NULL)};
+    ASSERT_TRUE(page.h);
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    HWND list = GetDlgItem(page.h, 2139);
+    ASSERT_TRUE(list);
+    // The entries as the preset list shows them: the list key, the option value as data.
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < 4; i++) {
+        WCHAR key[48];
+        SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)PresetFormatListKey(key, i, 0));
+        SendMessageW(list, LB_SETITEMDATA, (WPARAM)i, 119 + i);
+    }
+    SendMessageW(list, LB_SETCURSEL, 3, 0);
+    SendMessageW(page.h, WM_COMMAND, MAKEWPARAM(2143, BN_CLICKED), (LPARAM)GetDlgItem(page.h, 2143));
+    EXPECT_EQ(PresetNames(), (std::vector<std::u16string>{u"P0", u"P1", u"P3", u"P2"}));
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text(ITEM_wdmPresetName), u"P3");
 }
 
 }  // namespace
