@@ -3,6 +3,7 @@
 // font choices and the margin dialog's collapse.
 #include "mod_fixture.h"
 #include "modules/mod_stamp_dlg.h"
+#include "pages/dlg_pages.h"
 #include "settings/items.h"
 #include "settings/page_services.h"
 #include "settings/storage_lists.h"
@@ -238,6 +239,45 @@ TEST_F(StampDialogTest, MarginDialogCollapsesItsCornerMarkSection)
     GetWindowRect(dialog, &after);
     EXPECT_EQ((before.bottom - before.top) - (after.bottom - after.top), 300 - 120);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+}  // namespace
+
+namespace {
+
+// The edit page as the library makes it: the watermark choice is filled at initialisation and
+// its buttons reach the module through the control dispatch.
+TEST_F(StampDialogTest, EditPageFillsTheChoiceAndRoutesItsButtons)
+{
+    UsetSetStampCount(ctx_, 0);
+    for (int i = 0; i < 7; i++) {
+        ItemSetStoredValueById(ctx_, ITEM_vdmWmKind, 1, NULL);
+        SetText(ITEM_wdmWmCharName, (u"W" + U16(std::to_string(i).c_str())).c_str());
+        UsetSaveStampIndex(ctx_, i);
+    }
+    ItemSetStoredValueById(ctx_, ITEM_vdmWmID, 6, NULL);
+    ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, 1, NULL);
+    struct Window {
+        HWND h;
+        ~Window()
+        {
+            if (h) DestroyWindow(h);
+        }
+    } host{CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL)},
+        page{DlgCreatePageWindow(ctx_, 1003, host.h)};  // a sheet page lives in a parent
+    ASSERT_TRUE(page.h);
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    HWND choice = GetDlgItem(page.h, 2089);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(Entries(choice), Numbered({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL));
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), 6);
+    SendMessageW(choice, CB_SETCURSEL, 2, 0);
+    TakeBoxes();
+    SendMessageW(page.h, WM_COMMAND, MAKEWPARAM(2406, BN_CLICKED), (LPARAM)GetDlgItem(page.h, 2406));
+    EXPECT_EQ(TakeBoxes(), std::vector<UINT>{10041});
+    EXPECT_EQ(UsetGetStampCount(ctx_), 7);
 }
 
 }  // namespace
