@@ -208,6 +208,42 @@ TEST_F(FileDialogsTest, RefusedChoicesSwallowOkAndKeepTheDialogOpen)
     }
 }
 
+// The profile browse (page 4003 switched to colour data): only a file with the driver's profile
+// signature is taken.
+TEST_F(FileDialogsTest, ColourDataMustBeADriverProfile)
+{
+    std::string header(128, '\0');
+    memcpy(&header[4], "VXMS", 4);
+    memcpy(&header[12], "prtr", 4);
+    memcpy(&header[20], "RGB ", 4);
+    memcpy(&header[36], "acsp", 4);
+    memcpy(&header[48], "ZAND", 4);
+    WriteFile(u"C:\\Sets\\good.vxm", header);
+    WriteFile(u"C:\\Sets\\plain.vxm", std::string(128, 'x'));
+    PageRow* row = Row(4003);
+    ASSERT_TRUE(row);
+    UINT32 flags = row->flags;
+    row->flags = DLG_FILE_COLOUR | DLG_FILE_STAMP;
+    struct Case {
+        const char16_t* typed;
+        bool taken;
+    } cases[] = {{u"plain.vxm", false}, {u"good.vxm", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.typed));
+        PlatUiClearRecords();
+        g_next = 0;
+        const char16_t* typed = c.typed;
+        g_steps = {[typed](HWND d) {
+                       Type(d, typed);
+                       Ok(d);
+                   },
+                   [](HWND d) { Cancel(d); }};
+        EXPECT_EQ(Run(4003), c.taken);
+        EXPECT_EQ(PlatUiGetMessageBoxCount(), c.taken ? 0u : 1u);
+    }
+    row->flags = flags;
+}
+
 TEST_F(FileDialogsTest, SaveDialogForcesTheExtensionAndRemembersTheFolder)
 {
     g_steps = {[](HWND d) {

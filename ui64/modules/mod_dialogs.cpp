@@ -8,6 +8,10 @@
 #include "modules/mod_summary_dlg.h"
 #include "modules/mod_limit_dlg.h"
 #include "settings/page_services.h"
+#include "modules/mod_preset_dlg.h"
+#include "modules/mod_quality_dlg.h"
+#include "modules/mod_size_dlg.h"
+#include "modules/mod_stamp_dlg.h"
 
 namespace {
 
@@ -19,6 +23,10 @@ struct DialogRow {
 };
 
 const DialogRow kDialogs[] = {
+    {FM_PRESETS, PgPresetDialog},
+    {FM_STAMPS, PgStampDialog, NULL, PgStampEvent},
+    {FM_QUALITY, PgQualityDialog, PgQualityQueryPages},
+    {FM_CUSTOM_SIZE, PgSizeDialog},
     {FM_COVERS, PgCoverDialog, PgCoverQuerySheet, PgCoverEventSheet},
     {FM_SUMMARY, PgSummaryDialog},
     {FM_LIMITS, PgLimitOnDialog, PgLimitQuerySheet, PgLimitEventSheet},

@@ -1,6 +1,7 @@
 // Setting-file and picture file dialogs (see dlg_file_dialogs.h).
 #include "pages/dlg_file_dialogs.h"
 #include "pages/res_bmp_file.h"
+#include "features/quality_profiles.h"
 #include "dlg_host.h"
 #include "settings/dlg_messages.h"
 #include "settings/env.h"
@@ -42,6 +43,7 @@ const FileKindRow kKinds[] = {
 
 const UINT16 kPageFileOpen = 4001, kPageFolder = 4015, kPageOverlayList = 1037;
 const UINT16 kFolderDefaultButton = 2887, kFolderAllPrinters = 2897;
+const UINT16 kMsgNotProfile = 10077;
 const UINT16 kMsgTooManyPresets = 10049, kMsgNotFound = 10043, kMsgBadName = 10024, kMsgNoFile = 10023,
              kMsgNoFileToDelete = 10027, kMsgAddExtension = 10060, kMsgOverwrite = 10026, kMsgForceExtension = 10025,
              kMsgReadOnlyPreset = 374, kMsgRegistered = 375, kMsgDelete = 10028;
@@ -436,6 +438,8 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
         if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgNotFound), 1;
         if (kind == DLG_FILE_COLOUR) {
             if (!DlgFileExists(path)) return Warn(ctx, dialog, kMsgNotFound), 1;
+            // A colour-data file must carry the driver's profile signature.
+            if (!PgQualityCheckProfileFile(path)) return Warn(ctx, dialog, kMsgNotProfile), 1;
             s->accepted = 1;
             return 0;
         }
