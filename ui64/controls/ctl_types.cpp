@@ -8,74 +8,40 @@ namespace {
 
 // Columns: type, activate, init, refresh, command, message, window procedure.
 const ControlTypeRow kControlTypes[CTL_TYPE_COUNT] = {
-    {1, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},    // static text
-    {2, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},    // picture
-    {3, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},    // icon
-    {4, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},    // group box
-    {5, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},    // static text variant
-    {6, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},    // static text variant
-    {21, NULL, NULL, NULL, NULL, NULL, NULL},   // owner-drawn push button
-    {24, NULL, NULL, NULL, NULL, NULL, NULL},   // push button with a two-part label
-    {22, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // check box
-    {41, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // radio button
-    {42, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // list box
-    {43, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // drop-down combo box
-    {44, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // static text variant
-    {45, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // static text variant
-    {46, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // static text variant
-    {47, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // owner-drawn picture list
-    {48, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // owner-drawn combo box
-    {49, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // owner-drawn check list
-    {50, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // preset list
-    {61, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // edit box
-    {62, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // edit box variant
-    {63, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // numeric edit box
-    {23, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // spin (vertical scroll bar)
-    {64, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // static text variant
-    {65, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // static text variant
-    {81, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // spin (vertical scroll bar)
-    {82, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // horizontal scroll bar
-    {83, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // static text variant
-    {84, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // slider with minus and plus buttons
-    {85, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // trackbar
-    {101, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // static text variant
-    {102, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // static text variant
-    {104, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // tab control
-    {105, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // tree view
-    {1, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},    // static text
-    {2, NULL, NULL, NULL, NULL, NULL, NULL},    // picture
-    {3, NULL, NULL, NULL, NULL, NULL, NULL},    // icon
-    {4, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},    // group box
-    {5, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},    // static text variant
-    {6, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},    // static text variant
-    {21, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // owner-drawn push button
-    {24, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // push button with a two-part label
-    {22, NULL, NULL, NULL, NULL, NULL, NULL},   // check box
-    {41, NULL, NULL, NULL, NULL, NULL, NULL},   // radio button
-    {42, NULL, NULL, NULL, NULL, NULL, NULL},   // list box
-    {43, NULL, NULL, NULL, NULL, NULL, NULL},   // drop-down combo box
-    {44, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // static text variant
-    {45, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // static text variant
-    {46, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // static text variant
-    {47, NULL, NULL, NULL, NULL, NULL, NULL},   // owner-drawn picture list
-    {48, NULL, NULL, NULL, NULL, NULL, NULL},   // owner-drawn combo box
-    {49, NULL, NULL, NULL, NULL, NULL, NULL},   // owner-drawn check list
-    {50, NULL, NULL, NULL, NULL, NULL, NULL},   // preset list
-    {61, NULL, NULL, NULL, NULL, NULL, NULL},   // edit box
-    {62, NULL, NULL, NULL, NULL, NULL, NULL},   // edit box variant
-    {63, NULL, NULL, NULL, NULL, NULL, NULL},   // numeric edit box
-    {23, NULL, NULL, NULL, NULL, NULL, NULL},   // spin (vertical scroll bar)
-    {64, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // static text variant
-    {65, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // static text variant
-    {81, NULL, NULL, NULL, NULL, NULL, NULL},   // spin (vertical scroll bar)
-    {82, NULL, NULL, NULL, NULL, NULL, NULL},   // horizontal scroll bar
-    {83, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},   // static text variant
-    {84, NULL, NULL, NULL, NULL, NULL, NULL},   // slider with minus and plus buttons
-    {85, NULL, NULL, NULL, NULL, NULL, NULL},   // trackbar
-    {101, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // static text variant
-    {102, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // static text variant
-    {104, NULL, CtlInitTab, NULL, NULL, CtlTabMessage, NULL},  // tab control
-    {105, NULL, CtlInitSettingsTree, NULL, NULL, CtlTreeMessage, NULL},  // tree view
+    {1, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // static text
+    {2, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // picture
+    {3, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // icon
+    {4, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // group box
+    {5, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // static text variant
+    {6, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // static text variant
+    {21, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // owner-drawn push button
+    {24, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // push button with a two-part label
+    {22, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // check box
+    {41, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // radio button
+    {42, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // list box
+    {43, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // drop-down combo box
+    {44, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {45, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {46, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {47, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // owner-drawn picture list
+    {48, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // owner-drawn combo box
+    {49, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // owner-drawn check list
+    {50, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // preset list
+    {61, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // edit box
+    {62, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // edit box variant
+    {63, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // numeric edit box
+    {23, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // spin (vertical scroll bar)
+    {64, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {65, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {81, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // spin (vertical scroll bar)
+    {82, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // horizontal scroll bar
+    {83, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {84, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // slider with minus and plus buttons
+    {85, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // trackbar
+    {101, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc}, // static text variant
+    {102, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc}, // static text variant
+    {104, NULL, CtlInitTab, NULL, NULL, CtlTabMessage, CtlCommonWndProc}, // tab control
+    {105, NULL, CtlInitSettingsTree, NULL, NULL, CtlTreeMessage, CtlCommonWndProc}, // tree view
 };
 
 }  // namespace

@@ -54,12 +54,8 @@ struct _DialogState {
     INT32 conflictOpen;         // 1 while a resolving dialog opened for a conflict runs
     FeatureNode* resolvingNode; // the node that dialog resolves
     INT32 subDialogDepth;       // sub-dialogs open now (each holds one devmode snapshot)
-    HCURSOR handCursor;         // over clickable pictures (cursor 8000 of the string library)
-    HCURSOR pressedCursor;      // while such a picture is pressed (8001)
-    HCURSOR savedCursor;        // the cursor to put back when the hand leaves
     COLORREF buttonFace;        // COLOR_BTNFACE when the pages were initialised
     HBRUSH faceBrush;           // of buttonFace; freed with the record
-    HBRUSH whiteBrush;          // white; freed with the record
     // What the last file dialog chose (dlg_file_dialogs.h): the path, or for several files the
     // folder and the names each ended by a NUL and a final NUL; the offset of the first name;
     // the setting-file action pending in the manager dialog (0, 5001 save, 5002 load, 5003 delete).
