@@ -93,7 +93,13 @@ TEST_F(PrintTypeDialogTest, TheAuthenticationPasswordIsConfirmedAndTheCopyNeverS
         EXPECT_EQ(g_confirm.opened, c.dialogs) << c.name;
         EXPECT_EQ(Text(ITEM_wdmAuthenticationPassword), c.passwordAfter) << c.name;
         EXPECT_EQ(Text(ITEM_wdmAuthenticationUserName), c.userAfter) << c.name;
-        if (c.dialogs) EXPECT_EQ(Text(ITEM_wdmChkAuthenticationPassword), u"") << c.name;
+        if (c.dialogs) {
+            // No byte of the typed copy stays in the settings.
+            ItemDescriptor* copy = ItemFindById(ctx_, ITEM_wdmChkAuthenticationPassword);
+            const BYTE* raw = ItemValuePtr(ctx_, copy);
+            ASSERT_TRUE(raw);
+            for (UINT i = 0; i < ITEM_SIZE(copy->sizeType); i++) EXPECT_EQ(raw[i], 0) << c.name << " byte " << i;
+        }
         std::vector<std::u16string> boxes = TakeBoxes();
         EXPECT_EQ(boxes.size(), c.warning ? 1u : 0u) << c.name;
         if (c.warning && !boxes.empty()) EXPECT_NE(boxes[0].find(c.warning), std::u16string::npos) << c.name;

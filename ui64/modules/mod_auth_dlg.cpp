@@ -36,7 +36,14 @@ enum {
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 
-static void Empty(DriverContext* ctx, UINT16 item) { ItemSetString(ctx, ItemFindById(ctx, item), TEXT("")); }
+// Empties a text setting, the whole field wiped so that no byte of an earlier secret stays.
+static void Empty(DriverContext* ctx, UINT16 item)
+{
+    ItemDescriptor* d = ItemFindById(ctx, item);
+    if (!ItemSetString(ctx, d, TEXT(""))) return;
+    BYTE* p = ItemValuePtr(ctx, d);
+    if (p) SecureZeroMemory(p, ITEM_SIZE(d->sizeType));
+}
 
 static void Focus(DriverContext* ctx, PageRow* page, UINT16 controlId)
 {
