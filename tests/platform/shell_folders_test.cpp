@@ -131,7 +131,8 @@ TEST_F(ShellFoldersTest, CsidlFolders)
         {CSIDL_APPDATA, S_OK, "C:\\Users\\vplxuser\\AppData\\Roaming"},
         {CSIDL_WINDOWS, S_OK, "C:\\Windows"},
         {CSIDL_SYSTEM, S_OK, "C:\\Windows\\System32"},
-        {0x0005, E_INVALIDARG, ""},   // My Documents: not a folder of this machine
+        {CSIDL_PERSONAL | CSIDL_FLAG_CREATE, S_OK, "C:\\Users\\vplxuser\\Documents"},
+        {0x0006, E_INVALIDARG, ""},   // Favorites: not a folder of this machine
     };
     for (const Case& k : cases) {
         WCHAR buf[MAX_PATH] = {'x', 0};

@@ -8,12 +8,12 @@ namespace {
 
 // Columns: type, activate, init, refresh, command, message, window procedure.
 const ControlTypeRow kControlTypes[CTL_TYPE_COUNT] = {
-    {1, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // static text
-    {2, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // picture
-    {3, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},   // icon
-    {4, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // group box
-    {5, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // static text variant
-    {6, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},   // static text variant
+    {1, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text
+    {2, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // picture
+    {3, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // icon
+    {4, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // group box
+    {5, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {6, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {21, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // owner-drawn push button
     {24, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // push button with a two-part label
     {22, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // check box
@@ -38,10 +38,10 @@ const ControlTypeRow kControlTypes[CTL_TYPE_COUNT] = {
     {83, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {84, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // slider with minus and plus buttons
     {85, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // trackbar
-    {101, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc}, // static text variant
-    {102, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc}, // static text variant
-    {104, NULL, CtlInitTab, NULL, NULL, CtlTabMessage, CtlCommonWndProc}, // tab control
-    {105, NULL, CtlInitSettingsTree, NULL, NULL, CtlTreeMessage, CtlCommonWndProc}, // tree view
+    {101, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {102, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
+    {104, NULL, CtlInitTab, NULL, NULL, CtlTabMessage, CtlCommonWndProc},  // tab control
+    {105, NULL, CtlInitSettingsTree, NULL, NULL, CtlTreeMessage, CtlCommonWndProc},  // tree view
 };
 
 }  // namespace

@@ -83,8 +83,8 @@ static void InitCursorsAndBrushes(DriverContext* ctx, DialogState* s)
     s->handCursor = m ? LoadCursorW(m, MAKEINTRESOURCEW(DLG_CURSOR_HAND)) : NULL;
     s->pressedCursor = m ? LoadCursorW(m, MAKEINTRESOURCEW(DLG_CURSOR_PRESSED)) : NULL;
     s->savedCursor = NULL;
-    s->buttonFace = GetSysColor(COLOR_BTNFACE);
-    if (!s->faceBrush) s->faceBrush = CreateSolidBrush(s->buttonFace);
+    s->buttonFaceColour = GetSysColor(COLOR_BTNFACE);
+    if (!s->buttonFaceBrush) s->buttonFaceBrush = CreateSolidBrush(s->buttonFaceColour);
     if (!s->whiteBrush) s->whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
 }
 

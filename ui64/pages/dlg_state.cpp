@@ -15,7 +15,6 @@ static void ReleaseState(DriverContext* ctx)
     if (s->tipTimer && s->tipPage) KillTimer(s->tipPage, s->tipTimer);
     if (s->tipWindow && IsWindow(s->tipWindow)) DestroyWindow(s->tipWindow);
     if (s->buttonFaceBrush) DeleteObject(s->buttonFaceBrush);
-    if (s->faceBrush) DeleteObject(s->faceBrush);
     if (s->whiteBrush) DeleteObject(s->whiteBrush);
     HeapFree(GetProcessHeap(), 0, s);
     ctx->work->dialog = NULL;

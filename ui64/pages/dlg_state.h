@@ -45,17 +45,15 @@ struct _DialogState {
     HCURSOR handCursor;         // cursor 8000 of the string library
     HCURSOR pressedCursor;      // cursor 8001
     INT32 cursorShown;          // 0 none, 1 hand, 2 pressed
-    COLORREF buttonFaceColour;
-    HBRUSH buttonFaceBrush;
-    HBRUSH whiteBrush;
+    COLORREF buttonFaceColour;  // COLOR_BTNFACE when the pages were initialised
+    HBRUSH buttonFaceBrush;     // of buttonFaceColour; freed with the record
+    HBRUSH whiteBrush;          // white; freed with the record
     // The lock overlays (dlg_refresh.h).
     HWND focusedOverlay;        // the overlay that last got the focus
     WNDPROC overlayClassProc;   // the STATIC class procedure the overlays hand messages to
     INT32 conflictOpen;         // 1 while a resolving dialog opened for a conflict runs
     FeatureNode* resolvingNode; // the node that dialog resolves
     INT32 subDialogDepth;       // sub-dialogs open now (each holds one devmode snapshot)
-    COLORREF buttonFace;        // COLOR_BTNFACE when the pages were initialised
-    HBRUSH faceBrush;           // of buttonFace; freed with the record
     // What the last file dialog chose (dlg_file_dialogs.h): the path, or for several files the
     // folder and the names each ended by a NUL and a final NUL; the offset of the first name;
     // the setting-file action pending in the manager dialog (0, 5001 save, 5002 load, 5003 delete).
