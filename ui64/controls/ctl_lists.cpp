@@ -430,7 +430,8 @@ INT32 CtlCheckListMessage(DriverContext* ctx, PageRow* page, ControlRow* control
 
 INT32 CtlInitPresetList(DriverContext* ctx, PageRow* page, ControlRow* control)
 {
-    if (!Usable(ctx, control)) return 0;
+    // Without a node the list is left as it is (its entries come from elsewhere, or none).
+    if (!Usable(ctx, control) || !control->node) return 0;
     INT32 count = PresetGetCount(ctx);
     Fill(ctx, control, kList, true, count < 0 ? 0 : count);
     CtlRefreshList(ctx, page, control);

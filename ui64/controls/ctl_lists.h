@@ -79,7 +79,7 @@ INT32 CtlCheckListMessage(DriverContext* ctx, PageRow* page, ControlRow* control
 
 // ---- preset list (50) ------------------------------------------------------------------------
 // Init: one entry per offered option, at most as many as the per-user preset list holds, each
-// with the preset's key as text; then CtlRefreshList; 0.
+// with the preset's key as text; then CtlRefreshList; 0. Without a node the list is left alone.
 INT32 CtlInitPresetList(DriverContext* ctx, PageRow* page, ControlRow* control);
 // LBN_SELCHANGE: applies the chosen preset and runs its alerts; a refused preset restores the
 // settings, beeps and falls back to the first entry. The page is refreshed; 1.
