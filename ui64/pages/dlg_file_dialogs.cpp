@@ -1,6 +1,8 @@
 // Setting-file and picture file dialogs (see dlg_file_dialogs.h).
 #include "pages/dlg_file_dialogs.h"
 #include "pages/res_bmp_file.h"
+#include "pages/dlg_subdialogs.h"
+#include "modules/mod_quality_dlg.h"
 #include "features/quality_profiles.h"
 #include "dlg_host.h"
 #include "settings/dlg_messages.h"
@@ -677,6 +679,8 @@ BOOL DlgPrepareFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW*
     else if (DlgFileExists(start) || k->flag == DLG_FILE_OVERLAY_SAVE) FolderOfPath(start, texts->initialDir, MAX_PATH);
     if (!texts->initialDir[0]) DefaultFolder(texts->initialDir);
     ofn->lpstrInitialDir = texts->initialDir[0] ? texts->initialDir : NULL;
+    // The colour data is checked by the quality module's own hook.
+    if (k->flag == DLG_FILE_COLOUR) ofn->lpfnHook = PgQualityProfileFileHook;
     return TRUE;
 }
 
@@ -699,6 +703,8 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW* ofn
         return TRUE;
     }
     if (!ok) {
+        // A dialog that failed (rather than being cancelled) leaves no conflict open.
+        if (CommDlgExtendedError()) DlgResetConflictState(ctx, 0, 0, NULL, TRUE);
         s->accepted = 0;
         return FALSE;
     }
@@ -807,8 +813,13 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
     if (!row || !s || !DlgGetFileKind(row)) return 0;
     UINT16 id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
-    case IDCANCEL: s->accepted = 0; return 0;
-    case IDOK: return OnOk(ctx, dialog, row, s);
+    case IDCANCEL:
+        DlgResetConflictState(ctx, message, wParam, NULL, TRUE);
+        s->accepted = 0;
+        return 0;
+    case IDOK:
+        DlgResetConflictState(ctx, message, wParam, NULL, TRUE);
+        return OnOk(ctx, dialog, row, s);
     case DLG_FILE_TYPE_LIST:
         if (code != CBN_SELCHANGE) return 0;
         SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, DlgGetFileFilter(dialog, row));
