@@ -3,7 +3,7 @@
 // the option pictures (beside the label, centred without one, in the left square of a
 // two-part label).
 #include "controls/ctl_buttons.h"
-#include "ctl_fixture.h"
+#include "ctl_window_fixture.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_services.h"
 #include <vplxgdi.h>
@@ -16,18 +16,18 @@ namespace {
 
 const COLORREF kBlack = RGB(0, 0, 0);
 
-class CtlButtonTest : public CtlTest {
+class CtlButtonTest : public CtlWindowTest {
 protected:
     void SetUp() override
     {
-        CtlTest::SetUp();
+        CtlWindowTest::SetUp();
         if (HasFatalFailure()) return;
         savedStrings_ = ResSetStringProvider(Strings);
     }
     void TearDown() override
     {
         ResSetStringProvider(savedStrings_);
-        CtlTest::TearDown();
+        CtlWindowTest::TearDown();
     }
     static INT32 Strings(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity)
     {

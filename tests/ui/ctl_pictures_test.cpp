@@ -4,7 +4,7 @@
 // that answers the event as the stamp module does (written as previews/picture_watermark.png).
 #include "controls/ctl_pictures.h"
 #include "controls/prev_stamps.h"
-#include "ctl_fixture.h"
+#include "ctl_window_fixture.h"
 #include "settings/tables/item_ids.h"
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@ namespace {
 
 const COLORREF kBlack = RGB(0, 0, 0);
 
-class CtlPictureTest : public CtlTest {
+class CtlPictureTest : public CtlWindowTest {
 protected:
     void SetUp() override
     {
-        CtlTest::SetUp();
+        CtlWindowTest::SetUp();
         if (HasFatalFailure()) return;
         dc_ = CreateCompatibleDC(NULL);
         bitmap_ = CreateBitmap(100, 100, 1, 32, NULL);
@@ -37,7 +37,7 @@ protected:
             DeleteObject(bitmap_);
             DeleteDC(dc_);
         }
-        CtlTest::TearDown();
+        CtlWindowTest::TearDown();
     }
     void Clear()
     {

@@ -1,8 +1,9 @@
 // Scroll bars, sliders, spins and trackbars: the position of every scroll code as a table, the
 // ranges and positions they show, the slider's geometry (thumb, minus and plus, reversed), the
 // pressed-arrow overlay, and what a scroll stores (clamped, reversed, greyed ignored).
+#include "controls/ctl_events.h"
 #include "controls/ctl_scroll.h"
-#include "ctl_fixture.h"
+#include "ctl_window_fixture.h"
 #include "pages/dlg_draw.h"
 #include "pages/res_palette.h"
 #include "settings/tables/item_ids.h"
@@ -36,7 +37,7 @@ TEST(CtlScrollCodes, EachCodeMovesThePositionAndStaysInRange)
             << "code " << c.code << " from " << c.pos << (c.vertical ? " vertical" : "");
 }
 
-class CtlScrollTest : public CtlTest {
+class CtlScrollTest : public CtlWindowTest {
 protected:
     LONG Pos(HWND w) { return (LONG)SendMessageW(w, SBM_GETPOS, 0, 0); }
     void Range(HWND w, int* lo, int* hi) { SendMessageW(w, SBM_GETRANGE, (WPARAM)lo, (LPARAM)hi); }
@@ -225,11 +226,10 @@ TEST_F(SliderPaintTest, TrackPictureFillsTheTrackExceptOnAPaletteDisplay)
     EXPECT_EQ(GetPixel(dc_, 140 - a - 3, 5), RGB(0, 0, 0));  // not painted
 }
 
-TEST_F(CtlScrollTest, PressOnAnArrowMakesAnOverlayUntilTheScrollEnds)
+TEST_F(CtlScrollTest, PressOnAnArrowMakesAnOverlayOverIt)
 {
     ControlRow* r = Slider(50);
     LONG a = CtlGetArrowWidth();
-    auto overlay = [&] { return (HWND)GetPropW(r->window, CTL_SLIDER_OVERLAY_PROP); };
     struct Case {
         int x;
         BOOL made;
@@ -237,33 +237,25 @@ TEST_F(CtlScrollTest, PressOnAnArrowMakesAnOverlayUntilTheScrollEnds)
     } cases[] = {{1, TRUE, 5}, {a, TRUE, 5}, {a + 1, FALSE, 0}, {70, FALSE, 0}, {140 - a - 1, FALSE, 0},
                  {140 - a, TRUE, 5 + 140 - a}, {139, TRUE, 5 + 140 - a}};
     for (const Case& c : cases) {
-        EXPECT_EQ(CtlScrollBarMessage(ctx_, &page_, r, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, 5)), 0);
-        HWND o = overlay();
-        EXPECT_EQ(o != NULL, c.made) << c.x;
-        if (!o) continue;
+        CtlSliderPress press = {MAKELPARAM(c.x, 5), NULL};
+        EXPECT_EQ(CtlScrollBarMessage(ctx_, &page_, r, WM_LBUTTONDOWN, MK_LBUTTON, (LPARAM)&press), 0);
+        EXPECT_EQ(press.overlay != NULL, c.made) << c.x;
+        if (!press.overlay) continue;
         RECT w;
-        GetWindowRect(o, &w);
+        GetWindowRect(press.overlay, &w);
         EXPECT_EQ(w.left, c.screenX) << c.x;
         EXPECT_EQ(w.right - w.left, a) << c.x;
         EXPECT_EQ(w.bottom - w.top, 14) << c.x;
-        EXPECT_TRUE(IsWindowVisible(o));
-        EXPECT_EQ(GetWindow(o, GW_OWNER), page_.window);
-        // The end of the scroll takes it away.
-        EXPECT_EQ(Scroll(r, WM_HSCROLL, SB_ENDSCROLL), 1);
-        EXPECT_EQ(overlay(), nullptr);
-        EXPECT_FALSE(IsWindow(o));
+        EXPECT_TRUE(IsWindowVisible(press.overlay));
+        EXPECT_EQ(GetWindow(press.overlay, GW_OWNER), page_.window);
+        DestroyWindow(press.overlay);
     }
-    // A second press replaces the first overlay.
-    CtlScrollBarMessage(ctx_, &page_, r, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 5));
-    HWND first = overlay();
-    CtlScrollBarMessage(ctx_, &page_, r, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(139, 5));
-    EXPECT_FALSE(IsWindow(first));
-    EXPECT_TRUE(IsWindow(overlay()));
     // A plain scroll bar makes none.
     Child(u"ScrollBar", u"", SBS_HORZ, 2601, 5, 30, 140, 14);
     ControlRow* bar = Row(2601, 82, ITEM_wdmWmFontPoint, NumericNode(0, 100));
-    EXPECT_EQ(CtlScrollBarMessage(ctx_, &page_, bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 5)), 0);
-    EXPECT_EQ(GetPropW(bar->window, CTL_SLIDER_OVERLAY_PROP), nullptr);
+    CtlSliderPress press = {MAKELPARAM(1, 5), NULL};
+    EXPECT_EQ(CtlScrollBarMessage(ctx_, &page_, bar, WM_LBUTTONDOWN, MK_LBUTTON, (LPARAM)&press), 0);
+    EXPECT_EQ(press.overlay, nullptr);
 }
 
 TEST_F(CtlScrollTest, SliderWithATrackPictureLeavesItsBackgroundToTheDriver)

@@ -1,6 +1,7 @@
 // Scroll bars, sliders and spins. See ctl_scroll.h.
 #include "controls/ctl_scroll.h"
 #include "controls/ctl_dispatch.h"
+#include "controls/ctl_events.h"
 #include "controls/ctl_options.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_refresh.h"
@@ -113,13 +114,6 @@ HWND PressedArrowOverlay(DriverContext* ctx, PageRow* page, ControlRow* control,
     return overlay;
 }
 
-// Destroys the slider's pressed-arrow overlay, if it has one.
-void EndPressedArrow(const ControlRow* control)
-{
-    HWND overlay = control->window ? (HWND)RemovePropW(control->window, CTL_SLIDER_OVERLAY_PROP) : NULL;
-    if (overlay && IsWindow(overlay)) DestroyWindow(overlay);
-}
-
 // The spin's range: the node's record (display-unit limits for lengths), else -100 to 100.
 void SpinRange(DriverContext* ctx, ControlRow* control, LONG* minimum, LONG* maximum)
 {
@@ -228,12 +222,9 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
     case WM_HSCROLL: {
         if ((HWND)lParam != control->window || !control->window) return 0;
         if (IsGreyed(control) || !control->item) return 0;
-        if (LOWORD(wParam) == SB_ENDSCROLL) {
-            // Every scroll ends with this code after the one that moved the value: storing the
-            // same value again would show its alert a second time.
-            EndPressedArrow(control);
-            return 1;
-        }
+        // Every scroll ends with this code after the one that moved the value: storing the same
+        // value again would show its alert a second time.
+        if (LOWORD(wParam) == SB_ENDSCROLL) return 1;
         const ScrollStepExtra* block = StepBlock(control);
         LONG line = block ? block->lineStep : DEFAULT_LINE_STEP, pageStep = block ? block->pageStep : DEFAULT_PAGE_STEP;
         LONG minimum, maximum;
@@ -250,10 +241,9 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, (LONG_PTR)GetStockObject(NULL_BRUSH));
         return 1;
     case WM_LBUTTONDOWN: {
-        if (control->controlType != 84 || !control->window) return 0;
-        EndPressedArrow(control);
-        HWND overlay = PressedArrowOverlay(ctx, page, control, lParam);
-        if (overlay && !SetPropW(control->window, CTL_SLIDER_OVERLAY_PROP, overlay)) DestroyWindow(overlay);
+        CtlSliderPress* press = (CtlSliderPress*)lParam;
+        if (control->controlType != 84 || !press) return 0;
+        press->overlay = PressedArrowOverlay(ctx, page, control, press->point);
         return 0;
     }
     default: return 0;

@@ -1,6 +1,9 @@
 // The control-type table: one row per type in table order. A handler shared by several types
 // appears in each of their rows; an empty slot is a point where the type does nothing.
 #include "controls/ctl_types.h"
+#include "controls/ctl_buttons.h"
+#include "controls/ctl_pictures.h"
+#include "controls/ctl_scroll.h"
 #include "controls/ctl_dispatch.h"
 #include "controls/ctl_text.h"
 #include "controls/ctl_buttons.h"

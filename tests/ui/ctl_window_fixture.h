@@ -1,4 +1,4 @@
-// Fixture of the control-type tests: a user-interface context on the installed printer, a page
+// Fixture of the button, scroll and picture tests: a user-interface context on the installed printer, a page
 // (a visible pop-up window) to put child controls on, control rows bound to the context's
 // items and to description nodes made in the test (option lists and numeric ranges), and one
 // feature module in place of the context's own that records the events it sees and may answer
@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-class CtlTest : public UiContextTest {
+class CtlWindowTest : public UiContextTest {
 public:
     void SetUp() override;
     void TearDown() override;

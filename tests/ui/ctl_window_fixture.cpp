@@ -1,11 +1,11 @@
-// Fixture of the control-type tests. See ctl_fixture.h.
-#include "ctl_fixture.h"
+// Fixture of the button, scroll and picture tests. See ctl_window_fixture.h.
+#include "ctl_window_fixture.h"
 #include <vplxpng.h>
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
 
-void CtlTest::SetUp()
+void CtlWindowTest::SetUp()
 {
     UiContextTest::SetUp();
     if (HasFatalFailure()) return;
@@ -20,17 +20,17 @@ void CtlTest::SetUp()
     ctx_->work->featureModules = &modules_;
 }
 
-void CtlTest::TearDown()
+void CtlWindowTest::TearDown()
 {
     if (ctx_ && ctx_->work && ctx_->work->featureModules == &modules_) ctx_->work->featureModules = savedModules_;
     if (page_.window) DestroyWindow(page_.window);
     UiContextTest::TearDown();
 }
 
-INT32 CtlTest::Record(DriverContext* ctx, UINT event, void* data, void* priv)
+INT32 CtlWindowTest::Record(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     (void)ctx;
-    CtlTest* self = (CtlTest*)priv;
+    CtlWindowTest* self = (CtlWindowTest*)priv;
     ControlRow* control = NULL;
     if (data) memcpy(&control, data, sizeof control);
     self->seen_.push_back({event, control});
@@ -38,7 +38,7 @@ INT32 CtlTest::Record(DriverContext* ctx, UINT event, void* data, void* priv)
     return 0;
 }
 
-std::vector<UINT> CtlTest::EventsSeen(UINT event) const
+std::vector<UINT> CtlWindowTest::EventsSeen(UINT event) const
 {
     std::vector<UINT> out;
     for (const Seen& s : seen_)
@@ -46,7 +46,7 @@ std::vector<UINT> CtlTest::EventsSeen(UINT event) const
     return out;
 }
 
-HWND CtlTest::Child(const char16_t* cls, const char16_t* text, DWORD style, int id, int x, int y, int w, int h)
+HWND CtlWindowTest::Child(const char16_t* cls, const char16_t* text, DWORD style, int id, int x, int y, int w, int h)
 {
     HWND child = CreateWindowExW(0, (LPCWSTR)cls, (LPCWSTR)text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, page_.window,
                                  (HMENU)(UINT_PTR)id, NULL, NULL);
@@ -54,7 +54,7 @@ HWND CtlTest::Child(const char16_t* cls, const char16_t* text, DWORD style, int 
     return child;
 }
 
-ControlRow* CtlTest::Row(UINT16 controlId, UINT16 controlType, UINT16 itemId, FeatureNode* node)
+ControlRow* CtlWindowTest::Row(UINT16 controlId, UINT16 controlType, UINT16 itemId, FeatureNode* node)
 {
     rows_.push_back(ControlRow{});
     ControlRow* r = &rows_.back();
@@ -67,7 +67,7 @@ ControlRow* CtlTest::Row(UINT16 controlId, UINT16 controlType, UINT16 itemId, Fe
     return r;
 }
 
-std::vector<ControlRow*> CtlTest::PutOnPage(const std::vector<ControlRow*>& rows)
+std::vector<ControlRow*> CtlWindowTest::PutOnPage(const std::vector<ControlRow*>& rows)
 {
     pageRows_.clear();
     for (ControlRow* r : rows) pageRows_.push_back(*r);
@@ -78,7 +78,7 @@ std::vector<ControlRow*> CtlTest::PutOnPage(const std::vector<ControlRow*>& rows
     return out;
 }
 
-FeatureNode* CtlTest::ListNode(UINT16 kind, std::vector<UINT16> codes)
+FeatureNode* CtlWindowTest::ListNode(UINT16 kind, std::vector<UINT16> codes)
 {
     options_.emplace_back(codes.size());
     std::vector<OptionRecord>& list = options_.back();
@@ -93,7 +93,7 @@ FeatureNode* CtlTest::ListNode(UINT16 kind, std::vector<UINT16> codes)
     return n;
 }
 
-FeatureNode* CtlTest::NumericNode(INT32 minimum, INT32 maximum)
+FeatureNode* CtlWindowTest::NumericNode(INT32 minimum, INT32 maximum)
 {
     numbers_.push_back(NumericValueRecord{});
     numbers_.back().minimum = minimum;
@@ -105,7 +105,7 @@ FeatureNode* CtlTest::NumericNode(INT32 minimum, INT32 maximum)
     return n;
 }
 
-bool CtlTest::WritePng(HDC dc, int w, int h, const char* name)
+bool CtlWindowTest::WritePng(HDC dc, int w, int h, const char* name)
 {
     std::vector<UINT32> pixels((size_t)w * h);
     for (int y = 0; y < h; y++)
