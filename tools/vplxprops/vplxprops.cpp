@@ -88,10 +88,13 @@ int Usage(FILE* to)
           "  the message boxes and their answers, the lock overlays and the feature-module events seen\n"
           "       vplxprops sheet --printer P --doc|--device --png DIR\n"
           "  every page of the document or device sheet as DIR/page-ID.png\n"
-          "       vplxprops sheet --printer P --doc|--device --script FILE [--png DIR]\n"
+          "       vplxprops sheet --printer P --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
           "  the whole sheet played by the script FILE (one step a line: tab N, click ID, type ID TEXT,\n"
-          "  select ID N, set SETTING VALUE, ok, cancel, apply); prints the result, the devmode's changes\n"
-          "  and the printer data and INI keys written; --png writes the pages shown as DIR/sheet-ID.png\n",
+          "  select ID N, set SETTING VALUE, answer BUTTON, ok, cancel, apply); prints the result, the\n"
+          "  devmode's changes and the printer data and INI keys written; --png writes the pages shown\n"
+          "  as DIR/sheet-ID.png;\n"
+          "  --preferences keeps an accepted document sheet as the printer's default devmode, --out FILE\n"
+          "  writes its devmode to FILE\n",
           to);
     return to == stdout ? 0 : 2;
 }

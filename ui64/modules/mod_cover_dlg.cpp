@@ -4,6 +4,8 @@
 #include "modules/mod_cover_dlg.h"
 #include "features/cover_chapters.h"
 #include "features/options_tables.h"
+#include "pages/dlg_refresh.h"
+#include "pages/dlg_traylabel.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
@@ -295,6 +297,38 @@ static INT32 FillChapterTrayCombo(DriverContext* ctx, ControlRow* control)
 
 // ---- pages -------------------------------------------------------------------------------------------------
 
+// The tray labels of the pages: which control is painted how, by page.
+static const struct {
+    UINT16 page, control;
+    INT32 mode;
+} kTrayLabels[] = {
+    {PAGE_COVER, 2458, DLG_TRAY_LABEL_FULL}, {PAGE_COVER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_COVER, 2459, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_MARK, 2518, DLG_TRAY_LABEL_FULL}, {PAGE_MARK, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_MARK, 2519, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_MARK, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_BACK_COVER, 2754, DLG_TRAY_LABEL_FULL}, {PAGE_BACK_COVER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_BACK_COVER, 2760, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_BACK_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_REVERSE_COVER, 2847, DLG_TRAY_LABEL_FULL}, {PAGE_REVERSE_COVER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_REVERSE_COVER, 2848, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_REVERSE_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_CVRMARK, 2462, DLG_TRAY_LABEL_FULL}, {PAGE_CVRMARK, 2772, DLG_TRAY_LABEL_FULL},
+    {PAGE_CVRMARK, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_CHAPTER, 2772, DLG_TRAY_LABEL_FULL}, {PAGE_CHAPTER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_CHAPTER, 2782, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_CHAPTER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+};
+
+// A tray label of the page painted with the tray of its own setting; -1 when the control is
+// none of the page's labels, else the painter's answer.
+static INT32 PaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message)
+{
+    for (const auto& l : kTrayLabels) {
+        if (l.page != page->pageId || l.control != control->controlId) continue;
+        if (!control->item) return 0;
+        INT32 tray = OptTrayIndexOfKey((UINT32)ItemGetOptionValue(ctx, control->item));
+        return DlgPaintTrayLabel(ctx, page, control, message, tray, l.mode);
+    }
+    return -1;
+}
+
 static INT32 SheetPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message)
 {
     static const struct {
@@ -306,6 +340,8 @@ static INT32 SheetPageDialog(DriverContext* ctx, PageRow* page, ControlRow* cont
         {CTL_MARK_TRAY, {ITEM_vdmMPDefTray, BIDI_FUNC_MARK_SHEET, MARK_SLIP_SHEET}},
         {CTL_REVERSE_COVER_TRAY, {ITEM_vdmReverseCoverDefTray, BIDI_FUNC_REVERSE_COVER, MARK_REVERSE_COVER}},
     };
+    INT32 painted = PaintTrayLabel(ctx, page, control, message);
+    if (painted >= 0) return painted;
     if (message != WM_INITDIALOG) return 0;
     for (const auto& t : kTrays)
         if (control->controlId == t.control) return FillTrayCombo(ctx, control, DefTrayMark, &t.tray);
@@ -348,6 +384,7 @@ static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* c
         return 1;
     }
     case WM_COMMAND:
+        if (HIWORD(wParam) == LBN_SELCHANGE) DlgRefreshPage(ctx, page, 1);
         return 0;
     default:
         return 0;
@@ -357,6 +394,8 @@ static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* c
 static INT32 ChapterPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                                WPARAM wParam, LPARAM lParam)
 {
+    INT32 painted = PaintTrayLabel(ctx, page, control, message);
+    if (painted >= 0) return painted;
     switch (control->controlId) {
     case CTL_PAGE_TEXT:
         if (message == WM_INITDIALOG && page->pageId == PAGE_CHAPTER && control->item)

@@ -7,7 +7,14 @@
 #include "modules/mod_cover_dlg.h"
 #include "modules/mod_summary_dlg.h"
 #include "modules/mod_limit_dlg.h"
+#include "modules/mod_print_type_dlg.h"
+#include "modules/mod_font_dlg.h"
+#include "modules/mod_options_dlg.h"
 #include "settings/page_services.h"
+#include "modules/mod_preset_dlg.h"
+#include "modules/mod_quality_dlg.h"
+#include "modules/mod_size_dlg.h"
+#include "modules/mod_stamp_dlg.h"
 
 namespace {
 
@@ -19,9 +26,16 @@ struct DialogRow {
 };
 
 const DialogRow kDialogs[] = {
+    {FM_PRESETS, PgPresetDialog},
+    {FM_STAMPS, PgStampDialog, NULL, PgStampEvent},
+    {FM_QUALITY, PgQualityDialog, PgQualityQueryPages},
+    {FM_CUSTOM_SIZE, PgSizeDialog},
     {FM_COVERS, PgCoverDialog, PgCoverQuerySheet, PgCoverEventSheet},
+    {FM_OPTIONS, PgOptionDialog},
+    {FM_FONTS, PgFontDialog},
     {FM_SUMMARY, PgSummaryDialog},
     {FM_LIMITS, PgLimitOnDialog, PgLimitQuerySheet, PgLimitEventSheet},
+    {FM_PRINT_TYPE, PgPrintTypeOnDialog, PgPrintTypeQuerySheet, PgPrintTypeEventSheet},
     {-1, NULL},  // end of the list
 };
 

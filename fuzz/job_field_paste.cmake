@@ -1,0 +1,1 @@
+vplx_fuzz_target(job_field_paste LIBS vplxui_core)

@@ -1,0 +1,35 @@
+// The TrueType font substitution's half with windows: the substitution page (1009) and the
+// TrueType options dialog (4004), where each TrueType font of the system is given the printer
+// font that replaces it. Every choice installs a new substitution table at once; the settings
+// history and Cancel of the sheet bring the previous table back.
+//
+// A row of the TrueType list is the face name padded with blanks to 31 characters, " > ", and
+// the printer font from character 34.
+#pragma once
+#include "settings/context.h"
+#include <windows.h>
+
+#define PG_FONT_FACE_CHARS 32
+#define PG_FONT_PRINTER_AT 34
+
+// The enumeration's record: the context, the list or combo box to fill and a text buffer.
+typedef struct _PgFontEnumRecord {
+    DriverContext* ctx;
+    ControlRow* control;
+    LPWSTR text;        // PG_FONT_ROW_CHARS characters
+} PgFontEnumRecord;
+#define PG_FONT_ROW_CHARS 80
+
+VPLX_BEGIN_DECLS
+INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                   LPARAM lParam, void* priv);
+// EnumFontFamiliesW callback: TrueType faces not starting with "@" become rows of the TrueType
+// list (control 2385) or, for any other control, combo entries whose item data is their
+// position. Always 1.
+int CALLBACK PgFontEnumProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM record);
+// The row text of a face and its printer font into row (PG_FONT_ROW_CHARS characters).
+void PgFontFormatRow(LPCWSTR face, LPCWSTR printerFont, LPWSTR row);
+// Installs the table of the TrueType list's rows whose printer font is not printer font 0; a
+// failed allocation loads the queue's default table. FALSE when the list cannot be read.
+BOOL PgFontSaveTable(DriverContext* ctx, HWND list);
+VPLX_END_DECLS
