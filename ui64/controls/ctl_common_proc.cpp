@@ -560,14 +560,11 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
             if (OverStuckArrow(ctx, control, window, at)) return 0;
             DlgShowItemTipAt(ctx, NULL, page->window, 0, 0);
-            // The slider's handler sees the press and may put a pressed-arrow overlay up, which
-            // goes once the scroll bar has handled the click itself.
-            CtlSliderPress press = {lParam, NULL};
+            // The slider's handler sees the press (it puts a pressed-arrow overlay over the
+            // arrow, which the end of the scroll takes away), then the scroll bar handles it.
             const ControlTypeRow* row = CtlLookupType(type);
-            if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, (LPARAM)&press);
-            LRESULT r = CallWindowProcW(saved, window, message, wParam, lParam);
-            if (press.overlay && IsWindow(press.overlay)) DestroyWindow(press.overlay);
-            return r;
+            if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, lParam);
+            return CallWindowProcW(saved, window, message, wParam, lParam);
         }
         break;
     case WM_LBUTTONUP:
