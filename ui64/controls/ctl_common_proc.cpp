@@ -560,8 +560,8 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
             if (OverStuckArrow(ctx, control, window, at)) return 0;
             DlgShowItemTipAt(ctx, NULL, page->window, 0, 0);
-            // The slider's handler sees the press (it puts a pressed-arrow overlay over the
-            // arrow, which the end of the scroll takes away), then the scroll bar handles it.
+            // The slider's handler sees the press and may put a pressed-arrow overlay up, which
+            // stays until the scroll the click starts ends.
             const ControlTypeRow* row = CtlLookupType(type);
             if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, lParam);
             return CallWindowProcW(saved, window, message, wParam, lParam);
