@@ -468,3 +468,37 @@ TEST_F(CtlDispatchTest, PrinterPictureClickSelectsTheTrayUnlessLockedElsewhere)
 }
 
 }  // namespace
+
+namespace {
+
+// The cycle passes over options the rules disable: from the enabled option before a disabled
+// one it goes to the next enabled option after it.
+TEST_F(CtlDispatchTest, PictureCycleSkipsDisabledOptions)
+{
+    ASSERT_TRUE(OpenPage(1001));
+    for (INT p = 0; p < ctx_->pages->count; p++) {
+        PageRow* row = &ctx_->pages->rows[p];
+        for (INT k = 0; k < row->controlCount; k++) {
+            ControlRow* c = &row->controls[k];
+            std::vector<UINT16> options = NodeOptions(c->node);
+            if (!c->item || options.size() < 3) continue;
+            std::vector<bool> enabled;
+            for (UINT16 o : options) enabled.push_back(o != 0 && !RuleIsOptionDisabled(c->node, o, ctx_));
+            for (size_t i = 0; i + 2 < options.size() + 1; i++) {
+                size_t next = (i + 1) % options.size();
+                if (!enabled[i] || enabled[next] || options[next] == 0) continue;
+                size_t expect = next;
+                while (!enabled[expect]) expect = (expect + 1) % options.size();
+                if (expect == i) continue;
+                ASSERT_TRUE(ItemSetControlOptionValue(ctx_, c, options[i]));
+                if (ItemGetControlOptionValue(ctx_, c) != options[i]) continue;
+                EXPECT_EQ(CtlActivateCycleOption(ctx_, row, c, WM_LBUTTONUP, 0, 0), 1);
+                EXPECT_EQ(ItemGetControlOptionValue(ctx_, c), options[expect]) << c->controlId;
+                return;
+            }
+        }
+    }
+    GTEST_SKIP() << "the model disables no option between two enabled ones";
+}
+
+}  // namespace

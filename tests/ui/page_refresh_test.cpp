@@ -144,6 +144,8 @@ TEST_F(PageRefreshTest, PartialRefreshRedrawsPresetListOnlyForOtherItems)
     ASSERT_TRUE(page);
     ControlRow* list = CtxFindControlByItem(ctx_, page, 2001);
     ASSERT_TRUE(list && list->window);
+    // No preset selected: a change would otherwise abandon it and build the list again.
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 118, NULL));
     DlgRefreshPage(ctx_, page, 1);
     ASSERT_TRUE(Visible(list->window));
     struct Case {
