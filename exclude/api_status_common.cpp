@@ -54,7 +54,10 @@ INT32 ApiStatusCapsListHas(DriverContext* ctx, UINT32 capsId, UINT32 value)
     INT32 n = g_Services.capsGet(ctx, capsId, NULL);
     if (n <= 0 || n > API_STATUS_LIST_MAX) return 0;
     UINT32* list = (UINT32*)UtilAllocZero((DWORD)n * API_CAPS_LONG_NAME);
-    if (!list) return 0;
+    if (!list) {
+        ApiStatusSetError(ctx, API_ERR_GENERAL);
+        return 0;
+    }
     INT32 got = g_Services.capsGet(ctx, capsId, list);
     INT32 found = 0;
     for (INT32 i = 0; i < got && i < n && !found; i++) found = list[i] == value;

@@ -3,6 +3,9 @@
 // with the reason in the last error. Stored secrets of the job (passwords) are reported only
 // to an administrator or to the job's own user; anyone else gets the fields blank.
 #include "api_status_int.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_services.h"
+#include "settings/env.h"
 #include <string.h>
 #include "api_allowed.h"
 #include "api_model.h"
@@ -39,6 +42,14 @@ static UINT32 FieldsOf(UINT32 version) { return version ? version : 1; }
 
 // ---- plain values -----------------------------------------------------------------------------
 
+// The item as the user settings file holds it (unchanged when the file has no value for it).
+static void ReloadFromSettingsFile(DriverContext* ctx, UINT16 item)
+{
+    ItemDescriptor* d = ItemFindById(ctx, item);
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    if (d && ini) VsuReadItemKey(ctx, d, ini, NULL, NULL);
+}
+
 INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 {
     static const struct {
@@ -51,6 +62,7 @@ INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
     const ApiStatusRow* row = ApiStatusTableRow(id);
     UINT16 item = id == 66 ? ITEM_vdmMPInputMediaType : row ? row->mainItem : 0;
     if (!item) return -1;
+    if (id == 57) ReloadFromSettingsFile(ctx, ITEM_vdmPreviewPrint);
     RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, item));
     return API_REC_VALUE_SIZE;
 }
@@ -181,6 +193,8 @@ INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     INT32 size = VersionedSize(ctx, id, version);
     if (size < 0 || !r) return size;
     UINT32 fields = FieldsOf(version);
+    ReloadFromSettingsFile(ctx, ITEM_vdmPrnMethod);
+    ReloadFromSettingsFile(ctx, ITEM_vdmSharedPrnData);
     UINT32 type = (UINT32)Stored(ctx, ITEM_vdmPrnMethod);
     UINT32 flags = fields == 1 ? 0x7F : 0x1F9;
     if (fields >= 3) flags |= 0x7E00;
@@ -313,6 +327,24 @@ INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32, BYTE* r, UINT32)
 
 #define API_TRAY_SOURCE_CONDITION 8
 
+// The tray's custom-size limits (maximum and minimum length, maximum and minimum width) in
+// display units: at 24 from its first row of kind 1, at 40 from its first row of another kind,
+// among the rows for every platform or for this one.
+static void PutTrayCustomSizeLimits(DriverContext* ctx, INT32 tray, BYTE* r)
+{
+    const UINT16 platform = EnvIsWin9x() ? 1 : 2;
+    BOOL first = FALSE, other = FALSE;
+    for (const CustomSizeLimitRow* row = TblGetCustomSizeLimits(); row && row->key2 && !(first && other); row++) {
+        if ((INT32)row->key2 != tray || (row->key1 != 3 && row->key1 != platform)) continue;
+        BOOL kindOne = row->key3 == 1;
+        if (kindOne ? first : other) continue;
+        const UINT32 values[4] = {row->maxLength, row->minLength, row->maxWidth, row->minWidth};
+        for (UINT32 k = 0; k < 4; k++)
+            RecPutU32(r, (kindOne ? 24 : 40) + 4 * k, (UINT32)ItemGetInDisplayUnits(ctx, 0, (LONG)values[k]));
+        (kindOne ? first : other) = TRUE;
+    }
+}
+
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32, BYTE* r, UINT32)
 {
     if (!r) return API_TRAY_SIZE;
@@ -336,5 +368,6 @@ INT32 ApiStatusGetTray(DriverContext* ctx, UINT32, BYTE* r, UINT32)
         RecPutU32(r, 16, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Media + i)));
         RecPutU32(r, 20, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayLock0 + i)));
     }
+    PutTrayCustomSizeLimits(ctx, tray, r);
     return API_TRAY_SIZE;
 }

@@ -111,9 +111,9 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     }
     case 17:
         if (!on) return Put(ctx, sw, 0), 1;
-        // The stored watermarks are numbered from 1; 256 is the current one, when there is one.
-        if (v1 == 0 || (v1 > USET_STAMP_MAX && v1 != 256) || (v1 == 256 && !ApiStatusHasCurrentStamp(ctx))) return -1;
-        if (v1 != 256 && (INT32)v1 > UsetGetStampCount(ctx)) return -1;
+        // The numbers the watermark capability lists; 256 is the current one, when there is one.
+        if (v1 == 256 ? !ApiStatusHasCurrentStamp(ctx) : !ApiStatusCapsListHas(ctx, 32, v1))  // capability 32: the stamp ids
+            return -1;
         Put(ctx, ITEM_vdmWmID, v1 == 256 ? 256 : (LONG_PTR)v1 - 1);
         Put(ctx, sw, 1);
         return 1;

@@ -1,1 +1,1 @@
-vplx_fuzz_target(page_script LIBS vplxscript)
+vplx_fuzz_target(page_script LIBS vplxpagescript)

@@ -1,43 +1,45 @@
-// Fuzz target: page scripts and their bitmaps. The input is parsed as a script and played on
-// a small engine bitmap with the engine's own drawing (whatever the coordinates, every pixel
-// written lies in the bitmap), and read as a BMP file.
+// Fuzz target: the script of a scripted property page. Whatever the text, the reader either
+// refuses it with a one-line reason or gives steps that each keep their words' limits.
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
 #include <vector>
-#include <winddi.h>
 #include "page_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    ScriptBitmap bmp;
+    if (size > PAGE_SCRIPT_MAX_BYTES + 16) return 0;
+    std::string text((const char*)data, size);
+    std::vector<PageStep> steps;
     std::string why;
-    if (ScriptReadBmp(bytes.data(), bytes.size(), &bmp, &why)) {
-        // What a decoded bitmap claims, it holds.
-        if (bmp.bits.size() != (size_t)bmp.stride * (size_t)bmp.height) __builtin_trap();
+    if (!PageScriptParse(text, &steps, &why)) {
+        if (why.empty() || why.find('\n') != std::string::npos || why.find('\r') != std::string::npos) __builtin_trap();
+        return 0;
     }
-    ScriptProgram program;
-    if (!ScriptParse((const char*)bytes.data(), bytes.size(), &program, &why)) return 0;
-    // Bitmaps are not read from disk here: a script that names one has one 4 x 4 white bitmap.
-    for (ScriptOp& op : program.ops)
-        if (op.kind == SCRIPT_IMAGE || op.kind == SCRIPT_BITMAP) {
-            if (program.bitmaps.empty()) {
-                ScriptBitmap b;
-                b.width = b.height = 4;
-                b.format = BMF_24BPP;
-                b.stride = 12;
-                b.bits.assign(48, 0xFF);
-                program.bitmaps.push_back(b);
-            }
-            op.bitmap = 0;
+    if (steps.empty() || steps.size() > PAGE_SCRIPT_MAX_STEPS) __builtin_trap();
+    for (const PageStep& s : steps) {
+        switch (s.kind) {
+        case PAGE_STEP_SELECT:
+        case PAGE_STEP_TYPE:
+            if (s.id < 1 || s.id > 65535 || s.text.empty() || s.text.find(';') != std::string::npos) __builtin_trap();
+            break;
+        case PAGE_STEP_CLICK:
+            if (s.id < 1 || s.id > 65535) __builtin_trap();
+            break;
+        case PAGE_STEP_KEY:
+            if (s.number < 1 || s.number > 254) __builtin_trap();
+            break;
+        case PAGE_STEP_ANSWER:
+            if (s.number < 1 || s.number > 7) __builtin_trap();
+            break;
+        case PAGE_STEP_WAIT:
+            if (s.number < 0 || s.number > PAGE_SCRIPT_MAX_WAIT_MS) __builtin_trap();
+            break;
+        case PAGE_STEP_CLOSE:
+            if (s.number != 0 && s.number != 1 && s.number != 2) __builtin_trap();
+            break;
+        default: __builtin_trap();
         }
-    SIZEL extent = {48, 32};
-    HBITMAP h = EngCreateBitmap(extent, 0, BMF_24BPP, BMF_TOPDOWN, NULL);
-    SURFOBJ* so = h ? EngLockSurface((HSURF)h) : NULL;
-    if (!so) return 0;
-    for (int page = 0; page < program.pages && page < 4; page++) ScriptPlayPage(program, page, ScriptEngineTarget(so), &why);
-    EngUnlockSurface(so);
-    EngDeleteSurface((HSURF)h);
+    }
     return 0;
 }

@@ -10,12 +10,10 @@ VPLX_BEGIN_DECLS
 
 // 16: rectangle. Kinds 5 and 6 are 24 bytes (no second rectangle); other kinds 40 bytes with
 // the second rectangle (zeros when none is given).
-// Used by vplxgr's drawing, issue 22 (to come).
 BYTE* CmdPutRect(CommandWriter* w, const RECTL* rect, const RECTL* second, BYTE kind);
 // 19: span list: `count` entries of three values {y, first x, last x} (entries[3 * i ...]),
 // written as 16-bit values, or as 32-bit values when `flags` has CMD_SPAN_WIDE. No entries:
 // refused.
-// Used by vplxgr's drawing, issue 22 (to come).
 BYTE* BltSpanRecord(CommandWriter* w, BYTE flags, const RECTL* bounds, const INT32* entries, DWORD count);
 
 // 32: image. `bits` is the first (top) row; rows follow each other `row bytes` apart, or lie
@@ -36,59 +34,48 @@ BYTE* CmdPutImagePlain(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidt
                        BOOL bottomUp);
 
 // 48: colour record from a colour state (colours with red in the low byte).
-BYTE* CmdPutColor(CommandWriter* w, const ColorState* state);  // Used by vplxgr's drawing, issue 22 (to come).
+BYTE* CmdPutColor(CommandWriter* w, const ColorState* state);
 // 49: raster operation, the ROP3 code as it is.
 BYTE* CmdPutRop(CommandWriter* w, BYTE rop3);
 // 50: background mode (1 transparent, 2 opaque).
-BYTE* CmdPutBkMode(CommandWriter* w, BYTE mode);  // Used by vplxgr's drawing, issue 22 (to come).
+BYTE* CmdPutBkMode(CommandWriter* w, BYTE mode);
 // 51: line width in dots, 32-bit dash pattern (0xFFFFFFFF solid), dots per pattern bit.
-// Used by vplxgr's drawing, issue 22 (to come).
 BYTE* CmdPutLineWidth(CommandWriter* w, INT16 width, DWORD dashPattern, BYTE styleUnit);
 // 52: line style phase in pattern bits.
-BYTE* CmdPutLineStyleOffset(CommandWriter* w, BYTE phase);  // Used by vplxgr's drawing, issue 22 (to come).
+BYTE* CmdPutLineStyleOffset(CommandWriter* w, BYTE phase);
 // 53: end cap (0 round, 1 flat, 2 square).
-BYTE* CmdPutLineCap(CommandWriter* w, BYTE cap);  // Used by vplxgr's drawing, issue 22 (to come).
+BYTE* CmdPutLineCap(CommandWriter* w, BYTE cap);
 // 54: join (0 round, 1 bevel, 2 miter) and the miter limit already multiplied by 256.
-// Used by vplxgr's drawing, issue 22 (to come).
 BYTE* CmdPutLineJoin(CommandWriter* w, BYTE join, DWORD miterLimit256);
 // 55: clip reset.
-BYTE* CmdPutClipReset(CommandWriter* w);  // Used by vplxgr's drawing, issue 22 (to come).
+BYTE* CmdPutClipReset(CommandWriter* w);
 // 64: brush pattern of a realized brush; kinds other than 0, 2 and 3 (or kind 3 with other
 // than 1 or 24 bits per pixel) are refused.
-// Used by vplxgr's drawing, issue 22 (to come).
 BYTE* CmdPutBrushPattern(CommandWriter* w, const RealizedBrush* brush);
 // The brush origin has no record of its own: nothing is written, TRUE.
-BOOL CmdPutBrushOrigin(CommandWriter* w, LONG x, LONG y);  // Used by vplxgr's drawing, issue 22 (to come).
+BOOL CmdPutBrushOrigin(CommandWriter* w, LONG x, LONG y);
 
 // 80 and 86: font definitions (86 for glyph-bitmap download fonts).
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutFontDef(CommandWriter* w, const FontSelectRecord* font);
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutFontDefEx(CommandWriter* w, const FontSelectRecord* font);
 // 81: a glyph at a position, and the same with the glyph's outline (a path in the form of the
 // path records' subpaths).
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutGlyph(CommandWriter* w, const RECTL* cell, LONG x, LONG y, WORD code);
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutGlyphPath(CommandWriter* w, const RECTL* cell, LONG x, LONG y, WORD code, const BYTE* outline,
                       DWORD outlineLength);
 // 82: text string with one advance for all characters or one per character (other advance
 // counts are refused).
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutText(CommandWriter* w, const RECTL* background, LONG x, LONG y, const WCHAR* chars,
                  const INT16* advances, DWORD charCount, DWORD advanceCount);
 // 83 (glyph cache in use) or 87: glyph bitmap. `filledLength` is the bits' length with fill
 // bytes (rounded up to 4 here), `length` without; no bits when `filledLength` is 0.
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutGlyphBitmap(CommandWriter* w, BOOL cached, const RECTL* cell, BYTE flags, WORD code, LONG x, LONG y,
                         LONG bitmapLeft, LONG bitmapTop, const SIZEL* bitmapSize, const BYTE* bits,
                         DWORD filledLength, DWORD length, BYTE compression);
 // 84: glyph download; refused when the bits, their length or their filled length is missing.
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutGlyphDownload(CommandWriter* w, BYTE flags, WORD code, const SIZEL* bitmapSize, const BYTE* bits,
                           DWORD filledLength, DWORD length, BYTE compression);
 // 85: glyph run of downloaded glyphs.
-// Used by vplxgr's text, issue 23 (to come).
 BYTE* CmdPutGlyphRun(CommandWriter* w, const RECTL* background, BYTE flags, LONG x, LONG y,
                      const GlyphRunEntry* entries, DWORD count);
 

@@ -72,7 +72,7 @@ BYTE* CmdBufReserve(CommandWriter* w, DWORD size);
 // Ends the record being written at `end`: the tail's write position becomes `end` rounded up
 // to a multiple of 4, giving back the rest of the reservation (the pending count keeps the
 // whole reservation). An address outside the tail's written part is ignored.
-void CmdBufEndRecord(CommandWriter* w, BYTE* end);  // Used by vplxgr's drawing, issue 22 (to come).
+void CmdBufEndRecord(CommandWriter* w, BYTE* end);
 // Sends every block as a command-block record, frees the further blocks and empties the chain;
 // the result is that of the sending. With nothing pending: TRUE and nothing written.
 BOOL CmdBufFlush(CommandWriter* w);

@@ -30,7 +30,6 @@ extern const BYTE BrushHatchRows[BRUSH_HATCH_STYLES][8];
 // DrvRealizeBrush through the engine) with its origin, or the device's built-in solid record
 // filled with the solid colour; the host-ICM flag from the brush. NULL without a brush object
 // or when the pattern cannot be realized.
-// Used by vplxgr's drawing, issue 22 (to come).
 RealizedBrush* BrushGetRealized(PDEV* device, SURFOBJ* surface, BRUSHOBJ* brush, const POINTL* origin);
 // Scales a pattern that is not 8 x 8 into the 24-bpp 32 x 32 pattern (BRUSH_COLOR_BYTES at
 // `out`, top row first). 1 when done, 0 when not (8 x 8, or the scaling failed).
@@ -42,13 +41,12 @@ BOOL BrushTwoColors(const BYTE* bits, ULONG format, DWORD out[2]);
 
 // The foreground ROP2, background mode and third-colour flag of a colour state from a mix
 // (ROP2 of the foreground in bits 0-7, of the background in bits 8-15). Always 1.
-// Used by vplxgr's drawing, issue 22 (to come).
 BOOL ColorStateFromMix(PDEV* device, ULONG mix, ColorState* out, INT32 thirdColorFlag);
 // Swaps bytes 0 and 2 of a colour (0x00RRGGBB <-> red in the low byte).
 void ColorSwapRB(DWORD* color);
 // The swap applied to the colour and the second colour, and to the third colour when it is
 // non-zero.
-void ColorSwapStateRB(ColorState* state);  // Used by vplxgr's drawing, issue 22 (to come).
+void ColorSwapStateRB(ColorState* state);
 // Releases the device's colour transform and profile, each when present.
 void ColorReleaseTransform(PDEV* device);
 

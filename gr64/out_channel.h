@@ -56,11 +56,10 @@ VPLX_BEGIN_DECLS
 
 // The filter chain of `count` filter install paths (NULL entries are left out) and the output
 // library's path, from the global heap; NULL when memory is short or there is no path.
-// Used by vplxgr's document events, issue 22 (to come).
 PluginIdList* FilterChainBuild(const LPCSTR* installPaths, UINT32 count, LPCSTR libraryPath);
 void FilterChainFree(PluginIdList* chain);
 // Binds the first filter's interface table from the output module; 1 when bound.
-BOOL FilterBindInterface(PDEV* device);  // Used by vplxgr's document events, issue 22 (to come).
+BOOL FilterBindInterface(PDEV* device);
 // An entry point of the bound filter table (NULL without a table).
 void* FilterEntry(const PDEV* device, SIZE_T offset);
 

@@ -3,7 +3,9 @@
 # embedded default model as the printer "VPLX Sample" and shows its default devmode, prints a
 # two-page job through the graphics driver, decodes the VPLX stream the printer receives, and
 # prints a page of shapes, lines, clips and bitmaps (docs/shapes/shapes.vps) whose stream is
-# rendered back into a PNG beside the job file.
+# rendered back into a PNG beside the job file; then opens the document sheet as the printing
+# preferences, changes copies and orientation by script (docs/sheets/preferences.txt), prints a
+# page with them and shows the difference in the decoded stream.
 # Builds only the programs it runs; the build's own output goes to build/default/demo-build.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,3 +59,22 @@ pages="${shapesJob%.*}-pages"
 mkdir -p "$pages"
 "$bin/vplxstream" --png "$pages" "$shapesJob"
 echo "open $pages/page-1.png to see the printed page, rendered back from its records"
+
+echo
+echo "== 5. The document sheet: the printing preferences changed by a script, then a page printed with them"
+echo "(first a page with the preferences as they are, then the sheet, then the same page again)"
+one() { "$bin/vplxprint" --printer "VPLX Sample" --pages 1 --name "VPLX preferences" | sed -n 's/^ *(\(.*\))$/\1/p' | tail -1; }
+beforeJob=$(one)
+sheetPics=build/default/demo-sheet
+rm -rf "$sheetPics"
+"$bin/vplxprops" sheet --printer "VPLX Sample" --doc --preferences --script docs/sheets/preferences.txt --png "$sheetPics"
+afterJob=$(one)
+echo "-- the decoded stream, before (<) and after (>) the sheet:"
+diff <("$bin/vplxstream" "$beforeJob") <("$bin/vplxstream" "$afterJob") || true
+echo "-- the PJL lines that changed:"
+diff <(tr '\r' '\n' <"$beforeJob" | grep -a '^@PJL') <(tr '\r' '\n' <"$afterJob" | grep -a '^@PJL') || true
+afterPages="${afterJob%.*}-pages"
+mkdir -p "$afterPages"
+"$bin/vplxstream" --png "$afterPages" "$afterJob"
+echo "open $sheetPics/sheet-1002.png for the sheet's Basic page as the user left it, and"
+echo "$afterPages/page-1.png for the page printed with the new preferences"

@@ -5,6 +5,8 @@
 #include "pages/dlg_state.h"
 #include "pages/page_tables.h"
 #include "modules/mod_dialogs.h"
+#include "controls/ctl_buttons.h"
+#include "controls/ctl_common.h"
 #include "settings/page_services.h"
 #include "settings/context.h"
 #include "settings/env.h"
@@ -53,11 +55,13 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         DlgInstallStateRelease();
         DlgSetPageHandler(DlgPageTextsHook);
         ModInstallDialogs();
+        CtlSetRepeatStep(CtlApplyStepRows);  // what a held step button adds each tick
     } else if (reason == DLL_PROCESS_DETACH) {
         InstSetUpgradeWork(NULL);
         UiSetStaticPageTable(NULL);
         UiSetDialogStateRelease(NULL);
         DlgSetPageHandler(NULL);
+        CtlSetRepeatStep(NULL);
         PgResetFeatureModules();
         // Contexts first: a cached context points at its description image.
         CtxCachePurge(TRUE);

@@ -15,6 +15,7 @@
 #include "pages/dlg_state.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
+#include "devcomm/plugin.h"
 #include "settings/context.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
@@ -23,6 +24,7 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "settings/static_tables.h"
 #include "settings/storage_install.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_services.h"
@@ -210,11 +212,14 @@ LONG_PTR DeviceInitReason(PPROPSHEETUI_INFO info, DriverContext* ctx, DEVICEPROP
         info->UserData = 0;
         return -1;
     }
+    // The tint-block plug-in's page goes after the driver's own.
+    if (TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && TblIsFeatureEnabled(ctx, FEATURE_TINT_BLOCK, 0)) PluginToolbarLoad(ctx);
     return 1;
 }
 
 void DeviceDestroyReason(PPROPSHEETUI_INFO info, DriverContext* ctx)
 {
+    PluginToolbarUnload(ctx);
     if (Accepted(ctx)) {
         DmCommitNetworkKey(ctx);
         DmCommitSheetItems(ctx);
@@ -459,7 +464,10 @@ LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     LONG_PTR result = 1;
     switch (info->Reason) {
     case PROPSHEETUI_REASON_INIT: result = DeviceInitReason(info, ctx, h); break;
-    case PROPSHEETUI_REASON_GET_INFO_HEADER: FillHeader(lParam, h->pszPrinterName); break;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        // A caller that named no printer (PrinterProperties) gets the context's name as the title.
+        FillHeader(lParam, h->pszPrinterName ? h->pszPrinterName : LocGetPrinterName(ctx));
+        break;
     case PROPSHEETUI_REASON_DESTROY: DeviceDestroyReason(info, ctx); break;
     case PROPSHEETUI_REASON_SET_RESULT:
         if (lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
@@ -478,7 +486,16 @@ LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     if (!h) return -1;
     UiQueue q = {};
     BOOL moved;
-    if (!BeginSheetQueue(h->hPrinter, TRUE, &q, &moved)) return -1;
+    if (!BeginSheetQueue(h->hPrinter, TRUE, &q, &moved)) {
+        // A sheet that goes while its queue fails the check still lets its context go, uncommitted.
+        DriverContext* open = (DriverContext*)info->UserData;
+        if (info->Reason == PROPSHEETUI_REASON_DESTROY && open) {
+            CloseSheetContext(open);
+            info->UserData = 0;
+            info->Result = 0;
+        }
+        return -1;
+    }
     DriverContext* ctx = (DriverContext*)info->UserData;
     if (info->Reason == PROPSHEETUI_REASON_INIT) ctx = InitDocumentSheet(info, h, &q, moved);
     if (!ctx) {

@@ -153,12 +153,10 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size);
 // and written as the cache file. NULL when the parse or memory fails.
 DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BOOL writeCache, BOOL* written);
 // A relocated image from a parse state (no cache file), or NULL.
-// Used by the description cache, issue 16 (to come).
 DescriptionImage* DescImageFromParseState(const DescParseState* state);
 // A relocated image from a copy of `size` cache-file bytes, or NULL (with *result when given)
 // when they are not a valid block: the size, the seal's checksum and every record are checked;
 // the stamp is not compared with anything. The bytes are not changed.
-// Used by the description cache, issue 16 (to come).
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result);
 void DescFreeImage(DescriptionImage* image);
 

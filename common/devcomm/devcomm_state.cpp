@@ -2,6 +2,7 @@
 // and the two bindings it holds.
 #include "devcomm_state.h"
 #include "settings/devcomm_services.h"
+#include "devcomm/plugin.h"
 
 static DevcommState* StateOf(DriverContext* ctx)
 {
@@ -32,6 +33,8 @@ INT32 DevcommCreateState(DriverContext* ctx)
 void DevcommFreeState(DriverContext* ctx)
 {
     if (!ctx || !ctx->work || ctx == TblGetTemplateContext() || !ctx->work->devcomm) return;
+    // A context that goes while a plug-in's page is bound lets the plug-in go first.
+    PluginToolbarUnload(ctx);
     UtilFreeGlobal(ctx->work->devcomm);
     ctx->work->devcomm = NULL;
 }
@@ -40,4 +43,10 @@ HWND* BidiGetProgressSlot(DriverContext* ctx)
 {
     DevcommState* s = StateOf(ctx);
     return s ? &s->bidiProgress : NULL;
+}
+
+ToolbarPluginBinding* PluginGetToolbarBinding(DriverContext* ctx)
+{
+    DevcommState* s = StateOf(ctx);
+    return s ? &s->toolbar : NULL;
 }

@@ -38,10 +38,24 @@ typedef struct _UserCodeProviderBinding {
     BYTE fetchedCode[USERCODE_PROVIDER_CODE_BYTES];
 } UserCodeProviderBinding;
 
+// Binding of the tint-block plug-in while the device sheet shows its page (plugin.h): whether
+// the printer lists it and the driver directory holds it, the module, its two exports, the
+// interface table it handed out and its instance.
+typedef struct _ToolbarPluginBinding {
+    INT32 listed;
+    INT32 found;
+    HMODULE module;
+    void* getInterface;             // TBUIGetInterface
+    void* disposeInterface;         // TBUIDisposeInterface
+    void* table;
+    void* instance;
+} ToolbarPluginBinding;
+
 struct _DevcommState {
     JobCredentialBinding jobCredential;
     UserCodeProviderBinding userCodeProvider;
     HWND bidiProgress;              // the progress window of a running printer query, or NULL
+    ToolbarPluginBinding toolbar;
 };
 
 VPLX_BEGIN_DECLS
@@ -52,4 +66,6 @@ JobCredentialBinding* JobCredGetBinding(DriverContext* ctx);
 UserCodeProviderBinding* UserCodeGetProviderBinding(DriverContext* ctx);
 // Where the progress window of the context's printer query is kept; NULL as for JobCredGetBinding.
 HWND* BidiGetProgressSlot(DriverContext* ctx);
+// The tint-block plug-in's binding of the context; NULL as for JobCredGetBinding.
+ToolbarPluginBinding* PluginGetToolbarBinding(DriverContext* ctx);
 VPLX_END_DECLS

@@ -74,16 +74,15 @@ UINT32 JobCredEffectiveMask(DriverContext* ctx, UINT32 mask);
 
 // ---- public entries (each answers 0 while the job-information switch is off; the requests the
 // settings code makes are declared in settings/devcomm_services.h) --------------------------------
-void JobCredPutValue(DriverContext* ctx, UINT32 mask);  // Used by printer communication, issue 31 (to come).
-UINT32 JobCredCheckInterface(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+void JobCredPutValue(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredCheckInterface(DriverContext* ctx);
 UINT32 JobCredSendLanguage(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
-// Used by printer communication, issue 31 (to come).
 UINT32 JobCredSaveFieldsToPrinterData(DriverContext* ctx, UINT32 mask);
-UINT32 JobCredNotify(DriverContext* ctx, UINT32 code);  // Used by printer communication, issue 31 (to come).
-UINT32 JobCredPushDriverIdentity(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
-UINT32 JobCredSyncFields(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+UINT32 JobCredNotify(DriverContext* ctx, UINT32 code);
+UINT32 JobCredPushDriverIdentity(DriverContext* ctx);
+UINT32 JobCredSyncFields(DriverContext* ctx);
 // The card-authentication request at the start of a document, with a binding of its own.
-void JobCredOpenFromDocumentEvent(HANDLE printer);  // Used by printer communication, issue 31 (to come).
+void JobCredOpenFromDocumentEvent(HANDLE printer);
 // GetPrinterW of that level into a new zero-filled block (free with UtilFreeGlobal), or NULL.
 LPVOID JobCredGetPrinterInfoAlloc(HANDLE printer, DWORD level);
 

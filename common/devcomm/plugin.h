@@ -10,6 +10,7 @@
 // at any library of the machine.
 #pragma once
 #include "settings/context.h"
+#include <prsht.h>
 
 #define PLUGIN_CATEGORY_UI_CONTROL "UIControl"
 #define PLUGIN_CATEGORY_TINT_BLOCK "DedudUI"
@@ -49,6 +50,35 @@ typedef struct _PluginUiControlTable {
 // UICTRLGetInterface reports success with a non-zero result.
 typedef INT32(WINAPI* PluginUiGetInterfaceFn)(UINT32 version, PluginUiControlTable** table);
 typedef void(WINAPI* PluginUiDisposeInterfaceFn)(PluginUiControlTable* table);
+
+// The tint-block plug-in's table (pointer-sized slots; slots 0-1 are not called): slot 2 create
+// (out instance), slot 3 destroy (instance), slot 4 page (request, out page handle, instance) -> 0
+// when a page was made. TBUIGetInterface reports success with 0.
+typedef struct _PluginTbPageRequest {
+    UINT32 size;              // 40
+    UINT32 reserved;
+    LPCWSTR printerName;
+    UINT32 changeable;        // 1 when the user may change the settings
+    UINT32 color;             // 1 for a colour machine
+    UINT32 authenticationMode;
+    UINT16 driver[3];         // the driver's entry in the model's driver table
+    UINT16 fixed17;
+    UINT16 fixed1;
+    UINT16 reserved2;
+} PluginTbPageRequest;
+static_assert(sizeof(PluginTbPageRequest) == 40, "PluginTbPageRequest: 40 bytes");
+typedef INT32(WINAPI* PluginTbCreateFn)(void** instance);
+typedef void(WINAPI* PluginTbDestroyFn)(void* instance);
+typedef INT32(WINAPI* PluginTbPageFn)(const PluginTbPageRequest* request, HPROPSHEETPAGE* page, void* instance);
+typedef struct _PluginTintBlockTable {
+    void* slot0;
+    void* slot1;
+    PluginTbCreateFn create;
+    PluginTbDestroyFn destroy;
+    PluginTbPageFn page;
+} PluginTintBlockTable;
+typedef INT32(WINAPI* PluginTbGetInterfaceFn)(UINT32 version, PluginTintBlockTable** table);
+typedef void(WINAPI* PluginTbDisposeInterfaceFn)(PluginTintBlockTable* table);
 
 // A list of ANSI strings (ids, or the graphics library's filter chain of install paths).
 typedef struct _PluginIdList {
@@ -105,4 +135,15 @@ BOOL PluginFindTintBlockPlugin(DriverContext* ctx, LPSTR installPath);
 BOOL PluginHasTintBlockPlugin(DriverContext* ctx);
 // Printer data "VCapability" := value (REG_DWORD); 1 when written.
 BOOL PluginGetVCapability(HANDLE printer, UINT32 value);
+
+// ---- the tint-block plug-in's page on the device sheet ----------------------------------------------
+// When the printer lists the tint-block plug-in and the driver directory holds it (both recorded
+// in the context's binding): loads it, checks that the driver is one of the model's, asks it for
+// an instance and for its page (the request below) and adds the page to the sheet the context
+// serves (its sheet callback, CPSFUNC_ADD_HPROPSHEETPAGE). 1 when the page was added; on any
+// failure part-way what was bound is released again (PluginToolbarUnload) and 0 is returned.
+INT32 PluginToolbarLoad(DriverContext* ctx);
+// Releases what PluginToolbarLoad bound (the instance, the interface table, the library), only
+// when both tests were recorded and a library is loaded; the binding is cleared.
+void PluginToolbarUnload(DriverContext* ctx);
 VPLX_END_DECLS

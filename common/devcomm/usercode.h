@@ -35,11 +35,9 @@ INT32 UserCodeReadIni(DriverContext* ctx);
 BOOL UserCodeIniPath(DriverContext* ctx, LPWSTR buf, UINT capacity);
 
 // ---- entries behind the user-code switch (each returns at once in this system) -----------------
-// Used by printer communication, issue 31 (to come).
 INT32 UserCodeLoadStoreIfEnabled(DriverContext* ctx);   // 1; with the switch: UserCodeSyncIni
 // Used by printer communication, issue 31 (to come).
 INT32 UserCodeMruEntry(DriverContext* ctx);             // 1; with the switch: UserCodeReadIniUnlessServer
-// Used by printer communication, issue 31 (to come).
 INT32 UserCodeSetProviderFlags(DriverContext* ctx);     // 0; with the switch: UserCodeQueryProvider
 // UserCodeSaveEntry (settings/devcomm_services.h): 0; with the switch: UserCodeWriteIni
 

@@ -42,7 +42,6 @@ UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId);
 // Finisher and tray facts (723-914), computed from the current settings (rule_sheet.h,
 // rule_finisher.h); 0 for the ids without a rule and for ids outside the range. While a
 // replacement source is installed it answers instead.
-// Used by the feature modules, issue 33 (to come).
 UINT32 RuleGetFinishingConditionValue(DriverContext* ctx, UINT16 itemId);
 // Installs a replacement source (NULL restores the computed values); returns the previous one.
 RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionFn source);  // Test seam.
@@ -55,14 +54,11 @@ UINT32 RuleOptionIsDisabledRec(const RuleSet* rules, UINT16 optionValue, DriverC
 UINT32 RuleOptionIsGreyedRec(const RuleSet* rules, UINT16 optionValue, DriverContext* ctx);
 
 // ---- alerts and actions ----------------------------------------------------------------------
-// Used by the property pages, issue 38 (to come).
 UINT16 RuleGetActiveAlertValue(const FeatureNode* node, DriverContext* ctx);
 const AlertEntry* RuleFindActiveAlert(const AlertEntry* first, DriverContext* ctx);
-// Used by the property pages, issue 38 (to come).
 UINT16 RuleRunNamedActions(UINT16 symbolId, LONG_PTR reserved, DriverContext* ctx);
 // Runs the actions of the alert's answer with that code and moves the focus to the answer's
 // control; 0 when the alert is absent or no answer matches.
-// Used by the property pages, issue 38 (to come).
 UINT16 RuleRunAlertResponse(const FeatureNode* node, const AlertEntry* alert, UINT16 answer, DriverContext* ctx);
 
 // ---- lookups in the bound image --------------------------------------------------------------

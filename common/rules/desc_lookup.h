@@ -61,5 +61,5 @@ UINT16 RuleMapConditionItem(UINT16 itemId);
 // After a trial change of the settings: dmPrintQuality held to the paper's resolution cap,
 // DM_PRINTQUALITY set, the resolution items from dmPrintQuality, the source and destination
 // paper items (no swap), then the action list of every item's node. Always 0.
-INT32 RuleResyncPaperAfterChange(DriverContext* ctx);  // Used by the property pages, issue 38 (to come).
+INT32 RuleResyncPaperAfterChange(DriverContext* ctx);
 VPLX_END_DECLS

@@ -22,7 +22,6 @@ const LockOverrideRow* RuleGetLockOverrideTable(void);  // Used by the property 
 INT32 RuleGetLockOverrideCount(void);
 
 // 1 when at least one value of the item that is not an off value can be chosen now.
-// Used by the property pages, issue 38 (to come).
 INT32 RuleValueIsSelectableByTable(DriverContext* ctx, UINT16 itemId);
 // Lists the item's selectable values (without the off values when excludeOff is set) into
 // `values`. *count is always set: 0 when there are none, else their number. Returns 0 when the

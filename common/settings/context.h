@@ -214,13 +214,10 @@ DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UIN
 // Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                       struct _PRINTER_INFO_2W* printerInfo);
-// Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
-// Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
                                 struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
-// Used by vplxui, issue 32 (to come).
 DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
                                struct _DRIVER_INFO_3W* driverInfo);
@@ -228,7 +225,7 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
                          INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
                          struct _DRIVER_INFO_3W* driverInfo);
 DriverContext* CtxClose(DriverContext* ctx);
-DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how);  // Used by vplxui, issue 32 (to come).
+DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how);
 DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how);
 INT32 CtxCachePurge(BOOL all);
 
@@ -259,18 +256,17 @@ LPCWSTR CtxCopyLanguageCode(DriverContext* ctx);
 LPCWSTR CtxGetPrinterName(DriverContext* ctx);
 // Used by vplxui, issue 32 (to come).
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
-LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);
 
 // The process-wide install mark (set by the install work of the user interface): a count of
 // the install works running; TRUE starts one, FALSE ends one (never below none). Every TRUE
 // is matched by one FALSE.
-void CtxSetInstallInProgress(BOOL on);  // Used by printer set-up, issue 29 (to come).
+void CtxSetInstallInProgress(BOOL on);
 
 // ---- feature modules ------------------------------------------------------------------------
 BOOL CtxAttachFeatureModules(DriverContext* ctx);
 void CtxDetachFeatureModules(DriverContext* ctx);
 INT32 CtxQueryFeatureModules(DriverContext* ctx, UINT16 code);
-// Used by the property pages, issue 38 (to come).
 INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                                WPARAM wParam, LPARAM lParam);
 INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data);
@@ -278,18 +274,15 @@ INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data);
 // ---- history and item rows ------------------------------------------------------------------
 BOOL CtxPushDevmodeHistory(DriverContext* ctx);
 BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore);
-ItemTable* CtxSaveItemRows(DriverContext* ctx);  // Used by the property pages, issue 38 (to come).
-// Used by the property pages, issue 38 (to come).
+ItemTable* CtxSaveItemRows(DriverContext* ctx);
 void CtxRestoreItemRows(DriverContext* ctx, ItemTable* copy);
 
 // ---- pages and controls ---------------------------------------------------------------------
 PageRow* CtxFindPageById(DriverContext* ctx, UINT16 pageId);
-// Used by the property pages, issue 38 (to come).
 PageRow* CtxFindPageByWindow(DriverContext* ctx, HWND window);
 PageRow* CtxFindPageByName(DriverContext* ctx, const char* name);
 ControlRow* CtxGetPageControl(PageRow* page, INT32 index);  // Used by the property pages, issue 38 (to come).
 ControlRow* CtxFindControlByItem(DriverContext* ctx, PageRow* page, UINT16 controlId);
-// Used by the property pages, issue 38 (to come).
 ControlRow* CtxFindControlByWindow(DriverContext* ctx, PageRow* page, HWND window);
 ControlRow* CtxFindControlById(DriverContext* ctx, PageRow* page, UINT16 symbolId);
 ControlRow* CtxFindControlBySymbolName(DriverContext* ctx, PageRow* page, const char* name);

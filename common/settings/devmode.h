@@ -29,7 +29,7 @@ void DmSetCurBatchInstOn(DriverContext* ctx);
 void DmSetCurPrintLogOff(DriverContext* ctx);
 void DmSetCurPrintLogOn(DriverContext* ctx);  // Used by storage I, issue 24 (to come).
 void DmSetCurBiDirectOff(DriverContext* ctx);
-void DmSetCurBiDirectOn(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+void DmSetCurBiDirectOn(DriverContext* ctx);
 void DmSetCurNoPermissionOff(DriverContext* ctx);
 void DmSetCurNoPermissionOn(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
 void DmSetCurPresentUIModeOff(DriverContext* ctx);

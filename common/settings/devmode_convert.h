@@ -53,7 +53,6 @@ INT32 DmCopyToCaller(const DEVMODEW* current, const DEVMODEW* input, DEVMODEW* o
 // size in *size (for CDM_CONVERT only when the output's header could be read) and fails with
 // ERROR_INSUFFICIENT_BUFFER, in CDM_CONVERT with ERROR_INVALID_PARAMETER. The input devmode
 // must hold the sizes its header claims; the printer name is not read.
-// Used by vplxui, issue 32 (to come).
 INT32 DmConvertDevmode(LPCWSTR printerName, const DEVMODEW* input, DEVMODEW* output, LONG* size, DWORD mode);
 // The same for an input devmode in a buffer of inputSize bytes: an input whose header or
 // claimed sizes do not fit the buffer is refused like an input the copy cannot take.
@@ -61,7 +60,7 @@ INT32 DmConvertDevmodeSized(LPCWSTR printerName, const void* input, SIZE_T input
                             DWORD mode);
 
 // 1 when the queue's level-2 printer information carries a devmode.
-BOOL DmPrinterHasDevmode(HANDLE printer);  // Used by vplxui, issue 32 (to come).
+BOOL DmPrinterHasDevmode(HANDLE printer);
 
 // ---- the sheet commit ------------------------------------------------------------------------------
 // The commit when the user applies either property sheet: the settings saved (DmCommitSheet),

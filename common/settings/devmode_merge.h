@@ -136,13 +136,12 @@ void DmSetCurDerivedEnvironment(DriverContext* ctx);
 // order; returns the number of item rows.
 INT32 ItemRunAllActions(DriverContext* ctx);
 // The action list's result for one item, or 0 when the item or its node is missing.
-UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);  // Used by the property pages, issue 38 (to come).
+UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);
 // vdmWmID when the watermark function is on, else -1.
-LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx);  // Used by storage IV, issue 27 (to come).
+LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx);
 // The option value of vdmUserPrintMacro minus 135 while vdmUseUserMacro is 1, else -1.
-LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx);  // Used by storage IV, issue 27 (to come).
+LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx);
 BOOL ItemCanCollateNow(DriverContext* ctx);
-// Used by the feature modules, issue 33 (to come).
 void CtxNotifySettingsReloaded(DriverContext* ctx);   // event 11
 void CtxNotifyQualityReloaded(DriverContext* ctx);    // event 13
 // The user quality list: while a user quality set is selected, its setting file is loaded.

@@ -27,7 +27,7 @@ void* DmWriteField(void* devmode, DmField field, UINT32 value);
 
 void DmSetCurMVInstalled(DriverContext* ctx, UINT32 value);
 void DmSetCurCallSrc(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurCallSrc(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+UINT32 DmGetCurCallSrc(DriverContext* ctx);
 DEVMODEW* DmStoreCallSrc(DEVMODEW* dm, UINT32 value);  // Used by vplxui, issue 32 (to come).
 UINT32 DmGetCallSrc(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
 void DmSetCurOsKind(DriverContext* ctx, UINT32 value);
@@ -42,7 +42,7 @@ UINT32 DmGetCurPrintLog(DriverContext* ctx);
 DEVMODEW* DmStorePrintLog(DEVMODEW* dm, UINT32 value);  // Used by storage I, issue 24 (to come).
 UINT32 DmGetPrintLog(const DEVMODEW* dm);  // Used by storage I, issue 24 (to come).
 void DmSetCurBiDirect(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurBiDirect(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+UINT32 DmGetCurBiDirect(DriverContext* ctx);
 DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value);  // Used by printer communication, issue 31 (to come).
 UINT32 DmGetBiDirect(const DEVMODEW* dm);  // Used by printer communication, issue 31 (to come).
 void DmSetCurNoPermission(DriverContext* ctx, UINT32 value);
@@ -50,7 +50,7 @@ UINT32 DmGetCurNoPermission(DriverContext* ctx);  // Used by storage III, issue 
 DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value);  // Used by storage III, issue 26 (to come).
 UINT32 DmGetNoPermission(const DEVMODEW* dm);  // Used by storage III, issue 26 (to come).
 void DmSetCurPresentUIMode(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurPresentUIMode(DriverContext* ctx);  // Used by the property pages, issue 37 (to come).
+UINT32 DmGetCurPresentUIMode(DriverContext* ctx);
 void DmSetCurBidiSupport(DriverContext* ctx, UINT32 value);
 void DmSetCurServerClientMode(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurServerClientMode(DriverContext* ctx);
@@ -74,9 +74,9 @@ DEVMODEW* DmStoreAdmin(DEVMODEW* dm, UINT32 value);  // Used by storage III, iss
 UINT32 DmGetCurAdmin(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
 UINT32 DmGetAdmin(const DEVMODEW* dm);  // Used by storage III, issue 26 (to come).
 void DmSetCurBidiFunc(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurBidiFunc(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+UINT32 DmGetCurBidiFunc(DriverContext* ctx);
 DEVMODEW* DmStoreBidiFunc(DEVMODEW* dm, UINT32 value);  // Used by printer communication, issue 31 (to come).
-UINT32 DmGetBidiFunc(const DEVMODEW* dm);  // Used by printer communication, issue 31 (to come).
+UINT32 DmGetBidiFunc(const DEVMODEW* dm);
 DEVMODEW* DmStoreFrontFunc(DEVMODEW* dm, UINT32 value);  // Used by vplxexc, issue 34 (to come).
 UINT32 DmGetFrontFunc(const DEVMODEW* dm);  // Used by vplxexc, issue 34 (to come).
 DEVMODEW* DmStoreQualityFuncBits(DEVMODEW* dm, UINT32 value);  // Used by storage IV, issue 27 (to come).
@@ -91,8 +91,8 @@ UINT32 DmGetModelVersion(const DEVMODEW* dm);  // Used by storage II, issue 25 (
 UINT32 DmGetSupportFunc2Bits(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
 UINT32 DmGetMachineId(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
 UINT32 DmGetDriverType(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
-UINT32 DmGetMachineTypeBits(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
-UINT32 DmGetNUPPOSTKind(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
+UINT32 DmGetMachineTypeBits(const DEVMODEW* dm);
+UINT32 DmGetNUPPOSTKind(const DEVMODEW* dm);
 UINT32 DmGetColor(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
 // Bit 0 (item 562) and bit 1 (item 563) of the word at byte 1,020, from the same bit of value.
 // Used by the application API, issues 35-36 (to come).
@@ -103,11 +103,11 @@ DEVMODEW* DmStoreJobErrBit(DEVMODEW* dm, UINT32 value);
 // Sizes (the Windows 9x sizes where the platform is Windows 9x).
 UINT DmGetPublicSize(void);
 UINT DmGetPrivateSize(void);  // Used by storage II, issue 25 (to come).
-UINT DmGetExchangeSize(void);  // Used by storage II, issue 25 (to come).
-UINT DmGetSection2Size(void);  // Used by storage II, issue 25 (to come).
-UINT DmGetBufferSize(void);  // Used by storage II, issue 25 (to come).
-DEVMODEW* CtxGetDevmode(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
-BYTE* CtxGetDevmodePrivate(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
-BYTE* CtxGetDevmodeSection2(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+UINT DmGetExchangeSize(void);
+UINT DmGetSection2Size(void);
+UINT DmGetBufferSize(void);
+DEVMODEW* CtxGetDevmode(DriverContext* ctx);
+BYTE* CtxGetDevmodePrivate(DriverContext* ctx);
+BYTE* CtxGetDevmodeSection2(DriverContext* ctx);
 BYTE* DmPrivatePart(DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
 VPLX_END_DECLS

@@ -33,12 +33,11 @@ int EnvIsBidiEnabled(DriverContext* ctx);
 int EnvIsPrinterConnection(DriverContext* ctx);
 int EnvQueryConnection(DriverContext* ctx);
 int EnvIsPrinterConnectionByHandle(HANDLE printer);
-int EnvPrinterIsLocal(HANDLE printer);  // Used by storage I, issue 24 (to come).
+int EnvPrinterIsLocal(HANDLE printer);
 int EnvInfoIsPrinterConnection(const PRINTER_INFO_2W* info);
-int EnvInfoIsLocal(const PRINTER_INFO_2W* info);  // Used by storage I, issue 24 (to come).
-// Used by the upgrade check, issue 30 (to come).
+int EnvInfoIsLocal(const PRINTER_INFO_2W* info);
 int EnvIsPrinterRenamed(HANDLE printer, PRINTER_INFO_2W* info);
-int EnvGetAdminChange(HANDLE printer, DWORD* value);  // Used by the upgrade check, issue 30 (to come).
+int EnvGetAdminChange(HANDLE printer, DWORD* value);
 
 // --- locks -------------------------------------------------------------------------------
 // Process attach (and the graphics library's enable): empties the context caches, creates
@@ -67,7 +66,7 @@ int EnvIsServer2003OrLater(void);
 int EnvIsVistaOrLater(void);
 int EnvIsWin9x(void);
 int EnvIsWin2000BeforeSp4(void);
-int EnvIsWin2000Sp4(void);  // Used by printer set-up, issue 29 (to come).
+int EnvIsWin2000Sp4(void);
 int EnvIsTerminalServer(HANDLE printer);
 int EnvIsTerminalServerForDriver(HANDLE printer, DRIVER_INFO_3W* info);
 int EnvIsTerminalServerCached(HANDLE printer);

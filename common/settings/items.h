@@ -49,7 +49,6 @@ LONG_PTR ItemReadLockDefaultValue(DriverContext* ctx, const ItemDescriptor* d);
 BOOL ItemWriteStoredValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value);
 BOOL ItemWriteAppliedValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value);
 LONG_PTR ItemGetStoredValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
-// Used by vplxui, issue 32 (to come).
 LONG_PTR ItemGetAppliedValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 LONG_PTR ItemGetLockDefaultValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 BOOL ItemSetStoredValueById(DriverContext* ctx, UINT16 id, LONG_PTR value, ItemDescriptor** out);
@@ -63,11 +62,9 @@ BOOL ItemIsStoredValueListed(DriverContext* ctx, const ItemDescriptor* d, LONG_P
 LONG_PTR ItemGetOptionValue(DriverContext* ctx, const ItemDescriptor* d);
 LONG_PTR ItemGetOptionValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 LONG_PTR ItemGetOptionValueBySymbol(DriverContext* ctx, UINT16 symbolId, ItemDescriptor** out);
-// Used by the property pages, issue 38 (to come).
 LONG_PTR ItemGetControlOptionValue(DriverContext* ctx, const ControlRow* control);
 BOOL ItemSetOptionValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR option);
 BOOL ItemSetOptionValueById(DriverContext* ctx, UINT16 id, LONG_PTR option, ItemDescriptor** out);
-// Used by the property pages, issue 38 (to come).
 BOOL ItemSetControlOptionValue(DriverContext* ctx, const ControlRow* control, LONG_PTR option);
 BOOL ItemSetOptionValueOrText(DriverContext* ctx, UINT16 id, LONG_PTR value);
 
@@ -75,7 +72,6 @@ BOOL ItemSetOptionValueOrText(DriverContext* ctx, UINT16 id, LONG_PTR value);
 BYTE* ItemGetString(DriverContext* ctx, const ItemDescriptor* d, LPWSTR buf);
 BYTE* ItemSetString(DriverContext* ctx, ItemDescriptor* d, LPCWSTR text);
 BYTE* ItemGetStringViaControl(DriverContext* ctx, UINT16 controlId, LPWSTR buf);
-// Used by the property pages, issue 38 (to come).
 BYTE* ItemSetStringViaControl(DriverContext* ctx, UINT16 controlId, LPCWSTR text);
 // Characters a buffer for ItemGetString must hold for the item (its size plus a terminator).
 UINT ItemStringCapacity(const ItemDescriptor* d);
@@ -97,12 +93,12 @@ UINT32 UnitRescale(UINT32 value, UINT32 from, UINT32 to);
 // ---- change flags ----------------------------------------------------------------------------------
 UINT32 CtxAddChangeFlags(DriverContext* ctx, UINT32 bits);
 UINT32 CtxGetChangeFlags(DriverContext* ctx);
-void CtxClearChangeFlags(DriverContext* ctx, UINT32 bits);  // Used by the property pages, issue 38 (to come).
+void CtxClearChangeFlags(DriverContext* ctx, UINT32 bits);
 void CtxSetFileLoadError(DriverContext* ctx, INT32 code);
 INT32 CtxGetFileLoadError(DriverContext* ctx);
 
 // ---- fonts ---------------------------------------------------------------------------------------
-INT32 DmGetPrinterFontCount(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
+INT32 DmGetPrinterFontCount(DriverContext* ctx);
 LPCWSTR DmGetPrinterFontName(DriverContext* ctx, INT32 index);
 // Used by storage III, issue 26 (to come).
 BOOL DmReplaceFontTable(DriverContext* ctx, INT32 count, void* table);
@@ -121,8 +117,8 @@ UINT32 ItemAcpCharsetCode(void);
 BOOL ItemSetAcpCharset(DriverContext* ctx, UINT16 id);
 BOOL ItemIsTextCharAllowed(WCHAR c, int kind);
 BOOL ItemAnyLockBitSet(DriverContext* ctx);
-LONG_PTR ItemGetLockInfo(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
-BOOL ItemIsDefaultLocked(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
+LONG_PTR ItemGetLockInfo(DriverContext* ctx);
+BOOL ItemIsDefaultLocked(DriverContext* ctx);
 BOOL ItemIsTrayLocked(DriverContext* ctx);
 BOOL ItemIsMediaLocked(DriverContext* ctx);
 BOOL ItemIsNupKindLocked(DriverContext* ctx);
@@ -134,14 +130,13 @@ BOOL ItemIsColorLocked(DriverContext* ctx);
 BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx);
 // True when vdmSortType lists selectable values and they are not only the single value 0 (off).
 BOOL ItemCanCollate(DriverContext* ctx);
-LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);  // Used by the feature modules, issue 33 (to come).
-// Used by the feature modules, issue 33 (to come).
+LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);
 BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx);
 // Item 684 vdmDriverID := "DriverID" of the driver's section in the model INI (0 when the
 // model INI path is not a full path).
 BOOL ItemDriverIdLoad(DriverContext* ctx);
 // Items 562/563 (and unless flags bit 0, 530/531) from the print-notification module.
-void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags);  // Used by vplxui, issue 32 (to come).
+void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags);
 
 // ---- control rules ----------------------------------------------------------------------------
 // A control row carries the description node of its item; these wrap the node lookups and the
@@ -156,7 +151,6 @@ UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry, const 
 // The option entry after optionEntry for the list kinds, NULL for the others.
 const void* ItemGetNodeValueRecord(const FeatureNode* node, const void* optionEntry);
 // The feature-level disable test of the symbol's node; 0 for symbol 0 or no node.
-// Used by the property pages, issue 38 (to come).
 UINT32 ItemIsRuleIdDisabled(DriverContext* ctx, UINT16 symbolId);
 // 0 without a node; 1 for ITEM_OPTION_ALWAYS_DISABLED; else the feature-level disable test
 // and, when it passes on a list node, the option's own.
@@ -166,26 +160,21 @@ UINT32 ItemIsNodeDisabled(DriverContext* ctx, const FeatureNode* node, UINT16 op
 UINT32 ItemComputeControlState(DriverContext* ctx, PageRow* page, ControlRow* control);
 // 1 when the grey state differs from the control's stored bits 2-3, or a grey program of the
 // node's rules reads an item written since the last refresh.
-// Used by the property pages, issue 38 (to come).
 BOOL ItemControlStateChanged(DriverContext* ctx, PageRow* page, ControlRow* control);
 // The same for the disable state (stored bits 0-1) and the disable programs.
-// Used by the property pages, issue 38 (to come).
 BOOL ItemControlDisableChanged(DriverContext* ctx, ControlRow* control);
 // Whether a control that carries a lock message is locked now: by its node's lock rules, else
 // by its lock item.
-// Used by the property pages, issue 38 (to come).
 BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control);
 
 // ---- display texts and control limits ---------------------------------------------------------
 // The text a page shows for the value of the item with that symbol id, cut to fit size
 // characters with its terminator; returns the length written (0 without a buffer).
-// Used by the property pages, issue 38 (to come).
 INT32 ItemDisplayText(DriverContext* ctx, UINT16 symbolId, LPWSTR buf, INT32 size);
 // The string resource that names an option code shown through another string than its own (the
 // print and balance macro options among them); 0 when the code names itself (or for code 0).
 UINT16 ItemOptionTextStringId(UINT32 option);
 // The display-unit range of a numeric control: the custom-size module's limits, else its
 // node's numeric range. FALSE (outputs untouched) when neither gives one.
-// Used by the property pages, issue 38 (to come).
 BOOL ItemGetControlLimits(DriverContext* ctx, const ControlRow* control, LONG* minimum, LONG* maximum);
 VPLX_END_DECLS

@@ -6,11 +6,11 @@
 
 VPLX_BEGIN_DECLS
 // The driver language of the user's locale (0xFFFF when the table has no row for it).
-UINT16 TblUserLanguageId(void);  // Used by vplxui, issue 32 (to come).
+UINT16 TblUserLanguageId(void);
 // The code of the context's current driver language (item 169 vdmLanguageID).
 LPCWSTR TblGetLanguageCode(DriverContext* ctx);
 // The same; the table's own string is returned, not a copy.
-LPCWSTR CtxGetLanguageCode(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+LPCWSTR CtxGetLanguageCode(DriverContext* ctx);
 // The language of the queue's driver help file (level-3 driver information); 1 / "us" without one.
 UINT16 TblGetDriverHelpLanguageId(DriverContext* ctx);
 LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
@@ -19,5 +19,5 @@ LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);  // Used by vplxui, iss
 UINT16 TblPrinterHelpLanguageId(DriverContext* ctx);
 LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
 // The same for a printer handle.
-LPCWSTR TblHelpLanguageCodeOfFile(HANDLE printer);  // Used by vplxui, issue 32 (to come).
+LPCWSTR TblHelpLanguageCodeOfFile(HANDLE printer);
 VPLX_END_DECLS

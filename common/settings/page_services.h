@@ -33,11 +33,10 @@ VPLX_BEGIN_DECLS
 const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count);
 // Installs the callbacks of one module row (the module's own code does this when it is
 // linked in; tests use it too). Returns FALSE for a row outside 0-9.
-// Used by the feature modules, issue 33 (to come).
 BOOL PgRegisterFeatureModule(int row, FeatureQueryFn query, FeatureDialogFn dialog, FeatureEventFn event);
 // Puts every row's callbacks back as the library has them (none in the builds with a user
 // interface or the exchange library; the graphics library's own callbacks in that build).
-void PgResetFeatureModules(void);  // Used by the feature modules, issue 33 (to come).
+void PgResetFeatureModules(void);
 #if VPLX_BUILD_GR
 // The print-type module's event callback of the graphics library: events 30, 32, 54, 66 and 67
 // as the print-type module answers them; 1 handled, 0 for every other event.

@@ -18,8 +18,8 @@ BOOL ItemIsSameAsInputPaper(LONG_PTR paperCode);
 // ---- custom paper indexes --------------------------------------------------------------------
 // The slot (0-9) of dmPaperSize / vdmOutPaperSize when it is one of the ten free sizes
 // 384-393, else -1.
-INT32 ItemGetInputCustomPaperIndex(DriverContext* ctx);  // Used by storage IV, issue 27 (to come).
-INT32 ItemGetOutputCustomPaperIndex(DriverContext* ctx);  // Used by storage IV, issue 27 (to come).
+INT32 ItemGetInputCustomPaperIndex(DriverContext* ctx);
+INT32 ItemGetOutputCustomPaperIndex(DriverContext* ctx);
 
 // ---- resolution items ------------------------------------------------------------------------
 LONG_PTR ItemGetPrintQuality(DriverContext* ctx);      // item 14 dmPrintQuality
@@ -56,7 +56,7 @@ INT32 ItemComputeDestPaperItemsSwap(LONG_PTR q, UINT16 paperItem, DriverContext*
 INT32 ItemComputeDestPaperItemsNoSwap(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode);
 // The tray of custom paper p (256, 384-393, 448): mode 0 returns it, mode 1 sets dmDefaultSource
 // to it and returns 1; 0 for any other paper or mode.
-INT32 DmPaperDefaultTray(DriverContext* ctx, LONG_PTR p, INT32 mode);  // Used by vplxui, issue 32 (to come).
+INT32 DmPaperDefaultTray(DriverContext* ctx, LONG_PTR p, INT32 mode);
 
 // ---- paper changes -----------------------------------------------------------------------------
 // What a change brings along: kind 1 (input paper) the source and destination items and the

@@ -143,31 +143,27 @@ LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId);
 INT32 CtxMessageCount(DriverContext* ctx);  // Used by the property pages, issue 38 (to come).
 // Used by the property pages, issue 38 (to come).
 const MessageRow* CtxGetMessageRow(DriverContext* ctx, INT32 index);
-// Used by the property pages, issue 38 (to come).
 const MessageRow* CtxFindMessageById(DriverContext* ctx, UINT16 messageId);
 const MessageRow* CtxFindMessageByName(DriverContext* ctx, const char* name);
-// Used by the property pages, issue 37 (to come).
 const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId);
 
 // ---- getters ------------------------------------------------------------------------------------
-const CustomMediaRow* TblGetCustomMediaTable(void);  // Used by storage IV, issue 27 (to come).
-const CommandItemRow* TblGetCommandItemMap(void);  // Used by vplxexc, issue 34 (to come).
+const CustomMediaRow* TblGetCustomMediaTable(void);
+const CommandItemRow* TblGetCommandItemMap(void);
 const ResolutionRow* TblGetResolutionTable(void);
 // Used by printer communication, issue 31 (to come).
 const OptionRuleRow* TblGetOptionRuleTable(UINT32 ignoredModelCode);
-const ItemCodePair* TblGetOptionCodeMap(void);  // Used by printer communication, issue 31 (to come).
-const CustomSizeLimitRow* TblGetCustomSizeLimits(void);  // Used by storage IV, issue 27 (to come).
+const ItemCodePair* TblGetOptionCodeMap(void);
+const CustomSizeLimitRow* TblGetCustomSizeLimits(void);
 const IndexSubstitutionRow* TblGetIndexSubstitutions(void);  // Used by vplxui, issue 32 (to come).
 const DriverCustomSizeLimits* TblGetDriverCustomSizeLimits(void);  // Used by storage IV, issue 27 (to come).
 const FinisherRow* TblFindInstalledFinisher(DriverContext* ctx);
 BOOL TblIsFinisherCode(UINT16 code, char kind);
-const NupRow* TblGetNupTable(INT32* count);  // Used by vplxui, issue 32 (to come).
+const NupRow* TblGetNupTable(INT32* count);
 BOOL TblIsListedOptionCode(UINT32 code);  // Used by printer communication, issue 31 (to come).
 // The device-code lists of the bidi answer decoding, by number (1-9 and 1-6); NULL for another
 // number. Used by the bidi decoder of the printer communication (issue 31, to come).
-// Used by printer communication, issue 31 (to come).
 const ItemCodePair* TblGetBidiCodeList(int n);        // 1-9
-// Used by printer communication, issue 31 (to come).
 const ItemCodePair* TblGetBidiCodeModelList(int n);   // 1-6
 const UINT32* TblGetAutoPaperGroups(void);  // Used by vplxui, issue 32 (to come).
 const ItemPlacementRow* TblGetItemControlTable(void);  // Used by the property pages, issue 37 (to come).
@@ -175,34 +171,26 @@ INT32 TblGetItemControlCount(void);  // Used by the property pages, issue 37 (to
 const FeatureModuleRow* TblGetFeatureModules(INT32* count);
 const char* TblGetDefaultCodeText(BOOL driverTypeSet);
 const ControlItemSizeRow* TblGetControlItemSizes(void);  // Used by the property pages, issue 37 (to come).
-// Used by the property pages, issue 37 (to come).
 const ControlItemSizeRow* TblFindControlItemSize(UINT16 controlId);
-const PictureLayoutRow* TblGetPictureLayouts(void);  // Used by the property pages, issue 37 (to come).
-// Used by the property pages, issue 37 (to come).
+const PictureLayoutRow* TblGetPictureLayouts(void);
 INT32 TblFindPictureLayoutIndex(UINT16 bitmapId);   // -1 when the bitmap has no row
-// Used by the property pages, issue 37 (to come).
 const PictureRegion* TblGetPictureHitRegions2007(UINT32 ignoredModelCode);
-// Used by the property pages, issue 37 (to come).
 const PictureRegion* TblGetPictureHitRegions2066(UINT32 ignoredModelCode);
 
 // ---- further operations ---------------------------------------------------------------------------
 BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper);
 BOOL TblIsValueInIndexedList(UINT32 index, UINT32 value);
 const IndexedValueList* TblGetIndexedValueList(UINT32 index);
-BOOL TblSubDialogMarksChanged(UINT16 pageId);  // Used by the property pages, issue 38 (to come).
-// Used by the property pages, issue 38 (to come).
+BOOL TblSubDialogMarksChanged(UINT16 pageId);
 void ItemSet1StepOptionNum(UINT16 itemId, UINT32 deviceCode, INT32* state, DriverContext* ctx);
 BOOL ItemSetDefaultOther(DriverContext* ctx);
 void UtilEmptyHook(LONG_PTR value, DriverContext* ctx);  // Used by the feature modules, issue 33 (to come).
-// Used by the feature modules, issue 33 (to come).
 INT32 CtxGetModuleComputedValue(DriverContext* ctx, UINT16 id);
 // Used by the property pages, issue 38 (to come).
 UINT16 TblGetControlTextId(const ControlRow* control, UINT16 value);
-// Used by the property pages, issue 38 (to come).
 UINT16 TblGetControlTipId(const ControlRow* control, UINT16 value);
-// Used by the property pages, issue 38 (to come).
 void CtxSetControlLabelId(DriverContext* ctx, const ControlRow* control);
-void CtxClearControlLabelId(DriverContext* ctx);  // Used by the property pages, issue 38 (to come).
+void CtxClearControlLabelId(DriverContext* ctx);
 
 // ---- build switches -----------------------------------------------------------------------------
 #define TBL_FEATURE_BITMAP 0xD94u
@@ -231,11 +219,9 @@ enum {
     FEATURE_TINT_BLOCK = 3,         // the tint-block plug-in and its capability record
 };
 BOOL TblTestFeatureBit(UINT n);
-// Used by printer communication, issue 31 (to come).
 INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
 // The build's switch table: 1 for switch 1 (the one-time preset refresh), 0 for every other n.
-// Used by preset installation, issue 28 (to come).
 BOOL TblIsBuildSwitchOn(UINT n);
 // The user-code file and provider switch: 0, off in this build.
 INT32 TblSwitchOff(void);

@@ -101,7 +101,7 @@ BOOL UiInstallInProgress(void);
 const ResolutionRow* CapsFindResolutionRow(UINT16 id);
 UINT16 CapsResolutionIdByDpi(UINT dpi);
 UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId);
-BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx);
 // The resolutions the device capabilities offer (the DC_ENUMRESOLUTIONS answer): their count,
 // and with out one {x, y} pair of i32 per resolution (out must hold twice the count). The
 // options of the destination-resolution feature (vdmDstResolutionW, or vdmDstResolutionBoth

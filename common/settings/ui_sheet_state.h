@@ -22,5 +22,6 @@ typedef struct _SheetState {
     INT32 mayChange;                // device sheet: 1 when the user may change the printer's settings
     BYTE* deviceDefaults;           // document sheet: the value block after the printer's reported
                                     // defaults were applied (kept for Cancel), or NULL
+    void* presetRestoreList;        // the preset maintenance dialog's refresh-restore list, or NULL
 } SheetState;
 enum { SHEET_KIND_DOCUMENT = 1, SHEET_KIND_DEVICE = 2 };

@@ -35,7 +35,6 @@ LONG UtilParseLong(LPCWSTR s);
 // the buffer untouched. Each returns the buffer.
 int PathGetSystemWindowsDir(LPWSTR buf, int size);  // Used by storage I, issue 24 (to come).
 LPWSTR PathJoinDataDir(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx);
-// Used by storage I, issue 24 (to come).
 LPWSTR PathJoinDataDirFromInfo(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 LPWSTR PathJoinWindowsDir(LPWSTR buf, int size, LPCWSTR name);
 LPWSTR PathJoinSystemDir(LPWSTR buf, int size, LPCWSTR name);
@@ -46,38 +45,35 @@ LPWSTR PathJoinDriverDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
 LPWSTR PathJoinDriverDirFromInfo(LPWSTR buf, int size, LPCWSTR name, HANDLE printer, struct _DRIVER_INFO_3W* info);
 // A path that starts with "..\" groups, resolved against the system directory; empty when
 // it cannot be.
-// Used by storage I, issue 24 (to come).
 LPWSTR PathResolveSystemRelative(LPWSTR buf, int size, LPCWSTR path);
 // Used by storage I, issue 24 (to come).
 LPWSTR PathJoinUserDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
 // Expands a leading %SYSTEMDRIVE% or %SYSTEMROOT% in place; non-zero when the path is usable
 // (it has a drive letter, or the expansion gave a path).
-int PathExpandSystemVars(LPWSTR path, int size, DriverContext* ctx);  // Used by storage I, issue 24 (to come).
+int PathExpandSystemVars(LPWSTR path, int size, DriverContext* ctx);
 LPWSTR PathExpandSystemDrive(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
 LPWSTR PathExpandSystemRoot(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
 
 // --- file operations --------------------------------------------------------------------------
 int PathFileExists(LPCWSTR path);
 // Resets the attributes and deletes the file; 1 when the file was deleted.
-int PathDeleteFile(LPCWSTR path);  // Used by storage V, issue 28 (to come).
-int PathDeleteMatching(LPCWSTR pattern);  // Used by storage V, issue 28 (to come).
+int PathDeleteFile(LPCWSTR path);
+int PathDeleteMatching(LPCWSTR pattern);
 int PathCopyFile(LPCWSTR source, LPCWSTR target, BOOL failIfExists);
-int PathClearReadOnly(LPCWSTR path);  // Used by storage V, issue 28 (to come).
+int PathClearReadOnly(LPCWSTR path);
 // Mode 0: 1 when the two last-write times are equal; mode 1: 1 when the second file is as
 // new as the first or newer; 0 when either cannot be opened.
 int PathCompareFileTimes(LPCWSTR first, LPCWSTR second, int mode);
-int PathCreateDir(LPCWSTR path);  // Used by storage V, issue 28 (to come).
+int PathCreateDir(LPCWSTR path);
 // Bytes read, or -1 when the read fails.
-int PathReadFile(HANDLE file, LPVOID buffer, DWORD bytes);  // Used by storage V, issue 28 (to come).
+int PathReadFile(HANDLE file, LPVOID buffer, DWORD bytes);
 
 // --- copying out of the driver directory ------------------------------------------------------
 // Mode 1 installs a missing target; other modes refresh a target that is not current (the
 // old target is replaced only once the new copy is complete).
 int PathSyncToSystemDir(LPCWSTR targetName, LPCWSTR sourceName, int mode, DriverContext* ctx);
 int PathSyncFromDriverDirCmp(LPCWSTR targetPath, LPCWSTR sourceName, int mode, DriverContext* ctx, int compareMode);
-// Used by the upgrade check, issue 30 (to come).
 int PathSyncFromDriverDir(LPCWSTR targetPath, LPCWSTR sourceName, int mode, DriverContext* ctx);
-// Used by the upgrade check, issue 30 (to come).
 int PathSyncFile(LPCWSTR targetPath, LPCWSTR sourcePath, int mode);
 
 // --- file names ------------------------------------------------------------------------
@@ -91,16 +87,15 @@ LPCWSTR PathGetExt(LPCWSTR path, int* length);
 LPCWSTR PathGetStem(LPCWSTR path, int* length);
 // TRUE when the stem is not empty and the extension has 1 to 3 characters.
 BOOL PathHasShortExt(LPCWSTR path);
-int PathCheckShortExt(LPCWSTR path);  // Used by storage II, issue 25 (to come).
+int PathCheckShortExt(LPCWSTR path);
 // Copies the file name into `out` (MAX_PATH characters) with the extension of its base name
 // replaced by `ext`; a base name without '.' gets '.' and `ext` appended. 0 for a NULL
 // argument, an empty name or a result that does not fit, else 1.
 int PathReplaceExt(LPWSTR out, LPCWSTR fileName, LPCWSTR ext);
 // PathReplaceExt with the extension of quality setting files.
-int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName);  // Used by storage IV, issue 27 (to come).
+int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName);
 // Path of the user's own copy of a settings file: in the per-user directory on a Terminal
 // Server (outside install work), else in the data directory, with the extension "vsr".
-// Used by the upgrade check, issue 30 (to come).
 int PathBuildUserCopyName(LPWSTR out, LPCWSTR filePath, int size, DriverContext* ctx);
 
 // --- INI section names ----------------------------------------------------------------------
@@ -117,7 +112,6 @@ DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD 
 BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 // Writes like IniWriteString and gives the file back its last-write time. Mode 0 always
 // writes, mode 1 only when the time could be read, other modes never.
-// Used by storage II, issue 25 (to come).
 BOOL IniWriteStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file, int mode);
 
 // --- tree removal and security ----------------------------------------------------------------
@@ -128,8 +122,8 @@ typedef void (*PathEntryFn)(LPCWSTR path, const WIN32_FIND_DATAW* entry, void* u
 int PathForEachEntry(LPCWSTR directory, PathEntryFn visit, void* user);
 // Empties the directory (not following links); 1 when its enumeration could start.
 int PathDeleteTree(LPCWSTR directory);
-int PathRemoveDefaultDataDir(LPVOID ignored);  // Used by the upgrade check, issue 30 (to come).
-int SecSecureDataDir(DriverContext* ctx);  // Used by storage I, issue 24 (to come).
+int PathRemoveDefaultDataDir(LPVOID ignored);
+int SecSecureDataDir(DriverContext* ctx);
 int SecSecureDataDirByHandle(HANDLE printer);
 // Flags: 1 = the path alone, 2 = also subdirectories, 4 = walk into subdirectories.
 int SecApplyEveryoneDacl(LPCWSTR path, DWORD flags);

@@ -432,6 +432,11 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             return TRUE;
         case IDHELP: Notify(s, s->cur, PSN_HELP, 0); return TRUE;
         }
+        // Commands of other buttons (a page may add its own to the sheet) go to the active page.
+        if (!s->ended && s->cur >= 0 && s->windows[(size_t)s->cur]) {
+            SendMessageW(s->windows[(size_t)s->cur], WM_COMMAND, wp, lp);
+            return TRUE;
+        }
         return FALSE;
     case WM_NOTIFY: {
         const NMHDR* hdr = (const NMHDR*)lp;
@@ -457,8 +462,11 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             {PSBTN_OK, IDOK}, {PSBTN_APPLYNOW, ID_APPLY_NOW}, {PSBTN_CANCEL, IDCANCEL}, {PSBTN_HELP, IDHELP},
             {PSBTN_BACK, ID_WIZBACK}, {PSBTN_NEXT, ID_WIZNEXT}, {PSBTN_FINISH, ID_WIZFINISH}};
         for (auto& b : ids) {
-            HWND button = b.button == wp ? GetDlgItem(dlg, b.id) : NULL;
+            if (b.button != wp) continue;
+            HWND button = GetDlgItem(dlg, b.id);
             if (button && IsWindowEnabled(button)) SendMessageW(button, BM_CLICK, 0, 0);
+            // OK is pressed even when a page gave the OK button another id.
+            else if (!button && b.button == PSBTN_OK) SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         return Answer(dlg, 0);
     }

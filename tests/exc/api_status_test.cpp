@@ -312,6 +312,41 @@ TEST_F(StatusTest, PlainRoundTrips)
     EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
 }
 
+// Statuses 57 and 10 read their items as the user settings file holds them now, not as the
+// context last had them (another program may have changed the file).
+TEST_F(StatusTest, PreviewAndJobTypeReadTheSettingsFileFirst)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    ASSERT_NE(ini, nullptr);
+    struct {
+        UINT32 id;
+        UINT16 item;
+        LONG_PTR stored;
+    } cases[] = {{57, ITEM_vdmPreviewPrint, 1}, {10, ITEM_vdmPrnMethod, 3}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ItemDescriptor* d = ItemFindById(ctx, c.item);
+        ASSERT_NE(d, nullptr);
+        LONG_PTR before = ItemGetStoredValueById(ctx, c.item, NULL);
+        ASSERT_NE(before, c.stored);
+        ItemSetStoredValueById(ctx, c.item, c.stored, NULL);
+        ASSERT_TRUE(PrnDataStoreItem(ctx->printer, ctx, d, ini));
+        ItemSetStoredValueById(ctx, c.item, before, NULL);
+        Bytes got(512, 0);
+        RecPutU32(got.data(), 0, 2);
+        INT32 size = ApiGetStatus(h, c.id, got.data(), 2);
+        if (size == -1 && c.id == 57) {
+            EXPECT_EQ(ApiStatusCaps(ctx, 87), 0) << "57 answers only with its capability";
+            continue;
+        }
+        ASSERT_GT(size, 0) << ApiGetLastError(h);
+        EXPECT_EQ(RecU32(got.data(), 4), (UINT32)c.stored);
+    }
+}
+
 // The custom paper size keeps the caller's record as given and writes width and length in
 // their own fields (the shorter side as the width).
 TEST_F(StatusTest, CustomPaperSizeWritesItsOwnFields)
@@ -560,7 +595,8 @@ TEST_F(StatusTest, PunchNamesWith64BitBuffer)
 }
 
 // The tray ids of the tray table: six empty slots after the first seven trays; an id not in
-// the table is refused with 7 and the record is left as given.
+// the table is refused with 7 and the record is left as given; a tray's custom-size limits
+// follow in display units.
 TEST_F(StatusTest, TrayInformation)
 {
     ApiHandle h = Enable(16);
@@ -580,8 +616,13 @@ TEST_F(StatusTest, TrayInformation)
         if (c.result == -1) {
             EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
             EXPECT_EQ(r[8], 0x77);
+        } else if (c.tray == 1) {
+            // Tray 1's custom sizes in 0.1 mm: 148-355.6 mm long and 100-216 mm wide (kind 1),
+            // 148-216 mm both ways (the other kind).
+            const UINT32 expect[8] = {3556, 1480, 2160, 1000, 2160, 1480, 2160, 1480};
+            for (UINT32 k = 0; k < 8; k++) EXPECT_EQ(RecU32(r.data(), 24 + 4 * k), expect[k]) << k;
         } else {
-            EXPECT_EQ(r[40], 0);   // cleared
+            EXPECT_EQ(r[40], 0);   // cleared: no custom sizes on this tray
         }
     }
 }
@@ -729,6 +770,7 @@ TEST_F(StatusTest, LayoutStatuses)
         {"index rotation value 3", 62, 1, {3}, 0, -1, 7, {}, 0},
         {"folding the model does not show", 79, 1, {255}, 0, -1, API_ERR_NOT_ENABLED, {}, 0},
         {"watermark number 0", 17, 1, {0}, 1, -1, 7, {}, 0},
+        {"watermark number the stamp list lacks", 17, 1, {200}, 1, -1, 7, {}, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/page_services.h"
+#include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "ui_fixture.h"
@@ -436,6 +437,102 @@ TEST_F(ItemTipTest, TipStaysInsideTheScreenAndOffTheTaskbar)
     r = place(22, cy - origin.y - 45);
     EXPECT_EQ(r.bottom, cy - 40 - 12);
     DestroyWindow(bar);
+}
+
+}  // namespace
+
+namespace {
+
+// The preset list's tip is the comment of the item under the pointer, its "\n" pairs made
+// line breaks; moving within the item keeps the tip; an item with an empty comment has none.
+TEST_F(ItemTipTest, PresetListTipShowsTheItemsComment)
+{
+    PageRow* page = OpenPage(1001);
+    ASSERT_TRUE(page);
+    ControlRow* list = CtxFindControlByItem(ctx_, page, 2001);
+    ASSERT_TRUE(list && list->window && list->controlType == 50);
+    SendMessageW(list->window, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list->window, LB_ADDSTRING, 0, (LPARAM)u"first");
+    SendMessageW(list->window, LB_ADDSTRING, 0, (LPARAM)u"second");
+    LPCWSTR file = LocGetUserIniPath(ctx_);
+    LPCWSTR section = UsetGetListSection(ctx_);
+    ASSERT_TRUE(file && section);
+    WCHAR key[48];
+    ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, 0, 2), u"Office\\nduplex", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, 1, 2), u"", file));
+    RECT r;
+    GetWindowRect(list->window, &r);
+    MapWindowPoints(NULL, page_, (LPPOINT)&r, 2);
+    DialogState* s = DlgGetState(ctx_);
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 5, r.top + 5);
+    ASSERT_TRUE(s->tipWindow);
+    WCHAR text[64];
+    GetWindowTextW(s->tipWindow, text, 64);
+    EXPECT_EQ(std::u16string(text), u"Office\nduplex");
+    HWND tip = s->tipWindow;
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 40, r.top + 30);  // the same item
+    EXPECT_EQ(s->tipWindow, tip);
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 108 + 5, r.top + 5);  // the second: empty
+    EXPECT_EQ(s->tipWindow, nullptr);
+    DlgShowItemTipAt(ctx_, list, page_, r.left + 3 * 108 + 5, r.top + 5);  // past the entries
+    EXPECT_EQ(s->tipWindow, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture paints itself through the common procedure: nothing is left to paint and the paint
+// DC is the context's only while it paints.
+TEST_F(CommonProcTest, PicturePaintsThroughTheCommonProcedure)
+{
+    PageRow* page = OpenPage(1001);
+    ASSERT_TRUE(page);
+    ControlRow* picture = CtxFindControlByItem(ctx_, page, 2020);
+    ASSERT_TRUE(picture && picture->window && picture->controlType == 2);
+    ASSERT_TRUE(IsWindowVisible(picture->window));
+    InvalidateRect(picture->window, NULL, TRUE);
+    UpdateWindow(picture->window);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(picture->window, &r, FALSE));
+    EXPECT_EQ(DlgGetState(ctx_)->paintDC, nullptr);
+}
+
+// Over a slider's arrow that cannot move it (the left one at the minimum, the right one at
+// the maximum) the hit code is HTERROR; elsewhere it is not.
+TEST_F(CommonProcTest, SliderArrowsAtTheirLimitsAreNoTarget)
+{
+    PageRow* page = OpenPage(1038);
+    ASSERT_TRUE(page);
+    ControlRow* slider = CtxFindControlByItem(ctx_, page, 2477);
+    ControlRow* copies = CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, 1001), 2022);
+    ASSERT_TRUE(slider && slider->window && slider->controlType == 84 && copies && copies->node && copies->item);
+    ASSERT_EQ((WNDPROC)GetWindowLongPtrW(slider->window, GWLP_WNDPROC), CtlCommonWndProc);
+    // The slider shows the copies here: a numeric node with a known range.
+    FeatureNode* node = slider->node;
+    ItemDescriptor* item = slider->item;
+    slider->node = copies->node;
+    slider->item = copies->item;
+    DescNumericRange range;
+    ASSERT_TRUE(DescGetNodeNumericRange(slider->node, &range));
+    RECT w;
+    GetWindowRect(slider->window, &w);
+    auto hit = [&](int x) {
+        return SendMessageW(slider->window, WM_NCHITTEST, 0, MAKELPARAM(x, (w.top + w.bottom) / 2));
+    };
+    struct Case {
+        LONG_PTR value;
+        bool leftStuck, rightStuck;
+    } cases[] = {{range.minimum, true, false}, {range.maximum, false, true}, {range.minimum + 1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(ItemSetControlOptionValue(ctx_, slider, c.value));
+        EXPECT_EQ(hit(w.left + 1) == HTERROR, c.leftStuck);
+        EXPECT_EQ(hit(w.right - 2) == HTERROR, c.rightStuck);
+        EXPECT_NE(hit((w.left + w.right) / 2), HTERROR);
+    }
+    slider->node = node;
+    slider->item = item;
 }
 
 }  // namespace

@@ -423,3 +423,48 @@ TEST_F(CtlDispatchTest, PageRoutesMessagesToItsControls)
 }
 
 }  // namespace
+
+namespace {
+
+// A click on a source-tray region of the printer picture selects that tray in combo 2007,
+// unless the tray lock is on and the region is not the locked tray.
+TEST_F(CtlDispatchTest, PrinterPictureClickSelectsTheTrayUnlessLockedElsewhere)
+{
+    PageRow* page = OpenPage(1001);
+    ASSERT_TRUE(page);
+    ControlRow* picture = CtxFindControlByItem(ctx_, page, 2020);
+    ControlRow* combo = CtxFindControlByItem(ctx_, page, 2007);
+    ASSERT_TRUE(picture && picture->window && combo && combo->window);
+    ASSERT_EQ((WNDPROC)GetWindowLongPtrW(picture->window, GWLP_WNDPROC), CtlCommonWndProc);
+    picture->controlId = 2067;  // this picture stands in as the printer picture
+    picture->state &= ~0xFu;
+    combo->state &= ~0xFu;
+    MoveWindow(picture->window, 0, 0, 200, 200, FALSE);
+    SendMessageW(combo->window, CB_RESETCONTENT, 0, 0);
+    for (LONG_PTR tray : {3, 2}) {  // the second tray, then the first
+        LRESULT i = SendMessageW(combo->window, CB_ADDSTRING, 0, (LPARAM)u"tray");
+        SendMessageW(combo->window, CB_SETITEMDATA, (WPARAM)i, tray);
+    }
+    ItemDescriptor* source = ItemFindById(ctx_, ITEM_dmDefaultSource);
+    ASSERT_TRUE(source);
+    struct Case {
+        LONG_PTR lock;
+        LONG_PTR lockedTray;
+        bool selected;
+    } cases[] = {{0, 0, true}, {1, 3, false}, {1, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lock " << c.lock << " tray " << c.lockedTray);
+        SendMessageW(combo->window, CB_SETCURSEL, 0, 0);
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLock000InfoBitTray, c.lock, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmLock001Info, ItemOptionToStoredValue(ctx_, source, c.lockedTray), NULL));
+        g_seen.clear();
+        SendMessageW(picture->window, WM_LBUTTONUP, 0, MAKELPARAM(50, 100));  // in the first tray's region
+        EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), c.selected ? 1 : 0);
+        bool commanded = false;
+        for (const Seen& s : g_seen) commanded = commanded || (s.message == WM_COMMAND && s.control == combo);
+        EXPECT_EQ(commanded, c.selected);
+    }
+    picture->controlId = 2020;
+}
+
+}  // namespace

@@ -208,6 +208,42 @@ TEST_F(FileDialogsTest, RefusedChoicesSwallowOkAndKeepTheDialogOpen)
     }
 }
 
+// The profile browse (page 4003 switched to colour data): only a file with the driver's profile
+// signature is taken.
+TEST_F(FileDialogsTest, ColourDataMustBeADriverProfile)
+{
+    std::string header(128, '\0');
+    memcpy(&header[4], "VXMS", 4);
+    memcpy(&header[12], "prtr", 4);
+    memcpy(&header[20], "RGB ", 4);
+    memcpy(&header[36], "acsp", 4);
+    memcpy(&header[48], "ZAND", 4);
+    WriteFile(u"C:\\Sets\\good.vxm", header);
+    WriteFile(u"C:\\Sets\\plain.vxm", std::string(128, 'x'));
+    PageRow* row = Row(4003);
+    ASSERT_TRUE(row);
+    UINT32 flags = row->flags;
+    row->flags = DLG_FILE_COLOUR | DLG_FILE_STAMP;
+    struct Case {
+        const char16_t* typed;
+        bool taken;
+    } cases[] = {{u"plain.vxm", false}, {u"good.vxm", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.typed));
+        PlatUiClearRecords();
+        g_next = 0;
+        const char16_t* typed = c.typed;
+        g_steps = {[typed](HWND d) {
+                       Type(d, typed);
+                       Ok(d);
+                   },
+                   [](HWND d) { Cancel(d); }};
+        EXPECT_EQ(Run(4003), c.taken);
+        EXPECT_EQ(PlatUiGetMessageBoxCount(), c.taken ? 0u : 1u);
+    }
+    row->flags = flags;
+}
+
 TEST_F(FileDialogsTest, SaveDialogForcesTheExtensionAndRemembersTheFolder)
 {
     g_steps = {[](HWND d) {
@@ -294,6 +330,61 @@ TEST_F(FileDialogsTest, EveryTextSettingFitsThePathBuffers)
         UINT type = ITEM_TYPE(d->sizeType);
         if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == 7 || type == 8) EXPECT_LE(ItemStringCapacity(d), 4096u) << d->id;
     }
+}
+
+TEST_F(FileDialogsTest, ManagerRefusesToDeleteARegisteredFileUnderAnotherSpelling)
+{
+    ASSERT_TRUE(VsuSaveFile(printer_, u"C:\\Sets\\kept.vsu", VSU_PRESET, ctx_));
+    ASSERT_TRUE(VsuSaveFile(printer_, u"C:\\Sets\\spare.vsu", VSU_PRESET, ctx_));
+    LPCWSTR ini = LocGetUserIniPath(ctx_);
+    WCHAR key[48];
+    ASSERT_TRUE(WritePrivateProfileStringW(UsetGetListSection(ctx_), PresetFormatListKey(key, 0, 0), u"C:\\SETS\\.\\Kept.VSU", ini));
+    ASSERT_TRUE(WritePrivateProfileStringW(UsetGetListSection(ctx_), u"Count", u"1", ini));
+    // Rows: the file to delete, whether the dialog closes with the delete pending, the boxes shown.
+    struct Case {
+        const char16_t* name;
+        bool closes;
+        UINT boxes;
+    } cases[] = {{u"kept.vsu", false, 1}, {u"spare.vsu", true, 1}, {u"none.vsu", false, 1}};
+    for (const Case& c : cases) {
+        PlatUiClearRecords();
+        g_next = 0;
+        const char16_t* name = c.name;
+        bool stillOpen = false;
+        g_steps = {[name](HWND d) {
+                       Type(d, name);
+                       SendMessageW(d, WM_COMMAND, DLG_FILE_ACTION_DELETE, 0);
+                   },
+                   [&stillOpen](HWND d) {
+                       stillOpen = IsWindow(d) != FALSE;
+                       Cancel(d);
+                   }};
+        BOOL ok = Run(4002);
+        EXPECT_EQ(ok != FALSE, c.closes);
+        EXPECT_EQ(stillOpen, !c.closes);
+        EXPECT_EQ(PlatUiGetMessageBoxCount(), c.boxes);
+        if (c.closes) EXPECT_EQ(DlgGetState(ctx_)->pendingFileAction, DLG_FILE_ACTION_DELETE);
+    }
+    // Nothing was deleted by the dialog itself: the engine acts on the pending delete.
+    EXPECT_TRUE(DlgFileExists(u"C:\\Sets\\kept.vsu"));
+    EXPECT_TRUE(DlgFileExists(u"C:\\Sets\\spare.vsu"));
+}
+
+TEST_F(FileDialogsTest, OneSettingFileWithBlanksInItsNameIsTakenWhole)
+{
+    ASSERT_TRUE(VsuSaveFile(printer_, u"C:\\Sets\\my big set.vsu", VSU_PRESET, ctx_));
+    g_steps = {[](HWND d) {
+        Type(d, u"my big set");
+        Ok(d);
+    }};
+    ASSERT_TRUE(Run(4001));
+    WCHAR path[MAX_PATH];
+    ASSERT_TRUE(DlgGetChosenFile(ctx_, 0, path, MAX_PATH));
+    EXPECT_EQ(std::u16string((const char16_t*)path), u"c:\\Sets\\my big set.vsu");
+    EXPECT_FALSE(DlgGetChosenFile(ctx_, 1, path, MAX_PATH));
+    WCHAR folder[MAX_PATH];
+    DlgGetRememberedFolder(ctx_, Row(4001), folder);
+    EXPECT_EQ(std::u16string((const char16_t*)folder), u"c:\\Sets");
 }
 
 }  // namespace

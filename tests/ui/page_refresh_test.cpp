@@ -235,3 +235,81 @@ TEST_F(PageRefreshTest, RefreshWaitsForLayoutAndDoesNotNest)
 }
 
 }  // namespace
+
+namespace {
+
+// A user action refreshes the page a bounded number of times: an arrow key on a numeric edit
+// once or twice (its posted repaint, then the page's own paint); a mouse move over the page
+// not at all.
+TEST_F(PageRefreshTest, OneActionCausesOneRefresh)
+{
+    PageRow* page = OpenPage(1001);
+    ASSERT_TRUE(page);
+    ControlRow* copies = CtxFindControlByItem(ctx_, page, 2022);
+    ASSERT_TRUE(copies && copies->window);
+    DialogState* s = DlgGetState(ctx_);
+    ASSERT_TRUE(ItemSetControlOptionValue(ctx_, copies, 5));
+    PlatUiPump();
+    UINT32 before = s->refreshRuns;
+    SendMessageW(copies->window, WM_KEYDOWN, VK_UP, 0);
+    PlatUiPump();
+    // The posted repaint refreshes; the page's own paint may refresh once more.
+    EXPECT_GE(s->refreshRuns - before, 1u);
+    EXPECT_LE(s->refreshRuns - before, 2u);
+    EXPECT_EQ(ItemGetControlOptionValue(ctx_, copies), 6);
+    before = s->refreshRuns;
+    SendMessageW(page_, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    PlatUiPump();
+    EXPECT_EQ(s->refreshRuns, before);
+}
+
+// An overlay paints its picture and leaves nothing to paint.
+TEST_F(PageRefreshTest, OverlayPaintsItself)
+{
+    PageRow* page = OpenPage(1002);
+    ASSERT_TRUE(page);
+    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ASSERT_TRUE(c);
+    c->messageStringId = 372;
+    Grey(c, 1);
+    DlgRefreshPage(ctx_, page, 1);
+    std::vector<HWND> o = Overlays(c);
+    ASSERT_EQ(o.size(), 1u);
+    ShowWindow(host_, SW_SHOWNA);
+    ShowWindow(page_, SW_SHOWNA);
+    ASSERT_TRUE(IsWindowVisible(o[0]));
+    InvalidateRect(o[0], NULL, TRUE);
+    UpdateWindow(o[0]);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(o[0], &r, FALSE));
+    SetFocus(o[0]);
+    EXPECT_EQ(DlgGetState(ctx_)->focusedOverlay, o[0]);
+    InvalidateRect(o[0], NULL, TRUE);
+    UpdateWindow(o[0]);
+    EXPECT_EQ(DlgGetState(ctx_)->focusedOverlay, nullptr);  // drew its focus rectangle once
+}
+
+}  // namespace
+
+namespace {
+
+// A control that the refresh disables gives the focus on to the next enabled window of the
+// page.
+TEST_F(PageRefreshTest, FocusLeavesAControlThatIsDisabled)
+{
+    PageRow* page = OpenPage(1002);
+    ASSERT_TRUE(page);
+    ShowWindow(host_, SW_SHOWNA);
+    ShowWindow(page_, SW_SHOWNA);
+    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ASSERT_TRUE(c && c->window);
+    SetFocus(c->window);
+    ASSERT_EQ(GetFocus(), c->window);
+    Grey(c, 1);
+    DlgRefreshPage(ctx_, page, 1);
+    HWND now = GetFocus();
+    EXPECT_NE(now, c->window);
+    EXPECT_TRUE(now && IsChild(page_, now) && IsWindowEnabled(now));
+}
+
+}  // namespace

@@ -28,6 +28,16 @@ TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "result IDCANCEL\ndevmode: not written\nprinter data: 0 written\nini: 0 written\n")) << r.out;
 
+    // As the printing preferences: the accepted sheet becomes the printer's default devmode.
+    ToolWrite(dir_ / "prefs.txt", "set dmCopies 2\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt --out prefs.dm");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "preferences: stored as the printer's default devmode")) << r.out;
+    EXPECT_EQ(ToolSlurp(dir_ / "prefs.dm").size(), 1236u);
+    r = Run("vplxctl", "devmode default --printer 'VPLX Sample' --out default.dm");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(ToolSlurp(dir_ / "default.dm"), ToolSlurp(dir_ / "prefs.dm"));
+
     ToolWrite(dir_ / "device.txt", "set vdmSourceOptionTypeDuplex 0\nok\n");
     r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --script device.txt");
     ASSERT_EQ(r.rc, 0) << r.err;
@@ -50,6 +60,7 @@ TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
         {"tab 1\n", 1, "still open at the end of the script"},
         {"ok\ncancel\n", 1, "closed before the script's line 2"},
         {"tab 40\nok\n", 1, "the sheet has no tab 40"},
+        {"answer maybe\nok\n", 1, "answer needs one of ok, cancel, yes, no"},
     };
     for (const Case& c : cases) {
         ToolWrite(dir_ / "bad.txt", c.script);
@@ -57,12 +68,39 @@ TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
         EXPECT_EQ(r.rc, c.rc) << c.script << ": " << r.err;
         EXPECT_TRUE(Has(r.err, c.says)) << c.script << ": " << r.err;
     }
-    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --device --script bad.txt");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --preferences --script bad.txt");
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_TRUE(Has(r.err, "belong to the document sheet")) << r.err;
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --device --script bad.txt");
     EXPECT_EQ(r.rc, 2);
     EXPECT_TRUE(Has(r.err, "choose one of --doc and --device")) << r.err;
     r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script missing.txt");
     EXPECT_EQ(r.rc, 1);
     EXPECT_TRUE(Has(r.err, "missing.txt")) << r.err;
+}
+
+TEST_F(SheetToolTest, PreferencesChangedInTheSheetArriveInThePrintedJob)
+{
+    // The job's PJL lines, as the printer receives them.
+    auto pjl = [&](const std::string& printed) {
+        size_t open = printed.find("  ("), close = printed.rfind(")");
+        EXPECT_NE(open, std::string::npos) << printed;
+        if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+        return ToolSlurp(printed.substr(open + 3, close - open - 3));
+    };
+    ToolRun before = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name job");
+    ASSERT_EQ(before.rc, 0) << before.err;
+    std::string was = pjl(before.out);
+    EXPECT_TRUE(Has(was, "@PJL SET COPIES = 1 ")) << was;
+    EXPECT_TRUE(Has(was, "@PJL SET ORIENTATION = PORTRAIT ")) << was;
+    ToolWrite(dir_ / "prefs.txt", "set dmCopies 3\nset dmOrientation 2\nok\n");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    ToolRun after = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name job");
+    ASSERT_EQ(after.rc, 0) << after.err;
+    std::string now = pjl(after.out);
+    EXPECT_TRUE(Has(now, "@PJL SET COPIES = 3 ")) << now;
+    EXPECT_TRUE(Has(now, "@PJL SET ORIENTATION = LANDSCAPE ")) << now;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // and in printer data, the printer's reported defaults committed on Cancel, the secrets of a
 // cached context and the header and icon answers.
 #include "devcomm/bidi.h"
+#include "devcomm/plugin.h"
+#include "settings/storage_services.h"
+#include "settings/util.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/devmode.h"
@@ -15,6 +18,8 @@
 #include <vplxui.h>
 #include <compstui.h>
 #include <commctrl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,8 +162,9 @@ TEST_F(SheetsTest, DocumentSheetOkCopiesTheChangedSettingsOutAndReportsOne)
     DWORD result = 77;
     EXPECT_EQ(RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER, &result), CPSUI_OK);
     EXPECT_EQ(result, 1u);
-    // The commit reports through the service (SET_RESULT within DESTROY).
-    std::vector<std::string> want = {"INIT", "GET_INFO_HEADER", "SET_RESULT", "DESTROY"};
+    // The first page's Apply commits and reports through the service, then the accepted close
+    // does (SET_RESULT within DESTROY).
+    std::vector<std::string> want = {"INIT", "GET_INFO_HEADER", "SET_RESULT", "SET_RESULT", "DESTROY"};
     EXPECT_EQ(Reasons(), want);
     const DEVMODEW* dm = (const DEVMODEW*)out.data();
     EXPECT_EQ(dm->dmCopies, 3);
@@ -182,13 +188,15 @@ TEST_F(SheetsTest, DocumentSheetCancelWritesNothingAndReportsZero)
 
 TEST_F(SheetsTest, RefusedApplyKeepsTheSheetOpenUntilTheNextOk)
 {
-    // Rows: the user's buttons after the first (refused) OK, and what the caller gets.
+    // Rows: the user's buttons after the first (refused) OK, and what the caller gets. The
+    // driver's first page applied (and committed) before the added page refused, so that commit
+    // stands after Cancel too.
     struct Case {
         int second;
         LONG answer;
         DWORD result;
         SHORT copies;
-    } cases[] = {{IDOK, CPSUI_OK, 1, 2}, {IDCANCEL, CPSUI_CANCEL, 0, (SHORT)0xCDCD}};
+    } cases[] = {{IDOK, CPSUI_OK, 1, 2}, {IDCANCEL, CPSUI_CANCEL, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         g_log.clear();
@@ -361,6 +369,129 @@ TEST_F(SheetsTest, PrinterPropertiesAndThePromptingRequestRunTheSheets)
     EXPECT_EQ(DocumentPropertiesW(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)spooled.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER), IDOK);
     EXPECT_EQ(((DEVMODEW*)spooled.data())->dmSize + ((DEVMODEW*)spooled.data())->dmDriverExtra, UI_EXCHANGE_SIZE);
     EXPECT_EQ(PlatUiGetLoopFailures(), 0u) << PlatUiGetLastLoopFailure();
+}
+
+TEST_F(SheetsTest, DeviceSheetShowsTheTintBlockPluginsPageWhileItIsOpen)
+{
+    // The plug-in in the driver directory, named by its list there.
+    DriverContext* c = CtxOpen(printer_, printer_, NULL, CTX_KIND_UI);
+    ASSERT_TRUE(c);
+    WCHAR dir[MAX_PATH] = {0};
+    ASSERT_TRUE(LocGetDriverDir(c, dir, MAX_PATH));
+    CtxClose(c);
+    std::u16string driverDir = (const char16_t*)dir;
+    if (!driverDir.empty() && driverDir.back() != u'\\') driverDir += u'\\';
+    std::error_code ec;
+    std::filesystem::copy_file(std::string(VPLX_DRIVER_FILES_DIR) + "/VXTINT.DLL", Host((driverDir + u"VXTINT.DLL").c_str()),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::string ini = "[DedudUI]\r\nCount=1\r\nPluginID0=" PLUGIN_TINT_BLOCK_ID "\r\n[" PLUGIN_TINT_BLOCK_ID "]\r\nInstallPath=VXTINT.DLL\r\n";
+    std::ofstream(Host((driverDir + u"VPLXPLUG.ini").c_str()), std::ios::binary) << ini;
+    auto counter = [](const char16_t* key) {
+        return (int)GetPrivateProfileIntW(u"TintBlock", key, 0, u"C:\\Windows\\System32\\VXPLUGIN.ini");
+    };
+    // Rows: whether the printer lists the plug-in, then what the sheet showed and the plug-in saw.
+    struct Case {
+        bool listed;
+        int tabs;  // beyond the driver's own
+        int creates, destroys, disposes;
+    } cases[] = {{false, 0, 0, 0, 0}, {true, 1, 1, 1, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.listed);
+        if (k.listed) {
+            DWORD one = 1;
+            std::u16string id = u"" PLUGIN_TINT_BLOCK_ID;
+            ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginIDCount", REG_DWORD, (LPBYTE)&one, 4), 0u);
+            ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID0", REG_SZ, (LPBYTE)id.c_str(), (DWORD)(id.size() + 1) * 2), 0u);
+        }
+        g_next = 0;
+        int tabs = -1;
+        std::u16string last;
+        g_steps = {[&](HWND sheet) {
+            HWND tab = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+            tabs = (int)SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0);
+            WCHAR text[64] = {0};
+            TCITEMW it = {};
+            it.mask = TCIF_TEXT;
+            it.pszText = text;
+            it.cchTextMax = 64;
+            SendMessageW(tab, TCM_GETITEMW, (WPARAM)(tabs - 1), (LPARAM)&it);
+            last = (const char16_t*)text;
+            Click(sheet, IDCANCEL);
+        }};
+        DWORD result = 77;
+        EXPECT_EQ(RunDevice(0, &result), CPSUI_CANCEL);
+        EXPECT_EQ(tabs, 4 + k.tabs);
+        EXPECT_EQ(last == u"Tint Block", k.listed);
+        EXPECT_EQ(counter(u"Creates"), k.creates);
+        EXPECT_EQ(counter(u"Destroys"), k.destroys);
+        EXPECT_EQ(counter(u"Disposes"), k.disposes);
+    }
+    // The page request the plug-in received.
+    EXPECT_EQ(counter(u"Size"), 40);
+    EXPECT_EQ(counter(u"Changeable"), 1);
+    WCHAR text[64] = {0};
+    GetPrivateProfileStringW(u"TintBlock", u"Printer", u"", text, 64, u"C:\\Windows\\System32\\VXPLUGIN.ini");
+    EXPECT_EQ(std::u16string((const char16_t*)text), u"VPLX Sample");
+    GetPrivateProfileStringW(u"TintBlock", u"Driver", u"", text, 64, u"C:\\Windows\\System32\\VXPLUGIN.ini");
+    EXPECT_EQ(std::u16string((const char16_t*)text), u"3.5.1");
+}
+
+TEST_F(SheetsTest, LocaleIniDecidesTheDisplayLanguageAtInit)
+{
+    DriverContext* c = CtxOpen(printer_, printer_, NULL, CTX_KIND_UI);
+    ASSERT_TRUE(c);
+    WCHAR ini[MAX_PATH] = {0};
+    ASSERT_TRUE(PathJoinDataDir(ini, MAX_PATH, u"VX00C170.ini", c) && ini[0]);
+    std::u16string section = (const char16_t*)LocGetPrinterName(c);
+    LONG_PTR language = ItemGetStoredValueById(c, ITEM_vdmLanguageID, NULL);
+    CtxClose(c);
+    LONG_PTR other = language == 7 ? 8 : 7;
+    std::u16string otherText = std::u16string(1, (char16_t)(u'0' + other));
+    // Rows: the locale INI's "VplxInstDone" (nullptr: the key is missing), and the language seen.
+    struct Case {
+        const char16_t* done;
+        LONG_PTR language;
+    } cases[] = {{nullptr, language}, {u"2", language}, {u"257", other}, {u"1", other}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.done ? (const char*)"set" : "missing");
+        CtxCachePurge(TRUE);
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"VplxInstDone", k.done, ini));
+        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"DispLang", otherText.c_str(), ini));
+        g_next = 0;
+        LONG_PTR seen = -1;
+        g_steps = {[&seen](HWND sheet) {
+            seen = ItemGetStoredValueById(g_ctx, ITEM_vdmLanguageID, NULL);
+            Click(sheet, IDCANCEL);
+        }};
+        DWORD result = 0;
+        RunDevice(0, &result);
+        EXPECT_EQ(seen, k.language);
+    }
+}
+
+TEST_F(SheetsTest, PrinterPropertiesProbesWhetherTheUserMayChangeThePrinter)
+{
+    // Rows: the rights the caller opened the printer with, and what the sheet's settings say.
+    struct Case {
+        ACCESS_MASK access;
+        LONG_PTR noPermission;
+    } cases[] = {{PRINTER_ALL_ACCESS, 0}, {PRINTER_ACCESS_USE, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.access);
+        HANDLE h = Open(u"VPLX Sample", c.access);
+        ASSERT_TRUE(h);
+        g_next = 0;
+        LONG_PTR seen = -1;
+        g_steps = {[&seen](HWND sheet) {
+            HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+            DriverContext* ctx = page ? (DriverContext*)GetWindowLongPtrW(page, DWLP_USER) : NULL;
+            if (ctx) seen = ItemGetStoredValueById(ctx, ITEM_vdmNoPermission, NULL);
+            Click(sheet, IDCANCEL);
+        }};
+        EXPECT_FALSE(UiPrinterProperties(NULL, h));
+        EXPECT_EQ(seen, c.noPermission);
+    }
 }
 
 }  // namespace

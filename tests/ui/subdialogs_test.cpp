@@ -3,6 +3,7 @@
 // version dialogs), nesting stops where the devmode history ends, the user-settings sheet, the
 // resolving dialog of a conflict with its marks, and the context help of one control.
 #include "description/desc_rules.h"
+#include "pages/dlg_file_dialogs.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
@@ -378,6 +379,59 @@ TEST_F(SubDialogTest, ContextHelpOfOneControl)
     EXPECT_EQ(call.window, favourites);
     EXPECT_EQ(call.command, (UINT)HELP_CONTEXTMENU);
     DestroyWindow(favourites);
+}
+
+// After a file dialog's choice, the action its hook left: save the settings into the chosen file,
+// load it (the loaded settings stay), delete it; without an action nothing. A cancelled file
+// dialog changes nothing.
+TEST_F(SubDialogTest, FileDialogActionsSaveLoadAndDeleteTheChosenFile)
+{
+    CreateDirectoryW(u"C:\\Sets", NULL);
+    const char16_t* path = u"C:\\Sets\\report.vsu";
+    DialogState* s = DlgGetState(ctx_);
+    auto choose = [&](INT32 action) {
+        lstrcpynW(s->chosenPath, path, 1025);
+        s->chosenNameOffset = 9;
+        s->pendingFileAction = action;
+    };
+    PageRow* save = CtxFindPageById(ctx_, 4009);
+    PageRow* manager = CtxFindPageById(ctx_, 4002);
+    ASSERT_TRUE(save && manager);
+
+    ItemSetOptionValueById(ctx_, ITEM_dmCopies, 3, NULL);
+    choose(DLG_FILE_ACTION_SAVE);
+    EXPECT_EQ(DlgRunFileAction(ctx_, save, basicWindow_), 1);
+    EXPECT_NE(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(DlgAnyItemWritten(ctx_));
+    EXPECT_EQ(s->pendingFileAction, 0);
+
+    ItemSetOptionValueById(ctx_, ITEM_dmCopies, 8, NULL);
+    choose(0);
+    EXPECT_EQ(DlgRunFileAction(ctx_, manager, basicWindow_), 1);
+    EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_dmCopies, NULL), 8);
+    choose(DLG_FILE_ACTION_LOAD);
+    EXPECT_EQ(DlgRunFileAction(ctx_, manager, basicWindow_), 1);
+    EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_dmCopies, NULL), 3);
+
+    choose(DLG_FILE_ACTION_DELETE);
+    EXPECT_EQ(DlgRunFileAction(ctx_, manager, basicWindow_), 1);
+    EXPECT_EQ(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+
+    // A save into a folder that does not exist fails; the save page tells the reason.
+    PlatUiClearRecords();
+    lstrcpynW(s->chosenPath, u"C:\\Missing\\report.vsu", 1025);
+    s->pendingFileAction = DLG_FILE_ACTION_SAVE;
+    EXPECT_NE(DlgRunFileAction(ctx_, save, basicWindow_), 1);
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Missing\\report.vsu"), INVALID_FILE_ATTRIBUTES);
+
+    // The dialog itself, cancelled: nothing changes and the snapshot is put back.
+    std::vector<BYTE> before = Settings();
+    rec_.turns = {[](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }};
+    EXPECT_EQ(DlgOpenPage(ctx_, 4, 4002, basicWindow_), 0);
+    EXPECT_EQ(rec_.nextTurn, 1u);
+    EXPECT_EQ(before, Settings());
+    EXPECT_EQ(Count(34), 1);
+    EXPECT_EQ(DlgGetState(ctx_)->subDialogDepth, 0);
 }
 
 }  // namespace

@@ -256,8 +256,10 @@ TEST_F(ValuesTest, NoAlertRunsTheNodeActionsAndPropagates)
     EXPECT_EQ(DlgApplyControlValue(ctx_, &page_, &control_, 2, 0), 1);
     EXPECT_EQ(Copies(), 7);
 
-    // No page, no node: nothing happens.
+    // No context, no page, no node: nothing happens.
     rec_ = Recorder{};
+    EXPECT_EQ(DlgSetControlValue(NULL, &page_, &control_, 9), 0);
+    EXPECT_EQ(DlgShowAlertMessage(NULL, &alert_, pageWindow_), 0);
     EXPECT_EQ(DlgSetControlValue(ctx_, NULL, &control_, 9), 0);
     EXPECT_EQ(Copies(), 7);
     control_.node = NULL;
@@ -302,6 +304,55 @@ TEST_F(ValuesTest, SwitchedPresetMovesThePresetList)
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
     page_.controls = &control_;
     page_.controlCount = 1;
+}
+
+// The model's own alert on the finishing page: stapling uncollated copies asks; OK keeps the
+// staple and turns sorting on, Cancel takes the staple back and turns it off. The box shows
+// the language library's text with the question icon.
+TEST_F(ValuesTest, ModelStapleAlertOnTheFinishingPage)
+{
+    ResSetStringProvider(savedProvider_);
+    HWND finishing = DlgCreatePageWindow(ctx_, 1004, pageWindow_);
+    ASSERT_TRUE(finishing);
+    PageRow* page = CtxFindPageById(ctx_, 1004);
+    ControlRow* staple = CtxFindControlByItem(ctx_, page, 2160);
+    ControlRow* sort = CtxFindControlByItem(ctx_, page, 2155);
+    ASSERT_TRUE(staple && sort);
+    WCHAR text[1100] = {0};
+    ASSERT_GT(ResLoadString(ctx_, 10018, text, 1100, TRUE), 0);  // the message row's text
+    ASSERT_TRUE(staple->node && sort->item && staple->item);
+    struct Case {
+        int answer;
+        INT32 rejected;
+        LONG_PTR staple, sort;
+    } cases[] = {{IDOK, 0, 1, 1}, {IDCANCEL, 1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ItemSetControlOptionValue(ctx_, staple, 0);
+        ItemSetControlOptionValue(ctx_, sort, 0);
+        rec_ = Recorder{};
+        rec_.answer = c.answer;
+        PlatUiClearRecords();
+        EXPECT_EQ(DlgSetControlValue(ctx_, page, staple, 1), c.rejected);
+        EXPECT_EQ(ItemGetControlOptionValue(ctx_, staple), c.staple);
+        EXPECT_EQ(ItemGetControlOptionValue(ctx_, sort), c.sort);
+        ASSERT_EQ(PlatUiGetMessageBoxCount(), 1u);
+        PLAT_UI_MSGBOX box;
+        PlatUiGetMessageBox(0, &box);
+        EXPECT_EQ(box.flags, (UINT)(MB_OKCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(box.owner, finishing);
+        EXPECT_EQ(std::u16string(box.text), std::u16string(text));
+        EXPECT_EQ(Count(42), c.rejected);
+    }
+    // Stapling collated copies raises nothing: the node's actions run.
+    ItemSetControlOptionValue(ctx_, staple, 0);
+    ItemSetControlOptionValue(ctx_, sort, 1);
+    PlatUiClearRecords();
+    rec_ = Recorder{};
+    EXPECT_EQ(DlgSetControlValue(ctx_, page, staple, 1), 0);
+    EXPECT_EQ(PlatUiGetMessageBoxCount(), 0u);
+    EXPECT_EQ(Count(47), 1);
+    DestroyWindow(finishing);
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ INT_PTR CALLBACK PageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         Log().push_back(std::string(g_pages[psp->lParam].name) + " WM_INITDIALOG");
         return TRUE;
     }
+    if (msg == WM_COMMAND && LOWORD(wp) == 11111) {
+        Log().push_back(std::string(g_pages[GetWindowLongPtrW(dlg, DWLP_USER)].name) + " WM_COMMAND " +
+                        std::to_string(LOWORD(wp)));
+        return TRUE;
+    }
     if (msg != WM_NOTIFY) return FALSE;
     const PSHNOTIFY* n = (const PSHNOTIFY*)lp;
     PageCase& pc = g_pages[GetWindowLongPtrW(dlg, DWLP_USER)];
@@ -171,6 +176,29 @@ TEST_F(SheetTest, ResultsOfTheButtons)
         EXPECT_EQ(Run(), c.result) << c.what;
         EXPECT_EQ(PlatUiGetLoopFailures(), 0u) << c.what;
     }
+}
+
+// A button a page adds to the sheet reaches the active page; PSBTN_OK presses OK also after a
+// page gave the OK button another id.
+TEST_F(SheetTest, ExtraButtonsReachTheActivePageAndOkStaysPressable)
+{
+    g_steps = {
+        [](HWND s) {
+            HWND extra = CreateWindowExW(0, u"BUTTON", u"Extra", WS_CHILD | WS_VISIBLE, 0, 0, 40, 12, s,
+                                         (HMENU)(UINT_PTR)11111, NULL, NULL);
+            PlatUiClickItem(s, 11111);
+            DestroyWindow(extra);
+        },
+        [](HWND s) {
+            SetWindowLongPtrW(GetDlgItem(s, IDOK), GWLP_ID, 22222);
+            PropSheet_PressButton(s, PSBTN_OK);
+        },
+    };
+    EXPECT_EQ(Run(), 1);
+    std::vector<std::string> want = {"A WM_INITDIALOG", "A PSN_SETACTIVE", "A WM_COMMAND 11111", "A PSN_KILLACTIVE",
+                                     "A PSN_APPLY ok"};
+    EXPECT_EQ(Log(), want);
+    EXPECT_EQ(PlatUiGetLoopFailures(), 0u);
 }
 
 TEST_F(SheetTest, ApplyAsksTheCurrentPageAgainAndDisablesItself)

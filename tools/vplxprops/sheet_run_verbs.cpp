@@ -12,6 +12,7 @@
 //                        settings as a control of the page does: a number for a numeric
 //                        setting, the rest of the line for a text setting
 //   ok | cancel | apply  press the sheet's button
+//   answer BUTTON        the next message box gets BUTTON (ok, cancel, yes, no), else its default
 // What the sheet wrote is found by comparing the printer's state before and after: the devmode
 // (the output devmode for the document sheet, the printer's defaults for the device sheet) item
 // by item, the printer-data values of every key, and the keys of every INI file of the machine
@@ -38,14 +39,13 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
+#include "sheet_script.h"
 #include "ui_entry.h"
 #include "ui_tables.h"
 
 namespace {
 const char kTool[] = "vplxprops";
-const size_t kMaxScriptBytes = 64 * 1024;
 const size_t kMaxIniBytes = 4 * 1024 * 1024;
-const UINT kMaxSteps = 1000;
 
 int Fail(const std::string& why)
 {
@@ -56,102 +56,8 @@ int Fail(const std::string& why)
 int Usage(const std::string& why)
 {
     if (!why.empty()) fprintf(stderr, "%s: %s\n", kTool, why.c_str());
-    fprintf(stderr, "%s: usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR]\n", kTool);
+    fprintf(stderr, "%s: usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n", kTool);
     return TOOL_EXIT_USAGE;
-}
-
-// ---- the script --------------------------------------------------------------------------------
-
-enum StepKind { STEP_TAB, STEP_CLICK, STEP_TYPE, STEP_SELECT, STEP_SET, STEP_OK, STEP_CANCEL, STEP_APPLY };
-struct Step {
-    StepKind kind;
-    int line;
-    long id = 0, number = 0;
-    std::string name, text;  // set: the setting; type/set: the text
-};
-
-std::vector<std::string> Words(const std::string& s)
-{
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) i++;
-        size_t e = i;
-        while (e < s.size() && s[e] != ' ' && s[e] != '\t') e++;
-        if (e > i) out.push_back(s.substr(i, e - i));
-        i = e;
-    }
-    return out;
-}
-
-// The text after the first n words of a line.
-std::string RestAfter(const std::string& line, size_t n)
-{
-    size_t i = 0;
-    for (size_t w = 0; w < n; w++) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) i++;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') i++;
-    }
-    if (i < line.size()) i++;
-    return i < line.size() ? line.substr(i) : std::string();
-}
-
-bool WholeNumber(const std::string& s, long lo, long hi, long* out)
-{
-    bool negative = !s.empty() && s[0] == '-';
-    if (negative && lo >= 0) return false;
-    uint64_t v = 0;
-    if (!ToolParseNumber(s.c_str() + (negative ? 1 : 0), 0, (uint64_t)(negative ? -lo : hi), &v)) return false;
-    *out = negative ? -(long)v : (long)v;
-    return *out >= lo && *out <= hi;
-}
-
-bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string* why)
-{
-    int lineNo = 0;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() + 1 : end + 1;
-        lineNo++;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> w = Words(line);
-        if (w.empty() || w[0][0] == '#') continue;
-        Step s;
-        s.line = lineNo;
-        const std::string& verb = w[0];
-        std::string where = "line " + std::to_string(lineNo) + " (\"" + line + "\"): ";
-        if (verb == "ok" || verb == "cancel" || verb == "apply") {
-            if (w.size() != 1) return *why = where + verb + " takes nothing after it", false;
-            s.kind = verb == "ok" ? STEP_OK : verb == "cancel" ? STEP_CANCEL : STEP_APPLY;
-        } else if (verb == "tab") {
-            if (w.size() != 2 || !WholeNumber(w[1], 0, 98, &s.number)) return *why = where + "tab needs a tab index from 0 to 98", false;
-            s.kind = STEP_TAB;
-        } else if (verb == "click" || verb == "type" || verb == "select") {
-            if (w.size() < 2 || !WholeNumber(w[1], 1, 65535, &s.id)) return *why = where + verb + " needs a control id from 1 to 65535", false;
-            if (verb == "click") {
-                if (w.size() != 2) return *why = where + "click takes only the control id", false;
-                s.kind = STEP_CLICK;
-            } else if (verb == "type") {
-                s.kind = STEP_TYPE;
-                s.text = RestAfter(line, 2);
-            } else {
-                if (w.size() != 3 || !WholeNumber(w[2], 0, 65535, &s.number)) return *why = where + "select needs an entry index from 0 to 65535", false;
-                s.kind = STEP_SELECT;
-            }
-        } else if (verb == "set") {
-            if (w.size() < 3) return *why = where + "set needs a setting and a value", false;
-            s.kind = STEP_SET;
-            s.name = w[1];
-            s.text = RestAfter(line, 2);
-        } else {
-            return *why = where + "unknown step \"" + verb + "\"", false;
-        }
-        if (steps->size() >= kMaxSteps) return *why = "a script holds at most " + std::to_string(kMaxSteps) + " steps", false;
-        steps->push_back(s);
-    }
-    return true;
 }
 
 // ---- the printer's state ---------------------------------------------------------------------------
@@ -299,7 +205,7 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
         std::string now = ValueText(ctx, row);
         if (was == now) continue;
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
-        lines.push_back("  " + (key ? ToolUtf8(key) : std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
+        lines.push_back("  " + (key ? ToolUtf8(key) : "item " + std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
     }
     memcpy(values, own.data(), UI_EXCHANGE_SIZE);
     printf("devmode: %zu settings changed\n", lines.size());
@@ -316,18 +222,19 @@ bool DefaultDevmode(HANDLE printer, std::u16string& name, std::vector<BYTE>* out
 // ---- playing the sheet -----------------------------------------------------------------------------
 
 struct Play {
-    const std::vector<Step>* steps;
+    const std::vector<SheetStep>* steps;
     size_t next = 0;
     std::string error;
     std::string pngDir;
     int pictures = 0;
     std::vector<std::string> boxes;
+    std::vector<int> answers;  // queued for the next message boxes
 };
 
 ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
 {
     long id;
-    if (WholeNumber(name, 1, 65535, &id)) return ItemFindById(ctx, (UINT16)id);
+    if (SheetScriptNumber(name, 1, 65535, &id)) return ItemFindById(ctx, (UINT16)id);
     std::u16string w = ToolWide(name.c_str());
     for (INT i = 0; i < ctx->items->count; i++) {
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)ctx->items->rows[i].id);
@@ -336,7 +243,7 @@ ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
     return NULL;
 }
 
-bool SetSetting(HWND page, const Step& s, std::string* why)
+bool SetSetting(HWND page, const SheetStep& s, std::string* why)
 {
     DriverContext* ctx = page ? (DriverContext*)GetWindowLongPtrW(page, DWLP_USER) : NULL;
     if (!ctx) return *why = "the sheet shows no page of the driver", false;
@@ -349,7 +256,7 @@ bool SetSetting(HWND page, const Step& s, std::string* why)
         return true;
     }
     long v;
-    if (!WholeNumber(s.text, -2147483647L, 2147483647L, &v)) return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
+    if (!SheetScriptNumber(s.text, -2147483647L, 2147483647L, &v)) return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
     if (!ItemSetStoredValueById(ctx, (UINT16)d->id, v, NULL)) return *why = "\"" + s.name + "\" refused " + s.text, false;
     return true;
 }
@@ -376,7 +283,7 @@ void WritePictures(HWND sheet, Play* p)
     if (currentIndex >= 0) SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)currentIndex, 0);
 }
 
-bool RunStep(HWND sheet, const Step& s, Play* p, std::string* why)
+bool RunStep(HWND sheet, const SheetStep& s, Play* p, std::string* why)
 {
     HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
     auto control = [&](long id) -> HWND {
@@ -384,27 +291,28 @@ bool RunStep(HWND sheet, const Step& s, Play* p, std::string* why)
         return c ? c : GetDlgItem(sheet, (int)id);
     };
     switch (s.kind) {
-    case STEP_TAB: {
+    case SHEET_STEP_TAB: {
         HWND tab = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
         if (!tab || s.number >= SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) return *why = "the sheet has no tab " + std::to_string(s.number), false;
         return PlatUiSelect(tab, (int)s.number) ? true : (*why = "the tab could not be chosen", false);
     }
-    case STEP_CLICK:
-    case STEP_TYPE:
-    case STEP_SELECT: {
+    case SHEET_STEP_CLICK:
+    case SHEET_STEP_TYPE:
+    case SHEET_STEP_SELECT: {
         HWND c = control(s.id);
         if (!c) return *why = "the page has no control " + std::to_string(s.id), false;
-        BOOL ok = s.kind == STEP_CLICK ? PlatUiClick(c, NULL)
-                  : s.kind == STEP_TYPE ? PlatUiType(c, (LPCWSTR)ToolWide(s.text.c_str()).c_str())
+        BOOL ok = s.kind == SHEET_STEP_CLICK ? PlatUiClick(c, NULL)
+                  : s.kind == SHEET_STEP_TYPE ? PlatUiType(c, (LPCWSTR)ToolWide(s.text.c_str()).c_str())
                                         : PlatUiSelect(c, (int)s.number);
         return ok ? true : (*why = "control " + std::to_string(s.id) + " refused the action", false);
     }
-    case STEP_SET: return SetSetting(page, s, why);
-    case STEP_OK:
-    case STEP_CANCEL:
-    case STEP_APPLY: {
-        if (s.kind != STEP_APPLY && !p->pngDir.empty()) WritePictures(sheet, p);
-        int id = s.kind == STEP_OK ? IDOK : s.kind == STEP_CANCEL ? IDCANCEL : 12321;
+    case SHEET_STEP_SET: return SetSetting(page, s, why);
+    case SHEET_STEP_ANSWER: return true;  // taken by OnModal before the step that brings the box up
+    case SHEET_STEP_OK:
+    case SHEET_STEP_CANCEL:
+    case SHEET_STEP_APPLY: {
+        if (s.kind != SHEET_STEP_APPLY && !p->pngDir.empty()) WritePictures(sheet, p);
+        int id = s.kind == SHEET_STEP_OK ? IDOK : s.kind == SHEET_STEP_CANCEL ? IDCANCEL : 12321;
         HWND b = GetDlgItem(sheet, id);
         if (!b || !IsWindowEnabled(b)) return *why = "the sheet's button " + std::to_string(id) + " cannot be pressed", false;
         return PlatUiClickItem(sheet, id) ? true : (*why = "the button did not take the click", false);
@@ -422,7 +330,11 @@ BOOL OnModal(void* context, HWND modal, UINT)
         p->error = "a dialog the script does not answer is open over the sheet";
         return FALSE;
     }
-    const Step& s = (*p->steps)[p->next++];
+    // Answers wait for the boxes the next steps bring up.
+    while (p->next < p->steps->size() && (*p->steps)[p->next].kind == SHEET_STEP_ANSWER)
+        p->answers.push_back((int)(*p->steps)[p->next++].number);
+    if (p->next >= p->steps->size()) return FALSE;
+    const SheetStep& s = (*p->steps)[p->next++];
     std::string why;
     if (!RunStep(modal, s, p, &why)) {
         p->error = "line " + std::to_string(s.line) + ": " + why;
@@ -435,7 +347,10 @@ int OnMessageBox(void* context, const PLAT_UI_MSGBOX* box)
 {
     Play* p = (Play*)context;
     p->boxes.push_back(ToolUtf8(box->text));
-    return 0;
+    if (p->answers.empty()) return 0;
+    int answer = p->answers.front();
+    p->answers.erase(p->answers.begin());
+    return answer;
 }
 }  // namespace
 
@@ -448,26 +363,36 @@ bool SheetVerbHasScript(int argc, char** argv)
 
 int SheetRunVerb(int argc, char** argv)
 {
-    const char *printerArg = nullptr, *scriptArg = nullptr, *pngArg = nullptr;
+    const char *printerArg = nullptr, *scriptArg = nullptr, *pngArg = nullptr, *outArg = nullptr;
     int kinds = 0;
-    bool doc = false;
+    bool doc = false, preferences = false;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
+        if (a == "--help") {
+            printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
+                   "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
+                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, ok, cancel, apply) and prints the\n"
+                   "  result, the devmode's changes and the printer data and INI keys written\n");
+            return TOOL_EXIT_OK;
+        }
         if (a == "--doc" || a == "--device") {
             kinds++;
             doc = a == "--doc";
-        } else if (a == "--printer" || a == "--script" || a == "--png") {
+        } else if (a == "--preferences") {
+            preferences = true;
+        } else if (a == "--printer" || a == "--script" || a == "--png" || a == "--out") {
             if (i + 1 >= argc) return Usage("a value is missing after " + a);
-            (a == "--printer" ? printerArg : a == "--script" ? scriptArg : pngArg) = argv[++i];
+            (a == "--printer" ? printerArg : a == "--script" ? scriptArg : a == "--png" ? pngArg : outArg) = argv[++i];
         } else {
             return Usage("unknown option \"" + a + "\"");
         }
     }
     if (!printerArg || !scriptArg || kinds != 1) return Usage(kinds > 1 ? "choose one of --doc and --device" : "");
+    if (!doc && (preferences || outArg)) return Usage("--preferences and --out belong to the document sheet (--doc)");
     std::string text, why;
-    if (!ToolReadFile(scriptArg, kMaxScriptBytes, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
-    std::vector<Step> steps;
-    if (!ParseScript(text, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    if (!ToolReadFile(scriptArg, SHEET_SCRIPT_MAX_BYTES, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    std::vector<SheetStep> steps;
+    if (!SheetScriptParse(text, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
     if (pngArg) {
         std::error_code ec;
         std::filesystem::create_directories(pngArg, ec);
@@ -499,17 +424,30 @@ int SheetRunVerb(int argc, char** argv)
         std::string result;
         bool written = false;
         if (doc) {
-            LONG r = UiDocumentProperties(NULL, printer, &name[0], (DEVMODEW*)after.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER);
+            // The printing preferences start from the printer's default devmode, as the shell
+            // opens them, and keep what the user accepted as that default.
+            DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (preferences ? DM_IN_BUFFER | DM_USER_DEFAULT : 0);
+            std::vector<BYTE> in = before;
+            LONG r = UiDocumentProperties(NULL, printer, &name[0], (DEVMODEW*)after.data(), preferences ? (DEVMODEW*)in.data() : NULL,
+                                          mode);
             result = r == IDOK ? "IDOK" : r == IDCANCEL ? "IDCANCEL" : std::to_string((long)r);
             written = r == IDOK;
+            if (written && preferences) {
+                PRINTER_INFO_8W pi8 = {(LPDEVMODEW)after.data()};
+                if (!SetPrinterW(printer, 8, (LPBYTE)&pi8, 0))
+                    rc = Fail("the preferences could not be stored as the printer's default devmode: " + ToolErrorText(GetLastError()));
+                else printf("preferences: stored as the printer's default devmode\n");
+            }
+            if (written && outArg && !ToolWriteFile(outArg, after.data(), after.size(), &why))
+                rc = Fail(std::string("the devmode could not be written to ") + outArg + ": " + why);
         } else {
             result = UiPrinterProperties(NULL, printer) ? "TRUE" : "FALSE";
         }
         PlatUiSetScript(NULL);
         for (const std::string& b : play.boxes) printf("message box: %s\n", b.c_str());
-        if (!play.error.empty()) rc = Fail("the script stopped at " + play.error);
-        else if (play.next < steps.size()) rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
-        else if (PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
+        if (!play.error.empty() && rc == TOOL_EXIT_OK) rc = Fail("the script stopped at " + play.error);
+        else if (rc == TOOL_EXIT_OK && play.next < steps.size()) rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
+        else if (rc == TOOL_EXIT_OK && PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
         printf("sheet: %s, result %s\n", doc ? "document" : "device", result.c_str());
         if (!doc) written = DefaultDevmode(printer, name, &after);
         DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);

@@ -39,6 +39,7 @@
 #include "ui_verbs.h"
 #include "page_verbs.h"
 #include "sheet_run_verbs.h"
+#include "script_verbs.h"
 
 namespace {
 struct Session {
@@ -81,12 +82,19 @@ int Usage(FILE* to)
           "  a job through a printer DC: the printer interface hears the DC, the document and each page\n"
           "       vplxprops page --printer P --page ID --png FILE\n"
           "  one property page of the printer's model laid out by the driver, as a picture\n"
+          "       vplxprops page --printer P --page ID --script S [--png FILE]\n"
+          "  the page played by the script S (steps separated by ';': select ID TEXT, check ID, click ID,\n"
+          "  type ID TEXT, key NAME, answer BUTTON, wait MS, ok, cancel, apply); prints the items changed,\n"
+          "  the message boxes and their answers, the lock overlays and the feature-module events seen\n"
           "       vplxprops sheet --printer P --doc|--device --png DIR\n"
           "  every page of the document or device sheet as DIR/page-ID.png\n"
-          "       vplxprops sheet --printer P --doc|--device --script FILE [--png DIR]\n"
+          "       vplxprops sheet --printer P --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
           "  the whole sheet played by the script FILE (one step a line: tab N, click ID, type ID TEXT,\n"
-          "  select ID N, set SETTING VALUE, ok, cancel, apply); prints the result, the devmode's changes\n"
-          "  and the printer data and INI keys written; --png writes the pages shown as DIR/sheet-ID.png\n",
+          "  select ID N, set SETTING VALUE, answer BUTTON, ok, cancel, apply); prints the result, the\n"
+          "  devmode's changes and the printer data and INI keys written; --png writes the pages shown\n"
+          "  as DIR/sheet-ID.png;\n"
+          "  --preferences keeps an accepted document sheet as the printer's default devmode, --out FILE\n"
+          "  writes its devmode to FILE\n",
           to);
     return to == stdout ? 0 : 2;
 }
@@ -502,6 +510,7 @@ int main(int argc, char** argv)
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv)) return SheetRunVerb(argc, argv);
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv)) return PrinterSheetVerb(argc, argv);
     if (!strcmp(argv[1], "sheet")) return SheetVerb(argc, argv);
+    if (!strcmp(argv[1], "page") && PageVerbHasScript(argc, argv)) return PageScriptVerb(argc, argv);
     if (!strcmp(argv[1], "page")) return PageVerb(argc, argv);
     if (!strcmp(argv[1], "caps")) return CapsVerb(argc, argv);
     if (!strcmp(argv[1], "convert")) return ConvertVerb(argc, argv);

@@ -6,6 +6,9 @@
 // own procedure.
 #include "controls/ctl_common.h"
 #include "controls/ctl_events.h"
+#include "controls/ctl_buttons.h"
+#include "controls/ctl_pictures.h"
+#include "controls/ctl_scroll.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_tips.h"
@@ -129,6 +132,8 @@ static ControlRow* HoverLink(DriverContext* ctx, PageRow* page, ControlRow* c)
     return NULL;
 }
 
+static BOOL OverStuckArrow(DriverContext* ctx, ControlRow* c, HWND window, POINT at);
+
 typedef struct _HoverCover {
     HWND page, self;
     PageRow* row;
@@ -215,6 +220,11 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
     }
     DlgShowItemTipAt(ctx, c, page->window, tip.x, tip.y);
     if (type >= 1 && type <= 4) return HTCLIENT;
+    if (type == 84) {
+        POINT at = screen;
+        ScreenToClient(window, &at);
+        if (OverStuckArrow(ctx, c, window, at)) return HTERROR;
+    }
     return -1;
 }
 
@@ -303,14 +313,74 @@ static BOOL PasteRefused(ControlRow* c, HWND window)
     return AnsiBytes(text, length) >= limit;
 }
 
+// ---- painting and the slider's arrows --------------------------------------------------------------
+
+// Paints a picture (type 2) or a slider (type 84) itself: the windows above it that do not
+// cover it whole are left out of the clip, the paint DC is kept in the context for the drawing
+// helpers, and a slider runs right to left when a feature module says so.
+static void PaintOwn(DriverContext* ctx, PageRow* page, ControlRow* c, HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    DialogState* s = DlgGetState(ctx);
+    if (dc && s) {
+        RECT own;
+        GetWindowRect(window, &own);
+        for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+            if (!(GetWindowLongW(above, GWL_STYLE) & WS_VISIBLE)) continue;
+            RECT r, both;
+            GetWindowRect(above, &r);
+            if (!IntersectRect(&both, &r, &own) || EqualRect(&both, &own)) continue;
+            OffsetRect(&both, -own.left, -own.top);
+            ExcludeClipRect(dc, both.left, both.top, both.right, both.bottom);
+        }
+        s->paintDC = dc;
+        if (c->controlType == 2) {
+            CtlDrawLayeredPicture(ctx, page, c, NULL, NULL);
+        } else {
+            s->paintDC = NULL;  // the slider draws through its own DC
+            if (CtlIsSliderReversed(ctx, c))
+                CtlPaintSliderReversed(ctx, page, c);
+            else
+                CtlPaintSlider(ctx, page, c);
+        }
+        s->paintDC = NULL;
+    }
+    EndPaint(window, &ps);
+}
+
+// Whether a point of a slider (client coordinates) lies over an arrow that cannot move it:
+// the left arrow at the node's minimum, the right one at its maximum (a right-to-left slider's
+// value first held to its scroll range).
+static BOOL OverStuckArrow(DriverContext* ctx, ControlRow* c, HWND window, POINT at)
+{
+    DescNumericRange range;
+    if (!c->item || !DescGetNodeNumericRange(c->node, &range)) return FALSE;
+    RECT r;
+    GetClientRect(window, &r);
+    if (!PtInRect(&r, at)) return FALSE;
+    LONG_PTR value = ItemGetControlOptionValue(ctx, c);
+    if (CtlIsSliderReversed(ctx, c)) {
+        int lo = 0, hi = 0;
+        if (GetScrollRange(window, SB_CTL, &lo, &hi)) {
+            if (value < lo) value = lo;
+            if (value > hi) value = hi;
+        }
+    }
+    INT32 arrow = CtlGetArrowWidth();
+    if (at.x < r.left + arrow && value <= range.minimum) return TRUE;
+    if (at.x >= r.right - arrow && value >= range.maximum) return TRUE;
+    return FALSE;
+}
+
 // ---- the auto-repeat --------------------------------------------------------------------------------
 
-static CtlRepeatStepFn g_RepeatStep = NULL;
+static CtlRepeatStepFn g_RepeatStep = CtlApplyStepRows;
 
 CtlRepeatStepFn CtlSetRepeatStep(CtlRepeatStepFn step)
 {
     CtlRepeatStepFn old = g_RepeatStep;
-    g_RepeatStep = step;
+    g_RepeatStep = step ? step : CtlApplyStepRows;
     return old;
 }
 
@@ -378,7 +448,7 @@ static void PrinterPictureClick(DriverContext* ctx, PageRow* page, ControlRow* c
     RECT out;
     HWND sheet = page->window ? GetParent(page->window) : NULL;
     const PictureRegion* source = TrayRegion(ctx, page, 2007, at, &out);
-    if (source && ItemGetOptionValueById(ctx, ITEM_vdmLock000InfoBitTray, NULL) != 0) {
+    if (source && ItemIsTrayLocked(ctx)) {
         ItemDescriptor* tray = ItemFindById(ctx, ITEM_dmDefaultSource);
         LONG_PTR locked = ItemGetStoredValueById(ctx, ITEM_wdmLock001Info, NULL);
         if (!tray || ItemStoredToOptionValue(ctx, tray, locked) != (LONG_PTR)source->value) source = NULL;
@@ -432,6 +502,12 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (CtxDispatchDialogMessage(ctx, page, control, message, wParam, lParam)) return 0;
     UINT16 type = control->controlType;
     switch (message) {
+    case WM_PAINT:
+        if (type == 2 || type == 84) {
+            PaintOwn(ctx, page, control, window);
+            return 0;
+        }
+        break;
     case WM_KILLFOCUS:
         if (type == 63) CtlRunMessage(ctx, page, control, message, wParam, lParam);
         if (type == 84) InvalidateRect(window, NULL, TRUE);
@@ -481,9 +557,17 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (CtlIsRepeatButton(control)) PostMessageW(window, CTL_MSG_REPEAT, message, 0);
         if (type == 84) {
             if (CtlIsHidden(control) || CtlIsGreyed(control)) return 0;
+            POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+            if (OverStuckArrow(ctx, control, window, at)) return 0;
             DlgShowItemTipAt(ctx, NULL, page->window, 0, 0);
+            // The slider's handler sees the press and may put a pressed-arrow overlay up, which
+            // goes once the scroll bar has handled the click itself.
+            CtlSliderPress press = {lParam, NULL};
             const ControlTypeRow* row = CtlLookupType(type);
-            if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, lParam);
+            if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, (LPARAM)&press);
+            LRESULT r = CallWindowProcW(saved, window, message, wParam, lParam);
+            if (press.overlay && IsWindow(press.overlay)) DestroyWindow(press.overlay);
+            return r;
         }
         break;
     case WM_LBUTTONUP:

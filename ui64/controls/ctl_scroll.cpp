@@ -5,6 +5,7 @@
 #include "pages/dlg_draw.h"
 #include "pages/dlg_refresh.h"
 #include "pages/dlg_values.h"
+#include "pages/res_palette.h"
 #include "pages/res_pictures.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
@@ -63,7 +64,7 @@ void DrawSign(HDC dc, const RECT* button, BOOL plus, COLORREF colour)
 void DrawTrackPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* track, UINT pictureId)
 {
     DialogState* s = DlgGetState(ctx);
-    if (!s || (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return;
+    if (!s || ResIsPaletteDisplay()) return;
     HBITMAP picture = ResLoadBitmap(ctx, pictureId);
     if (!picture) return;
     BITMAP bm;
@@ -112,6 +113,13 @@ HWND PressedArrowOverlay(DriverContext* ctx, PageRow* page, ControlRow* control,
     return overlay;
 }
 
+// Destroys the slider's pressed-arrow overlay, if it has one.
+void EndPressedArrow(const ControlRow* control)
+{
+    HWND overlay = control->window ? (HWND)RemovePropW(control->window, CTL_SLIDER_OVERLAY_PROP) : NULL;
+    if (overlay && IsWindow(overlay)) DestroyWindow(overlay);
+}
+
 // The spin's range: the node's record (display-unit limits for lengths), else -100 to 100.
 void SpinRange(DriverContext* ctx, ControlRow* control, LONG* minimum, LONG* maximum)
 {
@@ -130,9 +138,9 @@ INT32 CtlGetArrowWidth(void) { return GetSystemMetrics(SM_CXHSCROLL); }
 
 INT32 CtlIsSliderReversed(DriverContext* ctx, ControlRow* control)
 {
-    CtlSliderDirectionEvent e = {control, 0};
-    CtxBroadcastEvent(ctx, CTL_EVENT_SLIDER_DIRECTION, &e);
-    return e.reversed ? 1 : 0;
+    CtlValueEvent e = {control, 0};
+    CtxBroadcastEvent(ctx, CTL_EVENT_SLIDER_REVERSED, &e);
+    return e.value ? 1 : 0;
 }
 
 LONG CtlScrollPosition(UINT code, WPARAM wParam, LONG pos, LONG line, LONG page, LONG minimum, LONG maximum,
@@ -218,7 +226,14 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
     if (!control) return 0;
     switch (message) {
     case WM_HSCROLL: {
-        if ((HWND)lParam != control->window || !control->window || IsGreyed(control) || !control->item) return 0;
+        if ((HWND)lParam != control->window || !control->window) return 0;
+        if (IsGreyed(control) || !control->item) return 0;
+        if (LOWORD(wParam) == SB_ENDSCROLL) {
+            // Every scroll ends with this code after the one that moved the value: storing the
+            // same value again would show its alert a second time.
+            EndPressedArrow(control);
+            return 1;
+        }
         const ScrollStepExtra* block = StepBlock(control);
         LONG line = block ? block->lineStep : DEFAULT_LINE_STEP, pageStep = block ? block->pageStep : DEFAULT_PAGE_STEP;
         LONG minimum, maximum;
@@ -235,9 +250,10 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, (LONG_PTR)GetStockObject(NULL_BRUSH));
         return 1;
     case WM_LBUTTONDOWN: {
-        CtlSliderPress* press = (CtlSliderPress*)lParam;
-        if (control->controlType != 84 || !press) return 0;
-        press->overlay = PressedArrowOverlay(ctx, page, control, press->point);
+        if (control->controlType != 84 || !control->window) return 0;
+        EndPressedArrow(control);
+        HWND overlay = PressedArrowOverlay(ctx, page, control, lParam);
+        if (overlay && !SetPropW(control->window, CTL_SLIDER_OVERLAY_PROP, overlay)) DestroyWindow(overlay);
         return 0;
     }
     default: return 0;

@@ -6,6 +6,7 @@
 // (event 58); type 85 a trackbar. Ranges come from the node's numeric record (0-200 for the
 // bars and -100 to 100 for spins without one); positions follow the item at every refresh.
 #pragma once
+#include "controls/ctl_events.h"
 #include "pages/dlg_state.h"
 
 // Steps and track picture of a scroll bar, slider or spin (extra data kind 3). The steps count
@@ -22,8 +23,9 @@ static_assert(sizeof(ScrollStepExtra) == 8, "ScrollStepExtra: 8 bytes");
 enum {
     CTL_EVENT_SPIN_DISPLAY_POSITION = 43,  // a display-unit spin moved to a position
     CTL_EVENT_SPIN_RANGE = 46,             // a spin's range, which a module may set
-    CTL_EVENT_SLIDER_DIRECTION = 58,       // whether a slider runs right to left
 };
+// Event 58 (CTL_EVENT_SLIDER_REVERSED, ctl_events.h) carries a CtlValueEvent: a module sets its
+// value non-zero for a slider that runs right to left.
 
 // Record of event 43.
 typedef struct _CtlSpinPositionEvent {
@@ -41,21 +43,9 @@ typedef struct _CtlSpinRangeEvent {
 } CtlSpinRangeEvent;
 static_assert(sizeof(CtlSpinRangeEvent) == 32, "CtlSpinRangeEvent: four 64-bit fields");
 
-// Record of event 58: a module sets reversed for a slider that runs right to left.
-typedef struct _CtlSliderDirectionEvent {
-    ControlRow* control;
-    UINT64 reversed;
-} CtlSliderDirectionEvent;
-static_assert(sizeof(CtlSliderDirectionEvent) == 16, "CtlSliderDirectionEvent: two 64-bit fields");
-
-// What the common window procedure passes as lParam of WM_LBUTTONDOWN to a slider's message
-// handler: the click's lParam (client coordinates), and the pressed-arrow overlay the handler
-// made (NULL when the click is not on an arrow), which the caller destroys after the scroll
-// bar's own click handling.
-typedef struct _CtlSliderPress {
-    LPARAM point;
-    HWND overlay;
-} CtlSliderPress;
+// The pressed-arrow overlay of a slider lives from the press on an arrow to the end of the
+// scroll (SB_ENDSCROLL) or the next press, kept as this property of the slider's window.
+#define CTL_SLIDER_OVERLAY_PROP TEXT("VplxPressedArrow")
 
 VPLX_BEGIN_DECLS
 // Scroll bars and sliders (types 82, 84): init sets the range (and switches the theme off for a
@@ -65,10 +55,11 @@ INT32 CtlInitScrollBar(DriverContext* ctx, PageRow* page, ControlRow* control);
 void CtlRefreshScrollBar(DriverContext* ctx, PageRow* page, ControlRow* control);
 void CtlRefreshSlider(DriverContext* ctx, PageRow* page, ControlRow* control);
 // WM_HSCROLL from this bar (not greyed): the new position by the scroll code, held to the
-// range, stored with its alerts and actions and the page refreshed: 1. WM_CTLCOLORSCROLLBAR of a
-// slider with a track picture: the null brush as the page's dialog result: 1. WM_LBUTTONDOWN
-// of a slider (lParam a CtlSliderPress): the pressed-arrow overlay over the arrow under the
-// click: 0. Else 0.
+// range, stored with its alerts and actions and the page refreshed: 1; SB_ENDSCROLL, which
+// follows every scroll, stores nothing and ends a slider's pressed-arrow overlay: 1. WM_CTLCOLORSCROLLBAR of a slider with a track picture: the
+// null brush as the page's dialog result: 1. WM_LBUTTONDOWN of a slider (lParam the click in
+// client coordinates): the pressed-arrow overlay over the arrow under the click, none
+// elsewhere: 0. Else 0.
 INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                           LPARAM lParam);
 // Paints a slider left to right or right to left (minus and plus exchanged).

@@ -2,6 +2,8 @@
 // appears in each of their rows; an empty slot is a point where the type does nothing.
 #include "controls/ctl_types.h"
 #include "controls/ctl_dispatch.h"
+#include "controls/ctl_edits.h"
+#include "controls/ctl_lists.h"
 #include "controls/ctl_text.h"
 
 namespace {
@@ -18,18 +20,18 @@ const ControlTypeRow kControlTypes[CTL_TYPE_COUNT] = {
     {24, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // push button with a two-part label
     {22, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // check box
     {41, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // radio button
-    {42, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // list box
-    {43, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // drop-down combo box
+    {42, NULL, CtlInitList, CtlRefreshList, CtlListCommand, NULL, CtlCommonWndProc},  // list box
+    {43, NULL, CtlInitCombo, CtlRefreshCombo, CtlComboCommand, NULL, CtlCommonWndProc},  // drop-down combo box
     {44, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {45, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {46, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
-    {47, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // owner-drawn picture list
-    {48, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // owner-drawn combo box
-    {49, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // owner-drawn check list
-    {50, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // preset list
-    {61, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // edit box
-    {62, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // edit box variant
-    {63, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // numeric edit box
+    {47, NULL, CtlInitPictureList, NULL, CtlListCommand, CtlDrawPictureListItem, CtlCommonWndProc},  // owner-drawn picture list
+    {48, NULL, CtlInitCombo, CtlRefreshWrittenCombo, CtlComboCommand, CtlDrawComboItem, CtlCommonWndProc},  // owner-drawn combo box
+    {49, NULL, CtlInitPictureList, NULL, CtlListCommand, CtlCheckListMessage, CtlCommonWndProc},  // owner-drawn check list
+    {50, NULL, CtlInitPresetList, NULL, CtlPresetListCommand, CtlDrawPresetListItem, CtlCommonWndProc},  // preset list
+    {61, NULL, CtlInitTextEdit, CtlRefreshTextEdit, CtlTextEditCommand, NULL, CtlCommonWndProc},  // edit box
+    {62, NULL, CtlInitTextEdit, CtlRefreshTextEdit, CtlTextEditCommand, NULL, CtlCommonWndProc},  // edit box variant
+    {63, NULL, CtlInitNumEdit, CtlRefreshNumEdit, CtlNumEditCommand, CtlNumEditMessage, CtlCommonWndProc},  // numeric edit box
     {23, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // spin (vertical scroll bar)
     {64, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {65, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant

@@ -11,6 +11,10 @@
 #include "modules/mod_font_dlg.h"
 #include "modules/mod_options_dlg.h"
 #include "settings/page_services.h"
+#include "modules/mod_preset_dlg.h"
+#include "modules/mod_quality_dlg.h"
+#include "modules/mod_size_dlg.h"
+#include "modules/mod_stamp_dlg.h"
 
 namespace {
 
@@ -22,6 +26,10 @@ struct DialogRow {
 };
 
 const DialogRow kDialogs[] = {
+    {FM_PRESETS, PgPresetDialog},
+    {FM_STAMPS, PgStampDialog, NULL, PgStampEvent},
+    {FM_QUALITY, PgQualityDialog, PgQualityQueryPages},
+    {FM_CUSTOM_SIZE, PgSizeDialog},
     {FM_COVERS, PgCoverDialog, PgCoverQuerySheet, PgCoverEventSheet},
     {FM_OPTIONS, PgOptionDialog},
     {FM_FONTS, PgFontDialog},

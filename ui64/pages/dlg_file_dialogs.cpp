@@ -1,6 +1,7 @@
 // Setting-file and picture file dialogs (see dlg_file_dialogs.h).
 #include "pages/dlg_file_dialogs.h"
 #include "pages/res_bmp_file.h"
+#include "features/quality_profiles.h"
 #include "dlg_host.h"
 #include "settings/dlg_messages.h"
 #include "settings/env.h"
@@ -42,6 +43,7 @@ const FileKindRow kKinds[] = {
 
 const UINT16 kPageFileOpen = 4001, kPageFolder = 4015, kPageOverlayList = 1037;
 const UINT16 kFolderDefaultButton = 2887, kFolderAllPrinters = 2897;
+const UINT16 kMsgNotProfile = 10077;
 const UINT16 kMsgTooManyPresets = 10049, kMsgNotFound = 10043, kMsgBadName = 10024, kMsgNoFile = 10023,
              kMsgNoFileToDelete = 10027, kMsgAddExtension = 10060, kMsgOverwrite = 10026, kMsgForceExtension = 10025,
              kMsgReadOnlyPreset = 374, kMsgRegistered = 375, kMsgDelete = 10028;
@@ -436,6 +438,8 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
         if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgNotFound), 1;
         if (kind == DLG_FILE_COLOUR) {
             if (!DlgFileExists(path)) return Warn(ctx, dialog, kMsgNotFound), 1;
+            // A colour-data file must carry the driver's profile signature.
+            if (!PgQualityCheckProfileFile(path)) return Warn(ctx, dialog, kMsgNotProfile), 1;
             s->accepted = 1;
             return 0;
         }
@@ -468,6 +472,14 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
         if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgBadName), 1;
         if (!HasExtension(path) && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, kMsgBadName), 1;
         if (TrialLoad(ctx, path, kLoadProbe, kind == DLG_FILE_OPEN) != 0) return 1;
+        if (kind == DLG_FILE_OPEN) {
+            // The open dialog takes several names at once and would split this one at its
+            // blanks: the hook hands the file on itself.
+            RecordChosenOne(s, path);
+            s->accepted = 1;
+            EndDialog(dialog, IDOK);
+            return 1;
+        }
     }
     s->accepted = 1;
     return 0;
@@ -680,8 +692,12 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW* ofn
     s->chosenNameOffset = 0;
     BOOL ok = k->save ? GetSaveFileNameW(ofn) : GetOpenFileNameW(ofn);
     if (k->flag == DLG_FILE_FOLDER) return ok;
-    // Several files the hook took from the file list: it recorded them itself.
-    if (!ok && k->flag == DLG_FILE_OPEN && s->accepted == 1 && s->chosenNameOffset > 0) return TRUE;
+    // The open dialog's choice the hook recorded itself (one file, or several from the file list).
+    if (!ok && k->flag == DLG_FILE_OPEN && s->accepted == 1 && s->chosenPath[0]) {
+        WCHAR first[DLG_FILE_TEXT_CHARS];
+        if (DlgGetChosenFile(ctx, 0, first, DLG_FILE_TEXT_CHARS)) DlgRememberFolder(ctx, row, first);
+        return TRUE;
+    }
     if (!ok) {
         s->accepted = 0;
         return FALSE;

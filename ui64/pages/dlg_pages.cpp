@@ -2,6 +2,12 @@
 #include "pages/dlg_pages.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_hooks.h"
+#include "pages/dlg_apply.h"
+#include "pages/dlg_closing.h"
+#include "pages/dlg_subdialogs.h"
+#include "pages/dlg_values.h"
+#include "dlg_host.h"
+#include "settings/env.h"
 #include "pages/dlg_refresh.h"
 #include "pages/dlg_tips.h"
 #include "controls/ctl_dispatch.h"
@@ -75,13 +81,10 @@ BOOL DlgLoadPresetTexts(DriverContext* ctx, INT32 index)
 
 // ---- initialisation ---------------------------------------------------------------------------------
 
-// The hand cursors of clickable pictures (from the string library; NULL when it has none) and
-// the brushes of the pages' painting.
-static void InitCursorsAndBrushes(DriverContext* ctx, DialogState* s)
+// The cursors of clickable pictures come from the string library when first shown; the
+// brushes of the pages' painting are made here once.
+static void InitCursorsAndBrushes(DialogState* s)
 {
-    HMODULE m = ResGetStringModule(ctx);
-    s->handCursor = m ? LoadCursorW(m, MAKEINTRESOURCEW(DLG_CURSOR_HAND)) : NULL;
-    s->pressedCursor = m ? LoadCursorW(m, MAKEINTRESOURCEW(DLG_CURSOR_PRESSED)) : NULL;
     s->savedCursor = NULL;
     s->buttonFaceColour = GetSysColor(COLOR_BTNFACE);
     if (!s->buttonFaceBrush) s->buttonFaceBrush = CreateSolidBrush(s->buttonFaceColour);
@@ -141,7 +144,7 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
     }
     CtxClearChangeFlags(ctx, 0xFFFFFFFFu);
     UsetLoadFreeSizeList(ctx);
-    InitCursorsAndBrushes(ctx, s);
+    InitCursorsAndBrushes(s);
     LONG_PTR preset = ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL);
     if (preset >= DLG_PRESET_BASE && preset < DLG_PRESET_BASE + DLG_PRESET_LIMIT)
         DlgLoadPresetTexts(ctx, (INT32)(preset - DLG_PRESET_BASE));
@@ -351,7 +354,9 @@ INT_PTR CALLBACK DlgSheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
         const PROPSHEETPAGEW* psp = (const PROPSHEETPAGEW*)lParam;
         DriverContext* ctx = psp ? (DriverContext*)psp->lParam : NULL;
         if (ctx && psp && IS_INTRESOURCE(psp->pszTemplate)) ctx->currentPageId = (UINT16)(UINT_PTR)psp->pszTemplate;
+        if (ctx && DlgPlaceExtraButtons(ctx, page)) DlgResetChildWndProcsForHost(ctx, GetParent(page));
         if (ctx) DlgPlaceExtraButtons(ctx, page);
+        DlgResetChildWndProcsForHost(ctx, page);
         EnumChildWindows(page, HideChild, (LPARAM)page);
         return DlgPageProc(page, message, wParam, (LPARAM)ctx);
     }
@@ -360,21 +365,6 @@ INT_PTR CALLBACK DlgSheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 
 // ---- the page procedure -----------------------------------------------------------------------------
 
-// The closing work of OK, Cancel, Yes, No and Close: the accepted mark, then the page's windows
-// are forgotten and a dialog ends with the command.
-static INT_PTR ClosePage(DriverContext* ctx, PageRow* row, HWND page, UINT16 command)
-{
-    DialogState* s = DlgGetState(ctx);
-    if (s) s->accepted = command == IDCANCEL || command == IDNO ? 0 : 1;
-    if (row) {
-        row->window = NULL;
-        for (INT k = 0; k < row->controlCount; k++) row->controls[k].window = NULL;
-        if (DlgIsFilePage(row)) return 0;  // a file dialog's hook ends with its dialog
-    }
-    EndDialog(page, command);
-    return TRUE;
-}
-
 // A command for the controls: the first control whose type handles it; then the sheet learns
 // of a change and the page is refreshed. FALSE when no control took it.
 static INT_PTR DispatchPageCommand(DriverContext* ctx, PageRow* row, HWND page, WPARAM wParam, LPARAM lParam)
@@ -382,11 +372,52 @@ static INT_PTR DispatchPageCommand(DriverContext* ctx, PageRow* row, HWND page, 
     for (INT k = 0; row && k < row->controlCount; k++) {
         ControlRow* c = &row->controls[k];
         if (!c->window || !CtlDispatchCommand(ctx, row, c, wParam, lParam)) continue;
+        DlgKeepPresetAfterCommand(ctx, row);
         if (DlgAnyItemWritten(ctx) && GetParent(page)) SendMessageW(GetParent(page), PSM_CHANGED, (WPARAM)page, 0);
         DlgRefreshPage(ctx, row, 0);
         return TRUE;
     }
     return FALSE;
+}
+
+// Help, the feature modules' control event and deferred alerts of a page: context help for a
+// control (not for controls with the no-help flag under the pointer), Ctrl+Shift+right double
+// click on a control with that flag (event 14), and an alert shown after the message that
+// caused it, with the focus on its control.
+static INT_PTR DlgPageHelpAndAlerts(DriverContext* ctx, PageRow* row, HWND page, UINT message, WPARAM wParam,
+                                    LPARAM lParam)
+{
+    DlgShowItemTipAt(ctx, NULL, page, 0, 0);
+    if (message == WM_HELP) {
+        const HELPINFO* info = (const HELPINFO*)lParam;
+        if (info) DlgShowContextHelp(page, (HWND)info->hItemHandle, WM_HELP);
+        return TRUE;
+    }
+    if (message == DLG_MSG_DEFERRED_ALERT) {
+        ControlRow* c = row ? CtxFindControlByItem(ctx, row, (UINT16)wParam) : NULL;
+        if (c && lParam) {
+            DlgShowAlertMessage(ctx, (const AlertEntry*)lParam, page);
+            if (c->window) SetFocus(c->window);
+        }
+        return 0;
+    }
+    POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    if (message == WM_CONTEXTMENU && (HWND)wParam != page) {
+        DlgShowContextHelp(page, (HWND)wParam, WM_CONTEXTMENU);
+        return TRUE;
+    }
+    if (message == WM_RBUTTONDBLCLK) ClientToScreen(page, &at);
+    ControlRow* c = row ? DlgHitTestControl(row, at.x, at.y) : NULL;
+    BOOL special = c && (c->flags & DLG_CONTROL_NO_CONTEXT_HELP);
+    if (message == WM_CONTEXTMENU) {
+        if (c && !special) DlgShowContextHelp(page, c->window, WM_CONTEXTMENU);
+        return TRUE;
+    }
+    if ((wParam & (MK_CONTROL | MK_SHIFT)) == (MK_CONTROL | MK_SHIFT) && special) {
+        DlgControlEvent e = {row, c};
+        CtxBroadcastEvent(ctx, DLG_EVENT_CONTROL_INSPECT, &e);
+    }
+    return 0;
 }
 
 // Any other message for the controls (drawing, measuring, colours, scrolling, notifications):
@@ -437,6 +468,7 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
     if (!ctx) return FALSE;
     DialogState* s = DlgGetState(ctx);
     if (message == WM_COMMAND && s) s->lastCommandId = LOWORD(wParam);
+    DlgResetConflictState(ctx, message, wParam, message == WM_NOTIFY ? (const NMHDR*)lParam : NULL, 0);
     if (message != WM_INITDIALOG && CtxDispatchDialogMessage(ctx, row, NULL, message, wParam, lParam)) {
         DlgRefreshPage(ctx, row, 0);
         return message == WM_PAINT ? FALSE : TRUE;
@@ -450,6 +482,7 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         if (!row) return TRUE;
         if (s) s->layoutPending = 1;
         EnableWindow(page, FALSE);
+        if (EnvIsVistaOrLater()) SetWindowLongW(page, GWL_EXSTYLE, GetWindowLongW(page, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
         {
             WCHAR text[2] = {0};
             GetWindowTextW(page, text, 2);
@@ -462,6 +495,7 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
             CtlInitControl(ctx, row, &row->controls[k]);
         }
         CtxDispatchDialogMessage(ctx, row, NULL, message, wParam, lParam);
+        DlgResetChildWndProcsForHost(ctx, page);
         PostMessageW(page, DLG_MSG_LAYOUT, 0, 0);
         return TRUE;
     case DLG_MSG_LAYOUT:
@@ -471,13 +505,17 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND: {
         DlgShowItemTipAt(ctx, NULL, page, 0, 0);
         UINT16 id = LOWORD(wParam);
+        ControlRow* sender = row ? CtxFindControlByItem(ctx, row, id) : NULL;
+        if (sender && (sender->flags & DLG_CONTROL_SAVES_PRESET)) id = DLG_CMD_SAVE_NEW;
         switch (id) {
+        case DLG_CMD_SAVE_NEW: CtxAddChangeFlags(ctx, DLG_CHANGE_BY_EXTRA_BUTTON); return DlgRunExtraButton(ctx, row, page, id);
+        case DLG_CMD_OVERWRITE: return DlgRunExtraButton(ctx, row, page, id);
         case DLG_CMD_PRESS_OK: PostMessageW(GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0); return 0;
         case IDOK:
         case IDCANCEL:
         case IDYES:
         case IDNO:
-        case IDCLOSE: return ClosePage(ctx, row, page, id);
+        case IDCLOSE: return DlgClosePage(ctx, row, page, id);
         case IDHELP:
             if (row) WinHelpW(page, NULL, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
             return 0;
@@ -523,21 +561,13 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         }
         if (n->code == PSN_RESET && s) s->accepted = 0;
         if (n->code == PSN_HELP && row) WinHelpW(page, NULL, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
-        if (n->code == PSN_APPLY && (CtxGetChangeFlags(ctx) & DLG_CHANGE_OK_RUNS_EXTRA)) {
-            // OK runs the extra button's work first; that work presses OK again.
-            HWND sheet = GetParent(page);
-            UINT16 extra = sheet && GetDlgItem(sheet, DLG_CMD_OVERWRITE) ? DLG_CMD_OVERWRITE : DLG_CMD_SAVE_NEW;
-            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
-            PostMessageW(page, WM_COMMAND, extra, 0);
-            return TRUE;
-        }
-        if (n->code == PSN_APPLY) {
-            if (s) s->accepted = 1;
-            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-            return TRUE;
-        }
+        if (n->code == PSN_APPLY) return DlgApplySheetPage(ctx, row, page);
         break;
     }
+    case WM_CONTEXTMENU:
+    case WM_HELP:
+    case WM_RBUTTONDBLCLK:
+    case DLG_MSG_DEFERRED_ALERT: return DlgPageHelpAndAlerts(ctx, row, page, message, wParam, lParam);
     case WM_LBUTTONDBLCLK: return 0;
     default: break;
     }

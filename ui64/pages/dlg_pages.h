@@ -18,6 +18,16 @@ enum { DLG_CMD_SAVE_NEW = 11111, DLG_CMD_OVERWRITE = 22222 };
 #define DLG_CHANGE_WANT_SAVE_NEW 0x80000000u
 #define DLG_CHANGE_WANT_OVERWRITE 0x40000000u
 #define DLG_CHANGE_OK_RUNS_EXTRA 0x800000u
+// Control flags: the control's command saves the settings as a new preset; the control gets no
+// context help under the pointer (Ctrl+Shift+right double click sends it to the modules).
+#define DLG_CONTROL_SAVES_PRESET 0x2000000u
+#define DLG_CONTROL_NO_CONTEXT_HELP 0x20000000u
+// Feature-module event of such a control, with a DlgControlEvent.
+enum { DLG_EVENT_CONTROL_INSPECT = 14 };
+typedef struct _DlgControlEvent {
+    PageRow* page;
+    ControlRow* control;
+} DlgControlEvent;
 // Command that presses the sheet's OK button.
 #define DLG_CMD_PRESS_OK 32771
 // Largest preset index the preset list holds (entries 0-15).
@@ -26,8 +36,6 @@ enum { DLG_CMD_SAVE_NEW = 11111, DLG_CMD_OVERWRITE = 22222 };
 #define DLG_PRESET_BASE 119
 // The user print macro item holds a quality list entry as index + 32.
 #define DLG_QUALITY_BASE 32
-// Cursors of the string library over clickable pictures.
-enum { DLG_CURSOR_HAND = 8000, DLG_CURSOR_PRESSED = 8001 };
 
 // The add-page function of the common property-sheet library and its sheet handle, as the
 // sheet entry points store them for a context.

@@ -11,6 +11,7 @@
 #include "controls/ctl_events.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_pages.h"
+#include "pages/dlg_reinit.h"
 #include <commctrl.h>
 #include "pages/res_pictures.h"
 #include "settings/items.h"
@@ -100,31 +101,6 @@ static BOOL RelatedWritten(DriverContext* ctx, PageRow* page, ControlRow* c)
 
 // ---- controls of the open pages -----------------------------------------------------------------------
 
-// Re-initialises the controls with that control id on the open pages (page 0: any page).
-static void ReinitControls(DriverContext* ctx, UINT16 pageId, UINT16 controlId)
-{
-    for (INT p = 0; ctx->pages && ctx->pages->rows && p < ctx->pages->count; p++) {
-        PageRow* row = &ctx->pages->rows[p];
-        if (!row->window || (pageId && row->pageId != pageId)) continue;
-        for (INT k = 0; k < row->controlCount; k++)
-            if (row->controls[k].controlId == controlId && row->controls[k].window)
-                CtlInitControl(ctx, row, &row->controls[k]);
-    }
-}
-
-// Re-initialises the preset controls (those showing item 37) on the open pages.
-static void ReinitPresetControls(DriverContext* ctx)
-{
-    for (INT p = 0; ctx->pages && ctx->pages->rows && p < ctx->pages->count; p++) {
-        PageRow* row = &ctx->pages->rows[p];
-        if (!row->window) continue;
-        for (INT k = 0; k < row->controlCount; k++) {
-            ControlRow* c = &row->controls[k];
-            if (c->window && c->item && c->item->id == ITEM_vdmPresetNo) CtlInitControl(ctx, row, c);
-        }
-    }
-}
-
 // A preset stops being current when any other setting changes (the texts of the preset, the
 // UI-mode change mark, the log code and the chapter count excepted).
 static void CheckPresetConsistency(DriverContext* ctx, PageRow* page)
@@ -141,7 +117,7 @@ static void CheckPresetConsistency(DriverContext* ctx, PageRow* page)
     if (name && name->item) except[count++] = name->item->id;
     if (!OtherWritten(ctx, except, count)) return;
     ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, 118, NULL);
-    ReinitPresetControls(ctx);
+    DlgReinitPresetControls(ctx);
     PresetSelectIndex(ctx, -1);
 }
 
@@ -322,10 +298,11 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
 }
 
 // Gives the focus to the first enabled window from the one that had it on (it, then its
-// following siblings, wrapping, two passes at most).
-static void KeepFocus(HWND had)
+// following siblings, wrapping, two passes at most). Only a focus inside the page moves: the
+// refresh of a page leaves other windows' focus alone.
+static void KeepFocus(HWND page, HWND had)
 {
-    if (!had || !IsWindow(had)) return;
+    if (!had || !IsWindow(had) || !IsChild(page, had)) return;
     HWND parent = GetParent(had);
     HWND w = had;
     for (INT pass = 0; w && pass < 2;) {
@@ -348,6 +325,7 @@ void DlgRefreshPage(DriverContext* ctx, PageRow* page, INT32 full)
     HWND focus = GetFocus();
     if (s->refreshGuard) return;
     s->refreshGuard = 1;
+    s->refreshRuns++;
 
     CheckPresetConsistency(ctx, page);
     INT32 changed = ctx->work->changed;
@@ -356,16 +334,13 @@ void DlgRefreshPage(DriverContext* ctx, PageRow* page, INT32 full)
         UINT64 copies[1] = {ITEM_dmCopies};
         changed = OtherWritten(ctx, copies, 1);
     }
-    if (WrittenId(ctx, ITEM_dmOrientation)) {
-        ReinitControls(ctx, 1003, 2085);
-        ReinitControls(ctx, 1003, 2087);
-    }
+    if (WrittenId(ctx, ITEM_dmOrientation)) DlgReinitNupDuplexTypeLists(ctx);
     if (full) MarkAllWritten(ctx);
     for (INT k = 0; k < page->controlCount; k++) RefreshControl(ctx, page, &page->controls[k], full, changed);
     DlgClearItemWriteBits(ctx);
     OverlaySearch all = {page, NULL, NULL, 1};
     EnumChildWindows(page->window, VisitOverlay, (LPARAM)&all);
-    KeepFocus(focus);
+    KeepFocus(page->window, focus);
     s->refreshGuard = 0;
 }
 

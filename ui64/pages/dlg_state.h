@@ -62,6 +62,7 @@ struct _DialogState {
     INT32 pendingFileAction;
     INT32 locksChanged;         // 1 once the limitation dialog was confirmed; the device sheet's apply clears it
     WCHAR savedDriverVersion[9];  // the driver version while a version dialog shows a substitute
+    UINT32 refreshRuns;         // page refreshes run so far (a figure for tests and benchmarks)
 };
 
 VPLX_BEGIN_DECLS

@@ -7,10 +7,14 @@
 // snapshots, the pages' own baseline for Cancel among them; an open that would need one more
 // is refused rather than silently losing the oldest.
 #include "pages/dlg_subdialogs.h"
+#include "pages/dlg_file_dialogs.h"
 #include "pages/dlg_hooks.h"
 #include "pages/dlg_pages.h"
+#include "pages/dlg_reinit.h"
 #include "pages/dlg_values.h"
+#include "settings/dlg_messages.h"
 #include "settings/env.h"
+#include "settings/storage_bundle.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/static_tables.h"
@@ -31,6 +35,8 @@ const UINT kEventSubDialogAccepted = 35;
 const UINT kEventSubDialogUndone = 34;
 // Group boxes take their context menu help from the page.
 const UINT16 kGroupBoxType = 4;
+// The setting-file save page, whose failed saves tell the system's reason.
+const UINT16 kSaveFilePage = 4009;
 
 // Snapshots the history holds now: the pages' baseline once they are initialised, one per
 // open sub-dialog.
@@ -95,6 +101,28 @@ INT_PTR RunDialogBox(DriverContext* ctx, PageRow* row, HWND owner)
     return result;
 }
 
+// Saves the settings into the chosen setting file, with the bundle of lists and files beside it;
+// the save's result. A failed save of the save page tells the system's reason.
+INT_PTR SaveSettingFile(DriverContext* ctx, const PageRow* row, LPCWSTR file, HWND owner)
+{
+    WCHAR bundle[MAX_PATH];
+    BOOL bundled = BundleMakeExportPath(file, bundle, ctx);
+    if (bundled) {
+        VsuSaveFile(ctx->printer, bundle, VSU_SAVE_LANGUAGE, ctx);
+        bundled = BundleExport(file, bundle, ctx) != 0;
+        if (!bundled) BundleDeleteFolder(bundle);
+    }
+    INT32 saved = VsuSaveFile(ctx->printer, file, 0, ctx);
+    DlgClearItemWriteBits(ctx);
+    if (saved == 1) {
+        VsuSavePrinterPropertyFile(ctx->printer, file, 0, ctx);
+        DlgClearItemWriteBits(ctx);
+    } else if (row->pageId == kSaveFilePage) {
+        DlgShowSystemError(ctx, (DWORD)CtxGetFileLoadError(ctx), owner);
+    }
+    return saved;
+}
+
 }  // namespace
 
 INT_PTR DlgOpenPage(DriverContext* ctx, INT32 kind, UINT16 pageId, HWND owner)
@@ -121,9 +149,8 @@ INT_PTR DlgOpenPage(DriverContext* ctx, INT32 kind, UINT16 pageId, HWND owner)
     }
     s->accepted = 0;
     if (DlgIsFilePage(row)) {
-        // The settings-file dialogs run with their own hook; until it is part of the pages a
-        // file page opens nothing and changes nothing.
-        result = 0;
+        s->pendingFileAction = 0;
+        result = DlgOpenFileDialog(ctx, pageId, owner) ? DlgRunFileAction(ctx, row, owner) : 0;
     } else if ((kind & kSheetKindMask) || (row->flags & kUserSettingsSheet)) {
         UINT32 sheetKind = (row->flags & kUserSettingsSheet) ? kUserSettingsSheet : (UINT32)kind;
         result = RunSheet(ctx, sheetKind, pageId, owner);
@@ -148,6 +175,33 @@ INT_PTR DlgOpenPage(DriverContext* ctx, INT32 kind, UINT16 pageId, HWND owner)
         CtxBroadcastEvent(ctx, kEventSubDialogUndone, kept);
     }
     return result;
+}
+
+INT_PTR DlgRunFileAction(DriverContext* ctx, const PageRow* row, HWND owner)
+{
+    DialogState* s = DlgGetState(ctx);
+    if (!s || !row) return 0;
+    INT32 action = s->pendingFileAction;
+    s->pendingFileAction = 0;
+    WCHAR file[DLG_FILE_TEXT_CHARS];
+    if (!DlgGetChosenFile(ctx, 0, file, DLG_FILE_TEXT_CHARS)) return 1;
+    switch (action) {
+    case DLG_FILE_ACTION_SAVE: return SaveSettingFile(ctx, row, file, owner);
+    case DLG_FILE_ACTION_LOAD:
+        VsuLoadFile(ctx->printer, file, 0, ctx);
+        // The choices that depend on the loaded settings are set up again.
+        DlgReinitWatermarkList(ctx);
+        DlgReinitNupDuplexTypeLists(ctx);
+        DlgReinitSourceTrayChoices(ctx);
+        DlgReinitPresetControls(ctx);
+        DlgReinitOutputTrayChoices(ctx);
+        DlgReinitPaperSizeChoices(ctx);
+        return 1;
+    case DLG_FILE_ACTION_DELETE:
+        if (DeleteFileW(file)) BundleDeleteByList(file);
+        return 1;
+    default: return 1;
+    }
 }
 
 void DlgResetConflictState(DriverContext* ctx, UINT message, WPARAM wParam, const NMHDR* header, INT32 force)

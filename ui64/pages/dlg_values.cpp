@@ -7,7 +7,9 @@
 // message 0x8007. A change that moved the preset number makes the preset list follow.
 #include "pages/dlg_values.h"
 #include "pages/dlg_pages.h"
+#include "pages/dlg_refresh.h"
 #include "pages/dlg_subdialogs.h"
+#include "pages/dlg_tips.h"
 #include "features/size_module.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
@@ -20,7 +22,10 @@
 
 namespace {
 
-DlgValueServices g_services;
+void RemoveItemTip(DriverContext* ctx, HWND page) { DlgShowItemTipAt(ctx, NULL, page, 0, 0); }
+
+const DlgValueServices kEngineServices = {DlgRefreshPage, RemoveItemTip};
+DlgValueServices g_services = kEngineServices;
 
 // Control type of the numeric edit, whose alert waits for the edit's own processing.
 const UINT16 kNumericEditType = 63;
@@ -85,10 +90,7 @@ void OpenResolvingDialog(DriverContext* ctx, PageRow* page, FeatureNode* node, U
 
 void DlgSetValueServices(const DlgValueServices* services)
 {
-    if (services)
-        g_services = *services;
-    else
-        memset(&g_services, 0, sizeof g_services);
+    g_services = services ? *services : kEngineServices;
 }
 
 void DlgRequestPageRefresh(DriverContext* ctx, PageRow* page, INT32 full)
@@ -98,7 +100,7 @@ void DlgRequestPageRefresh(DriverContext* ctx, PageRow* page, INT32 full)
 
 INT32 DlgShowAlertMessage(DriverContext* ctx, const AlertEntry* alert, HWND owner)
 {
-    if (!alert) return 0;
+    if (!ctx || !alert) return 0;
     const MessageRow* row = CtxFindMessageById(ctx, alert->messageId);
     if (!row) return 0;
     // The row's word after the text id names a caption string; without one the printer's name
@@ -144,7 +146,7 @@ INT32 DlgShowConflictAlert(DriverContext* ctx, PageRow* page, FeatureNode* node)
 
 INT32 DlgApplyControlValue(DriverContext* ctx, PageRow* page, ControlRow* control, LONG_PTR value, INT32 store)
 {
-    if (!page || !control) return 0;
+    if (!ctx || !page || !control) return 0;
     if (g_services.removeItemTip) g_services.removeItemTip(ctx, page->window);
     LONG_PTR old = 0;
     if (store) {

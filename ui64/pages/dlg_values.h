@@ -7,15 +7,16 @@
 #include "description/desc_rules.h"
 
 // The page services value changes use that the dialog engine owns: the page refresh (full = 1
-// treats every setting as changed) and the removal of the item tip of a page window. The engine
-// installs them; a slot left empty is a point where a value change does nothing.
+// treats every setting as changed) and the removal of the item tip of a page window. They are
+// the engine's DlgRefreshPage and tip removal unless others are installed (tests record them);
+// a slot left empty is a point where a value change does nothing.
 typedef struct _DlgValueServices {
     void (*refreshPage)(DriverContext* ctx, PageRow* page, INT32 full);
     void (*removeItemTip)(DriverContext* ctx, HWND page);
 } DlgValueServices;
 
 VPLX_BEGIN_DECLS
-// Installs the services (copied; NULL empties every slot).
+// Installs the services (copied; NULL puts the engine's back).  Test seam.
 void DlgSetValueServices(const DlgValueServices* services);
 // Refreshes page through the installed refresh; nothing without one.
 void DlgRequestPageRefresh(DriverContext* ctx, PageRow* page, INT32 full);

@@ -1,0 +1,1 @@
+vplx_fuzz_target(sheet_script LIBS vplxsheetscript)

@@ -1,0 +1,258 @@
+// The presets module's dialogs: the save-preset dialog's OK over the decision table, the
+// maintenance dialog's moves and deletes on the per-user list, the duplicate-name message and
+// the preset choices of the document pages.
+#include "mod_fixture.h"
+#include "modules/mod_preset_dlg.h"
+#include "pages/dlg_pages.h"
+#include "settings/items.h"
+#include "settings/storage_services.h"
+#include "settings/tables/item_ids.h"
+#include <gtest/gtest.h>
+#include <vplxui.h>
+
+namespace {
+
+class PresetDialogTest : public ModDialogTest {};
+
+LONG_PTR PresetNo(DriverContext* ctx) { return ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL); }
+
+TEST_F(PresetDialogTest, SaveDialogOkFollowsTheDecisionTable)
+{
+    struct Case {
+        const char* what;
+        int presets;          // entries "P0".."P<n-1>"; P2 is read-only
+        LONG_PTR cur;         // vdmPresetNo before
+        const char16_t* name;
+        int answer;           // to the replace question
+        UINT32 change;        // change word before
+        UINT message;         // the box shown (0 none)
+        INT32 handled;        // 1: the dialog stays open
+        LONG_PTR after;       // vdmPresetNo after
+    } cases[] = {
+        {"new name, none current", 3, 118, u"Fresh", IDYES, 0, 0, 0, 118},
+        {"name of a writable preset, replace", 3, 118, u"P1", IDYES, 0, 10032, 0, 120},
+        {"name of a writable preset, keep", 3, 118, u"P1", IDNO, 0, 10032, 1, 118},
+        {"name of a read-only preset", 3, 118, u"P2", IDYES, 0, 10024, 1, 118},
+        {"current preset renamed", 3, 120, u"Renamed", IDYES, 0, 0, 0, 120},
+        {"current preset takes another's name", 3, 120, u"P0", IDYES, 0, 10052, 1, 120},
+        {"current preset keeps its own name", 3, 120, u"P1", IDYES, 0, 0, 0, 120},
+        {"names differ only in case", 3, 118, u"p1", IDYES, 0, 0, 0, 118},
+        {"full list, new name", 16, 118, u"Fresh", IDYES, 0, 10049, 1, 118},
+        {"full list, existing writable name", 16, 118, u"P3", IDYES, 0, 10032, 0, 122},
+        {"sheet asks for a new preset", 3, 120, u"Other", IDYES, 0x10000000u, 0, 0, 118},
+    };
+    PageRow* page = MakePage(1032, {{2452, u"Edit", 0, ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME}});
+    ASSERT_TRUE(page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u16string> names;
+        for (int i = 0; i < c.presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
+        if (PresetGetCount(ctx_) != c.presets) ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
+        SetText(ITEM_wdmPresetName, c.name);
+        CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
+        CtxAddChangeFlags(ctx_, c.change);
+        answer_ = c.answer;
+        TakeBoxes();
+        EXPECT_EQ(Send(page, 0, WM_COMMAND, IDOK, 0), c.handled);
+        std::vector<UINT> boxes = TakeBoxes();
+        EXPECT_EQ(boxes, c.message ? std::vector<UINT>{c.message} : std::vector<UINT>{});
+        EXPECT_EQ(PresetNo(ctx_), c.after);
+        EXPECT_EQ(CtxGetChangeFlags(ctx_) & 0x10000000u, 0u);
+        EXPECT_EQ(PresetNames(), names);  // the decision alone never edits the list
+    }
+}
+
+TEST_F(PresetDialogTest, WarningsAreCaptionedWithThePrinterName)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1"}));
+    PageRow* page = MakePage(1032, {{2452, u"Edit", 0, ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME}});
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 120, NULL));
+    SetText(ITEM_wdmPresetName, u"P0");
+    EXPECT_EQ(Send(page, 0, WM_COMMAND, IDOK, 0), 1);
+    UINT n = PlatUiGetMessageBoxCount();
+    ASSERT_GT(n, 0u);
+    PLAT_UI_MSGBOX box;
+    ASSERT_TRUE(PlatUiGetMessageBox(n - 1, &box));
+    EXPECT_EQ(U8(box.caption), U8(LocGetPrinterName(ctx_)));
+    EXPECT_TRUE(box.flags & MB_ICONWARNING);
+}
+
+// The maintenance dialog's list shows entries by their key with the option value as data.
+class MaintenanceTest : public ModDialogTest {
+protected:
+    PageRow* Open(int presets)
+    {
+        std::vector<std::u16string> names;
+        for (int i = 0; i < presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
+        WritePresets(names);
+        PageRow* page = MakePage(1007, {{2139, u"ListBox", LBS_NOTIFY, ITEM_IDC_MAINTENANCE_ICONLIST},
+                                        {2140, u"Button", 0, 0},
+                                        {2143, u"Button", 0, 0},
+                                        {2144, u"Button", 0, 0},
+                                        {2145, u"Edit", 0, ITEM_wdmPresetName},
+                                        {2146, u"Edit", 0, ITEM_wdmPresetComment}});
+        if (!page) return nullptr;
+        list_ = Row(page, 2139)->window;
+        for (int i = 0; i < presets; i++) {
+            WCHAR key[48];
+            int at = (int)SendMessageW(list_, LB_ADDSTRING, 0, (LPARAM)PresetFormatListKey(key, i, 0));
+            SendMessageW(list_, LB_SETITEMDATA, (WPARAM)at, 119 + i);
+        }
+        return page;
+    }
+    HWND list_ = NULL;
+};
+
+TEST_F(MaintenanceTest, MovesAndDeletesKeepEntryZeroInPlace)
+{
+    struct Case {
+        const char* what;
+        UINT16 button;
+        int selected;
+        INT32 handled;
+        std::vector<std::u16string> names;
+        int selectedAfter;
+    } cases[] = {
+        {"move back on entry 1", 2143, 1, 1, {u"P0", u"P1", u"P2", u"P3", u"P4"}, 1},
+        {"move back on entry 3", 2143, 3, 1, {u"P0", u"P1", u"P3", u"P2", u"P4"}, 2},
+        {"move next on the last", 2144, 4, 1, {u"P0", u"P1", u"P2", u"P3", u"P4"}, 4},
+        {"move next on entry 2", 2144, 2, 1, {u"P0", u"P1", u"P3", u"P2", u"P4"}, 3},
+        {"move next on entry 0", 2144, 0, 1, {u"P0", u"P1", u"P2", u"P3", u"P4"}, 0},
+        {"delete entry 0", 2140, 0, 0, {u"P0", u"P1", u"P2", u"P3", u"P4"}, 0},
+        {"delete the last of five", 2140, 4, 1, {u"P0", u"P1", u"P2", u"P3"}, 3},
+        {"delete entry 2 of five", 2140, 2, 1, {u"P0", u"P1", u"P3", u"P4"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRow* page = Open(5);
+        ASSERT_TRUE(page);
+        SendMessageW(list_, LB_SETCURSEL, (WPARAM)c.selected, 0);
+        EXPECT_EQ(Command(page, c.button, BN_CLICKED), c.handled);
+        EXPECT_EQ(PresetNames(), c.names);
+        EXPECT_EQ((int)SendMessageW(list_, LB_GETCURSEL, 0, 0), c.selectedAfter);
+        if (c.handled && c.names.size() == 5 && c.selectedAfter != c.selected) {
+            // A move shows the moved entry's name and selects it in the list's value.
+            EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]);
+            EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_IDC_MAINTENANCE_ICONLIST, NULL), 119 + c.selectedAfter);
+        }
+        if (c.names.size() == 4) EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]);
+    }
+}
+
+TEST_F(MaintenanceTest, DuplicateNameIsReportedAndSelected)
+{
+    PageRow* page = Open(4);
+    ASSERT_TRUE(page);
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"Same", u"P2", u"Same"}));
+    // Every pair: the later of the two; the edited name of entry 2 against the others: entry 2.
+    EXPECT_EQ(PgPresetNotifyDuplicateName(ctx_, page->window, -1), 3);
+    SetWindowTextW(GetDlgItem(page->window, 2145), u"P0");
+    EXPECT_EQ(PgPresetNotifyDuplicateName(ctx_, page->window, 2), 2);
+    SetWindowTextW(GetDlgItem(page->window, 2145), u"Unique");
+    EXPECT_EQ(PgPresetNotifyDuplicateName(ctx_, page->window, 2), -1);
+    // The posted message warns, focuses the name and selects the duplicate.
+    TakeBoxes();
+    EXPECT_EQ(Send(page, 0, PG_PRESET_MSG_DUPLICATE, 3, 0), 1);
+    EXPECT_EQ(TakeBoxes(), std::vector<UINT>{10052});
+    EXPECT_EQ((int)SendMessageW(list_, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_IDC_MAINTENANCE_ICONLIST, NULL), 122);
+    EXPECT_EQ(GetFocus(), GetDlgItem(page->window, 2145));
+    // A position outside the list selects nothing.
+    EXPECT_EQ(Send(page, 0, PG_PRESET_MSG_DUPLICATE, 40, 0), 1);
+    EXPECT_EQ((int)SendMessageW(list_, LB_GETCURSEL, 0, 0), 3);
+}
+
+TEST_F(MaintenanceTest, EmptyNameIsNotSavedIntoThePreset)
+{
+    PageRow* page = Open(3);
+    ASSERT_TRUE(page);
+    SendMessageW(list_, LB_SETCURSEL, 2, 0);
+    SetText(ITEM_wdmPresetName, u"");
+    TakeBoxes();
+    EXPECT_EQ(Command(page, 2145, 0x200), 1);
+    EXPECT_EQ(TakeBoxes(), std::vector<UINT>{10031});
+    EXPECT_EQ(GetFocus(), GetDlgItem(page->window, 2145));
+    // Entry 0 is never saved into, so it asks nothing.
+    SendMessageW(list_, LB_SETCURSEL, 0, 0);
+    EXPECT_EQ(Command(page, 2145, 0x200), 1);
+    EXPECT_TRUE(TakeBoxes().empty());
+    // Other notifications are left to the edit.
+    EXPECT_EQ(Command(page, 2145, 0x100), 0);
+}
+
+TEST_F(MaintenanceTest, ListFieldsAreReadByKeyOrOptionValueWithinTheBuffer)
+{
+    PageRow* page = Open(3);
+    ASSERT_TRUE(page);
+    LPCWSTR file = LocGetUserIniPath(ctx_);
+    LPCWSTR section = UsetGetListSection(ctx_);
+    std::u16string longComment(2000, u'c');
+    WCHAR key[48];
+    ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, 1, 2), longComment.c_str(), file));
+    WCHAR out[2100];
+    EXPECT_EQ(PgPresetReadListField(ctx_, list_, 1, 1, out, 2100), 2);
+    EXPECT_EQ(std::u16string(out), u"P1");
+    EXPECT_EQ(PgPresetReadListField(ctx_, list_, 1, 2, out, 2100), 1025);  // at most 1,025 characters
+    EXPECT_EQ(PgPresetReadListField(ctx_, list_, 1, 2, out, 10), 9);       // within the caller's buffer
+    EXPECT_EQ(PgPresetReadListField(ctx_, list_, 1, 3, out, 2100), 0);
+    EXPECT_EQ(PgPresetReadListField(ctx_, list_, 7, 1, out, 2100), 0);
+    // An entry whose text is no list key is found by its option value.
+    SendMessageW(list_, LB_INSERTSTRING, 0, (LPARAM)u"Shown name");
+    SendMessageW(list_, LB_SETITEMDATA, 0, 121);
+    EXPECT_EQ(PgPresetReadListField(ctx_, list_, 0, 1, out, 2100), 2);
+    EXPECT_EQ(std::u16string(out), u"P2");
+}
+
+TEST_F(PresetDialogTest, ChoicesListThePresetsAndFocusRequestsReachTheNameField)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"Default", u"Draft", u"Photo"}));
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 120, NULL));
+    PageRow* page = MakePage(1002, {{2036, u"ComboBox", CBS_DROPDOWNLIST, ITEM_vdmPresetNo},
+                                    {2388, u"Edit", 0, ITEM_wdmPresetName}});
+    ASSERT_TRUE(page);
+    HWND choice = Row(page, 2036)->window;
+    EXPECT_EQ(Send(page, 2036, WM_INITDIALOG, 0, 0), 1);
+    EXPECT_EQ(Entries(choice), (std::vector<std::u16string>{u"Default", u"Draft", u"Photo"}));
+    EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(choice, CB_GETITEMDATA, 2, 0), 121);
+    EXPECT_EQ(Send(page, 0, PG_PRESET_MSG_FOCUS_NAME, 0, 0), 1);
+    EXPECT_EQ(GetFocus(), Row(page, 2388)->window);
+}
+
+}  // namespace
+
+namespace {
+
+// The maintenance dialog as the library makes it: its buttons reach the module through the
+// control dispatch.
+TEST_F(PresetDialogTest, MaintenanceDialogButtonsReachTheModule)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1", u"P2", u"P3"}));
+    struct Window {
+        HWND h;
+        ~Window()
+        {
+            if (h) DestroyWindow(h);
+        }
+    } page{DlgCreatePageWindow(ctx_, 1007, NULL)};
+    ASSERT_TRUE(page.h);
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    HWND list = GetDlgItem(page.h, 2139);
+    ASSERT_TRUE(list);
+    // The entries as the preset list shows them: the list key, the option value as data.
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < 4; i++) {
+        WCHAR key[48];
+        SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)PresetFormatListKey(key, i, 0));
+        SendMessageW(list, LB_SETITEMDATA, (WPARAM)i, 119 + i);
+    }
+    SendMessageW(list, LB_SETCURSEL, 3, 0);
+    SendMessageW(page.h, WM_COMMAND, MAKEWPARAM(2143, BN_CLICKED), (LPARAM)GetDlgItem(page.h, 2143));
+    EXPECT_EQ(PresetNames(), (std::vector<std::u16string>{u"P0", u"P1", u"P3", u"P2"}));
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text(ITEM_wdmPresetName), u"P3");
+}
+
+}  // namespace

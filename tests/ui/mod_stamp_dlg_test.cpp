@@ -1,0 +1,283 @@
+// The stamps module's dialogs: the watermark choice filled from the per-user list, delete with
+// its confirmation, the refusals of add and edit, the grey states of the list's buttons, the
+// font choices and the margin dialog's collapse.
+#include "mod_fixture.h"
+#include "modules/mod_stamp_dlg.h"
+#include "pages/dlg_pages.h"
+#include "settings/items.h"
+#include "settings/page_services.h"
+#include "settings/storage_lists.h"
+#include "settings/storage_services.h"
+#include "settings/tables/item_ids.h"
+#include <gtest/gtest.h>
+#include <vplxui.h>
+
+namespace {
+
+class StampDialogTest : public ModDialogTest {
+protected:
+    // n text watermarks "W0".."W<n-1>" in the list, the edit page's watermark controls made and
+    // its choice filled.
+    PageRow* Open(int n)
+    {
+        // The list is written again only when another size is asked for or a case changed it.
+        if (n != built_) {
+            UsetSetStampCount(ctx_, 0);
+            for (int i = 0; i < n; i++) {
+                ItemSetStoredValueById(ctx_, ITEM_vdmWmKind, 1, NULL);
+                SetText(ITEM_wdmWmCharName, (u"W" + U16(std::to_string(i).c_str())).c_str());
+                UsetSaveStampIndex(ctx_, i);
+            }
+            built_ = n;
+        }
+        ItemSetStoredValueById(ctx_, ITEM_vdmWmID, 0, NULL);
+        PageRow* page = MakePage(1003, {{2088, u"Button", BS_AUTOCHECKBOX, ITEM_vdmFuncSelectWaterMark},
+                                        {2089, u"ComboBox", CBS_DROPDOWNLIST, ITEM_vdmWmID},
+                                        {2090, u"Button", 0, 0},
+                                        {2091, u"Button", 0, 0},
+                                        {2092, u"Button", 0, 0},
+                                        {2407, u"Button", 0, 0},
+                                        {2406, u"Button", 0, 0}});
+        if (!page) return nullptr;
+        choice_ = Row(page, 2089)->window;
+        Send(page, 2089, WM_INITDIALOG, 0, 0);
+        return page;
+    }
+    std::vector<std::u16string> Names()
+    {
+        std::vector<std::u16string> out;
+        INT32 n = UsetGetStampCount(ctx_);
+        for (INT32 i = 0; i < n; i++) {
+            UsetLoadStampIndex(ctx_, i);
+            out.push_back(Text(ITEM_wdmWmCharName));
+        }
+        return out;
+    }
+    static std::vector<std::u16string> Numbered(std::initializer_list<int> ids)
+    {
+        std::vector<std::u16string> out;
+        for (int i : ids) out.push_back(u"W" + U16(std::to_string(i).c_str()));
+        return out;
+    }
+    HWND choice_ = NULL;
+    int built_ = -1;
+};
+
+TEST_F(StampDialogTest, ChoiceShowsEveryWatermarkAndKeepsTheWorkingSettings)
+{
+    SetText(ITEM_wdmWmChar, u"unsaved");
+    PageRow* page = Open(6);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Entries(choice_), Numbered({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(SendMessageW(choice_, CB_GETITEMDATA, 4, 0), 4);
+    EXPECT_EQ(SendMessageW(choice_, CB_GETCURSEL, 0, 0), 0);
+    // A second initialisation leaves a filled choice alone.
+    EXPECT_EQ(Send(page, 2089, WM_INITDIALOG, 0, 0), 1);
+    EXPECT_EQ(Entries(choice_).size(), 6u);
+    // Choosing an entry loads it.
+    SendMessageW(choice_, CB_SETCURSEL, 3, 0);
+    EXPECT_EQ(Command(page, 2089, CBN_SELCHANGE), 1);
+    EXPECT_EQ(Text(ITEM_wdmWmCharName), u"W3");
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), 3);
+    EXPECT_EQ(Command(page, 2089, CBN_DROPDOWN), 0);
+}
+
+TEST_F(StampDialogTest, DeleteRefusesTheFixedEntriesAndAsksForTheOthers)
+{
+    struct Case {
+        const char* what;
+        int selected;
+        int answer;
+        std::vector<UINT> boxes;
+        std::vector<std::u16string> names;
+        LONG_PTR idAfter;
+    } cases[] = {
+        {"a fixed entry", 4, IDOK, {10041}, Numbered({0, 1, 2, 3, 4, 5, 6, 7}), 0},
+        {"cancelled", 6, IDCANCEL, {10029}, Numbered({0, 1, 2, 3, 4, 5, 6, 7}), 0},
+        {"entry 6 of 8", 6, IDOK, {10029}, Numbered({0, 1, 2, 3, 4, 5, 7}), 6},
+        {"the selected last entry", 7, IDOK, {10029}, Numbered({0, 1, 2, 3, 4, 5, 6}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRow* page = Open(8);
+        ASSERT_TRUE(page);
+        ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, 1, NULL);
+        SendMessageW(choice_, CB_SETCURSEL, (WPARAM)c.selected, 0);
+        ItemSetStoredValueById(ctx_, ITEM_vdmWmID, c.selected, NULL);
+        answer_ = c.answer;
+        TakeBoxes();
+        EXPECT_EQ(Command(page, 2406, BN_CLICKED), 1);
+        EXPECT_EQ(TakeBoxes(), c.boxes);
+        std::vector<std::u16string> shown = Entries(choice_);
+        EXPECT_EQ(shown, c.names);
+        bool deleted = c.names.size() == 7;
+        if (deleted) {
+            // The current watermark (beyond the shorter list) falls back to entry 0, and watermark
+            // printing goes off.
+            EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), c.idAfter);
+            EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, NULL), 0);
+            for (int i = 0; i < 7; i++) EXPECT_EQ(SendMessageW(choice_, CB_GETITEMDATA, (WPARAM)i, 0), i);
+        } else {
+            EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, NULL), 1);
+        }
+        EXPECT_EQ(Names(), c.names);
+        built_ = -1;
+    }
+}
+
+TEST_F(StampDialogTest, AddAndEditWithoutRoomOrSelectionOpenNothing)
+{
+    struct Case {
+        const char* what;
+        int stamps;
+        int selected;
+        UINT16 button;
+    } cases[] = {
+        {"edit without a selection", 6, -1, 2090},
+        {"new text stamp on a full list", 32, 3, 2091},
+        {"new image stamp on a full list", 32, 3, 2092},
+        {"overlay on a full list", 32, 3, 2407},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRow* page = Open(c.stamps);
+        ASSERT_TRUE(page);
+        SendMessageW(choice_, CB_SETCURSEL, (WPARAM)c.selected, 0);
+        UINT32 before = CtxGetChangeFlags(ctx_);
+        UINT failures = PlatUiGetLoopFailures();
+        EXPECT_EQ(Command(page, c.button, BN_CLICKED), 1);
+        EXPECT_EQ(UsetGetStampCount(ctx_), c.stamps);
+        EXPECT_EQ(Entries(choice_).size(), (size_t)c.stamps);
+        EXPECT_EQ(CtxGetChangeFlags(ctx_), before);  // no dialog was asked for
+        EXPECT_EQ(PlatUiGetModalDepth(), 0u);
+        EXPECT_EQ(PlatUiGetLoopFailures(), failures);
+    }
+}
+
+TEST_F(StampDialogTest, ButtonStatesFollowTheSelectionAndTheListSize)
+{
+    struct Case {
+        int stamps, selected;
+        UINT16 control;
+        bool greyed;
+        UINT64 handled;
+    } cases[] = {
+        {8, 0, 2406, true, 1},  {8, 4, 2406, true, 1},  {8, 5, 2406, false, 0}, {31, 2, 2091, false, 0},
+        {32, 2, 2091, true, 1}, {32, 2, 2092, true, 1}, {32, 2, 2407, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stamps << " stamps, selected " << c.selected << ", " << c.control);
+        PageRow* page = Open(c.stamps);
+        ASSERT_TRUE(page);
+        SendMessageW(choice_, CB_SETCURSEL, (WPARAM)c.selected, 0);
+        ControlRow* row = Row(page, c.control);
+        row->state = 0x3u;  // the other state bits are kept
+        ControlStateEvent e = {row, page, 0};
+        EXPECT_EQ(CtxBroadcastEvent(ctx_, 3, &e), FEATURE_MODULE_COUNT);
+        EXPECT_EQ(e.handled, c.handled);
+        EXPECT_EQ(row->state, c.greyed ? 0x7u : 0x3u);
+    }
+    // Other controls are not the module's.
+    PageRow* page = Open(6);
+    ControlStateEvent other = {Row(page, 2088), page, 0};
+    EXPECT_EQ(PgStampEvent(ctx_, 3, &other, NULL), 0);
+}
+
+TEST_F(StampDialogTest, FontChoiceFallsBackToTheDefaultFaceThenTheFirstFamily)
+{
+    PageRow* page = MakePage(1022, {{2314, u"ComboBox", CBS_DROPDOWNLIST, ITEM_wdmWmFont}});
+    ASSERT_TRUE(page);
+    ControlRow* choice = Row(page, 2314);
+    SetText(ITEM_wdmWmFontName, u"DejaVu Sans Mono");
+    ASSERT_GT(PgStampFillFontChoice(ctx_, page, choice, ITEM_wdmWmFontName), 0);
+    std::vector<std::u16string> families = Entries(choice->window);
+    for (const std::u16string& f : families) EXPECT_NE(f[0], u'@');
+    INT32 mono = (INT32)SendMessageW(choice->window, CB_GETCURSEL, 0, 0);
+    ASSERT_GE(mono, 0);
+    EXPECT_EQ(families[(size_t)mono], u"DejaVu Sans Mono");
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmWmFont, NULL), mono);
+    // A missing face: the default face when listed, else the first family, whose name is stored.
+    SetText(ITEM_wdmWmFontName, u"No Such Face");
+    PgStampFillFontChoice(ctx_, page, choice, ITEM_wdmWmFontName);
+    WCHAR def[64] = {0};
+    UtilGetDefaultFontName(ctx_, def);
+    auto it = std::find(families.begin(), families.end(), std::u16string(def));
+    std::u16string expected = it != families.end() ? *it : families[0];
+    EXPECT_EQ(Text(ITEM_wdmWmFontName), expected);
+    // The user's choice is stored with its name.
+    SendMessageW(choice->window, CB_SETCURSEL, (WPARAM)mono, 0);
+    EXPECT_EQ(Command(page, 2314, CBN_SELCHANGE), 1);
+    EXPECT_EQ(Text(ITEM_wdmWmFontName), u"DejaVu Sans Mono");
+}
+
+TEST_F(StampDialogTest, MarginDialogCollapsesItsCornerMarkSection)
+{
+    PageRow* page = MakePage(1024, {});
+    ASSERT_TRUE(page);
+    HWND dialog = page->window;
+    auto child = [&](int id, int x, int y, int w, int h) {
+        return CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, x, y, w, h, dialog, (HMENU)(UINT_PTR)id, NULL, NULL);
+    };
+    child(3199, 10, 100, 200, 20);  // the section's first control: its bottom is 120
+    HWND mark = child(3185, 10, 130, 200, 20);
+    HWND ok = child(IDOK, 10, 300, 60, 24);  // 180 below the section's first control
+    HWND def = child(2357, 100, 300, 60, 24);
+    RECT before;
+    GetWindowRect(dialog, &before);
+    EXPECT_EQ(Send(page, 0, WM_INITDIALOG, 0, 0), 0);
+    RECT r;
+    GetWindowRect(mark, &r);
+    EXPECT_EQ(r.right - r.left, 1);
+    EXPECT_EQ(r.bottom - r.top, 1);
+    for (HWND moved : {ok, def}) {
+        GetWindowRect(moved, &r);
+        MapWindowPoints(NULL, dialog, (LPPOINT)&r, 2);
+        EXPECT_EQ(r.top, 100);
+        EXPECT_EQ(r.bottom - r.top, 24);
+    }
+    RECT after;
+    GetWindowRect(dialog, &after);
+    EXPECT_EQ((before.bottom - before.top) - (after.bottom - after.top), 300 - 120);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+}  // namespace
+
+namespace {
+
+// The edit page as the library makes it: the watermark choice is filled at initialisation and
+// its buttons reach the module through the control dispatch.
+TEST_F(StampDialogTest, EditPageFillsTheChoiceAndRoutesItsButtons)
+{
+    UsetSetStampCount(ctx_, 0);
+    for (int i = 0; i < 7; i++) {
+        ItemSetStoredValueById(ctx_, ITEM_vdmWmKind, 1, NULL);
+        SetText(ITEM_wdmWmCharName, (u"W" + U16(std::to_string(i).c_str())).c_str());
+        UsetSaveStampIndex(ctx_, i);
+    }
+    ItemSetStoredValueById(ctx_, ITEM_vdmWmID, 6, NULL);
+    ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, 1, NULL);
+    struct Window {
+        HWND h;
+        ~Window()
+        {
+            if (h) DestroyWindow(h);
+        }
+    } host{CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL)},
+        page{DlgCreatePageWindow(ctx_, 1003, host.h)};  // a sheet page lives in a parent
+    ASSERT_TRUE(page.h);
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    HWND choice = GetDlgItem(page.h, 2089);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(Entries(choice), Numbered({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL));
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), 6);
+    SendMessageW(choice, CB_SETCURSEL, 2, 0);
+    TakeBoxes();
+    SendMessageW(page.h, WM_COMMAND, MAKEWPARAM(2406, BN_CLICKED), (LPARAM)GetDlgItem(page.h, 2406));
+    EXPECT_EQ(TakeBoxes(), std::vector<UINT>{10041});
+    EXPECT_EQ(UsetGetStampCount(ctx_), 7);
+}
+
+}  // namespace

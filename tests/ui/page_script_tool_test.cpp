@@ -1,0 +1,58 @@
+// vplxprops page --script on a demo root: a page played as a user plays it reports the items
+// that changed and the module events seen, writes its picture, and bad scripts are refused
+// with their reason.
+#include "tool_root.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class PageScriptToolTest : public ToolRootTest {
+protected:
+    PageScriptToolTest() : ToolRootTest("page-script-tool-test") {}
+};
+
+// The arrow keys step the copies edit: up, up, down, up leave it two higher, with one
+// step event per key.
+TEST_F(PageScriptToolTest, ScriptedPageReportsItsChanges)
+{
+    ToolRun r = Run("vplxprops",
+                    "page --printer 'VPLX Sample' --page 1001 --script 'click 2022; key up; key up; key down; key up; ok' "
+                    "--png preset.png");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "item 12 dmCopies: 1 -> 3")) << r.out;
+    EXPECT_TRUE(Has(r.out, " 55x4")) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "preset.png"));
+    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1001 --script 'wait 1500; cancel'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "items: none changed")) << r.out;
+}
+
+TEST_F(PageScriptToolTest, BadScriptsAreRefusedWithTheirReason)
+{
+    struct Case {
+        const char* script;
+        int rc;
+        const char* says;
+    } cases[] = {
+        {"frob 2022", 1, "unknown step"},
+        {"click 9999", 1, "no control 9999"},
+        {"click abc", 1, "control id from 1 to 65535"},
+        {"select 2017 NoSuchPaper", 1, "no entry \"NoSuchPaper\""},
+        {"answer maybe", 1, "answer needs"},
+        {"wait soon", 1, "wait needs milliseconds"},
+        {"key sideways", 1, "key needs"},
+        {"ok now", 1, "takes no words"},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page 1001 --script '") + c.script + "'");
+        EXPECT_EQ(r.rc, c.rc) << c.script << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, c.says)) << c.script << ": " << r.err;
+    }
+    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --script 'ok'");
+    EXPECT_EQ(r.rc, 2) << r.err;
+    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1001 --script 'ok' --loud");
+    EXPECT_EQ(r.rc, 2) << r.err;
+    EXPECT_TRUE(Has(r.err, "unknown option")) << r.err;
+}
+
+}  // namespace

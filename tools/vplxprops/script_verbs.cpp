@@ -1,0 +1,340 @@
+// vplxprops page --script (see script_verbs.h): one property page of the driver library on a
+// context of the printer, played step by step as a user would play it, each step through the
+// window layer's input helpers, the queue pumped after each.
+//
+// A script is steps separated by ';':
+//   select ID TEXT       chooses the entry of list or combo box ID whose text is TEXT (or, when
+//                        TEXT is a number that no entry shows, the entry of that index)
+//   check ID / click ID  a mouse click on control ID (a check box, a radio button, a button)
+//   type ID TEXT         replaces the text of edit ID by TEXT, typed
+//   key NAME             a key to the focused control: enter, escape, tab, space, up, down
+//   answer BUTTON        the answer to the next message box: ok, cancel, yes, no, retry, ignore
+//   wait MS              lets MS milliseconds of the virtual clock pass (timers, item tips)
+//   ok / cancel / apply  closes the page as its sheet (or its own button) would
+#include "script_verbs.h"
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <winspool.h>
+#include <vplxgdi.h>
+#include <vplxui.h>
+#include <stdio.h>
+#include <string.h>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+#include "page_script.h"
+#include "pages/dlg_pages.h"
+#include "settings/context.h"
+#include "settings/items.h"
+#include "tool_args.h"
+#include "tool_text.h"
+#include "ui_entry.h"
+
+namespace {
+const char kTool[] = "vplxprops";
+
+int Fail(const std::string& why)
+{
+    fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+    return TOOL_EXIT_FAILED;
+}
+
+const char* Value(int argc, char** argv, const char* name)
+{
+    for (int i = 2; i + 1 < argc; i++)
+        if (!strcmp(argv[i], name)) return argv[i + 1];
+    return nullptr;
+}
+
+// ---- what the run saw ---------------------------------------------------------------------------------
+
+std::deque<int> g_answers;           // queued message-box answers
+std::vector<UINT> g_eventOrder;      // feature-module events, in order of first sight
+std::map<UINT, unsigned> g_events;   // and how often
+
+int AnswerBox(void*, const PLAT_UI_MSGBOX*)
+{
+    if (g_answers.empty()) return 0;
+    int a = g_answers.front();
+    g_answers.pop_front();
+    return a;
+}
+
+INT32 SeeEvent(DriverContext*, UINT event, void*, void*)
+{
+    if (!g_events[event]++) g_eventOrder.push_back(event);
+    return 0;
+}
+
+// The driver library attached, a context of the printer with an event recorder in front of
+// its feature modules, and the page in a host window; released in reverse order.
+struct Run {
+    HANDLE printer = NULL;
+    DriverContext* ctx = nullptr;
+    bool attached = false;
+    FeatureModuleList* modules = nullptr;
+    FeatureModuleList seen = {nullptr, 0};
+    std::vector<FeatureModuleRow> rows;
+    HWND host = NULL, page = NULL;
+    ~Run()
+    {
+        if (page && IsWindow(page)) DestroyWindow(page);
+        if (host) DestroyWindow(host);
+        if (ctx && ctx->work && modules) ctx->work->featureModules = modules;
+        if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+        if (printer) ClosePrinter(printer);
+        if (attached) UiDllMain(NULL, DLL_PROCESS_DETACH);
+        PlatUiSetScript(NULL);
+    }
+    int Open(const char* name)
+    {
+        std::u16string n = ToolWide(name);
+        PRINTER_DEFAULTSW d = {NULL, NULL, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW(&n[0], &printer, &d)) {
+            printer = NULL;
+            return Fail(std::string("cannot open the printer \"") + name + "\": " + ToolErrorText(GetLastError()));
+        }
+        UiDllMain(NULL, DLL_PROCESS_ATTACH);
+        attached = true;
+        ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        if (!ctx || !ctx->work) return Fail(std::string("no driver context for \"") + name + "\": " + ToolErrorText(GetLastError()));
+        // The recorder sees every broadcast first and leaves it to the modules.
+        modules = ctx->work->featureModules;
+        FeatureModuleRow recorder = {0, NULL, NULL, NULL, SeeEvent};
+        rows.push_back(recorder);
+        for (INT16 i = 0; modules && i < modules->count; i++) rows.push_back(modules->rows[i]);
+        seen.rows = rows.data();
+        seen.count = (INT16)rows.size();
+        ctx->work->featureModules = &seen;
+        return TOOL_EXIT_OK;
+    }
+};
+
+// The stored bytes of every item, to tell what the script changed.
+std::vector<std::vector<BYTE>> Snapshot(DriverContext* ctx)
+{
+    std::vector<std::vector<BYTE>> out;
+    for (INT i = 0; ctx->items && i < ctx->items->count; i++) {
+        const ItemDescriptor* d = &ctx->items->rows[i];
+        BYTE* p = ItemValuePtr(ctx, d);
+        size_t size = (size_t)(d->sizeType & 0xFFFF);
+        out.push_back(p && size ? std::vector<BYTE>(p, p + size) : std::vector<BYTE>());
+    }
+    return out;
+}
+
+std::string ItemName(const ItemDescriptor* d)
+{
+    if (d->aux && d->aux->itemName) return ToolUtf8(d->aux->itemName);
+    return "item";
+}
+
+std::string Shown(const std::vector<BYTE>& bytes, bool text)
+{
+    if (text) {
+        std::string s;
+        for (BYTE b : bytes) {
+            if (!b) break;
+            s += (char)b;
+        }
+        return "\"" + ToolVisible(s) + "\"";
+    }
+    unsigned long long v = 0;
+    for (size_t i = 0; i < bytes.size() && i < 8; i++) v |= (unsigned long long)bytes[i] << (8 * i);
+    return std::to_string(v);
+}
+
+void PrintChanges(DriverContext* ctx, const std::vector<std::vector<BYTE>>& before)
+{
+    std::vector<std::vector<BYTE>> after = Snapshot(ctx);
+    unsigned changed = 0;
+    for (size_t i = 0; i < after.size() && i < before.size(); i++) {
+        if (after[i] == before[i]) continue;
+        const ItemDescriptor* d = &ctx->items->rows[i];
+        bool text = after[i].size() > 8;
+        printf("item %llu %s: %s -> %s\n", (unsigned long long)d->id, ItemName(d).c_str(), Shown(before[i], text).c_str(),
+               Shown(after[i], text).c_str());
+        changed++;
+    }
+    if (!changed) printf("items: none changed\n");
+}
+
+void PrintOverlays(PageRow* row, HWND page)
+{
+    if (!page || !IsWindow(page)) return;
+    for (HWND w = GetWindow(page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        ControlRow* c = (ControlRow*)GetWindowLongPtrW(w, GWLP_USERDATA);
+        bool ours = c && row->controls && c >= row->controls && c < row->controls + row->controlCount;
+        if (ours && c->window != w)
+            printf("lock overlay: control %u (message %u, lock message %u)\n", c->controlId, c->messageStringId,
+                   c->lockMessageId);
+    }
+}
+
+// The entry of a list or combo box whose text is text, or -1.
+int EntryByText(HWND control, bool combo, const std::u16string& text)
+{
+    int count = (int)SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        LRESULT len = SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0);
+        if (len < 0 || len > 1024) continue;
+        std::u16string entry((size_t)len + 1, u'\0');
+        SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)&entry[0]);
+        entry.resize((size_t)len);
+        if (lstrcmpiW((LPCWSTR)entry.c_str(), (LPCWSTR)text.c_str()) == 0) return i;
+    }
+    return -1;
+}
+
+// Closes the page as its sheet (a child page) or its own button (a dialog) would.
+bool Close(HWND page, UINT command)
+{
+    if (GetWindowLongW(page, GWL_STYLE) & WS_CHILD) {
+        NMHDR n = {page, 0, command == IDCANCEL ? (UINT)PSN_RESET : (UINT)PSN_KILLACTIVE};
+        SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&n);
+        if (command != IDCANCEL && !GetWindowLongPtrW(page, DWLP_MSGRESULT)) {
+            n.code = PSN_APPLY;
+            SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&n);
+        }
+        return true;
+    }
+    HWND button = GetDlgItem(page, (int)command);
+    if (button) return PlatUiClick(button, NULL);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+    return true;
+}
+
+// Plays one step; false with the reason. *closing is set by ok and cancel; the picture is
+// taken before the page closes.
+bool Play(HWND page, const PageStep& step, std::string& why, bool* closing, const std::string& png, bool* pictured)
+{
+    std::string where = "\"" + ToolVisible(step.source) + "\": ";
+    switch (step.kind) {
+    case PAGE_STEP_CLOSE:
+        if (!png.empty() && !*pictured) {
+            HWND shot = GetWindowLongW(page, GWL_STYLE) & WS_CHILD ? GetParent(page) : page;
+            if (!PlatUiWriteWindowPng(shot, png.c_str())) {
+                why = "the picture cannot be written to " + png + ": " + ToolErrorText(GetLastError());
+                return false;
+            }
+            *pictured = true;
+        }
+        *closing = step.number != 0;
+        return Close(page, step.number == IDCANCEL ? IDCANCEL : IDOK);
+    case PAGE_STEP_ANSWER: g_answers.push_back((int)step.number); return true;
+    case PAGE_STEP_WAIT: PlatUiAdvanceClock((DWORD)step.number); return true;
+    case PAGE_STEP_KEY:
+        if (PlatUiPressKey(NULL, (UINT)step.number)) return true;
+        why = where + "the key was refused";
+        return false;
+    default: break;
+    }
+    HWND control = GetDlgItem(page, step.id);
+    if (!control) {
+        why = where + "the page has no control " + std::to_string(step.id);
+        return false;
+    }
+    bool ok = false;
+    std::u16string text = ToolWide(step.text.c_str());
+    if (step.kind == PAGE_STEP_CLICK) {
+        ok = PlatUiClick(control, NULL);
+    } else if (step.kind == PAGE_STEP_TYPE) {
+        SetFocus(control);
+        SendMessageW(control, EM_SETSEL, 0, (LPARAM)-1);
+        SendMessageW(control, WM_CHAR, VK_BACK, 0);
+        ok = PlatUiType(control, (LPCWSTR)text.c_str());
+    } else {
+        WCHAR cls[32] = {0};
+        GetClassNameW(control, cls, 32);
+        bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0;
+        int index = EntryByText(control, combo, text);
+        uint64_t n = 0;
+        if (index < 0 && ToolParseNumber(step.text.c_str(), 0, 65535, &n)) index = (int)n;
+        if (index < 0) {
+            why = where + "control " + std::to_string(step.id) + " has no entry \"" + ToolVisible(step.text) + "\"";
+            return false;
+        }
+        ok = PlatUiSelect(control, index);
+    }
+    if (!ok) why = where + "the control refused the action: " + ToolErrorText(GetLastError());
+    return ok;
+}
+}  // namespace
+
+bool PageVerbHasScript(int argc, char** argv) { return Value(argc, argv, "--script") != nullptr; }
+
+int PageScriptVerb(int argc, char** argv)
+{
+    const char *printer = Value(argc, argv, "--printer"), *id = Value(argc, argv, "--page");
+    const char *script = Value(argc, argv, "--script"), *png = Value(argc, argv, "--png");
+    for (int i = 2; i < argc; i += 2) {
+        std::string a = argv[i];
+        bool known = a == "--printer" || a == "--page" || a == "--script" || a == "--png";
+        if (!known || i + 1 >= argc) {
+            fprintf(stderr, "%s: %s\n", kTool,
+                    !known ? ("unknown option \"" + a + "\"").c_str() : ("a value is missing after " + a).c_str());
+            fprintf(stderr, "%s: usage: vplxprops page --printer NAME --page ID --script S [--png FILE]\n", kTool);
+            return TOOL_EXIT_USAGE;
+        }
+    }
+    if (!printer || !id || !script) {
+        fprintf(stderr, "%s: usage: vplxprops page --printer NAME --page ID --script S [--png FILE]\n", kTool);
+        return TOOL_EXIT_USAGE;
+    }
+    uint64_t pageId = 0;
+    if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
+    std::vector<PageStep> steps;
+    std::string why;
+    if (!PageScriptParse(script, &steps, &why)) return Fail(why);
+    Run run;
+    int rc = run.Open(printer);
+    if (rc != TOOL_EXIT_OK) return rc;
+    PageRow* row = CtxFindPageById(run.ctx, (UINT16)pageId);
+    if (!row) return Fail("the model has no page " + std::to_string(pageId));
+    PLAT_UI_SCRIPT answers = {NULL, NULL, AnswerBox, NULL};
+    PlatUiSetScript(&answers);
+    run.host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 2000, 2000, NULL, NULL, NULL, NULL);
+    run.page = DlgCreatePageWindow(run.ctx, (UINT16)pageId, run.host);
+    if (!run.page) return Fail("page " + std::to_string(pageId) + " cannot be made: " + ToolErrorText(GetLastError()));
+    if (GetWindowLongW(run.page, GWL_STYLE) & WS_CHILD) {
+        RECT r;
+        GetWindowRect(run.page, &r);
+        SetWindowPos(run.host, NULL, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOMOVE);
+        ShowWindow(run.host, SW_SHOWNA);
+    }
+    ShowWindow(run.page, SW_SHOWNA);
+    PlatUiPump();
+    PlatUiClearRecords();
+    std::vector<std::vector<BYTE>> before = Snapshot(run.ctx);
+    std::string pngPath = png ? png : "";
+    bool closing = false, pictured = false;
+    for (const PageStep& step : steps) {
+        std::string why;
+        if (!Play(run.page, step, why, &closing, pngPath, &pictured)) {
+            rc = Fail(why);
+            break;
+        }
+        PlatUiPump();
+        if (closing) break;
+    }
+    if (!pictured && !pngPath.empty() && IsWindow(run.page)) {
+        HWND shot = GetWindowLongW(run.page, GWL_STYLE) & WS_CHILD ? run.host : run.page;
+        if (!PlatUiWriteWindowPng(shot, pngPath.c_str()))
+            rc = Fail("the picture cannot be written to " + pngPath + ": " + ToolErrorText(GetLastError()));
+    }
+    PrintChanges(run.ctx, before);
+    for (UINT i = 0; i < PlatUiGetMessageBoxCount(); i++) {
+        PLAT_UI_MSGBOX box;
+        if (!PlatUiGetMessageBox(i, &box)) continue;
+        printf("message box \"%s\" (%s): answered %d\n", ToolVisible(ToolUtf8(box.text)).c_str(),
+               ToolVisible(ToolUtf8(box.caption)).c_str(), box.answer);
+    }
+    PrintOverlays(row, run.page);
+    std::string events;
+    for (UINT e : g_eventOrder) events += " " + std::to_string(e) + "x" + std::to_string(g_events[e]);
+    printf("module events:%s\n", events.empty() ? " none" : events.c_str());
+    if (PlatUiGetLoopFailures()) rc = Fail(PlatUiGetLastLoopFailure());
+    return rc;
+}

@@ -1,0 +1,238 @@
+// The OK/Apply work of a sheet and the extra OK-side buttons. See dlg_apply.h.
+#include "pages/dlg_apply.h"
+#include "features/preset_module.h"
+#include "pages/dlg_pages.h"
+#include "pages/dlg_refresh.h"
+#include "pages/dlg_reinit.h"
+#include "pages/dlg_subdialogs.h"
+#include "pages/dlg_values.h"
+#include "settings/devmode_convert.h"
+#include "settings/dlg_messages.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/storage_lists.h"
+#include "settings/storage_services.h"
+#include "settings/tables/item_ids.h"
+#include "settings/value_block.h"
+#include <string.h>
+
+BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page)
+{
+    DialogState* s = DlgGetState(ctx);
+    if (!s || !page) return TRUE;
+    FeatureNode* node = ctx->image ? ItemGetFeatureNode(ctx, page->symbolId) : NULL;
+    if (!node) return TRUE;
+    INT32 before = s->accepted;
+    s->accepted = 1;
+    ControlRow empty;
+    memset(&empty, 0, sizeof empty);
+    empty.node = node;
+    BOOL accepted = DlgApplyControlValue(ctx, page, &empty, 0, 0) != 1 && s->accepted;
+    s->accepted = before;
+    return accepted;
+}
+
+// ---- the extra buttons ----------------------------------------------------------------------------
+
+static LONG_PTR CurrentPreset(DriverContext* ctx) { return ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL); }
+
+// Overwriting: the name typed into the name field decides which preset is written. FALSE (and
+// the message shown) when the save must stop.
+static BOOL ChooseOverwrittenPreset(DriverContext* ctx, HWND window)
+{
+    WCHAR name[520];
+    name[0] = 0;
+    // The field's item is read only into a buffer that holds it.
+    ControlRow* field = CtxFindControlByItem(ctx, NULL, DLG_CONTROL_PRESET_NAME);
+    ItemDescriptor* d = field ? ItemFindBySymbolCode(ctx, field->symbolId) : NULL;
+    BOOL fits = d && ItemStringCapacity(d) <= sizeof name / sizeof name[0];
+    if (!fits || !ItemGetStringViaControl(ctx, DLG_CONTROL_PRESET_NAME, name) || !name[0]) {
+        DlgShowWarning(ctx, window, DLG_MSG_PRESET_NAME_EMPTY);
+        return FALSE;
+    }
+    INT32 current = (INT32)(CurrentPreset(ctx) - DLG_PRESET_BASE);
+    INT32 found = PgPresetFindByName(ctx, name, current);
+    if (found < 0) return TRUE;  // the current preset takes the new name
+    if (found == 0 || !PresetIsIndexWritable(ctx, found)) {
+        DlgShowWarning(ctx, window, DLG_MSG_PRESET_NOT_WRITABLE);
+        return FALSE;
+    }
+    if (found != current) {
+        if (DlgShowMessageStyled(ctx, window, DLG_MSG_PRESET_NAME_TAKEN, MB_ICONWARNING, MB_YESNO) != IDYES) return FALSE;
+        ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, found + DLG_PRESET_BASE, NULL);
+    }
+    return TRUE;
+}
+
+// A narrow preset text (37 or 513 bytes, always terminated within them) as wide text.
+static void NarrowToWide(const BYTE* narrow, int capacity, LPWSTR out, int outChars)
+{
+    out[0] = 0;
+    if (!narrow) return;
+    int n = 0;
+    while (n < capacity && narrow[n]) n++;
+    int got = n ? MultiByteToWideChar(CP_ACP, 0, (LPCSTR)narrow, n, out, outChars - 1) : 0;
+    out[got > 0 ? got : 0] = 0;
+}
+
+// A preset entry for the settings: the current one gets a setting file when it has none;
+// otherwise a new entry is appended under the entered name. FALSE when nothing could be made.
+static BOOL MakePresetEntry(DriverContext* ctx)
+{
+    LONG_PTR preset = CurrentPreset(ctx);
+    if (preset >= DLG_PRESET_BASE + DLG_PRESET_LIMIT) return FALSE;
+    if (preset >= DLG_PRESET_BASE) return PresetAssignVsuFile(ctx, (INT32)(preset - DLG_PRESET_BASE)) != 0;
+    INT32 count = PresetGetCount(ctx);
+    if (count >= DLG_PRESET_LIMIT) return FALSE;  // the list is full: nothing appended
+    WCHAR file[MAX_PATH + 1], name[40], comment[520];
+    if (!UsetMakeNewVsuName(ctx, file)) return FALSE;
+    NarrowToWide(PresetGetNameBuffer(ctx), 37, name, 40);
+    NarrowToWide(PresetGetCommentBuffer(ctx), 513, comment, 520);
+    if (!PgPresetAppendEntry(ctx, file, name, comment)) return FALSE;
+    return DlgSetAppendedPreset(ctx, PresetGetCount(ctx));
+}
+
+INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16 command)
+{
+    DialogState* s = DlgGetState(ctx);
+    if (!s) return 0;
+    if (!DlgCheckPageAlert(ctx, page)) {
+        CtxClearChangeFlags(ctx, DLG_CHANGE_BY_EXTRA_BUTTON);
+        DlgRefreshPage(ctx, page, 0);
+        return 0;
+    }
+    if (command == DLG_CMD_OVERWRITE) {
+        if (!ChooseOverwrittenPreset(ctx, window)) {
+            CtxDispatchDialogMessage(ctx, page, NULL, DLG_MSG_ALERT_RESTORED, 0, 0);
+            return 0;
+        }
+    } else if (DlgOpenPage(ctx, 4, DLG_PAGE_SAVE_PRESET, window) == IDCANCEL) {
+        return 0;
+    }
+    HCURSOR before = SetCursor(LoadCursorW(NULL, IDC_WAIT));
+    BOOL made = MakePresetEntry(ctx);
+    LONG_PTR index = CurrentPreset(ctx) - DLG_PRESET_BASE;
+    if (made && index > 0 && index < DLG_PRESET_LIMIT) PresetSaveIndex(ctx, (INT32)index);
+    DlgReinitPresetControls(ctx);
+    if (index >= 0 && index < DLG_PRESET_LIMIT) ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, index + DLG_PRESET_BASE, NULL);
+    CtxClearChangeFlags(ctx, DLG_CHANGE_OK_RUNS_EXTRA);
+    PostMessageW(window, WM_COMMAND, DLG_CMD_PRESS_OK, 0);
+    SetCursor(before);
+    DlgRefreshPage(ctx, page, 0);
+    return 0;
+}
+
+void DlgKeepPresetAfterCommand(DriverContext* ctx, PageRow* page)
+{
+    LONG_PTR preset = ctx ? CurrentPreset(ctx) : 0;
+    if (!page || page->pageId != 1001 || preset < DLG_PRESET_BASE || preset >= DLG_PRESET_BASE + DLG_PRESET_LIMIT) return;
+    static const UINT16 kKept[] = {ITEM_dmDefaultSource, ITEM_vdmMediaType, ITEM_vdmOutputTrayID, ITEM_dmColor};
+    LONG_PTR kept[4];
+    for (int i = 0; i < 4; i++) kept[i] = ItemGetStoredValueById(ctx, kKept[i], NULL);
+    PresetSelectIndex(ctx, (INT32)(preset - DLG_PRESET_BASE));
+    for (int i = 0; i < 4; i++) ItemSetStoredValueById(ctx, kKept[i], kept[i], NULL);
+    ControlRow* list = CtxFindControlByItem(ctx, page, 2001);
+    if (list && list->node) DlgRunNodeActions(ctx, page, list->node, list->changeKind);
+}
+
+// ---- Apply -------------------------------------------------------------------------------------------
+
+// The small-paper-tray lock follows the locked source tray: set when the locked tray is one that
+// a substitution row names under a condition that holds, cleared with the tray lock off.
+static void UpdateTrayLockItem(DriverContext* ctx)
+{
+    if (!ItemIsTrayLocked(ctx)) {
+        ItemSetStoredValueById(ctx, ITEM_vdmLockInfoLockSmallPaperTray, 0, NULL);
+        return;
+    }
+    BYTE bits = 0;
+    if (!PrnDataGetLockInfoBits(ctx->printer, &bits, ITEM_vdmLock000InfoBitDefault) || (bits & 2)) return;
+    LONG_PTR lockedTray = ItemGetStoredValueById(ctx, ITEM_wdmLock001Info, NULL);
+    for (const IndexSubstitutionRow* r = TblGetIndexSubstitutions(); r && r->conditionItem; r++) {
+        if (r->listIndex == lockedTray && ItemGetStoredValueById(ctx, r->conditionItem, NULL)) {
+            ItemSetStoredValueById(ctx, ITEM_vdmLockInfoLockSmallPaperTray, 1, NULL);
+            return;
+        }
+    }
+}
+
+// The locked defaults become the working settings: copied into the saved default block (its
+// list slots cleared, so that no list is owned twice) and stored.
+static void SaveLockedDefaults(DriverContext* ctx)
+{
+    WorkArea* w = ctx->work;
+    if (!w->defaultBlock || !ctx->values) return;
+    UINT bytes = DmGetBufferSize();
+    if (bytes > VB_BLOCK_SIZE) bytes = VB_BLOCK_SIZE;
+    memcpy(w->defaultBlock, ctx->values, bytes);
+    if (bytes >= VB_OFS_LIST_SLOTS + 8 * VB_LIST_SLOT_COUNT)
+        memset((BYTE*)w->defaultBlock + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
+    PrnDataSetLockDefault(ctx->printer, ctx);
+    UsetSaveDefaultSection(ctx);
+}
+
+// The sheet's work, done by its first page.
+static void ApplySheet(DriverContext* ctx, DialogState* s, PageRow* page, HWND window)
+{
+    BOOL document = (page->flags & 1) != 0, device = (page->flags & 2) != 0;
+    if (document) CtxQueryFeatureModules(ctx, DLG_QUERY_DOCUMENT_APPLY);
+    if (device && !ItemGetLockInfo(ctx) && s->locksChanged) UpdateTrayLockItem(ctx);
+    if (EnvIsNt5OrLater()) {
+        HWND sheet = GetParent(window);
+        if (sheet) SendMessageW(sheet, PSM_UNCHANGED, (WPARAM)window, 0);
+        ItemSetOptionValueById(ctx, ITEM_wdmUIStart, 0, NULL);
+        DmCommitDeviceSheet(ctx);
+        ItemSetOptionValueById(ctx, ITEM_wdmUIStart, 1, NULL);
+    } else {
+        ItemSetOptionValueById(ctx, ITEM_wdmUIStart, 0, NULL);
+    }
+    DlgClearItemWriteBits(ctx);
+    DlgRefreshPage(ctx, page, 1);
+    if (document) CtxBroadcastEvent(ctx, DLG_EVENT_DOCUMENT_APPLIED, NULL);
+    if (device && !ItemGetLockInfo(ctx) && s->locksChanged) {
+        CtxBroadcastEvent(ctx, DLG_EVENT_LOCKS_APPLY, NULL);
+        CtxBroadcastEvent(ctx, DLG_EVENT_LOCKS_APPLIED, NULL);
+        if (ItemIsDefaultLocked(ctx)) {
+            SaveLockedDefaults(ctx);
+            CtxBroadcastEvent(ctx, DLG_EVENT_DEFAULTS_SAVED, NULL);
+        } else {
+            CtxBroadcastEvent(ctx, DLG_EVENT_DEFAULTS_NOT_LOCKED, NULL);
+        }
+        if (!EnvIsPrinterConnection(ctx)) PrnDataWriteLock(ctx->printer, ctx);
+        s->locksChanged = 0;
+    }
+}
+
+INT_PTR DlgApplySheetPage(DriverContext* ctx, PageRow* page, HWND window)
+{
+    DialogState* s = DlgGetState(ctx);
+    if (!s) return FALSE;
+    s->applying = 1;
+    if (CtxGetChangeFlags(ctx) & DLG_CHANGE_OK_RUNS_EXTRA) {
+        // OK runs the extra button's work first; that work presses OK again.
+        HWND sheet = GetParent(window);
+        UINT16 extra = sheet && GetDlgItem(sheet, DLG_CMD_OVERWRITE) ? DLG_CMD_OVERWRITE : DLG_CMD_SAVE_NEW;
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+        PostMessageW(window, WM_COMMAND, extra, 0);
+        s->applying = 0;
+        return TRUE;
+    }
+    s->accepted = 1;
+    if (!DlgCheckPageAlert(ctx, page)) {
+        HWND sheet = GetParent(window);
+        HWND current = sheet ? (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) : NULL;
+        DlgRefreshPage(ctx, current ? CtxFindPageByWindow(ctx, current) : page, 1);
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+        s->applying = 0;
+        return TRUE;
+    }
+    SetWindowLongPtrW(window, DWLP_MSGRESULT, PSNRET_NOERROR);
+    s->accepted = 1;
+    if (page && page->pageId == s->firstPageId &&
+        ((page->flags & 3) || ((page->flags & 0x10) && ItemGetOptionValueById(ctx, ITEM_vdmPresentUIMode, NULL) != 1)))
+        ApplySheet(ctx, s, page, window);
+    s->applying = 0;
+    return TRUE;
+}

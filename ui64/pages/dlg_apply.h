@@ -1,0 +1,51 @@
+// The OK/Apply work of a sheet and the extra OK-side buttons of the detail sheet: the page's own
+// alert, saving the settings as a new preset or over the current one, and the Apply that the
+// first page of the sheet does for all of them (feature-module queries, the administrator's
+// lock data and saved defaults on the device sheet, the commit of the device sheet).
+#pragma once
+#include "pages/dlg_state.h"
+
+// Change-flag bits of this work.
+#define DLG_CHANGE_BY_EXTRA_BUTTON 0x10000000u
+// Messages of the extra buttons.
+enum {
+    DLG_MSG_PRESET_NOT_WRITABLE = 10024,
+    DLG_MSG_PRESET_NAME_EMPTY = 10031,
+    DLG_MSG_PRESET_NAME_TAKEN = 10032,
+    DLG_MSG_ALERT_RESTORED = 0x8007,
+};
+// The page of the save-as-new dialog and the preset name field of the maintenance page.
+enum { DLG_PAGE_SAVE_PRESET = 1032, DLG_CONTROL_PRESET_NAME = 2145 };
+// Feature-module codes of the Apply.
+enum {
+    DLG_QUERY_DOCUMENT_APPLY = 326,
+    DLG_EVENT_DOCUMENT_APPLIED = 28,
+    DLG_EVENT_LOCKS_APPLY = 60,
+    DLG_EVENT_LOCKS_APPLIED = 59,
+    DLG_EVENT_DEFAULTS_SAVED = 61,
+    DLG_EVENT_DEFAULTS_NOT_LOCKED = 62,
+};
+
+VPLX_BEGIN_DECLS
+// The page's own alert: with the accepted mark set, the rule of the page's description node is
+// evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page
+// has no node, or the rule neither rejected the change nor cleared the accepted mark. The
+// accepted mark is left as it was before.
+BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page);
+// The work of extra button command (11111 save as a new preset, 22222 overwrite the current
+// one) on page window window: the page's alert, the name checks (22222) or the save dialog
+// (11111), a setting file for the preset, the append (refused past the list's 16 entries), the
+// save, the preset controls re-initialised; then OK is pressed again (command 32771 posted).
+// Always 0 (what the page procedure answers).
+INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16 command);
+// PSN_APPLY on page window window: with the extra button pending it runs first (the Apply is
+// refused until it pressed OK again); the page's alert may refuse the Apply; the first page of
+// the sheet does the sheet's work, writing the administrator's locks and saved defaults once
+// the limitation dialog marked them changed (the mark is cleared then). Sets the page's message
+// result; always TRUE.
+INT_PTR DlgApplySheetPage(DriverContext* ctx, PageRow* page, HWND window);
+// After a control of the paper page took a command while a preset is current: the preset is
+// selected again with the paper source, media type, output tray and colour kept as they are,
+// and the preset list's actions run. Nothing on other pages or without a current preset.
+void DlgKeepPresetAfterCommand(DriverContext* ctx, PageRow* page);
+VPLX_END_DECLS
