@@ -7,6 +7,7 @@
 #include "pages/dlg_refresh.h"
 #include "pages/dlg_closing.h"
 #include "pages/dlg_traylabel.h"
+#include "modules/mod_windows.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
@@ -229,6 +230,7 @@ typedef UINT16 (*TrayMarkFn)(DriverContext* ctx, UINT16 option, LONG_PTR stored,
 
 static INT32 FillTrayCombo(DriverContext* ctx, ControlRow* control, TrayMarkFn markOf, const void* how)
 {
+    if (!ModIsWindowClass(control->window, TEXT("ComboBox"))) return 0;
     if (!control->item) return 1;
     SendMessageW(control->window, CB_RESETCONTENT, 0, 0);
     FeatureNode* node = control->node;
@@ -369,6 +371,7 @@ static void WarnMainTray(DriverContext* ctx, PageRow* page, ControlRow* control)
 static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                                 WPARAM wParam, LPARAM lParam)
 {
+    if (!ModIsWindowClass(control->window, TEXT("ListBox"))) return 0;
     switch (message) {
     case WM_DRAWITEM:
         if (lParam) PgCoverDrawChapterRow(ctx, page, (const DRAWITEMSTRUCT*)lParam);
