@@ -2,7 +2,7 @@
 // to what a narrow item holds in a double-byte code page, and the numeric edit's keystroke
 // checks, range rule, formatting and commit.
 #include "controls/ctl_edits.h"
-#include "ctl_fixture.h"
+#include "ctl_list_fixture.h"
 #include "settings/items.h"
 #include <gtest/gtest.h>
 #include <vplxplat.h>
@@ -39,11 +39,11 @@ struct TestNumericNode {
     }
 };
 
-class CtlEditsTest : public CtlTest {
+class CtlEditsTest : public CtlListTest {
 protected:
     void SetUp() override
     {
-        CtlTest::SetUp();
+        CtlListTest::SetUp();
         if (HasFatalFailure()) return;
         ShowWindow(host_, SW_SHOW);
         ShowWindow(pageWindow_, SW_SHOW);

@@ -3,7 +3,7 @@
 // greyed choice, the check list's toggles and the preset list's length.
 #include "controls/ctl_lists.h"
 #include "controls/ctl_types.h"
-#include "ctl_fixture.h"
+#include "ctl_list_fixture.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
 #include "settings/util.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class CtlListsTest : public CtlTest {};
+class CtlListsTest : public CtlListTest {};
 
 const UINT16 kCombo = 2007;  // an owner-drawn combo box of the page
 

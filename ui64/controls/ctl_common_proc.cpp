@@ -561,13 +561,10 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             if (OverStuckArrow(ctx, control, window, at)) return 0;
             DlgShowItemTipAt(ctx, NULL, page->window, 0, 0);
             // The slider's handler sees the press and may put a pressed-arrow overlay up, which
-            // goes once the scroll bar has handled the click itself.
-            CtlSliderPress press = {lParam, NULL};
+            // stays until the scroll the click starts ends.
             const ControlTypeRow* row = CtlLookupType(type);
-            if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, (LPARAM)&press);
-            LRESULT r = CallWindowProcW(saved, window, message, wParam, lParam);
-            if (press.overlay && IsWindow(press.overlay)) DestroyWindow(press.overlay);
-            return r;
+            if (row && row->message) row->message(ctx, page, control, WM_LBUTTONDOWN, wParam, lParam);
+            return CallWindowProcW(saved, window, message, wParam, lParam);
         }
         break;
     case WM_LBUTTONUP:

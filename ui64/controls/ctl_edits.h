@@ -13,6 +13,7 @@
 // stored and its alerts and actions run. The feature modules may show or compare other values
 // (events below).
 #pragma once
+#include "controls/ctl_events.h"
 #include "pages/dlg_state.h"
 
 // Feature-module events of the numeric edits: the record is CtlValueEvent (value in display
@@ -37,12 +38,8 @@ enum {
 // Text limit of a numeric edit without a description node.
 #define CTL_NUM_DEFAULT_LIMIT 6
 
-// A numeric-edit event record: the control, then a 64-bit value in or out.
-typedef struct _CtlValueEvent {
-    ControlRow* control;
-    INT64 value;
-} CtlValueEvent;
-static_assert(sizeof(CtlValueEvent) == 16, "CtlValueEvent: two 64-bit fields");
+// The numeric-edit event record is CtlValueEvent (ctl_events.h): the control, then a 64-bit
+// value in or out.
 
 VPLX_BEGIN_DECLS
 // Init of types 61, 62: the text limit and the password character; 0.

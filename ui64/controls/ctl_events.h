@@ -10,11 +10,12 @@ enum {
     CTL_EVENT_REFRESH_CONTROL = 66,  // a control is about to be refreshed: CtlRefreshEvent
 };
 
-// {control, value}: the control and the value it is about to take (0 where none).
+// {control, value}: the control and a value in or out (0 where none); both fields 64 bits wide.
 typedef struct _CtlValueEvent {
     ControlRow* control;
-    LONG_PTR value;
+    INT64 value;
 } CtlValueEvent;
+static_assert(sizeof(CtlValueEvent) == 16, "CtlValueEvent: two 64-bit fields");
 
 // {page, control}: the page being refreshed and the control whose state is decided next.
 typedef struct _CtlRefreshEvent {

@@ -2,24 +2,27 @@
 // appears in each of their rows; an empty slot is a point where the type does nothing.
 #include "controls/ctl_types.h"
 #include "controls/ctl_dispatch.h"
+#include "controls/ctl_text.h"
+#include "controls/ctl_buttons.h"
+#include "controls/ctl_pictures.h"
+#include "controls/ctl_scroll.h"
 #include "controls/ctl_edits.h"
 #include "controls/ctl_lists.h"
-#include "controls/ctl_text.h"
 
 namespace {
 
 // Columns: type, activate, init, refresh, command, message, window procedure.
 const ControlTypeRow kControlTypes[CTL_TYPE_COUNT] = {
     {1, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text
-    {2, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // picture
-    {3, CtlActivateCycleOption, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // icon
+    {2, CtlActivateCycleOption, NULL, CtlRefreshPicture, NULL, NULL, CtlCommonWndProc},  // picture
+    {3, CtlActivateCycleOption, NULL, CtlRefreshIcon, NULL, NULL, CtlCommonWndProc},  // icon
     {4, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // group box
     {5, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {6, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
-    {21, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // owner-drawn push button
-    {24, NULL, NULL, CtlRefreshStaticText, NULL, NULL, NULL},  // push button with a two-part label
-    {22, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // check box
-    {41, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // radio button
+    {21, NULL, CtlInitButton, CtlRefreshStaticText, CtlButtonCommand, CtlButtonMessage, CtlButtonWndProc},  // owner-drawn push button
+    {24, NULL, CtlInitLabelButton, CtlRefreshStaticText, CtlButtonCommand, CtlButtonMessage, CtlButtonWndProc},  // push button with a two-part label
+    {22, CtlActivateCheck, NULL, CtlRefreshCheck, CtlCheckCommand, NULL, CtlCommonWndProc},  // check box
+    {41, CtlActivateRadio, NULL, CtlRefreshRadio, CtlRadioCommand, NULL, CtlCommonWndProc},  // radio button
     {42, NULL, CtlInitList, CtlRefreshList, CtlListCommand, NULL, CtlCommonWndProc},  // list box
     {43, NULL, CtlInitCombo, CtlRefreshCombo, CtlComboCommand, NULL, CtlCommonWndProc},  // drop-down combo box
     {44, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
@@ -32,14 +35,14 @@ const ControlTypeRow kControlTypes[CTL_TYPE_COUNT] = {
     {61, NULL, CtlInitTextEdit, CtlRefreshTextEdit, CtlTextEditCommand, NULL, CtlCommonWndProc},  // edit box
     {62, NULL, CtlInitTextEdit, CtlRefreshTextEdit, CtlTextEditCommand, NULL, CtlCommonWndProc},  // edit box variant
     {63, NULL, CtlInitNumEdit, CtlRefreshNumEdit, CtlNumEditCommand, CtlNumEditMessage, CtlCommonWndProc},  // numeric edit box
-    {23, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // spin (vertical scroll bar)
+    {23, NULL, CtlInitSpin, CtlRefreshSpin, NULL, CtlSpinMessage, CtlCommonWndProc},  // spin (vertical scroll bar)
     {64, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {65, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
-    {81, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // spin (vertical scroll bar)
-    {82, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // horizontal scroll bar
+    {81, NULL, CtlInitSpin, CtlRefreshSpin, NULL, CtlSpinMessage, CtlCommonWndProc},  // spin (vertical scroll bar)
+    {82, NULL, CtlInitScrollBar, CtlRefreshScrollBar, NULL, CtlScrollBarMessage, CtlCommonWndProc},  // horizontal scroll bar
     {83, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
-    {84, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // slider with minus and plus buttons
-    {85, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc},  // trackbar
+    {84, NULL, CtlInitScrollBar, CtlRefreshSlider, NULL, CtlScrollBarMessage, CtlCommonWndProc},  // slider with minus and plus buttons
+    {85, NULL, CtlInitTrackbar, CtlRefreshTrackbar, NULL, CtlTrackbarMessage, CtlCommonWndProc},  // trackbar
     {101, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {102, NULL, NULL, CtlRefreshStaticText, NULL, NULL, CtlCommonWndProc},  // static text variant
     {104, NULL, CtlInitTab, NULL, NULL, CtlTabMessage, CtlCommonWndProc},  // tab control

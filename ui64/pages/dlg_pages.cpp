@@ -355,7 +355,6 @@ INT_PTR CALLBACK DlgSheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
         DriverContext* ctx = psp ? (DriverContext*)psp->lParam : NULL;
         if (ctx && psp && IS_INTRESOURCE(psp->pszTemplate)) ctx->currentPageId = (UINT16)(UINT_PTR)psp->pszTemplate;
         if (ctx && DlgPlaceExtraButtons(ctx, page)) DlgResetChildWndProcsForHost(ctx, GetParent(page));
-        if (ctx) DlgPlaceExtraButtons(ctx, page);
         DlgResetChildWndProcsForHost(ctx, page);
         EnumChildWindows(page, HideChild, (LPARAM)page);
         return DlgPageProc(page, message, wParam, (LPARAM)ctx);
