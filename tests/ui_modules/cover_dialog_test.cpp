@@ -5,6 +5,7 @@
 #include "module_page.h"
 #include "features/cover_chapters.h"
 #include "modules/mod_cover_dlg.h"
+#include "pages/dlg_closing.h"
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/page_services.h"
@@ -187,7 +188,7 @@ TEST_F(CoverDialogTest, CancelRestoresTheCountAndTheHistoryTheTable)
     CtxQueryFeatureModules(ctx_, 301);
     Add(u"9");
     ASSERT_EQ(Pages(), (std::vector<int>{5, 9}));
-    ModSubDialogClosedEvent closed = {page_, NULL, IDCANCEL};
+    DlgButtonEvent closed = {page_, NULL, IDCANCEL};
     CtxBroadcastEvent(ctx_, 25, &closed);
     ASSERT_TRUE(CtxPopDevmodeHistory(ctx_, TRUE));
     EXPECT_EQ(Stored(ITEM_wdmChapterNum), 2);
@@ -208,7 +209,7 @@ TEST_F(CoverDialogTest, OkRecountsTheUsedTrays)
     Add(u"8");
     for (UINT16 slot : {ITEM_wdmChapterUseTray1, ITEM_wdmChapterUseTray2}) Store(slot, 0);
     Store(ITEM_wdmChapterTrayNum, 0);
-    ModSubDialogClosedEvent ok = {page_, NULL, IDOK};
+    DlgButtonEvent ok = {page_, NULL, IDOK};
     CtxBroadcastEvent(ctx_, 25, &ok);
     EXPECT_EQ(Stored(ITEM_wdmChapterTrayNum), 2);
     EXPECT_EQ(Stored(ITEM_wdmChapterUseTray1), 4);
@@ -216,7 +217,7 @@ TEST_F(CoverDialogTest, OkRecountsTheUsedTrays)
     // Another page's sub-dialog leaves the chapters alone.
     Store(ITEM_wdmChapterTrayNum, 0);
     PageRow* other = CtxFindPageById(ctx_, 1030);
-    ModSubDialogClosedEvent elsewhere = {other, NULL, IDOK};
+    DlgButtonEvent elsewhere = {other, NULL, IDOK};
     CtxBroadcastEvent(ctx_, 25, &elsewhere);
     EXPECT_EQ(Stored(ITEM_wdmChapterTrayNum), 0);
 }

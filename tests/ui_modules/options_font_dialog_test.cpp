@@ -132,6 +132,22 @@ TEST_F(OptionsDialogTest, TheTrayListShowsTheEnabledTraysAndItsControlsFollowThe
     if (first != slot) EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayLock0, first)), 0);
 }
 
+// The default model's page may hold another kind of control under a tray list's or check list's
+// id: such a control is left to its control type and no tray setting is written.
+TEST_F(OptionsDialogTest, ControlsOfAnotherKindAreLeftAlone)
+{
+    PageRow* page = UsePage(1011, {{TRAY_LIST, u"SysTreeView32", 0, ITEM_IDC_OPTION_CHOICE_SOURCE},
+                                   {OPTION_LIST, u"ComboBox", CBS_DROPDOWNLIST, ITEM_IDC_OPTION_CHOICE_OPTION}});
+    ASSERT_TRUE(page);
+    Control(page, TRAY_LIST)->node = Control(page_, TRAY_LIST)->node;
+    for (INT32 t = 0; t < OPT_TRAY_SLOTS; t++) Store(OptTraySetting(ITEM_vdmTrayField0, t), 0);
+    Store(ITEM_IDC_OPTION_CHOICE_SOURCE, 0);
+    EXPECT_EQ(Dialog(FM_OPTIONS, page, TRAY_LIST, WM_INITDIALOG), 0);
+    EXPECT_EQ(Dialog(FM_OPTIONS, page, OPTION_LIST, WM_LBUTTONUP), 0);
+    for (INT32 t = 0; t < OPT_TRAY_SLOTS; t++) EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayField0, t)), 0) << t;
+    EXPECT_EQ(Stored(ITEM_IDC_OPTION_CHOICE_SOURCE), 0);
+}
+
 class FontDialogTest : public ModulePageTest {};
 
 TEST_F(FontDialogTest, RowsKeepTheFaceInItsFirst32Characters)

@@ -322,4 +322,22 @@ TEST_F(PrintTypeDialogTest, DiskLimitAndHiddenFunctionsGoToPrinterData)
     EXPECT_NE(GetPrinterDataW(printer_, (LPWSTR)u"VHFSave", &type, (LPBYTE)&value, sizeof value, &needed), 0u);
 }
 
+TEST_F(PrintTypeDialogTest, TheHiddenGestureOpensTheHiddenFunctionsOnlyFromTheSheets)
+{
+    PageRow* page = UsePage(1001, {{2007, u"ComboBox", CBS_DROPDOWNLIST, 0}});
+    ASSERT_TRUE(page);
+    PgControlEventData gesture = {page, Control(page, 2007)};
+    struct Case {
+        LONG_PTR callSource;
+        int dialogs;
+    } cases[] = {{1, 1}, {0, 0}, {2, 0}};
+    for (const Case& c : cases) {
+        Store(ITEM_vdmCallSrc, c.callSource);
+        g_confirm.typed = nullptr;   // the user cancels the dialog
+        g_confirm.opened = 0;
+        CtxBroadcastEvent(ctx_, 14, &gesture);
+        EXPECT_EQ(g_confirm.opened, c.dialogs) << c.callSource;
+    }
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include "features/cover_chapters.h"
 #include "features/options_tables.h"
 #include "pages/dlg_refresh.h"
+#include "pages/dlg_closing.h"
 #include "pages/dlg_traylabel.h"
+#include "modules/mod_windows.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
@@ -21,7 +23,6 @@ enum {
     CTL_CHAPTER_SWITCH = 2726, CTL_CHAPTER_TRAY = 2771, CTL_PAGE_TEXT = 2776, CTL_CHAPTER_LIST = 2800,
     CTL_DELETE = 2802, CTL_CVRMARK_LIST = 2813,
     QUERY_ADD = 300, QUERY_DELETE = 301, QUERY_CLEAR = 302,
-    EVENT_SUBDIALOG_CLOSED = 25,
     SOURCE_AUTOMATIC = 7,
     MARK_CHAPTER_TRAY1 = 912, MARK_CHAPTER_TRAY2 = 913, MARK_CHAPTER_TRAY3 = 914,
     MARK_COVER = 916, MARK_SLIP_SHEET = 911, MARK_REVERSE_COVER = 919,
@@ -181,8 +182,8 @@ INT32 PgCoverEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
         return PgCoverEvent(ctx, event, data, priv);
     case CTX_EVENT_CONTROL_STATE:
         return data ? DeleteButtonState(ctx, (ControlStateEvent*)data) : 0;
-    case EVENT_SUBDIALOG_CLOSED: {
-        const ModSubDialogClosedEvent* e = (const ModSubDialogClosedEvent*)data;
+    case DLG_EVENT_BUTTON_CLOSED: {
+        const DlgButtonEvent* e = (const DlgButtonEvent*)data;
         if (!e || !e->page || e->page->pageId != PAGE_CHAPTER) return 0;
         if (e->buttonId == IDOK) PgCoverRecountUsedTrays(ctx);
         else if (e->buttonId == IDCANCEL) Set(ctx, ITEM_wdmChapterNum, PgCoverSavedCount(ctx));
@@ -229,6 +230,7 @@ typedef UINT16 (*TrayMarkFn)(DriverContext* ctx, UINT16 option, LONG_PTR stored,
 
 static INT32 FillTrayCombo(DriverContext* ctx, ControlRow* control, TrayMarkFn markOf, const void* how)
 {
+    if (!ModIsWindowClass(control->window, TEXT("ComboBox"))) return 0;
     if (!control->item) return 1;
     SendMessageW(control->window, CB_RESETCONTENT, 0, 0);
     FeatureNode* node = control->node;
@@ -369,6 +371,7 @@ static void WarnMainTray(DriverContext* ctx, PageRow* page, ControlRow* control)
 static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                                 WPARAM wParam, LPARAM lParam)
 {
+    if (!ModIsWindowClass(control->window, TEXT("ListBox"))) return 0;
     switch (message) {
     case WM_DRAWITEM:
         if (lParam) PgCoverDrawChapterRow(ctx, page, (const DRAWITEMSTRUCT*)lParam);

@@ -11,14 +11,6 @@
 #include "settings/context.h"
 #include <windows.h>
 
-// Record of the event a page sends when one of its sub-dialogs closed with a button.
-typedef struct _ModSubDialogClosedEvent {
-    PageRow* page;
-    ControlRow* control;
-    UINT64 buttonId;
-} ModSubDialogClosedEvent;
-static_assert(sizeof(ModSubDialogClosedEvent) == 24, "ModSubDialogClosedEvent: three 64-bit fields");
-
 VPLX_BEGIN_DECLS
 // Codes 300 (add the chapter dialog's page text), 301 (delete the selected entry after a
 // question), 302 (delete every entry after a question): 1. Any other code: PgCoverQuery's answer.

@@ -2,6 +2,7 @@
 #include "modules/mod_font_dlg.h"
 #include "pages/dlg_refresh.h"
 #include "controls/ctl_dispatch.h"
+#include "modules/mod_windows.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
@@ -245,8 +246,10 @@ INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
     if (!ctx || !page || !control || !control->window) return 0;
     if (page->pageId != PAGE_TTF && page->pageId != PAGE_USER_TTF) return 0;
     if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
+    BOOL isList = ModIsWindowClass(control->window, TEXT("ListBox"));
     switch (control->controlId) {
     case CTL_TRUETYPE:
+        if (!isList) return 0;
         if (message == WM_INITDIALOG) return InitTrueTypeList(ctx, page, control);
         if (message == WM_DRAWITEM) {
             DrawRow(control, (const DRAWITEMSTRUCT*)lParam, TRUE);
@@ -255,6 +258,7 @@ INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
         if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) TrueTypeChosen(ctx, page, control);
         return 0;
     case CTL_PRINTER_FONTS:
+        if (!isList) return 0;
         if (message == WM_INITDIALOG) return InitPrinterList(ctx, control);
         if (message == WM_DRAWITEM) {
             DrawRow(control, (const DRAWITEMSTRUCT*)lParam, FALSE);

@@ -9,6 +9,7 @@
 #include "settings/ui_services.h"
 #include "settings/dlg_messages.h"
 #include "settings/rule_services.h"
+#include "settings/static_tables.h"
 #include "settings/storage_services.h"
 #include "settings/devmode.h"
 #include "settings/env_identity.h"
@@ -155,7 +156,8 @@ INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 {
     if (!ctx || !page) return 0;
     if (message == WM_COMMAND && control && LOWORD(wParam) != control->controlId) return 0;
-    if (page->pageId == PAGE_LIMITATION) return LimitationDialog(ctx, page, control, message, wParam);
+    if (page->pageId == PAGE_LIMITATION)
+        return TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) ? LimitationDialog(ctx, page, control, message, wParam) : 0;
     if (page->pageId == PAGE_LIMITATION_STATUS && control && control->controlId == CTL_STATUS_LIST &&
         message == WM_PAINT)
         PgSummaryBuild(ctx, page, control);

@@ -7,6 +7,7 @@
 #include "pages/dlg_refresh.h"
 #include "pages/res_pictures.h"
 #include "controls/ctl_dispatch.h"
+#include "modules/mod_windows.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
@@ -320,6 +321,7 @@ INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     if ((message == WM_COMMAND || message == WM_NOTIFY) && LOWORD(wParam) != control->controlId) return 0;
     switch (control->controlId) {
     case CTL_OPTION_LIST:
+        if (!ModIsWindowClass(control->window, TEXT("ListBox"))) return 0;
         if (message == WM_DRAWITEM) {
             DrawOption(ctx, page, control, (const DRAWITEMSTRUCT*)lParam);
             return 1;
@@ -328,6 +330,7 @@ INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
             PgOptionToggleSelected(ctx, page, control);
         return 0;
     case CTL_TRAY_LIST:
+        if (!ModIsWindowClass(control->window, WC_LISTVIEWW)) return 0;
         if (message == WM_INITDIALOG) return PgOptionInitTrayList(ctx, page, control);
         if (message == WM_DRAWITEM) {
             DrawTrayRow(ctx, page, control, (const DRAWITEMSTRUCT*)lParam);
