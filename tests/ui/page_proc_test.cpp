@@ -17,25 +17,17 @@
 
 namespace {
 
-class PageProcTest : public UiContextTest {
+class PageProcTest : public UiHostTest {
 protected:
-    void SetUp() override
-    {
-        UiContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-    }
     void TearDown() override
     {
-        if (host_) DestroyWindow(host_);
-        UiContextTest::TearDown();
+        UiHostTest::TearDown();
     }
     static void Pump()
     {
         MSG m;
         for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
     }
-    HWND host_ = NULL;
 };
 
 std::vector<LPARAM> g_added;

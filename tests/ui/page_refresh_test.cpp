@@ -17,19 +17,12 @@
 
 namespace {
 
-class PageRefreshTest : public UiContextTest {
+class PageRefreshTest : public UiHostTest {
 protected:
-    void SetUp() override
-    {
-        UiContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-    }
     void TearDown() override
     {
         if (page_) DestroyWindow(page_);
-        if (host_) DestroyWindow(host_);
-        UiContextTest::TearDown();
+        UiHostTest::TearDown();
     }
     PageRow* OpenPage(UINT16 id)
     {
@@ -49,7 +42,7 @@ protected:
             if (w != c->window && (ControlRow*)GetWindowLongPtrW(w, GWLP_USERDATA) == c) out.push_back(w);
         return out;
     }
-    HWND host_ = NULL, page_ = NULL;
+    HWND page_ = NULL;
 };
 
 // A greyed control (no rule decides it, so its own grey bits stand) with a message id: its

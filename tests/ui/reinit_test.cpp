@@ -14,19 +14,12 @@
 
 namespace {
 
-class ReinitTest : public UiContextTest {
+class ReinitTest : public UiHostTest {
 protected:
-    void SetUp() override
-    {
-        UiContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-    }
     void TearDown() override
     {
         for (HWND w : pages_) DestroyWindow(w);
-        if (host_) DestroyWindow(host_);
-        UiContextTest::TearDown();
+        UiHostTest::TearDown();
     }
     void OpenPages(std::initializer_list<UINT16> ids)
     {
@@ -38,7 +31,6 @@ protected:
         MSG m;
         for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
     }
-    HWND host_ = NULL;
     std::vector<HWND> pages_;
 };
 

@@ -72,3 +72,17 @@ void UiContextTest::TearDown()
     ctx_ = nullptr;
     UiTest::TearDown();
 }
+
+void UiHostTest::SetUp()
+{
+    UiContextTest::SetUp();
+    if (HasFatalFailure()) return;
+    host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
+}
+
+void UiHostTest::TearDown()
+{
+    if (host_) DestroyWindow(host_);
+    host_ = NULL;
+    UiContextTest::TearDown();
+}

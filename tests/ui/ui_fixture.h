@@ -33,3 +33,12 @@ public:
     void TearDown() override;
     DriverContext* ctx_ = nullptr;
 };
+
+// UiContextTest with a hidden pop-up host window (host_, 1200 x 1200) for pages to be made on,
+// destroyed after the subclass's own TearDown work.
+class UiHostTest : public UiContextTest {
+public:
+    void SetUp() override;
+    void TearDown() override;
+    HWND host_ = NULL;
+};
