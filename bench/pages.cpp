@@ -1,11 +1,10 @@
 // The property pages' hot paths on the default model: a full layout pass of the largest page
 // (page 1024, 68 controls: children measured and fitted, every control row shown and greyed by
-// its rule states), a full refresh of that page (every control brought in line with the settings
-// and rules), a page picture drawn transparent, and a page made from its template.
+// its rule states), a page picture drawn transparent, and a page made from its template. The
+// refresh of that page is measured in page_refresh.cpp.
 #include <benchmark/benchmark.h>
 #include "model_printer.h"
 #include "pages/dlg_pages.h"
-#include "pages/dlg_refresh.h"
 #include "pages/res_pictures.h"
 #include "settings/context.h"
 #include "ui_entry.h"
@@ -51,25 +50,6 @@ void BM_LayoutLargestPage(benchmark::State& state)
     DestroyWindow(page);
 }
 BENCHMARK(BM_LayoutLargestPage)->Unit(benchmark::kMicrosecond);
-
-void BM_RefreshLargestPage(benchmark::State& state)
-{
-    Fixture& f = Pages();
-    HWND page = DlgCreatePageWindow(f.ctx, 1024, f.host);
-    PageRow* row = CtxFindPageById(f.ctx, 1024);
-    if (!page || !row) {
-        state.SkipWithError("page 1024 cannot be made");
-        return;
-    }
-    Pump();
-    for (auto _ : state) {
-        DlgRefreshPage(f.ctx, row, 1);
-        Pump();
-    }
-    state.counters["controls"] = row->controlCount;
-    DestroyWindow(page);
-}
-BENCHMARK(BM_RefreshLargestPage)->Unit(benchmark::kMicrosecond);
 
 void BM_TransparentPagePicture(benchmark::State& state)
 {

@@ -120,3 +120,21 @@ void ModRenumberEntries(HWND window)
     BOOL combo = window && IsCombo(window);
     for (INT32 i = 0; i < n; i++) SendMessageW(window, combo ? CB_SETITEMDATA : LB_SETITEMDATA, (WPARAM)i, (LPARAM)i);
 }
+
+int ModPaintRowBackground(HDC dc, const RECT* r, BOOL greyed, UINT itemState, COLORREF* oldText, COLORREF* oldBack)
+{
+    int background = COLOR_WINDOW, foreground = COLOR_MENUTEXT;
+    if (greyed) {
+        background = COLOR_BTNFACE;
+        foreground = COLOR_GRAYTEXT;
+    } else if (itemState & ODS_SELECTED) {
+        background = COLOR_HIGHLIGHT;
+        foreground = COLOR_HIGHLIGHTTEXT;
+    }
+    COLORREF text = SetTextColor(dc, GetSysColor(foreground));
+    COLORREF back = SetBkColor(dc, GetSysColor(background));
+    if (oldText) *oldText = text;
+    if (oldBack) *oldBack = back;
+    FillRect(dc, r, GetSysColorBrush(background));
+    return foreground;
+}

@@ -37,4 +37,9 @@ INT32 ModAddEntry(HWND window, LPCWSTR text, LONG_PTR data, INT32 insertAt);
 void ModRemoveEntry(HWND window, INT32 index);
 // Sets every entry's item data to its position.
 void ModRenumberEntries(HWND window);
+// Fills an owner-drawn list row's rectangle in the system colours of its state (greyed: the
+// button face with grey text; selected: the highlight; else the window with menu text) and makes
+// them the DC's text and background colours; the colours replaced go to *oldText and *oldBack.
+// The system-colour index of the text.
+int ModPaintRowBackground(HDC dc, const RECT* r, BOOL greyed, UINT itemState, COLORREF* oldText, COLORREF* oldBack);
 VPLX_END_DECLS

@@ -2,6 +2,7 @@
 #include "modules/mod_font_dlg.h"
 #include "pages/dlg_refresh.h"
 #include "controls/ctl_dispatch.h"
+#include "modules/mod_common.h"
 #include "modules/mod_windows.h"
 #include "settings/items.h"
 #include "settings/util.h"
@@ -123,18 +124,9 @@ static void DrawRow(ControlRow* control, const DRAWITEMSTRUCT* item, BOOL twoCol
     if (!item || !item->hDC) return;
     HDC dc = item->hDC;
     if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-        int background = COLOR_WINDOW, foreground = COLOR_MENUTEXT;
-        if (IsGreyed(control)) {
-            background = COLOR_BTNFACE;
-            foreground = COLOR_GRAYTEXT;
-        } else if (item->itemState & ODS_SELECTED) {
-            background = COLOR_HIGHLIGHT;
-            foreground = COLOR_HIGHLIGHTTEXT;
-        }
-        COLORREF oldText = SetTextColor(dc, GetSysColor(foreground));
-        COLORREF oldBack = SetBkColor(dc, GetSysColor(background));
         RECT r = item->rcItem;
-        FillRect(dc, &r, GetSysColorBrush(background));
+        COLORREF oldText = 0, oldBack = 0;
+        int foreground = ModPaintRowBackground(dc, &r, IsGreyed(control), item->itemState, &oldText, &oldBack);
         WCHAR row[PG_FONT_ROW_CHARS];
         row[0] = 0;
         if ((INT32)item->itemID >= 0) RowText(item->hwndItem, (INT32)item->itemID, row);

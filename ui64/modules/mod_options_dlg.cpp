@@ -7,6 +7,7 @@
 #include "pages/dlg_refresh.h"
 #include "pages/res_pictures.h"
 #include "controls/ctl_dispatch.h"
+#include "modules/mod_common.h"
 #include "modules/mod_windows.h"
 #include "settings/items.h"
 #include "settings/util.h"
@@ -225,18 +226,9 @@ static void DrawTrayRow(DriverContext* ctx, PageRow* page, ControlRow* list, con
 {
     if (!item || !item->hDC || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
     HDC dc = item->hDC;
-    int background = COLOR_WINDOW, foreground = COLOR_MENUTEXT;
-    if (IsGreyed(list)) {
-        background = COLOR_BTNFACE;
-        foreground = COLOR_GRAYTEXT;
-    } else if (item->itemState & ODS_SELECTED) {
-        background = COLOR_HIGHLIGHT;
-        foreground = COLOR_HIGHLIGHTTEXT;
-    }
-    COLORREF oldText = SetTextColor(dc, GetSysColor(foreground));
-    COLORREF oldBack = SetBkColor(dc, GetSysColor(background));
     RECT r = item->rcItem;
-    FillRect(dc, &r, GetSysColorBrush(background));
+    COLORREF oldText = 0, oldBack = 0;
+    ModPaintRowBackground(dc, &r, IsGreyed(list), item->itemState, &oldText, &oldBack);
     WCHAR label[TEXT_CHARS], text[TEXT_CHARS];
     LVITEMW lv = {};
     lv.mask = LVIF_TEXT | LVIF_PARAM;
