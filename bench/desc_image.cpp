@@ -148,7 +148,7 @@ BYTE* ReadCacheFile(LPCWSTR cachePath)
     if (h == INVALID_HANDLE_VALUE) return NULL;
     LARGE_INTEGER size;
     BYTE* block = NULL;
-    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocZero((SIZE_T)size.QuadPart)) != NULL) {
+    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocBlock((SIZE_T)size.QuadPart)) != NULL) {
         DWORD got = 0;
         if (!ReadFile(h, block, (DWORD)size.QuadPart, &got, NULL) || got != (DWORD)size.QuadPart) {
             DescFreeBlock(block);
