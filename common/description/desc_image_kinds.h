@@ -61,9 +61,11 @@ UINT32 DescImageSectionIndex(BYTE kind);
 // a program starts there (the last byte is where one would start after the section). FALSE
 // when the section is not such a run; starts is then of no use.
 BOOL DescScanPrograms(const BYTE* ops, UINT64 bytes, BYTE* starts);
-// The same result from the rules applied op by op (DescScanPrograms runs them on 32 ops at a
-// time where the processor allows). Tests compare the two.
+// The same result from the rules applied op by op (DescScanPrograms runs them on 64 or 32 ops
+// at a time where the processor allows), and from the 32-op form alone (op by op where the
+// processor lacks it). Tests compare the three.
 BOOL DescScanProgramsPortable(const BYTE* ops, UINT64 bytes, BYTE* starts);
+BOOL DescScanPrograms256(const BYTE* ops, UINT64 bytes, BYTE* starts);
 // Told by the check, with a growing offset upTo (at most the block's size), before it changes
 // any byte below upTo; bytes at or past the last upTo it was told are left as they were. The
 // check tells it as it goes, each part just before that part is checked, so that a checksum
