@@ -252,22 +252,24 @@ bool WiderAvailable(void)
 
 }  // namespace
 
-BOOL DescScanProgramsPortable(const BYTE* ops, UINT64 bytes, BYTE* starts)
+// A section is a whole number of units; the first program starts at its first unit.
+static BOOL BeginSection(UINT64 bytes, BYTE* starts)
 {
     if (bytes % 8) return FALSE;
     starts[0] = bytes != 0;
+    return TRUE;
+}
+
+BOOL DescScanProgramsPortable(const BYTE* ops, UINT64 bytes, BYTE* starts)
+{
     ScanState s = {0, 0, FALSE};
-    return ScanOps(ops, 0, bytes / 4, &s, starts) && Finish(&s);
+    return BeginSection(bytes, starts) && ScanOps(ops, 0, bytes / 4, &s, starts) && Finish(&s);
 }
 
 BOOL DescScanPrograms256(const BYTE* ops, UINT64 bytes, BYTE* starts)
 {
 #if PROGRAMS_WIDE
-    if (WideAvailable()) {
-        if (bytes % 8) return FALSE;
-        starts[0] = bytes != 0;
-        return ScanWide(ops, bytes / 4, starts);
-    }
+    if (WideAvailable()) return BeginSection(bytes, starts) && ScanWide(ops, bytes / 4, starts);
 #endif
     return DescScanProgramsPortable(ops, bytes, starts);
 }
@@ -275,11 +277,7 @@ BOOL DescScanPrograms256(const BYTE* ops, UINT64 bytes, BYTE* starts)
 BOOL DescScanPrograms(const BYTE* ops, UINT64 bytes, BYTE* starts)
 {
 #if PROGRAMS_WIDE
-    if (WiderAvailable()) {
-        if (bytes % 8) return FALSE;
-        starts[0] = bytes != 0;
-        return ScanWider(ops, bytes / 4, starts);
-    }
+    if (WiderAvailable()) return BeginSection(bytes, starts) && ScanWider(ops, bytes / 4, starts);
 #endif
     return DescScanPrograms256(ops, bytes, starts);
 }
