@@ -14,9 +14,12 @@
 #define DESC_XXH3_UPDATE XXH3_64bits_update
 #endif
 
+// Where the checksum of a block of `size` bytes lies: it covers every byte before it.
+#define CHECKSUM_AT(size) ((size) - DESC_SEAL_SIZE + offsetof(DescImageSeal, checksum))
+
 UINT64 DescImageChecksum(const BYTE* block, SIZE_T size)
 {
-    return size >= DESC_SEAL_SIZE ? (UINT64)DESC_XXH3(block, size - 8) : 0;
+    return size >= DESC_SEAL_SIZE ? (UINT64)DESC_XXH3(block, CHECKSUM_AT(size)) : 0;
 }
 
 BOOL DescStampImageBlock(BYTE* block, const DescImageStamp* stamp)
@@ -33,7 +36,7 @@ BOOL DescStampImageBlock(BYTE* block, const DescImageStamp* stamp)
     if (stamp && stamp->driverVersion)
         for (int i = 0; i < 15 && stamp->driverVersion[i]; i++) version[i] = stamp->driverVersion[i];
     memcpy(seal + offsetof(DescImageSeal, driverVersion), version, sizeof version);
-    DescWriteU64(seal + offsetof(DescImageSeal, checksum), DescImageChecksum(block, size));
+    DescWriteU64(block + CHECKSUM_AT(size), DescImageChecksum(block, size));
     return TRUE;
 }
 
@@ -50,7 +53,7 @@ DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size)
 {
     DescCacheResult r = DescCheckImageShape(bytes, size);
     if (r != DESC_CACHE_USED) return r;
-    if (DescReadU64(bytes + size - 8) != DescImageChecksum(bytes, size)) return DESC_CACHE_CHECKSUM;
+    if (DescReadU64(bytes + CHECKSUM_AT(size)) != DescImageChecksum(bytes, size)) return DESC_CACHE_CHECKSUM;
     return DESC_CACHE_USED;
 }
 
@@ -79,7 +82,7 @@ DescCacheResult DescRelocateSealedImage(BYTE* block, SIZE_T size)
 {
     DescCacheResult r = DescCheckImageShape(block, size);
     if (r != DESC_CACHE_USED) return r;
-    SealRun run = {XXH3_createState(), block, 0, size - 8};
+    SealRun run = {XXH3_createState(), block, 0, CHECKSUM_AT(size)};
     if (!run.state || XXH3_64bits_reset(run.state) != XXH_OK) {
         XXH3_freeState(run.state);
         return DESC_CACHE_UNREADABLE;
@@ -90,6 +93,6 @@ DescCacheResult DescRelocateSealedImage(BYTE* block, SIZE_T size)
     HashTo(&run, run.limit);
     UINT64 sum = (UINT64)XXH3_64bits_digest(run.state);
     XXH3_freeState(run.state);
-    if (sum != DescReadU64(block + size - 8)) return DESC_CACHE_CHECKSUM;
+    if (sum != DescReadU64(block + CHECKSUM_AT(size))) return DESC_CACHE_CHECKSUM;
     return checked ? DESC_CACHE_USED : DESC_CACHE_MALFORMED;
 }
