@@ -7,9 +7,8 @@
 ROWS is ui64/pages/page_rows.txt (its format is told at its top); SYMBOLS is the symbol table
 source (common/settings/tables/symbols.cpp), read for the symbol id of every name. Any line
 that does not parse, a symbol the table lacks, a repeated page id, a repeated control id on one
-page, a control type outside the table of types, a rectangle outside its page or an extra
-line that does not fit its control stops the build with a one-line message; nothing is
-written then.
+page, a control type outside the table of types or a rectangle outside its page stops the
+build with a one-line message; nothing is written then.
 """
 import re
 import sys
@@ -116,7 +115,9 @@ def control_id_on(page, ref, where):
 
 
 def read_extra(words, where, pages, symbols):
-    """extra PAGE CONTROL KIND FIELD...: attaches one block to a control row."""
+    """extra PAGE CONTROL KIND FIELD...: attaches one block to a control row. A line that does
+    not fit its control (no such page or control, a kind its type does not read, a second
+    block, a field count or a value out of place) stops the build like a broken row."""
     if len(words) < 4:
         raise Fault("%s: extra needs PAGE CONTROL KIND [FIELD ...]" % where)
     pid = number(words[1], where, 0xFFFF)
