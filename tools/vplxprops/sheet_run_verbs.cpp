@@ -32,6 +32,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "item_text.h"
 #include "settings/context.h"
 #include "settings/devmode_decode.h"
 #include "settings/items.h"
@@ -173,18 +174,6 @@ int PrintChanges(const char* what, const StateMap& before, const StateMap& after
 
 // ---- the devmode, item by item ----------------------------------------------------------------------
 
-std::string ValueText(DriverContext* ctx, ItemDescriptor* row)
-{
-    UINT type = ITEM_TYPE(row->sizeType);
-    if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8) {
-        std::vector<WCHAR> text(ItemStringCapacity(row) + 1, 0);
-        ItemGetString(ctx, row, text.data());
-        if (DmIsSecretItem((UINT16)row->id)) return ToolSecretText(std::char_traits<char16_t>::length(text.data()));
-        return "\"" + ToolUtf8(text.data()) + "\"";
-    }
-    return std::to_string((long long)ItemReadStoredValue(ctx, row));
-}
-
 // The items whose bytes lie in the devmode and differ between the two devmodes.
 void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, const std::vector<BYTE>& after)
 {
@@ -200,9 +189,9 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
         size_t at = (size_t)(p - values);
         if (!memcmp(before.data() + at, after.data() + at, size)) continue;
         memcpy(values, before.data(), UI_EXCHANGE_SIZE);
-        std::string was = ValueText(ctx, row);
+        std::string was = PropsItemValueText(ctx, row);
         memcpy(values, after.data(), UI_EXCHANGE_SIZE);
-        std::string now = ValueText(ctx, row);
+        std::string now = PropsItemValueText(ctx, row);
         if (was == now) continue;
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
         lines.push_back("  " + (key ? ToolUtf8(key) : "item " + std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
