@@ -63,7 +63,7 @@ TEST_F(PageScriptToolTest, BadScriptsAreRefusedWithTheirReason)
         {"answer maybe", 1, "answer needs"},
         {"wait soon", 1, "wait needs milliseconds"},
         {"key sideways", 1, "key needs"},
-        {"ok now", 1, "takes no words"},
+        {"ok now", 1, "ok takes nothing after it"},
     };
     for (const Case& c : cases) {
         ToolRun r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page 1001 --script '") + c.script + "'");

@@ -31,7 +31,8 @@
 #include <string>
 #include <vector>
 #include "item_text.h"
-#include "page_script.h"
+#include "play_input.h"
+#include "props_script.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -161,21 +162,6 @@ void PrintOverlays(const PageRow* row, HWND page)
     }
 }
 
-// The entry of a list or combo box whose text is text, or -1.
-int EntryByText(HWND control, bool combo, const std::u16string& text)
-{
-    int count = (int)SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; i++) {
-        LRESULT len = SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0);
-        if (len < 0 || len > 1024) continue;
-        std::u16string entry((size_t)len + 1, u'\0');
-        SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)&entry[0]);
-        entry.resize((size_t)len);
-        if (lstrcmpiW((LPCWSTR)entry.c_str(), (LPCWSTR)text.c_str()) == 0) return i;
-    }
-    return -1;
-}
-
 // A sheet's notification to a page; the page's answer (DWLP_MSGRESULT).
 LONG_PTR Notify(HWND page, UINT code)
 {
@@ -268,40 +254,16 @@ HWND ControlFor(Run& run, int id, std::string& why)
     return NULL;
 }
 
-// A drop-down list's answer to typed keys: the first entry whose text begins with the text.
-int EntryByPrefix(HWND combo, const std::u16string& text)
-{
-    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count && !text.empty(); i++) {
-        LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0);
-        if (len < (LRESULT)text.size() || len > 1024) continue;
-        std::u16string entry((size_t)len + 1, u'\0');
-        SendMessageW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)&entry[0]);
-        entry.resize(text.size());
-        if (lstrcmpiW((LPCWSTR)entry.c_str(), (LPCWSTR)text.c_str()) == 0) return i;
-    }
-    return -1;
-}
-
-// The text of the entry a combo box shows.
-std::string ComboChoice(HWND combo)
-{
-    LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0), len = sel >= 0 ? SendMessageW(combo, CB_GETLBTEXTLEN, (WPARAM)sel, 0) : -1;
-    if (len < 0 || len > 1024) return "";
-    std::u16string entry((size_t)len + 1, u'\0');
-    SendMessageW(combo, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)&entry[0]);
-    entry.resize((size_t)len);
-    return ToolUtf8((LPCWSTR)entry.c_str());
-}
-
 // Plays one step; false with the reason. *closing is set by ok and cancel; the picture is
 // taken before the page closes.
-bool Play(Run& run, const PageStep& step, std::string& why, bool* closing, const std::string& png, bool* pictured)
+bool Play(Run& run, const PropsStep& step, std::string& why, bool* closing, const std::string& png, bool* pictured)
 {
     HWND page = run.page;
     std::string where = "\"" + ToolVisible(step.source) + "\": ";
     switch (step.kind) {
-    case PAGE_STEP_CLOSE:
+    case PROPS_STEP_OK:
+    case PROPS_STEP_CANCEL:
+    case PROPS_STEP_APPLY:
         if (!png.empty() && !*pictured) {
             HWND shot = GetWindowLongW(page, GWL_STYLE) & WS_CHILD ? GetParent(page) : page;
             if (!PlatUiWriteWindowPng(shot, png.c_str())) {
@@ -310,11 +272,11 @@ bool Play(Run& run, const PageStep& step, std::string& why, bool* closing, const
             }
             *pictured = true;
         }
-        *closing = step.number != 0;
-        return Close(run, step.number == IDCANCEL ? IDCANCEL : IDOK);
-    case PAGE_STEP_ANSWER: g_answers.push_back((int)step.number); return true;
-    case PAGE_STEP_WAIT: PlatUiAdvanceClock((DWORD)step.number); return true;
-    case PAGE_STEP_KEY:
+        *closing = step.kind != PROPS_STEP_APPLY;
+        return Close(run, step.kind == PROPS_STEP_CANCEL ? IDCANCEL : IDOK);
+    case PROPS_STEP_ANSWER: g_answers.push_back((int)step.number); return true;
+    case PROPS_STEP_WAIT: PlatUiAdvanceClock((DWORD)step.number); return true;
+    case PROPS_STEP_KEY:
         if (PlatUiPressKey(NULL, (UINT)step.number)) return true;
         why = where + "the key was refused";
         return false;
@@ -326,40 +288,13 @@ bool Play(Run& run, const PageStep& step, std::string& why, bool* closing, const
         why = where + lost;
         return false;
     }
-    bool ok = false;
-    std::u16string text = ToolWide(step.text.c_str());
-    WCHAR cls[32] = {0};
-    GetClassNameW(control, cls, 32);
-    bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0;
-    bool dropList = combo && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST;
-    if (step.kind == PAGE_STEP_CLICK) {
-        ok = PlatUiClick(control, NULL);
-    } else if (step.kind == PAGE_STEP_TYPE && dropList) {
-        SetFocus(control);
-        int index = EntryByPrefix(control, text);
-        if (index < 0) {
-            g_notes.push_back("control " + std::to_string(step.id) + ": no entry begins with \"" + ToolVisible(step.text) +
-                              "\", the choice stays \"" + ToolVisible(ComboChoice(control)) + "\"");
-            return true;
-        }
-        ok = PlatUiSelect(control, index);
-    } else if (step.kind == PAGE_STEP_TYPE) {
-        SetFocus(control);
-        SendMessageW(control, EM_SETSEL, 0, (LPARAM)-1);
-        SendMessageW(control, WM_CHAR, VK_BACK, 0);
-        ok = PlatUiType(control, (LPCWSTR)text.c_str());
-    } else {
-        int index = EntryByText(control, combo, text);
-        uint64_t n = 0;
-        if (index < 0 && ToolParseNumber(step.text.c_str(), 0, 65535, &n)) index = (int)n;
-        if (index < 0) {
-            why = where + "control " + std::to_string(step.id) + " has no entry \"" + ToolVisible(step.text) + "\"";
-            return false;
-        }
-        ok = PlatUiSelect(control, index);
+    std::string note;
+    if (!PropsPlayControlStep(control, step, &note, &why)) {
+        why = where + why;
+        return false;
     }
-    if (!ok) why = where + "the control refused the action: " + ToolErrorText(GetLastError());
-    return ok;
+    if (!note.empty()) g_notes.push_back(note);
+    return true;
 }
 }  // namespace
 
@@ -385,9 +320,9 @@ int PageScriptVerb(int argc, char** argv)
     }
     uint64_t pageId = 0;
     if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
-    std::vector<PageStep> steps;
+    std::vector<PropsStep> steps;
     std::string why;
-    if (!PageScriptParse(script, &steps, &why)) return Fail(why);
+    if (!PropsScriptParse(script, PROPS_STEPS_PAGE, &steps, &why)) return Fail(why);
     Run run;
     int rc = run.Open(printer);
     if (rc != TOOL_EXIT_OK) return rc;
@@ -403,7 +338,7 @@ int PageScriptVerb(int argc, char** argv)
     std::vector<std::string> before = Snapshot(run.ctx);
     std::string pngPath = png ? png : "";
     bool closing = false, pictured = false;
-    for (const PageStep& step : steps) {
+    for (const PropsStep& step : steps) {
         std::string why;
         if (!Play(run, step, why, &closing, pngPath, &pictured)) {
             rc = Fail(why);
