@@ -446,6 +446,16 @@ LONG CALLBACK DocumentSheetFn(PPROPSHEETUI_INFO info, LPARAM lParam) { return (L
 LONG CALLBACK DeviceSheetFn(PPROPSHEETUI_INFO info, LPARAM lParam) { return (LONG)UiDevicePropertySheets(info, lParam); }
 } // namespace
 
+// The reasons both sheets answer alike (the sheet's result kept, no icon of their own), then
+// the end of the call's queue work; the call's result.
+static LONG_PTR FinishReason(PPROPSHEETUI_INFO info, LPARAM lParam, UiQueue* q, LONG_PTR result)
+{
+    if (info->Reason == PROPSHEETUI_REASON_SET_RESULT && lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
+    if (info->Reason == PROPSHEETUI_REASON_GET_ICON) result = -1;
+    UiQueueEnd(q);
+    return result;
+}
+
 LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
 {
     DEVICEPROPERTYHEADER* h = info ? (DEVICEPROPERTYHEADER*)info->lParamInit : NULL;
@@ -469,14 +479,9 @@ LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
         FillHeader(lParam, h->pszPrinterName ? h->pszPrinterName : LocGetPrinterName(ctx));
         break;
     case PROPSHEETUI_REASON_DESTROY: DeviceDestroyReason(info, ctx); break;
-    case PROPSHEETUI_REASON_SET_RESULT:
-        if (lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
-        break;
-    case PROPSHEETUI_REASON_GET_ICON: result = -1; break;
     default: break;
     }
-    UiQueueEnd(&q);
-    return result;
+    return FinishReason(info, lParam, &q, result);
 }
 
 LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
@@ -510,14 +515,9 @@ LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     case PROPSHEETUI_REASON_INIT: result = DocumentInitReason(info, ctx, h, f); break;
     case PROPSHEETUI_REASON_GET_INFO_HEADER: FillHeader(lParam, h->pszPrinterName); break;
     case PROPSHEETUI_REASON_DESTROY: DocumentDestroyReason(info, ctx, f); break;
-    case PROPSHEETUI_REASON_SET_RESULT:
-        if (lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
-        break;
-    case PROPSHEETUI_REASON_GET_ICON: result = -1; break;
     default: break;
     }
-    UiQueueEnd(&q);
-    return result;
+    return FinishReason(info, lParam, &q, result);
 }
 
 BOOL UiPrinterProperties(HWND owner, HANDLE printer)
