@@ -318,11 +318,7 @@ LRESULT CALLBACK FieldParent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 // selected) only while the combo box has the focus.
 TEST_F(ControlTest, OwnerDrawnComboFieldIsSelectedOnlyWithTheFocus)
 {
-    WNDCLASSEXW wc = {sizeof wc};
-    wc.lpfnWndProc = FieldParent;
-    wc.lpszClassName = u"FieldParent";
-    RegisterClassExW(&wc);
-    HWND parent = CreateWindowExW(0, u"FieldParent", u"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL, NULL, NULL);
+    HWND parent = MakeTopWindow(u"FieldParent", FieldParent, WS_OVERLAPPED | WS_VISIBLE, 300, 200);
     HWND c = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
                              0, 0, 100, 100, parent, (HMENU)53, NULL, NULL);
     SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)u"a");
