@@ -186,7 +186,7 @@ void PdevProcessAttach(HMODULE module);
 void PdevProcessDetach(void);
 // The module handle kept at process attach (NULL before).
 HMODULE PdevGetDriverModule(void);
-void PdevSetDriverModule(HMODULE module);  // Used by vplxgr's document events, issue 22 (to come).
+void PdevSetDriverModule(HMODULE module);  // Tests set it; process attach keeps the module itself.
 // The body of DrvEnableDriver: the driver version and the hook table.
 BOOL PdevEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA* data);
 // The body of DrvQueryDriverInfo.
