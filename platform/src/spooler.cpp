@@ -790,51 +790,37 @@ PLAT_EXPORT BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
     bool canReadSecurity = (hs.granted & READ_CONTROL) != 0;
     switch (Level) {
     case 1:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_1W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_1W r;
+        return SplPackRecord<PRINTER_INFO_1W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_1W& r) {
             FillInfo1(pk, &r, p);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 2:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_2W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_2W r;
+        return SplPackRecord<PRINTER_INFO_2W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_2W& r) {
             FillInfo2(pk, &r, p, canReadSecurity);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 3:
         if (!canReadSecurity) return Fail(ERROR_ACCESS_DENIED);
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_3), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_3 r;
+        return SplPackRecord<PRINTER_INFO_3>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_3& r) {
             r.pSecurityDescriptor = pk.Blob(SplPrinterSecurity(p));
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 4:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_4W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_4W r;
+        return SplPackRecord<PRINTER_INFO_4W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_4W& r) {
             FillInfo4(pk, &r, p);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 5:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_5W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_5W r;
+        return SplPackRecord<PRINTER_INFO_5W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_5W& r) {
             FillInfo5(pk, &r, p);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 7:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_7W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_7W r;
+        return SplPackRecord<PRINTER_INFO_7W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_7W& r) {
             memset(&r, 0, sizeof r);
             bool published = (p.attributes & PRINTER_ATTRIBUTE_PUBLISHED) != 0;
             r.pszObjectGUID = published ? pk.Str(p.objectGuid) : nullptr;
             r.dwAction = published ? DSPRINT_PUBLISH : DSPRINT_UNPUBLISH;
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 8:
     case 9:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_8W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_8W r;
+        return SplPackRecord<PRINTER_INFO_8W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_8W& r) {
             r.pDevMode = reinterpret_cast<LPDEVMODEW>(pk.Blob(Level == 8 ? p.devmode : userDm));
-            if (out) memcpy(out, &r, sizeof r);
         });
     default:
         return Fail(ERROR_INVALID_LEVEL);
