@@ -190,6 +190,18 @@ DWORD DataRoot(PlatTxn& t, HANDLE h, bool write, int64_t* root, SplHandle* hs)
     return ERROR_SUCCESS;
 }
 
+// The key that path names below the handle's printer-data root (DataRoot) into *key: 0 when it
+// or the root is not there. The error of DataRoot, else ERROR_SUCCESS.
+DWORD DataKey(PlatTxn& t, HANDLE h, bool write, const std::vector<std::u16string>& path, int64_t* key)
+{
+    SplHandle hs;
+    int64_t root = 0;
+    DWORD err = DataRoot(t, h, write, &root, &hs);
+    if (err) return err;
+    *key = root ? PlatKeyWalk(t, root, path) : 0;
+    return ERROR_SUCCESS;
+}
+
 DWORD KeyPath(LPCWSTR key, std::vector<std::u16string>* path, bool allowEmpty)
 {
     if (!key || (!*key && !allowEmpty)) return ERROR_INVALID_PARAMETER;
@@ -289,11 +301,9 @@ DWORD DeleteData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName)
     if (!pValueName) return ERROR_INVALID_PARAMETER;
     PlatTxn t(true);
     if (!t.Ok()) return TxnErr(t);
-    SplHandle hs;
-    int64_t root = 0;
-    err = DataRoot(t, h, true, &root, &hs);
+    int64_t key = 0;
+    err = DataKey(t, h, true, path, &key);
     if (err) return err;
-    int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
     if (!key || !PlatValueDelete(t, key, pValueName)) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
     return t.Commit() ? ERROR_SUCCESS : TxnErr(t);
 }
@@ -1237,11 +1247,9 @@ PLAT_EXPORT DWORD WINAPI DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName)
     if (err) return err;
     PlatTxn t(true);
     if (!t.Ok()) return TxnErr(t);
-    SplHandle hs;
-    int64_t root = 0;
-    err = DataRoot(t, hPrinter, true, &root, &hs);
+    int64_t key = 0;
+    err = DataKey(t, hPrinter, true, path, &key);
     if (err) return err;
-    int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
     if (!key) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
     if (!PlatKeyDeleteTree(t, key) || !t.Commit()) return TxnErr(t);
     return ERROR_SUCCESS;
@@ -1303,11 +1311,9 @@ PLAT_EXPORT DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, L
     {
         PlatTxn t(false);
         if (!t.Ok()) return TxnErr(t);
-        SplHandle hs;
-        int64_t root = 0;
-        err = DataRoot(t, hPrinter, false, &root, &hs);
+        int64_t key = 0;
+        err = DataKey(t, hPrinter, false, path, &key);
         if (err) return err;
-        int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
         if (!key) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
         values = PlatKeyValues(t, key);
         if (!t.Ok()) return TxnErr(t);
@@ -1342,11 +1348,9 @@ PLAT_EXPORT DWORD WINAPI EnumPrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName, LPWS
     {
         PlatTxn t(false);
         if (!t.Ok()) return TxnErr(t);
-        SplHandle hs;
-        int64_t root = 0;
-        err = DataRoot(t, hPrinter, false, &root, &hs);
+        int64_t key = 0;
+        err = DataKey(t, hPrinter, false, path, &key);
         if (err) return err;
-        int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
         if (!key) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
         for (auto& c : PlatKeyChildren(t, key)) {
             multi += c.name;
