@@ -20,18 +20,6 @@ namespace {
 
 class PageRefreshTest : public UiHostTest {
 protected:
-    void TearDown() override
-    {
-        if (page_) DestroyWindow(page_);
-        UiHostTest::TearDown();
-    }
-    PageRow* OpenPage(UINT16 id)
-    {
-        page_ = DlgCreatePageWindow(ctx_, id, host_);
-        if (!page_) return NULL;
-        PlatUiPump();
-        return CtxFindPageById(ctx_, id);
-    }
     static void Grey(ControlRow* c, UINT32 grey) { c->state = (c->state & ~CONTROL_STATE_GREY_MASK) | grey << CONTROL_STATE_GREY_SHIFT; }
     static bool Visible(HWND w) { return (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0; }
     // The page's lock overlays of a control: children whose user data is the row, other than
@@ -43,7 +31,6 @@ protected:
             if (w != c->window && (ControlRow*)GetWindowLongPtrW(w, GWLP_USERDATA) == c) out.push_back(w);
         return out;
     }
-    HWND page_ = NULL;
 };
 
 // A greyed control (no rule decides it, so its own grey bits stand) with a message id: its
