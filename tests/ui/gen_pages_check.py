@@ -78,11 +78,28 @@ CASES = [
     ("missing text", GOOD.replace(' "Mm"', ""), "needs SYMBOL"),
 ]
 
-def run(text, kind):
+# The named-control list against GOOD: each broken list stops the build with its reason.
+NAMED_OK = "# a comment\n1013 2182 radio   millimetres\n1013 1 21|24 OK\n1013 2346 any the group\n"
+NAMED_CASES = [
+    ("named control missing", NAMED_OK + "1013 2183 radio inches\n", "page 1013 lacks control 2183 (inches)"),
+    ("named control of another type", NAMED_OK + "1013 2346 check the group\n", "has type 4, not 22"),
+    ("named type number", "1013 2182 22 millimetres\n", "has type 41, not 22"),
+    ("named page missing", "1014 2182 radio millimetres\n", "page 1014 of control 2182"),
+    ("named type unknown", "1013 2182 7 millimetres\n", "not a type of the table"),
+    ("named line short", "1013 2182 radio\n", "needs PAGE CONTROL TYPE"),
+    ("named bad number", "1013 21x2 radio millimetres\n", "is not a number"),
+]
+
+
+def run(text, kind, named=None):
     with tempfile.TemporaryDirectory() as d:
         rows, out = os.path.join(d, "rows.txt"), os.path.join(d, "out")
         open(rows, "w").write(text)
-        p = subprocess.run([sys.executable, GEN, kind, out, rows, SYMBOLS], capture_output=True, text=True)
+        args = [sys.executable, GEN, kind, out, rows, SYMBOLS]
+        if named is not None:
+            open(os.path.join(d, "named.txt"), "w").write(named)
+            args += ["--named", os.path.join(d, "named.txt")]
+        p = subprocess.run(args, capture_output=True, text=True)
         return p.returncode, p.stderr, os.path.exists(out) and open(out).read()
 
 for what, line, reason in EXTRA_CASES:
@@ -100,6 +117,15 @@ for what, text, reason in CASES:
     if code != 1 or reason not in err or err.count("\n") != 1 or written:
         print("FAIL %s: exit %d, %r, written %r" % (what, code, err, bool(written)))
         failures += 1
+for what, named, reason in NAMED_CASES:
+    code, err, written = run(GOOD, "--tables", named)
+    if code != 1 or reason not in err or err.count("\n") != 1 or written:
+        print("FAIL %s: exit %d, %r, written %r" % (what, code, err, bool(written)))
+        failures += 1
+code, err, written = run(GOOD, "--tables", NAMED_OK)
+if code != 0 or not written:
+    print("FAIL good named list: exit %d %r" % (code, err))
+    failures += 1
 for kind, want in (("--tables", "{492"), ("--dialogs", "control Button 2182")):
     code, err, written = run(GOOD, kind)
     text = written or ""

@@ -3,12 +3,16 @@
 
     gen_pages.py --tables OUT.cpp ROWS SYMBOLS     the static PageRow and ControlRow arrays
     gen_pages.py --dialogs OUT.txt ROWS SYMBOLS    the dialog templates, as resource-bundle source
+    ... [--named NAMED]                            and check the rows against the named controls
+
 
 ROWS is ui64/pages/page_rows.txt (its format is told at its top); SYMBOLS is the symbol table
 source (common/settings/tables/symbols.cpp), read for the symbol id of every name. Any line
 that does not parse, a symbol the table lacks, a repeated page id, a repeated control id on one
 page, a control type outside the table of types or a rectangle outside its page stops the
-build with a one-line message; nothing is written then.
+build with a one-line message; nothing is written then. NAMED (ui64/pages/named_controls.txt)
+lists the controls that the driver's code drives by id, each with its page and type: the first
+one that is missing from its page or of another type stops the build the same way.
 """
 import re
 import sys
@@ -279,6 +283,52 @@ def read_rows(path, symbols):
     return pages
 
 
+# Type families of the named-control list.
+FAMILIES = {
+    "label": {1}, "picture": {2, 3}, "group": {4}, "button": {21, 24}, "check": {22}, "radio": {41},
+    "choice": {43, 48}, "list": {42, 47, 49, 50}, "owner": {47, 48, 49, 50}, "edit": {61, 62, 63},
+    "number": {63}, "spin": {23, 81}, "slider": {82, 84, 85}, "tree": {105}, "any": None,
+}
+
+
+def read_named(path):
+    """The named controls: (where, page, control, types or None, what) in file order."""
+    named = []
+    for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.strip()
+        where = "%s:%d" % (path, lineno)
+        if not line or line.startswith("#"):
+            continue
+        words = line.split(None, 3)
+        if len(words) < 4:
+            raise Fault("%s: a named control needs PAGE CONTROL TYPE and what it is" % where)
+        page, control = number(words[0], where, 0xFFFF), number(words[1], where, 0xFFFF)
+        if words[2] in FAMILIES:
+            types = FAMILIES[words[2]]
+        else:
+            types = {number(t, where, 0xFFFF) for t in words[2].split("|")}
+            unknown = sorted(t for t in types if t not in CLASSES)
+            if unknown:
+                raise Fault("%s: control type %d is not a type of the table" % (where, unknown[0]))
+        named.append((where, page, control, types, words[3]))
+    return named
+
+
+def check_named(pages, named):
+    """Raises a Fault for the first named control that its page lacks or has with another type."""
+    by_id = {p["id"]: p for p in pages}
+    for where, page, control, types, what in named:
+        p = by_id.get(page)
+        if p is None:
+            raise Fault("%s: page %d of control %d (%s) is not in the rows" % (where, page, control, what))
+        row = next((c for c in p["controls"] if c["id"] == control), None)
+        if row is None:
+            raise Fault("%s: page %d lacks control %d (%s)" % (where, page, control, what))
+        if types is not None and row["type"] not in types:
+            raise Fault("%s: control %d (%s) on page %d has type %d, not %s"
+                        % (where, control, what, page, row["type"], "|".join(str(t) for t in sorted(types))))
+
+
 def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -383,12 +433,18 @@ def main(argv):
     if len(argv) == 2 and argv[1] in ("-h", "--help"):
         print(__doc__.strip())
         return 0
+    named_path = None
+    if len(argv) == 7 and argv[5] == "--named":
+        named_path = argv[6]
+        argv = argv[:5]
     if len(argv) != 5 or argv[1] not in ("--tables", "--dialogs"):
-        sys.stderr.write("gen_pages: usage: gen_pages.py --tables|--dialogs OUT ROWS SYMBOLS\n")
+        sys.stderr.write("gen_pages: usage: gen_pages.py --tables|--dialogs OUT ROWS SYMBOLS [--named NAMED]\n")
         return 2
     try:
         symbols = read_symbols(argv[4])
         pages = read_rows(argv[3], symbols)
+        if named_path:
+            check_named(pages, read_named(named_path))
         for p in pages:
             p["symbolId"] = symbols[p["name"]]
         (write_tables if argv[1] == "--tables" else write_dialogs)(pages, argv[2])
