@@ -76,10 +76,10 @@ const char* const kTestFeatures = R"(
 *OptionCommand: {"@PJL SET CMMFILE3 = %"" "%" <0D0A>"}
 *CloseUI: *VPD_ProfilePath
 
-*OpenUI *VPD_IDC_BASIC_EDIT_COPIES: Numeric
+*OpenUI *VPD_IDC_BASIC_SPIN_COPIES: Numeric
 *OptionCommand: {"@PJL SET SCALEDCOPIES = " " <0D0A>"}
 *NumericValue: 0 "3 1 1 999 1 1 254 10"
-*CloseUI: *VPD_IDC_BASIC_EDIT_COPIES
+*CloseUI: *VPD_IDC_BASIC_SPIN_COPIES
 
 *OpenUI *VPD_IDC_BASIC_EDIT_SCALE: Numeric
 *OptionCommand: {"@PJL SET SCALE = " " <0D0A>"}
