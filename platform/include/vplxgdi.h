@@ -33,14 +33,12 @@ BOOL PlatUiWriteWindowPng(HWND window, LPCSTR path);
 HBITMAP PlatUiRenderWindow(HWND window);
 
 // --- the operation log ------------------------------------------------------------------------
-// Lines are numbered from the last clear on, dropped ones included, so that a count taken before
-// some drawing still marks where that drawing starts once the log is at its cap.
-// The number of lines logged since the last clear (dropped and kept).
+// The number of lines logged since the last clear (dropped ones included).
 UINT PlatGdiGetOpCount(void);
-// Line `index` copied as UTF-8 into out (at most size - 1 bytes and a terminator); the length of
-// the line, or 0 for no such line (or one dropped at the cap).
+// Line `index` (counted from the last clear, dropped lines included) copied as UTF-8 into out (at most size - 1 bytes and a
+// terminator); the length of the line, or 0 for no such line (or one already dropped).
 DWORD PlatGdiGetOp(UINT index, char* out, DWORD size);
-// The index of the first kept line at or after `from` that contains `text`, or -1.
+// The index of the first line at or after `from` that contains `text`, or -1.
 int PlatGdiFindOp(LPCSTR text, UINT from);
 // How many lines contain `text`.
 UINT PlatGdiCountOps(LPCSTR text);

@@ -1,12 +1,14 @@
 // The operation log of the drawing layer: one line of text per drawing call, kept in order up
 // to a cap, for tests that ask what was drawn ("text 'A4' at 12,30", "blt rop 0xA000C9 ...").
+// Line numbers count every line since the last clear, dropped ones included, so that a test that
+// remembers the count before it draws reads its own lines even once the cap is reached.
 #include "gdi_internal.h"
 #include <deque>
 #include <stdarg.h>
 
 namespace {
 std::mutex g_logLock;
-UINT g_dropped;  // lines dropped at the cap since the last reset: the index of the oldest kept
+UINT g_dropped;  // lines dropped from the front since the last clear
 std::deque<std::string>& Lines()
 {
     static std::deque<std::string>* d = new std::deque<std::string>;
