@@ -139,7 +139,7 @@ TEST_F(CommonProcTest, TextEditsKeepTheItemsByteLimit)
 {
     PageRow* page = OpenPage(1010);
     ASSERT_TRUE(page);
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2268);
+    ControlRow* c = CtxFindControlByItem(ctx_, page, 2241);  // the user id
     ASSERT_TRUE(c && c->window && c->item && c->node);
     INT32 bytes = (INT32)(c->item->sizeType & 0xFFFF) - 1;
     ASSERT_GT(bytes, 2);

@@ -356,7 +356,7 @@ TEST_F(SubDialogTest, ContextHelpOfOneControl)
     ASSERT_TRUE(favourites);
     PageRow* row = CtxFindPageById(ctx_, 1001);
     ControlRow* list = CtxFindControlByItem(ctx_, row, 2001);
-    ControlRow* group = CtxFindControlByItem(ctx_, row, 2004);
+    ControlRow* group = CtxFindControlByItem(ctx_, row, 2019);  // the orientation group
     ASSERT_TRUE(list && group && list->window && group->window);
     PlatUiClearRecords();
     DlgShowContextHelp(favourites, list->window, WM_HELP);

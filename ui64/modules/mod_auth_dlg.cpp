@@ -465,3 +465,21 @@ INT32 PtAdvancedPage(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         return SwitchCommand(ctx, page, control, wParam, lParam);
     return 0;
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_PRINT_TYPE, CTL_USER_ID}, {PAGE_PRINT_TYPE, CTL_FILE_NAME}, {PAGE_PRINT_TYPE, CTL_JOB_PASSWORD},
+    {PAGE_PRINT_TYPE, CTL_OWNER}, {PAGE_PRINT_TYPE, CTL_DOCUMENT}, {PAGE_PRINT_TYPE, CTL_STORED_PASSWORD},
+    {PAGE_PRINT_TYPE, CTL_DOCUMENT_SAVE}, {PAGE_PRINT_TYPE, CTL_DOCUMENT_PRINT_SAVE},
+    {PAGE_PRINT_TYPE, CTL_SAVE_PASSWORD}, {PAGE_PRINT_TYPE, CTL_DOCUMENT_OTHER}, {PAGE_PRINT_TYPE, CTL_OTHER_PASSWORD},
+    {PAGE_AUTHENTICATION, CTL_AUTH_USER}, {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
+    {PAGE_AT_PASSWORD_INPUT, CTL_AT_PASSWORD_COPY}, {PAGE_NETWORK_KEY_INPUT, CTL_NETWORK_KEY_COPY},
+    {PAGE_ADVANCED, CTL_NETWORK_KEY}, {PAGE_ADVANCED, CTL_AUTH_SWITCH}, {PAGE_ADVANCED, CTL_SECURE_SWITCH}
+};
+
+const ModControlRef* PgAuthDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

@@ -1,6 +1,7 @@
 // The print-type module's pages with secrets (mod_auth_dlg.cpp): the print-type dialog, the
 // authentication dialog and its confirmation, and the advanced device page's network key.
 #pragma once
+#include "modules/mod_common.h"
 #include "settings/context.h"
 
 // Change-flag bits the module keeps while a secret waits for its confirmation.
@@ -26,4 +27,6 @@ UINT16 PtCheckMergeTarget(DriverContext* ctx, LPCWSTR fileName, LPWSTR path, INT
 BOOL PtPasteAllowed(const char* text, INT32 limit, INT32 kind);
 // The clipboard's ANSI text into buf (NUL-terminated within capacity); FALSE without one.
 BOOL PtReadClipboardText(HWND owner, char* buf, INT32 capacity);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgAuthDrivenControls(INT32* count);
 VPLX_END_DECLS

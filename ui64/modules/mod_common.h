@@ -5,6 +5,13 @@
 #include "pages/dlg_state.h"
 
 VPLX_BEGIN_DECLS
+// A control that a module's dialog half drives by id, with the page it drives it on: each
+// module lists its own (PgXxxDrivenControls) and a test looks every one up in the page tables.
+typedef struct ModControlRef {
+    UINT16 pageId;
+    UINT16 controlId;
+} ModControlRef;
+
 // The row of dialog control id on the page (NULL page: the first page that has one); NULL when
 // there is none.
 ControlRow* ModControl(DriverContext* ctx, PageRow* page, UINT16 controlId);

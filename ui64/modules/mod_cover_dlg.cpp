@@ -516,3 +516,18 @@ void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRU
     }
     if ((item->itemState & ODS_FOCUS) || (action & ODA_FOCUS)) DrawFocusRect(item->hDC, &item->rcItem);
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_COVER, CTL_COVER_TRAY}, {PAGE_MARK, CTL_MARK_TRAY}, {PAGE_BACK_COVER, CTL_BACK_COVER_TRAY},
+    {PAGE_REVERSE_COVER, CTL_REVERSE_COVER_TRAY}, {PAGE_CVRMARK, CTL_CHAPTER_SWITCH}, {PAGE_CVRMARK, CTL_CVRMARK_LIST},
+    {PAGE_CHAPTER, CTL_CHAPTER_TRAY}, {PAGE_CHAPTER, CTL_PAGE_TEXT}, {PAGE_CHAPTER, CTL_CHAPTER_LIST},
+    {PAGE_CHAPTER, CTL_DELETE}
+};
+
+const ModControlRef* PgCoverDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

@@ -8,6 +8,7 @@
 // answers the Delete button's grey state, the closing of the chapter dialog and the history
 // snapshot before the window-less events, and the dialog callback handles the pages' controls.
 #pragma once
+#include "modules/mod_common.h"
 #include "settings/context.h"
 #include <windows.h>
 
@@ -29,4 +30,6 @@ INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
 // Draws one row of a chapter list: the row number, the page or range text, the kind, and for
 // kinds 0 and 3 the tray and the print mode, in five columns with borders.
 void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgCoverDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -274,3 +274,16 @@ INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
         return 0;
     }
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_TTF, CTL_SELECTED_FACE}, {PAGE_TTF, CTL_PRINTER_FONTS}, {PAGE_TTF, CTL_TRUETYPE}, {PAGE_TTF, CTL_DEFAULT},
+    {PAGE_USER_TTF, CTL_USER_SELECTED_FACE}, {PAGE_USER_TTF, CTL_PRINTER_FONTS}, {PAGE_USER_TTF, CTL_TRUETYPE}
+};
+
+const ModControlRef* PgFontDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

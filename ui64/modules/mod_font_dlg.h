@@ -6,6 +6,7 @@
 // A row of the TrueType list is the face name padded with blanks to 31 characters, " > ", and
 // the printer font from character 34.
 #pragma once
+#include "modules/mod_common.h"
 #include "settings/context.h"
 #include <windows.h>
 
@@ -32,4 +33,6 @@ void PgFontFormatRow(LPCWSTR face, LPCWSTR printerFont, LPWSTR row);
 // Installs the table of the TrueType list's rows whose printer font is not printer font 0; a
 // failed allocation loads the queue's default table. FALSE when the list cannot be read.
 BOOL PgFontSaveTable(DriverContext* ctx, HWND list);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgFontDrivenControls(INT32* count);
 VPLX_END_DECLS

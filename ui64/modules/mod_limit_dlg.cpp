@@ -266,3 +266,16 @@ INT32 PgLimitEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
     }
     return PgLimitEvent(ctx, event, data, priv);
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_LIMITATION, CTL_TRAY_TEXT}, {PAGE_LIMITATION, CTL_PRINT_TYPE_TEXT}, {PAGE_LIMITATION, CTL_MEDIA_TEXT},
+    {PAGE_LIMITATION, CTL_NUP_TEXT}, {PAGE_LIMITATION, CTL_COLOR_TEXT}, {PAGE_LIMITATION_STATUS, CTL_STATUS_LIST}
+};
+
+const ModControlRef* PgLimitDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

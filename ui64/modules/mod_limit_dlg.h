@@ -1,6 +1,7 @@
 // The administrator limits' half with windows: the limitation dialog, where the administrator
 // sets the lock bits and confirms them, and the limitation status page's summary.
 #pragma once
+#include "modules/mod_common.h"
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
@@ -29,4 +30,6 @@ LPWSTR PgLimitStampLockSection(DriverContext* ctx, INT32 index, LPWSTR buf);
 // (the device sheet's apply reads and clears it).
 BOOL PgLimitLocksChanged(DriverContext* ctx);
 void PgLimitClearLocksChanged(DriverContext* ctx);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgLimitDrivenControls(INT32* count);
 VPLX_END_DECLS

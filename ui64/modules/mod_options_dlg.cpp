@@ -358,3 +358,17 @@ INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         return 0;
     }
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_OPTIONS, CTL_OPTION_LIST}, {PAGE_OPTIONS, CTL_TRAY_LIST}, {PAGE_OPTIONS, CTL_TRAY_PAPER},
+    {PAGE_OPTIONS, CTL_TRAY_MEDIA}, {PAGE_OPTIONS, CTL_PORTRAIT}, {PAGE_OPTIONS, CTL_LANDSCAPE},
+    {PAGE_OPTIONS, CTL_DEFAULT}, {PAGE_OPTIONS, CTL_TRAY_LOCK}
+};
+
+const ModControlRef* PgOptionDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

@@ -2,6 +2,7 @@
 // owner-drawn check list of installable options driven by the option rule table and the tray
 // list whose rows show each tray's paper, orientation and media from the per-tray settings.
 #pragma once
+#include "modules/mod_common.h"
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
@@ -17,4 +18,6 @@ void PgOptionToggleSelected(DriverContext* ctx, PageRow* page, ControlRow* list)
 // present bit of every tray's slot kept in step, the first enabled tray selected and the tray
 // controls filled from its slot. 1.
 INT32 PgOptionInitTrayList(DriverContext* ctx, PageRow* page, ControlRow* list);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgOptionDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -566,3 +566,24 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     INT32 r = PresetPages(ctx, page, control, message, wParam, lParam);
     return r < 0 ? 0 : r;
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_MAIN, CTL_ICON_LIST}, {PAGE_MAIN, CTL_CHANGE}, {PAGE_MAIN, CTL_CHANGE_FROM_DEFAULTS}, {PAGE_MAIN, CTL_DEFAULT},
+    {PAGE_MAIN, CTL_UTILITY}, {PAGE_EDIT, CTL_EDIT_DEFAULT}, {PAGE_MAINTENANCE, CTL_LIST},
+    {PAGE_MAINTENANCE, CTL_DELETE}, {PAGE_MAINTENANCE, CTL_REFRESH}, {PAGE_MAINTENANCE, CTL_LOAD},
+    {PAGE_MAINTENANCE, CTL_BACK}, {PAGE_MAINTENANCE, CTL_NEXT}, {PAGE_MAINTENANCE, CTL_NAME},
+    {PAGE_MAINTENANCE, CTL_COMMENT}, {PAGE_SAVE, CTL_SAVE_NAME},
+    // the preset choices, name edits and maintenance buttons of the sheet pages (kChoices,
+    // kNameEdits, kMaintenanceButtons, page by page)
+    {1002, 2036}, {1003, 2078}, {1004, 2095}, {1005, 2109}, {1042, 2713}, {4016, 2921}, {4030, 3112},
+    {1002, 2388}, {1003, 2389}, {1004, 2390}, {1005, 2391}, {1042, 2733}, {4016, 2924}, {4030, 3113},
+    {1001, 2002}, {1002, 2037}, {1003, 2079}, {1004, 2096}, {1005, 2114}, {1042, 2714}, {4016, 2922}, {4030, 3114}
+};
+
+const ModControlRef* PgPresetDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

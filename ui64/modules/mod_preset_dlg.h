@@ -3,6 +3,7 @@
 // the document pages, and the main page's buttons. The list edits themselves are window-less
 // (features/preset_module.h).
 #pragma once
+#include "modules/mod_common.h"
 #include "pages/dlg_state.h"
 
 // Private messages of the preset pages.
@@ -31,4 +32,6 @@ INT32 PgPresetNotifyDuplicateName(DriverContext* ctx, HWND dialog, INT32 index);
 // data (an option value 119-134). At most capacity - 1 characters (and never more than 1,025)
 // are read into out, empty when missing. The length; 0 for a bad field, position or key.
 INT32 PgPresetReadListField(DriverContext* ctx, HWND list, INT32 position, INT32 field, LPWSTR out, INT32 capacity);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgPresetDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -259,14 +259,15 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         return allowed ? 0 : 1;
     }
     if (id == CTL_OPTION_GROUP) {
-        // The option group's messages go to the tray labels of the group, in this order.
+        // The option group's messages go to the tray labels of the group, in this order. The
+        // group still handles them itself: a WM_PAINT it did not paint would stay pending and
+        // come back for ever.
         static const UINT16 kGroupLabels[] = {2410, 2411, 2412, 2413, 2538, 2566, 2770, 2539, 2540};
-        INT32 painted = 0;
         for (UINT16 label : kGroupLabels) {
             ControlRow* c = CtxFindControlByItem(ctx, page, label);
-            if (c) painted |= DlgPaintTrayLabelByTable(ctx, page, c, message);
+            if (c) DlgPaintTrayLabelByTable(ctx, page, c, message);
         }
-        return painted;
+        return 0;
     }
     static const UINT16 kNamed[] = {CTL_INIT_VERSION, CTL_INIT_OPTIONS, CTL_INIT_USER_CODE, CTL_PRINT_AREA,
                                     CTL_FEED_TEXT, CTL_USER_ID};
@@ -357,4 +358,24 @@ INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control
     case PAGE_MAIN_BASIC: return MainPage(ctx, page, control, message, wParam, lParam);
     default: return 0;
     }
+}
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_PRINT_TYPE, CTL_USER_ID}, {PAGE_INIT, CTL_USER_ID}, {PAGE_VERSION2, CTL_VERSION_STATUS},
+    {PAGE_DISK_LIMIT, CTL_DISK_LIMIT}, {PAGE_INIT, CTL_INIT_VERSION}, {PAGE_INIT, CTL_INIT_OPTIONS},
+    {PAGE_INIT, CTL_INIT_USER_CODE}, {PAGE_INIT, CTL_PRINT_AREA}, {PAGE_INIT, CTL_FEED_TEXT},
+    {PAGE_INIT, CTL_OPTION_GROUP}, {PAGE_FINISH, CTL_FINISH_DEFAULT}, {PAGE_FINISH, CTL_STAPLE_TYPE},
+    {PAGE_FINISH, CTL_PUNCH_TYPE}, {PAGE_PRINT_POST, CTL_TRAY_NAME_FIRST}, {PAGE_PRINT_POST, CTL_TRAY_NAME_LAST},
+    {PAGE_AUTHENTICATION, CTL_AUTH_USER}, {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
+    // the tray labels of the option group (kGroupLabels)
+    {PAGE_INIT, 2410}, {PAGE_INIT, 2411}, {PAGE_INIT, 2412}, {PAGE_INIT, 2413}, {PAGE_INIT, 2538},
+    {PAGE_INIT, 2566}, {PAGE_INIT, 2770}, {PAGE_INIT, 2539}, {PAGE_INIT, 2540}
+};
+
+const ModControlRef* PgPrintTypeDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
 }

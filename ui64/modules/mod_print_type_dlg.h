@@ -7,6 +7,7 @@
 // Secrets: a confirmation typed again is compared and then emptied from the settings at once,
 // whatever the outcome, and the texts read for the comparison are wiped before they are freed.
 #pragma once
+#include "modules/mod_common.h"
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
@@ -23,4 +24,6 @@ INT32 PgPrintTypeEventSheet(DriverContext* ctx, UINT event, void* data, void* pr
 // swallowed (1).
 INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                           LPARAM lParam, void* priv);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgPrintTypeDrivenControls(INT32* count);
 VPLX_END_DECLS

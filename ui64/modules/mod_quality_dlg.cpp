@@ -449,3 +449,17 @@ INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     if (!ctx || !page) return 0;
     return Pages(ctx, page, control, message, wParam, lParam);
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_QUALITY, CTL_USE_SETS}, {PAGE_QUALITY, CTL_SETS}, {PAGE_QUALITY, CTL_SAVE_SET},
+    {PAGE_QUALITY, CTL_RADIO_STANDARD}, {PAGE_USER_QUALITY, CTL_SET_NAME}, {PAGE_SAVE_USER, CTL_SAVE_NAME},
+    {PAGE_MATCHING, CTL_PROFILES}, {PAGE_ADD_PROFILE, CTL_BROWSE}, {PAGE_MOD_PROFILE, CTL_BROWSE}
+};
+
+const ModControlRef* PgQualityDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

@@ -3,6 +3,7 @@
 // colour-profile list of the colour-matching dialog with its add and modify dialogs and their
 // browse hook, and the window parts of the module's queries (warnings, selections, refreshes).
 #pragma once
+#include "modules/mod_common.h"
 #include "pages/dlg_state.h"
 
 #define PG_QUALITY_PATH_CHARS 1025   // a typed or joined profile path, the terminator not counted
@@ -27,4 +28,6 @@ UINT_PTR CALLBACK PgQualityProfileFileHook(HWND dialog, UINT message, WPARAM wPa
 // name that begins with a backslash) and the name. FALSE when it does not fit in capacity
 // characters or the name is empty.
 BOOL PgQualityJoinBrowsePath(HWND dialog, LPCWSTR name, LPWSTR out, INT32 capacity);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgQualityDrivenControls(INT32* count);
 VPLX_END_DECLS

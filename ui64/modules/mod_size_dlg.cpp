@@ -232,3 +232,23 @@ INT32 PgSizeDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
     default: return 0;
     }
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_LIST, CTL_SLOTS}, {PAGE_LIST, CTL_TRAY}, {PAGE_LIST, CTL_DEFAULT}, {PAGE_INPUT, CTL_INPUT_TRAY},
+    {PAGE_INPUT, CTL_INPUT_PORTRAIT}, {PAGE_INPUT, CTL_INPUT_LANDSCAPE}, {PAGE_INPUT, CTL_INPUT_DEFAULT},
+    // the edits and spins (kListEdits, kListSpins, kInputEdits, kInputSpins)
+    {PAGE_LIST, 2220}, {PAGE_LIST, 2224}, {PAGE_LIST, 2365}, {PAGE_LIST, 2392}, {PAGE_LIST, 2394},
+    {PAGE_LIST, 2398}, {PAGE_LIST, 2400}, {PAGE_LIST, 2221}, {PAGE_LIST, 2225}, {PAGE_LIST, 2393},
+    {PAGE_LIST, 2395}, {PAGE_LIST, 2399}, {PAGE_LIST, 2401},
+    {PAGE_INPUT, 2682}, {PAGE_INPUT, 2683}, {PAGE_INPUT, 2684}, {PAGE_INPUT, 2689}, {PAGE_INPUT, 2690},
+    {PAGE_INPUT, 2691}, {PAGE_INPUT, 2685}, {PAGE_INPUT, 2686}, {PAGE_INPUT, 2687}, {PAGE_INPUT, 2692},
+    {PAGE_INPUT, 2693}, {PAGE_INPUT, 2694}
+};
+
+const ModControlRef* PgSizeDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

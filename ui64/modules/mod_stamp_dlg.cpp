@@ -547,3 +547,27 @@ INT32 PgStampEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     e->handled = 1;
     return 1;
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_EDIT, CTL_CHECK}, {PAGE_EDIT, CTL_CHOICE}, {PAGE_EDIT, CTL_EDIT}, {PAGE_EDIT, CTL_NEW_TEXT},
+    {PAGE_EDIT, CTL_NEW_IMAGE}, {PAGE_EDIT, CTL_DEFAULT}, {PAGE_EDIT, CTL_DELETE}, {PAGE_EDIT, CTL_OVERLAY},
+    {PAGE_STAMP_CHAR, CTL_CHAR_FONT}, {PAGE_STAMP_CHAR, CTL_CHAR_DEFAULT}, {PAGE_STAMP_IMAGE, CTL_IMAGE_DEFAULT},
+    {PAGE_OVERLAY, CTL_OVERLAY_DEFAULT}, {PAGE_MARGIN, CTL_MARGIN_FONT}, {PAGE_MARGIN, CTL_MARGIN_DEFAULT},
+    {PAGE_COPY_PROTECT, CTL_PROTECT_FONT}, {PAGE_COPY_PROTECT, CTL_PROTECT_DEFAULT},
+    // CTL_SECTION_ANCHOR, CTL_MOVED_BELOW and CTL_MOVED_TO are not on the margin page yet: its
+    // layout has no corner-mark section at its foot for the collapse to take away.
+    // the margin edits and the corner-mark section (kMarginEdits, kSection)
+    {PAGE_MARGIN, 2352}, {PAGE_MARGIN, 2355}, {PAGE_MARGIN, 2396}, {PAGE_MARGIN, 2605},
+    {PAGE_MARGIN, 3181}, {PAGE_MARGIN, 3182}, {PAGE_MARGIN, 3183}, {PAGE_MARGIN, 3184}, {PAGE_MARGIN, 3185},
+    {PAGE_MARGIN, 3186}, {PAGE_MARGIN, 3187}, {PAGE_MARGIN, 3188}, {PAGE_MARGIN, 3189}, {PAGE_MARGIN, 3190},
+    {PAGE_MARGIN, 3191}, {PAGE_MARGIN, 3192}, {PAGE_MARGIN, 3193}, {PAGE_MARGIN, 3194}, {PAGE_MARGIN, 3195},
+    {PAGE_MARGIN, 3198}, {PAGE_MARGIN, 3209}
+};
+
+const ModControlRef* PgStampDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

@@ -3,6 +3,7 @@
 // watermark list; the font choices of the text-stamp, margin and copy-protection dialogs; the
 // margin dialog's collapse of its corner-mark section; and the grey states of the list's buttons.
 #pragma once
+#include "modules/mod_common.h"
 #include "pages/dlg_state.h"
 
 VPLX_BEGIN_DECLS
@@ -25,4 +26,6 @@ void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choic
 // while the defaults are locked, the locked font name instead), else the first entry, and stores
 // it as PgStampStoreFontChoice does.
 void PgStampResetFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgStampDrivenControls(INT32* count);
 VPLX_END_DECLS

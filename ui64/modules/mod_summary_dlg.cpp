@@ -53,3 +53,15 @@ INT32 PgSummaryDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         PgSummaryBuild(ctx, page, control);
     return 0;
 }
+
+// ---- the controls this module drives --------------------------------------------------------
+
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_STATUS, CTL_STATUS_LIST}
+};
+
+const ModControlRef* PgSummaryDrivenControls(INT32* count)
+{
+    if (count) *count = (INT32)(sizeof kDrivenControls / sizeof kDrivenControls[0]);
+    return kDrivenControls;
+}

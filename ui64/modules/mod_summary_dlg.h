@@ -4,6 +4,7 @@
 // the preset maintenance dialog, the version page and the limitation status page call
 // PgSummaryBuild from their own modules.
 #pragma once
+#include "modules/mod_common.h"
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
@@ -16,4 +17,6 @@ void PgSummaryBuild(DriverContext* ctx, PageRow* page, ControlRow* control);
 // so that the control still paints itself.
 INT32 PgSummaryDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                       LPARAM lParam, void* priv);
+// The (page, control id) pairs this module drives; *count (when given) receives their number.
+const ModControlRef* PgSummaryDrivenControls(INT32* count);
 VPLX_END_DECLS
