@@ -3,53 +3,21 @@
 // brought in line, its lock overlay decided, its value shown), a partial refresh after one
 // write, and the refreshes that one user action (an arrow key on a numeric edit, a mouse move
 // over the page) causes, as the counter refreshes_per_action.
-#include <benchmark/benchmark.h>
-#include "model_printer.h"
-#include "pages/dlg_pages.h"
+#include "page_fixture.h"
 #include "pages/dlg_refresh.h"
-#include "settings/context.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
-#include "ui_entry.h"
 
 namespace {
-struct Fixture {
-    DriverContext* ctx = nullptr;
-    HWND host = NULL;
-};
-
-Fixture& Pages()
-{
-    static Fixture f = [] {
-        Fixture x;
-        HANDLE p = fuzzprinter::Printer();
-        UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        x.ctx = CtxCreate(p, p, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-        x.host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-        return x;
-    }();
-    return f;
-}
-
-void Pump()
-{
-    MSG m;
-    while (PeekMessageW(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-}
-
-HWND Open(benchmark::State& state, UINT16 id)
-{
-    Fixture& f = Pages();
-    HWND page = f.ctx ? DlgCreatePageWindow(f.ctx, id, f.host) : NULL;
-    if (!page) state.SkipWithError("the page cannot be made");
-    Pump();
-    return page;
-}
+using benchpages::Fixture;
+using benchpages::OpenPage;
+using benchpages::Pages;
+using benchpages::Pump;
 
 void BM_FullRefreshLargestPage(benchmark::State& state)
 {
     Fixture& f = Pages();
-    HWND page = Open(state, 1024);
+    HWND page = OpenPage(state, 1024);
     if (!page) return;
     PageRow* row = CtxFindPageById(f.ctx, 1024);
     state.counters["controls"] = row->controlCount;
@@ -61,7 +29,7 @@ BENCHMARK(BM_FullRefreshLargestPage)->Unit(benchmark::kMicrosecond);
 void BM_PartialRefreshAfterOneWrite(benchmark::State& state)
 {
     Fixture& f = Pages();
-    HWND page = Open(state, 1024);
+    HWND page = OpenPage(state, 1024);
     if (!page) return;
     PageRow* row = CtxFindPageById(f.ctx, 1024);
     LONG_PTR orientation = ItemGetOptionValueById(f.ctx, ITEM_dmOrientation, NULL);
@@ -77,7 +45,7 @@ BENCHMARK(BM_PartialRefreshAfterOneWrite)->Unit(benchmark::kMicrosecond);
 void Action(benchmark::State& state, int kind)
 {
     Fixture& f = Pages();
-    HWND page = Open(state, 1001);
+    HWND page = OpenPage(state, 1001);
     if (!page) return;
     PageRow* row = CtxFindPageById(f.ctx, 1001);
     ControlRow* copies = CtxFindControlByItem(f.ctx, row, 2022);

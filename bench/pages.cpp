@@ -2,47 +2,20 @@
 // (page 1024, 68 controls: children measured and fitted, every control row shown and greyed by
 // its rule states), a page picture drawn transparent, and a page made from its template. The
 // refresh of that page is measured in page_refresh.cpp.
-#include <benchmark/benchmark.h>
-#include "model_printer.h"
-#include "pages/dlg_pages.h"
+#include "page_fixture.h"
 #include "pages/res_pictures.h"
-#include "settings/context.h"
-#include "ui_entry.h"
 
 namespace {
-struct Fixture {
-    DriverContext* ctx = nullptr;
-    HWND host = NULL;
-};
-
-Fixture& Pages()
-{
-    static Fixture f = [] {
-        Fixture x;
-        HANDLE p = fuzzprinter::Printer();
-        UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        x.ctx = CtxCreate(p, p, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-        x.host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-        return x;
-    }();
-    return f;
-}
-
-void Pump()
-{
-    MSG m;
-    while (PeekMessageW(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-}
+using benchpages::Fixture;
+using benchpages::OpenPage;
+using benchpages::Pages;
+using benchpages::Pump;
 
 void BM_LayoutLargestPage(benchmark::State& state)
 {
     Fixture& f = Pages();
-    HWND page = DlgCreatePageWindow(f.ctx, 1024, f.host);
-    if (!page) {
-        state.SkipWithError("page 1024 cannot be made");
-        return;
-    }
-    Pump();
+    HWND page = OpenPage(state, 1024);
+    if (!page) return;
     for (auto _ : state) {
         DlgLayoutPage(f.ctx, page);
         Pump();

@@ -58,10 +58,10 @@ BOOL Prepare(BIDI_HANDLE, BIDI_HANDLE*, UINT16, UINT32) { return TRUE; }
 
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 
-const std::vector<BYTE>& Defaults()
+const fuzzprinter::SavedSettings& Defaults()
 {
-    static std::vector<BYTE> block((BYTE*)Context()->values, (BYTE*)Context()->values + VB_BLOCK_SIZE);
-    return block;
+    static const fuzzprinter::SavedSettings saved(Context());
+    return saved;
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ const std::vector<BYTE>& Defaults()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    memcpy(ctx->values, Defaults().data(), VB_BLOCK_SIZE);
+    Defaults().Restore(ctx);
     fuzzprinter::Bytes in(data, size);
     UINT32 mode = in.Take(1);
     g_answers.clear();

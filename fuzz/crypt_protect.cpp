@@ -36,9 +36,9 @@ void CheckRefused(const std::string& blob, const DATA_BLOB* entropy)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    static const fuzzprinter::SavedSettings defaults(ctx);
     if (!data || !size) return 0;
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    defaults.Restore(ctx);
     BYTE flags = data[0];
     std::vector<std::string> parts = fuzzprinter::Split(data + 1, size - 1, 4);
     const std::string& plain = parts[0];
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const BYTE* p = ItemValuePtr(ctx, d);
         UINT n = ITEM_SIZE(d->sizeType);
         Check(memchr(p, 0, n) != NULL);
-        if (!(flags & 4) && memcmp(p, defaults.data() + (p - (BYTE*)ctx->values), n) != 0) {
+        if (!(flags & 4) && memcmp(p, defaults.bytes.data() + (p - (BYTE*)ctx->values), n) != 0) {
             size_t same = plain.size() < n - 1 ? plain.size() : n - 1;
             Check(memcmp(p, plain.data(), same) == 0);
         }

@@ -17,11 +17,11 @@ DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    static const fuzzprinter::SavedSettings defaults(ctx);
     WCHAR path[MAX_PATH];
     LPCWSTR section;
     Check(BidiDeviceInfoSection(ctx, path, &section));
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    defaults.Restore(ctx);
     fuzzprinter::WriteFileBytes(path, data, size);
 
     BOOL has = BidiHasCachedBidiFlag(ctx), set = BidiIsCachedBidiFlagSet(ctx);
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(DmGetCurBidiFunc(ctx) <= 255);
     if (status != VSU_STATUS_OK) {
         // Only the function byte may change: it comes from the section's own key.
-        DmSetCurBidiFunc(ctx, DmGetBidiFunc((const DEVMODEW*)defaults.data()));
-        Check(memcmp(ctx->values, defaults.data(), defaults.size()) == 0);
+        DmSetCurBidiFunc(ctx, DmGetBidiFunc((const DEVMODEW*)defaults.bytes.data()));
+        Check(fuzzprinter::SavedSettings(ctx) == defaults);
     }
     BidiIsAcquired(ctx);
     fuzzprinter::CheckTextsEnded(ctx);

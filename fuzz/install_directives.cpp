@@ -17,8 +17,8 @@ DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_EXC_PJL, CTX_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    static const fuzzprinter::SavedSettings defaults(ctx);
+    defaults.Restore(ctx);
     if (!data) return 0;
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
     LPCWSTR stateIni = LocGetVplxIniPath(ctx);

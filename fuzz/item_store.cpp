@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
     HANDLE printer = fuzzprinter::Printer();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    static const fuzzprinter::SavedSettings defaults(ctx);
     static std::vector<std::u16string> written;
     const std::vector<std::u16string>& names = Names(ctx);
     // What the last input stored, and what its loads wrote back (rebuilt lock words, seeded lists).
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               u"OptionFontNum", u"OptionFont", u"FontTableNum", u"LastFontTableNum"})
         DeletePrinterDataW(printer, (LPWSTR)n);
     PrnDataFreeListItems(ctx);
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    defaults.Restore(ctx);
     if (!data) return 0;
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 2);
 

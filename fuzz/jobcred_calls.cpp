@@ -120,9 +120,9 @@ extern "C" __attribute__((visibility("default"))) void WINAPI JCDisposeInterface
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    static const fuzzprinter::SavedSettings defaults(ctx);
     if (!data) return 0;
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    defaults.Restore(ctx);
     fuzzprinter::Bytes in(data, size);
     g_in = &in;
     g_tables = 0;

@@ -71,14 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
     HANDLE printer = fuzzprinter::Printer();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    static const fuzzprinter::SavedSettings defaults(ctx);
     static std::vector<std::u16string> written;
     const std::vector<std::u16string>& names = Names(ctx);
     for (auto& n : written) DeletePrinterDataW(printer, (LPWSTR)n.c_str());
     written.clear();
     DeletePrinterDataExW(printer, (LPWSTR)u"DsSpooler", (LPWSTR)u"printerName");
     if (!data) return 0;
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    defaults.Restore(ctx);
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
 
     fuzzprinter::Bytes records(parts[0]);

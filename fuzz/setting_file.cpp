@@ -22,9 +22,9 @@ DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    static const fuzzprinter::SavedSettings defaults(ctx);
     if (!data || !size) return 0;
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    defaults.Restore(ctx);
     UINT32 flags = kFlags[data[0] % (sizeof kFlags / sizeof kFlags[0])];
     fuzzprinter::WriteFileBytes(kFile, data + 1, size - 1);
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(result == 0 || result == 1);
     Check(status == VSU_STATUS_OK || status == VSU_STATUS_REFUSED || status == VSU_STATUS_LOCKED);
     // A refused or locked file changes nothing and reports failure.
-    if (status != VSU_STATUS_OK) Check(result == 0 && memcmp(ctx->values, defaults.data(), defaults.size()) == 0);
+    if (status != VSU_STATUS_OK) Check(result == 0 && fuzzprinter::SavedSettings(ctx) == defaults);
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

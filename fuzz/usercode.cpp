@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
     HANDLE printer = fuzzprinter::Printer();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
+    static const fuzzprinter::SavedSettings defaults(ctx);
     static WCHAR ini[MAX_PATH];
     if (!ini[0]) Check(UserCodeIniPath(ctx, ini, MAX_PATH) != FALSE);
     if (!data) return 0;
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    defaults.Restore(ctx);
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
     fuzzprinter::WriteFileBytes(ini, parts[0].data(), parts[0].size());
     fuzzprinter::Bytes codes(parts[1]);

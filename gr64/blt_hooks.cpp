@@ -17,22 +17,6 @@ static const COLORADJUSTMENT g_DefaultColorAdjustment = {
     24, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0,
 };
 
-static PDEV* HookDevice(SURFOBJ* pso, BOOL* done)
-{
-    *done = FALSE;
-    PDEV* device = pso ? (PDEV*)pso->dhpdev : NULL;
-    if (!PdevIsValid(device)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return NULL;
-    }
-    if (device->hiddenFunc18) {
-        *done = TRUE;
-        return NULL;
-    }
-    if (device->stateFlags & PDEV_STATE_OUTPUT_FAILED) return NULL;
-    return device;
-}
-
 static BOOL MonoHalftoned(const PDEV* d) { return d->colorProcess == 1 && d->colorMode == 1; }
 
 // Colour state of an image transfer: the brush's pattern sent and its colours taken (white
@@ -113,7 +97,7 @@ BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
                         ROP4 rop4)
 {
     BOOL done;
-    PDEV* device = HookDevice(psoTrg, &done);
+    PDEV* device = PdevOfHookSurface(psoTrg, &done);
     if (!device) return done;
     if (device->rasterMode)
         return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
@@ -175,7 +159,7 @@ BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATE
     if (psoSrc && psoSrc->iType != STYPE_BITMAP) return EngEraseSurface(psoDest, prclDest, 0xFFFFFFFF);
     if (!psoDest || psoDest->iType != STYPE_DEVICE) return FALSE;
     BOOL done;
-    PDEV* device = HookDevice(psoDest, &done);
+    PDEV* device = PdevOfHookSurface(psoDest, &done);
     if (!device) return done;
     if (!DrawSetRop(device, 0xCC)) return FALSE;
     if (VecSelectClip(device, pco) == -1) return FALSE;
@@ -187,7 +171,7 @@ BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
                             POINTL* pptlMask, ULONG iMode)
 {
     BOOL done;
-    PDEV* device = HookDevice(psoDest, &done);
+    PDEV* device = PdevOfHookSurface(psoDest, &done);
     if (!device) return done;
     if (device->rasterMode)
         return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
@@ -209,7 +193,7 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMa
                                POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4)
 {
     BOOL done;
-    PDEV* device = HookDevice(psoDest, &done);
+    PDEV* device = PdevOfHookSurface(psoDest, &done);
     if (!device) return done;
     if (!psoSrc || psoSrc->iType != STYPE_BITMAP) return FALSE;
     BYTE bkMode = ((rop4 >> 8) & 0xFF) == BLT_BG_NOP ? BKMODE_TRANSPARENT_VALUE : BKMODE_OPAQUE_VALUE;

@@ -15,8 +15,8 @@ void DocSaveSet1(DriverContext* ctx, INT32 saved);
 void DocSaveSet2(DriverContext* ctx, INT32 saved);
 void DocRestoreSet1(DriverContext* ctx);
 void DocRestoreSet2(DriverContext* ctx);
-INT32 DocSet1Saved(DriverContext* ctx);  // Used by vplxgr's document events, issue 22 (to come).
-INT32 DocSet2Saved(DriverContext* ctx);  // Used by vplxgr's document events, issue 22 (to come).
+INT32 DocSet1Saved(DriverContext* ctx);
+INT32 DocSet2Saved(DriverContext* ctx);
 void DocSetSet1Saved(DriverContext* ctx, INT32 saved);
 void DocSetSet2Saved(DriverContext* ctx, INT32 saved);
 void DocRefreshBiDirect(DriverContext* ctx);

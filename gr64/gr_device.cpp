@@ -10,6 +10,22 @@ BOOL PdevIsValid(const PDEV* device)
     return device && device->magicHead == PDEV_MAGIC && device->magicTail == PDEV_MAGIC;
 }
 
+PDEV* PdevOfHookSurface(SURFOBJ* surface, BOOL* done)
+{
+    *done = FALSE;
+    PDEV* device = surface ? (PDEV*)surface->dhpdev : NULL;
+    if (!PdevIsValid(device)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    if (device->hiddenFunc18) {
+        *done = TRUE;
+        return NULL;
+    }
+    if (device->stateFlags & PDEV_STATE_OUTPUT_FAILED) return NULL;
+    return device;
+}
+
 PdevAllocList* PdevAllocListCreate(void)
 {
     PdevAllocList* list = (PdevAllocList*)GlobalAlloc(GMEM_FIXED, sizeof(PdevAllocList));

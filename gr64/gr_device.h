@@ -156,6 +156,10 @@ VPLX_BEGIN_DECLS
 
 // A pointer is a device when it is not NULL and both magic words hold PDEV_MAGIC.
 BOOL PdevIsValid(const PDEV* device);
+// The device of a drawing hook's surface; NULL when the hook draws nothing: with the last error
+// ERROR_INVALID_PARAMETER for a surface without a valid device, with *done TRUE when the device
+// skips drawing (the hook then succeeds), and for a device whose output has failed.
+PDEV* PdevOfHookSurface(SURFOBJ* surface, BOOL* done);
 
 // The allocation list: fixed global memory, not zero-filled.
 PdevAllocList* PdevAllocListCreate(void);
@@ -186,7 +190,7 @@ void PdevProcessAttach(HMODULE module);
 void PdevProcessDetach(void);
 // The module handle kept at process attach (NULL before).
 HMODULE PdevGetDriverModule(void);
-void PdevSetDriverModule(HMODULE module);  // Used by vplxgr's document events, issue 22 (to come).
+void PdevSetDriverModule(HMODULE module);  // Tests set it; process attach keeps the module itself.
 // The body of DrvEnableDriver: the driver version and the hook table.
 BOOL PdevEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA* data);
 // The body of DrvQueryDriverInfo.

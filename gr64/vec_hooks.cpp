@@ -8,24 +8,6 @@
 #define VEC_SOLID_NONE 0xFFFFFFFFu
 #define VEC_WHITE 0xFFFFFFu
 
-// The device of a hook's surface; NULL (with the last error for an invalid device) when the
-// hook draws nothing. `done` is TRUE when the device skips drawing and the hook succeeds.
-static PDEV* HookDevice(SURFOBJ* pso, BOOL* done)
-{
-    *done = FALSE;
-    PDEV* device = pso ? (PDEV*)pso->dhpdev : NULL;
-    if (!PdevIsValid(device)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return NULL;
-    }
-    if (device->hiddenFunc18) {
-        *done = TRUE;
-        return NULL;
-    }
-    if (device->stateFlags & PDEV_STATE_OUTPUT_FAILED) return NULL;
-    return device;
-}
-
 // Fetches a brush and sends its pattern; NULL (last error: not enough memory) when either fails.
 static RealizedBrush* SendBrush(PDEV* device, SURFOBJ* pso, BRUSHOBJ* pbo, POINTL* origin)
 {
@@ -41,7 +23,7 @@ BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* 
                             POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix)
 {
     BOOL done;
-    PDEV* device = HookDevice(pso, &done);
+    PDEV* device = PdevOfHookSurface(pso, &done);
     if (!device) return done;
     if (!pbo || pbo->iSolidColor == VEC_SOLID_NONE || !ppo) return FALSE;
     LineAttributes la;
@@ -71,7 +53,7 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
                           FLONG flOptions)
 {
     BOOL done;
-    PDEV* device = HookDevice(pso, &done);
+    PDEV* device = PdevOfHookSurface(pso, &done);
     if (!device) return done;
     if (!ppo) return FALSE;
     RealizedBrush* b = SendBrush(device, pso, pbo, pptlBrushOrg);
@@ -100,7 +82,7 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
                                    FLONG flOptions)
 {
     BOOL done;
-    PDEV* device = HookDevice(pso, &done);
+    PDEV* device = PdevOfHookSurface(pso, &done);
     if (!device) return done;
     if (!ppo || !pboStroke || !pboFill) return FALSE;
     if (pboFill->iSolidColor == VEC_SOLID_NONE || pboStroke->iSolidColor == VEC_SOLID_NONE)

@@ -215,31 +215,30 @@ DWORD TrayLock(PatLexer* lx, PrnInfoEx* rec, DWORD tray)
     return 0;
 }
 
-DWORD TraySize(PatLexer* lx, PrnInfoEx* rec, DWORD tray)
+// A tray answer that is one name of the table: its value (0 for a name the table lacks) goes
+// into that field of the tray.
+DWORD TrayNamedValue(PatLexer* lx, PrnInfoEx* rec, DWORD tray, const PatNameValue* table, WORD PrnTray::*field)
 {
     PrnTray* t;
     PatToken word;
     DWORD err = TrayAnswer(lx, rec, tray, &t, &word);
-    if (!err) t->paperSize = (WORD)PatLookupName(kPaperSizes, word.text, 0);
+    if (!err) t->*field = (WORD)PatLookupName(table, word.text, 0);
     return err;
+}
+
+DWORD TraySize(PatLexer* lx, PrnInfoEx* rec, DWORD tray)
+{
+    return TrayNamedValue(lx, rec, tray, kPaperSizes, &PrnTray::paperSize);
 }
 
 DWORD TrayLevel(PatLexer* lx, PrnInfoEx* rec, DWORD tray)
 {
-    PrnTray* t;
-    PatToken word;
-    DWORD err = TrayAnswer(lx, rec, tray, &t, &word);
-    if (!err) t->paperLevel = (WORD)PatLookupName(kPaperLevels, word.text, 0);
-    return err;
+    return TrayNamedValue(lx, rec, tray, kPaperLevels, &PrnTray::paperLevel);
 }
 
 DWORD TrayMedia(PatLexer* lx, PrnInfoEx* rec, DWORD tray)
 {
-    PrnTray* t;
-    PatToken word;
-    DWORD err = TrayAnswer(lx, rec, tray, &t, &word);
-    if (!err) t->media = (WORD)PatLookupName(kMedia, word.text, 0);
-    return err;
+    return TrayNamedValue(lx, rec, tray, kMedia, &PrnTray::media);
 }
 
 DWORD TrayPresent(PatLexer*, PrnInfoEx* rec, DWORD tray)

@@ -111,8 +111,8 @@ INT32 DescParseLooseNumber(const char* text);
 int DescDecodeQuoted(char* text, UINT32* outLength, UINT32* consumed, char* after);
 char* DescCopyQuoted(DescTokenBuffer* t, char* after);
 LPWSTR DescCopyQuotedWide(DescTokenBuffer* t, char* after);
-int DescIsDigitString(const char* text);  // Used by the description cache, issue 16 (to come).
-int DescIsAlnumString(const char* text);  // Used by the description cache, issue 16 (to come).
+int DescIsDigitString(const char* text);  // 1 when every byte is a digit (an empty text too).
+int DescIsAlnumString(const char* text);  // The same for ASCII letters and digits.
 // Skips blank and end-of-line bytes at pos; returns the byte there (0 at the end).
 char DescSkipBlanks(DescTokenBuffer* t);
 VPLX_END_DECLS

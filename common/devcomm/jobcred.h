@@ -76,7 +76,7 @@ UINT32 JobCredEffectiveMask(DriverContext* ctx, UINT32 mask);
 // settings code makes are declared in settings/devcomm_services.h) --------------------------------
 void JobCredPutValue(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredCheckInterface(DriverContext* ctx);
-UINT32 JobCredSendLanguage(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+UINT32 JobCredSendLanguage(DriverContext* ctx);  // Used by the print-type dialog's user-code button.
 UINT32 JobCredSaveFieldsToPrinterData(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredNotify(DriverContext* ctx, UINT32 code);
 UINT32 JobCredPushDriverIdentity(DriverContext* ctx);

@@ -36,7 +36,7 @@ BOOL UserCodeIniPath(DriverContext* ctx, LPWSTR buf, UINT capacity);
 
 // ---- entries behind the user-code switch (each returns at once in this system) -----------------
 INT32 UserCodeLoadStoreIfEnabled(DriverContext* ctx);   // 1; with the switch: UserCodeSyncIni
-// Used by printer communication, issue 31 (to come).
+// Called by the devmode merge only where the user-code switch is on.
 INT32 UserCodeMruEntry(DriverContext* ctx);             // 1; with the switch: UserCodeReadIniUnlessServer
 INT32 UserCodeSetProviderFlags(DriverContext* ctx);     // 0; with the switch: UserCodeQueryProvider
 // UserCodeSaveEntry (settings/devcomm_services.h): 0; with the switch: UserCodeWriteIni

@@ -38,7 +38,6 @@ enum {
     VERSION_MISSING = 0xFFFF,
 };
 
-static const WCHAR kBatchDone[] = TEXT("BatchInstallDone");
 static const WCHAR kInstVersion[] = TEXT("DrvInstVersion");
 static const WCHAR kVsuVersion[] = TEXT("VsuVersion");
 
@@ -254,14 +253,14 @@ static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W
     WCHAR path[MAX_PATH], section[SECTION_CHARS], text[VERSION_CHARS];
     if (!InstPrinterSection(printer, pi, section) || !InstUserIniPath(printer, pi, INST_FILE_COMMON, path)) return 1;
     if (!InstTakeMutex()) return 0;
-    UINT done = IniGetInt(section, kBatchDone, 0, path);
+    UINT done = IniGetInt(section, IniGetBatchInstallDoneKey(), 0, path);
     IniGetString(section, kInstVersion, TEXT(""), text, VERSION_CHARS, path);
     InstReleaseMutex();
     INT32 r = 1;
     if (!done) {
         if (EnvIsTerminalServerCachedForDriver(printer, di)) {
             if (!InstTakeMutex()) return 0;
-            IniWriteString(section, kBatchDone, TEXT("1"), path);
+            IniWriteString(section, IniGetBatchInstallDoneKey(), TEXT("1"), path);
             IniWriteString(section, kInstVersion, VersionText(), path);
             InstReleaseMutex();
         } else if (g_work.initializePrinter) {

@@ -61,8 +61,4 @@ UINT16 RuleRunNamedActions(UINT16 symbolId, LONG_PTR reserved, DriverContext* ct
 // control; 0 when the alert is absent or no answer matches.
 UINT16 RuleRunAlertResponse(const FeatureNode* node, const AlertEntry* alert, UINT16 answer, DriverContext* ctx);
 
-// ---- lookups in the bound image --------------------------------------------------------------
-// Used by the feature modules, issue 33 (to come).
-FeatureNode* DescWalkNodesByNameIndex(UINT16 symbolId, DriverContext* ctx);
-
 VPLX_END_DECLS

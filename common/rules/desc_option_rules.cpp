@@ -25,11 +25,6 @@ FeatureNode* DescFindNodeByNameIndex(UINT16 symbolId, DriverContext* ctx)
     return NULL;
 }
 
-FeatureNode* DescWalkNodesByNameIndex(UINT16 symbolId, DriverContext* ctx)
-{
-    return DescFindNodeByNameIndex(symbolId, ctx);
-}
-
 RuleSet* DescFindRuleSetByNameIndex(UINT16 symbolId, DriverContext* ctx)
 {
     const DescImageHeader* h = ImageOf(ctx);

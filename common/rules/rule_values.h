@@ -18,7 +18,7 @@ typedef struct _LockOverrideRow {
 static_assert(sizeof(LockOverrideRow) == 8, "LockOverrideRow: 8-byte rows");
 
 VPLX_BEGIN_DECLS
-const LockOverrideRow* RuleGetLockOverrideTable(void);  // Used by the property pages, issue 38 (to come).
+const LockOverrideRow* RuleGetLockOverrideTable(void);  // RuleGetLockOverrideCount rows.
 INT32 RuleGetLockOverrideCount(void);
 
 // 1 when at least one value of the item that is not an off value can be chosen now.

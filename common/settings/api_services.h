@@ -6,7 +6,7 @@
 
 VPLX_BEGIN_DECLS
 // The interface's state of a context (NULL in contexts the interface did not open). Used by the
-// application interface library (to come).
+// application library's entry, status and check code.
 ApiContextState* ApiGetContextState(DriverContext* ctx);
 void ApiSetContextState(DriverContext* ctx, ApiContextState* state);
 VPLX_END_DECLS

@@ -211,7 +211,7 @@ SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode);  // For te
 
 // ---- opening and closing ------------------------------------------------------------------
 DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind);
-// Used by vplxui, issue 32 (to come).
+// CtxOpenWithInfo is used by vplxui's sheets, events and device capabilities.
 DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                       struct _PRINTER_INFO_2W* printerInfo);
 DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
@@ -254,7 +254,7 @@ UINT32 CtxGetMergeFlags(DriverContext* ctx);
 UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags);
 LPCWSTR CtxCopyLanguageCode(DriverContext* ctx);
 LPCWSTR CtxGetPrinterName(DriverContext* ctx);
-// Used by vplxui, issue 32 (to come).
+// CtxGetPrinterNameFromCopy is used by the locale INI defaults (inst_locale).
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
 LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);
 
@@ -281,7 +281,7 @@ void CtxRestoreItemRows(DriverContext* ctx, ItemTable* copy);
 PageRow* CtxFindPageById(DriverContext* ctx, UINT16 pageId);
 PageRow* CtxFindPageByWindow(DriverContext* ctx, HWND window);
 PageRow* CtxFindPageByName(DriverContext* ctx, const char* name);
-ControlRow* CtxGetPageControl(PageRow* page, INT32 index);  // Used by the property pages, issue 38 (to come).
+ControlRow* CtxGetPageControl(PageRow* page, INT32 index);  // NULL for a NULL page or past its count.
 ControlRow* CtxFindControlByItem(DriverContext* ctx, PageRow* page, UINT16 controlId);
 ControlRow* CtxFindControlByWindow(DriverContext* ctx, PageRow* page, HWND window);
 ControlRow* CtxFindControlById(DriverContext* ctx, PageRow* page, UINT16 symbolId);

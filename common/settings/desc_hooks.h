@@ -5,7 +5,6 @@
 
 VPLX_BEGIN_DECLS
 // DescBuildImageFromFile with the driver version text of the context (none without a context).
-// Used by the description cache, issue 16 (to come).
 DescriptionImage* DescBuildImage(DriverContext* ctx, LPCWSTR path, BOOL writeCache);
 // What a driver context calls to bind its description: takes the machine-wide mutex (unless the
 // context's caller holds it), finds the data file of the context's second printer handle and

@@ -20,18 +20,18 @@ VPLX_BEGIN_DECLS
 DmDefaultHooks DmSetDefaultHooks(const DmDefaultHooks* hooks);  // Test seam.
 
 // ---- environment bytes of the context's devmode ------------------------------------------------
-void DmSetCurCallSrcOff(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+void DmSetCurCallSrcOff(DriverContext* ctx);
 void DmSetCurCallSrcOn(DriverContext* ctx);
 void DmSetCurOsKindPreNt5(DriverContext* ctx);      // 707 := 1
 void DmSetCurOsKindNt5(DriverContext* ctx);         // 707 := 2
-void DmSetCurBatchInstOff(DriverContext* ctx);  // Used by storage V, issue 28 (to come).
+void DmSetCurBatchInstOff(DriverContext* ctx);
 void DmSetCurBatchInstOn(DriverContext* ctx);
 void DmSetCurPrintLogOff(DriverContext* ctx);
-void DmSetCurPrintLogOn(DriverContext* ctx);  // Used by storage I, issue 24 (to come).
+void DmSetCurPrintLogOn(DriverContext* ctx);
 void DmSetCurBiDirectOff(DriverContext* ctx);
 void DmSetCurBiDirectOn(DriverContext* ctx);
 void DmSetCurNoPermissionOff(DriverContext* ctx);
-void DmSetCurNoPermissionOn(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
+void DmSetCurNoPermissionOn(DriverContext* ctx);
 void DmSetCurPresentUIModeOff(DriverContext* ctx);
 void DmSetCurPresentUIModeOn(DriverContext* ctx);
 void DmSetCurBidiSupportOff(DriverContext* ctx);
@@ -41,15 +41,15 @@ void DmSetCurServerClientModeOn(DriverContext* ctx);
 void DmSetCurUserCodeFixOff(DriverContext* ctx);
 void DmSetCurUserCodeFixOn(DriverContext* ctx);
 void DmSetCurUserCodeGetOff(DriverContext* ctx);
-void DmSetCurUserCodeGetOn(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+void DmSetCurUserCodeGetOn(DriverContext* ctx);
 void DmSetCurQWInstalledOff(DriverContext* ctx);
 void DmSetCurQWInstalledOn(DriverContext* ctx);
 void DmSetCurMVInstalledOff(DriverContext* ctx);
 void DmSetCurMVInstalledOn(DriverContext* ctx);
 void DmSetCurPropertyTypeOff(DriverContext* ctx);
-void DmSetCurPropertyTypeOn(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+void DmSetCurPropertyTypeOn(DriverContext* ctx);
 void DmSetCurUserCodeDllOff(DriverContext* ctx);
-void DmSetCurUserCodeDllOn(DriverContext* ctx);  // Used by printer communication, issue 31 (to come).
+void DmSetCurUserCodeDllOn(DriverContext* ctx);
 // All environment bytes from the machine, the queue and the logon (vdmBidiFunc untouched).
 void DmSetCurEnvironmentFlags(DriverContext* ctx);
 

@@ -54,7 +54,7 @@ enum {
 
 VPLX_BEGIN_DECLS
 // The common-block item list (DM_COMMON_ITEM_COUNT ids, then DM_COMMON_ITEM_END).
-const UINT16* DmGetCommonItemList(void);  // Used by the application API, issues 35-36 (to come).
+const UINT16* DmGetCommonItemList(void);
 
 // Applies the member part of devmode (the merge's working copy: 1,236 bytes of this driver's
 // layout) to it. Nothing happens unless byte 1 is 1; otherwise DM_MERGE_COMMON_BLOCK is added
@@ -87,5 +87,5 @@ INT32 DmListFeatureValues(DriverContext* ctx, UINT16* out, UINT16 itemId);
 // The same with out bounded: at most capacity values are written, all are counted.
 INT32 DmListFeatureValuesBounded(DriverContext* ctx, UINT16* out, INT32 capacity, UINT16 itemId);
 // DmListFeatureValues for item 53 vdmOutputTrayID.
-INT32 DmListOutputTrays(DriverContext* ctx, UINT16* out);  // Used by vplxui, issue 32 (to come).
+INT32 DmListOutputTrays(DriverContext* ctx, UINT16* out);
 VPLX_END_DECLS

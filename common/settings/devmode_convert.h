@@ -67,7 +67,7 @@ BOOL DmPrinterHasDevmode(HANDLE printer);
 // the applied copy renewed, the job-credential fields pulled, and the result reported to the
 // common property-sheet library (for the device sheet after a directory-publication update).
 // The result of DmCommitSheet.
-INT32 DmCommitDeviceSheet(DriverContext* ctx);  // Used by the property sheets, issue 39 (to come).
+INT32 DmCommitDeviceSheet(DriverContext* ctx);  // Used by the pages' apply (dlg_apply).
 // The settings part of that commit, by sheet kind; 1.
 INT32 DmCommitSheet(DriverContext* ctx);
 // DmRefreshDerivedFields (kind) on the context's devmode, then DmCopyResultAndSave; 1.

@@ -28,86 +28,83 @@ void* DmWriteField(void* devmode, DmField field, UINT32 value);
 void DmSetCurMVInstalled(DriverContext* ctx, UINT32 value);
 void DmSetCurCallSrc(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurCallSrc(DriverContext* ctx);
-DEVMODEW* DmStoreCallSrc(DEVMODEW* dm, UINT32 value);  // Used by vplxui, issue 32 (to come).
-UINT32 DmGetCallSrc(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
+DEVMODEW* DmStoreCallSrc(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetCallSrc(const DEVMODEW* dm);
 void DmSetCurOsKind(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurOsKind(DriverContext* ctx);  // Used by printer set-up, issue 29 (to come).
-DEVMODEW* DmStoreOsKind(DEVMODEW* dm, UINT32 value);  // Used by printer set-up, issue 29 (to come).
-UINT32 DmGetOsKind(const DEVMODEW* dm);  // Used by printer set-up, issue 29 (to come).
+UINT32 DmGetCurOsKind(DriverContext* ctx);
+DEVMODEW* DmStoreOsKind(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetOsKind(const DEVMODEW* dm);
 void DmSetCurBatchInst(DriverContext* ctx, UINT32 value);
-DEVMODEW* DmStoreBatchInst(DEVMODEW* dm, UINT32 value);  // Used by storage V, issue 28 (to come).
-UINT32 DmGetBatchInst(const DEVMODEW* dm);  // Used by storage V, issue 28 (to come).
+DEVMODEW* DmStoreBatchInst(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetBatchInst(const DEVMODEW* dm);
 void DmSetCurPrintLog(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurPrintLog(DriverContext* ctx);
-DEVMODEW* DmStorePrintLog(DEVMODEW* dm, UINT32 value);  // Used by storage I, issue 24 (to come).
-UINT32 DmGetPrintLog(const DEVMODEW* dm);  // Used by storage I, issue 24 (to come).
+DEVMODEW* DmStorePrintLog(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetPrintLog(const DEVMODEW* dm);
 void DmSetCurBiDirect(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurBiDirect(DriverContext* ctx);
-DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value);  // Used by printer communication, issue 31 (to come).
-UINT32 DmGetBiDirect(const DEVMODEW* dm);  // Used by printer communication, issue 31 (to come).
+DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetBiDirect(const DEVMODEW* dm);
 void DmSetCurNoPermission(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurNoPermission(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
-DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value);  // Used by storage III, issue 26 (to come).
-UINT32 DmGetNoPermission(const DEVMODEW* dm);  // Used by storage III, issue 26 (to come).
+UINT32 DmGetCurNoPermission(DriverContext* ctx);
+DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetNoPermission(const DEVMODEW* dm);
 void DmSetCurPresentUIMode(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurPresentUIMode(DriverContext* ctx);
 void DmSetCurBidiSupport(DriverContext* ctx, UINT32 value);
 void DmSetCurServerClientMode(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurServerClientMode(DriverContext* ctx);
-// Used by printer communication, issue 31 (to come).
 DEVMODEW* DmStoreServerClientMode(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetServerClientMode(const DEVMODEW* dm);  // Used by printer communication, issue 31 (to come).
+UINT32 DmGetServerClientMode(const DEVMODEW* dm);
 void DmSetCurUserCodeFix(DriverContext* ctx, UINT32 value);
 void DmSetCurUserCodeGet(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurUserCodeGet(DriverContext* ctx);
 void DmSetCurQWInstalled(DriverContext* ctx, UINT32 value);
 void DmSetCurPropertyType(DriverContext* ctx, UINT32 value);
-DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value);  // Used by vplxui, issue 32 (to come).
-UINT32 DmGetPropertyType(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
+DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetPropertyType(const DEVMODEW* dm);
 void DmSetCurUserCodeDll(DriverContext* ctx, UINT32 value);
 void DmSetCurTSE(DriverContext* ctx, UINT32 value);
-DEVMODEW* DmStoreTSE(DEVMODEW* dm, UINT32 value);  // Used by printer set-up, issue 29 (to come).
-UINT32 DmGetCurTSE(DriverContext* ctx);  // Used by printer set-up, issue 29 (to come).
-UINT32 DmGetTSE(const DEVMODEW* dm);  // Used by printer set-up, issue 29 (to come).
+DEVMODEW* DmStoreTSE(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetCurTSE(DriverContext* ctx);
+UINT32 DmGetTSE(const DEVMODEW* dm);
 void DmSetCurAdmin(DriverContext* ctx, UINT32 value);
-DEVMODEW* DmStoreAdmin(DEVMODEW* dm, UINT32 value);  // Used by storage III, issue 26 (to come).
-UINT32 DmGetCurAdmin(DriverContext* ctx);  // Used by storage III, issue 26 (to come).
-UINT32 DmGetAdmin(const DEVMODEW* dm);  // Used by storage III, issue 26 (to come).
+DEVMODEW* DmStoreAdmin(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetCurAdmin(DriverContext* ctx);
+UINT32 DmGetAdmin(const DEVMODEW* dm);
 void DmSetCurBidiFunc(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurBidiFunc(DriverContext* ctx);
-DEVMODEW* DmStoreBidiFunc(DEVMODEW* dm, UINT32 value);  // Used by printer communication, issue 31 (to come).
+DEVMODEW* DmStoreBidiFunc(DEVMODEW* dm, UINT32 value);
 UINT32 DmGetBidiFunc(const DEVMODEW* dm);
-DEVMODEW* DmStoreFrontFunc(DEVMODEW* dm, UINT32 value);  // Used by vplxexc, issue 34 (to come).
-UINT32 DmGetFrontFunc(const DEVMODEW* dm);  // Used by vplxexc, issue 34 (to come).
-DEVMODEW* DmStoreQualityFuncBits(DEVMODEW* dm, UINT32 value);  // Used by storage IV, issue 27 (to come).
-UINT32 DmGetQualityFuncBits(const DEVMODEW* dm);  // Used by storage IV, issue 27 (to come).
-DEVMODEW* DmStoreHidden2FuncBits(DEVMODEW* dm, UINT32 value);  // Used by vplxui, issue 32 (to come).
-UINT32 DmGetHidden2FuncBits(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
-DEVMODEW* DmStoreLockPrnMethod(DEVMODEW* dm, UINT32 value);  // Used by storage III, issue 26 (to come).
-UINT32 DmGetLockPrnMethod(const DEVMODEW* dm);  // Used by storage III, issue 26 (to come).
-UINT32 DmGetModelId(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
-UINT32 DmGetStoredPrivateSize(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
-UINT32 DmGetModelVersion(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
-UINT32 DmGetSupportFunc2Bits(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
-UINT32 DmGetMachineId(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
-UINT32 DmGetDriverType(const DEVMODEW* dm);  // Used by storage II, issue 25 (to come).
+DEVMODEW* DmStoreFrontFunc(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetFrontFunc(const DEVMODEW* dm);
+DEVMODEW* DmStoreQualityFuncBits(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetQualityFuncBits(const DEVMODEW* dm);
+DEVMODEW* DmStoreHidden2FuncBits(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetHidden2FuncBits(const DEVMODEW* dm);
+DEVMODEW* DmStoreLockPrnMethod(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetLockPrnMethod(const DEVMODEW* dm);
+UINT32 DmGetModelId(const DEVMODEW* dm);
+UINT32 DmGetStoredPrivateSize(const DEVMODEW* dm);
+UINT32 DmGetModelVersion(const DEVMODEW* dm);
+UINT32 DmGetSupportFunc2Bits(const DEVMODEW* dm);
+UINT32 DmGetMachineId(const DEVMODEW* dm);
+UINT32 DmGetDriverType(const DEVMODEW* dm);
 UINT32 DmGetMachineTypeBits(const DEVMODEW* dm);
 UINT32 DmGetNUPPOSTKind(const DEVMODEW* dm);
-UINT32 DmGetColor(const DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
+UINT32 DmGetColor(const DEVMODEW* dm);
 // Bit 0 (item 562) and bit 1 (item 563) of the word at byte 1,020, from the same bit of value.
-// Used by the application API, issues 35-36 (to come).
 DEVMODEW* DmStoreJobCompleteBit(DEVMODEW* dm, UINT32 value);
-// Used by the application API, issues 35-36 (to come).
 DEVMODEW* DmStoreJobErrBit(DEVMODEW* dm, UINT32 value);
 
 // Sizes (the Windows 9x sizes where the platform is Windows 9x).
 UINT DmGetPublicSize(void);
-UINT DmGetPrivateSize(void);  // Used by storage II, issue 25 (to come).
+UINT DmGetPrivateSize(void);
 UINT DmGetExchangeSize(void);
 UINT DmGetSection2Size(void);
 UINT DmGetBufferSize(void);
 DEVMODEW* CtxGetDevmode(DriverContext* ctx);
 BYTE* CtxGetDevmodePrivate(DriverContext* ctx);
 BYTE* CtxGetDevmodeSection2(DriverContext* ctx);
-BYTE* DmPrivatePart(DEVMODEW* dm);  // Used by vplxui, issue 32 (to come).
+BYTE* DmPrivatePart(DEVMODEW* dm);
 VPLX_END_DECLS

@@ -83,7 +83,7 @@ BOOL ItemIsPaperIdValue(LONG_PTR paperId);
 
 // ---- fallback walk --------------------------------------------------------------------------------
 // Rows 35-615 in id order, then a row of zeros.
-const FallbackRow* ItemGetFallbackTable(void);  // Used by the property pages, issue 38 (to come).
+const FallbackRow* ItemGetFallbackTable(void);  // The rows behind ItemFindFallbackRow.
 // The row of an id, or NULL outside 35-615.
 const FallbackRow* ItemFindFallbackRow(UINT16 id);
 // Checks and repairs items 35-634 of the context in id order; an item without a control gets

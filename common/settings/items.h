@@ -33,7 +33,7 @@ ItemDescriptor* ItemFindById(DriverContext* ctx, UINT16 id);
 ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId);
 BYTE* ItemValuePtr(DriverContext* ctx, const ItemDescriptor* d);
 BYTE* ItemAppliedValuePtr(DriverContext* ctx, const ItemDescriptor* d);
-// Used by storage III, issue 26 (to come).
+// The same in the lock-default copy.
 BYTE* ItemDefaultValuePtr(DriverContext* ctx, const ItemDescriptor* d);
 // Address of a value in any block (NULL when the block's section-base word is not the fixed one).
 BYTE* ItemBlockValuePtr(SettingsValueBlock* block, const ItemDescriptor* d);
@@ -52,7 +52,7 @@ LONG_PTR ItemGetStoredValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** 
 LONG_PTR ItemGetAppliedValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 LONG_PTR ItemGetLockDefaultValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 BOOL ItemSetStoredValueById(DriverContext* ctx, UINT16 id, LONG_PTR value, ItemDescriptor** out);
-// Used by vplxui, issue 32 (to come).
+// A typed write into the applied copy, without any marking.
 BOOL ItemSetAppliedValueById(DriverContext* ctx, UINT16 id, LONG_PTR value, ItemDescriptor** out);
 
 // ---- value maps -------------------------------------------------------------------------------
@@ -100,9 +100,9 @@ INT32 CtxGetFileLoadError(DriverContext* ctx);
 // ---- fonts ---------------------------------------------------------------------------------------
 INT32 DmGetPrinterFontCount(DriverContext* ctx);
 LPCWSTR DmGetPrinterFontName(DriverContext* ctx, INT32 index);
-// Used by storage III, issue 26 (to come).
+// Used by the font-substitution dialog.
 BOOL DmReplaceFontTable(DriverContext* ctx, INT32 count, void* table);
-// Used by storage III, issue 26 (to come).
+// Used by the font-substitution dialog's list rows.
 LPCWSTR DmLookupFontSubstitute(DriverContext* ctx, LPCWSTR faceName);
 LPWSTR UtilGetDefaultFontName(DriverContext* ctx, LPWSTR buf);
 
@@ -112,7 +112,7 @@ BOOL ItemIsLetterPaperRegion(DriverContext* ctx);
 INT32 ItemGetAutoOutputPaper(DriverContext* ctx);
 INT32 ItemGetOutputPaperSize(DriverContext* ctx);
 INT32 ItemGetAuthFieldsFilled(DriverContext* ctx, UINT32 mask);
-void ItemSetAuthCharsets(DriverContext* ctx, UINT32 mask);  // Used by the property pages, issue 38 (to come).
+void ItemSetAuthCharsets(DriverContext* ctx, UINT32 mask);  // Used by the authentication dialog.
 UINT32 ItemAcpCharsetCode(void);
 BOOL ItemSetAcpCharset(DriverContext* ctx, UINT16 id);
 BOOL ItemIsTextCharAllowed(WCHAR c, int kind);

@@ -13,11 +13,11 @@ LPCWSTR TblGetLanguageCode(DriverContext* ctx);
 LPCWSTR CtxGetLanguageCode(DriverContext* ctx);
 // The language of the queue's driver help file (level-3 driver information); 1 / "us" without one.
 UINT16 TblGetDriverHelpLanguageId(DriverContext* ctx);
-LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);  // The code; LocInitLanguageCode reads its own.
 // The language of the printer-data value "HelpFileName" of the context's printer; 1 / "us"
 // when the value is missing.
 UINT16 TblPrinterHelpLanguageId(DriverContext* ctx);
-LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx);  // Used by vplxui, issue 32 (to come).
+LPCWSTR TblGetHelpLanguageCode(DriverContext* ctx);  // The code; LocInitLanguageCode reads its own.
 // The same for a printer handle.
 LPCWSTR TblHelpLanguageCodeOfFile(HANDLE printer);
 VPLX_END_DECLS

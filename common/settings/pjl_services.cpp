@@ -1,6 +1,5 @@
 // The getters of the PJL job-variable table, and what the application library's build
-// contributes to the shared settings library: the empty dialog callback of its feature modules
-// and its process-detach clean-up of the caches.
+// contributes to the shared settings library: the empty dialog callback of its feature modules.
 //
 // Still to come with the PJL command engine: the merge of the build without user interface and
 // the item-availability rule.
@@ -30,8 +29,3 @@ INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
     return 0;
 }
 
-void PjlLibraryDetach(void)
-{
-    // The compiled description images are freed by the description's own detach.
-    CtxCachePurge(TRUE);
-}

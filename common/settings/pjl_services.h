@@ -8,14 +8,12 @@
 VPLX_BEGIN_DECLS
 // The PJL job-variable table (39 rows) and its row count.
 const PjlCommandTable* TblGetFeatureValueTable(void);
-INT32 TblGetFeatureValueCount(void);  // Used by vplxexc, issue 34 (to come).
+INT32 TblGetFeatureValueCount(void);
 // The number of value rows of one of the table's value lists, found by the list's identity;
 // 0 for any other list (and for NULL).
-INT32 TblGetValueNameListCount(const PjlValueList* list);  // Used by vplxexc, issue 34 (to come).
+INT32 TblGetValueNameListCount(const PjlValueList* list);  // For the other setting of a build switch.
 
 // The dialog callback of the feature modules of the builds without user interface.
 INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                     LPARAM lParam, void* priv);
-// Process detach of the application library. Used by the application interface library (to come).
-void PjlLibraryDetach(void);
 VPLX_END_DECLS

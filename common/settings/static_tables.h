@@ -140,8 +140,8 @@ LPCWSTR MiGetText(DriverContext* ctx, int slot);
 
 // ---- name lookups -------------------------------------------------------------------------------
 LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId);
-INT32 CtxMessageCount(DriverContext* ctx);  // Used by the property pages, issue 38 (to come).
-// Used by the property pages, issue 38 (to come).
+// The message table: its row count and a row by index (NULL out of range).
+INT32 CtxMessageCount(DriverContext* ctx);
 const MessageRow* CtxGetMessageRow(DriverContext* ctx, INT32 index);
 const MessageRow* CtxFindMessageById(DriverContext* ctx, UINT16 messageId);
 const MessageRow* CtxFindMessageByName(DriverContext* ctx, const char* name);
@@ -151,26 +151,27 @@ const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId);
 const CustomMediaRow* TblGetCustomMediaTable(void);
 const CommandItemRow* TblGetCommandItemMap(void);
 const ResolutionRow* TblGetResolutionTable(void);
-// Used by printer communication, issue 31 (to come).
+// The installed-option rule table (the model code is not used).
 const OptionRuleRow* TblGetOptionRuleTable(UINT32 ignoredModelCode);
 const ItemCodePair* TblGetOptionCodeMap(void);
 const CustomSizeLimitRow* TblGetCustomSizeLimits(void);
-const IndexSubstitutionRow* TblGetIndexSubstitutions(void);  // Used by vplxui, issue 32 (to come).
-const DriverCustomSizeLimits* TblGetDriverCustomSizeLimits(void);  // Used by storage IV, issue 27 (to come).
+const IndexSubstitutionRow* TblGetIndexSubstitutions(void);  // Used by the pages' apply and the options dialog.
+const DriverCustomSizeLimits* TblGetDriverCustomSizeLimits(void);  // Empty in this build.
 const FinisherRow* TblFindInstalledFinisher(DriverContext* ctx);
 BOOL TblIsFinisherCode(UINT16 code, char kind);
 const NupRow* TblGetNupTable(INT32* count);
-BOOL TblIsListedOptionCode(UINT32 code);  // Used by printer communication, issue 31 (to come).
+BOOL TblIsListedOptionCode(UINT32 code);
 // The device-code lists of the bidi answer decoding, by number (1-9 and 1-6); NULL for another
-// number. Used by the bidi decoder of the printer communication (issue 31, to come).
+// number. Used by the bidi answer decoding (bidi_codes).
 const ItemCodePair* TblGetBidiCodeList(int n);        // 1-9
 const ItemCodePair* TblGetBidiCodeModelList(int n);   // 1-6
-const UINT32* TblGetAutoPaperGroups(void);  // Used by vplxui, issue 32 (to come).
-const ItemPlacementRow* TblGetItemControlTable(void);  // Used by the property pages, issue 37 (to come).
-INT32 TblGetItemControlCount(void);  // Used by the property pages, issue 37 (to come).
+const UINT32* TblGetAutoPaperGroups(void);  // The list TblIsPaperInAutoGroup walks.
+// The item placement rows behind TblFindItemPlacement, and their count.
+const ItemPlacementRow* TblGetItemControlTable(void);
+INT32 TblGetItemControlCount(void);
 const FeatureModuleRow* TblGetFeatureModules(INT32* count);
 const char* TblGetDefaultCodeText(BOOL driverTypeSet);
-const ControlItemSizeRow* TblGetControlItemSizes(void);  // Used by the property pages, issue 37 (to come).
+const ControlItemSizeRow* TblGetControlItemSizes(void);  // The rows behind TblFindControlItemSize.
 const ControlItemSizeRow* TblFindControlItemSize(UINT16 controlId);
 const PictureLayoutRow* TblGetPictureLayouts(void);
 INT32 TblFindPictureLayoutIndex(UINT16 bitmapId);   // -1 when the bitmap has no row
@@ -184,9 +185,9 @@ const IndexedValueList* TblGetIndexedValueList(UINT32 index);
 BOOL TblSubDialogMarksChanged(UINT16 pageId);
 void ItemSet1StepOptionNum(UINT16 itemId, UINT32 deviceCode, INT32* state, DriverContext* ctx);
 BOOL ItemSetDefaultOther(DriverContext* ctx);
-void UtilEmptyHook(LONG_PTR value, DriverContext* ctx);  // Used by the feature modules, issue 33 (to come).
+void UtilEmptyHook(LONG_PTR value, DriverContext* ctx);  // Does nothing.
 INT32 CtxGetModuleComputedValue(DriverContext* ctx, UINT16 id);
-// Used by the property pages, issue 38 (to come).
+// Text and tip ids of a control for a value (the greyed text when the state bits say so).
 UINT16 TblGetControlTextId(const ControlRow* control, UINT16 value);
 UINT16 TblGetControlTipId(const ControlRow* control, UINT16 value);
 void CtxSetControlLabelId(DriverContext* ctx, const ControlRow* control);

@@ -21,7 +21,6 @@ struct _DRIVER_INFO_3W;
 // Keys of a printer section of the install-state INI.
 #define INST_KEY_DEFAULT_VSU TEXT("DefaultVsu")
 #define INST_KEY_DEFAULT_VSU_NAME TEXT("DefaultVsuName")
-#define INST_KEY_BATCH_INSTALL_DONE TEXT("BatchInstallDone")
 #define INST_KEY_BATCH_INST_VSU TEXT("BatchInstVsu")
 #define INST_KEY_DRV_INST_SET TEXT("DrvInstSet")
 

@@ -33,20 +33,20 @@ LONG UtilParseLong(LPCWSTR s);
 // Join helpers: (buffer, size in characters, name, ...) give directory + "\" + name; a
 // result that does not fit is an empty string; a NULL buffer or name or a size of 0 leaves
 // the buffer untouched. Each returns the buffer.
-int PathGetSystemWindowsDir(LPWSTR buf, int size);  // Used by storage I, issue 24 (to come).
+int PathGetSystemWindowsDir(LPWSTR buf, int size);  // GetSystemWindowsDirectoryW; always 1.
 LPWSTR PathJoinDataDir(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx);
 LPWSTR PathJoinDataDirFromInfo(LPWSTR buf, int size, LPCWSTR name, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 LPWSTR PathJoinWindowsDir(LPWSTR buf, int size, LPCWSTR name);
 LPWSTR PathJoinSystemDir(LPWSTR buf, int size, LPCWSTR name);
 // Driver directory (the folder of the driver file, with its backslash) + name; without
 // driver information the buffer is left as it was.
-// Used by storage I, issue 24 (to come).
+// The FromInfo form is used by the preset files, file sync and the environment module checks.
 LPWSTR PathJoinDriverDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
 LPWSTR PathJoinDriverDirFromInfo(LPWSTR buf, int size, LPCWSTR name, HANDLE printer, struct _DRIVER_INFO_3W* info);
 // A path that starts with "..\" groups, resolved against the system directory; empty when
 // it cannot be.
 LPWSTR PathResolveSystemRelative(LPWSTR buf, int size, LPCWSTR path);
-// Used by storage I, issue 24 (to come).
+// The printer's per-user directory + name.
 LPWSTR PathJoinUserDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
 // Expands a leading %SYSTEMDRIVE% or %SYSTEMROOT% in place; non-zero when the path is usable
 // (it has a drive letter, or the expansion gave a path).
@@ -102,8 +102,9 @@ int PathBuildUserCopyName(LPWSTR out, LPCWSTR filePath, int size, DriverContext*
 // Replaces every '[' and ']' of the name by ',' in place (a bracket cannot be part of a
 // section name in an INI file); returns the name, NULL for NULL.
 LPWSTR IniSanitizeSectionName(LPWSTR name);
-// The key name shared by the install code for a finished batch install.
-LPCWSTR IniGetBatchInstallDoneKey(void);  // Used by storage V, issue 28 (to come).
+// The key name of a finished batch install, shared by the batch-install directives and the
+// upgrade of the install work.
+LPCWSTR IniGetBatchInstallDoneKey(void);
 
 // --- INI files (the section name sanitised before every call) ---------------------------------
 UINT IniGetInt(LPCWSTR section, LPCWSTR key, INT def, LPCWSTR file);

@@ -150,20 +150,20 @@ BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key)
 BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value)
 {
     if (!iniPath || !section) return TRUE;
-    IniWriteIntKey(iniPath, section, value, INST_KEY_BATCH_INSTALL_DONE);
+    IniWriteIntKey(iniPath, section, value, IniGetBatchInstallDoneKey());
     return TRUE;
 }
 
 BOOL InstGetBatchInstallDoneFlag(HANDLE printer, UINT32* value)
 {
-    return value && PrnDataGetValue(printer, value, sizeof *value, INST_KEY_BATCH_INSTALL_DONE);
+    return value && PrnDataGetValue(printer, value, sizeof *value, IniGetBatchInstallDoneKey());
 }
 
 BOOL InstSetBatchInstallDoneFlag(HANDLE printer, UINT32 value)
 {
     UINT32 cur = 0;
     if (InstGetBatchInstallDoneFlag(printer, &cur) && cur == value) return TRUE;
-    return PrnDataSetBinary(printer, &value, sizeof value, INST_KEY_BATCH_INSTALL_DONE);
+    return PrnDataSetBinary(printer, &value, sizeof value, IniGetBatchInstallDoneKey());
 }
 
 BOOL InstIsBatchInstallDone(HANDLE printer)
@@ -252,7 +252,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     StorageState* st = &ctx->work->storage;
     BOOL empty = InstBatchSectionIsEmpty(ini, section);
     BOOL terminal = EnvIsTerminalServer(ctx->printer);
-    if (empty && !(reapply && terminal && GetPrivateProfileIntW(section, INST_KEY_BATCH_INSTALL_DONE, 0, ini) != 0))
+    if (empty && !(reapply && terminal && GetPrivateProfileIntW(section, IniGetBatchInstallDoneKey(), 0, ini) != 0))
         return 0;
 
     WCHAR bundle[MAX_PATH];
@@ -341,7 +341,7 @@ INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext
     LPCWSTR stateIni = LocGetVplxIniPath(ctx);
     LPCWSTR printerName = LocGetPrinterName(ctx);
     if (stateIni && stateIni[0] && printerName && printerName[0] &&
-        GetPrivateProfileIntW(printerName, INST_KEY_BATCH_INSTALL_DONE, 0, stateIni) != 0 &&
+        GetPrivateProfileIntW(printerName, IniGetBatchInstallDoneKey(), 0, stateIni) != 0 &&
         InstKeyPresent(stateIni, printerName, INST_KEY_DEFAULT_VSU_NAME))
         return 1;
     DRIVER_INFO_3W* info = ctx->work ? ctx->work->identity.driverInfo : NULL;
@@ -362,7 +362,7 @@ INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext
     LPCWSTR ini = LocGetVplxIniPath(ctx);
     if (ini && ini[0] && section && section[0] && PathFileExists(ini)) {
         InstDeleteKey(ini, section, INST_KEY_DEFAULT_VSU_NAME, -1);
-        InstDeleteKey(ini, section, INST_KEY_BATCH_INSTALL_DONE, -1);
+        InstDeleteKey(ini, section, IniGetBatchInstallDoneKey(), -1);
     }
     return 1;
 }

@@ -178,6 +178,22 @@ bool IsHiveRoot(PlatTxn& t, int64_t key)
 
 LONG TxnError(const PlatTxn& t) { return static_cast<LONG>(t.Error() ? t.Error() : ERROR_REGISTRY_IO_FAILED); }
 
+// What every call on an open key begins with: the handle resolved, the access right checked,
+// a transaction begun (writing or not) and the key still present in it; then body's answer,
+// or the error of the first of those steps that failed.
+template <typename Body>
+LONG WithPresentKey(HKEY hKey, ACCESS_MASK right, bool write, Body body)
+{
+    KeyRef ref;
+    LONG rc = Resolve(hKey, &ref);
+    if (rc != ERROR_SUCCESS) return rc;
+    if (!(ref.granted & right)) return ERROR_ACCESS_DENIED;
+    PlatTxn t(write);
+    if (!t.Ok()) return TxnError(t);
+    if (!PlatKeyExists(t, ref.key)) return ERROR_KEY_DELETED;
+    return body(t, ref);
+}
+
 std::u16string ValueName(LPCWSTR name) { return name ? std::u16string(name) : std::u16string(); }
 
 // --- ANSI text of the A functions: the configured ANSI code page. -------------------------
@@ -233,17 +249,12 @@ LONG OpenOrCreate(HKEY hKey, LPCWSTR lpSubKey, LPCWSTR cls, DWORD options, REGSA
 
 LONG QueryValue(HKEY hKey, const std::u16string& name, LPDWORD lpType, std::string* data)
 {
-    KeyRef ref;
-    LONG rc = Resolve(hKey, &ref);
-    if (rc != ERROR_SUCCESS) return rc;
-    if (!(ref.granted & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    PlatTxn t(false);
-    if (!t.Ok()) return TxnError(t);
-    if (!PlatKeyExists(t, ref.key)) return ERROR_KEY_DELETED;
-    DWORD type = 0;
-    if (!PlatValueGet(t, ref.key, name, &type, data)) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnError(t);
-    if (lpType) *lpType = type;
-    return ERROR_SUCCESS;
+    return WithPresentKey(hKey, KEY_QUERY_VALUE, false, [&](PlatTxn& t, const KeyRef& ref) -> LONG {
+        DWORD type = 0;
+        if (!PlatValueGet(t, ref.key, name, &type, data)) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnError(t);
+        if (lpType) *lpType = type;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG CopyOut(const std::string& data, LPBYTE lpData, LPDWORD lpcbData)
@@ -262,15 +273,10 @@ LONG CopyOut(const std::string& data, LPBYTE lpData, LPDWORD lpcbData)
 LONG SetValue(HKEY hKey, const std::u16string& name, DWORD type, const void* data, size_t n)
 {
     if (name.size() > 16383) return ERROR_INVALID_PARAMETER;
-    KeyRef ref;
-    LONG rc = Resolve(hKey, &ref);
-    if (rc != ERROR_SUCCESS) return rc;
-    if (!(ref.granted & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    PlatTxn t(true);
-    if (!t.Ok()) return TxnError(t);
-    if (!PlatKeyExists(t, ref.key)) return ERROR_KEY_DELETED;
-    if (!PlatValueSet(t, ref.key, name, type, data, n) || !t.Commit()) return TxnError(t);
-    return ERROR_SUCCESS;
+    return WithPresentKey(hKey, KEY_SET_VALUE, true, [&](PlatTxn& t, const KeyRef& ref) -> LONG {
+        if (!PlatValueSet(t, ref.key, name, type, data, n) || !t.Commit()) return TxnError(t);
+        return ERROR_SUCCESS;
+    });
 }
 
 // Copies a name into a caller's buffer of *cch characters (with the terminator); on success
@@ -378,15 +384,10 @@ PLAT_EXPORT LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD R
 
 PLAT_EXPORT LSTATUS WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
-    KeyRef ref;
-    LONG rc = Resolve(hKey, &ref);
-    if (rc != ERROR_SUCCESS) return rc;
-    if (!(ref.granted & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    PlatTxn t(true);
-    if (!t.Ok()) return TxnError(t);
-    if (!PlatKeyExists(t, ref.key)) return ERROR_KEY_DELETED;
-    if (!PlatValueDelete(t, ref.key, ValueName(lpValueName))) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnError(t);
-    return t.Commit() ? ERROR_SUCCESS : TxnError(t);
+    return WithPresentKey(hKey, KEY_SET_VALUE, true, [&](PlatTxn& t, const KeyRef& ref) -> LONG {
+        if (!PlatValueDelete(t, ref.key, ValueName(lpValueName))) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnError(t);
+        return t.Commit() ? ERROR_SUCCESS : TxnError(t);
+    });
 }
 
 static LSTATUS DeleteKey(HKEY hKey, LPCWSTR lpSubKey, bool tree)
@@ -433,23 +434,18 @@ PLAT_EXPORT LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName
                                          PFILETIME lpftLastWriteTime)
 {
     if (!lpName || !lpcchName || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
-    KeyRef ref;
-    LONG rc = Resolve(hKey, &ref);
-    if (rc != ERROR_SUCCESS) return rc;
-    if (!(ref.granted & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-    PlatTxn t(false);
-    if (!t.Ok()) return TxnError(t);
-    if (!PlatKeyExists(t, ref.key)) return ERROR_KEY_DELETED;
-    PlatKeyEntry e;
-    if (!PlatKeyChildAt(t, ref.key, dwIndex, &e)) return t.Ok() ? ERROR_NO_MORE_ITEMS : TxnError(t);
-    if (e.name.size() + 1 > *lpcchName || (lpClass && e.cls.size() + 1 > *lpcchClass)) return ERROR_MORE_DATA;
-    CopyName(e.name, lpName, lpcchName);
-    if (lpClass) CopyName(e.cls, lpClass, lpcchClass);
-    if (lpftLastWriteTime) {
-        lpftLastWriteTime->dwLowDateTime = static_cast<DWORD>(e.mtime);
-        lpftLastWriteTime->dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(e.mtime) >> 32);
-    }
-    return ERROR_SUCCESS;
+    return WithPresentKey(hKey, KEY_ENUMERATE_SUB_KEYS, false, [&](PlatTxn& t, const KeyRef& ref) -> LONG {
+        PlatKeyEntry e;
+        if (!PlatKeyChildAt(t, ref.key, dwIndex, &e)) return t.Ok() ? ERROR_NO_MORE_ITEMS : TxnError(t);
+        if (e.name.size() + 1 > *lpcchName || (lpClass && e.cls.size() + 1 > *lpcchClass)) return ERROR_MORE_DATA;
+        CopyName(e.name, lpName, lpcchName);
+        if (lpClass) CopyName(e.cls, lpClass, lpcchClass);
+        if (lpftLastWriteTime) {
+            lpftLastWriteTime->dwLowDateTime = static_cast<DWORD>(e.mtime);
+            lpftLastWriteTime->dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(e.mtime) >> 32);
+        }
+        return ERROR_SUCCESS;
+    });
 }
 
 PLAT_EXPORT LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
@@ -478,21 +474,16 @@ PLAT_EXPORT LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValu
                                          LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
-    KeyRef ref;
-    LONG rc = Resolve(hKey, &ref);
-    if (rc != ERROR_SUCCESS) return rc;
-    if (!(ref.granted & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    PlatTxn t(false);
-    if (!t.Ok()) return TxnError(t);
-    if (!PlatKeyExists(t, ref.key)) return ERROR_KEY_DELETED;
-    PlatValueEntry e;
-    if (!PlatValueAt(t, ref.key, dwIndex, &e)) return t.Ok() ? ERROR_NO_MORE_ITEMS : TxnError(t);
-    if (e.name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
-    if (lpType) *lpType = e.type;
-    rc = CopyOut(e.data, lpData, lpcbData);
-    if (rc != ERROR_SUCCESS) return rc;
-    CopyName(e.name, lpValueName, lpcchValueName);
-    return ERROR_SUCCESS;
+    return WithPresentKey(hKey, KEY_QUERY_VALUE, false, [&](PlatTxn& t, const KeyRef& ref) -> LONG {
+        PlatValueEntry e;
+        if (!PlatValueAt(t, ref.key, dwIndex, &e)) return t.Ok() ? ERROR_NO_MORE_ITEMS : TxnError(t);
+        if (e.name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
+        if (lpType) *lpType = e.type;
+        LONG rc = CopyOut(e.data, lpData, lpcbData);
+        if (rc != ERROR_SUCCESS) return rc;
+        CopyName(e.name, lpValueName, lpcchValueName);
+        return ERROR_SUCCESS;
+    });
 }
 
 PLAT_EXPORT LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,

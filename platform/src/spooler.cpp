@@ -190,6 +190,18 @@ DWORD DataRoot(PlatTxn& t, HANDLE h, bool write, int64_t* root, SplHandle* hs)
     return ERROR_SUCCESS;
 }
 
+// The key that path names below the handle's printer-data root (DataRoot) into *key: 0 when it
+// or the root is not there. The error of DataRoot, else ERROR_SUCCESS.
+DWORD DataKey(PlatTxn& t, HANDLE h, bool write, const std::vector<std::u16string>& path, int64_t* key)
+{
+    SplHandle hs;
+    int64_t root = 0;
+    DWORD err = DataRoot(t, h, write, &root, &hs);
+    if (err) return err;
+    *key = root ? PlatKeyWalk(t, root, path) : 0;
+    return ERROR_SUCCESS;
+}
+
 DWORD KeyPath(LPCWSTR key, std::vector<std::u16string>* path, bool allowEmpty)
 {
     if (!key || (!*key && !allowEmpty)) return ERROR_INVALID_PARAMETER;
@@ -289,11 +301,9 @@ DWORD DeleteData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName)
     if (!pValueName) return ERROR_INVALID_PARAMETER;
     PlatTxn t(true);
     if (!t.Ok()) return TxnErr(t);
-    SplHandle hs;
-    int64_t root = 0;
-    err = DataRoot(t, h, true, &root, &hs);
+    int64_t key = 0;
+    err = DataKey(t, h, true, path, &key);
     if (err) return err;
-    int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
     if (!key || !PlatValueDelete(t, key, pValueName)) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
     return t.Commit() ? ERROR_SUCCESS : TxnErr(t);
 }
@@ -790,51 +800,37 @@ PLAT_EXPORT BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
     bool canReadSecurity = (hs.granted & READ_CONTROL) != 0;
     switch (Level) {
     case 1:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_1W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_1W r;
+        return SplPackRecord<PRINTER_INFO_1W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_1W& r) {
             FillInfo1(pk, &r, p);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 2:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_2W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_2W r;
+        return SplPackRecord<PRINTER_INFO_2W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_2W& r) {
             FillInfo2(pk, &r, p, canReadSecurity);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 3:
         if (!canReadSecurity) return Fail(ERROR_ACCESS_DENIED);
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_3), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_3 r;
+        return SplPackRecord<PRINTER_INFO_3>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_3& r) {
             r.pSecurityDescriptor = pk.Blob(SplPrinterSecurity(p));
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 4:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_4W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_4W r;
+        return SplPackRecord<PRINTER_INFO_4W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_4W& r) {
             FillInfo4(pk, &r, p);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 5:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_5W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_5W r;
+        return SplPackRecord<PRINTER_INFO_5W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_5W& r) {
             FillInfo5(pk, &r, p);
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 7:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_7W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_7W r;
+        return SplPackRecord<PRINTER_INFO_7W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_7W& r) {
             memset(&r, 0, sizeof r);
             bool published = (p.attributes & PRINTER_ATTRIBUTE_PUBLISHED) != 0;
             r.pszObjectGUID = published ? pk.Str(p.objectGuid) : nullptr;
             r.dwAction = published ? DSPRINT_PUBLISH : DSPRINT_UNPUBLISH;
-            if (out) memcpy(out, &r, sizeof r);
         });
     case 8:
     case 9:
-        return SplPack(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_8W), [&](SplPacker& pk, BYTE* out) {
-            PRINTER_INFO_8W r;
+        return SplPackRecord<PRINTER_INFO_8W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_8W& r) {
             r.pDevMode = reinterpret_cast<LPDEVMODEW>(pk.Blob(Level == 8 ? p.devmode : userDm));
-            if (out) memcpy(out, &r, sizeof r);
         });
     default:
         return Fail(ERROR_INVALID_LEVEL);
@@ -1251,11 +1247,9 @@ PLAT_EXPORT DWORD WINAPI DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName)
     if (err) return err;
     PlatTxn t(true);
     if (!t.Ok()) return TxnErr(t);
-    SplHandle hs;
-    int64_t root = 0;
-    err = DataRoot(t, hPrinter, true, &root, &hs);
+    int64_t key = 0;
+    err = DataKey(t, hPrinter, true, path, &key);
     if (err) return err;
-    int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
     if (!key) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
     if (!PlatKeyDeleteTree(t, key) || !t.Commit()) return TxnErr(t);
     return ERROR_SUCCESS;
@@ -1317,11 +1311,9 @@ PLAT_EXPORT DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, L
     {
         PlatTxn t(false);
         if (!t.Ok()) return TxnErr(t);
-        SplHandle hs;
-        int64_t root = 0;
-        err = DataRoot(t, hPrinter, false, &root, &hs);
+        int64_t key = 0;
+        err = DataKey(t, hPrinter, false, path, &key);
         if (err) return err;
-        int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
         if (!key) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
         values = PlatKeyValues(t, key);
         if (!t.Ok()) return TxnErr(t);
@@ -1356,11 +1348,9 @@ PLAT_EXPORT DWORD WINAPI EnumPrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName, LPWS
     {
         PlatTxn t(false);
         if (!t.Ok()) return TxnErr(t);
-        SplHandle hs;
-        int64_t root = 0;
-        err = DataRoot(t, hPrinter, false, &root, &hs);
+        int64_t key = 0;
+        err = DataKey(t, hPrinter, false, path, &key);
         if (err) return err;
-        int64_t key = root ? PlatKeyWalk(t, root, path) : 0;
         if (!key) return t.Ok() ? ERROR_FILE_NOT_FOUND : TxnErr(t);
         for (auto& c : PlatKeyChildren(t, key)) {
             multi += c.name;

@@ -68,6 +68,18 @@ BOOL SplPack(LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, size_t fixed, Fill fill)
     return TRUE;
 }
 
+// SplPack of one fixed record: `fill` (packer, record) sets the record's fields, which is then
+// copied to the start of the buffer when it is written.
+template <typename Record, typename Fill>
+BOOL SplPackRecord(LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, Fill fill)
+{
+    return SplPack(buf, cb, pcbNeeded, sizeof(Record), [&](SplPacker& pk, BYTE* out) {
+        Record r;
+        fill(pk, r);
+        if (out) memcpy(out, &r, sizeof r);
+    });
+}
+
 // --- handles ------------------------------------------------------------------------------
 enum SplKind { SPL_SERVER = 1, SPL_PRINTER = 2 };
 struct SplHandle {

@@ -271,6 +271,18 @@ bool OwnsJob(const SplJob& j)
 {
     return j.userName.set && PlatWcsICmp(j.userName.s.c_str(), PlatConfig().userName) == 0;
 }
+
+// The stored forms (only the one named, when a name is given) into *forms, the built-in forms
+// made sure of first; FALSE with the last error set when they cannot be read.
+BOOL ReadForms(const std::u16string* name, std::vector<SplForm>* forms)
+{
+    if (!EnsureForms()) return Fail(ERROR_GEN_FAILURE);
+    PlatTxn t(false);
+    if (!t.Ok()) return Fail(TxnErr(t));
+    *forms = LoadForms(t, name);
+    if (!t.Ok()) return Fail(TxnErr(t));
+    return TRUE;
+}
 }
 
 PLAT_EXPORT BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
@@ -281,14 +293,8 @@ PLAT_EXPORT BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, D
     *pcReturned = 0;
     if (!ValidHandle(hPrinter)) return FALSE;
     if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
-    if (!EnsureForms()) return Fail(ERROR_GEN_FAILURE);
     std::vector<SplForm> forms;
-    {
-        PlatTxn t(false);
-        if (!t.Ok()) return Fail(TxnErr(t));
-        forms = LoadForms(t, nullptr);
-        if (!t.Ok()) return Fail(TxnErr(t));
-    }
+    if (!ReadForms(nullptr, &forms)) return FALSE;
     size_t rec = sizeof(FORM_INFO_1W);
     BOOL ok = SplPack(pForm, cbBuf, pcbNeeded, rec * forms.size(), [&](SplPacker& pk, BYTE* out) {
         for (size_t i = 0; i < forms.size(); i++) FillForm(pk, out ? out + i * rec : nullptr, forms[i]);
@@ -304,14 +310,9 @@ PLAT_EXPORT BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level,
     if (!pcbNeeded || !pFormName) return Fail(ERROR_INVALID_PARAMETER);
     if (!ValidHandle(hPrinter)) return FALSE;
     if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
-    if (!EnsureForms()) return Fail(ERROR_GEN_FAILURE);
     std::vector<SplForm> forms;
-    {
-        PlatTxn t(false);
-        if (!t.Ok()) return Fail(TxnErr(t));
-        std::u16string name = pFormName;
-        forms = LoadForms(t, &name);
-    }
+    std::u16string name = pFormName;
+    if (!ReadForms(&name, &forms)) return FALSE;
     if (forms.empty()) return Fail(ERROR_INVALID_FORM_NAME);
     return SplPack(pForm, cbBuf, pcbNeeded, sizeof(FORM_INFO_1W),
                    [&](SplPacker& pk, BYTE* out) { FillForm(pk, out, forms[0]); });

@@ -10,7 +10,7 @@ namespace {
 // Offsets of the records of the model's block, found through its relocated image (a block and
 // its relocated image have the records at the same offsets).
 struct Layout {
-    UINT64 firstNode = 0, secondNode = 0, lastNode = 0;
+    UINT64 firstNode = 0, secondNode = 0, lastNode = 0, afterSlotted = 0;
     UINT64 booleanNode = 0, pickOneNode = 0;
     UINT64 trayOption = 0, fontTableOption = 0, pickPageOption = 0;
     UINT64 firstRuleSet = 0, conditionEntry = 0;
@@ -58,6 +58,13 @@ protected:
         at_.firstNode = OffsetIn(im, nodes[0]);
         at_.secondNode = OffsetIn(im, nodes[1]);
         at_.lastNode = OffsetIn(im, nodes.back());
+        // The node after the first one that an item's slot names: a list starting there leaves
+        // that slot naming a node outside it.
+        for (size_t i = 0; i + 1 < nodes.size() && !at_.afterSlotted; i++) {
+            UINT32 slot = DescImageSlotOffset(nodes[i]->itemId);
+            if (slot && *(FeatureNode* const*)((const BYTE*)&h + slot) == nodes[i]) at_.afterSlotted = OffsetIn(im, nodes[i + 1]);
+        }
+        ASSERT_TRUE(at_.afterSlotted);
         for (const FeatureNode* n : nodes) {
             UINT16 kind = DESC_KIND(n->type);
             if (kind == DESC_TYPE_BOOLEAN && n->value && !at_.booleanNode) at_.booleanNode = OffsetIn(im, n);
@@ -144,7 +151,7 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"slot naming a node of another item", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, DescImageSlotOffset(8), a.booleanNode); }},
         {"slot naming a node outside the list", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), a.secondNode); }},
+         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), a.afterSlotted); }},
         {"negative device-font count", DESC_CACHE_MALFORMED,
          [](std::string& b) { Put32(b, offsetof(DescImageHeader, deviceFontCount), 0xFFFFFFFFu); }},
         {"device-font count past its list", DESC_CACHE_MALFORMED,

@@ -5,6 +5,7 @@
 #include <map>
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
+#include "name_ids.h"
 
 static const char* const kModelPath = VPLX_SOURCE_DIR "/models/VX95D171.vpd";
 
@@ -21,26 +22,9 @@ static UINT32 ItemValue(UINT16 itemId, void* user)
     return it != s->changed.end() ? it->second : (UINT32)DescGetParsedDefault(s->state, itemId);
 }
 
-static UINT16 Symbol(const char* name)
-{
-    const SymbolRow* r = CtxFindSymbolByName(name);
-    EXPECT_TRUE(r) << name;
-    return r ? r->symbolId : 0;
-}
-
-static UINT16 ItemOf(const char* name)
-{
-    const SymbolRow* r = CtxFindSymbolByName(name);
-    EXPECT_TRUE(r) << name;
-    return r ? r->itemId : 0;
-}
-
-static UINT16 Option(const char* name)
-{
-    const ValueNameRow* r = CtxFindValueSymbolByName(name);
-    EXPECT_TRUE(r) << name;
-    return r ? r->optionCode : 0;
-}
+static UINT16 Symbol(const char* name) { return TestSymbolOf(name); }
+static UINT16 ItemOf(const char* name) { return TestItemOf(name); }
+static UINT16 Option(const char* name) { return TestOptionOf(name); }
 
 // The value text of every line with the keyword, in file order; a value in braces runs to the
 // brace that closes it.

@@ -227,26 +227,6 @@ Expansion TemplateTest::ExpandItem(const char* feature, INT16 subKey)
 
 const TemplateRecord* TemplateTest::Slot(int slot) { return ctx_->image->header.templates[slot]; }
 
-UINT16 TemplateTest::ItemOf(const char* feature)
-{
-    const SymbolRow* r = CtxFindSymbolByName(feature);
-    EXPECT_TRUE(r) << feature;
-    return r ? r->itemId : 0;
-}
-
-UINT16 TemplateTest::SymbolOf(const char* feature)
-{
-    const SymbolRow* r = CtxFindSymbolByName(feature);
-    EXPECT_TRUE(r) << feature;
-    return r ? r->symbolId : 0;
-}
-
-UINT16 TemplateTest::OptionOf(const char* valueName)
-{
-    const ValueNameRow* r = CtxFindValueSymbolByName(valueName);
-    EXPECT_TRUE(r) << valueName;
-    return r ? r->optionCode : 0;
-}
 
 void TemplateTest::SetOption(const char* feature, const char* valueName) { SetOptionValue(feature, OptionOf(valueName)); }
 

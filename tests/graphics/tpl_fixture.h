@@ -13,6 +13,7 @@
 #include "tpl_expand.h"
 #include "cmd_writer.h"
 #include "tpl_text.h"
+#include "name_ids.h"
 
 // What a template writer gave in its two passes.
 struct Expansion {
@@ -42,9 +43,9 @@ public:
     const TemplateRecord* Slot(int slot);
 
     // Settings by the description's names: the item of a feature name, an option value name.
-    static UINT16 ItemOf(const char* feature);
-    static UINT16 SymbolOf(const char* feature);
-    static UINT16 OptionOf(const char* valueName);
+    static UINT16 ItemOf(const char* feature) { return TestItemOf(feature); }
+    static UINT16 SymbolOf(const char* feature) { return TestSymbolOf(feature); }
+    static UINT16 OptionOf(const char* valueName) { return TestOptionOf(valueName); }
     void SetOption(const char* feature, const char* valueName);
     void SetOptionValue(const char* feature, LONG_PTR option);
     void SetStored(UINT16 itemId, LONG_PTR value);

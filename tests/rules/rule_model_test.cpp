@@ -157,7 +157,6 @@ TEST_F(RuleOptionTest, LookupsBySymbolId)
     FeatureNode* n = DescFindNodeByNameIndex(SymbolOf("VPD_IDC_FINISH_CHOICE_STAPLE"), ctx_);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->itemId, ItemOf("VPD_IDC_FINISH_CHOICE_STAPLE"));
-    EXPECT_EQ(DescWalkNodesByNameIndex(SymbolOf("VPD_IDC_FINISH_CHOICE_STAPLE"), ctx_), n);
     RuleSet* r = DescFindRuleSetByNameIndex(SymbolOf("VPD_IDC_FINISH_CHOICE_STAPLE"), ctx_);
     EXPECT_EQ(r, n->ruleSet);
     RuleSet* convert = DescFindRuleSetByNameIndex(SymbolOf("VPD_ConvertDevmode"), ctx_);

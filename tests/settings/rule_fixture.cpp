@@ -137,26 +137,6 @@ void RuleModelTest::TearDown()
     model_ = nullptr;
 }
 
-UINT16 RuleModelTest::ItemOf(const char* name)
-{
-    const SymbolRow* r = CtxFindSymbolByName(name);
-    EXPECT_TRUE(r) << name;
-    return r ? r->itemId : 0;
-}
-
-UINT16 RuleModelTest::SymbolOf(const char* name)
-{
-    const SymbolRow* r = CtxFindSymbolByName(name);
-    EXPECT_TRUE(r) << name;
-    return r ? r->symbolId : 0;
-}
-
-UINT16 RuleModelTest::OptionOf(const char* name)
-{
-    const ValueNameRow* r = CtxFindValueSymbolByName(name);
-    EXPECT_TRUE(r) << name;
-    return r ? r->optionCode : 0;
-}
 
 void RuleModelTest::Set(const char* feature, UINT32 option)
 {

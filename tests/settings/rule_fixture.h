@@ -7,6 +7,7 @@
 #include "rules/desc_eval.h"
 #include "description/desc_reader.h"
 #include "settings/tables/name_tables.h"
+#include "name_ids.h"
 
 // Parses a description text and links its rules; NULL when the parse fails.
 DescParseState* ParseAndLinkRules(const std::string& text);
@@ -17,9 +18,9 @@ public:
     void SetUp() override;
     void TearDown() override;
     // Item id, symbol id and option value of the driver's names (the test fails for unknown ones).
-    static UINT16 ItemOf(const char* name);
-    static UINT16 SymbolOf(const char* name);
-    static UINT16 OptionOf(const char* name);
+    static UINT16 ItemOf(const char* name) { return TestItemOf(name); }
+    static UINT16 SymbolOf(const char* name) { return TestSymbolOf(name); }
+    static UINT16 OptionOf(const char* name) { return TestOptionOf(name); }
     // Sets a feature to an option value through its value map and checks that it reads back.
     void Set(const char* feature, UINT32 option);
     void SetNamed(const char* feature, const char* optionName) { Set(feature, (UINT32)OptionOf(optionName)); }

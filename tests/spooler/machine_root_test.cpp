@@ -2,6 +2,7 @@
 // concurrent and killed writers, the modes of everything in the root, a damaged machine.db,
 // finding the root from a subfolder, and a printer changed by one process while another
 // reads it.
+#include "shell_run.h"
 #include "spooler_fixture.h"
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,25 +17,6 @@
 #include <vector>
 
 namespace {
-struct ShellRun {
-    int status;
-    std::string out;
-};
-
-// Runs a shell command line, with its output and exit code.
-ShellRun Shell(const std::string& cmd)
-{
-    ShellRun r = {-1, std::string()};
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 std::string Ctl() { return std::string(VPLX_BIN_DIR) + "/vplxctl"; }
 
 // Names of the files below a folder (relative), and of those that are temporary copies.
@@ -99,7 +81,7 @@ protected:
 TEST_F(MachineRootTest, ConcurrentConfigWritersAllSucceed)
 {
     std::string r = SubRoot("m");
-    ASSERT_EQ(Shell(Ctl() + " --root '" + r + "' init").status, 0);
+    ASSERT_EQ(ShellRunCommand(Ctl() + " --root '" + r + "' init").status, 0);
     const char* keys[] = {"user=writer%d", "computer=HOST%d", "sp=%d", "lcid=%d"};
     std::vector<pid_t> kids;
     for (int k = 0; k < 4; k++) {
@@ -110,7 +92,7 @@ TEST_F(MachineRootTest, ConcurrentConfigWritersAllSucceed)
             for (int i = 1; i <= 25; i++) {
                 char kv[64];
                 snprintf(kv, sizeof kv, keys[k], k * 1000 + i);
-                ShellRun run = Shell(Ctl() + " --root '" + r + "' config set " + kv);
+                ShellRun run = ShellRunCommand(Ctl() + " --root '" + r + "' config set " + kv);
                 if (run.status != 0) {
                     failures++;
                     fprintf(stderr, "%s: %s", kv, run.out.c_str());
@@ -263,7 +245,7 @@ TEST_F(MachineRootTest, TheRootIsPrivateWhateverTheUmask)
     chmod((r + "/C/ProgramData/Vendor").c_str(), 0777);
     chmod((r + "/C/ProgramData/Vendor/module.dat").c_str(), 0444);
     ASSERT_EQ(OpenToOthers(r).size(), 4u) << Join(OpenToOthers(r));
-    ShellRun init = Shell(Ctl() + " --root '" + r + "' init");
+    ShellRun init = ShellRunCommand(Ctl() + " --root '" + r + "' init");
     EXPECT_EQ(init.status, 0) << init.out;
     EXPECT_NE(init.out.find("made 4 files and folders private"), std::string::npos) << init.out;
     EXPECT_EQ(Join(OpenToOthers(r)), "");
@@ -308,19 +290,19 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
         SCOPED_TRACE(c.what);
         std::string r = SubRoot(("db" + std::to_string(i++)).c_str());
         std::string at = " --root '" + r + "' ";
-        ASSERT_EQ(Shell(Ctl() + at + "demo").status, 0);
-        for (int k = 0; k < 6; k++) ASSERT_EQ(Shell(Ctl() + at + "printer add Extra" + std::to_string(k)).status, 0);
+        ASSERT_EQ(ShellRunCommand(Ctl() + at + "demo").status, 0);
+        for (int k = 0; k < 6; k++) ASSERT_EQ(ShellRunCommand(Ctl() + at + "printer add Extra" + std::to_string(k)).status, 0);
         std::string db = r + "/machine.db";
         ASSERT_FALSE(std::filesystem::exists(db + "-wal"));   // the tools left the root cleanly
         c.damage(db);
         std::string before = ReadHostFile(db);
 
-        ShellRun init = Shell(Ctl() + at + "init");
+        ShellRun init = ShellRunCommand(Ctl() + at + "init");
         EXPECT_EQ(init.status, 1) << init.out;
         EXPECT_NE(init.out.find("is damaged"), std::string::npos) << init.out;
         EXPECT_EQ(init.out.find("ready"), std::string::npos) << init.out;
         // Listing fails or still lists what the undamaged pages hold; it never says "no printers".
-        ShellRun list = Shell(Ctl() + at + "printer list");
+        ShellRun list = ShellRunCommand(Ctl() + at + "printer list");
         EXPECT_TRUE(list.status == 1 || list.out.find("VPLX Sample") != std::string::npos) << list.out;
         EXPECT_EQ(list.out.find("no printers"), std::string::npos) << list.out;
 
@@ -340,8 +322,8 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
     }
     // A sound root says what it holds.
     std::string r = SubRoot("sound");
-    ASSERT_EQ(Shell(Ctl() + " --root '" + r + "' demo").status, 0);
-    ShellRun init = Shell(Ctl() + " --root '" + r + "' init");
+    ASSERT_EQ(ShellRunCommand(Ctl() + " --root '" + r + "' demo").status, 0);
+    ShellRun init = ShellRunCommand(Ctl() + " --root '" + r + "' init");
     EXPECT_EQ(init.status, 0) << init.out;
     EXPECT_NE(init.out.find("1 printers, 1 drivers"), std::string::npos) << init.out;
 }
@@ -351,7 +333,7 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
 TEST_F(MachineRootTest, AnUncleanRootIsCheckedBeforeUse)
 {
     std::string r = SubRoot("unclean");
-    ASSERT_EQ(Shell(Ctl() + " --root '" + r + "' demo").status, 0);
+    ASSERT_EQ(ShellRunCommand(Ctl() + " --root '" + r + "' demo").status, 0);
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -367,7 +349,7 @@ TEST_F(MachineRootTest, AnUncleanRootIsCheckedBeforeUse)
     waitpid(pid, &st, 0);
     ASSERT_TRUE(WIFSIGNALED(st));
     ASSERT_TRUE(std::filesystem::exists(r + "/machine.db-wal"));
-    ShellRun show = Shell(Ctl() + " --root '" + r + "' data list 'VPLX Sample'");
+    ShellRun show = ShellRunCommand(Ctl() + " --root '" + r + "' data list 'VPLX Sample'");
     EXPECT_EQ(show.status, 0) << show.out;
     EXPECT_NE(show.out.find("Committed"), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("Lost"), std::string::npos) << show.out;
@@ -380,7 +362,7 @@ TEST_F(MachineRootTest, TheRootIsFoundFromASubfolder)
     std::string top = SubRoot("project");
     std::filesystem::create_directories(top + "/src/deep/er");
     auto in = [&](const std::string& dir, const std::string& args) {
-        return Shell("cd '" + dir + "' && env -u VPLX_ROOT " + Ctl() + " " + args);
+        return ShellRunCommand("cd '" + dir + "' && env -u VPLX_ROOT " + Ctl() + " " + args);
     };
     ASSERT_EQ(in(top, "init").status, 0);
     ASSERT_TRUE(std::filesystem::is_directory(top + "/.vplx-root"));

@@ -2,6 +2,7 @@
 // arguments with the exit code and the message; outside text in a job's name through a real
 // print and the decoder; a failed print leaving nothing behind; installing a driver from a
 // missing, empty or mixed folder, over newer files and as a plain user.
+#include "shell_run.h"
 #include "test_root.h"
 #include <winspool.h>
 #include <filesystem>
@@ -20,11 +21,6 @@ struct Case {
     std::string message;
 };
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
 class ToolsTest : public RootTest {
 protected:
     void SetUp() override
@@ -40,22 +36,13 @@ protected:
         RootTest::TearDown();
     }
     // A tool of the bin folder with the test's root as $VPLX_ROOT; its output and errors.
-    ToolRun Tool(const std::string& args, const std::string& input = "")
+    ShellRun Tool(const std::string& args, const std::string& input = "")
     {
         std::string cmd = "cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args;
         if (!input.empty()) cmd += " < '" + input + "'";
-        cmd += " 2>&1";
-        ToolRun r = {-1, std::string()};
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return ShellRunCommand(cmd);
     }
-    static bool Has(const ToolRun& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
+    static bool Has(const ShellRun& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
     std::string File(const std::string& name, const std::string& bytes)
     {
         std::string path = scratch_ + "/" + name;
@@ -80,7 +67,7 @@ protected:
     void Table(const std::vector<Case>& cases)
     {
         for (const Case& c : cases) {
-            ToolRun r = Tool(c.args);
+            ShellRun r = Tool(c.args);
             EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
             EXPECT_TRUE(Has(r, c.message)) << c.args << "\n" << r.out;
         }
@@ -94,7 +81,7 @@ TEST_F(ToolsTest, HelpExitsZeroInEveryTool)
 {
     for (const char* t : {"vplxctl", "vplxprint", "vplxstream", "vplxstatus", "vplxctx", "resbundle"}) {
         for (const char* h : {" --help", " -h"}) {
-            ToolRun r = Tool(std::string(t) + h);
+            ShellRun r = Tool(std::string(t) + h);
             EXPECT_EQ(r.status, 0) << t << h << "\n" << r.out;
             EXPECT_TRUE(Has(r, "usage: ")) << t << h << "\n" << r.out;
         }
@@ -141,12 +128,12 @@ TEST_F(ToolsTest, VplxctlRefusesWrongArguments)
     });
     // The numbers that are in range are taken, in decimal and hexadecimal.
     for (const char* v : {"4294967295", "0xFFFFFFFF", "0"}) {
-        ToolRun r = Tool(std::string("vplxctl data set 'VPLX Sample' N dword ") + v);
+        ShellRun r = Tool(std::string("vplxctl data set 'VPLX Sample' N dword ") + v);
         EXPECT_EQ(r.status, 0) << v << "\n" << r.out;
     }
     EXPECT_TRUE(Has(Tool("vplxctl data get 'VPLX Sample' N"), "dword 0 (0x0)"));
     for (const char* v : {"yes", "TRUE", "1", "no", "False", "0"}) {
-        ToolRun r = Tool(std::string("vplxctl config set admin=") + v);
+        ShellRun r = Tool(std::string("vplxctl config set admin=") + v);
         EXPECT_EQ(r.status, 0) << v << "\n" << r.out;
         bool admin = v[0] == 'y' || v[0] == 'T' || v[0] == '1';
         EXPECT_EQ(Has(r, "(administrator)"), admin) << v << "\n" << r.out;
@@ -162,7 +149,7 @@ TEST_F(ToolsTest, DevmodeOutputIsReplacedWholeOrNotAtAll)
     ASSERT_EQ(Tool("vplxctl demo").status, 0);
     std::string out = scratch_ + "/dm.devmode";
     File("dm.devmode", "old contents");
-    ToolRun r = Tool("vplxctl devmode default --printer 'VPLX Sample' --out '" + out + "'");
+    ShellRun r = Tool("vplxctl devmode default --printer 'VPLX Sample' --out '" + out + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(fs::file_size(out), 1236u);
     // No temporary file is left beside it.
@@ -223,21 +210,21 @@ TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
     });
     // "-" reads standard input: the same stream decodes from a file and from a pipe.
     ASSERT_EQ(Tool("vplxctl demo").status, 0);
-    ToolRun printed = Tool("vplxprint --pages 2");
+    ShellRun printed = Tool("vplxprint --pages 2");
     ASSERT_EQ(printed.status, 0) << printed.out;
     std::string job = Spool() + "/00001.PRN";
-    ToolRun fromFile = Tool("vplxstream " + job), fromPipe = Tool("vplxstream -", job);
+    ShellRun fromFile = Tool("vplxstream " + job), fromPipe = Tool("vplxstream -", job);
     EXPECT_EQ(fromFile.status, 0) << fromFile.out;
     EXPECT_EQ(fromPipe.status, 0) << fromPipe.out;
     EXPECT_EQ(fromFile.out, fromPipe.out);
     // The status tool's answer from standard input is the answer from the file.
     std::string answer = File("answer.txt", "@PJL INFO OUTBINSTATUS\r\nUPPER=FULL\r\n\f");
-    ToolRun a = Tool("vplxstatus parse " + answer), b = Tool("vplxstatus parse -", answer), none = Tool("vplxstatus parse -n");
+    ShellRun a = Tool("vplxstatus parse " + answer), b = Tool("vplxstatus parse -", answer), none = Tool("vplxstatus parse -n");
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(a.status, b.status);
     EXPECT_NE(a.out, none.out);
     // A password is shown by its length.
-    ToolRun ctx = Tool("vplxctx --printer 'VPLX Sample' vdmJOBPassword");
+    ShellRun ctx = Tool("vplxctx --printer 'VPLX Sample' vdmJOBPassword");
     EXPECT_EQ(ctx.status, 0) << ctx.out;
     EXPECT_TRUE(Has(ctx, "(not set)")) << ctx.out;
 }
@@ -263,7 +250,7 @@ TEST_F(ToolsTest, DocumentNamesCannotBreakTheJobNameLine)
     DWORD job = 0;
     for (const Name& n : names) {
         SCOPED_TRACE(n.what);
-        ToolRun r = Tool("vplxprint --name " + n.arg);
+        ShellRun r = Tool("vplxprint --name " + n.arg);
         ASSERT_EQ(r.status, 0) << r.out;
         job++;
         char file[32];
@@ -277,7 +264,7 @@ TEST_F(ToolsTest, DocumentNamesCannotBreakTheJobNameLine)
         EXPECT_EQ(line, "@PJL SET JOBNAME = \"" + n.expected + "\"\r\n");
         EXPECT_LE(line.size(), 255u);
         // The decoder reads the job as well formed, the name as one record of its own.
-        ToolRun d = Tool(std::string("vplxstream ") + Spool() + file);
+        ShellRun d = Tool(std::string("vplxstream ") + Spool() + file);
         EXPECT_EQ(d.status, 0) << d.out;
         EXPECT_TRUE(Has(d, ", 0 errors")) << d.out;
         EXPECT_FALSE(Has(d, "EVIL=1\\r\\n")) << d.out;
@@ -291,7 +278,7 @@ TEST_F(ToolsTest, AFailedPrintLeavesNothingBehind)
     DWORD before = Jobs();
     // Without its description the driver cannot start the device.
     fs::remove(root_ + "/C/Windows/System32/spool/drivers/x64/3/VX95D171.vpd");
-    ToolRun r = Tool("vplxprint --name broken");
+    ShellRun r = Tool("vplxprint --name broken");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(Has(r, "failed")) << r.out;
     EXPECT_EQ(Jobs(), before);
@@ -299,7 +286,7 @@ TEST_F(ToolsTest, AFailedPrintLeavesNothingBehind)
     int left = 0;
     for (auto& e : fs::directory_iterator(Spool(), ec)) left += e.is_regular_file();
     EXPECT_EQ(left, 0);
-    ToolRun show = Tool("vplxctl printer show 'VPLX Sample'");
+    ShellRun show = Tool("vplxctl printer show 'VPLX Sample'");
     EXPECT_FALSE(Has(show, "broken")) << show.out;
 }
 
@@ -323,7 +310,7 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
         {"vplxctl driver install --from " + scratch_ + "/two", 1, "holds 2 descriptions (a.vpd, b.vpd); choose one with --data-file"},
         {"vplxctl driver install --from " + scratch_ + "/two --data-file c.vpd", 1, "it holds no description c.vpd"},
     });
-    ToolRun list = Tool("vplxctl driver list");
+    ShellRun list = Tool("vplxctl driver list");
     EXPECT_TRUE(Has(list, "no drivers")) << list.out;
     EXPECT_FALSE(staged("a.vpd"));
 
@@ -341,7 +328,7 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
 
     // A plain user is refused before anything is copied.
     ASSERT_EQ(Tool("vplxctl config set admin=no").status, 0);
-    ToolRun r = Tool("vplxctl driver install --from " + model);
+    ShellRun r = Tool("vplxctl driver install --from " + model);
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(Has(r, "error 5 (access is denied): only an administrator installs drivers")) << r.out;
     EXPECT_FALSE(staged("ZANDO.vpd"));
@@ -403,7 +390,7 @@ TEST_F(ToolsTest, ResbundleChecksFormatsAgainstTheirCallers)
     };
     for (const Row& r : rows) {
         std::string src = File("fmt.txt", std::string(r.line) + "\n");
-        ToolRun run = Tool("resbundle out.bin " + src);
+        ShellRun run = Tool("resbundle out.bin " + src);
         EXPECT_EQ(run.status, r.status) << r.line << "\n" << run.out;
         EXPECT_TRUE(Has(run, r.message)) << r.line << "\n" << run.out;
     }
@@ -423,7 +410,7 @@ TEST_F(ToolsTest, vplxprintSendsTheJobThroughARegisteredOutputFilter)
     EXPECT_EQ(plain.find("@PJL COMMENT VXFILTER"), std::string::npos);
     WriteHostFile(dir + "/VPLXPLUG.ini", "[iVPLXFilter]\r\nCount=1\r\nPluginID0=com.zando.CommentFilter\r\n"
                                          "[com.zando.CommentFilter]\r\nInstallPath=VXFILTER.DLL\r\n");
-    ToolRun r = Tool("vplxprint --pages 1");
+    ShellRun r = Tool("vplxprint --pages 1");
     ASSERT_EQ(r.status, 0) << r.out;
     std::string filtered = ReadHostFile(Spool() + "/00002.PRN");
     // The same job with the filter's record after the first one (8-byte header, then its data).
@@ -433,6 +420,6 @@ TEST_F(ToolsTest, vplxprintSendsTheJobThroughARegisteredOutputFilter)
     std::string record = std::string("\xF3\0\0\0", 4) + std::string(1, (char)mark.size()) + std::string(3, '\0') + mark;
     EXPECT_EQ(filtered, plain.substr(0, first) + record + plain.substr(first));
     // The decoder reads the filtered job as well.
-    ToolRun decoded = Tool("vplxstream " + Spool() + "/00002.PRN");
+    ShellRun decoded = Tool("vplxstream " + Spool() + "/00002.PRN");
     EXPECT_EQ(decoded.status, 0) << decoded.out;
 }

@@ -1,5 +1,6 @@
 // The machine-root tool: each subcommand run as its own process on the test's root, and what
 // it did checked through the Win32 functions.
+#include "shell_run.h"
 #include "test_root.h"
 #include <filesystem>
 #include <unistd.h>
@@ -8,33 +9,19 @@
 #include <sys/wait.h>
 
 namespace {
-struct CtlRun {
-    int status;
-    std::string out;
-};
-
 class VplxctlTest : public RootTest {
 protected:
-    CtlRun Ctl(const std::string& args)
+    ShellRun Ctl(const std::string& args)
     {
-        std::string cmd = std::string(VPLX_BIN_DIR) + "/vplxctl --root '" + root_ + "' " + args + " 2>&1";
-        CtlRun r = {-1, std::string()};
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return ShellRunCommand(std::string(VPLX_BIN_DIR) + "/vplxctl --root '" + root_ + "' " + args);
     }
-    bool Has(const CtlRun& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
+    bool Has(const ShellRun& r, const std::string& s) { return r.out.find(s) != std::string::npos; }
 };
 }
 
 TEST_F(VplxctlTest, DemoSetsUpTheSamplePrinter)
 {
-    CtlRun r = Ctl("demo");
+    ShellRun r = Ctl("demo");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Has(r, "VPLX Sample")) << r.out;
     EXPECT_TRUE(Has(r, "ZANDO NOVRA TQ K736 VPLX")) << r.out;
@@ -71,7 +58,7 @@ TEST_F(VplxctlTest, InstallsAModelsFiles)
     WriteHostFile(model + "/ZANDO.vpd", "*FileVersion: \"9.00\"\n");
     WriteHostFile(model + "/VX95D172.ini", "[us]\n");
     WriteHostFile(model + "/vplxus.chm", "help");
-    CtlRun r = Ctl("driver install --from '" + model + "'");
+    ShellRun r = Ctl("driver install --from '" + model + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(ReadHostFile(root_ + "/C/Windows/System32/spool/drivers/x64/3/ZANDO.vpd"), "*FileVersion: \"9.00\"\n");
     r = Ctl("driver list");
@@ -102,7 +89,7 @@ TEST_F(VplxctlTest, PrintersAndConnections)
         {"printer list", 0, "no printers"},
     };
     for (auto& s : steps) {
-        CtlRun r = Ctl(s.args);
+        ShellRun r = Ctl(s.args);
         EXPECT_EQ(r.status, s.status) << s.args << "\n" << r.out;
         EXPECT_TRUE(Has(r, s.output)) << s.args << "\n" << r.out;
     }
@@ -127,7 +114,7 @@ TEST_F(VplxctlTest, PrinterDataAndRegistryValues)
          "reg get 'HKCU\\SOFTWARE\\ZANDO\\DRIVER\\SETTINGS' Enabled", "dword 1 (0x1)"},
     };
     for (auto& c : cases) {
-        CtlRun r = Ctl(c.set);
+        ShellRun r = Ctl(c.set);
         ASSERT_EQ(r.status, 0) << c.set << "\n" << r.out;
         r = Ctl(c.get);
         EXPECT_EQ(r.status, 0) << c.get << "\n" << r.out;
@@ -142,7 +129,7 @@ TEST_F(VplxctlTest, PrinterDataAndRegistryValues)
               (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(v, 16u);
     ClosePrinter(h);
-    CtlRun r = Ctl("data list 'VPLX Sample'");
+    ShellRun r = Ctl("data list 'VPLX Sample'");
     EXPECT_TRUE(Has(r, "[Custom\\Sub]")) << r.out;
     EXPECT_TRUE(Has(r, "HelpFileName")) << r.out;
     EXPECT_EQ(Ctl("data delete 'VPLX Sample' HelpFileName").status, 0);
@@ -156,7 +143,7 @@ TEST_F(VplxctlTest, PrinterDataAndRegistryValues)
 
 TEST_F(VplxctlTest, MachineConfiguration)
 {
-    CtlRun r = Ctl("config set admin=0 user=carol os=5.2.3790 product=server terminal=1 acp=932");
+    ShellRun r = Ctl("config set admin=0 user=carol os=5.2.3790 product=server terminal=1 acp=932");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Has(r, "carol")) << r.out;
     ASSERT_TRUE(PlatSetRootDir(root_.c_str()));

@@ -10,28 +10,15 @@
 
 namespace {
 
-class ActivationTest : public UiContextTest {
+class ActivationTest : public UiHostTest {
 protected:
     void SetUp() override
     {
-        UiContextTest::SetUp();
+        UiHostTest::SetUp();
         if (HasFatalFailure()) return;
-        host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 900, NULL, NULL, NULL, NULL);
+        ShowWindow(host_, SW_SHOW);
     }
-    void TearDown() override
-    {
-        if (page_) DestroyWindow(page_);
-        if (host_) DestroyWindow(host_);
-        UiContextTest::TearDown();
-    }
-    PageRow* OpenPage(UINT16 id)
-    {
-        page_ = DlgCreatePageWindow(ctx_, id, host_);
-        if (!page_) return NULL;
-        ShowWindow(page_, SW_SHOW);
-        PlatUiPump();
-        return CtxFindPageById(ctx_, id);
-    }
+    PageRow* OpenPage(UINT16 id) { return UiHostTest::OpenPage(id, true); }
     // A control with its window (and, unless it is a picture, its item).
     ControlRow* Control(PageRow* page, UINT16 id, bool picture = false)
     {
@@ -40,7 +27,6 @@ protected:
         return c && c->window && (picture || c->item) ? c : NULL;
     }
     LONG_PTR Value(ControlRow* c) { return ItemGetControlOptionValue(ctx_, c); }
-    HWND host_ = NULL, page_ = NULL;
 };
 
 TEST_F(ActivationTest, RadioButtonsAndTheirPictureSelectTheOrientation)

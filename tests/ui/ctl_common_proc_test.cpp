@@ -27,30 +27,21 @@ INT32 RecordEvent(DriverContext*, UINT event, void* data, void*)
     return 0;
 }
 
-class CommonProcTest : public UiContextTest {
+class CommonProcTest : public UiHostTest {
 protected:
     void SetUp() override
     {
-        UiContextTest::SetUp();
+        UiHostTest::SetUp();
         if (HasFatalFailure()) return;
-        host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 900, NULL, NULL, NULL, NULL);
+        ShowWindow(host_, SW_SHOW);
         g_steps.clear();
     }
     void TearDown() override
     {
         if (modules_) ctx_->work->featureModules = modules_;
-        if (page_) DestroyWindow(page_);
-        if (host_) DestroyWindow(host_);
-        UiContextTest::TearDown();
+        UiHostTest::TearDown();
     }
-    PageRow* OpenPage(UINT16 id)
-    {
-        page_ = DlgCreatePageWindow(ctx_, id, host_);
-        if (!page_) return NULL;
-        ShowWindow(page_, SW_SHOW);
-        PlatUiPump();
-        return CtxFindPageById(ctx_, id);
-    }
+    PageRow* OpenPage(UINT16 id) { return UiHostTest::OpenPage(id, true); }
     // The feature modules replaced by one that records the events.
     void RecordEvents()
     {
@@ -59,7 +50,6 @@ protected:
         list_ = {&recorder_, 1};
         ctx_->work->featureModules = &list_;
     }
-    HWND host_ = NULL, page_ = NULL;
     FeatureModuleList* modules_ = nullptr;
     FeatureModuleRow recorder_;
     FeatureModuleList list_;
@@ -504,7 +494,7 @@ TEST_F(CommonProcTest, SliderArrowsAtTheirLimitsAreNoTarget)
 {
     PageRow* page = OpenPage(1038);
     ASSERT_TRUE(page);
-    ControlRow* slider = CtxFindControlByItem(ctx_, page, 2477);
+    ControlRow* slider = CtxFindControlByItem(ctx_, page, 2264);
     ControlRow* copies = CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, 1001), 2022);
     ASSERT_TRUE(slider && slider->window && slider->controlType == 84 && copies && copies->node && copies->item);
     ASSERT_EQ((WNDPROC)GetWindowLongPtrW(slider->window, GWLP_WNDPROC), CtlCommonWndProc);

@@ -82,13 +82,12 @@ INT32 RecordingHook(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
     return g_previousHook ? g_previousHook(ctx, page, control, message, wParam, lParam) : 0;
 }
 
-class CtlDispatchTest : public UiContextTest {
+class CtlDispatchTest : public UiHostTest {
 protected:
     void SetUp() override
     {
-        UiContextTest::SetUp();
+        UiHostTest::SetUp();
         if (HasFatalFailure()) return;
-        host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
         previousLookup_ = CtlSetTypeLookup(FakeLookup);
         g_previousHook = DlgSetPageHandler(RecordingHook);
         g_seen.clear();
@@ -100,17 +99,14 @@ protected:
     {
         DlgSetPageHandler(g_previousHook);
         CtlSetTypeLookup(previousLookup_ == CtlFindType ? NULL : previousLookup_);
-        if (page_) DestroyWindow(page_);
-        if (host_) DestroyWindow(host_);
-        UiContextTest::TearDown();
+        UiHostTest::TearDown();
     }
+    // The page made, with what its set-up sent forgotten.
     PageRow* OpenPage(UINT16 id)
     {
-        page_ = DlgCreatePageWindow(ctx_, id, host_);
-        if (!page_) return NULL;
-        PlatUiPump();
+        PageRow* row = UiHostTest::OpenPage(id);
         g_seen.clear();
-        return CtxFindPageById(ctx_, id);
+        return row;
     }
     // Whether a WM_PAINT was posted to the page (the page's own update region put aside).
     bool PaintPosted()
@@ -121,7 +117,6 @@ protected:
             if (m.message == WM_PAINT && m.hwnd == page_) posted = true;
         return posted;
     }
-    HWND host_ = NULL, page_ = NULL;
     CtlTypeLookupFn previousLookup_ = NULL;
 };
 

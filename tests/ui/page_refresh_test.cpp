@@ -3,6 +3,7 @@
 // refresh visits what was written, a selected preset is abandoned by other changes, tabs hide
 // their other pages' controls, and the refresh waits for the layout.
 #include "controls/ctl_common.h"
+#include "controls/ctl_extra.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
 #include "settings/context.h"
@@ -19,18 +20,6 @@ namespace {
 
 class PageRefreshTest : public UiHostTest {
 protected:
-    void TearDown() override
-    {
-        if (page_) DestroyWindow(page_);
-        UiHostTest::TearDown();
-    }
-    PageRow* OpenPage(UINT16 id)
-    {
-        page_ = DlgCreatePageWindow(ctx_, id, host_);
-        if (!page_) return NULL;
-        PlatUiPump();
-        return CtxFindPageById(ctx_, id);
-    }
     static void Grey(ControlRow* c, UINT32 grey) { c->state = (c->state & ~CONTROL_STATE_GREY_MASK) | grey << CONTROL_STATE_GREY_SHIFT; }
     static bool Visible(HWND w) { return (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0; }
     // The page's lock overlays of a control: children whose user data is the row, other than
@@ -42,7 +31,6 @@ protected:
             if (w != c->window && (ControlRow*)GetWindowLongPtrW(w, GWLP_USERDATA) == c) out.push_back(w);
         return out;
     }
-    HWND page_ = NULL;
 };
 
 // A greyed control (no rule decides it, so its own grey bits stand) with a message id: its
@@ -191,8 +179,8 @@ TEST_F(PageRefreshTest, ControlsOfOtherTabsStayHidden)
     ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
     ASSERT_TRUE(tab && c);
     const UINT16 ids[] = {2070};
-    CtlTabPage tabs[2] = {{0, 0, NULL}, {1, 1, ids}};
-    CtlTabExtra extra = {6, 2, tabs};
+    TabPageRow tabs[2] = {{0, 0, {0}, NULL}, {1, 1, {0}, ids}};
+    TabPagesExtra extra = {6, 2, {0}, tabs};
     tab->controlType = 104;
     tab->extra = &extra;
     c->messageStringId = 372;
@@ -200,8 +188,8 @@ TEST_F(PageRefreshTest, ControlsOfOtherTabsStayHidden)
     EXPECT_FALSE(Visible(c->window));
     EXPECT_EQ(c->state & 3u, 1u);
     EXPECT_TRUE(Overlays(c).empty());  // greyed as hidden, but no overlay beside a hidden control
-    tabs[0] = {0, 1, ids};
-    tabs[1] = {1, 0, NULL};
+    tabs[0] = {0, 1, {0}, ids};
+    tabs[1] = {1, 0, {0}, NULL};
     DlgRefreshPage(ctx_, page, 1);
     EXPECT_TRUE(Visible(c->window));
     tab->extra = NULL;

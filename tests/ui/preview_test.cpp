@@ -11,6 +11,8 @@
 #include "ui_fixture.h"
 #include <vplxpng.h>
 #include <gtest/gtest.h>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,10 +108,20 @@ TEST(PrevShapes, TablesHoldRoundedHundredths)
     struct Case {
         int degree;
         INT16 sine, cosine;
-    } cases[] = {{0, 0, 100}, {1, 2, 100}, {30, 50, 87}, {45, 71, 71}, {90, 100, 0}, {181, -2, -100}, {270, -100, 0}, {359, -2, 100}};
+    } cases[] = {{0, 0, 100},       {1, 2, 100},      {30, 50, 87},     {45, 71, 71},     {90, 100, 0},
+                 {91, 100, -2},     {150, 50, -87},   {179, 2, -100},   {180, 0, -100},   {181, -2, -100},
+                 {269, -100, -2},   {270, -100, 0},   {271, -100, 2},   {359, -2, 100},   {360, 0, 100},
+                 {-1, -2, 100},     {-90, -100, 0},   {450, 100, 0},    {INT32_MAX, 80, -60},
+                 {INT32_MIN, -79, -62}};
     for (const Case& c : cases) {
-        EXPECT_EQ(kPrevSine[c.degree], c.sine) << c.degree;
-        EXPECT_EQ(kPrevCosine[c.degree], c.cosine) << c.degree;
+        EXPECT_EQ(PrevSine(c.degree), c.sine) << c.degree;
+        EXPECT_EQ(PrevCosine(c.degree), c.cosine) << c.degree;
+    }
+    // Every degree of the circle against the rounded sine and cosine.
+    for (int d = 0; d < 360; d++) {
+        double rad = d * 3.14159265358979323846 / 180.0;
+        EXPECT_EQ(PrevSine(d), (INT16)lround(sin(rad) * 100.0)) << d;
+        EXPECT_EQ(PrevCosine(d), (INT16)lround(cos(rad) * 100.0)) << d;
     }
 }
 

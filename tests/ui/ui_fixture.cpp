@@ -1,10 +1,12 @@
 // Fixture of the printer-interface tests.
 #include "ui_fixture.h"
 #include "ui_entry.h"
+#include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include <filesystem>
 #include <string.h>
+#include <vplxui.h>
 
 void UiTest::SetUp()
 {
@@ -80,8 +82,19 @@ void UiHostTest::SetUp()
     host_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
 }
 
+PageRow* UiHostTest::OpenPage(UINT16 id, bool show)
+{
+    page_ = DlgCreatePageWindow(ctx_, id, host_);
+    if (!page_) return NULL;
+    if (show) ShowWindow(page_, SW_SHOW);
+    PlatUiPump();
+    return CtxFindPageById(ctx_, id);
+}
+
 void UiHostTest::TearDown()
 {
+    if (page_) DestroyWindow(page_);
+    page_ = NULL;
     if (host_) DestroyWindow(host_);
     host_ = NULL;
     UiContextTest::TearDown();

@@ -40,5 +40,10 @@ class UiHostTest : public UiContextTest {
 public:
     void SetUp() override;
     void TearDown() override;
+    // Makes page id on the host (page_), shown when show is true, dispatches the queued messages
+    // and returns the page's row; NULL when the page cannot be made. TearDown destroys page_
+    // before the host.
+    PageRow* OpenPage(UINT16 id, bool show = false);
     HWND host_ = NULL;
+    HWND page_ = NULL;
 };

@@ -217,7 +217,7 @@ BOOL MeasureStampText(HDC dc, LPCWSTR text, INT32* w, INT32* h)
 // Turns p about (ax, ay) by theta degrees (0-359) in the tables' hundredths.
 POINT Turn(LONG x, LONG y, LONG ax, LONG ay, int theta)
 {
-    INT64 dx = x - ax, dy = y - ay, c = kPrevCosine[theta], s = kPrevSine[theta];
+    INT64 dx = x - ax, dy = y - ay, c = PrevCosine(theta), s = PrevSine(theta);
     POINT p;
     p.x = (LONG)(ax + (dx * c - dy * s) / 100);
     p.y = (LONG)(ay + (dx * s + dy * c) / 100);

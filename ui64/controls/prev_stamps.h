@@ -15,10 +15,6 @@
 // Controls of the copy-protection page that show the printed and the copied sheet.
 enum { PREV_COPY_PRINTED = 2931, PREV_COPY_COPIED = 2943 };
 
-// sin and cos of each whole degree, x 100, rounded (prev_trig.cpp).
-extern const INT16 kPrevSine[360];
-extern const INT16 kPrevCosine[360];
-
 // A text's turned box: its size and where the text starts in it; corners in drawing order
 // (the frame joins them).
 typedef struct _PrevTextBox {
@@ -28,6 +24,10 @@ typedef struct _PrevTextBox {
 } PrevTextBox;
 
 VPLX_BEGIN_DECLS
+// sin and cos of a whole number of degrees (any, taken modulo 360), x 100, rounded to the
+// nearest integer with halves away from zero (prev_trig.cpp).
+INT16 PrevSine(INT32 degree);
+INT16 PrevCosine(INT32 degree);
 // The colour of a stamp: grey level in all three channels, then index 1 red, 2 green, 3 blue,
 // 4 green and blue, 5 red and blue, 6 red and green at 255; other indexes keep the grey.
 COLORREF PrevStampColour(INT32 index, INT32 level);

@@ -43,10 +43,10 @@ const StaticItemRow* TblFindStaticItemById(UINT id);
 const StaticItemRow* TblFindStaticItemByItemName(LPCWSTR itemName);
 const StaticItemRow* TblFindStaticItemByItemNameLinear(LPCWSTR itemName);  // Tests and diagnostics only.
 // The item name of an id, or NULL (unknown id or nameless item).
-LPCWSTR TblGetStaticItemName(UINT id);  // Used by the application API, issues 35-36 (to come).
+LPCWSTR TblGetStaticItemName(UINT id);
 
 // Allowed stored values of the validators (259 rows, ended by item id 0).
-const AllowedValueRow* TblGetAllowedValueTable(void);  // Used by the application API, issues 35-36 (to come).
+const AllowedValueRow* TblGetAllowedValueTable(void);  // Read by lookups below and whole by tests.
 // The first allowed-value row of an item, or NULL.
 const AllowedValueRow* TblFindAllowedValues(UINT itemId);
 // TRUE when the item has an allowed-value row and the value is in its list.
@@ -60,7 +60,7 @@ BOOL TblIsValueAllowed(UINT itemId, DWORD value);
 // symbolName may be NULL (nameless items then show "-"). Writes at most size bytes
 // including the terminator; returns the length of the line, or 0 when the row is NULL or
 // the line does not fit (the buffer then holds an empty text when size > 0).
-// Used by a table dump of vplxctx (to come).
+// A diagnostic dump line (tests use it; no tool verb prints it yet).
 INT TblDumpItemRow(const StaticItemRow* row, TblItemSymbolNameFn symbolName, LPSTR buffer, UINT size);
 
 VPLX_END_DECLS

@@ -68,7 +68,7 @@ UINT16 TblLanguageIdOfLcid(LCID lcid);
 // sublanguage when that is not 0.
 BYTE TblGetLanguagePrimaryId(UINT id, UINT16* sublanguage);
 // TblGetLanguagePrimaryId without the sublanguage: the row's primary language id, 0 when none.
-BYTE TblLanguageSublang(UINT id);  // Used by vplxui, issue 32 (to come).
+BYTE TblLanguageSublang(UINT id);
 // The language id of a help file name: the two characters right before the extension of its
 // base name, looked up with TblLanguageIdOfCode; 1 for NULL, for a base name without '.' or
 // with fewer than two characters before its last '.'.
@@ -81,23 +81,23 @@ LPCWSTR TblHelpFileLanguageCode(LPCWSTR helpFile);
 
 // One line per symbol row in table order: "<symbol id> <name>" and ":<item id>" when the row
 // names an item, for example "10 VPD_vdmQuirewell:704".
-void TblDumpSymbolTable(TblDumpLineFn fn, void* user);  // Used by a table dump of vplxctx (to come).
+void TblDumpSymbolTable(TblDumpLineFn fn, void* user);  // Diagnostics; no tool verb prints it yet.
 // One line per row of value-name table 0 or 1 in table order, in the group form with a single
 // row: "<item>/<symbol>: <option code> <name>", " =<stored value>" when it differs from the
 // option code, and " names" after the ids for kind-0 rows, for example
 // "8/505: 41 IDS_PAPERSIZE_A4 =9" or "0/30 names: 9 Opt_Manual". FALSE for a bad index.
-// Used by a table dump of vplxctx (to come).
+// Diagnostics; no tool verb prints it yet.
 BOOL TblDumpValueNameTable(UINT index, TblDumpLineFn fn, void* user);
 // One line for a value map: "<item>", " `<key name>`" when given, ": ", then the offered rows
 // of the list as "<stored>→<option>" with the option's value name when it has one, then
 // "; not offered: " and the stored values of the 0xFFFF rows in ranges; a map with a second
 // list writes "first list: ... . Second list: ...". listCount is 1 or 2. FALSE for a NULL map,
 // a bad list count or a line longer than the dump's line buffer.
-// Used by a table dump of vplxctx (to come).
+// Diagnostics; no tool verb prints it yet.
 BOOL TblDumpValueMap(UINT16 itemId, const char* keyName, const ItemValueMap* map, UINT listCount,
                      TblDumpLineFn fn, void* user);
 // One line per language row: "<row> <id> <code> 0x<primary> <sublanguage> <group>", for
 // example "15 16 cs 0x04 2 9", and "end 0xFFFF" for the end row.
-void TblDumpLanguageTable(TblDumpLineFn fn, void* user);  // Used by a table dump of vplxctx (to come).
+void TblDumpLanguageTable(TblDumpLineFn fn, void* user);  // Diagnostics; no tool verb prints it yet.
 
 VPLX_END_DECLS

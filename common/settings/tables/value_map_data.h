@@ -21,9 +21,7 @@ typedef struct _ValueMapIndexRow {
 
 VPLX_BEGIN_DECLS
 // The index of all static value maps, sorted by item id; *count receives the row count.
-// Used by the application API, issues 35-36 (to come).
 const ValueMapIndexRow* TblGetValueMapIndex(UINT* count);
 // The static value map of an item, or NULL when the item has none.
-// Used by the application API, issues 35-36 (to come).
 const ItemValueMap* TblFindStaticValueMap(UINT16 itemId);
 VPLX_END_DECLS
