@@ -9,6 +9,24 @@
 // load_over_read, the cache file's size, and parse_over_load: how many cache loads one parse
 // costs. The parts of a load are timed apart as well: the checksum, the check with relocation,
 // and the check of the program section alone (64 and 32 ops a step, and op by op).
+//
+// Last figures (release build, 8 shared cores under a load average of 13-14; each round one
+// run of the old and of the new binary in turn; medians of 11 rounds, [lowest-highest]):
+//
+//   description            loader   read_us            load_us            load_over_read
+//   default model, 36 KB   before   16.2 [14.9-16.8]   33.7 [31.9-35.6]   2.10 [2.04-2.17]
+//                          now      16.1 [12.9-16.8]   34.0 [25.1-36.7]   2.11 [1.94-2.19]
+//   synthetic, 1.26 MB     before   63.6 [47.3-82.4]    195 [157-236]     3.14 [2.64-3.65]
+//                          now      70.1 [64.2-79.9]    223 [187-244]     3.03 [2.73-3.27]
+//
+// "before" is the loader with the checksum as a pass of its own and the 32-op program check;
+// "now" hashes each part of the block just before the check reaches it and checks programs 64
+// ops a step. Both against the same plain read, which no longer zero-fills its block (with the
+// zero fill the ratios read 2.02 and 2.35). Of the synthetic load beyond its read, the
+// checksum takes about 35 us (XXH3 at 35-55 GB/s), the record check with relocation about
+// 35 us (some 20,000 records at about 6 cycles each), the program section 15-20 us and the
+// data file's attributes and the cache file's time about 9 us: more than the read itself, so
+// loading at most twice the read needs a check that does not visit every record at load.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <vplxplat.h>
