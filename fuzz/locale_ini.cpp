@@ -21,8 +21,8 @@ LONG_PTR Stored(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(c
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DriverContext* ctx = Context();
-    static std::vector<BYTE> defaults((BYTE*)ctx->values, (BYTE*)ctx->values + VB_BLOCK_SIZE);
-    memcpy(ctx->values, defaults.data(), defaults.size());
+    static const fuzzprinter::SavedSettings defaults(ctx);
+    defaults.Restore(ctx);
     if (size > (1u << 16)) return 0;
     WCHAR path[MAX_PATH];
     Check(PathJoinDataDir(path, MAX_PATH, INST_LOCALE_INI_NAME, ctx) != NULL && path[0]);

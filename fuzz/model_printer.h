@@ -3,7 +3,7 @@
 // (driver_install.h; its description and language library in the driver directory), contexts made on that
 // queue, their settings saved and put back with the font lists they own, printer data set and
 // cleared from the input, a file of the root written from the input, and the splitting of one
-// input into a few parts.
+// input into a few parts; a devmode from outside grown to the sizes its header claims.
 #pragma once
 #include <windows.h>
 #include <winspool.h>
@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <stddef.h>
 #include <sys/stat.h>
 #include <vector>
 #include "driver_install.h"
@@ -165,6 +166,16 @@ struct SavedSettings {
         }
     }
 };
+
+// Grows a devmode from outside to the sizes its header claims, zeros past the input (a header
+// cut short first to the header's fixed fields): the callers' contract of a devmode's buffer.
+inline void GrowToClaimedSizes(std::vector<BYTE>& devmode)
+{
+    if (devmode.size() < offsetof(DEVMODEW, dmFields)) devmode.resize(offsetof(DEVMODEW, dmFields), 0);
+    const DEVMODEW* h = (const DEVMODEW*)devmode.data();
+    size_t claimed = (size_t)h->dmSize + h->dmDriverExtra;
+    if (claimed > devmode.size()) devmode.resize(claimed, 0);
+}
 
 // The host path of a file of the root, its folder made.
 inline std::string HostPath(LPCWSTR winPath)

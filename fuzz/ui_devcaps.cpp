@@ -10,24 +10,13 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
-#include "model_printer.h"
-#include "ui_entry.h"
+#include "ui_printer.h"
 #include "ui_tables.h"
 
 namespace {
 const BYTE kCanary = 0xA7;
 enum { SLACK = 64, MAX_ELEMENTS = 4096 };
 using fuzzprinter::Check;
-
-void Setup()
-{
-    static bool done = [] {
-        fuzzprinter::Printer();
-        UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        return true;
-    }();
-    (void)done;
-}
 
 // Bytes of one element of the capability's output, and the characters of a name element (0 for
 // other outputs); 0 bytes for a capability without output.
@@ -64,21 +53,14 @@ std::vector<BYTE> StoredDevmode()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!data || size < 2) return 0;
-    Setup();
+    HANDLE printer = fuzzui::Printer();
     static const std::vector<BYTE> stored = StoredDevmode();
     const WORD index = (WORD)(data[0] % (DC_MEDIATYPES + 2));
     const bool given = data[1] & 1;
     std::vector<BYTE> in(data + 2, data + size);
-    if (in.size() >= offsetof(DEVMODEW, dmFields)) {
-        const DEVMODEW* h = (const DEVMODEW*)in.data();
-        size_t claimed = (size_t)h->dmSize + h->dmDriverExtra;
-        if (claimed > in.size()) in.resize(claimed, 0);
-    } else {
-        in.resize(offsetof(DEVMODEW, dmFields), 0);
-    }
+    fuzzprinter::GrowToClaimedSizes(in);
     const std::vector<BYTE> before = in;
     const DEVMODEW* devmode = given ? (const DEVMODEW*)in.data() : NULL;
-    HANDLE printer = fuzzprinter::Printer();
     LPCWSTR device = u"VPLX Fuzz";
 
     DWORD count = UiDeviceCapabilities(printer, device, index, NULL, devmode);

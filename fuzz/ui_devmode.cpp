@@ -12,8 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
-#include "model_printer.h"
-#include "ui_entry.h"
+#include "ui_printer.h"
 
 namespace {
 const BYTE kCanary = 0xC3;
@@ -23,33 +22,16 @@ void Check(bool ok)
 {
     if (!ok) abort();
 }
-
-void Setup()
-{
-    static bool done = [] {
-        fuzzprinter::Printer();
-        UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        return true;
-    }();
-    (void)done;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!data || size < 3) return 0;
-    Setup();
+    fuzzui::Printer();
     BYTE op = data[0] % 4;
     size_t outSize = (size_t)(data[1] | (data[2] << 8)) % (MAX_OUT + 1);
     std::vector<BYTE> in(data + 3, data + size);
-    // The buffer holds what the header claims.
-    if (in.size() >= offsetof(DEVMODEW, dmFields)) {
-        const DEVMODEW* h = (const DEVMODEW*)in.data();
-        size_t claimed = (size_t)h->dmSize + h->dmDriverExtra;
-        if (claimed > in.size()) in.resize(claimed, 0);
-    } else {
-        in.resize(offsetof(DEVMODEW, dmFields), 0);
-    }
+    fuzzprinter::GrowToClaimedSizes(in);
     std::vector<BYTE> out(outSize + SLACK, kCanary);
     DEVMODEW* o = (DEVMODEW*)out.data();
     DEVMODEW* i = (DEVMODEW*)in.data();
