@@ -8,7 +8,7 @@
 // the process list). They report the median of each as read_us and load_us, their ratio as
 // load_over_read, the cache file's size, and parse_over_load: how many cache loads one parse
 // costs. The parts of a load are timed apart as well: the checksum, the check with relocation,
-// and the check of the program section alone (with the vector rules and op by op).
+// and the check of the program section alone (64 and 32 ops a step, and op by op).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <vplxplat.h>
@@ -148,7 +148,7 @@ BYTE* ReadCacheFile(LPCWSTR cachePath)
     if (h == INVALID_HANDLE_VALUE) return NULL;
     LARGE_INTEGER size;
     BYTE* block = NULL;
-    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocZero((SIZE_T)size.QuadPart)) != NULL) {
+    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocBlock((SIZE_T)size.QuadPart)) != NULL) {
         DWORD got = 0;
         if (!ReadFile(h, block, (DWORD)size.QuadPart, &got, NULL) || got != (DWORD)size.QuadPart) {
             DescFreeBlock(block);
@@ -276,7 +276,7 @@ void Relocate(benchmark::State& state, const std::string& text)
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)block.size());
 }
 
-// The program section's check alone, with the vector rules and op by op.
+// The program section's check alone: 64 and 32 ops a step, and op by op.
 void Programs(benchmark::State& state, const std::string& text, BOOL (*scan)(const BYTE*, UINT64, BYTE*))
 {
     std::string block = BlockOf(text);
@@ -290,6 +290,8 @@ void Programs(benchmark::State& state, const std::string& text, BOOL (*scan)(con
 
 void BM_ProgramsSynthetic(benchmark::State& state) { Programs(state, Synthetic(), DescScanPrograms); }
 BENCHMARK(BM_ProgramsSynthetic)->Unit(benchmark::kMicrosecond);
+void BM_ProgramsSynthetic256(benchmark::State& state) { Programs(state, Synthetic(), DescScanPrograms256); }
+BENCHMARK(BM_ProgramsSynthetic256)->Unit(benchmark::kMicrosecond);
 void BM_ProgramsSyntheticPortable(benchmark::State& state) { Programs(state, Synthetic(), DescScanProgramsPortable); }
 BENCHMARK(BM_ProgramsSyntheticPortable)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include "api_devmode.h"
 #include "exc_session.h"
 #include "settings/dm_fields.h"
+#include "settings/items.h"
 
 namespace {
 void Check(bool ok)
@@ -64,9 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(n >= -1 && n < 4096);
     std::vector<UINT32> trays(n > 0 ? (size_t)n : 1);
     Check(ApiCapsGet(e.h, 2, trays.data()) == n);
-    // Back to the defaults, which are the same each time.
+    // Back to the defaults, which are the same each time, but for the UI-mode flag: every
+    // operation hands back the one the handle held (here the caller's, as it was merged).
+    const LONG_PTR uiMode = ItemGetStoredValueById(ctx, ITEM_vdmUIModeChange, NULL);
     std::vector<BYTE> back((size_t)dmSize);
     Check(ApiGetDevmode(e.h, API_DM_DEFAULTS, back.data(), API_DM_FOR_DRIVER) == dmSize);
+    Check(ItemGetStoredValueById(ctx, ITEM_vdmUIModeChange, NULL) == uiMode);
+    const ItemDescriptor* flag = ItemFindById(ctx, ITEM_vdmUIModeChange);
+    Check(flag != NULL && flag->offset < (UINT64)dmSize && back[(size_t)flag->offset] == (BYTE)uiMode);
+    back[(size_t)flag->offset] = e.defaults[(size_t)flag->offset];
     Check(memcmp(back.data(), e.defaults.data(), (size_t)dmSize) == 0);
     return 0;
 }

@@ -446,6 +446,17 @@ LONG CALLBACK DocumentSheetFn(PPROPSHEETUI_INFO info, LPARAM lParam) { return (L
 LONG CALLBACK DeviceSheetFn(PPROPSHEETUI_INFO info, LPARAM lParam) { return (LONG)UiDevicePropertySheets(info, lParam); }
 } // namespace
 
+// The reasons both sheets answer alike (the sheet's result kept, no icon of their own), then
+// the end of the call's queue work; the call's result. reason is the call's own reason, taken
+// before its work: calls the common library makes meanwhile on the same record change it.
+static LONG_PTR FinishReason(PPROPSHEETUI_INFO info, WORD reason, LPARAM lParam, UiQueue* q, LONG_PTR result)
+{
+    if (reason == PROPSHEETUI_REASON_SET_RESULT && lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
+    if (reason == PROPSHEETUI_REASON_GET_ICON) result = -1;
+    UiQueueEnd(q);
+    return result;
+}
+
 LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
 {
     DEVICEPROPERTYHEADER* h = info ? (DEVICEPROPERTYHEADER*)info->lParamInit : NULL;
@@ -462,21 +473,17 @@ LONG_PTR UiDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     // Every call with a context publishes the printer to the directory service again.
     PublishPrinter(h->hPrinter);
     LONG_PTR result = 1;
-    switch (info->Reason) {
+    const WORD reason = info->Reason;
+    switch (reason) {
     case PROPSHEETUI_REASON_INIT: result = DeviceInitReason(info, ctx, h); break;
     case PROPSHEETUI_REASON_GET_INFO_HEADER:
         // A caller that named no printer (PrinterProperties) gets the context's name as the title.
         FillHeader(lParam, h->pszPrinterName ? h->pszPrinterName : LocGetPrinterName(ctx));
         break;
     case PROPSHEETUI_REASON_DESTROY: DeviceDestroyReason(info, ctx); break;
-    case PROPSHEETUI_REASON_SET_RESULT:
-        if (lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
-        break;
-    case PROPSHEETUI_REASON_GET_ICON: result = -1; break;
     default: break;
     }
-    UiQueueEnd(&q);
-    return result;
+    return FinishReason(info, reason, lParam, &q, result);
 }
 
 LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
@@ -506,18 +513,14 @@ LONG_PTR UiDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     if ((h->fMode & DM_IN_PROMPT) && Get(ctx, ITEM_vdmPrnFuncAuthenticationMode))
         Put(ctx, ITEM_vdmFuncSelectCardAuthentication, JobCredSyncFields(ctx) ? 1 : 0);
     LONG_PTR result = 1;
-    switch (info->Reason) {
+    const WORD reason = info->Reason;
+    switch (reason) {
     case PROPSHEETUI_REASON_INIT: result = DocumentInitReason(info, ctx, h, f); break;
     case PROPSHEETUI_REASON_GET_INFO_HEADER: FillHeader(lParam, h->pszPrinterName); break;
     case PROPSHEETUI_REASON_DESTROY: DocumentDestroyReason(info, ctx, f); break;
-    case PROPSHEETUI_REASON_SET_RESULT:
-        if (lParam) info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
-        break;
-    case PROPSHEETUI_REASON_GET_ICON: result = -1; break;
     default: break;
     }
-    UiQueueEnd(&q);
-    return result;
+    return FinishReason(info, reason, lParam, &q, result);
 }
 
 BOOL UiPrinterProperties(HWND owner, HANDLE printer)

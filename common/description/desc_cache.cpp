@@ -10,7 +10,9 @@
 // that fails the version or record test is deleted; a new cache file is written only when the
 // parsed description's version equals the driver's. A load looks at the data file's attributes
 // only (size and time, without opening it) and opens the cache file once: one ReadFile into the
-// block that becomes the image (not zero-filled first), no mapping and no second copy.
+// block that becomes the image (not zero-filled first), no mapping and no second copy. The
+// checksum and the check with relocation then share one pass over the block
+// (DescRelocateSealedImage); a wrong checksum is always the reason given first.
 #include "desc_image_kinds.h"
 #include "desc_services.h"
 
@@ -100,25 +102,32 @@ static UINT32 SealLayout(const BYTE* block, SIZE_T size)
     return DescReadU32(block + size - DESC_SEAL_SIZE + offsetof(DescImageSeal, layout));
 }
 
+// Why a block whose seal test found `reason` is refused: a wrong checksum comes first, as then
+// nothing of the seal or the header can be believed.
+static DescCacheResult Refusal(const BYTE* block, SIZE_T size, DescCacheResult reason)
+{
+    DescCacheResult sealed = DescCheckImageSeal(block, size);
+    return sealed != DESC_CACHE_USED ? sealed : reason;
+}
+
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result)
 {
-    DescCacheResult r = DescCheckImageSeal(bytes, size);
-    if (r == DESC_CACHE_USED && SealLayout(bytes, size) != DESC_IMAGE_LAYOUT) r = DESC_CACHE_OTHER_BUILD;
+    DescCacheResult r = DescCheckImageShape(bytes, size);
+    if (r == DESC_CACHE_USED && SealLayout(bytes, size) != DESC_IMAGE_LAYOUT) r = Refusal(bytes, size, DESC_CACHE_OTHER_BUILD);
+    BYTE* block = NULL;
+    if (r == DESC_CACHE_USED) {
+        block = (BYTE*)DescAllocBlock(size);
+        if (block) {
+            memcpy(block, bytes, size);
+            r = DescRelocateSealedImage(block, size);
+        } else {
+            r = DESC_CACHE_UNREADABLE;
+        }
+    }
     if (result) *result = r;
-    if (r != DESC_CACHE_USED) return NULL;
-    BYTE* block = (BYTE*)DescAllocZero(size);
-    if (!block) {
-        if (result) *result = DESC_CACHE_UNREADABLE;
-        return NULL;
-    }
-    memcpy(block, bytes, size);
-    if (!DescRelocateImage(block, size)) {
-        DescFreeBlock(block);
-        if (result) *result = DESC_CACHE_MALFORMED;
-        return NULL;
-    }
-    if (result) *result = DESC_CACHE_USED;
-    return (DescriptionImage*)block;
+    if (r == DESC_CACHE_USED) return (DescriptionImage*)block;
+    DescFreeBlock(block);
+    return NULL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,8 +237,13 @@ BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, D
         } else if ((block = ReadBlock(cache, (DWORD)length.QuadPart)) == NULL) {
             r = DESC_CACHE_UNREADABLE;
         } else {
-            r = DescCheckImageSeal(block, (SIZE_T)length.QuadPart);
-            if (r == DESC_CACHE_USED) r = CompareStamp(block, (SIZE_T)length.QuadPart, &now, driverVersion);
+            // The checksum is taken when the block is relocated, in the same pass; a refused
+            // stamp is believed only when the checksum is right.
+            r = DescCheckImageShape(block, (SIZE_T)length.QuadPart);
+            if (r == DESC_CACHE_USED) {
+                r = CompareStamp(block, (SIZE_T)length.QuadPart, &now, driverVersion);
+                if (r != DESC_CACHE_USED) r = Refusal(block, (SIZE_T)length.QuadPart, r);
+            }
             if (r == DESC_CACHE_USED) {
                 *size = (SIZE_T)length.QuadPart;
             } else {
@@ -413,19 +427,27 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
         WCHAR blockVersion[16];
         BlockVersion(block, blockVersion);
         if (!driverVersion || !DescWideEqualNoCase(blockVersion, driverVersion)) {
-            WCHAR fileVersion[15] = {0};
-            DescReadFileVersion(dataPath, fileVersion);
-            writeAllowed = driverVersion && DescWideEqualNoCase(fileVersion, driverVersion);
-            report->cache = DESC_CACHE_VERSION;
-        } else if (!DescRelocateImage(block, size)) {
-            report->cache = DESC_CACHE_MALFORMED;
+            // Only a block with a right checksum tells its version.
+            report->cache = Refusal(block, size, DESC_CACHE_VERSION);
+            if (report->cache == DESC_CACHE_VERSION) {
+                WCHAR fileVersion[15] = {0};
+                DescReadFileVersion(dataPath, fileVersion);
+                writeAllowed = driverVersion && DescWideEqualNoCase(fileVersion, driverVersion);
+            }
         } else {
-            report->source = DESC_SOURCE_CACHE;
-            return DescImageCacheAdd((DescriptionImage*)block, dataPath);
+            report->cache = DescRelocateSealedImage(block, size);
+            if (report->cache == DESC_CACHE_USED) {
+                report->source = DESC_SOURCE_CACHE;
+                return DescImageCacheAdd((DescriptionImage*)block, dataPath);
+            }
         }
         DescFreeBlock(block);
-        DescDeleteCacheFile(dataPath);
-        report->cacheDeleted = TRUE;
+        // A file refused for its checksum (or a lack of memory) is left for the parse to
+        // overwrite, as one refused before it was read.
+        if (report->cache != DESC_CACHE_CHECKSUM && report->cache != DESC_CACHE_UNREADABLE) {
+            DescDeleteCacheFile(dataPath);
+            report->cacheDeleted = TRUE;
+        }
     }
     image = DescBuildImageFromFile(dataPath, driverVersion, writeAllowed, &report->cacheWritten);
     if (!image) return NULL;

@@ -143,6 +143,13 @@ UINT64 DescImageChecksum(const BYTE* block, SIZE_T size);
 // DESC_CACHE_USED when the size, the seal and its checksum of `size` bytes agree; else
 // DESC_CACHE_BAD_SIZE or DESC_CACHE_CHECKSUM. The records are not looked at.
 DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size);
+// The load of a cache block of `size` bytes: its size and seal, then its checksum and its
+// records in one pass (each part of the block is hashed just before it is checked and turned
+// into addresses). DESC_CACHE_USED with the block relocated; else DESC_CACHE_BAD_SIZE,
+// DESC_CACHE_CHECKSUM (whatever the records are), DESC_CACHE_MALFORMED (a right checksum but
+// records that do not check) or DESC_CACHE_UNREADABLE (memory ran out), with the block perhaps
+// half converted: it must then only be freed. The stamp is not looked at.
+DescCacheResult DescRelocateSealedImage(BYTE* block, SIZE_T size);
 // Checks a block of `size` bytes (its header size must equal size) and turns its offsets into
 // addresses in place. FALSE when a reference, count or text does not check; the block may then
 // be half converted and must only be freed.
@@ -169,9 +176,11 @@ BOOL DescGetCacheFilePath(LPWSTR out, LPCWSTR dataPath);
 // FALSE when the path names no file (missing, or a folder).
 BOOL DescGetFileStamp(LPCWSTR path, DescImageStamp* stamp);
 // A private, unrelocated copy of the cache file of a data file, read into a new block, when it
-// is not older than the data file, of the size its header states, its checksum right and its
-// stamp that of the data file now and of driverVersion (exactly); else NULL. The records are
-// not checked yet. The size goes to *size.
+// is not older than the data file, of the size its header states, with a seal whose stamp is
+// that of the data file now and of driverVersion (exactly); else NULL. Its checksum and records
+// are not checked yet: DescRelocateSealedImage takes both in one pass. When the stamp or layout
+// is refused, the checksum decides the reason (DESC_CACHE_CHECKSUM when it is wrong). The size
+// goes to *size.
 BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result);
 // Writes the unrelocated block as the cache file: into a new file of a unique name in the same
 // folder, then renamed over the cache file, so that no reader ever sees part of a block. On any

@@ -195,9 +195,24 @@ typedef struct _Check {
     UINT64 cursor[DRK_COUNT];  // where the next owned array of a section must start
     BYTE* marks;               // one bit per unit of the block
     BYTE* programStarts;       // a byte per unit of the program section (DescScanPrograms)
+    DescBlockWatch watch;      // told before bytes are changed (NULL: nobody)
+    void* watchContext;
+    UINT64 seen;               // what the watch was told last
 } Check;
 
 static BOOL Fail(void) { return FALSE; }  // one place to stop in a debugger
+
+// Tells the watch that the check is about to look at, and may change, bytes below upTo.
+static void See(Check* c, UINT64 upTo)
+{
+    if (c->watch && upTo > c->seen) {
+        c->watch(c->watchContext, upTo);
+        c->seen = upTo;
+    }
+}
+
+// Records are checked in runs of about this many bytes, each right after the watch saw it.
+#define CHECK_RUN_BYTES 32768u
 
 static BOOL Marked(const Check* c, UINT64 off) { return (c->marks[off / 64] >> (off / UNIT % 8)) & 1; }
 static void Mark(Check* c, UINT64 off) { c->marks[off / 64] |= (BYTE)(1u << (off / UNIT % 8)); }
@@ -338,13 +353,13 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
     return TRUE;
 }
 
-// Checks every record of a section of fixed-size records and turns its references into
-// addresses. Called with a constant kind, it is compiled once per kind.
-static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind)
+// Checks the records [from, to) of a section of fixed-size records and turns their references
+// into addresses. Called with a constant kind, it is compiled once per kind.
+static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind, UINT64 from, UINT64 to)
 {
     const KindRow* row = &g_kinds[kind];
     const UINT64 size = row->size;
-    const UINT64 end = c->end[kind];
+    const UINT64 end = to;
     BYTE* const base = c->base;
     const BYTE* const starts = c->programStarts;
     Bounds bounds[KIND_FIELDS];
@@ -354,7 +369,7 @@ static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind)
         bounds[i].start = target < DRK_VALUE ? c->start[target] : 0;
         bounds[i].span = target < DRK_VALUE ? c->end[target] - c->start[target] : 0;
     }
-    for (UINT64 rec = c->start[kind]; rec < end; rec += size) {
+    for (UINT64 rec = from; rec < end; rec += size) {
         BYTE* p = base + rec;
         if (row->nodeKind && DescReadU64(p + 8) != row->nodeKind) return Fail();
         CHECK_UNROLL
@@ -368,9 +383,9 @@ static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind)
 }
 
 #define CHECK_KIND(kind) \
-    case kind: return CheckRecordsOf(c, kind);
+    case kind: return CheckRecordsOf(c, kind, from, to);
 
-static BOOL CheckRecords(Check* c, BYTE kind)
+static BOOL CheckRecordRange(Check* c, BYTE kind, UINT64 from, UINT64 to)
 {
     switch (kind) {
     CHECK_KIND(DRK_NODE) CHECK_KIND(DRK_COMMANDS) CHECK_KIND(DRK_OPTION) CHECK_KIND(DRK_PAPER)
@@ -383,9 +398,25 @@ static BOOL CheckRecords(Check* c, BYTE kind)
     }
 }
 
+// Every record of a section, a run at a time: the watch sees each run just before it is
+// checked, while it is still in the processor's cache.
+static BOOL CheckRecords(Check* c, BYTE kind)
+{
+    const UINT64 end = c->end[kind], size = g_kinds[kind].size;
+    const UINT64 run = c->watch ? (CHECK_RUN_BYTES / size) * size : end;
+    for (UINT64 rec = c->start[kind]; rec < end;) {
+        UINT64 stop = end - rec > run ? rec + run : end;
+        See(c, stop);
+        if (!CheckRecordRange(c, kind, rec, stop)) return FALSE;
+        rec = stop;
+    }
+    return TRUE;
+}
+
 // Every element of a section of reference arrays: 0 (unless required) or a record of target.
 static BOOL CheckReferenceArrays(Check* c, BYTE kind, BYTE target, BOOL required)
 {
+    See(c, c->end[kind]);
     for (UINT64 at = c->start[kind]; at < c->end[kind]; at += 8) {
         BYTE* field = c->base + at;
         UINT64 off = DescReadU64(field);
@@ -400,6 +431,7 @@ static BOOL CheckReferenceArrays(Check* c, BYTE kind, BYTE target, BOOL required
 static BOOL CheckPrograms(Check* c)
 {
     const UINT64 start = c->start[DRK_PROGRAM];
+    See(c, c->end[DRK_PROGRAM]);
     return DescScanPrograms(c->base + start, c->end[DRK_PROGRAM] - start, c->programStarts) ? TRUE : Fail();
 }
 
@@ -524,7 +556,7 @@ static BOOL ReadSections(Check* c)
     return TRUE;
 }
 
-BOOL DescRelocateImage(BYTE* block, SIZE_T size)
+BOOL DescRelocateImageWatched(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context)
 {
     if (!block || size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE || ((UINT_PTR)block & 7)) return FALSE;
     if (DescReadU32(block + offsetof(DescImageHeader, imageSize)) != (UINT32)size) return FALSE;
@@ -537,7 +569,11 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size)
     Check c;
     memset(&c, 0, sizeof c);
     c.base = block;
+    c.watch = watch;
+    c.watchContext = context;
     c.records = size - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE;
+    // The header is changed last, but seen first.
+    See(&c, DESC_HEADER_SIZE);
     if (!ReadSections(&c)) return FALSE;
     // The node and template marks, then the program starts.
     const SIZE_T markBytes = (SIZE_T)(c.records / 64 + 1);
@@ -556,3 +592,5 @@ BOOL DescRelocateImage(BYTE* block, SIZE_T size)
     DescFreeBlock(c.marks);
     return ok;
 }
+
+BOOL DescRelocateImage(BYTE* block, SIZE_T size) { return DescRelocateImageWatched(block, size, NULL, NULL); }

@@ -61,9 +61,21 @@ UINT32 DescImageSectionIndex(BYTE kind);
 // a program starts there (the last byte is where one would start after the section). FALSE
 // when the section is not such a run; starts is then of no use.
 BOOL DescScanPrograms(const BYTE* ops, UINT64 bytes, BYTE* starts);
-// The same result from the rules applied op by op (DescScanPrograms runs them on 32 ops at a
-// time where the processor allows). Tests compare the two.
+// The same result from the rules applied op by op (DescScanPrograms runs them on 64 or 32 ops
+// at a time where the processor allows), and from the 32-op form alone (op by op where the
+// processor lacks it). Tests compare the three.
 BOOL DescScanProgramsPortable(const BYTE* ops, UINT64 bytes, BYTE* starts);
+BOOL DescScanPrograms256(const BYTE* ops, UINT64 bytes, BYTE* starts);
+// Told by the check, with a growing offset upTo (at most the block's size), before it changes
+// any byte below upTo; bytes at or past the last upTo it was told are left as they were. The
+// check tells it as it goes, each part just before that part is checked, so that a checksum
+// taken through the watch sees every byte unchanged and while it is in the processor's cache.
+typedef void (*DescBlockWatch)(void* context, UINT64 upTo);
+// DESC_CACHE_USED when the size of `size` bytes agrees with their header and their seal has its
+// magic; else DESC_CACHE_BAD_SIZE or DESC_CACHE_CHECKSUM. The checksum is not computed.
+DescCacheResult DescCheckImageShape(const BYTE* bytes, SIZE_T size);
+// DescRelocateImage with a watch (NULL: none).
+BOOL DescRelocateImageWatched(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context);
 VPLX_END_DECLS
 
 static inline UINT64 DescReadU64(const BYTE* p) { UINT64 v; memcpy(&v, p, 8); return v; }

@@ -14,10 +14,19 @@
 // everywhere. On processors with 256-bit integer lanes (chosen at run time) 32 ops are reduced
 // to a byte each for their kind and argument, classified and summed at once; only the program
 // lengths come from a mask per 32 ops. Elsewhere, and for the last ops of a section, the same
-// rules run op by op.
+// rules run op by op. With 512-bit lanes and byte masks, 64 ops a step, the classes held as a
+// bit per op.
 #include "desc_image_kinds.h"
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#if !defined(__clang__)
+// GCC takes the undefined lanes of its own 512-bit helpers for uninitialised data.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define PROGRAMS_WIDE 1
 #endif
 
@@ -157,32 +166,118 @@ __attribute__((target("avx2"))) BOOL ScanWide(const BYTE* ops, UINT64 count, BYT
     return ScanOps(ops, 32 * steps, count, &s, starts) && Finish(&s);
 }
 
+// 64 ops a step, the same rules on 512-bit lanes with a bit per op: the classes are masks, the
+// running count is summed in bytes within each 128-bit quarter and carried across them.
+__attribute__((target("avx512f,avx512bw"))) BOOL ScanWider(const BYTE* ops, UINT64 count, BYTE* starts)
+{
+    typedef unsigned long long Bits;
+    const UINT64 steps = count / 64;
+    const __m512i zero = _mm512_setzero_si512(), low = _mm512_set1_epi16(0x00FF), one = _mm512_set1_epi8(1);
+    const __m512i item = _mm512_set1_epi8(DESC_OP_ITEM), constant = _mm512_set1_epi8(DESC_OP_CONST);
+    const __m512i apply = _mm512_set1_epi8(DESC_OP_APPLY);
+    const __m512i opNot = _mm512_set1_epi8(DESC_OPR_NOT), opEnd = _mm512_set1_epi8(DESC_OPR_END);
+    // Packing works per quarter: dword 4i + j holds ops 16j + 4i to 16j + 4i + 3.
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m512i byte15 = _mm512_set1_epi8(15);
+    const __m512i upOne = _mm512_setr_epi64(0, 0, 0, 1, 2, 3, 4, 5), upTwo = _mm512_setr_epi64(0, 0, 0, 0, 0, 1, 2, 3);
+    const Bits evens = 0x5555555555555555ull;
+    __m512i carry = zero;  // the count before the step, in every byte
+    Bits good = ~0ull;
+    UINT32 run = 0;        // ops of the open program before the step
+    for (UINT64 step = 0; step < steps; step++) {
+        const BYTE* p = ops + 256 * step;
+        __m512i q0 = _mm512_loadu_si512(p), q1 = _mm512_loadu_si512(p + 64);
+        __m512i q2 = _mm512_loadu_si512(p + 128), q3 = _mm512_loadu_si512(p + 192);
+        __m512i a = _mm512_packs_epi16(q0, q1), b = _mm512_packs_epi16(q2, q3);
+        __m512i kind = _mm512_packus_epi16(_mm512_and_si512(a, low), _mm512_and_si512(b, low));
+        __m512i arg = _mm512_packus_epi16(_mm512_srli_epi16(a, 8), _mm512_srli_epi16(b, 8));
+        kind = _mm512_permutexvar_epi32(order, kind);
+        arg = _mm512_permutexvar_epi32(order, arg);
+
+        const Bits push = _mm512_cmpeq_epi8_mask(kind, item) | _mm512_cmpeq_epi8_mask(kind, constant);
+        const Bits isApply = _mm512_cmpeq_epi8_mask(kind, apply);
+        const Bits isNot = isApply & _mm512_cmpeq_epi8_mask(arg, opNot);
+        const Bits isEnd = isApply & _mm512_cmpeq_epi8_mask(arg, opEnd);
+        const Bits binary = isApply & ~isNot & _mm512_cmpgt_epi8_mask(arg, zero) & _mm512_cmpgt_epi8_mask(opEnd, arg);
+        const Bits pad = _mm512_testn_epi8_mask(_mm512_or_si512(kind, arg), _mm512_or_si512(kind, arg));
+        const Bits live = push | binary | isNot;
+        const Bits term = isEnd | pad;
+        good &= live | term;
+        good &= ~(pad ^ ((isEnd & evens) << 1));
+
+        __m512i sum = _mm512_sub_epi8(_mm512_maskz_mov_epi8(push, one), _mm512_maskz_mov_epi8(binary | isEnd, one));
+        sum = _mm512_add_epi8(sum, _mm512_bslli_epi128(sum, 1));
+        sum = _mm512_add_epi8(sum, _mm512_bslli_epi128(sum, 2));
+        sum = _mm512_add_epi8(sum, _mm512_bslli_epi128(sum, 4));
+        sum = _mm512_add_epi8(sum, _mm512_bslli_epi128(sum, 8));
+        // Each quarter's total, summed over the quarters before it.
+        __m512i total = _mm512_shuffle_epi8(sum, byte15);
+        total = _mm512_add_epi8(total, _mm512_maskz_permutexvar_epi64(0xFC, upOne, total));
+        total = _mm512_add_epi8(total, _mm512_maskz_permutexvar_epi64(0xF0, upTwo, total));
+        sum = _mm512_add_epi8(sum, _mm512_add_epi8(carry, _mm512_maskz_permutexvar_epi64(0xFC, upOne, total)));
+        carry = _mm512_shuffle_i64x2(_mm512_shuffle_epi8(sum, byte15), _mm512_shuffle_epi8(sum, byte15), 0xFF);
+        good &= ~(_mm512_cmpgt_epi8_mask(sum, zero) ^ live);
+        good &= ~_mm512_cmplt_epi8_mask(sum, zero);
+
+        // Units whose second op closes a program: a program may start at the unit after each.
+        const __m512i closes = _mm512_srli_epi16(_mm512_movm_epi8(term), 8);
+        _mm256_storeu_si256((__m256i*)(starts + 32 * step + 1), _mm512_cvtepi16_epi8(closes));
+        if (!term) {
+            run += 64;
+            if (run > DESC_PROGRAM_MAX_OPS) return FALSE;
+            continue;
+        }
+        if (run + (UINT32)__builtin_ctzll(term) + 1 > DESC_PROGRAM_MAX_OPS) return FALSE;
+        run = (UINT32)__builtin_clzll(term);
+    }
+    if (~good) return FALSE;
+    ScanState s = {(INT32)(INT8)_mm_cvtsi128_si32(_mm512_castsi512_si128(carry)), run, FALSE};
+    return ScanOps(ops, 64 * steps, count, &s, starts) && Finish(&s);
+}
+
 bool WideAvailable(void)
 {
     static int known = -1;
     if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
     return known == 1;
 }
+
+bool WiderAvailable(void)
+{
+    static int known = -1;
+    if (known < 0) known = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? 1 : 0;
+    return known == 1;
+}
 #endif
 
 }  // namespace
 
-BOOL DescScanProgramsPortable(const BYTE* ops, UINT64 bytes, BYTE* starts)
+// A section is a whole number of units; the first program starts at its first unit.
+static BOOL BeginSection(UINT64 bytes, BYTE* starts)
 {
     if (bytes % 8) return FALSE;
     starts[0] = bytes != 0;
+    return TRUE;
+}
+
+BOOL DescScanProgramsPortable(const BYTE* ops, UINT64 bytes, BYTE* starts)
+{
     ScanState s = {0, 0, FALSE};
-    return ScanOps(ops, 0, bytes / 4, &s, starts) && Finish(&s);
+    return BeginSection(bytes, starts) && ScanOps(ops, 0, bytes / 4, &s, starts) && Finish(&s);
+}
+
+BOOL DescScanPrograms256(const BYTE* ops, UINT64 bytes, BYTE* starts)
+{
+#if PROGRAMS_WIDE
+    if (WideAvailable()) return BeginSection(bytes, starts) && ScanWide(ops, bytes / 4, starts);
+#endif
+    return DescScanProgramsPortable(ops, bytes, starts);
 }
 
 BOOL DescScanPrograms(const BYTE* ops, UINT64 bytes, BYTE* starts)
 {
 #if PROGRAMS_WIDE
-    if (WideAvailable()) {
-        if (bytes % 8) return FALSE;
-        starts[0] = bytes != 0;
-        return ScanWide(ops, bytes / 4, starts);
-    }
+    if (WiderAvailable()) return BeginSection(bytes, starts) && ScanWider(ops, bytes / 4, starts);
 #endif
-    return DescScanProgramsPortable(ops, bytes, starts);
+    return DescScanPrograms256(ops, bytes, starts);
 }

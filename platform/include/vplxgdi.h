@@ -33,9 +33,10 @@ BOOL PlatUiWriteWindowPng(HWND window, LPCSTR path);
 HBITMAP PlatUiRenderWindow(HWND window);
 
 // --- the operation log ------------------------------------------------------------------------
+// The number of lines logged since the last clear (dropped ones included).
 UINT PlatGdiGetOpCount(void);
-// Line `index` (0 is the oldest kept) copied as UTF-8 into out (at most size - 1 bytes and a
-// terminator); the length of the line, or 0 for no such line.
+// Line `index` (counted from the last clear, dropped lines included) copied as UTF-8 into out (at most size - 1 bytes and a
+// terminator); the length of the line, or 0 for no such line (or one already dropped).
 DWORD PlatGdiGetOp(UINT index, char* out, DWORD size);
 // The index of the first line at or after `from` that contains `text`, or -1.
 int PlatGdiFindOp(LPCSTR text, UINT from);

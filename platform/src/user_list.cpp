@@ -103,8 +103,11 @@ void DrawItem(HWND h, ListState* s, const Kind& k, int index, UINT action, HDC d
     dis.itemID = (UINT)index;
     dis.itemAction = action;
     bool sel = index >= 0 && (size_t)index < s->items.size() && (s->combo ? index == s->cur : s->items[(size_t)index].selected);
+    // A closed combo box's selection field is drawn highlighted only while the box has the focus.
+    bool field = s->combo && !s->dropped;
+    if (field) sel = sel && s->focused;
     dis.itemState = (sel ? ODS_SELECTED : 0) | (s->focused && index == s->cur ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
-    if (s->combo && !s->dropped) dis.itemState |= ODS_COMBOBOXEDIT;
+    if (field) dis.itemState |= ODS_COMBOBOXEDIT;
     dis.hwndItem = h;
     dis.hDC = dc;
     RECT r;

@@ -10,7 +10,7 @@ namespace {
 // Offsets of the records of the model's block, found through its relocated image (a block and
 // its relocated image have the records at the same offsets).
 struct Layout {
-    UINT64 firstNode = 0, secondNode = 0, lastNode = 0;
+    UINT64 firstNode = 0, secondNode = 0, lastNode = 0, afterSlotted = 0;
     UINT64 booleanNode = 0, pickOneNode = 0;
     UINT64 trayOption = 0, fontTableOption = 0, pickPageOption = 0;
     UINT64 firstRuleSet = 0, conditionEntry = 0;
@@ -58,6 +58,13 @@ protected:
         at_.firstNode = OffsetIn(im, nodes[0]);
         at_.secondNode = OffsetIn(im, nodes[1]);
         at_.lastNode = OffsetIn(im, nodes.back());
+        // The node after the first one that an item's slot names: a list starting there leaves
+        // that slot naming a node outside it.
+        for (size_t i = 0; i + 1 < nodes.size() && !at_.afterSlotted; i++) {
+            UINT32 slot = DescImageSlotOffset(nodes[i]->itemId);
+            if (slot && *(FeatureNode* const*)((const BYTE*)&h + slot) == nodes[i]) at_.afterSlotted = OffsetIn(im, nodes[i + 1]);
+        }
+        ASSERT_TRUE(at_.afterSlotted);
         for (const FeatureNode* n : nodes) {
             UINT16 kind = DESC_KIND(n->type);
             if (kind == DESC_TYPE_BOOLEAN && n->value && !at_.booleanNode) at_.booleanNode = OffsetIn(im, n);
@@ -144,7 +151,7 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"slot naming a node of another item", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, DescImageSlotOffset(8), a.booleanNode); }},
         {"slot naming a node outside the list", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), a.secondNode); }},
+         [a](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), a.afterSlotted); }},
         {"negative device-font count", DESC_CACHE_MALFORMED,
          [](std::string& b) { Put32(b, offsetof(DescImageHeader, deviceFontCount), 0xFFFFFFFFu); }},
         {"device-font count past its list", DESC_CACHE_MALFORMED,
@@ -452,4 +459,97 @@ TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
     }
     EXPECT_GT(rejected, 0);
     EXPECT_GT(accepted, 0);  // words that hold plain numbers (option values, sizes) may change
+}
+
+namespace {
+
+// A watch that holds the check to its word: every range it is told of is still the original
+// bytes, and the told offset only grows.
+struct WatchedBlock {
+    const std::string* original;
+    const BYTE* block;
+    UINT64 seen = 0;
+    int calls = 0;
+};
+
+void CheckUnchanged(void* context, UINT64 upTo)
+{
+    WatchedBlock* w = (WatchedBlock*)context;
+    w->calls++;
+    ASSERT_GE(upTo, w->seen);
+    ASSERT_LE(upTo, w->original->size());
+    EXPECT_EQ(memcmp(w->block + w->seen, w->original->data() + w->seen, upTo - w->seen), 0)
+        << "bytes " << w->seen << "-" << upTo << " changed before they were seen";
+    w->seen = upTo;
+}
+
+}  // namespace
+
+// The checksum is taken through the check's watch: every byte must reach it unchanged, whether
+// the check passes or stops at a bad record (early, in the middle, at the header's end), and a
+// block relocated so is the one the plain relocation gives.
+TEST_F(CorruptCacheTest, TheWatchSeesEveryByteBeforeTheCheckChangesIt)
+{
+    const Layout& a = at_;
+    const struct {
+        const char* name;
+        bool passes;
+        std::function<void(std::string&)> corrupt;
+    } cases[] = {
+        {"untouched block", true, [](std::string&) {}},
+        {"rule entry linked past the next one", false,
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + 80)); }},
+        {"last node linked to the first", false, [a](std::string& b) { Put64(b, a.lastNode, a.firstNode); }},
+        {"device-font count past its list", false,
+         [](std::string& b) { Put32(b, offsetof(DescImageHeader, deviceFontCount), 1000); }},
+    };
+    BYTE* block = (BYTE*)DescAllocBlock(block_.size());
+    ASSERT_NE(block, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = block_;
+        c.corrupt(bytes);
+        memcpy(block, bytes.data(), bytes.size());
+        WatchedBlock w;
+        w.original = &bytes;
+        w.block = block;
+        EXPECT_EQ(DescRelocateImageWatched(block, bytes.size(), CheckUnchanged, &w) != FALSE, c.passes);
+        EXPECT_GT(w.calls, 2);
+        EXPECT_EQ(memcmp(block + w.seen, bytes.data() + w.seen, bytes.size() - w.seen), 0) << "past " << w.seen;
+        if (!c.passes) continue;
+        const std::string watched((const char*)block, bytes.size());
+        memcpy(block, bytes.data(), bytes.size());
+        ASSERT_TRUE(DescRelocateImage(block, bytes.size()));
+        EXPECT_EQ(std::string((const char*)block, bytes.size()), watched);
+    }
+    DescFreeBlock(block);
+}
+
+// The load in one pass gives the reasons the separate tests give: a wrong checksum first, then
+// the records.
+TEST_F(CorruptCacheTest, OnePassLoadGivesTheChecksumFirst)
+{
+    const struct {
+        const char* name;
+        bool reseal;
+        DescCacheResult result;
+    } cases[] = {
+        {"bad record, checksum renewed", true, DESC_CACHE_MALFORMED},
+        {"bad record, checksum kept", false, DESC_CACHE_CHECKSUM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = block_;
+        Put64(bytes, at_.lastNode, at_.firstNode);
+        if (c.reseal) Reseal(bytes);
+        BYTE* block = (BYTE*)DescAllocBlock(bytes.size());
+        ASSERT_NE(block, nullptr);
+        memcpy(block, bytes.data(), bytes.size());
+        EXPECT_EQ(DescRelocateSealedImage(block, bytes.size()), c.result);
+        DescFreeBlock(block);
+    }
+    BYTE* block = (BYTE*)DescAllocBlock(block_.size());
+    memcpy(block, block_.data(), block_.size());
+    EXPECT_EQ(DescRelocateSealedImage(block, block_.size()), DESC_CACHE_USED);
+    DescFreeBlock(block);
 }

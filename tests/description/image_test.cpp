@@ -123,6 +123,13 @@ TEST_F(ImageTest, DefaultModelKeepsEveryNodeRuleSetAndTemplate)
         if (n->ruleSet) {
             EXPECT_EQ(n->ruleSet->symbolId, n->key);
         }
+    // The paper and tray features keep their items' slots from the Basic page's features that
+    // stand for them.
+    const FeatureNode* paper = image->header.slotsLow[8 - 1];
+    const FeatureNode* tray = image->header.slotsLow[13 - 1];
+    ASSERT_TRUE(paper && tray);
+    EXPECT_EQ(paper->key, 505);
+    EXPECT_EQ(tray->type, DESC_TYPE_PICKSLOT);
 }
 
 // ---- nodes, slots and shared values ------------------------------------------------------

@@ -110,18 +110,25 @@ TEST_F(ModelTest, NamesResolveInTheDriverTables)
     EXPECT_EQ(p->stats.malformed, 0u);
     EXPECT_EQ(p->stats.refused, 0u);
     EXPECT_EQ(p->stats.unresolved, 0u);
-    // Spot checks against the tables: the paper feature sits in the slot of dmPaperSize with A4
-    // (option 41) as default, the tray feature in the slot of dmDefaultSource.
-    FeatureNode* paper = p->header->slotsLow[8 - 1];
+    // Spot checks against the tables: the paper feature (505) has A4 (option 41) as default, and
+    // the slot of dmPaperSize holds, while the file is read, the last node of that item: the
+    // Basic page's paper feature (544), which stands for it with the same options; the tray
+    // feature sits in the slot of dmDefaultSource.
+    FeatureNode* paper = p->header->firstNode;
+    while (paper && paper->key != 505) paper = paper->next;
     ASSERT_TRUE(paper);
-    EXPECT_EQ(paper->key, 505);
+    FeatureNode* slot = p->header->slotsLow[8 - 1];
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->key, 544);
+    EXPECT_EQ(slot->subKey, 505);
+    EXPECT_EQ(slot->value, paper->value);
     OptionRecord* o = (OptionRecord*)paper->value;
     for (int i = 0; o && i < paper->defaultValue; i++) o = o->next;
     ASSERT_TRUE(o);
     EXPECT_EQ(o->value, 41u);
     FeatureNode* tray = p->header->slotsLow[13 - 1];
     ASSERT_TRUE(tray);
-    EXPECT_EQ(tray->type, DESC_TYPE_PICKSLOT);
+    EXPECT_EQ(DESC_KIND(tray->type), DESC_TYPE_PICKSLOT);
     FeatureNode* tray2 = p->header->slotsHigh[10176 - 10001];
     ASSERT_TRUE(tray2);
     EXPECT_EQ(tray2->type & DESC_TYPE_IDENTITY, DESC_TYPE_IDENTITY);

@@ -1,5 +1,5 @@
-// The check of a block's program section, in both forms (the vector one where the processor
-// has it, and op by op), against a walk of program by program with the validator the parser
+// The check of a block's program section, in its three forms (64 and 32 ops a step where the
+// processor has them, and op by op), against a walk of program by program with the validator the parser
 // uses: same verdict and, for a good section, the same program starts. Cases are placed after
 // fillers of every length up to a vector step and more, so each op lands in every lane and
 // across the step boundaries.
@@ -45,7 +45,7 @@ typedef BOOL (*ScanFn)(const BYTE*, UINT64, BYTE*);
 const struct {
     const char* name;
     ScanFn scan;
-} kScans[] = {{"vector", DescScanPrograms}, {"op by op", DescScanProgramsPortable}};
+} kScans[] = {{"vector", DescScanPrograms}, {"32 ops a step", DescScanPrograms256}, {"op by op", DescScanProgramsPortable}};
 
 // Both forms agree with the reference on ops; returns the reference's verdict.
 bool ExpectAgree(const Ops& ops)

@@ -159,4 +159,26 @@ TEST_F(BltTest, OperationLogNamesTheRasterOperation)
     EXPECT_FALSE(BitBlt(dst.dc, 0, 0, 2, 2, reinterpret_cast<HDC>(&line), 0, 0, SRCCOPY));
     EXPECT_FALSE(BitBlt(reinterpret_cast<HDC>(&line), 0, 0, 2, 2, src.dc, 0, 0, SRCCOPY));
 }
+
+// Past the cap the oldest lines go, but line numbers keep counting: a test that noted the count
+// before drawing still finds its own lines, and a dropped line reads as none.
+TEST_F(BltTest, OperationLogNumbersSurviveTheCap)
+{
+    Canvas src(2, 2), dst(2, 2);
+    PlatGdiClearOps();
+    BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, SRCCOPY);
+    for (UINT i = 0; i < PLAT_GDI_LOG_CAP; i++) PatBlt(dst.dc, 0, 0, 1, 1, BLACKNESS);
+    UINT first = PlatGdiGetOpCount();
+    EXPECT_EQ(first, PLAT_GDI_LOG_CAP + 1u);
+    BitBlt(dst.dc, 1, 1, 1, 1, src.dc, 0, 0, 0x00A000C9);
+    char line[64];
+    EXPECT_GT(PlatGdiGetOp(first, line, sizeof line), 0u);
+    EXPECT_STREQ(line, "blt rop 0xA000C9 at 1,1 1x1");
+    EXPECT_EQ(PlatGdiFindOp("blt rop 0xA000C9", 0), (int)first);
+    EXPECT_EQ(PlatGdiGetOp(0, line, sizeof line), 0u);  // the first line was dropped
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(PlatGdiFindOp("blt rop 0xCC0020 at 0,0", 0), -1);
+    PlatGdiClearOps();
+    EXPECT_EQ(PlatGdiGetOpCount(), 0u);
+}
 }

@@ -22,3 +22,7 @@ foreach(_dep vplxprops vplxctl vplxprint)
     add_dependencies(vplx_test_ui ${_dep})
   endif()
 endforeach()
+# The script reader of vplxprops, tested on its own.
+if(TARGET vplx_test_ui AND TARGET vplxpropsscript)
+  target_link_libraries(vplx_test_ui PRIVATE vplxpropsscript)
+endif()

@@ -494,7 +494,7 @@ TEST_F(CommonProcTest, SliderArrowsAtTheirLimitsAreNoTarget)
 {
     PageRow* page = OpenPage(1038);
     ASSERT_TRUE(page);
-    ControlRow* slider = CtxFindControlByItem(ctx_, page, 2477);
+    ControlRow* slider = CtxFindControlByItem(ctx_, page, 2264);
     ControlRow* copies = CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, 1001), 2022);
     ASSERT_TRUE(slider && slider->window && slider->controlType == 84 && copies && copies->node && copies->item);
     ASSERT_EQ((WNDPROC)GetWindowLongPtrW(slider->window, GWLP_WNDPROC), CtlCommonWndProc);

@@ -267,6 +267,33 @@ TEST_F(CtlListsTest, CheckListTogglesTheSelectedEntrysItem)
     }
 }
 
+// The preset page's own combo rows carry the information block: with the control's message, a
+// greyed choice on source tray 2007 is turned down without a block of the test's making, and a
+// combo without the block (paper size 2017) takes the same choice.
+TEST_F(CtlListsTest, PresetCombosCarryTheirGreyedInformation)
+{
+    ItemDescriptor* item = ItemOfType(ITYPE_S32);
+    ASSERT_TRUE(item);
+    TestListNode node({101, 102, 103}, {}, {102});
+    strings_[24001] = u"Not with this finisher.";
+    for (UINT16 id : {2007, 2017}) {
+        SCOPED_TRACE(id);
+        PlatUiClearRecords();
+        ControlRow* row = Row(id, u"ComboBox", CBS_DROPDOWNLIST, item, &node.node);
+        ASSERT_TRUE(row);
+        row->extra = CtxFindControlByItem(ctx_, page_, id)->extra;  // the page's own block (Row leaves none)
+        CtlGreyedInfo info = {};
+        ASSERT_EQ(CtlGetGreyedInfo(row, &info), id == 2007);
+        row->messageStringId = 24001;
+        ASSERT_TRUE(ItemSetOptionValue(ctx_, item, 101));
+        CtlInitCombo(ctx_, page_, row);
+        SendMessageW(row->window, CB_SETCURSEL, 1, 0);
+        EXPECT_EQ(CtlComboCommand(ctx_, page_, row, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)row->window), 1);
+        EXPECT_EQ(PlatUiGetMessageBoxCount(), id == 2007 ? 1u : 0u);
+        EXPECT_EQ(ItemGetOptionValue(ctx_, item), id == 2007 ? 101 : 102);
+    }
+}
+
 // The colour of a list's background: button face while greyed, else white; only for its own list.
 TEST_F(CtlListsTest, ListBackgroundByGreyState)
 {

@@ -208,6 +208,46 @@ TEST_F(FileDialogsTest, RefusedChoicesSwallowOkAndKeepTheDialogOpen)
     }
 }
 
+// The hook ends a conflict's resolving on the closing commands and notifications that reach
+// the file dialog (OK, Cancel, Yes, No, Close; Apply and Reset), and on nothing else.
+TEST_F(FileDialogsTest, HookEndsTheConflictStateOnClosingCommands)
+{
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        UINT code;  // WM_NOTIFY
+        bool ends;
+    } cases[] = {
+        {WM_COMMAND, IDYES, 0, true},
+        {WM_COMMAND, IDNO, 0, true},
+        {WM_COMMAND, IDCLOSE, 0, true},
+        {WM_NOTIFY, 0, (UINT)PSN_RESET, true},
+        {WM_NOTIFY, 0, (UINT)PSN_APPLY, true},
+        {WM_NOTIFY, 0, (UINT)PSN_SETACTIVE, false},
+        {WM_COMMAND, MAKEWPARAM(DLG_FILE_TYPE_LIST, CBN_DROPDOWN), 0, false},
+        {WM_MOUSEMOVE, 0, 0, false},
+    };
+    DialogState* s = DlgGetState(ctx_);
+    ASSERT_TRUE(s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.message << "/" << c.wParam << "/" << (int)c.code);
+        g_next = 0;
+        INT32 open = -1;
+        g_steps = {[&](HWND d) {
+            s->conflictOpen = 1;
+            s->resolvingNode = (FeatureNode*)ctx_->image;  // any non-null node
+            NMHDR n = {d, 0, c.code};
+            SendMessageW(d, c.message, c.wParam, c.message == WM_NOTIFY ? (LPARAM)&n : 0);
+            open = s->conflictOpen;
+            if (c.ends) EXPECT_EQ(s->resolvingNode, nullptr);
+            Cancel(d);
+        }};
+        Run(4003);
+        EXPECT_EQ(g_next, 1u);
+        EXPECT_EQ(open, c.ends ? 0 : 1);
+    }
+}
+
 // The profile browse (page 4003 switched to colour data): only a file with the driver's profile
 // signature is taken.
 TEST_F(FileDialogsTest, ColourDataMustBeADriverProfile)

@@ -13,6 +13,56 @@ GOOD = '''page 1013 VPD_IDD_DIALOG_UNIT flags 0x4 help 20501 size 100 60 "Unit"
   VPD_IDD_DIALOG_UNIT_OK 1 21 5 40 40 14 "OK"
 end
 '''
+# A page with one control of each kind that takes extra data, and one sound line per kind.
+EXTRAS = GOOD + '''page 1038 VPD_IDD_DIALOG_USER_BALANCE flags 0x20 size 310 100 "Balance"
+  VPD_IDC_USER_QUALITY_SAMPLE 2249 2 5 5 40 20 ""
+  VPD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS 2264 84 5 30 40 12 ""
+  VPD_IDC_USER_QUALITY_SCROLLBAR_CONTRAST 2267 84 50 30 40 12 ""
+  VPD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN 2502 21 5 45 40 12 "Down"
+  VPD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP 2503 24 50 45 40 12 "Up"
+  VPD_IDC_PRESET_CHOICE_SOURCETRAY 2007 48 5 60 40 12 ""
+  VPD_IDC_HIDDEN_FUNC 2817 49 50 60 40 12 ""
+  VPD_IDC_OPTION_CHOICE_OPTION 2166 104 100 5 100 60 ""
+  VPD_RADIOLIST_15 2633 41 5 75 40 12 "All"
+  VPD_RADIOLIST_15 2634 41 50 75 40 12 "Object"
+end
+extra 1038 2249 adjust 2264 2267 0 0 0 0
+extra 1038 VPD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS steps 1 10 6162
+extra 1038 2502 repeat 2264:-1 2267:-1
+extra 1038 2503 labels 13192 13193 1
+extra 1038 2007 greyinfo 1 7005
+extra 1038 2817 checks 349-351 360
+extra 1038 2166 tabs 100:2264,2267 101:
+'''
+EXTRA_CASES = [
+    ("extra on a missing page", "extra 1999 2264 steps 1 10 0", "not a page of the file"),
+    ("extra on a missing control", "extra 1038 2999 steps 1 10 0", "has no control 2999"),
+    ("extra on a symbol used twice", "extra 1038 VPD_RADIOLIST_15 steps 1 10 0", "names 2 controls of page 1038"),
+    ("unknown kind", "extra 1038 2267 colours 1 2", "unknown extra kind"),
+    ("kind on the wrong type", "extra 1038 2007 steps 1 10 0", "does not fit control 2007 of type 48"),
+    ("second block", "extra 1038 2264 steps 1 1 0", "has extra data already"),
+    ("too few fields", "extra 1038 2267 steps 1 10", "takes 3 fields, not 2"),
+    ("step out of range", "extra 1038 2267 steps 1 40000 0", "outside -32768 to 32767"),
+    ("negative picture", "extra 1038 2267 steps 1 10 -1", "is not a number"),
+    ("adjust names a missing control", "extra 1038 2249 adjust 2264 2267 2270 0 0 0", "has no control 2270"),
+    ("step row without a step", "extra 1038 2502 repeat 2264", "is not CONTROL:STEP"),
+    ("step row on a missing control", "extra 1038 2502 repeat 2264:1 2999:1", "has no control 2999"),
+    ("falling range", "extra 1038 2817 checks 351-349", "rising range"),
+    ("item 0", "extra 1038 2817 checks 0", "rising range"),
+    ("tab without a colon", "extra 1038 2166 tabs 100", "is not LABEL:CONTROL"),
+    ("separator flag 2", "extra 1038 2503 labels 1 2 2", "larger than 1"),
+    ("preview with an unknown symbol", "extra 1038 2249 preview VPD_NO_SUCH 0 0 0 0 0 0 0 0 0 0 0 0 0", "not in the symbol table"),
+    ("extra inside a page", None, "extra inside page"),
+    ("extra without fields", "extra 1038 2264", "needs PAGE CONTROL KIND"),
+]
+
+
+def extra_case(line):
+    # The sound extra lines minus the one the case replaces, plus the broken line.
+    kept = [l for l in EXTRAS.splitlines() if not (line and l.startswith("extra") and l.split()[2] == line.split()[2])]
+    return "\n".join(kept) + "\n" + line + "\n"
+
+
 CASES = [
     ("unknown symbol", GOOD.replace("VPD_RADIOLIST_6", "VPD_NO_SUCH_SYMBOL"), "not in the symbol table"),
     ("unknown page symbol", GOOD.replace("VPD_IDD_DIALOG_UNIT flags", "VPD_IDD_NONE flags"), "not in the symbol table"),
@@ -28,12 +78,38 @@ CASES = [
     ("missing text", GOOD.replace(' "Mm"', ""), "needs SYMBOL"),
 ]
 
-def run(text, kind):
+# The named-control list against GOOD: each broken list stops the build with its reason.
+NAMED_OK = "# a comment\n1013 2182 radio   millimetres\n1013 1 21|24 OK\n1013 2346 any the group\n"
+NAMED_CASES = [
+    ("named control missing", NAMED_OK + "1013 2183 radio inches\n", "page 1013 lacks control 2183 (inches)"),
+    ("named control of another type", NAMED_OK + "1013 2346 check the group\n", "has type 4, not 22"),
+    ("named type number", "1013 2182 22 millimetres\n", "has type 41, not 22"),
+    ("named page missing", "1014 2182 radio millimetres\n", "page 1014 of control 2182"),
+    ("named type unknown", "1013 2182 7 millimetres\n", "not a type of the table"),
+    ("named line short", "1013 2182 radio\n", "needs PAGE CONTROL TYPE"),
+    ("named bad number", "1013 21x2 radio millimetres\n", "is not a number"),
+]
+
+
+def run(text, kind, named=None):
     with tempfile.TemporaryDirectory() as d:
         rows, out = os.path.join(d, "rows.txt"), os.path.join(d, "out")
         open(rows, "w").write(text)
-        p = subprocess.run([sys.executable, GEN, kind, out, rows, SYMBOLS], capture_output=True, text=True)
+        args = [sys.executable, GEN, kind, out, rows, SYMBOLS]
+        if named is not None:
+            open(os.path.join(d, "named.txt"), "w").write(named)
+            args += ["--named", os.path.join(d, "named.txt")]
+        p = subprocess.run(args, capture_output=True, text=True)
         return p.returncode, p.stderr, os.path.exists(out) and open(out).read()
+
+for what, line, reason in EXTRA_CASES:
+    if line is None:
+        text = EXTRAS.replace("end\nextra", "extra 1038 2267 steps 1 10 0\nend\nextra", 1)
+    elif what in ("second block", "extra on a symbol used twice"):
+        text = EXTRAS + line + "\n"
+    else:
+        text = extra_case(line)
+    CASES.append((what, text, reason))
 
 failures = 0
 for what, text, reason in CASES:
@@ -41,11 +117,55 @@ for what, text, reason in CASES:
     if code != 1 or reason not in err or err.count("\n") != 1 or written:
         print("FAIL %s: exit %d, %r, written %r" % (what, code, err, bool(written)))
         failures += 1
+for what, named, reason in NAMED_CASES:
+    code, err, written = run(GOOD, "--tables", named)
+    if code != 1 or reason not in err or err.count("\n") != 1 or written:
+        print("FAIL %s: exit %d, %r, written %r" % (what, code, err, bool(written)))
+        failures += 1
+code, err, written = run(GOOD, "--tables", NAMED_OK)
+if code != 0 or not written:
+    print("FAIL good named list: exit %d %r" % (code, err))
+    failures += 1
 for kind, want in (("--tables", "{492"), ("--dialogs", "control Button 2182")):
     code, err, written = run(GOOD, kind)
     text = written or ""
     if code != 0 or (kind == "--dialogs" and want not in text) or (kind == "--tables" and "s_Controls1013[3]" not in text):
         print("FAIL good %s: exit %d %r" % (kind, code, err))
         failures += 1
+# The sound extra lines give their blocks in the layouts of the handlers.
+code, err, written = run(EXTRAS, "--tables")
+want = ["static const PictureAdjustExtra s_Extra1038_2249 = {1, {0, 0}, {2264, 2267, 0, 0, 0, 0}};",
+        "static const ScrollStepExtra s_Extra1038_2264 = {3, 1, 10, 6162};",
+        "    {2264, {0}, -1, {0}},", "    {2267, {0}, -1, {0}},",
+        "static const StepButtonExtra s_Extra1038_2502 = {5, 2, {0}, s_Extra1038_2502_Rows};",
+        "static const ButtonLabelExtra s_Extra1038_2503 = {9, 13192, 13193, 0, 1};",
+        "static const GreyedInfoExtra s_Extra1038_2007 = {4, 0, 1, 7005};",
+        "static const UINT16 s_Extra1038_2817[5] = {349, 350, 351, 360, 0};",
+        "static const UINT16 s_Extra1038_2166_Tab0[2] = {2264, 2267};",
+        "    {101, 0, {0}, NULL},",
+        "static const TabPagesExtra s_Extra1038_2166 = {6, 2, {0}, s_Extra1038_2166_Tabs};",
+        "(void*)s_Extra1038_2817, ", "(void*)&s_Extra1038_2264, "]
+missing = [w for w in want if w not in (written or "")]
+if code != 0 or missing:
+    print("FAIL extras: exit %d %r, missing %r" % (code, err, missing))
+    failures += 1
+# Push buttons paint their faces, but the dialog's own; hook templates get the controls the file
+# dialog needs when their rows lack them.
+FILES = GOOD + '''page 4009 VPD_FILESAVE flags 0x2000 size 160 40 "Save"
+  VPD_ITEM_1152 1152 61 5 5 80 12 ""
+  VPD_FILESAVE_OK 1 21 5 20 40 14 "OK"
+  VPD_IDC_BUTTON_NEW 2864 21 50 20 40 14 "New"
+end
+'''
+code, err, written = run(FILES, "--dialogs")
+text = written or ""
+want = ["control Button 1 \"OK\" 5 20 40 14 style BS_PUSHBUTTON|WS_TABSTOP",
+        "control Button 2182 \"Mm\" 10 18 80 12 style BS_AUTORADIOBUTTON",
+        "control Button 2864 \"New\" 50 20 40 14 style BS_OWNERDRAW|WS_TABSTOP",
+        "dialog 4009 \"Save\" 0 0 160 88 ", "control ComboBox 1136 \"\" 5 60 ", "control ListBox 1121 \"\" 82 44 "]
+missing = [w for w in want if w not in text]
+if code != 0 or missing or text.count("control Edit 1152") != 1 or "dialog 1013 \"Unit\" 0 0 100 60 " not in text:
+    print("FAIL file dialogs: exit %d %r, missing %r" % (code, err, missing))
+    failures += 1
 print("%d failures" % failures)
 sys.exit(1 if failures else 0)

@@ -5,6 +5,7 @@
 #include "modules/mod_preset_dlg.h"
 #include "pages/dlg_pages.h"
 #include "settings/items.h"
+#include "settings/ui_services.h"
 #include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
 #include <gtest/gtest.h>
@@ -253,6 +254,87 @@ TEST_F(PresetDialogTest, MaintenanceDialogButtonsReachTheModule)
     EXPECT_EQ(PresetNames(), (std::vector<std::u16string>{u"P0", u"P1", u"P3", u"P2"}));
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(Text(ITEM_wdmPresetName), u"P3");
+}
+
+}  // namespace
+
+namespace {
+
+// What the favourites list's right-button menu offered: its items' commands and grey states.
+struct MenuSeen {
+    HWND owner = NULL;
+    std::vector<UINT> commands;
+    std::vector<bool> greyed;
+};
+std::vector<MenuSeen> g_menus;
+UINT SeeMenu(void*, HMENU menu, HWND owner)
+{
+    MenuSeen m;
+    m.owner = owner;
+    for (int i = 0; i < GetMenuItemCount(menu); i++) {
+        m.commands.push_back(GetMenuItemID(menu, i));
+        m.greyed.push_back((GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_GRAYED) != 0);
+    }
+    g_menus.push_back(m);
+    return 0;
+}
+
+// A right button press on the favourites page's icon list chooses the entry under the pointer
+// and runs menu 20001 at the page, its Maintenance and Change items greyed with their buttons;
+// a greyed list shows no menu.
+TEST_F(PresetDialogTest, IconListRightButtonMenuFollowsTheButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1", u"P2"}));
+    struct Windows {
+        HWND host, page;
+        ~Windows()
+        {
+            if (page) DestroyWindow(page);
+            if (host) DestroyWindow(host);
+        }
+    } w{CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL), NULL};
+    w.page = DlgCreatePageWindow(ctx_, 1001, w.host);
+    ASSERT_TRUE(w.page);
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    PageRow* row = CtxFindPageById(ctx_, 1001);
+    ControlRow *list = CtxFindControlByItem(ctx_, row, 2001), *maintenance = CtxFindControlByItem(ctx_, row, 2002),
+               *change = CtxFindControlByItem(ctx_, row, 2003);
+    ASSERT_TRUE(list && list->window && maintenance && change);
+    PLAT_UI_SCRIPT script = {};
+    script.onMenu = SeeMenu;
+    PlatUiSetScript(&script);
+    // Three entries, whatever the list showed.
+    SendMessageW(list->window, LB_RESETCONTENT, 0, 0);
+    for (const char16_t* name : {u"P0", u"P1", u"P2"}) SendMessageW(list->window, LB_ADDSTRING, 0, (LPARAM)name);
+    RECT second = {};
+    ASSERT_NE(SendMessageW(list->window, LB_GETITEMRECT, 1, (LPARAM)&second), LB_ERR);
+    LPARAM at = MAKELPARAM(second.left + 2, (second.top + second.bottom) / 2);
+    struct Case {
+        bool greyList, greyMaintenance, greyChange;
+    } cases[] = {{false, false, false}, {false, true, false}, {false, false, true}, {true, false, false}};
+    const UINT32 grey = 1u << CONTROL_STATE_GREY_SHIFT;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.greyList << c.greyMaintenance << c.greyChange);
+        SendMessageW(list->window, LB_SETCURSEL, 0, 0);
+        list->state = (list->state & ~CONTROL_STATE_GREY_MASK) | (c.greyList ? grey : 0);
+        maintenance->state = (maintenance->state & ~CONTROL_STATE_GREY_MASK) | (c.greyMaintenance ? grey : 0);
+        change->state = (change->state & ~CONTROL_STATE_GREY_MASK) | (c.greyChange ? grey : 0);
+        g_menus.clear();
+        SendMessageW(list->window, WM_RBUTTONDOWN, MK_RBUTTON, at);
+        if (c.greyList) {
+            EXPECT_TRUE(g_menus.empty());
+            EXPECT_EQ(SendMessageW(list->window, LB_GETCURSEL, 0, 0), 0);
+            continue;
+        }
+        ASSERT_EQ(g_menus.size(), 1u);
+        EXPECT_EQ(g_menus[0].owner, w.page);
+        EXPECT_EQ(g_menus[0].commands, (std::vector<UINT>{2002, 2003}));
+        EXPECT_EQ(g_menus[0].greyed, (std::vector<bool>{c.greyMaintenance, c.greyChange}));
+        EXPECT_EQ(SendMessageW(list->window, LB_GETCURSEL, 0, 0), 1);
+    }
+    list->state &= ~CONTROL_STATE_GREY_MASK;
+    PlatUiSetScript(NULL);
 }
 
 }  // namespace

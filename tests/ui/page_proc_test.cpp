@@ -88,6 +88,39 @@ TEST_F(PageProcTest, FirstPageInitialisesEveryControlRowOnce)
     DestroyWindow(page);
 }
 
+// The paper, media, source and output-tray combos of the favourites and Basic pages offer the
+// model's choices with the default chosen: each control finds the description feature of its
+// own name (on the Basic page one that stands for the favourites page's feature).
+TEST_F(PageProcTest, ChoiceCombosOfBothFirstPagesOfferTheModelsChoices)
+{
+    struct Case {
+        UINT16 page, control;
+        const char16_t* shown;
+    } cases[] = {
+        {1001, 2017, u"A4"}, {1001, 2006, u"Auto"}, {1001, 2007, u"Auto Select"}, {1001, 2011, u"Default Output Tray"},
+        {1002, 2017, u"A4"}, {1002, 2064, u"Auto"}, {1002, 2007, u"Auto Select"}, {1002, 2066, u"Default Output Tray"},
+        {1002, 2053, u"Same as Paper Size"}, {1002, 2050, u"Colour"},
+    };
+    for (UINT16 id : {1001, 1002}) {
+        HWND page = DlgCreatePageWindow(ctx_, id, host_);
+        ASSERT_TRUE(page) << id;
+        Pump();
+        for (const Case& c : cases) {
+            if (c.page != id) continue;
+            ControlRow* row = CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, id), c.control);
+            ASSERT_TRUE(row) << id << "/" << c.control;
+            EXPECT_TRUE(row->node) << id << "/" << c.control;
+            HWND combo = GetDlgItem(page, c.control);
+            EXPECT_GT(SendMessageW(combo, CB_GETCOUNT, 0, 0), 1) << id << "/" << c.control;
+            LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+            WCHAR text[128] = {0};
+            if (sel >= 0) SendMessageW(combo, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)text);
+            EXPECT_EQ(std::u16string((const char16_t*)text), std::u16string(c.shown)) << id << "/" << c.control;
+        }
+        DestroyWindow(page);
+    }
+}
+
 // The biggest pages laid out: every shown control inside the page's client area, and the
 // control under a point found by its window.
 TEST_F(PageProcTest, BiggestPagesFitTheirControlsInside)

@@ -3,6 +3,7 @@
 // refresh visits what was written, a selected preset is abandoned by other changes, tabs hide
 // their other pages' controls, and the refresh waits for the layout.
 #include "controls/ctl_common.h"
+#include "controls/ctl_extra.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
 #include "settings/context.h"
@@ -178,8 +179,8 @@ TEST_F(PageRefreshTest, ControlsOfOtherTabsStayHidden)
     ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
     ASSERT_TRUE(tab && c);
     const UINT16 ids[] = {2070};
-    CtlTabPage tabs[2] = {{0, 0, NULL}, {1, 1, ids}};
-    CtlTabExtra extra = {6, 2, tabs};
+    TabPageRow tabs[2] = {{0, 0, {0}, NULL}, {1, 1, {0}, ids}};
+    TabPagesExtra extra = {6, 2, {0}, tabs};
     tab->controlType = 104;
     tab->extra = &extra;
     c->messageStringId = 372;
@@ -187,8 +188,8 @@ TEST_F(PageRefreshTest, ControlsOfOtherTabsStayHidden)
     EXPECT_FALSE(Visible(c->window));
     EXPECT_EQ(c->state & 3u, 1u);
     EXPECT_TRUE(Overlays(c).empty());  // greyed as hidden, but no overlay beside a hidden control
-    tabs[0] = {0, 1, ids};
-    tabs[1] = {1, 0, NULL};
+    tabs[0] = {0, 1, {0}, ids};
+    tabs[1] = {1, 0, {0}, NULL};
     DlgRefreshPage(ctx_, page, 1);
     EXPECT_TRUE(Visible(c->window));
     tab->extra = NULL;

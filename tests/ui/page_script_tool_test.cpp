@@ -27,6 +27,28 @@ TEST_F(PageScriptToolTest, ScriptedPageReportsItsChanges)
     EXPECT_TRUE(Has(r.out, "items: none changed")) << r.out;
 }
 
+// The sample on the Basic page: the stamp check box lives on the layout page, which the
+// run shows as the sheet's tab would; typing into the colour drop-down list searches its
+// entries as the keyboard does and, with no entry beginning with the keys, leaves the choice.
+TEST_F(PageScriptToolTest, StepsOnOtherPagesOfTheSheetShowThosePages)
+{
+    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script "
+                                 "'select 2017 A3; check 2088; type 2050 12; ok' --png basic.png");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (const char* line : {"page 1003 shown for control 2088\n", "page 1002 shown for control 2050\n",
+                             "control 2050: no entry begins with \"12\", the choice stays \"Colour\"\n",
+                             "item 8 dmPaperSize: 9 -> 8\n", "item 60 vdmFuncSelectWaterMark: 0 -> 1\n"})
+        EXPECT_TRUE(Has(r.out, line)) << line << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "basic.png"));
+    // Keys that begin an entry choose it; cancel leaves every page as it was.
+    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script 'type 2017 a3; ok'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "item 8 dmPaperSize: 9 -> 8\n")) << r.out;
+    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script 'check 2088; cancel'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "page 1003 shown")) << r.out;
+}
+
 TEST_F(PageScriptToolTest, BadScriptsAreRefusedWithTheirReason)
 {
     struct Case {
@@ -35,13 +57,13 @@ TEST_F(PageScriptToolTest, BadScriptsAreRefusedWithTheirReason)
         const char* says;
     } cases[] = {
         {"frob 2022", 1, "unknown step"},
-        {"click 9999", 1, "no control 9999"},
+        {"click 9999", 1, "no page of the sheet has control 9999"},
         {"click abc", 1, "control id from 1 to 65535"},
         {"select 2017 NoSuchPaper", 1, "no entry \"NoSuchPaper\""},
         {"answer maybe", 1, "answer needs"},
         {"wait soon", 1, "wait needs milliseconds"},
         {"key sideways", 1, "key needs"},
-        {"ok now", 1, "takes no words"},
+        {"ok now", 1, "ok takes nothing after it"},
     };
     for (const Case& c : cases) {
         ToolRun r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page 1001 --script '") + c.script + "'");

@@ -1,7 +1,10 @@
 // The static page and control tables: the page rows against their published figures, the
 // control-type histogram, symbols and radio option codes, the control ids that other code
-// names, and the dialog templates of the language library (one per page, each control where
+// names, the extra data blocks of the rows, and the dialog templates of the language library (one per page, each control where
 // its row says, inside the page and clear of the others).
+#include "controls/ctl_extra.h"
+#include "controls/ctl_lists.h"
+#include "pages/dlg_draw.h"
 #include "pages/page_tables.h"
 #include "settings/static_tables.h"
 #include "settings/tables/item_ids.h"
@@ -9,11 +12,13 @@
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +222,101 @@ TEST(PageTables, NamedControlIdsExistOnTheirPages)
         }
     }
     EXPECT_EQ(PgTblFindStaticPage(1045), nullptr);
+}
+
+// The control of a page by its id, or by its symbol when the id is 0.
+const ControlRow* StaticControl(UINT16 pageId, UINT16 controlId, const char* symbol = NULL)
+{
+    const PageRow* p = PgTblFindStaticPage(pageId);
+    for (int k = 0; p && k < p->controlCount; k++) {
+        const ControlRow* c = &p->controls[k];
+        if (controlId ? c->controlId == controlId : !strcmp(CtxFindSymbolByCode(c->symbolId)->name, symbol)) return c;
+    }
+    return NULL;
+}
+
+// Every slider carries its steps (line step 1) and, on the colour-balance page and the toner
+// densities, its track picture; the other blocks sit on the rows that read them, with their
+// values; no other row has extra data, and a lookup of another kind finds nothing.
+TEST(PageTables, ControlRowsCarryTheirExtraData)
+{
+    struct Steps {
+        UINT16 page, control;
+        const char* symbol;
+        INT16 pageStep;
+        UINT16 track;
+    } kSteps[] = {
+        {1038, 2264, NULL, 10, 6162}, {1038, 2267, NULL, 10, 6163}, {1038, 2270, NULL, 10, 6164},
+        {1038, 2273, NULL, 10, 6165}, {1038, 2275, NULL, 10, 6166}, {1038, 2277, NULL, 10, 6167},
+        {4024, 3032, NULL, 1, 6162}, {4024, 3035, NULL, 1, 6162}, {4024, 3038, NULL, 1, 6162},
+        {4017, 0, "VPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY", 1, 0},
+        {4017, 0, "VPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_ANGLE", 10, 0},
+        {1022, 0, "VPD_IDC_STAMP_CHAR_SCROLLBAR_SIZE", 10, 0}, {1024, 0, "VPD_IDC_HF_SCROLLBAR_SIZE", 10, 0},
+    };
+    for (const Steps& w : kSteps) {
+        SCOPED_TRACE(std::to_string(w.page) + "/" + std::to_string(w.control) + (w.symbol ? w.symbol : ""));
+        const ControlRow* c = StaticControl(w.page, w.control, w.symbol);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->controlType, 84);
+        const ScrollStepExtra* b = (const ScrollStepExtra*)CtlGetExtraData(c, CTL_EXTRA_SCROLL_STEPS);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->pageStep, w.pageStep);
+        EXPECT_EQ(b->trackPictureId, w.track);
+        EXPECT_EQ(CtlGetExtraData(c, CTL_EXTRA_GREYED_INFO), nullptr);  // another kind: nothing
+    }
+    // The colour-balance sample names the six sliders; the two step buttons move the balances.
+    const PictureAdjustExtra* adjust = (const PictureAdjustExtra*)CtlGetExtraData(StaticControl(1038, 2249), 1);
+    ASSERT_TRUE(adjust);
+    const UINT16 kSliders[6] = {2264, 2267, 2270, 2273, 2275, 2277};
+    EXPECT_EQ(std::vector<UINT16>(adjust->adjust, adjust->adjust + 6), std::vector<UINT16>(kSliders, kSliders + 6));
+    EXPECT_EQ(adjust->reserved[0] | adjust->reserved[1], 0);
+    for (UINT16 button : {2502, 2503}) {
+        SCOPED_TRACE(button);
+        const StepButtonExtra* b = (const StepButtonExtra*)CtlGetExtraData(StaticControl(1038, button), 5);
+        ASSERT_TRUE(b && b->rows);
+        ASSERT_EQ(b->rowCount, 3);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(b->rows[i].controlId, kSliders[3 + i]);
+            EXPECT_EQ(b->rows[i].step, button == 2502 ? -1 : 1);
+        }
+    }
+    // The page preview of every main page reads the watermark settings through their symbols.
+    const UINT16 kPreviewItems[14] = {ITEM_wdmWmChar, ITEM_wdmWmFontName, ITEM_wdmWmFontStyle, ITEM_wdmWmEffect,
+                                      ITEM_wdmWmColor, ITEM_wdmWmDensity, ITEM_wdmWmAngle, ITEM_wdmWmFontPoint,
+                                      ITEM_wdmWmImageName, ITEM_wdmWmFontScale, ITEM_wdmWmPosi, ITEM_wdmWmPosiTile,
+                                      ITEM_wdmWmOpaque, 0};
+    for (UINT16 page : {1002, 1003, 1004, 1005}) {
+        SCOPED_TRACE(page);
+        const PreviewItemsExtra* b = (const PreviewItemsExtra*)CtlGetExtraData(StaticControl(page, 2039), 8);
+        ASSERT_TRUE(b);
+        for (int w = 0; w < 14; w++) {
+            const SymbolRow* sym = b->words[w] ? CtxFindSymbolByCode(b->words[w]) : NULL;
+            EXPECT_EQ(sym ? sym->itemId : 0, kPreviewItems[w]) << "word " << w + 1;
+        }
+    }
+    // The preset page's combos show the information picture beside greyed options.
+    for (UINT16 combo : {2007, 2011, 2023, 2032}) {
+        SCOPED_TRACE(combo);
+        CtlGreyedInfo info = {};
+        ASSERT_TRUE(CtlGetGreyedInfo(StaticControl(1001, combo), &info));
+        EXPECT_EQ(info.flag, 1);
+        EXPECT_EQ(info.pictureId, 7005);
+    }
+    // No row carries a block it was not given.
+    int sliders = 0, blocks = 0;
+    INT32 count = 0;
+    const PageRow* rows = Rows(&count);
+    for (int i = 0; i < count; i++)
+        for (int k = 0; k < rows[i].controlCount; k++) {
+            const ControlRow& c = rows[i].controls[k];
+            blocks += c.extra != NULL;
+            if (c.controlType != 84) continue;
+            sliders++;
+            const ScrollStepExtra* b = (const ScrollStepExtra*)CtlGetExtraData(&c, CTL_EXTRA_SCROLL_STEPS);
+            EXPECT_TRUE(b && b->lineStep == 1) << rows[i].pageId << "/" << c.controlId;
+        }
+    EXPECT_EQ(sliders, 18);
+    EXPECT_EQ(blocks, 18 + 1 + 2 + 4 + 4);
 }
 
 // The settings library's item-to-control table names, for each item, a control of a page that

@@ -407,11 +407,7 @@ LRESULT CALLBACK ToolOwner(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 
 TEST_F(CommonControlTest, TooltipsHoldToolsAndAskForCallbackTexts)
 {
-    WNDCLASSEXW wc = {sizeof wc};
-    wc.lpfnWndProc = ToolOwner;
-    wc.lpszClassName = u"ToolOwner";
-    RegisterClassExW(&wc);
-    HWND owner = CreateWindowExW(0, u"ToolOwner", u"o", WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+    HWND owner = MakeTopWindow(u"ToolOwner", ToolOwner, WS_POPUP, 100, 100);
     HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner, NULL, NULL, NULL);
     ASSERT_TRUE(tip);
     TTTOOLINFOW fixed = {sizeof fixed, 0, owner, 1, {0, 0, 50, 50}, NULL, (LPWSTR)u"Fixed"};

@@ -159,3 +159,12 @@ void DialogTemplate::Control(WORD classOrdinal, DWORD id, DWORD style, short x, 
     bytes[countAt] = static_cast<BYTE>(count);
     bytes[countAt + 1] = static_cast<BYTE>(count >> 8);
 }
+
+HWND MakeTopWindow(const char16_t* className, WNDPROC proc, DWORD style, int w, int h)
+{
+    WNDCLASSEXW wc = {sizeof wc};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
+    RegisterClassExW(&wc);
+    return CreateWindowExW(0, className, u"", style, 0, 0, w, h, NULL, NULL, NULL, NULL);
+}

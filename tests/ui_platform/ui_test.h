@@ -26,6 +26,10 @@ protected:
 void RegisterLoggingClass(void);
 HWND MakeLogged(const char* name, DWORD style, HWND parent, int id, int x = 0, int y = 0, int w = 100, int h = 50);
 
+// A top-level window of a window class of the test's own (registered on first use) whose
+// procedure is proc.
+HWND MakeTopWindow(const char16_t* className, WNDPROC proc, DWORD style, int w, int h);
+
 // An extended dialog template written by hand, field by field.
 struct DialogTemplate {
     std::vector<BYTE> bytes;

@@ -298,6 +298,47 @@ TEST_F(ControlTest, OwnerDrawnComboMeasuresFieldThenItemsAndDeletesItsEntries)
     EXPECT_EQ(LogOf({"delete"}), deleted);
 }
 
+// The state a closed combo box's selection field was last drawn with.
+UINT g_fieldState = 0;
+LRESULT CALLBACK FieldParent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 18;
+        return TRUE;
+    }
+    if (msg == WM_DRAWITEM) {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        if (dis->itemState & ODS_COMBOBOXEDIT) g_fieldState = dis->itemState;
+        return TRUE;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+// As the plain combo box paints it, the owner-drawn selection field is highlighted (drawn
+// selected) only while the combo box has the focus.
+TEST_F(ControlTest, OwnerDrawnComboFieldIsSelectedOnlyWithTheFocus)
+{
+    HWND parent = MakeTopWindow(u"FieldParent", FieldParent, WS_OVERLAPPED | WS_VISIBLE, 300, 200);
+    HWND c = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                             0, 0, 100, 100, parent, (HMENU)53, NULL, NULL);
+    SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)u"a");
+    SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)u"b");
+    struct Step {
+        HWND focus;
+        UINT selected;
+    } steps[] = {{parent, 0}, {c, ODS_SELECTED}, {parent, 0}};
+    for (const Step& s : steps) {
+        SetFocus(s.focus);
+        g_fieldState = 0;
+        SendMessageW(c, CB_SETCURSEL, 1, 0);
+        InvalidateRect(c, NULL, TRUE);
+        PlatUiPump();
+        EXPECT_EQ(g_fieldState & ODS_SELECTED, s.selected) << (s.focus == c ? "focused" : "not focused");
+        EXPECT_TRUE(g_fieldState & ODS_COMBOBOXEDIT);
+    }
+    DestroyWindow(parent);
+}
+
 // --- LISTBOX -----------------------------------------------------------------------------------
 
 TEST_F(ControlTest, ListBoxNotifiesSelChangeOnlyWithLbsNotifyAndOnlyForTheUser)

@@ -6,11 +6,17 @@
 //   select ID TEXT       chooses the entry of list or combo box ID whose text is TEXT (or, when
 //                        TEXT is a number that no entry shows, the entry of that index)
 //   check ID / click ID  a mouse click on control ID (a check box, a radio button, a button)
-//   type ID TEXT         replaces the text of edit ID by TEXT, typed
+//   type ID TEXT         replaces the text of edit ID by TEXT, typed; on a drop-down list the
+//                        keys search its entries as the keyboard does: the first entry whose
+//                        text begins with TEXT is chosen, and with none the choice stays
 //   key NAME             a key to the focused control: enter, escape, tab, space, up, down
 //   answer BUTTON        the answer to the next message box: ok, cancel, yes, no, retry, ignore
 //   wait MS              lets MS milliseconds of the virtual clock pass (timers, item tips)
 //   ok / cancel / apply  closes the page as its sheet (or its own button) would
+//
+// A page of a sheet is played as its sheet plays it: a step on a control that the page shown
+// does not have switches, as the user's click on a tab would, to the first page of the same
+// sheet (in sheet order) that has it; ok, cancel and apply then go to every page shown.
 #include "script_verbs.h"
 #include <windows.h>
 #include <commctrl.h>
@@ -24,7 +30,9 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "page_script.h"
+#include "item_text.h"
+#include "play_input.h"
+#include "props_script.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -77,10 +85,13 @@ struct Run {
     FeatureModuleList* modules = nullptr;
     FeatureModuleList seen = {nullptr, 0};
     std::vector<FeatureModuleRow> rows;
-    HWND host = NULL, page = NULL;
+    HWND host = NULL, page = NULL;           // the host window and the page shown
+    UINT32 sheetKind = 0;                    // 1 document, 2 device sheet, 0 a dialog
+    std::vector<std::pair<UINT16, HWND>> shown;  // every page made, in order of first showing
     ~Run()
     {
-        if (page && IsWindow(page)) DestroyWindow(page);
+        for (auto& p : shown)
+            if (p.second && IsWindow(p.second)) DestroyWindow(p.second);
         if (host) DestroyWindow(host);
         if (ctx && ctx->work && modules) ctx->work->featureModules = modules;
         if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
@@ -112,16 +123,11 @@ struct Run {
     }
 };
 
-// The stored bytes of every item, to tell what the script changed.
-std::vector<std::vector<BYTE>> Snapshot(DriverContext* ctx)
+// The value of every item as text, to tell what the script changed.
+std::vector<std::string> Snapshot(DriverContext* ctx)
 {
-    std::vector<std::vector<BYTE>> out;
-    for (INT i = 0; ctx->items && i < ctx->items->count; i++) {
-        const ItemDescriptor* d = &ctx->items->rows[i];
-        BYTE* p = ItemValuePtr(ctx, d);
-        size_t size = (size_t)(d->sizeType & 0xFFFF);
-        out.push_back(p && size ? std::vector<BYTE>(p, p + size) : std::vector<BYTE>());
-    }
+    std::vector<std::string> out;
+    for (INT i = 0; ctx->items && i < ctx->items->count; i++) out.push_back(PropsItemValueText(ctx, &ctx->items->rows[i]));
     return out;
 }
 
@@ -131,39 +137,22 @@ std::string ItemName(const ItemDescriptor* d)
     return "item";
 }
 
-std::string Shown(const std::vector<BYTE>& bytes, bool text)
+void PrintChanges(DriverContext* ctx, const std::vector<std::string>& before)
 {
-    if (text) {
-        std::string s;
-        for (BYTE b : bytes) {
-            if (!b) break;
-            s += (char)b;
-        }
-        return "\"" + ToolVisible(s) + "\"";
-    }
-    unsigned long long v = 0;
-    for (size_t i = 0; i < bytes.size() && i < 8; i++) v |= (unsigned long long)bytes[i] << (8 * i);
-    return std::to_string(v);
-}
-
-void PrintChanges(DriverContext* ctx, const std::vector<std::vector<BYTE>>& before)
-{
-    std::vector<std::vector<BYTE>> after = Snapshot(ctx);
+    std::vector<std::string> after = Snapshot(ctx);
     unsigned changed = 0;
     for (size_t i = 0; i < after.size() && i < before.size(); i++) {
         if (after[i] == before[i]) continue;
         const ItemDescriptor* d = &ctx->items->rows[i];
-        bool text = after[i].size() > 8;
-        printf("item %llu %s: %s -> %s\n", (unsigned long long)d->id, ItemName(d).c_str(), Shown(before[i], text).c_str(),
-               Shown(after[i], text).c_str());
+        printf("item %llu %s: %s -> %s\n", (unsigned long long)d->id, ItemName(d).c_str(), before[i].c_str(), after[i].c_str());
         changed++;
     }
     if (!changed) printf("items: none changed\n");
 }
 
-void PrintOverlays(PageRow* row, HWND page)
+void PrintOverlays(const PageRow* row, HWND page)
 {
-    if (!page || !IsWindow(page)) return;
+    if (!row || !page || !IsWindow(page)) return;
     for (HWND w = GetWindow(page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
         ControlRow* c = (ControlRow*)GetWindowLongPtrW(w, GWLP_USERDATA);
         bool ours = c && row->controls && c >= row->controls && c < row->controls + row->controlCount;
@@ -173,31 +162,29 @@ void PrintOverlays(PageRow* row, HWND page)
     }
 }
 
-// The entry of a list or combo box whose text is text, or -1.
-int EntryByText(HWND control, bool combo, const std::u16string& text)
+// A sheet's notification to a page; the page's answer (DWLP_MSGRESULT).
+LONG_PTR Notify(HWND page, UINT code)
 {
-    int count = (int)SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; i++) {
-        LRESULT len = SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0);
-        if (len < 0 || len > 1024) continue;
-        std::u16string entry((size_t)len + 1, u'\0');
-        SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)&entry[0]);
-        entry.resize((size_t)len);
-        if (lstrcmpiW((LPCWSTR)entry.c_str(), (LPCWSTR)text.c_str()) == 0) return i;
-    }
-    return -1;
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
+    NMHDR n = {GetParent(page), 0, code};
+    SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&n);
+    return GetWindowLongPtrW(page, DWLP_MSGRESULT);
 }
 
-// Closes the page as its sheet (a child page) or its own button (a dialog) would.
-bool Close(HWND page, UINT command)
+// Closes the page as its sheet (a child page: the page shown is asked to be left, then every
+// page shown applies, or with cancel every page is reset) or its own button (a dialog) would.
+bool Close(Run& run, UINT command)
 {
+    HWND page = run.page;
     if (GetWindowLongW(page, GWL_STYLE) & WS_CHILD) {
-        NMHDR n = {page, 0, command == IDCANCEL ? (UINT)PSN_RESET : (UINT)PSN_KILLACTIVE};
-        SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&n);
-        if (command != IDCANCEL && !GetWindowLongPtrW(page, DWLP_MSGRESULT)) {
-            n.code = PSN_APPLY;
-            SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&n);
+        if (command == IDCANCEL) {
+            for (auto& p : run.shown)
+                if (IsWindow(p.second)) Notify(p.second, (UINT)PSN_RESET);
+            return true;
         }
+        if (Notify(page, (UINT)PSN_KILLACTIVE)) return true;  // the page keeps the user
+        for (auto& p : run.shown)
+            if (IsWindow(p.second)) Notify(p.second, (UINT)PSN_APPLY);
         return true;
     }
     HWND button = GetDlgItem(page, (int)command);
@@ -206,13 +193,77 @@ bool Close(HWND page, UINT command)
     return true;
 }
 
+std::vector<std::string> g_notes;  // what the run did besides the steps: pages shown, keys unheard
+
+// Shows a page in the host as the sheet shows the page of a tab: made once, sized into the
+// host, told that it is active; the page shown before it is hidden.
+bool ShowPage(Run& run, UINT16 pageId, std::string& why)
+{
+    HWND page = NULL;
+    for (auto& p : run.shown)
+        if (p.first == pageId) page = p.second;
+    if (!page) {
+        page = DlgCreatePageWindow(run.ctx, pageId, run.host);
+        if (!page) {
+            why = "page " + std::to_string(pageId) + " cannot be made: " + ToolErrorText(GetLastError());
+            return false;
+        }
+        run.shown.push_back({pageId, page});
+        if (GetWindowLongW(page, GWL_STYLE) & WS_CHILD) {
+            RECT r, h;
+            GetWindowRect(page, &r);
+            GetWindowRect(run.host, &h);
+            LONG w = r.right - r.left, ht = r.bottom - r.top;
+            if (run.shown.size() > 1) w = w > h.right - h.left ? w : h.right - h.left, ht = ht > h.bottom - h.top ? ht : h.bottom - h.top;
+            SetWindowPos(run.host, NULL, 0, 0, w, ht, SWP_NOZORDER | SWP_NOMOVE);
+            ShowWindow(run.host, SW_SHOWNA);
+        }
+    }
+    if (run.page && run.page != page) ShowWindow(run.page, SW_HIDE);
+    run.page = page;
+    ShowWindow(page, SW_SHOWNA);
+    if (GetWindowLongW(page, GWL_STYLE) & WS_CHILD) Notify(page, (UINT)PSN_SETACTIVE);
+    PlatUiPump();
+    return true;
+}
+
+// The control a step acts on: on the page shown, else (a sheet's page) on the first page of the
+// same sheet that has it, which is then shown; the page shown must agree to be left.
+HWND ControlFor(Run& run, int id, std::string& why)
+{
+    HWND control = GetDlgItem(run.page, id);
+    if (control || !run.sheetKind) {
+        if (!control) why = "the page has no control " + std::to_string(id);
+        return control;
+    }
+    PageTable* t = run.ctx->pages;
+    for (INT p = 0; t && p < t->count; p++) {
+        PageRow* row = &t->rows[p];
+        if (!(row->flags & run.sheetKind) || ItemIsRuleIdDisabled(run.ctx, row->symbolId) ||
+            !CtxFindControlByItem(run.ctx, row, (UINT16)id))
+            continue;
+        if (Notify(run.page, (UINT)PSN_KILLACTIVE)) {
+            why = "the page shown does not let the user leave it for page " + std::to_string(row->pageId);
+            return NULL;
+        }
+        if (!ShowPage(run, row->pageId, why)) return NULL;
+        g_notes.push_back("page " + std::to_string(row->pageId) + " shown for control " + std::to_string(id));
+        return GetDlgItem(run.page, id);
+    }
+    why = "no page of the sheet has control " + std::to_string(id);
+    return NULL;
+}
+
 // Plays one step; false with the reason. *closing is set by ok and cancel; the picture is
 // taken before the page closes.
-bool Play(HWND page, const PageStep& step, std::string& why, bool* closing, const std::string& png, bool* pictured)
+bool Play(Run& run, const PropsStep& step, std::string& why, bool* closing, const std::string& png, bool* pictured)
 {
+    HWND page = run.page;
     std::string where = "\"" + ToolVisible(step.source) + "\": ";
     switch (step.kind) {
-    case PAGE_STEP_CLOSE:
+    case PROPS_STEP_OK:
+    case PROPS_STEP_CANCEL:
+    case PROPS_STEP_APPLY:
         if (!png.empty() && !*pictured) {
             HWND shot = GetWindowLongW(page, GWL_STYLE) & WS_CHILD ? GetParent(page) : page;
             if (!PlatUiWriteWindowPng(shot, png.c_str())) {
@@ -221,45 +272,29 @@ bool Play(HWND page, const PageStep& step, std::string& why, bool* closing, cons
             }
             *pictured = true;
         }
-        *closing = step.number != 0;
-        return Close(page, step.number == IDCANCEL ? IDCANCEL : IDOK);
-    case PAGE_STEP_ANSWER: g_answers.push_back((int)step.number); return true;
-    case PAGE_STEP_WAIT: PlatUiAdvanceClock((DWORD)step.number); return true;
-    case PAGE_STEP_KEY:
+        *closing = step.kind != PROPS_STEP_APPLY;
+        return Close(run, step.kind == PROPS_STEP_CANCEL ? IDCANCEL : IDOK);
+    case PROPS_STEP_ANSWER: g_answers.push_back((int)step.number); return true;
+    case PROPS_STEP_WAIT: PlatUiAdvanceClock((DWORD)step.number); return true;
+    case PROPS_STEP_KEY:
         if (PlatUiPressKey(NULL, (UINT)step.number)) return true;
         why = where + "the key was refused";
         return false;
     default: break;
     }
-    HWND control = GetDlgItem(page, step.id);
+    std::string lost;
+    HWND control = ControlFor(run, step.id, lost);
     if (!control) {
-        why = where + "the page has no control " + std::to_string(step.id);
+        why = where + lost;
         return false;
     }
-    bool ok = false;
-    std::u16string text = ToolWide(step.text.c_str());
-    if (step.kind == PAGE_STEP_CLICK) {
-        ok = PlatUiClick(control, NULL);
-    } else if (step.kind == PAGE_STEP_TYPE) {
-        SetFocus(control);
-        SendMessageW(control, EM_SETSEL, 0, (LPARAM)-1);
-        SendMessageW(control, WM_CHAR, VK_BACK, 0);
-        ok = PlatUiType(control, (LPCWSTR)text.c_str());
-    } else {
-        WCHAR cls[32] = {0};
-        GetClassNameW(control, cls, 32);
-        bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0;
-        int index = EntryByText(control, combo, text);
-        uint64_t n = 0;
-        if (index < 0 && ToolParseNumber(step.text.c_str(), 0, 65535, &n)) index = (int)n;
-        if (index < 0) {
-            why = where + "control " + std::to_string(step.id) + " has no entry \"" + ToolVisible(step.text) + "\"";
-            return false;
-        }
-        ok = PlatUiSelect(control, index);
+    std::string note;
+    if (!PropsPlayControlStep(control, step, &note, &why)) {
+        why = where + why;
+        return false;
     }
-    if (!ok) why = where + "the control refused the action: " + ToolErrorText(GetLastError());
-    return ok;
+    if (!note.empty()) g_notes.push_back(note);
+    return true;
 }
 }  // namespace
 
@@ -285,9 +320,9 @@ int PageScriptVerb(int argc, char** argv)
     }
     uint64_t pageId = 0;
     if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
-    std::vector<PageStep> steps;
+    std::vector<PropsStep> steps;
     std::string why;
-    if (!PageScriptParse(script, &steps, &why)) return Fail(why);
+    if (!PropsScriptParse(script, PROPS_STEPS_PAGE, &steps, &why)) return Fail(why);
     Run run;
     int rc = run.Open(printer);
     if (rc != TOOL_EXIT_OK) return rc;
@@ -296,23 +331,16 @@ int PageScriptVerb(int argc, char** argv)
     PLAT_UI_SCRIPT answers = {NULL, NULL, AnswerBox, NULL};
     PlatUiSetScript(&answers);
     run.host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 2000, 2000, NULL, NULL, NULL, NULL);
-    run.page = DlgCreatePageWindow(run.ctx, (UINT16)pageId, run.host);
-    if (!run.page) return Fail("page " + std::to_string(pageId) + " cannot be made: " + ToolErrorText(GetLastError()));
-    if (GetWindowLongW(run.page, GWL_STYLE) & WS_CHILD) {
-        RECT r;
-        GetWindowRect(run.page, &r);
-        SetWindowPos(run.host, NULL, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOMOVE);
-        ShowWindow(run.host, SW_SHOWNA);
-    }
-    ShowWindow(run.page, SW_SHOWNA);
-    PlatUiPump();
+    run.sheetKind = row->flags & 3u;
+    std::string why0;
+    if (!ShowPage(run, (UINT16)pageId, why0)) return Fail(why0);
     PlatUiClearRecords();
-    std::vector<std::vector<BYTE>> before = Snapshot(run.ctx);
+    std::vector<std::string> before = Snapshot(run.ctx);
     std::string pngPath = png ? png : "";
     bool closing = false, pictured = false;
-    for (const PageStep& step : steps) {
+    for (const PropsStep& step : steps) {
         std::string why;
-        if (!Play(run.page, step, why, &closing, pngPath, &pictured)) {
+        if (!Play(run, step, why, &closing, pngPath, &pictured)) {
             rc = Fail(why);
             break;
         }
@@ -324,6 +352,7 @@ int PageScriptVerb(int argc, char** argv)
         if (!PlatUiWriteWindowPng(shot, pngPath.c_str()))
             rc = Fail("the picture cannot be written to " + pngPath + ": " + ToolErrorText(GetLastError()));
     }
+    for (const std::string& n : g_notes) printf("%s\n", n.c_str());
     PrintChanges(run.ctx, before);
     for (UINT i = 0; i < PlatUiGetMessageBoxCount(); i++) {
         PLAT_UI_MSGBOX box;
@@ -331,7 +360,7 @@ int PageScriptVerb(int argc, char** argv)
         printf("message box \"%s\" (%s): answered %d\n", ToolVisible(ToolUtf8(box.text)).c_str(),
                ToolVisible(ToolUtf8(box.caption)).c_str(), box.answer);
     }
-    PrintOverlays(row, run.page);
+    for (auto& p : run.shown) PrintOverlays(CtxFindPageById(run.ctx, p.first), p.second);
     std::string events;
     for (UINT e : g_eventOrder) events += " " + std::to_string(e) + "x" + std::to_string(g_events[e]);
     printf("module events:%s\n", events.empty() ? " none" : events.c_str());

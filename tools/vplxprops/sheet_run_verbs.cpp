@@ -3,16 +3,12 @@
 // the device sheet as PrinterProperties opens it, both through the library's entry-point bodies
 // in this process, played by the script's steps one per turn of the sheet's modal loop.
 //
-// A script is a text file, one step a line ('#' starts a comment line):
-//   tab INDEX            choose the sheet's tab INDEX
-//   click ID             click control ID of the current page (or of the sheet: OK 1, Cancel 2)
-//   type ID TEXT         type TEXT into control ID
-//   select ID INDEX      choose entry INDEX of list or combo box ID
-//   set NAME VALUE       set the setting NAME (its key name, or its item number) of the sheet's
-//                        settings as a control of the page does: a number for a numeric
-//                        setting, the rest of the line for a text setting
-//   ok | cancel | apply  press the sheet's button
-//   answer BUTTON        the next message box gets BUTTON (ok, cancel, yes, no), else its default
+// A script is a text file of the steps props_script.h reads (one a line, or separated by ';'):
+// tab, click, type, select, set, key, answer, wait, ok, cancel, apply. A control step acts on the
+// current page (or on the sheet: OK 1, Cancel 2); set sets a setting (its key name, or its item
+// number) of the sheet's settings as a control of the page does: a number for a numeric
+// setting, the rest of the step for a text setting; a message box without an answer queued gets
+// its default button.
 // What the sheet wrote is found by comparing the printer's state before and after: the devmode
 // (the output devmode for the document sheet, the printer's defaults for the device sheet) item
 // by item, the printer-data values of every key, and the keys of every INI file of the machine
@@ -32,6 +28,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "item_text.h"
 #include "settings/context.h"
 #include "settings/devmode_decode.h"
 #include "settings/items.h"
@@ -39,7 +36,8 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
-#include "sheet_script.h"
+#include "play_input.h"
+#include "props_script.h"
 #include "ui_entry.h"
 #include "ui_tables.h"
 
@@ -173,18 +171,6 @@ int PrintChanges(const char* what, const StateMap& before, const StateMap& after
 
 // ---- the devmode, item by item ----------------------------------------------------------------------
 
-std::string ValueText(DriverContext* ctx, ItemDescriptor* row)
-{
-    UINT type = ITEM_TYPE(row->sizeType);
-    if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8) {
-        std::vector<WCHAR> text(ItemStringCapacity(row) + 1, 0);
-        ItemGetString(ctx, row, text.data());
-        if (DmIsSecretItem((UINT16)row->id)) return ToolSecretText(std::char_traits<char16_t>::length(text.data()));
-        return "\"" + ToolUtf8(text.data()) + "\"";
-    }
-    return std::to_string((long long)ItemReadStoredValue(ctx, row));
-}
-
 // The items whose bytes lie in the devmode and differ between the two devmodes.
 void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, const std::vector<BYTE>& after)
 {
@@ -200,9 +186,9 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
         size_t at = (size_t)(p - values);
         if (!memcmp(before.data() + at, after.data() + at, size)) continue;
         memcpy(values, before.data(), UI_EXCHANGE_SIZE);
-        std::string was = ValueText(ctx, row);
+        std::string was = PropsItemValueText(ctx, row);
         memcpy(values, after.data(), UI_EXCHANGE_SIZE);
-        std::string now = ValueText(ctx, row);
+        std::string now = PropsItemValueText(ctx, row);
         if (was == now) continue;
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
         lines.push_back("  " + (key ? ToolUtf8(key) : "item " + std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
@@ -222,7 +208,7 @@ bool DefaultDevmode(HANDLE printer, std::u16string& name, std::vector<BYTE>* out
 // ---- playing the sheet -----------------------------------------------------------------------------
 
 struct Play {
-    const std::vector<SheetStep>* steps;
+    const std::vector<PropsStep>* steps;
     size_t next = 0;
     std::string error;
     std::string pngDir;
@@ -234,7 +220,7 @@ struct Play {
 ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
 {
     long id;
-    if (SheetScriptNumber(name, 1, 65535, &id)) return ItemFindById(ctx, (UINT16)id);
+    if (PropsScriptNumber(name, 1, 65535, &id)) return ItemFindById(ctx, (UINT16)id);
     std::u16string w = ToolWide(name.c_str());
     for (INT i = 0; i < ctx->items->count; i++) {
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)ctx->items->rows[i].id);
@@ -243,7 +229,7 @@ ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
     return NULL;
 }
 
-bool SetSetting(HWND page, const SheetStep& s, std::string* why)
+bool SetSetting(HWND page, const PropsStep& s, std::string* why)
 {
     DriverContext* ctx = page ? (DriverContext*)GetWindowLongPtrW(page, DWLP_USER) : NULL;
     if (!ctx) return *why = "the sheet shows no page of the driver", false;
@@ -256,7 +242,7 @@ bool SetSetting(HWND page, const SheetStep& s, std::string* why)
         return true;
     }
     long v;
-    if (!SheetScriptNumber(s.text, -2147483647L, 2147483647L, &v)) return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
+    if (!PropsScriptNumber(s.text, -2147483647L, 2147483647L, &v)) return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
     if (!ItemSetStoredValueById(ctx, (UINT16)d->id, v, NULL)) return *why = "\"" + s.name + "\" refused " + s.text, false;
     return true;
 }
@@ -283,7 +269,7 @@ void WritePictures(HWND sheet, Play* p)
     if (currentIndex >= 0) SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)currentIndex, 0);
 }
 
-bool RunStep(HWND sheet, const SheetStep& s, Play* p, std::string* why)
+bool RunStep(HWND sheet, const PropsStep& s, Play* p, std::string* why)
 {
     HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
     auto control = [&](long id) -> HWND {
@@ -291,32 +277,35 @@ bool RunStep(HWND sheet, const SheetStep& s, Play* p, std::string* why)
         return c ? c : GetDlgItem(sheet, (int)id);
     };
     switch (s.kind) {
-    case SHEET_STEP_TAB: {
+    case PROPS_STEP_TAB: {
         HWND tab = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
         if (!tab || s.number >= SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) return *why = "the sheet has no tab " + std::to_string(s.number), false;
         return PlatUiSelect(tab, (int)s.number) ? true : (*why = "the tab could not be chosen", false);
     }
-    case SHEET_STEP_CLICK:
-    case SHEET_STEP_TYPE:
-    case SHEET_STEP_SELECT: {
+    case PROPS_STEP_CLICK:
+    case PROPS_STEP_TYPE:
+    case PROPS_STEP_SELECT: {
         HWND c = control(s.id);
         if (!c) return *why = "the page has no control " + std::to_string(s.id), false;
-        BOOL ok = s.kind == SHEET_STEP_CLICK ? PlatUiClick(c, NULL)
-                  : s.kind == SHEET_STEP_TYPE ? PlatUiType(c, (LPCWSTR)ToolWide(s.text.c_str()).c_str())
-                                        : PlatUiSelect(c, (int)s.number);
-        return ok ? true : (*why = "control " + std::to_string(s.id) + " refused the action", false);
+        std::string note;
+        if (!PropsPlayControlStep(c, s, &note, why)) return false;
+        if (!note.empty()) printf("%s\n", note.c_str());
+        return true;
     }
-    case SHEET_STEP_SET: return SetSetting(page, s, why);
-    case SHEET_STEP_ANSWER: return true;  // taken by OnModal before the step that brings the box up
-    case SHEET_STEP_OK:
-    case SHEET_STEP_CANCEL:
-    case SHEET_STEP_APPLY: {
-        if (s.kind != SHEET_STEP_APPLY && !p->pngDir.empty()) WritePictures(sheet, p);
-        int id = s.kind == SHEET_STEP_OK ? IDOK : s.kind == SHEET_STEP_CANCEL ? IDCANCEL : 12321;
+    case PROPS_STEP_SET: return SetSetting(page, s, why);
+    case PROPS_STEP_KEY: return PlatUiPressKey(NULL, (UINT)s.number) ? true : (*why = "the key was refused", false);
+    case PROPS_STEP_WAIT: PlatUiAdvanceClock((DWORD)s.number); return true;
+    case PROPS_STEP_ANSWER: return true;  // taken by OnModal before the step that brings the box up
+    case PROPS_STEP_OK:
+    case PROPS_STEP_CANCEL:
+    case PROPS_STEP_APPLY: {
+        if (s.kind != PROPS_STEP_APPLY && !p->pngDir.empty()) WritePictures(sheet, p);
+        int id = s.kind == PROPS_STEP_OK ? IDOK : s.kind == PROPS_STEP_CANCEL ? IDCANCEL : 12321;
         HWND b = GetDlgItem(sheet, id);
         if (!b || !IsWindowEnabled(b)) return *why = "the sheet's button " + std::to_string(id) + " cannot be pressed", false;
         return PlatUiClickItem(sheet, id) ? true : (*why = "the button did not take the click", false);
     }
+    default: break;
     }
     return false;
 }
@@ -331,10 +320,10 @@ BOOL OnModal(void* context, HWND modal, UINT)
         return FALSE;
     }
     // Answers wait for the boxes the next steps bring up.
-    while (p->next < p->steps->size() && (*p->steps)[p->next].kind == SHEET_STEP_ANSWER)
+    while (p->next < p->steps->size() && (*p->steps)[p->next].kind == PROPS_STEP_ANSWER)
         p->answers.push_back((int)(*p->steps)[p->next++].number);
     if (p->next >= p->steps->size()) return FALSE;
-    const SheetStep& s = (*p->steps)[p->next++];
+    const PropsStep& s = (*p->steps)[p->next++];
     std::string why;
     if (!RunStep(modal, s, p, &why)) {
         p->error = "line " + std::to_string(s.line) + ": " + why;
@@ -390,9 +379,9 @@ int SheetRunVerb(int argc, char** argv)
     if (!printerArg || !scriptArg || kinds != 1) return Usage(kinds > 1 ? "choose one of --doc and --device" : "");
     if (!doc && (preferences || outArg)) return Usage("--preferences and --out belong to the document sheet (--doc)");
     std::string text, why;
-    if (!ToolReadFile(scriptArg, SHEET_SCRIPT_MAX_BYTES, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
-    std::vector<SheetStep> steps;
-    if (!SheetScriptParse(text, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    if (!ToolReadFile(scriptArg, PROPS_SCRIPT_MAX_BYTES, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    std::vector<PropsStep> steps;
+    if (!PropsScriptParse(text, PROPS_STEPS_ALL, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
     if (pngArg) {
         std::error_code ec;
         std::filesystem::create_directories(pngArg, ec);

@@ -5,35 +5,11 @@
 // clicked. A push button with step rows (auto-repeat) adds a step to other controls' values
 // while it is held down. The push buttons' refresh is the static text refresh of the labels.
 #pragma once
+#include "controls/ctl_extra.h"
 #include "pages/dlg_state.h"
 
-// The two-part label of a type-24 button (extra data kind 9).
-typedef struct _ButtonLabelExtra {
-    UINT16 kind;            // 9
-    UINT16 firstLabelId;    // string ids
-    UINT16 secondLabelId;
-    UINT16 reserved;
-    INT32 separatorLine;    // non-zero: a line between the two labels
-} ButtonLabelExtra;
-static_assert(sizeof(ButtonLabelExtra) == 12, "ButtonLabelExtra: 12 bytes");
-
-// One step row of an auto-repeat button: the control whose value moves and by how much.
-typedef struct _StepButtonRow {
-    UINT16 controlId;
-    BYTE reserved1[14];
-    INT16 step;
-    BYTE reserved2[6];
-} StepButtonRow;
-static_assert(sizeof(StepButtonRow) == 24, "StepButtonRow: 24 bytes");
-
-// The step rows of an auto-repeat button (extra data kind 5).
-typedef struct _StepButtonExtra {
-    UINT16 kind;            // 5
-    UINT16 rowCount;
-    BYTE reserved[4];
-    const StepButtonRow* rows;
-} StepButtonExtra;
-static_assert(sizeof(StepButtonExtra) == 16, "StepButtonExtra: 16 bytes");
+// The two-part label (ButtonLabelExtra) and the step rows (StepButtonExtra) are extra data
+// blocks of controls/ctl_extra.h.
 
 // Label of a button that has no text (button label table).
 #define CTL_LABEL_NONE 0xFFFFu

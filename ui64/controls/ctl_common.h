@@ -16,19 +16,6 @@ void CtlPostPagePaint(PageRow* page);
 DriverContext* CtlContextOfControlWindow(HWND window);
 VPLX_END_DECLS
 
-// The extra data of a tab control (kind 6): per tab the controls shown only while it is
-// selected.
-typedef struct _CtlTabPage {
-    UINT16 tabIndex;
-    UINT16 controlCount;
-    const UINT16* controlIds;
-} CtlTabPage;
-typedef struct _CtlTabExtra {
-    UINT16 kind;  // 6
-    UINT16 tabCount;
-    const CtlTabPage* tabs;
-} CtlTabExtra;
-
 VPLX_BEGIN_DECLS
 // The hand and pressed cursors of the clickable controls and the lock overlays (cursors 8000
 // and 8001 of the string library, the system's hand when the library has none). Showing the

@@ -1,6 +1,7 @@
 // List and combo boxes: filling them from the description's options, following the setting,
 // taking the user's choice, and the owner drawing of the combo, picture, check and preset lists.
 #include "controls/ctl_lists.h"
+#include "controls/ctl_extra.h"
 #include "controls/ctl_options.h"
 #include "controls/ctl_pictures.h"
 #include "controls/tbl_swatches.h"
@@ -20,7 +21,6 @@
 namespace {
 
 enum {
-    GREYED_INFO_KIND = 4,
     PICTURE_THEMED = RES_PIC_TRANSPARENT | RES_PIC_X_HALF | RES_PIC_Y_HALF,
     NAME_CHARS = CTX_SCRATCH_CHARS,
     KEY_CHARS = 64,
@@ -220,11 +220,11 @@ void PresetName(DriverContext* ctx, LPCWSTR key, LPWSTR out, DWORD chars)
 
 BOOL CtlGetGreyedInfo(const ControlRow* control, CtlGreyedInfo* info)
 {
-    const BYTE* block = (const BYTE*)CtlGetExtraData(control, GREYED_INFO_KIND);
+    const BYTE* block = (const BYTE*)CtlGetExtraData(control, CTL_EXTRA_GREYED_INFO);
     if (!block) return FALSE;
     if (info) {
-        memcpy(&info->flag, block + 4, sizeof info->flag);
-        memcpy(&info->pictureId, block + 8, sizeof info->pictureId);
+        memcpy(&info->flag, block + offsetof(GreyedInfoExtra, flag), sizeof info->flag);
+        memcpy(&info->pictureId, block + offsetof(GreyedInfoExtra, pictureId), sizeof info->pictureId);
     }
     return TRUE;
 }

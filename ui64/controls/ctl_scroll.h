@@ -6,17 +6,10 @@
 // (event 58); type 85 a trackbar. Ranges come from the node's numeric record (0-200 for the
 // bars and -100 to 100 for spins without one); positions follow the item at every refresh.
 #pragma once
+#include "controls/ctl_extra.h"
 #include "pages/dlg_state.h"
 
-// Steps and track picture of a scroll bar, slider or spin (extra data kind 3). The steps count
-// only when the track picture id is not 0.
-typedef struct _ScrollStepExtra {
-    UINT16 kind;            // 3
-    INT16 lineStep;
-    INT16 pageStep;
-    UINT16 trackPictureId;  // 0: none
-} ScrollStepExtra;
-static_assert(sizeof(ScrollStepExtra) == 8, "ScrollStepExtra: 8 bytes");
+// Steps and track picture: ScrollStepExtra of controls/ctl_extra.h (kind 3).
 
 // Feature-module events of the scroll types.
 enum {

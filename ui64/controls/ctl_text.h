@@ -4,28 +4,10 @@
 // group of the page's controls per tab; the tree view (type 105) lists every page of the
 // context with each control's symbol and current value.
 #pragma once
+#include "controls/ctl_extra.h"
 #include "controls/ctl_types.h"
 
-// Extra data of a tab control (kind 6): one row per tab, each naming its label string and the
-// ids of the controls that tab shows.
-typedef struct _TabPageRow {
-    UINT16 labelStringId;
-    INT16 controlCount;
-    BYTE reserved[4];
-    const UINT16* controlIds;
-} TabPageRow;
-
-typedef struct _TabPagesExtra {
-    UINT16 kind;  // CTL_EXTRA_TAB_PAGES
-    INT16 tabCount;
-    BYTE reserved[4];
-    const TabPageRow* tabs;
-} TabPagesExtra;
-
-static_assert(sizeof(TabPageRow) == 16 && offsetof(TabPageRow, controlIds) == 8, "TabPageRow");
-static_assert(sizeof(TabPagesExtra) == 16 && offsetof(TabPagesExtra, tabs) == 8, "TabPagesExtra");
-
-#define CTL_EXTRA_TAB_PAGES 6
+// The tab control's pages: TabPagesExtra of controls/ctl_extra.h (kind 6).
 
 VPLX_BEGIN_DECLS
 // Refresh of the label types and push buttons: for each option the node offers (the walk

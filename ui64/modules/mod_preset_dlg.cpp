@@ -12,6 +12,7 @@
 #include "pages/dlg_values.h"
 #include "devcomm/bidi.h"
 #include "settings/items.h"
+#include "settings/res_strings.h"
 #include "settings/rule_services.h"
 #include "settings/storage_install.h"
 #include "settings/storage_lists.h"
@@ -31,6 +32,7 @@ enum : UINT16 {
     PAGE_STAMP_IMAGE = 1023,
     PAGE_OVERLAY = 1037,
     CTL_ICON_LIST = 2001,
+    CTL_MAINTENANCE = 2002,
     CTL_CHANGE = 2003,
     CTL_CHANGE_FROM_DEFAULTS = 2004,
     CTL_DEFAULT = 2034,
@@ -51,6 +53,7 @@ enum : UINT {
     MSG_NAME_EMPTY = 10031,
     MSG_REPLACE = 10032,
     STR_SAVE_NAME_PREFIX = 564,
+    MENU_ICON_LIST = 20001,  // its popup: Maintenance (2002), Change (2003)
     NOTIFY_SELECT_CHANGE = 20002,
     NOTIFY_MAINTENANCE = 20003,
     EDIT_KILL_FOCUS = 0x200,
@@ -63,7 +66,7 @@ enum : UINT {
 
 const UINT16 kChoices[] = {2036, 2078, 2095, 2109, 2713, 2921, 3112};
 const UINT16 kNameEdits[] = {2388, 2389, 2390, 2391, 2733, 2924, 3113};
-const UINT16 kMaintenanceButtons[] = {2002, 2037, 2079, 2096, 2114, 2714, 2922, 3114};
+const UINT16 kMaintenanceButtons[] = {CTL_MAINTENANCE, 2037, 2079, 2096, 2114, 2714, 2922, 3114};
 // The name field that a page's focus request (PG_PRESET_MSG_FOCUS_NAME) goes to.
 const struct {
     UINT16 page, control;
@@ -376,6 +379,27 @@ INT32 ChangeButton(DriverContext* ctx, PageRow* page, ControlRow* control)
     return 1;
 }
 
+BOOL IsGreyed(const ControlRow* c) { return c && (c->state & CONTROL_STATE_GREY_MASK); }
+
+// The icon list's right-button menu: the entry under the pointer is chosen first (as a left
+// click would), then the popup of menu 20001 runs at the pointer with the page as its owner; its
+// Maintenance and Change items are greyed with their buttons.
+void IconListMenu(DriverContext* ctx, PageRow* page, ControlRow* list, LPARAM at)
+{
+    SendMessageW(list->window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list->window, WM_LBUTTONUP, 0, at);
+    HMENU menu = LoadMenuW(ResGetStringModule(ctx), MAKEINTRESOURCEW(MENU_ICON_LIST));
+    HMENU popup = menu ? GetSubMenu(menu, 0) : NULL;
+    if (popup) {
+        if (IsGreyed(ModControl(ctx, page, CTL_MAINTENANCE))) EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
+        if (IsGreyed(ModControl(ctx, page, CTL_CHANGE))) EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
+        POINT pt = {(SHORT)LOWORD(at), (SHORT)HIWORD(at)};
+        ClientToScreen(list->window, &pt);
+        TrackPopupMenu(popup, TPM_LEFTBUTTON, pt.x, pt.y, 0, page->window, NULL);
+    }
+    if (menu) DestroyMenu(menu);
+}
+
 INT32 MainPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (ModIs(control, CTL_ICON_LIST)) {
@@ -383,9 +407,10 @@ INT32 MainPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT mess
         if (message == WM_COMMAND && page->window) {
             if (HIWORD(wParam) == NOTIFY_SELECT_CHANGE) PostMessageW(page->window, WM_COMMAND, CTL_CHANGE, 0);
             if (HIWORD(wParam) == NOTIFY_MAINTENANCE) PostMessageW(page->window, WM_COMMAND, kMaintenanceButtons[0], 0);
-        } else if (message == WM_LBUTTONDBLCLK && change && change->window && page->window &&
-                   !(change->state & CONTROL_STATE_GREY_MASK)) {
+        } else if (message == WM_LBUTTONDBLCLK && change && change->window && page->window && !IsGreyed(change)) {
             PostMessageW(page->window, WM_COMMAND, CTL_CHANGE, 0);
+        } else if (message == WM_RBUTTONDOWN && control->window && page->window && !IsGreyed(control)) {
+            IconListMenu(ctx, page, control, lParam);
         }
         return 0;
     }

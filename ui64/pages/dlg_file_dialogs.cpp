@@ -805,21 +805,20 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
                            ItemGetStoredValueById(ctx, ITEM_wdmSpoolDirectoryAll, NULL) == 1 ? BST_CHECKED : BST_UNCHECKED);
         return 1;
     }
+    DriverContext* ctx = (DriverContext*)GetWindowLongPtrW(dialog, DWLP_USER);
+    // Every message may end a conflict's resolving: the closing commands and notifications do.
+    DlgResetConflictState(ctx, message, wParam, message == WM_NOTIFY ? (const NMHDR*)lParam : NULL, 0);
     if (message == WM_HELP || message == WM_CONTEXTMENU) return 1;
     if (message != WM_COMMAND) return 0;
-    DriverContext* ctx = (DriverContext*)GetWindowLongPtrW(dialog, DWLP_USER);
     PageRow* row = CurrentRow(ctx);
     DialogState* s = DlgGetState(ctx);
     if (!row || !s || !DlgGetFileKind(row)) return 0;
     UINT16 id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
     case IDCANCEL:
-        DlgResetConflictState(ctx, message, wParam, NULL, TRUE);
         s->accepted = 0;
         return 0;
-    case IDOK:
-        DlgResetConflictState(ctx, message, wParam, NULL, TRUE);
-        return OnOk(ctx, dialog, row, s);
+    case IDOK: return OnOk(ctx, dialog, row, s);
     case DLG_FILE_TYPE_LIST:
         if (code != CBN_SELCHANGE) return 0;
         SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, DlgGetFileFilter(dialog, row));

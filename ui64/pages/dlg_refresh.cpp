@@ -8,6 +8,7 @@
 // value. The refresh guard makes a refresh that a handler starts during a refresh return.
 #include "pages/dlg_refresh.h"
 #include "controls/ctl_common.h"
+#include "controls/ctl_extra.h"
 #include "controls/ctl_events.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_pages.h"
@@ -216,13 +217,13 @@ static BOOL HiddenByTab(PageRow* page, ControlRow* c)
     for (INT k = 0; k < page->controlCount; k++) {
         ControlRow* tab = &page->controls[k];
         if (tab->controlType != 104) continue;
-        const CtlTabExtra* extra = (const CtlTabExtra*)CtlGetExtraData(tab, 6);
+        const TabPagesExtra* extra = (const TabPagesExtra*)CtlGetExtraData(tab, CTL_EXTRA_TAB_PAGES);
         if (!extra || !extra->tabs || !tab->window) return FALSE;
         INT selected = (INT)SendMessageW(tab->window, TCM_GETCURSEL, 0, 0);
-        for (UINT16 t = 0; t < extra->tabCount; t++) {
-            const CtlTabPage* tp = &extra->tabs[t];
+        for (INT16 t = 0; t < extra->tabCount; t++) {
+            const TabPageRow* tp = &extra->tabs[t];
             if ((INT)t == selected || !tp->controlIds) continue;
-            for (UINT16 i = 0; i < tp->controlCount; i++)
+            for (INT16 i = 0; i < tp->controlCount; i++)
                 if (tp->controlIds[i] == c->controlId) return TRUE;
         }
         return FALSE;  // the first tab control decides

@@ -3,12 +3,16 @@
 
     gen_pages.py --tables OUT.cpp ROWS SYMBOLS     the static PageRow and ControlRow arrays
     gen_pages.py --dialogs OUT.txt ROWS SYMBOLS    the dialog templates, as resource-bundle source
+    ... [--named NAMED]                            and check the rows against the named controls
+
 
 ROWS is ui64/pages/page_rows.txt (its format is told at its top); SYMBOLS is the symbol table
 source (common/settings/tables/symbols.cpp), read for the symbol id of every name. Any line
 that does not parse, a symbol the table lacks, a repeated page id, a repeated control id on one
 page, a control type outside the table of types or a rectangle outside its page stops the
-build with a one-line message; nothing is written then.
+build with a one-line message; nothing is written then. NAMED (ui64/pages/named_controls.txt)
+lists the controls that the driver's code drives by id, each with its page and type: the first
+one that is missing from its page or of another type stops the build the same way.
 """
 import re
 import sys
@@ -20,8 +24,9 @@ CLASSES = {
     3: ("Static", "SS_ICON|SS_NOTIFY"),
     4: ("Button", "BS_GROUPBOX"),
     5: ("Static", "SS_LEFT"), 6: ("Static", "SS_LEFT"),
-    21: ("Button", "BS_PUSHBUTTON|WS_TABSTOP"),
-    24: ("Button", "BS_PUSHBUTTON|WS_TABSTOP"),
+    # The push buttons paint their own faces (option pictures, two-part labels).
+    21: ("Button", "BS_OWNERDRAW|WS_TABSTOP"),
+    24: ("Button", "BS_OWNERDRAW|WS_TABSTOP"),
     22: ("Button", "BS_AUTOCHECKBOX|WS_TABSTOP"),
     41: ("Button", "BS_AUTORADIOBUTTON"),
     42: ("ListBox", "LBS_NOTIFY|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
@@ -44,8 +49,33 @@ CLASSES = {
 }
 # File-dialog pages are hook templates: child dialogs the common file dialog places inside itself.
 FILE_DIALOG_FLAGS = 0xFF00
+# The old-style controls the common file dialog works with and its hook reads: the name edit,
+# the folder list and the file-type list. A hook template whose rows lack one gets it in a strip
+# below the page's own controls (x, y in the strip, w, h), so that every such page can be used.
+FILE_DIALOG_CONTROLS = (
+    (1152, "Edit", "ES_AUTOHSCROLL|WS_BORDER|WS_TABSTOP", 5, 4, 12),
+    (1136, "ComboBox", "CBS_DROPDOWNLIST|WS_VSCROLL|WS_TABSTOP", 5, 20, 12),
+    (1121, "ListBox", "LBS_NOTIFY|LBS_HASSTRINGS|WS_VSCROLL|WS_BORDER|WS_TABSTOP", None, 4, 40),
+)
+FILE_DIALOG_STRIP = 48
+# The dialog's own buttons (OK, Cancel, Help; and the file dialog's help button) show their
+# template text as ordinary push buttons; every other push button paints its own face.
+DIALOG_BUTTONS = (1, 2, 9)
+FILE_DIALOG_BUTTONS = (1038,)
 KEYS = ("help", "tip", "msg", "link", "change", "flags", "lockmsg", "lockitem")
 U16_KEYS = ("help", "tip", "msg", "link", "change", "lockmsg", "lockitem")
+# Extra data kinds by their name in the rows: (kind word, the control types that read it).
+# The check list's block has no kind word (None).
+EXTRA_KINDS = {
+    "adjust": (1, (2,)),
+    "steps": (3, (23, 81, 82, 84, 85)),
+    "greyinfo": (4, (43, 47, 48, 49, 61, 62, 63)),
+    "repeat": (5, (21,)),
+    "tabs": (6, (104,)),
+    "preview": (8, (2,)),
+    "labels": (9, (24,)),
+    "checks": (None, (49,)),
+}
 
 
 class Fault(Exception):
@@ -61,6 +91,115 @@ def number(text, where, limit):
     return v
 
 
+def signed(text, where, low, high):
+    if not re.fullmatch(r"-?[0-9]+", text):
+        raise Fault("%s: '%s' is not a number" % (where, text))
+    v = int(text)
+    if v < low or v > high:
+        raise Fault("%s: %s is outside %d to %d" % (where, text, low, high))
+    return v
+
+
+def control_on(page, ref, where):
+    """The control of page named by a control id or by a symbol the page uses once."""
+    if re.fullmatch(r"0x[0-9A-Fa-f]+|[0-9]+", ref):
+        cid = number(ref, where, 0xFFFF)
+        found = [c for c in page["controls"] if c["id"] == cid]
+    else:
+        found = [c for c in page["controls"] if c["symbol"] == ref]
+        if len(found) > 1:
+            raise Fault("%s: symbol %s names %d controls of page %d" % (where, ref, len(found), page["id"]))
+    if not found:
+        raise Fault("%s: page %d has no control %s" % (where, page["id"], ref))
+    return found[0]
+
+
+def control_id_on(page, ref, where):
+    return 0 if ref == "0" else control_on(page, ref, where)["id"]
+
+
+def read_extra(words, where, pages, symbols):
+    """extra PAGE CONTROL KIND FIELD...: attaches one block to a control row. A line that does
+    not fit its control (no such page or control, a kind its type does not read, a second
+    block, a field count or a value out of place) stops the build like a broken row."""
+    if len(words) < 4:
+        raise Fault("%s: extra needs PAGE CONTROL KIND [FIELD ...]" % where)
+    pid = number(words[1], where, 0xFFFF)
+    page = next((p for p in pages if p["id"] == pid), None)
+    if page is None:
+        raise Fault("%s: extra for page %d, which is not a page of the file" % (where, pid))
+    c = control_on(page, words[2], where)
+    name, fields = words[3], words[4:]
+    if name not in EXTRA_KINDS:
+        raise Fault("%s: unknown extra kind '%s'" % (where, name))
+    kind, types = EXTRA_KINDS[name]
+    if c["type"] not in types:
+        raise Fault("%s: extra %s does not fit control %d of type %d" % (where, name, c["id"], c["type"]))
+    if c.get("extra"):
+        raise Fault("%s: control %d of page %d has extra data already" % (where, c["id"], pid))
+
+    def count(n):
+        if len(fields) != n:
+            raise Fault("%s: extra %s takes %d fields, not %d" % (where, name, n, len(fields)))
+
+    if name == "adjust":
+        count(6)
+        value = [control_id_on(page, f, where) for f in fields]
+    elif name == "steps":
+        count(3)
+        value = (signed(fields[0], where, -32768, 32767), signed(fields[1], where, -32768, 32767),
+                 number(fields[2], where, 0xFFFF))
+    elif name == "greyinfo":
+        count(2)
+        value = (signed(fields[0], where, -2**31, 2**31 - 1), number(fields[1], where, 0xFFFF))
+    elif name == "repeat":
+        if not fields:
+            raise Fault("%s: extra repeat needs at least one CONTROL:STEP" % where)
+        value = []
+        for f in fields:
+            target, colon, step = f.rpartition(":")
+            if not colon or not target:
+                raise Fault("%s: step row '%s' is not CONTROL:STEP" % (where, f))
+            value.append((control_on(page, target, where)["id"], signed(step, where, -32768, 32767)))
+    elif name == "tabs":
+        if not fields:
+            raise Fault("%s: extra tabs needs at least one LABEL:CONTROL,..." % where)
+        value = []
+        for f in fields:
+            label, colon, ids = f.partition(":")
+            if not colon:
+                raise Fault("%s: tab '%s' is not LABEL:CONTROL,..." % (where, f))
+            shown = [control_on(page, r, where)["id"] for r in ids.split(",")] if ids else []
+            value.append((number(label, where, 0xFFFF), shown))
+    elif name == "preview":
+        count(14)
+        value = []
+        for f in fields:
+            if re.fullmatch(r"[A-Za-z_]\w*", f):
+                if f not in symbols:
+                    raise Fault("%s: symbol %s is not in the symbol table" % (where, f))
+                value.append(symbols[f])
+            else:
+                value.append(number(f, where, 0xFFFF))
+    elif name == "labels":
+        count(3)
+        value = (number(fields[0], where, 0xFFFF), number(fields[1], where, 0xFFFF), number(fields[2], where, 1))
+    else:  # checks: item ids and FROM-TO ranges
+        if not fields:
+            raise Fault("%s: extra checks needs at least one item id" % where)
+        value = []
+        for f in fields:
+            low, dash, high = f.partition("-")
+            a = number(low, where, 0xFFFF)
+            b = number(high, where, 0xFFFF) if dash else a
+            if a == 0 or b < a:
+                raise Fault("%s: '%s' is not an item id or a rising range of them" % (where, f))
+            value.extend(range(a, b + 1))
+        if len(value) > 0x7FFF:
+            raise Fault("%s: extra checks lists more than %d items" % (where, 0x7FFF))
+    c["extra"] = (name, value)
+
+
 def read_symbols(path):
     table = {}
     for m in re.finditer(r'\{\s*\w+,\s*(\d+),\s*\d+,\s*"(\w+)"\s*\}', open(path, encoding="utf-8").read()):
@@ -71,7 +210,7 @@ def read_symbols(path):
 
 
 def read_rows(path, symbols):
-    pages, page, seen = [], None, set()
+    pages, page, seen, extras = [], None, set(), []
     tok = re.compile(r'"((?:[^"\\]|\\.)*)"|(\S+)')
     for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
         line = raw.strip()
@@ -80,6 +219,11 @@ def read_rows(path, symbols):
             continue
         parts = [(m.group(1) is not None, m.group(1) if m.group(1) is not None else m.group(2)) for m in tok.finditer(line)]
         words = [w for _, w in parts]
+        if words[0] == "extra":
+            if page is not None:
+                raise Fault("%s: extra inside page %d" % (where, page["id"]))
+            extras.append((words, where))
+            continue
         if words[0] == "page":
             if page is not None:
                 raise Fault("%s: page inside page %d" % (where, page["id"]))
@@ -134,22 +278,108 @@ def read_rows(path, symbols):
         page["controls"].append(c)
     if page is not None:
         raise Fault("%s: page %d has no end" % (path, page["id"]))
+    for words, where in extras:
+        read_extra(words, where, pages, symbols)
     return pages
+
+
+# Type families of the named-control list.
+FAMILIES = {
+    "label": {1}, "picture": {2, 3}, "group": {4}, "button": {21, 24}, "check": {22}, "radio": {41},
+    "choice": {43, 48}, "list": {42, 47, 49, 50}, "owner": {47, 48, 49, 50}, "edit": {61, 62, 63},
+    "number": {63}, "spin": {23, 81}, "slider": {82, 84, 85}, "tree": {105}, "any": None,
+}
+
+
+def read_named(path):
+    """The named controls: (where, page, control, types or None, what) in file order."""
+    named = []
+    for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.strip()
+        where = "%s:%d" % (path, lineno)
+        if not line or line.startswith("#"):
+            continue
+        words = line.split(None, 3)
+        if len(words) < 4:
+            raise Fault("%s: a named control needs PAGE CONTROL TYPE and what it is" % where)
+        page, control = number(words[0], where, 0xFFFF), number(words[1], where, 0xFFFF)
+        if words[2] in FAMILIES:
+            types = FAMILIES[words[2]]
+        else:
+            types = {number(t, where, 0xFFFF) for t in words[2].split("|")}
+            unknown = sorted(t for t in types if t not in CLASSES)
+            if unknown:
+                raise Fault("%s: control type %d is not a type of the table" % (where, unknown[0]))
+        named.append((where, page, control, types, words[3]))
+    return named
+
+
+def check_named(pages, named):
+    """Raises a Fault for the first named control that its page lacks or has with another type."""
+    by_id = {p["id"]: p for p in pages}
+    for where, page, control, types, what in named:
+        p = by_id.get(page)
+        if p is None:
+            raise Fault("%s: page %d of control %d (%s) is not in the rows" % (where, page, control, what))
+        row = next((c for c in p["controls"] if c["id"] == control), None)
+        if row is None:
+            raise Fault("%s: page %d lacks control %d (%s)" % (where, page, control, what))
+        if types is not None and row["type"] not in types:
+            raise Fault("%s: control %d (%s) on page %d has type %d, not %s"
+                        % (where, control, what, page, row["type"], "|".join(str(t) for t in sorted(types))))
 
 
 def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def extra_block(page, c, lines):
+    """Writes the static block of a control's extra data; returns the row's extra pointer."""
+    if not c.get("extra"):
+        return "NULL"
+    name, v = c["extra"]
+    kind = EXTRA_KINDS[name][0]
+    tag = "s_Extra%d_%d" % (page["id"], c["id"])
+    if name == "adjust":
+        lines.append("static const PictureAdjustExtra %s = {%d, {0, 0}, {%s}};" % (tag, kind, ", ".join(map(str, v))))
+    elif name == "steps":
+        lines.append("static const ScrollStepExtra %s = {%d, %d, %d, %d};" % ((tag, kind) + v))
+    elif name == "greyinfo":
+        lines.append("static const GreyedInfoExtra %s = {%d, 0, %d, %d};" % ((tag, kind) + v))
+    elif name == "repeat":
+        lines.append("static const StepButtonRow %s_Rows[%d] = {" % (tag, len(v)))
+        lines.extend("    {%d, {0}, %d, {0}}," % row for row in v)
+        lines.append("};")
+        lines.append("static const StepButtonExtra %s = {%d, %d, {0}, %s_Rows};" % (tag, kind, len(v), tag))
+    elif name == "tabs":
+        for i, (_, shown) in enumerate(v):
+            if shown:
+                lines.append("static const UINT16 %s_Tab%d[%d] = {%s};" % (tag, i, len(shown), ", ".join(map(str, shown))))
+        lines.append("static const TabPageRow %s_Tabs[%d] = {" % (tag, len(v)))
+        for i, (label, shown) in enumerate(v):
+            lines.append("    {%d, %d, {0}, %s}," % (label, len(shown), "%s_Tab%d" % (tag, i) if shown else "NULL"))
+        lines.append("};")
+        lines.append("static const TabPagesExtra %s = {%d, %d, {0}, %s_Tabs};" % (tag, kind, len(v), tag))
+    elif name == "preview":
+        lines.append("static const PreviewItemsExtra %s = {%d, {%s}};" % (tag, kind, ", ".join(map(str, v))))
+    elif name == "labels":
+        lines.append("static const ButtonLabelExtra %s = {%d, %d, %d, 0, %d};" % ((tag, kind) + v))
+    else:  # checks: the item ids, then a 0 that ends the array for its reader
+        lines.append("static const UINT16 %s[%d] = {%s, 0};" % (tag, len(v) + 1, ", ".join(map(str, v))))
+        return "(void*)%s" % tag
+    return "(void*)&%s" % tag
+
+
 def write_tables(pages, out):
     lines = ["// Generated by ui64/pages/gen_pages.py from ui64/pages/page_rows.txt: do not edit.",
-             '#include "pages/page_tables.h"', ""]
+             '#include "pages/page_tables.h"', '#include "controls/ctl_extra.h"', ""]
     for p in pages:
+        pointers = [extra_block(p, c, lines) for c in p["controls"]]
         lines.append("static const ControlRow s_Controls%d[%d] = {" % (p["id"], len(p["controls"])))
-        for c in p["controls"]:
-            lines.append("    {%d, %d, %d, 0, %d, %d, %d, %d, %d, NULL, NULL, NULL, NULL, 0x%Xu, 0, NULL, 0, %d, %d},"
+        for c, extra in zip(p["controls"], pointers):
+            lines.append("    {%d, %d, %d, 0, %d, %d, %d, %d, %d, NULL, NULL, NULL, %s, 0x%Xu, 0, NULL, 0, %d, %d},"
                          % (c["symbolId"], c["id"], c["type"], c["help"], c["tip"], c["msg"], c["link"],
-                            c["change"], c["flags"], c["lockmsg"], c["lockitem"]))
+                            c["change"], extra, c["flags"], c["lockmsg"], c["lockitem"]))
         lines.append("};")
     lines.append("")
     lines.append("static const PageRow s_PageRows[%d] = {" % len(pages))
@@ -176,12 +406,22 @@ def write_dialogs(pages, out):
         else:
             style = "WS_CHILD|WS_CAPTION|DS_CONTROL|DS_SETFONT"
         helpid = " help %d" % p["help"] if p["help"] else ""
+        have = {c["id"] for c in p["controls"]}
+        standard = [r for r in FILE_DIALOG_CONTROLS if r[0] not in have] if p["flags"] & FILE_DIALOG_FLAGS else []
+        height = p["h"] + (FILE_DIALOG_STRIP if standard else 0)
         lines.append('dialog %d %s 0 0 %d %d style %s%s font 8 "MS Shell Dlg"'
-                     % (p["id"], c_string(p["caption"]), p["w"], p["h"], style, helpid))
+                     % (p["id"], c_string(p["caption"]), p["w"], height, style, helpid))
+        half = (p["w"] - 15) // 2
+        for cid, cls, cstyle, x, y, h in standard:
+            left = 5 if x is not None else 10 + half
+            lines.append('  control %s %d "" %d %d %d %d style %s' % (cls, cid, left, p["h"] + y, half, h, cstyle))
         # Group boxes last: at the bottom of the z-order, the controls they frame paint over them.
         ordered = [c for c in p["controls"] if c["type"] != 4] + [c for c in p["controls"] if c["type"] == 4]
+        plain = DIALOG_BUTTONS + (FILE_DIALOG_BUTTONS if p["flags"] & FILE_DIALOG_FLAGS else ())
         for c in ordered:
             cls, cstyle = CLASSES[c["type"]]
+            if c["type"] in (21, 24) and c["id"] in plain:
+                cstyle = "BS_PUSHBUTTON|WS_TABSTOP"
             x, y, w, h = c["rect"]
             help_ = " help %d" % c["help"] if c["help"] else ""
             lines.append('  control %s %d %s %d %d %d %d style %s%s' % (cls, c["id"], c_string(c["text"]), x, y, w, h, cstyle, help_))
@@ -193,12 +433,18 @@ def main(argv):
     if len(argv) == 2 and argv[1] in ("-h", "--help"):
         print(__doc__.strip())
         return 0
+    named_path = None
+    if len(argv) == 7 and argv[5] == "--named":
+        named_path = argv[6]
+        argv = argv[:5]
     if len(argv) != 5 or argv[1] not in ("--tables", "--dialogs"):
-        sys.stderr.write("gen_pages: usage: gen_pages.py --tables|--dialogs OUT ROWS SYMBOLS\n")
+        sys.stderr.write("gen_pages: usage: gen_pages.py --tables|--dialogs OUT ROWS SYMBOLS [--named NAMED]\n")
         return 2
     try:
         symbols = read_symbols(argv[4])
         pages = read_rows(argv[3], symbols)
+        if named_path:
+            check_named(pages, read_named(named_path))
         for p in pages:
             p["symbolId"] = symbols[p["name"]]
         (write_tables if argv[1] == "--tables" else write_dialogs)(pages, argv[2])

@@ -1,0 +1,1 @@
+vplx_fuzz_target(locale_ini PRINTER LIBS vplxcommon_noui)

@@ -1,1 +1,0 @@
-vplx_fuzz_target(page_script LIBS vplxpagescript)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(props_script LIBS vplxpropsscript)

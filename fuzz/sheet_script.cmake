@@ -1,1 +1,0 @@
-vplx_fuzz_target(sheet_script LIBS vplxsheetscript)

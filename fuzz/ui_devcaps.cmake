@@ -1,0 +1,1 @@
+vplx_fuzz_target(ui_devcaps PRINTER LIBS vplxui_core)

@@ -1,0 +1,71 @@
+// A script step on one control, as the user's input. See play_input.h.
+#include "play_input.h"
+#include <vplxui.h>
+#include "tool_text.h"
+
+namespace {
+// The text of entry i of a list or combo box ("" for an entry beyond reason).
+std::u16string EntryText(HWND control, bool combo, int i)
+{
+    LRESULT len = SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0);
+    if (len < 0 || len > 1024) return std::u16string();
+    std::u16string entry((size_t)len + 1, u'\0');
+    SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)&entry[0]);
+    entry.resize((size_t)len);
+    return entry;
+}
+
+// The first entry whose text is text (prefix: begins with text), or -1.
+int FindEntry(HWND control, bool combo, const std::u16string& text, bool prefix)
+{
+    int count = (int)SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count && !text.empty(); i++) {
+        std::u16string entry = EntryText(control, combo, i);
+        if (prefix && entry.size() >= text.size()) entry.resize(text.size());
+        if (lstrcmpiW((LPCWSTR)entry.c_str(), (LPCWSTR)text.c_str()) == 0) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+bool PropsPlayControlStep(HWND control, const PropsStep& step, std::string* note, std::string* why)
+{
+    std::u16string text = ToolWide(step.text.c_str());
+    WCHAR cls[32] = {0};
+    GetClassNameW(control, cls, 32);
+    bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0;
+    bool dropList = combo && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST;
+    bool ok = false;
+    if (step.kind == PROPS_STEP_CLICK) {
+        ok = PlatUiClick(control, NULL);
+    } else if (step.kind == PROPS_STEP_TYPE && dropList) {
+        SetFocus(control);
+        int index = FindEntry(control, true, text, true);
+        if (index < 0) {
+            LRESULT sel = SendMessageW(control, CB_GETCURSEL, 0, 0);
+            std::u16string shown = sel >= 0 ? EntryText(control, true, (int)sel) : std::u16string();
+            *note = "control " + std::to_string(step.id) + ": no entry begins with \"" + ToolVisible(step.text) +
+                    "\", the choice stays \"" + ToolVisible(ToolUtf8((LPCWSTR)shown.c_str())) + "\"";
+            return true;
+        }
+        ok = PlatUiSelect(control, index);
+    } else if (step.kind == PROPS_STEP_TYPE) {
+        SetFocus(control);
+        SendMessageW(control, EM_SETSEL, 0, (LPARAM)-1);
+        SendMessageW(control, WM_CHAR, VK_BACK, 0);
+        ok = PlatUiType(control, (LPCWSTR)text.c_str());
+    } else if (step.kind == PROPS_STEP_SELECT) {
+        int index = FindEntry(control, combo, text, false);
+        if (index < 0) index = (int)step.number;
+        if (index < 0) {
+            *why = "control " + std::to_string(step.id) + " has no entry \"" + ToolVisible(step.text) + "\"";
+            return false;
+        }
+        ok = PlatUiSelect(control, index);
+    } else {
+        *why = "the step does not act on a control";
+        return false;
+    }
+    if (!ok) *why = "control " + std::to_string(step.id) + " refused the action: " + ToolErrorText(GetLastError());
+    return ok;
+}
