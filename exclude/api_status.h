@@ -65,6 +65,9 @@ const ApiStatusRow* ApiStatusFindRow(UINT32 id);
 const ApiStatusRecordVersion* ApiStatusRecordVersionOf(UINT32 id, UINT32 version);
 // 1 when the status has a table of record sizes.
 INT32 ApiStatusIsVersioned(UINT32 id);
+// The record size of a version of a versioned status; -1 with the last error API_ERR_BAD_VERSION
+// when the table has no such version or the current interface version is below its lowest.
+INT32 ApiStatusVersionedSize(DriverContext* ctx, UINT32 id, UINT32 version);
 // The version gate: 1 when the version has an entry whose lowest interface version the current
 // version reaches, else 0.
 INT32 ApiStatusVersionGate(UINT32 id, UINT32 version);

@@ -174,9 +174,9 @@ INT32 ApiStatusVerifyHeaderFooter(DriverContext* ctx, UINT32, BYTE* r, BYTE*, IN
 
 INT32 ApiStatusGetHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
-    const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
-    if (!v || ApiGetCurrentVersion() < v->lowestApi) return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
-    if (!r) return v->size;
+    INT32 size = ApiStatusVersionedSize(ctx, id, version);
+    if (size < 0) return -1;
+    if (!r) return size;
     UINT32 flags = 0;
     for (const HfPart& p : s_Parts) {
         if (Stored(ctx, p.on)) flags |= p.bit;
@@ -191,5 +191,5 @@ INT32 ApiStatusGetHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 ve
     ApiItemGetText(ctx, ITEM_vdmHFString, text, HF_TEXT_BYTES);
     RecPutText(r, HF_OFF_TEXT, HF_TEXT_BYTES, text);
     if ((version ? version : 1) >= 2) RecPutU32(r, HF_OFF_ORDER, CapsOn(ctx, 79, NULL) ? (UINT32)Stored(ctx, ITEM_vdmHFFuncSelectOrder) : 0);
-    return v->size;
+    return size;
 }

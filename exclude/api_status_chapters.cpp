@@ -126,9 +126,9 @@ INT32 ApiStatusVerifyChapters(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 
 INT32 ApiStatusGetChapters(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
-    const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
-    if (!v || ApiGetCurrentVersion() < v->lowestApi) return Fail(ctx, API_ERR_BAD_VERSION);
-    if (!r) return v->size;
+    INT32 size = ApiStatusVersionedSize(ctx, id, version);
+    if (size < 0) return -1;
+    if (!r) return size;
     ReloadChapters(ctx);
     LONG_PTR count = Stored(ctx, ITEM_wdmChapterNum);
     UINT32 number = RecU32(r, CH_OFF_NUMBER);
@@ -149,5 +149,5 @@ INT32 ApiStatusGetChapters(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 versio
             if ((version ? version : 1) >= 2) RecPutU32(r, CH_OFF_END, rec.w5);
         }
     }
-    return v->size;
+    return size;
 }

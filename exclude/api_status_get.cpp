@@ -26,17 +26,6 @@ static BOOL CapsOn(DriverContext* ctx, UINT32 caps)
     return c != -1 && c != 0;
 }
 
-// The size a versioned get answers, or -1 with last error 6.
-static INT32 VersionedSize(DriverContext* ctx, UINT32 id, UINT32 version)
-{
-    const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
-    if (!v || ApiGetCurrentVersion() < v->lowestApi) {
-        ApiStatusSetError(ctx, API_ERR_BAD_VERSION);
-        return -1;
-    }
-    return v->size;
-}
-
 // Version 0 fills the fields of version 1.
 static UINT32 FieldsOf(UINT32 version) { return version ? version : 1; }
 
@@ -72,7 +61,7 @@ INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 INT32 ApiStatusGetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
     INT32 size = API_REC_VALUE_SIZE;
-    if (id == 11 && version >= 2 && (size = VersionedSize(ctx, id, version)) < 0) return -1;
+    if (id == 11 && version >= 2 && (size = ApiStatusVersionedSize(ctx, id, version)) < 0) return -1;
     if (!r) return size;
     UINT16 sw = ApiStatusSwitchItem(id);
     switch (id) {
@@ -128,7 +117,7 @@ INT32 ApiStatusGetColor(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 
 INT32 ApiStatusGetPaper(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
-    INT32 size = VersionedSize(ctx, id, version);
+    INT32 size = ApiStatusVersionedSize(ctx, id, version);
     if (size < 0 || !r) return size;
     DEVMODEW* dm = CtxGetDevmode(ctx);
     INT32 paper = Stored(ctx, ITEM_dmPaperSize);
@@ -190,7 +179,7 @@ INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
         ApiStatusSetError(ctx, API_ERR_BAD_VERSION);
         return -1;
     }
-    INT32 size = VersionedSize(ctx, id, version);
+    INT32 size = ApiStatusVersionedSize(ctx, id, version);
     if (size < 0 || !r) return size;
     UINT32 fields = FieldsOf(version);
     ReloadFromSettingsFile(ctx, ITEM_vdmPrnMethod);

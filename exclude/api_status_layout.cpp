@@ -237,12 +237,8 @@ INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32
 
 INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
-    INT32 size = API_REC_VALUE_SIZE;
-    if (ApiStatusIsVersioned(id)) {
-        const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
-        if (!v || ApiGetCurrentVersion() < v->lowestApi) return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
-        size = v->size;
-    }
+    INT32 size = ApiStatusIsVersioned(id) ? ApiStatusVersionedSize(ctx, id, version) : API_REC_VALUE_SIZE;
+    if (size < 0) return -1;
     if (!r) return size;
     UINT32 fields = version ? version : 1;
     UINT16 sw = ApiStatusSwitchItem(id);

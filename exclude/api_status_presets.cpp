@@ -52,8 +52,7 @@ INT32 ApiStatusGetPreset(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
     if (!CapsOn(ctx, 85)) return -1;
     if (!r) return PS_SIZE;
-    const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
-    if (!v || ApiGetCurrentVersion() < v->lowestApi) return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
+    if (ApiStatusVersionedSize(ctx, id, version) < 0) return -1;
     INT32 number = (INT32)RecU32(r, PS_OFF_NUMBER);
     if (number == 0) {
         // The current preset; the settings may match none (255), then the texts are empty.

@@ -190,6 +190,16 @@ const ApiStatusRecordVersion* ApiStatusRecordVersionOf(UINT32 id, UINT32 version
     return &t->v[version];
 }
 
+INT32 ApiStatusVersionedSize(DriverContext* ctx, UINT32 id, UINT32 version)
+{
+    const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
+    if (!v || ApiGetCurrentVersion() < v->lowestApi) {
+        ApiStatusSetError(ctx, API_ERR_BAD_VERSION);
+        return -1;
+    }
+    return v->size;
+}
+
 INT32 ApiStatusVersionGate(UINT32 id, UINT32 version)
 {
     const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);

@@ -189,9 +189,9 @@ static void PutText(DriverContext* ctx, UINT16 item, BYTE* r, UINT32 off, UINT32
 
 INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
-    const ApiStatusRecordVersion* v = ApiStatusRecordVersionOf(id, version);
-    if (!v || ApiGetCurrentVersion() < v->lowestApi) return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
-    if (!r) return v->size;
+    INT32 size = ApiStatusVersionedSize(ctx, id, version);
+    if (size < 0) return -1;
+    if (!r) return size;
     if (!ApiStatusHasCurrentStamp(ctx)) return ApiStatusSetError(ctx, API_ERR_NO_STAMP_SLOT), -1;
     UINT32 fields = version ? version : 1;
     if (!CtxPushDevmodeHistory(ctx)) return ApiStatusSetError(ctx, API_ERR_GENERAL), -1;
@@ -201,7 +201,7 @@ INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     if (image) ItemSetString(ctx, image, TEXT(""));
     UsetLoadStampIndex(ctx, WM_CURRENT);
     UINT32 kind = Value(ctx, ITEM_vdmWmKind);
-    INT32 result = v->size;
+    INT32 result = size;
     if (kind == WM_KIND_SELVANT && fields < 2) {
         ApiStatusSetError(ctx, API_ERR_BAD_VERSION);
         result = -1;

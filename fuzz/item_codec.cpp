@@ -6,24 +6,13 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <vector>
+#include "bare_context.h"
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
 
-// An image of an empty description (a header of zeros): the description lookups find nothing.
-alignas(8) static BYTE g_Image[sizeof(DescImageHeader)];
-static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
-
-static DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
-        CtxSetBuildHooks(&hooks);
-        return CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
-    }();
-    return ctx;
-}
+using fuzzbare::Context;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
