@@ -36,8 +36,7 @@ TEST(ResourceBundle, BuiltLanguageLibraryHoldsItsStrings)
     ASSERT_TRUE(PlatResBundleIsValid(b.data(), b.size()));
     EXPECT_TRUE(PlatResBundleTypeExists(b.data(), b.size(), 6));
     EXPECT_TRUE(PlatResBundleTypeExists(b.data(), b.size(), 2));  // the pictures the pages show
-    EXPECT_TRUE(PlatResBundleTypeExists(b.data(), b.size(), 4));   // the pages' shortcut menus
-    EXPECT_FALSE(PlatResBundleTypeExists(b.data(), b.size(), 16));
+    EXPECT_TRUE(PlatResBundleTypeExists(b.data(), b.size(), 4));  // the favourites list's menu
     EXPECT_EQ(StringOf(b, 370), u"On");
     EXPECT_EQ(StringOf(b, 371), u"Off");
     EXPECT_EQ(StringOf(b, 153), u"mm");
@@ -133,7 +132,10 @@ TEST_F(ResourceModuleTest, LoadStringReadsTheBundleOfALoadedModule)
     EXPECT_GT(SizeofResource(m, r), 32u);
     EXPECT_NE(LockResource(LoadResource(m, r)), nullptr);
     SetLastError(0);
-    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1), RT_VERSION), nullptr);
+    EXPECT_NE(FindResourceW(m, MAKEINTRESOURCEW(20001), RT_MENU), nullptr);
+    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1), RT_MENU), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(9)), nullptr);  // no accelerators
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_TYPE_NOT_FOUND);
     EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1), RT_BITMAP), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
