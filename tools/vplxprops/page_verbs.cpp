@@ -15,6 +15,7 @@
 #include "tool_args.h"
 #include "tool_text.h"
 #include "ui_entry.h"
+#include "ui_session.h"
 
 namespace {
 const char kTool[] = "vplxprops";
@@ -70,34 +71,6 @@ bool OnlyKnown(int argc, char** argv, const std::vector<std::string>& withValue,
     return true;
 }
 
-// The driver library attached to this process, a context of the printer, and a host window
-// for the pages, released in reverse order.
-struct Session {
-    HANDLE printer = NULL;
-    DriverContext* ctx = nullptr;
-    bool attached = false;
-    ~Session()
-    {
-        if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
-        if (printer) ClosePrinter(printer);
-        if (attached) UiDllMain(NULL, DLL_PROCESS_DETACH);
-    }
-    int Open(const char* name)
-    {
-        std::u16string n = ToolWide(name);
-        PRINTER_DEFAULTSW d = {NULL, NULL, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW(&n[0], &printer, &d)) {
-            printer = NULL;
-            return Fail(std::string("cannot open the printer \"") + name + "\": " + ToolErrorText(GetLastError()));
-        }
-        UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        attached = true;
-        ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-        if (!ctx) return Fail(std::string("no driver context for \"") + name + "\": " + ToolErrorText(GetLastError()));
-        return TOOL_EXIT_OK;
-    }
-};
-
 void Pump()
 {
     MSG m;
@@ -149,10 +122,10 @@ int PageVerb(int argc, char** argv)
     }
     uint64_t pageId = 0;
     if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
-    Session s;
-    int rc = s.Open(printer);
-    if (rc != TOOL_EXIT_OK) return rc;
-    rc = WritePage(s.ctx, (UINT16)pageId, png);
+    UiSession s;
+    std::string why = s.Open(printer);
+    if (!why.empty()) return Fail(why);
+    int rc = WritePage(s.ctx, (UINT16)pageId, png);
     if (rc == TOOL_EXIT_OK) printf("page %u: %s\n", (unsigned)pageId, png);
     return rc;
 }
@@ -168,9 +141,9 @@ int PrinterSheetVerb(int argc, char** argv)
         if (!bad.empty()) fprintf(stderr, "%s: %s\n", kTool, bad.c_str());
         return Usage("sheet --printer NAME --doc|--device --png DIR");
     }
-    Session s;
-    int rc = s.Open(printer);
-    if (rc != TOOL_EXIT_OK) return rc;
+    UiSession s;
+    std::string why = s.Open(printer);
+    if (!why.empty()) return Fail(why);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return Fail(std::string("the folder ") + dir + " cannot be made: " + ec.message());
@@ -180,7 +153,7 @@ int PrinterSheetVerb(int argc, char** argv)
         const PageRow* row = &s.ctx->pages->rows[p];
         if (!(row->flags & flag)) continue;
         std::string png = std::string(dir) + "/page-" + std::to_string(row->pageId) + ".png";
-        rc = WritePage(s.ctx, row->pageId, png);
+        int rc = WritePage(s.ctx, row->pageId, png);
         if (rc != TOOL_EXIT_OK) return rc;
         printf("page %u %s: %s\n", row->pageId, row->name, png.c_str());
         written++;

@@ -39,6 +39,7 @@
 #include "tool_args.h"
 #include "tool_text.h"
 #include "ui_entry.h"
+#include "ui_session.h"
 
 namespace {
 const char kTool[] = "vplxprops";
@@ -78,10 +79,7 @@ INT32 SeeEvent(DriverContext*, UINT event, void*, void*)
 
 // The driver library attached, a context of the printer with an event recorder in front of
 // its feature modules, and the page in a host window; released in reverse order.
-struct Run {
-    HANDLE printer = NULL;
-    DriverContext* ctx = nullptr;
-    bool attached = false;
+struct Run : UiSession {
     FeatureModuleList* modules = nullptr;
     FeatureModuleList seen = {nullptr, 0};
     std::vector<FeatureModuleRow> rows;
@@ -94,23 +92,12 @@ struct Run {
             if (p.second && IsWindow(p.second)) DestroyWindow(p.second);
         if (host) DestroyWindow(host);
         if (ctx && ctx->work && modules) ctx->work->featureModules = modules;
-        if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
-        if (printer) ClosePrinter(printer);
-        if (attached) UiDllMain(NULL, DLL_PROCESS_DETACH);
         PlatUiSetScript(NULL);
     }
     int Open(const char* name)
     {
-        std::u16string n = ToolWide(name);
-        PRINTER_DEFAULTSW d = {NULL, NULL, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW(&n[0], &printer, &d)) {
-            printer = NULL;
-            return Fail(std::string("cannot open the printer \"") + name + "\": " + ToolErrorText(GetLastError()));
-        }
-        UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        attached = true;
-        ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-        if (!ctx || !ctx->work) return Fail(std::string("no driver context for \"") + name + "\": " + ToolErrorText(GetLastError()));
+        std::string why = UiSession::Open(name);
+        if (!why.empty()) return Fail(why);
         // The recorder sees every broadcast first and leaves it to the modules.
         modules = ctx->work->featureModules;
         FeatureModuleRow recorder = {0, NULL, NULL, NULL, SeeEvent};

@@ -1,0 +1,27 @@
+// The attached library and the printer's context of the page verbs (see ui_session.h).
+#include "ui_session.h"
+#include <winspool.h>
+#include "tool_text.h"
+#include "ui_entry.h"
+
+UiSession::~UiSession()
+{
+    if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    if (printer) ClosePrinter(printer);
+    if (attached) UiDllMain(NULL, DLL_PROCESS_DETACH);
+}
+
+std::string UiSession::Open(const char* name)
+{
+    std::u16string n = ToolWide(name);
+    PRINTER_DEFAULTSW d = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(&n[0], &printer, &d)) {
+        printer = NULL;
+        return std::string("cannot open the printer \"") + name + "\": " + ToolErrorText(GetLastError());
+    }
+    UiDllMain(NULL, DLL_PROCESS_ATTACH);
+    attached = true;
+    ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    if (!ctx || !ctx->work) return std::string("no driver context for \"") + name + "\": " + ToolErrorText(GetLastError());
+    return std::string();
+}
