@@ -7,22 +7,9 @@
 #include "settings/static_tables.h"
 #include "settings/storage_services.h"
 #include "settings/res_strings.h"
+#include "profile_header.h"
 
 namespace {
-
-std::string Header(const char* cmm, const char* cls, const char* space, const char* magic, const char* maker, size_t size = 128)
-{
-    std::string h(size, '\0');
-    auto put = [&](size_t at, const char* four) {
-        if (at + 4 <= h.size()) memcpy(&h[at], four, 4);
-    };
-    put(4, cmm);
-    put(12, cls);
-    put(20, space);
-    put(36, magic);
-    put(48, maker);
-    return h;
-}
 
 TEST(ProfileHeader, OnlyTheDriversOwnProfilesPass)
 {
@@ -30,14 +17,14 @@ TEST(ProfileHeader, OnlyTheDriversOwnProfilesPass)
         std::string bytes;
         BOOL valid;
     } cases[] = {
-        {Header("VXMS", "prtr", "RGB ", "acsp", "ZAND"), TRUE},
-        {Header("VXMS", "prtr", "RGB ", "acsp", "ZAND", 52), TRUE},
-        {Header("VXMS", "prtr", "RGB ", "acsp", "ZAND", 51), FALSE},   // shorter than the header
-        {Header("VXMS", "prtr", "RGB ", "acsp", "ZANX"), FALSE},
-        {Header("APPL", "prtr", "RGB ", "acsp", "ZAND"), FALSE},
-        {Header("VXMS", "mntr", "RGB ", "acsp", "ZAND"), FALSE},
-        {Header("VXMS", "prtr", "CMYK", "acsp", "ZAND"), FALSE},
-        {Header("VXMS", "prtr", "RGB ", "ACSP", "ZAND"), FALSE},
+        {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND"), TRUE},
+        {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND", 52), TRUE},
+        {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND", 51), FALSE},   // shorter than the header
+        {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZANX"), FALSE},
+        {ProfileHeader("APPL", "prtr", "RGB ", "acsp", "ZAND"), FALSE},
+        {ProfileHeader("VXMS", "mntr", "RGB ", "acsp", "ZAND"), FALSE},
+        {ProfileHeader("VXMS", "prtr", "CMYK", "acsp", "ZAND"), FALSE},
+        {ProfileHeader("VXMS", "prtr", "RGB ", "ACSP", "ZAND"), FALSE},
         {"", FALSE},
     };
     for (const auto& c : cases) {
@@ -148,8 +135,8 @@ TEST_F(Profiles, ComputedSettings)
 TEST_F(Profiles, ProfileFileCheckReadsTheFile)
 {
     std::u16string good = u"C:\\p\\good.vxm", bad = u"C:\\p\\bad.vxm";
-    WriteHostFile(Host(good.c_str()), Header("VXMS", "prtr", "RGB ", "acsp", "ZAND"));
-    WriteHostFile(Host(bad.c_str()), Header("VXMS", "prtr", "RGB ", "acsp", "ZAND", 40));
+    WriteHostFile(Host(good.c_str()), ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND"));
+    WriteHostFile(Host(bad.c_str()), ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND", 40));
     EXPECT_TRUE(PgQualityCheckProfileFile(good.c_str()));
     EXPECT_FALSE(PgQualityCheckProfileFile(bad.c_str()));
     EXPECT_FALSE(PgQualityCheckProfileFile(u"C:\\p\\missing.vxm"));

@@ -9,6 +9,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "ui_fixture.h"
+#include "profile_header.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <commdlg.h>
@@ -252,12 +253,7 @@ TEST_F(FileDialogsTest, HookEndsTheConflictStateOnClosingCommands)
 // signature is taken.
 TEST_F(FileDialogsTest, ColourDataMustBeADriverProfile)
 {
-    std::string header(128, '\0');
-    memcpy(&header[4], "VXMS", 4);
-    memcpy(&header[12], "prtr", 4);
-    memcpy(&header[20], "RGB ", 4);
-    memcpy(&header[36], "acsp", 4);
-    memcpy(&header[48], "ZAND", 4);
+    std::string header = DriverProfileHeader();
     WriteFile(u"C:\\Sets\\good.vxm", header);
     WriteFile(u"C:\\Sets\\plain.vxm", std::string(128, 'x'));
     PageRow* row = Row(4003);

@@ -2,6 +2,7 @@
 // queries (add, delete, add and select) with the colour-matching dialog's choice, the browse
 // dialog's path and its profile check.
 #include "mod_fixture.h"
+#include "profile_header.h"
 #include "features/quality_profiles.h"
 #include "modules/mod_quality_dlg.h"
 #include "settings/items.h"
@@ -171,12 +172,7 @@ TEST_F(BrowseHookTest, TypedNamesJoinTheFolderListWithinTheBound)
 
 TEST_F(BrowseHookTest, OkKeepsTheDialogOpenUnlessTheFileIsAProfile)
 {
-    std::string header(128, '\0');
-    memcpy(&header[4], "VXMS", 4);
-    memcpy(&header[12], "prtr", 4);
-    memcpy(&header[20], "RGB ", 4);
-    memcpy(&header[36], "acsp", 4);
-    memcpy(&header[48], "ZAND", 4);
+    std::string header = DriverProfileHeader();
     WriteHostFile(Host(u"C:\\work\\icc\\good.vxm"), header);
     std::string other = header;
     memcpy(&other[48], "ACME", 4);
