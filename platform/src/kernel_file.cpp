@@ -135,12 +135,6 @@ BOOL WriteRecord(const std::string& host, const KStoredRecord& r)
     return TRUE;
 }
 
-DWORD StoredExtraAttributes(const std::string& host, bool* present)
-{
-    KStoredRecord r = KReadStoredRecord(host);
-    *present = r.hasAttrs;
-    return r.attrs;
-}
 
 BOOL Fail(DWORD err)
 {
@@ -226,6 +220,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         return INVALID_HANDLE_VALUE;
     }
     bool truncate = false;
+    KStoredRecord stored = {false, 0, false, 0};  // of an existing file that is overwritten
     if (exists) {
         if (g_deletePending.count(FileId(st.st_dev, st.st_ino))) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -249,10 +244,9 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
                 return INVALID_HANDLE_VALUE;
             }
             if (disposition == CREATE_ALWAYS) {
-                bool present;
-                DWORD old = StoredExtraAttributes(host, &present);
+                stored = KReadStoredRecord(host);
                 DWORD hs = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-                if ((old & hs) & ~(attrs & hs)) {
+                if ((stored.attrs & hs) & ~(attrs & hs)) {
                     SetLastError(ERROR_ACCESS_DENIED);
                     return INVALID_HANDLE_VALUE;
                 }
@@ -312,7 +306,9 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
             clock_gettime(CLOCK_REALTIME, &now);
             KStoreRecord(host, extra, KFileTimeFromTimespec(now));
         } else {
-            KStoreExtraAttributes(host, extra);
+            stored.hasAttrs = true;
+            stored.attrs = extra;
+            WriteRecord(host, stored);
         }
         mode_t mode = fst.st_mode & 07777;
         if (attrs & FILE_ATTRIBUTE_READONLY) mode &= static_cast<mode_t>(~0222);
