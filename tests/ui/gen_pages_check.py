@@ -149,19 +149,23 @@ missing = [w for w in want if w not in (written or "")]
 if code != 0 or missing:
     print("FAIL extras: exit %d %r, missing %r" % (code, err, missing))
     failures += 1
-# Push buttons paint their faces, but the dialog's own; hook templates get the controls the file
-# dialog needs when their rows lack them.
+# Push buttons with a text are ordinary buttons; those of the label table and those without a text
+# paint their faces; hook templates get the controls the file dialog needs when their rows lack them.
 FILES = GOOD + '''page 4009 VPD_FILESAVE flags 0x2000 size 160 40 "Save"
   VPD_ITEM_1152 1152 61 5 5 80 12 ""
   VPD_FILESAVE_OK 1 21 5 20 40 14 "OK"
   VPD_IDC_BUTTON_NEW 2864 21 50 20 40 14 "New"
+  VPD_IDC_BUTTON_NEW 2865 21 95 20 20 14 ""
+  VPD_IDC_BUTTON_NEW 2002 21 120 20 30 14 "Change"
 end
 '''
 code, err, written = run(FILES, "--dialogs")
 text = written or ""
 want = ["control Button 1 \"OK\" 5 20 40 14 style BS_PUSHBUTTON|WS_TABSTOP",
         "control Button 2182 \"Mm\" 10 18 80 12 style BS_AUTORADIOBUTTON",
-        "control Button 2864 \"New\" 50 20 40 14 style BS_OWNERDRAW|WS_TABSTOP",
+        "control Button 2864 \"New\" 50 20 40 14 style BS_PUSHBUTTON|WS_TABSTOP",
+        "control Button 2865 \"\" 95 20 20 14 style BS_OWNERDRAW|WS_TABSTOP",
+        "control Button 2002 \"Change\" 120 20 30 14 style BS_OWNERDRAW|WS_TABSTOP",
         "dialog 4009 \"Save\" 0 0 160 88 ", "control ComboBox 1136 \"\" 5 60 ", "control ListBox 1121 \"\" 82 44 "]
 missing = [w for w in want if w not in text]
 if code != 0 or missing or text.count("control Edit 1152") != 1 or "dialog 1013 \"Unit\" 0 0 100 60 " not in text:

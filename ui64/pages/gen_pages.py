@@ -59,9 +59,28 @@ FILE_DIALOG_CONTROLS = (
 )
 FILE_DIALOG_STRIP = 48
 # The dialog's own buttons (OK, Cancel, Help; and the file dialog's help button) show their
-# template text as ordinary push buttons; every other push button paints its own face.
+# template text as ordinary push buttons.
 DIALOG_BUTTONS = (1, 2, 9)
 FILE_DIALOG_BUTTONS = (1038,)
+# Push buttons (type 21) that the driver paints itself: those of the button label table (the
+# library's CtxSetControlLabelId table; a test holds the two lists equal) and those whose row has
+# no text (a picture of the current option beside "..."). A push button with a text is an
+# ordinary button that shows its text; its clicks reach the driver all the same. Two-part
+# buttons (type 24) always paint their own face.
+LABELLED_BUTTONS = (2037, 2038, 2079, 2080, 2096, 2097, 2114, 2115, 2714, 2715, 2002, 2922, 2923,
+                    3114, 3115, 2003, 2140, 2143, 2144, 2502, 2503, 2792, 2802, 2803)
+
+
+def owner_drawn(page, c):
+    """Whether the template makes control row c of page an owner-drawn button."""
+    if c["type"] == 24:
+        return True
+    if c["type"] != 21:
+        return False
+    plain = DIALOG_BUTTONS + (FILE_DIALOG_BUTTONS if page["flags"] & FILE_DIALOG_FLAGS else ())
+    if c["id"] in plain:
+        return False
+    return c["id"] in LABELLED_BUTTONS or c["text"] == ""
 KEYS = ("help", "tip", "msg", "link", "change", "flags", "lockmsg", "lockitem")
 U16_KEYS = ("help", "tip", "msg", "link", "change", "lockmsg", "lockitem")
 # Extra data kinds by their name in the rows: (kind word, the control types that read it).
@@ -417,10 +436,9 @@ def write_dialogs(pages, out):
             lines.append('  control %s %d "" %d %d %d %d style %s' % (cls, cid, left, p["h"] + y, half, h, cstyle))
         # Group boxes last: at the bottom of the z-order, the controls they frame paint over them.
         ordered = [c for c in p["controls"] if c["type"] != 4] + [c for c in p["controls"] if c["type"] == 4]
-        plain = DIALOG_BUTTONS + (FILE_DIALOG_BUTTONS if p["flags"] & FILE_DIALOG_FLAGS else ())
         for c in ordered:
             cls, cstyle = CLASSES[c["type"]]
-            if c["type"] in (21, 24) and c["id"] in plain:
+            if c["type"] in (21, 24) and not owner_drawn(p, c):
                 cstyle = "BS_PUSHBUTTON|WS_TABSTOP"
             x, y, w, h = c["rect"]
             help_ = " help %d" % c["help"] if c["help"] else ""
