@@ -426,7 +426,8 @@ TEST_F(FileDialogsTest, OneSettingFileWithBlanksInItsNameIsTakenWhole)
 
 // The file dialogs as the pages open them, on the language library's own templates: each holds
 // the standard controls the dialog and its hook work on, with their classes, and the extra
-// buttons are plain push buttons the hook answers.
+// buttons are plain push buttons the hook answers; the file list of the open dialog takes several
+// files.
 class FileDialogTemplatesTest : public FileDialogsTest {
 protected:
     static std::u16string ClassOf(HWND d, int id)
@@ -460,7 +461,9 @@ TEST_F(FileDialogTemplatesTest, EveryTemplateHoldsTheStandardControlsWithTheirCl
         std::vector<std::u16string> classes;
         std::vector<LONG> kinds;
         LRESULT folders = 0;
+        bool several = false;
         g_steps = {[&](HWND d) {
+            several = (GetWindowLongW(GetDlgItem(d, 1120), GWL_STYLE) & LBS_EXTENDEDSEL) != 0;
             for (int id : {1152, 1121, 1120, 1136, 1137}) classes.push_back(ClassOf(d, id));
             for (int id : c.buttons) kinds.push_back(ButtonKind(d, id));
             folders = SendDlgItemMessageW(d, 1121, LB_GETCOUNT, 0, 0);
@@ -473,6 +476,7 @@ TEST_F(FileDialogTemplatesTest, EveryTemplateHoldsTheStandardControlsWithTheirCl
         EXPECT_EQ(classes, want);
         EXPECT_EQ(kinds, std::vector<LONG>(c.buttons.size(), BS_PUSHBUTTON));
         EXPECT_GE(folders, 2);  // the drive, then the folder the dialog starts in
+        EXPECT_EQ(several, c.page == 4001);  // only the open dialog takes several files
     }
 }
 
