@@ -64,7 +64,7 @@ FILE_DIALOG_STRIP = 48
 # In a hook template the file dialog runs its standard controls itself (labels stc1-stc4, file
 # list lst1, folder list lst2, type and drive lists cmb1 and cmb2, name edit edt1, the network
 # and help buttons psh14 and psh15): each gets its own class and style whatever the row's control
-# type, and every other push button is a plain one, since no page procedure paints it there.
+# type.
 FILE_DIALOG_CLASSES = {
     1088: ("Static", "SS_LEFT|SS_NOPREFIX"),
     1089: ("Static", "SS_LEFT"), 1090: ("Static", "SS_LEFT"), 1091: ("Static", "SS_LEFT"),
@@ -77,10 +77,27 @@ FILE_DIALOG_CLASSES = {
 }
 # The file list of the dialog that opens several setting files at once takes several names.
 FILE_DIALOG_MULTI = 0x100
-# The dialog's own buttons (OK, Cancel, Help; and the file dialog's help button) show their
-# template text as ordinary push buttons; every other push button paints its own face.
+# The dialog's own buttons (OK, Cancel, Help) show their template text as ordinary push buttons.
 DIALOG_BUTTONS = (1, 2, 9)
-FILE_DIALOG_BUTTONS = (1038,)
+# Push buttons (type 21) that the driver paints itself: those of the button label table (the
+# library's CtxSetControlLabelId table; a test holds the two lists equal) and those whose row has
+# no text (a picture of the current option beside "..."). A push button with a text is an
+# ordinary button that shows its text; its clicks reach the driver all the same. Two-part
+# buttons (type 24) always paint their own face.
+LABELLED_BUTTONS = (2037, 2038, 2079, 2080, 2096, 2097, 2114, 2115, 2714, 2715, 2002, 2922, 2923,
+                    3114, 3115, 2003, 2140, 2143, 2144, 2502, 2503, 2792, 2802, 2803)
+
+
+def owner_drawn(page, c):
+    """Whether the template makes control row c of page an owner-drawn button. No page procedure
+    runs in a file dialog: there every button is an ordinary one."""
+    if c["type"] not in (21, 24) or page["flags"] & FILE_DIALOG_FLAGS:
+        return False
+    if c["type"] == 24:
+        return True
+    if c["id"] in DIALOG_BUTTONS:
+        return False
+    return c["id"] in LABELLED_BUTTONS or c["text"] == ""
 KEYS = ("help", "tip", "msg", "link", "change", "flags", "lockmsg", "lockitem")
 U16_KEYS = ("help", "tip", "msg", "link", "change", "lockmsg", "lockitem")
 # Extra data kinds by their name in the rows: (kind word, the control types that read it).
@@ -435,10 +452,9 @@ def write_dialogs(pages, out):
             lines.append('  control %s %d "" %d %d %d %d style %s' % (cls, cid, left, p["h"] + y, half, h, cstyle))
         # Group boxes last: at the bottom of the z-order, the controls they frame paint over them.
         ordered = [c for c in p["controls"] if c["type"] != 4] + [c for c in p["controls"] if c["type"] == 4]
-        plain = DIALOG_BUTTONS + (FILE_DIALOG_BUTTONS if p["flags"] & FILE_DIALOG_FLAGS else ())
         for c in ordered:
             cls, cstyle = CLASSES[c["type"]]
-            if c["type"] in (21, 24) and (c["id"] in plain or p["flags"] & FILE_DIALOG_FLAGS):
+            if c["type"] in (21, 24) and not owner_drawn(p, c):
                 cstyle = "BS_PUSHBUTTON|WS_TABSTOP"
             if p["flags"] & FILE_DIALOG_FLAGS and c["id"] in FILE_DIALOG_CLASSES:
                 cls, cstyle = FILE_DIALOG_CLASSES[c["id"]]
