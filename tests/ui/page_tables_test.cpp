@@ -295,7 +295,7 @@ TEST(PageTables, ControlRowsCarryTheirExtraData)
         }
     }
     // The preset page's combos show the information picture beside greyed options.
-    for (UINT16 combo : {2007, 2011, 2023, 2032}) {
+    for (UINT16 combo : {2007, 2009, 2011, 2023, 2032}) {
         SCOPED_TRACE(combo);
         CtlGreyedInfo info = {};
         ASSERT_TRUE(CtlGetGreyedInfo(StaticControl(1001, combo), &info));
@@ -316,7 +316,7 @@ TEST(PageTables, ControlRowsCarryTheirExtraData)
             EXPECT_TRUE(b && b->lineStep == 1) << rows[i].pageId << "/" << c.controlId;
         }
     EXPECT_EQ(sliders, 18);
-    EXPECT_EQ(blocks, 18 + 1 + 2 + 4 + 4);
+    EXPECT_EQ(blocks, 18 + 1 + 2 + 5 + 4);
 }
 
 // The settings library's item-to-control table names, for each item, a control of a page that
