@@ -295,7 +295,7 @@ TEST(PageTables, ControlRowsCarryTheirExtraData)
         }
     }
     // The preset page's combos show the information picture beside greyed options.
-    for (UINT16 combo : {2007, 2011, 2023, 2032}) {
+    for (UINT16 combo : {2007, 2009, 2011, 2023, 2032}) {
         SCOPED_TRACE(combo);
         CtlGreyedInfo info = {};
         ASSERT_TRUE(CtlGetGreyedInfo(StaticControl(1001, combo), &info));
@@ -320,7 +320,7 @@ TEST(PageTables, ControlRowsCarryTheirExtraData)
     const UINT16* checks = (const UINT16*)StaticControl(1065, 2817)->extra;
     ASSERT_TRUE(checks);
     for (UINT16 i = 0; i <= 96; i++) ASSERT_EQ(checks[i], i < 96 ? 349 + i : 0) << "entry " << i;
-    EXPECT_EQ(blocks, 18 + 1 + 2 + 4 + 4 + 1);
+    EXPECT_EQ(blocks, 18 + 1 + 2 + 5 + 4 + 1);
 }
 
 // The settings library's item-to-control table names, for each item, a control of a page that
