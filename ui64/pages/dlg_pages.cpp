@@ -580,3 +580,41 @@ HWND DlgCreatePageWindow(DriverContext* ctx, UINT16 pageId, HWND parent)
     ctx->currentPageId = pageId;
     return CreateDialogParamW(m, MAKEINTRESOURCEW(pageId), parent, DlgPageProc, (LPARAM)ctx);
 }
+
+// The styles a property sheet takes off a page's template and the ones it gives it.
+#define SHEET_PAGE_DROPPED (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME | DS_CENTER)
+#define SHEET_PAGE_ADDED (WS_CHILD | DS_CONTROL | DS_3DLOOK)
+
+HWND DlgCreateSheetPageWindow(DriverContext* ctx, UINT16 pageId, HWND parent)
+{
+    HMODULE m = ctx ? ResGetStringModule(ctx) : NULL;
+    if (!m || !parent || !CtxFindPageById(ctx, pageId)) return NULL;
+    HRSRC found = FindResourceW(m, MAKEINTRESOURCEW(pageId), RT_DIALOG);
+    HGLOBAL loaded = found ? LoadResource(m, found) : NULL;
+    const BYTE* bytes = loaded ? (const BYTE*)LockResource(loaded) : NULL;
+    DWORD size = found ? SizeofResource(m, found) : 0;
+    if (!bytes || size < 12) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return NULL;
+    }
+    BYTE* copy = (BYTE*)HeapAlloc(GetProcessHeap(), 0, size);
+    if (!copy) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    memcpy(copy, bytes, size);
+    // An extended template starts with version 1 and the 0xFFFF signature; its style follows
+    // the help id and the extended style. A plain template starts with its style.
+    WORD version, signature;
+    memcpy(&version, copy, sizeof version);
+    memcpy(&signature, copy + 2, sizeof signature);
+    SIZE_T at = (version == 1 && signature == 0xFFFF) ? 12 : 0;
+    DWORD style;
+    memcpy(&style, copy + at, sizeof style);
+    style = (style & ~(DWORD)SHEET_PAGE_DROPPED) | SHEET_PAGE_ADDED;
+    memcpy(copy + at, &style, sizeof style);
+    ctx->currentPageId = pageId;
+    HWND page = CreateDialogIndirectParamW(m, (LPCDLGTEMPLATEW)copy, parent, DlgPageProc, (LPARAM)ctx);
+    HeapFree(GetProcessHeap(), 0, copy);
+    return page;
+}

@@ -47,6 +47,13 @@ CLASSES = {
     104: ("SysTabControl32", "WS_TABSTOP"),
     105: ("SysTreeView32", "WS_BORDER|WS_TABSTOP"),
 }
+# Rows whose window is not their type's usual class, by (page, control): the trays list of the
+# installed-options page is a type-105 row that its feature module fills and draws as an
+# owner-drawn report list view (columns tray, paper, orientation, media).
+ROW_CLASSES = {
+    (1011, 2166): ("SysListView32", "LVS_REPORT|LVS_SINGLESEL|LVS_SHOWSELALWAYS|LVS_OWNERDRAWFIXED|LVS_NOSORTHEADER"
+                   "|WS_BORDER|WS_TABSTOP"),
+}
 # File-dialog pages are hook templates: child dialogs the common file dialog places inside itself.
 FILE_DIALOG_FLAGS = 0xFF00
 # The old-style controls the common file dialog works with and its hook reads: the name edit,
@@ -419,7 +426,7 @@ def write_dialogs(pages, out):
         ordered = [c for c in p["controls"] if c["type"] != 4] + [c for c in p["controls"] if c["type"] == 4]
         plain = DIALOG_BUTTONS + (FILE_DIALOG_BUTTONS if p["flags"] & FILE_DIALOG_FLAGS else ())
         for c in ordered:
-            cls, cstyle = CLASSES[c["type"]]
+            cls, cstyle = ROW_CLASSES.get((p["id"], c["id"]), CLASSES[c["type"]])
             if c["type"] in (21, 24) and c["id"] in plain:
                 cstyle = "BS_PUSHBUTTON|WS_TABSTOP"
             x, y, w, h = c["rect"]
