@@ -4,9 +4,11 @@
 // fills with the model's trays.
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "settings/res_strings.h"
 #include "ui_fixture.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <vplxui.h>
 #include <string>
 
 namespace {
@@ -20,7 +22,13 @@ protected:
     }
     HWND Open(UINT16 id, bool asSheet)
     {
-        HWND page = asSheet ? DlgCreateSheetPageWindow(ctx_, id, host_) : DlgCreatePageWindow(ctx_, id, host_);
+        HWND page = NULL;
+        if (asSheet) {
+            ctx_->currentPageId = id;
+            page = PlatUiCreateSheetPage(ResGetStringModule(ctx_), MAKEINTRESOURCEW(id), host_, DlgPageProc, (LPARAM)ctx_);
+        } else {
+            page = DlgCreatePageWindow(ctx_, id, host_);
+        }
         Pump();
         return page;
     }

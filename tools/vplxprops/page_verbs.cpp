@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winspool.h>
 #include <vplxgdi.h>
+#include <vplxui.h>
 #include <stdio.h>
 #include <string.h>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "settings/res_strings.h"
 #include "tool_args.h"
 #include "tool_text.h"
 #include "ui_entry.h"
@@ -87,7 +89,14 @@ int WritePage(DriverContext* ctx, UINT16 id, const std::string& png, bool asShee
     const PageRow* row = CtxFindPageById(ctx, id);
     if (!row) return Fail("the model has no page " + std::to_string(id));
     HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 2000, 2000, NULL, NULL, NULL, NULL);
-    HWND page = asSheet ? DlgCreateSheetPageWindow(ctx, id, host) : DlgCreatePageWindow(ctx, id, host);
+    HWND page = NULL;
+    if (asSheet) {
+        // The page procedure takes the context as DlgCreatePageWindow hands it over.
+        ctx->currentPageId = id;
+        page = PlatUiCreateSheetPage(ResGetStringModule(ctx), MAKEINTRESOURCEW(id), host, DlgPageProc, (LPARAM)ctx);
+    } else {
+        page = DlgCreatePageWindow(ctx, id, host);
+    }
     if (!page) {
         DestroyWindow(host);
         return Fail("page " + std::to_string(id) + " cannot be made: " + ToolErrorText(GetLastError()));

@@ -88,8 +88,4 @@ BOOL DlgCheckInitialWatermark(DriverContext* ctx);
 // Makes a page as a dialog without a sheet (parent may be NULL), for showing or picturing it;
 // the page's window, or NULL.
 HWND DlgCreatePageWindow(DriverContext* ctx, UINT16 pageId, HWND parent);
-// Makes a page the way a property sheet shows it: a child of parent (required) without the
-// caption and frame its template may carry for its role as a dialog box. The page's window,
-// or NULL (the template is missing or memory fails).
-HWND DlgCreateSheetPageWindow(DriverContext* ctx, UINT16 pageId, HWND parent);
 VPLX_END_DECLS
