@@ -47,6 +47,15 @@ CLASSES = {
     104: ("SysTabControl32", "WS_TABSTOP"),
     105: ("SysTreeView32", "WS_BORDER|WS_TABSTOP"),
 }
+# Rows whose window is not their type's usual class, by (page, control): the trays list of the
+# installed-options page is a type-105 row that its feature module fills and draws as an
+# owner-drawn report list view (columns tray, paper, orientation, media); the locked-settings
+# summary of the limits' status dialog is an edit that shows many lines, read only.
+ROW_CLASSES = {
+    (1011, 2166): ("SysListView32", "LVS_REPORT|LVS_SINGLESEL|LVS_SHOWSELALWAYS|LVS_OWNERDRAWFIXED|LVS_NOSORTHEADER"
+                   "|WS_BORDER|WS_TABSTOP"),
+    (4032, 3164): ("Edit", "ES_MULTILINE|ES_READONLY|ES_AUTOVSCROLL|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
+}
 # File-dialog pages are the templates of old-style common file dialogs (no OFN_EXPLORER): the
 # dialog is made from the template as a whole, a modal pop-up like a sub-dialog.
 FILE_DIALOG_FLAGS = 0xFF00
@@ -453,7 +462,7 @@ def write_dialogs(pages, out):
         # Group boxes last: at the bottom of the z-order, the controls they frame paint over them.
         ordered = [c for c in p["controls"] if c["type"] != 4] + [c for c in p["controls"] if c["type"] == 4]
         for c in ordered:
-            cls, cstyle = CLASSES[c["type"]]
+            cls, cstyle = ROW_CLASSES.get((p["id"], c["id"]), CLASSES[c["type"]])
             if c["type"] in (21, 24) and not owner_drawn(p, c):
                 cstyle = "BS_PUSHBUTTON|WS_TABSTOP"
             if p["flags"] & FILE_DIALOG_FLAGS and c["id"] in FILE_DIALOG_CLASSES:
