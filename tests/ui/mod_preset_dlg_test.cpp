@@ -326,6 +326,10 @@ TEST_F(PresetDialogTest, IconListRightButtonMenuFollowsTheButtons)
         bool greyList, greyMaintenance, greyChange;
     } cases[] = {{false, false, false}, {false, true, false}, {false, false, true}, {true, false, false}};
     const UINT32 grey = 1u << CONTROL_STATE_GREY_SHIFT;
+    // The grey states below stand as set: the buttons' pictures (their nodes) are put aside,
+    // so that no rule recomputes the states when the click on the list refreshes the page.
+    FeatureNode *maintenanceNode = maintenance->node, *changeNode = change->node;
+    maintenance->node = change->node = NULL;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.greyList << c.greyMaintenance << c.greyChange);
         SendMessageW(list->window, LB_SETCURSEL, 0, 0);
@@ -346,6 +350,8 @@ TEST_F(PresetDialogTest, IconListRightButtonMenuFollowsTheButtons)
         EXPECT_EQ(SendMessageW(list->window, LB_GETCURSEL, 0, 0), 1);
     }
     list->state &= ~CONTROL_STATE_GREY_MASK;
+    maintenance->node = maintenanceNode;
+    change->node = changeNode;
     PlatUiSetScript(NULL);
 }
 
