@@ -21,7 +21,9 @@ TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
     EXPECT_TRUE(Has(r.out, "  dmOrientation: 1 -> 2\n")) << r.out;
     // The paper turns with the orientation.
     EXPECT_TRUE(Has(r.out, "  dmPaperWidth: 2100 -> 2970\n")) << r.out;
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "pics" / "sheet-1002.png"));
+    // Every page of the sheet is shown in turn for its picture, not only those the script showed.
+    for (const char* page : {"sheet-1001.png", "sheet-1002.png", "sheet-1006.png", "sheet-4023.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir_ / "pics" / page)) << page;
 
     ToolWrite(dir_ / "cancel.txt", "set dmCopies 4\ncancel\n");
     r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script cancel.txt");

@@ -247,7 +247,8 @@ bool SetSetting(HWND page, const PropsStep& s, std::string* why)
     return true;
 }
 
-// Each page the sheet made, as DIR/sheet-PAGE.png; the current page is shown again afterwards.
+// Each page of the sheet, shown in turn in the sheet, as DIR/sheet-PAGE.png; the current page is
+// shown again afterwards.
 void WritePictures(HWND sheet, Play* p)
 {
     HWND current = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
@@ -255,10 +256,11 @@ void WritePictures(HWND sheet, Play* p)
     int count = tab ? (int)SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0) : 0;
     int currentIndex = (int)SendMessageW(sheet, PSM_HWNDTOINDEX, (WPARAM)current, 0);
     for (int i = 0; i < count; i++) {
-        HWND page = (HWND)SendMessageW(sheet, PSM_INDEXTOHWND, (WPARAM)i, 0);
-        if (!page) continue;
+        // A page is made when its tab is first chosen: choose it, then ask for its window.
         SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)i, 0);
         PlatUiPump();
+        HWND page = (HWND)SendMessageW(sheet, PSM_INDEXTOHWND, (WPARAM)i, 0);
+        if (!page) continue;
         DriverContext* ctx = (DriverContext*)GetWindowLongPtrW(page, DWLP_USER);
         std::string file = p->pngDir + "/sheet-" + std::to_string(ctx ? ctx->currentPageId : i) + ".png";
         if (PlatUiWriteWindowPng(sheet, file.c_str())) {

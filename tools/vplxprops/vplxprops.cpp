@@ -93,8 +93,8 @@ int Usage(FILE* to)
           "       vplxprops sheet --printer P --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
           "  the whole sheet played by the script FILE (the steps of page --script, one a line or\n"
           "  separated by ';', '#' starts a comment line, and tab N, set SETTING VALUE); prints the result, the\n"
-          "  devmode's changes and the printer data and INI keys written; --png writes the pages shown\n"
-          "  as DIR/sheet-ID.png;\n"
+          "  devmode's changes and the printer data and INI keys written; --png writes every page,\n"
+          "  shown in the sheet, as DIR/sheet-ID.png;\n"
           "  --preferences keeps an accepted document sheet as the printer's default devmode, --out FILE\n"
           "  writes its devmode to FILE\n",
           to);
