@@ -1,13 +1,18 @@
 // Pictures of the property pages on small surfaces: colour adjustment, the key colour of the
 // generated page pictures and their orientation, transparency over the key background colour
 // or the target, batches, and the colour-adjusted drawing.
+#include "controls/ctl_pictures.h"
 #include "pages/res_pictures.h"
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/tables/item_ids.h"
+#include "settings/tables/name_tables.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -91,6 +96,59 @@ TEST_F(PictureTest, PagePicturesHaveTheirKeyColourAndOrientation)
     EXPECT_EQ(ResPictureKeyColour(ctx_, 5000, NULL), RES_PIC_DEFAULT_KEY);
 }
 
+// Every option picture the value names give is in the library its id's range picks, on the key
+// colour, and a sheet named portrait or landscape lies that way.
+TEST_F(PictureTest, EveryNamedOptionPictureLoadsFromItsLibrary)
+{
+    size_t kPortraitCount = 0, kLandscapeCount = 0;
+    while (kCtlPortraitPictures[kPortraitCount]) kPortraitCount++;
+    while (kCtlLandscapePictures[kLandscapeCount]) kLandscapeCount++;
+    std::set<UINT> seen;
+    int portrait = 0, landscape = 0;
+    for (UINT t = 0; const ValueNameTable* table = TblGetValueNameTable(t); t++) {
+        for (INT16 i = 0; i < table->count; i++) {
+            const ValueNameRow& r = table->rows[i];
+            std::string name = r.name ? r.name : "";
+            if (name.rfind("IDB_", 0) != 0 || !seen.insert(r.optionCode).second) continue;
+            SCOPED_TRACE(name);
+            WORD bits = 0;
+            ResPictureKeyColour(ctx_, r.optionCode, &bits);
+            ASSERT_NE(bits, 0) << r.optionCode << " does not load";
+            // The driver's own lists of page pictures say how the sheet lies; else the name's end.
+            bool wide = std::count(kCtlLandscapePictures, kCtlLandscapePictures + kLandscapeCount, r.optionCode) > 0;
+            bool tall = std::count(kCtlPortraitPictures, kCtlPortraitPictures + kPortraitCount, r.optionCode) > 0;
+            if (!wide && !tall) {
+                tall = name.compare(name.size() - 2, 2, "_P") == 0;
+                wide = name.compare(name.size() - 2, 2, "_L") == 0;
+            }
+            if (!tall && !wide) continue;
+            HBITMAP b = ResLoadBitmap(ctx_, r.optionCode);
+            ASSERT_TRUE(b);
+            BITMAP info = {};
+            GetObjectW(b, sizeof info, &info);
+            HDC m = CreateCompatibleDC(NULL);
+            HGDIOBJ o = SelectObject(m, b);
+            COLORREF key = GetPixel(m, 0, 0);
+            int w = 0, h = 0;
+            for (int x = 0; x < info.bmWidth; x++) w += GetPixel(m, x, info.bmHeight / 2) != key;
+            for (int y = 0; y < info.bmHeight; y++) h += GetPixel(m, info.bmWidth / 2, y) != key;
+            SelectObject(m, o);
+            DeleteDC(m);
+            DeleteObject(b);
+            if (tall) {
+                EXPECT_GT(h, w) << r.optionCode << " portrait";
+                portrait++;
+            } else {
+                EXPECT_GT(w, h) << r.optionCode << " landscape";
+                landscape++;
+            }
+        }
+    }
+    EXPECT_GT(seen.size(), 400u);
+    EXPECT_GT(portrait, 50);
+    EXPECT_GT(landscape, 50);
+}
+
 TEST_F(PictureTest, KeyPixelsShowTheKeyBackgroundOrTheTarget)
 {
     RECT r = {0, 0, 40, 40};
@@ -154,7 +212,7 @@ TEST_F(PictureTest, AdjustedPictureTakesTheAdjustmentAndGreyForMonochrome)
     EXPECT_EQ(ResAdjustColour(ctx_, RGB(255, 0, 0), TRUE), RGB(76, 76, 76));
     Fill(RGB(0, 128, 0));
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 0, 0, MAKEINTRESOURCEW(6003), RES_PIC_BASE, FALSE));
-    EXPECT_EQ(GetPixel(dc_, 12, 8), RGB(38, 38, 38));  // the dark red outline, in grey
+    EXPECT_EQ(GetPixel(dc_, 8, 12), RGB(76, 76, 76));  // the first page's red block, in grey
 }
 
 }  // namespace
