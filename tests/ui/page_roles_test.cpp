@@ -22,13 +22,9 @@ protected:
     }
     HWND Open(UINT16 id, bool asSheet)
     {
-        HWND page = NULL;
-        if (asSheet) {
-            ctx_->currentPageId = id;
-            page = PlatUiCreateSheetPage(ResGetStringModule(ctx_), MAKEINTRESOURCEW(id), host_, DlgPageProc, (LPARAM)ctx_);
-        } else {
-            page = DlgCreatePageWindow(ctx_, id, host_);
-        }
+        ctx_->currentPageId = id;  // the page procedure's page, as DlgCreatePageWindow sets it
+        HWND page = asSheet ? PlatUiCreateSheetPage(ResGetStringModule(ctx_), MAKEINTRESOURCEW(id), host_, DlgPageProc, (LPARAM)ctx_)
+                            : DlgCreatePageWindow(ctx_, id, host_);
         Pump();
         return page;
     }

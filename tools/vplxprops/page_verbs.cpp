@@ -89,14 +89,9 @@ int WritePage(DriverContext* ctx, UINT16 id, const std::string& png, bool asShee
     const PageRow* row = CtxFindPageById(ctx, id);
     if (!row) return Fail("the model has no page " + std::to_string(id));
     HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 2000, 2000, NULL, NULL, NULL, NULL);
-    HWND page = NULL;
-    if (asSheet) {
-        // The page procedure takes the context as DlgCreatePageWindow hands it over.
-        ctx->currentPageId = id;
-        page = PlatUiCreateSheetPage(ResGetStringModule(ctx), MAKEINTRESOURCEW(id), host, DlgPageProc, (LPARAM)ctx);
-    } else {
-        page = DlgCreatePageWindow(ctx, id, host);
-    }
+    ctx->currentPageId = id;  // the page procedure's page, as DlgCreatePageWindow sets it
+    HWND page = asSheet ? PlatUiCreateSheetPage(ResGetStringModule(ctx), MAKEINTRESOURCEW(id), host, DlgPageProc, (LPARAM)ctx)
+                        : DlgCreatePageWindow(ctx, id, host);
     if (!page) {
         DestroyWindow(host);
         return Fail("page " + std::to_string(id) + " cannot be made: " + ToolErrorText(GetLastError()));
