@@ -10,23 +10,34 @@
 // costs. The parts of a load are timed apart as well: the checksum, the check with relocation,
 // and the check of the program section alone (64 and 32 ops a step, and op by op).
 //
-// Last figures (release build, 8 shared cores under a load average of 13-14; each round one
-// run of the old and of the new binary in turn; medians of 11 rounds, [lowest-highest]):
+// Last figures (release build, 8 shared cores under a load average of 6-9, pinned to one core;
+// each round one run of the old and of the new binary in turn, each run the median of 5
+// repetitions; medians of 6 rounds, [lowest-highest]):
 //
 //   description            loader   read_us            load_us            load_over_read
-//   default model, 36 KB   before   16.2 [14.9-16.8]   33.7 [31.9-35.6]   2.10 [2.04-2.17]
-//                          now      16.1 [12.9-16.8]   34.0 [25.1-36.7]   2.11 [1.94-2.19]
-//   synthetic, 1.26 MB     before   63.6 [47.3-82.4]    195 [157-236]     3.14 [2.64-3.65]
-//                          now      70.1 [64.2-79.9]    223 [187-244]     3.03 [2.73-3.27]
+//   default model, 37 KB   before   16.5 [12.4-16.9]   35.2 [24.4-36.6]   2.12 [1.96-2.23]
+//                          now      16.1 [15.8-16.5]   31.0 [29.7-31.3]   1.89 [1.86-1.94]
+//   synthetic, 1.26 MB     before   66.0 [62.3-70.2]    204 [186-222]     3.12 [2.82-3.31]
+//                          now      64.9 [60.9-76.9]    217 [199-233]     3.31 [3.02-3.41]
 //
-// "before" is the loader with the checksum as a pass of its own and the 32-op program check;
-// "now" hashes each part of the block just before the check reaches it and checks programs 64
-// ops a step. Both against the same plain read, which no longer zero-fills its block (with the
-// zero fill the ratios read 2.02 and 2.35). Of the synthetic load beyond its read, the
-// checksum takes about 35 us (XXH3 at 35-55 GB/s), the record check with relocation about
-// 35 us (some 20,000 records at about 6 cycles each), the program section 15-20 us and the
-// data file's attributes and the cache file's time about 9 us: more than the read itself, so
-// loading at most twice the read needs a check that does not visit every record at load.
+// "now" keeps a file's attributes and creation time in one record of the file system, so the
+// data file's stamp (BM_DataFileStamp) costs one host call less: 8.1 us before, 5.3 us now; a
+// block of at most 256 KB is hashed whole before its check (0.4 us less for the default model).
+// The synthetic figures of both loaders differ by less than the rounds scatter. With the test
+// suite running on two other cores (8 rounds): default model 2.24 [1.96-2.59] before, 1.95
+// [1.78-2.03] now; synthetic 2.98 [2.62-3.16] before, 3.04 [2.96-3.28] now.
+//
+// Where a load goes beyond its read (the machine pays about 1.3 us for any call into its
+// kernel): for the default model the data file's stamp (5.3 us), the cache file's time
+// (BM_CacheFileTime, 1.6 us) and the checksum with the check (3 us). For the synthetic
+// description the checksum (BM_ChecksumSynthetic, about 23 us: XXH3 at some 50 GB/s), the
+// check with relocation (BM_RelocateSynthetic, 55-60 us; a profile gives the programs about 21,
+// the option conditions 25, the options 16, the rest 5) and the stamp and time (7 us). The checksum alone is half the read of 44-65 us, so loading at most
+// twice the read leaves about 15 us for everything else: the records cannot all be visited at
+// load. Tried and dropped: mapping the file (the mapping, its page faults and a copy-on-write
+// fault per page that relocation writes cost several times the read), a branch-free record check
+// (twice as slow as the branches, which are all but always predicted), other run lengths of the
+// checksum taken along the check (8 to 128 KB: the same).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <vplxplat.h>
