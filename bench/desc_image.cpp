@@ -261,6 +261,30 @@ void BM_CacheLoadSynthetic(benchmark::State& state)
 }
 BENCHMARK(BM_CacheLoadSynthetic)->Unit(benchmark::kMicrosecond);
 
+// What a load asks of the file system beyond the plain read: the data file's size and time (from
+// its attributes) and the cache file's time through its handle.
+void BM_DataFileStamp(benchmark::State& state)
+{
+    Root();
+    WriteRootFile(u"C:\\Bench\\stamp.vpd", ModelText());
+    DescImageStamp stamp;
+    for (auto _ : state)
+        if (!DescGetFileStamp(u"C:\\Bench\\stamp.vpd", &stamp)) state.SkipWithError("no stamp");
+}
+BENCHMARK(BM_DataFileStamp)->Unit(benchmark::kMicrosecond);
+
+void BM_CacheFileTime(benchmark::State& state)
+{
+    Root();
+    WriteRootFile(u"C:\\Bench\\stamp.vpd", ModelText());
+    HANDLE h = CreateFileW(u"C:\\Bench\\stamp.vpd", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    FILETIME t;
+    for (auto _ : state)
+        if (!GetFileTime(h, NULL, NULL, &t)) state.SkipWithError("no time");
+    CloseHandle(h);
+}
+BENCHMARK(BM_CacheFileTime)->Unit(benchmark::kMicrosecond);
+
 // The parts of a load, on a block in memory: the checksum and the check with relocation.
 std::string BlockOf(const std::string& text)
 {

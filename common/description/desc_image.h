@@ -145,7 +145,7 @@ UINT64 DescImageChecksum(const BYTE* block, SIZE_T size);
 DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size);
 // The load of a cache block of `size` bytes: its size and seal, then its checksum and its
 // records in one pass (each part of the block is hashed just before it is checked and turned
-// into addresses). DESC_CACHE_USED with the block relocated; else DESC_CACHE_BAD_SIZE,
+// into addresses; a block small enough to stay in the processor's cache is hashed whole first). DESC_CACHE_USED with the block relocated; else DESC_CACHE_BAD_SIZE,
 // DESC_CACHE_CHECKSUM (whatever the records are), DESC_CACHE_MALFORMED (a right checksum but
 // records that do not check) or DESC_CACHE_UNREADABLE (memory ran out), with the block perhaps
 // half converted: it must then only be freed. The stamp is not looked at.

@@ -1,7 +1,8 @@
 // The seal at the end of a description image block: its checksum (XXH3-64 over every byte
 // before the checksum field), the stamp of what the block was built from, the test of both
 // before a cache file's records are looked at, and the load of a cache block that takes its
-// checksum and its check with relocation in one pass.
+// checksum and its check with relocation in one pass (a small block: the checksum first, then
+// the check).
 #include "desc_image_kinds.h"
 #include <xxhash.h>
 #if defined(__x86_64__) || defined(_M_X64)
@@ -78,10 +79,18 @@ void HashTo(void* context, UINT64 upTo)
 
 }  // namespace
 
+// Blocks up to this size stay in the processor's cache between two passes: the checksum is
+// taken in one call before the check, which spares the hash state and its many small updates.
+#define SEAL_ONE_PASS_MAX (256u * 1024u)
+
 DescCacheResult DescRelocateSealedImage(BYTE* block, SIZE_T size)
 {
     DescCacheResult r = DescCheckImageShape(block, size);
     if (r != DESC_CACHE_USED) return r;
+    if (size <= SEAL_ONE_PASS_MAX) {
+        if (DescImageChecksum(block, size) != DescReadU64(block + CHECKSUM_AT(size))) return DESC_CACHE_CHECKSUM;
+        return DescRelocateImage(block, size) ? DESC_CACHE_USED : DESC_CACHE_MALFORMED;
+    }
     SealRun run = {XXH3_createState(), block, 0, CHECKSUM_AT(size)};
     if (!run.state || XXH3_64bits_reset(run.state) != XXH_OK) {
         XXH3_freeState(run.state);

@@ -160,17 +160,15 @@ BOOL InstIsExpandEntrySafe(LPCWSTR entry)
     for (LPCWSTR p = entry; *p; p++)
         if (*p == ':') return FALSE;   // a drive or a stream name
     // Every element must be a plain name: "." and ".." (also with trailing dots or blanks, which
-    // Windows strips) would leave the driver directory or name it.
+    // Windows strips) would leave the driver directory or name it, and blanks alone are an empty
+    // element once stripped.
     LPCWSTR start = entry;
     for (LPCWSTR p = entry;; p++) {
         if (*p == 0 || IsSeparator(*p)) {
-            BOOL onlyDots = p > start;
-            BOOL anyDot = FALSE;
-            for (LPCWSTR q = start; q < p; q++) {
-                if (*q == '.') anyDot = TRUE;
-                else if (*q != ' ') onlyDots = FALSE;
-            }
-            if (p == start || (onlyDots && anyDot)) return FALSE;   // empty element or dots only
+            BOOL onlyDotsAndBlanks = TRUE;
+            for (LPCWSTR q = start; q < p; q++)
+                if (*q != '.' && *q != ' ') onlyDotsAndBlanks = FALSE;
+            if (onlyDotsAndBlanks) return FALSE;   // empty element, dots or blanks only
             if (*p == 0) break;
             start = p + 1;
         }

@@ -133,6 +133,9 @@ DWORD PlatUiDescribeTree(HWND root, char* out, DWORD size);
 BOOL PlatUiCheckDialogTemplate(const BYTE* bytes, SIZE_T size, UINT* controls, char* reason, DWORD reasonSize);
 // CreateDialogIndirectParamW for a template whose size is known (nothing past it is read).
 HWND PlatUiCreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, SIZE_T size, HWND parent, DLGPROC proc, LPARAM param);
+// CreateDialogParamW of a module's template the way a property sheet makes its pages: a child
+// of parent (required) with the template's caption, frame and pop-up styles taken off.
+HWND PlatUiCreateSheetPage(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
 // A menu from a menu template of known size, or NULL when it is malformed.
 HMENU PlatUiMenuFromBytes(const BYTE* bytes, DWORD size);
 

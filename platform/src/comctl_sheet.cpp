@@ -30,6 +30,13 @@
 #include <set>
 
 namespace {
+// A page's template as the sheet makes its window: a child without caption or frame of its own.
+void AsSheetPage(UserDlgTemplate* t)
+{
+    t->style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME | DS_CENTER)) |
+               WS_CHILD | DS_CONTROL | DS_3DLOOK;
+    t->exStyle |= WS_EX_CONTROLPARENT;
+}
 // A page record: the caller's record and its strings, owned here.
 struct SheetPage {
     std::vector<LONG_PTR> storage;  // the record's bytes, pointer-aligned
@@ -152,9 +159,7 @@ bool MakePage(Sheet* s, int i)
     if ((psp->dwFlags & PSP_USECALLBACK) && psp->pfnCallback && !psp->pfnCallback(NULL, PSPCB_CREATE, psp)) return false;
     UserDlgTemplate t;
     if (!PageTemplate(p, &t)) return false;
-    t.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME | DS_CENTER)) |
-              WS_CHILD | DS_CONTROL | DS_3DLOOK;
-    t.exStyle |= WS_EX_CONTROLPARENT;
+    AsSheetPage(&t);
     HWND page = UserCreateDialogFromTemplate(psp->hInstance, t, s->hwnd, psp->pfnDlgProc, (LPARAM)psp, false);
     if (!page || !FindSheet(s->hwnd)) return false;
     s->windows[(size_t)i] = page;
@@ -647,6 +652,17 @@ HPROPSHEETPAGE NewPage(LPCPROPSHEETPAGEW psp)
 } // namespace
 
 PLAT_EXPORT HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW psp) { return NewPage(psp); }
+
+PLAT_EXPORT HWND PlatUiCreateSheetPage(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param)
+{
+    UserDlgTemplate t;
+    if (!parent || !UserLoadDialogTemplate(instance, name, &t)) {
+        SetLastError(parent ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    AsSheetPage(&t);
+    return UserCreateDialogFromTemplate(instance, t, parent, proc, param, false);
+}
 
 PLAT_EXPORT BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE h)
 {

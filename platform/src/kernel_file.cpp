@@ -14,10 +14,14 @@
 #include <vector>
 
 namespace {
-// Attribute record kept with a file (extended attribute) and the creation time set by
-// SetFileTime (the host keeps a birth time that cannot be set).
+// The record kept with a file (one extended attribute): its attributes as hexadecimal digits,
+// then, after a '/', the creation time the file was given (the host keeps a birth time that
+// cannot be set), as decimal digits: "20", "20/134418747595145787" or "/134418747595145787".
+// Files written before the two were kept together hold the creation time in an attribute of
+// its own, which is still read when the record has none.
 const char kAttrXattr[] = "user.vplx.attributes";
 const char kBirthXattr[] = "user.vplx.creation";
+const size_t kRecordChars = 48;
 
 const DWORD kExtraAttrs = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -99,15 +103,38 @@ void DestroyFile(PlatObject* base)
 
 bool IsReadOnlyFile(const struct stat& st) { return !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR); }
 
-DWORD StoredExtraAttributes(const std::string& host, bool* present)
+// Parses the digits of one part of a stored record: TRUE when [p, end) is a whole number of
+// the base (at least one digit) that fits 64 bits.
+bool ParseRecordNumber(const char* p, const char* end, int base, ULONGLONG* out)
 {
-    char buf[32];
-    ssize_t n = getxattr(host.c_str(), kAttrXattr, buf, sizeof buf - 1);
-    *present = n > 0;
-    if (n <= 0) return 0;
-    buf[n] = 0;
-    return static_cast<DWORD>(strtoul(buf, NULL, 16));
+    if (p == end) return false;
+    ULONGLONG v = 0;
+    for (; p < end; p++) {
+        int d = (*p >= '0' && *p <= '9') ? *p - '0'
+                : (base == 16 && *p >= 'A' && *p <= 'F') ? *p - 'A' + 10
+                : (base == 16 && *p >= 'a' && *p <= 'f') ? *p - 'a' + 10
+                : -1;
+        if (d < 0 || v > (~0ULL - static_cast<ULONGLONG>(d)) / static_cast<ULONGLONG>(base)) return false;
+        v = v * static_cast<ULONGLONG>(base) + static_cast<ULONGLONG>(d);
+    }
+    *out = v;
+    return true;
 }
+
+// Writes a stored record; TRUE when it is kept or the host file system keeps no such records.
+BOOL WriteRecord(const std::string& host, const KStoredRecord& r)
+{
+    char buf[kRecordChars];
+    int n = 0;
+    if (r.hasAttrs) n = snprintf(buf, sizeof buf, "%X", r.attrs);
+    if (r.hasCreation)
+        n += snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "/%llu",
+                      static_cast<unsigned long long>(r.creation));
+    if (n == 0) return TRUE;
+    if (setxattr(host.c_str(), kAttrXattr, buf, static_cast<size_t>(n), 0) != 0 && errno != ENOTSUP) return FALSE;
+    return TRUE;
+}
+
 
 BOOL Fail(DWORD err)
 {
@@ -193,6 +220,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         return INVALID_HANDLE_VALUE;
     }
     bool truncate = false;
+    KStoredRecord stored = {false, 0, false, 0};  // of an existing file that is overwritten
     if (exists) {
         if (g_deletePending.count(FileId(st.st_dev, st.st_ino))) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -216,10 +244,9 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
                 return INVALID_HANDLE_VALUE;
             }
             if (disposition == CREATE_ALWAYS) {
-                bool present;
-                DWORD old = StoredExtraAttributes(host, &present);
+                stored = KReadStoredRecord(host);
                 DWORD hs = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-                if ((old & hs) & ~(attrs & hs)) {
+                if ((stored.attrs & hs) & ~(attrs & hs)) {
                     SetLastError(ERROR_ACCESS_DENIED);
                     return INVALID_HANDLE_VALUE;
                 }
@@ -271,16 +298,22 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     if (created || (exists && disposition == CREATE_ALWAYS)) {
         // A new or overwritten file takes the given attributes together with ARCHIVE; the
         // creating handle keeps its write access even when the file is made read-only.
-        KStoreExtraAttributes(host, (attrs & kExtraAttrs) | (exactAttrs ? 0 : FILE_ATTRIBUTE_ARCHIVE));
+        // An overwritten file keeps its creation time; a new one gets its attributes and its
+        // creation time in one record.
+        DWORD extra = (attrs & kExtraAttrs) | (exactAttrs ? 0 : FILE_ATTRIBUTE_ARCHIVE);
+        if (created) {
+            struct timespec now;
+            clock_gettime(CLOCK_REALTIME, &now);
+            KStoreRecord(host, extra, KFileTimeFromTimespec(now));
+        } else {
+            stored.hasAttrs = true;
+            stored.attrs = extra;
+            WriteRecord(host, stored);
+        }
         mode_t mode = fst.st_mode & 07777;
         if (attrs & FILE_ATTRIBUTE_READONLY) mode &= static_cast<mode_t>(~0222);
         else mode |= S_IWUSR;
         if (mode != (fst.st_mode & 07777)) fchmod(fd, mode);
-        if (created) {
-            struct timespec now;
-            clock_gettime(CLOCK_REALTIME, &now);
-            KStoreCreationTime(host, KFileTimeFromTimespec(now));
-        }
     }
 
     KFileObject* f = new KFileObject;
@@ -391,7 +424,30 @@ void KSetErrnoError(int err, const std::string& host)
     else SetLastError(PlatErrnoToWin32(err));
 }
 
-DWORD KHostAttributes(const std::string& host, const struct stat& st, const PlatPathStat* mapped)
+KStoredRecord KReadStoredRecord(const std::string& host)
+{
+    KStoredRecord r = {false, 0, false, 0};
+    char buf[kRecordChars];
+    ssize_t n = getxattr(host.c_str(), kAttrXattr, buf, sizeof buf);
+    if (n <= 0) return r;
+    const char* end = buf + n;
+    const char* slash = static_cast<const char*>(memchr(buf, '/', static_cast<size_t>(n)));
+    const char* attrsEnd = slash ? slash : end;
+    // A part that does not parse counts as not stored: the file then has its defaults.
+    ULONGLONG v;
+    if (ParseRecordNumber(buf, attrsEnd, 16, &v) && v <= 0xFFFFFFFFull) {
+        r.hasAttrs = true;
+        r.attrs = static_cast<DWORD>(v);
+    }
+    if (slash && ParseRecordNumber(slash + 1, end, 10, &v)) {
+        r.hasCreation = true;
+        r.creation = v;
+    }
+    return r;
+}
+
+DWORD KHostAttributes(const std::string& host, const struct stat& st, const PlatPathStat* mapped,
+                      const KStoredRecord* stored)
 {
     bool dir = S_ISDIR(st.st_mode);
     DWORD a = dir ? FILE_ATTRIBUTE_DIRECTORY : 0;
@@ -404,34 +460,53 @@ DWORD KHostAttributes(const std::string& host, const struct stat& st, const Plat
         a |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
     if (IsReadOnlyFile(st)) a |= FILE_ATTRIBUTE_READONLY;
-    bool present;
-    DWORD extra = StoredExtraAttributes(host, &present);
-    if (present) a |= extra & (kExtraAttrs | (dir ? FILE_ATTRIBUTE_READONLY : 0));
+    KStoredRecord read;
+    if (!stored) {
+        read = KReadStoredRecord(host);
+        stored = &read;
+    }
+    if (stored->hasAttrs) a |= stored->attrs & (kExtraAttrs | (dir ? FILE_ATTRIBUTE_READONLY : 0));
     else if (!dir) a |= FILE_ATTRIBUTE_ARCHIVE;
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
 
 BOOL KStoreExtraAttributes(const std::string& host, DWORD attrs)
 {
-    char buf[16];
-    int n = snprintf(buf, sizeof buf, "%X", attrs);
-    if (setxattr(host.c_str(), kAttrXattr, buf, static_cast<size_t>(n), 0) != 0 && errno != ENOTSUP) return FALSE;
-    return TRUE;
+    KStoredRecord r = KReadStoredRecord(host);
+    r.hasAttrs = true;
+    r.attrs = attrs;
+    return WriteRecord(host, r);
 }
 
 void KStoreCreationTime(const std::string& host, ULONGLONG ft)
 {
-    char buf[24];
-    int n = snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(ft));
-    setxattr(host.c_str(), kBirthXattr, buf, static_cast<size_t>(n), 0);
+    KStoredRecord r = KReadStoredRecord(host);
+    r.hasCreation = true;
+    r.creation = ft;
+    WriteRecord(host, r);
+}
+
+BOOL KStoreRecord(const std::string& host, DWORD attrs, ULONGLONG creation)
+{
+    KStoredRecord r = {true, attrs, true, creation};
+    return WriteRecord(host, r);
 }
 
 void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access,
-                ULONGLONG* write)
+                ULONGLONG* write, const KStoredRecord* stored)
 {
     if (access) *access = KFileTimeFromTimespec(st.st_atim);
     if (write) *write = KFileTimeFromTimespec(st.st_mtim);
     if (!creation) return;
+    KStoredRecord read;
+    if (!stored) {
+        read = KReadStoredRecord(host);
+        stored = &read;
+    }
+    if (stored->hasCreation) {
+        *creation = stored->creation;
+        return;
+    }
     char buf[24];
     ssize_t n = getxattr(host.c_str(), kBirthXattr, buf, sizeof buf - 1);
     if (n > 0) {
@@ -701,8 +776,9 @@ PLAT_EXPORT BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FIL
     bool ok = fstat(f->fd, &st) == 0;
     if (ok && info) {
         ULONGLONG c, a, w;
-        KHostTimes(f->host, st, &c, &a, &w);
-        info->dwFileAttributes = KHostAttributes(f->host, st);
+        KStoredRecord stored = KReadStoredRecord(f->host);
+        KHostTimes(f->host, st, &c, &a, &w, &stored);
+        info->dwFileAttributes = KHostAttributes(f->host, st, nullptr, &stored);
         info->ftCreationTime = KFileTimeMake(c);
         info->ftLastAccessTime = KFileTimeMake(a);
         info->ftLastWriteTime = KFileTimeMake(w);
@@ -751,8 +827,9 @@ PLAT_EXPORT BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO
     if (!QueryPath(lpFileName, host, st, &mapped)) return FALSE;
     WIN32_FILE_ATTRIBUTE_DATA* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
     ULONGLONG c, a, w;
-    KHostTimes(host, st, &c, &a, &w);
-    d->dwFileAttributes = KHostAttributes(host, st, &mapped);
+    KStoredRecord stored = KReadStoredRecord(host);
+    KHostTimes(host, st, &c, &a, &w, &stored);
+    d->dwFileAttributes = KHostAttributes(host, st, &mapped, &stored);
     d->ftCreationTime = KFileTimeMake(c);
     d->ftLastAccessTime = KFileTimeMake(a);
     d->ftLastWriteTime = KFileTimeMake(w);

@@ -55,8 +55,9 @@ bool FillEntry(const std::string& dir, const std::string& name, const std::u16st
     if (wname.size() >= MAX_PATH) return false;
     memset(d, 0, sizeof *d);
     ULONGLONG c, a, w;
-    KHostTimes(host, st, &c, &a, &w);
-    d->dwFileAttributes = KHostAttributes(host, st);
+    KStoredRecord stored = KReadStoredRecord(host);
+    KHostTimes(host, st, &c, &a, &w, &stored);
+    d->dwFileAttributes = KHostAttributes(host, st, nullptr, &stored);
     d->ftCreationTime = KFileTimeMake(c);
     d->ftLastAccessTime = KFileTimeMake(a);
     d->ftLastWriteTime = KFileTimeMake(w);

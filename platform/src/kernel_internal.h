@@ -30,20 +30,37 @@ inline FILETIME KFileTimeMake(ULONGLONG v)
 }
 
 // --- file attributes and times of a host file ------------------------------------------------
+// What is kept with a host file in one record (where the host file system keeps extended
+// attributes): its attributes other than READONLY and DIRECTORY, and its creation time.
+struct KStoredRecord {
+    bool hasAttrs;  // FALSE: none stored (a file then has ARCHIVE, a folder nothing)
+    DWORD attrs;
+    bool hasCreation;  // FALSE: none in the record (an older separate one or the host's is used)
+    ULONGLONG creation;
+};
+// The record of a host file, with one host call; a part that is missing or does not parse is
+// reported as not stored.
+KStoredRecord KReadStoredRecord(const std::string& host);
 // Windows attributes of a host file: FILE_ATTRIBUTE_DIRECTORY from its type, READONLY (files)
 // from its write permission, the others from the attribute record kept with the file (ARCHIVE
 // for a file that has none); FILE_ATTRIBUTE_NORMAL when nothing else is set.
 // `mapped` (may be NULL): what the mapping of the path found, which spares the lstat of the link
-// test.
-DWORD KHostAttributes(const std::string& host, const struct stat& st, const PlatPathStat* mapped = nullptr);
-// Stores the attributes other than READONLY and DIRECTORY with the file (where the host file
-// system keeps extended attributes; elsewhere they are not kept). TRUE on success.
+// test. `stored` (may be NULL): the file's record when the caller read it already.
+DWORD KHostAttributes(const std::string& host, const struct stat& st, const PlatPathStat* mapped = nullptr,
+                      const KStoredRecord* stored = nullptr);
+// Stores the attributes other than READONLY and DIRECTORY with the file, keeping its creation
+// time (where the host file system keeps extended attributes; elsewhere they are not kept).
+// TRUE on success.
 BOOL KStoreExtraAttributes(const std::string& host, DWORD attrs);
-// Creation, access and write times of a host file as FILETIME values.
+// Creation, access and write times of a host file as FILETIME values. `stored` as for
+// KHostAttributes; it is read only when the creation time is asked for.
 void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access,
-                ULONGLONG* write);
-// Keeps a creation time with the file (the host keeps none that can be set).
+                ULONGLONG* write, const KStoredRecord* stored = nullptr);
+// Keeps a creation time with the file (the host keeps none that can be set), keeping its
+// attributes.
 void KStoreCreationTime(const std::string& host, ULONGLONG ft);
+// Stores both attributes and creation time of a new file in one host call. TRUE on success.
+BOOL KStoreRecord(const std::string& host, DWORD attrs, ULONGLONG creation);
 // The Win32 error for a missing file: ERROR_PATH_NOT_FOUND when its folder is missing too.
 DWORD KNotFoundError(const std::string& host);
 // Sets the last error from errno, refining "not found" as KNotFoundError does.

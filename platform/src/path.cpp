@@ -115,11 +115,14 @@ void PlatSetCurrentDir(const std::u16string& full)
     g_cwd = full;
 }
 
-BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
+namespace {
+// The prefix and components of the full path of winPath (relative paths taken from the current
+// folder), split once; wildLast as for Split. FALSE with the last error set.
+bool FullParts(LPCWSTR winPath, std::u16string& prefix, std::vector<std::u16string>& parts, bool wildLast)
 {
     if (!winPath || !*winPath) {
         SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
+        return false;
     }
     std::u16string in(winPath);
     if (!(in.size() >= 2 && ((IsLetter(in[0]) && in[1] == ':') || (IsSep(in[0]) && IsSep(in[1]))))) {
@@ -127,12 +130,27 @@ BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
         if (IsSep(in[0])) in = cwd.substr(0, 2) + in;      // "\x" is relative to the current drive
         else in = cwd + u"\\" + in;
     }
+    if (!Split(in, prefix, parts, wildLast)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    return true;
+}
+
+// Length of the full path FullParts' result stands for.
+size_t FullLength(const std::u16string& prefix, const std::vector<std::u16string>& parts)
+{
+    size_t n = prefix.size() + (parts.empty() ? 1 : 0);
+    for (auto& c : parts) n += 1 + c.size();
+    return n;
+}
+}
+
+BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
+{
     std::u16string prefix;
     std::vector<std::u16string> parts;
-    if (!Split(in, prefix, parts, true)) {
-        SetLastError(ERROR_INVALID_NAME);
-        return FALSE;
-    }
+    if (!FullParts(winPath, prefix, parts, true)) return FALSE;
     full = prefix;
     for (auto& c : parts) full += u"\\" + c;
     if (parts.empty()) full += u"\\";
@@ -142,15 +160,12 @@ BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
 BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found)
 {
     if (found) found->known = false;
-    std::u16string full;
-    if (!PlatFullWindowsPath(winPath, full)) return FALSE;
+    // The components of the full path are those a second split of it would give: each is
+    // already free of separators, "." and "..", and of trailing dots and spaces.
     std::u16string prefix;
     std::vector<std::u16string> parts;
-    if (!Split(full, prefix, parts, (flags & PLAT_MAP_WILDCARDS) != 0)) {
-        SetLastError(ERROR_INVALID_NAME);
-        return FALSE;
-    }
-    if (full.size() >= MAX_PATH * 4) {
+    if (!FullParts(winPath, prefix, parts, (flags & PLAT_MAP_WILDCARDS) != 0)) return FALSE;
+    if (FullLength(prefix, parts) >= MAX_PATH * 4) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }

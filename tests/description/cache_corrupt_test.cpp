@@ -526,30 +526,52 @@ TEST_F(CorruptCacheTest, TheWatchSeesEveryByteBeforeTheCheckChangesIt)
 }
 
 // The load in one pass gives the reasons the separate tests give: a wrong checksum first, then
-// the records.
+// the records; for the model's block (hashed whole before the check) and for one of some
+// hundred kilobytes (hashed part by part as the check goes).
 TEST_F(CorruptCacheTest, OnePassLoadGivesTheChecksumFirst)
 {
+    std::string large = text_;
+    const size_t command = large.find("@PJL SET COLORSELECT = ");
+    ASSERT_NE(command, std::string::npos);
+    large.insert(command + 5, std::string(400000, 'x'));
     const struct {
         const char* name;
+        bool badRecord;  // else the last byte the checksum covers is changed
         bool reseal;
         DescCacheResult result;
     } cases[] = {
-        {"bad record, checksum renewed", true, DESC_CACHE_MALFORMED},
-        {"bad record, checksum kept", false, DESC_CACHE_CHECKSUM},
+        {"bad record, checksum renewed", true, true, DESC_CACHE_MALFORMED},
+        {"bad record, checksum kept", true, false, DESC_CACHE_CHECKSUM},
+        {"last byte before the checksum, renewed", false, true, DESC_CACHE_USED},
+        {"last byte before the checksum, kept", false, false, DESC_CACHE_CHECKSUM},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string bytes = block_;
-        Put64(bytes, at_.lastNode, at_.firstNode);
-        if (c.reseal) Reseal(bytes);
-        BYTE* block = (BYTE*)DescAllocBlock(bytes.size());
-        ASSERT_NE(block, nullptr);
-        memcpy(block, bytes.data(), bytes.size());
-        EXPECT_EQ(DescRelocateSealedImage(block, bytes.size()), c.result);
+    for (const std::string* text : {&text_, &large}) {
+        const std::string good = text == &text_ ? block_ : Block(*text);
+        ImagePtr image = Build(*text);
+        ASSERT_TRUE(image);
+        SCOPED_TRACE(good.size());
+        ASSERT_TRUE(text == &text_ || good.size() > 4 * block_.size());
+        const FeatureNode* last = image->header.firstNode;
+        while (last->next) last = last->next;
+        const UINT64 lastNode = OffsetIn(image.get(), last);
+        const UINT64 firstNode = OffsetIn(image.get(), image->header.firstNode);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::string bytes = good;
+            if (c.badRecord)
+                Put64(bytes, lastNode, firstNode);
+            else
+                bytes[bytes.size() - DESC_SEAL_SIZE + offsetof(DescImageSeal, checksum) - 1] ^= 0x5A;
+            if (c.reseal) Reseal(bytes);
+            BYTE* block = (BYTE*)DescAllocBlock(bytes.size());
+            ASSERT_NE(block, nullptr);
+            memcpy(block, bytes.data(), bytes.size());
+            EXPECT_EQ(DescRelocateSealedImage(block, bytes.size()), c.result);
+            DescFreeBlock(block);
+        }
+        BYTE* block = (BYTE*)DescAllocBlock(good.size());
+        memcpy(block, good.data(), good.size());
+        EXPECT_EQ(DescRelocateSealedImage(block, good.size()), DESC_CACHE_USED);
         DescFreeBlock(block);
     }
-    BYTE* block = (BYTE*)DescAllocBlock(block_.size());
-    memcpy(block, block_.data(), block_.size());
-    EXPECT_EQ(DescRelocateSealedImage(block, block_.size()), DESC_CACHE_USED);
-    DescFreeBlock(block);
 }

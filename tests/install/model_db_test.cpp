@@ -88,6 +88,7 @@ TEST_F(ModelDbTest, ExpandEntriesThatMayRun)
         {u"UNPACK.EXE", TRUE}, {u"bin\\UNPACK.EXE", TRUE}, {u"bin/x.exe", TRUE}, {u"a.b\\c..d.exe", TRUE},
         {u"", FALSE}, {u"..\\UNPACK.EXE", FALSE}, {u"bin\\..\\..\\x.exe", FALSE}, {u"bin/../x.exe", FALSE},
         {u"..", FALSE}, {u".\\x.exe", FALSE}, {u"bin\\. .\\x.exe", FALSE}, {u"bin\\...\\x.exe", FALSE},
+        {u"bin\\ \\x.exe", FALSE}, {u"bin\\  ", FALSE},
         {u"\\UNPACK.EXE", FALSE}, {u"/x.exe", FALSE}, {u"C:\\x.exe", FALSE}, {u"C:x.exe", FALSE},
         {u"\\\\server\\share\\x.exe", FALSE}, {u"bin\\\\x.exe", FALSE}, {u"x.exe:stream", FALSE},
     };

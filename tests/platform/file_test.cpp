@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 class FileTest : public RootTest {
@@ -294,6 +295,69 @@ TEST_F(FileTest, FileTimesRoundTrip)
     FILETIME early = Ft(2000, 1, 1, 0, 0, 0, 0);
     EXPECT_EQ(CompareFileTime(&early, &written), -1);
     EXPECT_EQ(CompareFileTime(&written, &early), 1);
+}
+
+// Attributes and the creation time are kept together with the file: changing one keeps the
+// other, whichever way each is set, and a file whose creation time was kept apart (as earlier
+// versions did) still shows it.
+TEST_F(FileTest, AttributesAndCreationTimeKeepEachOther)
+{
+    const FILETIME created = Ft(2001, 2, 3, 4, 5, 6, 0);
+    const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    auto setCreation = [&](const FILETIME& t) {
+        HANDLE h = CreateFileW(kFile, GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+        BOOL ok = h != INVALID_HANDLE_VALUE && SetFileTime(h, &t, NULL, NULL);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return ok;
+    };
+    auto check = [&](DWORD attrs, const FILETIME& creation, const char* step) {
+        WIN32_FILE_ATTRIBUTE_DATA d;
+        ASSERT_TRUE(GetFileAttributesExW(kFile, GetFileExInfoStandard, &d)) << step;
+        EXPECT_EQ(d.dwFileAttributes, attrs) << step;
+        EXPECT_EQ(CompareFileTime(&d.ftCreationTime, &creation), 0) << step;
+        EXPECT_EQ(GetFileAttributesW(kFile), attrs) << step;
+        HANDLE h = CreateFileW(kFile, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << step;
+        BY_HANDLE_FILE_INFORMATION info;
+        FILETIME c;
+        EXPECT_TRUE(GetFileInformationByHandle(h, &info)) << step;
+        EXPECT_TRUE(GetFileTime(h, &c, NULL, NULL)) << step;
+        CloseHandle(h);
+        EXPECT_EQ(info.dwFileAttributes, attrs) << step;
+        EXPECT_EQ(CompareFileTime(&info.ftCreationTime, &creation), 0) << step;
+        EXPECT_EQ(CompareFileTime(&c, &creation), 0) << step;
+        WIN32_FIND_DATAW f;
+        HANDLE find = FindFirstFileW(kFile, &f);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE) << step;
+        FindClose(find);
+        EXPECT_EQ(f.dwFileAttributes, attrs) << step;
+        EXPECT_EQ(CompareFileTime(&f.ftCreationTime, &creation), 0) << step;
+    };
+
+    ASSERT_TRUE(Put(kFile, "c"));
+    ASSERT_TRUE(setCreation(created));
+    ASSERT_TRUE(SetFileAttributesW(kFile, hidden));
+    check(hidden, created, "attributes after the creation time");
+    const FILETIME later = Ft(2002, 3, 4, 5, 6, 7, 0);
+    ASSERT_TRUE(setCreation(later));
+    check(hidden, later, "creation time after the attributes");
+    // Overwriting keeps the creation time and takes the new attributes.
+    HANDLE h = CreateFileW(kFile, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+                           NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    check(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, later, "overwritten");
+
+    // A record of attributes alone with the creation time kept apart, and a record whose parts
+    // do not parse (the file then has its default attributes and the time kept apart).
+    const std::string host = Host(kFile);
+    ASSERT_EQ(setxattr(host.c_str(), "user.vplx.attributes", "2", 1, 0), 0);
+    ASSERT_EQ(setxattr(host.c_str(), "user.vplx.creation", "126227859060000000", 18, 0), 0);
+    check(FILE_ATTRIBUTE_HIDDEN, Ft(2001, 1, 1, 1, 25, 6, 0), "kept apart");
+    ASSERT_TRUE(SetFileAttributesW(kFile, FILE_ATTRIBUTE_SYSTEM));
+    check(FILE_ATTRIBUTE_SYSTEM, Ft(2001, 1, 1, 1, 25, 6, 0), "kept apart, attributes changed");
+    ASSERT_EQ(setxattr(host.c_str(), "user.vplx.attributes", "2x/9y", 5, 0), 0);
+    check(FILE_ATTRIBUTE_ARCHIVE, Ft(2001, 1, 1, 1, 25, 6, 0), "unparsed");
 }
 
 TEST_F(FileTest, AttributesAndReadOnly)

@@ -73,4 +73,26 @@ TEST_F(ActivationTest, CheckBoxAndItsPictureToggleTheSetting)
     EXPECT_EQ(IsDlgButtonChecked(page_, 2061), (UINT)before);
 }
 
+// The print-mode pictures of the print quality page each stand for their mode's radio button:
+// a click on a picture selects that mode, whatever was selected before.
+TEST_F(ActivationTest, PrintModePicturesSelectTheirModes)
+{
+    PageRow* page = OpenPage(1006);
+    ASSERT_TRUE(page);
+    ControlRow* standard = Control(page, 2122);
+    ASSERT_TRUE(standard);
+    const struct {
+        UINT16 picture, radio;
+    } cases[] = {{2203, 2126}, {2205, 2127}, {2206, 2128}, {2204, 2481}, {2202, 2122}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ControlRow* picture = Control(page, c.picture, true);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(PlatUiClick(picture->window, NULL));
+        PlatUiPump();
+        EXPECT_EQ(Value(standard), c.radio);
+        EXPECT_EQ(IsDlgButtonChecked(page_, c.radio), (UINT)BST_CHECKED);
+    }
+}
+
 }  // namespace

@@ -267,6 +267,51 @@ TEST_F(CtlListsTest, CheckListTogglesTheSelectedEntrysItem)
     }
 }
 
+// The hidden-function page's own check list: its row lists the hidden functions in turn, its
+// window is an owner-drawn list box of the page, and a toggle there reaches the entry's item.
+class CtlHiddenFunctionListTest : public CtlListTest {
+public:
+    CtlHiddenFunctionListTest() { pageId_ = 1065; }
+};
+
+TEST_F(CtlHiddenFunctionListTest, PageCheckListTogglesItsHiddenFunctions)
+{
+    ControlRow* real = CtxFindControlByItem(ctx_, page_, 2817);
+    ASSERT_TRUE(real && real->window);
+    EXPECT_EQ(real->controlType, 49);
+    const UINT16* ids = (const UINT16*)real->extra;
+    ASSERT_TRUE(ids);
+    size_t n = 0;
+    while (n < 200 && ids[n]) n++;
+    ASSERT_EQ(n, 96u);
+    EXPECT_EQ(ids[0], ITEM_vdmHiddenFunc0);
+    EXPECT_EQ(ids[31], ITEM_vdmHiddenFunc31);
+    EXPECT_EQ(ids[95], ITEM_vdmHiddenDstResolutionBoth);
+    WCHAR cls[16] = {0};
+    GetClassNameW(real->window, cls, 16);
+    EXPECT_EQ(std::u16string((const char16_t*)cls), u"ListBox");
+    EXPECT_TRUE(GetWindowLongW(real->window, GWL_STYLE) & LBS_OWNERDRAWFIXED);
+
+    TestListNode node({101, 102, 103, 104});
+    ControlRow* row = Row(2817, NULL, 0, NULL, &node.node);
+    ASSERT_TRUE(row);
+    row->extra = real->extra;
+    CtlInitPictureList(ctx_, page_, row);
+    ASSERT_EQ(SendMessageW(row->window, LB_GETCOUNT, 0, 0), 4);
+    struct Case {
+        int entry;
+        UINT16 item;
+    } cases[] = {{0, ITEM_vdmHiddenFunc0}, {3, ITEM_vdmHiddenFunc3}};
+    for (const Case& c : cases) {
+        ItemSetOptionValueById(ctx_, c.item, 0, NULL);
+        SendMessageW(row->window, LB_SETCURSEL, (WPARAM)c.entry, 0);
+        CtlCheckListMessage(ctx_, page_, row, WM_CHAR, ' ', 0);
+        EXPECT_EQ(ItemGetOptionValueById(ctx_, c.item, NULL), 1) << c.entry;
+        CtlCheckListMessage(ctx_, page_, row, WM_LBUTTONUP, 0, 0);
+        EXPECT_EQ(ItemGetOptionValueById(ctx_, c.item, NULL), 0) << c.entry;
+    }
+}
+
 // The preset page's own combo rows carry the information block: with the control's message, a
 // greyed choice on source tray 2007 is turned down without a block of the test's making, and a
 // combo without the block (paper size 2017) takes the same choice.

@@ -5,6 +5,7 @@
 #include "pages/dlg_state.h"
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/res_strings.h"
 #include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
@@ -421,6 +422,91 @@ TEST_F(FileDialogsTest, OneSettingFileWithBlanksInItsNameIsTakenWhole)
     WCHAR folder[MAX_PATH];
     DlgGetRememberedFolder(ctx_, Row(4001), folder);
     EXPECT_EQ(std::u16string((const char16_t*)folder), u"c:\\Sets");
+}
+
+// The file dialogs as the pages open them, on the language library's own templates: each holds
+// the standard controls the dialog and its hook work on, with their classes, and the extra
+// buttons are plain push buttons the hook answers; the file list of the open dialog takes several
+// files.
+class FileDialogTemplatesTest : public FileDialogsTest {
+protected:
+    static std::u16string ClassOf(HWND d, int id)
+    {
+        WCHAR name[32] = {0};
+        HWND w = GetDlgItem(d, id);
+        if (w) GetClassNameW(w, name, 32);
+        return std::u16string((const char16_t*)name);
+    }
+    static LONG ButtonKind(HWND d, int id) { return GetWindowLongW(GetDlgItem(d, id), GWL_STYLE) & BS_TYPEMASK; }
+    static void Click(HWND d, int id) { SendMessageW(GetDlgItem(d, id), BM_CLICK, 0, 0); }
+    BOOL Open(UINT16 pageId)
+    {
+        DlgRememberFolder(ctx_, Row(pageId), u"C:\\Sets\\any.vsu");
+        return DlgOpenFileDialog(ctx_, pageId, NULL);
+    }
+};
+
+TEST_F(FileDialogTemplatesTest, EveryTemplateHoldsTheStandardControlsWithTheirClasses)
+{
+    struct Case {
+        UINT16 page;
+        bool files;                 // a file list and a type list
+        std::vector<int> buttons;   // the page's own buttons besides OK and Cancel
+    } cases[] = {{4001, true, {1038}},      {4002, true, {1037, 5001, 5002, 5003}}, {4003, true, {1037}},
+                 {4007, true, {1037, 5003}}, {4008, true, {1037}},                   {4009, true, {1037}},
+                 {4015, false, {2887, 2893}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        g_next = 0;
+        std::vector<std::u16string> classes;
+        std::vector<LONG> kinds;
+        LRESULT folders = 0;
+        bool several = false;
+        g_steps = {[&](HWND d) {
+            several = (GetWindowLongW(GetDlgItem(d, 1120), GWL_STYLE) & LBS_EXTENDEDSEL) != 0;
+            for (int id : {1152, 1121, 1120, 1136, 1137}) classes.push_back(ClassOf(d, id));
+            for (int id : c.buttons) kinds.push_back(ButtonKind(d, id));
+            folders = SendDlgItemMessageW(d, 1121, LB_GETCOUNT, 0, 0);
+            Click(d, IDCANCEL);
+        }};
+        EXPECT_FALSE(Open(c.page));
+        ASSERT_EQ(g_next, 1u) << CommDlgExtendedError() << " " << ResGetStringModule(ctx_);
+        const std::u16string none;
+        std::vector<std::u16string> want = {u"Edit", u"ListBox", c.files ? u"ListBox" : none, c.files ? u"ComboBox" : none, u"ComboBox"};
+        EXPECT_EQ(classes, want);
+        EXPECT_EQ(kinds, std::vector<LONG>(c.buttons.size(), BS_PUSHBUTTON));
+        EXPECT_GE(folders, 2);  // the drive, then the folder the dialog starts in
+        EXPECT_EQ(several, c.page == 4001);  // only the open dialog takes several files
+    }
+}
+
+TEST_F(FileDialogTemplatesTest, TemplateButtonsReachTheHook)
+{
+    // Save: a bare name in the remembered folder, taken by the template's OK button.
+    g_steps = {[](HWND d) {
+        Type(d, u"report");
+        Click(d, IDOK);
+    }};
+    ASSERT_TRUE(Open(4009));
+    DialogState* s = DlgGetState(ctx_);
+    EXPECT_EQ(std::u16string((const char16_t*)s->chosenPath), u"c:\\Sets\\report.vsu");
+    EXPECT_EQ(s->pendingFileAction, DLG_FILE_ACTION_SAVE);
+
+    // The manager's load button on a file that is not there: a warning, the dialog stays open.
+    PlatUiClearRecords();
+    g_next = 0;
+    bool stillOpen = false;
+    g_steps = {[](HWND d) {
+                   Type(d, u"none");
+                   Click(d, DLG_FILE_ACTION_LOAD);
+               },
+               [&stillOpen](HWND d) {
+                   stillOpen = IsWindow(d) != FALSE;
+                   Click(d, IDCANCEL);
+               }};
+    EXPECT_FALSE(Open(4002));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(PlatUiGetMessageBoxCount(), 1u);
 }
 
 }  // namespace

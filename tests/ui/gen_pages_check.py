@@ -150,13 +150,26 @@ if code != 0 or missing:
     print("FAIL extras: exit %d %r, missing %r" % (code, err, missing))
     failures += 1
 # Push buttons with a text are ordinary buttons; those of the label table and those without a text
-# paint their faces; hook templates get the controls the file dialog needs when their rows lack them.
-FILES = GOOD + '''page 4009 VPD_FILESAVE flags 0x2000 size 160 40 "Save"
-  VPD_ITEM_1152 1152 61 5 5 80 12 ""
-  VPD_FILESAVE_OK 1 21 5 20 40 14 "OK"
+# paint their faces, but in a file dialog, where no page procedure paints, every button is an
+# ordinary one. File dialogs are pop-ups whose standard controls take their own classes whatever
+# the row's type, and get the controls the dialog needs when their rows lack them (the folder
+# dialog lists no file types).
+FILES = GOOD + '''page 1032 VPD_IDD_DIALOG_SAVE_PRESET flags 0x4 size 160 40 "Save Favourite"
   VPD_IDC_BUTTON_NEW 2864 21 50 20 40 14 "New"
   VPD_IDC_BUTTON_NEW 2865 21 95 20 20 14 ""
   VPD_IDC_BUTTON_NEW 2002 21 120 20 30 14 "Change"
+end
+page 4009 VPD_FILESAVE flags 0x2000 size 160 40 "Save"
+  VPD_ITEM_1152 1152 61 5 5 80 12 ""
+  VPD_FILESAVE_OK 1 21 5 20 40 14 "OK"
+  VPD_IDC_BUTTON_NEW 5001 21 50 20 40 14 "New"
+  VPD_IDC_BUTTON_NEW 5002 21 95 20 20 14 ""
+  VPD_ITEM_11202 1120 22 95 5 60 12 ""
+end
+page 4015 VPD_IDD_DIALOG_CREATE_MIDFILES flags 0x8000 size 160 40 "Folder"
+  VPD_ITEM_11527 1152 61 5 5 80 12 ""
+  VPD_ITEM_11217 1121 61 5 20 80 12 ""
+  VPD_ITEM_10377 2887 21 90 5 40 14 "Default"
 end
 '''
 code, err, written = run(FILES, "--dialogs")
@@ -166,9 +179,16 @@ want = ["control Button 1 \"OK\" 5 20 40 14 style BS_PUSHBUTTON|WS_TABSTOP",
         "control Button 2864 \"New\" 50 20 40 14 style BS_PUSHBUTTON|WS_TABSTOP",
         "control Button 2865 \"\" 95 20 20 14 style BS_OWNERDRAW|WS_TABSTOP",
         "control Button 2002 \"Change\" 120 20 30 14 style BS_OWNERDRAW|WS_TABSTOP",
-        "dialog 4009 \"Save\" 0 0 160 88 ", "control ComboBox 1136 \"\" 5 60 ", "control ListBox 1121 \"\" 82 44 "]
+        "control Button 5001 \"New\" 50 20 40 14 style BS_PUSHBUTTON|WS_TABSTOP",
+        "control Button 5002 \"\" 95 20 20 14 style BS_PUSHBUTTON|WS_TABSTOP",
+        "control ListBox 1120 \"\" 95 5 60 12 style LBS_SORT|",
+        "dialog 4009 \"Save\" 0 0 160 88 style WS_POPUP|", "control ComboBox 1136 \"\" 5 60 ", "control ListBox 1121 \"\" 82 44 ",
+        "dialog 4015 \"Folder\" 0 0 160 40 style WS_POPUP|", "control ListBox 1121 \"\" 5 20 80 12 ",
+        "control Button 2887 \"Default\" 90 5 40 14 style BS_PUSHBUTTON|WS_TABSTOP"]
 missing = [w for w in want if w not in text]
-if code != 0 or missing or text.count("control Edit 1152") != 1 or "dialog 1013 \"Unit\" 0 0 100 60 " not in text:
+if text.count("control ComboBox 1136") != 1:
+    missing.append("one type list, on the file dialog only")
+if code != 0 or missing or text.count("control Edit 1152") != 2 or "dialog 1013 \"Unit\" 0 0 100 60 " not in text:
     print("FAIL file dialogs: exit %d %r, missing %r" % (code, err, missing))
     failures += 1
 print("%d failures" % failures)

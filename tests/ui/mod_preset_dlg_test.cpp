@@ -209,11 +209,23 @@ TEST_F(PresetDialogTest, ChoicesListThePresetsAndFocusRequestsReachTheNameField)
 {
     ASSERT_NO_FATAL_FAILURE(WritePresets({u"Default", u"Draft", u"Photo"}));
     ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 120, NULL));
-    PageRow* page = MakePage(1002, {{2036, u"ComboBox", CBS_DROPDOWNLIST, ITEM_vdmPresetNo},
-                                    {2388, u"Edit", 0, ITEM_wdmPresetName}});
-    ASSERT_TRUE(page);
+    // The basic page as the library makes it.
+    struct Windows {
+        HWND host, page;
+        ~Windows()
+        {
+            if (page) DestroyWindow(page);
+            if (host) DestroyWindow(host);
+        }
+    } w{CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL), NULL};
+    w.page = DlgCreatePageWindow(ctx_, 1002, w.host);
+    ASSERT_TRUE(w.page);
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    PageRow* page = CtxFindPageById(ctx_, 1002);
+    ASSERT_TRUE(page && Row(page, 2036) && Row(page, 2388));
     HWND choice = Row(page, 2036)->window;
-    EXPECT_EQ(Send(page, 2036, WM_INITDIALOG, 0, 0), 1);
+    ASSERT_TRUE(choice && Row(page, 2388)->window);
     EXPECT_EQ(Entries(choice), (std::vector<std::u16string>{u"Default", u"Draft", u"Photo"}));
     EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(SendMessageW(choice, CB_GETITEMDATA, 2, 0), 121);

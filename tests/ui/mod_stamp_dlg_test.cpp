@@ -281,3 +281,67 @@ TEST_F(StampDialogTest, EditPageFillsTheChoiceAndRoutesItsButtons)
 }
 
 }  // namespace
+
+namespace {
+
+// The margin dialog of the default model, made from its template: the corner-mark section is
+// not in this build, so the dialog opens without it and what stays fits what is left.
+class MarginPageTest : public UiHostTest {};
+
+TEST_F(MarginPageTest, OpensWithoutItsCornerMarkSectionAndKeepsTheRestInside)
+{
+    PageRow* page = OpenPage(1024, true);
+    ASSERT_TRUE(page);
+    auto place = [&](int id) {
+        RECT r = {0, 0, 0, 0};
+        HWND w = GetDlgItem(page_, id);
+        EXPECT_TRUE(w) << id;
+        if (!w) return r;
+        GetWindowRect(w, &r);
+        MapWindowPoints(NULL, page_, (LPPOINT)&r, 2);
+        return r;
+    };
+    RECT anchor = place(3199);
+    for (int id : {3181, 3182, 3183, 3184, 3185, 3186, 3187, 3188, 3189, 3190, 3191, 3192, 3193, 3194, 3195, 3198, 3209}) {
+        SCOPED_TRACE(id);
+        RECT r = place(id);
+        EXPECT_EQ(r.left, anchor.left);
+        EXPECT_EQ(r.top, anchor.top);
+        EXPECT_EQ(r.right - r.left, 1);
+        EXPECT_EQ(r.bottom - r.top, 1);
+    }
+    // The button row (with the control moved up beside it) takes the section's place.
+    RECT ok = place(IDOK);
+    for (int id : {IDOK, IDCANCEL, IDHELP, 2357, 2505}) {
+        SCOPED_TRACE(id);
+        RECT r = place(id);
+        EXPECT_EQ(r.top, anchor.top);
+        EXPECT_EQ(r.bottom - r.top, ok.bottom - ok.top);
+        EXPECT_GT(r.right - r.left, 1);
+    }
+    // The dialog ends a margin below the buttons, and every control still shown is inside it
+    // and clear of the others (group boxes frame theirs).
+    RECT client, margin = {0, 0, 7, 9};
+    GetClientRect(page_, &client);
+    MapDialogRect(page_, &margin);
+    EXPECT_GE(client.bottom - ok.bottom, margin.right - 1);
+    EXPECT_LE(client.bottom - ok.bottom, margin.bottom + 1);
+    std::vector<std::pair<int, RECT>> solid;
+    for (int k = 0; k < page->controlCount; k++) {
+        const ControlRow& c = page->controls[k];
+        if (!c.window || !IsWindowVisible(c.window)) continue;
+        RECT r = place(c.controlId);
+        if (r.right - r.left <= 1 && r.bottom - r.top <= 1) continue;  // a marker or a parked control
+        SCOPED_TRACE(c.controlId);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom);
+        if (c.controlType == 4) continue;
+        for (const auto& o : solid) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &r, &o.second)) << o.first;
+        }
+        solid.push_back({c.controlId, r});
+    }
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page_, 2505)));
+}
+
+}  // namespace

@@ -37,8 +37,8 @@ TEST_F(PagePaintTest, FirstPaintOfTheUnitDialogMatchesItsLog)
         log += '\n';
     }
     DestroyWindow(page);
-    EXPECT_NE(log.find("'Unit'"), std::string::npos);   // the group box's caption
-    EXPECT_NE(log.find("'Mm'"), std::string::npos);     // the radio buttons
+    EXPECT_NE(log.find("'Show sizes in'"), std::string::npos);     // the group box's caption
+    EXPECT_NE(log.find("'Millimetres (mm)'"), std::string::npos);  // the radio buttons
     EXPECT_NE(log.find("'Cancel'"), std::string::npos);
     std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/tests/ui/fixtures/page_1013_first_paint.txt");
     std::string golden((std::istreambuf_iterator<char>(in)), {});

@@ -145,7 +145,10 @@ TEST_F(PageProcTest, BiggestPagesFitTheirControlsInside)
             POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
             MapWindowPoints(NULL, page, (LPPOINT)&r, 2);
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom) << c.controlId;
-            if (c.controlType != 4) {
+            // A control reduced to a point (the margin dialog parks the section it does without
+            // so) has nothing to hit.
+            bool point = r.right - r.left <= 1 && r.bottom - r.top <= 1;
+            if (c.controlType != 4 && !point) {
                 ControlRow* hit = DlgHitTestControl(row, centre.x, centre.y);
                 ASSERT_TRUE(hit);
                 EXPECT_EQ(hit->window, c.window);

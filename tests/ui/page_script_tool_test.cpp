@@ -49,6 +49,17 @@ TEST_F(PageScriptToolTest, StepsOnOtherPagesOfTheSheetShowThosePages)
     EXPECT_TRUE(Has(r.out, "page 1003 shown")) << r.out;
 }
 
+// The Print Quality page lists the user's saved quality settings: the demo installs one, and
+// using a saved setting applies it (its name arrives) and keeps it the chosen one.
+TEST_F(PageScriptToolTest, SavedQualitySettingIsOfferedAndApplied)
+{
+    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1006 --script 'check 2133; ok'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "item 176 vdmUseUserMacro: 0 -> 1\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "item 927 wdmUserSetName: \"\" -> \"Fine text\"\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "vdmUserPrintMacro")) << r.out;
+}
+
 TEST_F(PageScriptToolTest, BadScriptsAreRefusedWithTheirReason)
 {
     struct Case {

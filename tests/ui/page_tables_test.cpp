@@ -295,7 +295,7 @@ TEST(PageTables, ControlRowsCarryTheirExtraData)
         }
     }
     // The preset page's combos show the information picture beside greyed options.
-    for (UINT16 combo : {2007, 2011, 2023, 2032}) {
+    for (UINT16 combo : {2007, 2009, 2011, 2023, 2032}) {
         SCOPED_TRACE(combo);
         CtlGreyedInfo info = {};
         ASSERT_TRUE(CtlGetGreyedInfo(StaticControl(1001, combo), &info));
@@ -316,7 +316,11 @@ TEST(PageTables, ControlRowsCarryTheirExtraData)
             EXPECT_TRUE(b && b->lineStep == 1) << rows[i].pageId << "/" << c.controlId;
         }
     EXPECT_EQ(sliders, 18);
-    EXPECT_EQ(blocks, 18 + 1 + 2 + 4 + 4);
+    // The hidden-function check list names its items in turn.
+    const UINT16* checks = (const UINT16*)StaticControl(1065, 2817)->extra;
+    ASSERT_TRUE(checks);
+    for (UINT16 i = 0; i <= 96; i++) ASSERT_EQ(checks[i], i < 96 ? 349 + i : 0) << "entry " << i;
+    EXPECT_EQ(blocks, 18 + 1 + 2 + 5 + 4 + 1);
 }
 
 // The settings library's item-to-control table names, for each item, a control of a page that
@@ -408,7 +412,8 @@ INT_PTR CALLBACK PlainPage(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_IN
 
 TEST_F(PageTemplateTest, EveryPageTemplateHoldsItsControlsInsideAndApart)
 {
-    // Pages and file-dialog hook templates are child dialogs: they need a window to live in.
+    // Pages are child dialogs: they need a window to live in (sub-dialogs and file dialogs take it
+    // as their owner).
     HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
     ASSERT_TRUE(host);
     INT32 count = 0;

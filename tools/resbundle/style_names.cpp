@@ -36,5 +36,7 @@ const StyleName kStyleNames[] = {
     {"LBS_WANTKEYBOARDINPUT", 0x400}, {"LBS_EXTENDEDSEL", 0x800}, {"LBS_DISABLENOSCROLL", 0x1000},
     {"LBS_NOSEL", 0x4000},
     {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1},
+    {"LVS_REPORT", 0x1}, {"LVS_SINGLESEL", 0x4}, {"LVS_SHOWSELALWAYS", 0x8}, {"LVS_OWNERDRAWFIXED", 0x400},
+    {"LVS_NOSORTHEADER", 0x8000},
 };
 const unsigned kStyleNameCount = sizeof kStyleNames / sizeof kStyleNames[0];

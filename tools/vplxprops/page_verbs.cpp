@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winspool.h>
 #include <vplxgdi.h>
+#include <vplxui.h>
 #include <stdio.h>
 #include <string.h>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "settings/res_strings.h"
 #include "tool_args.h"
 #include "tool_text.h"
 #include "ui_entry.h"
@@ -80,13 +82,21 @@ void Pump()
     }
 }
 
-// One page laid out in a window of its own (child pages inside a host of their size), as PNG.
-int WritePage(DriverContext* ctx, UINT16 id, const std::string& png)
+// One page laid out in a window of its own (child pages inside a host of their size), as PNG;
+// asSheet makes it the way a property sheet shows its pages (no caption of its own).
+int WritePage(DriverContext* ctx, UINT16 id, const std::string& png, bool asSheet)
 {
     const PageRow* row = CtxFindPageById(ctx, id);
     if (!row) return Fail("the model has no page " + std::to_string(id));
     HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 2000, 2000, NULL, NULL, NULL, NULL);
-    HWND page = DlgCreatePageWindow(ctx, id, host);
+    HWND page = NULL;
+    if (asSheet) {
+        // The page procedure takes the context as DlgCreatePageWindow hands it over.
+        ctx->currentPageId = id;
+        page = PlatUiCreateSheetPage(ResGetStringModule(ctx), MAKEINTRESOURCEW(id), host, DlgPageProc, (LPARAM)ctx);
+    } else {
+        page = DlgCreatePageWindow(ctx, id, host);
+    }
     if (!page) {
         DestroyWindow(host);
         return Fail("page " + std::to_string(id) + " cannot be made: " + ToolErrorText(GetLastError()));
@@ -125,7 +135,7 @@ int PageVerb(int argc, char** argv)
     UiSession s;
     std::string why = s.Open(printer);
     if (!why.empty()) return Fail(why);
-    int rc = WritePage(s.ctx, (UINT16)pageId, png);
+    int rc = WritePage(s.ctx, (UINT16)pageId, png, false);
     if (rc == TOOL_EXIT_OK) printf("page %u: %s\n", (unsigned)pageId, png);
     return rc;
 }
@@ -153,7 +163,7 @@ int PrinterSheetVerb(int argc, char** argv)
         const PageRow* row = &s.ctx->pages->rows[p];
         if (!(row->flags & flag)) continue;
         std::string png = std::string(dir) + "/page-" + std::to_string(row->pageId) + ".png";
-        int rc = WritePage(s.ctx, row->pageId, png);
+        int rc = WritePage(s.ctx, row->pageId, png, true);
         if (rc != TOOL_EXIT_OK) return rc;
         printf("page %u %s: %s\n", row->pageId, row->name, png.c_str());
         written++;

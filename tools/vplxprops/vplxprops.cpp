@@ -89,7 +89,7 @@ int Usage(FILE* to)
           "  a step on a control of another page of the same sheet shows that page as its tab would,\n"
           "  and typing into a drop-down list chooses the first entry that begins with the text\n"
           "       vplxprops sheet --printer P --doc|--device --png DIR\n"
-          "  every page of the document or device sheet as DIR/page-ID.png\n"
+          "  every page of the document or device sheet as the sheet shows it, as DIR/page-ID.png\n"
           "       vplxprops sheet --printer P --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
           "  the whole sheet played by the script FILE (the steps of page --script, one a line or\n"
           "  separated by ';', '#' starts a comment line, and tab N, set SETTING VALUE); prints the result, the\n"

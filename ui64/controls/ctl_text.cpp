@@ -153,6 +153,8 @@ INT32 CtlInitSettingsTree(DriverContext* ctx, PageRow* page, ControlRow* control
 {
     if (!ctx || !ctx->work || !control || !control->window) return 0;
     HWND tree = control->window;
+    WCHAR cls[32];
+    if (!GetClassNameW(tree, cls, 32) || lstrcmpiW(cls, WC_TREEVIEWW) != 0) return 0;
     SendMessageW(tree, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT);
     PageTable* t = ctx->pages;
     if (!t || !t->rows) return 0;

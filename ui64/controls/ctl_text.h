@@ -30,7 +30,9 @@ INT32 CtlTabMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
 void CtlShowTabPage(PageRow* page, ControlRow* tab, INT32 index);
 // Init of the tree view: empties it, then one root entry per page row of the context (the
 // page's name) with one child per control row: "symbol name\uFF1Avalue" (the option value of the
-// control's item in decimal), or "none" when the symbol has no name row. 0.
+// control's item in decimal), or "none" when the symbol has no name row. A row whose window is
+// not a tree view (the trays list of the installed-options page, a list view its feature module
+// fills) is left alone. 0.
 INT32 CtlInitSettingsTree(DriverContext* ctx, PageRow* page, ControlRow* control);
 // The tree view's messages: none is handled (0).
 INT32 CtlTreeMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,

@@ -556,8 +556,7 @@ static const ModControlRef kDrivenControls[] = {
     {PAGE_STAMP_CHAR, CTL_CHAR_FONT}, {PAGE_STAMP_CHAR, CTL_CHAR_DEFAULT}, {PAGE_STAMP_IMAGE, CTL_IMAGE_DEFAULT},
     {PAGE_OVERLAY, CTL_OVERLAY_DEFAULT}, {PAGE_MARGIN, CTL_MARGIN_FONT}, {PAGE_MARGIN, CTL_MARGIN_DEFAULT},
     {PAGE_COPY_PROTECT, CTL_PROTECT_FONT}, {PAGE_COPY_PROTECT, CTL_PROTECT_DEFAULT},
-    // CTL_SECTION_ANCHOR, CTL_MOVED_BELOW and CTL_MOVED_TO are not on the margin page yet: its
-    // layout has no corner-mark section at its foot for the collapse to take away.
+    {PAGE_MARGIN, CTL_SECTION_ANCHOR}, {PAGE_MARGIN, CTL_MOVED_BELOW}, {PAGE_MARGIN, CTL_MOVED_TO},
     // the margin edits and the corner-mark section (kMarginEdits, kSection)
     {PAGE_MARGIN, 2352}, {PAGE_MARGIN, 2355}, {PAGE_MARGIN, 2396}, {PAGE_MARGIN, 2605},
     {PAGE_MARGIN, 3181}, {PAGE_MARGIN, 3182}, {PAGE_MARGIN, 3183}, {PAGE_MARGIN, 3184}, {PAGE_MARGIN, 3185},

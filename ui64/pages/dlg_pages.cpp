@@ -580,3 +580,4 @@ HWND DlgCreatePageWindow(DriverContext* ctx, UINT16 pageId, HWND parent)
     ctx->currentPageId = pageId;
     return CreateDialogParamW(m, MAKEINTRESOURCEW(pageId), parent, DlgPageProc, (LPARAM)ctx);
 }
+

@@ -231,6 +231,21 @@ static BOOL HiddenByTab(PageRow* page, ControlRow* c)
     return FALSE;
 }
 
+// Page flags: a page of the document (1) or device (2) sheet, and a page that also opens as a
+// dialog box of its own (4).
+#define PAGE_ON_SHEETS 0x3u
+#define PAGE_IS_DIALOG 0x4u
+
+// A page that is both a sheet page and a dialog box carries its own OK, Cancel and Help for the
+// dialog. Inside a property sheet (its window is the sheet's child) the sheet's own buttons close
+// it: the page's would end a dialog that is not there, so they stay hidden.
+static BOOL IsSheetRoleDialogButton(const PageRow* page, const ControlRow* c)
+{
+    if (!(page->flags & PAGE_IS_DIALOG) || !(page->flags & PAGE_ON_SHEETS)) return FALSE;
+    if (c->controlId != IDOK && c->controlId != IDCANCEL && c->controlId != IDHELP) return FALSE;
+    return (GetWindowLongW(page->window, GWL_STYLE) & WS_CHILD) != 0;
+}
+
 static void SetStateBits(ControlRow* c, UINT32 hidden, UINT32 grey)
 {
     c->state = (c->state & ~0xFu) | (hidden & 3u) | (grey & 3u) << CONTROL_STATE_GREY_SHIFT;
@@ -260,6 +275,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     // decide afresh on every refresh), so that a control comes back when its tab is selected.
     UINT32 hidden = c->node && ItemIsNodeDisabled(ctx, c->node, c->controlId) ? 1 : 0;
     if (hidden == 0 && HiddenByTab(page, c)) hidden = 1;
+    if (hidden == 0 && IsSheetRoleDialogButton(page, c)) hidden = 1;
     SetStateBits(c, hidden, (c->state & CONTROL_STATE_GREY_MASK) >> CONTROL_STATE_GREY_SHIFT);
     CtlRefreshEvent event = {page, c};
     CtxBroadcastEvent(ctx, CTL_EVENT_REFRESH_CONTROL, &event);

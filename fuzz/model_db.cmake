@@ -1,0 +1,1 @@
+vplx_fuzz_target(model_db PRINTER LIBS vplxcommon_noui)
