@@ -405,24 +405,32 @@ protected:
         if (module_) FreeLibrary(module_);
         UiTest::TearDown();
     }
+    // Makes every page's template in turn, under a hidden host window (pages are child dialogs:
+    // they need a window to live in; sub-dialogs and file dialogs take it as their owner), and
+    // hands each to check(row, window) before destroying it.
+    template <class Check>
+    void ForEachPageTemplate(Check check)
+    {
+        HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
+        ASSERT_TRUE(host);
+        INT32 count = 0;
+        const PageRow* rows = Rows(&count);
+        for (int i = 0; i < count; i++) {
+            SCOPED_TRACE(rows[i].pageId);
+            HWND page = CreateDialogParamW(module_, MAKEINTRESOURCEW(rows[i].pageId), host, PlainPage, 0);
+            ASSERT_TRUE(page);
+            check(rows[i], page);
+            DestroyWindow(page);
+        }
+        DestroyWindow(host);
+    }
+    static INT_PTR CALLBACK PlainPage(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
     HMODULE module_ = NULL;
 };
 
-INT_PTR CALLBACK PlainPage(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
-
 TEST_F(PageTemplateTest, EveryPageTemplateHoldsItsControlsInsideAndApart)
 {
-    // Pages are child dialogs: they need a window to live in (sub-dialogs and file dialogs take it
-    // as their owner).
-    HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-    ASSERT_TRUE(host);
-    INT32 count = 0;
-    const PageRow* rows = Rows(&count);
-    for (int i = 0; i < count; i++) {
-        const PageRow& p = rows[i];
-        SCOPED_TRACE(p.pageId);
-        HWND page = CreateDialogParamW(module_, MAKEINTRESOURCEW(p.pageId), host, PlainPage, 0);
-        ASSERT_TRUE(page);
+    ForEachPageTemplate([](const PageRow& p, HWND page) {
         RECT client;
         GetClientRect(page, &client);
         std::vector<RECT> solid;
@@ -441,27 +449,18 @@ TEST_F(PageTemplateTest, EveryPageTemplateHoldsItsControlsInsideAndApart)
             }
             solid.push_back(r);
         }
-        DestroyWindow(page);
-    }
-    DestroyWindow(host);
+    });
 }
 
 // A push button paints its own face exactly when the driver has its label (the button label
 // table) or its row has no text; the others are ordinary buttons that show their text.
 TEST_F(PageTemplateTest, PushButtonsPaintThemselvesOnlyWithALabelOrNoText)
 {
-    HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-    ASSERT_TRUE(host);
     WorkArea work = {};
     DriverContext ctx = {};
     ctx.work = &work;
-    INT32 count = 0, ownerDrawn = 0, plain = 0;
-    const PageRow* rows = Rows(&count);
-    for (int i = 0; i < count; i++) {
-        const PageRow& p = rows[i];
-        SCOPED_TRACE(p.pageId);
-        HWND page = CreateDialogParamW(module_, MAKEINTRESOURCEW(p.pageId), host, PlainPage, 0);
-        ASSERT_TRUE(page);
+    INT32 ownerDrawn = 0, plain = 0;
+    ForEachPageTemplate([&](const PageRow& p, HWND page) {
         for (int k = 0; k < p.controlCount; k++) {
             const ControlRow& c = p.controls[k];
             if (c.controlType != 21 || c.controlId == IDOK || c.controlId == IDCANCEL || c.controlId == 9 ||
@@ -477,11 +476,9 @@ TEST_F(PageTemplateTest, PushButtonsPaintThemselvesOnlyWithALabelOrNoText)
             EXPECT_EQ(owner, labelled || text[0] == 0) << c.controlId;
             (owner ? ownerDrawn : plain)++;
         }
-        DestroyWindow(page);
-    }
+    });
     EXPECT_GT(ownerDrawn, 20);
     EXPECT_GT(plain, 100);
-    DestroyWindow(host);
 }
 
 }  // namespace
