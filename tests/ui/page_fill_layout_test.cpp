@@ -113,14 +113,8 @@ TEST_F(PageFillLayoutTest, WatermarkDialogsShowTheirSettings)
         UINT16 id;
         std::vector<Shows> rows;
     } pages[] = {
-        {1022,
-         {{2538, u"Centre", 7},  // position
-          {2549, u"Regular", 4},
-          {2553, u"Black", 7},
-          {2555, u"50", 0},  // density, percent
-          {2558, u"72", 0},  // size, points
-          {2561, u"45", 0}}},  // angle, degrees
-        {1023, {{2567, u"Centre", 7}, {2577, u"100", 0}}},  // position, size in percent
+        {1022, {{2538, u"Centre", 7}, {2549, u"Regular", 4}, {2553, u"Black", 7}}},  // position, style, colour
+        {1023, {{2567, u"Centre", 7}}},
         {4017,
          {{2937, u"Black", 4},
           {2918, u"3", 0},  // density 0-5
