@@ -230,4 +230,50 @@ TEST_F(DevicePagesTest, InstallableOptionsListTheTraysPaperAndMediaAndCheckBoxes
     DestroyWindow(page);
 }
 
+// The device dialogs show the model's choices and pictures: each combo lists the model's
+// options with the default chosen, the service list its switches, and each picture the option
+// the rules leave for the current settings (sorting off: the grey pictures; short edge feed:
+// the short-edge picture in colour, the long-edge one grey).
+TEST_F(DevicePagesTest, DialogsShowTheModelsChoicesAndPictures)
+{
+    const struct {
+        UINT16 page, control;
+        LRESULT count, chosen;   // entries and the chosen entry's option (combo boxes)
+    } kCombos[] = {{4028, 3054, 3, 13336}, {4028, 3059, 2, 13340}, {4031, 3148, 2, 341}};
+    for (const auto& c : kCombos) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.control);
+        HWND page = Open(c.page);
+        ASSERT_NE(page, (HWND)NULL);
+        HWND combo = GetDlgItem(page, c.control);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), c.count);
+        LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        EXPECT_EQ(at >= 0 ? SendMessageW(combo, CB_GETITEMDATA, (WPARAM)at, 0) : -1, c.chosen);
+        if (c.control == 3054) EXPECT_EQ(SendMessageW(GetDlgItem(page, 3087), BM_GETCHECK, 0, 0), BST_CHECKED);
+        DestroyWindow(page);
+    }
+    HWND service = Open(1065);
+    ASSERT_NE(service, (HWND)NULL);
+    EXPECT_EQ(SendMessageW(GetDlgItem(service, 2817), LB_GETCOUNT, 0, 0), 32);
+    DestroyWindow(service);
+
+    const struct {
+        UINT16 page, control;
+        std::vector<UINT16> pictures;
+    } kPictures[] = {{1014, 2347, {6196}}, {1014, 2348, {6200}}, {1011, 2291, {6221}}, {1011, 2292, {6224}},
+                     {4033, 3127, {7495}}, {4018, 2965, {6221}}, {4018, 2966, {6223}}};
+    for (const auto& c : kPictures) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.control);
+        HWND page = Open(c.page);
+        ASSERT_NE(page, (HWND)NULL);
+        EXPECT_EQ(Offered(c.page, c.control), c.pictures);
+        EXPECT_GT(DrawnPixels(page, c.control), 30);
+        DestroyWindow(page);
+    }
+    // Shifted sets need the finisher this model lacks: picture and choice stay hidden.
+    HWND sort = Open(1014);
+    EXPECT_FALSE(Shown(sort, 2349));
+    EXPECT_FALSE(Shown(sort, 2185));
+    DestroyWindow(sort);
+}
+
 }  // namespace
