@@ -260,7 +260,7 @@ TEST_F(DevicePagesTest, DialogsShowTheModelsChoicesAndPictures)
         UINT16 page, control;
         std::vector<UINT16> pictures;
     } kPictures[] = {{1014, 2347, {6196}}, {1014, 2348, {6200}}, {1011, 2291, {6221}}, {1011, 2292, {6224}},
-                     {4033, 3127, {7495}}, {4018, 2965, {6221}}, {4018, 2966, {6223}}};
+                     {4033, 3127, {7495}}, {4018, 2965, {6221}}, {4018, 2966, {6223}}, {1015, 2308, {6803}}};
     for (const auto& c : kPictures) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.control);
         HWND page = Open(c.page);
