@@ -98,6 +98,26 @@ protected:
                          at_.program, at_.deviceFonts})
             ASSERT_NE(v, 0u);
     }
+    // The model as a queue's data file; returns the block stamped for it, as the driver writes
+    // the cache file (kCache).
+    std::string QueueFiles()
+    {
+        PutFile(kData, text_);
+        return Stamped(block_, kData, u"9.00");
+    }
+    // The good cache file changed by corrupt and sealed again, as a hostile writer would, then
+    // the description loaded.
+    DescriptionImage* LoadHostile(const std::string& good, const std::function<void(std::string&)>& corrupt,
+                                  DescLoadReport* report)
+    {
+        std::string bad = good;
+        corrupt(bad);
+        Reseal(bad);
+        PutFile(kCache, bad);
+        return DescLoadImageFromFile(kData, u"9.00", report);
+    }
+    static constexpr const char16_t* kData = u"C:\\Queue\\VX95D171.vpd";
+    static constexpr const char16_t* kCache = u"C:\\Queue\\VX95D171.BCS";
     std::string text_, block_;
     ImagePtr image_;
     Layout at_;
@@ -346,17 +366,11 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
 
 TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
 {
-    const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
-    const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
-    PutFile(data, text_);
-    std::string good = Stamped(block_, data, u"9.00");
+    const char16_t* cache = kCache;
+    const std::string good = QueueFiles();
     ASSERT_FALSE(good.empty());
-    std::string bad = good;
-    Put64(bad, at_.lastNode, at_.firstNode);
-    Reseal(bad);
-    PutFile(cache, bad);
     DescLoadReport report;
-    DescriptionImage* image = DescLoadImageFromFile(data, u"9.00", &report);
+    DescriptionImage* image = LoadHostile(good, [this](std::string& b) { Put64(b, at_.lastNode, at_.firstNode); }, &report);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
     EXPECT_TRUE(report.cacheDeleted);
@@ -370,17 +384,13 @@ TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
 // description takes it out of the list, deletes the cache file and parses the data file again.
 TEST_F(CorruptCacheTest, RuleAreaRefusedAtFirstUseIsRebuiltAtTheNextLoad)
 {
-    const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
-    const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
-    PutFile(data, text_);
-    const std::string good = Stamped(block_, data, u"9.00");
+    const char16_t* data = kData;
+    const char16_t* cache = kCache;
+    const std::string good = QueueFiles();
     ASSERT_FALSE(good.empty());
-    std::string bad = good;
-    Put64(bad, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry));
-    Reseal(bad);
-    PutFile(cache, bad);
     DescLoadReport report;
-    DescriptionImage* image = DescLoadImageFromFile(data, u"9.00", &report);
+    DescriptionImage* image =
+        LoadHostile(good, [this](std::string& b) { Put64(b, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry)); }, &report);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
     EXPECT_EQ(report.cache, DESC_CACHE_USED);
@@ -465,10 +475,9 @@ TEST_F(CorruptCacheTest, ThreadsMeetingAtTheFirstUseAllGetOneVerdict)
 // is rebuilt: the image, with its command texts, is the description's.
 TEST_F(CorruptCacheTest, EditedCacheFileIsRejectedAndRebuilt)
 {
-    const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
-    const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
-    PutFile(data, text_);
-    const std::string good = Stamped(block_, data, u"9.00");
+    const char16_t* data = kData;
+    const char16_t* cache = kCache;
+    const std::string good = QueueFiles();
     ASSERT_FALSE(good.empty());
     const std::string dump = DumpOf(image_.get());
     const UINT64 seal = good.size() - DESC_SEAL_SIZE;
