@@ -17,6 +17,9 @@
 #include "description/desc_services.h"
 #include "description/desc_rules.h"
 
+// What the walks read goes here, so that no read is left out.
+static volatile UINT32 g_sink;
+
 static UINT32 ProgramBytes(const ConditionProgram* program) { return program ? DescProgramLength(program) : 0; }
 
 static UINT32 GroupBytes(const ActionGroupEntry* g)
@@ -35,7 +38,7 @@ static void WalkRules(const DescriptionImage* image)
 {
     BOOL checked = DescImageRulesChecked(image);
     if (checked == DescImageRulesFailed(image) || checked != DescImageRulesChecked(image)) __builtin_trap();
-    volatile UINT32 sink = 0;
+    UINT32 sink = 0;
     for (const TemplateRecord* tpl : image->header.templates) {
         const ConditionProgram* condition = NULL;
         if (!tpl) continue;
@@ -46,6 +49,7 @@ static void WalkRules(const DescriptionImage* image)
         if (!checked && DescImageNodeRules(image, n)) __builtin_trap();
     if (!checked) {
         if (DescImageFirstRuleSet(image)) __builtin_trap();
+        g_sink = sink;
         return;
     }
     for (const RuleSet* r = DescImageFirstRuleSet(image); r; r = r->next) {
@@ -58,6 +62,7 @@ static void WalkRules(const DescriptionImage* image)
         }
         sink += GroupBytes(r->actions) + GroupBytes(r->actions2);
     }
+    g_sink = sink;
 }
 
 static void WalkImage(DescriptionImage* image)
