@@ -42,6 +42,18 @@ protected:
         EXPECT_TRUE(c && c->window) << "control " << id;
         return c && c->window ? c : NULL;
     }
+    // Opens page pageId and gives its list control id, which must have its node and count
+    // entries; NULL (with the failure) otherwise.
+    ControlRow* OpenList(UINT16 pageId, UINT16 id, LRESULT count)
+    {
+        PageRow* page = OpenPage(pageId, true);
+        ControlRow* list = page ? Control(page, id) : NULL;
+        EXPECT_TRUE(list && list->node) << "list " << id << " without its model feature";
+        if (!list || !list->node) return NULL;
+        LRESULT n = SendMessageW(list->window, LB_GETCOUNT, 0, 0);
+        EXPECT_EQ(n, count) << "list " << id;
+        return n == count ? list : NULL;
+    }
     std::u16string Text(UINT16 id)
     {
         WCHAR text[300] = {0};
@@ -68,16 +80,12 @@ protected:
 
 TEST_F(FavPagesTest, FavouritesListShowsEachFavouriteByItsKeyAndName)
 {
-    PageRow* page = OpenPage(1001, true);
-    ASSERT_TRUE(page);
-    ControlRow* list = Control(page, 2001);
+    ControlRow* list = OpenList(1001, 2001, 2);  // as many as the user has
     ASSERT_TRUE(list);
-    ASSERT_TRUE(list->node) << "the model has no list of favourites";
     struct Entry { const char16_t* key; LONG_PTR code; const char16_t* name; } entries[] = {
         {u"PresetList0", 119, u"Draft two-up"},
         {u"PresetList1", 120, u"Duplex booklet"},
     };
-    ASSERT_EQ(SendMessageW(list->window, LB_GETCOUNT, 0, 0), 2);  // as many as the user has
     for (int i = 0; i < 2; i++) {
         EXPECT_EQ(EntryText(list->window, i), entries[i].key) << i;
         EXPECT_EQ(SendMessageW(list->window, LB_GETITEMDATA, (WPARAM)i, 0), entries[i].code) << i;
@@ -144,11 +152,8 @@ TEST_F(FavPagesTest, PicturesShowTheSettingBesideThem)
 
 TEST_F(FavPagesTest, ManageDialogListsTheFavouritesWithTheirPictures)
 {
-    PageRow* page = OpenPage(1007, true);
-    ASSERT_TRUE(page);
-    ControlRow* list = Control(page, 2139);
-    ASSERT_TRUE(list && list->node);
-    ASSERT_EQ(SendMessageW(list->window, LB_GETCOUNT, 0, 0), 2);
+    ControlRow* list = OpenList(1007, 2139, 2);
+    ASSERT_TRUE(list);
     EXPECT_EQ(EntryText(list->window, 1), u"PresetList1");
     EXPECT_EQ(list->linkedControlId, 2039);
     EXPECT_EQ(SendMessageW(list->window, LB_GETITEMHEIGHT, 0, 0), 107);  // picture and name
@@ -164,11 +169,8 @@ TEST_F(FavPagesTest, ManageDialogListsTheFavouritesWithTheirPictures)
 
 TEST_F(FavPagesTest, SaveUserSettingsOffersEightIcons)
 {
-    PageRow* page = OpenPage(1033, true);
-    ASSERT_TRUE(page);
-    ControlRow* icons = Control(page, 2457);
-    ASSERT_TRUE(icons && icons->node);
-    ASSERT_EQ(SendMessageW(icons->window, LB_GETCOUNT, 0, 0), 8);
+    ControlRow* icons = OpenList(1033, 2457, 8);
+    ASSERT_TRUE(icons);
     for (int i = 0; i < 8; i++) EXPECT_EQ(SendMessageW(icons->window, LB_GETITEMDATA, (WPARAM)i, 0), 6137 + i) << i;
     EXPECT_EQ(SendMessageW(icons->window, LB_GETCURSEL, 0, 0), 0);
     EXPECT_GE(SendMessageW(icons->window, LB_GETITEMHEIGHT, 0, 0), 32);  // a whole 32 x 32 icon
