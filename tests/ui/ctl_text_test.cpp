@@ -71,6 +71,7 @@ TEST_F(CtlTextTest, LabelShowsTheLastOfferedOptionWithAString)
         std::map<UINT, std::u16string> strings;
         UINT16 disabled;  // an option the rules disable (0: none)
         const char16_t* shown;
+        bool item = true;  // the label shows an item (else the description alone: value 0)
     } cases[] = {
         {"the last option wins", {801, 802}, {{801, u"A %d"}, {802, u"B %d copies"}}, 0, u"B 5 copies"},
         {"an empty string is skipped", {801, 802}, {{801, u"A %d"}}, 0, u"A 5"},
@@ -82,6 +83,8 @@ TEST_F(CtlTextTest, LabelShowsTheLastOfferedOptionWithAString)
         {"two numbers are refused", {801, 802}, {{801, u"A %d"}, {802, u"%d of %d"}}, 0, u"A 5"},
         {"%n is refused", {801}, {{801, u"%n"}}, 0, u"template"},
         {"padding and width", {801}, {{801, u"[%04d]"}}, 0, u"[0005]"},
+        {"without an item the offered option's text", {801, 802}, {{801, u"256 MB"}, {802, u"384 MB"}}, 802, u"256 MB", false},
+        {"without an item a number is 0", {801}, {{801, u"A %d"}}, 0, u"A 0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +108,7 @@ TEST_F(CtlTextTest, LabelShowsTheLastOfferedOptionWithAString)
         control.controlType = 1;
         control.window = label;
         control.node = &node;
-        control.item = ItemFindById(ctx_, ITEM_dmCopies);
+        control.item = c.item ? ItemFindById(ctx_, ITEM_dmCopies) : nullptr;
         CtlFindType(1)->refresh(ctx_, &pageRow_, &control);
         EXPECT_EQ(TextOf(label), std::u16string(c.shown));
         // Without a node the template's text stays.
@@ -114,32 +117,6 @@ TEST_F(CtlTextTest, LabelShowsTheLastOfferedOptionWithAString)
         CtlRefreshStaticText(ctx_, &pageRow_, &control);
         EXPECT_EQ(TextOf(label), u"template");
     }
-    // A label of the description alone (its symbol names no item) still shows its offered
-    // option's text, with 0 for a number: the memory line that a rule picks among its options.
-    strings_ = {{801, u"256 MB"}, {802, u"384 MB"}};
-    std::vector<OptionRecord> options(2);
-    options[0].value = 801;
-    options[0].next = &options[1];
-    options[1].value = 802;
-    OptionConditionEntry off{};
-    off.optionValue = 802;
-    off.disable = always;
-    RuleSet rules{};
-    rules.options = &off;
-    FeatureNode node{};
-    node.type = DESC_TYPE_PICKONE;
-    node.value = options.data();
-    node.ruleSet = &rules;
-    ControlRow control{};
-    control.controlType = 1;
-    control.window = label;
-    control.node = &node;
-    SetWindowTextW(label, u"template");
-    CtlRefreshStaticText(ctx_, &pageRow_, &control);
-    EXPECT_EQ(TextOf(label), u"256 MB");
-    strings_ = {{801, u"A %d"}};
-    CtlRefreshStaticText(ctx_, &pageRow_, &control);
-    EXPECT_EQ(TextOf(label), u"A 0");
     // Every label type and both push buttons refresh through it.
     for (UINT16 type : {1, 4, 5, 6, 21, 24, 44, 45, 46, 64, 65, 83, 101, 102})
         EXPECT_EQ(CtlFindType(type)->refresh, &CtlRefreshStaticText) << type;

@@ -61,14 +61,7 @@ protected:
         UINT first = PlatGdiGetOpCount();
         HBITMAP picture = PlatUiRenderWindow(page);
         if (picture) DeleteObject(picture);
-        std::string log;
-        char line[600];
-        for (UINT k = first; k < PlatGdiGetOpCount(); k++) {
-            PlatGdiGetOp(k, line, sizeof line);
-            log += line;
-            log += '\n';
-        }
-        return log;
+        return GdiLogFrom(first);
     }
     // How many pixels of a child's rectangle the painted page shows in another colour than
     // the page's face: something is drawn there.
@@ -185,13 +178,7 @@ TEST_F(DevicePagesTest, InstallableOptionsListTheTraysPaperAndMediaAndCheckBoxes
     draw.rcItem = {0, 0, rowW, rowH};
     UINT from = PlatGdiGetOpCount();
     SendMessageW(page, WM_DRAWITEM, 2166, (LPARAM)&draw);
-    std::string log;
-    char line[600];
-    for (UINT k = from; k < PlatGdiGetOpCount(); k++) {
-        PlatGdiGetOp(k, line, sizeof line);
-        log += line;
-        log += '\n';
-    }
+    std::string log = GdiLogFrom(from);
     EXPECT_TRUE(Has(log, "'Tray 1'")) << log;
     EXPECT_TRUE(Has(log, "'A4'")) << log;
     EXPECT_TRUE(Has(log, "'Plain'")) << log;

@@ -57,17 +57,7 @@ protected:
         if (result) *result = r;
         return LogFrom(first);
     }
-    static std::string LogFrom(UINT first)
-    {
-        std::string log;
-        char line[600];
-        for (UINT k = first; k < PlatGdiGetOpCount(); k++) {
-            PlatGdiGetOp(k, line, sizeof line);
-            log += line;
-            log += '\n';
-        }
-        return log;
-    }
+    static std::string LogFrom(UINT first) { return GdiLogFrom(first); }
     // The UTF-8 text of string id as the label shows it.
     std::string Text(UINT id)
     {

@@ -6,6 +6,7 @@
 #include "settings/env.h"
 #include <filesystem>
 #include <string.h>
+#include <vplxgdi.h>
 #include <vplxui.h>
 
 void UiTest::SetUp()
@@ -98,4 +99,16 @@ void UiHostTest::TearDown()
     if (host_) DestroyWindow(host_);
     host_ = NULL;
     UiContextTest::TearDown();
+}
+
+std::string GdiLogFrom(UINT first)
+{
+    std::string log;
+    char line[600];
+    for (UINT k = first; k < PlatGdiGetOpCount(); k++) {
+        PlatGdiGetOp(k, line, sizeof line);
+        log += line;
+        log += '\n';
+    }
+    return log;
 }

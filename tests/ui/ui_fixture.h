@@ -47,3 +47,6 @@ public:
     HWND host_ = NULL;
     HWND page_ = NULL;
 };
+
+// The lines of the drawing operation log from line `first` on, one a line.
+std::string GdiLogFrom(UINT first);
