@@ -3,6 +3,7 @@
 // lying, in colour or black and white, one page or N pages on it; the Basic page's fields show
 // their settings (scale 100 %, the zoom kind, the print type).
 #include "pages/dlg_pages.h"
+#include "pages/dlg_refresh.h"
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -103,6 +105,85 @@ TEST_F(BasicPagesTest, PagePreviewShowsTheSheetAsItWillBePrinted)
         EXPECT_EQ(s.width, 50);
         EXPECT_EQ(s.height, 69);
         EXPECT_GT(s.coloured, 0);
+    }
+}
+
+// The text a field of the page shows: a combo's chosen entry, else the window text.
+std::u16string Shown(HWND page, UINT16 controlId)
+{
+    HWND w = GetDlgItem(page, controlId);
+    if (!w) return u"(no control)";
+    WCHAR text[256] = {0};
+    WCHAR cls[32] = {0};
+    GetClassNameW(w, cls, 32);
+    if (std::u16string((const char16_t*)cls) == u"ComboBox") {
+        LRESULT sel = SendMessageW(w, CB_GETCURSEL, 0, 0);
+        if (sel < 0) return u"(nothing chosen of " + std::u16string(1, (char16_t)('0' + SendMessageW(w, CB_GETCOUNT, 0, 0))) + u")";
+        SendMessageW(w, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)text);
+    } else {
+        GetWindowTextW(w, text, 256);
+    }
+    return std::u16string((const char16_t*)text);
+}
+
+// The zoom fields of the Basic page: 100 % in each, the kind "By Percentage", greyed while
+// zoom is off; with zoom on the percentage opens, and the kind per direction opens the two
+// directions instead.
+TEST_F(BasicPagesTest, ZoomFieldsShowOneHundredPercentAndGreyWhatTheKindDoesNotUse)
+{
+    ASSERT_TRUE(OpenPage(1002, true));
+    struct Field { UINT16 id; const char16_t* text; };
+    for (Field f : {Field{2057, u"100"}, Field{2101, u"100"}, Field{2102, u"100"}, Field{2062, u"By Percentage"},
+                    Field{2041, u"Normal Print"}})
+        EXPECT_EQ(Shown(page_, f.id), std::u16string(f.text)) << f.id;
+    struct Case { const char* name; LONG_PTR zoom, kind; bool percent, kindField, eachWay; } cases[] = {
+        {"zoom off", 0, 1, false, false, false},
+        {"zoom by percentage", 1, 1, true, true, false},
+        {"zoom per direction", 1, 3, false, true, true},
+        {"zoom to the paper", 1, 2, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectScale, c.zoom, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmScaleType, c.kind, NULL));
+        DlgRefreshPage(ctx_, CtxFindPageById(ctx_, 1002), 1);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2057)) != 0, c.percent);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2062)) != 0, c.kindField);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2101)) != 0, c.eachWay);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2102)) != 0, c.eachWay);
+    }
+}
+
+// The label table keys the chapter dialog's Add by its control id 2792: the back cover's Restore
+// Defaults has an id of its own and shows its own text, the chapter dialog's button its Add.
+TEST_F(BasicPagesTest, ButtonLabelsByControlIdStayOnTheirOwnPage)
+{
+    struct Case { UINT16 page, button; const char* shown; const char* notShown; bool ownerDrawn; } cases[] = {
+        {1043, 2793, "'Restore Defaults'", "'Add'", false},
+        {1044, 2792, "'Add'", "'Restore Defaults'", true},
+    };
+    ShowWindow(host_, SW_SHOWNA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        if (page_) DestroyWindow(page_);
+        ASSERT_TRUE(OpenPage(c.page, true));
+        HWND button = GetDlgItem(page_, c.button);
+        ASSERT_TRUE(button);
+        EXPECT_EQ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW, c.ownerDrawn);
+        UINT first = PlatGdiGetOpCount();
+        InvalidateRect(page_, NULL, TRUE);
+        HBITMAP picture = PlatUiRenderWindow(page_);
+        ASSERT_TRUE(picture);
+        DeleteObject(picture);
+        std::string log;
+        char line[600];
+        for (UINT i = first; i < PlatGdiGetOpCount(); i++) {
+            PlatGdiGetOp(i, line, sizeof line);
+            log += line;
+            log += '\n';
+        }
+        EXPECT_NE(log.find(c.shown), std::string::npos);
+        EXPECT_EQ(log.find(c.notShown), std::string::npos);
     }
 }
 
