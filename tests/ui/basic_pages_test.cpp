@@ -22,6 +22,7 @@ struct Shown {
     int width = 0, height = 0;
     int centreX = 0, centreY = 0;  // of the black extent, relative to the control's centre
     int coloured = 0, magenta = 0;
+    int dark = 0;  // black or grey ink
 };
 
 class BasicPagesTest : public UiHostTest {
@@ -50,6 +51,7 @@ protected:
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
+                if (std::max({red, green, blue}) < 160) s.dark++;
                 if (c == RGB(255, 0, 255)) s.magenta++;
                 else if (red != green || green != blue) s.coloured++;
             }
@@ -109,7 +111,7 @@ TEST_F(BasicPagesTest, PagePreviewShowsTheSheetAsItWillBePrinted)
 }
 
 // The text a field of the page shows: a combo's chosen entry, else the window text.
-std::u16string Shown(HWND page, UINT16 controlId)
+std::u16string ShownText(HWND page, UINT16 controlId)
 {
     HWND w = GetDlgItem(page, controlId);
     if (!w) return u"(no control)";
@@ -135,7 +137,7 @@ TEST_F(BasicPagesTest, ZoomFieldsShowOneHundredPercentAndGreyWhatTheKindDoesNotU
     struct Field { UINT16 id; const char16_t* text; };
     for (Field f : {Field{2057, u"100"}, Field{2101, u"100"}, Field{2102, u"100"}, Field{2062, u"By Percentage"},
                     Field{2041, u"Normal Print"}})
-        EXPECT_EQ(Shown(page_, f.id), std::u16string(f.text)) << f.id;
+        EXPECT_EQ(ShownText(page_, f.id), std::u16string(f.text)) << f.id;
     struct Case { const char* name; LONG_PTR zoom, kind; bool percent, kindField, eachWay; } cases[] = {
         {"zoom off", 0, 1, false, false, false},
         {"zoom by percentage", 1, 1, true, true, false},
@@ -184,6 +186,36 @@ TEST_F(BasicPagesTest, ButtonLabelsByControlIdStayOnTheirOwnPage)
         }
         EXPECT_NE(log.find(c.shown), std::string::npos);
         EXPECT_EQ(log.find(c.notShown), std::string::npos);
+    }
+}
+
+// The fields and pictures of the Basic page and its dialogs on the default model: each field
+// shows its setting, each picture draws something (ink inside the control, no key colour).
+TEST_F(BasicPagesTest, FieldsAndPicturesShowTheirSettings)
+{
+    struct Case { UINT16 page, control; const char16_t* text; } cases[] = {
+        {1002, 2063, nullptr}, {1002, 2077, nullptr}, {1002, 2051, nullptr}, {1002, 2054, nullptr},
+        {1002, 2060, nullptr}, {1002, 2094, nullptr}, {1002, 2098, nullptr}, {1002, 2070, u"Slip sheets"},
+        {1018, 2405, u"100"}, {1018, 2410, u"100"}, {1018, 2403, nullptr}, {1018, 2412, nullptr},
+        {1030, 2649, nullptr}, {1030, 2654, nullptr}, {1030, 2658, nullptr},
+        {1031, 2443, u"Tray 2"}, {1031, 2863, u"Colour"}, {1031, 2666, nullptr}, {1031, 2681, nullptr},
+    };
+    ShowWindow(host_, SW_SHOWNA);
+    UINT16 open = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << "/" << c.control);
+        if (c.page != open) {
+            if (page_) DestroyWindow(page_);
+            ASSERT_TRUE(OpenPage(c.page, true));
+            open = c.page;
+        }
+        if (c.text) {
+            EXPECT_EQ(ShownText(page_, c.control), std::u16string(c.text));
+            continue;
+        }
+        Shown s = Picture(page_, c.control);
+        EXPECT_GT(s.dark, 20);
+        EXPECT_EQ(s.magenta, 0);
     }
 }
 
