@@ -199,6 +199,7 @@ TEST_F(BasicPagesTest, FieldsAndPicturesShowTheirSettings)
         {1018, 2405, u"100"}, {1018, 2410, u"100"}, {1018, 2403, nullptr}, {1018, 2412, nullptr},
         {1030, 2649, nullptr}, {1030, 2654, nullptr}, {1030, 2658, nullptr},
         {1031, 2443, u"Tray 2"}, {1031, 2863, u"Colour"}, {1031, 2666, nullptr}, {1031, 2681, nullptr},
+        {1042, 2756, nullptr}, {1042, 2773, nullptr}, {1042, 2714, nullptr}, {1042, 2715, nullptr},
     };
     ShowWindow(host_, SW_SHOWNA);
     UINT16 open = 0;
