@@ -7,6 +7,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
+#include "gdi_log.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
@@ -177,13 +178,7 @@ TEST_F(BasicPagesTest, ButtonLabelsByControlIdStayOnTheirOwnPage)
         HBITMAP picture = PlatUiRenderWindow(page_);
         ASSERT_TRUE(picture);
         DeleteObject(picture);
-        std::string log;
-        char line[600];
-        for (UINT i = first; i < PlatGdiGetOpCount(); i++) {
-            PlatGdiGetOp(i, line, sizeof line);
-            log += line;
-            log += '\n';
-        }
+        std::string log = GdiOpLogSince(first);
         EXPECT_NE(log.find(c.shown), std::string::npos);
         EXPECT_EQ(log.find(c.notShown), std::string::npos);
     }
