@@ -12,7 +12,8 @@ PIC_DIR, drawn from its name, and a "bitmap ID FILE" line in OUT_LIST. The pictu
 magenta key colour, 32 x 32 (a page picture of the driver's lists: its sheet of 50 x 69,
 lying 68 x 50, with a key-coloured pixel around it); a name's parts say what is drawn:
   the sheet lies as the driver's page-picture lists say, else as the name's last part says
-  (P: portrait, taller than wide; L: landscape) or PORT / LAND anywhere, else portrait;
+  (P: portrait, taller than wide; L: landscape; before a closing number, the part before it)
+  or PORT / LAND anywhere, else portrait;
   I_N or LAY_N: N pages on the sheet (a grid of N cells); C: colour content, M: black and white;
   a leading D: the disabled form (grey), E: the enabled form.
 Other names get a sheet with lines of text.
@@ -73,6 +74,9 @@ def is_landscape(name, pid, sheets):
     if pid in portrait or pid in landscape:
         return pid in landscape
     parts = name.split("_")
+    # A second form of a picture ends in its number ("MIX_1_L_2"): the part before it tells.
+    if len(parts) > 1 and parts[-1].isdigit():
+        parts = parts[:-1]
     if parts[-1] in ("P", "L"):
         return parts[-1] == "L"
     return "LAND" in parts
