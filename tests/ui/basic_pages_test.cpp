@@ -3,14 +3,17 @@
 // lying, in colour or black and white, one page or N pages on it; the Basic page's fields show
 // their settings (scale 100 %, the zoom kind, the print type).
 #include "pages/dlg_pages.h"
+#include "pages/dlg_refresh.h"
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
+#include "gdi_log.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -20,6 +23,7 @@ struct Shown {
     int width = 0, height = 0;
     int centreX = 0, centreY = 0;  // of the black extent, relative to the control's centre
     int coloured = 0, magenta = 0;
+    int dark = 0;  // black or grey ink
 };
 
 class BasicPagesTest : public UiHostTest {
@@ -48,6 +52,7 @@ protected:
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
+                if (std::max({red, green, blue}) < 160) s.dark++;
                 if (c == RGB(255, 0, 255)) s.magenta++;
                 else if (red != green || green != blue) s.coloured++;
             }
@@ -103,6 +108,110 @@ TEST_F(BasicPagesTest, PagePreviewShowsTheSheetAsItWillBePrinted)
         EXPECT_EQ(s.width, 50);
         EXPECT_EQ(s.height, 69);
         EXPECT_GT(s.coloured, 0);
+    }
+}
+
+// The text a field of the page shows: a combo's chosen entry, else the window text.
+std::u16string ShownText(HWND page, UINT16 controlId)
+{
+    HWND w = GetDlgItem(page, controlId);
+    if (!w) return u"(no control)";
+    WCHAR text[256] = {0};
+    WCHAR cls[32] = {0};
+    GetClassNameW(w, cls, 32);
+    if (std::u16string((const char16_t*)cls) == u"ComboBox") {
+        LRESULT sel = SendMessageW(w, CB_GETCURSEL, 0, 0);
+        if (sel < 0) return u"(nothing chosen of " + std::u16string(1, (char16_t)('0' + SendMessageW(w, CB_GETCOUNT, 0, 0))) + u")";
+        SendMessageW(w, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)text);
+    } else {
+        GetWindowTextW(w, text, 256);
+    }
+    return std::u16string((const char16_t*)text);
+}
+
+// The zoom fields of the Basic page: 100 % in each, the kind "By Percentage", greyed while
+// zoom is off; with zoom on the percentage opens, and the kind per direction opens the two
+// directions instead.
+TEST_F(BasicPagesTest, ZoomFieldsShowOneHundredPercentAndGreyWhatTheKindDoesNotUse)
+{
+    ASSERT_TRUE(OpenPage(1002, true));
+    struct Field { UINT16 id; const char16_t* text; };
+    for (Field f : {Field{2057, u"100"}, Field{2101, u"100"}, Field{2102, u"100"}, Field{2062, u"By Percentage"},
+                    Field{2041, u"Normal Print"}})
+        EXPECT_EQ(ShownText(page_, f.id), std::u16string(f.text)) << f.id;
+    struct Case { const char* name; LONG_PTR zoom, kind; bool percent, kindField, eachWay; } cases[] = {
+        {"zoom off", 0, 1, false, false, false},
+        {"zoom by percentage", 1, 1, true, true, false},
+        {"zoom per direction", 1, 3, false, true, true},
+        {"zoom to the paper", 1, 2, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectScale, c.zoom, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmScaleType, c.kind, NULL));
+        DlgRefreshPage(ctx_, CtxFindPageById(ctx_, 1002), 1);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2057)) != 0, c.percent);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2062)) != 0, c.kindField);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2101)) != 0, c.eachWay);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(page_, 2102)) != 0, c.eachWay);
+    }
+}
+
+// The label table keys the chapter dialog's Add by its control id 2792: the back cover's Restore
+// Defaults has an id of its own and shows its own text, the chapter dialog's button its Add.
+TEST_F(BasicPagesTest, ButtonLabelsByControlIdStayOnTheirOwnPage)
+{
+    struct Case { UINT16 page, button; const char* shown; const char* notShown; bool ownerDrawn; } cases[] = {
+        {1043, 2793, "'Restore Defaults'", "'Add'", false},
+        {1044, 2792, "'Add'", "'Restore Defaults'", true},
+    };
+    ShowWindow(host_, SW_SHOWNA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        if (page_) DestroyWindow(page_);
+        ASSERT_TRUE(OpenPage(c.page, true));
+        HWND button = GetDlgItem(page_, c.button);
+        ASSERT_TRUE(button);
+        EXPECT_EQ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW, c.ownerDrawn);
+        UINT first = PlatGdiGetOpCount();
+        InvalidateRect(page_, NULL, TRUE);
+        HBITMAP picture = PlatUiRenderWindow(page_);
+        ASSERT_TRUE(picture);
+        DeleteObject(picture);
+        std::string log = GdiOpLogSince(first);
+        EXPECT_NE(log.find(c.shown), std::string::npos);
+        EXPECT_EQ(log.find(c.notShown), std::string::npos);
+    }
+}
+
+// The fields and pictures of the Basic page and its dialogs on the default model: each field
+// shows its setting, each picture draws something (ink inside the control, no key colour).
+TEST_F(BasicPagesTest, FieldsAndPicturesShowTheirSettings)
+{
+    struct Case { UINT16 page, control; const char16_t* text; } cases[] = {
+        {1002, 2063, nullptr}, {1002, 2077, nullptr}, {1002, 2051, nullptr}, {1002, 2054, nullptr},
+        {1002, 2060, nullptr}, {1002, 2094, nullptr}, {1002, 2098, nullptr}, {1002, 2070, u"Slip sheets"},
+        {1018, 2405, u"100"}, {1018, 2410, u"100"}, {1018, 2403, nullptr}, {1018, 2412, nullptr},
+        {1030, 2649, nullptr}, {1030, 2654, nullptr}, {1030, 2658, nullptr},
+        {1031, 2443, u"Tray 2"}, {1031, 2863, u"Colour"}, {1031, 2666, nullptr}, {1031, 2681, nullptr},
+        {1042, 2756, nullptr}, {1042, 2773, nullptr}, {1042, 2714, nullptr}, {1042, 2715, nullptr},
+    };
+    ShowWindow(host_, SW_SHOWNA);
+    UINT16 open = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << "/" << c.control);
+        if (c.page != open) {
+            if (page_) DestroyWindow(page_);
+            ASSERT_TRUE(OpenPage(c.page, true));
+            open = c.page;
+        }
+        if (c.text) {
+            EXPECT_EQ(ShownText(page_, c.control), std::u16string(c.text));
+            continue;
+        }
+        Shown s = Picture(page_, c.control);
+        EXPECT_GT(s.dark, 20);
+        EXPECT_EQ(s.magenta, 0);
     }
 }
 

@@ -22,6 +22,14 @@ class PageRefreshTest : public UiHostTest {
 protected:
     static void Grey(ControlRow* c, UINT32 grey) { c->state = (c->state & ~CONTROL_STATE_GREY_MASK) | grey << CONTROL_STATE_GREY_SHIFT; }
     static bool Visible(HWND w) { return (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0; }
+    // The slip-sheet check box of the Basic page, its model feature taken off the row so that
+    // no rule decides its state and its own grey bits stand.
+    ControlRow* RulelessCheckBox(PageRow* page)
+    {
+        ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+        if (c) c->node = NULL;
+        return c;
+    }
     // The page's lock overlays of a control: children whose user data is the row, other than
     // the control's own window.
     std::vector<HWND> Overlays(ControlRow* c)
@@ -40,7 +48,7 @@ TEST_F(PageRefreshTest, GreyedControlWithMessageGetsOneOverlay)
 {
     PageRow* page = OpenPage(1002);
     ASSERT_TRUE(page);
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* c = RulelessCheckBox(page);
     ASSERT_TRUE(c && c->window && !c->node);
     c->messageStringId = 372;
     struct Step {
@@ -72,7 +80,7 @@ TEST_F(PageRefreshTest, OverlayClickShowsTheMessage)
 {
     PageRow* page = OpenPage(1002);
     ASSERT_TRUE(page);
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* c = RulelessCheckBox(page);
     ASSERT_TRUE(c);
     c->messageStringId = 372;
     Grey(c, 1);
@@ -100,7 +108,7 @@ TEST_F(PageRefreshTest, MessagesGoWithoutPermissionInThePagesCopyOnly)
 {
     PageRow* page = OpenPage(1002);
     ASSERT_TRUE(page);
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* c = RulelessCheckBox(page);
     ASSERT_TRUE(c);
     c->messageStringId = 372;
     c->lockMessageId = 10204;
@@ -176,7 +184,7 @@ TEST_F(PageRefreshTest, ControlsOfOtherTabsStayHidden)
     PageRow* page = OpenPage(1002);
     ASSERT_TRUE(page);
     ControlRow* tab = CtxFindControlByItem(ctx_, page, 2075);  // stands in as the tab control
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* c = RulelessCheckBox(page);
     ASSERT_TRUE(tab && c);
     const UINT16 ids[] = {2070};
     TabPageRow tabs[2] = {{0, 0, {0}, NULL}, {1, 1, {0}, ids}};
@@ -201,7 +209,7 @@ TEST_F(PageRefreshTest, RefreshWaitsForLayoutAndDoesNotNest)
 {
     PageRow* page = OpenPage(1002);
     ASSERT_TRUE(page);
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* c = RulelessCheckBox(page);
     ASSERT_TRUE(c && IsWindowEnabled(c->window));
     DialogState* s = DlgGetState(ctx_);
     Grey(c, 1);
@@ -251,7 +259,7 @@ TEST_F(PageRefreshTest, OverlayPaintsItself)
 {
     PageRow* page = OpenPage(1002);
     ASSERT_TRUE(page);
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* c = RulelessCheckBox(page);
     ASSERT_TRUE(c);
     c->messageStringId = 372;
     Grey(c, 1);
@@ -284,7 +292,7 @@ TEST_F(PageRefreshTest, FocusLeavesAControlThatIsDisabled)
     ASSERT_TRUE(page);
     ShowWindow(host_, SW_SHOWNA);
     ShowWindow(page_, SW_SHOWNA);
-    ControlRow* c = CtxFindControlByItem(ctx_, page, 2070);
+    ControlRow* c = RulelessCheckBox(page);
     ASSERT_TRUE(c && c->window);
     SetFocus(c->window);
     ASSERT_EQ(GetFocus(), c->window);

@@ -7,6 +7,7 @@
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/tables/item_ids.h"
+#include "gdi_log.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
         if (result) *result = r;
         return LogFrom(first);
     }
-    static std::string LogFrom(UINT first) { return GdiLogFrom(first); }
+    static std::string LogFrom(UINT first) { return GdiOpLogSince(first); }
     // The UTF-8 text of string id as the label shows it.
     std::string Text(UINT id)
     {

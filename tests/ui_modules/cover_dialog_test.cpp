@@ -2,6 +2,7 @@
 // added by the Add code, the questions before Delete and Delete all, the Delete button's grey
 // state, Cancel and OK of the dialog, the history snapshot, the lists' rows and the chapter
 // switch's warning.
+#include "gdi_log.h"
 #include "module_page.h"
 #include "features/cover_chapters.h"
 #include "modules/mod_cover_dlg.h"
@@ -247,7 +248,7 @@ TEST_F(CoverDialogTest, ARowShowsItsNumberPageKindTrayAndPrint)
         item.rcItem = {0, 0, 320, 20};
         UINT first = PlatGdiGetOpCount();
         EXPECT_EQ(Dialog(FM_COVERS, page_, LIST, WM_DRAWITEM, LIST, (LPARAM)&item), 1);
-        std::string log = GdiLogFrom(first);
+        std::string log = GdiOpLogSince(first);
         for (const char* s : c.shown) EXPECT_NE(log.find(s), std::string::npos) << c.row << " " << s << "\n" << log;
         for (const char* s : c.absent) EXPECT_EQ(log.find(s), std::string::npos) << c.row << " " << s;
     }
