@@ -10,6 +10,7 @@
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
 #include "settings/tables/item_ids.h"
+#include "gdi_log.h"
 #include "ui_fixture.h"
 #include <commctrl.h>
 #include <vplxgdi.h>
@@ -178,7 +179,7 @@ TEST_F(DevicePagesTest, InstallableOptionsListTheTraysPaperAndMediaAndCheckBoxes
     draw.rcItem = {0, 0, rowW, rowH};
     UINT from = PlatGdiGetOpCount();
     SendMessageW(page, WM_DRAWITEM, 2166, (LPARAM)&draw);
-    std::string log = GdiLogFrom(from);
+    std::string log = GdiOpLogSince(from);
     EXPECT_TRUE(Has(log, "'Tray 1'")) << log;
     EXPECT_TRUE(Has(log, "'A4'")) << log;
     EXPECT_TRUE(Has(log, "'Plain'")) << log;

@@ -101,14 +101,3 @@ void UiHostTest::TearDown()
     UiContextTest::TearDown();
 }
 
-std::string GdiLogFrom(UINT first)
-{
-    std::string log;
-    char line[600];
-    for (UINT k = first; k < PlatGdiGetOpCount(); k++) {
-        PlatGdiGetOp(k, line, sizeof line);
-        log += line;
-        log += '\n';
-    }
-    return log;
-}

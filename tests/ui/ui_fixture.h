@@ -48,5 +48,3 @@ public:
     HWND page_ = NULL;
 };
 
-// The lines of the drawing operation log from line `first` on, one a line.
-std::string GdiLogFrom(UINT first);
