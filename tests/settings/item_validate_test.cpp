@@ -229,7 +229,7 @@ TEST_F(ItemValidateTest, ColourMatchingModes)
     const struct { LONG_PTR value; INT32 state; } rows[] = {
         {207, ISEL_YES}, {200, ISEL_YES}, {215, ISEL_YES},
         {0, ISEL_YES},   // listed
-        {2, ISEL_NO},    // mapped, not listed
+        {6, ISEL_NO},    // mapped, not listed
         {216, ISEL_NO},  // not in the value map
     };
     for (const auto& r : rows) EXPECT_EQ(State(kMode, r.value), r.state) << r.value;
