@@ -10,34 +10,41 @@
 // costs. The parts of a load are timed apart as well: the checksum, the check with relocation,
 // and the check of the program section alone (64 and 32 ops a step, and op by op).
 //
-// Last figures (release build, 8 shared cores under a load average of 6-9, pinned to one core;
-// each round one run of the old and of the new binary in turn, each run the median of 5
-// repetitions; medians of 6 rounds, [lowest-highest]):
+// The CacheLoadTouch benchmarks time the same load followed by the first use of every part the
+// load leaves unchecked (the rule area: its check and relocation), so that what the load no
+// longer pays is shown where it is paid.
 //
-//   description            loader   read_us            load_us            load_over_read
-//   default model, 37 KB   before   16.5 [12.4-16.9]   35.2 [24.4-36.6]   2.12 [1.96-2.23]
-//                          now      16.1 [15.8-16.5]   31.0 [29.7-31.3]   1.89 [1.86-1.94]
-//   synthetic, 1.26 MB     before   66.0 [62.3-70.2]    204 [186-222]     3.12 [2.82-3.31]
-//                          now      64.9 [60.9-76.9]    217 [199-233]     3.31 [3.02-3.41]
+// Last figures (release build, 8 shared cores under a load average of 4-14, pinned to one core;
+// each round one run of the loader that checked everything at load ("before") and of the one
+// that checks the rule area at its first use ("now") in turn, each run the median of 5
+// repetitions; the figures of three rounds):
 //
-// "now" keeps a file's attributes and creation time in one record of the file system, so the
-// data file's stamp (BM_DataFileStamp) costs one host call less: 8.1 us before, 5.3 us now; a
-// block of at most 256 KB is hashed whole before its check (0.4 us less for the default model).
-// The synthetic figures of both loaders differ by less than the rounds scatter. With the test
-// suite running on two other cores (8 rounds): default model 2.24 [1.96-2.59] before, 1.95
-// [1.78-2.03] now; synthetic 2.98 [2.62-3.16] before, 3.04 [2.96-3.28] now.
+//   description            loader        read_us        load_us          load_over_read
+//   synthetic, 1.26 MB     before        47-77          147-246          2.94-3.47 (6 rounds)
+//                          now           49-82          115-150          1.83-2.44 (6 rounds; 4 of
+//                                                                        them at most 2.03)
+//                          now + touch   50-81          152-218          2.50-3.53
+//   default model, 58 KB   before        16.6-17.1      32.9-36.1        1.99, 2.12
+//                          now           16.6-16.9      33.5-34.0        2.00, 2.07
+//                          now + touch   16.4-16.7      34.5-35.0        2.07, 2.13
+//   (the default model at 39 KB, quieter: before 1.78-1.79, now 1.75-1.84, touch 1.82-1.92)
+//
+// The load of the synthetic description leaves the programs, option conditions and the other
+// rule records (about 50 us of its check: BM_RelocateSynthetic against
+// BM_RelocateLazilySynthetic) for their first use; the default model's rule area is small, and
+// its load goes to the data file's stamp and the cache file's time (7 us of kernel calls) and
+// the checksum. The lookups do not change (BM_FindFeatureBySlot and the others: the same or
+// faster, within the rounds' scatter).
 //
 // Where a load goes beyond its read (the machine pays about 1.3 us for any call into its
-// kernel): for the default model the data file's stamp (5.3 us), the cache file's time
-// (BM_CacheFileTime, 1.6 us) and the checksum with the check (3 us). For the synthetic
-// description the checksum (BM_ChecksumSynthetic, about 23 us: XXH3 at some 50 GB/s), the
-// check with relocation (BM_RelocateSynthetic, 55-60 us; a profile gives the programs about 21,
-// the option conditions 25, the options 16, the rest 5) and the stamp and time (7 us). The checksum alone is half the read of 44-65 us, so loading at most
-// twice the read leaves about 15 us for everything else: the records cannot all be visited at
-// load. Tried and dropped: mapping the file (the mapping, its page faults and a copy-on-write
-// fault per page that relocation writes cost several times the read), a branch-free record check
-// (twice as slow as the branches, which are all but always predicted), other run lengths of the
-// checksum taken along the check (8 to 128 KB: the same).
+// kernel): the data file's stamp (BM_DataFileStamp, 5.3 us), the cache file's time
+// (BM_CacheFileTime, 1.6 us), the checksum (BM_ChecksumSynthetic, about 23 us: XXH3 at some
+// 50 GB/s) and the check without the rule area (BM_RelocateLazilySynthetic, about 22 us, most of
+// it the option records). Tried and dropped: mapping the file (the mapping, its page faults and
+// a copy-on-write fault per page that relocation writes cost several times the read), a
+// branch-free record check (twice as slow as the branches, which are all but always predicted),
+// other run lengths of the checksum taken along the check (8 to 128 KB: the same), and a large
+// block hashed whole before its check rather than along it (no gain).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <vplxplat.h>
