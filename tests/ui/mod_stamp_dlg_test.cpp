@@ -17,13 +17,6 @@ namespace {
 
 class StampDialogTest : public ModDialogTest {
 protected:
-    void TearDown() override
-    {
-        if (layout_) DestroyWindow(layout_);
-        if (sheet_) DestroyWindow(sheet_);
-        layout_ = sheet_ = NULL;
-        ModDialogTest::TearDown();
-    }
     // n text watermarks "W0".."W<n-1>" in the list and the layout page made anew, as the library
     // makes it (its choice filled when it opens).
     PageRow* Open(int n)
@@ -40,12 +33,8 @@ protected:
         }
         ItemSetStoredValueById(ctx_, ITEM_vdmWmID, 0, NULL);
         if (layout_) DestroyWindow(layout_);
-        // A sheet page lives in a parent.
-        if (!sheet_) sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
-        layout_ = DlgCreatePageWindow(ctx_, 1003, sheet_);
+        layout_ = LibraryPage(1003, true);
         if (!layout_) return nullptr;
-        MSG m;
-        for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
         PageRow* page = CtxFindPageById(ctx_, 1003);
         if (!page || !Row(page, 2089)) return nullptr;
         choice_ = Row(page, 2089)->window;
@@ -68,7 +57,7 @@ protected:
         return out;
     }
     HWND choice_ = NULL;
-    HWND sheet_ = NULL, layout_ = NULL;
+    HWND layout_ = NULL;
     int built_ = -1;
 };
 
@@ -195,20 +184,12 @@ TEST_F(StampDialogTest, ButtonStatesFollowTheSelectionAndTheListSize)
 // On the text-watermark dialog as the library makes it.
 TEST_F(StampDialogTest, FontChoiceFallsBackToTheDefaultFaceThenTheFirstFamily)
 {
-    struct Window {
-        HWND h;
-        ~Window()
-        {
-            if (h) DestroyWindow(h);
-        }
-    } dialog{DlgCreatePageWindow(ctx_, 1022, NULL)};
-    ASSERT_TRUE(dialog.h);
-    MSG m;
-    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
+    HWND dialog = LibraryPage(1022, false);
+    ASSERT_TRUE(dialog);
     PageRow* page = CtxFindPageById(ctx_, 1022);
-    ASSERT_TRUE(page && page->window == dialog.h);
+    ASSERT_TRUE(page && page->window == dialog);
     ControlRow* choice = Row(page, 2314);
-    ASSERT_TRUE(choice && choice->window == GetDlgItem(dialog.h, 2314));
+    ASSERT_TRUE(choice && choice->window == GetDlgItem(dialog, 2314));
     // The dialog filled its font choice when it opened.
     EXPECT_GT(SendMessageW(choice->window, CB_GETCOUNT, 0, 0), 0);
     SetText(ITEM_wdmWmFontName, u"DejaVu Sans Mono");
@@ -280,25 +261,16 @@ TEST_F(StampDialogTest, EditPageFillsTheChoiceAndRoutesItsButtons)
     }
     ItemSetStoredValueById(ctx_, ITEM_vdmWmID, 6, NULL);
     ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, 1, NULL);
-    struct Window {
-        HWND h;
-        ~Window()
-        {
-            if (h) DestroyWindow(h);
-        }
-    } host{CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL)},
-        page{DlgCreatePageWindow(ctx_, 1003, host.h)};  // a sheet page lives in a parent
-    ASSERT_TRUE(page.h);
-    MSG m;
-    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
-    HWND choice = GetDlgItem(page.h, 2089);
+    HWND page = LibraryPage(1003, true);
+    ASSERT_TRUE(page);
+    HWND choice = GetDlgItem(page, 2089);
     ASSERT_TRUE(choice);
     EXPECT_EQ(Entries(choice), Numbered({0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL));
     EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), 6);
     SendMessageW(choice, CB_SETCURSEL, 2, 0);
     TakeBoxes();
-    SendMessageW(page.h, WM_COMMAND, MAKEWPARAM(2406, BN_CLICKED), (LPARAM)GetDlgItem(page.h, 2406));
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(2406, BN_CLICKED), (LPARAM)GetDlgItem(page, 2406));
     EXPECT_EQ(TakeBoxes(), std::vector<UINT>{10041});
     EXPECT_EQ(UsetGetStampCount(ctx_), 7);
 }

@@ -162,4 +162,16 @@ TEST_F(PageFillLayoutTest, PicturesOfNoSettingAreDrawn)
     }
 }
 
+// The copy-protection patterns are a list of pictures: each entry is as tall as its picture
+// (32 pixels), so that the pictures do not run into one another.
+TEST_F(PageFillLayoutTest, PatternListEntriesHoldTheirPictures)
+{
+    PageRow* page = OpenPage(4017, true);
+    ASSERT_TRUE(page);
+    ControlRow* c = Control(page, 2941);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Count(c), 10);
+    EXPECT_GE(SendMessageW(c->window, LB_GETITEMHEIGHT, 0, 0), 32);
+}
+
 }  // namespace
