@@ -81,6 +81,44 @@ TEST_F(TemplateWalk, FailingReferenceFailsTheWholeHeader)
     }
 }
 
+// A cache file whose rule area is hostile (a right checksum, a program with an unknown op) is
+// loaded, but the first template whose condition is asked for fails the job header instead of
+// being written; the next context's load replaces the image and rebuilds the cache file.
+TEST_F(TemplateWalk, HostileRuleAreaFailsTheHeaderAndIsRebuilt)
+{
+    const std::string body = "Command : DuplexOn { Type : StringType 902 } Else { Type : StringType 903 }";
+    auto duplex = [](TemplateWalk* t) { t->Duplex(1); };
+    ASSERT_EQ(Body(body, duplex).text, "[then]");
+    WCHAR cachePath[DESC_CACHE_PATH_CHARS];
+    ASSERT_TRUE(DescGetCacheFilePath(cachePath, dataFile_.c_str()));
+    const std::string good = ReadHostFile(Host(cachePath));
+    ASSERT_GT(good.size(), (size_t)DESC_IMAGE_MIN_SIZE);
+    // The first program of the block (the rule area starts with the programs) gets an op kind
+    // no program has; the block is sealed again as a hostile writer would.
+    std::string bad = good;
+    bad[DESC_HEADER_SIZE] = 9;
+    bad[DESC_HEADER_SIZE + 1] = 0;
+    UINT64 sum = DescImageChecksum((const BYTE*)bad.data(), bad.size());
+    memcpy(&bad[bad.size() - 8], &sum, 8);
+    WriteHostFile(Host(cachePath), bad);
+    Close();
+    CtxCachePurge(TRUE);
+    DescFreeAllCachedImages();
+
+    Expansion e = Body(body, duplex);
+    EXPECT_EQ(e.sizeResult, -1) << "a condition from an unchecked rule area was used";
+    EXPECT_TRUE(DescImageRulesFailed(ctx_->image));
+    const DescriptionImage* refused = ctx_->image;
+    Close();
+    CtxCachePurge(TRUE);
+
+    Expansion again = Body(body, duplex);
+    EXPECT_EQ(again.text, "[then]");
+    EXPECT_NE(ctx_->image, refused);
+    EXPECT_FALSE(DescImageRulesFailed(ctx_->image));
+    EXPECT_EQ(ReadHostFile(Host(cachePath)), good);
+}
+
 // Records the parser never makes: a node of another kind, and nesting deeper than the
 // expander follows.
 TEST_F(TemplateWalk, MalformedRecordsFail)

@@ -32,7 +32,9 @@ CLASSES = {
     42: ("ListBox", "LBS_NOTIFY|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
     43: ("ComboBox", "CBS_DROPDOWNLIST|WS_VSCROLL|WS_TABSTOP"),
     44: ("Static", "SS_LEFT"), 45: ("Static", "SS_LEFT"), 46: ("Static", "SS_LEFT"),
-    47: ("ListBox", "LBS_OWNERDRAWFIXED|LBS_NOTIFY|WS_BORDER|WS_TABSTOP"),
+    # The picture lists keep a text per entry (empty for option pictures, the rows of the font
+    # substitution lists), which the owner reads back.
+    47: ("ListBox", "LBS_OWNERDRAWFIXED|LBS_HASSTRINGS|LBS_NOTIFY|WS_BORDER|WS_TABSTOP"),
     48: ("ComboBox", "CBS_DROPDOWNLIST|CBS_OWNERDRAWFIXED|CBS_HASSTRINGS|WS_VSCROLL|WS_TABSTOP"),
     49: ("ListBox", "LBS_OWNERDRAWFIXED|LBS_NOTIFY|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
     50: ("ListBox", "LBS_OWNERDRAWFIXED|LBS_HASSTRINGS|LBS_NOTIFY|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
