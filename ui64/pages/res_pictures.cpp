@@ -18,6 +18,7 @@
 #include <string.h>
 
 static_assert(PICTURE_LAYOUT_CENTRED == (RES_PIC_X_HALF | RES_PIC_Y_HALF), "layout rows centre with the drawing flags");
+static_assert(PICTURE_LAYOUT_BASE == RES_PIC_BASE, "layout rows mark base pictures with the drawing flag");
 
 // ---- colour adjustment ---------------------------------------------------------------------------
 
