@@ -115,7 +115,7 @@ static_assert(sizeof(PictureLayoutRow) == 24, "PictureLayoutRow: 24-byte rows");
 // Drawing flags of a row: the picture's centre at the centre of its control (half the control's
 // width and height, less half the picture's own).
 #define PICTURE_LAYOUT_CENTRED 0x50
-// Drawing flag of a row: a base picture, which fixes the composition's size and fills its control.
+// Drawing flag of a row: a base picture, which fixes the size of the composition.
 #define PICTURE_LAYOUT_BASE 0x2
 
 // A clickable region of the printer picture. It applies while its condition item's option

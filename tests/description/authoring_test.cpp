@@ -180,10 +180,14 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
          }},
         {"misspelt setting inside a Judge", "*Judge 61=SortOn: VPD_IDC_FINISH_CHOICE_SORT == 1",
          "*Judge 61=SortOn: VPD_IDC_FINISH_CHOISE_SORT == 1",
-         // The job header's condition SortOn names the refused Judge: noted at its CommandGroup.
+         // The job header's condition SortOn and the collate pictures' conditions name the
+         // refused Judge: each use is noted where it stands.
          {{DESC_NOTE_UNRESOLVED, "*Judge 61=SortOn"},
           {DESC_NOTE_REFUSED, "*Judge 61=SortOn"},
-          {DESC_NOTE_UNRESOLVED, "*CommandGroup: JobStart"}},
+          {DESC_NOTE_UNRESOLVED, "*CommandGroup: JobStart"},
+          {DESC_NOTE_UNRESOLVED, "*Item 504=SortPictureRules"},
+          {DESC_NOTE_UNRESOLVED, "*Item 504=SortPictureRules"},
+          {DESC_NOTE_UNRESOLVED, "*Item 504=SortPictureRules"}},
          nullptr,
          [](Shape& sh) { sh.judges--; }, nullptr},
         // A misspelt condition name in a header template makes its part never written.

@@ -4,6 +4,8 @@
 // (filled by the status bits, below 4 GiB, freed only when it is a live record).
 #include "exc_fixture.h"
 #include <string.h>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 #include "api_allcaps.h"
@@ -62,11 +64,11 @@ public:
 // under version 16, with a null buffer.
 const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {1, 1}, {2, 3}, {3, 3}, {4, 20}, {5, 20}, {6, 1}, {7, 1}, {8, 0}, {9, 1}, {10, 13}, {11, 13}, {12, 13},
-    {13, 589826160}, {14, 96993980}, {15, 22}, {16, 22}, {17, 999}, {18, 1}, {19, -1}, {20, -1}, {21, -1}, {22, 1},
+    {13, 589826160}, {14, 96993980}, {15, 22}, {16, 22}, {17, 999}, {18, 1}, {19, -1}, {20, 26214800}, {21, 1310740}, {22, 1},
     {23, 0}, {24, 1}, {25, 1}, {26, -1}, {27, -1}, {28, -1}, {29, -1}, {30, 0}, {31, 0}, {32, 0}, {33, 0}, {34, 0},
-    {35, -1}, {36, -1}, {37, -1}, {38, -1}, {39, 2}, {40, 0}, {41, 0}, {42, 0}, {43, 0}, {44, 0}, {45, -1},
+    {35, -1}, {36, -1}, {37, -1}, {38, -1}, {39, 2}, {40, 0}, {41, 0}, {42, 0}, {43, 0}, {44, 0}, {45, 6},
     {46, 1}, {47, 3}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 1}, {55, 0}, {56, 0}, {57, 0},
-    {58, 0}, {59, 0}, {60, 0}, {61, 0}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0},
+    {58, 0}, {59, 0}, {60, 0}, {61, 3}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0},
     {70, 0}, {71, 0}, {72, 0}, {73, 0}, {74, 1}, {75, 0}, {76, 0}, {77, 0}, {78, 0}, {79, 0}, {80, 0}, {81, 0},
     {82, 0}, {83, 0}, {84, 0}, {85, 0}, {86, 0}, {87, 0}, {88, 0}, {89, 0}, {90, 0}, {91, 0}, {92, 0}, {93, 0},
     {94, 0}, {95, 1}, {96, 0}, {97, 0}, {98, 1}, {99, 0}, {100, 0}, {101, 1}, {102, 1}, {103, 10}, {104, 4},
@@ -74,7 +76,7 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {115, -1}, {116, -1}, {117, 0}, {118, 0}, {119, 0}, {120, 0}, {121, 0}, {122, 0}, {123, 0}, {124, 1}, {125, 1},
     {126, 0}, {127, 20}, {257, 0}, {258, 65535}, {259, 65535}, {260, 65535}, {261, 65535}, {262, 0}, {263, 0},
     {264, 0}, {265, 0}, {266, 0}, {267, 0}, {268, 0}, {269, 0}, {270, 0}, {271, 1}, {272, 1}, {273, 0}, {274, 0},
-    {275, 0}, {276, 0}, {277, 0}, {278, 0}, {279, 0}, {280, 0}, {281, 0}, {282, -1}, {0x30000, 0},
+    {275, 0}, {276, 0}, {277, 0}, {278, 0}, {279, 0}, {280, 0}, {281, 3}, {282, 3}, {0x30000, 0},
 };
 
 TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
@@ -184,7 +186,7 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
     struct { UINT32 id; INT32 answer; INT32 lastError; } cases[] = {
         {2, 3, 7},       // an answer: the earlier error stays
         {19, -1, 100},   // no scale list
-        {45, -1, 100},   // no emulation list
+        {45, 6, 7},      // the emulation list: an answer
         {8, 0, 7},       // gated: the colour item is not shown
     };
     for (const auto& c : cases) {
@@ -240,18 +242,49 @@ TEST_F(ApiCapsTest, AllCapsRecordByStatusBits)
     EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, NULL), 1);
 }
 
-// The whole record: every group the model can answer equals its capability's answer; a list
-// the model cannot answer (-1) fails the record with last error 100 and frees what was made.
-TEST_F(ApiCapsTest, AllCapsRecordMatchesTheCapabilities)
+// The default model without its emulation feature: capability 45 has no list there.
+std::string ModelWithoutEmulation()
 {
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t from = text.find("*OpenUI *VPD_IDC_OTHERS_CHOICE_EMULATION:");
+    const std::string close = "*CloseUI: *VPD_IDC_OTHERS_CHOICE_EMULATION";
+    size_t to = text.find(close, from == std::string::npos ? 0 : from);
+    if (from != std::string::npos && to != std::string::npos) text.erase(from, to + close.size() - from);
+    return text;
+}
+
+class ApiCapsWithoutEmulationTest : public ApiCapsTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithoutEmulation();
+        ApiCapsTest::SetUp();
+    }
+};
+
+// A list the model cannot answer (-1) fails the record with last error 100 and frees what was
+// made; without the status ids of the lists that fail, the record is complete.
+TEST_F(ApiCapsWithoutEmulationTest, AllCapsRecordFailsOnAListTheModelCannotAnswer)
+{
+    ASSERT_EQ(ApiGetCaps(handle_, 45, NULL), -1) << "the model still has an emulation list";
     INT32 live = ApiLowLiveCount();
     EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_ALL, NULL), 0) << "capability 45 has no list on this model";
     EXPECT_EQ(ApiGetLastError(handle_), 100);
     EXPECT_EQ(ApiLowLiveCount(), live);
 
-    // Without the status ids of the three lists that fail here, the record is complete.
     ApiContextState* st = ApiStateOf(handle_);
     for (UINT32 id : {25u, 27u, 269u}) st->statusSupported[(id - 1) / 8] &= (BYTE)~(0x80 >> ((id - 1) % 8));
+    UINT32 address = (UINT32)ApiGetCaps(handle_, API_CAPS_ALL, NULL);
+    ASSERT_NE(address, 0u);
+    EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, (void*)(UINT_PTR)address), 1);
+    EXPECT_EQ(ApiLowLiveCount(), live);
+}
+
+// The whole record: every group the model can answer equals its capability's answer.
+TEST_F(ApiCapsTest, AllCapsRecordMatchesTheCapabilities)
+{
+    INT32 live = ApiLowLiveCount();
     UINT32 address = (UINT32)ApiGetCaps(handle_, API_CAPS_ALL, NULL);
     ASSERT_NE(address, 0u);
     AllCapsRecord* r = (AllCapsRecord*)(UINT_PTR)address;

@@ -89,7 +89,7 @@ TEST_F(VplxappTest, DataVerbs)
         {"api --printer 'VPLX Sample' caps 1 2 3 6", 0,
          "caps 1: 1\ncaps 2: 3\n  7\n  1\n  4\ncaps 3: 3\n  \"Auto Select\"\n  \"Tray 1\"\n  \"Bypass Tray\"\ncaps 6: 1\n  0\n"},
         {"api --printer 'VPLX Sample' caps 13 0x80000001", 0,
-         "caps 13: 589826160\n  2160 9000\ncaps 0x80000001: 0 (the record could not be completed)\n"},
+         "caps 13: 589826160\n  2160 9000\ncaps 0x80000001: a record below 4 GiB\n  given back: 1\n"},
         {"api --printer 'VPLX Sample' caps 0", 0, "caps 0: 32\n  FF FF FF FF E0 00"},
         {"api --printer 'VPLX Sample' devmode reload dm.bin devmode complete dm.bin", 0,
          "devmode reload: 1236 bytes to dm.bin\ndevmode complete: 1236 bytes to dm.bin\n"},

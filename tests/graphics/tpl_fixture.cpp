@@ -86,15 +86,16 @@ const char* const kTestFeatures = R"(
 *NumericValue: 0 "3 100 25 400 1 1 5 0"
 *CloseUI: *VPD_IDC_BASIC_EDIT_SCALE
 
-*OpenUI *VPD_IDC_PRESET_EDIT_SCALE: PickOne | TypeUnknown
+*% Two node types without a formatter, on settings the model has no feature for
+*OpenUI *VPD_IDC_VERSION_EDIT_SYSTEM: PickOne | TypeUnknown
 *OptionCommand: {"@PJL SET UNKNOWN = " " <0D0A>"}
-*VPD_IDC_PRESET_EDIT_SCALE IDS_COLOR: "X"
-*CloseUI: *VPD_IDC_PRESET_EDIT_SCALE
+*VPD_IDC_VERSION_EDIT_SYSTEM IDS_COLOR: "X"
+*CloseUI: *VPD_IDC_VERSION_EDIT_SYSTEM
 
-*OpenUI *VPD_IDC_PRESET_EDIT_SCALE_V: PickMany
+*OpenUI *VPD_IDC_VERSION_EDIT_VPLX: PickMany
 *OptionCommand: {"@PJL SET MANY = " " <0D0A>"}
-*VPD_IDC_PRESET_EDIT_SCALE_V IDS_COLOR: "X"
-*CloseUI: *VPD_IDC_PRESET_EDIT_SCALE_V
+*VPD_IDC_VERSION_EDIT_VPLX IDS_COLOR: "X"
+*CloseUI: *VPD_IDC_VERSION_EDIT_VPLX
 
 *OpenUI *VPD_IDC_PRESET_CHOICE_PAPERSIZE 1: PickPage
 *OptionCommand: {"@PJL SET PAGESIZE1 = " " <0D0A>"}

@@ -245,8 +245,8 @@ TEST_F(Formatters, EachRowOfTheTable)
         {"Identity node", "VPD_Tray2PaperSize", 0,
          [](Formatters* t) { t->SetOption("VPD_Tray2PaperSize", "IDS_PAPERSIZE_LETTER"); },
          "@PJL SET TRAYPAPER2 = LETTER \r\n"},
-        {"TypeUnknown writes nothing", "VPD_IDC_PRESET_EDIT_SCALE", 0, nullptr, ""},
-        {"a type without a formatter writes nothing", "VPD_IDC_PRESET_EDIT_SCALE_V", 0, nullptr, ""},
+        {"TypeUnknown writes nothing", "VPD_IDC_VERSION_EDIT_SYSTEM", 0, nullptr, ""},
+        {"a type without a formatter writes nothing", "VPD_IDC_VERSION_EDIT_VPLX", 0, nullptr, ""},
     };
     Open(kTestFeatures);
     for (const Case& c : cases) {

@@ -388,8 +388,8 @@ TEST_F(DevmodeTest, ItemsSetFromElsewhere)
     EXPECT_EQ(Stored(ctx, 170), 1);
     EXPECT_EQ(Stored(ctx, 613), (LONG_PTR)ItemAcpCharsetCode());
     EXPECT_EQ(Stored(ctx, 686), (LONG_PTR)ItemAcpCharsetCode());
-    // The model has no presets: vdmPresetNo says "no preset".
-    EXPECT_EQ(Stored(ctx, 37), -1);
+    // The model's default favourite is the first of the user's list (stored 0, option 119).
+    EXPECT_EQ(Stored(ctx, 37), 0);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
 

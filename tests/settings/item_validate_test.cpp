@@ -9,19 +9,11 @@
 
 namespace {
 
-// Features the default model lacks: presets (two of them), a numeric horizontal scale, a
+// Features the default model lacks (it has the sixteen presets and the numeric scale): a
 // colour-matching mode list without the driver's own modes whose text mode is greyed while
 // sort is off, and three hidden switches as numbers that only 0 satisfies (the last two at
 // both ends of the walk's reach).
 const char kExtraFeatures[] =
-    "*OpenUI *VPD_IDC_PRESET_ICONLIST: PickOne\r\n"
-    "*DefaultVPD_IDC_PRESET_ICONLIST: IDS_PRESET_KEY1\r\n"
-    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY1: \"\"\r\n"
-    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY2: \"\"\r\n"
-    "*CloseUI: *VPD_IDC_PRESET_ICONLIST\r\n"
-    "*OpenUI *VPD_IDC_PRESET_EDIT_SCALE: Numeric\r\n"
-    "*NumericValue: 0 \"3 100 20 400 1 1 1 1\"\r\n"
-    "*CloseUI: *VPD_IDC_PRESET_EDIT_SCALE\r\n"
     "*OpenUI *VPD_IDC_USER_QUALITY_CHOICE_ICMMODE: PickOne\r\n"
     "*DefaultVPD_IDC_USER_QUALITY_CHOICE_ICMMODE: IDS_MATCHING_NONE\r\n"
     "*VPD_IDC_USER_QUALITY_CHOICE_ICMMODE IDS_MATCHING_NONE: \"\"\r\n"
@@ -206,7 +198,7 @@ TEST_F(ItemValidateTest, PresetNumbers)
         {125, ISEL_NO, 125}, // the option code of preset 7 still names it: kept
         {118, ISEL_NO, 118}, // "no preset"
         {-1, ISEL_NO, -1},   // 255 as stored in the signed byte
-        {5, ISEL_NO, 5},     // a preset number the model does not offer: kept
+        {16, ISEL_NO, 16},   // a preset number past the sixteen the model offers: kept
         {-56, ISEL_NO, 0},   // 200: no preset number, repaired to preset 0
     };
     for (const Row& r : rows) {
@@ -229,7 +221,7 @@ TEST_F(ItemValidateTest, ColourMatchingModes)
     const struct { LONG_PTR value; INT32 state; } rows[] = {
         {207, ISEL_YES}, {200, ISEL_YES}, {215, ISEL_YES},
         {0, ISEL_YES},   // listed
-        {2, ISEL_NO},    // mapped, not listed
+        {6, ISEL_NO},    // mapped, not listed
         {216, ISEL_NO},  // not in the value map
     };
     for (const auto& r : rows) EXPECT_EQ(State(kMode, r.value), r.state) << r.value;

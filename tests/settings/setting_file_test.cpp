@@ -100,7 +100,7 @@ TEST_F(SettingFileIoTest, AnExportImportsIntoAnotherPrinterItemByItem)
     std::vector<UINT64> differ;
     for (INT i = 0; i < a_->items->count; i++) {
         ItemDescriptor* ra = &a_->items->rows[i];
-        if (NeverTransferred(ra->id) || ItemIsListId(ra->id)) continue;
+        if (NeverTransferred(ra->id) || ItemIsListId(ra->id) || ra->id == ITEM_vdmPresetNo) continue;
         ItemDescriptor* rb = ItemFindById(b, (UINT16)ra->id);
         ASSERT_NE(rb, nullptr);
         BYTE* pa = ItemValuePtr(a_, ra);
@@ -112,6 +112,9 @@ TEST_F(SettingFileIoTest, AnExportImportsIntoAnotherPrinterItemByItem)
         if (!same) differ.push_back(ra->id);
     }
     EXPECT_EQ(differ, std::vector<UINT64>());
+    // A loaded file is no preset of the other printer, whichever preset the source had.
+    EXPECT_EQ(Stored(a_, ITEM_vdmPresetNo), 0);
+    EXPECT_EQ(Stored(b, ITEM_vdmPresetNo), -1);
     EXPECT_EQ(Stored(b, ITEM_dmCopies), 7);
     EXPECT_EQ(Stored(b, ITEM_vdmBrightness), -12);
     EXPECT_EQ(Stored(b, ITEM_vdmPresetNo) & 0xFF, 255);

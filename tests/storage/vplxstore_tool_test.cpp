@@ -122,7 +122,9 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     ASSERT_EQ(in.rc, 0) << in.err;
     EXPECT_NE(in.out.find("dmCopies"), std::string::npos) << in.out;
     EXPECT_NE(in.out.find("1 -> 7"), std::string::npos) << in.out;
-    EXPECT_NE(in.out.find("1 settings changed"), std::string::npos) << in.out;
+    // An imported file is no favourite of the printer: the favourite in use (the first) is left.
+    EXPECT_NE(in.out.find("vdmPresetNo                              0 -> -1"), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("2 settings changed"), std::string::npos) << in.out;
     ToolRun shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies");
     EXPECT_NE(shown.out.find(" 7\n"), std::string::npos) << shown.out;
     // Another model's file: refused, one line, nothing changed.

@@ -461,6 +461,30 @@ TEST_F(CtlListsTest, DrawnEntriesTakeTheirBackgroundFromGreyAndSelection)
     }
 }
 
+// A list of pictures only shows each entry's picture centred on the entry's background, the
+// selected entry's as well as the others' (the saved quality settings' icons, 32 x 32: the
+// sheet's white at the centre, its black frame on the left).
+TEST_F(CtlListsTest, PictureEntriesShowTheirPictureSelectedOrNot)
+{
+    ItemDescriptor* item = ItemOfType(ITYPE_S32);
+    ASSERT_TRUE(item);
+    TestListNode node({6137, 6138});
+    ControlRow* pictures = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, item, &node.node);
+    ASSERT_TRUE(pictures);
+    pictures->flags |= CTL_FLAG_PICTURES_ONLY;
+    CtlInitPictureList(ctx_, page_, pictures);
+    for (UINT state : {0u, (UINT)ODS_SELECTED}) {
+        TestCanvas canvas(60, 36);
+        DRAWITEMSTRUCT d = DrawOf(ODT_LISTBOX, kCombo, pictures->window, 0, state ? ODA_SELECT : ODA_DRAWENTIRE, state,
+                                  canvas.dc, 6137);
+        d.rcItem = {0, 0, 60, 36};
+        EXPECT_EQ(CtlDrawPictureListItem(ctx_, page_, pictures, WM_DRAWITEM, kCombo, (LPARAM)&d), 1);
+        EXPECT_EQ(GetPixel(canvas.dc, 1, 1), GetSysColor(state ? COLOR_HIGHLIGHT : COLOR_WINDOW)) << state;
+        EXPECT_EQ(GetPixel(canvas.dc, 30, 18), RGB(255, 255, 255)) << state;  // the sheet
+        EXPECT_EQ(GetPixel(canvas.dc, 21, 18), RGB(0, 0, 0)) << state;        // its frame
+    }
+}
+
 // A picture-list entry that is no picture (the control lacks the pictures-only flag) shows its
 // option's text in the colour of its state; an option without a string stays a plain entry,
 // and a pictures-only entry shows no text.

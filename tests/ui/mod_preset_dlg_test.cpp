@@ -316,9 +316,8 @@ TEST_F(PresetDialogTest, IconListRightButtonMenuFollowsTheButtons)
     PLAT_UI_SCRIPT script = {};
     script.onMenu = SeeMenu;
     PlatUiSetScript(&script);
-    // Three entries, whatever the list showed.
-    SendMessageW(list->window, LB_RESETCONTENT, 0, 0);
-    for (const char16_t* name : {u"P0", u"P1", u"P2"}) SendMessageW(list->window, LB_ADDSTRING, 0, (LPARAM)name);
+    // The list shows the three favourites.
+    ASSERT_EQ(SendMessageW(list->window, LB_GETCOUNT, 0, 0), 3);
     RECT second = {};
     ASSERT_NE(SendMessageW(list->window, LB_GETITEMRECT, 1, (LPARAM)&second), LB_ERR);
     LPARAM at = MAKELPARAM(second.left + 2, (second.top + second.bottom) / 2);

@@ -3,6 +3,7 @@
 // of the list goes through the window-less list edits, which discard the preset snapshots.
 #include "modules/mod_preset_dlg.h"
 #include "modules/mod_common.h"
+#include "modules/mod_summary_dlg.h"
 #include "controls/ctl_dispatch.h"
 #include "features/preset_module.h"
 #include "pages/dlg_refresh.h"
@@ -46,6 +47,7 @@ enum : UINT16 {
     CTL_NEXT = 2144,
     CTL_NAME = 2145,
     CTL_COMMENT = 2146,
+    CTL_STATUS = 2148,
     CTL_SAVE_NAME = 2452,
 };
 enum : UINT {
@@ -225,6 +227,12 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         SelectPosition(ctx, page, at);
         DlgRefreshPage(ctx, page, 1);
         return 1;
+    }
+    // The status area shows the settings summary of the selected favourite; the control still
+    // paints itself.
+    if (message == WM_PAINT && control->controlId == CTL_STATUS) {
+        PgSummaryBuild(ctx, page, control);
+        return 0;
     }
     if (!ModIsOwnCommand(control, message, wParam)) return 0;
     HWND list = ListWindow(ctx, page);
@@ -574,7 +582,7 @@ static const ModControlRef kDrivenControls[] = {
     {PAGE_MAIN, CTL_UTILITY}, {PAGE_EDIT, CTL_EDIT_DEFAULT}, {PAGE_MAINTENANCE, CTL_LIST},
     {PAGE_MAINTENANCE, CTL_DELETE}, {PAGE_MAINTENANCE, CTL_REFRESH}, {PAGE_MAINTENANCE, CTL_LOAD},
     {PAGE_MAINTENANCE, CTL_BACK}, {PAGE_MAINTENANCE, CTL_NEXT}, {PAGE_MAINTENANCE, CTL_NAME},
-    {PAGE_MAINTENANCE, CTL_COMMENT}, {PAGE_SAVE, CTL_SAVE_NAME},
+    {PAGE_MAINTENANCE, CTL_COMMENT}, {PAGE_MAINTENANCE, CTL_STATUS}, {PAGE_SAVE, CTL_SAVE_NAME},
     // the preset choices, name edits and maintenance buttons of the sheet pages (kChoices,
     // kNameEdits, kMaintenanceButtons, page by page)
     {1002, 2036}, {1003, 2078}, {1004, 2095}, {1005, 2109}, {1042, 2713}, {4016, 2921}, {4030, 3112},

@@ -133,6 +133,9 @@ void DlgKeepPresetAfterCommand(DriverContext* ctx, PageRow* page)
     for (int i = 0; i < 4; i++) kept[i] = ItemGetStoredValueById(ctx, kKept[i], NULL);
     PresetSelectIndex(ctx, (INT32)(preset - DLG_PRESET_BASE));
     for (int i = 0; i < 4; i++) ItemSetStoredValueById(ctx, kKept[i], kept[i], NULL);
+    // The preset selected again stays current: its number is stored anew, so that the refresh
+    // that follows does not take the settings just loaded and put back for the user's changes.
+    ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, preset, NULL);
     ControlRow* list = CtxFindControlByItem(ctx, page, 2001);
     if (list && list->node) DlgRunNodeActions(ctx, page, list->node, list->changeKind);
 }
