@@ -14,6 +14,7 @@ static const ControlItemSizeRow g_ControlItemSizes[] = {
     {2085, 77, 78},     // N-up layout pictures
     {2139, 108, 107},   // preset picture list of the manage-favourites dialog, as the main list
     {2457, 40, 36},     // icons of the saved quality settings (32 x 32 pictures)
+    {2941, 0, 36},      // copy-protection mask patterns: one 32-pixel picture an entry
     {0, 0, 0},
 };
 const ControlItemSizeRow* TblGetControlItemSizes(void) { return g_ControlItemSizes; }

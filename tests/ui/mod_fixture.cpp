@@ -1,5 +1,6 @@
 // Fixture of the feature modules' dialog tests.
 #include "mod_fixture.h"
+#include "pages/dlg_pages.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
 #include "settings/storage_services.h"
@@ -42,6 +43,9 @@ void ModDialogTest::TearDown()
         it->row->window = it->window;
     }
     saved_.clear();
+    for (HWND h : libraryPages_)
+        if (IsWindow(h)) DestroyWindow(h);
+    libraryPages_.clear();
     for (HWND h : hosts_) DestroyWindow(h);
     hosts_.clear();
     for (auto* r : rows_) delete r;
@@ -75,6 +79,22 @@ PageRow* ModDialogTest::MakePage(UINT16 pageId, const std::vector<Control>& cont
     page->controls = rows->data();
     page->controlCount = (UINT16)rows->size();
     page->window = host;
+    return page;
+}
+
+HWND ModDialogTest::LibraryPage(UINT16 pageId, bool inHost)
+{
+    HWND parent = NULL;
+    if (inHost) {
+        parent = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
+        if (!parent) return NULL;
+        hosts_.push_back(parent);
+    }
+    HWND page = DlgCreatePageWindow(ctx_, pageId, parent);
+    if (!page) return NULL;
+    libraryPages_.push_back(page);
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
     return page;
 }
 

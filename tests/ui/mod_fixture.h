@@ -24,6 +24,10 @@ public:
     // that becomes the page's window. The page row, or nullptr when the context has no such page.
     PageRow* MakePage(UINT16 pageId, const std::vector<Control>& controls);
     ControlRow* Row(PageRow* page, UINT16 id);
+    // Page pageId as the library makes it from its template (inHost: inside a hidden host window,
+    // as a sheet page lives), with the queued messages dispatched; its window (destroyed at
+    // TearDown unless the test destroys it first), NULL when it cannot be made.
+    HWND LibraryPage(UINT16 pageId, bool inHost);
     // The message with the control row (0: the page itself) through the module table.
     INT32 Send(PageRow* page, UINT16 controlId, UINT message, WPARAM wParam, LPARAM lParam);
     // WM_COMMAND from the control with a notification code.
@@ -52,5 +56,6 @@ private:
     std::vector<Saved> saved_;
     std::vector<std::vector<ControlRow>*> rows_;
     std::vector<HWND> hosts_;
+    std::vector<HWND> libraryPages_;
     UINT boxesSeen_ = 0;
 };

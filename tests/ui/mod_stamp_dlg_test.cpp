@@ -1,6 +1,7 @@
 // The stamps module's dialogs: the watermark choice filled from the per-user list, delete with
 // its confirmation, the refusals of add and edit, the grey states of the list's buttons, the
-// font choices and the margin dialog's collapse.
+// font choices and the margin dialog's collapse. The layout page (1003) and the text-watermark
+// dialog (1022) are the library's own; the collapse is measured on hand-made children.
 #include "mod_fixture.h"
 #include "modules/mod_stamp_dlg.h"
 #include "pages/dlg_pages.h"
@@ -16,8 +17,8 @@ namespace {
 
 class StampDialogTest : public ModDialogTest {
 protected:
-    // n text watermarks "W0".."W<n-1>" in the list, the edit page's watermark controls made and
-    // its choice filled.
+    // n text watermarks "W0".."W<n-1>" in the list and the layout page made anew, as the library
+    // makes it (its choice filled when it opens).
     PageRow* Open(int n)
     {
         // The list is written again only when another size is asked for or a case changed it.
@@ -31,16 +32,12 @@ protected:
             built_ = n;
         }
         ItemSetStoredValueById(ctx_, ITEM_vdmWmID, 0, NULL);
-        PageRow* page = MakePage(1003, {{2088, u"Button", BS_AUTOCHECKBOX, ITEM_vdmFuncSelectWaterMark},
-                                        {2089, u"ComboBox", CBS_DROPDOWNLIST, ITEM_vdmWmID},
-                                        {2090, u"Button", 0, 0},
-                                        {2091, u"Button", 0, 0},
-                                        {2092, u"Button", 0, 0},
-                                        {2407, u"Button", 0, 0},
-                                        {2406, u"Button", 0, 0}});
-        if (!page) return nullptr;
+        if (layout_) DestroyWindow(layout_);
+        layout_ = LibraryPage(1003, true);
+        if (!layout_) return nullptr;
+        PageRow* page = CtxFindPageById(ctx_, 1003);
+        if (!page || !Row(page, 2089)) return nullptr;
         choice_ = Row(page, 2089)->window;
-        Send(page, 2089, WM_INITDIALOG, 0, 0);
         return page;
     }
     std::vector<std::u16string> Names()
@@ -60,6 +57,7 @@ protected:
         return out;
     }
     HWND choice_ = NULL;
+    HWND layout_ = NULL;
     int built_ = -1;
 };
 
@@ -183,11 +181,17 @@ TEST_F(StampDialogTest, ButtonStatesFollowTheSelectionAndTheListSize)
     EXPECT_EQ(PgStampEvent(ctx_, 3, &other, NULL), 0);
 }
 
+// On the text-watermark dialog as the library makes it.
 TEST_F(StampDialogTest, FontChoiceFallsBackToTheDefaultFaceThenTheFirstFamily)
 {
-    PageRow* page = MakePage(1022, {{2314, u"ComboBox", CBS_DROPDOWNLIST, ITEM_wdmWmFont}});
-    ASSERT_TRUE(page);
+    HWND dialog = LibraryPage(1022, false);
+    ASSERT_TRUE(dialog);
+    PageRow* page = CtxFindPageById(ctx_, 1022);
+    ASSERT_TRUE(page && page->window == dialog);
     ControlRow* choice = Row(page, 2314);
+    ASSERT_TRUE(choice && choice->window == GetDlgItem(dialog, 2314));
+    // The dialog filled its font choice when it opened.
+    EXPECT_GT(SendMessageW(choice->window, CB_GETCOUNT, 0, 0), 0);
     SetText(ITEM_wdmWmFontName, u"DejaVu Sans Mono");
     ASSERT_GT(PgStampFillFontChoice(ctx_, page, choice, ITEM_wdmWmFontName), 0);
     std::vector<std::u16string> families = Entries(choice->window);
@@ -257,25 +261,16 @@ TEST_F(StampDialogTest, EditPageFillsTheChoiceAndRoutesItsButtons)
     }
     ItemSetStoredValueById(ctx_, ITEM_vdmWmID, 6, NULL);
     ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectWaterMark, 1, NULL);
-    struct Window {
-        HWND h;
-        ~Window()
-        {
-            if (h) DestroyWindow(h);
-        }
-    } host{CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL)},
-        page{DlgCreatePageWindow(ctx_, 1003, host.h)};  // a sheet page lives in a parent
-    ASSERT_TRUE(page.h);
-    MSG m;
-    for (int i = 0; i < 1000 && PeekMessageW(&m, NULL, 0, 0, PM_REMOVE); i++) DispatchMessageW(&m);
-    HWND choice = GetDlgItem(page.h, 2089);
+    HWND page = LibraryPage(1003, true);
+    ASSERT_TRUE(page);
+    HWND choice = GetDlgItem(page, 2089);
     ASSERT_TRUE(choice);
     EXPECT_EQ(Entries(choice), Numbered({0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL));
     EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), 6);
     SendMessageW(choice, CB_SETCURSEL, 2, 0);
     TakeBoxes();
-    SendMessageW(page.h, WM_COMMAND, MAKEWPARAM(2406, BN_CLICKED), (LPARAM)GetDlgItem(page.h, 2406));
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(2406, BN_CLICKED), (LPARAM)GetDlgItem(page, 2406));
     EXPECT_EQ(TakeBoxes(), std::vector<UINT>{10041});
     EXPECT_EQ(UsetGetStampCount(ctx_), 7);
 }

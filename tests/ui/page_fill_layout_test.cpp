@@ -138,7 +138,8 @@ TEST_F(PageFillLayoutTest, WatermarkDialogsShowTheirSettings)
     }
 }
 
-// The pictures of settings that have none of their own: drawn, not blank.
+// The pictures of settings that have none of their own and the dialogs' sheet previews: drawn,
+// not blank.
 TEST_F(PageFillLayoutTest, PicturesOfNoSettingAreDrawn)
 {
     struct Page {
@@ -146,8 +147,12 @@ TEST_F(PageFillLayoutTest, PicturesOfNoSettingAreDrawn)
         std::vector<UINT16> pictures;
     } pages[] = {
         {1003, {2974, 2123}},                    // copy protection, the paper-to-output arrow
-        {4017, {2916, 2919, 2920}},              // printed, the arrow, copied
+        {4017, {2916, 2919, 2920, 2931, 2943}},  // printed, the arrow, copied, both previews
         {4025, {3027, 3028, 3029, 3030}},        // the image as it is and turned
+        {1022, {2536}},                          // the sheet previews of the dialogs
+        {1023, {2564}},
+        {1024, {2583}},
+        {1037, {2709}},
     };
     for (const Page& p : pages) {
         SCOPED_TRACE(testing::Message() << "page " << p.id);
@@ -160,6 +165,18 @@ TEST_F(PageFillLayoutTest, PicturesOfNoSettingAreDrawn)
             EXPECT_GT(Colours(c), 1u) << id;
         }
     }
+}
+
+// The copy-protection patterns are a list of pictures: each entry is as tall as its picture
+// (32 pixels), so that the pictures do not run into one another.
+TEST_F(PageFillLayoutTest, PatternListEntriesHoldTheirPictures)
+{
+    PageRow* page = OpenPage(4017, true);
+    ASSERT_TRUE(page);
+    ControlRow* c = Control(page, 2941);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Count(c), 10);
+    EXPECT_GE(SendMessageW(c->window, LB_GETITEMHEIGHT, 0, 0), 32);
 }
 
 }  // namespace
