@@ -188,9 +188,22 @@ BYTE* ReadCacheFile(LPCWSTR cachePath)
     return block;
 }
 
+// The first use of every part of an image that its load leaves unchecked: the rule area (its
+// check and relocation), reached through the accessors the driver uses.
+void TouchEverySection(const DescriptionImage* image)
+{
+    benchmark::DoNotOptimize(DescImageFirstRuleSet(image));
+    for (const TemplateRecord* tpl : image->header.templates) {
+        const ConditionProgram* condition = NULL;
+        if (tpl) benchmark::DoNotOptimize(DescImageTemplateCondition(image, tpl, &condition));
+    }
+}
+
 // A new process's load: the list is empty, the cache file is fresh. Each iteration times the
-// plain read and the load one after the other, so both see the same machine.
-void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path)
+// plain read and the load one after the other, so both see the same machine. With touch, the
+// load is followed by the first use of every section the load leaves for later, inside the
+// timed load: what a caller pays before the whole image has been checked.
+void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, bool touch)
 {
     Root();
     WriteRootFile(path, text);
@@ -221,6 +234,7 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path)
         BYTE* plain = ReadCacheFile(cachePath);
         auto t1 = std::chrono::steady_clock::now();
         DescriptionImage* image = DescLoadImageFromFile(path, u"9.00", &report);
+        if (touch && image) TouchEverySection(image);
         auto t2 = std::chrono::steady_clock::now();
         reads.push_back(Seconds(t1 - t));
         loads.push_back(Seconds(t2 - t1));
@@ -249,8 +263,13 @@ BENCHMARK(BM_ParseDefaultModel);
 void BM_BuildDefaultModel(benchmark::State& state) { Build(state, ModelText()); }
 BENCHMARK(BM_BuildDefaultModel);
 
-void BM_CacheLoadDefaultModel(benchmark::State& state) { CacheLoad(state, ModelText(), u"C:\\Bench\\VX95D171.vpd"); }
+void BM_CacheLoadDefaultModel(benchmark::State& state) { CacheLoad(state, ModelText(), u"C:\\Bench\\VX95D171.vpd", false); }
 BENCHMARK(BM_CacheLoadDefaultModel)->Unit(benchmark::kMicrosecond);
+void BM_CacheLoadTouchDefaultModel(benchmark::State& state)
+{
+    CacheLoad(state, ModelText(), u"C:\\Bench\\VX95D171.vpd", true);
+}
+BENCHMARK(BM_CacheLoadTouchDefaultModel)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseSynthetic(benchmark::State& state)
 {
@@ -268,9 +287,14 @@ BENCHMARK(BM_BuildSynthetic)->Unit(benchmark::kMillisecond);
 
 void BM_CacheLoadSynthetic(benchmark::State& state)
 {
-    CacheLoad(state, Synthetic(), u"C:\\Bench\\synthetic.vpd");
+    CacheLoad(state, Synthetic(), u"C:\\Bench\\synthetic.vpd", false);
 }
 BENCHMARK(BM_CacheLoadSynthetic)->Unit(benchmark::kMicrosecond);
+void BM_CacheLoadTouchSynthetic(benchmark::State& state)
+{
+    CacheLoad(state, Synthetic(), u"C:\\Bench\\synthetic.vpd", true);
+}
+BENCHMARK(BM_CacheLoadTouchSynthetic)->Unit(benchmark::kMicrosecond);
 
 // What a load asks of the file system beyond the plain read: the data file's size and time (from
 // its attributes) and the cache file's time through its handle.
@@ -315,7 +339,10 @@ void Checksum(benchmark::State& state, const std::string& text)
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)block.size());
 }
 
-void Relocate(benchmark::State& state, const std::string& text)
+// The whole check (relocate = DescRelocateImage) or the load's part of it, without the rule area.
+BOOL RelocateLazily(BYTE* block, SIZE_T size) { return DescRelocateImageLazily(block, size, NULL, NULL); }
+
+void Relocate(benchmark::State& state, const std::string& text, BOOL (*relocate)(BYTE*, SIZE_T) = DescRelocateImage)
 {
     std::string block = BlockOf(text);
     BYTE* copy = (BYTE*)DescAllocZero(block.size());
@@ -323,7 +350,7 @@ void Relocate(benchmark::State& state, const std::string& text)
         state.PauseTiming();
         memcpy(copy, block.data(), block.size());
         state.ResumeTiming();
-        if (!DescRelocateImage(copy, block.size())) state.SkipWithError("the block does not check");
+        if (!relocate(copy, block.size())) state.SkipWithError("the block does not check");
     }
     DescFreeBlock(copy);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)block.size());
@@ -356,6 +383,8 @@ void BM_RelocateDefaultModel(benchmark::State& state) { Relocate(state, ModelTex
 BENCHMARK(BM_RelocateDefaultModel)->Unit(benchmark::kMicrosecond);
 void BM_RelocateSynthetic(benchmark::State& state) { Relocate(state, Synthetic()); }
 BENCHMARK(BM_RelocateSynthetic)->Unit(benchmark::kMicrosecond);
+void BM_RelocateLazilySynthetic(benchmark::State& state) { Relocate(state, Synthetic(), RelocateLazily); }
+BENCHMARK(BM_RelocateLazilySynthetic)->Unit(benchmark::kMicrosecond);
 
 // ---- lookups
 

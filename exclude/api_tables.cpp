@@ -122,7 +122,7 @@ static INT32 EvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value
 {
     FeatureNode* node = DescFindFeatureNode(item, ctx);
     if (!node) return -1;
-    const ConditionProgram* p = RuleGetNodeProgram(node, (UINT16)value, RULE_PROGRAM_DISABLE);
+    const ConditionProgram* p = RuleGetNodeProgram(ctx->image, node, (UINT16)value, RULE_PROGRAM_DISABLE);
     return p ? (INT32)RuleEvaluate(p, ctx) : 1;
 }
 static ApiItemConditionFn g_Condition = EvalItemValueCondition;

@@ -5,6 +5,8 @@
 // (a hostile writer can always give a file a right checksum), so that mutations reach the
 // record check rather than stopping at the checksum; then the block is checked and relocated,
 // and a block that passes is walked by the dump and every lookup, which must stay inside it.
+// The rule area, which the load leaves for its first use, is then used: it checks and every
+// walk of it stays inside the block, or every accessor of it refuses.
 // Descriptions reach the image builder through the desc_cache_build target.
 #include <cstdint>
 #include <cstring>
@@ -13,9 +15,59 @@
 #include "description/desc_image_kinds.h"
 #include "rules/desc_lookup.h"
 #include "description/desc_services.h"
+#include "description/desc_rules.h"
+
+// What the walks read goes here, so that no read is left out.
+static volatile UINT32 g_sink;
+
+static UINT32 ProgramBytes(const ConditionProgram* program) { return program ? DescProgramLength(program) : 0; }
+
+static UINT32 GroupBytes(const ActionGroupEntry* g)
+{
+    UINT32 n = 0;
+    for (; g; g = g->next) {
+        n += ProgramBytes(g->condition);
+        for (const ActionEntry* a = g->actions; a; a = a->next) n += a->id;
+    }
+    return n;
+}
+
+// The first use of the rule area, which the load leaves unchecked: either it checks and every
+// walk of it stays inside the block, or every way into it refuses.
+static void WalkRules(const DescriptionImage* image)
+{
+    BOOL checked = DescImageRulesChecked(image);
+    if (checked == DescImageRulesFailed(image) || checked != DescImageRulesChecked(image)) __builtin_trap();
+    UINT32 sink = 0;
+    for (const TemplateRecord* tpl : image->header.templates) {
+        const ConditionProgram* condition = NULL;
+        if (!tpl) continue;
+        if (DescImageTemplateCondition(image, tpl, &condition) != (checked || !tpl->condition)) __builtin_trap();
+        sink += ProgramBytes(condition);
+    }
+    for (const FeatureNode* n = image->header.firstNode; n; n = n->next)
+        if (!checked && DescImageNodeRules(image, n)) __builtin_trap();
+    if (!checked) {
+        if (DescImageFirstRuleSet(image)) __builtin_trap();
+        g_sink = sink;
+        return;
+    }
+    for (const RuleSet* r = DescImageFirstRuleSet(image); r; r = r->next) {
+        sink += ProgramBytes(r->disable) + ProgramBytes(r->grey) + ProgramBytes(r->lock);
+        for (const OptionConditionEntry* e = r->options; e; e = e->next)
+            sink += ProgramBytes(e->disable) + ProgramBytes(e->grey) + ProgramBytes(e->lock);
+        for (const AlertEntry* a = r->alerts; a; a = a->next) {
+            sink += ProgramBytes(a->condition);
+            for (const AlertAnswerEntry* an = a->answers; an; an = an->next) sink += GroupBytes(an->actions);
+        }
+        sink += GroupBytes(r->actions) + GroupBytes(r->actions2);
+    }
+    g_sink = sink;
+}
 
 static void WalkImage(DescriptionImage* image)
 {
+    WalkRules(image);
     char* dump = DescDumpImage(image);
     if (!dump) __builtin_trap();
     DescFreeBlock(dump);

@@ -1,7 +1,8 @@
 // Fuzz target of the description image builder, over any bytes taken as a description file.
 //
 // The text is parsed and its image built; the block is written to bytes, loaded back from them
-// and must dump as the built image (the builder never writes what the loader refuses); a
+// and must dump as the built image (the builder never writes what the loader refuses, its rule
+// area at the first use included); a
 // stamped block must still load, and any single byte changed in it must not (its checksum).
 #include <cstdint>
 #include <cstring>
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!block || !built) __builtin_trap();  // the builder's own blocks always check
     UINT32 length = DescReadU32(block + offsetof(DescImageHeader, imageSize));
     DescriptionImage* loaded = DescImageFromCacheBytes(block, length, NULL);
-    if (!loaded) __builtin_trap();
+    // The rule area, left for its first use, checks as well.
+    if (!loaded || !DescImageRulesChecked(loaded) || DescImageRulesFailed(loaded)) __builtin_trap();
     char* a = DescDumpImage(built);
     char* b = DescDumpImage(loaded);
     if (!a || !b || strcmp(a, b)) __builtin_trap();

@@ -1,6 +1,7 @@
 // Fuzz target of the check of a description image's program section, over any bytes taken as
 // the section: the vector checks (64 and 32 ops a step), the op-by-op one and a walk of program by program with the
-// parser's validator give the same verdict and, for a good section, the same program starts.
+// parser's validator give the same verdict and, for a good section, the same program starts;
+// the section loaded in a block of its own gives that verdict at its first use.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,28 @@ static bool Reference(const std::vector<UINT32>& ops, std::vector<BYTE>& starts)
     return true;
 }
 
+// The same section inside a block of its own (every other section empty), loaded as a cache
+// file: the load leaves the programs for their first use, whose verdict must be the scan's.
+static bool LoadedVerdict(const uint8_t* data, size_t size)
+{
+    const size_t total = DESC_HEADER_SIZE + size + DESC_SECTIONS_SIZE + DESC_SEAL_SIZE;
+    std::vector<BYTE> block(total, 0);
+    if (size) memcpy(&block[DESC_HEADER_SIZE], data, size);
+    DescWriteU32(&block[offsetof(DescImageHeader, imageSize)], (UINT32)total);
+    BYTE* table = &block[total - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE];
+    for (UINT32 i = 0; i < DESC_SECTION_COUNT; i++) DescWriteU32(table + 4 * i, (UINT32)(DESC_HEADER_SIZE + size));
+    BYTE* seal = &block[total - DESC_SEAL_SIZE];
+    DescWriteU32(seal + offsetof(DescImageSeal, magic), DESC_SEAL_MAGIC);
+    DescWriteU32(seal + offsetof(DescImageSeal, layout), DESC_IMAGE_LAYOUT);
+    DescWriteU64(seal + offsetof(DescImageSeal, checksum), DescImageChecksum(block.data(), total));
+    DescCacheResult result;
+    DescriptionImage* image = DescImageFromCacheBytes(block.data(), total, &result);
+    if (!image) __builtin_trap();  // nothing outside the rule area can fail
+    bool checked = DescImageRulesChecked(image) != FALSE;
+    DescFreeImage(image);
+    return checked;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     size -= size % 8;
@@ -35,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool half = DescScanPrograms256((const BYTE*)ops.data(), size, narrow.data()) != 0;
     bool slow = DescScanProgramsPortable((const BYTE*)ops.data(), size, portable.data()) != 0;
     if (fast != ok || half != ok || slow != ok) __builtin_trap();
+    if (LoadedVerdict(data, size) != ok) __builtin_trap();
     if (ok)
         for (size_t u = 0; u < units; u++)
             if ((vector[u] != 0) != (want[u] != 0) || (narrow[u] != 0) != (want[u] != 0) ||

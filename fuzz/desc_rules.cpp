@@ -30,15 +30,15 @@ void RunNode(DriverContext* ctx, const FeatureNode* node)
     RuleIsOptionGreyed(node, 0, ctx);
     RuleOptionCondition3(node, 0, ctx);
     int options = 0;
-    for (const OptionConditionEntry* e = RuleGetNodeOptionConditions(node); e && options < 64; e = e->next, options++) {
+    for (const OptionConditionEntry* e = RuleGetNodeOptionConditions(ctx->image, node); e && options < 64; e = e->next, options++) {
         RuleIsOptionDisabled(node, e->optionValue, ctx);
         RuleIsOptionGreyed(node, e->optionValue, ctx);
         RuleOptionCondition3(node, e->optionValue, ctx);
     }
-    for (UINT kind : {RULE_PROGRAM_DISABLE, RULE_PROGRAM_GREY, RULE_PROGRAM_LOCK}) RuleWalkNodePrograms(node, kind, Visit, ctx);
+    for (UINT kind : {RULE_PROGRAM_DISABLE, RULE_PROGRAM_GREY, RULE_PROGRAM_LOCK}) RuleWalkNodePrograms(ctx->image, node, kind, Visit, ctx);
     RuleGetActiveAlertValue(node, ctx);
-    if (node->ruleSet) {
-        const AlertEntry* alert = RuleFindActiveAlert(node->ruleSet->alerts, ctx);
+    if (const RuleSet* rules = DescImageNodeRules(ctx->image, node)) {
+        const AlertEntry* alert = RuleFindActiveAlert(rules->alerts, ctx);
         if (alert)
             for (const AlertAnswerEntry* a = alert->answers; a; a = a->next) RuleRunAlertResponse(node, alert, a->answer, ctx);
     }
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DescriptionImage* image = fuzzdesc::Current();
     int nodes = 0;
     for (const FeatureNode* n = image->header.firstNode; n && nodes < 4096; n = n->next, nodes++) RunNode(ctx, n);
-    for (const RuleSet* r = image->header.firstRuleSet; r; r = r->next) RuleRunNamedActions(r->symbolId, 0, ctx);
+    for (const RuleSet* r = DescImageFirstRuleSet(image); r; r = r->next) RuleRunNamedActions(r->symbolId, 0, ctx);
     for (UINT16 id = 723; id <= 914; id++) RuleGetFinishingConditionValue(ctx, id);
     RuleGetPreviewPrintCondition(ctx, 1420);
     RuleIsPrintPaperLandscape(ctx);

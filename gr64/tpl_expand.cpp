@@ -144,7 +144,10 @@ INT32 TplExpandGroup(DriverContext* ctx, const TemplateRecord* group, TplCursor*
 {
     if (!group) return 0;
     if (depth >= TPL_MAX_DEPTH) return -1;
-    BOOL holds = !group->condition || RuleEvaluate(group->condition, ctx) != 0;
+    // A condition the image cannot vouch for (its rule area failed its check) fails the expansion.
+    const ConditionProgram* condition;
+    if (!DescImageTemplateCondition(ctx ? ctx->image : NULL, group, &condition)) return -1;
+    BOOL holds = !condition || RuleEvaluate(condition, ctx) != 0;
     return TplExpandList(ctx, holds ? group->thenFirst : group->elseFirst, cursor, depth);
 }
 

@@ -12,7 +12,9 @@
 // only (size and time, without opening it) and opens the cache file once: one ReadFile into the
 // block that becomes the image (not zero-filled first), no mapping and no second copy. The
 // checksum and the check with relocation then share one pass over the block
-// (DescRelocateSealedImage); a wrong checksum is always the reason given first.
+// (DescRelocateSealedImage); a wrong checksum is always the reason given first. The rule area
+// is checked at its first use (desc_image_rules.cpp); an image whose rule area failed is
+// replaced at its next load, its cache file deleted and rebuilt.
 #include "desc_image_kinds.h"
 #include "desc_services.h"
 
@@ -332,8 +334,26 @@ static void UnlockList(void) { InterlockedExchange(&g_imagesLock, 0); }
 static DescriptionImage* FindLocked(LPCWSTR dataPath)
 {
     for (ImageCacheEntry* e = g_images.first; e; e = e->next)
-        if (DescWideEqualNoCase(e->key, dataPath)) return e->image;
+        if (e->key && DescWideEqualNoCase(e->key, dataPath)) return e->image;
     return NULL;
+}
+
+// Takes an image out of the lookups: its entry loses its key (it is no longer found or counted)
+// but keeps the image until DescFreeAllCachedImages, as contexts may still hold it.
+static void RetireImage(DescriptionImage* image)
+{
+    LPWSTR key = NULL;
+    LockList();
+    for (ImageCacheEntry* e = g_images.first; e; e = e->next) {
+        if (e->image == image && e->key) {
+            key = e->key;
+            e->key = NULL;
+            g_images.count--;
+            break;
+        }
+    }
+    UnlockList();
+    DescFreeBlock(key);
 }
 
 DescriptionImage* DescImageCacheFind(LPCWSTR dataPath)
@@ -412,13 +432,21 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
     memset(report, 0, sizeof *report);
     if (!dataPath) return NULL;
     DescriptionImage* image = DescImageCacheFind(dataPath);
-    if (image) {
+    if (image && !DescImageRulesFailed(image)) {
         report->source = DESC_SOURCE_LIST;
         return image;
     }
+    if (image) {
+        // Its rule area failed its check at a first use: the image leaves the list (it stays
+        // alive for the contexts that hold it) and its cache file is rebuilt.
+        RetireImage(image);
+        DescDeleteCacheFile(dataPath);
+        report->cache = DESC_CACHE_MALFORMED;
+        report->cacheDeleted = TRUE;
+    }
     BOOL writeAllowed = TRUE;
     SIZE_T size = 0;
-    BYTE* block = DescLoadCacheFile(dataPath, driverVersion, &size, &report->cache);
+    BYTE* block = image ? NULL : DescLoadCacheFile(dataPath, driverVersion, &size, &report->cache);
     if (block) {
         // The cache is used, and written, only for a description of the driver's version. The
         // stamp proves the data file unchanged since the block was built from it, so a block of

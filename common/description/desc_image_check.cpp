@@ -25,6 +25,15 @@
 // relocated image ends and no template is expanded more than once. One bit per 8-byte unit
 // remembers the listed nodes and the visited templates.
 //
+// The rule area (the programs and the rule records, the sections from the header's end to the
+// printable areas) holds no reference out of itself, and only three kinds of reference lead
+// into it: a node's rule set, the header's first rule set and a template's condition. So the
+// check comes in two parts: DescRelocateImageLazily checks everything else (those three only
+// against the bounds of their sections, a template's condition on a unit), and
+// DescCheckImageRules the rule area, with the program starts the templates' conditions must
+// reach. A parsed image takes both at once (DescRelocateImage); a cache file's load takes the
+// first and leaves the second for the first use of the rules (desc_image_rules.cpp).
+//
 // The table of record kinds below is the one description of the fields; the check of a section
 // is compiled once per kind from it (CheckRecordsOf), so each section runs a straight loop with
 // its fields' tests fixed, not an interpreter of the table, and the bounds of the sections its
@@ -339,7 +348,9 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
             const UINT32 targetSize = g_kinds[target].size;
             const BOOL unitTested = (f->flags & F_TAGGED) && target == DRK_PROGRAM;
             if (rel >= b.span || (targetSize ? rel % targetSize : !unitTested && (rel & (UNIT - 1)))) return Fail();
-            if (target == DRK_PROGRAM && !starts[rel / UNIT]) return Fail();
+            // Without the program starts (the rule area is checked later), only the unit is
+            // tested here; the rule area's check tests the start (CheckTemplateConditions).
+            if (target == DRK_PROGRAM && starts && !starts[rel / UNIT]) return Fail();
         }
         if ((f->flags & F_NEXT) && off >= rec) return Fail();
         if ((f->flags & F_ARRAY) && !TakeArray(c, target, off, count, target == DRK_U16S ? 2 : 8)) return Fail();
@@ -556,7 +567,16 @@ static BOOL ReadSections(Check* c)
     return TRUE;
 }
 
-BOOL DescRelocateImageWatched(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context)
+// TRUE for the kinds of the rule area, which is checked on its own (DescCheckImageRules).
+static BOOL IsRuleKind(BYTE kind)
+{
+    return kind == DRK_PROGRAM || (kind >= DRK_RULESET && kind <= DRK_ALERT);
+}
+
+// The load's part of the check: everything but the rule area. References into the rule area
+// (a node's rule set, the header's first rule set, a template's condition) are checked against
+// the bounds of their sections and turned into addresses; what they reach is not looked at.
+BOOL DescRelocateImageLazily(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context)
 {
     if (!block || size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE || ((UINT_PTR)block & 7)) return FALSE;
     if (DescReadU32(block + offsetof(DescImageHeader, imageSize)) != (UINT32)size) return FALSE;
@@ -575,22 +595,55 @@ BOOL DescRelocateImageWatched(BYTE* block, SIZE_T size, DescBlockWatch watch, vo
     // The header is changed last, but seen first.
     See(&c, DESC_HEADER_SIZE);
     if (!ReadSections(&c)) return FALSE;
-    // The node and template marks, then the program starts.
-    const SIZE_T markBytes = (SIZE_T)(c.records / 64 + 1);
-    const UINT64 programUnits = (c.end[DRK_PROGRAM] - c.start[DRK_PROGRAM]) / UNIT;
-    c.marks = (BYTE*)DescAllocZero(markBytes + (SIZE_T)programUnits + 1);
+    // The node and template marks.
+    c.marks = (BYTE*)DescAllocZero((SIZE_T)(c.records / 64 + 1));
     if (!c.marks) return FALSE;
-    c.programStarts = c.marks + markBytes;
-    BOOL ok = CheckPrograms(&c);
+    BOOL ok = TRUE;
     for (UINT32 i = 0; ok && i < DESC_SECTION_COUNT; i++)
-        if (g_kinds[g_sections[i]].size) ok = CheckRecords(&c, g_sections[i]);
+        if (g_kinds[g_sections[i]].size && !IsRuleKind(g_sections[i])) ok = CheckRecords(&c, g_sections[i]);
     ok = ok && CheckReferenceArrays(&c, DRK_TEXTREFS, DRK_TEXT, FALSE) &&
          CheckReferenceArrays(&c, DRK_FONTREFS, DRK_FONT, TRUE) && CheckHeader(&c);
     // The owned arrays fill their sections.
     static const BYTE owned[] = {DRK_U16S, DRK_TEXTREFS, DRK_FONTREFS};
     for (size_t i = 0; ok && i < sizeof owned; i++) ok = c.cursor[owned[i]] == c.end[owned[i]];
     DescFreeBlock(c.marks);
+    // The watch sees the rest of the records before the rule area may change.
+    See(&c, c.records);
     return ok;
+}
+
+// Every template's condition, already inside the program section, must reach a program's start.
+static BOOL CheckTemplateConditions(Check* c)
+{
+    const UINT64 start = c->start[DRK_PROGRAM];
+    for (UINT64 tpl = c->start[DRK_TEMPLATE]; tpl < c->end[DRK_TEMPLATE]; tpl += sizeof(TemplateRecord)) {
+        UINT64 off = OffsetOf(c, DescReadU64(c->base + tpl + offsetof(TemplateRecord, condition)));
+        if (off && (off < start || off >= c->end[DRK_PROGRAM] || !c->programStarts[(off - start) / UNIT])) return Fail();
+    }
+    return TRUE;
+}
+
+BOOL DescCheckImageRules(BYTE* block)
+{
+    // The size and the section table passed the load's check and have not changed since.
+    Check c;
+    memset(&c, 0, sizeof c);
+    c.base = block;
+    c.records = DescReadU32(block + offsetof(DescImageHeader, imageSize)) - DESC_SEAL_SIZE - DESC_SECTIONS_SIZE;
+    if (!ReadSections(&c)) return FALSE;
+    const UINT64 programUnits = (c.end[DRK_PROGRAM] - c.start[DRK_PROGRAM]) / UNIT;
+    c.programStarts = (BYTE*)DescAllocZero((SIZE_T)programUnits + 1);
+    if (!c.programStarts) return FALSE;
+    BOOL ok = CheckPrograms(&c) && CheckTemplateConditions(&c);
+    for (UINT32 i = 0; ok && i < DESC_SECTION_COUNT; i++)
+        if (g_kinds[g_sections[i]].size && IsRuleKind(g_sections[i])) ok = CheckRecords(&c, g_sections[i]);
+    DescFreeBlock(c.programStarts);
+    return ok;
+}
+
+BOOL DescRelocateImageWatched(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context)
+{
+    return DescRelocateImageLazily(block, size, watch, context) && DescCheckImageRules(block);
 }
 
 BOOL DescRelocateImage(BYTE* block, SIZE_T size) { return DescRelocateImageWatched(block, size, NULL, NULL); }

@@ -51,22 +51,23 @@ static void DumpValue(DescText* t, const FeatureNode* node)
     DescDumpValueRecord(t, node, &style);
 }
 
-static INT64 RuleSetIndex(const DescImageHeader* h, const RuleSet* r)
+static INT64 RuleSetIndex(const DescriptionImage* image, const RuleSet* r)
 {
     INT64 i = 0;
-    for (const RuleSet* p = h->firstRuleSet; p; p = p->next, i++)
+    for (const RuleSet* p = DescImageFirstRuleSet(image); p; p = p->next, i++)
         if (p == r) return i;
     return -1;
 }
 
-static void DumpNodes(DescText* t, const DescImageHeader* h)
+static void DumpNodes(DescText* t, const DescriptionImage* image)
 {
+    const DescImageHeader* h = &image->header;
     for (const FeatureNode* node = h->firstNode; node; node = node->next) {
         DescTextPutS(t, "feature ");
         DescTextPutSymbol(t, node->key);
         DescTextPrintf(t, " item %u sub-key %u type 0x%04X default %u", (unsigned)node->itemId, (unsigned)node->subKey,
                (unsigned)node->type, (unsigned)node->defaultValue);
-        if (node->ruleSet) DescTextPrintf(t, " rule-set %lld", (long long)RuleSetIndex(h, node->ruleSet));
+        if (node->ruleSet) DescTextPrintf(t, " rule-set %lld", (long long)RuleSetIndex(image, DescImageNodeRules(image, node)));
         DescTextPut(t, "\n", 1);
         if (node->commands) {
             DescTextPutS(t, "  commands ");
@@ -116,10 +117,14 @@ static void DumpGroups(DescText* t, const ActionGroupEntry* g, UINT32 level)
     }
 }
 
-static void DumpRuleSets(DescText* t, const DescImageHeader* h)
+static void DumpRuleSets(DescText* t, const DescriptionImage* image)
 {
+    if (!DescImageRulesChecked(image)) {
+        DescTextPutS(t, "rule-area fails its check\n");
+        return;
+    }
     INT64 index = 0;
-    for (const RuleSet* r = h->firstRuleSet; r; r = r->next, index++) {
+    for (const RuleSet* r = DescImageFirstRuleSet(image); r; r = r->next, index++) {
         DescTextPrintf(t, "rule-set %lld ", (long long)index);
         DescTextPutSymbol(t, r->symbolId);
         DescTextPutS(t, "\n ");
@@ -154,13 +159,13 @@ static void DumpRuleSets(DescText* t, const DescImageHeader* h)
 // ---------------------------------------------------------------------------------------------
 // Templates
 
-static void DumpTemplate(DescText* t, const TemplateRecord* tpl, UINT32 level);
+static void DumpTemplate(DescText* t, const DescriptionImage* image, const TemplateRecord* tpl, UINT32 level);
 
-static void DumpBranch(DescText* t, const TemplateNode* n, UINT32 level)
+static void DumpBranch(DescText* t, const DescriptionImage* image, const TemplateNode* n, UINT32 level)
 {
     for (; n; n = n->next) {
         if (n->kind == DESC_TNODE_COMMAND) {
-            DumpTemplate(t, n->command, level);
+            DumpTemplate(t, image, n->command, level);
             continue;
         }
         DescTextIndent(t, level);
@@ -183,21 +188,24 @@ static void DumpBranch(DescText* t, const TemplateNode* n, UINT32 level)
     }
 }
 
-static void DumpTemplate(DescText* t, const TemplateRecord* tpl, UINT32 level)
+static void DumpTemplate(DescText* t, const DescriptionImage* image, const TemplateRecord* tpl, UINT32 level)
 {
     DescTextIndent(t, level);
-    if (tpl->condition) {
+    const ConditionProgram* condition;
+    if (!DescImageTemplateCondition(image, tpl, &condition)) {
+        DescTextPutS(t, "if (unusable condition):\n");
+    } else if (condition) {
         DescTextPutS(t, "if ");
-        PutProgram(t, tpl->condition);
+        PutProgram(t, condition);
         DescTextPutS(t, ":\n");
     } else {
         DescTextPutS(t, "always:\n");
     }
-    DumpBranch(t, tpl->thenFirst, level + 1);
+    DumpBranch(t, image, tpl->thenFirst, level + 1);
     if (tpl->elseFirst) {
         DescTextIndent(t, level);
         DescTextPutS(t, "else:\n");
-        DumpBranch(t, tpl->elseFirst, level + 1);
+        DumpBranch(t, image, tpl->elseFirst, level + 1);
     }
 }
 
@@ -213,16 +221,16 @@ char* DescDumpImage(const DescriptionImage* image)
     DescTextPutS(&t, "\nexc-dep-library ");
     DescTextPutWide(&t, h->excDepDllName);
     DescTextPut(&t, "\n", 1);
-    DumpNodes(&t, h);
+    DumpNodes(&t, image);
     DescDumpSlots(&t, h);
     DescDumpFontList(&t, "device-fonts", h->deviceFonts, h->deviceFontCount);
     DescDumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
-    DumpRuleSets(&t, h);
+    DumpRuleSets(&t, image);
     for (int slot = 0; slot < DESC_TPL_COUNT; slot++) {
         const TemplateRecord* tpl = h->templates[slot];
         if (!tpl) continue;
         DescTextPrintf(&t, "template %s\n", DescTemplateSlotName(slot));
-        DumpTemplate(&t, tpl, 1);
+        DumpTemplate(&t, image, tpl, 1);
     }
     if (t.failed) {
         DescFreeBlock(t.data);

@@ -2,7 +2,7 @@
 // before the checksum field), the stamp of what the block was built from, the test of both
 // before a cache file's records are looked at, and the load of a cache block that takes its
 // checksum and its check with relocation in one pass (a small block: the checksum first, then
-// the check).
+// the check). The rule area of a loaded block is left for its first use (desc_image_rules.cpp).
 #include "desc_image_kinds.h"
 #include <xxhash.h>
 #if defined(__x86_64__) || defined(_M_X64)
@@ -89,19 +89,23 @@ DescCacheResult DescRelocateSealedImage(BYTE* block, SIZE_T size)
     if (r != DESC_CACHE_USED) return r;
     if (size <= SEAL_ONE_PASS_MAX) {
         if (DescImageChecksum(block, size) != DescReadU64(block + CHECKSUM_AT(size))) return DESC_CACHE_CHECKSUM;
-        return DescRelocateImage(block, size) ? DESC_CACHE_USED : DESC_CACHE_MALFORMED;
+        if (!DescRelocateImageLazily(block, size, NULL, NULL)) return DESC_CACHE_MALFORMED;
+        DescMarkImageRulesPending(block);
+        return DESC_CACHE_USED;
     }
     SealRun run = {XXH3_createState(), block, 0, CHECKSUM_AT(size)};
     if (!run.state || XXH3_64bits_reset(run.state) != XXH_OK) {
         XXH3_freeState(run.state);
         return DESC_CACHE_UNREADABLE;
     }
-    BOOL checked = DescRelocateImageWatched(block, size, HashTo, &run);
+    BOOL checked = DescRelocateImageLazily(block, size, HashTo, &run);
     // The bytes the check did not reach are unchanged: the checksum is right whatever the
     // check's verdict.
     HashTo(&run, run.limit);
     UINT64 sum = (UINT64)XXH3_64bits_digest(run.state);
     XXH3_freeState(run.state);
     if (sum != DescReadU64(block + CHECKSUM_AT(size))) return DESC_CACHE_CHECKSUM;
-    return checked ? DESC_CACHE_USED : DESC_CACHE_MALFORMED;
+    if (!checked) return DESC_CACHE_MALFORMED;
+    DescMarkImageRulesPending(block);
+    return DESC_CACHE_USED;
 }

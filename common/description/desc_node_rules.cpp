@@ -31,14 +31,15 @@ BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range)
     return TRUE;
 }
 
-const OptionConditionEntry* RuleGetNodeOptionConditions(const FeatureNode* node)
+const OptionConditionEntry* RuleGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node)
 {
-    return node && node->ruleSet ? node->ruleSet->options : NULL;
+    const RuleSet* rules = DescImageNodeRules(image, node);
+    return rules ? rules->options : NULL;
 }
 
-BOOL RuleNodeHasOptionEntry(const FeatureNode* node, UINT16 optionValue)
+BOOL RuleNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue)
 {
-    return node && DescFindOptionConditions(node->ruleSet, optionValue) != NULL;
+    return DescFindOptionConditions(DescImageNodeRules(image, node), optionValue) != NULL;
 }
 
 static const ConditionProgram* RuleSetProgram(const RuleSet* r, UINT kind)
@@ -61,23 +62,27 @@ static const ConditionProgram* EntryProgram(const OptionConditionEntry* e, UINT 
     return NULL;
 }
 
-const ConditionProgram* RuleGetNodeProgram(const FeatureNode* node, UINT16 optionValue, UINT kind)
+const ConditionProgram* RuleGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
+                                           UINT kind)
 {
-    if (!node || !node->ruleSet) return NULL;
-    if (!optionValue) return RuleSetProgram(node->ruleSet, kind);
-    const OptionConditionEntry* e = DescFindOptionConditions(node->ruleSet, optionValue);
+    const RuleSet* rules = DescImageNodeRules(image, node);
+    if (!rules) return NULL;
+    if (!optionValue) return RuleSetProgram(rules, kind);
+    const OptionConditionEntry* e = DescFindOptionConditions(rules, optionValue);
     return e ? EntryProgram(e, kind) : NULL;
 }
 
-INT32 RuleWalkNodePrograms(const FeatureNode* node, UINT kind, RuleProgramVisitFn fn, void* arg)
+INT32 RuleWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, RuleProgramVisitFn fn,
+                           void* arg)
 {
-    if (!node || !node->ruleSet || !fn) return 0;
-    const ConditionProgram* p = RuleSetProgram(node->ruleSet, kind);
+    const RuleSet* rules = DescImageNodeRules(image, node);
+    if (!rules || !fn) return 0;
+    const ConditionProgram* p = RuleSetProgram(rules, kind);
     if (p) {
         INT32 r = fn(p, arg);
         if (r) return r;
     }
-    for (const OptionConditionEntry* e = node->ruleSet->options; e; e = e->next) {
+    for (const OptionConditionEntry* e = rules->options; e; e = e->next) {
         p = EntryProgram(e, kind);
         if (!p) continue;
         INT32 r = fn(p, arg);

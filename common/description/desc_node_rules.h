@@ -2,7 +2,7 @@
 // unit text, the per-option condition entries of its rule set and the condition programs of
 // one test. The settings code asks them by node; the rule evaluator builds on them.
 #pragma once
-#include "desc_rules.h"
+#include "desc_image.h"
 
 VPLX_BEGIN_DECLS
 // The per-option condition entry of a rule set for that option value, or NULL (also for a NULL
@@ -30,15 +30,20 @@ UINT16 DescNodeKind(const FeatureNode* node);
 // TRUE with the range of a Numeric node that has its value record; FALSE (range untouched)
 // for any other node.
 BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range);
+// The four below take the node's rule set from the image the node belongs to
+// (DescImageNodeRules: the rule area is checked at its first use); a rule area that failed its
+// check counts as none.
 // The first per-option condition entry of the node's rule set, or NULL.
-const OptionConditionEntry* RuleGetNodeOptionConditions(const FeatureNode* node);
+const OptionConditionEntry* RuleGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node);
 // TRUE when the node's rule set has an entry of its own for the option value.
-BOOL RuleNodeHasOptionEntry(const FeatureNode* node, UINT16 optionValue);
+BOOL RuleNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue);
 // The program the test of that kind evaluates: the rule set's own for option 0, else that of
 // the option's entry; NULL when there is none.
-const ConditionProgram* RuleGetNodeProgram(const FeatureNode* node, UINT16 optionValue, UINT kind);
+const ConditionProgram* RuleGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
+                                           UINT kind);
 // Offers fn the rule set's own program of that kind and then that kind's program of every
 // per-option entry, in list order, skipping absent ones; the first non-zero answer ends the
 // walk and is the result (0 when none answered or the node has no rule set).
-INT32 RuleWalkNodePrograms(const FeatureNode* node, UINT kind, RuleProgramVisitFn fn, void* arg);
+INT32 RuleWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, RuleProgramVisitFn fn,
+                           void* arg);
 VPLX_END_DECLS

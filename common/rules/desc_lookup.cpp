@@ -105,10 +105,11 @@ INT32 DescGetOptionCount(UINT16 itemId, DriverContext* ctx)
 // 1 when the node passes every requested test.
 static BOOL NodePasses(DriverContext* ctx, const FeatureNode* n, UINT32 tests)
 {
-    if ((tests & DESC_TEST_DISABLED) && g_ruleTests.optionIsDisabled &&
-        g_ruleTests.optionIsDisabled(ctx, n->ruleSet, 0))
+    if (!(tests & (DESC_TEST_DISABLED | DESC_TEST_GREYED))) return TRUE;
+    const RuleSet* rules = DescImageNodeRules(ctx ? ctx->image : NULL, n);
+    if ((tests & DESC_TEST_DISABLED) && g_ruleTests.optionIsDisabled && g_ruleTests.optionIsDisabled(ctx, rules, 0))
         return FALSE;
-    if ((tests & DESC_TEST_GREYED) && g_ruleTests.optionIsGreyed && g_ruleTests.optionIsGreyed(ctx, n->ruleSet, 0))
+    if ((tests & DESC_TEST_GREYED) && g_ruleTests.optionIsGreyed && g_ruleTests.optionIsGreyed(ctx, rules, 0))
         return FALSE;
     return TRUE;
 }

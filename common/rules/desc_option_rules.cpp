@@ -14,6 +14,12 @@ static const DescImageHeader* ImageOf(DriverContext* ctx)
     return ctx && ctx->image ? (const DescImageHeader*)ctx->image : NULL;
 }
 
+// The rule set of a node of the context's image (checked at its first use), or NULL.
+static const RuleSet* RulesOf(DriverContext* ctx, const FeatureNode* node)
+{
+    return ctx ? DescImageNodeRules(ctx->image, node) : NULL;
+}
+
 // ---- lookups ------------------------------------------------------------------------------------
 
 FeatureNode* DescFindNodeByNameIndex(UINT16 symbolId, DriverContext* ctx)
@@ -29,7 +35,7 @@ RuleSet* DescFindRuleSetByNameIndex(UINT16 symbolId, DriverContext* ctx)
 {
     const DescImageHeader* h = ImageOf(ctx);
     if (!h) return NULL;
-    for (RuleSet* r = h->firstRuleSet; r; r = r->next)
+    for (RuleSet* r = DescImageFirstRuleSet(ctx->image); r; r = r->next)
         if (r->symbolId == symbolId) return r;
     return NULL;
 }
@@ -66,17 +72,17 @@ UINT32 RuleOptionIsGreyedRec(const RuleSet* rules, UINT16 optionValue, DriverCon
 
 UINT32 RuleIsOptionDisabled(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx)
 {
-    return node ? OptionTest(node->ruleSet, optionValue, SLOT_DISABLE, ctx) : 0;
+    return node ? OptionTest(RulesOf(ctx, node), optionValue, SLOT_DISABLE, ctx) : 0;
 }
 
 UINT32 RuleIsOptionGreyed(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx)
 {
-    return node ? OptionTest(node->ruleSet, optionValue, SLOT_GREY, ctx) : 0;
+    return node ? OptionTest(RulesOf(ctx, node), optionValue, SLOT_GREY, ctx) : 0;
 }
 
 UINT32 RuleOptionCondition3(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx)
 {
-    return node ? OptionTest(node->ruleSet, optionValue, SLOT_LOCK, ctx) : 0;
+    return node ? OptionTest(RulesOf(ctx, node), optionValue, SLOT_LOCK, ctx) : 0;
 }
 
 // ---- alerts ---------------------------------------------------------------------------------------
@@ -90,8 +96,9 @@ const AlertEntry* RuleFindActiveAlert(const AlertEntry* first, DriverContext* ct
 
 UINT16 RuleGetActiveAlertValue(const FeatureNode* node, DriverContext* ctx)
 {
-    if (!node || !node->ruleSet) return 0;
-    const AlertEntry* a = RuleFindActiveAlert(node->ruleSet->alerts, ctx);
+    const RuleSet* rules = RulesOf(ctx, node);
+    if (!rules) return 0;
+    const AlertEntry* a = RuleFindActiveAlert(rules->alerts, ctx);
     return a ? a->messageId : 0;
 }
 
@@ -130,8 +137,8 @@ UINT16 RuleRunActionList(const ActionGroupEntry* first, DriverContext* ctx)
 
 UINT16 RuleRunNodeActions(const FeatureNode* node, DriverContext* ctx)
 {
-    if (!node || !node->ruleSet) return 0;
-    return RuleRunActionList(node->ruleSet->actions, ctx);
+    const RuleSet* rules = RulesOf(ctx, node);
+    return rules ? RuleRunActionList(rules->actions, ctx) : 0;
 }
 
 UINT16 RuleRunNamedActions(UINT16 symbolId, LONG_PTR reserved, DriverContext* ctx)

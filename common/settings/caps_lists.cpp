@@ -44,7 +44,7 @@ INT32 Walk(CapsWalk* w, BOOL everyOption)
     w->node = node;
     INT32 n = 0;
     for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
-        UINT16 value = ItemGetNodeValue(node, e, NULL);
+        UINT16 value = ItemGetNodeValue(node, e);
         if (!everyOption && RuleIsOptionDisabled(node, value, w->ctx)) continue;
         if (!w->put(w, e, value, n)) return -1;
         n++;

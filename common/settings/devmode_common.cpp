@@ -196,7 +196,7 @@ INT32 DmListFeatureValuesBounded(DriverContext* ctx, UINT16* out, INT32 capacity
     if (DescGetFeatureType(feature, ctx) != DESC_TYPE_PICKONE || count <= 0 || !option || !list) return -1;
     INT32 n = 0;
     for (INT32 i = 0; option && i < count; i++, option = ItemGetNodeValueRecord(list, option)) {
-        UINT16 value = ItemGetNodeValue(list, option, NULL);
+        UINT16 value = ItemGetNodeValue(list, option);
         const ValueNameRow* row = CtxFindValueSymbol(itemId, value);
         if (!row) return -1;
         if (RuleIsOptionDisabled(node, value, ctx)) continue;

@@ -14,7 +14,7 @@ FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId)
 
 static BOOL IsListKind(UINT16 kind) { return kind == DESC_TYPE_PICKONE || kind == DESC_TYPE_PICKMANY; }
 
-UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry, const OptionConditionEntry** conditions)
+UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry)
 {
     UINT16 code = 0;
     if (node && optionEntry) {
@@ -26,7 +26,6 @@ UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry, const 
         else if (kind == DESC_TYPE_STRING)
             memcpy(&code, optionEntry, sizeof code);
     }
-    if (conditions) *conditions = code ? RuleGetNodeOptionConditions(node) : NULL;
     return code;
 }
 
@@ -102,14 +101,14 @@ BOOL ItemControlStateChanged(DriverContext* ctx, PageRow* page, ControlRow* cont
 {
     if (!control) return FALSE;
     if (ItemComputeControlState(ctx, page, control) != StoredGreyState(control)) return TRUE;
-    return RuleWalkNodePrograms(control->node, RULE_PROGRAM_GREY, ProgramReadsWrittenItem, ctx) ? TRUE : FALSE;
+    return RuleWalkNodePrograms(ctx->image, control->node, RULE_PROGRAM_GREY, ProgramReadsWrittenItem, ctx) ? TRUE : FALSE;
 }
 
 BOOL ItemControlDisableChanged(DriverContext* ctx, ControlRow* control)
 {
     if (!control) return FALSE;
     if (StateOf(ItemIsNodeDisabled(ctx, control->node, control->controlId)) != (control->state & 0x3u)) return TRUE;
-    return RuleWalkNodePrograms(control->node, RULE_PROGRAM_DISABLE, ProgramReadsWrittenItem, ctx) ? TRUE : FALSE;
+    return RuleWalkNodePrograms(ctx->image, control->node, RULE_PROGRAM_DISABLE, ProgramReadsWrittenItem, ctx) ? TRUE : FALSE;
 }
 
 BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control)
@@ -117,8 +116,8 @@ BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control)
     if (!control || !control->lockMessageId) return FALSE;
     const FeatureNode* node = control->node;
     // The option's own entry decides when there is one, even without a lock program of its own.
-    if (control->controlId && RuleNodeHasOptionEntry(node, control->controlId))
+    if (control->controlId && RuleNodeHasOptionEntry(ctx->image, node, control->controlId))
         return RuleOptionCondition3(node, control->controlId, ctx) ? TRUE : FALSE;
-    if (RuleGetNodeProgram(node, 0, RULE_PROGRAM_LOCK)) return RuleOptionCondition3(node, 0, ctx) ? TRUE : FALSE;
+    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK)) return RuleOptionCondition3(node, 0, ctx) ? TRUE : FALSE;
     return control->lockItemId && ItemGetStoredValueById(ctx, control->lockItemId, NULL) != 0;
 }

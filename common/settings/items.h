@@ -145,9 +145,9 @@ void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags);
 // The description node whose key is the symbol id, or NULL.
 FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId);
 // The option code of an option entry of the node: the entry's value for the list kinds (1, 2),
-// the u16 at its start for a String node (16), else 0. With conditions, also the first per-option
-// condition entry of the node's rules (NULL when the code is 0 or there are none).
-UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry, const OptionConditionEntry** conditions);
+// the u16 at its start for a String node (16), else 0. (The option's rules come from the image:
+// RuleGetNodeOptionConditions.)
+UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry);
 // The option entry after optionEntry for the list kinds, NULL for the others.
 const void* ItemGetNodeValueRecord(const FeatureNode* node, const void* optionEntry);
 // The feature-level disable test of the symbol's node; 0 for symbol 0 or no node.

@@ -26,12 +26,12 @@ const ControlItemSizeRow* TblFindControlItemSize(UINT16 controlId)
 
 // ---- option picture layouts ----------------------------------------------------------------------
 
-// The page pictures (portrait 6001..., landscape 6002...) are drawn with magenta as their key
-// background so that the page behind them shows through.
-#define PICTURE_KEY_MAGENTA 0x00FF00FF
-#define PAGE_PICTURE(id) {id, 0, 0, 0, 0, 0, PICTURE_LAYOUT_KEY_COLOUR, PICTURE_KEY_MAGENTA}
-#define PICTURE_BASE 0x2
-#define SAMPLE_PICTURE(id) {id, 0, 0, 0, PICTURE_BASE, 0, 0, 0}
+// The page pictures (portrait 6001..., landscape 6002...) are the sheets of the page preview:
+// centred in their control, on white around the sheet (the preview's paper colour), whatever
+// key background the control has otherwise.
+#define PICTURE_KEY_WHITE 0x00FFFFFF
+#define PAGE_PICTURE(id) {id, 0, 0, 0, PICTURE_LAYOUT_CENTRED, 0, PICTURE_LAYOUT_KEY_COLOUR, PICTURE_KEY_WHITE}
+#define SAMPLE_PICTURE(id) {id, 0, 0, 0, PICTURE_LAYOUT_BASE, 0, 0, 0}
 static const PictureLayoutRow g_PictureLayouts[] = {
     PAGE_PICTURE(6001), PAGE_PICTURE(6002), PAGE_PICTURE(6003), PAGE_PICTURE(6004), PAGE_PICTURE(6005),
     PAGE_PICTURE(6006), PAGE_PICTURE(6007), PAGE_PICTURE(6008), PAGE_PICTURE(6009), PAGE_PICTURE(6010),

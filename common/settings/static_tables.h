@@ -112,6 +112,9 @@ typedef struct _PictureLayoutRow {
 } PictureLayoutRow;
 static_assert(sizeof(PictureLayoutRow) == 24, "PictureLayoutRow: 24-byte rows");
 #define PICTURE_LAYOUT_KEY_COLOUR 3   // value: the key background colour (COLORREF)
+// Drawing flags of a row: the picture's centre at the centre of its control (half the control's
+// width and height, less half the picture's own).
+#define PICTURE_LAYOUT_CENTRED 0x50
 
 // A clickable region of the printer picture. It applies while its condition item's option
 // value is 1 (no item: always) and its compare item's option value equals the compare value

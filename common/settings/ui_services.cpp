@@ -150,7 +150,7 @@ static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capaci
     INT32 n = 0;
     INT32 lastX = -1, lastY = -1;   // the previous square row of the resolution table
     for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
-        UINT16 option = ItemGetNodeValue(node, e, NULL);
+        UINT16 option = ItemGetNodeValue(node, e);
         if (!all && RuleIsOptionDisabled(node, option, ctx)) continue;
         const ValueNameRow* row = CtxFindValueSymbol(feature, option);
         if (!row || !row->kind) return 0;

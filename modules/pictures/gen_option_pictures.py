@@ -7,11 +7,13 @@ VALUE_NAMES is the settings' value-name table (its "IDB_..." rows name a picture
 RANGES the source of the picture range table (which library holds which ids), SHEETS the source
 of the driver's lists of portrait and landscape page pictures, LIBRARY "string"
 or "picture": the library whose pictures are made. Every picture id of that library that no
-HAND_LIST (a resource list with "bitmap ID FILE" lines) defines gets a 32 x 32 picture file in
+HAND_LIST (a resource list with "bitmap ID FILE" lines) defines gets a picture file in
 PIC_DIR, drawn from its name, and a "bitmap ID FILE" line in OUT_LIST. The pictures are on the
-magenta key colour; a name's parts say what is drawn:
+magenta key colour, 32 x 32 (a page picture of the driver's lists: its sheet of 50 x 69,
+lying 68 x 50, with a key-coloured pixel around it); a name's parts say what is drawn:
   the sheet lies as the driver's page-picture lists say, else as the name's last part says
-  (P: portrait, taller than wide; L: landscape) or PORT / LAND anywhere, else portrait;
+  (P: portrait, taller than wide; L: landscape; before a closing number, the part before it)
+  or PORT / LAND anywhere, else portrait;
   I_N or LAY_N: N pages on the sheet (a grid of N cells); C: colour content, M: black and white;
   a leading D: the disabled form (grey), E: the enabled form.
 Other names get a sheet with lines of text.
@@ -72,21 +74,31 @@ def is_landscape(name, pid, sheets):
     if pid in portrait or pid in landscape:
         return pid in landscape
     parts = name.split("_")
+    # A second form of a picture ends in its number ("MIX_1_L_2"): the part before it tells.
+    if len(parts) > 1 and parts[-1].isdigit():
+        parts = parts[:-1]
     if parts[-1] in ("P", "L"):
         return parts[-1] == "L"
     return "LAND" in parts
 
 
-def picture(name, landscape):
-    """The drawing lines of the picture for a name on a sheet that lies as given."""
+def picture(name, landscape, page=False):
+    """The drawing lines of the picture for a name on a sheet that lies as given. A page
+    picture (one of the driver's page-picture lists) is the sheet of the page preview itself:
+    50 x 69 (68 x 50 lying), with one key-coloured pixel around it."""
     parts = name.split("_")
     disabled = parts[0] == "D"
     ink = (lambda c: GREY if c not in (WHITE, KEY) else c) if disabled else (lambda c: c)
-    if landscape:
+    if page:
+        x, y, w, h = (1, 1, 68, 50) if landscape else (1, 1, 50, 69)
+        size = (w + 2, h + 2)
+    elif landscape:
         x, y, w, h = 2, 7, 28, 18
+        size = (32, 32)
     else:
         x, y, w, h = 7, 2, 18, 28
-    lines = ["size 32 32", "fill %d" % KEY, "rect %d %d %d %d %d" % (x, y, w, h, WHITE),
+        size = (32, 32)
+    lines = ["size %d %d" % size, "fill %d" % KEY, "rect %d %d %d %d %d" % (x, y, w, h, WHITE),
              "frame %d %d %d %d %d" % (x, y, w, h, ink(BLACK if not disabled else GREY))]
     colour = "C" in parts[1:]
     counts = [int(re.match(r"\d+", p).group()) for p in parts[1:] if re.match(r"\d+", p)]
@@ -128,7 +140,8 @@ def main(argv):
         if pid in skip or library_of(ranges, pid) != LIBRARY_CODES[library]:
             continue
         path = os.path.join(pic_dir, "opt_%d.pic" % pid)
-        text = "\n".join(picture(pictures[pid], is_landscape(pictures[pid], pid, sheets))) + "\n"
+        page = pid in sheets[0] or pid in sheets[1]
+        text = "\n".join(picture(pictures[pid], is_landscape(pictures[pid], pid, sheets), page)) + "\n"
         if not os.path.exists(path) or open(path).read() != text:
             open(path, "w").write(text)
         out.append("bitmap %d %s" % (pid, os.path.relpath(path, os.path.dirname(os.path.abspath(out_list)))))

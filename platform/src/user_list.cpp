@@ -95,7 +95,9 @@ void SendDeleteItem(HWND h, const Kind& k, UINT index, ULONG_PTR data)
     UserSendToParent(h, WM_DELETEITEM, dis.CtlID, (LPARAM)&dis);
 }
 
-void DrawItem(HWND h, ListState* s, const Kind& k, int index, UINT action, HDC dc)
+// Asks the owner to draw one entry; at, when given, is the rectangle to draw it in (the
+// selection field inside a closed combo box's frame).
+void DrawItem(HWND h, ListState* s, const Kind& k, int index, UINT action, HDC dc, const RECT* at = nullptr)
 {
     DRAWITEMSTRUCT dis = {};
     dis.CtlType = k.ctlType;
@@ -114,6 +116,7 @@ void DrawItem(HWND h, ListState* s, const Kind& k, int index, UINT action, HDC d
     GetClientRect(h, &r);
     int y = s->combo ? 0 : (index - s->top) * (int)s->itemHeight;
     dis.rcItem = {0, y, r.right, y + (int)(s->combo ? s->fieldHeight : s->itemHeight)};
+    if (at) dis.rcItem = *at;
     dis.itemData = index >= 0 && (size_t)index < s->items.size() ? s->items[(size_t)index].data : 0;
     UserSendToParent(h, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
 }
@@ -449,8 +452,18 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(h, &ps);
-            if (OwnerDraw(style, k)) DrawItem(h, s, k, s->cur, ODA_DRAWENTIRE, dc);
-            else if ((s = UserControlOf<ListState>(h))) {
+            if (OwnerDraw(style, k)) {
+                // The closed owner-drawn combo box has the frame and the drop-down button of the
+                // plain one; its owner draws the selection field inside them.
+                RECT c;
+                GetClientRect(h, &c);
+                c.bottom = std::min<LONG>(c.bottom, (LONG)s->fieldHeight + 6);
+                UserWnd* cw = UserFind(h);
+                GdiPaintCombo(dc, &c, u"", false, IsWindowEnabled(h) != FALSE, cw ? cw->font : NULL, NULL);
+                RECT field = {3, 3, c.right - 3 - GetSystemMetrics(SM_CXVSCROLL), c.bottom - 3};
+                if (field.right < field.left) field.right = field.left;
+                if ((s = UserControlOf<ListState>(h))) DrawItem(h, s, k, s->cur, ODA_DRAWENTIRE, dc, &field);
+            } else if ((s = UserControlOf<ListState>(h))) {
                 HBRUSH brush = (HBRUSH)UserSendToParent(h, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)h);
                 if ((s = UserControlOf<ListState>(h))) {
                     s->brush = brush;

@@ -3,7 +3,10 @@
 // and text checked before it is followed: a block that fails is rejected (and its file deleted),
 // never used.
 #include "image_fixture.h"
+#include "rules/desc_eval.h"
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -95,10 +98,56 @@ protected:
                          at_.program, at_.deviceFonts})
             ASSERT_NE(v, 0u);
     }
+    // The model as a queue's data file; returns the block stamped for it, as the driver writes
+    // the cache file (kCache).
+    std::string QueueFiles()
+    {
+        PutFile(kData, text_);
+        return Stamped(block_, kData, u"9.00");
+    }
+    // The good cache file changed by corrupt and sealed again, as a hostile writer would, then
+    // the description loaded.
+    DescriptionImage* LoadHostile(const std::string& good, const std::function<void(std::string&)>& corrupt,
+                                  DescLoadReport* report)
+    {
+        std::string bad = good;
+        corrupt(bad);
+        Reseal(bad);
+        PutFile(kCache, bad);
+        return DescLoadImageFromFile(kData, u"9.00", report);
+    }
+    static constexpr const char16_t* kData = u"C:\\Queue\\VX95D171.vpd";
+    static constexpr const char16_t* kCache = u"C:\\Queue\\VX95D171.BCS";
     std::string text_, block_;
     ImagePtr image_;
     Layout at_;
 };
+
+// An image whose rule area fails its check at the first use: every way into the rule area
+// refuses (and says why), again on a second call, and the rest of the image still reads.
+static void ExpectRulesRefused(const DescriptionImage* image)
+{
+    EXPECT_FALSE(DescImageRulesFailed(image)) << "nothing is checked before the first use";
+    for (int round = 0; round < 2; round++) {
+        SetLastError(0);
+        EXPECT_FALSE(DescImageRulesChecked(image));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_CORRUPT);
+        EXPECT_TRUE(DescImageRulesFailed(image));
+        EXPECT_EQ(DescImageFirstRuleSet(image), nullptr);
+        for (const FeatureNode* n = image->header.firstNode; n; n = n->next) EXPECT_EQ(DescImageNodeRules(image, n), nullptr);
+        // A template with a condition may not be expanded; one without holds always.
+        for (const TemplateRecord* tpl : image->header.templates) {
+            if (!tpl) continue;
+            const ConditionProgram* condition = (const ConditionProgram*)1;
+            EXPECT_EQ(DescImageTemplateCondition(image, tpl, &condition) != FALSE, tpl->condition == nullptr);
+            EXPECT_EQ(condition, nullptr);
+        }
+    }
+    char* dump = DescDumpImage(image);
+    ASSERT_NE(dump, nullptr);
+    EXPECT_NE(strstr(dump, "rule-area fails its check"), nullptr);
+    DescFreeBlock(dump);
+}
 
 // The header size field is kept equal to the length unless a case is about sizes.
 static void FixSize(std::string& b) { Put32(b, offsetof(DescImageHeader, imageSize), (UINT32)b.size()); }
@@ -107,10 +156,15 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
 {
     const UINT64 size = block_.size();
     const Layout& a = at_;
+    // Where a case is refused: at the load, or (the rule area) at the first use of the image's
+    // rules: the load passes, every accessor of the rule area refuses, and the next load of the
+    // description replaces the image.
+    const bool kFirstUse = true;
     struct Case {
         const char* name;
         DescCacheResult result;
         std::function<void(std::string&)> corrupt;
+        bool atFirstUse = false;
     };
     const Case cases[] = {
         // Sizes
@@ -219,50 +273,50 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [a](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), a.firstNode + 8); }},
         // Rules
         {"rule sets not contiguous", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet + 2 * sizeof(RuleSet)); }},
-        {"rule set linked to itself", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet); }},
+         [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet + 2 * sizeof(RuleSet)); }, kFirstUse},
+        {"rule set linked to itself", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet); }, kFirstUse},
         {"plain offset where a tagged one belongs", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry); }},
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry); }, kFirstUse},
         {"tagged offset with other low bits", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry * 16 + 3); }},
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry * 16 + 3); }, kFirstUse},
         {"tagged offset beyond 32 bits", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), ((UINT64)1 << 40) + a.conditionEntry * 16 + 1);
-         }},
+         }, kFirstUse},
         // A tagged zero is no "none": left alone it would stay in the image as the address 1.
         {"tagged zero where none belongs", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, alertRef), DESC_TAGGED(0)); }},
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, alertRef), DESC_TAGGED(0)); }, kFirstUse},
         {"rule entry linked to itself", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry)); }},
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry)); }, kFirstUse},
         // A contiguous link has one right value: the next record's offset, tagged.
         {"rule entry linked to the next one untagged", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.conditionEntry, a.conditionEntry + sizeof(OptionConditionEntry)); }},
+         [a](std::string& b) { Put64(b, a.conditionEntry, a.conditionEntry + sizeof(OptionConditionEntry)); }, kFirstUse},
         {"rule entry linked to the next one with other low bits", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + sizeof(OptionConditionEntry)) + 2); }},
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + sizeof(OptionConditionEntry)) + 2); }, kFirstUse},
         {"rule entry linked past the next one", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + 2 * sizeof(OptionConditionEntry))); }},
+         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + 2 * sizeof(OptionConditionEntry))); }, kFirstUse},
         {"condition naming a rule entry", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.firstRuleSet));
-         }},
+         }, kFirstUse},
         {"condition naming the inside of a program", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 8));
-         }},
+         }, kFirstUse},
         // A program reference's unit is tested with its tag: every offset inside a unit.
         {"condition naming a program's second op", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 4));
-         }},
+         }, kFirstUse},
         {"condition naming a program's second byte", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 1));
-         }},
+         }, kFirstUse},
         {"rule set naming a program's last bytes", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, greyRef), DESC_TAGGED(a.program + 7)); }},
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, greyRef), DESC_TAGGED(a.program + 7)); }, kFirstUse},
         {"program without its end", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put32(b, a.program + a.programLength - 4, 0x00050001u); }},
-        {"program with an unknown op", DESC_CACHE_MALFORMED, [a](std::string& b) { Put16(b, a.program, 9); }},
+         [a](std::string& b) { Put32(b, a.program + a.programLength - 4, 0x00050001u); }, kFirstUse},
+        {"program with an unknown op", DESC_CACHE_MALFORMED, [a](std::string& b) { Put16(b, a.program, 9); }, kFirstUse},
         // Templates
         {"template node of an unknown kind", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.stringNode + 8, 7); }},
@@ -271,6 +325,10 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"template used twice", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, offsetof(DescImageHeader, templates) + 8, a.jobStart); }},
         {"template condition not tagged", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.jobStart, a.program); }},
+        {"template condition past the programs", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.jobStart, DESC_TAGGED(SectionStart(b, DRK_CONDITION))); }},
+        {"template condition inside a program", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.jobStart, DESC_TAGGED(a.program + 8)); }, kFirstUse},
         {"command string longer than the block", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.stringNode + 16, (UINT64)1 << 40); }},
         {"command string over the next record", DESC_CACHE_MALFORMED,
@@ -287,28 +345,32 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         ASSERT_NE(bytes, block_);
         DescCacheResult result = DESC_CACHE_USED;
         DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), &result);
-        EXPECT_EQ(image, nullptr);
+        if (!c.atFirstUse) {
+            EXPECT_EQ(image, nullptr);
+            DescFreeImage(image);
+            EXPECT_EQ(result, c.result);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(result, DESC_CACHE_USED);
+        ExpectRulesRefused(image);
         DescFreeImage(image);
-        EXPECT_EQ(result, c.result);
     }
-    // The untouched block passes.
+    // The untouched block passes, its rule area too.
     ImagePtr good(DescImageFromCacheBytes((const BYTE*)block_.data(), block_.size(), nullptr));
-    EXPECT_TRUE(good);
+    ASSERT_TRUE(good);
+    EXPECT_FALSE(DescImageRulesFailed(good.get()));
+    EXPECT_TRUE(DescImageRulesChecked(good.get()));
+    EXPECT_NE(DescImageFirstRuleSet(good.get()), nullptr);
 }
 
 TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
 {
-    const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
-    const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
-    PutFile(data, text_);
-    std::string good = Stamped(block_, data, u"9.00");
+    const char16_t* cache = kCache;
+    const std::string good = QueueFiles();
     ASSERT_FALSE(good.empty());
-    std::string bad = good;
-    Put64(bad, at_.lastNode, at_.firstNode);
-    Reseal(bad);
-    PutFile(cache, bad);
     DescLoadReport report;
-    DescriptionImage* image = DescLoadImageFromFile(data, u"9.00", &report);
+    DescriptionImage* image = LoadHostile(good, [this](std::string& b) { Put64(b, at_.lastNode, at_.firstNode); }, &report);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
     EXPECT_TRUE(report.cacheDeleted);
@@ -316,15 +378,106 @@ TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
     EXPECT_EQ(FileBytes(cache), good);
 }
 
+// A cache file whose rule area is hostile (with a right checksum) loads, as its rule area is
+// only checked at its first use: there the lookups by name find nothing and the option tests
+// read no rule; the image keeps its state for every later caller, and the next load of the
+// description takes it out of the list, deletes the cache file and parses the data file again.
+TEST_F(CorruptCacheTest, RuleAreaRefusedAtFirstUseIsRebuiltAtTheNextLoad)
+{
+    const char16_t* data = kData;
+    const char16_t* cache = kCache;
+    const std::string good = QueueFiles();
+    ASSERT_FALSE(good.empty());
+    DescLoadReport report;
+    DescriptionImage* image =
+        LoadHostile(good, [this](std::string& b) { Put64(b, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry)); }, &report);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
+    EXPECT_EQ(report.cache, DESC_CACHE_USED);
+    const RuleSet* named = image_->header.firstRuleSet;
+    ASSERT_NE(named, nullptr);
+    DriverContext ctx = {};
+    ctx.image = image;
+    EXPECT_EQ(DescFindRuleSetByNameIndex(named->symbolId, &ctx), nullptr);
+    EXPECT_TRUE(DescImageRulesFailed(image));
+    for (const FeatureNode* n = image->header.firstNode; n; n = n->next) {
+        EXPECT_EQ(RuleIsOptionDisabled(n, 0, &ctx), 0u);
+        EXPECT_EQ(RuleGetNodeOptionConditions(image, n), nullptr);
+    }
+    // The same image from the list would be refused again: the next load replaces it.
+    DescriptionImage* again = DescLoadImageFromFile(data, u"9.00", &report);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, image);
+    EXPECT_EQ(report.source, DESC_SOURCE_PARSED);
+    EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
+    EXPECT_TRUE(report.cacheDeleted);
+    EXPECT_TRUE(report.cacheWritten);
+    EXPECT_EQ(FileBytes(cache), good);
+    EXPECT_EQ(DescImageCacheCount(), 1);
+    EXPECT_EQ(DumpOf(again), DumpOf(image_.get()));
+    ctx.image = again;
+    EXPECT_NE(DescFindRuleSetByNameIndex(named->symbolId, &ctx), nullptr);
+    // The refused image stays readable outside its rule area for the contexts that hold it.
+    EXPECT_EQ(image->header.firstNode->key, again->header.firstNode->key);
+    // From the list now, and the cache file loads (and checks at first use) in a new process.
+    EXPECT_EQ(DescLoadImageFromFile(data, u"9.00", &report), again);
+    EXPECT_EQ(report.source, DESC_SOURCE_LIST);
+    DescFreeAllCachedImages();
+    DescriptionImage* fresh = DescLoadImageFromFile(data, u"9.00", &report);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
+    EXPECT_EQ(DumpOf(fresh), DumpOf(image_.get()));
+    EXPECT_FALSE(DescImageRulesFailed(fresh));
+}
+
+// An image shared by threads that all make the first use of its rule area at once: the check
+// runs once, every thread waits for it and gets its verdict, and the good image's rules read
+// the same as those of the parsed one.
+TEST_F(CorruptCacheTest, ThreadsMeetingAtTheFirstUseAllGetOneVerdict)
+{
+    std::string bad = block_;
+    Put64(bad, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry));
+    Reseal(bad);
+    const std::string expected = DumpOf(image_.get());
+    for (const std::string* bytes : {&block_, &bad}) {
+        const bool good = bytes == &block_;
+        SCOPED_TRACE(good ? "good rule area" : "hostile rule area");
+        for (int round = 0; round < 20; round++) {
+            ImagePtr image(DescImageFromCacheBytes((const BYTE*)bytes->data(), bytes->size(), nullptr));
+            ASSERT_TRUE(image);
+            std::atomic<int> ready{0}, passed{0}, sets{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; t++)
+                threads.emplace_back([&] {
+                    ready++;
+                    while (ready.load() < 4) {
+                    }
+                    if (DescImageRulesChecked(image.get())) passed++;
+                    for (const RuleSet* r = DescImageFirstRuleSet(image.get()); r; r = r->next) sets++;
+                });
+            for (std::thread& t : threads) t.join();
+            EXPECT_EQ(passed.load(), good ? 4 : 0);
+            EXPECT_EQ(DescImageRulesFailed(image.get()), !good);
+            if (good) {
+                int parsed = 0;
+                for (const RuleSet* r = image_->header.firstRuleSet; r; r = r->next) parsed++;
+                EXPECT_EQ(sets.load(), 4 * parsed);
+                if (round == 0) EXPECT_EQ(DumpOf(image.get()), expected);
+            } else {
+                EXPECT_EQ(sets.load(), 0);
+            }
+        }
+    }
+}
+
 // A cache file changed anywhere (a header field, a command text, a record's reference, the
 // seal, the checksum itself) is rejected by its checksum, nothing of it is used, and the file
 // is rebuilt: the image, with its command texts, is the description's.
 TEST_F(CorruptCacheTest, EditedCacheFileIsRejectedAndRebuilt)
 {
-    const char16_t* data = u"C:\\Queue\\VX95D171.vpd";
-    const char16_t* cache = u"C:\\Queue\\VX95D171.BCS";
-    PutFile(data, text_);
-    const std::string good = Stamped(block_, data, u"9.00");
+    const char16_t* data = kData;
+    const char16_t* cache = kCache;
+    const std::string good = QueueFiles();
     ASSERT_FALSE(good.empty());
     const std::string dump = DumpOf(image_.get());
     const UINT64 seal = good.size() - DESC_SEAL_SIZE;

@@ -34,6 +34,20 @@ ToolRun Vplxdesc(const std::string& dir, const std::string& args)
 
 int Lines(const std::string& s) { return (int)std::count(s.begin(), s.end(), '\n'); }
 
+// The keyword lines of a description: lines that begin with '*' and are no "*%" comment (the
+// model keeps every value on its keyword's line, so this is what the reader must count).
+int KeywordLines(const std::string& s)
+{
+    int n = 0;
+    for (size_t at = 0; at < s.size();) {
+        size_t end = s.find('\n', at);
+        if (end == std::string::npos) end = s.size();
+        if (s[at] == '*' && !(at + 1 < s.size() && s[at + 1] == '%')) ++n;
+        at = end + 1;
+    }
+    return n;
+}
+
 class ToolTest : public DescTest {
 protected:
     void SetUp() override
@@ -74,6 +88,9 @@ TEST_F(ToolTest, ExitCodesAndMessages)
     Write("typo.vpd", typo);
     std::filesystem::create_directories(dir_ / "folder.vpd");
 
+    const std::string lines = std::to_string(KeywordLines(model_));
+    const std::string checked = lines + " lines read, 0 malformed, 0 refused, 0 unresolved";
+    const std::string dumped = "lines " + lines + " malformed 0 refused 0 unresolved 0";
     struct Case {
         std::string args;
         int rc;
@@ -87,8 +104,8 @@ TEST_F(ToolTest, ExitCodesAndMessages)
         {"dump model.vpd 12x", 2, "CODEPAGE must be a number"},
         {"dump model.vpd 70000", 2, "CODEPAGE must be a number"},
         {"version model.vpd extra", 2, "too many arguments"},
-        {"check model.vpd", 0, "771 lines read, 0 malformed, 0 refused, 0 unresolved"},
-        {"dump model.vpd", 0, "lines 771 malformed 0 refused 0 unresolved 0"},
+        {"check model.vpd", 0, checked.c_str()},
+        {"dump model.vpd", 0, dumped.c_str()},
         {"version model.vpd", 0, "9.00"},
         {"check typo.vpd", 1, nullptr},
         {"dump typo.vpd", 0, "unresolved 1"},

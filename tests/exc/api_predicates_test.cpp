@@ -49,7 +49,7 @@ public:
         std::vector<UINT16> out;
         const FeatureNode* node = DescGetNodeForItem(item, ctx_);
         for (const void* e = node ? node->value : nullptr; e; e = ItemGetNodeValueRecord(node, e))
-            out.push_back(ItemGetNodeValue(node, e, NULL));
+            out.push_back(ItemGetNodeValue(node, e));
         return out;
     }
     ApiHandle handle_ = 0;

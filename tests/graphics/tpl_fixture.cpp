@@ -110,6 +110,26 @@ std::string TemplateTest::ModelText()
     return text;
 }
 
+std::string TemplateTest::ModelTextFor(const std::string& extra)
+{
+    std::string text = ModelText();
+    const std::string open = "*OpenUI *";
+    for (size_t at = extra.find(open); at != std::string::npos; at = extra.find(open, at + 1)) {
+        size_t end = extra.find(':', at);
+        if (end == std::string::npos) break;
+        std::string name = extra.substr(at + open.size(), end - at - open.size());
+        // The model's block of that name and variant, from its *OpenUI line to its *CloseUI line.
+        std::string head = "\n" + open + name + ":", close = "*CloseUI: *";
+        size_t from = text.find(head);
+        if (from == std::string::npos) continue;
+        size_t to = text.find(close, from);
+        if (to == std::string::npos) continue;
+        to = text.find('\n', to);
+        text.erase(from + 1, (to == std::string::npos ? text.size() : to + 1) - (from + 1));
+    }
+    return text;
+}
+
 void TemplateTest::SetUp()
 {
     RootTest::SetUp();
@@ -154,7 +174,7 @@ void TemplateTest::TearDown()
 void TemplateTest::Open(const std::string& extra)
 {
     Close();
-    std::string text = ModelText() + "\n" + extra;
+    std::string text = (extra.empty() ? ModelText() : ModelTextFor(extra)) + "\n" + extra;
     if (text != written_) {
         // A new description: no image of the old one may be taken from the process list or
         // from its cache file.

@@ -29,6 +29,7 @@ public:
     void SetUp() override;
     void TearDown() override;
     // The installed description: the model file followed by `extra`; then a graphics context.
+    // A feature `extra` defines (the same name and variant) replaces the model's.
     void Open(const std::string& extra = "");
     void Close();
     // Both passes of a template writer into a buffer of exactly size + 1 bytes; checks that the
@@ -55,6 +56,8 @@ public:
     void SetList(UINT16 countId, UINT16 listId, const std::vector<std::string>& rows);
 
     static std::string ModelText();
+    // The model's text without its features that `extra` defines again.
+    static std::string ModelTextFor(const std::string& extra);
     HANDLE printer_ = NULL;
     DriverContext* ctx_ = nullptr;
     std::u16string driverDir_, dataFile_, printerName_ = u"VPLX Test";

@@ -54,7 +54,7 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
         {"nested: outer fails", nested, [](TemplateWalk* t) { t->Sort(1); }, ""},
         {"ElseIf holds", chain, [](TemplateWalk* t) { t->Sort(1); }, "[elseif]"},
         {"ElseIf fails: its Else", chain, nullptr, "[else]"},
-        {"a failing reference in a branch not taken", "Command : DuplexOn { Type : GroupType VPD_IDC_HF_CHOICE_PAGE_FORM }",
+        {"a failing reference in a branch not taken", "Command : DuplexOn { Type : GroupType VPD_IDC_EDIT_CHOICE_NUP_LINE }",
          nullptr, ""},
         {"device-font node without fonts", "Type : FontType", nullptr, ""},
         {"device-font node", "Type : StringType 902\n Type : FontType",
@@ -71,7 +71,7 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
 
 TEST_F(TemplateWalk, FailingReferenceFailsTheWholeHeader)
 {
-    for (const char* body : {"Type : StringType 902\n Type : GroupType VPD_IDC_HF_CHOICE_PAGE_FORM\n Type : StringType 903",
+    for (const char* body : {"Type : StringType 902\n Type : GroupType VPD_IDC_EDIT_CHOICE_NUP_LINE\n Type : StringType 903",
                              "Command : DuplexOn { Type : StringType 902 } Else { Type : GroupType VPD_DeviceName }"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(Body(body).sizeResult, -1);
@@ -79,6 +79,44 @@ TEST_F(TemplateWalk, FailingReferenceFailsTheWholeHeader)
         DWORD n = 0;
         EXPECT_EQ(TplJobHeaderText(ctx_, sizeof buffer - 1, buffer, &n), -1);
     }
+}
+
+// A cache file whose rule area is hostile (a right checksum, a program with an unknown op) is
+// loaded, but the first template whose condition is asked for fails the job header instead of
+// being written; the next context's load replaces the image and rebuilds the cache file.
+TEST_F(TemplateWalk, HostileRuleAreaFailsTheHeaderAndIsRebuilt)
+{
+    const std::string body = "Command : DuplexOn { Type : StringType 902 } Else { Type : StringType 903 }";
+    auto duplex = [](TemplateWalk* t) { t->Duplex(1); };
+    ASSERT_EQ(Body(body, duplex).text, "[then]");
+    WCHAR cachePath[DESC_CACHE_PATH_CHARS];
+    ASSERT_TRUE(DescGetCacheFilePath(cachePath, dataFile_.c_str()));
+    const std::string good = ReadHostFile(Host(cachePath));
+    ASSERT_GT(good.size(), (size_t)DESC_IMAGE_MIN_SIZE);
+    // The first program of the block (the rule area starts with the programs) gets an op kind
+    // no program has; the block is sealed again as a hostile writer would.
+    std::string bad = good;
+    bad[DESC_HEADER_SIZE] = 9;
+    bad[DESC_HEADER_SIZE + 1] = 0;
+    UINT64 sum = DescImageChecksum((const BYTE*)bad.data(), bad.size());
+    memcpy(&bad[bad.size() - 8], &sum, 8);
+    WriteHostFile(Host(cachePath), bad);
+    Close();
+    CtxCachePurge(TRUE);
+    DescFreeAllCachedImages();
+
+    Expansion e = Body(body, duplex);
+    EXPECT_EQ(e.sizeResult, -1) << "a condition from an unchecked rule area was used";
+    EXPECT_TRUE(DescImageRulesFailed(ctx_->image));
+    const DescriptionImage* refused = ctx_->image;
+    Close();
+    CtxCachePurge(TRUE);
+
+    Expansion again = Body(body, duplex);
+    EXPECT_EQ(again.text, "[then]");
+    EXPECT_NE(ctx_->image, refused);
+    EXPECT_FALSE(DescImageRulesFailed(ctx_->image));
+    EXPECT_EQ(ReadHostFile(Host(cachePath)), good);
 }
 
 // Records the parser never makes: a node of another kind, and nesting deeper than the
@@ -231,7 +269,7 @@ TEST_F(Formatters, EachRowOfTheTable)
 TEST_F(Formatters, ReferenceWithoutFeatureOrItemFails)
 {
     Open();
-    EXPECT_EQ(ExpandItem("VPD_IDC_HF_CHOICE_PAGE_FORM").sizeResult, -1) << "no feature node";
+    EXPECT_EQ(ExpandItem("VPD_IDC_EDIT_CHOICE_NUP_LINE").sizeResult, -1) << "no feature node";
     EXPECT_EQ(ExpandItem("VPD_IDC_PRESET_CHOICE_PAPERSIZE", 5).sizeResult, -1) << "no variant 5";
     TemplateNode node = {};
     node.kind = DESC_TNODE_GROUP;

@@ -183,16 +183,16 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
     // A list node: its options in order, then none.
     FeatureNode* orientation = Node("VPD_RADIOLIST_1");
     const void* first = orientation->value;
-    const OptionConditionEntry* conditions = (const OptionConditionEntry*)1;
-    EXPECT_EQ(ItemGetNodeValue(orientation, first, &conditions), OptionOf("IDC_PRESET_RADIO_PORTRAIT"));
-    EXPECT_EQ(conditions, nullptr) << "a node without rules has no option conditions";
+    EXPECT_EQ(ItemGetNodeValue(orientation, first), OptionOf("IDC_PRESET_RADIO_PORTRAIT"));
+    EXPECT_EQ(RuleGetNodeOptionConditions(ctx_->image, orientation), nullptr) << "a node without rules has no option conditions";
     const void* second = ItemGetNodeValueRecord(orientation, first);
-    EXPECT_EQ(ItemGetNodeValue(orientation, second, NULL), OptionOf("IDC_PRESET_RADIO_LANDSCAPE"));
+    EXPECT_EQ(ItemGetNodeValue(orientation, second), OptionOf("IDC_PRESET_RADIO_LANDSCAPE"));
     EXPECT_EQ(ItemGetNodeValueRecord(orientation, second), nullptr);
 
     // A tray list (PickSlot) is of the list kind and hands out the head of its option rules.
     FeatureNode* tray = Node("VPD_IDC_PRESET_CHOICE_SOURCETRAY");
-    EXPECT_EQ(ItemGetNodeValue(tray, tray->value, &conditions), OptionOf("IDS_SOURCE_AUTO"));
+    EXPECT_EQ(ItemGetNodeValue(tray, tray->value), OptionOf("IDS_SOURCE_AUTO"));
+    const OptionConditionEntry* conditions = RuleGetNodeOptionConditions(ctx_->image, tray);
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions, tray->ruleSet->options);
     EXPECT_EQ(conditions->optionValue, OptionOf("IDS_SOURCE_AUTO"));
@@ -200,20 +200,19 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
     // A String node reads the u16 at the start of its record and has no next entry.
     FeatureNode* userId = Node("VPD_IDC_PRINTTYPE_EDIT_USERID");
     StringValueRecord text = {0x1234, 8, 2, 0};
-    EXPECT_EQ(ItemGetNodeValue(userId, &text, NULL), 0x1234);
+    EXPECT_EQ(ItemGetNodeValue(userId, &text), 0x1234);
     EXPECT_EQ(ItemGetNodeValueRecord(userId, &text), nullptr);
     StringValueRecord empty = {0, 8, 2, 0};
-    EXPECT_EQ(ItemGetNodeValue(userId, &empty, &conditions), 0);
-    EXPECT_EQ(conditions, nullptr);
+    EXPECT_EQ(ItemGetNodeValue(userId, &empty), 0);
 
     // Boolean and Numeric nodes have no option codes.
     for (const char* f : {"VPD_IDC_EDIT_CHOICE_DUPLEX", "VPD_IDC_PRESET_EDIT_COPIES"}) {
         FeatureNode* n = Node(f);
-        EXPECT_EQ(ItemGetNodeValue(n, n->value, NULL), 0) << f;
+        EXPECT_EQ(ItemGetNodeValue(n, n->value), 0) << f;
         EXPECT_EQ(ItemGetNodeValueRecord(n, n->value), nullptr) << f;
     }
-    EXPECT_EQ(ItemGetNodeValue(NULL, first, NULL), 0);
-    EXPECT_EQ(ItemGetNodeValue(orientation, NULL, NULL), 0);
+    EXPECT_EQ(ItemGetNodeValue(NULL, first), 0);
+    EXPECT_EQ(ItemGetNodeValue(orientation, NULL), 0);
 }
 
 // ---- disabled features and options ----------------------------------------------------------------

@@ -230,13 +230,13 @@ protected:
     UINT first_ = 0;
 };
 
-// The portrait page picture (32 x 32) has its black frame's corner at (8, 2).
+// The enabled portrait picture (32 x 32) has its black frame's corner at (7, 2).
 TEST_F(ButtonFaceTest, PlainButtonPutsThePictureBesideItsLabelOrCentresIt)
 {
     Child(u"Button", u"", BS_OWNERDRAW, 2002, 5, 5, 120, 24);  // label 0xFFFF: no text
     Child(u"Button", u"", BS_OWNERDRAW, 2010, 5, 35, 120, 24);  // no label row: "..."
     Child(u"Button", u"", BS_OWNERDRAW, 2003, 5, 65, 120, 24);  // a label
-    FeatureNode* node = ListNode(DESC_TYPE_PICKMANY, {6001});
+    FeatureNode* node = ListNode(DESC_TYPE_PICKMANY, {6174});
     SIZE dots = {0, 0}, defaults = {0, 0};
     GetTextExtentPoint32W(dc_, TEXT("..."), 3, &dots);
     GetTextExtentPoint32W(dc_, TEXT("Defaults"), 8, &defaults);
@@ -251,8 +251,8 @@ TEST_F(ButtonFaceTest, PlainButtonPutsThePictureBesideItsLabelOrCentresIt)
         SCOPED_TRACE(c.id);
         ControlRow* r = Row(c.id, 21, 0, node);
         EXPECT_EQ(Draw(r), 1);
-        EXPECT_EQ(GetPixel(dc_, c.x + 8, 2 + 2), kBlack);
-        EXPECT_EQ(GetPixel(dc_, c.x + 7, 2 + 5), GetSysColor(COLOR_BTNFACE));  // the key shows the face
+        EXPECT_EQ(GetPixel(dc_, c.x + 7, 2 + 2), kBlack);
+        EXPECT_EQ(GetPixel(dc_, c.x + 6, 2 + 5), GetSysColor(COLOR_BTNFACE));  // the key shows the face
         std::vector<std::string> texts = Texts();
         if (!c.text) {
             EXPECT_TRUE(texts.empty());
@@ -277,12 +277,12 @@ TEST_F(ButtonFaceTest, TwoPartLabelStacksItsLabelsBesideThePicture)
 {
     Child(u"Button", u"", BS_OWNERDRAW, 2500, 5, 5, 120, 60);
     ButtonLabelExtra labels = {9, 40001, 40002, 0, 1};
-    ControlRow* r = Row(2500, 24, 0, ListNode(DESC_TYPE_PICKMANY, {6001}));
+    ControlRow* r = Row(2500, 24, 0, ListNode(DESC_TYPE_PICKMANY, {6174}));
     r->extra = &labels;
     EXPECT_EQ(Draw(r, 60), 1);
-    // The picture is centred on the left square (30, 30): its frame corner at (30 - 16 + 8, 30 - 16 + 2).
-    EXPECT_EQ(GetPixel(dc_, 22, 16), kBlack);
-    EXPECT_EQ(GetPixel(dc_, 21, 16), GetSysColor(COLOR_BTNFACE));
+    // The picture is centred on the left square (30, 30): its frame corner at (30 - 16 + 7, 30 - 16 + 2).
+    EXPECT_EQ(GetPixel(dc_, 21, 16), kBlack);
+    EXPECT_EQ(GetPixel(dc_, 20, 16), GetSysColor(COLOR_BTNFACE));
     std::vector<std::string> texts = Texts();
     ASSERT_EQ(texts.size(), 2u);
     int x1, y1, x2, y2;

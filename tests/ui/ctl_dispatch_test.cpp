@@ -272,7 +272,7 @@ std::vector<UINT16> NodeOptions(const FeatureNode* node)
 {
     std::vector<UINT16> out;
     for (const void* e = node ? node->value : NULL; e; e = ItemGetNodeValueRecord(node, e))
-        out.push_back(ItemGetNodeValue(node, e, NULL));
+        out.push_back(ItemGetNodeValue(node, e));
     return out;
 }
 

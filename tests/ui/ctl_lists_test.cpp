@@ -461,6 +461,51 @@ TEST_F(CtlListsTest, DrawnEntriesTakeTheirBackgroundFromGreyAndSelection)
     }
 }
 
+// A picture-list entry that is no picture (the control lacks the pictures-only flag) shows its
+// option's text in the colour of its state; an option without a string stays a plain entry,
+// and a pictures-only entry shows no text.
+TEST_F(CtlListsTest, PictureListEntriesThatAreNoPicturesShowTheirText)
+{
+    ItemDescriptor* item = ItemOfType(ITYPE_S32);
+    ASSERT_TRUE(item);
+    TestListNode node({101, 102});
+    strings_[101] = u"";
+    strings_[102] = u"Top right";
+    struct Case {
+        const char* name;
+        UINT16 code;
+        UINT32 flags, state;
+        UINT itemState;
+        int text;  // system colour of the text, -1: no text drawn
+    } cases[] = {
+        {"plain", 102, 0, 0, 0, COLOR_WINDOWTEXT},
+        {"selected", 102, 0, 0, ODS_SELECTED, COLOR_HIGHLIGHTTEXT},
+        {"greyed control", 102, 0, 0x4, 0, COLOR_GRAYTEXT},
+        {"no string", 101, 0, 0, 0, -1},
+        {"pictures only", 102, CTL_FLAG_PICTURES_ONLY, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        ControlRow* list = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, item, &node.node);
+        ASSERT_TRUE(list);
+        list->flags |= c.flags;
+        list->state = c.state;
+        CtlInitPictureList(ctx_, page_, list);
+        TestCanvas canvas(120, 16);
+        DRAWITEMSTRUCT d = DrawOf(ODT_LISTBOX, kCombo, list->window, 1, ODA_DRAWENTIRE, c.itemState, canvas.dc, c.code);
+        EXPECT_EQ(CtlDrawPictureListItem(ctx_, page_, list, WM_DRAWITEM, kCombo, (LPARAM)&d), 1) << c.name;
+        int inText = 0, other = 0;
+        COLORREF want = c.text < 0 ? 0 : GetSysColor(c.text);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 120; x++) {
+                COLORREF p = GetPixel(canvas.dc, x, y);
+                if (c.text >= 0 && p == want) inText++;
+                else if (p != GetPixel(canvas.dc, 119, 0)) other++;
+            }
+        if (c.text >= 0) EXPECT_GT(inText, 10) << c.name;
+        else EXPECT_EQ(other, 0) << c.name;  // one fill, nothing on it
+    }
+}
+
 // Choosing a preset makes it the current one: its code in the item; without a selection the
 // list takes nothing.
 TEST_F(CtlListsTest, ChoosingAPresetStoresItsCode)

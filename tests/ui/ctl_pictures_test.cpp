@@ -55,13 +55,14 @@ protected:
     {
         Clear();
         seen_.clear();
-        RECT target = {0, 0, 40, 40};
+        RECT target = {0, 0, 100, 100};
         CtlDrawLayeredPicture(ctx_, &page_, r, dc_, &target);
     }
-    // The page pictures (32 x 32) are centred in the 40 x 40 target, at (4, 4): the portrait
-    // frame's corner lies at (12, 6), the landscape one at (6, 12).
-    bool Portrait() { return GetPixel(dc_, 12, 6) == kBlack; }
-    bool Landscape() { return GetPixel(dc_, 6, 12) == kBlack; }
+    // The page pictures (52 x 71 standing, 70 x 52 lying, each with its key-coloured edge) are
+    // centred in the 100 x 100 target: the portrait frame's corner lies at (25, 16), the
+    // landscape one at (16, 25).
+    bool Portrait() { return GetPixel(dc_, 25, 16) == kBlack; }
+    bool Landscape() { return GetPixel(dc_, 16, 25) == kBlack; }
     HDC dc_ = NULL;
     HBITMAP bitmap_ = NULL;
     HGDIOBJ old_ = NULL;
@@ -104,8 +105,8 @@ TEST_F(CtlPictureTest, PickOneShowsItsCurrentOptionAndOtherNodesLayerEveryOption
         EXPECT_EQ(pagePicture_.boxWidth, c.boxWidth);
         EXPECT_EQ(pagePicture_.boxHeight, c.boxHeight);
         EXPECT_EQ(pagePicture_.targetDC, dc_);
-        EXPECT_EQ(pictureRect_.right, 40);
-        EXPECT_EQ(pictureRect_.bottom, 40);
+        EXPECT_EQ(pictureRect_.right, 100);
+        EXPECT_EQ(pictureRect_.bottom, 100);
     }
     // A control without options draws nothing and sends nothing.
     ControlRow* none = Row(2020, 2, ITEM_wdmWmAngle, NULL);
@@ -151,7 +152,7 @@ TEST_F(CtlPictureTest, PictureWithoutControlIdAsksTheModules)
 
 TEST_F(CtlPictureTest, RefreshInvalidatesAndThePaintDrawsIntoThePaintDC)
 {
-    HWND w = Child(u"STATIC", u"", 0, 2020, 10, 10, 40, 40);
+    HWND w = Child(u"STATIC", u"", 0, 2020, 10, 10, 100, 100);
     ControlRow* r = Picture(DESC_TYPE_PICKONE, {6001, 6002}, 6001);
     ValidateRect(w, NULL);
     CtlRefreshPicture(ctx_, &page_, r);
@@ -205,7 +206,7 @@ TEST_F(CtlPictureTest, StampModuleDrawsTheWatermarkOverThePagePicture)
             blue += GetBValue(c) > GetRValue(c) + 60;  // the text's pixels, smoothed at their edges
         }
     EXPECT_GT(blue, 10);
-    EXPECT_EQ(GetPixel(dc_, 50 - 16 + 8, 50 - 16 + 2), kBlack);  // the page picture's frame stays
+    EXPECT_EQ(GetPixel(dc_, 50 - 26 + 1, 50), kBlack);  // the page picture's frame stays
     EXPECT_TRUE(WritePng(dc_, 100, 100, "picture_watermark"));
 }
 

@@ -108,16 +108,38 @@ TEST_F(CtlTextTest, LabelShowsTheLastOfferedOptionWithAString)
         control.item = ItemFindById(ctx_, ITEM_dmCopies);
         CtlFindType(1)->refresh(ctx_, &pageRow_, &control);
         EXPECT_EQ(TextOf(label), std::u16string(c.shown));
-        // Without a node or an item the template's text stays.
+        // Without a node the template's text stays.
         SetWindowTextW(label, u"template");
         control.node = nullptr;
         CtlRefreshStaticText(ctx_, &pageRow_, &control);
-        control.node = &node;
-        control.item = nullptr;
-        control.symbolId = 0;
-        CtlRefreshStaticText(ctx_, &pageRow_, &control);
         EXPECT_EQ(TextOf(label), u"template");
     }
+    // A label of the description alone (its symbol names no item) still shows its offered
+    // option's text, with 0 for a number: the memory line that a rule picks among its options.
+    strings_ = {{801, u"256 MB"}, {802, u"384 MB"}};
+    std::vector<OptionRecord> options(2);
+    options[0].value = 801;
+    options[0].next = &options[1];
+    options[1].value = 802;
+    OptionConditionEntry off{};
+    off.optionValue = 802;
+    off.disable = always;
+    RuleSet rules{};
+    rules.options = &off;
+    FeatureNode node{};
+    node.type = DESC_TYPE_PICKONE;
+    node.value = options.data();
+    node.ruleSet = &rules;
+    ControlRow control{};
+    control.controlType = 1;
+    control.window = label;
+    control.node = &node;
+    SetWindowTextW(label, u"template");
+    CtlRefreshStaticText(ctx_, &pageRow_, &control);
+    EXPECT_EQ(TextOf(label), u"256 MB");
+    strings_ = {{801, u"A %d"}};
+    CtlRefreshStaticText(ctx_, &pageRow_, &control);
+    EXPECT_EQ(TextOf(label), u"A 0");
     // Every label type and both push buttons refresh through it.
     for (UINT16 type : {1, 4, 5, 6, 21, 24, 44, 45, 46, 64, 65, 83, 101, 102})
         EXPECT_EQ(CtlFindType(type)->refresh, &CtlRefreshStaticText) << type;

@@ -65,8 +65,9 @@ TEST_F(PageRolesTest, TheTraysListOfTheInstalledOptionsPageListsTheModelsTrays)
     WCHAR cls[32] = {0};
     GetClassNameW(trays, cls, 32);
     EXPECT_EQ(std::u16string(cls), std::u16string(WC_LISTVIEWW));
-    // Tray 1 to 4 and the bypass tray, tray 1 selected first.
-    ASSERT_EQ(SendMessageW(trays, LVM_GETITEMCOUNT, 0, 0), 5);
+    // Tray 1 and the bypass tray (the default model has no paper feed unit for trays 2 to
+    // 4), tray 1 selected first.
+    ASSERT_EQ(SendMessageW(trays, LVM_GETITEMCOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageW(trays, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
     WCHAR text[64] = {0};
     LVITEMW item = {};

@@ -74,7 +74,7 @@ TEST_F(PaletteTest, AdjustedBasePictureKeepsItsColoursOnAPaletteDisplay)
     HDC dc = GetDC(w);
     RECT r = {0, 0, 40, 40};
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc, &r, 0, 0, MAKEINTRESOURCEW(6001), RES_PIC_BASE, FALSE));
-    EXPECT_EQ(GetPixel(dc, 15, 11), RGB(203, 203, 203));
+    EXPECT_EQ(GetPixel(dc, 8, 15), RGB(203, 203, 203));
     EXPECT_EQ(GetPixel(dc, 13, 25), RGB(255, 255, 255));
     ReleaseDC(w, dc);
     DestroyWindow(w);

@@ -47,7 +47,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(DlgGetState(ctx_));
         dc_ = CreateCompatibleDC(NULL);
-        canvas_ = CreateBitmap(40, 40, 1, 32, NULL);
+        canvas_ = CreateBitmap(100, 100, 1, 32, NULL);
         old_ = SelectObject(dc_, canvas_);
         Fill(RGB(0, 128, 0));
     }
@@ -63,7 +63,7 @@ protected:
     void Fill(COLORREF c)
     {
         HBRUSH b = CreateSolidBrush(c);
-        RECT r = {0, 0, 40, 40};
+        RECT r = {0, 0, 100, 100};
         FillRect(dc_, &r, b);
         DeleteObject(b);
     }
@@ -72,26 +72,35 @@ protected:
     HGDIOBJ old_ = NULL;
 };
 
-// The generated page pictures have the magenta key colour and their sheets lie the way their
-// names say: portrait taller than wide, landscape wider than tall.
+// The page pictures have the magenta key colour and their sheets are the page preview's:
+// 50 x 69 standing, 68 x 50 lying, framed in black inside one key-coloured pixel.
 TEST_F(PictureTest, PagePicturesHaveTheirKeyColourAndOrientation)
 {
-    for (UINT id : {6001u, 6002u}) {
+    struct Case { UINT id; int width, height; } cases[] = {{6001, 50, 69}, {6002, 68, 50}, {6003, 68, 50}, {6004, 50, 69}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
         WORD bits = 0;
-        EXPECT_EQ(ResPictureKeyColour(ctx_, id, &bits), RGB(255, 0, 255)) << id;
-        EXPECT_EQ(bits, 4) << id;
-        HBITMAP b = ResLoadBitmap(ctx_, id);
+        EXPECT_EQ(ResPictureKeyColour(ctx_, c.id, &bits), RGB(255, 0, 255));
+        EXPECT_EQ(bits, 4);
+        HBITMAP b = ResLoadBitmap(ctx_, c.id);
         ASSERT_TRUE(b);
+        BITMAP info = {};
+        GetObjectW(b, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth, c.width + 2);
+        EXPECT_EQ(info.bmHeight, c.height + 2);
         HDC m = CreateCompatibleDC(NULL);
         HGDIOBJ o = SelectObject(m, b);
         int w = 0, h = 0;
-        for (int x = 0; x < 32; x++) w += GetPixel(m, x, 16) != RGB(255, 0, 255);
-        for (int y = 0; y < 32; y++) h += GetPixel(m, 16, y) != RGB(255, 0, 255);
+        for (int x = 0; x < info.bmWidth; x++) w += GetPixel(m, x, info.bmHeight / 2) != RGB(255, 0, 255);
+        for (int y = 0; y < info.bmHeight; y++) h += GetPixel(m, info.bmWidth / 2, y) != RGB(255, 0, 255);
+        EXPECT_EQ(GetPixel(m, 0, 0), RGB(255, 0, 255));
+        EXPECT_EQ(GetPixel(m, 1, 1), RGB(0, 0, 0));
+        EXPECT_EQ(GetPixel(m, c.width, c.height), RGB(0, 0, 0));
         SelectObject(m, o);
         DeleteDC(m);
         DeleteObject(b);
-        if (id == 6001) EXPECT_GT(h, w + 8) << "portrait";
-        else EXPECT_GT(w, h + 8) << "landscape";
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
     }
     EXPECT_EQ(ResPictureKeyColour(ctx_, 5000, NULL), RES_PIC_DEFAULT_KEY);
 }
@@ -151,36 +160,37 @@ TEST_F(PictureTest, EveryNamedOptionPictureLoadsFromItsLibrary)
 
 TEST_F(PictureTest, KeyPixelsShowTheKeyBackgroundOrTheTarget)
 {
-    RECT r = {0, 0, 40, 40};
+    RECT r = {0, 0, 100, 100};
     DlgGetState(ctx_)->pictures.keyBackground = RGB(10, 20, 30);
     // Without a page there is no theme: the key pixels take the key background colour; the
     // picture sits at (4, 4).
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), 0, FALSE));
     EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(10, 20, 30));        // outside the picture
-    EXPECT_EQ(GetPixel(dc_, 4 + 1, 4 + 1), RGB(10, 20, 30));  // a key pixel
+    EXPECT_EQ(GetPixel(dc_, 4 + 0, 4 + 0), RGB(10, 20, 30));  // a key pixel
     EXPECT_EQ(GetPixel(dc_, 4 + 13, 4 + 25), RGB(255, 255, 255));  // the sheet
-    EXPECT_EQ(GetPixel(dc_, 4 + 8, 4 + 2), RGB(0, 0, 0));    // its frame
+    EXPECT_EQ(GetPixel(dc_, 4 + 8, 4 + 1), RGB(0, 0, 0));    // its frame
     // Transparent: the key pixels keep the target.
     Fill(RGB(0, 128, 0));
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), RES_PIC_TRANSPARENT, FALSE));
-    EXPECT_EQ(GetPixel(dc_, 4 + 1, 4 + 1), RGB(0, 128, 0));
+    EXPECT_EQ(GetPixel(dc_, 4 + 0, 4 + 0), RGB(0, 128, 0));
     EXPECT_EQ(GetPixel(dc_, 4 + 13, 4 + 25), RGB(255, 255, 255));
     // Opaque: the picture as it is, magenta included.
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), RES_PIC_OPAQUE, FALSE));
-    EXPECT_EQ(GetPixel(dc_, 4 + 1, 4 + 1), RGB(255, 0, 255));
+    EXPECT_EQ(GetPixel(dc_, 4 + 0, 4 + 0), RGB(255, 0, 255));
     // Anchored at the full width and height: pulled back by its own size.
     Fill(RGB(0, 128, 0));
-    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 40, 40, MAKEINTRESOURCEW(6002),
+    ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 100, 100, MAKEINTRESOURCEW(6002),
                                      RES_PIC_TRANSPARENT | RES_PIC_X_FULL | RES_PIC_Y_FULL, FALSE));
-    EXPECT_EQ(GetPixel(dc_, 8 + 15, 8 + 20), RGB(255, 255, 255));
-    EXPECT_EQ(GetPixel(dc_, 7, 7), RGB(0, 128, 0));
+    EXPECT_EQ(GetPixel(dc_, 30 + 20, 48 + 40), RGB(255, 255, 255));  // the 70 x 52 picture ends at (100, 100)
+    EXPECT_EQ(GetPixel(dc_, 30 + 1, 48 + 1), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 29, 47), RGB(0, 128, 0));
     // A picture the libraries do not have draws nothing.
     EXPECT_FALSE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 0, 0, MAKEINTRESOURCEW(5000), 0, FALSE));
 }
 
 TEST_F(PictureTest, BatchComposesOffScreenAndShowsAtTheEnd)
 {
-    RECT r = {0, 0, 40, 40};
+    RECT r = {0, 0, 100, 100};
     ResEndPictureBatch(ctx_, NULL, &r);  // no batch: nothing happens
     ResBeginPictureBatch(ctx_);
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 0, 0, MAKEINTRESOURCEW(6001), RES_PIC_TRANSPARENT, FALSE));
@@ -189,22 +199,22 @@ TEST_F(PictureTest, BatchComposesOffScreenAndShowsAtTheEnd)
     ResEndPictureBatch(ctx_, NULL, &r);
     DlgGetState(ctx_)->pictures.callerDC = NULL;
     EXPECT_EQ(GetPixel(dc_, 13, 25), RGB(255, 255, 255));
-    EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(0, 128, 0));
+    EXPECT_EQ(GetPixel(dc_, 0, 0), RGB(0, 128, 0));
     EXPECT_EQ(DlgGetState(ctx_)->pictures.offscreenDC, nullptr);
 }
 
 TEST_F(PictureTest, AdjustedPictureTakesTheAdjustmentAndGreyForMonochrome)
 {
-    RECT r = {0, 0, 40, 40};
+    RECT r = {0, 0, 100, 100};
     PictureState& ps = DlgGetState(ctx_)->pictures;
     ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmMachineTypeColor, 1, NULL));  // a colour printer
     ps.adjust[3] = 100;  // red balance +50
     ASSERT_TRUE(ResDrawAdjustedPicture(ctx_, dc_, &r, 0, 0, 6001, RES_PIC_BASE));
-    EXPECT_EQ(GetPixel(dc_, 8, 2), RGB(50, 0, 0));        // the black frame, redder
+    EXPECT_EQ(GetPixel(dc_, 8, 1), RGB(50, 0, 0));        // the black frame, redder
     EXPECT_EQ(GetPixel(dc_, 13, 25), RGB(255, 255, 255));  // white stays white
-    EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(0, 128, 0));        // key pixels show the target
+    EXPECT_EQ(GetPixel(dc_, 0, 0), RGB(0, 128, 0));        // key pixels show the target
     EXPECT_EQ(ps.baseDrawn, 1);
-    EXPECT_EQ(ps.baseWidth, 32);
+    EXPECT_EQ(ps.baseWidth, 52);
     EXPECT_FALSE(ResDrawAdjustedPicture(ctx_, dc_, &r, 0, 0, 6001, 0));
     // A monochrome printer: every colour goes grey.
     ps.adjust[3] = 50;

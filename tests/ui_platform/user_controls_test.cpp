@@ -298,8 +298,9 @@ TEST_F(ControlTest, OwnerDrawnComboMeasuresFieldThenItemsAndDeletesItsEntries)
     EXPECT_EQ(LogOf({"delete"}), deleted);
 }
 
-// The state a closed combo box's selection field was last drawn with.
+// The state and rectangle a closed combo box's selection field was last drawn with.
 UINT g_fieldState = 0;
+RECT g_fieldRect = {};
 LRESULT CALLBACK FieldParent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_MEASUREITEM) {
@@ -308,7 +309,7 @@ LRESULT CALLBACK FieldParent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     if (msg == WM_DRAWITEM) {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-        if (dis->itemState & ODS_COMBOBOXEDIT) g_fieldState = dis->itemState;
+        if (dis->itemState & ODS_COMBOBOXEDIT) g_fieldState = dis->itemState, g_fieldRect = dis->rcItem;
         return TRUE;
     }
     return DefWindowProcW(h, msg, wp, lp);
@@ -336,6 +337,27 @@ TEST_F(ControlTest, OwnerDrawnComboFieldIsSelectedOnlyWithTheFocus)
         EXPECT_EQ(g_fieldState & ODS_SELECTED, s.selected) << (s.focus == c ? "focused" : "not focused");
         EXPECT_TRUE(g_fieldState & ODS_COMBOBOXEDIT);
     }
+    DestroyWindow(parent);
+}
+
+// The closed owner-drawn combo box keeps the sunken frame and the drop-down button of the plain
+// one: its owner gets only the selection field inside them, one pixel in from the frame.
+TEST_F(ControlTest, OwnerDrawnComboFieldLiesInsideTheFrameAndLeavesTheButton)
+{
+    HWND parent = MakeTopWindow(u"FieldParent", FieldParent, WS_OVERLAPPED | WS_VISIBLE, 300, 200);
+    HWND c = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                             0, 0, 120, 100, parent, (HMENU)54, NULL, NULL);
+    SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)u"a");
+    SendMessageW(c, CB_SETCURSEL, 0, 0);
+    g_fieldRect = {};
+    InvalidateRect(c, NULL, TRUE);
+    PlatUiPump();
+    LONG field = (LONG)SendMessageW(c, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+    int button = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(g_fieldRect.left, 3);
+    EXPECT_EQ(g_fieldRect.top, 3);
+    EXPECT_EQ(g_fieldRect.right, 120 - 3 - button);
+    EXPECT_EQ(g_fieldRect.bottom, 3 + field);
     DestroyWindow(parent);
 }
 

@@ -138,14 +138,14 @@ INT32 CtlActivateCycleOption(DriverContext* ctx, PageRow* page, ControlRow* cont
     const void* at = NULL;
     INT32 count = 0;
     for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e), count++)
-        if (!at && (LONG_PTR)ItemGetNodeValue(node, e, NULL) == current) at = e;
+        if (!at && (LONG_PTR)ItemGetNodeValue(node, e) == current) at = e;
     if (!at) return 0;
     // One pass around the list at most: when every other option is left out nothing changes.
     const void* e = at;
     for (INT32 step = 1; step < count; step++) {
         e = ItemGetNodeValueRecord(node, e);
         if (!e) e = node->value;
-        UINT16 value = ItemGetNodeValue(node, e, NULL);
+        UINT16 value = ItemGetNodeValue(node, e);
         if (value == 0 || RuleIsOptionDisabled(node, value, ctx)) continue;
         ItemSetControlOptionValue(ctx, control, value);
         return 1;

@@ -393,11 +393,28 @@ INT32 CtlDrawPictureListItem(DriverContext* ctx, PageRow* page, ControlRow* cont
         s->pictures.keyBackground = savedKey;
     } else {
         CtlGreyedInfo info;
-        if (control->node && CtlGetGreyedInfo(control, &info) && info.pictureId &&
-            RuleIsOptionGreyed(control->node, code, ctx)) {
-            int height = dis->rcItem.bottom - dis->rcItem.top;
+        int height = dis->rcItem.bottom - dis->rcItem.top, x = dis->rcItem.left + 2;
+        bool greyedOption = control->node && CtlGetGreyedInfo(control, &info) && info.pictureId &&
+                            RuleIsOptionGreyed(control->node, code, ctx);
+        if (greyedOption) {
             RECT square = {dis->rcItem.left, dis->rcItem.top, dis->rcItem.left + height, dis->rcItem.bottom};
             EntryPicture(ctx, page, control, dis->hDC, &square, info.pictureId);
+            x = dis->rcItem.left + height;
+        }
+        // An entry that is no picture shows its option's text, as the entries of a list box do.
+        LPWSTR text = ctx->work->scratchText;
+        INT32 length = ResLoadString(ctx, code, text, CTX_SCRATCH_CHARS, TRUE);
+        if (length > 0) {
+            SIZE size = {0, 0};
+            DlgMeasureText(dis->hDC, text, &size);
+            int oldMode = SetBkMode(dis->hDC, TRANSPARENT);
+            COLORREF oldText = SetTextColor(dis->hDC, GetSysColor(greyedOption || Greyed(control) ? COLOR_GRAYTEXT
+                                                                   : selected                     ? COLOR_HIGHLIGHTTEXT
+                                                                                                  : COLOR_WINDOWTEXT));
+            RECT clip = dis->rcItem;
+            ExtTextOutW(dis->hDC, x, clip.top + (height - size.cy) / 2, ETO_CLIPPED, &clip, text, (UINT)length, NULL);
+            SetTextColor(dis->hDC, oldText);
+            SetBkMode(dis->hDC, oldMode);
         }
     }
     FocusFrame(dis);

@@ -65,7 +65,8 @@ void CtlRefreshList(DriverContext* ctx, PageRow* page, ControlRow* control);
 INT32 CtlListCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
 // Types 47, 49 init: entries without texts, then CtlRefreshList; 0.
 INT32 CtlInitPictureList(DriverContext* ctx, PageRow* page, ControlRow* control);
-// Type 47: WM_DRAWITEM draws an entry (its picture with CTL_FLAG_PICTURES_ONLY), and
+// Type 47: WM_DRAWITEM draws an entry (its picture with CTL_FLAG_PICTURES_ONLY, else its
+// option's text when the option has one, after the greyed-information picture), and
 // WM_CTLCOLORLISTBOX gives the list background (button face when greyed, else white); 1 when
 // handled.
 INT32 CtlDrawPictureListItem(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,

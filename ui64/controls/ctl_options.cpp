@@ -16,10 +16,9 @@ UINT16 CtlNextOption(DriverContext* ctx, CtlOptionWalk* walk, BOOL* offered)
     if (offered) *offered = FALSE;
     if (!walk || !walk->next) return 0;
     const void* entry = walk->next;
-    const OptionConditionEntry* conditions = NULL;
-    UINT16 code = ItemGetNodeValue(walk->node, entry, &conditions);
+    UINT16 code = ItemGetNodeValue(walk->node, entry);
     walk->next = code ? ItemGetNodeValueRecord(walk->node, entry) : NULL;
-    if (code && offered) *offered = !(conditions && RuleIsOptionDisabled(walk->node, code, ctx));
+    if (code && offered) *offered = !RuleIsOptionDisabled(walk->node, code, ctx);
     return code;
 }
 

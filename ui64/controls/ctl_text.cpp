@@ -94,16 +94,16 @@ void ShowTabControls(HWND page, const TabPageRow* row, int show)
 void CtlRefreshStaticText(DriverContext* ctx, PageRow* page, ControlRow* control)
 {
     if (!ctx || !ctx->work || !control || !control->window || !control->node) return;
-    if (!control->item && !ItemFindBySymbolCode(ctx, control->symbolId)) return;
     LPWSTR text = (LPWSTR)LocalAlloc(LPTR, kTextChars * sizeof(WCHAR));
     if (!text) return;
     FeatureNode* node = control->node;
+    // A label of the description alone (a node without an item) formats 0: its options'
+    // texts say what it shows.
     LONG_PTR value = ItemGetControlOptionValue(ctx, control);
     for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
-        const OptionConditionEntry* conditions = NULL;
-        UINT16 code = ItemGetNodeValue(node, e, &conditions);
+        UINT16 code = ItemGetNodeValue(node, e);
         if (!code) break;
-        if (conditions && RuleIsOptionDisabled(node, code, ctx)) continue;
+        if (RuleIsOptionDisabled(node, code, ctx)) continue;
         LPWSTR format = ctx->work->scratchText;
         if (ResLoadString(ctx, code, format, CTX_SCRATCH_CHARS, TRUE) <= 0 || !format[0]) continue;
         if (FormatOptionText(text, kTextChars, format, value)) SetWindowTextW(control->window, text);

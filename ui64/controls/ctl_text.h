@@ -14,8 +14,8 @@ VPLX_BEGIN_DECLS
 // stops at code 0; options the rules disable are left out when the node has per-option
 // conditions), the option's string formats the item's option value and becomes the window's
 // text, so the last offered option with a string wins. A string that does not take one
-// integer, or none, is refused and leaves the text as it was. Nothing without a window, a
-// node or an item: the template's text stays.
+// integer, or none, is refused and leaves the text as it was. Nothing without a window or a
+// node: the template's text stays. A node without an item formats the value 0.
 void CtlRefreshStaticText(DriverContext* ctx, PageRow* page, ControlRow* control);
 // Init of a tab control: inserts one tab per row of its kind-6 block (label string, item
 // parameter the context) and shows tab 0. 0.

@@ -237,7 +237,7 @@ static INT32 FillTrayCombo(DriverContext* ctx, ControlRow* control, TrayMarkFn m
     if (!node || !node->value) return 1;
     WCHAR text[TEXT_CHARS];
     for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
-        UINT16 option = ItemGetNodeValue(node, e, NULL);
+        UINT16 option = ItemGetNodeValue(node, e);
         if (RuleIsOptionDisabled(node, option, ctx)) continue;
         ResLoadString(ctx, option, text, TEXT_CHARS, TRUE);
         UINT16 mark = markOf(ctx, option, ItemOptionToStoredValue(ctx, control->item, option), how);

@@ -88,7 +88,7 @@ void PgLimitShowNupText(DriverContext* ctx, PageRow* page)
         WCHAR piece[TEXT_CHARS];
         BOOL first = TRUE;
         for (const void* e = node ? node->value : NULL; e; e = ItemGetNodeValueRecord(node, e)) {
-            UINT16 option = ItemGetNodeValue(node, e, NULL);
+            UINT16 option = ItemGetNodeValue(node, e);
             if (RuleIsOptionDisabled(node, option, ctx)) continue;
             ResLoadString(ctx, option, piece, TEXT_CHARS, TRUE);
             if (!first) Append(text, NUP_TEXT_CHARS, TEXT("\r\n"));

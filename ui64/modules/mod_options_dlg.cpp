@@ -98,6 +98,14 @@ static BOOL GreyPairHolds(DriverContext* ctx, const OptRuleRow* row)
     return row && row->grey && ItemGetOptionValueById(ctx, row->grey->itemId, NULL) == row->grey->value;
 }
 
+// Draws a picture of the libraries centred in box, its key colour showing what is below.
+static void DrawPictureCentred(DriverContext* ctx, PageRow* page, ControlRow* list, HDC dc, const RECT* box, UINT16 picture)
+{
+    if (box->right <= box->left || box->bottom <= box->top) return;
+    ResDrawThemedPicture(ctx, page, list, dc, box, (box->right - box->left) / 2, (box->bottom - box->top) / 2,
+                         MAKEINTRESOURCEW(picture), RES_PIC_TRANSPARENT | RES_PIC_X_HALF | RES_PIC_Y_HALF, FALSE);
+}
+
 static void DrawOption(DriverContext* ctx, PageRow* page, ControlRow* list, const DRAWITEMSTRUCT* item)
 {
     if (!item || !item->hDC) return;
@@ -124,7 +132,9 @@ static void DrawOption(DriverContext* ctx, PageRow* page, ControlRow* list, cons
         RECT t = {r.left + 2 * extent.cy, r.top, r.right, r.bottom};
         DrawTextW(dc, text, -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (greyed) picture = picture == PIC_INSTALLED ? PIC_INSTALLED_GREY : PIC_NOT_INSTALLED_GREY;
-        ResDrawThemedPicture(ctx, page, list, dc, &r, r.left, r.top, MAKEINTRESOURCEW(picture), 0, FALSE);
+        // The check picture stands centred in the room left of the text.
+        RECT box = {r.left, r.top, t.left, r.bottom};
+        DrawPictureCentred(ctx, page, list, dc, &box, picture);
         SetTextColor(dc, oldText);
         SetBkColor(dc, oldBack);
     }
@@ -195,7 +205,7 @@ INT32 PgOptionInitTrayList(DriverContext* ctx, PageRow* page, ControlRow* list)
     BOOL first = TRUE;
     INT32 row = 0;
     for (const void* e = node ? node->value : NULL; e; e = ItemGetNodeValueRecord(node, e)) {
-        UINT16 option = ItemGetNodeValue(node, e, NULL);
+        UINT16 option = ItemGetNodeValue(node, e);
         INT32 t = OptTrayIndexOfKey(option);
         BOOL present;
         if (RuleIsOptionDisabled(node, option, ctx)) {
@@ -246,16 +256,18 @@ static void DrawTrayRow(DriverContext* ctx, PageRow* page, ControlRow* list, con
         if (column == 0) {
             lstrcpynW(text, label, TEXT_CHARS);
         } else if (t >= 0 && t < OPT_TRAY_SLOTS && column != 2) {
+            // The tray's setting as its option, named through the combo's setting (the combo
+            // holds options, as the tray controls write them).
             UINT16 base = column == 1 ? ITEM_vdmTray1Paper : ITEM_vdmTray1Media;
             ControlRow* combo = Find(ctx, page, column == 1 ? CTL_TRAY_PAPER : CTL_TRAY_MEDIA);
-            LONG_PTR stored = Get(ctx, OptTraySetting(base, t));
-            LONG_PTR option = combo && combo->item ? ItemStoredToOptionValue(ctx, combo->item, stored) : 0;
+            LONG_PTR setting = ItemGetOptionValueById(ctx, OptTraySetting(base, t), NULL);
+            LONG_PTR option = combo && combo->item ? ItemStoredToOptionValue(ctx, combo->item, setting) : 0;
             if (option > 0) ResLoadString(ctx, (UINT)option, text, TEXT_CHARS, TRUE);
         } else if (t >= 0 && t < OPT_TRAY_SLOTS) {
             BOOL bit = Get(ctx, OptTraySetting(ITEM_vdmTrayOrient0, t)) != 0;
             BOOL feed = Get(ctx, ITEM_vdmMachineTypeFeed) == 1;
             UINT16 picture = (bit && feed) || (!bit && !feed) ? PIC_ORIENT_B : PIC_ORIENT_A;
-            ResDrawThemedPicture(ctx, page, list, dc, &cell, cell.left, cell.top, MAKEINTRESOURCEW(picture), 0, FALSE);
+            DrawPictureCentred(ctx, page, list, dc, &cell, picture);
         }
         if (text[0]) DrawTextW(dc, text, -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         x += width;

@@ -104,7 +104,7 @@ void FillProfileChoice(DriverContext* ctx, PageRow* page, ControlRow* choice)
     const void* option = DescGetOptionList(item, ctx, NULL);
     FeatureNode* node = DescFindFeatureNode(item, ctx);
     for (INT32 i = 0; option && node && i < count; i++, option = ItemGetNodeValueRecord(node, option)) {
-        UINT16 v = ItemGetNodeValue(node, option, NULL);
+        UINT16 v = ItemGetNodeValue(node, option);
         if (v == 0) break;
         BOOL profile = v >= PROFILE_OPTION_FIRST && v < PROFILE_OPTION_FIRST + max;
         if (!profile && RuleIsOptionDisabled(node, v, ctx)) continue;

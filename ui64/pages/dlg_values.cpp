@@ -135,8 +135,9 @@ INT32 DlgRunNodeActions(DriverContext* ctx, PageRow* page, FeatureNode* node, UI
 
 INT32 DlgShowConflictAlert(DriverContext* ctx, PageRow* page, FeatureNode* node)
 {
-    if (!node || !node->ruleSet || RuleGetActiveAlertValue(node, ctx) == 0) return 0;
-    const AlertEntry* alert = RuleFindActiveAlert(node->ruleSet->alerts, ctx);
+    const RuleSet* rules = DescImageNodeRules(ctx ? ctx->image : NULL, node);
+    if (!rules || RuleGetActiveAlertValue(node, ctx) == 0) return 0;
+    const AlertEntry* alert = RuleFindActiveAlert(rules->alerts, ctx);
     if (!alert) return 0;
     INT32 answer = DlgShowAlertMessage(ctx, alert, page ? page->window : NULL);
     UINT16 dialogId = RuleRunAlertResponse(node, alert, (UINT16)answer, ctx);
@@ -168,7 +169,8 @@ INT32 DlgApplyControlValue(DriverContext* ctx, PageRow* page, ControlRow* contro
         FollowPreset(ctx, page, preset);
         return 0;
     }
-    const AlertEntry* alert = node->ruleSet ? RuleFindActiveAlert(node->ruleSet->alerts, ctx) : NULL;
+    const RuleSet* rules = DescImageNodeRules(ctx->image, node);
+    const AlertEntry* alert = rules ? RuleFindActiveAlert(rules->alerts, ctx) : NULL;
     if (!alert) return 0;
 
     INT32 answer;

@@ -17,6 +17,8 @@
 #include <uxtheme.h>
 #include <string.h>
 
+static_assert(PICTURE_LAYOUT_CENTRED == (RES_PIC_X_HALF | RES_PIC_Y_HALF), "layout rows centre with the drawing flags");
+
 // ---- colour adjustment ---------------------------------------------------------------------------
 
 static int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }

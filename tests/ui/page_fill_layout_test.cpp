@@ -1,0 +1,165 @@
+// What the layout page and its dialogs show on the default model, opened as a user opens them:
+// per control the text a user reads (the chosen entry of a list or combo box, the number in an
+// edit box) or that a picture is drawn at all. A control that shows nothing here is a control
+// the model or the drawing leaves empty.
+#include "pages/dlg_pages.h"
+#include "settings/context.h"
+#include "settings/ui_services.h"
+#include "ui_fixture.h"
+#include <vplxgdi.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PageFillLayoutTest : public UiHostTest {
+protected:
+    ControlRow* Control(PageRow* page, UINT16 id)
+    {
+        for (INT k = 0; page && k < page->controlCount; k++)
+            if (page->controls[k].controlId == id && page->controls[k].window) return &page->controls[k];
+        return nullptr;
+    }
+    // The text a user reads in the control: the chosen entry of a combo box (its text) or of a
+    // list box (its option's string: picture-list entries carry no text of their own), else the
+    // window's text.
+    std::u16string Shown(ControlRow* c)
+    {
+        WCHAR text[300] = {0};
+        switch (c->controlType) {
+        case 43:
+        case 48: {
+            LRESULT sel = SendMessageW(c->window, CB_GETCURSEL, 0, 0);
+            if (sel < 0 || SendMessageW(c->window, CB_GETLBTEXTLEN, (WPARAM)sel, 0) >= 300) return u"";
+            SendMessageW(c->window, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)text);
+            return text;
+        }
+        case 42:
+        case 47: {
+            LRESULT sel = SendMessageW(c->window, LB_GETCURSEL, 0, 0);
+            if (sel < 0) return u"";
+            UINT code = (UINT)SendMessageW(c->window, LB_GETITEMDATA, (WPARAM)sel, 0);
+            ResLoadString(ctx_, code, text, 300, TRUE);
+            return text;
+        }
+        default:
+            GetWindowTextW(c->window, text, 300);
+            return text;
+        }
+    }
+    // Entries of a list or combo box.
+    LRESULT Count(ControlRow* c)
+    {
+        bool combo = c->controlType == 43 || c->controlType == 48;
+        return SendMessageW(c->window, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    }
+    // The colours painted in the control's window: more than one means something is drawn on
+    // its background. (The host is shown for it: a sheet page is a child of the host.)
+    size_t Colours(ControlRow* c)
+    {
+        ShowWindow(host_, SW_SHOWNA);
+        HBITMAP picture = PlatUiRenderWindow(c->window);
+        if (!picture) return 0;
+        LONG w = 0, h = 0;
+        PlatGdiGetBitmapPixels(picture, NULL, 0, &w, &h);
+        std::vector<UINT32> pixels((size_t)(w * h));
+        PlatGdiGetBitmapPixels(picture, pixels.data(), pixels.size(), &w, &h);
+        DeleteObject(picture);
+        std::vector<UINT32> seen;
+        for (UINT32 p : pixels)
+            if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+        return seen.size();
+    }
+};
+
+struct Shows {
+    UINT16 control;
+    const char16_t* text;  // what a user reads in it
+    LRESULT entries;       // entries of a list or combo box (0: not a list)
+};
+
+TEST_F(PageFillLayoutTest, HeaderFooterAndMarginsDialogShowsItsSettings)
+{
+    PageRow* page = OpenPage(1024, true);
+    ASSERT_TRUE(page);
+    const Shows rows[] = {
+        {2589, u"10", 0},                 // header and footer font size, points
+        {2594, u"Top left", 6},           // where the date goes
+        {2596, u"YYYY.MM.DD", 9},         // the date's form
+        {2599, u"Bottom centre", 6},      // where the page number goes
+        {2601, u"1", 4},                  // the page number's form
+        {2604, u"Bottom left", 6},        // where the text goes
+        {2607, u"Document name", 3},      // which text
+        {2617, u"Right and down", 4},     // the image shift's direction
+    };
+    for (const Shows& r : rows) {
+        ControlRow* c = Control(page, r.control);
+        ASSERT_TRUE(c) << r.control;
+        EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
+        if (r.entries) EXPECT_EQ(Count(c), r.entries) << r.control;
+    }
+    for (UINT16 picture : {2616, 2625}) {  // the shift and the binding margin
+        ControlRow* c = Control(page, picture);
+        ASSERT_TRUE(c) << picture;
+        EXPECT_GT(Colours(c), 1u) << picture;
+    }
+}
+
+TEST_F(PageFillLayoutTest, WatermarkDialogsShowTheirSettings)
+{
+    struct Page {
+        UINT16 id;
+        std::vector<Shows> rows;
+    } pages[] = {
+        {1022, {{2538, u"Centre", 7}, {2549, u"Regular", 4}, {2553, u"Black", 7}}},  // position, style, colour
+        {1023, {{2567, u"Centre", 7}}},
+        {4017,
+         {{2937, u"Black", 4},
+          {2918, u"3", 0},  // density 0-5
+          {2947, u"Centre, repeated", 7},
+          {2945, u"Regular", 4},
+          {2949, u"48", 0},
+          {2953, u"45", 0}}},
+        {4025, {{3017, u"1", 0}}},  // the form number
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(testing::Message() << "page " << p.id);
+        if (page_) DestroyWindow(page_);
+        PageRow* page = OpenPage(p.id, true);
+        ASSERT_TRUE(page);
+        for (const Shows& r : p.rows) {
+            ControlRow* c = Control(page, r.control);
+            ASSERT_TRUE(c) << r.control;
+            EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
+            if (r.entries) EXPECT_EQ(Count(c), r.entries) << r.control;
+        }
+    }
+}
+
+// The pictures of settings that have none of their own: drawn, not blank.
+TEST_F(PageFillLayoutTest, PicturesOfNoSettingAreDrawn)
+{
+    struct Page {
+        UINT16 id;
+        std::vector<UINT16> pictures;
+    } pages[] = {
+        {1003, {2974, 2123}},                    // copy protection, the paper-to-output arrow
+        {4017, {2916, 2919, 2920}},              // printed, the arrow, copied
+        {4025, {3027, 3028, 3029, 3030}},        // the image as it is and turned
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(testing::Message() << "page " << p.id);
+        if (page_) DestroyWindow(page_);
+        PageRow* page = OpenPage(p.id, true);
+        ASSERT_TRUE(page);
+        for (UINT16 id : p.pictures) {
+            ControlRow* c = Control(page, id);
+            ASSERT_TRUE(c) << id;
+            EXPECT_GT(Colours(c), 1u) << id;
+        }
+    }
+}
+
+}  // namespace
