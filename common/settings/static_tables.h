@@ -115,6 +115,9 @@ static_assert(sizeof(PictureLayoutRow) == 24, "PictureLayoutRow: 24-byte rows");
 // Drawing flags of a row: the picture's centre at the centre of its control (half the control's
 // width and height, less half the picture's own).
 #define PICTURE_LAYOUT_CENTRED 0x50
+// A base picture: it fills its control and fixes the size of the composition (the colour
+// adjustment draws only base pictures).
+#define PICTURE_LAYOUT_BASE 0x2
 
 // A clickable region of the printer picture. It applies while its condition item's option
 // value is 1 (no item: always) and its compare item's option value equals the compare value
