@@ -39,9 +39,10 @@ protected:
         SendMessageW(Control(id), LB_GETTEXT, (WPARAM)row, (LPARAM)text);
         return std::u16string(text);
     }
-    // Pixels of the control, as its window paints it, that are black: the ink of a picture (an
-    // empty picture box, list or button face has none inside its frame). A sheet page is a
+    // Pixels of the control, as its window paints it, darker than the button face: the ink of a
+    // picture (an empty picture box or button face has none inside its frame). A sheet page is a
     // child of the (then shown) host, a dialog a window of its own.
+    static bool Darker(UINT32 p) { return (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 200; }
     size_t InkInside(int id)
     {
         HWND top = (GetWindowLongW(page_, GWL_STYLE) & WS_CHILD) ? host_ : page_;
@@ -58,7 +59,7 @@ protected:
         size_t ink = 0;
         for (LONG y = control.top - page.top + 3; read && y < control.bottom - page.top - 3 && y < h; y++)
             for (LONG x = control.left - page.left + 3; x < control.right - page.left - 3 && x < w; x++)
-                ink += x >= 0 && y >= 0 && (px[(size_t)y * (size_t)w + (size_t)x] & 0xFFFFFF) == 0;
+                ink += x >= 0 && y >= 0 && Darker(px[(size_t)y * (size_t)w + (size_t)x]);
         return ink;
     }
 };
