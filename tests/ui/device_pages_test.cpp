@@ -62,7 +62,7 @@ protected:
         UINT first = PlatGdiGetOpCount();
         HBITMAP picture = PlatUiRenderWindow(page);
         if (picture) DeleteObject(picture);
-        return GdiLogFrom(first);
+        return GdiOpLogSince(first);
     }
     // How many pixels of a child's rectangle the painted page shows in another colour than
     // the page's face: something is drawn there.
