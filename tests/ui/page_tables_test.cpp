@@ -320,7 +320,7 @@ TEST(PageTables, ControlRowsCarryTheirExtraData)
     const UINT16* checks = (const UINT16*)StaticControl(1065, 2817)->extra;
     ASSERT_TRUE(checks);
     for (UINT16 i = 0; i <= 96; i++) ASSERT_EQ(checks[i], i < 96 ? 349 + i : 0) << "entry " << i;
-    EXPECT_EQ(blocks, 18 + 1 + 2 + 5 + 4 + 1);
+    EXPECT_EQ(blocks, 18 + 1 + 2 + 5 + 6 + 1);  // steps, adjust, repeat, greyinfo, preview, checks
 }
 
 // The settings library's item-to-control table names, for each item, a control of a page that
