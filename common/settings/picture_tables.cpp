@@ -12,6 +12,7 @@ static const ControlItemSizeRow g_ControlItemSizes[] = {
     {2001, 108, 107},   // preset picture list
     {2009, 16, 14},     // paper-size combo: the orientation mark in front of each entry
     {2085, 77, 78},     // N-up layout pictures
+    {2135, 77, 78},     // N-up layout pictures of landscape pages
     {2139, 108, 107},   // preset picture list of the manage-favourites dialog, as the main list
     {2457, 40, 36},     // icons of the saved quality settings (32 x 32 pictures)
     {2941, 0, 36},      // copy-protection mask patterns: one 32-pixel picture an entry

@@ -52,7 +52,8 @@ std::string Watermarks(ExcSession* s, int kind, int* result)
 }  // namespace
 
 // One block per stored watermark of the asked kind; the context's settings stay as they were.
-// The model describes no watermark lines, so each block is the fixed line alone.
+// Each block is the fixed line and the lines of the stamp's numbers the model describes (the
+// entries keep the model's default numbers: their sections give only the kind).
 TEST_F(ExcTest, WatermarkListByKind)
 {
     ExcSession* s = Open();
@@ -68,9 +69,11 @@ TEST_F(ExcTest, WatermarkListByKind)
     ItemSetStoredValueById(s->context, ITEM_wdmWmLinePitch, 3, NULL);
     UINT size = DmGetBufferSize();
     std::vector<BYTE> before((BYTE*)s->context->values, (BYTE*)s->context->values + size);
-    const std::string block = "@PJL SET WMKORDER = PAPER \r\n|";
+    const std::string text = "@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKDENSITY = 30 \r\n@PJL SET WMKANGLE = 45 \r\n"
+                             "@PJL SET WMKFONTSIZE = 72 \r\n|";
+    const std::string image = "@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKIMAGESCALE = 100 \r\n|";
     struct { int kind; std::string want; } cases[] = {
-        {0, block + block + "|"}, {1, block + "|"}, {7, block + "|"},
+        {0, text + text + "|"}, {1, image + "|"}, {7, image + "|"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Watermarks(s, c.kind, &r), c.want) << c.kind;
@@ -80,7 +83,7 @@ TEST_F(ExcTest, WatermarkListByKind)
     INT32 length = 0;
     char small[8];
     EXPECT_EQ(ExcSessionGetWatermarks(s, 0, (INT32)sizeof small, small, &length), EXC_MORE);
-    EXPECT_EQ(length, (INT32)(2 * (block.size()) + 1));
+    EXPECT_EQ(length, (INT32)(2 * (text.size()) + 1));
     EXPECT_EQ(ExcSessionGetWatermarks(NULL, 0, 0, NULL, &length), EXC_ERROR);
 }
 

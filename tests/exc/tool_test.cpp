@@ -94,7 +94,11 @@ TEST_F(VplxappTest, DataVerbs)
         {"api --printer 'VPLX Sample' devmode reload dm.bin devmode complete dm.bin", 0,
          "devmode reload: 1236 bytes to dm.bin\ndevmode complete: 1236 bytes to dm.bin\n"},
         {"api --printer 'VPLX Sample' exc-devmode a.bin", 0, "exc-devmode: 1172 bytes to a.bin, device \"VPLX Sample\"\n"},
-        {"api --printer 'VPLX Sample' watermarks", 0, "text watermarks: (none)\nimage watermarks: (none)\n"},
+        // The model's watermarks, each with the lines of its numbers; no image watermark.
+        {"api --printer 'VPLX Sample' watermarks", 0,
+         "text watermarks:\n  @PJL SET WMKORDER = PAPER \\r\\n\n  @PJL SET WMKDENSITY = 30 \\r\\n\n"
+         "  @PJL SET WMKANGLE = 45 \\r\\n\n  @PJL SET WMKFONTSIZE = 72 \\r\\n\n  --\n"},
+        {"api --printer 'VPLX Sample' watermarks", 0, "  --\nimage watermarks: (none)\n"},
         {"api --printer 'VPLX Sample' devmode complete short.txt", 1, ""},
         {"api --printer 'VPLX Sample' devmode complete missing.bin", 1, ""},
         {"api --printer 'No Such' exc-devmode a.bin", 1, ""},

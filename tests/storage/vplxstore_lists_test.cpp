@@ -52,15 +52,17 @@ TEST_F(VplxstoreListsTest, QualitiesStampsAndSizes)
     EXPECT_EQ(Store("quality apply --name Fine").rc, 0);
     EXPECT_EQ(Store("quality apply --name Missing").rc, 1);
 
+    // The list starts with the model's five watermarks; saved ones follow them.
     for (const char* text : {"ONE", "TWO", "THREE"}) ASSERT_EQ(Store(std::string("stamp save --text ") + text).rc, 0);
-    ASSERT_EQ(Store("stamp delete --index 0").rc, 0);
+    ASSERT_EQ(Store("stamp delete --index 5").rc, 0);
     ToolRun stamps = Store("stamp list");
-    EXPECT_TRUE(Has(stamps.out, ": 2\n")) << stamps.out;
-    EXPECT_TRUE(Has(stamps.out, " 0  [Stamp0us] kind 0 text \"TWO\"") && Has(stamps.out, " 1  [Stamp1us] kind 0 text \"THREE\""))
+    EXPECT_TRUE(Has(stamps.out, ": 7\n")) << stamps.out;
+    EXPECT_TRUE(Has(stamps.out, " 0  [Stamp0us] kind 1 text \"CONFIDENTIAL\"")) << stamps.out;
+    EXPECT_TRUE(Has(stamps.out, " 5  [Stamp5us] kind 0 text \"TWO\"") && Has(stamps.out, " 6  [Stamp6us] kind 0 text \"THREE\""))
         << stamps.out;
-    EXPECT_FALSE(Has(stamps.out, "Stamp2")) << stamps.out;
-    EXPECT_EQ(Store("stamp apply --index 1").rc, 0);
-    EXPECT_EQ(Store("stamp delete --index 2").rc, 1);
+    EXPECT_FALSE(Has(stamps.out, "Stamp7")) << stamps.out;
+    EXPECT_EQ(Store("stamp apply --index 6").rc, 0);
+    EXPECT_EQ(Store("stamp delete --index 7").rc, 1);
 
     ASSERT_EQ(Store("size save --index 2 --name Receipt --width 3402 --length 12000").rc, 0);
     ToolRun sizes = Store("size list");

@@ -530,6 +530,37 @@ TEST_F(CtlListsTest, PictureListEntriesThatAreNoPicturesShowTheirText)
     }
 }
 
+// An entry whose option has no text of its own is the picture its code names, in a picture
+// list without the pictures-only flag and in a combo box alike (the landscape order and
+// binding lists): the sheet's white at the centre, its black frame on the left.
+TEST_F(CtlListsTest, EntriesWithoutTextShowThePictureOfTheirCode)
+{
+    ItemDescriptor* item = ItemOfType(ITYPE_S32);
+    ASSERT_TRUE(item);
+    TestListNode node({6137, 6138});
+    strings_[6137] = u"";
+    ControlRow* combo =
+        Row(kCombo, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, item, &node.node);
+    ControlRow* list = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, item, &node.node);
+    ASSERT_TRUE(combo && list);
+    CtlInitCombo(ctx_, page_, combo);
+    CtlInitPictureList(ctx_, page_, list);
+    struct {
+        ControlRow* row;
+        UINT type;
+        CtlMessageFn draw;
+    } controls[] = {{combo, ODT_COMBOBOX, CtlDrawComboItem}, {list, ODT_LISTBOX, CtlDrawPictureListItem}};
+    for (auto& k : controls) {
+        TestCanvas canvas(60, 36);
+        DRAWITEMSTRUCT d = DrawOf(k.type, kCombo, k.row->window, 0, ODA_DRAWENTIRE, 0, canvas.dc, 6137);
+        d.rcItem = {0, 0, 60, 36};
+        EXPECT_EQ(k.draw(ctx_, page_, k.row, WM_DRAWITEM, kCombo, (LPARAM)&d), 1) << k.type;
+        EXPECT_EQ(GetPixel(canvas.dc, 1, 1), GetSysColor(COLOR_WINDOW)) << k.type;
+        EXPECT_EQ(GetPixel(canvas.dc, 30, 18), RGB(255, 255, 255)) << k.type;  // the sheet
+        EXPECT_EQ(GetPixel(canvas.dc, 21, 18), RGB(0, 0, 0)) << k.type;        // its frame
+    }
+}
+
 // Choosing a preset makes it the current one: its code in the item; without a selection the
 // list takes nothing.
 TEST_F(CtlListsTest, ChoosingAPresetStoresItsCode)

@@ -4,11 +4,14 @@
 // the model or the drawing leaves empty.
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
 #include "settings/ui_services.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,14 +110,54 @@ TEST_F(PageFillLayoutTest, HeaderFooterAndMarginsDialogShowsItsSettings)
     }
 }
 
+// The layout page: the paper sizes with the chosen one marked and the output size as the
+// Basic page set them, the model's watermarks, and the landscape order and binding lists
+// (their entries are the landscape pictures).
+TEST_F(PageFillLayoutTest, LayoutPageShowsItsSettings)
+{
+    // The printer's installation gives its user settings file the model INI's lists.
+    std::error_code ec;
+    std::filesystem::copy_file(VPLX_SOURCE_DIR "/models/VX95D172.ini", Host(LocGetModelIniPath(ctx_)),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::u16string file = LocGetUserIniPath(ctx_);
+    for (size_t at = file.find(u'\\', 3); at != std::u16string::npos; at = file.find(u'\\', at + 1))
+        CreateDirectoryW(file.substr(0, at).c_str(), NULL);
+    ASSERT_EQ(InstRepairUserLists(ctx_), 1);
+    PageRow* page = OpenPage(1003, true);
+    ASSERT_TRUE(page);
+    const Shows rows[] = {
+        {2121, u"A4", 13},                   // the paper sizes, the chosen one marked
+        {2125, u"Same as Paper Size", 14},  // the output size
+        {2089, u"Confidential", 5},          // the model's watermarks
+        {2135, u"", 13},                     // the landscape N-up orders
+        {2138, u"", 3},                      // the landscape binding edges
+    };
+    for (const Shows& r : rows) {
+        ControlRow* c = Control(page, r.control);
+        ASSERT_TRUE(c) << r.control;
+        EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
+        EXPECT_EQ(Count(c), r.entries) << r.control;
+    }
+    ControlRow* orders = Control(page, 2135);
+    ASSERT_TRUE(orders);
+    EXPECT_GT(Colours(orders), 2u);  // pictures on the list's white
+}
+
 TEST_F(PageFillLayoutTest, WatermarkDialogsShowTheirSettings)
 {
     struct Page {
         UINT16 id;
         std::vector<Shows> rows;
     } pages[] = {
-        {1022, {{2538, u"Centre", 7}, {2549, u"Regular", 4}, {2553, u"Black", 7}}},  // position, style, colour
-        {1023, {{2567, u"Centre", 7}}},
+        {1022,
+         {{2538, u"Centre", 7},
+          {2549, u"Regular", 4},
+          {2553, u"Black", 7},  // position, style, colour
+          {2555, u"30", 0},     // density (percent), size (points), angle (degrees)
+          {2558, u"72", 0},
+          {2561, u"45", 0}}},
+        {1023, {{2567, u"Centre", 7}, {2577, u"100", 0}}},  // position, size (percent)
         {4017,
          {{2937, u"Black", 4},
           {2918, u"3", 0},  // density 0-5

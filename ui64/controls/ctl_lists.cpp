@@ -153,6 +153,20 @@ void EntryPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc
     s->pictures.callerDC = saved;
 }
 
+// The picture of option code centred in the entry, themed on the entry's fill colour.
+void EntryThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control, const DRAWITEMSTRUCT* dis,
+                        COLORREF fill, UINT16 code)
+{
+    DialogState* s = DlgGetState(ctx);
+    if (!s) return;
+    COLORREF savedKey = s->pictures.keyBackground;
+    s->pictures.keyBackground = fill;
+    RECT r = dis->rcItem;
+    ResDrawThemedPicture(ctx, page, control, dis->hDC, &r, (r.right - r.left) / 2, (r.bottom - r.top) / 2,
+                         MAKEINTRESOURCEW(code), PICTURE_THEMED, FALSE);
+    s->pictures.keyBackground = savedKey;
+}
+
 // The background of a list whose colour message names this control; 1 when it did.
 INT32 ListBackground(PageRow* page, ControlRow* control, LPARAM lParam)
 {
@@ -326,6 +340,9 @@ INT32 CtlDrawComboItem(DriverContext* ctx, PageRow* page, ControlRow* control, U
     if (picture) {
         RECT square = {r.left, r.top, r.left + height, r.bottom};
         EntryPicture(ctx, page, control, dc, &square, picture);
+    } else if (code && !length) {
+        // An option without a text is the picture its code names, over the whole entry.
+        EntryThemedPicture(ctx, page, control, dis, back, code);
     }
     SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
     SetBkColor(dc, oldBack);
@@ -383,14 +400,8 @@ INT32 CtlDrawPictureListItem(DriverContext* ctx, PageRow* page, ControlRow* cont
     bool selected = (dis->itemState & ODS_SELECTED) != 0;
     COLORREF fill = GetSysColor(Greyed(control) ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
     FillEntry(dis->hDC, &dis->rcItem, fill);
-    DialogState* s = DlgGetState(ctx);
-    if ((control->flags & CTL_FLAG_PICTURES_ONLY) && s) {
-        COLORREF savedKey = s->pictures.keyBackground;
-        s->pictures.keyBackground = fill;
-        RECT r = dis->rcItem;
-        ResDrawThemedPicture(ctx, page, control, dis->hDC, &r, (r.right - r.left) / 2, (r.bottom - r.top) / 2,
-                             MAKEINTRESOURCEW(code), PICTURE_THEMED, FALSE);
-        s->pictures.keyBackground = savedKey;
+    if (control->flags & CTL_FLAG_PICTURES_ONLY) {
+        EntryThemedPicture(ctx, page, control, dis, fill, code);
     } else {
         CtlGreyedInfo info;
         int height = dis->rcItem.bottom - dis->rcItem.top, x = dis->rcItem.left + 2;
@@ -404,7 +415,12 @@ INT32 CtlDrawPictureListItem(DriverContext* ctx, PageRow* page, ControlRow* cont
         // An entry that is no picture shows its option's text, as the entries of a list box do.
         LPWSTR text = ctx->work->scratchText;
         INT32 length = ResLoadString(ctx, code, text, CTX_SCRATCH_CHARS, TRUE);
-        if (length > 0) {
+        if (length <= 0 && !greyedOption) {
+            // An option without a text of its own is the picture its code names (the
+            // landscape forms of the order and binding lists): drawn as the pictures-only
+            // lists draw theirs; a code that names no picture leaves the entry plain.
+            EntryThemedPicture(ctx, page, control, dis, fill, code);
+        } else if (length > 0) {
             SIZE size = {0, 0};
             DlgMeasureText(dis->hDC, text, &size);
             int oldMode = SetBkMode(dis->hDC, TRANSPARENT);

@@ -51,7 +51,8 @@ void CtlRefreshWrittenCombo(DriverContext* ctx, PageRow* page, ControlRow* contr
 // handled, else 0.
 INT32 CtlComboCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
 // Type 48, WM_DRAWITEM: draws an entry (text, swatch or information picture, colours by the
-// grey and selection state); 1 when drawn, else 0.
+// grey and selection state; an option without a text shows the picture its code names); 1
+// when drawn, else 0.
 INT32 CtlDrawComboItem(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                        LPARAM lParam);
 
@@ -66,7 +67,8 @@ INT32 CtlListCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPA
 // Types 47, 49 init: entries without texts, then CtlRefreshList; 0.
 INT32 CtlInitPictureList(DriverContext* ctx, PageRow* page, ControlRow* control);
 // Type 47: WM_DRAWITEM draws an entry (its picture with CTL_FLAG_PICTURES_ONLY, else its
-// option's text when the option has one, after the greyed-information picture), and
+// option's text when the option has one, after the greyed-information picture, and the
+// picture its code names when it has none), and
 // WM_CTLCOLORLISTBOX gives the list background (button face when greyed, else white); 1 when
 // handled.
 INT32 CtlDrawPictureListItem(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,

@@ -11,6 +11,7 @@
 #include "pages/dlg_refresh.h"
 #include "pages/dlg_tips.h"
 #include "controls/ctl_dispatch.h"
+#include "description/desc_parse.h"
 #include "features/cover_chapters.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
@@ -134,6 +135,11 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
             ControlRow* c = &row->controls[k];
             c->item = ItemFindBySymbolCode(ctx, c->symbolId);
             c->node = ctx->image ? ItemGetFeatureNode(ctx, c->symbolId) : NULL;
+            // A control whose symbol names no setting, described as standing for a feature
+            // that has one (Identity), shows that feature's setting: the layout page's lists
+            // of the paper and output sizes.
+            if (!c->item && c->node && (c->node->type & DESC_TYPE_IDENTITY) && c->node->subKey)
+                c->item = ItemFindBySymbolCode(ctx, c->node->subKey);
             if (c->controlType == 23 && c->linkedControlId && ctx->image) {
                 for (INT j = 0; j < row->controlCount; j++)
                     if (row->controls[j].controlId == c->linkedControlId)

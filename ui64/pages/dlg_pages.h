@@ -61,7 +61,8 @@ BOOL DlgPlaceExtraButtons(DriverContext* ctx, HWND page);
 // The page procedure of every page and sub-dialog; WM_INITDIALOG's lParam is the context.
 INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // One-time initialisation of the pages of a context: every control row gets its item, its
-// description node and its home id; the change flags are cleared, the preset's name and
+// description node and its home id (a control whose symbol names no item takes the item of
+// the feature its Identity node stands for); the change flags are cleared, the preset's name and
 // comment read, the baseline for Cancel kept. Returns at once when the given page (NULL: the
 // first) already has a control with a node.
 void DlgInitPages(DriverContext* ctx, PageRow* page);
