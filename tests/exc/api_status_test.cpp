@@ -1109,16 +1109,20 @@ TEST_F(StatusTest, PresetRecords)
 
 namespace {
 
-// The colour-profile selection: off writes only the user-macro switch while the model has
-// neither macro list; on needs a profile the rules accept.
+// The colour-profile selection: off writes the user-macro switch and the speed-and-quality
+// macro, which the model lists (a value it does not list is refused); on needs a profile the
+// rules accept.
 TEST_F(StatusTest, ColourProfileSelection)
 {
     ApiHandle h = Enable(16);
     ASSERT_NE(h, 0u);
     DriverContext* ctx = ApiContextOf(h);
-    Bytes off = Value(1, {0, 0, 0}, 0);
+    Bytes unlisted = Value(1, {0, 19, 0}, 0);
+    EXPECT_EQ(ApiSetStatus(h, 262, unlisted.data(), NULL, 0), -1);
+    Bytes off = Value(1, {0, 17, 0}, 0);  // fast
     ASSERT_EQ(ApiSetStatus(h, 262, off.data(), NULL, 0), 0) << ApiGetLastError(h);
     EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL), 0);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmBalanceMacro, NULL), 17);
     Bytes got(32, 0xEE);
     ASSERT_EQ(ApiGetStatus(h, 262, got.data(), 1), 32);
     EXPECT_EQ(RecU32(got.data(), API_REC_OFF_SWITCH), 0u);

@@ -3,6 +3,7 @@
 // has (the others, and the lines of functions other models have, hidden); the installable
 // options page's tray list naming each tray's paper and media with its orientation picture and
 // its check list drawing a box before each option.
+#include "features/options_tables.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
 #include "settings/context.h"
@@ -172,17 +173,21 @@ TEST_F(DevicePagesTest, InstallableOptionsListTheTraysPaperAndMediaAndCheckBoxes
     DRAWITEMSTRUCT draw = {};
     draw.CtlType = ODT_LISTVIEW;
     draw.CtlID = 2166;
-    draw.itemID = 0;
     draw.itemAction = ODA_DRAWENTIRE;
     draw.hwndItem = trays;
     draw.hDC = dc;
     draw.rcItem = {0, 0, rowW, rowH};
-    UINT from = PlatGdiGetOpCount();
-    SendMessageW(page, WM_DRAWITEM, 2166, (LPARAM)&draw);
-    std::string log = GdiOpLogSince(from);
-    EXPECT_TRUE(Has(log, "'Tray 1'")) << log;
-    EXPECT_TRUE(Has(log, "'A4'")) << log;
-    EXPECT_TRUE(Has(log, "'Plain'")) << log;
+    // Every tray row names the paper and media its tray's own settings hold (the bypass tray
+    // those of the manual slot the model's bypass features set).
+    const char* rows[][3] = {{"'Tray 1'", "'A4'", "'Plain'"}, {"'Bypass Tray'", "'A4'", "'Plain'"}};
+    ASSERT_EQ(SendMessageW(trays, LVM_GETITEMCOUNT, 0, 0), 2);
+    for (int row = 1; row >= 0; row--) {  // the first row is drawn last, into the bitmap kept
+        draw.itemID = (UINT)row;
+        UINT from = PlatGdiGetOpCount();
+        SendMessageW(page, WM_DRAWITEM, 2166, (LPARAM)&draw);
+        std::string log = GdiOpLogSince(from);
+        for (const char* text : rows[row]) EXPECT_TRUE(Has(log, text)) << "row " << row << ": " << log;
+    }
     int black = 0;
     for (int y = 0; y < rowH; y++)
         for (int x = widths[0] + widths[1]; x < widths[0] + widths[1] + widths[2]; x++)
@@ -195,6 +200,9 @@ TEST_F(DevicePagesTest, InstallableOptionsListTheTraysPaperAndMediaAndCheckBoxes
     // the second line).
     HWND options = GetDlgItem(page, 2164);
     ASSERT_GT(SendMessageW(options, LB_GETCOUNT, 0, 0), 0);
+    // Only options the page can switch: each entry has its installed-option rule.
+    for (LRESULT i = 0; i < SendMessageW(options, LB_GETCOUNT, 0, 0); i++)
+        EXPECT_TRUE(OptFindRule((UINT32)SendMessageW(options, LB_GETITEMDATA, (WPARAM)i, 0))) << "entry " << i;
     screen = GetDC(NULL);
     dc = CreateCompatibleDC(screen);
     bitmap = CreateCompatibleBitmap(screen, rowW, 2 * rowH);

@@ -119,6 +119,7 @@ TEST_F(FavPagesTest, FavouritesPageShowsTheCurrentSettings)
         {2040, u"100"},           // horizontal scale
         {2022, u"1"},             // copies
         {2408, u"Draft two-up"},  // the name of the favourite in use
+        {2006, u"Output tray:"},  // the label beside the output tray choice
     };
     for (const Shown& s : shown) EXPECT_EQ(Text(s.id), s.text) << "control " << s.id;
 }

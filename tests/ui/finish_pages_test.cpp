@@ -5,6 +5,8 @@
 // with the fonts by name.
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "settings/items.h"
+#include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
@@ -109,7 +111,11 @@ TEST_F(FinishPagesTest, ListsShowTheCurrentSetting)
         int entries;
     } kCases[] = {
         {1005, 2199, u"None", 6},                // emulation after the job
+        {1005, 2189, u"Off", 2},                 // face-up output turned over: an on/off setting
+        {1005, 2190, u"Off", 2},                 // face-up output in page order
         {1006, 2218, u"Slightly light", 3},      // toner save density
+        {1006, 2225, u"Save some toner", 2},     // toner save level
+        {1019, 2430, u"Off", 2},                 // shared data of a stored job
         {1021, 2632, u"Standard (quality)", 8},  // quality mode
         {1021, 2450, u"None", 3},                // colour profile
         {1021, 2260, u"Black (K)", 3},           // grey rendering
@@ -131,6 +137,21 @@ TEST_F(FinishPagesTest, ListsShowTheCurrentSetting)
         EXPECT_EQ(Chosen(c.id), std::u16string(c.chosen)) << "page " << c.page << " control " << c.id;
         EXPECT_EQ(SendMessageW(Control(c.id), CB_GETCOUNT, 0, 0), c.entries) << "page " << c.page << " control " << c.id;
     }
+    // Choosing "On" in an on/off setting's list sets its bit, "Off" clears it.
+    if (page_) DestroyWindow(page_);
+    page_ = NULL;
+    ASSERT_TRUE(OpenPage(1005, true));
+    for (int entry : {1, 0}) {
+        SendMessageW(Control(2189), CB_SETCURSEL, (WPARAM)entry, 0);
+        SendMessageW(page_, WM_COMMAND, MAKEWPARAM(2189, CBN_SELCHANGE), (LPARAM)Control(2189));
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmExtOutputDirection, NULL), entry) << "entry " << entry;
+    }
+    // The quality and speed radios show the model's default, fine.
+    if (page_) DestroyWindow(page_);
+    page_ = NULL;
+    ASSERT_TRUE(OpenPage(1006, true));
+    EXPECT_EQ(SendMessageW(Control(2131), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(Control(2132), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
 TEST_F(FinishPagesTest, FontSubstitutionListsKeepTheirRowsByName)

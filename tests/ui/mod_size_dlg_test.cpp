@@ -44,11 +44,10 @@ TEST_F(SizeDialogTest, UnitDialogRoundTripKeepsTheTypedSize)
 
 TEST_F(SizeDialogTest, SizeControlLimitsFollowTrayOrientationAndUnit)
 {
-    PageRow* page = MakePage(1017, {{2220, u"Edit", 0, ITEM_wdmFreeSizeLength},
-                                    {2221, u"msctls_updown32", 0, ITEM_wdmFreeSizeLength},
-                                    {2224, u"Edit", 0, ITEM_wdmFreeSizeWidth},
-                                    {2225, u"msctls_updown32", 0, ITEM_wdmFreeSizeWidth}});
-    ASSERT_TRUE(page);
+    // The custom-size dialog as the library makes it: its own length and width spins.
+    ASSERT_TRUE(LibraryPage(1017, true));
+    PageRow* page = CtxFindPageById(ctx_, 1017);
+    ASSERT_TRUE(page && Row(page, 2221) && Row(page, 2225));
     ctx_->currentPageId = 1017;
     struct Case {
         int tray, orientation, unit;  // unit 0 mm, 1 inch
@@ -86,6 +85,8 @@ TEST_F(SizeDialogTest, SizeControlLimitsFollowTrayOrientationAndUnit)
 
 TEST_F(SizeDialogTest, SlotListFollowsTheEditsAndDefaultRestoresEverySlot)
 {
+    // The module drives the slot list as a list box (its focus notification is a list box's),
+    // while the dialog's row 2364 is a choice: the list keeps rows of its own here.
     PageRow* page = MakePage(1017, {{2364, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, 0},
                                     {2220, u"Edit", 0, ITEM_wdmFreeSizeLength},
                                     {2227, u"Button", 0, 0}});
@@ -126,9 +127,10 @@ TEST_F(SizeDialogTest, SlotListFollowsTheEditsAndDefaultRestoresEverySlot)
 
 TEST_F(SizeDialogTest, InputDialogSyncsTheInchCopyOnlyInInchMode)
 {
-    PageRow* page = MakePage(1041, {{2697, u"ComboBox", CBS_DROPDOWNLIST, ITEM_vdmPaperFreeSizeTray},
-                                    {2682, u"Edit", 0, ITEM_vdmPaperFreeSizeLength}});
-    ASSERT_TRUE(page);
+    // The custom-size input dialog as the library makes it: its tray choice and length edit.
+    ASSERT_TRUE(LibraryPage(1041, true));
+    PageRow* page = CtxFindPageById(ctx_, 1041);
+    ASSERT_TRUE(page && Row(page, 2697) && Row(page, 2682));
     Set(ITEM_dmPaperSize, 256);
     Set(ITEM_wdmInputFreeSizeType, 1);
     Set(ITEM_vdmDspUnit, 0);

@@ -97,7 +97,7 @@ TEST_F(PageProcTest, ChoiceCombosOfBothFirstPagesOfferTheModelsChoices)
         UINT16 page, control;
         const char16_t* shown;
     } cases[] = {
-        {1001, 2017, u"A4"}, {1001, 2006, u"Auto"}, {1001, 2007, u"Auto Select"}, {1001, 2011, u"Default Output Tray"},
+        {1001, 2017, u"A4"}, {1001, 2009, u"Auto"}, {1001, 2007, u"Auto Select"}, {1001, 2011, u"Default Output Tray"},
         {1002, 2017, u"A4"}, {1002, 2064, u"Auto"}, {1002, 2007, u"Auto Select"}, {1002, 2066, u"Default Output Tray"},
         {1002, 2053, u"Same as Paper Size"}, {1002, 2050, u"Colour"},
     };

@@ -22,6 +22,8 @@ namespace {
 
 enum {
     PICTURE_THEMED = RES_PIC_TRANSPARENT | RES_PIC_X_HALF | RES_PIC_Y_HALF,
+    IDS_ENTRY_ON = 370,   // the texts of an on/off setting's two entries
+    IDS_ENTRY_OFF = 371,
     NAME_CHARS = CTX_SCRATCH_CHARS,
     KEY_CHARS = 64,
 };
@@ -51,25 +53,39 @@ bool Matches(const ControlRow* control, bool combo, LONG_PTR data, LONG_PTR valu
     return data == value;
 }
 
+// Adds one entry with its item data; FALSE when the list refuses it.
+bool AddEntry(DriverContext* ctx, ControlRow* control, const ListMessages& m, bool texts, UINT16 textId, LPARAM data)
+{
+    LPCWSTR text = TEXT("");
+    if (texts) {
+        ResLoadString(ctx, textId, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE);
+        text = ctx->work->scratchText;
+    }
+    LRESULT at = SendMessageW(control->window, m.add, 0, (LPARAM)text);
+    if (at < 0) return false;
+    SendMessageW(control->window, m.setData, (WPARAM)at, data);
+    return true;
+}
+
 // Fills the list with the options the walk offers (ctl_options.h); each entry gets its code as
-// item data, an entry the list refuses is dropped. At most limit entries (negative: all).
+// item data, an entry the list refuses is dropped. At most limit entries (negative: all). An
+// on/off setting (a Boolean node has no option list) offers its two values, 0 and 1 as item
+// data, under the texts the settings show for them elsewhere.
 void Fill(DriverContext* ctx, ControlRow* control, const ListMessages& m, bool texts, INT32 limit)
 {
     SendMessageW(control->window, m.reset, 0, 0);
     if (!control->node) return;
+    if (DescNodeKind(control->node) == DESC_TYPE_BOOLEAN) {
+        static const struct { UINT16 textId; LPARAM value; } kOnOff[2] = {{IDS_ENTRY_OFF, 0}, {IDS_ENTRY_ON, 1}};
+        for (INT32 i = 0; i < 2 && (limit < 0 || i < limit); i++)
+            AddEntry(ctx, control, m, texts, kOnOff[i].textId, kOnOff[i].value);
+        return;
+    }
     CtlOptionWalk walk;
     CtlBeginOptionWalk(&walk, control->node);
     INT32 count = 0;
     for (UINT16 code; (limit < 0 || count < limit) && (code = CtlNextOfferedOption(ctx, &walk)) != 0;) {
-        LPCWSTR text = TEXT("");
-        if (texts) {
-            ResLoadString(ctx, code, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE);
-            text = ctx->work->scratchText;
-        }
-        LRESULT at = SendMessageW(control->window, m.add, 0, (LPARAM)text);
-        if (at < 0) continue;
-        SendMessageW(control->window, m.setData, (WPARAM)at, (LPARAM)code);
-        count++;
+        if (AddEntry(ctx, control, m, texts, code, (LPARAM)code)) count++;
     }
 }
 

@@ -151,8 +151,10 @@ void DrawSet(DriverContext* ctx, PageRow* page, ControlRow* list, const DRAWITEM
         INT32 side = (r.bottom - r.top) + 10;
         RECT picture = {r.left, r.top, r.left + side, r.bottom};
         UINT pictureId = (grey ? SET_PICTURE_GREY : SET_PICTURE) + di->itemID;
-        ResDrawThemedPicture(ctx, page, list, di->hDC, &picture, picture.left, picture.top,
-                             MAKEINTRESOURCEW(pictureId), 0, TRUE);
+        // Centred in its square (the offsets are the square's own), so that a picture taller
+        // than the entry, as in the closed choice's field, stays inside it.
+        ResDrawThemedPicture(ctx, page, list, di->hDC, &picture, side / 2, (r.bottom - r.top) / 2,
+                             MAKEINTRESOURCEW(pictureId), RES_PIC_X_HALF | RES_PIC_Y_HALF, TRUE);
         WCHAR name[NAME_CHARS];
         SetName(ctx, (LONG_PTR)di->itemData, name, NAME_CHARS);
         SetTextColor(di->hDC, GetSysColor(grey ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
