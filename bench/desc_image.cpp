@@ -11,8 +11,8 @@
 // and the check of the program section alone (64 and 32 ops a step, and op by op).
 //
 // The CacheLoadTouch benchmarks time the same load followed by the first use of every part the
-// load leaves unchecked (the rule area: its check and relocation), so that what the load no
-// longer pays is shown where it is paid.
+// load leaves unchecked (the rule area and the option records: their check and relocation), so
+// that what the load no longer pays is shown where it is paid.
 //
 // Last figures (release build, 8 shared cores under a load average of 4-14, pinned to one core;
 // each round one run of the loader that checked everything at load ("before") and of the one
@@ -195,10 +195,11 @@ BYTE* ReadCacheFile(LPCWSTR cachePath)
     return block;
 }
 
-// The first use of every part of an image that its load leaves unchecked: the rule area (its
-// check and relocation), reached through the accessors the driver uses.
+// The first use of every part of an image that its load leaves unchecked: the rule area and the
+// option records (their check and relocation), reached through the accessors the driver uses.
 void TouchEverySection(const DescriptionImage* image)
 {
+    benchmark::DoNotOptimize(DescNodeValue(image->header.firstNode));
     benchmark::DoNotOptimize(DescImageFirstRuleSet(image));
     for (const TemplateRecord* tpl : image->header.templates) {
         const ConditionProgram* condition = NULL;
