@@ -635,6 +635,9 @@ TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
     DriverContext ctx = {};
     int accepted = 0, rejected = 0;
     std::string bytes = block_;
+    // The option records are checked at their first use: a word of theirs that does not check
+    // is refused there, by every way into them, instead of by the load.
+    const UINT64 optionsFrom = SectionStart(block_, DRK_AREA), optionsTo = SectionStart(block_, DRK_BOOLEAN);
     for (UINT64 at = DESC_HEADER_SIZE - 64; at + 8 <= block_.size(); at += 8) {
         UINT64 original = Get64(block_, at);
         // A reference to the word itself (plain and tagged), and another value.
@@ -644,7 +647,12 @@ TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
             Put64(bytes, at, v);
             Reseal(bytes);
             DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), nullptr);
-            if (image) {
+            if (image && at >= optionsFrom && at < optionsTo && !DescImageRulesChecked(image)) {
+                rejected++;
+                ctx.image = image;
+                for (UINT16 id : {(UINT16)8, (UINT16)10014}) EXPECT_LE(DescGetOptionCount(id, &ctx), 0);
+                DescFreeImage(image);
+            } else if (image) {
                 accepted++;
                 char* dump = DescDumpImage(image);
                 EXPECT_NE(dump, nullptr);
