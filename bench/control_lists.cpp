@@ -30,7 +30,7 @@ struct PresetNode {
             options[i].next = i + 1 < PRESETS ? &options[i + 1] : nullptr;
         }
         node.type = DESC_TYPE_PICKONE;
-        node.value = &options[0];
+        node.valueRecord = &options[0];
     }
 };
 

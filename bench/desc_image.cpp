@@ -11,8 +11,8 @@
 // and the check of the program section alone (64 and 32 ops a step, and op by op).
 //
 // The CacheLoadTouch benchmarks time the same load followed by the first use of every part the
-// load leaves unchecked (the rule area: its check and relocation), so that what the load no
-// longer pays is shown where it is paid.
+// load leaves unchecked (the rule area and the option records: their check and relocation), so
+// that what the load no longer pays is shown where it is paid.
 //
 // Last figures (release build, 8 shared cores under a load average of 4-14, pinned to one core;
 // each round one run of the loader that checked everything at load ("before") and of the one
@@ -28,6 +28,24 @@
 //                          now           16.6-16.9      33.5-34.0        2.00, 2.07
 //                          now + touch   16.4-16.7      34.5-35.0        2.07, 2.13
 //   (the default model at 39 KB, quieter: before 1.78-1.79, now 1.75-1.84, touch 1.82-1.92)
+//
+// Then the option records were left for their first use as well, checked with the rule area
+// (same machine, load average about 16, pinned to one core; three rounds, the loader that
+// checks the option records at load ("before") and the one that leaves them for their first use
+// ("now") in turn, each run the median of 5 repetitions):
+//
+//   description            loader        read_us        load_us          load_over_read
+//   synthetic, 1.26 MB     before        69-80          163-176          2.20, 2.27, 2.36
+//                          now           73-74          145-152          1.98, 2.00, 2.10
+//                          now + touch   73-76          219-230          2.97-3.02
+//   default model, 66 KB   before        16.8-17.2      34.0-34.5        2.02-2.03
+//                          now           16.7-17.2      33.3-34.8        1.97-2.03
+//                          now + touch   16.8-17.2      36.4-37.4        2.16-2.18
+//
+// The check without the two areas (BM_RelocateLazilySynthetic) went from about 22 to about
+// 10 us. What is left of the synthetic load beyond its read is mostly the checksum (about 35 us
+// on this machine) and the file-system calls (about 7 us); the ratio stays near 2, not safely
+// below it.
 //
 // The load of the synthetic description leaves the programs, option conditions and the other
 // rule records (about 50 us of its check: BM_RelocateSynthetic against
@@ -195,10 +213,11 @@ BYTE* ReadCacheFile(LPCWSTR cachePath)
     return block;
 }
 
-// The first use of every part of an image that its load leaves unchecked: the rule area (its
-// check and relocation), reached through the accessors the driver uses.
+// The first use of every part of an image that its load leaves unchecked: the rule area and the
+// option records (their check and relocation), reached through the accessors the driver uses.
 void TouchEverySection(const DescriptionImage* image)
 {
+    benchmark::DoNotOptimize(DescNodeValue(image->header.firstNode));
     benchmark::DoNotOptimize(DescImageFirstRuleSet(image));
     for (const TemplateRecord* tpl : image->header.templates) {
         const ConditionProgram* condition = NULL;

@@ -217,9 +217,9 @@ INT32 Range(DriverContext* ctx, const ApiCapsRow* row, BOOL maximum)
 INT32 TextLimit(DriverContext* ctx, const ApiCapsRow* row)
 {
     const FeatureNode* node = DescGetNodeForItem(row->item, ctx);
-    if (!node || !node->value) return 0;
+    if (!node || !DescNodeValue(node)) return 0;
     UINT16 words[2];
-    memcpy(words, node->value, sizeof words);
+    memcpy(words, DescNodeValue(node), sizeof words);
     return words[1];
 }
 

@@ -293,7 +293,7 @@ API_CAPS_HANDLER(ApiCapsMarkPaperTypes)
     if (!Other(h, 23)) return 0;
     Values v;
     const FeatureNode* node = DescFindFeatureNode(ITEM_vdmMarkPaperType, ctx);
-    BOOL firstEnabled = node && node->value && !RuleIsOptionDisabled(node, ItemGetNodeValue(node, node->value), ctx);
+    BOOL firstEnabled = node && DescNodeValue(node) && !RuleIsOptionDisabled(node, ItemGetNodeValue(node, DescNodeValue(node)), ctx);
     if (firstEnabled) {
         if (AppendList(ctx, &v, ITEM_vdmMarkPaperType, FALSE) < 0) return -1;
         v.add(0);

@@ -85,9 +85,9 @@ INT32 WalkOptions(DriverContext* ctx, UINT16 item, INT32 flags, Put put)
 {
     if (!ctx) return -1;
     const FeatureNode* node = DescGetNodeForItem(item, ctx);
-    if (!node || DESC_KIND(node->type) != DESC_TYPE_PICKONE || !node->value) return -1;
+    if (!node || DESC_KIND(node->type) != DESC_TYPE_PICKONE || !DescNodeValue(node)) return -1;
     INT32 n = 0;
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 option = ItemGetNodeValue(node, e);
         const ValueNameRow* symbol = CtxFindValueSymbol(item, option);
         if (!symbol || !symbol->kind || !symbol->name || !symbol->name[0]) return -1;

@@ -65,17 +65,17 @@ const FeatureNode* PjlFindItemNode(DriverContext* ctx, UINT32 item, UINT16 subKe
 // The option list of a list node, or NULL.
 static const OptionRecord* NodeOptions(const FeatureNode* n)
 {
-    return n && DESC_KIND(n->type) & DESC_TYPE_PICKONE ? (const OptionRecord*)n->value : NULL;
+    return n && DESC_KIND(n->type) & DESC_TYPE_PICKONE ? (const OptionRecord*)DescNodeValue(n) : NULL;
 }
 
 static const BooleanValueRecord* NodeBoolean(const FeatureNode* n)
 {
-    return n && DESC_KIND(n->type) == DESC_TYPE_BOOLEAN ? (const BooleanValueRecord*)n->value : NULL;
+    return n && DESC_KIND(n->type) == DESC_TYPE_BOOLEAN ? (const BooleanValueRecord*)DescNodeValue(n) : NULL;
 }
 
 static const NumericValueRecord* NodeNumeric(const FeatureNode* n)
 {
-    return n && DESC_KIND(n->type) == DESC_TYPE_NUMERIC ? (const NumericValueRecord*)n->value : NULL;
+    return n && DESC_KIND(n->type) == DESC_TYPE_NUMERIC ? (const NumericValueRecord*)DescNodeValue(n) : NULL;
 }
 
 static const char* Text(const char* s)

@@ -5,8 +5,9 @@
 // (a hostile writer can always give a file a right checksum), so that mutations reach the
 // record check rather than stopping at the checksum; then the block is checked and relocated,
 // and a block that passes is walked by the dump and every lookup, which must stay inside it.
-// The rule area, which the load leaves for its first use, is then used: it checks and every
-// walk of it stays inside the block, or every accessor of it refuses.
+// The rule area and the option records, which the load leaves for their first use, are then
+// used (first the one or the other, as a bit of the seal's data-file time says): they check
+// and every walk of them stays inside the block, or every accessor of them refuses.
 // Descriptions reach the image builder through the desc_cache_build target.
 #include <cstdint>
 #include <cstring>
@@ -65,9 +66,44 @@ static void WalkRules(const DescriptionImage* image)
     g_sink = sink;
 }
 
-static void WalkImage(DescriptionImage* image)
+// The first use of the option records: either every node's options walk inside the block (the
+// papers' printable areas, the trays' papers, the font tables' names with them), or no node of
+// a list kind gives any.
+static void WalkOptions(const DescriptionImage* image)
 {
+    UINT32 sink = 0;
+    for (const FeatureNode* n = image->header.firstNode; n; n = n->next) {
+        const void* value = DescNodeValue(n);
+        if (DescValueLayoutOf(n->type) != DESC_VALUE_LIST) continue;
+        if (!DescImageRulesChecked(image)) {
+            if (value || !DescImageRulesFailed(image)) __builtin_trap();
+            continue;
+        }
+        const BYTE kind = DescImageValueKind(n->type);
+        for (const OptionRecord* o = (const OptionRecord*)value; o; o = o->next) {
+            sink += (UINT32)o->value + (o->command ? (UINT32)strlen(o->command) : 0);
+            if (kind == DRK_PAPER) {
+                for (const PrintableAreaEntry* a = ((const PaperOptionRecord*)o)->areas; a; a = a->next) sink += (UINT32)a->left;
+            } else if (kind == DRK_SLOT) {
+                const SlotOptionRecord* tray = (const SlotOptionRecord*)o;
+                for (INT32 i = 0; i < tray->paperCount; i++) sink += tray->papers[i];
+            } else if (kind == DRK_FONTTABLE) {
+                const FontTableOptionRecord* f = (const FontTableOptionRecord*)o;
+                for (INT32 i = 0; i < f->pairCount; i++) {
+                    if (f->trueTypeNames[i]) sink += (UINT32)strlen(f->trueTypeNames[i]);
+                    if (f->deviceNames[i]) sink += (UINT32)strlen(f->deviceNames[i]);
+                }
+            }
+        }
+    }
+    g_sink = sink;
+}
+
+static void WalkImage(DescriptionImage* image, bool optionsFirst)
+{
+    if (optionsFirst) WalkOptions(image);
     WalkRules(image);
+    if (!optionsFirst) WalkOptions(image);
     char* dump = DescDumpImage(image);
     if (!dump) __builtin_trap();
     DescFreeBlock(dump);
@@ -101,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<BYTE> bytes(data, data + size);
     BYTE* seal = &bytes[size - DESC_SEAL_SIZE];
+    const bool optionsFirst = seal[offsetof(DescImageSeal, dataTime)] & 1;
     DescWriteU32(&bytes[offsetof(DescImageHeader, imageSize)], (UINT32)size);
     DescWriteU32(seal + offsetof(DescImageSeal, magic), DESC_SEAL_MAGIC);
     DescWriteU32(seal + offsetof(DescImageSeal, layout), DESC_IMAGE_LAYOUT);
@@ -111,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (result != DESC_CACHE_MALFORMED && result != DESC_CACHE_UNREADABLE) __builtin_trap();
         return 0;
     }
-    WalkImage(image);
+    WalkImage(image, optionsFirst);
     DescFreeImage(image);
     return 0;
 }

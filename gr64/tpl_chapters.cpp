@@ -27,12 +27,12 @@ const char* TplItemOptionText(DriverContext* ctx, UINT16 itemId, LONG_PTR stored
     switch (DescGetFeatureTypeLow(itemId, ctx)) {
     case DESC_TYPE_PICKONE: {
         const ItemDescriptor* d = ItemFindById(ctx, itemId);
-        for (const OptionRecord* o = (const OptionRecord*)node->value; o; o = o->next)
+        for (const OptionRecord* o = (const OptionRecord*)DescNodeValue(node); o; o = o->next)
             if (ItemOptionToStoredValue(ctx, d, (LONG_PTR)o->value) == storedValue) return o->command;
         return NULL;
     }
     case DESC_TYPE_BOOLEAN: {
-        const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
+        const BooleanValueRecord* b = (const BooleanValueRecord*)DescNodeValue(node);
         return b ? (storedValue ? b->onCommand : b->offCommand) : NULL;
     }
     default:
@@ -93,8 +93,8 @@ void TplChapterLines(const TplItemRef* ref, TplCursor* cursor)
 {
     DriverContext* ctx = ref->ctx;
     const FeatureNode* node = ref->node;
-    if (DESC_KIND(node->type) != DESC_TYPE_BOOLEAN || !node->value) return;
-    const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
+    if (DESC_KIND(node->type) != DESC_TYPE_BOOLEAN || !DescNodeValue(node)) return;
+    const BooleanValueRecord* b = (const BooleanValueRecord*)DescNodeValue(node);
     const char* command = ref->value ? b->onCommand : b->offCommand;
     INT32 chapters = (UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterNum, NULL);
     INT32 trayMax = (UINT16)ItemGetStoredValueById(ctx, ITEM_wdmChapterTrayMax, NULL);

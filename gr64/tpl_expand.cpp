@@ -219,7 +219,7 @@ const OptionRecord* TplFindOption(const FeatureNode* node, LONG_PTR value)
 {
     if (!node || !(node->type & DESC_TYPE_PICKONE)) return NULL;
     UINT64 wanted = (UINT16)value;
-    for (const OptionRecord* o = (const OptionRecord*)node->value; o; o = o->next)
+    for (const OptionRecord* o = (const OptionRecord*)DescNodeValue(node); o; o = o->next)
         if (o->value == wanted) return o;
     return NULL;
 }
@@ -240,7 +240,7 @@ INT32 TplFormatPickOne(const TplItemRef* ref, TplCursor* cursor)
 
 INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor)
 {
-    const BooleanValueRecord* b = (const BooleanValueRecord*)ref->node->value;
+    const BooleanValueRecord* b = (const BooleanValueRecord*)DescNodeValue(ref->node);
     if (!b) return 0;
     const char* command = ref->value ? b->onCommand : b->offCommand;
     if (command) TplEmitValue(ref->node->commands, command, cursor);
@@ -249,7 +249,7 @@ INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor)
 
 INT32 TplFormatNumeric(const TplItemRef* ref, TplCursor* cursor)
 {
-    const NumericValueRecord* r = (const NumericValueRecord*)ref->node->value;
+    const NumericValueRecord* r = (const NumericValueRecord*)DescNodeValue(ref->node);
     if (!r) return 0;
     INT64 n = TplScaleNumeric(r, (INT64)ref->value);
     return TplEmitNumber(ref->node->commands, (INT32)(UINT32)(UINT64)n, cursor);

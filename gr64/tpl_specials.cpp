@@ -88,8 +88,8 @@ static void DateAndTime(const TplItemRef* ref, TplCursor* cursor)
 static void LengthInDots(const TplItemRef* ref, UINT16 special, TplCursor* cursor)
 {
     const FeatureNode* node = ref->node;
-    if (DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !node->value) return;
-    const NumericValueRecord* scale = (const NumericValueRecord*)node->value;
+    if (DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !DescNodeValue(node)) return;
+    const NumericValueRecord* scale = (const NumericValueRecord*)DescNodeValue(node);
     INT64 resolution = (INT16)ItemGetStoredValueById(ref->ctx, ITEM_vdmDstResolutionW, NULL);
     INT64 n = TplScaleNumeric(scale, (INT64)ref->value * resolution) / 1200;
     LONG_PTR direction = ItemGetStoredValueById(ref->ctx, ITEM_vdmShiftDir, NULL);

@@ -121,8 +121,8 @@ BOOL UiJobFormFits(DriverContext* ctx, const UiJobForm* form)
 {
     if (!form || !form->found || form->fromSize || !(form->flags & FORM_BUILTIN)) return TRUE;
     const FeatureNode* node = ctx ? DescFindFeatureNode(ITEM_dmPaperSize, ctx) : NULL;
-    if (!node || node->type != DESC_TYPE_PICKPAGE || !node->value) return TRUE;
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+    if (!node || node->type != DESC_TYPE_PICKPAGE || !DescNodeValue(node)) return TRUE;
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         const PaperOptionRecord* paper = (const PaperOptionRecord*)e;
         LONG w = (LONG)paper->width * UNITS_PER_TENTH_MM, l = (LONG)paper->length * UNITS_PER_TENTH_MM;
         if (Covers(w, l, form->size.cx, form->size.cy) || Covers(l, w, form->size.cx, form->size.cy)) return TRUE;

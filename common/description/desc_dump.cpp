@@ -39,7 +39,7 @@ static void PutType(DescText* t, UINT16 type)
 static const FeatureNode* EarlierHolder(const DescParseState* state, const FeatureNode* node)
 {
     for (const FeatureNode* n = state->header->firstNode; n && n != node; n = n->next)
-        if (n->value == node->value) return n;
+        if (DescNodeValue(n) == DescNodeValue(node)) return n;
     return NULL;
 }
 
@@ -57,7 +57,7 @@ static void DumpNode(DescText* t, const DescParseState* state, const FeatureNode
         DescTextPutCommand(t, node->commands->second);
         DescTextPut(t, "\n", 1);
     }
-    if (!node->value) return;
+    if (!DescNodeValue(node)) return;
     const FeatureNode* holder = EarlierHolder(state, node);
     if (holder) {
         DescTextPut(t, "  value shared with ", 20);

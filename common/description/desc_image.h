@@ -36,7 +36,8 @@
 // never followed. The check takes one linear pass per section (desc_image_check.cpp, where the
 // static table of record kinds and their reference fields lives; the program section's pass,
 // on many ops at once, is in desc_image_programs.cpp). A cache file's load checks every section
-// but those of the rule area, which are checked at their first use (desc_image_rules.cpp).
+// but those of the rule area and of the option records, which are checked at their first use
+// (desc_image_rules.cpp).
 #pragma once
 #include "desc_parse.h"
 #include "desc_rules.h"
@@ -147,10 +148,11 @@ DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size);
 // The load of a cache block of `size` bytes: its size and seal, then its checksum and its
 // records in one pass (each part of the block is hashed just before it is checked and turned
 // into addresses; a block small enough to stay in the processor's cache is hashed whole first).
-// The rule area is hashed with the rest but checked at its first use (DescImageRulesChecked).
+// The rule area and the option records are hashed with the rest but checked at their first use
+// (DescImageRulesChecked).
 // DESC_CACHE_USED with the block relocated; else DESC_CACHE_BAD_SIZE,
 // DESC_CACHE_CHECKSUM (whatever the records are), DESC_CACHE_MALFORMED (a right checksum but
-// records outside the rule area that do not check) or DESC_CACHE_UNREADABLE (memory ran out),
+// records outside the rule area and the option records that do not check) or DESC_CACHE_UNREADABLE (memory ran out),
 // with the block perhaps half converted: it must then only be freed. The stamp is not looked at.
 DescCacheResult DescRelocateSealedImage(BYTE* block, SIZE_T size);
 // Checks a block of `size` bytes (its header size must equal size), the rule area included, and
@@ -166,7 +168,8 @@ DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BO
 DescriptionImage* DescImageFromParseState(const DescParseState* state);
 // A relocated image from a copy of `size` cache-file bytes, or NULL (with *result when given)
 // when they are not a valid block: the size, the seal's checksum and every record outside the
-// rule area are checked, the rule area at its first use (DescImageRulesChecked); the stamp is
+// rule area and the option records are checked, those two at their first use
+// (DescImageRulesChecked); the stamp is
 // not compared with anything. The bytes are not changed.
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result);
 void DescFreeImage(DescriptionImage* image);
@@ -215,21 +218,23 @@ INT32 DescImageCacheCount(void);  // Tests and diagnostics only.
 // machine-wide mutex. driverVersion is the driver's version text. report may be NULL.
 // The data file is not read when its cache file is used: the stamp proves it unchanged since
 // the block was built from it, so its version is the block's. A listed image whose rule area
-// failed its check at a first use is taken out of the list (it stays allocated until
+// or option records failed their check at a first use is taken out of the list (it stays allocated until
 // DescFreeAllCachedImages, as contexts may hold it), its cache file is deleted and the data
 // file parsed (report: DESC_CACHE_MALFORMED, cacheDeleted).
 DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion, DescLoadReport* report);
 
-// ---- the rule area, checked at its first use (desc_image_rules.cpp)
+// ---- the rule area and the option records, checked at their first use (desc_image_rules.cpp)
 //
 // The rule area of an image loaded from a cache file (the condition programs, the rule sets
 // with their option conditions, actions, action groups, alerts and answers, and the templates'
-// conditions) is checked and turned into addresses when it is first used, not at the load.
-// Nothing of it may be followed except through these accessors. When its check fails they give
-// no rule area (NULL, FALSE), SetLastError(ERROR_FILE_CORRUPT) tells why, and the next load of
-// the description drops the image and parses the data file again.
+// conditions) and its option records (the option lists of the list kinds, with their printable
+// areas, tray papers and font-table names) are checked and turned into addresses together when
+// either is first used, not at the load. Nothing of them may be followed except through these
+// accessors and DescNodeValue. When the check fails they give no rule area and no options
+// (NULL, FALSE), SetLastError(ERROR_FILE_CORRUPT) tells why, and the next load of the
+// description drops the image and parses the data file again.
 
-// TRUE when the image's rule area may be followed: checked now (the first call, in whichever
+// TRUE when the image's rule area and option records may be followed: checked now (the first call, in whichever
 // thread), before, or never waiting (an image built in this process, a header made by hand).
 // FALSE for a NULL image or when the check failed.
 BOOL DescImageRulesChecked(const DescriptionImage* image);
@@ -243,7 +248,8 @@ RuleSet* DescImageNodeRules(const DescriptionImage* image, const FeatureNode* no
 // FALSE, with *condition NULL, when the rule area failed its check: the template must not be
 // expanded.
 BOOL DescImageTemplateCondition(const DescriptionImage* image, const TemplateRecord* tpl, const ConditionProgram** condition);
-// Marks a block just relocated by DescRelocateImageLazily: its rule area waits for its first use.
+// Marks a block just relocated by DescRelocateImageLazily: its rule area and option records
+// wait for their first use.
 void DescMarkImageRulesPending(BYTE* block);
 
 // ---- text

@@ -335,7 +335,7 @@ static UINT32 WriteOption(ImageWriter* w, BYTE kind, const OptionRecord* o, UINT
 // The value data of a base node; returns the offset of its first option or its record.
 static UINT32 WriteValue(ImageWriter* w, const FeatureNode* node)
 {
-    if (!node->value) return 0;
+    if (!node->valueRecord) return 0;
     BYTE kind = DescImageValueKind(node->type);
     switch (kind) {
     case DRK_OPTION:
@@ -343,14 +343,14 @@ static UINT32 WriteValue(ImageWriter* w, const FeatureNode* node)
     case DRK_SLOT:
     case DRK_FONTTABLE: {
         UINT32 count;
-        void** options = CollectList(w, node->value, &count);
+        void** options = CollectList(w, node->valueRecord, &count);
         UINT32 next = 0;
         for (UINT32 k = count; k-- > 0 && !w->failed;) next = WriteOption(w, kind, (const OptionRecord*)options[k], next);
         DescFreeBlock(options);
         return next;
     }
     case DRK_BOOLEAN: {
-        const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
+        const BooleanValueRecord* b = (const BooleanValueRecord*)node->valueRecord;
         UINT32 on = WriteText(w, b->onCommand);
         UINT32 off = WriteText(w, b->offCommand);
         UINT32 rec = Reserve(w, DRK_BOOLEAN, sizeof(BooleanValueRecord));
@@ -361,12 +361,12 @@ static UINT32 WriteValue(ImageWriter* w, const FeatureNode* node)
     }
     case DRK_NUMERIC: {
         UINT32 rec = Reserve(w, DRK_NUMERIC, sizeof(NumericValueRecord));
-        PutBytes(w, rec, node->value, sizeof(NumericValueRecord));
+        PutBytes(w, rec, node->valueRecord, sizeof(NumericValueRecord));
         return rec;
     }
     case DRK_STRING: {
         UINT32 rec = Reserve(w, DRK_STRING, sizeof(StringValueRecord));
-        PutBytes(w, rec, node->value, sizeof(StringValueRecord));
+        PutBytes(w, rec, node->valueRecord, sizeof(StringValueRecord));
         return rec;
     }
     default:

@@ -27,12 +27,17 @@
 //
 // The rule area (the programs and the rule records, the sections from the header's end to the
 // printable areas) holds no reference out of itself, and only three kinds of reference lead
-// into it: a node's rule set, the header's first rule set and a template's condition. So the
-// check comes in two parts: DescRelocateImageLazily checks everything else (those three only
-// against the bounds of their sections, a template's condition on a unit), and
-// DescCheckImageRules the rule area, with the program starts the templates' conditions must
-// reach. A parsed image takes both at once (DescRelocateImage); a cache file's load takes the
-// first and leaves the second for the first use of the rules (desc_image_rules.cpp).
+// into it: a node's rule set, the header's first rule set and a template's condition. The
+// option area (the option records of the four list kinds, and the printable areas, tray paper
+// arrays and font-table name arrays that only they reach) leads only to itself and to texts,
+// and only a node's value leads into it. So the check comes in two parts:
+// DescRelocateImageLazily checks everything else (those references only against the bounds of
+// their sections: a template's condition on a unit, a rule set or a node's first option on a
+// record's start), and DescCheckImageRules the two areas, with the program starts the
+// templates' conditions must reach. A parsed image takes both at once (DescRelocateImage); a
+// cache file's load takes the first and leaves the second for the first use of the rules or of
+// any node's options (desc_image_rules.cpp). The load writes each node's own offset into the
+// node, so that the option accessor finds the image from a node alone.
 //
 // The table of record kinds below is the one description of the fields; the check of a section
 // is compiled once per kind from it (CheckRecordsOf), so each section runs a straight loop with
@@ -567,15 +572,32 @@ static BOOL ReadSections(Check* c)
     return TRUE;
 }
 
-// TRUE for the kinds of the rule area, which is checked on its own (DescCheckImageRules).
-static BOOL IsRuleKind(BYTE kind)
+// TRUE for the kinds checked at the first use (DescCheckImageRules): the rule area, and the
+// option area (the option records of the four list kinds with what only they reach: printable
+// areas, tray paper arrays, font-table name arrays).
+static BOOL IsLateKind(BYTE kind)
 {
-    return kind == DRK_PROGRAM || (kind >= DRK_RULESET && kind <= DRK_ALERT);
+    switch (kind) {
+    case DRK_PROGRAM: case DRK_RULESET: case DRK_CONDITION: case DRK_ACTION: case DRK_GROUP: case DRK_ANSWER:
+    case DRK_ALERT: case DRK_AREA: case DRK_U16S: case DRK_TEXTREFS: case DRK_OPTION: case DRK_PAPER: case DRK_SLOT:
+    case DRK_FONTTABLE:
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
-// The load's part of the check: everything but the rule area. References into the rule area
-// (a node's rule set, the header's first rule set, a template's condition) are checked against
-// the bounds of their sections and turned into addresses; what they reach is not looked at.
+// Every node learns its offset from the block's start, by which DescNodeValue finds the image.
+static void SetNodeOffsets(Check* c)
+{
+    for (UINT64 node = c->start[DRK_NODE]; node < c->end[DRK_NODE]; node += sizeof(FeatureNode))
+        DescWriteU32(c->base + node + offsetof(FeatureNode, imageOffset), (UINT32)node);
+}
+
+// The load's part of the check: everything but the rule area and the option area. References
+// into them (a node's rule set and options, the header's first rule set, a template's
+// condition) are checked against the bounds of their sections (a node's options to reach a
+// record's start) and turned into addresses; what they reach is not looked at.
 BOOL DescRelocateImageLazily(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context)
 {
     if (!block || size < DESC_IMAGE_MIN_SIZE || size > DESC_IMAGE_MAX_SIZE || ((UINT_PTR)block & 7)) return FALSE;
@@ -600,12 +622,11 @@ BOOL DescRelocateImageLazily(BYTE* block, SIZE_T size, DescBlockWatch watch, voi
     if (!c.marks) return FALSE;
     BOOL ok = TRUE;
     for (UINT32 i = 0; ok && i < DESC_SECTION_COUNT; i++)
-        if (g_kinds[g_sections[i]].size && !IsRuleKind(g_sections[i])) ok = CheckRecords(&c, g_sections[i]);
-    ok = ok && CheckReferenceArrays(&c, DRK_TEXTREFS, DRK_TEXT, FALSE) &&
-         CheckReferenceArrays(&c, DRK_FONTREFS, DRK_FONT, TRUE) && CheckHeader(&c);
-    // The owned arrays fill their sections.
-    static const BYTE owned[] = {DRK_U16S, DRK_TEXTREFS, DRK_FONTREFS};
-    for (size_t i = 0; ok && i < sizeof owned; i++) ok = c.cursor[owned[i]] == c.end[owned[i]];
+        if (g_kinds[g_sections[i]].size && !IsLateKind(g_sections[i])) ok = CheckRecords(&c, g_sections[i]);
+    ok = ok && CheckReferenceArrays(&c, DRK_FONTREFS, DRK_FONT, TRUE) && CheckHeader(&c);
+    // The font lists fill their section.
+    ok = ok && c.cursor[DRK_FONTREFS] == c.end[DRK_FONTREFS];
+    if (ok) SetNodeOffsets(&c);
     DescFreeBlock(c.marks);
     // The watch sees the rest of the records before the rule area may change.
     See(&c, c.records);
@@ -636,7 +657,10 @@ BOOL DescCheckImageRules(BYTE* block)
     if (!c.programStarts) return FALSE;
     BOOL ok = CheckPrograms(&c) && CheckTemplateConditions(&c);
     for (UINT32 i = 0; ok && i < DESC_SECTION_COUNT; i++)
-        if (g_kinds[g_sections[i]].size && IsRuleKind(g_sections[i])) ok = CheckRecords(&c, g_sections[i]);
+        if (g_kinds[g_sections[i]].size && IsLateKind(g_sections[i])) ok = CheckRecords(&c, g_sections[i]);
+    ok = ok && CheckReferenceArrays(&c, DRK_TEXTREFS, DRK_TEXT, FALSE);
+    // The owned arrays of the option records fill their sections.
+    ok = ok && c.cursor[DRK_U16S] == c.end[DRK_U16S] && c.cursor[DRK_TEXTREFS] == c.end[DRK_TEXTREFS];
     DescFreeBlock(c.programStarts);
     return ok;
 }

@@ -76,10 +76,10 @@ static void DumpNodes(DescText* t, const DescriptionImage* image)
             DescTextPutCommand(t, node->commands->second);
             DescTextPut(t, "\n", 1);
         }
-        if (!node->value) continue;
+        if (!DescNodeValue(node)) continue;
         const FeatureNode* holder = NULL;
         for (const FeatureNode* n = h->firstNode; n != node; n = n->next)
-            if (n->value == node->value) {
+            if (DescNodeValue(n) == DescNodeValue(node)) {
                 holder = n;
                 break;
             }

@@ -76,17 +76,19 @@ typedef void (*DescBlockWatch)(void* context, UINT64 upTo);
 DescCacheResult DescCheckImageShape(const BYTE* bytes, SIZE_T size);
 // DescRelocateImage with a watch (NULL: none).
 BOOL DescRelocateImageWatched(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context);
-// The same check without the rule area: the records of the rule area are neither checked nor
-// changed, the references into it are only checked to lie in their sections (a template's
-// condition on a unit, a rule set on a whole record). The watch is told of the whole block up to
-// the section table before TRUE is returned. DescCheckImageRules must pass before anything of
-// the rule area is followed.
+// The same check without the rule area and the option area (the option records of the list
+// kinds, printable areas, tray paper arrays, font-table name arrays): their records are neither
+// checked nor changed, the references into them are only checked to lie in their sections (a
+// template's condition on a unit, a rule set or a node's first option on a whole record). Every
+// node's imageOffset is set. The watch is told of the whole block up to the section table
+// before TRUE is returned. DescCheckImageRules must pass before anything of the two areas is
+// followed.
 BOOL DescRelocateImageLazily(BYTE* block, SIZE_T size, DescBlockWatch watch, void* context);
-// Checks the rule area of a block that DescRelocateImageLazily passed (and nothing changed
-// since) and turns its offsets into addresses; also tests that every template's condition
-// reaches a program's start. Runs at most once per block (a second run would refuse the
-// addresses of the first). FALSE when a record does not check or memory runs out; the rule
-// area may then be half converted and must never be followed.
+// Checks the rule area and the option area of a block that DescRelocateImageLazily passed (and
+// nothing changed since) and turns their offsets into addresses; also tests that every
+// template's condition reaches a program's start. Runs at most once per block (a second run
+// would refuse the addresses of the first). FALSE when a record does not check or memory runs
+// out; the two areas may then be half converted and must never be followed.
 BOOL DescCheckImageRules(BYTE* block);
 VPLX_END_DECLS
 

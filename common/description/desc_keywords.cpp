@@ -247,8 +247,8 @@ static FeatureNode* OwnNode(DescParseState* state) { return state->openName ? st
 // The node's value record, allocated zeroed when it has none yet.
 static void* EnsureValue(DescParseState* state, FeatureNode* node, SIZE_T size)
 {
-    if (!node->value) node->value = DescParseAlloc(state, size);
-    return node->value;
+    if (!node->valueRecord) node->valueRecord = DescParseAlloc(state, size);
+    return node->valueRecord;
 }
 
 // The feature records live in the parse's memory: a record that is replaced or dropped stays
@@ -268,7 +268,7 @@ static OptionCommandRecord* CopyCommands(DescParseState* state, const OptionComm
 static void AppendOption(DescParseState* state, FeatureNode* node, UINT16 value, char* command)
 {
     OptionRecord* last = NULL;
-    for (OptionRecord* o = (OptionRecord*)node->value; o; o = o->next) {
+    for (OptionRecord* o = (OptionRecord*)node->valueRecord; o; o = o->next) {
         if (o->value == value) return;
         last = o;
     }
@@ -279,7 +279,7 @@ static void AppendOption(DescParseState* state, FeatureNode* node, UINT16 value,
     if (last)
         last->next = rec;
     else
-        node->value = rec;
+        node->valueRecord = rec;
 }
 
 // The option of the block's node named by the first word of token 2, when the node has the
@@ -291,7 +291,7 @@ static OptionRecord* OptionOfSecondWord(DescParseState* state, DescLineTokens* t
     if (!node || DESC_KIND(node->type) != kind) return NULL;
     if (TokenEmpty(second) || TokenEmpty(&tokens->tok[DESC_TOK_VALUE])) return NULL;
     const ValueNameRow* row = FindValueName(state, DescNextWord(second, NULL));
-    return row ? DescFindOption((OptionRecord*)node->value, row->optionCode) : NULL;
+    return row ? DescFindOption((OptionRecord*)node->valueRecord, row->optionCode) : NULL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -493,8 +493,8 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
         node->itemId = base->itemId;
         node->type = base->type;
         node->defaultValue = base->defaultValue;
-        node->value = base->value;
-        if (base->value) pn->flags |= NODE_VALUE_SHARED;
+        node->valueRecord = base->valueRecord;
+        if (base->valueRecord) pn->flags |= NODE_VALUE_SHARED;
         if (base->commands && !(node->commands = CopyCommands(state, base->commands))) return 0;
         node->subKey = (UINT16)DescNextNumber(second, NULL);
     } else {
@@ -509,8 +509,8 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
             if (target) {
                 node->type |= target->type;
                 node->defaultValue = target->defaultValue;
-                node->value = target->value;
-                if (target->value) pn->flags |= NODE_VALUE_SHARED;
+                node->valueRecord = target->valueRecord;
+                if (target->valueRecord) pn->flags |= NODE_VALUE_SHARED;
             }
         }
         FeatureNode** slot = DescHeaderSlot(state->header, node->itemId);
@@ -540,7 +540,7 @@ int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens)
         // The default becomes the index of its option.
         UINT32 index = 0;
         BOOL found = FALSE;
-        for (OptionRecord* o = (OptionRecord*)own->value; o; o = o->next, index++) {
+        for (OptionRecord* o = (OptionRecord*)own->valueRecord; o; o = o->next, index++) {
             if (o->value == own->defaultValue) {
                 found = TRUE;
                 break;

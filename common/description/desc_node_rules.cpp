@@ -19,8 +19,8 @@ UINT16 DescNodeKind(const FeatureNode* node)
 
 BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range)
 {
-    if (!node || DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !node->value) return FALSE;
-    const NumericValueRecord* n = (const NumericValueRecord*)node->value;
+    if (!node || DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !DescNodeValue(node)) return FALSE;
+    const NumericValueRecord* n = (const NumericValueRecord*)DescNodeValue(node);
     if (range) {
         range->minimum = n->minimum;
         range->maximum = n->maximum;

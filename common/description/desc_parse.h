@@ -39,13 +39,14 @@ typedef struct _FeatureNode {
     struct _FeatureNode* next;
     OptionCommandRecord* commands;
     RuleSet* ruleSet;      // filled when the image is built
-    void* value;           // first option of the list kinds, else a value record
+    void* valueRecord;     // first option of the list kinds, else a value record (DescNodeValue)
     UINT16 key;            // symbol id of the feature name
     UINT16 subKey;         // 0 base node; variant number; Identity: key of the feature it stands for
     UINT16 itemId;
     UINT16 type;
     UINT16 defaultValue;   // list kinds: option value while the block is open, then its index
-    BYTE reserved[6];
+    UINT16 reserved;
+    UINT32 imageOffset;    // in a relocated image: the node's offset from the block's start (0: none)
 } FeatureNode;
 
 typedef struct _OptionRecord {
@@ -260,8 +261,9 @@ typedef struct _DescKeywordRow {
 } DescKeywordRow;
 #define DESC_KEYWORD_COUNT 23
 
-static_assert(sizeof(FeatureNode) == 48 && offsetof(FeatureNode, value) == 24 && offsetof(FeatureNode, key) == 32 &&
-                  offsetof(FeatureNode, type) == 38 && offsetof(FeatureNode, defaultValue) == 40,
+static_assert(sizeof(FeatureNode) == 48 && offsetof(FeatureNode, valueRecord) == 24 && offsetof(FeatureNode, key) == 32 &&
+                  offsetof(FeatureNode, type) == 38 && offsetof(FeatureNode, defaultValue) == 40 &&
+                  offsetof(FeatureNode, imageOffset) == 44,
               "FeatureNode");
 static_assert(sizeof(OptionRecord) == 24 && offsetof(OptionRecord, command) == 16, "OptionRecord");
 static_assert(sizeof(PaperOptionRecord) == 40 && offsetof(PaperOptionRecord, width) == 24 &&
@@ -334,6 +336,12 @@ UINT32 DescCurrentLine(DescParseState* state);
 FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key);
 FeatureNode* DescFindNodeByKeyAndSubKey(DescParseState* state, UINT16 key, UINT16 subKey);
 OptionRecord* DescFindOption(OptionRecord* first, UINT16 value);
+// The value of a node outside the parse and the image builder: the first option of the list
+// kinds, else the value record (NULL: none). The option records of an image loaded from a cache
+// file are checked at their first use, with the rule area (DescImageRulesChecked): for a node of
+// a list kind this runs that check, and gives NULL, with ERROR_FILE_CORRUPT as the last error,
+// when it failed. Nothing may follow a node's option list except through this accessor.
+void* DescNodeValue(const FeatureNode* node);
 
 // Keyword handlers.
 int DescParseFileVersion(DescParseState* state, DescLineTokens* tokens);

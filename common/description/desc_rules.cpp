@@ -421,19 +421,19 @@ INT32 DescGetParsedDefault(const DescParseState* state, UINT16 itemId)
 {
     FeatureNode** slot = DescHeaderSlot(state->header, itemId);
     const FeatureNode* node = slot ? *slot : NULL;
-    if (!node || !node->value) return 0;
+    if (!node || !node->valueRecord) return 0;
     switch (node->type & 0xFF) {
     case 1: {
         // A block still open keeps its default as an option value; a closed one as an index.
         if (state->openName && node->key == state->openKey && node->subKey == state->openSubKey)
             return node->defaultValue;
-        const OptionRecord* o = (const OptionRecord*)node->value;
+        const OptionRecord* o = (const OptionRecord*)node->valueRecord;
         for (UINT16 i = 0; o && i < node->defaultValue; i++) o = o->next;
         return o ? (INT32)(UINT16)o->value : 0;
     }
-    case 4: return (INT32)((const BooleanValueRecord*)node->value)->defaultValue;
-    case 8: return ((const NumericValueRecord*)node->value)->defaultValue;
-    case 16: return ((const StringValueRecord*)node->value)->defaultValue;
+    case 4: return (INT32)((const BooleanValueRecord*)node->valueRecord)->defaultValue;
+    case 8: return ((const NumericValueRecord*)node->valueRecord)->defaultValue;
+    case 16: return ((const StringValueRecord*)node->valueRecord)->defaultValue;
     default: return 0;
     }
 }

@@ -13,7 +13,7 @@ void DescTextPutCommand(DescText* t, const char* s)
 static void DumpOptions(DescText* t, const FeatureNode* node, const DescValueDumpStyle* style)
 {
     UINT16 kind = DESC_KIND(node->type);
-    for (const OptionRecord* o = (const OptionRecord*)node->value; o; o = o->next) {
+    for (const OptionRecord* o = (const OptionRecord*)DescNodeValue(node); o; o = o->next) {
         DescTextPut(t, "  option ", 9);
         style->putValue(t, node->itemId, o->value);
         DescTextPut(t, " ", 1);
@@ -53,13 +53,13 @@ static void DumpOptions(DescText* t, const FeatureNode* node, const DescValueDum
 
 void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDumpStyle* style)
 {
-    if (!node->value) return;
+    if (!DescNodeValue(node)) return;
     switch (DescValueLayoutOf(node->type)) {
     case DESC_VALUE_LIST:
         DumpOptions(t, node, style);
         break;
     case DESC_VALUE_BOOLEAN: {
-        const BooleanValueRecord* b = (const BooleanValueRecord*)node->value;
+        const BooleanValueRecord* b = (const BooleanValueRecord*)DescNodeValue(node);
         DescTextPrintf(t, "  boolean default %lld on ", (long long)b->defaultValue);
         DescTextPutCommand(t, b->onCommand);
         DescTextPut(t, " off ", 5);
@@ -68,13 +68,13 @@ void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDu
         break;
     }
     case DESC_VALUE_NUMERIC: {
-        const NumericValueRecord* n = (const NumericValueRecord*)node->value;
+        const NumericValueRecord* n = (const NumericValueRecord*)DescNodeValue(node);
         DescTextPrintf(t, "  numeric %d \"%d %d %d %d %d %d %d %d\"\n", n->leading, n->quoted1, n->defaultValue,
                        n->minimum, n->maximum, n->quoted5, n->quoted6, n->quoted7, n->quoted8);
         break;
     }
     case DESC_VALUE_STRING: {
-        const StringValueRecord* s = (const StringValueRecord*)node->value;
+        const StringValueRecord* s = (const StringValueRecord*)DescNodeValue(node);
         DescTextPrintf(t, "  string default %u number %u charset 0x%X display 0x%X\n", (unsigned)s->defaultValue,
                        (unsigned)s->number, (unsigned)s->charSet, (unsigned)s->displayFlags);
         break;

@@ -59,16 +59,16 @@ UINT16 DescGetFeatureTypeRaw(UINT16 itemId, DriverContext* ctx)
 INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx)
 {
     FeatureNode* n = DescFindFeatureNode(itemId, ctx);
-    if (!n || !n->value) return 0;
+    if (!n || !DescNodeValue(n)) return 0;
     switch (n->type & 0xFF) {
     case DESC_TYPE_PICKONE: {
-        const OptionRecord* o = (const OptionRecord*)n->value;
+        const OptionRecord* o = (const OptionRecord*)DescNodeValue(n);
         for (UINT16 i = 0; o && i < n->defaultValue; i++) o = o->next;
         return o ? (INT32)o->value : 0;
     }
-    case DESC_TYPE_BOOLEAN: return (INT32)((const BooleanValueRecord*)n->value)->defaultValue;
-    case DESC_TYPE_NUMERIC: return ((const NumericValueRecord*)n->value)->defaultValue;
-    case DESC_TYPE_STRING: return ((const StringValueRecord*)n->value)->defaultValue;
+    case DESC_TYPE_BOOLEAN: return (INT32)((const BooleanValueRecord*)DescNodeValue(n))->defaultValue;
+    case DESC_TYPE_NUMERIC: return ((const NumericValueRecord*)DescNodeValue(n))->defaultValue;
+    case DESC_TYPE_STRING: return ((const StringValueRecord*)DescNodeValue(n))->defaultValue;
     default: return 0;
     }
 }
@@ -78,7 +78,7 @@ void* DescGetOptionList(UINT16 itemId, DriverContext* ctx, INT16* defaultIndex)
     FeatureNode* n = DescFindFeatureNode(itemId, ctx);
     if (!n) return NULL;
     if ((n->type & DESC_TYPE_PICKONE) && defaultIndex) *defaultIndex = (INT16)n->defaultValue;
-    return n->value;
+    return DescNodeValue(n);
 }
 
 INT32 DescListLength(const void* first)
@@ -98,7 +98,7 @@ INT32 DescGetOptionCount(UINT16 itemId, DriverContext* ctx)
     case DESC_TYPE_STRING: return 0;
     default:
         // Only the list kinds hold a list; any other value is one record.
-        return DescValueLayoutOf(n->type) == DESC_VALUE_LIST ? DescListLength(n->value) : 0;
+        return DescValueLayoutOf(n->type) == DESC_VALUE_LIST ? DescListLength(DescNodeValue(n)) : 0;
     }
 }
 
@@ -151,7 +151,7 @@ static const FeatureNode* PaperNode(DriverContext* ctx)
 
 static const PaperOptionRecord* FindPaper(const FeatureNode* paper, LONG_PTR value)
 {
-    return (const PaperOptionRecord*)DescFindOption((OptionRecord*)paper->value, (UINT16)value);
+    return (const PaperOptionRecord*)DescFindOption((OptionRecord*)DescNodeValue(paper), (UINT16)value);
 }
 
 static BOOL AreaConditionHolds(DriverContext* ctx, const PrintableAreaEntry* a)
@@ -227,7 +227,7 @@ const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOpti
     const FeatureNode* paper = PaperNode(ctx);
     if (!paper) return NULL;
     INT32 t = tolerant ? PAPER_SIZE_TOLERANCE : 0;
-    const PaperOptionRecord* p = after ? after->next : (const PaperOptionRecord*)paper->value;
+    const PaperOptionRecord* p = after ? after->next : (const PaperOptionRecord*)DescNodeValue(paper);
     for (; p; p = p->next) {
         if ((SizeFits(width, p->width, t) && SizeFits(length, p->length, t)) ||
             (SizeFits(length, p->width, t) && SizeFits(width, p->length, t)))
@@ -274,7 +274,7 @@ DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* co
     const FeatureNode* node = h->firstNode;
     while (node && node->type != DESC_TYPE_FONTTBL) node = node->next;
     if (!node) return NULL;
-    const FontTableOptionRecord* o = (const FontTableOptionRecord*)node->value;
+    const FontTableOptionRecord* o = (const FontTableOptionRecord*)DescNodeValue(node);
     while (o && o->pairCount == 0) o = o->next;
     if (!o || o->pairCount < 0) return NULL;
     DescFontSubstitutionRow* rows =

@@ -39,11 +39,11 @@ INT32 Walk(CapsWalk* w, BOOL everyOption)
 {
     if (!w->ctx) return -1;
     const FeatureNode* node = DescFindFeatureNode(w->itemId, w->ctx);
-    if (!node || !node->itemId || !NodeFitsItem(node, w->itemId) || !node->value) return -1;
+    if (!node || !node->itemId || !NodeFitsItem(node, w->itemId) || !DescNodeValue(node)) return -1;
     if (DescGetOptionCount(w->itemId, w->ctx) <= 0) return -1;
     w->node = node;
     INT32 n = 0;
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 value = ItemGetNodeValue(node, e);
         if (!everyOption && RuleIsOptionDisabled(node, value, w->ctx)) continue;
         if (!w->put(w, e, value, n)) return -1;

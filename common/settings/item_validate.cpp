@@ -78,7 +78,7 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
     UINT16 kind = NodeKind(n);
     if (!n) return ISEL_YES;
     if (kind == DESC_TYPE_BOOLEAN) return ItemIsBooleanValue(v) ? ISEL_YES : ISEL_NO;
-    if (kind == DESC_TYPE_NUMERIC) return n->value && ItemIsInNumericRange(n->value, v) ? ISEL_YES : ISEL_NO;
+    if (kind == DESC_TYPE_NUMERIC) return DescNodeValue(n) && ItemIsInNumericRange(DescNodeValue(n), v) ? ISEL_YES : ISEL_NO;
     if (!IsListKind(kind)) return ISEL_YES;
     LONG_PTR o = v;
     if (HasValueMap(d)) {
@@ -86,8 +86,8 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
         if (o == v && !ItemIsStoredValueListed(ctx, d, v)) return ISEL_NO;
     }
     *option = o;
-    if (!n->value) return HasValueMap(d) && o != 0 ? ISEL_YES : ISEL_NO;
-    if (!ItemIsOptionInList(n->value, o)) return ISEL_NO;
+    if (!DescNodeValue(n)) return HasValueMap(d) && o != 0 ? ISEL_YES : ISEL_NO;
+    if (!ItemIsOptionInList(DescNodeValue(n), o)) return ISEL_NO;
     return -1;
 }
 
@@ -223,8 +223,8 @@ INT32 ItemValidateAndFix(UINT16 id, LONG_PTR v, DriverContext* ctx)
     UINT32 flags = CtxGetMergeFlags(ctx);
     if (s == ISEL_DISABLED && (flags & ITEM_MERGE_KEEP_DISABLED)) return ICHECK_VALID;
     if ((flags & ITEM_MERGE_CLAMP_SCALE) && (id == ITEM_vdmScaleH || id == ITEM_vdmScaleV) &&
-        NodeKind(n) == DESC_TYPE_NUMERIC && n->value) {
-        const NumericValueRecord* range = (const NumericValueRecord*)n->value;
+        NodeKind(n) == DESC_TYPE_NUMERIC && DescNodeValue(n)) {
+        const NumericValueRecord* range = (const NumericValueRecord*)DescNodeValue(n);
         LONG_PTR o = ItemStoredToOptionValue(ctx, d, v);
         if (o < range->minimum) ItemSetOptionValue(ctx, d, range->minimum);
         else if (o > range->maximum) ItemSetOptionValue(ctx, d, range->maximum);

@@ -125,7 +125,7 @@ static BOOL ResolutionFeatureUsable(const FeatureNode* node, LONG_PTR current)
 {
     if (!node) return FALSE;
     UINT16 kind = DESC_KIND(node->type);
-    return (kind == DESC_TYPE_PICKONE && node->value) || (kind == DESC_TYPE_NUMERIC && current != 0);
+    return (kind == DESC_TYPE_PICKONE && DescNodeValue(node)) || (kind == DESC_TYPE_NUMERIC && current != 0);
 }
 
 // The pairs the description gives; 0 when it cannot answer (the caller falls back).
@@ -149,7 +149,7 @@ static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capaci
     }
     INT32 n = 0;
     INT32 lastX = -1, lastY = -1;   // the previous square row of the resolution table
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 option = ItemGetNodeValue(node, e);
         if (!all && RuleIsOptionDisabled(node, option, ctx)) continue;
         const ValueNameRow* row = CtxFindValueSymbol(feature, option);

@@ -31,7 +31,7 @@ Shape ShapeOf(const DescParseState* s)
     for (const FeatureNode* n = s->header->firstNode; n; n = n->next) {
         sh.nodes++;
         if (n->subKey == 0 && DescValueLayoutOf(n->type) == DESC_VALUE_LIST && !(n->type & DESC_TYPE_IDENTITY))
-            sh.options += Count((const OptionRecord*)n->value);
+            sh.options += Count((const OptionRecord*)DescNodeValue(n));
     }
     sh.judges = Count(s->judges) - (s->falseJudgeId ? 1 : 0);
     sh.items = Count(s->items);

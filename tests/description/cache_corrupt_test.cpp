@@ -70,15 +70,15 @@ protected:
         ASSERT_TRUE(at_.afterSlotted);
         for (const FeatureNode* n : nodes) {
             UINT16 kind = DESC_KIND(n->type);
-            if (kind == DESC_TYPE_BOOLEAN && n->value && !at_.booleanNode) at_.booleanNode = OffsetIn(im, n);
-            if (n->type == DESC_TYPE_PICKONE && !n->subKey && n->value && !at_.pickOneNode) at_.pickOneNode = OffsetIn(im, n);
-            if (kind == DESC_TYPE_PICKSLOT) at_.trayOption = OffsetIn(im, n->value);
+            if (kind == DESC_TYPE_BOOLEAN && DescNodeValue(n) && !at_.booleanNode) at_.booleanNode = OffsetIn(im, n);
+            if (n->type == DESC_TYPE_PICKONE && !n->subKey && DescNodeValue(n) && !at_.pickOneNode) at_.pickOneNode = OffsetIn(im, n);
+            if (kind == DESC_TYPE_PICKSLOT) at_.trayOption = OffsetIn(im, DescNodeValue(n));
             if (kind == DESC_TYPE_FONTTBL) {
-                const FontTableOptionRecord* f = (const FontTableOptionRecord*)n->value;
+                const FontTableOptionRecord* f = (const FontTableOptionRecord*)DescNodeValue(n);
                 while (f && !f->pairCount) f = f->next;
                 at_.fontTableOption = OffsetIn(im, f);
             }
-            if (kind == DESC_TYPE_PICKPAGE) at_.pickPageOption = OffsetIn(im, n->value);
+            if (kind == DESC_TYPE_PICKPAGE) at_.pickPageOption = OffsetIn(im, DescNodeValue(n));
         }
         at_.firstRuleSet = OffsetIn(im, h.firstRuleSet);
         for (const RuleSet* r = h.firstRuleSet; r && !at_.conditionEntry; r = r->next)
@@ -123,15 +123,33 @@ protected:
     Layout at_;
 };
 
-// An image whose rule area fails its check at the first use: every way into the rule area
-// refuses (and says why), again on a second call, and the rest of the image still reads.
-static void ExpectRulesRefused(const DescriptionImage* image)
+// Every node of a list kind gives no options (and says why); the others keep their values.
+static void ExpectNoOptions(const DescriptionImage* image)
+{
+    for (const FeatureNode* n = image->header.firstNode; n; n = n->next) {
+        SetLastError(0);
+        const void* value = DescNodeValue(n);
+        if (DescValueLayoutOf(n->type) != DESC_VALUE_LIST || !n->valueRecord) {
+            EXPECT_EQ(value, n->valueRecord);
+            continue;
+        }
+        EXPECT_EQ(value, nullptr);
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_CORRUPT);
+    }
+}
+
+// An image whose rule area or option records fail their check at the first use (of a node's
+// options first when byOptions is set): every way into the two refuses (and says why), again on
+// a second call, and the rest of the image still reads.
+static void ExpectRulesRefused(const DescriptionImage* image, bool byOptions = false)
 {
     EXPECT_FALSE(DescImageRulesFailed(image)) << "nothing is checked before the first use";
     for (int round = 0; round < 2; round++) {
+        if (byOptions) ExpectNoOptions(image);
         SetLastError(0);
         EXPECT_FALSE(DescImageRulesChecked(image));
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_CORRUPT);
+        ExpectNoOptions(image);
         EXPECT_TRUE(DescImageRulesFailed(image));
         EXPECT_EQ(DescImageFirstRuleSet(image), nullptr);
         for (const FeatureNode* n = image->header.firstNode; n; n = n->next) EXPECT_EQ(DescImageNodeRules(image, n), nullptr);
@@ -159,12 +177,14 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
     // Where a case is refused: at the load, or (the rule area) at the first use of the image's
     // rules: the load passes, every accessor of the rule area refuses, and the next load of the
     // description replaces the image.
-    const bool kFirstUse = true;
+    // An option record's fault is refused at the first use of the options of any node (or of
+    // the rules, whichever comes first).
+    const int kFirstUse = 1, kAtOptions = 2;
     struct Case {
         const char* name;
         DescCacheResult result;
         std::function<void(std::string&)> corrupt;
-        bool atFirstUse = false;
+        int atFirstUse = 0;
     };
     const Case cases[] = {
         // Sizes
@@ -231,46 +251,59 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"node value of another type", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put16(b, a.pickOneNode + offsetof(FeatureNode, type), DESC_TYPE_BOOLEAN); }},
         {"node value inside its own node", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.booleanNode + offsetof(FeatureNode, value), a.booleanNode + 8); }},
+         [a](std::string& b) { Put64(b, a.booleanNode + offsetof(FeatureNode, valueRecord), a.booleanNode + 8); }},
         {"node without value type holding one", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put16(b, a.pickOneNode + offsetof(FeatureNode, type), 0); }},
         {"node rule set not a rule set", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.booleanNode + offsetof(FeatureNode, ruleSet), a.conditionEntry); }},
         {"option linked to itself", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.pickPageOption, a.pickPageOption); }},
+         [a](std::string& b) { Put64(b, a.pickPageOption, a.pickPageOption); }, kAtOptions},
         {"option linked to the record after it", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.pickPageOption, a.pickPageOption + sizeof(PaperOptionRecord)); }},
+         [a](std::string& b) { Put64(b, a.pickPageOption, a.pickPageOption + sizeof(PaperOptionRecord)); }, kAtOptions},
         // The record right before is the usual link, taken without the whole test: not for the
         // first record of a section, whose record before lies in another section.
         {"first option of its section linked to the record before", DESC_CACHE_MALFORMED,
          [](std::string& b) {
              UINT64 first = SectionStart(b, DRK_PAPER);
              Put64(b, first, first - sizeof(PaperOptionRecord));
-         }},
+         }, kAtOptions},
         {"first node of its section linked to the record before", DESC_CACHE_MALFORMED,
          [](std::string& b) {
              UINT64 first = SectionStart(b, DRK_NODE);
              Put64(b, first, first - sizeof(FeatureNode));
          }},
         {"negative tray paper count", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 0xFFFFFFFFu); }},
+         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 0xFFFFFFFFu); }, kAtOptions},
         {"tray paper count past the block", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 0x7FFFFFFF); }},
+         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 0x7FFFFFFF); }, kAtOptions},
         {"tray papers over the next records", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 64); }},
+         [a](std::string& b) { Put32(b, a.trayOption + offsetof(SlotOptionRecord, paperCount), 64); }, kAtOptions},
         {"tray paper count without papers", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.trayOption + offsetof(SlotOptionRecord, papers), 0); }},
+         [a](std::string& b) { Put64(b, a.trayOption + offsetof(SlotOptionRecord, papers), 0); }, kAtOptions},
         {"font-table pair count past its arrays", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put32(b, a.fontTableOption + offsetof(FontTableOptionRecord, pairCount), 100000); }},
+         [a](std::string& b) { Put32(b, a.fontTableOption + offsetof(FontTableOptionRecord, pairCount), 100000); }, kAtOptions},
         {"font-table names shared by both arrays", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.fontTableOption + offsetof(FontTableOptionRecord, deviceNames),
                    Get64(b, a.fontTableOption + offsetof(FontTableOptionRecord, trueTypeNames)));
-         }},
+         }, kAtOptions},
         {"command text past the end", DESC_CACHE_MALFORMED,
-         [a, size](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), size); }},
+         [a, size](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), size); }, kAtOptions},
+        {"paper option's printable areas naming a node", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.pickPageOption + offsetof(PaperOptionRecord, areas), a.firstNode); }, kAtOptions},
+        {"font-table name naming a node", DESC_CACHE_MALFORMED,
+         [a](std::string& b) {
+             Put64(b, Get64(b, a.fontTableOption + offsetof(FontTableOptionRecord, trueTypeNames)), a.firstNode);
+         }, kAtOptions},
+        {"option list linked into the nodes", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.pickPageOption, a.firstNode); }, kFirstUse},
+        // The way into the options is checked at the load: a node's first option must be one.
+        {"node's first option inside an option record", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord), Get64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord)) + 8); }},
+        {"node's first option a paper option", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord), a.pickPageOption); }},
         {"command text inside a record", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), a.firstNode + 8); }},
+         [a](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), a.firstNode + 8); }, kAtOptions},
         // Rules
         {"rule sets not contiguous", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet + 2 * sizeof(RuleSet)); }, kFirstUse},
@@ -353,7 +386,7 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         }
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(result, DESC_CACHE_USED);
-        ExpectRulesRefused(image);
+        ExpectRulesRefused(image, c.atFirstUse == kAtOptions);
         DescFreeImage(image);
     }
     // The untouched block passes, its rule area too.
@@ -378,19 +411,30 @@ TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
     EXPECT_EQ(FileBytes(cache), good);
 }
 
-// A cache file whose rule area is hostile (with a right checksum) loads, as its rule area is
-// only checked at its first use: there the lookups by name find nothing and the option tests
-// read no rule; the image keeps its state for every later caller, and the next load of the
-// description takes it out of the list, deletes the cache file and parses the data file again.
+// A cache file whose rule area or option records are hostile (with a right checksum) loads, as
+// both are only checked at their first use: there the lookups by name find nothing, the
+// features show no options and the option tests read no rule; the image keeps its state for
+// every later caller, and the next load of the description takes it out of the list, deletes
+// the cache file and parses the data file again.
 TEST_F(CorruptCacheTest, RuleAreaRefusedAtFirstUseIsRebuiltAtTheNextLoad)
 {
+  const struct {
+      const char* name;
+      std::function<void(std::string&)> corrupt;
+      bool byOptions;  // the first use is a feature's options, else a lookup of the rules
+  } cases[] = {
+      {"rule entry linked to itself", [this](std::string& b) { Put64(b, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry)); }, false},
+      {"option linked to itself", [this](std::string& b) { Put64(b, at_.pickPageOption, at_.pickPageOption); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescFreeAllCachedImages();
     const char16_t* data = kData;
     const char16_t* cache = kCache;
     const std::string good = QueueFiles();
     ASSERT_FALSE(good.empty());
     DescLoadReport report;
-    DescriptionImage* image =
-        LoadHostile(good, [this](std::string& b) { Put64(b, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry)); }, &report);
+    DescriptionImage* image = LoadHostile(good, c.corrupt, &report);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
     EXPECT_EQ(report.cache, DESC_CACHE_USED);
@@ -398,8 +442,13 @@ TEST_F(CorruptCacheTest, RuleAreaRefusedAtFirstUseIsRebuiltAtTheNextLoad)
     ASSERT_NE(named, nullptr);
     DriverContext ctx = {};
     ctx.image = image;
+    if (c.byOptions) {
+        EXPECT_EQ(DescGetOptionCount(8, &ctx), 0);
+        EXPECT_EQ(DescNextPaperOfSize(&ctx, NULL, 2100, 2970, TRUE), nullptr);
+    }
     EXPECT_EQ(DescFindRuleSetByNameIndex(named->symbolId, &ctx), nullptr);
     EXPECT_TRUE(DescImageRulesFailed(image));
+    EXPECT_EQ(DescGetOptionCount(8, &ctx), 0);
     for (const FeatureNode* n = image->header.firstNode; n; n = n->next) {
         EXPECT_EQ(RuleIsOptionDisabled(n, 0, &ctx), 0u);
         EXPECT_EQ(RuleGetNodeOptionConditions(image, n), nullptr);
@@ -428,6 +477,9 @@ TEST_F(CorruptCacheTest, RuleAreaRefusedAtFirstUseIsRebuiltAtTheNextLoad)
     EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
     EXPECT_EQ(DumpOf(fresh), DumpOf(image_.get()));
     EXPECT_FALSE(DescImageRulesFailed(fresh));
+    ctx.image = fresh;
+    EXPECT_GT(DescGetOptionCount(8, &ctx), 0);
+  }
 }
 
 // An image shared by threads that all make the first use of its rule area at once: the check
@@ -583,6 +635,9 @@ TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
     DriverContext ctx = {};
     int accepted = 0, rejected = 0;
     std::string bytes = block_;
+    // The option records are checked at their first use: a word of theirs that does not check
+    // is refused there, by every way into them, instead of by the load.
+    const UINT64 optionsFrom = SectionStart(block_, DRK_AREA), optionsTo = SectionStart(block_, DRK_BOOLEAN);
     for (UINT64 at = DESC_HEADER_SIZE - 64; at + 8 <= block_.size(); at += 8) {
         UINT64 original = Get64(block_, at);
         // A reference to the word itself (plain and tagged), and another value.
@@ -592,7 +647,12 @@ TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
             Put64(bytes, at, v);
             Reseal(bytes);
             DescriptionImage* image = DescImageFromCacheBytes((const BYTE*)bytes.data(), bytes.size(), nullptr);
-            if (image) {
+            if (image && at >= optionsFrom && at < optionsTo && !DescImageRulesChecked(image)) {
+                rejected++;
+                ctx.image = image;
+                for (UINT16 id : {(UINT16)8, (UINT16)10014}) EXPECT_LE(DescGetOptionCount(id, &ctx), 0);
+                DescFreeImage(image);
+            } else if (image) {
                 accepted++;
                 char* dump = DescDumpImage(image);
                 EXPECT_NE(dump, nullptr);

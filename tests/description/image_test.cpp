@@ -181,14 +181,14 @@ TEST_F(ImageTest, NodesWithSubKeysStandFirstAndShareTheirBaseValues)
         EXPECT_EQ(n[i]->subKey, order[i].second) << i;
     }
     // Shared option lists: the variant with its base, the Identity nodes with tray 1.
-    EXPECT_EQ(n[0]->value, n[6]->value);
-    EXPECT_EQ(n[1]->value, n[4]->value);
-    EXPECT_EQ(n[2]->value, n[4]->value);
-    EXPECT_NE(n[4]->value, nullptr);
+    EXPECT_EQ(DescNodeValue(n[0]), DescNodeValue(n[6]));
+    EXPECT_EQ(DescNodeValue(n[1]), DescNodeValue(n[4]));
+    EXPECT_EQ(DescNodeValue(n[2]), DescNodeValue(n[4]));
+    EXPECT_NE(DescNodeValue(n[4]), nullptr);
     // The Identity node read before its feature has no options of its own type: it gets none
     // rather than a list its type word does not describe.
     EXPECT_EQ(n[3]->type, DESC_TYPE_IDENTITY);
-    EXPECT_EQ(n[3]->value, nullptr);
+    EXPECT_EQ(DescNodeValue(n[3]), nullptr);
     // Each node has its own command record.
     ASSERT_NE(n[0]->commands, nullptr);
     EXPECT_STREQ(n[0]->commands->first, "@PJL VARIANT ");
@@ -231,7 +231,7 @@ TEST_F(ImageTest, EveryRecordStartsAtAMultipleOfEight)
     // Options are written from the last, each record in the section of its kind: TRAY2 first,
     // then TRAY1 right after it; each command text (6 bytes) is padded to 8, and so are the
     // three papers of TRAY1 (6 bytes), the only paper array, which alone fill their section.
-    const SlotOptionRecord* t1 = (const SlotOptionRecord*)tray->value;
+    const SlotOptionRecord* t1 = (const SlotOptionRecord*)DescNodeValue(tray);
     ASSERT_NE(t1, nullptr);
     ASSERT_EQ(t1->paperCount, 3);
     const SlotOptionRecord* t2 = t1->next;
@@ -253,7 +253,7 @@ TEST_F(ImageTest, EveryRecordStartsAtAMultipleOfEight)
             EXPECT_EQ(OffsetIn(image.get(), n->commands) % 8, 0u);
         }
         if (DescValueLayoutOf(n->type) != DESC_VALUE_LIST) continue;
-        for (const OptionRecord* o = (const OptionRecord*)n->value; o; o = o->next)
+        for (const OptionRecord* o = (const OptionRecord*)DescNodeValue(n); o; o = o->next)
             EXPECT_EQ(OffsetIn(image.get(), o) % 8, 0u);
     }
     EXPECT_EQ(image->header.imageSize % 8, 0);

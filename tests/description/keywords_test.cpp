@@ -21,7 +21,7 @@ protected:
     static int OptionCount(const FeatureNode* n)
     {
         int count = 0;
-        for (OptionRecord* o = (OptionRecord*)n->value; o; o = o->next) count++;
+        for (OptionRecord* o = (OptionRecord*)DescNodeValue(n); o; o = o->next) count++;
         return count;
     }
 };
@@ -99,7 +99,7 @@ TEST_F(KeywordsTest, DuplicateOptionChangesNothing)
         "*CloseUI:\n");
     FeatureNode* n = Node(p.get(), 0);
     ASSERT_EQ(OptionCount(n), 2);
-    OptionRecord* o = (OptionRecord*)n->value;
+    OptionRecord* o = (OptionRecord*)DescNodeValue(n);
     EXPECT_EQ(o->value, 38u);
     EXPECT_STREQ(o->command, "first");
     EXPECT_STREQ(o->next->command, "mono");
@@ -116,7 +116,7 @@ TEST_F(KeywordsTest, IdListOptions)
         "*CloseUI:\n");
     FeatureNode* n = Node(p.get(), 0);
     ASSERT_EQ(OptionCount(n), 3);
-    OptionRecord* o = (OptionRecord*)n->value;
+    OptionRecord* o = (OptionRecord*)DescNodeValue(n);
     EXPECT_EQ(o->value, 3u);
     EXPECT_EQ(o->command, nullptr);
     EXPECT_EQ(o->next->value, 6u);
@@ -148,7 +148,7 @@ TEST_F(KeywordsTest, VariantsShareOptionsAndKeepTheirOwnDefaultAndCommands)
     EXPECT_EQ(v2->subKey, 2);
     EXPECT_EQ(v3->subKey, 0xFFFF);
     EXPECT_EQ(v2->type, 0x1) << "a variant keeps its base's type";
-    EXPECT_EQ(v2->value, base->value);
+    EXPECT_EQ(DescNodeValue(v2), DescNodeValue(base));
     EXPECT_EQ(OptionCount(base), 2) << "the variant's option line went to the base's list";
     EXPECT_EQ(base->defaultValue, 0);
     EXPECT_EQ(v2->defaultValue, 1);
@@ -182,14 +182,14 @@ TEST_F(KeywordsTest, IdentityNodesStandForAnotherFeature)
     EXPECT_EQ(t2->type, 0x1001);
     EXPECT_EQ(t2->subKey, 48);
     EXPECT_EQ(t2->key, 49);
-    EXPECT_EQ(t2->value, t1->value);
+    EXPECT_EQ(DescNodeValue(t2), DescNodeValue(t1));
     EXPECT_EQ(t2->defaultValue, 1) << "takes over the default index";
     EXPECT_EQ(OptionCount(t1), 3) << "the Identity block adds to the shared list";
     EXPECT_EQ(t2->commands && t2->commands->first ? std::string(t2->commands->first) : "", "@PJL SET TRAY2 = ");
     EXPECT_EQ(t1->commands, nullptr);
     EXPECT_EQ(p->header->slotsHigh[10176 - 10001], t2) << "an Identity node takes its item's slot";
     EXPECT_EQ(lone->type, 0x1000) << "standing for a feature not defined yet";
-    EXPECT_EQ(lone->value, nullptr);
+    EXPECT_EQ(DescNodeValue(lone), nullptr);
 }
 
 TEST_F(KeywordsTest, ValueRecords)
@@ -215,12 +215,12 @@ TEST_F(KeywordsTest, ValueRecords)
         "*OpenUI *VPD_IDC_PRESET_CHOICE_SOURCETRAY: String\n"
         "*StringValue: 4 Bogus | Password\n"
         "*CloseUI:\n");
-    auto* b = (BooleanValueRecord*)Node(p.get(), 0)->value;
+    auto* b = (BooleanValueRecord*)DescNodeValue(Node(p.get(), 0));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->defaultValue, 1);
     EXPECT_STREQ(b->onCommand, "on2");
     EXPECT_STREQ(b->offCommand, "off");
-    auto* n = (NumericValueRecord*)Node(p.get(), 1)->value;
+    auto* n = (NumericValueRecord*)DescNodeValue(Node(p.get(), 1));
     EXPECT_EQ(n->leading, 7);
     EXPECT_EQ(n->quoted1, 3);
     EXPECT_EQ(n->defaultValue, 1);
@@ -230,18 +230,18 @@ TEST_F(KeywordsTest, ValueRecords)
     EXPECT_EQ(n->quoted6, 10);
     EXPECT_EQ(n->quoted7, 1);
     EXPECT_EQ(n->quoted8, 2);
-    auto* q = (NumericValueRecord*)Node(p.get(), 2)->value;
+    auto* q = (NumericValueRecord*)DescNodeValue(Node(p.get(), 2));
     EXPECT_EQ(q->leading, 0) << "a later NumericValue replaces the whole record";
     EXPECT_EQ(q->defaultValue, 600);
     EXPECT_EQ(q->maximum, 1200);
     EXPECT_EQ(q->quoted5, 0);
     EXPECT_EQ(q->quoted8, 0);
-    auto* s = (StringValueRecord*)Node(p.get(), 3)->value;
+    auto* s = (StringValueRecord*)DescNodeValue(Node(p.get(), 3));
     EXPECT_EQ(s->defaultValue, 38);
     EXPECT_EQ(s->number, 8);
     EXPECT_EQ(s->charSet, 2);
     EXPECT_EQ(s->displayFlags, 0x200);
-    auto* s2 = (StringValueRecord*)Node(p.get(), 4)->value;
+    auto* s2 = (StringValueRecord*)DescNodeValue(Node(p.get(), 4));
     EXPECT_EQ(s2->charSet, 1);
     EXPECT_EQ(s2->displayFlags, 0x100);
 }
@@ -267,14 +267,14 @@ TEST_F(KeywordsTest, LinesForAnotherRecordKindHaveNoEffect)
         "*OpenUI *VPD_IDC_OPTION_CHOICE_OPTION: PickMany | Boolean\n"
         "*DefaultVPD_IDC_OPTION_CHOICE_OPTION: True\n"
         "*CloseUI:\n");
-    auto* s = (StringValueRecord*)Node(p.get(), 0)->value;
+    auto* s = (StringValueRecord*)DescNodeValue(Node(p.get(), 0));
     EXPECT_EQ(s->number, 8);
     EXPECT_EQ(s->charSet, 2);
     FeatureNode* color = Node(p.get(), 1);
     ASSERT_EQ(OptionCount(color), 1);
-    EXPECT_EQ(((OptionRecord*)color->value)->next, nullptr);
-    EXPECT_STREQ(((OptionRecord*)color->value)->command, "c");
-    EXPECT_EQ(Node(p.get(), 2)->value, nullptr);
+    EXPECT_EQ(((OptionRecord*)DescNodeValue(color))->next, nullptr);
+    EXPECT_STREQ(((OptionRecord*)DescNodeValue(color))->command, "c");
+    EXPECT_EQ(DescNodeValue(Node(p.get(), 2)), nullptr);
 }
 
 TEST_F(KeywordsTest, PapersAndPrintableAreas)
@@ -294,7 +294,7 @@ TEST_F(KeywordsTest, PapersAndPrintableAreas)
         "*PageValue Area IDS_PAPERSIZE_A4: 600 IDC_PRESET_RADIO_PORTRAIT VPD_IDC_EDIT_CHOICE_DUPLEX\"1 1 1 1\"\n"
         "*PageValue Area IDS_PAPERSIZE_A4:\n"
         "*CloseUI:\n");
-    auto* paper = (PaperOptionRecord*)Node(p.get(), 0)->value;
+    auto* paper = (PaperOptionRecord*)DescNodeValue(Node(p.get(), 0));
     ASSERT_TRUE(paper);
     EXPECT_EQ(paper->width, 2100);
     EXPECT_EQ(paper->length, 2970);
@@ -343,7 +343,7 @@ TEST_F(KeywordsTest, TraysFontsAndSubstitutions)
         "*DeviceFonts: IDList { {\"Courier\" 3} {\"Helvetica\" 5} {\"NoId\"} }\n"
         "*FontCartridge: IDList { {\"Old\" 1} }\n"
         "*FontCartridge: IDList { }\n");
-    SlotOptionRecord* tray = (SlotOptionRecord*)Node(p.get(), 0)->value;
+    SlotOptionRecord* tray = (SlotOptionRecord*)DescNodeValue(Node(p.get(), 0));
     ASSERT_EQ(tray->paperCount, 2);
     EXPECT_EQ(tray->papers[0], 41);
     EXPECT_EQ(tray->papers[1], 40);
@@ -351,7 +351,7 @@ TEST_F(KeywordsTest, TraysFontsAndSubstitutions)
     EXPECT_EQ(tray->next->papers, nullptr);
     EXPECT_EQ(tray->next->next->paperCount, 1) << "an empty list changes nothing";
     EXPECT_EQ(tray->next->next->papers[0], 48);
-    auto* table = (FontTableOptionRecord*)Node(p.get(), 1)->value;
+    auto* table = (FontTableOptionRecord*)DescNodeValue(Node(p.get(), 1));
     ASSERT_EQ(table->pairCount, 2);
     EXPECT_STREQ(table->trueTypeNames[1], "Times New Roman");
     EXPECT_STREQ(table->deviceNames[1], "Times");

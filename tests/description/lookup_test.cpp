@@ -79,7 +79,7 @@ TEST_F(LookupTest, FeaturesOfTheDefaultModel)
         EXPECT_EQ(DescGetFeatureDefault(item, &c), expected);
         INT16 index = -7;
         void* list = DescGetOptionList(item, &c, &index);
-        EXPECT_EQ(list, node->value);
+        EXPECT_EQ(list, DescNodeValue(node));
         if (r.type & DESC_TYPE_PICKONE)
             EXPECT_EQ(index, (INT16)node->defaultValue);
         else

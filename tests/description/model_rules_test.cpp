@@ -143,16 +143,16 @@ std::string ModelRulesTest::ExpandList(const TemplateNode* n, Settings& s) const
             std::string number;
             switch (DescValueLayoutOf(f->type)) {
             case DESC_VALUE_LIST:
-                for (const OptionRecord* o = (const OptionRecord*)f->value; o; o = o->next)
+                for (const OptionRecord* o = (const OptionRecord*)DescNodeValue(f); o; o = o->next)
                     if ((UINT16)o->value == (UINT16)value) text = o->command;
                 break;
             case DESC_VALUE_BOOLEAN: {
-                auto* b = (const BooleanValueRecord*)f->value;
+                auto* b = (const BooleanValueRecord*)DescNodeValue(f);
                 text = value ? b->onCommand : b->offCommand;
                 break;
             }
             case DESC_VALUE_NUMERIC: {
-                auto* r = (const NumericValueRecord*)f->value;
+                auto* r = (const NumericValueRecord*)DescNodeValue(f);
                 number = std::to_string((UINT64)value * (UINT16)r->quoted7 / (UINT16)r->quoted8);
                 text = number.c_str();
                 break;

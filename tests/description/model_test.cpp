@@ -83,7 +83,7 @@ TEST_F(ModelTest, ParsesWithNoDroppedLine)
     ASSERT_TRUE(paper);
     EXPECT_EQ(paper->type, DESC_TYPE_PICKPAGE);
     int papers = 0;
-    for (auto* o = (PaperOptionRecord*)paper->value; o; o = o->next, papers++) {
+    for (auto* o = (PaperOptionRecord*)DescNodeValue(paper); o; o = o->next, papers++) {
         EXPECT_GT(o->width, 0);
         EXPECT_GT(o->length, 0);
         std::set<std::pair<int, int>> seen;
@@ -121,8 +121,8 @@ TEST_F(ModelTest, NamesResolveInTheDriverTables)
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->key, 544);
     EXPECT_EQ(slot->subKey, 505);
-    EXPECT_EQ(slot->value, paper->value);
-    OptionRecord* o = (OptionRecord*)paper->value;
+    EXPECT_EQ(DescNodeValue(slot), DescNodeValue(paper));
+    OptionRecord* o = (OptionRecord*)DescNodeValue(paper);
     for (int i = 0; o && i < paper->defaultValue; i++) o = o->next;
     ASSERT_TRUE(o);
     EXPECT_EQ(o->value, 41u);
@@ -132,5 +132,5 @@ TEST_F(ModelTest, NamesResolveInTheDriverTables)
     FeatureNode* tray2 = p->header->slotsHigh[10176 - 10001];
     ASSERT_TRUE(tray2);
     EXPECT_EQ(tray2->type & DESC_TYPE_IDENTITY, DESC_TYPE_IDENTITY);
-    EXPECT_EQ(tray2->value, p->header->slotsHigh[10175 - 10001]->value);
+    EXPECT_EQ(DescNodeValue(tray2), DescNodeValue(p->header->slotsHigh[10175 - 10001]));
 }

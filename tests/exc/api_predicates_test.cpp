@@ -48,7 +48,7 @@ public:
     {
         std::vector<UINT16> out;
         const FeatureNode* node = DescGetNodeForItem(item, ctx_);
-        for (const void* e = node ? node->value : nullptr; e; e = ItemGetNodeValueRecord(node, e))
+        for (const void* e = node ? DescNodeValue(node) : nullptr; e; e = ItemGetNodeValueRecord(node, e))
             out.push_back(ItemGetNodeValue(node, e));
         return out;
     }

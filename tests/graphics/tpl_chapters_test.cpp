@@ -25,7 +25,7 @@ public:
         record_.onCommand = on_.data();
         record_.offCommand = off_.data();
         feature_.node.type = DESC_TYPE_BOOLEAN;
-        feature_.node.value = &record_;
+        feature_.node.valueRecord = &record_;
     }
     void TearDown() override
     {

@@ -182,7 +182,7 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
 
     // A list node: its options in order, then none.
     FeatureNode* orientation = Node("VPD_RADIOLIST_1");
-    const void* first = orientation->value;
+    const void* first = DescNodeValue(orientation);
     EXPECT_EQ(ItemGetNodeValue(orientation, first), OptionOf("IDC_PRESET_RADIO_PORTRAIT"));
     EXPECT_EQ(RuleGetNodeOptionConditions(ctx_->image, orientation), nullptr) << "a node without rules has no option conditions";
     const void* second = ItemGetNodeValueRecord(orientation, first);
@@ -191,7 +191,7 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
 
     // A tray list (PickSlot) is of the list kind and hands out the head of its option rules.
     FeatureNode* tray = Node("VPD_IDC_PRESET_CHOICE_SOURCETRAY");
-    EXPECT_EQ(ItemGetNodeValue(tray, tray->value), OptionOf("IDS_SOURCE_AUTO"));
+    EXPECT_EQ(ItemGetNodeValue(tray, DescNodeValue(tray)), OptionOf("IDS_SOURCE_AUTO"));
     const OptionConditionEntry* conditions = RuleGetNodeOptionConditions(ctx_->image, tray);
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions, tray->ruleSet->options);
@@ -208,8 +208,8 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
     // Boolean and Numeric nodes have no option codes.
     for (const char* f : {"VPD_IDC_EDIT_CHOICE_DUPLEX", "VPD_IDC_PRESET_EDIT_COPIES"}) {
         FeatureNode* n = Node(f);
-        EXPECT_EQ(ItemGetNodeValue(n, n->value), 0) << f;
-        EXPECT_EQ(ItemGetNodeValueRecord(n, n->value), nullptr) << f;
+        EXPECT_EQ(ItemGetNodeValue(n, DescNodeValue(n)), 0) << f;
+        EXPECT_EQ(ItemGetNodeValueRecord(n, DescNodeValue(n)), nullptr) << f;
     }
     EXPECT_EQ(ItemGetNodeValue(NULL, first), 0);
     EXPECT_EQ(ItemGetNodeValue(orientation, NULL), 0);

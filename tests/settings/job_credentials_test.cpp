@@ -441,7 +441,7 @@ TEST_F(JobCredTest, ClearFieldsAndPutCleared)
     value.defaultValue = 3;
     node.itemId = 232;
     node.type = DESC_TYPE_NUMERIC;
-    node.value = &value;
+    node.valueRecord = &value;
     std::vector<BYTE> image(sizeof(DescImageHeader));
     DescImageHeader* h = (DescImageHeader*)image.data();
     h->firstNode = &node;

@@ -36,7 +36,7 @@ protected:
         table_ = FontTableOptionRecord{NULL, 1, NULL, 3, 0, (char**)tt, (char**)dev};
         node_ = FeatureNode{};
         node_.type = DESC_TYPE_FONTTBL;
-        node_.value = &table_;
+        node_.valueRecord = &table_;
         image_.firstNode = &node_;
     }
     // A table of n rows "Face<i>" -> "Dev<i>" handed to the context.

@@ -28,7 +28,7 @@ protected:
         option_ = OptionRecord{NULL, 3, NULL};
         node_.itemId = 38;
         node_.type = type;
-        node_.value = type == 1 ? (void*)&option_ : NULL;
+        node_.valueRecord = type == 1 ? (void*)&option_ : NULL;
         image_.slotsLow[37] = &node_;
     }
     alignas(8) DescImageHeader image_;

@@ -271,7 +271,7 @@ TEST_F(CtlDispatchTest, ComboSelectionByItemData)
 std::vector<UINT16> NodeOptions(const FeatureNode* node)
 {
     std::vector<UINT16> out;
-    for (const void* e = node ? node->value : NULL; e; e = ItemGetNodeValueRecord(node, e))
+    for (const void* e = node ? DescNodeValue(node) : NULL; e; e = ItemGetNodeValueRecord(node, e))
         out.push_back(ItemGetNodeValue(node, e));
     return out;
 }

@@ -20,7 +20,7 @@ struct TestStringNode {
         record.charSet = 1;
         record.displayFlags = display;
         node.type = DESC_TYPE_STRING;
-        node.value = &record;
+        node.valueRecord = &record;
     }
 };
 
@@ -35,7 +35,7 @@ struct TestNumericNode {
         record.minimum = minimum;
         record.maximum = maximum;
         node.type = DESC_TYPE_NUMERIC;
-        node.value = &record;
+        node.valueRecord = &record;
     }
 };
 

@@ -52,7 +52,7 @@ TestListNode::TestListNode(const std::vector<UINT16>& codes, const std::vector<U
         options[i].next = i + 1 < codes.size() ? &options[i + 1] : nullptr;
     }
     node.type = DESC_TYPE_PICKONE;
-    node.value = options.empty() ? nullptr : &options[0];
+    node.valueRecord = options.empty() ? nullptr : &options[0];
     std::vector<UINT16> ruled = disabled;
     ruled.insert(ruled.end(), greyed.begin(), greyed.end());
     conditions.resize(ruled.size());

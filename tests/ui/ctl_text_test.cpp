@@ -102,7 +102,7 @@ TEST_F(CtlTextTest, LabelShowsTheLastOfferedOptionWithAString)
         rules.options = c.disabled ? &off : nullptr;
         FeatureNode node{};
         node.type = DESC_TYPE_PICKONE;
-        node.value = options.data();
+        node.valueRecord = options.data();
         node.ruleSet = &rules;
         ControlRow control{};
         control.controlType = 1;

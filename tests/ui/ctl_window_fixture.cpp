@@ -89,7 +89,7 @@ FeatureNode* CtlWindowTest::ListNode(UINT16 kind, std::vector<UINT16> codes)
     nodes_.push_back(FeatureNode{});
     FeatureNode* n = &nodes_.back();
     n->type = kind;
-    n->value = list.empty() ? NULL : &list[0];
+    n->valueRecord = list.empty() ? NULL : &list[0];
     return n;
 }
 
@@ -101,7 +101,7 @@ FeatureNode* CtlWindowTest::NumericNode(INT32 minimum, INT32 maximum)
     nodes_.push_back(FeatureNode{});
     FeatureNode* n = &nodes_.back();
     n->type = DESC_TYPE_NUMERIC;
-    n->value = &numbers_.back();
+    n->valueRecord = &numbers_.back();
     return n;
 }
 

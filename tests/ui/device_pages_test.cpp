@@ -50,7 +50,7 @@ protected:
         std::vector<UINT16> codes;
         ControlRow* c = CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, pageId), controlId);
         if (!c || !c->node) return codes;
-        for (const void* e = c->node->value; e; e = ItemGetNodeValueRecord(c->node, e)) {
+        for (const void* e = DescNodeValue(c->node); e; e = ItemGetNodeValueRecord(c->node, e)) {
             UINT16 code = ItemGetNodeValue(c->node, e);
             if (!code) break;
             if (!RuleIsOptionDisabled(c->node, code, ctx_)) codes.push_back(code);

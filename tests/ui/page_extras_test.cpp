@@ -102,7 +102,7 @@ TEST_F(PageExtrasTest, StepButtonsMoveTheThreeBalances)
     range.maximum = 10;
     FeatureNode node = {};
     node.type = DESC_TYPE_NUMERIC;
-    node.value = &range;
+    node.valueRecord = &range;
     const LONG maximum = 10;
     for (ControlRow* b : balances) {
         ASSERT_TRUE(b && b->item);

@@ -109,7 +109,7 @@ static BOOL HasSelectableOption(DriverContext* ctx, const FeatureNode* node)
 {
     UINT16 kind = DescNodeKind(node);
     if (kind != DESC_TYPE_PICKONE && kind != DESC_TYPE_PICKMANY) return FALSE;
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 v = ItemGetNodeValue(node, e);
         if (v && !RuleIsOptionGreyed(node, v, ctx) && !RuleIsOptionDisabled(node, v, ctx)) return TRUE;
     }
@@ -285,7 +285,7 @@ static BOOL TextCharFits(DriverContext* ctx, ControlRow* c, HWND window, UINT ch
     if (ch == VK_BACK) return TRUE;
     const FeatureNode* node = c->node;
     if (!c->item || DescNodeKind(node) != DESC_TYPE_STRING) return TRUE;
-    if ((ItemGetNodeValue(node, node->value) & 2) && !IsAlnum(ch)) return FALSE;
+    if ((ItemGetNodeValue(node, DescNodeValue(node)) & 2) && !IsAlnum(ch)) return FALSE;
     INT32 limit = TextLimit(c);
     if (limit < 0) return TRUE;
     WCHAR text[TEXT_EDIT_CHARS];

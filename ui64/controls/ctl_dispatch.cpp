@@ -133,18 +133,18 @@ INT32 CtlActivateCycleOption(DriverContext* ctx, PageRow* page, ControlRow* cont
     (void)wParam;
     (void)lParam;
     const FeatureNode* node = control ? control->node : NULL;
-    if (!ctx || !node || !IsListNode(node) || !node->value) return 0;
+    if (!ctx || !node || !IsListNode(node) || !DescNodeValue(node)) return 0;
     LONG_PTR current = ItemGetControlOptionValue(ctx, control);
     const void* at = NULL;
     INT32 count = 0;
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e), count++)
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e), count++)
         if (!at && (LONG_PTR)ItemGetNodeValue(node, e) == current) at = e;
     if (!at) return 0;
     // One pass around the list at most: when every other option is left out nothing changes.
     const void* e = at;
     for (INT32 step = 1; step < count; step++) {
         e = ItemGetNodeValueRecord(node, e);
-        if (!e) e = node->value;
+        if (!e) e = DescNodeValue(node);
         UINT16 value = ItemGetNodeValue(node, e);
         if (value == 0 || RuleIsOptionDisabled(node, value, ctx)) continue;
         ItemSetControlOptionValue(ctx, control, value);

@@ -86,13 +86,13 @@ bool InSection(const ItemDescriptor* item) { return ITEM_SECTION(item->sizeType)
 const StringValueRecord* StringRecord(const ControlRow* control)
 {
     const FeatureNode* node = control->node;
-    return node && DescNodeKind(node) == DESC_TYPE_STRING && node->value ? (const StringValueRecord*)node->value : NULL;
+    return node && DescNodeKind(node) == DESC_TYPE_STRING && DescNodeValue(node) ? (const StringValueRecord*)DescNodeValue(node) : NULL;
 }
 
 const NumericValueRecord* NumericRecord(const ControlRow* control)
 {
     const FeatureNode* node = control->node;
-    return node && DescNodeKind(node) == DESC_TYPE_NUMERIC && node->value ? (const NumericValueRecord*)node->value
+    return node && DescNodeKind(node) == DESC_TYPE_NUMERIC && DescNodeValue(node) ? (const NumericValueRecord*)DescNodeValue(node)
                                                                           : NULL;
 }
 

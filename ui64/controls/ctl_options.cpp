@@ -8,7 +8,7 @@ void CtlBeginOptionWalk(CtlOptionWalk* walk, const FeatureNode* node)
 {
     if (!walk) return;
     walk->node = node;
-    walk->next = node ? node->value : NULL;
+    walk->next = node ? DescNodeValue(node) : NULL;
 }
 
 UINT16 CtlNextOption(DriverContext* ctx, CtlOptionWalk* walk, BOOL* offered)

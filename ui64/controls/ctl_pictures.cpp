@@ -19,7 +19,7 @@ BOOL IsPickOne(const FeatureNode* node) { return DescNodeKind(node) == DESC_TYPE
 // Only the current option of a PickOne node that no other control stands for is shown.
 BOOL OnlyCurrent(const ControlRow* control) { return IsPickOne(control->node) && control->linkedControlId == 0; }
 
-BOOL HasOptions(const ControlRow* control) { return control && control->node && control->node->value; }
+BOOL HasOptions(const ControlRow* control) { return control && control->node && DescNodeValue(control->node); }
 
 void ResetAdjustments(PictureState* ps)
 {

@@ -100,7 +100,7 @@ void CtlRefreshStaticText(DriverContext* ctx, PageRow* page, ControlRow* control
     // A label of the description alone (a node without an item) formats 0: its options'
     // texts say what it shows.
     LONG_PTR value = ItemGetControlOptionValue(ctx, control);
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 code = ItemGetNodeValue(node, e);
         if (!code) break;
         if (RuleIsOptionDisabled(node, code, ctx)) continue;

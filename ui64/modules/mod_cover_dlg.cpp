@@ -234,9 +234,9 @@ static INT32 FillTrayCombo(DriverContext* ctx, ControlRow* control, TrayMarkFn m
     if (!control->item) return 1;
     SendMessageW(control->window, CB_RESETCONTENT, 0, 0);
     FeatureNode* node = control->node;
-    if (!node || !node->value) return 1;
+    if (!node || !DescNodeValue(node)) return 1;
     WCHAR text[TEXT_CHARS];
-    for (const void* e = node->value; e; e = ItemGetNodeValueRecord(node, e)) {
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 option = ItemGetNodeValue(node, e);
         if (RuleIsOptionDisabled(node, option, ctx)) continue;
         ResLoadString(ctx, option, text, TEXT_CHARS, TRUE);

@@ -87,7 +87,7 @@ void PgLimitShowNupText(DriverContext* ctx, PageRow* page)
         FeatureNode* node = d ? ItemGetFeatureNode(ctx, (UINT16)d->symbolId) : NULL;
         WCHAR piece[TEXT_CHARS];
         BOOL first = TRUE;
-        for (const void* e = node ? node->value : NULL; e; e = ItemGetNodeValueRecord(node, e)) {
+        for (const void* e = node ? DescNodeValue(node) : NULL; e; e = ItemGetNodeValueRecord(node, e)) {
             UINT16 option = ItemGetNodeValue(node, e);
             if (RuleIsOptionDisabled(node, option, ctx)) continue;
             ResLoadString(ctx, option, piece, TEXT_CHARS, TRUE);

@@ -204,7 +204,7 @@ INT32 PgOptionInitTrayList(DriverContext* ctx, PageRow* page, ControlRow* list)
     FeatureNode* node = list->node;
     BOOL first = TRUE;
     INT32 row = 0;
-    for (const void* e = node ? node->value : NULL; e; e = ItemGetNodeValueRecord(node, e)) {
+    for (const void* e = node ? DescNodeValue(node) : NULL; e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 option = ItemGetNodeValue(node, e);
         INT32 t = OptTrayIndexOfKey(option);
         BOOL present;
