@@ -9,9 +9,7 @@ void DescTextPut(DescText* t, const char* s, size_t n)
     if (t->length + n + 1 > t->capacity) {
         size_t cap = t->capacity ? t->capacity : 4096;
         while (t->length + n + 1 > cap) cap *= 2;
-        // Every byte up to the length is written before it is read (the terminator too), so
-        // the new block is not zero-filled: a dump grows its text a dozen times.
-        char* grown = (char*)DescAllocBlock(cap);
+        char* grown = (char*)DescAllocZero(cap);
         if (!grown) {
             t->failed = TRUE;
             return;
