@@ -6,6 +6,14 @@ scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
+# The tests' machine roots are thrown away after each test: on a memory file system their
+# writes skip the flushes to disk that the spooler's database and the INI writes make, which
+# otherwise leave the cores waiting (docs/test-time.md). A TMPDIR already set is kept.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR=$(mktemp -d /dev/shm/vplx-test-XXXXXX)
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset asan -j "$jobs"

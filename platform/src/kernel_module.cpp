@@ -32,6 +32,9 @@ struct ModuleRecord {
     std::u16string winName;     // its last component
     const BYTE* image;
     size_t imageSize;
+    bool bundleKnown;           // the resource bundle below was found and checked
+    const BYTE* bundle;
+    size_t bundleSize;
     DllEntryProc entry;
     bool attached;
     bool isProgram;
@@ -197,6 +200,9 @@ ModuleRecord* NewRecord(int kind, const std::string& host)
     }
     m->image = NULL;
     m->imageSize = 0;
+    m->bundleKnown = false;
+    m->bundle = NULL;
+    m->bundleSize = 0;
     m->entry = NULL;
     m->attached = false;
     m->isProgram = false;
@@ -513,6 +519,23 @@ BOOL PlatModuleInfo(HMODULE hModule, PLAT_MODULE_INFO* info)
     info->imageSize = m->imageSize;
     info->dl = m->dl;
     info->hostPath = m->host.c_str();
+    info->bundleKnown = m->bundleKnown;
+    info->bundle = m->bundle;
+    info->bundleSize = m->bundleSize;
+    return TRUE;
+}
+
+BOOL PlatModuleKeepBundle(HMODULE hModule, const BYTE* bundle, SIZE_T bundleSize)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_loaderLock);
+    ModuleRecord* m = hModule ? Find(hModule) : ProgramRecord();
+    if (!m) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    m->bundleKnown = true;
+    m->bundle = bundle;
+    m->bundleSize = bundle ? bundleSize : 0;
     return TRUE;
 }
 

@@ -5,36 +5,48 @@
 // bundle's own size, so a damaged bundle yields "not found", never a read outside it.
 #include "internal.h"
 #include "kernel_module.h"
+#include "resource_bundle_valid.h"
 #include <vplxres.h>
 
 // The resource bundle of a module, or FALSE with the last error set. A module file mapped as
-// data is either a bundle itself or a code module whose file holds its bundle embedded.
+// data is either a bundle itself or a code module whose file holds its bundle embedded. The
+// bundle is found and checked on the module's first resource lookup and kept with the module
+// (its bytes do not change while it is loaded), so that the lookups after it, a string load
+// each, do not check the whole directory again.
 static BOOL ModuleBundle(HMODULE module, const BYTE** image, SIZE_T* size)
 {
     PLAT_MODULE_INFO info;
     if (!PlatModuleInfo(module, &info)) return FALSE;
     *image = NULL;
     *size = 0;
-    if (info.dataFile) {
-        *image = info.image;
-        *size = info.imageSize;
-        if (!PlatResBundleIsValid(*image, *size)) {
-            SIZE_T embedded = 0;
-            const BYTE* bundle = PlatResBundleFindEmbedded(info.image, info.imageSize, &embedded);
-            if (bundle) {
-                *image = bundle;
-                *size = embedded;
+    if (info.bundleKnown) {
+        *image = info.bundle;
+        *size = info.bundleSize;
+    } else {
+        if (info.dataFile) {
+            *image = info.image;
+            *size = info.imageSize;
+            if (!PlatResBundleIsValid(*image, *size)) {
+                SIZE_T embedded = 0;
+                const BYTE* bundle = PlatResBundleFindEmbedded(info.image, info.imageSize, &embedded);
+                if (bundle) {
+                    *image = bundle;
+                    *size = embedded;
+                }
+            }
+        } else {
+            const BYTE* bytes = (const BYTE*)PlatModuleSymbol(module, "VplxResourceImage");
+            const SIZE_T* length = (const SIZE_T*)PlatModuleSymbol(module, "VplxResourceImageSize");
+            if (bytes && length) {
+                *image = bytes;
+                *size = *length;
             }
         }
-    } else {
-        const BYTE* bytes = (const BYTE*)PlatModuleSymbol(module, "VplxResourceImage");
-        const SIZE_T* length = (const SIZE_T*)PlatModuleSymbol(module, "VplxResourceImageSize");
-        if (bytes && length) {
-            *image = bytes;
-            *size = *length;
-        }
+        if (!PlatResBundleIsValid(*image, *size)) *image = NULL;
+        PlatModuleKeepBundle(module, *image, *size);
     }
-    if (!PlatResBundleIsValid(*image, *size)) {
+    if (!*image) {
+        *size = 0;
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return FALSE;
     }
@@ -80,7 +92,7 @@ static HRSRC FindEntry(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLa
     SIZE_T size;
     if (!ModuleBundle(hModule, &image, &size)) return NULL;
     DWORD type, id = 0;
-    if (!lpName || !ResourceNumber(lpType, &type) || !PlatResBundleTypeExists(image, size, type)) {
+    if (!lpName || !ResourceNumber(lpType, &type) || !PlatResValidTypeExists(image, type)) {
         SetLastError(lpName ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_INVALID_PARAMETER);
         return NULL;
     }
@@ -89,13 +101,13 @@ static HRSRC FindEntry(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLa
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return NULL;
     }
-    if (!PlatResBundleFindEx(image, size, type, text, id, PLAT_RES_ANY_LANGUAGE, NULL)) {
+    if (!PlatResValidFindEx(image, size, type, text, id, PLAT_RES_ANY_LANGUAGE, NULL)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return NULL;
     }
     DWORD wanted = RequestedLanguage(wLanguage);
-    const BYTE* entry = PlatResBundleFindEx(image, size, type, text, id, wanted, NULL);
-    if (!entry) entry = PlatResBundleFindEx(image, size, type, text, id, LANG_NEUTRAL, NULL);
+    const BYTE* entry = PlatResValidFindEx(image, size, type, text, id, wanted, NULL);
+    if (!entry) entry = PlatResValidFindEx(image, size, type, text, id, LANG_NEUTRAL, NULL);
     if (entry) return (HRSRC)entry;
     if (mode == FIND_ANY_LANGUAGE) {
         // The same primary language in another sublanguage, then English, then any language.
@@ -103,13 +115,13 @@ static HRSRC FindEntry(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLa
         memcpy(&count, image + 8, 4);
         for (UINT32 i = 0; i < count; i++) {
             const BYTE* e = image + PLAT_RES_HEADER_SIZE + (SIZE_T)i * PLAT_RES_ENTRY_SIZE;
-            DWORD lang = PlatResBundleEntryLanguage(image, size, e);
+            DWORD lang = PlatResValidEntryLanguage(image, e);
             if (PRIMARYLANGID(lang) == PRIMARYLANGID(wanted) &&
-                PlatResBundleFindEx(image, size, type, text, id, lang, NULL) == e)
+                PlatResValidFindEx(image, size, type, text, id, lang, NULL) == e)
                 return (HRSRC)e;
         }
-        entry = PlatResBundleFindEx(image, size, type, text, id, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), NULL);
-        if (!entry) entry = PlatResBundleFindEx(image, size, type, text, id, PLAT_RES_ANY_LANGUAGE, NULL);
+        entry = PlatResValidFindEx(image, size, type, text, id, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), NULL);
+        if (!entry) entry = PlatResValidFindEx(image, size, type, text, id, PLAT_RES_ANY_LANGUAGE, NULL);
         if (entry) return (HRSRC)entry;
     }
     SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
@@ -171,7 +183,7 @@ PLAT_EXPORT HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo)
     const BYTE* data;
     DWORD length;
     if (!ModuleBundle(hModule, &image, &size)) return NULL;
-    if (!PlatResBundleEntryData(image, size, (const BYTE*)hResInfo, &data, &length)) {
+    if (!PlatResValidEntryData(image, (const BYTE*)hResInfo, &data, &length)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return NULL;
     }
@@ -186,7 +198,7 @@ PLAT_EXPORT DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo)
     SIZE_T size;
     DWORD length = 0;
     if (!ModuleBundle(hModule, &image, &size)) return 0;
-    if (!PlatResBundleEntryData(image, size, (const BYTE*)hResInfo, NULL, &length)) {
+    if (!PlatResValidEntryData(image, (const BYTE*)hResInfo, NULL, &length)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return 0;
     }

@@ -16,6 +16,7 @@
 // regard to case, as a module's resource names do). The language is a LANGID; 0 is neutral.
 // Entries are searched in file order; the first one of the type, name and language wins.
 #include "internal.h"
+#include "resource_bundle_valid.h"
 #include <vplxres.h>
 
 static const BYTE g_Magic[8] = {'V', 'P', 'L', 'X', 'R', 'E', 'S', '1'};
@@ -79,24 +80,33 @@ PLAT_EXPORT const BYTE* PlatResBundleFind(const BYTE* image, SIZE_T size, DWORD 
     return NULL;
 }
 
-PLAT_EXPORT BOOL PlatResBundleTypeExists(const BYTE* image, SIZE_T size, DWORD type)
+BOOL PlatResValidTypeExists(const BYTE* image, DWORD type)
 {
-    if (!PlatResBundleIsValid(image, size)) return FALSE;
     UINT32 count = ReadU32(image + 8);
     for (UINT32 i = 0; i < count; i++)
         if (ReadU32(image + PLAT_RES_HEADER_SIZE + (SIZE_T)i * PLAT_RES_ENTRY_SIZE) == type) return TRUE;
     return FALSE;
 }
 
-PLAT_EXPORT BOOL PlatResBundleEntryData(const BYTE* image, SIZE_T size, const BYTE* entry, const BYTE** data,
-                                        DWORD* length)
+PLAT_EXPORT BOOL PlatResBundleTypeExists(const BYTE* image, SIZE_T size, DWORD type)
 {
-    if (!PlatResBundleIsValid(image, size) || !entry) return FALSE;
+    return PlatResBundleIsValid(image, size) && PlatResValidTypeExists(image, type);
+}
+
+BOOL PlatResValidEntryData(const BYTE* image, const BYTE* entry, const BYTE** data, DWORD* length)
+{
+    if (!entry) return FALSE;
     SIZE_T first = PLAT_RES_HEADER_SIZE, end = first + (SIZE_T)ReadU32(image + 8) * PLAT_RES_ENTRY_SIZE;
     if (entry < image + first || entry >= image + end || (SIZE_T)(entry - image - first) % PLAT_RES_ENTRY_SIZE) return FALSE;
     if (data) *data = image + ReadU32(entry + 12);
     if (length) *length = ReadU32(entry + 16);
     return TRUE;
+}
+
+PLAT_EXPORT BOOL PlatResBundleEntryData(const BYTE* image, SIZE_T size, const BYTE* entry, const BYTE** data,
+                                        DWORD* length)
+{
+    return PlatResBundleIsValid(image, size) && PlatResValidEntryData(image, entry, data, length);
 }
 
 PLAT_EXPORT int PlatResStringFromBlock(const BYTE* block, DWORD blockSize, UINT index, const BYTE** text)
@@ -119,10 +129,9 @@ PLAT_EXPORT int PlatResStringFromBlock(const BYTE* block, DWORD blockSize, UINT 
     }
 }
 
-PLAT_EXPORT const BYTE* PlatResBundleFindEx(const BYTE* image, SIZE_T size, DWORD type, LPCWSTR name, DWORD id,
-                                            DWORD language, DWORD* entryIndex)
+const BYTE* PlatResValidFindEx(const BYTE* image, SIZE_T size, DWORD type, LPCWSTR name, DWORD id, DWORD language,
+                               DWORD* entryIndex)
 {
-    if (!PlatResBundleIsValid(image, size)) return NULL;
     if (!name && (id & PLAT_RES_NAMED_ID)) return NULL;
     UINT32 count = ReadU32(image + 8);
     for (UINT32 i = 0; i < count; i++) {
@@ -145,10 +154,23 @@ PLAT_EXPORT const BYTE* PlatResBundleFindEx(const BYTE* image, SIZE_T size, DWOR
     return NULL;
 }
 
+PLAT_EXPORT const BYTE* PlatResBundleFindEx(const BYTE* image, SIZE_T size, DWORD type, LPCWSTR name, DWORD id,
+                                            DWORD language, DWORD* entryIndex)
+{
+    if (!PlatResBundleIsValid(image, size)) return NULL;
+    return PlatResValidFindEx(image, size, type, name, id, language, entryIndex);
+}
+
+DWORD PlatResValidEntryLanguage(const BYTE* image, const BYTE* entry)
+{
+    if (!PlatResValidEntryData(image, entry, NULL, NULL)) return PLAT_RES_ANY_LANGUAGE;
+    return ReadU32(entry + 8);
+}
+
 PLAT_EXPORT DWORD PlatResBundleEntryLanguage(const BYTE* image, SIZE_T size, const BYTE* entry)
 {
-    if (!PlatResBundleEntryData(image, size, entry, NULL, NULL)) return PLAT_RES_ANY_LANGUAGE;
-    return ReadU32(entry + 8);
+    if (!PlatResBundleIsValid(image, size)) return PLAT_RES_ANY_LANGUAGE;
+    return PlatResValidEntryLanguage(image, entry);
 }
 
 PLAT_EXPORT const BYTE* PlatResBundleFindEmbedded(const BYTE* image, SIZE_T size, SIZE_T* bundleSize)
