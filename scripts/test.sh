@@ -8,8 +8,10 @@ cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 # The tests' machine roots are thrown away after each test: on a memory file system their
 # writes skip the flushes to disk that the spooler's database and the INI writes make, which
-# otherwise leave the cores waiting (docs/test-time.md). A TMPDIR already set is kept.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+# otherwise leave the cores waiting (docs/test-time.md). A TMPDIR already set is kept, and a
+# memory file system with less than 2 GB free (a container's is often 64 MB) is not used.
+shm_free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR==2 {print $4}' || true)
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && [ "${shm_free_kb:-0}" -ge 2097152 ] 2>/dev/null; then
   TMPDIR=$(mktemp -d /dev/shm/vplx-test-XXXXXX)
   export TMPDIR
   trap 'rm -rf "$TMPDIR"' EXIT
