@@ -15,9 +15,31 @@
 
 namespace {
 
-class CtlListsTest : public CtlListTest {};
-
 const UINT16 kCombo = 2007;  // an owner-drawn combo box of the page
+
+// An owner-drawn control of the page and the handler that draws its entries.
+struct DrawnControl {
+    ControlRow* row;
+    UINT type;
+    CtlMessageFn draw;
+};
+
+class CtlListsTest : public CtlListTest {
+protected:
+    // The owner-drawn combo box and the picture list on one setting, set up with `state`:
+    // both draw their entries through the same rules. Empty rows when either is missing.
+    std::vector<DrawnControl> OwnerDrawnPair(ItemDescriptor* item, TestListNode& node, UINT32 state = 0)
+    {
+        ControlRow* combo =
+            Row(kCombo, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, item, &node.node);
+        ControlRow* list = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, item, &node.node);
+        if (!combo || !list) return {};
+        combo->state = list->state = state;
+        CtlInitCombo(ctx_, page_, combo);
+        CtlInitPictureList(ctx_, page_, list);
+        return {{combo, ODT_COMBOBOX, CtlDrawComboItem}, {list, ODT_LISTBOX, CtlDrawPictureListItem}};
+    }
+};
 
 TEST_F(CtlListsTest, EntriesAreTheOfferedOptionsUpToCodeZero)
 {
@@ -434,18 +456,8 @@ TEST_F(CtlListsTest, DrawnEntriesTakeTheirBackgroundFromGreyAndSelection)
         {"focus only", 0, 0, ODA_FOCUS, 0, -1},
     };
     for (const Case& c : cases) {
-        ControlRow* combo = Row(kCombo, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, item,
-                                &node.node);
-        ControlRow* pictures = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, item, &node.node);
-        ASSERT_TRUE(combo && pictures);
-        combo->state = pictures->state = c.state;
-        CtlInitCombo(ctx_, page_, combo);
-        CtlInitPictureList(ctx_, page_, pictures);
-        struct {
-            ControlRow* row;
-            UINT type;
-            CtlMessageFn draw;
-        } controls[] = {{combo, ODT_COMBOBOX, CtlDrawComboItem}, {pictures, ODT_LISTBOX, CtlDrawPictureListItem}};
+        std::vector<DrawnControl> controls = OwnerDrawnPair(item, node, c.state);
+        ASSERT_EQ(controls.size(), 2u);
         for (auto& k : controls) {
             TestCanvas canvas(120, 16);
             RECT all = {0, 0, 120, 16};
@@ -539,17 +551,8 @@ TEST_F(CtlListsTest, EntriesWithoutTextShowThePictureOfTheirCode)
     ASSERT_TRUE(item);
     TestListNode node({6137, 6138});
     strings_[6137] = u"";
-    ControlRow* combo =
-        Row(kCombo, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, item, &node.node);
-    ControlRow* list = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, item, &node.node);
-    ASSERT_TRUE(combo && list);
-    CtlInitCombo(ctx_, page_, combo);
-    CtlInitPictureList(ctx_, page_, list);
-    struct {
-        ControlRow* row;
-        UINT type;
-        CtlMessageFn draw;
-    } controls[] = {{combo, ODT_COMBOBOX, CtlDrawComboItem}, {list, ODT_LISTBOX, CtlDrawPictureListItem}};
+    std::vector<DrawnControl> controls = OwnerDrawnPair(item, node);
+    ASSERT_EQ(controls.size(), 2u);
     for (auto& k : controls) {
         TestCanvas canvas(60, 36);
         DRAWITEMSTRUCT d = DrawOf(k.type, kCombo, k.row->window, 0, ODA_DRAWENTIRE, 0, canvas.dc, 6137);
