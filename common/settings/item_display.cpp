@@ -6,12 +6,11 @@
 #include "items.h"
 #include "ui_services.h"
 #include "page_services.h"
+#include "res_strings.h"
 #include "rule_services.h"
 
 // Resource strings of the display texts.
 enum {
-    IDS_DISPLAY_ON = 370,
-    IDS_DISPLAY_OFF = 371,
     IDS_DISPLAY_UNKNOWN = 96,
 };
 
@@ -149,7 +148,7 @@ INT32 ItemDisplayText(DriverContext* ctx, UINT16 symbolId, LPWSTR buf, INT32 siz
     switch (DescNodeKind(node)) {
     case DESC_TYPE_PICKONE:
     case DESC_TYPE_PICKMANY: ListText(ctx, value, buf, size); break;
-    case DESC_TYPE_BOOLEAN: LoadText(ctx, value ? IDS_DISPLAY_ON : IDS_DISPLAY_OFF, buf, size); break;
+    case DESC_TYPE_BOOLEAN: LoadText(ctx, value ? RES_ON_STRING : RES_OFF_STRING, buf, size); break;
     case DESC_TYPE_NUMERIC: NumberText(ctx, node, d, value, buf, size); break;
     case DESC_TYPE_STRING: CopyItemText(ctx, d, 0, buf, size); break;
     default: OtherText(ctx, d, value, buf, size); break;

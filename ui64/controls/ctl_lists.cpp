@@ -22,8 +22,6 @@ namespace {
 
 enum {
     PICTURE_THEMED = RES_PIC_TRANSPARENT | RES_PIC_X_HALF | RES_PIC_Y_HALF,
-    IDS_ENTRY_ON = 370,   // the texts of an on/off setting's two entries
-    IDS_ENTRY_OFF = 371,
     NAME_CHARS = CTX_SCRATCH_CHARS,
     KEY_CHARS = 64,
 };
@@ -76,7 +74,7 @@ void Fill(DriverContext* ctx, ControlRow* control, const ListMessages& m, bool t
     SendMessageW(control->window, m.reset, 0, 0);
     if (!control->node) return;
     if (DescNodeKind(control->node) == DESC_TYPE_BOOLEAN) {
-        static const struct { UINT16 textId; LPARAM value; } kOnOff[2] = {{IDS_ENTRY_OFF, 0}, {IDS_ENTRY_ON, 1}};
+        static const struct { UINT16 textId; LPARAM value; } kOnOff[2] = {{RES_OFF_STRING, 0}, {RES_ON_STRING, 1}};
         for (INT32 i = 0; i < 2 && (limit < 0 || i < limit); i++)
             AddEntry(ctx, control, m, texts, kOnOff[i].textId, kOnOff[i].value);
         return;
