@@ -226,7 +226,7 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
         // value again would show its alert a second time.
         if (LOWORD(wParam) == SB_ENDSCROLL) return 1;
         const ScrollStepExtra* block = StepBlock(control);
-        LONG line = block ? block->lineStep : DEFAULT_LINE_STEP, pageStep = block ? block->pageStep : DEFAULT_PAGE_STEP;
+        LONG line = block ? block->lineStep : (LONG)DEFAULT_LINE_STEP, pageStep = block ? block->pageStep : (LONG)DEFAULT_PAGE_STEP;
         LONG minimum, maximum;
         GetRange(control->window, &minimum, &maximum);
         LONG pos = (LONG)SendMessageW(control->window, SBM_GETPOS, 0, 0);

@@ -377,6 +377,7 @@ LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam,
     case WM_SETFOCUS:
         if (s) s->focusedOverlay = window;
         // fall through: the old place of the focus rectangle is repainted as for losing it
+        [[fallthrough]];
     case WM_KILLFOCUS: {
         RECT r;
         GetWindowRect(window, &r);
@@ -431,6 +432,7 @@ LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam,
     case WM_KEYUP:
         if (wParam != VK_SPACE) break;
         // fall through: the space key clicks
+        [[fallthrough]];
     case WM_LBUTTONUP:
         if (ctx && CtlCursorShown(ctx) == 2) CtlShowHandCursor(ctx);
         if (ctx && c) {
