@@ -149,11 +149,11 @@ DescCacheResult DescCheckImageSeal(const BYTE* bytes, SIZE_T size);
 // records in one pass (each part of the block is hashed just before it is checked and turned
 // into addresses; a block small enough to stay in the processor's cache is hashed whole first).
 // The rule area and the option records are hashed with the rest but checked at their first use
-// (DescImageRulesChecked).
-// DESC_CACHE_USED with the block relocated; else DESC_CACHE_BAD_SIZE,
+// (DescImageRulesChecked). DESC_CACHE_USED with the block relocated; else DESC_CACHE_BAD_SIZE,
 // DESC_CACHE_CHECKSUM (whatever the records are), DESC_CACHE_MALFORMED (a right checksum but
-// records outside the rule area and the option records that do not check) or DESC_CACHE_UNREADABLE (memory ran out),
-// with the block perhaps half converted: it must then only be freed. The stamp is not looked at.
+// records outside the rule area and the option records that do not check) or
+// DESC_CACHE_UNREADABLE (memory ran out), with the block perhaps half converted: it must then
+// only be freed. The stamp is not looked at.
 DescCacheResult DescRelocateSealedImage(BYTE* block, SIZE_T size);
 // Checks a block of `size` bytes (its header size must equal size), the rule area included, and
 // turns its offsets into addresses in place. FALSE when a reference, count or text does not check; the block may then
@@ -218,9 +218,9 @@ INT32 DescImageCacheCount(void);  // Tests and diagnostics only.
 // machine-wide mutex. driverVersion is the driver's version text. report may be NULL.
 // The data file is not read when its cache file is used: the stamp proves it unchanged since
 // the block was built from it, so its version is the block's. A listed image whose rule area
-// or option records failed their check at a first use is taken out of the list (it stays allocated until
-// DescFreeAllCachedImages, as contexts may hold it), its cache file is deleted and the data
-// file parsed (report: DESC_CACHE_MALFORMED, cacheDeleted).
+// or option records failed their check at a first use is taken out of the list (it stays
+// allocated until DescFreeAllCachedImages, as contexts may hold it), its cache file is deleted
+// and the data file parsed (report: DESC_CACHE_MALFORMED, cacheDeleted).
 DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion, DescLoadReport* report);
 
 // ---- the rule area and the option records, checked at their first use (desc_image_rules.cpp)
@@ -234,8 +234,9 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
 // (NULL, FALSE), SetLastError(ERROR_FILE_CORRUPT) tells why, and the next load of the
 // description drops the image and parses the data file again.
 
-// TRUE when the image's rule area and option records may be followed: checked now (the first call, in whichever
-// thread), before, or never waiting (an image built in this process, a header made by hand).
+// TRUE when the image's rule area and option records may be followed: checked now (the first
+// call, in whichever thread), before, or never waiting (an image built in this process, a
+// header made by hand).
 // FALSE for a NULL image or when the check failed.
 BOOL DescImageRulesChecked(const DescriptionImage* image);
 // TRUE when the image's rule area was checked and failed (an image nobody may use again).
