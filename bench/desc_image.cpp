@@ -47,6 +47,22 @@
 // on this machine) and the file-system calls (about 7 us); the ratio stays near 2, not safely
 // below it.
 //
+// Then the cache file was read into a block that starts on a cache line (so was the plain read,
+// for a fair ratio). Read into a block 16 bytes off the line, as the heap gives it, the bytes
+// came out of the kernel's copy slower to reach: the checksum over them took 41-43 us, against
+// 21-24 us on the same bytes in a block on the line or hashed a second time (a quiet machine,
+// load average under 4, pinned to one core; three rounds, the loader reading into a block off
+// the line ("before") and on it ("now") in turn, each run the median of 5 repetitions):
+//
+//   description            loader        read_us        load_us          load_over_read
+//   synthetic, 1.26 MB     before        49.7-57.1      109.7-115.3      2.12, 2.17, 2.23
+//                          now           48.7-58.2      85.5-100.3       1.71, 1.72, 1.73
+//   default model, 68 KB   before        12.8-16.9      23.7-33.2        1.84-1.98
+//                          now           13.0-16.8      23.8-32.5        1.81-1.93
+//
+// The default model's load beyond its read is now mostly the data file's stamp (BM_DataFileStamp,
+// 6.8 us: a path lookup and an attribute read in the platform) and the cache file's time.
+//
 // The load of the synthetic description leaves the programs, option conditions and the other
 // rule records (about 50 us of its check: BM_RelocateSynthetic against
 // BM_RelocateLazilySynthetic) for their first use; the default model's rule area is small, and
@@ -202,10 +218,10 @@ BYTE* ReadCacheFile(LPCWSTR cachePath)
     if (h == INVALID_HANDLE_VALUE) return NULL;
     LARGE_INTEGER size;
     BYTE* block = NULL;
-    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocBlock((SIZE_T)size.QuadPart)) != NULL) {
+    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocImageBlock((SIZE_T)size.QuadPart, FALSE)) != NULL) {
         DWORD got = 0;
         if (!ReadFile(h, block, (DWORD)size.QuadPart, &got, NULL) || got != (DWORD)size.QuadPart) {
-            DescFreeBlock(block);
+            DescFreeImageBlock(block);
             block = NULL;
         }
     }
@@ -267,11 +283,11 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
         benchmark::DoNotOptimize(image);
         if (!plain || report.source != DESC_SOURCE_CACHE) {
             state.SkipWithError("not loaded from the cache file");
-            DescFreeBlock(plain);
+            DescFreeImageBlock(plain);
             break;
         }
         bytes = (SIZE_T)image->header.imageSize;
-        DescFreeBlock(plain);
+        DescFreeImageBlock(plain);
     }
     DescFreeAllCachedImages();
     if (loads.empty()) return;
@@ -354,7 +370,7 @@ std::string BlockOf(const std::string& text)
     DescFreeParseState(s);
     std::string bytes;
     if (block) bytes.assign((const char*)block, *(const UINT32*)(block + offsetof(DescImageHeader, imageSize)));
-    DescFreeBlock(block);
+    DescFreeImageBlock(block);
     return bytes;
 }
 

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UINT32 at = (UINT32)((size * 2654435761u) % length);
     block[at] ^= 0x20;
     if (DescCheckImageSeal(block, length) == DESC_CACHE_USED) __builtin_trap();
-    DescFreeBlock(block);
+    DescFreeImageBlock(block);
     DescFreeImage(built);
     return 0;
 }

@@ -10,8 +10,10 @@
 // that fails the version or record test is deleted; a new cache file is written only when the
 // parsed description's version equals the driver's. A load looks at the data file's attributes
 // only (size and time, without opening it) and opens the cache file once: one ReadFile into the
-// block that becomes the image (not zero-filled first), no mapping and no second copy. The
-// checksum and the check with relocation then share one pass over the block
+// block that becomes the image (not zero-filled first, and starting on a cache line: read into
+// a block 16 bytes off the line, the bytes came out of the copy slower to reach, and the
+// checksum over them took twice as long), no mapping and no second copy. The checksum and the
+// check with relocation then share one pass over the block
 // (DescRelocateSealedImage); a wrong checksum is always the reason given first. The rule area
 // is checked at its first use (desc_image_rules.cpp); an image whose rule area failed is
 // replaced at its next load, its cache file deleted and rebuilt.
@@ -48,7 +50,7 @@ static LPWSTR CopyWide(LPCWSTR s)
     return d;
 }
 
-void DescFreeImage(DescriptionImage* image) { DescFreeBlock(image); }
+void DescFreeImage(DescriptionImage* image) { DescFreeImageBlock(image); }
 
 static UINT32 BlockSize(const BYTE* block) { return DescReadU32(block + offsetof(DescImageHeader, imageSize)); }
 
@@ -67,7 +69,7 @@ DescriptionImage* DescImageFromParseState(const DescParseState* state)
     BYTE* block = DescBuildImageBlock(state);
     if (!block) return NULL;
     if (!DescRelocateImage(block, BlockSize(block))) {
-        DescFreeBlock(block);
+        DescFreeImageBlock(block);
         return NULL;
     }
     return (DescriptionImage*)block;
@@ -93,7 +95,7 @@ DescriptionImage* DescBuildImageFromFile(LPCWSTR path, LPCWSTR driverVersion, BO
         if (written) *written = ok;
     }
     if (!DescRelocateImage(block, BlockSize(block))) {
-        DescFreeBlock(block);
+        DescFreeImageBlock(block);
         return NULL;
     }
     return (DescriptionImage*)block;
@@ -118,7 +120,7 @@ DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCa
     if (r == DESC_CACHE_USED && SealLayout(bytes, size) != DESC_IMAGE_LAYOUT) r = Refusal(bytes, size, DESC_CACHE_OTHER_BUILD);
     BYTE* block = NULL;
     if (r == DESC_CACHE_USED) {
-        block = (BYTE*)DescAllocBlock(size);
+        block = (BYTE*)DescAllocImageBlock(size, FALSE);
         if (block) {
             memcpy(block, bytes, size);
             r = DescRelocateSealedImage(block, size);
@@ -128,7 +130,7 @@ DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCa
     }
     if (result) *result = r;
     if (r == DESC_CACHE_USED) return (DescriptionImage*)block;
-    DescFreeBlock(block);
+    DescFreeImageBlock(block);
     return NULL;
 }
 
@@ -202,11 +204,11 @@ static DescCacheResult CompareStamp(const BYTE* block, SIZE_T size, const DescIm
 // whose header size or checksum disagree, which the seal test refuses.
 static BYTE* ReadBlock(HANDLE cache, DWORD length)
 {
-    BYTE* block = (BYTE*)DescAllocBlock((SIZE_T)length);
+    BYTE* block = (BYTE*)DescAllocImageBlock((SIZE_T)length, FALSE);
     if (!block) return NULL;
     DWORD got = 0;
     if (!ReadFile(cache, block, length, &got, NULL) || got != length) {
-        DescFreeBlock(block);
+        DescFreeImageBlock(block);
         return NULL;
     }
     return block;
@@ -249,7 +251,7 @@ BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, D
             if (r == DESC_CACHE_USED) {
                 *size = (SIZE_T)length.QuadPart;
             } else {
-                DescFreeBlock(block);
+                DescFreeImageBlock(block);
                 block = NULL;
             }
         }
@@ -469,7 +471,7 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
                 return DescImageCacheAdd((DescriptionImage*)block, dataPath);
             }
         }
-        DescFreeBlock(block);
+        DescFreeImageBlock(block);
         // A file refused for its checksum (or a lack of memory) is left for the parse to
         // overwrite, as one refused before it was read.
         if (report->cache != DESC_CACHE_CHECKSUM && report->cache != DESC_CACHE_UNREADABLE) {

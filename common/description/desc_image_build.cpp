@@ -665,10 +665,10 @@ BYTE* DescBuildImageBlock(const DescParseState* state)
     if (maps && keys) {
         UINT64 sizes[DRK_COUNT], used[DRK_COUNT];
         UINT64 size = WriteImage(state, NULL, NULL, maps, keys, sizes);
-        if (size) block = (BYTE*)DescAllocZero((SIZE_T)size);
+        if (size) block = (BYTE*)DescAllocImageBlock((SIZE_T)size, TRUE);
         if (block && (WriteImage(state, block, sizes, maps, keys, used) != size || memcmp(sizes, used, sizeof used) ||
                       !DescStampImageBlock(block, NULL))) {
-            DescFreeBlock(block);
+            DescFreeImageBlock(block);
             block = NULL;
         }
     }

@@ -56,6 +56,29 @@ LPVOID DescAllocBlock(SIZE_T size)
     return block;
 }
 
+// The byte before an image block holds its distance (1 to 64) from the start of the allocation.
+#define IMAGE_ALIGN 64u
+
+LPVOID DescAllocImageBlock(SIZE_T size, BOOL zeroFill)
+{
+    if (size > (SIZE_T)-1 - IMAGE_ALIGN) {
+        g_allocFailures++;
+        return NULL;
+    }
+    BYTE* base = (BYTE*)(zeroFill ? DescAllocZero(size + IMAGE_ALIGN) : DescAllocBlock(size + IMAGE_ALIGN));
+    if (!base) return NULL;
+    BYTE pad = (BYTE)(IMAGE_ALIGN - (UINT_PTR)base % IMAGE_ALIGN);
+    base[pad - 1] = pad;
+    return base + pad;
+}
+
+void DescFreeImageBlock(LPVOID block)
+{
+    if (!block) return;
+    BYTE* start = (BYTE*)block;
+    DescFreeBlock(start - start[-1]);
+}
+
 UINT32 DescAllocFailureCount(void) { return g_allocFailures; }
 
 void DescFreeBlock(LPVOID block)

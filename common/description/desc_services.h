@@ -40,6 +40,11 @@ void DescFreeBlock(LPVOID block);  // NULL is allowed
 // A block whose bytes the caller overwrites at once (not zero-filled unless a test allocator is
 // set); freed with DescFreeBlock.
 LPVOID DescAllocBlock(SIZE_T size);
+// An image block: it starts on a cache line (64 bytes), so that a file read into it, and every
+// pass over it, runs at the processor's full width; zero-filled when asked. Freed with
+// DescFreeImageBlock only (NULL is allowed). The line's padding lies before the block.
+LPVOID DescAllocImageBlock(SIZE_T size, BOOL zeroFill);
+void DescFreeImageBlock(LPVOID block);
 // Number of allocations that have failed in this process; the parser compares it before and
 // after each line to learn that a handler ran out of memory.
 UINT32 DescAllocFailureCount(void);

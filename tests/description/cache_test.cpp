@@ -177,8 +177,9 @@ TEST_F(CacheTest, CacheFileIsUsedRebuiltOrDeletedByTimeSizeAndVersion)
         EXPECT_EQ(report.cache, c.result);
         EXPECT_EQ(report.cacheDeleted, c.deleted);
         EXPECT_EQ(report.cacheWritten, c.written);
-        // Whatever its source, the image is the description's.
+        // Whatever its source, the image is the description's, on a cache line of its own.
         EXPECT_EQ(DumpOf(image), DumpOf(Build(text).get()));
+        EXPECT_EQ((UINT_PTR)image % 64, 0u);
         switch (c.after) {
         case ABSENT: EXPECT_FALSE(FileExists(kCache)); break;
         // The file written is the stamped block, byte for byte.
@@ -190,6 +191,65 @@ TEST_F(CacheTest, CacheFileIsUsedRebuiltOrDeletedByTimeSizeAndVersion)
         EXPECT_EQ(DescLoadImageFromFile(kData, driver.c_str(), &again), image);
         EXPECT_EQ(again.source, DESC_SOURCE_LIST);
     }
+}
+
+// An image block starts on a cache line whatever the allocator gives: its padding is 1 to 64
+// bytes, and the free hands the allocator's own pointer back.
+namespace {
+BYTE* g_given;
+LPVOID g_freed;
+size_t g_shift;  // where in a line the test allocator's blocks start
+LPVOID ShiftedAlloc(SIZE_T size)
+{
+    BYTE* raw = (BYTE*)calloc(1, size + 128);
+    if (!raw) return nullptr;
+    g_given = raw + (64 - (UINT_PTR)raw % 64) + g_shift;
+    memcpy(g_given - sizeof raw, &raw, sizeof raw);
+    return g_given;
+}
+void ShiftedFree(LPVOID block)
+{
+    g_freed = block;
+    BYTE* raw;
+    memcpy(&raw, (BYTE*)block - sizeof raw, sizeof raw);
+    free(raw);
+}
+}  // namespace
+
+TEST_F(CacheTest, ImageBlocksStartOnACacheLine)
+{
+    struct Restore {
+        ~Restore() { DescSetAllocator(nullptr, nullptr); }
+    } restore;
+    for (size_t shift : {0u, 8u, 16u, 48u, 63u}) {
+        for (SIZE_T size : {(SIZE_T)1, (SIZE_T)64, (SIZE_T)65, (SIZE_T)5000}) {
+            SCOPED_TRACE(testing::Message() << "allocator at line offset " << shift << ", size " << size);
+            g_shift = shift;
+            DescSetAllocator(ShiftedAlloc, ShiftedFree);
+            BYTE* block = (BYTE*)DescAllocImageBlock(size, TRUE);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ((UINT_PTR)block % 64, 0u);
+            EXPECT_GE(block, g_given + 1);
+            EXPECT_LE(block + size, g_given + size + 64);
+            memset(block, 0xFF, size);
+            DescFreeImageBlock(block);
+            EXPECT_EQ(g_freed, (LPVOID)g_given);
+        }
+    }
+    // The default allocator, with and without a zero fill; NULL is freed as nothing.
+    DescSetAllocator(nullptr, nullptr);
+    for (BOOL zero : {FALSE, TRUE}) {
+        BYTE* block = (BYTE*)DescAllocImageBlock(1000, zero);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ((UINT_PTR)block % 64, 0u);
+        if (zero) EXPECT_EQ(std::string((const char*)block, 1000), std::string(1000, '\0'));
+        DescFreeImageBlock(block);
+    }
+    DescFreeImageBlock(nullptr);
+    // A size that cannot take its padding fails as a lack of memory does.
+    const UINT32 failures = DescAllocFailureCount();
+    EXPECT_EQ(DescAllocImageBlock((SIZE_T)-1 - 8, FALSE), nullptr);
+    EXPECT_EQ(DescAllocFailureCount(), failures + 1);
 }
 
 // Files of the cache file's folder whose names match a pattern.

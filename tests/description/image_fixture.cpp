@@ -32,7 +32,7 @@ std::string ImageTest::Block(const std::string& text)
     UINT32 size;
     memcpy(&size, block + 32, 4);
     std::string bytes(reinterpret_cast<const char*>(block), size);
-    DescFreeBlock(block);
+    DescFreeImageBlock(block);
     return bytes;
 }
 
