@@ -46,19 +46,15 @@ protected:
         }
         return out;
     }
-    // The colour-matching dialog's choice: one built-in mode, then the user profiles.
+    // The colour-matching dialog as the library makes it, opened from the user quality dialog
+    // (whose opening binds the choice to the colour-matching setting of all objects): its
+    // profile choice lists the model's built-in modes.
     PageRow* MatchingPage()
     {
-        PageRow* page = MakePage(4010, {{2256, u"ComboBox", CBS_DROPDOWNLIST, ITEM_vdmColorMatchingMode}});
-        if (!page) return nullptr;
-        HWND choice = Row(page, 2256)->window;
-        int at = (int)SendMessageW(choice, CB_ADDSTRING, 0, (LPARAM)u"Driver");
-        ItemDescriptor* d = ItemFindById(ctx_, ITEM_vdmColorMatchingMode);
-        SendMessageW(choice, CB_SETITEMDATA, (WPARAM)at, ItemStoredToOptionValue(ctx_, d, 0));
-        for (INT32 i = 0; i < PgQualityProfileCount(ctx_); i++) {
-            at = (int)SendMessageW(choice, CB_ADDSTRING, 0, (LPARAM)u"profile");
-            SendMessageW(choice, CB_SETITEMDATA, (WPARAM)at, 565 + i);
-        }
+        if (!LibraryPage(1021, true) || !LibraryPage(4010, true)) return nullptr;
+        PageRow* page = CtxFindPageById(ctx_, 4010);
+        ControlRow* choice = page ? Row(page, 2256) : nullptr;
+        if (!choice || !choice->window || !choice->item || choice->item->id != ITEM_vdmColorMatchingMode) return nullptr;
         return page;
     }
     LONG_PTR Matching() { return ItemGetStoredValueById(ctx_, ITEM_vdmColorMatchingMode, NULL); }

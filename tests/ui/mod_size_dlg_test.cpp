@@ -85,44 +85,53 @@ TEST_F(SizeDialogTest, SizeControlLimitsFollowTrayOrientationAndUnit)
 
 TEST_F(SizeDialogTest, SlotListFollowsTheEditsAndDefaultRestoresEverySlot)
 {
-    // The module drives the slot list as a list box (its focus notification is a list box's),
-    // while the dialog's row 2364 is a choice: the list keeps rows of its own here.
-    PageRow* page = MakePage(1017, {{2364, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, 0},
-                                    {2220, u"Edit", 0, ITEM_wdmFreeSizeLength},
-                                    {2227, u"Button", 0, 0}});
-    ASSERT_TRUE(page);
-    HWND list = Row(page, 2364)->window;
+    // The custom-size dialog as the library makes it: opening fills its slot list, an
+    // owner-drawn drop-down choice, and makes slot 0 current whichever slot was current before.
     ASSERT_TRUE(UsetLoadFreeSizeDefaults(ctx_));
     const LONG_PTR defaultLength = UsetGetFreeSizeSlot(ctx_, 0)->length;
     ctx_->work->sheet.freeSizeSlot = 6;
-    EXPECT_EQ(Send(page, 2364, WM_INITDIALOG, 0, 0), 1);
-    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 10);
-    EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 9, 0), 118);
+    ASSERT_TRUE(LibraryPage(1017, true));
+    PageRow* page = CtxFindPageById(ctx_, 1017);
+    ASSERT_TRUE(page && Row(page, 2364) && Row(page, 2220) && Row(page, 2227));
+    ctx_->currentPageId = 1017;
+    HWND list = Row(page, 2364)->window;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(GetWindowLongW(list, GWL_STYLE) & CBS_OWNERDRAWFIXED, CBS_OWNERDRAWFIXED);
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 10);
+    EXPECT_EQ(SendMessageW(list, CB_GETITEMDATA, 9, 0), 118);
     EXPECT_EQ(PgSizeCurrentSlot(ctx_), 0);
-    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Send(page, 2364, WM_INITDIALOG, 0, 0), 1);  // a full list is left as it is
+    EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 10);
     // Choosing slot 3, then typing a length: the slot takes it.
-    SendMessageW(list, LB_SETCURSEL, 3, 0);
-    EXPECT_EQ(Command(page, 2364, LBN_SELCHANGE), 1);
+    SendMessageW(list, CB_SETCURSEL, 3, 0);
+    EXPECT_EQ(Command(page, 2364, CBN_SELCHANGE), 1);
     EXPECT_EQ(PgSizeCurrentSlot(ctx_), 3);
     ItemSetOptionValueById(ctx_, ITEM_wdmFreeSizeLength, 12000, NULL);
     EXPECT_EQ(Command(page, 2220, 0x300), 1);
-    EXPECT_EQ(UsetGetFreeSizeSlot(ctx_, 3)->length, 12000);
+    const LONG_PTR typed = ItemGetOptionValueById(ctx_, ITEM_wdmFreeSizeLength, NULL);
+    EXPECT_EQ(typed, 12000);
+    EXPECT_EQ(UsetGetFreeSizeSlot(ctx_, 3)->length, typed);
     EXPECT_EQ(Command(page, 2220, 0x100), 0);  // other notifications are the edit's own
     // Slot 5 is loaded into the edited size; slot 3 keeps what was typed.
-    SendMessageW(list, LB_SETCURSEL, 5, 0);
-    EXPECT_EQ(Command(page, 2364, LBN_SELCHANGE), 1);
+    SendMessageW(list, CB_SETCURSEL, 5, 0);
+    EXPECT_EQ(Command(page, 2364, CBN_SELCHANGE), 1);
     EXPECT_EQ(PgSizeCurrentSlot(ctx_), 5);
-    EXPECT_EQ(UsetGetFreeSizeSlot(ctx_, 3)->length, 12000);
+    EXPECT_EQ(UsetGetFreeSizeSlot(ctx_, 3)->length, typed);
     EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_wdmFreeSizeLength, NULL), UsetGetFreeSizeSlot(ctx_, 5)->length);
-    // Focus gained selects the current slot again.
-    SendMessageW(list, LB_SETCURSEL, 1, 0);
-    EXPECT_EQ(Command(page, 2364, LBN_SETFOCUS), 1);
-    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 5);
+    // Focus gained selects the current slot again; focus lost leaves the selection.
+    SendMessageW(list, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(Command(page, 2364, CBN_SETFOCUS), 1);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 5);
+    SendMessageW(list, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(Command(page, 2364, CBN_KILLFOCUS), 1);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+    SendMessageW(list, CB_SETCURSEL, 5, 0);
     // Default: every slot from the model's defaults, slot 0 current and selected.
     EXPECT_EQ(Command(page, 2227, BN_CLICKED), 1);
     EXPECT_EQ(UsetGetFreeSizeSlot(ctx_, 3)->length, defaultLength);
     EXPECT_EQ(PgSizeCurrentSlot(ctx_), 0);
-    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
 }
 
 TEST_F(SizeDialogTest, InputDialogSyncsTheInchCopyOnlyInInchMode)

@@ -3,9 +3,12 @@
 // edit box) or that a picture is drawn at all. A control that shows nothing here is a control
 // the model or the drawing leaves empty.
 #include "pages/dlg_pages.h"
+#include "pages/dlg_refresh.h"
 #include "settings/context.h"
+#include "settings/items.h"
 #include "settings/storage_install.h"
 #include "settings/storage_services.h"
+#include "settings/tables/item_ids.h"
 #include "settings/ui_services.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
@@ -112,7 +115,7 @@ TEST_F(PageFillLayoutTest, HeaderFooterAndMarginsDialogShowsItsSettings)
 
 // The layout page: the paper sizes with the chosen one marked and the output size as the
 // Basic page set them, the model's watermarks, and the landscape order and binding lists
-// (their entries are the landscape pictures).
+// (their entries are the landscape pictures), each list shown only in its own orientation.
 TEST_F(PageFillLayoutTest, LayoutPageShowsItsSettings)
 {
     // The printer's installation gives its user settings file the model INI's lists.
@@ -139,9 +142,31 @@ TEST_F(PageFillLayoutTest, LayoutPageShowsItsSettings)
         EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
         EXPECT_EQ(Count(c), r.entries) << r.control;
     }
-    ControlRow* orders = Control(page, 2135);
-    ASSERT_TRUE(orders);
-    EXPECT_GT(Colours(orders), 2u);  // pictures on the list's white
+    // One order list and one binding list per orientation: the page shows those of the
+    // document's orientation and switches with it, the binding edge chosen in the shown list.
+    struct Orientation {
+        LONG_PTR value;
+        UINT16 orderShown, bindingShown, orderHidden, bindingHidden;
+    } orientations[] = {
+        {DMORIENT_PORTRAIT, 2085, 2087, 2135, 2138},
+        {DMORIENT_LANDSCAPE, 2135, 2138, 2085, 2087},
+        {DMORIENT_PORTRAIT, 2085, 2087, 2135, 2138},
+    };
+    for (const Orientation& o : orientations) {
+        SCOPED_TRACE(testing::Message() << "orientation " << o.value);
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_dmOrientation, o.value, NULL));
+        DlgRefreshPage(ctx_, page, 0);
+        for (UINT16 id : {o.orderShown, o.bindingShown, o.orderHidden, o.bindingHidden}) {
+            ControlRow* c = Control(page, id);
+            ASSERT_TRUE(c) << id;
+            bool shown = id == o.orderShown || id == o.bindingShown;
+            EXPECT_EQ((GetWindowLongW(c->window, GWL_STYLE) & WS_VISIBLE) != 0, shown) << id;
+        }
+        ControlRow* binding = Control(page, o.bindingShown);
+        bool combo = binding->controlType == 48;
+        EXPECT_GE(SendMessageW(binding->window, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0), 0);
+        EXPECT_GT(Colours(Control(page, o.orderShown)), 2u);  // pictures on the list's white
+    }
 }
 
 TEST_F(PageFillLayoutTest, WatermarkDialogsShowTheirSettings)

@@ -5,6 +5,7 @@
 #include "controls/ctl_extra.h"
 #include "controls/ctl_lists.h"
 #include "pages/dlg_draw.h"
+#include "pages/dlg_hooks.h"
 #include "pages/page_tables.h"
 #include "settings/static_tables.h"
 #include "settings/tables/item_ids.h"
@@ -433,7 +434,8 @@ TEST_F(PageTemplateTest, EveryPageTemplateHoldsItsControlsInsideAndApart)
     ForEachPageTemplate([](const PageRow& p, HWND page) {
         RECT client;
         GetClientRect(page, &client);
-        std::vector<RECT> solid;
+        // The lists of one orientation each share their place: the page shows one at a time.
+        std::vector<std::pair<RECT, bool>> solid;
         for (int k = 0; k < p.controlCount; k++) {
             HWND w = GetDlgItem(page, p.controls[k].controlId);
             ASSERT_TRUE(w) << p.controls[k].controlId;
@@ -443,11 +445,12 @@ TEST_F(PageTemplateTest, EveryPageTemplateHoldsItsControlsInsideAndApart)
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
                 << p.controls[k].controlId;
             if (p.controls[k].controlType == 4) continue;
-            for (const RECT& o : solid) {
+            bool oriented = DlgIsOrientationList(&p, &p.controls[k]);
+            for (const auto& o : solid) {
                 RECT both;
-                EXPECT_FALSE(IntersectRect(&both, &r, &o)) << p.controls[k].controlId;
+                if (!(oriented && o.second)) EXPECT_FALSE(IntersectRect(&both, &r, &o.first)) << p.controls[k].controlId;
             }
-            solid.push_back(r);
+            solid.push_back({r, oriented});
         }
     });
 }

@@ -26,9 +26,10 @@ enum : UINT16 {
 enum : UINT {
     SLOT_COUNT = 10,
     SLOT_NAME_FIRST = 109,
-    NOTIFY_SELECT = 1,
-    NOTIFY_FOCUS = 4,
-    NOTIFY_UNFOCUS = 5,
+    // The slot list is the dialog's drop-down choice: its selection and focus notifications.
+    NOTIFY_SELECT = CBN_SELCHANGE,
+    NOTIFY_FOCUS = CBN_SETFOCUS,
+    NOTIFY_UNFOCUS = CBN_KILLFOCUS,
     EDIT_KILL_FOCUS = 0x200,
     EDIT_CHANGE = 0x300,
     NAME_CHARS = 64,

@@ -218,6 +218,35 @@ void DlgSetupControlFlags(DriverContext* ctx)
     }
 }
 
+// ---- the lists of one orientation -----------------------------------------------------------------
+
+// Pairs of lists of one setting on one page: the portrait one and the landscape one.
+static const struct {
+    UINT16 pageId, portrait, landscape;
+} kOrientationLists[] = {
+    {1003, 2085, 2135},  // N-up orders
+    {1003, 2087, 2138},  // binding edges
+};
+
+BOOL DlgIsOrientationList(const PageRow* page, const ControlRow* control)
+{
+    if (!page || !control) return FALSE;
+    for (const auto& pair : kOrientationLists)
+        if (pair.pageId == page->pageId && (control->controlId == pair.portrait || control->controlId == pair.landscape))
+            return TRUE;
+    return FALSE;
+}
+
+BOOL DlgHiddenByOrientation(DriverContext* ctx, const PageRow* page, const ControlRow* control)
+{
+    if (!ctx || !DlgIsOrientationList(page, control)) return FALSE;
+    BOOL landscape = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE;
+    for (const auto& pair : kOrientationLists)
+        if (pair.pageId == page->pageId)
+            if (control->controlId == (landscape ? pair.portrait : pair.landscape)) return TRUE;
+    return FALSE;
+}
+
 // ---- texts on opening -----------------------------------------------------------------------------
 
 static void SetChildText(DriverContext* ctx, HWND page, int id, UINT stringId)

@@ -20,6 +20,14 @@ void DlgSetupControlFlags(DriverContext* ctx);
 // watermark check box and page 1011's orientation buttons; always 0.
 INT32 DlgPageTextsHook(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                              LPARAM lParam);
+// The layout page keeps one list per orientation of the N-up orders and of the binding edges
+// (the portrait pictures and the landscape ones, both showing one setting): TRUE for such a list
+// while the document's orientation (dmOrientation) is the other one, so that the page shows
+// only the list of the current orientation. FALSE for every other control.
+BOOL DlgHiddenByOrientation(DriverContext* ctx, const PageRow* page, const ControlRow* control);
+// TRUE for one of those orientation lists: an orientation change concerns it even when its own
+// setting was not written.
+BOOL DlgIsOrientationList(const PageRow* page, const ControlRow* control);
 // TRUE for a file-dialog or folder page (flags 0x100-0x2000 or 0x8000 in the low 16 bits);
 // DlgIsPlainPage is its negation.
 BOOL DlgIsFilePage(const PageRow* page);

@@ -11,6 +11,7 @@
 #include "controls/ctl_extra.h"
 #include "controls/ctl_events.h"
 #include "pages/dlg_draw.h"
+#include "pages/dlg_hooks.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_reinit.h"
 #include <commctrl.h>
@@ -97,6 +98,7 @@ static BOOL RelatedWritten(DriverContext* ctx, PageRow* page, ControlRow* c)
             if (WrittenId(ctx, id)) return TRUE;
     }
     if (page->pageId == 4031 && WrittenId(ctx, ITEM_vdmLock000InfoBitNupKindAll)) return TRUE;
+    if (DlgIsOrientationList(page, c) && WrittenId(ctx, ITEM_dmOrientation)) return TRUE;
     return FALSE;
 }
 
@@ -276,6 +278,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     UINT32 hidden = c->node && ItemIsNodeDisabled(ctx, c->node, c->controlId) ? 1 : 0;
     if (hidden == 0 && HiddenByTab(page, c)) hidden = 1;
     if (hidden == 0 && IsSheetRoleDialogButton(page, c)) hidden = 1;
+    if (hidden == 0 && DlgHiddenByOrientation(ctx, page, c)) hidden = 1;
     SetStateBits(c, hidden, (c->state & CONTROL_STATE_GREY_MASK) >> CONTROL_STATE_GREY_SHIFT);
     CtlRefreshEvent event = {page, c};
     CtxBroadcastEvent(ctx, CTL_EVENT_REFRESH_CONTROL, &event);

@@ -52,10 +52,13 @@ CLASSES = {
 # Rows whose window is not their type's usual class, by (page, control): the trays list of the
 # installed-options page is a type-105 row that its feature module fills and draws as an
 # owner-drawn report list view (columns tray, paper, orientation, media); the locked-settings
-# summary of the limits' status dialog is an edit that shows many lines, read only.
+# summary of the limits' status dialog is an edit that shows many lines, read only; the stored
+# sizes of the custom-size dialog are a type-43 choice that its feature module fills and draws
+# (the current slot highlighted), so its drop-down list is owner-drawn.
 ROW_CLASSES = {
     (1011, 2166): ("SysListView32", "LVS_REPORT|LVS_SINGLESEL|LVS_SHOWSELALWAYS|LVS_OWNERDRAWFIXED|LVS_NOSORTHEADER"
                    "|WS_BORDER|WS_TABSTOP"),
+    (1017, 2364): ("ComboBox", "CBS_DROPDOWNLIST|CBS_OWNERDRAWFIXED|CBS_HASSTRINGS|WS_VSCROLL|WS_TABSTOP"),
     (4032, 3164): ("Edit", "ES_MULTILINE|ES_READONLY|ES_AUTOVSCROLL|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
 }
 # File-dialog pages are the templates of old-style common file dialogs (no OFN_EXPLORER): the
