@@ -279,6 +279,7 @@ int main(int argc, char** argv)
         } else if (!strcmp(argv[i], "--changeable")) {
             changeable = true;
         } else if (!verb) {
+            if (argv[i][0] == '-' && argv[i][1]) return ToolBadArgument(kTool, argc, argv, i, NULL);
             verb = argv[i];
         } else {
             rest.push_back(argv[i]);

@@ -37,7 +37,9 @@ int ModuleVerbParse(int argc, char** argv, int* i, ModuleVerbArgs* a)
     for (auto& n : numbers)
         if (!strcmp(opt, n.name)) {
             uint64_t v;
-            if (*i + 1 >= argc || !ToolNumberArg(kTool, n.name, argv[++*i], 0, n.max, &v)) return -1;
+            const char* text = NULL;
+            if (ToolOptionValue(kTool, argc, argv, i, n.name, &text) < 0) return -1;
+            if (!ToolNumberArg(kTool, n.name, text, 0, n.max, &v)) return -1;
             *n.value = (long long)v;
             return 1;
         }

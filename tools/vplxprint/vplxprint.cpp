@@ -234,9 +234,8 @@ int main(int argc, char** argv)
         } else if (!strcmp(argv[i], "--name") && value) {
             docName = argv[++i];
         } else {
-            fprintf(stderr, "%s: %s %s (vplxprint --help shows the options)\n", kTool,
-                    argv[i][0] == '-' && !value ? "a value is missing after" : "unknown argument", argv[i]);
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--root", "--printer", "--pages", "--script", "--reference", "--name", NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     if (scriptFile && pagesGiven) {

@@ -39,8 +39,8 @@ int StoreInit(int argc, char** argv)
             }
             haveType = true;
         } else {
-            fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--printer", "--type", NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     if (printerName.empty() || !haveType) {

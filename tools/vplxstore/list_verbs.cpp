@@ -379,9 +379,9 @@ int StoreListMain(int argc, char** argv)
             if (!ToolNumberArg(kTool, arg, argv[++i], 0, sizeMax[sizeOption], &a.size[sizeOption])) return TOOL_EXIT_USAGE;
             a.has[sizeOption] = true;
         } else {
-            fprintf(stderr, "%s: unknown argument %s of %s %s (vplxstore --help shows the options)\n", kTool, arg,
-                    a.verb.c_str(), a.action.c_str());
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--printer", "--index", "--name",   "--comment", "--text",
+                                                       "--width",   "--length", "--tray", "--orient",  NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     if (a.printer.empty()) {
