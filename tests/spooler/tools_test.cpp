@@ -79,7 +79,9 @@ protected:
 
 TEST_F(ToolsTest, HelpExitsZeroInEveryTool)
 {
-    for (const char* t : {"vplxctl", "vplxprint", "vplxstream", "vplxstatus", "vplxctx", "resbundle"}) {
+    for (const char* t : {"vplxctl", "vplxprint", "vplxstream", "vplxstatus", "vplxctx", "resbundle", "vplxdesc",
+                          "vplxstore", "vplxapp", "vplxprops", "vplxctl devmode show", "vplxstore init",
+                          "vplxstatus parse", "vplxprops caps", "vplxapp api"}) {
         for (const char* h : {" --help", " -h"}) {
             ShellRun r = Tool(std::string(t) + h);
             EXPECT_EQ(r.status, 0) << t << h << "\n" << r.out;
@@ -191,11 +193,14 @@ TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
     std::string junk = File("junk.prn", "not a stream");
     Table({
         {"vplxstream", 2, "expected one file name"},
-        {"vplxstream a b", 2, "expected one file name"},
+        {"vplxstream a b", 2, "unexpected argument \"b\" after the file name"},
+        {"vplxstream --png", 2, "--png needs a value"},
+        {"vplxstream --png out", 2, "expected one file name"},
+        {"vplxstream --pages 2 a", 2, "unknown option --pages"},
         {"vplxstream .", 1, "vplxstream: . is a folder, not a file"},
         {"vplxstream missing.prn", 1, "missing.prn cannot be read: No such file or directory"},
         {"vplxstream " + empty, 1, "is empty: no print stream to decode"},
-        {"vplxstream " + junk, 1, "errors"},
+        {"vplxstream " + junk, 1, "is not a well-formed print stream"},
         {"vplxstatus", 2, "usage: vplxstatus"},
         {"vplxstatus query", 2, "usage: vplxstatus"},
         {"vplxstatus query zz", 2, "FLAGS must be a whole number from 0 to 4294967295"},
@@ -211,6 +216,7 @@ TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
         {"vplxprint --pages", 2, "--pages needs a value"},
         {"vplxprint --colour", 2, "unknown option --colour"},
         {"vplxprint --name", 2, "--name needs a value"},
+        {"vplxprint --script " + empty, 1, "empty.prn is empty: it holds no commands"},
         {"vplxprint extra", 2, "unexpected argument \"extra\""},
         {"vplxprint", 1, "no printers in the machine root"},
         {"vplxctx", 2, "--printer NAME is needed"},

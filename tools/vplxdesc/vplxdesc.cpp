@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 #include <vplxplat.h>
+#include "tool_args.h"
 #include "description/desc_dump.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
@@ -278,20 +279,19 @@ static int CacheCommand(int argc, char** argv, const std::vector<BYTE>& data)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h") || !strcmp(argv[1], "help"))) {
+    if (ToolWantsHelp(argc, argv) || (argc == 2 && !strcmp(argv[1], "help"))) {
         fputs(kUsage, stdout);
         return 0;
     }
-    if (argc < 2) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc < 2) return CommandLineError("no command given: check, dump, version or cache");
+    for (int i = 1; i < argc; i++)
+        if (argv[i][0] == '-' && argv[i][1] == '-') return CommandLineError(std::string("unknown option ") + argv[i]);
     const char* verb = argv[1];
     bool known = !strcmp(verb, "check") || !strcmp(verb, "dump") || !strcmp(verb, "version") || !strcmp(verb, "cache");
-    if (!known) return CommandLineError(std::string("unknown command '") + verb + "'");
+    if (!known) return CommandLineError(std::string("unknown command '") + verb + "': check, dump, version or cache");
     if (argc < 3) return CommandLineError(std::string(verb) + " needs a FILE");
     int most = !strcmp(verb, "version") ? 3 : 4;
-    if (argc > most) return CommandLineError(std::string("too many arguments for ") + verb);
+    if (argc > most) return CommandLineError(std::string("unexpected argument '") + argv[most] + "' after the arguments of " + verb);
     const char* file = argv[2];
     std::vector<BYTE> data;
     if (!strcmp(verb, "cache") && IsWindowsPath(file)) return CacheCommand(argc, argv, data);

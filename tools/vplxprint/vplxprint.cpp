@@ -253,6 +253,10 @@ int main(int argc, char** argv)
             fprintf(stderr, "%s: the page script %s %s\n", kTool, scriptFile, why.c_str());
             return TOOL_EXIT_FAILED;
         }
+        if (text.empty()) {
+            fprintf(stderr, "%s: the page script %s is empty: it holds no commands\n", kTool, scriptFile);
+            return TOOL_EXIT_FAILED;
+        }
         std::string folder = scriptFile;
         size_t cut = folder.rfind('/');
         folder = cut == std::string::npos ? "." : folder.substr(0, cut);
