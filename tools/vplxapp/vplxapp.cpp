@@ -262,7 +262,7 @@ int main(int argc, char** argv)
         bool value = i + 1 < argc;
         if (!strcmp(argv[i], "--root")) {
             if (!value) {
-                fprintf(stderr, "%s: a value is missing after --root\n", kTool);
+                fprintf(stderr, "%s: --root needs a value\n", kTool);
                 return TOOL_EXIT_USAGE;
             }
             if (!PlatSetRootDir(argv[++i])) {
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
             }
         } else if (!strcmp(argv[i], "--printer") || !strcmp(argv[i], "--base")) {
             if (!value) {
-                fprintf(stderr, "%s: a value is missing after %s\n", kTool, argv[i]);
+                fprintf(stderr, "%s: %s needs a value\n", kTool, argv[i]);
                 return TOOL_EXIT_USAGE;
             }
             (argv[i][2] == 'p' ? printer : baseFile) = argv[i + 1];
