@@ -209,7 +209,7 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
 {
     UINT32 handle = 0;
     int rc = TOOL_EXIT_OK;
-    if (!AppDataBind(lib->module)) return TOOL_EXIT_USAGE;
+    if (!AppDataBind(lib->module)) return TOOL_EXIT_FAILED;
     for (size_t i = 0; i < verbs.size() && rc == TOOL_EXIT_OK; i++) {
         const char* v = verbs[i];
         if (!strcmp(v, "checkver")) {
@@ -352,7 +352,7 @@ int main(int argc, char** argv)
 
     Library lib;
     memset(&lib, 0, sizeof lib);
-    if (!Load(&lib)) return TOOL_EXIT_USAGE;
+    if (!Load(&lib)) return TOOL_EXIT_FAILED;
     if (isApi) return RunApi(&lib, printer, rest);
 
     Session s;
