@@ -36,6 +36,12 @@ bool ToolParseNumber(const char* text, uint64_t min, uint64_t max, uint64_t* out
     return true;
 }
 
+bool ToolParseDecimal(const char* text, uint64_t min, uint64_t max, uint64_t* out)
+{
+    if (!text || (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) return false;
+    return ToolParseNumber(text, min, max, out);
+}
+
 static bool SameWord(const char* a, const char* b)
 {
     for (; *a && *b; a++, b++) {
@@ -65,6 +71,14 @@ bool ToolNumberArg(const char* tool, const char* what, const char* text, uint64_
     if (ToolParseNumber(text, min, max, out)) return true;
     fprintf(stderr, "%s: %s must be a whole number from %llu to %llu (decimal or 0x hexadecimal), not \"%s\"\n", tool,
             what, (unsigned long long)min, (unsigned long long)max, text ? text : "");
+    return false;
+}
+
+bool ToolDecimalArg(const char* tool, const char* what, const char* text, uint64_t min, uint64_t max, uint64_t* out)
+{
+    if (ToolParseDecimal(text, min, max, out)) return true;
+    fprintf(stderr, "%s: %s must be a whole number from %llu to %llu (decimal), not \"%s\"\n", tool, what,
+            (unsigned long long)min, (unsigned long long)max, text ? text : "");
     return false;
 }
 

@@ -18,11 +18,16 @@ enum {
 bool ToolWantsHelp(int argc, char** argv);
 // The number of `text` in min..max into *out; false for anything else.
 bool ToolParseNumber(const char* text, uint64_t min, uint64_t max, uint64_t* out);
+// ToolParseNumber for a count or an id, which is written in decimal only: "0x10" is refused.
+bool ToolParseDecimal(const char* text, uint64_t min, uint64_t max, uint64_t* out);
 // A yes-or-no value; false for anything else.
 bool ToolParseYesNo(const char* text, bool* out);
 // ToolParseNumber with the one-line message "TOOL: WHAT must be a whole number from MIN to
 // MAX (decimal or 0x hexadecimal), not "TEXT"" on standard error when it fails.
 bool ToolNumberArg(const char* tool, const char* what, const char* text, uint64_t min, uint64_t max, uint64_t* out);
+// ToolParseDecimal with the message "TOOL: WHAT must be a whole number from MIN to MAX
+// (decimal), not "TEXT"" on standard error when it fails.
+bool ToolDecimalArg(const char* tool, const char* what, const char* text, uint64_t min, uint64_t max, uint64_t* out);
 // ToolParseYesNo with the message "TOOL: WHAT must be 1, 0, yes, no, true or false, not "TEXT"".
 bool ToolYesNoArg(const char* tool, const char* what, const char* text, bool* out);
 // "TOOL: MESSAGE (TOOL --help shows how)" on standard error, one line; returns TOOL_EXIT_USAGE.

@@ -351,10 +351,10 @@ static int CmdConfigSet(const Args& a)
             if (yes) c.suiteMask |= VER_SUITE_TERMINAL;
             else c.suiteMask &= (WORD)~VER_SUITE_TERMINAL;
         } else if (k == "sp") {
-            if (!ToolNumberArg(kTool, what.c_str(), v.c_str(), 0, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, what.c_str(), v.c_str(), 0, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
             c.servicePackMajor = (WORD)n;
         } else if (k == "acp" || k == "oemcp") {
-            if (!ToolNumberArg(kTool, what.c_str(), v.c_str(), 1, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, what.c_str(), v.c_str(), 1, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
             if (!IsValidCodePage((UINT)n)) {
                 fprintf(stderr, "%s: %s: code page %llu is not known here\n", kTool, what.c_str(), (unsigned long long)n);
                 return TOOL_EXIT_USAGE;
@@ -849,7 +849,8 @@ static void Usage()
          "  devmode show FILE|- [--all]       decode a devmode file: its main fields, with --all every item\n"
          "  demo [--from DIR]                 set up the root with the printer \"VPLX Sample\" and show it\n"
          "TYPE is sz, expand_sz, multi_sz, dword (0 to 4294967295), qword or binary (hexadecimal digits);\n"
-         "numbers are decimal or 0x hexadecimal. Passwords and keys are shown by their length only.\n"
+         "numbers are decimal or 0x hexadecimal, but sp, acp and oemcp decimal only.\n"
+         "Passwords and keys are shown by their length only.\n"
          "Exit code 0 on success, 1 when the work failed, 2 for a wrong command line.");
 }
 

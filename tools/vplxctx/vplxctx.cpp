@@ -96,7 +96,7 @@ int main(int argc, char** argv)
             printerName = Wide(value);
         } else if (modeOpt) {
             uint64_t n;
-            if (!ToolNumberArg(kTool, "--mode", value, 0, 255, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, "--mode", value, 0, 255, &n)) return TOOL_EXIT_USAGE;
             mode = (int)n;
         } else if (!strcmp(argv[i], "--all")) {
             all = true;

@@ -222,7 +222,7 @@ int main(int argc, char** argv)
             printerName = argv[++i];
         } else if (!strcmp(argv[i], "--pages") && value) {
             uint64_t n;
-            if (!ToolNumberArg(kTool, "--pages", argv[++i], 1, kMaxPages, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, "--pages", argv[++i], 1, kMaxPages, &n)) return TOOL_EXIT_USAGE;
             pages = (int)n;
             pagesGiven = true;
         } else if (!strcmp(argv[i], "--color")) {

@@ -127,7 +127,7 @@ int PageVerb(int argc, char** argv)
                      "page --printer NAME --page ID --png FILE");
     }
     uint64_t pageId = 0;
-    if (!ToolNumberArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
+    if (!ToolDecimalArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
     UiSession s;
     std::string why = s.Open(printer);
     if (!why.empty()) return Fail(why);

@@ -309,7 +309,7 @@ int PageScriptVerb(int argc, char** argv)
         return TOOL_EXIT_USAGE;
     }
     uint64_t pageId = 0;
-    if (!ToolNumberArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
+    if (!ToolDecimalArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
     std::vector<PropsStep> steps;
     std::string why;
     if (!PropsScriptParse(script, PROPS_STEPS_PAGE, &steps, &why)) return Fail(why);

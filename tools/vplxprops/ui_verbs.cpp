@@ -270,7 +270,7 @@ int EventsVerb(int argc, char** argv)
         return Usage(!o.error.empty() ? o.error : "--printer NAME is needed", "events --printer NAME [--pages N] [--name DOCUMENT]");
     }
     uint64_t pages = 1;
-    if (o.Get("--pages") && !ToolNumberArg(kTool, "--pages", o.Get("--pages"), 1, 1000, &pages)) return TOOL_EXIT_USAGE;
+    if (o.Get("--pages") && !ToolDecimalArg(kTool, "--pages", o.Get("--pages"), 1, 1000, &pages)) return TOOL_EXIT_USAGE;
     std::u16string printer = ToolWide(o.Get("--printer"));
     std::u16string doc = ToolWide(o.Get("--name") ? o.Get("--name") : "vplxprops events");
     HDC dc = CreateDCW(NULL, printer.c_str(), NULL, NULL);
