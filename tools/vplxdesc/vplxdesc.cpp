@@ -17,6 +17,7 @@
 #include <vector>
 #include <vplxplat.h>
 #include "tool_args.h"
+#include "tool_text.h"
 #include "description/desc_dump.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
@@ -199,6 +200,12 @@ static std::u16string ImportFile(const char* hostPath, const std::vector<BYTE>& 
     DWORD written = 0;
     BOOL ok = WriteFile(f, data.data(), (DWORD)data.size(), &written, NULL) && written == data.size();
     CloseHandle(f);
+    // Half a description is worse than none: a later run would read it.
+    if (!ok) {
+        DWORD err = GetLastError();
+        DeleteFileW(path.c_str());
+        SetLastError(err);
+    }
     return ok ? path : u"";
 }
 
@@ -242,7 +249,8 @@ static int CacheCommand(int argc, char** argv, const std::vector<BYTE>& data)
     PlatEnsureRootLayout();
     std::u16string path = IsWindowsPath(argv[2]) ? Wide(argv[2]) : ImportFile(argv[2], data);
     if (path.empty()) {
-        fprintf(stderr, "vplxdesc: cannot copy %s into the machine root %s\n", argv[2], PlatGetRootDir());
+        fprintf(stderr, "vplxdesc: cannot copy %s into the machine root %s: %s\n", argv[2], PlatGetRootDir(),
+                ToolErrorText(GetLastError()).c_str());
         return 1;
     }
     std::u16string version = argc > 3 ? Wide(argv[3]) : std::u16string(MiGetText(NULL, MI_DRIVER_VERSION_TEXT));

@@ -304,6 +304,8 @@ std::u16string ImportBundle(const std::string& hostPath, std::string* why)
               written == data.size();
     if (!ok) *why = "cannot be copied into the machine root: " + ToolErrorText(GetLastError());
     if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    // A half-copied bundle is not left for a later run to load.
+    if (!ok && f != INVALID_HANDLE_VALUE) DeleteFileW((LPCWSTR)path.c_str());
     return ok ? path : std::u16string();
 }
 
