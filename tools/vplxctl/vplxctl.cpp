@@ -606,10 +606,14 @@ static int CmdData(const Args& a)
         } else {
             DWORD err = SetPrinterDataExW(h, key.c_str(), name.c_str(), type, (LPBYTE)bytes.data(), (DWORD)bytes.size());
             if (err != ERROR_SUCCESS) rc = FailCode("SetPrinterDataExW", err);
+            else
+                printf("%s\\%s of \"%s\" set to %s %s\n", Utf8(key.c_str()).c_str(), a.pos[3], a.pos[2], TypeText(type),
+                       ValueText(type, (const BYTE*)bytes.data(), (DWORD)bytes.size()).c_str());
         }
     } else if (verb == "delete" && a.pos.size() > 3) {
         DWORD err = DeletePrinterDataExW(h, key.c_str(), Wide(a.pos[3]).c_str());
         if (err != ERROR_SUCCESS) rc = FailCode("DeletePrinterDataExW", err);
+        else printf("%s\\%s of \"%s\" deleted\n", Utf8(key.c_str()).c_str(), a.pos[3], a.pos[2]);
     } else {
         rc = UsageError("data list PRINTER [KEY] | data get PRINTER NAME | data set PRINTER NAME TYPE VALUE | data delete PRINTER NAME");
     }
@@ -701,10 +705,15 @@ static int CmdReg(const Args& a)
         } else {
             rc = RegSetValueExW(k, Wide(a.pos[3]).c_str(), 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size());
             if (rc != ERROR_SUCCESS) result = FailCode("RegSetValueExW", (DWORD)rc);
+            else
+                printf("%s %s set to %s %s\n", a.pos[2], a.pos[3], TypeText(type),
+                       ValueText(type, (const BYTE*)bytes.data(), (DWORD)bytes.size()).c_str());
         }
     } else if (verb == "delete") {
         rc = a.pos.size() > 3 ? RegDeleteValueW(k, Wide(a.pos[3]).c_str()) : RegDeleteTreeW(root, sub.c_str());
         if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
+        else if (a.pos.size() > 3) printf("%s %s deleted\n", a.pos[2], a.pos[3]);
+        else printf("%s deleted with its subkeys\n", a.pos[2]);
     } else {
         result = UsageError("reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]");
     }
