@@ -116,6 +116,7 @@ TEST_F(ToolsTest, VplxctlRefusesWrongArguments)
         {"vplxctl config set acp=0x4E4", 2, "acp= must be a whole number from 1 to 65535 (decimal), not \"0x4E4\""},
         {"vplxctl config set os=10", 2, "os= must be MAJOR.MINOR"},
         {"vplxctl config set os=10.x.1", 2, "os= must be MAJOR.MINOR"},
+        {"vplxctl config set os=0xA.0", 2, "os= must be MAJOR.MINOR"},
         {"vplxctl config set user=" + std::string(64, 'u'), 2, "user must be 1 to 63 characters"},
         {"vplxctl config set nonsense=1", 2, "unknown setting nonsense"},
         {"vplxctl config set admin", 2, "expected KEY=VALUE"},

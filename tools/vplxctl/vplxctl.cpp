@@ -302,7 +302,7 @@ static bool ParseOsVersion(const std::string& v, DWORD* major, DWORD* minor, DWO
     uint64_t x[3] = {0, 0, 0};
     if (n < 1) return false;
     for (int i = 0; i <= n; i++)
-        if (!ToolParseNumber(parts[i].c_str(), 0, i == 2 ? 0xFFFFFFFFull : 255, &x[i])) return false;
+        if (!ToolParseDecimal(parts[i].c_str(), 0, i == 2 ? 0xFFFFFFFFull : 255, &x[i])) return false;
     *major = (DWORD)x[0], *minor = (DWORD)x[1], *build = (DWORD)x[2];
     return true;
 }
