@@ -112,7 +112,8 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
     if (type == REG_DWORD || type == REG_QWORD) {
         uint64_t v;
         if (argc != 1) {
-            fprintf(stderr, "%s: a value of type %s is one number, not \"%s\" after it\n", kTool, TypeText(type), argv[1]);
+            fprintf(stderr, "%s: a value of type %s is one number, not \"%s\" after it\n", kTool, TypeText(type),
+                    argv[1]);
             return false;
         }
         if ( !ToolNumberArg(kTool, type == REG_DWORD ? "a dword" : "a qword", argv[0], 0,
@@ -134,7 +135,9 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
         out->push_back((char)b);
     }
     if (!good)
-        fprintf(stderr, "%s: a binary value must be pairs of hexadecimal digits (blanks, ':' or ',' between them), not \"%s\"\n",
+        fprintf(stderr,
+                "%s: a binary value must be pairs of hexadecimal digits (blanks, ':' or ',' between them), "
+                "not \"%s\"\n",
                 kTool, hex.c_str());
     return good;
 }
@@ -820,7 +823,8 @@ static int CommandLineError(const Args& a)
                 fprintf(stderr, "%s: missing arguments of %s%s%s (usage: vplxctl %s)\n", kTool, c.cmd, c.sub ? " " : "",
                         c.sub ? c.sub : "", c.usage);
             else
-                fprintf(stderr, "%s: unexpected argument \"%s\" (usage: vplxctl %s)\n", kTool, a.pos[c.maxWords], c.usage);
+                fprintf(stderr, "%s: unexpected argument \"%s\" (usage: vplxctl %s)\n", kTool, a.pos[c.maxWords],
+                        c.usage);
             return TOOL_EXIT_USAGE;
         }
         subs += (subs.empty() ? "" : ", ") + std::string(c.sub);

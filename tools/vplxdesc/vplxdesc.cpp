@@ -299,7 +299,8 @@ int main(int argc, char** argv)
     if (!known) return CommandLineError(std::string("unknown command '") + verb + "': check, dump, version or cache");
     if (argc < 3) return CommandLineError(std::string(verb) + " needs a FILE");
     int most = !strcmp(verb, "version") ? 3 : 4;
-    if (argc > most) return CommandLineError(std::string("unexpected argument '") + argv[most] + "' after the arguments of " + verb);
+    if (argc > most)
+        return CommandLineError(std::string("unexpected argument '") + argv[most] + "' after the arguments of " + verb);
     const char* file = argv[2];
     std::vector<BYTE> data;
     if (!strcmp(verb, "cache") && IsWindowsPath(file)) return CacheCommand(argc, argv, data);

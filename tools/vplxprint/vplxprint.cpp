@@ -234,7 +234,8 @@ int main(int argc, char** argv)
         } else if (!strcmp(argv[i], "--name") && value) {
             docName = argv[++i];
         } else {
-            static const char* const valueOptions[] = {"--root", "--printer", "--pages", "--script", "--reference", "--name", NULL};
+            static const char* const valueOptions[] = {"--root",   "--printer",   "--pages", "--script",
+                                                       "--reference", "--name", NULL};
             return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }

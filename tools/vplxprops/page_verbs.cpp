@@ -123,8 +123,11 @@ int PageVerb(int argc, char** argv)
     std::string bad;
     const char *printer = Value(argc, argv, "--printer"), *id = Value(argc, argv, "--page"), *png = Value(argc, argv, "--png");
     if (!OnlyKnown(argc, argv, {"--printer", "--page", "--png"}, {}, &bad) || !printer || !id || !png) {
-        return Usage(!bad.empty() ? bad : !printer ? "--printer NAME is needed" : !id ? "--page ID is needed" : "--png FILE is needed",
-                     "page --printer NAME --page ID --png FILE");
+        std::string why = !bad.empty() ? bad
+                          : !printer   ? "--printer NAME is needed"
+                          : !id        ? "--page ID is needed"
+                                       : "--png FILE is needed";
+        return Usage(why, "page --printer NAME --page ID --png FILE");
     }
     uint64_t pageId = 0;
     if (!ToolDecimalArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
@@ -144,8 +147,11 @@ int PrinterSheetVerb(int argc, char** argv)
     const char *printer = Value(argc, argv, "--printer"), *dir = Value(argc, argv, "--png");
     bool doc = Has(argc, argv, "--doc"), device = Has(argc, argv, "--device");
     if (!OnlyKnown(argc, argv, {"--printer", "--png"}, {"--doc", "--device"}, &bad) || !printer || !dir || doc == device) {
-        return Usage(!bad.empty() ? bad : !dir ? "--png DIR is needed" : doc ? "--doc and --device exclude each other" : "--doc or --device is needed",
-                     "sheet --printer NAME --doc|--device --png DIR");
+        std::string why = !bad.empty() ? bad
+                          : !dir       ? "--png DIR is needed"
+                          : doc        ? "--doc and --device exclude each other"
+                                       : "--doc or --device is needed";
+        return Usage(why, "sheet --printer NAME --doc|--device --png DIR");
     }
     UiSession s;
     std::string why = s.Open(printer);

@@ -304,8 +304,8 @@ int PageScriptVerb(int argc, char** argv)
         }
     }
     if (!printer || !id || !script) {
-        fprintf(stderr, "%s: %s is needed (usage: vplxprops page --printer NAME --page ID --script S [--png FILE])\n", kTool,
-                !printer ? "--printer NAME" : !id ? "--page ID" : "--script S");
+        fprintf(stderr, "%s: %s is needed (usage: vplxprops page --printer NAME --page ID --script S [--png FILE])\n",
+                kTool, !printer ? "--printer NAME" : !id ? "--page ID" : "--script S");
         return TOOL_EXIT_USAGE;
     }
     uint64_t pageId = 0;

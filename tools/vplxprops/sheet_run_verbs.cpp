@@ -54,7 +54,9 @@ int Fail(const std::string& why)
 // A wrong command line: the reason and the verb's usage, on one line; exit code 2.
 int Usage(const std::string& why)
 {
-    fprintf(stderr, "%s: %s (usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE])\n",
+    fprintf(stderr,
+            "%s: %s (usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] "
+            "[--out FILE])\n",
             kTool, why.c_str());
     return TOOL_EXIT_USAGE;
 }

@@ -267,7 +267,8 @@ int EventsVerb(int argc, char** argv)
 {
     Options o;
     if (!Parse(argc, argv, {"--printer", "--pages", "--name"}, {}, &o) || !o.Get("--printer")) {
-        return Usage(!o.error.empty() ? o.error : "--printer NAME is needed", "events --printer NAME [--pages N] [--name DOCUMENT]");
+        return Usage(!o.error.empty() ? o.error : "--printer NAME is needed",
+                     "events --printer NAME [--pages N] [--name DOCUMENT]");
     }
     uint64_t pages = 1;
     if (o.Get("--pages") && !ToolDecimalArg(kTool, "--pages", o.Get("--pages"), 1, 1000, &pages)) return TOOL_EXIT_USAGE;
