@@ -75,7 +75,8 @@ int main(int argc, char** argv)
     if (argc - first == 1) {
         file = argv[first];
     } else {
-        if (argc - first > 1) return ToolUsageError(kTool, "unexpected argument \"%s\" after the file name", argv[first + 1]);
+        if (argc - first > 1)
+            return ToolUsageError(kTool, "unexpected argument \"%s\" after the file name", argv[first + 1]);
         return ToolUsageError(kTool, "expected one file name, or --png DIR and a file name");
     }
     const char* shown = !strcmp(file, "-") ? "standard input" : file;
