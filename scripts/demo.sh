@@ -8,6 +8,13 @@
 # page with them and shows the difference in the decoded stream.
 # Builds only the programs it runs; the build's own output goes to build/default/demo-build.log.
 set -euo pipefail
+# No arguments: --help shows what the script does, anything else is a mistake.
+if [ $# -gt 0 ]; then
+  case "$1" in
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "demo.sh: takes no arguments, not \"$1\" (demo.sh --help says what it does)" >&2; exit 2 ;;
+  esac
+fi
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 log=build/default/demo-build.log

@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
+# No arguments: --help shows what the script does, anything else is a mistake.
+if [ $# -gt 0 ]; then
+  case "$1" in
+    -h|--help) sed -n '2,2p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "setup.sh: takes no arguments, not \"$1\" (setup.sh --help says what it does)" >&2; exit 2 ;;
+  esac
+fi
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libxxhash-dev zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core sqlite3 ccache)
 # python3 runs the build's table generators (ui64/pages/gen_pages.py).
 pkgs+=(python3)

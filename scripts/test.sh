@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds under AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
 set -euo pipefail
+# No arguments: --help shows what the script does, anything else is a mistake.
+if [ $# -gt 0 ]; then
+  case "$1" in
+    -h|--help) sed -n '2,2p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "test.sh: takes no arguments, not \"$1\" (test.sh --help says what it does)" >&2; exit 2 ;;
+  esac
+fi
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)

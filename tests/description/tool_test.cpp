@@ -98,12 +98,16 @@ TEST_F(ToolTest, ExitCodesAndMessages)
     } cases[] = {
         {"--help", 0, "usage: vplxdesc check FILE"},
         {"-h", 0, "usage:"},
-        {"", 2, "usage:"},
+        {"", 2, "no command given: check, dump, version or cache"},
+        {"check --all model.vpd", 2, "unknown option --all"},
+        {"dump model.vpd -1", 2, "CODEPAGE must be a number from 0 to 65535, not '-1'"},
+        {"check --help", 0, "usage:"},
+        {"dump model.vpd 0x4E4", 2, "CODEPAGE must be a number from 0 to 65535, not '0x4E4'"},
         {"bogus model.vpd", 2, "unknown command 'bogus'"},
         {"dump", 2, "dump needs a FILE"},
         {"dump model.vpd 12x", 2, "CODEPAGE must be a number"},
         {"dump model.vpd 70000", 2, "CODEPAGE must be a number"},
-        {"version model.vpd extra", 2, "too many arguments"},
+        {"version model.vpd extra", 2, "unexpected argument 'extra' after the arguments of version"},
         {"check model.vpd", 0, checked.c_str()},
         {"dump model.vpd", 0, dumped.c_str()},
         {"version model.vpd", 0, "9.00"},
@@ -119,7 +123,7 @@ TEST_F(ToolTest, ExitCodesAndMessages)
         if (!c.says) continue;
         const std::string& where = c.rc == 0 ? r.out : r.err;
         EXPECT_NE(where.find(c.says), std::string::npos) << where;
-        if (c.rc != 0 && !c.args.empty()) {
+        if (c.rc != 0) {
             EXPECT_EQ(Lines(r.err), 1) << "one line: " << r.err;
         }
     }

@@ -71,6 +71,7 @@ TEST_F(VplxappTest, CommandLine)
         "pjl --printer P --changeable custom.txt", "pjl-update --printer P --changeable LINE", "pjl --printer",
         "api --printer P caps", "api --printer P caps x", "api --printer P caps 1 x", "api --printer P devmode",
         "api --printer P devmode sideways f", "api --printer P devmode reload", "api --printer P exc-devmode",
+        "--verbose pjl --printer P custom.txt", "pjl-get --printer P --base", "--root",
     };
     for (const char* args : usage) {
         ToolRun r = App(args);

@@ -1,13 +1,13 @@
 # The spooler, printer data, the machine-root tool and the other host tools; the crash tests read machine.db
 # directly to check its integrity.
 find_package(SQLite3 REQUIRED)
-vplx_test_area(spooler LIBS vplxplatform SQLite::SQLite3)
+vplx_test_area(spooler LIBS vplxplatform SQLite::SQLite3 vplxtools)
 if(TARGET vplx_test_spooler AND TARGET vplxctl)
   add_dependencies(vplx_test_spooler vplxctl)
 endif()
 # The tools' tests run every host tool as a user would.
 if(TARGET vplx_test_spooler)
-  foreach(_tool vplxprint vplxstream vplxstatus vplxctx resbundle res_VX95R1us_DLL)
+  foreach(_tool vplxprint vplxstream vplxstatus vplxctx resbundle res_VX95R1us_DLL vplxdesc vplxstore vplxapp vplxprops)
     if(TARGET ${_tool})
       add_dependencies(vplx_test_spooler ${_tool})
     endif()

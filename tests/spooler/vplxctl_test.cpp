@@ -116,6 +116,7 @@ TEST_F(VplxctlTest, PrinterDataAndRegistryValues)
     for (auto& c : cases) {
         ShellRun r = Ctl(c.set);
         ASSERT_EQ(r.status, 0) << c.set << "\n" << r.out;
+        EXPECT_TRUE(Has(r, std::string(" set to ") + c.shown)) << c.set << "\n" << r.out;
         r = Ctl(c.get);
         EXPECT_EQ(r.status, 0) << c.get << "\n" << r.out;
         EXPECT_TRUE(Has(r, c.shown)) << c.get << "\n" << r.out;
@@ -132,7 +133,9 @@ TEST_F(VplxctlTest, PrinterDataAndRegistryValues)
     ShellRun r = Ctl("data list 'VPLX Sample'");
     EXPECT_TRUE(Has(r, "[Custom\\Sub]")) << r.out;
     EXPECT_TRUE(Has(r, "HelpFileName")) << r.out;
-    EXPECT_EQ(Ctl("data delete 'VPLX Sample' HelpFileName").status, 0);
+    r = Ctl("data delete 'VPLX Sample' HelpFileName");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Has(r, "PrinterDriverData\\HelpFileName of \"VPLX Sample\" deleted")) << r.out;
     r = Ctl("data get 'VPLX Sample' HelpFileName");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r, "error 2")) << r.out;

@@ -80,7 +80,7 @@ TEST_F(VplxstoreListsTest, BadArgumentsAreRefusedInOneLine)
         {"size save --index 12", 1, "slot from 0 to 9"},
         {"size save --index 1 --width -5", 2, "--width must be a whole number"},
         {"preset save --index 1x", 2, "--index must be a whole number"},
-        {"stamp save --comment x", 2, "unknown argument --comment"},
+        {"stamp save --comment x", 2, "unknown option --comment"},
         {"preset apply --index 3", 1, "name an existing preset"},
     };
     for (const Case& c : cases) {

@@ -87,9 +87,13 @@ TEST_F(VplxstoreTest, Refusals)
         {"bidi --printer 'No Such'", 1, "vplxstore: cannot open the printer \"No Such\""},
         {"sync --printer 'VPLX Sample'", 2, "vplxstore: unknown verb \"sync\""},
         {"export --printer 'VPLX Sample'", 2, "vplxstore: export needs the setting file FILE"},
-        {"import --printer 'VPLX Sample' a.vsu b.vsu", 2, "vplxstore: unknown argument b.vsu"},
-        {"export --printer 'VPLX Sample' a.vsu --diff", 2, "vplxstore: unknown argument --diff"},
+        {"import --printer 'VPLX Sample' a.vsu b.vsu", 2, "vplxstore: unexpected argument \"b.vsu\""},
+        {"export --printer 'VPLX Sample' a.vsu --diff", 2, "vplxstore: unknown option --diff"},
         {"import --printer 'VPLX Sample' missing.vsu", 1, "vplxstore: missing.vsu: cannot be read"},
+        {"paths --printer", 2, "vplxstore: --printer needs a value"},
+        {"init --printer 'VPLX Sample' --type", 2, "vplxstore: --type needs a value"},
+        {"bundle --printer 'VPLX Sample' --clock", 2, "vplxstore: --clock needs a value"},
+        {"--verbose paths", 2, "vplxstore: unknown option --verbose"},
     };
     for (const auto& c : cases) {
         ToolRun r = Store(c.args);
@@ -196,7 +200,7 @@ TEST_F(VplxstoreTest, UpgradeCheckCsrCleanAndRename)
         {"rename --from 'VPLX Renamed'", 2, "vplxstore: rename needs --from NAME and --to NEWNAME"},
         {"rename --from 'No Such' --to X", 1, "vplxstore: cannot open the printer \"No Such\""},
         {"upgrade-check", 2, "vplxstore: --printer NAME is needed"},
-        {"csr-clean --printer 'VPLX Renamed' --to X", 2, "vplxstore: unknown argument --to"},
+        {"csr-clean --printer 'VPLX Renamed' --to X", 2, "vplxstore: unknown option --to"},
     };
     for (const auto& c : cases) {
         r = Store(c.args);

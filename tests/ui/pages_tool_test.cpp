@@ -3,6 +3,7 @@
 #include "tool_root.h"
 #include <vplxpng.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -43,18 +44,33 @@ TEST_F(PagesToolTest, BadArgumentsAreRefusedWithTheirReason)
         const char* says;
     } cases[] = {
         {"page --printer 'VPLX Sample' --page 9999 --png x.png", 1, "no page 9999"},
-        {"page --printer 'VPLX Sample' --page 10x2 --png x.png", 1, "not a number"},
-        {"page --printer 'VPLX Sample' --page 0 --png x.png", 1, "not a number"},
+        {"page --printer 'VPLX Sample' --page 10x2 --png x.png", 2, "--page must be a whole number from 1 to 65535"},
+        {"page --printer 'VPLX Sample' --page 0 --png x.png", 2, "--page must be a whole number from 1 to 65535 (decimal), not \"0\""},
+        {"page --printer 'VPLX Sample' --png x.png --page", 2, "--page needs a value"},
+        {"page --printer 'VPLX Sample' --png x.png --page 1002 extra", 2, "unexpected argument \"extra\""},
         {"page --printer Nobody --page 1002 --png x.png", 1, "cannot open the printer"},
         {"page --printer 'VPLX Sample' --page 1002", 2, "usage"},
         {"page --printer 'VPLX Sample' --page 1002 --png x.png --colour red", 2, "unknown option"},
-        {"sheet --printer 'VPLX Sample' --doc --device --png out", 2, "usage"},
-        {"sheet --printer 'VPLX Sample' --png out", 2, "usage"},
+        {"sheet --printer 'VPLX Sample' --doc --device --png out", 2, "--doc and --device exclude each other (usage"},
+        {"sheet --printer 'VPLX Sample' --png out", 2, "--doc or --device is needed"},
+        {"sheet --printer 'VPLX Sample' --doc --script", 2, "--script needs a value"},
+        {"sheet --printer 'VPLX Sample' --device --script s.txt --preferences", 2, "belong to the document sheet"},
+        {"caps", 2, "--printer NAME is needed"},
+        {"caps --printer 'VPLX Sample' --all", 2, "unknown option --all"},
+        {"convert --printer 'VPLX Sample' --out x.dm", 2, "either --default or --in FILE is needed"},
+        {"events --printer 'VPLX Sample' --pages 0x", 2, "--pages must be a whole number from 1 to 1000"},
+        {"dialog --bundle missing.res --id 1", 1, "the bundle missing.res cannot be read: No such file or directory"},
+        {"dialog --bundle b.res --id 70000", 2, "--id needs a dialog id from 0 to 65535, not \"70000\""},
+        {"dialog --bundle b.res --id", 2, "--id needs a value"},
+        {"", 2, "no verb given"},
+        {"render", 2, "unknown verb \"render\""},
+        {"--verbose caps", 2, "unknown option --verbose"},
     };
     for (const Case& c : cases) {
         ToolRun r = Run("vplxprops", c.args);
         EXPECT_EQ(r.rc, c.rc) << c.args << ": " << r.err;
         EXPECT_TRUE(Has(r.err, c.says)) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
 }

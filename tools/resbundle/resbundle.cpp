@@ -57,6 +57,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -246,7 +247,7 @@ bool ReadPicture(const std::string& path, Picture& pic, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "picture " + path + " cannot be read";
+        error = "picture " + path + " cannot be read: " + std::strerror(errno);
         return false;
     }
     std::string line;
@@ -823,7 +824,7 @@ bool ReadSource(const char* path, Sources& src)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return Fail(path, "is a folder, not a source file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path, "cannot be read");
+    if (!in) return Fail(path, std::string("cannot be read: ") + std::strerror(errno));
     std::string line;
     int number = 0;
     uint32_t language = 0;
@@ -1145,8 +1146,14 @@ int main(int argc, char** argv)
         }
     bool embed = argc > 1 && std::strcmp(argv[1], "--embed") == 0;
     int first = embed ? 2 : 1;
+    for (int i = first; i < argc; i++)
+        if (argv[i][0] == '-' && argv[i][1]) {
+            fprintf(stderr, "resbundle: unknown option %s (usage: resbundle [--embed] OUTPUT SOURCE...)\n", argv[i]);
+            return 2;
+        }
     if (argc < first + 2) {
-        fputs("usage: resbundle [--embed] OUTPUT SOURCE...\n", stderr);
+        fprintf(stderr, "resbundle: %s (usage: resbundle [--embed] OUTPUT SOURCE...)\n",
+                argc == first ? "no OUTPUT and no SOURCE given" : "no SOURCE given");
         return 2;
     }
     Sources src;
@@ -1157,9 +1164,18 @@ int main(int argc, char** argv)
     std::string temp = std::string(argv[first]) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(text.data(), static_cast<std::streamsize>(text.size())))
-            return Fail(temp, "cannot be written"), 1;
+        if (!out) return Fail(temp, std::string("cannot be written: ") + std::strerror(errno)), 1;
+        if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+            int err = errno;
+            out.close();
+            std::remove(temp.c_str());
+            return Fail(temp, std::string("cannot be written: ") + std::strerror(err)), 1;
+        }
     }
-    if (std::rename(temp.c_str(), argv[first]) != 0) return Fail(argv[first], "cannot be replaced"), 1;
+    if (std::rename(temp.c_str(), argv[first]) != 0) {
+        int err = errno;
+        std::remove(temp.c_str());
+        return Fail(argv[first], std::string("cannot be replaced: ") + std::strerror(err)), 1;
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Strict parsing of the tools' arguments (see tool_args.h).
 #include "tool_args.h"
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -35,6 +36,12 @@ bool ToolParseNumber(const char* text, uint64_t min, uint64_t max, uint64_t* out
     return true;
 }
 
+bool ToolParseDecimal(const char* text, uint64_t min, uint64_t max, uint64_t* out)
+{
+    if (!text || (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) return false;
+    return ToolParseNumber(text, min, max, out);
+}
+
 static bool SameWord(const char* a, const char* b)
 {
     for (; *a && *b; a++, b++) {
@@ -67,9 +74,48 @@ bool ToolNumberArg(const char* tool, const char* what, const char* text, uint64_
     return false;
 }
 
+bool ToolDecimalArg(const char* tool, const char* what, const char* text, uint64_t min, uint64_t max, uint64_t* out)
+{
+    if (ToolParseDecimal(text, min, max, out)) return true;
+    fprintf(stderr, "%s: %s must be a whole number from %llu to %llu (decimal), not \"%s\"\n", tool, what,
+            (unsigned long long)min, (unsigned long long)max, text ? text : "");
+    return false;
+}
+
 bool ToolYesNoArg(const char* tool, const char* what, const char* text, bool* out)
 {
     if (ToolParseYesNo(text, out)) return true;
     fprintf(stderr, "%s: %s must be 1, 0, yes, no, true or false, not \"%s\"\n", tool, what, text ? text : "");
     return false;
+}
+
+int ToolUsageError(const char* tool, const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    fprintf(stderr, "%s: ", tool);
+    vfprintf(stderr, format, ap);
+    fprintf(stderr, " (%s --help shows how)\n", tool);
+    va_end(ap);
+    return TOOL_EXIT_USAGE;
+}
+
+int ToolOptionValue(const char* tool, int argc, char** argv, int* i, const char* name, const char** value)
+{
+    if (strcmp(argv[*i], name)) return 0;
+    if (*i + 1 >= argc) {
+        fprintf(stderr, "%s: %s needs a value\n", tool, name);
+        return -1;
+    }
+    *value = argv[++*i];
+    return 1;
+}
+
+int ToolBadArgument(const char* tool, int argc, char** argv, int i, const char* const* valueOptions)
+{
+    const char* arg = argv[i];
+    for (const char* const* o = valueOptions; o && *o && i + 1 >= argc; o++)
+        if (!strcmp(arg, *o)) return ToolUsageError(tool, "%s needs a value", arg);
+    if (arg[0] == '-' && arg[1]) return ToolUsageError(tool, "unknown option %s", arg);
+    return ToolUsageError(tool, "unexpected argument \"%s\"", arg);
 }

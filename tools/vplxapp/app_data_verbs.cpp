@@ -166,7 +166,7 @@ int RunDevmode(const char* printer, UINT32* handle, AppEnableFn enable, const ch
         return TOOL_EXIT_FAILED;
     }
     if (!ToolWriteFile(file, out.data(), out.size(), &why)) {
-        fprintf(stderr, "%s: the devmode file %s cannot be written: %s\n", kTool, file, why.c_str());
+        fprintf(stderr, "%s: the devmode file %s %s\n", kTool, file, why.c_str());
         return TOOL_EXIT_FAILED;
     }
     printf("devmode %s: %d bytes to %s\n", kind, (int)size, file);
@@ -190,7 +190,7 @@ int RunExcDevmode(const char* printer, const char* file)
     }
     std::string why;
     if (!ToolWriteFile(file, out.data(), out.size(), &why)) {
-        fprintf(stderr, "%s: the devmode file %s cannot be written: %s\n", kTool, file, why.c_str());
+        fprintf(stderr, "%s: the devmode file %s %s\n", kTool, file, why.c_str());
         return TOOL_EXIT_FAILED;
     }
     std::string name(out.data(), strnlen(out.data(), 32));

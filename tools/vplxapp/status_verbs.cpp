@@ -95,7 +95,7 @@ bool ParseId(const char* text, UINT32* id, std::string* inputs = nullptr)
         return false;
     }
     uint64_t n;
-    if (!ToolNumberArg(kTool, "the status id", number.c_str(), 1, 512, &n)) return false;
+    if (!ToolDecimalArg(kTool, "the status id", number.c_str(), 1, 512, &n)) return false;
     *id = (UINT32)n;
     return true;
 }

@@ -209,7 +209,7 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
 {
     UINT32 handle = 0;
     int rc = TOOL_EXIT_OK;
-    if (!AppDataBind(lib->module)) return TOOL_EXIT_USAGE;
+    if (!AppDataBind(lib->module)) return TOOL_EXIT_FAILED;
     for (size_t i = 0; i < verbs.size() && rc == TOOL_EXIT_OK; i++) {
         const char* v = verbs[i];
         if (!strcmp(v, "checkver")) {
@@ -262,7 +262,7 @@ int main(int argc, char** argv)
         bool value = i + 1 < argc;
         if (!strcmp(argv[i], "--root")) {
             if (!value) {
-                fprintf(stderr, "%s: a value is missing after --root\n", kTool);
+                fprintf(stderr, "%s: --root needs a value\n", kTool);
                 return TOOL_EXIT_USAGE;
             }
             if (!PlatSetRootDir(argv[++i])) {
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
             }
         } else if (!strcmp(argv[i], "--printer") || !strcmp(argv[i], "--base")) {
             if (!value) {
-                fprintf(stderr, "%s: a value is missing after %s\n", kTool, argv[i]);
+                fprintf(stderr, "%s: %s needs a value\n", kTool, argv[i]);
                 return TOOL_EXIT_USAGE;
             }
             (argv[i][2] == 'p' ? printer : baseFile) = argv[i + 1];
@@ -279,6 +279,7 @@ int main(int argc, char** argv)
         } else if (!strcmp(argv[i], "--changeable")) {
             changeable = true;
         } else if (!verb) {
+            if (argv[i][0] == '-' && argv[i][1]) return ToolBadArgument(kTool, argc, argv, i, NULL);
             verb = argv[i];
         } else {
             rest.push_back(argv[i]);
@@ -351,7 +352,7 @@ int main(int argc, char** argv)
 
     Library lib;
     memset(&lib, 0, sizeof lib);
-    if (!Load(&lib)) return TOOL_EXIT_USAGE;
+    if (!Load(&lib)) return TOOL_EXIT_FAILED;
     if (isApi) return RunApi(&lib, printer, rest);
 
     Session s;

@@ -86,7 +86,12 @@ int ShowFile(const char* path, bool all)
     DmDecodeInfo info;
     BOOL current = DmDecodeDevmode((const BYTE*)bytes.data(), bytes.size(), &info);
     Dump((const BYTE*)bytes.data(), bytes.size(), all);
-    return current ? TOOL_EXIT_OK : TOOL_EXIT_FAILED;
+    if (current) return TOOL_EXIT_OK;
+    char verdict[256];
+    DmDescribeVerdict(&info, verdict, sizeof verdict);
+    fprintf(stderr, "%s: %s: %s\n", kTool, !strcmp(path, "-") ? "standard input" : path,
+            verdict);
+    return TOOL_EXIT_FAILED;
 }
 
 } // namespace
@@ -161,22 +166,29 @@ int DevmodeCommand(int argc, char** argv)
     const char* printer = NULL;
     const char* out = NULL;
     bool all = false;
+    static const char* const valueOptions[] = {"--root", "--printer", "--out", NULL};
     for (int i = 0; i < argc; i++) {
         if (!strcmp(argv[i], "--root") && i + 1 < argc) i++;
         else if (!strcmp(argv[i], "--printer") && i + 1 < argc) printer = argv[++i];
         else if (!strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
         else if (!strcmp(argv[i], "--all")) all = true;
+        else if (argv[i][0] == '-' && argv[i][1]) return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         else pos.push_back(argv[i]);
     }
     // pos[0] is "devmode".
     std::string verb = pos.size() > 1 ? pos[1] : "";
-    if (verb == "show" && pos.size() == 3 && !printer && !out) return ShowFile(pos[2], all);
-    if (verb == "default" && printer && pos.size() == 2) {
+    if (verb == "show") {
+        if (printer || out) return ToolUsageError(kTool, "devmode show takes no %s", printer ? "--printer" : "--out");
+        if (pos.size() < 3) return ToolUsageError(kTool, "devmode show needs a FILE (or - for standard input)");
+        if (pos.size() > 3) return ToolUsageError(kTool, "unexpected argument \"%s\" after the devmode file", pos[3]);
+        return ShowFile(pos[2], all);
+    }
+    if (verb == "default") {
+        if (!printer) return ToolUsageError(kTool, "devmode default needs --printer NAME");
+        if (pos.size() > 2) return ToolUsageError(kTool, "unexpected argument \"%s\"", pos[2]);
         std::string file = out ? out : std::string(printer) + ".devmode";
         return DevmodeWriteDefault(ToolWide(printer).c_str(), file.c_str(), TRUE, all);
     }
-    fputs("vplxctl: usage: vplxctl devmode default --printer NAME [--out FILE] [--all]\n"
-          "                vplxctl devmode show FILE|- [--all]\n",
-          stderr);
-    return TOOL_EXIT_USAGE;
+    if (verb.empty()) return ToolUsageError(kTool, "devmode needs a subcommand: default or show");
+    return ToolUsageError(kTool, "unknown devmode subcommand \"%s\": default or show", verb.c_str());
 }

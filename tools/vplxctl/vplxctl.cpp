@@ -73,6 +73,7 @@ static const char* TypeText(DWORD type)
     return buf;
 }
 
+// The type named by s; false with the message naming the word and the types.
 static bool ParseType(const char* s, DWORD* type)
 {
     for (auto& t : kTypes)
@@ -80,19 +81,25 @@ static bool ParseType(const char* s, DWORD* type)
             *type = t.type;
             return true;
         }
+    fprintf(stderr, "%s: unknown value type \"%s\" (sz, expand_sz, multi_sz, dword, qword, binary or none)\n", kTool, s);
     return false;
 }
 
-static const char kValueUsage[] =
-    "vplxctl: TYPE VALUE is sz|expand_sz TEXT, multi_sz TEXT..., dword|qword N or binary HEX\n";
-
 // The bytes of a value given on the command line: texts in UTF-16 with terminators, numbers
-// little-endian, binary as hexadecimal digits.
+// little-endian, binary as hexadecimal digits. False with a one-line message on standard error.
 static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
 {
     out->clear();
+    if (argc < 1 && type != REG_MULTI_SZ && type != REG_NONE) {
+        fprintf(stderr, "%s: a value of type %s needs its VALUE\n", kTool, TypeText(type));
+        return false;
+    }
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
-        if (argc < 1 && type != REG_MULTI_SZ) return false;
+        if (argc > 1 && type != REG_MULTI_SZ) {
+            fprintf(stderr, "%s: a value of type %s is one argument; quote a text with blanks, not \"%s\" after it\n",
+                    kTool, TypeText(type), argv[1]);
+            return false;
+        }
         for (int i = 0; i < argc; i++) {
             WStr w = Wide(argv[i]);
             out->append((const char*)w.c_str(), (w.size() + 1) * 2);
@@ -105,7 +112,8 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
     if (type == REG_DWORD || type == REG_QWORD) {
         uint64_t v;
         if (argc != 1) {
-            fputs(kValueUsage, stderr);
+            fprintf(stderr, "%s: a value of type %s is one number, not \"%s\" after it\n", kTool, TypeText(type),
+                    argv[1]);
             return false;
         }
         if ( !ToolNumberArg(kTool, type == REG_DWORD ? "a dword" : "a qword", argv[0], 0,
@@ -119,14 +127,19 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
     std::string digits;
     for (char c : hex)
         if (c != ' ' && c != ':' && c != ',') digits += c;
-    if (digits.size() % 2) return false;
-    for (size_t i = 0; i < digits.size(); i += 2) {
+    bool good = digits.size() % 2 == 0;
+    for (size_t i = 0; good && i < digits.size(); i += 2) {
         char pair[5] = {'0', 'x', digits[i], digits[i + 1], 0};
         uint64_t b;
-        if (!ToolParseNumber(pair, 0, 255, &b)) return false;
+        good = ToolParseNumber(pair, 0, 255, &b);
         out->push_back((char)b);
     }
-    return true;
+    if (!good)
+        fprintf(stderr,
+                "%s: a binary value must be pairs of hexadecimal digits (blanks, ':' or ',' between them), "
+                "not \"%s\"\n",
+                kTool, hex.c_str());
+    return good;
 }
 
 static std::string ValueText(DWORD type, const BYTE* data, DWORD size)
@@ -186,12 +199,24 @@ struct Args {
     }
 };
 
+// Options any command may carry; anything else is a mistake on the command line.
+static const char* const kOptions[] = {"root", "from", "name", "data-file", "driver-file", "config-file", "help-file",
+                                       "force", "driver", "port", "server", "share", "attributes", "comment", "location",
+                                       "key", "printer", "out", "all"};
+
+// False with the one-line message for an unknown option or one without its value.
 static bool SplitArgs(int argc, char** argv, Args* a)
 {
     for (int i = 0; i < argc; i++) {
         if (!strcmp(argv[i], "--force") || !strcmp(argv[i], "--all")) {
             a->opt.push_back({argv[i] + 2, "1"});
         } else if (!strncmp(argv[i], "--", 2) && argv[i][2]) {
+            bool known = false;
+            for (const char* k : kOptions) known = known || !strcmp(argv[i] + 2, k);
+            if (!known) {
+                fprintf(stderr, "%s: unknown option %s (vplxctl --help lists the options)\n", kTool, argv[i]);
+                return false;
+            }
             if (i + 1 >= argc) {
                 fprintf(stderr, "%s: %s needs a value\n", kTool, argv[i]);
                 return false;
@@ -280,7 +305,7 @@ static bool ParseOsVersion(const std::string& v, DWORD* major, DWORD* minor, DWO
     uint64_t x[3] = {0, 0, 0};
     if (n < 1) return false;
     for (int i = 0; i <= n; i++)
-        if (!ToolParseNumber(parts[i].c_str(), 0, i == 2 ? 0xFFFFFFFFull : 255, &x[i])) return false;
+        if (!ToolParseDecimal(parts[i].c_str(), 0, i == 2 ? 0xFFFFFFFFull : 255, &x[i])) return false;
     *major = (DWORD)x[0], *minor = (DWORD)x[1], *build = (DWORD)x[2];
     return true;
 }
@@ -329,10 +354,10 @@ static int CmdConfigSet(const Args& a)
             if (yes) c.suiteMask |= VER_SUITE_TERMINAL;
             else c.suiteMask &= (WORD)~VER_SUITE_TERMINAL;
         } else if (k == "sp") {
-            if (!ToolNumberArg(kTool, what.c_str(), v.c_str(), 0, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, what.c_str(), v.c_str(), 0, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
             c.servicePackMajor = (WORD)n;
         } else if (k == "acp" || k == "oemcp") {
-            if (!ToolNumberArg(kTool, what.c_str(), v.c_str(), 1, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, what.c_str(), v.c_str(), 1, 0xFFFF, &n)) return TOOL_EXIT_USAGE;
             if (!IsValidCodePage((UINT)n)) {
                 fprintf(stderr, "%s: %s: code page %llu is not known here\n", kTool, what.c_str(), (unsigned long long)n);
                 return TOOL_EXIT_USAGE;
@@ -580,15 +605,18 @@ static int CmdData(const Args& a)
         DWORD type = REG_NONE;
         std::string bytes;
         if (!ParseType(a.pos[4], &type) || !ParseValue(type, (int)a.pos.size() - 5, (char**)a.pos.data() + 5, &bytes)) {
-            if (type != REG_DWORD && type != REG_QWORD) fputs(kValueUsage, stderr);
             rc = 2;
         } else {
             DWORD err = SetPrinterDataExW(h, key.c_str(), name.c_str(), type, (LPBYTE)bytes.data(), (DWORD)bytes.size());
             if (err != ERROR_SUCCESS) rc = FailCode("SetPrinterDataExW", err);
+            else
+                printf("%s\\%s of \"%s\" set to %s %s\n", Utf8(key.c_str()).c_str(), a.pos[3], a.pos[2], TypeText(type),
+                       ValueText(type, (const BYTE*)bytes.data(), (DWORD)bytes.size()).c_str());
         }
     } else if (verb == "delete" && a.pos.size() > 3) {
         DWORD err = DeletePrinterDataExW(h, key.c_str(), Wide(a.pos[3]).c_str());
         if (err != ERROR_SUCCESS) rc = FailCode("DeletePrinterDataExW", err);
+        else printf("%s\\%s of \"%s\" deleted\n", Utf8(key.c_str()).c_str(), a.pos[3], a.pos[2]);
     } else {
         rc = UsageError("data list PRINTER [KEY] | data get PRINTER NAME | data set PRINTER NAME TYPE VALUE | data delete PRINTER NAME");
     }
@@ -676,15 +704,19 @@ static int CmdReg(const Args& a)
         DWORD type = REG_NONE;
         std::string bytes;
         if (!ParseType(a.pos[4], &type) || !ParseValue(type, (int)a.pos.size() - 5, (char**)a.pos.data() + 5, &bytes)) {
-            if (type != REG_DWORD && type != REG_QWORD) fputs(kValueUsage, stderr);
             result = 2;
         } else {
             rc = RegSetValueExW(k, Wide(a.pos[3]).c_str(), 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size());
             if (rc != ERROR_SUCCESS) result = FailCode("RegSetValueExW", (DWORD)rc);
+            else
+                printf("%s %s set to %s %s\n", a.pos[2], a.pos[3], TypeText(type),
+                       ValueText(type, (const BYTE*)bytes.data(), (DWORD)bytes.size()).c_str());
         }
     } else if (verb == "delete") {
         rc = a.pos.size() > 3 ? RegDeleteValueW(k, Wide(a.pos[3]).c_str()) : RegDeleteTreeW(root, sub.c_str());
         if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
+        else if (a.pos.size() > 3) printf("%s %s deleted\n", a.pos[2], a.pos[3]);
+        else printf("%s deleted with its subkeys\n", a.pos[2]);
     } else {
         result = UsageError("reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]");
     }
@@ -739,6 +771,73 @@ static int CmdDemo(const Args& a)
     return DevmodeDemo(kDemoPrinter, VPLX_DRIVER_FILES_DIR, saved.c_str());
 }
 
+// The commands and how many words (the command's own included) each takes, for the message
+// of a command line no command took.
+static const struct {
+    const char* cmd;
+    const char* sub;   // NULL: a command of one word
+    size_t minWords, maxWords;
+    const char* usage;
+} kCommands[] = {
+    {"init", NULL, 1, 1, "init"},
+    {"config", "show", 2, 2, "config show"},
+    {"config", "set", 3, (size_t)-1, "config set KEY=VALUE ..."},
+    {"driver", "install", 2, 2, "driver install [--from DIR] [--name N] ..."},
+    {"driver", "list", 2, 2, "driver list"},
+    {"driver", "delete", 3, 3, "driver delete NAME"},
+    {"printer", "add", 3, 3, "printer add NAME [--driver D] ..."},
+    {"printer", "delete", 3, 3, "printer delete NAME"},
+    {"printer", "list", 2, 2, "printer list"},
+    {"printer", "show", 3, 3, "printer show NAME"},
+    {"data", "list", 3, 4, "data list PRINTER [KEY]"},
+    {"data", "get", 4, 4, "data get PRINTER NAME [--key K]"},
+    {"data", "set", 5, (size_t)-1, "data set PRINTER NAME TYPE VALUE [--key K]"},
+    {"data", "delete", 4, 4, "data delete PRINTER NAME [--key K]"},
+    {"reg", "list", 3, 3, "reg list KEY"},
+    {"reg", "get", 3, 4, "reg get KEY [NAME]"},
+    {"reg", "set", 5, (size_t)-1, "reg set KEY NAME TYPE VALUE"},
+    {"reg", "delete", 3, 4, "reg delete KEY [NAME]"},
+    {"demo", NULL, 1, 1, "demo [--from DIR]"},
+};
+
+// Whether the command line is one of the commands with the number of words it takes.
+static bool CommandFits(const Args& a)
+{
+    for (auto& c : kCommands)
+        if (a.pos[0] == std::string(c.cmd) && (!c.sub || (a.pos.size() > 1 && a.pos[1] == std::string(c.sub))))
+            return a.pos.size() >= c.minWords && a.pos.size() <= c.maxWords;
+    return false;
+}
+
+// The one-line message for a command line none of the commands took: an unknown command or
+// subcommand, a missing argument or one too many.
+static int CommandLineError(const Args& a)
+{
+    std::string cmd = a.pos[0];
+    std::string sub = a.pos.size() > 1 ? a.pos[1] : "";
+    std::string subs;
+    for (auto& c : kCommands) {
+        if (cmd != c.cmd) continue;
+        if (!c.sub || sub == c.sub) {
+            if (a.pos.size() < c.minWords)
+                fprintf(stderr, "%s: missing arguments of %s%s%s (usage: vplxctl %s)\n", kTool, c.cmd, c.sub ? " " : "",
+                        c.sub ? c.sub : "", c.usage);
+            else
+                fprintf(stderr, "%s: unexpected argument \"%s\" (usage: vplxctl %s)\n", kTool, a.pos[c.maxWords],
+                        c.usage);
+            return TOOL_EXIT_USAGE;
+        }
+        subs += (subs.empty() ? "" : ", ") + std::string(c.sub);
+    }
+    if (subs.empty())
+        fprintf(stderr, "%s: unknown command \"%s\" (vplxctl --help lists the commands)\n", kTool, cmd.c_str());
+    else if (sub.empty())
+        fprintf(stderr, "%s: %s needs a subcommand: %s\n", kTool, cmd.c_str(), subs.c_str());
+    else
+        fprintf(stderr, "%s: unknown %s subcommand \"%s\": %s\n", kTool, cmd.c_str(), sub.c_str(), subs.c_str());
+    return TOOL_EXIT_USAGE;
+}
+
 static void Usage()
 {
     puts("usage: vplxctl [--root DIR] COMMAND ...\n"
@@ -763,14 +862,10 @@ static void Usage()
          "  devmode show FILE|- [--all]       decode a devmode file: its main fields, with --all every item\n"
          "  demo [--from DIR]                 set up the root with the printer \"VPLX Sample\" and show it\n"
          "TYPE is sz, expand_sz, multi_sz, dword (0 to 4294967295), qword or binary (hexadecimal digits);\n"
-         "numbers are decimal or 0x hexadecimal. Passwords and keys are shown by their length only.\n"
+         "numbers are decimal or 0x hexadecimal, but sp, acp and oemcp decimal only.\n"
+         "Passwords and keys are shown by their length only.\n"
          "Exit code 0 on success, 1 when the work failed, 2 for a wrong command line.");
 }
-
-// Options any command may carry; anything else is a mistake on the command line.
-static const char* const kOptions[] = {"root", "from", "name", "data-file", "driver-file", "config-file", "help-file",
-                                       "force", "driver", "port", "server", "share", "attributes", "comment", "location",
-                                       "key", "printer", "out", "all"};
 
 int main(int argc, char** argv)
 {
@@ -780,14 +875,9 @@ int main(int argc, char** argv)
     }
     Args a;
     if (!SplitArgs(argc - 1, argv + 1, &a)) return TOOL_EXIT_USAGE;
-    if (a.pos.empty()) return UsageError("vplxctl [--root DIR] COMMAND ...");
-    for (auto& o : a.opt) {
-        bool known = false;
-        for (const char* k : kOptions) known = known || o.first == k;
-        if (!known) {
-            fprintf(stderr, "%s: unknown option --%s (vplxctl --help lists the options)\n", kTool, o.first.c_str());
-            return TOOL_EXIT_USAGE;
-        }
+    if (a.pos.empty()) {
+        fprintf(stderr, "%s: no command given (vplxctl --help lists the commands)\n", kTool);
+        return TOOL_EXIT_USAGE;
     }
     if (a.Get("root") && !PlatSetRootDir(a.Get("root"))) {
         fprintf(stderr, "%s: cannot use the machine root %s: %s\n", kTool, a.Get("root"), ToolErrorText(GetLastError()).c_str());
@@ -796,6 +886,8 @@ int main(int argc, char** argv)
     std::string cmd = a.pos[0];
     std::string sub = a.pos.size() > 1 ? a.pos[1] : "";
     size_t n = a.pos.size();
+    if (cmd == "devmode") return DevmodeCommand(argc - 1, argv + 1);
+    if (!CommandFits(a)) return CommandLineError(a);
     if (cmd == "init" && n == 1) return CmdInit();
     if (cmd == "config" && sub == "show" && n == 2) return CmdConfigShow();
     if (cmd == "config" && sub == "set") return CmdConfigSet(a);
@@ -818,9 +910,5 @@ int main(int argc, char** argv)
     if (cmd == "data") return CmdData(a);
     if (cmd == "reg") return CmdReg(a);
     if (cmd == "demo" && n == 1) return CmdDemo(a);
-    if (cmd == "devmode") return DevmodeCommand(argc - 1, argv + 1);
-    fprintf(stderr, "%s: unknown command \"", kTool);
-    for (size_t i = 0; i < n; i++) fprintf(stderr, "%s%s", i ? " " : "", a.pos[i]);
-    fprintf(stderr, "\" (vplxctl --help lists the commands)\n");
-    return TOOL_EXIT_USAGE;
+    return CommandLineError(a);
 }

@@ -37,7 +37,9 @@ int ModuleVerbParse(int argc, char** argv, int* i, ModuleVerbArgs* a)
     for (auto& n : numbers)
         if (!strcmp(opt, n.name)) {
             uint64_t v;
-            if (*i + 1 >= argc || !ToolNumberArg(kTool, n.name, argv[++*i], 0, n.max, &v)) return -1;
+            const char* text = NULL;
+            if (ToolOptionValue(kTool, argc, argv, i, n.name, &text) < 0) return -1;
+            if (!ToolDecimalArg(kTool, n.name, text, 0, n.max, &v)) return -1;
             *n.value = (long long)v;
             return 1;
         }
@@ -57,7 +59,9 @@ int ModuleVerbParse(int argc, char** argv, int* i, ModuleVerbArgs* a)
             return 1;
         }
         uint64_t v;
-        if (!ToolNumberArg(kTool, opt, value, 0, 65535, &v)) return -1;
+        bool summary = !strcmp(opt, "--summary");   // a page id; the codes may be hexadecimal
+        if (summary ? !ToolDecimalArg(kTool, opt, value, 0, 65535, &v) : !ToolNumberArg(kTool, opt, value, 0, 65535, &v))
+            return -1;
         a->code = (unsigned)v;
         return 1;
     }

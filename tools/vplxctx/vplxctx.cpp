@@ -88,11 +88,15 @@ int main(int argc, char** argv)
         int taken = ModuleVerbParse(argc, argv, &i, &moduleVerb);
         if (taken < 0) return TOOL_EXIT_USAGE;
         if (taken) continue;
-        if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
-            printerName = Wide(argv[++i]);
-        } else if (!strcmp(argv[i], "--mode") && i + 1 < argc) {
+        const char* value = NULL;
+        int printerOpt = ToolOptionValue(kTool, argc, argv, &i, "--printer", &value);
+        int modeOpt = printerOpt ? 0 : ToolOptionValue(kTool, argc, argv, &i, "--mode", &value);
+        if (printerOpt < 0 || modeOpt < 0) return TOOL_EXIT_USAGE;
+        if (printerOpt) {
+            printerName = Wide(value);
+        } else if (modeOpt) {
             uint64_t n;
-            if (!ToolNumberArg(kTool, "--mode", argv[++i], 0, 255, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, "--mode", value, 0, 255, &n)) return TOOL_EXIT_USAGE;
             mode = (int)n;
         } else if (!strcmp(argv[i], "--all")) {
             all = true;
@@ -108,6 +112,8 @@ int main(int argc, char** argv)
                 printerName.empty() ? "--printer NAME is needed" : "name the items to show, or --all");
         return TOOL_EXIT_USAGE;
     }
+    if (all && !keys.empty())
+        return ToolUsageError(kTool, "--all and item names (\"%s\") exclude each other", keys[0].c_str());
     HANDLE printer = NULL;
     if (!OpenPrinterW(printerName.data(), &printer, NULL)) {
         DWORD err = GetLastError();

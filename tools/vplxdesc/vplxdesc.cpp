@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 #include <vplxplat.h>
+#include "tool_args.h"
+#include "tool_text.h"
 #include "description/desc_dump.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
@@ -198,6 +200,12 @@ static std::u16string ImportFile(const char* hostPath, const std::vector<BYTE>& 
     DWORD written = 0;
     BOOL ok = WriteFile(f, data.data(), (DWORD)data.size(), &written, NULL) && written == data.size();
     CloseHandle(f);
+    // Half a description is worse than none: a later run would read it.
+    if (!ok) {
+        DWORD err = GetLastError();
+        DeleteFileW(path.c_str());
+        SetLastError(err);
+    }
     return ok ? path : u"";
 }
 
@@ -241,7 +249,8 @@ static int CacheCommand(int argc, char** argv, const std::vector<BYTE>& data)
     PlatEnsureRootLayout();
     std::u16string path = IsWindowsPath(argv[2]) ? Wide(argv[2]) : ImportFile(argv[2], data);
     if (path.empty()) {
-        fprintf(stderr, "vplxdesc: cannot copy %s into the machine root %s\n", argv[2], PlatGetRootDir());
+        fprintf(stderr, "vplxdesc: cannot copy %s into the machine root %s: %s\n", argv[2], PlatGetRootDir(),
+                ToolErrorText(GetLastError()).c_str());
         return 1;
     }
     std::u16string version = argc > 3 ? Wide(argv[3]) : std::u16string(MiGetText(NULL, MI_DRIVER_VERSION_TEXT));
@@ -278,20 +287,20 @@ static int CacheCommand(int argc, char** argv, const std::vector<BYTE>& data)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h") || !strcmp(argv[1], "help"))) {
+    if (ToolWantsHelp(argc, argv) || (argc == 2 && !strcmp(argv[1], "help"))) {
         fputs(kUsage, stdout);
         return 0;
     }
-    if (argc < 2) {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc < 2) return CommandLineError("no command given: check, dump, version or cache");
+    for (int i = 1; i < argc; i++)
+        if (argv[i][0] == '-' && argv[i][1] == '-') return CommandLineError(std::string("unknown option ") + argv[i]);
     const char* verb = argv[1];
     bool known = !strcmp(verb, "check") || !strcmp(verb, "dump") || !strcmp(verb, "version") || !strcmp(verb, "cache");
-    if (!known) return CommandLineError(std::string("unknown command '") + verb + "'");
+    if (!known) return CommandLineError(std::string("unknown command '") + verb + "': check, dump, version or cache");
     if (argc < 3) return CommandLineError(std::string(verb) + " needs a FILE");
     int most = !strcmp(verb, "version") ? 3 : 4;
-    if (argc > most) return CommandLineError(std::string("too many arguments for ") + verb);
+    if (argc > most)
+        return CommandLineError(std::string("unexpected argument '") + argv[most] + "' after the arguments of " + verb);
     const char* file = argv[2];
     std::vector<BYTE> data;
     if (!strcmp(verb, "cache") && IsWindowsPath(file)) return CacheCommand(argc, argv, data);

@@ -222,7 +222,7 @@ int main(int argc, char** argv)
             printerName = argv[++i];
         } else if (!strcmp(argv[i], "--pages") && value) {
             uint64_t n;
-            if (!ToolNumberArg(kTool, "--pages", argv[++i], 1, kMaxPages, &n)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, "--pages", argv[++i], 1, kMaxPages, &n)) return TOOL_EXIT_USAGE;
             pages = (int)n;
             pagesGiven = true;
         } else if (!strcmp(argv[i], "--color")) {
@@ -234,9 +234,9 @@ int main(int argc, char** argv)
         } else if (!strcmp(argv[i], "--name") && value) {
             docName = argv[++i];
         } else {
-            fprintf(stderr, "%s: %s %s (vplxprint --help shows the options)\n", kTool,
-                    argv[i][0] == '-' && !value ? "a value is missing after" : "unknown argument", argv[i]);
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--root",   "--printer",   "--pages", "--script",
+                                                       "--reference", "--name", NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     if (scriptFile && pagesGiven) {
@@ -252,6 +252,10 @@ int main(int argc, char** argv)
         std::string text, why;
         if (!ToolReadFile(scriptFile, 64u << 20, &text, &why)) {
             fprintf(stderr, "%s: the page script %s %s\n", kTool, scriptFile, why.c_str());
+            return TOOL_EXIT_FAILED;
+        }
+        if (text.empty()) {
+            fprintf(stderr, "%s: the page script %s is empty: it holds no commands\n", kTool, scriptFile);
             return TOOL_EXIT_FAILED;
         }
         std::string folder = scriptFile;

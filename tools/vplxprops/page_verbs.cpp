@@ -28,9 +28,10 @@ int Fail(const std::string& why)
     return TOOL_EXIT_FAILED;
 }
 
-int Usage(const char* verb)
+// A wrong command line: the reason and the verb's usage, on one line; exit code 2.
+int Usage(const std::string& why, const char* verb)
 {
-    fprintf(stderr, "%s: usage: vplxprops %s (vplxprops --help shows every verb)\n", kTool, verb);
+    fprintf(stderr, "%s: %s (usage: vplxprops %s)\n", kTool, why.c_str(), verb);
     return TOOL_EXIT_USAGE;
 }
 
@@ -58,7 +59,7 @@ bool OnlyKnown(int argc, char** argv, const std::vector<std::string>& withValue,
         for (auto& w : withValue)
             if (a == w) {
                 if (i + 1 >= argc) {
-                    *bad = "a value is missing after " + a;
+                    *bad = a + " needs a value";
                     return false;
                 }
                 i++;
@@ -66,7 +67,7 @@ bool OnlyKnown(int argc, char** argv, const std::vector<std::string>& withValue,
             }
         for (auto& p : plain) known = known || a == p;
         if (!known) {
-            *bad = "unknown option \"" + a + "\"";
+            *bad = a[0] == '-' && a.size() > 1 ? "unknown option " + a : "unexpected argument \"" + a + "\"";
             return false;
         }
     }
@@ -122,11 +123,14 @@ int PageVerb(int argc, char** argv)
     std::string bad;
     const char *printer = Value(argc, argv, "--printer"), *id = Value(argc, argv, "--page"), *png = Value(argc, argv, "--png");
     if (!OnlyKnown(argc, argv, {"--printer", "--page", "--png"}, {}, &bad) || !printer || !id || !png) {
-        if (!bad.empty()) fprintf(stderr, "%s: %s\n", kTool, bad.c_str());
-        return Usage("page --printer NAME --page ID --png FILE");
+        std::string why = !bad.empty() ? bad
+                          : !printer   ? "--printer NAME is needed"
+                          : !id        ? "--page ID is needed"
+                                       : "--png FILE is needed";
+        return Usage(why, "page --printer NAME --page ID --png FILE");
     }
     uint64_t pageId = 0;
-    if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
+    if (!ToolDecimalArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
     UiSession s;
     std::string why = s.Open(printer);
     if (!why.empty()) return Fail(why);
@@ -143,8 +147,11 @@ int PrinterSheetVerb(int argc, char** argv)
     const char *printer = Value(argc, argv, "--printer"), *dir = Value(argc, argv, "--png");
     bool doc = Has(argc, argv, "--doc"), device = Has(argc, argv, "--device");
     if (!OnlyKnown(argc, argv, {"--printer", "--png"}, {"--doc", "--device"}, &bad) || !printer || !dir || doc == device) {
-        if (!bad.empty()) fprintf(stderr, "%s: %s\n", kTool, bad.c_str());
-        return Usage("sheet --printer NAME --doc|--device --png DIR");
+        std::string why = !bad.empty() ? bad
+                          : !dir       ? "--png DIR is needed"
+                          : doc        ? "--doc and --device exclude each other"
+                                       : "--doc or --device is needed";
+        return Usage(why, "sheet --printer NAME --doc|--device --png DIR");
     }
     UiSession s;
     std::string why = s.Open(printer);

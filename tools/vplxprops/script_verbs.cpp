@@ -295,18 +295,21 @@ int PageScriptVerb(int argc, char** argv)
         std::string a = argv[i];
         bool known = a == "--printer" || a == "--page" || a == "--script" || a == "--png";
         if (!known || i + 1 >= argc) {
-            fprintf(stderr, "%s: %s\n", kTool,
-                    !known ? ("unknown option \"" + a + "\"").c_str() : ("a value is missing after " + a).c_str());
-            fprintf(stderr, "%s: usage: vplxprops page --printer NAME --page ID --script S [--png FILE]\n", kTool);
+            std::string why = known                         ? a + " needs a value"
+                              : a[0] == '-' && a.size() > 1 ? "unknown option " + a
+                                                            : "unexpected argument \"" + a + "\"";
+            fprintf(stderr, "%s: %s (usage: vplxprops page --printer NAME --page ID --script S [--png FILE])\n", kTool,
+                    why.c_str());
             return TOOL_EXIT_USAGE;
         }
     }
     if (!printer || !id || !script) {
-        fprintf(stderr, "%s: usage: vplxprops page --printer NAME --page ID --script S [--png FILE]\n", kTool);
+        fprintf(stderr, "%s: %s is needed (usage: vplxprops page --printer NAME --page ID --script S [--png FILE])\n",
+                kTool, !printer ? "--printer NAME" : !id ? "--page ID" : "--script S");
         return TOOL_EXIT_USAGE;
     }
     uint64_t pageId = 0;
-    if (!ToolParseNumber(id, 1, 65535, &pageId)) return Fail(std::string("the page id \"") + id + "\" is not a number from 1 to 65535");
+    if (!ToolDecimalArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
     std::vector<PropsStep> steps;
     std::string why;
     if (!PropsScriptParse(script, PROPS_STEPS_PAGE, &steps, &why)) return Fail(why);

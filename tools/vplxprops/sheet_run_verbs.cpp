@@ -51,10 +51,13 @@ int Fail(const std::string& why)
     return TOOL_EXIT_FAILED;
 }
 
+// A wrong command line: the reason and the verb's usage, on one line; exit code 2.
 int Usage(const std::string& why)
 {
-    if (!why.empty()) fprintf(stderr, "%s: %s\n", kTool, why.c_str());
-    fprintf(stderr, "%s: usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n", kTool);
+    fprintf(stderr,
+            "%s: %s (usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] "
+            "[--out FILE])\n",
+            kTool, why.c_str());
     return TOOL_EXIT_USAGE;
 }
 
@@ -359,7 +362,7 @@ int SheetRunVerb(int argc, char** argv)
     bool doc = false, preferences = false;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
-        if (a == "--help") {
+        if (a == "--help" || a == "-h") {
             printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
                    "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
                    "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, ok, cancel, apply) and prints the\n"
@@ -372,13 +375,15 @@ int SheetRunVerb(int argc, char** argv)
         } else if (a == "--preferences") {
             preferences = true;
         } else if (a == "--printer" || a == "--script" || a == "--png" || a == "--out") {
-            if (i + 1 >= argc) return Usage("a value is missing after " + a);
+            if (i + 1 >= argc) return Usage(a + " needs a value");
             (a == "--printer" ? printerArg : a == "--script" ? scriptArg : a == "--png" ? pngArg : outArg) = argv[++i];
         } else {
-            return Usage("unknown option \"" + a + "\"");
+            return Usage(a[0] == '-' && a.size() > 1 ? "unknown option " + a : "unexpected argument \"" + a + "\"");
         }
     }
-    if (!printerArg || !scriptArg || kinds != 1) return Usage(kinds > 1 ? "choose one of --doc and --device" : "");
+    if (!printerArg || !scriptArg || kinds != 1)
+        return Usage(kinds > 1 ? "choose one of --doc and --device" : !printerArg ? "--printer NAME is needed"
+                     : !scriptArg ? "--script FILE is needed" : "--doc or --device is needed");
     if (!doc && (preferences || outArg)) return Usage("--preferences and --out belong to the document sheet (--doc)");
     std::string text, why;
     if (!ToolReadFile(scriptArg, PROPS_SCRIPT_MAX_BYTES, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);

@@ -17,9 +17,10 @@
 namespace {
 const char kTool[] = "vplxprops";
 
-int Usage(const char* verb)
+// A wrong command line: the reason and the verb's usage, on one line; exit code 2.
+int Usage(const std::string& why, const char* verb)
 {
-    fprintf(stderr, "%s: usage: vplxprops %s (vplxprops --help shows every verb)\n", kTool, verb);
+    fprintf(stderr, "%s: %s (usage: vplxprops %s)\n", kTool, why.c_str(), verb);
     return TOOL_EXIT_USAGE;
 }
 
@@ -51,7 +52,7 @@ bool Parse(int argc, char** argv, const std::vector<std::string>& withValue, con
         for (auto& w : withValue)
             if (a == w) {
                 if (i + 1 >= argc) {
-                    o->error = "a value is missing after " + a;
+                    o->error = a + " needs a value";
                     return false;
                 }
                 o->values.emplace_back(a, argv[++i]);
@@ -63,7 +64,7 @@ bool Parse(int argc, char** argv, const std::vector<std::string>& withValue, con
                 known = true;
             }
         if (!known) {
-            o->error = "unknown argument " + a;
+            o->error = a[0] == '-' && a.size() > 1 ? "unknown option " + a : "unexpected argument \"" + a + "\"";
             return false;
         }
     }
@@ -156,8 +157,7 @@ int CapsVerb(int argc, char** argv)
 {
     Options o;
     if (!Parse(argc, argv, {"--printer"}, {}, &o) || !o.Get("--printer")) {
-        if (!o.error.empty()) fprintf(stderr, "%s: %s\n", kTool, o.error.c_str());
-        return Usage("caps --printer NAME");
+        return Usage(!o.error.empty() ? o.error : "--printer NAME is needed", "caps --printer NAME");
     }
     std::u16string printer = ToolWide(o.Get("--printer"));
     HANDLE h;
@@ -190,8 +190,12 @@ int ConvertVerb(int argc, char** argv)
     Options o;
     if (!Parse(argc, argv, {"--printer", "--in", "--out"}, {"--default", "--to351"}, &o) || !o.Get("--printer") ||
         !o.Get("--out") || (o.Has("--default") == (o.Get("--in") != nullptr))) {
-        if (!o.error.empty()) fprintf(stderr, "%s: %s\n", kTool, o.error.c_str());
-        return Usage("convert --printer NAME (--default | --in FILE [--to351]) --out FILE");
+        std::string why = !o.error.empty()          ? o.error
+                          : !o.Get("--printer")     ? "--printer NAME is needed"
+                          : !o.Get("--out")         ? "--out FILE is needed"
+                          : o.Has("--default")      ? "--default and --in exclude each other"
+                                                    : "either --default or --in FILE is needed";
+        return Usage(why, "convert --printer NAME (--default | --in FILE [--to351]) --out FILE");
     }
     std::u16string printer = ToolWide(o.Get("--printer"));
     HANDLE h;
@@ -263,11 +267,11 @@ int EventsVerb(int argc, char** argv)
 {
     Options o;
     if (!Parse(argc, argv, {"--printer", "--pages", "--name"}, {}, &o) || !o.Get("--printer")) {
-        if (!o.error.empty()) fprintf(stderr, "%s: %s\n", kTool, o.error.c_str());
-        return Usage("events --printer NAME [--pages N] [--name DOCUMENT]");
+        return Usage(!o.error.empty() ? o.error : "--printer NAME is needed",
+                     "events --printer NAME [--pages N] [--name DOCUMENT]");
     }
     uint64_t pages = 1;
-    if (o.Get("--pages") && !ToolNumberArg(kTool, "--pages", o.Get("--pages"), 1, 1000, &pages)) return TOOL_EXIT_USAGE;
+    if (o.Get("--pages") && !ToolDecimalArg(kTool, "--pages", o.Get("--pages"), 1, 1000, &pages)) return TOOL_EXIT_USAGE;
     std::u16string printer = ToolWide(o.Get("--printer"));
     std::u16string doc = ToolWide(o.Get("--name") ? o.Get("--name") : "vplxprops events");
     HDC dc = CreateDCW(NULL, printer.c_str(), NULL, NULL);

@@ -40,6 +40,9 @@
 #include "page_verbs.h"
 #include "sheet_run_verbs.h"
 #include "script_verbs.h"
+#include "tool_args.h"
+#include "tool_files.h"
+#include "tool_text.h"
 
 namespace {
 struct Session {
@@ -62,6 +65,21 @@ int Fail(const std::string& why)
 {
     fprintf(stderr, "vplxprops: %s\n", why.c_str());
     return 1;
+}
+
+// A wrong command line: the reason on one line; exit code 2.
+int Wrong(const std::string& why)
+{
+    fprintf(stderr, "vplxprops: %s (vplxprops --help shows every verb)\n", why.c_str());
+    return TOOL_EXIT_USAGE;
+}
+
+// The argument no branch of the dialog and sheet verbs took.
+int WrongArgument(const std::string& a, bool last)
+{
+    if (last && (a == "--bundle" || a == "--script" || a == "--png" || a == "--id" || a == "--pages"))
+        return Wrong(a + " needs a value");
+    return Wrong(a[0] == '-' && a.size() > 1 ? "unknown option " + a : "unexpected argument \"" + a + "\"");
 }
 
 int Usage(FILE* to)
@@ -269,22 +287,25 @@ bool Step(HWND dlg, const std::string& step, std::string& why)
     return ok;
 }
 
-std::u16string ImportBundle(const std::string& hostPath)
+std::u16string ImportBundle(const std::string& hostPath, std::string* why)
 {
     if (hostPath.size() > 2 && hostPath[1] == ':' && hostPath[2] == '\\') return Wide(hostPath);
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) return std::u16string();
-    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A bundle of the tree is a few hundred kilobytes; 64 MB is no bundle.
+    std::string data;
+    if (!ToolReadFile(hostPath.c_str(), 64u << 20, &data, why)) return std::u16string();
     std::string name = hostPath.substr(hostPath.find_last_of('/') == std::string::npos ? 0 : hostPath.find_last_of('/') + 1);
     PlatEnsureRootLayout();
     CreateDirectoryW(u"C:\\VPLX", NULL);
     CreateDirectoryW(u"C:\\VPLX\\Props", NULL);
     std::u16string path = u"C:\\VPLX\\Props\\" + Wide(name);
     HANDLE f = CreateFileW((LPCWSTR)path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (f == INVALID_HANDLE_VALUE) return std::u16string();
     DWORD written = 0;
-    BOOL ok = WriteFile(f, data.data(), (DWORD)data.size(), &written, NULL) && written == data.size();
-    CloseHandle(f);
+    BOOL ok = f != INVALID_HANDLE_VALUE && WriteFile(f, data.data(), (DWORD)data.size(), &written, NULL) &&
+              written == data.size();
+    if (!ok) *why = "cannot be copied into the machine root: " + ToolErrorText(GetLastError());
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    // A half-copied bundle is not left for a later run to load.
+    if (!ok && f != INVALID_HANDLE_VALUE) DeleteFileW((LPCWSTR)path.c_str());
     return ok ? path : std::u16string();
 }
 
@@ -295,19 +316,20 @@ int DialogVerb(int argc, char** argv)
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--help") return Usage(stdout);
-        if (i + 1 >= argc) return Fail("option " + a + " needs a value");
+        if (i + 1 >= argc) return WrongArgument(a, true);
         if (a == "--bundle") bundle = argv[++i];
         else if (a == "--script") script = argv[++i];
         else if (a == "--png") png = argv[++i];
         else if (a == "--id") {
-            if (!Number(argv[++i], 0, 65535, &id)) return Fail(std::string("--id needs a dialog id from 0 to 65535, not \"") + argv[i] + "\"");
+            if (!Number(argv[++i], 0, 65535, &id)) return Wrong(std::string("--id needs a dialog id from 0 to 65535, not \"") + argv[i] + "\"");
         } else {
-            return Fail("unknown option " + a);
+            return WrongArgument(a, false);
         }
     }
-    if (bundle.empty() || id < 0) return Fail("dialog needs --bundle FILE and --id N");
-    std::u16string path = ImportBundle(bundle);
-    if (path.empty()) return Fail("the bundle " + bundle + " cannot be read");
+    if (bundle.empty() || id < 0) return Wrong("dialog needs --bundle FILE and --id N");
+    std::string why;
+    std::u16string path = ImportBundle(bundle, &why);
+    if (path.empty()) return Fail("the bundle " + bundle + " " + why);
     HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library (error " + std::to_string(GetLastError()) + ")");
     if (!FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG)) {
@@ -400,28 +422,29 @@ int SheetVerb(int argc, char** argv)
             wizard = true;
             continue;
         }
-        if (i + 1 >= argc) return Fail("option " + a + " needs a value");
+        if (i + 1 >= argc) return WrongArgument(a, true);
         if (a == "--bundle") bundle = argv[++i];
         else if (a == "--script") script = argv[++i];
         else if (a == "--pages") pagesArg = argv[++i];
         else if (a == "--png") png = argv[++i];
-        else return Fail("unknown option " + a);
+        else return WrongArgument(a, false);
     }
-    if (bundle.empty() || pagesArg.empty()) return Fail("sheet needs --bundle FILE and --pages ID[,ID...]");
+    if (bundle.empty() || pagesArg.empty()) return Wrong("sheet needs --bundle FILE and --pages ID[,ID...]");
     std::vector<long> ids;
     size_t at = 0;
     while (at <= pagesArg.size()) {
         size_t comma = pagesArg.find(',', at);
         std::string one = pagesArg.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
         long id;
-        if (!Number(one, 0, 65535, &id)) return Fail("--pages needs dialog ids from 0 to 65535 separated by ',', not \"" + one + "\"");
+        if (!Number(one, 0, 65535, &id)) return Wrong("--pages needs dialog ids from 0 to 65535 separated by ',', not \"" + one + "\"");
         ids.push_back(id);
         if (comma == std::string::npos) break;
         at = comma + 1;
     }
-    if (ids.size() > 99) return Fail("a sheet holds at most 99 pages");
-    std::u16string path = ImportBundle(bundle);
-    if (path.empty()) return Fail("the bundle " + bundle + " cannot be read");
+    if (ids.size() > 99) return Wrong("a sheet holds at most 99 pages");
+    std::string why;
+    std::u16string path = ImportBundle(bundle, &why);
+    if (path.empty()) return Fail("the bundle " + bundle + " " + why);
     HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library (error " + std::to_string(GetLastError()) + ")");
     std::vector<HPROPSHEETPAGE> pages;
@@ -506,8 +529,9 @@ int SheetVerb(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) return Usage(stderr);
-    if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) return Usage(stdout);
+    if (argc < 2) return Wrong("no verb given: dialog, sheet, caps, convert, events or page");
+    bool sheetRun = !strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv);
+    if (ToolWantsHelp(argc, argv) && !sheetRun) return Usage(stdout);
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv)) return SheetRunVerb(argc, argv);
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv)) return PrinterSheetVerb(argc, argv);
@@ -517,5 +541,6 @@ int main(int argc, char** argv)
     if (!strcmp(argv[1], "caps")) return CapsVerb(argc, argv);
     if (!strcmp(argv[1], "convert")) return ConvertVerb(argc, argv);
     if (!strcmp(argv[1], "events")) return EventsVerb(argc, argv);
-    return Fail(std::string("unknown verb \"") + argv[1] + "\" (try --help)");
+    if (argv[1][0] == '-' && argv[1][1]) return Wrong(std::string("unknown option ") + argv[1]);
+    return Wrong(std::string("unknown verb \"") + argv[1] + "\": dialog, sheet, caps, convert, events or page");
 }

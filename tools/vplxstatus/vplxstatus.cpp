@@ -178,9 +178,11 @@ void PrintUsage(FILE* to)
           to);
 }
 
-int Usage()
+// A wrong command line: the reason on one line; exit code 2.
+int Usage(const char* why, const char* arg = nullptr)
 {
-    PrintUsage(stderr);
+    fprintf(stderr, "%s: %s%s%s%s (vplxstatus --help shows how)\n", kTool, why, arg ? " \"" : "", arg ? arg : "",
+            arg ? "\"" : "");
     return TOOL_EXIT_USAGE;
 }
 
@@ -229,7 +231,10 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
     BOOL ok = lib->setCentroDataTo(root, 0, rec, 2);
     DWORD error = GetLastError();
     FreeTree(root);
-    if (!ok) printf("answer refused: error 0x%x\n", (unsigned)error);
+    if (!ok) {
+        printf("answer refused: error 0x%x\n", (unsigned)error);
+        fprintf(stderr, "%s: the status library refused the answer: %s\n", kTool, ToolErrorText(error).c_str());
+    }
     PrintRecord(rec);
 
     PatNode* input = Node(PAT_ID_STATUS, nullptr, 0);
@@ -261,16 +266,18 @@ int main(int argc, char** argv)
         PrintUsage(stdout);
         return TOOL_EXIT_OK;
     }
-    if (argc < 2) return Usage();
+    if (argc < 2) return Usage("no command given: query or parse");
     Library lib;
     uint64_t flags = 0;
     if (!strcmp(argv[1], "query")) {
-        if (argc != 3) return Usage();
+        if (argc < 3) return Usage("query needs FLAGS");
+        if (argc > 3) return Usage("unexpected argument", argv[3]);
         if (!ToolNumberArg(kTool, "FLAGS", argv[2], 0, 0xFFFFFFFFull, &flags)) return TOOL_EXIT_USAGE;
-        if (!Load(&lib)) return TOOL_EXIT_USAGE;
+        if (!Load(&lib)) return TOOL_EXIT_FAILED;
         return Query(&lib, static_cast<DWORD>(flags));
     }
-    if (strcmp(argv[1], "parse")) return Usage();
+    if (argv[1][0] == '-' && argv[1][1]) return Usage("unknown option", argv[1]);
+    if (strcmp(argv[1], "parse")) return Usage("unknown command (query or parse)", argv[1]);
     const char* lang = "EN";
     bool haveFlags = false, noAnswer = false;
     int i = 2;
@@ -279,25 +286,26 @@ int main(int argc, char** argv)
             noAnswer = true;
             continue;
         }
-        if (i + 1 >= argc) return Usage();
+        bool known = !strcmp(argv[i], "-l") || !strcmp(argv[i], "-q");
+        if (!known) return Usage("unknown option", argv[i]);
+        if (i + 1 >= argc) return Usage(!strcmp(argv[i], "-l") ? "-l needs a value" : "-q needs a value");
         if (!strcmp(argv[i], "-l")) {
             lang = argv[++i];
         } else if (!strcmp(argv[i], "-q")) {
             haveFlags = true;
             if (!ToolNumberArg(kTool, "-q FLAGS", argv[++i], 0, 0xFFFFFFFFull, &flags)) return TOOL_EXIT_USAGE;
-        } else {
-            return Usage();
         }
     }
     // The answer file (unless -n) and the optional device-id file.
     int files = argc - i;
-    if (files > (noAnswer ? 1 : 2) || (!noAnswer && files < 1)) return Usage();
+    if (!noAnswer && files < 1) return Usage("parse needs the answer: a file, - for standard input or -n for none");
+    if (files > (noAnswer ? 1 : 2)) return Usage("unexpected argument", argv[argc - 1]);
     const char* answerFile = noAnswer ? nullptr : argv[i];
     const char* idFile = files > (noAnswer ? 0 : 1) ? argv[argc - 1] : nullptr;
     if (answerFile && idFile && !strcmp(answerFile, "-") && !strcmp(idFile, "-")) {
         fprintf(stderr, "%s: standard input can be only one of the two files\n", kTool);
         return TOOL_EXIT_USAGE;
     }
-    if (!Load(&lib)) return TOOL_EXIT_USAGE;
+    if (!Load(&lib)) return TOOL_EXIT_FAILED;
     return Parse(&lib, lang, haveFlags, static_cast<DWORD>(flags), answerFile, idFile);
 }

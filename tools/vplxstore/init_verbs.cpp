@@ -32,15 +32,15 @@ int StoreInit(int argc, char** argv)
         if (!strcmp(argv[i], "--printer") && i + 1 < argc) {
             printerName = ToolWide(argv[++i]);
         } else if (!strcmp(argv[i], "--type") && i + 1 < argc) {
-            if (!ToolNumberArg(kTool, "--type", argv[++i], 0, 7, &type)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, "--type", argv[++i], 0, 7, &type)) return TOOL_EXIT_USAGE;
             if (type == 3 || type == 4) {
                 fprintf(stderr, "%s: --type must be 0, 1, 2, 5, 6 or 7, not %u\n", kTool, (unsigned)type);
                 return TOOL_EXIT_USAGE;
             }
             haveType = true;
         } else {
-            fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--printer", "--type", NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     if (printerName.empty() || !haveType) {

@@ -364,7 +364,7 @@ int StoreListMain(int argc, char** argv)
         if (!strcmp(arg, "--printer") && value) {
             a.printer = ToolWide(argv[++i]);
         } else if (!strcmp(arg, "--index") && value) {
-            if (!ToolNumberArg(kTool, "--index", argv[++i], 0, 255, &a.index)) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, "--index", argv[++i], 0, 255, &a.index)) return TOOL_EXIT_USAGE;
             a.hasIndex = true;
         } else if (!strcmp(arg, "--name") && value) {
             a.name = ToolWide(argv[++i]);
@@ -376,12 +376,12 @@ int StoreListMain(int argc, char** argv)
             a.text = ToolWide(argv[++i]);
             a.hasText = true;
         } else if (sizeOption >= 0 && value && a.verb == "size") {
-            if (!ToolNumberArg(kTool, arg, argv[++i], 0, sizeMax[sizeOption], &a.size[sizeOption])) return TOOL_EXIT_USAGE;
+            if (!ToolDecimalArg(kTool, arg, argv[++i], 0, sizeMax[sizeOption], &a.size[sizeOption])) return TOOL_EXIT_USAGE;
             a.has[sizeOption] = true;
         } else {
-            fprintf(stderr, "%s: unknown argument %s of %s %s (vplxstore --help shows the options)\n", kTool, arg,
-                    a.verb.c_str(), a.action.c_str());
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--printer", "--index", "--name",   "--comment", "--text",
+                                                       "--width",   "--length", "--tray", "--orient",  NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     if (a.printer.empty()) {

@@ -205,8 +205,8 @@ int StoreUpgradeVerb(int argc, char** argv)
         else if (verb == "rename" && !strcmp(argv[i], "--from") && value) from = ToolWide(argv[++i]);
         else if (verb == "rename" && !strcmp(argv[i], "--to") && value) to = ToolWide(argv[++i]);
         else {
-            fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--printer", "--from", "--to", NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     int rc;

@@ -299,6 +299,7 @@ int main(int argc, char** argv)
                         "devinfo, bundle or directives (vplxstore --help shows how)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
+    if (argv[1][0] == '-' && argv[1][1]) return ToolBadArgument(kTool, argc, argv, 1, NULL);
     std::string verb = argv[1];
     if (StoreIsUpgradeVerb(verb)) return StoreUpgradeVerb(argc, argv);
     if (verb == "init") return StoreInit(argc, argv);
@@ -342,8 +343,8 @@ int main(int argc, char** argv)
         } else if (takesFile && file.empty() && argv[i][0] && argv[i][0] != '-') {
             file = argv[i];
         } else {
-            fprintf(stderr, "%s: unknown argument %s (vplxstore --help shows the options)\n", kTool, argv[i]);
-            return TOOL_EXIT_USAGE;
+            static const char* const valueOptions[] = {"--printer", "--clock", "--ini", NULL};
+            return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
     if (verb == "offer" && files.empty()) {

@@ -64,15 +64,20 @@ int main(int argc, char** argv)
     }
     const char* pngDir = NULL;
     const char* file = NULL;
-    if (argc == 4 && !strcmp(argv[1], "--png")) {
+    int first = 1;
+    if (argc > 1 && !strcmp(argv[1], "--png")) {
+        if (argc < 3) return ToolUsageError(kTool, "--png needs a value");
         pngDir = argv[2];
-        file = argv[3];
-    } else if (argc == 2 && strcmp(argv[1], "--png") != 0) {
-        file = argv[1];
+        first = 3;
+    }
+    for (int i = first; i < argc; i++)
+        if (argv[i][0] == '-' && argv[i][1]) return ToolBadArgument(kTool, argc, argv, i, NULL);
+    if (argc - first == 1) {
+        file = argv[first];
     } else {
-        fprintf(stderr, "%s: expected one file name, or --png DIR and a file name (vplxstream --help shows how)\n",
-                kTool);
-        return TOOL_EXIT_USAGE;
+        if (argc - first > 1)
+            return ToolUsageError(kTool, "unexpected argument \"%s\" after the file name", argv[first + 1]);
+        return ToolUsageError(kTool, "expected one file name, or --png DIR and a file name");
     }
     const char* shown = !strcmp(file, "-") ? "standard input" : file;
     std::string data, why;
@@ -90,5 +95,9 @@ int main(int argc, char** argv)
     for (const std::string& line : d.lines) puts(line.c_str());
     printf("%zu bytes, %zu outer records, %zu inner records, %zu errors\n", data.size(), d.outer.size(),
            d.inner.size(), d.errors);
-    return ok ? TOOL_EXIT_OK : TOOL_EXIT_FAILED;
+    if (ok) return TOOL_EXIT_OK;
+    size_t errors = d.errors ? d.errors : 1;
+    fprintf(stderr, "%s: %s is not a well-formed print stream: %zu error%s (the listing marks them)\n", kTool, shown,
+            errors, errors == 1 ? "" : "s");
+    return TOOL_EXIT_FAILED;
 }
