@@ -35,6 +35,9 @@ TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
     r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt --out prefs.dm");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "preferences: stored as the printer's default devmode")) << r.out;
+    // The call source has no key name: it is named by its symbol, not by a bare number.
+    EXPECT_TRUE(Has(r.out, "  VPD_vdmCallSrc: 0 -> 1\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "  item ")) << r.out;
     EXPECT_EQ(ToolSlurp(dir_ / "prefs.dm").size(), 1236u);
     r = Run("vplxctl", "devmode default --printer 'VPLX Sample' --out default.dm");
     ASSERT_EQ(r.rc, 0) << r.err;

@@ -33,6 +33,7 @@
 #include "settings/devmode_decode.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
+#include "settings/tables/name_tables.h"
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
@@ -193,8 +194,13 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
         memcpy(values, after.data(), UI_EXCHANGE_SIZE);
         std::string now = PropsItemValueText(ctx, row);
         if (was == now) continue;
+        // Named as the devmode listing names it: by its key, else by its first symbol.
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
-        lines.push_back("  " + (key ? ToolUtf8(key) : "item " + std::to_string((unsigned long long)row->id)) + ": " + was + " -> " + now);
+        const SymbolRow* symbol = key ? NULL : TblFindFirstSymbolOfItem((UINT16)row->id);
+        std::string name = key ? ToolUtf8(key)
+                           : symbol ? symbol->name
+                                    : "item " + std::to_string((unsigned long long)row->id);
+        lines.push_back("  " + name + ": " + was + " -> " + now);
     }
     memcpy(values, own.data(), UI_EXCHANGE_SIZE);
     printf("devmode: %zu settings changed\n", lines.size());
