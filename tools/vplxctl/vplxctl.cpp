@@ -132,7 +132,7 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
         char pair[5] = {'0', 'x', digits[i], digits[i + 1], 0};
         uint64_t b;
         good = ToolParseNumber(pair, 0, 255, &b);
-        out->push_back((char)b);
+        if (good) out->push_back((char)b);
     }
     if (!good)
         fprintf(stderr,

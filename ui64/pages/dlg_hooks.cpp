@@ -239,11 +239,13 @@ BOOL DlgIsOrientationList(const PageRow* page, const ControlRow* control)
 
 BOOL DlgHiddenByOrientation(DriverContext* ctx, const PageRow* page, const ControlRow* control)
 {
-    if (!ctx || !DlgIsOrientationList(page, control)) return FALSE;
-    BOOL landscape = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE;
-    for (const auto& pair : kOrientationLists)
-        if (pair.pageId == page->pageId)
-            if (control->controlId == (landscape ? pair.portrait : pair.landscape)) return TRUE;
+    if (!ctx || !page || !control) return FALSE;
+    for (const auto& pair : kOrientationLists) {
+        if (pair.pageId != page->pageId || (control->controlId != pair.portrait && control->controlId != pair.landscape))
+            continue;
+        BOOL landscape = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE;
+        return control->controlId == (landscape ? pair.portrait : pair.landscape);
+    }
     return FALSE;
 }
 
