@@ -104,7 +104,9 @@ TEST_F(PageFillLayoutTest, HeaderFooterAndMarginsDialogShowsItsSettings)
         ControlRow* c = Control(page, r.control);
         ASSERT_TRUE(c) << r.control;
         EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
-        if (r.entries) EXPECT_EQ(Count(c), r.entries) << r.control;
+        if (r.entries) {
+            EXPECT_EQ(Count(c), r.entries) << r.control;
+        }
     }
     for (UINT16 picture : {2616, 2625}) {  // the shift and the binding margin
         ControlRow* c = Control(page, picture);
@@ -201,7 +203,9 @@ TEST_F(PageFillLayoutTest, WatermarkDialogsShowTheirSettings)
             ControlRow* c = Control(page, r.control);
             ASSERT_TRUE(c) << r.control;
             EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
-            if (r.entries) EXPECT_EQ(Count(c), r.entries) << r.control;
+            if (r.entries) {
+                EXPECT_EQ(Count(c), r.entries) << r.control;
+            }
         }
     }
 }

@@ -448,7 +448,9 @@ TEST_F(PageTemplateTest, EveryPageTemplateHoldsItsControlsInsideAndApart)
             bool oriented = DlgIsOrientationList(&p, &p.controls[k]);
             for (const auto& o : solid) {
                 RECT both;
-                if (!(oriented && o.second)) EXPECT_FALSE(IntersectRect(&both, &r, &o.first)) << p.controls[k].controlId;
+                if (!(oriented && o.second)) {
+                    EXPECT_FALSE(IntersectRect(&both, &r, &o.first)) << p.controls[k].controlId;
+                }
             }
             solid.push_back({r, oriented});
         }
