@@ -333,9 +333,18 @@ static INT32 MigrateUser(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di
     if (ts == 3) kind = 1;
     if (kind == 0) return 1;
     if (kind == 1 && !InstCopyUserDefaultFiles(printer, pi)) return 0;
-    if (InstSyncUserVsuVersion(printer, kind, pi, di) && g_work.correctConnectionIni &&
-        g_work.correctConnectionIni(printer, pi, di) == 1)
-        return 0;
+    BOOL synced = InstSyncUserVsuVersion(printer, kind, pi, di) != 0;
+    if (synced && g_work.correctConnectionIni && g_work.correctConnectionIni(printer, pi, di) == 1) return 0;
+    // The user's file this check has just made gets its one-time markers in the same check, so
+    // that the next entry point finds nothing left to do.
+    if (synced && ts == 3) {
+        if (!CleanMirrorLeftovers(printer, pi, INST_FILE_PER_USER)) return 0;
+        if (!InstTakeMutex()) return 0;
+        ts = InstTsCorrectionState(printer, pi);
+        if (ts == 2) ts = InstTsCorrectIni(printer, pi);
+        InstReleaseMutex();
+        if (ts == 1) return 0;
+    }
     return 1;
 }
 

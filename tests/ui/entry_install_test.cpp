@@ -9,6 +9,7 @@
 #include "settings/storage_install.h"
 #include "settings/storage_services.h"
 #include "settings/storage_upkeep.h"
+#include "settings/util.h"
 #include <vplxplat.h>
 #include <filesystem>
 #include <functional>
@@ -82,6 +83,11 @@ protected:
         memset(c.userName, 0, sizeof c.userName);
         memcpy(c.userName, name, std::char_traits<char16_t>::length(name) * 2);
         ASSERT_TRUE(PlatSetMachineConfig(&c));
+        // The thread runs as the machine's user again (a printer event gave it back the token of
+        // the user it was called for).
+        RevertToSelf();
+        // A user who logs on has a profile folder.
+        std::filesystem::create_directories(Host((u"C:\\Users\\" + std::u16string(name)).c_str()));
         EnvResetCachedAnswers();
         InstForgetIdleChecks();
     }
@@ -329,14 +335,18 @@ TEST_F(EntryInstallTest, TerminalServerUsersEachGetTheirOwnFileOnce)
             InstForgetIdleChecks();
             entries[i]();
             EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
-            ASSERT_TRUE(std::filesystem::exists(Host(own))) << U8(own) << " check " << InstCheckUpgradeAndMigrate(printer_, 1, NULL, NULL);
+            ASSERT_TRUE(std::filesystem::exists(Host(own))) << U8(own);
             std::string bytes = ReadHostFile(Host(own));
             if (i == 0) first = bytes;
             EXPECT_EQ(bytes, first) << "a later call changed the user's file";
-            EXPECT_EQ(InstTsCorrectionState(printer_, NULL), 0);
+            PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer_, 2);
+            ASSERT_NE(pi, nullptr);
+            // "InstTsCorrectionState": 0, nothing to do; the stamps: kind 0, "the user's copy is current".
+            EXPECT_EQ(InstTsCorrectionState(printer_, pi), 0);
             UINT16 kind = 9;
-            EXPECT_TRUE(InstCompareInstallTimes(printer_, &kind, NULL));
+            EXPECT_TRUE(InstCompareInstallTimes(printer_, &kind, pi));
             EXPECT_EQ(kind, 0);
+            UtilFreeGlobal(pi);
         }
         WCHAR userCount[16], done[8];
         GetPrivateProfileStringW(name.c_str(), u"Count", u"", userCount, 16, own);
