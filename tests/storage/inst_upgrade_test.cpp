@@ -105,25 +105,13 @@ protected:
     std::u16string section_;
 };
 
-TEST_F(InstUpgradeTest, StampsAreTimesAndInvalidOnesCountAsMissing)
+// "%04d%02d%02d%02d%02d%02d": year, month, day, hour, minute, second, 14 digits.
+TEST_F(InstUpgradeTest, StampsAreFourteenDigitsOfLocalTime)
 {
     SYSTEMTIME t = {2026, 12, 2, 15, 9, 5, 7, 0};
     WCHAR text[32];
     ASSERT_TRUE(InstFormatStamp(&t, text));
     EXPECT_EQ(U8(text), "20261215090507");
-    FILETIME a, b;
-    struct Case {
-        const char16_t* text;
-        bool valid;
-    } cases[] = {
-        {u"20261215090507", true}, {u"20261215090507 trailing", true}, {u"2026121509050", false},
-        {u"20261315090507", false}, {u"20260230000000", false},        {u"2026121509050x", false},
-        {u"", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(InstParseStamp(c.text, &a) != FALSE, c.valid) << U8(c.text);
-    ASSERT_TRUE(InstParseStamp(u"20261215090507", &a));
-    ASSERT_TRUE(InstParseStamp(u"20261215090508", &b));
-    EXPECT_LT(CompareFileTime(&a, &b), 0);
 }
 
 TEST_F(InstUpgradeTest, MigrationKindTable)
@@ -140,9 +128,10 @@ TEST_F(InstUpgradeTest, MigrationKindTable)
         {"user older than first install", u"20240101000000", u"20250101000000", u"20230101000000", 0, 1},
         {"no user stamp", nullptr, u"20250101000000", u"20260102000000", 0, 1},
         {"no machine stamp", u"20260101120000", nullptr, nullptr, 0, 0},
-        // As text "99999999999999" is newer than any stamp; it is no time, so it is missing.
-        {"invalid machine stamp", u"20260101120000", nullptr, u"99999999999999", 0, 0},
-        {"invalid user stamp", u"2026-01-01", nullptr, u"20260102000000", 0, 1},
+        // "Time strings are compared as text (wcsncmp, 14 characters)": whatever the text holds.
+        {"a machine stamp that is no time, higher as text", u"20260101120000", nullptr, u"99999999999999", 0, 2},
+        {"a user stamp that is no time", u"2026-01-01", nullptr, u"20260102000000", 0, 2},
+        {"only the first 14 characters count", u"20260101120000 later", nullptr, u"20260101120000 earlier", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

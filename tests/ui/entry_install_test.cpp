@@ -354,6 +354,19 @@ TEST_F(EntryInstallTest, TerminalServerUsersEachGetTheirOwnFileOnce)
         GetPrivateProfileStringW(u"COMMON", u"TSIniCorrectDone", u"", done, 8, own);
         if (!done[0]) GetPrivateProfileStringW(name.c_str(), u"TSIniCorrectDone", u"", done, 8, own);
         EXPECT_EQ(std::u16string(done), u"1");
+        // "InstCopyUserDefaultFiles": each preset entry's file with the extension "vsd" is copied
+        // to "the per-user directory + "\" + the source's file name".
+        for (int i = 0; i < (int)GetPrivateProfileIntW(name.c_str(), u"Count", 0, common.c_str()); i++) {
+            WCHAR key[32], entry[MAX_PATH];
+            wsprintfW(key, u"PresetList%d", i);
+            GetPrivateProfileStringW(name.c_str(), key, u"", entry, MAX_PATH, common.c_str());
+            std::u16string base = entry;
+            base = base.substr(base.rfind(u'\\') + 1);
+            base = base.substr(0, base.rfind(u'.')) + u".vsd";
+            std::u16string dir = own;
+            dir = dir.substr(0, dir.rfind(u'\\') + 1);
+            EXPECT_TRUE(std::filesystem::exists(Host((dir + base).c_str()))) << U8((dir + base).c_str());
+        }
         files[user] = first;
     }
     // The second user's calls left the first user's file alone.
@@ -362,4 +375,46 @@ TEST_F(EntryInstallTest, TerminalServerUsersEachGetTheirOwnFileOnce)
     ASSERT_TRUE(InstUserIniPath(printer_, NULL, INST_FILE_PER_USER, own));
     entries[0]();
     EXPECT_EQ(ReadHostFile(Host(own)), files[u"alice"]);
+}
+
+// The add-connection event runs its body: the connection's set-up (install type 2) and the user's
+// copies. "A connection (type 2) gets no "HelpFileName", "VPLXPrinterName" or "DriverName"
+// value ... it gets "DrvInstVersion" in the user settings file"; the model's default bundle marks
+// it done in the user settings file, "and in printer data unless the install type is 2".
+TEST_F(EntryInstallTest, AddConnectionSetsTheConnectionUp)
+{
+    const std::u16string name = u"\\\\PRINTSRV\\Shared";
+    HANDLE h = Add(name);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_ADD_CONNECTION));
+    EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+    EXPECT_FALSE(InstGetInitPending(h, nullptr));
+    PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(h, 2);
+    ASSERT_NE(pi, nullptr);
+    WCHAR section[300] = {0}, path[MAX_PATH] = {0}, text[300];
+    ASSERT_TRUE(InstPrinterSection(h, pi, section));
+    ASSERT_TRUE(InstUserIniPath(h, pi, INST_FILE_COMMON, path));
+    UtilFreeGlobal(pi);
+    GetPrivateProfileStringW(section, u"DrvInstVersion", u"<none>", text, 300, path);
+    EXPECT_EQ(U8(text), "9.00");
+    GetPrivateProfileStringW(section, u"BatchInstallDone", u"<none>", text, 300, path);
+    EXPECT_EQ(U8(text), "1");
+    UINT32 done = 0;
+    EXPECT_FALSE(InstGetBatchInstallDoneFlag(h, &done));
+    for (const char16_t* value : {u"HelpFileName", u"VPLXPrinterName", u"DriverName"}) {
+        std::u16string v = value;
+        DWORD type = 0, need = 0;
+        BYTE data[600];
+        EXPECT_NE(GetPrinterDataW(h, &v[0], &type, data, sizeof data, &need), (DWORD)ERROR_SUCCESS) << U8(value);
+    }
+    // The upgrade checks that follow find the connection set up: the set-up's marks stay, and
+    // once the first check has set its own one-time marker, a second check changes nothing.
+    InstForgetIdleChecks();
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1);
+    GetPrivateProfileStringW(section, u"DrvInstVersion", u"<none>", text, 300, path);
+    EXPECT_EQ(U8(text), "9.00");
+    std::string before = ReadHostFile(Host(path));
+    InstForgetIdleChecks();
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1);
+    EXPECT_EQ(ReadHostFile(Host(path)), before);
 }
