@@ -15,9 +15,12 @@
 namespace {
 // The install work as a recorder: every call is noted as "name type".
 std::vector<std::string> g_calls;
+// The per-user file a user's re-run (type 6) fills: its preset list, as the worker leaves it.
+std::u16string g_userIni, g_userSection;
 INT32 Init(HANDLE, INT32 type, PRINTER_INFO_2W*, DRIVER_INFO_3W*)
 {
     g_calls.push_back("init " + std::to_string(type));
+    if (type == 6 && !g_userIni.empty()) WritePrivateProfileStringW(g_userSection.c_str(), u"Count", u"0", g_userIni.c_str());
     return 1;
 }
 INT32 DefaultFiles(DriverContext*, UINT32 flags)
@@ -226,19 +229,25 @@ TEST_F(InstUpgradeTest, TerminalServerFirstUseThenReinstall)
     WriteHostFile(Host((folder + u"Office.vsd").c_str()), "[x]\r\n");
     Put(INST_FILE_COMMON, u"Count", u"1");
     Put(INST_FILE_COMMON, u"PresetList0", (folder + u"Office.vsp").c_str());
-    // First use: files copied, full initialisation (type 6), per-user stamps.
+    // First use: files copied, full initialisation (type 6), per-user stamps; the file the check
+    // made gets its one-time correction marker in the same check ("TSIniCorrectDone").
+    g_userIni = Ini(INST_FILE_PER_USER);
+    g_userSection = section_;
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
+    g_userIni.clear();
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"TSIniCorrectDone"), "1");
     std::u16string user = Ini(INST_FILE_PER_USER);
     std::u16string userDir = user.substr(0, user.rfind(u'\\') + 1);
     EXPECT_EQ(ReadHostFile(Host((userDir + u"Office.vsd").c_str())), "[x]\r\n");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 6", "info 0 1", "folders"}));
+    // The sync's job folders, then the correction's ("points the job folders at the per-user
+    // directory and writes TSIniCorrectDone").
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 6", "info 0 1", "folders", "folders"}));
     EXPECT_NE(Get(INST_FILE_PER_USER, u"DrvInstTime"), "<none>");
     EXPECT_EQ(Get(INST_FILE_PER_USER, u"DrvInstType"), "1");
     // The second run: kind 0, nothing called, nothing written.
     g_calls.clear();
+    InstForgetIdleChecks();
     std::string before = Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON);
-    Put(INST_FILE_PER_USER, u"TSIniCorrectDone", u"1");
-    before = Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON);
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON), before);
