@@ -141,12 +141,17 @@ INT32 DefaultsInto(ConvertQueue* c, DEVMODEW* out, LONG size)
 }
 
 // A server that serves the queue a devmode of its own: one of an older minor version is
-// brought up to this one first; one of an older major version is left out.
-void TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size, BYTE* serverType)
+// brought up to this one first; one of an older major version is left out. FALSE when the
+// context for it cannot be opened (the call then fails without its stamps).
+BOOL TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size, BYTE* serverType)
 {
     BYTE* server = (BYTE*)UtilAllocZero(UI_EXCHANGE_SIZE);
-    if (!server) return;
+    if (!server) return TRUE;
     DriverContext* ctx = CtxOpenWithFlags(c->printer, c->printer, NULL, kFlagsInstall, CTX_KIND_UI, c->q.pi2, c->q.di3);
+    if (!ctx) {
+        UtilFreeGlobal(server);
+        return FALSE;
+    }
     BYTE type = 0;
     BOOL served = ctx && SrvGetServerDevmode(ctx, server, &type);
     *serverType = type;
@@ -165,8 +170,9 @@ void TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size, 
             CopyMemory(out, server, UI_EXCHANGE_SIZE);
         }
     }
-    if (ctx) CtxClose(ctx);
+    CtxClose(ctx);
     UtilFreeGlobal(server);
+    return TRUE;
 }
 
 INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
@@ -206,8 +212,8 @@ INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
             result = InitializeInto(&c, out, size, INST_TYPE_DEFAULT_DEVMODE) ? 1 : 0;
             InstReleaseMutex();
         }
+        if (result == 1 && !TakeServerDevmode(&c, name, out, size, &serverType)) result = 0;
         if (result == 1) {
-            TakeServerDevmode(&c, name, out, size, &serverType);
             INT32 fileMode = NameHasClient(name) || serverType == 17
                                  ? INST_FILE_COMMON
                                  : INST_FILE_COMMON_FIRST;

@@ -79,7 +79,7 @@ void ResetInstallMarks(DriverContext* ctx)
     LPCWSTR section = LocGetPrinterName(ctx);
     if (!path || !path[0] || !section || !section[0]) return;
     InstBatchMarkDone(path, section, 0);
-    WritePrivateProfileStringW(section, TEXT("DrvInstVersion"), TEXT(""), path);
+    IniWriteString(section, TEXT("DrvInstVersion"), TEXT(""), path);
 }
 
 template <size_t N>

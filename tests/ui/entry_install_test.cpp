@@ -37,7 +37,10 @@ protected:
         InstSetWorkerCut(0);
         InstForgetIdleChecks();
         EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+        // The thread's identity and the answers cached for this root go with it.
+        RevertToSelf();
         UiTest::TearDown();
+        EnvResetCachedAnswers();
     }
     // A printer of the model's driver, not yet set up (the stand-in libraries hear no event).
     HANDLE Add(const std::u16string& name)
