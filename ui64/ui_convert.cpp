@@ -22,6 +22,7 @@
 #include "install/inst_worker.h"
 #include "settings/storage_install.h"
 #include "settings/storage_upkeep.h"
+#include "settings/storage_lists.h"
 
 namespace {
 const UINT16 kFlagsDefault = 0x1B00;
@@ -57,14 +58,14 @@ BOOL OpenByName(LPCWSTR name, ACCESS_MASK access, HANDLE* printer)
 void BeginInstall(ConvertQueue* c)
 {
     if (c->installMark) return;
-    CtxSetInstallInProgress(TRUE);
+    CtxEnterPrinterInit();
     c->installMark = TRUE;
 }
 
 void EndInstall(ConvertQueue* c)
 {
     if (!c->installMark) return;
-    CtxSetInstallInProgress(FALSE);
+    CtxLeavePrinterInit();
     c->installMark = FALSE;
 }
 
@@ -102,6 +103,8 @@ INT32 InitializeInto(ConvertQueue* c, DEVMODEW* out, LONG size, INT32 type)
     BOOL whole = size >= (LONG)UI_EXCHANGE_SIZE &&
                  (type == INST_TYPE_DEFAULT_DEVMODE || (LONG)out->dmSize + out->dmDriverExtra == (LONG)UI_EXCHANGE_SIZE);
     if (whole) return InstInitializePrinter(c->printer, out, type, c->q.pi2, c->q.di3);
+    // A run that writes no devmode (type 1) leaves a smaller output alone.
+    if (type == INST_TYPE_INITIALIZE) return InstInitializePrinter(c->printer, NULL, type, c->q.pi2, c->q.di3);
     DEVMODEW* temp = (DEVMODEW*)UtilAllocZero(UI_EXCHANGE_SIZE);
     if (!temp) return 0;
     INT32 r = InstInitializePrinter(c->printer, temp, type, c->q.pi2, c->q.di3);
@@ -138,12 +141,17 @@ INT32 DefaultsInto(ConvertQueue* c, DEVMODEW* out, LONG size)
 }
 
 // A server that serves the queue a devmode of its own: one of an older minor version is
-// brought up to this one first; one of an older major version is left out.
-void TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size, BYTE* serverType)
+// brought up to this one first; one of an older major version is left out. FALSE when the
+// context for it cannot be opened (the call then fails without its stamps).
+BOOL TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size, BYTE* serverType)
 {
     BYTE* server = (BYTE*)UtilAllocZero(UI_EXCHANGE_SIZE);
-    if (!server) return;
+    if (!server) return TRUE;
     DriverContext* ctx = CtxOpenWithFlags(c->printer, c->printer, NULL, kFlagsInstall, CTX_KIND_UI, c->q.pi2, c->q.di3);
+    if (!ctx) {
+        UtilFreeGlobal(server);
+        return FALSE;
+    }
     BYTE type = 0;
     BOOL served = ctx && SrvGetServerDevmode(ctx, server, &type);
     *serverType = type;
@@ -162,8 +170,9 @@ void TakeServerDevmode(ConvertQueue* c, LPCWSTR name, DEVMODEW* out, LONG size, 
             CopyMemory(out, server, UI_EXCHANGE_SIZE);
         }
     }
-    if (ctx) CtxClose(ctx);
+    CtxClose(ctx);
     UtilFreeGlobal(server);
+    return TRUE;
 }
 
 INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
@@ -184,10 +193,16 @@ INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
             return 0;
         }
     }
+    BOOL setUp = conn || (InstIsBatchInstallDone(c.printer) && DmPrinterHasDevmode(c.printer));
+    // A set-up cut short is completed first; a queue not set up gets the whole set-up below.
+    if (setUp && !InstResumeInitialization(c.printer, c.q.pi2, c.q.di3)) {
+        Finish(&c);
+        return 0;
+    }
     BeginInstall(&c);
     INT32 result;
     BYTE serverType = 0;
-    if (conn || (InstIsBatchInstallDone(c.printer) && DmPrinterHasDevmode(c.printer))) {
+    if (setUp) {
         // A connection, or a queue set up already: the defaults, without the set-up.
         result = DefaultsInto(&c, out, size);
     } else {
@@ -197,8 +212,8 @@ INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
             result = InitializeInto(&c, out, size, INST_TYPE_DEFAULT_DEVMODE) ? 1 : 0;
             InstReleaseMutex();
         }
+        if (result == 1 && !TakeServerDevmode(&c, name, out, size, &serverType)) result = 0;
         if (result == 1) {
-            TakeServerDevmode(&c, name, out, size, &serverType);
             INT32 fileMode = NameHasClient(name) || serverType == 17
                                  ? INST_FILE_COMMON
                                  : INST_FILE_COMMON_FIRST;
@@ -222,6 +237,11 @@ INT32 ConversionPath(LPCWSTR name, const DEVMODEW* in, DEVMODEW* out, LONG size)
     ConvertQueue c = {};
     if (!OpenByName(name, UiIsConnectionByName(name) ? PRINTER_READ : PRINTER_ALL_ACCESS, &c.printer)) return 0;
     if (!UiQueueBegin(c.printer, &c.q)) {
+        Finish(&c);
+        return 0;
+    }
+    // A set-up cut short is completed before the stored settings are brought up.
+    if (!InstResumeInitialization(c.printer, c.q.pi2, c.q.di3)) {
         Finish(&c);
         return 0;
     }
@@ -260,6 +280,7 @@ INT32 ConversionPath(LPCWSTR name, const DEVMODEW* in, DEVMODEW* out, LONG size)
         InstUpgradeDevmode(in, c.ctx);
         ItemLoadPrintNotificationCaps(c.ctx, 1);
         DmMerge(c.ctx, NULL, kMergeRefresh);
+        InstResaveUserLists(c.printer, c.ctx);
         CopyOut(c.ctx, out, size, FALSE);
         InstWritePrinterInformation(c.printer, NULL, TRUE, c.ctx, c.q.pi2, c.q.di3);
         SecSecureDataDir(c.ctx);
@@ -267,7 +288,7 @@ INT32 ConversionPath(LPCWSTR name, const DEVMODEW* in, DEVMODEW* out, LONG size)
     } else if (v == INST_DEVMODE_FOREIGN) {
         // Settings of an older generation are not taken: the printer is set up again and the
         // caller gets the defaults.
-        if (!InitializeInto(&c, NULL, 0, INST_TYPE_INITIALIZE)) {
+        if (!InitializeInto(&c, out, size, INST_TYPE_INITIALIZE)) {
             Finish(&c);
             return 0;
         }

@@ -14,6 +14,7 @@
 #include "settings/storage_reg.h"
 #include "settings/storage_services.h"
 #include "settings/storage_upkeep.h"
+#include "settings/devcomm_services.h"
 #include "settings/tables/item_ids.h"
 
 namespace {
@@ -23,8 +24,17 @@ const DWORD kAdvancedMode = DM_ADVANCED | DM_IN_PROMPT | DM_OUT_BUFFER;
 // The environment bytes the silent path sets before the caller's devmode is merged.
 void SetEnvironmentBytes(DriverContext* ctx, DWORD mode)
 {
-    DmSetCurCallSrc(ctx, (EnvIsWin2000BeforeSp4() == 1 || (mode & DM_USER_DEFAULT)) ? 1 : 0);
-    DmSetCurOsKind(ctx, EnvIsNt5OrLater() ? 2 : 1);
+    // As on the document sheet: the user's defaults are edited only from the shell on Windows
+    // 2000 service pack 4, always before it.
+    if (EnvIsWin2000BeforeSp4() == 1) {
+        DmSetCurCallSrc(ctx, 1);
+        DmSetCurOsKind(ctx, 2);
+    } else {
+        UINT32 callSrc = (mode & DM_USER_DEFAULT) ? 1 : 0;
+        if (callSrc && EnvIsWin2000Sp4() == 1 && !LocIsHostExplorer()) callSrc = 0;
+        DmSetCurCallSrc(ctx, callSrc);
+        DmSetCurOsKind(ctx, EnvIsNt5OrLater() ? 2 : 1);
+    }
     DmSetCurNoPermission(ctx, (mode & DM_NOPERMISSION) ? 1 : 0);
     DmSetCurServerClientMode(ctx, EnvIsPrinterConnection(ctx) ? 1 : 0);
 }
@@ -111,8 +121,10 @@ INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W
     s->outputDevmode = header->pdmOut;
     s->outputSize = UI_EXCHANGE_SIZE;
     ctx->work->docPropertiesMode = (INT32)header->fMode;
+    if (nameChanged) InstMigrateRenamedPrinter(ctx);
+    // A connection served through the print-server module takes the server's user settings.
+    SrvSyncUserSettingsFromServer(ctx, pi2, di3);
     if (nameChanged) {
-        InstMigrateRenamedPrinter(ctx);
         if (pi2 && InstCheckUpgradeAndMigrate(printer, INST_CHECK_CONNECTION, pi2, di3) != 1) {
             CtxClose(ctx);
             return -1;

@@ -19,45 +19,17 @@
 
 static HMODULE g_UiModule;
 
-// ---- the install work the upgrade check runs ---------------------------------------------------------
-
-static INT32 InitializeForCheck(HANDLE printer, INT32 type, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
-{
-    return InstInitializePrinter(printer, NULL, type, info, driverInfo);
-}
-
-static INT32 WritePrinterInformationForCheck(DriverContext* ctx, UINT32 flag, INT32 fileMode)
-{
-    return ctx ? InstWritePrinterInformationEx(ctx->printer, NULL, flag ? TRUE : FALSE, ctx, fileMode, NULL, NULL) : 0;
-}
-
-static INT32 SetUserJobFoldersForCheck(HANDLE printer, PRINTER_INFO_2W* info)
-{
-    (void)info;
-    return InstSetUserJobFolders(printer);
-}
-
-static INT32 ResaveUserListsForCheck(DriverContext* ctx) { return InstResaveUserLists(NULL, ctx); }
-
-// The work of this library.
-static const InstUpgradeWork kUpgradeWork = {
-    InitializeForCheck, InstInstallDefaultFiles, ResaveUserListsForCheck, WritePrinterInformationForCheck,
-    SetUserJobFoldersForCheck, InstCorrectConnectionIni, InstCorrectLocalLow, InstRefreshRenamedPrinter,
-};
-
 BOOL UiDllMain(HMODULE module, DWORD reason)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         g_UiModule = module;
         EnvInitLocks();
-        InstSetUpgradeWork(&kUpgradeWork);
         PgTblInstall();  // the property pages' tables, which every context copies
         DlgInstallStateRelease();
         DlgSetPageHandler(DlgPageTextsHook);
         ModInstallDialogs();
         CtlSetRepeatStep(CtlApplyStepRows);  // what a held step button adds each tick
     } else if (reason == DLL_PROCESS_DETACH) {
-        InstSetUpgradeWork(NULL);
         UiSetStaticPageTable(NULL);
         UiSetDialogStateRelease(NULL);
         DlgSetPageHandler(NULL);
@@ -90,6 +62,9 @@ BOOL UiQueueBeginWithCleanUp(HANDLE printer, UiQueue* q)
     q->lacksName = InstLacksDsPrinterName(printer);
     BOOL ok = UiQueueBegin(printer, q);
     q->csr = ok && InstIsCsrQueue(printer, q->pi2);
+    // A printer set-up cut short is completed before the entry point looks at the queue (a
+    // printer not yet named as its set-up names it would otherwise count as renamed).
+    if (ok) InstResumeInitialization(printer, q->pi2, q->di3);
     return ok;
 }
 

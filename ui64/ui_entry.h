@@ -38,7 +38,8 @@ HMODULE UiGetModule(void);
 BOOL UiQueueBegin(HANDLE printer, UiQueue* q);
 // UiQueueBegin for the entry points that end with the client-side-rendering clean-up: whether
 // the queue lacks its directory-service name and whether it is a mirror queue are noted first
-// (the clean-up runs at UiQueueEnd even when the information cannot be had).
+// (the clean-up runs at UiQueueEnd even when the information cannot be had). A printer set-up
+// that was cut short is completed here (InstResumeInitialization).
 BOOL UiQueueBeginWithCleanUp(HANDLE printer, UiQueue* q);
 // Runs the clean-up when the queue was begun with it (a queue without its directory-service
 // name: its mirror entries; a mirror queue: its printer values), then frees what was fetched;

@@ -79,7 +79,7 @@ void ResetInstallMarks(DriverContext* ctx)
     LPCWSTR section = LocGetPrinterName(ctx);
     if (!path || !path[0] || !section || !section[0]) return;
     InstBatchMarkDone(path, section, 0);
-    WritePrivateProfileStringW(section, TEXT("DrvInstVersion"), TEXT(""), path);
+    IniWriteString(section, TEXT("DrvInstVersion"), TEXT(""), path);
 }
 
 template <size_t N>
@@ -101,7 +101,7 @@ void CleanMirrorEntries(UiQueue* q, INT32 mode)
 // The initialisation worker of an event under the named mutex, with the install mark set.
 BOOL InitializeUnderMutex(UiQueue* q, INT32 type, BOOL takeMutex)
 {
-    CtxSetInstallInProgress(TRUE);
+    CtxEnterPrinterInit();
     BOOL ok = FALSE;
     if (!takeMutex) {
         ok = InstInitializePrinter(q->printer, NULL, type, q->pi2, q->di3) != 0;
@@ -109,7 +109,7 @@ BOOL InitializeUnderMutex(UiQueue* q, INT32 type, BOOL takeMutex)
         ok = InstInitializePrinter(q->printer, NULL, type, q->pi2, q->di3) != 0;
         InstReleaseMutex();
     }
-    CtxSetInstallInProgress(FALSE);
+    CtxLeavePrinterInit();
     return ok;
 }
 
@@ -126,6 +126,8 @@ BOOL OnAddConnection(LPWSTR name)
             // The user's own copies of the common lists, at the driver's settings version.
             if (result) result = InstCopyUserDefaultFiles(h, q.pi2) != 0;
             if (result) result = InstSyncUserVsuVersion(h, 1, q.pi2, q.di3) != 0;
+            // The common lists into the user's own file; its answer 1 is a failure.
+            if (result && InstCorrectConnectionIni(h, q.pi2, q.di3) == 1) result = FALSE;
             CleanMirrorEntries(&q, INST_CSR_ADD_CONNECTION);
         }
         UiQueueEnd(&q);

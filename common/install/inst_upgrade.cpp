@@ -26,6 +26,7 @@
 #include "devcomm/jobcred.h"
 #include "install/inst_worker.h"
 #include "settings/storage_install.h"
+#include "settings/storage_lists.h"
 #include <winspool.h>
 
 enum {
@@ -41,7 +42,34 @@ enum {
 static const WCHAR kInstVersion[] = TEXT("DrvInstVersion");
 static const WCHAR kVsuVersion[] = TEXT("VsuVersion");
 
-static InstUpgradeWork g_work;
+// ---- the install work of the check ------------------------------------------------------------------
+
+static INT32 InitializeForCheck(HANDLE printer, INT32 type, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+{
+    return InstInitializePrinter(printer, NULL, type, info, driverInfo);
+}
+
+static INT32 WritePrinterInformationForCheck(DriverContext* ctx, UINT32 flag, INT32 fileMode)
+{
+    return ctx ? InstWritePrinterInformationEx(ctx->printer, NULL, flag ? TRUE : FALSE, ctx, fileMode, NULL, NULL) : 0;
+}
+
+static INT32 SetUserJobFoldersForCheck(HANDLE printer, PRINTER_INFO_2W* info)
+{
+    (void)info;
+    return InstSetUserJobFolders(printer);
+}
+
+static INT32 ResaveUserListsForCheck(DriverContext* ctx) { return InstResaveUserLists(NULL, ctx); }
+
+// The work every library that carries the settings library runs: the user interface, the
+// graphics library, the application library and the tools alike.
+static const InstUpgradeWork kBuiltInWork = {
+    InitializeForCheck, InstInstallDefaultFiles, ResaveUserListsForCheck, WritePrinterInformationForCheck,
+    SetUserJobFoldersForCheck, InstCorrectConnectionIni, InstCorrectLocalLow, InstRefreshRenamedPrinter,
+};
+
+static InstUpgradeWork g_work = kBuiltInWork;
 
 // ---- completed checks --------------------------------------------------------------------------------
 
@@ -96,8 +124,7 @@ static void NoteCompleted(HANDLE printer, UINT32 flags)
 
 void InstSetUpgradeWork(const InstUpgradeWork* work)
 {
-    if (work) g_work = *work;
-    else memset(&g_work, 0, sizeof g_work);
+    g_work = work ? *work : kBuiltInWork;
 }
 
 const InstUpgradeWork* InstGetUpgradeWork(void) { return &g_work; }
@@ -264,7 +291,9 @@ static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W
             IniWriteString(section, kInstVersion, VersionText(), path);
             InstReleaseMutex();
         } else if (g_work.initializePrinter) {
-            g_work.initializePrinter(printer, 7, pi, di);
+            CtxEnterPrinterInit();
+            g_work.initializePrinter(printer, INST_TYPE_NO_SERVER_CHECK, pi, di);
+            CtxLeavePrinterInit();
             InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, pi, di);
             WriteCommonKey(section, kInstVersion, VersionText(), path);
             if (InstCopyUserDefaultFiles(printer, pi) && InstSyncUserVsuVersion(printer, 1, pi, di) &&
@@ -304,9 +333,18 @@ static INT32 MigrateUser(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di
     if (ts == 3) kind = 1;
     if (kind == 0) return 1;
     if (kind == 1 && !InstCopyUserDefaultFiles(printer, pi)) return 0;
-    if (InstSyncUserVsuVersion(printer, kind, pi, di) && g_work.correctConnectionIni &&
-        g_work.correctConnectionIni(printer, pi, di) == 1)
-        return 0;
+    BOOL synced = InstSyncUserVsuVersion(printer, kind, pi, di) != 0;
+    if (synced && g_work.correctConnectionIni && g_work.correctConnectionIni(printer, pi, di) == 1) return 0;
+    // The user's file this check has just made gets its one-time markers in the same check, so
+    // that the next entry point finds nothing left to do.
+    if (synced && ts == 3) {
+        if (!CleanMirrorLeftovers(printer, pi, INST_FILE_PER_USER)) return 0;
+        if (!InstTakeMutex()) return 0;
+        ts = InstTsCorrectionState(printer, pi);
+        if (ts == 2) ts = InstTsCorrectIni(printer, pi);
+        InstReleaseMutex();
+        if (ts == 1) return 0;
+    }
     return 1;
 }
 
@@ -318,7 +356,9 @@ INT32 InstCheckUpgradeAndMigrate(HANDLE printer, UINT32 flags, PRINTER_INFO_2W* 
     PRINTER_INFO_2W* pi = info ? info : ownPi;
     DRIVER_INFO_3W* di = driverInfo ? driverInfo : ownDi;
     INT32 r = 1;
-    if (pi) {
+    // A printer initialisation cut short is completed before anything else looks at the queue.
+    if (pi && !InstResumeInitialization(printer, pi, di)) r = 0;
+    if (r && pi) {
         if (!CleanMirrorLeftovers(printer, pi, INST_FILE_COMMON)) r = 0;
         else if ((flags & INST_CHECK_CONNECTION) && NamesServer(pi)) r = CheckConnection(printer, pi, di);
     }

@@ -49,8 +49,71 @@ typedef struct _WorkerRun {
     BOOL noServerCheck;     // type 7
     BOOL connectionQueue;   // the queue is a connection (EnvIsPrinterConnection)
     BOOL packMark;          // install-state directives exist for the printer
+    BOOL writePackMark;     // "PackInstallDone" is due at the end of the run
+    BOOL writeVersionMark;  // "DrvInstVersion" is due at the end of the run
     PRINTER_INFO_2W* printerInfo;
 } WorkerRun;
+
+// ---- the run's checkpoints (a test seam) -----------------------------------------------------------
+
+static volatile LONG g_runs;         // runs of this process under way
+BOOL InstWorkerRunning(void) { return g_runs > 0; }
+
+static volatile LONG g_cutAt;        // the checkpoint after which a run stops (0: none)
+static volatile LONG g_cutReached;   // a run stopped there
+
+void InstSetWorkerCut(INT32 checkpoint)
+{
+    InterlockedExchange(&g_cutAt, checkpoint);
+    InterlockedExchange(&g_cutReached, 0);
+}
+
+BOOL InstWorkerCutReached(void) { return g_cutReached != 0; }
+
+// TRUE when the run is to stop at this checkpoint, as a process killed there would.
+static BOOL CutHere(INT32* passed)
+{
+    ++*passed;
+    if (!g_cutAt || *passed != g_cutAt) return FALSE;
+    InterlockedExchange(&g_cutReached, 1);
+    return TRUE;
+}
+
+// ---- the mark of a run under way ---------------------------------------------------------------------
+
+BOOL InstGetInitPending(HANDLE printer, INT32* type)
+{
+    UINT32 v = 0;
+    if (!PrnDataGetValue(printer, &v, sizeof v, INST_INIT_PENDING_VALUE)) return FALSE;
+    if (type) *type = (INT32)v;
+    return TRUE;
+}
+
+static void MarkPending(HANDLE printer, INT32 type)
+{
+    UINT32 v = (UINT32)type;
+    PrnDataSetBinary(printer, &v, sizeof v, INST_INIT_PENDING_VALUE);
+}
+
+static void ClearPending(HANDLE printer)
+{
+    WCHAR name[] = INST_INIT_PENDING_VALUE;
+    DeletePrinterDataW(printer, name);
+}
+
+// The last step of a whole run: the marks that tell the entry points the printer is set up.
+static void WriteDoneMarks(WorkerRun* r)
+{
+    DriverContext* ctx = r->ctx;
+    InstWriteHeldDoneMarks(ctx);
+    LPCWSTR userIni = LocGetUserIniPath(ctx);
+    LPCWSTR section = LocGetPrinterName(ctx);
+    if (userIni && userIni[0] && section) {
+        if (r->writePackMark) IniWriteString(section, TEXT("PackInstallDone"), TEXT("1"), userIni);
+        LPCWSTR version = MiGetText(ctx, MI_DRIVER_VERSION_TEXT);
+        if (r->writeVersionMark && version) IniWriteString(section, TEXT("DrvInstVersion"), version, userIni);
+    }
+}
 
 static BOOL IsConnectionType(const WorkerRun* r) { return r->type == INST_TYPE_CONNECTION; }
 
@@ -161,20 +224,16 @@ static BOOL AfterDefaultFiles(WorkerRun* r)
         opened = TRUE;
     }
     INT32 directives = InstApplyBatchDirectives(ctx);
-    INT32 bundle = InstApplyBatchBundle(0, ctx, r->rerun);
+    INT32 bundle = directives ? InstApplyBatchBundle(0, ctx, r->rerun) : 0;
     if (!directives || !bundle) {
         InstApplyModelDefaultBundle(0, r->type, ctx);
         r->packMark = FALSE;
     }
     UserCodeLoadStoreIfEnabled(ctx);
     InstCopyJobMergeKeys(ctx, 0, NULL);
-    LPCWSTR userIni = LocGetUserIniPath(ctx);
-    LPCWSTR section = LocGetPrinterName(ctx);
-    if (userIni && userIni[0] && section) {
-        if (r->packMark) IniWriteString(section, TEXT("PackInstallDone"), TEXT("1"), userIni);
-        LPCWSTR version = MiGetText(ctx, MI_DRIVER_VERSION_TEXT);
-        if (connection && !r->rerun && version) IniWriteString(section, TEXT("DrvInstVersion"), version, userIni);
-    }
+    // "PackInstallDone" and "DrvInstVersion" are written with the other marks at the end.
+    r->writePackMark = r->packMark;
+    r->writeVersionMark = connection && !r->rerun;
     if (r->type == INST_TYPE_DEFAULT_DEVMODE || r->type == INST_TYPE_INITIALIZE) {
         if (!r->connectionQueue) InstWriteModelDbEntry(ctx);
     } else {
@@ -249,62 +308,85 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
     run.printerInfo = printerInfo;
     run.rerun = type == INST_TYPE_USER_RERUN;
     run.noServerCheck = type == INST_TYPE_NO_SERVER_CHECK;
+    INT32 askedType = type;
     if (run.rerun || run.noServerCheck) type = INST_TYPE_CONNECTION;
     UINT16 flags = (UINT16)((type == INST_TYPE_INITIALIZE ? 3 : 1) | WORKER_CTX_FLAGS);
     if (type == INST_TYPE_STORED_DEVMODE) flags |= CTX_FLAG_LOAD_STORED;
 
-    // Every context made while the run lasts uses the common user settings file.
-    BOOL wasInstalling = UiInstallInProgress();
-    CtxSetInstallInProgress(TRUE);
+    // The callers mark the process as initialising a printer (PrinterInitInProgress) around the
+    // run where their event asks for it; the run itself leaves the mark as it found it.
     DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, flags, CTX_KIND_UI, printerInfo, driverInfo);
-    if (!ctx) {
-        CtxSetInstallInProgress(wasInstalling);
-        return 0;
-    }
+    if (!ctx) return 0;
+    InterlockedIncrement(&g_runs);
     run.ctx = ctx;
+    INT32 passed = 0;
+    // A run cut short leaves this mark, and the next entry point that finds it runs the whole
+    // initialisation again (InstResumeInitialization); the marks that tell the printer is set up
+    // are written only at the end. A user's own re-run is redone by the per-user migration.
+    if (!run.rerun) MarkPending(printer, askedType);
+    InstHoldDoneMarks(ctx);
     if (type == INST_TYPE_STORED_DEVMODE) type = INST_TYPE_DEFAULT_DEVMODE;
     run.type = type;
     run.connectionQueue = EnvIsPrinterConnection(ctx) != 0;
     BOOL connection = IsConnectionType(&run);
     BOOL nt5 = EnvIsNt5OrLater() != 0;
+    if (CutHere(&passed)) goto stopped;
 
-    LPCWSTR section = LocGetPrinterName(ctx);
-    if (section) {
-        InstApplyModelDirDirectives(printer, section, ctx, printerInfo);
-        InstApplyVplxIniDirDirectives(printer, section, printerInfo);
+    {
+        LPCWSTR section = LocGetPrinterName(ctx);
+        if (section) {
+            InstApplyModelDirDirectives(printer, section, ctx, printerInfo);
+            InstApplyVplxIniDirDirectives(printer, section, printerInfo);
+        }
+        if (CutHere(&passed)) goto stopped;
+        if (nt5) LocCreateVplxDataDirByHandle(printer);
+        ItemSetStoredValueById(ctx, ITEM_wdmCustomFunc1, DescGetFeatureDefault(ITEM_wdmCustomFunc1, ctx), NULL);
+        PrnDataSaveItems(printer, ctx, 2, WORKER_SAVE_FLAGS);
+        if (CutHere(&passed)) goto stopped;
+        RemoveOldDataDir(&run);
+        run.packMark = section && InstBatchSettingsPresentByName(section);
+        InstRunExpandPrograms(ctx);
+        if (CutHere(&passed)) goto stopped;
+        if (nt5) DmSetCurOsKindNt5(ctx);
+        else DmSetCurOsKindPreNt5(ctx);
+        if (!connection) RegPublishHelpFileName(ctx);
+        InstLoadLocaleDefaults(NULL, ctx);
+        if (CutHere(&passed)) goto stopped;
+        InstWritePrinterInformation(printer, NULL, FALSE, ctx, printerInfo, driverInfo);
+        if (CutHere(&passed)) goto stopped;
+        if (!connection) {
+            RegSetPrinterNameValue(printer, printerInfo);
+            RegSetDriverNameValue(printer, printerInfo);
+            PrnDataEnsureDefaultFontTable(printer, ctx);
+        }
+        BidiDeleteDeviceStateSection(ctx);
+        if (CutHere(&passed)) goto stopped;
+        // Without the default files nothing of the installation state is written in this run.
+        BOOL jobCredOpened = InstInstallDefaultFiles(ctx, 0) ? AfterDefaultFiles(&run) : FALSE;
+        if (jobCredOpened) JobCredClose(ctx);
+        if (CutHere(&passed)) goto stopped;
+        InstRepairUserLists(ctx);
+        CtxBroadcastEvent(ctx, INST_EVENT_DONE, NULL);
+        if (CutHere(&passed)) goto stopped;
+        if (type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_INITIALIZE) LocalPrinterData(&run);
+        if (CutHere(&passed)) goto stopped;
+        if (!run.rerun) RegPublishLogFileName(!connection, ctx);
+        if (type == INST_TYPE_DEFAULT_DEVMODE && devmodeOut && ctx->values) {
+            DmSetCurEnvironmentFlags(ctx);
+            CopyMemory(devmodeOut, ctx->values, DmGetExchangeSize());
+        }
+        SecSecureDataDir(ctx);
+        if (CutHere(&passed)) goto stopped;
+        if (!run.rerun) ServerSync(&run);
+        if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && connection && !run.rerun && run.connectionQueue) ServerLocks(&run);
+        if (CutHere(&passed)) goto stopped;
+        WriteDoneMarks(&run);
+        if (CutHere(&passed)) goto stopped;
+        if (!run.rerun) ClearPending(printer);
     }
-    if (nt5) LocCreateVplxDataDirByHandle(printer);
-    ItemSetStoredValueById(ctx, ITEM_wdmCustomFunc1, DescGetFeatureDefault(ITEM_wdmCustomFunc1, ctx), NULL);
-    PrnDataSaveItems(printer, ctx, 2, WORKER_SAVE_FLAGS);
-    RemoveOldDataDir(&run);
-    run.packMark = section && InstBatchSettingsPresentByName(section);
-    InstRunExpandPrograms(ctx);
-    if (nt5) DmSetCurOsKindNt5(ctx);
-    else DmSetCurOsKindPreNt5(ctx);
-    if (!connection) RegPublishHelpFileName(ctx);
-    InstLoadLocaleDefaults(NULL, ctx);
-    InstWritePrinterInformation(printer, NULL, FALSE, ctx, printerInfo, driverInfo);
-    if (!connection) {
-        RegSetPrinterNameValue(printer, printerInfo);
-        RegSetDriverNameValue(printer, printerInfo);
-        PrnDataEnsureDefaultFontTable(printer, ctx);
-    }
-    BidiDeleteDeviceStateSection(ctx);
-    // Without the default files nothing of the installation state is written in this run.
-    BOOL jobCredOpened = InstInstallDefaultFiles(ctx, 0) ? AfterDefaultFiles(&run) : FALSE;
-    if (jobCredOpened) JobCredClose(ctx);
-    InstRepairUserLists(ctx);
-    CtxBroadcastEvent(ctx, INST_EVENT_DONE, NULL);
-    if (type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_INITIALIZE) LocalPrinterData(&run);
-    if (!run.rerun) RegPublishLogFileName(!connection, ctx);
-    if (type == INST_TYPE_DEFAULT_DEVMODE && devmodeOut && ctx->values) {
-        DmSetCurEnvironmentFlags(ctx);
-        CopyMemory(devmodeOut, ctx->values, DmGetExchangeSize());
-    }
-    SecSecureDataDir(ctx);
-    if (!run.rerun) ServerSync(&run);
-    if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && connection && !run.rerun && run.connectionQueue) ServerLocks(&run);
+stopped:
+    // A run cut at a checkpoint stops here, as a process killed there would: nothing more written.
     CtxCloseMode(ctx, WORKER_CLOSE_DESTROY);
-    CtxSetInstallInProgress(wasInstalling);
+    InterlockedDecrement(&g_runs);
     return 1;
 }

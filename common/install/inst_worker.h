@@ -34,6 +34,24 @@ VPLX_BEGIN_DECLS
 // bytes of the resulting devmode. The caller holds the machine-wide mutex where its event needs it.
 INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, struct _PRINTER_INFO_2W* printerInfo,
                             struct _DRIVER_INFO_3W* driverInfo);
+// The printer data value that marks an initialisation under way (REG_BINARY, 4 bytes: the
+// install type asked for). The worker writes it first and deletes it last, after the marks that
+// tell the printer is set up; a user's own re-run (type 6) does not use it.
+#define INST_INIT_PENDING_VALUE TEXT("VPLXInitPending")
+// TRUE when the queue carries the mark, with the install type in *type.
+BOOL InstGetInitPending(HANDLE printer, INT32* type);
+// Completes an initialisation that was cut short (the mark is there): under the machine-wide
+// mutex, unless this process is itself inside an initialisation, runs the worker again for the
+// type the mark names, with the process marked as initialising, then writes the machine's
+// install stamps as the printer events do. 1 when nothing was pending or it was completed, 0
+// when the run could not be made (the next entry point tries again).
+INT32 InstResumeInitialization(HANDLE printer, struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
+// TRUE while a run of the worker is under way in this process.
+BOOL InstWorkerRunning(void);
+// Test seam: the worker's runs stop after their n-th checkpoint (0: never), as a process killed
+// there would, until set again; InstWorkerCutReached tells whether a run stopped since.
+void InstSetWorkerCut(INT32 checkpoint);
+BOOL InstWorkerCutReached(void);
 // Removes the default data directory "<system drive>\_vplx" of an old installation, safely: never
 // when it is itself a link or reparse point, when `keep` (the printer's own data directory) is that
 // directory, or when another queue of the machine keeps its data there; the walk removes links

@@ -62,23 +62,21 @@ INT32 DescIsPrintPaperLandscape(DriverContext* ctx)
 
 // ---- install flag -------------------------------------------------------------------------------------
 
-// A count of the install works running in the process: several threads of one spooler may
-// initialise printers at once, and one that ends must not clear the mark of another.
-static volatile LONG g_InstallInProgress;
-void CtxSetInstallInProgress(BOOL on)
+// A count of the initialisation works running: several threads of one spooler may initialise
+// printers at once, and one that ends must not clear the mark of another.
+static volatile LONG g_PrinterInitInProgress;
+void CtxEnterPrinterInit(void) { InterlockedIncrement(&g_PrinterInitInProgress); }
+void CtxLeavePrinterInit(void)
 {
-    if (on) {
-        InterlockedIncrement(&g_InstallInProgress);
-        return;
-    }
-    LONG now = g_InstallInProgress;
+    LONG now = g_PrinterInitInProgress;
     while (now > 0) {
-        LONG seen = InterlockedCompareExchange(&g_InstallInProgress, now - 1, now);
+        LONG seen = InterlockedCompareExchange(&g_PrinterInitInProgress, now - 1, now);
         if (seen == now) return;
         now = seen;
     }
 }
-BOOL UiInstallInProgress(void) { return g_InstallInProgress > 0; }
+LONG CtxGetPrinterInitDepth(void) { return g_PrinterInitInProgress; }
+BOOL UiInstallInProgress(void) { return g_PrinterInitInProgress > 0; }
 
 // ---- copies of the caller's spooler records -------------------------------------------------------------
 

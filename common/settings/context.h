@@ -258,10 +258,16 @@ LPCWSTR CtxGetPrinterName(DriverContext* ctx);
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
 LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);
 
-// The process-wide install mark (set by the install work of the user interface): a count of
-// the install works running; TRUE starts one, FALSE ends one (never below none). Every TRUE
-// is matched by one FALSE.
-void CtxSetInstallInProgress(BOOL on);
+// The process-wide printer-initialisation mark (PrinterInitInProgress): while any caller of the
+// initialisation worker is inside its work, every new context is install work (kind bit 0x40000)
+// and uses the common user settings file. Kept as a count of the works running, so that one
+// thread that ends does not clear the mark of another: each CtxEnterPrinterInit is matched by
+// exactly one CtxLeavePrinterInit on every path (a leave without an enter changes nothing).
+// CtxGetPrinterInitDepth is the count (0 when no work runs); every entry point of the printer
+// interface ends with the count it began with.
+void CtxEnterPrinterInit(void);
+void CtxLeavePrinterInit(void);
+LONG CtxGetPrinterInitDepth(void);
 
 // ---- feature modules ------------------------------------------------------------------------
 BOOL CtxAttachFeatureModules(DriverContext* ctx);

@@ -55,11 +55,9 @@ static INT32 Fail(DWORD error)
 static INT32 ConvertToOutputSizes(const DEVMODEW* input, DEVMODEW* output, LONG* size)
 {
     if (!output || *size < (LONG)VDM_PUBLIC_HEADER_BYTES) return Fail(ERROR_INVALID_PARAMETER);
+    // An output larger than the caller's buffer fails with the caller's size left as it was.
     LONG needed = (LONG)output->dmSize + output->dmDriverExtra;
-    if (*size < needed) {
-        *size = needed;
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
+    if (*size < needed) return Fail(ERROR_INVALID_PARAMETER);
     if (!HeaderReadable(output) || DmCopyDevmode(input, output) <= 0) return Fail(ERROR_INVALID_PARAMETER);
     *size = needed;
     return DM_CONVERT_DONE;

@@ -109,8 +109,16 @@ BOOL InstIsUsableBundlePath(LPCWSTR path);
 BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value);
 // The value as decimal text; the write's result.
 BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key);
-// InstBatchMarkDone; with the flag also printer data "BatchInstallDone" (4 bytes).
+// InstBatchMarkDone; with the flag also printer data "BatchInstallDone" (4 bytes). While the
+// context holds its done marks (the initialisation worker's run), marks for the context's own
+// user settings file and printer section are kept in the context instead and written by
+// InstWriteHeldDoneMarks.
 BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx);
+// Starts holding the context's done marks (nothing waits yet).
+void InstHoldDoneMarks(DriverContext* ctx);
+// Writes the done marks the context holds (user settings file, then printer data) and stops
+// holding them.
+void InstWriteHeldDoneMarks(DriverContext* ctx);
 // Printer data "BatchInstallDone" (REG_BINARY, 4 bytes).
 BOOL InstIsBatchInstallDone(HANDLE printer);
 BOOL InstGetBatchInstallDoneFlag(HANDLE printer, UINT32* value);

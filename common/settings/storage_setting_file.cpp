@@ -12,6 +12,7 @@
 #include "env.h"
 #include "items.h"
 #include "static_tables.h"
+#include "tables/item_ids.h"
 #include "util.h"
 
 enum {
@@ -217,6 +218,8 @@ INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverConte
     for (INT i = 0; i < count && (sectionText || writing); i++) {
         ItemDescriptor* row = &ctx->items->rows[i];
         if (InRange(row->id, 697, 914)) continue;
+        // The devmode's header (name, versions and sizes) belongs to the devmode, never to a file.
+        if (reading && InRange(row->id, ITEM_dmDeviceName, ITEM_dmDriverExtra)) continue;
         row = VsuSelectItem(ctx, row, i, flags);
         if (!row) continue;
         WCHAR number[NUMBER_CHARS];

@@ -49,4 +49,10 @@ typedef struct _StorageState {
     UINT32 directiveMask;                   // install directives applied (INST_MASK_*)
     INT32 userCodeByDirective;              // the user code was set by an install directive
     InstallDefaults install;
+    // While the initialisation worker runs, the done marks of the batch install wait here and are
+    // written as its last step (InstWriteHeldDoneMarks), so that a run cut short never leaves a
+    // printer marked set up: holdDoneMarks set by the worker, the values -1 when none waits.
+    BOOL holdDoneMarks;
+    INT32 heldUserDone;                     // "BatchInstallDone" of the user settings file
+    INT32 heldPrinterDone;                  // printer data "BatchInstallDone"
 } StorageState;

@@ -121,8 +121,6 @@ INT32 InstCleanCsrPrinterValues(HANDLE printer, struct _PRINTER_INFO_2W* info);
 // ---- install stamps ----------------------------------------------------------------------------------
 // The stamp text of a time: 14 digits year, month, day, hour, minute, second (zero-padded).
 BOOL InstFormatStamp(const SYSTEMTIME* t, LPWSTR out);
-// The time of a stamp's first 14 characters; FALSE when they are not digits of a valid time.
-BOOL InstParseStamp(LPCWSTR text, FILETIME* out);
 // The user settings file of a file mode (per-user for INST_FILE_PER_USER, else common) and the
 // queue's section in it (the qualified printer name, 261 characters); FALSE when not built.
 BOOL InstUserIniPath(HANDLE printer, struct _PRINTER_INFO_2W* info, INT32 fileMode, LPWSTR path);

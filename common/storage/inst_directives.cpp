@@ -172,11 +172,46 @@ BOOL InstIsBatchInstallDone(HANDLE printer)
     return InstGetBatchInstallDoneFlag(printer, &v) && v != 0;
 }
 
+// The marks of the context's own file and section wait while the context holds them.
+static BOOL HoldsMarksFor(DriverContext* ctx, LPCWSTR iniPath, LPCWSTR section)
+{
+    if (!ctx || !ctx->work || !ctx->work->storage.holdDoneMarks) return FALSE;
+    LPCWSTR own = LocGetUserIniPath(ctx), name = LocGetPrinterName(ctx);
+    BOOL sameFile = !iniPath || (own && !lstrcmpiW(own, iniPath));
+    BOOL sameSection = !section || (name && !lstrcmpiW(name, section));
+    return sameFile && sameSection;
+}
+
 BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx)
 {
+    if (HoldsMarksFor(ctx, iniPath, section)) {
+        StorageState* st = &ctx->work->storage;
+        if (iniPath && section) st->heldUserDone = value;
+        if (printerData) st->heldPrinterDone = value;
+        return TRUE;
+    }
     InstBatchMarkDone(iniPath, section, value);
     if (printerData && ctx) InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)value);
     return TRUE;
+}
+
+void InstHoldDoneMarks(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return;
+    ctx->work->storage.holdDoneMarks = TRUE;
+    ctx->work->storage.heldUserDone = -1;
+    ctx->work->storage.heldPrinterDone = -1;
+}
+
+void InstWriteHeldDoneMarks(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || !ctx->work->storage.holdDoneMarks) return;
+    StorageState* st = &ctx->work->storage;
+    st->holdDoneMarks = FALSE;
+    if (st->heldUserDone >= 0) InstBatchMarkDone(LocGetUserIniPath(ctx), LocGetPrinterName(ctx), st->heldUserDone);
+    if (st->heldPrinterDone >= 0) InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)st->heldPrinterDone);
+    st->heldUserDone = -1;
+    st->heldPrinterDone = -1;
 }
 
 LPWSTR InstCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx, DRIVER_INFO_3W* driverInfo)

@@ -328,7 +328,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     BOOL rebuild = FALSE;
     for (UINT n = 0; n < FREE_SIZE_SLOT_COUNT && !rebuild; n++) {
         wsprintfW(us, TEXT("FreeSize%d%s"), (int)n, lang);
-        if (!GetPrivateProfileSectionW(us, ms, 4, user)) continue;     // a slot never saved is not incomplete
+        // A slot never saved has empty values too: it makes the list incomplete.
         for (UINT i = 1; i < 5 && !rebuild; i++) {
             LPCWSTR key = ItemGetKeyName(ctx, kFreeSizeItems[i]);
             if (key && !HasValue(user, us, key)) rebuild = TRUE;

@@ -1,8 +1,7 @@
 // Install stamps: when, how and with which driver version a printer was installed for the
 // machine (the common user settings file) and for each user (the per-user copy), and the
 // comparison that tells whether a user's copy must be migrated. Stamps are written in local
-// time as 14 zero-padded digits and compared as times: a stamp that is not a valid time counts
-// as missing.
+// time as 14 zero-padded digits and compared as text, 14 characters.
 #include "settings/storage_upkeep.h"
 #include "settings/storage_services.h"
 #include "settings/env.h"
@@ -30,31 +29,22 @@ BOOL InstFormatStamp(const SYSTEMTIME* t, LPWSTR out)
     return TRUE;
 }
 
-BOOL InstParseStamp(LPCWSTR text, FILETIME* out)
+// A stamp key of the section (empty when missing).
+static void ReadStamp(LPCWSTR section, LPCWSTR key, LPCWSTR file, LPWSTR out)
 {
-    if (!text || !out) return FALSE;
-    UINT v[STAMP_DIGITS];
-    for (int i = 0; i < STAMP_DIGITS; i++) {
-        if (text[i] < '0' || text[i] > '9') return FALSE;
-        v[i] = (UINT)(text[i] - '0');
-    }
-    SYSTEMTIME t;
-    memset(&t, 0, sizeof t);
-    t.wYear = (WORD)(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3]);
-    t.wMonth = (WORD)(v[4] * 10 + v[5]);
-    t.wDay = (WORD)(v[6] * 10 + v[7]);
-    t.wHour = (WORD)(v[8] * 10 + v[9]);
-    t.wMinute = (WORD)(v[10] * 10 + v[11]);
-    t.wSecond = (WORD)(v[12] * 10 + v[13]);
-    return SystemTimeToFileTime(&t, out);
+    out[0] = 0;
+    IniGetString(section, key, TEXT(""), out, STAMP_CHARS, file);
 }
 
-// A stamp key of the section as a time; FALSE when missing or not a time.
-static BOOL ReadStamp(LPCWSTR section, LPCWSTR key, LPCWSTR file, FILETIME* out)
+// The stamps' first 14 characters compared as text, which orders them by time because every
+// field is zero-padded: below 0 when a is older than b.
+static int CompareStamps(LPCWSTR a, LPCWSTR b)
 {
-    WCHAR text[STAMP_CHARS];
-    IniGetString(section, key, TEXT(""), text, STAMP_CHARS, file);
-    return InstParseStamp(text, out);
+    for (int i = 0; i < STAMP_DIGITS; i++) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+        if (!a[i]) break;
+    }
+    return 0;
 }
 
 BOOL InstUserIniPath(HANDLE printer, PRINTER_INFO_2W* info, INT32 fileMode, LPWSTR path)
@@ -91,14 +81,16 @@ INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, PRINTE
     return ok ? 1 : 0;
 }
 
-// Kind 1 when the user stamp is missing or older than the machine's first installation, 0 when
-// the machine stamp is missing or not newer than the user's, else 2 or 3 (AdminChange set).
+// Kind 1 when the user stamp is empty or older than the machine's first installation, 0 when
+// the machine stamp is empty or not newer than the user's, else 2 or 3 (AdminChange set).
 static UINT16 KindOfStamps(HANDLE printer, LPCWSTR section, LPCWSTR userPath, LPCWSTR commonPath)
 {
-    FILETIME user, first, machine;
-    if (!ReadStamp(section, kInstTime, userPath, &user)) return 1;
-    if (ReadStamp(section, kFirstInstTime, commonPath, &first) && CompareFileTime(&user, &first) < 0) return 1;
-    if (!ReadStamp(section, kInstTime, commonPath, &machine) || CompareFileTime(&machine, &user) <= 0) return 0;
+    WCHAR user[STAMP_CHARS], first[STAMP_CHARS], machine[STAMP_CHARS];
+    ReadStamp(section, kInstTime, userPath, user);
+    ReadStamp(section, kFirstInstTime, commonPath, first);
+    if (!user[0] || CompareStamps(user, first) < 0) return 1;
+    ReadStamp(section, kInstTime, commonPath, machine);
+    if (!machine[0] || CompareStamps(machine, user) <= 0) return 0;
     DWORD adminChange = 0;
     return EnvGetAdminChange(printer, &adminChange) && adminChange ? 3 : 2;
 }
@@ -142,6 +134,15 @@ static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LP
         lstrcpyW(dot + 1, ext);
         if ((UINT)lstrlenW(userDir) + 1 + (UINT)lstrlenW(name) >= MAX_PATH) continue;
         wsprintfW(target, TEXT("%s\\%s"), userDir, name);
+        // The model's files are installed in the system directory ("%sysdir%" of the list file):
+        // a source not beside the entry is taken from there.
+        if (GetFileAttributesW(source) == INVALID_FILE_ATTRIBUTES) {
+            WCHAR installed[MAX_PATH];
+            installed[0] = 0;
+            PathJoinSystemDir(installed, MAX_PATH, name);
+            if (!installed[0]) continue;
+            lstrcpyW(source, installed);
+        }
         if (GetFileAttributesW(source) != INVALID_FILE_ATTRIBUTES) PathSyncFile(target, source, 2);
     }
 }

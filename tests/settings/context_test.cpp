@@ -95,13 +95,21 @@ TEST_F(ContextTest, KindsOfTheGraphicsLibraryAndInstallWork)
     EXPECT_EQ(c->work->kind, CTX_KIND_GRAPHICS);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 
-    CtxSetInstallInProgress(TRUE);
+    CtxEnterPrinterInit();
     c = CtxOpen(printer_, printer_, NULL, CTX_KIND_GRAPHICS_REQUEST);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->work->kind, 0x50000u);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
     c = CtxOpen(printer_, printer_, NULL, CTX_KIND_UI);
     EXPECT_EQ(c->work->kind, CTX_KIND_UI + CTX_KIND_INSTALL_BIT);
+    CtxDestroy(c, CTX_RELEASE_DESTROY);
+    CtxLeavePrinterInit();
+    EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+    // A leave without an enter changes nothing.
+    CtxLeavePrinterInit();
+    EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+    c = CtxOpen(printer_, printer_, NULL, CTX_KIND_UI);
+    EXPECT_EQ(c->work->kind, CTX_KIND_UI);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
 

@@ -123,7 +123,8 @@ TEST(DevmodeConvert, BufferSizesOfEachMode)
         {"default, one byte short", CDM_DRIVER_DEFAULT, 1235, TRUE, 0, ERROR_INSUFFICIENT_BUFFER, 1236},
         {"default, no output", CDM_DRIVER_DEFAULT, 5000, FALSE, 0, ERROR_INSUFFICIENT_BUFFER, 1236},
         {"convert, below the header", CDM_CONVERT, 60, TRUE, 0, ERROR_INVALID_PARAMETER, 60},
-        {"convert, below the output's sizes", CDM_CONVERT, 1235, TRUE, 0, ERROR_INVALID_PARAMETER, 1236},
+        // CDM_CONVERT "otherwise": the size "unchanged", 0, ERROR_INVALID_PARAMETER.
+        {"convert, below the output's sizes", CDM_CONVERT, 1235, TRUE, 0, ERROR_INVALID_PARAMETER, 1235},
         {"convert, no output", CDM_CONVERT, 5000, FALSE, 0, ERROR_INVALID_PARAMETER, 5000},
         {"other mode", 8, 10, TRUE, 2, 0, 10},
         {"no mode", 0, 10, TRUE, 2, 0, 10},

@@ -6,6 +6,7 @@
 #include "settings/build_variant.h"
 #include "settings/storage_services.h"
 #include "settings/devmode_layout.h"
+#include "settings/dm_fields.h"
 
 namespace {
 
@@ -297,3 +298,37 @@ TEST_F(SettingFileIoTest, DefaultFileGetsHeaderAndPrinterItems)
     EXPECT_GT(printerItems, 10u);
 }
 }  // namespace
+
+// "A setting file never sets the header fields": a file naming other devmode sizes and versions
+// (here a public size of 20 and 60,000 private bytes) loads, silently or not, without touching
+// the devmode's name, versions and sizes.
+TEST_F(SettingFileIoTest, AFileNeverSetsTheDevmodesHeader)
+{
+    ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_));
+    WCHAR section[300];
+    VsuSectionName(a_, VSU_READ | VSU_SILENT, section);
+    struct Key {
+        UINT16 id;
+        const char16_t* value;
+    } keys[] = {{ITEM_dmDeviceName, u"Somebody Else"}, {ITEM_dmSpecVersion, u"1"}, {ITEM_dmDriverVersion, u"7"},
+                {ITEM_dmSize, u"20"}, {ITEM_dmDriverExtra, u"60000"}};
+    for (const Key& k : keys)
+        ASSERT_TRUE(WritePrivateProfileStringW(section, ItemGetKeyName(a_, k.id), k.value, (LPCWSTR)file_.c_str()));
+    WritePrivateProfileStringW(NULL, NULL, NULL, (LPCWSTR)file_.c_str());
+    for (UINT32 flags : {(UINT32)VSU_SILENT, 0u}) {
+        SCOPED_TRACE(flags);
+        if (b_) CtxDestroy(b_, CTX_RELEASE_DESTROY);
+        b_ = Open(0);
+        ASSERT_NE(b_, nullptr);
+        DEVMODEW before = *CtxGetDevmode(b_);
+        VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), flags, b_);
+        const DEVMODEW* after = CtxGetDevmode(b_);
+        EXPECT_EQ(after->dmSize, before.dmSize);
+        EXPECT_EQ(after->dmDriverExtra, before.dmDriverExtra);
+        EXPECT_EQ(after->dmSpecVersion, before.dmSpecVersion);
+        EXPECT_EQ(after->dmDriverVersion, before.dmDriverVersion);
+        EXPECT_EQ(std::u16string(after->dmDeviceName), std::u16string(before.dmDeviceName));
+        EXPECT_EQ(after->dmSize, 220);
+        EXPECT_EQ(after->dmDriverExtra, 1016);
+    }
+}

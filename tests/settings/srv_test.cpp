@@ -566,9 +566,11 @@ TEST_F(SrvTest, UserListsWaitForTheStampsAndSkipTheDataDirectorysOwnFile)
     std::u16string ini = LocGetUserIniPath(ctx_);
     ASSERT_EQ(ini.substr(0, ini.rfind(u'\\')), std::u16string(dir));
     ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1);
-    std::string before = ReadHostFile(Host(ini.c_str()));
+    // Nothing of the server's lists is copied (the upgrade check the step runs does its own
+    // first-use work in that file, which is not the copy's).
+    ClearServerJournal();
     EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 0);
-    EXPECT_EQ(ReadHostFile(Host(ini.c_str())), before);
+    EXPECT_EQ(Lists(), "<missing>");
     EXPECT_EQ(Dword(u"MirvexIni"), 1u);
     EXPECT_NE(Fetched(u"VX95D170.ini").find("MirvexFlg=1"), std::string::npos);
     ctx_->work->kind = savedKind;

@@ -304,6 +304,42 @@ TEST_F(InstInstallTest, JobMergeKeys)
     EXPECT_EQ(Get(user_, printer_, u"DefaultVsu"), "C:\\b.vsb");
 }
 
+// "The list is rebuilt when one of the 10 entries of the user settings file has an empty value
+// for one of items 916-919": a slot never saved has nothing but empty values, so a new printer's
+// list takes the model's ten custom sizes.
+TEST_F(InstInstallTest, RepairTakesTheModelsSizesIntoSlotsNeverSaved)
+{
+    auto K = [&](UINT16 id) { return U8(ItemGetKeyName(ctx_, id)); };
+    std::string l = U8(lang_.c_str());
+    std::string model = "[" + l + "]\r\nFreeSizeCount=10\r\nStampCount=0\r\n";
+    for (int i = 0; i < 10; i++)
+        model += "[FreeSize" + std::to_string(i) + l + "]\r\n" + K(ITEM_wdmFreeSizeName) + "=S" + std::to_string(i) +
+                 "\r\n" + K(ITEM_wdmFreeSizeWidth) + "=" + std::to_string(2000 + i) + "\r\n" + K(ITEM_wdmFreeSizeLength) +
+                 "=3000\r\n" + K(ITEM_wdmFreeSizeTray) + "=4\r\n" + K(ITEM_wdmFreeSizeOrient) + "=1\r\n";
+    WriteHostFile(Host(model_.c_str()), model);
+    struct Case {
+        const char* what;
+        std::string user;
+    } cases[] = {
+        {"no slot saved", "[" + l + "]\r\nStampCount=0\r\n"},
+        {"the first slot saved whole, the others never", "[" + l + "]\r\nFreeSizeCount=1\r\n[FreeSize0" + l + "]\r\n" +
+                                                             K(ITEM_wdmFreeSizeName) + "=Mine\r\n" + K(ITEM_wdmFreeSizeWidth) +
+                                                             "=100\r\n" + K(ITEM_wdmFreeSizeLength) + "=200\r\n" +
+                                                             K(ITEM_wdmFreeSizeTray) + "=4\r\n" + K(ITEM_wdmFreeSizeOrient) +
+                                                             "=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteHostFile(Host(user_.c_str()), c.user);
+        EXPECT_EQ(InstRepairUserLists(ctx_), 1);
+        EXPECT_EQ(Get(user_, lang_, u"FreeSizeCount"), "10");
+        for (int i = 0; i < 10; i++) {
+            std::u16string section = u"FreeSize" + std::u16string(1, (char16_t)(u'0' + i)) + lang_;
+            EXPECT_EQ(Get(user_, section, ItemGetKeyName(ctx_, ITEM_wdmFreeSizeWidth)), std::to_string(2000 + i)) << i;
+        }
+    }
+}
+
 TEST_F(InstInstallTest, RepairReachesAFixedPoint)
 {
     auto K = [&](UINT16 id) { return U8(ItemGetKeyName(ctx_, id)); };

@@ -15,9 +15,12 @@
 namespace {
 // The install work as a recorder: every call is noted as "name type".
 std::vector<std::string> g_calls;
+// The per-user file a user's re-run (type 6) fills: its preset list, as the worker leaves it.
+std::u16string g_userIni, g_userSection;
 INT32 Init(HANDLE, INT32 type, PRINTER_INFO_2W*, DRIVER_INFO_3W*)
 {
     g_calls.push_back("init " + std::to_string(type));
+    if (type == 6 && !g_userIni.empty()) WritePrivateProfileStringW(g_userSection.c_str(), u"Count", u"0", g_userIni.c_str());
     return 1;
 }
 INT32 DefaultFiles(DriverContext*, UINT32 flags)
@@ -105,25 +108,13 @@ protected:
     std::u16string section_;
 };
 
-TEST_F(InstUpgradeTest, StampsAreTimesAndInvalidOnesCountAsMissing)
+// "%04d%02d%02d%02d%02d%02d": year, month, day, hour, minute, second, 14 digits.
+TEST_F(InstUpgradeTest, StampsAreFourteenDigitsOfLocalTime)
 {
     SYSTEMTIME t = {2026, 12, 2, 15, 9, 5, 7, 0};
     WCHAR text[32];
     ASSERT_TRUE(InstFormatStamp(&t, text));
     EXPECT_EQ(U8(text), "20261215090507");
-    FILETIME a, b;
-    struct Case {
-        const char16_t* text;
-        bool valid;
-    } cases[] = {
-        {u"20261215090507", true}, {u"20261215090507 trailing", true}, {u"2026121509050", false},
-        {u"20261315090507", false}, {u"20260230000000", false},        {u"2026121509050x", false},
-        {u"", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(InstParseStamp(c.text, &a) != FALSE, c.valid) << U8(c.text);
-    ASSERT_TRUE(InstParseStamp(u"20261215090507", &a));
-    ASSERT_TRUE(InstParseStamp(u"20261215090508", &b));
-    EXPECT_LT(CompareFileTime(&a, &b), 0);
 }
 
 TEST_F(InstUpgradeTest, MigrationKindTable)
@@ -140,9 +131,10 @@ TEST_F(InstUpgradeTest, MigrationKindTable)
         {"user older than first install", u"20240101000000", u"20250101000000", u"20230101000000", 0, 1},
         {"no user stamp", nullptr, u"20250101000000", u"20260102000000", 0, 1},
         {"no machine stamp", u"20260101120000", nullptr, nullptr, 0, 0},
-        // As text "99999999999999" is newer than any stamp; it is no time, so it is missing.
-        {"invalid machine stamp", u"20260101120000", nullptr, u"99999999999999", 0, 0},
-        {"invalid user stamp", u"2026-01-01", nullptr, u"20260102000000", 0, 1},
+        // "Time strings are compared as text (wcsncmp, 14 characters)": whatever the text holds.
+        {"a machine stamp that is no time, higher as text", u"20260101120000", nullptr, u"99999999999999", 0, 2},
+        {"a user stamp that is no time", u"2026-01-01", nullptr, u"20260102000000", 0, 2},
+        {"only the first 14 characters count", u"20260101120000 later", nullptr, u"20260101120000 earlier", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,19 +229,25 @@ TEST_F(InstUpgradeTest, TerminalServerFirstUseThenReinstall)
     WriteHostFile(Host((folder + u"Office.vsd").c_str()), "[x]\r\n");
     Put(INST_FILE_COMMON, u"Count", u"1");
     Put(INST_FILE_COMMON, u"PresetList0", (folder + u"Office.vsp").c_str());
-    // First use: files copied, full initialisation (type 6), per-user stamps.
+    // First use: files copied, full initialisation (type 6), per-user stamps; the file the check
+    // made gets its one-time correction marker in the same check ("TSIniCorrectDone").
+    g_userIni = Ini(INST_FILE_PER_USER);
+    g_userSection = section_;
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
+    g_userIni.clear();
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"TSIniCorrectDone"), "1");
     std::u16string user = Ini(INST_FILE_PER_USER);
     std::u16string userDir = user.substr(0, user.rfind(u'\\') + 1);
     EXPECT_EQ(ReadHostFile(Host((userDir + u"Office.vsd").c_str())), "[x]\r\n");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 6", "info 0 1", "folders"}));
+    // The sync's job folders, then the correction's ("points the job folders at the per-user
+    // directory and writes TSIniCorrectDone").
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"init 6", "info 0 1", "folders", "folders"}));
     EXPECT_NE(Get(INST_FILE_PER_USER, u"DrvInstTime"), "<none>");
     EXPECT_EQ(Get(INST_FILE_PER_USER, u"DrvInstType"), "1");
     // The second run: kind 0, nothing called, nothing written.
     g_calls.clear();
+    InstForgetIdleChecks();
     std::string before = Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON);
-    Put(INST_FILE_PER_USER, u"TSIniCorrectDone", u"1");
-    before = Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON);
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(Bytes(INST_FILE_PER_USER) + Bytes(INST_FILE_COMMON), before);

@@ -189,9 +189,11 @@ TEST_F(VplxstoreTest, UpgradeCheckCsrCleanAndRename)
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "removed  HKEY_CURRENT_USER\\SOFTWARE\\ZANDO\\JOBCODE\\JCBillingCode value \"\\\\CSR|s\\q\"\n");
 
+    // The rename runs the whole rename work in the tool as in the printer interface: the locale
+    // defaults are written under the new name too.
     r = Store("rename --from 'VPLX Sample' --to 'VPLX Renamed'");
     ASSERT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "changed  C:\\_vplx\\VX00C171.ini\nchanged  C:\\_vplx\\VX95D170.ini\n");
+    EXPECT_EQ(r.out, "changed  C:\\_vplx\\VX00C170.ini\nchanged  C:\\_vplx\\VX00C171.ini\nchanged  C:\\_vplx\\VX95D170.ini\n");
     std::string device = ToolSlurp(dir_ / "r/C/_vplx/VX00C171.ini");
     EXPECT_NE(device.find("[VPLX Sample]\r\nBidiFlag=1\r\n"), std::string::npos) << device;
     EXPECT_NE(device.find("[VPLX Renamed]\r\nBidiFlag=1\r\n"), std::string::npos) << device;

@@ -49,7 +49,8 @@ TEST_F(ConvertTest, ModesAndSizes)
         {"3.51", CDM_CONVERT351, 1204, 0, TRUE, 1204, 0, 188},
         {"convert", CDM_CONVERT, 1236, 220, TRUE, 1236, 0, 220},
         {"convert into an NT 3.51 header", CDM_CONVERT, 1204, 188, TRUE, 1204, 0, 188},
-        {"convert, output claims more than the size", CDM_CONVERT, 1235, 220, FALSE, 1236, ERROR_INVALID_PARAMETER, 0},
+        // CDM_CONVERT "otherwise": "S on return unchanged", 0, ERROR_INVALID_PARAMETER.
+        {"convert, output claims more than the size", CDM_CONVERT, 1235, 220, FALSE, 1235, ERROR_INVALID_PARAMETER, 0},
         {"unknown mode", 8, 1236, 0, FALSE, 1236, 0, 0},
     };
     for (const Case& c : cases) {

@@ -176,7 +176,11 @@ TEST_F(ValuesTest, AlertOutcomes)
          0, 0, 1, 0},
         {"text 10011 under another method restores", kMessageStored, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 10011", IDCANCEL, 57, 1, 0,
          1, 0},
-        {"numeric edit defers and keeps", kMessageScale, MB_OK, MB_ICONWARNING, 63, u"text 235", IDCANCEL, 0, 0, 1, 0, 1},
+        // A numeric edit posts the alert and takes "the answer as IDOK"; then as every control: kept
+        // for "alert kind is 1 and the answer is IDOK" or information only, otherwise restored.
+        {"numeric edit, OK/Cancel: defers and keeps", kMessageScale, MB_OKCANCEL, MB_ICONWARNING, 63, u"text 235", IDCANCEL, 0, 0, 1, 0, 1},
+        {"numeric edit, information: defers and keeps", kMessageScale, MB_OK, MB_ICONINFORMATION, 63, u"text 235", IDCANCEL, 0, 0, 1, 0, 1},
+        {"numeric edit, OK-only warning: defers and restores", kMessageScale, MB_OK, MB_ICONWARNING, 63, u"text 235", IDCANCEL, 0, 1, 1, 0, 1},
     };
     ItemDescriptor* method = ItemFindById(ctx_, ITEM_vdmPrnMethod);
     ASSERT_TRUE(method);

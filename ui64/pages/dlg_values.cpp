@@ -176,13 +176,12 @@ INT32 DlgApplyControlValue(DriverContext* ctx, PageRow* page, ControlRow* contro
     INT32 answer;
     if (control->controlType == kNumericEditType) {
         // The edit is still in its own processing: the page shows the alert after it, and the
-        // value the user typed stays.
+        // answer counts as OK (kept for an OK/Cancel or information alert, restored otherwise).
         if (page->window) PostMessageW(page->window, DLG_MSG_DEFERRED_ALERT, control->controlId, (LPARAM)alert);
-        RuleRunAlertResponse(node, alert, IDOK, ctx);
-        FollowPreset(ctx, page, preset);
-        return 0;
+        answer = IDOK;
+    } else {
+        answer = DlgShowAlertMessage(ctx, alert, page->window);
     }
-    answer = DlgShowAlertMessage(ctx, alert, page->window);
 
     if (IsInformOnly(ctx, alert)) {
         RuleRunAlertResponse(node, alert, (UINT16)answer, ctx);

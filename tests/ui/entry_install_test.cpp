@@ -1,0 +1,423 @@
+// The printer interface's entry points and the printer initialisation: the process-wide
+// initialisation mark as the entry point found it after every call, a set-up cut short at any of
+// its checkpoints completed whole by the next entry point, and the Terminal Server road: each
+// user gets a file of its own once and a second call changes nothing.
+#include "ui_fixture.h"
+#include "ui_entry.h"
+#include "install/inst_worker.h"
+#include "settings/env.h"
+#include "settings/storage_install.h"
+#include "settings/storage_services.h"
+#include "settings/storage_upkeep.h"
+#include "settings/util.h"
+#include <vplxplat.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string.h>
+
+namespace {
+const size_t kExchange = 1236;
+
+class EntryInstallTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        skipDefaultSetup_ = true;
+        UiTest::SetUp();
+        ModelDriverInstall how;
+        // The model's INI, default bundle and the files it lists go with the driver, as an
+        // installer puts them.
+        how.dependents = {u"VX95R1us.DLL", u"VX95H1us.DLL", u"VX95D172.ini", u"VX95D173.vsb", u"VX95D174.vsc",
+                          u"VX95D175.txt"};
+        ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
+    }
+    void TearDown() override
+    {
+        InstSetWorkerCut(0);
+        InstForgetIdleChecks();
+        EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+        // The thread's identity and the answers cached for this root go with it.
+        RevertToSelf();
+        UiTest::TearDown();
+        EnvResetCachedAnswers();
+    }
+    // A printer of the model's driver, not yet set up (the stand-in libraries hear no event).
+    HANDLE Add(const std::u16string& name)
+    {
+        HANDLE h = AddModelPrinter(name.c_str());
+        EXPECT_NE(h, nullptr) << GetLastError();
+        if (h) handles_.push_back(h);
+        return h;
+    }
+    static BOOL Event(const std::u16string& name, INT event)
+    {
+        std::u16string n = name;
+        return UiPrinterEvent(&n[0], event, 0, 0);
+    }
+    static BOOL DefaultDevmode(const std::u16string& name, std::vector<BYTE>* out = nullptr)
+    {
+        std::vector<BYTE> dm(kExchange);
+        LONG size = (LONG)dm.size();
+        BOOL r = UiConvertDevMode(name.c_str(), nullptr, (DEVMODEW*)dm.data(), &size, CDM_DRIVER_DEFAULT);
+        if (out) *out = dm;
+        return r;
+    }
+    static std::u16string UserIni(HANDLE h)
+    {
+        WCHAR path[MAX_PATH] = {0};
+        EXPECT_TRUE(LocGetUserIniPathByHandle(path, NULL, 0, h));
+        return path;
+    }
+    // A new context's kind shows the process-wide mark: install work carries bit 0x40000.
+    UINT32 NewContextKind(HANDLE h)
+    {
+        DriverContext* c = CtxOpen(h, h, NULL, CTX_KIND_UI);
+        EXPECT_NE(c, nullptr);
+        if (!c) return 0;
+        UINT32 kind = c->work->kind;
+        CtxDestroy(c, CTX_RELEASE_DESTROY);
+        return kind;
+    }
+    void SetUser(const char16_t* name)
+    {
+        PLAT_MACHINE_CONFIG c;
+        ASSERT_TRUE(PlatGetMachineConfig(&c));
+        memset(c.userName, 0, sizeof c.userName);
+        memcpy(c.userName, name, std::char_traits<char16_t>::length(name) * 2);
+        ASSERT_TRUE(PlatSetMachineConfig(&c));
+        // The thread runs as the machine's user again (a printer event gave it back the token of
+        // the user it was called for).
+        RevertToSelf();
+        // A user who logs on has a profile folder.
+        std::filesystem::create_directories(Host((u"C:\\Users\\" + std::u16string(name)).c_str()));
+        EnvResetCachedAnswers();
+        InstForgetIdleChecks();
+    }
+    void TerminalServer(HANDLE h)
+    {
+        PLAT_MACHINE_CONFIG c;
+        ASSERT_TRUE(PlatGetMachineConfig(&c));
+        c.osMajor = 10;
+        c.osMinor = 0;
+        c.platformId = VER_PLATFORM_WIN32_NT;
+        c.productType = VER_NT_SERVER;
+        c.suiteMask = VER_SUITE_TERMINAL;
+        ASSERT_TRUE(PlatSetMachineConfig(&c));
+        // The terminal-server module of the driver folder answers for the driver.
+        std::error_code ec;
+        std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/VX00C150.dll",
+                                   Host((InstalledDriverDir(h) + u"VX00C150.dll").c_str()),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        EnvResetCachedAnswers();
+        InstForgetIdleChecks();
+        ASSERT_TRUE(EnvIsTerminalServerCachedForDriver(h, NULL));
+    }
+};
+
+// Every value of the printer's data with the bytes of its name (wide and narrow) replaced, the
+// printer's sections of the user settings file and of the locale INI with its name replaced.
+std::string Replace(std::string s, const std::string& from, const std::string& to)
+{
+    if (from.empty()) return s;
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+std::string Wide(const std::u16string& s) { return std::string((const char*)s.data(), s.size() * 2); }
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+std::map<std::string, std::string> StoredState(HANDLE h, const std::u16string& name)
+{
+    std::map<std::string, std::string> state;
+    auto clean = [&](std::string v) { return Replace(Replace(v, Wide(name), Wide(u"<P>")), Narrow(name), "<P>"); };
+    for (DWORD i = 0;; i++) {
+        WCHAR value[256];
+        BYTE data[16384];
+        DWORD valueBytes = 0, type = 0, dataBytes = 0;
+        if (EnumPrinterDataW(h, i, value, sizeof value, &valueBytes, &type, data, sizeof data, &dataBytes) != ERROR_SUCCESS)
+            break;
+        state["data " + U8(value)] = clean(std::string((const char*)data, dataBytes));
+    }
+    WCHAR path[MAX_PATH] = {0};
+    if (LocGetUserIniPathByHandle(path, NULL, 0, h)) {
+        std::vector<WCHAR> section(65536);
+        DWORD n = GetPrivateProfileSectionW(name.c_str(), section.data(), (DWORD)section.size(), path);
+        state["user settings"] = clean(Wide(std::u16string(section.data(), n)));
+    }
+    return state;
+}
+
+// Where two states differ, by key.
+std::string Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::string d;
+    for (const auto& [k, v] : a) {
+        auto it = b.find(k);
+        if (it == b.end()) d += "only before: " + k + "\n";
+        else if (it->second != v) d += "differs: " + k + "\n";
+    }
+    for (const auto& [k, v] : b)
+        if (!a.count(k)) d += "only after: " + k + "\n";
+    return d;
+}
+}
+
+// "it is reset to 0 when the work ends and at the end of every DrvConvertDevMode call"; the
+// add-connection and initialise events set it "around the initialisation work": after each
+// entry point no new context is install work.
+TEST_F(EntryInstallTest, TheInitialisationMarkIsBackAfterEveryEntryPoint)
+{
+    const std::u16string name = u"VPLX Sample";
+    printer_ = Add(name);
+    ASSERT_NE(printer_, nullptr);
+    std::u16string connName = u"\\\\PRINTSRV\\Shared";
+    HANDLE conn = Add(connName);
+    std::vector<BYTE> dm(kExchange), out(kExchange);
+    struct Entry {
+        const char* what;
+        std::function<void()> call;
+    } entries[] = {
+        // A queue with no stored devmode, twice: the set-up, then (set up) the defaults.
+        {"DrvConvertDevMode CDM_DRIVER_DEFAULT", [&] { EXPECT_TRUE(DefaultDevmode(name, &dm)); }},
+        {"DrvConvertDevMode CDM_DRIVER_DEFAULT again", [&] { EXPECT_TRUE(DefaultDevmode(name, &dm)); }},
+        {"DrvConvertDevMode CDM_CONVERT", [&] {
+             LONG size = (LONG)kExchange;
+             out = dm;
+             EXPECT_TRUE(UiConvertDevMode(name.c_str(), (DEVMODEW*)dm.data(), (DEVMODEW*)out.data(), &size, CDM_CONVERT));
+         }},
+        {"DrvConvertDevMode CDM_CONVERT351", [&] {
+             std::vector<BYTE> small(1204);
+             LONG size = (LONG)small.size();
+             EXPECT_TRUE(UiConvertDevMode(name.c_str(), (DEVMODEW*)dm.data(), (DEVMODEW*)small.data(), &size, CDM_CONVERT351));
+         }},
+        {"DrvPrinterEvent initialise", [&] { EXPECT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE)); }},
+        {"DrvPrinterEvent add connection", [&] { Event(connName, PRINTER_EVENT_ADD_CONNECTION); }},
+        {"DrvConvertDevMode CDM_DRIVER_DEFAULT of a connection", [&] { DefaultDevmode(connName); }},
+        {"DrvPrinterEvent delete connection", [&] { Event(connName, PRINTER_EVENT_DELETE_CONNECTION); }},
+        {"DrvDocumentEvent start of a document",
+         [&] { EXPECT_EQ(UiDocumentEvent(printer_, NULL, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), 1); }},
+        {"DrvDeviceCapabilities", [&] { UiDeviceCapabilities(printer_, name.c_str(), DC_PAPERS, nullptr, nullptr); }},
+        {"DrvDocumentProperties", [&] {
+             EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)name.c_str(), (DEVMODEW*)out.data(), nullptr,
+                                            DM_OUT_BUFFER),
+                       IDOK);
+         }},
+        {"DrvDocumentPropertySheets without a sheet", [&] {
+             DOCUMENTPROPERTYHEADER h = {sizeof h, 0, printer_, (LPWSTR)name.c_str(), nullptr,
+                                         (DEVMODEW*)out.data(), 0, DM_OUT_BUFFER};
+             UiDocumentPropertySheets(nullptr, (LPARAM)&h);
+         }},
+        {"DrvUpgradePrinter", [&] {
+             std::u16string n = name;
+             DRIVER_UPGRADE_INFO_1 info = {&n[0], nullptr};
+             UiUpgradePrinter(1, (LPBYTE)&info);
+         }},
+        {"DevQueryPrintEx", [&] {
+             DEVQUERYPRINT_INFO q = {sizeof q, 1, printer_, (DEVMODEW*)dm.data(), nullptr, 0, 0};
+             UiDevQueryPrintEx(&q);
+         }},
+        {"the upgrade check of a connection", [&] { InstCheckUpgradeAndMigrate(conn, INST_CHECK_CONNECTION, NULL, NULL); }},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.what);
+        InstForgetIdleChecks();
+        e.call();
+        EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+        EXPECT_EQ(NewContextKind(printer_), CTX_KIND_UI);
+    }
+}
+
+// "the install-state markers written last, so that an interrupted initialisation is completed at
+// the next entry point that finds it unfinished": a printer whose set-up stops after any of the
+// worker's checkpoints is, after the next entry point, the printer a whole set-up makes.
+TEST_F(EntryInstallTest, ASetUpCutShortIsCompletedByTheNextEntryPoint)
+{
+    std::vector<BYTE> out(kExchange);
+    struct Entry {
+        const char* what;
+        std::function<void(HANDLE, const std::u16string&)> call;
+    } entries[] = {
+        {"device capabilities", [](HANDLE h, const std::u16string& n) { UiDeviceCapabilities(h, n.c_str(), DC_PAPERS, nullptr, nullptr); }},
+        {"document properties", [&](HANDLE h, const std::u16string& n) {
+             EXPECT_EQ(UiDocumentProperties(NULL, h, (LPWSTR)n.c_str(), (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER), IDOK);
+         }},
+        {"start of a document", [](HANDLE h, const std::u16string&) { UiDocumentEvent(h, NULL, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr); }},
+        {"the upgrade check", [](HANDLE h, const std::u16string&) { EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1); }},
+        {"the default devmode", [](HANDLE, const std::u16string& n) { EXPECT_TRUE(DefaultDevmode(n)); }},
+        {"the document sheet's silent request", [&](HANDLE h, const std::u16string& n) {
+             DOCUMENTPROPERTYHEADER hd = {sizeof hd, 0, h, (LPWSTR)n.c_str(), nullptr, (DEVMODEW*)out.data(), 0, DM_OUT_BUFFER};
+             UiDocumentPropertySheets(nullptr, (LPARAM)&hd);
+         }},
+    };
+    // What every entry point leaves on a printer set up whole.
+    auto settle = [&](HANDLE h, const std::u16string& n) {
+        for (const Entry& e : entries) {
+            InstForgetIdleChecks();
+            e.call(h, n);
+        }
+    };
+    const std::u16string refName = u"Ref 00";
+    HANDLE ref = Add(refName);
+    ASSERT_NE(ref, nullptr);
+    ASSERT_TRUE(Event(refName, PRINTER_EVENT_INITIALIZE));
+    ASSERT_FALSE(InstGetInitPending(ref, nullptr));
+    settle(ref, refName);
+    std::map<std::string, std::string> whole = StoredState(ref, refName);
+    ASSERT_TRUE(whole.count("data BatchInstallDone"));
+
+    INT32 n = 1, firstDone = 0;
+    for (;; n++) {
+        char16_t buf[8];
+        buf[0] = u'C', buf[1] = u'u', buf[2] = u't', buf[3] = u' ', buf[4] = (char16_t)(u'0' + n / 10), buf[5] = (char16_t)(u'0' + n % 10), buf[6] = 0;
+        std::u16string name = buf;
+        HANDLE h = Add(name);
+        ASSERT_NE(h, nullptr);
+        InstSetWorkerCut(n);
+        Event(name, PRINTER_EVENT_INITIALIZE);
+        BOOL cut = InstWorkerCutReached();
+        InstSetWorkerCut(0);
+        if (!cut) break;
+        const Entry& e = entries[(size_t)n % (sizeof entries / sizeof entries[0])];
+        SCOPED_TRACE(std::string("cut after checkpoint ") + std::to_string(n) + ", completed by " + e.what);
+        // Cut short: marked unfinished; marked set up only by the run's very last steps.
+        INT32 type = -1;
+        EXPECT_TRUE(InstGetInitPending(h, &type));
+        EXPECT_EQ(type, INST_TYPE_INITIALIZE);
+        if (InstIsBatchInstallDone(h) && !firstDone) firstDone = n;
+        InstForgetIdleChecks();
+        e.call(h, name);
+        EXPECT_FALSE(InstGetInitPending(h, nullptr));
+        EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+        settle(h, name);
+        std::map<std::string, std::string> now = StoredState(h, name);
+        EXPECT_TRUE(now == whole) << Differences(whole, now);
+    }
+    // The worker has checkpoints all along its steps, and the mark that the printer is set up
+    // comes only at the last one before the run's end.
+    EXPECT_GE(n, 12);
+    EXPECT_EQ(firstDone, n - 1);
+}
+
+// "InstTsCorrectionState" and the per-user migration on a Terminal Server: a printer added and
+// set up, then the machine made a terminal server; each user's first call of an entry point
+// gives that user a settings file of its own with the model's presets, corrected once
+// ("TSIniCorrectDone"), and every later call of any entry point changes nothing.
+TEST_F(EntryInstallTest, TerminalServerUsersEachGetTheirOwnFileOnce)
+{
+    const std::u16string name = u"VPLX Sample";
+    printer_ = Add(name);
+    ASSERT_NE(printer_, nullptr);
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
+    std::u16string common = UserIni(printer_);
+    WCHAR count[16];
+    GetPrivateProfileStringW(name.c_str(), u"Count", u"", count, 16, common.c_str());
+    ASSERT_NE(std::u16string(count), u"") << "the common list has presets";
+    ASSERT_NO_FATAL_FAILURE(TerminalServer(printer_));
+    std::vector<BYTE> out(kExchange);
+    std::function<void()> entries[] = {
+        [&] { UiDeviceCapabilities(printer_, name.c_str(), DC_PAPERS, nullptr, nullptr); },
+        [&] { UiDocumentEvent(printer_, NULL, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr); },
+        [&] { UiDocumentProperties(NULL, printer_, (LPWSTR)name.c_str(), (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER); },
+        [&] {
+            DOCUMENTPROPERTYHEADER h = {sizeof h, 0, printer_, (LPWSTR)name.c_str(), nullptr, (DEVMODEW*)out.data(), 0, DM_OUT_BUFFER};
+            UiDocumentPropertySheets(nullptr, (LPARAM)&h);
+        },
+    };
+    std::map<std::u16string, std::string> files;
+    for (const char16_t* user : {u"alice", u"bruno"}) {
+        ASSERT_NO_FATAL_FAILURE(SetUser(user));
+        WCHAR own[MAX_PATH];
+        ASSERT_TRUE(InstUserIniPath(printer_, NULL, INST_FILE_PER_USER, own));
+        ASSERT_FALSE(std::filesystem::exists(Host(own))) << U8(own);
+        std::string first;
+        for (size_t i = 0; i < sizeof entries / sizeof entries[0]; i++) {
+            SCOPED_TRACE(U8(user) + " entry " + std::to_string(i));
+            InstForgetIdleChecks();
+            entries[i]();
+            EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+            ASSERT_TRUE(std::filesystem::exists(Host(own))) << U8(own);
+            std::string bytes = ReadHostFile(Host(own));
+            if (i == 0) first = bytes;
+            EXPECT_EQ(bytes, first) << "a later call changed the user's file";
+            PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer_, 2);
+            ASSERT_NE(pi, nullptr);
+            // "InstTsCorrectionState": 0, nothing to do; the stamps: kind 0, "the user's copy is current".
+            EXPECT_EQ(InstTsCorrectionState(printer_, pi), 0);
+            UINT16 kind = 9;
+            EXPECT_TRUE(InstCompareInstallTimes(printer_, &kind, pi));
+            EXPECT_EQ(kind, 0);
+            UtilFreeGlobal(pi);
+        }
+        WCHAR userCount[16], done[8];
+        GetPrivateProfileStringW(name.c_str(), u"Count", u"", userCount, 16, own);
+        EXPECT_EQ(std::u16string(userCount), std::u16string(count)) << "the user's preset list";
+        GetPrivateProfileStringW(u"COMMON", u"TSIniCorrectDone", u"", done, 8, own);
+        if (!done[0]) GetPrivateProfileStringW(name.c_str(), u"TSIniCorrectDone", u"", done, 8, own);
+        EXPECT_EQ(std::u16string(done), u"1");
+        // "InstCopyUserDefaultFiles": each preset entry's file with the extension "vsd" is copied
+        // to "the per-user directory + "\" + the source's file name".
+        for (int i = 0; i < (int)GetPrivateProfileIntW(name.c_str(), u"Count", 0, common.c_str()); i++) {
+            WCHAR key[32], entry[MAX_PATH];
+            wsprintfW(key, u"PresetList%d", i);
+            GetPrivateProfileStringW(name.c_str(), key, u"", entry, MAX_PATH, common.c_str());
+            std::u16string base = entry;
+            base = base.substr(base.rfind(u'\\') + 1);
+            base = base.substr(0, base.rfind(u'.')) + u".vsd";
+            std::u16string dir = own;
+            dir = dir.substr(0, dir.rfind(u'\\') + 1);
+            EXPECT_TRUE(std::filesystem::exists(Host((dir + base).c_str()))) << U8((dir + base).c_str());
+        }
+        files[user] = first;
+    }
+    // The second user's calls left the first user's file alone.
+    ASSERT_NO_FATAL_FAILURE(SetUser(u"alice"));
+    WCHAR own[MAX_PATH];
+    ASSERT_TRUE(InstUserIniPath(printer_, NULL, INST_FILE_PER_USER, own));
+    entries[0]();
+    EXPECT_EQ(ReadHostFile(Host(own)), files[u"alice"]);
+}
+
+// The add-connection event runs its body: the connection's set-up (install type 2) and the user's
+// copies. "A connection (type 2) gets no "HelpFileName", "VPLXPrinterName" or "DriverName"
+// value ... it gets "DrvInstVersion" in the user settings file"; the model's default bundle marks
+// it done in the user settings file, "and in printer data unless the install type is 2".
+TEST_F(EntryInstallTest, AddConnectionSetsTheConnectionUp)
+{
+    const std::u16string name = u"\\\\PRINTSRV\\Shared";
+    HANDLE h = Add(name);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_ADD_CONNECTION));
+    EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+    EXPECT_FALSE(InstGetInitPending(h, nullptr));
+    PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(h, 2);
+    ASSERT_NE(pi, nullptr);
+    WCHAR section[300] = {0}, path[MAX_PATH] = {0}, text[300];
+    ASSERT_TRUE(InstPrinterSection(h, pi, section));
+    ASSERT_TRUE(InstUserIniPath(h, pi, INST_FILE_COMMON, path));
+    UtilFreeGlobal(pi);
+    GetPrivateProfileStringW(section, u"DrvInstVersion", u"<none>", text, 300, path);
+    EXPECT_EQ(U8(text), "9.00");
+    GetPrivateProfileStringW(section, u"BatchInstallDone", u"<none>", text, 300, path);
+    EXPECT_EQ(U8(text), "1");
+    UINT32 done = 0;
+    EXPECT_FALSE(InstGetBatchInstallDoneFlag(h, &done));
+    for (const char16_t* value : {u"HelpFileName", u"VPLXPrinterName", u"DriverName"}) {
+        std::u16string v = value;
+        DWORD type = 0, need = 0;
+        BYTE data[600];
+        EXPECT_NE(GetPrinterDataW(h, &v[0], &type, data, sizeof data, &need), (DWORD)ERROR_SUCCESS) << U8(value);
+    }
+    // The upgrade checks that follow find the connection set up: the set-up's marks stay, and
+    // once the first check has set its own one-time marker, a second check changes nothing.
+    InstForgetIdleChecks();
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1);
+    GetPrivateProfileStringW(section, u"DrvInstVersion", u"<none>", text, 300, path);
+    EXPECT_EQ(U8(text), "9.00");
+    std::string before = ReadHostFile(Host(path));
+    InstForgetIdleChecks();
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1);
+    EXPECT_EQ(ReadHostFile(Host(path)), before);
+}
