@@ -758,6 +758,44 @@ PLAT_EXPORT void PlatResetSpoolerCallCounts(void)
 }
 
 // --- printers -----------------------------------------------------------------------------
+namespace {
+// Printers found by name recently, with their descriptor and the database's mark taken before
+// the search.
+struct CachedOpen {
+    PlatDbMark mark;
+    std::u16string name;
+    int64_t id;
+    std::string security;
+};
+std::mutex g_openCacheLock;
+std::vector<CachedOpen>& g_openCache = *new std::vector<CachedOpen>;
+constexpr size_t kOpenCacheSize = 16;
+
+bool FindOpened(const PlatDbMark& now, const std::u16string& name, int64_t* id, std::string* security)
+{
+    std::lock_guard<std::mutex> g(g_openCacheLock);
+    for (auto& c : g_openCache)
+        if (c.mark == now && PlatWcsICmp(c.name.c_str(), name.c_str()) == 0) {
+            *id = c.id;
+            *security = c.security;
+            return true;
+        }
+    return false;
+}
+
+void KeepOpened(const PlatDbMark& mark, const std::u16string& name, int64_t id, const std::string& security)
+{
+    std::lock_guard<std::mutex> g(g_openCacheLock);
+    for (auto& c : g_openCache)
+        if (PlatWcsICmp(c.name.c_str(), name.c_str()) == 0) {
+            c = CachedOpen{mark, name, id, security};
+            return;
+        }
+    if (g_openCache.size() >= kOpenCacheSize) g_openCache.erase(g_openCache.begin());
+    g_openCache.push_back(CachedOpen{mark, name, id, security});
+}
+}
+
 PLAT_EXPORT BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault)
 {
     SplCount("OpenPrinterW");
@@ -780,13 +818,22 @@ PLAT_EXPORT BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LP
         return TRUE;
     }
     std::u16string name = CanonicalName(pPrinterName);
-    PlatTxn t(false);
-    if (!t.Ok()) return Fail(TxnErr(t));
-    int64_t id = FindPrinter(t, name);
-    SplPrinter p;
-    if (!id || !SplLoadPrinter(t, id, &p)) return Fail(t.Ok() ? ERROR_INVALID_PRINTER_NAME : TxnErr(t));
+    // A printer opened again while the database did not change is the one found before.
+    PlatDbMark mark;
+    bool marked = PlatDbTakeMark(&mark);
+    int64_t id = 0;
+    std::string security;
+    if (!marked || !FindOpened(mark, name, &id, &security)) {
+        PlatTxn t(false);
+        if (!t.Ok()) return Fail(TxnErr(t));
+        id = FindPrinter(t, name);
+        SplPrinter p;
+        if (!id || !SplLoadPrinter(t, id, &p)) return Fail(t.Ok() ? ERROR_INVALID_PRINTER_NAME : TxnErr(t));
+        security = SplPrinterSecurity(p);
+        if (marked) KeepOpened(mark, name, id, security);
+    }
     bool ok;
-    hs.granted = CallerRights(SplPrinterSecurity(p), desired ? desired : PRINTER_ACCESS_USE, &g_splPrinterMapping, &ok);
+    hs.granted = CallerRights(security, desired ? desired : PRINTER_ACCESS_USE, &g_splPrinterMapping, &ok);
     if (!ok) return Fail(ERROR_ACCESS_DENIED);
     hs.kind = SPL_PRINTER;
     hs.printer = id;
