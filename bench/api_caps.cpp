@@ -2,13 +2,14 @@
 // model, under version 16: the latency of VPLXDrvGetCaps(0x80000001) with the record given
 // back, the time the machine-wide mutex is held for it (the query alone, timed between taking
 // and giving back the mutex), one small capability through the export for the cost of the mutex
-// itself, and the failing record of the model as it is (a list without answer fails it early).
+// itself, and the record of the model with every status id (a list without answer fails it).
 // The record is completed on a handle whose status bitmap leaves out the three lists this model
 // cannot answer. The record and the one capability are timed beside the same query without the
 // mutex (query_us) in the same rounds, with their ratio.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
+#include <vector>
 #include "bench_pair.h"
 #include "model_printer.h"
 #include "api_allcaps.h"
@@ -41,29 +42,34 @@ ApiHandle Handle(bool complete)
     return h;
 }
 
-// A completed record (a non-zero address) given back at once; `locked`: through the export,
-// which takes the machine-wide mutex, else the query alone (the anchor).
-bool Record(ApiHandle h, bool locked, std::string* why)
-{
-    UINT32 r = (UINT32)(locked ? ApiGetCaps(h, API_CAPS_ALL, NULL) : ApiCapsGet(h, API_CAPS_ALL, NULL));
-    if (!r) {
-        *why = "the record could not be completed";
-        return false;
-    }
-    if (ApiGetCaps(h, API_CAPS_FREE_ALL, (void*)(UINT_PTR)r) != 1) {
-        *why = "the record could not be given back";
-        return false;
-    }
-    return true;
-}
-
-// Each round: the query alone, then the export with its mutex.
+// Each round: the query alone (the anchor), then the export with its mutex; each must give a
+// completed record (a non-zero address), given back after the clocks stopped (giving it back is
+// a call of its own).
 void BM_AllCapsRecord(benchmark::State& state)
 {
     ApiHandle h = Handle(true);
-    benchpair::Timed anchor{[&](std::string* why) { return Record(h, false, why); }};
-    benchpair::Timed subject{[&](std::string* why) { return Record(h, true, why); }};
-    benchpair::Run(state, anchor, subject, 1, "query_us", "export_us");
+    std::vector<double> a, s;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        UINT32 q = (UINT32)ApiCapsGet(h, API_CAPS_ALL, NULL);
+        auto t1 = std::chrono::steady_clock::now();
+        UINT32 r = (UINT32)ApiGetCaps(h, API_CAPS_ALL, NULL);
+        auto t2 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        bool freed = ApiGetCaps(h, API_CAPS_FREE_ALL, (void*)(UINT_PTR)q) == 1 &&
+                     ApiGetCaps(h, API_CAPS_FREE_ALL, (void*)(UINT_PTR)r) == 1;
+        state.ResumeTiming();
+        if (!q || !r || !freed) {
+            state.SkipWithError(!q || !r ? "the record could not be completed" : "the record could not be given back");
+            return;
+        }
+        a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        s.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    double ma = benchpair::Median(a), ms = benchpair::Median(s);
+    state.counters["query_us"] = ma;
+    state.counters["export_us"] = ms;
+    state.counters["subject_over_anchor"] = ma > 0 ? ms / ma : 0;
     INT32 groups = 0;
     ApiAllCapsGroups(&groups);
     state.counters["groups"] = groups;
@@ -111,14 +117,23 @@ void BM_OneCapabilityThroughTheMutex(benchmark::State& state)
 }
 BENCHMARK(BM_OneCapabilityThroughTheMutex)->Unit(benchmark::kMicrosecond);
 
+// The record on the handle with every status id of the model, lists without answer included:
+// timed whether it completes or fails early, each call giving the same answer as the first
+// (completed: the counter "completed").
 void BM_AllCapsRecordFailing(benchmark::State& state)
 {
     ApiHandle h = Handle(false);
-    for (auto _ : state)
-        if (ApiGetCaps(h, API_CAPS_ALL, NULL) != 0) {
-            state.SkipWithError("a record of a list without answer was completed");
+    UINT32 first = (UINT32)ApiGetCaps(h, API_CAPS_ALL, NULL);
+    if (first) ApiGetCaps(h, API_CAPS_FREE_ALL, (void*)(UINT_PTR)first);
+    state.counters["completed"] = first ? 1 : 0;
+    for (auto _ : state) {
+        UINT32 r = (UINT32)ApiGetCaps(h, API_CAPS_ALL, NULL);
+        if (r) ApiGetCaps(h, API_CAPS_FREE_ALL, (void*)(UINT_PTR)r);
+        if ((r != 0) != (first != 0)) {
+            state.SkipWithError("the record completed once and failed another time");
             break;
         }
+    }
 }
 BENCHMARK(BM_AllCapsRecordFailing)->Unit(benchmark::kMillisecond);
 

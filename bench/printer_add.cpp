@@ -3,7 +3,8 @@
 // printer's data, its INI files and the user's files), against the anchor, AddPrinterW on a
 // driver without a configuration library (what the spooler stand-in itself costs). Each round
 // adds one printer of each kind, timed apart, and deletes both untimed. Reported: the medians
-// and their ratio, the fsync and fdatasync calls of one add of each kind and the files the
+// and their ratio (and the processor time of each, which a machine shared with other work
+// does not stretch), the fsync and fdatasync calls of one add of each kind and the files the
 // model's add replaced through a temporary file (every INI write is one), counted by this
 // program's own fsync, fdatasync and rename, which the libraries call in place of the C
 // library's.
@@ -15,6 +16,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 #include <vplxplat.h>
@@ -47,6 +49,14 @@ extern "C" int rename(const char* from, const char* to)
 
 namespace {
 const char16_t kBareDriver[] = u"VPLX Bare";
+
+// The processor time of the whole process so far (every thread), in milliseconds.
+double CpuMs()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
 
 // The model's driver with the built vplxui.dll as its configuration library, and a driver of
 // stand-in files beside it.
@@ -133,14 +143,19 @@ void BM_PrinterAdd(benchmark::State& state)
         return ok;
     }};
     // As benchpair::Run, with the deletions between rounds outside both clocks.
-    std::vector<double> a, s;
+    std::vector<double> a, s, cpuA, cpuS;
     std::string why;
     for (auto _ : state) {
+        double c0 = CpuMs();
         auto t0 = std::chrono::steady_clock::now();
         bool okA = anchor.call(&why);
         auto t1 = std::chrono::steady_clock::now();
+        double c1 = CpuMs();
         bool okS = okA && subject.call(&why);
         auto t2 = std::chrono::steady_clock::now();
+        double c2 = CpuMs();
+        cpuA.push_back(c1 - c0);
+        cpuS.push_back(c2 - c1);
         state.PauseTiming();
         for (HANDLE h : added)
             if (h) {
@@ -160,6 +175,8 @@ void BM_PrinterAdd(benchmark::State& state)
     state.counters["bare_add_ms"] = ma;
     state.counters["model_add_ms"] = ms;
     state.counters["subject_over_anchor"] = ma > 0 ? ms / ma : 0;
+    state.counters["bare_add_cpu_ms"] = benchpair::Median(cpuA);
+    state.counters["model_add_cpu_ms"] = benchpair::Median(cpuS);
     double n = adds ? (double)adds : 1;
     state.counters["bare_syncs"] = syncsBare / n;
     state.counters["model_syncs"] = syncsModel / n;
