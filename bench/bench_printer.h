@@ -16,3 +16,41 @@ inline HANDLE BenchAddModelPrinter(const CtxBuildHooks& hooks)
     CtxSetBuildHooks(&hooks);
     return RootAddModelPrinter(u"VPLX Bench");
 }
+
+#include <filesystem>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+#include <vplxplat.h>
+
+// The model's driver installed in a new machine root with the built libraries of this build
+// as its own: vplxui.dll (host folder `binDir`, or the folder the environment variable
+// VPLX_BENCH_UI_DIR names, for the figures of another build's library) put in place of the installed configuration
+// library's stand-in before any printer loads it, so that the spooler calls the real printer
+// interface (printer events, device capabilities, document properties). FALSE when a step fails.
+inline BOOL BenchInstallModelDriverWithLibraries(const std::string& binDir)
+{
+    if (!RootUseForProcess()) return FALSE;
+    const char* other = getenv("VPLX_BENCH_UI_DIR");
+    std::string from = other && *other ? std::string(other) : binDir;
+    ModelDriverInstall how;
+    how.dependents.push_back(u"VX95C124.DLL");
+    if (!RootInstallModelDriver(how)) return FALSE;
+    DWORD need = 0, count = 0;
+    EnumPrinterDriversW(NULL, NULL, 2, NULL, 0, &need, &count);
+    std::vector<BYTE> buf(need ? need : 1);
+    if (!EnumPrinterDriversW(NULL, NULL, 2, buf.data(), need, &need, &count)) return FALSE;
+    const DRIVER_INFO_2W* d = (const DRIVER_INFO_2W*)buf.data();
+    for (DWORD i = 0; i < count; i++) {
+        if (!d[i].pName || std::u16string(d[i].pName) != kModelDriverName || !d[i].pConfigFile) continue;
+        char host[4096];
+        if (!PlatMapPathToHost(d[i].pConfigFile, host, sizeof host)) return FALSE;
+        // A link to the library in place of the stand-in (never the stand-in written over): the
+        // process maps the built file itself, so that a profiler finds its symbols.
+        std::error_code ec;
+        std::filesystem::remove(host, ec);
+        std::filesystem::create_symlink(std::filesystem::absolute(from + "/vplxui.dll", ec), host, ec);
+        return ec ? FALSE : TRUE;
+    }
+    return FALSE;
+}

@@ -85,6 +85,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -210,22 +213,25 @@ double Median(std::vector<double>& v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// What reading the cache file costs without any test: open, allocate, read, close. The block
-// is freed after the clock stops, as the loaded image is.
-BYTE* ReadCacheFile(LPCWSTR cachePath)
+// What reading the cache file costs without any test and without the platform: the host
+// file's open, its size, a block on a cache line (as the loader reads into), the read and the
+// close, as plain POSIX calls. The block is freed after the clock stops, as the loaded image is.
+BYTE* ReadCacheFile(const char* host, size_t* size)
 {
-    HANDLE h = CreateFileW(cachePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return NULL;
-    LARGE_INTEGER size;
+    int fd = open(host, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return NULL;
+    struct stat st;
     BYTE* block = NULL;
-    if (GetFileSizeEx(h, &size) && (block = (BYTE*)DescAllocImageBlock((SIZE_T)size.QuadPart, FALSE)) != NULL) {
-        DWORD got = 0;
-        if (!ReadFile(h, block, (DWORD)size.QuadPart, &got, NULL) || got != (DWORD)size.QuadPart) {
-            DescFreeImageBlock(block);
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        size_t want = (size_t)st.st_size;
+        block = (BYTE*)aligned_alloc(64, (want + 63) / 64 * 64);
+        if (block && read(fd, block, want) != (ssize_t)want) {
+            free(block);
             block = NULL;
         }
+        *size = want;
     }
-    CloseHandle(h);
+    close(fd);
     return block;
 }
 
@@ -259,6 +265,11 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
     }
     WCHAR cachePath[DESC_CACHE_PATH_CHARS];
     DescGetCacheFilePath(cachePath, path);
+    char host[4096];
+    if (!PlatMapPathToHost(cachePath, host, sizeof host)) {
+        state.SkipWithError("no host path of the cache file");
+        return;
+    }
     // What one parse and build costs, for the ratio.
     auto t0 = std::chrono::steady_clock::now();
     const int parses = 5;
@@ -273,7 +284,8 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
     for (auto _ : state) {
         DescFreeAllCachedImages();
         auto t = std::chrono::steady_clock::now();
-        BYTE* plain = ReadCacheFile(cachePath);
+        size_t plainSize = 0;
+        BYTE* plain = ReadCacheFile(host, &plainSize);
         auto t1 = std::chrono::steady_clock::now();
         DescriptionImage* image = DescLoadImageFromFile(path, u"9.00", &report);
         if (touch && image) TouchEverySection(image);
@@ -281,13 +293,14 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
         reads.push_back(Seconds(t1 - t));
         loads.push_back(Seconds(t2 - t1));
         benchmark::DoNotOptimize(image);
-        if (!plain || report.source != DESC_SOURCE_CACHE) {
-            state.SkipWithError("not loaded from the cache file");
-            DescFreeImageBlock(plain);
+        if (!plain || !image || report.source != DESC_SOURCE_CACHE || (size_t)image->header.imageSize != plainSize ||
+            memcmp((const BYTE*)image + plainSize - DESC_SEAL_SIZE, plain + plainSize - DESC_SEAL_SIZE, DESC_SEAL_SIZE) != 0) {
+            state.SkipWithError(!plain ? "the plain read failed" : "not loaded from the cache file");
+            free(plain);
             break;
         }
         bytes = (SIZE_T)image->header.imageSize;
-        DescFreeImageBlock(plain);
+        free(plain);
     }
     DescFreeAllCachedImages();
     if (loads.empty()) return;

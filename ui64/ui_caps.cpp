@@ -19,6 +19,7 @@
 
 namespace {
 const UINT32 kMergeForCaps = 0x1000008;
+const UINT16 kReuseAnyHandle = CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE;
 const DWORD kFail = (DWORD)-1;
 
 enum {
@@ -171,6 +172,60 @@ DWORD ContextAnswer(DriverContext* ctx, WORD index, PVOID output)
     }
 }
 
+// Queues that passed the check before a device-capabilities context (renamed, or the upgrade
+// check answered 1) less than the context cache's lifetime ago, by printer name: an
+// application asks a dozen capabilities in a row, each through a handle of its own, and the
+// check stands for all of them as the context cached after the first one does.
+struct CheckedQueue {
+    WCHAR name[ENV_NAME_CHARS];
+    ULONGLONG tick;     // GetTickCount64 when it passed; 0 for an empty slot
+};
+const UINT kCheckedSlots = 4;
+CheckedQueue g_checked[kCheckedSlots];
+UINT g_checkedNext;
+LONG volatile g_checkedLock;
+
+void LockChecked()
+{
+    while (InterlockedCompareExchange(&g_checkedLock, 1, 0) != 0) Sleep(0);
+}
+void UnlockChecked() { InterlockedExchange(&g_checkedLock, 0); }
+
+BOOL RecentlyChecked(const PRINTER_INFO_2W* pi2)
+{
+    if (!pi2 || !pi2->pPrinterName) return FALSE;
+    ULONGLONG now = GetTickCount64();
+    BOOL hit = FALSE;
+    LockChecked();
+    for (UINT i = 0; i < kCheckedSlots && !hit; i++)
+        hit = g_checked[i].tick && now - g_checked[i].tick < CTX_CACHE_LIFETIME_MS &&
+              lstrcmpiW(g_checked[i].name, pi2->pPrinterName) == 0;
+    UnlockChecked();
+    return hit;
+}
+
+void NoteChecked(const PRINTER_INFO_2W* pi2)
+{
+    if (!pi2 || !pi2->pPrinterName || lstrlenW(pi2->pPrinterName) >= ENV_NAME_CHARS) return;
+    ULONGLONG now = GetTickCount64();
+    LockChecked();
+    UINT slot = g_checkedNext;
+    for (UINT i = 0; i < kCheckedSlots; i++)
+        if (g_checked[i].tick && lstrcmpiW(g_checked[i].name, pi2->pPrinterName) == 0) slot = i;
+    if (slot == g_checkedNext) g_checkedNext = (g_checkedNext + 1) % kCheckedSlots;
+    lstrcpynW(g_checked[slot].name, pi2->pPrinterName, ENV_NAME_CHARS);
+    g_checked[slot].tick = now ? now : 1;
+    UnlockChecked();
+}
+
+BOOL QueueChecked(HANDLE printer, UiQueue* q)
+{
+    if (RecentlyChecked(q->pi2)) return TRUE;
+    if (!EnvIsPrinterRenamed(printer, q->pi2) && UiCheckQueue(q, 0) != 1) return FALSE;
+    NoteChecked(q->pi2);
+    return TRUE;
+}
+
 DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* devmode)
 {
     UiQueue q = {};
@@ -179,8 +234,10 @@ DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* 
         return kFail;
     }
     DWORD r = kFail;
-    if (EnvIsPrinterRenamed(printer, q.pi2) || UiCheckQueue(&q, 0) == 1) {
-        DriverContext* ctx = CtxOpenWithInfo(printer, printer, NULL, CTX_KIND_DEVCAPS, q.pi2, q.di3);
+    if (QueueChecked(printer, &q)) {
+        // The spooler opens a handle of its own for every call: a context cached for this
+        // printer under another handle is reused and takes the caller's handles.
+        DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, kReuseAnyHandle, CTX_KIND_DEVCAPS, q.pi2, q.di3);
         if (ctx) {
             BOOL merged = index == DC_TRUETYPE || index == DC_DATATYPE_PRODUCED || DmMerge(ctx, devmode, kMergeForCaps);
             if (merged) r = ContextAnswer(ctx, index, output);

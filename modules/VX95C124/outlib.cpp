@@ -40,30 +40,28 @@ static UINT Setting(LPCWSTR key)
     return IniPath(ini) ? GetPrivateProfileIntW(TEXT("Output"), key, 0, ini) : 0;
 }
 
-static void Report(LPCWSTR key, DWORD value)
-{
-    WCHAR ini[MAX_PATH], text[16];
-    if (!IniPath(ini)) return;
-    wsprintfW(text, TEXT("%lu"), value);
-    WritePrivateProfileStringW(TEXT("Last"), key, text, ini);
-}
-
 static OutJob* Job(HANDLE spoolHandle)
 {
     OutJob* job = (OutJob*)spoolHandle;
     return job && job->magic == OUTLIB_MAGIC ? job : NULL;
 }
 
-static void ReportJob(const OutJob* job)
+// Section [Last] written whole in one write: what the job saw so far and whether it ended.
+static void ReportJob(const OutJob* job, DWORD ended)
 {
     WCHAR ini[MAX_PATH];
     if (!IniPath(ini)) return;
-    Report(TEXT("Job"), job->jobId);
-    WritePrivateProfileStringW(TEXT("Last"), TEXT("File"), job->path, ini);
-    Report(TEXT("Writes"), job->writes);
-    Report(TEXT("Bytes"), job->bytes);
-    Report(TEXT("StartPages"), job->startPages);
-    Report(TEXT("EndPages"), job->endPages);
+    // Each entry ends in a NUL, the list in one more.
+    WCHAR section[MAX_PATH + 160];
+    int n = wsprintfW(section, TEXT("Ended=%lu"), ended) + 1;
+    n += wsprintfW(section + n, TEXT("Job=%lu"), job->jobId) + 1;
+    n += wsprintfW(section + n, TEXT("File=%s"), job->path) + 1;
+    n += wsprintfW(section + n, TEXT("Writes=%lu"), job->writes) + 1;
+    n += wsprintfW(section + n, TEXT("Bytes=%lu"), job->bytes) + 1;
+    n += wsprintfW(section + n, TEXT("StartPages=%lu"), job->startPages) + 1;
+    n += wsprintfW(section + n, TEXT("EndPages=%lu"), job->endPages) + 1;
+    section[n] = 0;
+    WritePrivateProfileSectionW(TEXT("Last"), section, ini);
 }
 
 extern "C" DECLSPEC_EXPORT HANDLE WINAPI DrvSplStartDocEx(HANDLE printer, DWORD jobId)
@@ -87,10 +85,7 @@ extern "C" DECLSPEC_EXPORT HANDLE WINAPI DrvSplStartDocEx(HANDLE printer, DWORD 
     job->jobId = jobId;
     job->failWrite = Setting(TEXT("FailWrite"));
     job->shortWrite = Setting(TEXT("ShortWrite"));
-    WCHAR ini[MAX_PATH];
-    if (IniPath(ini)) WritePrivateProfileStringW(TEXT("Last"), NULL, NULL, ini);
-    Report(TEXT("Ended"), 0);
-    ReportJob(job);
+    ReportJob(job, 0);
     return (HANDLE)job;
 }
 
@@ -141,8 +136,7 @@ extern "C" DECLSPEC_EXPORT BOOL WINAPI DrvSplEndDoc(HANDLE spoolHandle)
     if (!job) return FALSE;
     if (job->file != INVALID_HANDLE_VALUE) CloseHandle(job->file);
     job->file = INVALID_HANDLE_VALUE;
-    ReportJob(job);
-    Report(TEXT("Ended"), 1);
+    ReportJob(job, 1);
     return TRUE;
 }
 

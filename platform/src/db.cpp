@@ -303,8 +303,12 @@ sqlite3* Connection(DWORD* error, bool check = false, std::string* problem = nul
         damage = IntegrityProblem(db, &rc);
         if (rc == SQLITE_OK && !damage.empty()) rc = SQLITE_CORRUPT;
     }
-    // FULL: a commit is on disk before the call that made it returns.
-    if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF");
+    // NORMAL: with the write-ahead log a commit is seen by every process at once and a crash
+    // never damages the database; the log is synced at its checkpoints (and when the last
+    // connection closes), not at every commit, so a power loss may take the last commits, as
+    // Windows' own lazy flush of the registry would. An install of hundreds of values then costs
+    // a few syncs, not one per value.
+    if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF");
     if (rc == SQLITE_OK) rc = CreateSchema(db);
     if (alone && usersFd >= 0) flock(usersFd, LOCK_SH);
     if (rc != SQLITE_OK) {

@@ -7,7 +7,9 @@
 //   <name>.ref   every process with the mutex open holds a shared flock on it, so a process
 //                that finds no other holder knows that it creates the object;
 //   <name>.lock  the process whose thread owns the mutex holds an exclusive flock on it and
-//                writes "<pid> <tid>" into it; a release empties the file and unlocks it.
+//                writes "<pid> <tid>" into its first bytes; a release clears them and unlocks
+//                it. The file keeps a fixed size and every process maps those bytes, so that
+//                taking and giving back the mutex costs no write to the file beyond the flock.
 // When the owner dies (its locks go with its descriptors) or its thread ends without releasing,
 // the file keeps the marker: the next owner finds it and its wait returns WAIT_ABANDONED.
 // "Global\" and "Local\" name the same namespace here (one session); names are compared with
@@ -24,6 +26,7 @@
 #include <sched.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +50,11 @@ struct MutexObject : PlatObject {
     std::string key;           // registry key (root and name), empty for an unnamed mutex
     int lockFd = -1;
     int refFd = -1;
+    char* marker = nullptr;    // the mapped first bytes of the lock file (kMarkerBytes)
 };
+
+// The lock file's size and the bytes of its marker; a marker starts with a non-zero byte.
+constexpr size_t kMarkerBytes = 64;
 
 struct EventObject : PlatObject {
     std::mutex m;
@@ -82,6 +89,7 @@ void DestroyMutex(PlatObject* obj)
 {
     MutexObject* mo = static_cast<MutexObject*>(obj);
     Unregister(mo->key, mo);
+    if (mo->marker) munmap(mo->marker, kMarkerBytes);
     if (mo->lockFd >= 0) close(mo->lockFd);
     if (mo->refFd >= 0) close(mo->refFd);
     delete mo;
@@ -124,17 +132,41 @@ void NoteReleased(MutexObject* mo)
     PlatObjectRelease(mo);
 }
 
-void WriteMarker(int fd)
+// The marker is written into the mapped bytes; without a mapping (it could not be made) into
+// the file itself, whose size then tells whether there is one.
+void WriteMarker(MutexObject* mo)
 {
-    char buf[48];
+    char buf[kMarkerBytes] = {};
     int n = snprintf(buf, sizeof buf, "%d %u\n", static_cast<int>(getpid()), CurrentTid());
-    if (pwrite(fd, buf, static_cast<size_t>(n), 0) == n) ftruncate(fd, n);
+    if (mo->marker) {
+        memcpy(mo->marker, buf, sizeof buf);
+        return;
+    }
+    if (pwrite(mo->lockFd, buf, static_cast<size_t>(n), 0) == n) ftruncate(mo->lockFd, n);
 }
 
-bool HasMarker(int fd)
+void ClearMarker(MutexObject* mo)
+{
+    if (mo->marker) memset(mo->marker, 0, kMarkerBytes);
+    else ftruncate(mo->lockFd, 0);
+}
+
+bool HasMarker(MutexObject* mo)
+{
+    if (mo->marker) return mo->marker[0] != 0;
+    struct stat st;
+    return fstat(mo->lockFd, &st) == 0 && st.st_size > 0;
+}
+
+// Maps the marker bytes of the lock file, growing the file to their size first (never
+// shrinking it: another process may have it mapped).
+void MapMarker(MutexObject* mo)
 {
     struct stat st;
-    return fstat(fd, &st) == 0 && st.st_size > 0;
+    if (fstat(mo->lockFd, &st) != 0) return;
+    if (st.st_size < static_cast<off_t>(kMarkerBytes) && ftruncate(mo->lockFd, kMarkerBytes) != 0) return;
+    void* p = mmap(NULL, kMarkerBytes, PROT_READ | PROT_WRITE, MAP_SHARED, mo->lockFd, 0);
+    if (p != MAP_FAILED) mo->marker = static_cast<char*>(p);
 }
 
 void AbandonMutex(MutexObject* mo, DWORD tid)
@@ -202,8 +234,8 @@ DWORD WaitMutex(MutexObject* mo, DWORD ms)
         lock.unlock();
         bool got = TakeLockFile(mo->lockFd, infinite, deadline);
         if (got) {
-            if (HasMarker(mo->lockFd)) result = WAIT_ABANDONED;
-            WriteMarker(mo->lockFd);
+            if (HasMarker(mo)) result = WAIT_ABANDONED;
+            WriteMarker(mo);
         }
         lock.lock();
         mo->acquiring = false;
@@ -325,6 +357,7 @@ bool OpenMutexFiles(MutexObject* mo, const std::u16string& name, bool create, bo
     // No other process has the mutex open: the object is new, and a marker left by an owner
     // that died when nobody else had it open belongs to an object that no longer exists.
     if (alone) ftruncate(mo->lockFd, 0);
+    MapMarker(mo);
     while (flock(mo->refFd, LOCK_SH) != 0)
         if (errno != EINTR) break;
     *existed = !alone;
@@ -374,7 +407,7 @@ HANDLE CreateMutexImpl(BOOL initialOwner, LPCWSTR lpName, bool create)
     }
     if (create && !existed && initialOwner) {
         if (flock(mo->lockFd, LOCK_EX | LOCK_NB) == 0) {
-            WriteMarker(mo->lockFd);
+            WriteMarker(mo);
             mo->owner = CurrentTid();
             mo->recursion = 1;
             NoteOwned(mo);
@@ -513,7 +546,7 @@ PLAT_EXPORT BOOL WINAPI ReleaseMutex(HANDLE hMutex)
             released = true;
             if (--mo->recursion == 0) {
                 if (mo->lockFd >= 0) {
-                    ftruncate(mo->lockFd, 0);
+                    ClearMarker(mo);
                     flock(mo->lockFd, LOCK_UN);
                 }
                 mo->owner = 0;

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -83,23 +84,72 @@ bool Split(const std::u16string& in, std::u16string& prefix, std::vector<std::u1
     return true;
 }
 
+// Listings of folders searched recently, each kept with the folder's identity and change time:
+// a folder whose change time is unchanged has the same entries. A listing is kept only when the
+// folder last changed well before it was read: the kernel's file times advance in coarse
+// steps (a few milliseconds), so a change in the same step as the read would not show.
+struct DirListing {
+    std::string dir;
+    dev_t dev;
+    ino_t ino;
+    struct timespec mtime, ctime;
+    std::vector<std::string> names;
+};
+std::mutex g_listingLock;
+std::vector<DirListing>& g_listings = *new std::vector<DirListing>;
+constexpr size_t kListings = 16;
+size_t g_listingNext = 0;
+constexpr long long kSettledNs = 200LL * 1000 * 1000;
+
+long long Ns(const struct timespec& t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+bool SameTime(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+std::string MatchIn(const std::vector<std::string>& names, const std::string& name)
+{
+    for (auto& n : names)
+        if (PlatUtf8IEqual(n.c_str(), name)) return n;
+    return std::string();
+}
+
 // The entry of `dir` whose name equals `name` case-insensitively, or "" when none does.
 std::string FindEntry(const std::string& dir, const std::string& name)
 {
     struct stat st;
     std::string exact = dir + "/" + name;
     if (lstat(exact.c_str(), &st) == 0) return name;
+    struct stat ds;
+    bool haveDir = stat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode);
+    if (haveDir) {
+        std::lock_guard<std::mutex> lock(g_listingLock);
+        for (auto& l : g_listings)
+            if (l.dir == dir && l.dev == ds.st_dev && l.ino == ds.st_ino && SameTime(l.mtime, ds.st_mtim) &&
+                SameTime(l.ctime, ds.st_ctim))
+                return MatchIn(l.names, name);
+    }
     DIR* d = opendir(dir.c_str());
     if (!d) return std::string();
-    std::string found;
-    while (struct dirent* e = readdir(d)) {
-        if (PlatUtf8IEqual(e->d_name, name)) {
-            found = e->d_name;
-            break;
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(d)) names.push_back(e->d_name);
+    closedir(d);
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (haveDir && Ns(ds.st_mtim) + kSettledNs < Ns(now) && Ns(ds.st_ctim) + kSettledNs < Ns(now)) {
+        std::lock_guard<std::mutex> lock(g_listingLock);
+        DirListing l{dir, ds.st_dev, ds.st_ino, ds.st_mtim, ds.st_ctim, names};
+        bool kept = false;
+        for (auto& old : g_listings)
+            if (old.dir == dir) {
+                old = l;
+                kept = true;
+            }
+        if (!kept && g_listings.size() < kListings) g_listings.push_back(l);
+        else if (!kept) {
+            g_listings[g_listingNext] = l;
+            g_listingNext = (g_listingNext + 1) % kListings;
         }
     }
-    closedir(d);
-    return found;
+    return MatchIn(names, name);
 }
 }
 
@@ -193,6 +243,18 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* 
             }
             host = exact;
             return TRUE;
+        }
+        // A file that is not there (a probe for an optional file) in a folder that is, as
+        // written: only the last component is looked for in the folder, for the same reason.
+        size_t slash = exact.rfind('/');
+        if (!parts.empty() && errno == ENOENT && slash != std::string::npos && slash > 0) {
+            std::string parent = exact.substr(0, slash);
+            if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                std::string name = PlatWideToUtf8(parts.back().c_str());
+                std::string entry = FindEntry(parent, name);
+                host = parent + "/" + (entry.empty() ? name : entry);
+                return TRUE;
+            }
         }
     }
     std::string dir;

@@ -7,12 +7,16 @@
 //
 // Files are ANSI (the machine's ANSI code page), UTF-16 with a byte-order mark (either byte
 // order) or UTF-8 with a byte-order mark; a write keeps the encoding and a new file is ANSI.
-// A write goes to a temporary file of its writer beside the file, is synced and renamed over
-// it and the folder synced (PlatReplaceHostFile), so a reader or a crash never sees a
-// half-written file. Writers are serialised by a lock in the process and by flock on the
-// file's folder across processes. Every write is on disk when the call returns, so the
-// all-NULL flush has nothing left to do.
+// A write goes to a temporary file of its writer beside the file and is renamed over it
+// (PlatReplaceHostFileUnsynced), so a reader never sees a half-written file and every process
+// sees the write when the call returns; the all-NULL flush has nothing left to do. As on
+// Windows, a write does not wait for the disk: a burst of writes (an install writes hundreds
+// of keys, each followed by its flush) costs no sync per key. The process syncs the files it
+// wrote when it exits.
+// Writers are serialised by a lock in the process and by flock on the file's folder across
+// processes.
 #include "internal_text.h"
+#include "root_files_unsynced.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <memory>
@@ -20,6 +24,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -226,8 +231,9 @@ bool ResolveFile(LPCWSTR file, std::string& host)
     return PlatMapPath(name.c_str(), host) != FALSE;
 }
 
-// Reads a whole file; FALSE when it cannot be read (*missing when it does not exist).
-bool ReadBytes(const std::string& host, std::string& bytes, bool* missing)
+// Reads a whole file; FALSE when it cannot be read (*missing when it does not exist). *read
+// (when given) gets the status of the file read.
+bool ReadBytes(const std::string& host, std::string& bytes, bool* missing, struct stat* status = nullptr)
 {
     *missing = false;
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -240,6 +246,7 @@ bool ReadBytes(const std::string& host, std::string& bytes, bool* missing)
         close(fd);
         return false;
     }
+    if (status) *status = st;
     bytes.clear();
     bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
@@ -258,32 +265,59 @@ bool ReadBytes(const std::string& host, std::string& bytes, bool* missing)
 }
 
 // Recently read files and their parsed form; reused while the bytes are the same and the
-// ANSI code page has not changed.
+// ANSI code page has not changed. A file whose status (identity, size, times) is the one it had
+// when it was read is not read again, provided it had last changed well before that read: file
+// times advance in coarse steps (a few milliseconds), so a change in the same step would not
+// show in them.
 struct CacheEntry {
     std::string host;
     std::string bytes;
     UINT acp;
     std::shared_ptr<const IniDoc> doc;
+    bool settled;           // the status below stands for the bytes
+    struct stat st;
 };
+constexpr long long kSettledNs = 200LL * 1000 * 1000;
+long long Ns(const struct timespec& t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+bool SameStatus(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && Ns(a.st_mtim) == Ns(b.st_mtim) &&
+           Ns(a.st_ctim) == Ns(b.st_ctim);
+}
 std::mutex g_cacheLock;
 std::vector<CacheEntry>& g_cache = *new std::vector<CacheEntry>;
 constexpr size_t kCacheEntries = 8;
 
 std::shared_ptr<const IniDoc> LoadDoc(const std::string& host)
 {
+    struct stat now;
+    if (stat(host.c_str(), &now) == 0 && S_ISREG(now.st_mode)) {
+        UINT acp = GetACP();
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        for (auto& e : g_cache)
+            if (e.host == host && e.acp == acp && e.settled && SameStatus(e.st, now)) return e.doc;
+    }
     std::string bytes;
     bool missing;
-    if (!ReadBytes(host, bytes, &missing)) {
+    struct stat got;
+    struct timespec readAt;
+    clock_gettime(CLOCK_REALTIME, &readAt);
+    if (!ReadBytes(host, bytes, &missing, &got)) {
         auto doc = std::make_shared<IniDoc>();
         ParseDoc(std::string(), false, *doc);
         doc->unreadable = !missing;
         return doc;
     }
     UINT acp = GetACP();
+    bool settled = Ns(got.st_mtim) + kSettledNs < Ns(readAt) && Ns(got.st_ctim) + kSettledNs < Ns(readAt);
     {
         std::lock_guard<std::mutex> lock(g_cacheLock);
         for (size_t i = 0; i < g_cache.size(); i++)
-            if (g_cache[i].host == host && g_cache[i].acp == acp && g_cache[i].bytes == bytes) return g_cache[i].doc;
+            if (g_cache[i].host == host && g_cache[i].acp == acp && g_cache[i].bytes == bytes) {
+                g_cache[i].settled = settled;
+                g_cache[i].st = got;
+                return g_cache[i].doc;
+            }
     }
     auto doc = std::make_shared<IniDoc>();
     ParseDoc(bytes, true, *doc);
@@ -294,7 +328,7 @@ std::shared_ptr<const IniDoc> LoadDoc(const std::string& host)
             break;
         }
     if (g_cache.size() >= kCacheEntries) g_cache.pop_back();
-    g_cache.insert(g_cache.begin(), CacheEntry{host, std::move(bytes), acp, doc});
+    g_cache.insert(g_cache.begin(), CacheEntry{host, std::move(bytes), acp, doc, settled, got});
     return doc;
 }
 
@@ -311,7 +345,7 @@ bool ReplaceFile(const std::string& host, const std::string& data)
         return false;
     }
     PlatNoteTempWriter(PlatGetRootDir());
-    DWORD err = PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
+    DWORD err = PlatReplaceHostFileUnsynced(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
     if (err != ERROR_SUCCESS) {
         SetLastError(err);
         return false;

@@ -214,6 +214,57 @@ std::u16string AnsiName(LPCSTR s) { return PlatAnsiToWide(s); }
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
+// Keys opened recently without creating (found or not), each with the database's mark taken
+// before the walk: the walk is not repeated while the database did not change.
+struct CachedWalk {
+    PlatDbMark mark;
+    int64_t base;
+    std::u16string path;    // the components joined by '\\'
+    bool baseExists;
+    int64_t key;            // 0: not there
+};
+std::mutex g_walkCacheLock;
+std::vector<CachedWalk>& g_walkCache = *new std::vector<CachedWalk>;
+constexpr size_t kWalkCacheSize = 64;
+size_t g_walkCacheNext = 0;
+
+std::u16string JoinPath(const std::vector<std::u16string>& path)
+{
+    std::u16string n;
+    for (auto& c : path) n += (n.empty() ? u"" : u"\\") + c;
+    return n;
+}
+
+bool FindWalk(const PlatDbMark& now, int64_t base, const std::u16string& path, bool* baseExists, int64_t* key)
+{
+    std::lock_guard<std::mutex> g(g_walkCacheLock);
+    for (auto& w : g_walkCache)
+        if (w.base == base && w.mark == now && PlatWcsICmp(w.path.c_str(), path.c_str()) == 0) {
+            *baseExists = w.baseExists;
+            *key = w.key;
+            return true;
+        }
+    return false;
+}
+
+void KeepWalk(const PlatDbMark& mark, int64_t base, const std::u16string& path, bool baseExists, int64_t key)
+{
+    if (!mark.valid) return;
+    std::lock_guard<std::mutex> g(g_walkCacheLock);
+    CachedWalk w{mark, base, path, baseExists, key};
+    for (auto& old : g_walkCache)
+        if (old.base == base && PlatWcsICmp(old.path.c_str(), path.c_str()) == 0) {
+            old = std::move(w);
+            return;
+        }
+    if (g_walkCache.size() < kWalkCacheSize) {
+        g_walkCache.push_back(std::move(w));
+        return;
+    }
+    g_walkCache[g_walkCacheNext] = std::move(w);
+    g_walkCacheNext = (g_walkCacheNext + 1) % kWalkCacheSize;
+}
+
 LONG OpenOrCreate(HKEY hKey, LPCWSTR lpSubKey, LPCWSTR cls, DWORD options, REGSAM sam, bool create, PHKEY out,
                   LPDWORD disposition)
 {
@@ -230,6 +281,26 @@ LONG OpenOrCreate(HKEY hKey, LPCWSTR lpSubKey, LPCWSTR cls, DWORD options, REGSA
     ACCESS_MASK granted = 0;
     if (!Grant(sam, hive, userSid, &granted)) return ERROR_ACCESS_DENIED;
 
+    // An open that creates nothing asked again while the database did not change finds what the
+    // last one found.
+    PlatDbMark mark;
+    if (!create && PlatDbTakeMark(&mark)) {
+        std::u16string joined = JoinPath(path);
+        bool baseExists = false;
+        int64_t found = 0;
+        if (!FindWalk(mark, base.key, joined, &baseExists, &found)) {
+            PlatTxn t(false);
+            if (!t.Ok()) return TxnError(t);
+            baseExists = PlatKeyExists(t, base.key);
+            found = baseExists ? PlatKeyWalk(t, base.key, path) : 0;
+            if (!t.Ok()) return TxnError(t);
+            KeepWalk(mark, base.key, joined, baseExists, found);
+        }
+        if (!baseExists) return ERROR_KEY_DELETED;
+        if (!found) return ERROR_FILE_NOT_FOUND;
+        if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+        return NewKeyHandle(found, granted, hive, userSid, out);
+    }
     PlatTxn t(create);
     if (!t.Ok()) return TxnError(t);
     if (!PlatKeyExists(t, base.key)) return ERROR_KEY_DELETED;

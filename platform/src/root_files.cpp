@@ -5,7 +5,9 @@
 // A replacement is written to a temporary file of its own writer beside the target
 // (".NAME.PID.N.tmp"), synced, renamed over the target and the folder synced, so that a
 // reader or a crash sees the old file or the new one and the new one is on disk when the
-// call returns. A writer killed half way leaves its temporary file behind. So that nobody
+// call returns. The unsynced replacement (profile files) is renamed over the target without
+// the syncs: readers see the old file or the new one at once, and the process syncs what it
+// replaced so when it exits. A writer killed half way leaves its temporary file behind. So that nobody
 // has to search the whole root at every start, a process that writes temporary files leaves
 // a marker ".locks/writer.PID" for as long as it runs (it removes it when it exits): the next
 // process that opens the root and finds the marker of a process that is gone searches the
@@ -15,6 +17,7 @@
 // umask, and opening a root takes the group and other bits off what an older version or
 // another tool left there (owner bits are kept: a read-only file stays read-only).
 #include "internal.h"
+#include "root_files_unsynced.h"
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -149,7 +152,32 @@ bool PlatSyncDir(const std::string& dir)
     return ok;
 }
 
-DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode)
+namespace {
+// Files replaced without a sync (PlatReplaceHostFileUnsynced) that this process still has to
+// put on disk: synced when the process exits, or at the next PlatSyncReplacedFiles.
+std::mutex g_unsyncedLock;
+std::vector<std::string>& g_unsynced = *new std::vector<std::string>;
+pid_t g_unsyncedPid = 0;
+
+void SyncReplacedAtExit() { PlatSyncReplacedFiles(); }
+
+void NoteUnsynced(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_unsyncedLock);
+    static bool atExit = (atexit(SyncReplacedAtExit), true);
+    (void)atExit;
+    if (g_unsyncedPid != getpid()) {
+        g_unsynced.clear();   // a child does not sync what its parent wrote
+        g_unsyncedPid = getpid();
+    }
+    for (auto& p : g_unsynced)
+        if (p == path) return;
+    g_unsynced.push_back(path);
+}
+
+// Writes `data` to a new temporary file beside `path` and renames it over `path`; with `sync`
+// the file is synced before the rename and the folder after it.
+DWORD ReplaceThroughTemp(const std::string& path, const std::string& data, mode_t mode, bool sync)
 {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -166,15 +194,51 @@ DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode
     }
     // The umask may have taken bits the caller asked for (never more than the owner's).
     if (!err && fchmod(fd, mode & 0700) != 0) err = errno;
-    if (!err && fsync(fd) != 0) err = errno;
+    if (!err && sync && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     if (!err && rename(tmp.c_str(), path.c_str()) != 0) err = errno;
     if (err) {
         unlink(tmp.c_str());
         return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : PlatErrnoToWin32(err);
     }
-    if (!PlatSyncDir(dir)) return PlatErrnoToWin32(errno);
+    if (sync && !PlatSyncDir(dir)) return PlatErrnoToWin32(errno);
     return ERROR_SUCCESS;
+}
+}
+
+DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode)
+{
+    return ReplaceThroughTemp(path, data, mode, true);
+}
+
+DWORD PlatReplaceHostFileUnsynced(const std::string& path, const std::string& data, mode_t mode)
+{
+    DWORD err = ReplaceThroughTemp(path, data, mode, false);
+    if (err == ERROR_SUCCESS) NoteUnsynced(path);
+    return err;
+}
+
+void PlatSyncReplacedFiles(void)
+{
+    std::vector<std::string> files;
+    {
+        std::lock_guard<std::mutex> lock(g_unsyncedLock);
+        if (g_unsyncedPid == getpid()) files.swap(g_unsynced);
+    }
+    std::vector<std::string> dirs;
+    for (auto& f : files) {
+        int fd = open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+        size_t slash = f.rfind('/');
+        std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : f.substr(0, slash);
+        bool seen = false;
+        for (auto& d : dirs) seen = seen || d == dir;
+        if (!seen) dirs.push_back(dir);
+    }
+    for (auto& d : dirs) PlatSyncDir(d);
 }
 
 void PlatNoteTempWriter(const std::string& root)

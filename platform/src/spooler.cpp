@@ -243,6 +243,61 @@ bool ServerValue(const std::u16string& name, DWORD* type, std::string* data)
     return true;
 }
 
+// Printer-data values read recently (found or not), each with the database's mark taken before
+// the read: reused while the database has not changed since.
+struct CachedValue {
+    PlatDbMark mark;
+    int64_t printer;
+    std::u16string name;    // key path and value name, "<key>\n<value>"
+    bool found;
+    DWORD type;
+    std::string data;
+};
+std::mutex g_valueCacheLock;
+std::vector<CachedValue>& g_valueCache = *new std::vector<CachedValue>;
+constexpr size_t kValueCacheSize = 64;
+size_t g_valueCacheNext = 0;
+
+std::u16string ValueCacheName(const std::vector<std::u16string>& path, LPCWSTR value)
+{
+    std::u16string n;
+    for (auto& c : path) n += c + u"\\";
+    return n + u"\n" + value;
+}
+
+bool FindCachedValue(const PlatDbMark& now, int64_t printer, const std::u16string& name, bool* found, DWORD* type,
+                     std::string* data)
+{
+    std::lock_guard<std::mutex> g(g_valueCacheLock);
+    for (auto& v : g_valueCache)
+        if (v.printer == printer && v.mark == now && PlatWcsICmp(v.name.c_str(), name.c_str()) == 0) {
+            *found = v.found;
+            *type = v.type;
+            *data = v.data;
+            return true;
+        }
+    return false;
+}
+
+void KeepValue(const PlatDbMark& mark, int64_t printer, const std::u16string& name, bool found, DWORD type,
+               const std::string& data)
+{
+    if (!mark.valid) return;
+    std::lock_guard<std::mutex> g(g_valueCacheLock);
+    CachedValue v{mark, printer, name, found, type, data};
+    for (auto& old : g_valueCache)
+        if (old.printer == printer && PlatWcsICmp(old.name.c_str(), name.c_str()) == 0) {
+            old = std::move(v);
+            return;
+        }
+    if (g_valueCache.size() < kValueCacheSize) {
+        g_valueCache.push_back(std::move(v));
+        return;
+    }
+    g_valueCache[g_valueCacheNext] = std::move(v);
+    g_valueCacheNext = (g_valueCacheNext + 1) % kValueCacheSize;
+}
+
 DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
               LPDWORD pcbNeeded, bool serverValues)
 {
@@ -253,7 +308,13 @@ DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPB
     DWORD type = 0;
     std::string data;
     bool found = false;
-    {
+    // A printer's value read again while the database did not change is the one read before.
+    SplHandle pre;
+    PlatDbMark mark;
+    bool cacheable = SplHandleGet(h, &pre) && pre.kind == SPL_PRINTER && pre.generation == PlatGetRootGeneration() &&
+                     PlatDbTakeMark(&mark);
+    std::u16string cacheName = cacheable ? ValueCacheName(path, pValueName) : std::u16string();
+    if (!cacheable || !FindCachedValue(mark, pre.printer, cacheName, &found, &type, &data)) {
         PlatTxn t(false);
         if (!t.Ok()) return TxnErr(t);
         SplHandle hs;
@@ -266,6 +327,8 @@ DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPB
             if (key) found = PlatValueGet(t, key, pValueName, &type, &data);
         }
         if (!t.Ok()) return TxnErr(t);
+        if (cacheable && hs.kind == SPL_PRINTER && hs.printer == pre.printer)
+            KeepValue(mark, pre.printer, cacheName, found, type, data);
     }
     if (!found) return ERROR_FILE_NOT_FOUND;
     *pcbNeeded = static_cast<DWORD>(data.size());
@@ -695,6 +758,44 @@ PLAT_EXPORT void PlatResetSpoolerCallCounts(void)
 }
 
 // --- printers -----------------------------------------------------------------------------
+namespace {
+// Printers found by name recently, with their descriptor and the database's mark taken before
+// the search.
+struct CachedOpen {
+    PlatDbMark mark;
+    std::u16string name;
+    int64_t id;
+    std::string security;
+};
+std::mutex g_openCacheLock;
+std::vector<CachedOpen>& g_openCache = *new std::vector<CachedOpen>;
+constexpr size_t kOpenCacheSize = 16;
+
+bool FindOpened(const PlatDbMark& now, const std::u16string& name, int64_t* id, std::string* security)
+{
+    std::lock_guard<std::mutex> g(g_openCacheLock);
+    for (auto& c : g_openCache)
+        if (c.mark == now && PlatWcsICmp(c.name.c_str(), name.c_str()) == 0) {
+            *id = c.id;
+            *security = c.security;
+            return true;
+        }
+    return false;
+}
+
+void KeepOpened(const PlatDbMark& mark, const std::u16string& name, int64_t id, const std::string& security)
+{
+    std::lock_guard<std::mutex> g(g_openCacheLock);
+    for (auto& c : g_openCache)
+        if (PlatWcsICmp(c.name.c_str(), name.c_str()) == 0) {
+            c = CachedOpen{mark, name, id, security};
+            return;
+        }
+    if (g_openCache.size() >= kOpenCacheSize) g_openCache.erase(g_openCache.begin());
+    g_openCache.push_back(CachedOpen{mark, name, id, security});
+}
+}
+
 PLAT_EXPORT BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault)
 {
     SplCount("OpenPrinterW");
@@ -717,13 +818,22 @@ PLAT_EXPORT BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LP
         return TRUE;
     }
     std::u16string name = CanonicalName(pPrinterName);
-    PlatTxn t(false);
-    if (!t.Ok()) return Fail(TxnErr(t));
-    int64_t id = FindPrinter(t, name);
-    SplPrinter p;
-    if (!id || !SplLoadPrinter(t, id, &p)) return Fail(t.Ok() ? ERROR_INVALID_PRINTER_NAME : TxnErr(t));
+    // A printer opened again while the database did not change is the one found before.
+    PlatDbMark mark;
+    bool marked = PlatDbTakeMark(&mark);
+    int64_t id = 0;
+    std::string security;
+    if (!marked || !FindOpened(mark, name, &id, &security)) {
+        PlatTxn t(false);
+        if (!t.Ok()) return Fail(TxnErr(t));
+        id = FindPrinter(t, name);
+        SplPrinter p;
+        if (!id || !SplLoadPrinter(t, id, &p)) return Fail(t.Ok() ? ERROR_INVALID_PRINTER_NAME : TxnErr(t));
+        security = SplPrinterSecurity(p);
+        if (marked) KeepOpened(mark, name, id, security);
+    }
     bool ok;
-    hs.granted = CallerRights(SplPrinterSecurity(p), desired ? desired : PRINTER_ACCESS_USE, &g_splPrinterMapping, &ok);
+    hs.granted = CallerRights(security, desired ? desired : PRINTER_ACCESS_USE, &g_splPrinterMapping, &ok);
     if (!ok) return Fail(ERROR_ACCESS_DENIED);
     hs.kind = SPL_PRINTER;
     hs.printer = id;

@@ -8,6 +8,7 @@
 // in neither place is recorded by name only: the driver's program libraries are found beside
 // the programs of this tree when they are loaded, so they need not be in the root.
 #include "spooler_internal.h"
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,41 @@ bool LoadDriver(PlatTxn& t, const std::u16string& name, const std::u16string& en
     if (q.Step() != SQLITE_ROW) return false;
     ReadDriver(q, d);
     return true;
+}
+
+// The drivers of printers read recently, each with the database's mark taken before the read.
+struct CachedDriver {
+    PlatDbMark mark;
+    int64_t printer;
+    std::u16string env;
+    SplDriver driver;
+};
+std::mutex g_driverCacheLock;
+std::vector<CachedDriver>& g_driverCache = *new std::vector<CachedDriver>;
+constexpr size_t kDriverCacheSize = 16;
+
+bool FindCachedDriver(const PlatDbMark& now, int64_t printer, const std::u16string& env, SplDriver* d)
+{
+    std::lock_guard<std::mutex> g(g_driverCacheLock);
+    for (auto& c : g_driverCache)
+        if (c.printer == printer && c.mark == now && PlatWcsICmp(c.env.c_str(), env.c_str()) == 0) {
+            *d = c.driver;
+            return true;
+        }
+    return false;
+}
+
+void KeepDriver(const PlatDbMark& mark, int64_t printer, const std::u16string& env, const SplDriver& d)
+{
+    if (!mark.valid) return;
+    std::lock_guard<std::mutex> g(g_driverCacheLock);
+    for (auto& c : g_driverCache)
+        if (c.printer == printer && PlatWcsICmp(c.env.c_str(), env.c_str()) == 0) {
+            c = CachedDriver{mark, printer, env, d};
+            return;
+        }
+    if (g_driverCache.size() >= kDriverCacheSize) g_driverCache.erase(g_driverCache.begin());
+    g_driverCache.push_back(CachedDriver{mark, printer, env, d});
 }
 
 std::vector<SplDriver> AllDrivers(PlatTxn& t)
@@ -210,7 +246,12 @@ PLAT_EXPORT BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, 
     std::u16string env;
     if (!SplEnvironment(pEnvironment, &env)) return Fail(ERROR_INVALID_ENVIRONMENT);
     SplDriver d;
-    {
+    // A printer's driver asked for again while the database did not change is the one read before.
+    SplHandle pre;
+    PlatDbMark mark;
+    bool cacheable = SplHandleGet(hPrinter, &pre) && pre.kind == SPL_PRINTER &&
+                     pre.generation == PlatGetRootGeneration() && PlatDbTakeMark(&mark);
+    if (!cacheable || !FindCachedDriver(mark, pre.printer, env, &d)) {
         PlatTxn t(false);
         if (!t.Ok()) return Fail(TxnErr(t));
         SplHandle hs;
@@ -218,6 +259,7 @@ PLAT_EXPORT BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, 
         DWORD err = SplPrinterOfHandle(t, hPrinter, &hs, &p);
         if (err) return Fail(err);
         if (!LoadDriver(t, p.driver.s, env, &d)) return Fail(t.Ok() ? ERROR_UNKNOWN_PRINTER_DRIVER : TxnErr(t));
+        if (cacheable && hs.printer == pre.printer) KeepDriver(mark, pre.printer, env, d);
     }
     return SplPack(pDriverInfo, cbBuf, pcbNeeded, DriverRecordSize(Level),
                    [&](SplPacker& pk, BYTE* out) { FillDriver(pk, out, Level, d); });

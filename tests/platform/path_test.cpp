@@ -1,6 +1,8 @@
 // Windows path mapping into the machine root and the machine configuration.
 #include "test_root.h"
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 class PathTest : public RootTest {};
 
@@ -104,4 +106,24 @@ TEST_F(PathTest, MachineConfigDefaultsAndRoundTrip)
     EXPECT_FALSE(d.administrator);
     EXPECT_TRUE(d.suiteMask & VER_SUITE_TERMINAL);
     EXPECT_NE(ReadHostFile(root_ + "/machine.ini").find("TerminalServer=1"), std::string::npos);
+}
+
+// Files of a folder that had settled are looked for in what the folder held when it was last
+// read; a file made there afterwards (in another case than asked for), or taken away, must show
+// at once, and a name missing in a folder that is there maps to that folder.
+TEST_F(PathTest, FolderChangesShowInCaseInsensitiveLookups)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ + "/C/Settled/Inner");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A miss: the name as written, in the folder found case-insensitively.
+    EXPECT_EQ(Host(u"C:\\settled\\inner\\Plugin.INI"), root_ + "/C/Settled/Inner/Plugin.INI");
+    EXPECT_EQ(Host(u"C:\\Settled\\Inner\\Plugin.INI"), root_ + "/C/Settled/Inner/Plugin.INI");
+    WriteHostFile(root_ + "/C/Settled/Inner/plugin.ini", "x");
+    EXPECT_EQ(Host(u"C:\\Settled\\Inner\\Plugin.INI"), root_ + "/C/Settled/Inner/plugin.ini");
+    EXPECT_EQ(Host(u"C:\\SETTLED\\INNER\\PLUGIN.ini"), root_ + "/C/Settled/Inner/plugin.ini");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Host(u"C:\\Settled\\Inner\\PLUGIN.INI"), root_ + "/C/Settled/Inner/plugin.ini");
+    fs::remove(root_ + "/C/Settled/Inner/plugin.ini");
+    EXPECT_EQ(Host(u"C:\\Settled\\Inner\\PLUGIN.INI"), root_ + "/C/Settled/Inner/PLUGIN.INI");
 }

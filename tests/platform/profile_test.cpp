@@ -1,6 +1,7 @@
 // The profile API: reads, listings, truncation and return counts, writes and deletes, file
 // encodings, hostile files and concurrent writers.
 #include "test_root.h"
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -365,3 +366,38 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing)
             EXPECT_EQ(GetPrivateProfileIntW(u"S", U16(("t" + suffix).c_str()).c_str(), 0, kIni), 2u) << suffix;
         }
 }
+
+namespace {
+// The profile keeps what it read of a file that had settled; a change made in place later (the
+// same size, the same file) must still be seen, as Windows reads the file as it is now.
+TEST_F(ProfileTest, FileChangedInPlaceAfterItSettledIsReadAgain)
+{
+    Put("[A]\r\nKey=one\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Get(u"A", u"Key"), u"one");
+    EXPECT_EQ(Get(u"A", u"Key"), u"one");
+    Put("[A]\r\nKey=two\r\n");   // written over in place, same length
+    EXPECT_EQ(Get(u"A", u"Key"), u"two");
+    // And once more after the new bytes have settled too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Get(u"A", u"Key"), u"two");
+    Put("[A]\r\nKey=six\r\n");
+    EXPECT_EQ(Get(u"A", u"Key"), u"six");
+}
+
+// A write is on the file when the call returns: another reader of the host file sees it, with
+// no temporary file left beside it.
+TEST_F(ProfileTest, WriteIsInTheFileAtOnce)
+{
+    Put("; the folder and the file are there\r\n");
+    for (int i = 0; i < 20; i++) {
+        std::u16string v = u"v" + std::u16string(1, (char16_t)('a' + i));
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", v.c_str(), kIni));
+        EXPECT_NE(Bytes().find("K=v" + std::string(1, (char)('a' + i))), std::string::npos);
+    }
+    int temps = 0;
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(Host(kIni)).parent_path()))
+        temps += e.path().filename().string().find(".tmp") != std::string::npos;
+    EXPECT_EQ(temps, 0);
+}
+}  // namespace

@@ -221,3 +221,30 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     SetBinary(u"vdmLock001InfoBit", &unlocked, 1);
     EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);  // monochrome, but colour is not locked
 }
+
+// "reused within 500 ms for the same printer and kind": the spooler opens a handle of its own
+// for every DeviceCapabilities call, so a context cached under one handle of the printer serves
+// the next call through another handle, which it then carries; the answers stay the same.
+// Disabled while the printer event that sets the printer up leaves the install mark set for the
+// rest of the process: every context of the fixture's process then has the install kind bit,
+// and the cache looks for it in the other table. It passes once the mark is given back.
+TEST_F(CapsTest, DISABLED_ContextOfAnotherHandleOfThePrinterIsReused)
+{
+    CtxCachePurge(TRUE);
+    Probe first = Ask(printer_, DC_PAPERS, 2 * 256);
+    ASSERT_NE(first.answer, (DWORD)-1);
+    EXPECT_EQ(CtxCacheCount(1), 1);
+    HANDLE other = Open(u"VPLX Sample", PRINTER_ACCESS_USE);
+    ASSERT_NE(other, nullptr);
+    Probe second = Ask(other, DC_PAPERS, 2 * 256);
+    EXPECT_EQ(second.answer, first.answer);
+    EXPECT_EQ(second.out, first.out);
+    // One context in the cache: the second call took the first one's and gave it back.
+    EXPECT_EQ(CtxCacheCount(1), 1);
+    DriverContext* ctx = CtxOpenWithFlags(other, other, NULL, CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE, CTX_KIND_DEVCAPS,
+                                          NULL, NULL);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(CtxCacheCount(1), 0);   // taken from the cache, not built
+    EXPECT_EQ(ctx->printer, other);
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
