@@ -214,9 +214,10 @@ INT32 Range(DriverContext* ctx, const ApiCapsRow* row, BOOL maximum)
     }
 }
 
+// The text limit of the node that governs the item on its document page.
 INT32 TextLimit(DriverContext* ctx, const ApiCapsRow* row)
 {
-    const FeatureNode* node = DescGetNodeForItem(row->item, ctx);
+    const FeatureNode* node = ApiFindItemNode(row->item, ctx);
     if (!node || !DescNodeValue(node)) return 0;
     UINT16 words[2];
     memcpy(words, DescNodeValue(node), sizeof words);

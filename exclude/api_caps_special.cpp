@@ -161,7 +161,15 @@ API_CAPS_HANDLER(ApiCapsExtent32)
     return CapsGetPaperExtentLong(ctx, (INT32*)buffer, row->id == 124 ? DC_MAXEXTENT : DC_MINEXTENT);
 }
 
-API_CAPS_HANDLER(ApiCapsMaxCopies) { return (INT32)MiGetNumber(ctx, MI_MAX_COPIES); }
+INT32 CapsGetMaxCopies(DriverContext* ctx)
+{
+    const FeatureNode* node = DescGetNodeForItem(ITEM_dmCopies, ctx);
+    DescNumericRange range;
+    if (node && DESC_KIND(node->type) == DESC_TYPE_NUMERIC && DescGetNodeNumericRange(node, &range)) return range.maximum;
+    return (INT32)MiGetNumber(ctx, MI_MAX_COPIES);
+}
+
+API_CAPS_HANDLER(ApiCapsMaxCopies) { return CapsGetMaxCopies(ctx); }
 
 API_CAPS_HANDLER(ApiCapsPrintMethods)
 {

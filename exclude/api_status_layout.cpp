@@ -46,23 +46,6 @@ static LONG_PTR NupKind(UINT32 type)
     return 0;
 }
 
-// Whether turning the switch on with the value survives the rules (settings put back).
-static INT32 Trial(DriverContext* ctx, UINT32 id, UINT16 sw, UINT16 item, LONG_PTR value)
-{
-    if (Stored(ctx, sw)) return 1;
-    BYTE* copy = ApiSnapshotDevmode(ctx);
-    if (!copy) return ApiStatusSetError(ctx, API_ERR_GENERAL), 0;
-    DEVMODEW* dm = CtxGetDevmode(ctx);
-    Put(ctx, sw, 1);
-    Put(ctx, item, value);
-    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
-    ApiStatusRunItem(ctx, sw);
-    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
-    INT32 ok = Stored(ctx, sw) && ApiStatusAccepted(ctx, item, value) ? 1 : 0;
-    ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
-    return ok;
-}
-
 INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = Field(r, 0), on = Field(r, API_REC_OFF_SWITCH);
@@ -78,7 +61,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (!kind || !ApiStatusAccepted(ctx, ITEM_vdmNUPPOSTKind, kind)) return -1;
         Put(ctx, ITEM_vdmNUPPOSTKind, kind);
         BOOL line = version >= 2 && v1 < 32769;
-        if (!Trial(ctx, id, sw, ITEM_vdmNUPType, v1) || (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
+        if (!ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmNUPType, v1) || (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
             Put(ctx, ITEM_vdmNUPPOSTKind, oldKind);
             return -1;
         }
@@ -95,7 +78,10 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
             return 1;
         }
         if (ItemIsDuplexLocked(ctx) && !ApiStatusCapsListHas(ctx, 104, v1)) return -1;
-        if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !Trial(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
+        // The model may grey the duplex type while duplex is off: the type is judged with duplex on,
+        // by the trial when it is off now, else as it stands.
+        if (!ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
+        if (Stored(ctx, sw) && !ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1)) return -1;
         BOOL margins = v1 >= 1 && v1 <= 3;
         if (margins && (!ApiStatusAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !ApiStatusAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
             return -1;
@@ -112,7 +98,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     case 17:
         if (!on) return Put(ctx, sw, 0), 1;
         // The numbers the watermark capability lists; 256 is the current one, when there is one.
-        if (v1 == 256 ? !ApiStatusHasCurrentStamp(ctx) : !ApiStatusCapsListHas(ctx, 32, v1))  // capability 32: the stamp ids
+        if (v1 == 256 ? !ApiHasApiStampSlot(ctx) : !ApiStatusCapsListHas(ctx, 32, v1))  // capability 32: the stamp ids
             return -1;
         Put(ctx, ITEM_vdmWmID, v1 == 256 ? 256 : (LONG_PTR)v1 - 1);
         Put(ctx, sw, 1);

@@ -4,6 +4,7 @@
 #include "api_status_int.h"
 #include <string.h>
 #include <winspool.h>
+#include "api_devmode.h"
 #include "api_model.h"
 #include "api_tables.h"
 #include "exc_tables.h"
@@ -386,6 +387,9 @@ static void ResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const B
     else if (dm && custom && dm->dmPaperSize == 256 && width && length)
         SetDevmodePaper(dm, width, length);
     if (ApiGetCurrentVersion() < 6 && row->id == 35) ItemSetStoredValueById(ctx, ITEM_vdmUseUserMacro, 1, NULL);
+    // The devmode rules run over the new settings (greyed sub-choices kept, media actions,
+    // collation) before the changes are reported.
+    ApiApplyDevmode(ctx, NULL, 0);
     CtxNotifySettingsReloaded(ctx);
     if (bitmap) {
         memset(bitmap, 0, BitmapBytes());
@@ -498,7 +502,7 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
     StatusSnapshot snap;
     BOOL failed = !TakeSnapshots(ctx, &snap);
     if (failed) ApiSetLastError(handle, API_ERR_GENERAL);
-    BOOL marginWatch = (id == 14 || id == 15) && ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL) != 0;
+    BOOL marginWatch = ApiIsMarginRecordKind(ctx, id) != 0;
     if (!failed) {
         PrnDataLoadItems(ctx->printer, ctx, 1);
         RefreshSnapshot(ctx);
@@ -524,14 +528,7 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
         }
     }
     if (!failed) {
-        if (marginWatch && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL)) {
-            static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
-                                          ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,
-                                          ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops, ITEM_vdmFuncSelectCropsFirst,
-                                          ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
-            ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
-            for (UINT16 it : zero) ItemSetStoredValueById(ctx, it, 0, NULL);
-        }
+        if (marginWatch) ApiResetMarginGroupIfOff(ctx);
         result = newer == 1 ? (INT32)row->highestVersion : 0;
         if (id != 56 && id != 50) ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
     } else {

@@ -2,6 +2,8 @@
 // blocks and the rebuilt base, on the default model's rules.
 #include "exc_fixture.h"
 #include <string.h>
+#include <fstream>
+#include <sstream>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 
@@ -279,6 +281,57 @@ TEST_F(ExcTest, OutOfMemoryDuringABase)
     EXPECT_EQ(ExcSessionSetBase(s, base.c_str(), &len), 1);
     EXPECT_EQ(Change(s), Lines("TRAY=MULTI"));
     (void)blocks;
+}
+
+// Every line the engine writes reads "@PJL SET " name " = " value " \r\n": a scale factor comes
+// back in that form and the lines after it stay in the base, and an update of it is taken.
+void ExpectScaleLineRoundTrips(ExcTest& t)
+{
+    ExcSession* s = t.Open();
+    ASSERT_NE(s, nullptr);
+    std::string base = ExcTest::Lines(std::string(kPlain) + ";PAPERSCALEW=50;NUP=2IN1P1");
+    INT32 length = -7;
+    EXPECT_EQ(ExcSessionSetBase(s, base.c_str(), &length), 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(ExcTest::Base(s), base);
+    EXPECT_EQ(ExcSessionUpdate(s, ExcTest::Lines("PAPERSCALEW=60").c_str(), &length), 0);
+    EXPECT_EQ(ExcTest::Change(s), "");
+    EXPECT_EQ(ExcTest::Base(s), ExcTest::Lines(std::string(kPlain) + ";PAPERSCALEW=60;NUP=2IN1P1"));
+}
+
+TEST_F(ExcTest, ScaleLineRoundTrips)
+{
+    ExpectScaleLineRoundTrips(*this);
+}
+
+// The default model with no command pair on any node of the scale factors.
+std::string ModelWithoutScaleCommands()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), out, line, open;
+    std::istringstream lines(text);
+    while (std::getline(lines, line)) {
+        if (line.rfind("*OpenUI *", 0) == 0) open = line.substr(9, line.find(':') - 9);
+        if (line.rfind("*CloseUI", 0) == 0) open.clear();
+        if (open.find("EDIT_SCALE") != std::string::npos && line.rfind("*OptionCommand", 0) == 0) continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+class ExcScaleWithoutCommandsTest : public ExcTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithoutScaleCommands();
+        ExcTest::SetUp();
+    }
+};
+
+// A described variable whose node has no command pair is still written as a whole set line.
+TEST_F(ExcScaleWithoutCommandsTest, ScaleLineRoundTrips)
+{
+    ExpectScaleLineRoundTrips(*this);
 }
 
 // A thousand sessions, each with a base, updates and change blocks, give back every block.
