@@ -286,6 +286,8 @@ INT32 ApiGetDevmode(ApiHandle handle, INT32 flags, BYTE* out, INT32 recipient)
     }
     HANDLE printer = queue.printer;
     LONG_PTR uiMode = Stored(ctx, ITEM_vdmUIModeChange);
+    // The chapters are read from printer data afresh when an operation asks for them.
+    if (ctx->work) ctx->work->document.chapterItemsLoaded = 0;
     INT32 result = -1;
     if (flags & API_DM_RELOAD) {
         ApiSetLastError(handle, API_ERR_NONE);
@@ -322,13 +324,14 @@ INT32 ApiGetDevmodeEx(ApiHandle handle, INT32 flags, BYTE* out, const BYTE* call
     if (flags & (API_DM_RELOAD | API_DM_DEFAULTS | API_DM_VALIDATE)) return ApiGetDevmode(handle, flags, out, recipient);
     DriverContext* ctx = ApiContextOf(handle);
     if (!handle || !ctx || !ctx->values) return -1;
-    if (flags != API_DM_COMPLETE) {
-        ApiSetLastError(handle, API_ERR_BAD_FLAG);
-        return -1;
-    }
     ApiQueueScope queue(ctx);
     if (!queue.open) {
         ApiSetLastError(handle, API_ERR_GENERAL);
+        return -1;
+    }
+    if (ctx->work) ctx->work->document.chapterItemsLoaded = 0;
+    if (flags != API_DM_COMPLETE) {
+        ApiSetLastError(handle, API_ERR_BAD_FLAG);
         return -1;
     }
     INT32 result = -1;

@@ -8,6 +8,7 @@
 #include "api_model.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
+#include "settings/item_validate.h"
 #include "settings/rule_services.h"
 #include "settings/storage_services.h"
 
@@ -46,6 +47,14 @@ static LONG_PTR NupKind(UINT32 type)
     return 0;
 }
 
+// A binding margin of the duplex types 1-3. A model that describes no such margin offers none:
+// 0 is taken then, so that duplex can still be chosen; any other value is refused.
+static BOOL MarginAccepted(DriverContext* ctx, UINT16 item, LONG_PTR dots)
+{
+    if (ApiStatusAccepted(ctx, item, dots)) return TRUE;
+    return dots == 0 && ItemCheckValueAllowed(item, dots, ctx) == ICHECK_NO_NODE;
+}
+
 INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = Field(r, 0), on = Field(r, API_REC_OFF_SWITCH);
@@ -78,12 +87,9 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
             return 1;
         }
         if (ItemIsDuplexLocked(ctx) && !ApiStatusCapsListHas(ctx, 104, v1)) return -1;
-        // The model may grey the duplex type while duplex is off: the type is judged with duplex on,
-        // by the trial when it is off now, else as it stands.
-        if (!ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
-        if (Stored(ctx, sw) && !ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1)) return -1;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
         BOOL margins = v1 >= 1 && v1 <= 3;
-        if (margins && (!ApiStatusAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !ApiStatusAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
+        if (margins && (!MarginAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !MarginAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
             return -1;
         Put(ctx, ITEM_vdmDuplexType, v1);
         Put(ctx, sw, 1);

@@ -52,7 +52,9 @@ INT32 ApiStatusGetPreset(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
     if (!CapsOn(ctx, 85)) return -1;
     if (!r) return PS_SIZE;
-    if (ApiStatusVersionedSize(ctx, id, version) < 0) return -1;
+    INT32 size = ApiStatusVersionedSize(ctx, id, version);
+    // A record version without fields (its size is 0) gets the size alone.
+    if (size <= 0) return size;
     INT32 number = (INT32)RecU32(r, PS_OFF_NUMBER);
     if (number == 0) {
         // The current preset; the settings may match none (255), then the texts are empty.

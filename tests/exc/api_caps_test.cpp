@@ -281,6 +281,33 @@ TEST_F(ApiCapsWithoutEmulationTest, AllCapsRecordFailsOnAListTheModelCannotAnswe
     EXPECT_EQ(ApiLowLiveCount(), live);
 }
 
+// The default model with a copy count of at most 500 in its description.
+std::string ModelWithFewerCopies()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("*OpenUI *VPD_IDC_PRESET_EDIT_COPIES:");
+    at = at == std::string::npos ? at : text.find("*NumericValue: 0 \"3 1 1 999 ", at);
+    if (at != std::string::npos) text.replace(at, 28, "*NumericValue: 0 \"3 1 1 500 ");
+    return text;
+}
+
+class ApiCapsWithFewerCopiesTest : public ApiCapsTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithFewerCopies();
+        ApiCapsTest::SetUp();
+    }
+};
+
+// Capability 17 is "the maximum of the numeric record of dmCopies when its node is numeric,
+// else the ModelInfo maximum copies (999)".
+TEST_F(ApiCapsWithFewerCopiesTest, MaximumCopiesFromTheDescription)
+{
+    EXPECT_EQ(ApiGetCaps(handle_, 17, NULL), 500);
+}
+
 // The whole record: every group the model can answer equals its capability's answer.
 TEST_F(ApiCapsTest, AllCapsRecordMatchesTheCapabilities)
 {
