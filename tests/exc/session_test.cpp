@@ -253,34 +253,39 @@ TEST_F(ExcTest, DeadHandlesAreRefused)
     EXPECT_EQ(ExcSessionOpen(NULL), nullptr);
 }
 
-// Memory runs out at every allocation of a base in turn: the call fails or succeeds whole,
-// and a failed one leaves no block behind and the session usable.
+// Memory runs out at every allocation of a base in turn: the call fails with -1 ("Out of
+// memory: -1") and no change block, or succeeds whole; a failed call leaks nothing (the next
+// good base brings the block count back to what it was) and leaves the session usable.
 TEST_F(ExcTest, OutOfMemoryDuringABase)
 {
     ExcSession* s = Open();
     std::string base = Lines("APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=ALL");
-    DWORD blocks = PlatGetGlobalBlockCount();
+    ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), NULL), 1);
+    ASSERT_EQ(Change(s), Lines("TRAY=MULTI"));
+    const DWORD blocks = PlatGetGlobalBlockCount();   // a session with its base, no block waiting
     int failures = 0;
     for (DWORD after = 0; after < 400; after++) {
         PlatSetTestAllocFailure(after, 1);
-        INT32 len = 0;
+        INT32 len = -7;
         INT32 r = ExcSessionSetBase(s, base.c_str(), &len);
         PlatSetTestAllocFailure(0, 0);
         if (r == 1) {
-            EXPECT_EQ(Change(s), Lines("TRAY=MULTI"));
+            EXPECT_EQ(Change(s), Lines("TRAY=MULTI")) << after;
+            EXPECT_LE(PlatGetGlobalBlockCount(), blocks) << after;
             if (failures) break;
             continue;
         }
         failures++;
         EXPECT_EQ(r, -1) << after;
-        EXPECT_EQ(len, s->changeLength);
+        EXPECT_EQ(len, 0) << after;
+        EXPECT_EQ(s->changeLength, 0) << after;
+        ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), &len), 1) << after;
+        EXPECT_EQ(Change(s), Lines("TRAY=MULTI")) << after;
+        EXPECT_EQ(Base(s), Lines("APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI")) << after;
+        // A context rebuilt after the failure may hold fewer of its lazily made lists, never more.
+        EXPECT_LE(PlatGetGlobalBlockCount(), blocks) << after;
     }
     EXPECT_GT(failures, 0);
-    PlatSetTestAllocFailure(0, 0);
-    INT32 len = 0;
-    EXPECT_EQ(ExcSessionSetBase(s, base.c_str(), &len), 1);
-    EXPECT_EQ(Change(s), Lines("TRAY=MULTI"));
-    (void)blocks;
 }
 
 // Every line the engine writes reads "@PJL SET " name " = " value " \r\n": a scale factor comes
