@@ -2,6 +2,7 @@
 #include "api_model.h"
 #include "api_entry.h"
 #include "api_predicates.h"
+#include "exc_tables.h"
 #include <string.h>
 #include <strsafe.h>
 #include <winspool.h>
@@ -255,6 +256,29 @@ void ApiRerunResolutionActions(DriverContext* ctx)
     ItemSetStoredValueById(ctx, ITEM_wdmCtrlWorkPrompt, 1, NULL);
     RuleRunNodeActions(node, ctx);
     ItemSetStoredValueById(ctx, ITEM_wdmCtrlWorkPrompt, 0, NULL);
+}
+
+void PrnDataSavePrinterClassItems(DriverContext* ctx)
+{
+    if (ctx) PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+}
+
+BYTE* ApiSnapshotSection3(DriverContext* ctx)
+{
+    BYTE* section = ctx ? CtxGetDevmodeSection3(ctx) : NULL;
+    UINT32 size = DmGetSection3Size();
+    if (!section || !size) return NULL;
+    BYTE* copy = (BYTE*)UtilAllocZero(size);
+    if (copy) memcpy(copy, section, size);
+    return copy;
+}
+
+void ApiRestoreSection3Snapshot(DriverContext* ctx, BYTE* copy, BOOL restore)
+{
+    if (!copy) return;
+    BYTE* section = restore && ctx ? CtxGetDevmodeSection3(ctx) : NULL;
+    if (section) memcpy(section, copy, DmGetSection3Size());
+    UtilFreeGlobal(copy);
 }
 
 void ApiRefreshControlNode(UINT16 item, DriverContext* ctx)

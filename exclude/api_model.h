@@ -60,6 +60,12 @@ INT32 ApiIsMarginRecordKind(DriverContext* ctx, UINT32 kind);
 // Runs the rule actions of the node that governs vdmDstResolutionBoth again, with
 // wdmCtrlWorkPrompt 1 during the run and 0 afterwards.
 void ApiRerunResolutionActions(DriverContext* ctx);
+// The storage-class 3 items of the context to the queue's printer data.
+void PrnDataSavePrinterClassItems(DriverContext* ctx);
+// Copies of item section 3 of the value block (NULL without memory or section), and the copy
+// put back (when `restore`) and freed.
+BYTE* ApiSnapshotSection3(DriverContext* ctx);
+void ApiRestoreSection3Snapshot(DriverContext* ctx, BYTE* copy, BOOL restore);
 // Binds the control that shows the item again to the node its symbol names.
 void ApiRefreshControlNode(UINT16 item, DriverContext* ctx);
 // 1 when vdmUseUserMacro is set and vdmUserPrintMacro is 160.

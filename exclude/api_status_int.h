@@ -154,4 +154,9 @@ INT32 ApiStatusUserCodeOffered(DriverContext* ctx);
 // 15 the devmode's duplex, the merge of the context's own devmode) and put back. 0 without
 // memory (last error 100).
 INT32 ApiStatusTrialSwitch(DriverContext* ctx, UINT32 id, UINT16 switchItem, UINT16 item, LONG_PTR value);
+// A new applied copy of the settings (the one the changes are measured against) and a rebuilt
+// status map, when the work area holds an applied copy.
+void ApiStatusRefreshSnapshot(DriverContext* ctx);
+// The post-set resolution: the rules run after the row's set, and the changed-status bitmap.
+void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r, BYTE* bitmap);
 VPLX_END_DECLS

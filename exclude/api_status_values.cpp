@@ -154,9 +154,7 @@ INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     }
     if (id == 267 && (!CapsOn(ctx, 278) || !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL))) return -1;
     if (id == 269) {
-        ChapterProfileOpRecord op;
-        memset(&op, 0, sizeof op);
-        INT32 count = ApiStatusChapterProfileOp(ctx, API_CP_PROFILE_COUNT, &op) ? (INT32)op.w0 : 0;
+        INT32 count = ApiColorProfileCount(ctx);
         if (!CapsOn(ctx, 281) || ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL) || first >= count + 200) return -1;
     }
     for (UINT32 i = 0; i < ColorCount(id); i++)
