@@ -104,14 +104,14 @@ struct Listing {
     }
 };
 
-INT32 ListCodes(DriverContext* ctx, INT32 lister, UINT16 item, UINT16* out, INT32 capacity)
+INT32 ApiCapsCodeList(DriverContext* ctx, INT32 lister, UINT16 item, UINT16* out, INT32 capacity)
 {
     if (lister == API_CAPS_LIST_TRAYS) return CapsListTrayCodes(ctx, out, capacity);
     if (lister == API_CAPS_LIST_OPTIONS) return ApiListValueCodes(ctx, out, capacity, item, 0);
     return CapsListItemCodes(ctx, out, capacity, item);
 }
 
-INT32 ListNames(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32 width, INT32 capacity)
+INT32 ApiCapsNameList(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32 width, INT32 capacity)
 {
     if (lister == API_CAPS_LIST_TRAYS) return CapsListTrayNames(ctx, out, width, capacity);
     if (lister == API_CAPS_LIST_OPTIONS) return ApiListValueNames(ctx, out, width, capacity, item, 0);
@@ -120,18 +120,18 @@ INT32 ListNames(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32
 
 BOOL FetchListing(DriverContext* ctx, INT32 lister, UINT16 item, INT32 width, Listing* l)
 {
-    INT32 n = ListCodes(ctx, lister, item, NULL, 0);
-    INT32 m = ListNames(ctx, lister, item, NULL, width, 0);
+    INT32 n = ApiCapsCodeList(ctx, lister, item, NULL, 0);
+    INT32 m = ApiCapsNameList(ctx, lister, item, NULL, width, 0);
     if (n < 0 || m < 0 || n != m || n > API_CAPS_MAX_LIST) return FALSE;
     l->count = n;
     if (!n) return TRUE;
     l->codes = (UINT16*)UtilAllocZero((DWORD)n * sizeof(UINT16));
     l->names = (LPWSTR)UtilAllocZero((DWORD)n * (DWORD)width * sizeof(WCHAR));
     if (!l->codes || !l->names) return FALSE;
-    return ListCodes(ctx, lister, item, l->codes, n) == n && ListNames(ctx, lister, item, l->names, width, n) == n;
+    return ApiCapsCodeList(ctx, lister, item, l->codes, n) == n && ApiCapsNameList(ctx, lister, item, l->names, width, n) == n;
 }
 
-INT32 SelectableNames(DriverContext* ctx, const ApiCapsRow* row, char* buffer)
+INT32 ApiCapsSelectableValueNames(DriverContext* ctx, const ApiCapsRow* row, char* buffer)
 {
     UINT32 width = row->arg;
     INT32 n = ApiCapsSelectableValues(ctx, NULL, row->item);
@@ -176,7 +176,7 @@ UINT16 OptionCodeOf(DriverContext* ctx, UINT16 item, UINT32 value)
     return 0;
 }
 
-INT32 EnabledNames(DriverContext* ctx, const ApiCapsRow* row, char* buffer)
+INT32 ApiCapsEnabledValueNames(DriverContext* ctx, const ApiCapsRow* row, char* buffer)
 {
     INT32 width = row->arg, mode = row->arg2;
     if (mode != 0 && mode != 1) return -1;
@@ -214,9 +214,10 @@ INT32 Range(DriverContext* ctx, const ApiCapsRow* row, BOOL maximum)
     }
 }
 
+// The text limit of the node that governs the item on its document page.
 INT32 TextLimit(DriverContext* ctx, const ApiCapsRow* row)
 {
-    const FeatureNode* node = DescGetNodeForItem(row->item, ctx);
+    const FeatureNode* node = ApiFindItemNode(row->item, ctx);
     if (!node || !DescNodeValue(node)) return 0;
     UINT16 words[2];
     memcpy(words, DescNodeValue(node), sizeof words);
@@ -232,8 +233,8 @@ INT32 ApiCapsRunShared(DriverContext* ctx, const ApiCapsRow* row, void* buffer)
     case API_CAPS_OFFERED: return ApiIsItemOffered(ctx, row->item, 0, row->arg ? row->arg : 1);
     case API_CAPS_SELECTABLE: return ApiCapsSelectableValues(ctx, (UINT32*)buffer, row->item);
     case API_CAPS_ENABLED: return ApiCapsEnabledValues(ctx, (UINT32*)buffer, row->item);
-    case API_CAPS_SELECTABLE_NAMES: return SelectableNames(ctx, row, (char*)buffer);
-    case API_CAPS_ENABLED_NAMES: return EnabledNames(ctx, row, (char*)buffer);
+    case API_CAPS_SELECTABLE_NAMES: return ApiCapsSelectableValueNames(ctx, row, (char*)buffer);
+    case API_CAPS_ENABLED_NAMES: return ApiCapsEnabledValueNames(ctx, row, (char*)buffer);
     case API_CAPS_RANGE_MAX: return Range(ctx, row, TRUE);
     case API_CAPS_RANGE_MIN: return Range(ctx, row, FALSE);
     case API_CAPS_TEXT_LIMIT: return TextLimit(ctx, row);

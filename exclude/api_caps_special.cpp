@@ -6,6 +6,7 @@
 #include <winddiui.h>
 #include "api_chapter_profile.h"
 #include "api_model.h"
+#include "api_predicates.h"
 #include "api_tables.h"
 #include "settings/caps_lists.h"
 #include "settings/dm_fields.h"
@@ -161,7 +162,15 @@ API_CAPS_HANDLER(ApiCapsExtent32)
     return CapsGetPaperExtentLong(ctx, (INT32*)buffer, row->id == 124 ? DC_MAXEXTENT : DC_MINEXTENT);
 }
 
-API_CAPS_HANDLER(ApiCapsMaxCopies) { return (INT32)MiGetNumber(ctx, MI_MAX_COPIES); }
+INT32 CapsGetMaxCopies(DriverContext* ctx)
+{
+    const FeatureNode* node = DescGetNodeForItem(ITEM_dmCopies, ctx);
+    DescNumericRange range;
+    if (node && DESC_KIND(node->type) == DESC_TYPE_NUMERIC && DescGetNodeNumericRange(node, &range)) return range.maximum;
+    return (INT32)MiGetNumber(ctx, MI_MAX_COPIES);
+}
+
+API_CAPS_HANDLER(ApiCapsMaxCopies) { return CapsGetMaxCopies(ctx); }
 
 API_CAPS_HANDLER(ApiCapsPrintMethods)
 {
@@ -182,14 +191,11 @@ API_CAPS_HANDLER(ApiCapsScaleKind)
 
 API_CAPS_HANDLER(ApiCapsScaleRange)
 {
-    DescNumericRange hr, vr;
-    const FeatureNode* hn = DescGetNodeForItem(ITEM_vdmScaleH, ctx);
-    const FeatureNode* vn = DescGetNodeForItem(ITEM_vdmScaleV, ctx);
-    if (!hn || !vn || !DescGetNodeNumericRange(hn, &hr) || !DescGetNodeNumericRange(vn, &vr)) return -1;
-    BOOL largest = row->id == 20;
-    INT16 pair[2] = {(INT16)(largest ? hr.maximum : hr.minimum), (INT16)(largest ? vr.maximum : vr.minimum)};
-    if (buffer) memcpy(buffer, pair, sizeof pair);
-    return (INT32)(((UINT32)(UINT16)pair[1] << 16) | (UINT16)pair[0]);
+    UINT16 minimum[2], maximum[2];
+    if (!RuleGetScaleRanges(ctx, minimum, maximum)) return -1;
+    const UINT16* pair = row->id == 20 ? maximum : minimum;
+    if (buffer) memcpy(buffer, pair, 2 * sizeof(UINT16));
+    return (INT32)(((UINT32)pair[1] << 16) | pair[0]);
 }
 
 API_CAPS_HANDLER(ApiCapsCollate)
@@ -578,12 +584,6 @@ API_CAPS_HANDLER(ApiCapsIcmIfMatching)
     return ApiCapsEnabledValues(ctx, (UINT32*)buffer, row->item);
 }
 
-static INT32 ProfileCount(DriverContext* ctx)
-{
-    ChapterProfileOpRecord r = {};
-    return ApiStatusChapterProfileOp(ctx, API_CP_PROFILE_COUNT, &r) ? (INT32)r.w0 : 0;
-}
-
 API_CAPS_HANDLER(ApiCapsMatchingModes)
 {
     Values v;
@@ -593,7 +593,7 @@ API_CAPS_HANDLER(ApiCapsMatchingModes)
         r = AppendList(ctx, &v, ITEM_vdmColorMatchingMode, FALSE);
     }
     if (r < 0) return 0;
-    INT32 profiles = ProfileCount(ctx);
+    INT32 profiles = ApiColorProfileCount(ctx);
     for (INT32 i = 0; i < profiles; i++) v.add(200u + (UINT32)i);
     return v.answer(buffer);
 }
@@ -611,17 +611,13 @@ API_CAPS_HANDLER(ApiCapsMatchingModeNames)
         n = ApiCapsRunShared(ctx, &names, buffer);
     }
     if (n < 0) return -1;
-    INT32 profiles = ProfileCount(ctx);
+    INT32 profiles = ApiColorProfileCount(ctx);
     if (!buffer) return n + profiles;
     BlockSnapshot snap(ctx);
     if (!snap.ok()) return -1;
     WCHAR text[API_CP_PROFILE_NAME_CHARS];
     for (INT32 i = 0; i < profiles; i++) {
-        ChapterProfileOpRecord r = {};
-        r.w0 = (UINT32)i;
-        r.p1 = text;
-        text[0] = 0;
-        ApiStatusChapterProfileOp(ctx, API_CP_PROFILE_LOAD, &r);
+        ApiColorProfileName(ctx, i, text);
         if (!ApiCapsToAnsiField(text, (char*)buffer + (SIZE_T)(n + i) * API_CAPS_NAME, API_CAPS_NAME)) return -1;
     }
     return n + profiles;

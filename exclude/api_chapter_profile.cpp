@@ -110,3 +110,19 @@ INT32 ApiStatusChapterProfileOp(DriverContext* ctx, UINT32 op, ChapterProfileOpR
         return 0;
     }
 }
+
+INT32 ApiColorProfileCount(DriverContext* ctx)
+{
+    ChapterProfileOpRecord r = {};
+    return ApiStatusChapterProfileOp(ctx, API_CP_PROFILE_COUNT, &r) ? (INT32)r.w0 : 0;
+}
+
+INT32 ApiColorProfileName(DriverContext* ctx, INT32 index, LPWSTR text)
+{
+    if (!text) return 0;
+    text[0] = 0;
+    ChapterProfileOpRecord r = {};
+    r.w0 = (UINT32)index;
+    r.p1 = text;
+    return ApiStatusChapterProfileOp(ctx, API_CP_PROFILE_LOAD, &r) ? 1 : 0;
+}

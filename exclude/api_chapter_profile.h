@@ -29,4 +29,9 @@ VPLX_BEGIN_DECLS
 // Runs operation op on the record: 1 when it ran, 0 for an unknown op or a failed lookup (then
 // nothing is written).
 INT32 ApiStatusChapterProfileOp(DriverContext* ctx, UINT32 op, ChapterProfileOpRecord* record);
+// The number of colour profiles (operation 0), 0 when the operation fails.
+INT32 ApiColorProfileCount(DriverContext* ctx);
+// The matching-mode text of profile `index` into `text` (API_CP_PROFILE_NAME_CHARS wide
+// characters; empty when the operation fails); 1 or 0 (operation 1).
+INT32 ApiColorProfileName(DriverContext* ctx, INT32 index, LPWSTR text);
 VPLX_END_DECLS

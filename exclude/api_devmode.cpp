@@ -5,6 +5,7 @@
 #include <string.h>
 #include "api_jobfields.h"
 #include "api_model.h"
+#include "api_predicates.h"
 #include "api_queue.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
@@ -62,7 +63,8 @@ INT32 ApiBlankJobSecrets(DriverContext* ctx, BYTE* devmode, SIZE_T bytes)
 
 // ---- apply and merge ------------------------------------------------------------------------------
 
-static const FeatureNode* NodeOf(DriverContext* ctx, UINT16 item) { return DescGetNodeForItem(item, ctx); }
+// The node that governs an item on its document page.
+static const FeatureNode* NodeOf(DriverContext* ctx, UINT16 item) { return ApiFindItemNode(item, ctx); }
 
 static BOOL Greyed(DriverContext* ctx, UINT16 item)
 {
@@ -91,7 +93,7 @@ static void PutCustomSize(DriverContext* ctx, SHORT width, SHORT length)
     dm->dmPaperLength = length;
 }
 
-static void MergeKeepCustomSize(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
+void ApiMergeDevmodeKeepCustomSize(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
 {
     UINT size = DmGetExchangeSize();
     BYTE* own = NULL;
@@ -127,7 +129,7 @@ void ApiApplyDevmode(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
     }
     BOOL adjust = Stored(ctx, ITEM_vdmAdjustMode) == 1;
     if (adjust) Store(ctx, ITEM_vdmAdjustMode, 0);
-    MergeKeepCustomSize(ctx, devmode, bytes);
+    ApiMergeDevmodeKeepCustomSize(ctx, devmode, bytes);
     if (adjust) Store(ctx, ITEM_vdmAdjustMode, 1);
     for (int i = 0; i < 4; i++)
         if (kept[i] && Greyed(ctx, functions[i])) Store(ctx, subChoices[i], values[i]);
@@ -136,7 +138,7 @@ void ApiApplyDevmode(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
 
 // ---- preparation, modifiers and the smaller steps -------------------------------------------------
 
-static void RestoreMacroPlanes(DriverContext* ctx)
+void ApiRestoreMacroPlanes(DriverContext* ctx)
 {
     LONG_PTR macro = Stored(ctx, ITEM_vdmUserPrintMacro);
     if (Stored(ctx, ITEM_vdmUseUserMacro) != 1 || macro < 32 || macro > 39) return;
@@ -150,7 +152,7 @@ static void RestoreMacroPlanes(DriverContext* ctx)
     for (int i = 0; i < 4; i++) Store(ctx, planes[i], v[i]);
 }
 
-static void PrepareCall(DriverContext* ctx, INT32 flags)
+void ApiPrepareDevmodeCall(DriverContext* ctx, INT32 flags)
 {
     Store(ctx, ITEM_vdmUIModeChange, 0);
     Store(ctx, ITEM_vdmPresentUIMode, 0);
@@ -159,14 +161,13 @@ static void PrepareCall(DriverContext* ctx, INT32 flags)
         if (flags & API_DM_RELOAD) {
             Store(ctx, ITEM_vdmUseUserMacro, 0);
             Store(ctx, ITEM_vdmUserPrintMacro, 0);
-        } else if ((flags & API_DM_DEFAULTS) && ApiGetCurrentVersion() < 6) {
-            RestoreMacroPlanes(ctx);
         }
+        if ((flags & API_DM_DEFAULTS) && ApiGetCurrentVersion() < 6) ApiRestoreMacroPlanes(ctx);
     }
     ItemUpdateAfterPaperChange(ctx, 1);
 }
 
-static void SetDefaultTrays(DriverContext* ctx)
+void ApiSetDefaultTrays(DriverContext* ctx)
 {
     if (InstHasBatchInstVsu(ctx)) return;
     LONG_PTR cover = Stored(ctx, ITEM_vdmCoverDefTray);
@@ -184,30 +185,18 @@ static void LateModifiers(DriverContext* ctx, INT32 flags)
     if ((flags & API_DM_PRESET_REFRESH) && v > 10) PresetRefreshRun(ctx, 0);
 }
 
-static void ApplyModifiers(DriverContext* ctx, INT32 flags)
+void ApiApplyDevmodeModifiers(DriverContext* ctx, INT32 flags)
 {
     if (flags & API_DM_DEVICE_TRAYS) {
         if (BidiIsCachedBidiFlagSet(ctx)) BidiLoadDeviceStateSection(ctx);
-        if (BidiQueryDeviceInfoSilent(ctx)) SetDefaultTrays(ctx);
+        if (BidiQueryDeviceInfoSilent(ctx)) ApiSetDefaultTrays(ctx);
     }
     LateModifiers(ctx, flags);
 }
 
-static void ResetMarginGroup(DriverContext* ctx)
-{
-    if (Stored(ctx, ITEM_vdmFuncSelectMargin) != 0) return;
-    ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
-    for (UINT16 item = ITEM_vdmShiftMarginX; item <= ITEM_vdmHFFuncSelectString; item++) Store(ctx, item, 0);
-    Store(ctx, ITEM_vdmFunc2SelectEdgeCorner, 0);
-    Store(ctx, ITEM_vdmFuncSelectCrops, 0);
-    Store(ctx, ITEM_vdmFuncSelectCropsFirst, 0);
-    Store(ctx, ITEM_vdmCreepMarginInside, 0);
-    Store(ctx, ITEM_vdmCreepMarginOutside, 0);
-}
-
 // The resolution fix of one model: its memory and duplex case (the paper test's dot limits are
 // not part of this build's rules, so only that case applies).
-static BOOL NeedsResolutionFix(DriverContext* ctx)
+BOOL ApiNeedsResolutionFix(DriverContext* ctx)
 {
     if (Stored(ctx, ITEM_vdmMachineID) != API_DM_MODEL_RESOLUTION_FIX) return FALSE;
     LONG_PTR threshold = Stored(ctx, ITEM_vdmOutOptionSupportCFUnit) && Stored(ctx, ITEM_vdmOutputOptionTypeCFUnit) ? 160 : 32;
@@ -225,11 +214,11 @@ static void Reload(DriverContext* ctx, HANDLE printer, INT32 flags)
     } else {
         DmFillDefaults(ctx);
         ApiSetOsKind(ctx);
-        PrepareCall(ctx, flags);
+        ApiPrepareDevmodeCall(ctx, flags);
         PrnDataFreeListItems(ctx);
         PrnDataLoadDeviceState(ctx);
     }
-    ApplyModifiers(ctx, flags);
+    ApiApplyDevmodeModifiers(ctx, flags);
     if (!locked) {
         PrnDataLoadItems(printer, ctx, 1);
         ApiPullJobFields(ctx, API_DM_JOB_FIELDS);
@@ -249,10 +238,10 @@ static BOOL Defaults(DriverContext* ctx, INT32 flags)
     ctx->values = fresh;
     if (old) UtilFreeGlobal(old);
     PrnDataLoadDeviceState(ctx);
-    PrepareCall(ctx, flags);
-    ApplyModifiers(ctx, flags);
+    ApiPrepareDevmodeCall(ctx, flags);
+    ApiApplyDevmodeModifiers(ctx, flags);
     ApiApplyShiftDefaults(ctx);
-    ResetMarginGroup(ctx);
+    ApiResetMarginGroupIfOff(ctx);
     ApiPullJobFields(ctx, API_DM_JOB_FIELDS);
     Store(ctx, ITEM_vdmTSE, EnvIsTerminalServer(ctx->printer));
     Store(ctx, ITEM_vdmAdmin, EnvCheckAdminAccess());
@@ -262,17 +251,10 @@ static BOOL Defaults(DriverContext* ctx, INT32 flags)
 
 static void Validate(DriverContext* ctx, INT32 flags)
 {
-    PrepareCall(ctx, flags);
+    ApiPrepareDevmodeCall(ctx, flags);
     LateModifiers(ctx, flags);
-    if (PrnDataGetResolutionLockMode(ctx) == 1) {
-        const FeatureNode* node = NodeOf(ctx, ITEM_vdmDstResolutionBoth);
-        if (node) {
-            Store(ctx, ITEM_wdmCtrlWorkPrompt, 1);
-            RuleRunNodeActions(node, ctx);
-            Store(ctx, ITEM_wdmCtrlWorkPrompt, 0);
-        }
-    }
-    if (NeedsResolutionFix(ctx)) {
+    if (PrnDataGetResolutionLockMode(ctx) == 1) ApiRerunResolutionActions(ctx);
+    if (ApiNeedsResolutionFix(ctx)) {
         Store(ctx, ITEM_vdmDstResolutionW, 600);
         Store(ctx, ITEM_vdmDstResolutionH, 600);
         Store(ctx, ITEM_vdmDstResolutionBoth, 3);
@@ -304,6 +286,8 @@ INT32 ApiGetDevmode(ApiHandle handle, INT32 flags, BYTE* out, INT32 recipient)
     }
     HANDLE printer = queue.printer;
     LONG_PTR uiMode = Stored(ctx, ITEM_vdmUIModeChange);
+    // The chapters are read from printer data afresh when an operation asks for them.
+    if (ctx->work) ctx->work->document.chapterItemsLoaded = 0;
     INT32 result = -1;
     if (flags & API_DM_RELOAD) {
         ApiSetLastError(handle, API_ERR_NONE);
@@ -340,13 +324,14 @@ INT32 ApiGetDevmodeEx(ApiHandle handle, INT32 flags, BYTE* out, const BYTE* call
     if (flags & (API_DM_RELOAD | API_DM_DEFAULTS | API_DM_VALIDATE)) return ApiGetDevmode(handle, flags, out, recipient);
     DriverContext* ctx = ApiContextOf(handle);
     if (!handle || !ctx || !ctx->values) return -1;
-    if (flags != API_DM_COMPLETE) {
-        ApiSetLastError(handle, API_ERR_BAD_FLAG);
-        return -1;
-    }
     ApiQueueScope queue(ctx);
     if (!queue.open) {
         ApiSetLastError(handle, API_ERR_GENERAL);
+        return -1;
+    }
+    if (ctx->work) ctx->work->document.chapterItemsLoaded = 0;
+    if (flags != API_DM_COMPLETE) {
+        ApiSetLastError(handle, API_ERR_BAD_FLAG);
         return -1;
     }
     INT32 result = -1;
@@ -355,9 +340,9 @@ INT32 ApiGetDevmodeEx(ApiHandle handle, INT32 flags, BYTE* out, const BYTE* call
     } else {
         ApiApplyDevmode(ctx, caller, callerBytes);
         LONG_PTR uiMode = Stored(ctx, ITEM_vdmUIModeChange);
-        PrepareCall(ctx, flags);
+        ApiPrepareDevmodeCall(ctx, flags);
         ApiApplyShiftDefaults(ctx);
-        ResetMarginGroup(ctx);
+        ApiResetMarginGroupIfOff(ctx);
         ApiPullJobFields(ctx, API_DM_JOB_FIELDS);
         ApiApplyDevmode(ctx, NULL, 0);
         // The paper geometry the preparation recomputes does not replace the caller's own size.

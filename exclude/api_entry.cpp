@@ -8,7 +8,9 @@
 #include "settings/api_services.h"
 #include "settings/devmode.h"
 #include "settings/dm_fields.h"
+#include "settings/env.h"
 #include "settings/items.h"
+#include "settings/storage_services.h"
 #include "settings/util.h"
 
 #define API_NAME_CHARS 261
@@ -308,7 +310,6 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
         ClosePrinter(printer);
         return NULL;
     }
-    // The context's printer name is the queue's, as its identity record holds it.
     ApiApplyShiftDefaults(ctx);
     ApiContextState* st = (ApiContextState*)UtilAllocZero(sizeof(ApiContextState));
     if (!st) {
@@ -319,6 +320,12 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
     }
     st->printer = printer;
     ApiSetContextState(ctx, st);
+    // The context keeps the name the application gave; a connection's on Vista and later goes
+    // into the second name field (its printer name is the server-qualified one).
+    if (ctx->work && EnvIsVistaOrLater() && EnvIsPrinterConnection(ctx))
+        lstrcpynW(st->secondPrinterName, name, API_PRINTER_NAME_CHARS);
+    else if (ctx->work)
+        lstrcpynW(ctx->work->identity.printerName, name, ENV_NAME_CHARS);
     st->statusSlots = API_STATUS_LAST_ID;
     st->statusMap = (ApiStatusMapEntry*)UtilAllocZero(API_STATUS_LAST_ID * API_STATUS_MAP_PAIRS * sizeof(ApiStatusMapEntry));
     UINT blockSize = DmGetBufferSize();
@@ -338,9 +345,14 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
     }
     st->chapterRows = rows;
     st->chapterRowCount = chapters + 1;
+    // The chapters come from printer data afresh.
+    ctx->work->document.chapterItemsLoaded = 0;
+    CtxNotifyLoadDeferredItems(ctx);
     DmSetCurEnvironmentFlags(ctx);
     ApiSetOsKind(ctx);
     ApiPrepareQualitySlot(ctx);
+    ApiPrepareStampSlot(ctx);
+    ApiRefreshControlNode(ITEM_vdmPresetNo, ctx);
     ApiRefreshLoadShareTable(ctx);
     return ctx;
 }

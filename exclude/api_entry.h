@@ -46,6 +46,8 @@ typedef struct _ApiStatusMapEntry {
     INT32 greyed;
 } ApiStatusMapEntry;
 
+#define API_PRINTER_NAME_CHARS 261
+
 struct ApiContextState {
     ApiStatusMapEntry* statusMap;       // API_STATUS_LAST_ID slots of API_STATUS_MAP_PAIRS entries
     BYTE* qualitySave;                  // DmGetBufferSize bytes
@@ -59,6 +61,7 @@ struct ApiContextState {
     HANDLE printer;                     // the queue, open for the handle's life
     void* chapterRows;                  // (wdmChapterMax + 1) rows of API_CHAPTER_ROW_BYTES
     INT32 chapterRowCount;
+    WCHAR secondPrinterName[API_PRINTER_NAME_CHARS];   // a connection's name as the application gave it
 };
 
 typedef struct _ApiVersionLimit {

@@ -1,15 +1,21 @@
 // The model INI, the driver directory, the queue and the settings helpers of the interface.
 #include "api_model.h"
+#include "api_entry.h"
+#include "api_predicates.h"
+#include "exc_tables.h"
 #include <string.h>
 #include <strsafe.h>
 #include <winspool.h>
+#include "settings/api_services.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
+#include "settings/storage_lists.h"
 #include "settings/storage_services.h"
+#include "settings/ui_services.h"
 #include "settings/util.h"
 #include "description/desc_node_rules.h"
 
@@ -124,16 +130,35 @@ INT32 ApiIsTerminalServerUser(DriverContext* ctx)
     return ApiIsTerminalServerSession(ctx) && !ItemGetStoredValueById(ctx, ITEM_vdmAdmin, NULL) ? 1 : 0;
 }
 
-INT32 ApiOpenPrinter(DriverContext* ctx, HANDLE* printer)
+static INT32 OpenInto(DriverContext* ctx, LPWSTR name, HANDLE* printer)
 {
-    LPWSTR name = ctx && ctx->work ? LocGetPrinterName(ctx) : NULL;
-    if (!name || !name[0] || !printer) return 0;
     HANDLE h = NULL;
-    if (!OpenPrinterW(name, &h, NULL)) return 0;
+    if (!name || !name[0] || !OpenPrinterW(name, &h, NULL)) return 0;
     ctx->printer = h;
     ctx->secondPrinter = h;
     *printer = h;
     return 1;
+}
+
+INT32 ApiOpenPrinterByName(DriverContext* ctx, HANDLE* printer)
+{
+    return OpenInto(ctx, LocGetPrinterName(ctx), printer);
+}
+
+INT32 ApiOpenPrinterBySecondName(DriverContext* ctx, HANDLE* printer)
+{
+    ApiContextState* st = ApiGetContextState(ctx);
+    return st ? OpenInto(ctx, st->secondPrinterName, printer) : 0;
+}
+
+INT32 ApiOpenPrinter(DriverContext* ctx, HANDLE* printer)
+{
+    LPWSTR name = ctx && ctx->work ? LocGetPrinterName(ctx) : NULL;
+    if (!name || !name[0] || !printer) return 0;
+    // A connection's qualified name is the server's view; the queue opens by the name the
+    // application gave.
+    if (EnvIsVistaOrLater() && name[0] == '\\' && name[1] == '\\') return ApiOpenPrinterBySecondName(ctx, printer);
+    return ApiOpenPrinterByName(ctx, printer);
 }
 
 BOOL ApiClosePrinter(HANDLE printer) { return ClosePrinter(printer); }
@@ -174,6 +199,95 @@ void ApiPrepareQualitySlot(DriverContext* ctx)
     name[0] = 0;
     ResLoadLibraryString(ctx, API_QUALITY_SLOT_NAME_ID, name, MAX_PATH);
     WritePrivateProfileStringW(section, TEXT("QualityList128Name"), name, ini);
+}
+
+#define API_STAMP_SLOT 256
+
+INT32 ApiHasApiStampSlot(DriverContext* ctx)
+{
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmWmKind);
+    LPWSTR ini = LocGetUserIniPath(ctx);
+    // The settings file names an item by its key, or by the item's own name when it has none.
+    LPCWSTR key = d && d->keyName ? d->keyName : d && d->aux ? d->aux->itemName : NULL;
+    if (!key || !ini || !ini[0]) return 0;
+    WCHAR section[64], value[16];
+    UsetFormatStampSection(section, API_STAMP_SLOT, ctx);
+    value[0] = 0;
+    GetPrivateProfileStringW(section, key, TEXT(""), value, 16, ini);
+    return value[0] != 0 ? 1 : 0;
+}
+
+void ApiPrepareStampSlot(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work || ApiHasApiStampSlot(ctx)) return;
+    if (!CtxPushDevmodeHistory(ctx)) return;
+    UsetLoadStampIndex(ctx, 0);
+    ItemDescriptor* name = ItemFindById(ctx, ITEM_wdmWmCharName);
+    if (name) ItemSetString(ctx, name, TEXT(""));
+    UsetSaveStampIndex(ctx, API_STAMP_SLOT);
+    CtxPopDevmodeHistory(ctx, TRUE);
+}
+
+void ApiResetMarginGroup(DriverContext* ctx)
+{
+    static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
+                                  ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,
+                                  ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops, ITEM_vdmFuncSelectCropsFirst,
+                                  ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
+    if (!ctx) return;
+    ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
+    for (UINT16 item : zero) ItemSetStoredValueById(ctx, item, 0, NULL);
+}
+
+void ApiResetMarginGroupIfOff(DriverContext* ctx)
+{
+    if (ctx && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL)) ApiResetMarginGroup(ctx);
+}
+
+INT32 ApiIsMarginRecordKind(DriverContext* ctx, UINT32 kind)
+{
+    return ctx && (kind == 14 || kind == 15) && ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL) ? 1 : 0;
+}
+
+void ApiRerunResolutionActions(DriverContext* ctx)
+{
+    const FeatureNode* node = ctx ? ApiFindItemNode(ITEM_vdmDstResolutionBoth, ctx) : NULL;
+    if (!node) return;
+    ItemSetStoredValueById(ctx, ITEM_wdmCtrlWorkPrompt, 1, NULL);
+    RuleRunNodeActions(node, ctx);
+    ItemSetStoredValueById(ctx, ITEM_wdmCtrlWorkPrompt, 0, NULL);
+}
+
+void PrnDataSavePrinterClassItems(DriverContext* ctx)
+{
+    if (ctx) PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+}
+
+BYTE* ApiSnapshotSection3(DriverContext* ctx)
+{
+    BYTE* section = ctx ? CtxGetDevmodeSection3(ctx) : NULL;
+    UINT32 size = DmGetSection3Size();
+    if (!section || !size) return NULL;
+    BYTE* copy = (BYTE*)UtilAllocZero(size);
+    if (copy) memcpy(copy, section, size);
+    return copy;
+}
+
+void ApiRestoreSection3Snapshot(DriverContext* ctx, BYTE* copy, BOOL restore)
+{
+    if (!copy) return;
+    BYTE* section = restore && ctx ? CtxGetDevmodeSection3(ctx) : NULL;
+    if (section) memcpy(section, copy, DmGetSection3Size());
+    UtilFreeGlobal(copy);
+}
+
+void ApiRefreshControlNode(UINT16 item, DriverContext* ctx)
+{
+    const ItemPlacementRow* place = ctx ? TblFindItemPlacement(item) : NULL;
+    if (!place || !place->pageId || !place->controlId) return;
+    PageRow* page = CtxFindPageById(ctx, place->pageId);
+    ControlRow* control = page ? CtxFindControlByItem(ctx, page, place->controlId) : NULL;
+    if (control) control->node = DescFindNodeByNameIndex(control->symbolId, ctx);
 }
 
 INT32 ApiIsApiQualityMacro(DriverContext* ctx)

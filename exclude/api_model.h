@@ -27,8 +27,13 @@ INT32 ApiFuncBit2(HANDLE printer);
 void ApiSetOsKind(DriverContext* ctx);
 INT32 ApiIsTerminalServerSession(DriverContext* ctx);
 INT32 ApiIsTerminalServerUser(DriverContext* ctx);
-// Opens the context's queue again (by its printer name) into both printer-handle fields and
-// *printer: 1, else 0.
+// The queue opened by the context's printer name, or by the second name (a connection's name
+// as the application gave it, kept at enable); the handle goes into both printer fields.
+INT32 ApiOpenPrinterByName(DriverContext* ctx, HANDLE* printer);
+INT32 ApiOpenPrinterBySecondName(DriverContext* ctx, HANDLE* printer);
+// Opens the context's queue again into both printer-handle fields and *printer: on Vista and
+// later a name of two backslashes (a connection) by the second name, else by the printer name;
+// 1, else 0.
 INT32 ApiOpenPrinter(DriverContext* ctx, HANDLE* printer);
 BOOL ApiClosePrinter(HANDLE printer);
 // 1 when the item has a node whose feature type is not "unknown".
@@ -39,6 +44,30 @@ void ApiApplyShiftDefaults(DriverContext* ctx);
 // The interface's quality slot in the per-user settings file: "QualityList128" derived from
 // "QualityList0" (the character before its last '.' becomes 'y') and its display name.
 void ApiPrepareQualitySlot(DriverContext* ctx);
+// 1 when the user settings file holds the interface's stamp entry 256 (one with a watermark kind).
+INT32 ApiHasApiStampSlot(DriverContext* ctx);
+// Without that entry, stamp entry 0 with an empty name is saved as entry 256 (the working
+// settings stay as they were).
+void ApiPrepareStampSlot(DriverContext* ctx);
+// The margin group back to its defaults: vdmShiftDir to its description default, the shift and
+// odd/even margins, the header/footer switches, edge corner, crops and creep margins to 0.
+void ApiResetMarginGroup(DriverContext* ctx);
+// The same, only while vdmFuncSelectMargin is off.
+void ApiResetMarginGroupIfOff(DriverContext* ctx);
+// 1 for the records of statuses 14 and 15 while vdmFuncSelectMargin is on (their set may turn
+// the margin shift off, and the margin group is reset then).
+INT32 ApiIsMarginRecordKind(DriverContext* ctx, UINT32 kind);
+// Runs the rule actions of the node that governs vdmDstResolutionBoth again, with
+// wdmCtrlWorkPrompt 1 during the run and 0 afterwards.
+void ApiRerunResolutionActions(DriverContext* ctx);
+// The storage-class 3 items of the context to the queue's printer data.
+void PrnDataSavePrinterClassItems(DriverContext* ctx);
+// Copies of item section 3 of the value block (NULL without memory or section), and the copy
+// put back (when `restore`) and freed.
+BYTE* ApiSnapshotSection3(DriverContext* ctx);
+void ApiRestoreSection3Snapshot(DriverContext* ctx, BYTE* copy, BOOL restore);
+// Binds the control that shows the item again to the node its symbol names.
+void ApiRefreshControlNode(UINT16 item, DriverContext* ctx);
 // 1 when vdmUseUserMacro is set and vdmUserPrintMacro is 160.
 INT32 ApiIsApiQualityMacro(DriverContext* ctx);
 // A copy of the context's devmode part, or NULL; the restore copies back when `restore` is

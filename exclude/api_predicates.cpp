@@ -127,3 +127,17 @@ INT32 ApiListValueNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 cap
     });
     return n < 0 || !names ? n : written;
 }
+
+INT32 RuleGetScaleRanges(DriverContext* ctx, UINT16* minimum, UINT16* maximum)
+{
+    if (!ctx || (!minimum && !maximum)) return 0;
+    static const UINT16 items[2] = {ITEM_vdmScaleH, ITEM_vdmScaleV};
+    for (int i = 0; i < 2; i++) {
+        const FeatureNode* n = DescGetNodeForItem(items[i], ctx);
+        DescNumericRange r;
+        if (!n || DESC_KIND(n->type) != DESC_TYPE_NUMERIC || !DescGetNodeNumericRange(n, &r)) return 0;
+        if (minimum) minimum[i] = (UINT16)r.minimum;
+        if (maximum) maximum[i] = (UINT16)r.maximum;
+    }
+    return 1;
+}

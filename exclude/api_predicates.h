@@ -41,4 +41,8 @@ INT32 ApiListValueCodes(DriverContext* ctx, UINT16* codes, INT32 capacity, UINT1
 // The names of the same options: each entry of width characters holds the option's string of
 // the language library (decorated), cut to fit and terminated; the count as above, -1 when none.
 INT32 ApiListValueNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 capacity, UINT16 item, INT32 flags);
+// The numeric ranges of vdmScaleH and vdmScaleV: {H, V} of the low 16 bits of each record's
+// minimum and maximum into the pairs given (either may be NULL); 0 when both are NULL or an
+// item has no numeric node with a record.
+INT32 RuleGetScaleRanges(DriverContext* ctx, UINT16* minimum, UINT16* maximum);
 VPLX_END_DECLS

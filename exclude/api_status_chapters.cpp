@@ -3,6 +3,7 @@
 // read one back. The chapter table itself is the chapter operations' (api_chapter_profile.h);
 // the stored chapters are loaded afresh before every request.
 #include "api_status_int.h"
+#include "api_model.h"
 #include <string.h>
 #include <strsafe.h>
 #include "api_allowed.h"
@@ -134,7 +135,7 @@ INT32 ApiStatusGetChapters(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 versio
     UINT32 number = RecU32(r, CH_OFF_NUMBER);
     if ((LONG_PTR)number > count) return Fail(ctx, API_ERR_NOT_VERIFIED);
     CtxNotifySettingsReloaded(ctx);
-    PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+    PrnDataSavePrinterClassItems(ctx);
     RecPutU32(r, CH_OFF_SWITCH, (UINT32)Stored(ctx, ITEM_vdmFuncSelectChapter));
     RecPutU32(r, CH_OFF_COUNT, (UINT32)count);
     if (number) {

@@ -339,10 +339,8 @@ INT32 ApiStatusGetTray(DriverContext* ctx, UINT32, BYTE* r, UINT32)
     if (!r) return API_TRAY_SIZE;
     INT32 tray = (INT32)RecU32(r, API_TRAY_OFF_ID);
     const INT32* slots = ApiGetTraySlotTable();
-    BOOL known = FALSE;
-    for (UINT32 i = 0; i < API_TRAY_SLOTS; i++)
-        if (slots[i] && slots[i] == tray) known = TRUE;
-    if (!known) {
+    // Only a tray the queue offers now (the list of capability 2) is answered.
+    if (!ApiStatusCapsListHas(ctx, 2, (UINT32)tray)) {
         ApiStatusSetError(ctx, API_ERR_NOT_VERIFIED);
         return -1;
     }

@@ -100,8 +100,6 @@ INT32 ApiStatusVerifyJob(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, I
 INT32 ApiStatusSetUserId(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusSetDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusVerifyDriverInfo(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
-// 1 when the user settings file holds a current watermark entry (one with a kind).
-INT32 ApiStatusHasCurrentStamp(DriverContext* ctx);
 INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
 INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE* bitmap, INT32 mode);
@@ -151,4 +149,14 @@ INT32 ApiStatusStoreUserCode(DriverContext* ctx, LPCWSTR code);
 INT32 ApiStatusLoadUserCode(DriverContext* ctx, LPWSTR out, UINT32 chars);
 // 1 when the user-code control is on its page and names a symbol.
 INT32 ApiStatusUserCodeOffered(DriverContext* ctx);
+// Whether turning the switch on with the item at that value survives the rules: 1 at once when
+// the switch is on; else tried on a copy of the devmode part (the switch's actions, for status
+// 15 the devmode's duplex, the merge of the context's own devmode) and put back. 0 without
+// memory (last error 100).
+INT32 ApiStatusTrialSwitch(DriverContext* ctx, UINT32 id, UINT16 switchItem, UINT16 item, LONG_PTR value);
+// A new applied copy of the settings (the one the changes are measured against) and a rebuilt
+// status map, when the work area holds an applied copy.
+void ApiStatusRefreshSnapshot(DriverContext* ctx);
+// The post-set resolution: the rules run after the row's set, and the changed-status bitmap.
+void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r, BYTE* bitmap);
 VPLX_END_DECLS

@@ -8,6 +8,7 @@
 #include "api_model.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
+#include "settings/item_validate.h"
 #include "settings/rule_services.h"
 #include "settings/storage_services.h"
 
@@ -46,21 +47,12 @@ static LONG_PTR NupKind(UINT32 type)
     return 0;
 }
 
-// Whether turning the switch on with the value survives the rules (settings put back).
-static INT32 Trial(DriverContext* ctx, UINT32 id, UINT16 sw, UINT16 item, LONG_PTR value)
+// A binding margin of the duplex types 1-3. A model that describes no such margin offers none:
+// 0 is taken then, so that duplex can still be chosen; any other value is refused.
+static BOOL MarginAccepted(DriverContext* ctx, UINT16 item, LONG_PTR dots)
 {
-    if (Stored(ctx, sw)) return 1;
-    BYTE* copy = ApiSnapshotDevmode(ctx);
-    if (!copy) return ApiStatusSetError(ctx, API_ERR_GENERAL), 0;
-    DEVMODEW* dm = CtxGetDevmode(ctx);
-    Put(ctx, sw, 1);
-    Put(ctx, item, value);
-    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
-    ApiStatusRunItem(ctx, sw);
-    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
-    INT32 ok = Stored(ctx, sw) && ApiStatusAccepted(ctx, item, value) ? 1 : 0;
-    ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
-    return ok;
+    if (ApiStatusAccepted(ctx, item, dots)) return TRUE;
+    return dots == 0 && ItemCheckValueAllowed(item, dots, ctx) == ICHECK_NO_NODE;
 }
 
 INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
@@ -78,7 +70,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (!kind || !ApiStatusAccepted(ctx, ITEM_vdmNUPPOSTKind, kind)) return -1;
         Put(ctx, ITEM_vdmNUPPOSTKind, kind);
         BOOL line = version >= 2 && v1 < 32769;
-        if (!Trial(ctx, id, sw, ITEM_vdmNUPType, v1) || (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
+        if (!ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmNUPType, v1) || (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
             Put(ctx, ITEM_vdmNUPPOSTKind, oldKind);
             return -1;
         }
@@ -95,9 +87,9 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
             return 1;
         }
         if (ItemIsDuplexLocked(ctx) && !ApiStatusCapsListHas(ctx, 104, v1)) return -1;
-        if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !Trial(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
         BOOL margins = v1 >= 1 && v1 <= 3;
-        if (margins && (!ApiStatusAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !ApiStatusAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
+        if (margins && (!MarginAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !MarginAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
             return -1;
         Put(ctx, ITEM_vdmDuplexType, v1);
         Put(ctx, sw, 1);
@@ -112,7 +104,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     case 17:
         if (!on) return Put(ctx, sw, 0), 1;
         // The numbers the watermark capability lists; 256 is the current one, when there is one.
-        if (v1 == 256 ? !ApiStatusHasCurrentStamp(ctx) : !ApiStatusCapsListHas(ctx, 32, v1))  // capability 32: the stamp ids
+        if (v1 == 256 ? !ApiHasApiStampSlot(ctx) : !ApiStatusCapsListHas(ctx, 32, v1))  // capability 32: the stamp ids
             return -1;
         Put(ctx, ITEM_vdmWmID, v1 == 256 ? 256 : (LONG_PTR)v1 - 1);
         Put(ctx, sw, 1);

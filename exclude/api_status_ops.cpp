@@ -4,6 +4,7 @@
 #include "api_status_int.h"
 #include <string.h>
 #include <winspool.h>
+#include "api_devmode.h"
 #include "api_model.h"
 #include "api_tables.h"
 #include "exc_tables.h"
@@ -76,7 +77,7 @@ void ApiStatusRebuildMap(DriverContext* ctx)
     }
 }
 
-static void RefreshSnapshot(DriverContext* ctx)
+void ApiStatusRefreshSnapshot(DriverContext* ctx)
 {
     if (!ctx || !ctx->work || !ctx->work->savedBlock) return;
     CtxFreeSavedFontLists(ctx);
@@ -133,15 +134,11 @@ static BOOL TakeSnapshots(DriverContext* ctx, StatusSnapshot* s)
 {
     memset(s, 0, sizeof *s);
     s->devmode = ApiSnapshotDevmode(ctx);
-    BYTE* sec3 = CtxGetDevmodeSection3(ctx);
-    UINT32 size3 = DmGetSection3Size();
-    if (sec3 && size3) {
-        s->section3 = (BYTE*)UtilAllocZero(size3);
-        if (s->section3) memcpy(s->section3, sec3, size3);
-    }
+    BOOL hasSection3 = CtxGetDevmodeSection3(ctx) && DmGetSection3Size();
+    s->section3 = ApiSnapshotSection3(ctx);
     BOOL failed = FALSE;
     s->chapters = CopyChapters(ctx, ChapterLimit(ctx, ITEM_wdmChapterMax) + 1, &s->chapterRows, &failed);
-    if (!s->devmode || (sec3 && size3 && !s->section3)) failed = TRUE;
+    if (!s->devmode || (hasSection3 && !s->section3)) failed = TRUE;
     return !failed;
 }
 
@@ -149,18 +146,12 @@ static void EndSnapshots(DriverContext* ctx, StatusSnapshot* s, BOOL failed, BYT
 {
     if (failed && bitmap) memset(bitmap, 0, BitmapBytes());
     ApiRestoreDevmodeSnapshot(ctx, s->devmode, failed);
-    if (s->section3) {
-        if (failed) {
-            BYTE* sec3 = CtxGetDevmodeSection3(ctx);
-            if (sec3) memcpy(sec3, s->section3, DmGetSection3Size());
-        }
-        UtilFreeGlobal(s->section3);
-    }
+    ApiRestoreSection3Snapshot(ctx, s->section3, failed);
     if (s->chapters) {
         if (failed) RestoreChapters(ctx, s->chapters, s->chapterRows);
         UtilFreeGlobal(s->chapters);
     }
-    if (failed) PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+    if (failed) PrnDataSavePrinterClassItems(ctx);
     memset(s, 0, sizeof *s);
 }
 
@@ -362,7 +353,7 @@ static void SetDevmodePaper(DEVMODEW* dm, INT16 width, INT16 length)
     dm->dmFields = (dm->dmFields | DM_PAPERWIDTH | DM_PAPERLENGTH) & ~(DWORD)DM_PAPERSIZE;
 }
 
-static void ResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r, BYTE* bitmap)
+void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r, BYTE* bitmap)
 {
     if (!ctx->work || !ctx->work->savedBlock) return;
     BOOL uiMode = ItemGetStoredValueById(ctx, ITEM_vdmUIModeChange, NULL) == 1;
@@ -386,6 +377,9 @@ static void ResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const B
     else if (dm && custom && dm->dmPaperSize == 256 && width && length)
         SetDevmodePaper(dm, width, length);
     if (ApiGetCurrentVersion() < 6 && row->id == 35) ItemSetStoredValueById(ctx, ITEM_vdmUseUserMacro, 1, NULL);
+    // The devmode rules run over the new settings (greyed sub-choices kept, media actions,
+    // collation) before the changes are reported.
+    ApiApplyDevmode(ctx, NULL, 0);
     CtxNotifySettingsReloaded(ctx);
     if (bitmap) {
         memset(bitmap, 0, BitmapBytes());
@@ -402,7 +396,7 @@ static void ResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const B
                 ChapterRecord* now = PgCoverChapterTable(ctx, &nowRows);
                 BOOL differ = before && now && PgCoverChaptersDiffer(ctx, now, before);
                 if (differ) MarkStatus(bitmap, 67);
-                if (id == 67 || differ) PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+                if (id == 67 || differ) PrnDataSavePrinterClassItems(ctx);
                 continue;
             }
             if (RowChanged(ctx, other)) MarkStatus(bitmap, id);
@@ -498,10 +492,10 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
     StatusSnapshot snap;
     BOOL failed = !TakeSnapshots(ctx, &snap);
     if (failed) ApiSetLastError(handle, API_ERR_GENERAL);
-    BOOL marginWatch = (id == 14 || id == 15) && ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL) != 0;
+    BOOL marginWatch = ApiIsMarginRecordKind(ctx, id) != 0;
     if (!failed) {
         PrnDataLoadItems(ctx->printer, ctx, 1);
-        RefreshSnapshot(ctx);
+        ApiStatusRefreshSnapshot(ctx);
         INT32 gate = Gates(ctx, row, r);
         if (gate) {
             ApiSetLastError(handle, gate);
@@ -515,7 +509,7 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
             failed = TRUE;
         } else {
             ApiSetLastError(handle, remembered);
-            ResolveAfterSet(ctx, row, r, bitmap);
+            ApiStatusResolveAfterSet(ctx, row, r, bitmap);
             if (bitmap && ApiStatusCaps(ctx, 34) == 0) bitmap[2] &= (BYTE)~0x40;
             if (row->verify && row->verify(ctx, id, r, bitmap, mode) != 1) {
                 ApiSetLastError(handle, API_ERR_NOT_VERIFIED);
@@ -524,14 +518,7 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
         }
     }
     if (!failed) {
-        if (marginWatch && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL)) {
-            static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
-                                          ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,
-                                          ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops, ITEM_vdmFuncSelectCropsFirst,
-                                          ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
-            ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
-            for (UINT16 it : zero) ItemSetStoredValueById(ctx, it, 0, NULL);
-        }
+        if (marginWatch) ApiResetMarginGroupIfOff(ctx);
         result = newer == 1 ? (INT32)row->highestVersion : 0;
         if (id != 56 && id != 50) ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
     } else {

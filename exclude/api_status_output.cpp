@@ -161,10 +161,7 @@ static INT32 SetResolution(DriverContext* ctx, const BYTE* r)
     if (lock == 1) {
         if (!ApiStatusAccepted(ctx, ITEM_vdmDstResolutionBoth, value)) return -1;
         Put(ctx, ITEM_vdmDstResolutionBoth, value);
-        const FeatureNode* n = ApiFindItemNode(ITEM_vdmDstResolutionBoth, ctx);
-        Put(ctx, ITEM_wdmCtrlWorkPrompt, 1);
-        if (n) RuleRunNodeActions(n, ctx);
-        Put(ctx, ITEM_wdmCtrlWorkPrompt, 0);
+        ApiRerunResolutionActions(ctx);
         SyncResolution(ctx);
         return 1;
     }

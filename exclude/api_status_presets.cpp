@@ -2,6 +2,7 @@
 // name and comment read back from the user settings file, and the quality sets behind the
 // colour profiles selected, saved and applied.
 #include "api_status_int.h"
+#include "api_model.h"
 #include <string.h>
 #include "settings/storage_lists.h"
 #include "settings/storage_services.h"
@@ -31,7 +32,7 @@ INT32 ApiStatusSetPreset(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     if (number < 1 || number > PresetGetCount(ctx)) return -1;
     Put(ctx, ITEM_vdmPresetNo, number - 1);
     if (!PresetSelectIndex(ctx, number - 1)) return -1;
-    PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+    PrnDataSavePrinterClassItems(ctx);
     return 1;
 }
 
@@ -52,7 +53,9 @@ INT32 ApiStatusGetPreset(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
     if (!CapsOn(ctx, 85)) return -1;
     if (!r) return PS_SIZE;
-    if (ApiStatusVersionedSize(ctx, id, version) < 0) return -1;
+    INT32 size = ApiStatusVersionedSize(ctx, id, version);
+    // A record version without fields (its size is 0) gets the size alone.
+    if (size <= 0) return size;
     INT32 number = (INT32)RecU32(r, PS_OFF_NUMBER);
     if (number == 0) {
         // The current preset; the settings may match none (255), then the texts are empty.

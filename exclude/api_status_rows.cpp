@@ -186,7 +186,9 @@ const ApiStatusRecordVersion* ApiStatusRecordVersionOf(UINT32 id, UINT32 version
 {
     const ApiStatusVersionTable* t = VersionTable(id);
     if (!t || version >= 4) return NULL;
-    if (version > 0 && t->v[version].size == 0 && t->v[version].lowestApi == 0) return NULL;
+    // The versions a row knows are its table's entries (a size of 0 is an entry too).
+    const ApiStatusRow* row = ApiStatusTableRow(id);
+    if (!row || version > row->highestVersion) return NULL;
     return &t->v[version];
 }
 

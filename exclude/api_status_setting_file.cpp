@@ -5,6 +5,7 @@
 #include <string.h>
 #include "api_checks.h"
 #include "api_jobfields.h"
+#include "api_model.h"
 #include "settings/rule_services.h"
 #include "settings/storage_services.h"
 
@@ -45,14 +46,7 @@ INT32 ApiStatusSetSettingFile(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     INT32 status = CtxGetFileLoadError(ctx);
     if (status == VSU_STATUS_REFUSED) return ApiStatusSetError(ctx, SF_ERR_HEADER), -1;
     if (status != VSU_STATUS_OK) return -1;
-    if (!Stored(ctx, ITEM_vdmFuncSelectMargin)) {
-        static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
-                                      ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,
-                                      ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops, ITEM_vdmFuncSelectCropsFirst,
-                                      ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
-        ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
-        for (UINT16 it : zero) ItemSetStoredValueById(ctx, it, 0, NULL);
-    }
+    ApiResetMarginGroupIfOff(ctx);
     ApiPullJobFields(ctx, 0x1);
     for (UINT32 bit = 0x2; bit <= 0x800; bit <<= 1)
         if (SF_CRED_JOB & bit) ApiPushJobField(ctx, bit);

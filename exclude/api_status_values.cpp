@@ -8,6 +8,7 @@
 #include <string.h>
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
+#include "api_devmode.h"
 #include "api_model.h"
 #include "api_paper_checks.h"
 #include "api_tables.h"
@@ -153,9 +154,7 @@ INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     }
     if (id == 267 && (!CapsOn(ctx, 278) || !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL))) return -1;
     if (id == 269) {
-        ChapterProfileOpRecord op;
-        memset(&op, 0, sizeof op);
-        INT32 count = ApiStatusChapterProfileOp(ctx, API_CP_PROFILE_COUNT, &op) ? (INT32)op.w0 : 0;
+        INT32 count = ApiColorProfileCount(ctx);
         if (!CapsOn(ctx, 281) || ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL) || first >= count + 200) return -1;
     }
     for (UINT32 i = 0; i < ColorCount(id); i++)
@@ -207,7 +206,7 @@ static BOOL SwitchExists(DriverContext* ctx, UINT16 item)
 
 // Whether turning the switch on with the value survives the rules; the settings are put back
 // in every case. 1 at once when the switch is on already.
-static INT32 TrialSwitch(DriverContext* ctx, UINT32 id, UINT16 switchItem, UINT16 item, LONG_PTR value)
+INT32 ApiStatusTrialSwitch(DriverContext* ctx, UINT32 id, UINT16 switchItem, UINT16 item, LONG_PTR value)
 {
     if (ItemGetStoredValueById(ctx, switchItem, NULL)) return 1;
     BYTE* copy = ApiSnapshotDevmode(ctx);
@@ -221,6 +220,7 @@ static INT32 TrialSwitch(DriverContext* ctx, UINT32 id, UINT16 switchItem, UINT1
     if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
     ApiStatusRunItem(ctx, switchItem);
     if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
+    ApiMergeDevmodeKeepCustomSize(ctx, NULL, 0);
     INT32 ok = ItemGetStoredValueById(ctx, switchItem, NULL) && ApiStatusAccepted(ctx, item, value) ? 1 : 0;
     ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
     return ok;
@@ -301,7 +301,7 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         return 1;
     default:   // 20, 21, 51
         if (!ApiStatusAccepted(ctx, s->value, v1)) return -1;
-        if (!TrialSwitch(ctx, id, sw, s->value, v1)) return -1;
+        if (!ApiStatusTrialSwitch(ctx, id, sw, s->value, v1)) return -1;
         ItemSetStoredValueById(ctx, s->value, v1, NULL);
         ItemSetStoredValueById(ctx, sw, 1, NULL);
         return 1;

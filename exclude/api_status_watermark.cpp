@@ -31,21 +31,6 @@ static BOOL InSet(UINT32 v, const UINT32* set, size_t n)
 
 static BOOL CapsListHas(DriverContext* ctx, UINT32 caps, UINT32 value) { return ApiStatusCapsListHas(ctx, caps, value) != 0; }
 
-// The current watermark entry holds a kind (its key in the entry's section).
-INT32 ApiStatusHasCurrentStamp(DriverContext* ctx)
-{
-    ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmWmKind);
-    LPWSTR ini = LocGetUserIniPath(ctx);
-    // The settings file names an item by its key, or by the item's own name when it has none.
-    LPCWSTR key = d && d->keyName ? d->keyName : d && d->aux ? d->aux->itemName : NULL;
-    if (!key || !ini || !ini[0]) return 0;
-    WCHAR section[64], value[16];
-    UsetFormatStampSection(section, WM_CURRENT, ctx);
-    value[0] = 0;
-    GetPrivateProfileStringW(section, key, TEXT(""), value, 16, ini);
-    return value[0] != 0 ? 1 : 0;
-}
-
 static void SetColor(DriverContext* ctx, UINT32 code, UINT16 item, UINT16 red)
 {
     ItemSetStoredValueById(ctx, item, (LONG_PTR)code, NULL);
@@ -192,7 +177,7 @@ INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     INT32 size = ApiStatusVersionedSize(ctx, id, version);
     if (size < 0) return -1;
     if (!r) return size;
-    if (!ApiStatusHasCurrentStamp(ctx)) return ApiStatusSetError(ctx, API_ERR_NO_STAMP_SLOT), -1;
+    if (!ApiHasApiStampSlot(ctx)) return ApiStatusSetError(ctx, API_ERR_NO_STAMP_SLOT), -1;
     UINT32 fields = version ? version : 1;
     if (!CtxPushDevmodeHistory(ctx)) return ApiStatusSetError(ctx, API_ERR_GENERAL), -1;
     ItemDescriptor* text = ItemFindById(ctx, ITEM_wdmWmChar);

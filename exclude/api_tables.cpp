@@ -118,19 +118,19 @@ INT32 ApiLoadShareValue(UINT32 kind)
 
 // The disable program of the item's node (value 0) or of the value's entry, evaluated: 1
 // without program, -1 without node.
-static INT32 EvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value)
+INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value)
 {
     FeatureNode* node = DescFindFeatureNode(item, ctx);
     if (!node) return -1;
     const ConditionProgram* p = RuleGetNodeProgram(ctx->image, node, (UINT16)value, RULE_PROGRAM_DISABLE);
     return p ? (INT32)RuleEvaluate(p, ctx) : 1;
 }
-static ApiItemConditionFn g_Condition = EvalItemValueCondition;
+static ApiItemConditionFn g_Condition = RuleEvalItemValueCondition;
 
 ApiItemConditionFn ApiSetItemConditionFn(ApiItemConditionFn fn)
 {
     ApiItemConditionFn old = g_Condition;
-    g_Condition = fn ? fn : EvalItemValueCondition;
+    g_Condition = fn ? fn : RuleEvalItemValueCondition;
     return old;
 }
 

@@ -64,4 +64,7 @@ INT32 ApiRefreshLoadShareTable(DriverContext* ctx);
 // Condition seam of the refresh: (context, item, value) -> 1 holds, 0 fails, -1 no condition.
 typedef INT32 (*ApiItemConditionFn)(DriverContext* ctx, UINT16 item, INT32 value);
 ApiItemConditionFn ApiSetItemConditionFn(ApiItemConditionFn fn);
+// The condition program of the item's node (value 0) or of the value's entry, evaluated: 1 when
+// there is none, -1 when the item has no condition record. The seam's default.
+INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value);
 VPLX_END_DECLS

@@ -347,14 +347,27 @@ BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const Fe
     return TRUE;
 }
 
-// The node's texts around the formatted value.
+BOOL PjlAppendNodeLine(TextBuffer* t, const FeatureNode* node, const char* name, const char* valueText)
+{
+    const OptionCommandRecord* c = node ? node->commands : NULL;
+    if (c && (Text(c->first)[0] || Text(c->second)[0]))
+        return PjlTextAppend(t, Text(c->first)) && PjlTextAppend(t, Text(valueText)) && PjlTextAppend(t, Text(c->second));
+    // A node without command pair gets the engine's own set line, and none without a value.
+    if (!valueText || !valueText[0]) return TRUE;
+    return PjlAppendSetLine(t, name, valueText);
+}
+
+// The line of a described variable: its value formatted through the node, then framed.
 static BOOL AppendNodeLine(TextBuffer* t, DriverContext* ctx, const PjlCommandRow* row, UINT32 item, INT32 value)
 {
     const FeatureNode* node = PjlFindItemNode(ctx, item, 0);
     if (!node) return TRUE;
-    const OptionCommandRecord* c = node->commands;
-    return PjlTextAppend(t, c ? Text(c->first) : "") && PjlAppendNodeValue(t, ctx, row->kind, node, item, value) &&
-           PjlTextAppend(t, c ? Text(c->second) : "");
+    TextBuffer formatted;
+    if (PjlTextInit(&formatted) != 0) return FALSE;
+    BOOL ok = PjlAppendNodeValue(&formatted, ctx, row->kind, node, item, value) &&
+              PjlAppendNodeLine(t, node, row->name, formatted.data);
+    PjlTextFree(&formatted);
+    return ok;
 }
 
 // The first value row that matches the recorded value (or is an off row) and whose recorded

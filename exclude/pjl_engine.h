@@ -103,6 +103,10 @@ INT32 PjlListValues(ExcSession* s, const PjlCommandRow* row, const char* name, I
 // Appends the text of a node's value by value kind (PJL_KIND_*): the option's command, the on or
 // off command, the number, or the item's text in double quotes (nothing for an empty text).
 // FALSE when memory runs out.
+// The line of a described variable with this value text: the node's command pair around
+// it, or "@PJL SET " name " = " value " \r\n" when the node has no pair (nothing for an
+// empty value). FALSE when memory runs out.
+BOOL PjlAppendNodeLine(TextBuffer* t, const FeatureNode* node, const char* name, const char* valueText);
 BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item,
                         INT32 value);
 // Appends the lines of the watermark loaded into the context for `key` (PJL_WM_KEY_TEXT or

@@ -83,10 +83,7 @@ INT32 PjlValueKeepsBase(ExcSession* s, const PjlCommandRow* row, const PjlValueR
             ItemSetOptionValueById(s->context, (UINT16)item, value, NULL);
             ExcSessionMark(s, item, (INT32)ItemGetOptionValueById(s->context, (UINT16)item, NULL));
         }
-        const OptionCommandRecord* c = node ? node->commands : NULL;
-        if (!PjlTextAppend(&candidate, c && c->first ? c->first : "") || !PjlTextAppend(&candidate, text ? text : "") ||
-            !PjlTextAppend(&candidate, c && c->second ? c->second : ""))
-            goto done;
+        if (!PjlAppendNodeLine(&candidate, node, row->name, text)) goto done;
     }
     if ((row->flags & PJL_ROW_BOOKLET) == PJL_ROW_BOOKLET && ExcSessionIsRecorded(s, ITEM_vdmDuplexType))
         ItemSetStoredValueById(s->context, ITEM_vdmDuplexType,

@@ -250,7 +250,6 @@ DWORD FromLayoutH(const PMInfoH* info, DWORD flags, PrnInfoEx* rec)
         }
     }
     if (flags & 0x80) {
-        rec->option2008 = 0;
         n = Records(info->options, &records);
         for (DWORD i = 0; i < n; i++) {
             const PMOptionRecord* o = (const PMOptionRecord*)records[i];

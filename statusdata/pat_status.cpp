@@ -138,13 +138,10 @@ DWORD BuildMessage(DWORD kind, DWORD textKind, const PatEntry* entries, DWORD co
         out[len++] = *p++;
     }
     out[len] = 0;
-    if (textKind == 2 && entries[0].displayCode == 40800 && entries[0].text[0]) {
-        size_t add = strlen(entries[0].text) + (len ? 1 : 0);
-        if (len + add <= kMessageMax - 1) {
-            if (len) out[len++] = ' ';
-            strcpy(out + len, entries[0].text);
-        }
-    }
+    // The service-call code follows the message as it is (the message ends where it goes).
+    if (textKind == 2 && entries[0].displayCode == 40800 && entries[0].text[0] &&
+        len + strlen(entries[0].text) <= kMessageMax - 1)
+        strcpy(out + len, entries[0].text);
     return 0;
 }
 }

@@ -60,23 +60,85 @@ public:
     ApiHandle handle_ = 0;
 };
 
-// What every capability answers on the default model (a monochrome printer without finisher)
-// under version 16, with a null buffer.
+// What every capability answers on the default model (a monochrome printer without finisher,
+// hard disk, colour adjustment, watermark, margin or authentication nodes, with a duplex unit)
+// under version 16, with a null buffer; each group follows the line of the capability table
+// that gives it.
 const struct { UINT32 id; INT32 answer; } kGolden[] = {
-    {1, 1}, {2, 3}, {3, 3}, {4, 20}, {5, 20}, {6, 1}, {7, 1}, {8, 0}, {9, 1}, {10, 13}, {11, 13}, {12, 13},
-    {13, 589826160}, {14, 96993980}, {15, 22}, {16, 22}, {17, 999}, {18, 1}, {19, 1}, {20, 26214800}, {21, 1310740}, {22, 1},
-    {23, 1}, {24, 1}, {25, 1}, {26, -1}, {27, -1}, {28, -1}, {29, -1}, {30, 0}, {31, 0}, {32, 0}, {33, 0}, {34, 0},
-    {35, -1}, {36, -1}, {37, -1}, {38, -1}, {39, 2}, {40, 0}, {41, 0}, {42, 1}, {43, 1}, {44, 0}, {45, 6},
-    {46, 1}, {47, 3}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 1}, {55, 0}, {56, 3}, {57, 0},
-    {58, 0}, {59, 0}, {60, 0}, {61, 3}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0},
-    {70, 0}, {71, 0}, {72, 0}, {73, 0}, {74, 1}, {75, 0}, {76, 0}, {77, 0}, {78, 0}, {79, 0}, {80, 0}, {81, 0},
-    {82, 0}, {83, 0}, {84, 0}, {85, 0}, {86, 0}, {87, 0}, {88, 0}, {89, 0}, {90, 0}, {91, 0}, {92, 0}, {93, 0},
-    {94, 0}, {95, 1}, {96, 0}, {97, 0}, {98, 1}, {99, 0}, {100, 0}, {101, 1}, {102, 1}, {103, 10}, {104, 4},
-    {105, 16}, {106, 57}, {107, 0}, {108, 0}, {109, 0}, {110, 0}, {111, 0}, {112, 0}, {113, -1}, {114, -1},
-    {115, -1}, {116, -1}, {117, 0}, {118, 0}, {119, 0}, {120, 0}, {121, 0}, {122, 0}, {123, 0}, {124, 1}, {125, 1},
-    {126, 0}, {127, 20}, {257, 0}, {258, 65535}, {259, 65535}, {260, 65535}, {261, 65535}, {262, 0}, {263, 0},
-    {264, 0}, {265, 0}, {266, 0}, {267, 0}, {268, 3}, {269, 3}, {270, 0}, {271, 1}, {272, 1}, {273, 0}, {274, 0},
-    {275, 0}, {276, 0}, {277, 0}, {278, 0}, {279, 0}, {280, 0}, {281, 3}, {282, 3}, {0x30000, 0},
+    // "1, 24: 1"; "74: 1 when the current API version is above 9"; "95: ... above 12"; "9: 1 when
+    // the model record's landscape orientation angle (90) is nonzero"; "25: ... else
+    // CapsIsDuplexUnitInstalled" (VPD_OptionDuplex is True).
+    {1, 1}, {24, 1}, {74, 1}, {95, 1}, {9, 1}, {25, 1},
+    // "8: 0 when vdmMachineTypeColor is not 1" (monochrome), and so "107: ... when capability 8
+    // is nonzero; else 0"; "0x30000: the stored value of vdmMachineTypeColor".
+    {8, 0}, {107, 0}, {0x30000, 0},
+    // "57: VPLXAPIFunc1 bit 2", "118: ... bit 9": the model INI names no VPLXAPIFunc1.
+    {57, 0}, {118, 0},
+    // "49: 1 when the job-combining companion program is installed"; "50, 51: 1 when
+    // vdmOutputOptionTypeHDD is nonzero" (no hard disk).
+    {49, 0}, {50, 0}, {51, 0},
+    // Flags of availability: the item has a node (42 direction, 46 user id) or not.
+    {42, 1}, {46, 1}, {44, 0}, {48, 0}, {55, 0}, {60, 0}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {69, 0}, {70, 0},
+    {71, 0}, {72, 0}, {73, 0}, {257, 0}, {270, 0}, {276, 0}, {280, 0},
+    // "273 ... (the id is not in the capability template, so never enabled)"; reserved 58, 59, 68.
+    {273, 0}, {58, 0}, {59, 0}, {68, 0},
+    // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
+    // (the layouts of paper rotation) have nodes the rules leave enabled; the others no node.
+    {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 0}, {52, 0}, {53, 0}, {78, 0}, {79, 0}, {80, 0}, {81, 0}, {84, 0},
+    {87, 0}, {88, 0}, {94, 0}, {96, 0}, {97, 0}, {99, 0}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
+    {120, 0}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
+    // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0"; "89: ... when it is
+    // offered; else 0"; "82: 0 unless vdmPrnFuncAuthenticationMode is offered"; "92: 0 unless ...";
+    // "76: when vdmExtOutput2SeparationSheet is offered ...; else 0"; "83, 90, 91: ... 0 without node".
+    {100, 0}, {89, 0}, {82, 0}, {92, 0}, {76, 0}, {83, 0}, {90, 0}, {91, 0},
+    // "2: selectable values of dmDefaultSource": automatic, tray 1, bypass (trays 2-4 need the
+    // paper feed unit the model does not have); "3": their names.
+    {2, 3}, {3, 3},
+    // "6: selectable values of vdmOutputTrayID, with the leading 0": one real bin gives the list of 0 alone, and "7" its name.
+    {6, 1}, {7, 1},
+    // "10", "11", "12": the 13 paper sizes of the description.
+    {10, 13}, {11, 13}, {12, 13},
+    // "13, 14: largest and smallest paper extent ... width in the low and length in the high 16
+    // bits", of the model record: "0.1 mm: 700 and 1,480" for the smallest, 2160 and 9000 for the
+    // largest (the custom-size limits, 216 x 900 mm).
+    {13, (9000 << 16) | 2160}, {14, (1480 << 16) | 700}, {124, 1}, {125, 1},
+    // "17: maximum copies": the copies node's maximum, 999.
+    {17, 999},
+    // "19: 1 when they contain 1, 2 or 3" (zoom, fit to paper, each way); "20, 21: ... vertical <<
+    // 16 | horizontal" from the first scale nodes: 20-400 %.
+    {19, 1}, {20, (400 << 16) | 400}, {21, (20 << 16) | 20},
+    // "22: 0 unless vdmFuncSelectCover is offered; then ItemCanCollate"; "23: ... 1 when the list
+    // of capability 2 holds more than one value other than 7" (tray 1 and the bypass tray).
+    {22, 1}, {23, 1},
+    // "26-29: ... -1 without numeric node"; "34: 1 when vdmShiftMarginY has a numeric range";
+    // "35-38" and "113-116" likewise -1 without node; "258-265: 0xFFFF when the item has no
+    // option record".
+    {26, -1}, {27, -1}, {28, -1}, {29, -1}, {34, 0}, {35, -1}, {36, -1}, {37, -1}, {38, -1}, {113, -1}, {114, -1},
+    {115, -1}, {116, -1}, {258, 65535}, {259, 65535}, {260, 65535}, {261, 65535}, {262, 0}, {263, 0}, {264, 0},
+    {265, 0},
+    // "30", "32", "33": 0 unless capability 31 (no watermark node).
+    {30, 0}, {32, 0}, {33, 0},
+    // "40", "41": the staple and punch types are disabled without finisher; "66", "67": 0 when
+    // capability 40 / 41 is 0; "109: ... when capability 108 is nonzero; 0 otherwise"; "277",
+    // "278", "279": 0 unless capability 276.
+    {40, 0}, {41, 0}, {66, 0}, {67, 0}, {109, 0}, {277, 0}, {278, 0}, {279, 0},
+    // The item gate of 8, 55, 61, 64, 65, 70, 72, 75, 126 and 262-269 ("otherwise the answer is 0"):
+    // the fold kinds and the print macro have no shown item.
+    {75, 0}, {266, 0}, {267, 0},
+    // "271: 160 first ...; answer = entries + 1, or 1 when the item is not shown"; "272" its names;
+    // "274: ... else 0", and "275: the page of capability 274 (none: answer 0)".
+    {271, 1}, {272, 1}, {274, 0}, {275, 0},
+    // "85: preset numbers 1 .. PresetGetCount" (none installed) and "86"; "93: the group of every
+    // marked row"; "77" (no two-plane pages).
+    {85, 0}, {86, 0}, {93, 0}, {77, 0},
+    // "104: ... the same first entry, then the enabled values of vdmDuplexType": 0 and the three
+    // bindings of the description.
+    {104, 4},
+    // The counts of the model's value lists as the rules offer them now (media types, output paper
+    // sizes, print methods, sort types, emulations, print areas, resolutions, mark paper types,
+    // colour modes, duplex and N-up types, balance macros, colour matching modes).
+    {4, 20}, {5, 20}, {127, 20}, {15, 22}, {16, 22}, {18, 1}, {39, 2}, {45, 6}, {47, 3}, {54, 1}, {56, 3}, {61, 3},
+    {103, 10}, {105, 16}, {106, 57}, {119, 0}, {268, 3}, {269, 3}, {281, 3}, {282, 3},
 };
 
 TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
@@ -103,13 +165,13 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     EXPECT_STREQ(trays[0], "Auto Select");
     EXPECT_STREQ(trays[2], "Bypass Tray");
     INT16 extent[2];
-    EXPECT_EQ(ApiGetCaps(handle_, 13, extent), 589826160);
+    EXPECT_EQ(ApiGetCaps(handle_, 13, extent), (9000 << 16) | 2160);
     EXPECT_EQ(extent[0], 2160);
     EXPECT_EQ(extent[1], 9000);
     INT32 longExtent[2];
     EXPECT_EQ(ApiGetCaps(handle_, 125, longExtent), 1);
-    EXPECT_EQ(longExtent[0], (INT32)(96993980 & 0xFFFF));
-    EXPECT_EQ(longExtent[1], (INT32)(96993980 >> 16));
+    EXPECT_EQ(longExtent[0], 700);   // the smallest extent as capability 14 gives it, in 32 bits
+    EXPECT_EQ(longExtent[1], 1480);
 }
 
 // Every list answers the same count with a null buffer and with a buffer of exactly that many
@@ -279,6 +341,33 @@ TEST_F(ApiCapsWithoutEmulationTest, AllCapsRecordFailsOnAListTheModelCannotAnswe
     ASSERT_NE(address, 0u);
     EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, (void*)(UINT_PTR)address), 1);
     EXPECT_EQ(ApiLowLiveCount(), live);
+}
+
+// The default model with a copy count of at most 500 in its description.
+std::string ModelWithFewerCopies()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("*OpenUI *VPD_IDC_PRESET_EDIT_COPIES:");
+    at = at == std::string::npos ? at : text.find("*NumericValue: 0 \"3 1 1 999 ", at);
+    if (at != std::string::npos) text.replace(at, 28, "*NumericValue: 0 \"3 1 1 500 ");
+    return text;
+}
+
+class ApiCapsWithFewerCopiesTest : public ApiCapsTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithFewerCopies();
+        ApiCapsTest::SetUp();
+    }
+};
+
+// Capability 17 is "the maximum of the numeric record of dmCopies when its node is numeric,
+// else the ModelInfo maximum copies (999)".
+TEST_F(ApiCapsWithFewerCopiesTest, MaximumCopiesFromTheDescription)
+{
+    EXPECT_EQ(ApiGetCaps(handle_, 17, NULL), 500);
 }
 
 // The whole record: every group the model can answer equals its capability's answer.

@@ -67,6 +67,38 @@ TEST_F(ApiDevmodeTest, FlagsChooseTheOperation)
     EXPECT_EQ(ApiGetDevmodeEx(0, API_DM_COMPLETE, NULL, NULL, 0, API_DM_FOR_APPLICATION), -1);
 }
 
+// The frame opens the queue first ("failure: last error 100") and only then looks at the
+// operation flags, in both forms; and it "clears the context's flag that marks the chapter
+// items as loaded".
+TEST_F(ApiDevmodeTest, FrameOpensTheQueueFirst)
+{
+    WCHAR* name = Ctx()->work->identity.printerName;
+    std::u16string kept = name;
+    const char16_t gone[] = u"No Such Printer";
+    memcpy(name, gone, sizeof gone);
+    struct { INT32 flags; bool ex; } cases[] = {
+        {API_DM_DEVICE_TRAYS, false}, {API_DM_DEVICE_TRAYS, true}, {0, true}, {API_DM_COMPLETE | API_DM_DEVICE_TRAYS, true},
+        {API_DM_VALIDATE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        ApiStateOf(handle_)->lastError = 7;
+        INT32 r = c.ex ? ApiGetDevmodeEx(handle_, c.flags, NULL, NULL, 0, API_DM_FOR_APPLICATION)
+                       : ApiGetDevmode(handle_, c.flags, NULL, API_DM_FOR_APPLICATION);
+        EXPECT_EQ(r, -1);
+        EXPECT_EQ(ApiGetLastError(handle_), 100);
+    }
+    memcpy(name, kept.c_str(), (kept.size() + 1) * sizeof(WCHAR));
+    for (INT32 flags : {API_DM_VALIDATE, API_DM_DEVICE_TRAYS}) {
+        Ctx()->work->document.chapterItemsLoaded = 1;
+        ApiGetDevmode(handle_, flags, NULL, API_DM_FOR_APPLICATION);
+        EXPECT_EQ(Ctx()->work->document.chapterItemsLoaded, 0) << flags;
+    }
+    Ctx()->work->document.chapterItemsLoaded = 1;
+    ApiGetDevmodeEx(handle_, API_DM_DEVICE_TRAYS, NULL, NULL, 0, API_DM_FOR_APPLICATION);
+    EXPECT_EQ(Ctx()->work->document.chapterItemsLoaded, 0);
+}
+
 // The caller's devmode merged and completed: its custom size stays, DM_PAPERSIZE cleared; the
 // context keeps the merged settings and the copy is the context's devmode.
 TEST_F(ApiDevmodeTest, CompleteKeepsTheCallersCustomSize)

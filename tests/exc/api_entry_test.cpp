@@ -4,6 +4,9 @@
 #include <string.h>
 #include "api_tables.h"
 #include "settings/api_services.h"
+#include "api_model.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_services.h"
 
 namespace {
 
@@ -236,6 +239,62 @@ TEST_F(ExcTest, PrimingFailureFailsTheEnable)
     ApiSetPrimeServices(&old);
     ApiHandle h = ApiEnable("VPLX Sample");
     EXPECT_NE(h, 0u);
+    ApiDisable(h);
+}
+
+// Enable prepares "the API's quality slot": "the value of the key of index 0 is read; when it
+// contains a '.', the character just before the last '.' is replaced by 'y' and the result is
+// written under the key of index 128, and string resource 922 (the slot's display name) is
+// written under that key followed by "Name"". The English library's string 922 is
+// "Application quality".
+TEST_F(ExcTest, EnablePreparesTheQualitySlot)
+{
+    WriteModelIni(Ini("16"));
+    ApiHandle first = ApiEnable("VPLX Sample");
+    ASSERT_NE(first, 0u);
+    DriverContext* ctx = ApiContextOf(first);
+    ASSERT_TRUE(LocEnsureVplxDataDir(ctx));
+    std::u16string ini = LocGetUserIniPath(ctx), section = LocGetPrinterName(ctx);
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"QualityList0", u"VX95Q0.1.vqx", ini.c_str()));
+    ApiDisable(first);
+    ApiHandle h = ApiEnable("VPLX Sample");
+    ASSERT_NE(h, 0u);
+    WCHAR value[MAX_PATH];
+    GetPrivateProfileStringW(section.c_str(), u"QualityList128", u"", value, MAX_PATH, ini.c_str());
+    EXPECT_EQ(U8(value), "VX95Q0.y.vqx");
+    GetPrivateProfileStringW(section.c_str(), u"QualityList128Name", u"", value, MAX_PATH, ini.c_str());
+    EXPECT_EQ(U8(value), "Application quality");
+    ApiDisable(h);
+}
+
+// "On Windows Vista and later, when the printer name begins with two backslashes, the queue is
+// opened by the second name field", which enable fills for a connection with the name the
+// application gave; other names open by the printer name.
+TEST_F(ExcTest, OpenPrinterBySecondName)
+{
+    WriteModelIni(Ini("16"));
+    ApiHandle h = ApiEnable("VPLX Sample");
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ApiContextState* st = ApiStateOf(h);
+    EXPECT_EQ(U8(st->secondPrinterName), "");   // a local queue keeps its name in the first field
+    HANDLE saved = ctx->printer, savedSecond = ctx->secondPrinter;
+    std::u16string name = ctx->work->identity.printerName;
+    const char16_t qualified[] = u"\\\\server\\VPLX Sample";
+    memcpy(ctx->work->identity.printerName, qualified, sizeof qualified);
+    HANDLE opened = NULL;
+    EXPECT_EQ(ApiOpenPrinter(ctx, &opened), 0);   // the second field is empty
+    const char16_t given[] = u"VPLX Sample";
+    memcpy(st->secondPrinterName, given, sizeof given);
+    ASSERT_EQ(ApiOpenPrinter(ctx, &opened), 1);
+    EXPECT_EQ(ctx->printer, opened);
+    EXPECT_EQ(ctx->secondPrinter, opened);
+    ClosePrinter(opened);
+    memcpy(ctx->work->identity.printerName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+    ASSERT_EQ(ApiOpenPrinter(ctx, &opened), 1);
+    ClosePrinter(opened);
+    ctx->printer = saved;
+    ctx->secondPrinter = savedSecond;
     ApiDisable(h);
 }
 

@@ -4,11 +4,14 @@
 #include "exc_fixture.h"
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string.h>
 #include <vector>
 #include <vplxplat.h>
 #include "api_status.h"
 #include "api_status_int.h"
+#include "api_model.h"
 #include "api_tables.h"
 #include "exc_tables.h"
 #include "settings/dm_fields.h"
@@ -37,12 +40,16 @@ public:
         ApiCheckVersion("VPLX Sample");
         INT32 rec[6] = {24, version, 0, 0, 0, 0};
         ApiInit(1, rec);
+        // The per-user folder of the settings file, as the driver's set-up leaves it, before the
+        // handle that the test uses is enabled.
+        ApiHandle first = ApiEnable("VPLX Sample");
+        EXPECT_NE(first, 0u);
+        if (first) {
+            EXPECT_TRUE(LocEnsureVplxDataDir(ApiContextOf(first)));
+            ApiDisable(first);
+        }
         ApiHandle h = ApiEnable("VPLX Sample");
         EXPECT_NE(h, 0u);
-        // The per-user folder of the settings file, as the driver's set-up leaves it.
-        if (h) {
-            EXPECT_TRUE(LocEnsureVplxDataDir(ApiContextOf(h)));
-        }
         return h;
     }
     // The settings a refused set must leave as they were: the devmode part and item section 3.
@@ -594,9 +601,11 @@ TEST_F(StatusTest, PunchNamesWith64BitBuffer)
     EXPECT_EQ(ApiGetLastError(h), 12);
 }
 
-// The tray ids of the tray table: six empty slots after the first seven trays; an id not in
-// the table is refused with 7 and the record is left as given; a tray's custom-size limits
-// follow in display units.
+// "the tray id must be one of the tray list answered by capability 2, else last error 7": the
+// default model offers automatic selection (7), tray 1 (1) and the bypass tray (4); trays 2 to 4
+// need the paper feed unit it does not have, and the other ids of the tray-id table (298, 286)
+// are not trays of this model. A refused id leaves the record as given; tray 1's custom-size
+// limits follow in display units.
 TEST_F(StatusTest, TrayInformation)
 {
     ApiHandle h = Enable(16);
@@ -607,22 +616,24 @@ TEST_F(StatusTest, TrayInformation)
     struct {
         UINT32 tray;
         INT32 result;
-    } cases[] = {{1, API_TRAY_SIZE}, {298, API_TRAY_SIZE}, {286, API_TRAY_SIZE}, {0, -1}, {5, -1}, {299, -1}};
+    } cases[] = {{7, API_TRAY_SIZE}, {1, API_TRAY_SIZE}, {4, API_TRAY_SIZE}, {3, -1},  {2, -1},
+                 {298, -1},          {286, -1},          {0, -1},             {5, -1}, {299, -1}};
     for (auto& c : cases) {
         Bytes r(API_TRAY_SIZE, 0x77);
         RecPutU32(r.data(), 0, 1);
         RecPutU32(r.data(), API_TRAY_OFF_ID, c.tray);
         EXPECT_EQ(ApiGetStatus(h, 63, r.data(), 1), c.result) << c.tray;
         if (c.result == -1) {
-            EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
-            EXPECT_EQ(r[8], 0x77);
+            EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED) << c.tray;
+            EXPECT_EQ(r[8], 0x77) << c.tray;
         } else if (c.tray == 1) {
             // Tray 1's custom sizes in 0.1 mm: 148-355.6 mm long and 100-216 mm wide (kind 1),
             // 148-216 mm both ways (the other kind).
             const UINT32 expect[8] = {3556, 1480, 2160, 1000, 2160, 1480, 2160, 1480};
             for (UINT32 k = 0; k < 8; k++) EXPECT_EQ(RecU32(r.data(), 24 + 4 * k), expect[k]) << k;
-        } else {
-            EXPECT_EQ(r[40], 0);   // cleared: no custom sizes on this tray
+        } else if (c.tray == 7) {
+            // Automatic selection has no slot of the tray-id table: its four items stay cleared.
+            for (UINT32 off = 8; off < 24; off += 4) EXPECT_EQ(RecU32(r.data(), off), 0u) << off;
         }
     }
 }
@@ -662,8 +673,13 @@ TEST_F(StatusTest, WatermarkRecordFields)
     ApiHandle h = Enable(16);
     ASSERT_NE(h, 0u);
     DriverContext* ctx = ApiContextOf(h);
-    // Before any is stored there is no current watermark to read.
+    // Enable prepared the current watermark from stamp entry 0 (none is stored: the settings'
+    // own watermark), so there is one to read; without that entry the read is refused with 9.
     Bytes none(420, 0);
+    EXPECT_EQ(ApiGetStatus(h, 16, none.data(), 3), 420);
+    WCHAR slot[64];
+    UsetFormatStampSection(slot, 256, ctx);
+    ASSERT_TRUE(WritePrivateProfileStringW(slot, NULL, NULL, LocGetUserIniPath(ctx)));
     EXPECT_EQ(ApiGetStatus(h, 16, none.data(), 3), -1);
     EXPECT_EQ(ApiGetLastError(h), API_ERR_NO_STAMP_SLOT);
 
@@ -1234,6 +1250,116 @@ TEST_F(StatusTest, CopyProtectRecord)
     ApiStatusServices none = {[](DriverContext*, UINT32, void*) { return 0; }, NULL, NULL};
     ApiSetStatusServices(&none);
     EXPECT_EQ(ApiGetStatus(h, 55, NULL, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// "a get answers the entry's size": record version 1 of status 56 is {0, API 0} in the record
+// size table, so a get with it answers 0 and writes no field; version 2 answers 824.
+TEST_F(StatusTest, PresetRecordOfVersionOne)
+{
+    ApiHandle h = Enable(14);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ApiStatusServices caps = {PresetCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    WritePrivateProfileStringW(UsetGetListSection(ctx), u"Count", u"1", LocGetUserIniPath(ctx));
+    Bytes r(824, 0x55);
+    RecPutU32(r.data(), 0, 1);
+    RecPutU32(r.data(), 816, 1);
+    EXPECT_EQ(ApiGetStatus(h, 56, r.data(), 1), 0);
+    EXPECT_EQ(r[264], 0x55);
+    RecPutU32(r.data(), 0, 2);
+    EXPECT_EQ(ApiGetStatus(h, 56, r.data(), 2), 824);
+}
+
+// Enable keeps "the API's stamp slot": the current watermark 256 that capability 32 lists first
+// can be read (status 16) and chosen (status 17) right after enable.
+TEST_F(StatusTest, StampSlotAfterEnable)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    EXPECT_EQ(ApiHasApiStampSlot(ctx), 1);
+    Bytes stamp(420, 0);
+    EXPECT_EQ(ApiGetStatus(h, 16, stamp.data(), 3), 420) << ApiGetLastError(h);
+    Bytes choose = Value(1, {256}, 1);
+    EXPECT_EQ(ApiSetStatus(h, 17, choose.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmWmID, NULL), 256);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectWaterMark, NULL), 1);
+}
+
+// "Run the devmode rule pass on the context's own settings" after every set: among its steps
+// "dmCollate := 1 when vdmFuncSelectSort is nonzero, else 0", so a set of the copies puts a
+// collate flag that disagrees with the sort switch right.
+TEST_F(StatusTest, SetRunsTheDevmodeRules)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    ASSERT_NE(dm, nullptr);
+    ASSERT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectSort, NULL), 0);
+    dm->dmCollate = 1;
+    Bytes copies = Value(1, {2});
+    ASSERT_EQ(ApiSetStatus(h, 9, copies.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(dm->dmCopies, 2);
+    EXPECT_EQ(dm->dmCollate, 0);
+}
+
+// The default model without any node of the binding margins (the odd- and even-page margins).
+std::string ModelWithoutBindingMargins()
+{
+    static const char* const blocks[] = {"VPD_IDC_EDIT_EDIT_MARGIN_FACE", "VPD_IDC_EDIT_EDIT_MARGIN_BACK",
+                                         "VPD_IDC_MARGIN_EDIT_FACE_MM", "VPD_IDC_MARGIN_EDIT_BACK_MM",
+                                         "VPD_IDC_MARGIN_SPIN_FACE_MM", "VPD_IDC_MARGIN_SPIN_BACK_MM"};
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* name : blocks) {
+        size_t from = text.find(std::string("*OpenUI *") + name + ":");
+        std::string close = std::string("*CloseUI: *") + name;
+        size_t to = from == std::string::npos ? from : text.find(close, from);
+        if (to != std::string::npos) text.erase(from, to + close.size() - from);
+    }
+    return text;
+}
+
+class StatusWithoutMarginsTest : public StatusTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithoutBindingMargins();
+        StatusTest::SetUp();
+    }
+};
+
+// Duplex types 1-3 "also need the odd and even margins accepted". A model that describes no
+// binding margin would so refuse every duplex request; it takes margins of 0 (and no other).
+TEST_F(StatusWithoutMarginsTest, DuplexWithoutDescribedMargins)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ASSERT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL), 0);
+    Bytes margins = Value(1, {2, 50, 50}, 1);
+    Bytes before = Settings(h);
+    EXPECT_EQ(ApiSetStatus(h, 15, margins.data(), NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    EXPECT_EQ(Settings(h), before);
+    Bytes on = Value(1, {2, 0, 0}, 1);
+    ASSERT_EQ(ApiSetStatus(h, 15, on.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL), 1);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmDuplexType, NULL), 2);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL), 1);
+    EXPECT_NE(CtxGetDevmode(ctx)->dmDuplex, DMDUP_SIMPLEX);
+    // A type the description does not have stays refused.
+    Bytes off = Value(1, {0}, 0);
+    ASSERT_EQ(ApiSetStatus(h, 15, off.data(), NULL, 0), 0);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL), 0);
+    Bytes unknown = Value(1, {99, 0, 0}, 1);
+    EXPECT_EQ(ApiSetStatus(h, 15, unknown.data(), NULL, 0), -1);
 }
 
 }  // namespace

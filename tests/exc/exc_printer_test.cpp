@@ -87,12 +87,14 @@ TEST_F(ExcTest, WatermarkListByKind)
     EXPECT_EQ(ExcSessionGetWatermarks(NULL, 0, 0, NULL, &length), EXC_ERROR);
 }
 
+// "the path of the queue's user settings file ... in the queue's data directory": the data
+// directory is "the root of the system drive followed by "_vplx"" when nothing else is
+// configured, and the file is the per-printer settings INI "VX95D170.ini".
 TEST_F(ExcTest, IniFileNameOfAQueue)
 {
-    WCHAR wide[MAX_PATH];
-    ASSERT_TRUE(LocGetUserIniPathByHandle(wide, NULL, 0, printer_));
-    std::string want = Ascii(wide, MAX_PATH);
-    ASSERT_FALSE(want.empty());
+    WCHAR system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 3u);
+    std::string want = Ascii(system, 3) + "_vplx\\VX95D170.ini";
     INT32 length = 0;
     EXPECT_EQ(ExcReadIniFileName("VPLX Sample", 0, NULL, &length), EXC_MORE);
     EXPECT_EQ(length, (INT32)want.size() + 1);

@@ -2,6 +2,8 @@
 // blocks and the rebuilt base, on the default model's rules.
 #include "exc_fixture.h"
 #include <string.h>
+#include <fstream>
+#include <sstream>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 
@@ -251,34 +253,90 @@ TEST_F(ExcTest, DeadHandlesAreRefused)
     EXPECT_EQ(ExcSessionOpen(NULL), nullptr);
 }
 
-// Memory runs out at every allocation of a base in turn: the call fails or succeeds whole,
-// and a failed one leaves no block behind and the session usable.
+// Memory runs out at every allocation of a base in turn: the call fails with -1 ("Out of
+// memory: -1") and no change block, or succeeds whole; a failed call leaks nothing (the next
+// good base brings the block count back to what it was) and leaves the session usable.
 TEST_F(ExcTest, OutOfMemoryDuringABase)
 {
     ExcSession* s = Open();
     std::string base = Lines("APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=ALL");
-    DWORD blocks = PlatGetGlobalBlockCount();
+    ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), NULL), 1);
+    ASSERT_EQ(Change(s), Lines("TRAY=MULTI"));
+    const DWORD blocks = PlatGetGlobalBlockCount();   // a session with its base, no block waiting
     int failures = 0;
     for (DWORD after = 0; after < 400; after++) {
         PlatSetTestAllocFailure(after, 1);
-        INT32 len = 0;
+        INT32 len = -7;
         INT32 r = ExcSessionSetBase(s, base.c_str(), &len);
         PlatSetTestAllocFailure(0, 0);
         if (r == 1) {
-            EXPECT_EQ(Change(s), Lines("TRAY=MULTI"));
+            EXPECT_EQ(Change(s), Lines("TRAY=MULTI")) << after;
+            EXPECT_LE(PlatGetGlobalBlockCount(), blocks) << after;
             if (failures) break;
             continue;
         }
         failures++;
         EXPECT_EQ(r, -1) << after;
-        EXPECT_EQ(len, s->changeLength);
+        EXPECT_EQ(len, 0) << after;
+        EXPECT_EQ(s->changeLength, 0) << after;
+        ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), &len), 1) << after;
+        EXPECT_EQ(Change(s), Lines("TRAY=MULTI")) << after;
+        EXPECT_EQ(Base(s), Lines("APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI")) << after;
+        // A context rebuilt after the failure may hold fewer of its lazily made lists, never more.
+        EXPECT_LE(PlatGetGlobalBlockCount(), blocks) << after;
     }
     EXPECT_GT(failures, 0);
-    PlatSetTestAllocFailure(0, 0);
-    INT32 len = 0;
-    EXPECT_EQ(ExcSessionSetBase(s, base.c_str(), &len), 1);
-    EXPECT_EQ(Change(s), Lines("TRAY=MULTI"));
-    (void)blocks;
+}
+
+// Every line the engine writes reads "@PJL SET " name " = " value " \r\n": a scale factor comes
+// back in that form and the lines after it stay in the base, and an update of it is taken.
+void ExpectScaleLineRoundTrips(ExcTest& t)
+{
+    ExcSession* s = t.Open();
+    ASSERT_NE(s, nullptr);
+    std::string base = ExcTest::Lines(std::string(kPlain) + ";PAPERSCALEW=50;NUP=2IN1P1");
+    INT32 length = -7;
+    EXPECT_EQ(ExcSessionSetBase(s, base.c_str(), &length), 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(ExcTest::Base(s), base);
+    EXPECT_EQ(ExcSessionUpdate(s, ExcTest::Lines("PAPERSCALEW=60").c_str(), &length), 0);
+    EXPECT_EQ(ExcTest::Change(s), "");
+    EXPECT_EQ(ExcTest::Base(s), ExcTest::Lines(std::string(kPlain) + ";PAPERSCALEW=60;NUP=2IN1P1"));
+}
+
+TEST_F(ExcTest, ScaleLineRoundTrips)
+{
+    ExpectScaleLineRoundTrips(*this);
+}
+
+// The default model with no command pair on any node of the scale factors.
+std::string ModelWithoutScaleCommands()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), out, line, open;
+    std::istringstream lines(text);
+    while (std::getline(lines, line)) {
+        if (line.rfind("*OpenUI *", 0) == 0) open = line.substr(9, line.find(':') - 9);
+        if (line.rfind("*CloseUI", 0) == 0) open.clear();
+        if (open.find("EDIT_SCALE") != std::string::npos && line.rfind("*OptionCommand", 0) == 0) continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+class ExcScaleWithoutCommandsTest : public ExcTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithoutScaleCommands();
+        ExcTest::SetUp();
+    }
+};
+
+// A described variable whose node has no command pair is still written as a whole set line.
+TEST_F(ExcScaleWithoutCommandsTest, ScaleLineRoundTrips)
+{
+    ExpectScaleLineRoundTrips(*this);
 }
 
 // A thousand sessions, each with a base, updates and change blocks, give back every block.

@@ -139,6 +139,13 @@ TEST_F(PMInfoTest, LayoutHDeviceBinsOptions)
     for (const PrnSimpleNode* d = rec->deviceInfo; d; d = d->next) ids.push_back(d->id);
     EXPECT_EQ(ids, (std::vector<WORD>{105, 3, 1}));
     EXPECT_EQ(rec->option2008, 1u);
+    // "flags 0x80: the option flag at +280 is set when an option number is 2008": without that
+    // option the flag is left as it was, never cleared.
+    List fewer;
+    fewer.records = {&o1};
+    info.options = fewer.Make();
+    ASSERT_TRUE(PatPMInfoToPrnInfoEx(0x8000, &info, 'h', 0x80, rec.get()));
+    EXPECT_EQ(rec->option2008, 1u);
 }
 
 TEST_F(PMInfoTest, TraysFromListA)

@@ -60,6 +60,8 @@ TEST_F(StatusTextTest, MostUrgentStateInEnglish)
          "Paper was misfed from Bypass Tray. Remove the misfed paper.", 0},
         {"two names in their places", {{40015, ""}}, {}, 0, 1, 2,
          "Open the Top Cover and replace the Yellow toner cartridge.", 0},
+        // "the service-call text of that entry is appended" (the message's own text ends with
+        // its blank).
         {"service call with its code", {{40800, "Fusing unit SC541"}}, {}, 0, 1, 2,
          "Turn the main switch off and on. If the message appears again, call your service representative "
          "and report this code: SC541", 0},
