@@ -95,7 +95,11 @@ TEST_F(ContextTest, KindsOfTheGraphicsLibraryAndInstallWork)
     EXPECT_EQ(c->work->kind, CTX_KIND_GRAPHICS);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 
-    CtxSetInstallInProgress(TRUE);
+    // The install work this test starts ends with it, whichever way it leaves.
+    struct InstallWork {
+        InstallWork() { CtxSetInstallInProgress(TRUE); }
+        ~InstallWork() { CtxSetInstallInProgress(FALSE); }
+    } work;
     c = CtxOpen(printer_, printer_, NULL, CTX_KIND_GRAPHICS_REQUEST);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->work->kind, 0x50000u);

@@ -45,7 +45,6 @@ void SettingsTest::TearDown()
     CtxSetBuildHooks(NULL);
     PgResetFeatureModules();
     UiSetStaticPageTable(NULL);
-    CtxSetInstallInProgress(FALSE);
     if (printer_) ClosePrinter(printer_);
     PlatSetTestClock(FALSE, 0);
     // What a process detach does: the locks and the machine-wide mutex handle go.

@@ -1,5 +1,6 @@
 // Test support: temporary machine roots and small host-file helpers.
 #include "test_root.h"
+#include "test_output.h"
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,6 +38,14 @@ std::string RootTest::ReadHostFile(const std::string& hostPath)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string TestOutputFile(const std::string& name)
+{
+    std::filesystem::path p = std::filesystem::path(VPLX_TEST_OUTPUT_DIR) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    return p.string();
 }
 
 std::string U8(LPCWSTR s)
