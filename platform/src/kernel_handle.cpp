@@ -2,7 +2,7 @@
 // through a handle of this table. Handle values are multiples of 4 from 0x100 upwards, so
 // they are never NULL or INVALID_HANDLE_VALUE and stale values are recognised.
 #include "internal.h"
-#include <vplxplat_counts.h>
+#include <vplxplat_test.h>
 #include <mutex>
 #include <vector>
 

@@ -10,7 +10,7 @@
 // SetPrinterDataW and its relatives work on the subkey "PrinterDriverData", as on Windows.
 // Every call is one transaction of machine.db.
 #include "spooler_internal.h"
-#include <vplxplat_counts.h>
+#include <vplxplat_test.h>
 #include <winddiui.h>
 #include <memory>
 #include <map>

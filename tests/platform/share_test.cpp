@@ -23,6 +23,7 @@ enum Hold {
     HOLD_MAPPED,        // a view of a mapping, its file and mapping handles closed
     HOLD_MAPPED_OPEN,   // a view of a mapping made from a handle (access, share) that stays open
     HOLD_DATA_MODULE,   // LoadLibraryExW(LOAD_LIBRARY_AS_DATAFILE)
+    HOLD_CODE_MODULE,   // LoadLibraryW of a module (the file holds the loader tests' module)
 };
 // What the second party then tries.
 enum Try {
@@ -97,6 +98,11 @@ const Case kCases[] = {
     {"deleting a loaded data module", HOLD_DATA_MODULE, 0, 0, TRY_DELETE, 0, 0, 0, ERROR_ACCESS_DENIED},
     {"replacing a loaded data module", HOLD_DATA_MODULE, 0, 0, TRY_REPLACE, 0, 0, 0, ERROR_ACCESS_DENIED},
     {"reading a loaded data module", HOLD_DATA_MODULE, 0, 0, TRY_OPEN, R, SR, OPEN_EXISTING, ERROR_SUCCESS},
+    // A loaded module's file may not be cut or deleted either, but it may be renamed (the way a
+    // module in use is replaced: renamed, and the new one put under its name).
+    {"overwriting a loaded module", HOLD_CODE_MODULE, 0, 0, TRY_OPEN, W, SALL, CREATE_ALWAYS, ERROR_USER_MAPPED_FILE},
+    {"deleting a loaded module", HOLD_CODE_MODULE, 0, 0, TRY_DELETE, 0, 0, 0, ERROR_ACCESS_DENIED},
+    {"renaming a loaded module", HOLD_CODE_MODULE, 0, 0, TRY_RENAME, 0, 0, 0, ERROR_SUCCESS},
 };
 
 // What a holder keeps; Release gives it all back.
@@ -140,6 +146,10 @@ Held TakeHold(const Case& c)
         break;
     case HOLD_DATA_MODULE:
         h.module = LoadLibraryExW(kFile, NULL, LOAD_LIBRARY_AS_DATAFILE);
+        h.ok = h.module != NULL;
+        break;
+    case HOLD_CODE_MODULE:
+        h.module = LoadLibraryW(kFile);
         h.ok = h.module != NULL;
         break;
     }
@@ -227,12 +237,18 @@ protected:
         RootTest::SetUp();
         ASSERT_TRUE(CreateDirectoryW(u"C:\\Share", NULL));
     }
-    void Fresh()
+    void Fresh(const Case& c)
     {
         DeleteFileW(kMoved);
-        WriteHostFile(Host(kFile), std::string(8192, 'h'));
+        if (c.hold == HOLD_CODE_MODULE) {
+            if (module_.empty()) module_ = ReadHostFile(VPLX_BIN_DIR "/libvplxtest_module.so");
+            WriteHostFile(Host(kFile), module_);
+        } else {
+            WriteHostFile(Host(kFile), std::string(8192, 'h'));
+        }
         WriteHostFile(Host(kOther), "other");
     }
+    std::string module_;
 };
 
 std::string Describe(const Case& c, const char* where) { return std::string(c.rule) + " (holder in " + where + ")"; }
@@ -241,7 +257,7 @@ std::string Describe(const Case& c, const char* where) { return std::string(c.ru
 TEST_F(ShareTest, HoldersInThisProcess)
 {
     for (const Case& c : kCases) {
-        Fresh();
+        Fresh(c);
         Held h = TakeHold(c);
         ASSERT_TRUE(h.ok) << Describe(c, "this process");
         EXPECT_EQ(Attempt(c), c.error) << Describe(c, "this process");
@@ -252,7 +268,7 @@ TEST_F(ShareTest, HoldersInThisProcess)
 TEST_F(ShareTest, HoldersInAnotherProcess)
 {
     for (const Case& c : kCases) {
-        Fresh();
+        Fresh(c);
         HolderProcess p;
         ASSERT_TRUE(p.Start(c)) << Describe(c, "another process");
         EXPECT_EQ(Attempt(c), c.error) << Describe(c, "another process");
@@ -268,12 +284,12 @@ TEST_F(ShareTest, AKilledHolderBlocksNothing)
 {
     for (const Case& c : kCases) {
         if (c.error == ERROR_SUCCESS) continue;
-        Fresh();
+        Fresh(c);
         HolderProcess p;
         ASSERT_TRUE(p.Start(c)) << c.rule;
         EXPECT_EQ(Attempt(c), c.error) << c.rule;
         EXPECT_EQ(p.Stop(true), 128 + SIGKILL);
-        Fresh();
+        Fresh(c);
         EXPECT_EQ(Attempt(c), (DWORD)ERROR_SUCCESS) << c.rule << ", after the holder was killed";
     }
 }
@@ -281,7 +297,7 @@ TEST_F(ShareTest, AKilledHolderBlocksNothing)
 // Two processes that open the same file exclusively at the same moment: exactly one gets it.
 TEST_F(ShareTest, OneOfTwoExclusiveOpensAtOnce)
 {
-    Fresh();
+    Fresh(kCases[0]);
     for (int round = 0; round < 10; round++) {
         int go[2], res[2];
         ASSERT_EQ(pipe(go), 0);

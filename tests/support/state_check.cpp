@@ -9,7 +9,7 @@
 #include <vector>
 #include <windows.h>
 #include <vplxplat.h>
-#include <vplxplat_counts.h>
+#include <vplxplat_test.h>
 
 namespace {
 struct Probe {

@@ -1,6 +1,7 @@
 // Test support: temporary machine roots and small host-file helpers.
 #include "test_root.h"
 #include "test_output.h"
+#include <vplxplat_test.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@ void RootTest::SetUp()
 
 void RootTest::TearDown()
 {
+    // The driver modules the spooler loaded from this root go with it.
+    PlatUnloadSpoolerDrivers();
     std::error_code ec;
     if (!root_.empty() && !getenv("VPLX_KEEP_ROOT")) std::filesystem::remove_all(root_, ec);
 }
