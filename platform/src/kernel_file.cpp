@@ -1,5 +1,6 @@
 // Files and directories with Windows semantics on the host's files under the machine root:
-// creation dispositions, access rights and sharing between the handles of this process,
+// creation dispositions, access rights and sharing between handles (of this process here, of
+// all processes through kernel_share.cpp),
 // delete-on-close and delete-pending files, the read-only attribute (a read-only file refuses
 // writing and deleting even to a host user who could), file times as FILETIME, copy, move,
 // delete, directories and the special folders.
@@ -95,6 +96,8 @@ void DestroyFile(PlatObject* base)
             }
         }
         if (f->deleteOnClose) g_deletePending.emplace(FileId(f->dev, f->ino), f->host);
+        // A mapping made from the handle keeps the descriptor, but not the handle's sharing.
+        if (f->fd >= 0 && !f->isDir) KShareRelease(f->fd);
         if (f->fd >= 0) close(f->fd);
         FinishPendingDelete(f->dev, f->ino);
     }
@@ -140,6 +143,24 @@ BOOL Fail(DWORD err)
 {
     SetLastError(err);
     return FALSE;
+}
+
+// What the handles, mappings and modules of all processes say to deleting (or replacing) a
+// regular file by name: ERROR_ACCESS_DENIED while it is mapped or loaded, ERROR_SHARING_VIOLATION
+// while a handle that does not share delete is open; with `anyOpen` (the target of a replacing
+// move) any open handle refuses, with ERROR_ACCESS_DENIED. ERROR_SUCCESS when nothing refuses.
+DWORD OtherProcessesRefuse(const std::string& host, const struct stat& st, bool anyOpen)
+{
+    if (!S_ISREG(st.st_mode)) return ERROR_SUCCESS;
+    int fd = KShareOpenProbe(host);
+    if (fd < 0) return ERROR_SUCCESS;
+    DWORD err = ERROR_SUCCESS;
+    if (KShareMapped(fd)) err = ERROR_ACCESS_DENIED;
+    else if (anyOpen && !KShareAllows(fd, DELETE | FILE_READ_DATA | FILE_WRITE_DATA, 0)) err = ERROR_ACCESS_DENIED;
+    else if (!KShareAllows(fd, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+        err = ERROR_SHARING_VIOLATION;
+    close(fd);
+    return err;
 }
 
 // Maps a Windows path for the file functions; FALSE with the last error set. `found` as for
@@ -284,7 +305,12 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
-    if (truncate && KMappedCount(fst.st_dev, fst.st_ino) > 0) {
+    // The handles and mappings of the other processes (and this one's, through their own opens).
+    if (S_ISREG(fst.st_mode) && !KShareAcquire(fd, access, dwShareMode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (truncate && (KMappedCount(fst.st_dev, fst.st_ino) > 0 || KShareMapped(fd))) {
         close(fd);
         SetLastError(ERROR_USER_MAPPED_FILE);
         return INVALID_HANDLE_VALUE;
@@ -674,7 +700,8 @@ PLAT_EXPORT BOOL WINAPI SetEndOfFile(HANDLE hFile)
     struct stat st;
     if (!(f->access & FILE_WRITE_DATA)) err = ERROR_ACCESS_DENIED;
     else if (!Position(f, &pos) || fstat(f->fd, &st) != 0) err = PlatErrnoToWin32(errno);
-    else if (pos < st.st_size && KMappedCount(st.st_dev, st.st_ino) > 0) err = ERROR_USER_MAPPED_FILE;
+    else if (pos < st.st_size && (KMappedCount(st.st_dev, st.st_ino) > 0 || KShareMapped(f->fd)))
+        err = ERROR_USER_MAPPED_FILE;
     else if (ftruncate(f->fd, static_cast<off_t>(pos)) != 0) err = PlatErrnoToWin32(errno);
     PlatObjectRelease(f);
     if (err != ERROR_SUCCESS) return Fail(err);
@@ -894,6 +921,8 @@ PLAT_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
         return Fail(ERROR_ACCESS_DENIED);
     if (!SharingAllows(st.st_dev, st.st_ino, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
         return Fail(ERROR_SHARING_VIOLATION);
+    DWORD other = OtherProcessesRefuse(host, st, false);
+    if (other != ERROR_SUCCESS) return Fail(other);
     if (IsOpen(st.st_dev, st.st_ino)) {
         // Open with delete sharing: the file goes when its last handle is closed.
         g_deletePending.emplace(FileId(st.st_dev, st.st_ino), host);
@@ -984,12 +1013,14 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
         }
         if (!SharingAllows(ss.st_dev, ss.st_ino, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
             return Fail(ERROR_SHARING_VIOLATION);
+        DWORD other = OtherProcessesRefuse(srcHost, ss, false);
+        if (other == ERROR_SHARING_VIOLATION) return Fail(other);
         bool dstExists = lstat(dstMapped.c_str(), &ds) == 0;
         bool sameFile = dstExists && ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino;
         if (dstExists && !sameFile) {
             if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
             if (S_ISDIR(ds.st_mode) || S_ISDIR(ss.st_mode) || IsReadOnlyFile(ds) || IsOpen(ds.st_dev, ds.st_ino) ||
-                KMappedCount(ds.st_dev, ds.st_ino) > 0)
+                KMappedCount(ds.st_dev, ds.st_ino) > 0 || OtherProcessesRefuse(dstMapped, ds, true) != ERROR_SUCCESS)
                 return Fail(ERROR_ACCESS_DENIED);
             // Replacing under another letter case: the new name is the one the caller wrote.
             if (dstMapped != dstHost && unlink(dstMapped.c_str()) != 0) {

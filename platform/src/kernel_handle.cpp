@@ -2,6 +2,7 @@
 // through a handle of this table. Handle values are multiples of 4 from 0x100 upwards, so
 // they are never NULL or INVALID_HANDLE_VALUE and stale values are recognised.
 #include "internal.h"
+#include <vplxplat_test.h>
 #include <mutex>
 #include <vector>
 
@@ -84,6 +85,17 @@ BOOL PlatHandleClose(HANDLE h, int kind)
     }
     PlatObjectRelease(obj);
     return TRUE;
+}
+
+PLAT_EXPORT DWORD PlatGetOpenHandleCount(DWORD kind)
+{
+    int want = kind == PLAT_OPEN_FILES ? PLAT_H_FILE : kind == PLAT_OPEN_MAPPINGS ? PLAT_H_MAPPING
+               : kind == PLAT_OPEN_MUTEXES ? PLAT_H_MUTEX : -1;
+    DWORD n = 0;
+    std::lock_guard<std::mutex> lock(g_tableLock);
+    for (PlatObject* o : g_table)
+        if (o && o->kind == want) n++;
+    return n;
 }
 
 PLAT_EXPORT BOOL WINAPI CloseHandle(HANDLE hObject)

@@ -108,3 +108,23 @@ DWORD KWaitProcess(PlatObject* obj, DWORD ms);
 // Number of file mapping objects (with their views) over a host file. Windows refuses to delete
 // such a file (ERROR_ACCESS_DENIED) or to cut it (ERROR_USER_MAPPED_FILE).
 int KMappedCount(dev_t dev, ino_t ino);
+
+// --- sharing between processes (kernel_share.cpp) ------------------------------------------------
+// Records kept on the host file itself, seen by every process and gone with the open or the
+// process that made them. `fd` is a readable descriptor of the file (never O_PATH).
+// Takes the share record of a new handle: FALSE with ERROR_SHARING_VIOLATION when an open
+// handle of any process conflicts with (access, share) as CreateFileW's sharing rules say.
+BOOL KShareAcquire(int fd, DWORD access, DWORD share);
+// Gives the record of a handle back (its descriptor may live on in a mapping).
+void KShareRelease(int fd);
+// Whether an open with (access, share) would be allowed now, without taking a record.
+BOOL KShareAllows(int fd, DWORD access, DWORD share);
+// TRUE when a mapping or a loaded module of any process holds the file (through another open).
+BOOL KShareMapped(int fd);
+// A descriptor of a host file for the two tests above (-1 when it cannot be opened).
+int KShareOpenProbe(const std::string& host);
+// Marks the file mapped through `fd`, for as long as that open lives (a loaded module's).
+BOOL KShareMarkMapped(int fd);
+// A new open of the file behind `fd` that marks it mapped, to be closed when the mapping goes;
+// -1 when none can be made.
+int KSharePinMapped(int fd);

@@ -1,7 +1,8 @@
 // File mappings over mmap: CreateFileMappingW, MapViewOfFile, UnmapViewOfFile and
 // FlushViewOfFile. A mapping keeps its own descriptor of the file, so closing the file handle
 // (as callers do right after creating the mapping) leaves the mapping and its views intact,
-// and, as on Windows, a mapping takes no part in the sharing of the file's handles. A mapping
+// and, as on Windows, a mapping takes no part in the sharing of the file's handles; it marks the
+// file mapped for every process (kernel_share.cpp), which then may not cut or delete it. A mapping
 // over INVALID_HANDLE_VALUE is memory of the given size, shared by all its views.
 #include "kernel_internal.h"
 #include <errno.h>
@@ -21,6 +22,7 @@ struct MappingObject : PlatObject {
     bool fileBacked;
     dev_t dev;
     ino_t ino;
+    int pinFd;              // an open of the file marking it mapped for every process, or -1
 };
 
 struct View {
@@ -41,6 +43,7 @@ void DestroyMapping(PlatObject* obj)
         if (it != g_mapped.end() && --it->second == 0) g_mapped.erase(it);
     }
     close(m->fd);
+    if (m->pinFd >= 0) close(m->pinFd);
     delete m;
 }
 
@@ -86,6 +89,7 @@ PLAT_EXPORT HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES
     m->dev = 0;
     m->ino = 0;
     m->fd = -1;
+    m->pinFd = -1;
     if (!m->fileBacked) {
         if (want == 0) {
             delete m;
@@ -121,10 +125,12 @@ PLAT_EXPORT HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES
                 m->ino = st.st_ino;
                 m->fd = fcntl(f->fd, F_DUPFD_CLOEXEC, 0);
                 if (m->fd < 0) err = ERROR_TOO_MANY_OPEN_FILES;
+                else m->pinFd = KSharePinMapped(f->fd);
             }
         }
         PlatObjectRelease(f);
         if (err != ERROR_SUCCESS) {
+            if (m->fd >= 0) close(m->fd);
             delete m;
             return Fail(err);
         }

@@ -38,6 +38,7 @@ struct ModuleRecord {
     DllEntryProc entry;
     bool attached;
     bool isProgram;
+    int pinFd;                  // an open of the file marking it loaded for every process, or -1
 };
 
 // The loader lock: recursive, as entry points may load and free modules themselves. The lock
@@ -206,6 +207,7 @@ ModuleRecord* NewRecord(int kind, const std::string& host)
     m->entry = NULL;
     m->attached = false;
     m->isProgram = false;
+    m->pinFd = -1;
     return m;
 }
 
@@ -303,6 +305,7 @@ void Unload(ModuleRecord* m)
 {
     if (m->dl) dlclose(m->dl);
     if (m->image) munmap(const_cast<BYTE*>(m->image), m->imageSize);
+    if (m->pinFd >= 0) close(m->pinFd);
     delete m;
 }
 
@@ -436,8 +439,13 @@ HMODULE LoadImpl(LPCWSTR name, DWORD flags)
                 return FailLoad(ERROR_NOT_ENOUGH_MEMORY);
             }
         }
-        close(fd);
         m = NewRecord(MOD_DATA, host);
+        // While it is loaded no process may cut, overwrite or delete the file.
+        if (KShareMarkMapped(fd)) {
+            m->pinFd = fd;
+        } else {
+            close(fd);
+        }
         m->image = static_cast<const BYTE*>(p);
         m->imageSize = static_cast<size_t>(fst.st_size);
         SetNames(m, winPath);
@@ -450,6 +458,11 @@ HMODULE LoadImpl(LPCWSTR name, DWORD flags)
     if (!dl) return FailLoad(DlErrorCode());
     m = NewRecord(MOD_CODE, host);
     m->dl = dl;
+    m->pinFd = KShareOpenProbe(host);
+    if (m->pinFd >= 0 && !KShareMarkMapped(m->pinFd)) {
+        close(m->pinFd);
+        m->pinFd = -1;
+    }
     SetNames(m, winPath);
     m->entry = reinterpret_cast<DllEntryProc>(OwnSymbol(m, "DllMain"));
     g_modules.push_back(m);

@@ -10,6 +10,7 @@
 // SetPrinterDataW and its relatives work on the subkey "PrinterDriverData", as on Windows.
 // Every call is one transaction of machine.db.
 #include "spooler_internal.h"
+#include <vplxplat_test.h>
 #include <winddiui.h>
 #include <memory>
 #include <map>
@@ -616,6 +617,12 @@ bool SplHandleClose(HANDLE h)
 {
     std::lock_guard<std::mutex> g(g_handleLock);
     return g_handles.erase(reinterpret_cast<uintptr_t>(h)) != 0;
+}
+
+PLAT_EXPORT DWORD PlatGetOpenPrinterCount(void)
+{
+    std::lock_guard<std::mutex> g(g_handleLock);
+    return static_cast<DWORD>(g_handles.size());
 }
 
 std::vector<HANDLE> SplHandlesWithDocument()

@@ -10,6 +10,8 @@
 #include "spooler_internal.h"
 #include <winddiui.h>
 #include <compstui.h>
+#include <vplxplat_test.h>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -78,6 +80,21 @@ HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
     return m;
 }
 
+}
+
+PLAT_EXPORT void PlatUnloadSpoolerDrivers(void)
+{
+    std::vector<HMODULE> loaded;
+    {
+        std::lock_guard<std::mutex> lock(g_configLock);
+        for (const ConfigLib& c : g_configs)
+            if (std::find(loaded.begin(), loaded.end(), c.module) == loaded.end()) loaded.push_back(c.module);
+        g_configs.clear();
+    }
+    for (HMODULE m : loaded) FreeLibrary(m);
+}
+
+namespace {
 template <class F>
 F ConfigProc(HANDLE printer, const char* name, BOOL besidePrograms = TRUE)
 {

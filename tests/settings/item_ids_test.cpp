@@ -3,6 +3,7 @@
 // not, the test writes the header it expects beside the test binaries, ready to replace the
 // checked-in one.
 #include "settings_fixture.h"
+#include "test_output.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/item_ids.h"
 #include "settings/static_tables.h"
@@ -14,7 +15,6 @@ namespace {
 
 const char* const kTablePath = VPLX_SOURCE_DIR "/common/settings/tables/item_table.cpp";
 const char* const kHeaderPath = VPLX_SOURCE_DIR "/common/settings/tables/item_ids.h";
-const char* const kExpectedPath = VPLX_BIN_DIR "/item_ids.h.expected";
 
 struct TableRow {
     unsigned id;
@@ -89,9 +89,10 @@ TEST(ItemIds, HeaderMatchesTheItemTable)
     }
     std::string expected = ExpectedHeader(rows);
     if (ReadText(kHeaderPath) != expected) {
-        std::ofstream(kExpectedPath, std::ios::binary) << expected;
+        std::string out = TestOutputFile("item_ids.h.expected");
+        std::ofstream(out, std::ios::binary) << expected;
         ADD_FAILURE() << "common/settings/tables/item_ids.h does not match the item table; the matching file is "
-                      << kExpectedPath;
+                      << out;
     }
 }
 

@@ -1,5 +1,7 @@
 // Test support: temporary machine roots and small host-file helpers.
 #include "test_root.h"
+#include "test_output.h"
+#include <vplxplat_test.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,8 @@ void RootTest::SetUp()
 
 void RootTest::TearDown()
 {
+    // The driver modules the spooler loaded from this root go with it.
+    PlatUnloadSpoolerDrivers();
     std::error_code ec;
     if (!root_.empty() && !getenv("VPLX_KEEP_ROOT")) std::filesystem::remove_all(root_, ec);
 }
@@ -37,6 +41,14 @@ std::string RootTest::ReadHostFile(const std::string& hostPath)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string TestOutputFile(const std::string& name)
+{
+    std::filesystem::path p = std::filesystem::path(VPLX_TEST_OUTPUT_DIR) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    return p.string();
 }
 
 std::string U8(LPCWSTR s)

@@ -12,7 +12,7 @@ endif()
 # The page-table generator refuses broken rows.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
-  add_test(NAME ui_gen_pages_refuses_broken_rows COMMAND ${Python3_EXECUTABLE}
+  add_test(NAME ui_gen_pages_refuses_broken_rows COMMAND ${VPLX_TEST_LAUNCHER} ${Python3_EXECUTABLE}
     ${CMAKE_CURRENT_LIST_DIR}/gen_pages_check.py ${PROJECT_SOURCE_DIR}/ui64/pages/gen_pages.py
     ${PROJECT_SOURCE_DIR}/common/settings/tables/symbols.cpp)
 endif()

@@ -1,5 +1,6 @@
 // Fixture of the button, scroll and picture tests. See ctl_window_fixture.h.
 #include "ctl_window_fixture.h"
+#include "test_output.h"
 #include <vplxpng.h>
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -113,7 +114,6 @@ bool CtlWindowTest::WritePng(HDC dc, int w, int h, const char* name)
             COLORREF c = GetPixel(dc, x, y);
             pixels[(size_t)y * w + x] = (UINT32)GetRValue(c) << 16 | (UINT32)GetGValue(c) << 8 | GetBValue(c);
         }
-    std::string dir = std::string(VPLX_BIN_DIR) + "/previews";
-    std::filesystem::create_directories(dir);
-    return PlatWritePng((dir + "/" + name + ".png").c_str(), pixels.data(), w, h, w * 4) != FALSE;
+    std::string png = TestOutputFile(std::string("previews/") + name + ".png");
+    return PlatWritePng(png.c_str(), pixels.data(), w, h, w * 4) != FALSE;
 }

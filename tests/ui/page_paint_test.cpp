@@ -4,6 +4,7 @@
 // (page_1013_first_paint.txt) to be copied over the fixture. Font creation is left out: the
 // process makes each font once, for whichever window asks first.
 #include "pages/dlg_pages.h"
+#include "test_output.h"
 #include "settings/context.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
@@ -43,9 +44,9 @@ TEST_F(PagePaintTest, FirstPaintOfTheUnitDialogMatchesItsLog)
     std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/tests/ui/fixtures/page_1013_first_paint.txt");
     std::string golden((std::istreambuf_iterator<char>(in)), {});
     if (golden != log) {
-        std::ofstream(std::string(VPLX_BIN_DIR) + "/page_1013_first_paint.txt") << log;
-        FAIL() << "the first paint differs from tests/ui/fixtures/page_1013_first_paint.txt; the new log is "
-               << VPLX_BIN_DIR << "/page_1013_first_paint.txt";
+        std::string out = TestOutputFile("page_1013_first_paint.txt");
+        std::ofstream(out) << log;
+        FAIL() << "the first paint differs from tests/ui/fixtures/page_1013_first_paint.txt; the new log is " << out;
     }
 }
 

@@ -3,6 +3,7 @@
 // pale blue page) as a picture batch holds it. Each drawn preview is also written as a PNG beside
 // the test binaries (previews/*.png), for a person to look at.
 #include "controls/prev_stamps.h"
+#include "test_output.h"
 #include "pages/dlg_state.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -225,9 +226,8 @@ protected:
                 COLORREF c = Pixel(x, y);
                 pixels[y * kSide + x] = (UINT32)GetRValue(c) << 16 | (UINT32)GetGValue(c) << 8 | GetBValue(c);
             }
-        std::string dir = std::string(VPLX_BIN_DIR) + "/previews";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(PlatWritePng((dir + "/" + name + ".png").c_str(), pixels.data(), kSide, kSide, kSide * 4)) << name;
+        std::string png = TestOutputFile(std::string("previews/") + name + ".png");
+        EXPECT_TRUE(PlatWritePng(png.c_str(), pixels.data(), kSide, kSide, kSide * 4)) << name;
     }
     DialogState* state_ = nullptr;
     HDC dc_ = NULL;

@@ -2,6 +2,7 @@
 // the N-up text, the preset's name, the confirmation on OK and the locks-changed mark, then the
 // lock, relock and unlock of a preset file's entries as the device sheet's apply asks for them.
 #include "module_page.h"
+#include "test_output.h"
 #include "modules/mod_limit_dlg.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -131,9 +132,10 @@ TEST_F(LimitDialogTest, LockRelockAndUnlockOfAPresetFileMatchTheGoldenText)
     std::ifstream in(std::string(VPLX_FIXTURE_DIR) + "/limit_lock_cycle.txt", std::ios::binary);
     std::string golden((std::istreambuf_iterator<char>(in)), {});
     if (golden != log) {
-        std::ofstream(std::string(VPLX_BIN_DIR) + "/limit_lock_cycle.txt", std::ios::binary) << log;
-        FAIL() << "the preset file differs from tests/ui_modules/fixtures/limit_lock_cycle.txt; the new text is "
-               << VPLX_BIN_DIR << "/limit_lock_cycle.txt\n" << log;
+        std::string out = TestOutputFile("limit_lock_cycle.txt");
+        std::ofstream(out, std::ios::binary) << log;
+        FAIL() << "the preset file differs from tests/ui_modules/fixtures/limit_lock_cycle.txt; the new text is " << out
+               << "\n" << log;
     }
 }
 

@@ -2,6 +2,7 @@
 // list control filled on WM_PAINT from the current settings, set again only when the text
 // changed, and a picture of the page for a person to look at.
 #include "module_page.h"
+#include "test_output.h"
 #include "modules/mod_summary_dlg.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
@@ -68,7 +69,7 @@ TEST_F(SummaryDialogTest, APictureOfTheSummary)
     Dialog(FM_SUMMARY, page, 2248, WM_PAINT);
     std::u16string text = WindowText(Window(page, 2248));
     ASSERT_FALSE(text.empty());
-    std::string png = std::string(VPLX_BIN_DIR) + "/summary_page_1020.png";
+    std::string png = TestOutputFile("summary_page_1020.png");
     ASSERT_TRUE(PlatUiWriteWindowPng(page->window, png.c_str())) << png;
     // The picture shows the text: more than a blank page's colours.
     HBITMAP picture = PlatUiRenderWindow(page->window);

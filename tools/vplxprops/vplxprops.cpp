@@ -287,6 +287,41 @@ bool Step(HWND dlg, const std::string& step, std::string& why)
     return ok;
 }
 
+// TRUE when the file of the root holds exactly `data` (read through a handle that lets others
+// read too; a file being written by another process does not open, and so does not match).
+bool RootFileHolds(const std::u16string& path, const std::string& data)
+{
+    HANDLE f = CreateFileW((LPCWSTR)path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool same = GetFileSizeEx(f, &size) && (ULONGLONG)size.QuadPart == data.size();
+    std::string got(same ? data.size() : 0, '\0');
+    DWORD read = 0;
+    if (same && !data.empty()) same = ReadFile(f, &got[0], (DWORD)got.size(), &read, NULL) && read == got.size();
+    CloseHandle(f);
+    return same && got == data;
+}
+
+// Writes a new file of the root; FALSE with the last error, and nothing half-written left.
+bool WriteRootFile(const std::u16string& path, const std::string& data)
+{
+    HANDLE f = CreateFileW((LPCWSTR)path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(f, data.data(), (DWORD)data.size(), &written, NULL) && written == data.size();
+    DWORD err = GetLastError();
+    CloseHandle(f);
+    if (!ok) {
+        DeleteFileW((LPCWSTR)path.c_str());
+        SetLastError(err ? err : ERROR_WRITE_FAULT);
+    }
+    return ok;
+}
+
+// A host bundle as a file of the machine root, C:\VPLX\Props\NAME, where the resource loader
+// can open it. A copy that is already there with the same bytes is used as it lies; one that
+// differs is rewritten, unless another process has it loaded or open (Windows refuses to
+// overwrite a loaded file): then the bundle goes into a fresh name of this process.
 std::u16string ImportBundle(const std::string& hostPath, std::string* why)
 {
     if (hostPath.size() > 2 && hostPath[1] == ':' && hostPath[2] == '\\') return Wide(hostPath);
@@ -298,15 +333,19 @@ std::u16string ImportBundle(const std::string& hostPath, std::string* why)
     CreateDirectoryW(u"C:\\VPLX", NULL);
     CreateDirectoryW(u"C:\\VPLX\\Props", NULL);
     std::u16string path = u"C:\\VPLX\\Props\\" + Wide(name);
-    HANDLE f = CreateFileW((LPCWSTR)path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    DWORD written = 0;
-    BOOL ok = f != INVALID_HANDLE_VALUE && WriteFile(f, data.data(), (DWORD)data.size(), &written, NULL) &&
-              written == data.size();
-    if (!ok) *why = "cannot be copied into the machine root: " + ToolErrorText(GetLastError());
-    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-    // A half-copied bundle is not left for a later run to load.
-    if (!ok && f != INVALID_HANDLE_VALUE) DeleteFileW((LPCWSTR)path.c_str());
-    return ok ? path : std::u16string();
+    if (RootFileHolds(path, data) || WriteRootFile(path, data)) return path;
+    DWORD err = GetLastError();
+    if (err == ERROR_USER_MAPPED_FILE || err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED) {
+        size_t dot = name.find_last_of('.');
+        std::string fresh = (dot == std::string::npos ? name : name.substr(0, dot)) + "-" +
+                            std::to_string((unsigned long)GetCurrentProcessId()) +
+                            (dot == std::string::npos ? std::string() : name.substr(dot));
+        path = u"C:\\VPLX\\Props\\" + Wide(fresh);
+        if (RootFileHolds(path, data) || WriteRootFile(path, data)) return path;
+        err = GetLastError();
+    }
+    *why = "cannot be copied into the machine root: " + ToolErrorText(err);
+    return std::u16string();
 }
 
 int DialogVerb(int argc, char** argv)

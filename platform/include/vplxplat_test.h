@@ -1,0 +1,18 @@
+// What tests ask of the Windows stand-in beyond vplxplat.h (not a Win32 API): counts of what
+// this process holds open, for the check that each test closes what it opened, and the end of
+// the spooler's own holdings of a machine root. Driver code never calls it.
+#pragma once
+#include "windows.h"
+
+VPLX_BEGIN_DECLS
+// Kernel handles of one kind: PLAT_OPEN_FILES, PLAT_OPEN_MAPPINGS or PLAT_OPEN_MUTEXES.
+#define PLAT_OPEN_FILES 1
+#define PLAT_OPEN_MAPPINGS 2
+#define PLAT_OPEN_MUTEXES 3
+DWORD PlatGetOpenHandleCount(DWORD kind);
+// Printer and print-server handles of OpenPrinterW not yet closed.
+DWORD PlatGetOpenPrinterCount(void);
+// Unloads the printer drivers' configuration libraries the spooler of this process keeps loaded
+// (as a spooler that stops does), so that a test's root leaves no module behind it.
+void PlatUnloadSpoolerDrivers(void);
+VPLX_END_DECLS

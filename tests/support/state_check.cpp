@@ -1,0 +1,69 @@
+// The check that every test leaves the process's shared state as it found it: a listener of
+// the test framework, put before the result printer so that a failure it adds is printed with
+// the test, that reads the registered state before each test starts and after it ended.
+// Compiled into every test program (vplx_test_area); the platform's own state is registered
+// here, the settings library's in state_check_common.cpp.
+#include "state_check.h"
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <vector>
+#include <windows.h>
+#include <vplxplat.h>
+#include <vplxplat_test.h>
+
+namespace {
+struct Probe {
+    const char* name;
+    StateRead read;
+    bool reportOnly;
+};
+
+std::vector<Probe>& Probes()
+{
+    static std::vector<Probe>* probes = new std::vector<Probe>;
+    return *probes;
+}
+
+class StateCheck : public ::testing::EmptyTestEventListener {
+    std::vector<std::string> before_;
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        before_.clear();
+        for (const Probe& p : Probes()) before_.push_back(p.read());
+    }
+
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        const std::vector<Probe>& probes = Probes();
+        for (size_t i = 0; i < probes.size() && i < before_.size(); i++) {
+            std::string after = probes[i].read();
+            if (after == before_[i]) continue;
+            std::string what = std::string(info.test_suite_name()) + "." + info.name() + " left " + probes[i].name +
+                               " changed: " + before_[i] + " before the test, " + after + " after it";
+            if (probes[i].reportOnly) fprintf(stderr, "[ STATE    ] %s (reported only)\n", what.c_str());
+            else ADD_FAILURE() << what;
+        }
+    }
+};
+
+std::string Count(DWORD n) { return std::to_string(n); }
+
+bool Install()
+{
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new StateCheck);
+    if (printer) listeners.Append(printer);
+    StateCheckAdd("the open printer handles", [] { return Count(PlatGetOpenPrinterCount()); });
+    StateCheckAdd("the open mutex handles (the driver's named mutex among them)",
+                  [] { return Count(PlatGetOpenHandleCount(PLAT_OPEN_MUTEXES)); });
+    return true;
+}
+const bool g_installed = Install();
+}
+
+void StateCheckAdd(const char* name, StateRead read, bool reportOnly)
+{
+    Probes().push_back(Probe{name, read, reportOnly});
+}
