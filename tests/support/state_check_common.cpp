@@ -8,14 +8,10 @@
 #include "settings/ui_services.h"
 
 namespace {
-// The install mark's part of the check only reports while the counter's known leak is mended
-// on another branch; set it to false (a hard failure) once that mend is merged.
-const bool kInstallMarkReportOnly = true;
-
 bool Register()
 {
-    StateCheckAdd("the install mark (CtxSetInstallInProgress)",
-                  [] { return std::string(UiInstallInProgress() ? "set" : "clear"); }, kInstallMarkReportOnly);
+    StateCheckAdd("the printer-initialisation mark (CtxEnterPrinterInit)",
+                  [] { return "depth " + std::to_string(CtxGetPrinterInitDepth()); });
     StateCheckAdd("the context caches", [] {
         return std::to_string(CtxCacheCount(1)) + " + " + std::to_string(CtxCacheCount(2)) + " contexts";
     });

@@ -228,7 +228,7 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
 // Disabled while the printer event that sets the printer up leaves the install mark set for the
 // rest of the process: every context of the fixture's process then has the install kind bit,
 // and the cache looks for it in the other table. It passes once the mark is given back.
-TEST_F(CapsTest, DISABLED_ContextOfAnotherHandleOfThePrinterIsReused)
+TEST_F(CapsTest, ContextOfAnotherHandleOfThePrinterIsReused)
 {
     CtxCachePurge(TRUE);
     Probe first = Ask(printer_, DC_PAPERS, 2 * 256);
