@@ -287,7 +287,7 @@ LPCWSTR DmLookupFontSubstitute(DriverContext* ctx, LPCWSTR faceName)
 
 LPWSTR UtilGetDefaultFontName(DriverContext* ctx, LPWSTR buf)
 {
-    static const WCHAR japanese[] = u"ＭＳ Ｐゴシック";
+    static const WCHAR japanese[] = TEXT("ＭＳ Ｐゴシック");
     static const WCHAR western[] = TEXT("Arial");
     if (!buf) return NULL;
     if (LocIsJapaneseUi(ctx)) memcpy(buf, japanese, sizeof japanese);
