@@ -1,6 +1,5 @@
 // Memory below 4 GiB with a registry of live blocks (api_lowmem.h).
 #include "api_lowmem.h"
-#include <vplxmem.h>
 
 static void* s_Live[API_LOWMEM_MAX_LIVE];
 static INT32 s_LiveCount;
