@@ -12,6 +12,7 @@
 #include "api_caps.h"
 #include "api_devmode.h"
 #include "api_lowmem.h"
+#include <vplxmem.h>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
