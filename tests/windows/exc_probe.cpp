@@ -57,6 +57,6 @@ int main()
     length = 0;
     printf("driver devmode (no queue): %d length %d\n", devmode(kNone, 0, sizeof buffer, buffer, &length), length);
     printf("ini file name (no name): %d\n", iniName(nullptr, sizeof buffer, buffer, &length));
-    FreeLibrary(m);
+    // The library stays loaded to the end: its session list's lock outlives a FreeLibrary.
     return 0;
 }
