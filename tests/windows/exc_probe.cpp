@@ -52,11 +52,19 @@ int main()
     HANDLE session = exclusive(kNone);
     printf("exclusive (no queue): %s\n", session ? "a session" : "none");
     char buffer[512];
+    // Each answer is taken before it is printed (the order in which a call's arguments are
+    // evaluated differs between compilers).
     INT32 length = 0;
-    printf("ini file name (no queue): %d length %d\n", iniName(kNone, sizeof buffer, buffer, &length), length);
+    INT32 r = iniName(kNone, sizeof buffer, buffer, &length);
+    printf("ini file name (no queue): %d length %d\n", r, length);
     length = 0;
-    printf("driver devmode (no queue): %d length %d\n", devmode(kNone, 0, sizeof buffer, buffer, &length), length);
-    printf("ini file name (no name): %d\n", iniName(nullptr, sizeof buffer, buffer, &length));
+    r = devmode(kNone, 0, sizeof buffer, buffer, &length);
+    printf("driver devmode (no queue): %d length %d\n", r, length);
+    length = 0;
+    r = devmode(kNone, 0, 16, buffer, &length);
+    printf("driver devmode (no queue, small buffer): %d length %d\n", r, length);
+    r = iniName(nullptr, sizeof buffer, buffer, &length);
+    printf("ini file name (no name): %d\n", r);
     // The library stays loaded to the end: its session list's lock outlives a FreeLibrary.
     return 0;
 }
