@@ -32,7 +32,7 @@ done
 
 # 3. The same probes against the Linux build (scripts/test.sh built it) and under Wine.
 linux=build/asan/bin
-for p in kolstat_probe gr_probe exc_probe; do
+for p in kolstat_probe gr_probe exc_probe ui_probe; do
   [ -x "$linux/$p" ] || cmake --build --preset asan -j "$jobs" --target "$p"
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/vplx-wine-XXXXXX")
@@ -49,7 +49,7 @@ start=$(date +%s)
 echo "wine prefix: $(( $(date +%s) - start )) s"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for p in kolstat_probe gr_probe exc_probe; do
+for p in kolstat_probe gr_probe exc_probe ui_probe; do
   mkdir -p "$work/root-$p"
   (cd "$linux" && VPLX_ROOT="$work/root-$p" "./$p") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
     { echo "$p (Linux build) failed: $(tail -1 "$work/$p.linux.err")"; status=1; continue; }
