@@ -139,7 +139,7 @@ static void FillDefaultFont(const PDEV* d, LOGFONTW* f)
     f->lfClipPrecision = CLIP_STROKE_PRECIS;
     f->lfQuality = DEFAULT_QUALITY;
     f->lfPitchAndFamily = FIXED_PITCH | FF_ROMAN;
-    static const WCHAR kMincho[] = u"\u660E\u671D";
+    static const WCHAR kMincho[] = TEXT("\u660E\u671D");
     memcpy(f->lfFaceName, kMincho, sizeof kMincho);
 }
 

@@ -14,8 +14,8 @@ static BOOL g_locksMade;
 // converts to and from).
 #define DDI_HOOK(fn) ((PFN)(void (*)(void))(fn))
 
-// The hooks in the order the engine receives them. Hooks of the document and page code and
-// of the drawing code join this table as they are built.
+// The hooks in the order the engine receives them. DrvLineTo is not among them: the engine
+// hands a line to DrvStrokePath as a two-point path then.
 const DRVFN DdiHookTable[] = {
     {INDEX_DrvEnablePDEV, DDI_HOOK(DrvEnablePDEV)},
     {INDEX_DrvDisablePDEV, DDI_HOOK(DrvDisablePDEV)},
@@ -47,7 +47,6 @@ const DRVFN DdiHookTable[] = {
     {INDEX_DrvStretchBltROP, DDI_HOOK(DrvStretchBltROP)},
     {INDEX_DrvQueryAdvanceWidths, DDI_HOOK(DrvQueryAdvanceWidths)},
     {INDEX_DrvTextOut, DDI_HOOK(DrvTextOut)},
-    {INDEX_DrvLineTo, DDI_HOOK(DrvLineTo)},
 };
 const ULONG DdiHookCount = sizeof DdiHookTable / sizeof DdiHookTable[0];
 

@@ -1,6 +1,6 @@
 // The path hooks of the vector surface: strokes, fills and filled strokes become path records
 // behind the drawing states they need; paths beyond the model's curve limit go back to the
-// engine. DrvLineTo draws its line as a two-point path through the stroke.
+// engine. A line of LineTo reaches the stroke as a two-point path (the table has no DrvLineTo).
 #include "gr_draw.h"
 #include <string.h>
 #include "gr_brush.h"
@@ -118,21 +118,4 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
                              (flOptions & FP_WINDINGMODE) ? VEC_MODE_FILL_WINDING_STROKE
                                                           : VEC_MODE_FILL_ALTERNATE_STROKE) != NULL;
     return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill, flOptions);
-}
-
-BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
-                        RECTL* prclBounds, MIX mix)
-{
-    PATHOBJ* path = EngCreatePath();
-    if (!path) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    POINTFIX a = {x1 * 16, y1 * 16}, b = {x2 * 16, y2 * 16};
-    LINEATTRS la;
-    memset(&la, 0, sizeof la);
-    BOOL ok = PATHOBJ_bMoveTo(path, a) && PATHOBJ_bPolyLineTo(path, &b, 1) &&
-              DrvStrokePath(pso, path, pco, NULL, pbo, NULL, &la, mix);
-    EngDeletePath(path);
-    return ok;
 }

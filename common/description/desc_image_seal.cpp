@@ -5,7 +5,7 @@
 // the check). The rule area of a loaded block is left for its first use (desc_image_rules.cpp).
 #include "desc_image_kinds.h"
 #include <xxhash.h>
-#if defined(__x86_64__) || defined(_M_X64)
+#if (defined(__x86_64__) || defined(_M_X64)) && !defined(XXH_INLINE_ALL)
 #include <xxh_x86dispatch.h>
 // The library picks the widest vector unit of the processor at run time; the value is the same.
 #define DESC_XXH3 XXH3_64bits_dispatch

@@ -93,16 +93,16 @@ BOOL PgLimitIsOwnFile(DriverContext* ctx, LPCWSTR path)
 typedef struct _LockFile {
     LPCWSTR file;
     LPCWSTR section;
-} LockFile;
+} LockIniFile;
 
-static BOOL ReadKey(const LockFile* f, LPCWSTR key, LPWSTR value)
+static BOOL ReadKey(const LockIniFile* f, LPCWSTR key, LPWSTR value)
 {
     value[0] = 0;
     GetPrivateProfileStringW(f->section, key, TEXT(""), value, VALUE_CHARS, f->file);
     return value[0] != 0;
 }
 
-static void WriteKey(const LockFile* f, LPCWSTR key, LPCWSTR value) { IniWriteString(f->section, key, value, f->file); }
+static void WriteKey(const LockIniFile* f, LPCWSTR key, LPCWSTR value) { IniWriteString(f->section, key, value, f->file); }
 
 // K and K + "Lock" of a setting; FALSE when the setting has no key name.
 static BOOL KeyNames(DriverContext* ctx, UINT16 id, LPWSTR key, LPWSTR lockKey)
@@ -119,7 +119,7 @@ static void CurrentText(DriverContext* ctx, UINT16 id, LPWSTR text) { wsprintfW(
 // The lock upkeep of one setting in one file. With the lock on, the file's own value is kept in
 // the "Lock" entry (unless one is kept already) and the key gets the current value; with the lock
 // off, a kept value comes back and the entry goes.
-static void LockInFile(DriverContext* ctx, const LockFile* f, UINT16 id, BOOL locked)
+static void LockInFile(DriverContext* ctx, const LockIniFile* f, UINT16 id, BOOL locked)
 {
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS], kept[VALUE_CHARS], current[VALUE_CHARS];
     if (!KeyNames(ctx, id, key, lockKey)) return;
@@ -158,7 +158,7 @@ void PgLimitLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count,
     for (INT32 i = 0; i < count; i++) {
         WCHAR path[PATH_CHARS];
         if (!ListFile(ctx, listFormat, i, path)) continue;
-        LockFile f = {path, section};
+        LockIniFile f = {path, section};
         LockInFile(ctx, &f, itemId, locked);
     }
 }
@@ -192,7 +192,7 @@ static INT32 QualityCount(DriverContext* ctx)
 }
 
 // The resolution in one quality file: the resolution id with the dots per inch beside it.
-static void ResolutionInFile(DriverContext* ctx, const LockFile* f, BOOL locked)
+static void ResolutionInFile(DriverContext* ctx, const LockIniFile* f, BOOL locked)
 {
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS], kept[VALUE_CHARS], current[VALUE_CHARS];
     if (!KeyNames(ctx, ITEM_vdmDstResolutionBoth, key, lockKey)) return;
@@ -245,7 +245,7 @@ void PgLimitWriteQualityLocks(DriverContext* ctx)
     for (INT32 i = 0; i < count && everyFile; i++) {
         WCHAR path[PATH_CHARS];
         if (!ListFile(ctx, TEXT("QualityList%d"), i, path)) continue;
-        LockFile f = {path, section};
+        LockIniFile f = {path, section};
         if (!ReadKey(&f, key, value)) everyFile = FALSE;
         else ResolutionInFile(ctx, &f, locked);
     }

@@ -7,7 +7,7 @@
 #include "ui_services.h"
 #include "util.h"
 #if VPLX_BUILD_UI
-#include <vplxfmt.h>
+#include "settings/vplxfmt.h"
 #endif
 
 enum {

@@ -287,7 +287,7 @@ LPCWSTR DmLookupFontSubstitute(DriverContext* ctx, LPCWSTR faceName)
 
 LPWSTR UtilGetDefaultFontName(DriverContext* ctx, LPWSTR buf)
 {
-    static const WCHAR japanese[] = u"ＭＳ Ｐゴシック";
+    static const WCHAR japanese[] = TEXT("ＭＳ Ｐゴシック");
     static const WCHAR western[] = TEXT("Arial");
     if (!buf) return NULL;
     if (LocIsJapaneseUi(ctx)) memcpy(buf, japanese, sizeof japanese);
@@ -362,17 +362,16 @@ void ItemSetAuthCharsets(DriverContext* ctx, UINT32 mask)
 
 UINT32 ItemAcpCharsetCode(void)
 {
+    // The code of the ANSI code page's character set, by code page (the character set is the one
+    // TranslateCharsetInfo gives for it): a table, since the graphics library may import nothing
+    // of gdi32 but its engine services.
     static const UINT16 table[][2] = {
-        {SHIFTJIS_CHARSET, 1}, {ANSI_CHARSET, 2},  {EASTEUROPE_CHARSET, 3}, {GREEK_CHARSET, 4},
-        {RUSSIAN_CHARSET, 5},  {TURKISH_CHARSET, 6}, {BALTIC_CHARSET, 7},  {GB2312_CHARSET, 8},
-        {CHINESEBIG5_CHARSET, 9}, {HEBREW_CHARSET, 10}, {ARABIC_CHARSET, 11}, {THAI_CHARSET, 12},
-        {JOHAB_CHARSET, 13}, {HANGUL_CHARSET, 13},
+        {932, 1},  {1252, 2}, {1250, 3}, {1253, 4}, {1251, 5}, {1254, 6},  {1257, 7},
+        {936, 8},  {950, 9},  {1255, 10}, {1256, 11}, {874, 12}, {1361, 13}, {949, 13},
     };
-    CHARSETINFO csi;
-    memset(&csi, 0, sizeof csi);
-    if (!TranslateCharsetInfo((DWORD*)(UINT_PTR)GetACP(), &csi, TCI_SRCCODEPAGE)) return 0;
+    UINT acp = GetACP();
     for (const auto& row : table)
-        if (row[0] == csi.ciCharset) return row[1];
+        if (row[0] == acp) return row[1];
     return 0;
 }
 

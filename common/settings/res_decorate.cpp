@@ -10,7 +10,7 @@
 #include "ui_services.h"
 #include "util.h"
 #include "build_variant.h"
-#include <vplxfmt.h>
+#include "settings/vplxfmt.h"
 
 enum {
     SCRATCH_CHARS = 1025,

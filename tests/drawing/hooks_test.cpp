@@ -112,18 +112,22 @@ TEST_F(Hooks, StrokeFillAndFilledStrokeSendTheirStatesInOrder)
               "path-lines flags=0x0B mode=3 size=76 bounds=(10,10,50,40) weight=12 subpaths=1 lines=3 curves=0\n");
 }
 
-// A line of GDI's LineTo is a two-point cosmetic stroke; the hook is in the table (the vector
-// surface's HOOK_LINETO is checked with the surface's other hooks).
+// A line of GDI's LineTo reaches a driver without DrvLineTo in its hook table as a two-point
+// cosmetic path through DrvStrokePath, as GDI hands it over.
 TEST_F(Hooks, LineToStrokesATwoPointPath)
 {
-    bool listed = false;
-    for (ULONG i = 0; i < DdiHookCount; i++)
-        listed |= DdiHookTable[i].iFunc == INDEX_DrvLineTo && DdiHookTable[i].pfn == (PFN)(void (*)(void))DrvLineTo;
-    EXPECT_TRUE(listed);
+    for (ULONG i = 0; i < DdiHookCount; i++) EXPECT_NE(DdiHookTable[i].iFunc, (ULONG)INDEX_DrvLineTo) << "row " << i;
     CLIPOBJ* rect = Clip({{0, 0, 100, 100}});
-    RECTL bounds = {10, 20, 61, 41};
     BeginPage();
-    ASSERT_TRUE(DrvLineTo(so_, rect, Solid(0x0000FF), 10, 20, 60, 40, &bounds, R2_XORPEN | R2_NOP << 8));
+    PATHOBJ* line = EngCreatePath();
+    ASSERT_NE(line, nullptr);
+    POINTFIX from = {10 * 16, 20 * 16}, to = {60 * 16, 40 * 16};
+    ASSERT_TRUE(PATHOBJ_bMoveTo(line, from) && PATHOBJ_bPolyLineTo(line, &to, 1));
+    LINEATTRS la;
+    memset(&la, 0, sizeof la);
+    BOOL stroked = DrvStrokePath(so_, line, rect, NULL, Solid(0x0000FF), NULL, &la, R2_XORPEN | R2_NOP << 8);
+    EngDeletePath(line);
+    ASSERT_TRUE(stroked);
     EXPECT_EQ(Join(Records(EndPage())),
               "line-width width=1 dash=0xFFFFFFFF unit=1\nline-phase 0\nline-cap 0\nline-join 0 miter=2560\n"
               "brush flags=0x00 edge=0 one=1 length=0 size=8\nbkmode 1\nrop 0x66\n"

@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(PlatEngGetSurfaceInfo(surface, &s));
         EXPECT_EQ(s.hdev, hdev);
         EXPECT_EQ(s.dhpdev, dhpdev);
-        EXPECT_EQ(s.hooks, 0x25EBu);
+        EXPECT_EQ(s.hooks, 0x24EBu);
         disableSurface(dhpdev);
         disablePdev(dhpdev);
         PlatEngDeleteDevice(hdev);

@@ -44,9 +44,9 @@ TEST(DriverInfo, UserModeQuery)
     EXPECT_FALSE(PdevQueryDriverInfo(DRVQUERY_USERMODE, NULL, 0, NULL));
 }
 
-// The full hook list in the engine's order; the table holds the built ones in this order.
+// "30 DRVFN rows {u32 function index; function pointer}, in this order" (DrvLineTo is not one).
 const ULONG kHookOrder[] = {0, 2, 1, 7, 3, 4, 33, 32, 35, 34, 57, 58, 18, 20, 14,
-                            15, 16, 12, 24, 37, 13, 19, 26, 28, 27, 64, 65, 69, 53, 23, 31};
+                            15, 16, 12, 24, 37, 13, 19, 26, 28, 27, 64, 65, 69, 53, 23};
 
 TEST(EnableDriver, VersionRecordAndHooks)
 {
@@ -81,7 +81,7 @@ TEST(EnableDriver, VersionRecordAndHooks)
         EXPECT_NE(DdiHookTable[i].pfn, nullptr);
         next++;
     }
-    EXPECT_GE(DdiHookCount, 8u);
+    EXPECT_EQ(DdiHookCount, 30u);
     EXPECT_EQ(PdevEnableDriver(0x30000, 16, NULL), FALSE);
 }
 

@@ -143,6 +143,9 @@ TEST_F(Surfaces, RasterBandBitmap)
     }
 }
 
+// "hooks HOOK_BITBLT, HOOK_STRETCHBLT, HOOK_TEXTOUT, HOOK_STROKEPATH, HOOK_FILLPATH,
+// HOOK_STROKEANDFILLPATH, HOOK_COPYBITS (0x4EB), plus HOOK_STRETCHBLTROP (together 0x24EB) unless
+// hiddenFunc5 is on".
 TEST_F(Surfaces, VectorDeviceSurface)
 {
     struct Case {
@@ -150,8 +153,8 @@ TEST_F(Surfaces, VectorDeviceSurface)
         ULONG format;
         FLONG hooks;
     } cases[] = {
-        {0, 2, 0, 0, BMF_24BPP, 0x25EB}, {0, 2, 0, 1, BMF_24BPP, 0x5EB}, {1, 1, 0, 0, BMF_24BPP, 0x25EB},
-        {1, 1, 1, 0, BMF_1BPP, 0x25EB},  {1, 2, 1, 0, BMF_24BPP, 0x25EB}, {2, 1, 1, 1, BMF_24BPP, 0x5EB},
+        {0, 2, 0, 0, BMF_24BPP, 0x24EB}, {0, 2, 0, 1, BMF_24BPP, 0x4EB}, {1, 1, 0, 0, BMF_24BPP, 0x24EB},
+        {1, 1, 1, 0, BMF_1BPP, 0x24EB},  {1, 2, 1, 0, BMF_24BPP, 0x24EB}, {2, 1, 1, 1, BMF_24BPP, 0x4EB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "process " << c.process << " colour " << c.color << " 30 " << c.hidden30

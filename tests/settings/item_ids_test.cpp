@@ -37,7 +37,7 @@ std::vector<TableRow> ParseTable(const std::string& text)
     std::istringstream in(text);
     std::string line;
     bool inRows = false;
-    static const std::regex row(R"re(^\s*\{(\d+), .*, (NULL|u"(\w+)")\},(\s*// VPD_(\w+))?\s*$)re");
+    static const std::regex row(R"re(^\s*\{(\d+), .*, (NULL|TEXT\("(\w+)"\))\},(\s*// VPD_(\w+))?\s*$)re");
     while (std::getline(in, line)) {
         if (!inRows) {
             inRows = line.find("g_StaticItemRows[") != std::string::npos;

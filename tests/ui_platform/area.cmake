@@ -1,4 +1,4 @@
-vplx_test_area(ui_platform LIBS vplxplatform)
+vplx_test_area(ui_platform LIBS vplxplatform vplxcommon_noui)
 
 # A small language bundle with dialogs, a menu, an icon and a cursor, compiled by resbundle.
 set(_ui_fixtures ${CMAKE_CURRENT_LIST_DIR}/fixtures)

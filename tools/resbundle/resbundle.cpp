@@ -5,6 +5,9 @@
 //   resbundle --embed OUTPUT.cpp SOURCE...  writes a C++ source that defines the bundle as the
 //                                           exports "VplxResourceImage" and
 //                                           "VplxResourceImageSize" of a code module
+//   resbundle --res OUTPUT.res SOURCE...    writes the same resources as a Windows resource
+//                                           file (.res), which windres turns into the object
+//                                           that a Windows DLL's resource section is linked from
 //
 // Source lines (UTF-8):
 //   # comment            blank lines and lines starting with '#' are ignored
@@ -1070,9 +1073,17 @@ std::vector<Entry> StringBlocks(const std::map<uint32_t, std::u16string>& string
     return out;
 }
 
-std::vector<uint8_t> Bundle(const Sources& src)
-{
+// Every resource of the sources in the order of the bundle's directory: the string blocks of
+// each language, the resources with integer ids, then the named ones (with their names).
+struct Listed {
     std::vector<Entry> entries;
+    std::vector<std::u16string> names;  // of the entries from `firstNamed` on
+    size_t firstNamed = 0;
+};
+
+Listed ListEntries(const Sources& src)
+{
+    Listed l;
     std::map<uint32_t, std::map<uint32_t, std::u16string>> strings = src.strings;
     if (src.haveComplete && strings.count(src.complete)) {
         const auto& full = strings[src.complete];
@@ -1081,11 +1092,22 @@ std::vector<uint8_t> Bundle(const Sources& src)
     }
     for (auto& lang : strings) {
         std::vector<Entry> blocks = StringBlocks(lang.second, lang.first);
-        entries.insert(entries.end(), blocks.begin(), blocks.end());
+        l.entries.insert(l.entries.end(), blocks.begin(), blocks.end());
     }
-    entries.insert(entries.end(), src.numbered.begin(), src.numbered.end());
-    size_t firstNamed = entries.size();
-    for (auto& n : src.named) entries.push_back(Entry{n.type, 0, n.data, n.language});
+    l.entries.insert(l.entries.end(), src.numbered.begin(), src.numbered.end());
+    l.firstNamed = l.entries.size();
+    for (auto& n : src.named) {
+        l.entries.push_back(Entry{n.type, 0, n.data, n.language});
+        l.names.push_back(n.name);
+    }
+    return l;
+}
+
+std::vector<uint8_t> Bundle(const Sources& src)
+{
+    Listed l = ListEntries(src);
+    std::vector<Entry>& entries = l.entries;
+    size_t firstNamed = l.firstNamed;
 
     std::vector<uint8_t> out = {'V', 'P', 'L', 'X', 'R', 'E', 'S', '1'};
     PutU32(out, static_cast<uint32_t>(entries.size()));
@@ -1095,7 +1117,7 @@ std::vector<uint8_t> Bundle(const Sources& src)
     std::vector<uint8_t> names;
     for (size_t k = firstNamed; k < entries.size(); k++) {
         entries[k].id = 0x80000000u | (offset + static_cast<uint32_t>(names.size()));
-        for (char16_t c : src.named[k - firstNamed].name) PutU16(names, c);
+        for (char16_t c : l.names[k - firstNamed]) PutU16(names, c);
         PutU16(names, 0);
         while (names.size() % 4) names.push_back(0);
     }
@@ -1112,6 +1134,52 @@ std::vector<uint8_t> Bundle(const Sources& src)
     for (const Entry& e : entries) {
         out.insert(out.end(), e.data.begin(), e.data.end());
         while (out.size() % 4) out.push_back(0);
+    }
+    return out;
+}
+
+// A type or name field of a resource header: 0xFFFF and the number, or the text (upper case, as
+// the resource compiler stores names and the resource functions look them up) and its end.
+void PutResId(std::vector<uint8_t>& out, uint32_t number, const std::u16string* name)
+{
+    if (!name) {
+        PutU16(out, 0xFFFF);
+        PutU16(out, number);
+        return;
+    }
+    for (char16_t c : *name) PutU16(out, c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
+    PutU16(out, 0);
+}
+
+void PutResEntry(std::vector<uint8_t>& out, uint32_t type, uint32_t id, const std::u16string* name, uint32_t language,
+                 const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> head;
+    PutResId(head, type, nullptr);
+    PutResId(head, id, name);
+    Align4(head);
+    PutU32(head, 0);                       // DataVersion
+    PutU16(head, data.empty() ? 0 : 0x1030); // MemoryFlags: moveable, pure, discardable
+    PutU16(head, language);                // LanguageId
+    PutU32(head, 0);                       // Version
+    PutU32(head, 0);                       // Characteristics
+    PutU32(out, static_cast<uint32_t>(data.size()));
+    PutU32(out, static_cast<uint32_t>(8 + head.size()));
+    out.insert(out.end(), head.begin(), head.end());
+    out.insert(out.end(), data.begin(), data.end());
+    Align4(out);
+}
+
+// The Windows resource file of the same resources: an empty first entry (which marks a 32-bit
+// resource file), then one header and its data per resource.
+std::vector<uint8_t> ResFile(const Sources& src)
+{
+    Listed l = ListEntries(src);
+    std::vector<uint8_t> out;
+    PutResEntry(out, 0, 0, nullptr, 0, {});
+    for (size_t k = 0; k < l.entries.size(); k++) {
+        const Entry& e = l.entries[k];
+        PutResEntry(out, e.type, e.id, k >= l.firstNamed ? &l.names[k - l.firstNamed] : nullptr, e.language, e.data);
     }
     return out;
 }
@@ -1139,27 +1207,29 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; i++)
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            fputs("usage: resbundle [--embed] OUTPUT SOURCE...\n"
-                  "  compiles resource sources into a resource bundle (with --embed, a C++ source of it)\n",
+            fputs("usage: resbundle [--embed|--res] OUTPUT SOURCE...\n"
+                  "  compiles resource sources into a resource bundle (with --embed, a C++ source of it; with\n"
+                  "  --res, a Windows resource file of the same resources)\n",
                   stdout);
             return 0;
         }
     bool embed = argc > 1 && std::strcmp(argv[1], "--embed") == 0;
-    int first = embed ? 2 : 1;
+    bool res = argc > 1 && std::strcmp(argv[1], "--res") == 0;
+    int first = embed || res ? 2 : 1;
     for (int i = first; i < argc; i++)
         if (argv[i][0] == '-' && argv[i][1]) {
-            fprintf(stderr, "resbundle: unknown option %s (usage: resbundle [--embed] OUTPUT SOURCE...)\n", argv[i]);
+            fprintf(stderr, "resbundle: unknown option %s (usage: resbundle [--embed|--res] OUTPUT SOURCE...)\n", argv[i]);
             return 2;
         }
     if (argc < first + 2) {
-        fprintf(stderr, "resbundle: %s (usage: resbundle [--embed] OUTPUT SOURCE...)\n",
+        fprintf(stderr, "resbundle: %s (usage: resbundle [--embed|--res] OUTPUT SOURCE...)\n",
                 argc == first ? "no OUTPUT and no SOURCE given" : "no SOURCE given");
         return 2;
     }
     Sources src;
     for (int i = first + 1; i < argc; i++)
         if (!ReadSource(argv[i], src)) return 1;
-    std::vector<uint8_t> bytes = Bundle(src);
+    std::vector<uint8_t> bytes = res ? ResFile(src) : Bundle(src);
     std::string text = embed ? EmbedSource(bytes) : std::string(bytes.begin(), bytes.end());
     std::string temp = std::string(argv[first]) + ".tmp";
     {

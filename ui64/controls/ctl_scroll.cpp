@@ -12,6 +12,7 @@
 #include "settings/res_strings.h"
 #include <commctrl.h>
 #include <prsht.h>
+#include <windowsx.h>
 #include <string.h>
 
 namespace {

@@ -5,7 +5,7 @@
 #include "settings/rule_services.h"
 #include "settings/tables/name_tables.h"
 #include <commctrl.h>
-#include <vplxfmt.h>
+#include "settings/vplxfmt.h"
 #include <string.h>
 
 namespace {

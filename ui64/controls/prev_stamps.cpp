@@ -269,7 +269,7 @@ void DrawStampBox(HDC dc, const StampText* t, INT32 frame, LONG x, LONG y, LONG 
 }
 
 // The graphic state a text stamp draws with; restored by DrawStateClose.
-struct DrawState {
+struct StampDrawState {
     HDC dc;
     HPEN pen;
     HGDIOBJ oldPen, oldFont;
@@ -277,7 +277,7 @@ struct DrawState {
     int oldMode;
 };
 
-void DrawStateOpen(DrawState* s, HDC dc, COLORREF colour)
+void DrawStateOpen(StampDrawState* s, HDC dc, COLORREF colour)
 {
     s->dc = dc;
     s->pen = CreatePen(PS_SOLID, 1, colour);
@@ -287,13 +287,13 @@ void DrawStateOpen(DrawState* s, HDC dc, COLORREF colour)
     s->oldMode = SetBkMode(dc, TRANSPARENT);
 }
 
-void DrawStateFont(DrawState* s, HFONT font)
+void DrawStateFont(StampDrawState* s, HFONT font)
 {
     HGDIOBJ old = SelectObject(s->dc, font);
     if (!s->oldFont) s->oldFont = old;
 }
 
-void DrawStateClose(DrawState* s)
+void DrawStateClose(StampDrawState* s)
 {
     if (s->oldFont) SelectObject(s->dc, s->oldFont);
     if (s->oldPen) SelectObject(s->dc, s->oldPen);
@@ -329,7 +329,7 @@ void DrawWatermarkText(DriverContext* ctx, ControlRow* control, const UINT16* wo
     StampText* t = (StampText*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(StampText));
     if (!t) return;
     ReadText(ctx, words[WORD_TEXT], t->text, STAMP_TEXT_CHARS);
-    DrawState st;
+    StampDrawState st;
     DrawStateOpen(&st, ink->dc, ink->drawn);
     StampTextOpen(t, ink->dc, control, face, height, angle, Escapement(angle), (INT32)Stored(ctx, words[WORD_STYLE]),
                   frame == FRAME_CIRCLE);
@@ -552,7 +552,7 @@ void PrevDrawCopyProtect(DriverContext* ctx, ControlRow* control, INT32 boxWidth
             INT32 escapement = Escapement(angle);
             BOOL outline = Option(ctx, ITEM_vdmCopyProtectFuncSelectOutline) != 0;
             BOOL reverse = Option(ctx, ITEM_vdmCopyProtectFuncSelectReverse) == 1;
-            DrawState st;
+            StampDrawState st;
             DrawStateOpen(&st, ink.dc, ink.drawn);
             StampTextOpen(first, ink.dc, control, face, height, angle, escapement, style, FALSE);
             if (reverse) {

@@ -1,8 +1,7 @@
 // The checked formatter of vplxfmt.h: resource texts used as formats, each conversion checked
 // against the kind of its argument before anything is written.
-#include "internal.h"
-#include <vplxfmt.h>
-#include <vplxui.h>
+#include "settings/vplxfmt.h"
+#include <string>
 
 namespace {
 const int kMaxWidth = 512;
@@ -192,7 +191,7 @@ bool Walk(LPCWSTR format, const int* kinds, const PLAT_FMT_ARG* args, UINT count
 }
 } // namespace
 
-PLAT_EXPORT int PlatFormatCheckedW(LPWSTR out, size_t cch, LPCWSTR format, const PLAT_FMT_ARG* args, UINT count)
+int PlatFormatCheckedW(LPWSTR out, size_t cch, LPCWSTR format, const PLAT_FMT_ARG* args, UINT count)
 {
     if (!out || !cch || (count && !args)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -214,7 +213,7 @@ PLAT_EXPORT int PlatFormatCheckedW(LPWSTR out, size_t cch, LPCWSTR format, const
     return (int)o.len;
 }
 
-PLAT_EXPORT BOOL PlatFormatCheckW(LPCWSTR format, const int* kinds, UINT count)
+BOOL PlatFormatCheckW(LPCWSTR format, const int* kinds, UINT count)
 {
     if (count && !kinds) return FALSE;
     return Walk(format, kinds, NULL, count, NULL);

@@ -1,4 +1,4 @@
-// The stand-in's checked formatter for texts that come from resources (not a Win32 API): a
+// The driver's checked formatter for texts that come from resources (not a Win32 API): a
 // resource string is a format the program did not write, so it is never handed to a printf-style
 // function unchecked. Each conversion takes the next argument of a typed list and must match
 // its kind; a format with %n, an unknown or mismatched conversion, a '*' width, or another
@@ -9,7 +9,7 @@
 // %% ; flags - + space 0 #, a width and a precision up to 512, the sizes h, l, ll and I64 for
 // integers (without ll or I64 an integer is shown in 32 bits, h in 16).
 #pragma once
-#include "windows.h"
+#include <windows.h>
 
 enum {
     PLAT_FMT_INT = 1,   // a signed integer

@@ -1,0 +1,14 @@
+# Cross build of the driver's libraries as Windows x64 DLLs with Debian's mingw-w64 (the posix
+# thread model of g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(VPLX_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${VPLX_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VPLX_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${VPLX_MINGW_PREFIX}-windres)
+set(CMAKE_OBJDUMP ${VPLX_MINGW_PREFIX}-objdump)
+set(CMAKE_FIND_ROOT_PATH /usr/${VPLX_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
