@@ -60,22 +60,28 @@ public:
     ApiHandle handle_ = 0;
 };
 
-// What every capability answers on the default model (a monochrome printer without finisher)
-// under version 16, with a null buffer.
+// What every capability answers on the default model (a monochrome printer without finisher or
+// hard disk) under version 16, with a null buffer. From the model's text: margins and image
+// shift 0 to 50 mm (26-29, 35-38, in 0.1 mm, and 34 that the shift has a range), the watermark
+// switch (31) with text and picture stamps (30) and the five model watermarks after the
+// interface's slot (32, 33), two resolution pairs (54), the original-pages switches of the
+// watermark and header (78, 79), passwords of 8 characters (83), copy protection (84), the
+// switches of blank-page suppression, A4 fitting, the header's date and EMF spooling (44, 69,
+// 71, 72) and the saved quality settings switch (270).
 const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {1, 1}, {2, 3}, {3, 3}, {4, 20}, {5, 20}, {6, 1}, {7, 1}, {8, 0}, {9, 1}, {10, 13}, {11, 13}, {12, 13},
     {13, 589826160}, {14, 96993980}, {15, 22}, {16, 22}, {17, 999}, {18, 1}, {19, 1}, {20, 26214800}, {21, 1310740}, {22, 1},
-    {23, 1}, {24, 1}, {25, 1}, {26, -1}, {27, -1}, {28, -1}, {29, -1}, {30, 0}, {31, 0}, {32, 0}, {33, 0}, {34, 0},
-    {35, -1}, {36, -1}, {37, -1}, {38, -1}, {39, 2}, {40, 0}, {41, 0}, {42, 1}, {43, 1}, {44, 0}, {45, 6},
-    {46, 1}, {47, 3}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 1}, {55, 0}, {56, 3}, {57, 0},
-    {58, 0}, {59, 0}, {60, 0}, {61, 3}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 0},
-    {70, 0}, {71, 0}, {72, 0}, {73, 0}, {74, 1}, {75, 0}, {76, 0}, {77, 0}, {78, 0}, {79, 0}, {80, 0}, {81, 0},
-    {82, 0}, {83, 0}, {84, 0}, {85, 0}, {86, 0}, {87, 0}, {88, 0}, {89, 0}, {90, 0}, {91, 0}, {92, 0}, {93, 0},
+    {23, 1}, {24, 1}, {25, 1}, {26, 500}, {27, 0}, {28, 500}, {29, 0}, {30, 2}, {31, 1}, {32, 6}, {33, 6}, {34, 1},
+    {35, 500}, {36, 0}, {37, 500}, {38, 0}, {39, 2}, {40, 0}, {41, 0}, {42, 1}, {43, 1}, {44, 1}, {45, 6},
+    {46, 1}, {47, 3}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 2}, {55, 0}, {56, 3}, {57, 0},
+    {58, 0}, {59, 0}, {60, 0}, {61, 3}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 1},
+    {70, 0}, {71, 1}, {72, 1}, {73, 0}, {74, 1}, {75, 0}, {76, 0}, {77, 0}, {78, 1}, {79, 1}, {80, 0}, {81, 0},
+    {82, 0}, {83, 8}, {84, 1}, {85, 0}, {86, 0}, {87, 0}, {88, 0}, {89, 0}, {90, 0}, {91, 0}, {92, 0}, {93, 0},
     {94, 0}, {95, 1}, {96, 0}, {97, 0}, {98, 1}, {99, 0}, {100, 0}, {101, 1}, {102, 1}, {103, 10}, {104, 4},
     {105, 16}, {106, 57}, {107, 0}, {108, 0}, {109, 0}, {110, 0}, {111, 0}, {112, 0}, {113, -1}, {114, -1},
     {115, -1}, {116, -1}, {117, 0}, {118, 0}, {119, 0}, {120, 0}, {121, 0}, {122, 0}, {123, 0}, {124, 1}, {125, 1},
     {126, 0}, {127, 20}, {257, 0}, {258, 65535}, {259, 65535}, {260, 65535}, {261, 65535}, {262, 0}, {263, 0},
-    {264, 0}, {265, 0}, {266, 0}, {267, 0}, {268, 3}, {269, 3}, {270, 0}, {271, 1}, {272, 1}, {273, 0}, {274, 0},
+    {264, 0}, {265, 0}, {266, 0}, {267, 0}, {268, 3}, {269, 3}, {270, 1}, {271, 1}, {272, 1}, {273, 0}, {274, 0},
     {275, 0}, {276, 0}, {277, 0}, {278, 0}, {279, 0}, {280, 0}, {281, 3}, {282, 3}, {0x30000, 0},
 };
 
@@ -90,7 +96,7 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     struct { UINT32 id; std::vector<UINT32> entries; } lists[] = {
         {2, {7, 1, 4}},        // trays of dmDefaultSource
         {6, {0}},              // one real output bin: the automatic bin alone
-        {54, {3}},             // one resolution id
+        {54, {3, 4}},          // the resolution pairs 600 x 600 and 1200 x 1200
         {39, {1, 0}},          // sort types
     };
     for (const auto& l : lists) {
@@ -110,6 +116,31 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     EXPECT_EQ(ApiGetCaps(handle_, 125, longExtent), 1);
     EXPECT_EQ(longExtent[0], (INT32)(96993980 & 0xFFFF));
     EXPECT_EQ(longExtent[1], (INT32)(96993980 >> 16));
+}
+
+// With the hard disk and the finisher installed the model offers what they carry: the job types
+// of its print-type list in their order (normal 0, proof 2, secure 1, stored 3, held 8), the
+// stored and held jobs and the saving actions, the five staple positions (1L 50, 1R 49, 2L 67,
+// 2T 65, 2R 66) and the three punch positions (left 3, top 1, right 2).
+TEST_F(ApiCapsTest, InstalledOptionsOfferTheirFunctions)
+{
+    ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionTypeHDD, 1, NULL);
+    ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionType14, 1, NULL);
+    struct { UINT32 id; std::vector<UINT32> entries; } lists[] = {
+        {18, {0, 2, 1, 3, 8}},
+        {40, {50, 49, 67, 65, 66}},
+        {41, {3, 1, 2}},
+    };
+    for (const auto& l : lists) {
+        std::vector<UINT32> got(l.entries.size());
+        ASSERT_EQ(ApiGetCaps(handle_, l.id, NULL), (INT32)l.entries.size()) << "capability " << l.id;
+        EXPECT_EQ(ApiGetCaps(handle_, l.id, got.data()), (INT32)l.entries.size()) << l.id;
+        EXPECT_EQ(got, l.entries) << "capability " << l.id;
+    }
+    const struct { UINT32 id; INT32 answer; } numbers[] = {
+        {50, 1}, {51, 1}, {52, 1}, {121, 1}, {122, 1}, {123, 1}, {66, 5}, {67, 3},
+    };
+    for (const auto& n : numbers) EXPECT_EQ(ApiGetCaps(handle_, n.id, NULL), n.answer) << "capability " << n.id;
 }
 
 // Every list answers the same count with a null buffer and with a buffer of exactly that many

@@ -89,7 +89,7 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         {DC_VERSION, 0x401, 0},
         {DC_DRIVER, 0x400, 0},
         {DC_BINNAMES, 3, 48},
-        {DC_ENUMRESOLUTIONS, kAny, 8},
+        {DC_ENUMRESOLUTIONS, 2, 8},  // 600 x 600 and 1200 x 1200 dpi
         {DC_FILEDEPENDENCIES, 0, 0},
         {DC_TRUETYPE, DCTT_BITMAP, 0},
         {DC_PAPERNAMES, kAny, 128},
@@ -102,12 +102,12 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         {DC_MANUFACTURER, (DWORD)-1, 0},
         {DC_MODEL, (DWORD)-1, 0},
         {DC_PERSONALITY, 1, 64},
-        {DC_PRINTRATE, 0, 0},  // no model INI rate
+        {DC_PRINTRATE, 35, 0},  // the model INI's "PPM" of the driver name
         {DC_PRINTRATEUNIT, 1, 0},
         {DC_PRINTERMEM, (DWORD)-1, 0},
         {DC_MEDIAREADY, 0, 128},
         {DC_STAPLE, 0, 0},
-        {DC_PRINTRATEPPM, 0, 0},
+        {DC_PRINTRATEPPM, 35, 0},
         {DC_COLORDEVICE, (DWORD)-1, 0},  // no stored devmode
         {DC_NUP, 5, 4},
         {34, (DWORD)-1, 0},
@@ -162,9 +162,9 @@ TEST_F(CapsTest, ListsCarryTheModelsPapersTraysAndResolutions)
 
     Probe res = Ask(printer_, DC_ENUMRESOLUTIONS, 8 * 8);
     const INT32* r = (const INT32*)res.out.data();
-    ASSERT_GE((int)res.answer, 1);
-    EXPECT_EQ(r[0], 600);
-    EXPECT_EQ(r[1], 600);
+    // The model's resolution pairs: 600 x 600 and 1200 x 1200 dpi.
+    ASSERT_EQ((int)res.answer, 2);
+    EXPECT_EQ(std::vector<INT32>(r, r + 4), (std::vector<INT32>{600, 600, 1200, 1200}));
     Probe personality = Ask(printer_, DC_PERSONALITY, 64);
     EXPECT_EQ(Field(personality, 0, 32), "VPLX");
 }
