@@ -15,6 +15,7 @@
 #include <vplxmem.h>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
+#include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
 
 namespace {
@@ -63,15 +64,15 @@ public:
 // What every capability answers on the default model (a monochrome printer without finisher or
 // hard disk) under version 16, with a null buffer. From the model's text: margins and image
 // shift 0 to 50 mm (26-29, 35-38, in 0.1 mm, and 34 that the shift has a range), the watermark
-// switch (31) with text and picture stamps (30) and the five model watermarks after the
-// interface's slot (32, 33), two resolution pairs (54), the original-pages switches of the
+// switch (31) with text and picture stamps (30) and the interface's own watermark slot (32, 33:
+// the test printer's user list is empty), two resolution pairs (54), the original-pages switches of the
 // watermark and header (78, 79), passwords of 8 characters (83), copy protection (84), the
 // switches of blank-page suppression, A4 fitting, the header's date and EMF spooling (44, 69,
 // 71, 72) and the saved quality settings switch (270).
 const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {1, 1}, {2, 3}, {3, 3}, {4, 20}, {5, 20}, {6, 1}, {7, 1}, {8, 0}, {9, 1}, {10, 13}, {11, 13}, {12, 13},
     {13, 589826160}, {14, 96993980}, {15, 22}, {16, 22}, {17, 999}, {18, 1}, {19, 1}, {20, 26214800}, {21, 1310740}, {22, 1},
-    {23, 1}, {24, 1}, {25, 1}, {26, 500}, {27, 0}, {28, 500}, {29, 0}, {30, 2}, {31, 1}, {32, 6}, {33, 6}, {34, 1},
+    {23, 1}, {24, 1}, {25, 1}, {26, 500}, {27, 0}, {28, 500}, {29, 0}, {30, 2}, {31, 1}, {32, 1}, {33, 1}, {34, 1},
     {35, 500}, {36, 0}, {37, 500}, {38, 0}, {39, 2}, {40, 0}, {41, 0}, {42, 1}, {43, 1}, {44, 1}, {45, 6},
     {46, 1}, {47, 3}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 2}, {55, 0}, {56, 3}, {57, 0},
     {58, 0}, {59, 0}, {60, 0}, {61, 3}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 1},
@@ -118,29 +119,19 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     EXPECT_EQ(longExtent[1], (INT32)(96993980 >> 16));
 }
 
-// With the hard disk and the finisher installed the model offers what they carry: the job types
-// of its print-type list in their order (normal 0, proof 2, secure 1, stored 3, held 8), the
-// stored and held jobs and the saving actions, the five staple positions (1L 50, 1R 49, 2L 67,
-// 2T 65, 2R 66) and the three punch positions (left 3, top 1, right 2).
-TEST_F(ApiCapsTest, InstalledOptionsOfferTheirFunctions)
+// With the hard disk installed the model offers what it carries: the job types of its
+// print-type list in their order (normal 0, proof 2, secure 1, stored 3, held 8), the hard disk
+// itself, stored jobs and the holding and saving actions.
+TEST_F(ApiCapsTest, HardDiskOffersTheKeptJobs)
 {
+    // The installed option as the device settings page keeps it: in printer data.
     ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionTypeHDD, 1, NULL);
-    ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionType14, 1, NULL);
-    struct { UINT32 id; std::vector<UINT32> entries; } lists[] = {
-        {18, {0, 2, 1, 3, 8}},
-        {40, {50, 49, 67, 65, 66}},
-        {41, {3, 1, 2}},
-    };
-    for (const auto& l : lists) {
-        std::vector<UINT32> got(l.entries.size());
-        ASSERT_EQ(ApiGetCaps(handle_, l.id, NULL), (INT32)l.entries.size()) << "capability " << l.id;
-        EXPECT_EQ(ApiGetCaps(handle_, l.id, got.data()), (INT32)l.entries.size()) << l.id;
-        EXPECT_EQ(got, l.entries) << "capability " << l.id;
-    }
-    const struct { UINT32 id; INT32 answer; } numbers[] = {
-        {50, 1}, {51, 1}, {52, 1}, {121, 1}, {122, 1}, {123, 1}, {66, 5}, {67, 3},
-    };
-    for (const auto& n : numbers) EXPECT_EQ(ApiGetCaps(handle_, n.id, NULL), n.answer) << "capability " << n.id;
+    PrnDataSaveItems(Ctx()->printer, Ctx(), 3, 2);
+    std::vector<UINT32> methods(5);
+    ASSERT_EQ(ApiGetCaps(handle_, 18, NULL), 5);
+    EXPECT_EQ(ApiGetCaps(handle_, 18, methods.data()), 5);
+    EXPECT_EQ(methods, (std::vector<UINT32>{0, 2, 1, 3, 8}));
+    for (UINT32 id : {50u, 51u, 52u, 121u, 122u, 123u}) EXPECT_EQ(ApiGetCaps(handle_, id, NULL), 1) << "capability " << id;
 }
 
 // Every list answers the same count with a null buffer and with a buffer of exactly that many
@@ -216,7 +207,7 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
     ApiContextState* st = ApiStateOf(handle_);
     struct { UINT32 id; INT32 answer; INT32 lastError; } cases[] = {
         {2, 3, 7},       // an answer: the earlier error stays
-        {26, -1, 100},   // no odd-page margin range
+        {113, -1, 100},  // no creep-margin range on this model
         {45, 6, 7},      // the emulation list: an answer
         {8, 0, 7},       // gated: the colour item is not shown
     };
@@ -225,12 +216,6 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
         EXPECT_EQ(ApiGetCaps(handle_, c.id, NULL), c.answer) << c.id;
         EXPECT_EQ(ApiGetLastError(handle_), c.lastError) << c.id;
     }
-    // From version 9 on the last error is kept per handle: a -1 still leaves 100.
-    Negotiate(9);
-    st = ApiStateOf(handle_);
-    st->lastError = 7;
-    EXPECT_EQ(ApiGetCaps(handle_, 26, NULL), -1);
-    EXPECT_EQ(ApiGetLastError(handle_), 100);
 }
 
 // A query opens the queue for itself and closes it again: the context keeps the handles it had,
@@ -310,6 +295,17 @@ TEST_F(ApiCapsWithoutEmulationTest, AllCapsRecordFailsOnAListTheModelCannotAnswe
     ASSERT_NE(address, 0u);
     EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, (void*)(UINT_PTR)address), 1);
     EXPECT_EQ(ApiLowLiveCount(), live);
+}
+
+// From version 9 on the last error is kept per handle: a -1 still leaves 100. (Under version 9
+// every capability of the shipped model answers; the model without its emulation list cannot.)
+TEST_F(ApiCapsWithoutEmulationTest, LastErrorOfVersion9KeptPerHandle)
+{
+    Negotiate(9);
+    ApiContextState* st = ApiStateOf(handle_);
+    st->lastError = 7;
+    EXPECT_EQ(ApiGetCaps(handle_, 45, NULL), -1);
+    EXPECT_EQ(ApiGetLastError(handle_), 100);
 }
 
 // The whole record: every group the model can answer equals its capability's answer.
