@@ -114,6 +114,7 @@ TEST_F(ExcTest, WatermarkListEveryLine)
         {text, TEXT("wdmWmFontPoint"), TEXT("48")},    {text, TEXT("wdmWmFontStyle"), TEXT("3")},
         {text, TEXT("wdmWmColorR"), TEXT("255")},      {text, TEXT("wdmWmColorG"), TEXT("128")},
         {text, TEXT("wdmWmColorB"), TEXT("7")},        {image, TEXT("wdmWmImage"), TEXT("C:\\logo.bmp")},
+        {image, TEXT("wdmWmPage"), TEXT("0")},         {image, TEXT("wdmWmOpaque"), TEXT("0")},
         {image, TEXT("wdmWmPosi"), TEXT("1")},         {image, TEXT("wdmWmFontScale"), TEXT("150")},
     };
     for (const auto& k : keys) ASSERT_TRUE(WritePrivateProfileStringW(k.section, k.key, k.value, file));
