@@ -45,8 +45,9 @@ TEST_F(VplxappTest, Verbs)
         {"pjl-get --printer 'VPLX Sample' NOSUCH", 1, ""},
         {"pjl-update --printer 'VPLX Sample' '@PJL SET APLPAGESIZE = CUSTOM'", 0, "  @PJL SET TRAY = MULTI \\r\\n\n"},
         {"pjl-update --printer 'VPLX Sample' '@PJL SET TRAY=ALL'", 1, "update: -1"},
+        // The model INI offers version 16 ("VPLXAPIVer").
         {"api --printer 'VPLX Sample' checkver init 9 enable lasterror disable", 0,
-         "checkver: 3\ninit 9: 1\nenable: handle 0x"},
+         "checkver: 16\ninit 9: 1\nenable: handle 0x"},
         {"api --printer 'No Such' enable", 1, ""},
         {"pjl --printer 'No Such' custom.txt", 1, ""},
         {"pjl --printer 'VPLX Sample' missing.txt", 1, ""},
