@@ -2,6 +2,8 @@
 // guarded by canaries; the printer-data answers on a printer with a duplex unit, locks, a model
 // INI rate and a stored devmode.
 #include "ui_fixture.h"
+#include <iterator>
+#include <fstream>
 #include "ui_entry.h"
 #include "settings/devmode_layout.h"
 #include <string.h>
@@ -102,12 +104,12 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         {DC_MANUFACTURER, (DWORD)-1, 0},
         {DC_MODEL, (DWORD)-1, 0},
         {DC_PERSONALITY, 1, 64},
-        {DC_PRINTRATE, 35, 0},  // the model INI's "PPM" of the driver name
+        {DC_PRINTRATE, 0, 0},  // no model INI rate
         {DC_PRINTRATEUNIT, 1, 0},
         {DC_PRINTERMEM, (DWORD)-1, 0},
         {DC_MEDIAREADY, 0, 128},
         {DC_STAPLE, 0, 0},
-        {DC_PRINTRATEPPM, 35, 0},
+        {DC_PRINTRATEPPM, 0, 0},
         {DC_COLORDEVICE, (DWORD)-1, 0},  // no stored devmode
         {DC_NUP, 5, 4},
         {34, (DWORD)-1, 0},
@@ -193,6 +195,11 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 1u);
 
     std::u16string ini = DriverDir() + u"VX95D172.ini";
+    // The shipped model INI gives the model's speed under the driver's name: 35 pages a minute.
+    std::ifstream shipped(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini", std::ios::binary);
+    WriteHostFile(Host(ini.c_str()), std::string((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>()));
+    EXPECT_EQ(Ask(printer_, DC_PRINTRATE, 0).answer, 35u);
+    EXPECT_EQ(Ask(printer_, DC_PRINTRATEPPM, 0).answer, 35u);
     WriteHostFile(Host(ini.c_str()), "[ZANDO NOVRA TQ K736 VPLX]\nPPM=45\n");
     EXPECT_EQ(Ask(printer_, DC_PRINTRATE, 0).answer, 45u);
     EXPECT_EQ(Ask(printer_, DC_PRINTRATEPPM, 0).answer, 45u);
