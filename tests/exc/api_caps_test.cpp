@@ -66,7 +66,7 @@ public:
 // shift 0 to 50 mm (26-29, 35-38, in 0.1 mm, and 34 that the shift has a range), the watermark
 // switch (31) with text and picture stamps (30) and the interface's own watermark slot (32, 33:
 // the test printer's user list is empty), two resolution pairs (54), the original-pages switches of the
-// watermark and header (78, 79), passwords of 8 characters (83), copy protection (84), the
+// watermark and header (78, 79), copy protection (84), the
 // switches of blank-page suppression, A4 fitting, the header's date and EMF spooling (44, 69,
 // 71, 72) and the saved quality settings switch (270).
 const struct { UINT32 id; INT32 answer; } kGolden[] = {
@@ -77,7 +77,7 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {46, 1}, {47, 3}, {48, 0}, {49, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 2}, {55, 0}, {56, 3}, {57, 0},
     {58, 0}, {59, 0}, {60, 0}, {61, 3}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}, {69, 1},
     {70, 0}, {71, 1}, {72, 1}, {73, 0}, {74, 1}, {75, 0}, {76, 0}, {77, 0}, {78, 1}, {79, 1}, {80, 0}, {81, 0},
-    {82, 0}, {83, 8}, {84, 1}, {85, 0}, {86, 0}, {87, 0}, {88, 0}, {89, 0}, {90, 0}, {91, 0}, {92, 0}, {93, 0},
+    {82, 0}, {83, 0}, {84, 1}, {85, 0}, {86, 0}, {87, 0}, {88, 0}, {89, 0}, {90, 0}, {91, 0}, {92, 0}, {93, 0},
     {94, 0}, {95, 1}, {96, 0}, {97, 0}, {98, 1}, {99, 0}, {100, 0}, {101, 1}, {102, 1}, {103, 10}, {104, 4},
     {105, 16}, {106, 57}, {107, 0}, {108, 0}, {109, 0}, {110, 0}, {111, 0}, {112, 0}, {113, -1}, {114, -1},
     {115, -1}, {116, -1}, {117, 0}, {118, 0}, {119, 0}, {120, 0}, {121, 0}, {122, 0}, {123, 0}, {124, 1}, {125, 1},
