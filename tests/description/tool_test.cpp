@@ -165,7 +165,7 @@ TEST_F(ToolTest, CheckListsEachLineWithItsNumberAndReason)
     for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(r.out.substr(at, nl - at));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "broken.vpd:602: malformed: a '(' is not closed before the next keyword line");
-    EXPECT_NE(r.out.find("broken.vpd:680: unresolved: \"SetSortOnn\" names no Action defined before this line"),
+    EXPECT_NE(r.out.find("broken.vpd:684: unresolved: \"SetSortOnn\" names no Action defined before this line"),
               std::string::npos)
         << r.out;
     for (size_t i = 0; i + 1 < lines.size(); i++) EXPECT_EQ(lines[i].rfind("broken.vpd:", 0), 0u) << lines[i];

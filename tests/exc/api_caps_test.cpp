@@ -15,6 +15,7 @@
 #include <vplxmem.h>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
+#include "settings/storage_services.h"
 #include "settings/tables/item_ids.h"
 
 namespace {
@@ -61,8 +62,8 @@ public:
 };
 
 // What every capability answers on the default model (a monochrome printer without finisher,
-// hard disk, colour adjustment, watermark, margin or authentication nodes, with a duplex unit)
-// under version 16, with a null buffer; each group follows the line of the capability table
+// hard disk, colour adjustment or authentication nodes, with a duplex unit, margins and image
+// shift of 0 to 50 mm and the watermark switch) under version 16, with a null buffer; each group follows the line of the capability table
 // that gives it.
 const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // "1, 24: 1"; "74: 1 when the current API version is above 9"; "95: ... above 12"; "9: 1 when
@@ -77,14 +78,18 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // "49: 1 when the job-combining companion program is installed"; "50, 51: 1 when
     // vdmOutputOptionTypeHDD is nonzero" (no hard disk).
     {49, 0}, {50, 0}, {51, 0},
-    // Flags of availability: the item has a node (42 direction, 46 user id) or not.
-    {42, 1}, {46, 1}, {44, 0}, {48, 0}, {55, 0}, {60, 0}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {69, 0}, {70, 0},
-    {71, 0}, {72, 0}, {73, 0}, {257, 0}, {270, 0}, {276, 0}, {280, 0},
+    // Flags of availability: the item has a node (42 direction, 46 user id; 44 blank-page
+    // suppression, 69 A4 fitting, 71 the header's date, 72 EMF spooling, 270 the saved quality
+    // settings switch) or not.
+    {42, 1}, {46, 1}, {44, 1}, {48, 0}, {55, 0}, {60, 0}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {69, 1}, {70, 0},
+    {71, 1}, {72, 1}, {73, 0}, {257, 0}, {270, 1}, {276, 0}, {280, 0},
     // "273 ... (the id is not in the capability template, so never enabled)"; reserved 58, 59, 68.
     {273, 0}, {58, 0}, {59, 0}, {68, 0},
     // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
-    // (the layouts of paper rotation) have nodes the rules leave enabled; the others no node.
-    {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 0}, {52, 0}, {53, 0}, {78, 0}, {79, 0}, {80, 0}, {81, 0}, {84, 0},
+    // (the layouts of paper rotation), 31 (the watermark switch), 78 and 79 (the original-pages
+    // switches of the watermark and the header) and 84 (copy protection) have nodes the rules
+    // leave enabled; the others no node.
+    {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 1}, {52, 0}, {53, 0}, {78, 1}, {79, 1}, {80, 0}, {81, 0}, {84, 1},
     {87, 0}, {88, 0}, {94, 0}, {96, 0}, {97, 0}, {99, 0}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
     {120, 0}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
     // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0"; "89: ... when it is
@@ -110,14 +115,15 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // "22: 0 unless vdmFuncSelectCover is offered; then ItemCanCollate"; "23: ... 1 when the list
     // of capability 2 holds more than one value other than 7" (tray 1 and the bypass tray).
     {22, 1}, {23, 1},
-    // "26-29: ... -1 without numeric node"; "34: 1 when vdmShiftMarginY has a numeric range";
-    // "35-38" and "113-116" likewise -1 without node; "258-265: 0xFFFF when the item has no
-    // option record".
-    {26, -1}, {27, -1}, {28, -1}, {29, -1}, {34, 0}, {35, -1}, {36, -1}, {37, -1}, {38, -1}, {113, -1}, {114, -1},
+    // "26-29": the margins' numeric ranges, maximum and minimum, 0 to 2362/1200 inch = 500 and 0
+    // in 0.1 mm; "34: 1 when vdmShiftMarginY has a numeric range"; "35-38" the image shift's,
+    // likewise; "113-116" -1 without node; "258-265: 0xFFFF when the item has no option record".
+    {26, 500}, {27, 0}, {28, 500}, {29, 0}, {34, 1}, {35, 500}, {36, 0}, {37, 500}, {38, 0}, {113, -1}, {114, -1},
     {115, -1}, {116, -1}, {258, 65535}, {259, 65535}, {260, 65535}, {261, 65535}, {262, 0}, {263, 0}, {264, 0},
     {265, 0},
-    // "30", "32", "33": 0 unless capability 31 (no watermark node).
-    {30, 0}, {32, 0}, {33, 0},
+    // "30", "32", "33" with capability 31: the text and picture stamps (2) and the interface's
+    // own watermark slot (the test printer's user list is empty).
+    {30, 2}, {32, 1}, {33, 1},
     // "40", "41": the staple and punch types are disabled without finisher; "66", "67": 0 when
     // capability 40 / 41 is 0; "109: ... when capability 108 is nonzero; 0 otherwise"; "277",
     // "278", "279": 0 unless capability 276.
@@ -137,7 +143,7 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // The counts of the model's value lists as the rules offer them now (media types, output paper
     // sizes, print methods, sort types, emulations, print areas, resolutions, mark paper types,
     // colour modes, duplex and N-up types, balance macros, colour matching modes).
-    {4, 20}, {5, 20}, {127, 20}, {15, 22}, {16, 22}, {18, 1}, {39, 2}, {45, 6}, {47, 3}, {54, 1}, {56, 3}, {61, 3},
+    {4, 20}, {5, 20}, {127, 20}, {15, 22}, {16, 22}, {18, 1}, {39, 2}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3},
     {103, 10}, {105, 16}, {106, 57}, {119, 0}, {268, 3}, {269, 3}, {281, 3}, {282, 3},
 };
 
@@ -152,7 +158,7 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     struct { UINT32 id; std::vector<UINT32> entries; } lists[] = {
         {2, {7, 1, 4}},        // trays of dmDefaultSource
         {6, {0}},              // one real output bin: the automatic bin alone
-        {54, {3}},             // one resolution id
+        {54, {3, 4}},          // the resolution pairs 600 x 600 and 1200 x 1200
         {39, {1, 0}},          // sort types
     };
     for (const auto& l : lists) {
@@ -172,6 +178,21 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     EXPECT_EQ(ApiGetCaps(handle_, 125, longExtent), 1);
     EXPECT_EQ(longExtent[0], 700);   // the smallest extent as capability 14 gives it, in 32 bits
     EXPECT_EQ(longExtent[1], 1480);
+}
+
+// With the hard disk installed the model offers what it carries: the job types of its
+// print-type list in their order (normal 0, proof 2, secure 1, stored 3, held 8), the hard disk
+// itself, stored jobs and the holding and saving actions.
+TEST_F(ApiCapsTest, HardDiskOffersTheKeptJobs)
+{
+    // The installed option as the device settings page keeps it: in printer data.
+    ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionTypeHDD, 1, NULL);
+    PrnDataSaveItems(Ctx()->printer, Ctx(), 3, 2);
+    std::vector<UINT32> methods(5);
+    ASSERT_EQ(ApiGetCaps(handle_, 18, NULL), 5);
+    EXPECT_EQ(ApiGetCaps(handle_, 18, methods.data()), 5);
+    EXPECT_EQ(methods, (std::vector<UINT32>{0, 2, 1, 3, 8}));
+    for (UINT32 id : {50u, 51u, 52u, 121u, 122u, 123u}) EXPECT_EQ(ApiGetCaps(handle_, id, NULL), 1) << "capability " << id;
 }
 
 // Every list answers the same count with a null buffer and with a buffer of exactly that many
@@ -247,7 +268,7 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
     ApiContextState* st = ApiStateOf(handle_);
     struct { UINT32 id; INT32 answer; INT32 lastError; } cases[] = {
         {2, 3, 7},       // an answer: the earlier error stays
-        {26, -1, 100},   // no odd-page margin range
+        {113, -1, 100},  // no creep-margin range on this model
         {45, 6, 7},      // the emulation list: an answer
         {8, 0, 7},       // gated: the colour item is not shown
     };
@@ -256,12 +277,6 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
         EXPECT_EQ(ApiGetCaps(handle_, c.id, NULL), c.answer) << c.id;
         EXPECT_EQ(ApiGetLastError(handle_), c.lastError) << c.id;
     }
-    // From version 9 on the last error is kept per handle: a -1 still leaves 100.
-    Negotiate(9);
-    st = ApiStateOf(handle_);
-    st->lastError = 7;
-    EXPECT_EQ(ApiGetCaps(handle_, 26, NULL), -1);
-    EXPECT_EQ(ApiGetLastError(handle_), 100);
 }
 
 // A query opens the queue for itself and closes it again: the context keeps the handles it had,
@@ -368,6 +383,17 @@ public:
 TEST_F(ApiCapsWithFewerCopiesTest, MaximumCopiesFromTheDescription)
 {
     EXPECT_EQ(ApiGetCaps(handle_, 17, NULL), 500);
+}
+
+// From version 9 on the last error is kept per handle: a -1 still leaves 100. (Under version 9
+// every capability of the shipped model answers; the model without its emulation list cannot.)
+TEST_F(ApiCapsWithoutEmulationTest, LastErrorOfVersion9KeptPerHandle)
+{
+    Negotiate(9);
+    ApiContextState* st = ApiStateOf(handle_);
+    st->lastError = 7;
+    EXPECT_EQ(ApiGetCaps(handle_, 45, NULL), -1);
+    EXPECT_EQ(ApiGetLastError(handle_), 100);
 }
 
 // The whole record: every group the model can answer equals its capability's answer.

@@ -69,9 +69,15 @@ TEST_F(ExcTest, WatermarkListByKind)
     ItemSetStoredValueById(s->context, ITEM_wdmWmLinePitch, 3, NULL);
     UINT size = DmGetBufferSize();
     std::vector<BYTE> before((BYTE*)s->context->values, (BYTE*)s->context->values + size);
-    const std::string text = "@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKDENSITY = 30 \r\n@PJL SET WMKANGLE = 45 \r\n"
-                             "@PJL SET WMKFONTSIZE = 72 \r\n|";
-    const std::string image = "@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKIMAGESCALE = 100 \r\n|";
+    // Stamps stored with their kind alone take the model's defaults: on every page (so no page
+    // range), centred, not opaque, density 30, no frame, 45 degrees, 72 points, normal style,
+    // black; no text, picture or font name, so no line of theirs.
+    const std::string text = "@PJL SET WMKPAGE = ALL \r\n@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKPOSITION = CENTER \r\n"
+                             "@PJL SET WMKOPAQUE = OFF \r\n@PJL SET WMKDENSITY = 30 \r\n@PJL SET WMKEFFECT = OFF \r\n"
+                             "@PJL SET WMKANGLE = 45 \r\n@PJL SET WMKFONTSIZE = 72 \r\n@PJL SET WMKFONTSTYLE = NORMAL \r\n"
+                             "@PJL SET WMKCOLORR = 0 \r\n@PJL SET WMKCOLORG = 0 \r\n@PJL SET WMKCOLORB = 0 \r\n|";
+    const std::string image = "@PJL SET WMKPAGE = ALL \r\n@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKPOSITION = CENTER \r\n"
+                              "@PJL SET WMKOPAQUE = OFF \r\n@PJL SET WMKIMAGESCALE = 100 \r\n|";
     struct { int kind; std::string want; } cases[] = {
         {0, text + text + "|"}, {1, image + "|"}, {7, image + "|"},
     };
@@ -85,6 +91,45 @@ TEST_F(ExcTest, WatermarkListByKind)
     EXPECT_EQ(ExcSessionGetWatermarks(s, 0, (INT32)sizeof small, small, &length), EXC_MORE);
     EXPECT_EQ(length, (INT32)(2 * (text.size()) + 1));
     EXPECT_EQ(ExcSessionGetWatermarks(NULL, 0, 0, NULL, &length), EXC_ERROR);
+}
+
+// Every line a stored watermark can give on the shipped model, from its stored keys: the text
+// or the picture file in quotes, the page range when the watermark is not on every page (the
+// start and end page lines are left out when it is), position, opacity, frame, font name,
+// style and colour by the names of the model's options.
+TEST_F(ExcTest, WatermarkListEveryLine)
+{
+    ExcSession* s = Open();
+    LPCWSTR file = LocGetUserIniPath(s->context);
+    StoreStamps(s, {1, 2});
+    WCHAR text[40], image[40];
+    UsetFormatStampSection(text, 0, s->context);
+    UsetFormatStampSection(image, 1, s->context);
+    const struct { LPCWSTR section; LPCWSTR key; LPCWSTR value; } keys[] = {
+        {text, TEXT("wdmWmChar"), TEXT("SECRET")},     {text, TEXT("wdmWmPage"), TEXT("1")},
+        {text, TEXT("wdmWmStartPage"), TEXT("2")},     {text, TEXT("wdmWmEndPage"), TEXT("5")},
+        {text, TEXT("wdmWmPosi"), TEXT("32")},         {text, TEXT("wdmWmOpaque"), TEXT("1")},
+        {text, TEXT("wdmWmDensity"), TEXT("60")},      {text, TEXT("wdmWmEffect"), TEXT("2")},
+        {text, TEXT("wdmWmAngle"), TEXT("30")},        {text, TEXT("wdmWmFontName"), TEXT("Courier New")},
+        {text, TEXT("wdmWmFontPoint"), TEXT("48")},    {text, TEXT("wdmWmFontStyle"), TEXT("3")},
+        {text, TEXT("wdmWmColorR"), TEXT("255")},      {text, TEXT("wdmWmColorG"), TEXT("128")},
+        {text, TEXT("wdmWmColorB"), TEXT("7")},        {image, TEXT("wdmWmImage"), TEXT("C:\\logo.bmp")},
+        {image, TEXT("wdmWmPage"), TEXT("0")},         {image, TEXT("wdmWmOpaque"), TEXT("0")},
+        {image, TEXT("wdmWmPosi"), TEXT("1")},         {image, TEXT("wdmWmFontScale"), TEXT("150")},
+    };
+    for (const auto& k : keys) ASSERT_TRUE(WritePrivateProfileStringW(k.section, k.key, k.value, file));
+    int r = 0;
+    EXPECT_EQ(Watermarks(s, 0, &r),
+              "@PJL SET WMKTEXT = \"SECRET\" \r\n@PJL SET WMKPAGE = RANGE \r\n@PJL SET WMKSTARTPAGE = 2 \r\n"
+              "@PJL SET WMKENDPAGE = 5 \r\n@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKPOSITION = BOTTOMRIGHT \r\n"
+              "@PJL SET WMKOPAQUE = ON \r\n@PJL SET WMKDENSITY = 60 \r\n@PJL SET WMKEFFECT = CIRCLE \r\n"
+              "@PJL SET WMKANGLE = 30 \r\n@PJL SET WMKFONTNAME = \"Courier New\" \r\n@PJL SET WMKFONTSIZE = 48 \r\n"
+              "@PJL SET WMKFONTSTYLE = BOLDITALIC \r\n@PJL SET WMKCOLORR = 255 \r\n@PJL SET WMKCOLORG = 128 \r\n"
+              "@PJL SET WMKCOLORB = 7 \r\n||");
+    EXPECT_EQ(r, EXC_DONE);
+    EXPECT_EQ(Watermarks(s, 1, &r),
+              "@PJL SET WMKIMAGE = \"C:\\logo.bmp\" \r\n@PJL SET WMKPAGE = ALL \r\n@PJL SET WMKORDER = PAPER \r\n"
+              "@PJL SET WMKPOSITION = TOPLEFT \r\n@PJL SET WMKOPAQUE = OFF \r\n@PJL SET WMKIMAGESCALE = 150 \r\n||");
 }
 
 // "the path of the queue's user settings file ... in the queue's data directory": the data

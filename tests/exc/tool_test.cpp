@@ -45,8 +45,9 @@ TEST_F(VplxappTest, Verbs)
         {"pjl-get --printer 'VPLX Sample' NOSUCH", 1, ""},
         {"pjl-update --printer 'VPLX Sample' '@PJL SET APLPAGESIZE = CUSTOM'", 0, "  @PJL SET TRAY = MULTI \\r\\n\n"},
         {"pjl-update --printer 'VPLX Sample' '@PJL SET TRAY=ALL'", 1, "update: -1"},
+        // The model INI offers version 16 ("VPLXAPIVer").
         {"api --printer 'VPLX Sample' checkver init 9 enable lasterror disable", 0,
-         "checkver: 3\ninit 9: 1\nenable: handle 0x"},
+         "checkver: 16\ninit 9: 1\nenable: handle 0x"},
         {"api --printer 'No Such' enable", 1, ""},
         {"pjl --printer 'No Such' custom.txt", 1, ""},
         {"pjl --printer 'VPLX Sample' missing.txt", 1, ""},
@@ -71,6 +72,7 @@ TEST_F(VplxappTest, CommandLine)
         "pjl --printer P --changeable custom.txt", "pjl-update --printer P --changeable LINE", "pjl --printer",
         "api --printer P caps", "api --printer P caps x", "api --printer P caps 1 x", "api --printer P devmode",
         "api --printer P devmode sideways f", "api --printer P devmode reload", "api --printer P exc-devmode",
+        "api --printer P devmode complete in.bin",
         "--verbose pjl --printer P custom.txt", "pjl-get --printer P --base", "--root",
     };
     for (const char* args : usage) {
@@ -92,16 +94,23 @@ TEST_F(VplxappTest, DataVerbs)
         {"api --printer 'VPLX Sample' caps 13 0x80000001", 0,
          "caps 13: 589826160\n  2160 9000\ncaps 0x80000001: a record below 4 GiB\n  given back: 1\n"},
         {"api --printer 'VPLX Sample' caps 0", 0, "caps 0: 32\n  FF FF FF FF E0 00"},
-        {"api --printer 'VPLX Sample' devmode reload dm.bin devmode complete dm.bin", 0,
-         "devmode reload: 1236 bytes to dm.bin\ndevmode complete: 1236 bytes to dm.bin\n"},
+        {"api --printer 'VPLX Sample' devmode reload dm.bin devmode complete dm.bin done.bin", 0,
+         "devmode reload: 1236 bytes to dm.bin\ndevmode complete: 1236 bytes to done.bin\n"},
+        // The answer never goes over the devmode it completes.
+        {"api --printer 'VPLX Sample' devmode complete dm.bin dm.bin", 1, ""},
+        {"api --printer 'VPLX Sample' devmode complete dm.bin ./dm.bin", 1, ""},
         {"api --printer 'VPLX Sample' exc-devmode a.bin", 0, "exc-devmode: 1172 bytes to a.bin, device \"VPLX Sample\"\n"},
         // The model's watermarks, each with the lines of its numbers; no image watermark.
         {"api --printer 'VPLX Sample' watermarks", 0,
-         "text watermarks:\n  @PJL SET WMKORDER = PAPER \\r\\n\n  @PJL SET WMKDENSITY = 30 \\r\\n\n"
-         "  @PJL SET WMKANGLE = 45 \\r\\n\n  @PJL SET WMKFONTSIZE = 72 \\r\\n\n  --\n"},
+         "text watermarks:\n  @PJL SET WMKTEXT = \"CONFIDENTIAL\" \\r\\n\n  @PJL SET WMKPAGE = ALL \\r\\n\n"
+         "  @PJL SET WMKORDER = PAPER \\r\\n\n  @PJL SET WMKPOSITION = CENTER \\r\\n\n  @PJL SET WMKOPAQUE = OFF \\r\\n\n"
+         "  @PJL SET WMKDENSITY = 30 \\r\\n\n  @PJL SET WMKEFFECT = OFF \\r\\n\n  @PJL SET WMKANGLE = 45 \\r\\n\n"
+         "  @PJL SET WMKFONTNAME = \"Arial\" \\r\\n\n  @PJL SET WMKFONTSIZE = 72 \\r\\n\n"
+         "  @PJL SET WMKFONTSTYLE = BOLD \\r\\n\n  @PJL SET WMKCOLORR = 0 \\r\\n\n  @PJL SET WMKCOLORG = 0 \\r\\n\n"
+         "  @PJL SET WMKCOLORB = 0 \\r\\n\n  --\n"},
         {"api --printer 'VPLX Sample' watermarks", 0, "  --\nimage watermarks: (none)\n"},
-        {"api --printer 'VPLX Sample' devmode complete short.txt", 1, ""},
-        {"api --printer 'VPLX Sample' devmode complete missing.bin", 1, ""},
+        {"api --printer 'VPLX Sample' devmode complete short.txt out.bin", 1, ""},
+        {"api --printer 'VPLX Sample' devmode complete missing.bin out.bin", 1, ""},
         {"api --printer 'No Such' exc-devmode a.bin", 1, ""},
         {"api --printer 'No Such' caps 1", 1, ""},
     };
@@ -114,6 +123,8 @@ TEST_F(VplxappTest, DataVerbs)
         }
     }
     std::string wide = ToolSlurp(dir_ / "dm.bin"), ansi = ToolSlurp(dir_ / "a.bin");
+    EXPECT_EQ(ToolSlurp(dir_ / "done.bin").size(), 1236u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.bin"));
     ASSERT_EQ(wide.size(), 1236u);
     ASSERT_EQ(ansi.size(), 1172u);
     EXPECT_EQ(wide.substr(220, 4), "VPLX");

@@ -162,7 +162,7 @@ TEST_F(HeaderText, PrintStreamRecords)
 TEST_F(HeaderText, FailingTemplateWritesNoRecord)
 {
     // A reference to a setting the description has no feature for fails the whole header.
-    Open("*CommandGroup: JobStart {\n Type : StringType 2\n Type : GroupType VPD_IDC_EDIT_CHOICE_NUP_LINE\n}\n");
+    Open("*CommandGroup: JobStart {\n Type : StringType 2\n Type : GroupType VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT\n}\n");
     Expansion e = Run(TplJobHeaderText);
     EXPECT_EQ(e.sizeResult, -1);
     PDEV* dev = PdevCreateRecord(printer_);

@@ -54,7 +54,7 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
         {"nested: outer fails", nested, [](TemplateWalk* t) { t->Sort(1); }, ""},
         {"ElseIf holds", chain, [](TemplateWalk* t) { t->Sort(1); }, "[elseif]"},
         {"ElseIf fails: its Else", chain, nullptr, "[else]"},
-        {"a failing reference in a branch not taken", "Command : DuplexOn { Type : GroupType VPD_IDC_EDIT_CHOICE_NUP_LINE }",
+        {"a failing reference in a branch not taken", "Command : DuplexOn { Type : GroupType VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT }",
          nullptr, ""},
         {"device-font node without fonts", "Type : FontType", nullptr, ""},
         {"device-font node", "Type : StringType 902\n Type : FontType",
@@ -71,7 +71,7 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
 
 TEST_F(TemplateWalk, FailingReferenceFailsTheWholeHeader)
 {
-    for (const char* body : {"Type : StringType 902\n Type : GroupType VPD_IDC_EDIT_CHOICE_NUP_LINE\n Type : StringType 903",
+    for (const char* body : {"Type : StringType 902\n Type : GroupType VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT\n Type : StringType 903",
                              "Command : DuplexOn { Type : StringType 902 } Else { Type : GroupType VPD_DeviceName }"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(Body(body).sizeResult, -1);
@@ -269,7 +269,7 @@ TEST_F(Formatters, EachRowOfTheTable)
 TEST_F(Formatters, ReferenceWithoutFeatureOrItemFails)
 {
     Open();
-    EXPECT_EQ(ExpandItem("VPD_IDC_EDIT_CHOICE_NUP_LINE").sizeResult, -1) << "no feature node";
+    EXPECT_EQ(ExpandItem("VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT").sizeResult, -1) << "no feature node";
     EXPECT_EQ(ExpandItem("VPD_IDC_PRESET_CHOICE_PAPERSIZE", 5).sizeResult, -1) << "no variant 5";
     TemplateNode node = {};
     node.kind = DESC_TNODE_GROUP;

@@ -495,9 +495,9 @@ TEST_F(CommonBlockTest, CapabilitiesOfTheDefaultModel)
     memset(Current() + VDM_OFS_VCOM_MEMBER, 0x33, VDM_VCOM_BLOCK_SIZE);
     ASSERT_TRUE(DmBuildCommonCaps(ctx_));
     // Duplex unit; standard sort; no punch or staple values in the table; the default and the
-    // upper tray; 600 dpi; A4, A5, A6, B5, B6, Letter, Legal, postcard, half letter.
+    // upper tray; 600 and 1200 dpi; A4, A5, A6, B5, B6, Letter, Legal, postcard, half letter.
     const std::vector<BYTE> expected =
-        Caps({{1, 7}, {2, 0x01}, {3, 3}, {7, 0x03}, {10, 0x02}, {11, 1}, {12, 0x3F}, {13, 0xEE}, {14, 0x07}, {17, 1}});
+        Caps({{1, 7}, {2, 0x01}, {3, 3}, {7, 0x03}, {10, 0x06}, {11, 1}, {12, 0x3F}, {13, 0xEE}, {14, 0x07}, {17, 1}});
     EXPECT_EQ(std::vector<BYTE>(Current() + VDM_OFS_VCOM_CAPS, Current() + VDM_OFS_VCOM_CAPS + 32), expected);
     EXPECT_EQ(std::vector<BYTE>(Current() + VDM_OFS_VCOM_MEMBER, Current() + VDM_OFS_VCOM_MEMBER + 32),
               std::vector<BYTE>(32));
@@ -543,9 +543,22 @@ TEST_F(CommonBlockTest, CapabilitiesWithoutAnOutputTrayFeatureStillOfferTheUpper
     EXPECT_EQ(Current()[VDM_OFS_VCOM_CAPS + 8], 0x00);
 }
 
+// The shipped model without its resolution feature (dots per inch across).
+std::string ModelWithoutDstResolution()
+{
+    std::string model = ReadModelFile();
+    size_t from = model.find("*OpenUI *VPD_DstResolutionW:");
+    const std::string end = "*CloseUI: *VPD_DstResolutionW\r\n";
+    size_t to = model.find(end, from == std::string::npos ? 0 : from);
+    if (from != std::string::npos && to != std::string::npos) model.erase(from, to + end.size() - from);
+    size_t rule = model.find("*Exclusive: { {VPD_DstResolutionW ");
+    if (rule != std::string::npos) model.erase(rule, model.find('\n', rule) + 1 - rule);
+    return model;
+}
+
 TEST_F(CommonBlockTest, CapabilityResolutionsFromADestinationResolutionFeature)
 {
-    OpenModel(ReadModelFile() +
+    OpenModel(ModelWithoutDstResolution() +
               "*OpenUI *VPD_DstResolutionW: PickOne\r\n"
               "*DefaultVPD_DstResolutionW: VDMRESO_600DPI\r\n"
               "*VPD_DstResolutionW VDMRESO_300DPI: \"300\"\r\n"
@@ -610,6 +623,7 @@ TEST_F(CommonBlockTest, OfferedFeatureValues)
     EXPECT_EQ(DmListFeatureValues(ctx_, NULL, 703), -1);
 
     // Without a resolution feature the model's default resolution alone.
+    OpenModel(ModelWithoutDstResolution());
     INT32 pairs[4] = {0, 0, -5, -5};
     EXPECT_EQ(CapsResolutions(ctx_, pairs), 1);
     EXPECT_EQ(std::vector<INT32>(pairs, pairs + 4), (std::vector<INT32>{600, 600, -5, -5}));

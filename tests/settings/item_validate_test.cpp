@@ -96,7 +96,7 @@ TEST_F(ItemValidateTest, MissingControlOrNode)
     const struct { UINT16 id; INT32 answer; } rows[] = {
         {35, ICHECK_NO_CONTROL},    // vdmMachineID has no control
         {9999, ICHECK_NO_CONTROL},  // no such item
-        {98, ICHECK_NO_NODE},       // vdmMarginOdd: a control, no node in this model
+        {ITEM_vdmExtOutputAplSort, ICHECK_NO_NODE},   // a control (page 1005), no node in this model
     };
     for (const auto& r : rows) {
         EXPECT_EQ(ItemValidateAndFix(r.id, 12345, ctx_), r.answer) << r.id;
@@ -308,7 +308,7 @@ TEST_F(ItemValidateTest, WalkInCheckMode)
         {401, 0, 5},
         {35, 7, 189},       // not the model code
         {411, 99, 99},
-        {98, 30000, 30000}, // vdmMarginOdd has a control: no fallback row runs for it
+        {98, 30000, 0},     // vdmMarginOdd: beyond 500 (0.1 mm) the margin check writes 0
         {616, 1, 0},        // beyond the table, checked against the description
         {634, 1, 0},        // the last item the walk reaches
         {635, 1, 1},        // out of its reach

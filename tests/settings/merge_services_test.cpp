@@ -227,15 +227,16 @@ TEST_F(LockDataTest, AMissingValueLeavesOnlyItsLockUnapplied)
     EXPECT_EQ(Get(13), 7);
 }
 
-// This model's device resolution is no feature of the description: a resolution lock cannot apply.
-TEST_F(LockDataTest, ResolutionLockNeedsAResolutionFeature)
+// This model chooses its resolution by dots per inch (a pick-one feature of item 38): the lock
+// mode is 0 and a resolution lock of pair 4 (1200 x 1200) sets 1200 dpi.
+TEST_F(LockDataTest, ResolutionLockOfTheModelsResolutionFeature)
 {
-    EXPECT_EQ(PrnDataGetResolutionLockMode(ctx_), -1);
+    EXPECT_EQ(PrnDataGetResolutionLockMode(ctx_), 0);
     Set(10425, 1);
     Set(10434, 4);
     Set(38, 600);
-    EXPECT_EQ(PrnDataReadLockData(printer_, ctx_), 0);
-    EXPECT_EQ(Get(38), 600);
+    EXPECT_EQ(PrnDataReadLockData(printer_, ctx_), 1);
+    EXPECT_EQ(Get(38), 1200);
 }
 
 // ---- setting files -------------------------------------------------------------------------------------------------

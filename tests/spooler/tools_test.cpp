@@ -273,6 +273,42 @@ TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
 }
 
 // A document name reaches the JOBNAME line of the job as one safe line, whatever it holds.
+// A command that only reads never makes a machine root, and a mistyped --root never grows a
+// tree of folders; a picture folder or an output file that cannot be is refused, with the
+// reason, before any work (nothing is printed or decoded first); an error number always comes
+// with its meaning.
+TEST_F(ToolsTest, RootsAndOutputTargetsAreCheckedFirst)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    std::string missing = scratch_ + "/no-root";
+    std::string deep = scratch_ + "/a/b/root";
+    std::string file = File("plain.txt", "x");
+    std::string job = File("job.prn", "not a stream");
+    Table({
+        {"vplxctl --root " + missing + " printer list", 1, "there is no machine root " + missing + " (vplxctl init creates one"},
+        {"vplxctl --root " + missing + " config show", 1, "there is no machine root"},
+        {"vplxctl --root " + missing + " data list 'VPLX Sample'", 1, "there is no machine root"},
+        {"vplxctl --root " + missing + " devmode default --printer 'VPLX Sample'", 1, "there is no machine root"},
+        {"vplxctl --root " + deep + " init", 1, "cannot create the machine root " + deep + ": its folder " + scratch_ + "/a/b does not exist"},
+        {"vplxctl --root " + file + " init", 1, "cannot use the machine root " + file + ": it is a file, not a folder"},
+        {"vplxapp --root " + missing + " api --printer 'VPLX Sample' checkver", 1, "there is no machine root"},
+        {"vplxprint --root " + missing + " --pages 1", 1, "there is no machine root"},
+        {"vplxstream --png " + file + " " + job, 1, "the picture folder " + file + " is a file, not a folder"},
+        {"vplxstream --png " + scratch_ + "/x/y " + job, 1, "cannot create the picture folder " + scratch_ + "/x/y: its folder " + scratch_ + "/x does not exist"},
+        {"vplxctl devmode default --printer 'VPLX Sample' --out " + scratch_ + "/x/dm.bin", 1, "cannot write the devmode file " + scratch_ + "/x/dm.bin: its folder " + scratch_ + "/x does not exist"},
+        {"vplxprops sheet --printer 'VPLX Sample' --doc --script " + File("ok.txt", "ok\n") + " --png " + scratch_ + "/x/y", 1,
+         "cannot create the picture folder"},
+    });
+    for (const std::string& p : {missing, deep, scratch_ + "/a", scratch_ + "/x"}) EXPECT_FALSE(fs::exists(p)) << p;
+    // A root that is to be made, inside a folder that exists, is made.
+    EXPECT_EQ(Tool("vplxctl --root " + scratch_ + "/new-root init").status, 0);
+    EXPECT_TRUE(fs::is_directory(scratch_ + "/new-root"));
+    // A picture folder that does not exist yet is made before the decoding fails on the file.
+    ShellRun r = Tool("vplxstream --png " + scratch_ + "/pictures " + job);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(fs::is_directory(scratch_ + "/pictures"));
+}
+
 TEST_F(ToolsTest, DocumentNamesCannotBreakTheJobNameLine)
 {
     ASSERT_EQ(Tool("vplxctl demo").status, 0);
@@ -353,9 +389,26 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
         {"vplxctl driver install --from " + scratch_ + "/two", 1, "holds 2 descriptions (a.vpd, b.vpd); choose one with --data-file"},
         {"vplxctl driver install --from " + scratch_ + "/two --data-file c.vpd", 1, "it holds no description c.vpd"},
     });
+    // A description the driver cannot read is refused as vplxdesc check reports it, unless the
+    // install is told to take it unchecked.
+    fs::create_directories(scratch_ + "/random");
+    std::string noise(3000, '\0');
+    for (size_t i = 0; i < noise.size(); i++) noise[i] = (char)((i * 2654435761u) >> 13);
+    std::ofstream(scratch_ + "/random/noise.vpd", std::ios::binary) << noise;
+    fs::create_directories(scratch_ + "/badline");
+    std::ofstream(scratch_ + "/badline/bad.vpd") << "*FileVersion: 9.00\n*Colour: \"x\"\n";
+    Table({
+        {"vplxctl driver install --from " + scratch_ + "/random", 1,
+         "nothing installed: the description noise.vpd has no line the description reader accepts; vplxdesc check"},
+        {"vplxctl driver install --from " + scratch_ + "/badline", 1,
+         "nothing installed: the description bad.vpd has 1 line the driver cannot read or use (line 2: \"Colour\" is not a "
+         "keyword of the description); vplxdesc check " + scratch_ + "/badline/bad.vpd lists them (--unchecked installs it anyway)"},
+    });
     ShellRun list = Tool("vplxctl driver list");
     EXPECT_TRUE(Has(list, "no drivers")) << list.out;
     EXPECT_FALSE(staged("a.vpd"));
+    EXPECT_FALSE(staged("noise.vpd"));
+    EXPECT_FALSE(staged("bad.vpd"));
 
     // A mixed folder: only the model's files are taken.
     std::string model = scratch_ + "/mixed";
@@ -379,6 +432,11 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
     ASSERT_EQ(Tool("vplxctl config set admin=yes").status, 0);
 
     r = Tool("vplxctl driver install --from " + model);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(Has(r, "the description ZANDO.vpd has 1 line the driver cannot read or use (line 3")) << r.out;
+    EXPECT_FALSE(installed("ZANDO.vpd"));
+    // The colour file's line is one the driver does not read: the model is taken unchecked.
+    r = Tool("vplxctl driver install --unchecked --from " + model);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Has(r, "5 files (ZANDO.vpd, VX95D172.ini, vplxus.chm, VX95C151.vxm, notes.dat)")) << r.out;
     EXPECT_TRUE(Has(r, "left out, not files of the model: README.txt, random.bin")) << r.out;

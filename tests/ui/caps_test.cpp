@@ -2,6 +2,8 @@
 // guarded by canaries; the printer-data answers on a printer with a duplex unit, locks, a model
 // INI rate and a stored devmode.
 #include "ui_fixture.h"
+#include <iterator>
+#include <fstream>
 #include "ui_entry.h"
 #include "settings/devmode_layout.h"
 #include <string.h>
@@ -89,7 +91,7 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         {DC_VERSION, 0x401, 0},
         {DC_DRIVER, 0x400, 0},
         {DC_BINNAMES, 3, 48},
-        {DC_ENUMRESOLUTIONS, kAny, 8},
+        {DC_ENUMRESOLUTIONS, 2, 8},  // 600 x 600 and 1200 x 1200 dpi
         {DC_FILEDEPENDENCIES, 0, 0},
         {DC_TRUETYPE, DCTT_BITMAP, 0},
         {DC_PAPERNAMES, kAny, 128},
@@ -162,9 +164,9 @@ TEST_F(CapsTest, ListsCarryTheModelsPapersTraysAndResolutions)
 
     Probe res = Ask(printer_, DC_ENUMRESOLUTIONS, 8 * 8);
     const INT32* r = (const INT32*)res.out.data();
-    ASSERT_GE((int)res.answer, 1);
-    EXPECT_EQ(r[0], 600);
-    EXPECT_EQ(r[1], 600);
+    // The model's resolution pairs: 600 x 600 and 1200 x 1200 dpi.
+    ASSERT_EQ((int)res.answer, 2);
+    EXPECT_EQ(std::vector<INT32>(r, r + 4), (std::vector<INT32>{600, 600, 1200, 1200}));
     Probe personality = Ask(printer_, DC_PERSONALITY, 64);
     EXPECT_EQ(Field(personality, 0, 32), "VPLX");
 }
@@ -193,6 +195,11 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     EXPECT_EQ(Ask(printer_, DC_DUPLEX, 0).answer, 1u);
 
     std::u16string ini = DriverDir() + u"VX95D172.ini";
+    // The shipped model INI gives the model's speed under the driver's name: 35 pages a minute.
+    std::ifstream shipped(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini", std::ios::binary);
+    WriteHostFile(Host(ini.c_str()), std::string((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>()));
+    EXPECT_EQ(Ask(printer_, DC_PRINTRATE, 0).answer, 35u);
+    EXPECT_EQ(Ask(printer_, DC_PRINTRATEPPM, 0).answer, 35u);
     WriteHostFile(Host(ini.c_str()), "[ZANDO NOVRA TQ K736 VPLX]\nPPM=45\n");
     EXPECT_EQ(Ask(printer_, DC_PRINTRATE, 0).answer, 45u);
     EXPECT_EQ(Ask(printer_, DC_PRINTRATEPPM, 0).answer, 45u);

@@ -35,7 +35,8 @@ std::string ToolErrorText(DWORD err)
     std::string text = "error " + std::to_string(err);
     WCHAR buf[512];
     DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, err, 0, buf, 512, NULL);
-    if (!n) return text;
+    // A code the system has no text for still says what kind of number it is.
+    if (!n) return text + " (a code the system has no description for)";
     std::string message = ToolUtf8(buf, n);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.' ||
                                 message.back() == ' '))

@@ -6,6 +6,7 @@
 #include "tool_text.h"
 #include <stdio.h>
 #include <string.h>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -128,26 +129,37 @@ bool IsKind(const char* k)
     return !strcmp(k, "reload") || !strcmp(k, "defaults") || !strcmp(k, "validate") || !strcmp(k, "complete");
 }
 
-int RunDevmode(const char* printer, UINT32* handle, AppEnableFn enable, const char* kind, const char* file)
+// The devmode the library answers goes to `file`; "complete" reads the caller's devmode from
+// `input` first, and never writes over it.
+int RunDevmode(const char* printer, UINT32* handle, AppEnableFn enable, const char* kind, const char* input,
+               const char* file)
 {
-    if (!EnsureHandle(printer, handle, enable)) return TOOL_EXIT_FAILED;
     std::string caller, why;
     bool complete = !strcmp(kind, "complete");
     if (complete) {
-        if (!ToolReadFile(file, kMaxDevmode, &caller, &why)) {
-            fprintf(stderr, "%s: the devmode file %s %s\n", kTool, file, why.c_str());
+        std::error_code ec;
+        if (!strcmp(input, file) || std::filesystem::equivalent(input, file, ec)) {
+            fprintf(stderr, "%s: devmode complete writes its answer to %s, which is its input: name another file to write\n",
+                    kTool, file);
+            return TOOL_EXIT_FAILED;
+        }
+    }
+    if (!EnsureHandle(printer, handle, enable)) return TOOL_EXIT_FAILED;
+    if (complete) {
+        if (!ToolReadFile(input, kMaxDevmode, &caller, &why)) {
+            fprintf(stderr, "%s: the devmode file %s %s\n", kTool, input, why.c_str());
             return TOOL_EXIT_FAILED;
         }
         // The library reads as much as the devmode's own sizes say: refuse a file shorter than that.
         DEVMODEW head;
         if (caller.size() < 72) {
-            fprintf(stderr, "%s: the devmode file %s is too short for a devmode header (%zu bytes)\n", kTool, file,
+            fprintf(stderr, "%s: the devmode file %s is too short for a devmode header (%zu bytes)\n", kTool, input,
                     caller.size());
             return TOOL_EXIT_FAILED;
         }
         memcpy(&head, caller.data(), 72);
         if ((size_t)head.dmSize + head.dmDriverExtra > caller.size()) {
-            fprintf(stderr, "%s: the devmode file %s claims %u bytes but holds %zu\n", kTool, file,
+            fprintf(stderr, "%s: the devmode file %s claims %u bytes but holds %zu\n", kTool, input,
                     (unsigned)(head.dmSize + head.dmDriverExtra), caller.size());
             return TOOL_EXIT_FAILED;
         }
@@ -265,6 +277,13 @@ int AppDataVerbArgs(const std::vector<const char*>& rest, size_t i)
             fprintf(stderr, "%s: devmode needs a KIND (reload, defaults, validate or complete) and a FILE\n", kTool);
             return -2;
         }
+        if (!strcmp(rest[i + 1], "complete")) {
+            if (i + 3 >= rest.size()) {
+                fprintf(stderr, "%s: devmode complete needs the devmode FILE to read and the FILE to write\n", kTool);
+                return -2;
+            }
+            return 3;
+        }
         return 2;
     }
     if (!strcmp(v, "exc-devmode")) {
@@ -294,7 +313,9 @@ int AppDataRunVerb(const char* printer, UINT32* handle, AppEnableFn enable, cons
         }
         return TOOL_EXIT_OK;
     }
-    if (!strcmp(v, "devmode")) return RunDevmode(printer, handle, enable, verbs[first], verbs[first + 1]);
+    if (!strcmp(v, "devmode"))
+        return n == 3 ? RunDevmode(printer, handle, enable, verbs[first], verbs[first + 1], verbs[first + 2])
+                      : RunDevmode(printer, handle, enable, verbs[first], NULL, verbs[first + 1]);
     if (!strcmp(v, "exc-devmode")) return RunExcDevmode(printer, verbs[first]);
     return RunWatermarks(printer);
 }

@@ -24,6 +24,7 @@
 #include "app_data_verbs.h"
 #include "tool_args.h"
 #include "tool_files.h"
+#include "tool_root.h"
 #include "tool_text.h"
 #include "status_verbs.h"
 #include <stdio.h>
@@ -90,7 +91,8 @@ void Usage(FILE* to)
             "       vplxapp [--root DIR] pjl-update --printer P [--base BASEFILE] LINE\n"
             "       vplxapp [--root DIR] api --printer P VERB...   (checkver, init V, enable, lasterror, disable)\n"
             "           get-status ID, set-status ID FIELD=VALUE,..., verify-status ID FIELD=VALUE,...\n"
-            "         data verbs: caps ID..., devmode reload|defaults|validate|complete FILE, exc-devmode FILE, watermarks\n"
+            "         data verbs: caps ID..., devmode reload|defaults|validate OUT, devmode complete IN OUT,\n"
+            "           exc-devmode OUT, watermarks (OUT: the file written; complete reads IN and never writes it)\n"
             "  drives vplxexc.dll as an application does. BASEFILE holds \"@PJL SET\" lines (\"-\": standard\n"
             "  input); without --base the base is APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY at their defaults.\n"
             "  Exit code 0 on success, 1 when the library refuses, 2 on a wrong command line.\n");
@@ -254,6 +256,7 @@ int main(int argc, char** argv)
         return TOOL_EXIT_OK;
     }
     const char* verb = nullptr;
+    const char* root = nullptr;
     const char* printer = nullptr;
     const char* baseFile = nullptr;
     bool changeable = false;
@@ -265,10 +268,7 @@ int main(int argc, char** argv)
                 fprintf(stderr, "%s: --root needs a value\n", kTool);
                 return TOOL_EXIT_USAGE;
             }
-            if (!PlatSetRootDir(argv[++i])) {
-                fprintf(stderr, "%s: cannot use the machine root %s: %s\n", kTool, argv[i], ToolErrorText(GetLastError()).c_str());
-                return TOOL_EXIT_FAILED;
-            }
+            root = argv[++i];
         } else if (!strcmp(argv[i], "--printer") || !strcmp(argv[i], "--base")) {
             if (!value) {
                 fprintf(stderr, "%s: %s needs a value\n", kTool, argv[i]);
@@ -346,6 +346,8 @@ int main(int argc, char** argv)
             }
         }
     }
+    // Every verb works on a printer that is there already: the root is never created here.
+    if (!ToolUseRoot(kTool, root, false)) return TOOL_EXIT_FAILED;
     std::string base = kDefaultBase;
     if (isPjl && !ReadBase(rest[0], &base)) return TOOL_EXIT_FAILED;
     if (baseFile && !ReadBase(baseFile, &base)) return TOOL_EXIT_FAILED;

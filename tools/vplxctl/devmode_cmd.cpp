@@ -17,6 +17,7 @@
 #include "devmode_cmd.h"
 #include "tool_args.h"
 #include "tool_files.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 #include <vplxplat.h>
 #include <stdio.h>
@@ -187,6 +188,7 @@ int DevmodeCommand(int argc, char** argv)
         if (!printer) return ToolUsageError(kTool, "devmode default needs --printer NAME");
         if (pos.size() > 2) return ToolUsageError(kTool, "unexpected argument \"%s\"", pos[2]);
         std::string file = out ? out : std::string(printer) + ".devmode";
+        if (!ToolCheckOutputFile(kTool, "the devmode file", file.c_str())) return TOOL_EXIT_FAILED;
         return DevmodeWriteDefault(ToolWide(printer).c_str(), file.c_str(), TRUE, all);
     }
     if (verb.empty()) return ToolUsageError(kTool, "devmode needs a subcommand: default or show");

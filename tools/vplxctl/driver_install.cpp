@@ -15,6 +15,8 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
+#include "description/desc_parse.h"
+#include "description/desc_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +112,31 @@ std::string HostPath(const std::u16string& win)
 {
     char host[4096];
     return PlatMapPathToHost(win.c_str(), host, sizeof host) ? std::string(host) : std::string();
+}
+
+// The description's lines the driver cannot read or use, as vplxdesc check counts them (code
+// page 1252): "" when there is none, else the count and the first of them.
+std::string DescriptionFaults(const std::string& text)
+{
+    DescParseState* state = DescParseBuffer((const BYTE*)text.data(), (DWORD)text.size(), 1252);
+    if (!state) return "the check ran out of memory";
+    std::string why;
+    const DescParseStats& st = state->stats;
+    if (st.lines <= st.refused) {
+        why = "no line the description reader accepts";
+    } else {
+        UINT32 bad = st.malformed + st.refused + st.unresolved;
+        if (bad || state->noteCount) {
+            char head[96];
+            snprintf(head, sizeof head, "%u line%s the driver cannot read or use", bad ? bad : state->noteCount,
+                     (bad ? bad : state->noteCount) == 1 ? "" : "s");
+            why = head;
+            if (state->noteCount)
+                why += " (line " + std::to_string(state->notes[0].line) + ": " + state->notes[0].text + ")";
+        }
+    }
+    DescFreeParseState(state);
+    return why;
 }
 
 bool SameContent(const fs::path& a, const fs::path& b)
@@ -224,6 +251,22 @@ int DriverInstall(const DriverInstallRequest& r)
         return TOOL_EXIT_FAILED;
     }
 
+    // The description as the driver will read it: a file with lines it cannot read or use
+    // would install and then fail in the printer's first job.
+    if (!r.unchecked) {
+        std::string text, why;
+        if (!ToolReadFile((from / data).c_str(), kMaxModelText, &text, &why)) {
+            fprintf(stderr, "%s: cannot install from %s: %s %s\n", kTool, r.from, data.c_str(), why.c_str());
+            return TOOL_EXIT_FAILED;
+        }
+        std::string faults = DescriptionFaults(text);
+        if (!faults.empty()) {
+            fprintf(stderr, "%s: nothing installed: the description %s has %s; vplxdesc check %s lists them "
+                            "(--unchecked installs it anyway)\n", kTool, data.c_str(), faults.c_str(),
+                    (from / data).c_str());
+            return TOOL_EXIT_FAILED;
+        }
+    }
     DWORD need = 0;
     GetPrinterDriverDirectoryW(NULL, NULL, 1, NULL, 0, &need);
     std::vector<BYTE> dirBuf(need ? need : 2);

@@ -14,6 +14,7 @@ struct DriverInstallRequest {
     std::u16string helpFile;      // empty: the folder's first .chm or .hlp file, if any
     bool force;                   // replace installed files that are as new as or newer than the model's
     bool quiet;                   // no line on success
+    bool unchecked = false;       // install a description with lines the driver cannot read or use
 };
 
 // Installs the model of the request. The folder must exist and hold a description; only the
@@ -22,7 +23,8 @@ struct DriverInstallRequest {
 // bare names the model folder does not hold, are taken from `programsDir` where it holds them:
 // the spooler then loads them from the driver folder and calls the configuration library's
 // printer events. The caller must be an administrator; an installed model file that the
-// model's copy would not replace (not older, different) stops the install unless `force`.
-// Nothing is copied before every check has passed. Returns the exit code, with a one-line
-// message on standard error on failure.
+// model's copy would not replace (not older, different) stops the install unless `force`; a
+// description with a line the driver cannot read or use (the check of vplxdesc check) stops
+// it unless `unchecked`. Nothing is copied before every check has passed. Returns the exit
+// code, with a one-line message on standard error on failure.
 int DriverInstall(const DriverInstallRequest& r);

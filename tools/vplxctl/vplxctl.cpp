@@ -6,6 +6,7 @@
 #include "devmode_cmd.h"
 #include "driver_install.h"
 #include "tool_args.h"
+#include "tool_root.h"
 #include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -187,7 +188,7 @@ static std::string ValueText(DWORD type, const BYTE* data, DWORD size)
 
 // --- options --------------------------------------------------------------------------------
 // "--name value" options anywhere among the positional arguments, which are left in `pos`;
-// the flags --force and --all take no value.
+// the flags --force, --unchecked and --all take no value.
 struct Args {
     std::vector<char*> pos;
     std::vector<std::pair<std::string, std::string>> opt;
@@ -202,13 +203,13 @@ struct Args {
 // Options any command may carry; anything else is a mistake on the command line.
 static const char* const kOptions[] = {"root", "from", "name", "data-file", "driver-file", "config-file", "help-file",
                                        "force", "driver", "port", "server", "share", "attributes", "comment", "location",
-                                       "key", "printer", "out", "all"};
+                                       "key", "printer", "out", "all", "unchecked"};
 
 // False with the one-line message for an unknown option or one without its value.
 static bool SplitArgs(int argc, char** argv, Args* a)
 {
     for (int i = 0; i < argc; i++) {
-        if (!strcmp(argv[i], "--force") || !strcmp(argv[i], "--all")) {
+        if (!strcmp(argv[i], "--force") || !strcmp(argv[i], "--unchecked") || !strcmp(argv[i], "--all")) {
             a->opt.push_back({argv[i] + 2, "1"});
         } else if (!strncmp(argv[i], "--", 2) && argv[i][2]) {
             bool known = false;
@@ -249,8 +250,8 @@ static int CmdInit()
                     "start an empty one\n",
                     PlatGetRootDir(), r.problem[0] ? r.problem : "no details");
         else
-            fprintf(stderr, "vplxctl: cannot open the machine database %s/machine.db (error %u%s%s)\n", PlatGetRootDir(),
-                    (unsigned)r.error, r.problem[0] ? ": " : "", r.problem);
+            fprintf(stderr, "vplxctl: cannot open the machine database %s/machine.db: %s%s%s\n", PlatGetRootDir(),
+                    ToolErrorText(r.error).c_str(), r.problem[0] ? ": " : "", r.problem);
         return 1;
     }
     if (r.database == PLAT_DB_NEW)
@@ -389,6 +390,7 @@ static int InstallDriver(const char* hostDir, const WStr& name, const Args& a, b
     r.dataFile = a.Get("data-file") ? Wide(a.Get("data-file")) : WStr();
     r.helpFile = a.Get("help-file") ? Wide(a.Get("help-file")) : WStr();
     r.force = a.Get("force") != nullptr;
+    r.unchecked = a.Get("unchecked") != nullptr;
     r.quiet = quiet;
     return DriverInstall(r);
 }
@@ -845,9 +847,12 @@ static void Usage()
          "  config show                       show the machine configuration\n"
          "  config set KEY=VALUE ...          user, computer, admin, os, product, terminal, sp, acp, oemcp, lcid\n"
          "  driver install [--from DIR] [--name N] [--data-file F] [--driver-file F] [--config-file F] [--help-file F]\n"
-         "                 [--force]          install a model's files (default: the embedded model) as a driver:\n"
+         "                 [--force] [--unchecked]\n"
+         "                                    install a model's files (default: the embedded model) as a driver:\n"
          "                                    its description (.vpd), model INI and help files and the files they\n"
-         "                                    name; --force replaces installed files that are not older\n"
+         "                                    name; --force replaces installed files that are not older; a\n"
+         "                                    description with lines the driver cannot read or use (vplxdesc\n"
+         "                                    check) is refused unless --unchecked\n"
          "  driver list | driver delete NAME\n"
          "  printer add NAME [--driver D] [--port P] [--server \\\\S] [--share S] [--attributes N]\n"
          "                                    add a local printer, or with --server a connection\n"
@@ -879,15 +884,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: no command given (vplxctl --help lists the commands)\n", kTool);
         return TOOL_EXIT_USAGE;
     }
-    if (a.Get("root") && !PlatSetRootDir(a.Get("root"))) {
-        fprintf(stderr, "%s: cannot use the machine root %s: %s\n", kTool, a.Get("root"), ToolErrorText(GetLastError()).c_str());
-        return TOOL_EXIT_FAILED;
-    }
     std::string cmd = a.pos[0];
     std::string sub = a.pos.size() > 1 ? a.pos[1] : "";
     size_t n = a.pos.size();
+    if (cmd == "devmode" && sub != "default") return DevmodeCommand(argc - 1, argv + 1);   // a file, no root
+    if (cmd != "devmode" && !CommandFits(a)) return CommandLineError(a);
+    // Only the commands that change the machine may create its root.
+    bool reads = (cmd == "config" && sub == "show") || sub == "list" || sub == "show" || sub == "get" || cmd == "devmode";
+    if (!ToolUseRoot(kTool, a.Get("root"), !reads)) return TOOL_EXIT_FAILED;
     if (cmd == "devmode") return DevmodeCommand(argc - 1, argv + 1);
-    if (!CommandFits(a)) return CommandLineError(a);
     if (cmd == "init" && n == 1) return CmdInit();
     if (cmd == "config" && sub == "show" && n == 2) return CmdConfigShow();
     if (cmd == "config" && sub == "set") return CmdConfigSet(a);

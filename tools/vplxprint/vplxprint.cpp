@@ -14,6 +14,7 @@
 #include "page_script.h"
 #include "tool_args.h"
 #include "tool_files.h"
+#include "tool_root.h"
 #include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -210,14 +211,11 @@ int main(int argc, char** argv)
     const char* referenceDir = NULL;
     bool pagesGiven = false;
     bool color = false;
+    const char* root = NULL;
     for (int i = 1; i < argc; i++) {
         bool value = i + 1 < argc;
         if (!strcmp(argv[i], "--root") && value) {
-            if (!PlatSetRootDir(argv[++i])) {
-                fprintf(stderr, "%s: cannot use the machine root %s: %s\n", kTool, argv[i],
-                        ToolErrorText(GetLastError()).c_str());
-                return TOOL_EXIT_FAILED;
-            }
+            root = argv[++i];
         } else if (!strcmp(argv[i], "--printer") && value) {
             printerName = argv[++i];
         } else if (!strcmp(argv[i], "--pages") && value) {
@@ -247,6 +245,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: --reference needs --script\n", kTool);
         return TOOL_EXIT_USAGE;
     }
+    // A job goes to a printer of an existing machine root: the root is never created here.
+    if (!ToolUseRoot(kTool, root, false)) return TOOL_EXIT_FAILED;
     ScriptProgram program;
     if (scriptFile) {
         std::string text, why;

@@ -15,6 +15,7 @@
 #include "settings/context.h"
 #include "settings/res_strings.h"
 #include "tool_args.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 #include "ui_entry.h"
 #include "ui_session.h"
@@ -131,6 +132,7 @@ int PageVerb(int argc, char** argv)
     }
     uint64_t pageId = 0;
     if (!ToolDecimalArg(kTool, "--page", id, 1, 65535, &pageId)) return TOOL_EXIT_USAGE;
+    if (!ToolCheckOutputFile(kTool, "the picture", png)) return TOOL_EXIT_FAILED;
     UiSession s;
     std::string why = s.Open(printer);
     if (!why.empty()) return Fail(why);
@@ -153,12 +155,10 @@ int PrinterSheetVerb(int argc, char** argv)
                                        : "--doc or --device is needed";
         return Usage(why, "sheet --printer NAME --doc|--device --png DIR");
     }
+    if (!ToolPrepareOutputDir(kTool, "the picture folder", dir)) return TOOL_EXIT_FAILED;
     UiSession s;
     std::string why = s.Open(printer);
     if (!why.empty()) return Fail(why);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return Fail(std::string("the folder ") + dir + " cannot be made: " + ec.message());
     UINT32 flag = doc ? 0x1 : 0x2;
     int written = 0;
     for (INT p = 0; s.ctx->pages && p < s.ctx->pages->count; p++) {

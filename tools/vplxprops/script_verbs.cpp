@@ -37,6 +37,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "tool_args.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 #include "ui_entry.h"
 #include "ui_session.h"
@@ -326,6 +327,7 @@ int PageScriptVerb(int argc, char** argv)
     if (!ShowPage(run, (UINT16)pageId, why0)) return Fail(why0);
     PlatUiClearRecords();
     std::vector<std::string> before = Snapshot(run.ctx);
+    if (png && !ToolCheckOutputFile(kTool, "the picture", png)) return TOOL_EXIT_FAILED;
     std::string pngPath = png ? png : "";
     bool closing = false, pictured = false;
     for (const PropsStep& step : steps) {

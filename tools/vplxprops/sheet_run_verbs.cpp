@@ -36,6 +36,7 @@
 #include "settings/tables/name_tables.h"
 #include "tool_args.h"
 #include "tool_files.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 #include "play_input.h"
 #include "props_script.h"
@@ -175,9 +176,15 @@ int PrintChanges(const char* what, const StateMap& before, const StateMap& after
 
 // ---- the devmode, item by item ----------------------------------------------------------------------
 
-// The items whose bytes lie in the devmode and differ between the two devmodes.
-void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, const std::vector<BYTE>& after)
+// The items whose bytes lie in the devmode and differ between the two devmodes: first those
+// the script set by name (the user's changes), then those the driver changed with them.
+void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, const std::vector<BYTE>& after,
+                         const std::vector<PropsStep>& steps)
 {
+    std::vector<std::string> set;
+    for (const PropsStep& s : steps)
+        if (s.kind == PROPS_STEP_SET) set.push_back(s.name);
+    std::vector<std::string> users;
     BYTE* values = (BYTE*)ctx->values;
     std::vector<BYTE> own(values, values + UI_EXCHANGE_SIZE);
     std::vector<std::string> lines;
@@ -200,10 +207,16 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
         std::string name = key ? ToolUtf8(key)
                            : symbol ? symbol->name
                                     : "item " + std::to_string((unsigned long long)row->id);
-        lines.push_back("  " + name + ": " + was + " -> " + now);
+        bool byScript = std::find(set.begin(), set.end(), name) != set.end();
+        (byScript ? users : lines).push_back("  " + name + ": " + was + " -> " + now);
     }
     memcpy(values, own.data(), UI_EXCHANGE_SIZE);
-    printf("devmode: %zu settings changed\n", lines.size());
+    printf("devmode: %zu settings changed\n", users.size() + lines.size());
+    if (!users.empty()) {
+        printf(" set by the script (%zu):\n", users.size());
+        for (const std::string& l : users) printf("%s\n", l.c_str());
+        if (!lines.empty()) printf(" changed by the driver with them (%zu):\n", lines.size());
+    }
     for (const std::string& l : lines) printf("%s\n", l.c_str());
 }
 
@@ -395,11 +408,8 @@ int SheetRunVerb(int argc, char** argv)
     if (!ToolReadFile(scriptArg, PROPS_SCRIPT_MAX_BYTES, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
     std::vector<PropsStep> steps;
     if (!PropsScriptParse(text, PROPS_STEPS_ALL, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
-    if (pngArg) {
-        std::error_code ec;
-        std::filesystem::create_directories(pngArg, ec);
-        if (ec) return Fail(std::string("the folder ") + pngArg + " cannot be made: " + ec.message());
-    }
+    if (pngArg && !ToolPrepareOutputDir(kTool, "the picture folder", pngArg)) return TOOL_EXIT_FAILED;
+    if (outArg && !ToolCheckOutputFile(kTool, "the devmode file", outArg)) return TOOL_EXIT_FAILED;
     std::u16string name = ToolWide(printerArg);
     // The printer opened as its administrator opens it (so that the sheet may store the printer's
     // settings), else as a user.
@@ -454,7 +464,7 @@ int SheetRunVerb(int argc, char** argv)
         if (!doc) written = DefaultDevmode(printer, name, &after);
         DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
         if (!ctx) rc = Fail("no driver context to read the settings with: " + ToolErrorText(GetLastError()));
-        else if (written) PrintDevmodeChanges(ctx, before, after);
+        else if (written) PrintDevmodeChanges(ctx, before, after, steps);
         else printf("devmode: not written\n");
         if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
         SnapshotData(printer, u"", &dataAfter, 0);

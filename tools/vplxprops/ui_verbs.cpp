@@ -12,6 +12,7 @@
 #include <vector>
 #include "tool_args.h"
 #include "tool_files.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 
 namespace {
@@ -153,6 +154,56 @@ int NoPrinter(const char* name)
 }
 }
 
+namespace {
+
+// What a number answer means: its unit, or how it reads.
+std::string Meaning(int index, int n)
+{
+    char buf[96];
+    if (n == -1) return "(-1: the driver does not answer this)";
+    switch (index) {
+    case DC_FIELDS: snprintf(buf, sizeof buf, "0x%08X (the devmode fields the driver uses)", (unsigned)n); return buf;
+    case DC_SIZE: case DC_EXTRA:
+        snprintf(buf, sizeof buf, "%d bytes (%s)", n, index == DC_SIZE ? "public devmode" : "the driver's private part");
+        return buf;
+    case DC_VERSION: case DC_DRIVER: snprintf(buf, sizeof buf, "0x%04X", (unsigned)n); return buf;
+    case DC_MINEXTENT: case DC_MAXEXTENT:
+        snprintf(buf, sizeof buf, "%.1f x %.1f mm (smallest/largest custom paper)", (n & 0xFFFF) / 10.0, ((n >> 16) & 0xFFFF) / 10.0);
+        return buf;
+    case DC_DUPLEX: case DC_COLLATE: case DC_STAPLE: case DC_COLORDEVICE: case DC_TRUETYPE:
+        return n ? std::to_string(n) + " (yes)" : "0 (no)";
+    case DC_ORIENTATION:
+        return n ? std::to_string(n) + " degrees (landscape is portrait turned by that much)" : "0 (no landscape)";
+    case DC_COPIES: return std::to_string(n) + " copies at most";
+    case DC_PRINTRATE: return std::to_string(n) + " (in the unit below)";
+    case DC_PRINTRATEUNIT: return std::to_string(n) + (n == 1 ? " (pages per minute)" : n == 2 ? " (characters per second)" : n == 3 ? " (lines per minute)" : n == 4 ? " (inches per minute)" : "");
+    case DC_PRINTRATEPPM: return std::to_string(n) + " pages per minute";
+    case DC_PRINTERMEM: return std::to_string(n) + " KB of printer memory";
+    case DC_EMF_COMPLIANT: return n == 1 ? "1 (the driver takes EMF spool files)" : std::to_string(n);
+    default: return std::to_string(n) + (n >= 0 && ShapeOf(index) != NONE ? " entries" : "");
+    }
+}
+
+// The entries of a list answer, or none when it fails; `failed` counts an answer that changes
+// between the two calls.
+std::vector<std::string> ListOf(const std::u16string& printer, int index, int n, int* failures)
+{
+    std::vector<std::string> out;
+    Shape s = ShapeOf(index);
+    size_t count = s == POINTS16 ? 1 : n > 0 ? (size_t)n : 0;
+    if (s == NONE || !count || n < 0) return out;
+    std::vector<BYTE> buf(count * BytesOf(s) + 16, 0);
+    int again = DeviceCapabilitiesW(printer.c_str(), NULL, (WORD)index, (LPWSTR)buf.data(), NULL);
+    if (again != n) {
+        fprintf(stderr, "%s: %s answered %d with a buffer, %d without\n", kTool, kCapNames[index], again, n);
+        (*failures)++;
+        return out;
+    }
+    for (size_t k = 0; k < count; k++) out.push_back(Entry(s, buf.data() + k * BytesOf(s)));
+    return out;
+}
+}  // namespace
+
 int CapsVerb(int argc, char** argv)
 {
     Options o;
@@ -164,24 +215,42 @@ int CapsVerb(int argc, char** argv)
     if (!OpenPrinterByName(printer, PRINTER_ACCESS_USE, &h)) return NoPrinter(o.Get("--printer"));
     ClosePrinter(h);
     int failures = 0;
+    int answers[DC_NUP + 1] = {};
+    std::vector<std::string> lists[DC_NUP + 1];
     for (int i = DC_FIELDS; i <= DC_NUP; i++) {
         SetLastError(0);
-        int n = DeviceCapabilitiesW(printer.c_str(), NULL, (WORD)i, NULL, NULL);
-        Shape s = ShapeOf(i);
-        printf("%2d %-22s %d", i, kCapNames[i], n);
-        if (i == DC_MINEXTENT || i == DC_MAXEXTENT) printf(" (%d x %d)", n & 0xFFFF, (n >> 16) & 0xFFFF);
-        printf("\n");
-        size_t count = s == POINTS16 ? 1 : n > 0 ? (size_t)n : 0;
-        if (s == NONE || !count) continue;
-        std::vector<BYTE> buf(count * BytesOf(s) + 16, 0);
-        int again = DeviceCapabilitiesW(printer.c_str(), NULL, (WORD)i, (LPWSTR)buf.data(), NULL);
-        if (again != n) {
-            fprintf(stderr, "%s: %s answered %d with a buffer, %d without\n", kTool, kCapNames[i], again, n);
-            failures++;
-            continue;
-        }
-        for (size_t k = 0; k < count; k++) printf("     %s\n", Entry(s, buf.data() + k * BytesOf(s)).c_str());
+        answers[i] = DeviceCapabilitiesW(printer.c_str(), NULL, (WORD)i, NULL, NULL);
+        lists[i] = ListOf(printer, i, answers[i], &failures);
     }
+    // The papers: code, name and size together; the trays: code and name.
+    auto mm = [](const std::string& pair) {
+        int w = 0, l = 0;
+        if (sscanf(pair.c_str(), "%d x %d", &w, &l) != 2) return pair;
+        char buf[48];
+        snprintf(buf, sizeof buf, "%.1f x %.1f mm", w / 10.0, l / 10.0);
+        return std::string(buf);
+    };
+    for (int i = DC_FIELDS; i <= DC_NUP; i++) {
+        if (i == DC_PAPERNAMES || i == DC_PAPERSIZE || i == DC_BINNAMES) continue;
+        printf("%2d %-22s %s\n", i, kCapNames[i], Meaning(i, answers[i]).c_str());
+        if (i == DC_PAPERS) {
+            for (size_t k = 0; k < lists[i].size(); k++)
+                printf("     paper %-4s %-26s %s\n", lists[i][k].c_str(),
+                       k < lists[DC_PAPERNAMES].size() ? lists[DC_PAPERNAMES][k].c_str() : "",
+                       k < lists[DC_PAPERSIZE].size() ? mm(lists[DC_PAPERSIZE][k]).c_str() : "");
+        } else if (i == DC_BINS) {
+            for (size_t k = 0; k < lists[i].size(); k++)
+                printf("     tray %-4s %s\n", lists[i][k].c_str(), k < lists[DC_BINNAMES].size() ? lists[DC_BINNAMES][k].c_str() : "");
+        } else if (i == DC_ENUMRESOLUTIONS) {
+            for (const std::string& e : lists[i]) printf("     %s dpi\n", e.c_str());
+        } else if (i != DC_MINEXTENT && i != DC_MAXEXTENT) {
+            for (const std::string& e : lists[i]) printf("     %s\n", e.c_str());
+        }
+    }
+    // The lists folded into the ones above, by their own counts.
+    for (int i : {DC_PAPERNAMES, DC_PAPERSIZE, DC_BINNAMES})
+        printf("%2d %-22s %s (shown with %s)\n", i, kCapNames[i], Meaning(i, answers[i]).c_str(),
+               i == DC_BINNAMES ? "DC_BINS" : "DC_PAPERS");
     return failures ? TOOL_EXIT_FAILED : TOOL_EXIT_OK;
 }
 
@@ -197,6 +266,7 @@ int ConvertVerb(int argc, char** argv)
                                                     : "either --default or --in FILE is needed";
         return Usage(why, "convert --printer NAME (--default | --in FILE [--to351]) --out FILE");
     }
+    if (!ToolCheckOutputFile(kTool, "the devmode file", o.Get("--out"))) return TOOL_EXIT_FAILED;
     std::u16string printer = ToolWide(o.Get("--printer"));
     HANDLE h;
     if (!OpenPrinterByName(printer, PRINTER_READ, &h)) return NoPrinter(o.Get("--printer"));

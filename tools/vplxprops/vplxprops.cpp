@@ -283,7 +283,7 @@ bool Step(HWND dlg, const std::string& step, std::string& why)
         why = "\"" + step + "\": unknown step or wrong number of words";
         return false;
     }
-    if (!ok) why = "\"" + step + "\": the control refused the action (error " + std::to_string(GetLastError()) + ")";
+    if (!ok) why = "\"" + step + "\": the control refused the action: " + ToolErrorText(GetLastError());
     return ok;
 }
 
@@ -370,7 +370,7 @@ int DialogVerb(int argc, char** argv)
     std::u16string path = ImportBundle(bundle, &why);
     if (path.empty()) return Fail("the bundle " + bundle + " " + why);
     HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library (error " + std::to_string(GetLastError()) + ")");
+    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library: " + ToolErrorText(GetLastError()));
     if (!FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG)) {
         FreeLibrary(module);
         return Fail("the bundle has no dialog " + std::to_string(id));
@@ -378,7 +378,7 @@ int DialogVerb(int argc, char** argv)
     HWND dlg = CreateDialogParamW(module, MAKEINTRESOURCEW(id), NULL, DialogProc, 0);
     if (!dlg) {
         FreeLibrary(module);
-        return Fail("dialog " + std::to_string(id) + " cannot be made from its template (error " + std::to_string(GetLastError()) + ")");
+        return Fail("dialog " + std::to_string(id) + " cannot be made from its template: " + ToolErrorText(GetLastError()));
     }
     ShowWindow(dlg, SW_SHOW);
     PlatUiPump();
@@ -413,7 +413,7 @@ int DialogVerb(int argc, char** argv)
     if (!png.empty() && IsWindow(dlg)) {
         // An ended dialog is hidden; its picture shows it as it was left.
         if (!IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNA);
-        if (!PlatUiWriteWindowPng(dlg, png.c_str())) rc = Fail("the picture cannot be written to " + png + " (error " + std::to_string(GetLastError()) + ")");
+        if (!PlatUiWriteWindowPng(dlg, png.c_str())) rc = Fail("the picture cannot be written to " + png + ": " + ToolErrorText(GetLastError()));
     } else if (!png.empty()) {
         rc = Fail("the dialog was destroyed before its picture could be taken");
     }
@@ -485,7 +485,7 @@ int SheetVerb(int argc, char** argv)
     std::u16string path = ImportBundle(bundle, &why);
     if (path.empty()) return Fail("the bundle " + bundle + " " + why);
     HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library (error " + std::to_string(GetLastError()) + ")");
+    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library: " + ToolErrorText(GetLastError()));
     std::vector<HPROPSHEETPAGE> pages;
     for (size_t i = 0; i < ids.size(); i++) {
         if (!FindResourceW(module, MAKEINTRESOURCEW(ids[i]), RT_DIALOG)) {
@@ -511,7 +511,7 @@ int SheetVerb(int argc, char** argv)
     HWND sheet = (HWND)PropertySheetW(&h);
     if (!sheet || sheet == (HWND)(INT_PTR)-1) {
         FreeLibrary(module);
-        return Fail("the sheet cannot be made from the pages' templates (error " + std::to_string(GetLastError()) + ")");
+        return Fail("the sheet cannot be made from the pages' templates: " + ToolErrorText(GetLastError()));
     }
     PlatUiPump();
     int rc = 0;
@@ -559,7 +559,7 @@ int SheetVerb(int argc, char** argv)
     PlatUiDescribeTree(sheet, tree.data(), (DWORD)tree.size());
     fputs(tree.data(), stdout);
     if (!png.empty() && !PlatUiWriteWindowPng(sheet, png.c_str()))
-        rc = Fail("the picture cannot be written to " + png + " (error " + std::to_string(GetLastError()) + ")");
+        rc = Fail("the picture cannot be written to " + png + ": " + ToolErrorText(GetLastError()));
     DestroyWindow(sheet);
     FreeLibrary(module);
     return rc;

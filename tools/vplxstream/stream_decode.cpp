@@ -442,12 +442,23 @@ bool StreamDecode(const uint8_t* data, size_t size, StreamDecoded* out)
         std::string line = Format("@%06zx %s len=%u", at, name ? name : "unknown", rec.length);
         if (!name) line += Format(" type=0x%02X", rec.type);
         if (h[1] || h[2] || h[3]) line += Format(" reserved=%02X%02X%02X", h[1], h[2], h[3]);
-        if (IsTextRecord(rec.type)) line += " \"" + Escaped(payload, take, 72) + "\"";
+        // A short text on the record's line; a longer one (a job header) whole, a line of the
+        // text per line below it.
+        bool longText = IsTextRecord(rec.type) && take > 72;
+        if (IsTextRecord(rec.type) && !longText) line += " \"" + Escaped(payload, take, 72) + "\"";
+        if (longText) line += " (text below)";
         if (rec.type == STREAM_REC_PAGE_START && rec.length) line += " BAD-LENGTH";
         if (rec.truncated) line += Format(" TRUNCATED(have %zu)", have);
         if (!name || rec.truncated || h[1] || h[2] || h[3] || (rec.type == STREAM_REC_PAGE_START && rec.length))
             out->errors++;
         AddLine(out, line);
+        for (size_t from = 0; longText && from < take;) {
+            size_t end = from;
+            while (end < take && payload[end] != '\n') end++;
+            if (end < take) end++;
+            AddLine(out, "    \"" + Escaped(payload + from, end - from, end - from) + "\"");
+            from = end;
+        }
 
         if (rec.type == STREAM_REC_COMMAND_BLOCK) {
             joined.insert(joined.end(), payload, payload + take);

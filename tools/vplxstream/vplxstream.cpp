@@ -12,6 +12,7 @@
 #include "stream_render.h"
 #include "tool_args.h"
 #include "tool_files.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 
 static const char kTool[] = "vplxstream";
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
             return ToolUsageError(kTool, "unexpected argument \"%s\" after the file name", argv[first + 1]);
         return ToolUsageError(kTool, "expected one file name, or --png DIR and a file name");
     }
+    if (pngDir && !ToolPrepareOutputDir(kTool, "the picture folder", pngDir)) return TOOL_EXIT_FAILED;
     const char* shown = !strcmp(file, "-") ? "standard input" : file;
     std::string data, why;
     if (!ToolReadFile(file, kMaxStreamBytes, &data, &why)) {
