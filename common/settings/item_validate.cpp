@@ -85,9 +85,15 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
         o = ItemStoredToOptionValue(ctx, d, v);
         if (o == v && !ItemIsStoredValueListed(ctx, d, v)) return ISEL_NO;
     }
+    if (DescNodeValue(n) && !ItemIsOptionInList(DescNodeValue(n), o)) {
+        // An item with two lists: the node may offer the stored value under the code of the
+        // list not in use (the portrait node of a landscape setting); it is the same setting.
+        LONG_PTR other = HasValueMap(d) ? ItemStoredToOtherListOption(ctx, d, v) : 0;
+        if (!other || !ItemIsOptionInList(DescNodeValue(n), other)) return ISEL_NO;
+        o = other;
+    }
     *option = o;
     if (!DescNodeValue(n)) return HasValueMap(d) && o != 0 ? ISEL_YES : ISEL_NO;
-    if (!ItemIsOptionInList(DescNodeValue(n), o)) return ISEL_NO;
     return -1;
 }
 
