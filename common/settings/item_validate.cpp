@@ -184,6 +184,31 @@ BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverCon
     return !RuleIsOptionDisabled(n, (UINT16)o, ctx);
 }
 
+// ---- values from outside --------------------------------------------------------------------------
+
+static BOOL TypeHolds(UINT64 sizeType, LONG_PTR v)
+{
+    switch (ITEM_TYPE(sizeType)) {
+    case ITYPE_S8: return v >= -128 && v <= 127;
+    case ITYPE_U8: return v >= 0 && v <= 0xFF;
+    case ITYPE_S16: return v >= -32768 && v <= 32767;
+    case ITYPE_U16: return v >= 0 && v <= 0xFFFF;
+    case ITYPE_S32: return v >= -2147483647L - 1 && v <= 2147483647L;
+    case ITYPE_U32: return v >= 0 && v <= 0xFFFFFFFFL;
+    default: {
+        UINT type = ITEM_TYPE(sizeType);
+        return type >= 16 && type <= 47 && (v == 0 || v == 1);
+    }
+    }
+}
+
+BOOL ItemSetCheckedValue(DriverContext* ctx, ItemDescriptor* row, LONG_PTR value)
+{
+    if (!ctx || !row || ItemIsListId(row->id) || !TypeHolds(row->sizeType, value)) return FALSE;
+    if (ItemCheckValueAllowed((UINT16)row->id, value, ctx) == ICHECK_INVALID) return FALSE;
+    return ItemWriteStoredValue(ctx, row, value);
+}
+
 // ---- repair ---------------------------------------------------------------------------------------
 
 void ItemSetDescriptionDefault(DriverContext* ctx, ItemDescriptor* row)
