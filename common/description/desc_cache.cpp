@@ -449,6 +449,13 @@ DescriptionImage* DescLoadImageFromFile(LPCWSTR dataPath, LPCWSTR driverVersion,
     BOOL writeAllowed = TRUE;
     SIZE_T size = 0;
     BYTE* block = image ? NULL : DescLoadCacheFile(dataPath, driverVersion, &size, &report->cache);
+    if (!block && report->cache == DESC_CACHE_OTHER_BUILD) {
+        // A sound cache file (its checksum is right) built by a driver of another version or
+        // block layout is of no use to this driver: it is deleted, as any cache file that was
+        // read and refused, and rebuilt when writing is allowed.
+        DescDeleteCacheFile(dataPath);
+        report->cacheDeleted = TRUE;
+    }
     if (block) {
         // The cache is used, and written, only for a description of the driver's version. The
         // stamp proves the data file unchanged since the block was built from it, so a block of

@@ -1,13 +1,16 @@
 // The names the description's rule lines refer to besides items and values: property pages,
-// their dialog controls and the alert messages, answered from the template context's page
-// and message tables (the tables every context copies).
+// their dialog controls and the alert messages. Pages and controls come from the page-name
+// table that every driver library carries (never from the page table a library installs for
+// its sheets), messages from the template's message table: the image a description compiles
+// to is then the same whichever library builds it.
 #include "description/desc_rules.h"
+#include "settings/tables/name_tables.h"
+#include "settings/tables/page_names.h"
 #include "static_tables.h"
-#include "ui_services.h"
 
 BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId)
 {
-    PageRow* page = CtxFindPageByName(NULL, name);
+    const PageNameRow* page = TblFindPageName(name);
     if (!page) return FALSE;
     *pageId = page->pageId;
     return TRUE;
@@ -15,15 +18,13 @@ BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId)
 
 BOOL CtxRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId)
 {
-    PageRow* page = NULL;
+    const PageNameRow* page = NULL;
     if (pageName) {
-        page = CtxFindPageByName(NULL, pageName);
+        page = TblFindPageName(pageName);
         if (!page) return FALSE;
     }
-    ControlRow* control = CtxFindControlBySymbolName(NULL, page, name);
-    if (!control) return FALSE;
-    *controlId = control->controlId;
-    return TRUE;
+    const SymbolRow* symbol = CtxFindSymbolByName(name);
+    return symbol && TblFindPageControl(page, symbol->symbolId, controlId);
 }
 
 BOOL CtxRuleFindMessage(LPCSTR name, UINT16* messageId)

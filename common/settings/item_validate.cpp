@@ -85,9 +85,15 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
         o = ItemStoredToOptionValue(ctx, d, v);
         if (o == v && !ItemIsStoredValueListed(ctx, d, v)) return ISEL_NO;
     }
+    if (DescNodeValue(n) && !ItemIsOptionInList(DescNodeValue(n), o)) {
+        // An item with two lists: the node may offer the stored value under the code of the
+        // list not in use (the portrait node of a landscape setting); it is the same setting.
+        LONG_PTR other = HasValueMap(d) ? ItemStoredToOtherListOption(ctx, d, v) : 0;
+        if (!other || !ItemIsOptionInList(DescNodeValue(n), other)) return ISEL_NO;
+        o = other;
+    }
     *option = o;
     if (!DescNodeValue(n)) return HasValueMap(d) && o != 0 ? ISEL_YES : ISEL_NO;
-    if (!ItemIsOptionInList(DescNodeValue(n), o)) return ISEL_NO;
     return -1;
 }
 
@@ -176,6 +182,31 @@ BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverCon
     INT32 base = BaseSelectState(row, v, ctx, n, &o);
     if (base >= 0) return base == ISEL_YES;
     return !RuleIsOptionDisabled(n, (UINT16)o, ctx);
+}
+
+// ---- values from outside --------------------------------------------------------------------------
+
+static BOOL TypeHolds(UINT64 sizeType, LONG_PTR v)
+{
+    switch (ITEM_TYPE(sizeType)) {
+    case ITYPE_S8: return v >= -128 && v <= 127;
+    case ITYPE_U8: return v >= 0 && v <= 0xFF;
+    case ITYPE_S16: return v >= -32768 && v <= 32767;
+    case ITYPE_U16: return v >= 0 && v <= 0xFFFF;
+    case ITYPE_S32: return v >= -2147483647L - 1 && v <= 2147483647L;
+    case ITYPE_U32: return v >= 0 && v <= 0xFFFFFFFFL;
+    default: {
+        UINT type = ITEM_TYPE(sizeType);
+        return type >= 16 && type <= 47 && (v == 0 || v == 1);
+    }
+    }
+}
+
+BOOL ItemSetCheckedValue(DriverContext* ctx, ItemDescriptor* row, LONG_PTR value)
+{
+    if (!ctx || !row || ItemIsListId(row->id) || !TypeHolds(row->sizeType, value)) return FALSE;
+    if (ItemCheckValueAllowed((UINT16)row->id, value, ctx) == ICHECK_INVALID) return FALSE;
+    return ItemWriteStoredValue(ctx, row, value);
 }
 
 // ---- repair ---------------------------------------------------------------------------------------

@@ -63,6 +63,11 @@ INT32 ItemValidateAndFix(UINT16 id, LONG_PTR value, DriverContext* ctx);
 INT32 ItemCheckValueAllowed(UINT16 id, LONG_PTR value, DriverContext* ctx);
 INT32 ItemValidateListValue(UINT16 id, LONG_PTR value, DriverContext* ctx);
 INT32 ItemCheckListValue(UINT16 id, LONG_PTR value, DriverContext* ctx);
+// A stored value from outside the settings (a script, a tool, an application) written to the
+// item only when its type holds it and the item's check accepts it (ItemCheckValueAllowed:
+// an item without a control or a node is bound by its type alone). FALSE, nothing written,
+// for a value the type cannot hold (a bit item takes 0 and 1), a refused value or a text item.
+BOOL ItemSetCheckedValue(DriverContext* ctx, ItemDescriptor* row, LONG_PTR value);
 // The item's option value := its description default (0 without one).
 void ItemSetDescriptionDefault(DriverContext* ctx, ItemDescriptor* row);
 

@@ -1,6 +1,8 @@
 // Items: lookup by id and symbol, value addresses, typed reads and writes of the three copies
 // of the settings, and the mapping between stored values and option codes.
 #include "items.h"
+#include "item_validate.h"
+#include "rule_services.h"
 #include "context_internal.h"
 #include "static_tables.h"
 #include "ui_services.h"
@@ -252,16 +254,23 @@ BOOL ItemSetAppliedValueById(DriverContext* ctx, UINT16 id, LONG_PTR value, Item
 // ---- value maps -------------------------------------------------------------------------------------
 
 // The list a lookup uses: the second list of items 92 and 94 while the orientation is
-// landscape, of items 120 and 121 while the printed paper lies landscape.
-static const ItemValueMap* ActiveList(DriverContext* ctx, const ItemDescriptor* d)
+// landscape, of items 120 and 121 while the printed paper lies landscape. With other set, the
+// list that is not in use instead (NULL for an item with one list).
+static const ItemValueMap* PickList(DriverContext* ctx, const ItemDescriptor* d, BOOL other)
 {
     const ItemValueMap* map = d && d->aux ? d->aux->valueMap : NULL;
     if (!map) return NULL;
-    BOOL second = FALSE;
+    BOOL twoLists = TRUE, second = FALSE;
     if (d->id == ITEM_vdmNUPType || d->id == ITEM_vdmDuplexType)
         second = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE;
     else if (d->id == ITEM_vdmPunchType || d->id == ITEM_vdmStapleType)
         second = DescIsPrintPaperLandscape(ctx) == 1;
+    else
+        twoLists = FALSE;
+    if (other) {
+        if (!twoLists) return NULL;
+        second = !second;
+    }
     if (second) {
         while (map->optionCode != 0) map++;
         map++;
@@ -269,22 +278,42 @@ static const ItemValueMap* ActiveList(DriverContext* ctx, const ItemDescriptor* 
     return map;
 }
 
+static const ItemValueMap* ActiveList(DriverContext* ctx, const ItemDescriptor* d) { return PickList(ctx, d, FALSE); }
+
+static const ItemValueMap* FindOption(const ItemValueMap* m, LONG_PTR option)
+{
+    for (; m && m->optionCode != 0; m++)
+        if (m->optionCode == (UINT16)option) return m;
+    return NULL;
+}
+
+static const ItemValueMap* FindStored(const ItemValueMap* m, LONG_PTR stored)
+{
+    for (; m && m->optionCode != 0; m++)
+        if (m->storedValue == (UINT32)stored && m->optionCode != ITEM_OPTION_NOT_OFFERED) return m;
+    return NULL;
+}
+
 LONG_PTR ItemStoredToOptionValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored)
 {
-    const ItemValueMap* m = ActiveList(ctx, d);
-    if (!m) return stored;
-    for (; m->optionCode != 0; m++)
-        if (m->storedValue == (UINT32)stored && m->optionCode != ITEM_OPTION_NOT_OFFERED) return m->optionCode;
-    return stored;
+    const ItemValueMap* m = FindStored(ActiveList(ctx, d), stored);
+    return m ? m->optionCode : stored;
+}
+
+LONG_PTR ItemStoredToOtherListOption(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored)
+{
+    const ItemValueMap* m = FindStored(PickList(ctx, d, TRUE), stored);
+    return m ? m->optionCode : 0;
 }
 
 LONG_PTR ItemOptionToStoredValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR option)
 {
-    const ItemValueMap* m = ActiveList(ctx, d);
-    if (!m) return option;
-    for (; m->optionCode != 0; m++)
-        if (m->optionCode == (UINT16)option) return (LONG_PTR)m->storedValue;
-    return option;
+    // The two lists of an item name the same stored values, one for each way the paper lies:
+    // an option code of the list not in use (a description default, a control of a node that
+    // offers the other list's codes) stands for its own stored value, never for itself.
+    const ItemValueMap* m = FindOption(ActiveList(ctx, d), option);
+    if (!m) m = FindOption(PickList(ctx, d, TRUE), option);
+    return m ? (LONG_PTR)m->storedValue : option;
 }
 
 BOOL ItemIsStoredValueListed(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored)
@@ -313,6 +342,16 @@ LONG_PTR ItemGetOptionValueBySymbol(DriverContext* ctx, UINT16 symbolId, ItemDes
     return ItemGetOptionValue(ctx, d);
 }
 
+// An option-list node (with option set: one that offers that option code).
+static BOOL ListOffers(const FeatureNode* node, LONG_PTR option = -1)
+{
+    if (!node || !DescNodeValue(node)) return FALSE;
+    UINT16 kind = DESC_KIND(node->type);
+    if (kind != DESC_TYPE_PICKONE && kind != DESC_TYPE_PICKMANY && kind != DESC_TYPE_PICKPAGE && kind != DESC_TYPE_PICKSLOT)
+        return FALSE;
+    return option < 0 || ItemIsOptionInList(DescNodeValue(node), option);
+}
+
 static ItemDescriptor* ControlItem(DriverContext* ctx, const ControlRow* control)
 {
     if (!control) return NULL;
@@ -321,7 +360,14 @@ static ItemDescriptor* ControlItem(DriverContext* ctx, const ControlRow* control
 
 LONG_PTR ItemGetControlOptionValue(DriverContext* ctx, const ControlRow* control)
 {
-    return ItemGetOptionValue(ctx, ControlItem(ctx, control));
+    const ItemDescriptor* d = ControlItem(ctx, control);
+    LONG_PTR option = ItemGetOptionValue(ctx, d);
+    // A control whose node offers the other list's codes (an Identity node of the landscape
+    // control shares the portrait options) shows the value under the code it offers.
+    const FeatureNode* node = control ? control->node : NULL;
+    if (!d || !ListOffers(node) || ListOffers(node, option)) return option;
+    LONG_PTR other = ItemStoredToOtherListOption(ctx, d, ItemReadStoredValue(ctx, d));
+    return other && ListOffers(node, other) ? other : option;
 }
 
 BOOL ItemSetOptionValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR option)

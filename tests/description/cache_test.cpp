@@ -4,6 +4,8 @@
 #include "image_fixture.h"
 #include <winspool.h>
 #include "settings/static_tables.h"
+#include "settings/ui_services.h"
+#include "description/desc_rules.h"
 
 namespace {
 
@@ -82,10 +84,15 @@ const MatrixCase kMatrix[] = {
      FRESH},
     {"data file of another time", "9.00", "9.00", OTHER_TIME, 60, DESC_SOURCE_PARSED, DESC_CACHE_CHANGED, false, true,
      FRESH},
+    // A block that is read and not used is deleted ("A block that is not used is freed and the
+    // cache file deleted"), also a sound one that another driver built.
     {"built by another driver version", "9.00", "9.00", OTHER_DRIVER, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD,
-     false, true, FRESH},
+     true, true, FRESH},
     {"built with another block layout", "9.00", "9.00", OTHER_LAYOUT, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD,
-     false, true, FRESH},
+     true, true, FRESH},
+    // "an existing cache file is deleted when it was loaded": with no new one written.
+    {"description of another version, cache of another driver", "8.00", "9.00", OTHER_DRIVER, 0, DESC_SOURCE_PARSED,
+     DESC_CACHE_OTHER_BUILD, true, false, ABSENT},
     // A description of another version than the driver's is parsed every time and never cached.
     {"description of another version, valid cache", "8.00", "9.00", VALID, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION,
      true, false, ABSENT},
@@ -419,4 +426,35 @@ TEST_F(ContextBindTest, ContextWithoutReadableDescriptionIsNotCreated)
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->image, nullptr);
     CtxDestroy(bare, CTX_RELEASE_DESTROY);
+}
+
+// All three driver libraries read the one cache file beside the data file: the block a
+// description compiles to is the same bytes whichever library builds it, the printer interface
+// (with the property sheets' page table installed) or the graphics and application libraries
+// (without one), and in both the alerts' answers name the page and the control of their rows
+// (the tray answer of the shipped model: page VPD_IDD_PRESET 1001, control
+// VPD_IDC_PRESET_CHOICE_SOURCETRAY 2007).
+TEST_F(CacheTest, BlockIsTheSameBytesWithOrWithoutThePropertySheetsTable)
+{
+    DescSetRuleLookup(nullptr);  // the driver's own name lookups
+    std::string text = ModelText();
+    const PageTable* before = UiSetStaticPageTable(NULL);
+    std::string without = Block(text);
+    // A page table of another shape than the rows (the page under another id, no controls).
+    PageRow row = {};
+    row.pageId = 1999;
+    row.name = "VPD_IDD_PRESET";
+    PageTable table = {};
+    table.count = 1;
+    table.rows = &row;
+    UiSetStaticPageTable(&table);
+    std::string with = Block(text);
+    ImagePtr image = Build(text);
+    UiSetStaticPageTable(before);
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(with.size(), without.size());
+    EXPECT_TRUE(with == without);
+    ASSERT_TRUE(image);
+    std::string dump = DumpOf(image.get());
+    EXPECT_NE(dump.find(" page 1001 control 2007\n"), std::string::npos);
 }

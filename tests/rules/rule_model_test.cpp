@@ -231,7 +231,7 @@ TEST_F(RuleOptionTest, AlertsChosenAndAnswered)
     // The page of the answer and its control, as the rule lines named them.
     ASSERT_NE(alert->answers, nullptr);
     EXPECT_EQ(alert->answers->pageId, kPageFinish);
-    EXPECT_EQ(alert->answers->controlId, SymbolOf("VPD_IDC_FINISH_CHOICE_SORT") + 30000);
+    EXPECT_EQ(alert->answers->controlId, 2155);  // the sort choice's row on the finishing page
 
     // The focus goes to the answer's control on the page's window.
     static std::vector<std::pair<HWND, UINT16>> focus;
@@ -248,14 +248,14 @@ TEST_F(RuleOptionTest, AlertsChosenAndAnswered)
     EXPECT_EQ(Get("VPD_IDC_FINISH_CHOICE_STAPLE"), 1u);
     ASSERT_EQ(focus.size(), 1u);
     EXPECT_EQ(focus[0].first, (HWND)0x5151);
-    EXPECT_EQ(focus[0].second, SymbolOf("VPD_IDC_FINISH_CHOICE_SORT") + 30000);
+    EXPECT_EQ(focus[0].second, 2155);
     EXPECT_EQ(RuleGetActiveAlertValue(staple, ctx_), 0) << "sorted: nothing to say any more";
 
     Set("VPD_IDC_FINISH_CHOICE_SORT", 0);
     EXPECT_EQ(RuleRunAlertResponse(staple, alert, IDCANCEL, ctx_), 0);
     EXPECT_EQ(Get("VPD_IDC_FINISH_CHOICE_STAPLE"), 0u) << "Cancel turns stapling off";
     ASSERT_EQ(focus.size(), 2u);
-    EXPECT_EQ(focus[1].second, SymbolOf("VPD_IDC_FINISH_CHOICE_STAPLE") + 30000);
+    EXPECT_EQ(focus[1].second, 2160);  // the staple choice's row on the finishing page
 
     // A page without a window gets no focus; an absent alert does nothing.
     page->window = NULL;

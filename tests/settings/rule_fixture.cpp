@@ -1,4 +1,5 @@
 // Fixture of the rule tests.
+#include "settings/tables/page_names.h"
 #include "rule_fixture.h"
 #include <fstream>
 #include <sstream>
@@ -97,11 +98,14 @@ static void BuildPages()
             if (strncmp(s->name, prefixes[p], strlen(prefixes[p]))) continue;
             ControlRow c = {};
             c.symbolId = s->symbolId;
-            c.controlId = (UINT16)(s->symbolId + 30000);
+            // The control's id of the rows where the page has it, else one of its own.
+            const PageNameRow* row = TblFindPageName(names[p]);
+            if (!row || !TblFindPageControl(row, s->symbolId, &c.controlId)) c.controlId = (UINT16)(s->symbolId + 30000);
             g_Controls[p].push_back(c);
         }
         g_Pages[p] = PageRow{};
-        g_Pages[p].pageId = (UINT16)(kPagePreset + p);
+        static const UINT16 ids[3] = {kPagePreset, kPageEdit, kPageFinish};
+        g_Pages[p].pageId = ids[p];
         g_Pages[p].name = names[p];
         g_Pages[p].controls = g_Controls[p].data();
         g_Pages[p].controlCount = (UINT16)g_Controls[p].size();

@@ -36,4 +36,6 @@ public:
 
 // Property pages the fixture installs: VPD_IDD_PRESET 201, VPD_IDD_EDIT 202,
 // VPD_IDD_FINISH 203; every control of a page has the dialog id symbol id + 30000.
-enum { kPagePreset = 201, kPageEdit = 202, kPageFinish = 203 };
+// The pages under their ids of the page rows (the description's rule lines resolve page and
+// control names through the rows in every library).
+enum { kPagePreset = 1001, kPageEdit = 1003, kPageFinish = 1004 };

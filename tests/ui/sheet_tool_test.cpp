@@ -84,6 +84,46 @@ TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
     EXPECT_TRUE(Has(r.err, "missing.txt")) << r.err;
 }
 
+// A value enters the devmode only as the setting allows it: the copies setting of the model
+// takes 1 to 999 (its numeric range, and DC_COPIES); anything else is refused with the line
+// and the reason, and the printer's default devmode stays as it was.
+TEST_F(SheetToolTest, ScriptValuesTheSettingDoesNotTakeAreRefused)
+{
+    ToolRun r = Run("vplxctl", "devmode default --printer 'VPLX Sample' --out before.dm");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (const char* value : {"99999999", "0", "1000", "-1"}) {
+        SCOPED_TRACE(value);
+        ToolWrite(dir_ / "copies.txt", std::string("set dmCopies ") + value + "\nok\n");
+        r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script copies.txt");
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_TRUE(Has(r.err, std::string("line 1: \"dmCopies\" does not take ") + value)) << r.err;
+        r = Run("vplxctl", "devmode default --printer 'VPLX Sample' --out after.dm");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(ToolSlurp(dir_ / "after.dm"), ToolSlurp(dir_ / "before.dm"));
+    }
+    // An on/off setting takes 0 and 1 only.
+    ToolWrite(dir_ / "flag.txt", "set vdmSourceOptionTypeDuplex 2\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --script flag.txt");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    ToolWrite(dir_ / "copies.txt", "set dmCopies 999\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script copies.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "  dmCopies: 1 -> 999\n")) << r.out;
+}
+
+// The demo's preferences played twice: the second round changes nothing the script did not
+// ask for (the binding, punch and staple settings of the landscape page stay as they were).
+TEST_F(SheetToolTest, PreferencesPlayedTwiceLeaveTheUntouchedSettings)
+{
+    ToolWrite(dir_ / "prefs.txt", "set dmCopies 2\nset dmOrientation 2\ntab 1\nok\n");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (const char* name : {"DuplexType", "PunchType", "StapleType", "NUPType", "dmCopies", "dmOrientation"})
+        EXPECT_FALSE(Has(r.out, name)) << name << ": " << r.out;
+}
+
 TEST_F(SheetToolTest, PreferencesChangedInTheSheetArriveInThePrintedJob)
 {
     // The job's PJL lines, as the printer receives them.

@@ -32,6 +32,7 @@
 #include "settings/context.h"
 #include "settings/devmode_decode.h"
 #include "settings/items.h"
+#include "settings/item_validate.h"
 #include "settings/static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "tool_args.h"
@@ -265,7 +266,9 @@ bool SetSetting(HWND page, const PropsStep& s, std::string* why)
     }
     long v;
     if (!PropsScriptNumber(s.text, -2147483647L, 2147483647L, &v)) return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
-    if (!ItemSetStoredValueById(ctx, (UINT16)d->id, v, NULL)) return *why = "\"" + s.name + "\" refused " + s.text, false;
+    // As a control of the page would: only a value the setting's type holds and the model allows.
+    if (!ItemSetCheckedValue(ctx, d, v))
+        return *why = "\"" + s.name + "\" does not take " + s.text + " (not a value the model allows)", false;
     return true;
 }
 
