@@ -14,6 +14,7 @@
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/res_strings.h"
+#include "tool_files.h"
 #include "tool_args.h"
 #include "tool_text.h"
 #include "ui_entry.h"
@@ -156,9 +157,8 @@ int PrinterSheetVerb(int argc, char** argv)
     UiSession s;
     std::string why = s.Open(printer);
     if (!why.empty()) return Fail(why);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return Fail(std::string("the folder ") + dir + " cannot be made: " + ec.message());
+    std::string folderWhy;
+    if (!ToolMakeFolders(std::string(dir).c_str(), &folderWhy)) return Fail(std::string("the folder ") + dir + " " + folderWhy);
     UINT32 flag = doc ? 0x1 : 0x2;
     int written = 0;
     for (INT p = 0; s.ctx->pages && p < s.ctx->pages->count; p++) {

@@ -396,9 +396,8 @@ int SheetRunVerb(int argc, char** argv)
     std::vector<PropsStep> steps;
     if (!PropsScriptParse(text, PROPS_STEPS_ALL, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
     if (pngArg) {
-        std::error_code ec;
-        std::filesystem::create_directories(pngArg, ec);
-        if (ec) return Fail(std::string("the folder ") + pngArg + " cannot be made: " + ec.message());
+        std::string folderWhy;
+        if (!ToolMakeFolders(pngArg, &folderWhy)) return Fail(std::string("the folder ") + pngArg + " " + folderWhy);
     }
     std::u16string name = ToolWide(printerArg);
     // The printer opened as its administrator opens it (so that the sheet may store the printer's
