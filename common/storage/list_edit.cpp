@@ -191,7 +191,7 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
     if (e) {
         INT32 count = ListEditGetInt(e, n->countKey, 0);
         INT32 at = n->index < 0 ? count : n->index;
-        BOOL fits = count >= 0 && at >= 0 && (n->index < 0 ? count < n->limit : at < count);
+        BOOL fits = count >= 0 && at >= 0 && (n->index < 0 ? count < n->limit : at < n->limit);
         if (fits && UsetMakeNewVsuName(ctx, path) && ListEditSet(e, LIST_PENDING_FILE_KEY, path)) {
             index = at;
         }
