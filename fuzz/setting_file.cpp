@@ -1,6 +1,7 @@
 // Fuzz target of setting files read into a context of the printer: the first byte picks the
 // kind of transfer (the flags of the load), the rest is the file. The header test, the item
-// keys of each kind of load and the text form of every value type see the file; whatever it
+// keys of each kind of load, the seal test of the section and the text form of every value
+// type see the file; whatever it
 // holds, the load answers 0 or 1 with a known status, a refused file changes nothing, and
 // every text setting stays ended inside its size.
 #include "model_printer.h"
@@ -31,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INT32 result = VsuLoadFile(fuzzprinter::Printer(), kFile, flags, ctx);
     INT32 status = CtxGetFileLoadError(ctx);
     Check(result == 0 || result == 1);
-    Check(status == VSU_STATUS_OK || status == VSU_STATUS_REFUSED || status == VSU_STATUS_LOCKED);
-    // A refused or locked file changes nothing and reports failure.
+    Check(status == VSU_STATUS_OK || status == VSU_STATUS_REFUSED || status == VSU_STATUS_LOCKED ||
+          status == VSU_STATUS_UNREADABLE);
+    // A refused or locked file, or a sealed section cut short or changed, changes nothing and
+    // reports failure.
     if (status != VSU_STATUS_OK) Check(result == 0 && fuzzprinter::SavedSettings(ctx) == defaults);
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;

@@ -268,7 +268,9 @@ INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s)
     BidiAnswer a;
     int f = FetchAnswer(s, BIDI_ANSWER_MEMORY, 4, FALSE, &a);
     if (f != FETCH_OK) return f == FETCH_NONE;
-    if (a.result != BIDI_GET_ERROR) Set(ctx, ITEM_vdmPrinterMemory, (LONG_PTR)(AnswerWord(&a, 0) / 1024u));
+    // Less than a megabyte is no memory size a printer has: such an answer keeps the stored size.
+    UINT32 megabytes = AnswerWord(&a, 0) / 1024u;
+    if (a.result != BIDI_GET_ERROR && megabytes != 0) Set(ctx, ITEM_vdmPrinterMemory, (LONG_PTR)megabytes);
     AnswerFree(&a);
     return 1;
 }

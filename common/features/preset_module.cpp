@@ -37,13 +37,6 @@ static BOOL Read(DriverContext* ctx, INT32 index, INT32 kind, LPWSTR out, DWORD 
     return TRUE;
 }
 
-static BOOL Write(DriverContext* ctx, INT32 index, INT32 kind, LPCWSTR value)
-{
-    LPCWSTR file = ListFile(ctx), section = UsetGetListSection(ctx);
-    WCHAR key[KEY_CHARS];
-    return file && file[0] && section && IniWriteString(section, PresetFormatListKey(key, index, kind), value, file);
-}
-
 static INT32 Count(DriverContext* ctx)
 {
     INT32 n = PresetGetCount(ctx);
@@ -87,34 +80,66 @@ INT32 PgPresetFindDuplicateName(DriverContext* ctx, INT32 index, LPCWSTR name)
     return -1;
 }
 
-BOOL PgPresetSwapEntries(DriverContext* ctx, INT32 a, INT32 b)
+// ---- list edits: each one read, changed and written back under the mutex (ListEdit) ------------
+
+static ListEdit* BeginEdit(DriverContext* ctx, INT32* count)
 {
-    INT32 n = Count(ctx);
-    if (!ctx || a < 0 || b < 0 || a >= n || b >= n) return FALSE;
-    LPWSTR va = (LPWSTR)UtilAllocZero(VALUE_CHARS * sizeof(WCHAR));
-    LPWSTR vb = (LPWSTR)UtilAllocZero(VALUE_CHARS * sizeof(WCHAR));
-    BOOL ok = va && vb;
-    for (INT32 kind = 0; ok && kind < 3; kind++) {
-        ok = Read(ctx, a, kind, va, VALUE_CHARS) && Read(ctx, b, kind, vb, VALUE_CHARS) && Write(ctx, a, kind, vb) &&
-             Write(ctx, b, kind, va);
+    LPCWSTR file = ListFile(ctx), section = ctx ? UsetGetListSection(ctx) : NULL;
+    ListEdit* e = file && file[0] && section ? ListEditBegin(ctx, file, section, 0) : NULL;
+    if (e) {
+        INT32 n = ListEditGetInt(e, TEXT("Count"), 0);
+        *count = n < 0 ? 0 : n > PG_PRESET_LIST_MAX ? PG_PRESET_LIST_MAX : n;
     }
-    UtilFreeGlobal(va);
-    UtilFreeGlobal(vb);
+    return e;
+}
+
+static BOOL EndEdit(DriverContext* ctx, ListEdit* e, BOOL ok)
+{
+    if (ok) ok = ListEditCommit(e);
+    else ListEditCancel(e);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
     return ok;
 }
 
+static BOOL SwapIn(ListEdit* e, INT32 a, INT32 b, LPWSTR va, LPWSTR vb)
+{
+    WCHAR key[KEY_CHARS];
+    BOOL ok = TRUE;
+    for (INT32 kind = 0; ok && kind < 3; kind++) {
+        ListEditGet(e, PresetFormatListKey(key, a, kind), va, VALUE_CHARS);
+        ListEditGet(e, PresetFormatListKey(key, b, kind), vb, VALUE_CHARS);
+        ok = ListEditSet(e, PresetFormatListKey(key, a, kind), vb) && ListEditSet(e, PresetFormatListKey(key, b, kind), va);
+    }
+    return ok;
+}
+
+static BOOL RemoveLastIn(ListEdit* e, INT32 index)
+{
+    WCHAR key[KEY_CHARS];
+    BOOL ok = TRUE;
+    for (INT32 kind = 0; ok && kind < 3; kind++) ok = ListEditSet(e, PresetFormatListKey(key, index, kind), TEXT(""));
+    return ok && ListEditSetInt(e, TEXT("Count"), index);
+}
+
+BOOL PgPresetSwapEntries(DriverContext* ctx, INT32 a, INT32 b)
+{
+    INT32 n = 0;
+    ListEdit* e = ctx ? BeginEdit(ctx, &n) : NULL;
+    if (!e) return FALSE;
+    LPWSTR va = (LPWSTR)UtilAllocZero(VALUE_CHARS * sizeof(WCHAR));
+    LPWSTR vb = (LPWSTR)UtilAllocZero(VALUE_CHARS * sizeof(WCHAR));
+    BOOL ok = va && vb && a >= 0 && b >= 0 && a < n && b < n && SwapIn(e, a, b, va, vb);
+    UtilFreeGlobal(va);
+    UtilFreeGlobal(vb);
+    return EndEdit(ctx, e, ok);
+}
+
 BOOL PgPresetRemoveLastEntry(DriverContext* ctx, INT32 index)
 {
-    INT32 n = Count(ctx);
-    if (!ctx || index < 1 || index != n - 1) return FALSE;
-    BOOL ok = Write(ctx, index, 0, TEXT("")) && Write(ctx, index, 1, TEXT("")) && Write(ctx, index, 2, TEXT(""));
-    WCHAR count[16];
-    wsprintfW(count, TEXT("%d"), (int)(n - 1));
-    LPCWSTR file = ListFile(ctx);
-    ok = ok && IniWriteString(UsetGetListSection(ctx), TEXT("Count"), count, file);
-    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
-    return ok;
+    INT32 n = 0;
+    ListEdit* e = ctx ? BeginEdit(ctx, &n) : NULL;
+    if (!e) return FALSE;
+    return EndEdit(ctx, e, index >= 1 && index == n - 1 && RemoveLastIn(e, index));
 }
 
 INT32 PgPresetMoveTarget(INT32 e, INT32 count, BOOL next)
@@ -132,11 +157,19 @@ INT32 PgPresetMoveEntry(DriverContext* ctx, INT32 e, BOOL next)
 
 INT32 PgPresetDeleteEntry(DriverContext* ctx, INT32 s)
 {
-    INT32 m = Count(ctx);
-    if (!ctx || s < 1 || s >= m) return -1;
-    for (INT32 i = s; i <= m - 2; i++)
-        if (!PgPresetSwapEntries(ctx, i, i + 1)) return -1;
-    if (!PgPresetRemoveLastEntry(ctx, m - 1)) return -1;
+    INT32 m = 0;
+    ListEdit* e = ctx ? BeginEdit(ctx, &m) : NULL;
+    if (!e) return -1;
+    // The entry is carried to the end and the last one removed, all in one edit: a killed delete
+    // leaves the list as it was or as it became.
+    LPWSTR va = (LPWSTR)UtilAllocZero(VALUE_CHARS * sizeof(WCHAR));
+    LPWSTR vb = (LPWSTR)UtilAllocZero(VALUE_CHARS * sizeof(WCHAR));
+    BOOL ok = va && vb && s >= 1 && s < m;
+    for (INT32 i = s; ok && i <= m - 2; i++) ok = SwapIn(e, i, i + 1, va, vb);
+    ok = ok && RemoveLastIn(e, m - 1);
+    UtilFreeGlobal(va);
+    UtilFreeGlobal(vb);
+    if (!EndEdit(ctx, e, ok)) return -1;
     return s == m - 1 ? m - 2 : s;
 }
 

@@ -23,10 +23,14 @@ WCHAR BundleEntryDigit(INT32 index);
 // Creates the bundle folder (data directory "\vplx\" + local time + the saved file's base name,
 // "_n" added while a folder of that name exists) and writes the bundle file path into out
 // (MAX_PATH characters). FALSE, out empty, when the data directory is unknown or so long that
-// the names would not fit, or a folder cannot be created.
+// the names would not fit, or a folder cannot be created. The folder holds the mark
+// "~export.tmp" until BundleExport has written it whole; first the folders that exports killed
+// before that left behind (still marked) are removed. The caller holds the named mutex from here
+// to the end of the export, so that no marked folder it finds is in use.
 BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx);
-// Writes the bundle file's lists and sections, the preset and quality members and the list
-// file; 0 at the first failing step (the caller deletes the folder).
+// Writes the bundle file's lists and sections and the preset and quality members, takes the
+// folder's work mark away, and writes the list file (whole under a private name, then renamed
+// into place); 0 at the first failing step (the caller deletes the folder).
 INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx);
 // The list file beside the saved file (the three characters after the name's last '.' become
 // "lst"; a name without '.' gets ".lst"); FALSE when it does not fit.

@@ -19,6 +19,45 @@ enum {
     PRESET_COPY_SECTION_CHARS = 30720,  // a [condition] or [disable] section copied whole
 };
 
+// ---- one edit of a list section ------------------------------------------------------------------
+// Every change of a list (append, delete, move, name, count) reads the section whole, changes it
+// in memory and writes it back in one section write, with the named mutex held from the read to
+// the write: no neighbour's change is lost between them and a killed edit leaves the old or the
+// new section. Begin removes the file a killed save recorded under LIST_PENDING_FILE_KEY when
+// no entry names it. Begin gives NULL (and holds nothing) for a missing file name or section, or
+// a section too large to read whole; Commit writes only when something changed, and Commit and
+// Cancel release the mutex and free the edit.
+#define LIST_PENDING_FILE_KEY TEXT("VsuPendingFile")
+typedef struct ListEdit ListEdit;
+#define LIST_EDIT_KEEP_PENDING 0x1u  // the edit of a save that made the pending file itself
+ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT32 flags);
+// The key's value (one pair of surrounding quotes taken off) into out; its length, 0 when missing.
+DWORD ListEditGet(ListEdit* edit, LPCWSTR key, LPWSTR out, DWORD capacity);
+// The key's value as a decimal number, or def when missing or empty.
+INT32 ListEditGetInt(ListEdit* edit, LPCWSTR key, INT32 def);
+// Sets the key (added at the section's end when new); a NULL value removes it. FALSE for a value
+// holding a line end.
+BOOL ListEditSet(ListEdit* edit, LPCWSTR key, LPCWSTR value);
+BOOL ListEditSetInt(ListEdit* edit, LPCWSTR key, INT32 value);
+BOOL ListEditCommit(ListEdit* edit);
+void ListEditCancel(ListEdit* edit);
+// A new setting file for a list entry, made whole before the list names it: under the named
+// mutex the first free name (UsetMakeNewVsuName) is recorded as pending, the current settings
+// are saved into it (VsuSaveFile with saveFlags), and one edit then writes the entry's keys
+// (formatKey(n, 0) the file, formatKey(n, k + 1) texts[k]), the count (index < 0: a new entry at
+// the count, refused when the list holds `limit` entries) and drops the mark; with index >= 0
+// only that existing entry's file key is set. The entry's index, or -1 with nothing left behind.
+enum { LIST_KEY_CHARS = 40, LIST_SCAN_LIMIT = 256 };
+typedef struct {
+    LPCWSTR ini, section, countKey;
+    INT32 limit, index;
+    UINT32 saveFlags;
+    LPWSTR (*formatKey)(LPWSTR buf, INT32 n, INT32 kind);
+    LPCWSTR texts[2];
+    INT32 textCount;
+} ListNewEntry;
+INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* entry);
+
 // ---- presets -------------------------------------------------------------------------------------
 // Saves the current settings into the entry's file (VsuSaveFile with VSU_PRESET), then items 925
 // and 926 as the entry's "Name" and "Comment"; the preset snapshots are freed. The name and the
@@ -36,6 +75,10 @@ INT32 PresetResaveList(DriverContext* ctx);
 // and driver records), then "Count" = n + 1, and frees the snapshots. 0 and nothing written when
 // the list already holds PRESET_LIST_MAX entries or the file is unknown.
 INT32 PgPresetAppendEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name, LPCWSTR comment);
+// A preset entry with a new setting file of the current settings (ListSaveNewEntry): index < 0
+// appends an entry named `name` with `comment`, else entry `index` gets the new file. The
+// entry's index, or -1 with nothing written.
+INT32 PresetSaveNewEntry(DriverContext* ctx, LPCWSTR name, LPCWSTR comment, INT32 index);
 // "Count" = 0 and the snapshots freed; 1 when written.
 INT32 PgPresetClearList(DriverContext* ctx);
 // With flag 0x40 the user copy must be offered (PresetOfferedReason), else nothing is added; an
@@ -85,8 +128,11 @@ BOOL InstReadPresetNameComment(LPCWSTR file, LPCWSTR section, LPWSTR name, LPWST
 INT32 UsetGetQualityCount(DriverContext* ctx);
 // "QualityList%d" of n, "Name" appended for kind 1; returns buf (at least 32 characters).
 LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind);
+// A quality entry named `name` with a new quality file of the current settings
+// (ListSaveNewEntry with VSU_QUALITY); its index, or -1 with nothing written.
+INT32 UsetSaveNewQualityEntry(DriverContext* ctx, LPCWSTR name);
 // Entry n = "QualityCount": file and "Name", then "QualityCount" = n + 1 (the user settings file
-// of the context's printer and driver records). 1 when written.
+// of the context's printer and driver records), in one list edit. 1 when written.
 INT32 UsetAppendQualityEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name);
 // UsetAppendQualityEntry with "NoName" for a missing or empty name; 1.
 INT32 QualityAppendEntry(void* ignored, LPCWSTR file, LPCWSTR name, void* ignored2, DriverContext* ctx);
@@ -119,13 +165,17 @@ BOOL UsetRestoreQualityFile(DriverContext* ctx, LPCWSTR file);
 // The watermark items into the section of the user settings file (VsuSaveFile with VSU_STAMP);
 // the preset snapshots are freed. The save's result.
 INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section);
-// Saves the current watermark as entry index: the count raised to index + 1 when it is not above
-// index (not for USET_STAMP_SCRATCH), vdmWmID := index, the section written. 0 and nothing
-// written for a negative index or one of USET_STAMP_MAX or more (other than the scratch entry).
+// Saves the current watermark as entry index under the named mutex: vdmWmID := index, the section
+// written, then the count raised to index + 1 when it is not above index (not for
+// USET_STAMP_SCRATCH). 0 and nothing written for a negative index or one of USET_STAMP_MAX or
+// more (other than the scratch entry).
 INT32 UsetSaveStampIndex(DriverContext* ctx, INT32 index);
-// Removes entry index (below the count): the entries after it move one place down, the count
-// drops by one and the former last section is deleted. The settings are as before. 1, or 0 for
-// an index that is not below the count.
+// A new watermark entry at "StampCount" from the current settings, the count read and raised
+// under the named mutex; its index, or -1 when the list is full or the save failed.
+INT32 UsetAppendStamp(DriverContext* ctx);
+// Removes entry index (below the count) under the named mutex: the entries after it move one
+// place down, the count drops by one and the former last section is deleted, in that order. The
+// settings are as before. 1, or 0 for an index that is not below the count.
 INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index);
 // Every entry loaded and saved again; the settings are as before. 1.
 INT32 UsetResaveStampList(DriverContext* ctx);

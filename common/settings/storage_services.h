@@ -353,7 +353,9 @@ BOOL PresetIsFileWritable(DriverContext* ctx, LPCWSTR file);
 // FALSE for an index outside 0-15, else PresetIsFileWritable of the entry's file.
 BOOL PresetIsIndexWritable(DriverContext* ctx, INT32 index);
 // Gives an entry without a file, or one whose file has the extension "vsr" (a user copy of an
-// installed preset), a new file name (UsetMakeNewVsuName) before a save. 1, or 0 when no name is free.
+// installed preset), a new file (PresetSaveNewEntry: the current settings saved into the first
+// free name before the entry names it). 1, or 0 when no name is free or the file could not be
+// written (the entry then stays as it was).
 INT32 PresetAssignVsuFile(DriverContext* ctx, INT32 index);
 // The one-time preset refresh (mode 0 when the document sheets open, 2 when the device sheets
 // open, 1 after the device sheets were applied): the storage layer's PresetRefreshStep unless
@@ -466,6 +468,12 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 // from their stored sections, deferred items, derived fields); the context is as before
 // afterwards. Non-zero when the section and the range were both written.
 INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
+// Removes the private copies "<file>.~vs" + sixteen hexadecimal digits that saves of the file
+// killed before they finished left behind; call with the named mutex held. Every save of a
+// setting file other than the user settings file writes such a copy (the file as it was, the
+// new section sealed: storage_ini.h) and renames it over the file only when the whole save
+// succeeded, so the file is always the old one or the new one.
+void VsuRemoveStaleStages(LPCWSTR file);
 // The custom media types (options 1025-1040) of the seven media items (29, 54, 404-407, 409)
 // that a plain or language save leaves out while the custom-paper function is on: swapped for
 // option 1 before the save and put back after it. The swap returns the rows to restore (NULL

@@ -188,6 +188,12 @@ INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverConte
             return 0;
         }
         sectionText = VsuFindSection(section, text);
+        // A sealed section that is cut short or changed is not read at all.
+        if (VsuCheckSectionSeal(sectionText) == VSU_SEAL_BROKEN) {
+            VsuFreeFileText(text);
+            CtxSetFileLoadError(ctx, VSU_STATUS_UNREADABLE);
+            return 0;
+        }
         if (!VsuCheckHeader(file, sectionText, flags, ctx, &cursor, !(flags & VSU_SILENT))) {
             VsuFreeFileText(text);
             CtxSetFileLoadError(ctx, VSU_STATUS_REFUSED);

@@ -8,6 +8,7 @@
 // mutex is held and always put back before a load or save returns.
 #include "storage_services.h"
 #include "storage_lists.h"
+#include "storage_ini.h"
 #include "build_variant.h"
 #include "devcomm_services.h"
 #include "devmode_convert.h"
@@ -304,6 +305,90 @@ static void CompleteBeforeSave(DriverContext* ctx, LPCWSTR realName, LPCWSTR sec
     DmRefreshDerivedFields(CtxGetDevmode(ctx), ctx, 0);
 }
 
+// ---- the save's private copy -----------------------------------------------------------------------
+
+enum { STAGE_TAG_CHARS = 20 };
+
+// "<file>.~vs" and sixteen hexadecimal digits (process and thread): the private copy a save
+// writes before it takes the file's place.
+static BOOL StageName(LPCWSTR file, LPWSTR out)
+{
+    if (lstrlenW(file) + STAGE_TAG_CHARS + 1 > MAX_PATH) return FALSE;
+    wsprintfW(out, TEXT("%s.~vs%08lX%08lX"), file, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
+    return TRUE;
+}
+
+static BOOL IsHexTail(LPCWSTR s, int digits)
+{
+    for (int i = 0; i < digits; i++)
+        if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'F'))) return FALSE;
+    return s[digits] == 0;
+}
+
+// Private copies of the file that a save killed before it finished left behind. Saves hold the
+// named mutex, so under it no copy of this pattern belongs to a save still running.
+void VsuRemoveStaleStages(LPCWSTR file)
+{
+    WCHAR pattern[MAX_PATH], path[MAX_PATH];
+    int n = file ? lstrlenW(file) : 0;
+    if (!n || n + 5 >= MAX_PATH) return;
+    wsprintfW(pattern, TEXT("%s.~vs*"), file);
+    int dir = n;
+    while (dir > 0 && file[dir - 1] != '\\') dir--;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(pattern, &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        int len = lstrlenW(found.cFileName);
+        // The file's own name, ".~vs" and the sixteen digits: nothing else is touched.
+        if (len != n - dir + 4 + 16 || !IsHexTail(found.cFileName + len - 16, 16)) continue;
+        if (dir + len >= MAX_PATH) continue;
+        lstrcpynW(path, file, dir + 1);
+        lstrcpyW(path + dir, found.cFileName);
+        SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+}
+
+// Whether a save of the file goes through a private copy: every setting file, except the user
+// settings file, whose sections the list edits and other writers change one at a time, and a
+// read-only file, which the save must fail to write as before.
+static BOOL SavesThroughStage(DriverContext* ctx, LPCWSTR file)
+{
+    if (!file || !file[0] || file[1] != ':') return FALSE;
+    LPCWSTR user = LocGetUserIniPath(ctx);
+    if (user && user[0] && lstrcmpiW(user, file) == 0) return FALSE;
+    DWORD attr = GetFileAttributesW(file);
+    return attr == INVALID_FILE_ATTRIBUTES || !(attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+// The private copy starts as the file as it is (its other sections stay); a missing file starts
+// from nothing.
+static BOOL BeginStage(LPCWSTR file, LPCWSTR stage)
+{
+    VsuRemoveStaleStages(file);
+    if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) return TRUE;
+    return CopyFileW(file, stage, FALSE);
+}
+
+// The copy takes the file's place when the save succeeded; otherwise it is removed and the file
+// is as it was.
+static BOOL EndStage(LPCWSTR file, LPCWSTR stage, BOOL commit)
+{
+    if (commit && MoveFileExW(stage, file, MOVEFILE_REPLACE_EXISTING)) return TRUE;
+    SetFileAttributesW(stage, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(stage);
+    return FALSE;
+}
+
+// The saves whose section is sealed: plain, preset and quality files, the files a user moves.
+static BOOL SealsSection(UINT32 flags)
+{
+    UINT32 kind = flags & ~VSU_SILENT;
+    return kind == 0 || kind == VSU_PRESET || kind == VSU_QUALITY;
+}
+
 INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
 {
     if (!ctx || !ctx->work || !ctx->items || !ctx->values) return 0;
@@ -337,8 +422,23 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
         CopyMemory(copy, ctx->values, size);
         CompleteBeforeSave(ctx, saved, section);
     }
-    result = VsuTransferSection(printer, file, flags | VSU_WRITE, ctx);
-    if (!VsuTransferItemRange(file, flags | VSU_WRITE, ctx, RANGE_FIRST, RANGE_LAST)) result = 0;
+    {
+        WCHAR stage[MAX_PATH];
+        BOOL staged = SavesThroughStage(ctx, file) && StageName(file, stage);
+        if (staged && !BeginStage(file, stage)) {
+            EndStage(file, stage, FALSE);
+            if (copy) CopyMemory(ctx->values, copy, size);
+            goto done;
+        }
+        LPCWSTR target = staged ? stage : file;
+        result = VsuTransferSection(printer, target, flags | VSU_WRITE, ctx);
+        if (!VsuTransferItemRange(target, flags | VSU_WRITE, ctx, RANGE_FIRST, RANGE_LAST)) result = 0;
+        if (result && staged && SealsSection(flags)) {
+            WCHAR written[NAME_CHARS];
+            if (!VsuSealSection(target, VsuSectionName(ctx, flags | VSU_WRITE, written))) result = 0;
+        }
+        if (staged && !EndStage(file, stage, result != 0)) result = 0;
+    }
     if (copy) CopyMemory(ctx->values, copy, size);
 done:
     UtilFreeGlobal(copy);

@@ -108,6 +108,54 @@ static BOOL CodeOf(LPCWSTR bundle, LPWSTR code)
     return TRUE;
 }
 
+// ---- work folders -----------------------------------------------------------------------------------
+
+// A bundle folder is made with this file in it and loses it when the export is whole: a folder
+// that still holds it is the work of an export that was killed.
+static const WCHAR kWorkMark[] = TEXT("~export.tmp");
+
+static BOOL MarkWorkFolder(LPCWSTR folder, BOOL mark)
+{
+    WCHAR path[MAX_PATH];
+    if (lstrlenW(folder) + 1 + lstrlenW(kWorkMark) >= MAX_PATH) return FALSE;
+    wsprintfW(path, TEXT("%s\\%s"), folder, kWorkMark);
+    if (!mark) return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) return FALSE;
+    CloseHandle(h);
+    return TRUE;
+}
+
+static BOOL UnmarkBundleFolder(LPCWSTR bundlePath)
+{
+    if (!bundlePath) return FALSE;
+    LPCWSTR base = PathGetBaseName(bundlePath);
+    int folderLen = (int)(base - bundlePath);
+    if (folderLen <= 1 || folderLen >= MAX_PATH) return FALSE;
+    WCHAR folder[MAX_PATH];
+    lstrcpynW(folder, bundlePath, folderLen);
+    return MarkWorkFolder(folder, FALSE);
+}
+
+// The bundle folders of the data directory's "vplx" folder that an export killed before it was
+// whole left behind. Exports hold the named mutex, so under it no marked folder is in use.
+static void RemoveKilledExports(LPCWSTR dir)
+{
+    WCHAR pattern[MAX_PATH], mark[MAX_PATH];
+    if (lstrlenW(dir) + 4 >= MAX_PATH) return;
+    wsprintfW(pattern, TEXT("%s\\*"), dir);
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(pattern, &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.cFileName[0] == '.') continue;
+        if (lstrlenW(dir) + 2 + lstrlenW(found.cFileName) + lstrlenW(kWorkMark) >= MAX_PATH) continue;
+        wsprintfW(mark, TEXT("%s\\%s\\%s"), dir, found.cFileName, kWorkMark);
+        if (PathFileExists(mark)) BundleDeleteFolder(mark);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+}
+
 BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
 {
     if (!savedPath || !out || !ctx) return FALSE;
@@ -130,6 +178,7 @@ BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
     WCHAR folder[MAX_PATH], dir[MAX_PATH];
     wsprintfW(dir, TEXT("%s\\vplx"), dataDir);
     if (!PathCreateDir(dir)) return FALSE;
+    RemoveKilledExports(dir);
     SYSTEMTIME t;
     GetLocalTime(&t);
     WCHAR stamp[32];
@@ -144,7 +193,7 @@ BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
         wsprintfW(suffix, TEXT("_%d"), n);
         lstrcatW(folder, suffix);
     }
-    if (!PathCreateDir(folder)) return FALSE;
+    if (!PathCreateDir(folder) || !MarkWorkFolder(folder, TRUE)) return FALSE;
     WCHAR code[BUNDLE_CODE_CHARS + 1];
     BundleEncodeBase36(BundleTimeValue(&t), code);
     wsprintfW(out, TEXT("%s\\V%s1.vsb"), folder, code);
@@ -292,11 +341,25 @@ BOOL BundleListFilePath(LPCWSTR savedPath, LPWSTR out)
     return TRUE;
 }
 
+static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list, INT32 presets, INT32 qualities);
+
+// The list file is written whole under a private name beside it and then takes its place.
 static BOOL WriteFileList(const ExportState* s, INT32 presets, INT32 qualities)
 {
+    WCHAR list[MAX_PATH], stage[MAX_PATH];
+    if (!BundleListFilePath(s->saved, list) || lstrlenW(list) + 20 >= MAX_PATH) return FALSE;
+    VsuRemoveStaleStages(list);
+    wsprintfW(stage, TEXT("%s.~vs%08lX%08lX"), list, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
+    DeleteFileW(stage);
+    BOOL ok = WriteFileListTo(s, stage, presets, qualities) && MoveFileExW(stage, list, MOVEFILE_REPLACE_EXISTING);
+    if (!ok) DeleteFileW(stage);
+    return ok;
+}
+
+static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list, INT32 presets, INT32 qualities)
+{
     static const LPCWSTR kSection = TEXT("ScenarioInstallData");
-    WCHAR list[MAX_PATH], key[32], member[MAX_PATH];
-    if (!BundleListFilePath(s->saved, list)) return FALSE;
+    WCHAR key[32], member[MAX_PATH];
     if (!IniWriteString(kSection, TEXT("ZANDOVPLXDriverFileList"), TEXT("1"), list) ||
         !IniWriteString(kSection, INST_KEY_DEFAULT_VSU, s->bundle, list))
         return FALSE;
@@ -339,7 +402,8 @@ INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx)
     if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_PRESET_LOCKS, &path);
     ok = ok && WriteMembers(&s, qualities, FALSE);
     if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_QUALITY_LOCKS, &path);
-    ok = ok && WriteFileList(&s, presets, qualities);
+    // The bundle is whole before the list file names it.
+    ok = ok && UnmarkBundleFolder(bundlePath) && WriteFileList(&s, presets, qualities);
     UtilFreeGlobal(s.buffer);
     return ok ? 1 : 0;
 }

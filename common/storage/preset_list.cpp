@@ -303,8 +303,7 @@ INT32 PresetAssignVsuFile(DriverContext* ctx, INT32 index)
     LPWSTR path = ctx->work->scratchText;
     ReadEntry(ctx, key, TEXT(""), path, CTX_SCRATCH_CHARS);
     if (path[0] && !IsUserCopy(path)) return 1;
-    // An entry without a file, or one still pointing to the user copy of an installed preset.
-    if (!UsetMakeNewVsuName(ctx, path)) return 0;
-    WriteEntry(ctx, key, path);
-    return 1;
+    // An entry without a file, or one still pointing to the user copy of an installed preset:
+    // the new file holds the current settings before the entry names it.
+    return PresetSaveNewEntry(ctx, NULL, NULL, index) == index ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "settings/storage_services.h"
 #include "settings/storage_lists.h"
 #include "settings/items.h"
+#include "settings/env.h"
 #include "settings/util.h"
 
 enum {
@@ -25,12 +26,6 @@ static void ReadListValue(DriverContext* ctx, LPCWSTR key, LPWSTR out, DWORD cap
     if (file && file[0] && section) IniGetString(section, key, TEXT(""), out, capacity, file);
 }
 
-static BOOL WriteListValue(DriverContext* ctx, LPCWSTR file, LPCWSTR key, LPCWSTR value)
-{
-    LPCWSTR section = UsetGetListSection(ctx);
-    return file && file[0] && section && IniWriteString(section, key, value, file);
-}
-
 // The text of a narrow text item (925, 926) into out of `capacity` characters.
 static void ItemText(DriverContext* ctx, UINT16 id, LPWSTR out, UINT capacity)
 {
@@ -43,18 +38,26 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
 {
     if (!ctx || !ctx->work || PresetKeyIndex(key) < 0) return 0;
     WCHAR path[PATH_CHARS + 1];
+    // The file and the names are saved under one hold of the mutex, so a neighbour's save of
+    // the same entry never mixes with this one.
+    EnvLockGlobalMutex(ctx);
     ReadListValue(ctx, key, path, PATH_CHARS + 1);
     INT32 result = path[0] ? VsuSaveFile(ctx->printer, path, VSU_PRESET, ctx) : 0;
     if (result && withNames) {
         WCHAR text[CTX_SCRATCH_CHARS], full[KEY_CHARS + 8];
-        LPCWSTR file = LocGetUserIniPath(ctx);
+        ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
+        BOOL ok = e != NULL;
         ItemText(ctx, ITEM_wdmPresetName, text, CTX_SCRATCH_CHARS);
         wsprintfW(full, TEXT("%sName"), key);
-        if (!WriteListValue(ctx, file, full, text)) result = 0;
+        ok = ok && ListEditSet(e, full, text);
         ItemText(ctx, ITEM_wdmPresetComment, text, CTX_SCRATCH_CHARS);
         wsprintfW(full, TEXT("%sComment"), key);
-        if (!WriteListValue(ctx, file, full, text)) result = 0;
+        ok = ok && ListEditSet(e, full, text);
+        if (ok) ok = ListEditCommit(e);
+        else ListEditCancel(e);
+        if (!ok) result = 0;
     }
+    EnvUnlockGlobalMutex(ctx);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
     return result;
 }
@@ -111,22 +114,52 @@ INT32 PgPresetAppendEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name, LPCWST
     LPCWSTR ini = EditFile(ctx);
     LPCWSTR section = ctx ? UsetGetListSection(ctx) : NULL;
     if (!ini || !ini[0] || !section) return 0;
-    INT32 n = (INT32)IniGetInt(section, TEXT("Count"), 0, ini);
+    // The count is read and the entry and the new count written in one edit under the mutex.
+    ListEdit* e = ListEditBegin(ctx, ini, section, 0);
+    if (!e) return 0;
+    INT32 n = ListEditGetInt(e, TEXT("Count"), 0);
     // A seventeenth entry would have a key no list operation reads.
-    if (n < 0 || n >= PRESET_LIST_MAX) return 0;
-    WCHAR key[KEY_CHARS], count[COUNT_CHARS];
-    BOOL ok = WriteListValue(ctx, ini, PresetFormatListKey(key, n, 0), file ? file : TEXT("")) &&
-              WriteListValue(ctx, ini, PresetFormatListKey(key, n, 1), name ? name : TEXT("")) &&
-              WriteListValue(ctx, ini, PresetFormatListKey(key, n, 2), comment ? comment : TEXT(""));
-    wsprintfW(count, TEXT("%d"), n + 1);
-    if (ok) ok = WriteListValue(ctx, ini, TEXT("Count"), count);
+    if (n < 0 || n >= PRESET_LIST_MAX) {
+        ListEditCancel(e);
+        return 0;
+    }
+    WCHAR key[KEY_CHARS];
+    BOOL ok = ListEditSet(e, PresetFormatListKey(key, n, 0), file ? file : TEXT("")) &&
+              ListEditSet(e, PresetFormatListKey(key, n, 1), name ? name : TEXT("")) &&
+              ListEditSet(e, PresetFormatListKey(key, n, 2), comment ? comment : TEXT("")) &&
+              ListEditSetInt(e, TEXT("Count"), n + 1);
+    if (ok) ok = ListEditCommit(e);
+    else ListEditCancel(e);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
     return ok ? 1 : 0;
 }
 
+INT32 PresetSaveNewEntry(DriverContext* ctx, LPCWSTR name, LPCWSTR comment, INT32 index)
+{
+    if (!ctx || !ctx->work) return -1;
+    ListNewEntry entry;
+    ZeroMemory(&entry, sizeof entry);
+    entry.ini = EditFile(ctx);
+    entry.section = UsetGetListSection(ctx);
+    entry.countKey = TEXT("Count");
+    entry.limit = PRESET_LIST_MAX;
+    entry.index = index;
+    entry.saveFlags = VSU_PRESET;
+    entry.formatKey = PresetFormatListKey;
+    entry.texts[0] = name;
+    entry.texts[1] = comment;
+    entry.textCount = 2;
+    INT32 r = ListSaveNewEntry(ctx, &entry);
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return r;
+}
+
 INT32 PgPresetClearList(DriverContext* ctx)
 {
-    BOOL ok = WriteListValue(ctx, EditFile(ctx), TEXT("Count"), TEXT("0"));
+    ListEdit* e = ctx ? ListEditBegin(ctx, EditFile(ctx), UsetGetListSection(ctx), 0) : NULL;
+    BOOL ok = e && ListEditSet(e, TEXT("Count"), TEXT("0"));
+    if (ok) ok = ListEditCommit(e);
+    else ListEditCancel(e);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
     return ok ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "settings/storage_services.h"
 #include "settings/storage_lists.h"
 #include "settings/items.h"
+#include "settings/env.h"
 #include "settings/util.h"
 
 enum {
@@ -52,14 +53,34 @@ INT32 UsetAppendQualityEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name)
     LPCWSTR ini = EditFile(ctx);
     LPCWSTR section = ctx ? UsetGetListSection(ctx) : NULL;
     if (!ini || !ini[0] || !section) return 0;
-    INT32 n = (INT32)IniGetInt(section, TEXT("QualityCount"), 0, ini);
-    if (n < 0) return 0;
-    WCHAR key[KEY_CHARS], count[COUNT_CHARS];
-    wsprintfW(count, TEXT("%d"), n + 1);
-    BOOL ok = IniWriteString(section, UsetFormatQualityListKey(key, n, 0), file ? file : TEXT(""), ini) &&
-              IniWriteString(section, UsetFormatQualityListKey(key, n, 1), name ? name : TEXT(""), ini) &&
-              IniWriteString(section, TEXT("QualityCount"), count, ini);
+    // The count is read and the entry and the new count written in one edit under the mutex.
+    ListEdit* e = ListEditBegin(ctx, ini, section, 0);
+    if (!e) return 0;
+    INT32 n = ListEditGetInt(e, TEXT("QualityCount"), 0);
+    WCHAR key[KEY_CHARS];
+    BOOL ok = n >= 0 && ListEditSet(e, UsetFormatQualityListKey(key, n, 0), file ? file : TEXT("")) &&
+              ListEditSet(e, UsetFormatQualityListKey(key, n, 1), name ? name : TEXT("")) &&
+              ListEditSetInt(e, TEXT("QualityCount"), n + 1);
+    if (ok) ok = ListEditCommit(e);
+    else ListEditCancel(e);
     return ok ? 1 : 0;
+}
+
+INT32 UsetSaveNewQualityEntry(DriverContext* ctx, LPCWSTR name)
+{
+    if (!ctx || !ctx->work) return -1;
+    ListNewEntry entry;
+    ZeroMemory(&entry, sizeof entry);
+    entry.ini = EditFile(ctx);
+    entry.section = UsetGetListSection(ctx);
+    entry.countKey = TEXT("QualityCount");
+    entry.limit = QUALITY_RESAVE_MAX;
+    entry.index = -1;
+    entry.saveFlags = VSU_QUALITY;
+    entry.formatKey = UsetFormatQualityListKey;
+    entry.texts[0] = name;
+    entry.textCount = 1;
+    return ListSaveNewEntry(ctx, &entry);
 }
 
 INT32 QualityAppendEntry(void* ignored, LPCWSTR file, LPCWSTR name, void* ignored2, DriverContext* ctx)
@@ -77,9 +98,11 @@ INT32 QualityReadName(LPCWSTR file, LPCWSTR section, LPWSTR out)
 
 INT32 UsetClearQualityList(DriverContext* ctx)
 {
-    LPCWSTR ini = EditFile(ctx);
-    LPCWSTR section = ctx ? UsetGetListSection(ctx) : NULL;
-    return ini && ini[0] && section && IniWriteString(section, TEXT("QualityCount"), TEXT("0"), ini) ? 1 : 0;
+    ListEdit* e = ctx ? ListEditBegin(ctx, EditFile(ctx), UsetGetListSection(ctx), 0) : NULL;
+    BOOL ok = e && ListEditSet(e, TEXT("QualityCount"), TEXT("0"));
+    if (ok) ok = ListEditCommit(e);
+    else ListEditCancel(e);
+    return ok ? 1 : 0;
 }
 
 // ---- saves ------------------------------------------------------------------------------------------
@@ -88,6 +111,8 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR listKey, BOOL withName)
 {
     if (!ctx || !ctx->work) return 0;
     WCHAR path[PATH_CHARS + 1];
+    // The file and its name under one hold of the mutex.
+    EnvLockGlobalMutex(ctx);
     EntryFile(ctx, listKey, path);
     INT32 result = path[0] ? VsuSaveFile(ctx->printer, path, VSU_QUALITY, ctx) : 0;
     if (result && withName) {
@@ -96,8 +121,13 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR listKey, BOOL withName)
         ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmUserSetName);
         if (d && ItemStringCapacity(d) <= CTX_SCRATCH_CHARS) ItemGetString(ctx, d, name);
         wsprintfW(key, TEXT("%sName"), listKey);
-        if (!IniWriteString(UsetGetListSection(ctx), key, name, LocGetUserIniPath(ctx))) result = 0;
+        ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
+        BOOL ok = e && ListEditSet(e, key, name);
+        if (ok) ok = ListEditCommit(e);
+        else ListEditCancel(e);
+        if (!ok) result = 0;
     }
+    EnvUnlockGlobalMutex(ctx);
     return result;
 }
 

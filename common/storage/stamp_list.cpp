@@ -7,6 +7,7 @@
 #include "settings/storage_services.h"
 #include "settings/storage_lists.h"
 #include "settings/items.h"
+#include "settings/env.h"
 #include "settings/util.h"
 
 enum {
@@ -37,18 +38,39 @@ INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section)
 INT32 UsetSaveStampIndex(DriverContext* ctx, INT32 index)
 {
     if (!ctx || index < 0 || (index >= USET_STAMP_MAX && index != USET_STAMP_SCRATCH)) return 0;
-    if (index != USET_STAMP_SCRATCH && index >= UsetGetStampCount(ctx) && !UsetSetStampCount(ctx, index + 1)) return 0;
+    // The section is written before the count names it, under one hold of the mutex: a killed
+    // save never leaves a count that names a missing section, a neighbour's never lowers it.
+    EnvLockGlobalMutex(ctx);
     ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
     WCHAR section[SECTION_CHARS];
-    return UsetSaveStampSection(ctx, UsetFormatStampSection(section, index, ctx));
+    INT32 result = UsetSaveStampSection(ctx, UsetFormatStampSection(section, index, ctx));
+    if (result && index != USET_STAMP_SCRATCH && index >= UsetGetStampCount(ctx) && !UsetSetStampCount(ctx, index + 1))
+        result = 0;
+    EnvUnlockGlobalMutex(ctx);
+    return result;
+}
+
+INT32 UsetAppendStamp(DriverContext* ctx)
+{
+    if (!ctx) return -1;
+    EnvLockGlobalMutex(ctx);
+    INT32 index = UsetGetStampCount(ctx);
+    if (index < 0 || index >= USET_STAMP_MAX || !UsetSaveStampIndex(ctx, index)) index = -1;
+    EnvUnlockGlobalMutex(ctx);
+    return index;
 }
 
 INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index)
 {
+    EnvLockGlobalMutex(ctx);
     INT32 count = UsetGetStampCount(ctx);
-    if (index < 0 || index >= count || !CtxPushDevmodeHistory(ctx)) return 0;
-    // The entries after index move one place down; each save raises the count again.
-    UsetSetStampCount(ctx, 0);
+    if (index < 0 || index >= count || !CtxPushDevmodeHistory(ctx)) {
+        EnvUnlockGlobalMutex(ctx);
+        return 0;
+    }
+    // The entries after index move one place down, each section written whole; the count
+    // drops only after them, and the former last section goes last: at every step the count
+    // names only sections that exist.
     for (INT32 i = index + 1; i < count; i++) {
         UsetLoadStampIndex(ctx, i);
         UsetSaveStampIndex(ctx, i - 1);
@@ -58,6 +80,7 @@ INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index)
     WCHAR section[SECTION_CHARS];
     LPCWSTR file = LocGetUserIniPath(ctx);
     if (file && file[0]) IniWriteString(UsetFormatStampSection(section, count - 1, ctx), NULL, NULL, file);
+    EnvUnlockGlobalMutex(ctx);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
     return 1;
 }

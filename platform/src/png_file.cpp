@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -117,7 +119,10 @@ BOOL PlatWritePng(LPCSTR path, const void* pixels, LONG width, LONG height, LONG
     }
     const std::string temp = std::string(path) + ".part";
     PngWriteState s;
-    s.file = fopen(temp.c_str(), "wb");
+    // Private to its owner whatever the umask, as every file of the machine root.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0 && fchmod(fd, 0600) == 0) s.file = fdopen(fd, "wb");
+    if (!s.file && fd >= 0) close(fd);
     if (!s.file) {
         SetLastError(ERROR_OPEN_FAILED);
         return FALSE;

@@ -305,10 +305,14 @@ TEST_F(BidiQueryTest, HostileAnswersStayInsideTheirBuffers)
         {"paper list shorter than the trays", "", 0, 0, NULL},
         {"16-character system version without terminator", "", ITEM_vdmSystemVersion, 0, "0123456789ABCDE"},
         {"memory type size 0 stops the extended step", "memorytype.size = 0\n", ITEM_vdmMemoryType, 1, NULL},
+        // "vdmPrinterMemory := the first 32-bit word / 1024": an answer under one megabyte is no
+        // memory size, and the stored size (set to 256 below) stays.
+        {"memory below one megabyte keeps the stored size", "memory = 1023\n", ITEM_vdmPrinterMemory, 256, NULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearJournal();
+        Set(ITEM_vdmPrinterMemory, 256);
         std::string f = "model = NOVRA TQ K736\ntrays = 3 4 1\npapers = 23\nmedia = 1\nattributes = 0\n" + c.extra;
         if (c.text) f += "system = 0123456789ABCDEF\nunterminated = 1\n";
         else f += "system = S\nemulation = E\nmemorytype = 2\n";

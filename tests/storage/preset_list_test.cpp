@@ -193,7 +193,15 @@ TEST_F(PresetListTest, ReadOnlyAndOwnFiles)
     for (const Own& o : own) {
         Entry(4, o.file);
         EXPECT_EQ(PresetAssignVsuFile(ctx_, 4), 1);
-        EXPECT_EQ(EntryFile(4), o.after) << U8(o.file);
+        if (o.after != fresh) {
+            EXPECT_EQ(EntryFile(4), o.after) << U8(o.file);
+            continue;
+        }
+        // A new file of the data directory, made (with the current settings) before the entry
+        // names it; each one takes the next free name.
+        std::string got = EntryFile(4);
+        EXPECT_EQ(got.rfind(U8(dir) + "\\user", 0), 0u) << U8(o.file) << " -> " << got;
+        EXPECT_TRUE(std::filesystem::exists(Host(U16(got.c_str()).c_str()))) << got;
     }
 }
 }  // namespace

@@ -1,6 +1,10 @@
 // Reading file arguments and writing output files of the tools (see tool_files.h).
 #include "tool_files.h"
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdio.h>
 #include <string.h>
 #include <filesystem>
@@ -45,6 +49,35 @@ bool ToolReadFile(const char* path, size_t maxBytes, std::string* out, std::stri
     return ok;
 }
 
+// ".<name>.<pid>-<8 hex digits>.tmp": the temporary file a write of <name> uses.
+static std::string TempName(const std::string& name, long pid, unsigned tag)
+{
+    char suffix[48];
+    snprintf(suffix, sizeof suffix, ".%ld-%08x.tmp", pid, tag);
+    return "." + name + suffix;
+}
+
+// Temporary files of earlier writes of the same target whose process has ended (a write
+// killed before its rename): their own name pattern and a dead writer, never anything else.
+static void RemoveStaleTemps(const fs::path& target)
+{
+    std::error_code ec;
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string prefix = "." + target.filename().string() + ".";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (n.size() <= prefix.size() + 14 || n.compare(0, prefix.size(), prefix) != 0) continue;
+        long pid = 0;
+        unsigned tag = 0;
+        char tail = 0;
+        if (sscanf(n.c_str() + prefix.size(), "%ld-%8x.tm%c", &pid, &tag, &tail) != 3 || tail != 'p' || pid <= 0) continue;
+        if (TempName(target.filename().string(), pid, tag) != n) continue;
+        if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code rm;
+        fs::remove(it->path(), rm);
+    }
+}
+
 bool ToolWriteFile(const char* path, const void* data, size_t size, std::string* why)
 {
     std::error_code ec;
@@ -53,20 +86,39 @@ bool ToolWriteFile(const char* path, const void* data, size_t size, std::string*
         return false;
     }
     fs::path target(path);
+    RemoveStaleTemps(target);
+    // A new file is private to its owner, whatever the umask; a replaced file keeps its modes.
+    struct stat st;
+    mode_t mode = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : TOOL_FILE_MODE;
     std::random_device rd;
-    char suffix[32];
-    snprintf(suffix, sizeof suffix, ".%08x.tmp", (unsigned)rd());
-    fs::path temp = target.parent_path() / ("." + target.filename().string() + suffix);
-    FILE* f = fopen(temp.c_str(), "wb");
-    if (!f) {
+    fs::path temp = target.parent_path() / TempName(target.filename().string(), (long)getpid(), (unsigned)rd());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
         *why = std::string("cannot be written: ") + strerror(errno);
         return false;
     }
-    bool ok = fwrite(data, 1, size, f) == size;
-    int err = errno;
-    ok = fflush(f) == 0 && ok;
-    if (!ok) err = errno;
-    ok = fclose(f) == 0 && ok;
+    bool ok = fchmod(fd, mode) == 0;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (ok && left) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else {
+            p += n;
+            left -= (size_t)n;
+        }
+    }
+    int err = ok ? 0 : errno;
+    // On disk before it takes the target's place.
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
     if (ok) {
         fs::rename(temp, target, ec);
         if (ec) {
@@ -79,4 +131,22 @@ bool ToolWriteFile(const char* path, const void* data, size_t size, std::string*
     *why = std::string("cannot be written: ") + strerror(err ? err : EIO);
     fs::remove(temp, ec);
     return false;
+}
+
+bool ToolMakeFolders(const char* path, std::string* why)
+{
+    std::error_code ec;
+    fs::path whole(path);
+    fs::path at;
+    for (const fs::path& part : whole) {
+        at /= part;
+        if (fs::is_directory(at, ec)) continue;
+        // Folders the tool makes are private to their owner, whatever the umask.
+        if (mkdir(at.c_str(), TOOL_FOLDER_MODE) != 0 && errno != EEXIST) {
+            *why = std::string("cannot be made: ") + strerror(errno);
+            return false;
+        }
+        chmod(at.c_str(), TOOL_FOLDER_MODE);
+    }
+    return true;
 }

@@ -8,6 +8,13 @@
 // The bytes of `path` ("-": standard input), at most maxBytes. False with the reason in words
 // in *why ("is a folder", "cannot be read: No such file or directory", "is larger than ...").
 bool ToolReadFile(const char* path, size_t maxBytes, std::string* out, std::string* why);
-// Writes `size` bytes to `path` through a temporary file in its folder; false with the reason
-// in *why, the target left untouched.
+// Modes of what the tools make, as inside the machine root: private to the owner.
+enum { TOOL_FILE_MODE = 0600, TOOL_FOLDER_MODE = 0700 };
+// Writes `size` bytes to `path` through a temporary file in its folder (".<name>.<pid>-<tag>.tmp",
+// synced, then renamed over the target); false with the reason in *why, the target left
+// untouched. A new file gets TOOL_FILE_MODE whatever the umask, a replaced one keeps its modes;
+// temporary files of earlier writes of the same target whose process has ended are removed.
 bool ToolWriteFile(const char* path, const void* data, size_t size, std::string* why);
+// Makes the folder and its missing parents with TOOL_FOLDER_MODE whatever the umask (folders
+// that exist keep their modes); false with the reason in *why.
+bool ToolMakeFolders(const char* path, std::string* why);

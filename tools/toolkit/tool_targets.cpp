@@ -41,6 +41,8 @@ bool ToolPrepareOutputDir(const char* tool, const char* what, const char* dir)
         fprintf(stderr, "%s: cannot create %s %s: %s\n", tool, what, dir, ec.message().c_str());
         return false;
     }
+    // A folder the tool makes is private, like the folders of the machine root, whatever the umask.
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
     return true;
 }
 

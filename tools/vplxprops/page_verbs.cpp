@@ -14,6 +14,7 @@
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/res_strings.h"
+#include "tool_files.h"
 #include "tool_args.h"
 #include "tool_targets.h"
 #include "tool_text.h"

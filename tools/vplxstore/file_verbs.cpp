@@ -5,7 +5,10 @@
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
+#include <errno.h>
+#include <signal.h>
 #include <stdio.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,27 @@
 static const char kTool[] = "vplxstore";
 static const size_t kMaxFileBytes = 16u << 20;
 
+// Scratch files of runs that were killed before they removed theirs: "vplxstore-<pid>.vsu" (and
+// the private copies of its saves, "vplxstore-<pid>.vsu.~vs..."), of a process that has ended.
+static void RemoveKilledScratches(const std::string& mine)
+{
+    size_t slash = mine.rfind('/');
+    if (slash == std::string::npos) return;
+    std::string dir = mine.substr(0, slash);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        long pid = 0;
+        int used = 0;
+        if (sscanf(n.c_str(), "vplxstore-%ld.vsu%n", &pid, &used) != 1 || pid <= 0 || used <= 0) continue;
+        if (n.compare(0, (size_t)used, "vplxstore-" + std::to_string(pid) + ".vsu") != 0) continue;
+        if (n.size() != (size_t)used && n.compare((size_t)used, 4, ".~vs") != 0) continue;
+        if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code rm;
+        std::filesystem::remove(it->path(), rm);
+    }
+}
+
 // The scratch file's Windows path and its host path.
 static bool Scratch(std::u16string* win, std::string* host)
 {
@@ -33,6 +57,7 @@ static bool Scratch(std::u16string* win, std::string* host)
         return false;
     }
     *host = buf;
+    RemoveKilledScratches(*host);
     return true;
 }
 
@@ -88,6 +113,17 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
     std::u16string win;
     if (!ToolReadFile(hostFile, kMaxFileBytes, &bytes, &why)) {
         fprintf(stderr, "%s: %s: %s\n", kTool, hostFile, why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    // A sealed section cut short or changed: refused before anything is read, with its name.
+    WCHAR* text = VsuParseText((const BYTE*)bytes.data(), (DWORD)bytes.size());
+    WCHAR broken[128];
+    INT32 seal = text ? VsuCheckFileSeals(text, broken, 128) : VSU_SEAL_NONE;
+    VsuFreeFileText(text);
+    if (seal == VSU_SEAL_BROKEN) {
+        fprintf(stderr, "%s: %s was not loaded: its section [%s] is cut short or damaged (its closing check "
+                        "\"VsuSealEnd\" is missing or does not match its lines)\n",
+                kTool, hostFile, ToolUtf8(broken).c_str());
         return TOOL_EXIT_FAILED;
     }
     if (!Scratch(&win, &host)) return TOOL_EXIT_FAILED;

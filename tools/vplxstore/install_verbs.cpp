@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/env.h"
 #include "settings/items.h"
 #include "settings/storage_bundle.h"
 #include "settings/storage_install.h"
@@ -68,6 +69,12 @@ static std::vector<std::u16string> FolderFiles(LPCWSTR bundle)
 int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
 {
     WCHAR bundle[MAX_PATH];
+    // The whole export holds the named mutex (BundleMakeExportPath).
+    struct Hold {
+        DriverContext* ctx;
+        explicit Hold(DriverContext* c) : ctx(c) { EnvLockGlobalMutex(ctx); }
+        ~Hold() { EnvUnlockGlobalMutex(ctx); }
+    } hold(ctx);
     if (!BundleMakeExportPath(savedFile.c_str(), bundle, ctx)) {
         fprintf(stderr, "%s: no bundle folder could be made for \"%s\": the data directory is unknown, too long for "
                         "the bundle's names, or cannot be written\n",

@@ -8,6 +8,7 @@
 #include <vplxplat.h>
 #include <stdio.h>
 #include <string.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,16 @@ static const char kTool[] = "vplxstore";
 
 void StoreListUsage(FILE* to)
 {
-    fputs("       vplxstore preset list|save|apply|delete --printer NAME [--index N] [--name TEXT] [--comment TEXT]\n"
-          "       vplxstore quality list|save|apply|delete --printer NAME [--index N] [--name TEXT]\n"
+    fputs("       vplxstore preset list|save|apply|delete|check --printer NAME [--index N] [--name TEXT] [--comment TEXT]\n"
+          "       vplxstore quality list|save|apply|delete|check --printer NAME [--index N] [--name TEXT]\n"
           "       vplxstore stamp list|save|apply|delete --printer NAME [--index N] [--text TEXT]\n"
           "       vplxstore size list|save|delete --printer NAME [--index N] [--name TEXT] [--width W]\n"
           "                 [--length L] [--tray T] [--orient O]\n"
           "  preset   the user's presets (at most 16): list shows each entry's name, comment, file and\n"
           "           whether it may be overwritten; save stores the printer's current settings as\n"
           "           entry N, or as the entry of that --name, or as a new entry at the end; apply makes\n"
-          "           entry N the printer's default settings; delete removes entry N (not entry 0)\n"
+          "           entry N the printer's default settings; delete removes entry N (not entry 0); check\n"
+          "           tells whether every entry names a whole file and no killed save left anything\n"
           "  quality  the user's quality sets, the same way (save needs --index of an entry or --name)\n"
           "  stamp    the user's watermarks: save stores the current watermark (with --text its text)\n"
           "           as entry N, or at the end; apply switches the watermark function on with entry N;\n"
@@ -61,6 +63,15 @@ struct ListArgs {
 
 std::string Show(LPCWSTR s) { return s && s[0] ? ToolUtf8(s) : std::string("(none)"); }
 
+std::u16string ItemWide(DriverContext* ctx, UINT16 id)
+{
+    ItemDescriptor* d = ItemFindById(ctx, id);
+    if (!d) return std::u16string();
+    std::vector<WCHAR> buf(ItemStringCapacity(d) + 1);
+    ItemGetString(ctx, d, buf.data());
+    return buf.data();
+}
+
 std::string ItemText(DriverContext* ctx, UINT16 id)
 {
     ItemDescriptor* d = ItemFindById(ctx, id);
@@ -85,12 +96,6 @@ std::u16string ListValue(DriverContext* ctx, const std::u16string& key)
     return buf;
 }
 
-bool WriteList(DriverContext* ctx, const std::u16string& key, LPCWSTR value)
-{
-    LPCWSTR ini = LocGetUserIniPath(ctx);
-    return ini && ini[0] && IniWriteString(UsetGetListSection(ctx), key.c_str(), value, ini);
-}
-
 std::u16string Num(INT32 n) { return ToolWide(std::to_string(n).c_str()); }
 
 // The settings become the queue's default devmode and its stored items.
@@ -113,17 +118,91 @@ int Refuse(const char* what)
 
 // Removes entry index of a list whose entries are the keys prefix<n> + suffixes: the later
 // entries move one place down (as the preset maintenance does), the last one's keys are emptied.
+// One edit of the list section under the named mutex: the count is read inside it, so a
+// neighbour's change is never lost, and a killed delete leaves the old list or the new one.
 bool RemoveEntry(DriverContext* ctx, const char16_t* prefix, const char16_t* countKey, const std::vector<std::u16string>& suffixes,
-                 INT32 index, INT32 count)
+                 INT32 index)
 {
-    for (INT32 i = index; i + 1 < count; i++)
+    ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
+    if (!e) return false;
+    INT32 count = ListEditGetInt(e, countKey, 0);
+    bool ok = index >= 0 && index < count;
+    std::vector<WCHAR> value(1026);
+    for (INT32 i = index; ok && i + 1 < count; i++)
         for (const std::u16string& s : suffixes) {
-            std::u16string next = ListValue(ctx, prefix + Num(i + 1) + s);
-            if (!WriteList(ctx, prefix + Num(i) + s, next.c_str())) return false;
+            ListEditGet(e, (prefix + Num(i + 1) + s).c_str(), value.data(), (DWORD)value.size());
+            if (!ListEditSet(e, (prefix + Num(i) + s).c_str(), value.data())) ok = false;
         }
     for (const std::u16string& s : suffixes)
-        if (!WriteList(ctx, prefix + Num(count - 1) + s, NULL)) return false;
-    return WriteList(ctx, countKey, Num(count - 1).c_str());
+        if (ok && !ListEditSet(e, (prefix + Num(count - 1) + s).c_str(), NULL)) ok = false;
+    if (ok) ok = ListEditSetInt(e, countKey, count - 1);
+    if (!ok) {
+        ListEditCancel(e);
+        return false;
+    }
+    return ListEditCommit(e);
+}
+
+// ---- the check of a list ---------------------------------------------------------------------------
+
+// A Windows path of the machine root as a host path ("" when it has none).
+std::string HostPath(LPCWSTR win)
+{
+    char buf[4096];
+    DWORD n = PlatMapPathToHost(win, buf, sizeof buf);
+    return n && n < sizeof buf ? std::string(buf) : std::string();
+}
+
+// Every entry below the count names a file that exists and whose section is whole (an older
+// file without a seal counts as whole); no save left its pending mark or a private copy of a
+// save in the folder of the new files. (The file of a deleted entry stays, as the delete leaves
+// it.) Read-only: exit 0 when all holds, else 1 with one line per fault.
+int CheckList(DriverContext* ctx, const char16_t* countKey, LPWSTR (*formatKey)(LPWSTR, INT32, INT32), const char* what)
+{
+    LPCWSTR ini = LocGetUserIniPath(ctx);
+    LPCWSTR section = UsetGetListSection(ctx);
+    INT32 count = ini && section ? (INT32)IniGetInt(section, (LPCWSTR)countKey, 0, ini) : 0;
+    int faults = 0;
+    std::vector<std::u16string> named;
+    for (INT32 i = 0; i < count && i < LIST_SCAN_LIMIT; i++) {
+        WCHAR key[LIST_KEY_CHARS];
+        std::u16string file = ListValue(ctx, formatKey(key, i, 0));
+        if (file.empty()) {
+            if (i > 0 || countKey[0] != u'C') printf("%s %d names no file\n", what, i), faults++;
+            continue;
+        }
+        named.push_back(file);
+        WCHAR* text = VsuReadFileText(file.c_str(), 0);
+        if (!text) {
+            printf("%s %d names %s, which does not exist or cannot be read\n", what, i, ToolUtf8(file.c_str()).c_str());
+            faults++;
+            continue;
+        }
+        const WCHAR* body = VsuFindSection(LocGetPrinterName(ctx), text);
+        if (!body) body = VsuFindSection(UsetGetLanguageSection(ctx), text);
+        if (!body) printf("%s %d: %s has no section of this printer\n", what, i, ToolUtf8(file.c_str()).c_str()), faults++;
+        else if (VsuCheckSectionSeal(body) == VSU_SEAL_BROKEN)
+            printf("%s %d: %s is cut short or damaged\n", what, i, ToolUtf8(file.c_str()).c_str()), faults++;
+        VsuFreeFileText(text);
+    }
+    std::u16string pending = ListValue(ctx, LIST_PENDING_FILE_KEY);
+    if (!pending.empty()) printf("a save left its pending file %s\n", ToolUtf8(pending.c_str()).c_str()), faults++;
+    // Leftovers in the folder of the new files.
+    WCHAR sample[USET_VSU_NAME_CHARS];
+    if (UsetMakeNewVsuName(ctx, sample)) {
+        std::string host = HostPath(sample);
+        size_t slash = host.rfind('/');
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(host.substr(0, slash), ec), end; slash != std::string::npos && !ec && it != end;
+             it.increment(ec)) {
+            std::string n = it->path().filename().string();
+            if (n.find(".~vs") == std::string::npos) continue;
+            printf("a save left its private copy %s\n", n.c_str());
+            faults++;
+        }
+    }
+    if (!faults) printf("%ss of \"%s\": %d entries, all whole\n", what, Show(LocGetPrinterName(ctx)).c_str(), count);
+    return faults ? TOOL_EXIT_FAILED : TOOL_EXIT_OK;
 }
 
 // ---- presets ---------------------------------------------------------------------------------------
@@ -143,6 +222,7 @@ int Presets(DriverContext* ctx, const ListArgs& a)
     INT32 count = PresetGetCount(ctx);
     if (count > PRESET_LIST_MAX) count = PRESET_LIST_MAX;
     WCHAR key[40];
+    if (a.action == "check") return CheckList(ctx, u"Count", PresetFormatListKey, "preset");
     if (a.action == "list") {
         printf("presets of \"%s\": %d (user settings file %s)\n", Show(LocGetPrinterName(ctx)).c_str(), count,
                Show(LocGetUserIniPath(ctx)).c_str());
@@ -162,9 +242,17 @@ int Presets(DriverContext* ctx, const ListArgs& a)
             return Refuse(count >= PRESET_LIST_MAX ? "the preset list is full (16 entries)" : "--index names no entry and is not the next one");
         if (index < count && !PresetIsIndexWritable(ctx, index)) return Refuse("that preset is read-only");
         LocEnsureVplxDataDir(ctx);
-        if (index == count && !PgPresetAppendEntry(ctx, TEXT(""), a.hasName ? a.name.c_str() : TEXT("NoName"), TEXT("")))
-            return Refuse("the preset list could not be written");
-        if (!PresetAssignVsuFile(ctx, index)) return Refuse("no preset file name is free");
+        if (index == count) {
+            // A new entry: its file is written whole before the list names it.
+            SetText(ctx, ITEM_wdmPresetName, a.hasName ? a.name : std::u16string(u"NoName"));
+            SetText(ctx, ITEM_wdmPresetComment, a.hasComment ? a.comment : std::u16string());
+            index = PresetSaveNewEntry(ctx, ItemWide(ctx, ITEM_wdmPresetName).c_str(), ItemWide(ctx, ITEM_wdmPresetComment).c_str(), -1);
+            if (index < 0) return Refuse("the preset could not be saved: the list is full, no preset file name is free or a file could not be written");
+            printf("saved preset %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmPresetName).c_str(),
+                   Show(ListValue(ctx, PresetFormatListKey(key, index, 0)).c_str()).c_str());
+            return TOOL_EXIT_OK;
+        }
+        if (!PresetAssignVsuFile(ctx, index)) return Refuse("no preset file name is free or the preset file could not be written");
         if (a.hasName) SetText(ctx, ITEM_wdmPresetName, a.name);
         else SetText(ctx, ITEM_wdmPresetName, ListValue(ctx, PresetFormatListKey(key, index, 1)));
         if (a.hasComment) SetText(ctx, ITEM_wdmPresetComment, a.comment);
@@ -176,7 +264,10 @@ int Presets(DriverContext* ctx, const ListArgs& a)
     }
     if (index < 0 || index >= count) return Refuse("name an existing preset with --index N or --name TEXT");
     if (a.action == "apply") {
+        CtxSetFileLoadError(ctx, VSU_STATUS_OK);
         PresetSelectIndex(ctx, index);
+        if (CtxGetFileLoadError(ctx) != VSU_STATUS_OK)
+            return Refuse("the preset's file cannot be read (missing, cut short or damaged) or is not of this printer; nothing was applied");
         ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, 119 + index, NULL);
         int rc = StoreSettings(ctx);
         if (rc == TOOL_EXIT_OK) printf("applied preset %d \"%s\"\n", index, ItemText(ctx, ITEM_wdmPresetName).c_str());
@@ -184,7 +275,7 @@ int Presets(DriverContext* ctx, const ListArgs& a)
     }
     // delete
     if (index == 0) return Refuse("entry 0 is the driver's default preset and is never deleted");
-    if (!RemoveEntry(ctx, u"PresetList", u"Count", {u"", u"Name", u"Comment"}, index, count))
+    if (!RemoveEntry(ctx, u"PresetList", u"Count", {u"", u"Name", u"Comment"}, index))
         return Refuse("the preset list could not be written");
     PresetSnapshot(ctx, NULL, 3);
     printf("deleted preset %d; %d left\n", index, count - 1);
@@ -197,6 +288,7 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
 {
     INT32 count = UsetGetQualityCount(ctx);
     WCHAR key[32];
+    if (a.action == "check") return CheckList(ctx, u"QualityCount", UsetFormatQualityListKey, "quality set");
     if (a.action == "list") {
         printf("quality sets of \"%s\": %d\n", Show(LocGetPrinterName(ctx)).c_str(), count);
         for (INT32 i = 0; i < count && i < 256; i++)
@@ -212,10 +304,13 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
         if (index > count) return Refuse("--index names no entry and is not the next one");
         LocEnsureVplxDataDir(ctx);
         if (index == count) {
-            WCHAR file[USET_VSU_NAME_CHARS];
-            if (!UsetMakeNewVsuName(ctx, file)) return Refuse("no quality file name is free");
-            if (!UsetAppendQualityEntry(ctx, file, a.hasName ? a.name.c_str() : TEXT("NoName")))
-                return Refuse("the quality list could not be written");
+            // A new entry: its file is written whole before the list names it.
+            SetText(ctx, ITEM_wdmUserSetName, a.hasName ? a.name : std::u16string(u"NoName"));
+            index = UsetSaveNewQualityEntry(ctx, ItemWide(ctx, ITEM_wdmUserSetName).c_str());
+            if (index < 0) return Refuse("the quality set could not be saved: no quality file name is free or a file could not be written");
+            printf("saved quality set %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str(),
+                   Show(ListValue(ctx, UsetFormatQualityListKey(key, index, 0)).c_str()).c_str());
+            return TOOL_EXIT_OK;
         }
         SetText(ctx, ITEM_wdmUserSetName, a.hasName ? a.name : ListValue(ctx, UsetFormatQualityListKey(key, index, 1)));
         if (!UsetSaveQualityIndex(ctx, index)) return Refuse("the quality file could not be written");
@@ -230,7 +325,7 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
         if (rc == TOOL_EXIT_OK) printf("applied quality set %d \"%s\"\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str());
         return rc;
     }
-    if (!RemoveEntry(ctx, u"QualityList", u"QualityCount", {u"", u"Name"}, index, count))
+    if (!RemoveEntry(ctx, u"QualityList", u"QualityCount", {u"", u"Name"}, index))
         return Refuse("the quality list could not be written");
     printf("deleted quality set %d; %d left\n", index, count - 1);
     return TOOL_EXIT_OK;
@@ -260,7 +355,13 @@ int Stamps(DriverContext* ctx, const ListArgs& a)
         if (index >= USET_STAMP_MAX) return Refuse("the watermark list holds at most 32 entries");
         LocEnsureVplxDataDir(ctx);
         if (a.hasText && !SetText(ctx, ITEM_wdmWmChar, a.text)) return Refuse("the watermark text could not be set");
-        if (!UsetSaveStampIndex(ctx, index)) return Refuse("the watermark could not be written");
+        if (!a.hasIndex || index == count) {
+            // Appended at the count as it is under the named mutex, not as it was read here.
+            index = UsetAppendStamp(ctx);
+            if (index < 0) return Refuse("the watermark could not be written (the list holds at most 32 entries)");
+        } else if (!UsetSaveStampIndex(ctx, index)) {
+            return Refuse("the watermark could not be written");
+        }
         printf("saved watermark %d \"%s\"; %d stored\n", index, ItemText(ctx, ITEM_wdmWmChar).c_str(), UsetGetStampCount(ctx));
         return TOOL_EXIT_OK;
     }
@@ -349,8 +450,10 @@ int StoreListMain(int argc, char** argv)
         return TOOL_EXIT_USAGE;
     }
     a.action = argv[2];
-    if (a.action != "list" && a.action != "save" && a.action != "apply" && a.action != "delete") {
-        fprintf(stderr, "%s: unknown action \"%s\" of %s: list, save, apply or delete\n", kTool, a.action.c_str(), a.verb.c_str());
+    bool checks = a.action == "check" && (a.verb == "preset" || a.verb == "quality");
+    if (!checks && a.action != "list" && a.action != "save" && a.action != "apply" && a.action != "delete") {
+        fprintf(stderr, "%s: unknown action \"%s\" of %s: list, save, apply or delete%s\n", kTool, a.action.c_str(),
+                a.verb.c_str(), a.verb == "preset" || a.verb == "quality" ? " or check" : "");
         return TOOL_EXIT_USAGE;
     }
     static const char* const sizeOptions[4] = {"--width", "--length", "--tray", "--orient"};

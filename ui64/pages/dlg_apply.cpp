@@ -84,14 +84,15 @@ static BOOL MakePresetEntry(DriverContext* ctx)
     LONG_PTR preset = CurrentPreset(ctx);
     if (preset >= DLG_PRESET_BASE + DLG_PRESET_LIMIT) return FALSE;
     if (preset >= DLG_PRESET_BASE) return PresetAssignVsuFile(ctx, (INT32)(preset - DLG_PRESET_BASE)) != 0;
-    INT32 count = PresetGetCount(ctx);
-    if (count >= DLG_PRESET_LIMIT) return FALSE;  // the list is full: nothing appended
-    WCHAR file[MAX_PATH + 1], name[40], comment[520];
-    if (!UsetMakeNewVsuName(ctx, file)) return FALSE;
+    if (PresetGetCount(ctx) >= DLG_PRESET_LIMIT) return FALSE;  // the list is full: nothing appended
+    WCHAR name[40], comment[520];
     NarrowToWide(PresetGetNameBuffer(ctx), 37, name, 40);
     NarrowToWide(PresetGetCommentBuffer(ctx), 513, comment, 520);
-    if (!PgPresetAppendEntry(ctx, file, name, comment)) return FALSE;
-    return DlgSetAppendedPreset(ctx, PresetGetCount(ctx));
+    // The count, the new file and the entry under one hold of the mutex: the file is written
+    // whole before the entry names it, and a neighbour's save never takes the same place.
+    INT32 index = PresetSaveNewEntry(ctx, name, comment, -1);
+    if (index < 0) return FALSE;
+    return DlgSetAppendedPreset(ctx, index + 1);
 }
 
 INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16 command)

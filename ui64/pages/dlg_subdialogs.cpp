@@ -106,6 +106,8 @@ INT_PTR RunDialogBox(DriverContext* ctx, PageRow* row, HWND owner)
 INT_PTR SaveSettingFile(DriverContext* ctx, const PageRow* row, LPCWSTR file, HWND owner)
 {
     WCHAR bundle[MAX_PATH];
+    // The bundle and the file under one hold of the named mutex (BundleMakeExportPath).
+    EnvLockGlobalMutex(ctx);
     BOOL bundled = BundleMakeExportPath(file, bundle, ctx);
     if (bundled) {
         VsuSaveFile(ctx->printer, bundle, VSU_SAVE_LANGUAGE, ctx);
@@ -113,6 +115,7 @@ INT_PTR SaveSettingFile(DriverContext* ctx, const PageRow* row, LPCWSTR file, HW
         if (!bundled) BundleDeleteFolder(bundle);
     }
     INT32 saved = VsuSaveFile(ctx->printer, file, 0, ctx);
+    EnvUnlockGlobalMutex(ctx);
     DlgClearItemWriteBits(ctx);
     if (saved == 1) {
         VsuSavePrinterPropertyFile(ctx->printer, file, 0, ctx);

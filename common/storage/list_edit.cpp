@@ -1,0 +1,229 @@
+// One edit of a list section of the user settings file (storage_lists.h): the section read
+// whole under the named mutex, changed in memory and written back as one section write, so
+// that a neighbour's edit is never lost between the read and the write and a killed edit
+// leaves the section as it was or as it became.
+#include <windows.h>
+#include "settings/storage_lists.h"
+#include "settings/storage_services.h"
+#include "settings/env.h"
+#include "settings/util.h"
+#include <string>
+#include <vector>
+
+enum { SECTION_START_CHARS = 65536, SECTION_MAX_CHARS = 1048576 };
+
+struct ListEdit {
+    DriverContext* ctx;
+    std::u16string file, section;
+    std::vector<std::u16string> keys, values;
+    bool changed;
+};
+
+static std::u16string Trimmed(const std::u16string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) b++;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) e--;
+    return s.substr(b, e - b);
+}
+
+static int Find(const ListEdit* e, LPCWSTR key)
+{
+    for (size_t i = 0; i < e->keys.size(); i++)
+        if (lstrcmpiW(e->keys[i].c_str(), key) == 0) return (int)i;
+    return -1;
+}
+
+// The section's entries; FALSE when it is too large to read whole.
+static BOOL ReadEntries(ListEdit* e)
+{
+    for (DWORD capacity = SECTION_START_CHARS; capacity <= SECTION_MAX_CHARS; capacity *= 2) {
+        std::vector<WCHAR> list(capacity + 2, 0);
+        DWORD n = GetPrivateProfileSectionW(e->section.c_str(), list.data(), capacity, e->file.c_str());
+        if (n + 2 >= capacity) continue;
+        for (const WCHAR* line = list.data(); *line; line += lstrlenW(line) + 1) {
+            std::u16string l(line);
+            size_t eq = l.find('=');
+            // A line without '=' is kept as a key without a value.
+            e->keys.push_back(Trimmed(eq == std::u16string::npos ? l : l.substr(0, eq)));
+            e->values.push_back(eq == std::u16string::npos ? std::u16string() : l.substr(eq + 1));
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT32 flags)
+{
+    if (!ctx || !file || !file[0] || !section || !section[0]) return NULL;
+    ListEdit* e = new ListEdit;
+    e->ctx = ctx;
+    e->file = file;
+    std::vector<WCHAR> name(section, section + lstrlenW(section) + 1);
+    e->section = IniSanitizeSectionName(name.data());
+    e->changed = false;
+    EnvLockGlobalMutex(ctx);
+    if (!ReadEntries(e)) {
+        EnvUnlockGlobalMutex(ctx);
+        delete e;
+        return NULL;
+    }
+    // A save killed after it made its new file and before the list named it: the file it
+    // recorded as pending is removed unless an entry names it.
+    int pending = (flags & LIST_EDIT_KEEP_PENDING) ? -1 : Find(e, LIST_PENDING_FILE_KEY);
+    if (pending >= 0) {
+        std::u16string path = Trimmed(e->values[pending]);
+        bool named = false;
+        for (size_t i = 0; i < e->values.size() && !named; i++)
+            named = (int)i != pending && lstrcmpiW(Trimmed(e->values[i]).c_str(), path.c_str()) == 0;
+        if (!named && !path.empty()) DeleteFileW(path.c_str());
+        ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);
+    }
+    return e;
+}
+
+DWORD ListEditGet(ListEdit* e, LPCWSTR key, LPWSTR out, DWORD capacity)
+{
+    if (!out || !capacity) return 0;
+    out[0] = 0;
+    int i = e && key ? Find(e, key) : -1;
+    if (i < 0) return 0;
+    std::u16string v = Trimmed(e->values[i]);
+    // One pair of surrounding quotes is not part of the value, as the profile API reads it.
+    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+        v = v.substr(1, v.size() - 2);
+    DWORD n = (DWORD)v.size() < capacity - 1 ? (DWORD)v.size() : capacity - 1;
+    for (DWORD k = 0; k < n; k++) out[k] = v[k];
+    out[n] = 0;
+    return n;
+}
+
+INT32 ListEditGetInt(ListEdit* e, LPCWSTR key, INT32 def)
+{
+    WCHAR text[16];
+    if (!ListEditGet(e, key, text, 16) || !text[0]) return def;
+    return (INT32)UtilParseLong(text);
+}
+
+BOOL ListEditSet(ListEdit* e, LPCWSTR key, LPCWSTR value)
+{
+    if (!e || !key || !key[0]) return FALSE;
+    if (value)
+        for (LPCWSTR p = value; *p; p++)
+            if (*p == '\r' || *p == '\n') return FALSE;
+    int i = Find(e, key);
+    if (!value) {
+        if (i >= 0) {
+            e->keys.erase(e->keys.begin() + i);
+            e->values.erase(e->values.begin() + i);
+            e->changed = true;
+        }
+        return TRUE;
+    }
+    std::u16string v = value;
+    // A value with blanks at either end keeps them inside quotes.
+    if (!v.empty() && (v.front() == ' ' || v.back() == ' ' || v.front() == '\t' || v.back() == '\t' ||
+                       (v.size() >= 2 && v.front() == '"' && v.back() == '"')))
+        v = u"\"" + v + u"\"";
+    if (i >= 0) {
+        if (e->values[i] != v) e->changed = true;
+        e->values[i] = v;
+    } else {
+        e->keys.push_back(key);
+        e->values.push_back(v);
+        e->changed = true;
+    }
+    return TRUE;
+}
+
+BOOL ListEditSetInt(ListEdit* e, LPCWSTR key, INT32 value)
+{
+    WCHAR text[16];
+    wsprintfW(text, TEXT("%d"), (int)value);
+    return ListEditSet(e, key, text);
+}
+
+BOOL ListEditCommit(ListEdit* e)
+{
+    if (!e) return FALSE;
+    BOOL ok = TRUE;
+    if (e->changed) {
+        std::u16string list;
+        for (size_t i = 0; i < e->keys.size(); i++) {
+            list += e->keys[i] + u"=" + e->values[i];
+            list.push_back(0);
+        }
+        list.push_back(0);
+        list.push_back(0);
+        ok = WritePrivateProfileSectionW(e->section.c_str(), list.c_str(), e->file.c_str());
+    }
+    EnvUnlockGlobalMutex(e->ctx);
+    delete e;
+    return ok;
+}
+
+void ListEditCancel(ListEdit* e)
+{
+    if (!e) return;
+    EnvUnlockGlobalMutex(e->ctx);
+    delete e;
+}
+
+// ---- a new file for an entry ----------------------------------------------------------------------
+
+static BOOL RecordPending(DriverContext* ctx, const ListNewEntry* n, LPCWSTR path, BOOL set)
+{
+    ListEdit* e = ListEditBegin(ctx, n->ini, n->section, LIST_EDIT_KEEP_PENDING);
+    if (!e) return FALSE;
+    ListEditSet(e, LIST_PENDING_FILE_KEY, set ? path : NULL);
+    return ListEditCommit(e);
+}
+
+INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
+{
+    if (!ctx || !n || !n->ini || !n->section || !n->formatKey) return -1;
+    WCHAR key[LIST_KEY_CHARS], path[USET_VSU_NAME_CHARS];
+    path[0] = 0;
+    // The whole save holds the mutex: its pending mark is never seen as stale by a neighbour.
+    EnvLockGlobalMutex(ctx);
+    INT32 index = -1;
+    ListEdit* e = ListEditBegin(ctx, n->ini, n->section, 0);
+    if (e) {
+        INT32 count = ListEditGetInt(e, n->countKey, 0);
+        INT32 at = n->index < 0 ? count : n->index;
+        BOOL fits = count >= 0 && at >= 0 && (n->index < 0 ? count < n->limit : at < n->limit);
+        if (fits && UsetMakeNewVsuName(ctx, path) && ListEditSet(e, LIST_PENDING_FILE_KEY, path)) {
+            index = at;
+        }
+        if (!ListEditCommit(e)) index = -1;
+    }
+    // The file exists before an entry names it; a kill before the entry is written leaves the
+    // pending mark, and the next edit of the list removes the file.
+    if (index >= 0 && !VsuSaveFile(ctx->printer, path, n->saveFlags, ctx)) index = -1;
+    if (index >= 0) {
+        e = ListEditBegin(ctx, n->ini, n->section, LIST_EDIT_KEEP_PENDING);
+        BOOL ok = e != NULL;
+        if (ok) ok = ListEditSet(e, n->formatKey(key, index, 0), path);
+        for (INT32 k = 0; ok && n->index < 0 && k < n->textCount; k++)
+            ok = ListEditSet(e, n->formatKey(key, index, k + 1), n->texts[k] ? n->texts[k] : TEXT(""));
+        if (ok && n->index < 0) ok = ListEditSetInt(e, n->countKey, index + 1);
+        if (ok) ok = ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);
+        if (ok) ok = ListEditCommit(e);
+        else ListEditCancel(e);
+        if (!ok) index = -1;
+    }
+    // A save that failed leaves no file (the setting file is written whole or not at all) and
+    // no mark; one whose entry could not be written gives its file up.
+    if (index < 0 && path[0] && RecordPending(ctx, n, path, FALSE)) {
+        ListEdit* check = ListEditBegin(ctx, n->ini, n->section, LIST_EDIT_KEEP_PENDING);
+        BOOL named = FALSE;
+        for (INT32 i = 0; check && !named && i < LIST_SCAN_LIMIT; i++) {
+            WCHAR value[USET_VSU_NAME_CHARS];
+            named = ListEditGet(check, n->formatKey(key, i, 0), value, USET_VSU_NAME_CHARS) && !lstrcmpiW(value, path);
+        }
+        ListEditCancel(check);
+        if (!named) DeleteFileW(path);
+    }
+    EnvUnlockGlobalMutex(ctx);
+    return index;
+}

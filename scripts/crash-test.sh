@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# Crash safety of the user-visible writes: each write path is killed (SIGKILL) at a random
+# moment N times on a machine root of its own; after every kill the state must be the old one or
+# the new one (the lists name only whole files, the host files are whole), and after the next
+# run of the same write nothing of the killed run is left (pending marks, private copies,
+# unnamed preset files, bundle work folders, temporary files). Then W writers save at once, R
+# rounds of it, and every save that exited 0 must be in the list. Prints one table line per
+# write path.
+#
+#   scripts/crash-test.sh [--kills N] [--writers W] [--rounds R] [--bin DIR] [--paths LIST]
+#
+# Defaults: 200 kills, 8 writers, 3 rounds, programs of build/asan/bin (else build/default/bin),
+# every path (preset-save preset-delete quality-save quality-delete stamp-save export bundle).
+# Exit 0 when every check held, 1 when one failed, 2 for a wrong command line.
+set -uo pipefail
+kills=200 writers=8 rounds=3 bin="" paths="preset-save preset-delete quality-save quality-delete stamp-save export bundle"
+number() { [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 100000 ] || { echo "crash-test.sh: $1 takes a whole number from 1 to 100000, not \"$2\"" >&2; exit 2; }; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --kills) [ $# -ge 2 ] || { echo "crash-test.sh: --kills needs a number" >&2; exit 2; }; number --kills "$2"; kills=$2; shift 2 ;;
+    --writers) [ $# -ge 2 ] || { echo "crash-test.sh: --writers needs a number" >&2; exit 2; }; number --writers "$2"; writers=$2; shift 2 ;;
+    --rounds) [ $# -ge 2 ] || { echo "crash-test.sh: --rounds needs a number" >&2; exit 2; }; number --rounds "$2"; rounds=$2; shift 2 ;;
+    --bin) [ $# -ge 2 ] || { echo "crash-test.sh: --bin needs a folder" >&2; exit 2; }; bin=$2; shift 2 ;;
+    --paths) [ $# -ge 2 ] || { echo "crash-test.sh: --paths needs a list" >&2; exit 2; }; paths=$2; shift 2 ;;
+    *) echo "crash-test.sh: unknown argument \"$1\" (crash-test.sh --help says what it takes)" >&2; exit 2 ;;
+  esac
+done
+here=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "$bin" ]; then
+  if [ -x "$here/build/asan/bin/vplxstore" ]; then bin=$here/build/asan/bin; else bin=$here/build/default/bin; fi
+fi
+for t in vplxstore vplxctl; do
+  [ -x "$bin/$t" ] || { echo "crash-test.sh: $bin/$t is missing: build vplxstore and vplxctl first" >&2; exit 1; }
+done
+bin=$(cd "$bin" && pwd)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+work=$(mktemp -d "${TMPDIR:-/tmp}/crash-test-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+P="VPLX Sample"
+store() { "$bin/vplxstore" "$@" --printer "$P"; }
+failures=0
+out=$work
+checked=0
+note() { echo "  $*" >&2; }
+
+# A fresh machine root for one write path.
+new_root() {
+  export VPLX_ROOT=$work/root-$1
+  rm -rf "$VPLX_ROOT"
+  mkdir -p "$VPLX_ROOT"
+  "$bin/vplxctl" --root "$VPLX_ROOT" demo >/dev/null 2>&1 || { echo "crash-test.sh: vplxctl demo failed" >&2; exit 1; }
+}
+
+# How long one run of the write takes, in microseconds (the kills fall within it).
+duration_us() {
+  local s e
+  s=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  e=$(date +%s%N)
+  echo $(( (e - s) / 1000 ))
+}
+
+# Starts the command, kills it after a random part of `span` microseconds. 0 when the kill came
+# before the command ended.
+kill_run() {
+  local span=$1; shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  local wait_us=$(( (RANDOM * 32768 + RANDOM) % (span + 1) ))
+  sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
+  if kill -9 "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null; return 0; fi
+  wait "$pid" 2>/dev/null
+  return 1
+}
+
+# Leftovers of killed runs anywhere in the root: private copies of saves, work folders of
+# bundle exports, the tools' temporary and scratch files.
+leftovers() {
+  find "$VPLX_ROOT/C/_vplx" "$VPLX_ROOT/C/Users" "$VPLX_ROOT/C/Windows/Temp" "$out" \
+    \( -name '*.~vs*' -o -name '~export.tmp' -o -name '.*.tmp' -o -name 'vplxstore-*.vsu' \) 2>/dev/null | head -5
+}
+
+# ---- the checks of each path ----
+
+# The check of the path's own list; its entry count in $checked.
+check_lists() {
+  local kind=preset
+  case "$1" in quality*) kind=quality ;; esac
+  store "$kind" check >"$out/check.txt" 2>&1 || return 1
+  checked=$(sed -n 's/.*: \([0-9]*\) entries, all whole$/\1/p' "$out/check.txt")
+}
+preset_count() { store preset list 2>/dev/null | sed -n 's/^presets of .*: \([0-9]*\) (.*/\1/p'; }
+quality_count() { store quality list 2>/dev/null | sed -n 's/^quality sets of .*: \([0-9]*\)$/\1/p'; }
+stamp_count() { store stamp list 2>/dev/null | sed -n 's/^watermarks of .*: \([0-9]*\)$/\1/p'; }
+
+# The state after a kill: lists whole; counts old or new.
+check_state() {
+  local path=$1 before=$2 after
+  case "$path" in
+    preset-*|quality-*)
+      check_lists "$path" || { note "after a kill of $path: $(head -3 "$out/check.txt" | tr '\n' ' ')"; return 1; }
+      after=$checked ;;
+    stamp-save) after=$(stamp_count) ;;
+    export)
+      # The host file is missing (never written) or whole: byte for byte the reference.
+      if [ -e "$out/export.vsu" ] && ! cmp -s "$out/export.vsu" "$out/reference.vsu"; then
+        note "after a kill of export: the host file is neither old nor new ($(stat -c %s "$out/export.vsu") bytes)"; return 1
+      fi
+      return 0 ;;
+    bundle)
+      # The saved file and the list file are whole; a bundle the list names exists whole.
+      local saved=$VPLX_ROOT/C/Users/saved.vsu list=$VPLX_ROOT/C/Users/saved.lst
+      if [ -e "$saved" ] && ! store import "$saved" >/dev/null 2>&1; then note "after a kill of bundle: the saved file does not import"; return 1; fi
+      if [ -e "$list" ]; then
+        local named
+        named=$(sed -n 's/^DefaultVsu=//p' "$list" | tr -d '\r' | sed 's|^C:|C|; s|\\|/|g')
+        [ -n "$named" ] && [ -e "$VPLX_ROOT/$named" ] || { note "after a kill of bundle: the list file names a missing bundle \"$named\""; return 1; }
+        [ ! -e "$(dirname "$VPLX_ROOT/$named")/~export.tmp" ] || { note "after a kill of bundle: the list names an unfinished bundle"; return 1; }
+      fi
+      return 0 ;;
+  esac
+  case "$path" in
+    *-save) [ "$after" = "$before" ] || [ "$after" = $((before + 1)) ] ;;
+    *-delete) [ "$after" = "$before" ] || [ "$after" = $((before - 1)) ] ;;
+  esac || { note "after a kill of $path: the count went from $before to $after"; return 1; }
+}
+
+# The write itself, and what keeps the list from filling up.
+run_write() {
+  case "$1" in
+    preset-save) store preset save --name "k$2" ;;
+    preset-delete) store preset delete --index 1 ;;
+    quality-save) store quality save --name "k$2" ;;
+    quality-delete) store quality delete --index 0 ;;
+    stamp-save) store stamp save --text "k$2" ;;
+    export) store export "$out/export.vsu" ;;
+    bundle) store bundle 'C:\Users\saved.vsu' ;;
+  esac
+}
+refill() {
+  local n
+  case "$1" in
+    preset-save) n=$(preset_count); [ "${n:-0}" -lt 15 ] || for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do store preset delete --index 1 >/dev/null 2>&1; done ;;
+    preset-delete) n=$(preset_count); [ "${n:-0}" -gt 2 ] || for i in 1 2 3 4 5 6 7 8 9 10; do store preset save --name "f$i" >/dev/null 2>&1; done ;;
+    quality-save) n=$(quality_count); [ "${n:-0}" -lt 200 ] || for _ in $(seq 1 150); do store quality delete --index 0 >/dev/null 2>&1; done ;;
+    quality-delete) n=$(quality_count); [ "${n:-0}" -gt 1 ] || for i in $(seq 1 20); do store quality save --name "f$i" >/dev/null 2>&1; done ;;
+    stamp-save) n=$(stamp_count); [ "${n:-0}" -lt 31 ] || for _ in $(seq 1 28); do store stamp delete --index 0 >/dev/null 2>&1; done ;;
+  esac
+}
+# Whether the list is too full for a save or too empty for a delete, by its count.
+needs_refill() {
+  case "$1" in
+    preset-save) [ "${2:-0}" -ge 15 ] ;;
+    preset-delete) [ "${2:-0}" -le 2 ] ;;
+    quality-save) [ "${2:-0}" -ge 200 ] ;;
+    quality-delete) [ "${2:-0}" -le 1 ] ;;
+    stamp-save) [ "${2:-0}" -ge 31 ] ;;
+    *) false ;;
+  esac
+}
+count_of() {
+  case "$1" in
+    preset-*) preset_count ;;
+    quality-*) quality_count ;;
+    stamp-save) stamp_count ;;
+    *) echo 0 ;;
+  esac
+}
+
+# ---- concurrent writers ----
+
+# W writers save new entries at once, R rounds; every save that exited 0 must be listed once.
+concurrent() {
+  local kind=$1 lost=0 acked=0
+  for r in $(seq 1 "$rounds"); do
+    # Room for every writer.
+    if [ "$kind" = preset ]; then while [ "$(preset_count)" -gt 1 ]; do store preset delete --index 1 >/dev/null 2>&1 || break; done; fi
+    local pids=()
+    for w in $(seq 1 "$writers"); do
+      ( if [ "$kind" = stamp ]; then store stamp save --text "w$w-r$r"; else store "$kind" save --name "w$w-r$r"; fi ) >"$out/w$w.out" 2>&1 &
+      pids+=($!)
+    done
+    for w in $(seq 1 "$writers"); do
+      if wait "${pids[$((w - 1))]}"; then
+        acked=$((acked + 1))
+        local listed
+        if [ "$kind" = stamp ]; then listed=$(store stamp list 2>/dev/null | grep -c "text \"w$w-r$r\"")
+        else listed=$(store "$kind" list 2>/dev/null | grep -c "\"w$w-r$r\""); fi
+        [ "$listed" = 1 ] || { lost=$((lost + 1)); note "$kind save w$w-r$r exited 0 but is listed $listed times"; }
+      fi
+    done
+    if [ "$kind" != stamp ]; then check_lists "$kind" || { lost=$((lost + 1)); note "$kind lists after round $r: $(head -2 "$out/check.txt" | tr '\n' ' ')"; }; fi
+    if [ "$kind" = stamp ]; then while [ "$(stamp_count)" -gt 0 ]; do store stamp delete --index 0 >/dev/null 2>&1 || break; done; fi
+    if [ "$kind" = quality ]; then while [ "$(quality_count)" -gt 0 ]; do store quality delete --index 0 >/dev/null 2>&1 || break; done; fi
+  done
+  echo "$acked $lost"
+}
+
+# One write path on a root of its own; its table line into $work/line-<path>.
+one_path() {
+  local path=$1
+  out=$work/out-$path
+  mkdir -p "$out"
+  new_root "$path"
+  mkdir -p "$VPLX_ROOT/C/Users"
+  store export "$out/reference.vsu" >/dev/null 2>&1
+  refill "$path"
+  # The kills fall within the time one run of the write takes (the shortest of three, after a
+  # first run that may do first-use work).
+  run_write "$path" w0 >/dev/null 2>&1
+  local span=0 d k
+  for k in 1 2 3; do
+    refill "$path"
+    d=$(duration_us run_write "$path" "w$k")
+    if [ "$span" = 0 ] || [ "$d" -lt "$span" ]; then span=$d; fi
+  done
+  [ "$span" -gt 0 ] || span=100000
+  # Most kills land inside the run: the moments are drawn from its first nine tenths.
+  span=$((span * 9 / 10))
+  local torn=0 leftover=0 done_kills=0 i=0 before left
+  before=$(count_of "$path")
+  while [ "$done_kills" -lt "$kills" ] && [ "$i" -lt $((kills * 4)) ]; do
+    i=$((i + 1))
+    if needs_refill "$path" "$before"; then refill "$path"; before=$(count_of "$path"); fi
+    if kill_run "$span" run_write "$path" "$i"; then
+      done_kills=$((done_kills + 1))
+      check_state "$path" "$before" || torn=$((torn + 1))
+    fi
+    # The next run of the same write clears what a killed one left.
+    run_write "$path" "n$i" >/dev/null 2>&1
+    left=$(leftovers)
+    if [ -n "$left" ]; then leftover=$((leftover + 1)); note "after the run that followed a kill of $path: $left"; fi
+    case "$path" in
+      preset-*|quality-*)
+        if check_lists "$path"; then before=$checked
+        else leftover=$((leftover + 1)); note "after the run that followed a kill of $path: $(head -2 "$out/check.txt" | tr '\n' ' ')"; before=$(count_of "$path"); fi ;;
+      stamp-save) before=$(count_of "$path") ;;
+    esac
+  done
+  local conc="-" lostc="-" acked
+  case "$path" in
+    preset-save) read -r acked lostc < <(concurrent preset); conc="$writers x$rounds ($acked ok)" ;;
+    quality-save) read -r acked lostc < <(concurrent quality); conc="$writers x$rounds ($acked ok)" ;;
+    stamp-save) read -r acked lostc < <(concurrent stamp); conc="$writers x$rounds ($acked ok)" ;;
+  esac
+  # A killed run never acknowledged its write, so "lost" counts the concurrent writers' saves
+  # that exited 0 and are not listed exactly once.
+  printf '%-15s %6d %6d %9d %22s %6s %7s\n' "$path" "$done_kills" "$torn" "$leftover" "$conc" "$lostc" "$((span / 1000))ms" \
+    >"$work/line-$path"
+  local ok=1
+  [ "$torn" = 0 ] && [ "$leftover" = 0 ] && { [ "$lostc" = "-" ] || [ "$lostc" = 0 ]; } || ok=0
+  [ "$done_kills" -ge "$kills" ] || { note "$path: only $done_kills kills landed before the write ended"; ok=0; }
+  [ "$ok" = 1 ]
+}
+
+for path in $paths; do
+  case "$path" in preset-save|preset-delete|quality-save|quality-delete|stamp-save|export|bundle) ;; *)
+    echo "crash-test.sh: unknown write path \"$path\"" >&2; exit 2 ;; esac
+done
+# The paths run side by side, each on its own root.
+pids=()
+for path in $paths; do
+  one_path "$path" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p" || failures=$((failures + 1)); done
+printf '%-15s %6s %6s %9s %22s %6s %7s\n' "write" "kills" "torn" "leftover" "concurrent writers" "lost" "a run"
+for path in $paths; do cat "$work/line-$path" 2>/dev/null || printf '%-15s (did not finish)\n' "$path"; done
+[ "$failures" = 0 ]
