@@ -173,11 +173,14 @@ DWORD ContextAnswer(DriverContext* ctx, WORD index, PVOID output)
 }
 
 // Queues that passed the check before a device-capabilities context (renamed, or the upgrade
-// check answered 1) less than the context cache's lifetime ago, by printer name: an
+// check answered 1) less than the context cache's lifetime ago, by printer name and user: an
 // application asks a dozen capabilities in a row, each through a handle of its own, and the
-// check stands for all of them as the context cached after the first one does.
+// check stands for all of them as the context cached after the first one does. The user is part
+// of the key because the check makes the user's own settings file on a terminal server.
+const DWORD kUserChars = 257;
 struct CheckedQueue {
     WCHAR name[ENV_NAME_CHARS];
+    WCHAR user[kUserChars];
     ULONGLONG tick;     // GetTickCount64 when it passed; 0 for an empty slot
 };
 const UINT kCheckedSlots = 4;
@@ -191,15 +194,24 @@ void LockChecked()
 }
 void UnlockChecked() { InterlockedExchange(&g_checkedLock, 0); }
 
+// The calling user's name; an empty name when it cannot be had.
+void CurrentUser(WCHAR (&user)[kUserChars])
+{
+    DWORD chars = kUserChars;
+    if (!GetUserNameW(user, &chars)) user[0] = 0;
+}
+
 BOOL RecentlyChecked(const PRINTER_INFO_2W* pi2)
 {
     if (!pi2 || !pi2->pPrinterName) return FALSE;
+    WCHAR user[kUserChars];
+    CurrentUser(user);
     ULONGLONG now = GetTickCount64();
     BOOL hit = FALSE;
     LockChecked();
     for (UINT i = 0; i < kCheckedSlots && !hit; i++)
         hit = g_checked[i].tick && now - g_checked[i].tick < CTX_CACHE_LIFETIME_MS &&
-              lstrcmpiW(g_checked[i].name, pi2->pPrinterName) == 0;
+              lstrcmpiW(g_checked[i].name, pi2->pPrinterName) == 0 && lstrcmpiW(g_checked[i].user, user) == 0;
     UnlockChecked();
     return hit;
 }
@@ -207,13 +219,18 @@ BOOL RecentlyChecked(const PRINTER_INFO_2W* pi2)
 void NoteChecked(const PRINTER_INFO_2W* pi2)
 {
     if (!pi2 || !pi2->pPrinterName || lstrlenW(pi2->pPrinterName) >= ENV_NAME_CHARS) return;
+    WCHAR user[kUserChars];
+    CurrentUser(user);
     ULONGLONG now = GetTickCount64();
     LockChecked();
     UINT slot = g_checkedNext;
     for (UINT i = 0; i < kCheckedSlots; i++)
-        if (g_checked[i].tick && lstrcmpiW(g_checked[i].name, pi2->pPrinterName) == 0) slot = i;
+        if (g_checked[i].tick && lstrcmpiW(g_checked[i].name, pi2->pPrinterName) == 0 &&
+            lstrcmpiW(g_checked[i].user, user) == 0)
+            slot = i;
     if (slot == g_checkedNext) g_checkedNext = (g_checkedNext + 1) % kCheckedSlots;
     lstrcpynW(g_checked[slot].name, pi2->pPrinterName, ENV_NAME_CHARS);
+    lstrcpynW(g_checked[slot].user, user, kUserChars);
     g_checked[slot].tick = now ? now : 1;
     UnlockChecked();
 }

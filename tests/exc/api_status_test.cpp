@@ -888,7 +888,7 @@ TEST_F(StatusTest, ChapterRequests)
 namespace {
 
 // The output statuses on the default model: the output paper as the input paper reports the
-// input paper's size, covers switch off, and a model without resolution lock mode answers 100.
+// input paper's size and covers switch off.
 TEST_F(StatusTest, OutputStatuses)
 {
     ApiHandle h = Enable(16);
@@ -906,7 +906,6 @@ TEST_F(StatusTest, OutputStatuses)
         {"back cover printed on both sides while duplex is off", 64, 1, {3, 1}, -1, 15, {}},
         {"reverse cover off", 65, 1, {0}, 0, 0, {0}},
         {"reverse cover kind 3", 65, 1, {3, 1}, -1, 7, {}},
-        {"resolution without a lock mode", 34, 1, {1}, -1, 100, {}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -922,9 +921,12 @@ TEST_F(StatusTest, OutputStatuses)
         ASSERT_EQ(ApiGetStatus(h, c.id, got.data(), c.version), 32);
         for (size_t i = 0; i < c.got.size(); i++) EXPECT_EQ(RecU32(got.data(), 4 + 4 * (UINT32)i), c.got[i]) << i;
     }
+    // The model lists its resolutions under vdmDstResolutionW (600 and 1200 dpi, 600 the
+    // default): status 34 answers "the resolution id of vdmDstResolutionW's dots per inch", the
+    // first row of 600 dpi in the resolution table ("6 200, 1 300, 2 400, 3 600, ...").
     Bytes got(32, 0);
-    EXPECT_EQ(ApiGetStatus(h, 34, got.data(), 1), -1);
-    EXPECT_EQ(ApiGetLastError(h), API_ERR_GENERAL);
+    EXPECT_EQ(ApiGetStatus(h, 34, got.data(), 1), 32);
+    EXPECT_EQ(RecU32(got.data(), 4) & 0xFFFF, 3u);
 }
 
 }  // namespace

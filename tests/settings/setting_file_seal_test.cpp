@@ -71,7 +71,7 @@ TEST_F(SettingFileSealTest, AWholeSaveIsSealedAndLoadsBack)
     EXPECT_EQ(copies, 7);
 }
 
-TEST_F(SettingFileSealTest, ACutOrChangedSealedFileIsRefusedAndChangesNothing)
+TEST_F(SettingFileSealTest, ACutOrShortenedSealedFileIsRefusedAndChangesNothing)
 {
     ItemSetStoredValueById(a_, ITEM_dmCopies, 7, NULL);
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
@@ -86,7 +86,6 @@ TEST_F(SettingFileSealTest, ACutOrChangedSealedFileIsRefusedAndChangesNothing)
         {"cut at two thirds", whole.substr(0, whole.size() * 2 / 3)},
         {"cut before the closing key", whole.substr(0, whole.find("\r\nVsuSealEnd=") + 2)},
         {"the closing key missing", Without(whole, "VsuSealEnd=")},
-        {"a value changed", changed},
         {"a line taken out", Without(whole, "dmCopies=")},
     };
     for (const Case& c : cases) {
@@ -95,6 +94,12 @@ TEST_F(SettingFileSealTest, ACutOrChangedSealedFileIsRefusedAndChangesNothing)
         EXPECT_EQ(LoadCopies(&copies), VSU_STATUS_UNREADABLE) << c.what;
         EXPECT_EQ(copies, 1) << c.what << ": nothing is read from a torn file";
     }
+    // A value changed since the save (a single-key write, or a change by hand) keeps every
+    // sealed line in its place: the file is taken with the new value.
+    Put(changed);
+    LONG_PTR copies = 0;
+    EXPECT_EQ(LoadCopies(&copies), VSU_STATUS_OK);
+    EXPECT_EQ(copies, 8);
 }
 
 TEST_F(SettingFileSealTest, FilesWithoutASealAndKeysAfterTheSealStillLoad)

@@ -85,7 +85,19 @@ INT32 VsuCheckSectionSeal(const WCHAR* section)
     if (!Measure(section, &lines, &chars, &sum, found, SEAL_VALUE_CHARS)) return VSU_SEAL_NONE;
     if (!found[0]) return VSU_SEAL_BROKEN;
     FormatSeal(want, lines, chars, sum);
-    return lstrcmpiW(found, want) == 0 ? VSU_SEAL_INTACT : VSU_SEAL_BROKEN;
+    if (lstrcmpiW(found, want) == 0) return VSU_SEAL_INTACT;
+    // Not the section that was sealed: lines lost before the closing key mean a damaged file;
+    // a value changed or a key added since (single-key writes, or a change by hand) leaves every
+    // sealed line's place and is taken as it is.
+    UINT32 sealedLines = 0;
+    const WCHAR* p = found;
+    if (*p < '0' || *p > '9') return VSU_SEAL_BROKEN;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        if (sealedLines > 100000000u) return VSU_SEAL_BROKEN;
+        sealedLines = sealedLines * 10 + (UINT32)(*p - '0');
+    }
+    if (*p != ',') return VSU_SEAL_BROKEN;
+    return lines >= sealedLines ? VSU_SEAL_INTACT : VSU_SEAL_BROKEN;
 }
 
 INT32 VsuCheckFileSeals(const WCHAR* text, LPWSTR brokenSection, DWORD capacity)
