@@ -10,16 +10,19 @@
 #include <string>
 #include <vector>
 
+// Wide text as the settings model keeps it (WCHAR is 16-bit on every build).
+typedef std::basic_string<WCHAR> WString;
+
 enum { SECTION_START_CHARS = 65536, SECTION_MAX_CHARS = 1048576 };
 
 struct ListEdit {
     DriverContext* ctx;
-    std::u16string file, section;
-    std::vector<std::u16string> keys, values;
+    WString file, section;
+    std::vector<WString> keys, values;
     bool changed;
 };
 
-static std::u16string Trimmed(const std::u16string& s)
+static WString Trimmed(const WString& s)
 {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) b++;
@@ -42,11 +45,11 @@ static BOOL ReadEntries(ListEdit* e)
         DWORD n = GetPrivateProfileSectionW(e->section.c_str(), list.data(), capacity, e->file.c_str());
         if (n + 2 >= capacity) continue;
         for (const WCHAR* line = list.data(); *line; line += lstrlenW(line) + 1) {
-            std::u16string l(line);
+            WString l(line);
             size_t eq = l.find('=');
             // A line without '=' is kept as a key without a value.
-            e->keys.push_back(Trimmed(eq == std::u16string::npos ? l : l.substr(0, eq)));
-            e->values.push_back(eq == std::u16string::npos ? std::u16string() : l.substr(eq + 1));
+            e->keys.push_back(Trimmed(eq == WString::npos ? l : l.substr(0, eq)));
+            e->values.push_back(eq == WString::npos ? WString() : l.substr(eq + 1));
         }
         return TRUE;
     }
@@ -72,7 +75,7 @@ ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT3
     // recorded as pending is removed unless an entry names it.
     int pending = (flags & LIST_EDIT_KEEP_PENDING) ? -1 : Find(e, LIST_PENDING_FILE_KEY);
     if (pending >= 0) {
-        std::u16string path = Trimmed(e->values[pending]);
+        WString path = Trimmed(e->values[pending]);
         bool named = false;
         for (size_t i = 0; i < e->values.size() && !named; i++)
             named = (int)i != pending && lstrcmpiW(Trimmed(e->values[i]).c_str(), path.c_str()) == 0;
@@ -88,7 +91,7 @@ DWORD ListEditGet(ListEdit* e, LPCWSTR key, LPWSTR out, DWORD capacity)
     out[0] = 0;
     int i = e && key ? Find(e, key) : -1;
     if (i < 0) return 0;
-    std::u16string v = Trimmed(e->values[i]);
+    WString v = Trimmed(e->values[i]);
     // One pair of surrounding quotes is not part of the value, as the profile API reads it.
     if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
         v = v.substr(1, v.size() - 2);
@@ -120,11 +123,11 @@ BOOL ListEditSet(ListEdit* e, LPCWSTR key, LPCWSTR value)
         }
         return TRUE;
     }
-    std::u16string v = value;
+    WString v = value;
     // A value with blanks at either end keeps them inside quotes.
     if (!v.empty() && (v.front() == ' ' || v.back() == ' ' || v.front() == '\t' || v.back() == '\t' ||
                        (v.size() >= 2 && v.front() == '"' && v.back() == '"')))
-        v = u"\"" + v + u"\"";
+        v = TEXT("\"") + v + TEXT("\"");
     if (i >= 0) {
         if (e->values[i] != v) e->changed = true;
         e->values[i] = v;
@@ -148,9 +151,9 @@ BOOL ListEditCommit(ListEdit* e)
     if (!e) return FALSE;
     BOOL ok = TRUE;
     if (e->changed) {
-        std::u16string list;
+        WString list;
         for (size_t i = 0; i < e->keys.size(); i++) {
-            list += e->keys[i] + u"=" + e->values[i];
+            list += e->keys[i] + TEXT("=") + e->values[i];
             list.push_back(0);
         }
         list.push_back(0);
