@@ -24,17 +24,7 @@ const DWORD kAdvancedMode = DM_ADVANCED | DM_IN_PROMPT | DM_OUT_BUFFER;
 // The environment bytes the silent path sets before the caller's devmode is merged.
 void SetEnvironmentBytes(DriverContext* ctx, DWORD mode)
 {
-    // As on the document sheet: the user's defaults are edited only from the shell on Windows
-    // 2000 service pack 4, always before it.
-    if (EnvIsWin2000BeforeSp4() == 1) {
-        DmSetCurCallSrc(ctx, 1);
-        DmSetCurOsKind(ctx, 2);
-    } else {
-        UINT32 callSrc = (mode & DM_USER_DEFAULT) ? 1 : 0;
-        if (callSrc && EnvIsWin2000Sp4() == 1 && !LocIsHostExplorer()) callSrc = 0;
-        DmSetCurCallSrc(ctx, callSrc);
-        DmSetCurOsKind(ctx, EnvIsNt5OrLater() ? 2 : 1);
-    }
+    UiSetCallSource(ctx, mode);
     DmSetCurNoPermission(ctx, (mode & DM_NOPERMISSION) ? 1 : 0);
     DmSetCurServerClientMode(ctx, EnvIsPrinterConnection(ctx) ? 1 : 0);
 }

@@ -9,6 +9,7 @@
 #include "controls/ctl_common.h"
 #include "settings/page_services.h"
 #include "settings/context.h"
+#include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "description/desc_image.h"
@@ -16,6 +17,7 @@
 #include "settings/storage_install.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_lists.h"
+#include "settings/storage_services.h"
 
 static HMODULE g_UiModule;
 
@@ -85,4 +87,17 @@ void UiQueueEnd(UiQueue* q)
 INT32 UiCheckQueue(UiQueue* q, UINT32 flags)
 {
     return q && q->pi2 ? InstCheckUpgradeAndMigrate(q->printer, flags, q->pi2, q->di3) : 0;
+}
+
+void UiSetCallSource(DriverContext* ctx, DWORD mode)
+{
+    if (EnvIsWin2000BeforeSp4() == 1) {
+        DmSetCurCallSrc(ctx, 1);
+        DmSetCurOsKind(ctx, 2);
+        return;
+    }
+    UINT32 callSrc = (mode & DM_USER_DEFAULT) ? 1 : 0;
+    if (callSrc && EnvIsWin2000Sp4() == 1 && !LocIsHostExplorer()) callSrc = 0;
+    DmSetCurCallSrc(ctx, callSrc);
+    DmSetCurOsKind(ctx, EnvIsNt5OrLater() ? 2 : 1);
 }

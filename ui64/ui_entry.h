@@ -102,6 +102,12 @@ BOOL UiIsMergeOrOverlayPrnMethod(HANDLE printer);
 // The "APIUseFlag" of the printer's section in the user settings file; 0 when absent.
 INT32 UiGetApiUseFlag(HANDLE printer);
 
+// ---- the caller of a document request ---------------------------------------------------------
+// Sets the context's call source and system kind for a document request of mode: the user's
+// defaults (DM_USER_DEFAULT) are edited only from the shell on Windows 2000 service pack 4, and
+// always before it.
+void UiSetCallSource(DriverContext* ctx, DWORD mode);
+
 // ---- the document-start texts for the graphics library ------------------------------------------
 // Loads the three texts of the printer's text library and hands them to the graphics library
 // of the DC in escape 122 (2,104 bytes).

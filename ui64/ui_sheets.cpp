@@ -255,15 +255,7 @@ BOOL DefaultsPending(const BidiFacts& f) { return f.done == 0 && f.acquired; }
 
 void SetDocumentEnvironment(DriverContext* ctx, DWORD mode)
 {
-    if (EnvIsWin2000BeforeSp4() == 1) {
-        DmSetCurCallSrc(ctx, 1);
-        DmSetCurOsKind(ctx, 2);
-    } else {
-        UINT32 callSrc = (mode & DM_USER_DEFAULT) ? 1 : 0;
-        if (callSrc && EnvIsWin2000Sp4() == 1 && !LocIsHostExplorer()) callSrc = 0;
-        DmSetCurCallSrc(ctx, callSrc);
-        DmSetCurOsKind(ctx, EnvIsNt5OrLater() ? 2 : 1);
-    }
+    UiSetCallSource(ctx, mode);
     DmSetCurPropertyType(ctx, 0);
     DmSetCurNoPermission(ctx, (mode & DM_NOPERMISSION) ? 1 : 0);
 }
