@@ -30,8 +30,30 @@ WCHAR BundleEntryDigit(INT32 index);
 BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx);
 // Writes the bundle file's lists and sections and the preset and quality members, takes the
 // folder's work mark away, and writes the list file (whole under a private name, then renamed
-// into place); 0 at the first failing step (the caller deletes the folder).
+// into place); 0 at the first failing step (the caller deletes the folder). Its steps follow.
 INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx);
+// [ScenarioInstallData] of the file: "DriverType" VPLX, "VsuFileOSVersion" 1, "DriverVersion"
+// (the driver version text), "DrvInst" (the printer's driver name) and, when defaultVsuName is
+// not NULL, "DefaultVsuName"; 0 when a write fails.
+INT32 BundleWriteScenarioHeader(LPCWSTR file, LPCWSTR defaultVsuName, DriverContext* ctx);
+// The bundle file's language section: "NumDeficonfiles"/"Deficonfiles%u" and
+// "NumDefqualityfiles"/"Defqualityfiles%u" ("%sysdir%" and the member's name), the setting-file
+// header, the printer-property items, "FreeSizeCount" 10 with the custom-size sections the user
+// saved and "StampCount" with every watermark section below it (each copied whole from the user
+// settings file; a missing watermark section fails), then the scenario header with
+// "DefaultVsuName" = savedPath. 0 at the first failure.
+INT32 BundleWriteMain(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx);
+// One member per preset entry below "Count" ("V<code><digit>.vsd"): the entry file's printer
+// section as the language section with "setname" and "setcomment", its [condition] and
+// [disable] when it has them, the scenario header. 0 at the first entry whose file gives no
+// section or whose copy fails.
+INT32 BundleWritePresets(LPCWSTR bundlePath, DriverContext* ctx);
+// The same for the quality entries below "QualityCount" ("V<next code><digit>.vsq", with
+// "qualityname").
+INT32 BundleWriteQualities(LPCWSTR bundlePath, DriverContext* ctx);
+// The list file beside the saved file: "ZANDOVPLXDriverFileList" 1, "DefaultVsu" = the bundle
+// file, "OtherFiles%d" the preset members then the quality members, the scenario header.
+INT32 BundleWriteFileList(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx);
 // The list file beside the saved file (the three characters after the name's last '.' become
 // "lst"; a name without '.' gets ".lst"); FALSE when it does not fit.
 BOOL BundleListFilePath(LPCWSTR savedPath, LPWSTR out);
@@ -41,4 +63,18 @@ INT32 BundleDeleteFolder(LPCWSTR fileInFolder);
 // When the list file exists: deletes the bundle folder it names (only a folder that lies in a
 // "vplx" folder and holds a bundle file "V<code>1.vsb"), then the list file; 1.
 INT32 BundleDeleteByList(LPCWSTR savedPath);
+
+// Reading a bundle's lists the way the user settings file's are read, the section name lent to
+// the context's printer-name field for each load. The counts of the bundle's language section
+// ("FreeSizeCount", at most 10; "StampCount", at most USET_STAMP_MAX; 0 when absent).
+INT32 BundleGetFreeSizeCount(LPCWSTR bundle, LPCWSTR language);
+INT32 BundleGetStampCount(LPCWSTR bundle, LPCWSTR language);
+// The custom-size items of one section (VSU_CUSTOM_SIZE); the index form first clears items
+// 915-919 and loads "FreeSize<slot><language>".
+INT32 BundleLoadFreeSizeSection(DriverContext* ctx, LPCWSTR bundle, LPCWSTR section);
+INT32 BundleLoadFreeSizeIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR language, UINT16 slot);
+// The watermark items of one section (VSU_STAMP); the index form loads
+// "Stamp<index><language>" and then sets vdmWmID to the index.
+INT32 BundleLoadStampSection(DriverContext* ctx, LPCWSTR bundle, LPCWSTR section);
+INT32 BundleLoadStampIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR language, INT32 index);
 VPLX_END_DECLS

@@ -224,8 +224,9 @@ INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverConte
     for (INT i = 0; i < count && (sectionText || writing); i++) {
         ItemDescriptor* row = &ctx->items->rows[i];
         if (InRange(row->id, 697, 914)) continue;
-        // The devmode's header (name, versions and sizes) belongs to the devmode, never to a file.
-        if (reading && InRange(row->id, ITEM_dmDeviceName, ITEM_dmDriverExtra)) continue;
+        // The devmode's header (name, versions and sizes) belongs to the devmode, never to a file
+        // (a custom-size transfer takes its own items in place of these rows).
+        if (reading && !customFirst && InRange(row->id, ITEM_dmDeviceName, ITEM_dmDriverExtra)) continue;
         row = VsuSelectItem(ctx, row, i, flags);
         if (!row) continue;
         WCHAR number[NUMBER_CHARS];

@@ -214,19 +214,46 @@ typedef struct _ExportState {
     DriverContext* ctx;
 } ExportState;
 
-static BOOL WriteScenarioHeader(const ExportState* s, LPCWSTR file, BOOL withDefaultName)
+// The names one step of the export works with: the user's language section, settings file and
+// printer section, the code of the bundle file and the next code, and a section buffer.
+static BOOL OpenExport(ExportState* s, LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx)
+{
+    memset(s, 0, sizeof *s);
+    if (!bundlePath || !ctx) return FALSE;
+    s->saved = savedPath;
+    s->bundle = bundlePath;
+    s->ctx = ctx;
+    s->lang = UsetGetLanguageSection(ctx);
+    s->userIni = LocGetUserIniPath(ctx);
+    s->printer = LocGetPrinterName(ctx);
+    if (!s->lang || !s->lang[0] || !s->userIni || !InstHasDrive(s->userIni) || !s->printer || !s->printer[0]) return FALSE;
+    if (!CodeOf(bundlePath, s->code)) return FALSE;
+    lstrcpynW(s->nextCode, s->code, BUNDLE_CODE_CHARS + 1);
+    BundleIncrementBase36(s->nextCode);
+    s->buffer = (WCHAR*)UtilAllocZero(SECTION_BUFFER_CHARS * sizeof(WCHAR));
+    return s->buffer != NULL;
+}
+
+static void CloseExport(ExportState* s)
+{
+    if (s->buffer) UtilFreeGlobal(s->buffer);
+    s->buffer = NULL;
+}
+
+INT32 BundleWriteScenarioHeader(LPCWSTR file, LPCWSTR defaultVsuName, DriverContext* ctx)
 {
     static const LPCWSTR kSection = TEXT("ScenarioInstallData");
+    if (!file || !file[0] || !ctx) return 0;
     WCHAR driver[ENV_NAME_CHARS];
-    LPCWSTR name = LocGetDriverName(s->ctx);
+    LPCWSTR name = LocGetDriverName(ctx);
     lstrcpynW(driver, name ? name : TEXT(""), ENV_NAME_CHARS);
-    LPCWSTR version = MiGetText(s->ctx, MI_DRIVER_VERSION_TEXT);
+    LPCWSTR version = MiGetText(ctx, MI_DRIVER_VERSION_TEXT);
     BOOL ok = IniWriteString(kSection, TEXT("DriverType"), TEXT("VPLX"), file) &&
               IniWriteString(kSection, TEXT("VsuFileOSVersion"), TEXT("1"), file) &&
               IniWriteString(kSection, TEXT("DriverVersion"), version ? version : TEXT(""), file) &&
               IniWriteString(kSection, TEXT("DrvInst"), driver, file);
-    if (ok && withDefaultName) ok = IniWriteString(kSection, TEXT("DefaultVsuName"), s->saved, file);
-    return ok;
+    if (ok && defaultVsuName) ok = IniWriteString(kSection, TEXT("DefaultVsuName"), defaultVsuName, file);
+    return ok ? 1 : 0;
 }
 
 // Copies a whole section from one file into another (under another name); FALSE when it is
@@ -244,8 +271,10 @@ static INT32 ListCount(const ExportState* s, LPCWSTR key)
     return n < 0 ? 0 : (n > ENTRY_DIGITS ? ENTRY_DIGITS : n);
 }
 
-static BOOL WriteMain(const ExportState* s, INT32 presets, INT32 qualities)
+static BOOL WriteMain(const ExportState* s)
 {
+    INT32 presets = ListCount(s, TEXT("Count"));
+    INT32 qualities = ListCount(s, TEXT("QualityCount"));
     WCHAR key[32], value[MAX_PATH], member[MAX_PATH];
     wsprintfW(value, TEXT("%d"), presets);
     if (!IniWriteString(s->lang, TEXT("NumDeficonfiles"), value, s->bundle)) return FALSE;
@@ -267,7 +296,9 @@ static BOOL WriteMain(const ExportState* s, INT32 presets, INT32 qualities)
     VsuTransferPrinterItems(s->bundle, VSU_WRITE | VSU_DEFAULT_FILE, s->ctx, s->lang, 10001, 10434);
     VsuTransferPrinterItems(s->bundle, VSU_WRITE | VSU_DEFAULT_FILE, s->ctx, s->lang, 1453, 1543);
 
-    // The lists: custom sizes the user never saved are not carried (the import skips them).
+    // The lists, each section copied whole. A custom size the user never saved has no section
+    // (a model without custom sizes gives a new user none) and is not carried: the import skips
+    // it; every watermark below the count must be there.
     if (!IniWriteString(s->lang, TEXT("FreeSizeCount"), TEXT("10"), s->bundle)) return FALSE;
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     for (int n = 0; n < FREE_SIZE_SECTIONS; n++) {
@@ -283,11 +314,21 @@ static BOOL WriteMain(const ExportState* s, INT32 presets, INT32 qualities)
         wsprintfW(section, TEXT("Stamp%d%s"), (int)n, s->lang);
         if (!CopySection(s, s->userIni, section, s->bundle, section)) return FALSE;
     }
-    return WriteScenarioHeader(s, s->bundle, TRUE);
+    return BundleWriteScenarioHeader(s->bundle, s->saved, s->ctx);
 }
 
-static BOOL WriteMembers(const ExportState* s, INT32 count, BOOL presets)
+INT32 BundleWriteMain(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx)
 {
+    ExportState s;
+    if (!savedPath) return 0;
+    BOOL ok = OpenExport(&s, savedPath, bundlePath, ctx) && WriteMain(&s);
+    CloseExport(&s);
+    return ok ? 1 : 0;
+}
+
+static BOOL WriteMembers(const ExportState* s, BOOL presets)
+{
+    INT32 count = ListCount(s, presets ? TEXT("Count") : TEXT("QualityCount"));
     for (INT32 i = 0; i < count; i++) {
         WCHAR key[48], file[MAX_PATH], member[MAX_PATH], text[520];
         if (presets) PresetFormatListKey(key, i, 0);
@@ -310,9 +351,25 @@ static BOOL WriteMembers(const ExportState* s, INT32 count, BOOL presets)
             IniGetString(s->printer, key, TEXT(""), text, 520, s->userIni);
             if (!IniWriteString(s->lang, TEXT("qualityname"), text, member)) return FALSE;
         }
-        if (!WriteScenarioHeader(s, member, FALSE)) return FALSE;
+        if (!BundleWriteScenarioHeader(member, NULL, s->ctx)) return FALSE;
     }
     return TRUE;
+}
+
+INT32 BundleWritePresets(LPCWSTR bundlePath, DriverContext* ctx)
+{
+    ExportState s;
+    BOOL ok = OpenExport(&s, NULL, bundlePath, ctx) && WriteMembers(&s, TRUE);
+    CloseExport(&s);
+    return ok ? 1 : 0;
+}
+
+INT32 BundleWriteQualities(LPCWSTR bundlePath, DriverContext* ctx)
+{
+    ExportState s;
+    BOOL ok = OpenExport(&s, NULL, bundlePath, ctx) && WriteMembers(&s, FALSE);
+    CloseExport(&s);
+    return ok ? 1 : 0;
 }
 
 // The list file: the saved file's path with the three characters after its last '.' replaced
@@ -341,24 +398,11 @@ BOOL BundleListFilePath(LPCWSTR savedPath, LPWSTR out)
     return TRUE;
 }
 
-static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list, INT32 presets, INT32 qualities);
-
-// The list file is written whole under a private name beside it and then takes its place.
-static BOOL WriteFileList(const ExportState* s, INT32 presets, INT32 qualities)
-{
-    WCHAR list[MAX_PATH], stage[MAX_PATH];
-    if (!BundleListFilePath(s->saved, list) || lstrlenW(list) + 20 >= MAX_PATH) return FALSE;
-    VsuRemoveStaleStages(list);
-    wsprintfW(stage, TEXT("%s.~vs%08lX%08lX"), list, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
-    DeleteFileW(stage);
-    BOOL ok = WriteFileListTo(s, stage, presets, qualities) && MoveFileExW(stage, list, MOVEFILE_REPLACE_EXISTING);
-    if (!ok) DeleteFileW(stage);
-    return ok;
-}
-
-static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list, INT32 presets, INT32 qualities)
+static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list)
 {
     static const LPCWSTR kSection = TEXT("ScenarioInstallData");
+    INT32 presets = ListCount(s, TEXT("Count"));
+    INT32 qualities = ListCount(s, TEXT("QualityCount"));
     WCHAR key[32], member[MAX_PATH];
     if (!IniWriteString(kSection, TEXT("ZANDOVPLXDriverFileList"), TEXT("1"), list) ||
         !IniWriteString(kSection, INST_KEY_DEFAULT_VSU, s->bundle, list))
@@ -372,39 +416,44 @@ static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list, INT32 presets, I
         wsprintfW(key, TEXT("OtherFiles%d"), (int)n++);
         if (!IniWriteString(kSection, key, member, list)) return FALSE;
     }
-    return WriteScenarioHeader(s, list, FALSE);
+    return BundleWriteScenarioHeader(list, NULL, s->ctx);
+}
+
+// The list file is written whole under a private name beside it and then takes its place.
+static BOOL WriteFileList(const ExportState* s)
+{
+    WCHAR list[MAX_PATH], stage[MAX_PATH];
+    if (!BundleListFilePath(s->saved, list) || lstrlenW(list) + 20 >= MAX_PATH) return FALSE;
+    VsuRemoveStaleStages(list);
+    wsprintfW(stage, TEXT("%s.~vs%08lX%08lX"), list, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
+    DeleteFileW(stage);
+    BOOL ok = WriteFileListTo(s, stage) && MoveFileExW(stage, list, MOVEFILE_REPLACE_EXISTING);
+    if (!ok) DeleteFileW(stage);
+    return ok;
+}
+
+INT32 BundleWriteFileList(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx)
+{
+    ExportState s;
+    if (!savedPath) return 0;
+    BOOL ok = OpenExport(&s, savedPath, bundlePath, ctx) && WriteFileList(&s);
+    CloseExport(&s);
+    return ok ? 1 : 0;
 }
 
 INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx)
 {
     if (!savedPath || !bundlePath || !ctx) return 0;
-    ExportState s;
-    memset(&s, 0, sizeof s);
-    s.saved = savedPath;
-    s.bundle = bundlePath;
-    s.ctx = ctx;
-    s.lang = UsetGetLanguageSection(ctx);
-    s.userIni = LocGetUserIniPath(ctx);
-    s.printer = LocGetPrinterName(ctx);
-    if (!s.lang || !s.lang[0] || !s.userIni || !InstHasDrive(s.userIni) || !s.printer || !s.printer[0]) return 0;
-    if (!CodeOf(bundlePath, s.code)) return 0;
-    lstrcpynW(s.nextCode, s.code, BUNDLE_CODE_CHARS + 1);
-    BundleIncrementBase36(s.nextCode);
-    if (!(s.buffer = (WCHAR*)UtilAllocZero(SECTION_BUFFER_CHARS * sizeof(WCHAR)))) return 0;
-
-    INT32 presets = ListCount(&s, TEXT("Count"));
-    INT32 qualities = ListCount(&s, TEXT("QualityCount"));
     BOOL locked = ItemAnyLockBitSet(ctx);
     // The administrator-limits module takes the bundle file's path and finds the members by it.
     LPCWSTR path = bundlePath;
-    BOOL ok = WriteScenarioHeader(&s, bundlePath, FALSE) && WriteMain(&s, presets, qualities) &&
-              WriteMembers(&s, presets, TRUE);
+    BOOL ok = BundleWriteScenarioHeader(bundlePath, NULL, ctx) && BundleWriteMain(savedPath, bundlePath, ctx) &&
+              BundleWritePresets(bundlePath, ctx);
     if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_PRESET_LOCKS, &path);
-    ok = ok && WriteMembers(&s, qualities, FALSE);
+    ok = ok && BundleWriteQualities(bundlePath, ctx);
     if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_QUALITY_LOCKS, &path);
     // The bundle is whole before the list file names it.
-    ok = ok && UnmarkBundleFolder(bundlePath) && WriteFileList(&s, presets, qualities);
-    UtilFreeGlobal(s.buffer);
+    ok = ok && UnmarkBundleFolder(bundlePath) && BundleWriteFileList(savedPath, bundlePath, ctx);
     return ok ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 // the model as any setting file's) and saved through the user lists' own savers, so that a
 // bundle edited by hand cannot put a value into the user settings file that a load refuses.
 #include <winspool.h>
+#include "settings/storage_bundle.h"
 #include "settings/storage_install.h"
 #include "settings/storage_services.h"
 #include "settings/items.h"
@@ -36,22 +37,64 @@ INT32 BundleLoadSettings(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx)
     return 1;
 }
 
+INT32 BundleGetFreeSizeCount(LPCWSTR bundle, LPCWSTR section)
+{
+    if (!bundle || !bundle[0] || !section || !section[0]) return 0;
+    // A count the bundle claims beyond the ten custom sizes is cut to them.
+    UINT count = IniGetInt(section, TEXT("FreeSizeCount"), 0, bundle);
+    return count > FREE_SIZE_SLOT_COUNT ? FREE_SIZE_SLOT_COUNT : (INT32)count;
+}
+
+INT32 BundleLoadFreeSizeSection(DriverContext* ctx, LPCWSTR bundle, LPCWSTR section)
+{
+    if (!ctx || !ctx->work || !bundle || !section) return 0;
+    return LoadSection(ctx, bundle, section, VSU_CUSTOM_SIZE);
+}
+
+INT32 BundleLoadFreeSizeIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR language, UINT16 slot)
+{
+    if (!ctx || !ctx->work || !bundle || !language || slot >= FREE_SIZE_SLOT_COUNT) return 0;
+    for (UINT16 id = FREE_SIZE_FIRST_ITEM; id <= FREE_SIZE_LAST_ITEM; id++) {
+        ItemDescriptor* d = ItemFindById(ctx, id);
+        if (d) ItemWriteStoredValue(ctx, d, 0);
+    }
+    WCHAR name[FREE_SIZE_SECTION_CHARS];
+    wsprintfW(name, TEXT("FreeSize%d%s"), (int)slot, language);
+    return BundleLoadFreeSizeSection(ctx, bundle, name);
+}
+
+INT32 BundleGetStampCount(LPCWSTR bundle, LPCWSTR section)
+{
+    if (!bundle || !bundle[0] || !section || !section[0]) return 0;
+    // A count the bundle claims beyond the list's size is cut to it.
+    UINT count = IniGetInt(section, TEXT("StampCount"), 0, bundle);
+    return count > USET_STAMP_MAX ? USET_STAMP_MAX : (INT32)count;
+}
+
+INT32 BundleLoadStampSection(DriverContext* ctx, LPCWSTR bundle, LPCWSTR section)
+{
+    if (!ctx || !ctx->work || !bundle || !section) return 0;
+    return LoadSection(ctx, bundle, section, VSU_STAMP);
+}
+
+INT32 BundleLoadStampIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR language, INT32 index)
+{
+    if (!ctx || !ctx->work || !bundle || !language || index < 0 || index >= USET_STAMP_MAX) return 0;
+    WCHAR name[FREE_SIZE_SECTION_CHARS];
+    wsprintfW(name, TEXT("Stamp%d%s"), (int)index, language);
+    INT32 result = BundleLoadStampSection(ctx, bundle, name);
+    ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
+    return result;
+}
+
 INT32 BundleImportFreeSizes(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx)
 {
     if (!bundle || !section || !ctx || !ctx->work) return 1;
     const VsuListOps* ops = VsuGetListOps();
-    UINT count = IniGetInt(section, TEXT("FreeSizeCount"), 0, bundle);
-    if (count > FREE_SIZE_SLOT_COUNT) count = FREE_SIZE_SLOT_COUNT;
-    for (UINT n = 0; n < count; n++) {
-        WCHAR name[FREE_SIZE_SECTION_CHARS];
-        wsprintfW(name, TEXT("FreeSize%d%s"), (int)n, section);
-        for (UINT16 id = FREE_SIZE_FIRST_ITEM; id <= FREE_SIZE_LAST_ITEM; id++) {
-            ItemDescriptor* d = ItemFindById(ctx, id);
-            if (d) ItemWriteStoredValue(ctx, d, 0);
-        }
-        if (LoadSection(ctx, bundle, name, VSU_CUSTOM_SIZE) && ops && ops->saveFreeSizeIndex)
+    INT32 count = BundleGetFreeSizeCount(bundle, section);
+    for (INT32 n = 0; n < count; n++)
+        if (BundleLoadFreeSizeIndex(ctx, bundle, section, (UINT16)n) && ops && ops->saveFreeSizeIndex)
             ops->saveFreeSizeIndex(ctx, (UINT16)n);
-    }
     return 1;
 }
 
@@ -59,14 +102,17 @@ INT32 BundleImportStamps(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx)
 {
     if (!bundle || !section || !ctx || !ctx->work) return 1;
     const VsuListOps* ops = VsuGetListOps();
-    UINT count = IniGetInt(section, TEXT("StampCount"), 0, bundle);
-    if (count > USET_STAMP_MAX) count = USET_STAMP_MAX;
-    if ((INT32)count > UsetGetStampCount(ctx)) UsetSetStampCount(ctx, (INT32)count);
+    INT32 count = BundleGetStampCount(bundle, section);
+    if (count > UsetGetStampCount(ctx)) UsetSetStampCount(ctx, count);
     LONG_PTR selected = ItemGetStoredValueById(ctx, ITEM_vdmWmID, NULL);
-    for (UINT n = 0; n < count; n++) {
-        WCHAR name[FREE_SIZE_SECTION_CHARS];
+    for (INT32 n = 0; n < count; n++) {
+        // A watermark whose section the bundle lacks is not saved (its load would leave the
+        // previous entry's items to be saved in its place).
+        WCHAR name[FREE_SIZE_SECTION_CHARS], probe[4];
         wsprintfW(name, TEXT("Stamp%d%s"), (int)n, section);
-        if (LoadSection(ctx, bundle, name, VSU_STAMP) && ops && ops->saveStampIndex) ops->saveStampIndex(ctx, (INT32)n);
+        if (!GetPrivateProfileSectionW(name, probe, 4, bundle)) continue;
+        BundleLoadStampIndex(ctx, bundle, section, n);
+        if (ops && ops->saveStampIndex) ops->saveStampIndex(ctx, n);
     }
     ItemSetStoredValueById(ctx, ITEM_vdmWmID, selected, NULL);
     return 1;

@@ -248,6 +248,95 @@ TEST_F(BundleTest, DeleteByList)
     }
 }
 
+// The steps of an export, each as a call of its own.
+TEST_F(BundleTest, ScenarioHeaderNamesTheDriver)
+{
+    MakeUser(0, 0);
+    std::u16string file = u"C:\\u\\h.ini";
+    // "DriverType" = "VPLX"; "VsuFileOSVersion" = "1"; "DriverVersion" = ... ("9.00"); "DrvInst" =
+    // the printer's driver name; "DefaultVsuName" only where the file names the saved file.
+    ASSERT_EQ(BundleWriteScenarioHeader(file.c_str(), NULL, ctx_), 1);
+    EXPECT_EQ(Get(file, u"ScenarioInstallData", u"DriverType"), "VPLX");
+    EXPECT_EQ(Get(file, u"ScenarioInstallData", u"VsuFileOSVersion"), "1");
+    EXPECT_EQ(Get(file, u"ScenarioInstallData", u"DriverVersion"), "9.00");
+    EXPECT_EQ(Get(file, u"ScenarioInstallData", u"DrvInst"), U8(kDriverName));
+    EXPECT_EQ(Get(file, u"ScenarioInstallData", u"DefaultVsuName"), "<missing>");
+    ASSERT_EQ(BundleWriteScenarioHeader(file.c_str(), u"C:\\u\\saved.vsu", ctx_), 1);
+    EXPECT_EQ(Get(file, u"ScenarioInstallData", u"DefaultVsuName"), "C:\\u\\saved.vsu");
+}
+
+TEST_F(BundleTest, MainSectionCarriesTheListsAndEveryWatermark)
+{
+    MakeUser(2, 1);
+    std::u16string folder = data_ + u"\\vplx\\f";
+    fs::create_directories(Host(folder.c_str()));
+    std::u16string b = folder + u"\\VU9TBL01.vsb";
+    ASSERT_EQ(BundleWriteMain(u"C:\\u\\x.vsu", b.c_str(), ctx_), 1);
+    // Only the bundle file: the members are the later steps' work.
+    EXPECT_EQ(Tree(), std::set<std::string>({"vplx/f", "vplx/f/VU9TBL01.vsb"}));
+    EXPECT_EQ(Get(b, lang_, u"NumDeficonfiles"), "2");
+    EXPECT_EQ(Get(b, lang_, u"Deficonfiles1"), "%sysdir%VU9TBL00.vsd");
+    EXPECT_EQ(Get(b, lang_, u"Deficonfiles2"), "%sysdir%VU9TBL01.vsd");
+    EXPECT_EQ(Get(b, lang_, u"NumDefqualityfiles"), "1");
+    EXPECT_EQ(Get(b, lang_, u"Defqualityfiles1"), "%sysdir%VU9TBL10.vsq");
+    EXPECT_NE(Get(b, lang_, u"VsuVersion"), "<missing>");
+    EXPECT_EQ(Get(b, lang_, u"FreeSizeCount"), "10");
+    EXPECT_EQ(Get(b, lang_, u"StampCount"), "2");
+    EXPECT_EQ(Get(b, u"Stamp0" + lang_, u"wdmWmChar"), "DRAFT");
+    EXPECT_EQ(Get(b, u"ScenarioInstallData", u"DefaultVsuName"), "C:\\u\\x.vsu");
+    EXPECT_EQ(Get(b, u"ScenarioInstallData", u"DriverType"), "VPLX");
+    // "a section that is missing or empty fails the export": a watermark below the count.
+    Put(user_, lang_, u"StampCount", u"3");
+    EXPECT_EQ(BundleWriteMain(u"C:\\u\\x.vsu", b.c_str(), ctx_), 0);
+}
+
+TEST_F(BundleTest, MembersOfPresetsAndQualities)
+{
+    MakeUser(2, 2);
+    std::u16string folder = data_ + u"\\vplx\\f";
+    fs::create_directories(Host(folder.c_str()));
+    std::u16string b = folder + u"\\VU9TBL01.vsb";
+    // Preset members: the code and the entry digit, "setname" and "setcomment", [condition] when
+    // the preset has it, the header without "DefaultVsuName".
+    ASSERT_EQ(BundleWritePresets(b.c_str(), ctx_), 1);
+    EXPECT_EQ(Tree(), std::set<std::string>({"vplx/f", "vplx/f/VU9TBL00.vsd", "vplx/f/VU9TBL01.vsd"}));
+    std::u16string p1 = folder + u"\\VU9TBL01.vsd";
+    EXPECT_EQ(Get(p1, lang_, u"Item"), "1");
+    EXPECT_EQ(Get(p1, lang_, u"setname"), "Name 1");
+    EXPECT_EQ(Get(p1, lang_, u"setcomment"), "Comment");
+    EXPECT_EQ(Get(p1, u"condition", u"C"), "<missing>");
+    EXPECT_EQ(Get(folder + u"\\VU9TBL00.vsd", u"condition", u"C"), "1");
+    EXPECT_EQ(Get(p1, u"ScenarioInstallData", u"DriverType"), "VPLX");
+    EXPECT_EQ(Get(p1, u"ScenarioInstallData", u"DefaultVsuName"), "<missing>");
+    // Quality members: the next code, "qualityname" and no preset names.
+    ASSERT_EQ(BundleWriteQualities(b.c_str(), ctx_), 1);
+    std::u16string q1 = folder + u"\\VU9TBL11.vsq";
+    EXPECT_EQ(Get(q1, lang_, u"Q"), "1");
+    EXPECT_EQ(Get(q1, lang_, u"qualityname"), "Quality");
+    EXPECT_EQ(Get(q1, lang_, u"setname"), "<missing>");
+    EXPECT_EQ(Get(q1, u"ScenarioInstallData", u"DriverType"), "VPLX");
+    // "empty or failing: the export fails": an entry whose file has no printer section.
+    WriteHostFile(Host(u"C:\\q\\q1.vsq"), "[other]\r\nQ=1\r\n");
+    EXPECT_EQ(BundleWriteQualities(b.c_str(), ctx_), 0);
+}
+
+TEST_F(BundleTest, FileListNamesTheBundleAndItsMembers)
+{
+    MakeUser(1, 2);
+    std::u16string b = data_ + u"\\vplx\\f\\VU9TBL01.vsb";
+    ASSERT_EQ(BundleWriteFileList(u"C:\\u\\x.vsu", b.c_str(), ctx_), 1);
+    std::u16string list = u"C:\\u\\x.lst";
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"ZANDOVPLXDriverFileList"), "1");
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"DefaultVsu"), U8(b.c_str()));
+    // "the preset members in entry order followed by the quality members".
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"OtherFiles1"), U8((data_ + u"\\vplx\\f\\VU9TBL00.vsd").c_str()));
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"OtherFiles2"), U8((data_ + u"\\vplx\\f\\VU9TBL10.vsq").c_str()));
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"OtherFiles3"), U8((data_ + u"\\vplx\\f\\VU9TBL11.vsq").c_str()));
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"OtherFiles4"), "<missing>");
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"DriverType"), "VPLX");
+    EXPECT_EQ(Get(list, u"ScenarioInstallData", u"DefaultVsuName"), "<missing>");
+}
+
 TEST_F(BundleTest, ALongDataDirectoryMakesNoBundle)
 {
     MakeUser(0, 0);
