@@ -6,6 +6,10 @@
 #include <fstream>
 #include "ui_entry.h"
 #include "settings/devmode_layout.h"
+#include "settings/items.h"
+#include "settings/tables/item_ids.h"
+#include "settings/tables/name_tables.h"
+#include <algorithm>
 #include <string.h>
 
 namespace {
@@ -162,13 +166,57 @@ TEST_F(CapsTest, ListsCarryTheModelsPapersTraysAndResolutions)
     EXPECT_EQ(Field(binNames, 0, 24), "Auto Select");
     EXPECT_EQ(Field(binNames, 1, 24), "Tray 1");
 
-    Probe res = Ask(printer_, DC_ENUMRESOLUTIONS, 8 * 8);
-    const INT32* r = (const INT32*)res.out.data();
-    // The model's resolution pairs: 600 x 600 and 1200 x 1200 dpi.
-    ASSERT_EQ((int)res.answer, 2);
-    EXPECT_EQ(std::vector<INT32>(r, r + 4), (std::vector<INT32>{600, 600, 1200, 1200}));
     Probe personality = Ask(printer_, DC_PERSONALITY, 64);
     EXPECT_EQ(Field(personality, 0, 32), "VPLX");
+}
+
+// The resolutions: "for each selectable option, the value-name row ... gives a dpi value. Item
+// 38: write (value, value)". The model offers VDMRESO_600DPI and VDMRESO_1200DPI for item 38 and
+// its rules take 1200 dpi away on transparencies; the caller's devmode is merged first.
+TEST_F(CapsTest, ResolutionsAreTheSelectableOptionsAsPairs)
+{
+    // The default devmode with the media type set to transparencies.
+    std::vector<BYTE> transparency;
+    {
+        DriverContext* ctx = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        ASSERT_NE(ctx, nullptr);
+        UINT16 code = 0;
+        for (UINT k = 0; const ValueNameTable* t = TblGetValueNameTable(k); k++)
+            for (INT16 i = 0; i < t->count; i++)
+                if (t->rows[i].itemId == ITEM_vdmMediaType && !strcmp(t->rows[i].name, "IDS_MEDIATYPE_TRANSPARENCY"))
+                    code = t->rows[i].optionCode;
+        ASSERT_NE(code, 0);
+        EXPECT_TRUE(ItemSetOptionValueById(ctx, ITEM_vdmMediaType, code, NULL));
+        const DEVMODEW* dm = (const DEVMODEW*)ctx->values;
+        transparency.assign((const BYTE*)dm, (const BYTE*)dm + dm->dmSize + dm->dmDriverExtra);
+        CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    }
+    struct Case {
+        const char* what;
+        const DEVMODEW* dm;
+        bool has1200;
+    } cases[] = {
+        {"no devmode", nullptr, true},
+        {"transparencies", (const DEVMODEW*)transparency.data(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DWORD n = Ask(printer_, DC_ENUMRESOLUTIONS, 0, c.dm).answer;
+        ASSERT_GE((int)n, 1);
+        ASSERT_LE(n, 32u);
+        Probe res = Ask(printer_, DC_ENUMRESOLUTIONS, 8 * n, c.dm);
+        ASSERT_EQ(res.answer, n);
+        EXPECT_TRUE(CanariesFrom(res, 8 * n));
+        const INT32* r = (const INT32*)res.out.data();
+        std::vector<INT32> dpi;
+        for (DWORD i = 0; i < n; i++) {
+            EXPECT_EQ(r[2 * i], r[2 * i + 1]) << "pair " << i;
+            EXPECT_EQ(std::count(dpi.begin(), dpi.end(), r[2 * i]), 0) << "listed twice: " << r[2 * i];
+            dpi.push_back(r[2 * i]);
+        }
+        EXPECT_EQ(std::count(dpi.begin(), dpi.end(), 600), 1);
+        EXPECT_EQ(std::count(dpi.begin(), dpi.end(), 1200), c.has1200 ? 1 : 0);
+    }
 }
 
 // The answers read from the queue: printer data, lock bytes, the model INI and the devmode.
