@@ -285,40 +285,26 @@ static void FreeState(ApiContextState* st)
 static void TearDown(DriverContext* ctx)
 {
     ApiContextState* st = ApiGetContextState(ctx);
-    HANDLE printer = st ? st->printer : NULL;
     ApiSetContextState(ctx, NULL);
     if (st && st->chapterRows) UtilFreeGlobal(st->chapterRows);
     FreeState(st);
     CtxClose(ctx);
     CtxCachePurge(TRUE);
-    if (printer) ClosePrinter(printer);
 }
 
-static DriverContext* EnablePrinter(LPCSTR queueName)
+// Enable's work on the queue handle it opened; the caller closes that handle.
+static DriverContext* EnableOnQueue(HANDLE printer, LPWSTR name)
 {
-    WCHAR name[API_NAME_CHARS];
-    if (!MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, queueName, -1, name, API_NAME_CHARS)) return NULL;
-    name[API_NAME_CHARS - 1] = 0;
-    HANDLE printer = NULL;
-    if (!OpenPrinterW(name, &printer, NULL)) return NULL;
-    if (!g_Prime.primeQueue(printer, name)) {
-        ClosePrinter(printer);
-        return NULL;
-    }
+    if (!g_Prime.primeQueue(printer, name)) return NULL;
     DriverContext* ctx = CtxOpen(printer, printer, NULL, CTX_KIND_EXC_DRIVER);
-    if (!ctx) {
-        ClosePrinter(printer);
-        return NULL;
-    }
+    if (!ctx) return NULL;
     ApiApplyShiftDefaults(ctx);
     ApiContextState* st = (ApiContextState*)UtilAllocZero(sizeof(ApiContextState));
     if (!st) {
         CtxClose(ctx);
         CtxCachePurge(TRUE);
-        ClosePrinter(printer);
         return NULL;
     }
-    st->printer = printer;
     ApiSetContextState(ctx, st);
     // The context keeps the name the application gave; a connection's on Vista and later goes
     // into the second name field (its printer name is the server-qualified one).
@@ -354,6 +340,24 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
     ApiPrepareStampSlot(ctx);
     ApiRefreshControlNode(ITEM_vdmPresetNo, ctx);
     ApiRefreshLoadShareTable(ctx);
+    return ctx;
+}
+
+// The queue is open only while enable works on it: every later call opens it again for itself
+// (ApiOpenPrinter), so the context keeps no handle between calls.
+static DriverContext* EnablePrinter(LPCSTR queueName)
+{
+    WCHAR name[API_NAME_CHARS];
+    if (!MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, queueName, -1, name, API_NAME_CHARS)) return NULL;
+    name[API_NAME_CHARS - 1] = 0;
+    HANDLE printer = NULL;
+    if (!OpenPrinterW(name, &printer, NULL)) return NULL;
+    DriverContext* ctx = EnableOnQueue(printer, name);
+    ClosePrinter(printer);
+    if (ctx) {
+        ctx->printer = NULL;
+        ctx->secondPrinter = NULL;
+    }
     return ctx;
 }
 

@@ -58,7 +58,6 @@ struct ApiContextState {
     INT32 modelVersion;                 // the queue's model version at enable
     BYTE capsSupported[API_BITMAP_BYTES];
     BYTE statusSupported[API_BITMAP_BYTES];
-    HANDLE printer;                     // the queue, open for the handle's life
     void* chapterRows;                  // (wdmChapterMax + 1) rows of API_CHAPTER_ROW_BYTES
     INT32 chapterRowCount;
     WCHAR secondPrinterName[API_PRINTER_NAME_CHARS];   // a connection's name as the application gave it

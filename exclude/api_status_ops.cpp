@@ -541,10 +541,10 @@ INT32 ApiStatusGetItem(ApiHandle handle, UINT32 id, void* record, UINT32 version
     if (!row) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
     if (!row->supported) return ApiSetLastError(handle, API_ERR_NOT_ENABLED), -1;
     if (!row->get) return -1;
+    // The queue is opened again for the call (the context keeps no handle between calls) and
+    // the getters read printer data through it; the context's fields are put back at the end.
     HANDLE reach = NULL, saved = ctx->printer, savedSecond = ctx->secondPrinter;
     if (!ApiOpenPrinter(ctx, &reach)) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
-    ctx->printer = saved;
-    ctx->secondPrinter = savedSecond;
     INT32 remembered = ApiGetLastError(handle);
     ApiSetLastError(handle, API_ERR_GENERAL);
     INT32 result = -1;
@@ -556,6 +556,8 @@ INT32 ApiStatusGetItem(ApiHandle handle, UINT32 id, void* record, UINT32 version
         if (record) RecPutU32((BYTE*)record, 0, version && version < row->highestVersion ? version : row->highestVersion);
         if (result != -1) ApiSetLastError(handle, remembered);
     }
+    ctx->printer = saved;
+    ctx->secondPrinter = savedSecond;
     ApiClosePrinter(reach);
     return result;
 }

@@ -280,19 +280,30 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
 }
 
 // A query opens the queue for itself and closes it again: the context keeps the handles it had,
-// never the closed one (capabilities and devmodes alike).
+// never the closed one (capabilities and devmodes alike). Enable leaves none; a handle put
+// there is the one found afterwards, still open.
 TEST_F(ApiCapsTest, ContextKeepsItsQueueHandles)
 {
-    HANDLE printer = Ctx()->printer, second = Ctx()->secondPrinter;
-    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(Ctx()->printer, nullptr);
+    EXPECT_EQ(Ctx()->secondPrinter, nullptr);
+    EXPECT_EQ(ApiGetCaps(handle_, 2, NULL), 3);
+    EXPECT_EQ(Ctx()->printer, nullptr);
+    EXPECT_EQ(Ctx()->secondPrinter, nullptr);
+    HANDLE printer = NULL;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &printer, NULL));
+    Ctx()->printer = printer;
+    Ctx()->secondPrinter = printer;
     EXPECT_EQ(ApiGetCaps(handle_, 2, NULL), 3);
     EXPECT_EQ(Ctx()->printer, printer);
-    EXPECT_EQ(Ctx()->secondPrinter, second);
+    EXPECT_EQ(Ctx()->secondPrinter, printer);
     EXPECT_GT(ApiGetDevmode(handle_, API_DM_VALIDATE, NULL, API_DM_FOR_APPLICATION), 0);
     EXPECT_EQ(Ctx()->printer, printer);
     DWORD needed = 0;
     GetPrinterW(Ctx()->printer, 2, NULL, 0, &needed);
     EXPECT_GT(needed, 0u) << "the context's handle still works";
+    Ctx()->printer = NULL;
+    Ctx()->secondPrinter = NULL;
+    ClosePrinter(printer);
 }
 
 // The record with a status bitmap of bit 1 alone: the bitmap copy and capability 1, all else 0.

@@ -12,6 +12,7 @@
 #include "api_status.h"
 #include "api_status_int.h"
 #include "api_model.h"
+#include "api_queue.h"
 #include "api_tables.h"
 #include "exc_tables.h"
 #include "settings/dm_fields.h"
@@ -511,6 +512,11 @@ TEST_F(StatusTest, UserCodeIsProtected)
     ApiHandle h = Enable(16);
     ASSERT_NE(h, 0u);
     DriverContext* ctx = ApiContextOf(h);
+    // The context holds no queue handle between calls; the store is reached inside a status
+    // call, which opens the queue for it.
+    EXPECT_EQ(ApiStatusStoreUserCode(ctx, u"24680135"), 0);
+    ApiQueueScope queue(ctx);
+    ASSERT_TRUE(queue.open);
     SetAdministrator(true);
     ASSERT_EQ(ApiStatusStoreUserCode(ctx, u"24680135"), 1);
     BYTE stored[512];
