@@ -19,13 +19,12 @@
 
 static ApiGlobalState g_Api = {{0}, {0}, API_VERSION_INITIAL_CURRENT, API_VERSION_INITIAL_REQUESTED};
 
-static const ApiVersionLimit s_StatusLimits[API_VERSION_MAX + 1] = {
-    {0, 0}, {35, 35}, {35, 35}, {35, 35}, {36, 36}, {36, 36}, {45, 264}, {46, 264}, {47, 264},
-    {47, 264}, {54, 269}, {56, 269}, {60, 269}, {67, 269}, {72, 269}, {78, 269}, {126, 269},
-};
-static const ApiVersionLimit s_CapsLimits[API_VERSION_MAX + 1] = {
-    {0, 0}, {55, 55}, {56, 56}, {56, 56}, {57, 57}, {57, 57}, {69, 275}, {70, 275}, {71, 275},
-    {71, 275}, {83, 282}, {86, 282}, {92, 282}, {100, 282}, {117, 282}, {123, 282}, {127, 282},
+// The status and capability limits of each interface version 0-16.
+static const ApiVersionLimits s_Limits = {
+    {{0, 0}, {35, 35}, {35, 35}, {35, 35}, {36, 36}, {36, 36}, {45, 264}, {46, 264}, {47, 264},
+     {47, 264}, {54, 269}, {56, 269}, {60, 269}, {67, 269}, {72, 269}, {78, 269}, {126, 269}},
+    {{0, 0}, {55, 55}, {56, 56}, {56, 56}, {57, 57}, {57, 57}, {69, 275}, {70, 275}, {71, 275},
+     {71, 275}, {83, 282}, {86, 282}, {92, 282}, {100, 282}, {117, 282}, {123, 282}, {127, 282}},
 };
 
 // The row tables' blocks: status ids 1-79 and 257-269, capability ids 1-127 and 257-282 and
@@ -79,8 +78,8 @@ static INT32 VersionRow(INT32 version)
     return version < 0 ? 0 : version > API_VERSION_MAX ? API_VERSION_MAX : version;
 }
 
-const ApiVersionLimit* ApiStatusLimits(INT32 version) { return &s_StatusLimits[VersionRow(version)]; }
-const ApiVersionLimit* ApiCapsLimits(INT32 version) { return &s_CapsLimits[VersionRow(version)]; }
+const ApiVersionLimit* ApiStatusLimits(INT32 version) { return &s_Limits.status[VersionRow(version)]; }
+const ApiVersionLimit* ApiCapsLimits(INT32 version) { return &s_Limits.caps[VersionRow(version)]; }
 
 INT32 ApiStatusLimit(INT32 which)
 {
@@ -313,7 +312,7 @@ static DriverContext* EnableOnQueue(HANDLE printer, LPWSTR name)
     else if (ctx->work)
         lstrcpynW(ctx->work->identity.printerName, name, ENV_NAME_CHARS);
     st->statusSlots = API_STATUS_LAST_ID;
-    st->statusMap = (ApiStatusMapEntry*)UtilAllocZero(API_STATUS_LAST_ID * API_STATUS_MAP_PAIRS * sizeof(ApiStatusMapEntry));
+    st->statusMap = (ApiStatusMap*)UtilAllocZero(API_STATUS_LAST_ID * sizeof(ApiStatusMap));
     UINT blockSize = DmGetBufferSize();
     st->qualitySave = (BYTE*)UtilAllocZero(blockSize);
     if (st->qualitySave) memcpy(st->qualitySave, ctx->values, blockSize);

@@ -12,6 +12,7 @@
 #include "api_caps.h"
 #include "api_devmode.h"
 #include "api_lowmem.h"
+#include "api_queue.h"
 #include <vplxmem.h>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
@@ -187,7 +188,10 @@ TEST_F(ApiCapsTest, HardDiskOffersTheKeptJobs)
 {
     // The installed option as the device settings page keeps it: in printer data.
     ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionTypeHDD, 1, NULL);
-    PrnDataSaveItems(Ctx()->printer, Ctx(), 3, 2);
+    {
+        ApiQueueScope queue(Ctx());   // the context holds no queue handle between calls
+        PrnDataSaveItems(Ctx()->printer, Ctx(), 3, 2);
+    }
     std::vector<UINT32> methods(5);
     ASSERT_EQ(ApiGetCaps(handle_, 18, NULL), 5);
     EXPECT_EQ(ApiGetCaps(handle_, 18, methods.data()), 5);
