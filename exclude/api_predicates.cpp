@@ -78,6 +78,10 @@ INT32 ApiIsControlOffered(DriverContext* ctx, UINT16 pageId, UINT16 controlId, I
 
 namespace {
 
+// The walk's own filter of the enabled values: options the rules disable are left out, greyed
+// ones stay.
+#define WALK_NOT_DISABLED_ONLY 0x100
+
 // One walk over the options of the item's main pick-one node: put is called for every option
 // the flags keep, with its value symbol; FALSE from the walk's checks ends it with -1.
 template <typename Put>
@@ -94,6 +98,7 @@ INT32 WalkOptions(DriverContext* ctx, UINT16 item, INT32 flags, Put put)
         if ((flags & API_OFFER_NOT_DISABLED) &&
             (RuleIsOptionDisabled(node, option, ctx) || RuleIsOptionGreyed(node, option, ctx)))
             continue;
+        if ((flags & WALK_NOT_DISABLED_ONLY) && RuleIsOptionDisabled(node, option, ctx) != 0) continue;
         put(n, option, symbol);
         n++;
     }
@@ -130,19 +135,9 @@ INT32 ApiListValueNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 cap
 
 INT32 RuleListEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
 {
-    if (!ctx) return -1;
-    const FeatureNode* node = DescGetNodeForItem(item, ctx);
-    if (!node || DESC_KIND(node->type) != DESC_TYPE_PICKONE || !DescNodeValue(node)) return -1;
-    INT32 n = 0;
-    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
-        UINT16 option = ItemGetNodeValue(node, e);
-        const ValueNameRow* symbol = CtxFindValueSymbol(item, option);
-        if (!symbol || !symbol->kind || !symbol->name || !symbol->name[0]) return -1;
-        if (RuleIsOptionDisabled(node, option, ctx) != 0) continue;
-        if (buffer) buffer[n] = (UINT32)symbol->storedValue;
-        n++;
-    }
-    return n > 0 ? n : -1;
+    return WalkOptions(ctx, item, WALK_NOT_DISABLED_ONLY, [&](INT32 index, UINT16, const ValueNameRow* symbol) {
+        if (buffer) buffer[index] = (UINT32)symbol->storedValue;
+    });
 }
 
 UINT16 ApiFindOptionBySymbolValue(DriverContext* ctx, UINT16 item, UINT32 value)
