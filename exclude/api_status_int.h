@@ -18,7 +18,8 @@ enum {
     API_REC_OFF_FOURTH = V_OFF(fourth), API_REC_OFF_SWITCH = V_OFF(switchValue),
     API_COLOR_OFF_VALUES = API_RECORD_OFFSET(ApiStatusColorRecord, values),
 
-    API_JOB_SIZE_V1 = J_OFF(jobPassword8), API_JOB_SIZE_V2 = J_OFF(documentName8), API_JOB_SIZE_V3 = sizeof(ApiJobRecord),
+    // Version 1 ends two reserved bytes after the overlay path; version 2 uses them.
+    API_JOB_SIZE_V1 = J_OFF(overlayPath) + API_RECORD_FIELD_BYTES(ApiJobRecord, overlayPath) + 2, API_JOB_SIZE_V2 = J_OFF(documentName8), API_JOB_SIZE_V3 = sizeof(ApiJobRecord),
     API_JOB_OFF_TYPE = J_OFF(jobType), API_JOB_OFF_FLAGS = J_OFF(flags), API_JOB_OFF_USER = J_OFF(userId),
     API_JOB_OFF_PASS4 = J_OFF(jobPassword4), API_JOB_OFF_STORED4 = J_OFF(storedPassword4), API_JOB_OFF_OWNER = J_OFF(ownerName),
     API_JOB_OFF_DOC = J_OFF(documentName), API_JOB_OFF_MERGE = J_OFF(mergeFileName), API_JOB_OFF_OVERLAY = J_OFF(overlayPath),
@@ -39,6 +40,7 @@ enum {
 };
 #undef V_OFF
 #undef J_OFF
+static_assert(API_JOB_SIZE_V1 == 392 && API_JOB_SIZE_V2 == 408 && API_JOB_SIZE_V3 == 484, "job record sizes by version");
 
 // The form of the driver-information record's sub-command 248 that carries a whole 64-bit
 // buffer address: sub-command 248 with this bit set in the u32 at 24 reads the address from the
@@ -176,7 +178,7 @@ INT32 ApiStatusCallerOwnsJob(DriverContext* ctx);
 // `out` (at most `chars` characters, terminated): 1 when a code was read.
 INT32 ApiStatusStoreUserCode(DriverContext* ctx, LPCWSTR code);
 INT32 ApiStatusLoadUserCode(DriverContext* ctx, LPWSTR out, UINT32 chars);
-// 1 when the user-code control is on its page and names a symbol.
+// 1 when the user-code control is on its page, names a symbol and its rules do not hide it.
 INT32 ApiStatusUserCodeOffered(DriverContext* ctx);
 // Whether turning the switch on with the item at that value survives the rules: 1 at once when
 // the switch is on; else tried on a copy of the devmode part (the switch's actions, for status

@@ -508,9 +508,30 @@ TEST_F(StatusTest, JobPasswordsOnlyForAdministratorOrOwner)
 
 // ---- the user code ---------------------------------------------------------------------------------------
 
+// The default model with a rule set for the user-code button of page 1010 (control 2570): the
+// rules hide it while the user code is off (UserCodeOff).
+std::string ModelWithUserCodeButton()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("*OpenUI *VPD_IDC_INIT_BUTTON_USERCODE:") == std::string::npos)
+        text += "\n*OpenUI *VPD_IDC_INIT_BUTTON_USERCODE: Boolean\n*CloseUI: *VPD_IDC_INIT_BUTTON_USERCODE\n"
+                "*Exclusive: { {VPD_IDC_INIT_BUTTON_USERCODE NULL UserCodeOff NULL NULL NULL NULL NULL} }\n";
+    return text;
+}
+
+class StatusWithUserCodeButtonTest : public StatusTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithUserCodeButton();
+        StatusTest::SetUp();
+    }
+};
+
 // The user code is kept as printer data "JCUserCode" encrypted, never in the clear, and read
 // back through the same store; sub-command 246 sets it for an administrator only.
-TEST_F(StatusTest, UserCodeIsProtected)
+TEST_F(StatusWithUserCodeButtonTest, UserCodeIsProtected)
 {
     InstallJobCodeLibrary("Field1=55\r\n");
     ApiHandle h = Enable(16);
@@ -542,8 +563,27 @@ TEST_F(StatusTest, UserCodeIsProtected)
     EXPECT_EQ(ApiStatusLoadUserCode(ctx, code, 9), 0);
     EXPECT_EQ(code[0], 0);
 
-    // The user-code page's control is offered; only an administrator may set the code, and only
-    // as one to eight digits. A refused set changes nothing.
+    // Sub-command 246 "needs the user-code control (page 1010, control 2570) to exist and not be
+    // hidden by its rules": the model greys the code's edit while the user code is off
+    // (UserCodeOff), and the set is refused then.
+    auto useCodes = [&](LONG_PTR on) {
+        ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, on, NULL);
+        PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+        PrnDataSaveItems(ctx->printer, ctx, 1, 2);
+    };
+    useCodes(0);
+    EXPECT_EQ(ApiStatusUserCodeOffered(ctx), 0);
+    {
+        Bytes r(API_DRV_SIZE, 0);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), API_DRV_OFF_SUB, 246);
+        memcpy(r.data() + API_DRV_OFF_TEXT8, "1234", 4);
+        EXPECT_EQ(ApiSetStatus(h, 50, r.data(), NULL, 0), -1);
+        EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    }
+    // With the user code on, only an administrator may set the code, and only as one to eight
+    // digits. A refused set changes nothing.
+    useCodes(1);
     ASSERT_EQ(ApiStatusUserCodeOffered(ctx), 1);
     struct Case {
         bool admin;
@@ -1468,6 +1508,49 @@ TEST_F(StatusTest, ChangedStatusBitmapLayoutByVersion)
         }
         ApiDisable(h);
     }
+}
+
+// Sub-command 247 refuses a number the queue does not list: "the watermark number (offset 24)
+// must not be 256 and must be in capability 32's list; then ... load watermark number - 1 (UsetLoadStampIndex), save it as the current one
+// (UsetSaveStampIndex 256) and pop the snapshot with restore".
+INT32 g_StampList[8];
+INT32 g_StampCount;
+INT32 StampListCaps(DriverContext* ctx, UINT32 id, void* buffer)
+{
+    if (id != 32) return -1;
+    if (buffer) memcpy(buffer, g_StampList, sizeof(INT32) * (size_t)g_StampCount);
+    return g_StampCount;
+}
+
+TEST_F(StatusTest, StampChoiceNeedsTheListedNumber)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    auto choose = [&](UINT32 number) {
+        Bytes r(API_DRV_SIZE, 0);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), API_DRV_OFF_SUB, 247);
+        RecPutU32(r.data(), API_DRV_OFF_V24, number);
+        return ApiSetStatus(h, 50, r.data(), NULL, 0);
+    };
+    ApiStatusServices caps = {StampListCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    struct Case {
+        std::vector<INT32> list;
+        UINT32 number;
+        INT32 result;
+    } cases[] = {
+        {{256}, 1, -1}, {{256}, 256, -1}, {{256, 1}, 2, -1}, {{256, 1}, 256, -1}, {{256, 1}, 0, -1}, {{256, 1, 2, 3}, 4, -1},
+    };
+    for (const Case& c : cases) {
+        g_StampCount = (INT32)c.list.size();
+        std::copy(c.list.begin(), c.list.end(), g_StampList);
+        Bytes before = Settings(h);
+        EXPECT_EQ(choose(c.number), c.result) << c.number << " of " << c.list.size();
+        EXPECT_EQ(Settings(h), before) << "the working settings stay as they were";
+        if (c.result == -1) EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    }
+    ApiSetStatusServices(NULL);
 }
 
 }  // namespace
