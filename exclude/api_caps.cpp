@@ -16,7 +16,6 @@
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 
-#define API_CAPS_MAX_LIST 4096
 
 // ---- value lists ----------------------------------------------------------------------------------
 
@@ -57,16 +56,7 @@ INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
 
 INT32 ApiCapsEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
 {
-    INT32 n = CapsListItemCodes(ctx, NULL, 0, item);
-    if (n <= 0 || !buffer) return n;
-    if (n > API_CAPS_MAX_LIST) return -1;
-    UINT16* codes = (UINT16*)UtilAllocZero((DWORD)n * sizeof(UINT16));
-    if (!codes) return -1;
-    INT32 got = CapsListItemCodes(ctx, codes, n, item);
-    if (got == n)
-        for (INT32 i = 0; i < n; i++) buffer[i] = codes[i];
-    UtilFreeGlobal(codes);
-    return got == n ? n : -1;
+    return RuleListEnabledValues(ctx, buffer, item);
 }
 
 BOOL ApiCapsToAnsiField(LPCWSTR text, char* field, INT32 width)
@@ -104,6 +94,8 @@ struct Listing {
     }
 };
 
+}  // namespace
+
 INT32 ApiCapsCodeList(DriverContext* ctx, INT32 lister, UINT16 item, UINT16* out, INT32 capacity)
 {
     if (lister == API_CAPS_LIST_TRAYS) return CapsListTrayCodes(ctx, out, capacity);
@@ -117,6 +109,8 @@ INT32 ApiCapsNameList(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out,
     if (lister == API_CAPS_LIST_OPTIONS) return ApiListValueNames(ctx, out, width, capacity, item, 0);
     return CapsListItemNames(ctx, out, width, capacity, item);
 }
+
+namespace {
 
 BOOL FetchListing(DriverContext* ctx, INT32 lister, UINT16 item, INT32 width, Listing* l)
 {
@@ -199,12 +193,32 @@ INT32 ApiCapsEnabledValueNames(DriverContext* ctx, const ApiCapsRow* row, char* 
     return answer;
 }
 
+// The bounds of an item's numeric record: the margins through their readers, the others from
+// their node; FALSE without a record.
+BOOL Bounds(DriverContext* ctx, UINT16 item, INT32* lo, INT32* hi)
+{
+    switch (item) {
+    case ITEM_vdmMarginOdd: return RuleGetOddEvenMarginRanges(ctx, lo, hi, NULL, NULL) == 1;
+    case ITEM_vdmMarginEven: return RuleGetOddEvenMarginRanges(ctx, NULL, NULL, lo, hi) == 1;
+    case ITEM_vdmShiftMarginX: return RuleGetShiftMarginRanges(ctx, lo, hi, NULL, NULL) == 1;
+    case ITEM_vdmShiftMarginY: return RuleGetShiftMarginRanges(ctx, NULL, NULL, lo, hi) == 1;
+    case ITEM_vdmCreepMarginInside: return RuleGetCreepMarginRanges(ctx, lo, hi, NULL, NULL) == 1;
+    case ITEM_vdmCreepMarginOutside: return RuleGetCreepMarginRanges(ctx, NULL, NULL, lo, hi) == 1;
+    default: break;
+    }
+    DescNumericRange range;
+    const FeatureNode* node = DescGetNodeForItem(item, ctx);
+    if (!node || !DescGetNodeNumericRange(node, &range)) return FALSE;
+    *lo = (INT32)range.minimum;
+    *hi = (INT32)range.maximum;
+    return TRUE;
+}
+
 INT32 Range(DriverContext* ctx, const ApiCapsRow* row, BOOL maximum)
 {
-    DescNumericRange range;
-    const FeatureNode* node = DescGetNodeForItem(row->item, ctx);
-    BOOL have = node && DescGetNodeNumericRange(node, &range);
-    INT32 v = have ? (maximum ? range.maximum : range.minimum) : 0;
+    INT32 lo = 0, hi = 0;
+    BOOL have = Bounds(ctx, row->item, &lo, &hi);
+    INT32 v = have ? (maximum ? hi : lo) : 0;
     switch (row->arg) {
     case API_CAPS_UNIT_LOW16: return have ? (INT32)(UINT16)v : 0xFFFF;
     case API_CAPS_UNIT_RAW: return have ? v : -1;

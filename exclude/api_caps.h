@@ -52,6 +52,8 @@ enum {
 enum { API_CAPS_UNIT_DOTS = 0, API_CAPS_UNIT_LOW16 = 1, API_CAPS_UNIT_RAW = 2 };
 // The listers of the selectable names.
 enum { API_CAPS_LIST_TRAYS = 0, API_CAPS_LIST_ITEM = 1, API_CAPS_LIST_OPTIONS = 2 };
+// The longest list a capability answers.
+#define API_CAPS_MAX_LIST 4096
 
 struct _ApiCapsRow {
     UINT32 id;
@@ -89,6 +91,10 @@ const ApiCapsRow* ApiCapsHandlerTable(INT32* count);
 INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item);
 // The stored codes of the item's options no rule disables, widened to u32; -1 without a list.
 INT32 ApiCapsEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item);
+// The adapters of the listers (API_CAPS_LIST_*): the 16-bit codes (NULL counts) and the wide
+// names of width characters; the lister's count, -1 when it fails.
+INT32 ApiCapsCodeList(DriverContext* ctx, INT32 lister, UINT16 item, UINT16* out, INT32 capacity);
+INT32 ApiCapsNameList(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32 width, INT32 capacity);
 // An UTF-16 text into an ANSI field of `width` bytes, zero-padded; a text that does not fit is
 // cut to width - 1 bytes. FALSE when the conversion fails.
 BOOL ApiCapsToAnsiField(LPCWSTR text, char* field, INT32 width);

@@ -136,7 +136,20 @@ API_CAPS_HANDLER(ApiCapsColorDevice)
 
 API_CAPS_HANDLER(ApiCapsLandscape) { return MiGetNumber(ctx, MI_ROTATION) ? 1 : 0; }
 
-API_CAPS_HANDLER(ApiCapsPaperCodes) { return ApiCapsEnabledValues(ctx, (UINT32*)buffer, ITEM_dmPaperSize); }
+// The paper codes of the device-capability lister, widened to u32.
+API_CAPS_HANDLER(ApiCapsPaperCodes)
+{
+    INT32 n = ApiCapsCodeList(ctx, API_CAPS_LIST_ITEM, ITEM_dmPaperSize, NULL, 0);
+    if (n <= 0 || !buffer) return n;
+    if (n > API_CAPS_MAX_LIST) return -1;
+    UINT16* codes = (UINT16*)UtilAllocZero((DWORD)n * sizeof(UINT16));
+    if (!codes) return -1;
+    INT32 got = ApiCapsCodeList(ctx, API_CAPS_LIST_ITEM, ITEM_dmPaperSize, codes, n);
+    if (got == n)
+        for (INT32 i = 0; i < n; i++) ((UINT32*)buffer)[i] = codes[i];
+    UtilFreeGlobal(codes);
+    return got == n ? n : -1;
+}
 
 API_CAPS_HANDLER(ApiCapsPaperNames)
 {
@@ -287,12 +300,14 @@ API_CAPS_HANDLER(ApiCapsCompanion) { return RegIsCompanionInstalled(REG_COMPANIO
 
 API_CAPS_HANDLER(ApiCapsHardDisk) { return Stored(ctx, ITEM_vdmOutputOptionTypeHDD) ? 1 : 0; }
 
-API_CAPS_HANDLER(ApiCapsResolutions)
+INT32 CapsResolutionIds(DriverContext* ctx, INT32* buffer)
 {
     INT32 n = CapsResolutionList(ctx, NULL, 0, CAPS_RESOLUTION_IDS);
     if (n <= 0 || !buffer) return n;
-    return CapsResolutionList(ctx, (INT32*)buffer, n, CAPS_RESOLUTION_IDS);
+    return CapsResolutionList(ctx, buffer, n, CAPS_RESOLUTION_IDS);
 }
+
+API_CAPS_HANDLER(ApiCapsResolutions) { return CapsResolutionIds(ctx, (INT32*)buffer); }
 
 API_CAPS_HANDLER(ApiCapsMarkPaperTypes)
 {

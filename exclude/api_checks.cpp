@@ -228,13 +228,22 @@ INT32 ApiGetShortPathName(LPCWSTR path, LPWSTR out)
     return 1;
 }
 
-// The enumeration's callback: a TrueType family of the asked face was found.
-static int CALLBACK NoteTrueType(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM found)
+typedef struct _FontSearch {
+    LPCWSTR face;
+    BOOL found;
+} FontSearch;
+
+// The enumeration's callback: a TrueType family whose face name is the asked one exactly (the
+// enumeration matches without case) and is no vertical font ('@').
+static int CALLBACK NoteTrueType(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM param)
 {
-    (void)font;
     (void)metrics;
-    if (!(type & TRUETYPE_FONTTYPE)) return 1;
-    *(BOOL*)found = TRUE;
+    FontSearch* search = (FontSearch*)param;
+    if (!(type & TRUETYPE_FONTTYPE) || !font || font->lfFaceName[0] == '@') return 1;
+    UINT i = 0;
+    while (i < LF_FACESIZE && font->lfFaceName[i] && font->lfFaceName[i] == search->face[i]) i++;
+    if (i == LF_FACESIZE || font->lfFaceName[i] != search->face[i]) return 1;
+    search->found = TRUE;
     return 0;
 }
 
@@ -250,10 +259,10 @@ static INT32 EnumerateFonts(LPCWSTR face)
     want.lfCharSet = DEFAULT_CHARSET;
     HDC dc = CreateCompatibleDC(NULL);
     if (!dc) return 0;
-    BOOL found = FALSE;
-    EnumFontFamiliesExW(dc, &want, NoteTrueType, (LPARAM)&found, 0);
+    FontSearch search = {face, FALSE};
+    EnumFontFamiliesExW(dc, &want, NoteTrueType, (LPARAM)&search, 0);
     DeleteDC(dc);
-    return found ? 1 : 0;
+    return search.found ? 1 : 0;
 }
 static ApiFontServices g_Fonts = {EnumerateFonts};
 

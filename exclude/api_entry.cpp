@@ -19,13 +19,12 @@
 
 static ApiGlobalState g_Api = {{0}, {0}, API_VERSION_INITIAL_CURRENT, API_VERSION_INITIAL_REQUESTED};
 
-static const ApiVersionLimit s_StatusLimits[API_VERSION_MAX + 1] = {
-    {0, 0}, {35, 35}, {35, 35}, {35, 35}, {36, 36}, {36, 36}, {45, 264}, {46, 264}, {47, 264},
-    {47, 264}, {54, 269}, {56, 269}, {60, 269}, {67, 269}, {72, 269}, {78, 269}, {126, 269},
-};
-static const ApiVersionLimit s_CapsLimits[API_VERSION_MAX + 1] = {
-    {0, 0}, {55, 55}, {56, 56}, {56, 56}, {57, 57}, {57, 57}, {69, 275}, {70, 275}, {71, 275},
-    {71, 275}, {83, 282}, {86, 282}, {92, 282}, {100, 282}, {117, 282}, {123, 282}, {127, 282},
+// The status and capability limits of each interface version 0-16.
+static const ApiVersionLimits s_Limits = {
+    {{0, 0}, {35, 35}, {35, 35}, {35, 35}, {36, 36}, {36, 36}, {45, 264}, {46, 264}, {47, 264},
+     {47, 264}, {54, 269}, {56, 269}, {60, 269}, {67, 269}, {72, 269}, {78, 269}, {126, 269}},
+    {{0, 0}, {55, 55}, {56, 56}, {56, 56}, {57, 57}, {57, 57}, {69, 275}, {70, 275}, {71, 275},
+     {71, 275}, {83, 282}, {86, 282}, {92, 282}, {100, 282}, {117, 282}, {123, 282}, {127, 282}},
 };
 
 // The row tables' blocks: status ids 1-79 and 257-269, capability ids 1-127 and 257-282 and
@@ -79,8 +78,8 @@ static INT32 VersionRow(INT32 version)
     return version < 0 ? 0 : version > API_VERSION_MAX ? API_VERSION_MAX : version;
 }
 
-const ApiVersionLimit* ApiStatusLimits(INT32 version) { return &s_StatusLimits[VersionRow(version)]; }
-const ApiVersionLimit* ApiCapsLimits(INT32 version) { return &s_CapsLimits[VersionRow(version)]; }
+const ApiVersionLimit* ApiStatusLimits(INT32 version) { return &s_Limits.status[VersionRow(version)]; }
+const ApiVersionLimit* ApiCapsLimits(INT32 version) { return &s_Limits.caps[VersionRow(version)]; }
 
 INT32 ApiStatusLimit(INT32 which)
 {
@@ -285,40 +284,26 @@ static void FreeState(ApiContextState* st)
 static void TearDown(DriverContext* ctx)
 {
     ApiContextState* st = ApiGetContextState(ctx);
-    HANDLE printer = st ? st->printer : NULL;
     ApiSetContextState(ctx, NULL);
     if (st && st->chapterRows) UtilFreeGlobal(st->chapterRows);
     FreeState(st);
     CtxClose(ctx);
     CtxCachePurge(TRUE);
-    if (printer) ClosePrinter(printer);
 }
 
-static DriverContext* EnablePrinter(LPCSTR queueName)
+// Enable's work on the queue handle it opened; the caller closes that handle.
+static DriverContext* EnableOnQueue(HANDLE printer, LPWSTR name)
 {
-    WCHAR name[API_NAME_CHARS];
-    if (!MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, queueName, -1, name, API_NAME_CHARS)) return NULL;
-    name[API_NAME_CHARS - 1] = 0;
-    HANDLE printer = NULL;
-    if (!OpenPrinterW(name, &printer, NULL)) return NULL;
-    if (!g_Prime.primeQueue(printer, name)) {
-        ClosePrinter(printer);
-        return NULL;
-    }
+    if (!g_Prime.primeQueue(printer, name)) return NULL;
     DriverContext* ctx = CtxOpen(printer, printer, NULL, CTX_KIND_EXC_DRIVER);
-    if (!ctx) {
-        ClosePrinter(printer);
-        return NULL;
-    }
+    if (!ctx) return NULL;
     ApiApplyShiftDefaults(ctx);
     ApiContextState* st = (ApiContextState*)UtilAllocZero(sizeof(ApiContextState));
     if (!st) {
         CtxClose(ctx);
         CtxCachePurge(TRUE);
-        ClosePrinter(printer);
         return NULL;
     }
-    st->printer = printer;
     ApiSetContextState(ctx, st);
     // The context keeps the name the application gave; a connection's on Vista and later goes
     // into the second name field (its printer name is the server-qualified one).
@@ -327,7 +312,7 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
     else if (ctx->work)
         lstrcpynW(ctx->work->identity.printerName, name, ENV_NAME_CHARS);
     st->statusSlots = API_STATUS_LAST_ID;
-    st->statusMap = (ApiStatusMapEntry*)UtilAllocZero(API_STATUS_LAST_ID * API_STATUS_MAP_PAIRS * sizeof(ApiStatusMapEntry));
+    st->statusMap = (ApiStatusMap*)UtilAllocZero(API_STATUS_LAST_ID * sizeof(ApiStatusMap));
     UINT blockSize = DmGetBufferSize();
     st->qualitySave = (BYTE*)UtilAllocZero(blockSize);
     if (st->qualitySave) memcpy(st->qualitySave, ctx->values, blockSize);
@@ -354,6 +339,24 @@ static DriverContext* EnablePrinter(LPCSTR queueName)
     ApiPrepareStampSlot(ctx);
     ApiRefreshControlNode(ITEM_vdmPresetNo, ctx);
     ApiRefreshLoadShareTable(ctx);
+    return ctx;
+}
+
+// The queue is open only while enable works on it: every later call opens it again for itself
+// (ApiOpenPrinter), so the context keeps no handle between calls.
+static DriverContext* EnablePrinter(LPCSTR queueName)
+{
+    WCHAR name[API_NAME_CHARS];
+    if (!MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, queueName, -1, name, API_NAME_CHARS)) return NULL;
+    name[API_NAME_CHARS - 1] = 0;
+    HANDLE printer = NULL;
+    if (!OpenPrinterW(name, &printer, NULL)) return NULL;
+    DriverContext* ctx = EnableOnQueue(printer, name);
+    ClosePrinter(printer);
+    if (ctx) {
+        ctx->printer = NULL;
+        ctx->secondPrinter = NULL;
+    }
     return ctx;
 }
 

@@ -46,10 +46,15 @@ typedef struct _ApiStatusMapEntry {
     INT32 greyed;
 } ApiStatusMapEntry;
 
+// One slot of the status map: the entries of a status's related items, in the row's order.
+typedef struct _ApiStatusMap {
+    ApiStatusMapEntry related[API_STATUS_MAP_PAIRS];
+} ApiStatusMap;
+
 #define API_PRINTER_NAME_CHARS 261
 
 struct ApiContextState {
-    ApiStatusMapEntry* statusMap;       // API_STATUS_LAST_ID slots of API_STATUS_MAP_PAIRS entries
+    ApiStatusMap* statusMap;            // one slot per status id 1..API_STATUS_LAST_ID (at id - 1)
     BYTE* qualitySave;                  // DmGetBufferSize bytes
     INT32 lastError;
     INT32 chapterRecord;
@@ -58,7 +63,6 @@ struct ApiContextState {
     INT32 modelVersion;                 // the queue's model version at enable
     BYTE capsSupported[API_BITMAP_BYTES];
     BYTE statusSupported[API_BITMAP_BYTES];
-    HANDLE printer;                     // the queue, open for the handle's life
     void* chapterRows;                  // (wdmChapterMax + 1) rows of API_CHAPTER_ROW_BYTES
     INT32 chapterRowCount;
     WCHAR secondPrinterName[API_PRINTER_NAME_CHARS];   // a connection's name as the application gave it
@@ -67,6 +71,13 @@ struct ApiContextState {
 typedef struct _ApiVersionLimit {
     INT32 low, high;
 } ApiVersionLimit;
+
+// The limits of every interface version 0-16 (above 16 row 16, below 0 row 0): an id n is
+// inside them when 1 <= n <= low or 257 <= n <= high.
+typedef struct _ApiVersionLimits {
+    ApiVersionLimit status[API_VERSION_MAX + 1];
+    ApiVersionLimit caps[API_VERSION_MAX + 1];
+} ApiVersionLimits;
 
 // One row of the capability or status row tables: its id and whether the build implements it
 // (0 marks a reserved id). The handlers of the rows belong to the capability and status parts.

@@ -10,6 +10,7 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "settings/paper_items.h"
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
@@ -261,6 +262,13 @@ void ApiRerunResolutionActions(DriverContext* ctx)
 void PrnDataSavePrinterClassItems(DriverContext* ctx)
 {
     if (ctx) PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+}
+
+void ApiNotifyItemChange(DriverContext* ctx, UINT16 code)
+{
+    if (!ctx) return;
+    if (code == 1) ItemUpdateAfterPaperChange(ctx, 1);
+    else CtxQueryFeatureModules(ctx, code);
 }
 
 BYTE* ApiSnapshotSection3(DriverContext* ctx)

@@ -66,6 +66,9 @@ void PrnDataSavePrinterClassItems(DriverContext* ctx);
 // put back (when `restore`) and freed.
 BYTE* ApiSnapshotSection3(DriverContext* ctx);
 void ApiRestoreSection3Snapshot(DriverContext* ctx, BYTE* copy, BOOL restore);
+// A settings change told on: code 1 (the input paper changed) recomputes the paper geometry
+// (ItemUpdateAfterPaperChange kind 1); other codes are the feature modules' queries.
+void ApiNotifyItemChange(DriverContext* ctx, UINT16 code);
 // Binds the control that shows the item again to the node its symbol names.
 void ApiRefreshControlNode(UINT16 item, DriverContext* ctx);
 // 1 when vdmUseUserMacro is set and vdmUserPrintMacro is 160.

@@ -78,6 +78,10 @@ INT32 ApiIsControlOffered(DriverContext* ctx, UINT16 pageId, UINT16 controlId, I
 
 namespace {
 
+// The walk's own filter of the enabled values: options the rules disable are left out, greyed
+// ones stay.
+#define WALK_NOT_DISABLED_ONLY 0x100
+
 // One walk over the options of the item's main pick-one node: put is called for every option
 // the flags keep, with its value symbol; FALSE from the walk's checks ends it with -1.
 template <typename Put>
@@ -94,6 +98,7 @@ INT32 WalkOptions(DriverContext* ctx, UINT16 item, INT32 flags, Put put)
         if ((flags & API_OFFER_NOT_DISABLED) &&
             (RuleIsOptionDisabled(node, option, ctx) || RuleIsOptionGreyed(node, option, ctx)))
             continue;
+        if ((flags & WALK_NOT_DISABLED_ONLY) && RuleIsOptionDisabled(node, option, ctx) != 0) continue;
         put(n, option, symbol);
         n++;
     }
@@ -126,6 +131,66 @@ INT32 ApiListValueNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 cap
         written++;
     });
     return n < 0 || !names ? n : written;
+}
+
+INT32 RuleListEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
+{
+    return WalkOptions(ctx, item, WALK_NOT_DISABLED_ONLY, [&](INT32 index, UINT16, const ValueNameRow* symbol) {
+        if (buffer) buffer[index] = (UINT32)symbol->storedValue;
+    });
+}
+
+UINT16 ApiFindOptionBySymbolValue(DriverContext* ctx, UINT16 item, UINT32 value)
+{
+    if (!ctx || !ApiFindItemNode(item, ctx)) return 0;
+    const FeatureNode* node = DescGetNodeForItem(item, ctx);
+    if (!node || DESC_KIND(node->type) != DESC_TYPE_PICKONE || !DescNodeValue(node)) return 0;
+    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
+        UINT16 option = ItemGetNodeValue(node, e);
+        const ValueNameRow* symbol = CtxFindValueSymbol(item, option);
+        if (!symbol) return 0;
+        if (symbol->name && symbol->name[0] && (UINT32)symbol->storedValue == value) return option;
+    }
+    return 0;
+}
+
+// The i32 bounds of the numeric records of two items into the outputs asked for; an item whose
+// two outputs are NULL is not looked at.
+static INT32 PairRanges(DriverContext* ctx, const UINT16 items[2], INT32* out[4])
+{
+    if (!ctx || (!out[0] && !out[1] && !out[2] && !out[3])) return 0;
+    for (int i = 0; i < 2; i++) {
+        INT32* lo = out[2 * i];
+        INT32* hi = out[2 * i + 1];
+        if (!lo && !hi) continue;
+        const FeatureNode* n = DescGetNodeForItem(items[i], ctx);
+        DescNumericRange r;
+        if (!n || !DescGetNodeNumericRange(n, &r)) return 0;
+        if (lo) *lo = (INT32)r.minimum;
+        if (hi) *hi = (INT32)r.maximum;
+    }
+    return 1;
+}
+
+INT32 RuleGetOddEvenMarginRanges(DriverContext* ctx, INT32* minOdd, INT32* maxOdd, INT32* minEven, INT32* maxEven)
+{
+    static const UINT16 items[2] = {ITEM_vdmMarginOdd, ITEM_vdmMarginEven};
+    INT32* out[4] = {minOdd, maxOdd, minEven, maxEven};
+    return PairRanges(ctx, items, out);
+}
+
+INT32 RuleGetShiftMarginRanges(DriverContext* ctx, INT32* minX, INT32* maxX, INT32* minY, INT32* maxY)
+{
+    static const UINT16 items[2] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY};
+    INT32* out[4] = {minX, maxX, minY, maxY};
+    return PairRanges(ctx, items, out);
+}
+
+INT32 RuleGetCreepMarginRanges(DriverContext* ctx, INT32* minInside, INT32* maxInside, INT32* minOutside, INT32* maxOutside)
+{
+    static const UINT16 items[2] = {ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
+    INT32* out[4] = {minInside, maxInside, minOutside, maxOutside};
+    return PairRanges(ctx, items, out);
 }
 
 INT32 RuleGetScaleRanges(DriverContext* ctx, UINT16* minimum, UINT16* maximum)

@@ -45,4 +45,20 @@ INT32 ApiListValueNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 cap
 // minimum and maximum into the pairs given (either may be NULL); 0 when both are NULL or an
 // item has no numeric node with a record.
 INT32 RuleGetScaleRanges(DriverContext* ctx, UINT16* minimum, UINT16* maximum);
+// The i32 minimum and maximum of the numeric records of vdmMarginOdd and vdmMarginEven, of
+// vdmShiftMarginX and vdmShiftMarginY, of vdmCreepMarginInside and vdmCreepMarginOutside, into
+// the outputs given (NULL ones are skipped; an item whose two outputs are NULL is not looked
+// at): 1, or 0 when every output is NULL or an item asked for has no numeric record.
+INT32 RuleGetOddEvenMarginRanges(DriverContext* ctx, INT32* minOdd, INT32* maxOdd, INT32* minEven, INT32* maxEven);
+INT32 RuleGetShiftMarginRanges(DriverContext* ctx, INT32* minX, INT32* maxX, INT32* minY, INT32* maxY);
+INT32 RuleGetCreepMarginRanges(DriverContext* ctx, INT32* minInside, INT32* maxInside, INT32* minOutside, INT32* maxOutside);
+// The stored values of the item's pick-one options that the rules do not disable (greyed ones
+// count), in list order, into the buffer (NULL counts): the count, or -1 when the main node is
+// no pick-one list with options, an option's value symbol is missing or unnamed, or no option
+// is left.
+INT32 RuleListEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item);
+// The option of the item whose value symbol is named and carries the value; 0 when the item has
+// no governing node, its main node is no pick-one list with options, or no option matches (the
+// walk ends at the first option without a symbol).
+UINT16 ApiFindOptionBySymbolValue(DriverContext* ctx, UINT16 item, UINT32 value);
 VPLX_END_DECLS

@@ -53,6 +53,8 @@ typedef struct _ApiStatusServices {
 // Bytes of a changed-status bitmap at the current interface version (32 below 6, else 64).
 #define API_STATUS_BITMAP_SMALL 32
 #define API_STATUS_BITMAP_LARGE 64
+// The caller's changed-status bitmap as the set operation sees it (its bytes by version).
+typedef BYTE* ApiChangedStatusBitmap;
 
 VPLX_BEGIN_DECLS
 // The table row of an id (the 79 ids 1-79 and the 13 ids 257-269), whatever the version;

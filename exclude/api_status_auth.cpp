@@ -9,13 +9,20 @@
 #include "settings/rule_services.h"
 #include "settings/storage_services.h"
 
+#define AU(field) API_RECORD_OFFSET(ApiAuthRecord, field)
+#define AU_BYTES(field) API_RECORD_FIELD_BYTES(ApiAuthRecord, field)
+#define HF(field) API_RECORD_OFFSET(ApiHeaderFooterRecord, field)
+#define HF_BYTES(field) API_RECORD_FIELD_BYTES(ApiHeaderFooterRecord, field)
 enum {
-    AU_OFF_MODE = 4, AU_OFF_USER = 8, AU_USER_BYTES = 257, AU_OFF_PASSWORD = 265, AU_PASSWORD_BYTES = 259,
-    AU_OFF_KEY = 8, AU_KEY_BYTES = 33, AU_KEY_CHARS = 32,
-    AU_SIZE_59 = 524, AU_SIZE_60 = 44,
+    AU_OFF_MODE = AU(mode), AU_OFF_USER = AU(userName), AU_USER_BYTES = AU_BYTES(userName), AU_OFF_PASSWORD = AU(password),
+    AU_PASSWORD_BYTES = AU_BYTES(password),
+    AU_OFF_KEY = API_RECORD_OFFSET(ApiAuthKeyRecord, networkKey), AU_KEY_BYTES = API_RECORD_FIELD_BYTES(ApiAuthKeyRecord, networkKey),
+    AU_KEY_CHARS = AU_KEY_BYTES - 1,
+    AU_SIZE_59 = sizeof(ApiAuthRecord), AU_SIZE_60 = sizeof(ApiAuthKeyRecord),
     AU_CRED_USER = 0x800, AU_CRED_PASSWORD = 0x1000, AU_CRED_KEY = 0x2000,
-    HF_OFF_FLAGS = 4, HF_OFF_FONT = 8, HF_FONT_BYTES = 32, HF_OFF_SIZE = 40, HF_OFF_DATE = 44, HF_OFF_PAGE = 52,
-    HF_OFF_STRING = 60, HF_OFF_TEXT = 68, HF_TEXT_BYTES = 33, HF_OFF_ORDER = 104,
+    HF_OFF_FLAGS = HF(flags), HF_OFF_FONT = HF(fontName), HF_FONT_BYTES = HF_BYTES(fontName), HF_OFF_SIZE = HF(fontSize),
+    HF_OFF_DATE = HF(datePosition), HF_OFF_PAGE = HF(pagePosition), HF_OFF_STRING = HF(stringPosition), HF_OFF_TEXT = HF(text),
+    HF_TEXT_BYTES = HF_BYTES(text), HF_OFF_ORDER = HF(order),
 };
 
 static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }

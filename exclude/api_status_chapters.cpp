@@ -11,9 +11,10 @@
 #include "settings/devmode_merge.h"
 #include "settings/storage_services.h"
 
+#define CH(field) API_RECORD_OFFSET(ApiChapterRecord, field)
 enum {
-    CH_OFF_SWITCH = 4, CH_OFF_OP = 8, CH_OFF_COUNT = 12, CH_OFF_NUMBER = 16, CH_OFF_START = 20, CH_OFF_KIND = 24,
-    CH_OFF_TRAY = 28, CH_OFF_PRINT = 32, CH_OFF_END = 36,
+    CH_OFF_SWITCH = CH(chapterSwitch), CH_OFF_OP = CH(operation), CH_OFF_COUNT = CH(count), CH_OFF_NUMBER = CH(number),
+    CH_OFF_START = CH(startPage), CH_OFF_KIND = CH(kind), CH_OFF_TRAY = CH(tray), CH_OFF_PRINT = CH(print), CH_OFF_END = CH(endPage),
     CH_OP_NONE = 0, CH_OP_ADD = 1, CH_OP_DELETE = 2, CH_OP_CLEAR = 3,
     CH_PAGE_LAST = 30000,
     CH_ERR_CONFLICT = 15,

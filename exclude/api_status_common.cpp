@@ -6,6 +6,7 @@
 #include <dpapi.h>
 #include <winspool.h>
 #include "settings/context.h"
+#include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/item_validate.h"
 #include "settings/rule_services.h"
@@ -268,4 +269,14 @@ INT32 ApiStatusLoadUserCode(DriverContext* ctx, LPWSTR out, UINT32 chars)
     }
     UtilFreeGlobal(blob);
     return got;
+}
+
+void ApiSetCustomPaperSize(DriverContext* ctx, const BYTE* record)
+{
+    DEVMODEW* dm = ctx ? CtxGetDevmode(ctx) : NULL;
+    if (!dm || !record) return;
+    dm->dmPaperSize = (short)RecU32(record, API_REC_OFF_VALUE);
+    dm->dmPaperWidth = RecI16(record, API_REC_OFF_SECOND);
+    dm->dmPaperLength = RecI16(record, API_REC_OFF_THIRD);
+    dm->dmFields = (dm->dmFields | DM_PAPERWIDTH | DM_PAPERLENGTH) & ~(DWORD)DM_PAPERSIZE;
 }

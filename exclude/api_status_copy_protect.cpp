@@ -5,10 +5,14 @@
 #include <string.h>
 #include "api_checks.h"
 
+#define CP(field) API_RECORD_OFFSET(ApiCopyProtectRecord, field)
+#define CP_BYTES(field) API_RECORD_FIELD_BYTES(ApiCopyProtectRecord, field)
 enum {
-    CP_SIZE = 172, CP_OFF_MODE = 4, CP_OFF_COLOR = 8, CP_OFF_DENSITY = 12, CP_OFF_MASK = 16, CP_OFF_SWITCH_PATTERN = 20,
-    CP_OFF_TEXT = 24, CP_TEXT_BYTES = 65, CP_OFF_FONT = 89, CP_FONT_BYTES = 35, CP_OFF_SIZE = 124, CP_OFF_STYLE = 128,
-    CP_OFF_ANGLE = 132, CP_OFF_POSI = 136, CP_OFF_PITCH = 140, CP_OFF_REVERSED = 144, CP_OFF_EDGE = 148,
+    CP_SIZE = sizeof(ApiCopyProtectRecord), CP_OFF_MODE = CP(mode), CP_OFF_COLOR = CP(color), CP_OFF_DENSITY = CP(density),
+    CP_OFF_MASK = CP(tileMask), CP_OFF_SWITCH_PATTERN = CP(switchPattern), CP_OFF_TEXT = CP(text), CP_TEXT_BYTES = CP_BYTES(text),
+    CP_OFF_FONT = CP(fontName), CP_FONT_BYTES = CP_BYTES(fontName), CP_OFF_SIZE = CP(fontSize), CP_OFF_STYLE = CP(fontStyle),
+    CP_OFF_ANGLE = CP(angle), CP_OFF_POSI = CP(position), CP_OFF_PITCH = CP(linePitch), CP_OFF_REVERSED = CP(reversed),
+    CP_OFF_EDGE = CP(edge),
     CP_REPEAT = 64, CP_EDGE_OUTLINE = 3, CP_EDGE_WHITE = 255, CP_TEXT_CHARS = 64,
 };
 

@@ -70,7 +70,7 @@ INT32 ApiStatusGetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 versio
         RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmScaleH));
         RecPutU32(r, API_REC_OFF_THIRD, (UINT32)Stored(ctx, ITEM_vdmScaleV));
         if (version >= 2) RecPutU32(r, API_REC_OFF_FOURTH, (UINT32)Stored(ctx, ITEM_vdmScaleCentering));
-        if (Stored(ctx, ITEM_vdmScaleType) == 2) ItemUpdateAfterPaperChange(ctx, 1);
+        if (Stored(ctx, ITEM_vdmScaleType) == 2) ApiNotifyItemChange(ctx, 1);
         break;
     case 12:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmCoverType));
@@ -102,7 +102,7 @@ INT32 ApiStatusGetColor(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
     if (!r) return API_REC_VALUE_SIZE;
     const ApiStatusRow* row = ApiStatusTableRow(id);
     static const UINT16 balance[] = {ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
-    UINT32 count = id == 43 ? 3 : 1, at = 8;
+    UINT32 count = id == 43 ? 3 : 1, at = API_COLOR_OFF_VALUES;
     for (INT32 form = -1; form < 3; form++)
         for (UINT32 i = 0; i < count; i++) {
             UINT16 item = id == 43 ? balance[i] : row->mainItem;
@@ -329,7 +329,7 @@ static void PutTrayCustomSizeLimits(DriverContext* ctx, INT32 tray, BYTE* r)
         if (kindOne ? first : other) continue;
         const UINT32 values[4] = {row->maxLength, row->minLength, row->maxWidth, row->minWidth};
         for (UINT32 k = 0; k < 4; k++)
-            RecPutU32(r, (kindOne ? 24 : 40) + 4 * k, (UINT32)ItemGetInDisplayUnits(ctx, 0, (LONG)values[k]));
+            RecPutU32(r, (kindOne ? API_RECORD_OFFSET(ApiTrayInfoRecord, limits1) : API_RECORD_OFFSET(ApiTrayInfoRecord, limits2)) + 4 * k, (UINT32)ItemGetInDisplayUnits(ctx, 0, (LONG)values[k]));
         (kindOne ? first : other) = TRUE;
     }
 }
@@ -344,16 +344,16 @@ INT32 ApiStatusGetTray(DriverContext* ctx, UINT32, BYTE* r, UINT32)
         ApiStatusSetError(ctx, API_ERR_NOT_VERIFIED);
         return -1;
     }
-    memset(r + 8, 0, 48);
+    memset(r + API_RECORD_OFFSET(ApiTrayInfoRecord, paper), 0, API_TRAY_SIZE - API_RECORD_OFFSET(ApiTrayInfoRecord, paper));
     ApiItemConditionFn condition = ApiSetItemConditionFn(NULL);
     ApiSetItemConditionFn(condition);
     for (UINT32 i = 0; i < API_TRAY_SLOTS; i++) {
         if (slots[i] != tray) continue;
         if (tray == 4 && (i != 27 || condition(ctx, ITEM_dmDefaultSource, API_TRAY_SOURCE_CONDITION) != 1)) continue;
-        RecPutU32(r, 8, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Paper + i)));
-        RecPutU32(r, 12, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayOrient0 + i)));
-        RecPutU32(r, 16, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Media + i)));
-        RecPutU32(r, 20, (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayLock0 + i)));
+        RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, paper), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Paper + i)));
+        RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, orientation), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayOrient0 + i)));
+        RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, media), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Media + i)));
+        RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, lock), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayLock0 + i)));
     }
     PutTrayCustomSizeLimits(ctx, tray, r);
     return API_TRAY_SIZE;

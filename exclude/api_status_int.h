@@ -7,26 +7,40 @@
 #include "settings/api_services.h"
 #include "description/desc_image.h"
 #include "api_predicates.h"
+#include "api_record_layouts.h"
 
-// ---- record layouts ---------------------------------------------------------------------------
+// ---- record layouts (api_record_layouts.h) -------------------------------------------------------
+#define V_OFF(field) API_RECORD_OFFSET(ApiStatusValueRecord, field)
+#define J_OFF(field) API_RECORD_OFFSET(ApiJobRecord, field)
 enum {
-    API_REC_VALUE_SIZE = 32,       // version, value, second, third, fourth, -, -, switch
-    API_REC_OFF_VALUE = 4, API_REC_OFF_SECOND = 8, API_REC_OFF_THIRD = 12, API_REC_OFF_FOURTH = 16,
-    API_REC_OFF_SWITCH = 28,
+    API_REC_VALUE_SIZE = sizeof(ApiStatusValueRecord),
+    API_REC_OFF_VALUE = V_OFF(value), API_REC_OFF_SECOND = V_OFF(second), API_REC_OFF_THIRD = V_OFF(third),
+    API_REC_OFF_FOURTH = V_OFF(fourth), API_REC_OFF_SWITCH = V_OFF(switchValue),
+    API_COLOR_OFF_VALUES = API_RECORD_OFFSET(ApiStatusColorRecord, values),
 
-    API_JOB_SIZE_V1 = 392, API_JOB_SIZE_V2 = 408, API_JOB_SIZE_V3 = 484,
-    API_JOB_OFF_TYPE = 4, API_JOB_OFF_FLAGS = 8, API_JOB_OFF_USER = 12, API_JOB_OFF_PASS4 = 21,
-    API_JOB_OFF_STORED4 = 26, API_JOB_OFF_OWNER = 31, API_JOB_OFF_DOC = 48, API_JOB_OFF_MERGE = 65,
-    API_JOB_OFF_OVERLAY = 130, API_JOB_OFF_PASS8 = 390, API_JOB_OFF_STORED8 = 399,
-    API_JOB_OFF_DOC8 = 408, API_JOB_OFF_DOC9 = 425, API_JOB_OFF_STORED9 = 442, API_JOB_OFF_DOC10 = 451,
-    API_JOB_OFF_STORED10 = 468, API_JOB_OFF_SHARED = 480,
+    // Version 1 ends two reserved bytes after the overlay path; version 2 uses them.
+    API_JOB_SIZE_V1 = J_OFF(overlayPath) + API_RECORD_FIELD_BYTES(ApiJobRecord, overlayPath) + 2, API_JOB_SIZE_V2 = J_OFF(documentName8), API_JOB_SIZE_V3 = sizeof(ApiJobRecord),
+    API_JOB_OFF_TYPE = J_OFF(jobType), API_JOB_OFF_FLAGS = J_OFF(flags), API_JOB_OFF_USER = J_OFF(userId),
+    API_JOB_OFF_PASS4 = J_OFF(jobPassword4), API_JOB_OFF_STORED4 = J_OFF(storedPassword4), API_JOB_OFF_OWNER = J_OFF(ownerName),
+    API_JOB_OFF_DOC = J_OFF(documentName), API_JOB_OFF_MERGE = J_OFF(mergeFileName), API_JOB_OFF_OVERLAY = J_OFF(overlayPath),
+    API_JOB_OFF_PASS8 = J_OFF(jobPassword8), API_JOB_OFF_STORED8 = J_OFF(storedPassword8),
+    API_JOB_OFF_DOC8 = J_OFF(documentName8), API_JOB_OFF_DOC9 = J_OFF(documentName9), API_JOB_OFF_STORED9 = J_OFF(storedPassword9),
+    API_JOB_OFF_DOC10 = J_OFF(documentName10), API_JOB_OFF_STORED10 = J_OFF(storedPassword10),
+    API_JOB_OFF_SHARED = J_OFF(sharedPrnData),
 
-    API_DRV_SIZE = 300, API_DRV_OFF_SUB = 4, API_DRV_OFF_TEXT8 = 8, API_DRV_OFF_V24 = 24, API_DRV_OFF_V28 = 28,
-    API_DRV_OFF_ADDR64 = 32, API_DRV_OFF_TEXT40 = 40,
+    API_DRV_SIZE = sizeof(ApiDriverInfoRecord), API_DRV_OFF_SUB = API_RECORD_OFFSET(ApiDriverInfoRecord, subCommand),
+    API_DRV_OFF_TEXT8 = API_RECORD_OFFSET(ApiDriverInfoRecord, u.text),
+    API_DRV_OFF_V24 = API_RECORD_OFFSET(ApiDriverInfoRecord, u.values.value24),
+    API_DRV_OFF_V28 = API_RECORD_OFFSET(ApiDriverInfoRecord, u.values.value28),
+    API_DRV_OFF_ADDR64 = API_RECORD_OFFSET(ApiDriverInfoRecord, u.values.address),
+    API_DRV_OFF_TEXT40 = API_RECORD_OFFSET(ApiDriverInfoRecord, text40),
 
-    API_TRAY_SIZE = 56, API_TRAY_OFF_ID = 4,
-    API_CHAPTER_SIZE_V1 = 36, API_CHAPTER_SIZE_V2 = 40,
+    API_TRAY_SIZE = sizeof(ApiTrayInfoRecord), API_TRAY_OFF_ID = API_RECORD_OFFSET(ApiTrayInfoRecord, trayId),
+    API_CHAPTER_SIZE_V1 = API_RECORD_OFFSET(ApiChapterRecord, endPage), API_CHAPTER_SIZE_V2 = sizeof(ApiChapterRecord),
 };
+#undef V_OFF
+#undef J_OFF
+static_assert(API_JOB_SIZE_V1 == 392 && API_JOB_SIZE_V2 == 408 && API_JOB_SIZE_V3 == 484, "job record sizes by version");
 
 // The form of the driver-information record's sub-command 248 that carries a whole 64-bit
 // buffer address: sub-command 248 with this bit set in the u32 at 24 reads the address from the
@@ -139,6 +153,23 @@ INT32 ApiStatusGetSettingFile(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 ver
 INT32 ApiStatusGetCopyProtect(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 
+// The job actions share one stored key: the item's row stored (PrnDataStoreItem into the INI
+// file given, or printer data) under the key name "vdmAction" as an unsigned 16-bit value.
+void ApiStoreActionItem(DriverContext* ctx, const ItemDescriptor* row, LPCWSTR iniFile);
+// 1 when width and length are both above 0 and inside the custom-size limits: capabilities 13
+// and 14 (16-bit pairs) below interface version 16, 124 and 125 (32-bit pairs) from 16 on; the
+// description's custom-size limits when those cannot be asked.
+INT32 ApiCustomSizeInRange(DriverContext* ctx, LONG width, LONG length);
+// Paper size 256 with the record's custom size: dmPaperSize := the u32 at 4, dmPaperWidth and
+// dmPaperLength := the 16-bit values at 8 and 12; DM_PAPERWIDTH and DM_PAPERLENGTH set and
+// DM_PAPERSIZE cleared in dmFields.
+void ApiSetCustomPaperSize(DriverContext* ctx, const BYTE* record);
+// The changed-status bitmap of a set (the caller's): API_STATUS_BITMAP_SMALL bytes below
+// interface version 6, else API_STATUS_BITMAP_LARGE; status n is bit 0x80 >> ((n - 1) % 8) of
+// byte (n - 1) / 8, so ids 257-269 exist only in the large form.
+UINT32 ApiChangedStatusBitmapBytes(void);
+void ApiChangedStatusBitmapMark(ApiChangedStatusBitmap bitmap, UINT32 id);
+void ApiChangedStatusBitmapClear(ApiChangedStatusBitmap bitmap);
 // The caller may read stored secrets (passwords) of the context's job: an administrator, or the
 // user the job belongs to (its owner name, else its user id, compared without case).
 INT32 ApiStatusCallerOwnsJob(DriverContext* ctx);
@@ -147,7 +178,7 @@ INT32 ApiStatusCallerOwnsJob(DriverContext* ctx);
 // `out` (at most `chars` characters, terminated): 1 when a code was read.
 INT32 ApiStatusStoreUserCode(DriverContext* ctx, LPCWSTR code);
 INT32 ApiStatusLoadUserCode(DriverContext* ctx, LPWSTR out, UINT32 chars);
-// 1 when the user-code control is on its page and names a symbol.
+// 1 when the user-code control is on its page, names a symbol and its rules do not hide it.
 INT32 ApiStatusUserCodeOffered(DriverContext* ctx);
 // Whether turning the switch on with the item at that value survives the rules: 1 at once when
 // the switch is on; else tried on a copy of the devmode part (the switch's actions, for status

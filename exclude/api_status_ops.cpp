@@ -34,15 +34,20 @@ INT32 ApiStatusCompareVersion(UINT32 id, UINT32 highest, UINT32 requested)
     return requested < highest ? 1 : 2;
 }
 
-static UINT32 BitmapBytes(void)
+UINT32 ApiChangedStatusBitmapBytes(void)
 {
     return ApiGetCurrentVersion() < 6 ? API_STATUS_BITMAP_SMALL : API_STATUS_BITMAP_LARGE;
 }
 
-static void MarkStatus(BYTE* bitmap, UINT32 id)
+void ApiChangedStatusBitmapMark(ApiChangedStatusBitmap bitmap, UINT32 id)
 {
     UINT32 byte = (id - 1) / 8;
-    if (byte < BitmapBytes()) bitmap[byte] |= (BYTE)(0x80 >> ((id - 1) % 8));
+    if (bitmap && id && byte < ApiChangedStatusBitmapBytes()) bitmap[byte] |= (BYTE)(0x80 >> ((id - 1) % 8));
+}
+
+void ApiChangedStatusBitmapClear(ApiChangedStatusBitmap bitmap)
+{
+    if (bitmap) memset(bitmap, 0, ApiChangedStatusBitmapBytes());
 }
 
 // The ids a walk over the current version's statuses visits: 1 to the low limit, then 257 to
@@ -61,16 +66,16 @@ void ApiStatusRebuildMap(DriverContext* ctx)
 {
     ApiContextState* st = ApiGetContextState(ctx);
     if (!ctx || !ctx->work || !st || !st->statusMap) return;
-    memset(st->statusMap, 0, (size_t)st->statusSlots * API_STATUS_MAP_PAIRS * sizeof(ApiStatusMapEntry));
+    memset(st->statusMap, 0, (size_t)st->statusSlots * sizeof(ApiStatusMap));
     for (UINT32 id = 1; id; id = NextStatusId(id)) {
         const ApiStatusRow* row = ApiStatusFindRow(id);
         if (!row || !row->supported) continue;
-        UINT32 slotBase = (id <= 256 ? id : id) - 1;
-        if (slotBase >= (UINT32)st->statusSlots) continue;
+        UINT32 slot = id - 1;
+        if (slot >= (UINT32)st->statusSlots) continue;
         for (UINT32 s = 0; s < API_STATUS_RELATED && row->related[s]; s++) {
             const FeatureNode* n = ApiFindItemNode(row->related[s], ctx);
             if (!n) continue;
-            ApiStatusMapEntry* e = &st->statusMap[slotBase * API_STATUS_MAP_PAIRS + s];
+            ApiStatusMapEntry* e = &st->statusMap[slot].related[s];
             e->disabled = RuleIsOptionDisabled(n, 0, ctx) == 1;
             e->greyed = RuleIsOptionGreyed(n, 0, ctx) == 1;
         }
@@ -144,7 +149,7 @@ static BOOL TakeSnapshots(DriverContext* ctx, StatusSnapshot* s)
 
 static void EndSnapshots(DriverContext* ctx, StatusSnapshot* s, BOOL failed, BYTE* bitmap)
 {
-    if (failed && bitmap) memset(bitmap, 0, BitmapBytes());
+    if (failed) ApiChangedStatusBitmapClear(bitmap);
     ApiRestoreDevmodeSnapshot(ctx, s->devmode, failed);
     ApiRestoreSection3Snapshot(ctx, s->section3, failed);
     if (s->chapters) {
@@ -214,7 +219,7 @@ static BOOL ChangeCounts(DriverContext* ctx, UINT32 id, UINT32 slot, UINT16 item
     if (!n || !st || !st->statusMap) return TRUE;
     if (RuleIsOptionDisabled(n, 0, ctx) == 1) return FALSE;
     if (RuleIsOptionGreyed(n, 0, ctx) == 1 && id - 1 < (UINT32)st->statusSlots &&
-        st->statusMap[(id - 1) * API_STATUS_MAP_PAIRS + slot].greyed)
+        st->statusMap[id - 1].related[slot].greyed)
         return FALSE;
     return TRUE;
 }
@@ -370,9 +375,9 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
     BOOL custom = dm && dm->dmPaperSize == 256;
     if (dm) DmRefreshDerivedFields(dm, ctx, 3);
     if (dm && row->id == 7 && RecU32(r, API_REC_OFF_VALUE) == 256 && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL)) {
+        ApiSetCustomPaperSize(ctx, r);
         // The shorter side is the width, as the handler wrote it; the caller's record stays as given.
-        INT16 w = RecI16(r, API_REC_OFF_SECOND), l = RecI16(r, API_REC_OFF_THIRD);
-        SetDevmodePaper(dm, w < l ? w : l, w < l ? l : w);
+        if (dm->dmPaperWidth > dm->dmPaperLength) SetDevmodePaper(dm, dm->dmPaperLength, dm->dmPaperWidth);
     }
     else if (dm && custom && dm->dmPaperSize == 256 && width && length)
         SetDevmodePaper(dm, width, length);
@@ -382,24 +387,24 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
     ApiApplyDevmode(ctx, NULL, 0);
     CtxNotifySettingsReloaded(ctx);
     if (bitmap) {
-        memset(bitmap, 0, BitmapBytes());
+        ApiChangedStatusBitmapClear(bitmap);
         for (UINT32 id = 1; id; id = NextStatusId(id)) {
             const ApiStatusRow* other = ApiStatusFindRow(id);
             if (!other || !other->supported) continue;
             if (id == row->id) {
-                if (OwnBit(ctx, id, r)) MarkStatus(bitmap, id);
+                if (OwnBit(ctx, id, r)) ApiChangedStatusBitmapMark(bitmap, id);
                 if (id == 66 && ItemChanged(ctx, ITEM_vdmExtOutput2ReverseCoverOutside)) {
-                    if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectBack, 0, 3)) MarkStatus(bitmap, 64);
-                    else if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 0, 3)) MarkStatus(bitmap, 65);
+                    if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectBack, 0, 3)) ApiChangedStatusBitmapMark(bitmap, 64);
+                    else if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 0, 3)) ApiChangedStatusBitmapMark(bitmap, 65);
                 }
                 INT32 nowRows = 0;
                 ChapterRecord* now = PgCoverChapterTable(ctx, &nowRows);
                 BOOL differ = before && now && PgCoverChaptersDiffer(ctx, now, before);
-                if (differ) MarkStatus(bitmap, 67);
+                if (differ) ApiChangedStatusBitmapMark(bitmap, 67);
                 if (id == 67 || differ) PrnDataSavePrinterClassItems(ctx);
                 continue;
             }
-            if (RowChanged(ctx, other)) MarkStatus(bitmap, id);
+            if (RowChanged(ctx, other)) ApiChangedStatusBitmapMark(bitmap, id);
         }
     }
     if (uiMode) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 1, NULL);
@@ -541,10 +546,10 @@ INT32 ApiStatusGetItem(ApiHandle handle, UINT32 id, void* record, UINT32 version
     if (!row) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
     if (!row->supported) return ApiSetLastError(handle, API_ERR_NOT_ENABLED), -1;
     if (!row->get) return -1;
+    // The queue is opened again for the call (the context keeps no handle between calls) and
+    // the getters read printer data through it; the context's fields are put back at the end.
     HANDLE reach = NULL, saved = ctx->printer, savedSecond = ctx->secondPrinter;
     if (!ApiOpenPrinter(ctx, &reach)) return ApiSetLastError(handle, API_ERR_GENERAL), -1;
-    ctx->printer = saved;
-    ctx->secondPrinter = savedSecond;
     INT32 remembered = ApiGetLastError(handle);
     ApiSetLastError(handle, API_ERR_GENERAL);
     INT32 result = -1;
@@ -556,6 +561,8 @@ INT32 ApiStatusGetItem(ApiHandle handle, UINT32 id, void* record, UINT32 version
         if (record) RecPutU32((BYTE*)record, 0, version && version < row->highestVersion ? version : row->highestVersion);
         if (result != -1) ApiSetLastError(handle, remembered);
     }
+    ctx->printer = saved;
+    ctx->secondPrinter = savedSecond;
     ApiClosePrinter(reach);
     return result;
 }

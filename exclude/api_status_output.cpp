@@ -57,7 +57,7 @@ static INT32 SetOutputPaper(DriverContext* ctx, const BYTE* r, UINT32 version)
         return -1;
     }
     if (size == OUT_CUSTOM && version >= 3) Put(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH));
-    ItemUpdateAfterPaperChange(ctx, 1);
+    ApiNotifyItemChange(ctx, 1);
     return 1;
 }
 

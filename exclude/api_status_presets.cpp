@@ -7,9 +7,12 @@
 #include "settings/storage_lists.h"
 #include "settings/storage_services.h"
 
+#define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
+#define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)
 enum {
-    PS_SIZE = 824, PS_OFF_NAME = 264, PS_NAME_BYTES = 37, PS_OFF_COMMENT = 301, PS_COMMENT_BYTES = 513, PS_OFF_NUMBER = 816,
-    PS_NAME_CHARS = 36, PS_COMMENT_CHARS = 512,
+    PS_SIZE = sizeof(ApiSettingFileRecord), PS_OFF_NAME = SF(presetName), PS_NAME_BYTES = SF_BYTES(presetName),
+    PS_OFF_COMMENT = SF(presetComment), PS_COMMENT_BYTES = SF_BYTES(presetComment), PS_OFF_NUMBER = SF(presetNumber),
+    PS_NAME_CHARS = PS_NAME_BYTES - 1, PS_COMMENT_CHARS = PS_COMMENT_BYTES - 1,
     QS_API_SLOT = 128, QS_API_MACRO = 160, QS_BASE = 32,
 };
 

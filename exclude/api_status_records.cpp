@@ -271,12 +271,10 @@ INT32 ApiStatusSetUserId(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 #define API_USER_CODE_CONTROL 2570
 #define API_ENV_FLAGS_ITEM 704
 
-// The user-code control is on the user-code page and names a symbol.
+// The user-code control is on the user-code page, names a symbol and its rules do not hide it.
 static BOOL UserCodeControlOffered(DriverContext* ctx)
 {
-    PageRow* page = CtxFindPageById(ctx, API_USER_CODE_PAGE);
-    ControlRow* control = page ? CtxFindControlByItem(ctx, page, API_USER_CODE_CONTROL) : NULL;
-    return control && control->symbolId != 0;
+    return ApiIsControlOffered(ctx, API_USER_CODE_PAGE, API_USER_CODE_CONTROL, API_OFFER_NOT_GREYED) == 1;
 }
 
 INT32 ApiStatusUserCodeOffered(DriverContext* ctx) { return UserCodeControlOffered(ctx) ? 1 : 0; }
@@ -309,7 +307,8 @@ static INT32 SetUserCode(DriverContext* ctx, const BYTE* r)
 static INT32 SelectStamp(DriverContext* ctx, const BYTE* r)
 {
     UINT32 number = RecU32(r, API_DRV_OFF_V24);
-    if (number == 256 || number == 0) return -1;
+    // A stored watermark the queue lists (capability 32); the current one cannot be chosen.
+    if (number == 256 || number == 0 || !ApiStatusCapsListHas(ctx, 32, number)) return -1;
     if (!CtxPushDevmodeHistory(ctx)) return ApiStatusSetError(ctx, API_ERR_GENERAL), -1;
     ItemDescriptor* text = ItemFindById(ctx, ITEM_wdmWmChar);
     ItemDescriptor* image = ItemFindById(ctx, ITEM_wdmWmImage);

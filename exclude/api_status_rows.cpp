@@ -134,31 +134,36 @@ static const ApiStatusRow s_Rows[] = {
 static_assert(sizeof s_Rows / sizeof s_Rows[0] == API_STATUS_LOW_COUNT + 13, "79 + 13 status rows");
 
 // Record sizes by record version (entry 0 is {0, 0}; a size of 0 past entry 0 ends the table).
-typedef struct _ApiStatusVersionTable {
+typedef struct _ApiStatusRecordVersions {
     UINT32 id;
     ApiStatusRecordVersion v[4];
-} ApiStatusVersionTable;
+} ApiStatusRecordVersions;
 
-static const ApiStatusVersionTable s_Versions[] = {
-    {7, {{0, 0}, {32, 1}, {32, 12}, {0, 0}}},
-    {8, {{0, 0}, {32, 1}, {32, 10}, {32, 12}}},
+#define WM_V1 API_RECORD_OFFSET(ApiWatermarkRecord, linePitch)
+#define WM_V2 API_RECORD_OFFSET(ApiWatermarkRecord, twoPlanePrint)
+#define HF_V1 API_RECORD_OFFSET(ApiHeaderFooterRecord, order)
+static const ApiStatusRecordVersions s_RecordVersions[] = {
+    {7, {{0, 0}, {API_REC_VALUE_SIZE, 1}, {API_REC_VALUE_SIZE, 12}, {0, 0}}},
+    {8, {{0, 0}, {API_REC_VALUE_SIZE, 1}, {API_REC_VALUE_SIZE, 10}, {API_REC_VALUE_SIZE, 12}}},
     {10, {{0, 0}, {API_JOB_SIZE_V1, 1}, {API_JOB_SIZE_V2, 10}, {API_JOB_SIZE_V3, 14}}},
-    {11, {{0, 0}, {32, 1}, {32, 14}, {0, 0}}},
-    {14, {{0, 0}, {32, 1}, {32, 10}, {0, 0}}},
-    {16, {{0, 0}, {372, 1}, {412, 3}, {420, 10}}},
-    {19, {{0, 0}, {32, 1}, {32, 10}, {0, 0}}},
-    {28, {{0, 0}, {32, 1}, {32, 12}, {32, 14}}},
-    {47, {{0, 0}, {104, 8}, {108, 10}, {0, 0}}},
-    {56, {{0, 0}, {0, 0}, {824, 11}, {0, 0}}},
+    {11, {{0, 0}, {API_REC_VALUE_SIZE, 1}, {API_REC_VALUE_SIZE, 14}, {0, 0}}},
+    {14, {{0, 0}, {API_REC_VALUE_SIZE, 1}, {API_REC_VALUE_SIZE, 10}, {0, 0}}},
+    {16, {{0, 0}, {WM_V1, 1}, {WM_V2, 3}, {sizeof(ApiWatermarkRecord), 10}}},
+    {19, {{0, 0}, {API_REC_VALUE_SIZE, 1}, {API_REC_VALUE_SIZE, 10}, {0, 0}}},
+    {28, {{0, 0}, {API_REC_VALUE_SIZE, 1}, {API_REC_VALUE_SIZE, 12}, {API_REC_VALUE_SIZE, 14}}},
+    {47, {{0, 0}, {HF_V1, 8}, {sizeof(ApiHeaderFooterRecord), 10}, {0, 0}}},
+    {56, {{0, 0}, {0, 0}, {sizeof(ApiSettingFileRecord), 11}, {0, 0}}},
     {67, {{0, 0}, {API_CHAPTER_SIZE_V1, 13}, {API_CHAPTER_SIZE_V2, 15}, {0, 0}}},
 };
+static_assert(WM_V1 == 372 && WM_V2 == 412 && HF_V1 == 104, "record sizes of the first versions");
 
 // Sizes of the records of their own that have no version table.
 static const struct {
     UINT32 id;
     INT32 size;
 } s_FixedSizes[] = {
-    {1, 824}, {26, API_JOB_SIZE_V1}, {50, API_DRV_SIZE}, {55, 172}, {59, 524}, {60, 44}, {63, API_TRAY_SIZE},
+    {1, sizeof(ApiSettingFileRecord)}, {26, API_JOB_SIZE_V1}, {50, API_DRV_SIZE}, {55, sizeof(ApiCopyProtectRecord)},
+    {59, sizeof(ApiAuthRecord)}, {60, sizeof(ApiAuthKeyRecord)}, {63, API_TRAY_SIZE},
 };
 
 const ApiStatusRow* ApiStatusTableRow(UINT32 id)
@@ -173,9 +178,9 @@ const ApiStatusRow* ApiStatusFindRow(UINT32 id)
     return ApiFindStatusRow(id) ? ApiStatusTableRow(id) : NULL;
 }
 
-static const ApiStatusVersionTable* VersionTable(UINT32 id)
+static const ApiStatusRecordVersions* VersionTable(UINT32 id)
 {
-    for (const ApiStatusVersionTable& t : s_Versions)
+    for (const ApiStatusRecordVersions& t : s_RecordVersions)
         if (t.id == id) return &t;
     return NULL;
 }
@@ -184,7 +189,7 @@ INT32 ApiStatusIsVersioned(UINT32 id) { return VersionTable(id) ? 1 : 0; }
 
 const ApiStatusRecordVersion* ApiStatusRecordVersionOf(UINT32 id, UINT32 version)
 {
-    const ApiStatusVersionTable* t = VersionTable(id);
+    const ApiStatusRecordVersions* t = VersionTable(id);
     if (!t || version >= 4) return NULL;
     // The versions a row knows are its table's entries (a size of 0 is an entry too).
     const ApiStatusRow* row = ApiStatusTableRow(id);

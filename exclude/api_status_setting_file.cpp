@@ -9,9 +9,12 @@
 #include "settings/rule_services.h"
 #include "settings/storage_services.h"
 
+#define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
+#define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)
 enum {
-    SF_SIZE = 824, SF_OFF_PATH = 4, SF_PATH_BYTES = 260, SF_OFF_NAME = 264, SF_NAME_BYTES = 37, SF_OFF_COMMENT = 301,
-    SF_COMMENT_BYTES = 513, SF_NAME_CHARS = 36, SF_COMMENT_CHARS = 512,
+    SF_SIZE = sizeof(ApiSettingFileRecord), SF_OFF_PATH = SF(path), SF_PATH_BYTES = SF_BYTES(path), SF_OFF_NAME = SF(presetName),
+    SF_NAME_BYTES = SF_BYTES(presetName), SF_OFF_COMMENT = SF(presetComment), SF_COMMENT_BYTES = SF_BYTES(presetComment),
+    SF_NAME_CHARS = SF_NAME_BYTES - 1, SF_COMMENT_CHARS = SF_COMMENT_BYTES - 1,
     SF_ERR_HEADER = 1001,
     SF_CRED_JOB = 0x89E,   // owner, job password, user id, document, stored password, authentication user
 };

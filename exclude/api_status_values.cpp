@@ -65,16 +65,21 @@ static void StoreItem(DriverContext* ctx, UINT16 item)
     if (d) PrnDataStoreItem(ctx->printer, ctx, d, LocGetUserIniPath(ctx));
 }
 
-// The job actions share one stored key, written as a 16-bit value: the item's row is stored
-// through a copy that carries that key and type (the row itself is never changed).
+void ApiStoreActionItem(DriverContext* ctx, const ItemDescriptor* row, LPCWSTR iniFile)
+{
+    if (!ctx || !row) return;
+    // Stored through a copy that carries the shared key and type: the row itself never changes,
+    // so no other thread sees it with the borrowed key.
+    ItemDescriptor copy = *row;
+    copy.keyName = TEXT("vdmAction");
+    copy.sizeType = (row->sizeType & ~(UINT64)0x3F000000) | ((UINT64)ITYPE_U16 << 24);
+    PrnDataStoreItem(ctx->printer, ctx, &copy, iniFile);
+}
+
 static void StoreActionItem(DriverContext* ctx, UINT16 item)
 {
     ItemDescriptor* d = ItemFindById(ctx, item);
-    if (!d) return;
-    ItemDescriptor copy = *d;
-    copy.keyName = TEXT("vdmAction");
-    copy.sizeType = (d->sizeType & ~(UINT64)0x3F000000) | ((UINT64)ITYPE_U16 << 24);
-    PrnDataStoreItem(ctx->printer, ctx, &copy, LocGetUserIniPath(ctx));
+    if (d) ApiStoreActionItem(ctx, d, LocGetUserIniPath(ctx));
 }
 
 // The margin gate: while status 18's switch exists its node must exist and not be greyed.
@@ -146,7 +151,7 @@ static UINT16 ColorItem(UINT32 id, UINT32 i)
 
 INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
-    INT32 first = RecI16(r, 8);
+    INT32 first = RecI16(r, API_COLOR_OFF_VALUES);
     if (id == 39 && first == 255) {
         if (!ApiStatusCapsListHas(ctx, 61, 255)) return -1;
         if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1 && ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL) != 2)
@@ -158,9 +163,9 @@ INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (!CapsOn(ctx, 281) || ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL) || first >= count + 200) return -1;
     }
     for (UINT32 i = 0; i < ColorCount(id); i++)
-        if (!ApiStatusAccepted(ctx, ColorItem(id, i), RecI16(r, 8 + 2 * i))) return -1;
+        if (!ApiStatusAccepted(ctx, ColorItem(id, i), RecI16(r, API_COLOR_OFF_VALUES + 2 * i))) return -1;
     for (UINT32 i = 0; i < ColorCount(id); i++)
-        if (!ItemSetStoredValueById(ctx, ApiMapItemForAdjustObject(ctx, ColorItem(id, i)), RecI16(r, 8 + 2 * i), NULL)) return -1;
+        if (!ItemSetStoredValueById(ctx, ApiMapItemForAdjustObject(ctx, ColorItem(id, i)), RecI16(r, API_COLOR_OFF_VALUES + 2 * i), NULL)) return -1;
     return 1;
 }
 
@@ -168,7 +173,7 @@ INT32 ApiStatusVerifyColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
     for (UINT32 i = 0; i < ColorCount(id); i++) {
         INT16 now = (INT16)ItemGetStoredValueById(ctx, ApiMapItemForAdjustObject(ctx, ColorItem(id, i)), NULL);
-        if (now != RecI16(r, 8 + 2 * i)) return -1;
+        if (now != RecI16(r, API_COLOR_OFF_VALUES + 2 * i)) return -1;
     }
     return 1;
 }
@@ -266,7 +271,7 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (v1 == 3) ItemSetStoredValueById(ctx, s->third, v3, NULL);
         if (RecU32(r, 0) >= 2) ItemSetStoredValueById(ctx, ITEM_vdmScaleCentering, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
         ItemSetStoredValueById(ctx, sw, 1, NULL);
-        if (v1 == 2) ItemUpdateAfterPaperChange(ctx, 1);
+        if (v1 == 2) ApiNotifyItemChange(ctx, 1);
         return 1;
     case 12: {
         if (!ApiStatusAccepted(ctx, s->value, v1) || !ApiStatusAccepted(ctx, s->second, v2)) return -1;
@@ -340,7 +345,7 @@ INT32 ApiStatusVerifySwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT
 
 #define API_SHORT_OVER 32760
 
-static BOOL CustomSizeInRange(DriverContext* ctx, LONG width, LONG length)
+INT32 ApiCustomSizeInRange(DriverContext* ctx, LONG width, LONG length)
 {
     if (width <= 0 || length <= 0) return FALSE;
     BOOL wide = ApiGetCurrentVersion() >= 16;
@@ -388,7 +393,7 @@ INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     LONG width = 0, length = 0;
     if (size == 256) {
         RecordCustomSize(r, &width, &length);
-        if (!CustomSizeInRange(ctx, width, length)) return -1;
+        if (!ApiCustomSizeInRange(ctx, width, length)) return -1;
         if (version >= 2 && !ApiStatusAccepted(ctx, ITEM_vdmPaperFreeSizeOrient, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH)))
             return -1;
     }
@@ -430,7 +435,7 @@ INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     } else {
         dm->dmFields = (dm->dmFields & ~(DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH)) | DM_PAPERSIZE;
     }
-    ItemUpdateAfterPaperChange(ctx, 1);
+    ApiNotifyItemChange(ctx, 1);
     return 1;
 }
 

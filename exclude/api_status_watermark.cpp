@@ -11,13 +11,17 @@
 #include "settings/storage_lists.h"
 #include "settings/storage_services.h"
 
+#define WM(field) API_RECORD_OFFSET(ApiWatermarkRecord, field)
+#define WM_BYTES(field) API_RECORD_FIELD_BYTES(ApiWatermarkRecord, field)
 enum {
-    WM_OFF_KIND = 4, WM_OFF_POSI = 8, WM_OFF_OPAQUE = 12, WM_OFF_PAGE = 16, WM_OFF_STYLE = 20, WM_OFF_EFFECT = 24,
-    WM_OFF_COLOR = 28, WM_OFF_DENSITY = 32, WM_OFF_SIZE = 36, WM_OFF_ANGLE = 40, WM_OFF_TEXT = 44, WM_TEXT_BYTES = 33,
-    WM_OFF_FONT = 77, WM_FONT_BYTES = 32, WM_OFF_IMAGE = 109, WM_IMAGE_BYTES = 260,
-    WM_OFF_PITCH = 372, WM_OFF_TEXT_PATTERN = 376, WM_OFF_TILE_PATTERN = 380, WM_OFF_TILE_COLOR = 384,
-    WM_OFF_TILE_DENSITY = 388, WM_OFF_TILE_MASK = 392, WM_OFF_FLAGS = 396, WM_OFF_HIDDEN = 400, WM_OFF_RESERVED = 404,
-    WM_OFF_TWO_PLANE = 412, WM_OFF_ORDER = 416,
+    WM_OFF_KIND = WM(kind), WM_OFF_POSI = WM(position), WM_OFF_OPAQUE = WM(opaque), WM_OFF_PAGE = WM(firstPageOnly),
+    WM_OFF_STYLE = WM(fontStyle), WM_OFF_EFFECT = WM(effect), WM_OFF_COLOR = WM(colorCode), WM_OFF_DENSITY = WM(density),
+    WM_OFF_SIZE = WM(size), WM_OFF_ANGLE = WM(angle), WM_OFF_TEXT = WM(text), WM_TEXT_BYTES = WM_BYTES(text),
+    WM_OFF_FONT = WM(fontName), WM_FONT_BYTES = WM_BYTES(fontName), WM_OFF_IMAGE = WM(imagePath), WM_IMAGE_BYTES = WM_BYTES(imagePath),
+    WM_OFF_PITCH = WM(linePitch), WM_OFF_TEXT_PATTERN = WM(textPattern), WM_OFF_TILE_PATTERN = WM(tilePattern),
+    WM_OFF_TILE_COLOR = WM(tileColorCode), WM_OFF_TILE_DENSITY = WM(tileDensity), WM_OFF_TILE_MASK = WM(tileMask),
+    WM_OFF_FLAGS = WM(flags), WM_OFF_HIDDEN = WM(hiddenPattern), WM_OFF_RESERVED = WM(reserved2),
+    WM_OFF_TWO_PLANE = WM(twoPlanePrint), WM_OFF_ORDER = WM(order),
     WM_KIND_TEXT = 1, WM_KIND_IMAGE = 2, WM_KIND_OVERLAY = 3, WM_KIND_SELVANT = 128,
     WM_CURRENT = 256,
 };

@@ -20,15 +20,32 @@
 
 // ---- live sessions ---------------------------------------------------------------------------
 
+// The lock of the live-session list: made at process attach and deleted at detach; a call
+// before attach makes it on demand (one thread makes it, the others wait for it).
+static CRITICAL_SECTION g_LiveLock;
+static volatile LONG g_LiveLockState;   // 0 none, 1 being made, 2 made
+
+static void LiveLockMake(void)
+{
+    while (g_LiveLockState != 2) {
+        if (InterlockedCompareExchange(&g_LiveLockState, 1, 0) == 0) {
+            InitializeCriticalSection(&g_LiveLock);
+            InterlockedExchange(&g_LiveLockState, 2);
+        } else {
+            Sleep(0);
+        }
+    }
+}
+
+static void LiveLockDelete(void)
+{
+    if (InterlockedCompareExchange(&g_LiveLockState, 0, 2) == 2) DeleteCriticalSection(&g_LiveLock);
+}
+
 static CRITICAL_SECTION* LiveLock(void)
 {
-    static CRITICAL_SECTION lock;
-    static BOOL made = [] {
-        InitializeCriticalSection(&lock);
-        return TRUE;
-    }();
-    (void)made;
-    return &lock;
+    if (g_LiveLockState != 2) LiveLockMake();
+    return &g_LiveLock;
 }
 static ExcSession* g_LiveSessions;
 
@@ -310,7 +327,7 @@ INT32 ExcSessionGetPrinterValue(ExcSession* s, LPCSTR name, INT32 size, LPSTR bu
 
 void ExcLibraryAttach(void)
 {
-    LiveLock();
+    LiveLockMake();
     EnvInitLocks();
     // The pages' tables: which controls show an item, and the document page a control governs.
     PgTblInstall();
@@ -325,4 +342,5 @@ void ExcLibraryDetach(void)
     CtxCachePurge(TRUE);
     UiSetStaticPageTable(NULL);
     EnvTermLocks();
+    LiveLockDelete();
 }

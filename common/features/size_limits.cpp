@@ -14,10 +14,26 @@ enum {
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 
+const CustomSizeLimitRow* PgSizeDriverLimitTable(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return NULL;
+    const ModelInfo* mi = CtxOrTemplate(ctx)->modelInfo;
+    const ModelTable* t = mi ? (const ModelTable*)mi->slot[MI_MODEL_TABLE].pointer : NULL;
+    const ModelTableRow* driver = (const ModelTableRow*)CtxFindDriverName(ctx, ctx->work->identity.driverName);
+    if (!t || !driver || driver < t->rows || driver >= t->rows + t->count) return NULL;
+    UINT64 position = (UINT64)(driver - t->rows) + 1;
+    if (position > 32) return NULL;
+    for (const DriverCustomSizeLimits* d = TblGetDriverCustomSizeLimits(); d && d->table; d++)
+        if (d->nameMask & (1u << (position - 1))) return d->table;
+    return NULL;
+}
+
 BOOL PgSizeFreeSizeLimits(DriverContext* ctx, LONG_PTR tray, LONG_PTR orientation, LONG* maximum, LONG* minimum,
                           BOOL lengthFlag)
 {
-    const CustomSizeLimitRow* row = TblGetCustomSizeLimits();
+    // The driver's own table, else the default one.
+    const CustomSizeLimitRow* row = PgSizeDriverLimitTable(ctx);
+    if (!row) row = TblGetCustomSizeLimits();
     for (; row && row->key2; row++)
         if ((LONG_PTR)row->key2 == tray && (LONG_PTR)row->key3 == orientation &&
             (row->key1 == PLATFORM_ANY || row->key1 == PLATFORM_NT))

@@ -10,6 +10,8 @@ VPLX_BEGIN_DECLS
 #define PLAT_OPEN_MAPPINGS 2
 #define PLAT_OPEN_MUTEXES 3
 DWORD PlatGetOpenHandleCount(DWORD kind);
+// Critical sections initialised and not yet deleted.
+DWORD PlatGetLiveCriticalSectionCount(void);
 // Printer and print-server handles of OpenPrinterW not yet closed.
 DWORD PlatGetOpenPrinterCount(void);
 // Unloads the printer drivers' configuration libraries the spooler of this process keeps loaded

@@ -17,6 +17,7 @@
 // the lock file; the others wait for it on a condition variable. Timed waits poll the lock
 // file every few milliseconds.
 #include "kernel_internal.h"
+#include <atomic>
 #include <condition_variable>
 #include <errno.h>
 #include <fcntl.h>
@@ -422,8 +423,11 @@ HANDLE CreateMutexImpl(BOOL initialOwner, LPCWSTR lpName, bool create)
     return h;
 }
 
+std::atomic<DWORD> g_liveSections{0};
+
 void InitSection(LPCRITICAL_SECTION cs, DWORD spin)
 {
+    g_liveSections++;
     pthread_mutex_t* mx = new pthread_mutex_t;
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
@@ -451,6 +455,7 @@ pthread_mutex_t* SectionMutex(LPCRITICAL_SECTION cs)
                                      __ATOMIC_ACQUIRE)) {
         pthread_mutex_destroy(static_cast<pthread_mutex_t*>(fresh.LockSemaphore));
         delete static_cast<pthread_mutex_t*>(fresh.LockSemaphore);
+        g_liveSections--;
         return static_cast<pthread_mutex_t*>(expected);
     }
     return static_cast<pthread_mutex_t*>(fresh.LockSemaphore);
@@ -509,10 +514,13 @@ PLAT_EXPORT void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION cs)
     pthread_mutex_t* mx = static_cast<pthread_mutex_t*>(cs->LockSemaphore);
     pthread_mutex_destroy(mx);
     delete mx;
+    g_liveSections--;
     cs->LockSemaphore = NULL;
     cs->RecursionCount = 0;
     cs->OwningThread = NULL;
 }
+
+PLAT_EXPORT DWORD PlatGetLiveCriticalSectionCount(void) { return g_liveSections.load(); }
 
 // --- mutexes -----------------------------------------------------------------------------------
 

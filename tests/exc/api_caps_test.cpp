@@ -12,6 +12,7 @@
 #include "api_caps.h"
 #include "api_devmode.h"
 #include "api_lowmem.h"
+#include "api_queue.h"
 #include <vplxmem.h>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
@@ -140,11 +141,33 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // "104: ... the same first entry, then the enabled values of vdmDuplexType": 0 and the three
     // bindings of the description.
     {104, 4},
-    // The counts of the model's value lists as the rules offer them now (media types, output paper
-    // sizes, print methods, sort types, emulations, print areas, resolutions, mark paper types,
-    // colour modes, duplex and N-up types, balance macros, colour matching modes).
-    {4, 20}, {5, 20}, {127, 20}, {15, 22}, {16, 22}, {18, 1}, {39, 2}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3},
-    {103, 10}, {105, 16}, {106, 57}, {119, 0}, {268, 3}, {269, 3}, {281, 3}, {282, 3},
+    // "Selectable values" are those of the driver's PJL variable table that can be chosen now
+    // ("RuleCollectSelectableValues ... take the value into the list when
+    // RuleIsFeatureValueSelectable holds"; off values are included, alias rows are not left out):
+    // "4 | selectable values of vdmMediaType": MEDIATYPE's list L3 has 20 rows, none with a
+    // condition; "5" and "127" answer the count of 4. "15 | selectable values of
+    // vdmOutPaperSize": PAPER's list L5, "22 rows" (the ten CUSTOM alias rows included); "16" its
+    // names. "39 | selectable values of vdmSortType": COLLATE's SORT (its condition holds: the
+    // memory is 256 MB) and OFF. "103 | ... 0 first unless the duplex lock is on; then, on a
+    // snapshot of the devmode with vdmFuncSelectDuplex (58) := 1, the selectable values of
+    // vdmDuplexType": BINDING's list L6 has 9 rows, each with the condition vdmFuncSelectDuplex =
+    // 1: 1 + 9. "105 | ... the selectable values of vdmNUPType (92); then, when value 9 of
+    // vdmNUPPOSTKind (91) is selectable, ... appended": NUP's L7 has 16 rows; the description's N-up
+    // kinds are 2, 4, 9 and 16 in 1, value 9 is none of them.
+    {4, 20}, {5, 20}, {127, 20}, {15, 22}, {16, 22}, {39, 2}, {103, 10}, {105, 16},
+    // "Enabled values" are the description's options no rule disables: "18 | ... the enabled
+    // values of vdmPrnMethod": of PRINTTYPE's five types only PRINT without the hard disk
+    // (PrintTypeRules); "45 | enabled values of vdmEmulation": OTHERS_CHOICE_EMULATION's six; "47
+    // | ... vdmExtPrintArea": three print areas; "54 | resolutions: CapsResolutionList in id
+    // mode": 600 and 1200 dpi; "56 | ... its enabled values followed by 0": RADIOLIST_10's two
+    // and the 0; "61 | colour modes: enabled values of vdmColorMode": GLAYMODE's three; "106 |
+    // ... 0 first unless the N-up kind lock is on; then for every enabled value k of
+    // vdmNUPPOSTKind ... the enabled values of vdmNUPType are appended": 1 + 4 kinds x 14 layouts
+    // (NupOff greys, it does not disable); "268 | enabled values of vdmBalanceMacro": RADIOLIST_4's
+    // three, "269" their names; "281 | ... enabled values of vdmColorMatchingMode ...; then 200 + i
+    // for every colour profile i": ICMMODE's three and no profile, "282" their names; "119 |
+    // vdmExtOutput2NearStandard" is offered only where the rules leave it (NotOnThisModel: 0).
+    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 57}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 0},
 };
 
 TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
@@ -187,7 +210,10 @@ TEST_F(ApiCapsTest, HardDiskOffersTheKeptJobs)
 {
     // The installed option as the device settings page keeps it: in printer data.
     ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionTypeHDD, 1, NULL);
-    PrnDataSaveItems(Ctx()->printer, Ctx(), 3, 2);
+    {
+        ApiQueueScope queue(Ctx());   // the context holds no queue handle between calls
+        PrnDataSaveItems(Ctx()->printer, Ctx(), 3, 2);
+    }
     std::vector<UINT32> methods(5);
     ASSERT_EQ(ApiGetCaps(handle_, 18, NULL), 5);
     EXPECT_EQ(ApiGetCaps(handle_, 18, methods.data()), 5);
@@ -280,19 +306,30 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
 }
 
 // A query opens the queue for itself and closes it again: the context keeps the handles it had,
-// never the closed one (capabilities and devmodes alike).
+// never the closed one (capabilities and devmodes alike). Enable leaves none; a handle put
+// there is the one found afterwards, still open.
 TEST_F(ApiCapsTest, ContextKeepsItsQueueHandles)
 {
-    HANDLE printer = Ctx()->printer, second = Ctx()->secondPrinter;
-    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(Ctx()->printer, nullptr);
+    EXPECT_EQ(Ctx()->secondPrinter, nullptr);
+    EXPECT_EQ(ApiGetCaps(handle_, 2, NULL), 3);
+    EXPECT_EQ(Ctx()->printer, nullptr);
+    EXPECT_EQ(Ctx()->secondPrinter, nullptr);
+    HANDLE printer = NULL;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &printer, NULL));
+    Ctx()->printer = printer;
+    Ctx()->secondPrinter = printer;
     EXPECT_EQ(ApiGetCaps(handle_, 2, NULL), 3);
     EXPECT_EQ(Ctx()->printer, printer);
-    EXPECT_EQ(Ctx()->secondPrinter, second);
+    EXPECT_EQ(Ctx()->secondPrinter, printer);
     EXPECT_GT(ApiGetDevmode(handle_, API_DM_VALIDATE, NULL, API_DM_FOR_APPLICATION), 0);
     EXPECT_EQ(Ctx()->printer, printer);
     DWORD needed = 0;
     GetPrinterW(Ctx()->printer, 2, NULL, 0, &needed);
     EXPECT_GT(needed, 0u) << "the context's handle still works";
+    Ctx()->printer = NULL;
+    Ctx()->secondPrinter = NULL;
+    ClosePrinter(printer);
 }
 
 // The record with a status bitmap of bit 1 alone: the bitmap copy and capability 1, all else 0.

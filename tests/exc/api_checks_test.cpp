@@ -228,9 +228,12 @@ TEST_F(ExcTest, WatermarkImageFiles)
 
 TEST_F(ExcTest, FontsThroughTheSeam)
 {
-    // The default asks the drawing layer's enumeration, which knows the two DejaVu families.
+    // The default asks the drawing layer's enumeration, which knows the two DejaVu families
+    // (and, as GDI does, finds a face whatever its case): "the face name, converted from ANSI (32
+    // characters), must equal it exactly (case-sensitive)".
     struct { const char* face; INT32 answer; } installed[] = {
         {"DejaVu Sans", 1}, {"DejaVu Sans Mono", 1}, {"DejaVu", 0}, {"Arial", 0}, {"@DejaVu Sans", 0},
+        {"dejavu sans", 0}, {"DEJAVU SANS MONO", 0},
     };
     for (auto& c : installed) EXPECT_EQ(ApiIsFontInstalled(NULL, c.face), c.answer) << c.face;
     ApiFontServices fonts = {[](LPCWSTR face) -> INT32 { return U8(face) == "DejaVu Sans"; }};

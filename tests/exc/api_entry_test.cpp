@@ -5,6 +5,11 @@
 #include "api_tables.h"
 #include "settings/api_services.h"
 #include "api_model.h"
+#include "api_caps.h"
+#include "api_devmode.h"
+#include "api_status.h"
+#include "vplxplat_test.h"
+#include "settings/dm_fields.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_services.h"
 
@@ -196,6 +201,42 @@ TEST_F(ExcTest, EnableAndDisableLeaveNothingBehind)
     ApiDisable(h);
     EXPECT_EQ(CtxCacheCount(1) + CtxCacheCount(2), 0);
     EXPECT_EQ(PlatGetGlobalBlockCount(), blocks);
+}
+
+// "The queue handle opened in step 1 is always closed before returning; later calls open the
+// queue again when they need it": an enabled handle holds no queue handle, and its capability,
+// status and devmode calls each open the queue for themselves and close it again.
+TEST_F(ExcTest, EnableClosesItsQueueHandle)
+{
+    WriteModelIni(Ini("16"));
+    DWORD open = PlatGetOpenPrinterCount();
+    ApiHandle h = ApiEnable("VPLX Sample");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(PlatGetOpenPrinterCount(), open);
+    DriverContext* ctx = ApiContextOf(h);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->printer, nullptr);
+    EXPECT_EQ(ctx->secondPrinter, nullptr);
+    // A capability, a devmode reload and status records (the job record reads printer data)
+    // each work on a handle of their own.
+    EXPECT_GT(ApiGetCaps(h, 17, NULL), 0);
+    EXPECT_EQ(PlatGetOpenPrinterCount(), open);
+    EXPECT_EQ(ApiGetDevmode(h, API_DM_RELOAD, NULL, API_DM_FOR_APPLICATION), (INT32)DmGetExchangeSize());
+    EXPECT_EQ(PlatGetOpenPrinterCount(), open);
+    for (UINT32 id : {2u, 10u}) {
+        BYTE record[4096] = {};
+        EXPECT_NE(ApiStatusGetItem(h, id, record, 0), -1) << id;
+        EXPECT_EQ(PlatGetOpenPrinterCount(), open) << id;
+    }
+    EXPECT_EQ(ctx->printer, nullptr);
+    ApiDisable(h);
+    EXPECT_EQ(PlatGetOpenPrinterCount(), open);
+    // A failed enable closes it too.
+    ApiPrimeServices failing = {[](HANDLE, LPWSTR) -> BOOL { return FALSE; }};
+    ApiPrimeServices old = ApiSetPrimeServices(&failing);
+    EXPECT_EQ(ApiEnable("VPLX Sample"), 0u);
+    ApiSetPrimeServices(&old);
+    EXPECT_EQ(PlatGetOpenPrinterCount(), open);
 }
 
 // Memory runs out at each allocation of an enable in turn: it fails whole, leaving no context,

@@ -9,6 +9,9 @@
 #include "api_entry.h"
 #include "api_model.h"
 #include "api_predicates.h"
+#include "api_caps_special.h"
+#include "settings/caps_lists.h"
+#include "description/desc_node_rules.h"
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
@@ -161,3 +164,106 @@ TEST_F(ApiPredicatesTest, ControlOfferedFollowsTheRuleSetOfItsSymbol)
 }
 
 }  // namespace
+
+// "RuleListEnabledValues answers -1 for an item that is numeric, for an empty list"; for a list
+// "options for which RuleIsOptionDisabled is 0 contribute their symbol's value" (a greyed option
+// counts), in list order.
+TEST_F(ApiPredicatesTest, EnabledValuesAreTheSymbolValuesOfTheOptionsNoRuleDisables)
+{
+    EXPECT_EQ(RuleListEnabledValues(ctx_, NULL, ITEM_dmCopies), -1) << "a number";
+    EXPECT_EQ(RuleListEnabledValues(ctx_, NULL, 0), -1);
+    EXPECT_EQ(RuleListEnabledValues(NULL, NULL, ITEM_vdmMediaType), -1);
+    for (UINT16 item : {ITEM_vdmMediaType, ITEM_vdmOutputTrayID, ITEM_dmOrientation}) {
+        const FeatureNode* node = DescGetNodeForItem(item, ctx_);
+        std::vector<UINT32> expect;
+        for (UINT16 option : Options(item))
+            if (RuleIsOptionDisabled(node, option, ctx_) == 0) expect.push_back((UINT32)CtxFindValueSymbol(item, option)->storedValue);
+        INT32 n = RuleListEnabledValues(ctx_, NULL, item);
+        ASSERT_EQ(n, expect.empty() ? -1 : (INT32)expect.size()) << item;
+        if (n <= 0) continue;
+        std::vector<UINT32> got(n);
+        ASSERT_EQ(RuleListEnabledValues(ctx_, got.data(), item), n);
+        EXPECT_EQ(got, expect) << item;
+        // The capability helper answers the same list.
+        std::vector<UINT32> caps(n);
+        EXPECT_EQ(ApiCapsEnabledValues(ctx_, caps.data(), item), n);
+        EXPECT_EQ(caps, expect);
+    }
+}
+
+// "ApiFindOptionBySymbolValue (context, item, value) -> u16 option id of the item's option whose
+// value symbol has a name and carries that value; 0 when ApiFindItemNode finds no node, the main
+// node is not pick one or has no options, or no option matches".
+TEST_F(ApiPredicatesTest, OptionBySymbolValueFindsTheFirstOptionCarryingTheValue)
+{
+    for (UINT16 item : {ITEM_vdmMediaType, ITEM_dmOrientation}) {
+        std::vector<UINT16> options = Options(item);
+        ASSERT_FALSE(options.empty());
+        for (UINT16 option : options) {
+            UINT32 value = (UINT32)CtxFindValueSymbol(item, option)->storedValue;
+            UINT16 first = 0;
+            for (UINT16 o : options)
+                if ((UINT32)CtxFindValueSymbol(item, o)->storedValue == value) {
+                    first = o;
+                    break;
+                }
+            EXPECT_EQ(ApiFindOptionBySymbolValue(ctx_, item, value), first) << item << " value " << value;
+        }
+        EXPECT_EQ(ApiFindOptionBySymbolValue(ctx_, item, 0x7FFFFFF), 0) << "no option carries it";
+    }
+    EXPECT_EQ(ApiFindOptionBySymbolValue(ctx_, ITEM_dmCopies, 1), 0) << "no pick-one list";
+    EXPECT_EQ(ApiFindOptionBySymbolValue(ctx_, 0, 1), 0);
+    EXPECT_EQ(ApiFindOptionBySymbolValue(NULL, ITEM_vdmMediaType, 1), 0);
+}
+
+// The margin readers: "the i32 minimum and maximum of the numeric record of each item whose
+// outputs are asked for (null outputs are skipped, an item whose two outputs are null is not
+// looked at); 0 when all outputs are null or a needed item has no numeric record".
+TEST_F(ApiPredicatesTest, MarginRangesAreTheNumericRecordsOfTheItemsAskedFor)
+{
+    typedef INT32 (*Reader)(DriverContext*, INT32*, INT32*, INT32*, INT32*);
+    struct Case {
+        Reader read;
+        UINT16 first, second;
+    } cases[] = {
+        {RuleGetOddEvenMarginRanges, ITEM_vdmMarginOdd, ITEM_vdmMarginEven},
+        {RuleGetShiftMarginRanges, ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY},
+        {RuleGetCreepMarginRanges, ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(c.read(ctx_, NULL, NULL, NULL, NULL), 0);
+        UINT16 items[2] = {c.first, c.second};
+        for (int i = 0; i < 2; i++) {
+            const FeatureNode* n = DescGetNodeForItem(items[i], ctx_);
+            DescNumericRange r;
+            BOOL numeric = n && DescGetNodeNumericRange(n, &r);
+            INT32 lo = 12345, hi = 12345;
+            INT32 got = i == 0 ? c.read(ctx_, &lo, &hi, NULL, NULL) : c.read(ctx_, NULL, NULL, &lo, &hi);
+            EXPECT_EQ(got, numeric ? 1 : 0) << items[i];
+            if (numeric) {
+                EXPECT_EQ(lo, r.minimum);
+                EXPECT_EQ(hi, r.maximum);
+            }
+            INT32 onlyHi = 12345;
+            EXPECT_EQ(i == 0 ? c.read(ctx_, NULL, &onlyHi, NULL, NULL) : c.read(ctx_, NULL, NULL, NULL, &onlyHi), numeric ? 1 : 0);
+            if (numeric) EXPECT_EQ(onlyHi, r.maximum);
+        }
+    }
+}
+
+// "CapsResolutionIds (context, buffer) -> CapsResolutionList (context, buffer, 1)": capability 54.
+TEST_F(ApiPredicatesTest, ResolutionIdsAreTheIdFormOfTheResolutionList)
+{
+    INT32 n = CapsResolutionIds(ctx_, NULL);
+    EXPECT_EQ(n, CapsResolutionList(ctx_, NULL, 0, CAPS_RESOLUTION_IDS));
+    EXPECT_EQ(ApiGetCaps(handle_, 54, NULL), n);
+    if (n > 0) {
+        std::vector<INT32> ids(n), list(n), caps(n);
+        EXPECT_EQ(CapsResolutionIds(ctx_, ids.data()), n);
+        EXPECT_EQ(CapsResolutionList(ctx_, list.data(), n, CAPS_RESOLUTION_IDS), n);
+        EXPECT_EQ(ApiGetCaps(handle_, 54, caps.data()), n);
+        EXPECT_EQ(ids, list);
+        EXPECT_EQ(ids, caps);
+    }
+}

@@ -12,6 +12,7 @@
 #include "api_status.h"
 #include "api_status_int.h"
 #include "api_model.h"
+#include "api_queue.h"
 #include "api_tables.h"
 #include "exc_tables.h"
 #include "settings/dm_fields.h"
@@ -75,6 +76,7 @@ public:
     {
         DriverContext* ctx = ApiContextOf(h);
         ItemSetStoredValueById(ctx, ITEM_vdmOutputOptionTypeHDD, 1, NULL);
+        ApiQueueScope queue(ctx);   // the context holds no queue handle between calls
         PrnDataSaveItems(ctx->printer, ctx, 3, 2);
     }
     void InstallJobCodeLibrary(const std::string& fields)
@@ -340,7 +342,10 @@ TEST_F(StatusTest, PreviewAndJobTypeReadTheSettingsFileFirst)
         LONG_PTR before = ItemGetStoredValueById(ctx, c.item, NULL);
         ASSERT_NE(before, c.stored);
         ItemSetStoredValueById(ctx, c.item, c.stored, NULL);
-        ASSERT_TRUE(PrnDataStoreItem(ctx->printer, ctx, d, ini));
+        {
+            ApiQueueScope queue(ctx);
+            ASSERT_TRUE(PrnDataStoreItem(ctx->printer, ctx, d, ini));
+        }
         ItemSetStoredValueById(ctx, c.item, before, NULL);
         Bytes got(512, 0);
         RecPutU32(got.data(), 0, 2);
@@ -503,14 +508,40 @@ TEST_F(StatusTest, JobPasswordsOnlyForAdministratorOrOwner)
 
 // ---- the user code ---------------------------------------------------------------------------------------
 
+// The default model with a rule set for the user-code button of page 1010 (control 2570): the
+// rules hide it while the user code is off (UserCodeOff).
+std::string ModelWithUserCodeButton()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("*OpenUI *VPD_IDC_INIT_BUTTON_USERCODE:") == std::string::npos)
+        text += "\n*OpenUI *VPD_IDC_INIT_BUTTON_USERCODE: Boolean\n*CloseUI: *VPD_IDC_INIT_BUTTON_USERCODE\n"
+                "*Exclusive: { {VPD_IDC_INIT_BUTTON_USERCODE NULL UserCodeOff NULL NULL NULL NULL NULL} }\n";
+    return text;
+}
+
+class StatusWithUserCodeButtonTest : public StatusTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithUserCodeButton();
+        StatusTest::SetUp();
+    }
+};
+
 // The user code is kept as printer data "JCUserCode" encrypted, never in the clear, and read
 // back through the same store; sub-command 246 sets it for an administrator only.
-TEST_F(StatusTest, UserCodeIsProtected)
+TEST_F(StatusWithUserCodeButtonTest, UserCodeIsProtected)
 {
     InstallJobCodeLibrary("Field1=55\r\n");
     ApiHandle h = Enable(16);
     ASSERT_NE(h, 0u);
     DriverContext* ctx = ApiContextOf(h);
+    // The context holds no queue handle between calls; the store is reached inside a status
+    // call, which opens the queue for it.
+    EXPECT_EQ(ApiStatusStoreUserCode(ctx, u"24680135"), 0);
+    ApiQueueScope queue(ctx);
+    ASSERT_TRUE(queue.open);
     SetAdministrator(true);
     ASSERT_EQ(ApiStatusStoreUserCode(ctx, u"24680135"), 1);
     BYTE stored[512];
@@ -532,8 +563,27 @@ TEST_F(StatusTest, UserCodeIsProtected)
     EXPECT_EQ(ApiStatusLoadUserCode(ctx, code, 9), 0);
     EXPECT_EQ(code[0], 0);
 
-    // The user-code page's control is offered; only an administrator may set the code, and only
-    // as one to eight digits. A refused set changes nothing.
+    // Sub-command 246 "needs the user-code control (page 1010, control 2570) to exist and not be
+    // hidden by its rules": the model greys the code's edit while the user code is off
+    // (UserCodeOff), and the set is refused then.
+    auto useCodes = [&](LONG_PTR on) {
+        ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, on, NULL);
+        PrnDataSaveItems(ctx->printer, ctx, 3, 2);
+        PrnDataSaveItems(ctx->printer, ctx, 1, 2);
+    };
+    useCodes(0);
+    EXPECT_EQ(ApiStatusUserCodeOffered(ctx), 0);
+    {
+        Bytes r(API_DRV_SIZE, 0);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), API_DRV_OFF_SUB, 246);
+        memcpy(r.data() + API_DRV_OFF_TEXT8, "1234", 4);
+        EXPECT_EQ(ApiSetStatus(h, 50, r.data(), NULL, 0), -1);
+        EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    }
+    // With the user code on, only an administrator may set the code, and only as one to eight
+    // digits. A refused set changes nothing.
+    useCodes(1);
     ASSERT_EQ(ApiStatusUserCodeOffered(ctx), 1);
     struct Case {
         bool admin;
@@ -1164,7 +1214,10 @@ TEST_F(StatusTest, SettingFileRecords)
     ApiHandle h = Enable(16);
     ASSERT_NE(h, 0u);
     DriverContext* ctx = ApiContextOf(h);
-    ASSERT_NE(VsuSaveFile(ctx->printer, u"C:\\saved.vsu", 0, ctx), 0);
+    {
+        ApiQueueScope queue(ctx);
+        ASSERT_NE(VsuSaveFile(ctx->printer, u"C:\\saved.vsu", 0, ctx), 0);
+    }
     WritePrivateProfileStringW(LocGetPrinterName(ctx), u"wdmPresetName", u"Office", u"C:\\saved.vsu");
     WriteHostFile(Host(u"C:\\bad.vsu"), "[VPLX Sample]\r\nVsuVersion=1\r\n");
     auto record = [](const char* path) {
@@ -1362,6 +1415,142 @@ TEST_F(StatusWithoutMarginsTest, DuplexWithoutDescribedMargins)
     EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL), 0);
     Bytes unknown = Value(1, {99, 0, 0}, 1);
     EXPECT_EQ(ApiSetStatus(h, 15, unknown.data(), NULL, 0), -1);
+}
+
+// "ApiSetCustomPaperSize (context, record): dmPaperSize (8) := the record's second u32; the
+// devmode's dmPaperWidth := the record's i16 at its third u32 and dmPaperLength := the i16 at
+// its fourth u32; dmFields gets DM_PAPERLENGTH and DM_PAPERWIDTH and loses DM_PAPERSIZE."
+TEST_F(StatusTest, CustomPaperSizeGoesIntoTheDevmode)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DEVMODEW* dm = CtxGetDevmode(ApiContextOf(h));
+    ASSERT_NE(dm, nullptr);
+    dm->dmFields |= DM_PAPERSIZE;
+    Bytes r = Value(1, {256, 1480, 2100, 7});
+    ApiSetCustomPaperSize(ApiContextOf(h), r.data());
+    EXPECT_EQ(dm->dmPaperSize, 256);
+    EXPECT_EQ(dm->dmPaperWidth, 1480);
+    EXPECT_EQ(dm->dmPaperLength, 2100);
+    EXPECT_EQ(dm->dmFields & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH), (DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH));
+}
+
+// "ApiCustomSizeInRange (context, width, length) -> 1 when both are non-zero and within the
+// custom-size limits: below API version 16 the 16-bit maximum and minimum pair of capabilities
+// 13 and 14, from version 16 the 32-bit pair of capabilities 124 and 125".
+INT32 LimitCaps(DriverContext*, UINT32 id, void* buffer)
+{
+    if (id == 13 || id == 14) {
+        POINTS p = id == 13 ? POINTS{3000, 4000} : POINTS{1000, 1500};
+        if (buffer) memcpy(buffer, &p, sizeof p);
+        return (p.y << 16) | p.x;
+    }
+    if (id == 124 || id == 125) {
+        INT32 pair[2] = {id == 124 ? 5000 : 500, id == 124 ? 6000 : 700};
+        if (buffer) memcpy(buffer, pair, sizeof pair);
+        return 1;
+    }
+    return -1;
+}
+
+TEST_F(StatusTest, CustomSizeRangeByInterfaceVersion)
+{
+    struct Case {
+        INT32 version;
+        LONG width, length;
+        INT32 inRange;
+    } cases[] = {
+        {15, 2000, 3000, 1}, {15, 3000, 4000, 1}, {15, 1000, 1500, 1}, {15, 3001, 3000, 0}, {15, 2000, 1499, 0},
+        {15, 5000, 6000, 0}, {15, 0, 3000, 0}, {15, 2000, 0, 0},
+        {16, 5000, 6000, 1}, {16, 500, 700, 1}, {16, 2000, 3000, 1}, {16, 499, 3000, 0}, {16, 5001, 3000, 0},
+        {16, 2000, 6001, 0}, {16, 0, 0, 0},
+    };
+    ApiStatusServices caps = {LimitCaps, NULL, NULL};
+    for (INT32 version : {15, 16}) {
+        ApiHandle h = Enable(version);
+        ASSERT_NE(h, 0u);
+        ApiSetStatusServices(&caps);
+        for (const Case& c : cases)
+            if (c.version == version)
+                EXPECT_EQ(ApiCustomSizeInRange(ApiContextOf(h), c.width, c.length), c.inRange)
+                    << version << ": " << c.width << " x " << c.length;
+        ApiSetStatusServices(NULL);
+        ApiDisable(h);
+    }
+}
+
+// The changed-status bitmap: "32 bytes when the current API version is below 6, else 64 bytes;
+// status id n is bit 0x80 >> ((n - 1) mod 8) of byte (n - 1) / 8, so ids 257-269 lie in bytes
+// 32-33 and exist only in the 64-byte form".
+TEST_F(StatusTest, ChangedStatusBitmapLayoutByVersion)
+{
+    struct Case {
+        INT32 version;
+        UINT32 id;
+        INT32 byte;      // -1: not marked
+        BYTE bit;
+    } cases[] = {
+        {5, 1, 0, 0x80}, {5, 8, 0, 0x01}, {5, 18, 2, 0x40}, {5, 256, 31, 0x01}, {5, 257, -1, 0},
+        {16, 1, 0, 0x80}, {16, 257, 32, 0x80}, {16, 264, 32, 0x01}, {16, 269, 33, 0x08},
+    };
+    for (INT32 version : {5, 16}) {
+        ApiHandle h = Enable(version);
+        ASSERT_NE(h, 0u);
+        EXPECT_EQ(ApiChangedStatusBitmapBytes(), version < 6 ? 32u : 64u);
+        for (const Case& c : cases) {
+            if (c.version != version) continue;
+            BYTE bitmap[80] = {};
+            ApiChangedStatusBitmapMark(bitmap, c.id);
+            for (INT32 i = 0; i < 80; i++) EXPECT_EQ(bitmap[i], i == c.byte ? c.bit : 0) << version << " id " << c.id << " byte " << i;
+            memset(bitmap, 0xFF, sizeof bitmap);
+            ApiChangedStatusBitmapClear(bitmap);
+            for (UINT32 i = 0; i < 80; i++) EXPECT_EQ(bitmap[i], i < ApiChangedStatusBitmapBytes() ? 0 : 0xFF);
+        }
+        ApiDisable(h);
+    }
+}
+
+// Sub-command 247 refuses a number the queue does not list: "the watermark number (offset 24)
+// must not be 256 and must be in capability 32's list; then ... load watermark number - 1 (UsetLoadStampIndex), save it as the current one
+// (UsetSaveStampIndex 256) and pop the snapshot with restore".
+INT32 g_StampList[8];
+INT32 g_StampCount;
+INT32 StampListCaps(DriverContext* ctx, UINT32 id, void* buffer)
+{
+    if (id != 32) return -1;
+    if (buffer) memcpy(buffer, g_StampList, sizeof(INT32) * (size_t)g_StampCount);
+    return g_StampCount;
+}
+
+TEST_F(StatusTest, StampChoiceNeedsTheListedNumber)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    auto choose = [&](UINT32 number) {
+        Bytes r(API_DRV_SIZE, 0);
+        RecPutU32(r.data(), 0, 1);
+        RecPutU32(r.data(), API_DRV_OFF_SUB, 247);
+        RecPutU32(r.data(), API_DRV_OFF_V24, number);
+        return ApiSetStatus(h, 50, r.data(), NULL, 0);
+    };
+    ApiStatusServices caps = {StampListCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    struct Case {
+        std::vector<INT32> list;
+        UINT32 number;
+        INT32 result;
+    } cases[] = {
+        {{256}, 1, -1}, {{256}, 256, -1}, {{256, 1}, 2, -1}, {{256, 1}, 256, -1}, {{256, 1}, 0, -1}, {{256, 1, 2, 3}, 4, -1},
+    };
+    for (const Case& c : cases) {
+        g_StampCount = (INT32)c.list.size();
+        std::copy(c.list.begin(), c.list.end(), g_StampList);
+        Bytes before = Settings(h);
+        EXPECT_EQ(choose(c.number), c.result) << c.number << " of " << c.list.size();
+        EXPECT_EQ(Settings(h), before) << "the working settings stay as they were";
+        if (c.result == -1) EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+    }
+    ApiSetStatusServices(NULL);
 }
 
 }  // namespace

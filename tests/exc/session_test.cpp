@@ -6,6 +6,7 @@
 #include <sstream>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
+#include "vplxplat_test.h"
 
 namespace {
 
@@ -251,6 +252,26 @@ TEST_F(ExcTest, DeadHandlesAreRefused)
     EXPECT_EQ(ExcSessionOpen("No Such Printer"), nullptr);
     EXPECT_EQ(ExcSessionOpen(""), nullptr);
     EXPECT_EQ(ExcSessionOpen(NULL), nullptr);
+}
+
+// Process detach "removes the locks" that attach created: the shared library's two cache locks
+// and the lock of the library's session list; a cycle of attach, a session and detach leaves
+// no critical section behind.
+TEST_F(ExcTest, DetachDeletesTheLocksAttachMade)
+{
+    ExcSession* warm = ExcSessionOpen("VPLX Sample");
+    ASSERT_NE(warm, nullptr);
+    ExcSessionFree(warm);
+    ExcLibraryDetach();
+    DWORD detached = PlatGetLiveCriticalSectionCount();
+    ExcLibraryAttach();
+    EXPECT_EQ(PlatGetLiveCriticalSectionCount(), detached + 3);
+    ExcSession* s = ExcSessionOpen("VPLX Sample");
+    EXPECT_NE(s, nullptr);
+    ExcSessionFree(s);
+    ExcLibraryDetach();
+    EXPECT_EQ(PlatGetLiveCriticalSectionCount(), detached);
+    ExcLibraryAttach();
 }
 
 // Memory runs out at every allocation of a base in turn: the call fails with -1 ("Out of

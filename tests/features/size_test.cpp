@@ -35,6 +35,21 @@ TEST_F(FeatureTest, FreeSizeLimitsStayInsideTheTableAtWholeDisplaySteps)
     EXPECT_EQ(hi, 1);
 }
 
+// "Driver tables: a list of {32-bit driver mask, pointer to a limit table} ended by a null
+// pointer (empty in this system) ... position 0, an unknown driver or no matching entry gives
+// none": the default table governs, for the model's driver and for a name it does not list.
+TEST_F(FeatureTest, NoDriverHasALimitTableOfItsOwn)
+{
+    EXPECT_EQ(TblGetDriverCustomSizeLimits()[0].table, nullptr);
+    EXPECT_EQ(PgSizeDriverLimitTable(ctx_), nullptr);
+    EXPECT_EQ(PgSizeDriverLimitTable(NULL), nullptr);
+    WCHAR saved[ENV_NAME_CHARS];
+    lstrcpynW(saved, ctx_->work->identity.driverName, ENV_NAME_CHARS);
+    lstrcpynW(ctx_->work->identity.driverName, u"No Such Driver", ENV_NAME_CHARS);
+    EXPECT_EQ(PgSizeDriverLimitTable(ctx_), nullptr);
+    lstrcpynW(ctx_->work->identity.driverName, saved, ENV_NAME_CHARS);
+}
+
 TEST_F(FeatureTest, SizeControlsTakeTheirPagesTrayAndOrientation)
 {
     Set(ITEM_vdmDspUnit, 0);
