@@ -12,7 +12,6 @@
 #include "api_caps.h"
 #include "api_devmode.h"
 #include "api_lowmem.h"
-#include <vplxmem.h>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
