@@ -13,9 +13,11 @@
 // checksum), so that the output of the Windows build under Wine can be compared byte for byte
 // with the output of the Linux build against the stand-in (scripts/test-windows.sh).
 //
-// Where the system's spooler does less than Windows' (Wine's calls no printer event when a
-// printer is added), the probe makes the call Windows' spooler makes, so that the driver is
-// driven as on Windows.
+// Where the system does less than Windows, the probe does what Windows would (README, "Where
+// Wine departs from Windows"): under Wine it runs the printer event Windows' spooler runs for a
+// new printer and supplies the spooler's DeletePrinterDataW to the driver's libraries; on both
+// systems it gives the printer a devmode of its own (Wine's spooler would store one of its
+// PostScript driver) and reads the printer data with EnumPrinterDataExW.
 #include <windows.h>
 #include <winspool.h>
 #include <winddiui.h>
