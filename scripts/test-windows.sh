@@ -36,12 +36,15 @@ probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe)
 # (Up to date after scripts/test.sh; built here when the script runs alone.)
 [ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target "${probes[@]}" >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/vplx-wine-XXXXXX")
-trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine || true)
 [ -n "$wine" ] || fail "no wine64 (scripts/setup.sh installs it)"
+wineserver=$(command -v wineserver || echo "$(dirname "$(readlink -f "$wine")")/wineserver")
+command -v xvfb-run >/dev/null || fail "no xvfb-run (scripts/setup.sh installs xvfb)"
+work=$(mktemp -d "${TMPDIR:-/tmp}/vplx-wine-XXXXXX")
+# The prefix's server ends (and writes its registry) before the prefix is removed.
+trap 'WINEPREFIX="$work/prefix" "$wineserver" -k 2>/dev/null || true; WINEPREFIX="$work/prefix" "$wineserver" -w 2>/dev/null || true; rm -rf "$work"' EXIT
 # A fresh prefix per run, headless: no Mono or Gecko installers, no debugger started on a
 # crash (the probe ends instead), no debug output, no display (the printer probe, which opens a
 # property sheet, gets a virtual one of Xvfb's).
