@@ -1,9 +1,5 @@
 // Memory below 4 GiB with a registry of live blocks (api_lowmem.h).
 #include "api_lowmem.h"
-// VirtualAlloc comes with windows.h; the Linux stand-in declares it in a header of its own.
-#if __has_include(<vplxmem.h>)
-#include <vplxmem.h>
-#endif
 
 static void* s_Live[API_LOWMEM_MAX_LIVE];
 static INT32 s_LiveCount;

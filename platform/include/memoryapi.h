@@ -1,5 +1,6 @@
 // File mappings: a mapping object over an open file (or over memory when the file handle is
-// INVALID_HANDLE_VALUE) and views of it in the process.
+// INVALID_HANDLE_VALUE) and views of it in the process; pages of the process at an address of
+// the caller's choice (VirtualAlloc, VirtualFree).
 #pragma once
 #include "winnt.h"
 #include "minwinbase.h"
@@ -23,6 +24,9 @@
 #define SEC_COMMIT 0x08000000
 #define SEC_RESERVE 0x04000000
 #define SEC_IMAGE 0x01000000
+#define MEM_COMMIT 0x00001000
+#define MEM_RESERVE 0x00002000
+#define MEM_RELEASE 0x00008000
 
 VPLX_BEGIN_DECLS
 // Views start at multiples of 64 KiB in the mapping (the allocation granularity).
@@ -32,4 +36,11 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DW
                             DWORD dwFileOffsetLow, SIZE_T dwNumberOfBytesToMap);
 BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress);
 BOOL WINAPI FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush);
+// MEM_RESERVE | MEM_COMMIT (or MEM_COMMIT alone, which reserves too), PAGE_READWRITE,
+// PAGE_READONLY or PAGE_NOACCESS; the pages are zero. A NULL address lets the system choose;
+// any other address (rounded down to 64 KiB) is taken exactly or the call fails with
+// ERROR_INVALID_ADDRESS, never mapping over memory in use. VirtualFree takes only MEM_RELEASE
+// with size 0 of an address VirtualAlloc returned.
+LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect);
+BOOL WINAPI VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType);
 VPLX_END_DECLS

@@ -4,7 +4,6 @@
 // elsewhere than asked. Every live allocation is recorded with its length; VirtualFree
 // releases only those.
 #include "kernel_internal.h"
-#include "vplxmem.h"
 #include <errno.h>
 #include <map>
 #include <mutex>

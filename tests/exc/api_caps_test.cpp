@@ -13,7 +13,6 @@
 #include "api_devmode.h"
 #include "api_lowmem.h"
 #include "api_queue.h"
-#include <vplxmem.h>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"

@@ -1,0 +1,801 @@
+// printer_probe STAGE: installs the default model's driver and a printer of it through the
+// system's spooler, the way an installer and an administrator do (the files of STAGE copied into
+// the printer driver directory, AddPrinterDriverExW level 3, AddPrinterW on FILE:), and then
+// drives the driver's libraries on that printer as their callers do:
+// - vplxexc.dll as an application: the API version, enable, every capability id, the devmodes,
+//   every status read, a status set and the statuses it changed, a PJL command session, the
+//   ANSI devmode and the settings file's name;
+// - vplxui.dll, loaded from the driver's installed files, as the spooler and the print dialogs
+//   call it with a handle of the printer: the printer events, DrvDeviceCapabilities for every
+//   index, DrvConvertDevMode, the document properties (silent, and through the common
+//   property-sheet service with the sheet ended by the probe), DevQueryPrintEx.
+// Every answer is printed without paths or handles (lists and buffers as their length and a
+// checksum), so that the output of the Windows build under Wine can be compared byte for byte
+// with the output of the Linux build against the stand-in (scripts/test-windows.sh).
+//
+// Where the system does less than Windows, the probe does what Windows would (README, "Where
+// Wine departs from Windows"): under Wine it runs the printer event Windows' spooler runs for a
+// new printer and supplies the spooler's DeletePrinterDataW to the driver's libraries; on both
+// systems it gives the printer a devmode of its own (Wine's spooler would store one of its
+// PostScript driver) and reads the printer data with EnumPrinterDataExW.
+#include <windows.h>
+#include <winspool.h>
+#include <winddiui.h>
+#include <compstui.h>
+#include <stdio.h>
+#include <string.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "vplxexc.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <vplxplat.h>
+#endif
+
+namespace {
+typedef std::basic_string<WCHAR> WString;
+
+const WCHAR kDriverName[] = TEXT("ZANDO NOVRA TQ K736 VPLX");
+const WCHAR kPrinterName[] = TEXT("VPLX Probe");
+const char kPrinterNameA[] = "VPLX Probe";
+// The files the driver record names by role; every other file of the stage is a dependent file.
+const WCHAR kDriverFile[] = TEXT("vplxgr.dll");
+const WCHAR kConfigFile[] = TEXT("vplxui.dll");
+const WCHAR kDataFile[] = TEXT("VX95D171.vpd");
+const WCHAR kHelpFile[] = TEXT("VX95H1us.chm");
+
+std::string Utf8(const WCHAR* s)
+{
+    if (!s || !*s) return "";
+    int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, NULL, 0, NULL, NULL);
+    if (n <= 0) return "?";
+    std::string out((size_t)n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, s, -1, &out[0], n, NULL, NULL);
+    out.resize((size_t)n - 1);
+    return out;
+}
+
+// The part of a path after its last backslash.
+WString BaseName(const WCHAR* path)
+{
+    if (!path) return WString();
+    const WCHAR* base = path;
+    for (const WCHAR* p = path; *p; p++)
+        if (*p == '\\' || *p == '/') base = p + 1;
+    return base;
+}
+
+// File names compared as the file system does, without case (the names here are ASCII).
+WString Folded(const WString& s)
+{
+    WString f = s;
+    for (WCHAR& c : f)
+        if (c >= 'a' && c <= 'z') c = (WCHAR)(c - 32);
+    return f;
+}
+bool SameName(const WString& a, const WCHAR* b) { return Folded(a) == Folded(b); }
+bool NameLess(const WString& a, const WString& b) { return Folded(a) < Folded(b); }
+
+// FNV-1a over the bytes of a buffer up to its last byte that is not zero (a buffer is zeroed
+// before a call, so what the call wrote decides the sum); the length summed goes with it.
+struct Sum {
+    size_t length;
+    UINT32 value;
+};
+Sum SumOf(const void* data, size_t size)
+{
+    const BYTE* b = static_cast<const BYTE*>(data);
+    size_t n = size;
+    while (n > 0 && b[n - 1] == 0) n--;
+    UINT32 h = 2166136261u;
+    for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 16777619u;
+    return {n, h};
+}
+void PrintSum(const void* data, size_t size)
+{
+    Sum s = SumOf(data, size);
+    printf(" [%u bytes %08x]", (unsigned)s.length, (unsigned)s.value);
+}
+
+template <typename T>
+T Bind(HMODULE m, const char* name)
+{
+    T f = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
+    if (!f) printf("missing export %s\n", name);
+    return f;
+}
+
+// Wine is told by the export its ntdll gives its version by.
+bool RunningUnderWine()
+{
+    HMODULE ntdll = GetModuleHandleW(TEXT("ntdll.dll"));
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != NULL;
+}
+
+#ifdef _WIN32
+// Wine's spooler has no DeletePrinterDataW (its export is a stub that ends the process) and its
+// DeletePrinterDataExW refuses every call; Windows' deletes the value of the printer's driver
+// data. Under Wine the probe supplies the function in the driver's libraries' imports: it
+// deletes the value where Wine's spooler keeps the printer's data, and answers as Windows does
+// (ERROR_FILE_NOT_FOUND for a value that is not there).
+DWORD WINAPI SuppliedDeletePrinterData(HANDLE printer, LPWSTR valueName)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, NULL, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) return ERROR_INVALID_HANDLE;
+    WString key = WString(TEXT("System\\CurrentControlSet\\Control\\Print\\Printers\\")) +
+                  ((const PRINTER_INFO_2W*)info.data())->pPrinterName + TEXT("\\PrinterDriverData");
+    LSTATUS r = RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), valueName);
+    return r == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : (DWORD)r;
+}
+
+// Points a module's import of winspool.drv's `name` at `fn`.
+void SupplyImport(HMODULE m, const char* name, void* fn)
+{
+    BYTE* base = (BYTE*)m;
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress) return;
+    for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress); d->Name; d++) {
+        if (lstrcmpiA((const char*)(base + d->Name), "winspool.drv") != 0) continue;
+        const IMAGE_THUNK_DATA* names = (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; names++, slots++) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const IMAGE_IMPORT_BY_NAME* by = (const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData);
+            if (strcmp((const char*)by->Name, name) != 0) continue;
+            DWORD old = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+            slots->u1.Function = (ULONG_PTR)fn;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+        }
+    }
+}
+#endif
+
+// A driver library loaded, with what the system's spooler lacks of Windows' supplied to it.
+HMODULE LoadDriverLibrary(LPCWSTR path)
+{
+    HMODULE m = LoadLibraryW(path);
+#ifdef _WIN32
+    if (m && RunningUnderWine()) SupplyImport(m, "DeletePrinterDataW", (void*)SuppliedDeletePrinterData);
+#endif
+    return m;
+}
+
+std::vector<BYTE> DriverInfo(HANDLE printer, DWORD level)
+{
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, NULL, level, NULL, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    if (!needed || !GetPrinterDriverW(printer, NULL, level, info.data(), needed, &needed)) info.clear();
+    return info;
+}
+
+// --- installation ----------------------------------------------------------------------------
+
+// The stage's files into the printer driver directory, as an installer puts them there; their
+// names in name order, or an empty list.
+std::vector<WString> CopyStage(const char* stage, const WString& driverDir)
+{
+    std::vector<WString> names;
+#ifdef _WIN32
+    WString from;
+    for (const char* p = stage; *p; p++) from.push_back((WCHAR)(unsigned char)*p);
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((from + TEXT("\\*")).c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        WString name = fd.cFileName;
+        if (!CopyFileW((from + TEXT("\\") + name).c_str(), (driverDir + TEXT("\\") + name).c_str(), FALSE)) {
+            printf("copy %s: error %u\n", Utf8(name.c_str()).c_str(), (unsigned)GetLastError());
+            names.clear();
+            break;
+        }
+        names.push_back(name);
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+#else
+    // The stand-in's machine root is reached from the host through its import of host files.
+    std::vector<WCHAR> list(1 << 16);
+    DWORD n = PlatImportHostFiles(stage, driverDir.c_str(), list.data(), (DWORD)list.size());
+    if (n == (DWORD)-1) return names;
+    for (const WCHAR* p = list.data(); *p; p += WString(p).size() + 1) names.push_back(p);
+#endif
+    std::sort(names.begin(), names.end(), NameLess);
+    return names;
+}
+
+HANDLE Install(const char* stage)
+{
+    printf("== installation\n");
+#ifndef _WIN32
+    // Drivers and printers are added by an administrator.
+    PLAT_MACHINE_CONFIG cfg;
+    PlatGetMachineConfig(&cfg);
+    cfg.administrator = TRUE;
+    PlatSetMachineConfig(&cfg);
+#endif
+    WCHAR dir[MAX_PATH];
+    DWORD needed = 0;
+    if (!GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed)) {
+        printf("no printer driver directory: error %u\n", (unsigned)GetLastError());
+        return NULL;
+    }
+    WString base = dir;
+    std::vector<WString> files = CopyStage(stage, base);
+    printf("files copied into the driver directory: %u\n", (unsigned)files.size());
+    WString dependents;
+    for (const WString& f : files) {
+        printf("  %s\n", Utf8(f.c_str()).c_str());
+        if (SameName(f, kDriverFile) || SameName(f, kConfigFile) || SameName(f, kDataFile) || SameName(f, kHelpFile)) continue;
+        dependents += f;
+        dependents.push_back(0);
+    }
+    dependents.push_back(0);
+    if (files.empty()) return NULL;
+
+    WString name = kDriverName, driverFile = base + TEXT("\\") + kDriverFile, configFile = base + TEXT("\\") + kConfigFile,
+            dataFile = base + TEXT("\\") + kDataFile, helpFile = base + TEXT("\\") + kHelpFile, raw = TEXT("RAW");
+    DRIVER_INFO_3W di = {};
+    di.cVersion = 3;
+    di.pName = &name[0];
+    di.pDriverPath = &driverFile[0];
+    di.pDataFile = &dataFile[0];
+    di.pConfigFile = &configFile[0];
+    di.pHelpFile = &helpFile[0];
+    di.pDependentFiles = &dependents[0];
+    di.pDefaultDataType = &raw[0];
+    BOOL ok = AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_NEW_FILES);
+    printf("AddPrinterDriverExW level 3: %d%s\n", ok, ok ? "" : " (failed)");
+    if (!ok) {
+        printf("  error %u\n", (unsigned)GetLastError());
+        return NULL;
+    }
+
+    WString printer = kPrinterName, port = TEXT("FILE:"), processor = TEXT("winprint");
+    PRINTER_INFO_2W pi = {};
+    pi.pPrinterName = &printer[0];
+    pi.pDriverName = &name[0];
+    pi.pPortName = &port[0];
+    pi.pPrintProcessor = &processor[0];
+    pi.pDatatype = &raw[0];
+    // The printer's devmode given: the public part alone, with no field set. (Without one Wine's
+    // spooler stores a devmode of its own PostScript driver, the stand-in none.)
+    DEVMODEW dm = {};
+    memcpy(dm.dmDeviceName, kPrinterName, sizeof kPrinterName);
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = sizeof dm;
+    pi.pDevMode = &dm;
+    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
+    printf("AddPrinterW level 2 on FILE:: %s\n", h ? "added" : "failed");
+    if (!h) {
+        printf("  error %u\n", (unsigned)GetLastError());
+        return NULL;
+    }
+
+    std::vector<BYTE> info = DriverInfo(h, 3);
+    if (info.empty()) {
+        printf("GetPrinterDriverW level 3: error %u\n", (unsigned)GetLastError());
+        ClosePrinter(h);
+        return NULL;
+    }
+    const DRIVER_INFO_3W* d = (const DRIVER_INFO_3W*)info.data();
+    printf("driver \"%s\" version %u: driver %s, data %s, config %s, help %s, data type %s\n", Utf8(d->pName).c_str(),
+           (unsigned)d->cVersion, Utf8(BaseName(d->pDriverPath).c_str()).c_str(),
+           Utf8(BaseName(d->pDataFile).c_str()).c_str(), Utf8(BaseName(d->pConfigFile).c_str()).c_str(),
+           Utf8(BaseName(d->pHelpFile).c_str()).c_str(), Utf8(d->pDefaultDataType).c_str());
+    std::vector<WString> deps;
+    for (const WCHAR* p = d->pDependentFiles; p && *p; p += WString(p).size() + 1) deps.push_back(BaseName(p));
+    std::sort(deps.begin(), deps.end(), NameLess);
+    printf("dependent files:");
+    for (const WString& f : deps) printf(" %s", Utf8(f.c_str()).c_str());
+    printf("\n");
+    return h;
+}
+
+// The configuration library the printer's driver names, loaded from the driver's installed
+// files as the spooler loads it.
+HMODULE LoadConfig(HANDLE printer)
+{
+    std::vector<BYTE> info = DriverInfo(printer, 2);
+    if (info.empty()) return NULL;
+    const DRIVER_INFO_2W* d = (const DRIVER_INFO_2W*)info.data();
+    HMODULE m = LoadDriverLibrary(d->pConfigFile);
+    if (!m) printf("the configuration library %s does not load: error %u\n", Utf8(BaseName(d->pConfigFile).c_str()).c_str(),
+                   (unsigned)GetLastError());
+    return m;
+}
+
+void PrintDevmodeFields(const DEVMODEW* dm)
+{
+    printf("  device \"%s\" version 0x%x size %u extra %u paper %d orientation %d copies %d\n", Utf8(dm->dmDeviceName).c_str(),
+           (unsigned)dm->dmSpecVersion, (unsigned)dm->dmSize, (unsigned)dm->dmDriverExtra, (int)dm->dmPaperSize,
+           (int)dm->dmOrientation, (int)dm->dmCopies);
+}
+
+// The printer's own devmode (PRINTER_INFO_2's), or none.
+void PrintStoredDevmode(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, NULL, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+        printf("GetPrinterW level 2: error %u\n", (unsigned)GetLastError());
+        return;
+    }
+    const DEVMODEW* dm = ((const PRINTER_INFO_2W*)info.data())->pDevMode;
+    if (!dm) {
+        printf("the printer's devmode: none\n");
+        return;
+    }
+    // (Its bytes are not summed: Wine's spooler gives back the device name's characters after
+    // its end as leftover bytes.)
+    printf("the printer's devmode: fields 0x%x\n", (unsigned)dm->dmFields);
+    PrintDevmodeFields(dm);
+}
+
+// The values of the printer's driver data (what SetPrinterData writes), in name order: name,
+// type, size and sum. (Wine's EnumPrinterDataW enumerates nothing; its EnumPrinterDataExW
+// reads the same values under their key's name.)
+void PrintPrinterData(HANDLE printer)
+{
+    struct Value {
+        std::string name;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    std::vector<Value> values;
+    DWORD needed = 0, count = 0;
+    DWORD r = EnumPrinterDataExW(printer, TEXT("PrinterDriverData"), NULL, 0, &needed, &count);
+    std::vector<BYTE> all(needed ? needed : 1);
+    if (r == ERROR_MORE_DATA || r == ERROR_SUCCESS)
+        r = EnumPrinterDataExW(printer, TEXT("PrinterDriverData"), all.data(), (DWORD)all.size(), &needed, &count);
+    if (r != ERROR_SUCCESS) {
+        printf("printer data: error %u\n", (unsigned)r);
+        return;
+    }
+    const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)all.data();
+    for (DWORD i = 0; i < count; i++)
+        values.push_back({Utf8(v[i].pValueName), v[i].dwType, std::vector<BYTE>(v[i].pData, v[i].pData + v[i].cbData)});
+    std::sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.name < b.name; });
+    printf("printer data: %u values\n", (unsigned)values.size());
+    for (const Value& e : values) {
+        printf("  %s type %u size %u", e.name.c_str(), (unsigned)e.type, (unsigned)e.data.size());
+        PrintSum(e.data.data(), e.data.size());
+        printf("\n");
+    }
+}
+
+// --- the application library ------------------------------------------------------------------
+
+struct ExcLibrary {
+    VPLXDrvCheckAPIVerFn checkApi;
+    VPLXDrvEnableFn enable;
+    VPLXDrvHandleFn disable, lastError;
+    VPLXDrvGetCapsFn caps;
+    VPLXDrvGetDevmodeFn devmode;
+    VPLXDrvGetDevmodeExFn devmodeEx;
+    VPLXDrvGetStatusFn getStatus;
+    VPLXDrvSetStatusFn setStatus;
+    ExcGetExclusiveFn exclusive;
+    ExcFreeExclusiveFn freeExclusive;
+    ExcSetCommandBaseFn setBase;
+    ExcGetCommandBaseFn getBase;
+    ExcUpdateCommandFn update;
+    ExcGetCommandChangeFn getChange;
+    ExcGetCommandValueFn getValue;
+    ExcGetPrinterTextFn printerOption, printerValue;
+    ExcGetWaterMarkListFn watermarks;
+    ExcGetIniFileNameFn iniName;
+    ExcGetDriverDevmodeFn driverDevmode;
+};
+
+bool BindExc(HMODULE m, ExcLibrary* x)
+{
+    x->checkApi = Bind<VPLXDrvCheckAPIVerFn>(m, "VPLXDrvCheckAPIVer");
+    x->enable = Bind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
+    x->disable = Bind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
+    x->lastError = Bind<VPLXDrvHandleFn>(m, "VPLXDrvGetLastError");
+    x->caps = Bind<VPLXDrvGetCapsFn>(m, "VPLXDrvGetCaps");
+    x->devmode = Bind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
+    x->devmodeEx = Bind<VPLXDrvGetDevmodeExFn>(m, "VPLXDrvGetDevmodeEx");
+    x->getStatus = Bind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
+    x->setStatus = Bind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
+    x->exclusive = Bind<ExcGetExclusiveFn>(m, "ExcGetExclusive");
+    x->freeExclusive = Bind<ExcFreeExclusiveFn>(m, "ExcFreeExclusive");
+    x->setBase = Bind<ExcSetCommandBaseFn>(m, "ExcSetCommandBase");
+    x->getBase = Bind<ExcGetCommandBaseFn>(m, "ExcGetCommandBase");
+    x->update = Bind<ExcUpdateCommandFn>(m, "ExcUpdateCommand");
+    x->getChange = Bind<ExcGetCommandChangeFn>(m, "ExcGetCommandChange");
+    x->getValue = Bind<ExcGetCommandValueFn>(m, "ExcGetCommandValue");
+    x->printerOption = Bind<ExcGetPrinterTextFn>(m, "ExcGetPrinterOption");
+    x->printerValue = Bind<ExcGetPrinterTextFn>(m, "ExcGetPrinterValue");
+    x->watermarks = Bind<ExcGetWaterMarkListFn>(m, "ExcGetWaterMarkList");
+    x->iniName = Bind<ExcGetIniFileNameFn>(m, "ExcGetIniFileName");
+    x->driverDevmode = Bind<ExcGetDriverDevmodeFn>(m, "ExcGetDriverDevmode");
+    return x->checkApi && x->enable && x->disable && x->lastError && x->caps && x->devmode && x->devmodeEx &&
+           x->getStatus && x->setStatus && x->exclusive && x->freeExclusive && x->setBase && x->getBase && x->update &&
+           x->getChange && x->getValue && x->printerOption && x->printerValue && x->watermarks && x->iniName &&
+           x->driverDevmode;
+}
+
+// A text answer of the PJL session with its result and length, line ends shown.
+void PrintText(const char* what, INT32 result, const char* text, INT32 length)
+{
+    printf("%s: %d length %d", what, (int)result, (int)length);
+    if (result >= 0 && text && length > 0) {
+        printf(" \"");
+        for (INT32 i = 0; i < length && text[i]; i++) {
+            unsigned char c = (unsigned char)text[i];
+            if (c == '\r') printf("\\r");
+            else if (c == '\n') printf("\\n");
+            else if (c < 32 || c > 126) printf("\\x%02x", c);
+            else putchar(c);
+        }
+        printf("\"");
+    }
+    printf("\n");
+}
+
+
+int DriveApplicationLibrary()
+{
+    printf("== application library\n");
+    HMODULE m = LoadDriverLibrary(TEXT("vplxexc.dll"));
+    if (!m) {
+        printf("vplxexc.dll cannot be loaded: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    ExcLibrary x;
+    if (!BindExc(m, &x)) return 1;
+    printf("check api version: %d\n", (int)x.checkApi(kPrinterNameA));
+    UINT32 h = x.enable(kPrinterNameA);
+    printf("enable: %s, last error %d\n", h ? "a handle" : "no handle", (int)x.lastError(h));
+    if (!h) return 1;
+
+    // Every capability id of both blocks and the extra one: the answer without a buffer, the
+    // answer with one and what it wrote.
+    std::vector<BYTE> buffer(1 << 20);
+    std::vector<UINT32> ids;
+    for (UINT32 id = 0; id <= 300; id++) ids.push_back(id);
+    ids.push_back(0x30000u);
+    for (UINT32 id : ids) {
+        INT32 n = x.caps(h, id, NULL);
+        std::fill(buffer.begin(), buffer.end(), 0);
+        INT32 again = x.caps(h, id, buffer.data());
+        if (n == 0 && again == 0 && SumOf(buffer.data(), buffer.size()).length == 0) continue;
+        printf("caps %u: %d, with a buffer %d", (unsigned)id, (int)n, (int)again);
+        PrintSum(buffer.data(), buffer.size());
+        printf(" last error %d\n", (int)x.lastError(h));
+    }
+    INT32 all = x.caps(h, 0x80000001u, NULL);
+    printf("all capabilities: %s", all ? "a record" : "none");
+    if (all) printf(", given back %d", (int)x.caps(h, 0x80000002u, (void*)(UINT_PTR)(UINT32)all));
+    printf("\n");
+
+    // The devmodes of the handle: reload, defaults, validate, and completing the caller's own.
+    std::vector<BYTE> defaults;
+    static const INT32 kFlags[] = {1, 2, 4};
+    for (INT32 f : kFlags) {
+        INT32 size = x.devmode(h, f, NULL);
+        std::vector<BYTE> out(size > 0 ? (size_t)size : 1, 0);
+        INT32 again = size > 0 ? x.devmode(h, f, out.data()) : 0;
+        printf("devmode %d: %d, then %d", (int)f, (int)size, (int)again);
+        if (size > 0) PrintSum(out.data(), out.size());
+        printf("\n");
+        if (size >= (INT32)sizeof(DEVMODEW)) PrintDevmodeFields((const DEVMODEW*)out.data());
+        if (f == 2 && size > 0) defaults = out;
+    }
+    if (!defaults.empty()) {
+        DEVMODEW* caller = (DEVMODEW*)defaults.data();
+        caller->dmOrientation = DMORIENT_LANDSCAPE;
+        caller->dmCopies = 3;
+        INT32 size = x.devmodeEx(h, 8, NULL, caller);
+        std::vector<BYTE> out(size > 0 ? (size_t)size : 1, 0);
+        INT32 again = size > 0 ? x.devmodeEx(h, 8, out.data(), caller) : 0;
+        printf("devmode 8 of a landscape devmode of 3 copies: %d, then %d", (int)size, (int)again);
+        if (size > 0) PrintSum(out.data(), out.size());
+        printf("\n");
+        if (size >= (INT32)sizeof(DEVMODEW)) PrintDevmodeFields((const DEVMODEW*)out.data());
+    }
+
+    // Every status: the record version the row knows (version 0 answers it), then the record.
+    std::vector<UINT32> statuses;
+    for (UINT32 id = 1; id <= 79; id++) statuses.push_back(id);
+    for (UINT32 id = 257; id <= 269; id++) statuses.push_back(id);
+    for (UINT32 id : statuses) {
+        BYTE probe[4096] = {0};
+        INT32 r0 = x.getStatus(h, id, probe, 0);
+        UINT32 version;
+        memcpy(&version, probe, sizeof version);
+        INT32 size = x.getStatus(h, id, NULL, version);
+        std::fill(buffer.begin(), buffer.begin() + 4096, 0);
+        INT32 r = x.getStatus(h, id, buffer.data(), version);
+        printf("status %u: version %d/%u size %d get %d", (unsigned)id, (int)r0, (unsigned)version, (int)size, (int)r);
+        PrintSum(buffer.data(), 4096);
+        printf(" last error %d\n", (int)x.lastError(h));
+    }
+    // Copies (status 9) and orientation (status 6) set through value records; the statuses the
+    // rules changed with them, and the records read back.
+    struct Set {
+        UINT32 id, value;
+    } sets[] = {{9, 4}, {6, 2}, {9, 0}};
+    for (const Set& s : sets) {
+        UINT32 rec[8] = {1, s.value, 0, 0, 0, 0, 0, 0};
+        BYTE changed[64] = {0};
+        INT32 r = x.setStatus(h, s.id, rec, changed, 0);
+        printf("set status %u to %u: %d last error %d, changed:", (unsigned)s.id, (unsigned)s.value, (int)r, (int)x.lastError(h));
+        for (BYTE b : changed) printf(" %02X", b);
+        printf("\n");
+        UINT32 back[8] = {0};
+        r = x.getStatus(h, s.id, back, 1);
+        printf("  read back %d: version %u value %u\n", (int)r, (unsigned)back[0], (unsigned)back[1]);
+    }
+    INT32 all2 = x.caps(h, 0x80000001u, NULL);
+    if (all2) x.caps(h, 0x80000002u, (void*)(UINT_PTR)(UINT32)all2);
+    printf("disable: %d\n", (int)x.disable(h));
+
+    // A PJL command session of the printer: a base, updates one at a time, the change blocks,
+    // the values a variable may take, the printer's options and values.
+    HANDLE s = x.exclusive(kPrinterNameA);
+    printf("exclusive session: %s\n", s ? "a session" : "none");
+    if (s) {
+        char text[8192];
+        INT32 length = 0;
+        const char base[] = "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                            "@PJL SET TRAY = ALL \r\n@PJL SET COPIES = 5 \r\n";
+        INT32 r = x.setBase(s, base, &length);
+        printf("set command base: %d change length %d\n", (int)r, (int)length);
+        static const char* const kLines[] = {"@PJL SET COPIES = 7 \r\n", "@PJL SET TRAY = TRAY1 \r\n",
+                                             "@PJL SET MEDIATYPE = CARDBOARD \r\n", "#@PJL SET TRAY=TRAY1\r\n"};
+        for (const char* line : kLines) {
+            length = 0;
+            r = x.update(s, line, &length);
+            printf("update \"%.*s\": %d change length %d\n", (int)(strlen(line) - 2), line, (int)r, (int)length);
+            memset(text, 0, sizeof text);
+            length = 0;
+            r = x.getChange(s, sizeof text, text, &length);
+            PrintText("  change", r, text, length);
+        }
+        memset(text, 0, sizeof text);
+        length = 0;
+        r = x.getBase(s, sizeof text, text, &length);
+        PrintText("command base", r, text, length);
+        static const char* const kNames[] = {"TRAY", "COPIES", "APLPAGESIZE", "MEDIATYPE", "NOSUCH"};
+        for (const char* n : kNames) {
+            for (INT32 only = 0; only < 2; only++) {
+                memset(text, 0, sizeof text);
+                length = 0;
+                r = x.getValue(s, n, only, sizeof text, text, &length);
+                printf("values of %s (%s): %d length %d", n, only ? "changeable" : "all", (int)r, (int)length);
+                PrintSum(text, sizeof text);
+                printf("\n");
+            }
+            memset(text, 0, sizeof text);
+            length = 0;
+            r = x.printerOption(s, n, sizeof text, text, &length);
+            printf("printer option %s: %d length %d", n, (int)r, (int)length);
+            PrintSum(text, sizeof text);
+            printf("\n");
+        }
+        static const char* const kValues[] = {"MEMORYSIZE", "TRAYPAPER1", "COPIES"};
+        for (const char* n : kValues) {
+            memset(text, 0, sizeof text);
+            length = 0;
+            r = x.printerValue(s, n, sizeof text, text, &length);
+            PrintText((std::string("printer value ") + n).c_str(), r, text, length);
+        }
+        for (INT32 kind = 0; kind < 2; kind++) {
+            memset(text, 0, sizeof text);
+            length = 0;
+            r = x.watermarks(s, kind, sizeof text, text, &length);
+            printf("watermarks %d: %d length %d", (int)kind, (int)r, (int)length);
+            PrintSum(text, sizeof text);
+            printf("\n");
+        }
+        x.freeExclusive(s);
+    }
+
+    char ini[MAX_PATH * 2] = {0};
+    INT32 length = 0;
+    INT32 r = x.iniName(kPrinterNameA, sizeof ini, ini, &length);
+    const char* iniBase = ini;
+    for (const char* p = ini; *p; p++)
+        if (*p == '\\' || *p == '/') iniBase = p + 1;
+    printf("settings file name: %d, file %s\n", (int)r, r == 0 ? iniBase : "-");
+    length = 0;
+    x.driverDevmode(kPrinterNameA, 1, 0, NULL, &length);
+    std::vector<char> ansi(length > 0 ? (size_t)length : 1, 0);
+    r = length > 0 ? x.driverDevmode(kPrinterNameA, 1, length, ansi.data(), &length) : -1;
+    printf("ANSI devmode: %d length %d", (int)r, (int)length);
+    PrintSum(ansi.data(), ansi.size());
+    printf(" device \"%.*s\"\n", (int)strnlen(ansi.data(), std::min<size_t>(32, ansi.size())), ansi.data());
+    // The library stays loaded to the end: its session list's lock outlives a FreeLibrary.
+    return 0;
+}
+
+// --- the printer interface ------------------------------------------------------------------
+
+typedef BOOL(WINAPI* PrinterEventFn)(LPWSTR, INT, DWORD, LPARAM);
+typedef DWORD(WINAPI* DeviceCapabilitiesFn)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
+typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+typedef LONG_PTR(WINAPI* SheetsFn)(PPROPSHEETUI_INFO, LPARAM);
+typedef LONG(WINAPI* DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
+
+int g_sheetTicks;
+// Ends the property sheet the service shows: its OK button pressed as a user does, once the
+// sheet is the active window.
+VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND sheet = GetActiveWindow();
+    if (!sheet && ++g_sheetTicks < 100) return;
+    KillTimer(NULL, id);
+    if (sheet) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+}
+
+int DrivePrinterInterface(HANDLE printer)
+{
+    printf("== printer interface\n");
+    HMODULE m = LoadConfig(printer);
+    if (!m) return 1;
+    PrinterEventFn event = Bind<PrinterEventFn>(m, "DrvPrinterEvent");
+    DeviceCapabilitiesFn caps = Bind<DeviceCapabilitiesFn>(m, "DrvDeviceCapabilities");
+    ConvertDevModeFn convert = Bind<ConvertDevModeFn>(m, "DrvConvertDevMode");
+    SheetsFn sheets = Bind<SheetsFn>(m, "DrvDocumentPropertySheets");
+    DocumentPropertiesFn docProps = Bind<DocumentPropertiesFn>(m, "DrvDocumentProperties");
+    QueryPrintFn query = Bind<QueryPrintFn>(m, "DevQueryPrintEx");
+    if (!event || !caps || !convert || !sheets || !docProps || !query) return 1;
+    WString name = kPrinterName;
+
+    // DrvDeviceCapabilities for every index, on the printer's own devmode: the answer without a
+    // buffer, then with one and what it wrote.
+    std::vector<BYTE> buffer(1 << 20);
+    for (WORD index = 1; index <= 40; index++) {
+        SetLastError(0);
+        DWORD n = caps(printer, &name[0], index, NULL, NULL);
+        std::fill(buffer.begin(), buffer.end(), 0);
+        DWORD again = n != GDI_ERROR && n < 4096 ? caps(printer, &name[0], index, buffer.data(), NULL) : n;
+        printf("device capability %u: %ld, with a buffer %ld", (unsigned)index, (long)(LONG)n, (long)(LONG)again);
+        PrintSum(buffer.data(), buffer.size());
+        printf("\n");
+    }
+
+    // DrvConvertDevMode: the size, the driver's default, and the conversions of it to the size of
+    // NT 3.51 and back to the current one.
+    LONG needed = 0;
+    SetLastError(0);
+    BOOL ok = convert(&name[0], NULL, NULL, &needed, CDM_DRIVER_DEFAULT);
+    printf("convert devmode size query: %d needed %ld error %u\n", ok, (long)needed, (unsigned)GetLastError());
+    std::vector<BYTE> def(needed > 0 ? (size_t)needed : 1, 0);
+    LONG size = needed;
+    ok = needed > 0 && convert(&name[0], NULL, (PDEVMODEW)def.data(), &size, CDM_DRIVER_DEFAULT);
+    printf("convert devmode driver default: %d size %ld", ok, (long)size);
+    PrintSum(def.data(), def.size());
+    printf("\n");
+    if (ok) {
+        std::vector<BYTE> old(def.size(), 0);
+        size = (LONG)old.size();
+        BOOL c351 = convert(&name[0], (PDEVMODEW)def.data(), (PDEVMODEW)old.data(), &size, CDM_CONVERT351);
+        printf("convert devmode to NT 3.51: %d size %ld", c351, (long)size);
+        PrintSum(old.data(), old.size());
+        printf("\n");
+        std::vector<BYTE> back(def.size(), 0);
+        memcpy(back.data(), def.data(), sizeof(DEVMODEW));
+        size = (LONG)back.size();
+        BOOL cb = c351 && convert(&name[0], (PDEVMODEW)old.data(), (PDEVMODEW)back.data(), &size, CDM_CONVERT);
+        printf("convert devmode back to the current size: %d size %ld", cb, (long)size);
+        PrintSum(back.data(), back.size());
+        printf("\n");
+    }
+
+    // The document properties without a window: the size, the printer's devmode, and a devmode
+    // of the caller's merged in (DrvDocumentPropertySheets with no sheet, and
+    // DrvDocumentProperties).
+    DOCUMENTPROPERTYHEADER dph = {};
+    dph.cbSize = sizeof dph;
+    dph.hPrinter = printer;
+    dph.pszPrinterName = &name[0];
+    LONG_PTR r = sheets(NULL, (LPARAM)&dph);
+    printf("document properties size: %ld\n", (long)r);
+    std::vector<BYTE> mine(r > 0 ? (size_t)r : 1, 0);
+    if (r > 0) {
+        dph.pdmOut = (PDEVMODEW)mine.data();
+        dph.cbOut = (DWORD)mine.size();
+        dph.fMode = DM_OUT_BUFFER;
+        r = sheets(NULL, (LPARAM)&dph);
+        printf("document properties out: %ld", (long)r);
+        PrintSum(mine.data(), mine.size());
+        printf("\n");
+        PrintDevmodeFields((const DEVMODEW*)mine.data());
+        std::vector<BYTE> in = mine, out(mine.size(), 0);
+        ((DEVMODEW*)in.data())->dmOrientation = DMORIENT_LANDSCAPE;
+        ((DEVMODEW*)in.data())->dmFields |= DM_ORIENTATION;
+        dph.pdmIn = (PDEVMODEW)in.data();
+        dph.pdmOut = (PDEVMODEW)out.data();
+        dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER;
+        r = sheets(NULL, (LPARAM)&dph);
+        printf("document properties of a landscape devmode: %ld", (long)r);
+        PrintSum(out.data(), out.size());
+        printf("\n");
+        PrintDevmodeFields((const DEVMODEW*)out.data());
+        std::fill(out.begin(), out.end(), 0);
+        LONG l = docProps(NULL, printer, &name[0], (PDEVMODEW)out.data(), (PDEVMODEW)in.data(), DM_IN_BUFFER | DM_OUT_BUFFER);
+        printf("DrvDocumentProperties of a landscape devmode: %ld", (long)l);
+        PrintSum(out.data(), out.size());
+        printf("\n");
+
+        // The printing preferences through the common property-sheet service, ended with OK.
+        std::fill(out.begin(), out.end(), 0);
+        dph.pdmIn = (PDEVMODEW)in.data();
+        dph.pdmOut = (PDEVMODEW)out.data();
+        dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT;
+        g_sheetTicks = 0;
+        SetTimer(NULL, 0, 300, EndSheet);
+        DWORD result = 0;
+        // (mingw-w64's compstui.h gives the sheet function a LONG result, the documented one is
+        // LONG_PTR: the same register on x64.)
+        PFNPROPSHEETUI fn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
+        LONG answer = CommonPropertySheetUIW(NULL, fn, (LPARAM)&dph, &result);
+        printf("document sheet ended with OK: %ld result %ld", (long)answer, (long)(LONG)result);
+        PrintSum(out.data(), out.size());
+        printf("\n");
+        PrintDevmodeFields((const DEVMODEW*)out.data());
+
+        // The job query of a job with the printer's devmode.
+        WCHAR error[256] = {0};
+        DEVQUERYPRINT_INFO dq = {};
+        dq.cbSize = sizeof dq;
+        dq.Level = 1;
+        dq.hPrinter = printer;
+        dq.pDevMode = (DEVMODEW*)mine.data();
+        dq.pszErrorStr = error;
+        dq.cchErrorStr = 256;
+        BOOL q = query(&dq);
+        printf("query print of the printer's devmode: %d \"%s\"\n", q, Utf8(error).c_str());
+    }
+
+    // The printer events the spooler sends a printer of its own after it was set up.
+    static const INT kEvents[] = {PRINTER_EVENT_CACHE_REFRESH, PRINTER_EVENT_ATTRIBUTES_CHANGED, PRINTER_EVENT_INITIALIZE};
+    for (INT e : kEvents) printf("printer event %d: %d\n", (int)e, event(&name[0], e, 0, 0));
+    PrintPrinterData(printer);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    if (argc != 2) {
+        fprintf(stderr, "usage: printer_probe STAGE (the folder of the driver's files)\n");
+        return 2;
+    }
+    HANDLE printer = Install(argv[1]);
+    if (!printer) return 1;
+    if (RunningUnderWine()) {
+        // Wine's spooler calls no printer event; Windows' calls PRINTER_EVENT_INITIALIZE when a
+        // printer is added.
+        HMODULE m = LoadConfig(printer);
+        PrinterEventFn event = m ? Bind<PrinterEventFn>(m, "DrvPrinterEvent") : NULL;
+        WString name = kPrinterName;
+        if (!event || !event(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0)) {
+            printf("the driver did not set the printer up\n");
+            return 1;
+        }
+    }
+    PrintStoredDevmode(printer);
+    PrintPrinterData(printer);
+    int rc = DriveApplicationLibrary();
+    rc |= DrivePrinterInterface(printer);
+    ClosePrinter(printer);
+    fflush(stdout);
+    return rc;
+}
