@@ -1,8 +1,8 @@
 // The user's quality sets and watermarks kept in the per-user settings file: the list entries
 // "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
-#include "storage_services.h"
-#include "items.h"
-#include "util.h"
+#include "settings/storage_services.h"
+#include "settings/items.h"
+#include "settings/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 

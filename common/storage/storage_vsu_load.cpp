@@ -6,20 +6,20 @@
 //
 // The section is chosen through the context's printer-name field; it is swapped only while the
 // mutex is held and always put back before a load or save returns.
-#include "storage_services.h"
-#include "storage_lists.h"
-#include "storage_ini.h"
-#include "build_variant.h"
-#include "devcomm_services.h"
-#include "devmode_convert.h"
-#include "devmode_merge.h"
-#include "dm_fields.h"
-#include "env.h"
-#include "items.h"
-#include "paper_items.h"
-#include "rule_services.h"
-#include "static_tables.h"
-#include "util.h"
+#include "settings/storage_services.h"
+#include "settings/storage_lists.h"
+#include "settings/storage_ini.h"
+#include "settings/build_variant.h"
+#include "settings/devcomm_services.h"
+#include "settings/devmode_convert.h"
+#include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/paper_items.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/util.h"
 
 enum {
     NAME_CHARS = 261,

@@ -1,11 +1,11 @@
 // The printer-property side of setting files: the printer-level items written key by key into
 // "VPLXPrnSection" (of a setting file, or of the data directory's side file "VX00C172.txt"
 // that every plain save refreshes), and the side file's preset section "VPLXVsdSection".
-#include "storage_services.h"
-#include "storage_install.h"
-#include "items.h"
-#include "static_tables.h"
-#include "util.h"
+#include "settings/storage_services.h"
+#include "settings/storage_install.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/util.h"
 
 enum {
     NAME_CHARS = 261,
