@@ -7,7 +7,9 @@
 #include "api_jobfields.h"
 #include "settings/env.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum {
     AU_OFF_MODE = 4, AU_OFF_USER = 8, AU_USER_BYTES = 257, AU_OFF_PASSWORD = 265, AU_PASSWORD_BYTES = 259,

@@ -9,7 +9,9 @@
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
 #include "settings/devmode_merge.h"
-#include "settings/storage_services.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum {
     CH_OFF_SWITCH = 4, CH_OFF_OP = 8, CH_OFF_COUNT = 12, CH_OFF_NUMBER = 16, CH_OFF_START = 20, CH_OFF_KIND = 24,

@@ -5,7 +5,11 @@
 #include "api_model.h"
 #include <string.h>
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum {
     PS_SIZE = 824, PS_OFF_NAME = 264, PS_NAME_BYTES = 37, PS_OFF_COMMENT = 301, PS_COMMENT_BYTES = 513, PS_OFF_NUMBER = 816,

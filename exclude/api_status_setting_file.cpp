@@ -7,7 +7,11 @@
 #include "api_jobfields.h"
 #include "api_model.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "storage/prn_store.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum {
     SF_SIZE = 824, SF_OFF_PATH = 4, SF_PATH_BYTES = 260, SF_OFF_NAME = 264, SF_NAME_BYTES = 37, SF_OFF_COMMENT = 301,

@@ -9,7 +9,9 @@
 #include "api_model.h"
 #include "api_tables.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum {
     WM_OFF_KIND = 4, WM_OFF_POSI = 8, WM_OFF_OPAQUE = 12, WM_OFF_PAGE = 16, WM_OFF_STYLE = 20, WM_OFF_EFFECT = 24,

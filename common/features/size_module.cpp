@@ -6,7 +6,9 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/page_services.h"
-#include "settings/storage_services.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/ui_sheet_state.h"
 

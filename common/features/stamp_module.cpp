@@ -3,7 +3,9 @@
 #include "settings/page_modules.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum { QUERY_STORE_WATERMARK = 327 };
 

@@ -3,6 +3,7 @@
 #include "env.h"
 #include "util.h"
 #include "storage_services.h"
+#include "devcomm_services.h"
 
 // The size probe: ask with no buffer, then once with a block of the size the spooler named.
 LPVOID EnvGetDriverInfo(HANDLE printer, DWORD level)

@@ -6,7 +6,13 @@
 // bundle edited by hand cannot put a value into the user settings file that a load refuses.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_props.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"

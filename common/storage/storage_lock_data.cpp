@@ -8,7 +8,9 @@
 // never opens every lock. The stored default settings are a whole value block whose list-pointer
 // slots would be addresses of another process: they are stored as zeros and cleared on load.
 #include <winspool.h>
-#include "settings/storage_services.h"
+#include "storage/storage_lock_data.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "settings/ui_services.h"

@@ -1,6 +1,12 @@
 // The user's quality sets and watermarks kept in the per-user settings file: the list entries
 // "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "storage/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/tables/item_catalogue.h"

@@ -7,7 +7,16 @@
 // storage layer); the file is outside input, so every value goes through the item codec into a
 // bounded buffer and is cut to its item. A write collects the section in a buffer that grows
 // as needed and replaces the whole section with one profile call.
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "storage/storage_upgrade.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_setting_file.h"
+#include "storage/storage_vsu_select.h"
+#include "storage/storage_vsu_props.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_ini.h"
+#include "settings/storage_reg.h"
 #include "settings/dlg_messages.h"
 #include "settings/env.h"
 #include "settings/items.h"

@@ -1,7 +1,9 @@
 // Settings versions: the comparison of a stored version (of a devmode or a setting file) with
 // the model's, and the step-wise conversion of older settings of the same generation through
 // the description's conversion rule set.
-#include "settings/storage_services.h"
+#include "storage/storage_upgrade.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/devmode_layout.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"

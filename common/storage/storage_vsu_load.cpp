@@ -6,7 +6,17 @@
 //
 // The section is chosen through the context's printer-name field; it is swapped only while the
 // mutex is held and always put back before a load or save returns.
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "storage/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_setting_file.h"
+#include "storage/storage_vsu_select.h"
+#include "storage/uset_file.h"
+#include "storage/storage_quality.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/storage_ini.h"
 #include "settings/build_variant.h"

@@ -2,7 +2,11 @@
 // items, printer-property items, custom paper, lock words, secrets), the row tests of one
 // transfer in the order they are made, and the administrator-lock check that refuses a file
 // whose locked settings differ from the current ones before any item is read.
-#include "settings/storage_services.h"
+#include "storage/storage_lock_data.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_select.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/build_variant.h"
 #include "settings/dlg_messages.h"
 #include "settings/items.h"

@@ -6,7 +6,9 @@
 #include "settings/api_services.h"
 #include "api_model.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "storage/loc_files.h"
+#include "settings/storage_reg.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "pages/dlg_values.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>

@@ -15,7 +15,10 @@
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "storage/loc_names.h"
+#include "storage/preset_list.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "rules/desc_eval.h"
 #include <string.h>

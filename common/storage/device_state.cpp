@@ -1,9 +1,11 @@
-// The settings-storage services a driver context needs while it is built: the stored device
+// The storage a driver context needs while it is built: the stored device
 // state (the item store's full load, and the device state cached while printer data was not
 // writable), the preset refresh handler and the install-time mark.
 // (The item store itself, the names, directories and paths are the storage layer's,
 // common/storage.)
-#include "settings/storage_services.h"
+#include "storage/prn_store.h"
+#include "storage/device_state.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_install.h"
 #include "settings/context_internal.h"
 #include "settings/items.h"
