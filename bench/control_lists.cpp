@@ -8,7 +8,7 @@
 #include "model_printer.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

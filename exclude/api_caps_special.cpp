@@ -16,7 +16,7 @@
 #include "settings/static_tables.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

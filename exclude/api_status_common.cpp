@@ -10,7 +10,7 @@
 #include "settings/item_validate.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"

@@ -4,7 +4,7 @@
 // to an administrator or to the job's own user; anyone else gets the fields blank.
 #include "api_status_int.h"
 #include "settings/storage_dirs.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/item_codec.h"
 #include "settings/storage_reg.h"
 #include "settings/env.h"

@@ -12,7 +12,7 @@
 #include "settings/context.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

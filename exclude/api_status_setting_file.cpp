@@ -7,7 +7,7 @@
 #include "api_jobfields.h"
 #include "api_model.h"
 #include "settings/rule_services.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"

@@ -5,7 +5,7 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

@@ -14,7 +14,7 @@
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

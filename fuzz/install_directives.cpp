@@ -6,8 +6,8 @@
 #include "model_printer.h"
 #include "settings/items.h"
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

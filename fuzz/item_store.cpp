@@ -12,7 +12,7 @@
 #include "model_printer.h"
 #include <set>
 #include "settings/items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"

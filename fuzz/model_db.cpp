@@ -8,7 +8,7 @@
 // component and no empty one.
 #include "model_printer.h"
 #include "settings/storage_install.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include <fstream>

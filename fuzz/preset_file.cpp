@@ -9,7 +9,7 @@
 // list re-saves leave the settings as they were.
 #include "model_printer.h"
 #include "settings/items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_vsu_load.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 #include "devcomm/srv.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"

@@ -15,7 +15,7 @@
 #include "tpl_page_forms.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "gr_text.h"

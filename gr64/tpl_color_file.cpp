@@ -7,7 +7,7 @@
 #include <string.h>
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

@@ -8,8 +8,8 @@
 #include <strsafe.h>
 #include <string.h>
 #include "settings/items.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/table_types.h"

@@ -15,7 +15,7 @@
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "settings/storage_reg.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/storage_upgrade.h"
 #include "storage/uset_file.h"

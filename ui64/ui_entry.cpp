@@ -17,7 +17,7 @@
 #include "settings/storage_install.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_lists.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

@@ -27,7 +27,7 @@
 #include "settings/static_tables.h"
 #include "settings/storage_install.h"
 #include "settings/storage_reg.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/device_state.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"

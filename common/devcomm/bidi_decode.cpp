@@ -9,7 +9,7 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/storage_dirs.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/prn_store.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"

@@ -5,8 +5,8 @@
 #include "devcomm/jobcred.h"
 #include "settings/devmode.h"
 #include "settings/static_tables.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

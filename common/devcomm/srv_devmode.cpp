@@ -2,7 +2,7 @@
 // print-server module for the devmode conversion.
 #include "devcomm/srv.h"
 #include "settings/dm_fields.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"

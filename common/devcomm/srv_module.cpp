@@ -3,7 +3,7 @@
 // from the server queue.
 #include "devcomm/srv.h"
 #include "settings/env.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"

@@ -4,8 +4,8 @@
 // printer's flag file.
 #include "devcomm/srv.h"
 #include "settings/storage_dirs.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/item_codec.h"
 #include "settings/storage_reg.h"

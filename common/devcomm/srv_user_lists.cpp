@@ -9,8 +9,8 @@
 // checks them when they are loaded).
 #include "devcomm/srv.h"
 #include "settings/storage_dirs.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"

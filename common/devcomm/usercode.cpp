@@ -7,8 +7,8 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

@@ -4,7 +4,7 @@
 #include "options_tables.h"
 #include "settings/items.h"
 #include "settings/util.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

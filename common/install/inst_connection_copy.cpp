@@ -6,7 +6,7 @@
 #include "inst_sections.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/prn_store.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

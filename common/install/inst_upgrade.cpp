@@ -17,7 +17,7 @@
 // back once the memo has expired. The named mutex is taken for each marker check and each
 // read-modify-write separately, with a bounded wait, and released on every path.
 #include "settings/storage_upkeep.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/storage_upgrade.h"
 #include "storage/uset_file.h"
 #include "settings/storage_dirs.h"

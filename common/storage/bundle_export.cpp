@@ -10,8 +10,8 @@
 #include <winspool.h>
 #include "settings/storage_bundle.h"
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"

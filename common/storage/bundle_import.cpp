@@ -6,7 +6,7 @@
 // bundle edited by hand cannot put a value into the user settings file that a load refuses.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/storage_freesize.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"

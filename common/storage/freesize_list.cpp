@@ -2,8 +2,8 @@
 // section "FreeSize<n><language>" of the user settings file, the per-slot items following the
 // slot just written, and the whole list written from the slots or re-saved in the current format.
 #include <windows.h>
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"

@@ -6,8 +6,8 @@
 // stop the installation.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/env.h"

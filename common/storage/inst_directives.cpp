@@ -9,8 +9,8 @@
 // nothing.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/device_state.h"
 #include "storage/item_codec.h"
 #include "settings/storage_dirs.h"

@@ -2,7 +2,7 @@
 // batch-install setting file named for the printer) and the shared rights of the device-information INI.
 #include "settings/storage_dirs.h"
 #include "settings/devcomm_services.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/inst_facts.h"
 #include "settings/storage_reg.h"
 #include "settings/static_tables.h"

@@ -8,8 +8,8 @@
 // driver directory, which keeps its last-write time when they are deleted (keep-time mode 1).
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/item_codec.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_dirs.h"

@@ -10,8 +10,8 @@
 // could give it: once repaired, a list is complete and a second check finds nothing to do.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/prn_store.h"
 #include "storage/storage_setting_file.h"

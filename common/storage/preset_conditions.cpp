@@ -11,7 +11,7 @@
 // The file is outside input: every key is read bounded, the text walked within its length, and
 // a model without the rule or node never withholds a preset.
 #include <windows.h>
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

@@ -3,7 +3,7 @@
 // driver, data, Windows or system directory), the data-directory copies and the two name keys
 // of a shipped file's language section.
 #include <windows.h>
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

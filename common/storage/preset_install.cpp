@@ -7,8 +7,8 @@
 // file is "listed" when its whole file name equals an existing row's, without regard to case.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_vsu_load.h"

@@ -7,8 +7,8 @@
 // items (state bits 0x0C or 0xC0); restoring one sets or clears only the bits of bit items, so
 // that other items sharing their word stay as they are.
 #include <windows.h>
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"

@@ -9,8 +9,8 @@
 // are dropped without a question, and the refresh that waits for the options page does not run.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"

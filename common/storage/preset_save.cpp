@@ -3,8 +3,8 @@
 // an entry and empty the list. Every save and edit frees the preset snapshots, so that the
 // next apply reads the file again.
 #include <windows.h>
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_vsu_load.h"

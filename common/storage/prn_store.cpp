@@ -14,7 +14,7 @@
 // edit): every read goes through the item codec, which never writes past an item; a combined
 // value of the wrong size is not trusted and is rebuilt from the per-item values.
 #include <winspool.h>
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"

@@ -2,7 +2,7 @@
 // entry's quality file with its name, the installed copies (extension "vsq") the entries fall
 // back on, the whole list again in the current format, and appending or emptying entries.
 #include <windows.h>
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_quality.h"

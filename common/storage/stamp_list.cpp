@@ -4,8 +4,8 @@
 // holds exactly the entries the count names) and re-saving the list, and the model INI's
 // entries, which are only read.
 #include <windows.h>
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"

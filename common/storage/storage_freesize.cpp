@@ -4,8 +4,8 @@
 // size, paper 448). The paper geometry, the device capabilities and devmode validation read
 // the slots; the custom-size items 915-919 and 920-924 carry one entry at a time between the
 // slots, the settings and the file.
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

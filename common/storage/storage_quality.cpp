@@ -1,7 +1,7 @@
 // The user's quality sets and watermarks kept in the per-user settings file: the list entries
 // "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"

@@ -7,7 +7,7 @@
 // storage layer); the file is outside input, so every value goes through the item codec into a
 // bounded buffer and is cut to its item. A write collects the section in a buffer that grows
 // as needed and replaces the whole section with one profile call.
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"

@@ -6,8 +6,8 @@
 //
 // The section is chosen through the context's printer-name field; it is swapped only while the
 // mutex is held and always put back before a load or save returns.
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"

@@ -1,7 +1,7 @@
 // The printer-property side of setting files: the printer-level items written key by key into
 // "VPLXPrnSection" (of a setting file, or of the data directory's side file "VX00C172.txt"
 // that every plain save refreshes), and the side file's preset section "VPLXVsdSection".
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_props.h"

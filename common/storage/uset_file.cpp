@@ -6,8 +6,8 @@
 // codec (strict numbers, bounded texts) and every value read is validated against the model
 // before it becomes the lock default data.
 #include <winspool.h>
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

@@ -6,8 +6,8 @@
 #include "settings/api_services.h"
 #include "api_model.h"
 #include "settings/storage_dirs.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_reg.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Fixture of the feature-module tests.
 #include "feature_fixture.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

@@ -8,7 +8,7 @@
 #include "settings/devmode_merge.h"
 #include "settings/page_modules.h"
 #include "settings/ui_services.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

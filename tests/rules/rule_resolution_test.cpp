@@ -11,7 +11,7 @@
 #include "rules/rule_sheet.h"
 #include "settings/env.h"
 #include "settings/paper_items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 #include "settings/build_variant.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 
 namespace {

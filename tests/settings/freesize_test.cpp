@@ -4,8 +4,8 @@
 #include "settings_fixture.h"
 #include <string>
 #include "settings/paper_items.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

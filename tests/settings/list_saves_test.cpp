@@ -7,8 +7,8 @@
 #include "devmode_fixture.h"
 #include <filesystem>
 #include <vector>
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"

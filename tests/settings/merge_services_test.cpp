@@ -3,8 +3,8 @@
 #include "merge_fixture.h"
 #include <functional>
 #include <string>
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_lock_data.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

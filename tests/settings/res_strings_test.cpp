@@ -2,7 +2,7 @@
 // the display language, loading on first use, and ResLoadString over it.
 #include "devmode_fixture.h"
 #include "settings/res_strings.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

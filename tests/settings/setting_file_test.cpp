@@ -4,8 +4,8 @@
 #include "devmode_fixture.h"
 #include <set>
 #include "settings/build_variant.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include "devcomm/bidi.h"
 #include "devcomm/srv.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_quality.h"

@@ -6,7 +6,7 @@
 #include "devcomm/bidi.h"
 #include "devcomm/devcomm_state.h"
 #include "settings/dlg_messages.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

@@ -9,7 +9,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/page_services.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

@@ -5,7 +5,7 @@
 #include "controls/ctl_types.h"
 #include "ctl_list_fixture.h"
 #include "settings/items.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_quality.h"
 #include "settings/util.h"
 #include "settings/value_block.h"

@@ -7,7 +7,7 @@
 #include "install/inst_worker.h"
 #include "settings/env.h"
 #include "settings/storage_install.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_upkeep.h"

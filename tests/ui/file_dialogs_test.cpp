@@ -6,7 +6,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"

@@ -10,7 +10,7 @@
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/storage_lists.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "storage/preset_list.h"
 #include "storage/uset_file.h"

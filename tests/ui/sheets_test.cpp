@@ -4,8 +4,8 @@
 // cached context and the header and icon answers.
 #include "devcomm/bidi.h"
 #include "devcomm/plugin.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"

@@ -16,7 +16,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/devmode_decode.h"
 #include "settings/env.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "description/desc_image.h"

@@ -15,7 +15,7 @@
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"

@@ -12,7 +12,7 @@
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/storage_upkeep.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"

@@ -18,8 +18,8 @@
 
 #include "settings/context.h"
 #include "settings/env.h"
-#include "storage/loc_names.h"
-#include "storage/loc_files.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_lock_data.h"

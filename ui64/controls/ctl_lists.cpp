@@ -14,7 +14,7 @@
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

@@ -1,7 +1,7 @@
 // The module dialogs' shared helpers: control lookup, warnings, focus and the entries of combo
 // boxes and list boxes, whichever of the two a control is.
 #include "modules/mod_common.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

@@ -17,7 +17,7 @@
 #include "settings/rule_services.h"
 #include "settings/storage_install.h"
 #include "settings/storage_lists.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

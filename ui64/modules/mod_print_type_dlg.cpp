@@ -21,7 +21,7 @@
 #include "settings/static_tables.h"
 #include "settings/rule_services.h"
 #include "settings/storage_reg.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"

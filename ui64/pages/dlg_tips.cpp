@@ -8,7 +8,7 @@
 #include "pages/dlg_draw.h"
 #include "settings/res_strings.h"
 #include "settings/static_tables.h"
-#include "storage/loc_files.h"
+#include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

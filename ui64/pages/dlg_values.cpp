@@ -15,7 +15,7 @@
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
-#include "storage/loc_names.h"
+#include "settings/loc_names.h"
 #include "storage/preset_list.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
