@@ -1,6 +1,6 @@
 // The stamps module without windows: query 327 keeps the watermark list in step with the
 // current watermark.
-#include "settings/page_modules.h"
+#include "features/page_modules.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
 #include "storage/storage_quality.h"

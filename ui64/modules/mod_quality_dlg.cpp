@@ -11,7 +11,7 @@
 #include "pages/res_pictures.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
-#include "settings/page_modules.h"
+#include "features/page_modules.h"
 #include "settings/rule_services.h"
 #include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
