@@ -10,7 +10,9 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 #define API_NAME_CHARS 261

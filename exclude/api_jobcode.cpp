@@ -4,7 +4,8 @@
 #include <winspool.h>
 #include "devcomm/jobcred.h"
 #include "devcomm/jobcred_iface.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include "settings/util.h"
 
 #define JOBCODE_SET_VERSION 257

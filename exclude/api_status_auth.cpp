@@ -7,7 +7,9 @@
 #include "api_jobfields.h"
 #include "settings/env.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 #define AU(field) API_RECORD_OFFSET(ApiAuthRecord, field)
 #define AU_BYTES(field) API_RECORD_FIELD_BYTES(ApiAuthRecord, field)

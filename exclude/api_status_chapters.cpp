@@ -9,7 +9,9 @@
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
 #include "settings/devmode_merge.h"
-#include "settings/storage_services.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 #define CH(field) API_RECORD_OFFSET(ApiChapterRecord, field)
 enum {

@@ -10,7 +10,8 @@
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 #define API_DOTS 1200
 #define API_TENTH_MM 1

@@ -13,7 +13,12 @@
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "storage/storage_lock_data.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 // ---- versions ----------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include "settings/dm_fields.h"
 #include "settings/paper_items.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "storage/storage_lock_data.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 
 enum { OUT_AS_INPUT = 1024, OUT_CUSTOM = 448, CH_ERR_CONFLICT = 15 };

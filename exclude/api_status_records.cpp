@@ -12,7 +12,12 @@
 #include "settings/context.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
 

@@ -7,7 +7,11 @@
 #include "api_jobfields.h"
 #include "api_model.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/prn_store.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
 #define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)

@@ -18,7 +18,9 @@
 #include "settings/paper_items.h"
 #include "settings/rule_services.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "settings/storage_dirs.h"
 #include "settings/util.h"
 
 // ---- the plain values --------------------------------------------------------------------------

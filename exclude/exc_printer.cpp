@@ -5,7 +5,10 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/tables/pjl_rows.h"
 

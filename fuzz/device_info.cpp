@@ -6,7 +6,9 @@
 #include "model_printer.h"
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
-#include "settings/storage_services.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -14,7 +14,10 @@
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
 
 namespace {

@@ -6,7 +6,10 @@
 #include "model_printer.h"
 #include "settings/items.h"
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -10,7 +10,10 @@
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_ini.h"
+#include "settings/storage_reg.h"
 
 using fuzzbare::Context;
 

@@ -12,7 +12,13 @@
 #include "model_printer.h"
 #include <set>
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "storage/prn_fonts.h"
+#include "storage/storage_lock_data.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -8,7 +8,9 @@
 // component and no empty one.
 #include "model_printer.h"
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include <fstream>
 #include <iterator>
 

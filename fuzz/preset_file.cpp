@@ -9,7 +9,13 @@
 // list re-saves leave the settings as they were.
 #include "model_printer.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/preset_conditions.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/util.h"
 

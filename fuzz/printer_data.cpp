@@ -20,7 +20,12 @@
 #include "doc_settings.h"
 #include "settings/devcomm_services.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/device_state.h"
+#include "storage/storage_lock_data.h"
+#include "storage/item_codec.h"
+#include "settings/storage_reg.h"
 
 namespace {
 using fuzzprinter::Check;

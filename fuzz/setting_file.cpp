@@ -5,7 +5,9 @@
 // holds, the load answers 0 or 1 with a known status, a refused file changes nothing, and
 // every text setting stays ended inside its size.
 #include "model_printer.h"
-#include "settings/storage_services.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 namespace {
 using fuzzprinter::Check;

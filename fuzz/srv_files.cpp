@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 #include "devcomm/srv.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 namespace {

@@ -8,7 +8,10 @@
 #include <string.h>
 #include "devcomm/jobcred.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 #define JC_AUTH_MANAGED 0x100u

@@ -13,7 +13,9 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "storage/prn_store.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 #define DOC_FRONT_FIT_AUTO_1 0x8

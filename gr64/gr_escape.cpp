@@ -15,7 +15,9 @@
 #include "tpl_page_forms.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "gr_text.h"
 
 // Settings the escapes read and write.

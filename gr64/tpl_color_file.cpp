@@ -7,7 +7,9 @@
 #include <string.h>
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 #define TPL_PATH_BYTES 260
 #define TPL_PROFILE_PATH_CHARS 522

@@ -8,7 +8,10 @@
 #include <strsafe.h>
 #include <string.h>
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/table_types.h"
 #include "settings/ui_services.h"
 #include "tpl_page_forms.h"

@@ -13,6 +13,7 @@ import os, subprocess, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ALLOWED = os.path.join(HERE, "link_graph_allowed.txt")
+SOURCES = os.path.join(HERE, "..", "common")
 # The layers, lowest first: a folder may use what it or a folder before it defines.
 LAYERS = ["settings/tables", "description", "settings", "storage", "rules", "devcomm",
           "features", "install"]
@@ -54,7 +55,9 @@ def read_objects(build):
                     path = os.path.join(d, f)
                     rel = os.path.relpath(path, top).replace(os.sep, "/")
                     layer = layer_of(os.path.dirname(rel))
-                    if layer:
+                    # An object whose source is gone (a file moved or removed since it was
+                    # built) is left over in the build folder: it is no part of the library.
+                    if layer and os.path.isfile(os.path.join(SOURCES, rel[:-2])):
                         objs.append((layer, rel[:-2], path))
     return objs
 

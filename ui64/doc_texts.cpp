@@ -8,7 +8,7 @@
 #include "ui_entry.h"
 #include "ui_tables.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
 
 namespace {
 // The library's path: the driver folder, the help file's name without folders, its extension

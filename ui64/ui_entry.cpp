@@ -17,7 +17,9 @@
 #include "settings/storage_install.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 static HMODULE g_UiModule;
 

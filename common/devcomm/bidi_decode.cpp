@@ -9,7 +9,9 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/prn_store.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 // The largest answer the driver takes; a module that claims more is refused.

@@ -12,7 +12,10 @@
 #include "settings/items.h"
 #include "settings/language.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 // ---- neighbours --------------------------------------------------------------------------------------

@@ -11,7 +11,12 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/inst_facts.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 enum {

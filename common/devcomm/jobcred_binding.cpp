@@ -5,7 +5,10 @@
 #include "devcomm/jobcred.h"
 #include "settings/devmode.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 static const UINT16 s_VersionList[] = {JOBCRED_VERSION_517, 0};
 

@@ -4,7 +4,8 @@
 #include "devcomm/jobcred.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
 #include <winspool.h>
 
 LPVOID JobCredGetPrinterInfoAlloc(HANDLE printer, DWORD level)

@@ -11,7 +11,9 @@
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
 
 enum {

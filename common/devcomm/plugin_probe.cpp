@@ -5,7 +5,10 @@
 // library may be loaded from.
 #include "plugin.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
 

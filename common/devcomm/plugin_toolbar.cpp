@@ -4,7 +4,9 @@
 #include "devcomm/devcomm_state.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include <compstui.h>
 #include <string.h>

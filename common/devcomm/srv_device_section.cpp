@@ -5,7 +5,9 @@
 #include "devcomm/srv.h"
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 

@@ -2,7 +2,9 @@
 // print-server module for the devmode conversion.
 #include "devcomm/srv.h"
 #include "settings/dm_fields.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 // The exchange: type, then for type 18 the connection, the size check and the devmode into a

@@ -3,7 +3,9 @@
 // from the server queue.
 #include "devcomm/srv.h"
 #include "settings/env.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 static const char* const s_ExportNames[SRV_EXPORT_COUNT] = {SRV_EXPORT_NAMES};
@@ -163,6 +165,12 @@ INT32 SrvQueryServerConnectionType(HANDLE printer, LPCWSTR printerName, BYTE* re
     SrvRelease(s);
     UtilFreeGlobal(s);
     return r;
+}
+
+BOOL InstIsServedWithoutDevmode(HANDLE printer, LPCWSTR printerName)
+{
+    BYTE record[4] = {0};
+    return SrvQueryServerConnectionType(printer, printerName, record) && record[0] == SRV_TYPE_SERVED;
 }
 
 INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected, DWORD* size,

@@ -3,7 +3,8 @@
 // printer-property items of the server queue's printer data and, from the fetched file, its
 // device section.
 #include "devcomm/srv.h"
-#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 // The fetch-file table's one row and the common folder road A fetches into.

@@ -4,7 +4,11 @@
 // printer's flag file.
 #include "devcomm/srv.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "storage/item_codec.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/tables/table_types.h"
 #include "settings/items.h"

@@ -7,7 +7,10 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum {
     CODE_CHARS = 8,              // characters a remembered code keeps

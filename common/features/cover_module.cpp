@@ -6,7 +6,11 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/devmode_merge.h"
-#include "settings/storage_services.h"
+#include "storage/prn_store.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "devcomm/bidi.h"
 
 enum {

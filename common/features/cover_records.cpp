@@ -4,7 +4,9 @@
 #include "options_tables.h"
 #include "settings/items.h"
 #include "settings/util.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Set(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }

@@ -6,7 +6,10 @@
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_bundle.h"
 
 enum {

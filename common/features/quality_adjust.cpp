@@ -6,7 +6,9 @@
 #include "settings/ui_services.h"
 #include "settings/devmode_merge.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum {
     PAGE_USER_QUALITY = 1021,

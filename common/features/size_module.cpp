@@ -6,7 +6,9 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/page_services.h"
-#include "settings/storage_services.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/ui_sheet_state.h"
 
@@ -235,36 +237,36 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     if (!ctx) return 0;
     BOOL inch = PgSizeIsInchMode(ctx);
     switch (event) {
-    case 38:
-    case 40: {
-        PgSizeValueEvent* e = (PgSizeValueEvent*)data;
+    case CTL_EVENT_NUM_SHOW:
+    case CTL_EVENT_NUM_COMPARE: {
+        CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthEdits, g_WidthEdits)) : 0;
         if (inch && item) e->value = Get(ctx, item);
         return 1;
     }
-    case 39: {
-        PgSizeValueEvent* e = (PgSizeValueEvent*)data;
+    case CTL_EVENT_NUM_TYPED: {
+        CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthEdits, g_WidthEdits)) : 0;
         if (inch && item) Put(ctx, item, (LONG_PTR)e->value);
         return 1;
     }
-    case 41:
-    case 55: {
-        PgSizeValueEvent* e = (PgSizeValueEvent*)data;
+    case CTL_EVENT_NUM_STORE:
+    case CTL_EVENT_NUMERIC_STEP: {
+        CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthEdits, g_WidthEdits)) : 0;
         if (inch && item) Put(ctx, item, ItemGetInDisplayUnits(ctx, 0, (LONG)e->value));
         return 1;
     }
-    case 42:
+    case DLG_EVENT_VALUE_RESTORED:
         if (inch) PgSizeSyncInchSize(ctx);
         return 1;
-    case 43: {
-        PgSizeValueEvent* e = (PgSizeValueEvent*)data;
+    case CTL_EVENT_SPIN_DISPLAY_POSITION: {
+        CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthSpins, g_WidthSpins)) : 0;
         if (inch && item) Put(ctx, item, (LONG_PTR)e->value);
         return 1;
     }
-    case 44: {
+    case DM_EVENT_CUSTOM_SIZE_IN: {
         DmDevmodeEventData* e = (DmDevmodeEventData*)data;
         if (inch && e && e->devmode) {
             Put(ctx, ITEM_vdmPaperINCHLength, UsetMetricToInchUnits(e->devmode->dmPaperLength > 0 ? (UINT32)e->devmode->dmPaperLength : 0));
@@ -272,7 +274,7 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         }
         return 1;
     }
-    case 45: {
+    case DM_EVENT_CUSTOM_SIZE_OUT: {
         DmDevmodeEventData* e = (DmDevmodeEventData*)data;
         if (inch && e && e->devmode) {
             // The devmode's fields are 16-bit: a size beyond them is held at their top.
@@ -284,8 +286,8 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         }
         return 1;
     }
-    case 46: {
-        PgSizeRangeEvent* e = (PgSizeRangeEvent*)data;
+    case CTL_EVENT_SPIN_RANGE: {
+        CtlSpinRangeEvent* e = (CtlSpinRangeEvent*)data;
         LONG hi, lo;
         if (e && PgSizeControlLimits(ctx, e->control, &hi, &lo)) {
             e->maximum = hi;
@@ -294,19 +296,19 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         }
         return 1;
     }
-    case 47: {
+    case DLG_EVENT_NODE_ACTIONS_RAN: {
         // The list dialog's copy of every slot into its per-slot settings waits for the dialog's
         // result flag of the property sheets.
-        PgSizeNodeEvent* e = (PgSizeNodeEvent*)data;
+        DlgNodeActionsEvent* e = (DlgNodeActionsEvent*)data;
         ControlRow* c = e ? NodeControl(e->page, e->node) : NULL;
         if (c && c->controlId == CONTROL_PAPER_SIZE) ItemUpdateAfterPaperChange(ctx, PAPER_CHANGE_INPUT_FREE);
         if (c && (c->controlId == CONTROL_PRINT_SIZE || c->controlId == CONTROL_PRINT_SIZE_2))
             ItemUpdateAfterPaperChange(ctx, PAPER_CHANGE_OUTPUT_FREE);
         return 1;
     }
-    case 51: {
+    case CTL_EVENT_NUM_INCH_MATCH: {
         static const UINT16 exact[] = {2220, 2224, 2392, 2394, 2398, 2400, 2682, 2683, 2684, 2689, 2690, 2691};
-        PgSizeValueEvent* e = (PgSizeValueEvent*)data;
+        CtlValueEvent* e = (CtlValueEvent*)data;
         if (e && e->control && InList(e->control->controlId, exact, (int)(sizeof exact / sizeof exact[0]))) e->value = 1;
         return 1;
     }

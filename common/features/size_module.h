@@ -9,27 +9,11 @@
 // unit back and forth does not drift by dot rounding; outside it the dots are the only size.
 #pragma once
 #include "settings/context.h"
+#include "settings/module_events.h"
 
-// Events 38-41, 43 and 55 (a value of a numeric control, dots or display units) and 51 (value:
-// the flag that the control keeps exactly what was typed).
-typedef struct _PgSizeValueEvent {
-    ControlRow* control;
-    INT64 value;
-} PgSizeValueEvent;
-
-// Event 46: a spin asks for its range in dots.
-typedef struct _PgSizeRangeEvent {
-    ControlRow* control;
-    INT64 maximum;
-    INT64 minimum;
-    INT64 answered;
-} PgSizeRangeEvent;
-
-// Event 47: the actions of a node of a page ran.
-typedef struct _PgSizeNodeEvent {
-    PageRow* page;
-    FeatureNode* node;
-} PgSizeNodeEvent;
+// The module answers the numeric controls' events (settings/module_events.h): 38-41, 43 and 55
+// with a CtlValueEvent (dots or display units), 51 (value: the flag that the control keeps
+// exactly what was typed), 46 with the range in dots, and 47 after a node's actions ran.
 
 VPLX_BEGIN_DECLS
 // TRUE in inch mode (see above).

@@ -1,9 +1,11 @@
 // The stamps module without windows: query 327 keeps the watermark list in step with the
 // current watermark.
-#include "settings/page_modules.h"
+#include "features/page_modules.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum { QUERY_STORE_WATERMARK = 327 };
 

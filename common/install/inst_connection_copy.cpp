@@ -6,7 +6,10 @@
 #include "inst_sections.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/prn_store.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/context.h"
 #include "settings/util.h"
 #include <winspool.h>

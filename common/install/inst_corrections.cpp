@@ -7,7 +7,8 @@
 // to date. The connection copy and the LocalLow move live beside this file.
 #include "inst_sections.h"
 #include "settings/storage_upkeep.h"
-#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_install.h"
 #include "settings/context.h"
 #include "settings/env.h"

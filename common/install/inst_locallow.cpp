@@ -8,7 +8,6 @@
 #include "inst_sections.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
 #include "settings/language.h"
 #include "settings/util.h"
 #include <winspool.h>

@@ -17,7 +17,11 @@
 // back once the memo has expired. The named mutex is taken for each marker check and each
 // read-modify-write separately, with a bounded wait, and released on every path.
 #include "settings/storage_upkeep.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/storage_upgrade.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/items.h"

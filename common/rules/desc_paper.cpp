@@ -4,7 +4,9 @@
 #include "desc_lookup.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "settings/storage_services.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/build_variant.h"
 
 #define UNIT_TENTH_MM 1

@@ -4,7 +4,9 @@
 // takes them one after the other and destroys what it took outside the locks.
 #include "context_internal.h"
 #include "items.h"
-#include "storage_services.h"
+#include "storage_dirs.h"
+#include "storage_reg.h"
+#include "loc_names.h"
 #include "env.h"
 #include <winspool.h>
 

@@ -33,6 +33,7 @@ enum {
     DM_EVENT_PROPOSE_VALUE = 32,     // DmValueEventData: a module may replace the value
     DM_EVENT_QUALITY_CHANGED = 36,
     DM_EVENT_CUSTOM_SIZE_IN = 44,    // DmDevmodeEventData: a devmode with a user size arrived
+    DM_EVENT_CUSTOM_SIZE_OUT = 45,   // DmDevmodeEventData: the modules may give the devmode's user size
     DM_EVENT_MERGED = 52,            // UINT64: the merge flags
     DM_EVENT_DERIVED_REFRESHED = 53,
     DM_EVENT_QUALITY_LOCKS = 59,
@@ -49,7 +50,7 @@ typedef struct _DmValueEventData {
 } DmValueEventData;
 static_assert(sizeof(DmValueEventData) == 24, "DmValueEventData: three 64-bit fields");
 
-// Event 44: the devmode and a field a module sets when it has dealt with the size.
+// Events 44 and 45: the devmode and a field a module sets when it has dealt with the size.
 typedef struct _DmDevmodeEventData {
     DEVMODEW* devmode;
     INT64 handled;

@@ -2,7 +2,10 @@
 // seen them, and the printer-data questions about a renamed queue and administrator changes.
 #include "env.h"
 #include "util.h"
-#include "storage_services.h"
+#include "storage_dirs.h"
+#include "storage_reg.h"
+#include "loc_names.h"
+#include "devcomm_services.h"
 
 // The size probe: ask with no buffer, then once with a block of the size the spooler named.
 LPVOID EnvGetDriverInfo(HANDLE printer, DWORD level)

@@ -5,7 +5,10 @@
 #include "context_internal.h"
 #include "static_tables.h"
 #include "ui_services.h"
-#include "storage_services.h"
+#include "storage_dirs.h"
+#include "storage_reg.h"
+#include "loc_files.h"
+#include "loc_names.h"
 
 // ---- strings ----------------------------------------------------------------------------------------
 

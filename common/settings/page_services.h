@@ -1,5 +1,6 @@
-// What the settings library uses of the settings pages: the table of the ten feature modules
-// whose copy every context keeps, and the module values and limits the library asks for.
+// What the settings library uses of the feature modules above it, a seam it declares and
+// features/module_table.cpp defines: the table of the ten feature modules whose copy every
+// context keeps, and the module values and limits the library asks for.
 #pragma once
 #include "context.h"
 

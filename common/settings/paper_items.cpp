@@ -8,6 +8,7 @@
 #include "storage_services.h"
 #include "rule_services.h"
 #include "build_variant.h"
+#include "devmode_merge.h"
 
 enum {
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers
@@ -15,16 +16,9 @@ enum {
     CUSTOM_SIZE_LIMIT = 154771,     // 1/1200 inch: larger custom papers are over-size
     UNIT_TENTH_MM = 1,
     DOTS_PER_INCH_UNIT = 1200,
-    EVENT_CUSTOM_PAPER_SIZE = 45,   // the feature modules may give the devmode's user size
     SCALE_SAME = 100,
     SCALE_TYPE_FIT = 2,
 };
-
-// What event 45 carries: the devmode, and a field a module sets when it has filled in the size.
-typedef struct _PaperSizeEventData {
-    DEVMODEW* devmode;
-    INT64 handled;
-} PaperSizeEventData;
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
@@ -156,8 +150,8 @@ static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode
         devmode->dmFields &= ~(DWORD)(DM_PAPERLENGTH | DM_PAPERWIDTH);
         return;
     }
-    PaperSizeEventData data = {devmode, 0};
-    CtxBroadcastEvent(ctx, EVENT_CUSTOM_PAPER_SIZE, &data);
+    DmDevmodeEventData data = {devmode, 0};
+    CtxBroadcastEvent(ctx, DM_EVENT_CUSTOM_SIZE_OUT, &data);
     if (!data.handled) {
         if (BuildSwapsDevmodePaperSize()) {
             devmodeLength = length;

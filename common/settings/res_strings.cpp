@@ -4,7 +4,9 @@
 #include "res_strings.h"
 #include "devmode_desc.h"
 #include "language.h"
-#include "storage_services.h"
+#include "storage_dirs.h"
+#include "storage_reg.h"
+#include "loc_files.h"
 #include "ui_services.h"
 
 static ResStringProvider g_StringProvider;

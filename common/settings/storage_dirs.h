@@ -82,9 +82,6 @@ INT32 LocCreateVplxDataDirByHandle(HANDLE printer);
 // ---- printer facts of an installed queue -------------------------------------------------------------------
 // 1 when the printer-data value "ClientName" can be read and is not empty.
 BOOL InstHasClientName(HANDLE printer);
-// 1 when the print-server module answers that a server serves the printer name without a devmode
-// of its own (server type 17); 0 for any other type and without the module.
-BOOL InstIsServedWithoutDevmode(HANDLE printer, LPCWSTR printerName);
 // The printer-data value "VPLXPrinterName" (the name recorded at install) into a buffer of 261
 // characters, terminated whether or not the stored text carries its NUL; 1 when read.
 BOOL RegGetPrinterNameValueAlt(HANDLE printer, LPWSTR buf);

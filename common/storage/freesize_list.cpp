@@ -2,7 +2,12 @@
 // section "FreeSize<n><language>" of the user settings file, the per-slot items following the
 // slot just written, and the whole list written from the slots or re-saved in the current format.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/util.h"

@@ -9,7 +9,8 @@
 // system's code page is, so the stripper walks bytes and never splits a character. A rewrite
 // goes through a temporary file of the same folder that then replaces the original.
 #include "settings/storage_upkeep.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include <winspool.h>

@@ -6,7 +6,10 @@
 // stop the installation.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"

@@ -9,7 +9,11 @@
 // nothing.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/device_state.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/items.h"

@@ -1,10 +1,10 @@
-// Printer-data facts of an installed queue that the environment tests read (a client name,
-// whether a print server serves it without a devmode of its own, a batch-install setting file
-// named for the printer) and the shared rights of the device-information INI.
+// Printer-data facts of an installed queue that the environment tests read (a client name, a
+// batch-install setting file named for the printer) and the shared rights of the device-information INI.
 #include "settings/storage_dirs.h"
 #include "settings/devcomm_services.h"
-#include "devcomm/srv_iface.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/inst_facts.h"
+#include "settings/storage_reg.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include <winspool.h>
@@ -18,12 +18,6 @@ BOOL InstHasClientName(HANDLE printer)
         return FALSE;
     name[260] = 0;
     return name[0] != 0;
-}
-
-BOOL InstIsServedWithoutDevmode(HANDLE printer, LPCWSTR printerName)
-{
-    BYTE record[4] = {0};
-    return SrvQueryServerConnectionType(printer, printerName, record) && record[0] == SRV_TYPE_SERVED;
 }
 
 void BidiCreateDeviceIni(DriverContext* ctx)

@@ -8,7 +8,9 @@
 // driver directory, which keeps its last-write time when they are deleted (keep-time mode 1).
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/item_codec.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_dirs.h"
 #include "settings/env.h"

@@ -8,7 +8,10 @@
 #include "settings/storage_install.h"
 #include "settings/context.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 
 #define MODEL_CHARS 33

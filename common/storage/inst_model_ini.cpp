@@ -10,7 +10,14 @@
 // could give it: once repaired, a list is complete and a second check finds nothing to do.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/prn_store.h"
+#include "storage/storage_setting_file.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/items.h"

@@ -3,7 +3,9 @@
 // comparison that tells whether a user's copy must be migrated. Stamps are written in local
 // time as 14 zero-padded digits and compared as text, 14 characters.
 #include "settings/storage_upkeep.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"

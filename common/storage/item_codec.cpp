@@ -6,7 +6,9 @@
 // can edit): a read never writes past the item, a number is read saturating and cut to the
 // item's width, and a printer-data value shorter than the item leaves the rest of the item
 // zero rather than whatever an earlier read left in the buffer.
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
 #include "settings/storage_ini.h"
 #include "settings/storage_reg.h"
 #include "settings/devcomm_services.h"

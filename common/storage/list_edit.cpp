@@ -4,7 +4,10 @@
 // leaves the section as it was or as it became.
 #include <windows.h>
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include <string>

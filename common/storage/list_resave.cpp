@@ -4,7 +4,9 @@
 // each entry loaded and saved again. Each list walk pushes and restores the devmode history
 // itself, so the working settings are as before.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "storage/prn_fonts.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/storage_install.h"
 #include "settings/env.h"

@@ -11,7 +11,11 @@
 // The file is outside input: every key is read bounded, the text walked within its length, and
 // a model without the rule or node never withholds a preset.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/preset_conditions.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"

@@ -3,7 +3,10 @@
 // driver, data, Windows or system directory), the data-directory copies and the two name keys
 // of a shipped file's language section.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/env.h"
 #include "settings/util.h"

@@ -7,7 +7,15 @@
 // file is "listed" when its whole file name equals an existing row's, without regard to case.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/preset_conditions.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_props.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
 #include "settings/util.h"
 #include "inst_private.h"
 

@@ -7,7 +7,15 @@
 // items (state bits 0x0C or 0xC0); restoring one sets or clears only the bits of bit items, so
 // that other items sharing their word stay as they are.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/uset_file.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"

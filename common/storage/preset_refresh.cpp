@@ -9,7 +9,14 @@
 // are dropped without a question, and the refresh that waits for the options page does not run.
 #include <winspool.h>
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "storage/preset_list.h"
+#include "storage/preset_conditions.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/items.h"

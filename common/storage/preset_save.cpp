@@ -3,7 +3,14 @@
 // an entry and empty the list. Every save and edit frees the preset snapshots, so that the
 // next apply reads the file again.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/preset_conditions.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/env.h"

@@ -11,7 +11,10 @@
 // substitution table are written before its count, so a failed row write leaves the count of
 // the table written last time, and the next load finds the old table or fails whole.
 #include <winspool.h>
-#include "settings/storage_services.h"
+#include "storage/prn_store.h"
+#include "storage/prn_fonts.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"

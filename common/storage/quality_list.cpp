@@ -2,7 +2,12 @@
 // entry's quality file with its name, the installed copies (extension "vsq") the entries fall
 // back on, the whole list again in the current format, and appending or emptying entries.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_setting_file.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/env.h"

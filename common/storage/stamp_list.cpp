@@ -4,7 +4,13 @@
 // holds exactly the entries the count names) and re-saving the list, and the model INI's
 // entries, which are only read.
 #include <windows.h>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/env.h"

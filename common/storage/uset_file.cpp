@@ -6,7 +6,17 @@
 // codec (strict numbers, bounded texts) and every value read is validated against the model
 // before it becomes the lock default data.
 #include <winspool.h>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_lock_data.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_setting_file.h"
+#include "storage/uset_file.h"
+#include "storage/storage_quality.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_ini.h"
+#include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/item_validate.h"

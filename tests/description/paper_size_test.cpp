@@ -4,7 +4,10 @@
 #include <string>
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
 #include "settings/build_variant.h"
 

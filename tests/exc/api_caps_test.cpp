@@ -15,7 +15,9 @@
 #include "api_queue.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/prn_store.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

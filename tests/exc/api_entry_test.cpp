@@ -11,7 +11,9 @@
 #include "vplxplat_test.h"
 #include "settings/dm_fields.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_reg.h"
 
 namespace {
 

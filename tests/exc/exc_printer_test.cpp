@@ -6,7 +6,9 @@
 #include "exc_printer.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_quality.h"
 
 namespace {
 

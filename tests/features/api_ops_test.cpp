@@ -7,8 +7,8 @@
 #include "features/quality_profiles.h"
 #include "settings/ui_services.h"
 #include "settings/api_services.h"
-#include "settings/storage_services.h"
-#include "settings/page_modules.h"
+#include "settings/loc_names.h"
+#include "features/page_modules.h"
 #include "settings/pjl_services.h"
 #include "settings/dm_fields.h"
 

@@ -6,7 +6,7 @@
 #include "features/cover_chapters.h"
 #include "settings/util.h"
 #include "devcomm/bidi.h"
-#include "settings/storage_services.h"
+#include "storage/storage_vsu_load.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Fixture of the feature-module tests.
 #include "feature_fixture.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 ModuleCalls g_Calls;
 

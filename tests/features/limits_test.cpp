@@ -4,7 +4,8 @@
 #include "features/limit_locks.h"
 #include "settings/static_tables.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_quality.h"
 
 namespace {
 

@@ -6,9 +6,12 @@
 #include "features/quality_profiles.h"
 #include "features/size_module.h"
 #include "settings/devmode_merge.h"
-#include "settings/page_modules.h"
+#include "features/page_modules.h"
 #include "settings/ui_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
 
@@ -344,7 +347,7 @@ TEST_F(CustomSize, NumericControlEventsUseTheInchCopyOnlyInInchMode)
             {43, &length, 1, 1, inch ? 1300 : 1100, inch ? 950 : 850},   // an edit is no spin
         };
         for (const Case& c : cases) {
-            PgSizeValueEvent e = {c.control, c.value};
+            CtlValueEvent e = {c.control, c.value};
             CtxBroadcastEvent(ctx_, c.event, &e);
             EXPECT_EQ(e.value, c.valueAfter) << c.event << " " << c.control->controlId;
             EXPECT_EQ(Get(ITEM_vdmPaperINCHLength), c.inchLength) << c.event << " " << c.control->controlId;
@@ -352,7 +355,7 @@ TEST_F(CustomSize, NumericControlEventsUseTheInchCopyOnlyInInchMode)
         }
         // Dots stored by focus loss or a key step become display values of the copy.
         LONG dots = ItemSetFromDisplayUnits(ctx_, 0, 1000);
-        PgSizeValueEvent e = {&length, dots};
+        CtlValueEvent e = {&length, dots};
         CtxBroadcastEvent(ctx_, 41, &e);
         EXPECT_EQ(Get(ITEM_vdmPaperINCHLength), inch ? 1000 : 1100);
     }
@@ -387,7 +390,7 @@ TEST_F(CustomSize, ExactTypedValuesAndRanges)
     for (UINT16 id : {2220, 2224, 2392, 2394, 2398, 2400, 2682, 2683, 2684, 2689, 2690, 2691, 2221, 2685, 2017}) {
         ControlRow c = {};
         c.controlId = id;
-        PgSizeValueEvent e = {&c, 0};
+        CtlValueEvent e = {&c, 0};
         CtxBroadcastEvent(ctx_, 51, &e);
         bool exact = id != 2221 && id != 2685 && id != 2017;
         EXPECT_EQ(e.value, exact ? 1 : 0) << id;
@@ -395,7 +398,7 @@ TEST_F(CustomSize, ExactTypedValuesAndRanges)
     // A spin's range comes from the size limits of the current page only.
     ControlRow spin = {};
     spin.controlId = 2686;
-    PgSizeRangeEvent r = {&spin, -1, -1, 0};
+    CtlSpinRangeEvent r = {&spin, -1, -1, 0};
     CtxBroadcastEvent(ctx_, 46, &r);
     EXPECT_EQ(r.answered, 0);   // no custom-size page is current
 }

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 #include "features/preset_module.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/preset_list.h"
+#include "storage/storage_vsu_select.h"
+#include "storage/storage_quality.h"
 #include "settings/ui_services.h"
 
 namespace {

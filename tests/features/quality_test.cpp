@@ -5,7 +5,7 @@
 #include "features/quality_profiles.h"
 #include "features/print_type.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
 #include "settings/res_strings.h"
 #include "profile_header.h"
 

@@ -10,7 +10,7 @@
 #include "settings/dm_fields.h"
 #include "settings/page_services.h"
 #include "settings/pjl_services.h"
-#include "settings/storage_services.h"
+#include "storage/device_state.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
 

@@ -3,7 +3,8 @@
 // Part's worked examples among the cases), the [disable] list of driver names, and a model
 // without the rule offering every preset.
 #include "rule_fixture.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/preset_conditions.h"
 
 namespace {
 // The model with a condition rule: the proof print type is ruled out without a hard disk, the

@@ -11,7 +11,10 @@
 #include "rules/rule_sheet.h"
 #include "settings/env.h"
 #include "settings/paper_items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include <vplxplat.h>
 
 namespace {

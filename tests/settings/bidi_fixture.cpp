@@ -2,7 +2,7 @@
 #include "bidi_fixture.h"
 #include <filesystem>
 #include <fstream>
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
 #include "settings/language.h"
 
 void BidiTest::SetUp()

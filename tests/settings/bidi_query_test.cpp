@@ -8,7 +8,8 @@
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
-#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
 #include "settings/page_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_dirs.h"
 
 namespace {

@@ -10,7 +10,12 @@
 #include "settings/devmode_common.h"
 #include "settings/devmode_convert.h"
 #include "settings/env.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "storage/device_state.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 
 namespace {

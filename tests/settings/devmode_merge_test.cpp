@@ -7,7 +7,10 @@
 #include <string>
 #include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/value_block.h"
 #include "settings/page_services.h"
 #include "settings/items.h"

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 #include "settings/build_variant.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
 
 namespace {
 

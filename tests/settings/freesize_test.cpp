@@ -4,7 +4,11 @@
 #include "settings_fixture.h"
 #include <string>
 #include "settings/paper_items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
 
 namespace {

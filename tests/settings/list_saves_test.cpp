@@ -7,7 +7,15 @@
 #include "devmode_fixture.h"
 #include <filesystem>
 #include <vector>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/preset_list.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_select.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 #include "settings/env.h"
 #include "settings/util.h"

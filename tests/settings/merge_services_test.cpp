@@ -3,7 +3,15 @@
 #include "merge_fixture.h"
 #include <functional>
 #include <string>
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_upgrade.h"
+#include "storage/storage_lock_data.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/page_services.h"
 #include "description/desc_image.h"
 

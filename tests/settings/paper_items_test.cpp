@@ -8,7 +8,10 @@
 #include <string>
 #include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/build_variant.h"
 

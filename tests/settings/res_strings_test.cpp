@@ -2,7 +2,10 @@
 // the display language, loading on first use, and ResLoadString over it.
 #include "devmode_fixture.h"
 #include "settings/res_strings.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/storage_state.h"
 #include "settings/tables/item_ids.h"

@@ -6,7 +6,12 @@
 // change and write a list section in one step and remove the file a killed save left pending.
 #include "devmode_fixture.h"
 #include <filesystem>
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
 
 namespace {

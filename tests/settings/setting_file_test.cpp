@@ -4,7 +4,15 @@
 #include "devmode_fixture.h"
 #include <set>
 #include "settings/build_variant.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_upgrade.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_setting_file.h"
+#include "storage/storage_vsu_select.h"
+#include "storage/storage_vsu_props.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/devmode_layout.h"
 #include "settings/dm_fields.h"
 

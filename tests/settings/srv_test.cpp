@@ -6,7 +6,11 @@
 #include <filesystem>
 #include "devcomm/bidi.h"
 #include "devcomm/srv.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_vsu_select.h"
+#include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/env.h"
 #include "settings/util.h"

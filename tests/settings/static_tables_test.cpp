@@ -6,7 +6,9 @@
 #include "settings/devmode_layout.h"
 #include "rules/rule_accessors.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/storage_vsu_select.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/item_catalogue.h"
 

@@ -3,7 +3,8 @@
 #include "env_fixture.h"
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_reg.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include <filesystem>

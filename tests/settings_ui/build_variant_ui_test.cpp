@@ -8,7 +8,7 @@
 #include "settings/dm_fields.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
-#include "settings/page_modules.h"
+#include "features/page_modules.h"
 #include "settings/page_services.h"
 
 TEST(BuildVariantUi, Decisions)

@@ -6,7 +6,10 @@
 #include "devcomm/bidi.h"
 #include "devcomm/devcomm_state.h"
 #include "settings/dlg_messages.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

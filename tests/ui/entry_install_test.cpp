@@ -7,7 +7,9 @@
 #include "install/inst_worker.h"
 #include "settings/env.h"
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/storage_upkeep.h"
 #include "settings/util.h"
 #include <vplxplat.h>

@@ -8,7 +8,8 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
 #include <vplxgdi.h>

@@ -6,7 +6,12 @@
 #include "pages/dlg_pages.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>

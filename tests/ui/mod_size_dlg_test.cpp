@@ -5,7 +5,7 @@
 #include "features/size_module.h"
 #include "modules/mod_size_dlg.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/storage_freesize.h"
 #include "settings/tables/item_ids.h"
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST_F(SizeDialogTest, SizeControlLimitsFollowTrayOrientationAndUnit)
         Set(ITEM_wdmFreeSizeTray, c.tray);
         Set(ITEM_wdmFreeSizeOrient, c.orientation);
         Set(ITEM_vdmDspUnit, c.unit);
-        PgSizeRangeEvent e = {Row(page, c.spin), 0, 0, 0};
+        CtlSpinRangeEvent e = {Row(page, c.spin), 0, 0, 0};
         CtxBroadcastEvent(ctx_, 46, &e);
         ASSERT_EQ(e.answered, 1);
         EXPECT_EQ(e.minimum, c.tableMin);
@@ -78,7 +78,7 @@ TEST_F(SizeDialogTest, SizeControlLimitsFollowTrayOrientationAndUnit)
     }
     // A tray without a row leaves the range to the control's description.
     Set(ITEM_wdmFreeSizeTray, 7);
-    PgSizeRangeEvent none = {Row(page, 2221), 0, 0, 0};
+    CtlSpinRangeEvent none = {Row(page, 2221), 0, 0, 0};
     CtxBroadcastEvent(ctx_, 46, &none);
     EXPECT_EQ(none.answered, 0);
 }

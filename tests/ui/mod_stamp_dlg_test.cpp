@@ -8,7 +8,7 @@
 #include "settings/items.h"
 #include "settings/page_services.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_quality.h"
 #include "settings/tables/item_ids.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>

@@ -7,7 +7,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_services.h"
 #include "ui_fixture.h"

@@ -7,7 +7,11 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>

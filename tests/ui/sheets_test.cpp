@@ -4,7 +4,10 @@
 // cached context and the header and icon answers.
 #include "devcomm/bidi.h"
 #include "devcomm/plugin.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"

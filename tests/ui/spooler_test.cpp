@@ -3,7 +3,7 @@
 // the Win32 calls.
 #include "ui_fixture.h"
 #include <wingdi.h>
-#include "settings/storage_services.h"
+#include "settings/context.h"
 #include <string.h>
 
 namespace {

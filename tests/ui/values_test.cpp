@@ -9,7 +9,9 @@
 #include "pages/dlg_values.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ const UINT16 kTestControlId = 2500;
 struct Recorder {
     std::vector<UINT> events;
     std::vector<WPARAM> restoredMessages;  // wParam of each 0x8007
-    std::vector<PgSizeNodeEvent> nodeEvents;
+    std::vector<DlgNodeActionsEvent> nodeEvents;
     std::vector<std::pair<PageRow*, INT32>> refreshes;
     std::vector<HWND> tipRemovals;
     int answer = IDOK;
@@ -39,7 +41,7 @@ Recorder* g_rec = nullptr;
 INT32 RecordEvent(DriverContext*, UINT event, void* data, void*)
 {
     g_rec->events.push_back(event);
-    if (event == 47 && data) g_rec->nodeEvents.push_back(*(PgSizeNodeEvent*)data);
+    if (event == 47 && data) g_rec->nodeEvents.push_back(*(DlgNodeActionsEvent*)data);
     return 0;
 }
 INT32 RecordDialog(DriverContext*, PageRow*, ControlRow*, UINT message, WPARAM wParam, LPARAM, void*)

@@ -8,7 +8,9 @@
 #include "settings/items.h"
 #include "settings/page_services.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
 #include "settings/tables/item_ids.h"
 #include <gtest/gtest.h>
 #include <fstream>

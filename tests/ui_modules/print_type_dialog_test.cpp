@@ -9,7 +9,10 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/page_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include <prsht.h>
 #include <gtest/gtest.h>

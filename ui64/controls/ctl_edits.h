@@ -16,15 +16,8 @@
 #include "controls/ctl_events.h"
 #include "pages/dlg_state.h"
 
-// Feature-module events of the numeric edits: the record is CtlValueEvent (value in display
-// units where the control shows display units; 0 as the answer means no answer).
-enum {
-    CTL_EVENT_NUM_SHOW = 38,        // refresh: value out to show instead of the item's
-    CTL_EVENT_NUM_TYPED = 39,       // change: the value as typed
-    CTL_EVENT_NUM_COMPARE = 40,     // losing the focus: value out to compare with
-    CTL_EVENT_NUM_STORE = 41,       // losing the focus: the value about to be stored
-    CTL_EVENT_NUM_INCH_MATCH = 51,  // refresh in inches: flag out, the text is compared in hundredths
-};
+// Feature-module events of the numeric edits (38-41, 51) and their record CtlValueEvent:
+// settings/module_events.h, through controls/ctl_events.h.
 
 // Control flags read by the edits.
 #define CTL_FLAG_TEXT_260 0x400000u         // a text limit above 260 becomes 260
@@ -37,9 +30,6 @@ enum {
 #define CTL_MAX_WHOLE_INCH 1789569
 // Text limit of a numeric edit without a description node.
 #define CTL_NUM_DEFAULT_LIMIT 6
-
-// The numeric-edit event record is CtlValueEvent (ctl_events.h): the control, then a 64-bit
-// value in or out.
 
 VPLX_BEGIN_DECLS
 // Init of types 61, 62: the text limit and the password character; 0.

@@ -14,7 +14,11 @@
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/util.h"
 #include <prsht.h>
 

@@ -368,7 +368,7 @@ INT32 CtlSpinMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     pos = CtlScrollPosition(LOWORD(wParam), wParam, pos, DEFAULT_LINE_STEP, block ? block->pageStep : 0, minimum, maximum,
                             TRUE);
     if (control->flags & CTL_FLAG_DISPLAY_UNITS) {
-        CtlSpinPositionEvent e = {control, pos};
+        CtlValueEvent e = {control, pos};
         CtxBroadcastEvent(ctx, CTL_EVENT_SPIN_DISPLAY_POSITION, &e);
         pos = ItemSetFromDisplayUnits(ctx, control->item->id, pos);
     }

@@ -11,29 +11,9 @@
 
 // Steps and track picture: ScrollStepExtra of controls/ctl_extra.h (kind 3).
 
-// Feature-module events of the scroll types.
-enum {
-    CTL_EVENT_SPIN_DISPLAY_POSITION = 43,  // a display-unit spin moved to a position
-    CTL_EVENT_SPIN_RANGE = 46,             // a spin's range, which a module may set
-};
-// Event 58 (CTL_EVENT_SLIDER_REVERSED, ctl_events.h) carries a CtlValueEvent: a module sets its
-// value non-zero for a slider that runs right to left.
-
-// Record of event 43.
-typedef struct _CtlSpinPositionEvent {
-    ControlRow* control;
-    INT64 position;         // display units
-} CtlSpinPositionEvent;
-static_assert(sizeof(CtlSpinPositionEvent) == 16, "CtlSpinPositionEvent: two 64-bit fields");
-
-// Record of event 46: a module that sets answered to 1 gives the range.
-typedef struct _CtlSpinRangeEvent {
-    ControlRow* control;
-    INT64 maximum;
-    INT64 minimum;
-    UINT64 answered;
-} CtlSpinRangeEvent;
-static_assert(sizeof(CtlSpinRangeEvent) == 32, "CtlSpinRangeEvent: four 64-bit fields");
+// Feature-module events of the scroll types: 43 (a display-unit spin moved; CtlValueEvent with
+// the position), 46 (a spin's range; CtlSpinRangeEvent) and 58 (whether a slider runs right to
+// left; CtlValueEvent, a module sets its value non-zero): settings/module_events.h.
 
 // What the common window procedure passes as lParam of WM_LBUTTONDOWN to a slider's message
 // handler: the click's lParam (client coordinates), and the pressed-arrow overlay the handler

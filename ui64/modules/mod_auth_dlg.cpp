@@ -12,7 +12,10 @@
 #include "settings/ui_services.h"
 #include "settings/dlg_messages.h"
 #include "settings/devcomm_services.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "devcomm/jobcred.h"
 #include <prsht.h>
 

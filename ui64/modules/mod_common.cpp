@@ -1,7 +1,9 @@
 // The module dialogs' shared helpers: control lookup, warnings, focus and the entries of combo
 // boxes and list boxes, whichever of the two a control is.
 #include "modules/mod_common.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 enum { TEXT_CHARS = 1026, CLASS_CHARS = 16 };
 

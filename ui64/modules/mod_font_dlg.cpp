@@ -7,7 +7,9 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
-#include "settings/storage_services.h"
+#include "storage/prn_fonts.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include <prsht.h>
 
 enum {

@@ -17,7 +17,11 @@
 #include "settings/rule_services.h"
 #include "settings/storage_install.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include <prsht.h>

@@ -11,10 +11,12 @@
 #include "pages/res_pictures.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
-#include "settings/page_modules.h"
+#include "features/page_modules.h"
 #include "settings/rule_services.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include <commdlg.h>
 #include <dlgs.h>

@@ -7,7 +7,9 @@
 #include "features/size_module.h"
 #include "pages/dlg_refresh.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

@@ -13,7 +13,11 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/preset_list.h"
+#include "storage/storage_lock_data.h"
+#include "storage/uset_file.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "settings/value_block.h"
 #include <string.h>

@@ -12,7 +12,10 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "storage/storage_freesize.h"
+#include "storage/preset_list.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include <string.h>
 
 // Pages with work of their own before they close.

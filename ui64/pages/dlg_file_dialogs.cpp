@@ -11,7 +11,12 @@
 #include "settings/res_strings.h"
 #include "settings/storage_lists.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include <shlobj.h>

@@ -15,7 +15,14 @@
 #include "features/cover_chapters.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/preset_list.h"
+#include "storage/uset_file.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
 

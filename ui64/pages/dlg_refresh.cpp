@@ -18,7 +18,10 @@
 #include "pages/res_pictures.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/preset_list.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
 

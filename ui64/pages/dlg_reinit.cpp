@@ -4,7 +4,9 @@
 #include "pages/dlg_pages.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "storage/preset_list.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 
 // ---- the groups of controls ---------------------------------------------------------------------
 

@@ -18,7 +18,12 @@
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_props.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include <prsht.h>
 #include <string.h>
 

@@ -8,7 +8,11 @@
 #include "pages/dlg_draw.h"
 #include "settings/res_strings.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "storage/preset_list.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include <string.h>
 
 enum { TIP_TEXT_CHARS = 1026, TIP_MAX_LINES = 64, TIP_MARGIN_X = 16, TIP_MARGIN_Y = 12 };

@@ -15,7 +15,10 @@
 #include "settings/res_strings.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "storage/preset_list.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "rules/desc_eval.h"
 #include <string.h>
@@ -34,9 +37,7 @@ const UINT16 kPresetListControl = 2001;
 // Message-box bits of the alerts.
 const UINT16 kAlertOkCancel = 1;
 const UINT16 kAlertInformation = 64;
-// Feature-module events and the page-hook message of value changes.
-const UINT kEventValueRestored = 42;
-const UINT kEventNodeActionsRan = 47;
+// The page-hook message of value changes (the feature-module events: settings/module_events.h).
 const UINT kMsgAlertRestored = 0x8007;
 // Longest alert text (characters, terminator excluded).
 const INT32 kAlertTextChars = 1025;
@@ -124,8 +125,8 @@ INT32 DlgRunNodeActions(DriverContext* ctx, PageRow* page, FeatureNode* node, UI
     if (!ctx || !node) return 0;
     DialogState* s = DlgGetState(ctx);
     if (s && s->conflictOpen && s->resolvingNode == node) return 0;
-    PgSizeNodeEvent event = {page, node};
-    CtxBroadcastEvent(ctx, kEventNodeActionsRan, &event);
+    DlgNodeActionsEvent event = {page, node};
+    CtxBroadcastEvent(ctx, DLG_EVENT_NODE_ACTIONS_RAN, &event);
     UINT16 dialogId = RuleRunNodeActions(node, ctx);
     DlgPropagateValueChange(ctx, (UINT16)changeKind);
     if (!dialogId || !page) return 0;
@@ -196,7 +197,7 @@ INT32 DlgApplyControlValue(DriverContext* ctx, PageRow* page, ControlRow* contro
     }
     if (store) ItemSetControlOptionValue(ctx, control, old);
     RuleRunAlertResponse(node, alert, (UINT16)answer, ctx);
-    CtxBroadcastEvent(ctx, kEventValueRestored, NULL);
+    CtxBroadcastEvent(ctx, DLG_EVENT_VALUE_RESTORED, NULL);
     FollowPreset(ctx, page, preset);
     CtxDispatchDialogMessage(ctx, page, NULL, kMsgAlertRestored, alert->messageId, 0);
     return 1;

@@ -1,11 +1,13 @@
 // Settings versions: the comparison of a stored version (of a devmode or a setting file) with
 // the model's, and the step-wise conversion of older settings of the same generation through
 // the description's conversion rule set.
-#include "storage_services.h"
-#include "devmode_layout.h"
-#include "items.h"
-#include "static_tables.h"
-#include "rule_services.h"
+#include "storage/storage_upgrade.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/devmode_layout.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/rule_services.h"
 #include "settings/tables/name_tables.h"
 
 #define CONVERT_RULE_NAME "VPD_ConvertDevmode"

@@ -1,9 +1,8 @@
-// The callbacks of the ten feature modules that the module table of page_services.cpp names.
-// The settings library declares them here and never includes the modules' own headers: their
-// code lives in common/features/, one prefix per module, and links into every build of the
-// library.
+// The callbacks of the ten feature modules that the module table (module_table.cpp) names:
+// their code lives in common/features/, one prefix per module, and links into every build of
+// the library.
 #pragma once
-#include "context.h"
+#include "settings/context.h"
 
 VPLX_BEGIN_DECLS
 // Covers, slip sheets and chapters (features/cover_module.cpp).

@@ -12,7 +12,6 @@
 // does not fit the caller's buffer is never cut and never reported as found.
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_services.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include <objbase.h>

@@ -7,7 +7,8 @@
 // terminator finds it; a text is read with one character kept back and terminated, so that a
 // value stored without a NUL (by another program) reads the same.
 #include "settings/storage_reg.h"
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"

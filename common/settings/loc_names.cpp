@@ -3,7 +3,9 @@
 // directory-service names so that a connection opened by host name, full name or address gets
 // one section; the client's name of a client-side-rendering queue; the driver name; the
 // language code; and the two small environment tests the entry points need.
-#include "settings/storage_services.h"
+#include "settings/loc_names.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/context_internal.h"
 #include "settings/env.h"
 #include "settings/language.h"

@@ -1,16 +1,16 @@
-// The settings pages' side of the feature modules: the library's table of the ten modules that
+// The feature-module table: the library's table of the ten modules that
 // every context copies, the registration through which a module's code installs its callbacks,
 // and the module values the settings library reads.
 //
-// The modules' own code is in common/features/; the dialog callbacks of the property sheets
-// are still to come.
-#include "page_services.h"
+// The settings library reads the table, the module values and the limits through
+// settings/page_services.h, the seam it declares for the modules above it.
+#include "settings/page_services.h"
 #include "page_modules.h"
-#include "items.h"
-#include "ui_services.h"
-#include "devmode_merge.h"
-#include "pjl_services.h"
-#include "rule_services.h"
+#include "settings/items.h"
+#include "settings/ui_services.h"
+#include "settings/devmode_merge.h"
+#include "settings/pjl_services.h"
+#include "settings/rule_services.h"
 #include "description/desc_parse.h"
 
 // The rows in their fixed order; only the covers-and-chapters module keeps private data. The

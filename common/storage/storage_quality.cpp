@@ -1,8 +1,14 @@
 // The user's quality sets and watermarks kept in the per-user settings file: the list entries
 // "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
-#include "storage_services.h"
-#include "items.h"
-#include "util.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_quality.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/items.h"
+#include "settings/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 

@@ -4,11 +4,15 @@
 // size, paper 448). The paper geometry, the device capabilities and devmode validation read
 // the slots; the custom-size items 915-919 and 920-924 carry one entry at a time between the
 // slots, the settings and the file.
-#include "storage_services.h"
-#include "items.h"
-#include "language.h"
-#include "static_tables.h"
-#include "ui_services.h"
+#include "settings/loc_names.h"
+#include "settings/loc_files.h"
+#include "storage/storage_freesize.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/items.h"
+#include "settings/language.h"
+#include "settings/static_tables.h"
+#include "settings/ui_services.h"
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.
 enum { FREE_SIZE_ITEM_COUNT = 5 };

@@ -2,13 +2,17 @@
 // items, printer-property items, custom paper, lock words, secrets), the row tests of one
 // transfer in the order they are made, and the administrator-lock check that refuses a file
 // whose locked settings differ from the current ones before any item is read.
-#include "storage_services.h"
-#include "build_variant.h"
-#include "dlg_messages.h"
-#include "items.h"
-#include "static_tables.h"
-#include "storage_ini.h"
-#include "util.h"
+#include "storage/storage_lock_data.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_select.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/build_variant.h"
+#include "settings/dlg_messages.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/storage_ini.h"
+#include "settings/util.h"
 
 enum {
     SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows

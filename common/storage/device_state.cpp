@@ -1,18 +1,20 @@
-// The settings-storage services a driver context needs while it is built: the stored device
+// The storage a driver context needs while it is built: the stored device
 // state (the item store's full load, and the device state cached while printer data was not
 // writable), the preset refresh handler and the install-time mark.
 // (The item store itself, the names, directories and paths are the storage layer's,
 // common/storage.)
-#include "storage_services.h"
-#include "storage_install.h"
-#include "context_internal.h"
-#include "items.h"
-#include "static_tables.h"
+#include "storage/prn_store.h"
+#include "storage/device_state.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_install.h"
+#include "settings/context_internal.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
 #include "settings/tables/name_tables.h"
-#include "env.h"
-#include "storage_dirs.h"
-#include "devcomm_services.h"
-#include "dm_fields.h"
+#include "settings/env.h"
+#include "settings/storage_dirs.h"
+#include "settings/devcomm_services.h"
+#include "settings/dm_fields.h"
 #include <winspool.h>
 
 // ---- the stored device state ------------------------------------------------------------------------------

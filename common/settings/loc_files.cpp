@@ -4,7 +4,9 @@
 // install-state INI of the system directory.
 //
 // Paths are joined only when the whole result fits; a path that would not fit is left empty.
-#include "settings/storage_services.h"
+#include "settings/loc_files.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
 #include "settings/devmode_desc.h"
 #include "settings/env.h"
 #include "settings/language.h"

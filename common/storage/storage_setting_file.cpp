@@ -7,13 +7,22 @@
 // storage layer); the file is outside input, so every value goes through the item codec into a
 // bounded buffer and is cut to its item. A write collects the section in a buffer that grows
 // as needed and replaces the whole section with one profile call.
-#include "storage_services.h"
-#include "dlg_messages.h"
-#include "env.h"
-#include "items.h"
-#include "static_tables.h"
-#include "tables/item_ids.h"
-#include "util.h"
+#include "settings/loc_names.h"
+#include "storage/storage_upgrade.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_setting_file.h"
+#include "storage/storage_vsu_select.h"
+#include "storage/storage_vsu_props.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_ini.h"
+#include "settings/storage_reg.h"
+#include "settings/dlg_messages.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/tables/item_ids.h"
+#include "settings/util.h"
 
 enum {
     SECTION_CHARS = 261,

@@ -1,11 +1,17 @@
 // The printer-property side of setting files: the printer-level items written key by key into
 // "VPLXPrnSection" (of a setting file, or of the data directory's side file "VX00C172.txt"
 // that every plain save refreshes), and the side file's preset section "VPLXVsdSection".
-#include "storage_services.h"
-#include "storage_install.h"
-#include "items.h"
-#include "static_tables.h"
-#include "util.h"
+#include "settings/loc_names.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_setting_file.h"
+#include "storage/storage_vsu_props.h"
+#include "storage/item_codec.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_install.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/util.h"
 
 enum {
     NAME_CHARS = 261,

@@ -8,11 +8,13 @@
 // never opens every lock. The stored default settings are a whole value block whose list-pointer
 // slots would be addresses of another process: they are stored as zeros and cleared on load.
 #include <winspool.h>
-#include "storage_services.h"
-#include "items.h"
-#include "dm_fields.h"
-#include "ui_services.h"
-#include "rule_services.h"
+#include "storage/storage_lock_data.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/items.h"
+#include "settings/dm_fields.h"
+#include "settings/ui_services.h"
+#include "settings/rule_services.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,     // the administrator-limit module copies the locked values

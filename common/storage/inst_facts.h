@@ -1,0 +1,11 @@
+// Printer-data facts of an installed queue that the environment tests read (a client name,
+// whether a print server serves it without a devmode of its own, a batch-install setting file
+// named for the printer) and the shared rights of the device-information INI.
+#pragma once
+#include "settings/context.h"
+
+VPLX_BEGIN_DECLS
+// 1 when "BatchInstVsu" of the printer's section in the data directory's copy of the user
+// settings file has a value (whether or not the printer runs under Terminal Server).
+BOOL InstHasBatchInstVsu(DriverContext* ctx);
+VPLX_END_DECLS
