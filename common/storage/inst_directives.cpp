@@ -3,9 +3,10 @@
 // the directives other than the bundle's settings, the bundle a section names, and the model's
 // default bundle when the INI names none.
 //
-// A marker is written only for what was applied: a bundle that cannot be applied keeps its
-// "DefaultVsu" so that the next initialisation tries again. Markers are written only when
-// their value changes, so a second run over a section whose directives are gone writes
+// A bundle the section names is tried once: whether it was applied or could not be (missing,
+// no short extension, failed installation), the section's markers are written and "DefaultVsu"
+// moves to "DefaultVsuName", so the INI does not ask for it again. Markers are written only
+// when their value changes, so a second run over a section whose directives are gone writes
 // nothing.
 #include <winspool.h>
 #include "settings/storage_install.h"
@@ -282,6 +283,17 @@ static void PutText(DriverContext* ctx, UINT16 id, LPCWSTR text)
     if (d) ItemSetString(ctx, d, text);
 }
 
+// The section's markers once its bundle was tried: the batch install is done (INI, user settings
+// file, printer data), the bundle's path is kept as "DefaultVsuName" and "DefaultVsu" goes.
+static void MarkBundleProcessed(DriverContext* ctx, LPCWSTR ini, LPCWSTR section, LPCWSTR bundle)
+{
+    PathClearReadOnly(ini);
+    InstBatchMarkDone(ini, section, 1);
+    InstMarkBatchInstallDone(LocGetUserIniPath(ctx), section, 1, TRUE, ctx);
+    InstWriteKeyIfChanged(ini, section, INST_KEY_DEFAULT_VSU_NAME, bundle);
+    InstDeleteKey(ini, section, INST_KEY_DEFAULT_VSU, -1);
+}
+
 INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
 {
     if (!ctx || !ctx->work) return 0;
@@ -304,6 +316,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     if (!lang || !lang[0] || !InstIsUsableBundlePath(bundle)) {
         InstCopyJobMergeKeys(ctx, 4, NULL);
+        MarkBundleProcessed(ctx, ini, section, bundle);
         return 0;
     }
 
@@ -332,6 +345,8 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     INT32 result = PresetInstallFromBundle(bundle, lang, flags | PRESET_INST_BATCH, ctx);
     if (!result) {
         memcpy(ctx->values, kept, size);
+        InstCopyJobMergeKeys(ctx, 4, NULL);
+        MarkBundleProcessed(ctx, ini, section, bundle);
     } else {
         if (st->directiveMask & INST_MASK_AUTH_ANY)
             ItemSetOptionValueById(ctx, ITEM_vdmPrnFuncAuthenticationMode, id->authMode, NULL);
@@ -361,11 +376,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
             if (d) PrnDataWriteItem(ctx->printer, ctx, d);
             if ((d = ItemFindById(ctx, ITEM_vdmLogCode))) PrnDataWriteItem(ctx->printer, ctx, d);
         }
-        // Only an applied bundle is marked done; one that failed stays named for the next run.
-        InstBatchMarkDone(ini, section, 1);
-        InstMarkBatchInstallDone(LocGetUserIniPath(ctx), section, 1, TRUE, ctx);
-        InstWriteKeyIfChanged(ini, section, INST_KEY_DEFAULT_VSU_NAME, bundle);
-        InstDeleteKey(ini, section, INST_KEY_DEFAULT_VSU, -1);
+        MarkBundleProcessed(ctx, ini, section, bundle);
     }
     UtilFreeGlobal(kept);
     UtilFreeGlobal(id);
@@ -375,13 +386,14 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
 INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext* ctx)
 {
     if (!ctx) return 1;
-    // A printer whose batch install is done keeps the administrator's bundle: running the
-    // initialisation again must not put the model's default over it.
+    // A printer whose batch install applied the administrator's bundle keeps it: running the
+    // initialisation again must not put the model's default over it. A bundle that could not be
+    // applied left no "BatchInstVsu", and the model's default takes its place.
     LPCWSTR stateIni = LocGetVplxIniPath(ctx);
     LPCWSTR printerName = LocGetPrinterName(ctx);
     if (stateIni && stateIni[0] && printerName && printerName[0] &&
         GetPrivateProfileIntW(printerName, IniGetBatchInstallDoneKey(), 0, stateIni) != 0 &&
-        InstKeyPresent(stateIni, printerName, INST_KEY_DEFAULT_VSU_NAME))
+        InstKeyPresent(stateIni, printerName, INST_KEY_DEFAULT_VSU_NAME) && InstHasBatchInstVsu(ctx))
         return 1;
     DRIVER_INFO_3W* info = ctx->work ? ctx->work->identity.driverInfo : NULL;
     WCHAR bundle[MAX_PATH];

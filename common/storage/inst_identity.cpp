@@ -178,15 +178,16 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
     InstDeleteKey(iniPath, section, TEXT("SetOwnerID"), -1);
 
     if (TblIsFeatureEnabled(ctx, 0, 0)) {
-        // 3. The network key. An applied key forces secure and authentication mode 1 and
-        // overrules the two mode directives; an invalid one is ignored and leaves the modes
-        // to their own directives.
+        // 3. The network key. Any value but "*" (an invalid one too, which is itself ignored)
+        // forces secure and authentication mode 1 and overrules the two mode directives.
         INT32 kind = ReadAuthText(iniPath, section, TEXT("SetAuthenticationNetworkKey"), value, NETWORK_KEY_CHARS);
         if (kind != 0) given = TRUE;
         if (kind == 1 || kind == 2) {
             SetText(ctx, ITEM_wdmAuthenticationNetworkKey, kind == 1 ? value : TEXT(""));
             fields |= JOBCRED_AUTH_NETWORK_KEY;
             st->directiveMask |= kind == 1 ? 0x07 : 0x0F;
+        }
+        if (kind != 0) {
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 1);
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
             InstDeleteKey(iniPath, section, TEXT("SetAuthenticationSecureMode"), -1);

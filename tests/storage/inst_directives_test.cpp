@@ -95,12 +95,15 @@ TEST_F(InstDirectivesTest, IdentityDirectivesTable)
           {ITEM_vdmPrnFuncAuthenticationMode, "1"},
           {ITEM_vdmPrnFuncAuthenticationSecureMode, "1"}},
          "DrvInstSet=1;", 1},
-        {"invalid network key leaves the modes to their keys",
-         "SetAuthenticationNetworkKey=a-b\r\nSetAuthenticationMode=0\r\n",
+        // "any other value is ignored. Then, in all three cases, vdmPrnFuncAuthenticationSecureMode
+        // := 1 and vdmPrnFuncAuthenticationMode := 1 (option values) and the keys
+        // "SetAuthenticationSecureMode" and "SetAuthenticationMode" are deleted unread."
+        {"invalid network key still forces both modes",
+         "SetAuthenticationNetworkKey=a-b\r\nSetAuthenticationSecureMode=0\r\nSetAuthenticationMode=0\r\n",
          {{ITEM_wdmAuthenticationNetworkKey, "oldkey"},
-          {ITEM_vdmPrnFuncAuthenticationMode, "0"},
-          {ITEM_vdmPrnFuncAuthenticationSecureMode, "0"}},
-         "DrvInstSet=1;", 1},
+          {ITEM_vdmPrnFuncAuthenticationMode, "1"},
+          {ITEM_vdmPrnFuncAuthenticationSecureMode, "1"}},
+         "", 1},
         {"secure mode forces the authentication mode", "SetAuthenticationSecureMode=1\r\nSetAuthenticationMode=0\r\n",
          {{ITEM_vdmPrnFuncAuthenticationSecureMode, "1"}, {ITEM_vdmPrnFuncAuthenticationMode, "1"}}, "DrvInstSet=1;", 1},
         {"user name", "SetAuthenticationUserName=bob\r\n",

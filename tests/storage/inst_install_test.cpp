@@ -266,14 +266,43 @@ TEST_F(InstInstallTest, BatchInstallTwiceIsOnce)
     EXPECT_EQ(U8(id), "admin1");
 }
 
-TEST_F(InstInstallTest, AMissingBundleIsRetried)
+// "A bundle that does not exist or has no short extension is not applied; the markers are still
+// written, so the INI does not retry it."
+TEST_F(InstInstallTest, AnUnusableBundleIsMarkedAndNotRetried)
 {
-    WriteHostFile(Host(ini_.c_str()), "[" + U8(printer_.c_str()) + "]\r\nDefaultVsu=C:\\deploy\\none.vsb\r\n");
-    EXPECT_EQ(InstApplyBatchDirectives(ctx_), 1);
-    EXPECT_EQ(InstApplyBatchBundle(0, ctx_, FALSE), 0);
-    EXPECT_EQ(Get(ini_, printer_, u"DefaultVsu"), "C:\\deploy\\none.vsb");
-    EXPECT_EQ(Get(ini_, printer_, u"BatchInstallDone"), "<missing>");
-    EXPECT_FALSE(InstIsBatchInstallDone(local_));
+    struct Case {
+        const char* name;
+        const char16_t* bundle;
+        bool exists;
+    } cases[] = {
+        {"missing", u"C:\\deploy\\none.vsb", false},
+        {"long extension", u"C:\\deploy\\set.bundle", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = U8(c.bundle);
+        if (c.exists) WriteHostFile(Host(c.bundle), "[" + U8(lang_.c_str()) + "]\r\nNumDeficonfiles=0\r\n");
+        WriteHostFile(Host(ini_.c_str()), "[" + U8(printer_.c_str()) + "]\r\nDefaultVsu=" + path + "\r\n");
+        WriteHostFile(Host(user_.c_str()), "");
+        InstSetBatchInstallDoneFlag(local_, 0);
+        EXPECT_EQ(InstApplyBatchDirectives(ctx_), 1);
+        EXPECT_EQ(InstApplyBatchBundle(0, ctx_, FALSE), 0);
+        // "Whenever a path was found: ... "BatchInstallDone" = 1 in the INI; InstMarkBatchInstallDone
+        // (user settings file and printer data) = 1; "DefaultVsuName" = the completed path; delete
+        // "DefaultVsu"."
+        EXPECT_EQ(Get(ini_, printer_, u"DefaultVsu"), "<missing>");
+        EXPECT_EQ(Get(ini_, printer_, u"DefaultVsuName"), path);
+        EXPECT_EQ(Get(ini_, printer_, u"BatchInstallDone"), "1");
+        EXPECT_EQ(Get(user_, printer_, u"BatchInstallDone"), "1");
+        EXPECT_TRUE(InstIsBatchInstallDone(local_));
+        // The section holds no directive any more: nothing asks for the bundle again.
+        EXPECT_FALSE(InstBatchSettingsPresent(ctx_));
+        // "When either answers 0, apply the model INI's default bundle instead": its step 3 deletes
+        // "DefaultVsuName" and "BatchInstallDone" from the printer's section.
+        EXPECT_EQ(InstApplyModelDefaultBundle(0, 1, ctx_), 1);
+        EXPECT_EQ(Get(ini_, printer_, u"DefaultVsuName"), "<missing>");
+        EXPECT_EQ(Get(ini_, printer_, u"BatchInstallDone"), "<missing>");
+    }
 }
 
 TEST_F(InstInstallTest, JobMergeKeys)
