@@ -40,10 +40,11 @@ static BOOL FormatTemplate(LPCWSTR tpl, const MessageRequest* r, LPWSTR out, UIN
         PLAT_FMT_ARG arg = PLAT_FMT_ARG_WSTR((LPCWSTR)r->argument);
         return PlatFormatCheckedW(out, capacity, tpl, &arg, 1) >= 0;
     }
-    // Eight numbers, zero beyond the count; the template takes as many as it has conversions.
+    // Eight numbers, zero beyond the count; the template takes as many as it has conversions. A
+    // count beyond eight passes the first number only.
     PLAT_FMT_ARG args[DLG_MAX_NUMBERS];
     const UINT16* numbers = (const UINT16*)r->argument;
-    UINT count = r->numberCount > (UINT)DLG_MAX_NUMBERS ? (UINT)DLG_MAX_NUMBERS : r->numberCount;
+    UINT count = r->numberCount > (UINT)DLG_MAX_NUMBERS ? 1u : r->numberCount;
     for (UINT i = 0; i < DLG_MAX_NUMBERS; i++) {
         PLAT_FMT_ARG a = PLAT_FMT_ARG_INT(i < count ? numbers[i] : 0);
         args[i] = a;

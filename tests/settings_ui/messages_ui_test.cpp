@@ -69,7 +69,8 @@ TEST_F(MessagesUiTest, RequestsBuildTheirTexts)
         {"a text", {10023, 0, MB_ICONWARNING, MB_OK, NULL, DLG_ARG_TEXT, 0, u"C:\\a.vsu", NULL}, TRUE,
          u"The settings file C:\\a.vsu was saved for another printer model, another driver version or another display language and cannot be used."},
         {"three numbers, the template takes two", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 3, numbers, NULL}, TRUE, u"1 / 2"},
-        {"nine numbers: eight are passed", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 9, numbers, NULL}, TRUE, u"1 / 2"},
+        // "a count outside 1-8 passes only the first number"
+        {"nine numbers: only the first is passed", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 9, numbers, NULL}, TRUE, u"1 / 0"},
         {"one number for two conversions: the rest are 0", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 1, numbers + 6, NULL}, TRUE,
          u"7 / 0"},
         {"a text for a number template", {15000, 0, 0, MB_OK, NULL, DLG_ARG_TEXT, 0, u"x", NULL}, FALSE, u""},

@@ -383,6 +383,34 @@ TEST_F(SubDialogTest, ContextHelpOfOneControl)
     DestroyWindow(favourites);
 }
 
+// "9 (Help): WinHelpW (page, help file path, HELP_CONTEXT, the page's help context id)", and
+// PSN_HELP "help as for command 9": the page's topic of the driver's help file (favourites 20101).
+TEST_F(SubDialogTest, HelpButtonAndPsnHelpShowThePageTopicOfTheHelpFile)
+{
+    ctx_->work->featureModules = savedModules_;
+    HWND favourites = DlgCreatePageWindow(ctx_, 1001, sheet_);
+    ASSERT_TRUE(favourites);
+    WCHAR file[MAX_PATH] = {0};
+    ASSERT_TRUE(LocGetHelpFilePath(ctx_, file, MAX_PATH));
+    ASSERT_TRUE(file[0]);
+    PlatUiClearRecords();
+    SendMessageW(favourites, WM_COMMAND, IDHELP, 0);
+    NMHDR help = {};
+    help.hwndFrom = sheet_;
+    help.code = (UINT)PSN_HELP;
+    SendMessageW(favourites, WM_NOTIFY, 0, (LPARAM)&help);
+    ASSERT_EQ(PlatUiGetHelpCallCount(), 2u);
+    for (UINT i = 0; i < 2; i++) {
+        PLAT_UI_HELPCALL call;
+        ASSERT_TRUE(PlatUiGetHelpCall(i, &call));
+        EXPECT_EQ(call.window, favourites) << i;
+        EXPECT_EQ(call.command, (UINT)HELP_CONTEXT) << i;
+        EXPECT_EQ(call.data, (ULONG_PTR)20101) << i;
+        EXPECT_EQ(std::u16string(call.file), std::u16string(file)) << i;
+    }
+    DestroyWindow(favourites);
+}
+
 // After a file dialog's choice, the action its hook left: save the settings into the chosen file,
 // load it (the loaded settings stay), delete it; without an action nothing. A cancelled file
 // dialog changes nothing.

@@ -451,6 +451,16 @@ static INT_PTR DispatchToControls(DriverContext* ctx, PageRow* row, HWND page, U
     return FALSE;
 }
 
+// The page's own topic of the driver's help file (Help button and PSN_HELP).
+static void ShowPageHelp(DriverContext* ctx, PageRow* row, HWND page)
+{
+    if (!row) return;
+    WCHAR file[MAX_PATH];
+    file[0] = 0;
+    LocGetHelpFilePath(ctx, file, MAX_PATH);
+    WinHelpW(page, file, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
+}
+
 INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MEASUREITEM) {
@@ -529,7 +539,7 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         case IDNO:
         case IDCLOSE: return DlgClosePage(ctx, row, page, id);
         case IDHELP:
-            if (row) WinHelpW(page, NULL, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
+            ShowPageHelp(ctx, row, page);
             return 0;
         default: return DispatchPageCommand(ctx, row, page, wParam, lParam);
         }
@@ -572,7 +582,7 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
             DlgRefreshPage(ctx, row, 1);
         }
         if (n->code == PSN_RESET && s) s->accepted = 0;
-        if (n->code == PSN_HELP && row) WinHelpW(page, NULL, HELP_CONTEXT, (ULONG_PTR)row->helpContextId);
+        if (n->code == PSN_HELP) ShowPageHelp(ctx, row, page);
         if (n->code == PSN_APPLY) return DlgApplySheetPage(ctx, row, page);
         break;
     }
