@@ -117,16 +117,12 @@ static LONG_PTR Revalidate(DriverContext* ctx, UINT16 id, LONG_PTR value)
 
 void PgCoverRevalidateChapters(DriverContext* ctx)
 {
-    LONG_PTR keptKind = Get(ctx, ITEM_wdmChapterKind), keptTray = Get(ctx, ITEM_wdmChapterTray),
-             keptPrint = Get(ctx, ITEM_wdmChapterPrint);
+    // Only the tray and the print side of each entry are checked; its kind stays as it is.
+    LONG_PTR keptTray = Get(ctx, ITEM_wdmChapterTray), keptPrint = Get(ctx, ITEM_wdmChapterPrint);
     INT32 max = PgCoverChapterMax(ctx), count = PgCoverChapterCount(ctx);
     for (INT32 i = 0; i < max && i < count; i++) {
         ChapterRecord* r = PgCoverChapterRecord(ctx, i);
         if (!r) break;
-        Set(ctx, ITEM_wdmChapterKind, r->kind);
-        Set(ctx, ITEM_wdmChapterTray, r->tray);
-        Set(ctx, ITEM_wdmChapterPrint, r->print);
-        r->kind = (BYTE)Revalidate(ctx, ITEM_wdmChapterKind, r->kind);
         INT16 oldTray = r->tray;
         r->tray = (INT16)Revalidate(ctx, ITEM_wdmChapterTray, r->tray);
         if (r->tray != oldTray)
@@ -139,7 +135,6 @@ void PgCoverRevalidateChapters(DriverContext* ctx)
             }
         r->print = (BYTE)Revalidate(ctx, ITEM_wdmChapterPrint, r->print);
     }
-    Set(ctx, ITEM_wdmChapterKind, keptKind);
     Set(ctx, ITEM_wdmChapterTray, keptTray);
     Set(ctx, ITEM_wdmChapterPrint, keptPrint);
 }
