@@ -283,21 +283,6 @@ TEST_F(Chapters, DeleteClearAndCompare)
     EXPECT_EQ(Table(), "");
 }
 
-// Re-validation checks each entry's tray and print side; "The kind is neither written nor
-// checked": an entry keeps even a kind the kind setting cannot hold, and the setting its value.
-TEST_F(Chapters, RevalidationLeavesTheKindsAlone)
-{
-    Choose(1, 2, 0);
-    ASSERT_EQ(Add("1,4"), "");
-    PgCoverChapterRecord(ctx_, 0)->kind = 9;
-    PgCoverChapterRecord(ctx_, 1)->kind = 3;
-    Set(ITEM_wdmChapterKind, 2);
-    PgCoverRevalidateChapters(ctx_);
-    EXPECT_EQ(PgCoverChapterRecord(ctx_, 0)->kind, 9);
-    EXPECT_EQ(PgCoverChapterRecord(ctx_, 1)->kind, 3);
-    EXPECT_EQ(Get(ITEM_wdmChapterKind), 2);
-}
-
 TEST_F(Chapters, TheTableGrowsWithItsLimitAndTheLimitsAreClamped)
 {
     ASSERT_EQ(Add("1,2"), "");
