@@ -216,7 +216,8 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);
     ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_MACHINE_TYPE_BITS] &= ~1; }));
     EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 0u);  // a monochrome machine
-    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { (void)dm; }));
+    // (The driver's default devmode now starts from the stored one: the bit is set again.)
+    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_MACHINE_TYPE_BITS] |= 1; }));
     EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);
     BYTE lock1 = 0x01;
     SetBinary(u"vdmLock001InfoBit", &lock1, 1);
