@@ -431,7 +431,7 @@ API_CAPS_HANDLER(ApiCapsPresetNames)
     WCHAR key[48], name[API_CAPS_NAME_TEXT];
     for (INT32 i = 0; i < count; i++) {
         name[0] = 0;
-        if (path && section) GetPrivateProfileStringW(section, PresetFormatListKey(key, i, 1), TEXT(""), name, API_CAPS_NAME_TEXT, path);
+        if (path && section) IniGetString(section, PresetFormatListKey(key, i, 1), TEXT(""), name, API_CAPS_NAME_TEXT, path);
         if (!ApiCapsToAnsiField(name, out + (SIZE_T)i * API_CAPS_NAME, API_CAPS_NAME)) return -1;
     }
     return count;

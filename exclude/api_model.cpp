@@ -86,7 +86,7 @@ INT32 ApiReadModelIniInt(LPCSTR queueName, LPCWSTR section, LPCWSTR key)
     ApiGetModelIniPath(printer, path, MAX_PATH);
     ClosePrinter(printer);
     if (!path[0]) return -1;
-    return (INT32)GetPrivateProfileIntW(section, key, -1, path);
+    return (INT32)IniGetInt(section, key, -1, path);
 }
 
 INT32 ApiReadModelApiVersion(LPCSTR queueName)
@@ -99,7 +99,7 @@ INT32 ApiReadModelIniFlags(HANDLE printer, LPCWSTR section, LPCWSTR key)
     WCHAR path[MAX_PATH];
     ApiGetModelIniPath(printer, path, MAX_PATH);
     if (!path[0]) return 0;
-    return (INT32)GetPrivateProfileIntW(section, key, 0, path);
+    return (INT32)IniGetInt(section, key, 0, path);
 }
 
 static UINT32 Func1(HANDLE printer)
@@ -190,7 +190,7 @@ void ApiPrepareQualitySlot(DriverContext* ctx)
     LPCWSTR section = LocGetPrinterName(ctx);
     if (!section || !section[0]) return;
     WCHAR value[MAX_PATH];
-    GetPrivateProfileStringW(section, TEXT("QualityList0"), TEXT(""), value, MAX_PATH, ini);
+    IniGetString(section, TEXT("QualityList0"), TEXT(""), value, MAX_PATH, ini);
     size_t n = WideLength(value), dot = 0;
     BOOL found = FALSE;
     for (size_t i = 0; i < n; i++)
@@ -200,11 +200,11 @@ void ApiPrepareQualitySlot(DriverContext* ctx)
         }
     if (!found || dot == 0) return;
     value[dot - 1] = u'y';
-    WritePrivateProfileStringW(section, TEXT("QualityList128"), value, ini);
+    IniWriteString(section, TEXT("QualityList128"), value, ini);
     WCHAR name[MAX_PATH];
     name[0] = 0;
     ResLoadLibraryString(ctx, API_QUALITY_SLOT_NAME_ID, name, MAX_PATH);
-    WritePrivateProfileStringW(section, TEXT("QualityList128Name"), name, ini);
+    IniWriteString(section, TEXT("QualityList128Name"), name, ini);
 }
 
 #define API_STAMP_SLOT 256
@@ -219,7 +219,7 @@ INT32 ApiHasApiStampSlot(DriverContext* ctx)
     WCHAR section[64], value[16];
     UsetFormatStampSection(section, API_STAMP_SLOT, ctx);
     value[0] = 0;
-    GetPrivateProfileStringW(section, key, TEXT(""), value, 16, ini);
+    IniGetString(section, key, TEXT(""), value, 16, ini);
     return value[0] != 0 ? 1 : 0;
 }
 

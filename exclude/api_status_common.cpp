@@ -110,7 +110,7 @@ void RecPutIniText(BYTE* r, UINT32 off, UINT32 size, LPCWSTR file, LPCWSTR secti
     if (chars > kMaxChars) chars = kMaxChars;
     WCHAR text[kMaxChars + 1];
     text[0] = 0;
-    GetPrivateProfileStringW(section, key, TEXT(""), text, chars + 1, file);
+    IniGetString(section, key, TEXT(""), text, chars + 1, file);
     char ansi[2 * (kMaxChars + 1)];
     if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, NULL, NULL) <= 0) return;
     UINT32 o = 0;

@@ -99,7 +99,7 @@ static BOOL CacheHasBidiFlag(DriverContext* ctx)
     WCHAR path[MAX_PATH];
     LPCWSTR section = NULL;
     if (!BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
-    return (INT32)GetPrivateProfileIntW(section, TEXT("BidiFlag"), -1, path) != -1;
+    return (INT32)IniGetInt(section, TEXT("BidiFlag"), -1, path) != -1;
 }
 
 INT32 ExcSessionInitDeviceState(DriverContext* ctx, BOOL allowQuery)

@@ -18,8 +18,6 @@
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 
-#define DOC_FRONT_FIT_AUTO_1 0x8
-#define DOC_FRONT_FIT_AUTO_2 0x20
 #define DOC_EVENT_ADJUST 37
 
 // ---- kept credential strings ----------------------------------------------------------------------
@@ -77,8 +75,8 @@ static BOOL DocHasCachedBidiFlag(DriverContext* ctx)
     WCHAR path[MAX_PATH];
     LPCWSTR section;
     if (!BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
-    return GetPrivateProfileIntW(section, TEXT("BidiFlag"), 7, path) != 7 ||
-           GetPrivateProfileIntW(section, TEXT("BidiFlag"), 8, path) != 8;
+    return IniGetInt(section, TEXT("BidiFlag"), 7, path) != 7 ||
+           IniGetInt(section, TEXT("BidiFlag"), 8, path) != 8;
 }
 
 // 1 when printer data "BidiFlag" (4 bytes) has bit 0: the device information came from the

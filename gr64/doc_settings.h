@@ -6,6 +6,9 @@
 
 // The field mask the job-credential step asks for: codes 1-5, 8, 9, 10 and 11.
 #define DOC_JOBCRED_MASK 14495u
+// Bits of vdmFrontFunc that ask for the two output-paper fits of a document.
+#define DOC_FRONT_FIT_AUTO_1 0x8
+#define DOC_FRONT_FIT_AUTO_2 0x20
 
 VPLX_BEGIN_DECLS
 void DocAdjustSettings(DriverContext* ctx);

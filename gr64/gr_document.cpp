@@ -202,14 +202,20 @@ static BOOL WriteSettingsRecord(PDEV* device)
     if (size < VB_EXCHANGE_SIZE) size = VB_EXCHANGE_SIZE;
     if (size > VB_BLOCK_SIZE) size = VB_BLOCK_SIZE;
     // The record carries the user's own output paper and scaling; the pages are drawn with
-    // the document's adjusted ones, made again after the record.
-    DocRestoreSet1(ctx);
-    DocRestoreSet2(ctx);
+    // the document's adjusted ones, made again after the record. Only the fits the document
+    // asked for (vdmFrontFunc) are undone and made again.
+    LONG_PTR front = ItemGetStoredValueById(ctx, ITEM_vdmFrontFunc, NULL);
+    if (front & DOC_FRONT_FIT_AUTO_1) DocRestoreSet1(ctx);
+    if (front & DOC_FRONT_FIT_AUTO_2) DocRestoreSet2(ctx);
     BOOL ok = OutWriteRecordHeader(&device->writer, STREAM_REC_SETTINGS, size) && OutWriteBytes(&device->writer, block, size);
-    DocFitAutoPaper1(ctx);
-    DocSetSet1Saved(ctx, 0);
-    DocFitAutoPaper2(ctx);
-    DocSetSet2Saved(ctx, 0);
+    if (front & DOC_FRONT_FIT_AUTO_1) {
+        DocFitAutoPaper1(ctx);
+        DocSetSet1Saved(ctx, 0);
+    }
+    if (front & DOC_FRONT_FIT_AUTO_2) {
+        DocFitAutoPaper2(ctx);
+        DocSetSet2Saved(ctx, 0);
+    }
     return ok;
 }
 

@@ -20,10 +20,10 @@ ROW_ITEM_FIELDS = {
     "PjlCommandRow": (0,), "PjlWatermarkField": (3,), "JobCredFieldRow": (2,), "FallbackRow": (0,),
     "FallbackRange": (0, 1), "LockOverrideRow": (0, 1, 2), "SameSizeRow": (0,), "TplSpecialRow": (0,),
     "DocKeptText": (0,), "PdevPutBack": (0,), "ApiStatusItemRow": (1,), "ApiObjectColorRow": (2, 3, 4, 5),
-    "PictureRegionShift": (0,), "PjlItemPair": (0, 1), "OptionRulePair": (0,),
+    "PictureRegionShift": (0,), "PjlItemPair": (0, 1), "OptRuleRow": (1, 3), "OptSettingValue": (0,),
 }
-# Rows nested one level deeper: OptionRuleRow holds its OptionRulePair rows in its second field.
-NESTED = {"OptionRuleRow": "OptionRulePair"}
+# Rows nested one level deeper (row type -> the row type of its second field's rows); none now.
+NESTED = {}
 # ItemCodePair lists of the bidi decoder whose first field is a device value.
 VALUE_ARRAYS = {"g_Bidi6", "g_Bidi7", "g_Bidi8", "g_Bidi9", "g_BidiModel6"}
 

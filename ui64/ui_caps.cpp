@@ -74,13 +74,24 @@ DWORD CapsDuplex(HANDLE printer)
     return (LockByte(printer, ITEM_vdmLock000InfoBitDefault) & LOCK0_DUPLEX) ? 1 : 0;
 }
 
+// 1 for a colour machine, unless colour is locked and the devmode prints monochrome.
+DWORD ColorDeviceOf(HANDLE printer, const DEVMODEW* dm)
+{
+    if (!(DmGetMachineTypeBits(dm) & 1)) return 0;
+    if ((LockByte(printer, ITEM_vdmLock001InfoBitColor) & LOCK1_COLOR) && dm->dmColor == DMCOLOR_MONOCHROME) return 0;
+    return 1;
+}
+
+DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* devmode);
+
+// From the queue's stored devmode; a queue that has none yet (a printer nobody saved settings
+// of) answers from the default devmode the driver gives it, so that a colour printer is one
+// from its first use on.
 DWORD CapsColorDevice(HANDLE printer)
 {
     DEVMODEW* dm = CopyPrinterDevmode(printer);
-    if (!dm) return kFail;
-    DWORD r = 1;
-    if (!(DmGetMachineTypeBits(dm) & 1)) r = 0;
-    else if ((LockByte(printer, ITEM_vdmLock001InfoBitColor) & LOCK1_COLOR) && dm->dmColor == DMCOLOR_MONOCHROME) r = 0;
+    if (!dm) return CapsFromContext(printer, DC_COLORDEVICE, NULL, NULL);
+    DWORD r = ColorDeviceOf(printer, dm);
     UtilFreeGlobal(dm);
     return r;
 }
@@ -113,7 +124,7 @@ DWORD CapsPrintRatePpm(HANDLE printer)
     DWORD r = 0;
     if (path && driver && LocGetModelIniPathByHandle(printer, path, MAX_PATH) && path[0] &&
         LocGetDriverNameByHandle(printer, driver, ENV_NAME_CHARS)) {
-        UINT v = GetPrivateProfileIntW(driver, TEXT("PPM"), 0, path);
+        UINT v = IniGetInt(driver, TEXT("PPM"), 0, path);
         r = (DWORD)(INT32)v;
     }
     UtilFreeGlobal(path);
@@ -173,6 +184,7 @@ DWORD ContextAnswer(DriverContext* ctx, WORD index, PVOID output)
     case DC_COLLATE: return ItemCanCollate(ctx) ? 1 : 0;
     case DC_MEDIAREADY: return Answer(CapsMediaReady(ctx, (LPWSTR)output));
     case DC_STAPLE: return RuleValueIsSelectableByTable(ctx, ITEM_vdmStapleType) ? 1 : 0;
+    case DC_COLORDEVICE: return CtxGetDevmode(ctx) ? ColorDeviceOf(ctx->printer, CtxGetDevmode(ctx)) : kFail;
     default: return kFail;  // DC_BINADJUST, DC_EMF_COMPLIANT, DC_DATATYPE_PRODUCED
     }
 }

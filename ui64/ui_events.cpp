@@ -203,7 +203,7 @@ BOOL UiIsMergeOrOverlayPrnMethod(HANDLE printer)
     WCHAR* text = (WCHAR*)UtilAllocZero((kTextChars + 1) * sizeof(WCHAR));
     BOOL r = FALSE;
     if (s && text && FindPrinterSection(printer, s)) {
-        GetPrivateProfileStringW(s->section, d->keyName, TEXT(""), text, kTextChars, s->path);
+        IniGetString(s->section, d->keyName, TEXT(""), text, kTextChars, s->path);
         r = text[0] == '5' || text[0] == '7';
     }
     UtilFreeGlobal(text);
@@ -215,7 +215,7 @@ INT32 UiGetApiUseFlag(HANDLE printer)
 {
     PrinterSection* s = (PrinterSection*)UtilAllocZero(sizeof(PrinterSection));
     INT32 r = 0;
-    if (s && FindPrinterSection(printer, s)) r = (INT32)GetPrivateProfileIntW(s->section, TEXT("APIUseFlag"), 0, s->path);
+    if (s && FindPrinterSection(printer, s)) r = (INT32)IniGetInt(s->section, TEXT("APIUseFlag"), 0, s->path);
     UtilFreeGlobal(s);
     return r;
 }

@@ -104,8 +104,8 @@ void ApplyLocaleAndEnvironment(DriverContext* ctx, UiQueue* q)
     PathJoinDataDir(path, MAX_PATH, INST_LOCALE_INI_NAME, ctx);
     LPCWSTR section = LocGetPrinterName(ctx);
     if (path[0] && section && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
-        BYTE done = (BYTE)GetPrivateProfileIntW(section, TEXT("VplxInstDone"), -1, path);
-        if (done == 1) Put(ctx, ITEM_vdmLanguageID, (BYTE)GetPrivateProfileIntW(section, TEXT("DispLang"), 0, path));
+        BYTE done = (BYTE)IniGetInt(section, TEXT("VplxInstDone"), -1, path);
+        if (done == 1) Put(ctx, ITEM_vdmLanguageID, (BYTE)IniGetInt(section, TEXT("DispLang"), 0, path));
         else if (done == 0) InstLoadLocaleDefaults(section, ctx);
     }
     DmSetCurTSE(ctx, EnvIsTerminalServerForDriver(q->printer, q->di3) ? 1 : 0);

@@ -117,7 +117,7 @@ static BOOL HasBatchInstallFile(DriverContext* ctx)
     WCHAR path[MAX_PATH];
     if (!PathJoinDataDir(path, MAX_PATH, name, ctx) || !path[0]) return FALSE;
     WCHAR value[8];
-    return GetPrivateProfileStringW(printer, TEXT("BatchInstVsu"), TEXT(""), value, 8, path) > 0;
+    return IniGetString(printer, TEXT("BatchInstVsu"), TEXT(""), value, 8, path) > 0;
 }
 
 // ---- trays -----------------------------------------------------------------------------------------

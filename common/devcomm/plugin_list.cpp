@@ -1,6 +1,7 @@
 // The plug-in list of a category: the registry's plug-ins merged with those of the plug-in INI
 // beside the driver. Every part of a list is a global memory block of its own.
 #include "plugin.h"
+#include "settings/util.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -166,13 +167,13 @@ static PluginEntry* RegistryEntry(LPCSTR key, LPCSTR id, BOOL* failed)
 static BOOL IniText(LPCSTR section, LPCSTR key, LPCSTR file, LPSTR buf)
 {
     buf[0] = 0;
-    DWORD n = GetPrivateProfileStringA(section, key, "", buf, TEXT_BUFFER, file);
+    DWORD n = IniGetStringA(section, key, "", buf, TEXT_BUFFER, file);
     return n <= PLUGIN_TEXT_CHARS;
 }
 
 static PluginIdList* IniIds(LPCSTR category, LPCSTR file, const PluginIdList* registry, BOOL* failed)
 {
-    UINT count = GetPrivateProfileIntA(category, "Count", 0, file);
+    UINT count = IniGetIntA(category, "Count", 0, file);
     if (count > MAX_INI_PLUGINS) count = MAX_INI_PLUGINS;
     PluginIdList* list = NULL;
     for (UINT i = 0; i < count && !*failed; i++) {
@@ -215,8 +216,8 @@ static PluginEntry* IniEntry(LPCSTR id, LPCSTR directory, LPCSTR file, BOOL* fai
             *failed = TRUE;
         }
     }
-    e->forceRaw = GetPrivateProfileIntA(id, "ForceRAW", 0, file);
-    e->perPrinter = GetPrivateProfileIntA(id, "PerPrinter", 0, file);
+    e->forceRaw = IniGetIntA(id, "ForceRAW", 0, file);
+    e->perPrinter = IniGetIntA(id, "PerPrinter", 0, file);
     if (*failed) {
         FreeEntry(e);
         return NULL;

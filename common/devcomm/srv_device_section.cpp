@@ -15,7 +15,7 @@ INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* c
 {
     if (!path || !path[0] || !s || !s->serverPrinter[0] || !ctx || !ctx->work) return 0;
     WCHAR flag[16];
-    DWORD n = GetPrivateProfileStringW(s->serverPrinter, TEXT("BidiFlag"), TEXT(""), flag, 16, path);
+    DWORD n = IniGetString(s->serverPrinter, TEXT("BidiFlag"), TEXT(""), flag, 16, path);
     if (n == 0) {
         // The server knows nothing of the printer: neither does the cache any more.
         BidiDeleteDeviceStateSection(ctx);

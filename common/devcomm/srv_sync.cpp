@@ -202,7 +202,7 @@ void SrvMarkPresetRefresh(DriverContext* ctx)
     SrvWritePrinterDword(ctx->printer, TEXT("PresetRefresh"), 1);
     LPCWSTR ini = LocGetUserIniPath(ctx);
     LPCWSTR printer = LocGetPrinterName(ctx);
-    if (ini && ini[0] && printer) WritePrivateProfileStringW(printer, TEXT("PresetRefresh"), TEXT("1"), ini);
+    if (ini && ini[0] && printer) IniWriteString(printer, TEXT("PresetRefresh"), TEXT("1"), ini);
 }
 
 INT32 SrvPullPrinterItems(ServerModuleState* s, DriverContext* ctx)
@@ -247,7 +247,7 @@ static INT32 SyncRoadB(ServerModuleState* s, DriverContext* ctx)
     if (s->setDevmode(s->type, printer, ui, TEXT("DrvConvertDevMode"), 0, 0) != 0) return 0;
     WCHAR flags[MAX_PATH];
     if (!FlagFilePath(ctx, flags, MAX_PATH)) return 0;
-    return WritePrivateProfileStringW(TEXT("mirvex"), TEXT("MirvexFlg"), TEXT("1"), flags) ? 1 : 0;
+    return IniWriteString(TEXT("mirvex"), TEXT("MirvexFlg"), TEXT("1"), flags) ? 1 : 0;
 }
 
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx)

@@ -247,7 +247,7 @@ INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W*
             SrvMergeDeviceSection(device, s, ctx);
         }
         SrvWritePrinterDword(ctx->printer, TEXT("MirvexIni"), FLAG_LISTS_COPIED);
-        WritePrivateProfileStringW(TEXT("mirvex"), TEXT("MirvexFlg"), TEXT("2"), flags);
+        IniWriteString(TEXT("mirvex"), TEXT("MirvexFlg"), TEXT("2"), flags);
         result = 1;
     }
     SrvRelease(s);

@@ -2,6 +2,7 @@
 // types), its events from the settings storage, the settings history and the device query, the
 // device's default chapter trays and the re-validation of the entries under the description's
 // actions.
+#include "settings/build_variant.h"
 #include "cover_chapters.h"
 #include "settings/items.h"
 #include "settings/util.h"
@@ -119,18 +120,24 @@ static LONG_PTR Revalidate(DriverContext* ctx, UINT16 id, LONG_PTR value)
     return Get(ctx, id);
 }
 
+// The property sheets' build checks each entry's tray and print side and leaves its kind as it is;
+// the builds without windows write the entry's kind, tray and print side into the settings first
+// and check all three.
 void PgCoverRevalidateChapters(DriverContext* ctx)
 {
-    LONG_PTR keptKind = Get(ctx, ITEM_wdmChapterKind), keptTray = Get(ctx, ITEM_wdmChapterTray),
-             keptPrint = Get(ctx, ITEM_wdmChapterPrint);
+    LONG_PTR keptTray = Get(ctx, ITEM_wdmChapterTray), keptPrint = Get(ctx, ITEM_wdmChapterPrint);
+    BOOL kinds = BuildChecksChapterKinds();
+    LONG_PTR keptKind = Get(ctx, ITEM_wdmChapterKind);
     INT32 max = PgCoverChapterMax(ctx), count = PgCoverChapterCount(ctx);
     for (INT32 i = 0; i < max && i < count; i++) {
         ChapterRecord* r = PgCoverChapterRecord(ctx, i);
         if (!r) break;
-        Set(ctx, ITEM_wdmChapterKind, r->kind);
-        Set(ctx, ITEM_wdmChapterTray, r->tray);
-        Set(ctx, ITEM_wdmChapterPrint, r->print);
-        r->kind = (BYTE)Revalidate(ctx, ITEM_wdmChapterKind, r->kind);
+        if (kinds) {
+            Set(ctx, ITEM_wdmChapterKind, r->kind);
+            Set(ctx, ITEM_wdmChapterTray, r->tray);
+            Set(ctx, ITEM_wdmChapterPrint, r->print);
+            r->kind = (BYTE)Revalidate(ctx, ITEM_wdmChapterKind, r->kind);
+        }
         INT16 oldTray = r->tray;
         r->tray = (INT16)Revalidate(ctx, ITEM_wdmChapterTray, r->tray);
         if (r->tray != oldTray)
@@ -143,7 +150,7 @@ void PgCoverRevalidateChapters(DriverContext* ctx)
             }
         r->print = (BYTE)Revalidate(ctx, ITEM_wdmChapterPrint, r->print);
     }
-    Set(ctx, ITEM_wdmChapterKind, keptKind);
+    if (kinds) Set(ctx, ITEM_wdmChapterKind, keptKind);
     Set(ctx, ITEM_wdmChapterTray, keptTray);
     Set(ctx, ITEM_wdmChapterPrint, keptPrint);
 }

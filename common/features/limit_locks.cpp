@@ -101,7 +101,7 @@ typedef struct _LockFile {
 static BOOL ReadKey(const LockIniFile* f, LPCWSTR key, LPWSTR value)
 {
     value[0] = 0;
-    GetPrivateProfileStringW(f->section, key, TEXT(""), value, VALUE_CHARS, f->file);
+    IniGetString(f->section, key, TEXT(""), value, VALUE_CHARS, f->file);
     return value[0] != 0;
 }
 
@@ -150,7 +150,7 @@ static BOOL ListFile(DriverContext* ctx, LPCWSTR listFormat, INT32 i, LPWSTR pat
     WCHAR key[32];
     wsprintfW(key, listFormat, (int)i);
     path[0] = 0;
-    GetPrivateProfileStringW(section, key, TEXT(""), path, PATH_CHARS, ini);
+    IniGetString(section, key, TEXT(""), path, PATH_CHARS, ini);
     return path[0] && PgLimitIsOwnFile(ctx, path);
 }
 

@@ -97,12 +97,14 @@ INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
 #if VPLX_BUILD_GR
 INT32 PgPrintTypeEventForPrinting(DriverContext* ctx, UINT event, void* data, void* priv)
 {
-    // Printing answers the value, size-class and control events as the print-type module does;
-    // the device query, the tray details and the colour-matching memory belong to the property
+    // Printing answers the value, colour-matching memory, size-class and control events as the
+    // print-type module does; the device query and the tray details belong to the property
     // sheets and the application interface.
     switch (event) {
     case PG_EVENT_LIST_ALL_OPTIONS:
     case PG_EVENT_PROPOSE_VALUE:
+    case PG_EVENT_RESTORE_MATCHING:
+    case PG_EVENT_CLEAR_MATCHING:
     case PG_EVENT_PAPER_SIZE_CLASS:
     case PG_EVENT_CONTROL_STATE:
     case PG_EVENT_CONTROL_CHANGED:

@@ -6,7 +6,7 @@
 const OptRuleRow* OptFindRule(UINT32 key)
 {
     if (!key) return NULL;
-    for (const OptRuleRow* r = OptGetRuleTable(); r->key; r++)
+    for (const OptRuleRow* r = TblGetOptionRuleTable(0); r->key; r++)
         if (r->key == key) return r;
     return NULL;
 }
@@ -52,7 +52,7 @@ void OptSwitchRule(DriverContext* ctx, const OptRuleRow* row, BOOL on)
 UINT32 OptApplyRequirements(DriverContext* ctx, const OptRuleRow* changed)
 {
     UINT32 flags = 0;
-    for (const OptRuleRow* r = OptGetRuleTable(); r->key; r++) {
+    for (const OptRuleRow* r = TblGetOptionRuleTable(0); r->key; r++) {
         if (!r->requirements || !OptIsInstalled(ctx, r)) continue;
         BOOL met = FALSE;
         for (const OptRequirement* q = r->requirements; q->marker && !met; q++) met = OptIsInstalled(ctx, OptFindRule(q->key));

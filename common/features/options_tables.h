@@ -41,9 +41,9 @@ typedef struct _OptTrayKeyRow {
 enum { OPT_FLAG_REBUILD_TRAYS = 0x1, OPT_FLAG_REDRAW_LIST = 0x2 };
 
 VPLX_BEGIN_DECLS
-// The rule rows, ended by a row with key 0.
-const OptRuleRow* OptGetRuleTable(void);
-// The tray key rows, ended by a row with key 0.
+// The rule rows (OptionRuleTable), ended by a row with key 0; the model code is not used.
+const OptRuleRow* TblGetOptionRuleTable(UINT32 modelCode);
+// The tray key rows (OptTrayKeyTable), ended by a row with key 0.
 const OptTrayKeyRow* OptGetTrayKeyTable(void);
 // The rule row of an option key, or NULL.
 const OptRuleRow* OptFindRule(UINT32 key);

@@ -5,6 +5,7 @@
 #include "settings/page_services.h"
 #include "settings/devmode_merge.h"
 #include "settings/rule_services.h"
+#include "settings/storage_lists.h"
 #include "description/desc_parse.h"
 #include "devcomm/bidi.h"
 
@@ -37,6 +38,9 @@ void PgPrintTypeRestoreMatchingModes(DriverContext* ctx, void* page)
     for (int i = 0; i < 4; i++)
         if (r->mask & (1u << i)) ItemSetStoredValueById(ctx, g_MatchingSettings[i], r->values[i], NULL);
     CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
+    // The active user quality set keeps the restored modes.
+    LONG_PTR set = ItemGetActiveUserMacroIndex(ctx);
+    if (set >= 0) UsetSaveQualityIndex(ctx, (INT32)set);
     CtxBroadcastEvent(ctx, EVENT_CLEAR_MATCHING, page);
 }
 

@@ -176,7 +176,7 @@ static void InstalledOptions(DriverContext* ctx, SumText* t, UINT16 label)
 {
     PutLabel(ctx, t, label);
     Put(t, TEXT("\r\n"));
-    for (const OptRuleRow* r = OptGetRuleTable(); r->key; r++) {
+    for (const OptRuleRow* r = TblGetOptionRuleTable(0); r->key; r++) {
         if (!OptIsInstalled(ctx, r)) continue;
         PutLabel(ctx, t, r->key);
         Put(t, TEXT("\r\n"));

@@ -29,7 +29,7 @@ static BOOL Needed(LPCWSTR section, LPCWSTR userPath)
 static BOOL HasSection(LPCWSTR file, LPCWSTR section)
 {
     WCHAR probe[4];
-    return GetPrivateProfileSectionW(section, probe, 4, file) > 0;
+    return IniGetSection(section, probe, 4, file) > 0;
 }
 
 // The entries of one list in the per-user file that live in the LocalLow folder move into the

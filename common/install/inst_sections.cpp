@@ -10,16 +10,16 @@ BOOL InstCopyIniSection(LPCWSTR src, LPCWSTR from, LPCWSTR dst, LPCWSTR to, DWOR
     for (;;) {
         LPWSTR buf = (LPWSTR)UtilAllocZero(chars * sizeof(WCHAR));
         if (!buf) return FALSE;
-        DWORD n = GetPrivateProfileSectionW(from, buf, chars, src);
+        DWORD n = IniGetSection(from, buf, chars, src);
         if (n + 2 >= chars && chars < limit) {
             UtilFreeGlobal(buf);
             chars = chars * 2 > limit ? limit : chars * 2;
             continue;
         }
         BOOL ok = n + 2 < chars || n == 0;
-        if (ok && n) ok = WritePrivateProfileSectionW(to, buf, dst);
+        if (ok && n) ok = IniWriteSection(to, buf, dst);
         UtilFreeGlobal(buf);
-        if (ok) WritePrivateProfileStringW(NULL, NULL, NULL, dst);
+        if (ok) IniFlush(dst);
         return ok;
     }
 }

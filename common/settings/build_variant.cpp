@@ -29,6 +29,8 @@ BOOL BuildMarksCommonBlock(void) { return VPLX_BUILD_UI ? TRUE : FALSE; }
 
 BOOL BuildAsksCompanionPrograms(void) { return VPLX_BUILD_UI ? TRUE : FALSE; }
 
+BOOL BuildChecksChapterKinds(void) { return VPLX_BUILD_UI ? FALSE : TRUE; }
+
 UINT32 BuildSilentBidiMode(void)
 {
 #if !VPLX_BUILD_UI && !BUILD_GRAPHICS

@@ -15,6 +15,9 @@ BOOL BuildMarksCommonBlock(void);
 // TRUE when the build asks whether the two companion programs (job combining and preview) are
 // installed; the builds without user interface report them as not installed.
 BOOL BuildAsksCompanionPrograms(void);
+// TRUE where the chapter re-validation writes and checks each entry's kind too (the builds
+// without user interface); the property sheets' build checks only the tray and the print side.
+BOOL BuildChecksChapterKinds(void);
 // The mode of the silent device query: the application library asks with the Windows 9x
 // module's flag (8), which selects that module on the Windows 9x platform only; the other
 // builds ask with the plain silent mode (4).

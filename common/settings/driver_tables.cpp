@@ -55,21 +55,7 @@ static const ResolutionRow g_Resolutions[] = {
 };
 const ResolutionRow* TblGetResolutionTable(void) { return g_Resolutions; }
 
-// ---- option rules -------------------------------------------------------------------------------
-
-static const UINT32 g_Alt1StepNum[] = {10110, 0};
-static const UINT32 g_AltNone[] = {0};
-static const UINT32 g_AltMemory[] = {10012, 605, 0};
-static const OptionRuleRow g_OptionRules[] = {
-    {143, {{ITEM_vdmSourceOptionType1Step, 1}, {ITEM_vdm1StepOptionNum, 1}}, g_Alt1StepNum, 1, 1},
-    {144, {{ITEM_vdmSourceOptionType1Step, 1}, {ITEM_vdm1StepOptionNum, 2}}, g_Alt1StepNum, 1, 1},
-    {145, {{ITEM_vdmOutputOptionTypeHDD, 1}}, g_AltNone, 0, 1},
-    {609, {{ITEM_vdmPrinterMemory, 256}}, g_AltMemory, 0, 1},
-    {613, {{ITEM_vdmPrinterMemory, 384}}, g_AltMemory, 0, 1},
-    {617, {{ITEM_vdmPrinterMemory, 617}}, g_AltMemory, 0, 1},
-    {0, {}, NULL, 0, 0},
-};
-const OptionRuleRow* TblGetOptionRuleTable(UINT32 ignoredModelCode) { return g_OptionRules; }
+// ---- installed-option codes -------------------------------------------------------------------
 
 static const ItemCodePair g_OptionCodeMap[] = {
     {ITEM_vdmSourceOptionTypeDuplex, 1}, {ITEM_vdmOutputOptionTypeHDD, 3}, {ITEM_vdmSourceOptionType1Step, 106},

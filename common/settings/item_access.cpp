@@ -2,6 +2,7 @@
 // limits, the change-flag word, the printer font lists, and the derived items and predicates
 // that many callers share.
 #include "items.h"
+#include "util.h"
 #include "context_internal.h"
 #include "static_tables.h"
 #include "ui_services.h"
@@ -432,7 +433,7 @@ BOOL ItemDriverIdLoad(DriverContext* ctx)
     LONG_PTR id = 0;
     if (ini && ini[0] && ini[1] == ':') {
         LPCWSTR section = LocGetDriverName(ctx);
-        if (section && section[0]) id = (LONG_PTR)(INT)GetPrivateProfileIntW(section, TEXT("DriverID"), 0, ini);
+        if (section && section[0]) id = (LONG_PTR)(INT)IniGetInt(section, TEXT("DriverID"), 0, ini);
     }
     return ItemSetStoredValueById(ctx, ITEM_vdmDriverID, id, NULL);
 }

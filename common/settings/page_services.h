@@ -17,6 +17,8 @@ typedef BOOL (*PgSizeControlLimitsFn)(DriverContext* ctx, const ControlRow* cont
 enum {
     PG_EVENT_LIST_ALL_OPTIONS = 30,  // data: a pointer-sized answer, preset to 0
     PG_EVENT_PROPOSE_VALUE = 32,     // data: DmValueEventData
+    PG_EVENT_RESTORE_MATCHING = 34,  // data: the page; the remembered colour-matching modes come back
+    PG_EVENT_CLEAR_MATCHING = 35,    // data: the page; the remembered modes are forgotten
     PG_EVENT_PAPER_SIZE_CLASS = 54,  // data: an INT64 size class (1 = small)
     PG_EVENT_CONTROL_STATE = 66,     // data: PgControlEventData
     PG_EVENT_CONTROL_CHANGED = 67,   // data: the changed control's row (ControlRow*)

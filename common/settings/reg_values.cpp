@@ -147,7 +147,7 @@ BOOL RegPublishEdFileName(DriverContext* ctx)
     WCHAR name[ED_NAME_CHARS];
     name[0] = 0;
     LPCWSTR ini = LocGetModelIniPath(ctx);
-    if (ini && ini[0]) GetPrivateProfileStringW(TEXT("DriversFileName"), TEXT("DriverEDFileName"), TEXT(""), name, ED_NAME_CHARS, ini);
+    if (ini && ini[0]) IniGetString(TEXT("DriversFileName"), TEXT("DriverEDFileName"), TEXT(""), name, ED_NAME_CHARS, ini);
     return PrnDataSetText(ctx->printer, name, TEXT("DriverEDFileName"));
 }
 

@@ -129,7 +129,7 @@ static LPWSTR ReadSectionList(LPCWSTR file, LPCWSTR name, DWORD* used)
     for (DWORD capacity = SECTION_START_CHARS; capacity <= 16u * SECTION_START_CHARS; capacity *= 2) {
         LPWSTR list = (LPWSTR)UtilAllocZero((capacity + 2) * sizeof(WCHAR));
         if (!list) return NULL;
-        DWORD n = GetPrivateProfileSectionW(name, list, capacity, file);
+        DWORD n = IniGetSection(name, list, capacity, file);
         if (n + 2 < capacity) {
             *used = n;
             return list;
@@ -174,7 +174,7 @@ BOOL VsuSealSection(LPCWSTR file, LPCWSTR name)
         lstrcpyW(out + at, placeholder);
         at += (DWORD)lstrlenW(placeholder) + 1;
         out[at] = 0;
-        ok = WritePrivateProfileSectionW(name, out, file);
+        ok = IniWriteSection(name, out, file);
     }
     UtilFreeGlobal(out);
     UtilFreeGlobal(list);

@@ -68,14 +68,6 @@ struct _MessageTable {
 
 typedef struct _CustomMediaRow { UINT16 n, stringId, quotItem, nameItem, charSetItem; } CustomMediaRow;
 typedef struct _CommandItemRow { UINT16 commandId, itemId; } CommandItemRow;
-typedef struct _OptionRulePair { UINT32 itemId, value; } OptionRulePair;
-typedef struct _OptionRuleRow {
-    UINT32 key;
-    OptionRulePair set[5];
-    const UINT32* alternatives;     // zero-ended
-    UINT32 flag1, flag2;
-} OptionRuleRow;
-static_assert(sizeof(OptionRuleRow) == 64, "OptionRuleRow: 64-byte rows");
 typedef struct _ItemCodePair { UINT32 itemId, code; } ItemCodePair;
 typedef struct _CustomSizeLimitRow {
     UINT16 key1, key2, key3, reserved;
@@ -156,8 +148,7 @@ const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId);
 const CustomMediaRow* TblGetCustomMediaTable(void);
 const CommandItemRow* TblGetCommandItemMap(void);
 const ResolutionRow* TblGetResolutionTable(void);
-// The installed-option rule table (the model code is not used).
-const OptionRuleRow* TblGetOptionRuleTable(UINT32 ignoredModelCode);
+// The installed options and the codes they stand for.
 const ItemCodePair* TblGetOptionCodeMap(void);
 const CustomSizeLimitRow* TblGetCustomSizeLimits(void);
 const IndexSubstitutionRow* TblGetIndexSubstitutions(void);  // Used by the pages' apply and the options dialog.

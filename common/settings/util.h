@@ -106,11 +106,24 @@ LPWSTR IniSanitizeSectionName(LPWSTR name);
 // upgrade of the install work.
 LPCWSTR IniGetBatchInstallDoneKey(void);
 
-// --- INI files (the section name sanitised before every call) ---------------------------------
+// --- INI files (the section name sanitised before every call, every write flushed) ------------
+// Every profile call of the driver goes through these (scripts/raw_profile_calls.py checks it).
 UINT IniGetInt(LPCWSTR section, LPCWSTR key, INT def, LPCWSTR file);
 DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD size, LPCWSTR file);
-// Writes and flushes the file to disk; the result of the write.
+// Writes and flushes the file to disk; the result of the write. A NULL key deletes the
+// section, a NULL value the key.
 BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+// The whole section as "key=value" strings, each NUL-terminated, with a second NUL at the end;
+// the characters copied (without the last NUL), as GetPrivateProfileSectionW counts them.
+DWORD IniGetSection(LPCWSTR section, LPWSTR out, DWORD size, LPCWSTR file);
+// IniGetInt and IniGetString for the INI files read through the ANSI calls (the plug-in INI).
+UINT IniGetIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
+DWORD IniGetStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size, LPCSTR file);
+// Flushes the profile cache of the file to disk.
+void IniFlush(LPCWSTR file);
+// Replaces the whole section by the strings of `entries` (as IniGetSection gives them; NULL
+// deletes the section) and flushes the file; the result of the write.
+BOOL IniWriteSection(LPCWSTR section, LPCWSTR entries, LPCWSTR file);
 // Writes like IniWriteString and gives the file back its last-write time. Mode 0 always
 // writes, mode 1 only when the time could be read, other modes never.
 BOOL IniWriteStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file, int mode);

@@ -15,14 +15,18 @@ LPCWSTR IniGetBatchInstallDoneKey(void)
     return TEXT("BatchInstallDone");
 }
 
-// A sanitised copy of the section name (at least 261 characters, longer names whole), or
-// NULL when it cannot be allocated. A NULL section stays NULL (the profile API then lists
-// the section names); `failed` tells the two apart.
-static LPWSTR CopySection(LPCWSTR section, BOOL* failed)
+// The section name as the profile API is to see it: the caller's own name when it holds no
+// bracket, else a sanitised copy (at least 261 characters, longer names whole) that
+// SectionDone frees. A NULL section stays NULL (the profile API then lists the section
+// names). `failed` is set when a copy is needed and cannot be allocated.
+static LPWSTR SectionFor(LPCWSTR section, BOOL* failed)
 {
     *failed = FALSE;
     if (!section) return NULL;
     int n = lstrlenW(section);
+    BOOL bracket = FALSE;
+    for (int i = 0; i < n && !bracket; i++) bracket = section[i] == '[' || section[i] == ']';
+    if (!bracket) return (LPWSTR)section;
     int cap = n + 1 > 261 ? n + 1 : 261;
     LPWSTR copy = (LPWSTR)UtilAllocZero((DWORD)cap * sizeof(WCHAR));
     if (!copy) {
@@ -33,13 +37,24 @@ static LPWSTR CopySection(LPCWSTR section, BOOL* failed)
     return IniSanitizeSectionName(copy);
 }
 
+static void SectionDone(LPWSTR sec, LPCWSTR section)
+{
+    if (sec && sec != section) UtilFreeGlobal(sec);
+}
+
+void IniFlush(LPCWSTR file)
+{
+    // The all-NULL write flushes the profile cache of the file to disk.
+    WritePrivateProfileStringW(NULL, NULL, NULL, file);
+}
+
 UINT IniGetInt(LPCWSTR section, LPCWSTR key, INT def, LPCWSTR file)
 {
     BOOL failed;
-    LPWSTR sec = CopySection(section, &failed);
+    LPWSTR sec = SectionFor(section, &failed);
     if (failed) return (UINT)def;
     UINT v = GetPrivateProfileIntW(sec, key, def, file);
-    UtilFreeGlobal(sec);
+    SectionDone(sec, section);
     return v;
 }
 
@@ -47,7 +62,7 @@ DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD 
 {
     if (!out || size == 0) return 0;
     BOOL failed;
-    LPWSTR sec = CopySection(section, &failed);
+    LPWSTR sec = SectionFor(section, &failed);
     if (failed) {
         ZeroMemory(out, (size_t)size * sizeof(WCHAR));
         DWORD n = 0;
@@ -59,20 +74,93 @@ DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD 
         return n;
     }
     DWORD n = GetPrivateProfileStringW(sec, key, def, out, size, file);
-    UtilFreeGlobal(sec);
+    SectionDone(sec, section);
     return n;
 }
 
 BOOL IniWriteString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file)
 {
     BOOL failed;
-    LPWSTR sec = CopySection(section, &failed);
+    LPWSTR sec = SectionFor(section, &failed);
     if (failed) return FALSE;
     BOOL ok = WritePrivateProfileStringW(sec, key, value, file);
-    // Flush the profile cache of this file to disk.
-    WritePrivateProfileStringW(NULL, NULL, NULL, file);
-    UtilFreeGlobal(sec);
+    IniFlush(file);
+    SectionDone(sec, section);
     return ok;
+}
+
+DWORD IniGetSection(LPCWSTR section, LPWSTR out, DWORD size, LPCWSTR file)
+{
+    if (!out || size == 0) return 0;
+    BOOL failed;
+    LPWSTR sec = SectionFor(section, &failed);
+    if (failed || !sec) {
+        out[0] = 0;
+        if (size > 1) out[1] = 0;
+        return 0;
+    }
+    DWORD n = GetPrivateProfileSectionW(sec, out, size, file);
+    SectionDone(sec, section);
+    return n;
+}
+
+BOOL IniWriteSection(LPCWSTR section, LPCWSTR entries, LPCWSTR file)
+{
+    BOOL failed;
+    LPWSTR sec = SectionFor(section, &failed);
+    if (failed || !sec) return FALSE;
+    BOOL ok = WritePrivateProfileSectionW(sec, entries, file);
+    IniFlush(file);
+    SectionDone(sec, section);
+    return ok;
+}
+
+// The ANSI form of SectionFor, for the INI files that are read through the ANSI calls.
+static LPSTR SectionForA(LPCSTR section, BOOL* failed)
+{
+    *failed = FALSE;
+    if (!section) return NULL;
+    int n = lstrlenA(section);
+    BOOL bracket = FALSE;
+    for (int i = 0; i < n && !bracket; i++) bracket = section[i] == '[' || section[i] == ']';
+    if (!bracket) return (LPSTR)section;
+    LPSTR copy = (LPSTR)UtilAllocZero((DWORD)n + 1);
+    if (!copy) {
+        *failed = TRUE;
+        return NULL;
+    }
+    for (int i = 0; i <= n; i++) copy[i] = section[i] == '[' || section[i] == ']' ? ',' : section[i];
+    return copy;
+}
+
+UINT IniGetIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file)
+{
+    BOOL failed;
+    LPSTR sec = SectionForA(section, &failed);
+    if (failed) return (UINT)def;
+    UINT v = GetPrivateProfileIntA(sec, key, def, file);
+    if (sec && sec != section) UtilFreeGlobal(sec);
+    return v;
+}
+
+DWORD IniGetStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size, LPCSTR file)
+{
+    if (!out || size == 0) return 0;
+    BOOL failed;
+    LPSTR sec = SectionForA(section, &failed);
+    if (failed) {
+        ZeroMemory(out, size);
+        DWORD n = 0;
+        if (def)
+            while (n + 1 < size && def[n]) {
+                out[n] = def[n];
+                n++;
+            }
+        return n;
+    }
+    DWORD n = GetPrivateProfileStringA(sec, key, def, out, size, file);
+    if (sec && sec != section) UtilFreeGlobal(sec);
+    return n;
 }
 
 // Opens the file for reading and writing, creating it empty when missing.

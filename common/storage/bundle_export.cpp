@@ -268,9 +268,9 @@ INT32 BundleWriteScenarioHeader(LPCWSTR file, LPCWSTR defaultVsuName, DriverCont
 // missing, empty, or too large for the buffer.
 static BOOL CopySection(const ExportState* s, LPCWSTR from, LPCWSTR fromSection, LPCWSTR to, LPCWSTR toSection)
 {
-    DWORD n = GetPrivateProfileSectionW(fromSection, s->buffer, SECTION_BUFFER_CHARS, from);
+    DWORD n = IniGetSection(fromSection, s->buffer, SECTION_BUFFER_CHARS, from);
     if (n == 0 || n >= SECTION_BUFFER_CHARS - 2) return FALSE;
-    return WritePrivateProfileSectionW(toSection, s->buffer, to);
+    return IniWriteSection(toSection, s->buffer, to);
 }
 
 static INT32 ListCount(const ExportState* s, LPCWSTR key)
@@ -311,7 +311,7 @@ static BOOL WriteMain(const ExportState* s)
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     for (int n = 0; n < FREE_SIZE_SECTIONS; n++) {
         wsprintfW(section, TEXT("FreeSize%d%s"), n, s->lang);
-        if (GetPrivateProfileSectionW(section, s->buffer, 4, s->userIni) &&
+        if (IniGetSection(section, s->buffer, 4, s->userIni) &&
             !CopySection(s, s->userIni, section, s->bundle, section))
             return FALSE;
     }
@@ -352,7 +352,7 @@ static BOOL WriteMembers(const ExportState* s, BOOL presets)
             if (!IniWriteString(s->lang, TEXT("setcomment"), text, member)) return FALSE;
             static const LPCWSTR kExtra[] = {TEXT("condition"), TEXT("disable")};
             for (LPCWSTR extra : kExtra)
-                if (GetPrivateProfileSectionW(extra, s->buffer, 4, file) && !CopySection(s, file, extra, member, extra))
+                if (IniGetSection(extra, s->buffer, 4, file) && !CopySection(s, file, extra, member, extra))
                     return FALSE;
         } else {
             lstrcatW(key, TEXT("Name"));
@@ -504,7 +504,7 @@ INT32 BundleDeleteByList(LPCWSTR savedPath)
 {
     WCHAR list[MAX_PATH], bundle[MAX_PATH];
     if (!BundleListFilePath(savedPath, list) || !PathFileExists(list)) return 1;
-    if (GetPrivateProfileStringW(TEXT("ScenarioInstallData"), INST_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) &&
+    if (IniGetString(TEXT("ScenarioInstallData"), INST_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) &&
         PathFileExists(bundle) && IsExportedBundle(bundle))
         BundleDeleteFolder(bundle);
     PathDeleteFile(list);

@@ -10,6 +10,7 @@
 #include "settings/context_internal.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
+#include "settings/util.h"
 #include "settings/tables/name_tables.h"
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
@@ -64,7 +65,7 @@ INT32 PresetRefreshOnce(DriverContext* ctx, INT32 mode)
 BOOL InstBatchInstSetPending(LPCWSTR iniPath, LPCWSTR printerName)
 {
     if (!iniPath || !iniPath[0] || !printerName || !printerName[0]) return FALSE;
-    return GetPrivateProfileIntW(printerName, TEXT("DrvInstSet"), 0, iniPath) != 0;
+    return IniGetInt(printerName, TEXT("DrvInstSet"), 0, iniPath) != 0;
 }
 
 BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value)
@@ -73,7 +74,7 @@ BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value)
     WCHAR text[16], current[16];
     wsprintfW(text, TEXT("%d"), value);
     // An unchanged marker is not written again: a run that changes nothing leaves the file as it was.
-    GetPrivateProfileStringW(printerName, TEXT("DrvInstSet"), TEXT(""), current, 16, iniPath);
+    IniGetString(printerName, TEXT("DrvInstSet"), TEXT(""), current, 16, iniPath);
     if (lstrcmpW(current, text) == 0) return TRUE;
-    return WritePrivateProfileStringW(printerName, TEXT("DrvInstSet"), text, iniPath);
+    return IniWriteString(printerName, TEXT("DrvInstSet"), text, iniPath);
 }

@@ -162,7 +162,7 @@ INT32 InstStripCsrSections(LPCWSTR file)
 {
     if (!file || !file[0]) return 0;
     // Pending profile writes of this process reach the file before it is read.
-    WritePrivateProfileStringW(NULL, NULL, NULL, file);
+    IniFlush(file);
     DWORD size = 0;
     BYTE* bytes = ReadWhole(file, &size);
     if (!bytes) return 0;

@@ -61,10 +61,10 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
             WCHAR section[2 * MAX_PATH];
             if (lstrlenW(word) + lstrlenW(name) >= 2 * MAX_PATH) continue;
             wsprintfW(section, TEXT("%s%s"), word, name);
-            DWORD got = GetPrivateProfileSectionW(section, buffer, CONTAINER_SECTION_CHARS, container);
+            DWORD got = IniGetSection(section, buffer, CONTAINER_SECTION_CHARS, container);
             // A section cut by the buffer would lose keys: it is not written.
             if (got == 0 || got >= CONTAINER_SECTION_CHARS - 2) continue;
-            WritePrivateProfileSectionW(word, buffer, member);
+            IniWriteSection(word, buffer, member);
         }
     }
     return TRUE;

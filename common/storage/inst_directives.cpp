@@ -88,7 +88,7 @@ BOOL InstBatchSectionPresent(HANDLE printer)
     LocGetQualifiedPrinterNameByHandle(printer, name, ENV_NAME_CHARS);
     if (!name[0]) return FALSE;
     WCHAR probe[17];
-    if (!GetPrivateProfileSectionW(name, probe, 17, ini)) return FALSE;
+    if (!IniGetSection(name, probe, 17, ini)) return FALSE;
     return !InstBatchSectionIsEmpty(ini, name);
 }
 
@@ -303,7 +303,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     StorageState* st = &ctx->work->storage;
     BOOL empty = InstBatchSectionIsEmpty(ini, section);
     BOOL terminal = EnvIsTerminalServer(ctx->printer);
-    if (empty && !(reapply && terminal && GetPrivateProfileIntW(section, IniGetBatchInstallDoneKey(), 0, ini) != 0))
+    if (empty && !(reapply && terminal && IniGetInt(section, IniGetBatchInstallDoneKey(), 0, ini) != 0))
         return 0;
 
     WCHAR bundle[MAX_PATH];
@@ -392,7 +392,7 @@ INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext
     LPCWSTR stateIni = LocGetVplxIniPath(ctx);
     LPCWSTR printerName = LocGetPrinterName(ctx);
     if (stateIni && stateIni[0] && printerName && printerName[0] &&
-        GetPrivateProfileIntW(printerName, IniGetBatchInstallDoneKey(), 0, stateIni) != 0 &&
+        IniGetInt(printerName, IniGetBatchInstallDoneKey(), 0, stateIni) != 0 &&
         InstKeyPresent(stateIni, printerName, INST_KEY_DEFAULT_VSU_NAME) && InstHasBatchInstVsu(ctx))
         return 1;
     DRIVER_INFO_3W* info = ctx->work ? ctx->work->identity.driverInfo : NULL;

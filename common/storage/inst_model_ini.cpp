@@ -355,7 +355,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
         // Slots beyond the model's count lose their incomplete entries.
         for (UINT n = modelSizes; n < FREE_SIZE_SLOT_COUNT; n++) {
             wsprintfW(us, TEXT("FreeSize%d%s"), (int)n, lang);
-            if (GetPrivateProfileSectionW(us, ms, 4, user)) IniWriteString(us, NULL, NULL, user);
+            if (IniGetSection(us, ms, 4, user)) IniWriteString(us, NULL, NULL, user);
         }
     }
 

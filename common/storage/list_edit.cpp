@@ -45,7 +45,7 @@ static BOOL ReadEntries(ListEdit* e)
 {
     for (DWORD capacity = SECTION_START_CHARS; capacity <= SECTION_MAX_CHARS; capacity *= 2) {
         std::vector<WCHAR> list(capacity + 2, 0);
-        DWORD n = GetPrivateProfileSectionW(e->section.c_str(), list.data(), capacity, e->file.c_str());
+        DWORD n = IniGetSection(e->section.c_str(), list.data(), capacity, e->file.c_str());
         if (n + 2 >= capacity) continue;
         for (const WCHAR* line = list.data(); *line; line += lstrlenW(line) + 1) {
             WString l(line);
@@ -161,7 +161,7 @@ BOOL ListEditCommit(ListEdit* e)
         }
         list.push_back(0);
         list.push_back(0);
-        ok = WritePrivateProfileSectionW(e->section.c_str(), list.c_str(), e->file.c_str());
+        ok = IniWriteSection(e->section.c_str(), list.c_str(), e->file.c_str());
     }
     EnvUnlockGlobalMutex(e->ctx);
     delete e;

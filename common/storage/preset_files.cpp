@@ -23,11 +23,11 @@ enum {
 static void CopyWholeSection(LPCWSTR target, LPCWSTR source, LPCWSTR name, LPWSTR buffer)
 {
     IniWriteString(name, NULL, NULL, target);
-    DWORD n = GetPrivateProfileSectionW(name, buffer, PRESET_COPY_SECTION_CHARS, source);
+    DWORD n = IniGetSection(name, buffer, PRESET_COPY_SECTION_CHARS, source);
     // A section that filled the buffer was cut: copying a part of it would change its meaning.
     if (n == 0 || n >= PRESET_COPY_SECTION_CHARS - 2) return;
-    WritePrivateProfileSectionW(name, buffer, target);
-    WritePrivateProfileStringW(NULL, NULL, NULL, target);
+    IniWriteSection(name, buffer, target);
+    IniFlush(target);
 }
 
 INT32 PresetCopyFile(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx)

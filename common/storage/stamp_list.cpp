@@ -102,7 +102,7 @@ INT32 UsetResaveStampList(DriverContext* ctx)
         // previous entry's items to be saved in its place).
         WCHAR probe[4];
         LPCWSTR file = LocGetUserIniPath(ctx);
-        if (!file || !file[0] || !GetPrivateProfileSectionW(section, probe, 4, file)) continue;
+        if (!file || !file[0] || !IniGetSection(section, probe, 4, file)) continue;
         UsetLoadStampSection(ctx, section);
         UsetSaveStampSection(ctx, section);
     }

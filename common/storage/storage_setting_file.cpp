@@ -261,12 +261,12 @@ INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverConte
     if (writing) {
         if (flags == VSU_WRITE) VsuWritePrinterPropertyFile(file, VSU_DEFAULT_FILE, ctx);
         // The profile cache of the file is flushed, then the whole section is replaced.
-        WritePrivateProfileStringW(NULL, NULL, NULL, file);
+        IniFlush(file);
         DWORD n = VsuSplitLines(out.text, out.used);
         if (n + 1 < out.capacity || Grow(&out)) {
             out.text[n] = 0;
             out.text[n + 1] = 0;
-            if (!WritePrivateProfileSectionW(section, out.text, file)) result = 0;
+            if (!IniWriteSection(section, out.text, file)) result = 0;
         } else {
             result = 0;
         }

@@ -91,7 +91,7 @@ static BOOL WriteMerged(LPCWSTR file, LPCWSTR section, KeyList* lines)
     for (;;) {
         old = (LPWSTR)UtilAllocZero(size * sizeof(WCHAR));
         if (!old) return FALSE;
-        DWORD got = GetPrivateProfileSectionW(section, old, size, file);
+        DWORD got = IniGetSection(section, old, size, file);
         if (got + 2 < size || size > 0x1000000u) break;
         UtilFreeGlobal(old);
         size *= 4;
@@ -105,8 +105,8 @@ static BOOL WriteMerged(LPCWSTR file, LPCWSTR section, KeyList* lines)
     if (ok) {
         merged.text[merged.used] = 0;
         merged.text[merged.used + 1] = 0;
-        WritePrivateProfileStringW(NULL, NULL, NULL, file);
-        ok = WritePrivateProfileSectionW(section, merged.text, file);
+        IniFlush(file);
+        ok = IniWriteSection(section, merged.text, file);
     }
     UtilFreeGlobal(old);
     UtilFreeGlobal(merged.text);

@@ -126,7 +126,7 @@ static BOOL WritePrinterItems(DriverContext* ctx, LPCWSTR section, LPCWSTR iniPa
     UINT32 cursor = 0;
     if (ok) {
         // The section's other keys stay (a section too large to read whole is not rewritten).
-        DWORD n = GetPrivateProfileSectionW(section, old, capacity, iniPath);
+        DWORD n = IniGetSection(section, old, capacity, iniPath);
         ok = n < capacity - 2;
         for (LPCWSTR line = old; ok && *line; line += lstrlenW(line) + 1)
             if (!IsPrinterItemLine(ctx, line)) {
@@ -152,7 +152,7 @@ static BOOL WritePrinterItems(DriverContext* ctx, LPCWSTR section, LPCWSTR iniPa
         // One string per line, ended by an empty one.
         DWORD len = VsuSplitLines(out, cursor);
         out[len] = 0;
-        ok = WritePrivateProfileSectionW(section, out, iniPath);
+        ok = IniWriteSection(section, out, iniPath);
     }
     UtilFreeGlobal(old);
     UtilFreeGlobal(out);

@@ -1,8 +1,10 @@
 // vplxdesc as a model author meets it: the exit code and the one-line message of every verb on
 // files that cannot be used, and what check reports about a file with mistakes.
+#include <algorithm>
 #include "desc_fixture.h"
 #include <stdio.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -154,7 +156,13 @@ TEST_F(ToolTest, ExitCodesAndMessages)
 TEST_F(ToolTest, CheckListsEachLineWithItsNumberAndReason)
 {
     std::string text = model_;
-    text.replace(text.find("*Judge 67=StapleUnsorted: StapleOn && SortOff"), 45, "*Judge 67=StapleUnsorted: ((StapleOn && SortOff");
+    size_t judge = text.find("*Judge 67=StapleUnsorted: StapleOn && SortOff"), use = text.find("{StapleUnsorted SetSortOn} }");
+    ASSERT_NE(judge, std::string::npos);
+    ASSERT_NE(use, std::string::npos);
+    // The lines of the two faults, counted in the model as it is (it gains lines as it grows).
+    std::string judgeLine = std::to_string(std::count(text.begin(), text.begin() + (ptrdiff_t)judge, '\n') + 1);
+    std::string useLine = std::to_string(std::count(text.begin(), text.begin() + (ptrdiff_t)use, '\n') + 1);
+    text.replace(judge, 45, "*Judge 67=StapleUnsorted: ((StapleOn && SortOff");
     text.replace(text.find("{StapleUnsorted SetSortOn} }"), 28, "{StapleUnsorted SetSortOnn} }");
     Write("broken.vpd", text);
     ToolRun r = Vplxdesc(dir_.string(), "check broken.vpd");
@@ -164,8 +172,8 @@ TEST_F(ToolTest, CheckListsEachLineWithItsNumberAndReason)
     std::vector<std::string> lines;
     for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(r.out.substr(at, nl - at));
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "broken.vpd:602: malformed: a '(' is not closed before the next keyword line");
-    EXPECT_NE(r.out.find("broken.vpd:684: unresolved: \"SetSortOnn\" names no Action defined before this line"),
+    EXPECT_EQ(lines[0], "broken.vpd:" + judgeLine + ": malformed: a '(' is not closed before the next keyword line");
+    EXPECT_NE(r.out.find("broken.vpd:" + useLine + ": unresolved: \"SetSortOnn\" names no Action defined before this line"),
               std::string::npos)
         << r.out;
     for (size_t i = 0; i + 1 < lines.size(); i++) EXPECT_EQ(lines[i].rfind("broken.vpd:", 0), 0u) << lines[i];

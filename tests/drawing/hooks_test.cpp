@@ -408,6 +408,51 @@ TEST_F(Hooks, ImageTransfers)
               "image format=0x24 flags=0x00/0x00 size=3096 dst=(50,60,100,80) src=(0,0) width=50 rows=20 at=(50,60,50,20)\n");
 }
 
+// The device reads "machineTypeColor := item 234" and "colorMode := item 15"; a 24-bit image goes
+// out in grey form only "when ... the device's machineTypeColor is 0 or its colorMode is 1 ...
+// byte 2 then reads 0x32 ... and the sizes follow the 8-bit row width". The shipped model is a
+// colour printer: a colour job sends the stretched 64 x 48 bitmap as 24-bit rows (format 4, no
+// palette: 0x24; rows of ((64 x 24 + 31) / 32) x 4 = 192 bytes), a monochrome job in grey
+// (rows of ((64 x 8 + 31) / 32) x 4 = 64 bytes). The record is the 56-byte header and the rows.
+TEST_F(Hooks, StretchedImageOfAColourAndAMonochromeJob)
+{
+    const struct {
+        short color;
+        const char* record;
+    } cases[] = {
+        {DMCOLOR_COLOR, "image format=0x24 flags=0x00/0x00 size=9272 dst=(0,0,128,96) src=(0,0) width=64 rows=48 "
+                        "at=(0,0,128,96) palette=0 rowbytes=192"},
+        {DMCOLOR_MONOCHROME, "image format=0x32 flags=0x00/0x00 size=3128 dst=(0,0,128,96) src=(0,0) width=64 rows=48 "
+                             "at=(0,0,128,96) palette=0 rowbytes=64"},
+    };
+    std::string why;
+    ScriptProgram p;
+    const char script[] = "image gradient24.bmp 0 0 128 96\n";
+    ASSERT_TRUE(ScriptParse(script, sizeof script - 1, &p, &why));
+    ASSERT_TRUE(ScriptLoadBitmaps(&p, VPLX_SOURCE_DIR "/docs/shapes", &why)) << why;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.color);
+        std::vector<BYTE> dm = DefaultDevmode();
+        ASSERT_FALSE(dm.empty());
+        ((DEVMODEW*)dm.data())->dmColor = c.color;
+        ((DEVMODEW*)dm.data())->dmFields |= DM_COLOR;
+        PDEV* job = Enable((DEVMODEW*)dm.data());
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->machineTypeColor, 1u);
+        EXPECT_EQ(job->colorMode, (DWORD)c.color);
+        // The fixture's page takes the job's colour settings.
+        dev_->machineTypeColor = job->machineTypeColor;
+        dev_->colorMode = job->colorMode;
+        Disable(job);
+        BeginPage();
+        ASSERT_TRUE(ScriptPlayPage(p, 0, Driver(), &why)) << why;
+        std::vector<std::string> images;
+        for (const std::string& l : Records(EndPage()))
+            if (l.rfind("image", 0) == 0) images.push_back(l);
+        EXPECT_EQ(Join(images), std::string(c.record) + "\n");
+    }
+}
+
 // Rows of temporary bitmaps go out whole: the bytes behind the pixels of each row are zero,
 // whatever the memory held before (the sanitizer's allocator fills it with non-zero bytes).
 TEST_F(Hooks, TemporaryBitmapRowsAreZeroPadded)

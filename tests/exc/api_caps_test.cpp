@@ -72,9 +72,11 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // the model record's landscape orientation angle (90) is nonzero"; "25: ... else
     // CapsIsDuplexUnitInstalled" (VPD_OptionDuplex is True).
     {1, 1}, {24, 1}, {74, 1}, {95, 1}, {9, 1}, {25, 1},
-    // "8: 0 when vdmMachineTypeColor is not 1" (monochrome), and so "107: ... when capability 8
-    // is nonzero; else 0"; "0x30000: the stored value of vdmMachineTypeColor".
-    {8, 0}, {107, 0}, {0x30000, 0},
+    // "8: 0 when vdmMachineTypeColor is not 1; else, when the colour lock is on ..., 1 only if
+    // wdmLock008Info is 2; else 1" (a colour machine, colour not locked), and so "107: selectable
+    // values of dmColor when capability 8 is nonzero" (colour and monochrome); "0x30000: the stored
+    // value of vdmMachineTypeColor".
+    {8, 1}, {107, 2}, {0x30000, 1},
     // "57: VPLXAPIFunc1 bit 2", "118: ... bit 9": the model INI names no VPLXAPIFunc1.
     {57, 0}, {118, 0},
     // "49: 1 when the job-combining companion program is installed"; "50, 51: 1 when
@@ -297,7 +299,7 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
         {2, 3, 7},       // an answer: the earlier error stays
         {113, -1, 100},  // no creep-margin range on this model
         {45, 6, 7},      // the emulation list: an answer
-        {8, 0, 7},       // gated: the colour item is not shown
+        {8, 1, 7},       // a colour machine: an answer
     };
     for (const auto& c : cases) {
         st->lastError = 7;

@@ -65,6 +65,32 @@ TEST_F(Limits, PresetLockKeepsTheFilesOwnValueAndGivesItBack)
     EXPECT_EQ(Keys(p0), "dmDefaultSource=7\r\n");
 }
 
+// "'[' and ']' in a section name are replaced by ','": the list and the preset of a queue named
+// with brackets live under "Lock ,A,", where the lock upkeep reads and writes them.
+TEST_F(Limits, PresetLockOfAQueueNamedWithBrackets)
+{
+    HANDLE h = AddPrinter(u"Lock [A]");
+    ASSERT_NE(h, nullptr);
+    ctx_ = CtxCreate(h, h, NULL, 0, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+    ASSERT_NE(ctx_, nullptr);
+    contexts_.push_back(ctx_);
+    ASSERT_EQ(std::u16string(CtxGetPrinterName(ctx_)), u"Lock [A]");
+    section_ = list_ = u"Lock ,A,";
+    WCHAR dir[261];
+    ASSERT_TRUE(LocGetUserDir(dir, 261, ctx_));
+    userDir_ = std::u16string(dir) + (dir[lstrlenW(dir) - 1] == u'\\' ? u"" : u"\\");
+    WritePrivateProfileStringW(list_.c_str(), u"Count", u"1", UserIni().c_str());
+    std::u16string p0 = userDir_ + u"b0.vsu";
+    ListFile(u"PresetList", 0, p0, "dmDefaultSource=7\r\n");
+    Set(ITEM_dmDefaultSource, 4);
+    Set(ITEM_vdmLock000InfoBitTray, 1);
+    CtxBroadcastEvent(ctx_, 59, NULL);
+    EXPECT_EQ(Keys(p0), "dmDefaultSource=4\r\ndmDefaultSourceLock=7\r\n");
+    Set(ITEM_vdmLock000InfoBitTray, 0);
+    CtxBroadcastEvent(ctx_, 59, NULL);
+    EXPECT_EQ(Keys(p0), "dmDefaultSource=7\r\n");
+}
+
 TEST_F(Limits, ResolutionLockMovesTheDotsWithTheResolution)
 {
     const ResolutionRow* row = NULL;

@@ -2,6 +2,7 @@
 // the colour-matching repair after the profile list changed (event 36), the density preview and
 // sliders (events 56, 58), and the custom size's inch copy, unit change, queries and events.
 #include "feature_fixture.h"
+#include "features/options_tables.h"
 #include <string>
 #include "features/quality_profiles.h"
 #include "features/size_module.h"
@@ -453,6 +454,62 @@ TEST(ModuleTable, CallbacksOfTheRowsWithoutWindows)
     for (int i = 0; i < count; i++) {
         EXPECT_EQ(rows[i].query, want[i].query) << i;
         EXPECT_EQ(rows[i].event, want[i].event) << i;
+    }
+}
+
+}  // namespace
+
+// ---- options: the rule table -----------------------------------------------------------------------------
+
+namespace {
+
+// "OptionRuleTable (returned by TblGetOptionRuleTable ...; the model-code argument is not used),
+// six rows ended by a row with key 0", each {key; item1 = value1; item2 = value2; grey; requires;
+// onList; offList; rebuildTrays; redrawList}.
+TEST(OptionRuleTable, TheSixRowsOfTheInstalledOptions)
+{
+    const struct {
+        UINT16 key, item1;
+        INT32 value1;
+        UINT16 item2;
+        INT32 value2;
+        UINT16 offItem;
+        INT32 offValue;
+        UINT32 rebuildTrays, redrawList;
+    } rows[] = {
+        {143, ITEM_vdmSourceOptionType1Step, 1, ITEM_vdm1StepOptionNum, 1, ITEM_vdm1StepOptionNum, 0, 1, 1},
+        {144, ITEM_vdmSourceOptionType1Step, 1, ITEM_vdm1StepOptionNum, 2, ITEM_vdm1StepOptionNum, 0, 1, 1},
+        {145, ITEM_vdmOutputOptionTypeHDD, 1, 0, 0, 0, 0, 0, 1},
+        {609, ITEM_vdmPrinterMemory, 609, 0, 0, ITEM_vdmPrinterMemory, 605, 0, 1},
+        {613, ITEM_vdmPrinterMemory, 613, 0, 0, ITEM_vdmPrinterMemory, 605, 0, 1},
+        {617, ITEM_vdmPrinterMemory, 617, 0, 0, ITEM_vdmPrinterMemory, 605, 0, 1},
+    };
+    for (UINT32 model : {0u, 189u}) {
+        const OptRuleRow* r = TblGetOptionRuleTable(model);
+        ASSERT_NE(r, nullptr);
+        for (const auto& want : rows) {
+            SCOPED_TRACE(want.key);
+            EXPECT_EQ(r->key, want.key);
+            EXPECT_EQ(r->item1, want.item1);
+            EXPECT_EQ(r->value1, want.value1);
+            EXPECT_EQ(r->item2, want.item2);
+            EXPECT_EQ(r->value2, want.value2);
+            EXPECT_EQ(r->grey, nullptr);
+            EXPECT_EQ(r->requirements, nullptr);
+            EXPECT_EQ(r->onList, nullptr);
+            if (want.offItem) {
+                ASSERT_NE(r->offList, nullptr);
+                EXPECT_EQ(r->offList[0].itemId, want.offItem);
+                EXPECT_EQ(r->offList[0].value, want.offValue);
+                EXPECT_EQ(r->offList[1].itemId, 0);
+            } else {
+                EXPECT_EQ(r->offList, nullptr);
+            }
+            EXPECT_EQ(r->rebuildTrays, want.rebuildTrays);
+            EXPECT_EQ(r->redrawList, want.redrawList);
+            r++;
+        }
+        EXPECT_EQ(r->key, 0);
     }
 }
 

@@ -6,6 +6,9 @@
 #include "features/print_type.h"
 #include "settings/static_tables.h"
 #include "settings/loc_names.h"
+#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/devmode_merge.h"
 #include "settings/res_strings.h"
 #include "profile_header.h"
 
@@ -178,6 +181,36 @@ TEST_F(Profiles, RememberedMatchingValuesComeBack)
     EXPECT_EQ(Get(ITEM_vdmColorMatchingMode), 201);
     EXPECT_EQ(Get(ITEM_wdmColorMatchingText), 3);   // never remembered
     EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);   // event 35 followed
+}
+
+// Event 34 "writes back each remembered value ..., broadcasts event 36, saves the active user
+// quality entry when there is one ..., then broadcasts event 35": the set's file keeps the
+// restored mode; without an active set no file is written.
+TEST_F(Profiles, RestoredMatchingValuesAreSavedInTheActiveQualitySet)
+{
+    WCHAR dir[261];
+    ASSERT_TRUE(LocGetUserDir(dir, 261, ctx_));
+    std::u16string file = std::u16string(dir) + u"\\active.vsq";
+    WritePrivateProfileStringW(UsetGetListSection(ctx_), u"QualityList0", file.c_str(), UserIni().c_str());
+    for (LONG_PTR use : {0, 1}) {
+        SCOPED_TRACE(use);
+        WriteHostFile(Host(file.c_str()), "");
+        Set(ITEM_vdmUseUserMacro, use);
+        Set(ITEM_vdmUserPrintMacro, 32);   // the first user set
+        EXPECT_EQ(ItemGetActiveUserMacroIndex(ctx_), use ? 0 : -1);
+        Set(ITEM_vdmAdjustMode, 1);
+        Set(ITEM_vdmAdjustObject, 2);
+        Set(ITEM_wdmColorMatchingImage, 203);
+        PgQualityRememberMatchingMode(ctx_);
+        Set(ITEM_wdmColorMatchingImage, 1);
+        int page = 0;
+        CtxBroadcastEvent(ctx_, 34, &page);
+        EXPECT_EQ(Get(ITEM_wdmColorMatchingImage), 203);
+        std::string text = ReadHostFile(Host(file.c_str()));
+        std::u16string key = ItemGetKeyName(ctx_, ITEM_wdmColorMatchingImage);
+        std::string line = std::string(key.begin(), key.end()) + "=203\r\n";
+        EXPECT_EQ(text.find(line) != std::string::npos, use == 1) << text.substr(0, 200);
+    }
 }
 
 TEST_F(FeatureTest, SeparationSheetCycleFollowsPositiveCopies)

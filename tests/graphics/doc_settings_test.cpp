@@ -249,6 +249,49 @@ TEST_F(DocSettings, SettingsRecordCarriesTheUsersValues)
     memcpy(ctx_->values, saved.data(), saved.size());
 }
 
+// Around the settings record "the per-document adjustments of the output paper are undone ...
+// (with item 348 bit 0x8 the first saved set, with bit 0x20 the second saved set is put back) ...
+// then the adjustments are made again": a document that asked for neither fit keeps its output
+// paper, also where the second fit would change it (a paper of the automatic paper's group and
+// output paper 1024).
+TEST_F(DocSettings, SettingsRecordMakesOnlyTheFitsTheDocumentAskedFor)
+{
+    WriteHostFile(Host(u"C:\\Windows\\System32\\VX95C124.ini"), "[Output]\n");
+    GiveA4Page(device_);
+    HKEY key = NULL;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Preview", 0, NULL, 0, KEY_WRITE, NULL, &key,
+                              NULL),
+              ERROR_SUCCESS);
+    DWORD version = 1;
+    ASSERT_EQ(RegSetValueExW(key, u"VERSION", 0, REG_DWORD, (const BYTE*)&version, 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    Set(device_, FRONT_FUNC, 0x100);
+    Set(device_, 243, 0);
+    Set(device_, 601, 1);
+    CopyContextToDevmode();
+    SURFOBJ so = {};
+    so.dhpdev = (DHPDEV)device_;
+    ASSERT_TRUE(DrvStartDoc(&so, (LPWSTR)u"NoFit", 72));
+    ASSERT_EQ(device_->sendSettingsBlob, 1u);
+    Set(device_, FIT_2A4, 0);
+    Set(device_, ITEM_dmPaperSize, GroupPaper(true));
+    Set(device_, OUT_PAPER, 1024);
+    Set(device_, NUP, 0);
+    Set(device_, DUPLEX, 0);
+    Set(device_, SCALE_FUNC, 0);
+    Set(device_, SCALE_TYPE, 0);
+    DocAdjustSettings(ctx_);
+    ASSERT_EQ(Get(device_, OUT_PAPER), 1024);
+    ASSERT_TRUE(DrvStartPage(&so));
+    EXPECT_EQ(Get(device_, OUT_PAPER), 1024);
+    EXPECT_EQ(Get(device_, SCALE_FUNC), 0);
+    EXPECT_EQ(Get(device_, SCALE_TYPE), 0);
+    EXPECT_EQ(DocSet1Saved(ctx_), 0);
+    EXPECT_EQ(DocSet2Saved(ctx_), 0);
+    ASSERT_TRUE(DrvSendPage(&so));
+    ASSERT_TRUE(DrvEndDoc(&so, 0));
+}
+
 // Credential texts survive the refresh up to their lengths, whatever the devmode copy holds.
 TEST_F(DocSettings, CredentialTextsKeptAcrossTheRefresh)
 {

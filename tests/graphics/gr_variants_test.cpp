@@ -1,7 +1,9 @@
 // The graphics library's own forms of shared settings code: the low-byte feature type, the
 // device-state load at context creation that only reads, and the feature-module table with no
 // dialogs and the print-type module's event callback for printing.
+#include "features/quality_profiles.h"
 #include "tpl_fixture.h"
+#include "features/quality_profiles.h"
 #include <winspool.h>
 #include <tuple>
 #include "rules/desc_lookup.h"
@@ -119,7 +121,7 @@ TEST_F(GrVariants, FeatureModuleTableOfTheGraphicsLibrary)
 TEST_F(GrVariants, PrintTypeEvents)
 {
     // Events this build does not answer leave their data alone.
-    for (UINT event : {1u, 2u, 14u, 17u, 21u, 31u, 33u, 34u, 35u, 36u, 53u, 55u, 65u, 68u}) {
+    for (UINT event : {1u, 2u, 14u, 17u, 21u, 31u, 33u, 36u, 53u, 55u, 65u, 68u}) {
         SCOPED_TRACE(event);
         UINT64 data[3] = {7, 7, 7};
         EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, event, data, NULL), 0);
@@ -127,6 +129,21 @@ TEST_F(GrVariants, PrintTypeEvents)
         EXPECT_EQ(data[1], 7u);
         EXPECT_EQ(data[2], 7u);
     }
+    // "answers the events 30, 32, 34, 35, 54, 66 and 67 exactly as the print-type module's event
+    // callback does": 34 writes the remembered colour-matching mode back and 35 forgets it.
+    ItemSetStoredValueById(ctx_, ITEM_vdmAdjustMode, 0, NULL);
+    ItemSetStoredValueById(ctx_, ITEM_vdmColorMatchingMode, 201, NULL);
+    PgQualityRememberMatchingMode(ctx_);
+    ASSERT_NE(PgQualityGetRemembered(ctx_), nullptr);
+    EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0x1);
+    ItemSetStoredValueById(ctx_, ITEM_vdmColorMatchingMode, 2, NULL);
+    int page = 0;
+    EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, 34, &page, NULL), 1);
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmColorMatchingMode, NULL), 201);
+    EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);   // event 35 followed
+    PgQualityRememberMatchingMode(ctx_);
+    EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, 35, &page, NULL), 1);
+    EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);
     // 30: the answer is cleared.
     void* all = (void*)1;
     EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, 30, &all, NULL), 1);

@@ -45,8 +45,18 @@ TEST(DriverInfo, UserModeQuery)
 }
 
 // "30 DRVFN rows {u32 function index; function pointer}, in this order" (DrvLineTo is not one).
-const ULONG kHookOrder[] = {0, 2, 1, 7, 3, 4, 33, 32, 35, 34, 57, 58, 18, 20, 14,
-                            15, 16, 12, 24, 37, 13, 19, 26, 28, 27, 64, 65, 69, 53, 23};
+// "Hook table (DdiHookTable): 30 DRVFN rows {u32 function index; function pointer}, in this
+// order": the rows of the table as written, each index with its hook.
+const DRVFN kHooks[] = {
+    {0, (PFN)DrvEnablePDEV}, {2, (PFN)DrvDisablePDEV}, {1, (PFN)DrvCompletePDEV}, {7, (PFN)DrvResetPDEV},
+    {3, (PFN)DrvEnableSurface}, {4, (PFN)DrvDisableSurface}, {33, (PFN)DrvStartPage}, {32, (PFN)DrvSendPage},
+    {35, (PFN)DrvStartDoc}, {34, (PFN)DrvEndDoc}, {57, (PFN)DrvStartBanding}, {58, (PFN)DrvNextBand},
+    {18, (PFN)DrvBitBlt}, {20, (PFN)DrvStretchBlt}, {14, (PFN)DrvStrokePath}, {15, (PFN)DrvFillPath},
+    {16, (PFN)DrvStrokeAndFillPath}, {12, (PFN)DrvRealizeBrush}, {24, (PFN)DrvEscape}, {37, (PFN)DrvGetGlyphMode},
+    {13, (PFN)DrvDitherColor}, {19, (PFN)DrvCopyBits}, {26, (PFN)DrvQueryFont}, {28, (PFN)DrvQueryFontData},
+    {27, (PFN)DrvQueryFontTree}, {64, (PFN)DrvIcmCreateColorTransform}, {65, (PFN)DrvIcmDeleteColorTransform},
+    {69, (PFN)DrvStretchBltROP}, {53, (PFN)DrvQueryAdvanceWidths}, {23, (PFN)DrvTextOut},
+};
 
 TEST(EnableDriver, VersionRecordAndHooks)
 {
@@ -73,15 +83,13 @@ TEST(EnableDriver, VersionRecordAndHooks)
         EXPECT_EQ(data.c, DdiHookCount);
         EXPECT_EQ(data.pdrvfn, DdiHookTable);
     }
-    // Rows in the engine's order, each index once, each with its entry point.
-    size_t next = 0;
-    for (ULONG i = 0; i < DdiHookCount; i++) {
-        while (next < sizeof kHookOrder / sizeof kHookOrder[0] && kHookOrder[next] != DdiHookTable[i].iFunc) next++;
-        ASSERT_LT(next, sizeof kHookOrder / sizeof kHookOrder[0]) << "row " << i << " index " << DdiHookTable[i].iFunc;
-        EXPECT_NE(DdiHookTable[i].pfn, nullptr);
-        next++;
+    const ULONG rows = sizeof kHooks / sizeof kHooks[0];
+    ASSERT_EQ(rows, 30u);
+    ASSERT_EQ(DdiHookCount, rows);
+    for (ULONG i = 0; i < rows; i++) {
+        EXPECT_EQ(DdiHookTable[i].iFunc, kHooks[i].iFunc) << "row " << i + 1;
+        EXPECT_EQ(DdiHookTable[i].pfn, kHooks[i].pfn) << "row " << i + 1 << " index " << kHooks[i].iFunc;
     }
-    EXPECT_EQ(DdiHookCount, 30u);
     EXPECT_EQ(PdevEnableDriver(0x30000, 16, NULL), FALSE);
 }
 

@@ -10,6 +10,7 @@
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_dirs.h"
+#include "settings/env_identity.h"
 
 namespace {
 
@@ -161,6 +162,17 @@ TEST_F(BidiStateTest, DefaultTraysAreHandedOverOnce)
     ItemSetStoredValueById(ctx_, ITEM_vdmCoverInputTray, 1, NULL);
     BidiRefreshExState(ctx_);
     EXPECT_EQ(Stored(ctx_, ITEM_vdmCoverInputTray), 1);
+    // The same for a printer named with brackets: "'[' and ']' in a section name are replaced
+    // by ','", so its sections are "Q ,1,".
+    LPWSTR name = LocGetPrinterName(ctx_);
+    std::u16string own = name;
+    lstrcpynW(name, u"Q [1]", ENV_NAME_CHARS);
+    WriteHostFile(Host((LPCWSTR)cache_.c_str()), "[Q ,1,]\r\nBidiExFlag=0\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Q ,1,", u"BatchInstVsu", u"C:\\b.vsb", ini));
+    ItemSetStoredValueById(ctx_, ITEM_vdmCoverInputTray, 1, NULL);
+    BidiRefreshExState(ctx_);
+    EXPECT_EQ(Stored(ctx_, ITEM_vdmCoverInputTray), 1);
+    lstrcpynW(name, own.c_str(), ENV_NAME_CHARS);
 }
 
 TEST_F(BidiStateTest, CacheSectionSavesAndLoadsTheDeviceItems)

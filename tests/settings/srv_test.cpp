@@ -432,6 +432,35 @@ TEST_F(SrvTest, DeviceSectionFromTheServer)
     free(s);
 }
 
+// "'[' and ']' in a section name are replaced by ','": the server printer "SRV [Q]" has its
+// section "SRV ,Q," in the fetched file, and a printer named with brackets gets its
+// "PresetRefresh" mark under its own section of that form in the user settings file.
+TEST_F(SrvTest, SectionsOfPrintersNamedWithBrackets)
+{
+    ServerModuleState* s = (ServerModuleState*)calloc(1, sizeof(ServerModuleState));
+    lstrcpynW(s->serverPrinter, u"SRV [Q]", SRV_NAME_CHARS);
+    char header[160];
+    snprintf(header, sizeof header, "VsuVersion=%u\r\nVsuMachine=%u\r\nVsuLanguage=%u\r\n",
+             (unsigned)MiGetNumber(ctx_, MI_SETTING_FILE_VERSION), (unsigned)MiGetNumber(ctx_, MI_MODEL_CODE),
+             (unsigned)Get(ITEM_vdmLanguageID));
+    WriteHostFile(Host(u"C:\\_vplx\\copy.ini"),
+                  std::string("[SRV ,Q,]\r\nBidiFlag=1\r\nBidiFunc=4\r\n") + header + "vdmPrinterMemory=2048\r\n");
+    EXPECT_EQ(SrvMergeDeviceSection(u"C:\\_vplx\\copy.ini", s, ctx_), 1);
+    EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 2048);
+    EXPECT_EQ(DmGetCurBidiFunc(ctx_), 4u);
+    free(s);
+
+    LPWSTR name = LocGetPrinterName(ctx_);
+    ASSERT_NE(name, nullptr);
+    std::u16string own = name;
+    lstrcpynW(name, u"Q [1]", ENV_NAME_CHARS);
+    SrvMarkPresetRefresh(ctx_);
+    LPCWSTR ini = LocGetUserIniPath(ctx_);
+    ASSERT_NE(ini, nullptr);
+    EXPECT_EQ(GetPrivateProfileIntW(u"Q ,1,", u"PresetRefresh", 0, ini), 1u);
+    lstrcpynW(name, own.c_str(), ENV_NAME_CHARS);
+}
+
 // Road A: the plain connection, the common folder, the items, the device section; it does not
 // hand a devmode back and does not mind a refused disconnection.
 TEST_F(SrvTest, RoadAFetchesIntoTheCommonFolder)

@@ -166,14 +166,6 @@ TEST(StaticTables, SmallTables)
     EXPECT_EQ(CapsNextResolutionIdByDpi(600, 20), 0);
     EXPECT_EQ(CapsResolutionIdByDpi(999), 0);
 
-    const OptionRuleRow* rules = TblGetOptionRuleTable(0);
-    EXPECT_EQ(rules[0].key, 143u);
-    EXPECT_EQ(rules[1].set[1].value, 2u);
-    EXPECT_EQ(rules[5].set[0].value, 617u);
-    EXPECT_EQ(rules[3].alternatives[1], 605u);
-    EXPECT_EQ(rules[2].alternatives[0], 0u);
-    EXPECT_EQ(rules[6].key, 0u);
-
     EXPECT_EQ(TblGetCustomSizeLimits()[0].maxLength, 42518u);
     EXPECT_EQ(TblGetCustomSizeLimits()[7].minWidth2, 9920u);
     EXPECT_EQ(TblGetCustomSizeLimits()[8].key1, 0);

@@ -114,7 +114,7 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         {DC_MEDIAREADY, 0, 128},
         {DC_STAPLE, 0, 0},
         {DC_PRINTRATEPPM, 0, 0},
-        {DC_COLORDEVICE, (DWORD)-1, 0},  // no stored devmode
+        {DC_COLORDEVICE, 1, 0},  // no stored devmode yet: the driver's default one, of a colour machine
         {DC_NUP, 5, 4},
         {34, (DWORD)-1, 0},
     };
@@ -258,9 +258,13 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     EXPECT_EQ(((UINT32*)nup.out.data())[1], 4u);
     EXPECT_TRUE(CanariesFrom(nup, 8));
 
-    // Colour: a colour machine answers 1, unless colour is locked and the devmode is monochrome;
-    // a monochrome machine 0.
-    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 0u);  // the default machine type
+    // Colour: "0 when the vdmMachineTypeColor bit ... is clear; 0 when the second lock byte has
+    // LockColor and the copy's dmColor is 1; else 1". The shipped model is a colour machine, in
+    // the stored devmode as in the default one.
+    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);
+    ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_MACHINE_TYPE_BITS] &= ~1; }));
+    EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 0u);  // a monochrome machine
+    // (The driver's default devmode now starts from the stored one: the bit is set again.)
     ASSERT_NO_FATAL_FAILURE(StoreDevmode([](DEVMODEW* dm) { ((BYTE*)dm)[VDM_OFS_MACHINE_TYPE_BITS] |= 1; }));
     EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);
     BYTE lock1 = 0x01;

@@ -257,7 +257,7 @@ static void DeleteStampLocks(DriverContext* ctx)
     if (!ini) return;
     INT32 count = UsetGetStampCount(ctx);
     WCHAR section[SECTION_CHARS];
-    for (INT32 i = 0; i < count; i++) WritePrivateProfileSectionW(PgLimitStampLockSection(ctx, i, section), NULL, ini);
+    for (INT32 i = 0; i < count; i++) IniWriteString(PgLimitStampLockSection(ctx, i, section), NULL, NULL, ini);
 }
 
 INT32 PgLimitEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)

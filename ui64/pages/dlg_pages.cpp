@@ -55,7 +55,7 @@ BOOL DlgSetAppendedPreset(DriverContext* ctx, INT32 count)
 static void IniTextToNarrow(LPCWSTR file, LPCWSTR section, LPCWSTR key, BYTE* out, int capacity)
 {
     WCHAR wide[520];
-    GetPrivateProfileStringW(section, key, TEXT(""), wide, (DWORD)(sizeof wide / sizeof wide[0]), file);
+    IniGetString(section, key, TEXT(""), wide, (DWORD)(sizeof wide / sizeof wide[0]), file);
     int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, (LPSTR)out, capacity, NULL, NULL);
     if (n <= 0) {
         // Too long for the buffer: keep what fits, character by character.

@@ -78,7 +78,7 @@ static void PresetComment(DriverContext* ctx, INT32 index, LPWSTR out, INT32 cap
     LPCWSTR section = UsetGetListSection(ctx);
     if (!file || !section || index < 0 || index > 15) return;
     WCHAR key[48], raw[TIP_TEXT_CHARS];
-    GetPrivateProfileStringW(section, PresetFormatListKey(key, index, 2), TEXT(""), raw, TIP_TEXT_CHARS, file);
+    IniGetString(section, PresetFormatListKey(key, index, 2), TEXT(""), raw, TIP_TEXT_CHARS, file);
     INT32 n = 0;
     for (INT32 i = 0; raw[i] && n < capacity - 1; i++) {
         if (raw[i] == '\\' && raw[i + 1] == 'n') {
