@@ -259,9 +259,14 @@ TEST_F(ModelRulesTest, EveryReferenceAndNameResolves)
             list = list->next;
         }
     }
-    // Actions set settings the tables know.
+    // Actions set settings the tables know, or open a page (a dialog template id of the pages:
+    // 1001-1065 or 4001-4034) that the line names by its page symbol.
     for (const DescRuleList* l = S()->actions; l; l = l->next)
         for (auto* e : Entries<ActionEntry>(l)) {
+            if (e->kind == DESC_ACTION_PAGE) {
+                EXPECT_TRUE((e->id >= 1001 && e->id <= 1065) || (e->id >= 4001 && e->id <= 4034)) << "action " << l->id;
+                continue;
+            }
             EXPECT_EQ(e->kind, DESC_ACTION_ITEM);
             EXPECT_TRUE(TblFindStaticItemById(e->id)) << "action " << l->id;
         }

@@ -61,7 +61,7 @@ public:
     ApiHandle handle_ = 0;
 };
 
-// What every capability answers on the default model (a monochrome printer without finisher,
+// What every capability answers on the default model (a colour printer without finisher,
 // hard disk, colour adjustment or authentication nodes, with a duplex unit, margins and image
 // shift of 0 to 50 mm and the watermark switch) under version 16, with a null buffer; each group follows the line of the capability table
 // that gives it.
@@ -70,9 +70,10 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // the model record's landscape orientation angle (90) is nonzero"; "25: ... else
     // CapsIsDuplexUnitInstalled" (VPD_OptionDuplex is True).
     {1, 1}, {24, 1}, {74, 1}, {95, 1}, {9, 1}, {25, 1},
-    // "8: 0 when vdmMachineTypeColor is not 1" (monochrome), and so "107: ... when capability 8
-    // is nonzero; else 0"; "0x30000: the stored value of vdmMachineTypeColor".
-    {8, 0}, {107, 0}, {0x30000, 0},
+    // "8: 0 when vdmMachineTypeColor is not 1": the model describes a colour machine
+    // (VPD_MachineColor True), so 1; "107: selectable values of dmColor when capability 8 is
+    // nonzero": MONO and COLOR; "0x30000: the stored value of vdmMachineTypeColor".
+    {8, 1}, {107, 2}, {0x30000, 1},
     // "57: VPLXAPIFunc1 bit 2", "118: ... bit 9": the model INI names no VPLXAPIFunc1.
     {57, 0}, {118, 0},
     // "49: 1 when the job-combining companion program is installed"; "50, 51: 1 when
@@ -94,8 +95,10 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {120, 0}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
     // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0"; "89: ... when it is
     // offered; else 0"; "82: 0 unless vdmPrnFuncAuthenticationMode is offered"; "92: 0 unless ...";
-    // "76: when vdmExtOutput2SeparationSheet is offered ...; else 0"; "83, 90, 91: ... 0 without node".
-    {100, 0}, {89, 0}, {82, 0}, {92, 0}, {76, 0}, {83, 0}, {90, 0}, {91, 0},
+    // "76: when vdmExtOutput2SeparationSheet is offered ...; else 0"; "83, 90, 91: the maximum
+    // text length allowed by the governing node ...; 0 without node": the job password of 4
+    // digits, no authentication names.
+    {100, 0}, {89, 0}, {82, 0}, {92, 0}, {76, 0}, {83, 4}, {90, 0}, {91, 0},
     // "2: selectable values of dmDefaultSource": automatic, tray 1, bypass (trays 2-4 need the
     // paper feed unit the model does not have); "3": their names.
     {2, 3}, {3, 3},
@@ -270,7 +273,7 @@ TEST_F(ApiCapsTest, LastErrorKeptOrSet)
         {2, 3, 7},       // an answer: the earlier error stays
         {113, -1, 100},  // no creep-margin range on this model
         {45, 6, 7},      // the emulation list: an answer
-        {8, 0, 7},       // gated: the colour item is not shown
+        {8, 1, 7},       // an answer: the model describes a colour machine
     };
     for (const auto& c : cases) {
         st->lastError = 7;
