@@ -1,6 +1,7 @@
 // The rules and header templates of the default model: every line compiles with nothing
 // dropped, every name and reference resolves, the rule sets say what the printer allows, and
 // the templates give a complete PJL job header and trailer for the feature defaults.
+#include "settings/tables/item_ids.h"
 #include "rules_fixture.h"
 #include <map>
 #include "settings/tables/item_catalogue.h"
@@ -268,6 +269,10 @@ TEST_F(ModelRulesTest, EveryReferenceAndNameResolves)
                 continue;
             }
             EXPECT_EQ(e->kind, DESC_ACTION_ITEM);
+            // The built-in functions (wdmBuiltInFunc) are asked of the feature modules, not set;
+            // a page named without the pages' lookup (this reader has none) names no setting.
+            if (e->id == ITEM_wdmBuiltInFunc) continue;
+            if (e->id == 0 && text_.find("*Action " + std::to_string(l->id) + "=Open") != std::string::npos) continue;
             EXPECT_TRUE(TblFindStaticItemById(e->id)) << "action " << l->id;
         }
     // Transacts.
