@@ -63,7 +63,7 @@ public:
     ApiHandle handle_ = 0;
 };
 
-// What every capability answers on the default model (a monochrome printer without finisher,
+// What every capability answers on the default model (a colour printer without finisher,
 // hard disk, colour adjustment or authentication nodes, with a duplex unit, margins and image
 // shift of 0 to 50 mm and the watermark switch) under version 16, with a null buffer; each group follows the line of the capability table
 // that gives it.
@@ -98,8 +98,10 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {120, 0}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
     // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0"; "89: ... when it is
     // offered; else 0"; "82: 0 unless vdmPrnFuncAuthenticationMode is offered"; "92: 0 unless ...";
-    // "76: when vdmExtOutput2SeparationSheet is offered ...; else 0"; "83, 90, 91: ... 0 without node".
-    {100, 0}, {89, 0}, {82, 0}, {92, 0}, {76, 0}, {83, 0}, {90, 0}, {91, 0},
+    // "76: when vdmExtOutput2SeparationSheet is offered ...; else 0"; "83, 90, 91: the maximum
+    // text length allowed by the governing node ...; 0 without node": the job password of 4
+    // digits, no authentication names.
+    {100, 0}, {89, 0}, {82, 0}, {92, 0}, {76, 0}, {83, 4}, {90, 0}, {91, 0},
     // "2: selectable values of dmDefaultSource": automatic, tray 1, bypass (trays 2-4 need the
     // paper feed unit the model does not have); "3": their names.
     {2, 3}, {3, 3},

@@ -110,6 +110,9 @@ TEST_F(SettingFileIoTest, AnExportImportsIntoAnotherPrinterItemByItem)
     for (INT i = 0; i < a_->items->count; i++) {
         ItemDescriptor* ra = &a_->items->rows[i];
         if (NeverTransferred(ra->id) || ItemIsListId(ra->id) || ra->id == ITEM_vdmPresetNo) continue;
+        // The chapter limits are each printer's own (keys of its section of the user settings
+        // file, "ChapterMax" and "ChapterTrayMax"), whatever a setting file carries.
+        if (ra->id == ITEM_wdmChapterMax || ra->id == ITEM_wdmChapterTrayMax) continue;
         ItemDescriptor* rb = ItemFindById(b, (UINT16)ra->id);
         ASSERT_NE(rb, nullptr);
         BYTE* pa = ItemValuePtr(a_, ra);

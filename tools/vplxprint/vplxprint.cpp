@@ -11,6 +11,7 @@
 #include <vplxeng.h>
 #include <vplxplat.h>
 #include <vplxpng.h>
+#include "job_options.h"
 #include "page_script.h"
 #include "tool_args.h"
 #include "tool_files.h"
@@ -50,12 +51,17 @@ static void Usage(FILE* to)
 {
     fprintf(to,
             "usage: vplxprint [--root DIR] [--printer NAME] [--pages N | --script FILE [--reference DIR]]\n"
-            "                 [--name DOCUMENT] [--color]\n"
+            "                 [--name DOCUMENT] [--color] [--set KEY=VALUE ...]\n"
+            "       vplxprint [--root DIR] [--printer NAME] --list\n"
             "  prints N blank pages (1 to %d, default 1), or the pages of a page script, on the printer\n"
             "  (default \"VPLX Sample\") through vplxgr.dll; the document name (default \"vplxprint\")\n"
             "  becomes the job's name. With --reference the engine's own drawing of each script page is\n"
             "  written to DIR/page-N.png (what the printed page must look like). --color prints in colour\n"
-            "  instead of the printer's default colour mode. A job that fails is\n"
+            "  instead of the printer's default colour mode. --set gives the job a setting of the devmode\n"
+            "  (its key name, any case) with a whole number or the name of one of its choices, for this job\n"
+            "  only (repeat it for more); a setting the model does not allow is refused. --list shows the\n"
+            "  settings a job can be given, their choices (the current one marked *) and ranges, and prints\n"
+            "  nothing. A job that fails is\n"
             "  removed with its files. Exit code 0 when the job printed, 1 when it failed, 2 for a wrong\n"
             "  command line.\n",
             kMaxPages);
@@ -211,6 +217,8 @@ int main(int argc, char** argv)
     const char* referenceDir = NULL;
     bool pagesGiven = false;
     bool color = false;
+    bool list = false;
+    std::vector<std::string> sets;
     const char* root = NULL;
     for (int i = 1; i < argc; i++) {
         bool value = i + 1 < argc;
@@ -225,6 +233,10 @@ int main(int argc, char** argv)
             pagesGiven = true;
         } else if (!strcmp(argv[i], "--color")) {
             color = true;
+        } else if (!strcmp(argv[i], "--list")) {
+            list = true;
+        } else if (!strcmp(argv[i], "--set") && value) {
+            sets.push_back(argv[++i]);
         } else if (!strcmp(argv[i], "--script") && value) {
             scriptFile = argv[++i];
         } else if (!strcmp(argv[i], "--reference") && value) {
@@ -232,8 +244,8 @@ int main(int argc, char** argv)
         } else if (!strcmp(argv[i], "--name") && value) {
             docName = argv[++i];
         } else {
-            static const char* const valueOptions[] = {"--root",   "--printer",   "--pages", "--script",
-                                                       "--reference", "--name", NULL};
+            static const char* const valueOptions[] = {"--root",      "--printer", "--pages", "--script",
+                                                       "--reference", "--name",    "--set",   NULL};
             return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
@@ -241,6 +253,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: --pages and --script exclude each other: a script has its own pages\n", kTool);
         return TOOL_EXIT_USAGE;
     }
+    if (list && (scriptFile || pagesGiven || referenceDir || color || !sets.empty() || strcmp(docName, "vplxprint"))) {
+        fprintf(stderr, "%s: --list prints nothing: it takes only --root and --printer\n", kTool);
+        return TOOL_EXIT_USAGE;
+    }
+    for (const std::string& s : sets)
+        if (s.find('=') == std::string::npos || s[0] == '=') {
+            fprintf(stderr, "%s: --set takes KEY=VALUE, not \"%s\"\n", kTool, s.c_str());
+            return TOOL_EXIT_USAGE;
+        }
     if (referenceDir && !scriptFile) {
         fprintf(stderr, "%s: --reference needs --script\n", kTool);
         return TOOL_EXIT_USAGE;
@@ -290,6 +311,28 @@ int main(int argc, char** argv)
     DEVMODEW* devmode = NULL;
     if (needed && GetPrinterW(h, 2, pi2.data(), needed, &needed)) devmode = ((PRINTER_INFO_2W*)pi2.data())->pDevMode;
 
+    if (list) {
+        std::string text, why;
+        bool ok = JobOptionsList(h, devmode, &text, &why);
+        ClosePrinter(h);
+        if (!ok) {
+            fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+            return TOOL_EXIT_FAILED;
+        }
+        fputs(text.c_str(), stdout);
+        return TOOL_EXIT_OK;
+    }
+    // The job's own settings: the default devmode with --set applied, checked by the model.
+    std::vector<BYTE> jobDevmode;
+    if (!sets.empty()) {
+        std::string why;
+        if (!JobOptionsApply(h, devmode, sets, &jobDevmode, &why)) {
+            fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+            ClosePrinter(h);
+            return TOOL_EXIT_FAILED;
+        }
+        devmode = (DEVMODEW*)jobDevmode.data();
+    }
     if (color && devmode) {
         devmode->dmColor = DMCOLOR_COLOR;
         devmode->dmFields |= DM_COLOR;

@@ -1,0 +1,103 @@
+// vplxprint's job options on the shipped model, as lp -o and lpoptions -l are used: the list of
+// settings with their choices, a job printed with settings of its own (which the printer's
+// defaults do not keep), and the settings it refuses, each with its reason on one line.
+#include "shell_run.h"
+#include "test_root.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class JobOptionsToolTest : public RootTest {
+protected:
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        scratch_ = root_ + "-options";
+        fs::create_directories(scratch_);
+        ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+        RootTest::TearDown();
+    }
+    ShellRun Tool(const std::string& args)
+    {
+        return ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
+    }
+    // The bytes of the job file the print names on its "(HOST PATH)" line.
+    static std::string JobBytes(const std::string& out)
+    {
+        size_t open = out.rfind("\n  ("), close = out.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) return "";
+        std::ifstream in(out.substr(open + 4, close - open - 4), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+    std::string scratch_;
+};
+
+}  // namespace
+
+// The list names every devmode setting with choices, its choices in the words of the model's
+// language library with their option names, the current one marked: the default A4 paper and
+// portrait orientation of the description; the copies with their range (1 to 999).
+TEST_F(JobOptionsToolTest, ListShowsTheChoicesWithTheCurrentOneMarked)
+{
+    ShellRun r = Tool("vplxprint --list");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "\ndmPaperSize: \"A3\" (IDS_PAPERSIZE_A3) *\"A4\" (IDS_PAPERSIZE_A4)")) << r.out;
+    EXPECT_TRUE(Has(r.out, "dmOrientation: *\"Portrait\"")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\ndmCopies: 1 to 999, now 1\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nvdmFuncSelectDuplex: 1 *0\n")) << r.out;
+}
+
+// A job's own settings reach its job header ("@PJL SET COPIES", the orientation line); a value
+// is a number or a choice (by its text or option name, any case); the printer's default devmode
+// keeps its own values, so the next job prints with them.
+TEST_F(JobOptionsToolTest, SetGivesOneJobItsSettings)
+{
+    ShellRun r = Tool("vplxprint --set dmCopies=3 --set DMORIENTATION=landscape --set dmPaperSize=IDS_PAPERSIZE_A3");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string job = JobBytes(r.out);
+    EXPECT_TRUE(Has(job, "@PJL SET COPIES = 3 \r\n")) << job.substr(0, 600);
+    EXPECT_TRUE(Has(job, "@PJL SET ORIENTATION = LANDSCAPE \r\n"));
+    EXPECT_TRUE(Has(job, "@PJL SET APLPAGESIZE = A3 \r\n"));
+    ShellRun next = Tool("vplxprint");
+    ASSERT_EQ(next.status, 0) << next.out;
+    std::string plain = JobBytes(next.out);
+    EXPECT_FALSE(Has(plain, "@PJL SET COPIES = 3 ")) << "the defaults kept the job's copies";
+    EXPECT_TRUE(Has(plain, "@PJL SET ORIENTATION = PORTRAIT \r\n"));
+}
+
+// Settings that are refused: the command line's form (exit 2) or what the model allows (exit 1),
+// one line each with the reason; no job is printed.
+TEST_F(JobOptionsToolTest, RefusedSettings)
+{
+    struct {
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--set dmCopies", 2, "vplxprint: --set takes KEY=VALUE, not \"dmCopies\"\n"},
+        {"--set =3", 2, "vplxprint: --set takes KEY=VALUE, not \"=3\"\n"},
+        {"--list --pages 2", 2, "vplxprint: --list prints nothing: it takes only --root and --printer\n"},
+        {"--set nosuch=1", 1, "vplxprint: the devmode has no setting \"nosuch\" (vplxprint --list names them)\n"},
+        {"--set dmCopies=1000", 1, "vplxprint: \"dmCopies\" does not take 1000 (not a value the model allows now)\n"},
+        {"--set dmCopies=two", 1, "vplxprint: \"dmCopies\" has no choice \"two\" on this model\n"},
+        {"--set dmPaperSize=Folio", 1, "vplxprint: \"dmPaperSize\" has no choice \"Folio\" on this model\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ShellRun r = Tool(std::string("vplxprint ") + c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.message);
+    }
+    EXPECT_FALSE(fs::exists(root_ + "/C/Windows/System32/spool/PRINTERS/00001.PRN")) << "a refused job printed";
+}

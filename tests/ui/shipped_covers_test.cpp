@@ -1,0 +1,95 @@
+// The covers and chapters on the shipped model, as a user reaches them: the Basic page's
+// "Covers..." button opens the covers page, whose chapter "Settings..." button opens the chapter
+// dialog.
+#include "pages/dlg_pages.h"
+#include "settings/context.h"
+#include "settings/items.h"
+#include "settings/tables/item_ids.h"
+#include "ui_fixture.h"
+#include <gtest/gtest.h>
+#include <vplxui.h>
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void(HWND)>>* g_turns = nullptr;
+size_t g_next = 0;
+
+BOOL OnModal(void*, HWND modal, UINT iteration)
+{
+    if (iteration != 0 || !g_turns || g_next >= g_turns->size()) return FALSE;
+    (*g_turns)[g_next++](modal);
+    return TRUE;
+}
+
+class ShippedCoversTest : public UiContextTest {
+protected:
+    void SetUp() override
+    {
+        UiContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_turns = &turns_;
+        g_next = 0;
+        PLAT_UI_SCRIPT script = {};
+        script.onModal = OnModal;
+        PlatUiSetScript(&script);
+        owner_ = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 1200, 900, NULL, NULL, NULL, NULL);
+        ASSERT_TRUE(owner_);
+        basic_ = DlgCreatePageWindow(ctx_, 1002, owner_);
+        ASSERT_TRUE(basic_);
+    }
+    void TearDown() override
+    {
+        PlatUiSetScript(NULL);
+        if (owner_) DestroyWindow(owner_);
+        g_turns = nullptr;
+        UiContextTest::TearDown();
+    }
+    LONG_PTR Stored(UINT16 item) { return ItemGetStoredValueById(ctx_, item, NULL); }
+
+    std::vector<std::function<void(HWND)>> turns_;
+    HWND owner_ = NULL, basic_ = NULL;
+};
+
+}  // namespace
+
+// "Covers..." (2069) opens page 1042; its chapter line's "Settings..." (2763) opens the chapter
+// dialog 1044. (Its page-text edit, kind, tray and print choices name no setting in the symbol
+// table, so the chapters themselves come from the application interface, status 67.)
+TEST_F(ShippedCoversTest, CoversButtonOpensTheCoversPageAndItsChapterDialog)
+{
+    std::vector<int> opened;
+    turns_ = {
+        [&](HWND covers) {
+            opened.push_back(GetDlgItem(covers, 2763) ? 1042 : 0);
+            EXPECT_TRUE(GetDlgItem(covers, 2726)) << "the chapters switch";
+            EXPECT_TRUE(GetDlgItem(covers, 2813)) << "the chapter list";
+            EXPECT_TRUE(PlatUiClickItem(covers, 2763));
+            PlatUiClickItem(covers, IDOK);
+        },
+        [&](HWND chapters) {
+            opened.push_back(GetDlgItem(chapters, 2792) ? 1044 : 0);
+            EXPECT_TRUE(GetDlgItem(chapters, 2776)) << "the page text";
+            EXPECT_TRUE(GetDlgItem(chapters, 2800)) << "the chapter list";
+            PlatUiClickItem(chapters, IDOK);
+        },
+    };
+    ASSERT_EQ(Stored(ITEM_wdmChapterMax), 30);
+    EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
+    EXPECT_EQ(g_next, 2u);
+    EXPECT_EQ(opened, (std::vector<int>{1042, 1044}));
+}
+
+// "Slip Sheets..." (2072) opens the slip-sheet dialog 1031.
+TEST_F(ShippedCoversTest, SlipSheetsButtonOpensItsDialog)
+{
+    bool seen = false;
+    turns_ = {[&](HWND dialog) {
+        seen = GetDlgItem(dialog, 2443) != NULL;  // the slip-sheet tray
+        PlatUiClickItem(dialog, IDCANCEL);
+    }};
+    EXPECT_TRUE(PlatUiClickItem(basic_, 2072));
+    EXPECT_EQ(g_next, 1u);
+    EXPECT_TRUE(seen);
+}

@@ -1,0 +1,186 @@
+// Job options of vplxprint (job_options.h): a driver context of the printer with the job's
+// devmode merged in, its items found by key name and set only to values the model allows.
+#include "job_options.h"
+#include "tool_text.h"
+#include "settings/context.h"
+#include "settings/devmode_merge.h"
+#include "settings/dm_fields.h"
+#include "settings/item_validate.h"
+#include "settings/items.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/ui_services.h"
+#include "settings/tables/name_tables.h"
+#include "settings/tables/table_types.h"
+#include "description/desc_parse.h"
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// The devmode section of the item table (section 1); the other sections are not the job's.
+const UINT kDevmodeSection = 1;
+const INT32 kTextChars = 260;
+
+struct Context {
+    DriverContext* ctx = nullptr;
+    ~Context()
+    {
+        if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+        CtxCachePurge(TRUE);
+    }
+};
+
+bool Open(HANDLE printer, const DEVMODEW* devmode, Context* c, std::string* why)
+{
+    c->ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    if (!c->ctx || !c->ctx->items) return *why = "the printer's model could not be read (no driver context)", false;
+    if (devmode && !DmMerge(c->ctx, devmode, 0)) return *why = "the printer's devmode could not be taken (no memory)", false;
+    return true;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& ch : s) ch = (char)(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return s;
+}
+
+std::string KeyOf(DriverContext* ctx, const ItemDescriptor* d)
+{
+    LPCWSTR key = ItemGetKeyName(ctx, (UINT16)d->id);
+    return key ? ToolUtf8(key) : std::string();
+}
+
+ItemDescriptor* FindDevmodeItem(DriverContext* ctx, const std::string& key)
+{
+    std::string want = Lower(key);
+    for (INT i = 0; i < ctx->items->count; i++) {
+        ItemDescriptor* d = &ctx->items->rows[i];
+        if (ITEM_SECTION(d->sizeType) != kDevmodeSection) continue;
+        std::string k = KeyOf(ctx, d);
+        if (!k.empty() && Lower(k) == want) return d;
+    }
+    return NULL;
+}
+
+// The options of the item's node when it is a list of choices (none otherwise).
+const OptionRecord* Options(DriverContext* ctx, const ItemDescriptor* d, const FeatureNode** node)
+{
+    *node = DescFindFeatureNode((UINT16)d->id, ctx);
+    if (!*node || !(DESC_KIND((*node)->type) & DESC_TYPE_PICKONE)) return NULL;
+    return (const OptionRecord*)DescGetOptionList((UINT16)d->id, ctx, NULL);
+}
+
+std::string OptionText(DriverContext* ctx, UINT16 option)
+{
+    UINT id = ItemOptionTextStringId(option);
+    WCHAR text[kTextChars] = {0};
+    ResLoadString(ctx, id ? id : option, text, kTextChars, FALSE);
+    return ToolUtf8(text);
+}
+
+const char* OptionName(const ItemDescriptor* d, UINT16 option)
+{
+    const ValueNameRow* vn = CtxFindValueSymbol((UINT16)d->id, option);
+    return vn && vn->name ? vn->name : NULL;
+}
+
+bool WholeNumber(const std::string& s, long long* v)
+{
+    if (s.empty() || s.size() > 11) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return false;
+    for (size_t k = i; k < s.size(); k++)
+        if (s[k] < '0' || s[k] > '9') return false;
+    *v = strtoll(s.c_str(), NULL, 10);
+    return *v >= -2147483647LL && *v <= 2147483647LL;
+}
+
+bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
+{
+    size_t eq = set.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return *why = "--set takes KEY=VALUE, not \"" + set + "\"", false;
+    std::string key = set.substr(0, eq), value = set.substr(eq + 1);
+    ItemDescriptor* d = FindDevmodeItem(ctx, key);
+    if (!d) return *why = "the devmode has no setting \"" + key + "\" (vplxprint --list names them)", false;
+    LONG_PTR stored = 0;
+    long long n;
+    const FeatureNode* node = NULL;
+    const OptionRecord* options = Options(ctx, d, &node);
+    bool found = false;
+    if (WholeNumber(value, &n)) {
+        stored = (LONG_PTR)n;
+        found = true;
+    } else {
+        std::string want = Lower(value);
+        for (const OptionRecord* o = options; o && !found; o = o->next) {
+            UINT16 option = (UINT16)o->value;
+            const char* name = OptionName(d, option);
+            if ((name && Lower(name) == want) || Lower(OptionText(ctx, option)) == want) {
+                stored = ItemOptionToStoredValue(ctx, d, option);
+                found = true;
+            }
+        }
+        if (!found) return *why = "\"" + key + "\" has no choice \"" + value + "\" on this model", false;
+    }
+    if (!ItemSetCheckedValue(ctx, d, stored))
+        return *why = "\"" + key + "\" does not take " + value + " (not a value the model allows now)", false;
+    return true;
+}
+
+}  // namespace
+
+bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets,
+                     std::vector<BYTE>* out, std::string* why)
+{
+    Context c;
+    if (!Open(printer, devmode, &c, why)) return false;
+    for (const std::string& s : sets)
+        if (!ApplyOne(c.ctx, s, why)) return false;
+    DEVMODEW* dm = CtxGetDevmode(c.ctx);
+    if (!dm) return *why = "the job's devmode could not be made", false;
+    const BYTE* b = (const BYTE*)dm;
+    out->assign(b, b + dm->dmSize + dm->dmDriverExtra);
+    return true;
+}
+
+bool JobOptionsList(HANDLE printer, const DEVMODEW* devmode, std::string* text, std::string* why)
+{
+    Context c;
+    if (!Open(printer, devmode, &c, why)) return false;
+    DriverContext* ctx = c.ctx;
+    std::string lists, numbers;
+    for (INT i = 0; i < ctx->items->count; i++) {
+        ItemDescriptor* d = &ctx->items->rows[i];
+        if (ITEM_SECTION(d->sizeType) != kDevmodeSection) continue;
+        std::string key = KeyOf(ctx, d);
+        const FeatureNode* node = NULL;
+        const OptionRecord* options = key.empty() ? NULL : Options(ctx, d, &node);
+        if (options) {
+            LONG_PTR current = ItemGetOptionValueById(ctx, (UINT16)d->id, NULL);
+            std::string line = key + ":";
+            for (const OptionRecord* o = options; o; o = o->next) {
+                UINT16 option = (UINT16)o->value;
+                if (RuleIsOptionDisabled(node, option, ctx)) continue;
+                const char* name = OptionName(d, option);
+                std::string words = OptionText(ctx, option);
+                line += std::string(" ") + (current == (LONG_PTR)option ? "*" : "") +
+                        (words.empty() ? std::string(name ? name : std::to_string(option)) :
+                                         "\"" + words + "\"" + (name ? std::string(" (") + name + ")" : ""));
+            }
+            lists += line + "\n";
+            continue;
+        }
+        if (!node || key.empty()) continue;
+        if (DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) {
+            lists += key + ": " + (ItemGetStoredValueById(ctx, (UINT16)d->id, NULL) ? "*1 0" : "1 *0") + "\n";
+        } else if (DESC_KIND(node->type) == DESC_TYPE_NUMERIC && DescNodeValue(node)) {
+            const NumericValueRecord* r = (const NumericValueRecord*)DescNodeValue(node);
+            numbers += key + ": " + std::to_string(r->minimum) + " to " + std::to_string(r->maximum) + ", now " +
+                       std::to_string((long long)ItemGetStoredValueById(ctx, (UINT16)d->id, NULL)) + "\n";
+        }
+    }
+    *text = lists + numbers;
+    return true;
+}
