@@ -474,6 +474,9 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 // new section sealed: storage_ini.h) and renames it over the file only when the whole save
 // succeeded, so the file is always the old one or the new one.
 void VsuRemoveStaleStages(LPCWSTR file);
+// The private copy of the file that this thread's save writes: "<file>.~vs" and sixteen
+// hexadecimal digits (process and thread). FALSE when the name would not fit MAX_PATH.
+BOOL VsuStageName(LPCWSTR file, LPWSTR out);
 // The custom media types (options 1025-1040) of the seven media items (29, 54, 404-407, 409)
 // that a plain or language save leaves out while the custom-paper function is on: swapped for
 // option 1 before the save and put back after it. The swap returns the rows to restore (NULL
