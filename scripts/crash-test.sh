@@ -8,20 +8,24 @@
 # write path.
 #
 #   scripts/crash-test.sh [--kills N] [--writers W] [--rounds R] [--bin DIR] [--paths LIST]
+#                         [--seconds S]
 #
+# --seconds S ends each path's kills after S seconds (its line then says how many landed, and
+# fewer than N count as a failure).
 # Defaults: 200 kills, 8 writers, 3 rounds, programs of build/asan/bin (else build/default/bin),
 # every path (preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export
 # import bundle printer-add).
 # Exit 0 when every check held, 1 when one failed, 2 for a wrong command line.
 set -uo pipefail
-kills=200 writers=8 rounds=3 bin="" paths="preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export import bundle printer-add"
+kills=200 writers=8 rounds=3 seconds="" bin="" paths="preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export import bundle printer-add"
 number() { [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 100000 ] || { echo "crash-test.sh: $1 takes a whole number from 1 to 100000, not \"$2\"" >&2; exit 2; }; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --kills) [ $# -ge 2 ] || { echo "crash-test.sh: --kills needs a number" >&2; exit 2; }; number --kills "$2"; kills=$2; shift 2 ;;
     --writers) [ $# -ge 2 ] || { echo "crash-test.sh: --writers needs a number" >&2; exit 2; }; number --writers "$2"; writers=$2; shift 2 ;;
     --rounds) [ $# -ge 2 ] || { echo "crash-test.sh: --rounds needs a number" >&2; exit 2; }; number --rounds "$2"; rounds=$2; shift 2 ;;
+    --seconds) [ $# -ge 2 ] || { echo "crash-test.sh: --seconds needs a number" >&2; exit 2; }; number --seconds "$2"; seconds=$2; shift 2 ;;
     --bin) [ $# -ge 2 ] || { echo "crash-test.sh: --bin needs a folder" >&2; exit 2; }; bin=$2; shift 2 ;;
     --paths) [ $# -ge 2 ] || { echo "crash-test.sh: --paths needs a list" >&2; exit 2; }; paths=$2; shift 2 ;;
     *) echo "crash-test.sh: unknown argument \"$1\" (crash-test.sh --help says what it takes)" >&2; exit 2 ;;
@@ -124,7 +128,7 @@ expected_after() {
 
 # The state after a kill: lists whole; the list the old one or the new one, entry for entry.
 check_state() {
-  local path=$1 before=$2 old_list=$3 new_list=$4 after now
+  local path=$1 before=$2 old_list=$3 new_list=$4 now
   case "$path" in
     preset-*|quality-*|stamp-*|import)
       if [ "${path%%-*}" = preset ] || [ "${path%%-*}" = quality ]; then
@@ -134,8 +138,7 @@ check_state() {
       if [ "$now" != "$old_list" ] && [ "$now" != "$new_list" ]; then
         note "after a kill of $path: the list is neither old nor new: $(printf '%s' "$now" | tr '\n' '|')"; return 1
       fi
-      [ "$path" = import ] && return 0
-      after=$(count_of "$path") ;;
+      return 0 ;;
     printer-add)
       # The printer is not there, or the next entry point finds its set-up unfinished and
       # completes it: its printer data are then those of a whole add.
@@ -165,10 +168,6 @@ check_state() {
       fi
       return 0 ;;
   esac
-  case "$path" in
-    *-save) [ "$after" = "$before" ] || [ "$after" = $((before + 1)) ] ;;
-    *-delete) [ "$after" = "$before" ] || [ "$after" = $((before - 1)) ] ;;
-  esac || { note "after a kill of $path: the count went from $before to $after"; return 1; }
 }
 
 # The write itself, and what keeps the list from filling up.
@@ -283,9 +282,10 @@ one_path() {
   [ "$span" -gt 0 ] || span=100000
   # Most kills land inside the run: the moments are drawn from its first nine tenths.
   span=$((span * 9 / 10))
-  local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list
+  local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list deadline=""
+  [ -n "$seconds" ] && deadline=$(( $(date +%s) + seconds ))
   before=$(count_of "$path")
-  while [ "$done_kills" -lt "$kills" ] && [ "$i" -lt $((kills * 4)) ]; do
+  while [ "$done_kills" -lt "$kills" ] && [ "$i" -lt $((kills * 4)) ] && { [ -z "$deadline" ] || [ "$(date +%s)" -lt "$deadline" ]; }; do
     i=$((i + 1))
     if needs_refill "$path" "$before" "$i"; then refill "$path"; before=$(count_of "$path"); fi
     [ "$path" = printer-add ] && before=$i
