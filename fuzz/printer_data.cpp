@@ -5,10 +5,12 @@
 // of the document refresh. The input has three parts (fuzz/model_printer.h):
 //   1. a byte of the readers to run (bit 0 the items of every storage class, bit 1 the lock
 //      data, bit 2 the device-state section and the bidirectional flags, bit 3 the items by
-//      their other names, bit 4 the names and directories), a byte of the administrator's
+//      their other names, bit 4 the names and directories, bit 5 the secure mode of the job
+//      credentials), a byte of the administrator's
 //      locks that are on (the seven lock switches of the lock data), then printer-data values: up to
 //      64 records of a 2-byte name index (into the names below; 0xFFFF for
-//      "DsSpooler"/"printerName"), a 1-byte registry type and 2-byte counted bytes;
+//      "DsSpooler"/"printerName", 0xFFFE for "AuthenticationSecureMode"), a 1-byte registry
+//      type and 2-byte counted bytes;
 //   2. the device-information cache file (the INI file with the printer's section);
 //   3. a queue name and a driver path (1-byte counted, UTF-16 little-endian) for the name and
 //      directory lookups of a printer information record.
@@ -94,6 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         UINT32 index = records.Take(2), type = records.Take(1), n = records.Take(2);
         std::string value = records.Rest().substr(0, n);
         records.pos += value.size();
+        if (index == 0xFFFE) {
+            SetPrinterDataW(printer, (LPWSTR)u"AuthenticationSecureMode", type, (LPBYTE)value.data(), (DWORD)value.size());
+            written.push_back(u"AuthenticationSecureMode");
+            continue;
+        }
         if (index == 0xFFFF) {
             SetPrinterDataExW(printer, (LPWSTR)u"DsSpooler", (LPWSTR)u"printerName", type, (LPBYTE)value.data(),
                               (DWORD)value.size());
@@ -125,6 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 PrnDataReadItemAltKey(printer, ctx, d);
                 break;
             }
+    }
+
+    // The secure mode of the job credentials: on only for a four-byte value with bit 0 set.
+    if (steps & 32) {
+        DWORD type = 0, needed = 0, v = 0;
+        BOOL on = GetPrinterDataW(printer, (LPWSTR)u"AuthenticationSecureMode", &type, (LPBYTE)&v, sizeof v, &needed) ==
+                      ERROR_SUCCESS && needed == sizeof v && (v & 1);
+        Check(JobCredIsSecureMode(printer) == on);
     }
 
     if (!(steps & 16)) return 0;

@@ -8,19 +8,24 @@
 # write path.
 #
 #   scripts/crash-test.sh [--kills N] [--writers W] [--rounds R] [--bin DIR] [--paths LIST]
+#                         [--seconds S]
 #
+# --seconds S ends each path's kills after S seconds (its line then says how many landed, and
+# fewer than N count as a failure).
 # Defaults: 200 kills, 8 writers, 3 rounds, programs of build/asan/bin (else build/default/bin),
-# every path (preset-save preset-delete quality-save quality-delete stamp-save export bundle).
+# every path (preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export
+# import bundle printer-add).
 # Exit 0 when every check held, 1 when one failed, 2 for a wrong command line.
 set -uo pipefail
-kills=200 writers=8 rounds=3 bin="" paths="preset-save preset-delete quality-save quality-delete stamp-save export bundle"
+kills=200 writers=8 rounds=3 seconds="" bin="" paths="preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export import bundle printer-add"
 number() { [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 100000 ] || { echo "crash-test.sh: $1 takes a whole number from 1 to 100000, not \"$2\"" >&2; exit 2; }; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --kills) [ $# -ge 2 ] || { echo "crash-test.sh: --kills needs a number" >&2; exit 2; }; number --kills "$2"; kills=$2; shift 2 ;;
     --writers) [ $# -ge 2 ] || { echo "crash-test.sh: --writers needs a number" >&2; exit 2; }; number --writers "$2"; writers=$2; shift 2 ;;
     --rounds) [ $# -ge 2 ] || { echo "crash-test.sh: --rounds needs a number" >&2; exit 2; }; number --rounds "$2"; rounds=$2; shift 2 ;;
+    --seconds) [ $# -ge 2 ] || { echo "crash-test.sh: --seconds needs a number" >&2; exit 2; }; number --seconds "$2"; seconds=$2; shift 2 ;;
     --bin) [ $# -ge 2 ] || { echo "crash-test.sh: --bin needs a folder" >&2; exit 2; }; bin=$2; shift 2 ;;
     --paths) [ $# -ge 2 ] || { echo "crash-test.sh: --paths needs a list" >&2; exit 2; }; paths=$2; shift 2 ;;
     *) echo "crash-test.sh: unknown argument \"$1\" (crash-test.sh --help says what it takes)" >&2; exit 2 ;;
@@ -83,6 +88,11 @@ leftovers() {
 
 # ---- the checks of each path ----
 
+DRIVER="ZANDO NOVRA TQ K736 VPLX"
+FP_A="" FP_B=""
+# The printer data of a printer, its name replaced by "P".
+printer_data() { "$bin/vplxctl" data list "$1" 2>/dev/null | sed "s/\"$1\"/\"P\"/g; s/\\\\$1\"/\\\\P\"/"; }
+
 # The check of the path's own list; its entry count in $checked.
 check_lists() {
   local kind=preset
@@ -94,14 +104,52 @@ preset_count() { store preset list 2>/dev/null | sed -n 's/^presets of .*: \([0-
 quality_count() { store quality list 2>/dev/null | sed -n 's/^quality sets of .*: \([0-9]*\)$/\1/p'; }
 stamp_count() { store stamp list 2>/dev/null | sed -n 's/^watermarks of .*: \([0-9]*\)$/\1/p'; }
 
-# The state after a kill: lists whole; counts old or new.
+# The entries of the path's list in order, one a line: preset and quality set names, watermark
+# texts; for import the printer's settings as an export writes them; for printer-add the printer
+# data of the printer last added, its name replaced.
+fingerprint() {
+  case "$1" in
+    preset-*) store preset list 2>/dev/null | sed -n 's/^ *[0-9][0-9]*  "\([^"]*\)".*/\1/p' ;;
+    quality-*) store quality list 2>/dev/null | sed -n 's/^ *[0-9][0-9]*  "\([^"]*\)".*/\1/p' ;;
+    stamp-*) store stamp list 2>/dev/null | sed -n 's/.* text "\([^"]*\)" font .*/\1/p' ;;
+    import) store export "$out/now.vsu" >/dev/null 2>&1 && md5sum <"$out/now.vsu" | cut -c1-32 ;;
+    *) : ;;
+  esac
+}
+# The list a whole run of the write makes from the list `$2` (run `$3`).
+expected_after() {
+  case "$1" in
+    preset-save|quality-save|stamp-save) { [ -n "$2" ] && printf '%s\n' "$2"; echo "k$3"; } ;;
+    preset-delete) printf '%s\n' "$2" | sed '2d' ;;
+    quality-delete|stamp-delete) printf '%s\n' "$2" | sed '1d' ;;
+    import) if [ "$2" = "$FP_A" ]; then echo "$FP_B"; else echo "$FP_A"; fi ;;
+  esac
+}
+
+# The state after a kill: lists whole; the list the old one or the new one, entry for entry.
 check_state() {
-  local path=$1 before=$2 after
+  local path=$1 before=$2 old_list=$3 new_list=$4 now
   case "$path" in
-    preset-*|quality-*)
-      check_lists "$path" || { note "after a kill of $path: $(head -3 "$out/check.txt" | tr '\n' ' ')"; return 1; }
-      after=$checked ;;
-    stamp-save) after=$(stamp_count) ;;
+    preset-*|quality-*|stamp-*|import)
+      if [ "${path%%-*}" = preset ] || [ "${path%%-*}" = quality ]; then
+        check_lists "$path" || { note "after a kill of $path: $(head -3 "$out/check.txt" | tr '\n' ' ')"; return 1; }
+      fi
+      now=$(fingerprint "$path")
+      if [ "$now" != "$old_list" ] && [ "$now" != "$new_list" ]; then
+        note "after a kill of $path: the list is neither old nor new: $(printf '%s' "$now" | tr '\n' '|')"; return 1
+      fi
+      return 0 ;;
+    printer-add)
+      # The printer is not there, or the next entry point finds its set-up unfinished and
+      # completes it: its printer data are then those of a whole add.
+      local name=crash-$before
+      "$bin/vplxctl" printer list 2>/dev/null | grep -q "^crash-$before " || return 0
+      "$bin/vplxctl" devmode default --printer "$name" >/dev/null 2>&1
+      if ! diff -q <(printer_data "$name") "$out/reference-data.txt" >/dev/null; then
+        note "after a kill of printer-add and the next entry point: $(diff <(printer_data "$name") "$out/reference-data.txt" | head -4 | tr '\n' ' ')"; return 1
+      fi
+      store preset check >"$out/check.txt" 2>&1 || { note "after a kill of printer-add: $(head -2 "$out/check.txt" | tr '\n' ' ')"; return 1; }
+      return 0 ;;
     export)
       # The host file is missing (never written) or whole: byte for byte the reference.
       if [ -e "$out/export.vsu" ] && ! cmp -s "$out/export.vsu" "$out/reference.vsu"; then
@@ -120,10 +168,6 @@ check_state() {
       fi
       return 0 ;;
   esac
-  case "$path" in
-    *-save) [ "$after" = "$before" ] || [ "$after" = $((before + 1)) ] ;;
-    *-delete) [ "$after" = "$before" ] || [ "$after" = $((before - 1)) ] ;;
-  esac || { note "after a kill of $path: the count went from $before to $after"; return 1; }
 }
 
 # The write itself, and what keeps the list from filling up.
@@ -134,6 +178,9 @@ run_write() {
     quality-save) store quality save --name "k$2" ;;
     quality-delete) store quality delete --index 0 ;;
     stamp-save) store stamp save --text "k$2" ;;
+    stamp-delete) store stamp delete --index 0 ;;
+    import) if [ "$(fingerprint import)" = "$FP_A" ]; then store import "$out/b.vsu"; else store import "$out/a.vsu"; fi ;;
+    printer-add) "$bin/vplxctl" printer add "crash-$2" --driver "$DRIVER" --port VPLX_1: ;;
     export) store export "$out/export.vsu" ;;
     bundle) store bundle 'C:\Users\saved.vsu' ;;
   esac
@@ -146,6 +193,8 @@ refill() {
     quality-save) n=$(quality_count); [ "${n:-0}" -lt 200 ] || for _ in $(seq 1 150); do store quality delete --index 0 >/dev/null 2>&1; done ;;
     quality-delete) n=$(quality_count); [ "${n:-0}" -gt 1 ] || for i in $(seq 1 20); do store quality save --name "f$i" >/dev/null 2>&1; done ;;
     stamp-save) n=$(stamp_count); [ "${n:-0}" -lt 31 ] || for _ in $(seq 1 28); do store stamp delete --index 0 >/dev/null 2>&1; done ;;
+    stamp-delete) n=$(stamp_count); [ "${n:-0}" -gt 1 ] || for i in $(seq 1 20); do store stamp save --text "f$i" >/dev/null 2>&1; done ;;
+    printer-add) "$bin/vplxctl" printer list 2>/dev/null | sed -n 's/^\(crash-[^ ]*\) .*/\1/p' | while read -r p; do "$bin/vplxctl" printer delete "$p" >/dev/null 2>&1; done ;;
   esac
 }
 # Whether the list is too full for a save or too empty for a delete, by its count.
@@ -156,6 +205,8 @@ needs_refill() {
     quality-save) [ "${2:-0}" -ge 200 ] ;;
     quality-delete) [ "${2:-0}" -le 1 ] ;;
     stamp-save) [ "${2:-0}" -ge 31 ] ;;
+    stamp-delete) [ "${2:-0}" -le 1 ] ;;
+    printer-add) [ $(( $3 % 25 )) = 0 ] ;;
     *) false ;;
   esac
 }
@@ -163,7 +214,7 @@ count_of() {
   case "$1" in
     preset-*) preset_count ;;
     quality-*) quality_count ;;
-    stamp-save) stamp_count ;;
+    stamp-*) stamp_count ;;
     *) echo 0 ;;
   esac
 }
@@ -205,6 +256,19 @@ one_path() {
   new_root "$path"
   mkdir -p "$VPLX_ROOT/C/Users"
   store export "$out/reference.vsu" >/dev/null 2>&1
+  case "$path" in
+    import)
+      # Two setting files that differ in one setting; the printer's settings after each import.
+      cp "$out/reference.vsu" "$out/a.vsu"
+      sed -e '/^VsuSeal/d' -e 's/^dmCopies=1\r$/dmCopies=3\r/' "$out/a.vsu" >"$out/b.vsu"
+      store import "$out/b.vsu" >/dev/null 2>&1; FP_B=$(fingerprint import)
+      store import "$out/a.vsu" >/dev/null 2>&1; FP_A=$(fingerprint import)
+      [ -n "$FP_A" ] && [ "$FP_A" != "$FP_B" ] || { note "import: the two setting files do not give two settings"; return 1; } ;;
+    printer-add)
+      "$bin/vplxctl" printer add crash-ref --driver "$DRIVER" --port VPLX_1: >/dev/null 2>&1
+      printer_data crash-ref >"$out/reference-data.txt"
+      [ -s "$out/reference-data.txt" ] || { note "printer-add: no reference printer"; return 1; } ;;
+  esac
   refill "$path"
   # The kills fall within the time one run of the write takes (the shortest of three, after a
   # first run that may do first-use work).
@@ -218,14 +282,18 @@ one_path() {
   [ "$span" -gt 0 ] || span=100000
   # Most kills land inside the run: the moments are drawn from its first nine tenths.
   span=$((span * 9 / 10))
-  local torn=0 leftover=0 done_kills=0 i=0 before left
+  local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list deadline=""
+  [ -n "$seconds" ] && deadline=$(( $(date +%s) + seconds ))
   before=$(count_of "$path")
-  while [ "$done_kills" -lt "$kills" ] && [ "$i" -lt $((kills * 4)) ]; do
+  while [ "$done_kills" -lt "$kills" ] && [ "$i" -lt $((kills * 4)) ] && { [ -z "$deadline" ] || [ "$(date +%s)" -lt "$deadline" ]; }; do
     i=$((i + 1))
-    if needs_refill "$path" "$before"; then refill "$path"; before=$(count_of "$path"); fi
+    if needs_refill "$path" "$before" "$i"; then refill "$path"; before=$(count_of "$path"); fi
+    [ "$path" = printer-add ] && before=$i
+    old_list=$(fingerprint "$path")
+    new_list=$(expected_after "$path" "$old_list" "$i")
     if kill_run "$span" run_write "$path" "$i"; then
       done_kills=$((done_kills + 1))
-      check_state "$path" "$before" || torn=$((torn + 1))
+      check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
     fi
     # The next run of the same write clears what a killed one left.
     run_write "$path" "n$i" >/dev/null 2>&1
@@ -235,7 +303,7 @@ one_path() {
       preset-*|quality-*)
         if check_lists "$path"; then before=$checked
         else leftover=$((leftover + 1)); note "after the run that followed a kill of $path: $(head -2 "$out/check.txt" | tr '\n' ' ')"; before=$(count_of "$path"); fi ;;
-      stamp-save) before=$(count_of "$path") ;;
+      stamp-*) before=$(count_of "$path") ;;
     esac
   done
   local conc="-" lostc="-" acked
@@ -255,7 +323,7 @@ one_path() {
 }
 
 for path in $paths; do
-  case "$path" in preset-save|preset-delete|quality-save|quality-delete|stamp-save|export|bundle) ;; *)
+  case "$path" in preset-save|preset-delete|quality-save|quality-delete|stamp-save|stamp-delete|export|import|bundle|printer-add) ;; *)
     echo "crash-test.sh: unknown write path \"$path\"" >&2; exit 2 ;; esac
 done
 # The paths run side by side, each on its own root.

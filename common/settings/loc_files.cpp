@@ -7,6 +7,7 @@
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
 #include "settings/devmode_desc.h"
 #include "settings/env.h"
 #include "settings/language.h"
@@ -203,16 +204,19 @@ LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, PRINTER_INFO_2W* info, DRIV
     if (!name || !name[0]) return out;
     if (IsAbsolute(name)) {
         if ((UINT)lstrlenW(name) < PATH_CHARS) lstrcpynW(out, name, PATH_CHARS);
-        return out;
+    } else {
+        // On a Terminal Server every user keeps a file of his own, except while installing.
+        UINT n = 0;
+        BOOL terminal = info || driverInfo ? EnvIsTerminalServerCachedForDriver(ctx->printer, driverInfo ? driverInfo : w->identity.driverInfo)
+                                           : EnvIsTerminalServerCached(ctx->printer);
+        if (terminal && !(w->kind & CTX_KIND_INSTALL_BIT)) n = LocGetUserDirFromInfo(out, PATH_CHARS, ctx, info);
+        if (!n) n = LocGetDataDirFromInfo(out, PATH_CHARS, ctx, info);
+        if (!n) out[0] = 0;
+        else JoinDir(out, name);
     }
-    // On a Terminal Server every user keeps a file of his own, except while installing.
-    UINT n = 0;
-    BOOL terminal = info || driverInfo ? EnvIsTerminalServerCachedForDriver(ctx->printer, driverInfo ? driverInfo : w->identity.driverInfo)
-                                       : EnvIsTerminalServerCached(ctx->printer);
-    if (terminal && !(w->kind & CTX_KIND_INSTALL_BIT)) n = LocGetUserDirFromInfo(out, PATH_CHARS, ctx, info);
-    if (!n) n = LocGetDataDirFromInfo(out, PATH_CHARS, ctx, info);
-    if (!n) out[0] = 0;
-    else JoinDir(out, name);
+    // While a change of several writes runs on a private copy, the copy stands for the file.
+    LPCWSTR staged = UsetStageRedirect(ctx, out);
+    if (staged) lstrcpynW(out, staged, PATH_CHARS);
     return out;
 }
 

@@ -58,6 +58,21 @@ typedef struct {
 } ListNewEntry;
 INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* entry);
 
+// ---- a change of several writes to the user settings file ---------------------------------------
+// Begin takes the named mutex and makes a private copy of the context's user settings file
+// (VsuStageName); until End the context's user settings file is that copy, so every write of the
+// change goes there. End(TRUE) renames the copy over the file when the file still holds the
+// bytes the change began from: 1 done, -1 when a writer that does not take the mutex changed the
+// file meanwhile (nothing of the change is kept; run it again), 0 on failure. End(FALSE) drops
+// the copy. Both release the mutex. A change begun while one runs on the same context joins it
+// (its End only counts down). Begin gives NULL (and holds nothing) when the file is unknown,
+// read-only or cannot be copied, or another context of the thread has a change running.
+typedef struct UsetStage UsetStage;
+UsetStage* UsetStageBegin(DriverContext* ctx);
+INT32 UsetStageEnd(UsetStage* stage, BOOL commit);
+// The private copy that stands for `file` while a change of the context runs, else NULL.
+LPCWSTR UsetStageRedirect(DriverContext* ctx, LPCWSTR file);
+
 // ---- presets -------------------------------------------------------------------------------------
 // Saves the current settings into the entry's file (VsuSaveFile with VSU_PRESET), then items 925
 // and 926 as the entry's "Name" and "Comment"; the preset snapshots are freed. The name and the

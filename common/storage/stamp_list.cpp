@@ -1,8 +1,9 @@
 // Saving the user's watermarks: each entry is a section "Stamp<n><language>" of the user
 // settings file holding the watermark items, "StampCount" in the language section counts them.
 // Saving, deleting (the later entries move down and the former last section goes, so the file
-// holds exactly the entries the count names) and re-saving the list, and the model INI's
-// entries, which are only read.
+// holds exactly the entries the count names) and re-saving the list, each made on a private
+// copy of the file that takes its place whole (UsetStageBegin), and the model INI's entries,
+// which are only read.
 #include <windows.h>
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
@@ -41,19 +42,46 @@ INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section)
     return result;
 }
 
-INT32 UsetSaveStampIndex(DriverContext* ctx, INT32 index)
+// Runs change(ctx, arg) on a private copy of the user settings file (UsetStageBegin) and puts
+// it in the file's place when it succeeded; run again (up to three times) when a writer that
+// does not take the mutex changed the file meanwhile. Without a copy (a read-only file) the
+// change runs on the file itself, whose writes then fail as before.
+static INT32 Staged(DriverContext* ctx, INT32 (*change)(DriverContext*, INT32), INT32 arg)
 {
-    if (!ctx || index < 0 || (index >= USET_STAMP_MAX && index != USET_STAMP_SCRATCH)) return 0;
-    // The section is written before the count names it, under one hold of the mutex: a killed
-    // save never leaves a count that names a missing section, a neighbour's never lowers it.
-    EnvLockGlobalMutex(ctx);
+    enum { ATTEMPTS = 3 };
+    for (int attempt = 0; attempt < ATTEMPTS; attempt++) {
+        UsetStage* stage = UsetStageBegin(ctx);
+        if (!stage) {
+            EnvLockGlobalMutex(ctx);
+            INT32 result = change(ctx, arg);
+            EnvUnlockGlobalMutex(ctx);
+            return result;
+        }
+        INT32 result = change(ctx, arg);
+        INT32 ended = UsetStageEnd(stage, result != 0);
+        if (ended == 1) return result;
+        if (ended == 0) return 0;
+    }
+    return 0;
+}
+
+// The section is written before the count names it: a count never names a missing section, a
+// neighbour's save never lowers it.
+static INT32 SaveIndex(DriverContext* ctx, INT32 index)
+{
     ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
     WCHAR section[SECTION_CHARS];
     INT32 result = UsetSaveStampSection(ctx, UsetFormatStampSection(section, index, ctx));
     if (result && index != USET_STAMP_SCRATCH && index >= UsetGetStampCount(ctx) && !UsetSetStampCount(ctx, index + 1))
         result = 0;
-    EnvUnlockGlobalMutex(ctx);
     return result;
+}
+
+INT32 UsetSaveStampIndex(DriverContext* ctx, INT32 index)
+{
+    if (!ctx || index < 0 || (index >= USET_STAMP_MAX && index != USET_STAMP_SCRATCH)) return 0;
+    // An entry saved over is never left half written.
+    return Staged(ctx, SaveIndex, index);
 }
 
 INT32 UsetAppendStamp(DriverContext* ctx)
@@ -66,34 +94,38 @@ INT32 UsetAppendStamp(DriverContext* ctx)
     return index;
 }
 
-INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index)
+// The entries after index move one place down, each section written whole, the count drops and
+// the former last section goes: all of it on one private copy, so the list is the old one or
+// the new one.
+static INT32 DeleteIndex(DriverContext* ctx, INT32 index)
 {
-    EnvLockGlobalMutex(ctx);
     INT32 count = UsetGetStampCount(ctx);
-    if (index < 0 || index >= count || !CtxPushDevmodeHistory(ctx)) {
-        EnvUnlockGlobalMutex(ctx);
-        return 0;
-    }
-    // The entries after index move one place down, each section written whole; the count
-    // drops only after them, and the former last section goes last: at every step the count
-    // names only sections that exist.
-    for (INT32 i = index + 1; i < count; i++) {
+    if (index < 0 || index >= count || !CtxPushDevmodeHistory(ctx)) return 0;
+    INT32 result = 1;
+    for (INT32 i = index + 1; i < count && result; i++) {
         UsetLoadStampIndex(ctx, i);
-        UsetSaveStampIndex(ctx, i - 1);
+        if (!SaveIndex(ctx, i - 1)) result = 0;
     }
     CtxPopDevmodeHistory(ctx, TRUE);
-    UsetSetStampCount(ctx, count - 1);
+    if (!result || !UsetSetStampCount(ctx, count - 1)) return 0;
     WCHAR section[SECTION_CHARS];
     LPCWSTR file = LocGetUserIniPath(ctx);
-    if (file && file[0]) IniWriteString(UsetFormatStampSection(section, count - 1, ctx), NULL, NULL, file);
-    EnvUnlockGlobalMutex(ctx);
-    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    if (!file || !file[0] || !IniWriteString(UsetFormatStampSection(section, count - 1, ctx), NULL, NULL, file)) return 0;
     return 1;
 }
 
-INT32 UsetResaveStampList(DriverContext* ctx)
+INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index)
 {
-    if (!ctx || !ctx->work || !CtxPushDevmodeHistory(ctx)) return 0;
+    if (!ctx) return 0;
+    INT32 result = Staged(ctx, DeleteIndex, index);
+    if (result) PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return result;
+}
+
+// Every entry the user saved is loaded and saved again, all on one private copy.
+static INT32 ResaveAll(DriverContext* ctx, INT32)
+{
+    if (!CtxPushDevmodeHistory(ctx)) return 0;
     INT32 count = UsetGetStampCount(ctx);
     for (INT32 i = 0; i < count; i++) {
         WCHAR section[SECTION_CHARS];
@@ -108,6 +140,12 @@ INT32 UsetResaveStampList(DriverContext* ctx)
     }
     CtxPopDevmodeHistory(ctx, TRUE);
     return 1;
+}
+
+INT32 UsetResaveStampList(DriverContext* ctx)
+{
+    if (!ctx || !ctx->work) return 0;
+    return Staged(ctx, ResaveAll, 0);
 }
 
 // ---- the model INI's entries ------------------------------------------------------------------------

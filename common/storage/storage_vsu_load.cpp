@@ -321,7 +321,7 @@ enum { STAGE_TAG_CHARS = 20 };
 
 // "<file>.~vs" and sixteen hexadecimal digits (process and thread): the private copy a save
 // writes before it takes the file's place.
-static BOOL StageName(LPCWSTR file, LPWSTR out)
+BOOL VsuStageName(LPCWSTR file, LPWSTR out)
 {
     if (lstrlenW(file) + STAGE_TAG_CHARS + 1 > MAX_PATH) return FALSE;
     wsprintfW(out, TEXT("%s.~vs%08lX%08lX"), file, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
@@ -434,7 +434,7 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     }
     {
         WCHAR stage[MAX_PATH];
-        BOOL staged = SavesThroughStage(ctx, file) && StageName(file, stage);
+        BOOL staged = SavesThroughStage(ctx, file) && VsuStageName(file, stage);
         if (staged && !BeginStage(file, stage)) {
             EndStage(file, stage, FALSE);
             if (copy) CopyMemory(ctx->values, copy, size);

@@ -94,4 +94,7 @@ typedef struct _VsuListOps {
 // Installs the operations (NULL: none) and returns the previous ones.
 VsuListOps VsuSetListOps(const VsuListOps* ops);
 const VsuListOps* VsuGetListOps(void);
+// The private copy of the file that this thread's save writes: "<file>.~vs" and sixteen
+// hexadecimal digits (process and thread). FALSE when the name would not fit MAX_PATH.
+BOOL VsuStageName(LPCWSTR file, LPWSTR out);
 VPLX_END_DECLS

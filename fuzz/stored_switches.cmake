@@ -1,0 +1,1 @@
+vplx_fuzz_target(stored_switches PRINTER LIBS vplxexc_core)
