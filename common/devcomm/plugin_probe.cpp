@@ -93,15 +93,12 @@ static UINT g_probeCount, g_probeNext;
 
 // The answers of the tint-block search by driver directory, each with the stamp of the plug-in
 // list it was read from: a devmode merge asks at every call, and the list is read again only
-// when its stamp changed (or was not settled when it was read). The stamp itself is taken again
-// only when the answer is older than a cached context may be: within that time the answer
-// stands, as the context does.
+// when its stamp changed (or was not settled when it was read): a plug-in installed or removed
+// shows at the next call.
 #define TINT_MEMO_ROWS 4
-#define TINT_MEMO_RECHECK_MS 500
 typedef struct _TintMemo {
     CHAR dir[MAX_PATH];
     PluginListStamp stamp;
-    ULONGLONG checkedAt;     // GetTickCount64 when the stamp was last taken
     BOOL found;
     CHAR path[MAX_PATH];
 } TintMemo;
@@ -217,18 +214,14 @@ static BOOL SameStamp(const PluginListStamp* a, const PluginListStamp* b)
            a->registry[1] == b->registry[1];
 }
 
-// The memo of `dir` when it was checked within the recheck time (stamp NULL), or when its stamp
-// equals `stamp` (which makes it checked now).
+// The memo of `dir` when its stamp equals `stamp`.
 static BOOL TintMemoGet(LPCSTR dir, const PluginListStamp* stamp, BOOL* found, LPSTR installPath)
 {
     BOOL hit = FALSE;
-    ULONGLONG now = GetTickCount64();
     LockProbe();
     for (UINT i = 0; i < g_tintMemoCount && !hit; i++) {
-        TintMemo* m = &g_tintMemo[i];
-        if (lstrcmpA(m->dir, dir)) continue;
-        if (stamp ? !SameStamp(&m->stamp, stamp) : now - m->checkedAt >= TINT_MEMO_RECHECK_MS) continue;
-        if (stamp) m->checkedAt = now;
+        const TintMemo* m = &g_tintMemo[i];
+        if (lstrcmpA(m->dir, dir) || !SameStamp(&m->stamp, stamp)) continue;
         hit = TRUE;
         *found = m->found;
         if (m->found && installPath) memcpy(installPath, m->path, strlen(m->path) + 1);
@@ -250,7 +243,6 @@ static void TintMemoPut(LPCSTR dir, const PluginListStamp* stamp, BOOL found, LP
     }
     lstrcpynA(m->dir, dir, MAX_PATH);
     m->stamp = *stamp;
-    m->checkedAt = GetTickCount64();
     m->found = found;
     lstrcpynA(m->path, found ? installPath : "", MAX_PATH);
     UnlockProbe();
@@ -262,7 +254,6 @@ BOOL PluginFindTintBlockPlugin(DriverContext* ctx, LPSTR installPath)
     CHAR ansiDir[MAX_PATH];
     if (!ctx || !DriverDirs(ctx, dir, ansiDir)) return FALSE;
     BOOL found = FALSE;
-    if (TintMemoGet(ansiDir, NULL, &found, installPath)) return found;
     PluginListStamp stamp;
     BOOL stamped = PluginListReadStamp(PLUGIN_CATEGORY_TINT_BLOCK, ansiDir, &stamp);
     if (stamped && TintMemoGet(ansiDir, &stamp, &found, installPath)) return found;
