@@ -4,7 +4,7 @@
 //   BM_PrintJobOnePage     vplxprint --pages 1 (the graphics driver loaded by name, an engine
 //                          device, one blank page, the job's bytes in the spool folder) against
 //                          vplxprint --help (the same program loaded and started, no job)
-//   BM_PrintJobPerPage     vplxprint --pages 101 against --pages 1: the cost of 100 more pages
+//   BM_PrintJobPerPage     vplxprint --pages 1001 against --pages 1: the cost of 1,000 more pages
 //   BM_FirstDocumentSheet  vplxprops sheet --doc with a script that cancels it (the printer
 //                          interface loaded, the document sheet with its pages made and shown)
 //                          against vplxprops --help
@@ -182,11 +182,11 @@ BENCHMARK(BM_PrintJobOnePage)->Iterations(9)->Unit(benchmark::kMillisecond);
 void BM_PrintJobPerPage(benchmark::State& state)
 {
     double a = 0, s = 0;
-    Pair(state, "vplxprint", {"--printer", kPrinter, "--pages", "1"}, PrintedJob, {"--printer", kPrinter, "--pages", "101"},
+    Pair(state, "vplxprint", {"--printer", kPrinter, "--pages", "1"}, PrintedJob, {"--printer", kPrinter, "--pages", "1001"},
          PrintedJob, &a, &s);
     state.counters["one_page_cpu_ms"] = a;
-    state.counters["pages_101_cpu_ms"] = s;
-    state.counters["per_page_us"] = (s - a) * 1e3 / 100;
+    state.counters["pages_1001_cpu_ms"] = s;
+    state.counters["per_page_us"] = (s - a) * 1e3 / 1000;
 }
 BENCHMARK(BM_PrintJobPerPage)->Iterations(7)->Unit(benchmark::kMillisecond);
 
