@@ -190,4 +190,3 @@ FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row)
     if (!ctx || !ctx->items || row < 0 || row >= ctx->items->count) return NULL;
     return DescGetNodeForItem((UINT16)ctx->items->rows[row].id, ctx);
 }
-
