@@ -182,15 +182,6 @@ BYTE DescImageTemplateNodeKind(UINT64 kind)
 
 UINT32 DescImageRecordSize(BYTE kind) { return kind < DRK_COUNT ? g_kinds[kind].size : 0; }
 
-UINT32 DescImageSlotOffset(UINT16 itemId)
-{
-    if (itemId >= 1 && itemId <= 696) return (UINT32)offsetof(DescImageHeader, slotsLow) + 8u * (itemId - 1u);
-    if (itemId >= 697 && itemId <= 1543) return (UINT32)offsetof(DescImageHeader, slotsMid) + 8u * (itemId - 697u);
-    if (itemId >= 10001 && itemId <= 10434)
-        return (UINT32)offsetof(DescImageHeader, slotsHigh) + 8u * (itemId - 10001u);
-    return 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The check
 

@@ -48,8 +48,16 @@ BYTE DescImageValueKind(UINT16 type);
 BYTE DescImageTemplateNodeKind(UINT64 kind);
 // Size of a fixed-size record kind (0 for the others).
 UINT32 DescImageRecordSize(BYTE kind);
-// Header byte offset of an item's slot, 0 when the item id has none.
-UINT32 DescImageSlotOffset(UINT16 itemId);
+// Header byte offset of an item's slot, 0 when the item id has none. Inline: the walks over
+// every item of the item table ask it once per item.
+static inline UINT32 DescImageSlotOffset(UINT16 itemId)
+{
+    if (itemId >= 1 && itemId <= 696) return (UINT32)offsetof(DescImageHeader, slotsLow) + 8u * (itemId - 1u);
+    if (itemId >= 697 && itemId <= 1543) return (UINT32)offsetof(DescImageHeader, slotsMid) + 8u * (itemId - 697u);
+    if (itemId >= 10001 && itemId <= 10434)
+        return (UINT32)offsetof(DescImageHeader, slotsHigh) + 8u * (itemId - 10001u);
+    return 0;
+}
 // The record kind of section `index` of a block (DRK_NONE past the last).
 BYTE DescImageSectionKind(UINT32 index);
 // The section index of a record kind; DESC_SECTION_COUNT for DRK_NONE and the placeholders.

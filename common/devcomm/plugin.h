@@ -106,6 +106,17 @@ VPLX_BEGIN_DECLS
 // "InstallPath" prefixed with the directory and a backslash. NULL when neither source names a
 // plug-in or memory runs out. Freed with PluginFreeEntryList.
 PluginEntryList* PluginListRead(LPCSTR category, LPCSTR directory);
+// What the list of a category is read from, in a few numbers: the INI file's size and write
+// time (or its absence) and, for the registry key, its write time and each plug-in key's name
+// and write time (or its absence). Two equal stamps read the same list, provided no source was
+// written within two seconds before the first (file times advance in coarse steps): `settled`
+// says so. FALSE when the stamp cannot be had.
+typedef struct _PluginListStamp {
+    UINT64 ini[2];
+    UINT64 registry[2];
+    BOOL settled;
+} PluginListStamp;
+BOOL PluginListReadStamp(LPCSTR category, LPCSTR directory, PluginListStamp* stamp);
 // Free a list with everything it points to (NULL allowed); 1.
 INT32 PluginFreeEntryList(PluginEntryList* list);
 INT32 PluginFreeIdList(PluginIdList* list);

@@ -225,6 +225,72 @@ static PluginEntry* IniEntry(LPCSTR id, LPCSTR directory, LPCSTR file, BOOL* fai
     return e;
 }
 
+// ---- the change stamp ------------------------------------------------------------------------------
+
+static const UINT64 kFnvBasis = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
+static UINT64 Fold(UINT64 h, const void* bytes, SIZE_T n)
+{
+    for (SIZE_T i = 0; i < n; i++) h = (h ^ ((const BYTE*)bytes)[i]) * kFnvPrime;
+    return h;
+}
+static UINT64 TimeOf(const FILETIME* t) { return ((UINT64)t->dwHighDateTime << 32) | t->dwLowDateTime; }
+
+BOOL PluginListReadStamp(LPCSTR category, LPCSTR directory, PluginListStamp* stamp)
+{
+    if (!stamp || !category || !directory || strlen(category) > PLUGIN_TEXT_CHARS || strlen(directory) >= MAX_PATH)
+        return FALSE;
+    ZeroMemory(stamp, sizeof *stamp);
+    CHAR key[sizeof PLUGIN_REGISTRY_FORMAT + PLUGIN_TEXT_CHARS], file[MAX_PATH + sizeof PLUGIN_INI_NAME + 1];
+    snprintf(key, sizeof key, PLUGIN_REGISTRY_FORMAT, category);
+    snprintf(file, sizeof file, "%s\\%s", directory, PLUGIN_INI_NAME);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    UINT64 newest = 0;
+    WCHAR wideFile[MAX_PATH + sizeof PLUGIN_INI_NAME + 1];
+    if (!MultiByteToWideChar(CP_ACP, 0, file, -1, wideFile, (int)(sizeof wideFile / sizeof wideFile[0]))) return FALSE;
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (GetFileAttributesExW(wideFile, GetFileExInfoStandard, &a)) {
+        stamp->ini[0] = ((UINT64)a.nFileSizeHigh << 32 | a.nFileSizeLow) + 1;
+        stamp->ini[1] = TimeOf(&a.ftLastWriteTime);
+        newest = stamp->ini[1];
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) {
+        return FALSE;
+    }
+    HKEY h = NULL;
+    LSTATUS r = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &h);
+    if (r == ERROR_SUCCESS) {
+        FILETIME t;
+        DWORD subkeys = 0;
+        BOOL ok = RegQueryInfoKeyW(h, NULL, NULL, NULL, &subkeys, NULL, NULL, NULL, NULL, NULL, NULL, &t) == ERROR_SUCCESS;
+        UINT64 hash = kFnvBasis;
+        if (ok) {
+            stamp->registry[0] = TimeOf(&t);
+            if (stamp->registry[0] > newest) newest = stamp->registry[0];
+            for (DWORD i = 0; ok; i++) {
+                CHAR name[KEY_BUFFER];
+                DWORD chars = KEY_BUFFER;
+                r = RegEnumKeyExA(h, i, name, &chars, NULL, NULL, NULL, &t);
+                if (r == ERROR_NO_MORE_ITEMS) break;
+                if (r == ERROR_MORE_DATA) continue;
+                if (r != ERROR_SUCCESS) ok = FALSE;
+                else {
+                    UINT64 at = TimeOf(&t);
+                    if (at > newest) newest = at;
+                    hash = Fold(Fold(hash, name, chars + 1), &at, sizeof at);
+                }
+            }
+        }
+        RegCloseKey(h);
+        if (!ok) return FALSE;
+        stamp->registry[1] = hash;
+    } else if (r != ERROR_FILE_NOT_FOUND && r != ERROR_PATH_NOT_FOUND) {
+        return FALSE;
+    }
+    const UINT64 twoSeconds = 20000000ull;
+    stamp->settled = newest + twoSeconds < TimeOf(&now);
+    return TRUE;
+}
+
 PluginEntryList* PluginListRead(LPCSTR category, LPCSTR directory)
 {
     if (!category || !directory || strlen(category) > PLUGIN_TEXT_CHARS || strlen(directory) >= MAX_PATH) return NULL;

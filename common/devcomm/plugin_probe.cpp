@@ -94,10 +94,25 @@ static void UnlockProbe(void) { InterlockedExchange(&g_probeLock, 0); }
 static ProbeRow g_probeRows[PROBE_CACHE_ROWS];
 static UINT g_probeCount, g_probeNext;
 
+// The answers of the tint-block search by driver directory, each with the stamp of the plug-in
+// list it was read from: a devmode merge asks at every call, and the list is read again only
+// when its stamp changed (or was not settled when it was read): a plug-in installed or removed
+// shows at the next call.
+#define TINT_MEMO_ROWS 4
+typedef struct _TintMemo {
+    CHAR dir[MAX_PATH];
+    PluginListStamp stamp;
+    BOOL found;
+    CHAR path[MAX_PATH];
+} TintMemo;
+static TintMemo g_tintMemo[TINT_MEMO_ROWS];
+static UINT g_tintMemoCount, g_tintMemoNext;
+
 void PluginResetProbeCache(void)
 {
     LockProbe();
     g_probeCount = g_probeNext = 0;
+    g_tintMemoCount = g_tintMemoNext = 0;
     UnlockProbe();
 }
 
@@ -196,22 +211,68 @@ BOOL PluginIsTintBlockListed(DriverContext* ctx)
     return FALSE;
 }
 
+static BOOL SameStamp(const PluginListStamp* a, const PluginListStamp* b)
+{
+    return a->ini[0] == b->ini[0] && a->ini[1] == b->ini[1] && a->registry[0] == b->registry[0] &&
+           a->registry[1] == b->registry[1];
+}
+
+// The memo of `dir` when its stamp equals `stamp`.
+static BOOL TintMemoGet(LPCSTR dir, const PluginListStamp* stamp, BOOL* found, LPSTR installPath)
+{
+    BOOL hit = FALSE;
+    LockProbe();
+    for (UINT i = 0; i < g_tintMemoCount && !hit; i++) {
+        const TintMemo* m = &g_tintMemo[i];
+        if (lstrcmpA(m->dir, dir) || !SameStamp(&m->stamp, stamp)) continue;
+        hit = TRUE;
+        *found = m->found;
+        if (m->found && installPath) memcpy(installPath, m->path, strlen(m->path) + 1);
+    }
+    UnlockProbe();
+    return hit;
+}
+
+static void TintMemoPut(LPCSTR dir, const PluginListStamp* stamp, BOOL found, LPCSTR installPath)
+{
+    LockProbe();
+    TintMemo* m = NULL;
+    for (UINT i = 0; i < g_tintMemoCount && !m; i++)
+        if (!lstrcmpA(g_tintMemo[i].dir, dir)) m = &g_tintMemo[i];
+    if (!m) {
+        m = &g_tintMemo[g_tintMemoNext];
+        g_tintMemoNext = (g_tintMemoNext + 1) % TINT_MEMO_ROWS;
+        if (g_tintMemoCount < TINT_MEMO_ROWS) g_tintMemoCount++;
+    }
+    lstrcpynA(m->dir, dir, MAX_PATH);
+    m->stamp = *stamp;
+    m->found = found;
+    lstrcpynA(m->path, found ? installPath : "", MAX_PATH);
+    UnlockProbe();
+}
+
 BOOL PluginFindTintBlockPlugin(DriverContext* ctx, LPSTR installPath)
 {
     WCHAR dir[MAX_PATH];
     CHAR ansiDir[MAX_PATH];
     if (!ctx || !DriverDirs(ctx, dir, ansiDir)) return FALSE;
-    PluginEntryList* list = PluginListRead(PLUGIN_CATEGORY_TINT_BLOCK, ansiDir);
     BOOL found = FALSE;
+    PluginListStamp stamp;
+    BOOL stamped = PluginListReadStamp(PLUGIN_CATEGORY_TINT_BLOCK, ansiDir, &stamp);
+    if (stamped && TintMemoGet(ansiDir, &stamp, &found, installPath)) return found;
+    PluginEntryList* list = PluginListRead(PLUGIN_CATEGORY_TINT_BLOCK, ansiDir);
+    CHAR path[MAX_PATH] = "";
     for (UINT32 i = 0; list && i < list->count; i++) {
         const PluginEntry* e = list->entries[i];
         if (lstrcmpiA(e->id, PLUGIN_TINT_BLOCK_ID)) continue;
         // Only a library inside the driver directory counts as installed.
         found = e->installPath && strlen(e->installPath) < MAX_PATH && PluginIsTrustedPath(e->installPath, dir);
-        if (found && installPath) memcpy(installPath, e->installPath, strlen(e->installPath) + 1);
+        if (found) memcpy(path, e->installPath, strlen(e->installPath) + 1);
         break;
     }
     PluginFreeEntryList(list);
+    if (found && installPath) memcpy(installPath, path, strlen(path) + 1);
+    if (stamped && stamp.settled) TintMemoPut(ansiDir, &stamp, found, path);
     return found;
 }
 

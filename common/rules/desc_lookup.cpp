@@ -136,6 +136,46 @@ FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx)
     return node;
 }
 
+void DescCollectUnslottedNodes(DriverContext* ctx, DescUnslottedNodes* out)
+{
+    out->count = 0;
+    out->complete = TRUE;
+    if (!ctx || !ctx->image) return;
+    for (FeatureNode* n = ctx->image->header.firstNode; n; n = n->next) {
+        if (!n->itemId || DescImageSlotOffset(n->itemId)) continue;
+        BOOL seen = FALSE;
+        for (UINT k = 0; k < out->count && !seen; k++) seen = out->ids[k] == n->itemId;
+        if (seen) continue;
+        if (out->count == DESC_UNSLOTTED_ITEMS) {
+            out->complete = FALSE;
+            return;
+        }
+        out->ids[out->count] = n->itemId;
+        out->first[out->count++] = n;
+    }
+}
+
+void DescGetNodesByItemRows(DriverContext* ctx, INT32 first, INT32 count, const DescUnslottedNodes* unslotted,
+                            FeatureNode** nodes)
+{
+    const DescImageHeader* h = HeaderOf(ctx);
+    INT32 rows = ctx && ctx->items ? ctx->items->count : 0;
+    for (INT32 i = 0; i < count; i++) {
+        INT32 row = first + i;
+        nodes[i] = NULL;
+        if (!h || row < 0 || row >= rows) continue;
+        UINT16 id = (UINT16)ctx->items->rows[row].id;
+        UINT32 slot = DescImageSlotOffset(id);
+        if (id == ITEM_vdmPaperFreeSizeWidth || id == ITEM_vdmPaperFreeSizeLength || (!slot && !unslotted->complete))
+            nodes[i] = DescGetNodeForItem(id, ctx);
+        else if (slot)
+            nodes[i] = *(FeatureNode* const*)((const BYTE*)h + slot);
+        else
+            for (UINT k = 0; k < unslotted->count && !nodes[i]; k++)
+                if (unslotted->ids[k] == id) nodes[i] = unslotted->first[k];
+    }
+}
+
 LPCWSTR DescGetUiResDllName(DriverContext* ctx)
 {
     const DescImageHeader* h = HeaderOf(ctx);

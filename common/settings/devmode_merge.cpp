@@ -83,9 +83,15 @@ INT32 ItemRunAllActions(DriverContext* ctx)
 {
     if (!ctx || !ctx->items) return 0;
     INT32 rows = ctx->items->count;
-    for (INT32 i = 0; i < rows; i++) {
-        FeatureNode* node = DescGetNodeByItemRow(ctx, i);
-        if (node) RuleRunNodeActions(node, ctx);
+    DescUnslottedNodes unslotted;
+    DescCollectUnslottedNodes(ctx, &unslotted);
+    const INT32 batch = 64;
+    FeatureNode* nodes[batch];
+    for (INT32 i = 0; i < rows; i += batch) {
+        INT32 n = rows - i < batch ? rows - i : batch;
+        DescGetNodesByItemRows(ctx, i, n, &unslotted, nodes);
+        for (INT32 k = 0; k < n; k++)
+            if (nodes[k]) RuleRunNodeActions(nodes[k], ctx);
     }
     return rows;
 }

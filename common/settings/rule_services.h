@@ -70,6 +70,23 @@ LPCWSTR DescGetUiResDllName(DriverContext* ctx);
 // The description node the settings code uses for the item in that row of the context's item
 // table; NULL for a row outside the table or an item without a node.
 FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
+// The first node of each item that has no slot in the image's header, from one walk of the node
+// list: a walk over every row of the item table finds those items here instead of walking the
+// list once for each. `complete` is FALSE when the image has more such items than the record
+// holds.
+#define DESC_UNSLOTTED_ITEMS 32
+typedef struct _DescUnslottedNodes {
+    UINT count;
+    BOOL complete;
+    UINT16 ids[DESC_UNSLOTTED_ITEMS];
+    FeatureNode* first[DESC_UNSLOTTED_ITEMS];
+} DescUnslottedNodes;
+void DescCollectUnslottedNodes(DriverContext* ctx, DescUnslottedNodes* out);
+// DescGetNodeByItemRow's answers for rows [first, first + count) into nodes[0..count), the record
+// (of the same context's image) used for the items without a slot; the rows outside the table
+// get NULL.
+void DescGetNodesByItemRows(DriverContext* ctx, INT32 first, INT32 count, const DescUnslottedNodes* unslotted,
+                            FeatureNode** nodes);
 FeatureNode* DescFindNodeByNameIndex(UINT16 symbolId, DriverContext* ctx);
 RuleSet* DescFindRuleSetByNameIndex(UINT16 symbolId, DriverContext* ctx);
 

@@ -31,11 +31,13 @@ enum {
 struct PlatPathStat {
     bool known;
     struct stat st;
+    bool missing;       // the folder exists as written and has no entry of the last name in any case
 };
 // Maps a Windows path to a host path under the root; components that exist are matched
 // case-insensitively, the rest kept as written. FALSE with the last error set on a bad name.
 // A path that exists with every component exactly as written costs one lstat; only a path
-// that does not is looked up component by component. `found` (may be NULL) receives that lstat.
+// that does not is looked up component by component. `found` (may be NULL) receives that lstat,
+// or says that the file is missing from a folder that is there (two stat calls in all).
 BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags = 0, PlatPathStat* found = nullptr);
 // Windows form of a full path (drive, backslashes, '.' and '..' resolved) for a possibly
 // relative path; FALSE on a bad name.

@@ -181,6 +181,10 @@ bool MapFile(LPCWSTR path, std::string& host, PlatPathStat* found = nullptr)
 // stat of a mapped path: the lstat the mapping made when it names no link, else a new stat.
 int StatMapped(const std::string& host, const PlatPathStat& found, struct stat* st)
 {
+    if (found.missing) {
+        errno = ENOENT;
+        return -1;
+    }
     if (found.known && !S_ISLNK(found.st.st_mode)) {
         *st = found.st;
         return 0;
@@ -419,7 +423,9 @@ bool QueryPath(LPCWSTR path, std::string& host, struct stat& st, PlatPathStat* m
     PlatPathStat& found = mapped ? *mapped : local;
     if (!MapFile(path, host, &found)) return false;
     if (StatMapped(host, found, &st) != 0) {
-        KSetErrnoError(errno, host);
+        // A file missing from a folder that is there: the folder was just seen.
+        if (found.missing) SetLastError(ERROR_FILE_NOT_FOUND);
+        else KSetErrnoError(errno, host);
         return false;
     }
     return true;

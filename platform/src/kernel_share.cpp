@@ -8,13 +8,18 @@
 // goes when that open is closed or its process ends: a killed process leaves nothing behind.
 // The locks are advisory and on bytes no program writes, so they change nothing of the data.
 //
-//   kHold + k    a handle with access k (read, write, delete) holds a shared lock here
-//   kDeny + k    a handle whose share mode lacks k holds a shared lock here
+//   hold k       a handle with access k (read, write, delete) holds a shared lock here
+//   deny k       a handle whose share mode lacks k holds a shared lock here
 //   kMapped      a mapping object or a loaded module holds a shared lock here
 //
+// The bytes from kBase: deny read, hold write, hold delete, hold read, deny write, deny delete,
+// mapped. In this order the usual open for reading that shares reading only (hold read, deny
+// write and delete) marks one run of bytes and tests another (deny read, hold write and
+// delete): one lock call each.
+//
 // A new open first takes its own locks and then tests, with an exclusive lock that is only
-// asked about (F_OFD_GETLK), the bytes it conflicts with: access k against kDeny + k, and a
-// share mode without k against kHold + k. Taking before testing means that of two opens that
+// asked about (F_OFD_GETLK), the bytes it conflicts with: access k against deny k, and a
+// share mode without k against hold k. Taking before testing means that of two opens that
 // conflict and come at the same moment at least one sees the other; one that finds a conflict
 // gives its locks back and looks once more, so an open that was itself giving up does not
 // make the other fail too.
@@ -27,7 +32,9 @@
 namespace {
 // Far beyond the end of any file of the machine, within what every host file system locks.
 constexpr off_t kBase = static_cast<off_t>(0x7FFFFFFFFFFF0000LL);
-constexpr int kKinds = 3;    // read, write, delete: kHold + k is byte kBase + k, kDeny + k byte kBase + 3 + k
+constexpr int kKinds = 3;    // read, write, delete
+constexpr int kHoldBit[kKinds] = {3, 1, 2};  // hold k is byte kBase + kHoldBit[k]
+constexpr int kDenyBit[kKinds] = {0, 4, 5};  // deny k is byte kBase + kDenyBit[k]
 constexpr off_t kMapped = kBase + 2 * kKinds;
 const DWORD kKindAccess[kKinds] = {FILE_READ_DATA | FILE_EXECUTE, FILE_WRITE_DATA | FILE_APPEND_DATA, DELETE};
 const DWORD kKindShare[kKinds] = {FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE};
@@ -84,12 +91,12 @@ void Sets(DWORD access, DWORD share, unsigned* mark, unsigned* test)
     *mark = *test = 0;
     for (int k = 0; k < kKinds; k++) {
         if (access & kKindAccess[k]) {
-            *mark |= 1u << k;
-            *test |= 1u << (kKinds + k);
+            *mark |= 1u << kHoldBit[k];
+            *test |= 1u << kDenyBit[k];
         }
         if (!(share & kKindShare[k])) {
-            *mark |= 1u << (kKinds + k);
-            *test |= 1u << k;
+            *mark |= 1u << kDenyBit[k];
+            *test |= 1u << kHoldBit[k];
         }
     }
 }

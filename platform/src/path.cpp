@@ -112,14 +112,22 @@ std::string MatchIn(const std::vector<std::string>& names, const std::string& na
     return std::string();
 }
 
-// The entry of `dir` whose name equals `name` case-insensitively, or "" when none does.
-std::string FindEntry(const std::string& dir, const std::string& name)
+// The entry of `dir` whose name equals `name` case-insensitively, or "" when none does. `known`
+// (may be NULL) is the folder's stat when the caller has just found that `name` as written is
+// not in it: neither is looked up again.
+std::string FindEntry(const std::string& dir, const std::string& name, const struct stat* known = nullptr)
 {
-    struct stat st;
-    std::string exact = dir + "/" + name;
-    if (lstat(exact.c_str(), &st) == 0) return name;
     struct stat ds;
-    bool haveDir = stat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode);
+    bool haveDir;
+    if (known) {
+        ds = *known;
+        haveDir = true;
+    } else {
+        struct stat st;
+        std::string exact = dir + "/" + name;
+        if (lstat(exact.c_str(), &st) == 0) return name;
+        haveDir = stat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode);
+    }
     if (haveDir) {
         std::lock_guard<std::mutex> lock(g_listingLock);
         for (auto& l : g_listings)
@@ -209,7 +217,10 @@ BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
 
 BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found)
 {
-    if (found) found->known = false;
+    if (found) {
+        found->known = false;
+        found->missing = false;
+    }
     // The components of the full path are those a second split of it would give: each is
     // already free of separators, "." and "..", and of trailing dots and spaces.
     std::u16string prefix;
@@ -251,8 +262,9 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* 
             std::string parent = exact.substr(0, slash);
             if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 std::string name = PlatWideToUtf8(parts.back().c_str());
-                std::string entry = FindEntry(parent, name);
+                std::string entry = FindEntry(parent, name, &st);
                 host = parent + "/" + (entry.empty() ? name : entry);
+                if (found) found->missing = entry.empty();
                 return TRUE;
             }
         }

@@ -219,7 +219,7 @@ size_t FindKey(const IniDoc& doc, size_t header, const std::u16string& key)
 // --- files -------------------------------------------------------------------------------
 
 // Host path of a profile file: a name without a path is in the Windows folder, NULL is win.ini.
-bool ResolveFile(LPCWSTR file, std::string& host)
+bool ResolveFile(LPCWSTR file, std::string& host, PlatPathStat* mapped = nullptr)
 {
     std::u16string name = file && *file ? std::u16string(file) : std::u16string(u"win.ini");
     if (name.find_first_of(u"\\/:") == std::u16string::npos) {
@@ -228,7 +228,7 @@ bool ResolveFile(LPCWSTR file, std::string& host)
         if (n == 0 || n >= MAX_PATH) return false;
         name = std::u16string(dir, n) + u"\\" + name;
     }
-    return PlatMapPath(name.c_str(), host) != FALSE;
+    return PlatMapPath(name.c_str(), host, 0, mapped) != FALSE;
 }
 
 // Reads a whole file; FALSE when it cannot be read (*missing when it does not exist). *read
@@ -288,10 +288,22 @@ std::mutex g_cacheLock;
 std::vector<CacheEntry>& g_cache = *new std::vector<CacheEntry>;
 constexpr size_t kCacheEntries = 8;
 
-std::shared_ptr<const IniDoc> LoadDoc(const std::string& host)
+// The parsed file; `mapped` (may be NULL) is what the mapping of its path found: a file it found
+// missing is an empty file without another look, and the status it found is not taken again.
+std::shared_ptr<const IniDoc> LoadDoc(const std::string& host, const PlatPathStat* mapped = nullptr)
 {
+    if (mapped && mapped->missing) {
+        static const std::shared_ptr<const IniDoc> empty = [] {
+            auto doc = std::make_shared<IniDoc>();
+            ParseDoc(std::string(), false, *doc);
+            return doc;
+        }();
+        return empty;
+    }
     struct stat now;
-    if (stat(host.c_str(), &now) == 0 && S_ISREG(now.st_mode)) {
+    bool known = mapped && mapped->known && !S_ISLNK(mapped->st.st_mode);
+    if (known) now = mapped->st;
+    if ((known || stat(host.c_str(), &now) == 0) && S_ISREG(now.st_mode)) {
         UINT acp = GetACP();
         std::lock_guard<std::mutex> lock(g_cacheLock);
         for (auto& e : g_cache)
@@ -609,12 +621,13 @@ StringAnswer QueryString(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPCWSTR file)
 {
     StringAnswer a = {false, std::u16string(), {}};
     std::string host;
-    if (!ResolveFile(file, host)) {
+    PlatPathStat mapped;
+    if (!ResolveFile(file, host, &mapped)) {
         a.isList = !app || !key;
         a.text = DefaultText(def);
         return a;
     }
-    std::shared_ptr<const IniDoc> doc = LoadDoc(host);
+    std::shared_ptr<const IniDoc> doc = LoadDoc(host, &mapped);
     if (!app) {
         a.isList = true;
         ListSections(*doc, a.list);

@@ -271,7 +271,9 @@ bool FindCachedValue(const PlatDbMark& now, int64_t printer, const std::u16strin
 {
     std::lock_guard<std::mutex> g(g_valueCacheLock);
     for (auto& v : g_valueCache)
-        if (v.printer == printer && v.mark == now && PlatWcsICmp(v.name.c_str(), name.c_str()) == 0) {
+        // Case folding keeps the length: names of other lengths are passed over unfolded.
+        if (v.printer == printer && v.mark == now && v.name.size() == name.size() &&
+            PlatWcsICmp(v.name.c_str(), name.c_str()) == 0) {
             *found = v.found;
             *type = v.type;
             *data = v.data;
@@ -287,7 +289,7 @@ void KeepValue(const PlatDbMark& mark, int64_t printer, const std::u16string& na
     std::lock_guard<std::mutex> g(g_valueCacheLock);
     CachedValue v{mark, printer, name, found, type, data};
     for (auto& old : g_valueCache)
-        if (old.printer == printer && PlatWcsICmp(old.name.c_str(), name.c_str()) == 0) {
+        if (old.printer == printer && old.name.size() == name.size() && PlatWcsICmp(old.name.c_str(), name.c_str()) == 0) {
             old = std::move(v);
             return;
         }

@@ -183,6 +183,49 @@ TEST_F(PluginTest, TintBlockListedForThePrinterAndInstalledForTheDriver)
     EXPECT_EQ(v, 1u);
 }
 
+// The answer of the search is kept with the stamp of the list's sources: a list file written long
+// ago is read once, and any change of its size or time, or of the registry, shows at the next call.
+TEST_F(PluginTest, TintBlockSearchSeesEveryChangeOfItsSources)
+{
+    auto writeOld = [&](const std::string& text, LONGLONG hoursAgo) {
+        WritePluginIni(text);
+        std::u16string ini = DriverFile(u"VPLXPLUG.ini");
+        HANDLE h = CreateFileW(ini.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULONGLONG t = (((ULONGLONG)now.dwHighDateTime << 32) | now.dwLowDateTime) - (ULONGLONG)hoursAgo * 36000000000ull;
+        FILETIME old = {(DWORD)t, (DWORD)(t >> 32)};
+        EXPECT_TRUE(SetFileTime(h, NULL, NULL, &old));
+        CloseHandle(h);
+    };
+    const std::string listed = "[DedudUI]\r\nCount=1\r\nPluginID0=" PLUGIN_TINT_BLOCK_ID "\r\n[" PLUGIN_TINT_BLOCK_ID "]\r\n";
+    char path[MAX_PATH] = "";
+    EXPECT_FALSE(PluginFindTintBlockPlugin(ctx_, path));
+    writeOld(listed + "InstallPath=VXTINT.DLL\r\n", 1);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_TRUE(PluginFindTintBlockPlugin(ctx_, path)) << i;
+        EXPECT_EQ(std::string(path), std::string(dir_) + "\\VXTINT.DLL") << i;
+    }
+    // The same time, another size: the path is gone.
+    writeOld(listed, 1);
+    EXPECT_FALSE(PluginFindTintBlockPlugin(ctx_, path));
+    writeOld(listed + "InstallPath=VXTINT.DLL\r\n", 1);
+    EXPECT_TRUE(PluginFindTintBlockPlugin(ctx_, path));
+    // The same size, another time: the other path.
+    writeOld(listed + "InstallPath=VXTINX.DLL\r\n", 2);
+    EXPECT_TRUE(PluginFindTintBlockPlugin(ctx_, path));
+    EXPECT_EQ(std::string(path), std::string(dir_) + "\\VXTINX.DLL");
+    // The registry's entry comes first: written now, and then removed.
+    RegisterPlugin(u"DedudUI", u"" PLUGIN_TINT_BLOCK_ID, u"Tint", u"C:\\Evil\\VXTINT.DLL");
+    EXPECT_FALSE(PluginFindTintBlockPlugin(ctx_, path));
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\VplxPlugins\\DedudUI"), 0);
+    EXPECT_TRUE(PluginFindTintBlockPlugin(ctx_, path));
+    // The file removed.
+    ASSERT_TRUE(DeleteFileW(DriverFile(u"VPLXPLUG.ini").c_str()));
+    EXPECT_FALSE(PluginFindTintBlockPlugin(ctx_, path));
+}
+
 TEST_F(PluginTest, TheDevmodeMergeAsksThePluginRegistry)
 {
     DmMergeProviders p = DmDefaultMergeProviders();

@@ -127,3 +127,40 @@ TEST_F(PathTest, FolderChangesShowInCaseInsensitiveLookups)
     fs::remove(root_ + "/C/Settled/Inner/plugin.ini");
     EXPECT_EQ(Host(u"C:\\Settled\\Inner\\PLUGIN.INI"), root_ + "/C/Settled/Inner/PLUGIN.INI");
 }
+
+// A file missing from a folder that is there (the probe for an optional file): the attribute
+// queries say the file is not found, a missing folder that the path is not found, the profile
+// reads give their defaults; the same names find the file once it is there in another case.
+TEST_F(PathTest, MissingFilesInFoldersThatAreThere)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ + "/C/Probe");
+    struct Case { const char16_t* win; DWORD error; } cases[] = {
+        {u"C:\\Probe\\Plug.ini", ERROR_FILE_NOT_FOUND},
+        {u"C:\\probe\\Plug.ini", ERROR_FILE_NOT_FOUND},
+        {u"C:\\Probe\\None\\Plug.ini", ERROR_PATH_NOT_FOUND},
+    };
+    for (int round = 0; round < 2; round++) {  // the second round on the folder's kept listing
+        for (auto& c : cases) {
+            WIN32_FILE_ATTRIBUTE_DATA d;
+            SetLastError(0);
+            EXPECT_FALSE(GetFileAttributesExW(c.win, GetFileExInfoStandard, &d)) << U8(c.win);
+            EXPECT_EQ(GetLastError(), c.error) << U8(c.win);
+            SetLastError(0);
+            EXPECT_EQ(GetFileAttributesW(c.win), INVALID_FILE_ATTRIBUTES) << U8(c.win);
+            EXPECT_EQ(GetLastError(), c.error) << U8(c.win);
+            EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, c.win), 7u) << U8(c.win);
+            WCHAR text[16];
+            EXPECT_EQ(GetPrivateProfileStringW(u"S", u"K", u"none", text, 16, c.win), 4u) << U8(c.win);
+            EXPECT_EQ(std::u16string(text), u"none") << U8(c.win);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    WriteHostFile(root_ + "/C/Probe/PLUG.INI", "[S]\r\nK=3\r\n");
+    for (const char16_t* win : {u"C:\\Probe\\Plug.ini", u"C:\\probe\\Plug.ini"}) {
+        WIN32_FILE_ATTRIBUTE_DATA d;
+        EXPECT_TRUE(GetFileAttributesExW(win, GetFileExInfoStandard, &d)) << U8(win);
+        EXPECT_EQ(d.nFileSizeLow, 10u) << U8(win);
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 3u) << U8(win);
+    }
+}

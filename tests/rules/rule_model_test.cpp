@@ -152,6 +152,29 @@ TEST_F(RuleOptionTest, AbsentNodesAndRuleSetsAreFreeOfRules)
     EXPECT_EQ(DescFindOptionConditions(NULL, 1), nullptr);
 }
 
+// The batch lookup the action lists of a merge use answers for every row of the item table what
+// the lookup of that one row answers, whatever the batch's size; rows outside the table have none.
+TEST_F(RuleOptionTest, NodesOfRowsInBatchesAreTheNodesOfEachRow)
+{
+    DescUnslottedNodes unslotted;
+    DescCollectUnslottedNodes(ctx_, &unslotted);
+    EXPECT_TRUE(unslotted.complete);
+    INT32 rows = ctx_->items->count;
+    ASSERT_GT(rows, 100);
+    int withNode = 0;
+    for (INT32 batch : {1, 7, 64}) {
+        std::vector<FeatureNode*> nodes((size_t)batch);
+        for (INT32 first = -batch; first < rows + batch; first += batch) {
+            DescGetNodesByItemRows(ctx_, first, batch, &unslotted, nodes.data());
+            for (INT32 k = 0; k < batch; k++) {
+                EXPECT_EQ(nodes[(size_t)k], DescGetNodeByItemRow(ctx_, first + k)) << "row " << first + k;
+                withNode += batch == 64 && nodes[(size_t)k] != nullptr;
+            }
+        }
+    }
+    EXPECT_GT(withNode, 20);
+}
+
 TEST_F(RuleOptionTest, LookupsBySymbolId)
 {
     FeatureNode* n = DescFindNodeByNameIndex(SymbolOf("VPD_IDC_FINISH_CHOICE_STAPLE"), ctx_);
