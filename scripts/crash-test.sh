@@ -186,7 +186,7 @@ run_write() {
   esac
 }
 refill() {
-  local n
+  local n i
   case "$1" in
     preset-save) n=$(preset_count); [ "${n:-0}" -lt 15 ] || for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do store preset delete --index 1 >/dev/null 2>&1; done ;;
     preset-delete) n=$(preset_count); [ "${n:-0}" -gt 2 ] || for i in 1 2 3 4 5 6 7 8 9 10; do store preset save --name "f$i" >/dev/null 2>&1; done ;;

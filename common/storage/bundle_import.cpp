@@ -14,6 +14,7 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/util.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
@@ -116,7 +117,7 @@ INT32 BundleImportStamps(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx)
         // previous entry's items to be saved in its place).
         WCHAR name[FREE_SIZE_SECTION_CHARS], probe[4];
         wsprintfW(name, TEXT("Stamp%d%s"), (int)n, section);
-        if (!GetPrivateProfileSectionW(name, probe, 4, bundle)) continue;
+        if (!IniGetSection(name, probe, 4, bundle)) continue;
         BundleLoadStampIndex(ctx, bundle, section, n);
         if (ops && ops->saveStampIndex) ops->saveStampIndex(ctx, n);
     }

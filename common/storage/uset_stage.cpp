@@ -22,8 +22,41 @@ struct UsetStage {
     int depth;
 };
 
-// The stage of the thread's running change (one at a time; a nested change joins it).
-static thread_local UsetStage* s_current;
+// The stage of each thread's running change (one at a time per thread; a nested change joins
+// it), in slots claimed by thread id: no thread-local storage, which a library unloaded while
+// its process runs on cannot keep.
+enum { STAGE_THREAD_SLOTS = 32 };
+static struct StageSlot {
+    LONG volatile thread;
+    UsetStage* volatile stage;
+} s_slots[STAGE_THREAD_SLOTS];
+
+static UsetStage* CurrentStage(void)
+{
+    LONG me = (LONG)GetCurrentThreadId();
+    for (StageSlot& slot : s_slots)
+        if (slot.thread == me) return slot.stage;
+    return NULL;
+}
+
+// Records (or, with NULL, clears) the thread's stage; FALSE when every slot is taken.
+static BOOL SetCurrentStage(UsetStage* stage)
+{
+    LONG me = (LONG)GetCurrentThreadId();
+    for (StageSlot& slot : s_slots) {
+        if (slot.thread != me) continue;
+        slot.stage = stage;
+        if (!stage) InterlockedExchange(&slot.thread, 0);
+        return TRUE;
+    }
+    if (!stage) return TRUE;
+    for (StageSlot& slot : s_slots) {
+        if (InterlockedCompareExchange(&slot.thread, me, 0) != 0) continue;
+        slot.stage = stage;
+        return TRUE;
+    }
+    return FALSE;
+}
 
 enum { STAGE_FILE_MAX = 64 * 1024 * 1024 };
 
@@ -78,10 +111,10 @@ static void RemoveStage(LPCWSTR stage)
 UsetStage* UsetStageBegin(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    if (s_current) {
-        if (s_current->ctx != ctx) return NULL;
-        s_current->depth++;
-        return s_current;
+    if (UsetStage* running = CurrentStage()) {
+        if (running->ctx != ctx) return NULL;
+        running->depth++;
+        return running;
     }
     LPCWSTR file = LocGetUserIniPath(ctx);
     if (!file || !file[0] || lstrlenW(file) >= MAX_PATH) return NULL;
@@ -100,22 +133,27 @@ UsetStage* UsetStageBegin(DriverContext* ctx)
         delete s;
         return NULL;
     }
-    s_current = s;
+    if (!SetCurrentStage(s)) {
+        DeleteFileW(s->stage);
+        EnvUnlockGlobalMutex(ctx);
+        delete s;
+        return NULL;
+    }
     return s;
 }
 
 LPCWSTR UsetStageRedirect(DriverContext* ctx, LPCWSTR file)
 {
-    UsetStage* s = s_current;
+    UsetStage* s = CurrentStage();
     if (!s || s->ctx != ctx || !file || lstrcmpiW(file, s->file) != 0) return NULL;
     return s->stage;
 }
 
 INT32 UsetStageEnd(UsetStage* s, BOOL commit)
 {
-    if (!s || s != s_current) return 0;
+    if (!s || s != CurrentStage()) return 0;
     if (--s->depth > 0) return commit ? 1 : 0;
-    s_current = NULL;
+    SetCurrentStage(NULL);
     INT32 result = 0;
     if (commit) {
         std::vector<BYTE> now;
