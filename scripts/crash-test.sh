@@ -74,7 +74,9 @@ kill_run() {
   local pid=$!
   local wait_us=$(( (RANDOM * 32768 + RANDOM) % (span + 1) ))
   sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
-  if kill -9 "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null; return 0; fi
+  # The write runs in a subshell (run_write is a function): the kill must reach the tool that
+  # subshell started, not just the subshell, which would leave the tool writing on as an orphan.
+  if pkill -9 -P "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 0; fi
   wait "$pid" 2>/dev/null
   return 1
 }
