@@ -11,23 +11,43 @@
 #include <initializer_list>
 #include "rule_sheet.h"
 #include "settings/items.h"
+#include "settings/paper_codes.h"
 
 // ---- paper-size lists ---------------------------------------------------------------------------
 
-static const UINT16 kBaseSizes[] = {8, 9, 12, 13, 1, 5, 3, 514, 513, 14, 7, 517, 93, 0};
-static const UINT16 kD1Sizes[] = {8, 9, 12, 13, 1, 5, 3, 512, 5, 514, 513, 14, 7, 0};
-static const UINT16 kD3Sizes[] = {8, 9, 12, 13, 1, 5, 3, 93, 7, 0};
-static const UINT16 kFinBFSizes[] = {8, 9, 12, 1, 5, 3, 14, 0};
-static const UINT16 kType14Sizes[] = {8, 9, 12, 13, 1, 5, 3, 14, 517, 93, 7, 0};
-static const UINT16 kType15Sizes[] = {8, 9, 12, 13, 1, 5, 3, 514, 513, 14, 517, 93, 7, 512, 0};
-static const UINT16 kDomSizes[] = {8, 9, 12, 13, 1, 5, 3, 0};
-static const UINT16 kSmallExtras[] = {11, 6, 0};
-static const UINT16 kHalfLetterExtra[] = {6, 0};
+static const UINT16 kBaseSizes[] = {
+    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
+    PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, PAPER_OWN_517, DMPAPER_P16K, 0};
+static const UINT16 kD1Sizes[] = {
+    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
+    PAPER_A3_WIDE, DMPAPER_LEGAL, PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, 0};
+static const UINT16 kD3Sizes[] = {
+    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
+    DMPAPER_P16K, DMPAPER_EXECUTIVE, 0};
+static const UINT16 kFinBFSizes[] = {
+    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID, DMPAPER_FOLIO, 0};
+static const UINT16 kType14Sizes[] = {
+    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
+    DMPAPER_FOLIO, PAPER_OWN_517, DMPAPER_P16K, DMPAPER_EXECUTIVE, 0};
+static const UINT16 kType15Sizes[] = {
+    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
+    PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO, PAPER_OWN_517, DMPAPER_P16K, DMPAPER_EXECUTIVE,
+    PAPER_A3_WIDE, 0};
+static const UINT16 kDomSizes[] = {
+    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID, 0};
+static const UINT16 kSmallExtras[] = {DMPAPER_A5, DMPAPER_STATEMENT, 0};
+static const UINT16 kHalfLetterExtra[] = {DMPAPER_STATEMENT, 0};
 // Papers a finisher does not handle at all (not excluded: s is not in the list).
-static const UINT16 kExclusionX[] = {9, 11, 13, 5, 1, 6, 514, 513, 14, 7, 93, 0};
-static const UINT16 kExclusionXD1[] = {9, 11, 13, 5, 1, 6, 514, 513, 14, 7, 0};
+static const UINT16 kExclusionX[] = {
+    DMPAPER_A4, DMPAPER_A5, DMPAPER_B5, DMPAPER_LEGAL, DMPAPER_LETTER, DMPAPER_STATEMENT, PAPER_OWN_514,
+    PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, DMPAPER_P16K, 0};
+static const UINT16 kExclusionXD1[] = {
+    DMPAPER_A4, DMPAPER_A5, DMPAPER_B5, DMPAPER_LEGAL, DMPAPER_LETTER, DMPAPER_STATEMENT, PAPER_OWN_514,
+    PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, 0};
 // Papers no finisher takes fed landscape.
-static const UINT16 kLandscapeRefused[] = {8, 12, 5, 3, 514, 513, 14, 517, 512, 0};
+static const UINT16 kLandscapeRefused[] = {
+    DMPAPER_A3, DMPAPER_B4, DMPAPER_LEGAL, DMPAPER_TABLOID, PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO,
+    PAPER_OWN_517, PAPER_A3_WIDE, 0};
 
 typedef enum SizeList {
     SL_1, SL_2, SL_3, SL_D1, SL_D3, SL_D4, SL_FIN2000_3000, SL_FIN1000, SL_FINBF, SL_TYPE14, SL_TYPE15,
@@ -104,14 +124,14 @@ static BOOL InSizeList(const Sheet& sh, SizeList list, BOOL withExtras)
 {
     const SizeListRow& r = kSizeLists[list];
     INT32 s = sh.s;
-    if (r.not517Or93On146 && sh.model == 146 && (s == 517 || s == 93)) return FALSE;
+    if (r.not517Or93On146 && sh.model == 146 && (s == PAPER_OWN_517 || s == DMPAPER_P16K)) return FALSE;
     if (InCodes(r.sizes, s)) return TRUE;
-    if (r.a3WideOn162 && sh.model == 162 && s == 512) return TRUE;
+    if (r.a3WideOn162 && sh.model == 162 && s == PAPER_A3_WIDE) return TRUE;
     if (!withExtras) return FALSE;
     if (r.extras && (r.extrasFamily == ALWAYS || RuleIsFinisherInstalled(sh.ctx, (RuleFinFamily)r.extrasFamily)) &&
         InCodes(r.extras, s))
         return TRUE;
-    if (r.a3WideExtraOn162 && sh.model == 162 && s == 512) return TRUE;
+    if (r.a3WideExtraOn162 && sh.model == 162 && s == PAPER_A3_WIDE) return TRUE;
     if (r.customExtraModel && sh.model == r.customExtraModel && RuleIsCustomPaperCode(sh.ctx, (UINT16)s)) return TRUE;
     return FALSE;
 }
@@ -152,7 +172,7 @@ static BOOL NotExcluded(const Sheet& sh, const FamilyRow& f) { return f.exclusio
 // The sizes of 158, 186 and 165 that Fin1, Fin2 and Fin3 never take.
 static BOOL IsRefusedNewSize(const Sheet& sh)
 {
-    return (sh.model == 158 || sh.model == 186 || sh.model == 165) && (sh.s == 517 || sh.s == 93);
+    return (sh.model == 158 || sh.model == 186 || sh.model == 165) && (sh.s == PAPER_OWN_517 || sh.s == DMPAPER_P16K);
 }
 
 // ---- stapling ------------------------------------------------------------------------------------
@@ -179,19 +199,21 @@ static BOOL MiddleStaple(const Sheet& sh, const FamilyRow& f)
     if (!sh.P) return FALSE;
     switch (f.family) {
     case RF_FIN1:
-        if (m == 144) return !In(s, {5, 7, 13, 14, 93, 513, 514, 517});
-        if (m == 158 || m == 186 || m == 165) return !In(s, {7, 13, 14, 93, 513, 514, 517});
-        if (m == 162) return !In(s, {13, 512});
-        return !In(s, {5, 13});
+        if (m == 144) return !In(s, {DMPAPER_LEGAL, DMPAPER_EXECUTIVE, DMPAPER_B5, DMPAPER_FOLIO, DMPAPER_P16K,
+                          PAPER_OWN_513, PAPER_OWN_514, PAPER_OWN_517});
+        if (m == 158 || m == 186 || m == 165) return !In(s, {DMPAPER_EXECUTIVE, DMPAPER_B5, DMPAPER_FOLIO, DMPAPER_P16K,
+                                                  PAPER_OWN_513, PAPER_OWN_514, PAPER_OWN_517});
+        if (m == 162) return !In(s, {DMPAPER_B5, PAPER_A3_WIDE});
+        return !In(s, {DMPAPER_LEGAL, DMPAPER_B5});
     case RF_FIN2:
     case RF_FIN3:
         if (!Get(sh, RA_FINBF)) return FALSE;
-        if (m == 144) return !In(s, {7, 13, 93, 513, 514});
-        return !In(s, {5, 13});
+        if (m == 144) return !In(s, {DMPAPER_EXECUTIVE, DMPAPER_B5, DMPAPER_P16K, PAPER_OWN_513, PAPER_OWN_514});
+        return !In(s, {DMPAPER_LEGAL, DMPAPER_B5});
     case RF_FIN1DOM:
-        if (m == 162) return !In(s, {7, 14, 513, 514});
-        return !In(s, {5, 13});
-    case RF_FIN4DOM: return !In(s, {5, 7, 14, 513, 514});
+        if (m == 162) return !In(s, {DMPAPER_EXECUTIVE, DMPAPER_FOLIO, PAPER_OWN_513, PAPER_OWN_514});
+        return !In(s, {DMPAPER_LEGAL, DMPAPER_B5});
+    case RF_FIN4DOM: return !In(s, {DMPAPER_LEGAL, DMPAPER_EXECUTIVE, DMPAPER_FOLIO, PAPER_OWN_513, PAPER_OWN_514});
     default: return FALSE;
     }
 }
@@ -280,7 +302,8 @@ static BOOL PunchFin1(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
 {
     BOOL n = NotExcluded(sh, f);
     BOOL e1 = (Get(sh, RA_FIN1NA) || Get(sh, RA_FIN1EU)) &&
-              ((sh.model == 144 && sh.s == 6) || (sh.model == 165 && (sh.s == 6 || sh.s == 11)));
+              ((sh.model == 144 && sh.s == DMPAPER_STATEMENT) ||
+               (sh.model == 165 && (sh.s == DMPAPER_STATEMENT || sh.s == DMPAPER_A5)));
     switch (code) {
     case 1: case 49: return SameDirection(sh);
     case 2: case 3: case 50: case 51: return CrossDirection(sh);
@@ -301,19 +324,22 @@ static BOOL PunchFin2(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
     case 1: return SameDirection(sh);
     case 2: case 3: return CrossDirection(sh);
     case 17: {
-        BOOL refused = v2 && ((m == 144 && s == 6) || (m == 165 && In(s, {6, 11})));
+        BOOL refused = v2 && ((m == 144 && s == DMPAPER_STATEMENT) || (m == 165 && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, TRUE, refused, n);
     }
     case 18: case 19: {
-        BOOL refused = v2 && ((m == 144 && s == 6) || ((m == 162 || m == 165) && In(s, {6, 11})));
+        BOOL refused = v2 && ((m == 144 && s == DMPAPER_STATEMENT) ||
+                              ((m == 162 || m == 165) && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, FALSE, refused, n);
     }
     case 33: {
-        BOOL refused = v4 && ((m == 144 && In(s, {6, 13})) || (m == 165 && In(s, {6, 11})));
+        BOOL refused = v4 && ((m == 144 && In(s, {DMPAPER_STATEMENT, DMPAPER_B5})) ||
+                              (m == 165 && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, TRUE, refused, t2);
     }
     case 34: case 35: {
-        BOOL refused = v4 && ((m == 144 && In(s, {6, 13})) || ((m == 162 || m == 165) && In(s, {6, 11})));
+        BOOL refused = v4 && ((m == 144 && In(s, {DMPAPER_STATEMENT, DMPAPER_B5})) ||
+                              ((m == 162 || m == 165) && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, FALSE, refused, t2);
     }
     default: return FALSE;
@@ -326,10 +352,11 @@ static BOOL PunchFin3(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
     UINT32 m = sh.model;
     INT32 s = sh.s;
     BOOL na = Get(sh, RA_FIN3NA) != 0, eu = Get(sh, RA_FIN3EU) != 0, ne = Get(sh, RA_FIN3NE) != 0;
-    BOOL refused17 = (m == 144 && na && s == 6) || (m == 165 && na && In(s, {6, 11}));
-    BOOL refused33 = (m == 144 && eu && In(s, {6, 13})) || (m == 165 && eu && In(s, {6, 11}));
+    BOOL refused17 = (m == 144 && na && s == DMPAPER_STATEMENT) || (m == 165 && na && In(s, {DMPAPER_STATEMENT, DMPAPER_A5}));
+    BOOL refused33 = (m == 144 && eu && In(s, {DMPAPER_STATEMENT, DMPAPER_B5})) ||
+                     (m == 165 && eu && In(s, {DMPAPER_STATEMENT, DMPAPER_A5}));
     BOOL t3 = (m != 144 || (eu && s != 12)) && n;
-    BOOL e3 = m == 144 && ne && s == 6;
+    BOOL e3 = m == 144 && ne && s == DMPAPER_STATEMENT;
     switch (code) {
     case 1: return SameDirection(sh);
     case 2: case 3: return CrossDirection(sh);
@@ -339,7 +366,7 @@ static BOOL PunchFin3(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
     case 34: case 35: return SideHoles(sh, FALSE, refused33, t3);
     case 49: return (sh.L && sh.W) || (sh.P && !sh.W && !e3);
     case 50: case 51: return (sh.L && !sh.W) || (sh.P && sh.W && !e3);
-    case 66: return sh.P && !sh.W && (s == 9 || RuleIsCustomPaperCode(sh.ctx, (UINT16)s));
+    case 66: return sh.P && !sh.W && (s == DMPAPER_A4 || RuleIsCustomPaperCode(sh.ctx, (UINT16)s));
     default: return FALSE;
     }
 }
@@ -347,7 +374,7 @@ static BOOL PunchFin3(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
 static BOOL PunchFin1Dom(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
 {
     BOOL n = NotExcluded(sh, f);
-    BOOL e4 = sh.model == 144 && (Get(sh, RA_FIN4NA2) || Get(sh, RA_FIN4EU)) && sh.s == 6;
+    BOOL e4 = sh.model == 144 && (Get(sh, RA_FIN4NA2) || Get(sh, RA_FIN4EU)) && sh.s == DMPAPER_STATEMENT;
     switch (code) {
     case 1: case 49: return SameDirection(sh);
     case 2: case 3: case 50: case 51: return CrossDirection(sh);
@@ -371,7 +398,7 @@ static BOOL PunchTypeSupport(const Sheet& sh, const FamilyRow& f)
     if (!f.punches || !RuleIsFinisherInstalled(sh.ctx, f.family)) return FALSE;
     if (f.noPunch >= 0 && Get(sh, (RuleAccessor)f.noPunch)) return FALSE;
     if (!InSizeList(sh, f.list, TRUE)) return FALSE;
-    if (f.family == RF_FIN1DOM && sh.model == 162 && sh.s == 512) return FALSE;
+    if (f.family == RF_FIN1DOM && sh.model == 162 && sh.s == PAPER_A3_WIDE) return FALSE;
     if (!sh.P && !sh.L) return FALSE;
     LONG_PTR code = Get(sh, RA_PUNCH_TYPE);
     if (!IsPunchOffered(sh, f.family, code)) return FALSE;
@@ -391,7 +418,7 @@ static BOOL PunchTypeSupport(const Sheet& sh, const FamilyRow& f)
 static BOOL FeedSet(const Sheet& sh, const FamilyRow& f, INT32 trayOrientation)
 {
     if (!RuleIsFinisherInstalled(sh.ctx, f.family)) return FALSE;
-    if (f.classicSizes && sh.model == 138 && sh.s == 11) return FALSE;
+    if (f.classicSizes && sh.model == 138 && sh.s == DMPAPER_A5) return FALSE;
     if (!InSizeList(sh, f.list, TRUE)) return FALSE;
     if (trayOrientation == 1 && InCodes(kLandscapeRefused, sh.s)) return FALSE;
     return RuleSourceTrayHoldsPaper(sh.ctx, sh.s, trayOrientation);
