@@ -17,8 +17,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
-
-#define DOC_EVENT_ADJUST 37
+#include "settings/event_ids.h"
 
 // ---- kept credential strings ----------------------------------------------------------------------
 
@@ -210,7 +209,7 @@ void DocAdjustSettings(DriverContext* ctx)
     LONG_PTR front = Get(ctx, ITEM_vdmFrontFunc);
     if (front & DOC_FRONT_FIT_AUTO_1) DocFitAutoPaper1(ctx);
     if (front & DOC_FRONT_FIT_AUTO_2) DocFitAutoPaper2(ctx);
-    CtxBroadcastEvent(ctx, DOC_EVENT_ADJUST, NULL);
+    CtxBroadcastEvent(ctx, EVENT_DOCUMENT_ADJUST, NULL);
 }
 
 // ---- the refresh ----------------------------------------------------------------------------------

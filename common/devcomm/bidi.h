@@ -22,15 +22,7 @@
 #define BIDI_MESSAGE_PROGRESS 7001u
 #define BIDI_MESSAGE_FAILED 7002u
 
-// Feature-module events of a query and their records.
-enum {
-    BIDI_EVENT_TRAY_SEPARATOR = 8,  // BidiTraySeparatorEvent
-    BIDI_EVENT_CHAPTER_TRAY = 9,    // BidiChapterTrayEvent
-    BIDI_EVENT_RESET_CHAPTERS = 10, // no record
-    BIDI_EVENT_TRAY_DETAILS = 21,   // BidiAnswerEvent
-    BIDI_EVENT_DECODED = 22,        // no record
-    BIDI_EVENT_QUERY_NOW = 17,      // {owner; answer}, sent by the state flags' code
-};
+// Records of the feature-module events of a query (numbers: settings/event_ids.h).
 // Event 21's record: one 64-bit answer, which the print-type module sets to 1.
 typedef struct _BidiAnswerEvent {
     INT64 answer;

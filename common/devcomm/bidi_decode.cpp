@@ -13,6 +13,7 @@
 #include "storage/prn_store.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 // The largest answer the driver takes; a module that claims more is refused.
 #define BIDI_ANSWER_MAX_BYTES (1u << 20)
@@ -130,7 +131,7 @@ static void TrayChapterWork(DriverContext* ctx, UINT32 code, UINT32 attr, UINT32
     UINT16 lock = BidiLookup(BidiTrayTable(BIDI_TRAY_LOCK), code);
     for (UINT32 sep = 1; sep <= 3; sep++) {
         BidiTraySeparatorEvent e = {attr, sep, 0};
-        CtxBroadcastEvent(ctx, BIDI_EVENT_TRAY_SEPARATOR, &e);
+        CtxBroadcastEvent(ctx, EVENT_TRAY_SEPARATOR, &e);
         // A tray without a lock item has no number in the masks and adds nothing to them.
         UINT32 bit = lock >= ITEM_vdmTrayLock0 ? (UINT32)(lock - ITEM_vdmTrayLock0) : 32;
         if ((e.answer & 0xFFFF) && bit < 32) masks[sep - 1] |= 1u << bit;
@@ -139,10 +140,10 @@ static void TrayChapterWork(DriverContext* ctx, UINT32 code, UINT32 attr, UINT32
     if (attr & BIDI_ATTR_MARK_SHEET) mark[i] = code;
     if (attr & BIDI_ATTR_REVERSE_COVER) reverse[i] = code;
     BidiTraySeparatorEvent any = {attr, 0, 0};
-    CtxBroadcastEvent(ctx, BIDI_EVENT_TRAY_SEPARATOR, &any);
+    CtxBroadcastEvent(ctx, EVENT_TRAY_SEPARATOR, &any);
     if (any.answer & 0xFFFF) {
         BidiChapterTrayEvent offer = {attr, BidiMapDeviceCode(code), func};
-        CtxBroadcastEvent(ctx, BIDI_EVENT_CHAPTER_TRAY, &offer);
+        CtxBroadcastEvent(ctx, EVENT_CHAPTER_TRAY, &offer);
     }
 }
 
@@ -175,7 +176,7 @@ static void TrayPaperAndMedia(DriverContext* ctx, UINT32 code, UINT32 paperCode,
 INT32 BidiDecodeTrays(DriverContext* ctx, const BidiSession* s)
 {
     BidiAnswerEvent details = {0};
-    CtxBroadcastEvent(ctx, BIDI_EVENT_TRAY_DETAILS, &details);
+    CtxBroadcastEvent(ctx, EVENT_TRAY_DETAILS, &details);
     const BOOL wanted = details.answer != 0;
     const BOOL batch = HasBatchInstallFile(ctx);
 
@@ -200,7 +201,7 @@ INT32 BidiDecodeTrays(DriverContext* ctx, const BidiSession* s)
             result = 0;
             goto done;
         }
-        if (!batch) CtxBroadcastEvent(ctx, BIDI_EVENT_RESET_CHAPTERS, NULL);
+        if (!batch) CtxBroadcastEvent(ctx, EVENT_RESET_CHAPTERS, NULL);
     }
     {
         UINT32* cover = candidates;
@@ -358,7 +359,7 @@ INT32 BidiDecodeAll(DriverContext* ctx, BidiSession* s)
                BidiDecodeSystemVersion(ctx, s);
     // Custom media are asked for only when feature bit 12 is set, which this build clears.
     if (ok) {
-        CtxBroadcastEvent(ctx, BIDI_EVENT_DECODED, NULL);
+        CtxBroadcastEvent(ctx, EVENT_BIDI_DECODED, NULL);
         BidiDecodeExtended(ctx, s);
         PrnDataSaveItems(ctx->printer, ctx, 2, PRNDATA_SAVE_PRINTER_PROPERTIES);
     } else {

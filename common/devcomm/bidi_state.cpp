@@ -18,9 +18,9 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 enum {
-    EVENT_FORCE_QUERY = 65,
     NUMBER_CHARS = 16,
 };
 
@@ -176,7 +176,7 @@ static BOOL BidiSwitchedOff(DriverContext* ctx) { return TblTestFeatureBit(FEATU
 INT32 BidiNotifyState(DriverContext* ctx, UINT64 owner)
 {
     BidiStateEvent e = {owner, 0};
-    CtxBroadcastEvent(ctx, BIDI_EVENT_QUERY_NOW, &e);
+    CtxBroadcastEvent(ctx, EVENT_QUERY_NOW, &e);
     return e.answer;
 }
 

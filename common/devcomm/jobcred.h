@@ -38,9 +38,8 @@ enum {
     JOBCRED_REQ_PUSH = 0x30080,       // bind, open, send, close, release in one call
 };
 
-// Feature-module event sent with the driver version text before it goes to the library; a
-// module may rewrite the text (capacity in characters, terminator included).
-#define JOBCRED_EVENT_DRIVER_VERSION 57
+// Record of EVENT_DRIVER_VERSION, sent with the driver version text before it goes to the
+// library; a module may rewrite the text (capacity in characters, terminator included).
 typedef struct _JobCredVersionEvent {
     LPWSTR text;
     INT64 capacity;

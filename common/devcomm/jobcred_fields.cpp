@@ -15,6 +15,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
+#include "settings/event_ids.h"
 
 enum {
     TEL_LINE_CHARS = 16,
@@ -218,7 +219,7 @@ UINT32 JobCredSendField(DriverContext* ctx, UINT32 code, UINT32 request)
         if (code == JOBCRED_FIELD_DRIVER_VERSION) {
             buffer[capacity - 1] = 0;
             JobCredVersionEvent ev = {buffer, (INT64)capacity};
-            CtxBroadcastEvent(ctx, JOBCRED_EVENT_DRIVER_VERSION, &ev);
+            CtxBroadcastEvent(ctx, EVENT_DRIVER_VERSION, &ev);
         }
     }
     buffer[capacity - 1] = 0;

@@ -13,22 +13,11 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "devcomm/bidi.h"
+#include "settings/event_ids.h"
 
 enum {
     QUERY_SYNC_FIRST = 303,     // 303-307: one inserted-sheet media type to the others
     QUERY_SYNC_LAST = 307,
-    EVENT_SETTING_SAVE = 4,     // PgCoverRowEvent
-    EVENT_SETTING_LOAD = 5,
-    EVENT_SETTING_FILE_ITEM = 6,
-    EVENT_TRAY_SEPARATOR = BIDI_EVENT_TRAY_SEPARATOR,
-    EVENT_CHAPTER_TRAY = BIDI_EVENT_CHAPTER_TRAY,
-    EVENT_RESET_CHAPTERS = BIDI_EVENT_RESET_CHAPTERS,
-    EVENT_SETTINGS_RELOADED = 11,
-    EVENT_LOAD_DEFERRED = 12,   // INT64 in/out
-    EVENT_MERGED = 13,
-    EVENT_LOAD_PASS_DONE = 18,  // PgCoverPassEvent
-    EVENT_SAVE_PASS_DONE = 23,
-    EVENT_TRANSFER_DONE = 24,   // PgCoverTransferEvent
     CHAPTER_CLASS = 3,
     CHAPTER_MODE = 2,
     FIRST_CHAPTER_SETTING = ITEM_wdmChapterNum,
@@ -225,7 +214,7 @@ INT32 PgCoverEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     case EVENT_LOAD_DEFERRED:
         if (data) *(INT64*)data = PgCoverLoadPrinterItemsOnce(ctx);
         return 1;
-    case EVENT_MERGED:
+    case EVENT_QUALITY_RELOADED:
         if (Get(ctx, ITEM_vdmFuncSelectChapter)) CtxNotifyLoadDeferredItems(ctx);
         return 1;
     case EVENT_LOAD_PASS_DONE:

@@ -3,6 +3,7 @@
 #include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "settings/ui_services.h"
+#include "settings/event_ids.h"
 
 enum {
     CONTROL_FONT_DEFAULT = 2384,
@@ -11,7 +12,7 @@ enum {
 
 INT32 PgFontEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
-    if (event != CTX_EVENT_CONTROL_STATE || !ctx || !data) return 0;
+    if (event != EVENT_CONTROL_STATE || !ctx || !data) return 0;
     ControlStateEvent* e = (ControlStateEvent*)data;
     if (!e->control || e->control->controlId != CONTROL_FONT_DEFAULT) return 0;
     if (DmGetCurCallSrc(ctx) == 0 || (e->page && e->page->pageId == PAGE_USER_TTF)) {

@@ -11,15 +11,12 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_bundle.h"
+#include "settings/event_ids.h"
 
 enum {
     QUERY_CAPTURE = 312,
     COMMAND_FIRST = 10000,
     COMMAND_LAST = 11976,
-    EVENT_PRESET_LOCKS = 59,
-    EVENT_QUALITY_LOCKS = 60,
-    EVENT_BUNDLE_PRESET_LOCKS = 63,     // data: the address of the bundle file's path
-    EVENT_BUNDLE_QUALITY_LOCKS = 64,
     PATH_CHARS = 261,
     VALUE_CHARS = 64,
     KEY_CHARS = 128,

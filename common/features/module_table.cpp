@@ -12,6 +12,7 @@
 #include "settings/pjl_services.h"
 #include "settings/rule_services.h"
 #include "description/desc_parse.h"
+#include "settings/event_ids.h"
 
 // The rows in their fixed order; only the covers-and-chapters module keeps private data. The
 // builds without property sheets (the exchange and graphics libraries) give every row the one
@@ -101,13 +102,13 @@ INT32 PgPrintTypeEventForPrinting(DriverContext* ctx, UINT event, void* data, vo
     // print-type module does; the device query and the tray details belong to the property
     // sheets and the application interface.
     switch (event) {
-    case PG_EVENT_LIST_ALL_OPTIONS:
-    case PG_EVENT_PROPOSE_VALUE:
-    case PG_EVENT_RESTORE_MATCHING:
-    case PG_EVENT_CLEAR_MATCHING:
-    case PG_EVENT_PAPER_SIZE_CLASS:
-    case PG_EVENT_CONTROL_STATE:
-    case PG_EVENT_CONTROL_CHANGED:
+    case EVENT_LIST_ALL_OPTIONS:
+    case EVENT_PROPOSE_VALUE:
+    case EVENT_RESTORE_MATCHING:
+    case EVENT_CLEAR_MATCHING:
+    case EVENT_PAPER_SIZE_CLASS:
+    case EVENT_REFRESH_CONTROL:
+    case EVENT_CONTROL_CHANGED:
         return PgPrintTypeEvent(ctx, event, data, priv);
     default:
         return 0;

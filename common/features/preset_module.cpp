@@ -11,13 +11,13 @@
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 enum {
     KEY_CHARS = 40,
     NAME_READ_CHARS = 261,          // names are compared over at most 260 characters
     VALUE_CHARS = 1026,             // a swapped value: at most 1025 characters
     SNAPSHOT_FREE = 3,
-    EVENT_CONTROL_STATE = 3,
     PAGE_MAINTENANCE = 1007,
     CONTROL_LIST = 2139,
     CONTROL_DELETE = 2140,

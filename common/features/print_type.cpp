@@ -8,14 +8,10 @@
 #include "settings/storage_lists.h"
 #include "description/desc_parse.h"
 #include "devcomm/bidi.h"
+#include "settings/event_ids.h"
 
 enum {
     QUERY_SHEET_CYCLE = 901,
-    EVENT_QUERY_NOW = BIDI_EVENT_QUERY_NOW,
-    EVENT_TRAY_DETAILS = BIDI_EVENT_TRAY_DETAILS,
-    EVENT_RESTORE_MATCHING = 34,
-    EVENT_CLEAR_MATCHING = 35,
-    EVENT_QUALITY_CHANGED = 36,
     PAGE_EDIT = 1003,
 };
 
@@ -91,13 +87,13 @@ INT32 PgPrintTypeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         return 1;
     }
     case EVENT_TRAY_DETAILS:
-    case PG_EVENT_PAPER_SIZE_CLASS:
+    case EVENT_PAPER_SIZE_CLASS:
         *(INT64*)data = 1;
         return 1;
-    case PG_EVENT_LIST_ALL_OPTIONS:
+    case EVENT_LIST_ALL_OPTIONS:
         *(void**)data = NULL;
         return 1;
-    case PG_EVENT_PROPOSE_VALUE:
+    case EVENT_PROPOSE_VALUE:
         ProposeDefault(ctx, (DmValueEventData*)data);
         return 1;
     case EVENT_RESTORE_MATCHING:
@@ -106,10 +102,10 @@ INT32 PgPrintTypeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     case EVENT_CLEAR_MATCHING:
         PgPrintTypeClearMatchingModes(ctx);
         return 1;
-    case PG_EVENT_CONTROL_STATE:
+    case EVENT_REFRESH_CONTROL:
         HideDeviceControl(ctx, (PgControlEventData*)data);
         return 1;
-    case PG_EVENT_CONTROL_CHANGED: {
+    case EVENT_CONTROL_CHANGED: {
         ControlRow* control = *(ControlRow**)data;
         if (control) control->flags |= PG_CONTROL_FLAG_CHANGED;
         return 1;

@@ -12,6 +12,7 @@
 #include "settings/storage_lists.h"
 #include "settings/ui_services.h"
 #include "settings/devmode_merge.h"
+#include "settings/event_ids.h"
 
 enum {
     COMPUTED_DRIVER_PROFILE = 1292,
@@ -28,11 +29,6 @@ enum {
     QUERY_SAVE_ALL_MODULES = 122,
     QUERY_ADD_ALL_MODULES = 123,
     QUERY_LOAD_ACTIVE = 124,
-    EVENT_INSTALL_DEFAULTS = 15,
-    EVENT_MODULE_TEXT = 16,
-    EVENT_PROFILES_CHANGED = 36,
-    EVENT_PICTURE_SHIFT = 56,
-    EVENT_SLIDER_REVERSE = 58,
     DENSITY_PREVIEW_CONTROL = 3039,
     HEADER_BYTES = 52,
 };
@@ -328,7 +324,7 @@ INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
         INT32 index = PgQualityProfileIndexOfSetting(ctx, ITEM_vdmColorMatchingMode);
         PgQualityDeleteProfileEntry(ctx, index);
         PgQualityRememberMatchingMode(ctx);
-        CtxBroadcastEvent(ctx, 36, NULL);
+        CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
         return 1;
     }
     case QUERY_SAVE_SELECTED:
@@ -363,16 +359,16 @@ INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
 INT32 PgQualityEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     if (!ctx) return 0;
-    if (event == EVENT_PROFILES_CHANGED) {
+    if (event == EVENT_QUALITY_CHANGED) {
         PgQualityRevalidateMatchingModes(ctx);
         return 1;
     }
     if (!data) return 0;
     switch (event) {
-    case EVENT_INSTALL_DEFAULTS: return CopyListLimits(ctx, (const PgQualityInstallEvent*)data);
+    case EVENT_MODEL_LISTS_COPIED: return CopyListLimits(ctx, (const PgQualityInstallEvent*)data);
     case EVENT_MODULE_TEXT: return ProfileName(ctx, (ResModuleTextEvent*)data);
-    case EVENT_PICTURE_SHIFT: return PictureShift(ctx, (PgQualityPictureEvent*)data);
-    case EVENT_SLIDER_REVERSE: return SliderReverse((PgQualitySliderEvent*)data);
+    case EVENT_PICTURE_ADJUST: return PictureShift(ctx, (PgQualityPictureEvent*)data);
+    case EVENT_SLIDER_REVERSED: return SliderReverse((PgQualitySliderEvent*)data);
     default: return 0;
     }
 }

@@ -11,6 +11,7 @@
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/ui_sheet_state.h"
+#include "settings/event_ids.h"
 
 enum {
     PAGE_FREE_SIZE = 1017,
@@ -237,36 +238,36 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     if (!ctx) return 0;
     BOOL inch = PgSizeIsInchMode(ctx);
     switch (event) {
-    case CTL_EVENT_NUM_SHOW:
-    case CTL_EVENT_NUM_COMPARE: {
+    case EVENT_NUM_SHOW:
+    case EVENT_NUM_COMPARE: {
         CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthEdits, g_WidthEdits)) : 0;
         if (inch && item) e->value = Get(ctx, item);
         return 1;
     }
-    case CTL_EVENT_NUM_TYPED: {
+    case EVENT_NUM_TYPED: {
         CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthEdits, g_WidthEdits)) : 0;
         if (inch && item) Put(ctx, item, (LONG_PTR)e->value);
         return 1;
     }
-    case CTL_EVENT_NUM_STORE:
-    case CTL_EVENT_NUMERIC_STEP: {
+    case EVENT_NUM_STORE:
+    case EVENT_NUMERIC_STEP: {
         CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthEdits, g_WidthEdits)) : 0;
         if (inch && item) Put(ctx, item, ItemGetInDisplayUnits(ctx, 0, (LONG)e->value));
         return 1;
     }
-    case DLG_EVENT_VALUE_RESTORED:
+    case EVENT_VALUE_RESTORED:
         if (inch) PgSizeSyncInchSize(ctx);
         return 1;
-    case CTL_EVENT_SPIN_DISPLAY_POSITION: {
+    case EVENT_SPIN_DISPLAY_POSITION: {
         CtlValueEvent* e = (CtlValueEvent*)data;
         UINT16 item = e ? InchItem(InputSizeKind(e->control, g_LengthSpins, g_WidthSpins)) : 0;
         if (inch && item) Put(ctx, item, (LONG_PTR)e->value);
         return 1;
     }
-    case DM_EVENT_CUSTOM_SIZE_IN: {
+    case EVENT_CUSTOM_SIZE_IN: {
         DmDevmodeEventData* e = (DmDevmodeEventData*)data;
         if (inch && e && e->devmode) {
             Put(ctx, ITEM_vdmPaperINCHLength, UsetMetricToInchUnits(e->devmode->dmPaperLength > 0 ? (UINT32)e->devmode->dmPaperLength : 0));
@@ -274,7 +275,7 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         }
         return 1;
     }
-    case DM_EVENT_CUSTOM_SIZE_OUT: {
+    case EVENT_CUSTOM_SIZE_OUT: {
         DmDevmodeEventData* e = (DmDevmodeEventData*)data;
         if (inch && e && e->devmode) {
             // The devmode's fields are 16-bit: a size beyond them is held at their top.
@@ -286,7 +287,7 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         }
         return 1;
     }
-    case CTL_EVENT_SPIN_RANGE: {
+    case EVENT_SPIN_RANGE: {
         CtlSpinRangeEvent* e = (CtlSpinRangeEvent*)data;
         LONG hi, lo;
         if (e && PgSizeControlLimits(ctx, e->control, &hi, &lo)) {
@@ -296,7 +297,7 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         }
         return 1;
     }
-    case DLG_EVENT_NODE_ACTIONS_RAN: {
+    case EVENT_NODE_ACTIONS_RAN: {
         // The list dialog's copy of every slot into its per-slot settings waits for the dialog's
         // result flag of the property sheets.
         DlgNodeActionsEvent* e = (DlgNodeActionsEvent*)data;
@@ -306,7 +307,7 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
             ItemUpdateAfterPaperChange(ctx, PAPER_CHANGE_OUTPUT_FREE);
         return 1;
     }
-    case CTL_EVENT_NUM_INCH_MATCH: {
+    case EVENT_NUM_INCH_MATCH: {
         static const UINT16 exact[] = {2220, 2224, 2392, 2394, 2398, 2400, 2682, 2683, 2684, 2689, 2690, 2691};
         CtlValueEvent* e = (CtlValueEvent*)data;
         if (e && e->control && InList(e->control->controlId, exact, (int)(sizeof exact / sizeof exact[0]))) e->value = 1;

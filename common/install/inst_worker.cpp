@@ -35,6 +35,7 @@
 #include "settings/util.h"
 #include "settings/value_block.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
 #include <winspool.h>
 
 // The creation flags of the working context: the caller holds the mutex, no administrator check.
@@ -243,7 +244,7 @@ static BOOL AfterDefaultFiles(WorkerRun* r)
         if (!r->connectionQueue) InstWriteModelDbEntry(ctx);
     } else {
         InstModelDbQuery query = {(UINT64)r->type, 0};
-        CtxBroadcastEvent(ctx, INST_EVENT_MODEL_DB_QUERY, &query);
+        CtxBroadcastEvent(ctx, EVENT_MODEL_DB_QUERY, &query);
         if (query.answer == 1) InstWriteModelDbEntry(ctx);
     }
     return opened;
@@ -300,8 +301,8 @@ static void ServerLocks(WorkerRun* r)
     ItemDescriptor* resolution = ItemFindById(ctx, ITEM_vdmLockDstResolutionBoth);
     if (resolution) PrnDataReadItem(r->printer, ctx, resolution, 0, NULL);
     PrnDataReadLockData(r->printer, ctx);
-    CtxBroadcastEvent(ctx, DM_EVENT_PRESET_LOCKS, NULL);
-    CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_LOCKS, NULL);
+    CtxBroadcastEvent(ctx, EVENT_QUALITY_LOCKS, NULL);
+    CtxBroadcastEvent(ctx, EVENT_PRESET_LOCKS, NULL);
 }
 
 INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PRINTER_INFO_2W* printerInfo,
@@ -371,7 +372,7 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
         if (jobCredOpened) JobCredClose(ctx);
         if (CutHere(&passed)) goto stopped;
         InstRepairUserLists(ctx);
-        CtxBroadcastEvent(ctx, INST_EVENT_DONE, NULL);
+        CtxBroadcastEvent(ctx, EVENT_INSTALL_DONE, NULL);
         if (CutHere(&passed)) goto stopped;
         if (type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_INITIALIZE) LocalPrinterData(&run);
         if (CutHere(&passed)) goto stopped;

@@ -14,11 +14,7 @@ enum {
     INST_TYPE_NO_SERVER_CHECK = 7,    // a connection whose batch install is not done yet
 };
 
-// Events the worker broadcasts to the feature modules.
-enum {
-    INST_EVENT_DONE = 48,             // no data
-    INST_EVENT_MODEL_DB_QUERY = 49,   // InstModelDbQuery: a module sets answer 1 to ask for the registry entry
-};
+// Record of EVENT_MODEL_DB_QUERY, which the worker broadcasts to the feature modules.
 typedef struct _InstModelDbQuery {
     UINT64 installType;
     UINT64 answer;

@@ -11,6 +11,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "description/desc_parse.h"
+#include "event_ids.h"
 
 namespace {
 enum { PAPER_CUSTOM_PAGE = 256 };
@@ -122,7 +123,7 @@ BOOL PutSize(CapsWalk* w, const void* option, UINT16 value, INT32 index)
 BOOL ModulesWantEveryTray(DriverContext* ctx)
 {
     INT64 answer = 0;
-    CtxBroadcastEvent(ctx, CAPS_EVENT_ALL_TRAYS, &answer);
+    CtxBroadcastEvent(ctx, EVENT_LIST_ALL_TRAYS, &answer);
     return answer != 0;
 }
 

@@ -12,12 +12,6 @@
 #pragma once
 #include "context.h"
 
-// Feature-module events the lists send before they walk (data: an INT64 preset to 0; a module
-// that answers non-zero asks for every option, without the rule test).
-enum {
-    CAPS_EVENT_ALL_TRAYS = 33,
-};
-
 VPLX_BEGIN_DECLS
 // The stored codes (the value-name rows' values) of the item's selectable options.
 INT32 CapsListItemCodes(DriverContext* ctx, UINT16* codes, INT32 capacity, UINT16 itemId);

@@ -78,16 +78,6 @@ typedef struct _FeatureModuleList {
 } FeatureModuleList;
 static_assert(sizeof(FeatureModuleList) == 16, "FeatureModuleList");
 
-// Events the context itself sends.
-enum {
-    CTX_EVENT_ATTACH = 1,
-    CTX_EVENT_DETACH = 2,
-    CTX_EVENT_CONTROL_STATE = 3,
-    CTX_EVENT_HISTORY_PUSH = 26,
-    CTX_EVENT_HISTORY_RESTORE = 27,
-    CTX_EVENT_PAPER_SIZE_CLASS = 54,
-};
-
 // ---- work record --------------------------------------------------------------------------
 
 enum {

@@ -7,6 +7,7 @@
 #include "settings/tables/name_tables.h"
 #include "ui_services.h"
 #include "storage_services.h"
+#include "event_ids.h"
 
 // ---- feature modules ------------------------------------------------------------------------------
 
@@ -30,7 +31,7 @@ BOOL CtxAttachFeatureModules(DriverContext* ctx)
         list->rows[i].privateData = NULL;
         if (list->rows[i].privateSize > 0) list->rows[i].privateData = UtilAllocZero((SIZE_T)list->rows[i].privateSize);
     }
-    CtxBroadcastEvent(ctx, CTX_EVENT_ATTACH, NULL);
+    CtxBroadcastEvent(ctx, EVENT_ATTACH, NULL);
     return TRUE;
 }
 
@@ -44,7 +45,7 @@ void CtxDetachFeatureModules(DriverContext* ctx)
     PresetSnapshot(ctx, NULL, 3);
     FeatureModuleList* list = w->featureModules;
     if (!list) return;
-    CtxBroadcastEvent(ctx, CTX_EVENT_DETACH, NULL);
+    CtxBroadcastEvent(ctx, EVENT_DETACH, NULL);
     for (INT16 i = 0; i < list->count; i++) UtilFreeGlobal(list->rows[i].privateData);
     UtilFreeGlobal(list->rows);
     UtilFreeGlobal(list);
@@ -114,7 +115,7 @@ BOOL CtxPushDevmodeHistory(DriverContext* ctx)
     CopyBlock(h[0], ctx->values);
     CtxDuplicateBlockLists(h[0]);
     w->historyChangeMasks[0] = w->changeFlags;
-    CtxBroadcastEvent(ctx, CTX_EVENT_HISTORY_PUSH, NULL);
+    CtxBroadcastEvent(ctx, EVENT_HISTORY_PUSH, NULL);
     return TRUE;
 }
 
@@ -132,7 +133,7 @@ BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
         w->changed = 0;
         if (ctx->items)
             for (INT i = 0; i < ctx->items->count; i++) ctx->items->rows[i].stateBits &= ~ITEM_STATE_WRITTEN_MASK;
-        CtxBroadcastEvent(ctx, CTX_EVENT_HISTORY_RESTORE, NULL);
+        CtxBroadcastEvent(ctx, EVENT_HISTORY_RESTORE, NULL);
     } else {
         CtxFreeBlockLists(h[0]);
     }

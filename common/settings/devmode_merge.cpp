@@ -23,6 +23,7 @@
 #include "util.h"
 #include "rule_services.h"
 #include "devcomm_services.h"
+#include "event_ids.h"
 
 enum {
     LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet
@@ -64,8 +65,8 @@ static DEVMODEW* CurDevmode(DriverContext* ctx)
 
 // ---- small operations ------------------------------------------------------------------------------
 
-void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, DM_EVENT_SETTINGS_RELOADED, NULL); }
-void CtxNotifyQualityReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_RELOADED, NULL); }
+void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_SETTINGS_RELOADED, NULL); }
+void CtxNotifyQualityReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_QUALITY_RELOADED, NULL); }
 BOOL ItemCanCollateNow(DriverContext* ctx) { return ItemCanCollate(ctx); }
 
 LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx)
@@ -147,7 +148,7 @@ void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
     DmSetCurDerivedEnvironment(ctx);
     if (kind == 1 || kind == 3 || kind == 4) ItemSetDefaultOther(ctx);
     Put(ctx, ITEM_wdmUIStart, 0);
-    CtxBroadcastEvent(ctx, DM_EVENT_DERIVED_REFRESHED, NULL);
+    CtxBroadcastEvent(ctx, EVENT_DERIVED_REFRESHED, NULL);
     Put(ctx, ITEM_vdmExtOutputEMFSpool, 1);
 }
 
@@ -272,7 +273,7 @@ void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
     if (f & DM_MEDIATYPE) Put(ctx, ITEM_vdmMediaType, (LONG_PTR)(SHORT)(WORD)P->dmMediaType);
     UsetLoadSelectedStamp(ctx);
     DmLoadUserQualityList(ctx);
-    CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_CHANGED, NULL);
+    CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
     CtxNotifyQualityReloaded(ctx);
     CtxQueryFeatureModules(ctx, DM_QUERY_AFTER_QUALITY);
     AutoOutputPaper(D, f, ctx);
@@ -436,8 +437,8 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
         BOOL connection = EnvIsPrinterConnection(ctx) != 0;
         PrnDataReadLockData(ctx->printer, ctx);
         if (connection) {
-            CtxBroadcastEvent(ctx, DM_EVENT_PRESET_LOCKS, NULL);
-            CtxBroadcastEvent(ctx, DM_EVENT_QUALITY_LOCKS, NULL);
+            CtxBroadcastEvent(ctx, EVENT_QUALITY_LOCKS, NULL);
+            CtxBroadcastEvent(ctx, EVENT_PRESET_LOCKS, NULL);
         }
     }
     DmMergePublicFields(P, C, ctx);
@@ -451,7 +452,7 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
         g_Providers.probeUiControlPlugins(ctx);
     DmApplyPublicFieldsToItems(P, C, ctx);
     UINT64 data = flags;
-    CtxBroadcastEvent(ctx, DM_EVENT_MERGED, &data);
+    CtxBroadcastEvent(ctx, EVENT_MERGED, &data);
     Put(ctx, ITEM_vdmExtOutputEMFSpool, 1);
     Put(ctx, ITEM_wdmUIStart, 0);
     if (flags & DM_MERGE_GROUP_ACTION) ItemRunAllActions(ctx);

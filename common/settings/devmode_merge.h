@@ -26,18 +26,8 @@
 #define DM_MERGE_GROUP_PLUGIN 0x10220004u
 #define DM_MERGE_GROUP_TINT_BLOCK 0x1023000Cu
 
-// ---- events and queries the merge sends to the feature modules ---------------------------------------
+// ---- queries the merge sends to the feature modules (events: settings/event_ids.h) -------------------
 enum {
-    DM_EVENT_SETTINGS_RELOADED = 11,
-    DM_EVENT_QUALITY_RELOADED = 13,
-    DM_EVENT_PROPOSE_VALUE = 32,     // DmValueEventData: a module may replace the value
-    DM_EVENT_QUALITY_CHANGED = 36,
-    DM_EVENT_CUSTOM_SIZE_IN = 44,    // DmDevmodeEventData: a devmode with a user size arrived
-    DM_EVENT_CUSTOM_SIZE_OUT = 45,   // DmDevmodeEventData: the modules may give the devmode's user size
-    DM_EVENT_MERGED = 52,            // UINT64: the merge flags
-    DM_EVENT_DERIVED_REFRESHED = 53,
-    DM_EVENT_QUALITY_LOCKS = 59,
-    DM_EVENT_PRESET_LOCKS = 60,
     DM_QUERY_AFTER_QUALITY = 124,
 };
 

@@ -12,6 +12,7 @@
 #include "storage_services.h"
 #include "ui_services.h"
 #include "rule_services.h"
+#include "event_ids.h"
 
 enum {
     MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,
@@ -108,7 +109,7 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
         if (Get(ctx, ITEM_vdmHidden2Func24)) P->dmFields |= DM_PAPERSIZE;
         else P->dmFields &= ~(DWORD)DM_PAPERSIZE;
         DmDevmodeEventData e = {P, 0};
-        CtxBroadcastEvent(ctx, DM_EVENT_CUSTOM_SIZE_IN, &e);
+        CtxBroadcastEvent(ctx, EVENT_CUSTOM_SIZE_IN, &e);
         Put(ctx, ITEM_vdmPaperFreeSizeLength, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperLength, DOTS_PER_INCH_UNIT));
         Put(ctx, ITEM_vdmPaperFreeSizeWidth, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperWidth, DOTS_PER_INCH_UNIT));
     } else if (w & DM_PAPERSIZE) {
@@ -168,7 +169,7 @@ DWORD DmGetLockedFields(DriverContext* ctx)
 static LONG_PTR Propose(DriverContext* ctx, DEVMODEW* P, ItemDescriptor* row, LONG_PTR v)
 {
     DmValueEventData e = {P, row, (UINT32)v, 0};
-    CtxBroadcastEvent(ctx, DM_EVENT_PROPOSE_VALUE, &e);
+    CtxBroadcastEvent(ctx, EVENT_PROPOSE_VALUE, &e);
     return (LONG_PTR)(INT32)e.value;
 }
 

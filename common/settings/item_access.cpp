@@ -10,6 +10,7 @@
 #include "storage_reg.h"
 #include "loc_files.h"
 #include "loc_names.h"
+#include "event_ids.h"
 
 // ---- strings ----------------------------------------------------------------------------------------
 
@@ -326,7 +327,7 @@ BOOL ItemIsLetterPaperRegion(DriverContext* ctx)
 INT32 ItemGetAutoOutputPaper(DriverContext* ctx)
 {
     INT64 sizeClass = 0;
-    CtxBroadcastEvent(ctx, CTX_EVENT_PAPER_SIZE_CLASS, &sizeClass);
+    CtxBroadcastEvent(ctx, EVENT_PAPER_SIZE_CLASS, &sizeClass);
     BOOL small = sizeClass == 1;
     if (ItemIsLetterPaperRegion(ctx)) return small ? DMPAPER_LETTER : DMPAPER_TABLOID;
     return small ? DMPAPER_A4 : DMPAPER_A3;

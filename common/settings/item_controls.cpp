@@ -6,6 +6,7 @@
 #include "items.h"
 #include "ui_services.h"
 #include "rule_services.h"
+#include "event_ids.h"
 
 FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId)
 {
@@ -65,7 +66,7 @@ UINT32 ItemComputeControlState(DriverContext* ctx, PageRow* page, ControlRow* co
     if (!control) return 0;
     UINT32 saved = control->state & CONTROL_STATE_GREY_MASK;
     ControlStateEvent event = {control, page, 0};
-    CtxBroadcastEvent(ctx, CTX_EVENT_CONTROL_STATE, &event);
+    CtxBroadcastEvent(ctx, EVENT_CONTROL_STATE, &event);
     UINT32 state;
     if (event.handled || !control->node) {
         state = StoredGreyState(control);

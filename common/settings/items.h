@@ -5,7 +5,7 @@
 #include "context.h"
 #include "tables/item_ids.h"
 
-// Record of the control-state event (CTX_EVENT_CONTROL_STATE) sent to the feature modules: a
+// Record of the control-state event (EVENT_CONTROL_STATE) sent to the feature modules: a
 // module that decides a control's grey state writes it into the control's state bits 2-3 and
 // sets handled.
 typedef struct _ControlStateEvent {

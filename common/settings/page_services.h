@@ -13,16 +13,6 @@ enum {
 // Source of the custom-size controls' limits (the custom-size module installs it; tests too).
 typedef BOOL (*PgSizeControlLimitsFn)(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
 
-// Events the print-type module answers in every build.
-enum {
-    PG_EVENT_LIST_ALL_OPTIONS = 30,  // data: a pointer-sized answer, preset to 0
-    PG_EVENT_PROPOSE_VALUE = 32,     // data: DmValueEventData
-    PG_EVENT_RESTORE_MATCHING = 34,  // data: the page; the remembered colour-matching modes come back
-    PG_EVENT_CLEAR_MATCHING = 35,    // data: the page; the remembered modes are forgotten
-    PG_EVENT_PAPER_SIZE_CLASS = 54,  // data: an INT64 size class (1 = small)
-    PG_EVENT_CONTROL_STATE = 66,     // data: PgControlEventData
-    PG_EVENT_CONTROL_CHANGED = 67,   // data: the changed control's row (ControlRow*)
-};
 // Event 66: the page being refreshed and one of its controls, whose state a module may change.
 typedef struct _PgControlEventData {
     PageRow* page;

@@ -9,6 +9,7 @@
 #include "rule_services.h"
 #include "build_variant.h"
 #include "devmode_merge.h"
+#include "event_ids.h"
 
 enum {
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers
@@ -151,7 +152,7 @@ static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode
         return;
     }
     DmDevmodeEventData data = {devmode, 0};
-    CtxBroadcastEvent(ctx, DM_EVENT_CUSTOM_SIZE_OUT, &data);
+    CtxBroadcastEvent(ctx, EVENT_CUSTOM_SIZE_OUT, &data);
     if (!data.handled) {
         if (BuildSwapsDevmodePaperSize()) {
             devmodeLength = length;

@@ -11,6 +11,7 @@
 #include "util.h"
 #include "build_variant.h"
 #include "settings/vplxfmt.h"
+#include "event_ids.h"
 
 enum {
     SCRATCH_CHARS = 1025,
@@ -18,7 +19,6 @@ enum {
     NAME_CHARS = 257,
     SLOT_NAME_CHARS = 63,
     FREE_SIZE_FIRST_STRING = 109,
-    EVENT_MODULE_TEXT = 16,
     PAGE_FREE_SIZE = 1017,          // VPD_IDD_DIALOG_FREESIZE
     PAGE_FREE_SIZE_INPUT = 1041,    // VPD_IDD_DIALOG_FREESIZE_INPUT
 };

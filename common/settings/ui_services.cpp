@@ -13,6 +13,7 @@
 #include "res_strings.h"
 #include "rule_services.h"
 #include "settings/tables/name_tables.h"
+#include "event_ids.h"
 
 static const PageTable* g_StaticPages;
 static DlgPageHandler g_PageHandler;
@@ -108,10 +109,6 @@ BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueBy
 
 // ---- the resolution list ------------------------------------------------------------------------------
 
-enum {
-    CAPS_EVENT_ALL_RESOLUTIONS = 30,    // a module answers non-zero: every option is listed
-};
-
 static void PutPair(INT32* out, INT32 capacity, INT32 index, INT32 x, INT32 y)
 {
     if (!out || index >= capacity) return;
@@ -132,7 +129,7 @@ static BOOL ResolutionFeatureUsable(const FeatureNode* node, LONG_PTR current)
 static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capacity)
 {
     INT64 answer = 0;
-    CtxBroadcastEvent(ctx, CAPS_EVENT_ALL_RESOLUTIONS, &answer);
+    CtxBroadcastEvent(ctx, EVENT_LIST_ALL_OPTIONS, &answer);
     BOOL all = answer != 0;
     LONG_PTR current = ItemGetStoredValueById(ctx, ITEM_vdmDstResolutionW, NULL);
     UINT16 feature = ITEM_vdmDstResolutionW;

@@ -24,13 +24,12 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "inst_private.h"
+#include "settings/event_ids.h"
 
 enum {
     SECTION_BUFFER_CHARS = 32767,
     BUNDLE_NAME_RESERVE = 34,       // "\vplx\", the time text and the member names below the folder
     MAX_COLLISIONS = 99,
-    EVENT_BUNDLE_PRESET_LOCKS = 63,
-    EVENT_BUNDLE_QUALITY_LOCKS = 64,
     FREE_SIZE_SECTIONS = 10,
     ENTRY_DIGITS = 36,
 };

@@ -24,10 +24,10 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
+#include "settings/event_ids.h"
 
 enum {
     KEY_VALUE_CHARS = 261,
-    EVENT_MODEL_LISTS_COPIED = 15,
     MODEL_FREE_SIZE_COUNT = 10,
 };
 

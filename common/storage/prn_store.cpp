@@ -27,12 +27,9 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 enum {
-    EVENT_CHAPTER_SAVE_ROW = 4,
-    EVENT_CHAPTER_LOAD_ROW = 5,
-    EVENT_LOAD_PASS_DONE = 18,
-    EVENT_SAVE_PASS_DONE = 23,
     QUERY_INIT_LOCK_INFO = 312,
     FIRST_VISITED_ITEM = 35,
     CUSTOM_FUNC_FIRST = 1462,
@@ -220,7 +217,7 @@ INT32 PrnDataReadPrinterItems(HANDLE printer, DriverContext* ctx, INT32 section,
         ItemDescriptor* d = &ctx->items->rows[i];
         UINT64 id = d->id;
         if (id < FIRST_VISITED_ITEM || InRange(id, ITEM_vdmIniFileName, ITEM_vdmBidiFunc)) continue;
-        if (chapter && !AdmitChapterRow(ctx, d, flags, EVENT_CHAPTER_LOAD_ROW)) continue;
+        if (chapter && !AdmitChapterRow(ctx, d, flags, EVENT_SETTING_LOAD)) continue;
         UINT rowSection = ITEM_SECTION(d->sizeType);
         if (section != -1 && (INT32)rowSection != section) continue;
         if (InRange(id, ITEM_wdmSpecial1, ITEM_wdmSpecial16)) {
@@ -337,7 +334,7 @@ INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32
         if (IsNeverSaved(d)) continue;
         if ((flags & PRNDATA_SAVE_CUSTOM_FUNCS) && !InRange(id, CUSTOM_FUNC_FIRST, CUSTOM_FUNC_LAST)) continue;
         if ((flags & PRNDATA_SAVE_PRINTER_PROPERTIES) && LeftOutOfPropertyPass(ctx, d, customMedia)) continue;
-        if (chapter && !AdmitChapterRow(ctx, d, flags, EVENT_CHAPTER_SAVE_ROW)) continue;
+        if (chapter && !AdmitChapterRow(ctx, d, flags, EVENT_SETTING_SAVE)) continue;
         if ((INT32)ITEM_SECTION(d->sizeType) != section) continue;
         if (InRange(id, ITEM_vdmLockInfoLockInfo, ITEM_vdmLock001InfoBit7)) {
             // The lock words are written on every pass that reaches them.

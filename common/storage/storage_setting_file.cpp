@@ -23,6 +23,7 @@
 #include "settings/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 enum {
     SECTION_CHARS = 261,
@@ -30,7 +31,6 @@ enum {
     VISITED_ROWS = 1249,            // ids 1-1249, or every row with VSU_PRINTER_PROPERTY
     HEADER_MISSING = 0xFFFF,
     WRITE_BUFFER_CHARS = 32768,     // the first size of a section's write buffer
-    EVENT_TRANSFER_DONE = 24,       // {flags, file path} after every section transfer
     HEADER_MESSAGE = 10023,
     CONVERT_FLOOR = 300,            // older versions are never stepped up
 };

@@ -13,10 +13,10 @@
 #include "settings/static_tables.h"
 #include "settings/storage_ini.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 enum {
     SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows
-    EVENT_SETTING_FILE_ITEM = 6,    // a feature module may leave an item out of the transfer
     NUMBER_CHARS = 16,
     LOCK_MESSAGE = 12041,
 };

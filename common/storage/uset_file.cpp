@@ -23,12 +23,12 @@
 #include "settings/dm_fields.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 enum {
     NEW_VSU_LIMIT = 10000,              // user0000.vsu ... user9999.vsu
     SECTION_CHARS = 512,
     SECTION_BUFFER_CHARS = 131072,      // a whole defaults section
-    EVENT_LOAD_DEFERRED_ITEMS = 12,
     PRINTER_ITEMS_FIRST = 10001,
     PRINTER_ITEMS_LAST = 10434,
     TRAY_ITEMS_FIRST = 1453,
@@ -251,7 +251,7 @@ INT32 UsetLoadChapterLimits(DriverContext* ctx)
 INT32 CtxNotifyLoadDeferredItems(DriverContext* ctx)
 {
     INT64 value = 1;
-    CtxBroadcastEvent(ctx, EVENT_LOAD_DEFERRED_ITEMS, &value);
+    CtxBroadcastEvent(ctx, EVENT_LOAD_DEFERRED, &value);
     return (INT32)value;
 }
 

@@ -11,6 +11,7 @@
 #include "features/page_modules.h"
 #include "settings/pjl_services.h"
 #include "settings/dm_fields.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(FeatureTest, FontDefaultButtonIsGreyedOutsideTheDefaultSettings)
         PageRow page = {};
         page.pageId = c.page;
         ControlStateEvent e = {&control, &page, 0};
-        CtxBroadcastEvent(ctx_, CTX_EVENT_CONTROL_STATE, &e);
+        CtxBroadcastEvent(ctx_, EVENT_CONTROL_STATE, &e);
         EXPECT_EQ(e.handled, c.handled);
         EXPECT_EQ((control.state & CONTROL_STATE_GREY_MASK) >> CONTROL_STATE_GREY_SHIFT, c.grey);
     }

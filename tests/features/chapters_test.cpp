@@ -7,6 +7,7 @@
 #include "settings/util.h"
 #include "devcomm/bidi.h"
 #include "storage/storage_vsu_load.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -347,18 +348,18 @@ TEST_F(Chapters, DeviceTrayEventsAndMediaTypes)
     } separators[] = {{0x80, 0, 1}, {0x80, 3, 1}, {0x80, 1, 0}, {0x20, 1, 1}, {0x40, 2, 1}, {0xE0, 4, 0}, {0x1F, 0, 0}};
     for (auto& s : separators) {
         BidiTraySeparatorEvent e = {s.attributes, s.subKind, 7};
-        CtxBroadcastEvent(ctx_, BIDI_EVENT_TRAY_SEPARATOR, &e);
+        CtxBroadcastEvent(ctx_, EVENT_TRAY_SEPARATOR, &e);
         EXPECT_EQ(e.answer, s.want) << s.attributes << " " << s.subKind;
     }
     Set(ITEM_vdmChapterDefTray1, 0);
     Set(ITEM_vdmChapterDefTray2, 0);
     BYTE function = 0x01;
     BidiChapterTrayEvent offer = {0x40 | 0x80, 5, &function};
-    CtxBroadcastEvent(ctx_, BIDI_EVENT_CHAPTER_TRAY, &offer);
+    CtxBroadcastEvent(ctx_, EVENT_CHAPTER_TRAY, &offer);
     EXPECT_EQ(Get(ITEM_vdmChapterDefTray2), 5);
     EXPECT_EQ(Get(ITEM_vdmChapterDefTray1), 0);
     EXPECT_EQ(function, 0x01 | BIDI_FUNC_SEPARATOR2);
-    CtxBroadcastEvent(ctx_, BIDI_EVENT_RESET_CHAPTERS, NULL);
+    CtxBroadcastEvent(ctx_, EVENT_RESET_CHAPTERS, NULL);
     for (UINT16 id : {ITEM_vdmChapterDefTray1, ITEM_vdmChapterDefTray2, ITEM_vdmChapterDefTray3})
         EXPECT_EQ(Get(id), BidiMapDeviceCode(3));
 

@@ -10,6 +10,7 @@
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -38,17 +39,17 @@ INT32 RecordEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     char line[64];
     switch (event) {
-    case BIDI_EVENT_TRAY_DETAILS:
+    case EVENT_TRAY_DETAILS:
         ((BidiAnswerEvent*)data)->answer = g_Events.details;
         snprintf(line, sizeof line, "21");
         break;
-    case BIDI_EVENT_TRAY_SEPARATOR: {
+    case EVENT_TRAY_SEPARATOR: {
         BidiTraySeparatorEvent* e = (BidiTraySeparatorEvent*)data;
         e->answer = (e->attributes & g_Events.separatorFor) ? 1 : 0;
         snprintf(line, sizeof line, "8 %llx %llu", (unsigned long long)e->attributes, (unsigned long long)e->subKind);
         break;
     }
-    case BIDI_EVENT_CHAPTER_TRAY: {
+    case EVENT_CHAPTER_TRAY: {
         BidiChapterTrayEvent* e = (BidiChapterTrayEvent*)data;
         *e->functionByte |= BIDI_FUNC_SEPARATOR1;
         snprintf(line, sizeof line, "9 %llx %llu", (unsigned long long)e->attributes, (unsigned long long)e->trayValue);

@@ -11,6 +11,7 @@
 #include "settings/storage_reg.h"
 #include "settings/storage_dirs.h"
 #include "settings/env_identity.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ int g_queries;
 
 INT32 CountQuery(DriverContext*, UINT event, void* data, void*)
 {
-    if (event == BIDI_EVENT_QUERY_NOW) g_queries++;
+    if (event == EVENT_QUERY_NOW) g_queries++;
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "settings/page_services.h"
 #include "settings/items.h"
 #include "rule_fixture.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(MergeTest, LockGroupReadsTheLockedValues)
         events_.clear();
         ASSERT_TRUE(DmMerge(ctx_, NULL, r.flags));
         EXPECT_EQ(Get(54), r.media);
-        int presetLocks = EventAt(events_, DM_EVENT_PRESET_LOCKS), qualityLocks = EventAt(events_, DM_EVENT_QUALITY_LOCKS);
+        int presetLocks = EventAt(events_, EVENT_QUALITY_LOCKS), qualityLocks = EventAt(events_, EVENT_PRESET_LOCKS);
         EXPECT_EQ(presetLocks >= 0, r.lockEvents);
         EXPECT_EQ(qualityLocks >= 0, r.lockEvents);
         if (r.lockEvents) {
@@ -335,24 +336,24 @@ TEST_F(MergeTest, InteractiveMergeRefreshesDuplexFromTheItems)
 TEST_F(MergeTest, EventsToTheFeatureModulesInOrder)
 {
     ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000004));
-    const UINT order[] = {DM_EVENT_QUALITY_CHANGED, DM_EVENT_QUALITY_RELOADED, 1000 + DM_QUERY_AFTER_QUALITY,
-                          DM_EVENT_MERGED, DM_EVENT_DERIVED_REFRESHED};
+    const UINT order[] = {EVENT_QUALITY_CHANGED, EVENT_QUALITY_RELOADED, 1000 + DM_QUERY_AFTER_QUALITY,
+                          EVENT_MERGED, EVENT_DERIVED_REFRESHED};
     int last = -1;
     for (UINT e : order) {
         int at = EventAt(std::vector<UINT>(events_.begin() + (last + 1), events_.end()), e);
         ASSERT_GE(at, 0) << e;
         last += at + 1;
     }
-    EXPECT_EQ(EventAt(events_, DM_EVENT_PROPOSE_VALUE), -1);   // the quality was valid
-    EXPECT_EQ(EventAt(events_, DM_EVENT_CUSTOM_SIZE_IN), -1);
-    EXPECT_EQ(EventAt(events_, DM_EVENT_PRESET_LOCKS), -1);    // a local queue
+    EXPECT_EQ(EventAt(events_, EVENT_PROPOSE_VALUE), -1);   // the quality was valid
+    EXPECT_EQ(EventAt(events_, EVENT_CUSTOM_SIZE_IN), -1);
+    EXPECT_EQ(EventAt(events_, EVENT_QUALITY_LOCKS), -1);    // a local queue
 
     // Without the full refresh there is no event 53 after event 52.
     events_.clear();
     ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000000));
-    int merged = EventAt(events_, DM_EVENT_MERGED);
+    int merged = EventAt(events_, EVENT_MERGED);
     ASSERT_GE(merged, 0);
-    EXPECT_EQ(EventAt(std::vector<UINT>(events_.begin() + merged, events_.end()), DM_EVENT_DERIVED_REFRESHED), -1);
+    EXPECT_EQ(EventAt(std::vector<UINT>(events_.begin() + merged, events_.end()), EVENT_DERIVED_REFRESHED), -1);
 
     // A user size that arrives is offered to the custom-size module.
     std::vector<BYTE> in = Incoming();
@@ -362,7 +363,7 @@ TEST_F(MergeTest, EventsToTheFeatureModulesInOrder)
     Pub(in)->dmFields = DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
     events_.clear();
     ASSERT_TRUE(Merge(in, 0x2000000));
-    EXPECT_GE(EventAt(events_, DM_EVENT_CUSTOM_SIZE_IN), 0);
+    EXPECT_GE(EventAt(events_, EVENT_CUSTOM_SIZE_IN), 0);
 }
 
 TEST_F(MergeTest, EventMergedCarriesTheFlags)
@@ -372,7 +373,7 @@ TEST_F(MergeTest, EventMergedCarriesTheFlags)
     struct Module {
         static INT32 Event(DriverContext*, UINT event, void* data, void*)
         {
-            if (event == DM_EVENT_MERGED) seen = *(UINT64*)data;
+            if (event == EVENT_MERGED) seen = *(UINT64*)data;
             return 0;
         }
     };

@@ -8,6 +8,7 @@
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(PublicMergeTest, AnUnofferedQualityIsAskedOfTheFeatureModules)
         Pub(in)->dmPrintQuality = r.incoming;
         Pub(in)->dmFields = DM_PRINTQUALITY;
         ASSERT_TRUE(Merge(in, 0x2000000));
-        EXPECT_GE(EventAt(events_, DM_EVENT_PROPOSE_VALUE), 0);
+        EXPECT_GE(EventAt(events_, EVENT_PROPOSE_VALUE), 0);
         EXPECT_EQ(proposedItem_, 38u);
         EXPECT_EQ(Dm()->dmPrintQuality, r.quality);
         EXPECT_EQ(Get(38), r.quality);
@@ -218,7 +219,7 @@ TEST_F(PublicMergeTest, PaperFields)
             // The user size also goes into the page custom size, in 1/1200 inch.
             EXPECT_EQ(Get(341), (LONG_PTR)ItemDisplayUnitsToDots(1, (UINT32)r.lengthAfter, 1200));
             EXPECT_EQ(Get(340), (LONG_PTR)ItemDisplayUnitsToDots(1, (UINT32)r.widthAfter, 1200));
-            EXPECT_GE(EventAt(events_, DM_EVENT_CUSTOM_SIZE_IN), 0);
+            EXPECT_GE(EventAt(events_, EVENT_CUSTOM_SIZE_IN), 0);
         }
     }
 }

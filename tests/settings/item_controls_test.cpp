@@ -9,6 +9,7 @@
 #include <vector>
 #include "settings/page_services.h"
 #include "settings/ui_services.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int g_ModuleEvents;
 
 INT32 StateModule(DriverContext*, UINT event, void* data, void*)
 {
-    if (event != CTX_EVENT_CONTROL_STATE) return 0;
+    if (event != EVENT_CONTROL_STATE) return 0;
     g_ModuleEvents++;
     ControlStateEvent* e = (ControlStateEvent*)data;
     g_ModuleSawPage = e->page;

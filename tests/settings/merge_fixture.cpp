@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "settings/items.h"
 #include "settings/page_services.h"
+#include "settings/event_ids.h"
 
 std::vector<UINT> MergeTest::events_;
 LONG_PTR MergeTest::propose_ = 0;
@@ -12,7 +13,7 @@ UINT64 MergeTest::proposedItem_ = 0;
 static INT32 RecordEvent(DriverContext*, UINT event, void* data, void*)
 {
     MergeTest::events_.push_back(event);
-    if (event == DM_EVENT_PROPOSE_VALUE && data) {
+    if (event == EVENT_PROPOSE_VALUE && data) {
         DmValueEventData* e = (DmValueEventData*)data;
         MergeTest::proposedItem_ = e->row ? e->row->id : 0;
         // A module that proposes a value answers the event: the later rows do not see it.

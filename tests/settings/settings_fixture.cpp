@@ -2,6 +2,7 @@
 #include "settings_fixture.h"
 #include <mutex>
 #include "settings/env.h"
+#include "settings/event_ids.h"
 
 ModuleLog g_ModuleLog;
 alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];
@@ -15,11 +16,11 @@ INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     std::lock_guard<std::mutex> hold(g_LogLock);
     switch (event) {
-    case CTX_EVENT_ATTACH: g_ModuleLog.attached[ctx]++; g_ModuleLog.attachCount++; break;
-    case CTX_EVENT_DETACH: g_ModuleLog.detached[ctx]++; g_ModuleLog.detachCount++; break;
-    case CTX_EVENT_HISTORY_PUSH: g_ModuleLog.pushes++; break;
-    case CTX_EVENT_HISTORY_RESTORE: g_ModuleLog.restores++; break;
-    case CTX_EVENT_PAPER_SIZE_CLASS:
+    case EVENT_ATTACH: g_ModuleLog.attached[ctx]++; g_ModuleLog.attachCount++; break;
+    case EVENT_DETACH: g_ModuleLog.detached[ctx]++; g_ModuleLog.detachCount++; break;
+    case EVENT_HISTORY_PUSH: g_ModuleLog.pushes++; break;
+    case EVENT_HISTORY_RESTORE: g_ModuleLog.restores++; break;
+    case EVENT_PAPER_SIZE_CLASS:
         if (g_ModuleLog.sizeClassAnswer) *(INT64*)data = g_ModuleLog.sizeClassAnswer;
         break;
     }

@@ -17,6 +17,7 @@
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "ui_fixture.h"
+#include "settings/event_ids.h"
 #include <gtest/gtest.h>
 #include <vplxplat.h>
 #include <vplxui.h>
@@ -27,7 +28,7 @@ namespace {
 std::vector<LONG_PTR> g_steps;  // values of event 55
 INT32 RecordEvent(DriverContext*, UINT event, void* data, void*)
 {
-    if (event == CTL_EVENT_NUMERIC_STEP) g_steps.push_back(((CtlValueEvent*)data)->value);
+    if (event == EVENT_NUMERIC_STEP) g_steps.push_back(((CtlValueEvent*)data)->value);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/ctl_edits.h"
 #include "ctl_list_fixture.h"
 #include "settings/items.h"
+#include "settings/event_ids.h"
 #include <gtest/gtest.h>
 #include <vplxplat.h>
 
@@ -352,10 +353,10 @@ TEST_F(CtlEditsTest, ModulesShowAndCompareOtherValues)
     LONG_PTR announced = -1;
     RecordModuleEvents([&](UINT event, void* data) -> INT32 {
         CtlValueEvent* e = (CtlValueEvent*)data;
-        if (event == CTL_EVENT_NUM_SHOW) e->value = 77;
-        if (event == CTL_EVENT_NUM_COMPARE) e->value = 20;
-        if (event == CTL_EVENT_NUM_STORE) announced = (LONG_PTR)e->value;
-        return event == CTL_EVENT_NUM_SHOW || event == CTL_EVENT_NUM_COMPARE;
+        if (event == EVENT_NUM_SHOW) e->value = 77;
+        if (event == EVENT_NUM_COMPARE) e->value = 20;
+        if (event == EVENT_NUM_STORE) announced = (LONG_PTR)e->value;
+        return event == EVENT_NUM_SHOW || event == EVENT_NUM_COMPARE;
     });
     SetWindowTextW(row->window, u"");
     CtlRefreshNumEdit(ctx_, page_, row);

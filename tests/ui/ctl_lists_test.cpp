@@ -10,6 +10,7 @@
 #include "settings/util.h"
 #include "settings/value_block.h"
 #include "pages/dlg_draw.h"
+#include "settings/event_ids.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vplxui.h>
@@ -220,7 +221,7 @@ TEST_F(CtlListsTest, ComboChangeIsAnnouncedOnce)
         SendMessageW(combo->window, CB_SETCURSEL, c.entry, 0);
         EXPECT_EQ(CtlComboCommand(ctx_, page_, combo, MAKEWPARAM(kCombo, CBN_SELCHANGE), 0), 1);
         EXPECT_EQ(ItemGetOptionValue(ctx_, item), c.value);
-        EXPECT_EQ((size_t)std::count(events_.begin(), events_.end(), (UINT)CTL_EVENT_COMBO_CHANGED), c.announced)
+        EXPECT_EQ((size_t)std::count(events_.begin(), events_.end(), (UINT)EVENT_CONTROL_CHANGED), c.announced)
             << "entry " << c.entry;
     }
 }

@@ -6,6 +6,7 @@
 #include "controls/prev_stamps.h"
 #include "ctl_window_fixture.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +24,7 @@ protected:
         old_ = SelectObject(dc_, bitmap_);
         Clear();
         answer_ = [this](UINT event, void* data) {
-            if (event != CTL_EVENT_PAGE_PICTURE) return;
+            if (event != EVENT_PAGE_PICTURE) return;
             pagePicture_ = *(CtlPagePictureEvent*)data;
             pictureRect_ = *pagePicture_.picture;
             memcpy(adjustAtPagePicture_, state_->pictures.adjust, sizeof adjustAtPagePicture_);
@@ -98,7 +99,7 @@ TEST_F(CtlPictureTest, PickOneShowsItsCurrentOptionAndOtherNodesLayerEveryOption
         Draw(r);
         EXPECT_EQ(Portrait(), c.portrait);
         EXPECT_EQ(Landscape(), c.landscape);
-        std::vector<UINT> events = EventsSeen(CTL_EVENT_PAGE_PICTURE);
+        std::vector<UINT> events = EventsSeen(EVENT_PAGE_PICTURE);
         ASSERT_EQ(events.size(), c.boxWidth ? 1u : 0u);
         if (!c.boxWidth) continue;
         EXPECT_EQ(pagePicture_.control, r);
@@ -130,11 +131,11 @@ TEST_F(CtlPictureTest, AdjustmentsHoldForOneDrawingOnly)
     for (INT32 v : adjustAtPagePicture_) EXPECT_EQ(v, 60);
     auto picture = answer_;
     answer_ = [&](UINT event, void* data) {
-        if (event == CTL_EVENT_PICTURE_ADJUST) ((CtlPictureAdjustEvent*)data)->override = (UINT64)(INT64)-20;
+        if (event == EVENT_PICTURE_ADJUST) ((CtlPictureAdjustEvent*)data)->override = (UINT64)(INT64)-20;
         picture(event, data);
     };
     Draw(r);
-    EXPECT_EQ(EventsSeen(CTL_EVENT_PICTURE_ADJUST), std::vector<UINT>{2020});
+    EXPECT_EQ(EventsSeen(EVENT_PICTURE_ADJUST), std::vector<UINT>{2020});
     INT32 answered[6] = {30, 50, 50, 50, 50, 50};
     for (int i = 0; i < 6; i++) EXPECT_EQ(adjustAtPagePicture_[i], answered[i]) << i;
     for (INT32 v : state_->pictures.adjust) EXPECT_EQ(v, 50);
@@ -147,7 +148,7 @@ TEST_F(CtlPictureTest, PictureWithoutControlIdAsksTheModules)
 {
     ControlRow* r = Picture(DESC_TYPE_PICKMANY, {6228}, 0, 0);
     Draw(r);
-    EXPECT_EQ(EventsSeen(CTL_EVENT_UNNAMED_PICTURE), std::vector<UINT>{0});
+    EXPECT_EQ(EventsSeen(EVENT_UNNAMED_PICTURE), std::vector<UINT>{0});
 }
 
 TEST_F(CtlPictureTest, RefreshInvalidatesAndThePaintDrawsIntoThePaintDC)
@@ -165,7 +166,7 @@ TEST_F(CtlPictureTest, RefreshInvalidatesAndThePaintDrawsIntoThePaintDC)
     CtlDrawLayeredPicture(ctx_, &page_, r, NULL, NULL);
     state_->paintDC = NULL;
     EXPECT_TRUE(Portrait());
-    EXPECT_EQ(EventsSeen(CTL_EVENT_PAGE_PICTURE), std::vector<UINT>{2020});
+    EXPECT_EQ(EventsSeen(EVENT_PAGE_PICTURE), std::vector<UINT>{2020});
     EXPECT_EQ(pagePicture_.targetDC, nullptr);
     EXPECT_EQ(state_->pictures.callerDC, nullptr);
 }
@@ -191,7 +192,7 @@ TEST_F(CtlPictureTest, StampModuleDrawsTheWatermarkOverThePagePicture)
     r->extra = block;
     INT32 drawn = 0;
     answer_ = [&](UINT event, void* data) {
-        if (event != CTL_EVENT_PAGE_PICTURE) return;
+        if (event != EVENT_PAGE_PICTURE) return;
         CtlPagePictureEvent* e = (CtlPagePictureEvent*)data;
         drawn = PrevDrawWatermark(ctx_, e->control, (INT32)e->boxWidth, (INT32)e->boxHeight, e->targetDC, e->picture);
     };

@@ -7,6 +7,7 @@
 #include "pages/dlg_draw.h"
 #include "pages/res_palette.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
 #include <commctrl.h>
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
     void Reverse()
     {
         answer_ = [](UINT event, void* data) {
-            if (event == CTL_EVENT_SLIDER_REVERSED) ((CtlValueEvent*)data)->value = 1;
+            if (event == EVENT_SLIDER_REVERSED) ((CtlValueEvent*)data)->value = 1;
         };
     }
     // A slider of 140 x 14 over the items' range 0-100 at value.
@@ -279,7 +280,7 @@ TEST_F(CtlScrollTest, SpinRangeFromTheNodeOrAModuleAndStepsWithoutAlerts)
     Range(r->window, &lo, &hi);
     EXPECT_EQ(lo, 1);
     EXPECT_EQ(hi, 999);
-    EXPECT_EQ(EventsSeen(CTL_EVENT_SPIN_RANGE), std::vector<UINT>{2024});
+    EXPECT_EQ(EventsSeen(EVENT_SPIN_RANGE), std::vector<UINT>{2024});
     CtlRefreshSpin(ctx_, &page_, r);
     EXPECT_EQ(Pos(r->window), 998);
     struct Case {
@@ -297,7 +298,7 @@ TEST_F(CtlScrollTest, SpinRangeFromTheNodeOrAModuleAndStepsWithoutAlerts)
     EXPECT_EQ(Value(r), 993);
     // A module's range wins.
     answer_ = [](UINT event, void* data) {
-        if (event != CTL_EVENT_SPIN_RANGE) return;
+        if (event != EVENT_SPIN_RANGE) return;
         CtlSpinRangeEvent* e = (CtlSpinRangeEvent*)data;
         e->minimum = -5, e->maximum = 5, e->answered = 1;
     };
@@ -331,7 +332,7 @@ TEST_F(CtlScrollTest, DisplayUnitSpinStepsOneDisplayUnit)
     EXPECT_EQ(hi, ItemGetInDisplayUnits(ctx_, 0, 12000));
     EXPECT_EQ(Scroll(r, WM_VSCROLL, SB_LINEUP), 1);
     EXPECT_EQ(ItemGetInDisplayUnits(ctx_, r->item->id, (LONG)Value(r)), shown + 1);
-    EXPECT_EQ(EventsSeen(CTL_EVENT_SPIN_DISPLAY_POSITION), std::vector<UINT>{2024});
+    EXPECT_EQ(EventsSeen(EVENT_SPIN_DISPLAY_POSITION), std::vector<UINT>{2024});
 }
 
 TEST_F(CtlScrollTest, TrackbarShowsAndStoresItsPosition)

@@ -11,6 +11,7 @@
 #include "settings/items.h"
 #include "settings/page_services.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -173,7 +174,7 @@ TEST_F(CoverDialogTest, TheDeleteButtonIsGreyWithoutASelectedEntry)
         SendMessageW(Window(page_, LIST), LB_SETCURSEL, (WPARAM)c.select, 0);
         button->state = 0;
         ControlStateEvent e = {button, page_, 0};
-        CtxBroadcastEvent(ctx_, CTX_EVENT_CONTROL_STATE, &e);
+        CtxBroadcastEvent(ctx_, EVENT_CONTROL_STATE, &e);
         EXPECT_EQ(e.handled, c.handled) << c.select;
         EXPECT_EQ((button->state & CONTROL_STATE_GREY_MASK) >> CONTROL_STATE_GREY_SHIFT, (UINT32)c.handled) << c.select;
     }

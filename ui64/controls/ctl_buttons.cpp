@@ -7,6 +7,7 @@
 #include "pages/res_pictures.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
+#include "controls/ctl_type_ids.h"
 #include <string.h>
 
 namespace {
@@ -233,7 +234,7 @@ INT32 CtlButtonMessage(DriverContext* ctx, PageRow* page, ControlRow* control, U
     BOOL focused = (item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS);
     BOOL pressed = (item->itemState & ODS_SELECTED) != 0;
     const ButtonLabelExtra* labels =
-        control->controlType == 24 ? (const ButtonLabelExtra*)CtlGetExtraData(control, 9) : NULL;
+        control->controlType == CTL_TYPE_LABEL_BUTTON ? (const ButtonLabelExtra*)CtlGetExtraData(control, 9) : NULL;
     INT32 labelWidth = 0;
     if (labels) DrawLabelledFace(ctx, page, control, labels, item, pressed, focused);
     else labelWidth = DrawPlainFace(ctx, page, control, item, pressed, focused);

@@ -19,6 +19,8 @@
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
+#include "settings/event_ids.h"
+#include "controls/ctl_type_ids.h"
 #include <prsht.h>
 #include <string.h>
 
@@ -153,7 +155,7 @@ static BOOL CALLBACK CoverVisit(HWND child, LPARAM data)
     for (INT k = 0; k < h->row->controlCount; k++) {
         ControlRow* c = &h->row->controls[k];
         if (c->window != child) continue;
-        if (k > h->index && !CtlIsHidden(c) && c->controlType != 104) h->covered = TRUE;
+        if (k > h->index && !CtlIsHidden(c) && c->controlType != CTL_TYPE_TAB) h->covered = TRUE;
         return !h->covered;
     }
     h->covered = TRUE;  // a page child that is no control of the table (a lock overlay)
@@ -172,10 +174,10 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
     BOOL hand = FALSE, tipPlaced = FALSE;
     POINT tip = {0, 0};
     UINT16 type = c->controlType;
-    BOOL eligible = !CtlIsHidden(c) && !CtlIsGreyed(c) && (type == 2 || type == 3 || type == 50 || type == 47) &&
+    BOOL eligible = !CtlIsHidden(c) && !CtlIsGreyed(c) && (type == CTL_TYPE_PICTURE || type == CTL_TYPE_ICON || type == CTL_TYPE_PRESET_LIST || type == CTL_TYPE_PICTURE_LIST) &&
                     c->controlId != 2164;
     if (eligible) {
-        if (type == 47 || type == 50) hand = TRUE;
+        if (type == CTL_TYPE_PICTURE_LIST || type == CTL_TYPE_PRESET_LIST) hand = TRUE;
         if (IsPrinterPicture(c)) {
             c->tipStringId = 0;
             POINT at = PicturePoint(window, c, screen);
@@ -196,7 +198,7 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
             ControlRow* link = HoverLink(ctx, page, c);
             const FeatureNode* node = c->node ? c->node : (link ? link->node : NULL);
             hand = node && HasSelectableOption(ctx, node);
-            if (type == 2 && (!link || CtlIsHidden(link) || CtlIsGreyed(link))) hand = FALSE;
+            if (type == CTL_TYPE_PICTURE && (!link || CtlIsHidden(link) || CtlIsGreyed(link))) hand = FALSE;
         }
     }
     if (hand) {
@@ -210,7 +212,7 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
         MapWindowPoints(NULL, page->window, (LPPOINT)&w, 2);
         POINT at = screen;
         ScreenToClient(page->window, &at);
-        const ControlItemSizeRow* size = type == 50 ? DlgFindItemSize(c->controlId) : NULL;
+        const ControlItemSizeRow* size = type == CTL_TYPE_PRESET_LIST ? DlgFindItemSize(c->controlId) : NULL;
         if (size && size->height > 0 && at.y >= w.top && at.y < w.top + size->height) {
             tip = at;  // the tip finds the item's column and centres itself on it
         } else {
@@ -219,8 +221,8 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
         }
     }
     DlgShowItemTipAt(ctx, c, page->window, tip.x, tip.y);
-    if (type >= 1 && type <= 4) return HTCLIENT;
-    if (type == 84) {
+    if (type >= CTL_TYPE_STATIC_TEXT && type <= CTL_TYPE_GROUP_BOX) return HTCLIENT;
+    if (type == CTL_TYPE_SLIDER) {
         POINT at = screen;
         ScreenToClient(window, &at);
         if (OverStuckArrow(ctx, c, window, at)) return HTERROR;
@@ -232,7 +234,7 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
 // keys do not step this control.
 static BOOL ArrowStep(DriverContext* ctx, PageRow* page, ControlRow* c, HWND window, UINT key)
 {
-    if (c->controlType != 63 || (c->flags & FLAG_NO_ARROW_STEP) || !c->item) return FALSE;
+    if (c->controlType != CTL_TYPE_NUM_EDIT || (c->flags & FLAG_NO_ARROW_STEP) || !c->item) return FALSE;
     LONG step = 1, low, high;
     if (c->flags & FLAG_DISPLAY_UNITS) {
         step = ItemSetFromDisplayUnits(ctx, 0, 1);  // id 0: converts, sets nothing
@@ -250,7 +252,7 @@ static BOOL ArrowStep(DriverContext* ctx, PageRow* page, ControlRow* c, HWND win
     if (next < low) next = low;
     if (next == value) return TRUE;
     CtlValueEvent event = {c, next};
-    CtxBroadcastEvent(ctx, CTL_EVENT_NUMERIC_STEP, &event);
+    CtxBroadcastEvent(ctx, EVENT_NUMERIC_STEP, &event);
     ItemSetControlOptionValue(ctx, c, next);
     PostMessageW(window, WM_PAINT, 0, 0);
     CtlPostPagePaint(page);
@@ -335,7 +337,7 @@ static void PaintOwn(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
             ExcludeClipRect(dc, both.left, both.top, both.right, both.bottom);
         }
         s->paintDC = dc;
-        if (c->controlType == 2) {
+        if (c->controlType == CTL_TYPE_PICTURE) {
             CtlDrawLayeredPicture(ctx, page, c, NULL, NULL);
         } else {
             s->paintDC = NULL;  // the slider draws through its own DC
@@ -386,7 +388,7 @@ CtlRepeatStepFn CtlSetRepeatStep(CtlRepeatStepFn step)
 
 BOOL CtlIsRepeatButton(const ControlRow* control)
 {
-    return control && control->controlType == 21 && CtlGetExtraData(control, 5) != NULL;
+    return control && control->controlType == CTL_TYPE_BUTTON && CtlGetExtraData(control, 5) != NULL;
 }
 
 static void RepeatStep(DriverContext* ctx, PageRow* page, ControlRow* c)
@@ -471,7 +473,7 @@ static void PrinterPictureClick(DriverContext* ctx, PageRow* page, ControlRow* c
 // the click was taken.
 static INT32 Click(DriverContext* ctx, PageRow* page, ControlRow* control, HWND window, LPARAM lParam)
 {
-    BOOL picture = control->controlType == 2 || control->controlType == 3;
+    BOOL picture = control->controlType == CTL_TYPE_PICTURE || control->controlType == CTL_TYPE_ICON;
     if (!picture && !CtlCursorShown(ctx)) return 0;
     if (!PointInClient(window, lParam)) return 0;
     if (IsPrinterPicture(control)) {
@@ -503,17 +505,17 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     UINT16 type = control->controlType;
     switch (message) {
     case WM_PAINT:
-        if (type == 2 || type == 84) {
+        if (type == CTL_TYPE_PICTURE || type == CTL_TYPE_SLIDER) {
             PaintOwn(ctx, page, control, window);
             return 0;
         }
         break;
     case WM_KILLFOCUS:
-        if (type == 63) CtlRunMessage(ctx, page, control, message, wParam, lParam);
-        if (type == 84) InvalidateRect(window, NULL, TRUE);
+        if (type == CTL_TYPE_NUM_EDIT) CtlRunMessage(ctx, page, control, message, wParam, lParam);
+        if (type == CTL_TYPE_SLIDER) InvalidateRect(window, NULL, TRUE);
         break;
     case WM_ERASEBKGND:
-        if (type == 50 || type == 47 || control->controlId == 2039) {
+        if (type == CTL_TYPE_PRESET_LIST || type == CTL_TYPE_PICTURE_LIST || control->controlId == 2039) {
             RECT r;
             GetClientRect(window, &r);
             HBRUSH brush = CtlIsGreyed(control) ? GetSysColorBrush(COLOR_BTNFACE) : (HBRUSH)GetStockObject(WHITE_BRUSH);
@@ -540,12 +542,12 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (wParam == VK_SPACE && CtlIsRepeatButton(control)) PostMessageW(window, CTL_MSG_REPEAT, 0, 0);
         break;
     case WM_CHAR:
-        if (type == 49) CtlRunMessage(ctx, page, control, message, wParam, lParam);
-        if (type == 63 && !CtlIsNumericChar(ctx, (UINT)wParam)) return 0;
-        if (type == 61 && !TextCharFits(ctx, control, window, (UINT)wParam)) return 0;
+        if (type == CTL_TYPE_CHECK_LIST) CtlRunMessage(ctx, page, control, message, wParam, lParam);
+        if (type == CTL_TYPE_NUM_EDIT && !CtlIsNumericChar(ctx, (UINT)wParam)) return 0;
+        if (type == CTL_TYPE_EDIT && !TextCharFits(ctx, control, window, (UINT)wParam)) return 0;
         break;
     case WM_PASTE:
-        if (type == 61 && PasteRefused(control, window)) return 0;
+        if (type == CTL_TYPE_EDIT && PasteRefused(control, window)) return 0;
         break;
     case WM_MOUSEMOVE:
         if ((wParam & MK_LBUTTON) && CtlCursorShown(ctx) == 1) CtlShowPressedCursor(ctx);
@@ -555,7 +557,7 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         // fall through: a press acts as a double click does
     case WM_LBUTTONDBLCLK:
         if (CtlIsRepeatButton(control)) PostMessageW(window, CTL_MSG_REPEAT, message, 0);
-        if (type == 84) {
+        if (type == CTL_TYPE_SLIDER) {
             if (CtlIsHidden(control) || CtlIsGreyed(control)) return 0;
             POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
             if (OverStuckArrow(ctx, control, window, at)) return 0;
@@ -570,8 +572,8 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONUP:
         PostMessageW(window, CTL_MSG_REPEAT, 0, 0);
         if (CtlCursorShown(ctx) == 2) CtlShowHandCursor(ctx);
-        if (type == 49) CtlRunMessage(ctx, page, control, message, wParam, lParam);
-        if (type == 84 && (CtlIsHidden(control) || CtlIsGreyed(control))) return 0;
+        if (type == CTL_TYPE_CHECK_LIST) CtlRunMessage(ctx, page, control, message, wParam, lParam);
+        if (type == CTL_TYPE_SLIDER && (CtlIsHidden(control) || CtlIsGreyed(control))) return 0;
         if (Click(ctx, page, control, window, lParam)) return 0;
         break;
     case WM_RBUTTONDOWN:

@@ -10,6 +10,7 @@
 #include "settings/rule_services.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
+#include "controls/ctl_type_ids.h"
 
 static CtlTypeLookupFn g_TypeLookup = NULL;
 
@@ -76,7 +77,7 @@ INT32 CtlRunMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
     if (!control) return 0;
     // The slider takes its presses through its own window procedure; one routed by the page
     // would act a second time.
-    if (message == WM_LBUTTONDOWN && control->controlType == 84) return 0;
+    if (message == WM_LBUTTONDOWN && control->controlType == CTL_TYPE_SLIDER) return 0;
     const ControlTypeRow* type = CtlLookupType(control->controlType);
     return type && type->message ? type->message(ctx, page, control, message, wParam, lParam) : 0;
 }

@@ -8,6 +8,7 @@
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ INT32 NumChange(DriverContext* ctx, ControlRow* control)
     FreeText(text);
     LONG low, high;
     if (value != current && CtlGetNumEditRange(control, &low, &high) && value >= low && value <= high) {
-        Announce(ctx, control, CTL_EVENT_NUM_TYPED, typed);
+        Announce(ctx, control, EVENT_NUM_TYPED, typed);
         ItemSetControlOptionValue(ctx, control, value);
         result = 1;
     }
@@ -382,11 +383,11 @@ void CtlRefreshNumEdit(DriverContext* ctx, PageRow* page, ControlRow* control)
         typed = NumParseText(text, r ? Scale(r) : 0, ctx);
     }
     LONG current;
-    if (!AskModules(ctx, control, CTL_EVENT_NUM_SHOW, &current)) current = (LONG)ItemGetControlOptionValue(ctx, control);
+    if (!AskModules(ctx, control, EVENT_NUM_SHOW, &current)) current = (LONG)ItemGetControlOptionValue(ctx, control);
     bool matched = typed == current;
     if (units && !ItemIsUnitMillimetre(ctx)) {
         CtlValueEvent e = {control, 0};
-        CtxBroadcastEvent(ctx, CTL_EVENT_NUM_INCH_MATCH, &e);
+        CtxBroadcastEvent(ctx, EVENT_NUM_INCH_MATCH, &e);
         if (e.value && NumParseText(text, 100, ctx) == ToDisplay(ctx, current)) matched = true;
     }
     bool focus = GetFocus() == control->window;
@@ -452,11 +453,11 @@ INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, 
         FreeText(text);
         FreeText(shown);
         LONG compare = stored;
-        bool answered = AskModules(ctx, control, CTL_EVENT_NUM_COMPARE, &compare);
+        bool answered = AskModules(ctx, control, EVENT_NUM_COMPARE, &compare);
         LONG low, high;
         if (CtlGetNumEditRange(control, &low, &high)) value = Clamp(value, low, high);
         if (compare != value) {
-            if (answered) Announce(ctx, control, CTL_EVENT_NUM_STORE, value);
+            if (answered) Announce(ctx, control, EVENT_NUM_STORE, value);
             ItemSetOptionValue(ctx, control->item, value);
         }
     }
@@ -467,7 +468,7 @@ INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, 
             LONG shown = ToDisplay(ctx, (LONG)ItemGetControlOptionValue(ctx, control));
             if (shown < low || shown > high) {
                 LONG value = ToDots(ctx, shown < low ? low : high);
-                Announce(ctx, control, CTL_EVENT_NUM_STORE, value);
+                Announce(ctx, control, EVENT_NUM_STORE, value);
                 ItemSetOptionValue(ctx, control->item, value);
             }
         }

@@ -5,12 +5,8 @@
 #include "settings/ui_services.h"
 #include "settings/module_events.h"
 
-// The events of the numeric edits, spins and sliders and their records, which the feature
-// modules share: settings/module_events.h.
-enum {
-    CTL_EVENT_REFRESH_CONTROL = 66,  // a control is about to be refreshed: CtlRefreshEvent
-};
-
+// The records of the numeric edits, spins and sliders, which the feature modules share:
+// settings/module_events.h; the event numbers: settings/event_ids.h.
 // {page, control}: the page being refreshed and the control whose state is decided next.
 typedef struct _CtlRefreshEvent {
     PageRow* page;

@@ -20,6 +20,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
+#include "settings/event_ids.h"
 #include <prsht.h>
 
 namespace {
@@ -301,7 +302,7 @@ INT32 CtlComboCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WP
     DlgSetControlValue(ctx, page, control, code);
     if (ItemGetControlOptionValue(ctx, control) != old) {
         CtlControlEvent e = {control};
-        CtxBroadcastEvent(ctx, CTL_EVENT_COMBO_CHANGED, &e);
+        CtxBroadcastEvent(ctx, EVENT_CONTROL_CHANGED, &e);
     }
     return 1;
 }

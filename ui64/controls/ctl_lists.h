@@ -12,9 +12,6 @@
 #pragma once
 #include "pages/dlg_state.h"
 
-// Feature-module event: a combo box change took effect; the record is CtlControlEvent.
-enum { CTL_EVENT_COMBO_CHANGED = 67 };
-
 // Control flag: the entries of a picture list are pictures only.
 #define CTL_FLAG_PICTURES_ONLY 0x8000000u
 
@@ -26,6 +23,7 @@ enum {
     CTL_CHECK_ON_GREYED = 7004,
 };
 
+// Record of EVENT_CONTROL_CHANGED: a combo box change took effect.
 typedef struct _CtlControlEvent {
     ControlRow* control;
 } CtlControlEvent;
@@ -47,7 +45,7 @@ void CtlRefreshCombo(DriverContext* ctx, PageRow* page, ControlRow* control);
 // entry the selection stays.
 void CtlRefreshWrittenCombo(DriverContext* ctx, PageRow* page, ControlRow* control);
 // CBN_SELCHANGE on the context's current page: greyed choice, the same value again (its alerts
-// and actions run), or a new value (event CTL_EVENT_COMBO_CHANGED when it took effect); 1 when
+// and actions run), or a new value (event EVENT_CONTROL_CHANGED when it took effect); 1 when
 // handled, else 0.
 INT32 CtlComboCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
 // Type 48, WM_DRAWITEM: draws an entry (text, swatch or information picture, colours by the

@@ -6,6 +6,7 @@
 #include "pages/res_pictures.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
+#include "settings/event_ids.h"
 #include <string.h>
 
 namespace {
@@ -89,7 +90,7 @@ void CtlDrawLayeredPicture(DriverContext* ctx, PageRow* page, ControlRow* contro
     for (UINT16 code; (code = CtlNextOption(ctx, &walk, &offered)) != 0;) {
         if (onlyCurrent && (LONG_PTR)code != current) continue;
         CtlPictureAdjustEvent e56 = {control, code, CTL_PICTURE_NO_OVERRIDE};
-        CtxBroadcastEvent(ctx, CTL_EVENT_PICTURE_ADJUST, &e56);
+        CtxBroadcastEvent(ctx, EVENT_PICTURE_ADJUST, &e56);
         if (e56.override != CTL_PICTURE_NO_OVERRIDE) {
             ResetAdjustments(ps);
             ps->adjust[0] = (INT32)(INT64)e56.override + ADJUST_NEUTRAL;
@@ -107,7 +108,7 @@ void CtlDrawLayeredPicture(DriverContext* ctx, PageRow* page, ControlRow* contro
                                       dc,
                                       &area,
                                       (UINT64)(layout > 0 ? layout : 0)};
-            CtxBroadcastEvent(ctx, CTL_EVENT_PAGE_PICTURE, &e7);
+            CtxBroadcastEvent(ctx, EVENT_PAGE_PICTURE, &e7);
         }
         if (IsPickOne(control->node)) break;
         flags = LAYER;
@@ -115,7 +116,7 @@ void CtlDrawLayeredPicture(DriverContext* ctx, PageRow* page, ControlRow* contro
     }
     if (control->controlId == 0) {
         CtlUnnamedPictureEvent e29 = {control, &area, 0};
-        CtxBroadcastEvent(ctx, CTL_EVENT_UNNAMED_PICTURE, &e29);
+        CtxBroadcastEvent(ctx, EVENT_UNNAMED_PICTURE, &e29);
     }
     ResEndPictureBatch(ctx, window, dc ? rect : NULL);
     ps->callerDC = savedCaller;

@@ -7,13 +7,6 @@
 #pragma once
 #include "pages/dlg_state.h"
 
-// Feature-module events of the picture controls.
-enum {
-    CTL_EVENT_PAGE_PICTURE = 7,        // a page picture was drawn: previews may go over it
-    CTL_EVENT_UNNAMED_PICTURE = 29,    // a picture control without control id was drawn
-    CTL_EVENT_PICTURE_ADJUST = 56,     // per option: the first adjustment to draw it with
-};
-
 // Portrait page pictures give a preview box of this size, landscape ones the same turned.
 enum { CTL_PREVIEW_BOX_SHORT = 50, CTL_PREVIEW_BOX_LONG = 69, CTL_PREVIEW_BOX_LANDSCAPE_LONG = 68 };
 

@@ -10,6 +10,8 @@
 #include "pages/res_pictures.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
+#include "settings/event_ids.h"
+#include "controls/ctl_type_ids.h"
 #include <commctrl.h>
 #include <prsht.h>
 #include <windowsx.h>
@@ -134,7 +136,7 @@ INT32 CtlGetArrowWidth(void) { return GetSystemMetrics(SM_CXHSCROLL); }
 INT32 CtlIsSliderReversed(DriverContext* ctx, ControlRow* control)
 {
     CtlValueEvent e = {control, 0};
-    CtxBroadcastEvent(ctx, CTL_EVENT_SLIDER_REVERSED, &e);
+    CtxBroadcastEvent(ctx, EVENT_SLIDER_REVERSED, &e);
     return e.value ? 1 : 0;
 }
 
@@ -178,7 +180,7 @@ INT32 CtlInitScrollBar(DriverContext* ctx, PageRow* page, ControlRow* control)
     info.nMax = maximum;
     SendMessageW(control->window, SBM_SETSCROLLINFO, TRUE, (LPARAM)&info);
     SendMessageW(control->window, SBM_ENABLE_ARROWS, ARROWS_ENABLE_BOTH, 0);
-    if (control->controlType == 84 && control->window) {
+    if (control->controlType == CTL_TYPE_SLIDER && control->window) {
         HMODULE theme = LoadLibraryW(TEXT("UxTheme.DLL"));
         if (theme) {
             typedef HRESULT(WINAPI * SetThemeFn)(HWND, LPCWSTR, LPCWSTR);
@@ -232,18 +234,18 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
         GetRange(control->window, &minimum, &maximum);
         LONG pos = (LONG)SendMessageW(control->window, SBM_GETPOS, 0, 0);
         pos = CtlScrollPosition(LOWORD(wParam), wParam, pos, line, pageStep, minimum, maximum, FALSE);
-        if (control->controlType == 84 && CtlIsSliderReversed(ctx, control)) pos = maximum - pos;
+        if (control->controlType == CTL_TYPE_SLIDER && CtlIsSliderReversed(ctx, control)) pos = maximum - pos;
         DlgSetControlValue(ctx, page, control, pos);
         DlgRefreshPage(ctx, page, 0);
         return 1;
     }
     case WM_CTLCOLORSCROLLBAR:
-        if (control->controlType != 84 || !StepBlock(control) || !page || !page->window) return 0;
+        if (control->controlType != CTL_TYPE_SLIDER || !StepBlock(control) || !page || !page->window) return 0;
         SetWindowLongPtrW(page->window, DWLP_MSGRESULT, (LONG_PTR)GetStockObject(NULL_BRUSH));
         return 1;
     case WM_LBUTTONDOWN: {
         CtlSliderPress* press = (CtlSliderPress*)lParam;
-        if (control->controlType != 84 || !press) return 0;
+        if (control->controlType != CTL_TYPE_SLIDER || !press) return 0;
         press->overlay = PressedArrowOverlay(ctx, page, control, press->point);
         return 0;
     }
@@ -329,7 +331,7 @@ INT32 CtlInitSpin(DriverContext* ctx, PageRow* page, ControlRow* control)
     LONG minimum, maximum;
     SpinRange(ctx, control, &minimum, &maximum);
     CtlSpinRangeEvent e = {control, maximum, minimum, 0};
-    CtxBroadcastEvent(ctx, CTL_EVENT_SPIN_RANGE, &e);
+    CtxBroadcastEvent(ctx, EVENT_SPIN_RANGE, &e);
     if (e.answered == 1) {
         maximum = (LONG)e.maximum;
         minimum = (LONG)e.minimum;
@@ -369,7 +371,7 @@ INT32 CtlSpinMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
                             TRUE);
     if (control->flags & CTL_FLAG_DISPLAY_UNITS) {
         CtlValueEvent e = {control, pos};
-        CtxBroadcastEvent(ctx, CTL_EVENT_SPIN_DISPLAY_POSITION, &e);
+        CtxBroadcastEvent(ctx, EVENT_SPIN_DISPLAY_POSITION, &e);
         pos = ItemSetFromDisplayUnits(ctx, control->item->id, pos);
     }
     ItemSetControlOptionValue(ctx, control, pos);

@@ -15,6 +15,7 @@
 #include "settings/devmode_merge.h"
 #include "settings/rule_services.h"
 #include "devcomm/bidi.h"
+#include "settings/event_ids.h"
 
 enum {
     PAGE_COVER = 1030, PAGE_MARK = 1031, PAGE_BACK_COVER = 1043, PAGE_REVERSE_COVER = 4014,
@@ -174,25 +175,25 @@ INT32 PgCoverEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     ChapterSnapshot** held = (ChapterSnapshot**)priv;
     switch (event) {
-    case CTX_EVENT_DETACH:
+    case EVENT_DETACH:
         if (held) {
             UtilFreeGlobal(*held);
             *held = NULL;
         }
         return PgCoverEvent(ctx, event, data, priv);
-    case CTX_EVENT_CONTROL_STATE:
+    case EVENT_CONTROL_STATE:
         return data ? DeleteButtonState(ctx, (ControlStateEvent*)data) : 0;
-    case DLG_EVENT_BUTTON_CLOSED: {
+    case EVENT_BUTTON_CLOSED: {
         const DlgButtonEvent* e = (const DlgButtonEvent*)data;
         if (!e || !e->page || e->page->pageId != PAGE_CHAPTER) return 0;
         if (e->buttonId == IDOK) PgCoverRecountUsedTrays(ctx);
         else if (e->buttonId == IDCANCEL) Set(ctx, ITEM_wdmChapterNum, PgCoverSavedCount(ctx));
         return 0;
     }
-    case CTX_EVENT_HISTORY_PUSH:
+    case EVENT_HISTORY_PUSH:
         if (held) TakeSnapshot(ctx, held);
         return 0;
-    case CTX_EVENT_HISTORY_RESTORE:
+    case EVENT_HISTORY_RESTORE:
         if (held && *held) RestoreSnapshot(ctx, *held);
         return 0;
     default:

@@ -22,6 +22,7 @@
 #include "settings/env_identity.h"
 #include "settings/devmode_merge.h"
 #include "features/limit_locks.h"
+#include "settings/event_ids.h"
 
 enum {
     PAGE_LIMITATION = 4031, PAGE_LIMITATION_STATUS = 4032,
@@ -29,7 +30,6 @@ enum {
     CTL_COLOR_TEXT = 3154, CTL_STATUS_LIST = 3164,
     MSG_CONFIRM_LOCKS = 12034,
     QUERY_STAMP_LOCK_FIRST = 318, QUERY_STAMP_LOCK_LAST = 322, QUERY_PRINTER_DEFAULTS = 323, QUERY_KEEP_PRINT_TYPE = 326,
-    EVENT_SAVE_STAMP_LOCKS = 61, EVENT_DELETE_STAMP_LOCKS = 62,
     SECTION_CHARS = 64,
     MERGE_PRINTER_DEFAULTS = 0x0408000C,
     TEXT_CHARS = 1025,

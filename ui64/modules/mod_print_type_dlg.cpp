@@ -27,6 +27,7 @@
 #include "settings/devmode.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
+#include "settings/event_ids.h"
 #include <prsht.h>
 
 enum {
@@ -41,7 +42,6 @@ enum {
     CTL_AUTH_USER = 3003, CTL_AUTH_PASSWORD = 3006,
     MSG_FOCUS_ALERT_CONTROL = 32775,
     QUERY_PARTIAL_DEVICE_QUERY = 250, QUERY_LAST_COMMAND_ALERT = 324,
-    EVENT_HIDDEN_GESTURE = 14,
     WARN_PRINT_AREA = 10056, TEXT_FEED_LETTER = 10101, TEXT_FEED_OTHER = 10100,
     VERSION_CHARS = 9,
     JC_FIELD_USER_CODE = 0x1,

@@ -18,6 +18,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
 #include <commdlg.h>
 #include <dlgs.h>
 #include <strsafe.h>
@@ -46,7 +47,6 @@ enum : UINT {
     MSG_NOT_PROFILE = 10077,
     MSG_LIST_FULL = 10079,
     MSG_FOCUS_NAME = 0x8007,
-    EVENT_PROFILES_CHANGED = 36,
     QUERY_ADD = 111,
     QUERY_DELETE = 112,
     QUERY_SAVE_ALL = 122,
@@ -121,7 +121,7 @@ void FillProfileChoice(DriverContext* ctx, PageRow* page, ControlRow* choice)
         }
         ModAddEntry(window, text, v, -1);
     }
-    CtxBroadcastEvent(ctx, EVENT_PROFILES_CHANGED, NULL);
+    CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
     ItemWriteStoredValue(ctx, choice->item, ItemReadStoredValue(ctx, choice->item));
     CtlRefreshControl(ctx, page, choice);
 }
@@ -193,7 +193,7 @@ INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
             if (r && r->node) DlgRunNodeActions(ctx, page, r->node, r->changeKind);
         }
         CtlRunCommand(ctx, page, control, wParam, lParam);
-        CtxBroadcastEvent(ctx, EVENT_PROFILES_CHANGED, NULL);
+        CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
         return 1;
     }
     case CTL_SETS: {
@@ -204,7 +204,7 @@ INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
         LONG_PTR data = ModEntryData(control->window, s);
         DlgApplyControlValue(ctx, page, control, data, 1);
         if (control->node) DlgRunNodeActions(ctx, page, control->node, control->changeKind);
-        CtxBroadcastEvent(ctx, EVENT_PROFILES_CHANGED, NULL);
+        CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
         return 1;
     }
     case CTL_SAVE_SET: {
@@ -415,7 +415,7 @@ INT32 PgQualityQueryPages(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
         PgQualityDeleteProfileEntry(ctx, index);
         if (index >= PgQualityProfileCount(ctx)) SelectProfile(ctx, choice, -1);
         PgQualityRememberMatchingMode(ctx);
-        CtxBroadcastEvent(ctx, EVENT_PROFILES_CHANGED, NULL);
+        CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
         RefreshCurrentPage(ctx);
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
 
 namespace {
 
@@ -49,7 +50,6 @@ enum : UINT {
     MSG_FIXED = 10041,
     MSG_CONFIRM_NO_OVERLAY = 10063,
     MSG_CONFIRM = 10029,
-    EVENT_CONTROL_STATE = 3,
     FIXED_ENTRIES = 5,
     STR_TITLE_TEXT = 5005,
     STR_TITLE_IMAGE = 5006,
@@ -526,7 +526,7 @@ INT32 PgStampDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
 INT32 PgStampEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     (void)priv;
-    if (event == CTL_EVENT_PAGE_PICTURE) {
+    if (event == EVENT_PAGE_PICTURE) {
         // The previews go over the page picture just drawn.
         CtlPagePictureEvent* p = (CtlPagePictureEvent*)data;
         if (!ctx || !p || !p->control) return 0;

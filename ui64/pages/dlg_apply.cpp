@@ -20,6 +20,7 @@
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "settings/value_block.h"
+#include "settings/event_ids.h"
 #include <string.h>
 
 BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page)
@@ -198,15 +199,15 @@ static void ApplySheet(DriverContext* ctx, DialogState* s, PageRow* page, HWND w
     }
     DlgClearItemWriteBits(ctx);
     DlgRefreshPage(ctx, page, 1);
-    if (document) CtxBroadcastEvent(ctx, DLG_EVENT_DOCUMENT_APPLIED, NULL);
+    if (document) CtxBroadcastEvent(ctx, EVENT_DOCUMENT_APPLIED, NULL);
     if (device && !ItemGetLockInfo(ctx) && s->locksChanged) {
-        CtxBroadcastEvent(ctx, DLG_EVENT_LOCKS_APPLY, NULL);
-        CtxBroadcastEvent(ctx, DLG_EVENT_LOCKS_APPLIED, NULL);
+        CtxBroadcastEvent(ctx, EVENT_QUALITY_LOCKS, NULL);
+        CtxBroadcastEvent(ctx, EVENT_PRESET_LOCKS, NULL);
         if (ItemIsDefaultLocked(ctx)) {
             SaveLockedDefaults(ctx);
-            CtxBroadcastEvent(ctx, DLG_EVENT_DEFAULTS_SAVED, NULL);
+            CtxBroadcastEvent(ctx, EVENT_SAVE_STAMP_LOCKS, NULL);
         } else {
-            CtxBroadcastEvent(ctx, DLG_EVENT_DEFAULTS_NOT_LOCKED, NULL);
+            CtxBroadcastEvent(ctx, EVENT_DELETE_STAMP_LOCKS, NULL);
         }
         if (!EnvIsPrinterConnection(ctx)) PrnDataWriteLock(ctx->printer, ctx);
         s->locksChanged = 0;

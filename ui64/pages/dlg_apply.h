@@ -16,14 +16,9 @@ enum {
 };
 // The page of the save-as-new dialog and the preset name field of the maintenance page.
 enum { DLG_PAGE_SAVE_PRESET = 1032, DLG_CONTROL_PRESET_NAME = 2145 };
-// Feature-module codes of the Apply.
+// Feature-module query of the Apply.
 enum {
     DLG_QUERY_DOCUMENT_APPLY = 326,
-    DLG_EVENT_DOCUMENT_APPLIED = 28,
-    DLG_EVENT_LOCKS_APPLY = 60,
-    DLG_EVENT_LOCKS_APPLIED = 59,
-    DLG_EVENT_DEFAULTS_SAVED = 61,
-    DLG_EVENT_DEFAULTS_NOT_LOCKED = 62,
 };
 
 VPLX_BEGIN_DECLS

@@ -16,6 +16,7 @@
 #include "storage/preset_list.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/event_ids.h"
 #include <string.h>
 
 // Pages with work of their own before they close.
@@ -131,7 +132,7 @@ static INT_PTR ClosingWork(DriverContext* ctx, DialogState* s, PageRow* page, Co
         return CLOSE_GOES_ON;
     default: {
         DlgButtonEvent e = {page, button, command};
-        CtxBroadcastEvent(ctx, DLG_EVENT_BUTTON_CLOSED, &e);
+        CtxBroadcastEvent(ctx, EVENT_BUTTON_CLOSED, &e);
         return CLOSE_GOES_ON;
     }
     }

@@ -10,7 +10,6 @@ typedef struct _DlgButtonEvent {
     ControlRow* control;  // the button's row, or NULL
     UINT64 buttonId;
 } DlgButtonEvent;
-enum { DLG_EVENT_BUTTON_CLOSED = 25 };
 // The message of a picture or overlay file that cannot be used.
 enum { DLG_MSG_FILE_UNUSABLE = 10043 };
 // The control whose text names the file a picture or overlay dialog takes.

@@ -24,6 +24,8 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
+#include "controls/ctl_type_ids.h"
 #include <string.h>
 
 // ---- item write bits ------------------------------------------------------------------------------
@@ -147,7 +149,7 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
             // of the paper and output sizes.
             if (!c->item && c->node && (c->node->type & DESC_TYPE_IDENTITY) && c->node->subKey)
                 c->item = ItemFindBySymbolCode(ctx, c->node->subKey);
-            if (c->controlType == 23 && c->linkedControlId && ctx->image) {
+            if (c->controlType == CTL_TYPE_SPIN && c->linkedControlId && ctx->image) {
                 for (INT j = 0; j < row->controlCount; j++)
                     if (row->controls[j].controlId == c->linkedControlId)
                         c->node = ItemGetFeatureNode(ctx, row->controls[j].symbolId);
@@ -427,7 +429,7 @@ static INT_PTR DlgPageHelpAndAlerts(DriverContext* ctx, PageRow* row, HWND page,
     }
     if ((wParam & (MK_CONTROL | MK_SHIFT)) == (MK_CONTROL | MK_SHIFT) && special) {
         DlgControlEvent e = {row, c};
-        CtxBroadcastEvent(ctx, DLG_EVENT_CONTROL_INSPECT, &e);
+        CtxBroadcastEvent(ctx, EVENT_HIDDEN_GESTURE, &e);
     }
     return 0;
 }

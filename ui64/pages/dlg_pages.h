@@ -23,7 +23,6 @@ enum { DLG_CMD_SAVE_NEW = 11111, DLG_CMD_OVERWRITE = 22222 };
 #define DLG_CONTROL_SAVES_PRESET 0x2000000u
 #define DLG_CONTROL_NO_CONTEXT_HELP 0x20000000u
 // Feature-module event of such a control, with a DlgControlEvent.
-enum { DLG_EVENT_CONTROL_INSPECT = 14 };
 typedef struct _DlgControlEvent {
     PageRow* page;
     ControlRow* control;

@@ -23,6 +23,8 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
+#include "settings/event_ids.h"
+#include "controls/ctl_type_ids.h"
 #include <string.h>
 
 // Geometry and look of a lock overlay.
@@ -213,7 +215,7 @@ static void ApplyOverlayRule(DriverContext* ctx, PageRow* page, ControlRow* c)
 
 // ---- the refresh ------------------------------------------------------------------------------------
 
-static BOOL IsListType(UINT16 type) { return type >= 42 && type <= 49; }
+static BOOL IsListType(UINT16 type) { return type >= CTL_TYPE_LIST_BOX && type <= CTL_TYPE_CHECK_LIST; }
 
 // Whether a tab control of the page keeps the control hidden: listed under a tab that is not
 // the selected one.
@@ -221,7 +223,7 @@ static BOOL HiddenByTab(PageRow* page, ControlRow* c)
 {
     for (INT k = 0; k < page->controlCount; k++) {
         ControlRow* tab = &page->controls[k];
-        if (tab->controlType != 104) continue;
+        if (tab->controlType != CTL_TYPE_TAB) continue;
         const TabPagesExtra* extra = (const TabPagesExtra*)CtlGetExtraData(tab, CTL_EXTRA_TAB_PAGES);
         if (!extra || !extra->tabs || !tab->window) return FALSE;
         INT selected = (INT)SendMessageW(tab->window, TCM_GETCURSEL, 0, 0);
@@ -261,7 +263,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     if (!c->window) c->window = GetDlgItem(page->window, c->controlId);
     if (!c->window) return;
     HWND w = c->window;
-    if (c->controlType == 50 && !CtlIsHidden(c) && (full || changed)) InvalidateRect(w, NULL, TRUE);
+    if (c->controlType == CTL_TYPE_PRESET_LIST && !CtlIsHidden(c) && (full || changed)) InvalidateRect(w, NULL, TRUE);
 
     UINT32 shared = c->flags & CtxGetChangeFlags(ctx) & REINIT_MASK;
     if (shared) {
@@ -284,7 +286,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     if (hidden == 0 && DlgHiddenByOrientation(ctx, page, c)) hidden = 1;
     SetStateBits(c, hidden, (c->state & CONTROL_STATE_GREY_MASK) >> CONTROL_STATE_GREY_SHIFT);
     CtlRefreshEvent event = {page, c};
-    CtxBroadcastEvent(ctx, CTL_EVENT_REFRESH_CONTROL, &event);
+    CtxBroadcastEvent(ctx, EVENT_REFRESH_CONTROL, &event);
 
     hidden = c->state & 3u;
     UINT32 grey = hidden == 1 ? 1 : (ItemComputeControlState(ctx, page, c) & 3u);
@@ -293,7 +295,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     BOOL enabled = IsWindowEnabled(w);
     if ((enabled && grey == 1) || (!enabled && grey == 0)) {
         if (!(c->controlId == 2164 && grey == 1)) EnableWindow(w, grey == 0);
-        if (c->controlType == 50 || c->controlType == 47) InvalidateRect(w, NULL, TRUE);
+        if (c->controlType == CTL_TYPE_PRESET_LIST || c->controlType == CTL_TYPE_PICTURE_LIST) InvalidateRect(w, NULL, TRUE);
         if ((c->messageStringId || c->lockMessageId) && hidden != 1) {
             LONG_PTR os = ItemGetOptionValueById(ctx, ITEM_vdmOSKind, NULL);
             if ((os == 1 || os == 2) && ItemGetOptionValueById(ctx, ITEM_vdmNoPermission, NULL) == 1 &&
@@ -316,7 +318,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     if (visible != (hidden != 1)) ShowWindow(w, hidden == 1 ? SW_HIDE : SW_SHOW);
 
     if (hidden != 1 || (c->flags & FLAG_DISPLAY_UNITS)) {
-        if (c->controlType != 23 || grey != 1) CtlRefreshControl(ctx, page, c);
+        if (c->controlType != CTL_TYPE_SPIN || grey != 1) CtlRefreshControl(ctx, page, c);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "storage/storage_vsu_props.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "controls/ctl_type_ids.h"
 #include <prsht.h>
 #include <string.h>
 
@@ -39,7 +40,6 @@ const UINT kUserSettingsCaption = 5001;
 const UINT kEventSubDialogAccepted = 35;
 const UINT kEventSubDialogUndone = 34;
 // Group boxes take their context menu help from the page.
-const UINT16 kGroupBoxType = 4;
 // The setting-file save page, whose failed saves tell the system's reason.
 const UINT16 kSaveFilePage = 4009;
 
@@ -249,5 +249,5 @@ void DlgShowContextHelp(HWND page, HWND window, UINT message)
         WinHelpW(window, file, HELP_WM_HELP, (ULONG_PTR)pairs);
         return;
     }
-    WinHelpW(control->controlType == kGroupBoxType ? page : window, file, HELP_CONTEXTMENU, (ULONG_PTR)pairs);
+    WinHelpW(control->controlType == CTL_TYPE_GROUP_BOX ? page : window, file, HELP_CONTEXTMENU, (ULONG_PTR)pairs);
 }

@@ -13,11 +13,12 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "controls/ctl_type_ids.h"
 #include <string.h>
 
 enum { TIP_TEXT_CHARS = 1026, TIP_MAX_LINES = 64, TIP_MARGIN_X = 16, TIP_MARGIN_Y = 12 };
 
-static BOOL IsComboType(UINT16 type) { return type == 43 || type == 48; }
+static BOOL IsComboType(UINT16 type) { return type == CTL_TYPE_COMBO || type == CTL_TYPE_DRAWN_COMBO; }
 static BOOL IsPrinterPicture(UINT16 id) { return id == 2067 || id == 3203; }
 
 static void RemoveTip(DialogState* s, HWND page)
@@ -115,7 +116,7 @@ void DlgUpdateItemTip(DriverContext* ctx, ControlRow* control, HWND page, int x,
     if (!s || !page) return;
     INT32 key = x;
     INT32 presetIndex = -1;
-    if (control && control->controlType == 50 && control->window && !control->tipStringId) {
+    if (control && control->controlType == CTL_TYPE_PRESET_LIST && control->window && !control->tipStringId) {
         // The icon list: the item under the point, x and y moved to its centre.
         const ControlItemSizeRow* size = DlgFindItemSize(control->controlId);
         RECT list;
@@ -161,7 +162,7 @@ void DlgUpdateItemTip(DriverContext* ctx, ControlRow* control, HWND page, int x,
             for (WCHAR* p = text; *p; p++)
                 if (*p == '\n') *p = ' ';  // an entry is one line
         }
-    } else if (control->controlType == 50) {
+    } else if (control->controlType == CTL_TYPE_PRESET_LIST) {
         PresetComment(ctx, presetIndex, text, TIP_TEXT_CHARS);
     } else {
         return;
@@ -211,7 +212,7 @@ BOOL DlgOnItemTipTimer(DriverContext* ctx, HWND page, UINT_PTR timer)
     RECT area;
     ControlRow* row = CtxFindControlByWindow(ctx, NULL, control);
     UINT16 type = row ? row->controlType : 0;
-    if (type == 43 || type == 45 || type == 48)
+    if (type == CTL_TYPE_COMBO || type == CTL_TYPE_STATIC_TEXT_45 || type == CTL_TYPE_DRAWN_COMBO)
         SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&area);
     else
         GetWindowRect(control, &area);

@@ -21,6 +21,8 @@
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "rules/desc_eval.h"
+#include "settings/event_ids.h"
+#include "controls/ctl_type_ids.h"
 #include <string.h>
 
 namespace {
@@ -31,7 +33,6 @@ const DlgValueServices kEngineServices = {DlgRefreshPage, RemoveItemTip};
 DlgValueServices g_services = kEngineServices;
 
 // Control type of the numeric edit, whose alert waits for the edit's own processing.
-const UINT16 kNumericEditType = 63;
 // The preset list control of the pages that show presets.
 const UINT16 kPresetListControl = 2001;
 // Message-box bits of the alerts.
@@ -126,7 +127,7 @@ INT32 DlgRunNodeActions(DriverContext* ctx, PageRow* page, FeatureNode* node, UI
     DialogState* s = DlgGetState(ctx);
     if (s && s->conflictOpen && s->resolvingNode == node) return 0;
     DlgNodeActionsEvent event = {page, node};
-    CtxBroadcastEvent(ctx, DLG_EVENT_NODE_ACTIONS_RAN, &event);
+    CtxBroadcastEvent(ctx, EVENT_NODE_ACTIONS_RAN, &event);
     UINT16 dialogId = RuleRunNodeActions(node, ctx);
     DlgPropagateValueChange(ctx, (UINT16)changeKind);
     if (!dialogId || !page) return 0;
@@ -175,7 +176,7 @@ INT32 DlgApplyControlValue(DriverContext* ctx, PageRow* page, ControlRow* contro
     if (!alert) return 0;
 
     INT32 answer;
-    if (control->controlType == kNumericEditType) {
+    if (control->controlType == CTL_TYPE_NUM_EDIT) {
         // The edit is still in its own processing: the page shows the alert after it, and the
         // answer counts as OK (kept for an OK/Cancel or information alert, restored otherwise).
         if (page->window) PostMessageW(page->window, DLG_MSG_DEFERRED_ALERT, control->controlId, (LPARAM)alert);
@@ -197,7 +198,7 @@ INT32 DlgApplyControlValue(DriverContext* ctx, PageRow* page, ControlRow* contro
     }
     if (store) ItemSetControlOptionValue(ctx, control, old);
     RuleRunAlertResponse(node, alert, (UINT16)answer, ctx);
-    CtxBroadcastEvent(ctx, DLG_EVENT_VALUE_RESTORED, NULL);
+    CtxBroadcastEvent(ctx, EVENT_VALUE_RESTORED, NULL);
     FollowPreset(ctx, page, preset);
     CtxDispatchDialogMessage(ctx, page, NULL, kMsgAlertRestored, alert->messageId, 0);
     return 1;
