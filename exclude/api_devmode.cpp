@@ -32,6 +32,7 @@
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
+#include "settings/devmode_doc_state.h"
 
 // The job fields the operations pull from the job-credential store.
 #define API_DM_JOB_FIELDS 0x389Fu
@@ -295,7 +296,7 @@ INT32 ApiGetDevmode(ApiHandle handle, INT32 flags, BYTE* out, INT32 recipient)
     HANDLE printer = queue.printer;
     LONG_PTR uiMode = Stored(ctx, ITEM_vdmUIModeChange);
     // The chapters are read from printer data afresh when an operation asks for them.
-    if (ctx->work) ctx->work->document.chapterItemsLoaded = 0;
+    if (ctx->work) ctx->work->document->chapterItemsLoaded = 0;
     INT32 result = -1;
     if (flags & API_DM_RELOAD) {
         ApiSetLastError(handle, API_ERR_NONE);
@@ -337,7 +338,7 @@ INT32 ApiGetDevmodeEx(ApiHandle handle, INT32 flags, BYTE* out, const BYTE* call
         ApiSetLastError(handle, API_ERR_GENERAL);
         return -1;
     }
-    if (ctx->work) ctx->work->document.chapterItemsLoaded = 0;
+    if (ctx->work) ctx->work->document->chapterItemsLoaded = 0;
     if (flags != API_DM_COMPLETE) {
         ApiSetLastError(handle, API_ERR_BAD_FLAG);
         return -1;

@@ -14,6 +14,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
+#include "settings/devmode_doc_state.h"
 
 #define API_NAME_CHARS 261
 
@@ -333,7 +334,7 @@ static DriverContext* EnableOnQueue(HANDLE printer, LPWSTR name)
     st->chapterRows = rows;
     st->chapterRowCount = chapters + 1;
     // The chapters come from printer data afresh.
-    ctx->work->document.chapterItemsLoaded = 0;
+    ctx->work->document->chapterItemsLoaded = 0;
     CtxNotifyLoadDeferredItems(ctx);
     DmSetCurEnvironmentFlags(ctx);
     ApiSetOsKind(ctx);

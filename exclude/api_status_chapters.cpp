@@ -12,6 +12,7 @@
 #include "storage/uset_file.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/devmode_doc_state.h"
 
 #define CH(field) API_RECORD_OFFSET(ApiChapterRecord, field)
 enum {
@@ -28,7 +29,7 @@ static void Put(DriverContext* ctx, UINT16 item, LONG_PTR v) { ItemSetStoredValu
 // The stored chapters, loaded again from the user settings file.
 static void ReloadChapters(DriverContext* ctx)
 {
-    if (ctx->work) ctx->work->document.chapterItemsLoaded = 0;
+    if (ctx->work) ctx->work->document->chapterItemsLoaded = 0;
     CtxNotifyLoadDeferredItems(ctx);
 }
 

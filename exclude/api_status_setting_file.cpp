@@ -12,6 +12,7 @@
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/devmode_doc_state.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
 #define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)
@@ -46,7 +47,7 @@ INT32 ApiStatusSetSettingFile(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     WCHAR path[MAX_PATH];
     if (!FilePath(r, path)) return ApiStatusSetError(ctx, API_ERR_NO_FILE), -1;
     // The file's chapters are the ones that count: they are not replaced from printer data.
-    if (ctx->work) ctx->work->document.chapterItemsLoaded = 1;
+    if (ctx->work) ctx->work->document->chapterItemsLoaded = 1;
     // What counts is the load's status: a refused header, an unreadable file or locked settings
     // that differ change nothing and refuse the set.
     VsuLoadFile(ctx->printer, path, 0, ctx);

@@ -19,6 +19,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
+#include "settings/storage_state.h"
 
 namespace {
 // An image of an empty description (a header of zeros): the description lookups find nothing.
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ItemGetString(ctx, ItemFindById(ctx, 915), name);
     Check(lstrcmpW(name, u"editing") == 0);
     for (UINT16 slot = 0; slot < STORAGE_FREE_SIZE_SLOTS; slot++) {
-        const FreeSizeSlot* s = &ctx->work->storage.freeSizeSlots[slot];
+        const FreeSizeSlot* s = &ctx->work->storage->freeSizeSlots[slot];
         Check(memchr(s->name, 0, sizeof s->name) != NULL);
         ItemDotsToDisplayUnits(1, (UINT32)s->width, 1200);
         ItemDotsToDisplayUnits(1, (UINT32)s->length, 1200);

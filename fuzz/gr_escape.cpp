@@ -19,6 +19,7 @@
 #include "settings/items.h"
 #include "tpl_page_forms.h"
 #include "model_context.h"
+#include "settings/storage_state.h"
 
 namespace {
 using fuzzmodel::Check;
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(g_sent.empty());
     }
     bool ended = false;
-    for (WCHAR c : ctx->work->storage.settingsIniPath) ended = ended || c == 0;
+    for (WCHAR c : ctx->work->storage->settingsIniPath) ended = ended || c == 0;
     Check(ended);
     for (UINT16 id : {203, 204, 207, 202, 206, 231, 208, 1112, 1114, 1113}) CheckText(ctx, id);
     for (const PageFormNameRow* row = PageFormNameTable; row->key; row++)

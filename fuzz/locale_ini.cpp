@@ -9,6 +9,7 @@
 #include "settings/items.h"
 #include "settings/storage_install.h"
 #include "settings/tables/item_ids.h"
+#include "settings/storage_state.h"
 
 namespace {
 using fuzzprinter::Check;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WCHAR path[MAX_PATH];
     Check(PathJoinDataDir(path, MAX_PATH, INST_LOCALE_INI_NAME, ctx) != NULL && path[0]);
     fuzzprinter::WriteFileBytes(path, data, size);
-    InstallDefaults* d = &ctx->work->storage.install;
+    InstallDefaults* d = &ctx->work->storage->install;
     memset(d, 0, sizeof *d);
 
     InstLoadLocaleDefaults(NULL, ctx);

@@ -18,6 +18,7 @@
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
+#include "settings/devmode_doc_state.h"
 
 // ---- kept credential strings ----------------------------------------------------------------------
 

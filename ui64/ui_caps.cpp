@@ -21,6 +21,7 @@
 #include "settings/util.h"
 #include "rules/rule_values.h"
 #include "settings/tables/item_ids.h"
+#include "settings/storage_state.h"
 
 namespace {
 const UINT32 kMergeForCaps = 0x1000008;

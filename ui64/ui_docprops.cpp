@@ -19,6 +19,7 @@
 #include "settings/storage_upkeep.h"
 #include "settings/devcomm_services.h"
 #include "settings/tables/item_ids.h"
+#include "settings/ui_sheet_state.h"
 
 namespace {
 const UINT32 kMergeSilent = 0x22000008;
@@ -108,7 +109,7 @@ INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W
     UiCheckContextDevmode(ctx);
     // The result copy reads these; the output devmode holds the exchange size, as the size
     // request told the caller.
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     s->inputDevmode = header->pdmIn;
     s->inputSize = 0;
     s->outputDevmode = header->pdmOut;

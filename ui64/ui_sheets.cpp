@@ -36,6 +36,7 @@
 #include "settings/storage_upkeep.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
+#include "settings/ui_sheet_state.h"
 #include <string.h>
 
 namespace {
@@ -74,7 +75,7 @@ void ClearSecrets(DriverContext* ctx)
 // The snapshot of the printer's reported defaults; its bytes are wiped before they go.
 void FreeDeviceDefaults(DriverContext* ctx)
 {
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     if (!s->deviceDefaults) return;
     SecureZeroMemory(s->deviceDefaults, DmGetBufferSize());
     UtilFreeGlobal(s->deviceDefaults);
@@ -84,7 +85,7 @@ void FreeDeviceDefaults(DriverContext* ctx)
 // Forgets the sheet (its callback, handle and secrets) and closes the context into the cache.
 void CloseSheetContext(DriverContext* ctx)
 {
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     FreeDeviceDefaults(ctx);
     ClearSecrets(ctx);
     s->callback = NULL;
@@ -206,7 +207,7 @@ LONG_PTR DeviceInitReason(PPROPSHEETUI_INFO info, DriverContext* ctx, DEVICEPROP
     DmSetCurCallSrc(ctx, 1);
     DmSetCurPropertyType(ctx, 1);
     DmSetCurNoPermission(ctx, (h->Flags & DPS_NOPERMISSION) ? 1 : 0);
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     s->mayChange = (h->Flags & DPS_NOPERMISSION) ? 0 : 1;
     s->callback = info->pfnComPropSheet;
     s->sheetHandle = info->hComPropSheet;
@@ -297,7 +298,7 @@ DriverContext* InitDocumentSheet(PPROPSHEETUI_INFO info, DOCUMENTPROPERTYHEADER*
     if (BidiFromDeviceState(ctx)) BidiLoadDeviceStateSection(ctx);
     BidiStartDeviceInfo(ctx, 0);
     BidiFacts f = DocumentBidiFacts(ctx);
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     FreeDeviceDefaults(ctx);
     if (DefaultsPending(f)) {
         BidiRefreshExState(ctx);
@@ -330,7 +331,7 @@ DriverContext* InitDocumentSheet(PPROPSHEETUI_INFO info, DOCUMENTPROPERTYHEADER*
 LONG_PTR DocumentInitReason(PPROPSHEETUI_INFO info, DriverContext* ctx, DOCUMENTPROPERTYHEADER* h, const BidiFacts& f)
 {
     InstApplyCountryDefaults(ctx);
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     if (DefaultsPending(f)) {
         BidiRefreshExState(ctx);
         if (s->deviceDefaults && ctx->values) memcpy(s->deviceDefaults, ctx->values, DmGetBufferSize());
@@ -375,7 +376,7 @@ void HandOverCredentials(DriverContext* ctx)
 
 void DocumentDestroyReason(PPROPSHEETUI_INFO info, DriverContext* ctx, const BidiFacts& f)
 {
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     UINT32 mode = (UINT32)ctx->work->docPropertiesMode;
     if (Accepted(ctx)) {
         HandOverCredentials(ctx);

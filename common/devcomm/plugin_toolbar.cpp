@@ -8,6 +8,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
+#include "settings/ui_sheet_state.h"
 #include <compstui.h>
 #include <string.h>
 
@@ -61,7 +62,7 @@ BOOL Bind(DriverContext* ctx, ToolbarPluginBinding* b, LPCSTR path)
     BuildRequest(ctx, row, &request);
     HPROPSHEETPAGE page = NULL;
     if (table->page(&request, &page, instance) != 0 || !page) return FALSE;
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     if (!s->callback || !s->callback(s->sheetHandle, CPSFUNC_ADD_HPROPSHEETPAGE, (LPARAM)page, 0)) {
         // The sheet did not take the page: it is still the plug-in's to free.
         DestroyPropertySheetPage(page);

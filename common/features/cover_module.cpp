@@ -14,6 +14,7 @@
 #include "settings/storage_reg.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
+#include "settings/devmode_doc_state.h"
 
 enum {
     QUERY_SYNC_FIRST = 303,     // 303-307: one inserted-sheet media type to the others
@@ -149,11 +150,11 @@ void PgCoverRevalidateChapters(DriverContext* ctx)
 INT32 PgCoverLoadPrinterItemsOnce(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return 0;
-    if (ctx->work->document.chapterItemsLoaded) return 1;
+    if (ctx->work->document->chapterItemsLoaded) return 1;
     INT32 result = PrnDataLoadItemClass(ctx->printer, ctx, CHAPTER_CLASS, CHAPTER_MODE);
     UsetLoadChapterLimits(ctx);
     CtxNotifySettingsReloaded(ctx);
-    ctx->work->document.chapterItemsLoaded = 1;
+    ctx->work->document->chapterItemsLoaded = 1;
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/devmode_doc_state.h"
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Set(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
@@ -51,7 +52,7 @@ ChapterRecord* PgCoverChapterTable(DriverContext* ctx, INT32* records)
         UtilFreeGlobal(*slot);
         *slot = grown;
         held = want;
-        ctx->work->document.chapterCount = want;
+        ctx->work->document->chapterCount = want;
     }
     if (records) *records = held;
     return (ChapterRecord*)*slot;
@@ -65,11 +66,11 @@ ChapterRecord* PgCoverChapterRecord(DriverContext* ctx, INT32 index)
     return table && index < records - 1 ? &table[index] : NULL;
 }
 
-INT32 PgCoverSavedCount(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->document.chapterSavedCount : 0; }
+INT32 PgCoverSavedCount(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->document->chapterSavedCount : 0; }
 
 void PgCoverKeepSavedCount(DriverContext* ctx)
 {
-    if (ctx && ctx->work) ctx->work->document.chapterSavedCount = PgCoverChapterCount(ctx);
+    if (ctx && ctx->work) ctx->work->document->chapterSavedCount = PgCoverChapterCount(ctx);
 }
 
 // ---- INI keys ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "description/desc_parse.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
+#include "settings/ui_sheet_state.h"
 
 enum {
     QUERY_SHEET_CYCLE = 901,
@@ -42,7 +43,7 @@ void PgPrintTypeRestoreMatchingModes(DriverContext* ctx, void* page)
 
 void PgPrintTypeClearMatchingModes(DriverContext* ctx)
 {
-    if (ctx && ctx->work) ctx->work->sheet.rememberedMatchingMask = 0;
+    if (ctx && ctx->work) ctx->work->sheet->rememberedMatchingMask = 0;
 }
 
 // Event 32: the description default, as a stored value when the setting maps its values and its

@@ -13,6 +13,7 @@
 #include "settings/ui_services.h"
 #include "settings/devmode_merge.h"
 #include "settings/event_ids.h"
+#include "settings/ui_sheet_state.h"
 
 enum {
     COMPUTED_DRIVER_PROFILE = 1292,
@@ -193,7 +194,7 @@ UINT16 PgQualityActiveMatchingSetting(DriverContext* ctx)
 void PgQualityRememberMatchingMode(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return;
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     LONG_PTR mode = Get(ctx, ITEM_vdmAdjustMode), object = Get(ctx, ITEM_vdmAdjustObject);
     int slot = mode == 0 ? 0 : mode == 1 && object >= 0 && object <= 2 ? (int)object + 1 : -1;
     if (slot < 0) return;
@@ -205,7 +206,7 @@ const PgQualityRemembered* PgQualityGetRemembered(DriverContext* ctx)
 {
     static_assert(offsetof(SheetState, rememberedMatchingMask) == offsetof(SheetState, rememberedMatching) + 4,
                   "the mask follows the four values");
-    return ctx && ctx->work ? (const PgQualityRemembered*)ctx->work->sheet.rememberedMatching : NULL;
+    return ctx && ctx->work ? (const PgQualityRemembered*)ctx->work->sheet->rememberedMatching : NULL;
 }
 
 INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx)

@@ -193,7 +193,7 @@ static BOOL LengthFirst(DriverContext* ctx, UINT16 length, UINT16 width)
 
 static UINT16 CurrentSlot(DriverContext* ctx)
 {
-    INT32 slot = ctx->work ? ctx->work->sheet.freeSizeSlot : 0;
+    INT32 slot = ctx->work ? ctx->work->sheet->freeSizeSlot : 0;
     INT32 count = UsetGetFreeSizeSlotCount(ctx);
     return (UINT16)(slot >= 0 && slot < count ? slot : 0);
 }

@@ -12,6 +12,7 @@
 #include "settings/tables/name_tables.h"
 #include "description/desc_parse.h"
 #include "event_ids.h"
+#include "storage_state.h"
 
 namespace {
 enum { PAPER_CUSTOM_PAGE = 256 };

@@ -4,6 +4,9 @@
 #include "context_internal.h"
 #include "items.h"
 #include "static_tables.h"
+#include "devmode_doc_state.h"
+#include "storage_state.h"
+#include "ui_sheet_state.h"
 #include "ui_services.h"
 #include "storage_services.h"
 #include "devcomm_services.h"
@@ -199,12 +202,25 @@ static BOOL CopyPageTable(DriverContext* ctx)
     return TRUE;
 }
 
+// The work record and the records it points to, made and freed as one block (the work record
+// first, so that freeing it frees them all).
+typedef struct _WorkAreaBlock {
+    WorkArea work;
+    StorageState storage;
+    SheetState sheet;
+    DocumentState document;
+} WorkAreaBlock;
+
 static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 docPropertiesMode,
                           const PRINTER_INFO_2W* info, PRINTER_INFO_2W* callerPi, DRIVER_INFO_3W* callerDi)
 {
-    WorkArea* w = (WorkArea*)UtilAllocZero(sizeof(WorkArea));
-    if (!w) return FALSE;
-    ctx->work = w;   // a copy of the template's zero record
+    WorkAreaBlock* block = (WorkAreaBlock*)UtilAllocZero(sizeof(WorkAreaBlock));
+    if (!block) return FALSE;
+    WorkArea* w = &block->work;
+    ctx->work = w;   // a copy of the template's zero records
+    w->storage = &block->storage;
+    w->sheet = &block->sheet;
+    w->document = &block->document;
     w->docPropertiesMode = docPropertiesMode;
     // a: the job-credential binding and the printer facts start cleared (the records are zero).
     if (RuleCreateState(ctx) != 0 || DevcommCreateState(ctx) != 0) return FALSE;
@@ -392,8 +408,8 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
             UtilFreeGlobal(w->historyBlocks[i]);
             w->historyBlocks[i] = NULL;
         }
-        UtilFreeGlobal(w->storage.undoFontTable);
-        w->storage.undoFontTable = NULL;
+        UtilFreeGlobal(w->storage->undoFontTable);
+        w->storage->undoFontTable = NULL;
         CtxDetachFeatureModules(ctx);
         // The user interface deletes the GDI objects it made before it releases the context.
         FreeDriverInfo(w->identity.driverInfo);
@@ -446,19 +462,19 @@ INT32 CtxGetMode(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->mode
 DmDocSaveSet* CtxGetDocSaveSet(DriverContext* ctx, int set)
 {
     if (!ctx || !ctx->work || set < 0 || set >= DM_DOC_SAVE_SETS) return NULL;
-    return &ctx->work->document.saveSets[set];
+    return &ctx->work->document->saveSets[set];
 }
 
-void** CtxGetChapterTableSlot(DriverContext* ctx) { return ctx && ctx->work ? &ctx->work->document.chapterRows : NULL; }
+void** CtxGetChapterTableSlot(DriverContext* ctx) { return ctx && ctx->work ? &ctx->work->document->chapterRows : NULL; }
 
-UINT32 CtxGetMergeFlags(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->document.mergeFlags : 0; }
+UINT32 CtxGetMergeFlags(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->document->mergeFlags : 0; }
 
 UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags)
 {
     // The template's work record is shared by every thread and never written.
     if (!ctx || !ctx->work || CtxIsTemplate(ctx)) return 0;
-    UINT32 old = ctx->work->document.mergeFlags;
-    ctx->work->document.mergeFlags = flags;
+    UINT32 old = ctx->work->document->mergeFlags;
+    ctx->work->document->mergeFlags = flags;
     return old;
 }
 

@@ -7,9 +7,6 @@
 #include "util.h"
 #include "settings/tables/table_types.h"
 #include "env_identity.h"
-#include "storage_state.h"
-#include "ui_sheet_state.h"
-#include "devmode_doc_state.h"
 
 typedef struct DescriptionImage DescriptionImage;   // the compiled model description
 typedef struct ApiContextState ApiContextState;     // state of the application interface
@@ -93,6 +90,13 @@ typedef struct _DevcommState DevcommState;
 // The record of the property pages (open pages, pictures): the user-interface library makes it
 // and frees it through the release it installs (UiSetDialogStateRelease, ui_services.h).
 typedef struct _DialogState DialogState;
+// The records of the settings storage (storage_state.h), of the sheet entry points
+// (ui_sheet_state.h) and of the devmode merge (devmode_doc_state.h): made with the work record
+// in one block and freed with it; only the code that uses one includes its header.
+typedef struct _StorageState StorageState;
+typedef struct _SheetState SheetState;
+typedef struct _DocumentState DocumentState;
+typedef struct _DmDocSaveSet DmDocSaveSet;
 
 // The context's working record: the context's own state (creation kind and mode, the caller's
 // mode bits, change tracking, the history ring, the applied and lock-default copies, the
@@ -116,9 +120,9 @@ typedef struct _WorkArea {
     FeatureModuleList* featureModules;
 
     PrinterIdentity identity;   // env_spool, storage_services (names and spooler records)
-    StorageState storage;       // storage_* (INI paths, language, free sizes, undo fonts, presets)
-    SheetState sheet;           // the sheet entry points and devmode_commit
-    DocumentState document;     // devmode_merge, the graphics library's save sets and chapters
+    StorageState* storage;      // storage_* (INI paths, language, free sizes, undo fonts, presets)
+    SheetState* sheet;          // the sheet entry points and devmode_commit
+    DocumentState* document;    // devmode_merge, the graphics library's save sets and chapters
     ApiContextState* api;       // api_services (the application interface)
     RuleState* rules;           // common/rules
     DevcommState* devcomm;      // common/devcomm

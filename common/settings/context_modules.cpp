@@ -8,6 +8,8 @@
 #include "ui_services.h"
 #include "storage_services.h"
 #include "event_ids.h"
+#include "storage_state.h"
+#include "devmode_doc_state.h"
 
 // ---- feature modules ------------------------------------------------------------------------------
 
@@ -15,7 +17,7 @@ BOOL CtxAttachFeatureModules(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return FALSE;
     WorkArea* w = ctx->work;
-    w->document.chapterRows = NULL;
+    w->document->chapterRows = NULL;
     PresetSnapshot(ctx, NULL, 0);
     FeatureModuleList* list = (FeatureModuleList*)UtilAllocZero(sizeof *list);
     if (!list) return FALSE;
@@ -39,9 +41,9 @@ void CtxDetachFeatureModules(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return;
     WorkArea* w = ctx->work;
-    UtilFreeGlobal(w->document.chapterRows);
-    w->document.chapterRows = NULL;
-    w->document.chapterCount = 0;
+    UtilFreeGlobal(w->document->chapterRows);
+    w->document->chapterRows = NULL;
+    w->document->chapterCount = 0;
     PresetSnapshot(ctx, NULL, 3);
     FeatureModuleList* list = w->featureModules;
     if (!list) return;
@@ -137,8 +139,8 @@ BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
     } else {
         CtxFreeBlockLists(h[0]);
     }
-    UtilFreeGlobal(w->storage.undoFontTable);
-    w->storage.undoFontTable = NULL;
+    UtilFreeGlobal(w->storage->undoFontTable);
+    w->storage->undoFontTable = NULL;
     CopyBlock(h[0], h[1]);
     w->historyChangeMasks[0] = w->historyChangeMasks[1];
     CopyBlock(h[1], h[2]);

@@ -15,6 +15,7 @@
 #include "static_tables.h"
 #include "storage_services.h"
 #include "ui_services.h"
+#include "ui_sheet_state.h"
 
 enum {
     PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED
@@ -66,7 +67,7 @@ INT32 DmCopyResultDevmode(DriverContext* ctx)
     DEVMODEW* own = OwnDevmode(ctx);
     if (!own) return 1;
     WorkArea* w = ctx->work;
-    const SheetState* s = &w->sheet;
+    const SheetState* s = w->sheet;
     UINT32 mode = (UINT32)w->docPropertiesMode;
     if (!(mode & (DM_MERGE_UPDATE | DM_MERGE_COPY))) return 1;
     // A copy for the caller carries the capability part as the model offers it now; a build
@@ -144,7 +145,7 @@ INT32 DmCommitSheet(DriverContext* ctx)
 {
     if (!OwnDevmode(ctx)) return 1;
     BOOL authentication = TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) != 0;
-    if (ctx->work->sheet.sheetKind & SHEET_KIND_DEVICE) {
+    if (ctx->work->sheet->sheetKind & SHEET_KIND_DEVICE) {
         if (authentication) DmCommitNetworkKey(ctx);
         PresetRefreshOnce(ctx, PRESET_REFRESH_AFTER_APPLY);
         DmCommitSheetItems(ctx);
@@ -161,7 +162,7 @@ INT32 DmCommitSheet(DriverContext* ctx)
 INT32 DmCommitDeviceSheet(DriverContext* ctx)
 {
     if (!OwnDevmode(ctx)) return 1;
-    SheetState* s = &ctx->work->sheet;
+    SheetState* s = ctx->work->sheet;
     LONG_PTR presentUiMode = Get(ctx, ITEM_vdmPresentUIMode);
     s->applied = 1;
     INT32 result = DmCommitSheet(ctx);

@@ -24,6 +24,7 @@
 #include "rule_services.h"
 #include "devcomm_services.h"
 #include "event_ids.h"
+#include "devmode_doc_state.h"
 
 enum {
     LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet
@@ -358,9 +359,9 @@ static BOOL TakeIncoming(DriverContext* ctx, DEVMODEW* P, DEVMODEW* C, const DEV
 static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P)
 {
     WorkArea* w = ctx->work;
-    w->document.tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
-    w->document.tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
-    if (!w->document.tintBlockListed || !w->document.tintBlockInstalled) {
+    w->document->tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
+    w->document->tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
+    if (!w->document->tintBlockListed || !w->document->tintBlockInstalled) {
         Put(ctx, ITEM_vdmFunc2SelectTintBlockUI, 0);
         return;
     }

@@ -13,6 +13,7 @@
 #include "ui_services.h"
 #include "rule_services.h"
 #include "event_ids.h"
+#include "storage_state.h"
 
 enum {
     MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,

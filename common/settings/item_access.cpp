@@ -11,6 +11,7 @@
 #include "loc_files.h"
 #include "loc_names.h"
 #include "event_ids.h"
+#include "storage_state.h"
 
 // ---- strings ----------------------------------------------------------------------------------------
 
@@ -219,10 +220,10 @@ void CtxClearChangeFlags(DriverContext* ctx, UINT32 bits)
 
 void CtxSetFileLoadError(DriverContext* ctx, INT32 code)
 {
-    if (ctx && ctx->work && !CtxIsTemplate(ctx)) ctx->work->storage.fileLoadError = code;
+    if (ctx && ctx->work && !CtxIsTemplate(ctx)) ctx->work->storage->fileLoadError = code;
 }
 
-INT32 CtxGetFileLoadError(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->storage.fileLoadError : 0; }
+INT32 CtxGetFileLoadError(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->storage->fileLoadError : 0; }
 
 // ---- fonts ------------------------------------------------------------------------------------------------
 
@@ -257,8 +258,8 @@ BOOL DmReplaceFontTable(DriverContext* ctx, INT32 count, void* table)
         // Reloading the default tables is the font loader's work.
         return FALSE;
     }
-    if (!ctx->work->storage.undoFontTableCount)
-        ctx->work->storage.undoFontTableCount = (INT32)ItemGetStoredValueById(ctx, ITEM_vdmFontTableNum, NULL);
+    if (!ctx->work->storage->undoFontTableCount)
+        ctx->work->storage->undoFontTableCount = (INT32)ItemGetStoredValueById(ctx, ITEM_vdmFontTableNum, NULL);
     BYTE* slot = ItemListSlot(ctx->values, ITEM_vdmFontTable);
     void* old = VbGetPtr(slot);
     if (old && old != table) UtilFreeGlobal(old);

@@ -14,6 +14,7 @@
 #include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "storage_state.h"
 #include <objbase.h>
 #include <shlobj.h>
 #include <userenv.h>
@@ -288,7 +289,7 @@ static UINT ContextUserDir(LPWSTR buf, UINT size, DriverContext* ctx, BOOL* deci
 {
     *decided = FALSE;
     if (!ctx || !ctx->work) return 0;
-    LPCWSTR path = ctx->work->storage.settingsIniPath;
+    LPCWSTR path = ctx->work->storage->settingsIniPath;
     if (!path[0] || path[1] != ':') return 0;
     *decided = TRUE;
     LPCWSTR base = PathGetBaseName(path);

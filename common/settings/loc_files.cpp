@@ -12,6 +12,7 @@
 #include "settings/env.h"
 #include "settings/language.h"
 #include "settings/static_tables.h"
+#include "storage_state.h"
 #include <winspool.h>
 
 #define VPLX_INI_NAME TEXT("VPLX.ini")
@@ -198,7 +199,7 @@ LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, PRINTER_INFO_2W* info, DRIV
 {
     if (!ctx || !ctx->work) return NULL;
     WorkArea* w = ctx->work;
-    LPWSTR out = w->storage.settingsIniPath;
+    LPWSTR out = w->storage->settingsIniPath;
     LPCWSTR name = MiGetText(ctx, MI_SETTINGS_INI);
     out[0] = 0;
     if (!name || !name[0]) return out;
@@ -223,7 +224,7 @@ LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, PRINTER_INFO_2W* info, DRIV
 BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path)
 {
     if (!ctx || !ctx->work || ctx == TblGetTemplateContext() || !path || lstrlenW(path) >= MAX_PATH) return FALSE;
-    lstrcpynW(ctx->work->storage.settingsIniPath, path, MAX_PATH);
+    lstrcpynW(ctx->work->storage->settingsIniPath, path, MAX_PATH);
     return TRUE;
 }
 
@@ -268,7 +269,7 @@ static LPWSTR ModelIniInto(LPWSTR out, UINT capacity, LPCWSTR name, DriverContex
 LPWSTR LocGetModelIniPathWithInfo(DriverContext* ctx, DRIVER_INFO_3W* driverInfo)
 {
     if (!ctx || !ctx->work) return NULL;
-    return ModelIniInto(ctx->work->storage.modelIniPath, PATH_CHARS, MiGetText(ctx, MI_MODEL_INI), ctx, NULL, driverInfo);
+    return ModelIniInto(ctx->work->storage->modelIniPath, PATH_CHARS, MiGetText(ctx, MI_MODEL_INI), ctx, NULL, driverInfo);
 }
 
 LPWSTR LocGetModelIniPath(DriverContext* ctx) { return LocGetModelIniPathWithInfo(ctx, NULL); }
@@ -282,7 +283,7 @@ LPWSTR LocGetModelIniPathByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
 LPWSTR LocGetInstallerIniPath(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    LPWSTR out = ctx->work->storage.installerIniPath;
+    LPWSTR out = ctx->work->storage->installerIniPath;
     LPCWSTR name = MiGetText(ctx, MI_INSTALLER_INI);
     out[0] = 0;
     if (!name || !name[0] || !LocGetDriverDir(ctx, out, PATH_CHARS) || !Append(out, PATH_CHARS, name)) out[0] = 0;
@@ -303,5 +304,5 @@ LPWSTR LocGetVplxIniPathToBuffer(LPWSTR buf, UINT capacity)
 LPWSTR LocGetVplxIniPath(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    return LocGetVplxIniPathToBuffer(ctx->work->storage.vplxIniPath, PATH_CHARS);
+    return LocGetVplxIniPathToBuffer(ctx->work->storage->vplxIniPath, PATH_CHARS);
 }

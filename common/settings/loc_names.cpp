@@ -11,6 +11,7 @@
 #include "settings/language.h"
 #include "settings/static_tables.h"
 #include "settings/items.h"
+#include "storage_state.h"
 #include <winspool.h>
 
 enum {
@@ -224,13 +225,13 @@ void LocInitLanguageCode(DriverContext* ctx)
     } else if (ctx->printer && PrnDataGetHelpFileNameByHandle(help, sizeof help, ctx->printer)) {
         code = TblHelpFileLanguageCode(help);
     }
-    lstrcpynW(w->storage.languageCode, code ? code : TEXT("us"), STORAGE_LANGUAGE_CHARS);
+    lstrcpynW(w->storage->languageCode, code ? code : TEXT("us"), STORAGE_LANGUAGE_CHARS);
 }
 
 LPCWSTR UsetGetLanguageSection(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ctx->work->storage.languageCode[0]) return TEXT("us");
-    return ctx->work->storage.languageCode;
+    if (!ctx || !ctx->work || !ctx->work->storage->languageCode[0]) return TEXT("us");
+    return ctx->work->storage->languageCode;
 }
 
 // ---- environment tests ---------------------------------------------------------------------------------------

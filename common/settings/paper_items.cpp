@@ -10,6 +10,7 @@
 #include "build_variant.h"
 #include "devmode_merge.h"
 #include "event_ids.h"
+#include "storage_state.h"
 
 enum {
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers

@@ -12,6 +12,7 @@
 #include "build_variant.h"
 #include "settings/vplxfmt.h"
 #include "event_ids.h"
+#include "storage_state.h"
 
 enum {
     SCRATCH_CHARS = 1025,

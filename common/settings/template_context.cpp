@@ -4,12 +4,18 @@
 // value block and work record are static zero records that nothing writes.
 #include "context_internal.h"
 #include "static_tables.h"
+#include "devmode_doc_state.h"
+#include "storage_state.h"
+#include "ui_sheet_state.h"
 #include "ui_services.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 
 alignas(8) static BYTE g_TemplateValues[VB_BLOCK_SIZE];
 static WorkArea g_TemplateWork;
+static StorageState g_TemplateStorage;
+static SheetState g_TemplateSheet;
+static DocumentState g_TemplateDocument;
 static ItemDescriptor g_TemplateDescriptors[TBL_STATIC_ITEM_COUNT];
 static ItemAuxRecord g_TemplateAux[TBL_STATIC_ITEM_COUNT];
 static ItemTable g_TemplateItems;
@@ -49,6 +55,9 @@ static DriverContext* BuildTemplate()
     t.messages = TblGetMessageTable();
     t.modelInfo = (ModelInfo*)TblGetModelInfo();
     t.values = (SettingsValueBlock*)g_TemplateValues;
+    g_TemplateWork.storage = &g_TemplateStorage;
+    g_TemplateWork.sheet = &g_TemplateSheet;
+    g_TemplateWork.document = &g_TemplateDocument;
     t.work = &g_TemplateWork;
     return &t;
 }

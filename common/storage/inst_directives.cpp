@@ -24,6 +24,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/devcomm_services.h"
 #include "inst_private.h"
+#include "settings/storage_state.h"
 
 // ---- sections and markers -------------------------------------------------------------------------
 
@@ -181,7 +182,7 @@ BOOL InstIsBatchInstallDone(HANDLE printer)
 // The marks of the context's own file and section wait while the context holds them.
 static BOOL HoldsMarksFor(DriverContext* ctx, LPCWSTR iniPath, LPCWSTR section)
 {
-    if (!ctx || !ctx->work || !ctx->work->storage.holdDoneMarks) return FALSE;
+    if (!ctx || !ctx->work || !ctx->work->storage->holdDoneMarks) return FALSE;
     LPCWSTR own = LocGetUserIniPath(ctx), name = LocGetPrinterName(ctx);
     BOOL sameFile = !iniPath || (own && !lstrcmpiW(own, iniPath));
     BOOL sameSection = !section || (name && !lstrcmpiW(name, section));
@@ -191,7 +192,7 @@ static BOOL HoldsMarksFor(DriverContext* ctx, LPCWSTR iniPath, LPCWSTR section)
 BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx)
 {
     if (HoldsMarksFor(ctx, iniPath, section)) {
-        StorageState* st = &ctx->work->storage;
+        StorageState* st = ctx->work->storage;
         if (iniPath && section) st->heldUserDone = value;
         if (printerData) st->heldPrinterDone = value;
         return TRUE;
@@ -204,15 +205,15 @@ BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOO
 void InstHoldDoneMarks(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return;
-    ctx->work->storage.holdDoneMarks = TRUE;
-    ctx->work->storage.heldUserDone = -1;
-    ctx->work->storage.heldPrinterDone = -1;
+    ctx->work->storage->holdDoneMarks = TRUE;
+    ctx->work->storage->heldUserDone = -1;
+    ctx->work->storage->heldPrinterDone = -1;
 }
 
 void InstWriteHeldDoneMarks(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ctx->work->storage.holdDoneMarks) return;
-    StorageState* st = &ctx->work->storage;
+    if (!ctx || !ctx->work || !ctx->work->storage->holdDoneMarks) return;
+    StorageState* st = ctx->work->storage;
     st->holdDoneMarks = FALSE;
     if (st->heldUserDone >= 0) InstBatchMarkDone(LocGetUserIniPath(ctx), LocGetPrinterName(ctx), st->heldUserDone);
     if (st->heldPrinterDone >= 0) InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)st->heldPrinterDone);
@@ -301,7 +302,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     LPCWSTR ini = LocGetVplxIniPath(ctx);
     LPCWSTR section = LocGetPrinterName(ctx);
     if (!ini || !ini[0] || !section || !section[0]) return 0;
-    StorageState* st = &ctx->work->storage;
+    StorageState* st = ctx->work->storage;
     BOOL empty = InstBatchSectionIsEmpty(ini, section);
     BOOL terminal = EnvIsTerminalServer(ctx->printer);
     if (empty && !(reapply && terminal && IniGetInt(section, IniGetBatchInstallDoneKey(), 0, ini) != 0))

@@ -20,6 +20,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/devcomm_services.h"
 #include "inst_private.h"
+#include "settings/storage_state.h"
 
 #define USER_CODE_INI TEXT("VX00C170.ini")
 #define USER_CODE_MRU_SECTION TEXT("ZANDO UserCode")
@@ -37,7 +38,7 @@ enum {
 
 static StorageState* Storage(DriverContext* ctx)
 {
-    return (ctx && ctx->work) ? &ctx->work->storage : NULL;
+    return (ctx && ctx->work) ? ctx->work->storage : NULL;
 }
 
 static void SetText(DriverContext* ctx, UINT16 id, LPCWSTR text)

@@ -11,6 +11,7 @@
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
+#include "settings/storage_state.h"
 
 #define KEY_DISP_LANG TEXT("DispLang")
 #define KEY_DEF_PAPER TEXT("DefPaper")
@@ -29,7 +30,7 @@
 #define LANGUAGE_JAPANESE 0
 #define USER_CODE_CHARS 8
 
-static InstallDefaults* Defaults(DriverContext* ctx) { return &ctx->work->storage.install; }
+static InstallDefaults* Defaults(DriverContext* ctx) { return &ctx->work->storage->install; }
 
 // The locale INI's path (MAX_PATH characters); FALSE when it cannot be made.
 static BOOL LocaleIniPath(DriverContext* ctx, LPWSTR path)

@@ -13,6 +13,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
+#include "settings/storage_state.h"
 
 #define MODEL_CHARS 33
 #define VALUE_CHARS 261
@@ -43,7 +44,7 @@ static BOOL ReadModelOf(DriverContext* ctx, LPCWSTR section, LPWSTR out)
 LPCWSTR LocReadModelName(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
-    LPWSTR name = ctx->work->storage.install.modelName;
+    LPWSTR name = ctx->work->storage->install.modelName;
     return ReadModelOf(ctx, MODELS_SECTION, name) ? name : NULL;
 }
 

@@ -21,6 +21,7 @@
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "settings/build_variant.h"
+#include "settings/storage_state.h"
 
 enum {
     PRESET_ENTRIES = STORAGE_PRESET_SNAPSHOTS,
@@ -120,7 +121,7 @@ static void RestoreSnapshot(DriverContext* ctx, const BYTE* block)
 INT32 PresetSnapshot(DriverContext* ctx, LPCWSTR listKey, INT32 operation)
 {
     if (!ctx || !ctx->work) return 0;
-    void** slots = ctx->work->storage.presetSnapshots;
+    void** slots = ctx->work->storage->presetSnapshots;
     if (operation == 0 || operation == 3) {
         for (int i = 0; i < STORAGE_PRESET_SNAPSHOTS; i++) {
             if (operation == 3) UtilFreeGlobal(slots[i]);

@@ -13,6 +13,7 @@
 #include "settings/language.h"
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
+#include "settings/storage_state.h"
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.
 enum { FREE_SIZE_ITEM_COUNT = 5 };
@@ -76,7 +77,7 @@ const FreeSizeSlotItems* UsetGetFreeSizeSlotItems(void) { return g_SlotItems; }
 FreeSizeSlot* UsetGetFreeSizeSlot(DriverContext* ctx, UINT16 slot)
 {
     if (!ctx || !ctx->work || slot >= STORAGE_FREE_SIZE_SLOTS) return NULL;
-    return &ctx->work->storage.freeSizeSlots[slot];
+    return &ctx->work->storage->freeSizeSlots[slot];
 }
 
 LPWSTR UsetFormatFreeSizeSection(LPWSTR buf, UINT16 slot, DriverContext* ctx)

@@ -10,6 +10,7 @@
 #include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
 #include "settings/build_variant.h"
+#include "settings/storage_state.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ TEST_F(PaperSizeTest, CustomSizesInTheDevmodesAndTheSlotsView)
 TEST_F(PaperSizeTest, OverSizeFreeSizePaperTakesItsSlotRow)
 {
     ASSERT_EQ(UsetLoadFreeSizeList(ctx_), 1);
-    ctx_->work->storage.freeSizeSlots[2].width = 160000;
-    ctx_->work->storage.freeSizeSlots[2].length = 200000;
+    ctx_->work->storage->freeSizeSlots[2].width = 160000;
+    ctx_->work->storage->freeSizeSlots[2].length = 200000;
     Paper(386, false, 2);
     Put(85, 1);
     DescPaperSize s = {};

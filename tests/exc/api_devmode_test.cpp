@@ -8,6 +8,7 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
+#include "settings/devmode_doc_state.h"
 
 namespace {
 
@@ -90,13 +91,13 @@ TEST_F(ApiDevmodeTest, FrameOpensTheQueueFirst)
     }
     memcpy(name, kept.c_str(), (kept.size() + 1) * sizeof(WCHAR));
     for (INT32 flags : {API_DM_VALIDATE, API_DM_DEVICE_TRAYS}) {
-        Ctx()->work->document.chapterItemsLoaded = 1;
+        Ctx()->work->document->chapterItemsLoaded = 1;
         ApiGetDevmode(handle_, flags, NULL, API_DM_FOR_APPLICATION);
-        EXPECT_EQ(Ctx()->work->document.chapterItemsLoaded, 0) << flags;
+        EXPECT_EQ(Ctx()->work->document->chapterItemsLoaded, 0) << flags;
     }
-    Ctx()->work->document.chapterItemsLoaded = 1;
+    Ctx()->work->document->chapterItemsLoaded = 1;
     ApiGetDevmodeEx(handle_, API_DM_DEVICE_TRAYS, NULL, NULL, 0, API_DM_FOR_APPLICATION);
-    EXPECT_EQ(Ctx()->work->document.chapterItemsLoaded, 0);
+    EXPECT_EQ(Ctx()->work->document->chapterItemsLoaded, 0);
 }
 
 // The caller's devmode merged and completed: its custom size stays, DM_PAPERSIZE cleared; the

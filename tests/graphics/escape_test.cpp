@@ -7,6 +7,7 @@
 #include <string.h>
 #include "cmd_encoders.h"
 #include "tpl_page_forms.h"
+#include "settings/storage_state.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ TEST_F(Escapes, SettingsReadBack)
 
 TEST_F(Escapes, SettingFilePath)
 {
-    LPWSTR field = d_->context->work->storage.settingsIniPath;
+    LPWSTR field = d_->context->work->storage->settingsIniPath;
     auto bytes = [](const std::u16string& s, bool zero) {
         return std::string((const char*)s.c_str(), (s.size() + (zero ? 1 : 0)) * 2);
     };

@@ -2,6 +2,7 @@
 #include "tpl_fixture.h"
 #include <functional>
 #include "tpl_chapters.h"
+#include "settings/devmode_doc_state.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ public:
     }
     void SetChapters(const std::vector<Chapter>& chapters, int chapterMax, int trayMax)
     {
-        UtilFreeGlobal(ctx_->work->document.chapterRows);
-        ctx_->work->document.chapterRows = NULL;
+        UtilFreeGlobal(ctx_->work->document->chapterRows);
+        ctx_->work->document->chapterRows = NULL;
         SetStored(994, chapterMax);
         SetStored(995, trayMax);
         SetStored(996, (LONG_PTR)chapters.size());

@@ -7,6 +7,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_install.h"
 #include "settings/tables/item_ids.h"
+#include "settings/storage_state.h"
 
 namespace {
 const char16_t* const kLocaleIni = u"C:\\_vplx\\VX00C170.ini";
@@ -47,7 +48,7 @@ TEST_F(LocaleTest, CountryRuleLooksAtTheFirstDigitOnly)
         SetUserLocale(c.lcid);
         EXPECT_EQ(InstGetCountryClass(ctx), c.cls);
         EXPECT_TRUE(InstApplyCountryDefaults(ctx));
-        const InstallDefaults& d = ctx->work->storage.install;
+        const InstallDefaults& d = ctx->work->storage->install;
         EXPECT_EQ(d.countryClass, c.cls);
         EXPECT_EQ(d.defaultPaper, c.paper);
         EXPECT_EQ(d.defaultUnit, c.unit);
@@ -102,7 +103,7 @@ TEST_F(LocaleTest, PendingValuesAreTakenOnceElseDefaultsAreComputedAndWritten)
             ItemGetString(ctx, ItemFindById(ctx, ITEM_vdmLogCode), code);
             EXPECT_EQ(U8(code), "ABCDEFGH");
             EXPECT_EQ(Stored(ctx, ITEM_vdmLogCodeUse), 1);
-            EXPECT_EQ(ctx->work->storage.install.fixedCodeFlag, 1);
+            EXPECT_EQ(ctx->work->storage->install.fixedCodeFlag, 1);
         }
         CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     }
@@ -159,7 +160,7 @@ TEST_F(LocaleTest, RewriteWritesTheSettingsBackAndTakesThem)
         EXPECT_EQ(Text(u"UserCode") + "/" + Text(u"UserCodeFIX") + "/" + Text(u"UserCodeString"), c.userCode);
         // Taken again: marked, and the work area holds them.
         EXPECT_EQ(Text(u"VplxInstDone"), "1");
-        const InstallDefaults& d = ctx->work->storage.install;
+        const InstallDefaults& d = ctx->work->storage->install;
         EXPECT_EQ(d.displayLanguage, c.language);
         EXPECT_EQ(d.defaultPaper, c.defPaper);
         EXPECT_EQ(d.defaultUnit, c.unit);

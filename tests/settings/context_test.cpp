@@ -6,6 +6,7 @@
 #include "settings/dm_fields.h"
 #include "rules/rule_state.h"
 #include "devcomm/devcomm_state.h"
+#include "settings/storage_state.h"
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -39,7 +40,7 @@ TEST_F(ContextTest, BuildsItsOwnTablesAndWorkRecord)
     EXPECT_EQ(U8(w->identity.plainPrinterName), "VPLX Test");
     EXPECT_EQ(U8(w->identity.driverName), "ZANDO NOVRA TQ K736 VPLX");
     EXPECT_EQ(w->identity.serverKind, 2);
-    EXPECT_EQ(U8(w->storage.languageCode), "us");
+    EXPECT_EQ(U8(w->storage->languageCode), "us");
     ASSERT_NE(RuleGetState(c), nullptr);
     EXPECT_NE(RuleGetState(c)->stack, nullptr);
     EXPECT_EQ(RuleGetState(c)->stackDepth, 0);
@@ -382,7 +383,7 @@ TEST_F(ContextTest, CallerRecordsAreCopied)
     EXPECT_EQ(((BYTE*)c->work->identity.printerInfo->pDevMode)[1235], 0x5A);
     EXPECT_EQ(c->work->identity.printerAttributes, 0x800u);
     // Mode 1 takes the display language from the driver's help file.
-    EXPECT_EQ(U8(c->work->storage.languageCode), "gm");
+    EXPECT_EQ(U8(c->work->storage->languageCode), "gm");
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
 

@@ -17,6 +17,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
+#include "settings/ui_sheet_state.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ protected:
     void Sheet(UINT32 mode, const std::vector<BYTE>* in, std::vector<BYTE>* out)
     {
         ctx_->work->docPropertiesMode = (INT32)mode;
-        SheetState* s = &ctx_->work->sheet;
+        SheetState* s = ctx_->work->sheet;
         s->inputDevmode = in ? (const DEVMODEW*)in->data() : NULL;
         s->inputSize = in ? (DWORD)in->size() : 0;
         s->outputDevmode = out ? (DEVMODEW*)out->data() : NULL;
@@ -579,7 +580,7 @@ protected:
     }
     void Applying(INT32 sheetKind, UINT32 mode, BOOL callback)
     {
-        SheetState* s = &ctx_->work->sheet;
+        SheetState* s = ctx_->work->sheet;
         s->sheetKind = sheetKind;
         s->callback = callback ? SheetCallback : NULL;
         s->sheetHandle = (HANDLE)77;
@@ -644,7 +645,7 @@ TEST_F(CommitTest, DeviceSheetApply)
     Applying(SHEET_KIND_DEVICE, 0, TRUE);
     PlatResetSpoolerCallCounts();
     EXPECT_EQ(Commit(), 1);
-    EXPECT_EQ(ctx_->work->sheet.applied, 1);
+    EXPECT_EQ(ctx_->work->sheet->applied, 1);
     EXPECT_EQ(Get(712), 1);
     // The publication update, then the result for the sheet.
     EXPECT_EQ(PlatGetSpoolerCallCount("SetPrinterW"), 1u);

@@ -16,6 +16,7 @@
 #include "settings/items.h"
 #include "rule_fixture.h"
 #include "settings/event_ids.h"
+#include "settings/devmode_doc_state.h"
 
 namespace {
 
@@ -424,8 +425,8 @@ TEST_F(MergeTest, TintBlockPluginTakesOverTheCopyProtectionPage)
         EXPECT_EQ(g_tintListed, r.asked);
         EXPECT_EQ(Get(540), r.asked ? r.tint : 1);
         if (r.tint) {
-            EXPECT_EQ(ctx_->work->document.tintBlockListed, 1);
-            EXPECT_EQ(ctx_->work->document.tintBlockInstalled, 1);
+            EXPECT_EQ(ctx_->work->document->tintBlockListed, 1);
+            EXPECT_EQ(ctx_->work->document->tintBlockInstalled, 1);
             EXPECT_EQ(Get(79), 1);
             EXPECT_EQ(Get(60), 0);
             EXPECT_EQ(Get(68), 0);

@@ -10,6 +10,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
+#include "settings/storage_state.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, first + 3, tray, NULL));
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, first + 4, orient, NULL));
     }
-    const FreeSizeSlot& Slot(int n) { return ctx_->work->storage.freeSizeSlots[n]; }
+    const FreeSizeSlot& Slot(int n) { return ctx_->work->storage->freeSizeSlots[n]; }
     DriverContext* ctx_ = nullptr;
     std::u16string ini_;
 };
@@ -149,7 +150,7 @@ TEST_F(FreeSizeTest, BuiltinSizesComeFromTheirItemsAndNames)
 TEST_F(FreeSizeTest, UserSettingsFileIsInTheDataDirectoryOffTerminalServers)
 {
     EXPECT_EQ(U8(ini_.c_str()), "C:\\_vplx\\VX95D170.ini");
-    EXPECT_EQ(LocGetUserIniPath(ctx_), ctx_->work->storage.settingsIniPath);
+    EXPECT_EQ(LocGetUserIniPath(ctx_), ctx_->work->storage->settingsIniPath);
     ModelInfo mi = *ctx_->modelInfo;
     ModelInfo* own = ctx_->modelInfo;
     ctx_->modelInfo = &mi;
@@ -269,7 +270,7 @@ TEST_F(FreeSizeTest, SlotsCopyIntoBothItemGroupsAndBack)
     };
     for (auto& g : groups) {
         SCOPED_TRACE(g.first);
-        FreeSizeSlot& s = ctx_->work->storage.freeSizeSlots[4];
+        FreeSizeSlot& s = ctx_->work->storage->freeSizeSlots[4];
         lstrcpynW(s.name, exact.c_str(), 33);
         s.width = 14031;
         s.length = 9921;

@@ -5,6 +5,7 @@
 #include "settings/dm_fields.h"
 #include <vector>
 #include "settings/tables/name_tables.h"
+#include "settings/storage_state.h"
 
 class ItemsTest : public SettingsTest {
 protected:
@@ -643,7 +644,7 @@ TEST_F(ItemsTest, DriverIdComesFromTheModelIniInTheDriverDirectory)
     Set(684, 7);
     ASSERT_TRUE(ItemDriverIdLoad(ctx_));
     EXPECT_EQ(Get(684), 42);
-    EXPECT_EQ(U8(ctx_->work->storage.modelIniPath), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D172.ini");
+    EXPECT_EQ(U8(ctx_->work->storage->modelIniPath), "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D172.ini");
 }
 
 TEST_F(ItemsTest, PrintNotificationCapabilities)

@@ -19,6 +19,7 @@
 #include "settings/storage_lists.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "settings/storage_state.h"
 
 namespace {
 

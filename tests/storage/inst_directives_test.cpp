@@ -7,6 +7,7 @@
 #include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/tables/item_ids.h"
+#include "settings/storage_state.h"
 
 namespace {
 class InstDirectivesTest : public StorageTest {
@@ -150,14 +151,14 @@ TEST_F(InstDirectivesTest, MaskAndUserCodeFlag)
     for (const auto& c : cases) {
         WriteSection(c.directives);
         InstApplySetUserAndAuth(ini_.c_str(), section_.c_str(), ctx_);
-        EXPECT_EQ(ctx_->work->storage.directiveMask, c.mask) << c.directives;
+        EXPECT_EQ(ctx_->work->storage->directiveMask, c.mask) << c.directives;
     }
     WriteSection("SetUserCode=42\r\n");
     InstApplySetUserCode(ini_.c_str(), section_.c_str(), ctx_);
-    EXPECT_EQ(ctx_->work->storage.userCodeByDirective, 1);
+    EXPECT_EQ(ctx_->work->storage->userCodeByDirective, 1);
     WriteSection("SetUserCode=*\r\n");
     InstApplySetUserCode(ini_.c_str(), section_.c_str(), ctx_);
-    EXPECT_EQ(ctx_->work->storage.userCodeByDirective, 0);
+    EXPECT_EQ(ctx_->work->storage->userCodeByDirective, 0);
 }
 
 TEST_F(InstDirectivesTest, SectionHoldsDirectives)

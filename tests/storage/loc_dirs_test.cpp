@@ -3,6 +3,7 @@
 // token and its fallback, the per-user directory of a context, and the creation of the data
 // directory.
 #include "storage_fixture.h"
+#include "settings/storage_state.h"
 
 namespace {
 class LocDirsTest : public StorageTest {
@@ -97,15 +98,15 @@ TEST_F(LocDirsTest, PerUserDirectoryOfAContextAndOlderSystems)
 {
     WCHAR buf[MAX_PATH];
     // The load at creation resolved the user settings file; before that the profile decides.
-    ctx_->work->storage.settingsIniPath[0] = 0;
+    ctx_->work->storage->settingsIniPath[0] = 0;
     EXPECT_EQ(LocGetUserDir(buf, MAX_PATH, ctx_), 23u);
     EXPECT_EQ(U8(buf), "C:\\Users\\vplxuser\\_vplx");
     // Once the context's user settings file is absolute, its folder is the directory.
-    lstrcpyW(ctx_->work->storage.settingsIniPath, u"D:\\Share\\x.ini");
+    lstrcpyW(ctx_->work->storage->settingsIniPath, u"D:\\Share\\x.ini");
     EXPECT_EQ(LocGetUserDir(buf, MAX_PATH, ctx_), 8u);
     EXPECT_EQ(U8(buf), "D:\\Share");
     EXPECT_EQ(LocGetUserDirByHandle(buf, MAX_PATH, local_), 23u);
-    ctx_->work->storage.settingsIniPath[0] = 0;
+    ctx_->work->storage->settingsIniPath[0] = 0;
     SetMachine(4, 0, VER_NT_WORKSTATION, 0);
     EXPECT_EQ(LocGetUserDir(buf, MAX_PATH, ctx_), 40u);
     EXPECT_EQ(U8(buf), "C:\\Windows\\System32\\zando\\_vplx\\vplxuser");

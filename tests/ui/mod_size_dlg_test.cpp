@@ -7,6 +7,7 @@
 #include "settings/items.h"
 #include "storage/storage_freesize.h"
 #include "settings/tables/item_ids.h"
+#include "settings/ui_sheet_state.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(SizeDialogTest, SlotListFollowsTheEditsAndDefaultRestoresEverySlot)
     // owner-drawn drop-down choice, and makes slot 0 current whichever slot was current before.
     ASSERT_TRUE(UsetLoadFreeSizeDefaults(ctx_));
     const LONG_PTR defaultLength = UsetGetFreeSizeSlot(ctx_, 0)->length;
-    ctx_->work->sheet.freeSizeSlot = 6;
+    ctx_->work->sheet->freeSizeSlot = 6;
     ASSERT_TRUE(LibraryPage(1017, true));
     PageRow* page = CtxFindPageById(ctx_, 1017);
     ASSERT_TRUE(page && Row(page, 2364) && Row(page, 2220) && Row(page, 2227));

@@ -14,6 +14,7 @@
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
+#include "settings/devmode_doc_state.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <string>
@@ -169,8 +170,8 @@ TEST_F(PageProcTest, ChapterTableOfTheFirstInitialisationKeepsItsBound)
 {
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmChapterMax, 60000, NULL));
     DlgInitPages(ctx_, NULL);
-    ASSERT_TRUE(ctx_->work->document.chapterRows);
-    EXPECT_EQ(GlobalSize(ctx_->work->document.chapterRows), (SIZE_T)(PG_CHAPTER_MAX_LIMIT + 1) * sizeof(ChapterRecord));
+    ASSERT_TRUE(ctx_->work->document->chapterRows);
+    EXPECT_EQ(GlobalSize(ctx_->work->document->chapterRows), (SIZE_T)(PG_CHAPTER_MAX_LIMIT + 1) * sizeof(ChapterRecord));
 }
 
 TEST_F(PageProcTest, ClosingButtonsEndTheDialogWithTheirCommand)

@@ -17,6 +17,7 @@
 #include "ui_entry.h"
 #include "ui_tables.h"
 #include "ui_fixture.h"
+#include "settings/ui_sheet_state.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <compstui.h>
@@ -321,8 +322,8 @@ TEST_F(SheetsTest, DeviceSheetAnswersHeaderIconAndPermission)
                    GetWindowTextW(sheet, caption, 64);
                    EXPECT_EQ(std::u16string((const char16_t*)caption), u"VPLX Sample Properties");
                    EXPECT_EQ(ItemGetStoredValueById(g_ctx, ITEM_vdmNoPermission, NULL), 1);
-                   EXPECT_EQ(g_ctx->work->sheet.mayChange, 0);
-                   EXPECT_EQ(g_ctx->work->sheet.sheetKind, SHEET_KIND_DEVICE);
+                   EXPECT_EQ(g_ctx->work->sheet->mayChange, 0);
+                   EXPECT_EQ(g_ctx->work->sheet->sheetKind, SHEET_KIND_DEVICE);
                    Click(sheet, IDCANCEL);
                }};
     DWORD result = 77;

@@ -31,6 +31,7 @@
 #include "description/desc_image.h"
 #include "tool_args.h"
 #include "tool_text.h"
+#include "settings/storage_state.h"
 
 static const char kTool[] = "vplxstore";
 

@@ -24,6 +24,7 @@
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
+#include "settings/ui_sheet_state.h"
 #include <prsht.h>
 
 namespace {
@@ -193,8 +194,8 @@ void ForgetRestoreList(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return;
     // A list left from an earlier dialog is freed without being applied.
-    UtilFreeGlobal(ctx->work->sheet.presetRestoreList);
-    ctx->work->sheet.presetRestoreList = NULL;
+    UtilFreeGlobal(ctx->work->sheet->presetRestoreList);
+    ctx->work->sheet->presetRestoreList = NULL;
 }
 
 // Imports every file the open-file dialog chose while the list has room; the number imported.
@@ -279,7 +280,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     case CTL_REFRESH: {
         BidiQueryDeviceInfo(ctx, page->window);
         ForgetRestoreList(ctx);
-        if (ctx->work) ctx->work->sheet.presetRestoreList = PgPresetBuildRestoreList(ctx);
+        if (ctx->work) ctx->work->sheet->presetRestoreList = PgPresetBuildRestoreList(ctx);
         PresetRefreshRun(ctx, 1);
         INT32 at = PgPresetFindDuplicateName(ctx, -1, NULL);
         if (at < 0) at = 0;
@@ -453,9 +454,9 @@ INT32 MaintenanceButton(DriverContext* ctx, PageRow* page, ControlRow* control, 
     ApplyIconList(ctx);
     CtlRunCommand(ctx, page, control, wParam, lParam);
     // A refresh inside the dialog never changes the printer and custom-paper settings.
-    if (ctx->work && ctx->work->sheet.presetRestoreList) {
-        PgPresetApplyRestoreList(ctx, (PgPresetRestorePair*)ctx->work->sheet.presetRestoreList);
-        ctx->work->sheet.presetRestoreList = NULL;
+    if (ctx->work && ctx->work->sheet->presetRestoreList) {
+        PgPresetApplyRestoreList(ctx, (PgPresetRestorePair*)ctx->work->sheet->presetRestoreList);
+        ctx->work->sheet->presetRestoreList = NULL;
         DlgReinitSourceTrayChoices(ctx);
         DlgReinitOutputTrayChoices(ctx);
         DlgReinitPaperSizeChoices(ctx);

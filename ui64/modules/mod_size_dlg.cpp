@@ -10,6 +10,7 @@
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "settings/ui_sheet_state.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ INT32 SlotCount(DriverContext* ctx)
 
 void SetCurrentSlot(DriverContext* ctx, INT32 slot)
 {
-    if (ctx && ctx->work && slot >= 0 && slot < SlotCount(ctx)) ctx->work->sheet.freeSizeSlot = slot;
+    if (ctx && ctx->work && slot >= 0 && slot < SlotCount(ctx)) ctx->work->sheet->freeSizeSlot = slot;
 }
 
 // The edited size goes back into the current slot, shown selected in the list.
@@ -216,7 +217,7 @@ INT32 InputPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT mes
 
 INT32 PgSizeCurrentSlot(DriverContext* ctx)
 {
-    INT32 slot = ctx && ctx->work ? ctx->work->sheet.freeSizeSlot : 0;
+    INT32 slot = ctx && ctx->work ? ctx->work->sheet->freeSizeSlot : 0;
     return slot >= 0 && slot < SlotCount(ctx) ? slot : 0;
 }
 

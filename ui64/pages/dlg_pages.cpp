@@ -26,6 +26,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/devmode_doc_state.h"
 #include <string.h>
 
 // ---- item write bits ------------------------------------------------------------------------------
@@ -133,7 +134,7 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
     }
     // The chapter table, sized by the chapter limit within its bound (the chapter module makes it),
     // then the settings the feature modules load late.
-    if (!ctx->work->document.chapterRows) {
+    if (!ctx->work->document->chapterRows) {
         PgCoverChapterTable(ctx, NULL);
         CtxNotifyLoadDeferredItems(ctx);
     }
