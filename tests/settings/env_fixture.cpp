@@ -45,12 +45,12 @@ HANDLE SpoolTest::AddPrinter(const char16_t* name, DWORD attributes)
 
 DriverContext* SpoolTest::BareContext(HANDLE printer)
 {
-    works_.push_back(std::make_unique<WorkArea>());
+    works_.push_back(std::make_unique<WorkRecords>());
     contexts_.push_back(std::make_unique<DriverContext>());
     DriverContext* ctx = contexts_.back().get();
     memset(ctx, 0, sizeof *ctx);
     ctx->printer = ctx->secondPrinter = printer;
-    ctx->work = works_.back().get();
+    ctx->work = &works_.back()->work;
     ctx->work->useGlobalMutex = 1;
     ctx->work->checkAdmin = 1;
     return ctx;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "settings/context.h"
+#include "work_records.h"
 
 // A wide text for comparisons; "(null)" for NULL.
 inline std::u16string S16(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(u"(null)"); }
@@ -30,6 +31,6 @@ protected:
     HANDLE local_ = NULL;
     HANDLE connection_ = NULL;
     std::vector<HANDLE> printers_;
-    std::vector<std::unique_ptr<WorkArea>> works_;
+    std::vector<std::unique_ptr<WorkRecords>> works_;
     std::vector<std::unique_ptr<DriverContext>> contexts_;
 };
