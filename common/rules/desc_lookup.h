@@ -1,10 +1,8 @@
-// Lookups in the bound description image of a driver context: the feature node of a settings
-// item (one indexed read for the item ids with a header slot, a walk of the node list for the
-// others), its type, default, options and option count, the node whose rules let it be used,
-// printable areas and paper sizes of papers, papers by size, the font lists and the language
-// resource library's name. Every operation takes the context and only reads its image; a
-// context without an image, or an item without a node, gives the neutral answer (NULL, 0 or -1)
-// and leaves out-parameters untouched unless said otherwise.
+// The lookups in the bound description image of a driver context that ask the rules: the node
+// of an item that passes the rule tests, the node the settings code uses for an item, the paper
+// sizes through the custom-size rules, the condition items' mapping. The plain lookups (an
+// item's node, type, default and options, papers, fonts) are the settings library's:
+// settings/desc_nodes.h, which this header brings along.
 #pragma once
 #include "description/desc_image.h"
 #include "settings/context.h"
@@ -27,8 +25,6 @@ VPLX_BEGIN_DECLS
 // Test seam.
 void DescSetRuleTests(const DescRuleTests* tests);  // NULL restores the evaluator's tests
 
-// Number of records of a list linked through their first field (0 for NULL).
-INT32 DescListLength(const void* first);
 
 // The first node of the item that passes the requested tests (DESC_TEST_*): the item's own
 // node, else the first base node of the list with that item id that passes; NULL when none.
@@ -47,11 +43,6 @@ INT32 DescGetInputPaperSize(DriverContext* ctx, DescPaperSize* size);
 // Mode 0 (the slots' view): paper 448 from its built-in slot, any other from its free-size
 // section; never exchanged.
 INT32 RuleGetCustomPaperSize(DriverContext* ctx, DescPaperSize* size, LONG_PTR paperId, INT32 mode);
-// The next paper option after `after` (NULL: from the first) whose size matches width x
-// length in either orientation: exactly, or when tolerant with the given size up to 1.7 mm
-// larger than the option's, never smaller. NULL when none is left.
-const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
-                                             INT16 length, BOOL tolerant);
 
 // The option-support item an installed-option item maps onto for the mapped condition lists
 // (10014-10045 -> 244-275, 10046-10077 -> 276-307, 10078-10109 -> 308-339, 10290-10321 ->
