@@ -13,7 +13,8 @@ enum {
 // Source of the custom-size controls' limits (the custom-size module installs it; tests too).
 typedef BOOL (*PgSizeControlLimitsFn)(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
 
-// Event 66: the page being refreshed and one of its controls, whose state a module may change.
+// The record of events 14 and 66: a page and one of its controls (66: the page being refreshed
+// and the control whose state a module may change; 14: the control of the hidden gesture).
 typedef struct _PgControlEventData {
     PageRow* page;
     ControlRow* control;

@@ -4,11 +4,9 @@
 #pragma once
 #include "settings/ui_services.h"
 #include "settings/module_events.h"
+#include "settings/page_services.h"
 
 // The records of the numeric edits, spins and sliders, which the feature modules share:
 // settings/module_events.h; the event numbers: settings/event_ids.h.
-// {page, control}: the page being refreshed and the control whose state is decided next.
-typedef struct _CtlRefreshEvent {
-    PageRow* page;
-    ControlRow* control;
-} CtlRefreshEvent;
+// The page refresh's event (the page and the control whose state is decided next) carries a
+// PgControlEventData (settings/page_services.h).

@@ -1,5 +1,6 @@
 // Sheet pages and the page dialog procedure. See dlg_pages.h.
 #include "pages/dlg_pages.h"
+#include "settings/page_services.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_hooks.h"
 #include "pages/dlg_apply.h"
@@ -429,7 +430,7 @@ static INT_PTR DlgPageHelpAndAlerts(DriverContext* ctx, PageRow* row, HWND page,
         return TRUE;
     }
     if ((wParam & (MK_CONTROL | MK_SHIFT)) == (MK_CONTROL | MK_SHIFT) && special) {
-        DlgControlEvent e = {row, c};
+        PgControlEventData e = {row, c};
         CtxBroadcastEvent(ctx, EVENT_HIDDEN_GESTURE, &e);
     }
     return 0;

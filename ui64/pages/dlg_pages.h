@@ -22,11 +22,7 @@ enum { DLG_CMD_SAVE_NEW = 11111, DLG_CMD_OVERWRITE = 22222 };
 // context help under the pointer (Ctrl+Shift+right double click sends it to the modules).
 #define DLG_CONTROL_SAVES_PRESET 0x2000000u
 #define DLG_CONTROL_NO_CONTEXT_HELP 0x20000000u
-// Feature-module event of such a control, with a DlgControlEvent.
-typedef struct _DlgControlEvent {
-    PageRow* page;
-    ControlRow* control;
-} DlgControlEvent;
+// The feature-module event of such a control (EVENT_HIDDEN_GESTURE) carries a PgControlEventData.
 // Command that presses the sheet's OK button.
 #define DLG_CMD_PRESS_OK 32771
 // Largest preset index the preset list holds (entries 0-15).

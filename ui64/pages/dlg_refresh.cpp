@@ -285,7 +285,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     if (hidden == 0 && IsSheetRoleDialogButton(page, c)) hidden = 1;
     if (hidden == 0 && DlgHiddenByOrientation(ctx, page, c)) hidden = 1;
     SetStateBits(c, hidden, (c->state & CONTROL_STATE_GREY_MASK) >> CONTROL_STATE_GREY_SHIFT);
-    CtlRefreshEvent event = {page, c};
+    PgControlEventData event = {page, c};
     CtxBroadcastEvent(ctx, EVENT_REFRESH_CONTROL, &event);
 
     hidden = c->state & 3u;
