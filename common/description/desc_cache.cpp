@@ -20,10 +20,14 @@
 #include "desc_image_kinds.h"
 #include "desc_services.h"
 
+// Declared ahead of their code, which comes after their first use.
+static BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath);
+
 // ---------------------------------------------------------------------------------------------
 // Small helpers
 
-int DescWideEqualNoCase(LPCWSTR a, LPCWSTR b)
+// 1 when two wide texts are equal with ASCII letters compared without regard to case.
+static int DescWideEqualNoCase(LPCWSTR a, LPCWSTR b)
 {
     if (!a || !b) return a == b;
     for (;; a++, b++) {
@@ -214,7 +218,13 @@ static BYTE* ReadBlock(HANDLE cache, DWORD length)
     return block;
 }
 
-BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result)
+// A private, unrelocated copy of the cache file of a data file, read into a new block, when it
+// is not older than the data file, of the size its header states, with a seal whose stamp is
+// that of the data file now and of driverVersion (exactly); else NULL. Its checksum and records
+// are not checked yet: DescRelocateSealedImage takes both in one pass. When the stamp or layout
+// is refused, the checksum decides the reason (DESC_CACHE_CHECKSUM when it is wrong). The size
+// goes to *size.
+static BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result)
 {
     DescCacheResult r = DESC_CACHE_MISSING;
     BYTE* block = NULL;
@@ -272,7 +282,11 @@ static BOOL WriteAll(HANDLE file, const BYTE* data, DWORD size)
     return ok && written == size;
 }
 
-BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath)
+// Writes the unrelocated block as the cache file: into a new file of a unique name in the same
+// folder, then renamed over the cache file, so that no reader ever sees part of a block. On any
+// failure the temporary file and the old cache file are deleted (FALSE reports it; callers
+// ignore it). The caller holds the machine-wide mutex.
+static BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath)
 {
     WCHAR cachePath[DESC_CACHE_PATH_CHARS];
     if (!block || !DescGetCacheFilePath(cachePath, dataPath)) return FALSE;

@@ -78,7 +78,8 @@ static const OperatorRow g_operators[] = {
     {">=", DESC_OPR_GE}, {"<=", DESC_OPR_LE}, {">", DESC_OPR_GT},   {"<", DESC_OPR_LT},
 };
 
-UINT16 DescLookupOperator(const char* text)
+// Operator number of an operator text (0 when it is not one).
+static UINT16 DescLookupOperator(const char* text)
 {
     for (size_t i = 0; text && i < sizeof g_operators / sizeof g_operators[0]; i++)
         if (!strcmp(g_operators[i].text, text)) return g_operators[i].number;

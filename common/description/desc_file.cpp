@@ -32,7 +32,7 @@ static void FreeText(const BYTE* base) { DescFreeBlock((LPVOID)base); }
 // The whole file is read into one block: a read costs one copy from the system's cache, where a
 // mapping costs a fault per page and, when it is undone, a flush of every processor's address
 // cache; for a file read once from start to end the read is the cheaper of the two.
-DescReader* DescOpenReader(LPCWSTR path)
+static DescReader* DescOpenReader(LPCWSTR path)
 {
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return NULL;

@@ -182,18 +182,6 @@ BOOL DescGetCacheFilePath(LPWSTR out, LPCWSTR dataPath);
 // Size and last-write time of a file from its attributes (a stamp without driver version);
 // FALSE when the path names no file (missing, or a folder).
 BOOL DescGetFileStamp(LPCWSTR path, DescImageStamp* stamp);
-// A private, unrelocated copy of the cache file of a data file, read into a new block, when it
-// is not older than the data file, of the size its header states, with a seal whose stamp is
-// that of the data file now and of driverVersion (exactly); else NULL. Its checksum and records
-// are not checked yet: DescRelocateSealedImage takes both in one pass. When the stamp or layout
-// is refused, the checksum decides the reason (DESC_CACHE_CHECKSUM when it is wrong). The size
-// goes to *size.
-BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result);
-// Writes the unrelocated block as the cache file: into a new file of a unique name in the same
-// folder, then renamed over the cache file, so that no reader ever sees part of a block. On any
-// failure the temporary file and the old cache file are deleted (FALSE reports it; callers
-// ignore it). The caller holds the machine-wide mutex.
-BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath);
 // Replaces WriteFile for the cache writer (NULL restores it); lets tests make a write fail.
 typedef BOOL (*DescCacheWriteFn)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written);
 void DescSetCacheWriter(DescCacheWriteFn write);  // Test seam.
@@ -258,6 +246,4 @@ void DescMarkImageRulesPending(BYTE* block);
 // Readable dump of a relocated image (no addresses in it): equal images give equal texts. A new
 // text (free with DescFreeBlock), or NULL when memory runs out.
 char* DescDumpImage(const DescriptionImage* image);
-// 1 when two wide texts are equal with ASCII letters compared without regard to case.
-int DescWideEqualNoCase(LPCWSTR a, LPCWSTR b);
 VPLX_END_DECLS

@@ -7,6 +7,24 @@
 #include "desc_rules.h"
 #include "desc_templates.h"
 
+// Declared ahead of their code, which comes after their first use.
+static int DescParseFileVersion(DescParseState* state, DescLineTokens* tokens);
+static int DescParseUIResDLLName(DescParseState* state, DescLineTokens* tokens);
+static int DescParseExcDepDLLName(DescParseState* state, DescLineTokens* tokens);
+static int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens);
+static int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens);
+static int DescParseDefaultOption(DescParseState* state, DescLineTokens* tokens);
+static int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens);
+static int DescParseNumericValue(DescParseState* state, DescLineTokens* tokens);
+static int DescParseStringValue(DescParseState* state, DescLineTokens* tokens);
+static int DescParsePageValue(DescParseState* state, DescLineTokens* tokens);
+static int DescParsePageMMValue(DescParseState* state, DescLineTokens* tokens);
+static int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens);
+static int DescParseOptionCommand(DescParseState* state, DescLineTokens* tokens);
+static int DescParseDeviceFonts(DescParseState* state, DescLineTokens* tokens);
+static int DescParseFontCartridge(DescParseState* state, DescLineTokens* tokens);
+static int DescParseTTFS(DescParseState* state, DescLineTokens* tokens);
+
 // ---------------------------------------------------------------------------------------------
 // Parse-time node: the 48-byte FeatureNode followed by bookkeeping the image never sees.
 
@@ -55,9 +73,10 @@ static UINT16 LookupWord(const DescWord* table, size_t count, const char* word, 
     return word ? LookupWordN(table, count, word, strlen(word), other) : other;
 }
 
-UINT16 DescLookupTruthWord(const char* word) { return LookupWord(g_truthWords, COUNT_OF(g_truthWords), word, 0); }
-UINT16 DescLookupCharSetWord(const char* word) { return LookupWord(g_charSetWords, COUNT_OF(g_charSetWords), word, 1); }
-UINT16 DescLookupDisplayWord(const char* word) { return LookupWord(g_displayWords, COUNT_OF(g_displayWords), word, 0); }
+// Word tables of the feature keywords (exact comparison; "other" for names not listed).
+static UINT16 DescLookupTruthWord(const char* word) { return LookupWord(g_truthWords, COUNT_OF(g_truthWords), word, 0); }
+static UINT16 DescLookupCharSetWord(const char* word) { return LookupWord(g_charSetWords, COUNT_OF(g_charSetWords), word, 1); }
+static UINT16 DescLookupDisplayWord(const char* word) { return LookupWord(g_displayWords, COUNT_OF(g_displayWords), word, 0); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyword table (searched by exact comparison). The rule and template keywords have their own
@@ -137,7 +156,8 @@ DescValueLayout DescValueLayoutOf(UINT16 type)
     return DESC_VALUE_NONE;
 }
 
-SIZE_T DescOptionRecordSize(UINT16 type)
+// Size of an option record for a type word (flags ignored).
+static SIZE_T DescOptionRecordSize(UINT16 type)
 {
     switch (DESC_KIND(type)) {
     case DESC_TYPE_STRING: return sizeof(StringValueRecord);
@@ -206,7 +226,7 @@ static void IndexNode(DescParseState* state, FeatureNode* node)
     state->nodeCount++;
 }
 
-FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key)
+static FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key)
 {
     if (state->nodesByKey) {
         UINT32 size = state->nodeIndexSize;
@@ -219,7 +239,7 @@ FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key)
     return NULL;
 }
 
-FeatureNode* DescFindNodeByKeyAndSubKey(DescParseState* state, UINT16 key, UINT16 subKey)
+static FeatureNode* DescFindNodeByKeyAndSubKey(DescParseState* state, UINT16 key, UINT16 subKey)
 {
     if (state->nodesByKeyAndSubKey) {
         UINT32 size = state->nodeIndexSize, pair = (UINT32)key << 16 | subKey;
@@ -408,7 +428,8 @@ static int DispatchToHandler(DescParseState* state, DescLineTokens* tokens)
 // ---------------------------------------------------------------------------------------------
 // Handlers
 
-int DescParseFileVersion(DescParseState* state, DescLineTokens* tokens)
+// Keyword handlers.
+static int DescParseFileVersion(DescParseState* state, DescLineTokens* tokens)
 {
     DescAnsiToWide(state->header->version, tokens->tok[DESC_TOK_VALUE].text, 15);
     return 1;
@@ -422,12 +443,12 @@ static int ParseLibraryName(DescTokenBuffer* value, LPWSTR* slot)
     return 1;
 }
 
-int DescParseUIResDLLName(DescParseState* state, DescLineTokens* tokens)
+static int DescParseUIResDLLName(DescParseState* state, DescLineTokens* tokens)
 {
     return ParseLibraryName(&tokens->tok[DESC_TOK_VALUE], &state->header->uiResDllName);
 }
 
-int DescParseExcDepDLLName(DescParseState* state, DescLineTokens* tokens)
+static int DescParseExcDepDLLName(DescParseState* state, DescLineTokens* tokens)
 {
     return ParseLibraryName(&tokens->tok[DESC_TOK_VALUE], &state->header->excDepDllName);
 }
@@ -462,7 +483,7 @@ static UINT16 ParseTypeValue(DescParseState* state, char* text, UINT16* subKey)
     return type;
 }
 
-int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
+static int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
 {
     DescTokenBuffer* option = &tokens->tok[DESC_TOK_OPTION];
     DescTokenBuffer* second = &tokens->tok[DESC_TOK_SECOND];
@@ -532,7 +553,7 @@ int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
     return 1;
 }
 
-int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens)
+static int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens)
 {
     (void)tokens;
     FeatureNode* own = OwnNode(state);
@@ -559,7 +580,7 @@ int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens)
     return 1;
 }
 
-int DescParseDefaultOption(DescParseState* state, DescLineTokens* tokens)
+static int DescParseDefaultOption(DescParseState* state, DescLineTokens* tokens)
 {
     FeatureNode* own = OwnNode(state);
     if (!own) return 1;
@@ -623,7 +644,7 @@ static void ParseOptionList(DescParseState* state, FeatureNode* node, DescTokenB
     }
 }
 
-int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens)
+static int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens)
 {
     FeatureNode* node = BlockNode(state);
     if (!node) return 1;
@@ -647,7 +668,7 @@ int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens)
     return 1;
 }
 
-int DescParseNumericValue(DescParseState* state, DescLineTokens* tokens)
+static int DescParseNumericValue(DescParseState* state, DescLineTokens* tokens)
 {
     FeatureNode* node = BlockNode(state);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
@@ -675,7 +696,7 @@ int DescParseNumericValue(DescParseState* state, DescLineTokens* tokens)
     return 1;
 }
 
-int DescParseStringValue(DescParseState* state, DescLineTokens* tokens)
+static int DescParseStringValue(DescParseState* state, DescLineTokens* tokens)
 {
     FeatureNode* node = BlockNode(state);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
@@ -697,7 +718,7 @@ int DescParseStringValue(DescParseState* state, DescLineTokens* tokens)
     return 1;
 }
 
-int DescParsePageValue(DescParseState* state, DescLineTokens* tokens)
+static int DescParsePageValue(DescParseState* state, DescLineTokens* tokens)
 {
     PaperOptionRecord* paper = (PaperOptionRecord*)OptionOfSecondWord(state, tokens, DESC_TYPE_PICKPAGE);
     if (!paper) return 1;
@@ -746,7 +767,7 @@ drop:
     return 1;  // the entry stays unused in the parse's memory
 }
 
-int DescParsePageMMValue(DescParseState* state, DescLineTokens* tokens)
+static int DescParsePageMMValue(DescParseState* state, DescLineTokens* tokens)
 {
     PaperOptionRecord* paper = (PaperOptionRecord*)OptionOfSecondWord(state, tokens, DESC_TYPE_PICKPAGE);
     if (!paper) return 1;
@@ -771,7 +792,7 @@ static UINT32 CountBracedWords(const DescTokenBuffer* t)
     }
 }
 
-int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens)
+static int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens)
 {
     SlotOptionRecord* tray = (SlotOptionRecord*)OptionOfSecondWord(state, tokens, DESC_TYPE_PICKSLOT);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
@@ -797,7 +818,7 @@ int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens)
     return 1;
 }
 
-int DescParseOptionCommand(DescParseState* state, DescLineTokens* tokens)
+static int DescParseOptionCommand(DescParseState* state, DescLineTokens* tokens)
 {
     FeatureNode* own = OwnNode(state);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];
@@ -865,18 +886,18 @@ static int ParseFontList(DescParseState* state, DescTokenBuffer* value, DeviceFo
     return 1;
 }
 
-int DescParseDeviceFonts(DescParseState* state, DescLineTokens* tokens)
+static int DescParseDeviceFonts(DescParseState* state, DescLineTokens* tokens)
 {
     return ParseFontList(state, &tokens->tok[DESC_TOK_VALUE], &state->header->deviceFonts, &state->header->deviceFontCount);
 }
 
-int DescParseFontCartridge(DescParseState* state, DescLineTokens* tokens)
+static int DescParseFontCartridge(DescParseState* state, DescLineTokens* tokens)
 {
     return ParseFontList(state, &tokens->tok[DESC_TOK_VALUE], &state->header->fontCartridges,
                          &state->header->fontCartridgeCount);
 }
 
-int DescParseTTFS(DescParseState* state, DescLineTokens* tokens)
+static int DescParseTTFS(DescParseState* state, DescLineTokens* tokens)
 {
     FontTableOptionRecord* opt = (FontTableOptionRecord*)OptionOfSecondWord(state, tokens, DESC_TYPE_FONTTBL);
     DescTokenBuffer* value = &tokens->tok[DESC_TOK_VALUE];

@@ -76,7 +76,8 @@ char* DescParseCopyQuoted(DescParseState* state, DescTokenBuffer* t, char* after
 // ---------------------------------------------------------------------------------------------
 // Notes
 
-UINT32 DescCurrentLine(DescParseState* state)
+// Line number of the line being read (0 outside a parse).
+static UINT32 DescCurrentLine(DescParseState* state)
 {
     DescReader* r = state->reader;
     return r && r->lineStart ? DescReaderLineOf(r, r->lineStart) : 0;

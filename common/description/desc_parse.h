@@ -308,8 +308,6 @@ void DescAppendChain(DescParseState* state, int which, void** head, void* first)
 // The record layout a type word selects for a node's value.
 typedef enum { DESC_VALUE_NONE, DESC_VALUE_LIST, DESC_VALUE_BOOLEAN, DESC_VALUE_NUMERIC, DESC_VALUE_STRING } DescValueLayout;
 DescValueLayout DescValueLayoutOf(UINT16 type);
-// Size of an option record for a type word (flags ignored).
-SIZE_T DescOptionRecordSize(UINT16 type);
 // Item slot of the header for an item id, or NULL when the id has none.
 FeatureNode** DescHeaderSlot(DescImageHeader* header, UINT16 itemId);
 
@@ -330,11 +328,7 @@ void DescNoteAt(DescParseState* state, const BYTE* lineStart, DescNoteKind kind,
     __attribute__((format(printf, 4, 5)));
 // A note that is not counted in the stats (the count was taken already).
 void DescAddNote(DescParseState* state, DescNoteKind kind, const char* text);
-// Line number of the line being read (0 outside a parse).
-UINT32 DescCurrentLine(DescParseState* state);
 
-FeatureNode* DescFindNodeByKey(DescParseState* state, UINT16 key);
-FeatureNode* DescFindNodeByKeyAndSubKey(DescParseState* state, UINT16 key, UINT16 subKey);
 OptionRecord* DescFindOption(OptionRecord* first, UINT16 value);
 // The value of a node outside the parse and the image builder: the first option of the list
 // kinds, else the value record (NULL: none). The option records of an image loaded from a cache
@@ -342,27 +336,4 @@ OptionRecord* DescFindOption(OptionRecord* first, UINT16 value);
 // a list kind this runs that check, and gives NULL, with ERROR_FILE_CORRUPT as the last error,
 // when it failed. Nothing may follow a node's option list except through this accessor.
 void* DescNodeValue(const FeatureNode* node);
-
-// Keyword handlers.
-int DescParseFileVersion(DescParseState* state, DescLineTokens* tokens);
-int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens);
-int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens);
-int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens);
-int DescParseDefaultOption(DescParseState* state, DescLineTokens* tokens);
-int DescParseNumericValue(DescParseState* state, DescLineTokens* tokens);
-int DescParseStringValue(DescParseState* state, DescLineTokens* tokens);
-int DescParsePageValue(DescParseState* state, DescLineTokens* tokens);
-int DescParsePageMMValue(DescParseState* state, DescLineTokens* tokens);
-int DescParseSlotPaper(DescParseState* state, DescLineTokens* tokens);
-int DescParseOptionCommand(DescParseState* state, DescLineTokens* tokens);
-int DescParseDeviceFonts(DescParseState* state, DescLineTokens* tokens);
-int DescParseFontCartridge(DescParseState* state, DescLineTokens* tokens);
-int DescParseTTFS(DescParseState* state, DescLineTokens* tokens);
-int DescParseUIResDLLName(DescParseState* state, DescLineTokens* tokens);
-int DescParseExcDepDLLName(DescParseState* state, DescLineTokens* tokens);
-
-// Word tables of the feature keywords (exact comparison; "other" for names not listed).
-UINT16 DescLookupTruthWord(const char* word);     // other: 0
-UINT16 DescLookupCharSetWord(const char* word);   // other: MultiByte
-UINT16 DescLookupDisplayWord(const char* word);   // other: 0
 VPLX_END_DECLS

@@ -60,7 +60,7 @@ void DescFreeLineTokens(DescLineTokens* tokens)
     DescFreeBlock(tokens);
 }
 
-void DescTokenClear(DescTokenBuffer* t)
+static void DescTokenClear(DescTokenBuffer* t)
 {
     t->length = 0;
     t->pos = 0;
@@ -84,7 +84,8 @@ static BOOL TokenGrow(DescTokenBuffer* t)
     return TRUE;
 }
 
-BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n)
+// Appends a run of n bytes; FALSE when the token cannot grow.
+static BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n)
 {
     while (t->capacity - t->length < n)
         if (!TokenGrow(t)) return FALSE;

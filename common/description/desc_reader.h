@@ -74,9 +74,6 @@ extern const BYTE DescCharClass[256];
 
 DescLineTokens* DescAllocLineTokens(void);
 void DescFreeLineTokens(DescLineTokens* tokens);
-// Appends a run of n bytes; FALSE when the token cannot grow.
-BOOL DescTokenAppendRun(DescTokenBuffer* t, const BYTE* run, UINT32 n);
-void DescTokenClear(DescTokenBuffer* t);
 
 // A reader over a caller's buffer (not copied; it must outlive the reader).
 DescReader* DescOpenBufferReader(const BYTE* data, DWORD size, UINT codePage);
@@ -99,7 +96,6 @@ void DescReadFileVersionFromReader(DescReader* reader, WCHAR out[15]);
 
 // Win32 front (desc_file.cpp).
 LPWSTR DescGetDataFilePath(HANDLE printer);
-DescReader* DescOpenReader(LPCWSTR path);
 struct _DescParseState* DescParseFile(LPCWSTR path);
 int DescReadFileVersion(LPCWSTR path, WCHAR out[15]);
 

@@ -16,6 +16,9 @@
 
 #if __has_include("settings/tables/name_tables.h")
 #include "settings/tables/name_tables.h"
+
+// Declared ahead of their code, which comes after their first use.
+static void DescFreeRuleLists(DescParseState* state);
 #define VPLX_DESC_HAVE_ITEM_SYMBOLS 1
 #else
 #define VPLX_DESC_HAVE_ITEM_SYMBOLS 0
@@ -103,7 +106,8 @@ static RuleNameEntry* FindRuleName(const char* name, int list)
     return NULL;
 }
 
-void DescRegisterRuleName(const char* name, INT32 id, int list)
+// Appends a name with its id to a registry list (an empty name is not registered).
+static void DescRegisterRuleName(const char* name, INT32 id, int list)
 {
     if (!name || !*name || list < 0 || list >= DESC_RULES_LISTS) return;
     if (FindRuleName(name, list)) return;
@@ -754,7 +758,8 @@ int DescParseExclusive(DescParseState* state, DescLineTokens* tokens)
 // ---------------------------------------------------------------------------------------------
 // Freeing
 
-void DescFreeRuleLists(DescParseState* state)
+// Frees the rule records of a parse state (and the header templates and command strings).
+static void DescFreeRuleLists(DescParseState* state)
 {
     JudgeRecord* j = state->judges;
     while (j) {

@@ -242,8 +242,6 @@ int DescValidateProgramBounded(const ConditionProgram* program, UINT32 maxOps);
 UINT32 DescMeasureProgram(const ConditionProgram* program, UINT32 maxOps);
 // Bytes of a program up to and including its end op.
 UINT32 DescProgramLength(const ConditionProgram* program);
-// Operator number of an operator text (0 when it is not one).
-UINT16 DescLookupOperator(const char* text);
 // The operator's text ("?" for an unknown number).
 const char* DescOperatorText(UINT16 number);
 
@@ -254,8 +252,6 @@ const char* DescOperatorText(UINT16 number);
 // token (a number outside 0-65535 gives the kind alone); "NULL..." gives 0; any other token
 // DESC_REF_NAME.
 UINT32 DescParseReference(const char* token);
-// Appends a name with its id to a registry list (an empty name is not registered).
-void DescRegisterRuleName(const char* name, INT32 id, int list);
 // The id of the first entry with that name in a list, 0 when none.
 INT32 DescLookupRuleName(const char* name, int list);
 // Empties the six lists.
@@ -289,7 +285,4 @@ int DescParseExclusive(DescParseState* state, DescLineTokens* tokens);
 UINT16 DescLookupIconWord(const char* word);
 UINT16 DescLookupButtonWord(const char* word);
 UINT16 DescLookupAlertModeWord(const char* word);
-
-// Frees the rule records of a parse state (and the header templates and command strings).
-void DescFreeRuleLists(DescParseState* state);
 VPLX_END_DECLS

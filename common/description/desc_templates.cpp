@@ -10,6 +10,9 @@
 // a Judge.
 #include "desc_templates.h"
 
+// Declared ahead of their code, which comes after their first use.
+static void DescFreeTemplate(TemplateRecord* tpl);
+
 #define CC(b) DescCharClass[(BYTE)(b)]
 
 typedef struct _TplWord {
@@ -34,12 +37,13 @@ static UINT16 LookupTplWord(const TplWord* table, size_t count, const char* word
 }
 #define COUNT_OF(a) (sizeof(a) / sizeof((a)[0]))
 
-UINT16 DescLookupTemplateWord(const char* word)
+// Template word (JobStart ...) to its value, 0 for other words; and the header slot of a value.
+static UINT16 DescLookupTemplateWord(const char* word)
 {
     return LookupTplWord(g_templateWords, COUNT_OF(g_templateWords), word);
 }
 
-int DescTemplateSlotOfWord(UINT16 value)
+static int DescTemplateSlotOfWord(UINT16 value)
 {
     switch (value) {
     case DESC_TPL_WORD_JOBSTART: return DESC_TPL_JOBSTART;
@@ -70,7 +74,7 @@ static void FreeNodes(TemplateNode* n)
     }
 }
 
-void DescFreeTemplate(TemplateRecord* tpl)
+static void DescFreeTemplate(TemplateRecord* tpl)
 {
     if (!tpl) return;
     FreeNodes(tpl->thenFirst);
@@ -276,7 +280,9 @@ static TemplateRecord* ParseBody(DescParseState* state, DescTokenBuffer* t, BOOL
     return rec;
 }
 
-TemplateRecord* DescParseTemplateBody(DescParseState* state, DescTokenBuffer* token, BOOL elseAllowed)
+// A template body from the token's position up to the closing brace of its branch (and its
+// ElseIf/Else part when allowed); NULL when both branches are empty.
+static TemplateRecord* DescParseTemplateBody(DescParseState* state, DescTokenBuffer* token, BOOL elseAllowed)
 {
     return ParseBody(state, token, elseAllowed, 0);
 }

@@ -96,19 +96,11 @@ VPLX_BEGIN_DECLS
 int DescParseCommandString(DescParseState* state, DescLineTokens* tokens);
 int DescParseCommandGroup(DescParseState* state, DescLineTokens* tokens);
 
-// A template body from the token's position up to the closing brace of its branch (and its
-// ElseIf/Else part when allowed); NULL when both branches are empty.
-TemplateRecord* DescParseTemplateBody(DescParseState* state, DescTokenBuffer* token, BOOL elseAllowed);
-
-// Template word (JobStart ...) to its value, 0 for other words; and the header slot of a value.
-UINT16 DescLookupTemplateWord(const char* word);
-int DescTemplateSlotOfWord(UINT16 value);  // DESC_TPL_* index, -1 for 0
 const char* DescTemplateSlotName(int slot);
 
 // The first CommandString with that number, or NULL.
 const CommandStringNode* DescFindCommandString(const DescParseState* state, INT32 number);
 
-void DescFreeTemplate(TemplateRecord* tpl);
 // Frees the five header templates and the command strings of a parse state.
 void DescFreeTemplateRecords(DescParseState* state);
 VPLX_END_DECLS

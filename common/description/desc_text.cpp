@@ -26,7 +26,8 @@ void DescTextPut(DescText* t, const char* s, size_t n)
 
 void DescTextPutS(DescText* t, const char* s) { DescTextPut(t, s, strlen(s)); }
 
-void DescTextVPrintf(DescText* t, const char* format, va_list ap)
+// printf-style; one call adds at most 511 bytes.
+static void DescTextVPrintf(DescText* t, const char* format, va_list ap)
 {
     char buf[512];
     int n = vsnprintf(buf, sizeof buf, format, ap);

@@ -14,8 +14,6 @@ typedef struct _DescText {
 // Appends n bytes (which may be 0: the text then exists, empty).
 void DescTextPut(DescText* t, const char* s, size_t n);
 void DescTextPutS(DescText* t, const char* s);
-// printf-style; one call adds at most 511 bytes.
-void DescTextVPrintf(DescText* t, const char* format, va_list ap);
 void DescTextPrintf(DescText* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Two blanks per level.
 void DescTextIndent(DescText* t, UINT32 level);
