@@ -42,7 +42,10 @@ static BOOL PrepareImageColor(PDEV* device, SURFOBJ* pso, BRUSHOBJ* pbo, POINTL*
 
 // ---- spans of a complex clip ---------------------------------------------------------------------
 
-BYTE* BltFillClipSpans(PDEV* device, CLIPOBJ* clip, const RECTL* target)
+// Sends a clip region as span records (19) with the target rectangle as their bounds; the
+// entry width is chosen from the coordinates written. The last record, or NULL when nothing
+// was sent (an empty region) or a record failed.
+static BYTE* BltFillClipSpans(PDEV* device, CLIPOBJ* clip, const RECTL* target)
 {
     if (!device || !clip || !target) return NULL;
     INT32* entries = (INT32*)PdevAlloc(device->allocList, sizeof(INT32) * 3 * BLT_SPAN_MAX_ENTRIES);

@@ -11,6 +11,9 @@
 #include "gr_brush.h"
 #include "stream_records.h"
 
+// Declared ahead of its code, which comes after its first use.
+static BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp);
+
 #define BLT_WHITE 0xFFFFFFu
 
 namespace {
@@ -125,7 +128,9 @@ bool IsMasked(SURFOBJ* mask, ROP4 rop4)
 
 }  // namespace
 
-BYTE* BltCopyRgbDirect(PDEV* device, SURFOBJ* source, const POINTL* sourcePoint, const RECTL* target)
+// A 24-bit source's rows copied straight into one image record; NULL when it does not apply
+// or no room.
+static BYTE* BltCopyRgbDirect(PDEV* device, SURFOBJ* source, const POINTL* sourcePoint, const RECTL* target)
 {
     if (!source || source->iBitmapFormat != BMF_24BPP || !sourcePoint || !target || !source->pvScan0) return NULL;
     LONG x0 = target->left < target->right ? target->left : target->right;
@@ -161,7 +166,8 @@ BYTE* BltCopyRgbDirect(PDEV* device, SURFOBJ* source, const POINTL* sourcePoint,
     return rec;
 }
 
-BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
+// The row-by-row image writer for when an image cannot be written as one record. 1 / 0.
+static BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
                        LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp)
 {
     // The plain writer reserves the record in one piece; the normal writer already tried in

@@ -4,6 +4,9 @@
 #include "gr_device.h"
 #include "stream_records.h"
 
+// Declared ahead of its code, which comes after its first use.
+static BOOL CmdBufSendBlocks(CommandWriter* w);
+
 static BYTE* BlockData(CmdBlock* b) { return (BYTE*)(b + 1); }
 
 void CmdWriterInit(CommandWriter* w, PDEV* device, HANDLE printer)
@@ -105,7 +108,9 @@ BOOL CmdBufDropsOutput(const CommandWriter* w)
     return device && device->rawPassThrough && device->pageCount == 1;
 }
 
-BOOL CmdBufSendBlocks(CommandWriter* w)
+// Writes each block of the chain as a command-block record (the first page of a raw
+// pass-through job is dropped instead).
+static BOOL CmdBufSendBlocks(CommandWriter* w)
 {
     if (CmdBufDropsOutput(w)) return TRUE;
     for (CmdBlock* b = w->chainHead; b; b = b->next) {

@@ -78,9 +78,6 @@ void CmdBufEndRecord(CommandWriter* w, BYTE* end);
 BOOL CmdBufFlush(CommandWriter* w);
 // Frees every block behind the first one into the allocation list.
 void CmdBufFreeBlocks(CommandWriter* w);
-// Writes each block of the chain as a command-block record (the first page of a raw
-// pass-through job is dropped instead).
-BOOL CmdBufSendBlocks(CommandWriter* w);
 // TRUE while the command blocks are dropped: the first page of a raw pass-through job, which
 // reaches the printer by another way.
 BOOL CmdBufDropsOutput(const CommandWriter* w);

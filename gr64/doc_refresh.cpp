@@ -134,8 +134,8 @@ static void MarkSetSaved(DriverContext* ctx, int set, INT32 saved)
     if (s) s->saved = saved;
 }
 
-void DocSaveSet1(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 0, saved); }
-void DocSaveSet2(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 1, saved); }
+static void DocSaveSet1(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 0, saved); }
+static void DocSaveSet2(DriverContext* ctx, INT32 saved) { SaveSet(ctx, 1, saved); }
 void DocRestoreSet1(DriverContext* ctx) { RestoreSet(ctx, 0); }
 void DocRestoreSet2(DriverContext* ctx) { RestoreSet(ctx, 1); }
 INT32 DocSet1Saved(DriverContext* ctx) { return SetSaved(ctx, 0); }

@@ -14,8 +14,6 @@ VPLX_BEGIN_DECLS
 void DocAdjustSettings(DriverContext* ctx);
 void DocFitAutoPaper1(DriverContext* ctx);
 void DocFitAutoPaper2(DriverContext* ctx);
-void DocSaveSet1(DriverContext* ctx, INT32 saved);
-void DocSaveSet2(DriverContext* ctx, INT32 saved);
 void DocRestoreSet1(DriverContext* ctx);
 void DocRestoreSet2(DriverContext* ctx);
 INT32 DocSet1Saved(DriverContext* ctx);

@@ -49,7 +49,9 @@ ULONG PdevGdiPatternSize(const PDEV* device)
     return size > HT_PATSIZE_16x16_M ? HT_PATSIZE_6x6_M : size;
 }
 
-BOOL PdevHasOneBitSurface(const PDEV* device)
+// The device draws on a one-bit surface (monochrome process and colour; in vector mode only
+// with hiddenFunc30).
+static BOOL PdevHasOneBitSurface(const PDEV* device)
 {
     return device->colorProcess == 1 && device->colorMode == 1 && (device->rasterMode || device->hiddenFunc30);
 }

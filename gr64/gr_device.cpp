@@ -26,7 +26,8 @@ PDEV* PdevOfHookSurface(SURFOBJ* surface, BOOL* done)
     return device;
 }
 
-PdevAllocList* PdevAllocListCreate(void)
+// The allocation list: fixed global memory, not zero-filled.
+static PdevAllocList* PdevAllocListCreate(void)
 {
     PdevAllocList* list = (PdevAllocList*)GlobalAlloc(GMEM_FIXED, sizeof(PdevAllocList));
     if (!list) return NULL;
@@ -57,7 +58,8 @@ void PdevFreeBlock(PdevAllocList* list, LPVOID address)
     }
 }
 
-void PdevAllocListFree(PdevAllocList* list)
+// Frees every block and then the head.
+static void PdevAllocListFree(PdevAllocList* list)
 {
     if (!list) return;
     PdevAllocBlock* block = list->newest;

@@ -161,14 +161,10 @@ BOOL PdevIsValid(const PDEV* device);
 // skips drawing (the hook then succeeds), and for a device whose output has failed.
 PDEV* PdevOfHookSurface(SURFOBJ* surface, BOOL* done);
 
-// The allocation list: fixed global memory, not zero-filled.
-PdevAllocList* PdevAllocListCreate(void);
 // size + 8 bytes linked at the front of the list; the address behind the link, or NULL.
 LPVOID PdevAlloc(PdevAllocList* list, SIZE_T size);
 // Unlinks and frees the block with this user address; an address not in the list is left alone.
 void PdevFreeBlock(PdevAllocList* list, LPVOID address);
-// Frees every block and then the head.
-void PdevAllocListFree(PdevAllocList* list);
 
 // A device record with its own allocation list: zero-filled, both magic words set, the
 // printer handle kept (also as the writer's) and the writer set up with an empty chain and no
@@ -203,8 +199,6 @@ extern const ULONG DdiHookCount;
 
 // Reads the cached settings of the device from its context.
 void PdevReadSettings(PDEV* device);
-// The paper code, paper and printable sizes in dots and 0.1 mm, and the printable offset.
-void PdevReadPaperGeometry(PDEV* device);
 // The directory of the printer's driver (cut at its last backslash) into `out` (MAX_PATH
 // characters); the directory is added to PATH when it is not in it yet. With `withLibrary`,
 // "\" and the output library's name follow. 1 on success, 0 on failure.
@@ -221,8 +215,6 @@ BOOL PdevInSplwow64(void);
 // The new device's devmode copy takes the old one's document settings when both agree in
 // colour, resolution and duplex; the page-level fields stay the new device's. 1 when taken.
 INT32 PdevTakeOverDevmode(PDEV* newDevice, const BYTE* oldCopy);
-// Copies the stored job-credential items from one context into another.
-void PdevCarryJobCredentials(DriverContext* from, DriverContext* to);
 
 // ---- documents (gr_document.cpp) ------------------------------------------------------------------
 
@@ -248,9 +240,6 @@ BOOL PdevCharsetFromCodePage(UINT value, PdevCharset* out, int direction);
 ULONG PdevHalftonePatternSize(ULONG xResolution, ULONG yResolution, BOOL plain);
 // The pattern size the device puts into GDIINFO: that of its resolution, 5 above 15.
 ULONG PdevGdiPatternSize(const PDEV* device);
-// The device draws on a one-bit surface (monochrome process and colour; in vector mode only
-// with hiddenFunc30).
-BOOL PdevHasOneBitSurface(const PDEV* device);
 // GDIINFO of the device, at most `callerSize` bytes of it copied out; surfaceSize is set.
 BOOL PdevFillGdiInfo(PDEV* device, ULONG callerSize, GDIINFO* out);
 // DEVINFO of the device with the default palette made (the device's `palette`), at most
@@ -298,8 +287,5 @@ enum {
 
 // 1 when the device answers the escape code (PASSTHROUGH only while raw pass-through is on).
 INT32 EscIsSupported(const PDEV* device, ULONG code);
-// Pending command records are flushed, then the bytes go to the output unchanged in pieces of
-// at most 4,096 bytes. 1 on success, 0 when the flush or a write fails.
-INT32 EscPassThrough(CommandWriter* writer, const BYTE* bytes, DWORD count);
 
 VPLX_END_DECLS

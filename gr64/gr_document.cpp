@@ -105,7 +105,8 @@ BOOL FilterBindInterface(PDEV* device)
     return get(FILTER_INTERFACE_VERSION, &device->filterTable) ? 1 : 0;
 }
 
-void* FilterEntry(const PDEV* device, SIZE_T offset)
+// An entry point of the bound filter table (NULL without a table).
+static void* FilterEntry(const PDEV* device, SIZE_T offset)
 {
     if (!device->filterTable || offset + sizeof(void*) > FILTER_TABLE_BYTES) return NULL;
     void* entry;

@@ -116,8 +116,6 @@ INT64 VecSelectClip(PDEV* device, CLIPOBJ* clip);
 
 // ---- line attributes (vec_lineattr.cpp) -------------------------------------------------------------
 
-// The transform's average scale in 1/256 (-1 identity, 0 unequal x and y scaling).
-LONG VecTransformScale(XFORMOBJ* xform);
 // Converts a pen; 1 on success, 0 when it cannot be drawn (unequal scaling of a geometric pen,
 // a wide dashed pen, a dash beyond the printer's units). `geometric` tells the kind of pen.
 BOOL VecLineAttributes(PDEV* device, const LINEATTRS* la, DWORD penColor, XFORMOBJ* xform, LineAttributes* out,
@@ -133,19 +131,12 @@ BYTE BltRop3OfRop(DWORD rop);
 BYTE BltRop3ToRop2(BYTE rop3);
 // The mix of a ROP4: ROP2 of the high byte << 8 | ROP2 of the low byte.
 ULONG BltRop4ToMix(ROP4 rop4);
-// Sends a clip region as span records (19) with the target rectangle as their bounds; the
-// entry width is chosen from the coordinates written. The last record, or NULL when nothing
-// was sent (an empty region) or a record failed.
-BYTE* BltFillClipSpans(PDEV* device, CLIPOBJ* clip, const RECTL* target);
 // The image transfers: TRUE when the image records were written.
 BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* ca, POINTL* htOrigin,
                      const RECTL* target, const RECTL* sourceRect, SURFOBJ* mask, POINTL* maskPoint, ROP4 rop4);
 BOOL BltBlitImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const RECTL* target, const POINTL* sourcePoint,
                   SURFOBJ* mask, POINTL* maskPoint, ROP4 rop4);
 BOOL BltCopyImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const POINTL* sourcePoint, const RECTL* target);
-// A 24-bit source's rows copied straight into one image record; NULL when it does not apply
-// or no room.
-BYTE* BltCopyRgbDirect(PDEV* device, SURFOBJ* source, const POINTL* sourcePoint, const RECTL* target);
 // The stretch without a temporary bitmap, for 24-, 32- and 8-bit sources: the rows of
 // `sourceRect` (which must lie inside the bitmap; FALSE otherwise) go into one image record row
 // by row, with source (0, 0, width, height) and the target's smaller corner and extents;
@@ -155,9 +146,6 @@ BYTE* BltCopyRgbDirect(PDEV* device, SURFOBJ* source, const POINTL* sourcePoint,
 // reserved sends the rest of the record straight to the output. TRUE when written.
 BOOL BltStretchDirect(PDEV* device, SURFOBJ* source, const RECTL* sourceRect, const RECTL* target, XLATEOBJ* xlate,
                       COLORADJUSTMENT* ca, POINTL* htOrigin, BOOL grey);
-// The row-by-row image writer for when an image cannot be written as one record. 1 / 0.
-BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
-                       LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp);
 // The band hand-off of raster pages: the band as it is at its place on the page.
 BOOL BltSendBand(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target);
 

@@ -72,7 +72,9 @@ INT32 EscIsSupported(const PDEV* device, ULONG code)
     }
 }
 
-INT32 EscPassThrough(CommandWriter* writer, const BYTE* bytes, DWORD count)
+// Pending command records are flushed, then the bytes go to the output unchanged in pieces of
+// at most 4,096 bytes. 1 on success, 0 when the flush or a write fails.
+static INT32 EscPassThrough(CommandWriter* writer, const BYTE* bytes, DWORD count)
 {
     if (!CmdBufFlush(writer)) return 0;
     for (DWORD done = 0; done < count;) {

@@ -142,7 +142,8 @@ VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev)
 
 // ---- hand-over on ResetDC -------------------------------------------------------------------------
 
-void PdevCarryJobCredentials(DriverContext* from, DriverContext* to)
+// Copies the stored job-credential items from one context into another.
+static void PdevCarryJobCredentials(DriverContext* from, DriverContext* to)
 {
     for (UINT16 id : g_JobCredentialItems) {
         ItemDescriptor* source = ItemFindById(from, id);

@@ -23,7 +23,8 @@
 // description's option codes.
 static LONG_PTR Setting(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 
-void PdevReadPaperGeometry(PDEV* device)
+// The paper code, paper and printable sizes in dots and 0.1 mm, and the printable offset.
+static void PdevReadPaperGeometry(PDEV* device)
 {
     DriverContext* ctx = device->context;
     device->paperCode = (DWORD)Setting(ctx, ITEM_dmPaperSize);

@@ -58,8 +58,6 @@ extern const INT32 TextSineTable[TEXT_SINE_ENTRIES];
 LONG MathHypot(LONG a, LONG b);
 // The angle of (x, y) in whole degrees, -180..180, in 16-bit arithmetic.
 LONG MathAngleDegrees(INT16 x, INT16 y);
-// Binary search of the tangent table: the tenth of a degree whose tangent is just below `key`.
-LONG MathAtanSearch(LONG lo, LONG hi, LONG key);
 // sin and cos of n degrees (0..359) x 16384.
 LONG MathSinQ14(LONG n);
 LONG MathCosQ14(LONG n);
@@ -98,13 +96,6 @@ BOOL TextSelectDownloadFont(PDEV* device, STROBJ* str, FONTOBJ* font, const IFIM
 void TextNameToField(const IFIMETRICS* ifi, PTRDIFF offset, BYTE* field, DWORD reserve);
 
 // ---- output (text_out.cpp) ------------------------------------------------------------------------------
-
-// The characters for the printer's own font: one record 82 for fixed pitch or one baseline,
-// else one record 81 per glyph.
-BOOL TextOutCharacters(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender,
-                       const FontSelectRecord* rec);
-// One record 81 with its outline per glyph.
-BOOL TextOutGlyphOutlines(PDEV* device, FONTOBJ* font, STROBJ* str);
 
 // ---- glyph cache (glyph_cache.cpp) ------------------------------------------------------------------------
 

@@ -60,8 +60,6 @@ PluginIdList* FilterChainBuild(const LPCSTR* installPaths, UINT32 count, LPCSTR 
 void FilterChainFree(PluginIdList* chain);
 // Binds the first filter's interface table from the output module; 1 when bound.
 BOOL FilterBindInterface(PDEV* device);
-// An entry point of the bound filter table (NULL without a table).
-void* FilterEntry(const PDEV* device, SIZE_T offset);
 
 // 1 when the item is offered for the model, has a description node and its option is not
 // disabled by the rules.
@@ -75,7 +73,6 @@ DWORD OutFormatJobName(const BYTE* name, DWORD nameLength, UINT codePage, BYTE* 
 void OutFormatNotification(DWORD value, BYTE* line);
 // The notification value of the context: what is selected and what the model supports.
 DWORD OutNotificationValue(DriverContext* ctx);
-
 
 // The document-start refresh of the context's settings: the devmode copy merged with the flags
 // (a failed merge does not stop the document) and the preview flag set. 1.

@@ -21,7 +21,8 @@ LONG MathHypot(LONG a, LONG b)
     return r;
 }
 
-LONG MathAtanSearch(LONG lo, LONG hi, LONG key)
+// Binary search of the tangent table: the tenth of a degree whose tangent is just below `key`.
+static LONG MathAtanSearch(LONG lo, LONG hi, LONG key)
 {
     for (;;) {
         LONG d = lo - hi;

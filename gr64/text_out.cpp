@@ -92,7 +92,9 @@ BOOL SendTextColor(PDEV* device, MIX mix, BRUSHOBJ* brush, const RealizedBrush* 
 
 }  // namespace
 
-BOOL TextOutCharacters(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender,
+// The characters for the printer's own font: one record 82 for fixed pitch or one baseline,
+// else one record 81 per glyph.
+static BOOL TextOutCharacters(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender,
                        const FontSelectRecord* rec)
 {
     (void)font;
@@ -148,7 +150,8 @@ BOOL TextOutCharacters(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetri
     return ok;
 }
 
-BOOL TextOutGlyphOutlines(PDEV* device, FONTOBJ* font, STROBJ* str)
+// One record 81 with its outline per glyph.
+static BOOL TextOutGlyphOutlines(PDEV* device, FONTOBJ* font, STROBJ* str)
 {
     POINTL first = {0, 0};
     bool sent = TextForEachGlyph(str, ~(ULONG)0, [&](ULONG i, const GLYPHPOS& g) {

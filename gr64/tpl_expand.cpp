@@ -8,6 +8,13 @@
 #include "settings/tables/table_types.h"
 #include "pjl_text.h"
 
+// Declared ahead of their code, which comes after their first use.
+static INT32 TplExpandGroup(DriverContext* ctx, const TemplateRecord* group, TplCursor* cursor, INT32 depth);
+static INT32 TplExpandList(DriverContext* ctx, const TemplateNode* first, TplCursor* cursor, INT32 depth);
+static INT32 TplExpandItem(DriverContext* ctx, const TemplateNode* node, TplCursor* cursor);
+static INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor);
+static INT32 TplFormatNumeric(const TplItemRef* ref, TplCursor* cursor);
+
 const TplFormatterRow TplFormatterTable[TPL_FORMATTER_ROWS + 1] = {
     {DESC_TYPE_PICKONE, TplFormatPickOne},
     {DESC_TYPE_BOOLEAN, TplFormatBoolean},
@@ -21,7 +28,7 @@ const TplFormatterRow TplFormatterTable[TPL_FORMATTER_ROWS + 1] = {
 
 // ---- the cursor ---------------------------------------------------------------------------------
 
-void TplAppend(TplCursor* cursor, const void* bytes, SIZE_T length)
+static void TplAppend(TplCursor* cursor, const void* bytes, SIZE_T length)
 {
     if (!length) return;
     if (length > (SIZE_T)(0x7FFFFFFF - cursor->count)) {
@@ -61,7 +68,7 @@ void TplCloseQuotedLine(TplCursor* cursor)
     TplAppendText(cursor, " \r\n");
 }
 
-INT32 TplEmitValueN(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor)
+static INT32 TplEmitValueN(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor)
 {
     if (commands) TplAppendText(cursor, commands->first);
     if (text) TplAppend(cursor, text, length);
@@ -140,7 +147,9 @@ INT32 TplExpand(DriverContext* ctx, const TemplateRecord* group, INT32 length, B
     return 0;
 }
 
-INT32 TplExpandGroup(DriverContext* ctx, const TemplateRecord* group, TplCursor* cursor, INT32 depth)
+// The then-list when the group has no condition or it holds, else the else-list; 0 and nothing
+// for an absent group or list, else the list's result.
+static INT32 TplExpandGroup(DriverContext* ctx, const TemplateRecord* group, TplCursor* cursor, INT32 depth)
 {
     if (!group) return 0;
     if (depth >= TPL_MAX_DEPTH) return -1;
@@ -151,7 +160,8 @@ INT32 TplExpandGroup(DriverContext* ctx, const TemplateRecord* group, TplCursor*
     return TplExpandList(ctx, holds ? group->thenFirst : group->elseFirst, cursor, depth);
 }
 
-INT32 TplExpandList(DriverContext* ctx, const TemplateNode* first, TplCursor* cursor, INT32 depth)
+// Expands the nodes of a list in turn; -1 as soon as one fails, else the last node's result.
+static INT32 TplExpandList(DriverContext* ctx, const TemplateNode* first, TplCursor* cursor, INT32 depth)
 {
     INT32 result = 0;
     for (const TemplateNode* n = first; n; n = n->next) {
@@ -186,7 +196,8 @@ const FeatureNode* TplFindFeatureNode(UINT16 symbolId, UINT16 subKey, DriverCont
     return NULL;
 }
 
-INT32 TplExpandItem(DriverContext* ctx, const TemplateNode* node, TplCursor* cursor)
+// A GroupType node: the text of the setting whose symbol id the node names.
+static INT32 TplExpandItem(DriverContext* ctx, const TemplateNode* node, TplCursor* cursor)
 {
     UINT16 symbolId = node->group.featureKey;
     TplItemRef ref;
@@ -238,7 +249,7 @@ INT32 TplFormatPickOne(const TplItemRef* ref, TplCursor* cursor)
     return 0;
 }
 
-INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor)
+static INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor)
 {
     const BooleanValueRecord* b = (const BooleanValueRecord*)DescNodeValue(ref->node);
     if (!b) return 0;
@@ -247,7 +258,7 @@ INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor)
     return 0;
 }
 
-INT32 TplFormatNumeric(const TplItemRef* ref, TplCursor* cursor)
+static INT32 TplFormatNumeric(const TplItemRef* ref, TplCursor* cursor)
 {
     const NumericValueRecord* r = (const NumericValueRecord*)DescNodeValue(ref->node);
     if (!r) return 0;

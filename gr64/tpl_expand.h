@@ -52,19 +52,11 @@ extern const TplFormatterRow TplFormatterTable[TPL_FORMATTER_ROWS + 1];
 // and a terminating zero behind it), else a size pass. Size pass: 1 when there is text, 0 for
 // none, -1 on failure; write pass: 0 or -1. *count (when given) receives the byte count.
 INT32 TplExpand(DriverContext* ctx, const TemplateRecord* group, INT32 length, BYTE* buffer, INT32* count);
-// The then-list when the group has no condition or it holds, else the else-list; 0 and nothing
-// for an absent group or list, else the list's result.
-INT32 TplExpandGroup(DriverContext* ctx, const TemplateRecord* group, TplCursor* cursor, INT32 depth);
-// Expands the nodes of a list in turn; -1 as soon as one fails, else the last node's result.
-INT32 TplExpandList(DriverContext* ctx, const TemplateNode* first, TplCursor* cursor, INT32 depth);
-// A GroupType node: the text of the setting whose symbol id the node names.
-INT32 TplExpandItem(DriverContext* ctx, const TemplateNode* node, TplCursor* cursor);
 // The first feature node of the image whose key is the symbol id and whose sub-key is the given
 // one or that stands for another feature (Identity). Rules are not consulted.
 const FeatureNode* TplFindFeatureNode(UINT16 symbolId, UINT16 subKey, DriverContext* ctx);
 
 // ---- the cursor -----------------------------------------------------------------------------
-void TplAppend(TplCursor* cursor, const void* bytes, SIZE_T length);
 void TplAppendText(TplCursor* cursor, const char* text);
 void TplAppendNumber(TplCursor* cursor, INT32 number);
 // Puts a double quote in place of the last byte produced and appends " \r\n" (a PJL line whose
@@ -72,7 +64,6 @@ void TplAppendNumber(TplCursor* cursor, INT32 number);
 void TplCloseQuotedLine(TplCursor* cursor);
 // Prefix (the command record's first text), text, suffix, each only when present. Always 0.
 INT32 TplEmitValue(const OptionCommandRecord* commands, const char* text, TplCursor* cursor);
-INT32 TplEmitValueN(const OptionCommandRecord* commands, const char* text, SIZE_T length, TplCursor* cursor);
 INT32 TplEmitNumber(const OptionCommandRecord* commands, INT32 number, TplCursor* cursor);
 // Outside text (a name, path, user or setting text) on its way into a line: made safe by
 // PjlMakeSafeText in the ANSI code page and cut to PJL_TEXT_VALUE_LIMIT bytes. Every text that
@@ -87,8 +78,6 @@ void TplEmitPjlSet(const char* key, const char* value, TplCursor* cursor);
 
 // ---- formatters and lines ---------------------------------------------------------------------
 INT32 TplFormatPickOne(const TplItemRef* ref, TplCursor* cursor);
-INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor);
-INT32 TplFormatNumeric(const TplItemRef* ref, TplCursor* cursor);
 INT32 TplFormatString(const TplItemRef* ref, TplCursor* cursor);
 // The option of a list feature whose option value is the low 16 bits of value, or NULL.
 const OptionRecord* TplFindOption(const FeatureNode* node, LONG_PTR value);

@@ -11,7 +11,8 @@
 #define VEC_STYLE_STEP_DIVISOR 50      // dots per cosmetic style unit: resolution / 50
 #define VEC_MAX_DASH_UNIT 255
 
-LONG VecTransformScale(XFORMOBJ* xform)
+// The transform's average scale in 1/256 (-1 identity, 0 unequal x and y scaling).
+static LONG VecTransformScale(XFORMOBJ* xform)
 {
     XFORML m;
     memset(&m, 0, sizeof m);

@@ -335,7 +335,10 @@ DWORD DispatchTable(const KeywordRow (&rows)[N], PatLexer* lx, PrnInfoEx* rec, c
 }
 }
 
-DWORD PatParsePjlAnswer(PrnInfoEx* rec, const char* text, size_t length)
+// --- PJL answers and device-id strings (pat_answer.cpp, pat_deviceid.cpp) ---------------------
+// Dispatches a PJL answer text into the record; 0, ERROR_INVALID_PARAMETER (a handler's
+// syntax check) or ERROR_NOT_ENOUGH_MEMORY.
+static DWORD PatParsePjlAnswer(PrnInfoEx* rec, const char* text, size_t length)
 {
     PatLexer lx;
     PatLexInit(&lx, text, length);
@@ -360,7 +363,8 @@ DWORD PatParsePjlAnswer(PrnInfoEx* rec, const char* text, size_t length)
     }
 }
 
-BOOL PatAnswerCoversQuery(const char* query, size_t queryLength, const char* answer, size_t answerLength)
+// TRUE when every category the query text asks for is answered and closed by a form feed.
+static BOOL PatAnswerCoversQuery(const char* query, size_t queryLength, const char* answer, size_t answerLength)
 {
     PatLexer q;
     PatToken asked;

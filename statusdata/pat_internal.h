@@ -44,8 +44,6 @@ PrnListNode* PrnListFindOrAppend(PrnInfoEx* rec, const char* key, WORD id);
 #define PRN_LIST_NEXT(node, steps) ((++(steps) < PRN_MAX_LIST) ? (node)->next : NULL)
 // Copies at most size - 1 bytes of a text into a fixed field with its terminator.
 void PatCopyText(char* dest, size_t size, const char* src);
-// Stores a text on the global heap (at most maxLen bytes of it); NULL when out of memory.
-char* PatDupText(const char* text, size_t maxLen);
 // The record pointer when it is not NULL and its size field is at least 404.
 BOOL PrnRecordUsable(const PrnInfoEx* rec);
 
@@ -71,14 +69,8 @@ typedef struct PatToken {
 void PatLexInit(PatLexer* lx, const char* text, size_t length);
 int PatLexNext(PatLexer* lx, PatToken* tok);
 
-// --- PJL answers and device-id strings (pat_answer.cpp, pat_deviceid.cpp) ---------------------
-// Dispatches a PJL answer text into the record; 0, ERROR_INVALID_PARAMETER (a handler's
-// syntax check) or ERROR_NOT_ENOUGH_MEMORY.
-DWORD PatParsePjlAnswer(PrnInfoEx* rec, const char* text, size_t length);
 // Parses an IEEE 1284 device-id string into the record; 0 or ERROR_NOT_ENOUGH_MEMORY.
 DWORD PatParseDeviceId(PrnInfoEx* rec, const char* text, size_t length);
-// TRUE when every category the query text asks for is answered and closed by a form feed.
-BOOL PatAnswerCoversQuery(const char* query, size_t queryLength, const char* answer, size_t answerLength);
 
 // --- static tables shared by the conversions and parsers (pat_tables.cpp) -----------------------
 typedef struct PatNameValue { const char* name; INT value; } PatNameValue;
@@ -112,8 +104,6 @@ DWORD PatMergeStatusInput(DWORD kind, const StatusData* input, PrnInfoEx* merged
 // The codes of the record that share the most urgent priority, sorted; 0, or PAT_ERROR_MISSING
 // for a kind without a priority table.
 DWORD PatChooseStates(DWORD kind, const PrnInfoEx* rec, PatChosen* chosen, DWORD* count);
-// The entries of the chosen codes; the number of entries.
-DWORD PatExpandStates(DWORD kind, const PrnInfoEx* rec, const PatChosen* chosen, DWORD count, PatEntry* entries);
 // TRUE when the record lists a PCL emulation (ids 16, 17, 18).
 BOOL PatPclLoaded(const PrnInfoEx* rec);
 

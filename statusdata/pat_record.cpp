@@ -69,7 +69,8 @@ void PatCopyText(char* dest, size_t size, const char* src)
     dest[n] = 0;
 }
 
-char* PatDupText(const char* text, size_t maxLen)
+// Stores a text on the global heap (at most maxLen bytes of it); NULL when out of memory.
+static char* PatDupText(const char* text, size_t maxLen)
 {
     size_t n = 0;
     while (n < maxLen && text[n]) n++;

@@ -242,7 +242,8 @@ DWORD PatChooseStates(DWORD kind, const PrnInfoEx* rec, PatChosen* chosen, DWORD
     return 0;
 }
 
-DWORD PatExpandStates(DWORD kind, const PrnInfoEx* rec, const PatChosen* chosen, DWORD count, PatEntry* entries)
+// The entries of the chosen codes; the number of entries.
+static DWORD PatExpandStates(DWORD kind, const PrnInfoEx* rec, const PatChosen* chosen, DWORD count, PatEntry* entries)
 {
     size_t rows;
     const PatExpansionRow* table = PatExpansionTable((kind & 0x80000000u) != 0, &rows);

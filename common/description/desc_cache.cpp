@@ -20,7 +20,7 @@
 #include "desc_image_kinds.h"
 #include "desc_services.h"
 
-// Declared ahead of their code, which comes after their first use.
+// Declared ahead of its code, which comes after its first use.
 static BOOL DescWriteCacheFile(const BYTE* block, LPCWSTR dataPath);
 
 // ---------------------------------------------------------------------------------------------

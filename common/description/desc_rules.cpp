@@ -17,7 +17,7 @@
 #if __has_include("settings/tables/name_tables.h")
 #include "settings/tables/name_tables.h"
 
-// Declared ahead of their code, which comes after their first use.
+// Declared ahead of its code, which comes after its first use.
 static void DescFreeRuleLists(DescParseState* state);
 #define VPLX_DESC_HAVE_ITEM_SYMBOLS 1
 #else

@@ -10,7 +10,7 @@
 // a Judge.
 #include "desc_templates.h"
 
-// Declared ahead of their code, which comes after their first use.
+// Declared ahead of its code, which comes after its first use.
 static void DescFreeTemplate(TemplateRecord* tpl);
 
 #define CC(b) DescCharClass[(BYTE)(b)]

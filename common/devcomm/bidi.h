@@ -89,8 +89,6 @@ BOOL BidiSetFunc(HANDLE printer, BYTE value);
 BOOL BidiSetExFlag(HANDLE printer, UINT32 value);
 BOOL BidiReadFlag(HANDLE printer, UINT32* value);
 BOOL BidiReadFunc(HANDLE printer, BYTE* value);
-// The flag can be read and has bit 0 set.
-BOOL BidiIsBidiFlagSet(HANDLE printer, DriverContext* ctx);
 BOOL BidiIsExFlagSet(HANDLE printer, DriverContext* ctx);
 BOOL BidiRewriteBidiFlag(DriverContext* ctx);
 
@@ -108,10 +106,8 @@ BOOL BidiDeleteDeviceStateSection(DriverContext* ctx);
 // Key-level operations: "has" is the key present, "is set" its value non-zero (0 when missing),
 // "write" 1 or 0 for the flags and the low 8 bits in decimal for the function byte.
 BOOL BidiHasCachedBidiFlag(DriverContext* ctx);
-BOOL BidiWriteCachedFlag(DriverContext* ctx, BOOL flag);
 BOOL BidiHasCachedExFlag(DriverContext* ctx);
 BOOL BidiIsCachedExFlagSet(DriverContext* ctx);
-BOOL BidiWriteCachedExFlag(DriverContext* ctx, BOOL flag);
 BYTE BidiLoadCachedFunc(DriverContext* ctx);
 BOOL BidiWriteCachedFunc(DriverContext* ctx, UINT value);
 
@@ -125,10 +121,6 @@ BOOL BidiWriteCachedFunc(DriverContext* ctx, UINT value);
 INT32 BidiStartDeviceInfo(DriverContext* ctx, UINT64 owner);
 // Event 17 {owner, answer 0} to the feature modules; their answer.
 INT32 BidiNotifyState(DriverContext* ctx, UINT64 owner);
-// Event 65 {answer 0}; non-zero asks for a query although the configuration is acquired.
-INT32 BidiAskForceQuery(DriverContext* ctx);
-// vdmBiDirect := 1 when bidi is not switched off, else 0; 1.
-INT32 BidiSetDirectFromSupport(DriverContext* ctx);
 // The configuration counts as acquired ("BidiFlag" from its store).
 BOOL BidiIsAcquired(DriverContext* ctx);
 // 1 when the default trays count as handed over ("BidiExFlag" from its store), or when printer
@@ -154,7 +146,6 @@ void BidiReportFailure(DriverContext* ctx);
 // ---- entry points (1 success or nothing to do, 0 failure) ---------------------------------------------
 INT32 BidiQueryDeviceInfo(DriverContext* ctx, void* window);
 INT32 BidiQueryDeviceInfoPartial(DriverContext* ctx, void* window);
-INT32 BidiRunQuery(DriverContext* ctx, void* window, UINT32 mode);
 // 1 when the module loads, initialises and opens the printer with a non-zero ok flag; all of it
 // is released again before the return.
 INT32 BidiProbeModule(DriverContext* ctx, UINT32 mode);
@@ -171,26 +162,11 @@ void BidiCheckValueList(LONG_PTR value, DriverContext* ctx);
 // path with a drive letter and "bIsBIDISupportForVPLX" ("...Model") of the display language's
 // section reads exactly 1 (default 1).
 BOOL BidiIsSupported(DriverContext* ctx);
-BOOL BidiIsModelCheckOn(DriverContext* ctx);
-// The printer's model name is allowed by the model INI ("Models" and "Models%d"); printerModel
-// is what the printer reported, driverModel the "Models" entry of the driver.
-BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerModel);
 
 // ---- session ---------------------------------------------------------------------------------------
-// Loads the module (the driver directory's, or by bare name with BIDI_MODE_WIN9X on Windows 9x),
-// initialises the session's table and opens the printer; FALSE on any failure (the caller
-// still ends the session).
-BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode);
-// Closes the printer when opened and frees the module; the session is empty afterwards.
-void BidiSessionEnd(BidiSession* s);
 
 // ---- decoding (the session's request; 1 success, 0 failure) -------------------------------------------
 INT32 BidiDecodeAll(DriverContext* ctx, BidiSession* s);
-INT32 BidiDecodeTrays(DriverContext* ctx, const BidiSession* s);
-INT32 BidiDecodeOptions(DriverContext* ctx, const BidiSession* s);
-INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s);
-INT32 BidiDecodeSystemVersion(DriverContext* ctx, const BidiSession* s);
-INT32 BidiDecodeExtended(DriverContext* ctx, BidiSession* s);
 INT32 BidiDecodeVersions(DriverContext* ctx, BidiSession* s);
 
 // ---- device code tables ------------------------------------------------------------------------------
@@ -217,8 +193,5 @@ UINT16 BidiMapMedia(UINT32 code);
 // The option item of an installed-option code, 0 for none.
 UINT16 BidiMapOption(UINT32 code);
 const ItemCodePair* BidiOptionTable(void);
-// The tray preference list (19 codes, best first) and the pick among candidates: the code that
-// comes first in the list (codes not in it are never chosen); 3 when none is.
-const UINT32* BidiTrayPreference(UINT* count);
 UINT32 BidiPickPreferredTray(const UINT32* candidates, UINT count);
 VPLX_END_DECLS

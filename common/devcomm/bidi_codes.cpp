@@ -54,7 +54,9 @@ const ItemCodePair* BidiOptionTable(void) { return TblGetOptionCodeMap(); }
 
 UINT16 BidiMapOption(UINT32 code) { return BidiLookup(BidiOptionTable(), code); }
 
-const UINT32* BidiTrayPreference(UINT* count)
+// The tray preference list (19 codes, best first) and the pick among candidates: the code that
+// comes first in the list (codes not in it are never chosen); 3 when none is.
+static const UINT32* BidiTrayPreference(UINT* count)
 {
     if (count) *count = sizeof s_TrayPreference / sizeof s_TrayPreference[0];
     return s_TrayPreference;

@@ -173,7 +173,7 @@ static void TrayPaperAndMedia(DriverContext* ctx, UINT32 code, UINT32 paperCode,
     Set(ctx, BidiLookup(BidiTrayTable(BIDI_TRAY_MEDIA), code), media ? media : 1);
 }
 
-INT32 BidiDecodeTrays(DriverContext* ctx, const BidiSession* s)
+static INT32 BidiDecodeTrays(DriverContext* ctx, const BidiSession* s)
 {
     BidiAnswerEvent details = {0};
     CtxBroadcastEvent(ctx, EVENT_TRAY_DETAILS, &details);
@@ -245,7 +245,7 @@ done:
 
 // ---- options, memory, versions --------------------------------------------------------------------
 
-INT32 BidiDecodeOptions(DriverContext* ctx, const BidiSession* s)
+static INT32 BidiDecodeOptions(DriverContext* ctx, const BidiSession* s)
 {
     BidiAnswer a;
     int f = FetchAnswer(s, BIDI_ANSWER_OPTIONS, 0, TRUE, &a);
@@ -263,7 +263,7 @@ INT32 BidiDecodeOptions(DriverContext* ctx, const BidiSession* s)
     return 1;
 }
 
-INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s)
+static INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s)
 {
     UINT32 needed = 0;
     s->table.get(s->request, BIDI_ANSWER_MEMORY, NULL, 0, &needed);
@@ -278,7 +278,7 @@ INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s)
     return 1;
 }
 
-INT32 BidiDecodeSystemVersion(DriverContext* ctx, const BidiSession* s)
+static INT32 BidiDecodeSystemVersion(DriverContext* ctx, const BidiSession* s)
 {
     BidiAnswer a;
     int f = FetchAnswer(s, BIDI_ANSWER_SYSTEM_VERSION, ItemSize(ctx, ITEM_vdmSystemVersion), FALSE, &a);
@@ -317,7 +317,7 @@ static BOOL ExtendedText(DriverContext* ctx, const BidiSession* s, UINT32 subCod
     return TRUE;
 }
 
-INT32 BidiDecodeExtended(DriverContext* ctx, BidiSession* s)
+static INT32 BidiDecodeExtended(DriverContext* ctx, BidiSession* s)
 {
     if (!Prepare(ctx, s)) return 1;
     UINT32 type = 0, needed = 0;

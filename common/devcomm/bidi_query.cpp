@@ -67,7 +67,7 @@ static BOOL SwitchOn(DriverContext* ctx, LPCWSTR key)
 }
 
 BOOL BidiIsSupported(DriverContext* ctx) { return SwitchOn(ctx, TEXT("bIsBIDISupportForVPLX")); }
-BOOL BidiIsModelCheckOn(DriverContext* ctx) { return SwitchOn(ctx, TEXT("bIsBIDISupportForVPLXModel")); }
+static BOOL BidiIsModelCheckOn(DriverContext* ctx) { return SwitchOn(ctx, TEXT("bIsBIDISupportForVPLXModel")); }
 
 void BidiCheckValueList(LONG_PTR value, DriverContext* ctx) {}
 
@@ -80,7 +80,10 @@ void BidiShowDialog(DriverContext* ctx, HWND owner)
 
 // ---- the session ---------------------------------------------------------------------------------------
 
-BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode)
+// Loads the module (the driver directory's, or by bare name with BIDI_MODE_WIN9X on Windows 9x),
+// initialises the session's table and opens the printer; FALSE on any failure (the caller
+// still ends the session).
+static BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode)
 {
     memset(s, 0, sizeof *s);
     if (!ctx) return FALSE;
@@ -110,7 +113,8 @@ BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode)
     return ok != 0;
 }
 
-void BidiSessionEnd(BidiSession* s)
+// Closes the printer when opened and frees the module; the session is empty afterwards.
+static void BidiSessionEnd(BidiSession* s)
 {
     if (s->opened && s->table.close) s->table.close(s->handle);
     if (s->module) FreeLibrary(s->module);
@@ -137,7 +141,9 @@ static void ReadModelEntry(DriverContext* ctx, LPCWSTR section, LPWSTR buf)
     IniGetString(section, driver, TEXT(""), buf, BIDI_MODEL_NAME_CHARS, ini);
 }
 
-BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerModel)
+// The printer's model name is allowed by the model INI ("Models" and "Models%d"); printerModel
+// is what the printer reported, driverModel the "Models" entry of the driver.
+static BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR printerModel)
 {
     const BOOL check = BidiIsModelCheckOn(ctx);
     for (int i = 1;; i++) {
@@ -205,7 +211,7 @@ static INT32 RunWithProgress(DriverContext* ctx, void* window, UINT32 mode)
     return r;
 }
 
-INT32 BidiRunQuery(DriverContext* ctx, void* window, UINT32 mode)
+static INT32 BidiRunQuery(DriverContext* ctx, void* window, UINT32 mode)
 {
     if (!ctx || !ctx->values) return 0;
     if (TblTestFeatureBit(FEATURE_BIT_NO_BIDI)) {

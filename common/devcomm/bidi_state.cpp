@@ -58,7 +58,8 @@ BOOL BidiSetFlag(HANDLE printer, UINT32 value) { return Write(printer, kFlagKey,
 BOOL BidiSetFunc(HANDLE printer, BYTE value) { return Write(printer, kFuncKey, &value, 1); }
 BOOL BidiSetExFlag(HANDLE printer, UINT32 value) { return Write(printer, kExFlagKey, &value, 4); }
 
-BOOL BidiIsBidiFlagSet(HANDLE printer, DriverContext* ctx)
+// The flag can be read and has bit 0 set.
+static BOOL BidiIsBidiFlagSet(HANDLE printer, DriverContext* ctx)
 {
     UINT32 v = 0;
     return BidiReadFlag(printer, &v) && (v & 1);
@@ -119,10 +120,10 @@ static BOOL WriteKey(DriverContext* ctx, LPCWSTR key, UINT value)
 
 BOOL BidiHasCachedBidiFlag(DriverContext* ctx) { return HasKey(ctx, kFlagKey); }
 BOOL BidiIsCachedBidiFlagSet(DriverContext* ctx) { return ReadKey(ctx, kFlagKey) != 0; }
-BOOL BidiWriteCachedFlag(DriverContext* ctx, BOOL flag) { return WriteKey(ctx, kFlagKey, flag ? 1 : 0); }
+static BOOL BidiWriteCachedFlag(DriverContext* ctx, BOOL flag) { return WriteKey(ctx, kFlagKey, flag ? 1 : 0); }
 BOOL BidiHasCachedExFlag(DriverContext* ctx) { return HasKey(ctx, kExFlagKey); }
 BOOL BidiIsCachedExFlagSet(DriverContext* ctx) { return ReadKey(ctx, kExFlagKey) != 0; }
-BOOL BidiWriteCachedExFlag(DriverContext* ctx, BOOL flag) { return WriteKey(ctx, kExFlagKey, flag ? 1 : 0); }
+static BOOL BidiWriteCachedExFlag(DriverContext* ctx, BOOL flag) { return WriteKey(ctx, kExFlagKey, flag ? 1 : 0); }
 BYTE BidiLoadCachedFunc(DriverContext* ctx) { return (BYTE)ReadKey(ctx, kFuncKey); }
 BOOL BidiWriteCachedFunc(DriverContext* ctx, UINT value) { return WriteKey(ctx, kFuncKey, value & 0xFF); }
 
@@ -180,14 +181,16 @@ INT32 BidiNotifyState(DriverContext* ctx, UINT64 owner)
     return e.answer;
 }
 
-INT32 BidiAskForceQuery(DriverContext* ctx)
+// Event 65 {answer 0}; non-zero asks for a query although the configuration is acquired.
+static INT32 BidiAskForceQuery(DriverContext* ctx)
 {
     BidiForceEvent e = {0};
     CtxBroadcastEvent(ctx, EVENT_FORCE_QUERY, &e);
     return e.answer;
 }
 
-INT32 BidiSetDirectFromSupport(DriverContext* ctx)
+// vdmBiDirect := 1 when bidi is not switched off, else 0; 1.
+static INT32 BidiSetDirectFromSupport(DriverContext* ctx)
 {
     DmSetCurBiDirect(ctx, BidiSwitchedOff(ctx) ? 0 : 1);
     return 1;

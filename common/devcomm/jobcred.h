@@ -110,7 +110,6 @@ UINT32 JobCredClearField(DriverContext* ctx, UINT32 code);
 UINT32 JobCredClearOneField(DriverContext* ctx, UINT32 code);
 // 1 when the library can be bound and a session opened (or one is open already), else 0.
 UINT32 JobCredProbe(DriverContext* ctx);
-UINT32 JobCredPushLogCode(DriverContext* ctx);
 // The value of property 1 of field 9 inside a set-flags bracket (0 when it cannot be read).
 UINT32 JobCredQueryCardAuth(const JobCredentialOps* ops, UINT64 session);
 UINT32 JobCredSetSessionFlags(DriverContext* ctx, UINT32 set, UINT32 clear);

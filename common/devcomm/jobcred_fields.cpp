@@ -387,7 +387,7 @@ UINT32 JobCredProbe(DriverContext* ctx)
     return probe;
 }
 
-UINT32 JobCredPushLogCode(DriverContext* ctx)
+static UINT32 JobCredPushLogCode(DriverContext* ctx)
 {
     if (!UserCodeLoadLogCode(ctx) || !ItemGetStoredValueById(ctx, ITEM_vdmLogCodeUse, NULL)) return 0;
     ItemDescriptor* log = ItemFindById(ctx, ITEM_vdmLogCode);

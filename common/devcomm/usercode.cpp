@@ -242,7 +242,7 @@ INT32 UserCodeReadIniUnlessServer(DriverContext* ctx)
 // ---- the provider ------------------------------------------------------------------------------------------
 
 
-void UserCodeReleaseProvider(DriverContext* ctx)
+static void UserCodeReleaseProvider(DriverContext* ctx)
 {
     UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
     if (!p) return;
@@ -255,7 +255,9 @@ void UserCodeReleaseProvider(DriverContext* ctx)
     p->handle = NULL;
 }
 
-UINT32 UserCodeBindProvider(DriverContext* ctx)
+// Binds the provider named in the registry and opens its data: 0, USERCODE_PROVIDER_UNBOUND
+// when it cannot be bound, or the refusal of its open (the provider is then released).
+static UINT32 UserCodeBindProvider(DriverContext* ctx)
 {
     UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
     if (!p) return USERCODE_PROVIDER_UNBOUND;
@@ -290,7 +292,8 @@ UINT32 UserCodeBindProvider(DriverContext* ctx)
     return 0;
 }
 
-UINT32 UserCodeFetchFromProvider(DriverContext* ctx)
+// Fetches the client's code from the bound provider into the settings; the provider's answer.
+static UINT32 UserCodeFetchFromProvider(DriverContext* ctx)
 {
     UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
     if (!p || !p->get) return USERCODE_PROVIDER_UNBOUND;

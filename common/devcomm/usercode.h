@@ -56,10 +56,4 @@ INT32 UserCodeReadIniUnlessServer(DriverContext* ctx);
 // "DllUserCodeUse" and sets vdmUserCodeGet and vdmUserCodeDLL; 1 when the provider answered 0
 // or 232, else 0.
 INT32 UserCodeQueryProvider(DriverContext* ctx);
-// Binds the provider named in the registry and opens its data: 0, USERCODE_PROVIDER_UNBOUND
-// when it cannot be bound, or the refusal of its open (the provider is then released).
-UINT32 UserCodeBindProvider(DriverContext* ctx);
-// Fetches the client's code from the bound provider into the settings; the provider's answer.
-UINT32 UserCodeFetchFromProvider(DriverContext* ctx);
-void UserCodeReleaseProvider(DriverContext* ctx);
 VPLX_END_DECLS

@@ -89,7 +89,7 @@ LONG_PTR RuleGetReverseCoverTray(DriverContext* ctx) { return RuleGetItemValue(c
 // ---- model -------------------------------------------------------------------------------------
 
 UINT32 RuleGetModelCode(DriverContext* ctx) { return MiGetNumber(ctx, MI_MODEL_CODE); }
-UINT32 RuleGetMachineId(DriverContext* ctx) { return (UINT32)RuleGetItemValue(ctx, ITEM_vdmMachineID); }
+static UINT32 RuleGetMachineId(DriverContext* ctx) { return (UINT32)RuleGetItemValue(ctx, ITEM_vdmMachineID); }
 
 // The option items of each family, ended by RA_COUNT.
 #define END RA_COUNT

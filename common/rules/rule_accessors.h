@@ -67,7 +67,6 @@ LONG_PTR RuleGetReverseCoverTray(DriverContext* ctx);
 
 // ---- model ------------------------------------------------------------------------------------
 UINT32 RuleGetModelCode(DriverContext* ctx);
-UINT32 RuleGetMachineId(DriverContext* ctx);
 BOOL RuleIsFinisherInstalled(DriverContext* ctx, RuleFinFamily family);
 // 1 on the models that select a tray automatically (bin code 7).
 BOOL RuleModelHasAutoTray(DriverContext* ctx);

@@ -33,7 +33,9 @@ BOOL RuleOutputSizeClassIs(DriverContext* ctx, UINT32 sizeClass)
 // wdmChapterUseTray1-7.
 static const UINT16 kChapterUseTrays[] = {997, 998, 999, 1005, 1006, 1007, 1008};
 
-BOOL RuleIsBypassTrayInUse(DriverContext* ctx)
+// The bypass tray (bin 4) is the paper source or the tray of a cover, separator sheet, back
+// cover, reverse cover or chapter that is switched on.
+static BOOL RuleIsBypassTrayInUse(DriverContext* ctx)
 {
     if (RuleGetCachedValue(ctx, RA_DEFAULT_SOURCE) == RULE_BIN_BYPASS) return TRUE;
     if (RuleGetCachedValue(ctx, RA_COVER_TRAY) == RULE_BIN_BYPASS && RuleGetItemValue(ctx, ITEM_vdmFuncSelectCover) == 1)

@@ -42,9 +42,6 @@ BOOL RuleOutputSizeClassIs(DriverContext* ctx, UINT32 sizeClass);
 // A tray of the machine's tray list offers a paper the output paper's class may be printed
 // from, for the orientation (0/1) asked; 0 while the bypass tray is in use.
 BOOL RuleTraySizeClassAvailable(DriverContext* ctx, INT32 orientation);
-// The bypass tray (bin 4) is the paper source or the tray of a cover, separator sheet, back
-// cover, reverse cover or chapter that is switched on.
-BOOL RuleIsBypassTrayInUse(DriverContext* ctx);
 // The main tray holds the paper, in the orientation, of the tray with this bin code (the tray
 // of a cover, separator sheet or chapter); a code without a tray matches nothing.
 BOOL RuleMainTrayHoldsPaperOfTray(DriverContext* ctx, INT32 bin);
