@@ -19,7 +19,10 @@
 
 namespace {
 
-enum { TRAY_TEXT = 3142, PRINT_TYPE_TEXT = 3144, MEDIA_TEXT = 3146, NUP_TEXT = 3150, COLOR_TEXT = 3154 };
+enum {
+    TRAY_TEXT = 3142, PRINT_TYPE_TEXT = 3144, MEDIA_TEXT = 3146, NUP_TEXT = 3150, COLOR_TEXT = 3154,
+    RESOLUTION_BOX = 3147, NUP_ALL_BOX = 3151, DEFAULT_BUTTON = 3158
+};
 
 class LimitDialogTest : public ModulePageTest {
 protected:
@@ -29,7 +32,9 @@ protected:
         if (HasFatalFailure()) return;
         page_ = UsePage(4031, {{TRAY_TEXT, u"Static", 0, 0}, {PRINT_TYPE_TEXT, u"Static", 0, 0},
                                {MEDIA_TEXT, u"Static", 0, 0}, {NUP_TEXT, u"Edit", ES_MULTILINE, 0},
-                               {COLOR_TEXT, u"Static", 0, 0}, {IDOK, u"Button", 0, 0}});
+                               {COLOR_TEXT, u"Static", 0, 0}, {IDOK, u"Button", 0, 0},
+                               {RESOLUTION_BOX, u"Button", BS_AUTOCHECKBOX, 0},
+                               {NUP_ALL_BOX, u"Button", BS_AUTOCHECKBOX, 0}, {DEFAULT_BUTTON, u"Button", 0, 0}});
         ASSERT_TRUE(page_);
     }
     std::u16string Shown(UINT16 id)
@@ -93,6 +98,50 @@ TEST_F(LimitDialogTest, OkAsksAndOnlyAConfirmedOkMarksTheLocksChanged)
     // A command of another control is not the OK of the page.
     EXPECT_EQ(Dialog(FM_LIMITS, page_, TRAY_TEXT, WM_COMMAND, MAKEWPARAM(TRAY_TEXT, BN_CLICKED)), 0);
     EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// "the resolution lock := 1 when the box is checked, else 0"; the every-N-up box acts "only
+// when the check state disagrees with the setting" and sets it "to the logical negation of the
+// old option value"; the default button refreshes the N-up text; each of them answers 1.
+TEST_F(LimitDialogTest, TheResolutionAndEveryNupBoxesAndTheDefaultButton)
+{
+    auto Click = [&](UINT16 id, bool checked) {
+        if (id != DEFAULT_BUTTON) SendMessageW(Window(page_, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        return Dialog(FM_LIMITS, page_, id, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED));
+    };
+    Store(ITEM_vdmLock000InfoBitResolution, 0);
+    EXPECT_EQ(Click(RESOLUTION_BOX, true), 1);
+    EXPECT_EQ(Stored(ITEM_vdmLock000InfoBitResolution), 1);
+    EXPECT_EQ(Click(RESOLUTION_BOX, false), 1);
+    EXPECT_EQ(Stored(ITEM_vdmLock000InfoBitResolution), 0);
+
+    std::u16string oneKind = OptionText(ITEM_vdmNUPPOSTKind, Stored(ITEM_wdmLock003Info));
+    struct Case {
+        LONG_PTR setting;
+        bool checked;
+        INT32 answer;
+        LONG_PTR after;
+        bool everyKind;     // the N-up text lists every kind (else it is left as it was)
+    } cases[] = {
+        {0, false, 0, 0, false},    // unchecked while 0: nothing
+        {1, true, 0, 1, false},     // checked while 1: nothing
+        {0, true, 1, 1, true},
+        {1, false, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        Store(ITEM_vdmLock000InfoBitNupKindAll, c.setting);
+        SetWindowTextW(Window(page_, NUP_TEXT), u"old");
+        EXPECT_EQ(Click(NUP_ALL_BOX, c.checked), c.answer) << c.setting << c.checked;
+        EXPECT_EQ(Stored(ITEM_vdmLock000InfoBitNupKindAll), c.after) << c.setting << c.checked;
+        std::u16string shown = Shown(NUP_TEXT);
+        if (!c.answer) EXPECT_EQ(shown, u"old");
+        else if (c.everyKind) EXPECT_NE(shown.find(u"\r\n"), std::u16string::npos);
+        else EXPECT_EQ(shown, oneKind);
+    }
+    Store(ITEM_vdmLock000InfoBitNupKindAll, 1);
+    SetWindowTextW(Window(page_, NUP_TEXT), u"old");
+    EXPECT_EQ(Click(DEFAULT_BUTTON, false), 1);
+    EXPECT_NE(Shown(NUP_TEXT).find(u"\r\n"), std::u16string::npos);
 }
 
 TEST_F(LimitDialogTest, LockRelockAndUnlockOfAPresetFileMatchTheGoldenText)
