@@ -6,6 +6,7 @@
 #include "modules/mod_limit_dlg.h"
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/static_tables.h"
 #include "settings/page_services.h"
 #include "settings/storage_dirs.h"
 #include "settings/loc_files.h"
@@ -226,6 +227,37 @@ TEST_F(LimitDialogTest, WatermarksGetLockedCopiesThatTheLockDeletesAgain)
     CtxBroadcastEvent(ctx_, 62, NULL);
     EXPECT_EQ(Section(0).second, 0u);
     EXPECT_EQ(Section(1).second, 0u);
+}
+
+// "Load a watermark's locked copy (change kinds 318-322 ...)": with the document default
+// locked, code 318 + i reads the section "Stamp<i><language>Lock" of the user settings file and
+// selects watermark i; without the lock the code is not answered and nothing is read.
+TEST_F(LimitDialogTest, AWatermarksLockedCopyComesBackOnlyUnderTheDefaultLock)
+{
+    ASSERT_TRUE(UsetSetStampCount(ctx_, 2));
+    CtxBroadcastEvent(ctx_, 61, NULL);                  // the locked copies as the apply writes them
+    WCHAR section[64];
+    PgLimitStampLockSection(ctx_, 1, section);
+    std::u16string ini = LocGetUserIniPath(ctx_);
+    LPCWSTR key = ItemGetKeyName(ctx_, ITEM_wdmWmAngle);
+    ASSERT_TRUE(key);
+    WCHAR kept[32];
+    ASSERT_GT(GetPrivateProfileStringW(section, key, u"", kept, 32, ini.c_str()), 0u) << "the copy holds the angle";
+    ASSERT_TRUE(WritePrivateProfileStringW(section, key, u"45", ini.c_str()));
+    struct Case {
+        LONG_PTR defaultLock;
+        INT32 answer;
+        LONG_PTR angle, watermark;
+    } cases[] = {{0, 0, 10, 0}, {1, 1, 45, 1}};
+    for (const Case& c : cases) {
+        Store(ITEM_vdmLock000InfoBitDefault, c.defaultLock);
+        Store(ITEM_wdmWmAngle, 10);
+        ItemSetOptionValueById(ctx_, ITEM_vdmWmID, 0, NULL);
+        const FeatureModuleRow& row = ctx_->work->featureModules->rows[FM_LIMITS];
+        EXPECT_EQ(row.query(ctx_, 319, row.privateData, 0), c.answer) << c.defaultLock;
+        EXPECT_EQ(Stored(ITEM_wdmWmAngle), c.angle) << c.defaultLock;
+        EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmWmID, NULL), c.watermark) << c.defaultLock;
+    }
 }
 
 }  // namespace
