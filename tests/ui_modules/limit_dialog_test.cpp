@@ -6,6 +6,7 @@
 #include "modules/mod_limit_dlg.h"
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/devmode_layout.h"
 #include "settings/static_tables.h"
 #include "settings/page_services.h"
 #include "settings/storage_dirs.h"
@@ -258,6 +259,29 @@ TEST_F(LimitDialogTest, AWatermarksLockedCopyComesBackOnlyUnderTheDefaultLock)
         EXPECT_EQ(Stored(ITEM_wdmWmAngle), c.angle) << c.defaultLock;
         EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmWmID, NULL), c.watermark) << c.defaultLock;
     }
+}
+
+// "Reset to the printer's defaults (change kind 323 ...): remember vdmBiDirect and vdmBidiFunc;
+// take the queue's stored devmode as the context's devmode; put the two bytes back ...;
+// vdmPropertyType := 1".
+TEST_F(LimitDialogTest, ResetToThePrintersDefaultsKeepsWhatThePrinterTold)
+{
+    Store(ITEM_vdmBidiFunc, 0);
+    Store(ITEM_vdmBiDirect, 0);
+    std::vector<BYTE> queue((BYTE*)ctx_->values, (BYTE*)ctx_->values + VDM_SIZE);
+    ((DEVMODEW*)queue.data())->dmCopies = 9;
+    PRINTER_INFO_8W pi8 = {(LPDEVMODEW)queue.data()};
+    ASSERT_TRUE(SetPrinterW(printer_, 8, (LPBYTE)&pi8, 0)) << GetLastError();
+    Store(ITEM_dmCopies, 3);
+    Store(ITEM_vdmBidiFunc, 0x41);
+    Store(ITEM_vdmBiDirect, 1);
+    Store(ITEM_vdmPropertyType, 0);
+    const FeatureModuleRow& row = ctx_->work->featureModules->rows[FM_LIMITS];
+    EXPECT_EQ(row.query(ctx_, 323, row.privateData, 0), 1);
+    EXPECT_EQ(Stored(ITEM_dmCopies), 9);
+    EXPECT_EQ(Stored(ITEM_vdmBidiFunc), 0x41);
+    EXPECT_EQ(Stored(ITEM_vdmBiDirect), 1);
+    EXPECT_EQ(Stored(ITEM_vdmPropertyType), 1);
 }
 
 }  // namespace
