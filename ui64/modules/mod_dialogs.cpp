@@ -34,8 +34,8 @@ const DialogRow kDialogs[] = {
     {FM_OPTIONS, PgOptionDialog},
     {FM_FONTS, PgFontDialog},
     {FM_SUMMARY, PgSummaryDialog},
-    {FM_LIMITS, PgLimitOnDialog, PgLimitQuerySheet, PgLimitEventSheet},
-    {FM_PRINT_TYPE, PgPrintTypeOnDialog, PgPrintTypeQuerySheet, PgPrintTypeEventSheet},
+    {FM_LIMITS, PgLimitOnDialog, PgLimitOnQuery, PgLimitOnEvent},
+    {FM_PRINT_TYPE, PgPrintTypeOnDialog, PgPrintTypeOnQuery, PgPrintTypeOnEvent},
     {-1, NULL},  // end of the list
 };
 
