@@ -50,7 +50,7 @@ TEST_F(BuildVariantUiTest, CommonBlockIsMarked)
 TEST(BuildVariantUi, FeatureModuleRows)
 {
     INT32 count = 0;
-    const FeatureModuleRow* rows = PgGetFeatureModuleTable(&count);
+    const FeatureModuleRow* rows = TblGetFeatureModuleTable(&count);
     ASSERT_EQ(count, 10);
     EXPECT_EQ(rows[0].event, &PgPresetEvent);
     EXPECT_EQ(rows[0].query, nullptr);
