@@ -4,6 +4,7 @@
 #include "mod_fixture.h"
 #include "modules/mod_preset_dlg.h"
 #include "pages/dlg_pages.h"
+#include "storage/storage_vsu_load.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "settings/loc_names.h"
@@ -357,6 +358,100 @@ TEST_F(PresetDialogTest, IconListRightButtonMenuFollowsTheButtons)
     maintenance->node = maintenanceNode;
     change->node = changeNode;
     PlatUiSetScript(NULL);
+}
+
+}  // namespace
+
+namespace {
+
+// The save-preset dialog's start: "resource string 564 is loaded and the current preset name
+// ... appended to it; when that name is the name of a listed preset ..., the joined text becomes
+// the dialog's name (control 2452). Not handled." And its first step, "On any message, when the
+// change word holds 0x10000000 ..., vdmPresetNo is set to 118 and the bit is cleared".
+TEST_F(PresetDialogTest, SaveDialogStartsFromTheListedNameAndTakesTheNewPresetRequestFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1", u"P2"}));
+    PageRow* page = MakePage(1032, {{2452, u"Edit", 0, ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME}});
+    ASSERT_TRUE(page);
+    HWND edit = Row(page, 2452)->window;
+    struct Case {
+        const char16_t* name;
+        LONG_PTR cur;
+        const char16_t* shown;   // the dialog's name afterwards
+    } cases[] = {
+        {u"P1", 120, u"S564P1"},
+        {u"P2", 118, u"S564P2"},     // no current preset: any listed one
+        {u"p1", 120, u"typed"},      // names compare with their case
+        {u"Fresh", 120, u"typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.name));
+        SetWindowTextW(edit, u"typed");
+        SetText(ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME, u"typed");
+        SetText(ITEM_wdmPresetName, c.name);
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
+        EXPECT_EQ(Send(page, 0, WM_INITDIALOG, 0, 0), 0);
+        WCHAR shown[80] = {0};
+        GetWindowTextW(edit, shown, 80);
+        EXPECT_EQ(std::u16string((const char16_t*)shown), c.shown);
+        EXPECT_EQ(Text(ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME), c.shown);
+    }
+    // The request is taken on a control's message as well.
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 121, NULL));
+    CtxAddChangeFlags(ctx_, 0x10000000u);
+    Command(page, 2452, EN_CHANGE);
+    EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmPresetNo, NULL), 118);
+    EXPECT_EQ(CtxGetChangeFlags(ctx_) & 0x10000000u, 0u);
+}
+
+// Load with several files: "the folder, a "\" unless the folder already ends with one, and the
+// name"; "A multiple selection of a.vsd and b.vsd in the root folder C:\ imports C:\a.vsd and
+// C:\b.vsd (no doubled backslash)", and "When the name is empty it becomes the file name after
+// the last "\" with everything from its last "." removed"; the last one imported is selected.
+TEST_F(MaintenanceTest, LoadImportsEveryChosenFileUnderItsName)
+{
+    PageRow* page = Open(2);
+    ASSERT_TRUE(page);
+    // Two preset files without a name of their own, and one with a name (the files are sealed:
+    // each is written whole with the name its settings hold).
+    CreateDirectoryW(u"C:\\Sets", NULL);
+    for (const char16_t* f : {u"C:\\a.vsd", u"C:\\b.x.vsd", u"C:\\Sets\\named.vsd"}) {
+        SetText(ITEM_wdmPresetName, f[3] == 'S' ? u"Named" : u"");
+        ASSERT_TRUE(VsuSaveFile(printer_, f, VSU_PRESET, ctx_)) << U8(f);
+    }
+    struct Case {
+        std::u16string chosen;   // NUL-separated: the folder, then the names
+        INT32 offset;
+        std::vector<std::u16string> files, names;
+    } cases[] = {
+        {std::u16string(u"C:\\\0a.vsd\0b.x.vsd\0", 18), 4, {u"C:\\a.vsd", u"C:\\b.x.vsd"}, {u"a", u"b.x"}},
+        {u"C:\\Sets\\named.vsd", 8, {u"C:\\Sets\\named.vsd"}, {u"Named"}},
+    };
+    LPCWSTR file = LocGetUserIniPath(ctx_), section = UsetGetListSection(ctx_);
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1"}));
+        LPWSTR buffer = PgPresetChosenFilePath(ctx_);
+        ASSERT_TRUE(buffer);
+        memcpy(buffer, c.chosen.data(), c.chosen.size() * sizeof(WCHAR));
+        buffer[c.chosen.size()] = 0;
+        PgPresetSetChosenFileNameOffset(ctx_, c.offset);
+        EXPECT_EQ(PgPresetChosenFileNameOffset(ctx_), c.offset);
+        EXPECT_EQ(PgPresetImportFileList(ctx_, page), (INT32)c.files.size());
+        std::vector<std::u16string> names = PresetNames(), files;
+        for (INT32 i = 0; i < PresetGetCount(ctx_); i++) {
+            WCHAR key[48], path[300] = {0};
+            GetPrivateProfileStringW(section, PresetFormatListKey(key, i, 0), u"", path, 300, file);
+            files.push_back(path);
+        }
+        std::vector<std::u16string> wantNames = {u"P0", u"P1"}, wantFiles = {u"C:\\Presets\\p0.vsd", u"C:\\Presets\\p1.vsd"};
+        wantNames.insert(wantNames.end(), c.names.begin(), c.names.end());
+        wantFiles.insert(wantFiles.end(), c.files.begin(), c.files.end());
+        EXPECT_EQ(names, wantNames);
+        EXPECT_EQ(files, wantFiles);
+        LONG_PTR last = 118 + (LONG_PTR)wantNames.size();
+        EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_IDC_MAINTENANCE_ICONLIST, NULL), last);
+    }
+    PgPresetSetChosenFileNameOffset(ctx_, 0);
 }
 
 }  // namespace

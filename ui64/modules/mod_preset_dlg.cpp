@@ -280,10 +280,6 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 
 INT32 SavePage(DriverContext* ctx, PageRow* page, UINT message, WPARAM wParam)
 {
-    if (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_NEW) {
-        SetCurrentPreset(ctx, PG_PRESET_OPTION_NONE);
-        CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_NEW);
-    }
     if (message == WM_INITDIALOG) {
         PgPresetInitSaveDialog(ctx, page);
         return 0;
@@ -575,6 +571,12 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     switch (page->pageId) {
     case PAGE_MAINTENANCE: return MaintenancePage(ctx, page, control, message, wParam, lParam);
     case PAGE_SAVE:
+        // The sheet's request for a new preset is taken on the dialog's first message, whichever
+        // control it comes from.
+        if (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_NEW) {
+            SetCurrentPreset(ctx, PG_PRESET_OPTION_NONE);
+            CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_NEW);
+        }
         if (!control && message == PG_PRESET_MSG_FOCUS_NAME) {
             ModFocus(page, CTL_SAVE_NAME);
             return 1;
