@@ -455,3 +455,63 @@ TEST_F(MaintenanceTest, LoadImportsEveryChosenFileUnderItsName)
 }
 
 }  // namespace
+
+namespace {
+
+// The save actions the edit sheet offers: its "Save As New" button (11111) for 0x80000000, OK
+// become "Overwrite" (22222) for 0x40000000.
+struct SheetSeen {
+    UINT32 offered = 0;
+    int opened = 0;
+};
+
+BOOL CancelTheEditSheet(void* context, HWND modal, UINT)
+{
+    SheetSeen* s = (SheetSeen*)context;
+    if (s->opened++ == 0)
+        s->offered = (GetDlgItem(modal, 11111) ? 0x80000000u : 0u) | (GetDlgItem(modal, 22222) ? 0x40000000u : 0u);
+    return PlatUiClickItem(modal, IDCANCEL);
+}
+
+// Change on the main page: "When the current preset is writable, add change bits 0x40000000 when
+// Count = 16, else 0xC0000000; when not writable add 0x80000000"; "With 16 presets ... Change
+// offers only replacing (0x40000000)". The edit sheet shows them as its buttons; cancelled, the
+// list and the current preset stay.
+TEST_F(PresetDialogTest, ChangeOffersTheSaveActionsTheListAllows)
+{
+    struct Case {
+        const char* what;
+        int presets;
+        LONG_PTR cur;
+        UINT32 offered;
+    } cases[] = {
+        {"writable preset, room left", 3, 120, 0xC0000000u},
+        {"read-only preset", 3, 121, 0x80000000u},
+        {"writable preset, sixteen listed", 16, 120, 0x40000000u},
+    };
+    HWND mainPage = LibraryPage(1001, true);
+    ASSERT_TRUE(mainPage);
+    PageRow* page = CtxFindPageById(ctx_, 1001);
+    ASSERT_TRUE(page && Row(page, 2003));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u16string> names;
+        for (int i = 0; i < c.presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
+        if (PresetGetCount(ctx_) != c.presets) ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
+        CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
+        SheetSeen seen;
+        PLAT_UI_SCRIPT script = {};
+        script.context = &seen;
+        script.onModal = CancelTheEditSheet;
+        PlatUiSetScript(&script);
+        EXPECT_EQ(Command(page, 2003, BN_CLICKED), 1);
+        PlatUiSetScript(NULL);
+        EXPECT_GE(seen.opened, 1);
+        EXPECT_EQ(seen.offered, c.offered);
+        EXPECT_EQ(PresetNames(), names);
+        EXPECT_EQ(PresetNo(ctx_), c.cur);
+    }
+}
+
+}  // namespace
