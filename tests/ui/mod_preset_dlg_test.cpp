@@ -5,6 +5,7 @@
 #include "modules/mod_preset_dlg.h"
 #include "pages/dlg_pages.h"
 #include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_select.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "settings/loc_names.h"
@@ -511,6 +512,80 @@ TEST_F(PresetDialogTest, ChangeOffersTheSaveActionsTheListAllows)
         EXPECT_EQ(seen.offered, c.offered);
         EXPECT_EQ(PresetNames(), names);
         EXPECT_EQ(PresetNo(ctx_), c.cur);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted user in the maintenance dialog: Refresh first when asked, then a change of one
+// printer setting (as a refresh that rewrote it would make), then the list's choice, then Close.
+struct MaintenanceUser {
+    DriverContext* ctx;
+    bool refresh;
+    ItemDescriptor* printerItem;
+    LONG_PTR changedTo;
+    LONG_PTR chosen;   // the list's option value chosen
+    int step = 0;
+};
+
+BOOL InMaintenance(void* context, HWND modal, UINT)
+{
+    MaintenanceUser* u = (MaintenanceUser*)context;
+    switch (u->step++) {
+    case 0:
+        if (u->refresh) return PlatUiClickItem(modal, 2141);
+        return TRUE;
+    case 1:
+        if (u->printerItem) ItemWriteStoredValue(u->ctx, u->printerItem, u->changedTo);
+        ItemSetOptionValueById(u->ctx, ITEM_IDC_MAINTENANCE_ICONLIST, u->chosen, NULL);
+        return PlatUiClickItem(modal, 8);
+    default: return FALSE;
+    }
+}
+
+// A Maintenance button of a document page: "a refresh inside the dialog never changes those
+// printer and custom-paper settings"; then "i = maintenance list option value - 119; when
+// i >= Count, i = 0 and vdmPresetNo = 119. Apply preset i, set vdmPresetNo = i + 119".
+TEST_F(PresetDialogTest, MaintenanceButtonTakesTheChosenPresetAndKeepsThePrinterSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1", u"P2"}));
+    ItemDescriptor* printer = NULL;
+    for (INT32 i = 0; i < ctx_->items->count && !printer; i++)
+        if (VsuIsPrinterPropertyItem(&ctx_->items->rows[i]) && ITEM_TYPE(ctx_->items->rows[i].sizeType) == ITYPE_U8)
+            printer = &ctx_->items->rows[i];
+    ASSERT_TRUE(printer);
+    HWND basic = LibraryPage(1002, true);
+    ASSERT_TRUE(basic);
+    PageRow* page = CtxFindPageById(ctx_, 1002);
+    ASSERT_TRUE(page && Row(page, 2037));
+    struct Case {
+        const char* what;
+        bool refresh;
+        LONG_PTR chosen;
+        LONG_PTR presetAfter;
+        bool printerKept;
+    } cases[] = {
+        {"entry 2 chosen", false, 121, 121, false},
+        {"a position beyond the list", false, 130, 119, false},
+        {"refresh, then entry 1", true, 120, 120, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 119, NULL));
+        ItemWriteStoredValue(ctx_, printer, 0);
+        MaintenanceUser user{ctx_, c.refresh, printer, 1, c.chosen};
+        PLAT_UI_SCRIPT script = {};
+        script.context = &user;
+        script.onModal = InMaintenance;
+        PlatUiSetScript(&script);
+        EXPECT_EQ(Command(page, 2037, BN_CLICKED), 1);
+        PlatUiSetScript(NULL);
+        EXPECT_GE(user.step, 2);
+        EXPECT_EQ(PresetNo(ctx_), c.presetAfter);
+        EXPECT_EQ(ItemReadStoredValue(ctx_, printer), c.printerKept ? 0 : 1);
+        EXPECT_EQ(ctx_->work->sheet.presetRestoreList, nullptr);
     }
 }
 
