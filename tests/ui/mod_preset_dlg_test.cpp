@@ -590,3 +590,40 @@ TEST_F(PresetDialogTest, MaintenanceButtonTakesTheChosenPresetAndKeepsThePrinter
 }
 
 }  // namespace
+
+namespace {
+
+BOOL SeeTheFileDialog(void* context, HWND modal, UINT)
+{
+    std::vector<std::u16string>* titles = (std::vector<std::u16string>*)context;
+    WCHAR text[128] = {0};
+    GetWindowTextW(modal, text, 128);
+    titles->push_back((const char16_t*)text);
+    return PlatUiClickItem(modal, IDCANCEL);
+}
+
+// The maintenance dialog of the shipped model: "Load 2142 ... the generic button opens the
+// multi-select open-file page 4001"; "Save 2705 (export) ... runs the action the description
+// gives the button (a save-file page writes the current settings ...)". Cancelled, the list stays.
+TEST_F(PresetDialogTest, ImportAndExportOpenTheirFileDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1"}));
+    HWND dialog = LibraryPage(1007, false);
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 2139);
+    ASSERT_TRUE(list);
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    std::vector<std::u16string> titles;
+    PLAT_UI_SCRIPT script = {};
+    script.context = &titles;
+    script.onModal = SeeTheFileDialog;
+    PlatUiSetScript(&script);
+    for (int button : {2142, 2705}) SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, button));
+    PlatUiSetScript(NULL);
+    // One file dialog each, the open one and then the save one (their titles differ).
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NE(titles[0], titles[1]);
+    EXPECT_EQ(PresetNames(), (std::vector<std::u16string>{u"P0", u"P1"}));
+}
+
+}  // namespace
