@@ -44,7 +44,7 @@ const DialogRow kDialogs[] = {
 INT32 ModInstallDialogs(void)
 {
     INT32 count = 0;
-    const FeatureModuleRow* table = PgGetFeatureModuleTable(NULL);
+    const FeatureModuleRow* table = TblGetFeatureModuleTable(NULL);
     for (const DialogRow& row : kDialogs) {
         if (row.moduleRow < 0) break;
         const FeatureModuleRow& current = table[row.moduleRow];
