@@ -287,6 +287,29 @@ TEST_F(StatusTest, SmallBitmapBelowVersion6)
     EXPECT_EQ(bitmap[0] & 0x04, 0);
 }
 
+// "row 7 looks at dmPaperLength and dmPaperWidth only while the devmode has both paper
+// dimensions and both dmFields bits": turning an A4 page exchanges the devmode's length and
+// width, but the devmode names no size of its own and the paper stays A4, so status 7 (the
+// paper) is not reported as changed.
+TEST_F(StatusTest, TurnedPageIsNoPaperChange)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    ASSERT_NE(dm, nullptr);
+    ASSERT_EQ(dm->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH), 0u);
+    short paper = dm->dmPaperSize, length = dm->dmPaperLength;
+    LONG_PTR orientation = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL);
+    Bytes rec = Value(1, {(UINT32)(orientation == 1 ? 2 : 1)});
+    BYTE bitmap[64] = {};
+    ASSERT_EQ(ApiSetStatus(h, 6, rec.data(), bitmap, 0), 0);
+    dm = CtxGetDevmode(ctx);
+    EXPECT_EQ(dm->dmPaperSize, paper);
+    EXPECT_NE(dm->dmPaperLength, length) << "the length and width were exchanged";
+    EXPECT_EQ(bitmap[0] & 0x02, 0) << "status 7";
+}
+
 // ---- round trips ------------------------------------------------------------------------------------
 
 // Plain values: a value the rules accept is set, read back, and verified; the value record's
