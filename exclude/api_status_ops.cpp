@@ -270,7 +270,9 @@ static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
             UINT16 it = f == 0 ? item : ApiMapItemByObject(ctx, item, f - 1);
             if (f > 0 && it == item) continue;
             if (!ItemChanged(ctx, it)) continue;
-            if (IsJobText(it) || id == 265 || id == 268 || (id == 11 && it == ITEM_vdmScaleH)) return TRUE;
+            if (IsJobText(it) || id == 265 || id == 268) return TRUE;
+            // Fitted to the paper, the width follows the paper: any change of it counts.
+            if (id == 11 && it == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 2) return TRUE;
             if (ChangeCounts(ctx, id, s, it)) return TRUE;
         }
     }

@@ -310,6 +310,64 @@ TEST_F(StatusTest, TurnedPageIsNoPaperChange)
     EXPECT_EQ(bitmap[0] & 0x02, 0) << "status 7";
 }
 
+// The default model with every node of the scale width disabled (a model whose width is fixed).
+std::string ModelWithFixedScaleWidth()
+{
+    static const char* const nodes[] = {"VPD_IDC_PRESET_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE_H"};
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The model's own rules on these nodes give way to the one below.
+    for (const char* name : nodes) {
+        std::string rule = std::string("*Exclusive: { {") + name + " ";
+        size_t at = text.find(rule);
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+    }
+    text += "\n*Judge 2135=ScaleWidthFixed: VPD_IDC_PRESET_EDIT_SCALE > 0\n";
+    for (const char* name : nodes)
+        text += std::string("*Exclusive: { {") + name + " ScaleWidthFixed NULL NULL NULL NULL NULL NULL} }\n";
+    return text;
+}
+
+class StatusWithFixedScaleWidthTest : public StatusTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithFixedScaleWidth();
+        StatusTest::SetUp();
+    }
+};
+
+// "row 11 ... with scale type 2, marks on a plain change of vdmScaleH"; with any other type a
+// change of the width whose node is now disabled does not mark the row ("A changed item marks
+// the row unless ... the item's governing node is now disabled").
+TEST_F(StatusWithFixedScaleWidthTest, ScaleWidthChangeMarksTheScaleOnlyWhenFittedToThePaper)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    const FeatureNode* width = ApiFindItemNode(ITEM_vdmScaleH, ctx);
+    ASSERT_NE(width, nullptr);
+    const ApiStatusRow* orientation = ApiStatusFindRow(6);
+    ASSERT_NE(orientation, nullptr);
+    struct {
+        LONG_PTR type;
+        bool marked;
+    } cases[] = {{1, false}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectScale, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleType, c.type, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleH, 100, NULL);
+        ApiStatusRefreshSnapshot(ctx);
+        ASSERT_EQ(RuleIsOptionDisabled(width, 0, ctx), 1) << "the fixture disables the width";
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleH, 150, NULL);
+        Bytes rec = Value(1, {(UINT32)ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL)});
+        BYTE bitmap[64] = {};
+        ApiStatusResolveAfterSet(ctx, orientation, rec.data(), bitmap);
+        ASSERT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmScaleH, NULL), 150) << "type " << c.type;
+        EXPECT_EQ((bitmap[1] & 0x20) != 0, c.marked) << "status 11 with scale type " << c.type;
+    }
+}
+
 // ---- round trips ------------------------------------------------------------------------------------
 
 // Plain values: a value the rules accept is set, read back, and verified; the value record's
