@@ -196,9 +196,10 @@ INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32
         return version >= 2 && v1 <= 32768 && Stored(ctx, ITEM_vdmNUPLine) != (LONG_PTR)v2 ? -1 : 1;
     case 15:
     case 18:
+        // The switch must exist and, when the request turns it on, still be on.
         if (id == 18) sw = ITEM_vdmFuncSelectMargin;
-        if (!SwitchExists(ctx, sw)) return id == 18 ? 1 : -1;
-        return on && !Stored(ctx, sw) && id == 15 ? -1 : 1;
+        if (!SwitchExists(ctx, sw)) return -1;
+        return on && !Stored(ctx, sw) ? -1 : 1;
     case 19: {
         if (!SwitchExists(ctx, sw)) return -1;
         if (!on) return 1;

@@ -368,6 +368,33 @@ TEST_F(StatusWithFixedScaleWidthTest, ScaleWidthChangeMarksTheScaleOnlyWhenFitte
     }
 }
 
+// The margin switch and its functions: "Verify of 15, 18, 20, 21, 51: the switch item must exist
+// and, when the record switch is non-zero, be on"; status 68 "with it off only
+// vdmFunc2SelectEdgeCorner := 0".
+TEST_F(StatusTest, MarginShiftVerifyAndCornerOff)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    struct {
+        LONG_PTR margin;
+        UINT32 recordSwitch;
+        INT32 verified;
+    } cases[] = {{0, 1, -1}, {0, 0, 1}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, c.margin, NULL);
+        Bytes shift = Value(1, {(UINT32)ItemGetStoredValueById(ctx, ITEM_vdmShiftDir, NULL), 0, 0}, c.recordSwitch);
+        EXPECT_EQ(ApiStatusVerifyLayout(ctx, 18, shift.data(), NULL, 0), c.verified)
+            << "margin " << c.margin << ", record switch " << c.recordSwitch;
+    }
+    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, 1, NULL);
+    Bytes off = Value(1, {0}, 0);
+    ASSERT_EQ(ApiStatusSetSwitched(ctx, 68, off.data(), NULL, 0), 1);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, NULL), 0);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL), 0) << "the margin switch is left as it was";
+}
+
 // ---- round trips ------------------------------------------------------------------------------------
 
 // Plain values: a value the rules accept is set, read back, and verified; the value record's
