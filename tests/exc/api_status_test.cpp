@@ -395,6 +395,28 @@ TEST_F(StatusTest, MarginShiftVerifyAndCornerOff)
     EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL), 0) << "the margin switch is left as it was";
 }
 
+// Duplex: "while the duplex lock bit is set (ItemIsDuplexLocked) the type must be in the list
+// answered by capability 104; off path" - the lock's check comes first, so a locked duplex is
+// not switched off with a type the lock does not leave ("0 first unless the duplex lock is on").
+TEST_F(StatusTest, LockedDuplexIsNotSwitchedOffWithAnUnlistedType)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    Bytes off = Value(1, {0, 0, 0}, 0);
+    struct {
+        LONG_PTR lock;
+        INT32 answer;
+        LONG_PTR duplexAfter;
+    } cases[] = {{1, -1, 1}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitDuplex, c.lock, NULL);
+        EXPECT_EQ(ApiStatusSetLayout(ctx, 15, off.data(), NULL, 0), c.answer) << "lock " << c.lock;
+        EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL), c.duplexAfter) << "lock " << c.lock;
+    }
+}
+
 // ---- round trips ------------------------------------------------------------------------------------
 
 // Plain values: a value the rules accept is set, read back, and verified; the value record's
