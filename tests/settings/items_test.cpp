@@ -72,6 +72,28 @@ TEST_F(ItemsTest, FindBySymbolCode)
     EXPECT_EQ(ItemFindBySymbolCode(ctx_, s->symbolId), Item(ctx_, 704));
 }
 
+// The index a page set-up builds for its many symbol lookups answers for every symbol code what
+// the walk of the table answers: the first row with the symbol, else the symbol table's item.
+TEST_F(ItemsTest, SymbolIndexAnswersAsTheTableWalk)
+{
+    // A second row with the symbol of item 37: the first row still answers.
+    ItemDescriptor saved = ctx_->items->rows[899];
+    ctx_->items->rows[899].symbolId = 492;
+    UINT32* index = ItemBuildSymbolIndex(ctx_);
+    ASSERT_NE(index, nullptr);
+    int found = 0;
+    for (UINT32 code = 0; code <= 0xFFFF; code++) {
+        ItemDescriptor* want = ItemFindBySymbolCode(ctx_, (UINT16)code);
+        ASSERT_EQ(ItemFindBySymbolCodeIn(ctx_, index, (UINT16)code), want) << code;
+        found += want != nullptr;
+    }
+    EXPECT_EQ(ItemFindBySymbolCodeIn(ctx_, index, 492), Item(ctx_, 37));
+    EXPECT_EQ(ItemFindBySymbolCodeIn(ctx_, NULL, 492), Item(ctx_, 37));
+    EXPECT_GT(found, 500);
+    ItemFreeSymbolIndex(index);
+    ctx_->items->rows[899] = saved;
+}
+
 // Every item of every type code and section: the value lands at the fixed section base plus
 // the item's offset and reads back with the type's width and sign.
 TEST_F(ItemsTest, TypedAccessOverEveryItem)
