@@ -7,55 +7,29 @@
 #include "loc_names.h"
 #include "devcomm_services.h"
 
-// The size probe. The first question comes with a block of the size the last answer of the same
-// kind needed (at least kFirstGuess bytes), so that a record of the same size is had in one call;
-// when the block is too small, once more with a block of the size the spooler named.
-static const DWORD kFirstGuess = 4096;
-static LONG volatile g_driverInfoBytes, g_printerInfoBytes;
-
-typedef BOOL (*SpoolerQuery)(HANDLE printer, DWORD level, LPBYTE block, DWORD bytes, LPDWORD needed);
-
-static BOOL QueryDriver(HANDLE printer, DWORD level, LPBYTE block, DWORD bytes, LPDWORD needed)
+// The size probe: ask with no buffer, then once with a block of the size the spooler named.
+LPVOID EnvGetDriverInfo(HANDLE printer, DWORD level)
 {
-    return GetPrinterDriverW(printer, NULL, level, block, bytes, needed);
-}
-
-static BOOL QueryPrinter(HANDLE printer, DWORD level, LPBYTE block, DWORD bytes, LPDWORD needed)
-{
-    return GetPrinterW(printer, level, block, bytes, needed);
-}
-
-static LPVOID QueryWithGuess(SpoolerQuery query, HANDLE printer, DWORD level, LONG volatile* lastBytes)
-{
-    DWORD guess = (DWORD)InterlockedCompareExchange(lastBytes, 0, 0);
-    if (guess < kFirstGuess) guess = kFirstGuess;
-    LPBYTE block = (LPBYTE)UtilAllocZero(guess);
-    if (!block) return NULL;
     DWORD needed = 0;
-    if (query(printer, level, block, guess, &needed)) {
-        if (needed >= kFirstGuess) InterlockedExchange(lastBytes, (LONG)needed);
-        return block;
-    }
-    UtilFreeGlobal(block);
+    if (GetPrinterDriverW(printer, NULL, level, NULL, 0, &needed)) return NULL;
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return NULL;
-    block = (LPBYTE)UtilAllocZero(needed);
+    LPBYTE block = (LPBYTE)UtilAllocZero(needed);
     if (!block) return NULL;
-    if (query(printer, level, block, needed, &needed)) {
-        InterlockedExchange(lastBytes, (LONG)needed);
-        return block;
-    }
+    if (GetPrinterDriverW(printer, NULL, level, block, needed, &needed)) return block;
     UtilFreeGlobal(block);
     return NULL;
 }
 
-LPVOID EnvGetDriverInfo(HANDLE printer, DWORD level)
-{
-    return QueryWithGuess(QueryDriver, printer, level, &g_driverInfoBytes);
-}
-
 LPVOID EnvGetPrinterInfo(HANDLE printer, DWORD level)
 {
-    return QueryWithGuess(QueryPrinter, printer, level, &g_printerInfoBytes);
+    DWORD needed = 0;
+    if (GetPrinterW(printer, level, NULL, 0, &needed)) return NULL;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return NULL;
+    LPBYTE block = (LPBYTE)UtilAllocZero(needed);
+    if (!block) return NULL;
+    if (GetPrinterW(printer, level, block, needed, &needed)) return block;
+    UtilFreeGlobal(block);
+    return NULL;
 }
 
 // Copies a name into a fixed field only when it fits whole: a cut name could equal the
