@@ -381,14 +381,12 @@ API_CAPS_HANDLER(ApiCapsTwoPlaneStamp)
     return v.answer(buffer);
 }
 
+// The secure mode is offered while the advanced page's own rule (a page has rules but no
+// feature node) leaves the page enabled.
 static BOOL SecureModeOffered(DriverContext* ctx)
 {
     PageRow* page = CtxFindPageById(ctx, 4019);
-    BOOL disabled = FALSE;
-    if (page) {
-        const FeatureNode* node = DescFindNodeByNameIndex(page->symbolId, ctx);
-        disabled = node && RuleIsOptionDisabled(node, 0, ctx) == 1;
-    }
+    BOOL disabled = page && RuleIsValueDisabledByAltId(page->symbolId, 0, ctx) == 1;
     return !disabled && ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 0, 1);
 }
 
@@ -485,7 +483,7 @@ API_CAPS_HANDLER(ApiCapsNupTypes)
     Values v;
     if (AppendList(ctx, &v, ITEM_vdmNUPType, TRUE) < 0) return -1;
     if (ItemCheckValueAllowed(ITEM_vdmNUPPOSTKind, 9, ctx) == 1) {
-        ItemSetOptionValueById(ctx, ITEM_vdmNUPPOSTKind, 9, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, 9, NULL);
         AppendList(ctx, &v, ITEM_vdmNUPType, FALSE);
     }
     return v.answer(buffer);

@@ -220,7 +220,6 @@ INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 // ---- driver information ----------------------------------------------------------------------------------
 
 #define API_PUNCH_FALLBACK_ITEM 723
-#define API_ENV_FLAGS_ITEM 704
 
 // Sub-command 248: the PJL value names the rules allow for punching. Mode 0 answers the
 // list's size at 28; mode 1 copies it to the caller's buffer. A 64-bit caller names the buffer
@@ -305,7 +304,7 @@ INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32, BYTE* r, UINT32)
         UINT16 item = items[sub - 249];
         RecPutU32(r, API_DRV_OFF_V24, ApiIsItemOffered(ctx, item, 0, 3) ? (UINT32)Stored(ctx, item) : 0);
     } else if (sub == 254 && api >= 12) {
-        RecPutU32(r, API_DRV_OFF_V24, (UINT32)Stored(ctx, API_ENV_FLAGS_ITEM));
+        RecPutU32(r, API_DRV_OFF_V24, (UINT32)Stored(ctx, ITEM_vdmQuirewell));
     } else if (sub == 256 && api >= 10) {
         char text[24];
         ApiItemGetText(ctx, ITEM_vdmLumetag, text, 21);

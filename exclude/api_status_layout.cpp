@@ -82,12 +82,14 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     }
     case 15: {
         DEVMODEW* dm = CtxGetDevmode(ctx);
+        // While the administrator locks duplex, only a type the lock leaves passes, also to
+        // switch it off.
+        if (ItemIsDuplexLocked(ctx) && !ApiStatusCapsListHas(ctx, 104, v1)) return -1;
         if (!on) {
             Put(ctx, sw, 0);
             if (dm) DmSetDuplexFromItems(dm, ctx);
             return 1;
         }
-        if (ItemIsDuplexLocked(ctx) && !ApiStatusCapsListHas(ctx, 104, v1)) return -1;
         if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
         BOOL margins = v1 >= 1 && v1 <= 3;
         if (margins && (!MarginAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !MarginAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
@@ -196,9 +198,10 @@ INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32
         return version >= 2 && v1 <= 32768 && Stored(ctx, ITEM_vdmNUPLine) != (LONG_PTR)v2 ? -1 : 1;
     case 15:
     case 18:
+        // The switch must exist and, when the request turns it on, still be on.
         if (id == 18) sw = ITEM_vdmFuncSelectMargin;
-        if (!SwitchExists(ctx, sw)) return id == 18 ? 1 : -1;
-        return on && !Stored(ctx, sw) && id == 15 ? -1 : 1;
+        if (!SwitchExists(ctx, sw)) return -1;
+        return on && !Stored(ctx, sw) ? -1 : 1;
     case 19: {
         if (!SwitchExists(ctx, sw)) return -1;
         if (!on) return 1;

@@ -229,6 +229,15 @@ static BOOL ChangeCounts(DriverContext* ctx, UINT32 id, UINT32 slot, UINT16 item
     return TRUE;
 }
 
+// Whether the devmode carries a paper length and width of its own (both non-zero, both field
+// bits set).
+static BOOL OwnPaperSize(DriverContext* ctx)
+{
+    const DEVMODEW* dm = CtxGetDevmode(ctx);
+    const DWORD both = DM_PAPERLENGTH | DM_PAPERWIDTH;
+    return dm && dm->dmPaperLength > 0 && dm->dmPaperWidth > 0 && (dm->dmFields & both) == both;
+}
+
 static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
 {
     UINT32 id = row->id;
@@ -246,6 +255,12 @@ static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
             INT32 lock = PrnDataGetResolutionLockMode(ctx);
             if ((lock == 0 && item == ITEM_vdmDstResolutionBoth) || (lock == 1 && item == ITEM_vdmDstResolutionW)) continue;
         }
+        // The paper's length and width count only while the devmode names a size of its own:
+        // both set and both field bits on; then any change of them counts.
+        if (id == 7 && (item == ITEM_dmPaperLength || item == ITEM_dmPaperWidth)) {
+            if (OwnPaperSize(ctx) && ItemChanged(ctx, item)) return TRUE;
+            continue;
+        }
         if (id == 11 && item == ITEM_vdmScaleV) {
             LONG_PTR t = ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
             if (t == 0 || t == 1 || t == 2) continue;
@@ -255,7 +270,9 @@ static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
             UINT16 it = f == 0 ? item : ApiMapItemByObject(ctx, item, f - 1);
             if (f > 0 && it == item) continue;
             if (!ItemChanged(ctx, it)) continue;
-            if (IsJobText(it) || id == 265 || id == 268 || (id == 11 && it == ITEM_vdmScaleH)) return TRUE;
+            if (IsJobText(it) || id == 265 || id == 268) return TRUE;
+            // Fitted to the paper, the width follows the paper: any change of it counts.
+            if (id == 11 && it == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 2) return TRUE;
             if (ChangeCounts(ctx, id, s, it)) return TRUE;
         }
     }

@@ -274,7 +274,6 @@ INT32 ApiStatusSetUserId(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 
 #define API_USER_CODE_PAGE 1010
 #define API_USER_CODE_CONTROL 2570
-#define API_ENV_FLAGS_ITEM 704
 
 // The user-code control is on the user-code page, names a symbol and its rules do not hide it.
 static BOOL UserCodeControlOffered(DriverContext* ctx)
@@ -337,8 +336,8 @@ INT32 ApiStatusSetDriverInfo(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     }
     if (sub == 254 && api >= 12) {
         LONG_PTR v = (LONG_PTR)RecU32(r, API_DRV_OFF_V24);
-        if (!ApiStatusAccepted(ctx, API_ENV_FLAGS_ITEM, v)) return -1;
-        ItemSetStoredValueById(ctx, API_ENV_FLAGS_ITEM, v, NULL);
+        if (!ApiStatusAccepted(ctx, ITEM_vdmQuirewell, v)) return -1;
+        ItemSetStoredValueById(ctx, ITEM_vdmQuirewell, v, NULL);
         if (EnvIsWin9x()) {
             BYTE* priv = (BYTE*)CtxGetDevmodePrivate(ctx);
             if (priv) RecPutU32(priv, 4, RecU32(priv, 12));
@@ -352,6 +351,6 @@ INT32 ApiStatusSetDriverInfo(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 INT32 ApiStatusVerifyDriverInfo(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     if (RecU32(r, API_DRV_OFF_SUB) == 254 && ApiGetCurrentVersion() >= 12)
-        return ItemGetStoredValueById(ctx, API_ENV_FLAGS_ITEM, NULL) == (LONG_PTR)RecU32(r, API_DRV_OFF_V24) ? 1 : -1;
+        return ItemGetStoredValueById(ctx, ITEM_vdmQuirewell, NULL) == (LONG_PTR)RecU32(r, API_DRV_OFF_V24) ? 1 : -1;
     return 1;
 }

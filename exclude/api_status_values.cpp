@@ -245,11 +245,11 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     if (id == 11 && !ApiStatusVersionGate(11, RecU32(r, 0) > 2 ? 2 : RecU32(r, 0))) return -1;
     if (id == 68) {
         if (!MarginGate(ctx)) return -1;
-        if (on) {
-            if (!ApiStatusAccepted(ctx, ITEM_vdmCornerPosi, v1)) return -1;
-            ItemSetStoredValueById(ctx, ITEM_vdmCornerPosi, v1, NULL);
-        }
-        ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, on ? (LONG_PTR)on : 0, NULL);
+        // Turned off, the corner switch alone changes.
+        if (!on) return ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, 0, NULL) ? 1 : -1;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmCornerPosi, v1)) return -1;
+        ItemSetStoredValueById(ctx, ITEM_vdmCornerPosi, v1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, (LONG_PTR)on, NULL);
         ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 1, NULL);
         return 1;
     }

@@ -125,8 +125,9 @@ INT32 PluginFreeIdList(PluginIdList* list);
 // trailing backslash): an absolute path with drive, below that folder, without "." or ".."
 // elements; 0 otherwise.
 BOOL PluginIsTrustedPath(LPCSTR path, LPCWSTR driverDir);
-// Drops the entries whose install path is missing or not trusted for `driverDir`; the list, or
-// NULL (the list freed) when no entry is left.
+// Drops the entries whose install path is missing or not trusted for `driverDir`, each told in
+// one line of debug output (OutputDebugStringW); the list, or NULL (the list freed) when no entry
+// is left.
 PluginEntryList* PluginKeepTrustedEntries(PluginEntryList* list, LPCWSTR driverDir);
 
 // Sets vdmFunc2SelectUICtrlCopyGuard and vdmFunc2SelectUICtrlWaterMark from the "UIControl"

@@ -45,6 +45,30 @@ BOOL PluginIsTrustedPath(LPCSTR path, LPCWSTR driverDir)
     return TRUE;
 }
 
+// A plug-in left out is told to the debugger, one line each, so that a missing filter can be
+// traced: "VPLX: plug-in <id> not used: its library <path> is not inside <driver folder>".
+static void ReportUntrusted(const PluginEntry* e, LPCWSTR driverDir)
+{
+    WCHAR id[MAX_PATH], path[MAX_PATH], text[3 * MAX_PATH + 96];
+    id[0] = path[0] = 0;
+    if (e->id) MultiByteToWideChar(CP_ACP, 0, e->id, -1, id, MAX_PATH);
+    if (e->installPath) MultiByteToWideChar(CP_ACP, 0, e->installPath, -1, path, MAX_PATH);
+    id[MAX_PATH - 1] = path[MAX_PATH - 1] = 0;
+    lstrcpyW(text, TEXT("VPLX: plug-in "));
+    lstrcatW(text, id);
+    if (e->installPath) {
+        lstrcatW(text, TEXT(" not used: its library "));
+        lstrcatW(text, path);
+        lstrcatW(text, TEXT(" is not inside "));
+    } else {
+        lstrcatW(text, TEXT(" not used: it names no library inside "));
+    }
+    INT32 n = lstrlenW(text);
+    lstrcpynW(text + n, driverDir ? driverDir : TEXT(""), MAX_PATH);
+    lstrcatW(text, TEXT("\r\n"));
+    OutputDebugStringW(text);
+}
+
 PluginEntryList* PluginKeepTrustedEntries(PluginEntryList* list, LPCWSTR driverDir)
 {
     if (!list) return NULL;
@@ -55,6 +79,7 @@ PluginEntryList* PluginKeepTrustedEntries(PluginEntryList* list, LPCWSTR driverD
             list->entries[kept++] = e;
             continue;
         }
+        ReportUntrusted(e, driverDir);
         if (e->id) GlobalFree(e->id);
         if (e->name) GlobalFree(e->name);
         if (e->installPath) GlobalFree(e->installPath);

@@ -153,6 +153,8 @@ void PgCoverRevalidateChapters(DriverContext* ctx);
 // The chapter settings, limits and table from the user settings file, once per context:
 // 1 when done before, else the load's result.
 INT32 PgCoverLoadPrinterItemsOnce(DriverContext* ctx);
+// After a devmode merge: with chapters switched on, the deferred chapter settings are loaded.
+void PgCoverNotifyChapterOn(DriverContext* ctx);
 // The module's callbacks (the builds without user interface).
 INT32 PgCoverQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgCoverEvent(DriverContext* ctx, UINT event, void* data, void* priv);

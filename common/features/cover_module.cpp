@@ -177,6 +177,11 @@ static void TransferDone(DriverContext* ctx, const PgCoverTransferEvent* e)
 
 // ---- callbacks ----------------------------------------------------------------------------------------------
 
+void PgCoverNotifyChapterOn(DriverContext* ctx)
+{
+    if (Get(ctx, ITEM_vdmFuncSelectChapter)) CtxNotifyLoadDeferredItems(ctx);
+}
+
 INT32 PgCoverQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
     if (code < QUERY_SYNC_FIRST || code > QUERY_SYNC_LAST) return 0;
@@ -216,7 +221,7 @@ INT32 PgCoverEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         if (data) *(INT64*)data = PgCoverLoadPrinterItemsOnce(ctx);
         return 1;
     case EVENT_QUALITY_RELOADED:
-        if (Get(ctx, ITEM_vdmFuncSelectChapter)) CtxNotifyLoadDeferredItems(ctx);
+        PgCoverNotifyChapterOn(ctx);
         return 1;
     case EVENT_LOAD_PASS_DONE:
     case EVENT_SAVE_PASS_DONE: {

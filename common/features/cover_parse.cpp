@@ -38,11 +38,12 @@ static INT32 Find(LPCWSTR text, INT32 from, WCHAR c)
     return -1;
 }
 
-static BOOL Holds(const PgChapterPageList* list, INT32 page)
+// Whether the list does not hold the page yet.
+static BOOL PgCoverIsNewPage(const PgChapterPageList* list, INT32 page)
 {
     for (INT32 i = 0; i < list->count; i++)
-        if (list->pages[i] == page) return TRUE;
-    return FALSE;
+        if (list->pages[i] == page) return FALSE;
+    return TRUE;
 }
 
 static void Append(PgChapterPageList* list, INT32 page, INT32 last)
@@ -101,7 +102,7 @@ static INT32 CutRange(LPWSTR text, const RangePiece* r)
 }
 
 // Ranges of kinds 0-2: every page of the range becomes an entry (pages already listed once).
-static INT32 ExpandPageRanges(LPWSTR text, INT32 limit, PgChapterPageList* list, UINT* warning)
+static INT32 PgCoverExpandPageRanges(LPWSTR text, INT32 limit, PgChapterPageList* list, UINT* warning)
 {
     INT32 added = 0, pos = 0;
     for (;;) {
@@ -113,7 +114,7 @@ static INT32 ExpandPageRanges(LPWSTR text, INT32 limit, PgChapterPageList* list,
             return -1;
         }
         for (INT32 p = r.start; p <= r.end; p++) {
-            if (Holds(list, p)) continue;
+            if (!PgCoverIsNewPage(list, p)) continue;
             if (list->count >= limit) {
                 *warning = PG_WARN_CHAPTER_FULL;
                 return -1;
@@ -126,7 +127,7 @@ static INT32 ExpandPageRanges(LPWSTR text, INT32 limit, PgChapterPageList* list,
 }
 
 // Ranges of kind 3: each range is one entry on its first page, repeated ones included.
-static INT32 ParseRangeEntries(LPWSTR text, INT32 limit, PgChapterPageList* list, UINT* warning)
+static INT32 PgCoverParseRangeEntries(LPWSTR text, INT32 limit, PgChapterPageList* list, UINT* warning)
 {
     INT32 added = 0, pos = 0;
     for (;;) {
@@ -147,7 +148,7 @@ static INT32 ParseRangeEntries(LPWSTR text, INT32 limit, PgChapterPageList* list
     }
 }
 
-static INT32 ParsePageNumbers(LPCWSTR text, PgChapterPageList* list, UINT* warning)
+static INT32 PgCoverParsePageNumbers(LPCWSTR text, PgChapterPageList* list, UINT* warning)
 {
     INT32 added = 0, pos = 0;
     if (!text[0]) return 0;
@@ -157,7 +158,7 @@ static INT32 ParsePageNumbers(LPCWSTR text, PgChapterPageList* list, UINT* warni
             *warning = PG_WARN_CHAPTER_SYNTAX;
             return -1;
         }
-        if (!Holds(list, v)) {
+        if (PgCoverIsNewPage(list, v)) {
             Append(list, v, v);
             added++;
         }
@@ -177,10 +178,10 @@ INT32 PgCoverParsePageText(LPWSTR text, INT32 kind, INT32 limit, PgChapterPageLi
     memset(list, 0, sizeof *list);
     if (limit > PG_CHAPTER_MAX_LIMIT) limit = PG_CHAPTER_MAX_LIMIT;
     if (limit < 0) limit = 0;
-    INT32 ranges = kind == PG_CHAPTER_KIND_RANGE ? ParseRangeEntries(text, limit, list, warning)
-                                                 : ExpandPageRanges(text, limit, list, warning);
+    INT32 ranges = kind == PG_CHAPTER_KIND_RANGE ? PgCoverParseRangeEntries(text, limit, list, warning)
+                                                 : PgCoverExpandPageRanges(text, limit, list, warning);
     if (ranges < 0) return -1;
-    INT32 numbers = ParsePageNumbers(text, list, warning);
+    INT32 numbers = PgCoverParsePageNumbers(text, list, warning);
     if (numbers < 0) return -1;
     return ranges + numbers;
 }

@@ -151,7 +151,8 @@ static BOOL ListFile(DriverContext* ctx, LPCWSTR listFormat, INT32 i, LPWSTR pat
     return path[0] && PgLimitIsOwnFile(ctx, path);
 }
 
-void PgLimitLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count, LPCWSTR listFormat)
+// The lock upkeep of one setting in every file of a list ("PresetList%d" or "QualityList%d").
+static void LockOverList(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count, LPCWSTR listFormat)
 {
     LPCWSTR section = CtxGetPrinterName(ctx);
     if (!section) return;
@@ -161,6 +162,11 @@ void PgLimitLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count,
         LockIniFile f = {path, section};
         LockInFile(ctx, &f, itemId, locked);
     }
+}
+
+void PgLimitPresetLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count)
+{
+    LockOverList(ctx, itemId, locked, count, TEXT("PresetList%d"));
 }
 
 static const struct {
@@ -181,7 +187,7 @@ void PgLimitWritePresetLocks(DriverContext* ctx)
     for (const auto& l : g_PresetLocks) {
         BOOL locked = Get(ctx, l.lockBit) != 0;
         for (UINT16 id : l.settings)
-            if (id) PgLimitLockOne(ctx, id, locked, count, TEXT("PresetList%d"));
+            if (id) PgLimitPresetLockOne(ctx, id, locked, count);
     }
 }
 
@@ -231,27 +237,34 @@ static void ResolutionInFile(DriverContext* ctx, const LockIniFile* f, BOOL lock
     WriteKey(f, lockKey, NULL);
 }
 
-void PgLimitWriteQualityLocks(DriverContext* ctx)
+BOOL PgLimitQualityLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count)
 {
+    if (itemId != ITEM_vdmDstResolutionBoth) {
+        LockOverList(ctx, itemId, locked, count, TEXT("QualityList%d"));
+        return TRUE;
+    }
     LPCWSTR section = CtxGetPrinterName(ctx);
-    if (!section) return;
-    BOOL locked = Get(ctx, ITEM_vdmLock000InfoBitResolution) != 0;
-    INT32 count = QualityCount(ctx);
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS];
-    if (!KeyNames(ctx, ITEM_vdmDstResolutionBoth, key, lockKey)) return;
-    // Files that all carry the resolution id are kept by it; otherwise each of the two dot
-    // counts on its own.
-    BOOL everyFile = TRUE;
-    for (INT32 i = 0; i < count && everyFile; i++) {
+    if (!section || !KeyNames(ctx, itemId, key, lockKey)) return FALSE;
+    for (INT32 i = 0; i < count; i++) {
         WCHAR path[PATH_CHARS];
         if (!ListFile(ctx, TEXT("QualityList%d"), i, path)) continue;
         LockIniFile f = {path, section};
-        if (!ReadKey(&f, key, value)) everyFile = FALSE;
-        else ResolutionInFile(ctx, &f, locked);
+        if (!ReadKey(&f, key, value)) return FALSE;
+        ResolutionInFile(ctx, &f, locked);
     }
-    if (everyFile) return;
-    PgLimitLockOne(ctx, ITEM_vdmDstResolutionW, locked, count, TEXT("QualityList%d"));
-    PgLimitLockOne(ctx, ITEM_vdmDstResolutionH, locked, count, TEXT("QualityList%d"));
+    return TRUE;
+}
+
+void PgLimitWriteQualityLocks(DriverContext* ctx)
+{
+    BOOL locked = Get(ctx, ITEM_vdmLock000InfoBitResolution) != 0;
+    INT32 count = QualityCount(ctx);
+    // Files that all carry the resolution id are kept by it; otherwise each of the two dot
+    // counts on its own.
+    if (PgLimitQualityLockOne(ctx, ITEM_vdmDstResolutionBoth, locked, count)) return;
+    PgLimitQualityLockOne(ctx, ITEM_vdmDstResolutionW, locked, count);
+    PgLimitQualityLockOne(ctx, ITEM_vdmDstResolutionH, locked, count);
 }
 
 // ---- bundle exports ------------------------------------------------------------------------------------------
@@ -269,13 +282,13 @@ BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR o
     return TRUE;
 }
 
-static void DeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id)
+void PgLimitDeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id)
 {
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS];
     if (KeyNames(ctx, id, key, lockKey)) IniWriteString(section, lockKey, NULL, file);
 }
 
-void PgLimitStripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality)
+static void StripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality)
 {
     LPCWSTR ini = LocGetUserIniPath(ctx), list = UsetGetListSection(ctx), language = CtxCopyLanguageCode(ctx);
     if (!bundle || !ini || !list || !language || !language[0]) return;
@@ -287,15 +300,19 @@ void PgLimitStripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality)
         if (quality) {
             if (!Get(ctx, ITEM_vdmLock000InfoBitResolution)) continue;
             static const UINT16 kResolution[] = {ITEM_vdmDstResolutionBoth, ITEM_vdmDstResolutionW, ITEM_vdmDstResolutionH};
-            for (UINT16 id : kResolution) DeleteLockKey(ctx, member, language, id);
+            for (UINT16 id : kResolution) PgLimitDeleteLockKey(ctx, member, language, id);
             continue;
         }
         for (const auto& l : g_PresetLocks)
             if (Get(ctx, l.lockBit))
                 for (UINT16 id : l.settings)
-                    if (id) DeleteLockKey(ctx, member, language, id);
+                    if (id) PgLimitDeleteLockKey(ctx, member, language, id);
     }
 }
+
+void PgLimitStripBundlePresetLocks(DriverContext* ctx, LPCWSTR bundle) { StripBundleLocks(ctx, bundle, FALSE); }
+
+void PgLimitStripBundleQualityLocks(DriverContext* ctx, LPCWSTR bundle) { StripBundleLocks(ctx, bundle, TRUE); }
 
 // ---- callbacks --------------------------------------------------------------------------------------------------
 
@@ -317,8 +334,10 @@ INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     case EVENT_PRESET_LOCKS: PgLimitWritePresetLocks(ctx); return 1;
     case EVENT_QUALITY_LOCKS: PgLimitWriteQualityLocks(ctx); return 1;
     case EVENT_BUNDLE_PRESET_LOCKS:
+        if (data) PgLimitStripBundlePresetLocks(ctx, *(LPCWSTR*)data);
+        return 1;
     case EVENT_BUNDLE_QUALITY_LOCKS:
-        if (data) PgLimitStripBundleLocks(ctx, *(LPCWSTR*)data, event == EVENT_BUNDLE_QUALITY_LOCKS);
+        if (data) PgLimitStripBundleQualityLocks(ctx, *(LPCWSTR*)data);
         return 1;
     default: return 0;
     }

@@ -19,9 +19,13 @@ BOOL PgLimitReapplyLockedSetting(DriverContext* ctx, UINT16 command);
 // Whether lock upkeep may write a file: an absolute path without "." or ".." parts inside the
 // driver's folder or the user's folder.
 BOOL PgLimitIsOwnFile(DriverContext* ctx, LPCWSTR path);
-// The "Lock" entries of one setting in every preset file (event 59 runs it for every locked
-// setting). listFormat is "PresetList%d" or "QualityList%d", count the list's length.
-void PgLimitLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count, LPCWSTR listFormat);
+// The "Lock" entries of one setting in the first count preset files of the list (event 59 runs
+// it for every setting a lock bit fixes).
+void PgLimitPresetLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count);
+// The same over the first count quality files. For the resolution id the dots per inch go with
+// it, and the answer is FALSE at the first file without the resolution id (the caller then
+// keeps the two dot counts one by one); for every other setting TRUE.
+BOOL PgLimitQualityLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count);
 // Events 59 (preset files) and 60 (quality files).
 void PgLimitWritePresetLocks(DriverContext* ctx);
 void PgLimitWriteQualityLocks(DriverContext* ctx);
@@ -29,9 +33,12 @@ void PgLimitWriteQualityLocks(DriverContext* ctx);
 // entry's digit in place of n and "vsd" (or, with the code raised by one, "vsq"). FALSE when
 // the name has not that shape or the index has no digit.
 BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR out);
+// Deletes the "Lock" entry of a setting from a file's section.
+void PgLimitDeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id);
 // Events 63 and 64: the "Lock" keys of the locked settings leave the language section of every
-// member file a bundle export wrote.
-void PgLimitStripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality);
+// preset (or quality) member file a bundle export wrote.
+void PgLimitStripBundlePresetLocks(DriverContext* ctx, LPCWSTR bundle);
+void PgLimitStripBundleQualityLocks(DriverContext* ctx, LPCWSTR bundle);
 // The module's callbacks in the builds without windows: query 312 and 10000-11976, events 59,
 // 60, 63 and 64.
 INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);

@@ -47,38 +47,38 @@
 #endif
 #define PG_MODULE_ROWS                                                                                     \
     {                                                                                                      \
-        {0, NULL, NULL, PG_DIALOG, PG_PRESET_EVENT},         /* presets */                                 \
+        {0, NULL, PgPresetQuery, PG_DIALOG, PG_PRESET_EVENT}, /* presets */                                  \
         {0, NULL, PgStampQuery, PG_DIALOG, NULL},            /* stamps */                                  \
         {0, NULL, PG_QUALITY_QUERY, PG_DIALOG, PgQualityEvent}, /* print quality and colour profiles */    \
         {0, NULL, PG_SIZE_QUERY, PG_DIALOG, PG_SIZE_EVENT},  /* custom paper size */                       \
         {8, NULL, PgCoverQuery, PG_DIALOG, PgCoverEvent},    /* covers, slip sheets and chapters */        \
-        {0, NULL, NULL, PG_DIALOG, NULL},                    /* installed options */                       \
-        {0, NULL, NULL, PG_DIALOG, PgFontEvent},             /* font substitution */                       \
-        {0, NULL, NULL, PG_DIALOG, NULL},                    /* settings summary */                        \
+        {0, NULL, PgPresetQuery, PG_DIALOG, NULL},           /* installed options */                       \
+        {0, NULL, PgPresetQuery, PG_DIALOG, PgFontEvent},    /* font substitution */                       \
+        {0, NULL, PgPresetQuery, PG_DIALOG, NULL},           /* settings summary */                        \
         {0, NULL, PgLimitQuery, PG_DIALOG, PgLimitEvent},    /* administrator limits */                    \
         {0, NULL, PgPrintTypeQuery, PG_DIALOG, PG_PRINT_TYPE_EVENT}, /* print type */                      \
     }
 static const FeatureModuleRow g_FeatureModulesBuilt[FEATURE_MODULE_COUNT] = PG_MODULE_ROWS;
-static FeatureModuleRow g_FeatureModules[FEATURE_MODULE_COUNT] = PG_MODULE_ROWS;
+static FeatureModuleRow FeatureModuleTable[FEATURE_MODULE_COUNT] = PG_MODULE_ROWS;
 
-const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count)
+const FeatureModuleRow* TblGetFeatureModuleTable(INT32* count)
 {
     if (count) *count = FEATURE_MODULE_COUNT;
-    return g_FeatureModules;
+    return FeatureModuleTable;
 }
 
 BOOL PgRegisterFeatureModule(int row, FeatureQueryFn query, FeatureDialogFn dialog, FeatureEventFn event)
 {
     if (row < 0 || row >= FEATURE_MODULE_COUNT) return FALSE;
-    g_FeatureModules[row].query = query;
-    g_FeatureModules[row].dialog = dialog;
-    g_FeatureModules[row].event = event;
+    FeatureModuleTable[row].query = query;
+    FeatureModuleTable[row].dialog = dialog;
+    FeatureModuleTable[row].event = event;
     return TRUE;
 }
 
 void PgResetFeatureModules(void)
 {
-    for (int i = 0; i < FEATURE_MODULE_COUNT; i++) g_FeatureModules[i] = g_FeatureModulesBuilt[i];
+    for (int i = 0; i < FEATURE_MODULE_COUNT; i++) FeatureModuleTable[i] = g_FeatureModulesBuilt[i];
 }
 
 INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id)

@@ -17,7 +17,10 @@ INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
 // Custom paper size (features/size_limits.cpp): the size controls' limits on the current page.
 BOOL PgSizeCurrentPageControlLimits(DriverContext* ctx, const ControlRow* control, LONG* maximum, LONG* minimum);
-// Presets (features/preset_module.cpp): the maintenance buttons' grey states (event 3).
+// Presets (features/preset_module.cpp): the query callback that answers no code (0 for every
+// code; the installed-options, font-substitution and summary rows have it too), and the
+// maintenance buttons' grey states (event 3).
+INT32 PgPresetQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgPresetEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // Stamps (features/stamp_module.cpp): query 327 stores the current watermark into its entry.
 INT32 PgStampQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);

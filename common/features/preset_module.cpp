@@ -327,6 +327,15 @@ PgPresetSaveDecision PgPresetDecideSave(DriverContext* ctx, LPCWSTR name, LONG_P
     return d;
 }
 
+INT32 PgPresetQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
+{
+    (void)ctx;
+    (void)code;
+    (void)priv;
+    (void)rowPosition;
+    return 0;
+}
+
 INT32 PgPresetEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     (void)priv;

@@ -80,6 +80,9 @@ INT32 PgPresetImportChosenFiles(DriverContext* ctx, LPCWSTR chosen, INT32 nameOf
 // asked (a name of another preset while no preset is current). A name equal to entry 0's with
 // no preset current replaces entry 0 without the question when it is writable.
 PgPresetSaveDecision PgPresetDecideSave(DriverContext* ctx, LPCWSTR name, LONG_PTR cur, int answerReplace);
+// The module's query callback: it answers no code (0), as do the installed-options,
+// font-substitution and summary rows that share it.
+INT32 PgPresetQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 // The module's event callback: event 3, the grey states of the maintenance buttons.
 INT32 PgPresetEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 VPLX_END_DECLS

@@ -410,7 +410,7 @@ void CtxClearControlLabelId(DriverContext* ctx)
 
 // ---- feature modules --------------------------------------------------------------------------------
 
-const FeatureModuleRow* TblGetFeatureModules(INT32* count) { return PgGetFeatureModuleTable(count); }
+const FeatureModuleRow* TblGetFeatureModules(INT32* count) { return TblGetFeatureModuleTable(count); }
 
 // ---- build switches -----------------------------------------------------------------------------------
 

@@ -401,9 +401,9 @@ void ItemFallbackWalk(DEVMODEW* devmode, DriverContext* ctx, INT32 mode)
     (void)devmode;
     if (!ctx || !ctx->values) return;
     for (UINT16 id = IFALLBACK_FIRST; id <= IFALLBACK_LAST; id++) {
-        ItemDescriptor* d = NULL;
-        LONG_PTR v = ItemGetStoredValueById(ctx, id, &d);
-        if (ItemValidateAndFix(id, v, ctx) != ICHECK_NO_CONTROL) continue;
+        ItemDescriptor* d = ItemFindById(ctx, id);
+        LONG_PTR v = ItemReadStoredValue(ctx, d);
+        if (ItemValidateRowAndFix(d, id, v, ctx) != ICHECK_NO_CONTROL) continue;
         const FallbackRow* row = ItemFindFallbackRow(id);
         if (row && row->handler) row->handler(id, v, d, row->defaultValue, mode, ctx);
     }

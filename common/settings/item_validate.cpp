@@ -230,20 +230,29 @@ static void RepairPreset(DriverContext* ctx, ItemDescriptor* d, LONG_PTR v)
 }
 
 // Item row and node of a check: the check result 2 or 3 when one is missing, else 1.
-static INT32 CheckTarget(UINT16 id, DriverContext* ctx, ItemDescriptor** d, FeatureNode** n, BOOL hiddenIsNone)
+static INT32 CheckRow(const ItemDescriptor* d, UINT16 id, DriverContext* ctx, FeatureNode** n, BOOL hiddenIsNone)
 {
-    *d = ItemFindById(ctx, id);
-    if (!*d || !(*d)->symbolId) return ICHECK_NO_CONTROL;
+    if (!d || !d->symbolId) return ICHECK_NO_CONTROL;
     *n = NodeOf(id, ctx);
     if (!*n || (hiddenIsNone && (*n)->type == NODE_TYPE_HIDDEN)) return ICHECK_NO_NODE;
     return ICHECK_VALID;
 }
 
+static INT32 CheckTarget(UINT16 id, DriverContext* ctx, ItemDescriptor** d, FeatureNode** n, BOOL hiddenIsNone)
+{
+    *d = ItemFindById(ctx, id);
+    return CheckRow(*d, id, ctx, n, hiddenIsNone);
+}
+
 INT32 ItemValidateAndFix(UINT16 id, LONG_PTR v, DriverContext* ctx)
 {
-    ItemDescriptor* d;
+    return ItemValidateRowAndFix(ItemFindById(ctx, id), id, v, ctx);
+}
+
+INT32 ItemValidateRowAndFix(ItemDescriptor* d, UINT16 id, LONG_PTR v, DriverContext* ctx)
+{
     FeatureNode* n;
-    INT32 r = CheckTarget(id, ctx, &d, &n, FALSE);
+    INT32 r = CheckRow(d, id, ctx, &n, FALSE);
     if (r != ICHECK_VALID) return r;
     INT32 s = ItemGetValueSelectState(d, id, v, ctx, n);
     if (s == ISEL_YES || s == ISEL_GREYED) return ICHECK_VALID;

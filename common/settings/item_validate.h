@@ -60,6 +60,8 @@ INT32 ItemNupKindFromType(LONG_PTR nupType);
 
 // ---- item checks (0 invalid, 1 valid, 2 no control, 3 no node) ---------------------------------
 INT32 ItemValidateAndFix(UINT16 id, LONG_PTR value, DriverContext* ctx);
+// The same with the item's row already found (ItemFindById of id; NULL when there is none).
+INT32 ItemValidateRowAndFix(ItemDescriptor* row, UINT16 id, LONG_PTR value, DriverContext* ctx);
 INT32 ItemCheckValueAllowed(UINT16 id, LONG_PTR value, DriverContext* ctx);
 INT32 ItemValidateListValue(UINT16 id, LONG_PTR value, DriverContext* ctx);
 INT32 ItemCheckListValue(UINT16 id, LONG_PTR value, DriverContext* ctx);

@@ -7,6 +7,7 @@
 #include "static_tables.h"
 #include "ui_services.h"
 #include "desc_hooks.h"
+#include "util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 
@@ -66,6 +67,37 @@ ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId)
         if (t->rows[i].symbolId == symbolId) return &t->rows[i];
     const SymbolRow* s = CtxFindSymbolByCode(symbolId);
     return s && s->itemId ? ItemFindById(c, s->itemId) : NULL;
+}
+
+enum { SYMBOL_CODES = 0x10000 };
+
+// Entry k: 1 + the first row whose symbol is k, or 0.
+UINT32* ItemBuildSymbolIndex(DriverContext* ctx)
+{
+    DriverContext* c = CtxOrTemplate(ctx);
+    ItemTable* t = c->items;
+    if (!t || !t->rows) return NULL;
+    UINT32* index = (UINT32*)UtilAllocZero(SYMBOL_CODES * sizeof(UINT32));
+    if (!index) return NULL;
+    for (INT i = t->count - 1; i >= 0; i--)
+        if (t->rows[i].symbolId && t->rows[i].symbolId < SYMBOL_CODES) index[t->rows[i].symbolId] = (UINT32)i + 1;
+    return index;
+}
+
+ItemDescriptor* ItemFindBySymbolCodeIn(DriverContext* ctx, const UINT32* index, UINT16 symbolId)
+{
+    if (!index) return ItemFindBySymbolCode(ctx, symbolId);
+    DriverContext* c = CtxOrTemplate(ctx);
+    ItemTable* t = c->items;
+    if (!symbolId || !t || !t->rows) return NULL;
+    if (index[symbolId]) return &t->rows[index[symbolId] - 1];
+    const SymbolRow* s = CtxFindSymbolByCode(symbolId);
+    return s && s->itemId ? ItemFindById(c, s->itemId) : NULL;
+}
+
+void ItemFreeSymbolIndex(UINT32* index)
+{
+    if (index) UtilFreeGlobal(index);
 }
 
 BOOL ItemIsListId(UINT64 id)

@@ -31,6 +31,13 @@ VPLX_BEGIN_DECLS
 // NULL for the context means the template.
 ItemDescriptor* ItemFindById(DriverContext* ctx, UINT16 id);
 ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId);
+// For many symbol lookups in a row: the first row of each symbol code, found in one walk of the
+// item table (NULL when memory runs out); ItemFindBySymbolCodeIn answers what
+// ItemFindBySymbolCode answers, through the index when there is one. The table must not change
+// while the index is used.
+UINT32* ItemBuildSymbolIndex(DriverContext* ctx);
+ItemDescriptor* ItemFindBySymbolCodeIn(DriverContext* ctx, const UINT32* index, UINT16 symbolId);
+void ItemFreeSymbolIndex(UINT32* index);
 BYTE* ItemValuePtr(DriverContext* ctx, const ItemDescriptor* d);
 BYTE* ItemAppliedValuePtr(DriverContext* ctx, const ItemDescriptor* d);
 // The same in the lock-default copy.

@@ -24,7 +24,7 @@ typedef struct _PgControlEventData {
 
 VPLX_BEGIN_DECLS
 // The library's feature-module table (ten rows) and its count.
-const FeatureModuleRow* PgGetFeatureModuleTable(INT32* count);
+const FeatureModuleRow* TblGetFeatureModuleTable(INT32* count);
 // Installs the callbacks of one module row (the module's own code does this when it is
 // linked in; tests use it too). Returns FALSE for a row outside 0-9.
 BOOL PgRegisterFeatureModule(int row, FeatureQueryFn query, FeatureDialogFn dialog, FeatureEventFn event);

@@ -4,6 +4,7 @@
 #include "minwinbase.h"
 #include "winerror.h"
 #include "errhandlingapi.h"
+#include "debugapi.h"
 #include "handleapi.h"
 #include "heapapi.h"
 #include "winnls.h"

@@ -49,6 +49,20 @@ bool GdiStretch(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const Source* 
     LONG aw = std::labs(dw), ah = std::labs(dh);
     LONG left = std::min(dx, dx + dw), top = std::min(dy, dy + dh);
     bool dstMono = t.s->mono;
+    if (code == 0xCC && src && !mirrorX && !mirrorY && aw == src->w && ah == src->h && !src->mono && !dstMono &&
+        (!t.mapPalette || t.palette.empty())) {
+        // A colour copy of the same size: each pixel of the source as it is.
+        for (LONG j = 0; j < ah; j++) {
+            LONG sy = top + j + t.oy;
+            const UINT32* row = src->px.data() + (size_t)j * (size_t)src->w;
+            for (LONG i = 0; i < aw; i++) {
+                LONG sx = left + i + t.ox;
+                if (!src->present[(size_t)j * (size_t)src->w + (size_t)i] || !GdiInClip(t, sx, sy)) continue;
+                t.s->Row(sy)[sx] = row[i] & 0xFFFFFF;
+            }
+        }
+        return true;
+    }
     for (LONG j = 0; j < ah; j++) {
         LONG sy = top + j + t.oy;
         for (LONG i = 0; i < aw; i++) {

@@ -430,6 +430,18 @@ bool GdiBrushPixel(GdiTarget& t, GdiBrush* b, LONG x, LONG y, UINT32* out)
 void GdiFillSpan(GdiTarget& t, LONG y, LONG x0, LONG x1, GdiBrush* brush, int rop2)
 {
     if (!brush || brush->style == BS_NULL) return;
+    if (brush->style == BS_SOLID && rop2 == R2_COPYPEN && !t.s->mono) {
+        // One colour for the whole span, written as it is: the pixels are filled in a run.
+        UINT32 c;
+        GdiBrushPixel(t, brush, x0, y, &c);
+        c = GdiMapColor(t, c);
+        for (const RECT& r : t.clip) {
+            if (y < r.top || y >= r.bottom) continue;
+            LONG a = std::max(x0, r.left), e = std::min(x1, r.right);
+            if (a < e) std::fill(t.s->Row(y) + a, t.s->Row(y) + e, c);
+        }
+        return;
+    }
     for (const RECT& r : t.clip) {
         if (y < r.top || y >= r.bottom) continue;
         LONG a = std::max(x0, r.left), e = std::min(x1, r.right);

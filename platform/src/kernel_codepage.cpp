@@ -11,12 +11,15 @@
 #include <errno.h>
 #include <iconv.h>
 #include <stdio.h>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace {
 constexpr uint16_t kUnmapped = 0xFFFF;
+constexpr uint16_t kNotYet = 0xFFFE;   // no lead byte is 0xFF, so no code is this
 
 struct CpTable {
     UINT cp;
@@ -25,11 +28,17 @@ struct CpTable {
     WCHAR single[256];        // byte -> UTF-16 for bytes that are not lead bytes
     bool singleValid[256];
     std::vector<WCHAR> pair;  // (lead << 8 | trail) -> UTF-16, 0 = not a character (DBCS only)
-    std::vector<uint16_t> rev;  // UTF-16 -> byte (< 0x100) or lead << 8 | trail; kUnmapped
+    // UTF-16 -> byte (< 0x100) or lead << 8 | trail, kUnmapped, or kNotYet for a character
+    // not asked for yet: each character is converted through iconv on its first use (a
+    // process meets a few hundred characters of the 65,535).
+    std::unique_ptr<std::atomic<uint16_t>[]> rev;
+    std::vector<uint16_t> decodedFrom;  // UTF-16 -> the first byte or pair that decodes to it
+    iconv_t encoder = reinterpret_cast<iconv_t>(-1);
+    std::mutex encodeLock;    // the encoder's state
     WCHAR unicodeDefault;     // what an undecodable byte sequence becomes
     BYTE defaultChar;         // what an unmappable character becomes
     bool decodeReady = false; // single, singleValid and pair are built
-    bool encodeReady = false; // rev is built
+    bool encodeReady = false; // rev, decodedFrom and the encoder are there
 };
 
 // Lead-byte ranges as Windows reports them for its double-byte code pages.
@@ -157,32 +166,50 @@ bool BuildDecoding(CpTable* t)
     return true;
 }
 
-// The UTF-16 -> bytes table (the decoding tables are built first).
+// The UTF-16 -> bytes lookup (the decoding tables are built first): the encoder, kept open,
+// and what a character iconv does not encode falls back to.
 bool BuildEncoding(CpTable* t)
 {
     char name[32];
     IconvName(t->cp, name, sizeof name);
     iconv_t bwd = iconv_open(name, "UTF-16LE");
     if (bwd == reinterpret_cast<iconv_t>(-1)) return false;
-    t->rev.assign(65536, kUnmapped);
-    for (uint32_t u = 1; u < 0x10000; u++) {
-        if (u >= 0xD800 && u <= 0xDFFF) continue;
-        WCHAR in = static_cast<WCHAR>(u);
-        unsigned char out[8];
-        int n = IconvOne(bwd, &in, 2, out, sizeof out);
-        if (n == 1) t->rev[u] = out[0];
-        else if (n == 2 && t->dbcs && t->lead[out[0]]) t->rev[u] = static_cast<uint16_t>((out[0] << 8) | out[1]);
-    }
-    t->rev[0] = 0;
+    t->encoder = bwd;
+    t->rev.reset(new std::atomic<uint16_t>[65536]);
+    for (uint32_t u = 0; u < 0x10000; u++) t->rev[u].store(kNotYet, std::memory_order_relaxed);
     // Characters that decode from the tables but that iconv does not encode (the bytes a
-    // single-byte page leaves undefined, Windows' additions) encode back to those bytes.
+    // single-byte page leaves undefined, Windows' additions) encode back to the first byte,
+    // else the first pair, that decodes to them.
+    t->decodedFrom.assign(65536, kUnmapped);
     for (int b = 0; b < 256; b++)
-        if (t->singleValid[b] && t->rev[t->single[b]] == kUnmapped) t->rev[t->single[b]] = static_cast<uint16_t>(b);
+        if (t->singleValid[b] && t->decodedFrom[t->single[b]] == kUnmapped) t->decodedFrom[t->single[b]] = static_cast<uint16_t>(b);
     if (t->dbcs)
         for (uint32_t c = 0; c < 65536; c++)
-            if (t->pair[c] && t->rev[t->pair[c]] == kUnmapped) t->rev[t->pair[c]] = static_cast<uint16_t>(c);
-    iconv_close(bwd);
+            if (t->pair[c] && t->decodedFrom[t->pair[c]] == kUnmapped) t->decodedFrom[t->pair[c]] = static_cast<uint16_t>(c);
     return true;
+}
+
+// The code of a character in the code page (kUnmapped when it has none). The surrogates have
+// none.
+uint16_t Encoded(const CpTable* t, WCHAR c)
+{
+    uint16_t code = t->rev[c].load(std::memory_order_acquire);
+    if (code != kNotYet) return code;
+    if (c == 0) code = 0;
+    else if (c >= 0xD800 && c <= 0xDFFF) code = kUnmapped;
+    else {
+        unsigned char out[8];
+        int n;
+        {
+            std::lock_guard<std::mutex> lock(const_cast<CpTable*>(t)->encodeLock);
+            n = IconvOne(t->encoder, &c, 2, out, sizeof out);
+        }
+        if (n == 1) code = out[0];
+        else if (n == 2 && t->dbcs && t->lead[out[0]]) code = static_cast<uint16_t>((out[0] << 8) | out[1]);
+        else code = t->decodedFrom[c];
+    }
+    t->rev[c].store(code, std::memory_order_release);
+    return code;
 }
 
 std::mutex g_cpLock;
@@ -303,7 +330,7 @@ uint16_t BestFit(const CpTable* t, WCHAR c)
     if (c >= 0xFF01 && c <= 0xFF5E) alt = static_cast<WCHAR>(c - 0xFF01 + 0x21);
     else if (char base = PlatLatinBase(c)) alt = PlatToLower(c) != c ? static_cast<WCHAR>(base - 32) : static_cast<WCHAR>(base);
     if (!alt) return kUnmapped;
-    return t->rev[alt];
+    return Encoded(t, alt);
 }
 
 bool RoundTrips(const CpTable* t, uint16_t code, WCHAR c)
@@ -359,7 +386,7 @@ int EncodeTable(const CpTable* t, const WCHAR* s, size_t n, unsigned char out[4]
     if (c >= 0xD800 && c <= 0xDBFF && n >= 2 && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
         *used = 2;   // a character outside the BMP: one default character for the pair
     } else if (c < 0xD800 || c > 0xDFFF) {
-        code = t->rev[c];
+        code = Encoded(t, c);
         if (code != kUnmapped && (st->flags & WC_NO_BEST_FIT_CHARS) && !RoundTrips(t, code, c)) code = kUnmapped;
         if (code == kUnmapped && !(st->flags & WC_NO_BEST_FIT_CHARS)) code = BestFit(t, c);
     }

@@ -10,6 +10,8 @@
 #include "db.h"
 #include "security_internal.h"
 #include <errno.h>
+#include <mutex>
+#include <string>
 #include <stdlib.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -318,11 +320,31 @@ std::string PlatWellKnownSid(PlatWellKnown which)
 std::string PlatUserSid(LPCWSTR userName)
 {
     // The machine part comes from the computer name, the user's RID from the user name, so
-    // that one user keeps one SID (and one HKEY_USERS subkey) in a root.
-    std::string machine = PlatFoldName(PlatConfig().computerName);
-    std::string user = PlatFoldName(userName ? userName : u"");
+    // that one user keeps one SID (and one HKEY_USERS subkey) in a root. Every access check
+    // asks for the caller's: the last answer is kept with the two names it came from.
+    // (Never freed: exit handlers still check access.)
+    struct Last {
+        std::mutex lock;
+        std::u16string computer, user;
+        std::string sid;
+    };
+    static Last& last = *new Last;
+    const PLAT_MACHINE_CONFIG config = PlatConfig();
+    const WCHAR* computer = config.computerName;
+    const WCHAR* name = userName ? userName : u"";
+    {
+        std::lock_guard<std::mutex> g(last.lock);
+        if (!last.sid.empty() && last.computer == computer && last.user == name) return last.sid;
+    }
+    std::string machine = PlatFoldName(computer);
+    std::string user = PlatFoldName(name);
     DWORD rid = 1001 + Fnv(user, 0x5eed) % 100000;
-    return MakeSid(5, {SECURITY_NT_NON_UNIQUE, Fnv(machine, 1), Fnv(machine, 2), Fnv(machine, 3), rid});
+    std::string sid = MakeSid(5, {SECURITY_NT_NON_UNIQUE, Fnv(machine, 1), Fnv(machine, 2), Fnv(machine, 3), rid});
+    std::lock_guard<std::mutex> g(last.lock);
+    last.computer = computer;
+    last.user = name;
+    last.sid = sid;
+    return sid;
 }
 
 std::string PlatSidText(const std::string& sid)

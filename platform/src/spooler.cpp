@@ -170,6 +170,8 @@ void WriteDsSpooler(PlatTxn& t, const SplPrinter& p)
     for (auto& v : vals) PlatValueSet(t, k, v.name, v.type, v.data.data(), v.data.size());
 }
 
+DWORD TxnErr(const PlatTxn& t) { return t.Error() ? t.Error() : ERROR_GEN_FAILURE; }
+
 // The registry-style data key of a handle: the printer's, or the server's. Writing needs
 // the administer right of the handle.
 DWORD DataRoot(PlatTxn& t, HANDLE h, bool write, int64_t* root, SplHandle* hs)
@@ -183,11 +185,14 @@ DWORD DataRoot(PlatTxn& t, HANDLE h, bool write, int64_t* root, SplHandle* hs)
                       : PlatKeyChild(t, PLAT_KEY_SPOOLER, u"Server");
         return ERROR_SUCCESS;
     }
-    SplPrinter p;
-    DWORD err = SplPrinterOfHandle(t, h, hs, &p);
-    if (err) return err;
+    // Only the printer's data key is read: the whole record (its devmode, its security, the
+    // count of its jobs) is what every printer-data call would otherwise load.
+    if (hs->kind != SPL_PRINTER || hs->generation != PlatGetRootGeneration()) return ERROR_INVALID_HANDLE;
+    PlatStmt q(t, "SELECT data_key FROM printers WHERE id = ?1");
+    q.Int(1, hs->printer);
+    if (q.Step() != SQLITE_ROW) return t.Ok() ? ERROR_PRINTER_DELETED : TxnErr(t);
     if (write && !(hs->granted & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
-    *root = p.dataKey;
+    *root = q.ColInt(0);
     return ERROR_SUCCESS;
 }
 
@@ -210,8 +215,6 @@ DWORD KeyPath(LPCWSTR key, std::vector<std::u16string>* path, bool allowEmpty)
     if (!PlatKeySplit(key, path, &err)) return ERROR_INVALID_PARAMETER;
     return ERROR_SUCCESS;
 }
-
-DWORD TxnErr(const PlatTxn& t) { return t.Error() ? t.Error() : ERROR_GEN_FAILURE; }
 
 // The values a print server answers from its own state.
 bool ServerValue(const std::u16string& name, DWORD* type, std::string* data)

@@ -15,6 +15,8 @@
 #include "api_queue.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
+#include "settings/item_validate.h"
+#include "api_predicates.h"
 #include "storage/prn_store.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
@@ -507,3 +509,113 @@ TEST(ApiLowMemory, BelowFourGiBAndRegistered)
 }
 
 }  // namespace
+
+// The default model whose N-up kinds include the poster (kind 9), which disables one layout.
+std::string ModelWithPosterKind()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string last = "*VPD_IDC_EDIT_CHOICE_NUP_KIND IDS_NUP_16IN1: \"\"\r\n";
+    size_t at = text.find(last);
+    if (at != std::string::npos) text.insert(at + last.size(), "*VPD_IDC_EDIT_CHOICE_NUP_KIND IDS_NUP_POSTER: \"\"\r\n");
+    // The poster has no sixteenth layout.
+    const std::string rules = "*Exclusive: { {VPD_IDC_EDIT_CHOICE_NUP_TYPE NULL NupOff NULL ";
+    at = text.find(rules);
+    if (at != std::string::npos) {
+        text.replace(at, rules.size(), "*Exclusive: { {VPD_IDC_EDIT_CHOICE_NUP_TYPE NULL NupOff PosterLayouts ");
+        text.insert(at, "*Judge 2135=PosterKind: VPD_IDC_EDIT_CHOICE_NUP_KIND == IDS_NUP_POSTER\r\n"
+                        "*Item 1200=PosterLayouts: {\r\n    {IDB_E_LAY_16D_P PosterKind NULL NULL}\r\n}\r\n");
+    }
+    return text;
+}
+
+class ApiCapsWithPosterTest : public ApiCapsTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithPosterKind();
+        ApiCapsTest::SetUp();
+    }
+};
+
+// "105 | N-up types: on a snapshot of the devmode, the selectable values of vdmNUPType; then,
+// when value 9 of vdmNUPPOSTKind is selectable, vdmNUPPOSTKind := 9 and the enabled values of
+// vdmNUPType are appended; the snapshot is restored".
+TEST_F(ApiCapsWithPosterTest, NupTypesAppendThePosterLayouts)
+{
+    DriverContext* ctx = Ctx();
+    ASSERT_EQ(ItemCheckValueAllowed(ITEM_vdmNUPPOSTKind, 9, ctx), 1) << "the fixture offers the poster";
+    LONG_PTR kind = ItemGetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, NULL);
+    ASSERT_NE(kind, 9);
+    auto enabled = [&](LONG_PTR k) {
+        ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, k, NULL);
+        std::vector<UINT32> v(256);
+        INT32 n = RuleListEnabledValues(ctx, v.data(), ITEM_vdmNUPType);
+        v.resize(n > 0 ? n : 0);
+        ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, kind, NULL);
+        return v;
+    };
+    std::vector<UINT32> expected(256);
+    INT32 selectable = ApiCapsSelectableValues(ctx, expected.data(), ITEM_vdmNUPType);
+    ASSERT_GT(selectable, 0);
+    expected.resize(selectable);
+    std::vector<UINT32> poster = enabled(9);
+    ASSERT_FALSE(poster.empty());
+    ASSERT_NE(poster, enabled(kind)) << "the poster's layouts differ from those of the current kind";
+    expected.insert(expected.end(), poster.begin(), poster.end());
+
+    std::vector<BYTE> before = Block();
+    INT32 n = ApiGetCaps(handle_, 105, NULL);
+    ASSERT_EQ(n, (INT32)expected.size());
+    std::vector<UINT32> got(n);
+    ASSERT_EQ(ApiGetCaps(handle_, 105, got.data()), n);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(Block(), before);
+}
+
+// The default model with the authentication switches of the advanced page (the job's
+// authentication and its secure network mode), whose page rule disables the page while the
+// scale width is above 100.
+std::string ModelWithAuthentication()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* name : {"VPD_IDC_ADVANCED_CHOICE_AUTHENTICATION", "VPD_IDC_ADVANCED_CHOICE_NETWORK"}) {
+        std::string n = name;
+        text += "\r\n*OpenUI *" + n + ": Boolean\r\n*Default" + n + ": False\r\n*" + n + " True: \"\"\r\n*" + n +
+                " False: \"\"\r\n*CloseUI: *" + n + "\r\n";
+    }
+    text += "*Judge 2135=AdvancedLocked: VPD_IDC_PRESET_EDIT_SCALE > 100\r\n"
+            "*Exclusive: { {VPD_IDD_ADVANCED AdvancedLocked NULL NULL NULL NULL NULL NULL} }\r\n";
+    return text;
+}
+
+class ApiCapsWithAuthenticationTest : public ApiCapsTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithAuthentication();
+        ApiCapsTest::SetUp();
+    }
+};
+
+// "82 | 0 unless vdmPrnFuncAuthenticationMode is offered; 2 when, besides, the rule of page 4019
+// does not disable it (RuleIsValueDisabledByAltId of the page's symbol id, value 0, does not
+// answer 1) and vdmPrnFuncAuthenticationSecureMode is offered; else 1"; "92 | ... {0, 1}, and 2
+// when the secure mode is offered (as for capability 82)".
+TEST_F(ApiCapsWithAuthenticationTest, SecureModeFollowsTheAdvancedPageRule)
+{
+    DriverContext* ctx = Ctx();
+    struct {
+        LONG_PTR width;
+        INT32 kinds;
+    } cases[] = {{100, 2}, {150, 1}};
+    for (const auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleH, c.width, NULL);
+        EXPECT_EQ(ApiGetCaps(handle_, 82, NULL), c.kinds) << "width " << c.width;
+        UINT32 modes[4] = {};
+        ASSERT_EQ(ApiGetCaps(handle_, 92, NULL), c.kinds + 1) << "width " << c.width;
+        ASSERT_EQ(ApiGetCaps(handle_, 92, modes), c.kinds + 1);
+        for (INT32 i = 0; i <= c.kinds; i++) EXPECT_EQ(modes[i], (UINT32)i);
+    }
+}

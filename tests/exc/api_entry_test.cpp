@@ -14,6 +14,9 @@
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/storage_reg.h"
+#include "settings/items.h"
+#include "settings/devmode_doc_state.h"
+#include "storage/storage_quality.h"
 
 namespace {
 
@@ -307,6 +310,29 @@ TEST_F(ExcTest, EnablePreparesTheQualitySlot)
     EXPECT_EQ(U8(value), "VX95Q0.y.vqx");
     GetPrivateProfileStringW(section.c_str(), u"QualityList128Name", u"", value, MAX_PATH, ini.c_str());
     EXPECT_EQ(U8(value), "Application quality");
+    ApiDisable(h);
+}
+
+// Enable clears "the context's flag that marks the chapter items as loaded, and the deferred
+// items of the context are loaded": the chapter limits come from the user settings file as it
+// is now, and a status call after enable finds the chapter items loaded.
+TEST_F(ExcTest, EnableLoadsTheChapterItems)
+{
+    WriteModelIni(Ini("16"));
+    ApiHandle first = ApiEnable("VPLX Sample");
+    ASSERT_NE(first, 0u);
+    DriverContext* ctx = ApiContextOf(first);
+    ASSERT_TRUE(LocEnsureVplxDataDir(ctx));
+    std::u16string ini = LocGetUserIniPath(ctx), section = UsetGetListSection(ctx);
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"ChapterMax", u"7", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"ChapterTrayMax", u"3", ini.c_str()));
+    ApiDisable(first);
+    ApiHandle h = ApiEnable("VPLX Sample");
+    ASSERT_NE(h, 0u);
+    ctx = ApiContextOf(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_wdmChapterMax, NULL), 7);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_wdmChapterTrayMax, NULL), 3);
+    EXPECT_EQ(ctx->work->document->chapterItemsLoaded, 1);
     ApiDisable(h);
 }
 

@@ -287,6 +287,136 @@ TEST_F(StatusTest, SmallBitmapBelowVersion6)
     EXPECT_EQ(bitmap[0] & 0x04, 0);
 }
 
+// "row 7 looks at dmPaperLength and dmPaperWidth only while the devmode has both paper
+// dimensions and both dmFields bits": turning an A4 page exchanges the devmode's length and
+// width, but the devmode names no size of its own and the paper stays A4, so status 7 (the
+// paper) is not reported as changed.
+TEST_F(StatusTest, TurnedPageIsNoPaperChange)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    ASSERT_NE(dm, nullptr);
+    ASSERT_EQ(dm->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH), 0u);
+    short paper = dm->dmPaperSize, length = dm->dmPaperLength;
+    LONG_PTR orientation = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL);
+    Bytes rec = Value(1, {(UINT32)(orientation == 1 ? 2 : 1)});
+    BYTE bitmap[64] = {};
+    ASSERT_EQ(ApiSetStatus(h, 6, rec.data(), bitmap, 0), 0);
+    dm = CtxGetDevmode(ctx);
+    EXPECT_EQ(dm->dmPaperSize, paper);
+    EXPECT_NE(dm->dmPaperLength, length) << "the length and width were exchanged";
+    EXPECT_EQ(bitmap[0] & 0x02, 0) << "status 7";
+}
+
+// The default model with every node of the scale width disabled (a model whose width is fixed).
+std::string ModelWithFixedScaleWidth()
+{
+    static const char* const nodes[] = {"VPD_IDC_PRESET_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE_H"};
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The model's own rules on these nodes give way to the one below.
+    for (const char* name : nodes) {
+        std::string rule = std::string("*Exclusive: { {") + name + " ";
+        size_t at = text.find(rule);
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+    }
+    text += "\n*Judge 2135=ScaleWidthFixed: VPD_IDC_PRESET_EDIT_SCALE > 0\n";
+    for (const char* name : nodes)
+        text += std::string("*Exclusive: { {") + name + " ScaleWidthFixed NULL NULL NULL NULL NULL NULL} }\n";
+    return text;
+}
+
+class StatusWithFixedScaleWidthTest : public StatusTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithFixedScaleWidth();
+        StatusTest::SetUp();
+    }
+};
+
+// "row 11 ... with scale type 2, marks on a plain change of vdmScaleH"; with any other type a
+// change of the width whose node is now disabled does not mark the row ("A changed item marks
+// the row unless ... the item's governing node is now disabled").
+TEST_F(StatusWithFixedScaleWidthTest, ScaleWidthChangeMarksTheScaleOnlyWhenFittedToThePaper)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    const FeatureNode* width = ApiFindItemNode(ITEM_vdmScaleH, ctx);
+    ASSERT_NE(width, nullptr);
+    const ApiStatusRow* orientation = ApiStatusFindRow(6);
+    ASSERT_NE(orientation, nullptr);
+    struct {
+        LONG_PTR type;
+        bool marked;
+    } cases[] = {{1, false}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectScale, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleType, c.type, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleH, 100, NULL);
+        ApiStatusRefreshSnapshot(ctx);
+        ASSERT_EQ(RuleIsOptionDisabled(width, 0, ctx), 1) << "the fixture disables the width";
+        ItemSetStoredValueById(ctx, ITEM_vdmScaleH, 150, NULL);
+        Bytes rec = Value(1, {(UINT32)ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL)});
+        BYTE bitmap[64] = {};
+        ApiStatusResolveAfterSet(ctx, orientation, rec.data(), bitmap);
+        ASSERT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmScaleH, NULL), 150) << "type " << c.type;
+        EXPECT_EQ((bitmap[1] & 0x20) != 0, c.marked) << "status 11 with scale type " << c.type;
+    }
+}
+
+// The margin switch and its functions: "Verify of 15, 18, 20, 21, 51: the switch item must exist
+// and, when the record switch is non-zero, be on"; status 68 "with it off only
+// vdmFunc2SelectEdgeCorner := 0".
+TEST_F(StatusTest, MarginShiftVerifyAndCornerOff)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    struct {
+        LONG_PTR margin;
+        UINT32 recordSwitch;
+        INT32 verified;
+    } cases[] = {{0, 1, -1}, {0, 0, 1}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, c.margin, NULL);
+        Bytes shift = Value(1, {(UINT32)ItemGetStoredValueById(ctx, ITEM_vdmShiftDir, NULL), 0, 0}, c.recordSwitch);
+        EXPECT_EQ(ApiStatusVerifyLayout(ctx, 18, shift.data(), NULL, 0), c.verified)
+            << "margin " << c.margin << ", record switch " << c.recordSwitch;
+    }
+    ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, 1, NULL);
+    Bytes off = Value(1, {0}, 0);
+    ASSERT_EQ(ApiStatusSetSwitched(ctx, 68, off.data(), NULL, 0), 1);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, NULL), 0);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, NULL), 0) << "the margin switch is left as it was";
+}
+
+// Duplex: "while the duplex lock bit is set (ItemIsDuplexLocked) the type must be in the list
+// answered by capability 104; off path" - the lock's check comes first, so a locked duplex is
+// not switched off with a type the lock does not leave ("0 first unless the duplex lock is on").
+TEST_F(StatusTest, LockedDuplexIsNotSwitchedOffWithAnUnlistedType)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    Bytes off = Value(1, {0, 0, 0}, 0);
+    struct {
+        LONG_PTR lock;
+        INT32 answer;
+        LONG_PTR duplexAfter;
+    } cases[] = {{1, -1, 1}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, 1, NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitDuplex, c.lock, NULL);
+        EXPECT_EQ(ApiStatusSetLayout(ctx, 15, off.data(), NULL, 0), c.answer) << "lock " << c.lock;
+        EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectDuplex, NULL), c.duplexAfter) << "lock " << c.lock;
+    }
+}
+
 // ---- round trips ------------------------------------------------------------------------------------
 
 // Plain values: a value the rules accept is set, read back, and verified; the value record's

@@ -172,10 +172,10 @@ TEST_F(FeatureTest, PageBoundOperationsNeedTheirPages)
     EXPECT_EQ(r.w1, 1u);
 }
 
-TEST(ModuleTable, EveryRowHasTheDialogStubAndOnlyCoversKeepPrivateData)
+TEST_F(ModuleTable, EveryRowHasTheDialogStubAndOnlyCoversKeepPrivateData)
 {
     INT32 count = 0;
-    const FeatureModuleRow* rows = PgGetFeatureModuleTable(&count);
+    const FeatureModuleRow* rows = TblGetFeatureModuleTable(&count);
     ASSERT_EQ(count, FEATURE_MODULE_COUNT);
     for (int i = 0; i < count; i++) {
         EXPECT_EQ(rows[i].dialog, &ModDialogNone) << i;

@@ -21,6 +21,9 @@ public:
     std::vector<DriverContext*> contexts_;
 };
 
+// The module table's tests: a context of the printer, whose copy of the table they read.
+class ModuleTable : public FeatureTest {};
+
 // Events and query codes that reached a recording callback (the last row, installed by a test).
 struct ModuleCalls {
     std::vector<UINT> events;

@@ -433,27 +433,74 @@ TEST_F(CustomSize, LengthFirstAndTheListSlot)
     EXPECT_EQ(CtxQueryFeatureModules(ctx_, 202), 10);
 }
 
-// The application library's rows: which answer queries and which events.
-TEST(ModuleTable, CallbacksOfTheRowsWithoutWindows)
+// The application library's module table, row by row as its description gives it: "query
+// callback ... none means a callback that returns 0 for every code or event". Each row is asked
+// the codes and events it answers and those only the property sheet's build answers ("codes
+// 111-124 only", "codes 303-307 only", "code 312 and codes 10000-11976 only", "events 59 and 60
+// only", "code 901 only", "as vplxui, without event 14", "not 1, 2, 3, 25, 26, 27").
+TEST_F(ModuleTable, CallbacksOfTheRowsWithoutWindows)
 {
-    INT32 count = 0;
-    const FeatureModuleRow* rows = PgGetFeatureModuleTable(&count);
-    ASSERT_EQ(count, 10);
-    const struct { FeatureQueryFn query; FeatureEventFn event; } want[10] = {
-        {NULL, NULL},                       // presets
-        {PgStampQuery, NULL},               // stamps
-        {PgQualityQuery, PgQualityEvent},   // quality and colour profiles
-        {NULL, PgSizeEvent},                // custom paper size
-        {PgCoverQuery, PgCoverEvent},       // covers and chapters
-        {NULL, NULL},                       // installed options
-        {NULL, PgFontEvent},                // font substitution
-        {NULL, NULL},                       // settings summary
-        {PgLimitQuery, PgLimitEvent},       // administrator limits
-        {PgPrintTypeQuery, PgPrintTypeEvent},   // print type
+    const FeatureModuleList* list = ctx_->work->featureModules;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count, 10);
+    auto query = [&](int row, UINT16 code) {
+        const FeatureModuleRow& r = list->rows[row];
+        return r.query ? r.query(ctx_, code, r.privateData, row) : 0;
     };
-    for (int i = 0; i < count; i++) {
-        EXPECT_EQ(rows[i].query, want[i].query) << i;
-        EXPECT_EQ(rows[i].event, want[i].event) << i;
+    // Every event gets a zeroed record large enough for any event's data, or (for the control
+    // state) a control the property sheet's module decides.
+    auto event = [&](int row, UINT number, UINT16 control = 0) {
+        const FeatureModuleRow& r = list->rows[row];
+        if (!r.event) return 0;
+        ControlRow c = {};
+        c.controlId = control;
+        PageRow page = {};
+        ControlStateEvent state = {&c, &page, 0};
+        UINT64 zero[16] = {};
+        return r.event(ctx_, number, control ? (void*)&state : (void*)zero, r.privateData);
+    };
+    struct QueryCase {
+        int row;
+        UINT16 code;
+        bool answered;
+    } queries[] = {
+        {FM_PRESETS, 327, false},
+        {FM_STAMPS, 327, true},          {FM_STAMPS, 326, false},
+        {FM_QUALITY, 111, true},         {FM_QUALITY, 124, true},     {FM_QUALITY, 100, false},
+        {FM_QUALITY, 110, false},        {FM_QUALITY, 308, false},    {FM_QUALITY, 310, false},
+        {FM_QUALITY, 325, false},
+        {FM_CUSTOM_SIZE, 200, false},    {FM_CUSTOM_SIZE, 202, false}, {FM_CUSTOM_SIZE, 205, false},
+        {FM_COVERS, 303, true},          {FM_COVERS, 307, true},      {FM_COVERS, 300, false},
+        {FM_COVERS, 301, false},         {FM_COVERS, 302, false},
+        {FM_OPTIONS, 303, false},        {FM_FONTS, 327, false},      {FM_SUMMARY, 901, false},
+        {FM_LIMITS, 312, true},          {FM_LIMITS, 9999, false},    {FM_LIMITS, 11977, false},
+        {FM_LIMITS, 318, false},         {FM_LIMITS, 323, false},     {FM_LIMITS, 326, false},
+        {FM_PRINT_TYPE, 901, true},      {FM_PRINT_TYPE, 250, false}, {FM_PRINT_TYPE, 324, false},
+    };
+    for (const QueryCase& c : queries) EXPECT_EQ(query(c.row, c.code) != 0, c.answered) << c.row << " code " << c.code;
+
+    struct EventCase {
+        int row;
+        UINT number;
+        UINT16 control;
+        bool answered;
+    } events[] = {
+        {FM_PRESETS, 3, 2140, false},     // the maintenance dialog's Delete: greyed by the sheet only
+        {FM_STAMPS, 3, 2406, false},      {FM_STAMPS, 7, 0, false},
+        {FM_QUALITY, 36, 0, true},        {FM_QUALITY, 58, 0, true},
+        {FM_COVERS, 10, 0, true},         {FM_COVERS, 13, 0, true},    {FM_COVERS, 26, 0, false},
+        {FM_COVERS, 27, 0, false},        {FM_COVERS, 25, 0, false},   {FM_COVERS, 3, 2384, false},
+        {FM_OPTIONS, 3, 2384, false},     {FM_FONTS, 3, 2384, true},   {FM_SUMMARY, 3, 2384, false},
+        {FM_LIMITS, 59, 0, true},         {FM_LIMITS, 60, 0, true},    {FM_LIMITS, 61, 0, false},
+        {FM_LIMITS, 62, 0, false},
+        {FM_PRINT_TYPE, 30, 0, true},     {FM_PRINT_TYPE, 14, 0, false},
+    };
+    for (const EventCase& c : events) EXPECT_EQ(event(c.row, c.number, c.control) != 0, c.answered) << c.row << " event " << c.number;
+
+    // "private data: 0" for every row but the covers' "8 bytes", allocated for the context.
+    for (int i = 0; i < list->count; i++) {
+        EXPECT_EQ(list->rows[i].privateSize, i == FM_COVERS ? 8 : 0) << i;
+        EXPECT_EQ(list->rows[i].privateData != nullptr, i == FM_COVERS) << i;
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(GrVariants, CreationReadsTheCachedDeviceStateAndChangesNothing)
 TEST_F(GrVariants, FeatureModuleTableOfTheGraphicsLibrary)
 {
     INT32 count = 0;
-    const FeatureModuleRow* rows = PgGetFeatureModuleTable(&count);
+    const FeatureModuleRow* rows = TblGetFeatureModuleTable(&count);
     ASSERT_EQ(count, FEATURE_MODULE_COUNT);
     for (int i = 0; i < count; i++) {
         SCOPED_TRACE(i);

@@ -7,6 +7,7 @@
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
 #include <filesystem>
+#include <vplxplat.h>
 
 namespace {
 class PluginTest : public InstallTest {
@@ -85,6 +86,31 @@ TEST_F(PluginTest, RegistryPluginsComeFirstAndTheIniAddsWhatTheRegistryLacks)
     EXPECT_EQ(PluginListRead(NULL, dir_), nullptr);
     EXPECT_EQ(PluginFreeEntryList(NULL), 1);
     EXPECT_EQ(PluginFreeIdList(NULL), 1);
+}
+
+// A plug-in left out because its library is not inside the driver folder is not dropped
+// without a word: each one is a line of debug output, which the machine keeps in debug.log.
+TEST_F(PluginTest, APluginLeftOutIsToldToTheDebugger)
+{
+    std::string log = std::string(PlatGetRootDir()) + "/debug.log";
+    RegisterPlugin(u"iVPLXFilter", u"far.filter", u"", u"C:\\Elsewhere\\FAR.DLL");
+    WritePluginIni("[iVPLXFilter]\r\nCount=2\r\nPluginID0=near.filter\r\nPluginID1=climb.filter\r\n"
+                   "[near.filter]\r\nInstallPath=NEAR.DLL\r\n[climb.filter]\r\nInstallPath=..\\CLIMB.DLL\r\n");
+    std::string d = dir_;
+    EXPECT_EQ(Lines(PluginListRead("iVPLXFilter", dir_)).size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(log));    // reading the list tells nothing
+    std::vector<std::string> kept = {"near.filter|-|" + d + "\\NEAR.DLL|0|0"};
+    EXPECT_EQ(Lines(PluginKeepTrustedEntries(PluginListRead("iVPLXFilter", dir_), driverDir_.c_str())), kept);
+    std::string text = ReadHostFile(log);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_NE(lines[0].find("far.filter"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("C:\\Elsewhere\\FAR.DLL"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("climb.filter"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(d + "\\..\\CLIMB.DLL"), std::string::npos) << lines[1];
+    EXPECT_EQ(text.find("near.filter"), std::string::npos);
 }
 
 TEST_F(PluginTest, LibrariesAreTakenOnlyFromInsideTheDriverDirectory)

@@ -73,6 +73,39 @@ TEST_F(ItemsTest, FindBySymbolCode)
     EXPECT_EQ(ItemFindBySymbolCode(ctx_, s->symbolId), Item(ctx_, 704));
 }
 
+// The index a page set-up builds for its many symbol lookups answers for every symbol code what
+// the walk of the table answers: the first row with the symbol, else the symbol table's item.
+TEST_F(ItemsTest, SymbolIndexAnswersAsTheTableWalk)
+{
+    // A second row with the symbol of item 37: the first row still answers.
+    struct Restore {
+        ItemDescriptor* row;
+        ItemDescriptor saved;
+        UINT32* index;
+        ~Restore() { *row = saved; ItemFreeSymbolIndex(index); }
+    } restore{&ctx_->items->rows[899], ctx_->items->rows[899], NULL};
+    ctx_->items->rows[899].symbolId = 492;
+    UINT32* index = restore.index = ItemBuildSymbolIndex(ctx_);
+    ASSERT_NE(index, nullptr);
+    // The symbol of every row, and codes spread over the whole range (the symbol table's own).
+    std::vector<UINT32> codes = {0, 1, 0xFFFF};
+    for (INT i = 0; i < ctx_->items->count; i++) codes.push_back((UINT32)ctx_->items->rows[i].symbolId);
+    for (UINT32 code = 2; code < 0xFFFF; code += 29) codes.push_back(code);
+    const SymbolRow* environment = CtxFindSymbolByName("VPD_vdmQuirewell");
+    ASSERT_NE(environment, nullptr);
+    codes.push_back(environment->symbolId);
+    int found = 0;
+    for (UINT32 code : codes) {
+        ItemDescriptor* want = ItemFindBySymbolCode(ctx_, (UINT16)code);
+        ASSERT_EQ(ItemFindBySymbolCodeIn(ctx_, index, (UINT16)code), want) << code;
+        found += want != nullptr;
+    }
+    EXPECT_EQ(ItemFindBySymbolCodeIn(ctx_, index, 492), Item(ctx_, 37));
+    EXPECT_EQ(ItemFindBySymbolCodeIn(ctx_, NULL, 492), Item(ctx_, 37));
+    EXPECT_EQ(ItemFindBySymbolCodeIn(ctx_, index, (UINT16)environment->symbolId), Item(ctx_, 704));
+    EXPECT_GT(found, 500);
+}
+
 // Every item of every type code and section: the value lands at the fixed section base plus
 // the item's offset and reads back with the type's width and sign.
 TEST_F(ItemsTest, TypedAccessOverEveryItem)

@@ -50,10 +50,10 @@ TEST_F(BuildVariantUiTest, CommonBlockIsMarked)
 TEST(BuildVariantUi, FeatureModuleRows)
 {
     INT32 count = 0;
-    const FeatureModuleRow* rows = PgGetFeatureModuleTable(&count);
+    const FeatureModuleRow* rows = TblGetFeatureModuleTable(&count);
     ASSERT_EQ(count, 10);
     EXPECT_EQ(rows[0].event, &PgPresetEvent);
-    EXPECT_EQ(rows[0].query, nullptr);
+    EXPECT_EQ(rows[0].query, &PgPresetQuery);   // "PgPresetQuery (answers no code)"
     EXPECT_EQ(rows[1].query, &PgStampQuery);
     EXPECT_EQ(rows[3].query, &PgSizeQuery);
     EXPECT_EQ(rows[3].event, &PgSizeEvent);

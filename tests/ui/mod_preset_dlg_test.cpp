@@ -4,6 +4,8 @@
 #include "mod_fixture.h"
 #include "modules/mod_preset_dlg.h"
 #include "pages/dlg_pages.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/storage_vsu_select.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "settings/loc_names.h"
@@ -13,6 +15,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
+#include "settings/ui_sheet_state.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 
@@ -357,6 +360,271 @@ TEST_F(PresetDialogTest, IconListRightButtonMenuFollowsTheButtons)
     maintenance->node = maintenanceNode;
     change->node = changeNode;
     PlatUiSetScript(NULL);
+}
+
+}  // namespace
+
+namespace {
+
+// The save-preset dialog's start: "resource string 564 is loaded and the current preset name
+// ... appended to it; when that name is the name of a listed preset ..., the joined text becomes
+// the dialog's name (control 2452). Not handled." And its first step, "On any message, when the
+// change word holds 0x10000000 ..., vdmPresetNo is set to 118 and the bit is cleared".
+TEST_F(PresetDialogTest, SaveDialogStartsFromTheListedNameAndTakesTheNewPresetRequestFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1", u"P2"}));
+    PageRow* page = MakePage(1032, {{2452, u"Edit", 0, ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME}});
+    ASSERT_TRUE(page);
+    HWND edit = Row(page, 2452)->window;
+    struct Case {
+        const char16_t* name;
+        LONG_PTR cur;
+        const char16_t* shown;   // the dialog's name afterwards
+    } cases[] = {
+        {u"P1", 120, u"S564P1"},
+        {u"P2", 118, u"S564P2"},     // no current preset: any listed one
+        {u"p1", 120, u"typed"},      // names compare with their case
+        {u"Fresh", 120, u"typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.name));
+        SetWindowTextW(edit, u"typed");
+        SetText(ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME, u"typed");
+        SetText(ITEM_wdmPresetName, c.name);
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
+        EXPECT_EQ(Send(page, 0, WM_INITDIALOG, 0, 0), 0);
+        WCHAR shown[80] = {0};
+        GetWindowTextW(edit, shown, 80);
+        EXPECT_EQ(std::u16string((const char16_t*)shown), c.shown);
+        EXPECT_EQ(Text(ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME), c.shown);
+    }
+    // The request is taken on a control's message as well.
+    ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 121, NULL));
+    CtxAddChangeFlags(ctx_, 0x10000000u);
+    Command(page, 2452, EN_CHANGE);
+    EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmPresetNo, NULL), 118);
+    EXPECT_EQ(CtxGetChangeFlags(ctx_) & 0x10000000u, 0u);
+}
+
+// Load with several files: "the folder, a "\" unless the folder already ends with one, and the
+// name"; "A multiple selection of a.vsd and b.vsd in the root folder C:\ imports C:\a.vsd and
+// C:\b.vsd (no doubled backslash)", and "When the name is empty it becomes the file name after
+// the last "\" with everything from its last "." removed"; the last one imported is selected.
+TEST_F(MaintenanceTest, LoadImportsEveryChosenFileUnderItsName)
+{
+    PageRow* page = Open(2);
+    ASSERT_TRUE(page);
+    // Two preset files without a name of their own, and one with a name (the files are sealed:
+    // each is written whole with the name its settings hold).
+    CreateDirectoryW(u"C:\\Sets", NULL);
+    for (const char16_t* f : {u"C:\\a.vsd", u"C:\\b.x.vsd", u"C:\\Sets\\named.vsd"}) {
+        SetText(ITEM_wdmPresetName, f[3] == 'S' ? u"Named" : u"");
+        ASSERT_TRUE(VsuSaveFile(printer_, f, VSU_PRESET, ctx_)) << U8(f);
+    }
+    struct Case {
+        std::u16string chosen;   // NUL-separated: the folder, then the names
+        INT32 offset;
+        std::vector<std::u16string> files, names;
+    } cases[] = {
+        {std::u16string(u"C:\\\0a.vsd\0b.x.vsd\0", 18), 4, {u"C:\\a.vsd", u"C:\\b.x.vsd"}, {u"a", u"b.x"}},
+        {u"C:\\Sets\\named.vsd", 8, {u"C:\\Sets\\named.vsd"}, {u"Named"}},
+    };
+    LPCWSTR file = LocGetUserIniPath(ctx_), section = UsetGetListSection(ctx_);
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1"}));
+        LPWSTR buffer = PgPresetChosenFilePath(ctx_);
+        ASSERT_TRUE(buffer);
+        memcpy(buffer, c.chosen.data(), c.chosen.size() * sizeof(WCHAR));
+        buffer[c.chosen.size()] = 0;
+        PgPresetSetChosenFileNameOffset(ctx_, c.offset);
+        EXPECT_EQ(PgPresetChosenFileNameOffset(ctx_), c.offset);
+        EXPECT_EQ(PgPresetImportFileList(ctx_, page), (INT32)c.files.size());
+        std::vector<std::u16string> names = PresetNames(), files;
+        for (INT32 i = 0; i < PresetGetCount(ctx_); i++) {
+            WCHAR key[48], path[300] = {0};
+            GetPrivateProfileStringW(section, PresetFormatListKey(key, i, 0), u"", path, 300, file);
+            files.push_back(path);
+        }
+        std::vector<std::u16string> wantNames = {u"P0", u"P1"}, wantFiles = {u"C:\\Presets\\p0.vsd", u"C:\\Presets\\p1.vsd"};
+        wantNames.insert(wantNames.end(), c.names.begin(), c.names.end());
+        wantFiles.insert(wantFiles.end(), c.files.begin(), c.files.end());
+        EXPECT_EQ(names, wantNames);
+        EXPECT_EQ(files, wantFiles);
+        LONG_PTR last = 118 + (LONG_PTR)wantNames.size();
+        EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_IDC_MAINTENANCE_ICONLIST, NULL), last);
+    }
+    PgPresetSetChosenFileNameOffset(ctx_, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The save actions the edit sheet offers: its "Save As New" button (11111) for 0x80000000, OK
+// become "Overwrite" (22222) for 0x40000000.
+struct SheetSeen {
+    UINT32 offered = 0;
+    int opened = 0;
+};
+
+BOOL CancelTheEditSheet(void* context, HWND modal, UINT)
+{
+    SheetSeen* s = (SheetSeen*)context;
+    if (s->opened++ == 0)
+        s->offered = (GetDlgItem(modal, 11111) ? 0x80000000u : 0u) | (GetDlgItem(modal, 22222) ? 0x40000000u : 0u);
+    return PlatUiClickItem(modal, IDCANCEL);
+}
+
+// Change on the main page: "When the current preset is writable, add change bits 0x40000000 when
+// Count = 16, else 0xC0000000; when not writable add 0x80000000"; "With 16 presets ... Change
+// offers only replacing (0x40000000)". The edit sheet shows them as its buttons; cancelled, the
+// list and the current preset stay.
+TEST_F(PresetDialogTest, ChangeOffersTheSaveActionsTheListAllows)
+{
+    struct Case {
+        const char* what;
+        int presets;
+        LONG_PTR cur;
+        UINT32 offered;
+    } cases[] = {
+        {"writable preset, room left", 3, 120, 0xC0000000u},
+        {"read-only preset", 3, 121, 0x80000000u},
+        {"writable preset, sixteen listed", 16, 120, 0x40000000u},
+    };
+    HWND mainPage = LibraryPage(1001, true);
+    ASSERT_TRUE(mainPage);
+    PageRow* page = CtxFindPageById(ctx_, 1001);
+    ASSERT_TRUE(page && Row(page, 2003));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u16string> names;
+        for (int i = 0; i < c.presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
+        if (PresetGetCount(ctx_) != c.presets) ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
+        CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
+        SheetSeen seen;
+        PLAT_UI_SCRIPT script = {};
+        script.context = &seen;
+        script.onModal = CancelTheEditSheet;
+        PlatUiSetScript(&script);
+        EXPECT_EQ(Command(page, 2003, BN_CLICKED), 1);
+        PlatUiSetScript(NULL);
+        EXPECT_GE(seen.opened, 1);
+        EXPECT_EQ(seen.offered, c.offered);
+        EXPECT_EQ(PresetNames(), names);
+        EXPECT_EQ(PresetNo(ctx_), c.cur);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted user in the maintenance dialog: Refresh first when asked, then a change of one
+// printer setting (as a refresh that rewrote it would make), then the list's choice, then Close.
+struct MaintenanceUser {
+    DriverContext* ctx;
+    bool refresh;
+    ItemDescriptor* printerItem;
+    LONG_PTR changedTo;
+    LONG_PTR chosen;   // the list's option value chosen
+    int step = 0;
+};
+
+BOOL InMaintenance(void* context, HWND modal, UINT)
+{
+    MaintenanceUser* u = (MaintenanceUser*)context;
+    switch (u->step++) {
+    case 0:
+        if (u->refresh) return PlatUiClickItem(modal, 2141);
+        return TRUE;
+    case 1:
+        if (u->printerItem) ItemWriteStoredValue(u->ctx, u->printerItem, u->changedTo);
+        ItemSetOptionValueById(u->ctx, ITEM_IDC_MAINTENANCE_ICONLIST, u->chosen, NULL);
+        return PlatUiClickItem(modal, 8);
+    default: return FALSE;
+    }
+}
+
+// A Maintenance button of a document page: "a refresh inside the dialog never changes those
+// printer and custom-paper settings"; then "i = maintenance list option value - 119; when
+// i >= Count, i = 0 and vdmPresetNo = 119. Apply preset i, set vdmPresetNo = i + 119".
+TEST_F(PresetDialogTest, MaintenanceButtonTakesTheChosenPresetAndKeepsThePrinterSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1", u"P2"}));
+    ItemDescriptor* printer = NULL;
+    for (INT32 i = 0; i < ctx_->items->count && !printer; i++)
+        if (VsuIsPrinterPropertyItem(&ctx_->items->rows[i]) && ITEM_TYPE(ctx_->items->rows[i].sizeType) == ITYPE_U8)
+            printer = &ctx_->items->rows[i];
+    ASSERT_TRUE(printer);
+    HWND basic = LibraryPage(1002, true);
+    ASSERT_TRUE(basic);
+    PageRow* page = CtxFindPageById(ctx_, 1002);
+    ASSERT_TRUE(page && Row(page, 2037));
+    struct Case {
+        const char* what;
+        bool refresh;
+        LONG_PTR chosen;
+        LONG_PTR presetAfter;
+        bool printerKept;
+    } cases[] = {
+        {"entry 2 chosen", false, 121, 121, false},
+        {"a position beyond the list", false, 130, 119, false},
+        {"refresh, then entry 1", true, 120, 120, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 119, NULL));
+        ItemWriteStoredValue(ctx_, printer, 0);
+        MaintenanceUser user{ctx_, c.refresh, printer, 1, c.chosen};
+        PLAT_UI_SCRIPT script = {};
+        script.context = &user;
+        script.onModal = InMaintenance;
+        PlatUiSetScript(&script);
+        EXPECT_EQ(Command(page, 2037, BN_CLICKED), 1);
+        PlatUiSetScript(NULL);
+        EXPECT_GE(user.step, 2);
+        EXPECT_EQ(PresetNo(ctx_), c.presetAfter);
+        EXPECT_EQ(ItemReadStoredValue(ctx_, printer), c.printerKept ? 0 : 1);
+        EXPECT_EQ(ctx_->work->sheet->presetRestoreList, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+BOOL SeeTheFileDialog(void* context, HWND modal, UINT)
+{
+    std::vector<std::u16string>* titles = (std::vector<std::u16string>*)context;
+    WCHAR text[128] = {0};
+    GetWindowTextW(modal, text, 128);
+    titles->push_back((const char16_t*)text);
+    return PlatUiClickItem(modal, IDCANCEL);
+}
+
+// The maintenance dialog of the shipped model: "Load 2142 ... the generic button opens the
+// multi-select open-file page 4001"; "Save 2705 (export) ... runs the action the description
+// gives the button (a save-file page writes the current settings ...)". Cancelled, the list stays.
+TEST_F(PresetDialogTest, ImportAndExportOpenTheirFileDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(WritePresets({u"P0", u"P1"}));
+    HWND dialog = LibraryPage(1007, false);
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 2139);
+    ASSERT_TRUE(list);
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    std::vector<std::u16string> titles;
+    PLAT_UI_SCRIPT script = {};
+    script.context = &titles;
+    script.onModal = SeeTheFileDialog;
+    PlatUiSetScript(&script);
+    for (int button : {2142, 2705}) SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, button));
+    PlatUiSetScript(NULL);
+    // One file dialog each, the open one and then the save one (their titles differ).
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NE(titles[0], titles[1]);
+    EXPECT_EQ(PresetNames(), (std::vector<std::u16string>{u"P0", u"P1"}));
 }
 
 }  // namespace

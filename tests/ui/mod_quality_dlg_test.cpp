@@ -94,6 +94,19 @@ TEST_F(QualityDialogTest, ProfileListEditsThroughTheQueries)
     EXPECT_EQ(Matching(), 200 + PgQualityProfileCount(ctx_) - 1);
 }
 
+// The colour-matching dialog's choice as it opens: "Any other option shows resource string v.
+// Each entry carries v as item data." The shipped model offers its three built-in modes there
+// and no user-profile options, so the profiles added stay out of the choice.
+TEST_F(QualityDialogTest, MatchingChoiceListsTheModelsModesByTheirStrings)
+{
+    for (const char16_t* n : {u"C0", u"C1", u"C2"}) Add(n);
+    PageRow* page = MatchingPage();
+    ASSERT_TRUE(page);
+    HWND choice = Row(page, 2256)->window;
+    EXPECT_EQ(Entries(choice), (std::vector<std::u16string>{u"S96", u"S97", u"S98"}));
+    for (int i = 0; i < 3; i++) EXPECT_EQ(SendMessageW(choice, CB_GETITEMDATA, (WPARAM)i, 0), 96 + i) << i;
+}
+
 TEST_F(QualityDialogTest, FullListWarnsAndAddsNothing)
 {
     SetMax(3);

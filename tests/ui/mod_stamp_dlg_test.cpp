@@ -340,3 +340,87 @@ TEST_F(MarginPageTest, OpensWithoutItsCornerMarkSectionAndKeepsTheRestInside)
 }
 
 }  // namespace
+
+namespace {
+
+// What the scripted user saw in the watermark dialog and does there.
+struct StampUser {
+    DriverContext* ctx;
+    bool ok;                 // OK, else Cancel
+    const char16_t* name;    // typed into the name
+    std::u16string title, nameShown;
+    UINT32 changeWord = 0;
+    int opened = 0;
+};
+
+BOOL InStampDialog(void* context, HWND modal, UINT)
+{
+    StampUser* u = (StampUser*)context;
+    if (u->opened++) return FALSE;
+    WCHAR text[128] = {0};
+    GetWindowTextW(modal, text, 128);
+    u->title = (const char16_t*)text;
+    ItemDescriptor* name = ItemFindById(u->ctx, ITEM_wdmWmCharName);
+    WCHAR shown[64] = {0};
+    if (name) ItemGetString(u->ctx, name, shown);
+    u->nameShown = (const char16_t*)shown;
+    u->changeWord = CtxGetChangeFlags(u->ctx);
+    if (name) ItemSetString(u->ctx, name, u->name);
+    ItemDescriptor* chars = ItemFindById(u->ctx, ITEM_wdmWmChar);
+    if (chars) ItemSetString(u->ctx, chars, u"Text");
+    return PlatUiClickItem(modal, u->ok ? IDOK : IDCANCEL);
+}
+
+// New text stamp and Edit through the text-stamp dialog as the library makes it: "When it ends
+// with OK, vdmWmKind is set to the kind, the name control's text is added as a new entry,
+// selected"; "the current watermark is saved into entry s (UsetSaveStampIndex, which also raises
+// "StampCount" to s + 1 when s is new)"; a new one starts with its texts "emptied", an edited one
+// under the title "5005"; "After OK the entry at s is replaced by the name control's text";
+// "Cancelling a watermark dialog changes neither the choice nor the list".
+TEST_F(StampDialogTest, NewAndEditedStampsGoThroughTheirDialog)
+{
+    struct Case {
+        const char* what;
+        UINT16 button;
+        int selected;
+        bool ok;
+        std::vector<std::u16string> names;   // the list afterwards
+        int selectedAfter;
+        const char16_t* title;               // nullptr: the template's own
+        const char16_t* nameShown;           // the name when the dialog opened
+    } cases[] = {
+        {"new text stamp", 2091, 2, true, {u"W0", u"W1", u"W2", u"W3", u"W4", u"W5", u"New"}, 6, nullptr, u""},
+        {"new text stamp cancelled", 2091, 2, false, Numbered({0, 1, 2, 3, 4, 5}), 2, nullptr, u""},
+        {"edit entry 5", 2090, 5, true, {u"W0", u"W1", u"W2", u"W3", u"W4", u"New"}, 5, u"S5005", u"W5"},
+        {"edit cancelled", 2090, 5, false, Numbered({0, 1, 2, 3, 4, 5}), 5, u"S5005", u"W5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        built_ = -1;
+        PageRow* page = Open(6);
+        ASSERT_TRUE(page);
+        SendMessageW(choice_, CB_SETCURSEL, (WPARAM)c.selected, 0);
+        Command(page, 2089, CBN_SELCHANGE);
+        SetText(ITEM_wdmWmCharName, Numbered({c.selected})[0].c_str());
+        StampUser user{ctx_, c.ok, u"New"};
+        PLAT_UI_SCRIPT script = {};
+        script.context = &user;
+        script.onModal = InStampDialog;
+        PlatUiSetScript(&script);
+        EXPECT_EQ(Command(page, c.button, BN_CLICKED), 1);
+        PlatUiSetScript(NULL);
+        EXPECT_EQ(user.opened, 1);
+        if (c.title) EXPECT_EQ(user.title, c.title);
+        EXPECT_EQ(user.nameShown, c.nameShown);
+        EXPECT_EQ(user.changeWord & 0x22000000u, 0u);   // the dialog took its requests
+        EXPECT_EQ(Entries(choice_), c.names);
+        EXPECT_EQ(SendMessageW(choice_, CB_GETCURSEL, 0, 0), c.selectedAfter);
+        EXPECT_EQ(Names(), c.names);
+        if (c.ok) {
+            EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmKind, NULL), 1);
+            EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmWmID, NULL), c.selectedAfter);
+        }
+    }
+}
+
+}  // namespace

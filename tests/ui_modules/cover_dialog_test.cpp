@@ -12,6 +12,9 @@
 #include "settings/page_services.h"
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
+#include "settings/rule_services.h"
+#include "description/desc_parse.h"
+#include "features/options_tables.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -280,6 +283,134 @@ TEST_F(CoverDialogTest, SwitchingChaptersOnWarnsOfAnEntryOnTheMainSource)
         std::vector<std::u16string> boxes = TakeBoxes();
         EXPECT_EQ(boxes.size(), c.warns ? 1u : 0u) << c.source;
         if (c.warns && !boxes.empty()) EXPECT_NE(boxes[0].find(u"#10074"), std::u16string::npos);
+    }
+}
+
+// The tray choices of the inserted sheets and of the chapter dialog list the options the rules
+// leave selectable, in the description's order, each with its option code as item data; "when
+// the function bit is set in vdmBidiFunc and the option's stored value equals the default,
+// append "   " (three spaces) and the mark string".
+class TrayChoiceTest : public ModulePageTest {
+protected:
+    // The page with one combo box in place of its controls, bound like the page's own control,
+    // or (where the model binds the control to nothing) to the given setting with the trays of
+    // the paper source.
+    ControlRow* UseCombo(UINT16 pageId, UINT16 controlId, UINT16 fallbackItem = 0)
+    {
+        PageRow* own = CtxFindPageById(ctx_, pageId);
+        if (!own) return nullptr;
+        ControlRow* original = Control(own, controlId);
+        if (!original) return nullptr;
+        ItemDescriptor* item = ItemFindBySymbolCode(ctx_, original->symbolId);
+        FeatureNode* node = ItemGetFeatureNode(ctx_, original->symbolId);
+        if ((!item || !node) && fallbackItem) {
+            item = ItemFindById(ctx_, fallbackItem);
+            node = ItemGetFeatureNode(ctx_, (UINT16)ItemFindById(ctx_, ITEM_dmDefaultSource)->symbolId);
+        }
+        if (!item || !node) return nullptr;
+        page_ = UsePage(pageId, {{controlId, u"ComboBox", CBS_DROPDOWNLIST, 0, 200}});
+        ControlRow* c = page_ ? Control(page_, controlId) : nullptr;
+        if (c) {
+            c->item = item;
+            c->node = node;
+        }
+        return c;
+    }
+    // The options the rules leave selectable, in node order.
+    std::vector<UINT16> Selectable(ControlRow* c)
+    {
+        std::vector<UINT16> out;
+        for (const void* e = c->node ? DescNodeValue(c->node) : NULL; e; e = ItemGetNodeValueRecord(c->node, e)) {
+            UINT16 option = ItemGetNodeValue(c->node, e);
+            if (!RuleIsOptionDisabled(c->node, option, ctx_)) out.push_back(option);
+        }
+        return out;
+    }
+    std::vector<std::u16string> Entries(ControlRow* c, std::vector<LONG_PTR>* data = nullptr)
+    {
+        std::vector<std::u16string> out;
+        INT32 n = (INT32)SendMessageW(c->window, CB_GETCOUNT, 0, 0);
+        for (INT32 i = 0; i < n; i++) {
+            WCHAR buf[256];
+            SendMessageW(c->window, CB_GETLBTEXT, (WPARAM)i, (LPARAM)buf);
+            out.push_back(buf);
+            if (data) data->push_back((LONG_PTR)SendMessageW(c->window, CB_GETITEMDATA, (WPARAM)i, 0));
+        }
+        return out;
+    }
+    static std::u16string Id(UINT id)
+    {
+        std::string n = "#" + std::to_string(id);
+        return std::u16string(n.begin(), n.end());
+    }
+    LONG_PTR StoredOf(ControlRow* c, UINT16 option) { return ItemOptionToStoredValue(ctx_, c->item, option); }
+    PageRow* page_ = nullptr;
+};
+
+TEST_F(TrayChoiceTest, TheCoverTrayChoiceMarksThePrintersDefaultTrayOnlyWhenThePrinterToldIt)
+{
+    ControlRow* c = UseCombo(1030, 2440);
+    ASSERT_TRUE(c);
+    std::vector<UINT16> options = Selectable(c);
+    ASSERT_GE(options.size(), 2u);
+    Store(ITEM_vdmCoverDefTray, StoredOf(c, options[1]));
+    ItemSetOptionValue(ctx_, c->item, options[0]);
+    for (BYTE function : {0x00, 0x01, 0xFE}) {
+        Store(ITEM_vdmBidiFunc, function);
+        ASSERT_EQ(Dialog(FM_COVERS, page_, 2440, WM_INITDIALOG), 1);
+        std::vector<LONG_PTR> data;
+        std::vector<std::u16string> shown = Entries(c, &data);
+        ASSERT_EQ(shown.size(), options.size()) << (int)function;     // filled afresh each time
+        for (size_t i = 0; i < options.size(); i++) {
+            std::u16string expect = Id(options[i]);
+            if (i == 1 && (function & 0x01)) expect += u"   " + Id(916);
+            EXPECT_EQ(shown[i], expect) << (int)function << " " << i;
+            EXPECT_EQ(data[i], (LONG_PTR)options[i]);
+        }
+        EXPECT_EQ(SendMessageW(c->window, CB_GETCURSEL, 0, 0), 0);      // the current value
+    }
+}
+
+TEST_F(TrayChoiceTest, TheChapterTrayChoiceMarksUpToThreeDefaultOrSeparatorTrays)
+{
+    // The shipped model binds the chapter tray choice to no setting of its own.
+    ControlRow* c = UseCombo(1044, 2771, ITEM_wdmChapterTray);
+    ASSERT_TRUE(c);
+    std::vector<UINT16> options = Selectable(c);
+    // The first three trays and their slots of the tray key table (two may share one).
+    ASSERT_GE(options.size(), 3u);
+    std::vector<UINT16> trays(options.begin(), options.begin() + 3);
+    std::vector<INT32> slots;
+    for (UINT16 o : trays) slots.push_back(OptTrayIndexOfKey(o));
+    auto Mark = [&](UINT16 option) {
+        std::vector<std::u16string> shown = Entries(c);
+        for (size_t i = 0; i < options.size() && i < shown.size(); i++)
+            if (options[i] == option) return shown[i].substr(Id(option).size());
+        return std::u16string(u"<missing>");
+    };
+    const UINT16 kMasks[3] = {ITEM_vdmTrayChapterSep1, ITEM_vdmTrayChapterSep2, ITEM_vdmTrayChapterSep3};
+    Store(ITEM_vdmChapterDefTray1, StoredOf(c, trays[0]));
+    Store(ITEM_vdmChapterDefTray2, StoredOf(c, trays[1]));
+    Store(ITEM_vdmChapterDefTray3, StoredOf(c, trays[2]));
+    struct Case {
+        LONG_PTR trayMax;
+        BYTE function;
+        int mask, tray;               // separator mask 1-3 holding the slot of that tray (0: none)
+        const char16_t* marks[3];     // after the option's own text
+    } cases[] = {
+        {3, 0x1C, 0, 0, {u"   #912", u"   #913", u"   #914"}},
+        {3, 0x04, 0, 0, {u"   #912", u"", u""}},          // only the defaults the printer told
+        {1, 0x1C, 0, 0, {u"   #912", u"", u""}},          // "default 2 ... when m is at least 2"
+        {0, 0x1C, 3, 2, {u"", u"", u"   #914"}},          // a separator tray is marked whatever m is
+        {3, 0x1C, 1, 1, {u"   #912", u"   #912", u"   #914"}},   // mask 1 comes before default 2
+    };
+    for (const Case& k : cases) {
+        Store(ITEM_wdmChapterTrayMax, k.trayMax);
+        Store(ITEM_vdmBidiFunc, k.function);
+        for (int m = 0; m < 3; m++) Store(kMasks[m], m + 1 == k.mask ? (LONG_PTR)(1u << slots[k.tray]) : 0);
+        ASSERT_EQ(Dialog(FM_COVERS, page_, 2771, WM_INITDIALOG), 1);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(Mark(trays[i]), k.marks[i]) << "max " << k.trayMax << " function " << (int)k.function << " tray " << i;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "modules/mod_limit_dlg.h"
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/devmode_layout.h"
+#include "settings/static_tables.h"
 #include "settings/page_services.h"
 #include "settings/storage_dirs.h"
 #include "settings/loc_files.h"
@@ -19,7 +21,10 @@
 
 namespace {
 
-enum { TRAY_TEXT = 3142, PRINT_TYPE_TEXT = 3144, MEDIA_TEXT = 3146, NUP_TEXT = 3150, COLOR_TEXT = 3154 };
+enum {
+    TRAY_TEXT = 3142, PRINT_TYPE_TEXT = 3144, MEDIA_TEXT = 3146, NUP_TEXT = 3150, COLOR_TEXT = 3154,
+    RESOLUTION_BOX = 3147, NUP_ALL_BOX = 3151, DEFAULT_BUTTON = 3158
+};
 
 class LimitDialogTest : public ModulePageTest {
 protected:
@@ -29,7 +34,9 @@ protected:
         if (HasFatalFailure()) return;
         page_ = UsePage(4031, {{TRAY_TEXT, u"Static", 0, 0}, {PRINT_TYPE_TEXT, u"Static", 0, 0},
                                {MEDIA_TEXT, u"Static", 0, 0}, {NUP_TEXT, u"Edit", ES_MULTILINE, 0},
-                               {COLOR_TEXT, u"Static", 0, 0}, {IDOK, u"Button", 0, 0}});
+                               {COLOR_TEXT, u"Static", 0, 0}, {IDOK, u"Button", 0, 0},
+                               {RESOLUTION_BOX, u"Button", BS_AUTOCHECKBOX, 0},
+                               {NUP_ALL_BOX, u"Button", BS_AUTOCHECKBOX, 0}, {DEFAULT_BUTTON, u"Button", 0, 0}});
         ASSERT_TRUE(page_);
     }
     std::u16string Shown(UINT16 id)
@@ -93,6 +100,50 @@ TEST_F(LimitDialogTest, OkAsksAndOnlyAConfirmedOkMarksTheLocksChanged)
     // A command of another control is not the OK of the page.
     EXPECT_EQ(Dialog(FM_LIMITS, page_, TRAY_TEXT, WM_COMMAND, MAKEWPARAM(TRAY_TEXT, BN_CLICKED)), 0);
     EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// "the resolution lock := 1 when the box is checked, else 0"; the every-N-up box acts "only
+// when the check state disagrees with the setting" and sets it "to the logical negation of the
+// old option value"; the default button refreshes the N-up text; each of them answers 1.
+TEST_F(LimitDialogTest, TheResolutionAndEveryNupBoxesAndTheDefaultButton)
+{
+    auto Click = [&](UINT16 id, bool checked) {
+        if (id != DEFAULT_BUTTON) SendMessageW(Window(page_, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        return Dialog(FM_LIMITS, page_, id, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED));
+    };
+    Store(ITEM_vdmLock000InfoBitResolution, 0);
+    EXPECT_EQ(Click(RESOLUTION_BOX, true), 1);
+    EXPECT_EQ(Stored(ITEM_vdmLock000InfoBitResolution), 1);
+    EXPECT_EQ(Click(RESOLUTION_BOX, false), 1);
+    EXPECT_EQ(Stored(ITEM_vdmLock000InfoBitResolution), 0);
+
+    std::u16string oneKind = OptionText(ITEM_vdmNUPPOSTKind, Stored(ITEM_wdmLock003Info));
+    struct Case {
+        LONG_PTR setting;
+        bool checked;
+        INT32 answer;
+        LONG_PTR after;
+        bool everyKind;     // the N-up text lists every kind (else it is left as it was)
+    } cases[] = {
+        {0, false, 0, 0, false},    // unchecked while 0: nothing
+        {1, true, 0, 1, false},     // checked while 1: nothing
+        {0, true, 1, 1, true},
+        {1, false, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        Store(ITEM_vdmLock000InfoBitNupKindAll, c.setting);
+        SetWindowTextW(Window(page_, NUP_TEXT), u"old");
+        EXPECT_EQ(Click(NUP_ALL_BOX, c.checked), c.answer) << c.setting << c.checked;
+        EXPECT_EQ(Stored(ITEM_vdmLock000InfoBitNupKindAll), c.after) << c.setting << c.checked;
+        std::u16string shown = Shown(NUP_TEXT);
+        if (!c.answer) EXPECT_EQ(shown, u"old");
+        else if (c.everyKind) EXPECT_NE(shown.find(u"\r\n"), std::u16string::npos);
+        else EXPECT_EQ(shown, oneKind);
+    }
+    Store(ITEM_vdmLock000InfoBitNupKindAll, 1);
+    SetWindowTextW(Window(page_, NUP_TEXT), u"old");
+    EXPECT_EQ(Click(DEFAULT_BUTTON, false), 1);
+    EXPECT_NE(Shown(NUP_TEXT).find(u"\r\n"), std::u16string::npos);
 }
 
 TEST_F(LimitDialogTest, LockRelockAndUnlockOfAPresetFileMatchTheGoldenText)
@@ -177,6 +228,60 @@ TEST_F(LimitDialogTest, WatermarksGetLockedCopiesThatTheLockDeletesAgain)
     CtxBroadcastEvent(ctx_, 62, NULL);
     EXPECT_EQ(Section(0).second, 0u);
     EXPECT_EQ(Section(1).second, 0u);
+}
+
+// "Load a watermark's locked copy (change kinds 318-322 ...)": with the document default
+// locked, code 318 + i reads the section "Stamp<i><language>Lock" of the user settings file and
+// selects watermark i; without the lock the code is not answered and nothing is read.
+TEST_F(LimitDialogTest, AWatermarksLockedCopyComesBackOnlyUnderTheDefaultLock)
+{
+    ASSERT_TRUE(UsetSetStampCount(ctx_, 2));
+    CtxBroadcastEvent(ctx_, 61, NULL);                  // the locked copies as the apply writes them
+    WCHAR section[64];
+    PgLimitStampLockSection(ctx_, 1, section);
+    std::u16string ini = LocGetUserIniPath(ctx_);
+    LPCWSTR key = ItemGetKeyName(ctx_, ITEM_wdmWmAngle);
+    ASSERT_TRUE(key);
+    WCHAR kept[32];
+    ASSERT_GT(GetPrivateProfileStringW(section, key, u"", kept, 32, ini.c_str()), 0u) << "the copy holds the angle";
+    ASSERT_TRUE(WritePrivateProfileStringW(section, key, u"45", ini.c_str()));
+    struct Case {
+        LONG_PTR defaultLock;
+        INT32 answer;
+        LONG_PTR angle, watermark;
+    } cases[] = {{0, 0, 10, 0}, {1, 1, 45, 1}};
+    for (const Case& c : cases) {
+        Store(ITEM_vdmLock000InfoBitDefault, c.defaultLock);
+        Store(ITEM_wdmWmAngle, 10);
+        ItemSetOptionValueById(ctx_, ITEM_vdmWmID, 0, NULL);
+        const FeatureModuleRow& row = ctx_->work->featureModules->rows[FM_LIMITS];
+        EXPECT_EQ(row.query(ctx_, 319, row.privateData, 0), c.answer) << c.defaultLock;
+        EXPECT_EQ(Stored(ITEM_wdmWmAngle), c.angle) << c.defaultLock;
+        EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmWmID, NULL), c.watermark) << c.defaultLock;
+    }
+}
+
+// "Reset to the printer's defaults (change kind 323 ...): remember vdmBiDirect and vdmBidiFunc;
+// take the queue's stored devmode as the context's devmode; put the two bytes back ...;
+// vdmPropertyType := 1".
+TEST_F(LimitDialogTest, ResetToThePrintersDefaultsKeepsWhatThePrinterTold)
+{
+    Store(ITEM_vdmBidiFunc, 0);
+    Store(ITEM_vdmBiDirect, 0);
+    std::vector<BYTE> queue((BYTE*)ctx_->values, (BYTE*)ctx_->values + VDM_SIZE);
+    ((DEVMODEW*)queue.data())->dmCopies = 9;
+    PRINTER_INFO_8W pi8 = {(LPDEVMODEW)queue.data()};
+    ASSERT_TRUE(SetPrinterW(printer_, 8, (LPBYTE)&pi8, 0)) << GetLastError();
+    Store(ITEM_dmCopies, 3);
+    Store(ITEM_vdmBidiFunc, 0x41);
+    Store(ITEM_vdmBiDirect, 1);
+    Store(ITEM_vdmPropertyType, 0);
+    const FeatureModuleRow& row = ctx_->work->featureModules->rows[FM_LIMITS];
+    EXPECT_EQ(row.query(ctx_, 323, row.privateData, 0), 1);
+    EXPECT_EQ(Stored(ITEM_dmCopies), 9);
+    EXPECT_EQ(Stored(ITEM_vdmBidiFunc), 0x41);
+    EXPECT_EQ(Stored(ITEM_vdmBiDirect), 1);
+    EXPECT_EQ(Stored(ITEM_vdmPropertyType), 1);
 }
 
 }  // namespace

@@ -203,4 +203,37 @@ TEST_F(FontDialogTest, AChosenPrinterFontIsSavedUnlessItIsTheFirst)
     EXPECT_EQ(Dialog(FM_FONTS, other, 0, WM_INITDIALOG), 0);
 }
 
+// "The Default button empties every choice back to the default tables and rebuilds the
+// TrueType list."
+TEST_F(FontDialogTest, TheDefaultButtonBringsTheDefaultTablesBack)
+{
+    ASSERT_GE(DmGetPrinterFontCount(ctx_), 2) << "the model offers printer fonts";
+    PageRow* page = UsePage(1009, {{2385, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_HASSTRINGS, 0, 120},
+                                   {2384, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_HASSTRINGS, 0, 120},
+                                   {2383, u"Static", 0, 0}, {2386, u"Button", 0, 0}});
+    ASSERT_TRUE(page);
+    HWND truetype = Window(page, 2385), printers = Window(page, 2384);
+    ASSERT_EQ(Dialog(FM_FONTS, page, 2384, WM_INITDIALOG), 1);
+    ASSERT_EQ(Dialog(FM_FONTS, page, 2385, WM_INITDIALOG), 1);
+    ASSERT_GT(SendMessageW(truetype, LB_GETCOUNT, 0, 0), 0);
+    WCHAR face[64], row[PG_FONT_ROW_CHARS];
+    GetWindowTextW(Window(page, 2383), face, 64);
+    std::u16string before = DmLookupFontSubstitute(ctx_, face);
+    // A choice other than the default one for the first face.
+    INT32 other = std::u16string(DmGetPrinterFontName(ctx_, 1)) == before ? 0 : 1;
+    SendMessageW(truetype, LB_SETCURSEL, 0, 0);
+    SendMessageW(printers, LB_SETCURSEL, (WPARAM)other, 0);
+    Dialog(FM_FONTS, page, 2384, WM_COMMAND, MAKEWPARAM(2384, LBN_SELCHANGE));
+    ASSERT_NE(std::u16string(DmLookupFontSubstitute(ctx_, face)), before);
+
+    EXPECT_EQ(Dialog(FM_FONTS, page, 2386, WM_COMMAND, MAKEWPARAM(2386, BN_CLICKED)), 1);
+    EXPECT_EQ(std::u16string(DmLookupFontSubstitute(ctx_, face)), before);
+    SendMessageW(truetype, LB_GETTEXT, 0, (LPARAM)row);
+    EXPECT_EQ(std::u16string(row + PG_FONT_PRINTER_AT), before);     // the list is built afresh
+    // The TrueType options dialog has no Default button.
+    PageRow* user = UsePage(4004, {{2386, u"Button", 0, 0}});
+    ASSERT_TRUE(user);
+    EXPECT_EQ(Dialog(FM_FONTS, user, 2386, WM_COMMAND, MAKEWPARAM(2386, BN_CLICKED)), 0);
+}
+
 }  // namespace

@@ -55,7 +55,7 @@ static BOOL AskOk(DriverContext* ctx, HWND owner, UINT16 messageId)
 
 // ---- the chapter dialog's buttons ----------------------------------------------------------------------
 
-static void AddChapters(DriverContext* ctx)
+static void PgCoverAddChapters(DriverContext* ctx)
 {
     PageRow* page = CtxFindPageById(ctx, PAGE_CHAPTER);
     ControlRow* textControl = page ? CtxFindControlByItem(ctx, page, CTL_PAGE_TEXT) : NULL;
@@ -105,7 +105,7 @@ static void ClearChapters(DriverContext* ctx)
 INT32 PgCoverQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
     switch (code) {
-    case QUERY_ADD: AddChapters(ctx); return 1;
+    case QUERY_ADD: PgCoverAddChapters(ctx); return 1;
     case QUERY_DELETE: DeleteChapter(ctx); return 1;
     case QUERY_CLEAR: ClearChapters(ctx); return 1;
     default: return PgCoverQuery(ctx, code, priv, rowPosition);
@@ -263,6 +263,13 @@ static UINT16 DefTrayMark(DriverContext* ctx, UINT16 option, LONG_PTR stored, co
     return known && stored == Get(ctx, d->setting) ? d->mark : 0;
 }
 
+// An inserted sheet's tray choice: the printer's default tray for that sheet, when the printer
+// told it, is marked.
+static INT32 PgCoverFillDefTrayCombo(DriverContext* ctx, ControlRow* control, const DefTray* tray)
+{
+    return FillTrayCombo(ctx, control, DefTrayMark, tray);
+}
+
 // The chapter tray choice marks up to three default or separator trays.
 typedef struct _ChapterTrays {
     INT32 used;                 // wdmChapterTrayMax, at most 3 defaults count
@@ -285,7 +292,7 @@ static UINT16 ChapterTrayMark(DriverContext* ctx, UINT16 option, LONG_PTR stored
     return 0;
 }
 
-static INT32 FillChapterTrayCombo(DriverContext* ctx, ControlRow* control)
+static INT32 PgCoverFillChapterTrayCombo(DriverContext* ctx, ControlRow* control)
 {
     static const UINT16 kDefaults[3] = {ITEM_vdmChapterDefTray1, ITEM_vdmChapterDefTray2, ITEM_vdmChapterDefTray3};
     static const UINT16 kMasks[3] = {ITEM_vdmTrayChapterSep1, ITEM_vdmTrayChapterSep2, ITEM_vdmTrayChapterSep3};
@@ -332,7 +339,7 @@ static INT32 PaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* contr
     return -1;
 }
 
-static INT32 SheetPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message)
+static INT32 PgCoverSheetPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message)
 {
     static const struct {
         UINT16 control;
@@ -347,7 +354,7 @@ static INT32 SheetPageDialog(DriverContext* ctx, PageRow* page, ControlRow* cont
     if (painted >= 0) return painted;
     if (message != WM_INITDIALOG) return 0;
     for (const auto& t : kTrays)
-        if (control->controlId == t.control) return FillTrayCombo(ctx, control, DefTrayMark, &t.tray);
+        if (control->controlId == t.control) return PgCoverFillDefTrayCombo(ctx, control, &t.tray);
     return 0;
 }
 
@@ -395,7 +402,7 @@ static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* c
     }
 }
 
-static INT32 ChapterPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
+static INT32 PgCoverChapterPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                                WPARAM wParam, LPARAM lParam)
 {
     INT32 painted = PaintTrayLabel(ctx, page, control, message);
@@ -412,7 +419,7 @@ static INT32 ChapterPageDialog(DriverContext* ctx, PageRow* page, ControlRow* co
         if (message == WM_COMMAND) WarnMainTray(ctx, page, control);
         return 0;
     case CTL_CHAPTER_TRAY:
-        return message == WM_INITDIALOG ? FillChapterTrayCombo(ctx, control) : 0;
+        return message == WM_INITDIALOG ? PgCoverFillChapterTrayCombo(ctx, control) : 0;
     default:
         return 0;
     }
@@ -428,10 +435,10 @@ INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
     case PAGE_MARK:
     case PAGE_BACK_COVER:
     case PAGE_REVERSE_COVER:
-        return SheetPageDialog(ctx, page, control, message);
+        return PgCoverSheetPageDialog(ctx, page, control, message);
     case PAGE_CVRMARK:
     case PAGE_CHAPTER:
-        return ChapterPageDialog(ctx, page, control, message, wParam, lParam);
+        return PgCoverChapterPageDialog(ctx, page, control, message, wParam, lParam);
     default:
         return 0;
     }

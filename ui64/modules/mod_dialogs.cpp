@@ -34,8 +34,8 @@ const DialogRow kDialogs[] = {
     {FM_OPTIONS, PgOptionDialog},
     {FM_FONTS, PgFontDialog},
     {FM_SUMMARY, PgSummaryDialog},
-    {FM_LIMITS, PgLimitOnDialog, PgLimitQuerySheet, PgLimitEventSheet},
-    {FM_PRINT_TYPE, PgPrintTypeOnDialog, PgPrintTypeQuerySheet, PgPrintTypeEventSheet},
+    {FM_LIMITS, PgLimitOnDialog, PgLimitOnQuery, PgLimitOnEvent},
+    {FM_PRINT_TYPE, PgPrintTypeOnDialog, PgPrintTypeOnQuery, PgPrintTypeOnEvent},
     {-1, NULL},  // end of the list
 };
 
@@ -44,7 +44,7 @@ const DialogRow kDialogs[] = {
 INT32 ModInstallDialogs(void)
 {
     INT32 count = 0;
-    const FeatureModuleRow* table = PgGetFeatureModuleTable(NULL);
+    const FeatureModuleRow* table = TblGetFeatureModuleTable(NULL);
     for (const DialogRow& row : kDialogs) {
         if (row.moduleRow < 0) break;
         const FeatureModuleRow& current = table[row.moduleRow];

@@ -234,11 +234,11 @@ static void PrinterFontChosen(DriverContext* ctx, PageRow* page, ControlRow* con
     if (page->window) SendMessageW(GetParent(page->window), PSM_CHANGED, (WPARAM)page->window, 0);
 }
 
-INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                   LPARAM lParam, void* priv)
+// The controls of the font substitution page and of the TrueType options dialog.
+static INT32 PgFontPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                              LPARAM lParam)
 {
-    if (!ctx || !page || !control || !control->window) return 0;
-    if (page->pageId != PAGE_TTF && page->pageId != PAGE_USER_TTF) return 0;
+    if (!control || !control->window) return 0;
     if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
     BOOL isList = ModIsWindowClass(control->window, TEXT("ListBox"));
     switch (control->controlId) {
@@ -275,6 +275,14 @@ INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
     default:
         return 0;
     }
+}
+
+INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                   LPARAM lParam, void* priv)
+{
+    if (!ctx || !page) return 0;
+    if (page->pageId != PAGE_TTF && page->pageId != PAGE_USER_TTF) return 0;
+    return PgFontPageDialog(ctx, page, control, message, wParam, lParam);
 }
 
 // ---- the controls this module drives --------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "modules/mod_summary_dlg.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_state.h"
+#include "pages/dlg_refresh.h"
+#include "controls/ctl_dispatch.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
@@ -28,6 +30,7 @@ enum {
     PAGE_LIMITATION = 4031, PAGE_LIMITATION_STATUS = 4032,
     CTL_TRAY_TEXT = 3142, CTL_PRINT_TYPE_TEXT = 3144, CTL_MEDIA_TEXT = 3146, CTL_NUP_TEXT = 3150,
     CTL_COLOR_TEXT = 3154, CTL_STATUS_LIST = 3164,
+    CTL_RESOLUTION_LOCK = 3147, CTL_NUP_ALL_LOCK = 3151, CTL_DEFAULT = 3158,
     MSG_CONFIRM_LOCKS = 12034,
     QUERY_STAMP_LOCK_FIRST = 318, QUERY_STAMP_LOCK_LAST = 322, QUERY_PRINTER_DEFAULTS = 323, QUERY_KEEP_PRINT_TYPE = 326,
     SECTION_CHARS = 64,
@@ -54,7 +57,7 @@ static void LockedValueText(DriverContext* ctx, UINT16 setting, UINT16 copy, LPW
     if (option > 0) ResLoadString(ctx, (UINT)option, text, capacity, TRUE);
 }
 
-static void InitTexts(DriverContext* ctx, PageRow* page)
+static void PgLimitInitTexts(DriverContext* ctx, PageRow* page)
 {
     static const struct {
         UINT16 control, setting, copy;
@@ -110,7 +113,7 @@ void PgLimitShowNupText(DriverContext* ctx, PageRow* page)
 }
 
 // The current preset's name and comment, or empty texts without a preset.
-static void LoadPresetText(DriverContext* ctx)
+static void PgLimitLoadPresetText(DriverContext* ctx)
 {
     LONG_PTR n = ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL) - DLG_PRESET_BASE;
     if (n >= 0 && n < DLG_PRESET_LIMIT && DlgLoadPresetTexts(ctx, (INT32)n)) return;
@@ -142,17 +145,52 @@ static INT32 ConfirmLocks(DriverContext* ctx, PageRow* page)
     return 0;
 }
 
-static INT32 LimitationDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam)
+static BOOL IsChecked(const ControlRow* control)
+{
+    return control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The check boxes and the button whose commands do more than their control type's.
+static INT32 LimitationCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam)
+{
+    switch (control->controlId) {
+    case CTL_RESOLUTION_LOCK:
+        CtlRunCommand(ctx, page, control, wParam, lParam);
+        ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitResolution, IsChecked(control) ? 1 : 0, NULL);
+        return 1;
+    case CTL_NUP_ALL_LOCK: {
+        // Only a click that changes the box's state counts.
+        LONG_PTR old = ItemGetOptionValueById(ctx, ITEM_vdmLock000InfoBitNupKindAll, NULL);
+        BOOL checked = IsChecked(control);
+        if ((checked ? 1 : 0) == (old ? 1 : 0)) return 0;
+        CtlRunCommand(ctx, page, control, wParam, lParam);
+        ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitNupKindAll, old ? 0 : 1, NULL);
+        PgLimitShowNupText(ctx, page);
+        DlgRefreshPage(ctx, page, 0);
+        return 1;
+    }
+    case CTL_DEFAULT:
+        CtlRunCommand(ctx, page, control, wParam, lParam);
+        PgLimitShowNupText(ctx, page);
+        DlgRefreshPage(ctx, page, 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static INT32 PgLimitDialogProc(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                               LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         if (control) return 0;   // the page's own message, not each control's
-        InitTexts(ctx, page);
-        LoadPresetText(ctx);
+        PgLimitInitTexts(ctx, page);
+        PgLimitLoadPresetText(ctx);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK && (!control || control->controlId == IDOK)) return ConfirmLocks(ctx, page);
-        return 0;
+        return control ? LimitationCommand(ctx, page, control, wParam, lParam) : 0;
     default:
         return 0;
     }
@@ -164,7 +202,7 @@ INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     if (!ctx || !page) return 0;
     if (message == WM_COMMAND && control && LOWORD(wParam) != control->controlId) return 0;
     if (page->pageId == PAGE_LIMITATION)
-        return TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) ? LimitationDialog(ctx, page, control, message, wParam) : 0;
+        return TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) ? PgLimitDialogProc(ctx, page, control, message, wParam, lParam) : 0;
     if (page->pageId == PAGE_LIMITATION_STATUS && control && control->controlId == CTL_STATUS_LIST &&
         message == WM_PAINT)
         PgSummaryBuild(ctx, page, control);
@@ -197,13 +235,13 @@ static INT32 WithStampSection(DriverContext* ctx, INT32 index, BOOL save)
     return result;
 }
 
-static void LoadStampLock(DriverContext* ctx, INT32 index)
+static void PgLimitLoadStampLock(DriverContext* ctx, INT32 index)
 {
     WithStampSection(ctx, index, FALSE);
     ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
 }
 
-static void ResetToPrinterDefaults(DriverContext* ctx)
+static void PgLimitResetToPrinterDefaults(DriverContext* ctx)
 {
     LONG_PTR biDirect = Get(ctx, ITEM_vdmBiDirect), function = Get(ctx, ITEM_vdmBidiFunc);
     if (!DmTakePrinterDevmode(ctx)) return;
@@ -214,32 +252,32 @@ static void ResetToPrinterDefaults(DriverContext* ctx)
     DmMerge(ctx, NULL, MERGE_PRINTER_DEFAULTS);
 }
 
-static void KeepPrintType(DriverContext* ctx)
+static void PgLimitKeepPrnMethod(DriverContext* ctx)
 {
     LONG_PTR type = Get(ctx, ITEM_vdmPrnMethod);
     if (type != 2 && type != 5 && type != 7) ItemSetStoredValueById(ctx, ITEM_vdmLockPrnMethod, type, NULL);
 }
 
-INT32 PgLimitQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
+INT32 PgLimitOnQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
     if (!ctx) return 0;
     if (code >= QUERY_STAMP_LOCK_FIRST && code <= QUERY_STAMP_LOCK_LAST) {
         if (!Get(ctx, ITEM_vdmLock000InfoBitDefault)) return 0;
-        LoadStampLock(ctx, code - QUERY_STAMP_LOCK_FIRST);
+        PgLimitLoadStampLock(ctx, code - QUERY_STAMP_LOCK_FIRST);
         return 1;
     }
     if (code == QUERY_PRINTER_DEFAULTS) {
-        ResetToPrinterDefaults(ctx);
+        PgLimitResetToPrinterDefaults(ctx);
         return 1;
     }
     if (code == QUERY_KEEP_PRINT_TYPE) {
-        KeepPrintType(ctx);
+        PgLimitKeepPrnMethod(ctx);
         return 1;
     }
     return PgLimitQuery(ctx, code, priv, rowPosition);
 }
 
-static void SaveStampLocks(DriverContext* ctx)
+static void PgLimitSaveStampLocks(DriverContext* ctx)
 {
     if (!CtxPushDevmodeHistory(ctx)) return;
     INT32 count = UsetGetStampCount(ctx);
@@ -251,7 +289,7 @@ static void SaveStampLocks(DriverContext* ctx)
     CtxPopDevmodeHistory(ctx, TRUE);
 }
 
-static void DeleteStampLocks(DriverContext* ctx)
+static void PgLimitDeleteStampLocks(DriverContext* ctx)
 {
     LPCWSTR ini = LocGetUserIniPath(ctx);
     if (!ini) return;
@@ -260,15 +298,15 @@ static void DeleteStampLocks(DriverContext* ctx)
     for (INT32 i = 0; i < count; i++) IniWriteString(PgLimitStampLockSection(ctx, i, section), NULL, NULL, ini);
 }
 
-INT32 PgLimitEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
+INT32 PgLimitOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     if (!ctx) return 0;
     if (event == EVENT_SAVE_STAMP_LOCKS) {
-        SaveStampLocks(ctx);
+        PgLimitSaveStampLocks(ctx);
         return 1;
     }
     if (event == EVENT_DELETE_STAMP_LOCKS) {
-        DeleteStampLocks(ctx);
+        PgLimitDeleteStampLocks(ctx);
         return 1;
     }
     return PgLimitEvent(ctx, event, data, priv);
@@ -278,7 +316,8 @@ INT32 PgLimitEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
 
 static const ModControlRef kDrivenControls[] = {
     {PAGE_LIMITATION, CTL_TRAY_TEXT}, {PAGE_LIMITATION, CTL_PRINT_TYPE_TEXT}, {PAGE_LIMITATION, CTL_MEDIA_TEXT},
-    {PAGE_LIMITATION, CTL_NUP_TEXT}, {PAGE_LIMITATION, CTL_COLOR_TEXT}, {PAGE_LIMITATION_STATUS, CTL_STATUS_LIST}
+    {PAGE_LIMITATION, CTL_NUP_TEXT}, {PAGE_LIMITATION, CTL_COLOR_TEXT}, {PAGE_LIMITATION, CTL_RESOLUTION_LOCK},
+    {PAGE_LIMITATION, CTL_NUP_ALL_LOCK}, {PAGE_LIMITATION, CTL_DEFAULT}, {PAGE_LIMITATION_STATUS, CTL_STATUS_LIST}
 };
 
 const ModControlRef* PgLimitDrivenControls(INT32* count)

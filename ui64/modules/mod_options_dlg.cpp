@@ -318,10 +318,11 @@ static INT32 Orientation(DriverContext* ctx, PageRow* page, ControlRow* control,
     return 1;
 }
 
-INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam, void* priv)
+// The options page's controls.
+static INT32 PgOptionPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                                LPARAM lParam)
 {
-    if (!ctx || !page || page->pageId != PAGE_OPTIONS || !control || !control->window) return 0;
+    if (!control || !control->window) return 0;
     if ((message == WM_COMMAND || message == WM_NOTIFY) && LOWORD(wParam) != control->controlId) return 0;
     switch (control->controlId) {
     case CTL_OPTION_LIST:
@@ -369,6 +370,13 @@ INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     default:
         return 0;
     }
+}
+
+INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                     LPARAM lParam, void* priv)
+{
+    if (!ctx || !page || page->pageId != PAGE_OPTIONS) return 0;
+    return PgOptionPageDialog(ctx, page, control, message, wParam, lParam);
 }
 
 // ---- the controls this module drives --------------------------------------------------------

@@ -178,45 +178,12 @@ void SelectPosition(DriverContext* ctx, PageRow* page, INT32 s)
     ApplyListValue(ctx, page, PG_PRESET_OPTION_FIRST + s);
 }
 
-// 1 (and the warning) when the preset's name is empty.
-INT32 RequireName(DriverContext* ctx, PageRow* page, INT32 position)
-{
-    WCHAR name[TEXT_CHARS];
-    ReadText(ctx, ITEM_wdmPresetName, name);
-    if (name[0]) return 0;
-    ModWarn(ctx, page, MSG_NAME_EMPTY, MB_OK);
-    ModFocus(page, CTL_NAME);
-    ModSelect(ListWindow(ctx, page), position);
-    return 1;
-}
-
 void ForgetRestoreList(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return;
     // A list left from an earlier dialog is freed without being applied.
     UtilFreeGlobal(ctx->work->sheet->presetRestoreList);
     ctx->work->sheet->presetRestoreList = NULL;
-}
-
-// Imports every file the open-file dialog chose while the list has room; the number imported.
-INT32 ImportChosen(DriverContext* ctx, PageRow* page)
-{
-    // Each chosen path is taken within 1,025 characters; a longer one is skipped.
-    WCHAR* path = (WCHAR*)LocalAlloc(LPTR, (PG_PRESET_PATH_CHARS + 1) * sizeof(WCHAR));
-    if (!path) return 0;
-    INT32 imported = 0;
-    for (INT32 i = 0; Count(ctx) < PG_PRESET_LIST_MAX && DlgGetChosenFile(ctx, i, path, PG_PRESET_PATH_CHARS + 1); i++)
-        if (PgPresetImportFile(ctx, path)) imported++;
-    LocalFree(path);
-    if (imported > 0) {
-        INT32 n = Count(ctx);
-        PresetSelectIndex(ctx, n - 1);
-        ApplyListValue(ctx, page, n + PG_PRESET_OPTION_NONE);
-        DlgReinitPresetControls(ctx);
-        ItemSetOptionValueById(ctx, ITEM_IDC_MAINTENANCE_ICONLIST, n + PG_PRESET_OPTION_NONE, NULL);
-        ModSelect(ListWindow(ctx, page), n - 1);
-    }
-    return imported;
 }
 
 INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
@@ -273,7 +240,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         DialogState* s = DlgGetState(ctx);
         if (s) s->accepted = 0;
         CtlRunCommand(ctx, page, control, wParam, lParam);
-        if (s && s->accepted) ImportChosen(ctx, page);
+        if (s && s->accepted) PgPresetImportFileList(ctx, page);
         DlgRefreshPage(ctx, page, 1);
         return 1;
     }
@@ -305,7 +272,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         CtlRunCommand(ctx, page, control, wParam, lParam);
         INT32 s = ModSelection(list);
         // Entry 0 is the driver's own preset: an edit of it is never saved into it.
-        if (s > 0 && !RequireName(ctx, page, s)) PresetSaveIndex(ctx, s);
+        if (s > 0 && !PgPresetRequireName(ctx, page, s)) PresetSaveIndex(ctx, s);
         return 1;
     }
     default: return 0;
@@ -314,20 +281,8 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 
 INT32 SavePage(DriverContext* ctx, PageRow* page, UINT message, WPARAM wParam)
 {
-    if (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_NEW) {
-        SetCurrentPreset(ctx, PG_PRESET_OPTION_NONE);
-        CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_NEW);
-    }
     if (message == WM_INITDIALOG) {
-        WCHAR joined[TEXT_CHARS + 64], name[TEXT_CHARS];
-        ResLoadString(ctx, STR_SAVE_NAME_PREFIX, joined, 64, TRUE);
-        ReadText(ctx, ITEM_wdmPresetName, name);
-        if (PgPresetFindByName(ctx, name, (INT32)(CurrentPreset(ctx) - PG_PRESET_OPTION_FIRST)) >= 0) {
-            lstrcpynW(joined + lstrlenW(joined), name, TEXT_CHARS);
-            WriteText(ctx, ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME, joined);
-            HWND edit = ModWindow(ctx, page, CTL_SAVE_NAME);
-            if (edit) SetWindowTextW(edit, joined);
-        }
+        PgPresetInitSaveDialog(ctx, page);
         return 0;
     }
     if (message != WM_COMMAND || LOWORD(wParam) != IDOK) return 0;
@@ -506,6 +461,67 @@ INT32 PresetPages(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
 
 }  // namespace
 
+LPWSTR PgPresetChosenFilePath(DriverContext* ctx)
+{
+    DialogState* s = DlgGetState(ctx);
+    return s ? s->chosenPath : NULL;
+}
+
+void PgPresetSetChosenFileNameOffset(DriverContext* ctx, INT32 offset)
+{
+    DialogState* s = DlgGetState(ctx);
+    if (s) s->chosenNameOffset = offset;
+}
+
+INT32 PgPresetChosenFileNameOffset(DriverContext* ctx)
+{
+    DialogState* s = DlgGetState(ctx);
+    return s ? s->chosenNameOffset : 0;
+}
+
+INT32 PgPresetImportFileList(DriverContext* ctx, PageRow* page)
+{
+    // Each chosen path is taken within 1,025 characters; a longer one is skipped.
+    WCHAR* path = (WCHAR*)LocalAlloc(LPTR, (PG_PRESET_PATH_CHARS + 1) * sizeof(WCHAR));
+    if (!path) return 0;
+    INT32 imported = 0;
+    for (INT32 i = 0; Count(ctx) < PG_PRESET_LIST_MAX && DlgGetChosenFile(ctx, i, path, PG_PRESET_PATH_CHARS + 1); i++)
+        if (PgPresetImportFile(ctx, path)) imported++;
+    LocalFree(path);
+    if (imported > 0) {
+        INT32 n = Count(ctx);
+        PresetSelectIndex(ctx, n - 1);
+        ApplyListValue(ctx, page, n + PG_PRESET_OPTION_NONE);
+        DlgReinitPresetControls(ctx);
+        ItemSetOptionValueById(ctx, ITEM_IDC_MAINTENANCE_ICONLIST, n + PG_PRESET_OPTION_NONE, NULL);
+        ModSelect(ListWindow(ctx, page), n - 1);
+    }
+    return imported;
+}
+
+INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position)
+{
+    WCHAR name[TEXT_CHARS];
+    ReadText(ctx, ITEM_wdmPresetName, name);
+    if (name[0]) return 0;
+    ModWarn(ctx, page, MSG_NAME_EMPTY, MB_OK);
+    ModFocus(page, CTL_NAME);
+    ModSelect(ListWindow(ctx, page), position);
+    return 1;
+}
+
+void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page)
+{
+    WCHAR joined[TEXT_CHARS + 64], name[TEXT_CHARS];
+    ResLoadString(ctx, STR_SAVE_NAME_PREFIX, joined, 64, TRUE);
+    ReadText(ctx, ITEM_wdmPresetName, name);
+    if (PgPresetFindByName(ctx, name, (INT32)(CurrentPreset(ctx) - PG_PRESET_OPTION_FIRST)) < 0) return;
+    lstrcpynW(joined + lstrlenW(joined), name, TEXT_CHARS);
+    WriteText(ctx, ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME, joined);
+    HWND edit = page ? ModWindow(ctx, page, CTL_SAVE_NAME) : NULL;
+    if (edit) SetWindowTextW(edit, joined);
+}
+
 INT32 PgPresetReadListField(DriverContext* ctx, HWND list, INT32 position, INT32 field, LPWSTR out, INT32 capacity)
 {
     if (!out || capacity <= 0) return 0;
@@ -556,6 +572,12 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     switch (page->pageId) {
     case PAGE_MAINTENANCE: return MaintenancePage(ctx, page, control, message, wParam, lParam);
     case PAGE_SAVE:
+        // The sheet's request for a new preset is taken on the dialog's first message, whichever
+        // control it comes from.
+        if (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_NEW) {
+            SetCurrentPreset(ctx, PG_PRESET_OPTION_NONE);
+            CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_NEW);
+        }
         if (!control && message == PG_PRESET_MSG_FOCUS_NAME) {
             ModFocus(page, CTL_SAVE_NAME);
             return 1;

@@ -32,6 +32,24 @@ INT32 PgPresetNotifyDuplicateName(DriverContext* ctx, HWND dialog, INT32 index);
 // data (an option value 119-134). At most capacity - 1 characters (and never more than 1,025)
 // are read into out, empty when missing. The length; 0 for a bad field, position or key.
 INT32 PgPresetReadListField(DriverContext* ctx, HWND list, INT32 position, INT32 field, LPWSTR out, INT32 capacity);
+// The buffer of the work area that holds what the last open or save file dialog chose: one
+// path, or for several files the folder and each name ended by a NUL and a final NUL (a name
+// may hold blanks). NULL without a context.
+LPWSTR PgPresetChosenFilePath(DriverContext* ctx);
+// The offset in characters of the first file name in that buffer; the file dialog sets it.
+void PgPresetSetChosenFileNameOffset(DriverContext* ctx, INT32 offset);
+INT32 PgPresetChosenFileNameOffset(DriverContext* ctx);
+// The Load button's import: every file the open-file dialog chose, while the list has room,
+// becomes a new entry; the last one imported is applied and selected in the page's list. The
+// number imported.
+INT32 PgPresetImportFileList(DriverContext* ctx, PageRow* page);
+// 1, after warning 10031 on the page, moving the focus to the name edit and selecting position
+// in the list again, when the current preset's name is empty; else 0.
+INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position);
+// The save-preset dialog's start: when the current preset's name is the name of a listed
+// preset (the current one preferred), resource string 564 followed by that name becomes the
+// dialog's name.
+void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgPresetDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -76,7 +76,7 @@ static void LastCommandAlert(DriverContext* ctx)
     if (c && c->node) DlgShowConflictAlert(ctx, page, c->node);
 }
 
-INT32 PgPrintTypeQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
+INT32 PgPrintTypeOnQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
     if (!ctx) return 0;
     switch (code) {
@@ -96,7 +96,7 @@ INT32 PgPrintTypeQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PT
     }
 }
 
-INT32 PgPrintTypeEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
+INT32 PgPrintTypeOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     if (event != EVENT_HIDDEN_GESTURE) return PgPrintTypeEvent(ctx, event, data, priv);
     const PgControlEventData* e = (const PgControlEventData*)data;   // the page and the control of the gesture
@@ -335,10 +335,10 @@ static INT32 UserCodeInputPage(DriverContext* ctx, PageRow* page, ControlRow* co
     return DlgOpenPage(ctx, 4, PAGE_USERCODE_CONFIRMATION, page->window) == IDNO ? 1 : 0;
 }
 
-INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                          LPARAM lParam, void* priv)
+// The pages' hooks, by page.
+static INT32 PgPrintTypeDialogProc(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
 {
-    if (!ctx || !page) return 0;
     if (message == WM_COMMAND && control && LOWORD(wParam) != control->controlId) return 0;
     if (message == MSG_FOCUS_ALERT_CONTROL) return FocusAlertControl(ctx, page, wParam);
     switch (page->pageId) {
@@ -359,6 +359,13 @@ INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control
     case PAGE_MAIN_BASIC: return MainPage(ctx, page, control, message, wParam, lParam);
     default: return 0;
     }
+}
+
+INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                          LPARAM lParam, void* priv)
+{
+    if (!ctx || !page) return 0;
+    return PgPrintTypeDialogProc(ctx, page, control, message, wParam, lParam);
 }
 
 // ---- the controls this module drives --------------------------------------------------------

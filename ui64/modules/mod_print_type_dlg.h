@@ -14,11 +14,11 @@ VPLX_BEGIN_DECLS
 // Codes 250 (the partial printer query for the current page, then the user code from the
 // job-credential library) and 324 (the conflict alert of the control of the page's last
 // command): 1. Every other code: PgPrintTypeQuery's answer.
-INT32 PgPrintTypeQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
+INT32 PgPrintTypeOnQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 // Event 14, the hidden gesture ({page; control}): while the property sheets are the caller
 // (vdmCallSrc 1) the hidden-function dialog opens; its OK marks the sheet changed. 1. Every
 // other event: PgPrintTypeEvent's answer.
-INT32 PgPrintTypeEventSheet(DriverContext* ctx, UINT event, void* data, void* priv);
+INT32 PgPrintTypeOnEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // The module's dialog callback: by page; non-zero when handled (1 also means "stay": the
 // dialog neither closes nor changes page). A WM_PASTE or WM_CHAR that a field refuses is
 // swallowed (1).

@@ -2,6 +2,7 @@
 #include "pages/dlg_file_dialogs.h"
 #include "pages/res_bmp_file.h"
 #include "pages/dlg_subdialogs.h"
+#include "modules/mod_preset_dlg.h"
 #include "modules/mod_quality_dlg.h"
 #include "features/quality_profiles.h"
 #include "dlg_host.h"
@@ -241,7 +242,7 @@ INT32 TrialLoad(DriverContext* ctx, LPCWSTR path, UINT32 flags, BOOL saveAgain)
 }
 
 // Records the chosen file(s) in the NUL-separated form: folder, each name, an empty name.
-BOOL RecordChosenMany(DialogState* s, LPCWSTR folder, LPCWSTR const* names, int count)
+BOOL RecordChosenMany(DriverContext* ctx, DialogState* s, LPCWSTR folder, LPCWSTR const* names, int count)
 {
     int at = 0, cap = DLG_FILE_TEXT_CHARS;
     auto put = [&](LPCWSTR t) {
@@ -253,17 +254,17 @@ BOOL RecordChosenMany(DialogState* s, LPCWSTR folder, LPCWSTR const* names, int 
         return TRUE;
     };
     if (!put(folder)) return FALSE;
-    s->chosenNameOffset = at;
+    PgPresetSetChosenFileNameOffset(ctx, at);
     for (int i = 0; i < count; i++)
         if (!put(names[i])) return FALSE;
     s->chosenPath[at] = 0;
     return TRUE;
 }
 
-void RecordChosenOne(DialogState* s, LPCWSTR path)
+void RecordChosenOne(DriverContext* ctx, DialogState* s, LPCWSTR path)
 {
     if (!CopyText(s->chosenPath, DLG_FILE_TEXT_CHARS, path)) s->chosenPath[0] = 0;
-    s->chosenNameOffset = NameStart(s->chosenPath);
+    PgPresetSetChosenFileNameOffset(ctx, NameStart(s->chosenPath));
 }
 
 // ---- the hook's branches ----------------------------------------------------------------------------------
@@ -294,7 +295,7 @@ UINT_PTR OpenSeveral(DriverContext* ctx, HWND dialog, DialogState* s, HWND files
         // A file that does not load keeps the dialog open.
         if (TrialLoad(ctx, path, kLoadPreset, FALSE) != 0) return 1;
     }
-    if (!RecordChosenMany(s, folder, list, count)) {
+    if (!RecordChosenMany(ctx, s, folder, list, count)) {
         Warn(ctx, dialog, kMsgBadName);
         return 1;
     }
@@ -482,7 +483,7 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
         if (kind == DLG_FILE_OPEN) {
             // The open dialog takes several names at once and would split this one at its
             // blanks: the hook hands the file on itself.
-            RecordChosenOne(s, path);
+            RecordChosenOne(ctx, s, path);
             s->accepted = 1;
             EndDialog(dialog, IDOK);
             return 1;
@@ -698,7 +699,7 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW* ofn
     s->accepted = 0;
     s->pendingFileAction = 0;
     s->chosenPath[0] = 0;
-    s->chosenNameOffset = 0;
+    PgPresetSetChosenFileNameOffset(ctx, 0);
     BOOL ok = k->save ? GetSaveFileNameW(ofn) : GetOpenFileNameW(ofn);
     if (k->flag == DLG_FILE_FOLDER) return ok;
     // The open dialog's choice the hook recorded itself (one file, or several from the file list).
@@ -728,8 +729,8 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW* ofn
         return FALSE;
     }
     DlgRememberFolder(ctx, row, path);
-    RecordChosenOne(s, path);
-    if (ofn->nFileOffset < (WORD)Len(path)) s->chosenNameOffset = ofn->nFileOffset;
+    RecordChosenOne(ctx, s, path);
+    if (ofn->nFileOffset < (WORD)Len(path)) PgPresetSetChosenFileNameOffset(ctx, ofn->nFileOffset);
     return TRUE;
 }
 
@@ -760,7 +761,7 @@ BOOL DlgGetChosenFile(DriverContext* ctx, INT32 index, LPWSTR out, INT32 capacit
     DialogState* s = DlgGetState(ctx);
     if (!s || !out || capacity <= 0 || index < 0 || !s->chosenPath[0]) return FALSE;
     out[0] = 0;
-    INT32 offset = s->chosenNameOffset;
+    INT32 offset = PgPresetChosenFileNameOffset(ctx);
     // One path: its offset points into it, past its last '\'.
     if (offset <= 0 || s->chosenPath[offset - 1] != 0) return index == 0 && CopyText(out, capacity, s->chosenPath);
     LPCWSTR name = s->chosenPath + offset;

@@ -140,17 +140,18 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
         CtxNotifyLoadDeferredItems(ctx);
     }
     DlgSetupControlFlags(ctx);
+    UINT32* symbols = ItemBuildSymbolIndex(ctx);
     for (INT p = 0; p < t->count; p++) {
         PageRow* row = &t->rows[p];
         for (INT k = 0; k < row->controlCount; k++) {
             ControlRow* c = &row->controls[k];
-            c->item = ItemFindBySymbolCode(ctx, c->symbolId);
+            c->item = ItemFindBySymbolCodeIn(ctx, symbols, (UINT16)c->symbolId);
             c->node = ctx->image ? ItemGetFeatureNode(ctx, c->symbolId) : NULL;
             // A control whose symbol names no setting, described as standing for a feature
             // that has one (Identity), shows that feature's setting: the layout page's lists
             // of the paper and output sizes.
             if (!c->item && c->node && (c->node->type & DESC_TYPE_IDENTITY) && c->node->subKey)
-                c->item = ItemFindBySymbolCode(ctx, c->node->subKey);
+                c->item = ItemFindBySymbolCodeIn(ctx, symbols, (UINT16)c->node->subKey);
             if (c->controlType == CTL_TYPE_SPIN && c->linkedControlId && ctx->image) {
                 for (INT j = 0; j < row->controlCount; j++)
                     if (row->controls[j].controlId == c->linkedControlId)
@@ -159,6 +160,7 @@ void DlgInitPages(DriverContext* ctx, PageRow* page)
             if (c->homeId == 0) c->homeId = c->controlId;
         }
     }
+    ItemFreeSymbolIndex(symbols);
     CtxClearChangeFlags(ctx, 0xFFFFFFFFu);
     UsetLoadFreeSizeList(ctx);
     InitCursorsAndBrushes(s);

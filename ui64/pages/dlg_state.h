@@ -55,7 +55,8 @@ struct _DialogState {
     FeatureNode* resolvingNode; // the node that dialog resolves
     INT32 subDialogDepth;       // sub-dialogs open now (each holds one devmode snapshot)
     // What the last file dialog chose (dlg_file_dialogs.h): the path, or for several files the
-    // folder and the names each ended by a NUL and a final NUL; the offset of the first name;
+    // folder and the names each ended by a NUL and a final NUL; the offset of the first name
+    // (both reached through PgPresetChosenFilePath and PgPresetChosenFileNameOffset);
     // the setting-file action pending in the manager dialog (0, 5001 save, 5002 load, 5003 delete).
     WCHAR chosenPath[1025];
     INT32 chosenNameOffset;
