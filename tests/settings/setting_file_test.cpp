@@ -317,14 +317,19 @@ TEST_F(SettingFileIoTest, AFileNeverSetsTheDevmodesHeader)
 {
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_));
     WCHAR section[300];
-    VsuSectionName(a_, VSU_READ | VSU_SILENT, section);
+    // A plain save writes the driver's section.
+    lstrcpynW(section, LocGetDriverName(a_), 300);
+    IniSanitizeSectionName(section);
     struct Key {
         UINT16 id;
         const char16_t* value;
     } keys[] = {{ITEM_dmDeviceName, u"Somebody Else"}, {ITEM_dmSpecVersion, u"1"}, {ITEM_dmDriverVersion, u"7"},
-                {ITEM_dmSize, u"20"}, {ITEM_dmDriverExtra, u"60000"}};
+                {ITEM_dmSize, u"20"}, {ITEM_dmDriverExtra, u"60000"}, {ITEM_dmCopies, u"7"}};
     for (const Key& k : keys)
         ASSERT_TRUE(WritePrivateProfileStringW(section, ItemGetKeyName(a_, k.id), k.value, (LPCWSTR)file_.c_str()));
+    // Written by hand, as a file of an older version: without a seal, so that it is read whole.
+    for (const char16_t* seal : {u"VsuSeal", u"VsuSealEnd"})
+        WritePrivateProfileStringW(section, seal, NULL, (LPCWSTR)file_.c_str());
     WritePrivateProfileStringW(NULL, NULL, NULL, (LPCWSTR)file_.c_str());
     for (UINT32 flags : {(UINT32)VSU_SILENT, 0u}) {
         SCOPED_TRACE(flags);
@@ -333,7 +338,10 @@ TEST_F(SettingFileIoTest, AFileNeverSetsTheDevmodesHeader)
         ASSERT_NE(b_, nullptr);
         DEVMODEW before = *CtxGetDevmode(b_);
         VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), flags, b_);
+        // The file was taken: its other settings were read.
+        EXPECT_EQ(CtxGetFileLoadError(b_), VSU_STATUS_OK);
         const DEVMODEW* after = CtxGetDevmode(b_);
+        EXPECT_EQ(after->dmCopies, 7);
         EXPECT_EQ(after->dmSize, before.dmSize);
         EXPECT_EQ(after->dmDriverExtra, before.dmDriverExtra);
         EXPECT_EQ(after->dmSpecVersion, before.dmSpecVersion);
