@@ -170,6 +170,16 @@ TEST_F(InstInstallTest, RefreshDropsAndAdds)
     AppendPreset(u"C:\\own\\mine.vsu", u"Mine", u"", 0, ctx_);
     AppendPreset(copy2, u"Two", u"", 0, ctx_);
     AppendPreset(copy3, u"Three", u"", 0, ctx_);
+    // "When rows are marked and the mode asks, message 10017 is shown with OK and Cancel ...;
+    // Cancel returns 0 with the list unchanged."
+    static int asked;
+    asked = 0;
+    const PresetRefreshUi cancel = {NULL, NULL, [](DriverContext*) -> INT32 { return asked++, 0; }};
+    PresetRefreshUi none = PresetSetRefreshUi(&cancel);
+    EXPECT_EQ(PresetRefreshRun(ctx_, 1), 0);
+    PresetSetRefreshUi(&none);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Two", "Three"}));
     EXPECT_EQ(PresetRefreshRun(ctx_, 0), 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Three", "S4"}));
 
