@@ -18,8 +18,6 @@ enum {
     COMMAND_LAST = 11976,
     EVENT_PRESET_LOCKS = 59,
     EVENT_QUALITY_LOCKS = 60,
-    EVENT_BUNDLE_PRESET_LOCKS = 63,     // data: the address of the bundle file's path
-    EVENT_BUNDLE_QUALITY_LOCKS = 64,
     PATH_CHARS = 261,
     VALUE_CHARS = 64,
     KEY_CHARS = 128,
@@ -336,12 +334,6 @@ INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     switch (event) {
     case EVENT_PRESET_LOCKS: PgLimitWritePresetLocks(ctx); return 1;
     case EVENT_QUALITY_LOCKS: PgLimitWriteQualityLocks(ctx); return 1;
-    case EVENT_BUNDLE_PRESET_LOCKS:
-        if (data) PgLimitStripBundlePresetLocks(ctx, *(LPCWSTR*)data);
-        return 1;
-    case EVENT_BUNDLE_QUALITY_LOCKS:
-        if (data) PgLimitStripBundleQualityLocks(ctx, *(LPCWSTR*)data);
-        return 1;
     default: return 0;
     }
 }

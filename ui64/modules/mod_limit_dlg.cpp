@@ -33,6 +33,7 @@ enum {
     MSG_CONFIRM_LOCKS = 12034,
     QUERY_STAMP_LOCK_FIRST = 318, QUERY_STAMP_LOCK_LAST = 322, QUERY_PRINTER_DEFAULTS = 323, QUERY_KEEP_PRINT_TYPE = 326,
     EVENT_SAVE_STAMP_LOCKS = 61, EVENT_DELETE_STAMP_LOCKS = 62,
+    EVENT_BUNDLE_PRESET_LOCKS = 63, EVENT_BUNDLE_QUALITY_LOCKS = 64,   // data: the address of the bundle file's path
     SECTION_CHARS = 64,
     MERGE_PRINTER_DEFAULTS = 0x0408000C,
     TEXT_CHARS = 1025,
@@ -307,6 +308,13 @@ INT32 PgLimitOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     }
     if (event == EVENT_DELETE_STAMP_LOCKS) {
         PgLimitDeleteStampLocks(ctx);
+        return 1;
+    }
+    if (event == EVENT_BUNDLE_PRESET_LOCKS || event == EVENT_BUNDLE_QUALITY_LOCKS) {
+        if (data) {
+            if (event == EVENT_BUNDLE_PRESET_LOCKS) PgLimitStripBundlePresetLocks(ctx, *(LPCWSTR*)data);
+            else PgLimitStripBundleQualityLocks(ctx, *(LPCWSTR*)data);
+        }
         return 1;
     }
     return PgLimitEvent(ctx, event, data, priv);
