@@ -95,6 +95,10 @@ FP_A="" FP_B=""
 # The printer data of a printer, its name replaced by "P".
 printer_data() { "$bin/vplxctl" data list "$1" 2>/dev/null | sed "s/\"$1\"/\"P\"/g; s/\\\\$1\"/\\\\P\"/"; }
 
+# An entry point of the driver on the printer: the default devmode through the printer
+# interface, as the spooler asks for it (it completes a set-up that was cut short).
+entry_point() { "$bin/vplxprops" convert --printer "$1" --default --out "$out/entry.devmode" >/dev/null 2>&1; }
+
 # The check of the path's own list; its entry count in $checked.
 check_lists() {
   local kind=preset
@@ -133,8 +137,15 @@ check_state() {
   local path=$1 before=$2 old_list=$3 new_list=$4 now
   case "$path" in
     preset-*|quality-*|stamp-*|import)
+      # Right after a kill the save's pending mark and the private copy it was writing may
+      # remain (the next run removes them, which the leftover check below holds it to); any
+      # other fault of the list is a torn state.
       if [ "${path%%-*}" = preset ] || [ "${path%%-*}" = quality ]; then
-        check_lists "$path" || { note "after a kill of $path: $(head -3 "$out/check.txt" | tr '\n' ' ')"; return 1; }
+        if ! check_lists "$path"; then
+          local faults
+          faults=$(grep -v -e '^a save left its pending file ' -e '^a save left its private copy ' "$out/check.txt")
+          [ -z "$faults" ] || { note "after a kill of $path: $(printf '%s' "$faults" | head -3 | tr '\n' ' ')"; return 1; }
+        fi
       fi
       now=$(fingerprint "$path")
       if [ "$now" != "$old_list" ] && [ "$now" != "$new_list" ]; then
@@ -146,7 +157,7 @@ check_state() {
       # completes it: its printer data are then those of a whole add.
       local name=crash-$before
       "$bin/vplxctl" printer list 2>/dev/null | grep -q "^crash-$before " || return 0
-      "$bin/vplxctl" devmode default --printer "$name" >/dev/null 2>&1
+      entry_point "$name"
       if ! diff -q <(printer_data "$name") "$out/reference-data.txt" >/dev/null; then
         note "after a kill of printer-add and the next entry point: $(diff <(printer_data "$name") "$out/reference-data.txt" | head -4 | tr '\n' ' ')"; return 1
       fi
@@ -267,7 +278,10 @@ one_path() {
       store import "$out/a.vsu" >/dev/null 2>&1; FP_A=$(fingerprint import)
       [ -n "$FP_A" ] && [ "$FP_A" != "$FP_B" ] || { note "import: the two setting files do not give two settings"; return 1; } ;;
     printer-add)
+      [ -x "$bin/vplxprops" ] || { note "printer-add: $bin/vplxprops is missing: build it first"; return 1; }
       "$bin/vplxctl" printer add crash-ref --driver "$DRIVER" --port VPLX_1: >/dev/null 2>&1
+      # A whole add, seen after the same entry point.
+      entry_point crash-ref
       printer_data crash-ref >"$out/reference-data.txt"
       [ -s "$out/reference-data.txt" ] || { note "printer-add: no reference printer"; return 1; } ;;
   esac
