@@ -76,7 +76,19 @@ kill_run() {
   sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
   # The write runs in a subshell (run_write is a function): the kill must reach the tool that
   # subshell started, not just the subshell, which would leave the tool writing on as an orphan.
-  if pkill -9 -P "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 0; fi
+  local tools
+  tools=$(pgrep -P "$pid")
+  if [ -n "$tools" ] && kill -9 $tools 2>/dev/null; then
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    # A killed tool has not ended when the signal is sent: the next run starts only once it has
+    # (gone, or ended and waiting to be reaped), as a run after a crash would.
+    local t
+    for t in $tools; do
+      while [ -e "/proc/$t" ] && ! grep -q '^[0-9]* (.*) Z ' "/proc/$t/stat" 2>/dev/null; do sleep 0.005; done
+    done
+    return 0
+  fi
   wait "$pid" 2>/dev/null
   return 1
 }
