@@ -322,6 +322,10 @@ one_path() {
     if kill_run "$span" run_write "$path" "$i"; then
       done_kills=$((done_kills + 1))
       check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
+    else
+      # The write ended before the kill: it runs faster than when it was timed (the machine's
+      # load changes), so the moments are drawn from a shorter span.
+      span=$((span * 7 / 8)); [ "$span" -ge 1000 ] || span=1000
     fi
     # The next run of the same write clears what a killed one left.
     run_write "$path" "n$i" >/dev/null 2>&1
