@@ -67,7 +67,8 @@ duration_us() {
 }
 
 # Starts the command, kills it after a random part of `span` microseconds. 0 when the kill came
-# before the command ended.
+# before the command ended, 1 when it had ended, 2 when its tool had not yet started (it then
+# runs to its end).
 kill_run() {
   local span=$1; shift
   "$@" >/dev/null 2>&1 &
@@ -89,8 +90,10 @@ kill_run() {
     done
     return 0
   fi
+  local early=1
+  kill -0 "$pid" 2>/dev/null && early=2
   wait "$pid" 2>/dev/null
-  return 1
+  return $early
 }
 
 # Leftovers of killed runs anywhere in the root: private copies of saves, work folders of
@@ -319,10 +322,12 @@ one_path() {
     [ "$path" = printer-add ] && before=$i
     old_list=$(fingerprint "$path")
     new_list=$(expected_after "$path" "$old_list" "$i")
-    if kill_run "$span" run_write "$path" "$i"; then
+    kill_run "$span" run_write "$path" "$i"
+    local landed=$?
+    if [ "$landed" = 0 ]; then
       done_kills=$((done_kills + 1))
       check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
-    else
+    elif [ "$landed" = 1 ]; then
       # The write ended before the kill: it runs faster than when it was timed (the machine's
       # load changes), so the moments are drawn from a shorter span.
       span=$((span * 7 / 8)); [ "$span" -ge 1000 ] || span=1000
