@@ -313,6 +313,7 @@ one_path() {
   [ "$span" -gt 0 ] || span=100000
   # Most kills land inside the run: the moments are drawn from its first nine tenths.
   span=$((span * 9 / 10))
+  local timed=$((span * 2))
   local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list deadline=""
   [ -n "$seconds" ] && deadline=$(( $(date +%s) + seconds ))
   before=$(count_of "$path")
@@ -324,12 +325,14 @@ one_path() {
     new_list=$(expected_after "$path" "$old_list" "$i")
     kill_run "$span" run_write "$path" "$i"
     local landed=$?
+    # The span follows the write's own length as the machine's load changes: a kill that landed
+    # widens it, a write that ended before its kill narrows it, so that about half the kills
+    # land and they fall all over the run.
     if [ "$landed" = 0 ]; then
       done_kills=$((done_kills + 1))
       check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
+      span=$((span * 9 / 8)); [ "$span" -le "$timed" ] || span=$timed
     elif [ "$landed" = 1 ]; then
-      # The write ended before the kill: it runs faster than when it was timed (the machine's
-      # load changes), so the moments are drawn from a shorter span.
       span=$((span * 7 / 8)); [ "$span" -ge 1000 ] || span=1000
     fi
     # The next run of the same write clears what a killed one left.
