@@ -115,13 +115,15 @@ static BOOL IsBitmapWithInfoHeader(LPCWSTR path)
 {
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
-    BYTE head[18];
+    BYTE head[18] = {0};
     DWORD read = 0;
     BOOL ok = ReadFile(h, head, sizeof head, &read, NULL) && read == sizeof head && head[0] == 'B' && head[1] == 'M';
     CloseHandle(h);
+    // A shorter file leaves the rest of the header unread: its size is never looked at.
+    if (!ok) return FALSE;
     UINT32 infoSize = 0;
     memcpy(&infoSize, head + 14, sizeof infoSize);
-    return ok && infoSize == 40;
+    return infoSize == 40;
 }
 
 INT32 ApiCheckWatermarkImage(DriverContext* ctx, INT32 kind, LPCSTR path)

@@ -2,8 +2,9 @@
 // kind of transfer (the flags of the load), the rest is the file. The header test, the item
 // keys of each kind of load, the seal test of the section and the text form of every value
 // type see the file; whatever it
-// holds, the load answers 0 or 1 with a known status, a refused file changes nothing, and
-// every text setting stays ended inside its size.
+// holds, the load answers 0 or 1 with a known status, a locked or unreadable file changes
+// nothing, a refused one only what the rest of the load does, and every text setting stays
+// ended inside its size.
 #include "model_printer.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
@@ -36,9 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(result == 0 || result == 1);
     Check(status == VSU_STATUS_OK || status == VSU_STATUS_REFUSED || status == VSU_STATUS_LOCKED ||
           status == VSU_STATUS_UNREADABLE);
-    // A refused or locked file, or a sealed section cut short or changed, changes nothing and
-    // reports failure.
-    if (status != VSU_STATUS_OK) Check(result == 0 && fuzzprinter::SavedSettings(ctx) == defaults);
+    // A locked file, or one that cannot be read (a sealed section cut short or changed too),
+    // changes nothing and reports failure. A refused header reads none of the section's items
+    // but lets the load go on: after a plain load the consistency steps change settings, and a
+    // quality file may be replaced by its copy; any other kind of load changes nothing and
+    // answers 1.
+    if (status == VSU_STATUS_LOCKED || status == VSU_STATUS_UNREADABLE)
+        Check(result == 0 && fuzzprinter::SavedSettings(ctx) == defaults);
+    if (status == VSU_STATUS_REFUSED && flags != 0 && !(flags & VSU_QUALITY))
+        Check(result == 1 && fuzzprinter::SavedSettings(ctx) == defaults);
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

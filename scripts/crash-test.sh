@@ -67,7 +67,8 @@ duration_us() {
 }
 
 # Starts the command, kills it after a random part of `span` microseconds. 0 when the kill came
-# before the command ended.
+# before the command ended, 1 when it had ended, 2 when its tool had not yet started (it then
+# runs to its end).
 kill_run() {
   local span=$1; shift
   "$@" >/dev/null 2>&1 &
@@ -76,9 +77,23 @@ kill_run() {
   sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
   # The write runs in a subshell (run_write is a function): the kill must reach the tool that
   # subshell started, not just the subshell, which would leave the tool writing on as an orphan.
-  if pkill -9 -P "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 0; fi
+  local tools
+  tools=$(pgrep -P "$pid")
+  if [ -n "$tools" ] && kill -9 $tools 2>/dev/null; then
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    # A killed tool has not ended when the signal is sent: the next run starts only once it has
+    # (gone, or ended and waiting to be reaped), as a run after a crash would.
+    local t
+    for t in $tools; do
+      while [ -e "/proc/$t" ] && ! grep -q '^[0-9]* (.*) Z ' "/proc/$t/stat" 2>/dev/null; do sleep 0.005; done
+    done
+    return 0
+  fi
+  local early=1
+  kill -0 "$pid" 2>/dev/null && early=2
   wait "$pid" 2>/dev/null
-  return 1
+  return $early
 }
 
 # Leftovers of killed runs anywhere in the root: private copies of saves, work folders of
@@ -94,6 +109,10 @@ DRIVER="ZANDO NOVRA TQ K736 VPLX"
 FP_A="" FP_B=""
 # The printer data of a printer, its name replaced by "P".
 printer_data() { "$bin/vplxctl" data list "$1" 2>/dev/null | sed "s/\"$1\"/\"P\"/g; s/\\\\$1\"/\\\\P\"/"; }
+
+# An entry point of the driver on the printer: the default devmode through the printer
+# interface, as the spooler asks for it (it completes a set-up that was cut short).
+entry_point() { "$bin/vplxprops" convert --printer "$1" --default --out "$out/entry.devmode" >/dev/null 2>&1; }
 
 # The check of the path's own list; its entry count in $checked.
 check_lists() {
@@ -133,8 +152,15 @@ check_state() {
   local path=$1 before=$2 old_list=$3 new_list=$4 now
   case "$path" in
     preset-*|quality-*|stamp-*|import)
+      # Right after a kill the save's pending mark and the private copy it was writing may
+      # remain (the next run removes them, which the leftover check below holds it to); any
+      # other fault of the list is a torn state.
       if [ "${path%%-*}" = preset ] || [ "${path%%-*}" = quality ]; then
-        check_lists "$path" || { note "after a kill of $path: $(head -3 "$out/check.txt" | tr '\n' ' ')"; return 1; }
+        if ! check_lists "$path"; then
+          local faults
+          faults=$(grep -v -e '^a save left its pending file ' -e '^a save left its private copy ' "$out/check.txt")
+          [ -z "$faults" ] || { note "after a kill of $path: $(printf '%s' "$faults" | head -3 | tr '\n' ' ')"; return 1; }
+        fi
       fi
       now=$(fingerprint "$path")
       if [ "$now" != "$old_list" ] && [ "$now" != "$new_list" ]; then
@@ -146,7 +172,7 @@ check_state() {
       # completes it: its printer data are then those of a whole add.
       local name=crash-$before
       "$bin/vplxctl" printer list 2>/dev/null | grep -q "^crash-$before " || return 0
-      "$bin/vplxctl" devmode default --printer "$name" >/dev/null 2>&1
+      entry_point "$name"
       if ! diff -q <(printer_data "$name") "$out/reference-data.txt" >/dev/null; then
         note "after a kill of printer-add and the next entry point: $(diff <(printer_data "$name") "$out/reference-data.txt" | head -4 | tr '\n' ' ')"; return 1
       fi
@@ -267,7 +293,10 @@ one_path() {
       store import "$out/a.vsu" >/dev/null 2>&1; FP_A=$(fingerprint import)
       [ -n "$FP_A" ] && [ "$FP_A" != "$FP_B" ] || { note "import: the two setting files do not give two settings"; return 1; } ;;
     printer-add)
+      [ -x "$bin/vplxprops" ] || { note "printer-add: $bin/vplxprops is missing: build it first"; return 1; }
       "$bin/vplxctl" printer add crash-ref --driver "$DRIVER" --port VPLX_1: >/dev/null 2>&1
+      # A whole add, seen after the same entry point.
+      entry_point crash-ref
       printer_data crash-ref >"$out/reference-data.txt"
       [ -s "$out/reference-data.txt" ] || { note "printer-add: no reference printer"; return 1; } ;;
   esac
@@ -284,6 +313,7 @@ one_path() {
   [ "$span" -gt 0 ] || span=100000
   # Most kills land inside the run: the moments are drawn from its first nine tenths.
   span=$((span * 9 / 10))
+  local timed=$((span * 2))
   local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list deadline=""
   [ -n "$seconds" ] && deadline=$(( $(date +%s) + seconds ))
   before=$(count_of "$path")
@@ -293,9 +323,17 @@ one_path() {
     [ "$path" = printer-add ] && before=$i
     old_list=$(fingerprint "$path")
     new_list=$(expected_after "$path" "$old_list" "$i")
-    if kill_run "$span" run_write "$path" "$i"; then
+    kill_run "$span" run_write "$path" "$i"
+    local landed=$?
+    # The span follows the write's own length as the machine's load changes: a kill that landed
+    # widens it, a write that ended before its kill narrows it, so that about half the kills
+    # land and they fall all over the run.
+    if [ "$landed" = 0 ]; then
       done_kills=$((done_kills + 1))
       check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
+      span=$((span * 9 / 8)); [ "$span" -le "$timed" ] || span=$timed
+    elif [ "$landed" = 1 ]; then
+      span=$((span * 7 / 8)); [ "$span" -ge 1000 ] || span=1000
     fi
     # The next run of the same write clears what a killed one left.
     run_write "$path" "n$i" >/dev/null 2>&1

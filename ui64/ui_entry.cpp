@@ -2,6 +2,7 @@
 // share.
 #include "ui_entry.h"
 #include "pages/dlg_hooks.h"
+#include "pages/dlg_preset_refresh.h"
 #include "pages/dlg_state.h"
 #include "pages/page_tables.h"
 #include "modules/mod_dialogs.h"
@@ -32,11 +33,13 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         DlgInstallStateRelease();
         DlgSetPageHandler(DlgPageTextsHook);
         ModInstallDialogs();
+        DlgInstallPresetRefreshUi(TRUE);  // the preset refresh's notice, options dialog and question
         CtlSetRepeatStep(CtlApplyStepRows);  // what a held step button adds each tick
     } else if (reason == DLL_PROCESS_DETACH) {
         UiSetStaticPageTable(NULL);
         UiSetDialogStateRelease(NULL);
         DlgSetPageHandler(NULL);
+        DlgInstallPresetRefreshUi(FALSE);
         CtlSetRepeatStep(NULL);
         PgResetFeatureModules();
         // Contexts first: a cached context points at its description image.

@@ -11,6 +11,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/loc_names.h"
 #include "storage/prn_store.h"
+#include "storage/inst_facts.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
@@ -108,19 +109,6 @@ static void Set(DriverContext* ctx, UINT16 id, LONG_PTR value)
     if (id) ItemSetStoredValueById(ctx, id, value, NULL);
 }
 
-// A batch-install setting file is named for the printer in the data directory's copy of the
-// user settings file.
-static BOOL HasBatchInstallFile(DriverContext* ctx)
-{
-    LPCWSTR name = MiGetText(ctx, MI_SETTINGS_INI);
-    LPCWSTR printer = LocGetPrinterName(ctx);
-    if (!name || !name[0] || !printer || !printer[0]) return FALSE;
-    WCHAR path[MAX_PATH];
-    if (!PathJoinDataDir(path, MAX_PATH, name, ctx) || !path[0]) return FALSE;
-    WCHAR value[8];
-    return IniGetString(printer, TEXT("BatchInstVsu"), TEXT(""), value, 8, path) > 0;
-}
-
 // ---- trays -----------------------------------------------------------------------------------------
 
 // The chapter work of one tray: the separator masks by the tray's lock number, the cover,
@@ -178,7 +166,7 @@ static INT32 BidiDecodeTrays(DriverContext* ctx, const BidiSession* s)
     BidiAnswerEvent details = {0};
     CtxBroadcastEvent(ctx, EVENT_TRAY_DETAILS, &details);
     const BOOL wanted = details.answer != 0;
-    const BOOL batch = HasBatchInstallFile(ctx);
+    const BOOL batch = InstHasBatchInstVsu(ctx);
 
     BidiAnswer trays, paper = {}, media = {}, attrs = {};
     int f = FetchAnswer(s, BIDI_ANSWER_TRAYS, 0, TRUE, &trays);
@@ -271,9 +259,7 @@ static INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s)
     BidiAnswer a;
     int f = FetchAnswer(s, BIDI_ANSWER_MEMORY, 4, FALSE, &a);
     if (f != FETCH_OK) return f == FETCH_NONE;
-    // Less than a megabyte is no memory size a printer has: such an answer keeps the stored size.
-    UINT32 megabytes = AnswerWord(&a, 0) / 1024u;
-    if (a.result != BIDI_GET_ERROR && megabytes != 0) Set(ctx, ITEM_vdmPrinterMemory, (LONG_PTR)megabytes);
+    if (a.result != BIDI_GET_ERROR) Set(ctx, ITEM_vdmPrinterMemory, (LONG_PTR)(AnswerWord(&a, 0) / 1024u));
     AnswerFree(&a);
     return 1;
 }

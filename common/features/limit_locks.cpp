@@ -333,12 +333,6 @@ INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     switch (event) {
     case EVENT_PRESET_LOCKS: PgLimitWritePresetLocks(ctx); return 1;
     case EVENT_QUALITY_LOCKS: PgLimitWriteQualityLocks(ctx); return 1;
-    case EVENT_BUNDLE_PRESET_LOCKS:
-        if (data) PgLimitStripBundlePresetLocks(ctx, *(LPCWSTR*)data);
-        return 1;
-    case EVENT_BUNDLE_QUALITY_LOCKS:
-        if (data) PgLimitStripBundleQualityLocks(ctx, *(LPCWSTR*)data);
-        return 1;
     default: return 0;
     }
 }

@@ -35,12 +35,12 @@ void PgLimitWriteQualityLocks(DriverContext* ctx);
 BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR out);
 // Deletes the "Lock" entry of a setting from a file's section.
 void PgLimitDeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id);
-// Events 63 and 64: the "Lock" keys of the locked settings leave the language section of every
+// The property sheets' events 63 and 64: the "Lock" keys of the locked settings leave the language section of every
 // preset (or quality) member file a bundle export wrote.
 void PgLimitStripBundlePresetLocks(DriverContext* ctx, LPCWSTR bundle);
 void PgLimitStripBundleQualityLocks(DriverContext* ctx, LPCWSTR bundle);
-// The module's callbacks in the builds without windows: query 312 and 10000-11976, events 59,
-// 60, 63 and 64.
+// The module's callbacks in the builds without windows: query 312 and 10000-11976, events 59
+// and 60 only (a bundle exported there keeps its members' "Lock" entries).
 INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgLimitEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 VPLX_END_DECLS

@@ -142,15 +142,16 @@ static LPCWSTR VersionText(void)
 static BOOL NamesServer(const PRINTER_INFO_2W* pi) { return pi && pi->pServerName && pi->pServerName[0]; }
 
 // The refresh of a context after a driver update: default files, user lists, printer
-// information, and the stored default section when the default is locked. FALSE when the work
-// is not available (nothing is done then).
+// information, and the stored default section when an administrator lock is set and locks the
+// default. FALSE when the work is not available (nothing is done then).
 static BOOL RefreshContext(DriverContext* ctx, BOOL resaveLists, BOOL syncLockedDefault)
 {
     if (!g_work.installDefaultFiles || !g_work.writePrinterInformation) return FALSE;
     g_work.installDefaultFiles(ctx, DEFAULT_FILES_UPGRADE);
     if (resaveLists && g_work.resaveUserLists) g_work.resaveUserLists(ctx);
     g_work.writePrinterInformation(ctx, 1, INST_FILE_COMMON);
-    if (syncLockedDefault && TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemIsDefaultLocked(ctx))
+    if (syncLockedDefault && TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemGetLockInfo(ctx) &&
+        ItemIsDefaultLocked(ctx))
         UsetSyncDefaultSection(ctx);
     return TRUE;
 }

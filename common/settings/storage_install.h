@@ -233,6 +233,8 @@ typedef struct _PresetRefreshUi {
     INT32 (*askDrop)(DriverContext* ctx);
 } PresetRefreshUi;
 PresetRefreshUi PresetSetRefreshUi(const PresetRefreshUi* ui);
+// TRUE while the one-time preset refresh shows the installed-options page (optionsPage above).
+BOOL PresetRefreshShowsOptions(DriverContext* ctx);
 // 1 when the preset file, loaded silently into the settings (put back afterwards), leaves no
 // alert of the preset control's rule; 0 when it does or memory fails.
 INT32 PresetCheckNoConflict(LPCWSTR file, DriverContext* ctx);

@@ -24,9 +24,10 @@ enum {
 // in memory and writes it back in one section write, with the named mutex held from the read to
 // the write: no neighbour's change is lost between them and a killed edit leaves the old or the
 // new section. Begin removes the file a killed save recorded under LIST_PENDING_FILE_KEY when
-// no entry names it. Begin gives NULL (and holds nothing) for a missing file name or section, or
-// a section too large to read whole; Commit writes only when something changed, and Commit and
-// Cancel release the mutex and free the edit.
+// no entry names it, and the private copies of that file the save left (VsuRemoveStaleStages).
+// Begin gives NULL (and holds nothing) for a missing file name or section, or a section too
+// large to read whole; Commit writes only when something changed, and Commit and Cancel release
+// the mutex and free the edit.
 #define LIST_PENDING_FILE_KEY TEXT("VsuPendingFile")
 typedef struct ListEdit ListEdit;
 #define LIST_EDIT_KEEP_PENDING 0x1u  // the edit of a save that made the pending file itself

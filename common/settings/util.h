@@ -147,6 +147,9 @@ int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, S
 // administrators and the system adminAccess, each entry with aceFlags (inheritance); NULL
 // when it cannot be built. SecFreeDacl frees it with its list.
 PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, DWORD aceFlags);
+// The data directory's descriptor: authenticated users may read, write, create and delete
+// (not change permissions or ownership), the administrators and the system have full control,
+// every entry inherited by files and folders; NULL when it cannot be built.
 PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void);
 void SecFreeDacl(PSECURITY_DESCRIPTOR sd);
 PSECURITY_DESCRIPTOR SecBuildAdminOwner(void);

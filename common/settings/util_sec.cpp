@@ -1,5 +1,5 @@
-// Owner and access rights of the driver's shared data directory: every user of the machine
-// may read, create, change and delete the settings files there, only administrators and
+// Owner and access rights of the driver's shared data directory: every signed-in user of the
+// machine may read, create, change and delete the settings files there, only administrators and
 // the system may change their permissions or ownership.
 #include "util.h"
 #include "storage_dirs.h"
@@ -10,7 +10,10 @@ static SID_IDENTIFIER_AUTHORITY g_ntAuthority = SECURITY_NT_AUTHORITY;
 
 #define DATA_DIR_FULL_ACCESS 0x1F01FF
 
-PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, DWORD aceFlags)
+// The descriptor of three entries: the users' group (world or authenticated users) with
+// usersAccess, the administrators and the system with adminAccess.
+static PSECURITY_DESCRIPTOR BuildDacl(SID_IDENTIFIER_AUTHORITY* usersAuthority, DWORD usersRid, DWORD usersAccess,
+                                      DWORD adminAccess, DWORD aceFlags)
 {
     PSID everyone = NULL, admins = NULL, system = NULL;
     PACL acl = NULL;
@@ -20,8 +23,7 @@ PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, 
     do {
         sd = (PSECURITY_DESCRIPTOR)LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
         if (!sd || !InitializeSecurityDescriptor(sd, SECURITY_DESCRIPTOR_REVISION)) break;
-        if (!AllocateAndInitializeSid(&g_worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
-            break;
+        if (!AllocateAndInitializeSid(usersAuthority, 1, usersRid, 0, 0, 0, 0, 0, 0, 0, &everyone)) break;
         if (!AllocateAndInitializeSid(&g_ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
                                       0, 0, 0, 0, &admins))
             break;
@@ -31,7 +33,7 @@ PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, 
         DWORD size = sizeof(ACL) + 3 * aceBase + GetLengthSid(everyone) + GetLengthSid(admins) + GetLengthSid(system);
         acl = (PACL)LocalAlloc(LPTR, size);
         if (!acl || !InitializeAcl(acl, size, ACL_REVISION)) break;
-        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, aceFlags, everyoneAccess, everyone)) break;
+        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, aceFlags, usersAccess, everyone)) break;
         if (!AddAccessAllowedAceEx(acl, ACL_REVISION, aceFlags, adminAccess, admins)) break;
         if (!AddAccessAllowedAceEx(acl, ACL_REVISION, aceFlags, adminAccess, system)) break;
         if (!SetSecurityDescriptorDacl(sd, TRUE, acl, FALSE)) break;
@@ -48,10 +50,18 @@ PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, 
     return NULL;
 }
 
+PSECURITY_DESCRIPTOR SecBuildWorldDacl(DWORD everyoneAccess, DWORD adminAccess, DWORD aceFlags)
+{
+    return BuildDacl(&g_worldAuthority, SECURITY_WORLD_RID, everyoneAccess, adminAccess, aceFlags);
+}
+
+// The shared files are for the users who print, all of whom have signed in: the rights go to
+// authenticated users, not to everyone (anonymous and guest logons included).
 PSECURITY_DESCRIPTOR SecBuildEveryoneDacl(void)
 {
-    return SecBuildWorldDacl(FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE,
-                             DATA_DIR_FULL_ACCESS, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+    return BuildDacl(&g_ntAuthority, SECURITY_AUTHENTICATED_USER_RID,
+                     FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE, DATA_DIR_FULL_ACCESS,
+                     OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
 }
 
 void SecFreeDacl(PSECURITY_DESCRIPTOR sd)

@@ -4,6 +4,7 @@
 // (The item store itself, the names, directories and paths are the storage layer's,
 // common/storage.)
 #include "storage/prn_store.h"
+#include "storage/prn_fonts.h"
 #include "storage/device_state.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_install.h"
@@ -39,6 +40,7 @@ INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx)
 {
     if (!ctx) return 1;
     PrnDataReadPrinterItems(ctx->printer, ctx, -1, PRNDATA_LOAD_READ_ONLY, NULL);
+    PrnDataReadFontTables(ctx->printer, ctx);
     if (DmGetCurServerClientMode(ctx) != 1 && BidiIsCachedBidiFlagSet(ctx)) BidiLoadDeviceStateSection(ctx);
     return 1;
 }

@@ -14,8 +14,8 @@ VPLX_BEGIN_DECLS
 INT32 PrnDataLoadDeviceState(DriverContext* ctx);
 
 #if VPLX_BUILD_GR
-// The graphics library's load of the stored settings: a read-only pass over every section and,
-// unless the context runs in server-client mode, the cached device state when its "BidiFlag" is
+// The graphics library's load of the stored settings: a read-only pass over every section, the
+// font tables as the queue holds them (none seeded) and, unless the context runs in server-client mode, the cached device state when its "BidiFlag" is
 // set. It only reads: the printer data and the cache stay as they are. 1.
 INT32 PrnDataLoadDeviceStateForPrinting(DriverContext* ctx);
 #endif

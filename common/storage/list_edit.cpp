@@ -74,8 +74,9 @@ ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT3
         delete e;
         return NULL;
     }
-    // A save killed after it made its new file and before the list named it: the file it
-    // recorded as pending is removed unless an entry names it.
+    // A save killed after it recorded its new file and before the list named it: the file is
+    // removed unless an entry names it, and so are the private copies the killed save was
+    // writing it through (its own name and the stage tag; no save runs while the mutex is held).
     int pending = (flags & LIST_EDIT_KEEP_PENDING) ? -1 : Find(e, LIST_PENDING_FILE_KEY);
     if (pending >= 0) {
         WString path = Trimmed(e->values[pending]);
@@ -83,6 +84,7 @@ ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT3
         for (size_t i = 0; i < e->values.size() && !named; i++)
             named = (int)i != pending && lstrcmpiW(Trimmed(e->values[i]).c_str(), path.c_str()) == 0;
         if (!named && !path.empty()) DeleteFileW(path.c_str());
+        if (!path.empty()) VsuRemoveStaleStages(path.c_str());
         ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);
     }
     return e;

@@ -11,6 +11,7 @@
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"
+#include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"
 #include "settings/storage_dirs.h"
@@ -146,7 +147,9 @@ INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, Dri
                 append = PresetOfferedReason(shipped, ctx) == PRESET_OFFERED &&
                          ((flags & PRESET_INST_BATCH) ||
                           ((flags & PRESET_INST_REFRESH) && u != 1 && !PresetIsListed(userCopy, rowCount, rows, NULL)));
-                if (append && !(flags & PRESET_INST_BATCH) && !HasPrinterHeader(userCopy, ctx))
+                // A refresh rebuilds a user copy whose header is not exactly this printer's.
+                if (append && !(flags & PRESET_INST_BATCH) &&
+                    !VsuHeaderMatchesExactly(userCopy, LocGetPrinterName(ctx), ctx))
                     CopyFile(userCopy, shipped, COPY_REBUILD, ctx);
             } else {
                 append = PresetCheckNotDisabled(shipped, ctx) != 0;

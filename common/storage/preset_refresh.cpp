@@ -43,6 +43,15 @@ PresetRefreshUi PresetSetRefreshUi(const PresetRefreshUi* ui)
     return old;
 }
 
+// The context whose refresh has the installed-options page open (the page runs modally on
+// the dialog thread; a refresh inside it keeps the outer one's and puts it back).
+static DriverContext* g_OptionsShownFor;
+
+BOOL PresetRefreshShowsOptions(DriverContext* ctx)
+{
+    return ctx && ctx == g_OptionsShownFor;
+}
+
 INT32 PresetCheckNoConflict(LPCWSTR file, DriverContext* ctx)
 {
     if (!file || !ctx || !ctx->values) return 0;
@@ -154,7 +163,12 @@ INT32 PresetRefreshStep(DriverContext* ctx, INT32 mode)
     BOOL terminal = EnvIsTerminalServer(ctx->printer);
     if (mode == PRESET_REFRESH_MODE_DOCUMENT) {
         // Only once the user confirmed the installed options.
-        if (terminal || !g_Ui.optionsPage || !g_Ui.optionsPage(ctx)) return 1;
+        if (terminal || !g_Ui.optionsPage) return 1;
+        DriverContext* outer = g_OptionsShownFor;
+        g_OptionsShownFor = ctx;
+        INT32 confirmed = g_Ui.optionsPage(ctx);
+        g_OptionsShownFor = outer;
+        if (!confirmed) return 1;
         PrnDataSaveItems(ctx->printer, ctx, 2, 0);
     } else if (mode == PRESET_REFRESH_MODE_DEVICE) {
         if (terminal) return 1;

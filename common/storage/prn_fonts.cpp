@@ -134,7 +134,7 @@ static INT32 SaveFontList(HANDLE printer, DriverContext* ctx, UINT32 flags, cons
     return result;
 }
 
-static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind* k)
+static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind* k, BOOL seed)
 {
     if (!ctx || !ctx->values || !ctx->work) return 0;
     // The settings own the list they hold (the history keeps copies of its own): a reload frees it.
@@ -143,6 +143,7 @@ static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind
     UINT32 count = 0;
     BOOL read = ReadCount(printer, k->countName, &count);
     if (!read) {
+        if (!seed) return 1;
         // The queue has no list yet: seed it from the description once.
         if (!SaveFontList(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION, k)) return 1;
         read = ReadCount(printer, k->countName, &count);
@@ -160,8 +161,8 @@ static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind
     return 0;
 }
 
-INT32 PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_DeviceFonts); }
-INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_OptionFonts); }
+INT32 PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_DeviceFonts, TRUE); }
+INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_OptionFonts, TRUE); }
 INT32 PrnDataSaveDeviceFonts(HANDLE printer, DriverContext* ctx, UINT32 flags)
 {
     return SaveFontList(printer, ctx, flags, &s_DeviceFonts);
@@ -343,6 +344,17 @@ INT32 PrnDataLoadFontTables(HANDLE printer, DriverContext* ctx)
     INT32 a = PrnDataLoadDeviceFonts(printer, ctx);
     INT32 b = PrnDataLoadOptionFonts(printer, ctx);
     INT32 c = PrnDataLoadFontSubstTable(printer, ctx);
+    return a && b && c ? 1 : 0;
+}
+
+INT32 PrnDataReadFontTables(HANDLE printer, DriverContext* ctx)
+{
+    if (!ctx || !ctx->values || !ctx->work) return 0;
+    INT32 a = LoadFontList(printer, ctx, &s_DeviceFonts, FALSE);
+    INT32 b = LoadFontList(printer, ctx, &s_OptionFonts, FALSE);
+    FreeListItem(ctx, ITEM_vdmFontTable);
+    ItemSetStoredValueById(ctx, ITEM_vdmFontTableNum, 0, NULL);
+    INT32 c = LoadSubstTable(printer, ctx, TEXT("FontTableNum"), PRNDATA_FONTS_IF_CHANGED, FALSE);
     return a && b && c ? 1 : 0;
 }
 

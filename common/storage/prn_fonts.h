@@ -25,6 +25,9 @@ VPLX_BEGIN_DECLS
 
 // The three loads below, each always; 1 when all three give 1.
 INT32 PrnDataLoadFontTables(HANDLE printer, DriverContext* ctx);
+// The same three from what the queue holds, writing nothing: a list the queue lacks stays empty
+// (not seeded). 1 when all three were read.
+INT32 PrnDataReadFontTables(HANDLE printer, DriverContext* ctx);
 
 // One font list into its count and list items (the list the settings held is freed first): a
 // queue without a count is seeded from the description (1 when the description has none). 1

@@ -100,6 +100,35 @@ INT32 VsuWriteHeader(LPCWSTR file, LPWSTR buffer, UINT32 capacity, DriverContext
     return result;
 }
 
+// The header of the in-memory section is this printer's: model code, display language and a
+// version of the same hundred as the build's setting-file version (exact: the same version).
+static BOOL HeaderOfThisPrinter(const WCHAR* section, DriverContext* ctx, UINT32* cursor, BOOL exact, UINT32* versionOut)
+{
+    UINT32 version = HeaderValue(section, TEXT("VsuVersion"), cursor);
+    UINT32 machine = HeaderValue(section, TEXT("VsuMachine"), cursor);
+    UINT32 language = HeaderValue(section, TEXT("VsuLanguage"), cursor);
+    UINT16 build = (UINT16)MiGetNumber(ctx, MI_SETTING_FILE_VERSION);
+    *versionOut = version;
+    return version != HEADER_MISSING && machine != HEADER_MISSING && language != HEADER_MISSING &&
+           machine == (MiGetNumber(ctx, MI_MODEL_CODE) & 0xFFFF) &&
+           language == ((UINT32)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL) & 0xFFFF) &&
+           (exact ? version == build : VsuSameVersionHundred((UINT16)version, build));
+}
+
+BOOL VsuHeaderMatchesExactly(LPCWSTR file, LPCWSTR section, DriverContext* ctx)
+{
+    if (!file || !section || !section[0] || !ctx || !ctx->items || !ctx->values || !IsAbsolute(file)) return FALSE;
+    WCHAR name[SECTION_CHARS];
+    lstrcpynW(name, section, SECTION_CHARS);
+    IniSanitizeSectionName(name);
+    WCHAR* text = VsuReadFileText(file, 0);
+    if (!text) return FALSE;
+    UINT32 cursor = 0, version = HEADER_MISSING;
+    BOOL same = HeaderOfThisPrinter(VsuFindSection(name, text), ctx, &cursor, TRUE, &version);
+    VsuFreeFileText(text);
+    return same;
+}
+
 INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message)
 {
     if (flags & VSU_LANGUAGE) return TRUE;
@@ -110,14 +139,8 @@ INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverCon
         if (version != HEADER_MISSING) StepUp(ctx, version);
         return TRUE;
     }
-    UINT32 version = HeaderValue(section, TEXT("VsuVersion"), cursor);
-    UINT32 machine = HeaderValue(section, TEXT("VsuMachine"), cursor);
-    UINT32 language = HeaderValue(section, TEXT("VsuLanguage"), cursor);
-    BOOL accepted = version != HEADER_MISSING && machine != HEADER_MISSING && language != HEADER_MISSING &&
-                    machine == (MiGetNumber(ctx, MI_MODEL_CODE) & 0xFFFF) &&
-                    language == ((UINT32)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL) & 0xFFFF) &&
-                    VsuSameVersionHundred((UINT16)version, (UINT16)MiGetNumber(ctx, MI_SETTING_FILE_VERSION));
-    if (!accepted) {
+    UINT32 version = HEADER_MISSING;
+    if (!HeaderOfThisPrinter(section, ctx, cursor, FALSE, &version)) {
         if (message && !(flags & (VSU_QUALITY | VSU_SILENT))) DlgShowWarningWithText(ctx, NULL, HEADER_MESSAGE, file);
         return FALSE;
     }

@@ -40,4 +40,9 @@ INT32 VsuWriteHeader(LPCWSTR file, LPWSTR buffer, UINT32 capacity, DriverContext
 // the flags hold VSU_QUALITY or VSU_SILENT.
 INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message);
 BOOL VsuSameVersionHundred(UINT16 a, UINT16 b);
+
+// 1 when the file's section carries this printer's header with exactly the build's setting-file
+// version (the same model code and display language); 0 otherwise, also when the file or the
+// section is missing.
+BOOL VsuHeaderMatchesExactly(LPCWSTR file, LPCWSTR section, DriverContext* ctx);
 VPLX_END_DECLS

@@ -228,12 +228,15 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     if (adjust) ItemSetStoredValueById(ctx, ITEM_vdmAdjustMode, 0, NULL);
     INT32 result = VsuTransferSection(printer, file, flags | VSU_READ, ctx);
     INT32 status = CtxGetFileLoadError(ctx);
-    if (status == VSU_STATUS_REFUSED) {
-        // A refused file changes nothing; only a quality file falls back on its own copy.
-        result = 0;
-        if ((flags & VSU_QUALITY) && s_ListOps.restoreQualityFile && s_ListOps.restoreQualityFile(ctx, file)) result = 1;
-    } else if (status != VSU_STATUS_LOCKED && status != VSU_STATUS_UNREADABLE) {
+    // A refused header reads none of the section's items, but the load goes on: the printer-level
+    // range, the copy of a quality file put back, the steps after a plain load. A locked
+    // difference or an unreadable file ends it here.
+    if (status != VSU_STATUS_LOCKED && status != VSU_STATUS_UNREADABLE) {
         if (!VsuTransferItemRange(file, flags | VSU_READ, ctx, RANGE_FIRST, RANGE_LAST)) result = 0;
+        if (status == VSU_STATUS_REFUSED && (flags & VSU_QUALITY) && result) {
+            if (s_ListOps.restoreQualityFile) s_ListOps.restoreQualityFile(ctx, file);
+            result = 1;
+        }
         if (plain) {
             AfterPlainLoad(ctx, specials, osKind);
             FinishPlainLoad(ctx, saved, driverSection ? driver : saved);

@@ -36,9 +36,10 @@ enum { VSU_STATUS_OK = 0, VSU_STATUS_REFUSED = 1, VSU_STATUS_UNREADABLE = 2, VSU
 // plain load the consistency steps (saved function flags back, custom sizes and the active
 // watermark stored, the operating-system kind kept, vdmPresetNo 255, country defaults, job
 // credentials, the devmode merge and event 11). Non-zero on success. A refused header (status
-// 1) or a file that cannot be read (status 2) or whose locked settings differ (status 3)
-// changes nothing and gives 0; a quality file refused falls back on its data-directory copy
-// (VsuListOps.restoreQualityFile) and then gives 1.
+// 1) reads none of the section's items and gives 1: the printer-level range and the steps of a
+// plain load still run, and a quality file is replaced by its data-directory copy
+// (VsuListOps.restoreQualityFile). A file that cannot be read (status 2) or whose locked
+// settings differ (status 3) changes nothing and gives 0.
 INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
 
 // Saves the context into the file under the global mutex: a plain save into the driver-name

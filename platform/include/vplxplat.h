@@ -50,6 +50,9 @@ DWORD PlatGetRootGeneration(void);
 // to the owner, removes temporary files of dead writers, runs SQLite's integrity check on
 // machine.db and counts what it holds. TRUE when the database is usable (new or passed).
 BOOL PlatCheckRoot(PLAT_ROOT_REPORT* report);
+// Whether the host process `pid` has ended: it is not there, or it has ended and its parent has
+// not yet waited for it (it holds no file and writes nothing more). FALSE for this process.
+BOOL PlatHostProcessEnded(DWORD pid);
 
 // The machine configuration (machine.ini in the root); defaults apply where it is absent.
 BOOL PlatGetMachineConfig(PLAT_MACHINE_CONFIG* cfg);

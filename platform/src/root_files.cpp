@@ -83,10 +83,25 @@ void RemoveMarkerAtExit()
     if (g_markerPid == getpid() && !g_markerPath.empty()) unlink(g_markerPath.c_str());
 }
 
+// Whether the process has ended. One that has ended but that its parent has not yet waited for
+// (a zombie: a killed writer whose parent was killed with it waits for the system to reap it)
+// writes nothing more and holds no file, so it is gone too.
 bool ProcessGone(pid_t pid)
 {
     if (pid <= 0 || pid == getpid()) return false;
-    return kill(pid, 0) != 0 && errno == ESRCH;
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    char path[64], text[512];
+    snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = 0;
+    // "PID (COMMAND) STATE ...": the command may hold blanks and parentheses, the state follows
+    // the last ')'.
+    const char* end = strrchr(text, ')');
+    return end && end[1] == ' ' && end[2] == 'Z';
 }
 
 void TidyDir(int dfd, int depth, PLAT_ROOT_TIDY* out)
@@ -258,6 +273,8 @@ void PlatNoteTempWriter(const std::string& root)
     g_markerPid = getpid();
     g_markerGeneration = gen;
 }
+
+PLAT_EXPORT BOOL PlatHostProcessEnded(DWORD pid) { return ProcessGone(static_cast<pid_t>(pid)) ? TRUE : FALSE; }
 
 PLAT_ROOT_TIDY PlatTidyRootOnce(bool force)
 {

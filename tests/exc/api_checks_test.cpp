@@ -215,10 +215,13 @@ TEST_F(ExcTest, WatermarkImageFiles)
     std::string os2 = "BM" + std::string(12, '\0') + std::string("\x0c\0\0\0", 4) + std::string(12, '\0');
     WriteHostFile(Host(u"C:\\Img\\a.bmp"), bmp);
     WriteHostFile(Host(u"C:\\Img\\old.bmp"), os2);
+    // A file that ends inside the info header's size (17 bytes) has no info header.
+    WriteHostFile(Host(u"C:\\Img\\short.bmp"), bmp.substr(0, 17));
     WriteHostFile(Host(u"C:\\Img\\s.VPO"), "vpo");
     SetCurrentDirectoryW(u"C:\\Img");
     struct { INT32 kind; const char* path; INT32 answer; } cases[] = {
         {2, "C:\\Img\\a.bmp", 1}, {2, "C:\\Img\\old.bmp", 0}, {2, "a.bmp", 0}, {2, "C:\\Img\\none.bmp", 0},
+        {2, "C:\\Img\\short.bmp", 0},
         {3, "C:\\Img\\s.VPO", 1}, {3, "s.VPO", 0},          // relative, though the file exists
         {3, "C:\\Img\\a.bmp", 0}, {3, "C:\\Img\\x.vpo", 0}, {1, "C:\\Img\\a.bmp", 0},
     };

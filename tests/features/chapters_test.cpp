@@ -8,6 +8,8 @@
 #include "devcomm/bidi.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/event_ids.h"
+#include "description/desc_image_kinds.h"
+#include "settings/rule_services.h"
 
 namespace {
 
@@ -282,6 +284,26 @@ TEST_F(Chapters, DeleteClearAndCompare)
     EXPECT_EQ(Get(ITEM_wdmChapterNum), 0);
     EXPECT_EQ(PgCoverSavedCount(ctx_), 2);
     EXPECT_EQ(Table(), "");
+}
+
+// The application library's re-validation: "Write the record's kind, tray and print into
+// wdmChapterKind, wdmChapterTray and wdmChapterPrint", "Run the item actions of wdmChapterKind",
+// "Finally restore the three kept values". The shipped model gives the chapter settings no node,
+// so the kind borrows the paper size's node for the test, whose actions turn duplex off on A6.
+TEST_F(Chapters, RevalidationRunsTheKindsActionsAndRestoresTheKind)
+{
+    ASSERT_EQ(Add("1,4"), "");
+    Set(ITEM_wdmChapterKind, 2);
+    FeatureNode** slot = (FeatureNode**)((BYTE*)&ctx_->image->header + DescImageSlotOffset(ITEM_wdmChapterKind));
+    ASSERT_EQ(*slot, nullptr);
+    *slot = DescFindFeatureNode(ITEM_dmPaperSize, ctx_);
+    Set(ITEM_dmPaperSize, 70);   // A6
+    Set(ITEM_vdmFuncSelectDuplex, 1);
+    PgCoverRevalidateChapters(ctx_);
+    const LONG_PTR duplex = Get(ITEM_vdmFuncSelectDuplex);
+    *slot = nullptr;
+    EXPECT_EQ(duplex, 0);
+    EXPECT_EQ(Get(ITEM_wdmChapterKind), 2);
 }
 
 TEST_F(Chapters, TheTableGrowsWithItsLimitAndTheLimitsAreClamped)

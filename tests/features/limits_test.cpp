@@ -198,9 +198,15 @@ TEST_F(Limits, BundleMembersLoseTheirLockKeys)
     Set(ITEM_vdmLock000InfoBitTray, 1);
     Set(ITEM_vdmLock001InfoBitColor, 0);
     Set(ITEM_vdmLock000InfoBitResolution, 1);
+    // "events 59 and 60 only": the application library's broadcast of the bundle events strips
+    // nothing; the strips themselves are the property sheet's events.
     LPCWSTR path = bundle.c_str();
     CtxBroadcastEvent(ctx_, 63, &path);
     CtxBroadcastEvent(ctx_, 64, &path);
+    EXPECT_EQ(Keys(preset), "dmDefaultSource=4\r\ndmDefaultSourceLock=7\r\ndmColorLock=1\r\n");
+    EXPECT_EQ(Keys(quality), "vdmDstResolutionBothLock=3\r\n");
+    PgLimitStripBundlePresetLocks(ctx_, path);
+    PgLimitStripBundleQualityLocks(ctx_, path);
     EXPECT_EQ(Keys(preset), "dmDefaultSource=4\r\ndmColorLock=1\r\n");   // the colour lock is off
     std::u16string k = ItemGetKeyName(ctx_, ITEM_vdmDstResolutionBoth);
     if (k == u"vdmDstResolutionBoth") {

@@ -492,7 +492,7 @@ TEST_F(ModuleTable, CallbacksOfTheRowsWithoutWindows)
         {FM_COVERS, 27, 0, false},        {FM_COVERS, 25, 0, false},   {FM_COVERS, 3, 2384, false},
         {FM_OPTIONS, 3, 2384, false},     {FM_FONTS, 3, 2384, true},   {FM_SUMMARY, 3, 2384, false},
         {FM_LIMITS, 59, 0, true},         {FM_LIMITS, 60, 0, true},    {FM_LIMITS, 61, 0, false},
-        {FM_LIMITS, 62, 0, false},
+        {FM_LIMITS, 62, 0, false},        {FM_LIMITS, 63, 0, false},   {FM_LIMITS, 64, 0, false},
         {FM_PRINT_TYPE, 30, 0, true},     {FM_PRINT_TYPE, 14, 0, false},
     };
     for (const EventCase& c : events) EXPECT_EQ(event(c.row, c.number, c.control) != 0, c.answered) << c.row << " event " << c.number;

@@ -13,6 +13,7 @@
 #include "settings/page_services.h"
 #include "settings/pjl_services.h"
 #include "storage/device_state.h"
+#include "storage/prn_fonts.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
 
@@ -91,6 +92,26 @@ TEST_F(GrVariants, CreationReadsTheCachedDeviceStateAndChangesNothing)
         EXPECT_EQ(PrinterData(), before);
         EXPECT_EQ(ReadHostFile(ini), text);
     }
+}
+
+// "Load every storage class of items and the font tables from the queue's printer data": a
+// graphics context has the queue's font substitution table, and reading it writes nothing.
+TEST_F(GrVariants, CreationReadsTheQueuesFontSubstitutionTable)
+{
+    // The queue gets the description's table as the property sheets store it.
+    ASSERT_EQ(PrnDataSaveFontSubstTable(printer_, ctx_, PRNDATA_FONTS_FROM_DESCRIPTION), 1);
+    Close();
+    BYTE raw[2] = {0, 0};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(printer_, (LPWSTR)u"FontTableNum", &type, raw, sizeof raw, &needed), (DWORD)ERROR_SUCCESS);
+    const LONG_PTR rows = raw[0] | raw[1] << 8;
+    ASSERT_GT(rows, 0) << "the installed queue holds a substitution table";
+    std::vector<PrinterValue> before = PrinterData();
+    ctx_ = CtxOpen(printer_, printer_, NULL, CTX_KIND_GRAPHICS_REQUEST);
+    ASSERT_NE(ctx_, nullptr);
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmFontTableNum, NULL), rows);
+    EXPECT_NE(ItemGetStoredValueById(ctx_, ITEM_vdmFontTable, NULL), 0);
+    EXPECT_EQ(PrinterData(), before);
 }
 
 TEST_F(GrVariants, FeatureModuleTableOfTheGraphicsLibrary)

@@ -307,14 +307,16 @@ TEST_F(BidiQueryTest, HostileAnswersStayInsideTheirBuffers)
         {"paper list shorter than the trays", "", 0, 0, NULL},
         {"16-character system version without terminator", "", ITEM_vdmSystemVersion, 0, "0123456789ABCDE"},
         {"memory type size 0 stops the extended step", "memorytype.size = 0\n", ITEM_vdmMemoryType, 1, NULL},
-        // "vdmPrinterMemory := the first 32-bit word / 1024": an answer under one megabyte is no
-        // memory size, and the stored size (set to 256 below) stays.
-        {"memory below one megabyte keeps the stored size", "memory = 1023\n", ITEM_vdmPrinterMemory, 256, NULL},
+        // "vdmPrinterMemory := the first 32-bit word / 1024 (unsigned)": an answer under 1024
+        // gives 0 in place of the stored size (set to 64 below); "Memory answer 262144:
+        // vdmPrinterMemory becomes 256".
+        {"memory below 1024 gives 0", "memory = 1023\n", ITEM_vdmPrinterMemory, 0, NULL},
+        {"memory 262144", "memory = 262144\n", ITEM_vdmPrinterMemory, 256, NULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearJournal();
-        Set(ITEM_vdmPrinterMemory, 256);
+        Set(ITEM_vdmPrinterMemory, 64);
         std::string f = "model = NOVRA TQ K736\ntrays = 3 4 1\npapers = 23\nmedia = 1\nattributes = 0\n" + c.extra;
         if (c.text) f += "system = 0123456789ABCDEF\nunterminated = 1\n";
         else f += "system = S\nemulation = E\nmemorytype = 2\n";

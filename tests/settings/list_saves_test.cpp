@@ -221,10 +221,12 @@ TEST_F(ListSavesTest, QualitySaveApplyReloadAndRestore)
     EXPECT_EQ(Get(quality_), 12);
     EXPECT_EQ(Value(q0, list_, Key(quality_)), "12");
     EXPECT_NE(Value(q0, list_, "VsuMachine"), "1");
-    // Without an installed copy the refused file stays and changes nothing.
+    // Without an installed copy the refused file stays and changes nothing; the load still
+    // answers 1 with status 1 ("the result is 1").
     std::filesystem::remove(Host(vsq.c_str()));
     Put(q0, list_, "VsuMachine", "1");
-    EXPECT_EQ(VsuLoadFile(ctx_->printer, q0.c_str(), VSU_QUALITY, ctx_), 0);
+    EXPECT_EQ(VsuLoadFile(ctx_->printer, q0.c_str(), VSU_QUALITY, ctx_), 1);
+    EXPECT_EQ(CtxGetFileLoadError(ctx_), VSU_STATUS_REFUSED);
     EXPECT_EQ(Value(q0, list_, "VsuMachine"), "1");
     EXPECT_EQ(Get(quality_), 12);
 }

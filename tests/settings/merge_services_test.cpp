@@ -291,9 +291,10 @@ TEST_F(SettingFileTest, HeaderDecidesWhetherTheFileIsRead)
         std::string header = Header(r.version, r.machine, Get(169) + r.languageDelta);
         if (r.omitLanguage) header = header.substr(0, header.find("VsuLanguage"));
         Write("[" + section_ + "]\r\n" + header + "vdmBrightness=7\r\n");
-        // A refused header reads nothing and fails (no data-directory copy to fall back on);
+        // A refused header reads nothing ("Quality load (0x10) with status 1 and a non-zero
+        // result: the file is restored from its copy ...; the result is 1", here without a copy);
         // an accepted one reports the items the file lacks (all of the quality set but one).
-        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_QUALITY, ctx_), 0);
+        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_QUALITY, ctx_), r.status == VSU_STATUS_OK ? 0 : 1);
         EXPECT_EQ(CtxGetFileLoadError(ctx_), r.status);
         EXPECT_EQ(Get(138), r.status == VSU_STATUS_OK ? 7 : 0);
     }

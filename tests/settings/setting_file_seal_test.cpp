@@ -169,9 +169,16 @@ TEST_F(SettingFileSealTest, AListEditRemovesTheFileAKilledSaveLeftPending)
     std::u16string orphan = driverDir_ + u"\\user0007.vsu";
     WriteHostFile(Host((LPCWSTR)orphan.c_str()), "[x]\r\nVsuMachine=1\r\n");
     ASSERT_TRUE(WritePrivateProfileStringW(section, LIST_PENDING_FILE_KEY, (LPCWSTR)orphan.c_str(), ini));
+    // A save killed while it wrote the file through its private copy left that copy too; a
+    // user's file that only looks alike stays.
+    const std::string host = Host((LPCWSTR)orphan.c_str());
+    WriteHostFile(host + ".~vs00001A2B00001A2B", "[half");
+    WriteHostFile(host + ".~vsbackup", "keep");
     INT32 before = PresetGetCount(a_);
     ASSERT_TRUE(PgPresetAppendEntry(a_, u"C:\\elsewhere\\p.vsu", u"Name", u"Comment"));
-    EXPECT_FALSE(std::filesystem::exists(Host((LPCWSTR)orphan.c_str())));
+    EXPECT_FALSE(std::filesystem::exists(host));
+    EXPECT_FALSE(std::filesystem::exists(host + ".~vs00001A2B00001A2B"));
+    EXPECT_TRUE(std::filesystem::exists(host + ".~vsbackup"));
     WCHAR value[300];
     EXPECT_EQ(GetPrivateProfileStringW(section, LIST_PENDING_FILE_KEY, u"", value, 300, ini), 0u);
     EXPECT_EQ(PresetGetCount(a_), before + 1);

@@ -209,31 +209,47 @@ TEST_F(SettingFileIoTest, FullTextsAreWrittenWhole)
     }
 }
 
-TEST_F(SettingFileIoTest, RefusedAndMissingFilesChangeNothing)
+// "A missing or unreadable file gives status 2 and result 0; no item changes." "A refused
+// header: the load returns 1 with status 1; no section item is read, the range transfer still
+// runs and the plain-load steps still run" (the range: "when it fails the result becomes 0",
+// as it does for a file without the section; a plain load ends with "Item 37 vdmPresetNo :=
+// 255").
+TEST_F(SettingFileIoTest, ARefusedFileReadsNoSectionItemButTheLoadGoesOn)
 {
+    LPCWSTR authKey = ItemGetKeyName(a_, ITEM_vdmPrnFuncAuthenticationMode);
+    ASSERT_NE(authKey, nullptr);
+    std::string section = "[" + U8(LocGetPrinterName(a_)) + "]\r\n";
+    std::string foreign = "VsuVersion=322\r\nVsuMachine=1\r\nVsuLanguage=1\r\ndmCopies=9\r\n" + U8(authKey) + "=1\r\n" +
+                          U8(ItemGetKeyName(a_, ITEM_vdmPrnFuncAuthenticationSecureMode)) + "=0\r\n";
     struct Row {
         const char* name;
         std::string body;       // empty: no file
-        INT32 status;
+        INT32 status, result;
+        bool loadWentOn;        // the range and the plain-load steps ran
     };
-    std::string section = "[" + U8(LocGetPrinterName(a_)) + "]\r\n";
     const Row rows[] = {
-        {"no file", "", VSU_STATUS_UNREADABLE},
-        {"no section", "[Other]\r\nVsuVersion=322\r\n", VSU_STATUS_REFUSED},
-        {"other model", section + "VsuVersion=322\r\nVsuMachine=1\r\nVsuLanguage=1\r\ndmCopies=9\r\n", VSU_STATUS_REFUSED},
+        {"no file", "", VSU_STATUS_UNREADABLE, 0, false},
+        {"no section", "[Other]\r\nVsuVersion=322\r\n", VSU_STATUS_REFUSED, 0, true},
+        {"other model", section + foreign, VSU_STATUS_REFUSED, 1, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         DeleteFileW((LPCWSTR)file_.c_str());
         if (!r.body.empty()) WriteHostFile(Host((LPCWSTR)file_.c_str()), r.body);
+        Set(a_, ITEM_dmCopies, 2);
+        Set(a_, ITEM_vdmPresetNo, 120);
         std::vector<BYTE> before((BYTE*)a_->values, (BYTE*)a_->values + VDM_SIZE);
-        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_), 0);
+        // An exact read (flags 0), which the range acts on.
+        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), 0, a_), r.result);
         EXPECT_EQ(CtxGetFileLoadError(a_), r.status);
-        EXPECT_EQ(memcmp(before.data(), a_->values, VDM_SIZE), 0);
-        // Reading never creates the file.
-        if (r.body.empty()) {
+        EXPECT_EQ(ItemGetStoredValueById(a_, ITEM_dmCopies, NULL), 2);
+        if (!r.loadWentOn) {
+            EXPECT_EQ(memcmp(before.data(), a_->values, VDM_SIZE), 0);
+            // Reading never creates the file.
             EXPECT_EQ(GetFileAttributesW((LPCWSTR)file_.c_str()), INVALID_FILE_ATTRIBUTES);
+            continue;
         }
+        EXPECT_EQ((BYTE)ItemGetStoredValueById(a_, ITEM_vdmPresetNo, NULL), 255);
     }
 }
 
@@ -317,14 +333,19 @@ TEST_F(SettingFileIoTest, AFileNeverSetsTheDevmodesHeader)
 {
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_));
     WCHAR section[300];
-    VsuSectionName(a_, VSU_READ | VSU_SILENT, section);
+    // A plain save writes the driver's section.
+    lstrcpynW(section, LocGetDriverName(a_), 300);
+    IniSanitizeSectionName(section);
     struct Key {
         UINT16 id;
         const char16_t* value;
     } keys[] = {{ITEM_dmDeviceName, u"Somebody Else"}, {ITEM_dmSpecVersion, u"1"}, {ITEM_dmDriverVersion, u"7"},
-                {ITEM_dmSize, u"20"}, {ITEM_dmDriverExtra, u"60000"}};
+                {ITEM_dmSize, u"20"}, {ITEM_dmDriverExtra, u"60000"}, {ITEM_dmCopies, u"7"}};
     for (const Key& k : keys)
         ASSERT_TRUE(WritePrivateProfileStringW(section, ItemGetKeyName(a_, k.id), k.value, (LPCWSTR)file_.c_str()));
+    // Written by hand, as a file of an older version: without a seal, so that it is read whole.
+    for (const char16_t* seal : {u"VsuSeal", u"VsuSealEnd"})
+        WritePrivateProfileStringW(section, seal, NULL, (LPCWSTR)file_.c_str());
     WritePrivateProfileStringW(NULL, NULL, NULL, (LPCWSTR)file_.c_str());
     for (UINT32 flags : {(UINT32)VSU_SILENT, 0u}) {
         SCOPED_TRACE(flags);
@@ -333,7 +354,10 @@ TEST_F(SettingFileIoTest, AFileNeverSetsTheDevmodesHeader)
         ASSERT_NE(b_, nullptr);
         DEVMODEW before = *CtxGetDevmode(b_);
         VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), flags, b_);
+        // The file was taken: its other settings were read.
+        EXPECT_EQ(CtxGetFileLoadError(b_), VSU_STATUS_OK);
         const DEVMODEW* after = CtxGetDevmode(b_);
+        EXPECT_EQ(after->dmCopies, 7);
         EXPECT_EQ(after->dmSize, before.dmSize);
         EXPECT_EQ(after->dmDriverExtra, before.dmDriverExtra);
         EXPECT_EQ(after->dmSpecVersion, before.dmSpecVersion);

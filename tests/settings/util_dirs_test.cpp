@@ -241,14 +241,19 @@ TEST_F(UtilSecurity, DataDirectoryDescriptor)
     PSECURITY_DESCRIPTOR sd = SecBuildEveryoneDacl();
     ASSERT_NE(sd, nullptr);
     EXPECT_TRUE(IsValidSecurityDescriptor(sd));
+    // "full control to the local system account and the Administrators group, and read, write,
+    // create and delete rights (not the right to change permissions or ownership) to
+    // authenticated users", each inherited by the files and folders created in it; nothing for
+    // everyone (S-1-1-0).
     std::vector<Ace> want = {
-        {"S-1-1-0", FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE, inherit},
+        {"S-1-5-11", FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE, inherit},
         {"S-1-5-32-544", 0x1F01FF, inherit},
         {"S-1-5-18", 0x1F01FF, inherit},
     };
     EXPECT_EQ(DaclOf(sd), want);
-    // Everyone may not change permissions or ownership.
     EXPECT_EQ(DaclOf(sd)[0].mask & (WRITE_DAC | WRITE_OWNER), 0u);
+    const DWORD create = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
+    EXPECT_EQ(DaclOf(sd)[0].mask & create, create);
     SecFreeDacl(sd);
     SecFreeDacl(nullptr);
 

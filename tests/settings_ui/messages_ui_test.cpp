@@ -141,7 +141,8 @@ TEST_F(MessagesUiTest, RefusedSettingFilesWarn)
     const Row rows[] = {{VSU_PRESET, 1}, {VSU_PRESET | VSU_SILENT, 0}, {VSU_QUALITY, 0}};
     for (const Row& r : rows) {
         PlatUiClearRecords();
-        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file.c_str(), r.flags, ctx_), 0);
+        // "A refused header: the load returns 1 with status 1"
+        EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file.c_str(), r.flags, ctx_), 1);
         EXPECT_EQ(CtxGetFileLoadError(ctx_), VSU_STATUS_REFUSED);
         ASSERT_EQ(PlatUiGetMessageBoxCount(), r.boxes) << r.flags;
         if (r.boxes) {

@@ -200,6 +200,23 @@ TEST_F(MachineRootTest, KilledConfigWritersLeaveAWholeFile)
     for (auto& f : deadFiles) EXPECT_FALSE(std::filesystem::exists(f)) << f;
     for (auto& f : liveFiles) EXPECT_TRUE(std::filesystem::exists(f)) << f;
     EXPECT_FALSE(std::filesystem::exists(r + "/.locks/writer." + dead));
+
+    // A writer that has ended but that nobody has waited for yet (killed with its parent, it
+    // waits for the system to reap it) writes nothing more: it is gone too.
+    fflush(nullptr);
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    siginfo_t info;
+    ASSERT_EQ(waitid(P_PID, ended, &info, WEXITED | WNOWAIT), 0);   // ended, not reaped
+    std::string zombie = std::to_string(ended);
+    const std::string zombieCopy = deep + "/.module.ini." + zombie + ".4.tmp";
+    WriteHostFile(zombieCopy, "secret copy");
+    WriteHostFile(r + "/.locks/writer." + zombie, "");
+    ASSERT_TRUE(PlatSetRootDir(r.c_str()));
+    ASSERT_TRUE(PlatGetMachineConfig(&c));
+    EXPECT_FALSE(std::filesystem::exists(zombieCopy));
+    EXPECT_FALSE(std::filesystem::exists(r + "/.locks/writer." + zombie));
+    waitpid(ended, nullptr, 0);
 }
 
 // Under umask 000 everything the stand-in makes in a root is still its owner's alone, and

@@ -170,8 +170,32 @@ TEST_F(InstInstallTest, RefreshDropsAndAdds)
     AppendPreset(u"C:\\own\\mine.vsu", u"Mine", u"", 0, ctx_);
     AppendPreset(copy2, u"Two", u"", 0, ctx_);
     AppendPreset(copy3, u"Three", u"", 0, ctx_);
+    // "When rows are marked and the mode asks, message 10017 is shown with OK and Cancel ...;
+    // Cancel returns 0 with the list unchanged."
+    static int asked;
+    asked = 0;
+    const PresetRefreshUi cancel = {NULL, NULL, [](DriverContext*) -> INT32 { return asked++, 0; }};
+    PresetRefreshUi none = PresetSetRefreshUi(&cancel);
+    EXPECT_EQ(PresetRefreshRun(ctx_, 1), 0);
+    PresetSetRefreshUi(&none);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Two", "Three"}));
+    // An added preset's user copy "is rebuilt ... when its header does not match exactly": a
+    // header of this model and language whose version is only of the same hundred is replaced.
+    auto header = [&](UINT32 version) {
+        return "[" + U8(printer_.c_str()) + "]\r\nVsuVersion=" + std::to_string(version) +
+               "\r\nVsuMachine=" + std::to_string(MiGetNumber(ctx_, MI_MODEL_CODE) & 0xFFFF) +
+               "\r\nVsuLanguage=" + std::to_string(ItemGetStoredValueById(ctx_, ITEM_vdmLanguageID, NULL) & 0xFFFF) + "\r\n";
+    };
+    const UINT32 version = MiGetNumber(ctx_, MI_SETTING_FILE_VERSION);
+    const UINT32 sameHundred = version % 100 == 99 ? version - 1 : version + 1;
+    WCHAR copy4[MAX_PATH];
+    ASSERT_TRUE(PathBuildUserCopyName(copy4, u"C:\\ship\\s4.vsd", MAX_PATH, ctx_));
+    WriteHostFile(Host(copy4), header(sameHundred));
     EXPECT_EQ(PresetRefreshRun(ctx_, 0), 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Three", "S4"}));
+    EXPECT_EQ(Get(copy4, printer_, u"VsuVersion"), "<missing>");   // now the shipped file's text
+    EXPECT_EQ(Get(copy4, lang_, u"setname"), "S4");
 
     // A listed file that does not expand ends the refresh with the list unchanged.
     WritePrivateProfileStringW(lang_.c_str(), u"Deficonfiles2", u"relative", list.c_str());
@@ -181,8 +205,11 @@ TEST_F(InstInstallTest, RefreshDropsAndAdds)
     // Once per printer: the step marks it and a second step changes nothing.
     WritePrivateProfileStringW(lang_.c_str(), u"Deficonfiles2", u"C:\\ship\\s2.vsd", list.c_str());
     WritePrivateProfileStringW(lang_.c_str(), wmKey, u"0", u"C:\\ship\\s2.vsd");
+    // A user copy whose header matches exactly is kept.
+    WriteHostFile(Host(copy2), header(version));
     EXPECT_EQ(PresetRefreshStep(ctx_, PRESET_REFRESH_MODE_APPLIED), 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Three", "S4", "S2"}));
+    EXPECT_EQ(Get(copy2, printer_, u"VsuVersion"), std::to_string(version));
     EXPECT_EQ(Get(user_, printer_, u"PresetRefresh"), "1");
     EXPECT_EQ(Data(u"PresetRefresh"), std::string("\1\0\0\0", 4));
     ClearPresets(ctx_);

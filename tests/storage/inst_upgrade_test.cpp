@@ -10,6 +10,7 @@
 #include "settings/storage_upkeep.h"
 #include "settings/util.h"
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -23,9 +24,12 @@ INT32 Init(HANDLE, INT32 type, PRINTER_INFO_2W*, DRIVER_INFO_3W*)
     if (type == 6 && !g_userIni.empty()) WritePrivateProfileStringW(g_userSection.c_str(), u"Count", u"0", g_userIni.c_str());
     return 1;
 }
-INT32 DefaultFiles(DriverContext*, UINT32 flags)
+// What a test does to the refreshed context when its default files are installed.
+std::function<void(DriverContext*)> g_onDefaults;
+INT32 DefaultFiles(DriverContext* ctx, UINT32 flags)
 {
     g_calls.push_back("defaults " + std::to_string(flags));
+    if (g_onDefaults) g_onDefaults(ctx);
     return 1;
 }
 INT32 Resave(DriverContext*)
@@ -64,6 +68,7 @@ protected:
     {
         EXPECT_TRUE(NamedMutexFree());
         InstSetUpgradeWork(NULL);
+        g_onDefaults = nullptr;
         InstForgetIdleChecks();
         PlatSetTestClock(FALSE, 0);
         UtilFreeGlobal(pi_);
@@ -196,6 +201,37 @@ TEST_F(InstUpgradeTest, ConnectionFirstUseAndVersionChange)
     InstSetUpgradeWork(&none);
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
     EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstVersion"), "0.0.0.1");
+}
+
+// "when the lock feature (feature 2) is on, the lock word is non-zero and the default is locked,
+// the default section is synchronised": a connection's lists one step behind the driver's.
+TEST_F(InstUpgradeTest, LockedDefaultIsSynchronisedOnlyUnderASetLockWord)
+{
+    ASSERT_EQ(MiGetNumber(NULL, MI_SETTING_FILE_VERSION), 322u);
+    std::u16string ini = Ini(INST_FILE_COMMON);
+    struct Case {
+        const char* name;
+        INT64 lockWord, defaultLocked;
+        bool synchronised;
+    } cases[] = {
+        {"lock word set, default locked", 1, 1, true},
+        {"lock word zero, default locked", 0, 1, false},
+        {"lock word set, default not locked", 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeletePrinterDataW(local_, (LPWSTR)u"LockDefaultData");
+        Put(INST_FILE_COMMON, u"VsuVersion", u"321");
+        g_onDefaults = [&](DriverContext* ctx) {
+            ASSERT_TRUE(ItemSetStoredValueById(ctx, ITEM_vdmLockInfoLockInfo, c.lockWord, NULL));
+            ASSERT_TRUE(ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitDefault, c.defaultLocked, NULL));
+        };
+        g_calls.clear();
+        EXPECT_EQ(InstSyncConnectionSettings(local_, ini.c_str(), section_.c_str(), pi_, NULL), 1);
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"defaults 4096", "resave", "info 1 0"}));
+        EXPECT_EQ(Data(u"LockDefaultData") != "<missing>", c.synchronised);
+        EXPECT_EQ(Get(INST_FILE_COMMON, u"VsuVersion"), "322");
+    }
 }
 
 TEST_F(InstUpgradeTest, CompletedCheckStandsForAWhile)

@@ -142,6 +142,16 @@ protected:
         if (c) CtxDestroy(c, CTX_RELEASE_DESTROY);
         return v;
     }
+    // A printer data value of the printer: its bytes, or "<missing>".
+    std::string Data(const char16_t* value)
+    {
+        DWORD type = 0, needed = 0;
+        std::string buf(64, '\0');
+        if (GetPrinterDataW(printer_, (LPWSTR)value, &type, (LPBYTE)buf.data(), (DWORD)buf.size(), &needed) != ERROR_SUCCESS)
+            return "<missing>";
+        buf.resize(needed);
+        return buf;
+    }
     char16_t name_[16] = u"VPLX Sample";
     DOCUMENTPROPERTYHEADER doc_;
     DEVICEPROPERTYHEADER dev_;
@@ -173,6 +183,59 @@ TEST_F(SheetsTest, DocumentSheetOkCopiesTheChangedSettingsOutAndReportsOne)
     const DEVMODEW* dm = (const DEVMODEW*)out.data();
     EXPECT_EQ(dm->dmCopies, 3);
     EXPECT_EQ(dm->dmSize + dm->dmDriverExtra, UI_EXCHANGE_SIZE);
+}
+
+// The first sheet of the user's own defaults on a printer set up without install directives
+// (its refresh runs where "vdmCallSrc is 1 and vdmNoPermission is 0"): "message 7004 is
+// shown (information icon, OK), the installed-options page 1011 is opened modally" and "only
+// when that page was closed with OK" the preset refresh runs and is recorded ("PresetRefresh"
+// = 1 as printer data); "while the installed-options dialog 1011 is shown by the one-time
+// preset refresh ... its control 2 (Cancel) is hidden".
+TEST_F(SheetsTest, FirstDocumentSheetHasTheInstalledOptionsConfirmedWithoutCancel)
+{
+    std::vector<BYTE> out(UI_EXCHANGE_SIZE, 0xCD);
+    struct Case {
+        const char* name;
+        WORD close;
+        std::string recorded;
+    } cases[] = {
+        {"the options dialog left with Escape", IDCANCEL, "<missing>"},
+        {"the options dialog closed with OK", IDOK, std::string("\1\0\0\0", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_next = 0;
+        PlatUiClearRecords();
+        bool cancelShown = true, okShown = false;
+        WORD close = c.close;
+        g_steps = {[&, close](HWND options) {
+                       WCHAR title[64] = {0};
+                       GetWindowTextW(options, title, 64);
+                       EXPECT_EQ(std::u16string(title), u"Installable Options");
+                       cancelShown = IsWindowVisible(GetDlgItem(options, IDCANCEL));
+                       okShown = IsWindowVisible(GetDlgItem(options, IDOK));
+                       SendMessageW(options, WM_COMMAND, close, 0);
+                   },
+                   [](HWND sheet) { Click(sheet, IDCANCEL); }};
+        DWORD result = 77;
+        EXPECT_EQ(RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT, &result), CPSUI_CANCEL);
+        EXPECT_EQ(g_next, 2u);
+        EXPECT_FALSE(cancelShown);
+        EXPECT_TRUE(okShown);
+        ASSERT_GE(PlatUiGetMessageBoxCount(), 1u);
+        PLAT_UI_MSGBOX box;
+        ASSERT_TRUE(PlatUiGetMessageBox(0, &box));
+        EXPECT_EQ(box.flags & (MB_ICONMASK | MB_TYPEMASK), (UINT)(MB_ICONINFORMATION | MB_OK));
+        EXPECT_EQ(Data(u"PresetRefresh"), c.recorded);
+    }
+    // Recorded: the next sheet goes straight to the pages.
+    g_next = 0;
+    PlatUiClearRecords();
+    g_steps = {[](HWND sheet) { Click(sheet, IDCANCEL); }};
+    DWORD result = 77;
+    EXPECT_EQ(RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT, &result), CPSUI_CANCEL);
+    EXPECT_EQ(g_next, 1u);
+    EXPECT_EQ(PlatUiGetMessageBoxCount(), 0u);
 }
 
 TEST_F(SheetsTest, DocumentSheetCancelWritesNothingAndReportsZero)

@@ -14,6 +14,8 @@
 #include "settings/event_ids.h"
 #include "settings/rule_services.h"
 #include "description/desc_parse.h"
+#include "description/desc_image_kinds.h"
+#include "settings/devmode_merge.h"
 #include "features/options_tables.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
@@ -225,6 +227,33 @@ TEST_F(CoverDialogTest, OkRecountsTheUsedTrays)
     DlgButtonEvent elsewhere = {other, NULL, IDOK};
     CtxBroadcastEvent(ctx_, 25, &elsewhere);
     EXPECT_EQ(Stored(ITEM_wdmChapterTrayNum), 0);
+}
+
+// The settings' re-validation (event 11) in the property sheets checks each entry's tray and print
+// side; "The kind is neither written nor checked": the kind setting's description actions never
+// run and an entry keeps even a kind the setting cannot hold. The shipped model gives the chapter
+// settings no node, so the kind borrows the paper size's node for the test, whose actions turn
+// duplex off on A6 paper.
+TEST_F(CoverDialogTest, RevalidationNeitherWritesNorChecksTheKind)
+{
+    Add(u"1,4");
+    ASSERT_EQ(Pages(), (std::vector<int>{1, 4}));
+    PgCoverChapterRecord(ctx_, 0)->kind = 9;
+    Store(ITEM_wdmChapterKind, 2);
+    FeatureNode** slot = (FeatureNode**)((BYTE*)&ctx_->image->header + DescImageSlotOffset(ITEM_wdmChapterKind));
+    ASSERT_EQ(*slot, nullptr);
+    *slot = DescFindFeatureNode(ITEM_dmPaperSize, ctx_);
+    Store(ITEM_dmPaperSize, 70);   // A6
+    Store(ITEM_vdmFuncSelectDuplex, 1);
+    CtxBroadcastEvent(ctx_, 11, NULL);
+    const LONG_PTR duplex = Stored(ITEM_vdmFuncSelectDuplex);
+    ItemRunActions(ctx_, ITEM_wdmChapterKind);
+    const LONG_PTR byTheActions = Stored(ITEM_vdmFuncSelectDuplex);
+    *slot = nullptr;
+    ASSERT_EQ(byTheActions, 0) << "the borrowed actions turn duplex off";
+    EXPECT_EQ(duplex, 1);
+    EXPECT_EQ(PgCoverChapterRecord(ctx_, 0)->kind, 9);
+    EXPECT_EQ(Stored(ITEM_wdmChapterKind), 2);
 }
 
 TEST_F(CoverDialogTest, ARowShowsItsNumberPageKindTrayAndPrint)

@@ -285,3 +285,33 @@ TEST_F(LimitDialogTest, ResetToThePrintersDefaultsKeepsWhatThePrinterTold)
 }
 
 }  // namespace
+
+namespace {
+
+// A bundle export's events in the property sheets: "in the language section of each such file,
+// PgLimitDeleteLockKey deletes the key K followed by "Lock" ... of the settings of every lock bit
+// that is set (tray 13; ... colour 15)"; "Exported files thus carry no "Lock" entries".
+TEST_F(LimitDialogTest, ABundleExportsEventsStripTheLockedSettingsLockKeys)
+{
+    WCHAR dir[261];
+    ASSERT_TRUE(LocGetUserDir(dir, 261, ctx_));
+    std::u16string bundle = std::u16string(dir) + u"\\V000AB91.vsb";
+    std::u16string preset = std::u16string(dir) + u"\\V000AB90.vsd", quality = std::u16string(dir) + u"\\V000ABA0.vsq";
+    std::u16string list = UsetGetListSection(ctx_), ini = LocGetUserIniPath(ctx_);
+    WritePrivateProfileStringW(list.c_str(), u"Count", u"1", ini.c_str());
+    WritePrivateProfileStringW(list.c_str(), u"QualityCount", u"1", ini.c_str());
+    std::u16string language = CtxCopyLanguageCode(ctx_);
+    std::string section = "[" + std::string(language.begin(), language.end()) + "]\r\n";
+    WriteHostFile(Host(preset.c_str()), section + "dmDefaultSource=4\r\ndmDefaultSourceLock=7\r\ndmColorLock=1\r\n");
+    WriteHostFile(Host(quality.c_str()), section + "dmCopies=1\r\n");
+    Store(ITEM_vdmLock000InfoBitTray, 1);
+    Store(ITEM_vdmLock001InfoBitColor, 0);
+    LPCWSTR path = bundle.c_str();
+    CtxBroadcastEvent(ctx_, 63, &path);
+    CtxBroadcastEvent(ctx_, 64, &path);
+    // The tray is locked, the colour is not.
+    EXPECT_EQ(ReadHostFile(Host(preset.c_str())), section + "dmDefaultSource=4\r\ndmColorLock=1\r\n");
+    EXPECT_EQ(ReadHostFile(Host(quality.c_str())), section + "dmCopies=1\r\n");
+}
+
+}  // namespace

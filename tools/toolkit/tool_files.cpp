@@ -1,8 +1,8 @@
 // Reading file arguments and writing output files of the tools (see tool_files.h).
 #include "tool_files.h"
+#include <vplxplat.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <stdio.h>
@@ -72,7 +72,7 @@ static void RemoveStaleTemps(const fs::path& target)
         char tail = 0;
         if (sscanf(n.c_str() + prefix.size(), "%ld-%8x.tm%c", &pid, &tag, &tail) != 3 || tail != 'p' || pid <= 0) continue;
         if (TempName(target.filename().string(), pid, tag) != n) continue;
-        if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+        if (!PlatHostProcessEnded((DWORD)pid)) continue;
         std::error_code rm;
         fs::remove(it->path(), rm);
     }

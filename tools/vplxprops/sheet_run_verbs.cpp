@@ -34,6 +34,7 @@
 #include "settings/items.h"
 #include "settings/item_validate.h"
 #include "settings/static_tables.h"
+#include "settings/storage_install.h"
 #include "settings/tables/name_tables.h"
 #include "tool_args.h"
 #include "tool_files.h"
@@ -238,6 +239,7 @@ struct Play {
     int pictures = 0;
     std::vector<std::string> boxes;
     std::vector<int> answers;  // queued for the next message boxes
+    bool optionsConfirmed = false;  // the one-time installed-options dialog was confirmed
 };
 
 ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
@@ -343,6 +345,13 @@ BOOL OnModal(void* context, HWND modal, UINT)
     if (!p->error.empty() || p->next >= p->steps->size()) return FALSE;
     // A step acts on the sheet; a dialog box over it waits for a step of its own kind.
     if (!SendMessageW(modal, PSM_GETTABCONTROL, 0, 0)) {
+        // The printer's one-time confirmation of its installed options (the preset refresh
+        // before the first sheet of the user's own defaults) is confirmed as it stands.
+        DriverContext* ctx = (DriverContext*)GetWindowLongPtrW(modal, DWLP_USER);
+        if (ctx && PresetRefreshShowsOptions(ctx) && !p->optionsConfirmed) {
+            p->optionsConfirmed = true;
+            if (PlatUiClickItem(modal, IDOK)) return TRUE;
+        }
         p->error = "a dialog the script does not answer is open over the sheet";
         return FALSE;
     }
@@ -460,6 +469,7 @@ int SheetRunVerb(int argc, char** argv)
         }
         PlatUiSetScript(NULL);
         for (const std::string& b : play.boxes) printf("message box: %s\n", b.c_str());
+        if (play.optionsConfirmed) printf("installed options: confirmed as they stand (once per printer)\n");
         if (!play.error.empty() && rc == TOOL_EXIT_OK) rc = Fail("the script stopped at " + play.error);
         else if (rc == TOOL_EXIT_OK && play.next < steps.size()) rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
         else if (rc == TOOL_EXIT_OK && PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");

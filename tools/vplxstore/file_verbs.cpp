@@ -5,8 +5,6 @@
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
-#include <errno.h>
-#include <signal.h>
 #include <stdio.h>
 #include <filesystem>
 #include <string>
@@ -43,7 +41,7 @@ static void RemoveKilledScratches(const std::string& mine)
         if (sscanf(n.c_str(), "vplxstore-%ld.vsu%n", &pid, &used) != 1 || pid <= 0 || used <= 0) continue;
         if (n.compare(0, (size_t)used, "vplxstore-" + std::to_string(pid) + ".vsu") != 0) continue;
         if (n.size() != (size_t)used && n.compare((size_t)used, 4, ".~vs") != 0) continue;
-        if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+        if (!PlatHostProcessEnded((DWORD)pid)) continue;
         std::error_code rm;
         std::filesystem::remove(it->path(), rm);
     }

@@ -20,6 +20,7 @@
 #include "storage/storage_freesize.h"
 #include "storage/prn_store.h"
 #include "storage/preset_list.h"
+#include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"
@@ -331,7 +332,16 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
     }
     if (index < 0 || index >= count) return Refuse("name an existing quality set with --index N or --name TEXT");
     if (a.action == "apply") {
+        CtxSetFileLoadError(ctx, VSU_STATUS_OK);
         if (!UsetApplyQualityIndex(ctx, index)) return Refuse("the quality file could not be loaded");
+        // A refused quality file still answers 1; it was loaded only when its installed copy
+        // took its place, which then reads as this printer's.
+        if (CtxGetFileLoadError(ctx) == VSU_STATUS_REFUSED) {
+            std::u16string file = ListValue(ctx, UsetFormatQualityListKey(key, index, 0));
+            CtxSetFileLoadError(ctx, VSU_STATUS_OK);
+            VsuTransferSection(ctx->printer, (LPCWSTR)file.c_str(), VSU_QUALITY | VSU_SILENT | VSU_READ, ctx);
+            if (CtxGetFileLoadError(ctx) != VSU_STATUS_OK) return Refuse("the quality file could not be loaded");
+        }
         int rc = StoreSettings(ctx);
         if (rc == TOOL_EXIT_OK) printf("applied quality set %d \"%s\"\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str());
         return rc;

@@ -309,6 +309,13 @@ INT32 PgLimitOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         PgLimitDeleteStampLocks(ctx);
         return 1;
     }
+    if (event == EVENT_BUNDLE_PRESET_LOCKS || event == EVENT_BUNDLE_QUALITY_LOCKS) {
+        if (data) {
+            if (event == EVENT_BUNDLE_PRESET_LOCKS) PgLimitStripBundlePresetLocks(ctx, *(LPCWSTR*)data);
+            else PgLimitStripBundleQualityLocks(ctx, *(LPCWSTR*)data);
+        }
+        return 1;
+    }
     return PgLimitEvent(ctx, event, data, priv);
 }
 

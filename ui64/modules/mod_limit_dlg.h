@@ -24,8 +24,9 @@ void PgLimitShowNupText(DriverContext* ctx, PageRow* page);
 // print type under the lock unless it is proof, merge or form overlay. Every other code:
 // PgLimitQuery's answer.
 INT32 PgLimitOnQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
-// Events 61 (save every watermark's locked copy, the settings as they were afterwards) and 62
-// (delete the copies): 1. Every other event: PgLimitEvent's answer.
+// Events 61 (save every watermark's locked copy, the settings as they were afterwards), 62
+// (delete the copies), 63 and 64 (strip the "Lock" entries from a bundle's preset and quality
+// files; data: the address of the bundle file's path): 1. Every other event: PgLimitEvent's answer.
 INT32 PgLimitOnEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // The section of watermark index's locked copy: "Stamp<index><language>Lock" into buf (at least
 // 48 characters); buf.

@@ -7,6 +7,7 @@
 // window follows (enabled, shown), its lock overlay appears or goes, and its type shows the
 // value. The refresh guard makes a refresh that a handler starts during a refresh return.
 #include "pages/dlg_refresh.h"
+#include "pages/dlg_preset_refresh.h"
 #include "controls/ctl_common.h"
 #include "controls/ctl_extra.h"
 #include "controls/ctl_events.h"
@@ -289,6 +290,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     CtxBroadcastEvent(ctx, EVENT_REFRESH_CONTROL, &event);
 
     hidden = c->state & 3u;
+    if (DlgHiddenByPresetRefresh(ctx, page, c)) hidden = 1;
     UINT32 grey = hidden == 1 ? 1 : (ItemComputeControlState(ctx, page, c) & 3u);
     SetStateBits(c, hidden, grey);
 

@@ -1,0 +1,1 @@
+vplx_fuzz_target(desc_cache_file PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(model_ini PRINTER LIBS vplxexc_core)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(preset_import PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(preset_refresh PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(srv_user_lists PRINTER LIBS vplxcommon_noui)

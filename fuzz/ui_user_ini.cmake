@@ -1,0 +1,1 @@
+vplx_fuzz_target(ui_user_ini PRINTER LIBS vplxui_core)

@@ -1,0 +1,28 @@
+// The one-time preset refresh's part with windows: the notice before the refresh, the
+// installed-options dialog the user confirms first (its Cancel hidden while the refresh waits
+// for it), and the question before entries leave the preset list. The library installs them at
+// load into the settings library's refresh (PresetSetRefreshUi) and takes them out at unload.
+#pragma once
+#include "pages/dlg_state.h"
+
+// The installed-options dialog, its Cancel, and the refresh's two messages.
+enum {
+    DLG_PAGE_INSTALLED_OPTIONS = 1011,
+    DLG_CONTROL_OPTIONS_CANCEL = 2,
+    DLG_MSG_PRESET_REFRESH_NOTICE = 7004,
+    DLG_MSG_PRESET_REFRESH_DROP = 10017,
+};
+
+VPLX_BEGIN_DECLS
+// The notice (information icon, OK) owned by the active window.
+void DlgPresetRefreshNotice(DriverContext* ctx);
+// The notice, then the installed-options dialog opened modally as a sub-dialog; 1 when it was
+// closed with OK.
+INT32 DlgPresetRefreshOptionsPage(DriverContext* ctx);
+// The warning with OK and Cancel before entries are dropped; 1 for OK.
+INT32 DlgPresetRefreshAskDrop(DriverContext* ctx);
+// Installs the three into the preset refresh (install = TRUE) or takes them out.
+void DlgInstallPresetRefreshUi(BOOL install);
+// TRUE for the Cancel of the installed-options dialog while the refresh shows that dialog.
+BOOL DlgHiddenByPresetRefresh(DriverContext* ctx, const PageRow* page, const ControlRow* c);
+VPLX_END_DECLS
