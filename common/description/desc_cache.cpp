@@ -224,7 +224,7 @@ static BYTE* ReadBlock(HANDLE cache, DWORD length)
 // are not checked yet: DescRelocateSealedImage takes both in one pass. When the stamp or layout
 // is refused, the checksum decides the reason (DESC_CACHE_CHECKSUM when it is wrong). The size
 // goes to *size.
-static BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result)
+BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result)
 {
     DescCacheResult r = DESC_CACHE_MISSING;
     BYTE* block = NULL;

@@ -182,6 +182,13 @@ BOOL DescGetCacheFilePath(LPWSTR out, LPCWSTR dataPath);
 // Size and last-write time of a file from its attributes (a stamp without driver version);
 // FALSE when the path names no file (missing, or a folder).
 BOOL DescGetFileStamp(LPCWSTR path, DescImageStamp* stamp);
+// A private, unrelocated copy of the cache file of a data file, read into a new block, when it
+// is not older than the data file, of the size its header states, with a seal whose stamp is
+// that of the data file now and of driverVersion (exactly); else NULL. Its checksum and records
+// are not checked yet: DescRelocateSealedImage takes both in one pass. When the stamp or layout
+// is refused, the checksum decides the reason (DESC_CACHE_CHECKSUM when it is wrong). The size
+// goes to *size.
+BYTE* DescLoadCacheFile(LPCWSTR dataPath, LPCWSTR driverVersion, SIZE_T* size, DescCacheResult* result);
 // Replaces WriteFile for the cache writer (NULL restores it); lets tests make a write fail.
 typedef BOOL (*DescCacheWriteFn)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written);
 void DescSetCacheWriter(DescCacheWriteFn write);  // Test seam.
