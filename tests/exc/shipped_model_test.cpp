@@ -77,9 +77,10 @@ TEST_F(ShippedModelApiTest, ChapterLimitsComeFromTheInstalledSettingsFile)
 
 // Status 67 adds a chapter to the stored ones; the table holds at most wdmChapterMax entries:
 // "Operation 2 that would exceed wdmChapterMax returns w3 = 1 and leaves all chapter records and
-// wdmChapterNum as they were" (refused: last error 15). The chapter switch (vdmFuncSelectChapter)
-// has no description symbol, so no model offers it: the rules that run after a set put it back
-// to off, and a set that asks for it on is refused ("not verified", last error 7).
+// wdmChapterNum as they were" (refused: last error 15). The model offers the chapter switch
+// (vdmFuncSelectChapter, the covers page's chapters switch): "99: vdmFuncSelectChapter" answers 1,
+// "100: wdmChapterMax (994) when vdmFuncSelectChapter is offered" the model's 30, and "Operation 0:
+// vdmFuncSelectChapter := switch, but 0 when the switch is 1 and wdmChapterNum is 0".
 TEST_F(ShippedModelApiTest, ChaptersAddedUpToTheModelsLimit)
 {
     ApiHandle h = Enable();
@@ -112,11 +113,25 @@ TEST_F(ShippedModelApiTest, ChaptersAddedUpToTheModelsLimit)
             EXPECT_EQ(Stored(h, ITEM_wdmChapterNum), 30);
         }
     }
+    EXPECT_EQ(ApiGetCaps(h, 99, NULL), 1);
+    EXPECT_EQ(ApiGetCaps(h, 100, NULL), 30);
+    for (UINT32 sw : {1u, 0u, 1u}) {
+        SCOPED_TRACE(sw);
+        Bytes on = Chapter(sw, 0, 0, 0);
+        EXPECT_EQ(ApiSetStatus(h, 67, on.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+        EXPECT_EQ(Stored(h, ITEM_vdmFuncSelectChapter), (LONG_PTR)sw);
+        Bytes got = Chapter(0xEE, 0, 0, 0);
+        ASSERT_EQ(ApiGetStatus(h, 67, got.data(), 2), 40) << "last error " << ApiGetLastError(h);
+        EXPECT_EQ(RecU32(got.data(), 4), sw) << "the switch at 4";
+        EXPECT_EQ(RecU32(got.data(), 12), 30u) << "wdmChapterNum at 12";
+    }
+    // Without chapters the switch cannot go on.
+    Bytes clear = Chapter(0, 3, 0, 0);
+    ASSERT_EQ(ApiSetStatus(h, 67, clear.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterNum), 0);
     Bytes on = Chapter(1, 0, 0, 0);
-    EXPECT_EQ(ApiSetStatus(h, 67, on.data(), NULL, 0), -1);
-    EXPECT_EQ(ApiGetLastError(h), 7);
+    ApiSetStatus(h, 67, on.data(), NULL, 0);
     EXPECT_EQ(Stored(h, ITEM_vdmFuncSelectChapter), 0);
-    EXPECT_EQ(ApiGetCaps(h, 100, NULL), 0) << "capability 100 answers wdmChapterMax only while the switch is offered";
 }
 
 namespace {

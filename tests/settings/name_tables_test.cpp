@@ -85,8 +85,9 @@ TEST(SymbolTable, Integrity)
             EXPECT_TRUE(IsCatalogueItemId(r.itemId)) << r.name << " names item " << r.itemId;
         }
     }
-    EXPECT_EQ(namingItems, 705);
-    EXPECT_EQ(items.size(), 560u);
+    // 705 and 560, and the covers page's chapters switch, which names the chapter switch here.
+    EXPECT_EQ(namingItems, 706);
+    EXPECT_EQ(items.size(), 561u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);

@@ -1323,7 +1323,9 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1315, 0, "VPD_IDC_CVRMARK_BUTTON_BACKCOVER"},
     {0, 1316, 0, "VPD_IDC_CVRMARK_CHOICE_REVERSECOVER"},
     {0, 1317, 0, "VPD_IDC_CVRMARK_BUTTON_REVERSECOVER"},
-    {0, 1318, 0, "VPD_IDC_CVRMARK_CHOICE_CHAPTER"},
+    // The covers page's chapters switch names the chapter setting: no other name does, and a model
+    // could not offer chapters without one.
+    {ITEM_vdmFuncSelectChapter, 1318, 0, "VPD_IDC_CVRMARK_CHOICE_CHAPTER"},
     {0, 1319, 0, "VPD_IDC_CVRMARK_BUTTON_CHAPTER"},
     {ITEM_vdmFuncSelectMark, 1320, 0, "VPD_IDC_BASIC_CHOICE_MARKPAPER2"},
     {0, 1321, 0, "VPD_IDC_CVRMARK_BUTTON_MARKPAPER"},
