@@ -140,7 +140,8 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
         mapped += r.valueMap != nullptr;
     }
     EXPECT_EQ(nameless, 225);
-    EXPECT_EQ(withSymbol, 560);
+    // 560, and the chapter switch, whose control is the covers page's chapters switch here.
+    EXPECT_EQ(withSymbol, 561);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     EXPECT_EQ(printerData, 76);

@@ -14,7 +14,8 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
         naming++;
         EXPECT_NE(TblFindStaticItemById(r.itemId), nullptr) << r.name;
     }
-    EXPECT_EQ(naming, 705);
+    // 705, and the covers page's chapters switch, which names the chapter switch here.
+    EXPECT_EQ(naming, 706);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

@@ -1954,7 +1954,7 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {66, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 11, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectBack")},
     {67, 597, ITEM_SIZETYPE(4, ITYPE_BIT0 + 12, 1), 436, 1, NULL, NULL, NULL, 0, 0x4, TEXT("vdmFuncSelectMargin")},
     {68, 698, ITEM_SIZETYPE(4, ITYPE_BIT0 + 13, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectTonerSave")},
-    {69, 1318, ITEM_SIZETYPE(4, ITYPE_BIT0 + 14, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectChapter")},  // the covers page's chapters switch
+    {69, 1318, ITEM_SIZETYPE(4, ITYPE_BIT0 + 14, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectChapter")},
     {70, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 15, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectReverseCover")},
     {71, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 16, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectPrinterStamp")},
     {72, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 17, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectPanelPriority")},
