@@ -14,8 +14,9 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
         naming++;
         EXPECT_NE(TblFindStaticItemById(r.itemId), nullptr) << r.name;
     }
-    // 705, and the covers page's chapters switch, which names the chapter switch here.
-    EXPECT_EQ(naming, 706);
+    // 705, and the covers page's chapters switch and the chapter dialog's page text, which name
+    // the chapter switch and the chapter page text here.
+    EXPECT_EQ(naming, 707);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

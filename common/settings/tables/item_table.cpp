@@ -2886,7 +2886,7 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {998, 0, ITEM_SIZETYPE(2, ITYPE_S16, 3), 1970, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterUseTray2")},
     {999, 0, ITEM_SIZETYPE(2, ITYPE_S16, 3), 1972, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterUseTray3")},
     {1000, 0, ITEM_SIZETYPE(2, ITYPE_U16, 3), 1974, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterTrayNum")},
-    {1001, 0, ITEM_SIZETYPE(513, ITYPE_TEXT, 3), 1976, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterPage")},
+    {1001, 1356, ITEM_SIZETYPE(513, ITYPE_TEXT, 3), 1976, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterPage")},
     {1002, 0, ITEM_SIZETYPE(1, ITYPE_U8, 3), 2489, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterKind")},
     {1003, 0, ITEM_SIZETYPE(2, ITYPE_S16, 3), 2490, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterTray")},
     {1004, 0, ITEM_SIZETYPE(1, ITYPE_U8, 3), 2492, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmChapterPrint")},

@@ -1363,7 +1363,8 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1353, 0, "VPD_IDD_DIALOG_BACKCOVER_HELP"},
     {0, 1354, 0, "VPD_IDC_CHAPTER_STATIC_CHAPTER"},
     {0, 1355, 0, "VPD_IDC_CHAPTER_STATIC_ORDER1"},
-    {0, 1356, 0, "VPD_IDC_CHAPTER_PAGE"},
+    // The chapter dialog's page text names the page-text setting its Add reads.
+    {ITEM_wdmChapterPage, 1356, 0, "VPD_IDC_CHAPTER_PAGE"},
     {0, 1357, 0, "VPD_IDC_CHAPTER_STATIC_PREVIEW"},
     {0, 1358, 0, "VPD_IDC_CHAPTER_STATIC_ORDER2"},
     {0, 1359, 0, "VPD_IDC_CHAPTER_CHOICE_KIND"},
