@@ -243,3 +243,24 @@ TEST_F(ShippedModelApiTest, StapleAndPunchPositionsFollowTheFinisher)
     EXPECT_EQ(values(66), staples);
     EXPECT_EQ(values(67), punches);
 }
+
+// The finisher installed on the printer: the printer's installed options are kept in its printer
+// data, the finisher as "Fin500". A new printer has none, so the positions stay off; once the
+// finisher is installed there, the next handle of the interface offers the five staple and three
+// punch positions ("40: selectable values of vdmStapleType", "41: ... of vdmPunchType").
+TEST_F(ShippedModelApiTest, FinisherInstalledInThePrintersOptionsOffersThePositions)
+{
+    ApiHandle h = Enable();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Stored(h, ITEM_vdmOutputOptionType14), 0) << "the finisher is off by default";
+    for (UINT32 id : {40u, 41u}) EXPECT_EQ(ApiGetCaps(h, id, NULL), 0) << "no finisher: capability " << id;
+    ApiDisable(h);
+    const BYTE on[4] = {1, 0, 0, 0};
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"Fin500", REG_BINARY, (BYTE*)on, sizeof on), (DWORD)ERROR_SUCCESS);
+    h = ApiEnable("VPLX Sample");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Stored(h, ITEM_vdmOutputOptionType14), 1);
+    EXPECT_EQ(ApiGetCaps(h, 40, NULL), 5) << "IDB_E_STP_1L_P, 1R, 2L, 2T, 2R";
+    EXPECT_EQ(ApiGetCaps(h, 41, NULL), 3) << "IDB_E_PUN_L_P, T, R";
+    ApiDisable(h);
+}
