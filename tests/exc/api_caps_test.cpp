@@ -140,8 +140,10 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // the fold kinds and the print macro have no shown item.
     {75, 0}, {266, 0}, {267, 0},
     // "271: 160 first ...; answer = entries + 1, or 1 when the item is not shown"; "272" its names;
-    // "274: ... else 0", and "275: the page of capability 274 (none: answer 0)".
-    {271, 1}, {272, 1}, {274, 0}, {275, 0},
+    // "274: 1 when vdmFuncSelectTonerSave (68) is shown on page 1006", the model's toner save
+    // switch; "275: ... when vdmTonerSave (200) is shown on that page its enabled values": the
+    // model's two levels.
+    {271, 1}, {272, 1}, {274, 1}, {275, 2},
     // "85: preset numbers 1 .. PresetGetCount" (none installed) and "86"; "93: the group of every
     // marked row"; "77" (no two-plane pages).
     {85, 0}, {86, 0}, {93, 0}, {77, 0},

@@ -264,3 +264,20 @@ TEST_F(ShippedModelApiTest, FinisherInstalledInThePrintersOptionsOffersThePositi
     EXPECT_EQ(ApiGetCaps(h, 41, NULL), 3) << "IDB_E_PUN_L_P, T, R";
     ApiDisable(h);
 }
+
+// Toner save on the quality page: "274: 1 when vdmFuncSelectTonerSave (68) is shown on page 1006";
+// "275: ... when vdmTonerSave (200) is shown on that page its enabled values", the model's two
+// levels, stored as "200 vdmTonerSave: 1->106 IDS_TONER_SAVE_1, 2->107 IDS_TONER_SAVE_2".
+TEST_F(ShippedModelApiTest, TonerSaveSwitchAndLevelsAreOffered)
+{
+    ApiHandle h = Enable();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ApiGetCaps(h, 274, NULL), 1);
+    ASSERT_EQ(ApiGetCaps(h, 275, NULL), 2);
+    UINT32 levels[2] = {};
+    EXPECT_EQ(ApiGetCaps(h, 275, levels), 2);
+    EXPECT_EQ(levels[0], 1u);
+    EXPECT_EQ(levels[1], 2u);
+    EXPECT_EQ(Stored(h, ITEM_vdmFuncSelectTonerSave), 0) << "off by default";
+    ApiDisable(h);
+}
