@@ -429,6 +429,9 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
             if (RowChanged(ctx, other)) ApiChangedStatusBitmapMark(bitmap, id);
         }
     }
+    // The chapters a set changed are stored without a bitmap too: every chapter call loads the
+    // stored chapters again, and would drop what a set without a bitmap had changed.
+    if (!bitmap && row->id == 67) PrnDataSavePrinterClassItems(ctx);
     if (uiMode) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 1, NULL);
     if (before) UtilFreeGlobal(before);
 }

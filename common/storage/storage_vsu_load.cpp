@@ -221,6 +221,10 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     }
     LONG_PTR specials[SPECIAL_COUNT];
     LONG_PTR osKind = ItemGetStoredValueById(ctx, ITEM_vdmOSKind, NULL);
+    // The chapter limits are the printer's own (its initialisation stores them): a setting file,
+    // exported from another printer or from a context that never loaded them, does not change them.
+    LONG_PTR chapterMax = ItemGetStoredValueById(ctx, ITEM_wdmChapterMax, NULL);
+    LONG_PTR chapterTrayMax = ItemGetStoredValueById(ctx, ITEM_wdmChapterTrayMax, NULL);
     for (UINT i = 0; i < SPECIAL_COUNT; i++) specials[i] = ItemGetStoredValueById(ctx, (UINT16)(ITEM_wdmSpecial1 + i), NULL);
 
     // The application library loads with the adjustment mode off, and puts it back.
@@ -233,6 +237,8 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     // difference or an unreadable file ends it here.
     if (status != VSU_STATUS_LOCKED && status != VSU_STATUS_UNREADABLE) {
         if (!VsuTransferItemRange(file, flags | VSU_READ, ctx, RANGE_FIRST, RANGE_LAST)) result = 0;
+        ItemSetStoredValueById(ctx, ITEM_wdmChapterMax, chapterMax, NULL);
+        ItemSetStoredValueById(ctx, ITEM_wdmChapterTrayMax, chapterTrayMax, NULL);
         if (status == VSU_STATUS_REFUSED && (flags & VSU_QUALITY) && result) {
             if (s_ListOps.restoreQualityFile) s_ListOps.restoreQualityFile(ctx, file);
             result = 1;

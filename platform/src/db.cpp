@@ -4,7 +4,8 @@
 // a user of it went away without closing (its write-ahead log is still there) runs SQLite's
 // integrity check; a failed check, and any SQLITE_CORRUPT or SQLITE_NOTADB later, marks the
 // root damaged for this process: every call then fails with ERROR_BADDB and nothing writes
-// to the file (no checkpoint either), so that what is left in it can still be saved.
+// to the file (no checkpoint either), so that what is left in it can still be saved. An empty
+// machine.db (no bytes, or no tables) is damaged too: a new one appears only with its tables.
 // Processes hold a shared flock on ".locks/machine.db.users" while their connection is open;
 // the one that gets it exclusively knows it is alone.
 #include "db.h"
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -228,20 +230,86 @@ int CreateSchema(sqlite3* db)
     return ExecRetry(db, "COMMIT");
 }
 
-// Makes machine.db (private to the owner, and so its log and index) when it is not there;
-// FALSE when it cannot.
-// *existed: it was there with contents.
-bool PrepareFile(const std::string& path, bool* existed, int* err)
+// Makes machine.db with its tables when it is not there, FALSE (with *error and *problem) when
+// it cannot. The tables are made in a private file of this process beside it, which is then
+// moved in under the name only if the name is still free: so no process ever finds a
+// machine.db whose tables are still being made, and a machine.db without tables is one that
+// was emptied (or is not ours), never a new one. A process killed half way leaves only its
+// private file, which the root's tidy removes.
+// *existed: machine.db was there, or another process made it first.
+bool PrepareFile(const std::string& path, bool* existed, DWORD* error, std::string* problem)
 {
     struct stat st;
-    *existed = stat(path.c_str(), &st) == 0 && st.st_size > 0;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, PLAT_FILE_MODE);
-    if (fd < 0) {
-        *err = errno;
+    *existed = true;
+    if (stat(path.c_str(), &st) == 0) return true;
+    if (errno != ENOENT) {
+        *error = PlatErrnoToWin32(errno);
+        *problem = strerror(errno);
         return false;
     }
-    close(fd);   // the modes of one that was there are mended with the rest of the root
+    PlatNoteTempWriter(PlatGetRootDir());
+    std::string tmp = PlatTempNameFor(path);
+    int fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, PLAT_FILE_MODE);
+    if (fd < 0) {
+        *error = PlatErrnoToWin32(errno);
+        *problem = strerror(errno);
+        return false;
+    }
+    close(fd);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The private file needs no journal of its own: unfinished, it is thrown away.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = CreateSchema(db);
+    if (rc != SQLITE_OK) *problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    int moved = -1, moveErr = 0;
+    if (rc == SQLITE_OK) {
+        moved = renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        moveErr = moved == 0 ? 0 : errno;
+        if (moved != 0 && (moveErr == EINVAL || moveErr == ENOSYS)) {
+            // A file system without the no-replace rename: a hard link also fails when the
+            // name is taken.
+            moved = link(tmp.c_str(), path.c_str());
+            moveErr = moved == 0 ? 0 : errno;
+        }
+    }
+    unlink(tmp.c_str());
+    if (rc != SQLITE_OK) {
+        *error = PlatDbError(rc);
+        return false;
+    }
+    if (moved != 0 && moveErr != EEXIST) {
+        *error = PlatErrnoToWin32(moveErr);
+        *problem = strerror(moveErr);
+        return false;
+    }
+    *existed = moved != 0;
     return true;
+}
+
+// "" unless the existing machine.db has no bytes. Judged before SQLite opens it, since SQLite
+// would throw away a log it finds beside an empty file.
+std::string EmptyProblem(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size == 0) return "the file is empty";
+    return std::string();
+}
+
+// The count of the database's tables, -1 (with *rc) when it cannot be read.
+int TableCount(sqlite3* db, int* rc)
+{
+    sqlite3_stmt* st = nullptr;
+    *rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    int n = -1;
+    if (*rc == SQLITE_OK) {
+        int step = sqlite3_step(st);
+        if (step == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+        else *rc = step;
+    }
+    sqlite3_finalize(st);
+    return n;
 }
 
 // Takes the shared users' lock; *alone when this process got it exclusively first.
@@ -278,10 +346,15 @@ sqlite3* Connection(DWORD* error, bool check = false, std::string* problem = nul
     PlatEnsureRootLayout();
     std::string path = PlatRootFile("machine.db");
     bool existed = false;
-    int openErr = 0;
-    if (!PrepareFile(path, &existed, &openErr)) {
-        *error = PlatErrnoToWin32(openErr);
-        if (problem) *problem = strerror(openErr);
+    std::string why;
+    if (!PrepareFile(path, &existed, error, &why)) {
+        if (problem) *problem = why;
+        return nullptr;
+    }
+    if (existed && !(why = EmptyProblem(path)).empty()) {
+        MarkDamaged(why);
+        *error = ERROR_BADDB;
+        if (problem) *problem = why;
         return nullptr;
     }
     PlatTidyRootOnce(check);
@@ -292,13 +365,16 @@ sqlite3* Connection(DWORD* error, bool check = false, std::string* problem = nul
     bool unclean = alone && stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        rc = ExecRetry(db, "PRAGMA journal_mode=WAL");
-    }
+    // Never made here: a machine.db that went away in the meantime is not made again empty.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::string damage;
+    // Asked before anything is written (the switch to the log writes the file's header).
+    if (rc == SQLITE_OK && existed && TableCount(db, &rc) == 0 && rc == SQLITE_OK) {
+        damage = "it holds no tables";
+        rc = SQLITE_NOTADB;
+    }
+    if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA journal_mode=WAL");
     if (rc == SQLITE_OK && existed && (unclean || check)) {
         damage = IntegrityProblem(db, &rc);
         if (rc == SQLITE_OK && !damage.empty()) rc = SQLITE_CORRUPT;
@@ -581,7 +657,7 @@ PLAT_EXPORT BOOL PlatCheckRoot(PLAT_ROOT_REPORT* r)
         return FALSE;
     }
     struct stat st;
-    bool existed = stat(PlatRootFile("machine.db").c_str(), &st) == 0 && st.st_size > 0;
+    bool existed = stat(PlatRootFile("machine.db").c_str(), &st) == 0;
     // The file may have been mended or replaced since this process found it damaged.
     g_damage = DbDamage();
     DWORD err = 0;

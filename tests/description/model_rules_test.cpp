@@ -615,6 +615,8 @@ TEST_F(ModelRulesTest, JobHeaderFollowsTheSettings)
          {"@PJL SET COLLATE = SORT \r\n", "@PJL SET SORTTYPE = STANDARD \r\n", "@PJL SET STAPLE = LEFT2 \r\n"}, {"STAPLE = OFF"}},
         {"four pages per sheet", {{"VPD_IDC_EDIT_CHOICE_NUP", "1"}, {"VPD_IDC_EDIT_CHOICE_NUP_TYPE", "IDB_E_LAY_4A_P"}},
          {"@PJL SET NUP = 4IN1P1 \r\n"}, {"NUP = OFF"}},
+        {"toner save", {{"VPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE", "1"}},
+         {"@PJL SET RESOLUTION = 600 \r\n@PJL SET ECONOMODE = ON \r\n@PJL SET ORIENTATION"}, {}},
         {"secure job", {{"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_SECURITY"}, {"VPD_IDC_PRESET_EDIT_COPIES", "3"}},
          {"@PJL JOB \r\n@PJL SET JOBTYPE = SECURE \r\n", "@PJL SET COPIES = 3 \r\n"}, {}},
     };

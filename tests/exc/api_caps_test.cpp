@@ -93,12 +93,14 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {273, 0}, {58, 0}, {59, 0}, {68, 0},
     // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
     // (the layouts of paper rotation), 31 (the watermark switch), 78 and 79 (the original-pages
-    // switches of the watermark and the header) and 84 (copy protection) have nodes the rules
-    // leave enabled; the others no node.
+    // switches of the watermark and the header), 84 (copy protection) and 99 (the chapters switch)
+    // have nodes the rules leave enabled; the others no node.
     {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 1}, {52, 0}, {53, 0}, {78, 1}, {79, 1}, {80, 0}, {81, 0}, {84, 1},
-    {87, 0}, {88, 0}, {94, 0}, {96, 0}, {97, 0}, {99, 0}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
+    {87, 0}, {88, 0}, {94, 0}, {96, 0}, {97, 0}, {99, 1}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
     {120, 0}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
-    // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0"; "89: ... when it is
+    // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0": offered, but this printer
+    // was never initialised, so no "ChapterMax" was stored for it (the initialised printer's 30:
+    // tests/exc/shipped_model_test.cpp); "89: ... when it is
     // offered; else 0"; "82: 0 unless vdmPrnFuncAuthenticationMode is offered"; "92: 0 unless ...";
     // "76: when vdmExtOutput2SeparationSheet is offered ...; else 0"; "83, 90, 91: the maximum
     // text length allowed by the governing node ...; 0 without node": the job password of 4
@@ -140,8 +142,10 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // the fold kinds and the print macro have no shown item.
     {75, 0}, {266, 0}, {267, 0},
     // "271: 160 first ...; answer = entries + 1, or 1 when the item is not shown"; "272" its names;
-    // "274: ... else 0", and "275: the page of capability 274 (none: answer 0)".
-    {271, 1}, {272, 1}, {274, 0}, {275, 0},
+    // "274: 1 when vdmFuncSelectTonerSave (68) is shown on page 1006", the model's toner save
+    // switch; "275: ... when vdmTonerSave (200) is shown on that page its enabled values": the
+    // model's two levels.
+    {271, 1}, {272, 1}, {274, 1}, {275, 2},
     // "85: preset numbers 1 .. PresetGetCount" (none installed) and "86"; "93: the group of every
     // marked row"; "77" (no two-plane pages).
     {85, 0}, {86, 0}, {93, 0}, {77, 0},

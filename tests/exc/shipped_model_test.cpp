@@ -77,9 +77,10 @@ TEST_F(ShippedModelApiTest, ChapterLimitsComeFromTheInstalledSettingsFile)
 
 // Status 67 adds a chapter to the stored ones; the table holds at most wdmChapterMax entries:
 // "Operation 2 that would exceed wdmChapterMax returns w3 = 1 and leaves all chapter records and
-// wdmChapterNum as they were" (refused: last error 15). The chapter switch (vdmFuncSelectChapter)
-// has no description symbol, so no model offers it: the rules that run after a set put it back
-// to off, and a set that asks for it on is refused ("not verified", last error 7).
+// wdmChapterNum as they were" (refused: last error 15). The model offers the chapter switch
+// (vdmFuncSelectChapter, the covers page's chapters switch): "99: vdmFuncSelectChapter" answers 1,
+// "100: wdmChapterMax (994) when vdmFuncSelectChapter is offered" the model's 30, and "Operation 0:
+// vdmFuncSelectChapter := switch, but 0 when the switch is 1 and wdmChapterNum is 0".
 TEST_F(ShippedModelApiTest, ChaptersAddedUpToTheModelsLimit)
 {
     ApiHandle h = Enable();
@@ -112,11 +113,25 @@ TEST_F(ShippedModelApiTest, ChaptersAddedUpToTheModelsLimit)
             EXPECT_EQ(Stored(h, ITEM_wdmChapterNum), 30);
         }
     }
+    EXPECT_EQ(ApiGetCaps(h, 99, NULL), 1);
+    EXPECT_EQ(ApiGetCaps(h, 100, NULL), 30);
+    for (UINT32 sw : {1u, 0u, 1u}) {
+        SCOPED_TRACE(sw);
+        Bytes on = Chapter(sw, 0, 0, 0);
+        EXPECT_EQ(ApiSetStatus(h, 67, on.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+        EXPECT_EQ(Stored(h, ITEM_vdmFuncSelectChapter), (LONG_PTR)sw);
+        Bytes got = Chapter(0xEE, 0, 0, 0);
+        ASSERT_EQ(ApiGetStatus(h, 67, got.data(), 2), 40) << "last error " << ApiGetLastError(h);
+        EXPECT_EQ(RecU32(got.data(), 4), sw) << "the switch at 4";
+        EXPECT_EQ(RecU32(got.data(), 12), 30u) << "wdmChapterNum at 12";
+    }
+    // Without chapters the switch cannot go on.
+    Bytes clear = Chapter(0, 3, 0, 0);
+    ASSERT_EQ(ApiSetStatus(h, 67, clear.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterNum), 0);
     Bytes on = Chapter(1, 0, 0, 0);
-    EXPECT_EQ(ApiSetStatus(h, 67, on.data(), NULL, 0), -1);
-    EXPECT_EQ(ApiGetLastError(h), 7);
+    ApiSetStatus(h, 67, on.data(), NULL, 0);
     EXPECT_EQ(Stored(h, ITEM_vdmFuncSelectChapter), 0);
-    EXPECT_EQ(ApiGetCaps(h, 100, NULL), 0) << "capability 100 answers wdmChapterMax only while the switch is offered";
 }
 
 namespace {
@@ -227,4 +242,42 @@ TEST_F(ShippedModelApiTest, StapleAndPunchPositionsFollowTheFinisher)
     EXPECT_EQ(values(41), punches);
     EXPECT_EQ(values(66), staples);
     EXPECT_EQ(values(67), punches);
+}
+
+// The finisher installed on the printer: the printer's installed options are kept in its printer
+// data, the finisher as "Fin500". A new printer has none, so the positions stay off; once the
+// finisher is installed there, the next handle of the interface offers the five staple and three
+// punch positions ("40: selectable values of vdmStapleType", "41: ... of vdmPunchType").
+TEST_F(ShippedModelApiTest, FinisherInstalledInThePrintersOptionsOffersThePositions)
+{
+    ApiHandle h = Enable();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Stored(h, ITEM_vdmOutputOptionType14), 0) << "the finisher is off by default";
+    for (UINT32 id : {40u, 41u}) EXPECT_EQ(ApiGetCaps(h, id, NULL), 0) << "no finisher: capability " << id;
+    ApiDisable(h);
+    const BYTE on[4] = {1, 0, 0, 0};
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"Fin500", REG_BINARY, (BYTE*)on, sizeof on), (DWORD)ERROR_SUCCESS);
+    h = ApiEnable("VPLX Sample");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Stored(h, ITEM_vdmOutputOptionType14), 1);
+    EXPECT_EQ(ApiGetCaps(h, 40, NULL), 5) << "IDB_E_STP_1L_P, 1R, 2L, 2T, 2R";
+    EXPECT_EQ(ApiGetCaps(h, 41, NULL), 3) << "IDB_E_PUN_L_P, T, R";
+    ApiDisable(h);
+}
+
+// Toner save on the quality page: "274: 1 when vdmFuncSelectTonerSave (68) is shown on page 1006";
+// "275: ... when vdmTonerSave (200) is shown on that page its enabled values", the model's two
+// levels, stored as "200 vdmTonerSave: 1->106 IDS_TONER_SAVE_1, 2->107 IDS_TONER_SAVE_2".
+TEST_F(ShippedModelApiTest, TonerSaveSwitchAndLevelsAreOffered)
+{
+    ApiHandle h = Enable();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ApiGetCaps(h, 274, NULL), 1);
+    ASSERT_EQ(ApiGetCaps(h, 275, NULL), 2);
+    UINT32 levels[2] = {};
+    EXPECT_EQ(ApiGetCaps(h, 275, levels), 2);
+    EXPECT_EQ(levels[0], 1u);
+    EXPECT_EQ(levels[1], 2u);
+    EXPECT_EQ(Stored(h, ITEM_vdmFuncSelectTonerSave), 0) << "off by default";
+    ApiDisable(h);
 }

@@ -140,7 +140,9 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
         mapped += r.valueMap != nullptr;
     }
     EXPECT_EQ(nameless, 225);
-    EXPECT_EQ(withSymbol, 560);
+    // 560, and the chapter switch and the chapter page text, whose controls are the covers page's
+    // chapters switch and the chapter dialog's page text here.
+    EXPECT_EQ(withSymbol, 562);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     EXPECT_EQ(printerData, 76);

@@ -85,8 +85,10 @@ TEST(SymbolTable, Integrity)
             EXPECT_TRUE(IsCatalogueItemId(r.itemId)) << r.name << " names item " << r.itemId;
         }
     }
-    EXPECT_EQ(namingItems, 705);
-    EXPECT_EQ(items.size(), 560u);
+    // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text, which
+    // name the chapter switch and the chapter page text here.
+    EXPECT_EQ(namingItems, 707);
+    EXPECT_EQ(items.size(), 562u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);

@@ -14,7 +14,9 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
         naming++;
         EXPECT_NE(TblFindStaticItemById(r.itemId), nullptr) << r.name;
     }
-    EXPECT_EQ(naming, 705);
+    // 705, and the covers page's chapters switch and the chapter dialog's page text, which name
+    // the chapter switch and the chapter page text here.
+    EXPECT_EQ(naming, 707);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

@@ -278,7 +278,25 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
     struct Case {
         const char* what;
         std::function<void(const std::string& db)> damage;
-    } const cases[] = {
+        bool pages = true;   // the damage needs a database of several pages
+    };
+    const Case cases[] = {
+        {"emptied", [](const std::string& db) { ASSERT_EQ(truncate(db.c_str(), 0), 0); }, false},
+        {"an empty database in its place",
+         [this](const std::string& db) {
+             // One page of a database without tables: the header, then an empty table leaf.
+             std::string page(4096, '\0');
+             const unsigned char header[] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0,
+                                             0x10, 0x00, 1, 1, 0, 64, 32, 32, 0, 0, 0, 1, 0, 0, 0, 1};
+             memcpy(&page[0], header, sizeof header);
+             page[47] = 4;    // schema format
+             page[59] = 1;    // UTF-8
+             page[95] = 1;    // valid for change counter 1
+             page[100] = 0x0D;
+             page[105] = 0x10;   // cell content starts at 4096
+             WriteHostFile(db, page);
+         },
+         false},
         {"first page overwritten",
          [](const std::string& db) {
              int fd = open(db.c_str(), O_WRONLY);
@@ -308,7 +326,7 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
         std::string r = SubRoot(("db" + std::to_string(i++)).c_str());
         std::string at = " --root '" + r + "' ";
         ASSERT_EQ(ShellRunCommand(Ctl() + at + "demo").status, 0);
-        for (int k = 0; k < 6; k++) ASSERT_EQ(ShellRunCommand(Ctl() + at + "printer add Extra" + std::to_string(k)).status, 0);
+        for (int k = 0; c.pages && k < 6; k++) ASSERT_EQ(ShellRunCommand(Ctl() + at + "printer add Extra" + std::to_string(k)).status, 0);
         std::string db = r + "/machine.db";
         ASSERT_FALSE(std::filesystem::exists(db + "-wal"));   // the tools left the root cleanly
         c.damage(db);
@@ -370,6 +388,42 @@ TEST_F(MachineRootTest, AnUncleanRootIsCheckedBeforeUse)
     EXPECT_EQ(show.status, 0) << show.out;
     EXPECT_NE(show.out.find("Committed"), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("Lost"), std::string::npos) << show.out;
+}
+
+// Processes that open a new root at the same moment: one makes the machine database, and the
+// others find it whole; none takes the one being made for an emptied one.
+TEST_F(MachineRootTest, ANewRootOpenedByManyAtOnceIsNeverDamaged)
+{
+    const int kRoots = 4, kProcesses = 6;
+    for (int k = 0; k < kRoots; k++) {
+        std::string r = SubRoot(("fresh" + std::to_string(k)).c_str());
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        fflush(nullptr);
+        std::vector<pid_t> kids;
+        for (int i = 0; i < kProcesses; i++) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char c;
+                if (read(go[0], &c, 1) != 0) _exit(4);   // all start when the parent closes the pipe
+                if (!PlatSetRootDir(r.c_str())) _exit(2);
+                PLAT_ROOT_REPORT rep;
+                BOOL ok = PlatCheckRoot(&rep);
+                _exit(ok ? 0 : rep.database == PLAT_DB_DAMAGED ? 3 : 1);
+            }
+            kids.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t pid : kids) {
+            int st = 0;
+            waitpid(pid, &st, 0);
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "root " << k << ": exit " << WEXITSTATUS(st)
+                                                               << " (3: found damaged)";
+        }
+        EXPECT_EQ(TempFilesBelow(r), 0u) << Join(FilesBelow(r));
+    }
 }
 
 // With VPLX_ROOT unset, the tools use the .vplx-root of the current folder or of its nearest

@@ -299,6 +299,19 @@ TEST_F(ToolsTest, RootsAndOutputTargetsAreCheckedFirst)
         {"vplxprops sheet --printer 'VPLX Sample' --doc --script " + File("ok.txt", "ok\n") + " --png " + scratch_ + "/x/y", 1,
          "cannot create the picture folder"},
     });
+    // The tools that take the default root ($VPLX_ROOT) never make it for a command that names a
+    // printer.
+    for (const char* c : {"vplxprops caps --printer 'VPLX Sample'", "vplxctx --printer 'VPLX Sample' dmCopies",
+                          "vplxstore paths --printer 'VPLX Sample'"}) {
+        ShellRun r = ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + missing + "' " + std::string(VPLX_BIN_DIR) + "/" + c);
+        EXPECT_EQ(r.status, 1) << c << "\n" << r.out;
+        EXPECT_TRUE(Has(r, "there is no machine root " + missing + " (vplxctl init creates one")) << c << "\n" << r.out;
+    }
+    // The application tool checks the files its verbs write before the first verb runs.
+    ShellRun app = Tool("vplxapp api --printer 'VPLX Sample' checkver devmode defaults " + scratch_ + "/x/dm.bin");
+    EXPECT_EQ(app.status, 1) << app.out;
+    EXPECT_TRUE(Has(app, "cannot write the devmode file " + scratch_ + "/x/dm.bin: its folder " + scratch_ + "/x does not exist")) << app.out;
+    EXPECT_FALSE(Has(app, "checkver:")) << app.out;
     for (const std::string& p : {missing, deep, scratch_ + "/a", scratch_ + "/x"}) EXPECT_FALSE(fs::exists(p)) << p;
     // A root that is to be made, inside a folder that exists, is made.
     EXPECT_EQ(Tool("vplxctl --root " + scratch_ + "/new-root init").status, 0);

@@ -128,12 +128,14 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     EXPECT_NE(in.out.find("1 -> 7"), std::string::npos) << in.out;
     // An imported file is no favourite of the printer: the favourite in use (the first) is left.
     EXPECT_NE(in.out.find("vdmPresetNo                              0 -> -1"), std::string::npos) << in.out;
-    // The chapter limits travel with a setting file too: the exporting context of the tool holds
-    // none, the other printer has the model's (30 pages, 4 trays).
-    EXPECT_NE(in.out.find("wdmChapterMax                            30 -> 0"), std::string::npos) << in.out;
-    EXPECT_NE(in.out.find("4 settings changed"), std::string::npos) << in.out;
-    ToolRun shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies");
+    // The file carries chapter limits too (the exporting context of the tool holds none), but the
+    // limits are each printer's own: the other printer keeps the model's 30 pages and 4 trays.
+    EXPECT_EQ(in.out.find("wdmChapter"), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("2 settings changed"), std::string::npos) << in.out;
+    ToolRun shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies wdmChapterMax wdmChapterTrayMax");
     EXPECT_NE(shown.out.find(" 7\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(" 30\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(" 4\n"), std::string::npos) << shown.out;
     // Another model's file: refused, one line, nothing changed.
     ToolWrite(dir_ / "c.vsu", "[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=190\r\nVsuLanguage=1\r\ndmCopies=9\r\n");
     ToolRun refused = Store("import --printer 'VPLX Other' c.vsu");

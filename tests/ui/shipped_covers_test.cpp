@@ -1,6 +1,7 @@
 // The covers and chapters on the shipped model, as a user reaches them: the Basic page's
 // "Covers..." button opens the covers page, whose chapter "Settings..." button opens the chapter
 // dialog.
+#include "features/cover_chapters.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
@@ -55,8 +56,7 @@ protected:
 }  // namespace
 
 // "Covers..." (2069) opens page 1042; its chapter line's "Settings..." (2763) opens the chapter
-// dialog 1044. (Its page-text edit, kind, tray and print choices name no setting in the symbol
-// table, so the chapters themselves come from the application interface, status 67.)
+// dialog 1044.
 TEST_F(ShippedCoversTest, CoversButtonOpensTheCoversPageAndItsChapterDialog)
 {
     std::vector<int> opened;
@@ -79,6 +79,44 @@ TEST_F(ShippedCoversTest, CoversButtonOpensTheCoversPageAndItsChapterDialog)
     EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
     EXPECT_EQ(g_next, 2u);
     EXPECT_EQ(opened, (std::vector<int>{1042, 1044}));
+}
+
+// The chapter dialog's page text is the page-text setting its Add reads: "Parse: when
+// wdmChapterKind is 3, PgCoverParseRangeEntries, else PgCoverExpandPageRanges" (kind 0 here, so
+// "9,3,7-8" gives pages 3, 7, 8 and 9, then "12-10" pages 10-12), merged as "the new pages are the
+// sorted list". Page 0 ("Start below 1") or a letter ("every character must be a digit, \",\" or
+// \"-\"") adds
+// nothing ("the result is -1 when either reported an error").
+TEST_F(ShippedCoversTest, PageTextTypedIntoTheChapterDialogAddsItsChapters)
+{
+    const std::vector<int> first = {3, 7, 8, 9}, both = {3, 7, 8, 9, 10, 11, 12};
+    const struct { const char16_t* text; std::vector<int> pages; } cases[] = {
+        {u"9,3,7-8", first}, {u"12-10", both}, {u"0", both}, {u"x", both}};
+    ASSERT_EQ(Stored(ITEM_wdmChapterKind), 0);
+    EXPECT_EQ(Stored(ITEM_wdmChapterNum), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        turns_ = {
+            [&](HWND covers) {
+                PlatUiClickItem(covers, 2763);
+                PlatUiClickItem(covers, IDOK);
+            },
+            [&](HWND chapters) {
+                HWND text = GetDlgItem(chapters, 2776);
+                ASSERT_TRUE(text);
+                EXPECT_TRUE(PlatUiType(text, (LPCWSTR)c.text));
+                EXPECT_TRUE(PlatUiClickItem(chapters, 2792));
+                PlatUiClickItem(chapters, IDOK);
+            },
+        };
+        g_next = 0;
+        EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
+        EXPECT_EQ(g_next, 2u);
+        EXPECT_EQ(Stored(ITEM_wdmChapterNum), (LONG_PTR)c.pages.size());
+        std::vector<int> pages;
+        for (INT32 i = 0; i < PgCoverChapterCount(ctx_); i++) pages.push_back(PgCoverChapterRecord(ctx_, i)->page);
+        EXPECT_EQ(pages, c.pages);
+    }
 }
 
 // "Slip Sheets..." (2072) opens the slip-sheet dialog 1031.

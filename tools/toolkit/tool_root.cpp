@@ -1,6 +1,7 @@
 // The machine root of a host tool (see tool_root.h).
 #include "tool_root.h"
 #include <stdio.h>
+#include <string.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -26,7 +27,7 @@ bool ToolUseRoot(const char* tool, const char* dir, bool mayCreate)
             return false;
         }
     } else if (!mayCreate) {
-        fprintf(stderr, "%s: there is no machine root %s (vplxctl init creates one; this command only reads)\n", tool,
+        fprintf(stderr, "%s: there is no machine root %s (vplxctl init creates one; this command does not)\n", tool,
                 path.c_str());
         return false;
     } else {
@@ -43,5 +44,12 @@ bool ToolUseRoot(const char* tool, const char* dir, bool mayCreate)
         fprintf(stderr, "%s: cannot use the machine root %s: %s\n", tool, dir, ToolErrorText(GetLastError()).c_str());
         return false;
     }
+    return true;
+}
+
+bool ToolUsePrinterRoot(const char* tool, int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++)
+        if (!strcmp(argv[i], "--printer")) return ToolUseRoot(tool, nullptr, false);
     return true;
 }

@@ -10,3 +10,8 @@
 // reason on standard error, when the root is missing and `mayCreate` is false, when its
 // parent folder is missing, when it is not a folder, or when it cannot be used.
 bool ToolUseRoot(const char* tool, const char* dir, bool mayCreate);
+
+// For a command that names a printer (--printer NAME): a printer lives in a machine root, so the
+// default root must be there already; a command never makes one for want of it. True when the
+// command names no printer or the root is there (false with the reason, as ToolUseRoot).
+bool ToolUsePrinterRoot(const char* tool, int argc, char** argv);

@@ -297,6 +297,14 @@ int AppDataVerbArgs(const std::vector<const char*>& rest, size_t i)
     return -1;
 }
 
+const char* AppDataVerbOutput(const std::vector<const char*>& rest, size_t i, int args)
+{
+    if (args < 1) return NULL;
+    if (!strcmp(rest[i], "devmode")) return rest[i + (size_t)args];
+    if (!strcmp(rest[i], "exc-devmode")) return rest[i + 1];
+    return NULL;
+}
+
 int AppDataRunVerb(const char* printer, UINT32* handle, AppEnableFn enable, const std::vector<const char*>& verbs, size_t* i)
 {
     const char* v = verbs[*i];

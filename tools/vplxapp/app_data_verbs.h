@@ -19,6 +19,9 @@ bool AppDataBind(HMODULE module);
 // For the verb at rest[i]: -1 when it is none of these verbs, -2 when its arguments are wrong
 // (the message is printed), else the number of arguments after it.
 int AppDataVerbArgs(const std::vector<const char*>& rest, size_t i);
+// The file the data verb at rest[i] writes (its arguments already counted), NULL for a verb
+// that writes none: checked before any verb runs.
+const char* AppDataVerbOutput(const std::vector<const char*>& rest, size_t i, int args);
 // Runs the verb at verbs[*i] (advancing *i past its arguments) for the printer; *handle is the
 // open handle (0: enabled here with `enable`, and kept). The exit code.
 typedef UINT32 (WINAPI* AppEnableFn)(LPCSTR);

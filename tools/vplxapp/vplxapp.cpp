@@ -25,6 +25,7 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_root.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 #include "status_verbs.h"
 #include <stdio.h>
@@ -311,6 +312,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: pjl-update takes no --changeable\n", kTool);
         return TOOL_EXIT_USAGE;
     }
+    std::vector<const char*> outputs;
     if (isApi) {
         if (rest.empty()) {
             fprintf(stderr, "%s: api needs at least one verb: checkver, init V, enable, lasterror, disable\n", kTool);
@@ -338,6 +340,7 @@ int main(int argc, char** argv)
                 i += n;
             } else if (int k = AppDataVerbArgs(rest, i); k != -1) {
                 if (k < 0) return TOOL_EXIT_USAGE;
+                if (const char* out = AppDataVerbOutput(rest, i, k)) outputs.push_back(out);
                 i += (size_t)k;
             } else if (strcmp(v, "checkver") && strcmp(v, "enable") && strcmp(v, "lasterror") && strcmp(v, "disable")) {
                 fprintf(stderr, "%s: unknown api verb %s (checkver, init V, enable, lasterror, disable)\n", kTool,
@@ -348,6 +351,9 @@ int main(int argc, char** argv)
     }
     // Every verb works on a printer that is there already: the root is never created here.
     if (!ToolUseRoot(kTool, root, false)) return TOOL_EXIT_FAILED;
+    // The files the verbs write are checked before the first verb runs.
+    for (const char* out : outputs)
+        if (!ToolCheckOutputFile(kTool, "the devmode file", out)) return TOOL_EXIT_FAILED;
     std::string base = kDefaultBase;
     if (isPjl && !ReadBase(rest[0], &base)) return TOOL_EXIT_FAILED;
     if (baseFile && !ReadBase(baseFile, &base)) return TOOL_EXIT_FAILED;

@@ -21,6 +21,7 @@
 #include "settings/storage_reg.h"
 #include "description/desc_image.h"
 #include "tool_args.h"
+#include "tool_root.h"
 #include "tool_text.h"
 #include "module_verbs.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     std::u16string printerName;
     int mode = 0;
     bool all = false;

@@ -232,7 +232,7 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
     DWORD error = GetLastError();
     FreeTree(root);
     if (!ok) {
-        printf("answer refused: error 0x%x\n", (unsigned)error);
+        printf("answer refused: %s\n", ToolErrorText(error).c_str());
         fprintf(stderr, "%s: the status library refused the answer: %s\n", kTool, ToolErrorText(error).c_str());
     }
     PrintRecord(rec);
@@ -244,7 +244,7 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
         char text[512];
         DWORD length = sizeof text;
         if (lib->getStatusString(1, input, 3, kind, text, &length)) printf("%-12s %s\n", kind == 1 ? "status" : "message", text);
-        else printf("%-12s (none: error 0x%x)\n", kind == 1 ? "status" : "message", (unsigned)GetLastError());
+        else printf("%-12s (none: %s)\n", kind == 1 ? "status" : "message", ToolErrorText(GetLastError()).c_str());
     }
     BitmapInfo* picture = lib->createBitmapInfo(1, input, 3);
     if (picture) {

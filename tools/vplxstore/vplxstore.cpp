@@ -30,6 +30,7 @@
 #include "description/desc_image.h"
 #include "devcomm_verbs.h"
 #include "tool_args.h"
+#include "tool_root.h"
 #include "tool_text.h"
 #include "file_verbs.h"
 #include "upgrade_verbs.h"
@@ -299,6 +300,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     if (argc >= 2 && StoreIsListVerb(argv[1])) return StoreListMain(argc, argv);
     if (argc < 2) {
         fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import, "

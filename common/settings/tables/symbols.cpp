@@ -1323,7 +1323,9 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1315, 0, "VPD_IDC_CVRMARK_BUTTON_BACKCOVER"},
     {0, 1316, 0, "VPD_IDC_CVRMARK_CHOICE_REVERSECOVER"},
     {0, 1317, 0, "VPD_IDC_CVRMARK_BUTTON_REVERSECOVER"},
-    {0, 1318, 0, "VPD_IDC_CVRMARK_CHOICE_CHAPTER"},
+    // The covers page's chapters switch names the chapter setting: no other name does, and a model
+    // could not offer chapters without one.
+    {ITEM_vdmFuncSelectChapter, 1318, 0, "VPD_IDC_CVRMARK_CHOICE_CHAPTER"},
     {0, 1319, 0, "VPD_IDC_CVRMARK_BUTTON_CHAPTER"},
     {ITEM_vdmFuncSelectMark, 1320, 0, "VPD_IDC_BASIC_CHOICE_MARKPAPER2"},
     {0, 1321, 0, "VPD_IDC_CVRMARK_BUTTON_MARKPAPER"},
@@ -1361,7 +1363,8 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1353, 0, "VPD_IDD_DIALOG_BACKCOVER_HELP"},
     {0, 1354, 0, "VPD_IDC_CHAPTER_STATIC_CHAPTER"},
     {0, 1355, 0, "VPD_IDC_CHAPTER_STATIC_ORDER1"},
-    {0, 1356, 0, "VPD_IDC_CHAPTER_PAGE"},
+    // The chapter dialog's page text names the page-text setting its Add reads.
+    {ITEM_wdmChapterPage, 1356, 0, "VPD_IDC_CHAPTER_PAGE"},
     {0, 1357, 0, "VPD_IDC_CHAPTER_STATIC_PREVIEW"},
     {0, 1358, 0, "VPD_IDC_CHAPTER_STATIC_ORDER2"},
     {0, 1359, 0, "VPD_IDC_CHAPTER_CHOICE_KIND"},
