@@ -50,9 +50,12 @@ static BYTE* BltFillClipSpans(PDEV* device, CLIPOBJ* clip, const RECTL* target)
     if (!device || !clip || !target) return NULL;
     INT32* entries = (INT32*)PdevAlloc(device->allocList, sizeof(INT32) * 3 * BLT_SPAN_MAX_ENTRIES);
     if (!entries) return NULL;
-    // The entries of one record are 16-bit unless a value written does not fit.
+    // The entries are 32-bit when the target reaches past 16 bits, and in any record with a
+    // value that does not fit 16 bits, so that no entry is cut short.
+    const BOOL wideTarget = target->left > 0x7FFF || target->top > 0x7FFF || target->right > 0x7FFF ||
+                            target->bottom > 0x7FFF;
     DWORD count = 0;
-    BOOL wide = FALSE, first = TRUE, failed = FALSE;
+    BOOL wide = wideTarget, first = TRUE, failed = FALSE;
     BYTE* last = NULL;
     auto sendRecord = [&](BOOL final) -> BOOL {
         BYTE flags = (BYTE)((first ? CMD_SPAN_FIRST : CMD_SPAN_FOLLOWING) | (final ? CMD_SPAN_LAST : 0));
@@ -62,7 +65,7 @@ static BYTE* BltFillClipSpans(PDEV* device, CLIPOBJ* clip, const RECTL* target)
         last = rec;
         first = FALSE;
         count = 0;
-        wide = FALSE;
+        wide = wideTarget;
         return TRUE;
     };
     ENUMRECTS batch;

@@ -422,14 +422,14 @@ BOOL APIENTRY DrvSendPage(SURFOBJ* pso)
     PDEV* device = HookDevice(pso);
     if (!device) return FALSE;
     CommandWriter* w = &device->writer;
+    // The printer forgets the page's glyphs with the page, even one whose end the channel refuses.
+    GlyphCacheClear(device);
     if (FiltersInUse(device)) {
         FilterHandleFn endPage = (FilterHandleFn)FilterEntry(device, FILTER_OFS_END_PAGE);
         if (endPage && !endPage(w->spoolHandle)) return FALSE;
     } else {
         CallSpl(device, OUT_SPL_END_PAGE);
     }
-    // The printer forgets the page's glyphs with the page.
-    GlyphCacheClear(device);
     BOOL raw = RawFirstPage(device);
     if (!raw && !CmdPutPageEnd(w)) return FALSE;
     if (!CmdBufFlush(w)) return FALSE;

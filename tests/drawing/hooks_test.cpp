@@ -331,7 +331,8 @@ TEST_F(Hooks, AreaFillsAndTheirStates)
 }
 
 // A complex clip with more curves than the model allows goes out as spans: one entry per scan
-// line, at most 2,000 per record, 32-bit entries only when a value written needs them.
+// line, at most 2,000 per record; "32-bit when any coordinate of the target rectangle is above
+// 0x7FFF, else 16-bit", and 32-bit as well where a row of the clip itself needs it.
 TEST_F(Hooks, ComplexClipAsSpans)
 {
     dev_->pathCurveLimit = 1;
@@ -339,18 +340,21 @@ TEST_F(Hooks, ComplexClipAsSpans)
     struct Case {
         LONG rows;
         LONG x;          // left edge of every clip row
+        LONG right;      // right edge of the target
         const char* records;
     } cases[] = {
-        {1700, 5, "span flags=0x0A entries=1700 first=(0,5,14)"},
-        {2001, 5, "span flags=0x02 entries=2000 first=(0,5,14)|span flags=0x0C entries=1 first=(2000,5,14)"},
-        {1700, 40000, "span flags=0x1A entries=1700 first=(0,40000,40009)"},
+        {1700, 5, 200, "span flags=0x0A entries=1700 first=(0,5,14)"},
+        {2001, 5, 200, "span flags=0x02 entries=2000 first=(0,5,14)|span flags=0x0C entries=1 first=(2000,5,14)"},
+        {1700, 40000, 200, "span flags=0x1A entries=1700 first=(0,40000,40009)"},
+        {1700, 5, 0x8000, "span flags=0x1A entries=1700 first=(0,5,14)"},
+        {2001, 5, 0x8000, "span flags=0x12 entries=2000 first=(0,5,14)|span flags=0x1C entries=1 first=(2000,5,14)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
         std::vector<RECTL> rects;
         for (LONG y = 0; y < c.rows; y++) rects.push_back({c.x, y, c.x + 10, y + 1});
         CLIPOBJ* clip = Clip(rects);
-        RECTL target = {0, 0, 200, 100};
+        RECTL target = {0, 0, c.right, 100};
         BeginPage();
         ASSERT_TRUE(DrvBitBlt(so_, NULL, NULL, clip, NULL, &target, NULL, NULL, Solid(0), &org, 0xF0F0));
         std::string got;

@@ -4,6 +4,7 @@
 // header lines and page rules of the document code on devices of the library's core.
 #include "device_fixture.h"
 #include <string.h>
+#include "gr_text.h"
 #include "out_channel.h"
 #include "stream_decode.h"
 #include "stream_records.h"
@@ -321,6 +322,39 @@ TEST_F(Documents, PageRules)
     std::vector<uint8_t> ops;
     for (auto& rec : raw.inner) ops.push_back(rec.bytes[0]);
     EXPECT_EQ(ops, (std::vector<uint8_t>{CMD_OP_PAGE_START, CMD_OP_PAGE_END}));
+}
+
+// "The glyph cache is cleared" before "the filter's end page must return non-zero (else
+// FALSE)": a page whose end the filter refuses still leaves no glyph behind for the next page.
+BOOL WINAPI RefusingEndPage(HANDLE) { return FALSE; }
+
+TEST_F(Documents, RefusedEndPageStillClearsTheGlyphCache)
+{
+    ConfigureOutput("");
+    PDEV* d = Enable();
+    ASSERT_NE(d, nullptr);
+    GiveA4Page(d);
+    Hooks h = On(d);
+    ASSERT_TRUE(h.StartDoc(u"Glyphs", 63));
+    ASSERT_TRUE(h.StartPage());
+    UINT16 g = d->glyphGeneration;
+    UINT index = GlyphCacheHash(d, 7, g, 65);
+    ASSERT_NE(GlyphCacheInsert(d, index, 7, g, 65, FONT_TEXT_UNICODE), nullptr);
+
+    FilterInterfaceTable table = {};
+    FilterHandleFn endPage = RefusingEndPage;
+    memcpy(table.bytes + FILTER_OFS_END_PAGE, &endPage, sizeof endPage);
+    d->filterTable = &table;
+    d->filterListInUse = 1;
+    BOOL sent = h.SendPage();
+    d->filterTable = NULL;
+    d->filterListInUse = 0;
+
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(d->glyphSlabs, nullptr);
+    EXPECT_FALSE(GlyphCacheLookup(d, index, 7, g, 65, FONT_TEXT_UNICODE));
+    EXPECT_NE(d->glyphGeneration, g);
+    EXPECT_TRUE(h.EndDoc());
 }
 
 TEST_F(Documents, MetafileJobTakesTheSpoolerName)
