@@ -2,7 +2,8 @@
 # Runs the libFuzzer targets: scripts/fuzz.sh [MINUTES] [TARGET...]
 #
 # Installs clang, its runtime and llvm (for the symbolizer) through scripts/setup.sh when they
-# are missing, builds the fuzz preset, then runs the targets in
+# are missing, builds the fuzz preset (only the named targets and the libraries they load when
+# TARGET is given), then runs the targets in
 # parallel on the cores it finds. MINUTES (default 5) is the length of the whole run: the
 # targets share the cores in rounds, each running for an equal slice (about MINUTES x cores
 # divided by the number of targets, at least 20 seconds). Without TARGET every target of
@@ -56,8 +57,14 @@ rss=${VPLX_FUZZ_RSS_MB:-2048}
 
 scripts/setup.sh
 cmake --preset fuzz > /dev/null
-# The whole preset: the targets load the module stand-ins and the model's driver files.
-cmake --build --preset fuzz -j "$jobs"
+# The targets load the module stand-ins and the model's driver files: without TARGET the whole
+# preset is built, else the named targets with those libraries.
+if [ $# -eq 0 ]; then
+  cmake --build --preset fuzz -j "$jobs"
+else
+  cmake --build --preset fuzz -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}") \
+    vplxui vplxgr vplxexc kolstat64 VX95C124 ZOZERARI vx00c150 ZANJC64 vx4man64 ZIRADev ZANUCODE
+fi
 
 symbolizer=$(command -v llvm-symbolizer || ls /usr/bin/llvm-symbolizer-* 2>/dev/null | head -1 || true)
 export ASAN_SYMBOLIZER_PATH=${symbolizer:-}

@@ -1,0 +1,1 @@
+vplx_fuzz_target(chosen_setting_file PRINTER LIBS vplxui_core)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(connection_versions PRINTER LIBS vplxcommon_noui)
