@@ -2,7 +2,7 @@
 // custom size or watermark loaded by section and by index (the section name lent to the
 // printer-name field only for the call), and the custom sizes and watermarks imported into the
 // user settings file.
-#include "devmode_fixture.h"
+#include "user_files_fixture.h"
 #include <string>
 #include <vector>
 #include "settings/storage_bundle.h"
@@ -12,46 +12,20 @@
 
 namespace {
 
-class BundleImportTest : public DevmodeTest {
+class BundleImportTest : public UserFilesTest {
 protected:
     void SetUp() override
     {
-        DevmodeTest::SetUp();
+        UserFilesTest::SetUp();
         if (HasFatalFailure()) return;
-        ctx_ = Open(0);
-        ASSERT_NE(ctx_, nullptr);
-        ASSERT_TRUE(LocEnsureVplxDataDir(ctx_));
-        ini_ = LocGetUserIniPath(ctx_);
-        lang_ = UsetGetLanguageSection(ctx_);
-        printer_ = LocGetPrinterName(ctx_);
-        WCHAR dir[MAX_PATH];
-        ASSERT_GT(LocGetDataDir(dir, MAX_PATH, ctx_), 0u);
-        bundle_ = std::u16string(dir) + u"\\set.vsb";
-    }
-    void TearDown() override
-    {
-        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
-        DevmodeTest::TearDown();
-    }
-    void Put(const std::u16string& file, const std::u16string& section, const std::string& key, const std::string& value)
-    {
-        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), U16(key.c_str()).c_str(), U16(value.c_str()).c_str(), file.c_str()));
-        WritePrivateProfileStringW(NULL, NULL, NULL, file.c_str());
+        printerName_ = LocGetPrinterName(ctx_);
+        bundle_ = dataDir_ + u"\\set.vsb";
     }
     static std::string Value(const std::u16string& file, const std::u16string& section, const std::string& key)
     {
         WCHAR buf[600];
         GetPrivateProfileStringW(section.c_str(), U16(key.c_str()).c_str(), u"<missing>", buf, 600, file.c_str());
         return U8(buf);
-    }
-    void Set(UINT16 id, LONG_PTR v) { ASSERT_TRUE(ItemSetStoredValueById(ctx_, id, v, NULL)) << id; }
-    LONG_PTR Get(UINT16 id) { return ItemGetStoredValueById(ctx_, id, NULL); }
-    void SetText(UINT16 id, const char16_t* text) { ASSERT_NE(ItemSetString(ctx_, ItemFindById(ctx_, id), text), nullptr); }
-    std::string Text(UINT16 id)
-    {
-        std::vector<WCHAR> buf(ItemStringCapacity(ItemFindById(ctx_, id)) + 1);
-        ItemGetString(ctx_, ItemFindById(ctx_, id), buf.data());
-        return U8(buf.data());
     }
     std::string Key(UINT16 id) { return U8(ItemGetKeyName(ctx_, id)); }
     std::u16string FreeSize(int n) { return u"FreeSize" + U16(std::to_string(n).c_str()) + lang_; }
@@ -66,8 +40,7 @@ protected:
         Put(bundle_, FreeSize(n), Key(ITEM_wdmFreeSizeTray), tray);
         Put(bundle_, FreeSize(n), Key(ITEM_wdmFreeSizeOrient), "1");
     }
-    DriverContext* ctx_ = nullptr;
-    std::u16string ini_, lang_, printer_, bundle_;
+    std::u16string printerName_, bundle_;
 };
 
 // "read a bundle the way ... the user settings file" is read: the counts of the language section.
@@ -115,13 +88,13 @@ TEST_F(BundleImportTest, FreeSizeLoadsClearTheItemsAndLoadOneSection)
         EXPECT_EQ(Get(ITEM_wdmFreeSizeLength), c.length);
         EXPECT_EQ(Get(ITEM_wdmFreeSizeTray), c.tray);
         EXPECT_EQ(Get(ITEM_wdmFreeSizeOrient), c.orient);
-        EXPECT_EQ(U8(LocGetPrinterName(ctx_)), U8(printer_.c_str()));
+        EXPECT_EQ(U8(LocGetPrinterName(ctx_)), U8(printerName_.c_str()));
     }
     // The section form loads the section's items.
     Set(ITEM_wdmFreeSizeWidth, 11);
     EXPECT_EQ(BundleLoadFreeSizeSection(ctx_, bundle_.c_str(), FreeSize(2).c_str()), 1);
     EXPECT_EQ(Get(ITEM_wdmFreeSizeWidth), 3402);
-    EXPECT_EQ(U8(LocGetPrinterName(ctx_)), U8(printer_.c_str()));
+    EXPECT_EQ(U8(LocGetPrinterName(ctx_)), U8(printerName_.c_str()));
 }
 
 // The watermark loads: "VsuLoadFile flags 0x20"; the index form as the user list's, which "sets
@@ -133,7 +106,7 @@ TEST_F(BundleImportTest, StampLoadsTakeTheWatermarkItemsOfOneSection)
     BundleLoadStampIndex(ctx_, bundle_.c_str(), lang_.c_str(), 1);
     EXPECT_EQ(Text(ITEM_wdmWmChar), "COPY");
     EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmWmID, NULL), 1);
-    EXPECT_EQ(U8(LocGetPrinterName(ctx_)), U8(printer_.c_str()));
+    EXPECT_EQ(U8(LocGetPrinterName(ctx_)), U8(printerName_.c_str()));
     SetText(ITEM_wdmWmChar, u"DRAFT");
     BundleLoadStampSection(ctx_, bundle_.c_str(), Stamp(1).c_str());
     EXPECT_EQ(Text(ITEM_wdmWmChar), "COPY");

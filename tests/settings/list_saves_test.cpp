@@ -4,7 +4,7 @@
 // down), custom sizes, the user copy of a shipped file, the names of the install lists, and the
 // re-save of every list (with the job-merge keys refreshed) leaving the working settings as they
 // were.
-#include "devmode_fixture.h"
+#include "user_files_fixture.h"
 #include <filesystem>
 #include <vector>
 #include "settings/loc_names.h"
@@ -23,30 +23,16 @@
 
 namespace {
 
-class ListSavesTest : public DevmodeTest {
+class ListSavesTest : public UserFilesTest {
 protected:
     void SetUp() override
     {
-        DevmodeTest::SetUp();
+        UserFilesTest::SetUp();
         if (HasFatalFailure()) return;
-        ctx_ = Open(0);
-        ASSERT_NE(ctx_, nullptr);
-        ASSERT_TRUE(LocEnsureVplxDataDir(ctx_));
-        ini_ = LocGetUserIniPath(ctx_);
-        ASSERT_FALSE(ini_.empty());
-        WCHAR dir[MAX_PATH];
-        ASSERT_GT(LocGetDataDir(dir, MAX_PATH, ctx_), 0u);
-        dataDir_ = dir;
         list_ = UsetGetListSection(ctx_);
-        lang_ = UsetGetLanguageSection(ctx_);
         preset_ = FindItem(0x0C, 0xF0);
         quality_ = FindItem(0x30, 0xC0);
         ASSERT_TRUE(preset_ && quality_);
-    }
-    void TearDown() override
-    {
-        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
-        DevmodeTest::TearDown();
     }
     // A numeric document item of the subset and none of the other subsets, with a key of its own.
     UINT16 FindItem(UINT64 subset, UINT64 others)
@@ -75,24 +61,9 @@ protected:
         WCHAR probe[4];
         return GetPrivateProfileSectionW(section.c_str(), probe, 4, file.c_str()) > 0;
     }
-    void Put(const std::u16string& file, const std::u16string& section, const std::string& key, const std::string& value)
-    {
-        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), U16(key.c_str()).c_str(), U16(value.c_str()).c_str(), file.c_str()));
-        WritePrivateProfileStringW(NULL, NULL, NULL, file.c_str());
-    }
-    void Set(UINT16 id, LONG_PTR v) { ASSERT_TRUE(ItemSetStoredValueById(ctx_, id, v, NULL)) << id; }
-    LONG_PTR Get(UINT16 id) { return ItemGetStoredValueById(ctx_, id, NULL); }
-    void SetText(UINT16 id, const char16_t* text) { ASSERT_NE(ItemSetString(ctx_, ItemFindById(ctx_, id), text), nullptr); }
-    std::string Text(UINT16 id)
-    {
-        std::vector<WCHAR> buf(ItemStringCapacity(ItemFindById(ctx_, id)) + 1);
-        ItemGetString(ctx_, ItemFindById(ctx_, id), buf.data());
-        return U8(buf.data());
-    }
     std::vector<BYTE> Settings() { return std::vector<BYTE>((BYTE*)ctx_->values, (BYTE*)ctx_->values + VDM_SIZE); }
     std::u16string Stamp(int n) { return u"Stamp" + U16(std::to_string(n).c_str()) + lang_; }
-    DriverContext* ctx_ = nullptr;
-    std::u16string ini_, dataDir_, list_, lang_;
+    std::u16string list_;
     UINT16 preset_ = 0, quality_ = 0;
 };
 

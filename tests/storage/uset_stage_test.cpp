@@ -2,7 +2,7 @@
 // ends the file holds its old bytes, a dropped or failed change leaves nothing, a neighbour's
 // write made meanwhile is kept, the private copies of killed changes go at the next change, and
 // the watermark delete and save that run this way give the list as before.
-#include "devmode_fixture.h"
+#include "user_files_fixture.h"
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -18,24 +18,13 @@
 
 namespace {
 
-class UsetStageTest : public DevmodeTest {
+class UsetStageTest : public UserFilesTest {
 protected:
     void SetUp() override
     {
-        DevmodeTest::SetUp();
+        UserFilesTest::SetUp();
         if (HasFatalFailure()) return;
-        ctx_ = Open(0);
-        ASSERT_NE(ctx_, nullptr);
-        ASSERT_TRUE(LocEnsureVplxDataDir(ctx_));
-        ini_ = LocGetUserIniPath(ctx_);
-        ASSERT_FALSE(ini_.empty());
-        lang_ = UsetGetLanguageSection(ctx_);
         ASSERT_TRUE(WritePrivateProfileStringW(lang_.c_str(), u"StampCount", u"0", ini_.c_str()));
-    }
-    void TearDown() override
-    {
-        if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
-        DevmodeTest::TearDown();
     }
     std::string Bytes() { return ReadHostFile(Host(ini_.c_str())); }
     // The files beside the user settings file whose names start with its own name.
@@ -83,8 +72,6 @@ protected:
             ASSERT_EQ(UsetSaveStampIndex(ctx_, i++), 1);
         }
     }
-    DriverContext* ctx_ = nullptr;
-    std::u16string ini_, lang_;
 };
 
 // "each done whole or not at all as a user sees it": the file keeps its bytes while the change
