@@ -22,6 +22,7 @@
 #include "settings/devmode.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "settings/storage_dirs.h"
 #include "settings/util.h"
 #include "settings/value_block.h"
 
@@ -85,6 +86,18 @@ inline DriverContext* RunContext()
     static DriverContext* ctx = [] {
         DriverContext* c = CreateContext(Kind, Flags);
         Check(c != NULL && c->values != NULL && c->items != NULL);
+        return c;
+    }();
+    return ctx;
+}
+
+// The run's user-interface context with the printer's data directory made, for the targets
+// that read and write the user's files.
+inline DriverContext* UiContextWithDataDir()
+{
+    static DriverContext* ctx = [] {
+        DriverContext* c = RunContext<CTX_KIND_UI>();
+        Check(LocEnsureVplxDataDir(c) != 0);
         return c;
     }();
     return ctx;

@@ -19,16 +19,6 @@ const WCHAR kFile[] = u"C:\\fuzz\\chosen\\My Set.v1.vsu";
 // As the import reads the two texts.
 enum { TEXT_CHARS = 1024 };
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::RunContext<CTX_KIND_UI>();
-        Check(LocEnsureVplxDataDir(c) != 0);
-        return c;
-    }();
-    return ctx;
-}
-
 std::u16string Read(LPCWSTR section, LPCWSTR key, LPCWSTR file)
 {
     WCHAR text[TEXT_CHARS + 1];
@@ -39,7 +29,7 @@ std::u16string Read(LPCWSTR section, LPCWSTR key, LPCWSTR file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    DriverContext* ctx = Context();
+    DriverContext* ctx = fuzzprinter::UiContextWithDataDir();
     fuzzprinter::WriteFileBytes(kFile, data, size);
     // Every run starts from a list of one entry.
     Check(PgPresetClearList(ctx) != 0);

@@ -27,16 +27,6 @@ const UINT16 kLockBits[] = {
     ITEM_vdmLock000InfoBitDuplex,  ITEM_vdmLock000InfoBitPrintType, ITEM_vdmLock001InfoBitColor,
 };
 
-DriverContext* Context()
-{
-    static DriverContext* ctx = [] {
-        DriverContext* c = fuzzprinter::RunContext<CTX_KIND_UI>();
-        Check(LocEnsureVplxDataDir(c) != 0);
-        return c;
-    }();
-    return ctx;
-}
-
 std::string HostBytes(LPCWSTR path)
 {
     std::string host = fuzzprinter::HostPath(path), bytes;
@@ -52,7 +42,7 @@ std::string HostBytes(LPCWSTR path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    DriverContext* ctx = Context();
+    DriverContext* ctx = fuzzprinter::UiContextWithDataDir();
     static const fuzzprinter::SavedSettings defaults(ctx);
     defaults.Restore(ctx);
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 5);
