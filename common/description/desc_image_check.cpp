@@ -152,19 +152,19 @@ UINT32 DescImageSectionIndex(BYTE kind)
 // ---------------------------------------------------------------------------------------------
 // Kinds of values and template nodes
 
+// Only the eight kinds have a value writer; a type word that combines kinds ("PickOne|PickMany",
+// "PickPage|PickSlot", ...) names none of them, and its node holds no value in the image.
 BYTE DescImageValueKind(UINT16 type)
 {
-    switch (DescValueLayoutOf(type)) {
-    case DESC_VALUE_LIST:
-        switch (DESC_KIND(type)) {
-        case DESC_TYPE_PICKPAGE: return DRK_PAPER;
-        case DESC_TYPE_PICKSLOT: return DRK_SLOT;
-        case DESC_TYPE_FONTTBL: return DRK_FONTTABLE;
-        default: return DRK_OPTION;
-        }
-    case DESC_VALUE_BOOLEAN: return DRK_BOOLEAN;
-    case DESC_VALUE_NUMERIC: return DRK_NUMERIC;
-    case DESC_VALUE_STRING: return DRK_STRING;
+    switch (DESC_KIND(type)) {
+    case DESC_TYPE_PICKONE:
+    case DESC_TYPE_PICKMANY: return DRK_OPTION;
+    case DESC_TYPE_PICKPAGE: return DRK_PAPER;
+    case DESC_TYPE_PICKSLOT: return DRK_SLOT;
+    case DESC_TYPE_FONTTBL: return DRK_FONTTABLE;
+    case DESC_TYPE_BOOLEAN: return DRK_BOOLEAN;
+    case DESC_TYPE_NUMERIC: return DRK_NUMERIC;
+    case DESC_TYPE_STRING: return DRK_STRING;
     default: return DRK_NONE;
     }
 }

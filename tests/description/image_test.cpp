@@ -196,6 +196,46 @@ TEST_F(ImageTest, NodesWithSubKeysStandFirstAndShareTheirBaseValues)
     EXPECT_STREQ(n[1]->commands->first, "@PJL SET TRAYPAPER4 = ");
 }
 
+// The value writers are those of PickOne, PickMany, Boolean, Numeric, String, PickPage,
+// PickSlot and FontTbl, chosen "by its type word with the two flags cleared"; "A type without a
+// writer gives the node no value", so a type word that joins two kinds keeps no options.
+TEST_F(ImageTest, OnlyATypeWordOfOneKindGivesItsNodeAValue)
+{
+    const struct {
+        const char* type;
+        UINT16 word;
+        const char* option;  // the option word of the feature's option lines
+        bool value;
+    } cases[] = {
+        {"PickOne", DESC_TYPE_PICKONE, "DMRESO_600DPI", true},
+        {"PickMany", DESC_TYPE_PICKMANY, "DMRESO_600DPI", true},
+        {"PickOne|TypeUnknown", DESC_TYPE_PICKONE | DESC_TYPE_UNKNOWN, "DMRESO_600DPI", true},
+        {"Boolean", DESC_TYPE_BOOLEAN, "True", true},
+        {"PickOne|PickMany", DESC_TYPE_PICKONE | DESC_TYPE_PICKMANY, "DMRESO_600DPI", false},
+        {"PickPage|PickSlot", DESC_TYPE_PICKPAGE | DESC_TYPE_PICKSLOT, "DMRESO_600DPI", false},
+        {"Boolean|Numeric", DESC_TYPE_BOOLEAN | DESC_TYPE_NUMERIC, "True", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string text = std::string("*FileVersion: 9.00\r\n*OpenUI *VPD_PrintQuality: ") + c.type +
+                                 "\r\n*VPD_PrintQuality " + c.option + ": \"ON\"\r\n*VPD_PrintQuality DMRESO_1200DPI: \"1200\"\r\n"
+                                 "*CloseUI: *VPD_PrintQuality\r\n";
+        ImagePtr image = Build(text);
+        ASSERT_TRUE(image);
+        const FeatureNode* node = SlotOf(image.get(), ItemOf("VPD_PrintQuality"));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->type, c.word);
+        EXPECT_EQ(DescNodeValue(node) != nullptr, c.value);
+        // The block's check agrees with the builder, for the cache file as for the parse.
+        const std::string block = Block(text);
+        DescCacheResult result;
+        ImagePtr loaded(DescImageFromCacheBytes((const BYTE*)block.data(), block.size(), &result));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(result, DESC_CACHE_USED);
+        EXPECT_EQ(DumpOf(loaded.get()), DumpOf(image.get()));
+    }
+}
+
 TEST_F(ImageTest, SlotsNameTheFirstBaseNodeElseTheFirstIdentityNode)
 {
     ImagePtr image = Build(kNodes);
