@@ -20,8 +20,6 @@ static const struct { LPCWSTR countKey, entryFormat; } s_Lists[] = {
     {TEXT("Count"), TEXT("PresetList%d")},
     {TEXT("QualityCount"), TEXT("QualityList%d")},
 };
-// A list of the server holds at most this many entries; a larger count is the server's fault.
-#define SRV_LIST_MAX 1000
 
 // ---- paths --------------------------------------------------------------------------------------------
 
@@ -145,14 +143,15 @@ static INT32 FetchNamed(ServerModuleState* s, LPCWSTR folderName, LPCSTR file)
     return SrvFetchFile(s, remote, local, wide);
 }
 
-// The preset and quality files the fetched user settings file lists for the server printer. A
-// listed name that is not a plain file name ends the walk as a failure.
+// The preset and quality files the fetched user settings file lists for the server printer. The
+// first entry without a backslash (a missing one among them, whatever the count says) ends the
+// walk with the result of the last fetch; a listed name that is not a plain file name ends it
+// as a failure.
 static INT32 FetchListedFiles(ServerModuleState* s, LPCWSTR folderName, LPCWSTR copy)
 {
     INT32 result = 1;
     for (const auto& list : s_Lists) {
         UINT count = IniGetInt(s->serverPrinter, list.countKey, 0, copy);
-        if (count > SRV_LIST_MAX) return 0;
         for (UINT i = 0; i < count; i++) {
             WCHAR key[32], entry[MAX_PATH];
             wsprintfW(key, list.entryFormat, (int)i);

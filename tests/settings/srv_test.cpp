@@ -232,6 +232,38 @@ TEST_F(SrvTest, HostileListedNamesAreRefused)
     }
 }
 
+// "A list entry without a backslash, or a failed fetch, ends the walk; the result is that of
+// the last fetch": a count larger than the list, or one that reads as negative, walks to the
+// first entry that is not there and the road goes on.
+TEST_F(SrvTest, ListedFilesWalkToTheFirstEntryWithoutABackslash)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+        INT32 result;
+        int fetches;   // GetDataFile calls, the device-information and user settings files included
+    } cases[] = {
+        {"a count above the list", "Count=1001\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\n", 1, 3},
+        {"a count that reads as negative", "Count=-1\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\n", 1, 3},
+        {"an entry without a backslash ends the walk",
+         "Count=3\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\nPresetList1=bare.vsu\r\nPresetList2=C:\\_vplx\\quality1.vsu\r\n",
+         1, 3},
+        {"a failed fetch ends it as a failure", "Count=2\r\nPresetList0=C:\\_vplx\\gone.vsu\r\nPresetList1=C:\\_vplx\\preset1.vsu\r\n",
+         0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteHostFile(Host(u"C:\\srv\\VX95D170.ini"), "[SERVERQ]\r\n" + c.list);
+        std::filesystem::remove(Host(u"C:\\_vplx\\VPLX Test\\preset1.vsu"));
+        ClearServerJournal();
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        EXPECT_EQ(SrvSyncFromServerMirvex(ctx_), c.result);
+        EXPECT_EQ(ServerCalls("GetDataFile"), c.fetches);
+        EXPECT_EQ(Fetched(u"preset1.vsu"), c.result ? "preset" : "<none>");
+        EXPECT_EQ(Dword(u"MirvexConnection"), c.result ? 1u : 0xDEADu);
+    }
+}
+
 TEST(SrvNames, PlainFileNames)
 {
     struct { const char16_t* name; bool plain; } cases[] = {
