@@ -64,9 +64,9 @@ BOOL SrvBindModule(ServerModuleState* s);
 BOOL SrvBindModuleExcept(ServerModuleState* s, UINT32 unneeded);
 // Disconnects when connected and frees the module.
 void SrvRelease(ServerModuleState* s);
-// VHGetServerType for the printer: keeps the type (19 becomes 17 and marks the exchange refused)
-// and the server printer name, wide and ANSI. TRUE for a served type (17 or 18). The raw answer
-// goes to *raw when given.
+// VHGetServerType for the printer: keeps the server printer name, wide and ANSI, whatever the
+// type, and a served type (19 becomes 17 and marks the exchange refused). TRUE for a served type
+// (17 or 18). The raw answer goes to *raw when given.
 BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw);
 
 // ---- names ---------------------------------------------------------------------------------------------

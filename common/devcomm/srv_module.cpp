@@ -99,6 +99,7 @@ BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw)
     memset(s->serverPrinter, 0, sizeof s->serverPrinter);
     DWORD t = s->getServerType(printer, SRV_NAME_BYTES, SRV_EXTRA_BYTES, s->serverPrinter, s->extra);
     s->serverPrinter[SRV_NAME_CHARS - 1] = 0;
+    UtilWideToAnsi(s->serverPrinterAnsi, s->serverPrinter, SRV_NAME_CHARS);
     if (raw) *raw = t;
     s->refused = FALSE;
     if (t == SRV_TYPE_REFUSED) {
@@ -107,7 +108,6 @@ BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw)
     }
     if (t != SRV_TYPE_SERVED && t != SRV_TYPE_DEVMODE) return FALSE;
     s->type = (BYTE)t;
-    UtilWideToAnsi(s->serverPrinterAnsi, s->serverPrinter, SRV_NAME_CHARS);
     return TRUE;
 }
 

@@ -240,7 +240,11 @@ INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W*
     ServerModuleState* s = (ServerModuleState*)UtilAllocZero(sizeof(ServerModuleState));
     if (!s) return 0;
     INT32 result = 0;
-    if (SrvBindModule(s) && SrvReadServerType(s, LocGetPrinterName(ctx), NULL) && SrvCopyUserLists(s, ctx)) {
+    // The files are the ones the first half fetched: only the server printer's name is asked for
+    // here, and the type it comes with is not looked at.
+    BOOL bound = SrvBindModule(s);
+    if (bound) SrvReadServerType(s, LocGetPrinterName(ctx), NULL);
+    if (bound && SrvCopyUserLists(s, ctx)) {
         WCHAR folder[MAX_PATH], device[MAX_PATH];
         if (SrvPrinterFolder(ctx, folder, MAX_PATH) && lstrlenW(folder) + 14 < MAX_PATH) {
             wsprintfW(device, TEXT("%s\\%s"), folder, SRV_DEVICE_INFO_FILE);

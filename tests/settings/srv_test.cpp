@@ -614,6 +614,37 @@ TEST_F(SrvTest, UserListsFollowTheServersCopyOnce)
     EXPECT_TRUE(ServerJournal().empty());
 }
 
+// "The second half of road B doesn't look at the type": once the first half fetched the files,
+// a server that now answers with a type of no server, or the refused type, still gives its
+// printer's name and the user's lists are copied.
+TEST_F(SrvTest, UserListsAreCopiedWhateverTypeTheServerNowAnswers)
+{
+    for (const char* type : {"type = 5\n", "type = 19\n"}) {
+        SCOPED_TRACE(type);
+        EnvResetCachedAnswers();
+        Reopen();
+        WCHAR own[MAX_PATH];
+        ASSERT_GT(LocGetUserDir(own, MAX_PATH, ctx_), 0u);
+        std::filesystem::create_directories(Host(own));
+        std::filesystem::remove(Host(LocGetUserIniPath(ctx_)));
+        Server(kServer);
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexIni");
+        ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1);
+        std::string f = kServer;
+        Server(f.replace(0, f.find('\n') + 1, type));
+        ClearServerJournal();
+        EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 1);
+        EXPECT_EQ(ServerCalls("GetServerType"), 1);
+        EXPECT_EQ(ServerCalls("PrintConfigConnect"), 0) << "nothing is fetched again";
+        WCHAR count[16];
+        GetPrivateProfileStringW(UsetGetListSection(ctx_), u"Count", u"<missing>", count, 16, LocGetUserIniPath(ctx_));
+        EXPECT_EQ(U8(count), "1");
+        EXPECT_EQ(Dword(u"MirvexIni"), 2u);
+        EXPECT_NE(Fetched(u"VX95D170.ini").find("MirvexFlg=2"), std::string::npos);
+    }
+}
+
 // The copy waits while the install stamps say the driver was installed again since the user's
 // copy was made, and a user whose settings file is the data directory's own copy gets nothing.
 TEST_F(SrvTest, UserListsWaitForTheStampsAndSkipTheDataDirectorysOwnFile)
