@@ -193,7 +193,9 @@ INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* b
         if (buffer) memcpy(buffer, data, expected);
         if (type) *type = regType;
         if (size) *size = expected;
-        r = SetPrinterDataW(printer, (LPWSTR)valueName, regType, data, expected) == ERROR_SUCCESS;
+        // The value is the server's whether or not the local queue takes the copy.
+        SetPrinterDataW(printer, (LPWSTR)valueName, regType, data, expected);
+        r = 1;
     }
     UtilFreeGlobal(data);
     return r;

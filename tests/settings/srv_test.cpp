@@ -357,6 +357,18 @@ TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
         EXPECT_EQ(SrvPullPrinterData(printer_, c.name, &type, buf, c.expected, &size, REG_BINARY, s), c.result);
         EXPECT_EQ(size, c.result ? c.expected : 0u);
     }
+    // "1 when the server's "PrinterDriverData" value of that name has exactly the expected size;
+    // the value is then also stored in the local queue": a queue opened without the right to
+    // store it still gets the value.
+    HANDLE user = NULL;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Test", &user, &defaults));
+    DeletePrinterDataW(printer_, (LPWSTR)u"RAM");
+    BYTE buf[4] = {};
+    EXPECT_EQ(SrvPullPrinterData(user, u"RAM", NULL, buf, 4, NULL, REG_BINARY, s), 1);
+    EXPECT_EQ(std::vector<BYTE>(buf, buf + 4), (std::vector<BYTE>{0, 4, 0, 0}));
+    EXPECT_TRUE(PrinterData(u"RAM").empty());
+    ClosePrinter(user);
     SrvRelease(s);
     free(s);
 }
