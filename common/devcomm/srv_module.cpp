@@ -32,23 +32,25 @@ BOOL SrvWritePrinterDword(HANDLE printer, LPCWSTR name, UINT32 value)
 
 BOOL SrvModulePath(LPWSTR buf, UINT capacity)
 {
-    UINT n = GetSystemDirectoryW(buf, capacity);
-    UINT name = (UINT)lstrlenW(SRV_MODULE_NAME);
+    const SrvModuleRow* row = SrvCurrentModule();
+    UINT n = row ? GetSystemDirectoryW(buf, capacity) : 0;
+    UINT name = row ? (UINT)lstrlenW(row->module) : 0;
     if (!n || n + 1 + name + 1 > capacity) {
         if (capacity) buf[0] = 0;
         return FALSE;
     }
     buf[n] = '\\';
-    memcpy(buf + n + 1, SRV_MODULE_NAME, (name + 1) * sizeof(WCHAR));
+    memcpy(buf + n + 1, row->module, (name + 1) * sizeof(WCHAR));
     return TRUE;
 }
 
 static BOOL SwitchIsOn(void)
 {
+    const SrvModuleRow* row = SrvCurrentModule();
     HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+    if (!row || RegOpenKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
     DWORD type = 0, value = 0, size = 4;
-    LSTATUS r = RegQueryValueExW(key, SRV_SWITCH_VALUE, NULL, &type, (LPBYTE)&value, &size);
+    LSTATUS r = RegQueryValueExW(key, row->switchValue, NULL, &type, (LPBYTE)&value, &size);
     RegCloseKey(key);
     return r == ERROR_SUCCESS && size == 4 && value == 1;
 }

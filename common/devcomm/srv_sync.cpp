@@ -13,8 +13,6 @@
 #include "settings/tables/table_types.h"
 #include "settings/items.h"
 
-// The one file of the fetch-file table.
-#define SRV_DEVICE_INFO_FILE TEXT("VX00C171.ini")
 // Preset and quality lists read from the fetched user settings file.
 static const struct { LPCWSTR countKey, entryFormat; } s_Lists[] = {
     {TEXT("Count"), TEXT("PresetList%d")},
@@ -182,9 +180,11 @@ INT32 SrvFetchServerFiles(ServerModuleState* s, DriverContext* ctx)
         }
     CreateDirectoryW(parent, NULL);
     CreateDirectoryW(folder, NULL);
+    UINT count = 0;
+    const SrvFetchFileRow* rows = SrvFetchFiles(&count);
+    for (UINT i = 0; i < count; i++)
+        if (!FetchNamed(s, folderName, rows[i].file)) return 0;
     CHAR file[MAX_PATH];
-    UtilWideToAnsi(file, SRV_DEVICE_INFO_FILE, MAX_PATH);
-    if (!FetchNamed(s, folderName, file)) return 0;
     LPCWSTR base = UserIniBaseName(ctx);
     if (!base) return 0;
     UtilWideToAnsi(file, base, MAX_PATH);

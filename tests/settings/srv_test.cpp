@@ -264,6 +264,40 @@ TEST_F(SrvTest, ListedFilesWalkToTheFirstEntryWithoutABackslash)
     }
 }
 
+// The module table: "feature bit 7 set: "ZOZERARI.dll", "VHBIDI_FLG"; feature bit 7 clear,
+// feature bit 0 set: "DARODADA.dll", "MIRVEX_FLG"". This build has bit 7 set.
+TEST(SrvTables, ModuleOfEachSettingOfTheRoadSwitch)
+{
+    struct Case {
+        UINT32 bits;
+        const char16_t* module;
+        const char16_t* value;
+    } cases[] = {
+        {1u << 7, u"ZOZERARI.dll", u"VHBIDI_FLG"},
+        {(1u << 7) | 1u, u"ZOZERARI.dll", u"VHBIDI_FLG"},
+        {1u, u"DARODADA.dll", u"MIRVEX_FLG"},
+        {0, nullptr, nullptr},
+        {~((1u << 7) | 1u), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        const SrvModuleRow* row = SrvModuleOfFeatureBits(c.bits);
+        ASSERT_EQ(row != nullptr, c.module != nullptr);
+        if (!row) continue;
+        EXPECT_EQ(std::u16string(row->module), c.module);
+        EXPECT_EQ(std::u16string(row->switchValue), c.value);
+    }
+    ASSERT_NE(SrvCurrentModule(), nullptr);
+    EXPECT_EQ(std::u16string(SrvCurrentModule()->module), u"ZOZERARI.dll");
+    // "Fetch-file table (static; one row in this system ...): file "VX00C171.ini"; ... handler
+    // SrvMergeDeviceSection."
+    UINT count = 0;
+    const SrvFetchFileRow* rows = SrvFetchFiles(&count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_STREQ(rows[0].file, "VX00C171.ini");
+    EXPECT_EQ(rows[0].handler, &SrvMergeDeviceSection);
+}
+
 TEST(SrvNames, PlainFileNames)
 {
     struct { const char16_t* name; bool plain; } cases[] = {
