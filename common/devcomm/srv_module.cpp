@@ -169,7 +169,7 @@ INT32 SrvQueryServerConnectionType(HANDLE printer, LPCWSTR printerName, BYTE* re
     return r;
 }
 
-BOOL InstIsServedWithoutDevmode(HANDLE printer, LPCWSTR printerName)
+BOOL InstIsServerConnectionType17(HANDLE printer, LPCWSTR printerName)
 {
     BYTE record[4] = {0};
     return SrvQueryServerConnectionType(printer, printerName, record) && record[0] == SRV_TYPE_SERVED;

@@ -368,13 +368,13 @@ TEST_F(SrvTest, ServerTypeChecks)
         EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 1);
         EXPECT_EQ(record[0], c.raw);
         // Only a queue served without a devmode of its own takes its name from the server.
-        EXPECT_EQ(InstIsServedWithoutDevmode(printer_, u"VPLX Test"), c.raw == SRV_TYPE_SERVED);
+        EXPECT_EQ(InstIsServerConnectionType17(printer_, u"VPLX Test"), c.raw == SRV_TYPE_SERVED);
     }
     Switch(0);
     BYTE record[4] = {0xEE};
     EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 0);
     EXPECT_EQ(record[0], 0xEE);
-    EXPECT_FALSE(InstIsServedWithoutDevmode(printer_, u"VPLX Test"));
+    EXPECT_FALSE(InstIsServerConnectionType17(printer_, u"VPLX Test"));
 }
 
 TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
