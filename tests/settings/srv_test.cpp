@@ -578,6 +578,24 @@ TEST_F(SrvTest, RoadAFetchesIntoTheCommonFolder)
     EXPECT_TRUE(ServerJournal().empty());
 }
 
+// "The server's device-information file has no data: an empty local file is created; its merge
+// then finds no "BidiFlag" and deletes the printer's device section."
+TEST_F(SrvTest, AServerWithoutDeviceInformationEmptiesTheCopyAndThePrintersSection)
+{
+    WriteHostFile(Host(u"C:\\srv\\VX00C171.ini"), "");
+    std::filesystem::create_directories(Host(u"C:\\_vplx\\vplx"));
+    WriteHostFile(Host(u"C:\\_vplx\\vplx\\VX00C171.ini"), "[SERVERQ]\r\nBidiFlag=1\r\n");
+    BidiSaveDeviceStateSection(ctx_);
+    WCHAR cache[MAX_PATH];
+    LPCWSTR section = NULL;
+    ASSERT_TRUE(BidiDeviceInfoSection(ctx_, cache, &section));
+    ASSERT_NE(GetPrivateProfileIntW(section, u"BidiFlag", -1, cache), -1);
+    EXPECT_EQ(SrvSyncFromServerBidi(ctx_), 1);
+    EXPECT_EQ(ServerCalls("GetDataFile"), 0);
+    EXPECT_EQ(ReadHostFile(Host(u"C:\\_vplx\\vplx\\VX00C171.ini")), "");
+    EXPECT_EQ(GetPrivateProfileIntW(section, u"BidiFlag", -1, cache), -1);
+}
+
 // Road B's second half: a Terminal Server user's own settings file takes the lists of the
 // server's copy once, with each listed file saved as this printer's in the data directory; a
 // listed name that is not a plain file name gets no file.
