@@ -14,6 +14,10 @@
 
 // Feature bit of road B (this build's road).
 #define SRV_FEATURE_BIT FEATURE_BIT_SERVER_SYNC
+// The device-information file, the fetch-file table's row: the file whose empty answer stands for
+// an empty local copy.
+#define SRV_DEVICE_INFO_FILE_A "VX00C171.ini"
+#define SRV_DEVICE_INFO_FILE TEXT("VX00C171.ini")
 
 // One operation's state: the bound exports, the module, what VHGetServerType told, the
 // connection and the scratch names.
@@ -46,7 +50,31 @@ typedef struct _ServerModuleState {
     WCHAR scratchWide[2][SRV_NAME_CHARS];
 } ServerModuleState;
 
+// The module of a setting of the road switch: the feature bit that chooses it, its file in the
+// system directory and its switch value under SRV_SWITCH_KEY.
+typedef struct _SrvModuleRow {
+    UINT featureBit;
+    LPCWSTR module;
+    LPCWSTR switchValue;
+} SrvModuleRow;
+
+// A file every synchronisation fetches from the server, with the handler run on the local copy.
+typedef INT32 (*SrvFetchHandler)(LPCWSTR path, struct _ServerModuleState* s, DriverContext* ctx);
+typedef struct _SrvFetchFileRow {
+    LPCSTR file;
+    SrvFetchHandler handler;
+} SrvFetchFileRow;
+
 VPLX_BEGIN_DECLS
+// ---- tables --------------------------------------------------------------------------------------------
+// The module of the road switch's setting given as a mask of feature bits (bit n for feature bit
+// n): the first row whose bit is set (road B before road A), or NULL when neither is.
+const SrvModuleRow* SrvModuleOfFeatureBits(UINT32 bits);
+// The module of this build's setting.
+const SrvModuleRow* SrvCurrentModule(void);
+// The fetch-file table and its row count.
+const SrvFetchFileRow* SrvFetchFiles(UINT* count);
+
 // ---- availability and binding ---------------------------------------------------------------------
 // The registry switch reads exactly 1 (4 bytes), the module file is in the system directory and
 // the machine is a Terminal Server.
@@ -64,9 +92,9 @@ BOOL SrvBindModule(ServerModuleState* s);
 BOOL SrvBindModuleExcept(ServerModuleState* s, UINT32 unneeded);
 // Disconnects when connected and frees the module.
 void SrvRelease(ServerModuleState* s);
-// VHGetServerType for the printer: keeps the type (19 becomes 17 and marks the exchange refused)
-// and the server printer name, wide and ANSI. TRUE for a served type (17 or 18). The raw answer
-// goes to *raw when given.
+// VHGetServerType for the printer: keeps the server printer name, wide and ANSI, whatever the
+// type, and a served type (19 becomes 17 and marks the exchange refused). TRUE for a served type
+// (17 or 18). The raw answer goes to *raw when given.
 BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw);
 
 // ---- names ---------------------------------------------------------------------------------------------

@@ -8,6 +8,9 @@
 #define SRV_MODULE_NAME TEXT("ZOZERARI.dll")
 #define SRV_SWITCH_KEY TEXT("Software\\ZANDO\\Proxa Printer Driver")
 #define SRV_SWITCH_VALUE TEXT("VHBIDI_FLG")
+// The module and switch of road A, the road of the other setting of the road switch.
+#define SRV_ROAD_A_MODULE_NAME TEXT("DARODADA.dll")
+#define SRV_ROAD_A_SWITCH_VALUE TEXT("MIRVEX_FLG")
 
 // Server types of VHGetServerType; any other value: no server serves the printer.
 enum { SRV_TYPE_SERVED = 17, SRV_TYPE_DEVMODE = 18, SRV_TYPE_REFUSED = 19 };

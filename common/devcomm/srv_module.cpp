@@ -32,23 +32,25 @@ BOOL SrvWritePrinterDword(HANDLE printer, LPCWSTR name, UINT32 value)
 
 BOOL SrvModulePath(LPWSTR buf, UINT capacity)
 {
-    UINT n = GetSystemDirectoryW(buf, capacity);
-    UINT name = (UINT)lstrlenW(SRV_MODULE_NAME);
+    const SrvModuleRow* row = SrvCurrentModule();
+    UINT n = row ? GetSystemDirectoryW(buf, capacity) : 0;
+    UINT name = row ? (UINT)lstrlenW(row->module) : 0;
     if (!n || n + 1 + name + 1 > capacity) {
         if (capacity) buf[0] = 0;
         return FALSE;
     }
     buf[n] = '\\';
-    memcpy(buf + n + 1, SRV_MODULE_NAME, (name + 1) * sizeof(WCHAR));
+    memcpy(buf + n + 1, row->module, (name + 1) * sizeof(WCHAR));
     return TRUE;
 }
 
 static BOOL SwitchIsOn(void)
 {
+    const SrvModuleRow* row = SrvCurrentModule();
     HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+    if (!row || RegOpenKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
     DWORD type = 0, value = 0, size = 4;
-    LSTATUS r = RegQueryValueExW(key, SRV_SWITCH_VALUE, NULL, &type, (LPBYTE)&value, &size);
+    LSTATUS r = RegQueryValueExW(key, row->switchValue, NULL, &type, (LPBYTE)&value, &size);
     RegCloseKey(key);
     return r == ERROR_SUCCESS && size == 4 && value == 1;
 }
@@ -99,6 +101,7 @@ BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw)
     memset(s->serverPrinter, 0, sizeof s->serverPrinter);
     DWORD t = s->getServerType(printer, SRV_NAME_BYTES, SRV_EXTRA_BYTES, s->serverPrinter, s->extra);
     s->serverPrinter[SRV_NAME_CHARS - 1] = 0;
+    UtilWideToAnsi(s->serverPrinterAnsi, s->serverPrinter, SRV_NAME_CHARS);
     if (raw) *raw = t;
     s->refused = FALSE;
     if (t == SRV_TYPE_REFUSED) {
@@ -107,7 +110,6 @@ BOOL SrvReadServerType(ServerModuleState* s, LPCWSTR printer, DWORD* raw)
     }
     if (t != SRV_TYPE_SERVED && t != SRV_TYPE_DEVMODE) return FALSE;
     s->type = (BYTE)t;
-    UtilWideToAnsi(s->serverPrinterAnsi, s->serverPrinter, SRV_NAME_CHARS);
     return TRUE;
 }
 
@@ -167,7 +169,7 @@ INT32 SrvQueryServerConnectionType(HANDLE printer, LPCWSTR printerName, BYTE* re
     return r;
 }
 
-BOOL InstIsServedWithoutDevmode(HANDLE printer, LPCWSTR printerName)
+BOOL InstIsServerConnectionType17(HANDLE printer, LPCWSTR printerName)
 {
     BYTE record[4] = {0};
     return SrvQueryServerConnectionType(printer, printerName, record) && record[0] == SRV_TYPE_SERVED;
@@ -193,7 +195,9 @@ INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* b
         if (buffer) memcpy(buffer, data, expected);
         if (type) *type = regType;
         if (size) *size = expected;
-        r = SetPrinterDataW(printer, (LPWSTR)valueName, regType, data, expected) == ERROR_SUCCESS;
+        // The value is the server's whether or not the local queue takes the copy.
+        SetPrinterDataW(printer, (LPWSTR)valueName, regType, data, expected);
+        r = 1;
     }
     UtilFreeGlobal(data);
     return r;

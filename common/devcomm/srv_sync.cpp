@@ -13,15 +13,11 @@
 #include "settings/tables/table_types.h"
 #include "settings/items.h"
 
-// The one file of the fetch-file table.
-#define SRV_DEVICE_INFO_FILE TEXT("VX00C171.ini")
 // Preset and quality lists read from the fetched user settings file.
 static const struct { LPCWSTR countKey, entryFormat; } s_Lists[] = {
     {TEXT("Count"), TEXT("PresetList%d")},
     {TEXT("QualityCount"), TEXT("QualityList%d")},
 };
-// A list of the server holds at most this many entries; a larger count is the server's fault.
-#define SRV_LIST_MAX 1000
 
 // ---- paths --------------------------------------------------------------------------------------------
 
@@ -145,14 +141,15 @@ static INT32 FetchNamed(ServerModuleState* s, LPCWSTR folderName, LPCSTR file)
     return SrvFetchFile(s, remote, local, wide);
 }
 
-// The preset and quality files the fetched user settings file lists for the server printer. A
-// listed name that is not a plain file name ends the walk as a failure.
+// The preset and quality files the fetched user settings file lists for the server printer. The
+// first entry without a backslash (a missing one among them, whatever the count says) ends the
+// walk with the result of the last fetch; a listed name that is not a plain file name ends it
+// as a failure.
 static INT32 FetchListedFiles(ServerModuleState* s, LPCWSTR folderName, LPCWSTR copy)
 {
     INT32 result = 1;
     for (const auto& list : s_Lists) {
         UINT count = IniGetInt(s->serverPrinter, list.countKey, 0, copy);
-        if (count > SRV_LIST_MAX) return 0;
         for (UINT i = 0; i < count; i++) {
             WCHAR key[32], entry[MAX_PATH];
             wsprintfW(key, list.entryFormat, (int)i);
@@ -183,9 +180,11 @@ INT32 SrvFetchServerFiles(ServerModuleState* s, DriverContext* ctx)
         }
     CreateDirectoryW(parent, NULL);
     CreateDirectoryW(folder, NULL);
+    UINT count = 0;
+    const SrvFetchFileRow* rows = SrvFetchFiles(&count);
+    for (UINT i = 0; i < count; i++)
+        if (!FetchNamed(s, folderName, rows[i].file)) return 0;
     CHAR file[MAX_PATH];
-    UtilWideToAnsi(file, SRV_DEVICE_INFO_FILE, MAX_PATH);
-    if (!FetchNamed(s, folderName, file)) return 0;
     LPCWSTR base = UserIniBaseName(ctx);
     if (!base) return 0;
     UtilWideToAnsi(file, base, MAX_PATH);

@@ -23,7 +23,6 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 
-#define SRV_DEVICE_INFO_FILE TEXT("VX00C171.ini")
 
 enum {
     VALUE_CHARS = 1025,
@@ -240,11 +239,20 @@ INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W*
     ServerModuleState* s = (ServerModuleState*)UtilAllocZero(sizeof(ServerModuleState));
     if (!s) return 0;
     INT32 result = 0;
-    if (SrvBindModule(s) && SrvReadServerType(s, LocGetPrinterName(ctx), NULL) && SrvCopyUserLists(s, ctx)) {
-        WCHAR folder[MAX_PATH], device[MAX_PATH];
-        if (SrvPrinterFolder(ctx, folder, MAX_PATH) && lstrlenW(folder) + 14 < MAX_PATH) {
-            wsprintfW(device, TEXT("%s\\%s"), folder, SRV_DEVICE_INFO_FILE);
-            SrvMergeDeviceSection(device, s, ctx);
+    // The files are the ones the first half fetched: only the server printer's name is asked for
+    // here, and the type it comes with is not looked at.
+    BOOL bound = SrvBindModule(s);
+    if (bound) SrvReadServerType(s, LocGetPrinterName(ctx), NULL);
+    if (bound && SrvCopyUserLists(s, ctx)) {
+        // Each fetched file's handler on the copy the first half left in the printer's folder.
+        WCHAR folder[MAX_PATH], path[MAX_PATH], file[MAX_PATH];
+        UINT count = 0;
+        const SrvFetchFileRow* rows = SrvFetchFiles(&count);
+        for (UINT i = 0; i < count && SrvPrinterFolder(ctx, folder, MAX_PATH); i++) {
+            UtilAnsiToWide(file, rows[i].file, MAX_PATH);
+            if (lstrlenW(folder) + 1 + lstrlenW(file) >= MAX_PATH) continue;
+            wsprintfW(path, TEXT("%s\\%s"), folder, file);
+            rows[i].handler(path, s, ctx);
         }
         SrvWritePrinterDword(ctx->printer, TEXT("MirvexIni"), FLAG_LISTS_COPIED);
         IniWriteString(TEXT("mirvex"), TEXT("MirvexFlg"), TEXT("2"), flags);

@@ -16,6 +16,7 @@ enum {
     CODE_CHARS = 8,              // characters a remembered code keeps
     TEXT_CHARS = 260,            // INI values read here
     PROVIDER_NAME_BYTES = 1025,  // the provider's file name in the registry, at most
+    SERVER_CODE_MAX_BYTES = 0x10000, // a longer "UserCode" value is not read
 };
 
 BOOL UserCodeIniPath(DriverContext* ctx, LPWSTR buf, UINT capacity)
@@ -58,6 +59,34 @@ static BYTE ReadByte(HANDLE printer, LPCWSTR name)
     DWORD type = 0, needed = 0;
     if (!printer || GetPrinterDataW(printer, (LPWSTR)name, &type, &v, 1, &needed) != ERROR_SUCCESS || needed != 1) return 0;
     return v;
+}
+
+// The print server's code, printer data "UserCode" (ANSI text, 9 bytes when the server keeps the
+// code's size), as wide text of at most CODE_CHARS + 1 characters: a longer value keeps its first
+// characters (SetCode cuts them to the code's length), a missing one or one that cannot be read
+// is empty.
+static void ReadServerCode(HANDLE printer, WCHAR (&code)[CODE_CHARS + 2])
+{
+    code[0] = 0;
+    DWORD type = 0, needed = 0;
+    CHAR small[CODE_CHARS + 2];
+    memset(small, 0, sizeof small);
+    DWORD status = GetPrinterDataW(printer, (LPWSTR)TEXT("UserCode"), &type, (BYTE*)small, CODE_CHARS + 1, &needed);
+    if (status == ERROR_SUCCESS) {
+        small[CODE_CHARS + 1] = 0;
+        UtilAnsiToWide(code, small, CODE_CHARS + 2);
+        return;
+    }
+    if (status != ERROR_MORE_DATA || needed == 0 || needed > SERVER_CODE_MAX_BYTES) return;
+    CHAR* whole = (CHAR*)UtilAllocZero(needed + 1);
+    if (!whole) return;
+    DWORD got = 0;
+    if (GetPrinterDataW(printer, (LPWSTR)TEXT("UserCode"), &type, (BYTE*)whole, needed, &got) == ERROR_SUCCESS) {
+        // Only the code's own length is looked at.
+        whole[got < CODE_CHARS + 1 ? got : CODE_CHARS + 1] = 0;
+        UtilAnsiToWide(code, whole, CODE_CHARS + 2);
+    }
+    UtilFreeGlobal(whole);
 }
 
 // ---- loading ---------------------------------------------------------------------------------------
@@ -113,14 +142,8 @@ INT32 UserCodeLoadLogCode(DriverContext* ctx)
     if (!ReadByte(ctx->printer, TEXT("ServerUse"))) return UserCodeReadIni(ctx);
     // The print server supplies the code: it is the queue's printer data.
     ItemSetStoredValueById(ctx, ITEM_vdmLogCodeUse, ReadByte(ctx->printer, TEXT("UserCodeUse")), NULL);
-    CHAR narrow[CODE_CHARS + 2];
-    DWORD type = 0, needed = 0;
-    memset(narrow, 0, sizeof narrow);
-    if (GetPrinterDataW(ctx->printer, (LPWSTR)TEXT("UserCode"), &type, (BYTE*)narrow, CODE_CHARS + 1, &needed) != ERROR_SUCCESS)
-        memset(narrow, 0, sizeof narrow);
-    narrow[CODE_CHARS + 1] = 0;
     WCHAR code[CODE_CHARS + 2];
-    UtilAnsiToWide(code, narrow, CODE_CHARS + 2);
+    ReadServerCode(ctx->printer, code);
     SetCode(ctx, ITEM_vdmLogCode, code);
     return 1;
 }

@@ -75,7 +75,7 @@ INT32 SrvCheckServerType(DriverContext* ctx);
 INT32 SrvQueryServerConnectionType(HANDLE printer, LPCWSTR printerName, BYTE* record);
 // 1 when the print-server module answers that a server serves the printer name without a devmode
 // of its own (server type 17); 0 for any other type and without the module.
-BOOL InstIsServedWithoutDevmode(HANDLE printer, LPCWSTR printerName);
+BOOL InstIsServerConnectionType17(HANDLE printer, LPCWSTR printerName);
 // The server queue's "PrinterDriverData" value of that name when it has exactly the expected
 // size: into buffer (when given) and stored in the local queue under regType; 1 then, else 0.
 // state is the operation's module state (common/devcomm/srv.h).

@@ -419,6 +419,7 @@ BOOL TblTestFeatureBit(UINT n) { return n < 32 && ((TBL_FEATURE_BITMAP >> n) & 1
 INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
 {
     if (n == FEATURE_BIT_SERVER_SYNC && TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC)) return SrvSyncFromServerMirvex(ctx);
+    if (n == FEATURE_BIT_SERVER_ROAD_A && TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A)) return SrvSyncFromServerBidi(ctx);
     return 0;
 }
 

@@ -128,7 +128,7 @@ int EnvIsPrinterRenamed(HANDLE printer, PRINTER_INFO_2W* info)
 {
     if (!info || info->pServerName || !info->pPrinterName) return 0;
     if (InstHasClientName(printer)) return 0;
-    if (InstIsServedWithoutDevmode(printer, info->pPrinterName)) return 0;
+    if (InstIsServerConnectionType17(printer, info->pPrinterName)) return 0;
     WCHAR installed[261];
     ZeroMemory(installed, sizeof installed);
     if (!RegGetPrinterNameValueAlt(printer, installed)) return 1;

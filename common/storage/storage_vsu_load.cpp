@@ -180,11 +180,12 @@ static void FinishPlainLoad(DriverContext* ctx, LPCWSTR realName, LPCWSTR driver
     PutName(ctx, driverSection);
     if (ops->applyCountryDefaults) ops->applyCountryDefaults(ctx);
     PutName(ctx, realName);
-    if (JobCredOpen(ctx)) {
-        JobCredGetFields(ctx, JOBCRED_GET_MASK);
-        JobCredPutFields(ctx, JOBCRED_PUT_MASK);
-        JobCredClose(ctx);
-    }
+    // The job-credential library gives the user code and takes the job fields; the close ends
+    // the binding whether the open succeeded or not.
+    JobCredOpen(ctx);
+    JobCredGetFields(ctx, JOBCRED_GET_MASK);
+    JobCredPutFields(ctx, JOBCRED_PUT_MASK);
+    JobCredClose(ctx);
     PutName(ctx, driverSection);
     DmMerge(ctx, NULL, MERGE_AFTER_LOAD);
     CtxNotifySettingsReloaded(ctx);

@@ -3,6 +3,8 @@
 // tests, and the devmode merge that asks them.
 #include "install_fixture.h"
 #include "devcomm/plugin.h"
+#include "devcomm/devcomm_state.h"
+#include "settings/ui_sheet_state.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
@@ -207,6 +209,31 @@ TEST_F(PluginTest, TintBlockListedForThePrinterAndInstalledForTheDriver)
     ASSERT_EQ(GetPrinterDataW(printer_, (LPWSTR)u"VCapability", &type, (LPBYTE)&v, 4, &needed), 0u);
     EXPECT_EQ(type, (DWORD)REG_DWORD);
     EXPECT_EQ(v, 1u);
+}
+
+// "Tint-block id listed in printer data but no "DedudUI" plug-in with an install path: no page is
+// added and nothing stays loaded", and "On any failure, PluginToolbarUnload": a page the context's
+// sheet cannot take (this context serves none) is destroyed, the instance and the table given back.
+TEST_F(PluginTest, TintBlockPageThatIsNotAddedLeavesNothingLoaded)
+{
+    DWORD one = 1;
+    std::u16string id = u"" PLUGIN_TINT_BLOCK_ID;
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginIDCount", REG_DWORD, (LPBYTE)&one, 4), 0u);
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID0", REG_SZ, (LPBYTE)id.c_str(), (DWORD)(id.size() + 1) * 2), 0u);
+    ToolbarPluginBinding* b = PluginGetToolbarBinding(ctx_);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(PluginToolbarLoad(ctx_), 0);
+    EXPECT_EQ(b->module, nullptr);
+    EXPECT_EQ(Counter(u"TintBlock", u"Creates"), 0);
+
+    WritePluginIni("[DedudUI]\r\nCount=1\r\nPluginID0=" PLUGIN_TINT_BLOCK_ID "\r\n[" PLUGIN_TINT_BLOCK_ID "]\r\n"
+                   "InstallPath=VXTINT.DLL\r\n");
+    ASSERT_EQ(ctx_->work->sheet->callback, nullptr);
+    EXPECT_EQ(PluginToolbarLoad(ctx_), 0);
+    for (const char16_t* key : {u"Creates", u"Pages", u"Destroys", u"Disposes"}) EXPECT_EQ(Counter(u"TintBlock", key), 1) << U8(key);
+    EXPECT_EQ(b->module, nullptr);
+    EXPECT_EQ(b->instance, nullptr);
+    EXPECT_EQ(b->table, nullptr);
 }
 
 // The answer of the search is kept with the stamp of the list's sources: a list file written long

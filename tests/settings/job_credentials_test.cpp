@@ -10,6 +10,8 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/tables/name_tables.h"
+#include "settings/static_tables.h"
+#include "storage/storage_vsu_load.h"
 
 namespace {
 
@@ -577,6 +579,32 @@ TEST_F(JobCredTest, PrinterDataCopyProtectsPasswords)
         EXPECT_EQ(JobCredSaveField(ctx_, code), JOBCRED_MORE_DATA) << code;
         EXPECT_EQ(JobCredClearField(ctx_, code), JOBCRED_MORE_DATA) << code;
     }
+}
+
+// ---- callers ----------------------------------------------------------------------------------------------------------
+
+// A plain setting-file load ends with the job fields: "the job-credential provider is opened,
+// field mask 1 fetched and field mask 0x389E sent, and the provider closed".
+TEST_F(JobCredTest, ASettingFileLoadTakesTheUserCodeAndHandsTheJobFieldsOver)
+{
+    LibrarySet(1, u"4711");
+    char header[160];
+    snprintf(header, sizeof header, "VsuVersion=%u\r\nVsuMachine=%u\r\nVsuLanguage=%u\r\n",
+             (unsigned)MiGetNumber(ctx_, MI_SETTING_FILE_VERSION), (unsigned)MiGetNumber(ctx_, MI_MODEL_CODE),
+             (unsigned)Stored(ctx_, ITEM_vdmLanguageID));
+    std::u16string file = File(u"load.vsu");
+    WriteHostFile(Host(file.c_str()), std::string("[VPLX Test]\r\n") + header);
+    SetText(204, u"Owner Loaded");
+    SetText(203, u"old");
+    ClearJournal();
+    VsuLoadFile(printer_, (LPCWSTR)file.c_str(), 0, ctx_);
+    EXPECT_EQ(Text(203), "4711");
+    EXPECT_EQ(LibraryGet(2), u"Owner Loaded");
+    EXPECT_EQ(JournalLines("open").size(), 1u);
+    EXPECT_EQ(JournalLines("put 1 ").size(), 0u) << "the user code is fetched, not sent";
+    EXPECT_TRUE(BindingEmpty());
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal().back(), "unload tables=0 sessions=0");
 }
 
 // ---- the driver identity push -----------------------------------------------------------------------------------------

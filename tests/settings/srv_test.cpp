@@ -232,6 +232,72 @@ TEST_F(SrvTest, HostileListedNamesAreRefused)
     }
 }
 
+// "A list entry without a backslash, or a failed fetch, ends the walk; the result is that of
+// the last fetch": a count larger than the list, or one that reads as negative, walks to the
+// first entry that is not there and the road goes on.
+TEST_F(SrvTest, ListedFilesWalkToTheFirstEntryWithoutABackslash)
+{
+    struct Case {
+        const char* what;
+        std::string list;
+        INT32 result;
+        int fetches;   // GetDataFile calls, the device-information and user settings files included
+    } cases[] = {
+        {"a count above the list", "Count=1001\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\n", 1, 3},
+        {"a count that reads as negative", "Count=-1\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\n", 1, 3},
+        {"an entry without a backslash ends the walk",
+         "Count=3\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\nPresetList1=bare.vsu\r\nPresetList2=C:\\_vplx\\quality1.vsu\r\n",
+         1, 3},
+        {"a failed fetch ends it as a failure", "Count=2\r\nPresetList0=C:\\_vplx\\gone.vsu\r\nPresetList1=C:\\_vplx\\preset1.vsu\r\n",
+         0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteHostFile(Host(u"C:\\srv\\VX95D170.ini"), "[SERVERQ]\r\n" + c.list);
+        std::filesystem::remove(Host(u"C:\\_vplx\\VPLX Test\\preset1.vsu"));
+        ClearServerJournal();
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        EXPECT_EQ(SrvSyncFromServerMirvex(ctx_), c.result);
+        EXPECT_EQ(ServerCalls("GetDataFile"), c.fetches);
+        EXPECT_EQ(Fetched(u"preset1.vsu"), c.result ? "preset" : "<none>");
+        EXPECT_EQ(Dword(u"MirvexConnection"), c.result ? 1u : 0xDEADu);
+    }
+}
+
+// The module table: "feature bit 7 set: "ZOZERARI.dll", "VHBIDI_FLG"; feature bit 7 clear,
+// feature bit 0 set: "DARODADA.dll", "MIRVEX_FLG"". This build has bit 7 set.
+TEST(SrvTables, ModuleOfEachSettingOfTheRoadSwitch)
+{
+    struct Case {
+        UINT32 bits;
+        const char16_t* module;
+        const char16_t* value;
+    } cases[] = {
+        {1u << 7, u"ZOZERARI.dll", u"VHBIDI_FLG"},
+        {(1u << 7) | 1u, u"ZOZERARI.dll", u"VHBIDI_FLG"},
+        {1u, u"DARODADA.dll", u"MIRVEX_FLG"},
+        {0, nullptr, nullptr},
+        {~((1u << 7) | 1u), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        const SrvModuleRow* row = SrvModuleOfFeatureBits(c.bits);
+        ASSERT_EQ(row != nullptr, c.module != nullptr);
+        if (!row) continue;
+        EXPECT_EQ(std::u16string(row->module), c.module);
+        EXPECT_EQ(std::u16string(row->switchValue), c.value);
+    }
+    ASSERT_NE(SrvCurrentModule(), nullptr);
+    EXPECT_EQ(std::u16string(SrvCurrentModule()->module), u"ZOZERARI.dll");
+    // "Fetch-file table (static; one row in this system ...): file "VX00C171.ini"; ... handler
+    // SrvMergeDeviceSection."
+    UINT count = 0;
+    const SrvFetchFileRow* rows = SrvFetchFiles(&count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_STREQ(rows[0].file, "VX00C171.ini");
+    EXPECT_EQ(rows[0].handler, &SrvMergeDeviceSection);
+}
+
 TEST(SrvNames, PlainFileNames)
 {
     struct { const char16_t* name; bool plain; } cases[] = {
@@ -302,13 +368,13 @@ TEST_F(SrvTest, ServerTypeChecks)
         EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 1);
         EXPECT_EQ(record[0], c.raw);
         // Only a queue served without a devmode of its own takes its name from the server.
-        EXPECT_EQ(InstIsServedWithoutDevmode(printer_, u"VPLX Test"), c.raw == SRV_TYPE_SERVED);
+        EXPECT_EQ(InstIsServerConnectionType17(printer_, u"VPLX Test"), c.raw == SRV_TYPE_SERVED);
     }
     Switch(0);
     BYTE record[4] = {0xEE};
     EXPECT_EQ(SrvQueryServerConnectionType(printer_, u"VPLX Test", record), 0);
     EXPECT_EQ(record[0], 0xEE);
-    EXPECT_FALSE(InstIsServedWithoutDevmode(printer_, u"VPLX Test"));
+    EXPECT_FALSE(InstIsServerConnectionType17(printer_, u"VPLX Test"));
 }
 
 TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
@@ -325,6 +391,18 @@ TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
         EXPECT_EQ(SrvPullPrinterData(printer_, c.name, &type, buf, c.expected, &size, REG_BINARY, s), c.result);
         EXPECT_EQ(size, c.result ? c.expected : 0u);
     }
+    // "1 when the server's "PrinterDriverData" value of that name has exactly the expected size;
+    // the value is then also stored in the local queue": a queue opened without the right to
+    // store it still gets the value.
+    HANDLE user = NULL;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Test", &user, &defaults));
+    DeletePrinterDataW(printer_, (LPWSTR)u"RAM");
+    BYTE buf[4] = {};
+    EXPECT_EQ(SrvPullPrinterData(user, u"RAM", NULL, buf, 4, NULL, REG_BINARY, s), 1);
+    EXPECT_EQ(std::vector<BYTE>(buf, buf + 4), (std::vector<BYTE>{0, 4, 0, 0}));
+    EXPECT_TRUE(PrinterData(u"RAM").empty());
+    ClosePrinter(user);
     SrvRelease(s);
     free(s);
 }
@@ -500,6 +578,24 @@ TEST_F(SrvTest, RoadAFetchesIntoTheCommonFolder)
     EXPECT_TRUE(ServerJournal().empty());
 }
 
+// "The server's device-information file has no data: an empty local file is created; its merge
+// then finds no "BidiFlag" and deletes the printer's device section."
+TEST_F(SrvTest, AServerWithoutDeviceInformationEmptiesTheCopyAndThePrintersSection)
+{
+    WriteHostFile(Host(u"C:\\srv\\VX00C171.ini"), "");
+    std::filesystem::create_directories(Host(u"C:\\_vplx\\vplx"));
+    WriteHostFile(Host(u"C:\\_vplx\\vplx\\VX00C171.ini"), "[SERVERQ]\r\nBidiFlag=1\r\n");
+    BidiSaveDeviceStateSection(ctx_);
+    WCHAR cache[MAX_PATH];
+    LPCWSTR section = NULL;
+    ASSERT_TRUE(BidiDeviceInfoSection(ctx_, cache, &section));
+    ASSERT_NE(GetPrivateProfileIntW(section, u"BidiFlag", -1, cache), -1);
+    EXPECT_EQ(SrvSyncFromServerBidi(ctx_), 1);
+    EXPECT_EQ(ServerCalls("GetDataFile"), 0);
+    EXPECT_EQ(ReadHostFile(Host(u"C:\\_vplx\\vplx\\VX00C171.ini")), "");
+    EXPECT_EQ(GetPrivateProfileIntW(section, u"BidiFlag", -1, cache), -1);
+}
+
 // Road B's second half: a Terminal Server user's own settings file takes the lists of the
 // server's copy once, with each listed file saved as this printer's in the data directory; a
 // listed name that is not a plain file name gets no file.
@@ -580,6 +676,37 @@ TEST_F(SrvTest, UserListsFollowTheServersCopyOnce)
     ClearServerJournal();
     EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 0);
     EXPECT_TRUE(ServerJournal().empty());
+}
+
+// "The second half of road B doesn't look at the type": once the first half fetched the files,
+// a server that now answers with a type of no server, or the refused type, still gives its
+// printer's name and the user's lists are copied.
+TEST_F(SrvTest, UserListsAreCopiedWhateverTypeTheServerNowAnswers)
+{
+    for (const char* type : {"type = 5\n", "type = 19\n"}) {
+        SCOPED_TRACE(type);
+        EnvResetCachedAnswers();
+        Reopen();
+        WCHAR own[MAX_PATH];
+        ASSERT_GT(LocGetUserDir(own, MAX_PATH, ctx_), 0u);
+        std::filesystem::create_directories(Host(own));
+        std::filesystem::remove(Host(LocGetUserIniPath(ctx_)));
+        Server(kServer);
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexConnection");
+        DeletePrinterDataW(printer_, (LPWSTR)u"MirvexIni");
+        ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1);
+        std::string f = kServer;
+        Server(f.replace(0, f.find('\n') + 1, type));
+        ClearServerJournal();
+        EXPECT_EQ(SrvSyncUserSettingsFromServer(ctx_, NULL, NULL), 1);
+        EXPECT_EQ(ServerCalls("GetServerType"), 1);
+        EXPECT_EQ(ServerCalls("PrintConfigConnect"), 0) << "nothing is fetched again";
+        WCHAR count[16];
+        GetPrivateProfileStringW(UsetGetListSection(ctx_), u"Count", u"<missing>", count, 16, LocGetUserIniPath(ctx_));
+        EXPECT_EQ(U8(count), "1");
+        EXPECT_EQ(Dword(u"MirvexIni"), 2u);
+        EXPECT_NE(Fetched(u"VX95D170.ini").find("MirvexFlg=2"), std::string::npos);
+    }
 }
 
 // The copy waits while the install stamps say the driver was installed again since the user's

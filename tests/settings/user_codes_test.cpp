@@ -85,7 +85,9 @@ TEST_F(UserCodeTest, PrintServerCodeFromPrinterData)
         {"no use value", -1, "4711", 9, 0, "4711"},
         {"no code", 1, nullptr, 0, 1, ""},
         {"nine bytes without a terminator", 1, "123456789", 9, 1, "12345678"},
-        {"longer than nine bytes", 1, "1234567890", 10, 1, ""},
+        // "Codes longer than 8 characters are cut to 8 when stored in the settings."
+        {"longer than nine bytes", 1, "1234567890", 10, 1, "12345678"},
+        {"a long text with its terminator", 1, "ABCDEFGHIJKLMN", 15, 1, "ABCDEFGH"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
