@@ -111,7 +111,10 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         {DC_PRINTRATE, 0, 0},  // no model INI rate
         {DC_PRINTRATEUNIT, 1, 0},
         {DC_PRINTERMEM, (DWORD)-1, 0},
-        {DC_MEDIAREADY, 0, 128},
+        // Tray 1 and the bypass tray are present ("*DefaultVPD_Tray1Field: True", "*DefaultVPD_MultiField:
+        // True") and both hold A4 (the bypass paper is an Identity of tray 1's, default A4): "each
+        // paper code is listed once".
+        {DC_MEDIAREADY, 1, 128},
         {DC_STAPLE, 0, 0},
         {DC_PRINTRATEPPM, 0, 0},
         {DC_COLORDEVICE, 1, 0},  // no stored devmode yet: the driver's default one, of a colour machine
