@@ -28,11 +28,12 @@ const UINT32 kMergeForCaps = 0x1000008;
 const UINT16 kReuseAnyHandle = CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE;
 const DWORD kFail = (DWORD)-1;
 
+// Bits of the two lock bytes (CapsTestBit's bit numbers).
 enum {
-    LOCK0_NUP = 0x08,
-    LOCK0_NUP_ALL = 0x10,
-    LOCK0_DUPLEX = 0x20,
-    LOCK1_COLOR = 0x01,
+    LOCK0_BIT_NUP = 3,
+    LOCK0_BIT_NUP_ALL = 4,
+    LOCK0_BIT_DUPLEX = 5,
+    LOCK1_BIT_COLOR = 0,
 };
 
 DWORD Answer(LONG v) { return (DWORD)v; }
@@ -72,14 +73,14 @@ DWORD CapsDuplex(HANDLE printer)
         needed != sizeof value)
         return kFail;
     if (value) return 1;
-    return (LockByte(printer, ITEM_vdmLock000InfoBitDefault) & LOCK0_DUPLEX) ? 1 : 0;
+    return (DWORD)CapsTestBit(LockByte(printer, ITEM_vdmLock000InfoBitDefault), LOCK0_BIT_DUPLEX);
 }
 
 // 1 for a colour machine, unless colour is locked and the devmode prints monochrome.
 DWORD ColorDeviceOf(HANDLE printer, const DEVMODEW* dm)
 {
     if (!(DmGetMachineTypeBits(dm) & 1)) return 0;
-    if ((LockByte(printer, ITEM_vdmLock001InfoBitColor) & LOCK1_COLOR) && dm->dmColor == DMCOLOR_MONOCHROME) return 0;
+    if (CapsTestBit(LockByte(printer, ITEM_vdmLock001InfoBitColor), LOCK1_BIT_COLOR) && dm->dmColor == DMCOLOR_MONOCHROME) return 0;
     return 1;
 }
 
@@ -103,7 +104,7 @@ DWORD CapsNup(HANDLE printer, PVOID output)
     const NupRow* table = TblGetNupTable(&rows);
     BYTE lock = LockByte(printer, ITEM_vdmLock000InfoBitDefault);
     UINT32* out = (UINT32*)output;
-    if (!(lock & LOCK0_NUP) || (lock & LOCK0_NUP_ALL)) {
+    if (!CapsTestBit(lock, LOCK0_BIT_NUP) || CapsTestBit(lock, LOCK0_BIT_NUP_ALL)) {
         for (INT32 i = 0; out && i < rows; i++) out[i] = table[i].pagesPerSheet;
         return (DWORD)rows;
     }
@@ -311,8 +312,11 @@ INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names)
         }
         seen[n++] = paper;
     }
-    return n;
+    // Like every list answer, a list that comes out empty answers -1.
+    return n > 0 ? n : -1;
 }
+
+INT32 CapsTestBit(UINT32 value, UINT32 bit) { return (INT32)(((value & 0xFF) >> (bit & 31)) & 1); }
 
 DWORD UiDeviceCapabilities(HANDLE printer, LPCWSTR device, WORD index, PVOID output, const DEVMODEW* devmode)
 {

@@ -53,8 +53,10 @@ INT32 UiCheckQueue(UiQueue* q, UINT32 flags);
 DWORD UiDeviceCapabilities(HANDLE printer, LPCWSTR device, WORD index, PVOID output, const DEVMODEW* devmode);
 // The extent answers of DC_MINEXTENT and DC_MAXEXTENT: CapsGetPaperExtent (settings/caps_lists.h).
 // The DC_MEDIAREADY answer: the distinct papers loaded in the trays, their names (64
-// characters each) into names when given.
+// characters each) into names when given; -1 when no tray holds a paper.
 INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names);
+// Bit number (bit & 31) of the value's low byte: 0 or 1 (bits past the low byte read 0).
+INT32 CapsTestBit(UINT32 value, UINT32 bit);
 
 // ---- document properties and conversion ----------------------------------------------------------
 LONG UiDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDEVMODEW output, PDEVMODEW input, DWORD mode);

@@ -364,6 +364,9 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
             RegSetPrinterNameValue(printer, printerInfo);
             RegSetDriverNameValue(printer, printerInfo);
             PrnDataEnsureDefaultFontTable(printer, ctx);
+            // The device and option fonts too: a job printed before anyone with the right to
+            // write the queue's printer data opened a context would otherwise go without them.
+            PrnDataEnsureFontLists(printer, ctx);
         }
         BidiDeleteDeviceStateSection(ctx);
         if (CutHere(&passed)) goto stopped;

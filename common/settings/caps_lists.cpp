@@ -29,12 +29,15 @@ typedef struct _CapsWalk {
     BOOL customLoaded;
 } CapsWalk;
 
-// The node type the item's list needs: papers and trays have their own kinds of PickOne.
+// The node type the item's list needs: papers and trays have their own kinds of PickOne. The
+// type is read without its flags (Identity, TypeUnknown), as DescGetFeatureType gives it: a
+// flagged list of papers is still a list of papers.
 BOOL NodeFitsItem(const FeatureNode* node, UINT16 itemId)
 {
-    if (itemId == ITEM_dmPaperSize) return node->type == DESC_TYPE_PICKPAGE;
-    if (itemId == ITEM_dmDefaultSource) return node->type == DESC_TYPE_PICKSLOT;
-    return DESC_KIND(node->type) == DESC_TYPE_PICKONE;
+    UINT16 kind = DESC_KIND(node->type);
+    if (itemId == ITEM_dmPaperSize) return kind == DESC_TYPE_PICKPAGE;
+    if (itemId == ITEM_dmDefaultSource) return kind == DESC_TYPE_PICKSLOT;
+    return kind == DESC_TYPE_PICKONE;
 }
 
 INT32 Walk(CapsWalk* w, BOOL everyOption)

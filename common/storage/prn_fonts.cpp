@@ -337,6 +337,16 @@ INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx)
     return PrnDataSaveFontSubstTable(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION | PRNDATA_FONTS_DEFAULT_TABLE);
 }
 
+INT32 PrnDataEnsureFontLists(HANDLE printer, DriverContext* ctx)
+{
+    const FontListKind* kinds[] = {&s_DeviceFonts, &s_OptionFonts};
+    for (const FontListKind* k : kinds) {
+        UINT32 count = 0;
+        if (!ReadCount(printer, k->countName, &count)) SaveFontList(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION, k);
+    }
+    return 1;
+}
+
 // ---- all three ------------------------------------------------------------------------------------
 
 INT32 PrnDataLoadFontTables(HANDLE printer, DriverContext* ctx)

@@ -67,6 +67,11 @@ INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags
 // Without "DefFontTableNum" the description's table becomes the default table; else 1.
 INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx);
 
+// The device and the option fonts of a queue that has none yet ("DeviceFontNum", "OptionFontNum"
+// cannot be read): the description's lists are written, as the first load would seed them.
+// Lists the queue holds are left as they are; 1.
+INT32 PrnDataEnsureFontLists(HANDLE printer, DriverContext* ctx);
+
 // Writes the row values (the current rows deleted first, by "LastFontTableNum") and then the
 // count ("LastFontTableNum", or "DefFontTableNum"); 1, or 0 for NULL rows, no memory or any
 // failed write.

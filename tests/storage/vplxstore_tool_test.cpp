@@ -44,17 +44,22 @@ TEST_F(VplxstoreTest, BidiShowsWhatTheAnswersChanged)
     ToolRun r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    // The printer event stored the model's defaults (256 MB, a duplex unit, a multi-sheet tray);
-    // the printer answers with more memory and neither unit.
+    // The printer event stored the model's defaults (256 MB, a duplex unit, a multi-sheet tray,
+    // tray 1 and the bypass tray present); the printer answers with more memory, neither unit
+    // and no tray.
     EXPECT_EQ(r.out, "items changed:\n"
                      "  RAM                                256 -> 262144\n"
                      "  Duplex                             1 -> 0\n"
                      "  MultiTray                          1 -> 0\n"
+                     "  Tray1Field                         1 -> 0\n"
+                     "  MultiField                         1 -> 0\n"
                      "printer data changed:\n"
                      "  PrinterDriverData\\BidiFlag         0 -> 1\n"
                      "  PrinterDriverData\\Duplex           1 -> 0\n"
+                     "  PrinterDriverData\\MultiField       1 -> 0\n"
                      "  PrinterDriverData\\MultiTray        1 -> 0\n"
-                     "  PrinterDriverData\\RAM              256 -> 262144\n");
+                     "  PrinterDriverData\\RAM              256 -> 262144\n"
+                     "  PrinterDriverData\\Tray1Field       1 -> 0\n");
     // Asked again with the same answers: nothing changes.
     r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;

@@ -111,7 +111,10 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         {DC_PRINTRATE, 0, 0},  // no model INI rate
         {DC_PRINTRATEUNIT, 1, 0},
         {DC_PRINTERMEM, (DWORD)-1, 0},
-        {DC_MEDIAREADY, 0, 128},
+        // Tray 1 and the bypass tray are present ("*DefaultVPD_Tray1Field: True", "*DefaultVPD_MultiField:
+        // True") and both hold A4 (the bypass paper is an Identity of tray 1's, default A4): "each
+        // paper code is listed once".
+        {DC_MEDIAREADY, 1, 128},
         {DC_STAPLE, 0, 0},
         {DC_PRINTRATEPPM, 0, 0},
         {DC_COLORDEVICE, 1, 0},  // no stored devmode yet: the driver's default one, of a colour machine
@@ -279,6 +282,84 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     BYTE unlocked = 0;
     SetBinary(u"vdmLock001InfoBit", &unlocked, 1);
     EXPECT_EQ(Ask(printer_, DC_COLORDEVICE, 0).answer, 1u);  // monochrome, but colour is not locked
+}
+
+// The loaded papers: "a tray counts when bit j of the tray-field word ... is set and its paper
+// (item 10175 + j, stored value) is non-zero; each paper code is listed once (first
+// occurrence)", in tray order; and, as every list, "a list that comes out empty ... answers
+// -1". The shipped model's tray 1 (bit 0) and bypass tray (bit 27) hold A4.
+TEST_F(CapsTest, LoadedPapersAreThoseOfThePresentTrays)
+{
+    const UINT16 letter = DMPAPER_LETTER;
+    const DWORD absent = 0, present = 1;
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        const void* data;
+        DWORD bytes;
+        DWORD answer;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"as installed", nullptr, nullptr, 0, 1, {"A4"}},
+        {"Letter in tray 1", u"Tray1Paper", &letter, 2, 2, {"Letter", "A4"}},
+        {"tray 1 not present", u"Tray1Field", &absent, 4, 1, {"A4"}},
+        {"no tray present", u"MultiField", &absent, 4, (DWORD)-1, {}},
+        {"tray 1 back, with Letter", u"Tray1Field", &present, 4, 1, {"Letter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.name) SetBinary(c.name, c.data, c.bytes);
+        // The answers of a new context, not of one cached before the change.
+        CtxCachePurge(TRUE);
+        EXPECT_EQ(Ask(printer_, DC_MEDIAREADY, 0).answer, c.answer);
+        Probe names = Ask(printer_, DC_MEDIAREADY, 128 * 2);
+        EXPECT_EQ(names.answer, c.answer);
+        std::vector<std::string> got;
+        for (size_t i = 0; (int)c.answer > 0 && i < c.answer; i++) got.push_back(Field(names, i, 64));
+        EXPECT_EQ(got, c.names);
+        EXPECT_TRUE(CanariesFrom(names, c.names.size() * 128));
+    }
+}
+
+// A model whose paper and tray features carry a type flag ("PickPage | TypeUnknown"): "Papers
+// need the PickOne type 0x101, trays the PickOne type 0x201", the types as DescGetFeatureType
+// gives them (the flags cleared). The lists are the shipped model's: 13 papers, 3 trays.
+class CapsOfFlaggedFeaturesTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        skipDefaultSetup_ = true;
+        UiTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* type : {"*VPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage", "*VPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot"}) {
+            size_t at = text.find(type);
+            ASSERT_NE(at, std::string::npos) << type;
+            text.insert(at + strlen(type), " | TypeUnknown");
+        }
+        ModelDriverInstall how;
+        how.description = text;
+        ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
+        printer_ = AddModelPrinter(u"VPLX Sample");
+        ASSERT_NE(printer_, nullptr) << GetLastError();
+        handles_.push_back(printer_);
+    }
+};
+
+TEST_F(CapsOfFlaggedFeaturesTest, PapersAndTraysAreListed)
+{
+    struct Case {
+        WORD index;
+        DWORD answer;
+    } cases[] = {{DC_PAPERS, 13}, {DC_PAPERSIZE, 13}, {DC_PAPERNAMES, 13}, {DC_BINS, 3}, {DC_BINNAMES, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(Ask(printer_, c.index, 0).answer, c.answer);
+    }
+    Probe bins = Ask(printer_, DC_BINS, 2 * 3);
+    const UINT16* b = (const UINT16*)bins.out.data();
+    EXPECT_EQ(std::vector<UINT16>(b, b + 3), (std::vector<UINT16>{DMBIN_AUTO, DMBIN_UPPER, DMBIN_MANUAL}));
 }
 
 // "reused within 500 ms for the same printer and kind": the spooler opens a handle of its own

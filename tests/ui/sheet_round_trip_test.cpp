@@ -17,6 +17,8 @@
 #include <compstui.h>
 #include <commctrl.h>
 #include <prsht.h>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,10 +68,15 @@ void VisitEveryPage(HWND sheet)
     g_visited = pages > 1;
 }
 
+// The tray list of the installed-options page.
+const int kTrayList = 2166;
+
 BOOL OnModal(void*, HWND modal, UINT)
 {
-    // Message boxes take their default answer; the sheet is visited once, then closed with OK.
-    if (!g_visited && SendMessageW(modal, PSM_GETTABCONTROL, 0, 0)) {
+    // Message boxes take their default answer; the installed options the first sheet asks to
+    // confirm are confirmed as they stand; the sheet is visited once, then closed with OK.
+    if (!SendMessageW(modal, PSM_GETTABCONTROL, 0, 0)) return GetDlgItem(modal, kTrayList) && PlatUiClickItem(modal, IDOK);
+    if (!g_visited) {
         VisitEveryPage(modal);
         return PlatUiClickItem(modal, IDOK);
     }
@@ -192,6 +199,33 @@ protected:
         CtxDestroy(ctx, CTX_RELEASE_DESTROY);
         return out;
     }
+    // Every value of the printer's driver data: name -> type and bytes.
+    std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>> PrinterData()
+    {
+        std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>> out;
+        DWORD needed = 0, count = 0;
+        EnumPrinterDataExW(printer_, u"PrinterDriverData", NULL, 0, &needed, &count);
+        std::vector<BYTE> buf(needed ? needed : 1);
+        EXPECT_EQ(EnumPrinterDataExW(printer_, u"PrinterDriverData", buf.data(), (DWORD)buf.size(), &needed, &count), 0u);
+        const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)buf.data();
+        for (DWORD i = 0; i < count; i++)
+            out[(const char16_t*)v[i].pValueName] = {v[i].dwType, std::vector<BYTE>(v[i].pData, v[i].pData + v[i].cbData)};
+        return out;
+    }
+    // The names of the values that were added, removed or changed from a to b.
+    static std::vector<std::string> Written(const std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>>& a,
+                                            const std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>>& b)
+    {
+        std::set<std::u16string> names;
+        for (const auto& e : a) names.insert(e.first);
+        for (const auto& e : b) names.insert(e.first);
+        std::vector<std::string> out;
+        for (const std::u16string& n : names) {
+            auto x = a.find(n), y = b.find(n);
+            if (x == a.end() || y == b.end() || x->second != y->second) out.push_back(std::string(n.begin(), n.end()));
+        }
+        return out;
+    }
     char16_t name_[16] = u"VPLX Sample";
     std::vector<std::string> faults_;
 };
@@ -227,6 +261,37 @@ TEST_F(SheetRoundTripTest, DeviceSheetOpenedAndClosedTwiceKeepsThePrintersDefaul
     DeviceRound();
     std::vector<BYTE> second = DefaultDevmode();
     EXPECT_EQ(Differences(first, second), std::vector<std::string>());
+    EXPECT_EQ(faults_, std::vector<std::string>());
+}
+
+// A sheet the user closes with OK without changing anything stores no setting: the printer's
+// installation already left what the pages show. The first sheet asks to confirm the
+// installed options ("only when that page was closed with OK: the printer-level settings ...
+// are saved as printer data"), which adds only its mark ("PresetRefresh" ... records it).
+// Every other value (the trays present, the device fonts, ...) stays as installed, and the
+// printing preferences and the device sheet shown again write nothing at all.
+TEST_F(SheetRoundTripTest, SheetsClosedWithOkLeaveThePrinterDataAsInstalled)
+{
+    auto installed = PrinterData();
+    ASSERT_FALSE(installed.empty());
+    DeviceRound();
+    auto confirmed = PrinterData();
+    EXPECT_EQ(Written(installed, confirmed), std::vector<std::string>{"PresetRefresh"});
+    // The printing preferences, from the printer's default devmode.
+    std::vector<BYTE> out(UI_EXCHANGE_SIZE, 0);
+    g_visited = false;
+    DOCUMENTPROPERTYHEADER doc = {};
+    doc.cbSize = sizeof doc;
+    doc.hPrinter = printer_;
+    doc.pszPrinterName = name_;
+    doc.pdmOut = (DEVMODEW*)out.data();
+    doc.fMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT;
+    DWORD result = 0;
+    EXPECT_EQ(CommonPropertySheetUIW(NULL, DocumentSheetCallback, (LPARAM)&doc, &result), CPSUI_OK);
+    EXPECT_TRUE(g_visited);
+    EXPECT_EQ(Written(confirmed, PrinterData()), std::vector<std::string>());
+    DeviceRound();
+    EXPECT_EQ(Written(confirmed, PrinterData()), std::vector<std::string>());
     EXPECT_EQ(faults_, std::vector<std::string>());
 }
 

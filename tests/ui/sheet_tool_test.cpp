@@ -3,6 +3,8 @@
 // scripts are refused with the line and the reason.
 #include "tool_root.h"
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -146,6 +148,26 @@ TEST_F(SheetToolTest, PreferencesChangedInTheSheetArriveInThePrintedJob)
     std::string now = pjl(after.out);
     EXPECT_TRUE(Has(now, "@PJL SET COPIES = 3 ")) << now;
     EXPECT_TRUE(Has(now, "@PJL SET ORIENTATION = LANDSCAPE ")) << now;
+    // Nothing else of the header changed: the sheet stored only what the user set (the device
+    // fonts the header names were the printer's before the sheet as after it).
+    auto lines = [](const std::string& job) {
+        std::set<std::string> out;
+        std::istringstream in(job);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("@PJL", 0) == 0) out.insert(line);
+        }
+        return out;
+    };
+    auto minus = [](const std::set<std::string>& a, const std::set<std::string>& b) {
+        std::set<std::string> out;
+        for (const std::string& l : a)
+            if (!b.count(l)) out.insert(l);
+        return out;
+    };
+    std::set<std::string> w = lines(was), n = lines(now);
+    EXPECT_EQ(minus(w, n), (std::set<std::string>{"@PJL SET COPIES = 1 ", "@PJL SET ORIENTATION = PORTRAIT "}));
+    EXPECT_EQ(minus(n, w), (std::set<std::string>{"@PJL SET COPIES = 3 ", "@PJL SET ORIENTATION = LANDSCAPE "}));
 }
 
 }  // namespace
