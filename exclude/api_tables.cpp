@@ -1,17 +1,18 @@
 // Data and lookups of the application interface's small tables.
 #include "api_tables.h"
+#include "api_status_ids.h"
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "description/desc_node_rules.h"
 #include "rules/desc_eval.h"
 
 static const ApiStatusItemRow s_StatusItems[API_STATUS_ITEM_ROWS] = {
-    {11, ITEM_vdmFuncSelectScale, 0}, {12, ITEM_vdmFuncSelectCover, 3}, {13, ITEM_vdmFuncSelectMark, 2},
-    {14, ITEM_vdmFuncSelectNup, 0}, {15, ITEM_vdmFuncSelectDuplex, 0}, {17, ITEM_vdmFuncSelectWaterMark, 0},
-    {18, ITEM_vdmFuncSelectMargin, 0}, {19, ITEM_vdmFuncSelectSort, 0}, {20, ITEM_vdmFuncSelectStaple, 0},
-    {21, ITEM_vdmFuncSelectPunch, 0}, {262, ITEM_vdmUseUserMacro, 0}, {264, ITEM_vdmFuncSelectTonerSave, 0},
-    {51, ITEM_vdmFuncSelectFold, 0}, {55, ITEM_vdmFuncSelectCopyProtect, 0},
-    {58, ITEM_vdmExtOutput2OrientationManualTray, 0}, {79, ITEM_vdmFunc2SelectFolding, 0},
+    {API_STATUS_SCALE, ITEM_vdmFuncSelectScale, 0}, {API_STATUS_COVER, ITEM_vdmFuncSelectCover, 3}, {API_STATUS_MARK_PAPER, ITEM_vdmFuncSelectMark, 2},
+    {API_STATUS_NUP, ITEM_vdmFuncSelectNup, 0}, {API_STATUS_DUPLEX, ITEM_vdmFuncSelectDuplex, 0}, {API_STATUS_WATERMARK, ITEM_vdmFuncSelectWaterMark, 0},
+    {API_STATUS_MARGIN_SHIFT, ITEM_vdmFuncSelectMargin, 0}, {API_STATUS_SORT, ITEM_vdmFuncSelectSort, 0}, {API_STATUS_STAPLE, ITEM_vdmFuncSelectStaple, 0},
+    {API_STATUS_PUNCH, ITEM_vdmFuncSelectPunch, 0}, {API_STATUS_PROFILE, ITEM_vdmUseUserMacro, 0}, {API_STATUS_TONER_SAVE, ITEM_vdmFuncSelectTonerSave, 0},
+    {API_STATUS_FOLD, ITEM_vdmFuncSelectFold, 0}, {API_STATUS_COPY_PROTECT, ITEM_vdmFuncSelectCopyProtect, 0},
+    {API_STATUS_MANUAL_TRAY_ORIENTATION, ITEM_vdmExtOutput2OrientationManualTray, 0}, {API_STATUS_FOLDING, ITEM_vdmFunc2SelectFolding, 0},
 };
 
 static const UINT32 s_Planes[API_PLANE_ROWS] = {1, 2, 3, 128};
