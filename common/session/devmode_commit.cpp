@@ -4,18 +4,19 @@
 // property-sheet library; at the end of a document-properties call the context's devmode is
 // copied into the caller's output devmode. Failures of the spooler, of the job-credential
 // library and of the saves do not stop a commit.
-#include "devmode_convert.h"
+#include "devmode_commit.h"
+#include "settings/devmode_convert.h"
 #include <winspool.h>
-#include "devcomm_services.h"
-#include "devmode.h"
-#include "devmode_common.h"
-#include "devmode_merge.h"
-#include "env.h"
-#include "items.h"
-#include "static_tables.h"
-#include "storage_services.h"
-#include "ui_services.h"
-#include "ui_sheet_state.h"
+#include "settings/devcomm_services.h"
+#include "settings/devmode.h"
+#include "settings/devmode_common.h"
+#include "settings/devmode_merge.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/storage_services.h"
+#include "settings/ui_services.h"
+#include "settings/ui_sheet_state.h"
 
 enum {
     PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED
