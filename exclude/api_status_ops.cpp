@@ -68,7 +68,8 @@ static UINT32 NextStatusId(UINT32 id)
 
 // ---- the status map ------------------------------------------------------------------------------
 
-void ApiStatusRebuildMap(DriverContext* ctx)
+// Rebuilds the handle's status map (which related items the rules disable or grey now).
+static void ApiStatusRebuildMap(DriverContext* ctx)
 {
     ApiContextState* st = ApiGetContextState(ctx);
     if (!ctx || !ctx->work || !st || !st->statusMap) return;

@@ -68,7 +68,9 @@ static void StoreItem(DriverContext* ctx, UINT16 item)
     if (d) PrnDataStoreItem(ctx->printer, ctx, d, LocGetUserIniPath(ctx));
 }
 
-void ApiStoreActionItem(DriverContext* ctx, const ItemDescriptor* row, LPCWSTR iniFile)
+// The job actions share one stored key: the item's row stored (PrnDataStoreItem into the INI
+// file given, or printer data) under the key name "vdmAction" as an unsigned 16-bit value.
+static void ApiStoreActionItem(DriverContext* ctx, const ItemDescriptor* row, LPCWSTR iniFile)
 {
     if (!ctx || !row) return;
     // Stored through a copy that carries the shared key and type: the row itself never changes,

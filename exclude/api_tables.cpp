@@ -82,7 +82,6 @@ const ApiColorRow* ApiFindColorRow(UINT32 code)
 }
 
 const INT32* ApiGetTraySlotTable(void) { return s_TraySlots; }
-const ApiObjectColorRow* ApiGetObjectColorTable(void) { return s_ObjectColors; }
 
 UINT16 ApiMapItemByObject(DriverContext* ctx, UINT16 item, INT32 kind)
 {
@@ -106,7 +105,6 @@ INT32 ApiMapBidiError(INT32 bidiCode, const ApiBidiErrorRow* table)
     return 200;
 }
 
-const ApiBidiErrorRow* ApiGetBidiErrorTable(void) { return s_BidiErrors; }
 
 const ApiLoadShareRow* ApiGetLoadShareTable(void) { return s_LoadShare; }
 
@@ -117,9 +115,11 @@ INT32 ApiLoadShareValue(UINT32 kind)
     return 0;
 }
 
+// The condition program of the item's node (value 0) or of the value's entry, evaluated: 1 when
+// there is none, -1 when the item has no condition record. The seam's default.
 // The disable program of the item's node (value 0) or of the value's entry, evaluated: 1
 // without program, -1 without node.
-INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value)
+static INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value)
 {
     FeatureNode* node = DescFindFeatureNode(item, ctx);
     if (!node) return -1;

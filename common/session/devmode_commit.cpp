@@ -93,7 +93,8 @@ INT32 DmCopyResultDevmode(DriverContext* ctx)
     return 1;
 }
 
-INT32 DmCopyResultAndSave(DriverContext* ctx)
+// DmCopyResultDevmode, then the items of sections 3 and 1 saved; 1.
+static INT32 DmCopyResultAndSave(DriverContext* ctx)
 {
     DmCopyResultDevmode(ctx);
     if (OwnDevmode(ctx)) PrnDataSaveClass3And1(ctx->printer, ctx);
@@ -109,7 +110,7 @@ INT32 DmCommitSheetMode(DriverContext* ctx, int kind)
 }
 
 
-INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind)
+static INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind)
 {
     DEVMODEW* own = OwnDevmode(ctx);
     if (!own) return 1;

@@ -19,15 +19,12 @@ INT32 DmCommitSheet(DriverContext* ctx);
 INT32 DmCommitSheetMode(DriverContext* ctx, int kind);
 // The user-code save, DmRefreshDerivedFields (kind), then the section-2 items (and the font
 // tables) saved as printer data; 1.
-INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind);
 INT32 DmCommitSheetItems(DriverContext* ctx);
 // The network key's hand-over when the device sheet is closed: the key goes to the
 // job-credential library only while secure authentication uses it; an unused key is emptied
 // everywhere, the advanced page's edit control included; without authentication mode the secure
 // mode is switched off too.
 void DmCommitNetworkKey(DriverContext* ctx);
-// DmCopyResultDevmode, then the items of sections 3 and 1 saved; 1.
-INT32 DmCopyResultAndSave(DriverContext* ctx);
 // With DM_UPDATE or DM_COPY in docPropertiesMode: the context's devmode into the caller's
 // output devmode of the sheet state (DM_COPY first rebuilds the common block's capability
 // part), the job-credential fields cleared, and the collation fixed up; always 1.

@@ -325,7 +325,7 @@ void ItemSet1StepOptionNum(UINT16 itemId, UINT32 deviceCode, INT32* state, Drive
     }
 }
 
-const char* TblGetDefaultCodeText(BOOL driverTypeSet)
+static const char* TblGetDefaultCodeText(BOOL driverTypeSet)
 {
     return driverTypeSet ? "3b51c4e90a6f2d" : "3b52c4e90a6f2d";
 }
