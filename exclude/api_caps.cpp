@@ -118,7 +118,7 @@ INT32 ApiCapsCodeList(DriverContext* ctx, INT32 lister, UINT16 item, UINT16* out
     return CapsListItemCodes(ctx, out, capacity, item);
 }
 
-INT32 ApiCapsNameList(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32 width, INT32 capacity)
+static INT32 ApiCapsNameList(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32 width, INT32 capacity)
 {
     if (lister == API_CAPS_LIST_TRAYS) return CapsListTrayNames(ctx, out, width, capacity);
     if (lister == API_CAPS_LIST_OPTIONS) return ApiListValueNames(ctx, out, width, capacity, item, 0);
@@ -287,7 +287,9 @@ INT32 ApiCapsSupportedBitmap(ApiHandle handle, void* buffer)
     return size;
 }
 
-INT32 ApiCapsCallHandler(ApiHandle handle, UINT32 id, void* buffer)
+// Row lookup, queue opening, item gate and handler call, with the last error kept unless the
+// handler answers -1.
+static INT32 ApiCapsCallHandler(ApiHandle handle, UINT32 id, void* buffer)
 {
     DriverContext* ctx = ApiContextOf(handle);
     ApiContextState* st = ApiStateOf(handle);

@@ -75,9 +75,6 @@ INT32 ApiCapsGet(ApiHandle handle, UINT32 id, void* buffer);
 // Capability 0: 32 bytes below version 6, else 64; NULL answers the size. The bit of each status
 // id 1 .. low limit and 257 .. high limit of the current version that the handle enables.
 INT32 ApiCapsSupportedBitmap(ApiHandle handle, void* buffer);
-// Row lookup, queue opening, item gate and handler call, with the last error kept unless the
-// handler answers -1.
-INT32 ApiCapsCallHandler(ApiHandle handle, UINT32 id, void* buffer);
 // The handler of a row of a shared kind (0 for API_CAPS_SPECIAL rows).
 INT32 ApiCapsRunShared(DriverContext* ctx, const ApiCapsRow* row, void* buffer);
 // The row of an id in the handler table, or NULL.
@@ -94,7 +91,6 @@ INT32 ApiCapsEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item);
 // The adapters of the listers (API_CAPS_LIST_*): the 16-bit codes (NULL counts) and the wide
 // names of width characters; the lister's count, -1 when it fails.
 INT32 ApiCapsCodeList(DriverContext* ctx, INT32 lister, UINT16 item, UINT16* out, INT32 capacity);
-INT32 ApiCapsNameList(DriverContext* ctx, INT32 lister, UINT16 item, LPWSTR out, INT32 width, INT32 capacity);
 // An UTF-16 text into an ANSI field of `width` bytes, zero-padded; a text that does not fit is
 // cut to width - 1 bytes. FALSE when the conversion fails.
 BOOL ApiCapsToAnsiField(LPCWSTR text, char* field, INT32 width);

@@ -178,7 +178,7 @@ API_CAPS_HANDLER(ApiCapsExtent32)
     return CapsGetPaperExtentLong(ctx, (INT32*)buffer, row->id == 124 ? DC_MAXEXTENT : DC_MINEXTENT);
 }
 
-INT32 CapsGetMaxCopies(DriverContext* ctx)
+static INT32 CapsGetMaxCopies(DriverContext* ctx)
 {
     const FeatureNode* node = DescGetNodeForItem(ITEM_dmCopies, ctx);
     DescNumericRange range;

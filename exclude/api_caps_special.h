@@ -66,5 +66,4 @@ API_CAPS_HANDLER(ApiCapsMatchingModeNames);    // 282
 API_CAPS_HANDLER(ApiCapsStoredValue);          // 0x30000 (the row's item, stored)
 // The largest copy count: the maximum of dmCopies' numeric record when its node is numeric,
 // else the model record's maximum.
-INT32 CapsGetMaxCopies(DriverContext* ctx);
 VPLX_END_DECLS

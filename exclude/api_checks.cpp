@@ -8,7 +8,7 @@
 #define API_PATH_CHARS 260
 #define API_FACE_CHARS 32
 
-INT32 ApiIsValidPathChars(LPCSTR s, BOOL allowBackslash)
+static INT32 ApiIsValidPathChars(LPCSTR s, BOOL allowBackslash)
 {
     if (!s) return 0;
     for (const BYTE* p = (const BYTE*)s; *p; p++) {

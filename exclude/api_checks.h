@@ -13,7 +13,6 @@ typedef struct _ApiFontServices {
 } ApiFontServices;
 
 VPLX_BEGIN_DECLS
-INT32 ApiIsValidPathChars(LPCSTR s, BOOL allowBackslash);
 INT32 ApiIsValidFileName(LPCSTR s);
 INT32 ApiIsValidPathSpec(LPCSTR s);
 LPCSTR ApiPathBaseName(LPCSTR s);

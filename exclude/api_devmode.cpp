@@ -147,7 +147,8 @@ void ApiApplyDevmode(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
 
 // ---- preparation, modifiers and the smaller steps -------------------------------------------------
 
-void ApiRestoreMacroPlanes(DriverContext* ctx)
+// The colour planes of a user print macro taken from its quality entry.
+static void ApiRestoreMacroPlanes(DriverContext* ctx)
 {
     LONG_PTR macro = Stored(ctx, ITEM_vdmUserPrintMacro);
     if (Stored(ctx, ITEM_vdmUseUserMacro) != 1 || macro < 32 || macro > 39) return;
@@ -161,7 +162,8 @@ void ApiRestoreMacroPlanes(DriverContext* ctx)
     for (int i = 0; i < 4; i++) Store(ctx, planes[i], v[i]);
 }
 
-void ApiPrepareDevmodeCall(DriverContext* ctx, INT32 flags)
+// The preparation every devmode operation shares (flags of ApiGetDevmode).
+static void ApiPrepareDevmodeCall(DriverContext* ctx, INT32 flags)
 {
     Store(ctx, ITEM_vdmUIModeChange, 0);
     Store(ctx, ITEM_vdmPresentUIMode, 0);
@@ -176,7 +178,8 @@ void ApiPrepareDevmodeCall(DriverContext* ctx, INT32 flags)
     ItemUpdateAfterPaperChange(ctx, 1);
 }
 
-void ApiSetDefaultTrays(DriverContext* ctx)
+// The default trays of covers, slip sheets and chapters (none with a batch-install setting file).
+static void ApiSetDefaultTrays(DriverContext* ctx)
 {
     if (InstHasBatchInstVsu(ctx)) return;
     LONG_PTR cover = Stored(ctx, ITEM_vdmCoverDefTray);
@@ -194,7 +197,8 @@ static void LateModifiers(DriverContext* ctx, INT32 flags)
     if ((flags & API_DM_PRESET_REFRESH) && v > 10) PresetRefreshRun(ctx, 0);
 }
 
-void ApiApplyDevmodeModifiers(DriverContext* ctx, INT32 flags)
+// The modifiers 0x10 (device trays), 0x20 (notification capabilities) and 0x40 (preset refresh).
+static void ApiApplyDevmodeModifiers(DriverContext* ctx, INT32 flags)
 {
     if (flags & API_DM_DEVICE_TRAYS) {
         if (BidiIsCachedBidiFlagSet(ctx)) BidiLoadDeviceStateSection(ctx);
@@ -203,9 +207,10 @@ void ApiApplyDevmodeModifiers(DriverContext* ctx, INT32 flags)
     LateModifiers(ctx, flags);
 }
 
+// Whether the validation must bring the resolution of model 130 down to 600 dpi.
 // The resolution fix of one model: its memory and duplex case (the paper test's dot limits are
 // not part of this build's rules, so only that case applies).
-BOOL ApiNeedsResolutionFix(DriverContext* ctx)
+static BOOL ApiNeedsResolutionFix(DriverContext* ctx)
 {
     if (Stored(ctx, ITEM_vdmMachineID) != API_DM_MODEL_RESOLUTION_FIX) return FALSE;
     LONG_PTR threshold = Stored(ctx, ITEM_vdmOutOptionSupportCFUnit) && Stored(ctx, ITEM_vdmOutputOptionTypeCFUnit) ? 160 : 32;

@@ -43,16 +43,6 @@ void ApiApplyDevmode(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes);
 // The merge step of ApiApplyDevmode: the devmode (NULL: a copy of the context's own) merged, a
 // custom size it gives kept, and the rule actions of the media type's node run.
 void ApiMergeDevmodeKeepCustomSize(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes);
-// The preparation every devmode operation shares (flags of ApiGetDevmode).
-void ApiPrepareDevmodeCall(DriverContext* ctx, INT32 flags);
-// The modifiers 0x10 (device trays), 0x20 (notification capabilities) and 0x40 (preset refresh).
-void ApiApplyDevmodeModifiers(DriverContext* ctx, INT32 flags);
-// The default trays of covers, slip sheets and chapters (none with a batch-install setting file).
-void ApiSetDefaultTrays(DriverContext* ctx);
-// The colour planes of a user print macro taken from its quality entry.
-void ApiRestoreMacroPlanes(DriverContext* ctx);
-// Whether the validation must bring the resolution of model 130 down to 600 dpi.
-BOOL ApiNeedsResolutionFix(DriverContext* ctx);
 // The address of an item in a saved value block of `blockBytes` bytes (its section base from
 // the saved devmode's private header plus the item's offset), or NULL for another section or an
 // item that does not lie wholly inside the block.

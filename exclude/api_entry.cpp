@@ -106,7 +106,7 @@ static const ApiIdRow* StatusRowUnder(INT32 version, UINT32 id)
     return NULL;
 }
 
-const ApiIdRow* ApiFindExtraCapsRow(UINT32 id)
+static const ApiIdRow* ApiFindExtraCapsRow(UINT32 id)
 {
     return id == s_CapsExtra.id ? &s_CapsExtra : NULL;
 }
@@ -133,7 +133,8 @@ BOOL ApiBitmapHas(const BYTE* bitmap, UINT32 id)
     return id >= 1 && id <= API_MAX_ID && (bitmap[(id - 1) / 8] & (0x80 >> ((id - 1) % 8))) != 0;
 }
 
-const BYTE* ApiBuildIdTemplate(INT32 which)
+// The 64-byte bitmap of the ids the library implements (0 capabilities, else status).
+static const BYTE* ApiBuildIdTemplate(INT32 which)
 {
     static BYTE caps[API_BITMAP_BYTES], status[API_BITMAP_BYTES];
     static BOOL built = [] {
@@ -147,7 +148,7 @@ const BYTE* ApiBuildIdTemplate(INT32 which)
     return which == 0 ? caps : status;
 }
 
-void ApiBuildSupportedBitmaps(INT32 version, BYTE* caps, BYTE* status)
+static void ApiBuildSupportedBitmaps(INT32 version, BYTE* caps, BYTE* status)
 {
     memset(caps, 0, API_BITMAP_BYTES);
     memset(status, 0, API_BITMAP_BYTES);

@@ -105,12 +105,8 @@ INT32 ApiStatusLimit(INT32 which);
 INT32 ApiCapsLimit(INT32 which);
 const ApiIdRow* ApiFindStatusRow(UINT32 id);
 const ApiIdRow* ApiFindCapsRow(UINT32 id);
-const ApiIdRow* ApiFindExtraCapsRow(UINT32 id);
-// The 64-byte bitmap of the ids the library implements (0 capabilities, else status).
-const BYTE* ApiBuildIdTemplate(INT32 which);
 // Rebuilds both bitmaps under the version (rows that exist, are supported and are in the
 // template).
-void ApiBuildSupportedBitmaps(INT32 version, BYTE* caps, BYTE* status);
 BOOL ApiBitmapHas(const BYTE* bitmap, UINT32 id);
 // Whether the id is enabled for the handle (0 capability, 1 status); ids outside 1-512 never.
 INT32 ApiIsIdEnabled(ApiHandle handle, INT32 which, UINT32 id);

@@ -11,7 +11,8 @@
 #define JOBCODE_SET_VERSION 257
 #define JOBCODE_NAME_CHARS 261
 
-UINT32 ApiJobCodeExpectedSize(UINT32 code)
+// The bytes the bridge expects for a field's value (terminator included).
+static UINT32 ApiJobCodeExpectedSize(UINT32 code)
 {
     switch (code) {
     case 2:

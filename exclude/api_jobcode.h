@@ -13,6 +13,4 @@ VPLX_BEGIN_DECLS
 INT32 ApiJobCodeGetValue(HANDLE printer, UINT32 code, UINT32 type, LPWSTR buffer, UINT32 bufferBytes);
 // Sends `bytes` bytes of `text` as field `code`: 1 when the library took it, else 0.
 INT32 ApiJobCodeSetValue(HANDLE printer, UINT32 code, UINT32 type, LPCWSTR text, UINT32 bytes);
-// The bytes the bridge expects for a field's value (terminator included).
-UINT32 ApiJobCodeExpectedSize(UINT32 code);
 VPLX_END_DECLS

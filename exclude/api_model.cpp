@@ -35,7 +35,9 @@ static size_t WideLength(LPCWSTR s)
     return n;
 }
 
-LPWSTR ApiGetDriverDir(HANDLE printer, LPWSTR buffer, UINT32 size)
+// The directory of the queue's driver file with its trailing backslash (empty when it does
+// not fit or the driver is not known); the buffer.
+static LPWSTR ApiGetDriverDir(HANDLE printer, LPWSTR buffer, UINT32 size)
 {
     if (!buffer || !size) return buffer;
     buffer[0] = 0;
@@ -94,7 +96,8 @@ INT32 ApiReadModelApiVersion(LPCSTR queueName)
     return ApiReadModelIniInt(queueName, TEXT("VPLXAPI"), TEXT("VPLXAPIVer"));
 }
 
-INT32 ApiReadModelIniFlags(HANDLE printer, LPCWSTR section, LPCWSTR key)
+// The same by printer handle with default 0 (0 for an empty path).
+static INT32 ApiReadModelIniFlags(HANDLE printer, LPCWSTR section, LPCWSTR key)
 {
     WCHAR path[MAX_PATH];
     ApiGetModelIniPath(printer, path, MAX_PATH);
@@ -126,7 +129,7 @@ void ApiSetOsKind(DriverContext* ctx)
     ItemSetStoredValueById(ctx, ITEM_vdmOSKind, kind, NULL);
 }
 
-INT32 ApiIsTerminalServerSession(DriverContext* ctx)
+static INT32 ApiIsTerminalServerSession(DriverContext* ctx)
 {
     return !EnvIsWin9x() && ItemGetStoredValueById(ctx, ITEM_vdmTSE, NULL) ? 1 : 0;
 }
@@ -146,12 +149,14 @@ static INT32 OpenInto(DriverContext* ctx, LPWSTR name, HANDLE* printer)
     return 1;
 }
 
-INT32 ApiOpenPrinterByName(DriverContext* ctx, HANDLE* printer)
+static INT32 ApiOpenPrinterByName(DriverContext* ctx, HANDLE* printer)
 {
     return OpenInto(ctx, LocGetPrinterName(ctx), printer);
 }
 
-INT32 ApiOpenPrinterBySecondName(DriverContext* ctx, HANDLE* printer)
+// The queue opened by the context's printer name, or by the second name (a connection's name
+// as the application gave it, kept at enable); the handle goes into both printer fields.
+static INT32 ApiOpenPrinterBySecondName(DriverContext* ctx, HANDLE* printer)
 {
     ApiContextState* st = ApiGetContextState(ctx);
     return st ? OpenInto(ctx, st->secondPrinterName, printer) : 0;
@@ -234,7 +239,9 @@ void ApiPrepareStampSlot(DriverContext* ctx)
     CtxPopDevmodeHistory(ctx, TRUE);
 }
 
-void ApiResetMarginGroup(DriverContext* ctx)
+// The margin group back to its defaults: vdmShiftDir to its description default, the shift and
+// odd/even margins, the header/footer switches, edge corner, crops and creep margins to 0.
+static void ApiResetMarginGroup(DriverContext* ctx)
 {
     static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
                                   ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,

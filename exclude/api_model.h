@@ -6,9 +6,6 @@
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
-// The directory of the queue's driver file with its trailing backslash (empty when it does
-// not fit or the driver is not known); the buffer.
-LPWSTR ApiGetDriverDir(HANDLE printer, LPWSTR buffer, UINT32 size);
 // The model INI name as is when its second character is ':', else the driver directory and
 // the name; empty when it does not fit.
 LPWSTR ApiGetModelIniPath(HANDLE printer, LPWSTR buffer, UINT32 size);
@@ -16,8 +13,6 @@ LPWSTR ApiGetModelIniPath(HANDLE printer, LPWSTR buffer, UINT32 size);
 // opened or the path is empty.
 INT32 ApiReadModelIniInt(LPCSTR queueName, LPCWSTR section, LPCWSTR key);
 INT32 ApiReadModelApiVersion(LPCSTR queueName);
-// The same by printer handle with default 0 (0 for an empty path).
-INT32 ApiReadModelIniFlags(HANDLE printer, LPCWSTR section, LPCWSTR key);
 // Bits of "VPLXAPIFunc1".
 INT32 ApiFuncFlagSet(DriverContext* ctx, UINT32 mask);
 INT32 ApiFuncBit0(DriverContext* ctx);
@@ -25,12 +20,7 @@ INT32 ApiFuncBit1(DriverContext* ctx);
 INT32 ApiFuncBit2(HANDLE printer);
 // vdmOSKind: 2 on NT 5 and later, 1 on older NT, 3 or 0 on the 9x platform.
 void ApiSetOsKind(DriverContext* ctx);
-INT32 ApiIsTerminalServerSession(DriverContext* ctx);
-INT32 ApiIsTerminalServerUser(DriverContext* ctx);
-// The queue opened by the context's printer name, or by the second name (a connection's name
-// as the application gave it, kept at enable); the handle goes into both printer fields.
-INT32 ApiOpenPrinterByName(DriverContext* ctx, HANDLE* printer);
-INT32 ApiOpenPrinterBySecondName(DriverContext* ctx, HANDLE* printer);
+INT32 ApiIsTerminalServerUser(DriverContext* ctx);  // no caller: kept for the interface
 // Opens the context's queue again into both printer-handle fields and *printer: on Vista and
 // later a name of two backslashes (a connection) by the second name, else by the printer name;
 // 1, else 0.
@@ -49,9 +39,6 @@ INT32 ApiHasApiStampSlot(DriverContext* ctx);
 // Without that entry, stamp entry 0 with an empty name is saved as entry 256 (the working
 // settings stay as they were).
 void ApiPrepareStampSlot(DriverContext* ctx);
-// The margin group back to its defaults: vdmShiftDir to its description default, the shift and
-// odd/even margins, the header/footer switches, edge corner, crops and creep margins to 0.
-void ApiResetMarginGroup(DriverContext* ctx);
 // The same, only while vdmFuncSelectMargin is off.
 void ApiResetMarginGroupIfOff(DriverContext* ctx);
 // 1 for the records of statuses 14 and 15 while vdmFuncSelectMargin is on (their set may turn

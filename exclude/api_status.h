@@ -91,8 +91,6 @@ INT32 ApiStatusGetItem(ApiHandle handle, UINT32 id, void* record, UINT32 version
 INT32 ApiSetStatus(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, INT32 mode);
 INT32 ApiGetStatus(ApiHandle handle, UINT32 id, void* record, UINT32 version);
 
-// Rebuilds the handle's status map (which related items the rules disable or grey now).
-void ApiStatusRebuildMap(DriverContext* ctx);
 
 ApiStatusServices ApiSetStatusServices(const ApiStatusServices* services);
 const ApiStatusServices* ApiGetStatusServices(void);

@@ -2,6 +2,7 @@
 // header and footer (47): texts an application hands in are checked character by character
 // before they reach the settings, and the secrets go to the job-credential store.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include <string.h>
 #include "api_checks.h"
 #include "api_jobfields.h"
@@ -53,7 +54,7 @@ static UINT32 AuthMode(DriverContext* ctx)
 
 INT32 ApiStatusSetAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
-    if (id == 59) {
+    if (id == API_STATUS_AUTH_USER) {
         INT32 userMost = 0, passwordMost = 0;
         if (!CapsOn(ctx, 89, NULL) || !CapsOn(ctx, 90, &userMost) || !CapsOn(ctx, 91, &passwordMost)) return -1;
         UINT32 user = RecTextLength(r, AU_OFF_USER, AU_USER_BYTES), password = RecTextLength(r, AU_OFF_PASSWORD, AU_PASSWORD_BYTES);
@@ -105,15 +106,15 @@ INT32 ApiStatusSetAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 
 INT32 ApiStatusVerifyAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
-    if (id == 59) return 1;
+    if (id == API_STATUS_AUTH_USER) return 1;
     return AuthMode(ctx) == RecU32(r, AU_OFF_MODE) ? 1 : -1;
 }
 
 INT32 ApiStatusGetAuth(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 {
-    if (!r) return id == 59 ? AU_SIZE_59 : AU_SIZE_60;
+    if (!r) return id == API_STATUS_AUTH_USER ? AU_SIZE_59 : AU_SIZE_60;
     RecPutU32(r, AU_OFF_MODE, AuthMode(ctx));
-    return id == 59 ? AU_SIZE_59 : AU_SIZE_60;
+    return id == API_STATUS_AUTH_USER ? AU_SIZE_59 : AU_SIZE_60;
 }
 
 // ---- status 47 ---------------------------------------------------------------------------------
@@ -132,7 +133,7 @@ static const HfPart s_Parts[3] = {
 INT32 ApiStatusSetHeaderFooter(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = RecU32(r, 0) > 2 ? 2 : RecU32(r, 0);
-    if (!ApiStatusVersionGate(47, version)) return -1;
+    if (!ApiStatusVersionGate(API_STATUS_HEADER_FOOTER, version)) return -1;
     const FeatureNode* margin = ApiFindItemNode(ITEM_vdmFuncSelectMargin, ctx);
     if (margin && RuleIsOptionGreyed(margin, 0, ctx)) return -1;
     UINT32 flags = RecU32(r, HF_OFF_FLAGS) & 7;

@@ -3,6 +3,7 @@
 // read one back. The chapter table itself is the chapter operations' (api_chapter_profile.h);
 // the stored chapters are loaded afresh before every request.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include "api_model.h"
 #include <string.h>
 #include <strsafe.h>
@@ -62,7 +63,7 @@ static INT32 CheckAdd(DriverContext* ctx, const BYTE* r, UINT32 version)
 INT32 ApiStatusSetChapters(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = RecU32(r, 0) > 2 ? 2 : RecU32(r, 0);
-    if (!ApiStatusVersionGate(67, version)) return -1;
+    if (!ApiStatusVersionGate(API_STATUS_CHAPTERS, version)) return -1;
     UINT32 on = RecU32(r, CH_OFF_SWITCH), op = RecU32(r, CH_OFF_OP);
     if (on > 1) return -1;
     ReloadChapters(ctx);

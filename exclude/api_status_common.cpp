@@ -76,12 +76,6 @@ void ApiStatusSetError(DriverContext* ctx, INT32 code)
     if (st) ApiSetLastError(st->handle, code);
 }
 
-INT32 ApiStatusGetError(DriverContext* ctx)
-{
-    ApiContextState* st = ApiGetContextState(ctx);
-    return st ? st->lastError : 0;
-}
-
 UINT16 ApiStatusSwitchItem(UINT32 id) { return ApiStatusIdToItem(id, NULL); }
 
 // ---- texts -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // with the reason in the last error. Stored secrets of the job (passwords) are reported only
 // to an administrator or to the job's own user; anyone else gets the fields blank.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include "settings/storage_dirs.h"
 #include "settings/loc_files.h"
 #include "storage/item_codec.h"
@@ -48,12 +49,12 @@ INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
     } needs[] = {{52, 80}, {53, 81}, {57, 87}, {265, 276}, {266, 277}, {268, 280}};
     for (auto& n : needs)
         if (n.id == id && !CapsOn(ctx, n.caps)) return -1;
-    if (id == 73 && !ApiFuncFlagSet(ctx, 512)) return -1;
+    if (id == API_STATUS_PAGE_SEPARATION && !ApiFuncFlagSet(ctx, 512)) return -1;
     if (!r) return API_REC_VALUE_SIZE;
     const ApiStatusRow* row = ApiStatusTableRow(id);
-    UINT16 item = id == 66 ? ITEM_vdmMPInputMediaType : row ? row->mainItem : 0;
+    UINT16 item = id == API_STATUS_COVER_MEDIA_TYPES ? ITEM_vdmMPInputMediaType : row ? row->mainItem : 0;
     if (!item) return -1;
-    if (id == 57) ReloadFromSettingsFile(ctx, ITEM_vdmPreviewPrint);
+    if (id == API_STATUS_PREVIEW) ReloadFromSettingsFile(ctx, ITEM_vdmPreviewPrint);
     RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, item));
     return API_REC_VALUE_SIZE;
 }
@@ -63,33 +64,33 @@ INT32 ApiStatusGetPlain(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 INT32 ApiStatusGetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
     INT32 size = API_REC_VALUE_SIZE;
-    if (id == 11 && version >= 2 && (size = ApiStatusVersionedSize(ctx, id, version)) < 0) return -1;
+    if (id == API_STATUS_SCALE && version >= 2 && (size = ApiStatusVersionedSize(ctx, id, version)) < 0) return -1;
     if (!r) return size;
     UINT16 sw = ApiStatusSwitchItem(id);
     switch (id) {
-    case 11:
+    case API_STATUS_SCALE:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmScaleType));
         RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmScaleH));
         RecPutU32(r, API_REC_OFF_THIRD, (UINT32)Stored(ctx, ITEM_vdmScaleV));
         if (version >= 2) RecPutU32(r, API_REC_OFF_FOURTH, (UINT32)Stored(ctx, ITEM_vdmScaleCentering));
         if (Stored(ctx, ITEM_vdmScaleType) == 2) ApiNotifyItemChange(ctx, 1);
         break;
-    case 12:
+    case API_STATUS_COVER:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmCoverType));
         RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmCoverInputTray));
         break;
-    case 13:
+    case API_STATUS_MARK_PAPER:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmMarkPaperType));
         RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmMPInputTray));
         break;
-    case 20: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmStapleType)); break;
-    case 21: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmPunchType)); break;
-    case 51: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmFoldType)); break;
-    case 68:
+    case API_STATUS_STAPLE: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmStapleType)); break;
+    case API_STATUS_PUNCH: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmPunchType)); break;
+    case API_STATUS_FOLD: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmFoldType)); break;
+    case API_STATUS_EDGE_CORNER:
         sw = ITEM_vdmFunc2SelectEdgeCorner;
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmCornerPosi));
         break;
-    case 264: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmTonerSave)); break;
+    case API_STATUS_TONER_SAVE: RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmTonerSave)); break;
     default: return -1;
     }
     RecPutU32(r, API_REC_OFF_SWITCH, sw ? (UINT32)Stored(ctx, sw) : 0);
@@ -100,14 +101,14 @@ INT32 ApiStatusGetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 versio
 
 INT32 ApiStatusGetColor(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 {
-    if ((id == 267 && !CapsOn(ctx, 278)) || (id == 269 && !CapsOn(ctx, 281))) return -1;
+    if ((id == API_STATUS_ICM_INTENT && !CapsOn(ctx, 278)) || (id == API_STATUS_COLOR_MATCHING_MODE && !CapsOn(ctx, 281))) return -1;
     if (!r) return API_REC_VALUE_SIZE;
     const ApiStatusRow* row = ApiStatusTableRow(id);
     static const UINT16 balance[] = {ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
-    UINT32 count = id == 43 ? 3 : 1, at = API_COLOR_OFF_VALUES;
+    UINT32 count = id == API_STATUS_COLOR_BALANCE ? 3 : 1, at = API_COLOR_OFF_VALUES;
     for (INT32 form = -1; form < 3; form++)
         for (UINT32 i = 0; i < count; i++) {
-            UINT16 item = id == 43 ? balance[i] : row->mainItem;
+            UINT16 item = id == API_STATUS_COLOR_BALANCE ? balance[i] : row->mainItem;
             if (form >= 0) item = ApiMapItemByObject(ctx, item, form);
             RecPutI16(r, at, Stored(ctx, item));
             at += 2;
@@ -164,7 +165,7 @@ static void PutItemText(DriverContext* ctx, UINT16 item, BYTE* r, UINT32 off, UI
 
 INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
 {
-    if (id == 26) {
+    if (id == API_STATUS_USER_ID) {
         if (!r) return API_JOB_SIZE_V1;
         ApiPullJobFields(ctx, 0x8);
         char user[16];

@@ -94,7 +94,6 @@ INT32 ApiStatusCapsBuffer(DriverContext* ctx, UINT32 capsId, void* buffer);
 INT32 ApiStatusCapsListHas(DriverContext* ctx, UINT32 capsId, UINT32 value);
 // Sets the handle's last error of the context (through its API state).
 void ApiStatusSetError(DriverContext* ctx, INT32 code);
-INT32 ApiStatusGetError(DriverContext* ctx);
 // The handle's switch item of a status (0 when the status has none).
 UINT16 ApiStatusSwitchItem(UINT32 id);
 
@@ -153,9 +152,6 @@ INT32 ApiStatusGetSettingFile(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 ver
 INT32 ApiStatusGetCopyProtect(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 INT32 ApiStatusGetTray(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version);
 
-// The job actions share one stored key: the item's row stored (PrnDataStoreItem into the INI
-// file given, or printer data) under the key name "vdmAction" as an unsigned 16-bit value.
-void ApiStoreActionItem(DriverContext* ctx, const ItemDescriptor* row, LPCWSTR iniFile);
 // 1 when width and length are both above 0 and inside the custom-size limits: capabilities 13
 // and 14 (16-bit pairs) below interface version 16, 124 and 125 (32-bit pairs) from 16 on; the
 // description's custom-size limits when those cannot be asked.

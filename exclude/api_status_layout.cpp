@@ -4,6 +4,7 @@
 // index rotation (62), crop marks (70), creep (71) and folding (79). Lengths in tenths of a
 // millimetre are kept as 1200-dpi dots.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include <string.h>
 #include "api_model.h"
 #include "settings/devmode_merge.h"
@@ -61,9 +62,9 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     UINT32 version = Field(r, 0), on = Field(r, API_REC_OFF_SWITCH);
     UINT32 v1 = Field(r, API_REC_OFF_VALUE), v2 = Field(r, API_REC_OFF_SECOND), v3 = Field(r, API_REC_OFF_THIRD);
     UINT16 sw = ApiStatusSwitchItem(id);
-    if ((id == 14 || id == 19) && !ApiStatusVersionGate(id, version > 2 ? 2 : version)) return -1;
+    if ((id == API_STATUS_NUP || id == API_STATUS_SORT) && !ApiStatusVersionGate(id, version > 2 ? 2 : version)) return -1;
     switch (id) {
-    case 14: {
+    case API_STATUS_NUP: {
         if (ItemIsNupKindLocked(ctx) && v1 == 0) return -1;
         if (!on) return Put(ctx, sw, 0), 1;
         if (!ApiStatusAccepted(ctx, ITEM_vdmNUPType, v1)) return -1;
@@ -80,7 +81,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         Put(ctx, sw, 1);
         return 1;
     }
-    case 15: {
+    case API_STATUS_DUPLEX: {
         DEVMODEW* dm = CtxGetDevmode(ctx);
         // While the administrator locks duplex, only a type the lock leaves passes, also to
         // switch it off.
@@ -104,7 +105,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         }
         return 1;
     }
-    case 17:
+    case API_STATUS_WATERMARK:
         if (!on) return Put(ctx, sw, 0), 1;
         // The numbers the watermark capability lists; 256 is the current one, when there is one.
         if (v1 == 256 ? !ApiHasApiStampSlot(ctx) : !ApiStatusCapsListHas(ctx, 32, v1))  // capability 32: the stamp ids
@@ -112,7 +113,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         Put(ctx, ITEM_vdmWmID, v1 == 256 ? 256 : (LONG_PTR)v1 - 1);
         Put(ctx, sw, 1);
         return 1;
-    case 18:
+    case API_STATUS_MARGIN_SHIFT:
         if (!ApiStatusAccepted(ctx, ITEM_vdmShiftDir, v1) || !ApiStatusAccepted(ctx, ITEM_vdmShiftMarginX, ToDots(v2)) ||
             !ApiStatusAccepted(ctx, ITEM_vdmShiftMarginY, ToDots(v3)))
             return -1;
@@ -121,7 +122,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         Put(ctx, ITEM_vdmShiftMarginY, ToDots(v3));
         Put(ctx, ITEM_vdmFuncSelectMargin, 1);
         return 1;
-    case 19: {
+    case API_STATUS_SORT: {
         if (!on) return Put(ctx, sw, 0), 1;
         if (!ApiStatusAccepted(ctx, ITEM_vdmSortType, v1)) return -1;
         INT32 c = ApiStatusCaps(ctx, 76);
@@ -137,7 +138,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         Put(ctx, sw, 1);
         return 1;
     }
-    case 58:
+    case API_STATUS_MANUAL_TRAY_ORIENTATION:
         if (sw && v1 == 0) return Put(ctx, sw, 0), 1;
         if (!ApiStatusAccepted(ctx, ITEM_vdmExtOutput2OrientationManualTray, v1) ||
             !ApiStatusAccepted(ctx, ITEM_vdmOrientationManualTray, v2))
@@ -145,20 +146,20 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         Put(ctx, ITEM_vdmExtOutput2OrientationManualTray, v1);
         Put(ctx, ITEM_vdmOrientationManualTray, v2);
         return 1;
-    case 62:
+    case API_STATUS_INDEX_ROTATION:
         if (v1 > 2) return -1;
         if (Stored(ctx, ITEM_vdmMediaType) != 272) return ApiStatusSetError(ctx, 15), -1;
         Put(ctx, ITEM_vdmExtOutputIndexRotation, v1 ? 1 : 0);
         Put(ctx, ITEM_vdmExtOutputShiftPrint, v1 == 2 ? 1 : 0);
         return 1;
-    case 70:
+    case API_STATUS_CROP_MARKS:
         if (!MarginGate(ctx) || !ApiStatusAccepted(ctx, ITEM_vdmFuncSelectCrops, v1)) return -1;
         if (v1 == 1 && !ApiStatusAccepted(ctx, ITEM_vdmFuncSelectCropsFirst, v2)) return -1;
         Put(ctx, ITEM_vdmFuncSelectCrops, v1);
         if (v1 == 1) Put(ctx, ITEM_vdmFuncSelectCropsFirst, v2);
         Put(ctx, ITEM_vdmFuncSelectMargin, 1);
         return 1;
-    case 71:
+    case API_STATUS_CREEP:
         if (!MarginGate(ctx) || !ApiStatusAccepted(ctx, ITEM_vdmCreepMarginInside, ToDots(v1)) ||
             !ApiStatusAccepted(ctx, ITEM_vdmCreepMarginOutside, ToDots(v2)))
             return -1;
@@ -166,7 +167,7 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         Put(ctx, ITEM_vdmCreepMarginOutside, ToDots(v2));
         Put(ctx, ITEM_vdmFuncSelectMargin, 1);
         return 1;
-    case 79: {
+    case API_STATUS_FOLDING: {
         if (sw && v1 == 255) return Put(ctx, sw, 0), 1;
         static const UINT16 sub[3] = {ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
         UINT16 subItem = v1 >= 5 && v1 <= 7 ? sub[v1 - 5] : 0;
@@ -191,40 +192,40 @@ INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32
     UINT32 v1 = Field(r, API_REC_OFF_VALUE), v2 = Field(r, API_REC_OFF_SECOND), v3 = Field(r, API_REC_OFF_THIRD);
     UINT16 sw = ApiStatusSwitchItem(id);
     switch (id) {
-    case 14:
+    case API_STATUS_NUP:
         if (!SwitchExists(ctx, sw)) return -1;
         if (!on) return 1;
         if (!Stored(ctx, sw)) return -1;
         return version >= 2 && v1 <= 32768 && Stored(ctx, ITEM_vdmNUPLine) != (LONG_PTR)v2 ? -1 : 1;
-    case 15:
-    case 18:
+    case API_STATUS_DUPLEX:
+    case API_STATUS_MARGIN_SHIFT:
         // The switch must exist and, when the request turns it on, still be on.
-        if (id == 18) sw = ITEM_vdmFuncSelectMargin;
+        if (id == API_STATUS_MARGIN_SHIFT) sw = ITEM_vdmFuncSelectMargin;
         if (!SwitchExists(ctx, sw)) return -1;
         return on && !Stored(ctx, sw) ? -1 : 1;
-    case 19: {
+    case API_STATUS_SORT: {
         if (!SwitchExists(ctx, sw)) return -1;
         if (!on) return 1;
         if (!Stored(ctx, sw)) return -1;
         INT32 c = ApiStatusCaps(ctx, 76);
         return version >= 2 && c != -1 && c != 0 && Stored(ctx, ITEM_vdmExtOutput2SeparationSheet) != (LONG_PTR)v2 ? -1 : 1;
     }
-    case 58:
+    case API_STATUS_MANUAL_TRAY_ORIENTATION:
         if (Stored(ctx, ITEM_vdmExtOutput2OrientationManualTray) != (LONG_PTR)v1) return -1;
         return v1 && Stored(ctx, ITEM_vdmOrientationManualTray) != (LONG_PTR)v2 ? -1 : 1;
-    case 62:
+    case API_STATUS_INDEX_ROTATION:
         return Stored(ctx, ITEM_vdmExtOutputIndexRotation) == (v1 ? 1 : 0) && Stored(ctx, ITEM_vdmExtOutputShiftPrint) == (v1 == 2 ? 1 : 0)
                    ? 1
                    : -1;
-    case 70:
+    case API_STATUS_CROP_MARKS:
         if (Stored(ctx, ITEM_vdmFuncSelectCrops) != (LONG_PTR)v1) return -1;
         return v1 == 1 && Stored(ctx, ITEM_vdmFuncSelectCropsFirst) != (LONG_PTR)v2 ? -1 : 1;
-    case 71:
+    case API_STATUS_CREEP:
         return ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginInside)) == ToTenthMm(ToDots(v1)) &&
                        ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginOutside)) == ToTenthMm(ToDots(v2))
                    ? 1
                    : -1;
-    case 79:
+    case API_STATUS_FOLDING:
         if (!SwitchExists(ctx, sw)) return -1;
         return v1 == 255 || Stored(ctx, sw) ? 1 : -1;
     default: (void)v3; return 1;
@@ -240,36 +241,36 @@ INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     UINT16 sw = ApiStatusSwitchItem(id);
     BOOL margin = Stored(ctx, ITEM_vdmFuncSelectMargin) != 0;
     switch (id) {
-    case 14:
+    case API_STATUS_NUP:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmNUPType));
         if (fields >= 2) RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmNUPLine));
         break;
-    case 15:
+    case API_STATUS_DUPLEX:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmDuplexType));
         RecPutU32(r, API_REC_OFF_SECOND, margin ? ToTenthMm(Stored(ctx, ITEM_vdmMarginOdd)) : 0);
         RecPutU32(r, API_REC_OFF_THIRD, margin ? ToTenthMm(Stored(ctx, ITEM_vdmMarginEven)) : 0);
         break;
-    case 17: {
+    case API_STATUS_WATERMARK: {
         LONG_PTR wm = Stored(ctx, ITEM_vdmWmID);
         RecPutU32(r, API_REC_OFF_VALUE, wm == 256 ? 256u : (UINT32)(wm + 1));
         break;
     }
-    case 18:
+    case API_STATUS_MARGIN_SHIFT:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmShiftDir));
         RecPutU32(r, API_REC_OFF_SECOND, margin ? ToTenthMm(Stored(ctx, ITEM_vdmShiftMarginX)) : 0);
         RecPutU32(r, API_REC_OFF_THIRD, margin ? ToTenthMm(Stored(ctx, ITEM_vdmShiftMarginY)) : 0);
         sw = 0;
         break;
-    case 19:
+    case API_STATUS_SORT:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmSortType));
         if (fields >= 2) {
             RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmExtOutput2SeparationSheet));
             RecPutU32(r, API_REC_OFF_THIRD, (UINT32)Stored(ctx, ITEM_vdmSeparationSheetCycle));
         }
         break;
-    case 54:
-    case 58:
-        if (id == 54) {
+    case API_STATUS_AUTH_MODE:
+    case API_STATUS_MANUAL_TRAY_ORIENTATION:
+        if (id == API_STATUS_AUTH_MODE) {
             INT32 c = ApiStatusCaps(ctx, 82);
             if (c == -1 || c == 0) return -1;
             UINT32 mode = !Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode) ? 0
@@ -280,19 +281,19 @@ INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmExtOutput2OrientationManualTray));
         RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmOrientationManualTray));
         return size;
-    case 62:
+    case API_STATUS_INDEX_ROTATION:
         RecPutU32(r, API_REC_OFF_VALUE, !Stored(ctx, ITEM_vdmExtOutputIndexRotation) ? 0u
                                         : Stored(ctx, ITEM_vdmExtOutputShiftPrint) ? 2u : 1u);
         return size;
-    case 70:
+    case API_STATUS_CROP_MARKS:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmFuncSelectCrops));
         RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmFuncSelectCropsFirst));
         return size;
-    case 71:
+    case API_STATUS_CREEP:
         RecPutU32(r, API_REC_OFF_VALUE, margin ? ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginInside)) : 0);
         RecPutU32(r, API_REC_OFF_SECOND, margin ? ToTenthMm(Stored(ctx, ITEM_vdmCreepMarginOutside)) : 0);
         return size;
-    case 79: {
+    case API_STATUS_FOLDING: {
         LONG_PTR type = Stored(ctx, ITEM_vdmFoldingType);
         static const UINT16 sub[3] = {ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
         RecPutU32(r, API_REC_OFF_VALUE, Stored(ctx, ITEM_vdmFunc2SelectFolding) ? (UINT32)type : 255u);

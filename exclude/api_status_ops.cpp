@@ -2,6 +2,7 @@
 // rollback, the handler calls, the post-set resolution that fills the changed-status bitmap,
 // and the status map of which related items the rules disabled or greyed.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include <string.h>
 #include <winspool.h>
 #include "api_devmode.h"
@@ -67,7 +68,8 @@ static UINT32 NextStatusId(UINT32 id)
 
 // ---- the status map ------------------------------------------------------------------------------
 
-void ApiStatusRebuildMap(DriverContext* ctx)
+// Rebuilds the handle's status map (which related items the rules disable or grey now).
+static void ApiStatusRebuildMap(DriverContext* ctx)
 {
     ApiContextState* st = ApiGetContextState(ctx);
     if (!ctx || !ctx->work || !st || !st->statusMap) return;
@@ -204,7 +206,7 @@ static BOOL IsJobText(UINT16 item)
 
 static BOOL IsColorRow(UINT32 id)
 {
-    return (id >= 39 && id <= 43) || id == 46 || id == 267 || id == 269;
+    return (id >= API_STATUS_COLOR_MODE && id <= API_STATUS_COLOR_BALANCE) || id == API_STATUS_COLOR_REVISION || id == API_STATUS_ICM_INTENT || id == API_STATUS_COLOR_MATCHING_MODE;
 }
 
 // Whether a changed related item of another row marks that row.
@@ -241,27 +243,27 @@ static BOOL OwnPaperSize(DriverContext* ctx)
 static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
 {
     UINT32 id = row->id;
-    if (id == 34) {
+    if (id == API_STATUS_RESOLUTION) {
         INT32 lock = PrnDataGetResolutionLockMode(ctx);
         if (lock == -1) return FALSE;
     }
-    if (id == 18 && !ItemChanged(ctx, ITEM_vdmFuncSelectMargin)) return FALSE;
+    if (id == API_STATUS_MARGIN_SHIFT && !ItemChanged(ctx, ITEM_vdmFuncSelectMargin)) return FALSE;
     for (UINT32 s = 0; s < API_STATUS_RELATED && row->related[s]; s++) {
         UINT16 item = row->related[s];
         if ((item == ITEM_vdmExtOutput2SeparationSheet || item == ITEM_vdmSeparationSheetCycle) && ApiGetCurrentVersion() <= 9)
             continue;
-        if (id == 18 && item == ITEM_vdmFuncSelectMargin) continue;
-        if (id == 34) {
+        if (id == API_STATUS_MARGIN_SHIFT && item == ITEM_vdmFuncSelectMargin) continue;
+        if (id == API_STATUS_RESOLUTION) {
             INT32 lock = PrnDataGetResolutionLockMode(ctx);
             if ((lock == 0 && item == ITEM_vdmDstResolutionBoth) || (lock == 1 && item == ITEM_vdmDstResolutionW)) continue;
         }
         // The paper's length and width count only while the devmode names a size of its own:
         // both set and both field bits on; then any change of them counts.
-        if (id == 7 && (item == ITEM_dmPaperLength || item == ITEM_dmPaperWidth)) {
+        if (id == API_STATUS_PAPER && (item == ITEM_dmPaperLength || item == ITEM_dmPaperWidth)) {
             if (OwnPaperSize(ctx) && ItemChanged(ctx, item)) return TRUE;
             continue;
         }
-        if (id == 11 && item == ITEM_vdmScaleV) {
+        if (id == API_STATUS_SCALE && item == ITEM_vdmScaleV) {
             LONG_PTR t = ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
             if (t == 0 || t == 1 || t == 2) continue;
         }
@@ -270,9 +272,9 @@ static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
             UINT16 it = f == 0 ? item : ApiMapItemByObject(ctx, item, f - 1);
             if (f > 0 && it == item) continue;
             if (!ItemChanged(ctx, it)) continue;
-            if (IsJobText(it) || id == 265 || id == 268) return TRUE;
+            if (IsJobText(it) || id == API_STATUS_COLOR_MATCHING || id == API_STATUS_PRINTER_SIDE) return TRUE;
             // Fitted to the paper, the width follows the paper: any change of it counts.
-            if (id == 11 && it == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 2) return TRUE;
+            if (id == API_STATUS_SCALE && it == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 2) return TRUE;
             if (ChangeCounts(ctx, id, s, it)) return TRUE;
         }
     }
@@ -285,21 +287,21 @@ static BOOL OwnBit(DriverContext* ctx, UINT32 id, const BYTE* r)
     static const LONG_PTR nup[][2] = {{1, 3}, {3, 1}, {3, 2}, {129, 130}, {130, 129}, {161, 163}, {163, 161}, {163, 162}};
     static const LONG_PTR duplex[][2] = {{18, 17}, {17, 18}, {17, 19}, {21, 20}, {20, 21}, {20, 22}};
     LONG_PTR req = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
-    if (id == 14) {
+    if (id == API_STATUS_NUP) {
         LONG_PTR got = ItemGetStoredValueById(ctx, ITEM_vdmNUPType, NULL);
         for (auto& p : nup)
             if (p[0] == got && p[1] == req) return TRUE;
-    } else if (id == 15) {
+    } else if (id == API_STATUS_DUPLEX) {
         LONG_PTR got = ItemGetStoredValueById(ctx, ITEM_vdmDuplexType, NULL);
         for (auto& p : duplex)
             if (p[0] == got && p[1] == req) return TRUE;
-    } else if (id == 19) {
+    } else if (id == API_STATUS_SORT) {
         INT32 c = ApiStatusCaps(ctx, 76);
         return c != -1 && c != 0 && ItemGetStoredValueById(ctx, ITEM_vdmExtOutput2SeparationSheet, NULL) &&
                ItemGetStoredValueById(ctx, ITEM_vdmSeparationSheetCycle, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_THIRD);
-    } else if (id == 67) {
+    } else if (id == API_STATUS_CHAPTERS) {
         return ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectChapter, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
-    } else if (id == 28 && ApiGetCurrentVersion() >= 14) {
+    } else if (id == API_STATUS_PAPER_ROTATION && ApiGetCurrentVersion() >= 14) {
         return ItemChanged(ctx, ITEM_vdmRotationMode) &&
                (ItemChanged(ctx, ITEM_vdmNupLayout) || ItemChanged(ctx, ITEM_vdmBookLayout));
     }
@@ -309,13 +311,13 @@ static BOOL OwnBit(DriverContext* ctx, UINT32 id, const BYTE* r)
 static void RunFollowUps(DriverContext* ctx, UINT32 id, const BYTE* r)
 {
     switch (id) {
-    case 3:
+    case API_STATUS_MEDIA_TYPE:
         ItemSetStoredValueById(ctx, ITEM_wdmUIStart, 1, NULL);
         ApiStatusRunItem(ctx, ITEM_vdmMediaType);
         ItemSetStoredValueById(ctx, ITEM_wdmUIStart, 0, NULL);
         break;
-    case 19: ApiStatusRunItem(ctx, ITEM_vdmSortType); break;
-    case 10: {
+    case API_STATUS_SORT: ApiStatusRunItem(ctx, ITEM_vdmSortType); break;
+    case API_STATUS_JOB: {
         UINT32 method = RecU32(r, API_JOB_OFF_TYPE), flags = RecU32(r, API_JOB_OFF_FLAGS);
         if ((flags & 0x1) && (method <= 3 || (method >= 8 && method <= 10))) ApiStatusRunItem(ctx, ITEM_vdmUserID);
         if (method == 1 && (flags & 0x82)) ApiStatusRunItem(ctx, ITEM_vdmJOBPassword);
@@ -334,33 +336,33 @@ static void RunFollowUps(DriverContext* ctx, UINT32 id, const BYTE* r)
         }
         break;
     }
-    case 11: {
+    case API_STATUS_SCALE: {
         ApiStatusRunItem(ctx, ITEM_vdmScaleType);
         LONG_PTR t = ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL);
         if (t == 3) ApiStatusRunItem(ctx, ITEM_vdmScaleV);
         if (t == 1 || t == 3) ApiStatusRunItem(ctx, ITEM_vdmScaleH);
         break;
     }
-    case 14:
+    case API_STATUS_NUP:
         ApiStatusRunItem(ctx, ITEM_vdmNUPPOSTKind);
         ApiStatusRunItem(ctx, ITEM_vdmNUPType);
         break;
-    case 15: ApiStatusRunItem(ctx, ITEM_vdmDuplexType); break;
-    case 20: ApiStatusRunItem(ctx, ITEM_vdmStapleType); break;
-    case 21: ApiStatusRunItem(ctx, ITEM_vdmPunchType); break;
-    case 35:
+    case API_STATUS_DUPLEX: ApiStatusRunItem(ctx, ITEM_vdmDuplexType); break;
+    case API_STATUS_STAPLE: ApiStatusRunItem(ctx, ITEM_vdmStapleType); break;
+    case API_STATUS_PUNCH: ApiStatusRunItem(ctx, ITEM_vdmPunchType); break;
+    case API_STATUS_PLANES:
         ApiStatusRunItem(ctx, ITEM_vdmPlaneUseCMYKMagenta);
         ApiStatusRunItem(ctx, ITEM_vdmPlaneUseCMYKYellow);
         ApiStatusRunItem(ctx, ITEM_vdmPlaneUseCMYKBlack);
         break;
-    case 51: ApiStatusRunItem(ctx, ITEM_vdmFoldType); break;
-    case 79: {
+    case API_STATUS_FOLD: ApiStatusRunItem(ctx, ITEM_vdmFoldType); break;
+    case API_STATUS_FOLDING: {
         static const UINT16 items[] = {ITEM_vdmFunc2SelectFoldingPunch, ITEM_vdmFunc2SelectFoldingCorner, ITEM_vdmFoldingType,
                                        ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
         for (UINT16 it : items) ApiStatusRunItem(ctx, it);
         break;
     }
-    case 262:
+    case API_STATUS_PROFILE:
         ItemSetStoredValueById(ctx, ITEM_wdmCtrlWorkPrompt, 1, NULL);
         ApiStatusRunItem(ctx, ITEM_vdmUseUserMacro);
         ApiStatusRunItem(ctx, ITEM_vdmPrintMacro);
@@ -396,14 +398,14 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
     INT16 width = dm ? dm->dmPaperWidth : 0, length = dm ? dm->dmPaperLength : 0;
     BOOL custom = dm && dm->dmPaperSize == 256;
     if (dm) DmRefreshDerivedFields(dm, ctx, 3);
-    if (dm && row->id == 7 && RecU32(r, API_REC_OFF_VALUE) == 256 && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL)) {
+    if (dm && row->id == API_STATUS_PAPER && RecU32(r, API_REC_OFF_VALUE) == 256 && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL)) {
         ApiSetCustomPaperSize(ctx, r);
         // The shorter side is the width, as the handler wrote it; the caller's record stays as given.
         if (dm->dmPaperWidth > dm->dmPaperLength) SetDevmodePaper(dm, dm->dmPaperLength, dm->dmPaperWidth);
     }
     else if (dm && custom && dm->dmPaperSize == 256 && width && length)
         SetDevmodePaper(dm, width, length);
-    if (ApiGetCurrentVersion() < 6 && row->id == 35) ItemSetStoredValueById(ctx, ITEM_vdmUseUserMacro, 1, NULL);
+    if (ApiGetCurrentVersion() < 6 && row->id == API_STATUS_PLANES) ItemSetStoredValueById(ctx, ITEM_vdmUseUserMacro, 1, NULL);
     // The devmode rules run over the new settings (greyed sub-choices kept, media actions,
     // collation) before the changes are reported.
     ApiApplyDevmode(ctx, NULL, 0);
@@ -415,7 +417,7 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
             if (!other || !other->supported) continue;
             if (id == row->id) {
                 if (OwnBit(ctx, id, r)) ApiChangedStatusBitmapMark(bitmap, id);
-                if (id == 66 && ItemChanged(ctx, ITEM_vdmExtOutput2ReverseCoverOutside)) {
+                if (id == API_STATUS_COVER_MEDIA_TYPES && ItemChanged(ctx, ITEM_vdmExtOutput2ReverseCoverOutside)) {
                     if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectBack, 0, 3)) ApiChangedStatusBitmapMark(bitmap, 64);
                     else if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 0, 3)) ApiChangedStatusBitmapMark(bitmap, 65);
                 }
@@ -423,7 +425,7 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
                 ChapterRecord* now = PgCoverChapterTable(ctx, &nowRows);
                 BOOL differ = before && now && PgCoverChaptersDiffer(ctx, now, before);
                 if (differ) ApiChangedStatusBitmapMark(bitmap, 67);
-                if (id == 67 || differ) PrnDataSavePrinterClassItems(ctx);
+                if (id == API_STATUS_CHAPTERS || differ) PrnDataSavePrinterClassItems(ctx);
                 continue;
             }
             if (RowChanged(ctx, other)) ApiChangedStatusBitmapMark(bitmap, id);
@@ -431,7 +433,7 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
     }
     // The chapters a set changed are stored without a bitmap too: every chapter call loads the
     // stored chapters again, and would drop what a set without a bitmap had changed.
-    if (!bitmap && row->id == 67) PrnDataSavePrinterClassItems(ctx);
+    if (!bitmap && row->id == API_STATUS_CHAPTERS) PrnDataSavePrinterClassItems(ctx);
     if (uiMode) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 1, NULL);
     if (before) UtilFreeGlobal(before);
 }
@@ -454,14 +456,14 @@ static INT32 RuleGate(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r
     BOOL disabled = RuleIsOptionDisabled(n, 0, ctx) != 0, greyed = RuleIsOptionGreyed(n, 0, ctx) != 0;
     if (!disabled && !greyed) return 0;
     UINT32 id = row->id;
-    if (id == 19 && greyed && !disabled) {
+    if (id == API_STATUS_SORT && greyed && !disabled) {
         const FeatureNode* sort = ApiFindItemNode(ITEM_vdmSortType, ctx);
         BOOL sortFree = !sort || (!RuleIsOptionDisabled(sort, 0, ctx) && !RuleIsOptionGreyed(sort, 0, ctx));
         return RecU32(r, API_REC_OFF_SWITCH) && sortFree ? 0 : API_ERR_NOT_VERIFIED;
     }
-    if (id == 28 && greyed && !disabled) return 0;
-    if (id >= 265 && id <= 269) return 0;
-    if ((id == 15 && ItemIsDuplexLocked(ctx)) || (id == 14 && ItemIsNupKindLocked(ctx))) return 0;
+    if (id == API_STATUS_PAPER_ROTATION && greyed && !disabled) return 0;
+    if (id >= API_STATUS_COLOR_MATCHING && id <= API_STATUS_COLOR_MATCHING_MODE) return 0;
+    if ((id == API_STATUS_DUPLEX && ItemIsDuplexLocked(ctx)) || (id == API_STATUS_NUP && ItemIsNupKindLocked(ctx))) return 0;
     return API_ERR_NOT_VERIFIED;
 }
 
@@ -475,7 +477,7 @@ static INT32 Gates(DriverContext* ctx, const ApiStatusRow* row, const BYTE* r)
         INT32 c = ApiStatusCaps(ctx, 270);
         if (c != -1 && c != 0 && !ApiIsApiQualityMacro(ctx)) return 1000;
     }
-    if ((id == 70 || id == 71) && ApiGetCurrentVersion() < 15) return API_ERR_NOT_ENABLED;
+    if ((id == API_STATUS_CROP_MARKS || id == API_STATUS_CREEP) && ApiGetCurrentVersion() < 15) return API_ERR_NOT_ENABLED;
     return RuleGate(ctx, row, r);
 }
 
@@ -550,7 +552,7 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
     if (!failed) {
         if (marginWatch) ApiResetMarginGroupIfOff(ctx);
         result = newer == 1 ? (INT32)row->highestVersion : 0;
-        if (id != 56 && id != 50) ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
+        if (id != API_STATUS_PRESET && id != API_STATUS_DRIVER_INFO) ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
     } else {
         result = -1;
     }

@@ -2,6 +2,7 @@
 // paper size (8), the paper rotation (28), the resolution (34), load sharing (61) and the back
 // and reverse covers (64, 65).
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include "api_paper_checks.h"
 #include <string.h>
 #include "api_allowed.h"
@@ -251,11 +252,11 @@ static void WriteCover(DriverContext* ctx, const CoverItems* c, const BYTE* r, U
 
 static INT32 SetCover(DriverContext* ctx, UINT32 id, const BYTE* r)
 {
-    const CoverItems* c = id == 64 ? &s_Back : &s_Reverse;
+    const CoverItems* c = id == API_STATUS_BACK_COVER ? &s_Back : &s_Reverse;
     UINT32 value = V(r, API_REC_OFF_VALUE);
     if (value == 0) return Put(ctx, c->onOff, 0), 1;
     if (value > c->highest) return -1;
-    if (id == 64 && value == 3 && !Stored(ctx, ITEM_vdmFuncSelectDuplex)) return Conflict(ctx);
+    if (id == API_STATUS_BACK_COVER && value == 3 && !Stored(ctx, ITEM_vdmFuncSelectDuplex)) return Conflict(ctx);
     if (!ApiStatusAccepted(ctx, c->tray, V(r, API_REC_OFF_SECOND))) return -1;
     BYTE* copy = ApiSnapshotDevmode(ctx);
     if (!copy) return ApiStatusSetError(ctx, API_ERR_GENERAL), -1;
@@ -263,7 +264,7 @@ static INT32 SetCover(DriverContext* ctx, UINT32 id, const BYTE* r)
     Put(ctx, c->tray, V(r, API_REC_OFF_SECOND));
     Put(ctx, c->type, c->types[value]);
     INT32 ok = 1;
-    if (id == 64 && value == 3 && ItemGetValueSelectStateActive(ItemFindById(ctx, c->type), c->type, c->types[value], ctx) == 5)
+    if (id == API_STATUS_BACK_COVER && value == 3 && ItemGetValueSelectStateActive(ItemFindById(ctx, c->type), c->type, c->types[value], ctx) == 5)
         ok = Conflict(ctx);
     if (ok == 1 && ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3) &&
         !ApiStatusAccepted(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, V(r, API_REC_OFF_THIRD)))
@@ -276,7 +277,7 @@ static INT32 SetCover(DriverContext* ctx, UINT32 id, const BYTE* r)
 
 static INT32 VerifyCover(DriverContext* ctx, UINT32 id, const BYTE* r)
 {
-    const CoverItems* c = id == 64 ? &s_Back : &s_Reverse;
+    const CoverItems* c = id == API_STATUS_BACK_COVER ? &s_Back : &s_Reverse;
     UINT32 value = V(r, API_REC_OFF_VALUE);
     if (value == 0) return Stored(ctx, c->onOff) ? -1 : 1;
     if (value > c->highest || Stored(ctx, c->type) != c->types[value] || Stored(ctx, c->tray) != (LONG_PTR)V(r, 8)) return -1;
@@ -288,7 +289,7 @@ static INT32 VerifyCover(DriverContext* ctx, UINT32 id, const BYTE* r)
 
 static void GetCover(DriverContext* ctx, UINT32 id, BYTE* r)
 {
-    const CoverItems* c = id == 64 ? &s_Back : &s_Reverse;
+    const CoverItems* c = id == API_STATUS_BACK_COVER ? &s_Back : &s_Reverse;
     UINT32 value = 0;
     if (Stored(ctx, c->onOff))
         for (UINT32 v = 1; v <= c->highest; v++)
@@ -312,12 +313,12 @@ INT32 ApiStatusSetOutput(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     UINT32 version = RecordVersion(id, r);
     if (ApiStatusIsVersioned(id) && !ApiStatusVersionGate(id, version)) return -1;
     switch (id) {
-    case 8: return SetOutputPaper(ctx, r, version);
-    case 28: return SetRotation(ctx, r, version);
-    case 34: return SetResolution(ctx, r);
-    case 61: return SetLoadShare(ctx, r);
-    case 64:
-    case 65: return SetCover(ctx, id, r);
+    case API_STATUS_OUTPUT_PAPER: return SetOutputPaper(ctx, r, version);
+    case API_STATUS_PAPER_ROTATION: return SetRotation(ctx, r, version);
+    case API_STATUS_RESOLUTION: return SetResolution(ctx, r);
+    case API_STATUS_LOAD_SHARE: return SetLoadShare(ctx, r);
+    case API_STATUS_BACK_COVER:
+    case API_STATUS_REVERSE_COVER: return SetCover(ctx, id, r);
     default: return -1;
     }
 }
@@ -326,11 +327,11 @@ INT32 ApiStatusVerifyOutput(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32
 {
     UINT32 version = RecordVersion(id, r);
     switch (id) {
-    case 8: return VerifyOutputPaper(ctx, r, version);
-    case 28: return VerifyRotation(ctx, r, version);
-    case 61: return VerifyLoadShare(ctx, r);
-    case 64:
-    case 65: return VerifyCover(ctx, id, r);
+    case API_STATUS_OUTPUT_PAPER: return VerifyOutputPaper(ctx, r, version);
+    case API_STATUS_PAPER_ROTATION: return VerifyRotation(ctx, r, version);
+    case API_STATUS_LOAD_SHARE: return VerifyLoadShare(ctx, r);
+    case API_STATUS_BACK_COVER:
+    case API_STATUS_REVERSE_COVER: return VerifyCover(ctx, id, r);
     default: return 1;
     }
 }
@@ -342,11 +343,11 @@ INT32 ApiStatusGetOutput(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     if (!r) return size;
     UINT32 fields = version ? version : 1;
     switch (id) {
-    case 8:
+    case API_STATUS_OUTPUT_PAPER:
         if (fields == 1 && Stored(ctx, ITEM_vdmOutPaperSize) == OUT_CUSTOM) return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
         GetOutputPaper(ctx, r, fields);
         break;
-    case 28:
+    case API_STATUS_PAPER_ROTATION:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmExtOutputPaperRotation));
         if (fields >= 2) RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmRotationMode));
         if (fields >= 3) {
@@ -354,10 +355,10 @@ INT32 ApiStatusGetOutput(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
             RecPutU32(r, API_REC_OFF_FOURTH, (UINT32)Stored(ctx, ITEM_vdmBookLayout));
         }
         break;
-    case 34: return GetResolution(ctx, r);
-    case 61: GetLoadShare(ctx, r); break;
-    case 64:
-    case 65: GetCover(ctx, id, r); break;
+    case API_STATUS_RESOLUTION: return GetResolution(ctx, r);
+    case API_STATUS_LOAD_SHARE: GetLoadShare(ctx, r); break;
+    case API_STATUS_BACK_COVER:
+    case API_STATUS_REVERSE_COVER: GetCover(ctx, id, r); break;
     default: return -1;
     }
     return size;

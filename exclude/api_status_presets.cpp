@@ -2,6 +2,7 @@
 // name and comment read back from the user settings file, and the quality sets behind the
 // colour profiles selected, saved and applied.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include "api_model.h"
 #include <string.h>
 #include "settings/storage_lists.h"
@@ -34,7 +35,7 @@ static BOOL CapsOn(DriverContext* ctx, UINT32 caps)
 INT32 ApiStatusSetPreset(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = RecU32(r, 0) > 2 ? 2 : RecU32(r, 0);
-    if (!ApiStatusVersionGate(56, version)) return -1;
+    if (!ApiStatusVersionGate(API_STATUS_PRESET, version)) return -1;
     INT32 number = (INT32)RecU32(r, PS_OFF_NUMBER);
     if (number < 1 || number > PresetGetCount(ctx)) return -1;
     Put(ctx, ITEM_vdmPresetNo, number - 1);

@@ -3,6 +3,7 @@
 // (50). They check the texts an application hands in (lengths, digits, letters and digits,
 // no double quote, plain file names) before anything is written.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include "api_paper_checks.h"
 #include <string.h>
 #include "api_checks.h"
@@ -214,7 +215,7 @@ static BOOL IsCustomPaper(LONG_PTR paper) { return paper == 256 || (paper >= 384
 INT32 ApiStatusSetJob(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = RecU32(r, 0) > 3 ? 3 : RecU32(r, 0);
-    if (!ApiStatusVersionGate(10, version)) return -1;
+    if (!ApiStatusVersionGate(API_STATUS_JOB, version)) return -1;
     if (LongestJobPassword(ctx) == 8 && version == 1) return -1;
     UINT32 type = RecU32(r, API_JOB_OFF_TYPE), flags = RecU32(r, API_JOB_OFF_FLAGS);
     if (!ApiStatusAccepted(ctx, ITEM_vdmPrnMethod, (LONG_PTR)type)) return -1;

@@ -5,6 +5,7 @@
 // request survived them. A set handler that fails may leave items written: the set operation
 // puts every setting back.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include <string.h>
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
@@ -67,7 +68,9 @@ static void StoreItem(DriverContext* ctx, UINT16 item)
     if (d) PrnDataStoreItem(ctx->printer, ctx, d, LocGetUserIniPath(ctx));
 }
 
-void ApiStoreActionItem(DriverContext* ctx, const ItemDescriptor* row, LPCWSTR iniFile)
+// The job actions share one stored key: the item's row stored (PrnDataStoreItem into the INI
+// file given, or printer data) under the key name "vdmAction" as an unsigned 16-bit value.
+static void ApiStoreActionItem(DriverContext* ctx, const ItemDescriptor* row, LPCWSTR iniFile)
 {
     if (!ctx || !row) return;
     // Stored through a copy that carries the shared key and type: the row itself never changes,
@@ -103,7 +106,7 @@ INT32 ApiStatusSetPlain(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     const ApiStatusRow* row = ApiStatusTableRow(id);
     const PlainRow* p = FindPlain(id);
     LONG_PTR value = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
-    if (id == 66) {
+    if (id == API_STATUS_COVER_MEDIA_TYPES) {
         // One media type for every cover.
         static const UINT16 covers[] = {ITEM_vdmCoverMediaType, ITEM_vdmBackCoverMediaType, ITEM_vdmMPInputMediaType,
                                         ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType};
@@ -119,8 +122,8 @@ INT32 ApiStatusSetPlain(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if ((p->flags & PV_FUNC512) && !ApiFuncFlagSet(ctx, 512)) return -1;
         if ((p->flags & PV_MARGIN) && !MarginGate(ctx)) return -1;
     }
-    if (id == 73 ? value > 1 : !ApiStatusAccepted(ctx, item, value)) return -1;
-    if (id == 266 && !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL)) return -1;
+    if (id == API_STATUS_PAGE_SEPARATION ? value > 1 : !ApiStatusAccepted(ctx, item, value)) return -1;
+    if (id == API_STATUS_ICM_TYPE && !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL)) return -1;
     if (!ItemSetStoredValueById(ctx, item, value, NULL)) return -1;
     if (p) {
         AddDmField(ctx, p->dmField);
@@ -142,25 +145,25 @@ INT32 ApiStatusAcceptAll(DriverContext*, UINT32, BYTE*, BYTE*, INT32) { return 1
 
 // ---- colour values ------------------------------------------------------------------------------
 
-static UINT32 ColorCount(UINT32 id) { return id == 43 ? 3 : 1; }
+static UINT32 ColorCount(UINT32 id) { return id == API_STATUS_COLOR_BALANCE ? 3 : 1; }
 
 static UINT16 ColorItem(UINT32 id, UINT32 i)
 {
     static const UINT16 balance[] = {ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
     const ApiStatusRow* row = ApiStatusTableRow(id);
-    return id == 43 ? balance[i] : row ? row->mainItem : 0;
+    return id == API_STATUS_COLOR_BALANCE ? balance[i] : row ? row->mainItem : 0;
 }
 
 INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
 {
     INT32 first = RecI16(r, API_COLOR_OFF_VALUES);
-    if (id == 39 && first == 255) {
+    if (id == API_STATUS_COLOR_MODE && first == 255) {
         if (!ApiStatusCapsListHas(ctx, 61, 255)) return -1;
         if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1 && ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL) != 2)
             return -1;
     }
-    if (id == 267 && (!CapsOn(ctx, 278) || !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL))) return -1;
-    if (id == 269) {
+    if (id == API_STATUS_ICM_INTENT && (!CapsOn(ctx, 278) || !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL))) return -1;
+    if (id == API_STATUS_COLOR_MATCHING_MODE) {
         INT32 count = ApiColorProfileCount(ctx);
         if (!CapsOn(ctx, 281) || ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL) || first >= count + 200) return -1;
     }
@@ -224,9 +227,9 @@ INT32 ApiStatusTrialSwitch(DriverContext* ctx, UINT32 id, UINT16 switchItem, UIN
     DEVMODEW* dm = CtxGetDevmode(ctx);
     ItemSetStoredValueById(ctx, switchItem, 1, NULL);
     ItemSetStoredValueById(ctx, item, value, NULL);
-    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
+    if (id == API_STATUS_DUPLEX && dm) DmSetDuplexFromItems(dm, ctx);
     ApiStatusRunItem(ctx, switchItem);
-    if (id == 15 && dm) DmSetDuplexFromItems(dm, ctx);
+    if (id == API_STATUS_DUPLEX && dm) DmSetDuplexFromItems(dm, ctx);
     ApiMergeDevmodeKeepCustomSize(ctx, NULL, 0);
     INT32 ok = ItemGetStoredValueById(ctx, switchItem, NULL) && ApiStatusAccepted(ctx, item, value) ? 1 : 0;
     ApiRestoreDevmodeSnapshot(ctx, copy, TRUE);
@@ -238,12 +241,12 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     const SwitchedRow* s = FindSwitched(id);
     const ApiStatusRow* row = ApiStatusTableRow(id);
     if (!s || !row) return -1;
-    UINT16 sw = id == 68 ? (UINT16)ITEM_vdmFunc2SelectEdgeCorner : ApiStatusSwitchItem(id);
+    UINT16 sw = id == API_STATUS_EDGE_CORNER ? (UINT16)ITEM_vdmFunc2SelectEdgeCorner : ApiStatusSwitchItem(id);
     UINT32 on = RecU32(r, API_REC_OFF_SWITCH);
     LONG_PTR v1 = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE), v2 = (LONG_PTR)RecU32(r, API_REC_OFF_SECOND),
              v3 = (LONG_PTR)RecU32(r, API_REC_OFF_THIRD);
-    if (id == 11 && !ApiStatusVersionGate(11, RecU32(r, 0) > 2 ? 2 : RecU32(r, 0))) return -1;
-    if (id == 68) {
+    if (id == API_STATUS_SCALE && !ApiStatusVersionGate(API_STATUS_SCALE, RecU32(r, 0) > 2 ? 2 : RecU32(r, 0))) return -1;
+    if (id == API_STATUS_EDGE_CORNER) {
         if (!MarginGate(ctx)) return -1;
         // Turned off, the corner switch alone changes.
         if (!on) return ItemSetStoredValueById(ctx, ITEM_vdmFunc2SelectEdgeCorner, 0, NULL) ? 1 : -1;
@@ -253,7 +256,7 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 1, NULL);
         return 1;
     }
-    if (id == 264) {
+    if (id == API_STATUS_TONER_SAVE) {
         INT32 mode = ApiStatusCaps(ctx, 274);
         if (mode == 0) return -1;
         if (mode == 2 && !ApiIsApiQualityMacro(ctx)) {
@@ -263,7 +266,7 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     }
     if (!on) return ItemSetStoredValueById(ctx, sw, 0, NULL) ? 1 : -1;
     switch (id) {
-    case 11:
+    case API_STATUS_SCALE:
         if (!ApiStatusAccepted(ctx, s->value, v1)) return -1;
         if ((v1 == 1 || v1 == 3) && !ApiStatusAccepted(ctx, s->second, v2)) return -1;
         if (v1 == 3 && !ApiStatusAccepted(ctx, s->third, v3)) return -1;
@@ -275,7 +278,7 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         ItemSetStoredValueById(ctx, sw, 1, NULL);
         if (v1 == 2) ApiNotifyItemChange(ctx, 1);
         return 1;
-    case 12: {
+    case API_STATUS_COVER: {
         if (!ApiStatusAccepted(ctx, s->value, v1) || !ApiStatusAccepted(ctx, s->second, v2)) return -1;
         BYTE* copy = ApiSnapshotDevmode(ctx);
         if (!copy) return ApiStatusSetError(ctx, API_ERR_GENERAL), -1;
@@ -293,14 +296,14 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         ItemSetStoredValueById(ctx, sw, 1, NULL);
         return 1;
     }
-    case 13:
+    case API_STATUS_MARK_PAPER:
         if (!ItemIsValueSelectable(ItemFindById(ctx, s->value), s->value, v1, ctx) || !ApiStatusAccepted(ctx, s->second, v2))
             return -1;
         ItemSetStoredValueById(ctx, s->value, v1, NULL);
         ItemSetStoredValueById(ctx, s->second, v2, NULL);
         ItemSetStoredValueById(ctx, sw, 1, NULL);
         return 1;
-    case 264:
+    case API_STATUS_TONER_SAVE:
         if (ApiStatusCaps(ctx, 275) == 1 ? ItemGetStoredValueById(ctx, s->value, NULL) != v1 : !ApiStatusAccepted(ctx, s->value, v1))
             return -1;
         ItemSetStoredValueById(ctx, s->value, v1, NULL);
@@ -319,26 +322,26 @@ INT32 ApiStatusVerifySwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT
 {
     const SwitchedRow* s = FindSwitched(id);
     if (!s) return -1;
-    UINT16 sw = id == 68 ? (UINT16)ITEM_vdmFunc2SelectEdgeCorner : ApiStatusSwitchItem(id);
+    UINT16 sw = id == API_STATUS_EDGE_CORNER ? (UINT16)ITEM_vdmFunc2SelectEdgeCorner : ApiStatusSwitchItem(id);
     UINT32 on = RecU32(r, API_REC_OFF_SWITCH);
     LONG_PTR v1 = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE), v2 = (LONG_PTR)RecU32(r, API_REC_OFF_SECOND);
     BOOL swOn = ItemGetStoredValueById(ctx, sw, NULL) != 0;
-    if (id != 68 && id != 264 && !SwitchExists(ctx, sw)) return -1;
+    if (id != API_STATUS_EDGE_CORNER && id != API_STATUS_TONER_SAVE && !SwitchExists(ctx, sw)) return -1;
     if (!on) return 1;
     if (!swOn) return -1;
     switch (id) {
-    case 11:
+    case API_STATUS_SCALE:
         if (ItemGetStoredValueById(ctx, s->value, NULL) != v1) return -1;
         if ((v1 == 1 || v1 == 3) && ItemGetStoredValueById(ctx, s->second, NULL) != v2) return -1;
         if (v1 == 3 && ItemGetStoredValueById(ctx, s->third, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_THIRD)) return -1;
         if (RecU32(r, 0) >= 2 && ItemGetStoredValueById(ctx, ITEM_vdmScaleCentering, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))
             return -1;
         return 1;
-    case 12:
-    case 13:
+    case API_STATUS_COVER:
+    case API_STATUS_MARK_PAPER:
         return ItemGetStoredValueById(ctx, s->value, NULL) == v1 && ItemGetStoredValueById(ctx, s->second, NULL) == v2 ? 1 : -1;
-    case 68:
-    case 264: return ItemGetStoredValueById(ctx, s->value, NULL) == v1 ? 1 : -1;
+    case API_STATUS_EDGE_CORNER:
+    case API_STATUS_TONER_SAVE: return ItemGetStoredValueById(ctx, s->value, NULL) == v1 ? 1 : -1;
     default: return 1;
     }
 }
@@ -385,7 +388,7 @@ static void RecordCustomSize(const BYTE* r, LONG* width, LONG* length)
 INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = RecU32(r, 0) > 2 ? 2 : RecU32(r, 0);
-    if (!ApiStatusVersionGate(7, version)) return -1;
+    if (!ApiStatusVersionGate(API_STATUS_PAPER, version)) return -1;
     LONG_PTR size = (LONG_PTR)RecU32(r, API_REC_OFF_VALUE);
     if (!ApiStatusAccepted(ctx, ITEM_dmPaperSize, size)) return -1;
     // While the administrator locks settings, a size the description warns about is refused.

@@ -4,6 +4,7 @@
 // history push and a pop with restore, so the working settings never change: only the stored
 // entry does.
 #include "api_status_int.h"
+#include "api_status_ids.h"
 #include <string.h>
 #include "api_checks.h"
 #include "api_model.h"
@@ -110,7 +111,7 @@ static INT32 CheckStamp(DriverContext* ctx, const BYTE* r, UINT32 version, UINT3
 INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     UINT32 version = RecU32(r, 0) > 3 ? 3 : RecU32(r, 0);
-    if (!ApiStatusVersionGate(16, version)) return -1;
+    if (!ApiStatusVersionGate(API_STATUS_STAMP, version)) return -1;
     UINT32 kind = RecU32(r, WM_OFF_KIND);
     if (kind > 3 && kind != WM_KIND_SELVANT) return -1;
     if (kind == WM_KIND_SELVANT && (ApiGetCurrentVersion() < 3 || version < 2 || !ApiFuncBit0(ctx))) return -1;

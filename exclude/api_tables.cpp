@@ -1,17 +1,18 @@
 // Data and lookups of the application interface's small tables.
 #include "api_tables.h"
+#include "api_status_ids.h"
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "description/desc_node_rules.h"
 #include "rules/desc_eval.h"
 
 static const ApiStatusItemRow s_StatusItems[API_STATUS_ITEM_ROWS] = {
-    {11, ITEM_vdmFuncSelectScale, 0}, {12, ITEM_vdmFuncSelectCover, 3}, {13, ITEM_vdmFuncSelectMark, 2},
-    {14, ITEM_vdmFuncSelectNup, 0}, {15, ITEM_vdmFuncSelectDuplex, 0}, {17, ITEM_vdmFuncSelectWaterMark, 0},
-    {18, ITEM_vdmFuncSelectMargin, 0}, {19, ITEM_vdmFuncSelectSort, 0}, {20, ITEM_vdmFuncSelectStaple, 0},
-    {21, ITEM_vdmFuncSelectPunch, 0}, {262, ITEM_vdmUseUserMacro, 0}, {264, ITEM_vdmFuncSelectTonerSave, 0},
-    {51, ITEM_vdmFuncSelectFold, 0}, {55, ITEM_vdmFuncSelectCopyProtect, 0},
-    {58, ITEM_vdmExtOutput2OrientationManualTray, 0}, {79, ITEM_vdmFunc2SelectFolding, 0},
+    {API_STATUS_SCALE, ITEM_vdmFuncSelectScale, 0}, {API_STATUS_COVER, ITEM_vdmFuncSelectCover, 3}, {API_STATUS_MARK_PAPER, ITEM_vdmFuncSelectMark, 2},
+    {API_STATUS_NUP, ITEM_vdmFuncSelectNup, 0}, {API_STATUS_DUPLEX, ITEM_vdmFuncSelectDuplex, 0}, {API_STATUS_WATERMARK, ITEM_vdmFuncSelectWaterMark, 0},
+    {API_STATUS_MARGIN_SHIFT, ITEM_vdmFuncSelectMargin, 0}, {API_STATUS_SORT, ITEM_vdmFuncSelectSort, 0}, {API_STATUS_STAPLE, ITEM_vdmFuncSelectStaple, 0},
+    {API_STATUS_PUNCH, ITEM_vdmFuncSelectPunch, 0}, {API_STATUS_PROFILE, ITEM_vdmUseUserMacro, 0}, {API_STATUS_TONER_SAVE, ITEM_vdmFuncSelectTonerSave, 0},
+    {API_STATUS_FOLD, ITEM_vdmFuncSelectFold, 0}, {API_STATUS_COPY_PROTECT, ITEM_vdmFuncSelectCopyProtect, 0},
+    {API_STATUS_MANUAL_TRAY_ORIENTATION, ITEM_vdmExtOutput2OrientationManualTray, 0}, {API_STATUS_FOLDING, ITEM_vdmFunc2SelectFolding, 0},
 };
 
 static const UINT32 s_Planes[API_PLANE_ROWS] = {1, 2, 3, 128};
@@ -81,7 +82,6 @@ const ApiColorRow* ApiFindColorRow(UINT32 code)
 }
 
 const INT32* ApiGetTraySlotTable(void) { return s_TraySlots; }
-const ApiObjectColorRow* ApiGetObjectColorTable(void) { return s_ObjectColors; }
 
 UINT16 ApiMapItemByObject(DriverContext* ctx, UINT16 item, INT32 kind)
 {
@@ -105,7 +105,6 @@ INT32 ApiMapBidiError(INT32 bidiCode, const ApiBidiErrorRow* table)
     return 200;
 }
 
-const ApiBidiErrorRow* ApiGetBidiErrorTable(void) { return s_BidiErrors; }
 
 const ApiLoadShareRow* ApiGetLoadShareTable(void) { return s_LoadShare; }
 
@@ -116,9 +115,11 @@ INT32 ApiLoadShareValue(UINT32 kind)
     return 0;
 }
 
+// The condition program of the item's node (value 0) or of the value's entry, evaluated: 1 when
+// there is none, -1 when the item has no condition record. The seam's default.
 // The disable program of the item's node (value 0) or of the value's entry, evaluated: 1
 // without program, -1 without node.
-INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value)
+static INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value)
 {
     FeatureNode* node = DescFindFeatureNode(item, ctx);
     if (!node) return -1;

@@ -35,15 +35,14 @@ typedef struct _ApiBidiErrorRow {
 #define API_OBJECT_COLOR_ROWS 17
 
 VPLX_BEGIN_DECLS
-const ApiStatusItemRow* ApiGetStatusItemTable(void);
+const ApiStatusItemRow* ApiGetStatusItemTable(void);  // no caller: kept for the interface
 // The item of a status id (0 for an id not in the table); the row into *row when given.
 UINT16 ApiStatusIdToItem(UINT32 statusId, const ApiStatusItemRow** row);
 const UINT32* ApiGetPlaneTable(void);
-const ApiColorRow* ApiGetColorTable(void);
+const ApiColorRow* ApiGetColorTable(void);  // no caller: kept for the interface
 // The row whose code is the low byte of the argument, or NULL.
 const ApiColorRow* ApiFindColorRow(UINT32 code);
 const INT32* ApiGetTraySlotTable(void);
-const ApiObjectColorRow* ApiGetObjectColorTable(void);
 // The item of the per-object colour table for the object kind (0 text, 1 line, 2 image):
 // the first row whose item is the given one; other kinds and other items unchanged.
 UINT16 ApiMapItemByObject(DriverContext* ctx, UINT16 item, INT32 kind);
@@ -51,7 +50,6 @@ UINT16 ApiMapItemByObject(DriverContext* ctx, UINT16 item, INT32 kind);
 UINT16 ApiMapItemForAdjustObject(DriverContext* ctx, UINT16 item);
 // The API code of a bidi module's error code (200 for a code not in the table).
 INT32 ApiMapBidiError(INT32 bidiCode, const ApiBidiErrorRow* table);
-const ApiBidiErrorRow* ApiGetBidiErrorTable(void);
 
 // The load-share groups as a queue's rules see them. The marks belong to one queue: every
 // refresh clears them and marks again for that queue, so a group one queue refused does not
@@ -64,7 +62,4 @@ INT32 ApiRefreshLoadShareTable(DriverContext* ctx);
 // Condition seam of the refresh: (context, item, value) -> 1 holds, 0 fails, -1 no condition.
 typedef INT32 (*ApiItemConditionFn)(DriverContext* ctx, UINT16 item, INT32 value);
 ApiItemConditionFn ApiSetItemConditionFn(ApiItemConditionFn fn);
-// The condition program of the item's node (value 0) or of the value's entry, evaluated: 1 when
-// there is none, -1 when the item has no condition record. The seam's default.
-INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 value);
 VPLX_END_DECLS

@@ -99,7 +99,10 @@ INT32 ExcReadIniFileName(LPCSTR printerName, INT32 size, LPSTR buffer, INT32* le
 
 // ---- the driver devmode -----------------------------------------------------------------------
 
-BOOL ExcDevmodeToAnsi(const DEVMODEW* wide, UINT bytes, LPCSTR deviceName, BYTE* out)
+// The wide devmode `wide` (its own dmSize and dmDriverExtra, within `bytes`) in the ANSI layout
+// into `out` (bytes - 64 bytes); the device name from `deviceName` (at most 31 bytes). FALSE when
+// the wide devmode is shorter than its sizes claim or than a public part.
+static BOOL ExcDevmodeToAnsi(const DEVMODEW* wide, UINT bytes, LPCSTR deviceName, BYTE* out)
 {
     if (!wide || bytes < DM_WIDE_AFTER_FORM) return FALSE;
     UINT total = (UINT)wide->dmSize + wide->dmDriverExtra;

@@ -22,8 +22,4 @@ INT32 ExcReadIniFileName(LPCSTR printerName, INT32 size, LPSTR buffer, INT32* le
 // length is always the ANSI size first; 1 for a NULL or short buffer, -1 for flags other than 1
 // or when the printer or a context cannot be had, else 0.
 INT32 ExcReadDriverDevmode(LPCSTR printerName, INT32 flags, INT32 size, BYTE* buffer, INT32* length);
-// The wide devmode `wide` (its own dmSize and dmDriverExtra, within `bytes`) in the ANSI layout
-// into `out` (bytes - 64 bytes); the device name from `deviceName` (at most 31 bytes). FALSE when
-// the wide devmode is shorter than its sizes claim or than a public part.
-BOOL ExcDevmodeToAnsi(const DEVMODEW* wide, UINT bytes, LPCSTR deviceName, BYTE* out);
 VPLX_END_DECLS

@@ -102,7 +102,9 @@ static BOOL CacheHasBidiFlag(DriverContext* ctx)
     return (INT32)IniGetInt(section, TEXT("BidiFlag"), -1, path) != -1;
 }
 
-INT32 ExcSessionInitDeviceState(DriverContext* ctx, BOOL allowQuery)
+// The device-information state of a session's new context (see the library build's notes):
+// 1 when the stored device information is usable or the allowed query succeeded, else 0.
+static INT32 ExcSessionInitDeviceState(DriverContext* ctx, BOOL allowQuery)
 {
     if (!ctx) return 0;
     BOOL set;

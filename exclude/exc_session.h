@@ -27,9 +27,6 @@ INT32 ExcSessionGetValues(ExcSession* s, LPCSTR name, INT32 onlyChangeable, INT3
 INT32 ExcSessionGetPrinterOption(ExcSession* s, LPCSTR name, INT32 size, LPSTR buffer, INT32* length);
 INT32 ExcSessionGetPrinterValue(ExcSession* s, LPCSTR name, INT32 size, LPSTR buffer, INT32* length);
 
-// The device-information state of a session's new context (see the library build's notes):
-// 1 when the stored device information is usable or the allowed query succeeded, else 0.
-INT32 ExcSessionInitDeviceState(DriverContext* ctx, BOOL allowQuery);
 
 // Process attach and detach of the library.
 void ExcLibraryAttach(void);

@@ -10,7 +10,7 @@ const PjlItemList* ExcTblRequiredBaseItems(void);
 UINT32 ExcTblRequiredBaseItemCount(void);
 const PjlItemPairList* ExcTblChangeAliases(void);
 UINT32 ExcTblChangeAliasCount(void);
-const PjlWatermarkFieldList* ExcTblWatermarkFields(void);
+const PjlWatermarkFieldList* ExcTblWatermarkFields(void);  // no caller: kept for the interface
 UINT32 ExcTblWatermarkFieldCount(void);
 // By index: 0 "WMKORDER", 1 "PAPER"; NULL for any other index.
 const char* ExcTblWatermarkKeyName(UINT32 index);

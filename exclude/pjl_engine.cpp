@@ -35,7 +35,9 @@ const PjlCommandRow* PjlFindRowByItem(UINT32 item, UINT64 mask)
     return NULL;
 }
 
-const PjlValueRow* PjlFindValueRow(DriverContext* ctx, const PjlCommandRow* row, const char* text)
+// Among the value rows of that text the first whose condition holds; else the first of that
+// text; NULL when the text is not in the list.
+static const PjlValueRow* PjlFindValueRow(DriverContext* ctx, const PjlCommandRow* row, const char* text)
 {
     if (!row || !row->values || !row->values->rows || !text) return NULL;
     const PjlValueRow* first = NULL;
@@ -103,7 +105,7 @@ static UINT32 MulDivU32(UINT32 a, UINT32 b, UINT32 c)
     return c ? (UINT32)(p / c) : (UINT32)p;
 }
 
-UINT32 PjlNumberFromText(DriverContext* ctx, const FeatureNode* node, const char* text)
+static UINT32 PjlNumberFromText(DriverContext* ctx, const FeatureNode* node, const char* text)
 {
     UINT32 t = (UINT32)atol(Text(text));
     if (!t) return 0;
@@ -157,7 +159,8 @@ static BOOL ItemUsesOptionForm(UINT32 item)
     return row && (row->flags & PJL_ROW_DESCRIBED);
 }
 
-INT32 ExcSessionReadItem(ExcSession* s, UINT32 item)
+// The item's current value in the recorded form (see the file comment); 0 for ids past 722.
+static INT32 ExcSessionReadItem(ExcSession* s, UINT32 item)
 {
     if (!s || !s->context || item < 1 || item > EXC_CONTEXT_ITEMS) return 0;
     if (ItemUsesOptionForm(item)) return (INT32)ItemGetOptionValueById(s->context, (UINT16)item, NULL);
@@ -171,7 +174,9 @@ static void WriteItem(ExcSession* s, UINT32 item, INT32 value)
     else ItemSetStoredValueById(s->context, (UINT16)item, value, NULL);
 }
 
-void ExcSessionSetItem(ExcSession* s, UINT32 item, INT32 value, INT32 mode)
+// Base mode: marks and (items up to 722) writes. Update mode: nothing when recorded with the
+// same value; else marks, writes, runs the item's node actions and refreshes.
+static void ExcSessionSetItem(ExcSession* s, UINT32 item, INT32 value, INT32 mode)
 {
     if (!s) return;
     if (mode == PJL_MODE_UPDATE && ExcSessionIsRecorded(s, item) && ExcSessionValue(s, item) == value) return;
@@ -442,7 +447,10 @@ static const char* ForceFeedValue(ExcSession* s)
 
 // ---- change computation and base -------------------------------------------------------------
 
-BOOL PjlMergeBase(TextBuffer* out, const ExcSession* s, const char* base, const char* current, const char* update)
+// The rebuilt base: the base's lines in order, with the current value where the current lines
+// hold the variable, the update's (or the base's) value for job variables missing there when
+// there is an update, dropped otherwise. FALSE when memory runs out.
+static BOOL PjlMergeBase(TextBuffer* out, const ExcSession* s, const char* base, const char* current, const char* update)
 {
     char n[PJL_TOKEN_CHARS], b[PJL_TOKEN_CHARS], v[PJL_TOKEN_CHARS];
     for (const char* p = base; p;) {

@@ -43,9 +43,6 @@ VPLX_BEGIN_DECLS
 const PjlCommandRow* PjlFindRowByName(const ExcSession* s, const char* name, UINT64 mask);
 // The first row of that item, with the same access test.
 const PjlCommandRow* PjlFindRowByItem(UINT32 item, UINT64 mask);
-// Among the value rows of that text the first whose condition holds; else the first of that
-// text; NULL when the text is not in the list.
-const PjlValueRow* PjlFindValueRow(DriverContext* ctx, const PjlCommandRow* row, const char* text);
 // The item's node of that sub-key that has a command pair (else the last of that sub-key);
 // the item's first node when none has the sub-key; NULL without image or node.
 const FeatureNode* PjlFindItemNode(DriverContext* ctx, UINT32 item, UINT16 subKey);
@@ -55,11 +52,6 @@ const FeatureNode* PjlFindItemNode(DriverContext* ctx, UINT32 item, UINT16 subKe
 void ExcSessionMark(ExcSession* s, UINT32 item, INT32 value);
 BOOL ExcSessionIsRecorded(const ExcSession* s, UINT32 item);
 INT32 ExcSessionValue(const ExcSession* s, UINT32 item);
-// The item's current value in the recorded form (see the file comment); 0 for ids past 722.
-INT32 ExcSessionReadItem(ExcSession* s, UINT32 item);
-// Base mode: marks and (items up to 722) writes. Update mode: nothing when recorded with the
-// same value; else marks, writes, runs the item's node actions and refreshes.
-void ExcSessionSetItem(ExcSession* s, UINT32 item, INT32 value, INT32 mode);
 // Re-reads every recorded item 1-722 from the context, then derives the booklet value.
 void ExcSessionRefresh(ExcSession* s);
 // A row without item: changeable when its flags have bit 16; else when its item is recorded.
@@ -79,19 +71,9 @@ BOOL PjlBuildCurrentLines(TextBuffer* t, ExcSession* s);
 // The change computation after a base (update NULL) or an update text: 0 no change block,
 // 1 change block stored, -1 out of memory (base and block as they were).
 INT32 PjlBuildChange(ExcSession* s, const char* update);
-// The rebuilt base: the base's lines in order, with the current value where the current lines
-// hold the variable, the update's (or the base's) value for job variables missing there when
-// there is an update, dropped otherwise. FALSE when memory runs out.
-BOOL PjlMergeBase(TextBuffer* out, const ExcSession* s, const char* base, const char* current, const char* update);
 
 // ---- values ----------------------------------------------------------------------------------
 INT32 PjlValueIsSelectable(DriverContext* ctx, const PjlCommandRow* row, const PjlValueRow* valueRow);
-// 1 when choosing the value would leave every other variable of the base as it is; the
-// context's devmode and the recorded items are the same before and after.
-INT32 PjlValueKeepsBase(ExcSession* s, const PjlCommandRow* row, const PjlValueRow* valueRow, INT32 value,
-                        const char* text);
-// The value the row's item would take for `value` after the paper rules ran (devmode restored).
-INT32 PjlClampNumeric(DriverContext* ctx, const PjlCommandRow* row, INT32 value);
 // The printer-side text of the row's item into `buffer` (with NUL when it fits); *length the
 // needed size (0 without text). 1 when that exceeds `size`, else 0.
 INT32 PjlPrinterValueText(DriverContext* ctx, const PjlCommandRow* row, INT32 size, char* buffer, INT32* length);
@@ -118,6 +100,5 @@ INT32 PjlAppendWatermarkLines(TextBuffer* t, DriverContext* ctx, UINT32 key);
 // Text to value and back for a numeric node (ratio and, for lengths in dots, the resolution).
 // A zero ratio term or a zero resolution converts without that scaling; a product beyond 32
 // bits is held at 0xFFFFFFFF before the division.
-UINT32 PjlNumberFromText(DriverContext* ctx, const FeatureNode* node, const char* text);
 void PjlNumberToText(DriverContext* ctx, const FeatureNode* node, UINT32 value, char* out, INT32 capacity);
 VPLX_END_DECLS

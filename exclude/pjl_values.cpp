@@ -54,7 +54,9 @@ static void TrialWrite(ExcSession* s, UINT32 item, INT32 value)
     ExcSessionMark(s, item, value);
 }
 
-INT32 PjlValueKeepsBase(ExcSession* s, const PjlCommandRow* row, const PjlValueRow* valueRow, INT32 value,
+// 1 when choosing the value would leave every other variable of the base as it is; the
+// context's devmode and the recorded items are the same before and after.
+static INT32 PjlValueKeepsBase(ExcSession* s, const PjlCommandRow* row, const PjlValueRow* valueRow, INT32 value,
                         const char* text)
 {
     if (!s || !s->base || !s->context || !row) return 0;
@@ -102,7 +104,8 @@ done:
     return answer;
 }
 
-INT32 PjlClampNumeric(DriverContext* ctx, const PjlCommandRow* row, INT32 value)
+// The value the row's item would take for `value` after the paper rules ran (devmode restored).
+static INT32 PjlClampNumeric(DriverContext* ctx, const PjlCommandRow* row, INT32 value)
 {
     if (!ctx || !row || !(row->flags & (PJL_ROW_VALUE_LIST | PJL_ROW_DESCRIBED))) return value;
     if (row->itemId < 1 || row->itemId > EXC_CONTEXT_ITEMS) return value;

@@ -6,6 +6,12 @@ CtxBroadcastEvent, a `case N:` or `event == N` in a function that takes `UINT ev
 enumerator or macro whose name holds EVENT_ given a number anywhere else.
 Control types: the numbers come from ui64/controls/ctl_type_ids.h only. Reported are a control
 row's type compared with a number, and a row of the control-type table keyed by a number.
+Status ids: the numbers come from exclude/api_status_ids.h only. Reported, in the status code of
+the application library, are a status id compared with a number, a `case N:` of a switch on the
+id, a number passed as the id of the version gate, and a row of the status tables keyed by a number.
+Paper codes: the Windows DMPAPER_* and the driver's own common/settings/paper_codes.h. Reported,
+in the paper tables of the rules and the driver tables, are a paper compared with a number and
+a row of the size-class and automatic-group tables holding a number (0 ends a table).
 Prints file:line for each; exits 1 when it finds any, 2 when a header cannot be read."""
 import os, re, sys
 
@@ -13,6 +19,10 @@ TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 FOLDERS = ("common", "gr64", "exclude", "ui64", "tools")
 EVENT_HEADER = os.path.join("common", "settings", "event_ids.h")
 TYPE_HEADER = os.path.join("ui64", "controls", "ctl_type_ids.h")
+STATUS_HEADER = os.path.join("exclude", "api_status_ids.h")
+PAPER_HEADER = os.path.join("common", "settings", "paper_codes.h")
+PAPER_FILES = (os.path.join("common", "rules", "rule_accessors.cpp"), os.path.join("common", "rules", "rule_finisher.cpp"),
+               os.path.join("common", "settings", "driver_tables.cpp"))
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 BROADCAST = re.compile(r"\bCtxBroadcastEvent\s*\([^,()]*,\s*(\d+|0[xX][0-9a-fA-F]+)\s*[,)]")
@@ -21,6 +31,15 @@ EVENT_FUNCTION = re.compile(r"\bUINT\s+event\b[^)]*\)\s*\{")
 EVENT_NUMBER = re.compile(r"\bcase\s+(\d+)\s*:|\bevent\s*[!=]=\s*(\d+)\b")
 TYPE_COMPARED = re.compile(r"\b(?:controlType|type)\s*(?:[!=]=|[<>]=?)\s*(\d+)\b")
 TYPE_ROW = re.compile(r"^\s*\{\s*(\d+)\s*,", re.M)
+STATUS_COMPARED = re.compile(r"\b(?:id|statusId)\s*(?:[!=]=|[<>]=?)\s*(\d+)\b")
+STATUS_GATE = re.compile(r"\bApiStatusVersionGate\s*\(\s*(\d+)")
+STATUS_SWITCH = re.compile(r"\bswitch\s*\(\s*id\s*\)\s*\{")
+CASE = re.compile(r"\bcase\s+(\d+)\s*:")
+STATUS_TABLES = re.compile(r"\b(?:s_Rows|s_RecordVersions|s_FixedSizes|s_StatusItems)\s*\[[^\]]*\]\s*=\s*\{")
+ROW_KEY = re.compile(r"(?:^\s*\{|\},\s*\{)\s*(\d+)\s*,", re.M)
+PAPER_COMPARED = re.compile(r"\b(?:paper|\*p)\s*(?:[!=]=|[<>]=?)\s*(\d+)\b")
+PAPER_TABLES = re.compile(r"\b(?:kSizeClasses\w*|g_AutoPaperGroups|kFinisherPapers\w*)\s*\[[^\]]*\]\s*=\s*\{")
+NUMBER = re.compile(r"(?<![\w.])(\d+)(?![\w.])")
 
 
 def blank_comments(text):
@@ -41,7 +60,54 @@ def body_end(text, start):
     return len(text)
 
 
+def check_status(rel, text, report):
+    for m in STATUS_COMPARED.finditer(text):
+        if int(m.group(1)) > 1:
+            report(rel, text, m.start(1), "status id %s written as a number" % m.group(1))
+    for m in STATUS_GATE.finditer(text):
+        report(rel, text, m.start(1), "status id %s written as a number" % m.group(1))
+    for sw in STATUS_SWITCH.finditer(text):
+        start = sw.end() - 1
+        end = body_end(text, start)
+        depth = 0
+        for i in range(start, end):
+            if text[i] == "{":
+                depth += 1
+            elif text[i] == "}":
+                depth -= 1
+            elif depth == 1:
+                m = CASE.match(text, i)
+                if m:
+                    report(rel, text, m.start(1), "status id %s written as a number" % m.group(1))
+    for t in STATUS_TABLES.finditer(text):
+        start = t.end() - 1
+        body = text[start:body_end(text, start)]
+        for m in ROW_KEY.finditer(body):
+            if m.group(1) != "0":
+                report(rel, text, start + m.start(1), "status row keyed by the number %s" % m.group(1))
+
+
+def check_paper(rel, text, report):
+    for m in PAPER_COMPARED.finditer(text):
+        if int(m.group(1)) > 0:
+            report(rel, text, m.start(1), "paper code %s written as a number" % m.group(1))
+    for t in PAPER_TABLES.finditer(text):
+        start = t.end() - 1
+        body = text[start:body_end(text, start)]
+        # The first number of each row is the paper (a list holds papers only); 0 ends a table.
+        pattern = r"\{\s*(\d+)\s*," if "{" in body[1:] else NUMBER.pattern
+        for m in re.finditer(pattern, body[1:]):
+            if m.group(1) != "0":
+                report(rel, text, start + 1 + m.start(1), "paper code %s written as a number" % m.group(1))
+
+
 def check_file(rel, text, report):
+    base = os.path.basename(rel)
+    if rel.startswith("exclude" + os.sep) and (base.startswith("api_status_") or base == "api_tables.cpp") \
+            and rel != STATUS_HEADER:
+        check_status(rel, text, report)
+    if rel in PAPER_FILES:
+        check_paper(rel, text, report)
     if rel != EVENT_HEADER:
         for m in BROADCAST.finditer(text):
             report(rel, text, m.start(1), "event %s passed as a number" % m.group(1))
@@ -64,7 +130,7 @@ def check_file(rel, text, report):
 
 
 def main():
-    for header in (EVENT_HEADER, TYPE_HEADER):
+    for header in (EVENT_HEADER, TYPE_HEADER, STATUS_HEADER, PAPER_HEADER):
         if not os.path.isfile(os.path.join(TOP, header)):
             print("bare_protocol_numbers: cannot read %s" % header)
             return 2
@@ -85,7 +151,7 @@ def main():
     for line in found:
         print(line)
     if found:
-        print("%d bare event or control-type number(s)" % len(found))
+        print("%d bare event, control-type, status or paper number(s)" % len(found))
         return 1
     return 0
 

@@ -28,6 +28,8 @@
 #include "settings/storage_upkeep.h"
 #include "settings/storage_lists.h"
 
+static BOOL UiIsConnectionByName(LPCWSTR printerName);
+
 namespace {
 const UINT16 kFlagsDefault = 0x1B00;
 const UINT16 kFlagsInstall = 0x300;
@@ -316,7 +318,8 @@ INT32 ConversionPath(LPCWSTR name, const DEVMODEW* in, DEVMODEW* out, LONG size)
 }
 }
 
-BOOL UiIsConnectionByName(LPCWSTR printerName)
+// 1 when the queue of that name, opened for reading, is a connection; 0 otherwise.
+static BOOL UiIsConnectionByName(LPCWSTR printerName)
 {
     if (!printerName) return FALSE;
     HANDLE h;

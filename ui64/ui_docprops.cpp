@@ -7,6 +7,7 @@
 #include "settings/context.h"
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
+#include "session/devmode_commit.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"

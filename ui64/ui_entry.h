@@ -86,8 +86,6 @@ BOOL UiPrinterProperties(HWND owner, HANDLE printer);
 // reported (1 accepted, 0 cancelled), or -1 when the service cannot be loaded or refused.
 INT32 UiRunDocumentSheet(HWND owner, DOCUMENTPROPERTYHEADER* header);
 BOOL UiConvertDevMode(LPCWSTR printerName, const DEVMODEW* input, DEVMODEW* output, LONG* size, DWORD mode);
-// 1 when the queue of that name, opened for reading, is a connection; 0 otherwise.
-BOOL UiIsConnectionByName(LPCWSTR printerName);
 
 // ---- events ---------------------------------------------------------------------------------------
 INT UiDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID in, ULONG outSize, PVOID out);

@@ -20,6 +20,7 @@
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
+#include "session/devmode_commit.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"

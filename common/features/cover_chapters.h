@@ -82,16 +82,11 @@ ChapterRecord* PgCoverChapterTable(DriverContext* ctx, INT32* records);
 ChapterRecord* PgCoverChapterRecord(DriverContext* ctx, INT32 index);
 // Stored value of wdmChapterNum.
 INT32 PgCoverChapterCount(DriverContext* ctx);
-// The key of entry index + 1 of a field ("wdmChapterPage%d", ...; any unknown field names the
-// print key) into buf of at least 32 characters.
-void PgCoverChapterKeyName(LPWSTR buf, INT32 index, INT32 field);
 // Reads and writes one field of entry index in an INI file (NULL: the user settings file).
 // Reads use the printer's section, or the display language's with PG_CHAPTER_LOAD_LANGUAGE;
 // writes always the printer's. A missing key reads as 0 or "".
 INT32 PgCoverReadChapterInt(DriverContext* ctx, INT32 index, INT32 field, LPCWSTR file, UINT32 flags);
 void PgCoverReadChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWSTR file, LPWSTR text, UINT32 flags);
-BOOL PgCoverWriteChapterInt(DriverContext* ctx, INT32 index, INT32 field, INT32 value, LPCWSTR file);
-BOOL PgCoverWriteChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWSTR text, LPCWSTR file);
 // Reads the entries below wdmChapterNum and clears the rest; nothing when wdmChapterNum is 0.
 // Returns wdmChapterNum.
 INT32 PgCoverLoadChapters(DriverContext* ctx, LPCWSTR file, UINT32 flags);
@@ -136,25 +131,9 @@ INT32 PgCoverMergeChapters(DriverContext* ctx, const PgChapterPageList* list, UI
 INT32 PgCoverAddPageText(DriverContext* ctx, LPCWSTR text, UINT* warning);
 
 // ---- settings and device trays (cover_module.cpp) ---------------------------------------------
-// 1 when the setting is one of the chapter settings 996-1009.
-BOOL PgCoverIsChapterSettingId(const ItemDescriptor* row);
-// Whether a tray attribute word marks a chapter separator tray: sub-kind 1-3 tests one of
-// 0x20, 0x40, 0x80, 0 any of them, any other sub-kind answers 0.
-BOOL PgCoverHasChapterDefTrayFlag(UINT64 attributes, UINT64 subKind);
-// The first separator bit of the word chooses vdmChapterDefTray1-3 := tray and ORs 0x04, 0x08
-// or 0x10 into the function byte; without one nothing happens.
-void PgCoverSetChapterDefTray(DriverContext* ctx, UINT64 attributes, UINT64 tray, BYTE* functionByte);
-void PgCoverResetChapterDefTrays(DriverContext* ctx);
-// Copies the media type of one inserted-sheet setting to the other four.
-void PgCoverSyncInsertMediaTypes(DriverContext* ctx, UINT16 id);
 // Runs the description actions of the chapter kind, tray and print over every entry and keeps
 // what they leave (a changed tray also replaces the old tray in the used-tray settings).
 void PgCoverRevalidateChapters(DriverContext* ctx);
-// The chapter settings, limits and table from the user settings file, once per context:
-// 1 when done before, else the load's result.
-INT32 PgCoverLoadPrinterItemsOnce(DriverContext* ctx);
-// After a devmode merge: with chapters switched on, the deferred chapter settings are loaded.
-void PgCoverNotifyChapterOn(DriverContext* ctx);
 // The module's callbacks (the builds without user interface).
 INT32 PgCoverQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgCoverEvent(DriverContext* ctx, UINT event, void* data, void* priv);

@@ -44,7 +44,8 @@ typedef struct _PgCoverTransferEvent {
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Set(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
 
-BOOL PgCoverIsChapterSettingId(const ItemDescriptor* row)
+// 1 when the setting is one of the chapter settings 996-1009.
+static BOOL PgCoverIsChapterSettingId(const ItemDescriptor* row)
 {
     return row && row->id >= FIRST_CHAPTER_SETTING && row->id <= LAST_CHAPTER_SETTING;
 }
@@ -61,14 +62,18 @@ static const struct {
     {0x80, ITEM_vdmChapterDefTray3, BIDI_FUNC_SEPARATOR3},
 };
 
-BOOL PgCoverHasChapterDefTrayFlag(UINT64 attributes, UINT64 subKind)
+// Whether a tray attribute word marks a chapter separator tray: sub-kind 1-3 tests one of
+// 0x20, 0x40, 0x80, 0 any of them, any other sub-kind answers 0.
+static BOOL PgCoverHasChapterDefTrayFlag(UINT64 attributes, UINT64 subKind)
 {
     if (subKind == 0) return (attributes & 0xE0) != 0;
     if (subKind > 3) return FALSE;
     return (attributes & g_DefTrays[subKind - 1].attribute) != 0;
 }
 
-void PgCoverSetChapterDefTray(DriverContext* ctx, UINT64 attributes, UINT64 tray, BYTE* functionByte)
+// The first separator bit of the word chooses vdmChapterDefTray1-3 := tray and ORs 0x04, 0x08
+// or 0x10 into the function byte; without one nothing happens.
+static void PgCoverSetChapterDefTray(DriverContext* ctx, UINT64 attributes, UINT64 tray, BYTE* functionByte)
 {
     for (int i = 0; i < 3; i++)
         if (attributes & g_DefTrays[i].attribute) {
@@ -78,7 +83,7 @@ void PgCoverSetChapterDefTray(DriverContext* ctx, UINT64 attributes, UINT64 tray
         }
 }
 
-void PgCoverResetChapterDefTrays(DriverContext* ctx)
+static void PgCoverResetChapterDefTrays(DriverContext* ctx)
 {
     UINT16 tray = BidiMapDeviceCode(3);
     for (int i = 0; i < 3; i++) Set(ctx, g_DefTrays[i].setting, tray);
@@ -91,7 +96,8 @@ static const UINT16 g_InsertMediaTypes[5] = {
     ITEM_vdmReverseCoverMediaType,
 };
 
-void PgCoverSyncInsertMediaTypes(DriverContext* ctx, UINT16 id)
+// Copies the media type of one inserted-sheet setting to the other four.
+static void PgCoverSyncInsertMediaTypes(DriverContext* ctx, UINT16 id)
 {
     ItemDescriptor* from = ItemFindById(ctx, id);
     if (!from) return;
@@ -147,7 +153,9 @@ void PgCoverRevalidateChapters(DriverContext* ctx)
 
 // ---- loads --------------------------------------------------------------------------------------------------
 
-INT32 PgCoverLoadPrinterItemsOnce(DriverContext* ctx)
+// The chapter settings, limits and table from the user settings file, once per context:
+// 1 when done before, else the load's result.
+static INT32 PgCoverLoadPrinterItemsOnce(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return 0;
     if (ctx->work->document->chapterItemsLoaded) return 1;
@@ -177,7 +185,8 @@ static void TransferDone(DriverContext* ctx, const PgCoverTransferEvent* e)
 
 // ---- callbacks ----------------------------------------------------------------------------------------------
 
-void PgCoverNotifyChapterOn(DriverContext* ctx)
+// After a devmode merge: with chapters switched on, the deferred chapter settings are loaded.
+static void PgCoverNotifyChapterOn(DriverContext* ctx)
 {
     if (Get(ctx, ITEM_vdmFuncSelectChapter)) CtxNotifyLoadDeferredItems(ctx);
 }

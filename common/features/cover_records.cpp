@@ -75,7 +75,9 @@ void PgCoverKeepSavedCount(DriverContext* ctx)
 
 // ---- INI keys ---------------------------------------------------------------------------------------
 
-void PgCoverChapterKeyName(LPWSTR buf, INT32 index, INT32 field)
+// The key of entry index + 1 of a field ("wdmChapterPage%d", ...; any unknown field names the
+// print key) into buf of at least 32 characters.
+static void PgCoverChapterKeyName(LPWSTR buf, INT32 index, INT32 field)
 {
     LPCWSTR format;
     switch (field) {
@@ -112,7 +114,7 @@ void PgCoverReadChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWST
     if (path && section) IniGetString(section, key, TEXT(""), text, PG_CHAPTER_RANGE_CHARS, path);
 }
 
-BOOL PgCoverWriteChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWSTR text, LPCWSTR file)
+static BOOL PgCoverWriteChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWSTR text, LPCWSTR file)
 {
     WCHAR key[32];
     PgCoverChapterKeyName(key, index, field);
@@ -120,7 +122,7 @@ BOOL PgCoverWriteChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWS
     return path && section ? IniWriteString(section, key, text, path) : FALSE;
 }
 
-BOOL PgCoverWriteChapterInt(DriverContext* ctx, INT32 index, INT32 field, INT32 value, LPCWSTR file)
+static BOOL PgCoverWriteChapterInt(DriverContext* ctx, INT32 index, INT32 field, INT32 value, LPCWSTR file)
 {
     WCHAR number[16];
     wsprintfW(number, TEXT("%d"), (int)value);

@@ -34,12 +34,15 @@ static const struct {
     {ITEM_wdmLock007Info, ITEM_vdmLockDstResolutionBoth}, {ITEM_wdmLock008Info, ITEM_dmColor},
 };
 
-void PgLimitCaptureLockedValues(DriverContext* ctx)
+// The six display copies from their settings (query 312).
+static void PgLimitCaptureLockedValues(DriverContext* ctx)
 {
     for (const auto& c : g_DisplayCopies) ItemSetStoredValueById(ctx, c.copy, Get(ctx, c.from), NULL);
 }
 
-BOOL PgLimitReapplyLockedSetting(DriverContext* ctx, UINT16 command)
+// The setting of a command (10000-11976) takes its locked default value; FALSE when the command
+// has no setting.
+static BOOL PgLimitReapplyLockedSetting(DriverContext* ctx, UINT16 command)
 {
     for (const CommandItemRow* r = TblGetCommandItemMap(); r && r->commandId; r++)
         if (r->commandId == command) {
@@ -164,7 +167,9 @@ static void LockOverList(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 c
     }
 }
 
-void PgLimitPresetLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count)
+// The "Lock" entries of one setting in the first count preset files of the list (event 59 runs
+// it for every setting a lock bit fixes).
+static void PgLimitPresetLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count)
 {
     LockOverList(ctx, itemId, locked, count, TEXT("PresetList%d"));
 }
@@ -237,7 +242,10 @@ static void ResolutionInFile(DriverContext* ctx, const LockIniFile* f, BOOL lock
     WriteKey(f, lockKey, NULL);
 }
 
-BOOL PgLimitQualityLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count)
+// The same over the first count quality files. For the resolution id the dots per inch go with
+// it, and the answer is FALSE at the first file without the resolution id (the caller then
+// keeps the two dot counts one by one); for every other setting TRUE.
+static BOOL PgLimitQualityLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count)
 {
     if (itemId != ITEM_vdmDstResolutionBoth) {
         LockOverList(ctx, itemId, locked, count, TEXT("QualityList%d"));
@@ -256,7 +264,7 @@ BOOL PgLimitQualityLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32
     return TRUE;
 }
 
-void PgLimitWriteQualityLocks(DriverContext* ctx)
+static void PgLimitWriteQualityLocks(DriverContext* ctx)
 {
     BOOL locked = Get(ctx, ITEM_vdmLock000InfoBitResolution) != 0;
     INT32 count = QualityCount(ctx);
@@ -282,7 +290,8 @@ BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR o
     return TRUE;
 }
 
-void PgLimitDeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id)
+// Deletes the "Lock" entry of a setting from a file's section.
+static void PgLimitDeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id)
 {
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS];
     if (KeyNames(ctx, id, key, lockKey)) IniWriteString(section, lockKey, NULL, file);

@@ -11,30 +11,15 @@
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
-// The six display copies from their settings (query 312).
-void PgLimitCaptureLockedValues(DriverContext* ctx);
-// The setting of a command (10000-11976) takes its locked default value; FALSE when the command
-// has no setting.
-BOOL PgLimitReapplyLockedSetting(DriverContext* ctx, UINT16 command);
 // Whether lock upkeep may write a file: an absolute path without "." or ".." parts inside the
 // driver's folder or the user's folder.
 BOOL PgLimitIsOwnFile(DriverContext* ctx, LPCWSTR path);
-// The "Lock" entries of one setting in the first count preset files of the list (event 59 runs
-// it for every setting a lock bit fixes).
-void PgLimitPresetLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count);
-// The same over the first count quality files. For the resolution id the dots per inch go with
-// it, and the answer is FALSE at the first file without the resolution id (the caller then
-// keeps the two dot counts one by one); for every other setting TRUE.
-BOOL PgLimitQualityLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked, INT32 count);
 // Events 59 (preset files) and 60 (quality files).
 void PgLimitWritePresetLocks(DriverContext* ctx);
-void PgLimitWriteQualityLocks(DriverContext* ctx);
 // The preset (or quality) member file of entry index beside a bundle file "V<code><n>.vsb": the
 // entry's digit in place of n and "vsd" (or, with the code raised by one, "vsq"). FALSE when
 // the name has not that shape or the index has no digit.
 BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR out);
-// Deletes the "Lock" entry of a setting from a file's section.
-void PgLimitDeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id);
 // The property sheets' events 63 and 64: the "Lock" keys of the locked settings leave the language section of every
 // preset (or quality) member file a bundle export wrote.
 void PgLimitStripBundlePresetLocks(DriverContext* ctx, LPCWSTR bundle);

@@ -62,5 +62,5 @@ UINT32 OptApplyRequirements(DriverContext* ctx, const OptRuleRow* changed);
 // ITEM_vdmTray1Paper, ITEM_vdmTray1Media, ITEM_vdmTrayLock0. 0 for a slot outside 0-31.
 UINT16 OptTraySetting(UINT16 base, INT32 slot);
 // The module's event callback: answers no event.
-INT32 PgOptionEvent(DriverContext* ctx, UINT event, void* data, void* priv);
+INT32 PgOptionEvent(DriverContext* ctx, UINT event, void* data, void* priv);  // no caller: kept for the interface
 VPLX_END_DECLS

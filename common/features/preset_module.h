@@ -50,7 +50,7 @@ INT32 PgPresetFindDuplicateName(DriverContext* ctx, INT32 index, LPCWSTR name);
 BOOL PgPresetSwapEntries(DriverContext* ctx, INT32 a, INT32 b);
 // Empties the last entry's three keys and lowers "Count" by one. FALSE when index is not the
 // last entry or is entry 0.
-BOOL PgPresetRemoveLastEntry(DriverContext* ctx, INT32 index);
+BOOL PgPresetRemoveLastEntry(DriverContext* ctx, INT32 index);  // no caller: kept for the interface
 // The target of Move back (next FALSE) or Move next on entry e of count entries: e - 1 or e + 1
 // when the move is allowed, else e (entry 0 neither moves nor is moved over).
 INT32 PgPresetMoveTarget(INT32 e, INT32 count, BOOL next);

@@ -18,7 +18,8 @@ enum {
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 
-void PgPrintTypeSyncSheetCycle(DriverContext* ctx)
+// vdmSeparationSheetCycle := dmCopies when dmCopies is above 0.
+static void PgPrintTypeSyncSheetCycle(DriverContext* ctx)
 {
     LONG_PTR copies = Get(ctx, ITEM_dmCopies);
     if (copies > 0) ItemSetStoredValueById(ctx, ITEM_vdmSeparationSheetCycle, copies, NULL);
@@ -28,7 +29,8 @@ static const UINT16 g_MatchingSettings[4] = {
     ITEM_vdmColorMatchingMode, ITEM_wdmColorMatchingText, ITEM_wdmColorMatchingLine, ITEM_wdmColorMatchingImage,
 };
 
-void PgPrintTypeRestoreMatchingModes(DriverContext* ctx, void* page)
+// Writes back every remembered colour-matching value (event 34) and forgets them (event 35).
+static void PgPrintTypeRestoreMatchingModes(DriverContext* ctx, void* page)
 {
     const PgQualityRemembered* r = PgQualityGetRemembered(ctx);
     if (!r) return;
@@ -41,7 +43,7 @@ void PgPrintTypeRestoreMatchingModes(DriverContext* ctx, void* page)
     CtxBroadcastEvent(ctx, EVENT_CLEAR_MATCHING, page);
 }
 
-void PgPrintTypeClearMatchingModes(DriverContext* ctx)
+static void PgPrintTypeClearMatchingModes(DriverContext* ctx)
 {
     if (ctx && ctx->work) ctx->work->sheet->rememberedMatchingMask = 0;
 }

@@ -11,11 +11,6 @@ typedef struct _PgPrintTypeQueryEvent {
 } PgPrintTypeQueryEvent;
 
 VPLX_BEGIN_DECLS
-// vdmSeparationSheetCycle := dmCopies when dmCopies is above 0.
-void PgPrintTypeSyncSheetCycle(DriverContext* ctx);
-// Writes back every remembered colour-matching value (event 34) and forgets them (event 35).
-void PgPrintTypeRestoreMatchingModes(DriverContext* ctx, void* page);
-void PgPrintTypeClearMatchingModes(DriverContext* ctx);
 // The module's callbacks: query 901; events 17, 21, 30, 32, 34, 35, 54, 66 and 67.
 INT32 PgPrintTypeQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
 INT32 PgPrintTypeEvent(DriverContext* ctx, UINT event, void* data, void* priv);

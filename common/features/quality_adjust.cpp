@@ -96,7 +96,11 @@ static void Bind(DriverContext* ctx, ControlRow* c, UINT16 id)
     if (d) d->stateBits = (d->stateBits & ~(UINT64)ITEM_STATE_WRITTEN_MASK) | 1;
 }
 
-INT32 PgQualityBindAdjustControls(DriverContext* ctx, INT32 column)
+// Binds the adjustment controls of the user quality, colour-balance and colour-matching dialogs
+// that the context's pages hold to the settings of a column (0 all objects, 1 text, 2 line art,
+// 3 image), marking each bound setting as written; the balance preview is pointed at the
+// column's copy of its extra data. Returns the controls bound.
+static INT32 PgQualityBindAdjustControls(DriverContext* ctx, INT32 column)
 {
     if (!ctx || column < 0 || column > 3) return 0;
     INT32 bound = 0;

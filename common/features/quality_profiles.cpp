@@ -139,7 +139,8 @@ BOOL PgQualityLoadProfileEntry(DriverContext* ctx, INT32 index)
     return TRUE;
 }
 
-BOOL PgQualitySaveProfileEntry(DriverContext* ctx, INT32 index)
+// The two settings into entry index (0 <= index < count only).
+static BOOL PgQualitySaveProfileEntry(DriverContext* ctx, INT32 index)
 {
     ItemDescriptor *name, *path;
     if (index < 0 || index >= PgQualityProfileCount(ctx) || !ProfileRows(ctx, &name, &path)) return FALSE;
@@ -184,7 +185,8 @@ INT32 PgQualityProfileIndexOfSetting(DriverContext* ctx, UINT16 id)
     return index >= 0 && index < PgQualityProfileCount(ctx) ? index : -1;
 }
 
-UINT16 PgQualityActiveMatchingSetting(DriverContext* ctx)
+// The colour-matching setting the adjustment mode and object make active.
+static UINT16 PgQualityActiveMatchingSetting(DriverContext* ctx)
 {
     if (Get(ctx, ITEM_vdmAdjustMode) == 0) return ITEM_vdmColorMatchingMode;
     LONG_PTR object = Get(ctx, ITEM_vdmAdjustObject);
@@ -209,7 +211,10 @@ const PgQualityRemembered* PgQualityGetRemembered(DriverContext* ctx)
     return ctx && ctx->work ? (const PgQualityRemembered*)ctx->work->sheet->rememberedMatching : NULL;
 }
 
-INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx)
+// After the profile list changed (event 36): while a user quality set is active, each of the
+// four colour-matching settings that names a profile beyond the list takes the value the set's
+// installed copy holds. The other settings stay as they were. Returns the settings replaced.
+static INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return 0;
     LONG_PTR set = ItemGetActiveUserMacroIndex(ctx);

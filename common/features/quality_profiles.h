@@ -55,31 +55,18 @@ void PgQualityFormatProfileSection(DriverContext* ctx, INT32 index, LPWSTR buf);
 // Entry index into the profile name and path settings (an index at or above the count loads
 // entry 0; a negative one empties both). FALSE when the settings are missing.
 BOOL PgQualityLoadProfileEntry(DriverContext* ctx, INT32 index);
-// The two settings into entry index (0 <= index < count only).
-BOOL PgQualitySaveProfileEntry(DriverContext* ctx, INT32 index);
 // Removes entry index: the later entries move down one, the count drops by one.
 void PgQualityDeleteProfileEntry(DriverContext* ctx, INT32 index);
 // Adds an entry from the two settings when the list is not full. FALSE when it is.
 BOOL PgQualityAddProfileEntry(DriverContext* ctx);
 // The profile a colour-matching setting holds (value - 200 when below the count), else -1.
 INT32 PgQualityProfileIndexOfSetting(DriverContext* ctx, UINT16 id);
-// The colour-matching setting the adjustment mode and object make active.
-UINT16 PgQualityActiveMatchingSetting(DriverContext* ctx);
 // Remembers the active colour-matching value into the work area's slots.
 void PgQualityRememberMatchingMode(DriverContext* ctx);
 const PgQualityRemembered* PgQualityGetRemembered(DriverContext* ctx);
-// After the profile list changed (event 36): while a user quality set is active, each of the
-// four colour-matching settings that names a profile beyond the list takes the value the set's
-// installed copy holds. The other settings stay as they were. Returns the settings replaced.
-INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx);
 // Computed settings 1292-1307: 1292 the selected profile is a driver profile, 1293 the list is
 // full, 1294 the profile file passes the check (checkFile FALSE: every file passes); 0 else.
 INT32 PgQualityComputed(DriverContext* ctx, UINT16 id, BOOL checkFile);
-// Binds the adjustment controls of the user quality, colour-balance and colour-matching dialogs
-// that the context's pages hold to the settings of a column (0 all objects, 1 text, 2 line art,
-// 3 image), marking each bound setting as written; the balance preview is pointed at the
-// column's copy of its extra data. Returns the controls bound.
-INT32 PgQualityBindAdjustControls(DriverContext* ctx, INT32 column);
 // The property sheet's query callback: the re-binding codes 100-110 of the adjustment
 // controls, 308 (no density type), 310 and 325 (apply or save the user quality set in use),
 // 311 (its name again), then every code PgQualityQuery answers. The list selections and page

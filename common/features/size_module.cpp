@@ -61,7 +61,9 @@ BOOL PgSizeIsInchMode(DriverContext* ctx)
            Get(ctx, ITEM_wdmInputFreeSizeType) == 1;
 }
 
-ControlRow* PgSizeFirstActiveSizeControl(DriverContext* ctx, PageRow* page, BOOL lengthFlag)
+// The first of the three length (lengthFlag 1) or width edits of the page that the page table
+// has and that is neither hidden nor disabled (state bits 0-1); NULL when none.
+static ControlRow* PgSizeFirstActiveSizeControl(DriverContext* ctx, PageRow* page, BOOL lengthFlag)
 {
     if (!page) return NULL;
     static const UINT16 k1017Length[3] = {2220, 2392, 2400}, k1017Width[3] = {2224, 2394, 2398};
@@ -80,7 +82,9 @@ static ControlRow* ActiveInputControl(DriverContext* ctx, BOOL lengthFlag)
     return PgSizeFirstActiveSizeControl(ctx, CtxFindPageById(ctx, PAGE_FREE_SIZE_INPUT), lengthFlag);
 }
 
-BOOL PgSizeIsDescriptionValue(DriverContext* ctx, LONG dots, BOOL lengthFlag)
+// TRUE when dots is the value the description gives the active length or width control of the
+// input page (its node's default).
+static BOOL PgSizeIsDescriptionValue(DriverContext* ctx, LONG dots, BOOL lengthFlag)
 {
     ControlRow* c = ActiveInputControl(ctx, lengthFlag);
     DescNumericRange range;

@@ -18,12 +18,6 @@
 VPLX_BEGIN_DECLS
 // TRUE in inch mode (see above).
 BOOL PgSizeIsInchMode(DriverContext* ctx);
-// The first of the three length (lengthFlag 1) or width edits of the page that the page table
-// has and that is neither hidden nor disabled (state bits 0-1); NULL when none.
-ControlRow* PgSizeFirstActiveSizeControl(DriverContext* ctx, PageRow* page, BOOL lengthFlag);
-// TRUE when dots is the value the description gives the active length or width control of the
-// input page (its node's default).
-BOOL PgSizeIsDescriptionValue(DriverContext* ctx, LONG dots, BOOL lengthFlag);
 // Brings the inch copy in step with the custom paper size in dots, kept within the active
 // controls' display ranges where the dots are within their nodes' ranges. Nothing when the
 // input page lacks an active length or width control. The copy is written only when it changes.

@@ -89,7 +89,10 @@ INT32 InstTsCorrectIni(HANDLE printer, PRINTER_INFO_2W* info)
 
 // ---- printer rename ------------------------------------------------------------------------------------
 
-INT32 InstCarryPrinterSections(HANDLE printer, PRINTER_INFO_2W* info, LPCWSTR oldName, LPCWSTR newName)
+// Copies every section named oldName (the device-information INI of the data directory, the
+// common and the user's settings file, where they exist) to a section named newName; the old
+// sections stay. 1 when all were copied, 0 for a missing name or a failed copy.
+static INT32 InstCarryPrinterSections(HANDLE printer, PRINTER_INFO_2W* info, LPCWSTR oldName, LPCWSTR newName)
 {
     if (!oldName || !newName || !oldName[0] || !newName[0]) return 0;
     WCHAR path[MAX_PATH];

@@ -193,7 +193,9 @@ INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, 
     return 1;
 }
 
-INT32 InstCheckConnectionDataDir(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+// For a connection on NT 5 and later with a usable "_VPLXDirectoryClient": its settings sync;
+// 0 out of memory; 1 in every other case.
+static INT32 InstCheckConnectionDataDir(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
 {
     PRINTER_INFO_2W* own = info ? NULL : (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2);
     PRINTER_INFO_2W* pi = info ? info : own;

@@ -27,6 +27,13 @@ typedef UINT32 (*RuleFinishingConditionFn)(DriverContext* ctx, UINT16 itemId);
 typedef void (*RuleFocusFn)(DriverContext* ctx, HWND pageWindow, UINT16 controlId);
 
 VPLX_BEGIN_DECLS
+// Allocates the context's value stack (depth 0) in its rule record: 0 on success, -1 without a
+// rule record or when there is no memory.
+INT32 RuleAllocValueStack(DriverContext* ctx);
+void RuleFreeValueStack(DriverContext* ctx);
+// The description node the settings code uses for the item in that row of the context's item
+// table; NULL for a row outside the table or an item without a node.
+FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
 // The value stack, the nodes of items, the option tests and the action lists the settings code
 // uses are declared in settings/rule_services.h.
 

@@ -8,6 +8,7 @@
 #include "rule_accessors.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
+#include "settings/paper_codes.h"
 
 // Item of each accessor; 0 for the accessors whose item depends on the model.
 static const UINT16 kAccessorItem[RA_COUNT] = {
@@ -136,23 +137,38 @@ BOOL RuleModelHasAutoTray(DriverContext* ctx)
 
 // Machines 158 and 186, and machine 144: two tables of the same rows.
 static const RuleSizeClassRow kSizeClasses158[] = {
-    {8, 1}, {12, 1}, {3, 1}, {5, 1}, {9, 2}, {1, 2}, {6, 3}, {11, 3}, {13, 3}, {70, 3}, {88, 3},
-    {43, 3}, {82, 3}, {7, 3}, {514, 3}, {513, 3}, {14, 3}, {517, 3}, {93, 3}, {384, 3}, {385, 3},
-    {386, 3}, {387, 3}, {388, 3}, {389, 3}, {390, 3}, {391, 3}, {392, 3}, {393, 3}, {256, 3}, {448, 3},
+    {DMPAPER_A3, 1}, {DMPAPER_B4, 1}, {DMPAPER_TABLOID, 1}, {DMPAPER_LEGAL, 1}, {DMPAPER_A4, 2},
+    {DMPAPER_LETTER, 2}, {DMPAPER_STATEMENT, 3}, {DMPAPER_A5, 3}, {DMPAPER_B5, 3}, {DMPAPER_A6, 3},
+    {DMPAPER_B6_JIS, 3}, {DMPAPER_JAPANESE_POSTCARD, 3}, {DMPAPER_DBL_JAPANESE_POSTCARD_ROTATED, 3},
+    {DMPAPER_EXECUTIVE, 3}, {PAPER_OWN_514, 3}, {PAPER_OWN_513, 3}, {DMPAPER_FOLIO, 3}, {PAPER_OWN_517, 3},
+    {DMPAPER_P16K, 3}, {PAPER_FREE_SIZE_FIRST, 3}, {PAPER_FREE_SIZE_FIRST + 1, 3},
+    {PAPER_FREE_SIZE_FIRST + 2, 3}, {PAPER_FREE_SIZE_FIRST + 3, 3}, {PAPER_FREE_SIZE_FIRST + 4, 3},
+    {PAPER_FREE_SIZE_FIRST + 5, 3}, {PAPER_FREE_SIZE_FIRST + 6, 3}, {PAPER_FREE_SIZE_FIRST + 7, 3},
+    {PAPER_FREE_SIZE_FIRST + 8, 3}, {PAPER_FREE_SIZE_LAST, 3}, {DMPAPER_USER, 3}, {PAPER_PRINT_CUSTOM, 3},
     {0, 0},
 };
 static const RuleSizeClassRow kSizeClasses144[] = {
-    {8, 1}, {12, 1}, {3, 1}, {5, 1}, {9, 2}, {1, 2}, {6, 3}, {11, 3}, {13, 3}, {70, 3}, {88, 3},
-    {43, 3}, {82, 3}, {7, 3}, {514, 3}, {513, 3}, {14, 3}, {517, 3}, {93, 3}, {384, 3}, {385, 3},
-    {386, 3}, {387, 3}, {388, 3}, {389, 3}, {390, 3}, {391, 3}, {392, 3}, {393, 3}, {256, 3}, {448, 3},
+    {DMPAPER_A3, 1}, {DMPAPER_B4, 1}, {DMPAPER_TABLOID, 1}, {DMPAPER_LEGAL, 1}, {DMPAPER_A4, 2},
+    {DMPAPER_LETTER, 2}, {DMPAPER_STATEMENT, 3}, {DMPAPER_A5, 3}, {DMPAPER_B5, 3}, {DMPAPER_A6, 3},
+    {DMPAPER_B6_JIS, 3}, {DMPAPER_JAPANESE_POSTCARD, 3}, {DMPAPER_DBL_JAPANESE_POSTCARD_ROTATED, 3},
+    {DMPAPER_EXECUTIVE, 3}, {PAPER_OWN_514, 3}, {PAPER_OWN_513, 3}, {DMPAPER_FOLIO, 3}, {PAPER_OWN_517, 3},
+    {DMPAPER_P16K, 3}, {PAPER_FREE_SIZE_FIRST, 3}, {PAPER_FREE_SIZE_FIRST + 1, 3},
+    {PAPER_FREE_SIZE_FIRST + 2, 3}, {PAPER_FREE_SIZE_FIRST + 3, 3}, {PAPER_FREE_SIZE_FIRST + 4, 3},
+    {PAPER_FREE_SIZE_FIRST + 5, 3}, {PAPER_FREE_SIZE_FIRST + 6, 3}, {PAPER_FREE_SIZE_FIRST + 7, 3},
+    {PAPER_FREE_SIZE_FIRST + 8, 3}, {PAPER_FREE_SIZE_LAST, 3}, {DMPAPER_USER, 3}, {PAPER_PRINT_CUSTOM, 3},
     {0, 0},
 };
 // Machine 162 takes A3 wide as a small size; its second row for 512 is never reached.
 static const RuleSizeClassRow kSizeClasses162[] = {
-    {512, 1}, {8, 1}, {12, 1}, {3, 1}, {5, 1}, {9, 2}, {1, 2}, {6, 3}, {11, 3}, {13, 3}, {70, 3},
-    {88, 3}, {512, 3}, {43, 3}, {82, 3}, {7, 3}, {514, 3}, {513, 3}, {14, 3}, {517, 3}, {93, 3},
-    {384, 3}, {385, 3}, {386, 3}, {387, 3}, {388, 3}, {389, 3}, {390, 3}, {391, 3}, {392, 3}, {393, 3},
-    {256, 3}, {448, 3}, {0, 0},
+    {PAPER_A3_WIDE, 1}, {DMPAPER_A3, 1}, {DMPAPER_B4, 1}, {DMPAPER_TABLOID, 1}, {DMPAPER_LEGAL, 1},
+    {DMPAPER_A4, 2}, {DMPAPER_LETTER, 2}, {DMPAPER_STATEMENT, 3}, {DMPAPER_A5, 3}, {DMPAPER_B5, 3},
+    {DMPAPER_A6, 3}, {DMPAPER_B6_JIS, 3}, {PAPER_A3_WIDE, 3}, {DMPAPER_JAPANESE_POSTCARD, 3},
+    {DMPAPER_DBL_JAPANESE_POSTCARD_ROTATED, 3}, {DMPAPER_EXECUTIVE, 3}, {PAPER_OWN_514, 3},
+    {PAPER_OWN_513, 3}, {DMPAPER_FOLIO, 3}, {PAPER_OWN_517, 3}, {DMPAPER_P16K, 3}, {PAPER_FREE_SIZE_FIRST, 3},
+    {PAPER_FREE_SIZE_FIRST + 1, 3}, {PAPER_FREE_SIZE_FIRST + 2, 3}, {PAPER_FREE_SIZE_FIRST + 3, 3},
+    {PAPER_FREE_SIZE_FIRST + 4, 3}, {PAPER_FREE_SIZE_FIRST + 5, 3}, {PAPER_FREE_SIZE_FIRST + 6, 3},
+    {PAPER_FREE_SIZE_FIRST + 7, 3}, {PAPER_FREE_SIZE_FIRST + 8, 3}, {PAPER_FREE_SIZE_LAST, 3},
+    {DMPAPER_USER, 3}, {PAPER_PRINT_CUSTOM, 3}, {0, 0},
 };
 
 static const UINT16 kTrays158[] = {1, 3, 2, 256, 11, 0};
@@ -193,10 +209,10 @@ UINT32 RuleGetPaperSizeClass(DriverContext* ctx, UINT16 paper)
 BOOL RuleIsCustomSlotCode(DriverContext* ctx, UINT16 paper)
 {
     (void)ctx;
-    return (paper >= 384 && paper <= 393) || paper == 449;
+    return (paper >= PAPER_FREE_SIZE_FIRST && paper <= PAPER_FREE_SIZE_LAST) || paper == PAPER_STORED_PRINT_CUSTOM;
 }
 
 BOOL RuleIsCustomPaperCode(DriverContext* ctx, UINT16 paper)
 {
-    return paper == 256 || paper == 448 || RuleIsCustomSlotCode(ctx, paper);
+    return paper == DMPAPER_USER || paper == PAPER_PRINT_CUSTOM || RuleIsCustomSlotCode(ctx, paper);
 }

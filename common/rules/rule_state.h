@@ -17,6 +17,11 @@ struct _RuleState {
 };
 
 VPLX_BEGIN_DECLS
+// Makes the context's rule record (empty, no value stack yet): 0 on success (also when it has
+// one), -1 for the template, a context without a work record or no memory.
+INT32 RuleCreateState(DriverContext* ctx);
+// Frees the record with its value stack; nothing for a context without one.
+void RuleFreeState(DriverContext* ctx);
 // The context's rule record; NULL for NULL, the template and a context without one.
 RuleState* RuleGetState(DriverContext* ctx);
 VPLX_END_DECLS

@@ -207,7 +207,7 @@ SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode);  // For te
 DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind);
 // CtxOpenWithInfo is used by vplxui's sheets, events and device capabilities.
 DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                                      struct _PRINTER_INFO_2W* printerInfo);
+                                      struct _PRINTER_INFO_2W* printerInfo);  // no caller: kept for the interface
 DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
                                struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
 DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
@@ -249,6 +249,7 @@ UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags);
 LPCWSTR CtxCopyLanguageCode(DriverContext* ctx);
 LPCWSTR CtxGetPrinterName(DriverContext* ctx);
 // CtxGetPrinterNameFromCopy is used by the locale INI defaults (inst_locale).
+// No caller in the driver: kept for the interface.
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo);
 LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx);
 
@@ -285,6 +286,7 @@ ControlRow* CtxGetPageControl(PageRow* page, INT32 index);  // NULL for a NULL p
 ControlRow* CtxFindControlByItem(DriverContext* ctx, PageRow* page, UINT16 controlId);
 ControlRow* CtxFindControlByWindow(DriverContext* ctx, PageRow* page, HWND window);
 ControlRow* CtxFindControlById(DriverContext* ctx, PageRow* page, UINT16 symbolId);
+// No caller in the driver: kept for the interface.
 ControlRow* CtxFindControlBySymbolName(DriverContext* ctx, PageRow* page, const char* name);
 
 // ---- template -------------------------------------------------------------------------------

@@ -15,8 +15,6 @@ DriverContext* CtxCacheRelease(DriverContext* ctx, UINT16 how);
 // copy cannot be made), or frees them and clears the slots.
 void CtxDuplicateBlockLists(SettingsValueBlock* block);
 void CtxFreeBlockLists(SettingsValueBlock* block);
-// The page table a context searches (the template searches the static one).
-PageTable* CtxPagesOf(DriverContext* ctx);
 // Printer information of level 2 in one block of UtilAllocZero, or NULL.
 struct _PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer);
 VPLX_END_DECLS

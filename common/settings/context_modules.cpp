@@ -181,7 +181,8 @@ void CtxRestoreItemRows(DriverContext* ctx, ItemTable* copy)
 
 // ---- pages and controls ------------------------------------------------------------------------------------
 
-PageTable* CtxPagesOf(DriverContext* ctx)
+// The page table a context searches (the template searches the static one).
+static PageTable* CtxPagesOf(DriverContext* ctx)
 {
     if (!ctx || CtxIsTemplate(ctx)) return (PageTable*)UiGetStaticPageTable();
     return ctx->pages;

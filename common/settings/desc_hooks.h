@@ -5,6 +5,7 @@
 
 VPLX_BEGIN_DECLS
 // DescBuildImageFromFile with the driver version text of the context (none without a context).
+// No caller in the driver: kept for the interface.
 DescriptionImage* DescBuildImage(DriverContext* ctx, LPCWSTR path, BOOL writeCache);
 // What a driver context calls to bind its description: takes the machine-wide mutex (unless the
 // context's caller holds it), finds the data file of the context's second printer handle and

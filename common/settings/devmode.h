@@ -63,12 +63,8 @@ void DmInitCommonBlock(DriverContext* ctx);
 
 // ---- defaults ----------------------------------------------------------------------------------------
 void DmSetDefaultsFromDescription(DriverContext* ctx);
-void DmRefreshSection3Defaults(DriverContext* ctx);
-void DmSetDriverVersionItem(DriverContext* ctx);
 void DmCheckPublicFields(DEVMODEW* devmode, DriverContext* ctx);
-void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx);
 void DmFillDefaults(DriverContext* ctx);
-void DmTakePrinterDefaultIfCurrent(DriverContext* ctx);
 // A new default value block for a context being created in mode 0-3 (the caller owns it), or
 // NULL. The context's own block is the same before and after.
 SettingsValueBlock* DmCreateDefault(DriverContext* ctx, int kind);

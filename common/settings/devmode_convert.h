@@ -62,29 +62,4 @@ INT32 DmConvertDevmodeSized(LPCWSTR printerName, const void* input, SIZE_T input
 // 1 when the queue's level-2 printer information carries a devmode.
 BOOL DmPrinterHasDevmode(HANDLE printer);
 
-// ---- the sheet commit ------------------------------------------------------------------------------
-// The commit when the user applies either property sheet: the settings saved (DmCommitSheet),
-// the applied copy renewed, the job-credential fields pulled, and the result reported to the
-// common property-sheet library (for the device sheet after a directory-publication update).
-// The result of DmCommitSheet.
-INT32 DmCommitDeviceSheet(DriverContext* ctx);  // Used by the pages' apply (dlg_apply).
-// The settings part of that commit, by sheet kind; 1.
-INT32 DmCommitSheet(DriverContext* ctx);
-// DmRefreshDerivedFields (kind) on the context's devmode, then DmCopyResultAndSave; 1.
-INT32 DmCommitSheetMode(DriverContext* ctx, int kind);
-// The user-code save, DmRefreshDerivedFields (kind), then the section-2 items (and the font
-// tables) saved as printer data; 1.
-INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind);
-INT32 DmCommitSheetItems(DriverContext* ctx);
-// The network key's hand-over when the device sheet is closed: the key goes to the
-// job-credential library only while secure authentication uses it; an unused key is emptied
-// everywhere, the advanced page's edit control included; without authentication mode the secure
-// mode is switched off too.
-void DmCommitNetworkKey(DriverContext* ctx);
-// DmCopyResultDevmode, then the items of sections 3 and 1 saved; 1.
-INT32 DmCopyResultAndSave(DriverContext* ctx);
-// With DM_UPDATE or DM_COPY in docPropertiesMode: the context's devmode into the caller's
-// output devmode of the sheet state (DM_COPY first rebuilds the common block's capability
-// part), the job-credential fields cleared, and the collation fixed up; always 1.
-INT32 DmCopyResultDevmode(DriverContext* ctx);
 VPLX_END_DECLS

@@ -101,13 +101,13 @@ void DmSetDefaultsFromDescription(DriverContext* ctx)
     ItemSetAcpCharset(ctx, ITEM_vdmCharSet);
 }
 
-void DmSetDriverVersionItem(DriverContext* ctx)
+static void DmSetDriverVersionItem(DriverContext* ctx)
 {
     if (!CurDevmode(ctx)) return;
     ItemSetString(ctx, ItemFindById(ctx, ITEM_wdmDriverVersion), MiGetText(ctx, MI_DRIVER_VERSION_TEXT));
 }
 
-void DmRefreshSection3Defaults(DriverContext* ctx)
+static void DmRefreshSection3Defaults(DriverContext* ctx)
 {
     if (!CurDevmode(ctx) || !ctx->items) return;
     for (INT i = SECTION3_FIRST_ROW; i < ctx->items->count; i++) {
@@ -267,7 +267,7 @@ void DmCheckPublicFields(DEVMODEW* dm, DriverContext* ctx)
 
 // ---- finishing and the complete default ---------------------------------------------------------------------
 
-void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
+static void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
 {
     if (!devmode || !ctx) return;
     DmDefaultHooks hooks = g_DefaultHooks;
@@ -349,7 +349,7 @@ BOOL DmTakePrinterDevmode(DriverContext* ctx)
     return DmCopyPrinterDevmode(ctx) && DmIsSameSizeAndModel(CurDevmode(ctx));
 }
 
-void DmTakePrinterDefaultIfCurrent(DriverContext* ctx)
+static void DmTakePrinterDefaultIfCurrent(DriverContext* ctx)
 {
     DEVMODEW* own = CurDevmode(ctx);
     if (!own) return;

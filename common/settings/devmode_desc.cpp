@@ -77,7 +77,7 @@ LONG_PTR DmGetFeatureDefault(DriverContext* ctx, UINT16 itemId)
     return DmGetFeatureFacts(ctx, itemId, &f) ? f.defaultValue : 0;
 }
 
-BOOL DmGetFeatureOption(DriverContext* ctx, UINT16 itemId, INT32 index, UINT64* value)
+static BOOL DmGetFeatureOption(DriverContext* ctx, UINT16 itemId, INT32 index, UINT64* value)
 {
     const DmDescriptionLookups* l = g_Lookups;
     if (!ctx || !ctx->image || !l || !l->getOption || index < 0) return FALSE;

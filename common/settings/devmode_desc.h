@@ -49,7 +49,6 @@ const DmDescriptionLookups* DmSetDescriptionLookups(const DmDescriptionLookups* 
 BOOL DmGetFeatureFacts(DriverContext* ctx, UINT16 itemId, DmFeatureFacts* facts);
 // The item's description default, 0 without node (the rules of DmFeatureFacts.defaultValue).
 LONG_PTR DmGetFeatureDefault(DriverContext* ctx, UINT16 itemId);
-BOOL DmGetFeatureOption(DriverContext* ctx, UINT16 itemId, INT32 index, UINT64* value);
 LPCWSTR DmGetUiResDllName(DriverContext* ctx);
 // The collate test: collating is possible when the selectable values of item 119 vdmSortType
 // are not empty and not the single value 0.

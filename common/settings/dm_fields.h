@@ -31,62 +31,62 @@ UINT32 DmGetCurCallSrc(DriverContext* ctx);
 DEVMODEW* DmStoreCallSrc(DEVMODEW* dm, UINT32 value);
 UINT32 DmGetCallSrc(const DEVMODEW* dm);
 void DmSetCurOsKind(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurOsKind(DriverContext* ctx);
-DEVMODEW* DmStoreOsKind(DEVMODEW* dm, UINT32 value);
+UINT32 DmGetCurOsKind(DriverContext* ctx);  // no caller: kept for the interface
+DEVMODEW* DmStoreOsKind(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
 UINT32 DmGetOsKind(const DEVMODEW* dm);
 void DmSetCurBatchInst(DriverContext* ctx, UINT32 value);
-DEVMODEW* DmStoreBatchInst(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetBatchInst(const DEVMODEW* dm);
+DEVMODEW* DmStoreBatchInst(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
+UINT32 DmGetBatchInst(const DEVMODEW* dm);  // no caller: kept for the interface
 void DmSetCurPrintLog(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurPrintLog(DriverContext* ctx);
-DEVMODEW* DmStorePrintLog(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetPrintLog(const DEVMODEW* dm);
+DEVMODEW* DmStorePrintLog(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
+UINT32 DmGetPrintLog(const DEVMODEW* dm);  // no caller: kept for the interface
 void DmSetCurBiDirect(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurBiDirect(DriverContext* ctx);
-DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetBiDirect(const DEVMODEW* dm);
+DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
+UINT32 DmGetBiDirect(const DEVMODEW* dm);  // no caller: kept for the interface
 void DmSetCurNoPermission(DriverContext* ctx, UINT32 value);
-UINT32 DmGetCurNoPermission(DriverContext* ctx);
-DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetNoPermission(const DEVMODEW* dm);
+UINT32 DmGetCurNoPermission(DriverContext* ctx);  // no caller: kept for the interface
+DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
+UINT32 DmGetNoPermission(const DEVMODEW* dm);  // no caller: kept for the interface
 void DmSetCurPresentUIMode(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurPresentUIMode(DriverContext* ctx);
 void DmSetCurBidiSupport(DriverContext* ctx, UINT32 value);
 void DmSetCurServerClientMode(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurServerClientMode(DriverContext* ctx);
-DEVMODEW* DmStoreServerClientMode(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetServerClientMode(const DEVMODEW* dm);
+DEVMODEW* DmStoreServerClientMode(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
+UINT32 DmGetServerClientMode(const DEVMODEW* dm);  // no caller: kept for the interface
 void DmSetCurUserCodeFix(DriverContext* ctx, UINT32 value);
 void DmSetCurUserCodeGet(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurUserCodeGet(DriverContext* ctx);
 void DmSetCurQWInstalled(DriverContext* ctx, UINT32 value);
 void DmSetCurPropertyType(DriverContext* ctx, UINT32 value);
-DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetPropertyType(const DEVMODEW* dm);
+DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
+UINT32 DmGetPropertyType(const DEVMODEW* dm);  // no caller: kept for the interface
 void DmSetCurUserCodeDll(DriverContext* ctx, UINT32 value);
 void DmSetCurTSE(DriverContext* ctx, UINT32 value);
 DEVMODEW* DmStoreTSE(DEVMODEW* dm, UINT32 value);
 UINT32 DmGetCurTSE(DriverContext* ctx);
 UINT32 DmGetTSE(const DEVMODEW* dm);
 void DmSetCurAdmin(DriverContext* ctx, UINT32 value);
-DEVMODEW* DmStoreAdmin(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetCurAdmin(DriverContext* ctx);
+DEVMODEW* DmStoreAdmin(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
+UINT32 DmGetCurAdmin(DriverContext* ctx);  // no caller: kept for the interface
 UINT32 DmGetAdmin(const DEVMODEW* dm);
 void DmSetCurBidiFunc(DriverContext* ctx, UINT32 value);
 UINT32 DmGetCurBidiFunc(DriverContext* ctx);
-DEVMODEW* DmStoreBidiFunc(DEVMODEW* dm, UINT32 value);
+DEVMODEW* DmStoreBidiFunc(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
 UINT32 DmGetBidiFunc(const DEVMODEW* dm);
 DEVMODEW* DmStoreFrontFunc(DEVMODEW* dm, UINT32 value);
-UINT32 DmGetFrontFunc(const DEVMODEW* dm);
+UINT32 DmGetFrontFunc(const DEVMODEW* dm);  // no caller: kept for the interface
 DEVMODEW* DmStoreQualityFuncBits(DEVMODEW* dm, UINT32 value);
 UINT32 DmGetQualityFuncBits(const DEVMODEW* dm);
 DEVMODEW* DmStoreHidden2FuncBits(DEVMODEW* dm, UINT32 value);
 UINT32 DmGetHidden2FuncBits(const DEVMODEW* dm);
-DEVMODEW* DmStoreLockPrnMethod(DEVMODEW* dm, UINT32 value);
+DEVMODEW* DmStoreLockPrnMethod(DEVMODEW* dm, UINT32 value);  // no caller: kept for the interface
 UINT32 DmGetLockPrnMethod(const DEVMODEW* dm);
 UINT32 DmGetModelId(const DEVMODEW* dm);
-UINT32 DmGetStoredPrivateSize(const DEVMODEW* dm);
-UINT32 DmGetModelVersion(const DEVMODEW* dm);
+UINT32 DmGetStoredPrivateSize(const DEVMODEW* dm);  // no caller: kept for the interface
+UINT32 DmGetModelVersion(const DEVMODEW* dm);  // no caller: kept for the interface
 UINT32 DmGetSupportFunc2Bits(const DEVMODEW* dm);
 UINT32 DmGetMachineId(const DEVMODEW* dm);
 UINT32 DmGetDriverType(const DEVMODEW* dm);

@@ -3,6 +3,7 @@
 // texts and labels), their lookups, and the fixed switches of this build.
 #include "static_tables.h"
 #include "items.h"
+#include "paper_codes.h"
 #include "page_services.h"
 #include "devcomm_services.h"
 
@@ -219,8 +220,10 @@ const ItemCodePair* TblGetBidiCodeModelList(int n) { return n >= 1 && n <= 6 ? g
 
 // ---- automatic paper groups -----------------------------------------------------------------------
 
-// 1027 separates the group used with A4/Letter automatic paper from the other one.
-static const UINT32 g_AutoPaperGroups[] = {8, 12, 3, 1027, 267, 268, 66, 270, 271, 269, 0};
+// PAPER_AUTO_GROUP_SEPARATOR ends the group used with A4/Letter automatic paper; the other follows.
+static const UINT32 g_AutoPaperGroups[] = {
+    DMPAPER_A3, DMPAPER_B4, DMPAPER_TABLOID, PAPER_AUTO_GROUP_SEPARATOR, PAPER_OWN_267, PAPER_OWN_268, DMPAPER_A2,
+    PAPER_OWN_270, PAPER_OWN_271, PAPER_OWN_269, 0};
 const UINT32* TblGetAutoPaperGroups(void) { return g_AutoPaperGroups; }
 
 BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper)
@@ -228,11 +231,11 @@ BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper)
     INT32 automatic = ItemGetAutoOutputPaper(ctx);
     const UINT32* p = g_AutoPaperGroups;
     if (automatic != DMPAPER_A4 && automatic != DMPAPER_LETTER) {
-        while (*p && *p != 1027) p++;
+        while (*p && *p != PAPER_AUTO_GROUP_SEPARATOR) p++;
         if (!*p) return FALSE;
         p++;
     }
-    for (; *p && *p != 1027; p++)
+    for (; *p && *p != PAPER_AUTO_GROUP_SEPARATOR; p++)
         if (*p == paper) return TRUE;
     return FALSE;
 }
@@ -322,7 +325,7 @@ void ItemSet1StepOptionNum(UINT16 itemId, UINT32 deviceCode, INT32* state, Drive
     }
 }
 
-const char* TblGetDefaultCodeText(BOOL driverTypeSet)
+static const char* TblGetDefaultCodeText(BOOL driverTypeSet)
 {
     return driverTypeSet ? "3b51c4e90a6f2d" : "3b52c4e90a6f2d";
 }

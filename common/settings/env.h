@@ -49,7 +49,6 @@ void EnvInitLocks(void);
 void EnvTermLocks(void);
 void EnvEnterCacheLock(int lock);
 void EnvLeaveCacheLock(int lock);
-HANDLE EnvCreateGlobalMutex(void);
 // Takes and releases the named mutex; a context whose useGlobalMutex is 0 belongs to a
 // caller that holds it already, and both calls return at once for it. Every lock call is
 // matched by one unlock call.

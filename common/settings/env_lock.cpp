@@ -59,7 +59,7 @@ static PSECURITY_DESCRIPTOR BuildMutexSecurity(void)
     return SecBuildWorldDacl(SYNCHRONIZE | MUTEX_MODIFY_STATE, MUTEX_ALL_ACCESS, 0);
 }
 
-HANDLE EnvCreateGlobalMutex(void)
+static HANDLE EnvCreateGlobalMutex(void)
 {
     PSECURITY_DESCRIPTOR sd = BuildMutexSecurity();
     if (!sd) return NULL;

@@ -124,7 +124,7 @@ UINT32 UnitDotsToHundredthInch(UINT32 n, UINT32 r)
 }
 
 UINT32 UnitTenthMmToDots(UINT32 m, UINT32 r) { return r * (m / 254) + (r * (m % 254)) / 254; }
-UINT32 UnitHundredthInchToDots(UINT32 i, UINT32 r) { return i * (r / 100); }
+static UINT32 UnitHundredthInchToDots(UINT32 i, UINT32 r) { return i * (r / 100); }
 
 UINT32 UnitRescale(UINT32 a, UINT32 p, UINT32 q)
 {

@@ -46,9 +46,9 @@ BOOL ItemIsOptionInList(const void* optionList, LONG_PTR optionValue)
     return FALSE;
 }
 
-BOOL ItemIsBooleanValue(LONG_PTR value) { return value == 0 || value == 1; }
+static BOOL ItemIsBooleanValue(LONG_PTR value) { return value == 0 || value == 1; }
 
-BOOL ItemIsInNumericRange(const void* numericValue, LONG_PTR value)
+static BOOL ItemIsInNumericRange(const void* numericValue, LONG_PTR value)
 {
     const NumericValueRecord* r = (const NumericValueRecord*)numericValue;
     return r && r->minimum <= value && value <= r->maximum;

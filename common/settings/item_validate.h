@@ -53,8 +53,6 @@ INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR value, Dr
 // The option-list, Boolean and range tests alone; an option a rule disables is not selectable.
 BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR value, DriverContext* ctx);
 BOOL ItemIsOptionInList(const void* optionList, LONG_PTR optionValue);
-BOOL ItemIsBooleanValue(LONG_PTR value);
-BOOL ItemIsInNumericRange(const void* numericValue, LONG_PTR value);
 // The N-up kind (1-4, 9, 10, 11) of an N-up type code; 0 for any other code.
 INT32 ItemNupKindFromType(LONG_PTR nupType);
 

@@ -222,7 +222,7 @@ LONG_PTR ItemReadAppliedValue(DriverContext* ctx, const ItemDescriptor* d)
     return c->work ? ItemReadBlockValue(c->work->savedBlock, d) : 0;
 }
 
-LONG_PTR ItemReadLockDefaultValue(DriverContext* ctx, const ItemDescriptor* d)
+static LONG_PTR ItemReadLockDefaultValue(DriverContext* ctx, const ItemDescriptor* d)
 {
     DriverContext* c = CtxOrTemplate(ctx);
     return c->work ? ItemReadBlockValue(c->work->defaultBlock, d) : 0;
@@ -245,7 +245,7 @@ BOOL ItemWriteStoredValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
     return TRUE;
 }
 
-BOOL ItemWriteAppliedValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
+static BOOL ItemWriteAppliedValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
 {
     if (!ctx || !d || CtxIsTemplate(ctx) || !ctx->work) return FALSE;
     return ItemWriteBlockValue(ctx->work->savedBlock, d, value);

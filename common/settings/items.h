@@ -41,7 +41,7 @@ void ItemFreeSymbolIndex(UINT32* index);
 BYTE* ItemValuePtr(DriverContext* ctx, const ItemDescriptor* d);
 BYTE* ItemAppliedValuePtr(DriverContext* ctx, const ItemDescriptor* d);
 // The same in the lock-default copy.
-BYTE* ItemDefaultValuePtr(DriverContext* ctx, const ItemDescriptor* d);
+BYTE* ItemDefaultValuePtr(DriverContext* ctx, const ItemDescriptor* d);  // no caller: kept for the interface
 // Address of a value in any block (NULL when the block's section-base word is not the fixed one).
 BYTE* ItemBlockValuePtr(SettingsValueBlock* block, const ItemDescriptor* d);
 BYTE* ItemListSlot(SettingsValueBlock* block, UINT16 id);
@@ -52,9 +52,7 @@ LONG_PTR ItemReadBlockValue(SettingsValueBlock* block, const ItemDescriptor* d);
 BOOL ItemWriteBlockValue(SettingsValueBlock* block, const ItemDescriptor* d, LONG_PTR value);
 LONG_PTR ItemReadStoredValue(DriverContext* ctx, const ItemDescriptor* d);
 LONG_PTR ItemReadAppliedValue(DriverContext* ctx, const ItemDescriptor* d);
-LONG_PTR ItemReadLockDefaultValue(DriverContext* ctx, const ItemDescriptor* d);
 BOOL ItemWriteStoredValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value);
-BOOL ItemWriteAppliedValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value);
 LONG_PTR ItemGetStoredValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 LONG_PTR ItemGetAppliedValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 LONG_PTR ItemGetLockDefaultValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
@@ -101,7 +99,6 @@ BOOL ItemGetCustomSizeLimits(DriverContext* ctx, UINT16 id, LONG* minimum, LONG*
 UINT32 UnitDotsToTenthMm(UINT32 dots, UINT32 resolution);
 UINT32 UnitDotsToHundredthInch(UINT32 dots, UINT32 resolution);
 UINT32 UnitTenthMmToDots(UINT32 tenthMm, UINT32 resolution);
-UINT32 UnitHundredthInchToDots(UINT32 hundredthInch, UINT32 resolution);
 UINT32 UnitRescale(UINT32 value, UINT32 from, UINT32 to);
 
 // ---- change flags ----------------------------------------------------------------------------------

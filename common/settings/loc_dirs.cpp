@@ -158,7 +158,7 @@ static BOOL ContextIsConnection(DriverContext* ctx, PRINTER_INFO_2W** info)
     return ctx ? EnvIsPrinterConnection(ctx) : FALSE;
 }
 
-UINT LocGetVplxDataDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, PRINTER_INFO_2W* info)
+static UINT LocGetVplxDataDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, PRINTER_INFO_2W* info)
 {
     BOOL connection = ContextIsConnection(ctx, &info);
     return VplxDataDir(buf, size, ctx ? ctx->printer : NULL, connection, info);
@@ -170,7 +170,7 @@ UINT LocGetVplxDataDir(LPWSTR buf, UINT size, DriverContext* ctx)
     return VplxDataDir(buf, size, ctx ? ctx->printer : NULL, connection, ctx && ctx->work ? ctx->work->identity.printerInfo : NULL);
 }
 
-UINT LocGetVplxDataDirByHandleFromInfo(LPWSTR buf, UINT size, HANDLE printer, PRINTER_INFO_2W* info)
+static UINT LocGetVplxDataDirByHandleFromInfo(LPWSTR buf, UINT size, HANDLE printer, PRINTER_INFO_2W* info)
 {
     BOOL connection = info ? EnvInfoIsPrinterConnection(info) : EnvIsPrinterConnectionByHandle(printer);
     return VplxDataDir(buf, size, printer, connection, info);

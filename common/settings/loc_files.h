@@ -38,7 +38,7 @@ LPWSTR LocGetInstallerIniPath(DriverContext* ctx);
 
 // The install-state INI: the system directory + "\VPLX.ini" (vplxIniPath); the buffer form
 // writes only into a buffer of at least MAX_PATH characters and returns it.
-LPCWSTR LocGetVplxIniName(void);
+LPCWSTR LocGetVplxIniName(void);  // no caller: kept for the interface
 LPWSTR LocGetVplxIniPath(DriverContext* ctx);
 LPWSTR LocGetVplxIniPathToBuffer(LPWSTR buf, UINT capacity);
 

@@ -68,9 +68,9 @@ LONG_PTR ItemGetPrintQuality(DriverContext* ctx) { return Get(ctx, ITEM_dmPrintQ
 LONG_PTR ItemGetDstResolutionW(DriverContext* ctx) { return Get(ctx, ITEM_vdmDstResolutionW); }
 LONG_PTR ItemGetDstResolutionH(DriverContext* ctx) { return Get(ctx, ITEM_vdmDstResolutionH); }
 BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_dmPrintQuality, dpi, NULL); }
-BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_dmYResolution, dpi, NULL); }
+static BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_dmYResolution, dpi, NULL); }
 BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionW, dpi, NULL); }
-BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionH, dpi, NULL); }
+static BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionH, dpi, NULL); }
 INT32 ItemGetModelResolutionCap(DriverContext* ctx) { return 0; }
 
 void ItemSyncResolutionFromQuality(DEVMODEW* devmode, DriverContext* ctx)
@@ -205,7 +205,7 @@ INT32 ItemComputeSourcePaperItemsNoSwap(LONG_PTR p, UINT16 paperItem, DriverCont
 
 // ---- destination paper ---------------------------------------------------------------------------------------
 
-INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode, BOOL swap)
+static INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode, BOOL swap)
 {
     DescPaperSize out;
     if (DescGetOutputPaperSize(ctx, &out)) {

@@ -26,9 +26,7 @@ LONG_PTR ItemGetPrintQuality(DriverContext* ctx);      // item 14 dmPrintQuality
 LONG_PTR ItemGetDstResolutionW(DriverContext* ctx);    // item 38 vdmDstResolutionW
 LONG_PTR ItemGetDstResolutionH(DriverContext* ctx);    // item 39 vdmDstResolutionH
 BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi);
-BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi);    // item 17 dmYResolution
 BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi);
-BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi);
 // The model's own resolution cap: none (0).
 INT32 ItemGetModelResolutionCap(DriverContext* ctx);
 // Items 17, 38 and 39 := item 14.
@@ -51,7 +49,6 @@ INT32 ItemComputeSourcePaperItemsNoSwap(LONG_PTR p, UINT16 paperItem, DriverCont
 // Items 47-52 (and 596/597 from the description's output paper size) for output paper q, 1024
 // standing for dmPaperSize; lengths at item 39, widths at item 38 for a custom paper. 1 when the
 // items were set, 0 when the paper is not valid or has no printable area.
-INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode, BOOL swap);
 INT32 ItemComputeDestPaperItemsSwap(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode);
 INT32 ItemComputeDestPaperItemsNoSwap(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode);
 // The tray of custom paper p (256, 384-393, 448): mode 0 returns it, mode 1 sets dmDefaultSource

@@ -107,7 +107,7 @@ static BOOL DriverFileNamePart(DriverContext* ctx, LPWSTR DRIVER_INFO_3W::*path,
     return ok;
 }
 
-BOOL LocGetDriverFileName(void* ignored, LPWSTR buf, UINT bytes, DriverContext* ctx)
+static BOOL LocGetDriverFileName(void* ignored, LPWSTR buf, UINT bytes, DriverContext* ctx)
 {
     return DriverFileNamePart(ctx, &DRIVER_INFO_3W::pDriverPath, buf, bytes);
 }
@@ -132,7 +132,8 @@ BOOL PrnDataGetHelpFileName(LPWSTR buf, UINT bytes, DriverContext* ctx)
 
 // ---- published names ---------------------------------------------------------------------------------
 
-BOOL RegPublishGrFileName(DriverContext* ctx)
+// "DriverGRFileName": the file-name part of the driver's pDriverPath; 0 without one.
+static BOOL RegPublishGrFileName(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return FALSE;
     LPWSTR name = ctx->work->scratchText;
@@ -141,7 +142,9 @@ BOOL RegPublishGrFileName(DriverContext* ctx)
     return TRUE;
 }
 
-BOOL RegPublishEdFileName(DriverContext* ctx)
+// "DriverEDFileName": key "DriverEDFileName" of [DriversFileName] in the model INI (at most 25
+// characters, empty when missing), written even when empty; the write's result.
+static BOOL RegPublishEdFileName(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return FALSE;
     WCHAR name[ED_NAME_CHARS];

@@ -1,9 +1,10 @@
-// What the settings code asks of the model's rules and of the description bound to a context:
-// the feature node of an item with its type, default and options, the paper sizes and
-// printable areas, the option tests, the action lists, the value stack of the evaluator and
-// the sheet and resolution rules. The rules layer (common/rules) implements these on top of
-// the settings library; they are declared here so that settings reads no header of that
-// layer and includes between the two run one way.
+// What the settings and storage code asks of the model's rules: the feature node of an item that
+// its rules enable, the paper sizes, the option tests, the action lists and alerts, and the
+// sheet, resolution and selectable-value rules. The rules layer (common/rules) implements these
+// on top of the settings library; they are declared here, and not beside their code, because
+// settings and storage call them (the up-calls scripts/link_graph_allowed.txt names), so that
+// those layers read no header of the rules and includes run one way. What only the layers
+// above ask of the rules is declared beside its code (rules/*.h).
 #pragma once
 #include "context.h"
 #include "description/desc_node_rules.h"
@@ -11,26 +12,10 @@
 
 
 VPLX_BEGIN_DECLS
-// ---- the rules' record of a context ------------------------------------------------------------
-// Makes the context's rule record (empty, no value stack yet): 0 on success (also when it has
-// one), -1 for the template, a context without a work record or no memory.
-INT32 RuleCreateState(DriverContext* ctx);
-// Frees the record with its value stack; nothing for a context without one.
-void RuleFreeState(DriverContext* ctx);
-
-// ---- the evaluator's value stack -------------------------------------------------------------
-// Allocates the context's value stack (depth 0) in its rule record: 0 on success, -1 without a
-// rule record or when there is no memory.
-INT32 RuleAllocValueStack(DriverContext* ctx);
-void RuleFreeValueStack(DriverContext* ctx);
-
 // ---- feature nodes of items (the plain lookups: desc_nodes.h) ----------------------------------
 // The node the settings code uses for an item: for the free-size width and length (340, 341)
 // the node that is not disabled while the free-size type (1019) is 1; else the item's node.
 FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx);
-// The description node the settings code uses for the item in that row of the context's item
-// table; NULL for a row outside the table or an item without a node.
-FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
 FeatureNode* DescFindNodeByNameIndex(UINT16 symbolId, DriverContext* ctx);
 RuleSet* DescFindRuleSetByNameIndex(UINT16 symbolId, DriverContext* ctx);
 

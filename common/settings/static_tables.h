@@ -161,12 +161,12 @@ BOOL TblIsListedOptionCode(UINT32 code);
 // number. Used by the bidi answer decoding (bidi_codes).
 const ItemCodePair* TblGetBidiCodeList(int n);        // 1-9
 const ItemCodePair* TblGetBidiCodeModelList(int n);   // 1-6
+// No caller in the driver: kept for the interface.
 const UINT32* TblGetAutoPaperGroups(void);  // The list TblIsPaperInAutoGroup walks.
 // The item placement rows behind TblFindItemPlacement, and their count.
 const ItemPlacementRow* TblGetItemControlTable(void);
 INT32 TblGetItemControlCount(void);
 const FeatureModuleRow* TblGetFeatureModules(INT32* count);
-const char* TblGetDefaultCodeText(BOOL driverTypeSet);
 const ControlItemSizeRow* TblGetControlItemSizes(void);  // The rows behind TblFindControlItemSize.
 const ControlItemSizeRow* TblFindControlItemSize(UINT16 controlId);
 const PictureLayoutRow* TblGetPictureLayouts(void);

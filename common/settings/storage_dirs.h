@@ -29,9 +29,7 @@ VPLX_BEGIN_DECLS
 // drive's root followed by "_vplx". The connection test is the context's, the given
 // information's (else the context's copy, else the context's), or the handle's.
 UINT LocGetVplxDataDir(LPWSTR buf, UINT size, DriverContext* ctx);
-UINT LocGetVplxDataDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 UINT LocGetVplxDataDirByHandle(LPWSTR buf, UINT size, HANDLE printer);
-UINT LocGetVplxDataDirByHandleFromInfo(LPWSTR buf, UINT size, HANDLE printer, struct _PRINTER_INFO_2W* info);
 // The same on NT 5 and later; before, the system directory.
 UINT LocGetDataDir(LPWSTR buf, UINT size, DriverContext* ctx);
 UINT LocGetDataDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
@@ -40,7 +38,7 @@ UINT LocGetDataDirByHandleFromInfo(LPWSTR buf, UINT size, HANDLE printer, struct
 // The system drive's root followed by "_vplx", whatever is configured.
 UINT LocGetDefaultDataDir(LPWSTR buf, UINT size);
 // GetSystemDirectoryW's answer (the context is not used).
-UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored);
+UINT LocGetSystemDir(LPWSTR buf, UINT size, DriverContext* ignored);  // no caller: kept for the interface
 
 // A connection's own data directory from its printer data value `valueName`:
 // "%SYSTEMROOT%..." (any case) is resolved in the Windows directory, "%USERPROFILE%..." is the

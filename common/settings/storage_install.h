@@ -94,26 +94,16 @@ BOOL InstBatchSettingsPresentByName(LPCWSTR printerName);
 BOOL InstBatchSettingsInDriverDir(LPCWSTR printerName, HANDLE printer);
 // The install-state INI's section of the handle's printer is not empty and holds directives.
 BOOL InstBatchSectionPresent(HANDLE printer);
-// "DefaultVsu" of the printer's section (MAX_PATH characters); 1 when it has a value.
-BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx);
 // The same for the printer of the given record (its qualified name's section).
+// No caller in the driver: kept for the interface.
 BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 // "DefaultVsu" of the printer section of the user settings file; 1 when it has a value.
 BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx);
 // "DefaultVsu" of the model INI's language section (the model INI path must be absolute).
 BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx);
 BOOL InstModelGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _DRIVER_INFO_3W* driverInfo);
-// The name has a stem and a 1-3 character extension and the file can be opened.
-BOOL InstIsUsableBundlePath(LPCWSTR path);
 // "BatchInstallDone" = value in the section; 1.
 BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value);
-// The value as decimal text; the write's result.
-BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key);
-// InstBatchMarkDone; with the flag also printer data "BatchInstallDone" (4 bytes). While the
-// context holds its done marks (the initialisation worker's run), marks for the context's own
-// user settings file and printer section are kept in the context instead and written by
-// InstWriteHeldDoneMarks.
-BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx);
 // Starts holding the context's done marks (nothing waits yet).
 void InstHoldDoneMarks(DriverContext* ctx);
 // Writes the done marks the context holds (user settings file, then printer data) and stops
@@ -147,9 +137,6 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
 INT32 InstWriteUserCodeIni(DriverContext* ctx, INT32 mode);
 // "SpoolDirectory"/"SpoolDirectoryAll", deleted with the keep-time mode; 1.
 INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx, INT32 keepTimeMode);
-// "VPLXDirectory"/"VPLXDirectoryClient", deleted with the keep-time mode; 1.
-INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR iniPath, struct _PRINTER_INFO_2W* info,
-                                INT32 keepTimeMode);
 // The same on the model INI of the driver directory (keep-time mode 1) and on the install-state
 // INI (mode 0).
 INT32 InstApplyModelDirDirectives(HANDLE printer, LPCWSTR section, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
@@ -159,16 +146,9 @@ INT32 InstApplyVplxIniDirDirectives(HANDLE printer, LPCWSTR section, struct _PRI
 // Container sections, the model INI's extra files, the default bundle's presets and quality
 // sets (flags | 0x2); 1, or 0 when memory is short.
 INT32 InstInstallDefaultFiles(DriverContext* ctx, UINT32 flags);
-// "NumInstallfiles"/"Installfiles%u" of the section copied from the driver directory; 1.
-INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverContext* ctx);
-// The container file of the default bundle ("Deficonfiles0"/"Defqualityfiles0") written into
-// the member files; 1, or 0 when memory is short.
-INT32 BundleImportDefaultSections(DriverContext* ctx);
 // The quality files listed in the section (flags above); the last file's result, 1 when no
 // file needed work, 0 for a user settings file path that is not absolute.
 INT32 InstInstallQualityFiles(LPCWSTR listFile, LPCWSTR section, UINT32 flags, DriverContext* ctx);
-// "ZANDOINFO" of [PrinterInformation] from source to target (an absent value written empty).
-INT32 InstCopyPrinterInformationKey(LPCWSTR targetIni, LPCWSTR sourceIni);
 
 // ---- model INI data in the user settings file ---------------------------------------------------
 // Mode 0 the job-merge keys from the model INI; 2 the same after an upgrade (only keys the model
@@ -184,8 +164,6 @@ INT32 InstWritePrinterInformation(HANDLE printer, void* ignored, BOOL versionOnl
                                   struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
 INT32 InstWritePrinterInformationEx(HANDLE printer, void* ignored, BOOL versionOnly, DriverContext* ctx, INT32 fileMode,
                                     struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
-// 1 when "VsuVersion" of the language section is missing (out flag 1) or of another hundred.
-INT32 InstUserVsuVersionDiffers(LPCWSTR userIni, void* ignored, INT32* missing, DriverContext* ctx);
 // Completes incomplete custom-size and watermark entries of the user settings file from the
 // model INI; a second call after a repair finds nothing to do. 1, or 0 when something is missing.
 INT32 InstRepairUserLists(DriverContext* ctx);
@@ -262,9 +240,6 @@ BOOL InstApplyCountryDefaults(DriverContext* ctx);
 // taken ("VplxInstDone" = 1); 1 when taken, else 0. The name is not used: the section is always
 // the context's own printer.
 INT32 InstTakeLocaleInstallValues(LPCWSTR ignored, DriverContext* ctx);
-// The defaults of the user's locale: the display language of the user's locale (the help file's
-// language when the locale has none) and paper, unit and class by the country rule; 1.
-INT32 InstComputeLocaleDefaults(LPCWSTR ignored, DriverContext* ctx);
 // Takes pending install values or computes the defaults (and writes "DispLang", "DefPaper" and
 // "DefUnit" back), aligns the language with the help file's (a Japanese help file resets the
 // section to Japanese, A4, millimetres), keeps A4 for this build's models, and sets items 169-172
@@ -278,9 +253,6 @@ void InstLoadLocaleDefaults(LPCWSTR ignored, DriverContext* ctx);
 INT32 InstRewriteLocaleDefaults(LPCWSTR ignored, DriverContext* ctx);
 
 // ---- model registry and unpacking programs ----------------------------------------------------------
-// The model name of the model INI's "Models" section for the driver name, into the context's
-// install defaults; NULL when there is none (or no context).
-LPCWSTR LocReadModelName(DriverContext* ctx);
 // Writes the model's registry section(s) ("LoadDll", "ResDll", "Version"; only values that are
 // not empty) in the multi-model form when "Models1" names the driver, else the single-model form;
 // 1 on success or when there is nothing to write, 0 when no model name is found.

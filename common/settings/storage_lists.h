@@ -78,10 +78,8 @@ LPCWSTR UsetStageRedirect(DriverContext* ctx, LPCWSTR file);
 // Saves the current settings into the entry's file (VsuSaveFile with VSU_PRESET), then items 925
 // and 926 as the entry's "Name" and "Comment"; the preset snapshots are freed. The name and the
 // comment are written only when the file was; 0 without an entry file or when the save failed.
-INT32 PresetSaveByKey(DriverContext* ctx, LPCWSTR key);
 INT32 PresetSaveIndex(DriverContext* ctx, INT32 index);
 // The same without writing name and comment.
-INT32 PresetSaveSettingsByKey(DriverContext* ctx, LPCWSTR key);
 INT32 PresetSaveSettingsIndex(DriverContext* ctx, INT32 index);
 // Every entry below "Count": its installed copy reloaded when there is one, applied, saved again;
 // a "Readonly" value of its file survives the save. The settings are as before. 1, or 0 when the
@@ -104,7 +102,7 @@ INT32 PgPresetClearList(DriverContext* ctx);
 INT32 PresetAppendChecked(void* ignored, LPCWSTR userCopy, LPCWSTR name, LPCWSTR comment, UINT32 flags,
                           DriverContext* ctx);
 // Every user copy path is accepted (1).
-BOOL PresetAcceptCopyPath(LPCWSTR userCopy, DriverContext* ctx);
+BOOL PresetAcceptCopyPath(LPCWSTR userCopy, DriverContext* ctx);  // no caller: kept for the interface
 
 // ---- shipped preset and quality files -----------------------------------------------------------------
 // The user copy `target` of a shipped file `source`: its [condition] and [disable] sections
@@ -122,17 +120,16 @@ BOOL VsuHasPrinterHeader(LPCWSTR file, DriverContext* ctx);
 INT32 PresetExpandPath(LPWSTR path, UINT capacity, INT32 mode, DriverContext* ctx);
 // Mode 1, and the name must have a stem and a 1-3 character extension.
 INT32 PresetExpandFilePath(LPWSTR path, UINT capacity, DriverContext* ctx);
-INT32 PresetExpandPathPlain(LPWSTR path, UINT capacity, DriverContext* ctx);
+INT32 PresetExpandPathPlain(LPWSTR path, UINT capacity, DriverContext* ctx);  // no caller: kept for the interface
 // The data directory + "\" + the file's base name with the extension "vsd" (flag VSU_PRESET) or
 // "vsq" (VSU_QUALITY); 0 and an empty out when the directory is unknown or it does not fit.
 INT32 PresetMakeDataDirCopyPath(LPWSTR out, LPCWSTR file, UINT capacity, UINT32 flags, DriverContext* ctx);
 INT32 PresetMakeDataDirVsqPath(LPWSTR out, LPCWSTR file, UINT capacity, DriverContext* ctx);
 // The name with its extension replaced by "vsd" (capacity at least MAX_PATH); 0 when it cannot be.
-INT32 PresetMakeVsdName(LPWSTR out, LPCWSTR fileName, UINT capacity);
+INT32 PresetMakeVsdName(LPWSTR out, LPCWSTR fileName, UINT capacity);  // no caller: kept for the interface
 // A relative name becomes the driver directory + the name; an absolute name ("X:" or "\\")
 // or a result that does not fit leaves it as it was. Returns path.
 LPWSTR PresetCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx);
-LPWSTR PresetCompleteDriverPathFromInfo(LPWSTR path, UINT capacity, DriverContext* ctx, struct _DRIVER_INFO_3W* info);
 // IniGetString of the key into INI_KEY_TEXT_CHARS characters (default empty); 0 for a NULL
 // argument, else non-zero when a value was read.
 BOOL IniReadKeyChecked(LPCWSTR file, LPCWSTR section, LPCWSTR key, LPWSTR buffer);
@@ -152,23 +149,17 @@ INT32 UsetSaveNewQualityEntry(DriverContext* ctx, LPCWSTR name);
 INT32 UsetAppendQualityEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name);
 // UsetAppendQualityEntry with "NoName" for a missing or empty name; 1.
 INT32 QualityAppendEntry(void* ignored, LPCWSTR file, LPCWSTR name, void* ignored2, DriverContext* ctx);
-// "qualityname" of the section into out (INI_KEY_TEXT_CHARS characters); 0.
-INT32 QualityReadName(LPCWSTR file, LPCWSTR section, LPWSTR out);
 // "QualityCount" = 0; 1 when written.
 INT32 UsetClearQualityList(DriverContext* ctx);
 // Saves the current settings into the entry's file (VsuSaveFile with VSU_QUALITY), then item 927
 // as the entry's "Name" (only when the file was written); the save's result.
-INT32 UsetSaveQualityByKey(DriverContext* ctx, LPCWSTR listKey);
 INT32 UsetSaveQualityIndex(DriverContext* ctx, INT32 index);
-INT32 UsetSaveQualitySettingsByKey(DriverContext* ctx, LPCWSTR listKey);
 INT32 UsetSaveQualitySettingsIndex(DriverContext* ctx, INT32 index);
 // The installed copy of the entry's file (the user-copy directory, extension "vsq"): its language
 // section loaded (VSU_LANGUAGE | VSU_QUALITY), then the entry's "Name" into item 927; the load's
 // result (0 without a copy).
-INT32 UsetReloadQualityFromVsqByKey(DriverContext* ctx, LPCWSTR listKey);
 INT32 UsetReloadQualityFromVsq(DriverContext* ctx, INT32 index);
 // Item 927 := "qualityname" of the installed copy's language section (empty when missing); 1.
-INT32 UsetReloadQualityNameByKey(DriverContext* ctx, LPCWSTR listKey);
 INT32 UsetReloadQualityName(DriverContext* ctx, INT32 index);
 // Every entry below "QualityCount": installed copy, the user's file on top, saved again. The
 // settings are as before. 1, or 0 when the history cannot be pushed.
@@ -178,9 +169,6 @@ INT32 UsetResaveQualityList(DriverContext* ctx);
 BOOL UsetRestoreQualityFile(DriverContext* ctx, LPCWSTR file);
 
 // ---- watermarks ---------------------------------------------------------------------------------------
-// The watermark items into the section of the user settings file (VsuSaveFile with VSU_STAMP);
-// the preset snapshots are freed. The save's result.
-INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section);
 // Saves the current watermark as entry index under the named mutex: vdmWmID := index, the section
 // written, then the count raised to index + 1 when it is not above index (not for
 // USET_STAMP_SCRATCH). 0 and nothing written for a negative index or one of USET_STAMP_MAX or
@@ -196,19 +184,14 @@ INT32 UsetDeleteStampIndex(DriverContext* ctx, INT32 index);
 // Every entry loaded and saved again; the settings are as before. 1.
 INT32 UsetResaveStampList(DriverContext* ctx);
 // "StampCount" of the model INI's language section (0 when absent, at most USET_STAMP_MAX).
-INT32 UsetGetModelStampCount(DriverContext* ctx);
+INT32 UsetGetModelStampCount(DriverContext* ctx);  // no caller: kept for the interface
 // The watermark items of that section of the model INI.
-INT32 UsetLoadModelStampSection(DriverContext* ctx, LPCWSTR section);
-INT32 UsetLoadStampFromModelIni(DriverContext* ctx, INT32 index);
+INT32 UsetLoadStampFromModelIni(DriverContext* ctx, INT32 index);  // no caller: kept for the interface
 
 // ---- custom paper sizes ---------------------------------------------------------------------------------
 // Items 915-919 into the section of the user settings file (VsuSaveFile with VSU_CUSTOM_SIZE), then
 // items 916-919 into the per-slot items of the slot whose section that is. The save's result.
-INT32 UsetSaveFreeSizeSection(DriverContext* ctx, LPCWSTR section);
 INT32 UsetSaveFreeSizeIndex(DriverContext* ctx, UINT16 slot);
-// Items 916-919 into the per-slot items of the slot whose section name is `section` (any case);
-// 0 when no slot has it.
-INT32 UsetCopyFreeSizeItemsToSlotItems(DriverContext* ctx, LPCWSTR section);
 // The ten slots written (each slot into items 915-919, then saved); the settings are as before. 1
 // when every slot was written.
 INT32 UsetSaveFreeSizeList(DriverContext* ctx);

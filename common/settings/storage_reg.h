@@ -48,11 +48,6 @@ BOOL PrnDataGetText(HANDLE printer, LPCWSTR valueName, LPWSTR buf, UINT capacity
 // user settings file's name, slot 2), each when its slot is set, then the graphics library's
 // and the extension library's names; 1 unless one of the first two writes failed.
 BOOL RegPublishDriverFiles(HANDLE printer, DriverContext* ctx);
-// "DriverGRFileName": the file-name part of the driver's pDriverPath; 0 without one.
-BOOL RegPublishGrFileName(DriverContext* ctx);
-// "DriverEDFileName": key "DriverEDFileName" of [DriversFileName] in the model INI (at most 25
-// characters, empty when missing), written even when empty; the write's result.
-BOOL RegPublishEdFileName(DriverContext* ctx);
 // "HelpFileName": the file-name part of the driver's pHelpFile; 0 without one.
 BOOL RegPublishHelpFileName(DriverContext* ctx);
 // The print-log defaults, then with `publish` set "LogFileName": the graphics library's name
@@ -75,7 +70,6 @@ BOOL RegSetPermission(HANDLE printer, const void* data, DWORD bytes);
 // The text after the last backslash of the context's driver path (or help file) into buf of
 // `bytes` bytes; 0 when the information, the path or the backslash is missing or it does not
 // fit.
-BOOL LocGetDriverFileName(void* ignored, LPWSTR buf, UINT bytes, DriverContext* ctx);
 BOOL LocGetDriverHelpFileName(void* ignored, LPWSTR buf, UINT bytes, DriverContext* ctx);
 // The printer data "HelpFileName" of the context's printer (or a handle) into buf of `bytes`
 // bytes; 1 when read and not empty; 0 for a NULL buffer or a size of 0.

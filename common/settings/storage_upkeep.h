@@ -93,22 +93,12 @@ INT32 InstCsrMarkerState(HANDLE printer, struct _PRINTER_INFO_2W* info, INT32 fi
 // stripped, writes "CSRIniCorrectDone" = "1" into "COMMON" (with the marker flag) or deletes that
 // key (without it). 1 when the path cannot be built, else 0.
 INT32 InstCsrCleanIniFiles(HANDLE printer, struct _PRINTER_INFO_2W* info, INT32 fileMode, BOOL marker);
-// Strips the locale INI "VX00C170.ini" of the data directory (which 0) or the install-state INI
-// of the system directory (which 1); 1 when the path cannot be built, else 0.
-INT32 InstCsrCleanIniFile(HANDLE printer, struct _PRINTER_INFO_2W* info, INT32 which);
 // Deletes, one at a time and enumerating again from the first after each delete, the values of
 // the key whose names (as ANSI) begin with "\\CSR|". 1 when the key was opened and queried.
 INT32 InstDeleteCsrValues(LPCWSTR keyPath, HKEY root);
-// InstDeleteCsrValues over the user's (HKEY_CURRENT_USER) or the machine's job-code keys in
-// their order, stopping at the first key that cannot be opened. 0.
-INT32 InstCsrCleanUserJobCodes(void);
-INT32 InstCsrCleanMachineJobCodes(void);
-// Deletes the value named `valueName` of the key; 1 when it was deleted.
-BOOL RegDeleteNamedValue(LPCWSTR keyPath, HKEY root, LPCWSTR valueName);
 // Deletes the value named after the printer under every user or machine job-code key that has
 // one; 1, or 0 for a NULL name.
 INT32 InstDeleteUserJobCodeValues(LPCWSTR printerName);
-INT32 InstDeleteMachineJobCodeValues(LPCWSTR printerName);
 // The clean-up of a mode (INST_CSR_*): the files first (common, per-user, locale, install-state
 // as the mode takes them), then the machine keys, then the user keys; mode 5 deletes only the
 // values named after this queue. The caller holds the named mutex for modes 0-4. 0 when it
@@ -155,10 +145,6 @@ INT32 InstTsCorrectionState(HANDLE printer, struct _PRINTER_INFO_2W* info);
 // the named mutex. 0 done, 1 failure (a path), 3 stopped (an entry or its name missing, or the job
 // folders could not be set).
 INT32 InstTsCorrectIni(HANDLE printer, struct _PRINTER_INFO_2W* info);
-// Copies every section named oldName (the device-information INI of the data directory, the
-// common and the user's settings file, where they exist) to a section named newName; the old
-// sections stay. 1 when all were copied, 0 for a missing name or a failed copy.
-INT32 InstCarryPrinterSections(HANDLE printer, struct _PRINTER_INFO_2W* info, LPCWSTR oldName, LPCWSTR newName);
 // A local printer whose "VPLXPrinterName" is missing or differs from its name (any case) and that
 // has no "ClientName": under the named mutex its sections are carried to the new name, the
 // rename work runs with the context as an install context, the common stamps are written (with
@@ -203,9 +189,6 @@ const InstUpgradeWork* InstGetUpgradeWork(void);
 // context cannot be opened or the work is missing.
 INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, struct _PRINTER_INFO_2W* info,
                                  struct _DRIVER_INFO_3W* driverInfo);
-// For a connection on NT 5 and later with a usable "_VPLXDirectoryClient": its settings sync;
-// 0 out of memory; 1 in every other case.
-INT32 InstCheckConnectionDataDir(HANDLE printer, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
 // Brings the user's copy up to date: kinds 1, 3 (and 4) initialise it fully, kind 2 compares the
 // per-user and common "VsuVersion" of the language section (missing: 1, nothing done). Then the
 // job folders and the per-user stamps. 1 on success.

@@ -51,8 +51,6 @@ LPWSTR PathJoinUserDir(LPWSTR buf, int size, LPCWSTR name, HANDLE printer);
 // Expands a leading %SYSTEMDRIVE% or %SYSTEMROOT% in place; non-zero when the path is usable
 // (it has a drive letter, or the expansion gave a path).
 int PathExpandSystemVars(LPWSTR path, int size, DriverContext* ctx);
-LPWSTR PathExpandSystemDrive(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
-LPWSTR PathExpandSystemRoot(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx);
 
 // --- file operations --------------------------------------------------------------------------
 int PathFileExists(LPCWSTR path);
@@ -142,7 +140,6 @@ int SecSecureDataDirByHandle(HANDLE printer);
 // Flags: 1 = the path alone, 2 = also subdirectories, 4 = walk into subdirectories.
 int SecApplyEveryoneDacl(LPCWSTR path, DWORD flags);
 int SecApplyAdminOwner(LPCWSTR path, DWORD flags);
-int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info);
 // A security descriptor whose access list gives everyone everyoneAccess and the
 // administrators and the system adminAccess, each entry with aceFlags (inheritance); NULL
 // when it cannot be built. SecFreeDacl frees it with its list.

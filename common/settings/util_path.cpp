@@ -154,7 +154,7 @@ LPWSTR PathResolveSystemRelative(LPWSTR buf, int size, LPCWSTR path)
     return buf;
 }
 
-LPWSTR PathExpandSystemDrive(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx)
+static LPWSTR PathExpandSystemDrive(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx)
 {
     if (!buf || !rest || size <= 0) return buf;
     WCHAR dir[MAX_PATH];
@@ -169,7 +169,7 @@ LPWSTR PathExpandSystemDrive(LPWSTR buf, int size, LPCWSTR rest, DriverContext* 
     return buf;
 }
 
-LPWSTR PathExpandSystemRoot(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx)
+static LPWSTR PathExpandSystemRoot(LPWSTR buf, int size, LPCWSTR rest, DriverContext* ctx)
 {
     return PathJoinWindowsDir(buf, size, rest);
 }

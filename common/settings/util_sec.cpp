@@ -5,6 +5,8 @@
 #include "storage_dirs.h"
 #include "env.h"
 
+static int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info);
+
 static SID_IDENTIFIER_AUTHORITY g_worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
 static SID_IDENTIFIER_AUTHORITY g_ntAuthority = SECURITY_NT_AUTHORITY;
 
@@ -121,7 +123,7 @@ static void ApplyToEntry(LPCWSTR path, const WIN32_FIND_DATAW* entry, void* user
     }
 }
 
-int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info)
+static int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info)
 {
     if (!directory || !sd) return 0;
     SecApplyJob job = {sd, flags, info};

@@ -19,7 +19,9 @@ static LPCWSTR SlotFile(DriverContext* ctx)
     return LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
 }
 
-INT32 UsetCopyFreeSizeItemsToSlotItems(DriverContext* ctx, LPCWSTR section)
+// Items 916-919 into the per-slot items of the slot whose section name is `section` (any case);
+// 0 when no slot has it.
+static INT32 UsetCopyFreeSizeItemsToSlotItems(DriverContext* ctx, LPCWSTR section)
 {
     if (!ctx || !section) return 0;
     const FreeSizeSlotItems* ids = UsetGetFreeSizeSlotItems();
@@ -35,7 +37,7 @@ INT32 UsetCopyFreeSizeItemsToSlotItems(DriverContext* ctx, LPCWSTR section)
     return 0;
 }
 
-INT32 UsetSaveFreeSizeSection(DriverContext* ctx, LPCWSTR section)
+static INT32 UsetSaveFreeSizeSection(DriverContext* ctx, LPCWSTR section)
 {
     LPCWSTR file = SlotFile(ctx);
     if (!section || !file || !file[0] || !LocGetPrinterName(ctx)) return 0;

@@ -236,7 +236,9 @@ INT32 InstCsrCleanIniFiles(HANDLE printer, PRINTER_INFO_2W* info, INT32 fileMode
     return 0;
 }
 
-INT32 InstCsrCleanIniFile(HANDLE printer, PRINTER_INFO_2W* info, INT32 which)
+// Strips the locale INI "VX00C170.ini" of the data directory (which 0) or the install-state INI
+// of the system directory (which 1); 1 when the path cannot be built, else 0.
+static INT32 InstCsrCleanIniFile(HANDLE printer, PRINTER_INFO_2W* info, INT32 which)
 {
     WCHAR path[MAX_PATH];
     path[0] = 0;
@@ -316,19 +318,22 @@ static void CleanKeys(HKEY root, const LPCWSTR* keys, UINT count)
         if (!JobCodeKey(keys[i], path) || !InstDeleteCsrValues(path, root)) break;
 }
 
-INT32 InstCsrCleanUserJobCodes(void)
+// InstDeleteCsrValues over the user's (HKEY_CURRENT_USER) or the machine's job-code keys in
+// their order, stopping at the first key that cannot be opened. 0.
+static INT32 InstCsrCleanUserJobCodes(void)
 {
     CleanKeys(HKEY_CURRENT_USER, kUserJobCodeKeys, (UINT)(sizeof kUserJobCodeKeys / sizeof kUserJobCodeKeys[0]));
     return 0;
 }
 
-INT32 InstCsrCleanMachineJobCodes(void)
+static INT32 InstCsrCleanMachineJobCodes(void)
 {
     CleanKeys(HKEY_LOCAL_MACHINE, kMachineJobCodeKeys, (UINT)(sizeof kMachineJobCodeKeys / sizeof kMachineJobCodeKeys[0]));
     return 0;
 }
 
-BOOL RegDeleteNamedValue(LPCWSTR keyPath, HKEY root, LPCWSTR valueName)
+// Deletes the value named `valueName` of the key; 1 when it was deleted.
+static BOOL RegDeleteNamedValue(LPCWSTR keyPath, HKEY root, LPCWSTR valueName)
 {
     HKEY key;
     if (!keyPath || !valueName || RegOpenKeyExW(root, keyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return FALSE;
@@ -351,7 +356,7 @@ INT32 InstDeleteUserJobCodeValues(LPCWSTR printerName)
     return DeleteNamed(HKEY_CURRENT_USER, kUserJobCodeKeys, (UINT)(sizeof kUserJobCodeKeys / sizeof kUserJobCodeKeys[0]), printerName);
 }
 
-INT32 InstDeleteMachineJobCodeValues(LPCWSTR printerName)
+static INT32 InstDeleteMachineJobCodeValues(LPCWSTR printerName)
 {
     return DeleteNamed(HKEY_LOCAL_MACHINE, kMachineJobCodeKeys, (UINT)(sizeof kMachineJobCodeKeys / sizeof kMachineJobCodeKeys[0]), printerName);
 }

@@ -21,7 +21,8 @@ enum {
     NAME_CHARS = 260,
 };
 
-INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverContext* ctx)
+// "NumInstallfiles"/"Installfiles%u" of the section copied from the driver directory; 1.
+static INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverContext* ctx)
 {
     if (!modelIni || !section) return 1;
     UINT count = IniGetInt(section, TEXT("NumInstallfiles"), 0xFFFF, modelIni);
@@ -70,7 +71,9 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
     return TRUE;
 }
 
-INT32 BundleImportDefaultSections(DriverContext* ctx)
+// The container file of the default bundle ("Deficonfiles0"/"Defqualityfiles0") written into
+// the member files; 1, or 0 when memory is short.
+static INT32 BundleImportDefaultSections(DriverContext* ctx)
 {
     WCHAR bundle[MAX_PATH];
     if (!InstModelGetDefaultVsu(bundle, ctx)) return 1;

@@ -101,7 +101,8 @@ static BOOL ReadValue(LPCWSTR ini, LPCWSTR section, LPCWSTR key, LPWSTR out)
     return InstReadDirective(ini, section, key, out, MAX_PATH) > 0;
 }
 
-BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
+// "DefaultVsu" of the printer's section (MAX_PATH characters); 1 when it has a value.
+static BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
 {
     if (!out) return FALSE;
     return ReadValue(LocGetVplxIniPath(ctx), LocGetPrinterName(ctx), INST_KEY_DEFAULT_VSU, out);
@@ -138,7 +139,8 @@ BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx)
     return InstModelGetDefaultVsuFromInfo(out, ctx, NULL);
 }
 
-BOOL InstIsUsableBundlePath(LPCWSTR path)
+// The name has a stem and a 1-3 character extension and the file can be opened.
+static BOOL InstIsUsableBundlePath(LPCWSTR path)
 {
     if (!path || !path[0] || !PathHasShortExt(path)) return FALSE;
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
@@ -147,7 +149,8 @@ BOOL InstIsUsableBundlePath(LPCWSTR path)
     return TRUE;
 }
 
-BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key)
+// The value as decimal text; the write's result.
+static BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key)
 {
     WCHAR text[16];
     wsprintfW(text, TEXT("%d"), value);
@@ -189,7 +192,11 @@ static BOOL HoldsMarksFor(DriverContext* ctx, LPCWSTR iniPath, LPCWSTR section)
     return sameFile && sameSection;
 }
 
-BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx)
+// InstBatchMarkDone; with the flag also printer data "BatchInstallDone" (4 bytes). While the
+// context holds its done marks (the initialisation worker's run), marks for the context's own
+// user settings file and printer section are kept in the context instead and written by
+// InstWriteHeldDoneMarks.
+static BOOL InstMarkBatchInstallDone(LPCWSTR iniPath, LPCWSTR section, INT32 value, BOOL printerData, DriverContext* ctx)
 {
     if (HoldsMarksFor(ctx, iniPath, section)) {
         StorageState* st = ctx->work->storage;

@@ -319,7 +319,8 @@ INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
     return 1;
 }
 
-INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR iniPath, PRINTER_INFO_2W* info,
+// "VPLXDirectory"/"VPLXDirectoryClient", deleted with the keep-time mode; 1.
+static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR iniPath, PRINTER_INFO_2W* info,
                                 INT32 keepTimeMode)
 {
     if (!section || !iniPath) return 1;

@@ -98,7 +98,9 @@ INT32 InstTakeLocaleInstallValues(LPCWSTR ignored, DriverContext* ctx)
     return 1;
 }
 
-INT32 InstComputeLocaleDefaults(LPCWSTR ignored, DriverContext* ctx)
+// The defaults of the user's locale: the display language of the user's locale (the help file's
+// language when the locale has none) and paper, unit and class by the country rule; 1.
+static INT32 InstComputeLocaleDefaults(LPCWSTR ignored, DriverContext* ctx)
 {
     (void)ignored;
     if (!ctx || !ctx->work) return 1;

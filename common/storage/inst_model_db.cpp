@@ -41,7 +41,9 @@ static BOOL ReadModelOf(DriverContext* ctx, LPCWSTR section, LPWSTR out)
     return SkipBlanks(out)[0] != 0;
 }
 
-LPCWSTR LocReadModelName(DriverContext* ctx)
+// The model name of the model INI's "Models" section for the driver name, into the context's
+// install defaults; NULL when there is none (or no context).
+static LPCWSTR LocReadModelName(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return NULL;
     LPWSTR name = ctx->work->storage->install.modelName;

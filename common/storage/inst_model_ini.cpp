@@ -160,13 +160,15 @@ INT32 InstSetUserJobFolders(HANDLE printer)
 
 // ---- printer information ----------------------------------------------------------------------------
 
-INT32 InstCopyPrinterInformationKey(LPCWSTR targetIni, LPCWSTR sourceIni)
+// "ZANDOINFO" of [PrinterInformation] from source to target (an absent value written empty).
+static INT32 InstCopyPrinterInformationKey(LPCWSTR targetIni, LPCWSTR sourceIni)
 {
     if (!targetIni || !sourceIni) return 0;
     return CopyKey(targetIni, sourceIni, TEXT("PrinterInformation"), TEXT("ZANDOINFO"), TRUE) ? 1 : 1;
 }
 
-INT32 InstUserVsuVersionDiffers(LPCWSTR userIni, void* ignored, INT32* missing, DriverContext* ctx)
+// 1 when "VsuVersion" of the language section is missing (out flag 1) or of another hundred.
+static INT32 InstUserVsuVersionDiffers(LPCWSTR userIni, void* ignored, INT32* missing, DriverContext* ctx)
 {
     (void)ignored;
     if (missing) *missing = 0;

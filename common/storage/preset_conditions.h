@@ -36,5 +36,5 @@ INT32 PresetOfferedReason(LPCWSTR file, DriverContext* ctx);
 INT32 PresetParseConditionToken(const char* text, char* name, UINT32 nameBytes, BOOL* negate, BOOL* andOp);
 
 // 1 when the key's integer (default 0x7FFF) is neither 0 nor 0x7FFF.
-BOOL IniGetFlag(LPCWSTR file, LPCWSTR section, LPCWSTR key);
+BOOL IniGetFlag(LPCWSTR file, LPCWSTR section, LPCWSTR key);  // no caller: kept for the interface
 VPLX_END_DECLS

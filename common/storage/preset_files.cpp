@@ -158,7 +158,7 @@ INT32 PresetMakeVsdName(LPWSTR out, LPCWSTR fileName, UINT capacity)
 
 static BOOL IsAbsolute(LPCWSTR path) { return (path[0] && path[1] == ':') || (path[0] == '\\' && path[1] == '\\'); }
 
-LPWSTR PresetCompleteDriverPathFromInfo(LPWSTR path, UINT capacity, DriverContext* ctx, struct _DRIVER_INFO_3W* info)
+static LPWSTR PresetCompleteDriverPathFromInfo(LPWSTR path, UINT capacity, DriverContext* ctx, struct _DRIVER_INFO_3W* info)
 {
     if (!path || !path[0] || !ctx || IsAbsolute(path) || (UINT)lstrlenW(path) >= LONG_NAME_CHARS) return path;
     WCHAR name[LONG_NAME_CHARS], full[MAX_PATH];

@@ -69,8 +69,8 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
     return result;
 }
 
-INT32 PresetSaveByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, TRUE); }
-INT32 PresetSaveSettingsByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, FALSE); }
+static INT32 PresetSaveByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, TRUE); }
+static INT32 PresetSaveSettingsByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, FALSE); }
 
 INT32 PresetSaveIndex(DriverContext* ctx, INT32 index)
 {

@@ -162,12 +162,14 @@ static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind
 }
 
 INT32 PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_DeviceFonts, TRUE); }
-INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_OptionFonts, TRUE); }
-INT32 PrnDataSaveDeviceFonts(HANDLE printer, DriverContext* ctx, UINT32 flags)
+static INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_OptionFonts, TRUE); }
+static INT32 PrnDataSaveDeviceFonts(HANDLE printer, DriverContext* ctx, UINT32 flags)
 {
     return SaveFontList(printer, ctx, flags, &s_DeviceFonts);
 }
-INT32 PrnDataSaveOptionFonts(HANDLE printer, DriverContext* ctx, UINT32 flags)
+// Writes one font list (count, then records); 1, or 0 when there is nothing to write or a write
+// fails. 1 without writing when PRNDATA_FONTS_IF_CHANGED finds the list unchanged.
+static INT32 PrnDataSaveOptionFonts(HANDLE printer, DriverContext* ctx, UINT32 flags)
 {
     return SaveFontList(printer, ctx, flags, &s_OptionFonts);
 }
@@ -181,7 +183,7 @@ static void RowName(LPWSTR out, BOOL trueType, UINT32 flags, UINT32 n)
     wsprintfW(out, format, (ULONG)n);
 }
 
-void PrnDataSplitFontTableRows(const BYTE* rows, BYTE* halvesA, BYTE* halvesB, UINT32 count)
+static void PrnDataSplitFontTableRows(const BYTE* rows, BYTE* halvesA, BYTE* halvesB, UINT32 count)
 {
     for (UINT32 i = 0; i < count; i++) {
         CopyMemory(halvesA + (SIZE_T)i * SUBST_HALF_BYTES, rows + (SIZE_T)i * SUBST_ROW_BYTES, SUBST_HALF_BYTES);
@@ -199,7 +201,7 @@ void PrnDataJoinFontTableRows(BYTE* rows, const BYTE* halvesA, const BYTE* halve
     }
 }
 
-INT32 PrnDataDeleteFontTableRows(HANDLE printer)
+static INT32 PrnDataDeleteFontTableRows(HANDLE printer)
 {
     UINT32 last = 0;
     ReadCount(printer, TEXT("LastFontTableNum"), &last);
@@ -213,7 +215,10 @@ INT32 PrnDataDeleteFontTableRows(HANDLE printer)
     return 1;
 }
 
-INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UINT32 flags)
+// Writes the row values (the current rows deleted first, by "LastFontTableNum") and then the
+// count ("LastFontTableNum", or "DefFontTableNum"); 1, or 0 for NULL rows, no memory or any
+// failed write.
+static INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UINT32 flags)
 {
     if (!rows) return 0;
     LPCWSTR countName = (flags & PRNDATA_FONTS_DEFAULT_TABLE) ? TEXT("DefFontTableNum") : TEXT("LastFontTableNum");
@@ -238,7 +243,9 @@ INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UIN
     return ok ? 1 : 0;
 }
 
-DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags)
+// Reads count rows (both halves of exactly 64 bytes each) into 128-byte rows; ERROR_SUCCESS when
+// all were read, ERROR_NOT_ENOUGH_MEMORY for NULL rows, else an error (the failed rows emptied).
+static DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags)
 {
     if (!rows) return ERROR_NOT_ENOUGH_MEMORY;
     DWORD result = ERROR_SUCCESS;
@@ -382,7 +389,7 @@ INT32 PrnDataSaveFontsIfChanged(HANDLE printer, DriverContext* ctx)
     return 1;
 }
 
-INT32 PrnDataSaveFontsFromDescription(HANDLE printer, DriverContext* ctx)
+static INT32 PrnDataSaveFontsFromDescription(HANDLE printer, DriverContext* ctx)
 {
     SaveAllFonts(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION);
     return 1;

@@ -34,7 +34,6 @@ INT32 PrnDataReadFontTables(HANDLE printer, DriverContext* ctx);
 // when loaded; 0 for an empty list, or a list value that is missing or not count x 68 bytes. Each
 // name is cut to end inside its record.
 INT32 PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* ctx);
-INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx);
 
 // The current table into items 10004/10005 (the table held is freed first), seeded like the
 // font lists; a count of 0 gives an empty table and 1; 0 when a row cannot be read (the items
@@ -48,16 +47,11 @@ INT32 PrnDataLoadDefaultFontTables(HANDLE printer, DriverContext* ctx);
 // A section-2 save pass (flags 0), then the font lists from the items when changed or from the
 // description; the pass's result.
 INT32 PrnDataSaveClass2AndFonts(HANDLE printer, DriverContext* ctx);
-INT32 PrnDataSaveClass2AndDescFonts(HANDLE printer, DriverContext* ctx);
+INT32 PrnDataSaveClass2AndDescFonts(HANDLE printer, DriverContext* ctx);  // no caller: kept for the interface
 
 // The three savers with PRNDATA_FONTS_IF_CHANGED, or with PRNDATA_FONTS_FROM_DESCRIPTION; 1.
 INT32 PrnDataSaveFontsIfChanged(HANDLE printer, DriverContext* ctx);
-INT32 PrnDataSaveFontsFromDescription(HANDLE printer, DriverContext* ctx);
 
-// Writes one font list (count, then records); 1, or 0 when there is nothing to write or a write
-// fails. 1 without writing when PRNDATA_FONTS_IF_CHANGED finds the list unchanged.
-INT32 PrnDataSaveDeviceFonts(HANDLE printer, DriverContext* ctx, UINT32 flags);
-INT32 PrnDataSaveOptionFonts(HANDLE printer, DriverContext* ctx, UINT32 flags);
 
 // Writes the current table (rows, then "FontTableNum") or with PRNDATA_FONTS_DEFAULT_TABLE the
 // default table (rows, then "DefFontTableNum"): a failed row write leaves the count of the table
@@ -72,18 +66,8 @@ INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx);
 // Lists the queue holds are left as they are; 1.
 INT32 PrnDataEnsureFontLists(HANDLE printer, DriverContext* ctx);
 
-// Writes the row values (the current rows deleted first, by "LastFontTableNum") and then the
-// count ("LastFontTableNum", or "DefFontTableNum"); 1, or 0 for NULL rows, no memory or any
-// failed write.
-INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UINT32 flags);
-
-// Reads count rows (both halves of exactly 64 bytes each) into 128-byte rows; ERROR_SUCCESS when
-// all were read, ERROR_NOT_ENOUGH_MEMORY for NULL rows, else an error (the failed rows emptied).
-DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags);
-
-// Deletes the current row values 1 ... "LastFontTableNum"; 1.
-INT32 PrnDataDeleteFontTableRows(HANDLE printer);
-void PrnDataSplitFontTableRows(const BYTE* rows, BYTE* halvesA, BYTE* halvesB, UINT32 count);
+// Joins the two halves of each row back into 128-byte rows.
+// No caller in the driver: kept for the interface.
 void PrnDataJoinFontTableRows(BYTE* rows, const BYTE* halvesA, const BYTE* halvesB, UINT32 count);
 
 // Frees the blocks of items 10007, 10009 and 10005 and sets them to NULL; 1.

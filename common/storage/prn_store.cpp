@@ -81,7 +81,8 @@ static UINT64 WithType(UINT64 sizeType, UINT typeCode)
     return (sizeType & ~(0x3Full << 24)) | ((UINT64)(typeCode & 0x3F) << 24);
 }
 
-BOOL PrnDataCustomMediaOn(DriverContext* ctx)
+// Custom media support: feature bit 12 and mode flag 1 (off in this build's feature bitmap).
+static BOOL PrnDataCustomMediaOn(DriverContext* ctx)
 {
     return TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) && CtxTestModeFlags(ctx, 1);
 }
@@ -173,7 +174,8 @@ INT32 PrnDataLoadCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor
     return LoadCombined(printer, ctx, row, section, typeCode, valueName, firstId, lastId, TRUE);
 }
 
-INT32 PrnDataStoreCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 ignored, UINT typeCode,
+// Stores the row lent the value name and type code; 1 when written, 0 for a NULL row or a failed write.
+static INT32 PrnDataStoreCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 ignored, UINT typeCode,
                                LPCWSTR valueName)
 {
     if (!row) return 0;

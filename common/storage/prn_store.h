@@ -55,19 +55,14 @@ INT32 PrnDataLoadItems(HANDLE printer, DriverContext* ctx, INT32 which);
 INT32 PrnDataLoadCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 section, UINT typeCode,
                               LPCWSTR valueName, UINT16 firstId, UINT16 lastId);
 
-// Stores the row lent the value name and type code; 1 when written, 0 for a NULL row or a failed write.
-INT32 PrnDataStoreCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 ignored, UINT typeCode,
-                               LPCWSTR valueName);
 
 // One row by the routing above into iniPath (NULL: the user settings file); TRUE for rows that
 // are not stored, else the writer's answer.
 BOOL PrnDataStoreItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath);
 
 // VsuIsPrinterPropertyItem.
-BOOL PrnDataFilterItem(const ItemDescriptor* row);
+BOOL PrnDataFilterItem(const ItemDescriptor* row);  // no caller: kept for the interface
 
-// Custom media support: feature bit 12 and mode flag 1 (off in this build's feature bitmap).
-BOOL PrnDataCustomMediaOn(DriverContext* ctx);
 
 // Flags of a save pass.
 #define PRNDATA_SAVE_PRINTER_PROPERTIES 0x1u    // only the printer-property items

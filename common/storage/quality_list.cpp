@@ -94,7 +94,8 @@ INT32 QualityAppendEntry(void* ignored, LPCWSTR file, LPCWSTR name, void* ignore
     return 1;
 }
 
-INT32 QualityReadName(LPCWSTR file, LPCWSTR section, LPWSTR out)
+// "qualityname" of the section into out (INI_KEY_TEXT_CHARS characters); 0.
+static INT32 QualityReadName(LPCWSTR file, LPCWSTR section, LPWSTR out)
 {
     if (out) out[0] = 0;
     IniReadKeyChecked(file, section, TEXT("qualityname"), out);
@@ -136,8 +137,8 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR listKey, BOOL withName)
     return result;
 }
 
-INT32 UsetSaveQualityByKey(DriverContext* ctx, LPCWSTR listKey) { return SaveEntry(ctx, listKey, TRUE); }
-INT32 UsetSaveQualitySettingsByKey(DriverContext* ctx, LPCWSTR listKey) { return SaveEntry(ctx, listKey, FALSE); }
+static INT32 UsetSaveQualityByKey(DriverContext* ctx, LPCWSTR listKey) { return SaveEntry(ctx, listKey, TRUE); }
+static INT32 UsetSaveQualitySettingsByKey(DriverContext* ctx, LPCWSTR listKey) { return SaveEntry(ctx, listKey, FALSE); }
 
 INT32 UsetSaveQualityIndex(DriverContext* ctx, INT32 index)
 {
@@ -162,7 +163,7 @@ static BOOL InstalledCopy(DriverContext* ctx, LPCWSTR listKey, LPWSTR out)
     return path[0] && PathBuildUserCopyName(copy, path, MAX_PATH, ctx) && PathReplaceExtQuality(out, copy);
 }
 
-INT32 UsetReloadQualityFromVsqByKey(DriverContext* ctx, LPCWSTR listKey)
+static INT32 UsetReloadQualityFromVsqByKey(DriverContext* ctx, LPCWSTR listKey)
 {
     if (!ctx || !ctx->work) return 0;
     WCHAR copy[MAX_PATH];
@@ -177,7 +178,7 @@ INT32 UsetReloadQualityFromVsq(DriverContext* ctx, INT32 index)
     return UsetReloadQualityFromVsqByKey(ctx, UsetFormatQualityKey(key, index));
 }
 
-INT32 UsetReloadQualityNameByKey(DriverContext* ctx, LPCWSTR listKey)
+static INT32 UsetReloadQualityNameByKey(DriverContext* ctx, LPCWSTR listKey)
 {
     if (!ctx || !ctx->work) return 0;
     WCHAR copy[MAX_PATH], name[INI_KEY_TEXT_CHARS];

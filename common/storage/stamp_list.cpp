@@ -35,7 +35,9 @@ static INT32 WithSection(DriverContext* ctx, LPCWSTR section, LPCWSTR file, UINT
     return result;
 }
 
-INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section)
+// The watermark items into the section of the user settings file (VsuSaveFile with VSU_STAMP);
+// the preset snapshots are freed. The save's result.
+static INT32 UsetSaveStampSection(DriverContext* ctx, LPCWSTR section)
 {
     INT32 result = WithSection(ctx, section, LocGetUserIniPath(ctx), VSU_STAMP, TRUE);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
@@ -159,7 +161,7 @@ INT32 UsetGetModelStampCount(DriverContext* ctx)
     return count > USET_STAMP_MAX ? USET_STAMP_MAX : (INT32)count;
 }
 
-INT32 UsetLoadModelStampSection(DriverContext* ctx, LPCWSTR section)
+static INT32 UsetLoadModelStampSection(DriverContext* ctx, LPCWSTR section)
 {
     return WithSection(ctx, section, LocGetModelIniPath(ctx), VSU_STAMP, FALSE);
 }

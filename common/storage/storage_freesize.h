@@ -72,15 +72,15 @@ INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 // "FreeSizeCount" of the model INI's language section when it is 10, else 0; the setter writes
 // the user settings file's count.
 INT32 UsetGetModelFreeSizeCount(DriverContext* ctx);
-BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count);
+BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count);  // no caller: kept for the interface
 
 // Slots 0-9 from the model INI's "FreeSize%d%s" sections: names from resource strings 109-118,
 // width 9921, length 14031, tray 4 and orientation 1 for what the model INI does not give. 1.
 INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx);
 
 // Paper 256 with the display unit in inches, or in millimetres.
-BOOL UsetIsCustomPaperInInch(DriverContext* ctx);
-BOOL UsetIsCustomPaperInMm(DriverContext* ctx);
+BOOL UsetIsCustomPaperInInch(DriverContext* ctx);  // no caller: kept for the interface
+BOOL UsetIsCustomPaperInMm(DriverContext* ctx);  // no caller: kept for the interface
 
 // Hundredths of an inch to tenths of a millimetre (x 254 / 100, raised until the way back gives
 // at least the value; saturating) and back (x 100 / 254, truncated).

@@ -129,7 +129,7 @@ BOOL VsuHeaderMatchesExactly(LPCWSTR file, LPCWSTR section, DriverContext* ctx)
     return same;
 }
 
-INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message)
+static INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message)
 {
     if (flags & VSU_LANGUAGE) return TRUE;
     if (flags & (VSU_SOURCE_CUSTOM_SIZE | VSU_DEFAULT_FILE)) return TRUE;

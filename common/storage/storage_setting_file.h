@@ -38,7 +38,6 @@ INT32 VsuWriteHeader(LPCWSTR file, LPWSTR buffer, UINT32 capacity, DriverContext
 // accepted older version of the same generation (300 or later) steps the settings up with the
 // conversion rule. A refusal shows message 10023 with the path when `message` is set, unless
 // the flags hold VSU_QUALITY or VSU_SILENT.
-INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message);
 BOOL VsuSameVersionHundred(UINT16 a, UINT16 b);
 
 // 1 when the file's section carries this printer's header with exactly the build's setting-file

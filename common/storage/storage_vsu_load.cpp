@@ -50,13 +50,6 @@ static const VsuListOps s_DefaultListOps = {UsetSaveFreeSizeIndex, UsetLoadSrcFr
                                             NULL};
 static VsuListOps s_ListOps = s_DefaultListOps;
 
-VsuListOps VsuSetListOps(const VsuListOps* ops)
-{
-    VsuListOps old = s_ListOps;
-    s_ListOps = ops ? *ops : s_DefaultListOps;
-    return old;
-}
-
 const VsuListOps* VsuGetListOps(void) { return &s_ListOps; }
 
 // ---- the printer-name field --------------------------------------------------------------------------
@@ -69,7 +62,12 @@ static void PutName(DriverContext* ctx, LPCWSTR name)
 
 // ---- the printer-level range --------------------------------------------------------------------------
 
-INT32 VsuTransferItemRange(LPCWSTR file, UINT32 flags, DriverContext* ctx, UINT16 first, UINT16 last)
+// The printer-level items 10001-10434 of the section: only exact reads and writes act (others
+// give 1). The authentication modes 10354-10355 always (an exact read only where printer data
+// can be written); with the lock function, on an exact write or with VSU_DEFAULT_FILE, also
+// the lock items (VsuIsRangeItemSelected), 10386 written as "any lock bit set". Read items are
+// also stored as printer data while every read so far succeeded. 1 when every transfer did.
+static INT32 VsuTransferItemRange(LPCWSTR file, UINT32 flags, DriverContext* ctx, UINT16 first, UINT16 last)
 {
     if (!ctx || !ctx->items) return 0;
     BOOL read = flags == VSU_READ, write = flags == VSU_WRITE;

@@ -71,12 +71,6 @@ typedef struct _VsuMediaSwapRow {
 VsuMediaSwapRow* VsuSwapCustomMediaTypes(DriverContext* ctx);
 void VsuRestoreCustomMediaTypes(DriverContext* ctx, VsuMediaSwapRow* rows);
 
-// The printer-level items 10001-10434 of the section: only exact reads and writes act (others
-// give 1). The authentication modes 10354-10355 always (an exact read only where printer data
-// can be written); with the lock function, on an exact write or with VSU_DEFAULT_FILE, also
-// the lock items (VsuIsRangeItemSelected), 10386 written as "any lock bit set". Read items are
-// also stored as printer data while every read so far succeeded. 1 when every transfer did.
-INT32 VsuTransferItemRange(LPCWSTR file, UINT32 flags, DriverContext* ctx, UINT16 first, UINT16 last);
 
 // What a load and a save call of the per-user lists and files that other parts of the settings
 // storage keep (the user settings file's custom sizes, watermarks and quality sets, the preset
@@ -92,8 +86,7 @@ typedef struct _VsuListOps {
     INT32 (*applyCountryDefaults)(DriverContext* ctx);                // the locale INI's defaults
 } VsuListOps;
 
-// Installs the operations (NULL: none) and returns the previous ones.
-VsuListOps VsuSetListOps(const VsuListOps* ops);
+// The list operations the setting-file load uses.
 const VsuListOps* VsuGetListOps(void);
 // The private copy of the file that this thread's save writes: "<file>.~vs" and sixteen
 // hexadecimal digits (process and thread). FALSE when the name would not fit MAX_PATH.

@@ -176,7 +176,7 @@ INT32 VsuTransferPrinterItems(LPCWSTR file, UINT32 flags, DriverContext* ctx, LP
     return result;
 }
 
-INT32 VsuTransferPrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx)
+static INT32 VsuTransferPrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx)
 {
     WCHAR section[NAME_CHARS];
     LPCWSTR name = ((flags & VSU_READ) && (flags & VSU_DEFAULT_FILE)) ? UsetGetLanguageSection(ctx) : kPrinterSection;
@@ -202,7 +202,7 @@ INT32 VsuWritePrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx
     return VsuTransferPrinterPropertyFile(file, (flags & ~VSU_READ) | VSU_WRITE, ctx);
 }
 
-INT32 VsuWriteSavePropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
+static INT32 VsuWriteSavePropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
 {
     WCHAR side[MAX_PATH];
     if (!VsuSideFilePath(ctx, side)) return 0;

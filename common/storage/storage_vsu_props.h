@@ -16,7 +16,6 @@ INT32 VsuTransferPrinterItems(LPCWSTR file, UINT32 flags, DriverContext* ctx, LP
 
 // The ranges 10001-10434 and 1453-1543 in "VPLXPrnSection" (the language section for reads
 // with VSU_DEFAULT_FILE); 1.
-INT32 VsuTransferPrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx);
 INT32 VsuReadPrinterPropertyFile(LPCWSTR file, UINT32 flags, DriverContext* ctx);
 
 // With VSU_DEFAULT_FILE the file is the side file and the argument is ignored.
@@ -31,5 +30,4 @@ INT32 VsuSavePrinterPropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, Dri
 // then the printer-property items 10001-10434 and 1453-1543 as a default-file write, into that
 // file's language section. 1 (also without a default file), 0 when a transfer failed.
 INT32 VsuWriteDefaultVsuPrinterItems(DriverContext* ctx);
-INT32 VsuWriteSavePropertyFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx);
 VPLX_END_DECLS

@@ -57,17 +57,17 @@ BOOL VsuIsCustomPaperItem(DriverContext* ctx, const ItemDescriptor* row)
            TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) && CtxTestModeFlags(ctx, 1);
 }
 
-BOOL VsuItemIsNotLockInfo(UINT64 id) { return id && !InRange(id, ITEM_wdmLock000Info, ITEM_wdmLock015Info); }
-BOOL VsuItemIsNotAuthSecret(const ItemDescriptor* row) { return row && row->id && !InRange(row->id, 1113, 1116); }
-BOOL VsuItemIsNotNotifySupport(const ItemDescriptor* row)
+static BOOL VsuItemIsNotLockInfo(UINT64 id) { return id && !InRange(id, ITEM_wdmLock000Info, ITEM_wdmLock015Info); }
+static BOOL VsuItemIsNotAuthSecret(const ItemDescriptor* row) { return row && row->id && !InRange(row->id, 1113, 1116); }
+static BOOL VsuItemIsNotNotifySupport(const ItemDescriptor* row)
 {
     return row && row->id && row->id != ITEM_vdmSupportFunc2SelectJobComplete && row->id != ITEM_vdmSupportFunc2SelectJobErr;
 }
-BOOL VsuItemIsNotNotifyItem(const ItemDescriptor* row)
+static BOOL VsuItemIsNotNotifyItem(const ItemDescriptor* row)
 {
     return VsuItemIsNotNotifySupport(row) && row->id != ITEM_vdmFunc2SelectJobComplete && row->id != ITEM_vdmFunc2SelectJobErr;
 }
-BOOL VsuItemIsNotJobSecret(const ItemDescriptor* row)
+static BOOL VsuItemIsNotJobSecret(const ItemDescriptor* row)
 {
     if (!row || !row->id) return FALSE;
     static const UINT16 secrets[] = {ITEM_vdmJOBPassword, ITEM_vdmStoredPassword, ITEM_vdmPausePrintFileName,

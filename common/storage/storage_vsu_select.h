@@ -28,11 +28,6 @@ BOOL VsuCheckLockedItems(DriverContext* ctx, const WCHAR* section, LPCWSTR file,
 BOOL VsuIsDocumentItem(const ItemDescriptor* row);
 BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row);
 BOOL VsuIsCustomPaperItem(DriverContext* ctx, const ItemDescriptor* row);
-BOOL VsuItemIsNotLockInfo(UINT64 id);
-BOOL VsuItemIsNotAuthSecret(const ItemDescriptor* row);
-BOOL VsuItemIsNotNotifySupport(const ItemDescriptor* row);
-BOOL VsuItemIsNotNotifyItem(const ItemDescriptor* row);
-BOOL VsuItemIsNotJobSecret(const ItemDescriptor* row);
 
 // 1 for 0, 10386 and the lock items 10418-10434 of the range transfer.
 BOOL VsuIsRangeItemSelected(UINT64 id);

@@ -198,7 +198,8 @@ INT32 UsetSaveDefaultSection(DriverContext* ctx)
     return ok ? 1 : 0;
 }
 
-INT32 UsetValidateItemRange(DriverContext* ctx, UINT16 first, UINT16 last)
+// ItemValidateAndFix on every item first-last that the table has; 1.
+static INT32 UsetValidateItemRange(DriverContext* ctx, UINT16 first, UINT16 last)
 {
     if (!ctx) return 0;
     for (UINT id = first; id <= last; id++) {

@@ -32,8 +32,6 @@ INT32 UsetSaveDefaultSection(DriverContext* ctx);
 // lock default data and the section. The context's settings are as before. 1, 0 without memory.
 INT32 UsetSyncDefaultSection(DriverContext* ctx);
 
-// ItemValidateAndFix on every item first-last that the table has; 1.
-INT32 UsetValidateItemRange(DriverContext* ctx, UINT16 first, UINT16 last);
 
 // Items 994/995 := "ChapterMax"/"ChapterTrayMax" of the list section (default 0); 1.
 INT32 UsetLoadChapterLimits(DriverContext* ctx);
@@ -42,5 +40,5 @@ INT32 UsetLoadChapterLimits(DriverContext* ctx);
 INT32 CtxNotifyLoadDeferredItems(DriverContext* ctx);
 
 // Does nothing (the install worker's and the dialog code's empty host hook).
-void InstEmptyHook(DriverContext* ctx, INT32 number);
+void InstEmptyHook(DriverContext* ctx, INT32 number);  // no caller: kept for the interface
 VPLX_END_DECLS

@@ -10,7 +10,12 @@
 // again from it.
 #include <windows.h>
 #include "settings/storage_lists.h"
-#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "storage/device_state.h"
+#include "settings/loc_files.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/uset_file.h"
 #include "settings/env.h"
 #include <vector>
 

@@ -14,7 +14,17 @@
 #include "features/cover_chapters.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
-#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
+#include "storage/device_state.h"
+#include "storage/item_codec.h"
+#include "settings/loc_files.h"
+#include "storage/prn_store.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_lock_data.h"
+#include "storage/storage_quality.h"
+#include "storage/storage_vsu_load.h"
 #include "settings/tables/name_tables.h"
 
 namespace {

@@ -7,7 +7,12 @@
 #include <vector>
 #include "settings/storage_bundle.h"
 #include "settings/storage_install.h"
-#include "settings/storage_services.h"
+#include "settings/storage_lists.h"
+#include "storage/device_state.h"
+#include "settings/loc_names.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_quality.h"
+#include "storage/storage_vsu_load.h"
 #include "settings/env.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "settings/devcomm_services.h"
 #include "settings/devmode_common.h"
 #include "settings/devmode_convert.h"
+#include "session/devmode_commit.h"
 #include "settings/env.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"

@@ -12,7 +12,10 @@
 #include <thread>
 #include <string>
 #include <vector>
-#include "settings/storage_services.h"
+#include "storage/device_state.h"
+#include "settings/loc_files.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/uset_file.h"
 #include "settings/storage_lists.h"
 #include "settings/env.h"
 

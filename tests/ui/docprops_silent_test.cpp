@@ -12,7 +12,13 @@
 #include "settings/devcomm_services.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
-#include "settings/storage_services.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
+#include "settings/loc_files.h"
+#include "settings/loc_names.h"
+#include "storage/storage_quality.h"
+#include "storage/uset_file.h"
 
 namespace {
 

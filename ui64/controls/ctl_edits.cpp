@@ -10,6 +10,8 @@
 #include "settings/util.h"
 #include "settings/event_ids.h"
 
+static BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum);
+
 namespace {
 
 enum {
@@ -241,7 +243,9 @@ INT32 NumUpdate(DriverContext* ctx, ControlRow* control)
 
 }  // namespace
 
-BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum)
+// The range a numeric control's value must lie in, in item units: the description's numeric
+// range intersected with what the item type holds. FALSE without an item of a numeric type.
+static BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum)
 {
     if (!control || !control->item || !IsNumericType(ITEM_TYPE(control->item->sizeType))) return FALSE;
     LONG low, high;

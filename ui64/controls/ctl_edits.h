@@ -58,7 +58,4 @@ INT32 CtlNumEditCommand(DriverContext* ctx, PageRow* page, ControlRow* control, 
 // its alerts and actions; always 0.
 INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                         LPARAM lParam);
-// The range a numeric control's value must lie in, in item units: the description's numeric
-// range intersected with what the item type holds. FALSE without an item of a numeric type.
-BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum);
 VPLX_END_DECLS

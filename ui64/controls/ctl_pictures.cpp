@@ -36,7 +36,8 @@ BOOL InList(const UINT16* list, UINT16 code)
 
 }  // namespace
 
-INT32 CtlPagePictureOrientation(UINT16 code)
+// 1 for a code of the portrait page pictures, 2 for the landscape ones, else 0.
+static INT32 CtlPagePictureOrientation(UINT16 code)
 {
     if (!code) return 0;
     if (InList(kCtlPortraitPictures, code)) return 1;

@@ -51,8 +51,6 @@ void CtlDrawLayeredPicture(DriverContext* ctx, PageRow* page, ControlRow* contro
 // Refresh of an icon control: the icon of the current option (of every offered option for a
 // node that is not PickOne, or when another control stands for the icon) at the window's origin.
 void CtlRefreshIcon(DriverContext* ctx, PageRow* page, ControlRow* control);
-// 1 for a code of the portrait page pictures, 2 for the landscape ones, else 0.
-INT32 CtlPagePictureOrientation(UINT16 code);
 // The page pictures by orientation, each list ended by 0 (ctl_picture_data.cpp).
 extern const UINT16 kCtlPortraitPictures[];
 extern const UINT16 kCtlLandscapePictures[];

@@ -14,7 +14,6 @@ const SwatchRow kSwatches[] = {
 
 }  // namespace
 
-const SwatchRow* TblGetSwatchRows(void) { return kSwatches; }
 
 UINT16 TblGetControlPictureId(const ControlRow* control, UINT16 optionCode)
 {

@@ -13,8 +13,6 @@ typedef struct _SwatchRow {
 } SwatchRow;
 
 VPLX_BEGIN_DECLS
-// The rows, ended by a row with option code 0.
-const SwatchRow* TblGetSwatchRows(void);
 // The picture beside option optionCode of the control: the greyed picture when the control's
 // grey state is set and the row has one, else the normal picture; 0 when no row matches.
 UINT16 TblGetControlPictureId(const ControlRow* control, UINT16 optionCode);

@@ -17,6 +17,8 @@
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
 
+static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
+
 enum {
     PAGE_COVER = 1030, PAGE_MARK = 1031, PAGE_BACK_COVER = 1043, PAGE_REVERSE_COVER = 4014,
     PAGE_CVRMARK = 1042, PAGE_CHAPTER = 1044,
@@ -464,7 +466,9 @@ static void DrawCell(HDC dc, const RECT* row, INT32 left, INT32 right, LPCWSTR t
     DrawTextW(dc, text, -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item)
+// Draws one row of a chapter list: the row number, the page or range text, the kind, and for
+// kinds 0 and 3 the tray and the print mode, in five columns with borders.
+static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item)
 {
     if (!ctx || !page || !item || !item->hDC) return;
     UINT action = item->itemAction;

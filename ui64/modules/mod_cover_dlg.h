@@ -27,9 +27,6 @@ INT32 PgCoverEventSheet(DriverContext* ctx, UINT event, void* data, void* priv);
 // A WM_COMMAND counts only when its low word is the control's own id.
 INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                     LPARAM lParam, void* priv);
-// Draws one row of a chapter list: the row number, the page or range text, the kind, and for
-// kinds 0 and 3 the tray and the print mode, in five columns with borders.
-void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgCoverDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -79,7 +79,9 @@ static void FacePart(LPCWSTR row, LPWSTR face)
     while (n > 0 && face[n - 1] == ' ') face[--n] = 0;
 }
 
-BOOL PgFontSaveTable(DriverContext* ctx, HWND list)
+// Installs the table of the TrueType list's rows whose printer font is not printer font 0; a
+// failed allocation loads the queue's default table. FALSE when the list cannot be read.
+static BOOL PgFontSaveTable(DriverContext* ctx, HWND list)
 {
     LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
     if (!ctx || n == LB_ERR || n < 0) return FALSE;

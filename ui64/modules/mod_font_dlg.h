@@ -30,9 +30,6 @@ INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
 int CALLBACK PgFontEnumProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM record);
 // The row text of a face and its printer font into row (PG_FONT_ROW_CHARS characters).
 void PgFontFormatRow(LPCWSTR face, LPCWSTR printerFont, LPWSTR row);
-// Installs the table of the TrueType list's rows whose printer font is not printer font 0; a
-// failed allocation loads the queue's default table. FALSE when the list cannot be read.
-BOOL PgFontSaveTable(DriverContext* ctx, HWND list);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgFontDrivenControls(INT32* count);
 VPLX_END_DECLS

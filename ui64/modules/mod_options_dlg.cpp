@@ -149,7 +149,10 @@ static void RebuildTrays(DriverContext* ctx, PageRow* page)
     CtlInitControl(ctx, page, trays);
 }
 
-void PgOptionToggleSelected(DriverContext* ctx, PageRow* page, ControlRow* list)
+// Switches the check list's selected option (the click or the space key): on when it is not
+// installed, off when it is, unless the list is greyed or the option's grey pair holds; then
+// the list's value is reset, its command runs, the sheet is told and the page refreshed.
+static void PgOptionToggleSelected(DriverContext* ctx, PageRow* page, ControlRow* list)
 {
     if (!ctx || !page || !list || !list->window) return;
     INT32 at = (INT32)SendMessageW(list->window, LB_GETCURSEL, 0, 0);
@@ -181,7 +184,10 @@ static BOOL PresentThroughSubstitution(DriverContext* ctx, const FeatureNode* no
     return FALSE;
 }
 
-INT32 PgOptionInitTrayList(DriverContext* ctx, PageRow* page, ControlRow* list)
+// Fills the tray list (when empty) from its description node: one row per enabled tray, the
+// present bit of every tray's slot kept in step, the first enabled tray selected and the tray
+// controls filled from its slot. 1.
+static INT32 PgOptionInitTrayList(DriverContext* ctx, PageRow* page, ControlRow* list)
 {
     if (!ctx || !page || !list || !list->window) return 1;
     DialogState* s = DlgGetState(ctx);

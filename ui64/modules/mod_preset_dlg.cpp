@@ -27,6 +27,10 @@
 #include "settings/ui_sheet_state.h"
 #include <prsht.h>
 
+static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position);
+
+static void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page);
+
 namespace {
 
 enum : UINT16 {
@@ -499,7 +503,9 @@ INT32 PgPresetImportFileList(DriverContext* ctx, PageRow* page)
     return imported;
 }
 
-INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position)
+// 1, after warning 10031 on the page, moving the focus to the name edit and selecting position
+// in the list again, when the current preset's name is empty; else 0.
+static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position)
 {
     WCHAR name[TEXT_CHARS];
     ReadText(ctx, ITEM_wdmPresetName, name);
@@ -510,7 +516,10 @@ INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position)
     return 1;
 }
 
-void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page)
+// The save-preset dialog's start: when the current preset's name is the name of a listed
+// preset (the current one preferred), resource string 564 followed by that name becomes the
+// dialog's name.
+static void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page)
 {
     WCHAR joined[TEXT_CHARS + 64], name[TEXT_CHARS];
     ResLoadString(ctx, STR_SAVE_NAME_PREFIX, joined, 64, TRUE);

@@ -43,13 +43,6 @@ INT32 PgPresetChosenFileNameOffset(DriverContext* ctx);
 // becomes a new entry; the last one imported is applied and selected in the page's list. The
 // number imported.
 INT32 PgPresetImportFileList(DriverContext* ctx, PageRow* page);
-// 1, after warning 10031 on the page, moving the focus to the name edit and selecting position
-// in the list again, when the current preset's name is empty; else 0.
-INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position);
-// The save-preset dialog's start: when the current preset's name is the name of a listed
-// preset (the current one preferred), resource string 564 followed by that name becomes the
-// dialog's name.
-void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgPresetDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -17,6 +17,10 @@
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
 
+static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
+
+static void PgStampResetFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
+
 namespace {
 
 enum : UINT16 {
@@ -480,7 +484,8 @@ INT32 PgStampFillFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choic
     return ModEntryCount(window);
 }
 
-void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem)
+// The selected entry becomes the control's value and its name goes into the font-name item.
+static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem)
 {
     (void)page;
     if (!ctx || !choice || !choice->window) return;
@@ -488,7 +493,10 @@ void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choic
     if (at >= 0) SelectFont(ctx, choice, nameItem, at, TRUE);
 }
 
-void PgStampResetFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem)
+// After a Default button: selects the default face (on the margin and copy-protection dialogs,
+// while the defaults are locked, the locked font name instead), else the first entry, and stores
+// it as PgStampStoreFontChoice does.
+static void PgStampResetFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem)
 {
     if (!ctx || !choice || !choice->window || ModEntryCount(choice->window) == 0) return;
     WCHAR name[LF_FACESIZE + 1] = {0};

@@ -20,12 +20,6 @@ INT32 PgStampEvent(DriverContext* ctx, UINT event, void* data, void* priv);
 // value and, unless the item's own name was found, the chosen name goes into the item. The
 // number of entries.
 INT32 PgStampFillFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
-// The selected entry becomes the control's value and its name goes into the font-name item.
-void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
-// After a Default button: selects the default face (on the margin and copy-protection dialogs,
-// while the defaults are locked, the locked font name instead), else the first entry, and stores
-// it as PgStampStoreFontChoice does.
-void PgStampResetFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgStampDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -7,6 +7,7 @@
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
 #include "settings/devmode_convert.h"
+#include "session/devmode_commit.h"
 #include "settings/dlg_messages.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"

@@ -4,18 +4,25 @@
 // property-sheet library; at the end of a document-properties call the context's devmode is
 // copied into the caller's output devmode. Failures of the spooler, of the job-credential
 // library and of the saves do not stop a commit.
-#include "devmode_convert.h"
+#include "devmode_commit.h"
+#include "settings/devmode_convert.h"
 #include <winspool.h>
-#include "devcomm_services.h"
-#include "devmode.h"
-#include "devmode_common.h"
-#include "devmode_merge.h"
-#include "env.h"
-#include "items.h"
-#include "static_tables.h"
-#include "storage_services.h"
-#include "ui_services.h"
-#include "ui_sheet_state.h"
+#include "settings/devcomm_services.h"
+#include "settings/devmode.h"
+#include "settings/devmode_common.h"
+#include "settings/devmode_merge.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/static_tables.h"
+#include "settings/storage_dirs.h"
+#include "settings/storage_reg.h"
+#include "settings/storage_lists.h"
+#include "storage/device_state.h"
+#include "storage/prn_fonts.h"
+#include "storage/prn_store.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/ui_services.h"
+#include "settings/ui_sheet_state.h"
 
 enum {
     PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED
@@ -92,7 +99,8 @@ INT32 DmCopyResultDevmode(DriverContext* ctx)
     return 1;
 }
 
-INT32 DmCopyResultAndSave(DriverContext* ctx)
+// DmCopyResultDevmode, then the items of sections 3 and 1 saved; 1.
+static INT32 DmCopyResultAndSave(DriverContext* ctx)
 {
     DmCopyResultDevmode(ctx);
     if (OwnDevmode(ctx)) PrnDataSaveClass3And1(ctx->printer, ctx);
@@ -108,7 +116,7 @@ INT32 DmCommitSheetMode(DriverContext* ctx, int kind)
 }
 
 
-INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind)
+static INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind)
 {
     DEVMODEW* own = OwnDevmode(ctx);
     if (!own) return 1;
