@@ -12,7 +12,7 @@ typedef std::vector<BYTE> Bytes;
 
 class ShippedStatusItemsTest : public ShippedApiTest {};
 
-// One field of a get's record: the u32 at an offset (i16 when wide is 2).
+// One field of a get's record: the u32 at an offset (the i16 when bytes is 2).
 struct Field {
     UINT32 offset;
     INT32 value;

@@ -54,4 +54,12 @@ TEST_F(ShippedDevCapsTest, ListsOfTheModelEntryByEntry)
     // Item 38: write (value, value)", in the options' order: "*VPD_DstResolutionW VDMRESO_600DPI",
     // "*VPD_DstResolutionW VDMRESO_1200DPI".
     EXPECT_EQ(List<INT32>(DC_ENUMRESOLUTIONS, 2), (std::vector<INT32>{600, 600, 1200, 1200}));
+
+    // "DC_FIELDS | dmFields of the context's devmode after the merge": the default devmode's
+    // "dmFields (6) | the item has a node | 0x7F03" (orientation, paper, copies, source, print
+    // quality, colour, duplex, y resolution, TrueType option), and "dmCollate (19) | ... possible
+    // but bit clear: ... DM_COLLATE set" (DC_COLLATE answers 1 on this model: its sorting choice,
+    // "*OpenUI *VPD_IDC_FINISH_CHOICE_SORT: Boolean"); "dmPaperLength", "dmPaperWidth": "0,
+    // DM_PAPERLENGTH cleared", and the form name "DM_FORMNAME cleared".
+    EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_FIELDS, NULL, NULL), (DWORD)(0x7F03 | DM_COLLATE));
 }
