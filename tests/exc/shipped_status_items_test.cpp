@@ -1,0 +1,211 @@
+// The status items of the application interface on the shipped model, as a new printer answers
+// them: each get gives the model's default, named by the model's "*Default..." line and turned
+// into the stored value by the setting's value names.
+#include "shipped_api_fixture.h"
+#include <vector>
+#include "api_status.h"
+#include "api_status_int.h"
+
+namespace {
+
+typedef std::vector<BYTE> Bytes;
+
+class ShippedStatusItemsTest : public ShippedApiTest {};
+
+// One field of a get's record: the u32 at an offset (the i16 when bytes is 2).
+struct Field {
+    UINT32 offset;
+    INT32 value;
+    int bytes = 4;
+};
+
+struct StatusCase {
+    UINT32 id;
+    UINT32 version;
+    INT32 size;   // what the get answers
+    std::vector<Field> fields;
+    const char* why;
+};
+
+}  // namespace
+
+// "The value fields per status": value at 4 (the main item), second at 8, third at 12, switch at
+// 28 ("the on/off item of the status switch table; 0 = off"); a get answers the record's size.
+TEST_F(ShippedStatusItemsTest, EveryValueStatusGivesTheModelsDefault)
+{
+    ASSERT_NE(EnableShipped(), 0u);
+    const UINT32 sw = API_REC_OFF_SWITCH;
+    const StatusCase cases[] = {
+        // "13 dmDefaultSource: ... 7→1 IDS_SOURCE_AUTO"; model "*DefaultVPD_IDC_PRESET_CHOICE_SOURCETRAY: IDS_SOURCE_AUTO".
+        {2, 1, 32, {{4, 7}}, "tray"},
+        // "54 vdmMediaType: ... 300→50077 IDS_MEDIATYPE_AUTO"; model "*DefaultVPD_IDC_PRESET_CHOICE_MEDIATYPE: IDS_MEDIATYPE_AUTO".
+        {3, 1, 32, {{4, 300}}, "media type"},
+        // "53 vdmOutputTrayID: 0→24 IDS_OUTPUT_DEFAULT"; model "*DefaultVPD_IDC_PRESET_CHOICE_OUTPUT: IDS_OUTPUT_DEFAULT".
+        {4, 1, 32, {{4, 0}}, "output tray"},
+        // "15 dmColor: 1→39 IDS_MONO, 2→38 IDS_COLOR"; model "*DefaultVPD_IDC_PRESET_CHOICE_COLOR: IDS_COLOR".
+        {5, 1, 32, {{4, 2}}, "colour"},
+        // "7 dmOrientation: 1→2026 IDC_PRESET_RADIO_PORTRAIT"; model "*DefaultVPD_RADIOLIST_1: IDC_PRESET_RADIO_PORTRAIT".
+        {6, 1, 32, {{4, 1}}, "orientation"},
+        // "7 | dmPaperSize (256 custom)"; "8 dmPaperSize: ... 9→41 IDS_PAPERSIZE_A4"; model
+        // "*DefaultVPD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4".
+        {7, 1, 32, {{4, 9}}, "paper"},
+        // "8 | vdmOutPaperSize (1024 = as the input paper ...)"; model
+        // "*DefaultVPD_IDC_PRESET_CHOICE_PRINTSIZE: IDS_PRINTSIZE_SAME" ("IDS_PRINTSIZE_SAME =1024").
+        {8, 1, 32, {{4, 1024}}, "output paper"},
+        // model "*OpenUI *VPD_IDC_PRESET_EDIT_COPIES: Numeric" with "*NumericValue: 0 "3 1 1 999 ..."": one copy.
+        {9, 1, 32, {{4, 1}}, "copies"},
+        // "11 | vdmScaleType | vdmScaleH | vdmScaleV | ... | vdmFuncSelectScale"; "87 vdmScaleType:
+        // 1→62 IDS_SCALE_ZOOM"; model "*DefaultVPD_IDC_BASIC_CHOICE_SCALE_TYPE: IDS_SCALE_ZOOM",
+        // the scales' "*NumericValue: 0 "3 100 20 400 ..."" and "*DefaultVPD_IDC_BASIC_CHOICE_SCALE: False".
+        {11, 1, 32, {{4, 1}, {8, 100}, {12, 100}, {sw, 0}}, "scale"},
+        // "12 | vdmCoverType | vdmCoverInputTray | ... | vdmFuncSelectCover"; "124 vdmCoverType:
+        // 1→2431 IDC_COVER_RADIO_NOPRINT"; model "*DefaultVPD_RADIOLIST_9: IDC_COVER_RADIO_NOPRINT",
+        // "*DefaultVPD_IDC_BASIC_CHOICE_COVER: False".
+        // "125 vdmCoverInputTray: ... 3→3 IDS_SOURCE_TRAY2"; model "*DefaultVPD_IDC_COVER_CHOICE_TRAY: IDS_SOURCE_TRAY2".
+        {12, 1, 32, {{4, 1}, {8, 3}, {sw, 0}}, "cover"},
+        // "13 | vdmMarkPaperType | vdmMPInputTray | ... | vdmFuncSelectMark"; "122 vdmMarkPaperType:
+        // 1→2447 IDC_MARK_RADIO_NOPRINT"; model "*DefaultVPD_RADIOLIST_10: IDC_MARK_RADIO_NOPRINT",
+        // "*DefaultVPD_IDC_BASIC_CHOICE_MARKPAPER: False".
+        // "123 vdmMPInputTray: ... 3→3 IDS_SOURCE_TRAY2"; model "*DefaultVPD_IDC_MARK_CHOICE_TRAY: IDS_SOURCE_TRAY2".
+        {13, 1, 32, {{4, 1}, {8, 3}, {sw, 0}}, "slip sheets"},
+        // "14 | vdmNUPType | ... | vdmFuncSelectNup"; "92 vdmNUPType: first list: 1→6245
+        // IDB_E_LAY_2A_P"; model "*DefaultVPD_IDC_EDIT_CHOICE_NUP_TYPE: IDB_E_LAY_2A_P",
+        // "*DefaultVPD_IDC_EDIT_CHOICE_NUP: False".
+        {14, 1, 32, {{4, 1}, {sw, 0}}, "N-up"},
+        // "15 | vdmDuplexType | odd-page margin (0.1 mm) | even-page margin (0.1 mm) | - |
+        // vdmFuncSelectDuplex"; "94 vdmDuplexType: first list: ... 3→6327 IDB_E_DUP_L_P"; model
+        // "*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX_TYPE: IDB_E_DUP_L_P", "*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX:
+        // False", the binding margins from 0.
+        {15, 1, 32, {{4, 3}, {8, 0}, {12, 0}, {sw, 0}}, "duplex"},
+        // "17 | watermark number ... | vdmFuncSelectWaterMark"; model "*DefaultVPD_IDC_EDIT_CHOICE_STAMP: False".
+        {17, 1, 32, {{sw, 0}}, "watermark switch"},
+        // "18 | vdmShiftDir | shift X (0.1 mm) | shift Y (0.1 mm)"; "95 vdmShiftDir: ... 1→551
+        // IDS_MARGIN_SHIFT_RB"; model "*DefaultVPD_IDC_MARGIN_CHOICE_POSITION: IDS_MARGIN_SHIFT_RB",
+        // the image shift from 0.
+        {18, 1, 32, {{4, 1}, {8, 0}, {12, 0}}, "image shift"},
+        // "19 | vdmSortType | ... | vdmFuncSelectSort"; "119 vdmSortType: 1→2184
+        // IDC_SORT_RADIO_STANDARD"; model "*DefaultVPD_RADIOLIST_7: IDC_SORT_RADIO_STANDARD",
+        // "*DefaultVPD_IDC_FINISH_CHOICE_SORT: False".
+        {19, 1, 32, {{4, 1}, {sw, 0}}, "sort"},
+        // "20 | vdmStapleType | ... | vdmFuncSelectStaple"; "121 vdmStapleType: first list: ...
+        // 50→6901 IDB_E_STP_1L_P"; model "*DefaultVPD_IDC_FINISH_CHOICE_STAPLE_TYPE: IDB_E_STP_1L_P",
+        // "*DefaultVPD_IDC_FINISH_CHOICE_STAPLE: False".
+        {20, 1, 32, {{4, 50}, {sw, 0}}, "staple"},
+        // "120 vdmPunchType: first list: ... 3→6395 IDB_E_PUN_L_P"; model
+        // "*DefaultVPD_IDC_FINISH_CHOICE_PUNCH_TYPE: IDB_E_PUN_L_P", "*DefaultVPD_IDC_FINISH_CHOICE_PUNCH: False".
+        {21, 1, 32, {{4, 3}, {sw, 0}}, "punch"},
+        // "22 | vdmExtOutputDirection", "23 | vdmExtOutputOrderly", "24 | vdmExtOutputWhitePaper";
+        // model "*DefaultVPD_IDC_OTHERS_CHOICE_DIRECTION: False", "..._ORDER: False", "..._REVERSAL: False".
+        {22, 1, 32, {{4, 0}}, "direction"},
+        {23, 1, 32, {{4, 0}}, "print order"},
+        {24, 1, 32, {{4, 0}}, "blank pages"},
+        // "201 vdmEmulation: 0→155 IDS_EMULATION_NONE"; model "*DefaultVPD_IDC_OTHERS_CHOICE_EMULATION: IDS_EMULATION_NONE".
+        {25, 1, 32, {{4, 0}}, "emulation"},
+        // "173 vdmExtPrintArea: 0→836 IDS_PRINTAREA_VPDL"; model "*DefaultVPD_IDC_INIT_CHOICE_PRINTAREA: IDS_PRINTAREA_VPDL".
+        {27, 1, 32, {{4, 0}}, "print area"},
+        // "34 | resolution id (16 bits used)"; the resolution table's "3 600"; model
+        // "*DefaultVPD_DstResolutionW: VDMRESO_600DPI".
+        {34, 1, 32, {{4, 3}}, "resolution"},
+        // "45 | vdmExtOutput2A4Fit"; model "*DefaultVPD_IDC_INIT_CHOICE_A4FIT: False".
+        {45, 1, 32, {{4, 0}}, "A4 fitting"},
+        // "48 | vdmExtOutputEMFSpool": whatever the model's default ("*DefaultVPD_IDC_OTHERS_CHOICE_EMFSPOOL:
+        // False"), every merge of the settings ends with "Item 193 vdmExtOutputEMFSpool := 1".
+        {48, 1, 32, {{4, 1}}, "EMF spooling"},
+        // "264 | vdmTonerSave | ... | vdmFuncSelectTonerSave"; "200 vdmTonerSave: 1→106
+        // IDS_TONER_SAVE_1"; model "*DefaultVPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE: IDS_TONER_SAVE_1",
+        // "*DefaultVPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE: False".
+        {264, 1, 32, {{4, 1}, {sw, 0}}, "toner save"},
+        // "28 | vdmExtOutputPaperRotation | (from version 2) vdmRotationMode | (from version 3)
+        // vdmNupLayout | (from version 3) vdmBookLayout"; "602 vdmRotationMode: 1→3087
+        // IDC_ROTATION3_RADIO_PRINTER", "679 vdmNupLayout: 1→13336 IDS_ROTATION3_LAYOUT_ROTATE_NATURAL",
+        // "680 vdmBookLayout: 1→13340 IDS_ROTATION3_BOOKLET_ROTATE_NATURAL"; model
+        // "*DefaultVPD_RADIOLIST_33: IDC_ROTATION3_RADIO_PRINTER", "*DefaultVPD_IDC_ROTATION3_CHOICE_LAYOUT:
+        // IDS_ROTATION3_LAYOUT_ROTATE_NATURAL", "*DefaultVPD_IDC_ROTATION3_CHOICE_BOOKLET:
+        // IDS_ROTATION3_BOOKLET_ROTATE_NATURAL"; "28 paper rotation | 32, API 1 | 32, API 12 | 32, API 14".
+        {28, 3, 32, {{8, 1}, {12, 1}, {16, 1}}, "paper rotation"},
+        // "32 | vdmActionStored", "76 | vdmActionPause", "77 | vdmActionSave", "78 | vdmActionPrintAndSave"
+        // (symbols VPD_IDC_ACTION_CHOICE_STORED, _HOLD, _SAVE, _PRINT_AND_SAVE); model
+        // "*DefaultVPD_IDC_ACTION_CHOICE_STORED: False" and so on.
+        {32, 1, 32, {{4, 0}}, "stored job"},
+        {76, 1, 32, {{4, 0}}, "held job"},
+        {77, 1, 32, {{4, 0}}, "saved job"},
+        {78, 1, 32, {{4, 0}}, "printed and saved job"},
+        // "Status 47: flags from vdmHFFuncSelectDate, vdmHFFuncSelectPage, vdmHFFuncSelectString, the
+        // six position/form values, ... the font size; from version 2 the order when capability 79
+        // answers neither -1 nor 0"; the record: "u32 font size at 40 (vdmHFFontPoint); u32 pairs
+        // {position, form} at 44 (date ...), 52 (page ...) and 60 (string ...); ... (from version 2)
+        // u32 order at 104". "108 vdmHFDatePosi: ... 2→702 IDS_HF_POS_TL", "109 vdmHFDateForm: ...
+        // 4→715 IDS_HF_DATE_FORM_YMD_DOT", "110 vdmHFPagePosi: ... 6→706 IDS_HF_POS_BC", "111
+        // vdmHFPageForm: 0→734 IDS_HF_PAGE_FORM_NUMONLY", "112 vdmHFStrPosi: ... 5→705
+        // IDS_HF_POS_BL", "113 vdmHFStrForm: 0→741 IDS_HF_STR_FORM_FILE"; model
+        // "*DefaultVPD_IDC_HF_CHOICE_DATE_POS: IDS_HF_POS_TL", "..._DATE_FORM: IDS_HF_DATE_FORM_YMD_DOT",
+        // "..._PAGE_POS: IDS_HF_POS_BC", "..._PAGE_FORM: IDS_HF_PAGE_FORM_NUMONLY", "..._STR_POS:
+        // IDS_HF_POS_BL", "..._STR_FORM: IDS_HF_STR_FORM_FILE", the size's "*NumericValue: 0 "2 10 6
+        // 72 ..."", "*DefaultVPD_IDC_HF_CHOICE_DATE: False", "*DefaultVPD_IDC_HF_CHOICE_ORIGINALPAGE:
+        // False"; "47 header and footer | 104, API 8 | 108, API 10".
+        {47, 2, 108, {{4, 0}, {40, 10}, {44, 2}, {48, 4}, {52, 6}, {56, 0}, {60, 5}, {64, 0}, {104, 0}}, "header and footer"},
+        // "Status 55: capability 84 must answer neither -1 nor 0; answers 172; mode 0 when
+        // vdmFuncSelectCopyProtect is off"; model "*DefaultVPD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT: False".
+        {55, 1, 172, {{4, 0}}, "copy protection"},
+        // "status 66 reports vdmMPInputMediaType"; "406 vdmMPInputMediaType: ... 264→16
+        // IDS_MEDIATYPE_COLOR"; model "*DefaultVPD_IDC_MARK_CHOICE_MEDIATYPE: IDS_MEDIATYPE_COLOR".
+        {66, 1, 32, {{4, 264}}, "cover media type"},
+        // "262 | vdmPrintMacro | vdmBalanceMacro | vdmUserPrintMacro | - | vdmUseUserMacro"; "178
+        // vdmBalanceMacro: ... 18→2131 IDC_PRINTQUALITY_RADIO_FINE", "179 vdmUserPrintMacro: 32→135
+        // IDS_QUALITY_KEY1"; model "*DefaultVPD_RADIOLIST_4: IDC_PRINTQUALITY_RADIO_FINE",
+        // "*DefaultVPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE: IDS_QUALITY_KEY1",
+        // "*DefaultVPD_IDC_PRINTQUALITY_CHOICE_USER: False".
+        {262, 1, 32, {{8, 18}, {12, 32}, {sw, 0}}, "quality macros"},
+        // Colour records: "269 | vdmColorMatchingMode"; "133 vdmColorMatchingMode: 0→96
+        // IDS_MATCHING_NONE"; model "*DefaultVPD_IDC_USER_QUALITY_CHOICE_ICMMODE: IDS_MATCHING_NONE".
+        {269, 1, 32, {{8, 0, 2}}, "colour matching mode"},
+        // "ApiStatusColorRecord ... A get writes four forms of the item: at 8 the item itself";
+        // "134 vdmColorMode: 0→99 IDS_GRAY_K"; model "*DefaultVPD_IDC_USER_QUALITY_CHOICE_GLAYMODE: IDS_GRAY_K".
+        {39, 1, 32, {{8, 0, 2}}, "colour mode"},
+        // "Status 26: flags 0x1 and the user id when the stored user id has 1-8 characters; answers
+        // 392": the model's user id ("*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String") is empty.
+        {26, 1, 392, {}, "user id"},
+        // "ApiJobRecord ... 4 | job type (vdmPrnMethod value ...)"; "209 vdmPrnMethod: 0→53
+        // IDS_PRINTTYPE_NORMAL"; model "*DefaultVPD_IDC_PRESET_CHOICE_PRINTTYPE: IDS_PRINTTYPE_NORMAL";
+        // "10 job type | 392, API 1".
+        {10, 1, 392, {{4, 0}}, "job type"},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.id << " (" << c.why << ")");
+        Bytes rec((size_t)c.size, 0xEE);
+        RecPutU32(rec.data(), 0, c.version);
+        ApiSetLastError(handle_, 0);
+        ASSERT_EQ(ApiGetStatus(handle_, c.id, rec.data(), c.version), c.size) << "last error " << ApiGetLastError(handle_);
+        for (const Field& f : c.fields) {
+            INT32 got = f.bytes == 2 ? (INT32)RecI16(rec.data(), f.offset) : (INT32)RecU32(rec.data(), f.offset);
+            EXPECT_EQ(got, f.value) << "field at " << f.offset;
+        }
+    }
+
+    // Presets: "number ... a number outside 1 to the preset count (PresetGetCount) fails with last
+    // error 7; read the key formed from "PresetList%d" with n - 1 followed by "Name" (36
+    // characters) and the one followed by "Comment" (512 characters)"; the record: "264 | 37 |
+    // preset name (out)", "301 | 513 | preset comment (out ...)", "816 | 4 | i32 preset number,
+    // 1-based". The model's bundle: "[usVX95P001.vsd] setname=Draft two-up", "setcomment=Two pages
+    // on a sheet, toner saving", "[usVX95P002.vsd] setname=Duplex booklet", "setcomment=Both sides,
+    // bound on the long edge".
+    const struct {
+        INT32 number;
+        const char *name, *comment;
+    } presets[] = {{1, "Draft two-up", "Two pages on a sheet, toner saving"},
+                   {2, "Duplex booklet", "Both sides, bound on the long edge"}};
+    for (const auto& p : presets) {
+        SCOPED_TRACE(p.number);
+        Bytes rec(824, 0);
+        RecPutU32(rec.data(), 0, 2);
+        RecPutU32(rec.data(), 816, (UINT32)p.number);
+        ASSERT_EQ(ApiGetStatus(handle_, 56, rec.data(), 2), 824) << "last error " << ApiGetLastError(handle_);
+        EXPECT_STREQ((const char*)&rec[264], p.name);
+        EXPECT_STREQ((const char*)&rec[301], p.comment);
+    }
+    Bytes third(824, 0);
+    RecPutU32(third.data(), 0, 2);
+    RecPutU32(third.data(), 816, 3);
+    EXPECT_EQ(ApiGetStatus(handle_, 56, third.data(), 2), -1);
+    EXPECT_EQ(ApiGetLastError(handle_), 7);
+}

@@ -1,0 +1,97 @@
+// Every property page and dialog of the page table made on the shipped model: each opens, and
+// each of its check boxes that stands for a switch of the model shows the switch as the model's
+// text sets it by default ("*DefaultVPD_...: True" or "False", a feature declared as "Identity"
+// of another taking that one's default). EMF spooling is the one switch the settings set
+// themselves: every merge ends with "Item 193 vdmExtOutputEMFSpool := 1", so its box is checked
+// whatever the model's default.
+#include "ui_fixture.h"
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include "pages/dlg_pages.h"
+#include "settings/context.h"
+#include "settings/ui_services.h"
+#include "settings/tables/name_tables.h"
+#include "controls/ctl_type_ids.h"
+#include "settings/tables/item_ids.h"
+
+namespace {
+
+class ShippedPagesTest : public UiHostTest {};
+
+// The default of every Boolean feature of the model's text, by feature name (identities resolved).
+std::map<std::string, bool> BooleanDefaults()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::map<std::string, std::string> identity;
+    std::map<std::string, bool> value;
+    std::map<std::string, bool> boolean;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string open = "*OpenUI *";
+        if (line.compare(0, open.size(), open) == 0) {
+            size_t colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            std::string name = line.substr(open.size(), colon - open.size());
+            std::string kind = line.substr(colon + 2);
+            if (kind == "Boolean") boolean[name] = true;
+            const std::string id = "Identity *";
+            if (kind.compare(0, id.size(), id) == 0) identity[name] = kind.substr(id.size());
+            continue;
+        }
+        const std::string def = "*Default";
+        if (line.compare(0, def.size(), def) == 0) {
+            size_t colon = line.find(": ");
+            if (colon == std::string::npos) continue;
+            std::string v = line.substr(colon + 2);
+            if (v == "True" || v == "False") value[line.substr(def.size(), colon - def.size())] = v == "True";
+        }
+    }
+    std::map<std::string, bool> out;
+    for (const auto& b : boolean)
+        if (value.count(b.first)) out[b.first] = value[b.first];
+    for (const auto& i : identity)
+        if (out.count(i.second)) out[i.first] = out[i.second];
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ShippedPagesTest, EveryPageOpensWithTheModelsSwitches)
+{
+    const std::map<std::string, bool> defaults = BooleanDefaults();
+    ASSERT_GT(defaults.size(), 20u);
+    ASSERT_TRUE(ctx_->pages && ctx_->pages->rows);
+    std::vector<UINT16> ids;
+    for (INT16 p = 0; p < ctx_->pages->count; p++) ids.push_back(ctx_->pages->rows[p].pageId);
+    std::string notOpened, wrong;
+    int checked = 0;
+    for (UINT16 id : ids) {
+        PageRow* page = OpenPage(id);
+        if (!page) {
+            notOpened += " " + std::to_string(id);
+            continue;
+        }
+        for (UINT16 c = 0; c < page->controlCount; c++) {
+            const ControlRow& control = page->controls[c];
+            if (control.controlType != CTL_TYPE_CHECK_BOX || !control.node) continue;
+            const SymbolRow* symbol = CtxFindSymbolByCode(control.symbolId);
+            if (!symbol || !symbol->name) continue;
+            auto d = defaults.find(symbol->name);
+            if (d == defaults.end()) continue;
+            checked++;
+            bool on = control.item && control.item->id == ITEM_vdmExtOutputEMFSpool ? true : d->second;
+            UINT shown = IsDlgButtonChecked(page_, control.controlId);
+            if (shown != (on ? (UINT)BST_CHECKED : (UINT)BST_UNCHECKED))
+                wrong += std::to_string(id) + "/" + std::to_string(control.controlId) + " " + symbol->name + " shows " +
+                         std::to_string(shown) + "\n";
+        }
+        DestroyWindow(page_);
+        page_ = NULL;
+    }
+    EXPECT_EQ(notOpened, "") << "pages that could not be made";
+    EXPECT_EQ(wrong, "") << "switches shown otherwise than the model's default";
+    RecordProperty("switches", checked);
+    EXPECT_GT(checked, 30);
+}
