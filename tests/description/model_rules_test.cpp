@@ -614,8 +614,11 @@ TEST_F(ModelRulesTest, JobHeaderFollowsTheSettings)
         std::vector<const char*> lines;  // appear in this order
         std::vector<const char*> absent;
     } cases[] = {
-        {"folded at the corner", {{"VPD_OptionFin500", "1"}, {"VPD_IDC_FINISH_CHOICE_FOLDING", "1"}, {"VPD_IDC_FOLDING_CHOICE_FOLD_CORNER", "1"}},
-         {"@PJL SET OUTBIN = ", "@PJL SET FOLD = ON \r\n@PJL SET FOLDCORNER = ON \r\n@PJL SET TTFONT"}, {"FOLDPUNCH"}},
+        {"Z-folded at the corner",
+         {{"VPD_OptionFin500", "1"}, {"VPD_IDC_FINISH_CHOICE_FOLDING", "1"}, {"VPD_RADIOLIST_34", "IDC_FOLDING_RADIO_FAN_Z"},
+          {"VPD_IDC_FOLDING_CHOICE_FOLD_CORNER", "1"}},
+         {"@PJL SET OUTBIN = ", "@PJL SET FOLD = ON \r\n@PJL SET FOLDTYPE = Z \r\n@PJL SET FOLDCORNER = ON \r\n@PJL SET TTFONT"},
+         {"FOLDPUNCH"}},
         {"the fold's switches stay out while folding is off", {{"VPD_IDC_FOLDING_CHOICE_FOLD_CORNER", "1"}}, {}, {"FOLD"}},
         {"photo mode, colour matching and a brighter picture",
          {{"VPD_RADIOLIST_3", "IDC_PRINTQUALITY_RADIO_PHOTO"}, {"VPD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM", "1"}, {"VPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS", "10"}},

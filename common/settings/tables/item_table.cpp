@@ -2578,7 +2578,7 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {690, 0, ITEM_SIZETYPE(1, ITYPE_U8, 1), 1179, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmCornerPosi")},
     {691, 0, ITEM_SIZETYPE(2, ITYPE_S16, 1), 1180, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmCreepMarginInside")},
     {692, 0, ITEM_SIZETYPE(2, ITYPE_S16, 1), 1182, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmCreepMarginOutside")},
-    {693, 0, ITEM_SIZETYPE(1, ITYPE_U8, 1), 1184, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFoldingType")},
+    {693, 1819, ITEM_SIZETYPE(1, ITYPE_U8, 1), 1184, 1, NULL, NULL, g_ValueMap_693, 0, 0, TEXT("vdmFoldingType")},
     {694, 0, ITEM_SIZETYPE(1, ITYPE_U8, 1), 1185, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFoldingLongFanType")},
     {695, 0, ITEM_SIZETYPE(1, ITYPE_U8, 1), 1186, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFoldingCustomType")},
     {696, 0, ITEM_SIZETYPE(1, ITYPE_U8, 1), 1187, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFoldingProgramType")},

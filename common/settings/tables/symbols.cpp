@@ -1829,7 +1829,8 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1816, 0, "VPD_IDC_FOLDING_STATIC_PAPERSIZE"},
     {0, 1817, 0, "VPD_IDC_FOLDING_STATIC_PAPERSIZE_OUTPUT"},
     {0, 1818, 0, "VPD_IDC_FOLDING_GROUP_FOLDING_SETUP"},
-    {0, 1819, 0, "VPD_RADIOLIST_34"},
+    // The folding dialog's fold types name the fold type setting.
+    {ITEM_vdmFoldingType, 1819, 0, "VPD_RADIOLIST_34"},
     {0, 1820, 0, "VPD_IDC_FOLDING_COMMBO_LONGFAN"},
     {0, 1821, 0, "VPD_IDC_FOLDING_COMMBO_PROGRAM"},
     {0, 1822, 0, "VPD_IDC_FOLDING_COMMBO_CUSTOM"},
