@@ -70,6 +70,12 @@ TEST_F(ShippedFoldingTest, FoldingStatusSwitchesFoldingWithItsCornerAndPunch)
     EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
     EXPECT_EQ(Stored(h, ITEM_vdmFoldingType), 2) << "the set is all or nothing";
 
+    // The Z-fold of status 51 is no function of this model: "Availability gate for ids ... 51 and
+    // 79: the row's main item must be shown ...; else fail with 2".
+    Bytes zfold = Value(1, 0, 0, 1);
+    EXPECT_EQ(ApiSetStatus(h, 51, zfold.data(), NULL, 0), -1);
+    EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_ENABLED);
+
     Bytes off = Value(255);
     ASSERT_EQ(ApiSetStatus(h, 79, off.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
     EXPECT_EQ(Stored(h, ITEM_vdmFunc2SelectFolding), 0);
