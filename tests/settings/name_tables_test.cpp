@@ -87,8 +87,10 @@ TEST(SymbolTable, Integrity)
     }
     // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text, which
     // name the chapter switch and the chapter page text here.
-    EXPECT_EQ(namingItems, 707);
-    EXPECT_EQ(items.size(), 562u);
+    // And the Finishing page's folding switch and the folding dialog's fold types, corner and
+    // punch choices, which name the folding settings here.
+    EXPECT_EQ(namingItems, 711);
+    EXPECT_EQ(items.size(), 566u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);
@@ -384,7 +386,7 @@ TEST(ValueMaps, Integrity)
 {
     UINT n = 0;
     const ValueMapIndexRow* index = TblGetValueMapIndex(&n);
-    ASSERT_EQ(n, 103u);
+    ASSERT_EQ(n, 104u);  // 103 and the fold type's (the folding dialog's radios store 0-8 here)
     UINT lists = 0, rows = 0;
     std::set<UINT> twoLists;
     for (UINT i = 0; i < n; i++) {
@@ -419,9 +421,10 @@ TEST(ValueMaps, Integrity)
         EXPECT_EQ((UINT)(r - x.map), x.rowCount) << x.itemId;
         rows += x.rowCount;
     }
-    EXPECT_EQ(lists, 107u);
+    // 107 lists of 3,499 rows, and the fold type's list of its nine folds.
+    EXPECT_EQ(lists, 108u);
     EXPECT_EQ(twoLists, (std::set<UINT>{92, 94, 120, 121}));
-    EXPECT_EQ(rows, 3499u + 107u);  // map rows plus one end row per list
+    EXPECT_EQ(rows, 3508u + 108u);  // map rows plus one end row per list
     EXPECT_EQ(TblFindStaticValueMap(0), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(9), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(10435), nullptr);
@@ -572,7 +575,7 @@ TEST(ValueMaps, Dump)
     std::vector<std::string> lines;
     for (UINT i = 0; i < n; i++)
         EXPECT_TRUE(TblDumpValueMap(index[i].itemId, "key", index[i].map, index[i].listCount, CollectLine, &lines));
-    EXPECT_EQ(lines.size(), 103u);
+    EXPECT_EQ(lines.size(), 104u);
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, nullptr, 1, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 0, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 3, CollectLine, &lines));
