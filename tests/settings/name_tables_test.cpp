@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/value_map_data.h"
 #include "test_root.h"
@@ -224,10 +225,12 @@ TEST(ValueNameTables, Integrity)
             EXPECT_EQ(r->storedValue, 0) << r->name;
         }
     }
-    EXPECT_EQ(kind1, 4204);
-    EXPECT_EQ(kind0, 550);
-    EXPECT_EQ(kind0NoItem, 549);
-    EXPECT_EQ(items.size(), 146u);
+    // 4,204 and 550 (549 without item) of 146 items, and the folding dialog's nine fold types,
+    // which carry the fold type's stored values here.
+    EXPECT_EQ(kind1, 4213);
+    EXPECT_EQ(kind0, 541);
+    EXPECT_EQ(kind0NoItem, 540);
+    EXPECT_EQ(items.size(), 147u);
 
     // The dmMediaType group runs across the boundary of the two tables.
     const ValueNameRow& last = first->rows[first->count - 1];
@@ -281,7 +284,9 @@ TEST(ValueNameTables, SpotRows)
 
     const ValueNameRow* wrap = CtxFindValueSymbolByName("IDC_FOLDING_RADIO_WRAP");
     ASSERT_NE(wrap, nullptr);
-    EXPECT_EQ(wrap->kind, 0u);
+    EXPECT_EQ(wrap->kind, 1u);   // the fold type's letter fold here
+    EXPECT_EQ(wrap->itemId, ITEM_vdmFoldingType);
+    EXPECT_EQ(wrap->storedValue, 4);
     EXPECT_EQ(wrap->optionCode, 3221);
     EXPECT_GE(wrap, TblGetValueNameTable(1)->rows);  // a row of the second table
 
@@ -374,7 +379,7 @@ TEST(ValueNameTables, Dump)
     EXPECT_EQ(first[6], "704/10: 8 VDMQUIREWELL_MARVENTA2 =6");
     EXPECT_EQ(first[71], "10175/48: 41 IDS_PAPERSIZE_A4 =9");
     EXPECT_EQ(second[0], "29/250: 270 DMMEDIA_TAB");
-    EXPECT_EQ(second.back(), "0/1819 names: 3228 IDS_FOLDING_RADIO_FOLD_NONE");
+    EXPECT_EQ(second.back(), "693/1819: 3228 IDS_FOLDING_RADIO_FOLD_NONE =8");
     std::vector<std::string> none;
     EXPECT_FALSE(TblDumpValueNameTable(2, CollectLine, &none));
     EXPECT_TRUE(none.empty());
