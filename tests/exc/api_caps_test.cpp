@@ -89,9 +89,9 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // settings switch; the colour settings: 55 the cyan plane, 60 the adjustment mode, 62-65
     // brightness, contrast, saturation and the red balance, 70 colour correction, 73 image
     // smoothing, 257 the adjusted object, and "276: vdmColorMatching (130), and only when vdmOSKind
-    // is neither 0 nor 1") or not.
+    // is neither 0 nor 1", 280 the printer-side colour matching) or not.
     {42, 1}, {46, 1}, {44, 1}, {48, 0}, {55, 1}, {60, 1}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {69, 1}, {70, 1},
-    {71, 1}, {72, 1}, {73, 1}, {257, 1}, {270, 1}, {276, 1}, {280, 0},
+    {71, 1}, {72, 1}, {73, 1}, {257, 1}, {270, 1}, {276, 1}, {280, 1},
     // "273 ... (the id is not in the capability template, so never enabled)"; reserved 58, 59, 68.
     {273, 0}, {58, 0}, {59, 0}, {68, 0},
     // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
