@@ -86,9 +86,12 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {49, 0}, {50, 0}, {51, 0},
     // Flags of availability: the item has a node (42 direction, 46 user id; 44 blank-page
     // suppression, 69 A4 fitting, 71 the header's date, 72 EMF spooling, 270 the saved quality
-    // settings switch) or not.
-    {42, 1}, {46, 1}, {44, 1}, {48, 0}, {55, 0}, {60, 0}, {62, 0}, {63, 0}, {64, 0}, {65, 0}, {69, 1}, {70, 0},
-    {71, 1}, {72, 1}, {73, 0}, {257, 0}, {270, 1}, {276, 0}, {280, 0},
+    // settings switch; the colour settings: 55 the cyan plane, 60 the adjustment mode, 62-65
+    // brightness, contrast, saturation and the red balance, 70 colour correction, 73 image
+    // smoothing, 257 the adjusted object, and "276: vdmColorMatching (130), and only when vdmOSKind
+    // is neither 0 nor 1", 280 the printer-side colour matching) or not.
+    {42, 1}, {46, 1}, {44, 1}, {48, 0}, {55, 1}, {60, 1}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {69, 1}, {70, 1},
+    {71, 1}, {72, 1}, {73, 1}, {257, 1}, {270, 1}, {276, 1}, {280, 1},
     // "273 ... (the id is not in the capability template, so never enabled)"; reserved 58, 59, 68.
     {273, 0}, {58, 0}, {59, 0}, {68, 0},
     // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
@@ -127,20 +130,24 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {22, 1}, {23, 1},
     // "26-29": the margins' numeric ranges, maximum and minimum, 0 to 2362/1200 inch = 500 and 0
     // in 0.1 mm; "34: 1 when vdmShiftMarginY has a numeric range"; "35-38" the image shift's,
-    // likewise; "113-116" -1 without node; "258-265: 0xFFFF when the item has no option record".
+    // likewise; "113-116" -1 without node; "258, 259: maximum and minimum of vdmBrightness (138):
+    // the low 16 bits of the item's numeric record, zero-extended", and 260-265 the same for the
+    // contrast, saturation and red balance: the model's -50 to 50 (-50 is 0xFFCE).
     {26, 500}, {27, 0}, {28, 500}, {29, 0}, {34, 1}, {35, 500}, {36, 0}, {37, 500}, {38, 0}, {113, -1}, {114, -1},
-    {115, -1}, {116, -1}, {258, 65535}, {259, 65535}, {260, 65535}, {261, 65535}, {262, 0}, {263, 0}, {264, 0},
-    {265, 0},
+    {115, -1}, {116, -1}, {258, 50}, {259, 65486}, {260, 50}, {261, 65486}, {262, 50}, {263, 65486}, {264, 50},
+    {265, 65486},
     // "30", "32", "33" with capability 31: the text and picture stamps (2) and the interface's
     // own watermark slot (the test printer's user list is empty).
     {30, 2}, {32, 1}, {33, 1},
     // "40", "41": the staple and punch types are disabled without finisher; "66", "67": 0 when
-    // capability 40 / 41 is 0; "109: ... when capability 108 is nonzero; 0 otherwise"; "277",
-    // "278", "279": 0 unless capability 276.
-    {40, 0}, {41, 0}, {66, 0}, {67, 0}, {109, 0}, {277, 0}, {278, 0}, {279, 0},
+    // capability 40 / 41 is 0; "109: ... when capability 108 is nonzero; 0 otherwise"; "277: enabled
+    // values of vdmICMType (131) when capability 276 answers neither 0 nor -1", the system's and the
+    // driver's; "278" the four intents of vdmICMIntent, "279" their names.
+    {40, 0}, {41, 0}, {66, 0}, {67, 0}, {109, 0}, {277, 2}, {278, 4}, {279, 4},
     // The item gate of 8, 55, 61, 64, 65, 70, 72, 75, 126 and 262-269 ("otherwise the answer is 0"):
-    // the fold kinds and the print macro have no shown item.
-    {75, 0}, {266, 0}, {267, 0},
+    // the folding switch is disabled without the finisher, so the fold kinds answer 0; "266:
+    // enabled values of vdmPrintMacro (177)": the four print modes, "267" their names.
+    {75, 0}, {266, 4}, {267, 4},
     // "271: 160 first ...; answer = entries + 1, or 1 when the item is not shown"; "272" its names;
     // "274: 1 when vdmFuncSelectTonerSave (68) is shown on page 1006", the model's toner save
     // switch; "275: ... when vdmTonerSave (200) is shown on that page its enabled values": the

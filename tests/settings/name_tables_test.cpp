@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/value_map_data.h"
 #include "test_root.h"
@@ -87,8 +88,10 @@ TEST(SymbolTable, Integrity)
     }
     // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text, which
     // name the chapter switch and the chapter page text here.
-    EXPECT_EQ(namingItems, 707);
-    EXPECT_EQ(items.size(), 562u);
+    // And the Finishing page's folding switch and the folding dialog's fold types, corner and
+    // punch choices, which name the folding settings here.
+    EXPECT_EQ(namingItems, 711);
+    EXPECT_EQ(items.size(), 566u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);
@@ -222,10 +225,12 @@ TEST(ValueNameTables, Integrity)
             EXPECT_EQ(r->storedValue, 0) << r->name;
         }
     }
-    EXPECT_EQ(kind1, 4204);
-    EXPECT_EQ(kind0, 550);
-    EXPECT_EQ(kind0NoItem, 549);
-    EXPECT_EQ(items.size(), 146u);
+    // 4,204 and 550 (549 without item) of 146 items, and the folding dialog's nine fold types,
+    // which carry the fold type's stored values here.
+    EXPECT_EQ(kind1, 4213);
+    EXPECT_EQ(kind0, 541);
+    EXPECT_EQ(kind0NoItem, 540);
+    EXPECT_EQ(items.size(), 147u);
 
     // The dmMediaType group runs across the boundary of the two tables.
     const ValueNameRow& last = first->rows[first->count - 1];
@@ -279,7 +284,9 @@ TEST(ValueNameTables, SpotRows)
 
     const ValueNameRow* wrap = CtxFindValueSymbolByName("IDC_FOLDING_RADIO_WRAP");
     ASSERT_NE(wrap, nullptr);
-    EXPECT_EQ(wrap->kind, 0u);
+    EXPECT_EQ(wrap->kind, 1u);   // the fold type's letter fold here
+    EXPECT_EQ(wrap->itemId, ITEM_vdmFoldingType);
+    EXPECT_EQ(wrap->storedValue, 4);
     EXPECT_EQ(wrap->optionCode, 3221);
     EXPECT_GE(wrap, TblGetValueNameTable(1)->rows);  // a row of the second table
 
@@ -372,7 +379,7 @@ TEST(ValueNameTables, Dump)
     EXPECT_EQ(first[6], "704/10: 8 VDMQUIREWELL_MARVENTA2 =6");
     EXPECT_EQ(first[71], "10175/48: 41 IDS_PAPERSIZE_A4 =9");
     EXPECT_EQ(second[0], "29/250: 270 DMMEDIA_TAB");
-    EXPECT_EQ(second.back(), "0/1819 names: 3228 IDS_FOLDING_RADIO_FOLD_NONE");
+    EXPECT_EQ(second.back(), "693/1819: 3228 IDS_FOLDING_RADIO_FOLD_NONE =8");
     std::vector<std::string> none;
     EXPECT_FALSE(TblDumpValueNameTable(2, CollectLine, &none));
     EXPECT_TRUE(none.empty());
@@ -384,7 +391,7 @@ TEST(ValueMaps, Integrity)
 {
     UINT n = 0;
     const ValueMapIndexRow* index = TblGetValueMapIndex(&n);
-    ASSERT_EQ(n, 103u);
+    ASSERT_EQ(n, 104u);  // 103 and the fold type's (the folding dialog's radios store 0-8 here)
     UINT lists = 0, rows = 0;
     std::set<UINT> twoLists;
     for (UINT i = 0; i < n; i++) {
@@ -419,9 +426,10 @@ TEST(ValueMaps, Integrity)
         EXPECT_EQ((UINT)(r - x.map), x.rowCount) << x.itemId;
         rows += x.rowCount;
     }
-    EXPECT_EQ(lists, 107u);
+    // 107 lists of 3,499 rows, and the fold type's list of its nine folds.
+    EXPECT_EQ(lists, 108u);
     EXPECT_EQ(twoLists, (std::set<UINT>{92, 94, 120, 121}));
-    EXPECT_EQ(rows, 3499u + 107u);  // map rows plus one end row per list
+    EXPECT_EQ(rows, 3508u + 108u);  // map rows plus one end row per list
     EXPECT_EQ(TblFindStaticValueMap(0), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(9), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(10435), nullptr);
@@ -572,7 +580,7 @@ TEST(ValueMaps, Dump)
     std::vector<std::string> lines;
     for (UINT i = 0; i < n; i++)
         EXPECT_TRUE(TblDumpValueMap(index[i].itemId, "key", index[i].map, index[i].listCount, CollectLine, &lines));
-    EXPECT_EQ(lines.size(), 103u);
+    EXPECT_EQ(lines.size(), 104u);
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, nullptr, 1, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 0, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 3, CollectLine, &lines));

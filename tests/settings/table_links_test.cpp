@@ -16,7 +16,8 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
     }
     // 705, and the covers page's chapters switch and the chapter dialog's page text, which name
     // the chapter switch and the chapter page text here.
-    EXPECT_EQ(naming, 707);
+    // And the folding switch, the fold types, corner and punch of the folding dialog.
+    EXPECT_EQ(naming, 711);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

@@ -662,7 +662,9 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 654, 0, "VPD_IDC_FINISH_CHOICE_Z_FOLD_TYPE"},
     {0, 655, 0, "VPD_IDC_FINISH_STATIC_SEPARATE_LINE"},
     {0, 656, 0, "VPD_IDC_FINISH_CHOICE_PRINTERSTAMP"},
-    {0, 657, 0, "VPD_IDC_FINISH_CHOICE_FOLDING"},
+    // The Finishing page's folding switch names the folding setting: no other name does, and a
+    // model could not offer folding without one.
+    {ITEM_vdmFunc2SelectFolding, 657, 0, "VPD_IDC_FINISH_CHOICE_FOLDING"},
     {0, 658, 0, "VPD_IDC_FINISH_BUTTON_FOLDING"},
     {ITEM_wdmPresetName, 659, 0, "VPD_IDC_FINISH_EDIT_NAME"},
     {0, 660, 0, "VPD_IDC_FINISH_STATIC_PRESETNAME"},
@@ -1827,12 +1829,14 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1816, 0, "VPD_IDC_FOLDING_STATIC_PAPERSIZE"},
     {0, 1817, 0, "VPD_IDC_FOLDING_STATIC_PAPERSIZE_OUTPUT"},
     {0, 1818, 0, "VPD_IDC_FOLDING_GROUP_FOLDING_SETUP"},
-    {0, 1819, 0, "VPD_RADIOLIST_34"},
+    // The folding dialog's fold types name the fold type setting.
+    {ITEM_vdmFoldingType, 1819, 0, "VPD_RADIOLIST_34"},
     {0, 1820, 0, "VPD_IDC_FOLDING_COMMBO_LONGFAN"},
     {0, 1821, 0, "VPD_IDC_FOLDING_COMMBO_PROGRAM"},
     {0, 1822, 0, "VPD_IDC_FOLDING_COMMBO_CUSTOM"},
-    {0, 1823, 0, "VPD_IDC_FOLDING_CHOICE_FOLD_CORNER"},
-    {0, 1824, 0, "VPD_IDC_FOLDING_CHOICE_PUNCH"},
+    // The folding dialog's corner and punch choices name the folding's corner and punch settings.
+    {ITEM_vdmFunc2SelectFoldingCorner, 1823, 0, "VPD_IDC_FOLDING_CHOICE_FOLD_CORNER"},
+    {ITEM_vdmFunc2SelectFoldingPunch, 1824, 0, "VPD_IDC_FOLDING_CHOICE_PUNCH"},
     {0, 1825, 0, "VPD_IDC_FOLDING_BUTTON_DEFAULT"},
     {0, 1826, 0, "VPD_IDD_DIALOG_FOLDING_OK"},
     {0, 1827, 0, "VPD_IDD_DIALOG_FOLDING_CANCEL"},

@@ -544,6 +544,14 @@ extern const ItemValueMap g_ValueMap_680[] = {
     {1, 13340, 0}, {2, 13339, 0}, {0, 0, 0},
 };
 
+// 693 vdmFoldingType: the folding dialog's fold types in the order of their radios' ids; the
+// folding status reads 5, 6 and 7 as the long accordion, custom and programmed folds, which
+// take a sub-type.
+extern const ItemValueMap g_ValueMap_693[] = {
+    {0, 3217, 0}, {1, 3218, 0}, {2, 3219, 0}, {3, 3220, 0}, {4, 3221, 0}, {5, 3222, 0}, {6, 3224, 0},
+    {7, 3226, 0}, {8, 3228, 0}, {0, 0, 0},
+};
+
 // 918 wdmFreeSizeTray
 extern const ItemValueMap g_ValueMap_918[] = {
     {1, 2, 0}, {2, 5, 0}, {3, 3, 0}, {4, 8, 0}, {5, 0xFFFF, 0}, {6, 0xFFFF, 0}, {7, 0xFFFF, 0},
@@ -1192,6 +1200,7 @@ static const ValueMapIndexRow s_valueMapIndex[STATIC_VALUE_MAP_COUNT] = {
     {ITEM_vdmTonerSaveDensityType, 1, 7, g_ValueMap_603},
     {ITEM_vdmNupLayout, 1, 4, g_ValueMap_679},
     {ITEM_vdmBookLayout, 1, 3, g_ValueMap_680},
+    {ITEM_vdmFoldingType, 1, 10, g_ValueMap_693},
     {ITEM_wdmFreeSizeTray, 1, 50, g_ValueMap_918},
     {ITEM_wdmFreeSizeOrient, 1, 3, g_ValueMap_919},
     {ITEM_wdmUserSetType, 1, 9, g_ValueMap_928},

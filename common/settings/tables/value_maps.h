@@ -64,6 +64,7 @@ extern const ItemValueMap g_ValueMap_602[];
 extern const ItemValueMap g_ValueMap_603[];
 extern const ItemValueMap g_ValueMap_679[];
 extern const ItemValueMap g_ValueMap_680[];
+extern const ItemValueMap g_ValueMap_693[];
 extern const ItemValueMap g_ValueMap_918[];
 extern const ItemValueMap g_ValueMap_919[];
 extern const ItemValueMap g_ValueMap_928[];
