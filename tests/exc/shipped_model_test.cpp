@@ -12,7 +12,13 @@
 #include "api_model.h"
 #include "install/inst_worker.h"
 #include "features/cover_chapters.h"
+#include "api_queue.h"
+#include "settings/context.h"
+#include "settings/devmode_doc_state.h"
 #include "settings/dm_fields.h"
+#include "settings/loc_names.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/uset_file.h"
 #include "settings/items.h"
 #include "settings/storage_services.h"
 #include "settings/tables/name_tables.h"
@@ -71,6 +77,35 @@ TEST_F(ShippedModelApiTest, ChapterLimitsComeFromTheInstalledSettingsFile)
     ASSERT_TRUE(section && section[0]);
     EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("ChapterMax"), -1, file), 30u);
     EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("ChapterTrayMax"), -1, file), 4u);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterMax), 30);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterTrayMax), 4);
+}
+
+// A plain save of a setting file completes the settings first, among them "CtxNotifyLoadDeferredItems
+// (event 12)", whose load reads "wdmChapterMax := integer key \"ChapterMax\", wdmChapterTrayMax :=
+// \"ChapterTrayMax\", both from the printer-name section of the user settings file": so the file
+// carries the printer's 30 and 4 even from a context that had not loaded them (as a tool's, or a
+// sheet's with chapters off), though it is written under the driver's section. "The copied settings
+// buffer is put back": the context is as before, and its chapter settings still load on request.
+TEST_F(ShippedModelApiTest, ASavedSettingFileCarriesThePrintersChapterLimits)
+{
+    ApiHandle h = Enable();
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ctx->work->document->chapterItemsLoaded = 0;
+    ItemSetStoredValueById(ctx, ITEM_wdmChapterMax, 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_wdmChapterTrayMax, 0, NULL);
+    {
+        ApiQueueScope queue(ctx);
+        ASSERT_NE(VsuSaveFile(ctx->printer, u"C:\\saved.vsu", 0, ctx), 0);
+    }
+    LPCWSTR section = LocGetDriverName(ctx);
+    ASSERT_TRUE(section && section[0]);
+    EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("wdmChapterMax"), -1, u"C:\\saved.vsu"), 30u);
+    EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("wdmChapterTrayMax"), -1, u"C:\\saved.vsu"), 4u);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterMax), 0);
+    EXPECT_EQ(ctx->work->document->chapterItemsLoaded, 0);
+    CtxNotifyLoadDeferredItems(ctx);
     EXPECT_EQ(Stored(h, ITEM_wdmChapterMax), 30);
     EXPECT_EQ(Stored(h, ITEM_wdmChapterTrayMax), 4);
 }
