@@ -1,7 +1,7 @@
 // The application interface on the shipped model (models/) as an application meets it: the
 // chapters of a document within the model's limits, the job passwords the model describes, and
 // the resolution status of a model that describes no resolution in dots per inch.
-#include "exc_fixture.h"
+#include "shipped_api_fixture.h"
 #include <fstream>
 #include <iterator>
 #include <string.h>
@@ -27,24 +27,8 @@ namespace {
 
 typedef std::vector<BYTE> Bytes;
 
-class ShippedModelApiTest : public ExcTest {
+class ShippedModelApiTest : public ShippedApiTest {
 public:
-    // The shipped model INI, the printer's initialisation as the spooler's printer event runs it
-    // for a new queue, then a handle of the interface at version 16.
-    ApiHandle Enable()
-    {
-        // The fixture installs the driver's files without the model INI; the shipped one goes
-        // beside them, as a driver install puts it.
-        std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini", std::ios::binary);
-        WriteModelIni(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-        EXPECT_EQ(InstInitializePrinter(printer_, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 1);
-        ApiCheckVersion("VPLX Sample");
-        INT32 rec[6] = {24, 16, 0, 0, 0, 0};
-        ApiInit(1, rec);
-        ApiHandle h = ApiEnable("VPLX Sample");
-        EXPECT_NE(h, 0u);
-        return h;
-    }
     // A chapter record (version 2) for status 67.
     static Bytes Chapter(UINT32 on, UINT32 op, UINT32 start, UINT32 kind, UINT32 end = 0, UINT32 number = 0)
     {
@@ -58,7 +42,6 @@ public:
         RecPutU32(r.data(), 36, end);
         return r;
     }
-    static LONG_PTR Stored(ApiHandle h, UINT16 item) { return ItemGetStoredValueById(ApiContextOf(h), item, NULL); }
 };
 
 }  // namespace
