@@ -140,13 +140,14 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
         mapped += r.valueMap != nullptr;
     }
     EXPECT_EQ(nameless, 225);
-    // 560, and the chapter switch and the chapter page text, whose controls are the covers page's
-    // chapters switch and the chapter dialog's page text here.
-    EXPECT_EQ(withSymbol, 562);
+    // 560, and the chapter switch and the chapter page, kind, tray and print, whose controls are
+    // the covers page's chapters switch and the chapter dialog's page text and choices here.
+    EXPECT_EQ(withSymbol, 565);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     EXPECT_EQ(printerData, 76);
-    EXPECT_EQ(mapped, 103);
+    // 103, and the chapter kind and print, mapped here to the texts of the chapter dialog's choices.
+    EXPECT_EQ(mapped, 105);
 }
 
 // ---- layout of the value block -----------------------------------------------------------
@@ -345,7 +346,7 @@ TEST(ItemMaps, EveryMappedItemPointsToClosedLists)
     ASSERT_TRUE(refs.good());
     std::set<UINT64> listed;
     for (UINT64 id; refs >> id;) listed.insert(id);
-    EXPECT_EQ(listed.size(), 103u);
+    EXPECT_EQ(listed.size(), 105u);   // 103 and the chapter kind and print (as above)
 
     std::set<UINT64> mapped;
     std::set<const ItemValueMap*> maps;

@@ -85,10 +85,10 @@ TEST(SymbolTable, Integrity)
             EXPECT_TRUE(IsCatalogueItemId(r.itemId)) << r.name << " names item " << r.itemId;
         }
     }
-    // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text, which
-    // name the chapter switch and the chapter page text here.
-    EXPECT_EQ(namingItems, 707);
-    EXPECT_EQ(items.size(), 562u);
+    // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text and its
+    // kind, tray and print choices, which name the chapter switch and those chapter settings here.
+    EXPECT_EQ(namingItems, 710);
+    EXPECT_EQ(items.size(), 565u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);
@@ -199,7 +199,8 @@ TEST(ValueNameTables, Integrity)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(TblGetValueNameTable(2), nullptr);
-    EXPECT_EQ(first->count, 2992);
+    // 2992, and the seven values of the chapter dialog's kind and print choices here.
+    EXPECT_EQ(first->count, 2999);
     EXPECT_EQ(second->count, 1762);
 
     int kind1 = 0, kind0 = 0, kind0NoItem = 0;
@@ -222,10 +223,10 @@ TEST(ValueNameTables, Integrity)
             EXPECT_EQ(r->storedValue, 0) << r->name;
         }
     }
-    EXPECT_EQ(kind1, 4204);
+    EXPECT_EQ(kind1, 4211);   // 4204 and the chapter dialog's seven kind and print values
     EXPECT_EQ(kind0, 550);
     EXPECT_EQ(kind0NoItem, 549);
-    EXPECT_EQ(items.size(), 146u);
+    EXPECT_EQ(items.size(), 148u);   // 146 and the chapter kind and print
 
     // The dmMediaType group runs across the boundary of the two tables.
     const ValueNameRow& last = first->rows[first->count - 1];
@@ -366,7 +367,7 @@ TEST(ValueNameTables, FirstLookupsFromSeveralThreads)
 TEST(ValueNameTables, Dump)
 {
     std::vector<std::string> first = DumpValueNames(0), second = DumpValueNames(1);
-    ASSERT_EQ(first.size(), 2992u);
+    ASSERT_EQ(first.size(), 2999u);
     ASSERT_EQ(second.size(), 1762u);
     EXPECT_EQ(first[0], "704/10: 0 VDMQUIREWELL_OFF");
     EXPECT_EQ(first[6], "704/10: 8 VDMQUIREWELL_MARVENTA2 =6");
@@ -384,7 +385,7 @@ TEST(ValueMaps, Integrity)
 {
     UINT n = 0;
     const ValueMapIndexRow* index = TblGetValueMapIndex(&n);
-    ASSERT_EQ(n, 103u);
+    ASSERT_EQ(n, 105u);   // 103, and the chapter kind and print here
     UINT lists = 0, rows = 0;
     std::set<UINT> twoLists;
     for (UINT i = 0; i < n; i++) {
@@ -419,9 +420,10 @@ TEST(ValueMaps, Integrity)
         EXPECT_EQ((UINT)(r - x.map), x.rowCount) << x.itemId;
         rows += x.rowCount;
     }
-    EXPECT_EQ(lists, 107u);
+    EXPECT_EQ(lists, 109u);
     EXPECT_EQ(twoLists, (std::set<UINT>{92, 94, 120, 121}));
-    EXPECT_EQ(rows, 3499u + 107u);  // map rows plus one end row per list
+    // Map rows plus one end row per list (3499 and the chapter kind's 4 and print's 3 rows).
+    EXPECT_EQ(rows, 3506u + 109u);
     EXPECT_EQ(TblFindStaticValueMap(0), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(9), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(10435), nullptr);
@@ -572,7 +574,7 @@ TEST(ValueMaps, Dump)
     std::vector<std::string> lines;
     for (UINT i = 0; i < n; i++)
         EXPECT_TRUE(TblDumpValueMap(index[i].itemId, "key", index[i].map, index[i].listCount, CollectLine, &lines));
-    EXPECT_EQ(lines.size(), 103u);
+    EXPECT_EQ(lines.size(), 105u);
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, nullptr, 1, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 0, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 3, CollectLine, &lines));

@@ -14,9 +14,9 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
         naming++;
         EXPECT_NE(TblFindStaticItemById(r.itemId), nullptr) << r.name;
     }
-    // 705, and the covers page's chapters switch and the chapter dialog's page text, which name
-    // the chapter switch and the chapter page text here.
-    EXPECT_EQ(naming, 707);
+    // 705, and the covers page's chapters switch and the chapter dialog's page text and its kind,
+    // tray and print choices, which name the chapter switch and those chapter settings here.
+    EXPECT_EQ(naming, 710);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

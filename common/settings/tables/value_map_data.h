@@ -17,7 +17,7 @@ typedef struct _ValueMapIndexRow {
     const ItemValueMap* map;
 } ValueMapIndexRow;
 
-#define STATIC_VALUE_MAP_COUNT 103
+#define STATIC_VALUE_MAP_COUNT 105
 
 VPLX_BEGIN_DECLS
 // The index of all static value maps, sorted by item id; *count receives the row count.
