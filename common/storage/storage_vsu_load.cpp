@@ -22,6 +22,7 @@
 #include "settings/build_variant.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode_convert.h"
+#include "settings/devmode_doc_state.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
@@ -317,8 +318,11 @@ static void CompleteBeforeSave(DriverContext* ctx, LPCWSTR realName, LPCWSTR sec
     PutName(ctx, realName);
     LONG_PTR macro = ItemGetActiveUserMacroIndex(ctx);
     if (macro != -1) UsetApplyQualityIndex(ctx, (INT32)macro);
-    PutName(ctx, section);
+    // The deferred items (the chapter limits, settings and table) are the printer's own: they are
+    // read from its section of the user settings file, not from the section the file is written
+    // under (the driver's name holds none of them, so a plain save wrote a chapter limit of 0).
     CtxNotifyLoadDeferredItems(ctx);
+    PutName(ctx, section);
     DmRefreshDerivedFields(CtxGetDevmode(ctx), ctx, 0);
 }
 
@@ -433,6 +437,9 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     UINT size = DmGetBufferSize();
     BYTE* copy = NULL;
     INT32 result = 0;
+    // The settings the completion loads go back with the buffer, and so does the mark that says
+    // the chapter settings were loaded: a later request loads them into the context again.
+    INT32 chaptersLoaded = ctx->work->document->chapterItemsLoaded;
     if ((flags & ~(VSU_PRESET | VSU_SILENT)) == 0) {
         copy = (BYTE*)UtilAllocZero(size);
         if (!copy) goto done;
@@ -444,7 +451,10 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
         BOOL staged = SavesThroughStage(ctx, file) && VsuStageName(file, stage);
         if (staged && !BeginStage(file, stage)) {
             EndStage(file, stage, FALSE);
-            if (copy) CopyMemory(ctx->values, copy, size);
+            if (copy) {
+                CopyMemory(ctx->values, copy, size);
+                ctx->work->document->chapterItemsLoaded = chaptersLoaded;
+            }
             goto done;
         }
         LPCWSTR target = staged ? stage : file;
@@ -456,7 +466,10 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
         }
         if (staged && !EndStage(file, stage, result != 0)) result = 0;
     }
-    if (copy) CopyMemory(ctx->values, copy, size);
+    if (copy) {
+        CopyMemory(ctx->values, copy, size);
+        ctx->work->document->chapterItemsLoaded = chaptersLoaded;
+    }
 done:
     UtilFreeGlobal(copy);
     PutName(ctx, saved);

@@ -470,7 +470,8 @@ TEST_F(StatusTest, PreviewAndJobTypeReadTheSettingsFileFirst)
         UINT32 id;
         UINT16 item;
         LONG_PTR stored;
-    } cases[] = {{57, ITEM_vdmPreviewPrint, 1}, {10, ITEM_vdmPrnMethod, 3}};
+        UINT32 version;   // the newest record version of the status (57 has one)
+    } cases[] = {{57, ITEM_vdmPreviewPrint, 1, 1}, {10, ITEM_vdmPrnMethod, 3, 2}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.id);
         ItemDescriptor* d = ItemFindById(ctx, c.item);
@@ -482,10 +483,17 @@ TEST_F(StatusTest, PreviewAndJobTypeReadTheSettingsFileFirst)
             ApiQueueScope queue(ctx);
             ASSERT_TRUE(PrnDataStoreItem(ctx->printer, ctx, d, ini));
         }
+        // The preview switch is a devmode item that the driver does not store on its own: its
+        // key "PreviewPrint" of the printer's section is written as another program would.
+        if (c.id == 57) {
+            WCHAR text[16];
+            wsprintfW(text, TEXT("%d"), (int)c.stored);
+            ASSERT_TRUE(WritePrivateProfileStringW(LocGetPrinterName(ctx), d->keyName, text, ini));
+        }
         ItemSetStoredValueById(ctx, c.item, before, NULL);
         Bytes got(512, 0);
-        RecPutU32(got.data(), 0, 2);
-        INT32 size = ApiGetStatus(h, c.id, got.data(), 2);
+        RecPutU32(got.data(), 0, c.version);
+        INT32 size = ApiGetStatus(h, c.id, got.data(), c.version);
         if (size == -1 && c.id == 57) {
             EXPECT_EQ(ApiStatusCaps(ctx, 87), 0) << "57 answers only with its capability";
             continue;

@@ -1,7 +1,7 @@
 // The application interface on the shipped model (models/) as an application meets it: the
 // chapters of a document within the model's limits, the job passwords the model describes, and
 // the resolution status of a model that describes no resolution in dots per inch.
-#include "exc_fixture.h"
+#include "shipped_api_fixture.h"
 #include <fstream>
 #include <iterator>
 #include <string.h>
@@ -12,7 +12,13 @@
 #include "api_model.h"
 #include "install/inst_worker.h"
 #include "features/cover_chapters.h"
+#include "api_queue.h"
+#include "settings/context.h"
+#include "settings/devmode_doc_state.h"
 #include "settings/dm_fields.h"
+#include "settings/loc_names.h"
+#include "storage/storage_vsu_load.h"
+#include "storage/uset_file.h"
 #include "settings/items.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
@@ -31,24 +37,8 @@ namespace {
 
 typedef std::vector<BYTE> Bytes;
 
-class ShippedModelApiTest : public ExcTest {
+class ShippedModelApiTest : public ShippedApiTest {
 public:
-    // The shipped model INI, the printer's initialisation as the spooler's printer event runs it
-    // for a new queue, then a handle of the interface at version 16.
-    ApiHandle Enable()
-    {
-        // The fixture installs the driver's files without the model INI; the shipped one goes
-        // beside them, as a driver install puts it.
-        std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini", std::ios::binary);
-        WriteModelIni(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-        EXPECT_EQ(InstInitializePrinter(printer_, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 1);
-        ApiCheckVersion("VPLX Sample");
-        INT32 rec[6] = {24, 16, 0, 0, 0, 0};
-        ApiInit(1, rec);
-        ApiHandle h = ApiEnable("VPLX Sample");
-        EXPECT_NE(h, 0u);
-        return h;
-    }
     // A chapter record (version 2) for status 67.
     static Bytes Chapter(UINT32 on, UINT32 op, UINT32 start, UINT32 kind, UINT32 end = 0, UINT32 number = 0)
     {
@@ -62,7 +52,6 @@ public:
         RecPutU32(r.data(), 36, end);
         return r;
     }
-    static LONG_PTR Stored(ApiHandle h, UINT16 item) { return ItemGetStoredValueById(ApiContextOf(h), item, NULL); }
 };
 
 }  // namespace
@@ -81,6 +70,35 @@ TEST_F(ShippedModelApiTest, ChapterLimitsComeFromTheInstalledSettingsFile)
     ASSERT_TRUE(section && section[0]);
     EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("ChapterMax"), -1, file), 30u);
     EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("ChapterTrayMax"), -1, file), 4u);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterMax), 30);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterTrayMax), 4);
+}
+
+// A plain save of a setting file completes the settings first, among them "CtxNotifyLoadDeferredItems
+// (event 12)", whose load reads "wdmChapterMax := integer key \"ChapterMax\", wdmChapterTrayMax :=
+// \"ChapterTrayMax\", both from the printer-name section of the user settings file": so the file
+// carries the printer's 30 and 4 even from a context that had not loaded them (as a tool's, or a
+// sheet's with chapters off), though it is written under the driver's section. "The copied settings
+// buffer is put back": the context is as before, and its chapter settings still load on request.
+TEST_F(ShippedModelApiTest, ASavedSettingFileCarriesThePrintersChapterLimits)
+{
+    ApiHandle h = Enable();
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ctx->work->document->chapterItemsLoaded = 0;
+    ItemSetStoredValueById(ctx, ITEM_wdmChapterMax, 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_wdmChapterTrayMax, 0, NULL);
+    {
+        ApiQueueScope queue(ctx);
+        ASSERT_NE(VsuSaveFile(ctx->printer, u"C:\\saved.vsu", 0, ctx), 0);
+    }
+    LPCWSTR section = LocGetDriverName(ctx);
+    ASSERT_TRUE(section && section[0]);
+    EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("wdmChapterMax"), -1, u"C:\\saved.vsu"), 30u);
+    EXPECT_EQ(GetPrivateProfileIntW(section, TEXT("wdmChapterTrayMax"), -1, u"C:\\saved.vsu"), 4u);
+    EXPECT_EQ(Stored(h, ITEM_wdmChapterMax), 0);
+    EXPECT_EQ(ctx->work->document->chapterItemsLoaded, 0);
+    CtxNotifyLoadDeferredItems(ctx);
     EXPECT_EQ(Stored(h, ITEM_wdmChapterMax), 30);
     EXPECT_EQ(Stored(h, ITEM_wdmChapterTrayMax), 4);
 }

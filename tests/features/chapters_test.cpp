@@ -288,20 +288,22 @@ TEST_F(Chapters, DeleteClearAndCompare)
 
 // The application library's re-validation: "Write the record's kind, tray and print into
 // wdmChapterKind, wdmChapterTray and wdmChapterPrint", "Run the item actions of wdmChapterKind",
-// "Finally restore the three kept values". The shipped model gives the chapter settings no node,
-// so the kind borrows the paper size's node for the test, whose actions turn duplex off on A6.
+// "Finally restore the three kept values". The shipped model's chapter kind (the chapter dialog's
+// kind choice) runs no action, so the kind borrows the paper size's node for the test, whose
+// actions turn duplex off on A6.
 TEST_F(Chapters, RevalidationRunsTheKindsActionsAndRestoresTheKind)
 {
     ASSERT_EQ(Add("1,4"), "");
     Set(ITEM_wdmChapterKind, 2);
     FeatureNode** slot = (FeatureNode**)((BYTE*)&ctx_->image->header + DescImageSlotOffset(ITEM_wdmChapterKind));
-    ASSERT_EQ(*slot, nullptr);
+    FeatureNode* own = *slot;
+    ASSERT_NE(own, nullptr);
     *slot = DescFindFeatureNode(ITEM_dmPaperSize, ctx_);
     Set(ITEM_dmPaperSize, 70);   // A6
     Set(ITEM_vdmFuncSelectDuplex, 1);
     PgCoverRevalidateChapters(ctx_);
     const LONG_PTR duplex = Get(ITEM_vdmFuncSelectDuplex);
-    *slot = nullptr;
+    *slot = own;
     EXPECT_EQ(duplex, 0);
     EXPECT_EQ(Get(ITEM_wdmChapterKind), 2);
 }

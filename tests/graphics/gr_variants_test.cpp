@@ -55,7 +55,7 @@ TEST_F(GrVariants, FeatureTypeLowFoldsThePickOneFamily)
     const UINT16 fontTable = ItemOf("VPD_RADIOLIST_8");
     ASSERT_EQ(DescGetFeatureType(fontTable, ctx_), 0x401) << "the model's font-table feature";
     EXPECT_EQ(DescGetFeatureTypeLow(fontTable, ctx_), 1);
-    EXPECT_EQ(DescGetFeatureTypeLow(1003, ctx_), 0) << "no node";
+    EXPECT_EQ(DescGetFeatureTypeLow(ITEM_wdmChapterTrayNum, ctx_), 0) << "no node";
 }
 
 TEST_F(GrVariants, CreationReadsTheCachedDeviceStateAndChangesNothing)

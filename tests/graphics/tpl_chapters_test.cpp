@@ -30,15 +30,32 @@ public:
     }
     void TearDown() override
     {
-        if (ctx_) *DescHeaderSlot(&ctx_->image->header, 1003) = NULL;
+        RestoreChapterTray();
         TemplateTest::TearDown();
     }
-    // The chapter-tray setting (1003) takes its commands from the paper-source feature, as a model
-    // with a chapter-tray feature would give them.
+    // The chapter-tray setting (1003) takes its commands from the paper-source feature, whose
+    // stored values the cases give (the model's own chapter tray stores its trays' option codes).
     void ChapterTrayFeature()
     {
-        *DescHeaderSlot(&ctx_->image->header, 1003) = (FeatureNode*)Node("VPD_IDC_PRESET_CHOICE_SOURCETRAY");
+        FeatureNode** slot = DescHeaderSlot(&ctx_->image->header, 1003);
+        if (!ownTraySaved_) {
+            ownTray_ = *slot;
+            ownTraySaved_ = true;
+        }
+        *slot = (FeatureNode*)Node("VPD_IDC_PRESET_CHOICE_SOURCETRAY");
     }
+    // A model without a chapter-tray feature.
+    void NoChapterTrayFeature()
+    {
+        ChapterTrayFeature();
+        *DescHeaderSlot(&ctx_->image->header, 1003) = NULL;
+    }
+    void RestoreChapterTray()
+    {
+        if (ctx_ && ownTraySaved_) *DescHeaderSlot(&ctx_->image->header, 1003) = ownTray_;
+    }
+    FeatureNode* ownTray_ = nullptr;
+    bool ownTraySaved_ = false;
     void SetChapters(const std::vector<Chapter>& chapters, int chapterMax, int trayMax)
     {
         UtilFreeGlobal(ctx_->work->document->chapterRows);
@@ -108,7 +125,12 @@ TEST_F(Chapters, Lines)
              t->SetChapters(kChapters, 10, 4);
          }, 1, "CHON\r\n" + Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
                    Pjl("CHAPTERPRINTTRAY2", "TRAY2") + Pjl("CHAPTERPRINTDUPLEX2", "OFF") + pages},
+        {"the model's own chapter tray names the trays as the paper source does", [](Chapters* t) {
+             t->SetChapters(kChapters, 10, 4);
+             t->SetStored(58, 1);
+         }, 1, "CHON\r\n" + trays + pages},
         {"without a chapter-tray feature the tray lines have no value", [](Chapters* t) {
+             t->NoChapterTrayFeature();
              t->SetChapters(kChapters, 10, 4);
              t->SetStored(58, 1);
          }, 1, "CHON\r\n" + Pjl("CHAPTERPRINTDUPLEX1", "OFF") + Pjl("CHAPTERPRINTDUPLEX2", "ON") + pages},
@@ -137,7 +159,7 @@ TEST_F(Chapters, Lines)
         Open();
         c.setup(this);
         EXPECT_EQ(Lines(c.value), c.text);
-        *DescHeaderSlot(&ctx_->image->header, 1003) = NULL;
+        RestoreChapterTray();
     }
     // A feature that is not Boolean has no commands to give.
     feature_.node.type = DESC_TYPE_NUMERIC;
@@ -170,12 +192,12 @@ TEST_F(Chapters, OptionTextOfASetting)
     EXPECT_STREQ(TplItemOptionText(ctx_, 58, 1), "@PJL SET DUPLEX = ON \r\n");
     EXPECT_STREQ(TplItemOptionText(ctx_, 58, 0), "@PJL SET DUPLEX = OFF \r\n");
     EXPECT_EQ(TplItemOptionText(ctx_, 12, 1), nullptr) << "a number has no option text";
-    EXPECT_EQ(TplItemOptionText(ctx_, 1003, 1), nullptr) << "no feature";
+    EXPECT_EQ(TplItemOptionText(ctx_, ITEM_wdmChapterTrayNum, 1), nullptr) << "no feature";
     // Every member of the PickOne family answers 1.
     EXPECT_EQ(DescGetFeatureTypeLow(ItemOf("VPD_RADIOLIST_8"), ctx_), 1);
     EXPECT_EQ(DescGetFeatureTypeLow(13, ctx_), 1);
     EXPECT_EQ(DescGetFeatureTypeLow(58, ctx_), 4);
-    EXPECT_EQ(DescGetFeatureTypeLow(1003, ctx_), 0);
+    EXPECT_EQ(DescGetFeatureTypeLow(ITEM_wdmChapterTrayNum, ctx_), 0);
 }
 
 } // namespace

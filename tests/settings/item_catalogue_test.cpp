@@ -140,17 +140,18 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
         mapped += r.valueMap != nullptr;
     }
     EXPECT_EQ(nameless, 225);
-    // 560, and the chapter switch and the chapter page text, whose controls are the covers page's
-    // chapters switch and the chapter dialog's page text here.
+    // 560, and the chapter switch and the chapter page, kind, tray and print, whose controls are
+    // the covers page's chapters switch and the chapter dialog's page text and choices here.
     // And the folding switch, its fold type, corner and punch, whose controls are the Finishing
     // page's folding switch and the folding dialog's choices here.
-    EXPECT_EQ(withSymbol, 566);
+    EXPECT_EQ(withSymbol, 569);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     // 76, and the folding unit's three folds, kept as the printer's installed options here.
     EXPECT_EQ(printerData, 79);
-    // 103, and the fold type, whose radios store 0-8 here.
-    EXPECT_EQ(mapped, 104);
+    // 103, the chapter kind and print, mapped here to the texts of the chapter dialog's choices,
+    // and the fold type, whose radios store 0-8 here.
+    EXPECT_EQ(mapped, 106);
 }
 
 // ---- layout of the value block -----------------------------------------------------------
@@ -349,7 +350,7 @@ TEST(ItemMaps, EveryMappedItemPointsToClosedLists)
     ASSERT_TRUE(refs.good());
     std::set<UINT64> listed;
     for (UINT64 id; refs >> id;) listed.insert(id);
-    EXPECT_EQ(listed.size(), 104u);  // 103 and the fold type's
+    EXPECT_EQ(listed.size(), 106u);   // 103, the chapter kind and print and the fold type (as above)
 
     std::set<UINT64> mapped;
     std::set<const ItemValueMap*> maps;

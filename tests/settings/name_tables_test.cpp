@@ -86,12 +86,12 @@ TEST(SymbolTable, Integrity)
             EXPECT_TRUE(IsCatalogueItemId(r.itemId)) << r.name << " names item " << r.itemId;
         }
     }
-    // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text, which
-    // name the chapter switch and the chapter page text here.
+    // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text and its
+    // kind, tray and print choices, which name the chapter switch and those chapter settings here.
     // And the Finishing page's folding switch and the folding dialog's fold types, corner and
     // punch choices, which name the folding settings here.
-    EXPECT_EQ(namingItems, 711);
-    EXPECT_EQ(items.size(), 566u);
+    EXPECT_EQ(namingItems, 714);
+    EXPECT_EQ(items.size(), 569u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);
@@ -202,7 +202,8 @@ TEST(ValueNameTables, Integrity)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(TblGetValueNameTable(2), nullptr);
-    EXPECT_EQ(first->count, 2992);
+    // 2992, and the seven values of the chapter dialog's kind and print choices here.
+    EXPECT_EQ(first->count, 2999);
     EXPECT_EQ(second->count, 1762);
 
     int kind1 = 0, kind0 = 0, kind0NoItem = 0;
@@ -225,12 +226,13 @@ TEST(ValueNameTables, Integrity)
             EXPECT_EQ(r->storedValue, 0) << r->name;
         }
     }
-    // 4,204 and 550 (549 without item) of 146 items, and the folding dialog's nine fold types,
-    // which carry the fold type's stored values here.
-    EXPECT_EQ(kind1, 4213);
+    // 4,204 and 550 (549 without item) of 146 items; the chapter dialog's seven kind and print
+    // values of two more items; and the folding dialog's nine fold types, which carry the fold
+    // type's stored values here.
+    EXPECT_EQ(kind1, 4220);
     EXPECT_EQ(kind0, 541);
     EXPECT_EQ(kind0NoItem, 540);
-    EXPECT_EQ(items.size(), 147u);
+    EXPECT_EQ(items.size(), 149u);
 
     // The dmMediaType group runs across the boundary of the two tables.
     const ValueNameRow& last = first->rows[first->count - 1];
@@ -373,7 +375,7 @@ TEST(ValueNameTables, FirstLookupsFromSeveralThreads)
 TEST(ValueNameTables, Dump)
 {
     std::vector<std::string> first = DumpValueNames(0), second = DumpValueNames(1);
-    ASSERT_EQ(first.size(), 2992u);
+    ASSERT_EQ(first.size(), 2999u);
     ASSERT_EQ(second.size(), 1762u);
     EXPECT_EQ(first[0], "704/10: 0 VDMQUIREWELL_OFF");
     EXPECT_EQ(first[6], "704/10: 8 VDMQUIREWELL_MARVENTA2 =6");
@@ -391,7 +393,7 @@ TEST(ValueMaps, Integrity)
 {
     UINT n = 0;
     const ValueMapIndexRow* index = TblGetValueMapIndex(&n);
-    ASSERT_EQ(n, 104u);  // 103 and the fold type's (the folding dialog's radios store 0-8 here)
+    ASSERT_EQ(n, 106u);   // 103, the chapter kind and print, and the fold type's (the folding dialog's radios store 0-8 here)
     UINT lists = 0, rows = 0;
     std::set<UINT> twoLists;
     for (UINT i = 0; i < n; i++) {
@@ -426,10 +428,11 @@ TEST(ValueMaps, Integrity)
         EXPECT_EQ((UINT)(r - x.map), x.rowCount) << x.itemId;
         rows += x.rowCount;
     }
-    // 107 lists of 3,499 rows, and the fold type's list of its nine folds.
-    EXPECT_EQ(lists, 108u);
+    // 107 lists of 3,499 rows, the chapter kind's 4 and print's 3 rows, and the fold type's list
+    // of its nine folds.
+    EXPECT_EQ(lists, 110u);
     EXPECT_EQ(twoLists, (std::set<UINT>{92, 94, 120, 121}));
-    EXPECT_EQ(rows, 3508u + 108u);  // map rows plus one end row per list
+    EXPECT_EQ(rows, 3515u + 110u);  // map rows plus one end row per list
     EXPECT_EQ(TblFindStaticValueMap(0), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(9), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(10435), nullptr);
@@ -580,7 +583,7 @@ TEST(ValueMaps, Dump)
     std::vector<std::string> lines;
     for (UINT i = 0; i < n; i++)
         EXPECT_TRUE(TblDumpValueMap(index[i].itemId, "key", index[i].map, index[i].listCount, CollectLine, &lines));
-    EXPECT_EQ(lines.size(), 104u);
+    EXPECT_EQ(lines.size(), 106u);
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, nullptr, 1, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 0, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 3, CollectLine, &lines));

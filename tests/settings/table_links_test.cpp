@@ -14,10 +14,10 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
         naming++;
         EXPECT_NE(TblFindStaticItemById(r.itemId), nullptr) << r.name;
     }
-    // 705, and the covers page's chapters switch and the chapter dialog's page text, which name
-    // the chapter switch and the chapter page text here.
+    // 705, and the covers page's chapters switch and the chapter dialog's page text and its kind,
+    // tray and print choices, which name the chapter switch and those chapter settings here.
     // And the folding switch, the fold types, corner and punch of the folding dialog.
-    EXPECT_EQ(naming, 711);
+    EXPECT_EQ(naming, 714);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

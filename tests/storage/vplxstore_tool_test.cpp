@@ -123,6 +123,10 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     std::string file = ToolSlurp(dir_ / "a.vsu");
     ASSERT_EQ(file.rfind("[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=189\r\n", 0), 0u) << file.substr(0, 200);
     EXPECT_EQ(file.find("vdmJOBPassword"), std::string::npos);
+    // The save loads the printer's deferred items from its section of the user settings file
+    // before it writes ("ChapterMax" and "ChapterTrayMax": the model's 30 pages and 4 trays).
+    EXPECT_NE(file.find("\r\nwdmChapterMax=30\r\n"), std::string::npos);
+    EXPECT_NE(file.find("\r\nwdmChapterTrayMax=4\r\n"), std::string::npos);
     size_t at = file.find("\ndmCopies=");
     ASSERT_NE(at, std::string::npos);
     file.replace(at, file.find('\r', at) - at, "\ndmCopies=7");
@@ -133,8 +137,8 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     EXPECT_NE(in.out.find("1 -> 7"), std::string::npos) << in.out;
     // An imported file is no favourite of the printer: the favourite in use (the first) is left.
     EXPECT_NE(in.out.find("vdmPresetNo                              0 -> -1"), std::string::npos) << in.out;
-    // The file carries chapter limits too (the exporting context of the tool holds none), but the
-    // limits are each printer's own: the other printer keeps the model's 30 pages and 4 trays.
+    // The file carries chapter limits too, but the limits are each printer's own: the other
+    // printer keeps its own, whatever the file says.
     EXPECT_EQ(in.out.find("wdmChapter"), std::string::npos) << in.out;
     EXPECT_NE(in.out.find("2 settings changed"), std::string::npos) << in.out;
     ToolRun shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies wdmChapterMax wdmChapterTrayMax");

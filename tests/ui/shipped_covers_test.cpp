@@ -131,3 +131,63 @@ TEST_F(ShippedCoversTest, SlipSheetsButtonOpensItsDialog)
     EXPECT_EQ(g_next, 1u);
     EXPECT_TRUE(seen);
 }
+
+// What a user picks in the chapter dialog is what Add gives each new chapter: "write a new entry at
+// n (page; kind; tray and print from the settings for kinds 0 and 3, 0 for kinds 1 and 2; range =
+// the page's text for kind 3, empty otherwise)". The kind choice (2781) lists the model's kinds in
+// order ("Chapter (copy)", "Page break", "Blank page", "Page range": 0-3), the print choice (2791)
+// its modes ("Not printed", "1-sided", "2-sided": 0-2), and the tray choice (2771) stores its
+// tray's code, which the chapter lists read back through the tray choice's setting.
+TEST_F(ShippedCoversTest, KindTrayAndPrintPickedInTheChapterDialogReachTheChapters)
+{
+    LONG_PTR tray = 0;
+    std::vector<bool> greyed;
+    auto add = [&](HWND chapters, int kind, int print, const char16_t* text) {
+        EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2781), kind));
+        greyed.push_back(!IsWindowEnabled(GetDlgItem(chapters, 2771)));
+        if (print >= 0) EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2791), print));
+        HWND pages = GetDlgItem(chapters, 2776);
+        SetWindowTextW(pages, u"");
+        EXPECT_TRUE(PlatUiType(pages, (LPCWSTR)text));
+        EXPECT_TRUE(PlatUiClickItem(chapters, 2792));
+    };
+    turns_ = {
+        [&](HWND covers) {
+            PlatUiClickItem(covers, 2763);
+            PlatUiClickItem(covers, IDOK);
+        },
+        [&](HWND chapters) {
+            // The last tray the choice offers (the default is the first).
+            HWND trays = GetDlgItem(chapters, 2771);
+            ASSERT_TRUE(trays);
+            int count = (int)SendMessageW(trays, CB_GETCOUNT, 0, 0);
+            ASSERT_GT(count, 1);
+            EXPECT_TRUE(PlatUiSelect(trays, count - 1));
+            tray = Stored(ITEM_wdmChapterTray);
+            EXPECT_EQ(tray, (LONG_PTR)SendMessageW(trays, CB_GETITEMDATA, count - 1, 0));
+            add(chapters, 0, 1, u"5");
+            add(chapters, 1, -1, u"9");
+            add(chapters, 3, 1, u"12-14");
+            PlatUiClickItem(chapters, IDOK);
+        },
+    };
+    ASSERT_EQ(Stored(ITEM_wdmChapterKind), 0);
+    ASSERT_EQ(Stored(ITEM_wdmChapterPrint), 0);
+    EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
+    ASSERT_EQ(g_next, 2u);
+    // Page breaks take no tray: the tray choice is greyed for them alone.
+    EXPECT_EQ(greyed, (std::vector<bool>{false, true, false}));
+    ASSERT_EQ(PgCoverChapterCount(ctx_), 3);
+    struct { INT16 page, tray; BYTE kind, print; std::u16string range; } want[] = {
+        {5, (INT16)tray, 0, 1, u""}, {9, 0, 1, 0, u""}, {12, (INT16)tray, 3, 1, u"12-14"}};
+    for (INT32 i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const ChapterRecord* r = PgCoverChapterRecord(ctx_, i);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->page, want[i].page);
+        EXPECT_EQ(r->kind, want[i].kind);
+        EXPECT_EQ(r->tray, want[i].tray);
+        EXPECT_EQ(r->print, want[i].print);
+        EXPECT_EQ(std::u16string((const char16_t*)r->range), want[i].range);
+    }
+}

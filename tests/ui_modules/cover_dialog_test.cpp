@@ -231,9 +231,9 @@ TEST_F(CoverDialogTest, OkRecountsTheUsedTrays)
 
 // The settings' re-validation (event 11) in the property sheets checks each entry's tray and print
 // side; "The kind is neither written nor checked": the kind setting's description actions never
-// run and an entry keeps even a kind the setting cannot hold. The shipped model gives the chapter
-// settings no node, so the kind borrows the paper size's node for the test, whose actions turn
-// duplex off on A6 paper.
+// run and an entry keeps even a kind the setting cannot hold. The shipped model's chapter kind (the
+// chapter dialog's kind choice) has no actions, so the kind borrows the paper size's node for the
+// test, whose actions turn duplex off on A6 paper.
 TEST_F(CoverDialogTest, RevalidationNeitherWritesNorChecksTheKind)
 {
     Add(u"1,4");
@@ -241,7 +241,8 @@ TEST_F(CoverDialogTest, RevalidationNeitherWritesNorChecksTheKind)
     PgCoverChapterRecord(ctx_, 0)->kind = 9;
     Store(ITEM_wdmChapterKind, 2);
     FeatureNode** slot = (FeatureNode**)((BYTE*)&ctx_->image->header + DescImageSlotOffset(ITEM_wdmChapterKind));
-    ASSERT_EQ(*slot, nullptr);
+    FeatureNode* own = *slot;
+    ASSERT_NE(own, nullptr);
     *slot = DescFindFeatureNode(ITEM_dmPaperSize, ctx_);
     Store(ITEM_dmPaperSize, 70);   // A6
     Store(ITEM_vdmFuncSelectDuplex, 1);
@@ -249,7 +250,7 @@ TEST_F(CoverDialogTest, RevalidationNeitherWritesNorChecksTheKind)
     const LONG_PTR duplex = Stored(ITEM_vdmFuncSelectDuplex);
     ItemRunActions(ctx_, ITEM_wdmChapterKind);
     const LONG_PTR byTheActions = Stored(ITEM_vdmFuncSelectDuplex);
-    *slot = nullptr;
+    *slot = own;
     ASSERT_EQ(byTheActions, 0) << "the borrowed actions turn duplex off";
     EXPECT_EQ(duplex, 1);
     EXPECT_EQ(PgCoverChapterRecord(ctx_, 0)->kind, 9);

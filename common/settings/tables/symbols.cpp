@@ -1369,10 +1369,12 @@ static const SymbolRow s_symbolRows[1828] = {
     {ITEM_wdmChapterPage, 1356, 0, "VPD_IDC_CHAPTER_PAGE"},
     {0, 1357, 0, "VPD_IDC_CHAPTER_STATIC_PREVIEW"},
     {0, 1358, 0, "VPD_IDC_CHAPTER_STATIC_ORDER2"},
-    {0, 1359, 0, "VPD_IDC_CHAPTER_CHOICE_KIND"},
+    // The chapter dialog's kind, tray and print choices name the settings its Add gives a
+    // new chapter.
+    {ITEM_wdmChapterKind, 1359, 0, "VPD_IDC_CHAPTER_CHOICE_KIND"},
     {0, 1360, 0, "VPD_IDC_CHAPTER_BMP_CHAPTER"},
     {0, 1361, 0, "VPD_IDC_CHAPTER_STATIC_ORDER3"},
-    {0, 1362, 0, "VPD_IDC_CHAPTER_CHOICE_TRAY"},
+    {ITEM_wdmChapterTray, 1362, 0, "VPD_IDC_CHAPTER_CHOICE_TRAY"},
     {0, 1363, 0, "VPD_IDC_CHAPTER_STATIC_TRAY1_COVER"},
     {0, 1364, 0, "VPD_IDC_CHAPTER_STATIC_TRAY2_COVER"},
     {0, 1365, 0, "VPD_IDC_CHAPTER_STATIC_MEDIATYPE"},
@@ -1382,7 +1384,7 @@ static const SymbolRow s_symbolRows[1828] = {
     {ITEM_dmDefaultSource, 1369, 0, "VPD_IDC_COVER_STATIC_TRAY1_NORMAL4"},
     {ITEM_dmDefaultSource, 1370, 0, "VPD_IDC_COVER_STATIC_TRAY2_NORMAL4"},
     {0, 1371, 0, "VPD_IDC_CHAPTER_STATIC_ORDER4"},
-    {0, 1372, 0, "VPD_IDC_CHAPTER_CHOICE_PRINT"},
+    {ITEM_wdmChapterPrint, 1372, 0, "VPD_IDC_CHAPTER_CHOICE_PRINT"},
     {0, 1373, 0, "VPD_IDC_CHAPTER_BUTTON_ADD"},
     {0, 1374, 0, "VPD_IDC_CHAPTER_STATIC_STATUS"},
     {0, 1375, 0, "VPD_IDC_CHAPTER_STATIC_NUMBER"},

@@ -720,6 +720,16 @@ extern const ItemValueMap g_ValueMap_969[] = {
     {515, 408, 0}, {0, 0, 0},
 };
 
+// 1002 wdmChapterKind (the chapter dialog's kind choice: the texts of its four kinds)
+extern const ItemValueMap g_ValueMap_1002[] = {
+    {0, 906, 0}, {1, 907, 0}, {2, 908, 0}, {3, 13535, 0}, {0, 0, 0},
+};
+
+// 1004 wdmChapterPrint (the chapter dialog's print choice: the texts of its three modes)
+extern const ItemValueMap g_ValueMap_1004[] = {
+    {0, 915, 0}, {1, 909, 0}, {2, 910, 0}, {0, 0, 0},
+};
+
 // 1110 wdmCopyProtectTileMask
 extern const ItemValueMap g_ValueMap_1110[] = {
     {0, 0xFFFF, 0}, {1, 13142, 0}, {2, 13143, 0}, {3, 13144, 0}, {4, 13145, 0}, {5, 13146, 0},
@@ -1224,6 +1234,8 @@ static const ValueMapIndexRow s_valueMapIndex[STATIC_VALUE_MAP_COUNT] = {
     {ITEM_wdmDitherTypeText, 1, 14, g_ValueMap_967},
     {ITEM_wdmDitherTypeLine, 1, 14, g_ValueMap_968},
     {ITEM_wdmDitherTypeImage, 1, 14, g_ValueMap_969},
+    {ITEM_wdmChapterKind, 1, 5, g_ValueMap_1002},
+    {ITEM_wdmChapterPrint, 1, 4, g_ValueMap_1004},
     {ITEM_wdmCopyProtectTileMask, 1, 12, g_ValueMap_1110},
     {ITEM_wdmTonerSaveDensityType, 1, 7, g_ValueMap_1158},
     {ITEM_wdmImageFormOrient, 1, 3, g_ValueMap_1162},

@@ -88,6 +88,8 @@ extern const ItemValueMap g_ValueMap_966[];
 extern const ItemValueMap g_ValueMap_967[];
 extern const ItemValueMap g_ValueMap_968[];
 extern const ItemValueMap g_ValueMap_969[];
+extern const ItemValueMap g_ValueMap_1002[];
+extern const ItemValueMap g_ValueMap_1004[];
 extern const ItemValueMap g_ValueMap_1110[];
 extern const ItemValueMap g_ValueMap_1158[];
 extern const ItemValueMap g_ValueMap_1162[];

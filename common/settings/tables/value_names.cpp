@@ -4,7 +4,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/tables/item_ids.h"
 
-static const ValueNameRow s_valueNameRows1[2992] = {
+static const ValueNameRow s_valueNameRows1[2999] = {
     {ITEM_vdmQuirewell, 10, 0, 0, 1, 0, "VDMQUIREWELL_OFF", 0},
     {ITEM_vdmQuirewell, 10, 1, 0, 1, 0, "VDMQUIREWELL_PASSTHROUGH", 1},
     {ITEM_vdmQuirewell, 10, 2, 0, 1, 0, "VDMQUIREWELL_QUIREWELL", 2},
@@ -2981,6 +2981,16 @@ static const ValueNameRow s_valueNameRows1[2992] = {
     {ITEM_wdmDitherTypeImage, 192, 438, 0, 1, 0, "IDS_DITHERING_LINE2", 263},
     {ITEM_wdmSrcFreeSizeOrient, 211, 1, 0, 1, 0, "DMORIENT_PORTRAIT", 1},
     {ITEM_wdmSrcFreeSizeOrient, 211, 2, 0, 1, 0, "DMORIENT_LANDSCAPE", 2},
+    // The chapter dialog's kind and print choices: their option codes are the texts the dialog
+    // and the chapter lists show (kinds 906, 907, 908, 13535; print modes 915, 909, 910), their
+    // stored values the kind (0-3) and print mode (0-2) of a chapter entry.
+    {ITEM_wdmChapterKind, 1359, 906, 0, 1, 0, "IDS_CHAPTER_KIND_COPY", 0},
+    {ITEM_wdmChapterKind, 1359, 907, 0, 1, 0, "IDS_CHAPTER_KIND_PAGEBREAK", 1},
+    {ITEM_wdmChapterKind, 1359, 908, 0, 1, 0, "IDS_CHAPTER_KIND_BLANK", 2},
+    {ITEM_wdmChapterKind, 1359, 13535, 0, 1, 0, "IDS_CHAPTER_KIND_RANGE", 3},
+    {ITEM_wdmChapterPrint, 1372, 915, 0, 1, 0, "IDS_CHAPTER_PRINT_NONE", 0},
+    {ITEM_wdmChapterPrint, 1372, 909, 0, 1, 0, "IDS_CHAPTER_PRINT_SIDE1", 1},
+    {ITEM_wdmChapterPrint, 1372, 910, 0, 1, 0, "IDS_CHAPTER_PRINT_SIDE2", 2},
     {ITEM_dmMediaType, 250, 1, 0, 1, 0, "DMMEDIA_STANDARD", 1},
     {ITEM_dmMediaType, 250, 2, 0, 1, 0, "DMMEDIA_TRANSPARENCY", 2},
     {ITEM_dmMediaType, 250, 3, 0, 1, 0, "DMMEDIA_GLOSSY", 3},
@@ -4765,7 +4775,7 @@ static const ValueNameRow s_valueNameRows2[1762] = {
 };
 
 static const ValueNameTable s_valueNameTables[2] = {
-    {2992, s_valueNameRows1},
+    {2999, s_valueNameRows1},
     {1762, s_valueNameRows2},
 };
 
