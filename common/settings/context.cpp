@@ -12,6 +12,7 @@
 #include "devcomm_services.h"
 #include "desc_hooks.h"
 #include "devmode.h"
+#include "devmode_merge.h"
 #include "rule_services.h"
 #include "description/desc_image.h"
 #include "env.h"
@@ -411,6 +412,7 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
         UtilFreeGlobal(w->storage->undoFontTable);
         w->storage->undoFontTable = NULL;
         CtxDetachFeatureModules(ctx);
+        DmForgetMerge(ctx);
         // The user interface deletes the GDI objects it made before it releases the context.
         FreeDriverInfo(w->identity.driverInfo);
         FreePrinterInfo(w->identity.printerInfo);

@@ -12,6 +12,7 @@
 #include "settings/storage_lists.h"
 #include "settings/storage_services.h"
 #include "settings/env.h"
+#include "settings/util.h"
 #include <vector>
 
 struct UsetStage {
@@ -65,6 +66,7 @@ static BOOL ReadWhole(LPCWSTR path, std::vector<BYTE>* bytes, BOOL* exists)
 {
     bytes->clear();
     *exists = FALSE;
+    UtilNoteFileRead();
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) {
