@@ -275,7 +275,7 @@ DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* 
         // printer under another handle is reused and takes the caller's handles.
         DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, kReuseAnyHandle, CTX_KIND_DEVCAPS, q.pi2, q.di3);
         if (ctx) {
-            BOOL merged = index == DC_TRUETYPE || index == DC_DATATYPE_PRODUCED || DmMerge(ctx, devmode, kMergeForCaps);
+            BOOL merged = index == DC_TRUETYPE || index == DC_DATATYPE_PRODUCED || DmMergeRemembered(ctx, devmode, kMergeForCaps);
             if (merged) r = ContextAnswer(ctx, index, output);
             CtxDestroy(ctx, CTX_RELEASE_CACHE_DEVCAPS);
         }

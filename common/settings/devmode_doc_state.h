@@ -24,4 +24,5 @@ typedef struct _DocumentState {
     INT32 chapterCount;         // its rows
     INT32 chapterSavedCount;    // wdmChapterNum before the last delete or clear of entries
     INT32 chapterItemsLoaded;   // 1 once the chapter settings came from the user settings file
+    struct _DmMergeMemo* mergeMemo;  // what the last remembered merge read and left (DmMergeRemembered), or NULL
 } DocumentState;

@@ -356,11 +356,27 @@ static BOOL TakeIncoming(DriverContext* ctx, DEVMODEW* P, DEVMODEW* C, const DEV
     return TRUE;
 }
 
-static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P)
+static BOOL ReadsTintBlockPlugin(UINT32 flags)
+{
+    return TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && (flags & DM_MERGE_GROUP_TINT_BLOCK);
+}
+
+void DmReadMergeSources(DriverContext* ctx, UINT32 flags, DmMergeSources* sources)
+{
+    memset(sources, 0, sizeof *sources);
+    if (ReadsTintBlockPlugin(flags)) {
+        sources->tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
+        sources->tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
+    }
+    sources->jobCombining = RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) != 0;
+    sources->preview = RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx) != 0;
+}
+
+static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P, const DmMergeSources* sources)
 {
     WorkArea* w = ctx->work;
-    w->document->tintBlockListed = g_Providers.isTintBlockListed ? g_Providers.isTintBlockListed(ctx) != 0 : 0;
-    w->document->tintBlockInstalled = g_Providers.findTintBlockPlugin ? g_Providers.findTintBlockPlugin(ctx) != 0 : 0;
+    w->document->tintBlockListed = sources->tintBlockListed;
+    w->document->tintBlockInstalled = sources->tintBlockInstalled;
     if (!w->document->tintBlockListed || !w->document->tintBlockInstalled) {
         Put(ctx, ITEM_vdmFunc2SelectTintBlockUI, 0);
         return;
@@ -395,6 +411,11 @@ static void AfterMergeRefresh(DriverContext* ctx, DEVMODEW* P)
 }
 
 BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 flags)
+{
+    return DmMergeSizedFrom(ctx, devmode, size, flags, NULL);
+}
+
+BOOL DmMergeSizedFrom(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 flags, DmMergeSources* read)
 {
     if (!(flags & (DM_MERGE_MODIFY | DM_MERGE_SHEET))) return TRUE;
     DEVMODEW* P = CurDevmode(ctx);
@@ -433,7 +454,12 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
         Put(ctx, ITEM_vdmOutPaperSize, PAPER_SAME_AS_INPUT);
         Put(ctx, ITEM_vdmExtOutput2A4Fit, 0);
     }
-    if (TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && (flags & DM_MERGE_GROUP_TINT_BLOCK)) TintBlockPlugin(ctx, P);
+    // What the merge reads from outside the context (the plug-in lists, the companion programs'
+    // keys) is read in one place, so that a remembered merge can tell whether it changed.
+    DmMergeSources sources;
+    DmReadMergeSources(ctx, flags, &sources);
+    if (read) *read = sources;
+    if (ReadsTintBlockPlugin(flags)) TintBlockPlugin(ctx, P, &sources);
     if (flags & DM_MERGE_GROUP_LOCK) {
         BOOL connection = EnvIsPrinterConnection(ctx) != 0;
         PrnDataReadLockData(ctx->printer, ctx);
@@ -443,8 +469,8 @@ BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 f
         }
     }
     DmMergePublicFields(P, C, ctx);
-    Put(ctx, ITEM_vdmQWInstalled, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) != 0);
-    Put(ctx, ITEM_vdmMVInstalled, RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx) != 0);
+    Put(ctx, ITEM_vdmQWInstalled, sources.jobCombining);
+    Put(ctx, ITEM_vdmMVInstalled, sources.preview);
 #if VPLX_BUILD_UI
     if ((flags & DM_MERGE_PROMPT) && g_Providers.pullJobCredentials) g_Providers.pullJobCredentials(ctx, DM_MERGE_JOBCRED_MASK);
 #endif

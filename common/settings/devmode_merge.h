@@ -90,6 +90,31 @@ BOOL DmMerge(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags);
 // buffer, whose public part is too short to name its fields, or whose claimed sizes run past
 // the buffer is not read beyond its header: the merge then runs as for no devmode.
 BOOL DmMergeSized(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 flags);
+// What a merge with these flags reads from outside the context and its devmode: the tint-block
+// plug-in's answers (in the queue's plug-in list, installed in the driver directory) when the
+// flags ask for them, 0 otherwise, and whether the two companion programs are installed.
+typedef struct _DmMergeSources {
+    INT32 tintBlockListed;
+    INT32 tintBlockInstalled;
+    INT32 jobCombining;
+    INT32 preview;
+} DmMergeSources;
+void DmReadMergeSources(DriverContext* ctx, UINT32 flags, DmMergeSources* sources);
+// DmMergeSized that also gives what it read (`read` may be NULL; left as it was when the merge
+// stopped before it read anything).
+BOOL DmMergeSizedFrom(DriverContext* ctx, const void* devmode, SIZE_T size, UINT32 flags, DmMergeSources* read);
+// The merge of a context that is asked the same again and again (a cached device-capabilities
+// context): skipped when nothing it reads changed since the last merge of this context, which
+// left the context's values as they are now and as they were before it (so a merge now would
+// write the same bytes again). Its inputs are compared, not trusted: the flags, the incoming
+// devmode's bytes, what DmReadMergeSources reads, the values; a merge that read a settings
+// file, or that runs the lock, plug-in-probe or interactive steps, is never skipped. The
+// answer is DmMerge's.
+BOOL DmMergeRemembered(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags);
+// Frees what DmMergeRemembered keeps in the context (at its destruction).
+void DmForgetMerge(DriverContext* ctx);
+// Turns skipping off (FALSE) or on again; the previous state. Every merge then runs in full.
+BOOL DmSetMergeMemoEnabled(BOOL enabled);  // Test seam.
 // 1 when a devmode of that many bytes can be read as the merge reads it (the rule above).
 BOOL DmIsReadableDevmode(const void* devmode, SIZE_T size);
 

@@ -54,6 +54,11 @@ int PathExpandSystemVars(LPWSTR path, int size, DriverContext* ctx);
 
 // --- file operations --------------------------------------------------------------------------
 int PathFileExists(LPCWSTR path);
+// The settings files read by the process (INI values, whole files, existence and time probes):
+// a count that grows by one at each read, on any thread. A caller that remembers what it
+// computed from the context alone compares it before and after.
+void UtilNoteFileRead(void);
+LONG UtilFileReadCount(void);
 // Resets the attributes and deletes the file; 1 when the file was deleted.
 int PathDeleteFile(LPCWSTR path);
 int PathDeleteMatching(LPCWSTR pattern);

@@ -4,9 +4,15 @@
 #include "storage_dirs.h"
 #include "env.h"
 
+static LONG volatile g_fileReads;
+
+void UtilNoteFileRead(void) { InterlockedIncrement(&g_fileReads); }
+LONG UtilFileReadCount(void) { return InterlockedCompareExchange(&g_fileReads, 0, 0); }
+
 int PathFileExists(LPCWSTR path)
 {
     if (!path) return 0;
+    UtilNoteFileRead();
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return 0;
     CloseHandle(h);
@@ -73,6 +79,7 @@ int PathClearReadOnly(LPCWSTR path)
 
 static BOOL ReadLastWriteTime(LPCWSTR path, FILETIME* time)
 {
+    UtilNoteFileRead();
     HANDLE h = CreateFileW(path, 0, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
     BY_HANDLE_FILE_INFORMATION info;

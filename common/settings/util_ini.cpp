@@ -53,6 +53,7 @@ UINT IniGetInt(LPCWSTR section, LPCWSTR key, INT def, LPCWSTR file)
     BOOL failed;
     LPWSTR sec = SectionFor(section, &failed);
     if (failed) return (UINT)def;
+    UtilNoteFileRead();
     UINT v = GetPrivateProfileIntW(sec, key, def, file);
     SectionDone(sec, section);
     return v;
@@ -73,6 +74,7 @@ DWORD IniGetString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR out, DWORD 
             }
         return n;
     }
+    UtilNoteFileRead();
     DWORD n = GetPrivateProfileStringW(sec, key, def, out, size, file);
     SectionDone(sec, section);
     return n;
@@ -99,6 +101,7 @@ DWORD IniGetSection(LPCWSTR section, LPWSTR out, DWORD size, LPCWSTR file)
         if (size > 1) out[1] = 0;
         return 0;
     }
+    UtilNoteFileRead();
     DWORD n = GetPrivateProfileSectionW(sec, out, size, file);
     SectionDone(sec, section);
     return n;
@@ -138,6 +141,7 @@ UINT IniGetIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file)
     BOOL failed;
     LPSTR sec = SectionForA(section, &failed);
     if (failed) return (UINT)def;
+    UtilNoteFileRead();
     UINT v = GetPrivateProfileIntA(sec, key, def, file);
     if (sec && sec != section) UtilFreeGlobal(sec);
     return v;
@@ -158,6 +162,7 @@ DWORD IniGetStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD siz
             }
         return n;
     }
+    UtilNoteFileRead();
     DWORD n = GetPrivateProfileStringA(sec, key, def, out, size, file);
     if (sec && sec != section) UtilFreeGlobal(sec);
     return n;

@@ -248,6 +248,7 @@ WCHAR* VsuParseText(const BYTE* bytes, DWORD size)
 WCHAR* VsuReadFileText(LPCWSTR path, INT32 mode)
 {
     if (!path || !path[0] || path[1] != ':') return NULL;
+    UtilNoteFileRead();
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return NULL;
     WCHAR* text = NULL;

@@ -17,6 +17,7 @@
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
 #include "settings/env.h"
+#include "settings/util.h"
 #include <vector>
 
 struct UsetStage {
@@ -70,6 +71,7 @@ static BOOL ReadWhole(LPCWSTR path, std::vector<BYTE>* bytes, BOOL* exists)
 {
     bytes->clear();
     *exists = FALSE;
+    UtilNoteFileRead();
     HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) {
