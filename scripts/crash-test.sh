@@ -88,7 +88,7 @@ kill_run() {
   # The write runs in a subshell (run_write is a function): the kill must reach the tool that
   # subshell started, not just the subshell, which would leave the tool writing on as an orphan.
   local tools=""
-  if [ -r "/proc/$pid/task/$pid/children" ]; then read -r tools <"/proc/$pid/task/$pid/children" || :
+  if [ -r "/proc/$pid/task/$pid/children" ]; then { read -r tools <"/proc/$pid/task/$pid/children"; } 2>/dev/null || :
   else tools=$(pgrep -P "$pid"); fi
   if [ -n "$tools" ] && kill -9 $tools 2>/dev/null; then
     local e=$EPOCHREALTIME
