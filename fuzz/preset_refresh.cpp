@@ -5,8 +5,10 @@
 // (fuzz/model_printer.h's separator):
 //   1. the user settings file;          2. the default file C:\fuzz\default.vsu;
 //   3. the user's file <user folder>\a.vsu;  4. the file C:\fuzz\outside\b.vsu;
-//   5. byte 0: the six lock bits of the preset settings.
-// Whatever the files hold: the lock upkeep writes no file outside the driver's and the user's
+//   5. byte 0: the six lock bits of the preset settings, and in bit 6 the resolution lock of the
+//      quality files (the list section's "QualityList%d"); byte 1: the mode of the refresh step
+//      (document, applied or device; no window is shown).
+// Whatever the files hold: the lock upkeep of the presets and of the quality files writes no file outside the driver's and the user's
 // folders, the conflict check of a file leaves the settings as they were, the refresh answers 0
 // or 1 and a refresh that went through leaves a list of at most 16 entries, and every text setting stays ended in its size.
 #include "model_printer.h"
@@ -59,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < sizeof kLockBits / sizeof kLockBits[0]; i++)
         ItemSetStoredValueById(ctx, kLockBits[i], (bits >> i) & 1, NULL);
 
+    ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitResolution, (bits >> 6) & 1, NULL);
+
     PgLimitWritePresetLocks(ctx);
+    Check(HostBytes(kOutside) == parts[3]);
+    PgLimitWriteQualityLocks(ctx);
     Check(HostBytes(kOutside) == parts[3]);
 
     const fuzzprinter::SavedSettings before(ctx);
@@ -73,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         INT32 count = PresetGetCount(ctx);
         Check(count >= 0 && count <= PRESET_LIST_MAX);
     }
+    // The step that decides from the user's file whether the refresh is due, and runs it once.
+    INT32 mode = parts[4].size() > 1 ? (BYTE)parts[4][1] % 3 : PRESET_REFRESH_MODE_APPLIED;
+    Check(PresetRefreshStep(ctx, mode) == 1);
+    Check(PresetGetCount(ctx) >= 0 && PresetGetCount(ctx) <= PRESET_LIST_MAX);
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

@@ -30,6 +30,19 @@ using fuzzprinter::Check;
 // The copy takes at most this many entries of the server's quality list.
 const INT32 kQualityMax = 256;
 
+// The stand-in's profile functions keep the files they parsed last (at most this many). A run
+// leaves other files there than the run before it did, so the counts of allocations and frees
+// of two runs differ and libFuzzer runs every new input again for a leak check, with the whole
+// heap scanned: most of the target's time. Each run therefore ends by reading as many fixed
+// files, which leaves the same files kept after every run.
+const int kKeptProfiles = 8;
+std::u16string g_fixedProfiles[kKeptProfiles];
+
+void ReadFixedProfiles()
+{
+    for (const std::u16string& f : g_fixedProfiles) GetPrivateProfileIntW(TEXT("fixed"), TEXT("value"), 0, (LPCWSTR)f.c_str());
+}
+
 // The context of a Terminal Server user, who keeps a settings file of his own.
 DriverContext* Context()
 {
@@ -49,6 +62,12 @@ DriverContext* Context()
         Check(LocGetUserDir(own, MAX_PATH, c) > 0);
         Check(LocEnsureVplxDataDir(c) != 0);
         fuzzprinter::HostPath((LPCWSTR)(std::u16string((const char16_t*)own) + u"\\x").c_str());
+        for (int i = 0; i < kKeptProfiles; i++) {
+            g_fixedProfiles[i] = u"C:\\fuzz-fixed\\" + std::u16string(1, (char16_t)(u'a' + i)) + u".ini";
+            static const char text[] = "[fixed]\r\nvalue=1\r\n";
+            fuzzprinter::WriteFileBytes((LPCWSTR)g_fixedProfiles[i].c_str(), text, sizeof text - 1);
+        }
+        ReadFixedProfiles();
         return c;
     }();
     return ctx;
@@ -127,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(synced == 0 || synced == 1);
     UtilFreeGlobal(pi);
     fuzzprinter::CheckTextsEnded(ctx);
+    ReadFixedProfiles();
     return 0;
 }

@@ -57,36 +57,49 @@ new_root() {
   "$bin/vplxctl" --root "$VPLX_ROOT" demo >/dev/null 2>&1 || { echo "crash-test.sh: vplxctl demo failed" >&2; exit 1; }
 }
 
-# How long one run of the write takes, in microseconds (the kills fall within it).
+# A pipe that never gets data: reading it with a time-out is a sleep without a process.
+exec {never}<> <(:)
+pause_us() {
+  local s
+  printf -v s '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000))
+  read -r -t "$s" -u "$never" _ || :
+}
+
+# How long one run of the write takes, in microseconds, from its start as kill_run starts it
+# (the kills fall within it).
 duration_us() {
-  local s e
-  s=$(date +%s%N)
+  local s=$EPOCHREALTIME e
   "$@" >/dev/null 2>&1
-  e=$(date +%s%N)
-  echo $(( (e - s) / 1000 ))
+  e=$EPOCHREALTIME
+  echo $(( 10#${e//[.,]/} - 10#${s//[.,]/} ))
 }
 
 # Starts the command, kills it after a random part of `span` microseconds. 0 when the kill came
 # before the command ended, 1 when it had ended, 2 when its tool had not yet started (it then
-# runs to its end).
+# runs to its end). The moment the kill was sent, counted from the start, goes to `kill_at`.
+# Between the start and the kill no process is started: a sleep or a process look-up would add
+# its own start-up, which under load is longer than a whole write, to every moment.
 kill_run() {
   local span=$1; shift
-  "$@" >/dev/null 2>&1 &
+  local s=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 {never}<&- &
   local pid=$!
-  local wait_us=$(( (RANDOM * 32768 + RANDOM) % (span + 1) ))
-  sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
+  pause_us $(( (RANDOM * 32768 + RANDOM) % (span + 1) ))
   # The write runs in a subshell (run_write is a function): the kill must reach the tool that
   # subshell started, not just the subshell, which would leave the tool writing on as an orphan.
-  local tools
-  tools=$(pgrep -P "$pid")
+  local tools=""
+  if [ -r "/proc/$pid/task/$pid/children" ]; then { read -r tools <"/proc/$pid/task/$pid/children"; } 2>/dev/null || :
+  else tools=$(pgrep -P "$pid"); fi
   if [ -n "$tools" ] && kill -9 $tools 2>/dev/null; then
+    local e=$EPOCHREALTIME
+    kill_at=$(( 10#${e//[.,]/} - 10#${s//[.,]/} ))
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     # A killed tool has not ended when the signal is sent: the next run starts only once it has
     # (gone, or ended and waiting to be reaped), as a run after a crash would.
     local t
     for t in $tools; do
-      while [ -e "/proc/$t" ] && ! grep -q '^[0-9]* (.*) Z ' "/proc/$t/stat" 2>/dev/null; do sleep 0.005; done
+      while [ -e "/proc/$t" ] && ! grep -q '^[0-9]* (.*) Z ' "/proc/$t/stat" 2>/dev/null; do pause_us 5000; done
     done
     return 0
   fi
@@ -311,10 +324,15 @@ one_path() {
     if [ "$span" = 0 ] || [ "$d" -lt "$span" ]; then span=$d; fi
   done
   [ "$span" -gt 0 ] || span=100000
+  local whole=$span
   # Most kills land inside the run: the moments are drawn from its first nine tenths.
   span=$((span * 9 / 10))
   local timed=$((span * 2))
   local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list deadline=""
+  # Where the landed kills fell: the span's range over the run, the earliest and latest kill,
+  # and how many fell in each quarter of the write's measured length (the last quarter also
+  # counts kills after it, when the load made the write longer).
+  local smin=$span smax=$span kmin="" kmax=0 q=(0 0 0 0)
   [ -n "$seconds" ] && deadline=$(( $(date +%s) + seconds ))
   before=$(count_of "$path")
   while [ "$done_kills" -lt "$kills" ] && [ "$i" -lt $((kills * 4)) ] && { [ -z "$deadline" ] || [ "$(date +%s)" -lt "$deadline" ]; }; do
@@ -323,6 +341,8 @@ one_path() {
     [ "$path" = printer-add ] && before=$i
     old_list=$(fingerprint "$path")
     new_list=$(expected_after "$path" "$old_list" "$i")
+    [ "$span" -ge "$smin" ] || smin=$span
+    [ "$span" -le "$smax" ] || smax=$span
     kill_run "$span" run_write "$path" "$i"
     local landed=$?
     # The span follows the write's own length as the machine's load changes: a kill that landed
@@ -330,6 +350,10 @@ one_path() {
     # land and they fall all over the run.
     if [ "$landed" = 0 ]; then
       done_kills=$((done_kills + 1))
+      [ -n "$kmin" ] && [ "$kill_at" -ge "$kmin" ] || kmin=$kill_at
+      [ "$kill_at" -le "$kmax" ] || kmax=$kill_at
+      local quarter=$(( kill_at * 4 / (whole + 1) )); [ "$quarter" -le 3 ] || quarter=3
+      q[quarter]=$(( ${q[quarter]} + 1 ))
       check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
       span=$((span * 9 / 8)); [ "$span" -le "$timed" ] || span=$timed
     elif [ "$landed" = 1 ]; then
@@ -354,8 +378,9 @@ one_path() {
   esac
   # A killed run never acknowledged its write, so "lost" counts the concurrent writers' saves
   # that exited 0 and are not listed exactly once.
-  printf '%-15s %6d %6d %9d %22s %6s %7s\n' "$path" "$done_kills" "$torn" "$leftover" "$conc" "$lostc" "$((span / 1000))ms" \
-    >"$work/line-$path"
+  printf '%-15s %6d %6d %9d %22s %6s %7s %13s %13s %15s\n' "$path" "$done_kills" "$torn" "$leftover" "$conc" "$lostc" \
+    "$((whole / 1000))ms" "$((smin / 1000))-$((smax / 1000))ms" "$((${kmin:-0} / 1000))-$((kmax / 1000))ms" \
+    "${q[0]}/${q[1]}/${q[2]}/${q[3]}" >"$work/line-$path"
   local ok=1
   [ "$torn" = 0 ] && [ "$leftover" = 0 ] && { [ "$lostc" = "-" ] || [ "$lostc" = 0 ]; } || ok=0
   [ "$done_kills" -ge "$kills" ] || { note "$path: only $done_kills kills landed before the write ended"; ok=0; }
@@ -373,6 +398,7 @@ for path in $paths; do
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || failures=$((failures + 1)); done
-printf '%-15s %6s %6s %9s %22s %6s %7s\n' "write" "kills" "torn" "leftover" "concurrent writers" "lost" "a run"
+printf '%-15s %6s %6s %9s %22s %6s %7s %13s %13s %15s\n' "write" "kills" "torn" "leftover" "concurrent writers" "lost" "a run" \
+  "span" "kills at" "by quarter"
 for path in $paths; do cat "$work/line-$path" 2>/dev/null || printf '%-15s (did not finish)\n' "$path"; done
 [ "$failures" = 0 ]

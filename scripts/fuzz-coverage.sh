@@ -53,7 +53,8 @@ names = sorted(counts)
 plain = subprocess.run(["llvm-cxxfilt"], input="\n".join(names), capture_output=True, text=True).stdout.split("\n")
 reached = {}
 for name, text in zip(names, plain):
-    ident = text.split("(")[0].split("::")[-1].strip() or name
+    # ("(anonymous namespace)::" comes before the name: its bracket opens no argument list.)
+    ident = text.replace("(anonymous namespace)::", "").split("(")[0].split("::")[-1].strip() or name
     reached[ident] = max(reached.get(ident, 0), counts[name])
 listed = [l.split("#")[0].strip() for l in open("scripts/fuzz-readers.txt")]
 listed = [l for l in listed if l]

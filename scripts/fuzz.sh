@@ -17,7 +17,9 @@
 #
 # Environment: VPLX_FUZZ_CORES caps the cores used (default: all of them), VPLX_FUZZ_BUILD_JOBS
 # the compile jobs (default: the same), VPLX_FUZZ_RSS_MB the memory limit of one target
-# (default 2048).
+# (default 2048), VPLX_FUZZ_FROM an earlier run folder whose final corpora the targets start
+# from as well (so that a run goes on where that one stopped). The column "cov/2" is the
+# coverage when half the executions were done: equal to "cov" when the coverage stopped growing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd)
@@ -54,6 +56,11 @@ if [ -n "${VPLX_FUZZ_CORES:-}" ]; then
 fi
 jobs=${VPLX_FUZZ_BUILD_JOBS:-$cores}
 rss=${VPLX_FUZZ_RSS_MB:-2048}
+from=${VPLX_FUZZ_FROM:-}
+if [ -n "$from" ] && [ ! -d "$from" ]; then
+  echo "fuzz.sh: VPLX_FUZZ_FROM names no folder: $from" >&2
+  exit 2
+fi
 
 scripts/setup.sh
 cmake --preset fuzz > /dev/null
@@ -100,6 +107,7 @@ run_one() {
   local t=$1 dir="$run/$1"
   mkdir -p "$dir/corpus" "$dir/crashes" "$scratch/$t"
   [ -d "fuzz/corpus/$t" ] && cp -R "fuzz/corpus/$t/." "$dir/corpus/"
+  [ -n "$from" ] && [ -d "$from/$t/corpus" ] && cp -R "$from/$t/corpus/." "$dir/corpus/"
   local args=(-max_total_time="$slice" -print_final_stats=1 -rss_limit_mb="$rss" -timeout=60
               -artifact_prefix="$dir/crashes/")
   local d; d=$(dict_of "$t")
@@ -122,17 +130,19 @@ done
 wait || true
 
 crashed=0
-printf '%-22s %12s %8s %9s %8s %8s\n' target execs cov ft corpus crashes
+printf '%-22s %12s %8s %8s %9s %8s %8s\n' target execs cov/2 cov ft corpus crashes
 for t in "${targets[@]}"; do
   log="$run/$t/log.txt"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   line=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<< "$line")
   ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<< "$line")
+  half=$(awk -v n="${execs:-0}" 'match($0, /^#[0-9]+/) && /cov: / { e = substr($0, 2, RLENGTH - 1) + 0;
+           if (e * 2 >= n) { sub(/.*cov: /, ""); sub(/ .*/, ""); print; exit } }' "$log")
   corpus=$(find "$run/$t/corpus" -type f | wc -l)
   crashes=$(find "$run/$t/crashes" -type f ! -name '*.txt' | wc -l)
   [ "$crashes" -gt 0 ] && crashed=1
-  printf '%-22s %12s %8s %9s %8s %8s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$crashes"
+  printf '%-22s %12s %8s %8s %9s %8s %8s\n' "$t" "${execs:-?}" "${half:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$crashes"
 done
 echo "fuzz.sh: logs, corpora and crashes in $run"
 exit $crashed

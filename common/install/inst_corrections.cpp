@@ -52,7 +52,13 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
         wsprintfW(key, TEXT("%s%u"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, userPath) || !entry[0]) return 3;
         UINT folder = InstFolderLength(entry);
-        if (folder == commonFolder && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, entry, (int)folder, commonPath,
+        // Only a file right inside the common folder moves: a name with a '/' in it (a
+        // separator as much as '\\') names a file elsewhere, and its move would climb out of
+        // the per-user directory.
+        BOOL plainName = TRUE;
+        for (LPCWSTR p = entry + folder; *p; p++)
+            if (*p == '/') plainName = FALSE;
+        if (plainName && folder == commonFolder && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, entry, (int)folder, commonPath,
                                                      (int)commonFolder) == CSTR_EQUAL) {
             if (userFolder + (UINT)lstrlenW(entry + folder) >= MAX_PATH) return 3;
             lstrcpynW(target, userPath, (int)userFolder + 1);

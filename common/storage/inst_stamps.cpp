@@ -127,9 +127,11 @@ static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LP
     for (UINT i = 0; i < count && i < 10000; i++) {
         wsprintfW(key, TEXT("%s%u"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), source, MAX_PATH, commonPath) || !source[0]) continue;
+        // The copy takes the entry's base name: the text after its last separator, '/' being
+        // one as much as '\\' (a name with "../" in it would otherwise climb out of the folder).
         LPWSTR dot = NULL, name = source;
         for (LPWSTR p = source; *p; p++) {
-            if (*p == '\\') name = p + 1, dot = NULL;
+            if (*p == '\\' || *p == '/') name = p + 1, dot = NULL;
             else if (*p == '.') dot = p;
         }
         if (!dot || (UINT)(dot - source) + 1 + (UINT)lstrlenW(ext) >= MAX_PATH) continue;

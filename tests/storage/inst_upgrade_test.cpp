@@ -323,6 +323,24 @@ TEST_F(InstUpgradeTest, TerminalServerCorrectionPrivatisesSharedLists)
     EXPECT_EQ(InstTsCorrectionState(local_, pi_), 2);
 }
 
+// "Moves the entries of one list of the per-user file that live in the common folder into the
+// per-user directory": an entry whose name climbs with "../" ('/' separates as '\\' does) does not
+// live there, and it stays as it is.
+TEST_F(InstUpgradeTest, TerminalServerCorrectionMovesOnlyFilesOfTheCommonFolder)
+{
+    TerminalServer();
+    std::u16string common = Ini(INST_FILE_COMMON);
+    std::u16string folder = common.substr(0, common.rfind(u'\\') + 1);
+    std::u16string climbing = folder + u"x/../../../../../../../../Climb.vsd";
+    std::string sec = U8(section_.c_str());
+    WriteHostFile(Host(u"C:\\Climb.vsd"), "[" + sec + "]\r\na=1\r\n");
+    Put(INST_FILE_PER_USER, u"Count", u"1");
+    Put(INST_FILE_PER_USER, u"PresetList0", climbing.c_str());
+    Put(INST_FILE_PER_USER, u"PresetList0Name", u"Climbing");
+    EXPECT_EQ(InstTsCorrectIni(local_, pi_), 0);
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), U8(climbing.c_str()));
+}
+
 TEST_F(InstUpgradeTest, RenameCarriesEverySection)
 {
     std::u16string device = u"C:\\_vplx\\VX00C171.ini";
@@ -486,6 +504,40 @@ TEST_F(InstUpgradeTest, RenameRefreshesTheNewNamesKeysAndLocaleDefaults)
     EXPECT_EQ(Locale(u"DispLang") + Locale(u"DefPaper") + Locale(u"DefUnit") + Locale(u"VplxInstDone"), "1111");
     EXPECT_EQ(Get(INST_FILE_COMMON, u"PresetRefresh"), "0");
     EXPECT_EQ(ctx_->work->kind & CTX_KIND_INSTALL_BIT, 0u);     // the kind is restored
+}
+
+// "copies into it the \".vsd\" form of every preset entry": the copy keeps only the entry's base
+// name, and a '/' separates as a '\\' does, so an entry that climbs with "../" is still copied
+// into the per-user directory and nowhere above it.
+TEST_F(InstUpgradeTest, DefaultFileCopiesStayInThePerUserDirectory)
+{
+    TerminalServer();
+    WCHAR userDir[MAX_PATH];
+    ASSERT_GT(LocGetUserDirByHandleFromInfo(userDir, MAX_PATH, local_, pi_), 0u);
+    std::u16string user = userDir, parent = user.substr(0, user.rfind(u'\\'));
+    std::u16string common = Ini(INST_FILE_COMMON);
+    std::u16string folder = common.substr(0, common.rfind(u'\\') + 1);
+    ASSERT_NE(folder, user + u"\\");
+    WriteHostFile(Host((folder + u"Office.vsd").c_str()), "[x]\r\n");
+    WriteHostFile(Host(u"C:\\Office.vsd"), "[y]\r\n");
+    struct Case {
+        const char16_t* entry;
+        const char* copy;
+    } cases[] = {
+        {u"Office.vsp", "[x]\r\n"},
+        {u"sub/../Office.vsp", "[x]\r\n"},
+        {u"..\\..\\..\\..\\..\\..\\..\\Office.vsp", "[y]\r\n"},
+        {u"x/../../../../../../../Office.vsp", "[y]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.entry));
+        std::filesystem::remove(Host((user + u"\\Office.vsd").c_str()));
+        Put(INST_FILE_COMMON, u"Count", u"1");
+        Put(INST_FILE_COMMON, u"PresetList0", (folder + c.entry).c_str());
+        EXPECT_EQ(InstCopyUserDefaultFiles(local_, pi_), 1);
+        EXPECT_EQ(ReadHostFile(Host((user + u"\\Office.vsd").c_str())), c.copy);
+        EXPECT_FALSE(std::filesystem::exists(Host((parent + u"\\Office.vsd").c_str())));
+    }
 }
 
 // Before NT 5 the per-user directory lies under the system directory: its three levels are made

@@ -1,0 +1,1 @@
+vplx_fuzz_target(install_stamps PRINTER LIBS vplxcommon_noui)
