@@ -366,6 +366,7 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
         UtilFreeGlobal(w->storage->undoFontTable);
         w->storage->undoFontTable = NULL;
         CtxDetachFeatureModules(ctx);
+        DmForgetMerge(ctx);
         // The user interface deletes the GDI objects it made before it releases the context.
         FreeDriverInfo(w->identity.driverInfo);
         FreePrinterInfo(w->identity.printerInfo);
