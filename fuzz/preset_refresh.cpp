@@ -14,6 +14,7 @@
 #include "model_printer.h"
 #include <string>
 #include "features/limit_locks.h"
+#include "settings/event_ids.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_install.h"
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     PgLimitWritePresetLocks(ctx);
     Check(HostBytes(kOutside) == parts[3]);
-    PgLimitWriteQualityLocks(ctx);
+    PgLimitEvent(ctx, EVENT_QUALITY_LOCKS, NULL, NULL);  // the quality files' lock upkeep
     Check(HostBytes(kOutside) == parts[3]);
 
     const fuzzprinter::SavedSettings before(ctx);
