@@ -627,8 +627,13 @@ int PlatDbChanges(PlatTxn& txn) { return txn.Db() ? sqlite3_changes(txn.Db()) : 
 
 std::string PlatFoldName(LPCWSTR s, ptrdiff_t len)
 {
-    std::u16string f;
     size_t n = len < 0 ? PlatWcsLen(s) : static_cast<size_t>(len);
+    // A name of ASCII characters (most are) folds to its own bytes in upper case.
+    std::string ascii(n, '\0');
+    size_t i = 0;
+    for (; i < n && s[i] < 0x80; i++) ascii[i] = static_cast<char>(s[i] >= 'a' && s[i] <= 'z' ? s[i] - 32 : s[i]);
+    if (i == n) return ascii;
+    std::u16string f;
     f.reserve(n);
     for (size_t i = 0; i < n; i++) f.push_back(PlatFoldCase(s[i]));
     return PlatWideToUtf8(f.c_str(), static_cast<ptrdiff_t>(f.size()));
