@@ -421,6 +421,21 @@ sqlite3_stmt* Prepared(sqlite3* db, const char* sql)
     g_conn.stmts.emplace(sql, st);
     return st;
 }
+
+// Runs a transaction statement (BEGIN, COMMIT, ROLLBACK) of this process's connection, prepared
+// once, waiting as ExecRetry does while another process holds the lock.
+int ControlRetry(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = db == g_conn.db ? Prepared(db, sql) : nullptr;
+    if (!st) return ExecRetry(db, sql);
+    for (int i = 0;; i++) {
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_DONE) return SQLITE_OK;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || i > kBusyTimeoutMs / 5) return rc;
+        usleep(5000);
+    }
+}
 }
 
 DWORD PlatDbError(int rc)
@@ -460,7 +475,7 @@ PlatTxn::PlatTxn(bool write) : write_(write)
         outer_ = false;
         return;
     }
-    int rc = ExecRetry(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
+    int rc = ControlRetry(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
     if (rc != SQLITE_OK) {
         error_ = PlatDbError(rc);
         if (IsDamageCode(rc)) MarkDamaged(sqlite3_errmsg(db_));
@@ -482,7 +497,15 @@ PlatTxn::~PlatTxn()
         }
         return;
     }
-    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!done_) {
+        sqlite3_stmt* st = db_ == g_conn.db ? Prepared(db_, "ROLLBACK") : nullptr;
+        if (st) {
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        } else {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
     t_active = nullptr;
     if (damaged_) MarkDamaged(problem_);
     g_dbLock.unlock();
@@ -502,7 +525,7 @@ bool PlatTxn::Commit()
 {
     if (!ok_) return false;
     if (!outer_) return true;
-    int rc = ExecRetry(db_, "COMMIT");
+    int rc = ControlRetry(db_, "COMMIT");
     if (rc != SQLITE_OK) {
         Fail(rc);
         return false;
@@ -604,8 +627,13 @@ int PlatDbChanges(PlatTxn& txn) { return txn.Db() ? sqlite3_changes(txn.Db()) : 
 
 std::string PlatFoldName(LPCWSTR s, ptrdiff_t len)
 {
-    std::u16string f;
     size_t n = len < 0 ? PlatWcsLen(s) : static_cast<size_t>(len);
+    // A name of ASCII characters (most are) folds to its own bytes in upper case.
+    std::string ascii(n, '\0');
+    size_t i = 0;
+    for (; i < n && s[i] < 0x80; i++) ascii[i] = static_cast<char>(s[i] >= 'a' && s[i] <= 'z' ? s[i] - 32 : s[i]);
+    if (i == n) return ascii;
+    std::u16string f;
     f.reserve(n);
     for (size_t i = 0; i < n; i++) f.push_back(PlatFoldCase(s[i]));
     return PlatWideToUtf8(f.c_str(), static_cast<ptrdiff_t>(f.size()));

@@ -28,9 +28,9 @@ struct CpTable {
     WCHAR single[256];        // byte -> UTF-16 for bytes that are not lead bytes
     bool singleValid[256];
     std::vector<WCHAR> pair;  // (lead << 8 | trail) -> UTF-16, 0 = not a character (DBCS only)
-    // UTF-16 -> byte (< 0x100) or lead << 8 | trail, kUnmapped, or kNotYet for a character
-    // not asked for yet: each character is converted through iconv on its first use (a
-    // process meets a few hundred characters of the 65,535).
+    // UTF-16 -> byte (< 0x100) or lead << 8 | trail, or kUnmapped, stored XOR kNotYet so that
+    // a zeroed entry is a character not asked for yet: each character is converted through
+    // iconv on its first use (a process meets a few hundred characters of the 65,535).
     std::unique_ptr<std::atomic<uint16_t>[]> rev;
     std::vector<uint16_t> decodedFrom;  // UTF-16 -> the first byte or pair that decodes to it
     iconv_t encoder = reinterpret_cast<iconv_t>(-1);
@@ -175,8 +175,7 @@ bool BuildEncoding(CpTable* t)
     iconv_t bwd = iconv_open(name, "UTF-16LE");
     if (bwd == reinterpret_cast<iconv_t>(-1)) return false;
     t->encoder = bwd;
-    t->rev.reset(new std::atomic<uint16_t>[65536]);
-    for (uint32_t u = 0; u < 0x10000; u++) t->rev[u].store(kNotYet, std::memory_order_relaxed);
+    t->rev.reset(new std::atomic<uint16_t>[65536]());
     // Characters that decode from the tables but that iconv does not encode (the bytes a
     // single-byte page leaves undefined, Windows' additions) encode back to the first byte,
     // else the first pair, that decodes to them.
@@ -193,7 +192,7 @@ bool BuildEncoding(CpTable* t)
 // none.
 uint16_t Encoded(const CpTable* t, WCHAR c)
 {
-    uint16_t code = t->rev[c].load(std::memory_order_acquire);
+    uint16_t code = t->rev[c].load(std::memory_order_acquire) ^ kNotYet;
     if (code != kNotYet) return code;
     if (c == 0) code = 0;
     else if (c >= 0xD800 && c <= 0xDFFF) code = kUnmapped;
@@ -208,7 +207,7 @@ uint16_t Encoded(const CpTable* t, WCHAR c)
         else if (n == 2 && t->dbcs && t->lead[out[0]]) code = static_cast<uint16_t>((out[0] << 8) | out[1]);
         else code = t->decodedFrom[c];
     }
-    t->rev[c].store(code, std::memory_order_release);
+    t->rev[c].store(code ^ kNotYet, std::memory_order_release);
     return code;
 }
 
@@ -480,16 +479,30 @@ std::u16string PlatMultiToWide(UINT cp, const char* s, size_t len)
     const CpTable* t = cp == CP_UTF8 ? NULL : GetCodePage(cp, CP_NEED_DECODE);
     if (cp != CP_UTF8 && !t) t = GetCodePage(1252, CP_NEED_DECODE);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    out.reserve(len);
-    size_t i = 0;
+    // No character takes more units than it has bytes.
+    out.resize(len);
+    size_t i = 0, o = 0;
     while (i < len) {
+        unsigned c = p[i];
+        // A byte that is a character by itself, written straight (what DecodeTable gives it).
+        if (t && !(t->dbcs && t->lead[c])) {
+            out[o++] = t->singleValid[c] ? t->single[c] : t->unicodeDefault;
+            i++;
+            continue;
+        }
+        if (!t && c < 0x80) {
+            out[o++] = static_cast<WCHAR>(c);
+            i++;
+            continue;
+        }
         WCHAR w[2];
         size_t used;
         bool bad;
         int n = t ? DecodeTable(t, p + i, len - i, w, &used, &bad) : DecodeUtf8(p + i, len - i, w, &used, &bad);
-        out.append(w, n);
+        for (int k = 0; k < n; k++) out[o++] = w[k];
         i += used;
     }
+    out.resize(o);
     return out;
 }
 

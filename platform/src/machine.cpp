@@ -74,6 +74,8 @@ void RootLocked()
 
 bool MakeDirs(const std::string& path)
 {
+    // The folder itself first: when it is made or already there, so are its parents.
+    if (!path.empty() && (mkdir(path.c_str(), PLAT_DIR_MODE) == 0 || errno == EEXIST)) return true;
     std::string cur;
     size_t i = 0;
     while (i <= path.size()) {

@@ -71,33 +71,46 @@ bool NameEqual(const std::u16string& a, const std::u16string& b)
     return true;
 }
 
+// The part [b, e) of s without its surrounding blanks.
+std::u16string TrimRange(const char16_t* s, size_t b, size_t e)
+{
+    while (b < e && IsBlank(s[b])) b++;
+    while (e > b && IsBlank(s[e - 1])) e--;
+    return std::u16string(s + b, e - b);
+}
+
 // Parses the text of one line (already decoded) into its kind, name and value.
 void ParseLine(IniLine& line, const std::u16string& decoded)
 {
     // A NUL ends the line's text, as it would end a C string on Windows.
-    std::u16string text = decoded.substr(0, decoded.find(u'\0'));
+    const char16_t* text = decoded.data();
+    size_t n = decoded.find(u'\0');
+    if (n == std::u16string::npos) n = decoded.size();
     size_t b = 0;
-    while (b < text.size() && IsBlank(text[b])) b++;
+    while (b < n && IsBlank(text[b])) b++;
     line.kind = LINE_OTHER;
     line.hasValue = false;
     line.name.clear();
     line.value.clear();
-    if (b == text.size() || text[b] == ';') return;
+    if (b == n || text[b] == ';') return;
     if (text[b] == '[') {
-        size_t close = text.rfind(']');
-        size_t end = close == std::u16string::npos || close < b ? text.size() : close;
+        size_t close = n;
+        while (close > 0 && text[close - 1] != ']') close--;
+        // The last ']' of the text, when it is after the '['; else the section name runs to the end.
+        size_t end = close > b + 1 ? close - 1 : n;
         line.kind = LINE_SECTION;
-        line.name = Trim(text.substr(b + 1, end - b - 1));
+        line.name = TrimRange(text, b + 1, end);
         return;
     }
     line.kind = LINE_ENTRY;
-    size_t eq = text.find('=', b);
-    if (eq == std::u16string::npos) {
-        line.name = Trim(text.substr(b));
+    size_t eq = b;
+    while (eq < n && text[eq] != '=') eq++;
+    if (eq == n) {
+        line.name = TrimRange(text, b, n);
         return;
     }
-    line.name = Trim(text.substr(b, eq - b));
-    line.value = Trim(text.substr(eq + 1));
+    line.name = TrimRange(text, b, eq);
+    line.value = TrimRange(text, eq + 1, n);
     line.hasValue = true;
 }
 

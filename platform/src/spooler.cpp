@@ -247,61 +247,87 @@ bool ServerValue(const std::u16string& name, DWORD* type, std::string* data)
     return true;
 }
 
-// Printer-data values read recently (found or not), each with the database's mark taken before
-// the read: reused while the database has not changed since.
-struct CachedValue {
+// The printer-data keys read recently: every value of the key (or the key's absence), with
+// the database's mark taken before the read, reused while the database has not changed since.
+// A job reads a hundred values of one key one at a time: the first read loads them all.
+struct CachedKey {
     PlatDbMark mark;
     int64_t printer;
-    std::u16string name;    // key path and value name, "<key>\n<value>"
-    bool found;
-    DWORD type;
-    std::string data;
+    std::string path;       // the key's path below the printer's data, folded, each part ending in '\\'
+    bool exists;
+    std::unordered_map<std::string, std::pair<DWORD, std::string>> values;   // by folded name
 };
-std::mutex g_valueCacheLock;
-std::vector<CachedValue>& g_valueCache = *new std::vector<CachedValue>;
-constexpr size_t kValueCacheSize = 64;
-size_t g_valueCacheNext = 0;
+std::mutex g_keyCacheLock;
+std::vector<CachedKey>& g_keyCache = *new std::vector<CachedKey>;
+constexpr size_t kKeyCacheSize = 8;
+// A key whose values hold more bytes than this is not kept whole: its values are read one by one.
+constexpr size_t kKeyCacheBytes = 256 * 1024;
+size_t g_keyCacheNext = 0;
 
-std::u16string ValueCacheName(const std::vector<std::u16string>& path, LPCWSTR value)
+std::string KeyCachePath(const std::vector<std::u16string>& path)
 {
     std::u16string n;
     for (auto& c : path) n += c + u"\\";
-    return n + u"\n" + value;
+    return PlatFoldName(n.c_str(), static_cast<ptrdiff_t>(n.size()));
 }
 
-bool FindCachedValue(const PlatDbMark& now, int64_t printer, const std::u16string& name, bool* found, DWORD* type,
-                     std::string* data)
+// *found, *type and *data from a kept key read under the mark `now`; FALSE when none is kept.
+bool FindCachedValue(const PlatDbMark& now, int64_t printer, const std::string& path, const std::string& name,
+                     bool* found, DWORD* type, std::string* data)
 {
-    std::lock_guard<std::mutex> g(g_valueCacheLock);
-    for (auto& v : g_valueCache)
-        // Case folding keeps the length: names of other lengths are passed over unfolded.
-        if (v.printer == printer && v.mark == now && v.name.size() == name.size() &&
-            PlatWcsICmp(v.name.c_str(), name.c_str()) == 0) {
-            *found = v.found;
-            *type = v.type;
-            *data = v.data;
+    std::lock_guard<std::mutex> g(g_keyCacheLock);
+    for (auto& k : g_keyCache)
+        if (k.printer == printer && k.mark == now && k.path == path) {
+            auto v = k.exists ? k.values.find(name) : k.values.end();
+            *found = v != k.values.end();
+            if (*found) {
+                *type = v->second.first;
+                *data = v->second.second;
+            }
             return true;
         }
     return false;
 }
 
-void KeepValue(const PlatDbMark& mark, int64_t printer, const std::u16string& name, bool found, DWORD type,
-               const std::string& data)
+// Every value of `key` (0: the key is not there) read in `t` and kept under `mark`, with the
+// value `name` of it into *found, *type and *data; FALSE when the key is too large to keep or
+// the read failed.
+bool KeepKey(PlatTxn& t, const PlatDbMark& mark, int64_t printer, const std::string& path, int64_t key,
+             const std::string& name, bool* found, DWORD* type, std::string* data)
 {
-    if (!mark.valid) return;
-    std::lock_guard<std::mutex> g(g_valueCacheLock);
-    CachedValue v{mark, printer, name, found, type, data};
-    for (auto& old : g_valueCache)
-        if (old.printer == printer && old.name.size() == name.size() && PlatWcsICmp(old.name.c_str(), name.c_str()) == 0) {
-            old = std::move(v);
-            return;
+    if (!mark.valid) return false;
+    CachedKey k{mark, printer, path, key != 0, {}};
+    if (key) {
+        PlatStmt q(t, "SELECT fold, type, data FROM reg_values WHERE key = ?1");
+        q.Int(1, key);
+        size_t bytes = 0;
+        int rc;
+        while ((rc = q.Step()) == SQLITE_ROW) {
+            bytes += q.ColBytes(2);
+            if (bytes > kKeyCacheBytes) return false;
+            k.values.emplace(q.ColText(0), std::make_pair(static_cast<DWORD>(q.ColInt(1)), q.ColBlobStr(2)));
         }
-    if (g_valueCache.size() < kValueCacheSize) {
-        g_valueCache.push_back(std::move(v));
-        return;
+        if (rc != SQLITE_DONE || !t.Ok()) return false;
     }
-    g_valueCache[g_valueCacheNext] = std::move(v);
-    g_valueCacheNext = (g_valueCacheNext + 1) % kValueCacheSize;
+    auto v = k.values.find(name);
+    *found = v != k.values.end();
+    if (*found) {
+        *type = v->second.first;
+        *data = v->second.second;
+    }
+    std::lock_guard<std::mutex> g(g_keyCacheLock);
+    for (auto& old : g_keyCache)
+        if (old.printer == printer && old.path == path) {
+            old = std::move(k);
+            return true;
+        }
+    if (g_keyCache.size() < kKeyCacheSize) {
+        g_keyCache.push_back(std::move(k));
+        return true;
+    }
+    g_keyCache[g_keyCacheNext] = std::move(k);
+    g_keyCacheNext = (g_keyCacheNext + 1) % kKeyCacheSize;
+    return true;
 }
 
 DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
@@ -319,8 +345,9 @@ DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPB
     PlatDbMark mark;
     bool cacheable = SplHandleGet(h, &pre) && pre.kind == SPL_PRINTER && pre.generation == PlatGetRootGeneration() &&
                      PlatDbTakeMark(&mark);
-    std::u16string cacheName = cacheable ? ValueCacheName(path, pValueName) : std::u16string();
-    if (!cacheable || !FindCachedValue(mark, pre.printer, cacheName, &found, &type, &data)) {
+    std::string keyPath = cacheable ? KeyCachePath(path) : std::string();
+    std::string valueName = cacheable ? PlatFoldName(pValueName, -1) : std::string();
+    if (!cacheable || !FindCachedValue(mark, pre.printer, keyPath, valueName, &found, &type, &data)) {
         PlatTxn t(false);
         if (!t.Ok()) return TxnErr(t);
         SplHandle hs;
@@ -330,11 +357,13 @@ DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPB
         if (serverValues && hs.kind == SPL_SERVER) found = ServerValue(pValueName, &type, &data);
         if (!found && root) {
             int64_t key = PlatKeyWalk(t, root, path);
-            if (key) found = PlatValueGet(t, key, pValueName, &type, &data);
+            if (!t.Ok()) return TxnErr(t);
+            if (!(cacheable && hs.kind == SPL_PRINTER && hs.printer == pre.printer &&
+                  KeepKey(t, mark, pre.printer, keyPath, key, valueName, &found, &type, &data)) &&
+                key)
+                found = PlatValueGet(t, key, pValueName, &type, &data);
         }
         if (!t.Ok()) return TxnErr(t);
-        if (cacheable && hs.kind == SPL_PRINTER && hs.printer == pre.printer)
-            KeepValue(mark, pre.printer, cacheName, found, type, data);
     }
     if (!found) return ERROR_FILE_NOT_FOUND;
     *pcbNeeded = static_cast<DWORD>(data.size());

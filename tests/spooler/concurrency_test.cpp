@@ -189,3 +189,42 @@ TEST_F(ConcurrencyTest, KilledAtAnyMomentDuringLargeWrites)
         EXPECT_EQ(v.bytes, Pattern(c, kSize));
     }
 }
+
+// A process reads a key's values from what it read before only while nobody changed the
+// database: a value another process changes or adds is the one read next, for a small key
+// (kept whole) and for one too large to keep (300 KB).
+TEST_F(ConcurrencyTest, AValueAnotherProcessWritesIsTheOneReadNext)
+{
+    struct Case { const char16_t* key; size_t size; };
+    for (Case c : {Case{u"PrinterDriverData", 4}, Case{u"Big", 100 * 1024}}) {
+        SCOPED_TRACE(U8(c.key));
+        for (const char16_t* name : {u"A", u"B", u"C"}) {
+            std::string bytes = Pattern('1', c.size);
+            ASSERT_EQ(SetPrinterDataExW(printer_, c.key, name, REG_BINARY, reinterpret_cast<BYTE*>(&bytes[0]),
+                                        static_cast<DWORD>(bytes.size())),
+                      (DWORD)ERROR_SUCCESS);
+        }
+        EXPECT_EQ(ReadData(printer_, c.key, u"A").bytes, Pattern('1', c.size));
+        EXPECT_EQ(ReadData(printer_, c.key, u"New").error, (DWORD)ERROR_FILE_NOT_FOUND);
+        pid_t pid = Spawn([&]() {
+            HANDLE h = nullptr;
+            PRINTER_DEFAULTSW d = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+            if (!OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, &d)) return 10;
+            std::string bytes = Pattern('2', c.size);
+            for (const char16_t* name : {u"B", u"New"})
+                if (SetPrinterDataExW(h, c.key, name, REG_BINARY, reinterpret_cast<BYTE*>(&bytes[0]),
+                                      static_cast<DWORD>(bytes.size())) != ERROR_SUCCESS)
+                    return 11;
+            if (DeletePrinterDataExW(h, c.key, u"C") != ERROR_SUCCESS) return 12;
+            ClosePrinter(h);
+            return 0;
+        });
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(ReadData(printer_, c.key, u"a").bytes, Pattern('1', c.size));
+        EXPECT_EQ(ReadData(printer_, c.key, u"b").bytes, Pattern('2', c.size));
+        EXPECT_EQ(ReadData(printer_, c.key, u"NEW").bytes, Pattern('2', c.size));
+        EXPECT_EQ(ReadData(printer_, c.key, u"C").error, (DWORD)ERROR_FILE_NOT_FOUND);
+    }
+}
