@@ -104,6 +104,17 @@ bool ProcessGone(pid_t pid)
     return end && end[1] == ' ' && end[2] == 'Z';
 }
 
+// Whether a name at the top of a root is one of the root's own: a drive folder ("C"), the UNC
+// folder, the lock folder, the machine's files ("machine.db", "machine.ini", "machine.key" and
+// their companions), the debugger's log and the temporary copies of machine.ini. A root made in
+// a folder that held other things (a home folder named by mistake) leaves those as they were.
+bool IsRootsOwnEntry(const std::string& n)
+{
+    if (n.size() == 1 && n[0] >= 'A' && n[0] <= 'Z') return true;
+    if (n == "UNC" || n == ".locks" || n == "debug.log") return true;
+    return n.compare(0, 8, "machine.") == 0 || n.compare(0, 9, ".machine.") == 0;
+}
+
 void TidyDir(int dfd, int depth, PLAT_ROOT_TIDY* out)
 {
     DIR* d = fdopendir(dfd);
@@ -115,6 +126,7 @@ void TidyDir(int dfd, int depth, PLAT_ROOT_TIDY* out)
     while (struct dirent* e = readdir(d)) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
+        if (depth == 0 && !IsRootsOwnEntry(name)) continue;
         struct stat st;
         if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISLNK(st.st_mode) || st.st_uid != geteuid()) continue;

@@ -271,6 +271,38 @@ TEST_F(MachineRootTest, TheRootIsPrivateWhateverTheUmask)
     EXPECT_EQ(st.st_mode & 0777, 0400u);
 }
 
+// A root made in a folder that already held other things (a home folder named by mistake)
+// makes its own files private and tidies only them: the folder's other files and folders keep
+// their modes, and a temporary-looking file of theirs stays, even when its "writer" is gone.
+TEST_F(MachineRootTest, ARootMadeInAFolderInUseLeavesItsOtherFilesAsTheyWere)
+{
+    std::string r = root_ + "/home";
+    std::filesystem::create_directories(r + "/work");
+    fflush(nullptr);
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string notes = r + "/notes.txt", work = r + "/work",
+                      draft = r + "/work/.draft." + std::to_string(gone) + ".1.tmp";
+    WriteHostFile(notes, "mine");
+    WriteHostFile(draft, "mine too");
+    chmod(notes.c_str(), 0644);
+    chmod(work.c_str(), 0755);
+    chmod(r.c_str(), 0755);
+    WriteHostFile(r + "/.locks/writer." + std::to_string(gone), "");   // as a killed writer leaves it
+    ShellRun init = ShellRunCommand(Ctl() + " --root '" + r + "' init");
+    EXPECT_EQ(init.status, 0) << init.out;
+    struct stat st;
+    ASSERT_EQ(stat(notes.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat(work.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_TRUE(std::filesystem::exists(draft));
+    ASSERT_EQ(stat((r + "/machine.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(r + "/.locks/writer." + std::to_string(gone)));
+}
+
 // A damaged machine.db is reported as damaged, by the API and by init, and left untouched;
 // it never reads as an empty machine.
 TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
