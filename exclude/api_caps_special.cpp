@@ -24,6 +24,7 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
+#include "rules/rule_option_lists.h"
 
 #define API_CAPS_STAMP_SLOT 256u
 #define API_CAPS_QUALITY_SLOT 160u

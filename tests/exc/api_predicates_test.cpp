@@ -12,6 +12,7 @@
 #include "api_caps_special.h"
 #include "settings/caps_lists.h"
 #include "description/desc_node_rules.h"
+#include "rules/rule_option_lists.h"
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
