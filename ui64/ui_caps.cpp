@@ -179,7 +179,7 @@ DWORD ContextAnswer(DriverContext* ctx, WORD index, PVOID output)
     case DC_PAPERSIZE: return Answer(CapsPaperSizes(ctx, (INT32*)output, all));
     case DC_BINS: return Answer(CapsListTrayCodes(ctx, (UINT16*)output, all));
     case DC_BINNAMES: return Answer(CapsListTrayNames(ctx, (LPWSTR)output, UI_BIN_NAME_CHARS, all));
-    case DC_ENUMRESOLUTIONS: return Answer(CapsResolutionList(ctx, (INT32*)output, all, CAPS_RESOLUTION_PAIRS));
+    case DC_ENUMRESOLUTIONS: return Answer(CapsEnumResolutions(ctx, (INT32*)output, all, CAPS_RESOLUTION_PAIRS));
     case DC_TRUETYPE:
         return (ItemGetStoredValueById(ctx, ITEM_vdmFrontFunc, NULL) & 1) ? DCTT_BITMAP | DCTT_SUBDEV : DCTT_BITMAP;
     case DC_PAPERNAMES: return Answer(CapsListItemNames(ctx, (LPWSTR)output, UI_PAPER_NAME_CHARS, all, ITEM_dmPaperSize));
