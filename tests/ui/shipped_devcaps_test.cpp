@@ -77,3 +77,15 @@ TEST_F(ShippedDevCapsTest, StaplingCanBeChosenOnceTheFinisherIsInstalled)
     CtxCachePurge(TRUE);  // the answer of a new context, not of the one cached before the change
     EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_STAPLE, NULL, NULL), 1u) << "the finisher installed";
 }
+
+// "DC_DUPLEX: the key name of item 10014 ("Duplex") is read as a 4-byte printer-data value; read
+// failure -1; non-zero 1": a queue the printer event never set up has no such value; the
+// printer event of a new queue stores the model's installed options in its printer data, and
+// the model's duplex unit is installed ("*DefaultVPD_OptionDuplex: True").
+TEST_F(ShippedDevCapsTest, DuplexIsPossibleOnceThePrinterEventSetTheQueueUp)
+{
+    EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_DUPLEX, NULL, NULL), (DWORD)-1) << "no \"Duplex\"";
+    std::u16string name = u"VPLX Sample";
+    ASSERT_TRUE(UiPrinterEvent((LPWSTR)&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_DUPLEX, NULL, NULL), 1u);
+}
