@@ -16,26 +16,18 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
+#include "rules/rule_option_lists.h"
+#include "rules/rule_values.h"
 
 
 // ---- value lists ----------------------------------------------------------------------------------
-
-// 1 when a job variable of the PJL table stands for the item (its values are the ones a job can
-// choose); the staple and punch kinds have none.
-static BOOL HasJobVariable(UINT16 item)
-{
-    const PjlCommandTable* table = TblGetFeatureValueTable();
-    for (UINT32 i = 0; table && i < table->count; i++)
-        if (table->rows[i].itemId == item) return TRUE;
-    return FALSE;
-}
 
 INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
 {
     // An item without a job variable would list nothing on every model (staple and punch
     // positions even with the finisher installed): while the model offers the item, its values
     // are those the model's rules enable.
-    if (!HasJobVariable(item)) return ApiIsItemOffered(ctx, item, 0, 1) ? ApiCapsEnabledValues(ctx, buffer, item) : 0;
+    if (!RuleItemHasJobVariable(item)) return ApiIsItemOffered(ctx, item, 0, 1) ? ApiCapsEnabledValues(ctx, buffer, item) : 0;
     INT32 n = 0;
     INT32 r = RuleListSelectableValues(ctx, item, 0, NULL, &n);
     if (r != 1 || n <= 0) return r == -1 ? -1 : 0;

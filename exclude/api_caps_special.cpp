@@ -24,6 +24,7 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
+#include "rules/rule_option_lists.h"
 
 #define API_CAPS_STAMP_SLOT 256u
 #define API_CAPS_QUALITY_SLOT 160u
@@ -305,9 +306,9 @@ API_CAPS_HANDLER(ApiCapsHardDisk) { return Stored(ctx, ITEM_vdmOutputOptionTypeH
 
 INT32 CapsResolutionIds(DriverContext* ctx, INT32* buffer)
 {
-    INT32 n = CapsResolutionList(ctx, NULL, 0, CAPS_RESOLUTION_IDS);
+    INT32 n = CapsEnumResolutions(ctx, NULL, 0, CAPS_RESOLUTION_IDS);
     if (n <= 0 || !buffer) return n;
-    return CapsResolutionList(ctx, buffer, n, CAPS_RESOLUTION_IDS);
+    return CapsEnumResolutions(ctx, buffer, n, CAPS_RESOLUTION_IDS);
 }
 
 API_CAPS_HANDLER(ApiCapsResolutions) { return CapsResolutionIds(ctx, (INT32*)buffer); }

@@ -28,7 +28,7 @@ API_CAPS_HANDLER(ApiCapsEmulations);           // 45
 API_CAPS_HANDLER(ApiCapsCompanion);            // 49
 API_CAPS_HANDLER(ApiCapsHardDisk);             // 50, 51
 API_CAPS_HANDLER(ApiCapsResolutions);          // 54
-// The ids of the offered resolutions (CapsResolutionList in its id form) into the buffer (NULL
+// The ids of the offered resolutions (CapsEnumResolutions in its id form) into the buffer (NULL
 // counts): the count.
 INT32 CapsResolutionIds(DriverContext* ctx, INT32* buffer);
 API_CAPS_HANDLER(ApiCapsMarkPaperTypes);       // 56

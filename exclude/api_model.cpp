@@ -174,11 +174,6 @@ INT32 ApiOpenPrinter(DriverContext* ctx, HANDLE* printer)
 
 BOOL ApiClosePrinter(HANDLE printer) { return ClosePrinter(printer); }
 
-INT32 RuleIsItemAvailable(DriverContext* ctx, UINT16 item)
-{
-    return DescGetNodeForItem(item, ctx) && DescGetFeatureType(item, ctx) != DESC_TYPE_UNKNOWN ? 1 : 0;
-}
-
 void ApiApplyShiftDefaults(DriverContext* ctx)
 {
     DescNumericRange range;

@@ -26,8 +26,6 @@ INT32 ApiIsTerminalServerUser(DriverContext* ctx);  // no caller: kept for the i
 // 1, else 0.
 INT32 ApiOpenPrinter(DriverContext* ctx, HANDLE* printer);
 BOOL ApiClosePrinter(HANDLE printer);
-// 1 when the item has a node whose feature type is not "unknown".
-INT32 RuleIsItemAvailable(DriverContext* ctx, UINT16 item);
 // Without a numeric range of vdmShiftMarginY, vdmShiftDir and vdmShiftMarginX take their
 // description defaults.
 void ApiApplyShiftDefaults(DriverContext* ctx);

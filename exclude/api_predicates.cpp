@@ -8,6 +8,7 @@
 #include "settings/tables/name_tables.h"
 #include "description/desc_node_rules.h"
 #include "rules/desc_eval.h"
+#include "rules/rule_option_lists.h"
 
 const FeatureNode* ApiFindItemNode(UINT16 item, DriverContext* ctx)
 {
@@ -78,66 +79,58 @@ INT32 ApiIsControlOffered(DriverContext* ctx, UINT16 pageId, UINT16 controlId, I
 
 namespace {
 
-// The walk's own filter of the enabled values: options the rules disable are left out, greyed
-// ones stay.
-#define WALK_NOT_DISABLED_ONLY 0x100
+// The walk over the item's options (RuleWalkItemOptions) keeps, with API_OFFER_NOT_DISABLED,
+// the options the rules neither disable nor grey.
+INT32 WalkFlags(INT32 flags) { return (flags & API_OFFER_NOT_DISABLED) ? RULE_WALK_NOT_DISABLED | RULE_WALK_NOT_GREYED : 0; }
 
-// One walk over the options of the item's main pick-one node: put is called for every option
-// the flags keep, with its value symbol; FALSE from the walk's checks ends it with -1.
-template <typename Put>
-INT32 WalkOptions(DriverContext* ctx, UINT16 item, INT32 flags, Put put)
+struct CodeList {
+    UINT16* codes;
+    INT32 capacity;
+    INT32 written;
+};
+
+void PutCode(void* user, INT32 index, UINT16, const ValueNameRow* symbol)
 {
-    if (!ctx) return -1;
-    const FeatureNode* node = DescGetNodeForItem(item, ctx);
-    if (!node || DESC_KIND(node->type) != DESC_TYPE_PICKONE || !DescNodeValue(node)) return -1;
-    INT32 n = 0;
-    for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
-        UINT16 option = ItemGetNodeValue(node, e);
-        const ValueNameRow* symbol = CtxFindValueSymbol(item, option);
-        if (!symbol || !symbol->kind || !symbol->name || !symbol->name[0]) return -1;
-        if ((flags & API_OFFER_NOT_DISABLED) &&
-            (RuleIsOptionDisabled(node, option, ctx) || RuleIsOptionGreyed(node, option, ctx)))
-            continue;
-        if ((flags & WALK_NOT_DISABLED_ONLY) && RuleIsOptionDisabled(node, option, ctx) != 0) continue;
-        put(n, option, symbol);
-        n++;
+    CodeList* l = (CodeList*)user;
+    if (l->codes && index < l->capacity) {
+        l->codes[index] = (UINT16)symbol->storedValue;
+        l->written++;
     }
-    return n > 0 ? n : -1;
+}
+
+struct NameList {
+    DriverContext* ctx;
+    LPWSTR names;
+    INT32 width;
+    INT32 capacity;
+    INT32 written;
+};
+
+void PutName(void* user, INT32 index, UINT16 option, const ValueNameRow*)
+{
+    NameList* l = (NameList*)user;
+    if (!l->names || index >= l->capacity) return;
+    LPWSTR field = l->names + (SIZE_T)index * (SIZE_T)l->width;
+    ZeroMemory(field, (SIZE_T)l->width * sizeof(WCHAR));
+    ResLoadString(l->ctx, option, field, l->width, TRUE);
+    l->written++;
 }
 
 }  // namespace
 
 INT32 ApiListValueCodes(DriverContext* ctx, UINT16* codes, INT32 capacity, UINT16 item, INT32 flags)
 {
-    INT32 written = 0;
-    INT32 n = WalkOptions(ctx, item, flags, [&](INT32 index, UINT16, const ValueNameRow* symbol) {
-        if (codes && index < capacity) {
-            codes[index] = (UINT16)symbol->storedValue;
-            written++;
-        }
-    });
-    return n < 0 || !codes ? n : written;
+    CodeList l = {codes, capacity, 0};
+    INT32 n = RuleWalkItemOptions(ctx, item, WalkFlags(flags), PutCode, &l);
+    return n < 0 || !codes ? n : l.written;
 }
 
 INT32 ApiListValueNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 capacity, UINT16 item, INT32 flags)
 {
     if (names && width <= 0) return -1;
-    INT32 written = 0;
-    INT32 n = WalkOptions(ctx, item, flags, [&](INT32 index, UINT16 option, const ValueNameRow*) {
-        if (!names || index >= capacity) return;
-        LPWSTR field = names + (SIZE_T)index * (SIZE_T)width;
-        ZeroMemory(field, (SIZE_T)width * sizeof(WCHAR));
-        ResLoadString(ctx, option, field, width, TRUE);
-        written++;
-    });
-    return n < 0 || !names ? n : written;
-}
-
-INT32 RuleListEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
-{
-    return WalkOptions(ctx, item, WALK_NOT_DISABLED_ONLY, [&](INT32 index, UINT16, const ValueNameRow* symbol) {
-        if (buffer) buffer[index] = (UINT32)symbol->storedValue;
-    });
+    NameList l = {ctx, names, width, capacity, 0};
+    INT32 n = RuleWalkItemOptions(ctx, item, WalkFlags(flags), PutName, &l);
+    return n < 0 || !names ? n : l.written;
 }
 
 UINT16 ApiFindOptionBySymbolValue(DriverContext* ctx, UINT16 item, UINT32 value)

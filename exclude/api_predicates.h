@@ -52,11 +52,6 @@ INT32 RuleGetScaleRanges(DriverContext* ctx, UINT16* minimum, UINT16* maximum);
 INT32 RuleGetOddEvenMarginRanges(DriverContext* ctx, INT32* minOdd, INT32* maxOdd, INT32* minEven, INT32* maxEven);
 INT32 RuleGetShiftMarginRanges(DriverContext* ctx, INT32* minX, INT32* maxX, INT32* minY, INT32* maxY);
 INT32 RuleGetCreepMarginRanges(DriverContext* ctx, INT32* minInside, INT32* maxInside, INT32* minOutside, INT32* maxOutside);
-// The stored values of the item's pick-one options that the rules do not disable (greyed ones
-// count), in list order, into the buffer (NULL counts): the count, or -1 when the main node is
-// no pick-one list with options, an option's value symbol is missing or unnamed, or no option
-// is left.
-INT32 RuleListEnabledValues(DriverContext* ctx, UINT32* buffer, UINT16 item);
 // The option of the item whose value symbol is named and carries the value; 0 when the item has
 // no governing node, its main node is no pick-one list with options, or no option matches (the
 // walk ends at the first option without a symbol).

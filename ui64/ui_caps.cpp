@@ -19,7 +19,7 @@
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
-#include "rules/rule_values.h"
+#include "rules/rule_option_lists.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
 
@@ -179,13 +179,13 @@ DWORD ContextAnswer(DriverContext* ctx, WORD index, PVOID output)
     case DC_PAPERSIZE: return Answer(CapsPaperSizes(ctx, (INT32*)output, all));
     case DC_BINS: return Answer(CapsListTrayCodes(ctx, (UINT16*)output, all));
     case DC_BINNAMES: return Answer(CapsListTrayNames(ctx, (LPWSTR)output, UI_BIN_NAME_CHARS, all));
-    case DC_ENUMRESOLUTIONS: return Answer(CapsResolutionList(ctx, (INT32*)output, all, CAPS_RESOLUTION_PAIRS));
+    case DC_ENUMRESOLUTIONS: return Answer(CapsEnumResolutions(ctx, (INT32*)output, all, CAPS_RESOLUTION_PAIRS));
     case DC_TRUETYPE:
         return (ItemGetStoredValueById(ctx, ITEM_vdmFrontFunc, NULL) & 1) ? DCTT_BITMAP | DCTT_SUBDEV : DCTT_BITMAP;
     case DC_PAPERNAMES: return Answer(CapsListItemNames(ctx, (LPWSTR)output, UI_PAPER_NAME_CHARS, all, ITEM_dmPaperSize));
     case DC_COLLATE: return ItemCanCollate(ctx) ? 1 : 0;
     case DC_MEDIAREADY: return Answer(CapsMediaReady(ctx, (LPWSTR)output));
-    case DC_STAPLE: return RuleValueIsSelectableByTable(ctx, ITEM_vdmStapleType) ? 1 : 0;
+    case DC_STAPLE: return RuleValueIsSelectable(ctx, ITEM_vdmStapleType) ? 1 : 0;
     case DC_COLORDEVICE: return CtxGetDevmode(ctx) ? ColorDeviceOf(ctx->printer, CtxGetDevmode(ctx)) : kFail;
     default: return kFail;  // DC_BINADJUST, DC_EMF_COMPLIANT, DC_DATATYPE_PRODUCED
     }

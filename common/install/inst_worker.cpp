@@ -259,6 +259,12 @@ static void LocalPrinterData(WorkerRun* r)
     JobCredClearFields(ctx, JOBCRED_CLEAR_MASK);
     BOOL serverFonts = (TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A) || TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC)) &&
                        SrvServerConnectionState(ctx) == SRV_STATE_SYNCHRONISED;
+    // The font values written are the queue's own, or the description's for a queue that has
+    // none yet: a working context that did not load the queue's settings holds no font lists,
+    // and an empty substitution table written from it would stand for a user's choice of no
+    // substitution, which the next load keeps.
+    PrnDataFreeListItems(ctx);
+    PrnDataLoadFontTables(r->printer, ctx);
     if (serverFonts) PrnDataSaveFontsIfChanged(r->printer, ctx);
     else PrnDataSaveClass2AndFonts(r->printer, ctx);
     if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemGetLockInfo(ctx) && ItemIsDefaultLocked(ctx) &&

@@ -174,6 +174,14 @@ INT32 RuleListSelectableValues(DriverContext* ctx, UINT16 itemId, INT32 capacity
     return RuleCollectSelectableValues(ctx, itemId, capacity, values, count, FALSE);
 }
 
+BOOL RuleItemHasJobVariable(UINT16 itemId)
+{
+    const PjlCommandTable* table = TblGetFeatureValueTable();
+    for (UINT32 i = 0; table && i < table->count; i++)
+        if (table->rows[i].itemId == itemId) return TRUE;
+    return FALSE;
+}
+
 INT32 RuleValueIsSelectableByTable(DriverContext* ctx, UINT16 itemId)
 {
     INT32 n = 0;

@@ -21,6 +21,9 @@ VPLX_BEGIN_DECLS
 const LockOverrideRow* RuleGetLockOverrideTable(void);  // RuleGetLockOverrideCount rows.
 INT32 RuleGetLockOverrideCount(void);
 
+// 1 when a job variable of the table stands for the item (its values are the ones a job can
+// choose); the staple and punch kinds, for one, have none.
+BOOL RuleItemHasJobVariable(UINT16 itemId);
 // 1 when at least one value of the item that is not an off value can be chosen now.
 INT32 RuleValueIsSelectableByTable(DriverContext* ctx, UINT16 itemId);
 // Lists the item's selectable values (without the off values when excludeOff is set) into

@@ -178,20 +178,6 @@ INT32 CapsPaperSizes(DriverContext* ctx, INT32* sizes, INT32 capacity)
     return Walk(&w, FALSE);
 }
 
-INT32 CapsResolutionList(DriverContext* ctx, INT32* out, INT32 capacity, INT32 mode)
-{
-    if (!ctx || (mode != CAPS_RESOLUTION_PAIRS && mode != CAPS_RESOLUTION_IDS)) return -1;
-    if (mode == CAPS_RESOLUTION_PAIRS) return CapsListResolutions(ctx, out, out && capacity > 0 ? capacity : 0);
-    INT32 n = CapsListResolutions(ctx, NULL, 0);
-    if (n <= 0 || !out || capacity <= 0) return n;
-    INT32* pairs = (INT32*)LocalAlloc(LPTR, (SIZE_T)n * 2 * sizeof(INT32));
-    if (!pairs) return -1;
-    n = CapsListResolutions(ctx, pairs, n);
-    for (INT32 i = 0; i < n && i < capacity; i++) out[i] = (INT32)CapsResolutionIdByDpi((UINT)pairs[2 * i]);
-    LocalFree(pairs);
-    return n;
-}
-
 // ---- custom-size extents ----------------------------------------------------------------------
 
 namespace {

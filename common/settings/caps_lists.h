@@ -1,7 +1,7 @@
 // The option lists a driver context offers to applications: the codes and names of an item's
 // selectable values (the papers of dmPaperSize, the trays of dmDefaultSource, or any list
-// item), the paper sizes, and the resolutions. The device capabilities of the printer
-// interface and the application interface answer from them.
+// item) and the paper sizes. The device capabilities of the printer interface and the
+// application interface answer from them (the resolutions: CapsEnumResolutions, ui_services.h).
 //
 // Every list walks the options of the item's description node in their order and leaves out
 // those the rules disable. Each call counts every selectable option and writes at most
@@ -28,12 +28,6 @@ INT32 CapsListTrayNames(DriverContext* ctx, LPWSTR names, INT32 width, INT32 cap
 // paper). Custom-size papers (384-393 and the custom page size 256) give their slot's size
 // rounded up to 0.1 mm, every other paper its option's own size.
 INT32 CapsPaperSizes(DriverContext* ctx, INT32* sizes, INT32 capacity);
-// The resolutions offered: mode 0 writes {x, y} pairs of dpi (two i32 per resolution), mode 1
-// one resolution id per resolution (the first row of the resolution table with that
-// horizontal dpi). The model's default resolution alone when the description cannot answer;
-// -1 for another mode.
-enum { CAPS_RESOLUTION_PAIRS = 0, CAPS_RESOLUTION_IDS = 1 };
-INT32 CapsResolutionList(DriverContext* ctx, INT32* out, INT32 capacity, INT32 mode);
 // The extent answer of DC_MINEXTENT (4) or DC_MAXEXTENT (5): the model's smallest or largest
 // custom size in 0.1 mm rounded up, kept within the custom-size limits; width in the low and
 // length in the high 16 bits, and into out when given. -1 for another index.

@@ -272,7 +272,7 @@ static BOOL ResolutionBits(DriverContext* ctx, UINT32* mask)
     if (n <= 0) return TRUE;
     INT32* pairs = (INT32*)UtilAllocZero((DWORD)n * 2 * sizeof(INT32));
     if (!pairs) return FALSE;
-    INT32 got = CapsListResolutions(ctx, pairs, n);
+    INT32 got = CapsEnumResolutions(ctx, pairs, n, CAPS_RESOLUTION_PAIRS);
     for (INT32 i = 0; i < got && i < n; i++)
         if (pairs[2 * i] == pairs[2 * i + 1]) *mask |= CapsBitOf(&g_CommonResolutions, pairs[2 * i], 3);
     UtilFreeGlobal(pairs);

@@ -166,7 +166,8 @@ static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capaci
     return n;
 }
 
-INT32 CapsListResolutions(DriverContext* ctx, INT32* out, INT32 capacity)
+// The pairs, the model's default resolution alone when the description cannot answer.
+static INT32 ResolutionPairs(DriverContext* ctx, INT32* out, INT32 capacity)
 {
     INT32 n = DescriptionResolutions(ctx, out, capacity);
     if (n > 0) return n;
@@ -175,4 +176,19 @@ INT32 CapsListResolutions(DriverContext* ctx, INT32* out, INT32 capacity)
     return 1;
 }
 
-INT32 CapsResolutions(DriverContext* ctx, INT32* out) { return CapsListResolutions(ctx, out, 0x7FFFFFFF); }
+INT32 CapsEnumResolutions(DriverContext* ctx, INT32* out, INT32 capacity, INT32 mode)
+{
+    if (!ctx || (mode != CAPS_RESOLUTION_PAIRS && mode != CAPS_RESOLUTION_IDS)) return -1;
+    if (!out || capacity < 0) capacity = 0;
+    if (mode == CAPS_RESOLUTION_PAIRS) return ResolutionPairs(ctx, out, capacity);
+    INT32 n = ResolutionPairs(ctx, NULL, 0);
+    if (capacity == 0) return n;
+    INT32* pairs = (INT32*)LocalAlloc(LPTR, (SIZE_T)n * 2 * sizeof(INT32));
+    if (!pairs) return -1;
+    n = ResolutionPairs(ctx, pairs, n);
+    for (INT32 i = 0; i < n && i < capacity; i++) out[i] = (INT32)CapsResolutionIdByDpi((UINT)pairs[2 * i]);
+    LocalFree(pairs);
+    return n;
+}
+
+INT32 CapsResolutions(DriverContext* ctx, INT32* out) { return CapsEnumResolutions(ctx, out, 0x7FFFFFFF, CAPS_RESOLUTION_PAIRS); }

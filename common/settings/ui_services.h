@@ -108,6 +108,10 @@ BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx);
 // behind a numeric one) that the rules do not disable, unless a feature module asks for every
 // option (event 30); when the feature cannot answer, the model's default resolution alone.
 INT32 CapsResolutions(DriverContext* ctx, INT32* out);
-// The same with out bounded: at most capacity pairs are written, all are counted.
-INT32 CapsListResolutions(DriverContext* ctx, INT32* out, INT32 capacity);
+// The same list with out bounded (at most capacity entries are written, all are counted):
+// mode CAPS_RESOLUTION_PAIRS writes the {x, y} pairs of dpi (two i32 per resolution),
+// CAPS_RESOLUTION_IDS one resolution id per resolution (the first row of the resolution table
+// with that horizontal dpi). -1 for another mode or without a context.
+enum { CAPS_RESOLUTION_PAIRS = 0, CAPS_RESOLUTION_IDS = 1 };
+INT32 CapsEnumResolutions(DriverContext* ctx, INT32* out, INT32 capacity, INT32 mode);
 VPLX_END_DECLS

@@ -17,6 +17,7 @@
 #include "settings/items.h"
 #include "settings/item_validate.h"
 #include "api_predicates.h"
+#include "rules/rule_option_lists.h"
 #include "storage/prn_store.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

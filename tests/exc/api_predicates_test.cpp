@@ -12,6 +12,7 @@
 #include "api_caps_special.h"
 #include "settings/caps_lists.h"
 #include "description/desc_node_rules.h"
+#include "rules/rule_option_lists.h"
 #include "settings/items.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
@@ -252,16 +253,17 @@ TEST_F(ApiPredicatesTest, MarginRangesAreTheNumericRecordsOfTheItemsAskedFor)
     }
 }
 
-// "CapsResolutionIds (context, buffer) -> CapsResolutionList (context, buffer, 1)": capability 54.
+// "CapsResolutionIds (context, buffer) -> CapsResolutionList (context, buffer, 1)": capability 54,
+// the id mode of the resolution list (CapsEnumResolutions).
 TEST_F(ApiPredicatesTest, ResolutionIdsAreTheIdFormOfTheResolutionList)
 {
     INT32 n = CapsResolutionIds(ctx_, NULL);
-    EXPECT_EQ(n, CapsResolutionList(ctx_, NULL, 0, CAPS_RESOLUTION_IDS));
+    EXPECT_EQ(n, CapsEnumResolutions(ctx_, NULL, 0, CAPS_RESOLUTION_IDS));
     EXPECT_EQ(ApiGetCaps(handle_, 54, NULL), n);
     if (n > 0) {
         std::vector<INT32> ids(n), list(n), caps(n);
         EXPECT_EQ(CapsResolutionIds(ctx_, ids.data()), n);
-        EXPECT_EQ(CapsResolutionList(ctx_, list.data(), n, CAPS_RESOLUTION_IDS), n);
+        EXPECT_EQ(CapsEnumResolutions(ctx_, list.data(), n, CAPS_RESOLUTION_IDS), n);
         EXPECT_EQ(ApiGetCaps(handle_, 54, caps.data()), n);
         EXPECT_EQ(ids, list);
         EXPECT_EQ(ids, caps);

@@ -7,6 +7,9 @@
 #include "install/inst_worker.h"
 #include "settings/dm_fields.h"
 #include "settings/storage_install.h"
+#include "settings/util.h"
+#include "settings/items.h"
+#include "storage/prn_fonts.h"
 #include <winspool.h>
 #include <algorithm>
 #include <filesystem>
@@ -134,6 +137,53 @@ TEST_P(WorkerTypeTest, LeavesItsGoldenRootAndTheSameRootEachTime)
 INSTANTIATE_TEST_SUITE_P(InstallTypes, WorkerTypeTest,
                          ::testing::Values(INST_TYPE_DEFAULT_DEVMODE, INST_TYPE_INITIALIZE, INST_TYPE_CONNECTION,
                                            INST_TYPE_STORED_DEVMODE, INST_TYPE_USER_RERUN, INST_TYPE_NO_SERVER_CHECK));
+
+// The queue's current TrueType substitution table after a printer event's initialisation (type
+// 1), as the font-list store "seeds them from the description file when the queue has none yet":
+// the model's six pairs ("*TTFS VPD_RADIOLIST_8 IDC_USER_TTF_RADIO_TABLE": {"Arial" "Helvetica"}
+// ... {"Wingdings" "Dingbats"}), row n as "TTFontTable%d" and "DevFontTable%d". A queue that
+// holds a table of its own keeps it.
+TEST_F(WorkerTest, InitialisationLeavesTheQueueASubstitutionTable)
+{
+    auto count = [&](const char16_t* name) {
+        BYTE raw[2] = {0xFF, 0xFF};
+        DWORD type = 0, needed = 0;
+        if (GetPrinterDataW(printer_, (LPWSTR)name, &type, raw, sizeof raw, &needed) != ERROR_SUCCESS) return -1;
+        return raw[0] | raw[1] << 8;
+    };
+    auto half = [&](const std::u16string& name) {
+        WCHAR text[32] = {};
+        DWORD type = 0, needed = 0;
+        if (GetPrinterDataW(printer_, (LPWSTR)name.c_str(), &type, (LPBYTE)text, sizeof text, &needed) != ERROR_SUCCESS)
+            return std::string("(none)");
+        text[31] = 0;
+        return U8(text);
+    };
+    auto row = [&](int n) {
+        std::u16string i = U16(std::to_string(n).c_str());
+        return half(u"TTFontTable" + i) + "+" + half(u"DevFontTable" + i);
+    };
+    ASSERT_EQ(InstInitializePrinter(printer_, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 1);
+    ASSERT_EQ(count(u"FontTableNum"), 6);
+    const char* pairs[] = {"Arial+Helvetica", "Arial Narrow+Helvetica Narrow", "Times New Roman+Times",
+                           "Courier New+Courier", "Symbol+Symbol", "Wingdings+Dingbats"};
+    for (int n = 1; n <= 6; n++) EXPECT_EQ(row(n), pairs[n - 1]) << n;
+
+    // The user's table of one row (as the font page stores it) stays through the next run.
+    DriverContext* ctx = CtxOpen(printer_, printer_, NULL, 0);
+    ASSERT_NE(ctx, nullptr);
+    // A row: the TrueType face name (32 characters), then the printer font's (32 characters).
+    WCHAR* one = (WCHAR*)UtilAllocZero(64 * sizeof(WCHAR));
+    ASSERT_NE(one, nullptr);
+    lstrcpynW(one, u"Arial", 32);
+    lstrcpynW(one + 32, u"Times", 32);
+    DmReplaceFontTable(ctx, 1, one);
+    EXPECT_EQ(PrnDataSaveFontSubstTable(printer_, ctx, 0), 1);
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    ASSERT_EQ(InstInitializePrinter(printer_, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 1);
+    EXPECT_EQ(count(u"FontTableNum"), 1);
+    EXPECT_EQ(row(1), "Arial+Times");
+}
 
 TEST_F(WorkerTest, APrinterNameThatIniFilesCouldMisread)
 {

@@ -627,7 +627,7 @@ TEST_F(CommonBlockTest, OfferedFeatureValues)
     INT32 pairs[4] = {0, 0, -5, -5};
     EXPECT_EQ(CapsResolutions(ctx_, pairs), 1);
     EXPECT_EQ(std::vector<INT32>(pairs, pairs + 4), (std::vector<INT32>{600, 600, -5, -5}));
-    EXPECT_EQ(CapsListResolutions(ctx_, pairs, 0), 1);
+    EXPECT_EQ(CapsEnumResolutions(ctx_, pairs, 0, CAPS_RESOLUTION_PAIRS), 1);
 }
 
 }  // namespace

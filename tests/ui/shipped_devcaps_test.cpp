@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 #include <vector>
 #include "ui_entry.h"
+#include "settings/context.h"
 
 namespace {
 
@@ -62,4 +63,29 @@ TEST_F(ShippedDevCapsTest, ListsOfTheModelEntryByEntry)
     // "*OpenUI *VPD_IDC_FINISH_CHOICE_SORT: Boolean"); "dmPaperLength", "dmPaperWidth": "0,
     // DM_PAPERLENGTH cleared", and the form name "DM_FORMNAME cleared".
     EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_FIELDS, NULL, NULL), (DWORD)(0x7F03 | DM_COLLATE));
+}
+
+// "DC_STAPLE | 1 when stapling can be chosen, else 0": a new printer has no finisher, so none of
+// the model's staple positions can be chosen; with the finisher installed in the printer's
+// installed options (its printer data, the finisher as "Fin500") the five positions of
+// "*OpenUI *VPD_IDC_FINISH_CHOICE_STAPLE_TYPE: PickOne" can.
+TEST_F(ShippedDevCapsTest, StaplingCanBeChosenOnceTheFinisherIsInstalled)
+{
+    EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_STAPLE, NULL, NULL), 0u) << "no finisher";
+    const BYTE on[4] = {1, 0, 0, 0};
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"Fin500", REG_BINARY, (BYTE*)on, sizeof on), (DWORD)ERROR_SUCCESS);
+    CtxCachePurge(TRUE);  // the answer of a new context, not of the one cached before the change
+    EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_STAPLE, NULL, NULL), 1u) << "the finisher installed";
+}
+
+// "DC_DUPLEX: the key name of item 10014 ("Duplex") is read as a 4-byte printer-data value; read
+// failure -1; non-zero 1": a queue the printer event never set up has no such value; the
+// printer event of a new queue stores the model's installed options in its printer data, and
+// the model's duplex unit is installed ("*DefaultVPD_OptionDuplex: True").
+TEST_F(ShippedDevCapsTest, DuplexIsPossibleOnceThePrinterEventSetTheQueueUp)
+{
+    EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_DUPLEX, NULL, NULL), (DWORD)-1) << "no \"Duplex\"";
+    std::u16string name = u"VPLX Sample";
+    ASSERT_TRUE(UiPrinterEvent((LPWSTR)&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    EXPECT_EQ(UiDeviceCapabilities(printer_, u"VPLX Sample", DC_DUPLEX, NULL, NULL), 1u);
 }
