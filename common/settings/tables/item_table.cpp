@@ -1951,11 +1951,11 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {63, 644, ITEM_SIZETYPE(4, ITYPE_BIT0 + 8, 1), 436, 1, NULL, NULL, NULL, 0, 0x4, TEXT("vdmFuncSelectStaple")},
     {64, 560, ITEM_SIZETYPE(4, ITYPE_BIT0 + 9, 1), 436, 1, NULL, NULL, NULL, 0, 0x4, TEXT("vdmFuncSelectMark")},
     {65, 558, ITEM_SIZETYPE(4, ITYPE_BIT0 + 10, 1), 436, 1, NULL, NULL, NULL, 0, 0x4, TEXT("vdmFuncSelectCover")},
-    {66, 1314, ITEM_SIZETYPE(4, ITYPE_BIT0 + 11, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectBack")},  // the covers page's back-cover switch
+    {66, 1314, ITEM_SIZETYPE(4, ITYPE_BIT0 + 11, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectBack")},
     {67, 597, ITEM_SIZETYPE(4, ITYPE_BIT0 + 12, 1), 436, 1, NULL, NULL, NULL, 0, 0x4, TEXT("vdmFuncSelectMargin")},
     {68, 698, ITEM_SIZETYPE(4, ITYPE_BIT0 + 13, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectTonerSave")},
     {69, 1318, ITEM_SIZETYPE(4, ITYPE_BIT0 + 14, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectChapter")},
-    {70, 1316, ITEM_SIZETYPE(4, ITYPE_BIT0 + 15, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectReverseCover")},  // the covers page's reverse-cover switch
+    {70, 1316, ITEM_SIZETYPE(4, ITYPE_BIT0 + 15, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectReverseCover")},
     {71, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 16, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectPrinterStamp")},
     {72, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 17, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectPanelPriority")},
     {73, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 18, 1), 436, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmFuncSelectMasterMakeandPrint")},
@@ -2011,8 +2011,8 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {123, 1206, ITEM_SIZETYPE(2, ITYPE_S16, 1), 546, 1, NULL, NULL, g_ValueMap_123, 0, 0x4, TEXT("vdmMPInputTray")},
     {124, 1191, ITEM_SIZETYPE(1, ITYPE_U8, 1), 548, 1, NULL, NULL, g_ValueMap_124, 0, 0x4, TEXT("vdmCoverType")},
     {125, 1185, ITEM_SIZETYPE(2, ITYPE_S16, 1), 550, 1, NULL, NULL, g_ValueMap_125, 0, 0x4, TEXT("vdmCoverInputTray")},
-    {126, 1348, ITEM_SIZETYPE(1, ITYPE_U8, 1), 552, 1, NULL, NULL, g_ValueMap_126, 0, 0, TEXT("vdmBackCoverType")},  // the back-cover dialog's print type
-    {127, 1335, ITEM_SIZETYPE(2, ITYPE_S16, 1), 554, 1, NULL, NULL, g_ValueMap_127, 0, 0, TEXT("vdmBackCoverInputTray")},  // its tray choice
+    {126, 1348, ITEM_SIZETYPE(1, ITYPE_U8, 1), 552, 1, NULL, NULL, g_ValueMap_126, 0, 0, TEXT("vdmBackCoverType")},
+    {127, 1335, ITEM_SIZETYPE(2, ITYPE_S16, 1), 554, 1, NULL, NULL, g_ValueMap_127, 0, 0, TEXT("vdmBackCoverInputTray")},
     {128, 957, ITEM_SIZETYPE(1, ITYPE_U8, 1), 556, 1, NULL, NULL, g_ValueMap_128, 0, 0x10, TEXT("vdmAdjustMode")},
     {129, 958, ITEM_SIZETYPE(1, ITYPE_U8, 1), 557, 1, NULL, NULL, g_ValueMap_129, 0, 0x10, TEXT("vdmAdjustObject")},
     {130, 965, ITEM_SIZETYPE(1, ITYPE_U8, 1), 558, 1, NULL, NULL, NULL, 0, 0x10, TEXT("vdmColorMatching")},
@@ -2273,7 +2273,7 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {385, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 4, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2DryTimer")},
     {386, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 5, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2OrientationManualTray")},
     {387, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 6, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2ReverseCoverOutside")},
-    {388, 640, ITEM_SIZETYPE(2, ITYPE_BIT0 + 7, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2SeparationSheet")},  // the Finishing page's separation-sheet switch
+    {388, 640, ITEM_SIZETYPE(2, ITYPE_BIT0 + 7, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2SeparationSheet")},
     {389, 675, ITEM_SIZETYPE(2, ITYPE_BIT0 + 8, 1), 860, 1, NULL, NULL, NULL, 0, 0x4, TEXT("vdmExtOutput2WhitePaperSuppress")},
     {390, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 9, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput29")},
     {391, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 10, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2PrePrinted")},
@@ -2293,10 +2293,10 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {405, 0, ITEM_SIZETYPE(2, ITYPE_S16, 1), 872, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmBackCoverMediaType")},
     {406, 1223, ITEM_SIZETYPE(2, ITYPE_S16, 1), 874, 1, NULL, NULL, g_ValueMap_406, 0, 0x4, TEXT("vdmMPInputMediaType")},
     {407, 0, ITEM_SIZETYPE(2, ITYPE_S16, 1), 876, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmChapterMediaType")},
-    {408, 1531, ITEM_SIZETYPE(2, ITYPE_S16, 1), 878, 1, NULL, NULL, g_ValueMap_408, 0, 0, TEXT("vdmReverseCoverInputTray")},  // the reverse-cover dialog's tray choice
+    {408, 1531, ITEM_SIZETYPE(2, ITYPE_S16, 1), 878, 1, NULL, NULL, g_ValueMap_408, 0, 0, TEXT("vdmReverseCoverInputTray")},
     {409, 0, ITEM_SIZETYPE(2, ITYPE_S16, 1), 880, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmReverseCoverMediaType")},
-    {410, 1543, ITEM_SIZETYPE(2, ITYPE_S16, 1), 882, 1, NULL, NULL, g_ValueMap_410, 0, 0, TEXT("vdmReverseCoverType")},  // its print type
-    {411, 642, ITEM_SIZETYPE(2, ITYPE_S16, 1), 884, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmSeparationSheetCycle")},  // its cycle
+    {410, 1543, ITEM_SIZETYPE(2, ITYPE_S16, 1), 882, 1, NULL, NULL, g_ValueMap_410, 0, 0, TEXT("vdmReverseCoverType")},
+    {411, 642, ITEM_SIZETYPE(2, ITYPE_S16, 1), 884, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmSeparationSheetCycle")},
     {412, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 0, 1), 888, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmOutOption3SupportFoldingUnit")},
     {413, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 1, 1), 888, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmOutOption3SupportPunch3")},
     {414, 0, ITEM_SIZETYPE(4, ITYPE_BIT0 + 2, 1), 888, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmOutOption3SupportFront")},
