@@ -97,21 +97,22 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {273, 0}, {58, 0}, {59, 0}, {68, 0},
     // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
     // (the layouts of paper rotation), 31 (the watermark switch), 78 and 79 (the original-pages
-    // switches of the watermark and the header), 84 (copy protection) and 99 (the chapters switch)
-    // switches of the watermark and the header), 84 (copy protection), 87 (print preview), 99 (the
-    // chapters switch) and 120 (reduced fonts) have nodes the rules leave enabled; the others no node.
+    // switches of the watermark and the header), 84 (copy protection), 87 (print preview), 96 and 97
+    // (the back-cover and reverse-cover switches), 99 (the chapters switch) and 120 (reduced fonts)
+    // have nodes the rules leave enabled; the others no node.
     {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 1}, {52, 0}, {53, 0}, {78, 1}, {79, 1}, {80, 0}, {81, 0}, {84, 1},
-    {87, 1}, {88, 0}, {94, 0}, {96, 0}, {97, 0}, {99, 1}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
+    {87, 1}, {88, 0}, {94, 0}, {96, 1}, {97, 1}, {99, 1}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
     {120, 1}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
     // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0": offered, but this printer
     // was never initialised, so no "ChapterMax" was stored for it (the initialised printer's 30:
     // tests/exc/shipped_model_test.cpp); "89: the stored value of vdmPrnFuncAuthenticationMode
     // when it is offered" (off); "82: ... 2 when, besides, ... vdmPrnFuncAuthenticationSecureMode
     // (10355) is offered"; "92: ... {0, 1}, and 2 when the secure mode is offered"; "76: when
-    // vdmExtOutput2SeparationSheet is offered ...; else 0"; "83, 90, 91: the maximum text length
+    // vdmExtOutput2SeparationSheet is offered: the maximum of the numeric record of
+    // vdmSeparationSheetCycle": the model's cycle of 1 to 99; "83, 90, 91: the maximum text length
     // allowed by the governing node": the job password of 4 digits, the authentication user name
     // and password of 128 characters each.
-    {100, 0}, {89, 0}, {82, 2}, {92, 3}, {76, 0}, {83, 4}, {90, 128}, {91, 128},
+    {100, 0}, {89, 0}, {82, 2}, {92, 3}, {76, 99}, {83, 4}, {90, 128}, {91, 128},
     // "2: selectable values of dmDefaultSource": automatic, tray 1, bypass (trays 2-4 need the
     // paper feed unit the model does not have); "3": their names.
     {2, 3}, {3, 3},

@@ -143,15 +143,19 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
     // 560, and the chapter switch and the chapter page, kind, tray and print, whose controls are
     // the covers page's chapters switch and the chapter dialog's page text and choices here.
     // And the folding switch, its fold type, corner and punch, whose controls are the Finishing
-    // page's folding switch and the folding dialog's choices here.
-    EXPECT_EQ(withSymbol, 569);
+    // page's folding switch and the folding dialog's choices here. And the back-cover and
+    // reverse-cover switches, trays and types and the separation sheets with their cycle, whose
+    // controls are the covers page's switches, the back-cover and reverse-cover dialogs' tray
+    // choices and print types and the Finishing page's separation-sheet switch and cycle here.
+    EXPECT_EQ(withSymbol, 577);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     // 76, and the folding unit's three folds, kept as the printer's installed options here.
     EXPECT_EQ(printerData, 79);
     // 103, the chapter kind and print, mapped here to the texts of the chapter dialog's choices,
-    // and the fold type, whose radios store 0-8 here.
-    EXPECT_EQ(mapped, 106);
+    // and the fold type, whose radios store 0-8 here; and the back-cover and reverse-cover trays
+    // and types, mapped here to the options of their dialogs' tray choices and print types.
+    EXPECT_EQ(mapped, 110);
 }
 
 // ---- layout of the value block -----------------------------------------------------------
@@ -350,7 +354,9 @@ TEST(ItemMaps, EveryMappedItemPointsToClosedLists)
     ASSERT_TRUE(refs.good());
     std::set<UINT64> listed;
     for (UINT64 id; refs >> id;) listed.insert(id);
-    EXPECT_EQ(listed.size(), 106u);   // 103, the chapter kind and print and the fold type (as above)
+    // 103, the chapter kind and print, the fold type and the back and reverse covers' trays and
+    // types (as above).
+    EXPECT_EQ(listed.size(), 110u);
 
     std::set<UINT64> mapped;
     std::set<const ItemValueMap*> maps;

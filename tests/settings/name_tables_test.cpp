@@ -89,9 +89,12 @@ TEST(SymbolTable, Integrity)
     // 705 and 560, and the covers page's chapters switch and the chapter dialog's page text and its
     // kind, tray and print choices, which name the chapter switch and those chapter settings here.
     // And the Finishing page's folding switch and the folding dialog's fold types, corner and
-    // punch choices, which name the folding settings here.
-    EXPECT_EQ(namingItems, 714);
-    EXPECT_EQ(items.size(), 569u);
+    // punch choices, which name the folding settings here. And the covers page's back-cover and
+    // reverse-cover switches, the back-cover and reverse-cover dialogs' tray choices and print
+    // types and the Finishing page's separation-sheet switch and cycle, which name those settings
+    // here.
+    EXPECT_EQ(namingItems, 722);
+    EXPECT_EQ(items.size(), 577u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);
@@ -204,7 +207,8 @@ TEST(ValueNameTables, Integrity)
     EXPECT_EQ(TblGetValueNameTable(2), nullptr);
     // 2992, and the seven values of the chapter dialog's kind and print choices here.
     EXPECT_EQ(first->count, 2999);
-    EXPECT_EQ(second->count, 1762);
+    // 1762, and the six trays of each of the back-cover and reverse-cover tray choices here.
+    EXPECT_EQ(second->count, 1774);
 
     int kind1 = 0, kind0 = 0, kind0NoItem = 0;
     std::set<UINT> items;
@@ -228,11 +232,12 @@ TEST(ValueNameTables, Integrity)
     }
     // 4,204 and 550 (549 without item) of 146 items; the chapter dialog's seven kind and print
     // values of two more items; and the folding dialog's nine fold types, which carry the fold
-    // type's stored values here.
-    EXPECT_EQ(kind1, 4220);
-    EXPECT_EQ(kind0, 541);
-    EXPECT_EQ(kind0NoItem, 540);
-    EXPECT_EQ(items.size(), 149u);
+    // type's stored values here; the back-cover and reverse-cover dialogs' twelve trays and five
+    // print types, which carry the stored values of four more items here.
+    EXPECT_EQ(kind1, 4237);
+    EXPECT_EQ(kind0, 536);
+    EXPECT_EQ(kind0NoItem, 535);
+    EXPECT_EQ(items.size(), 153u);
 
     // The dmMediaType group runs across the boundary of the two tables.
     const ValueNameRow& last = first->rows[first->count - 1];
@@ -376,7 +381,7 @@ TEST(ValueNameTables, Dump)
 {
     std::vector<std::string> first = DumpValueNames(0), second = DumpValueNames(1);
     ASSERT_EQ(first.size(), 2999u);
-    ASSERT_EQ(second.size(), 1762u);
+    ASSERT_EQ(second.size(), 1774u);
     EXPECT_EQ(first[0], "704/10: 0 VDMQUIREWELL_OFF");
     EXPECT_EQ(first[6], "704/10: 8 VDMQUIREWELL_MARVENTA2 =6");
     EXPECT_EQ(first[71], "10175/48: 41 IDS_PAPERSIZE_A4 =9");
@@ -393,7 +398,9 @@ TEST(ValueMaps, Integrity)
 {
     UINT n = 0;
     const ValueMapIndexRow* index = TblGetValueMapIndex(&n);
-    ASSERT_EQ(n, 106u);   // 103, the chapter kind and print, and the fold type's (the folding dialog's radios store 0-8 here)
+    // 103, the chapter kind and print, and the fold type's (the folding dialog's radios store 0-8
+    // here), and the back and reverse covers' trays and print types.
+    ASSERT_EQ(n, 110u);
     UINT lists = 0, rows = 0;
     std::set<UINT> twoLists;
     for (UINT i = 0; i < n; i++) {
@@ -430,9 +437,11 @@ TEST(ValueMaps, Integrity)
     }
     // 107 lists of 3,499 rows, the chapter kind's 4 and print's 3 rows, and the fold type's list
     // of its nine folds.
-    EXPECT_EQ(lists, 110u);
+    EXPECT_EQ(lists, 114u);
     EXPECT_EQ(twoLists, (std::set<UINT>{92, 94, 120, 121}));
-    EXPECT_EQ(rows, 3515u + 110u);  // map rows plus one end row per list
+    // Map rows plus one end row per list (3515, and the back and reverse covers' trays of 49 rows
+    // each and types of 4 and 2).
+    EXPECT_EQ(rows, 3619u + 114u);
     EXPECT_EQ(TblFindStaticValueMap(0), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(9), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(10435), nullptr);
@@ -583,7 +592,7 @@ TEST(ValueMaps, Dump)
     std::vector<std::string> lines;
     for (UINT i = 0; i < n; i++)
         EXPECT_TRUE(TblDumpValueMap(index[i].itemId, "key", index[i].map, index[i].listCount, CollectLine, &lines));
-    EXPECT_EQ(lines.size(), 106u);
+    EXPECT_EQ(lines.size(), 110u);
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, nullptr, 1, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 0, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 3, CollectLine, &lines));

@@ -16,8 +16,10 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
     }
     // 705, and the covers page's chapters switch and the chapter dialog's page text and its kind,
     // tray and print choices, which name the chapter switch and those chapter settings here.
-    // And the folding switch, the fold types, corner and punch of the folding dialog.
-    EXPECT_EQ(naming, 714);
+    // And the folding switch, the fold types, corner and punch of the folding dialog. And the
+    // covers page's back-cover and reverse-cover switches, those dialogs' tray choices and print
+    // types, and the separation-sheet switch and cycle.
+    EXPECT_EQ(naming, 722);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

@@ -645,9 +645,11 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 637, 0, "VPD_IDC_FINISH_STATIC_PUNCH_TERM"},
     {0, 638, 0, "VPD_IDC_FINISH_STATIC_Z_FOLD_TERM"},
     {ITEM_vdmFuncSelectSort, 639, 0, "VPD_IDC_FINISH_CHOICE_SORT"},
-    {0, 640, 0, "VPD_IDC_FINISH_CHOICE_SEPARATIONSHEET"},
+    // The Finishing page's separation-sheet switch and cycle name their settings: no other name
+    // does, and a model could not offer separation sheets without them.
+    {ITEM_vdmExtOutput2SeparationSheet, 640, 0, "VPD_IDC_FINISH_CHOICE_SEPARATIONSHEET"},
     {0, 641, 0, "VPD_IDC_FINISH_STATIC_SEPARATIONSHEETCYCLE"},
-    {0, 642, 0, "VPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"},
+    {ITEM_vdmSeparationSheetCycle, 642, 0, "VPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE"},
     {0, 643, 0, "VPD_IDC_FINISH_SPIN_SEPARATIONSHEETCYCLE"},
     {ITEM_vdmFuncSelectStaple, 644, 0, "VPD_IDC_FINISH_CHOICE_STAPLE"},
     {ITEM_wdmStapleType, 645, 0, "VPD_IDC_FINISH_STATIC_STAPLE"},
@@ -1321,9 +1323,11 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1311, 0, "VPD_IDC_BASIC_STATIC_PREVIEW9"},
     {ITEM_vdmFuncSelectCover, 1312, 0, "VPD_IDC_BASIC_CHOICE_COVER2"},
     {0, 1313, 0, "VPD_IDC_CVRMARK_BUTTON_COVER"},
-    {0, 1314, 0, "VPD_IDC_CVRMARK_CHOICE_BACKCOVER"},
+    // The covers page's back-cover and reverse-cover switches name their settings: no other name
+    // does, and a model could not offer those covers without them.
+    {ITEM_vdmFuncSelectBack, 1314, 0, "VPD_IDC_CVRMARK_CHOICE_BACKCOVER"},
     {0, 1315, 0, "VPD_IDC_CVRMARK_BUTTON_BACKCOVER"},
-    {0, 1316, 0, "VPD_IDC_CVRMARK_CHOICE_REVERSECOVER"},
+    {ITEM_vdmFuncSelectReverseCover, 1316, 0, "VPD_IDC_CVRMARK_CHOICE_REVERSECOVER"},
     {0, 1317, 0, "VPD_IDC_CVRMARK_BUTTON_REVERSECOVER"},
     // The covers page's chapters switch names the chapter setting: no other name does, and a model
     // could not offer chapters without one.
@@ -1344,7 +1348,8 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1332, 0, "VPD_IDC_BACKCOVER_BMP_PRINTER"},
     {0, 1333, 0, "VPD_IDC_BACKCOVER_BMP_COVER"},
     {0, 1334, 0, "VPD_IDC_BACKCOVER_STATIC_TRAY"},
-    {0, 1335, 0, "VPD_IDC_BACKCOVER_CHOICE_TRAY"},
+    // The back-cover and reverse-cover dialogs' tray choices and print types name their settings.
+    {ITEM_vdmBackCoverInputTray, 1335, 0, "VPD_IDC_BACKCOVER_CHOICE_TRAY"},
     {0, 1336, 0, "VPD_IDC_BACKCOVER_STATIC_TRAY1_BACKCOVER"},
     {0, 1337, 0, "VPD_IDC_BACKCOVER_STATIC_TRAY2_BACKCOVER"},
     {0, 1338, 0, "VPD_IDC_BACKCOVER_BMP_INPUT"},
@@ -1357,7 +1362,7 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1345, 0, "VPD_IDC_BACKCOVER_BMP_NOPRINT"},
     {0, 1346, 0, "VPD_IDC_BACKCOVER_BMP_SPRINT"},
     {0, 1347, 0, "VPD_IDC_BACKCOVER_BMP_DPRINT"},
-    {0, 1348, 0, "VPD_RADIOLIST_20"},
+    {ITEM_vdmBackCoverType, 1348, 0, "VPD_RADIOLIST_20"},
     {0, 1349, 0, "VPD_IDC_BACKCOVER_CHOICE_OUTSIDE"},
     {0, 1350, 0, "VPD_IDC_BACKCOVER_BUTTON_DEFAULT"},
     {0, 1351, 0, "VPD_IDD_DIALOG_BACKCOVER_OK"},
@@ -1543,7 +1548,7 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1528, 0, "VPD_IDC_REVERSECOVER_BMP_PRINTER"},
     {0, 1529, 0, "VPD_IDC_REVERSECOVER_BMP_REVERSECOVER"},
     {0, 1530, 0, "VPD_IDC_REVERSECOVER_STATIC_TRAY"},
-    {0, 1531, 0, "VPD_IDC_REVERSECOVER_CHOICE_TRAY"},
+    {ITEM_vdmReverseCoverInputTray, 1531, 0, "VPD_IDC_REVERSECOVER_CHOICE_TRAY"},
     {0, 1532, 0, "VPD_IDC_REVERSECOVER_STATIC_TRAY1_REVERSECOVER"},
     {0, 1533, 0, "VPD_IDC_REVERSECOVER_STATIC_TRAY2_REVERSECOVER"},
     {0, 1534, 0, "VPD_IDC_REVERSECOVER_BMP_INPUT"},
@@ -1555,7 +1560,7 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1540, 0, "VPD_IDC_REVERSECOVER_GROUP_PRINTTYPE"},
     {0, 1541, 0, "VPD_IDC_REVERSECOVER_BMP_NOPRINT"},
     {0, 1542, 0, "VPD_IDC_REVERSECOVER_BMP_PRINT"},
-    {0, 1543, 0, "VPD_RADIOLIST_24"},
+    {ITEM_vdmReverseCoverType, 1543, 0, "VPD_RADIOLIST_24"},
     {0, 1544, 0, "VPD_IDC_REVERSECOVER_CHOICE_OUTSIDE"},
     {0, 1545, 0, "VPD_IDC_REVERSECOVER_BUTTON_DEFAULT"},
     {0, 1546, 0, "VPD_IDD_DIALOG_REVERSECOVER_OK"},

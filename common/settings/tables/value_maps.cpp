@@ -298,6 +298,25 @@ extern const ItemValueMap g_ValueMap_125[] = {
     {299, 0xFFFF, 0}, {0, 0, 0},
 };
 
+// 126 vdmBackCoverType (the back-cover dialog's print types; 1 is no type of its own)
+extern const ItemValueMap g_ValueMap_126[] = {
+    {0, 2747, 0}, {1, 0xFFFF, 0}, {2, 2746, 0}, {3, 2745, 0}, {0, 0, 0},
+};
+
+// 127 vdmBackCoverInputTray (the trays of the cover's tray choice)
+extern const ItemValueMap g_ValueMap_127[] = {
+    {1, 2, 0}, {2, 5, 0}, {3, 3, 0}, {4, 8, 0}, {5, 0xFFFF, 0}, {6, 0xFFFF, 0}, {7, 0xFFFF, 0},
+    {8, 0xFFFF, 0}, {9, 0xFFFF, 0}, {10, 0xFFFF, 0}, {11, 169, 0}, {14, 0xFFFF, 0}, {15, 0xFFFF, 0},
+    {256, 6, 0}, {257, 0xFFFF, 0}, {258, 0xFFFF, 0}, {259, 0xFFFF, 0}, {260, 0xFFFF, 0},
+    {261, 0xFFFF, 0}, {262, 0xFFFF, 0}, {263, 0xFFFF, 0}, {264, 0xFFFF, 0}, {265, 0xFFFF, 0},
+    {266, 0xFFFF, 0}, {267, 0xFFFF, 0}, {268, 0xFFFF, 0}, {269, 0xFFFF, 0}, {270, 0xFFFF, 0},
+    {271, 0xFFFF, 0}, {272, 0xFFFF, 0}, {281, 0xFFFF, 0}, {282, 0xFFFF, 0}, {283, 0xFFFF, 0},
+    {284, 0xFFFF, 0}, {285, 0xFFFF, 0}, {286, 0xFFFF, 0}, {287, 0xFFFF, 0}, {288, 0xFFFF, 0},
+    {289, 0xFFFF, 0}, {290, 0xFFFF, 0}, {291, 0xFFFF, 0}, {292, 0xFFFF, 0}, {293, 0xFFFF, 0},
+    {294, 0xFFFF, 0}, {295, 0xFFFF, 0}, {296, 0xFFFF, 0}, {297, 0xFFFF, 0}, {298, 0xFFFF, 0},
+    {299, 0xFFFF, 0}, {0, 0, 0},
+};
+
 // 128 vdmAdjustMode
 extern const ItemValueMap g_ValueMap_128[] = {
     {0, 2633, 0}, {1, 2634, 0}, {0, 0, 0},
@@ -490,6 +509,25 @@ extern const ItemValueMap g_ValueMap_406[] = {
     {1030, 0xFFFF, 0}, {1031, 0xFFFF, 0}, {1032, 0xFFFF, 0}, {1033, 0xFFFF, 0}, {1034, 0xFFFF, 0},
     {1035, 0xFFFF, 0}, {1036, 0xFFFF, 0}, {1037, 0xFFFF, 0}, {1038, 0xFFFF, 0}, {1039, 0xFFFF, 0},
     {1040, 0xFFFF, 0}, {0, 0, 0},
+};
+
+// 408 vdmReverseCoverInputTray (the trays of the cover's tray choice)
+extern const ItemValueMap g_ValueMap_408[] = {
+    {1, 2, 0}, {2, 5, 0}, {3, 3, 0}, {4, 8, 0}, {5, 0xFFFF, 0}, {6, 0xFFFF, 0}, {7, 0xFFFF, 0},
+    {8, 0xFFFF, 0}, {9, 0xFFFF, 0}, {10, 0xFFFF, 0}, {11, 169, 0}, {14, 0xFFFF, 0}, {15, 0xFFFF, 0},
+    {256, 6, 0}, {257, 0xFFFF, 0}, {258, 0xFFFF, 0}, {259, 0xFFFF, 0}, {260, 0xFFFF, 0},
+    {261, 0xFFFF, 0}, {262, 0xFFFF, 0}, {263, 0xFFFF, 0}, {264, 0xFFFF, 0}, {265, 0xFFFF, 0},
+    {266, 0xFFFF, 0}, {267, 0xFFFF, 0}, {268, 0xFFFF, 0}, {269, 0xFFFF, 0}, {270, 0xFFFF, 0},
+    {271, 0xFFFF, 0}, {272, 0xFFFF, 0}, {281, 0xFFFF, 0}, {282, 0xFFFF, 0}, {283, 0xFFFF, 0},
+    {284, 0xFFFF, 0}, {285, 0xFFFF, 0}, {286, 0xFFFF, 0}, {287, 0xFFFF, 0}, {288, 0xFFFF, 0},
+    {289, 0xFFFF, 0}, {290, 0xFFFF, 0}, {291, 0xFFFF, 0}, {292, 0xFFFF, 0}, {293, 0xFFFF, 0},
+    {294, 0xFFFF, 0}, {295, 0xFFFF, 0}, {296, 0xFFFF, 0}, {297, 0xFFFF, 0}, {298, 0xFFFF, 0},
+    {299, 0xFFFF, 0}, {0, 0, 0},
+};
+
+// 410 vdmReverseCoverType (the reverse-cover dialog's print types)
+extern const ItemValueMap g_ValueMap_410[] = {
+    {1, 2856, 0}, {2, 2857, 0}, {0, 0, 0},
 };
 
 // 444 vdmHiddenDstResolutionBoth
@@ -1176,6 +1214,8 @@ static const ValueMapIndexRow s_valueMapIndex[STATIC_VALUE_MAP_COUNT] = {
     {ITEM_vdmMPInputTray, 1, 50, g_ValueMap_123},
     {ITEM_vdmCoverType, 1, 5, g_ValueMap_124},
     {ITEM_vdmCoverInputTray, 1, 50, g_ValueMap_125},
+    {ITEM_vdmBackCoverType, 1, 5, g_ValueMap_126},
+    {ITEM_vdmBackCoverInputTray, 1, 50, g_ValueMap_127},
     {ITEM_vdmAdjustMode, 1, 3, g_ValueMap_128},
     {ITEM_vdmAdjustObject, 1, 4, g_ValueMap_129},
     {ITEM_vdmICMType, 1, 4, g_ValueMap_131},
@@ -1201,6 +1241,8 @@ static const ValueMapIndexRow s_valueMapIndex[STATIC_VALUE_MAP_COUNT] = {
     {ITEM_vdmPrintFreeSizeOrient, 1, 3, g_ValueMap_347},
     {ITEM_vdmCoverMediaType, 1, 74, g_ValueMap_404},
     {ITEM_vdmMPInputMediaType, 1, 74, g_ValueMap_406},
+    {ITEM_vdmReverseCoverInputTray, 1, 50, g_ValueMap_408},
+    {ITEM_vdmReverseCoverType, 1, 3, g_ValueMap_410},
     {ITEM_vdmHiddenDstResolutionBoth, 1, 17, g_ValueMap_444},
     {ITEM_vdmCopyProtectColor, 1, 9, g_ValueMap_512},
     {ITEM_vdmCopyProtectTileMask, 1, 12, g_ValueMap_522},

@@ -3009,7 +3009,7 @@ static const ValueNameRow s_valueNameRows1[2999] = {
     {ITEM_dmMediaType, 250, 269, 0, 1, 0, "DMMEDIA_CARD", 269},
 };
 
-static const ValueNameRow s_valueNameRows2[1762] = {
+static const ValueNameRow s_valueNameRows2[1774] = {
     {ITEM_dmMediaType, 250, 270, 0, 1, 0, "DMMEDIA_TAB", 270},
     {ITEM_dmMediaType, 250, 271, 0, 1, 0, "DMMEDIA_THIN", 271},
     {ITEM_dmMediaType, 250, 272, 0, 1, 0, "DMMEDIA_INDEX", 272},
@@ -4535,9 +4535,18 @@ static const ValueNameRow s_valueNameRows2[1762] = {
     {0, 1299, 3074, 0, 0, 0, "IDC_FREE_RADIO_LANDSCAPE_ROLL1", 0},
     {0, 1300, 3076, 0, 0, 0, "IDC_FREE_RADIO_LANDSCAPE_ROLL2", 0},
     {0, 1300, 3075, 0, 0, 0, "IDC_FREE_RADIO_PORTRAIT_ROLL2", 0},
-    {0, 1348, 2747, 0, 0, 0, "IDC_BACKCOVER_RADIO_NOPRINT", 0},
-    {0, 1348, 2746, 0, 0, 0, "IDC_BACKCOVER_RADIO_SPRINT", 0},
-    {0, 1348, 2745, 0, 0, 0, "IDC_BACKCOVER_RADIO_DPRINT", 0},
+    // The back-cover dialog's tray choice: the trays of the cover's tray choice.
+    {ITEM_vdmBackCoverInputTray, 1335, 2, 0, 1, 0, "IDS_SOURCE_TRAY1", 1},
+    {ITEM_vdmBackCoverInputTray, 1335, 3, 0, 1, 0, "IDS_SOURCE_TRAY2", 3},
+    {ITEM_vdmBackCoverInputTray, 1335, 5, 0, 1, 0, "IDS_SOURCE_TRAY3", 2},
+    {ITEM_vdmBackCoverInputTray, 1335, 6, 0, 1, 0, "IDS_SOURCE_TRAY4", 256},
+    {ITEM_vdmBackCoverInputTray, 1335, 169, 0, 1, 0, "IDS_SOURCE_LCT", 11},
+    {ITEM_vdmBackCoverInputTray, 1335, 8, 0, 1, 0, "IDS_SOURCE_MULTI", 4},
+    // Its print types carry the back-cover type's stored values (not printed 0, one side 2, both
+    // sides 3: what the back-cover status gives its kinds 1, 2, 3).
+    {ITEM_vdmBackCoverType, 1348, 2747, 0, 1, 0, "IDC_BACKCOVER_RADIO_NOPRINT", 0},
+    {ITEM_vdmBackCoverType, 1348, 2746, 0, 1, 0, "IDC_BACKCOVER_RADIO_SPRINT", 2},
+    {ITEM_vdmBackCoverType, 1348, 2745, 0, 1, 0, "IDC_BACKCOVER_RADIO_DPRINT", 3},
     {ITEM_IDC_HIDDEN_FUNC, 1393, 60300, 0, 1, 0, "IDS_HIDDEN_FUNC_00", 0},
     {ITEM_IDC_HIDDEN_FUNC, 1393, 60301, 0, 1, 0, "IDS_HIDDEN_FUNC_01", 0},
     {ITEM_IDC_HIDDEN_FUNC, 1393, 60302, 0, 1, 0, "IDS_HIDDEN_FUNC_02", 0},
@@ -4644,8 +4653,16 @@ static const ValueNameRow s_valueNameRows2[1762] = {
     {ITEM_wdmUserSetType, 1404, 6144, 0, 1, 0, "IDB_Q_E_CUS_8", 0},
     {0, 1523, 2840, 0, 0, 0, "IDC_ORIENTATION_RADIO_PORTRAIT", 0},
     {0, 1523, 2841, 0, 0, 0, "IDC_ORIENTATION_RADIO_LANDSCAPE", 0},
-    {0, 1543, 2856, 0, 0, 0, "IDC_REVERSECOVER_RADIO_NOPRINT", 0},
-    {0, 1543, 2857, 0, 0, 0, "IDC_REVERSECOVER_RADIO_PRINT", 0},
+    // Its print types carry the reverse-cover type's stored values (not printed 1, printed 2).
+    // The reverse-cover dialog's tray choice: the trays of the cover's tray choice.
+    {ITEM_vdmReverseCoverInputTray, 1531, 2, 0, 1, 0, "IDS_SOURCE_TRAY1", 1},
+    {ITEM_vdmReverseCoverInputTray, 1531, 3, 0, 1, 0, "IDS_SOURCE_TRAY2", 3},
+    {ITEM_vdmReverseCoverInputTray, 1531, 5, 0, 1, 0, "IDS_SOURCE_TRAY3", 2},
+    {ITEM_vdmReverseCoverInputTray, 1531, 6, 0, 1, 0, "IDS_SOURCE_TRAY4", 256},
+    {ITEM_vdmReverseCoverInputTray, 1531, 169, 0, 1, 0, "IDS_SOURCE_LCT", 11},
+    {ITEM_vdmReverseCoverInputTray, 1531, 8, 0, 1, 0, "IDS_SOURCE_MULTI", 4},
+    {ITEM_vdmReverseCoverType, 1543, 2856, 0, 1, 0, "IDC_REVERSECOVER_RADIO_NOPRINT", 1},
+    {ITEM_vdmReverseCoverType, 1543, 2857, 0, 1, 0, "IDC_REVERSECOVER_RADIO_PRINT", 2},
     {0, 1585, 7436, 0, 0, 0, "IDB_E_FCOPY_K", 0},
     {0, 1587, 7414, 0, 0, 0, "IDB_IS21_P", 0},
     {0, 1587, 7415, 0, 0, 0, "IDB_IS21_L", 0},
@@ -4776,7 +4793,7 @@ static const ValueNameRow s_valueNameRows2[1762] = {
 
 static const ValueNameTable s_valueNameTables[2] = {
     {2999, s_valueNameRows1},
-    {1762, s_valueNameRows2},
+    {1774, s_valueNameRows2},
 };
 
 const ValueNameTable* TblGetValueNameTable(UINT index)
