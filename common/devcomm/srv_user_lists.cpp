@@ -7,6 +7,13 @@
 // The fetched copy is the server's text: a listed file is taken only by a plain base name, counts
 // are bounded by the lists' own sizes, and values are copied as text (the setting-file reader
 // checks them when they are loaded).
+//
+// The lists' keys go into the user settings file as one change: gathered per section in memory
+// (each key set as the profile API sets it: a key already there keeps its place and its name's
+// spelling, a new one goes at the end of its section, a new section at the end of the file),
+// each changed section written once into a private copy of the file, and the copy renamed over
+// the file under the named mutex, then flushed. A copy cut short leaves the old file; the cost no
+// longer grows with the square of the lists.
 #include "devcomm/srv.h"
 #include "settings/storage_dirs.h"
 #include "settings/loc_names.h"
@@ -22,6 +29,8 @@
 #include "settings/util.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
+#include <string>
+#include <vector>
 
 
 enum {
@@ -31,7 +40,13 @@ enum {
     FLAG_FETCHED = 1,
     FLAG_LISTS_COPIED = 2,
     QUALITY_ENTRIES_MAX = 256,      // entries of the quality list taken from the server
+    SECTION_START_CHARS = 65536,
+    SECTION_MAX_CHARS = 4194304,    // a section larger than this is not read whole
+    STAGE_ATTEMPTS = 3,
 };
+
+// Wide text as the settings model keeps it (WCHAR is 16-bit on every build).
+typedef std::basic_string<WCHAR> WString;
 
 // The keys a watermark entry's section carries between the two files.
 static const UINT16 s_StampItems[] = {
@@ -45,6 +60,111 @@ static const UINT16 s_StampItems[] = {
 static const UINT16 s_FreeSizeItems[] = {
     ITEM_wdmFreeSizeName, ITEM_wdmFreeSizeWidth, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeTray, ITEM_wdmFreeSizeOrient,
 };
+
+// ---- the copy's writes, one section write each ------------------------------------------------------
+
+struct BatchLine {
+    WString name, value;
+    bool hasValue;
+};
+struct BatchSection {
+    WString name;
+    std::vector<BatchLine> lines;
+    bool changed;
+};
+struct CopyBatch {
+    LPCWSTR file;
+    std::vector<BatchSection> sections;
+    bool failed;     // a section could not be read whole: nothing is written
+};
+
+static bool IsBlankChar(WCHAR c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A; }
+
+static WString Trimmed(const WString& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlankChar(s[b])) b++;
+    while (e > b && IsBlankChar(s[e - 1])) e--;
+    return s.substr(b, e - b);
+}
+
+// The section's entries as the file holds them; FALSE when it is too large to read whole.
+static BOOL ReadBatchSection(LPCWSTR file, BatchSection* section)
+{
+    for (DWORD capacity = SECTION_START_CHARS; capacity <= SECTION_MAX_CHARS; capacity *= 2) {
+        std::vector<WCHAR> list(capacity + 2, 0);
+        DWORD n = IniGetSection(section->name.c_str(), list.data(), capacity, file);
+        if (n + 2 >= capacity) continue;
+        for (const WCHAR* line = list.data(); *line; line += lstrlenW(line) + 1) {
+            WString l(line);
+            size_t eq = l.find('=');
+            BatchLine entry;
+            entry.hasValue = eq != WString::npos;
+            entry.name = Trimmed(entry.hasValue ? l.substr(0, eq) : l);
+            if (entry.hasValue) entry.value = Trimmed(l.substr(eq + 1));
+            section->lines.push_back(entry);
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+static BatchSection* BatchFindSection(CopyBatch* b, LPCWSTR name)
+{
+    WString wanted = Trimmed(name);
+    for (BatchSection& s : b->sections)
+        if (lstrcmpiW(s.name.c_str(), wanted.c_str()) == 0) return &s;
+    BatchSection fresh;
+    fresh.name = wanted;
+    fresh.changed = false;
+    if (!ReadBatchSection(b->file, &fresh)) {
+        b->failed = true;
+        return NULL;
+    }
+    b->sections.push_back(fresh);
+    return &b->sections.back();
+}
+
+// The key set as one profile write sets it.
+static void BatchSet(CopyBatch* b, LPCWSTR sectionName, LPCWSTR key, LPCWSTR value)
+{
+    std::vector<WCHAR> name(sectionName, sectionName + lstrlenW(sectionName) + 1);
+    BatchSection* s = BatchFindSection(b, IniSanitizeSectionName(name.data()));
+    if (!s) return;
+    WString k = Trimmed(key);
+    for (BatchLine& line : s->lines) {
+        if (lstrcmpiW(line.name.c_str(), k.c_str()) != 0) continue;
+        if (line.hasValue && line.value == value) return;
+        line.value = value;
+        line.hasValue = true;
+        s->changed = true;
+        return;
+    }
+    BatchLine entry;
+    entry.name = k;
+    entry.value = value;
+    entry.hasValue = true;
+    s->lines.push_back(entry);
+    s->changed = true;
+}
+
+// Every changed section written once, in the order the copy first touched them.
+static BOOL BatchWrite(CopyBatch* b)
+{
+    if (b->failed) return FALSE;
+    for (const BatchSection& s : b->sections) {
+        if (!s.changed) continue;
+        WString list;
+        for (const BatchLine& line : s.lines) {
+            list += line.hasValue ? line.name + TEXT("=") + line.value : line.name;
+            list.push_back(0);
+        }
+        list.push_back(0);
+        list.push_back(0);
+        if (!IniWriteSection(s.name.c_str(), list.c_str(), b->file)) return FALSE;
+    }
+    return TRUE;
+}
 
 // ---- files ---------------------------------------------------------------------------------------------
 
@@ -78,19 +198,19 @@ static BOOL IsCommonCopy(DriverContext* ctx)
     return lstrcmpiW(common, ini) == 0;
 }
 
-// Copies one key's value when the source has it; 1 when copied or absent.
-static BOOL CopyKey(LPCWSTR from, LPCWSTR fromSection, LPCWSTR to, LPCWSTR toSection, LPCWSTR key, BOOL skipEmpty)
+// Copies one key's value when the source has it.
+static void CopyKey(LPCWSTR from, LPCWSTR fromSection, CopyBatch* to, LPCWSTR toSection, LPCWSTR key, BOOL skipEmpty)
 {
-    if (!key || !key[0]) return TRUE;
+    if (!key || !key[0]) return;
     WCHAR value[VALUE_CHARS];
     IniGetString(fromSection, key, TEXT("\x01"), value, VALUE_CHARS, from);
-    if (value[0] == 1 && !value[1]) return TRUE;
-    if (skipEmpty && !value[0]) return TRUE;
-    return IniWriteString(toSection, key, value, to);
+    if (value[0] == 1 && !value[1]) return;
+    if (skipEmpty && !value[0]) return;
+    BatchSet(to, toSection, key, value);
 }
 
 // The numbered sections of one list: the count and, per entry, "VsuVersion" and the items' keys.
-static void CopySections(DriverContext* ctx, LPCWSTR from, LPCWSTR to, LPCWSTR countKey, INT32 max, BOOL stamps)
+static void CopySections(DriverContext* ctx, LPCWSTR from, CopyBatch* to, LPCWSTR countKey, INT32 max, BOOL stamps)
 {
     LPCWSTR language = UsetGetLanguageSection(ctx);
     INT32 count = (INT32)IniGetInt(language, countKey, 0, from);
@@ -110,7 +230,7 @@ static void CopySections(DriverContext* ctx, LPCWSTR from, LPCWSTR to, LPCWSTR c
 // One list of the server printer's section: the count, then per entry the file (its base name
 // in the data directory; an entry whose name is not a plain file name gets no file) and the
 // name keys. The number of entries copied.
-static INT32 CopyList(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, LPCWSTR to, LPCWSTR countKey,
+static INT32 CopyList(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, CopyBatch* to, LPCWSTR countKey,
                       LPCWSTR keyFormat, INT32 max, BOOL comments)
 {
     LPCWSTR section = UsetGetListSection(ctx);
@@ -121,7 +241,7 @@ static INT32 CopyList(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, LP
     if (count > max) count = max;
     WCHAR text[16];
     wsprintfW(text, TEXT("%d"), count);
-    IniWriteString(section, countKey, text, to);
+    BatchSet(to, section, countKey, text);
     for (INT32 i = 0; i < count; i++) {
         WCHAR key[KEY_CHARS], entry[MAX_PATH], path[MAX_PATH];
         CHAR ansi[MAX_PATH], base[MAX_PATH];
@@ -134,7 +254,7 @@ static INT32 CopyList(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, LP
             UtilAnsiToWide(wide, base, MAX_PATH);
             if (lstrlenW(dir) + 1 + lstrlenW(wide) < MAX_PATH) wsprintfW(path, TEXT("%s\\%s"), dir, wide);
         }
-        IniWriteString(section, key, path, to);
+        BatchSet(to, section, key, path);
         WCHAR nameKey[KEY_CHARS + 8];
         wsprintfW(nameKey, TEXT("%sName"), key);
         CopyKey(from, s->serverPrinter, to, section, nameKey, FALSE);
@@ -181,16 +301,55 @@ static void SaveEntries(DriverContext* ctx, ServerModuleState* s, LPCWSTR to, IN
     CtxPopDevmodeHistory(ctx, TRUE);
 }
 
+// The lists' keys, gathered and written into the user settings file.
+static BOOL CopyListKeys(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, LPCWSTR to, INT32* presets, INT32* qualities)
+{
+    CopyBatch batch;
+    batch.file = to;
+    batch.failed = false;
+    CopySections(ctx, from, &batch, TEXT("FreeSizeCount"), FREE_SIZE_SLOT_COUNT, FALSE);
+    CopySections(ctx, from, &batch, TEXT("StampCount"), USET_STAMP_MAX, TRUE);
+    *presets = CopyList(ctx, s, from, &batch, TEXT("Count"), TEXT("PresetList%d"), PRESET_LIST_MAX, TRUE);
+    *qualities = CopyList(ctx, s, from, &batch, TEXT("QualityCount"), TEXT("QualityList%d"), QUALITY_ENTRIES_MAX, FALSE);
+    return BatchWrite(&batch);
+}
+
+// The keys as one change of the user settings file on its private copy (UsetStageBegin), made
+// again (up to three times) when a writer that does not take the mutex changed the file
+// meanwhile; a read-only file (no copy) is written in place under the mutex, where its writes
+// fail as before. The file is flushed once at the end.
+static BOOL CopyListsWhole(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, INT32* presets, INT32* qualities)
+{
+    WCHAR file[MAX_PATH];
+    lstrcpynW(file, LocGetUserIniPath(ctx), MAX_PATH);
+    BOOL ok = FALSE;
+    for (int attempt = 0; attempt < STAGE_ATTEMPTS; attempt++) {
+        UsetStage* stage = UsetStageBegin(ctx);
+        if (!stage) {
+            EnvLockGlobalMutex(ctx);
+            ok = CopyListKeys(ctx, s, from, file, presets, qualities);
+            EnvUnlockGlobalMutex(ctx);
+            break;
+        }
+        ok = CopyListKeys(ctx, s, from, LocGetUserIniPath(ctx), presets, qualities);
+        INT32 ended = UsetStageEnd(stage, ok);
+        if (ended == 1) break;
+        ok = FALSE;
+        if (ended == 0) break;
+    }
+    IniFlush(file);
+    return ok;
+}
+
 INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx)
 {
     if (!s || !ctx || !ctx->work || !s->serverPrinter[0] || IsCommonCopy(ctx)) return 0;
-    WCHAR from[MAX_PATH];
-    LPCWSTR to = LocGetUserIniPath(ctx);
-    if (!ServerCopy(ctx, from, MAX_PATH) || !PathFileExists(from)) return 0;
-    CopySections(ctx, from, to, TEXT("FreeSizeCount"), FREE_SIZE_SLOT_COUNT, FALSE);
-    CopySections(ctx, from, to, TEXT("StampCount"), USET_STAMP_MAX, TRUE);
-    INT32 presets = CopyList(ctx, s, from, to, TEXT("Count"), TEXT("PresetList%d"), PRESET_LIST_MAX, TRUE);
-    INT32 qualities = CopyList(ctx, s, from, to, TEXT("QualityCount"), TEXT("QualityList%d"), QUALITY_ENTRIES_MAX, FALSE);
+    WCHAR from[MAX_PATH], to[MAX_PATH];
+    LPCWSTR user = LocGetUserIniPath(ctx);
+    if (!user || lstrlenW(user) >= MAX_PATH || !ServerCopy(ctx, from, MAX_PATH) || !PathFileExists(from)) return 0;
+    lstrcpynW(to, user, MAX_PATH);
+    INT32 presets = 0, qualities = 0;
+    if (!CopyListsWhole(ctx, s, from, &presets, &qualities)) return 0;
     SaveEntries(ctx, s, to, presets, TRUE);
     SaveEntries(ctx, s, to, qualities, FALSE);
     PresetSnapshot(ctx, NULL, 3);

@@ -18,6 +18,28 @@
 #include "settings/static_tables.h"
 #include "settings/devcomm_services.h"
 #include "settings/storage_upkeep.h"
+#include <fcntl.h>
+#include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// Files replaced whose new name begins with g_renameWatch (every profile write replaces its file
+// through a temporary file, and so does the rename of a private copy), counted by this program's
+// own rename, which the stand-in calls in place of the C library's.
+std::mutex g_renameLock;
+std::string g_renameWatch;
+int g_renamesWatched = 0;
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_renameLock);
+        if (!g_renameWatch.empty() && std::string(to).compare(0, g_renameWatch.size(), g_renameWatch) == 0) g_renamesWatched++;
+    }
+    return (int)syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -707,6 +729,60 @@ TEST_F(SrvTest, UserListsAreCopiedWhateverTypeTheServerNowAnswers)
         EXPECT_EQ(Dword(u"MirvexIni"), 2u);
         EXPECT_NE(Fetched(u"VX95D170.ini").find("MirvexFlg=2"), std::string::npos);
     }
+}
+
+// "Quality entries: "QualityCount", then "QualityList%d" (base name placed in the data
+// directory) and "QualityList%dName"", after "Count" of the presets: a list of 256 entries ends
+// as those writes made one after the other leave a new file (each key added at the end of its
+// section, the section at the end of the file), and the file is rewritten as often for 256
+// entries as for 2.
+TEST_F(SrvTest, LongUserListsEndAsTheirKeysWrittenOneByOneWithRewritesNotGrowingWithTheList)
+{
+    EnvResetCachedAnswers();
+    Reopen();
+    WCHAR own[MAX_PATH], dir[MAX_PATH];
+    ASSERT_GT(LocGetUserDir(own, MAX_PATH, ctx_), 0u);
+    std::filesystem::create_directories(Host(own));
+    ASSERT_GT(LocGetDataDir(dir, MAX_PATH, ctx_), 0u);
+    std::u16string ini = LocGetUserIniPath(ctx_);
+    std::string data = U8(dir), printer = U8(UsetGetListSection(ctx_));
+    std::string user = Host(ini.c_str());
+    int rewrites[2] = {0, 0};
+    const int sizes[2] = {2, 256};
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(sizes[round]);
+        std::string copy = "[SERVERQ]\r\nQualityCount=" + std::to_string(sizes[round]) + "\r\n";
+        std::string want = "[" + printer + "]\r\nCount=0\r\nQualityCount=" + std::to_string(sizes[round]) + "\r\n";
+        for (int i = 0; i < sizes[round]; i++) {
+            std::string n = std::to_string(i);
+            copy += "QualityList" + n + "=C:\\_vplx\\q" + n + ".vsu\r\nQualityList" + n + "Name=Fine " + n + "\r\n";
+            want += "QualityList" + n + "=" + data + "\\q" + n + ".vsu\r\nQualityList" + n + "Name=Fine " + n + "\r\n";
+        }
+        WriteHostFile(Host(u"C:\\_vplx\\VPLX Test\\VX95D170.ini"), copy);
+        std::filesystem::remove(user);
+        ServerModuleState* s = (ServerModuleState*)UtilAllocZero(sizeof(ServerModuleState));
+        ASSERT_NE(s, nullptr);
+        lstrcpynW(s->serverPrinter, u"SERVERQ", SRV_NAME_CHARS);
+        lstrcpynA(s->serverPrinterAnsi, "SERVERQ", SRV_NAME_CHARS);
+        {
+            std::lock_guard<std::mutex> lock(g_renameLock);
+            g_renameWatch = user;
+            g_renamesWatched = 0;
+        }
+        EXPECT_EQ(SrvCopyUserLists(s, ctx_), 1);
+        {
+            std::lock_guard<std::mutex> lock(g_renameLock);
+            rewrites[round] = g_renamesWatched;
+            g_renameWatch.clear();
+        }
+        UtilFreeGlobal(s);
+        EXPECT_EQ(ReadHostFile(user), want);
+        // No private copy is left beside the file.
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(user).parent_path()))
+            EXPECT_EQ(e.path().filename().string().find(".~vs"), std::string::npos) << e.path();
+    }
+    EXPECT_GT(rewrites[0], 0);
+    EXPECT_EQ(rewrites[1], rewrites[0]);
 }
 
 // The copy waits while the install stamps say the driver was installed again since the user's
