@@ -7,7 +7,7 @@
 #include "settings/items.h"
 #include "settings/loc_files.h"
 #include "settings/tables/item_ids.h"
-#include "ui_fixture.h"
+#include "modal_turns_fixture.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <fstream>
@@ -17,29 +17,12 @@
 
 namespace {
 
-std::vector<std::function<void(HWND)>>* g_turns = nullptr;
-size_t g_next = 0;
-
-BOOL OnModal(void*, HWND modal, UINT iteration)
-{
-    if (iteration != 0 || !g_turns || g_next >= g_turns->size()) return FALSE;
-    (*g_turns)[g_next++](modal);
-    return TRUE;
-}
-
-class ShippedColourProfilesTest : public UiContextTest {
+class ShippedColourProfilesTest : public ModalTurnsTest {
 protected:
     void SetUp() override
     {
-        UiContextTest::SetUp();
+        ModalTurnsTest::SetUp();
         if (HasFatalFailure()) return;
-        g_turns = &turns_;
-        g_next = 0;
-        PLAT_UI_SCRIPT script = {};
-        script.onModal = OnModal;
-        PlatUiSetScript(&script);
-        owner_ = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 1200, 900, NULL, NULL, NULL, NULL);
-        ASSERT_TRUE(owner_);
         // The shipped model INI beside the driver and the printer's initialisation, as a driver
         // install and the spooler's printer event give a new printer.
         std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini", std::ios::binary);
@@ -51,11 +34,9 @@ protected:
     }
     void TearDown() override
     {
-        PlatUiSetScript(NULL);
         if (profiles_) DestroyWindow(profiles_);
-        if (owner_) DestroyWindow(owner_);
-        g_turns = nullptr;
-        UiContextTest::TearDown();
+        profiles_ = NULL;
+        ModalTurnsTest::TearDown();
     }
     std::u16string EntryName(INT32 i)
     {
@@ -65,8 +46,7 @@ protected:
         return std::u16string((const char16_t*)text);
     }
 
-    std::vector<std::function<void(HWND)>> turns_;
-    HWND owner_ = NULL, profiles_ = NULL;
+    HWND profiles_ = NULL;
 };
 
 }  // namespace
@@ -95,9 +75,9 @@ TEST_F(ShippedColourProfilesTest, AddButtonAddsTheProfileNamedInItsDialog)
             EXPECT_TRUE(PlatUiType(file, (LPCWSTR)u"C:\\profiles\\office.vxm"));
             PlatUiClickItem(add, c.button);
         }};
-        g_next = 0;
+        next_ = 0;
         EXPECT_TRUE(PlatUiClickItem(profiles_, 2827));
-        EXPECT_EQ(g_next, 1u);
+        EXPECT_EQ(next_, 1u);
         EXPECT_TRUE(seen) << "the add dialog's name and file";
         EXPECT_EQ(PgQualityProfileCount(ctx_), c.count);
     }

@@ -6,7 +6,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
-#include "ui_fixture.h"
+#include "modal_turns_fixture.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <functional>
@@ -14,43 +14,18 @@
 
 namespace {
 
-std::vector<std::function<void(HWND)>>* g_turns = nullptr;
-size_t g_next = 0;
-
-BOOL OnModal(void*, HWND modal, UINT iteration)
-{
-    if (iteration != 0 || !g_turns || g_next >= g_turns->size()) return FALSE;
-    (*g_turns)[g_next++](modal);
-    return TRUE;
-}
-
-class ShippedCoversTest : public UiContextTest {
+class ShippedCoversTest : public ModalTurnsTest {
 protected:
     void SetUp() override
     {
-        UiContextTest::SetUp();
+        ModalTurnsTest::SetUp();
         if (HasFatalFailure()) return;
-        g_turns = &turns_;
-        g_next = 0;
-        PLAT_UI_SCRIPT script = {};
-        script.onModal = OnModal;
-        PlatUiSetScript(&script);
-        owner_ = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 1200, 900, NULL, NULL, NULL, NULL);
-        ASSERT_TRUE(owner_);
         basic_ = DlgCreatePageWindow(ctx_, 1002, owner_);
         ASSERT_TRUE(basic_);
     }
-    void TearDown() override
-    {
-        PlatUiSetScript(NULL);
-        if (owner_) DestroyWindow(owner_);
-        g_turns = nullptr;
-        UiContextTest::TearDown();
-    }
     LONG_PTR Stored(UINT16 item) { return ItemGetStoredValueById(ctx_, item, NULL); }
 
-    std::vector<std::function<void(HWND)>> turns_;
-    HWND owner_ = NULL, basic_ = NULL;
+    HWND basic_ = NULL;
 };
 
 }  // namespace
@@ -77,7 +52,7 @@ TEST_F(ShippedCoversTest, CoversButtonOpensTheCoversPageAndItsChapterDialog)
     };
     ASSERT_EQ(Stored(ITEM_wdmChapterMax), 30);
     EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
-    EXPECT_EQ(g_next, 2u);
+    EXPECT_EQ(next_, 2u);
     EXPECT_EQ(opened, (std::vector<int>{1042, 1044}));
 }
 
@@ -109,9 +84,9 @@ TEST_F(ShippedCoversTest, PageTextTypedIntoTheChapterDialogAddsItsChapters)
                 PlatUiClickItem(chapters, IDOK);
             },
         };
-        g_next = 0;
+        next_ = 0;
         EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
-        EXPECT_EQ(g_next, 2u);
+        EXPECT_EQ(next_, 2u);
         EXPECT_EQ(Stored(ITEM_wdmChapterNum), (LONG_PTR)c.pages.size());
         std::vector<int> pages;
         for (INT32 i = 0; i < PgCoverChapterCount(ctx_); i++) pages.push_back(PgCoverChapterRecord(ctx_, i)->page);
@@ -128,7 +103,7 @@ TEST_F(ShippedCoversTest, SlipSheetsButtonOpensItsDialog)
         PlatUiClickItem(dialog, IDCANCEL);
     }};
     EXPECT_TRUE(PlatUiClickItem(basic_, 2072));
-    EXPECT_EQ(g_next, 1u);
+    EXPECT_EQ(next_, 1u);
     EXPECT_TRUE(seen);
 }
 
@@ -174,7 +149,7 @@ TEST_F(ShippedCoversTest, KindTrayAndPrintPickedInTheChapterDialogReachTheChapte
     ASSERT_EQ(Stored(ITEM_wdmChapterKind), 0);
     ASSERT_EQ(Stored(ITEM_wdmChapterPrint), 0);
     EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
-    ASSERT_EQ(g_next, 2u);
+    ASSERT_EQ(next_, 2u);
     // Page breaks take no tray: the tray choice is greyed for them alone.
     EXPECT_EQ(greyed, (std::vector<bool>{false, true, false}));
     ASSERT_EQ(PgCoverChapterCount(ctx_), 3);
