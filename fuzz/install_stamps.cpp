@@ -32,23 +32,7 @@ INT32 PrinterInfo(DriverContext*, UINT32, INT32) { return 1; }
 INT32 JobFolders(HANDLE, PRINTER_INFO_2W*) { return 1; }
 const InstUpgradeWork kWork = {Init, DefaultFiles, Resave, PrinterInfo, JobFolders, NULL, NULL, NULL};
 
-// The printer on a Terminal Server that says so by its suite (a system before the
-// terminal-server module), where every user keeps a settings file of his own.
-HANDLE Printer()
-{
-    static HANDLE printer = [] {
-        HANDLE p = fuzzprinter::Printer();
-        PLAT_MACHINE_CONFIG cfg;
-        Check(PlatGetMachineConfig(&cfg) != FALSE);
-        cfg.suiteMask |= VER_SUITE_TERMINAL;
-        cfg.osMajor = 5;
-        cfg.osMinor = 1;
-        Check(PlatSetMachineConfig(&cfg) != FALSE);
-        EnvResetCachedAnswers();
-        return p;
-    }();
-    return printer;
-}
+HANDLE Printer() { return fuzzprinter::TerminalServerPrinter(); }
 
 // The files of the machine root with their last-write times.
 std::map<std::string, std::filesystem::file_time_type> RootFiles(const std::string& root)

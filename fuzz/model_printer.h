@@ -71,6 +71,25 @@ inline HANDLE Printer()
     return printer;
 }
 
+// The printer on a Terminal Server that says so by its suite (a system before the
+// terminal-server module), where every user keeps a settings file of his own; the machine is
+// told so once, before the first context.
+inline HANDLE TerminalServerPrinter()
+{
+    static HANDLE printer = [] {
+        HANDLE p = Printer();
+        PLAT_MACHINE_CONFIG cfg;
+        Check(PlatGetMachineConfig(&cfg) != FALSE);
+        cfg.suiteMask |= VER_SUITE_TERMINAL;
+        cfg.osMajor = 5;
+        cfg.osMinor = 1;
+        Check(PlatSetMachineConfig(&cfg) != FALSE);
+        EnvResetCachedAnswers();
+        return p;
+    }();
+    return printer;
+}
+
 // A new context of the kind on the printer (NULL when it cannot be made).
 inline DriverContext* CreateContext(UINT32 kind, UINT16 flags = 0)
 {

@@ -47,16 +47,7 @@ void ReadFixedProfiles()
 DriverContext* Context()
 {
     static DriverContext* ctx = [] {
-        fuzzprinter::Printer();
-        PLAT_MACHINE_CONFIG cfg;
-        Check(PlatGetMachineConfig(&cfg) != FALSE);
-        // A Terminal Server that says so by its suite (a system before the terminal-server
-        // module).
-        cfg.suiteMask |= VER_SUITE_TERMINAL;
-        cfg.osMajor = 5;
-        cfg.osMinor = 1;
-        Check(PlatSetMachineConfig(&cfg) != FALSE);
-        EnvResetCachedAnswers();
+        fuzzprinter::TerminalServerPrinter();
         DriverContext* c = fuzzprinter::RunContext<CTX_KIND_UI>();
         WCHAR own[MAX_PATH];
         Check(LocGetUserDir(own, MAX_PATH, c) > 0);
