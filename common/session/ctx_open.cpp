@@ -32,6 +32,8 @@
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
 
+static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);
+
 static WCHAR* DupWide(LPCWSTR s)
 {
     if (!s) return NULL;
@@ -325,7 +327,8 @@ DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reser
 
 // ---- destruction --------------------------------------------------------------------------------------------
 
-void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
+// Destroys a context at once; keepFonts leaves the font list buffers of its values alone.
+static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
 {
     if (!ctx) return;
     WorkArea* w = ctx->work;

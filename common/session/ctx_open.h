@@ -22,6 +22,4 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
 DriverContext* CtxClose(DriverContext* ctx);
 DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how);
 DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how);
-// Destroys a context at once; keepFonts leaves the font list buffers of its values alone.
-void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);
 VPLX_END_DECLS
