@@ -14,6 +14,7 @@
 #include "bench_printer.h"
 #include "description/desc_image.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/items.h"
 #include "settings/tables/item_catalogue.h"
 

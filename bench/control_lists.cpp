@@ -8,6 +8,7 @@
 #include "model_printer.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/loc_files.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

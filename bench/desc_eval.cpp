@@ -18,6 +18,7 @@
 #include "settings/items.h"
 #include "bench_printer.h"
 #include "settings/tables/name_tables.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include "model_printer.h"
 #include "exc_session.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/devmode_doc_state.h"
+#include "session/ctx_open.h"
 
 #define API_NAME_CHARS 261
 

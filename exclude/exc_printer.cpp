@@ -11,6 +11,7 @@
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/tables/pjl_rows.h"
+#include "session/ctx_open.h"
 
 #define EXC_PATH_CHARS 260
 // Public fields of a devmode around the form name.

@@ -14,6 +14,7 @@
 #include "description/desc_image.h"
 #include "pages/page_tables.h"
 #include "settings/ui_services.h"
+#include "session/ctx_open.h"
 
 #define EXC_NAME_CHARS 260
 #define EXC_USER_CODE_BYTES 9

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include "description/desc_image.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 
 namespace fuzzbare {
 

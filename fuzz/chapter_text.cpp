@@ -11,6 +11,7 @@
 #include <vector>
 #include "description/desc_image.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/items.h"
 #include "features/cover_chapters.h"
 

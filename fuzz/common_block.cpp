@@ -15,6 +15,7 @@
 #include "description/desc_image.h"
 #include "description/desc_reader.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
 #include "settings/devmode_common.h"

@@ -12,6 +12,7 @@
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
 

@@ -13,6 +13,7 @@
 #include "input_file.h"
 #include "description/desc_image.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/items.h"
 #include "settings/loc_files.h"
 #include "storage/storage_freesize.h"

@@ -13,6 +13,7 @@
 #include "driver_install.h"
 #include "settings/items.h"
 #include "settings/value_block.h"
+#include "session/ctx_open.h"
 
 namespace {
 const uint8_t* g_data;

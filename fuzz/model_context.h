@@ -8,6 +8,7 @@
 #include "driver_install.h"
 #include "description/desc_image.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 
 namespace fuzzmodel {

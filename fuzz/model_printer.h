@@ -19,6 +19,7 @@
 #include <vector>
 #include "driver_install.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/env.h"
 #include "settings/items.h"

@@ -3,6 +3,7 @@
 #include "gr_device.h"
 #include <string.h>
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "out_channel.h"
 
 BOOL PdevIsValid(const PDEV* device)

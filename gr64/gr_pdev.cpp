@@ -8,6 +8,7 @@
 #include "gr_brush.h"
 #include <string.h>
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/value_block.h"

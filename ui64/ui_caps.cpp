@@ -5,6 +5,7 @@
 #include "ui_tables.h"
 #include "settings/caps_lists.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"

@@ -7,6 +7,7 @@
 #include "ui_entry.h"
 #include "ui_tables.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_merge.h"

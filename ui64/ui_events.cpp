@@ -3,6 +3,7 @@
 #include "ui_entry.h"
 #include "ui_jobform.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode_merge.h"
 #include "settings/env.h"
 #include "settings/items.h"

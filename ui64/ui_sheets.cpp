@@ -17,6 +17,7 @@
 #include "devcomm/jobcred.h"
 #include "devcomm/plugin.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"

@@ -157,7 +157,7 @@ void BidiShowDialog(DriverContext* ctx, HWND owner);
 // The thread's last error after a failed module call.
 DWORD BidiGetLastError(const BidiEntryTable* table);
 // A per-model hook; it does nothing.
-void BidiCheckValueList(LONG_PTR value, DriverContext* ctx);
+void BidiCheckValueList(LONG_PTR value, DriverContext* ctx);  // no caller: kept for the interface
 // The bidi support switch and the model check switch: the user settings file is an absolute
 // path with a drive letter and "bIsBIDISupportForVPLX" ("...Model") of the display language's
 // section reads exactly 1 (default 1).

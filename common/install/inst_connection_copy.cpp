@@ -11,6 +11,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/util.h"
 #include <winspool.h>
 

@@ -23,6 +23,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"

@@ -14,6 +14,7 @@
 #include "devcomm/plugin.h"
 #include "devcomm/usercode.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
 #include "settings/devmode_merge.h"

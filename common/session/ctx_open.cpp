@@ -2,6 +2,7 @@
 // and model tables, the work record with the states of storage, the rules and printer
 // communication, the bound description, the value block with the stored settings and the
 // install-time settings still pending, and the release into the context caches.
+#include "ctx_open.h"
 #include "settings/context_internal.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
@@ -30,6 +31,8 @@
 #include "settings/env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
+
+static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);
 
 static WCHAR* DupWide(LPCWSTR s)
 {
@@ -324,7 +327,8 @@ DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reser
 
 // ---- destruction --------------------------------------------------------------------------------------------
 
-void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
+// Destroys a context at once; keepFonts leaves the font list buffers of its values alone.
+static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
 {
     if (!ctx) return;
     WorkArea* w = ctx->work;
@@ -378,12 +382,17 @@ void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
     UtilFreeGlobal(ctx);
 }
 
+// The cache destroys what it evicts or purges as CtxDestroy does; installed before a context
+// is offered to it.
+static const CtxCacheHooks kCacheHooks = {CtxDestroyNow};
+
 DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
 {
     if (!ctx || CtxIsTemplate(ctx)) return NULL;
     if (how == CTX_RELEASE_DESTROY) {
         CtxDestroyNow(ctx, FALSE);
     } else if (how == CTX_RELEASE_CACHE_DEVCAPS || how == CTX_RELEASE_CACHE_GENERAL) {
+        CtxSetCacheHooks(&kCacheHooks);
         DriverContext* victim = CtxCacheRelease(ctx, how);
         if (victim) CtxDestroyNow(victim, FALSE);
     } else {

@@ -203,27 +203,11 @@ CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks);  // Test seam.
 // description's defaults.
 SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode);  // For test build hooks.
 
-// ---- opening and closing ------------------------------------------------------------------
-DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind);
-// CtxOpenWithInfo is used by vplxui's sheets, events and device capabilities.
-DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                                      struct _PRINTER_INFO_2W* printerInfo);  // no caller: kept for the interface
-DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                               struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
-DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
-                                struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
-DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                               INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
-                               struct _DRIVER_INFO_3W* driverInfo);
-DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
-                         INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
-                         struct _DRIVER_INFO_3W* driverInfo);
-DriverContext* CtxClose(DriverContext* ctx);
-DriverContext* CtxCloseMode(DriverContext* ctx, UINT16 how);
-DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how);
-INT32 CtxCachePurge(BOOL all);
-
 // ---- caches (process-wide) ------------------------------------------------------------------
+// Creating, opening and closing a context: session/ctx_open.h.
+// Destroys the cached contexts released more than CTX_CACHE_LIFETIME_MS ago, or all of them;
+// the number destroyed.
+INT32 CtxCachePurge(BOOL all);
 // Empties both cache tables without destroying anything and without taking the cache locks
 // (process attach, before the locks are created).
 void CtxCacheReset(void);

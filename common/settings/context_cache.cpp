@@ -22,6 +22,13 @@ typedef struct _CtxCacheTable {
 } CtxCacheTable;
 
 static CtxCacheTable g_Cache[2];        // [0] = table 1, [1] = table 2
+static CtxCacheHooks g_CacheHooks;      // the destruction of the contexts taken out
+
+void CtxSetCacheHooks(const CtxCacheHooks* hooks)
+{
+    if (hooks) g_CacheHooks = *hooks;
+    else memset(&g_CacheHooks, 0, sizeof g_CacheHooks);
+}
 
 // Table t (0 or 1) is guarded by cache lock t + 1 of the environment.
 static void LockTable(int table) { EnvEnterCacheLock(table + 1); }
@@ -51,6 +58,7 @@ INT32 CtxCacheCount(int table)
 
 INT32 CtxCachePurge(BOOL all)
 {
+    if (!g_CacheHooks.destroyNow) return 0;
     DriverContext* taken[2 * CACHE_SLOTS];
     int n = 0;
     DWORD now = GetTickCount();
@@ -66,7 +74,7 @@ INT32 CtxCachePurge(BOOL all)
         }
         UnlockTable(t);
     }
-    for (int i = 0; i < n; i++) CtxDestroyNow(taken[i], FALSE);
+    for (int i = 0; i < n; i++) g_CacheHooks.destroyNow(taken[i], FALSE);
     return n;
 }
 

@@ -5,8 +5,14 @@
 VPLX_BEGIN_DECLS
 void CtxFillDescriptor(ItemDescriptor* d, ItemAuxRecord* aux, const StaticItemRow* r);
 BOOL CtxIsTemplate(const DriverContext* ctx);
-// Destroys a context at once; keepFonts leaves the font list buffers of its values alone.
-void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);
+// How the context cache destroys the contexts it evicts or purges: the session layer, which
+// creates and destroys contexts (session/ctx_open.cpp), installs its destruction before it
+// offers a context to the cache, so that a cache that holds a context has the hook.
+typedef struct _CtxCacheHooks {
+    void (*destroyNow)(DriverContext* ctx, BOOL keepFonts);
+} CtxCacheHooks;
+// Installs the hooks (NULL: none; a purge then takes nothing out of the cache).
+void CtxSetCacheHooks(const CtxCacheHooks* hooks);
 // Cache lookup and release.
 DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags, UINT32 kind, INT32 docPropertiesMode,
                               struct _PRINTER_INFO_2W* printerInfo);

@@ -67,7 +67,7 @@ static DEVMODEW* CurDevmode(DriverContext* ctx)
 // ---- small operations ------------------------------------------------------------------------------
 
 void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_SETTINGS_RELOADED, NULL); }
-void CtxNotifyQualityReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_QUALITY_RELOADED, NULL); }
+static void CtxNotifyQualityReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_QUALITY_RELOADED, NULL); }
 BOOL ItemCanCollateNow(DriverContext* ctx) { return ItemCanCollate(ctx); }
 
 LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx)
@@ -129,14 +129,17 @@ void DmLoadUserQualityList(DriverContext* ctx)
 
 // ---- derived fields ------------------------------------------------------------------------------------
 
-void DmSetCurDerivedEnvironment(DriverContext* ctx)
+// Environment bytes 712 vdmPresentUIMode, 713 vdmBidiSupport and 714 vdmServerClientMode.
+static void DmSetCurDerivedEnvironment(DriverContext* ctx)
 {
     Put(ctx, ITEM_vdmPresentUIMode, Get(ctx, ITEM_vdmUIModeChange) != 0);
     Put(ctx, ITEM_vdmBidiSupport, EnvIsBidiEnabled(ctx) != 0);
     Put(ctx, ITEM_vdmServerClientMode, EnvIsPrinterConnection(ctx) != 0);
 }
 
-void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
+// Resolution and paper items, environment bytes 712-714, for kinds 1, 3 and 4 the default
+// device code, item 989 := 0, event 53, item 193 := 1.
+static void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
 {
     if (!devmode || !CurDevmode(ctx)) return;
     // The device resolution rules the other resolution items; while it holds none yet (a
@@ -265,7 +268,9 @@ static BOOL TextItemIsEmpty(DriverContext* ctx, UINT16 id)
     return p && !p[0];
 }
 
-void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
+// Public fields into items (duplex, media type, watermark, user quality list, automatic output
+// paper, resolution and paper items, environment bytes), then the fallback walk in check mode.
+static void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
 {
     if (!P || !D || !CurDevmode(ctx)) return;
     // The settings behind a locked duplex or media type field are the administrator's.

@@ -118,10 +118,7 @@ BOOL DmSetMergeMemoEnabled(BOOL enabled);  // Test seam.
 // 1 when a devmode of that many bytes can be read as the merge reads it (the rule above).
 BOOL DmIsReadableDevmode(const void* devmode, SIZE_T size);
 
-// Public fields into items (duplex, media type, watermark, user quality list, automatic output
-// paper, resolution and paper items, environment bytes), then the fallback walk in check mode.
-void DmApplyPublicFieldsToItems(DEVMODEW* current, DEVMODEW* incoming, DriverContext* ctx);
-// Its duplex step: dmDuplex into items 58 vdmFuncSelectDuplex and 94 vdmDuplexType, the type
+// The duplex step of the public fields into items: dmDuplex into items 58 vdmFuncSelectDuplex and 94 vdmDuplexType, the type
 // kept in the group of binding edges that dmDuplex and the orientation name.
 void DmApplyDuplexToItems(DEVMODEW* current, DriverContext* ctx);
 // The public-field merge: the fields incoming's dmFields names, each checked against the
@@ -137,15 +134,10 @@ void DmMergePrintQuality(DEVMODEW* current, DEVMODEW* incoming, DriverContext* c
 DWORD DmGetLockedFields(DriverContext* ctx);
 
 // ---- derived fields ------------------------------------------------------------------------------------
-// Resolution and paper items, environment bytes 712-714, for kinds 1, 3 and 4 the default
-// device code, item 989 := 0, event 53, item 193 := 1.
-void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind);
 // DmRefreshDerivedItems, then dmDuplex and dmMediaType from the items.
 void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind);
 void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx);
 void DmSetMediaTypeFromItem(DEVMODEW* devmode, DriverContext* ctx);
-// Environment bytes 712 vdmPresentUIMode, 713 vdmBidiSupport and 714 vdmServerClientMode.
-void DmSetCurDerivedEnvironment(DriverContext* ctx);
 
 // ---- actions and small queries --------------------------------------------------------------------------
 // Runs the action list of the description node of every item that has one, in item-table
@@ -159,7 +151,6 @@ LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx);
 LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx);
 BOOL ItemCanCollateNow(DriverContext* ctx);
 void CtxNotifySettingsReloaded(DriverContext* ctx);   // event 11
-void CtxNotifyQualityReloaded(DriverContext* ctx);    // event 13
 // The user quality list: while a user quality set is selected, its setting file is loaded.
 void DmLoadUserQualityList(DriverContext* ctx);
 VPLX_END_DECLS

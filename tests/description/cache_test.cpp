@@ -6,6 +6,7 @@
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
 #include "description/desc_rules.h"
+#include "session/ctx_open.h"
 
 namespace {
 

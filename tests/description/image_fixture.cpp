@@ -1,5 +1,6 @@
 // Test support of the description image tests (see image_fixture.h).
 #include "image_fixture.h"
+#include "session/ctx_open.h"
 
 const char* const kModelPath = VPLX_SOURCE_DIR "/models/VX95D171.vpd";
 

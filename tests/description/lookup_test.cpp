@@ -4,6 +4,7 @@
 #include "image_fixture.h"
 #include "settings/items.h"
 #include "rules/desc_eval.h"
+#include "session/ctx_open.h"
 
 static UINT16 Code(const char* valueName)
 {

@@ -11,6 +11,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/build_variant.h"
 #include "settings/storage_state.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "session/ctx_open.h"
 
 ModuleCalls g_Calls;
 

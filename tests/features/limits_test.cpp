@@ -6,6 +6,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/loc_files.h"
 #include "storage/storage_quality.h"
+#include "session/ctx_open.h"
 
 namespace {
 

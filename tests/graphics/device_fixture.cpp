@@ -4,6 +4,7 @@
 #include "description/desc_image.h"
 #include "settings/devmode.h"
 #include "settings/env.h"
+#include "session/ctx_open.h"
 
 void DeviceTest::SetUp()
 {

@@ -16,6 +16,7 @@
 #include "storage/prn_fonts.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/ui_services.h"
 #include "tpl_page_forms.h"
+#include "session/ctx_open.h"
 
 const char* const kTestFeatures = R"(
 *OpenUI *VPD_PrintMethodTime: PickOne

@@ -6,6 +6,7 @@
 #include "settings/loc_files.h"
 #include "tpl_page_forms.h"
 #include "pjl_text.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "install_fixture.h"
 #include "description/desc_image.h"
 #include "settings/env.h"
+#include "session/ctx_open.h"
 #include <filesystem>
 
 void InstallTest::SetUp()

@@ -8,6 +8,7 @@
 #include "settings/storage_install.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
+#include "session/ctx_open.h"
 
 namespace {
 const char16_t* const kLocaleIni = u"C:\\_vplx\\VX00C170.ini";

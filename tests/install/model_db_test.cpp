@@ -4,6 +4,7 @@
 #include "install_fixture.h"
 #include "settings/static_tables.h"
 #include "settings/storage_install.h"
+#include "session/ctx_open.h"
 #include <chrono>
 #include <filesystem>
 

@@ -8,6 +8,7 @@
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
+#include "session/ctx_open.h"
 #include <filesystem>
 #include <vplxplat.h>
 

@@ -5,6 +5,7 @@
 #include "rule_fixture.h"
 #include "settings/loc_names.h"
 #include "storage/preset_conditions.h"
+#include "session/ctx_open.h"
 
 namespace {
 // The model with a condition rule: the proof print type is ruled out without a hard disk, the

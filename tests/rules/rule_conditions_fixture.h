@@ -11,6 +11,7 @@
 #include "rules/rule_accessors.h"
 #include "rules/rule_finisher.h"
 #include "rules/rule_sheet.h"
+#include "session/ctx_open.h"
 
 typedef std::vector<std::pair<UINT16, LONG_PTR>> Settings;
 

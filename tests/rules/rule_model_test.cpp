@@ -5,6 +5,7 @@
 #include "rule_fixture.h"
 #include <vector>
 #include "settings/ui_services.h"
+#include "session/ctx_open.h"
 
 namespace {
 

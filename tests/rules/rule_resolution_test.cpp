@@ -15,6 +15,7 @@
 #include "storage/storage_freesize.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "session/ctx_open.h"
 #include <vplxplat.h>
 
 namespace {

@@ -2,6 +2,7 @@
 // that follow it.
 #include "settings_fixture.h"
 #include "rules/rule_sheet.h"
+#include "session/ctx_open.h"
 
 class RuleSheetTest : public SettingsTest {
 protected:

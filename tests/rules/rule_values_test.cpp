@@ -8,6 +8,7 @@
 #include <vector>
 #include "rules/rule_values.h"
 #include "settings/pjl_services.h"
+#include "session/ctx_open.h"
 
 namespace {
 

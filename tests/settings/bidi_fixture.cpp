@@ -4,6 +4,7 @@
 #include <fstream>
 #include "settings/loc_files.h"
 #include "settings/language.h"
+#include "session/ctx_open.h"
 
 void BidiTest::SetUp()
 {

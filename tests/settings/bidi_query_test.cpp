@@ -11,6 +11,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/event_ids.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/env_identity.h"
 #include "settings/event_ids.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
+#include "session/ctx_open.h"
 
 TEST(BuildVariant, DecisionsWithoutUserInterface)
 {

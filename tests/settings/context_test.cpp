@@ -7,6 +7,7 @@
 #include "rules/rule_state.h"
 #include "devcomm/devcomm_state.h"
 #include "settings/storage_state.h"
+#include "session/ctx_open.h"
 #include <atomic>
 #include <mutex>
 #include <set>

@@ -8,6 +8,7 @@
 #include "settings/util.h"
 #include "settings/env.h"
 #include "settings/tables/name_tables.h"
+#include "session/ctx_open.h"
 
 namespace {
 

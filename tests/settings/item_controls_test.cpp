@@ -10,6 +10,7 @@
 #include "settings/page_services.h"
 #include "settings/ui_services.h"
 #include "settings/event_ids.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "rules/desc_lookup.h"
 #include "settings/item_validate.h"
 #include "settings/tables/name_tables.h"
+#include "session/ctx_open.h"
 
 namespace {
 

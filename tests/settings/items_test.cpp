@@ -6,6 +6,7 @@
 #include <vector>
 #include "settings/tables/name_tables.h"
 #include "settings/storage_state.h"
+#include "session/ctx_open.h"
 
 class ItemsTest : public SettingsTest {
 protected:

@@ -1,5 +1,6 @@
 // Fixture of the job-credential and user-code tests.
 #include "jobcred_fixture.h"
+#include "session/ctx_open.h"
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -14,6 +14,7 @@
 #include "settings/storage_reg.h"
 #include "settings/page_services.h"
 #include "description/desc_image.h"
+#include "session/ctx_open.h"
 
 namespace {
 

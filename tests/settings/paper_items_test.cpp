@@ -14,6 +14,7 @@
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/build_variant.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "settings/ui_services.h"
 #include "settings/storage_state.h"
 #include "settings/tables/item_ids.h"
+#include "session/ctx_open.h"
 
 namespace {
 

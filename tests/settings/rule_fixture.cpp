@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 #include "settings/ui_services.h"
+#include "session/ctx_open.h"
 
 DescParseState* RuleModelTest::model_ = nullptr;
 

@@ -13,6 +13,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "settings/storage_reg.h"
 #include "settings/devmode_layout.h"
 #include "settings/dm_fields.h"
+#include "session/ctx_open.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include "settings/env.h"
 #include "settings/event_ids.h"
+#include "session/ctx_open.h"
 
 ModuleLog g_ModuleLog;
 alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];

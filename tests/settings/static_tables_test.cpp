@@ -11,6 +11,7 @@
 #include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/item_catalogue.h"
+#include "session/ctx_open.h"
 
 class StaticTablesTest : public SettingsTest {};
 

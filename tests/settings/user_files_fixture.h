@@ -8,6 +8,7 @@
 #include "settings/loc_files.h"
 #include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
+#include "session/ctx_open.h"
 
 class UserFilesTest : public DevmodeTest {
 protected:

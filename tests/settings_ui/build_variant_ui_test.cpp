@@ -4,6 +4,7 @@
 #include <string.h>
 #include "settings/build_variant.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/dm_fields.h"
 #include "settings/tables/item_ids.h"

@@ -4,6 +4,7 @@
 #include "test_root.h"
 #include <vector>
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/util.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "description/desc_image.h"
 #include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"

@@ -7,6 +7,7 @@
 #include "rules/desc_eval.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "session/ctx_open.h"
 
 alignas(8) static BYTE g_Image[DESC_HEADER_SIZE];  // a zeroed header: no nodes, fonts or rules
 static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }

@@ -5,6 +5,7 @@
 #include "storage_fixture.h"
 #include <map>
 #include "settings/static_tables.h"
+#include "session/ctx_open.h"
 
 namespace {
 struct Seen {

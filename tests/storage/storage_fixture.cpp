@@ -2,6 +2,7 @@
 #include "storage_fixture.h"
 #include "description/desc_image.h"
 #include "settings/env.h"
+#include "session/ctx_open.h"
 #include <thread>
 
 namespace {

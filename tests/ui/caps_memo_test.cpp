@@ -10,6 +10,7 @@
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
 #include "devcomm/plugin.h"
+#include "session/ctx_open.h"
 #include <functional>
 #include <string.h>
 

@@ -9,6 +9,7 @@
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
+#include "session/ctx_open.h"
 #include <algorithm>
 #include <string.h>
 

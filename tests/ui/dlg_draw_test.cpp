@@ -1,6 +1,7 @@
 // The drawing, measuring and hit-test helpers of the pages on small surfaces.
 #include "pages/dlg_draw.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"

@@ -9,6 +9,7 @@
 #include "devcomm/srv.h"
 #include "devcomm/srv_iface.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devcomm_services.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"

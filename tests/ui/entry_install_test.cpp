@@ -12,6 +12,7 @@
 #include "settings/storage_reg.h"
 #include "settings/storage_upkeep.h"
 #include "settings/util.h"
+#include "session/ctx_open.h"
 #include <vplxplat.h>
 #include <filesystem>
 #include <functional>

@@ -4,6 +4,7 @@
 #include "ui_entry.h"
 #include "ui_jobform.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include <string.h>
 
 namespace {

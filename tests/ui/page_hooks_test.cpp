@@ -2,6 +2,7 @@
 #include "pages/dlg_hooks.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"

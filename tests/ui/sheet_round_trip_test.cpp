@@ -3,6 +3,7 @@
 // leaves every setting as the first one left it. A sheet writes a setting only when the user
 // changes it; what it shows is what it stores.
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/item_validate.h"

@@ -11,6 +11,7 @@
 #include "settings/util.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"

@@ -3,6 +3,7 @@
 #include "ui_entry.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/env.h"
 #include <filesystem>
 #include <string.h>

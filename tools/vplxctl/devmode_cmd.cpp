@@ -26,6 +26,7 @@
 #include <vector>
 #include "description/desc_image.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/devmode_decode.h"
 #include "settings/devmode_desc.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/items.h"
 #include "settings/devmode.h"
 #include "settings/tables/item_catalogue.h"

@@ -3,6 +3,7 @@
 #include "job_options.h"
 #include "tool_text.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"

@@ -30,6 +30,7 @@
 #include <vector>
 #include "item_text.h"
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/devmode_decode.h"
 #include "settings/items.h"
 #include "settings/item_validate.h"

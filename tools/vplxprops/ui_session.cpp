@@ -3,6 +3,7 @@
 #include <winspool.h>
 #include "tool_text.h"
 #include "ui_entry.h"
+#include "session/ctx_open.h"
 
 UiSession::~UiSession()
 {

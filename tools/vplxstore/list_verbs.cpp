@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/loc_names.h"

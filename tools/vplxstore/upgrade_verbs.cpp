@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/env.h"
 #include "settings/storage_upkeep.h"
 #include "settings/loc_files.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "settings/context.h"
+#include "session/ctx_open.h"
 #include "settings/env.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"

@@ -43,7 +43,10 @@ void PgFontFormatRow(LPCWSTR face, LPCWSTR printerFont, LPWSTR row)
     row[n] = 0;
 }
 
-int CALLBACK PgFontEnumProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM record)
+// EnumFontFamiliesW callback: TrueType faces not starting with "@" become rows of the TrueType
+// list (control 2385) or, for any other control, combo entries whose item data is their
+// position. Always 1.
+static int CALLBACK PgFontEnumProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM record)
 {
     PgFontEnumRecord* r = (PgFontEnumRecord*)record;
     if (!font || !r || !r->control || !r->control->window || !(fontType & TRUETYPE_FONTTYPE)) return 1;

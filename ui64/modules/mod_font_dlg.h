@@ -24,10 +24,6 @@ typedef struct _PgFontEnumRecord {
 VPLX_BEGIN_DECLS
 INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                    LPARAM lParam, void* priv);
-// EnumFontFamiliesW callback: TrueType faces not starting with "@" become rows of the TrueType
-// list (control 2385) or, for any other control, combo entries whose item data is their
-// position. Always 1.
-int CALLBACK PgFontEnumProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM record);
 // The row text of a face and its printer font into row (PG_FONT_ROW_CHARS characters).
 void PgFontFormatRow(LPCWSTR face, LPCWSTR printerFont, LPWSTR row);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.

@@ -24,7 +24,11 @@
 #include "settings/event_ids.h"
 #include <string.h>
 
-BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page)
+// The page's own alert: with the accepted mark set, the rule of the page's description node is
+// evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page
+// has no node, or the rule neither rejected the change nor cleared the accepted mark. The
+// accepted mark is left as it was before.
+static BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page)
 {
     DialogState* s = DlgGetState(ctx);
     if (!s || !page) return TRUE;

@@ -22,11 +22,6 @@ enum {
 };
 
 VPLX_BEGIN_DECLS
-// The page's own alert: with the accepted mark set, the rule of the page's description node is
-// evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page
-// has no node, or the rule neither rejected the change nor cleared the accepted mark. The
-// accepted mark is left as it was before.
-BOOL DlgCheckPageAlert(DriverContext* ctx, PageRow* page);
 // The work of extra button command (11111 save as a new preset, 22222 overwrite the current
 // one) on page window window: the page's alert, the name checks (22222) or the save dialog
 // (11111), a setting file for the preset, the append (refused past the list's 16 entries), the

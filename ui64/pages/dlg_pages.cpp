@@ -323,7 +323,11 @@ static void SetButtonText(DriverContext* ctx, HWND button, UINT stringId)
     SetWindowTextW(button, text);
 }
 
-BOOL DlgPlaceExtraButtons(DriverContext* ctx, HWND page)
+// Places the extra OK-side buttons the change-flag word asks for (bits 31 and 30) on the sheet
+// of a page: OK widened by a third; both asked: a new button 11111 left of OK and OK becomes
+// 22222; one asked: OK becomes that button. Raises the bit that makes OK run the extra button
+// first. FALSE when nothing was asked or the sheet has no OK button.
+static BOOL DlgPlaceExtraButtons(DriverContext* ctx, HWND page)
 {
     UINT32 want = CtxGetChangeFlags(ctx) & (DLG_CHANGE_WANT_SAVE_NEW | DLG_CHANGE_WANT_OVERWRITE);
     HWND sheet = page ? GetParent(page) : NULL;

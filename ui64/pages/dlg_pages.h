@@ -48,11 +48,6 @@ INT32 DlgAddSheetPages(DriverContext* ctx, INT32 kind, DlgAddPageFn addPage, HAN
 // Dialog procedure of a property page (WM_INITDIALOG takes the context from the page record's
 // lParam), then DlgPageProc.
 INT_PTR CALLBACK DlgSheetPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-// Places the extra OK-side buttons the change-flag word asks for (bits 31 and 30) on the sheet
-// of a page: OK widened by a third; both asked: a new button 11111 left of OK and OK becomes
-// 22222; one asked: OK becomes that button. Raises the bit that makes OK run the extra button
-// first. FALSE when nothing was asked or the sheet has no OK button.
-BOOL DlgPlaceExtraButtons(DriverContext* ctx, HWND page);
 // The page procedure of every page and sub-dialog; WM_INITDIALOG's lParam is the context.
 INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // One-time initialisation of the pages of a context: every control row gets its item, its

@@ -6,12 +6,15 @@
 
 enum { SUBDIALOG_KIND = 4 };
 
-void DlgPresetRefreshNotice(DriverContext* ctx)
+// The notice (information icon, OK) owned by the active window.
+static void DlgPresetRefreshNotice(DriverContext* ctx)
 {
     DlgShowMessageStyled(ctx, GetActiveWindow(), DLG_MSG_PRESET_REFRESH_NOTICE, MB_ICONINFORMATION, MB_OK);
 }
 
-INT32 DlgPresetRefreshOptionsPage(DriverContext* ctx)
+// The notice, then the installed-options dialog opened modally as a sub-dialog; 1 when it was
+// closed with OK.
+static INT32 DlgPresetRefreshOptionsPage(DriverContext* ctx)
 {
     DlgPresetRefreshNotice(ctx);
     return DlgOpenPage(ctx, SUBDIALOG_KIND, DLG_PAGE_INSTALLED_OPTIONS, GetActiveWindow()) == IDOK ? 1 : 0;

@@ -14,11 +14,6 @@ enum {
 };
 
 VPLX_BEGIN_DECLS
-// The notice (information icon, OK) owned by the active window.
-void DlgPresetRefreshNotice(DriverContext* ctx);
-// The notice, then the installed-options dialog opened modally as a sub-dialog; 1 when it was
-// closed with OK.
-INT32 DlgPresetRefreshOptionsPage(DriverContext* ctx);
 // The warning with OK and Cancel before entries are dropped; 1 for OK.
 INT32 DlgPresetRefreshAskDrop(DriverContext* ctx);
 // Installs the three into the preset refresh (install = TRUE) or takes them out.

@@ -28,6 +28,8 @@
 #include "controls/ctl_type_ids.h"
 #include <string.h>
 
+static LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Geometry and look of a lock overlay.
 enum { OVERLAY_SIZE = 20, OVERLAY_PICTURE = 7006 };
 #define OVERLAY_STYLE 0x5081000Eu
@@ -373,7 +375,8 @@ void DlgRefreshPage(DriverContext* ctx, PageRow* page, INT32 full)
 
 // ---- the overlay's window procedure -------------------------------------------------------------------
 
-LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// Window procedure of the lock overlays.
+static LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND parent = GetParent(window);
     DriverContext* ctx = parent ? (DriverContext*)GetWindowLongPtrW(parent, DWLP_USER) : NULL;

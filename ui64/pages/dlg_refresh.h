@@ -9,6 +9,4 @@ VPLX_BEGIN_DECLS
 // Apply and sub-dialogs), 0 refreshes what changed. Nothing for a NULL page, while the page
 // waits for its layout, or while a refresh of the context runs.
 void DlgRefreshPage(DriverContext* ctx, PageRow* page, INT32 full);
-// Window procedure of the lock overlays.
-LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 VPLX_END_DECLS

@@ -16,6 +16,8 @@
 #include "controls/ctl_type_ids.h"
 #include <string.h>
 
+static void DlgPaintItemTip(DriverContext* ctx);
+
 enum { TIP_TEXT_CHARS = 1026, TIP_MAX_LINES = 64, TIP_MARGIN_X = 16, TIP_MARGIN_Y = 12 };
 
 static BOOL IsComboType(UINT16 type) { return type == CTL_TYPE_COMBO || type == CTL_TYPE_DRAWN_COMBO; }
@@ -228,7 +230,8 @@ BOOL DlgOnItemTipTimer(DriverContext* ctx, HWND page, UINT_PTR timer)
     return TRUE;
 }
 
-void DlgPaintItemTip(DriverContext* ctx)
+// Paints the tip window: its text in black on the tip colour, inset by 2 pixels.
+static void DlgPaintItemTip(DriverContext* ctx)
 {
     DialogState* s = DlgGetState(ctx);
     if (!s || !s->tipWindow) return;

@@ -24,8 +24,6 @@ void DlgUpdateItemTip(DriverContext* ctx, ControlRow* control, HWND page, int x,
 // The page's WM_TIMER for the tip timer: shows the pending tip when the cursor is still over
 // the described control (a combo's dropped list counts); TRUE when the timer was the tip's.
 BOOL DlgOnItemTipTimer(DriverContext* ctx, HWND page, UINT_PTR timer);
-// Paints the tip window: its text in black on the tip colour, inset by 2 pixels.
-void DlgPaintItemTip(DriverContext* ctx);
 // TRUE while a tip (pending or shown) describes the control.
 BOOL DlgItemTipDescribes(DriverContext* ctx, const ControlRow* control);
 VPLX_END_DECLS

@@ -3,7 +3,8 @@
 
 static PageTable s_StaticPages;
 
-const PageTable* PgTblGetStaticPageTable(void)
+// The static page table over those rows (the table UiSetStaticPageTable installs).
+static const PageTable* PgTblGetStaticPageTable(void)
 {
     if (!s_StaticPages.rows) {
         INT32 count = 0;

@@ -9,8 +9,6 @@
 VPLX_BEGIN_DECLS
 // The generated page rows in table order; *count (when given) receives their number.
 const PageRow* PgTblStaticPageRows(INT32* count);
-// The static page table over those rows (the table UiSetStaticPageTable installs).
-const PageTable* PgTblGetStaticPageTable(void);
 // Installs the static page table for the contexts created from now on; returns the previous one.
 const PageTable* PgTblInstall(void);
 // The static row of a page by its id, or NULL.

@@ -312,7 +312,8 @@ typedef HTHEME(WINAPI* OpenThemeDataFn)(HWND, LPCWSTR);
 typedef HRESULT(WINAPI* CloseThemeDataFn)(HTHEME);
 typedef HRESULT(WINAPI* DrawThemeBackgroundFn)(HTHEME, HDC, int, int, LPCRECT, LPCRECT);
 
-INT32 ResGetComctlVersion(void)
+// major x 100 + minor of comctl32.dll, 0 when it does not answer.
+static INT32 ResGetComctlVersion(void)
 {
     HMODULE m = LoadLibraryW(TEXT("comctl32.dll"));
     if (!m) return 0;
@@ -582,7 +583,8 @@ void ResDrawPictureControl(DriverContext* ctx, PageRow* page, ControlRow* contro
     ps->keyBackground = savedKey;
 }
 
-BOOL ResDrawIcon(DriverContext* ctx, HDC dc, int x, int y, UINT iconId)
+// Icon id of the string library at (x, y); nothing without DC, library or icon.
+static BOOL ResDrawIcon(DriverContext* ctx, HDC dc, int x, int y, UINT iconId)
 {
     HMODULE m = dc ? ResGetStringModule(ctx) : NULL;
     HICON icon = m ? LoadIconW(m, MAKEINTRESOURCEW(iconId)) : NULL;

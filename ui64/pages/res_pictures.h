@@ -49,11 +49,7 @@ void ResDrawPictureControl(DriverContext* ctx, PageRow* page, ControlRow* contro
 // A base picture of the resource libraries at its own size, colour-adjusted when flags has
 // RES_PIC_BASE, its key pixels showing the target. Nothing for flags 0.
 BOOL ResDrawAdjustedPicture(DriverContext* ctx, HDC dc, const RECT* rect, int x, int y, UINT pictureId, UINT32 flags);
-// Icon id of the string library at (x, y); nothing without DC, library or icon.
-BOOL ResDrawIcon(DriverContext* ctx, HDC dc, int x, int y, UINT iconId);
 BOOL ResDrawIconOnWindow(DriverContext* ctx, HWND window, UINT iconId);
-// major x 100 + minor of comctl32.dll, 0 when it does not answer.
-INT32 ResGetComctlVersion(void);
 // The key colour of a bitmap of the resource libraries: for 4-bit pictures the colour of the
 // first stored pixel, else RES_PIC_DEFAULT_KEY; *bitCount (when given) its bits per pixel.
 COLORREF ResPictureKeyColour(DriverContext* ctx, UINT pictureId, WORD* bitCount);
