@@ -5,6 +5,7 @@
 // rewrite the goldens after a reviewed change.
 #include "install_fixture.h"
 #include "install/inst_worker.h"
+#include "session/ctx_open.h"
 #include "settings/dm_fields.h"
 #include "settings/storage_install.h"
 #include "settings/util.h"
