@@ -1,5 +1,6 @@
 // Fixture of the application-library tests.
 #include "exc_fixture.h"
+#include "exc_printer.h"
 #include <string.h>
 
 void ExcTest::SetUp()
@@ -91,6 +92,18 @@ std::string ExcTest::Values(ExcSession* s, const char* name, int onlyChangeable)
     EXPECT_EQ(r, 1);
     std::vector<char> buf((size_t)length);
     EXPECT_EQ(ExcSessionGetValues(s, name, onlyChangeable, length, buf.data(), &length), 0);
+    return ShowList(buf.data(), length);
+}
+
+std::string ExcTest::Watermarks(ExcSession* s, int kind, int* result)
+{
+    INT32 length = -5;
+    *result = ExcSessionGetWatermarks(s, kind, 0, NULL, &length);
+    if (*result != EXC_MORE) return length == 0 ? "" : "?";
+    std::vector<char> buf((size_t)length);
+    INT32 again = 0;
+    *result = ExcSessionGetWatermarks(s, kind, length, buf.data(), &again);
+    EXPECT_EQ(again, length);
     return ShowList(buf.data(), length);
 }
 

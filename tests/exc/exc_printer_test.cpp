@@ -39,18 +39,6 @@ void StoreStamps(ExcSession* s, const std::vector<int>& kinds)
     }
 }
 
-std::string Watermarks(ExcSession* s, int kind, int* result)
-{
-    INT32 length = -5;
-    *result = ExcSessionGetWatermarks(s, kind, 0, NULL, &length);
-    if (*result != EXC_MORE) return length == 0 ? "" : "?";
-    std::vector<char> buf((size_t)length);
-    INT32 again = 0;
-    *result = ExcSessionGetWatermarks(s, kind, length, buf.data(), &again);
-    EXPECT_EQ(again, length);
-    return ShowList(buf.data(), length);
-}
-
 }  // namespace
 
 // One block per stored watermark of the asked kind; the context's settings stay as they were.

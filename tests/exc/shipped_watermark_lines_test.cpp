@@ -9,20 +9,7 @@
 
 namespace {
 
-class ShippedWatermarkLinesTest : public ShippedApiTest {
-public:
-    std::string List(ExcSession* s, int kind, int* result)
-    {
-        INT32 length = -5;
-        *result = ExcSessionGetWatermarks(s, kind, 0, NULL, &length);
-        if (*result != EXC_MORE) return length == 0 ? "" : "?";
-        std::vector<char> buf((size_t)length);
-        INT32 again = 0;
-        *result = ExcSessionGetWatermarks(s, kind, length, buf.data(), &again);
-        EXPECT_EQ(again, length);
-        return ShowList(buf.data(), length);
-    }
-};
+class ShippedWatermarkLinesTest : public ShippedApiTest {};
 
 // One text watermark's block. The line of each setting is its command in the description, with
 // the value between the two parts: "*OptionCommand: {"@PJL SET WMKTEXT = %"" "%" <0D0A>"}" (a
@@ -59,11 +46,11 @@ TEST_F(ShippedWatermarkLinesTest, TheModelsWatermarksAsTheirLines)
     // [Stamp0us] "wdmWmChar=CONFIDENTIAL", "wdmWmDensity=30", "wdmWmAngle=45", "wdmWmFontPoint=72",
     // "wdmWmColorR=0"; [Stamp1us] "COPY", 30, 45, 96, 0; [Stamp2us] "DRAFT", 30, 45, 96, 0;
     // [Stamp3us] "URGENT", 50, 0, 72, 255; [Stamp4us] "DO NOT COPY", 30, 45, 60, 255.
-    EXPECT_EQ(List(s, 0, &r), TextBlock("CONFIDENTIAL", 30, 45, 72, 0) + TextBlock("COPY", 30, 45, 96, 0) +
+    EXPECT_EQ(Watermarks(s, 0, &r), TextBlock("CONFIDENTIAL", 30, 45, 72, 0) + TextBlock("COPY", 30, 45, 96, 0) +
                                   TextBlock("DRAFT", 30, 45, 96, 0) + TextBlock("URGENT", 50, 0, 72, 255) +
                                   TextBlock("DO NOT COPY", 30, 45, 60, 255) + "|");
     EXPECT_EQ(r, EXC_DONE);
     // No image watermark among them: an empty list.
-    EXPECT_EQ(List(s, 1, &r), "");
+    EXPECT_EQ(Watermarks(s, 1, &r), "");
     EXPECT_EQ(r, EXC_DONE);
 }
