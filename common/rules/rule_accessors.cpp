@@ -135,19 +135,8 @@ BOOL RuleModelHasAutoTray(DriverContext* ctx)
 
 // ---- paper sizes -----------------------------------------------------------------------------------
 
-// Machines 158 and 186, and machine 144: two tables of the same rows.
+// Machines 158, 186 and 144: one table of rows for the three.
 static const RuleSizeClassRow kSizeClasses158[] = {
-    {DMPAPER_A3, 1}, {DMPAPER_B4, 1}, {DMPAPER_TABLOID, 1}, {DMPAPER_LEGAL, 1}, {DMPAPER_A4, 2},
-    {DMPAPER_LETTER, 2}, {DMPAPER_STATEMENT, 3}, {DMPAPER_A5, 3}, {DMPAPER_B5, 3}, {DMPAPER_A6, 3},
-    {DMPAPER_B6_JIS, 3}, {DMPAPER_JAPANESE_POSTCARD, 3}, {DMPAPER_DBL_JAPANESE_POSTCARD_ROTATED, 3},
-    {DMPAPER_EXECUTIVE, 3}, {PAPER_OWN_514, 3}, {PAPER_OWN_513, 3}, {DMPAPER_FOLIO, 3}, {PAPER_OWN_517, 3},
-    {DMPAPER_P16K, 3}, {PAPER_FREE_SIZE_FIRST, 3}, {PAPER_FREE_SIZE_FIRST + 1, 3},
-    {PAPER_FREE_SIZE_FIRST + 2, 3}, {PAPER_FREE_SIZE_FIRST + 3, 3}, {PAPER_FREE_SIZE_FIRST + 4, 3},
-    {PAPER_FREE_SIZE_FIRST + 5, 3}, {PAPER_FREE_SIZE_FIRST + 6, 3}, {PAPER_FREE_SIZE_FIRST + 7, 3},
-    {PAPER_FREE_SIZE_FIRST + 8, 3}, {PAPER_FREE_SIZE_LAST, 3}, {DMPAPER_USER, 3}, {PAPER_PRINT_CUSTOM, 3},
-    {0, 0},
-};
-static const RuleSizeClassRow kSizeClasses144[] = {
     {DMPAPER_A3, 1}, {DMPAPER_B4, 1}, {DMPAPER_TABLOID, 1}, {DMPAPER_LEGAL, 1}, {DMPAPER_A4, 2},
     {DMPAPER_LETTER, 2}, {DMPAPER_STATEMENT, 3}, {DMPAPER_A5, 3}, {DMPAPER_B5, 3}, {DMPAPER_A6, 3},
     {DMPAPER_B6_JIS, 3}, {DMPAPER_JAPANESE_POSTCARD, 3}, {DMPAPER_DBL_JAPANESE_POSTCARD_ROTATED, 3},
@@ -179,8 +168,8 @@ const RuleSizeClassRow* RuleGetSizeClassTable(DriverContext* ctx)
 {
     switch (RuleGetMachineId(ctx)) {
     case 158:
-    case 186: return kSizeClasses158;
-    case 144: return kSizeClasses144;
+    case 186:
+    case 144: return kSizeClasses158;
     case 162: return kSizeClasses162;
     default: return NULL;
     }
