@@ -90,8 +90,11 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // settings switch; the colour settings: 55 the cyan plane, 60 the adjustment mode, 62-65
     // brightness, contrast, saturation and the red balance, 70 colour correction, 73 image
     // smoothing, 257 the adjusted object, and "276: vdmColorMatching (130), and only when vdmOSKind
-    // is neither 0 nor 1", 280 the printer-side colour matching) or not.
-    {42, 1}, {46, 1}, {44, 1}, {48, 0}, {55, 1}, {60, 1}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {69, 1}, {70, 1},
+    // is neither 0 nor 1", 280 the printer-side colour matching) or not. "48 |
+    // vdmExtOutputPaperRotation (194)": the rotation dialog's direction ("*OpenUI
+    // *VPD_IDC_ROTATION3_CHOICE_DIRECTION: Boolean"), available although greyed while the printer
+    // rotates the pages.
+    {42, 1}, {46, 1}, {44, 1}, {48, 1}, {55, 1}, {60, 1}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {69, 1}, {70, 1},
     {71, 1}, {72, 1}, {73, 1}, {257, 1}, {270, 1}, {276, 1}, {280, 1},
     // "273 ... (the id is not in the capability template, so never enabled)"; reserved 58, 59, 68.
     {273, 0}, {58, 0}, {59, 0}, {68, 0},
@@ -188,8 +191,9 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // (NupOff greys, it does not disable); "268 | enabled values of vdmBalanceMacro": RADIOLIST_4's
     // three, "269" their names; "281 | ... enabled values of vdmColorMatchingMode ...; then 200 + i
     // for every colour profile i": ICMMODE's three and no profile, "282" their names; "119 |
-    // vdmExtOutput2NearStandard" is offered only where the rules leave it (NotOnThisModel: 0).
-    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 57}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 0},
+    // vdmExtOutput2NearStandard" is offered: "*OpenUI *VPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE:
+    // Boolean" with no rule that disables it.
+    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 57}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 1},
 };
 
 TEST_F(ApiCapsTest, GoldenAnswerPerCapability)

@@ -121,8 +121,11 @@ TEST_F(ShippedStatusItemsTest, EveryValueStatusGivesTheModelsDefault)
         // "680 vdmBookLayout: 1→13340 IDS_ROTATION3_BOOKLET_ROTATE_NATURAL"; model
         // "*DefaultVPD_RADIOLIST_33: IDC_ROTATION3_RADIO_PRINTER", "*DefaultVPD_IDC_ROTATION3_CHOICE_LAYOUT:
         // IDS_ROTATION3_LAYOUT_ROTATE_NATURAL", "*DefaultVPD_IDC_ROTATION3_CHOICE_BOOKLET:
-        // IDS_ROTATION3_BOOKLET_ROTATE_NATURAL"; "28 paper rotation | 32, API 1 | 32, API 12 | 32, API 14".
-        {28, 3, 32, {{8, 1}, {12, 1}, {16, 1}}, "paper rotation"},
+        // IDS_ROTATION3_BOOKLET_ROTATE_NATURAL"; "28 paper rotation | 32, API 1 | 32, API 12 | 32, API 14";
+        // the turning direction "*DefaultVPD_IDC_ROTATION3_CHOICE_DIRECTION: False".
+        {28, 3, 32, {{4, 0}, {8, 1}, {12, 1}, {16, 1}}, "paper rotation"},
+        // "74 | vdmExtOutput2NearStandard"; model "*DefaultVPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE: False".
+        {74, 1, 32, {{4, 0}}, "near-standard sizes"},
         // "32 | vdmActionStored", "76 | vdmActionPause", "77 | vdmActionSave", "78 | vdmActionPrintAndSave"
         // (symbols VPD_IDC_ACTION_CHOICE_STORED, _HOLD, _SAVE, _PRINT_AND_SAVE); model
         // "*DefaultVPD_IDC_ACTION_CHOICE_STORED: False" and so on.

@@ -107,12 +107,13 @@ TEST_F(DevicePagesTest, InitialSettingsShowTheModelsChoicesAndOnlyItsTrays)
 
     // Trays: tray 1 and the bypass tray; trays 2-4 come with the feed units, which the default
     // model lacks; tray 5, the large capacity tray and a second bypass slot it never has. The
-    // near-standard choice, the extension combo and the option memory lines are other models'.
+    // extension combo and the option memory lines are other models'; the near-standard choice
+    // is this model's ("*OpenUI *VPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE: Boolean").
     const struct {
         int id;
         bool shown;
     } kShown[] = {{2410, true},  {2540, true},  {2412, false}, {2413, false}, {2538, false}, {2770, false},
-                  {2566, false}, {2539, false}, {2411, false}, {2229, false}, {2243, false}, {2252, false},
+                  {2566, false}, {2539, false}, {2411, false}, {2229, true},  {2243, false}, {2252, false},
                   {2253, false}, {2254, false}, {2251, true},  {2250, true}};
     for (const auto& c : kShown) EXPECT_EQ(Shown(page, c.id), c.shown) << "control " << c.id;
     std::string log = PaintLog(page);
@@ -223,6 +224,50 @@ TEST_F(DevicePagesTest, InstallableOptionsListTheTraysPaperAndMediaAndCheckBoxes
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+    DestroyWindow(page);
+}
+
+// The two switches of the device dialogs that combo boxes show: the fit to the nearest standard
+// size (page 1010) and the turning direction of the rotation dialog (4028), each "Boolean" with
+// its "*Default...: False", so each lists off and on (item data 0 and 1, "An on/off setting ...
+// offers its two values") with off chosen. The direction is greyed "PrinterRotates"
+// ("*DefaultVPD_RADIOLIST_33: IDC_ROTATION3_RADIO_PRINTER"); choosing "Rotate pages in the driver"
+// (3088, "2→3088 IDC_ROTATION3_RADIO_EMULATION") enables it, and its "On" turns the paper the
+// other way.
+TEST_F(DevicePagesTest, NearStandardFitAndTurningDirectionAreSwitchesOfTheModel)
+{
+    const struct {
+        UINT16 page, control;
+        bool enabled;
+    } kSwitches[] = {{1010, 2229, true}, {4028, 3044, false}};
+    for (const auto& c : kSwitches) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.control);
+        HWND page = Open(c.page);
+        ASSERT_NE(page, (HWND)NULL);
+        HWND combo = GetDlgItem(page, c.control);
+        ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 1, 0), 1);
+        WCHAR text[32] = {0};
+        SendMessageW(combo, CB_GETLBTEXT, 1, (LPARAM)text);
+        EXPECT_EQ(std::u16string(text), u"On");
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_TRUE(Shown(page, c.control));
+        EXPECT_EQ(IsWindowEnabled(combo) != 0, c.enabled);
+        DestroyWindow(page);
+    }
+
+    HWND page = Open(4028);
+    ASSERT_NE(page, (HWND)NULL);
+    SendMessageW(GetDlgItem(page, 3088), BM_CLICK, 0, 0);
+    PlatUiPump();
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmRotationMode, NULL), 2);
+    HWND combo = GetDlgItem(page, 3044);
+    EXPECT_TRUE(IsWindowEnabled(combo)) << "the driver rotates: its direction can be chosen";
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(3044, CBN_SELCHANGE), (LPARAM)combo);
+    PlatUiPump();
+    EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmExtOutputPaperRotation, NULL), 1);
     DestroyWindow(page);
 }
 
