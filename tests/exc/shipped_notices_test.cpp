@@ -4,6 +4,7 @@
 // to the interface.
 #include "shipped_api_fixture.h"
 #include <vector>
+#include "api_devmode.h"
 #include "api_status.h"
 #include "api_status_int.h"
 #include "settings/tables/item_ids.h"
@@ -66,6 +67,44 @@ TEST_F(ShippedNoticesTest, JobNoticesAreOfferedOffByDefaultAndSetOneByOne)
     // True" and "*DefaultVPD_JobErrSupport: True".
     EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobComplete), 1);
     EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobErr), 1);
+}
+
+// Which notices the printer sends is the model's until the print-notification module of the
+// machine is asked: "562/563 whether the model supports them" (the model's True for both); the
+// devmode of the interface with modifier 0x20 ("with 0x20 and a current version above 9,
+// ItemLoadPrintNotificationCaps (context, 1)") asks the module: "On success: 562 ... := capability
+// bit 0, 563 ... := capability bit 1" (the user's notices left alone: "unless the flags argument
+// has bit 0, call the value export"); "When the buffer, the module or an export is missing ...:
+// 562 and 563 := 0 (530 and 531 are left alone)".
+TEST_F(ShippedNoticesTest, TheNotificationModuleAnswersForThePrinterWhenAsked)
+{
+    ApiHandle h = EnableShipped();
+    ASSERT_NE(h, 0u);
+    Bytes on = Value(1);
+    ASSERT_EQ(ApiSetStatus(h, 52, on.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+    struct {
+        const char* module;   // the module's answers; NULL: no module on the machine
+        INT32 flags;
+        LONG_PTR complete, error;
+    } cases[] = {
+        {NULL, API_DM_VALIDATE, 1, 1},                              // not asked: the model's
+        {NULL, API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 0, 0},         // no module: neither
+        {"Capability=1\r\nValue=2\r\n", API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 1, 0},
+        {"Capability=2\r\n", API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 0, 1},
+    };
+    const std::string sys = Host(u"C:\\Windows\\System32");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module ? c.module : "no module");
+        if (c.module) {
+            WriteHostFile(sys + "/ZIRADev.dll", ReadHostFile(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll"));
+            WriteHostFile(sys + "/ZIRADev.ini", std::string("[Notification]\r\n") + c.module);
+        }
+        ASSERT_GT(ApiGetDevmode(h, c.flags, NULL, API_DM_FOR_APPLICATION), 0) << "last error " << ApiGetLastError(h);
+        EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobComplete), c.complete);
+        EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobErr), c.error);
+        EXPECT_EQ(Stored(h, ITEM_vdmFunc2SelectJobComplete), 1) << "the user's notice stays";
+        EXPECT_EQ(Stored(h, ITEM_vdmFunc2SelectJobErr), 0);
+    }
 }
 
 // The model INI's "VPLXAPIFunc1=512": "118 | 0 below API version 15; else VPLXAPIFunc1 bit 9
