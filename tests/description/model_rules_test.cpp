@@ -639,9 +639,9 @@ TEST_F(ModelRulesTest, JobHeaderFollowsTheSettings)
         {"secure job", {{"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_SECURITY"}, {"VPD_IDC_PRESET_EDIT_COPIES", "3"}},
          {"@PJL JOB \r\n@PJL SET JOBTYPE = SECURE \r\n", "@PJL SET COPIES = 3 \r\n"}, {}},
         // The model's "*VPD_PageSeparation True: "@PJL SET PAGESEPARATION = ON <0D0A>"", its
-        // group after the TrueType fonts' in the job header; the job notices have no command.
+        // group before the font lines in the job header; the job notices have no command.
         {"page separation", {{"VPD_PageSeparation", "1"}},
-         {"@PJL SET TTFONT = SUBSTITUTE \r\n@PJL SET PAGESEPARATION = ON \r\n"}, {}},
+         {"@PJL SET OUTBIN = STANDARD \r\n@PJL SET PAGESEPARATION = ON \r\n@PJL SET TTFONT = SUBSTITUTE \r\n"}, {}},
         {"the job notices", {{"VPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT", "1"}, {"VPD_IDC_UTILITY_CHOICE_NOTIFY_ERROR", "1"}},
          {}, {"NOTIF", "PAGESEPARATION"}},
     };
