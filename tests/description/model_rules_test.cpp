@@ -638,6 +638,11 @@ TEST_F(ModelRulesTest, JobHeaderFollowsTheSettings)
          {"@PJL SET RESOLUTION = 600 \r\n@PJL SET ECONOMODE = ON \r\n@PJL SET ORIENTATION"}, {}},
         {"secure job", {{"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_SECURITY"}, {"VPD_IDC_PRESET_EDIT_COPIES", "3"}},
          {"@PJL JOB \r\n@PJL SET JOBTYPE = SECURE \r\n", "@PJL SET COPIES = 3 \r\n"}, {}},
+        // Page separation and the job notices have no command of their own ("*VPD_PageSeparation
+        // True: """): switching them adds no line to the job header.
+        {"page separation", {{"VPD_PageSeparation", "1"}}, {}, {"PAGESEPARATION"}},
+        {"the job notices", {{"VPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT", "1"}, {"VPD_IDC_UTILITY_CHOICE_NOTIFY_ERROR", "1"}},
+         {}, {"NOTIF", "PAGESEPARATION"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

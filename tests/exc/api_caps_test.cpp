@@ -100,10 +100,11 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {273, 0}, {58, 0}, {59, 0}, {68, 0},
     // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
     // (the layouts of paper rotation), 31 (the watermark switch), 78 and 79 (the original-pages
-    // switches of the watermark and the header), 84 (copy protection), 87 (print preview), 96 and 97
-    // (the back-cover and reverse-cover switches), 99 (the chapters switch) and 120 (reduced fonts)
-    // have nodes the rules leave enabled; the others no node.
-    {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 1}, {52, 0}, {53, 0}, {78, 1}, {79, 1}, {80, 0}, {81, 0}, {84, 1},
+    // switches of the watermark and the header), 80 and 81 (the job notices, "flags 3": neither
+    // disabled nor greyed), 84 (copy protection), 87 (print preview), 96 and 97 (the back-cover
+    // and reverse-cover switches), 99 (the chapters switch) and 120 (reduced fonts) have nodes the
+    // rules leave enabled; the others no node.
+    {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 1}, {52, 0}, {53, 0}, {78, 1}, {79, 1}, {80, 1}, {81, 1}, {84, 1},
     {87, 1}, {88, 0}, {94, 0}, {96, 1}, {97, 1}, {99, 1}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
     {120, 1}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
     // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0": offered, but this printer

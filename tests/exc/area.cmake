@@ -14,3 +14,7 @@ endif()
 if(TARGET vplx_test_exc AND TARGET vx4man64)
   add_dependencies(vplx_test_exc vx4man64)
 endif()
+# The job-notice test puts the print-notification module stand-in into the system directory.
+if(TARGET vplx_test_exc AND TARGET ZIRADev)
+  add_dependencies(vplx_test_exc ZIRADev)
+endif()

@@ -66,13 +66,13 @@ TEST_F(ShippedCapsItemsTest, AnswersFromWhatTheModelGivesANewPrinter)
     ASSERT_EQ(macroNames.size(), 2u);
     EXPECT_EQ(macroNames[1], "Fine text");
 
-    // The interface section: "VPLXAPIVer=16", "VPLXAPIFunc1=0". "57: VPLXAPIFunc1 bit 2"; "118:
-    // 0 below API version 15; else VPLXAPIFunc1 bit 9"; "30: ... 128 only from API version 3 on
-    // with VPLXAPIFunc1 bit 0 set" (so the kinds are 1 and 2: "3 only when control 2407 of page
-    // 1003 is offered": the Layout page's overlay button, which the model does not describe); "74: 1 when the current API version
-    // is above 9", "95: ... above 12".
+    // The interface section: "VPLXAPIVer=16", "VPLXAPIFunc1=512". "57: VPLXAPIFunc1 bit 2" (not
+    // set); "118: 0 below API version 15; else VPLXAPIFunc1 bit 9 (mask 512)"; "30: ... 128 only
+    // from API version 3 on with VPLXAPIFunc1 bit 0 set" (not set, so the kinds are 1 and 2: "3
+    // only when control 2407 of page 1003 is offered": the Layout page's overlay button, which the
+    // model does not describe); "74: 1 when the current API version is above 9", "95: ... above 12".
     EXPECT_EQ(ApiGetCaps(handle_, 57, NULL), 0);
-    EXPECT_EQ(ApiGetCaps(handle_, 118, NULL), 0);
+    EXPECT_EQ(ApiGetCaps(handle_, 118, NULL), 1);
     EXPECT_EQ(Values(30), (std::vector<UINT32>{1, 2}));
     EXPECT_EQ(ApiGetCaps(handle_, 74, NULL), 1);
     EXPECT_EQ(ApiGetCaps(handle_, 95, NULL), 1);

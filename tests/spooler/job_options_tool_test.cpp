@@ -101,3 +101,38 @@ TEST_F(JobOptionsToolTest, RefusedSettings)
     }
     EXPECT_FALSE(fs::exists(root_ + "/C/Windows/System32/spool/PRINTERS/00001.PRN")) << "a refused job printed";
 }
+
+// The model offers the job notices, so every job carries the notification line: "NOTIFICATION
+// line, when PdevIsItemUsable (context, 530, 0) or (context, 531, 0) is 1: value = ((item 562 +
+// 2 x item 563) AND (item 530 + 2 x item 531)); the line is the text "@PJL COMMENT NOTIFICATION =
+// " followed by a double quote, the value formatted with "0x%02x", a double quote, a blank, CR
+// and LF (always 37 bytes), written as a job header text record (0xF3, length 37)", right after
+// the job name ("job header (0xF3), JOBNAME (0xF3), NOTIFICATION (0xF3)"). The model supports
+// both notices ("*DefaultVPD_JobCompleteSupport: True", "*DefaultVPD_JobErrSupport: True"), so the
+// value is the notices the job chose: "bit 0 of the value is job completion, bit 1 job error";
+// with both off (the model's defaults) the line says "0x00".
+TEST_F(JobOptionsToolTest, NotificationLineFollowsTheJobNameWithTheNoticesChosen)
+{
+    struct {
+        const char* args;
+        const char* value;
+    } cases[] = {
+        {"", "0x00"},
+        {" --set vdmFunc2SelectJobComplete=1", "0x01"},
+        {" --set vdmFunc2SelectJobErr=1", "0x02"},
+        {" --set vdmFunc2SelectJobComplete=1 --set vdmFunc2SelectJobErr=1", "0x03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ShellRun r = Tool(std::string("vplxprint --name report") + c.args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string job = JobBytes(r.out);
+        const std::string line = std::string("@PJL COMMENT NOTIFICATION = \"") + c.value + "\" \r\n";
+        ASSERT_EQ(line.size(), 37u);
+        const std::string record = std::string("\xF3\0\0\0", 4) + std::string("\x25\0\0\0", 4) + line;
+        EXPECT_TRUE(Has(job, "@PJL SET JOBNAME = \"report\"\r\n" + record)) << job.substr(0, 900);
+        size_t first = job.find("NOTIFICATION");
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_EQ(job.find("NOTIFICATION", first + 1), std::string::npos) << "one line per job";
+    }
+}

@@ -14,6 +14,8 @@
 #include "settings/ui_services.h"
 #include "settings/tables/name_tables.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/items.h"
+#include <vplxui.h>
 #include "settings/tables/item_ids.h"
 
 namespace {
@@ -94,4 +96,23 @@ TEST_F(ShippedPagesTest, EveryPageOpensWithTheModelsSwitches)
     EXPECT_EQ(wrong, "") << "switches shown otherwise than the model's default";
     RecordProperty("switches", checked);
     EXPECT_GT(checked, 30);
+}
+
+// The Utility page's job notices: each box names its own setting ("1675
+// VPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT:530", "1676 VPD_IDC_UTILITY_CHOICE_NOTIFY_ERROR:531"),
+// unchecked as the model's "False" defaults, and a click switches that notice alone.
+TEST_F(ShippedPagesTest, UtilityPageNoticesSwitchTheirOwnSettings)
+{
+    ASSERT_TRUE(OpenPage(4023));
+    auto stored = [&](UINT16 item) { return ItemGetStoredValueById(ctx_, item, NULL); };
+    EXPECT_EQ(IsDlgButtonChecked(page_, 3000), (UINT)BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page_, 3001), (UINT)BST_UNCHECKED);
+    ASSERT_TRUE(PlatUiClickItem(page_, 3000));
+    EXPECT_EQ(stored(ITEM_vdmFunc2SelectJobComplete), 1);
+    EXPECT_EQ(stored(ITEM_vdmFunc2SelectJobErr), 0);
+    ASSERT_TRUE(PlatUiClickItem(page_, 3001));
+    EXPECT_EQ(stored(ITEM_vdmFunc2SelectJobErr), 1);
+    ASSERT_TRUE(PlatUiClickItem(page_, 3000));
+    EXPECT_EQ(stored(ITEM_vdmFunc2SelectJobComplete), 0);
+    EXPECT_EQ(stored(ITEM_vdmFunc2SelectJobErr), 1);
 }
