@@ -12,6 +12,8 @@
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
 #include "settings/devmode_merge.h"
+#include "settings/devmode_copy.h"
+#include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"

@@ -12,6 +12,7 @@
 #include <vector>
 #include "settings/devmode_convert.h"
 #include "settings/devmode_merge.h"
+#include "settings/devmode_copy.h"
 
 namespace {
 void Check(bool ok)

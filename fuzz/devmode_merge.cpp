@@ -15,6 +15,7 @@
 #include "settings/context.h"
 #include "settings/devmode.h"
 #include "settings/devmode_merge.h"
+#include "settings/devmode_copy.h"
 #include "model_context.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_merge.h"
+#include "settings/devmode_copy.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"

@@ -3,6 +3,8 @@
 // replaced by its default when it does not fit, the paper fields resolved into a paper or a
 // user size and the print quality into a device resolution. A field that an administrator's
 // lock holds is never taken from the incoming devmode: it shows the locked setting instead.
+#include "devmode_public.h"
+#include "devmode_derived.h"
 #include "devmode_merge.h"
 #include "devmode.h"
 #include "items.h"
@@ -13,6 +15,7 @@
 #include "ui_services.h"
 #include "rule_services.h"
 #include "event_ids.h"
+#include "module_events.h"
 #include "storage_state.h"
 
 enum {

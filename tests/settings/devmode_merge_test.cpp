@@ -17,6 +17,7 @@
 #include "rule_fixture.h"
 #include "settings/event_ids.h"
 #include "settings/devmode_doc_state.h"
+#include "settings/devmode_derived.h"
 
 namespace {
 

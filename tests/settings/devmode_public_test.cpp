@@ -9,6 +9,7 @@
 #include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/event_ids.h"
+#include "settings/devmode_public.h"
 
 namespace {
 
