@@ -11,7 +11,7 @@
 #include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/devmode_copy.h"
 #include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"

@@ -11,7 +11,6 @@
 #include <string.h>
 #include <vector>
 #include "settings/devmode_convert.h"
-#include "settings/devmode_merge.h"
 #include "settings/devmode_copy.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/devmode_copy.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"

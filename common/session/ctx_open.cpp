@@ -23,7 +23,7 @@
 #include "settings/devcomm_services.h"
 #include "settings/desc_hooks.h"
 #include "settings/devmode.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/rule_services.h"
 #include "description/desc_image.h"
 #include "rules/desc_eval.h"

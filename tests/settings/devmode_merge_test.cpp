@@ -18,6 +18,8 @@
 #include "settings/event_ids.h"
 #include "settings/devmode_doc_state.h"
 #include "settings/devmode_derived.h"
+#include "rules/item_actions.h"
+#include "rules/rule_values.h"
 
 namespace {
 

@@ -9,26 +9,35 @@
 // step reads that buffer. Bad content never fails a merge: it falls back to defaults. The merge
 // fails only when memory runs out, and then the context's devmode is as it was.
 #include "devmode_merge.h"
-#include "devmode_copy.h"
-#include "devmode_derived.h"
+#include "settings/devmode_copy.h"
+#include "settings/devmode_derived.h"
 #include "devmode_public.h"
-#include "build_variant.h"
-#include "devmode.h"
-#include "devmode_common.h"
-#include "devmode_desc.h"
-#include "dm_fields.h"
-#include "env.h"
-#include "items.h"
-#include "item_validate.h"
-#include "paper_items.h"
-#include "static_tables.h"
-#include "storage_services.h"
-#include "util.h"
-#include "rule_services.h"
-#include "devcomm_services.h"
-#include "event_ids.h"
-#include "module_events.h"
-#include "devmode_doc_state.h"
+#include "settings/build_variant.h"
+#include "settings/devmode.h"
+#include "settings/devmode_common.h"
+#include "settings/devmode_desc.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/items.h"
+#include "settings/item_validate.h"
+#include "settings/paper_items.h"
+#include "settings/static_tables.h"
+#include "settings/loc_files.h"
+#include "settings/storage_reg.h"
+#include "storage/prn_store.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_lock_data.h"
+#include "storage/storage_quality.h"
+#include "storage/storage_upgrade.h"
+#include "storage/storage_vsu_load.h"
+#include "settings/util.h"
+#include "settings/rule_services.h"
+#include "settings/devcomm_services.h"
+#include "devcomm/plugin.h"
+#include "rules/item_actions.h"
+#include "settings/event_ids.h"
+#include "settings/module_events.h"
+#include "settings/devmode_doc_state.h"
 
 enum {
     SAME_SCALE = 100,
@@ -68,32 +77,6 @@ static DEVMODEW* CurDevmode(DriverContext* ctx)
 // ---- public fields into items --------------------------------------------------------------------------
 
 static void CtxNotifyQualityReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_QUALITY_RELOADED, NULL); }
-
-BOOL ItemCanCollateNow(DriverContext* ctx) { return ItemCanCollate(ctx); }
-
-INT32 ItemRunAllActions(DriverContext* ctx)
-{
-    if (!ctx || !ctx->items) return 0;
-    INT32 rows = ctx->items->count;
-    DescUnslottedNodes unslotted;
-    DescCollectUnslottedNodes(ctx, &unslotted);
-    const INT32 batch = 64;
-    FeatureNode* nodes[batch];
-    for (INT32 i = 0; i < rows; i += batch) {
-        INT32 n = rows - i < batch ? rows - i : batch;
-        DescGetNodesByItemRows(ctx, i, n, &unslotted, nodes);
-        for (INT32 k = 0; k < n; k++)
-            if (nodes[k]) RuleRunNodeActions(nodes[k], ctx);
-    }
-    return rows;
-}
-
-UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
-{
-    if (!ItemFindById(ctx, itemId)) return 0;
-    FeatureNode* node = DescGetNodeForItem(itemId, ctx);
-    return node ? RuleRunNodeActions(node, ctx) : 0;
-}
 
 static BOOL IsUserMacro(LONG_PTR v) { return (v >= USER_MACRO_FIRST && v <= USER_MACRO_LAST) || v == USER_MACRO_EXTRA; }
 

@@ -4,9 +4,9 @@
 // the merge loads. The merge's flags are devmode_merge_flags.h; the public fields taken one by
 // one are devmode_public.h; the derived fields it refreshes, devmode_derived.h.
 #pragma once
-#include "context.h"
-#include "devmode_layout.h"
-#include "devmode_merge_flags.h"
+#include "settings/context.h"
+#include "settings/devmode_layout.h"
+#include "settings/devmode_merge_flags.h"
 
 // ---- what the merge asks of other parts of the driver -----------------------------------------------
 // Outside parts that the merge calls at fixed steps. A member left NULL means the part is not
@@ -68,14 +68,6 @@ BOOL DmMergeRemembered(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags
 void DmForgetMerge(DriverContext* ctx);
 // Turns skipping off (FALSE) or on again; the previous state. Every merge then runs in full.
 BOOL DmSetMergeMemoEnabled(BOOL enabled);  // Test seam.
-
-// ---- actions and small queries -------------------------------------------------------------------------
-// Runs the action list of the description node of every item that has one, in item-table
-// order; returns the number of item rows.
-INT32 ItemRunAllActions(DriverContext* ctx);
-// The action list's result for one item, or 0 when the item or its node is missing.
-UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);
-BOOL ItemCanCollateNow(DriverContext* ctx);
 
 // ---- the user quality list --------------------------------------------------------------------------
 // While a user quality set is selected, its setting file is loaded.
