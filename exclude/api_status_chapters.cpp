@@ -9,7 +9,6 @@
 #include <strsafe.h>
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
-#include "settings/devmode_merge.h"
 #include "storage/uset_file.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

@@ -7,7 +7,7 @@
 #include "api_status_ids.h"
 #include <string.h>
 #include "api_model.h"
-#include "settings/devmode_merge.h"
+#include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"
 #include "settings/rule_services.h"

@@ -11,7 +11,7 @@
 #include "exc_tables.h"
 #include "features/cover_chapters.h"
 #include "settings/api_services.h"
-#include "settings/devmode_merge.h"
+#include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
 #include "settings/rule_services.h"
 #include "settings/loc_names.h"

@@ -13,7 +13,7 @@
 #include "api_model.h"
 #include "api_paper_checks.h"
 #include "api_tables.h"
-#include "settings/devmode_merge.h"
+#include "settings/devmode_derived.h"
 #include "settings/item_validate.h"
 #include "settings/dm_fields.h"
 #include "settings/paper_items.h"

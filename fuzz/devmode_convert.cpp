@@ -11,7 +11,7 @@
 #include <string.h>
 #include <vector>
 #include "settings/devmode_convert.h"
-#include "settings/devmode_merge.h"
+#include "settings/devmode_copy.h"
 
 namespace {
 void Check(bool ok)

@@ -14,7 +14,8 @@
 #include "description/desc_image.h"
 #include "settings/context.h"
 #include "settings/devmode.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
+#include "settings/devmode_copy.h"
 #include "model_context.h"
 
 namespace {

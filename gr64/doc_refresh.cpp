@@ -8,7 +8,7 @@
 #include "doc_settings.h"
 #include <string.h>
 #include "settings/devcomm_services.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"

@@ -14,7 +14,7 @@
 #include "rules/desc_eval.h"
 #include "rules/desc_lookup.h"
 #include "settings/context.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"

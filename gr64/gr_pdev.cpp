@@ -9,7 +9,7 @@
 #include <string.h>
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/value_block.h"
 

@@ -6,7 +6,7 @@
 #include "settings/caps_lists.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"

@@ -4,7 +4,7 @@
 #include "ui_jobform.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/storage_reg.h"

@@ -22,7 +22,7 @@
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
 #include "session/devmode_commit.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"

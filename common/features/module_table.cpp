@@ -8,7 +8,6 @@
 #include "page_modules.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
-#include "settings/devmode_merge.h"
 #include "settings/pjl_services.h"
 #include "settings/rule_services.h"
 #include "description/desc_parse.h"

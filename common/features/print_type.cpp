@@ -3,7 +3,7 @@
 #include "quality_profiles.h"
 #include "settings/items.h"
 #include "settings/page_services.h"
-#include "settings/devmode_merge.h"
+#include "settings/module_events.h"
 #include "settings/rule_services.h"
 #include "settings/storage_lists.h"
 #include "description/desc_parse.h"

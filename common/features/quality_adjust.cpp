@@ -4,7 +4,6 @@
 #include "quality_profiles.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
-#include "settings/devmode_merge.h"
 #include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

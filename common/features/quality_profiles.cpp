@@ -11,7 +11,6 @@
 #include "settings/tables/item_catalogue.h"
 #include "settings/storage_lists.h"
 #include "settings/ui_services.h"
-#include "settings/devmode_merge.h"
 #include "settings/event_ids.h"
 #include "settings/ui_sheet_state.h"
 

@@ -2,7 +2,7 @@
 #include "size_module.h"
 #include "size_limits.h"
 #include "description/desc_node_rules.h"
-#include "settings/devmode_merge.h"
+#include "settings/module_events.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/page_services.h"

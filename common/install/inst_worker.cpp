@@ -17,7 +17,6 @@
 #include "session/ctx_open.h"
 #include "settings/devcomm_services.h"
 #include "settings/devmode.h"
-#include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"

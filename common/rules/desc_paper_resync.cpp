@@ -3,7 +3,7 @@
 // and the action lists of the description.
 #include "desc_lookup.h"
 #include "rule_sheet.h"
-#include "settings/devmode_merge.h"
+#include "item_actions.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
 

@@ -199,3 +199,5 @@ BOOL ItemCanCollate(DriverContext* ctx)
     if (r == 1) return TRUE;   // more values than fit: certainly not only the single 0
     return !(n == 1 && values[0] == 0);
 }
+
+BOOL ItemCanCollateNow(DriverContext* ctx) { return ItemCanCollate(ctx); }

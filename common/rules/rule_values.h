@@ -47,4 +47,7 @@ INT32 RuleTestMappedConditionList(DriverContext* ctx, const ConditionChainEntry*
 // With the N-up kind locked, the N-up layouts offered: never off, every layout with all kinds
 // allowed, else those whose N-up kind is the locked one. 1 for every other row or without lock.
 INT32 RuleNupLockAllowsValue(DriverContext* ctx, const PjlCommandRow* row, const PjlValueRow* valueRow);
+// Whether the copies can be collated now (ItemCanCollate, settings/items.h): what the merge
+// asks when it decides the public collation field.
+BOOL ItemCanCollateNow(DriverContext* ctx);
 VPLX_END_DECLS

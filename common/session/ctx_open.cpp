@@ -23,7 +23,7 @@
 #include "settings/devcomm_services.h"
 #include "settings/desc_hooks.h"
 #include "settings/devmode.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/rule_services.h"
 #include "description/desc_image.h"
 #include "rules/desc_eval.h"
@@ -226,9 +226,14 @@ static void ApplyPendingInstallSettings(DriverContext* ctx)
 }
 #endif
 
+// What the storage below asks of the session: a plain setting-file load ends with the merge.
+// Installed before any context is made, so that every load into a context merges.
+static const VsuSessionHooks kVsuSessionHooks = {DmMerge};
+
 DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
                          INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
+    VsuSetSessionHooks(&kVsuSessionHooks);
     if (UiInstallInProgress()) kind += CTX_KIND_INSTALL_BIT;
     PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(printer);
     PRINTER_INFO_2W* info = printerInfo ? printerInfo : fetched;

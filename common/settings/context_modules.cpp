@@ -81,6 +81,8 @@ INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data)
     return list->count;
 }
 
+void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_SETTINGS_RELOADED, NULL); }
+
 INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                                WPARAM wParam, LPARAM lParam)
 {

@@ -6,6 +6,7 @@
 #include "devmode_common.h"
 #include "devmode_common_tables.h"
 #include "devmode.h"
+#include "devmode_derived.h"
 #include "devcomm_services.h"
 #include "env.h"
 #include "items.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include "context.h"
 #include "devmode_layout.h"
-#include "devmode_merge.h"   // DM_MERGE_COMMON_BLOCK
+#include "devmode_merge_flags.h"   // DM_MERGE_COMMON_BLOCK
 
 // Bytes of the member part (offsets within its 32 bytes).
 enum {

@@ -5,7 +5,7 @@
 #include "devmode_convert.h"
 #include <winspool.h>
 #include "devmode.h"
-#include "devmode_merge.h"
+#include "devmode_copy.h"
 #include "env.h"
 #include "items.h"
 #include "util.h"

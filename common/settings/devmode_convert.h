@@ -1,7 +1,7 @@
 // Devmodes between the public sizes of the Windows versions (NT 3.51: 188 bytes, NT 4: 212,
 // 2000 and later: 220), the copy of a context's settings into a caller's output devmode, the
 // core of the spooler's devmode conversion, and the commit that runs when the user applies a
-// property sheet. The general and same-version copies are devmode_merge.h's DmCopyDevmode and
+// property sheet. The general and same-version copies are devmode_copy.h's DmCopyDevmode and
 // DmCopyIfSameVersion; the dmSpecVersion a size implies and the reading of the queue's stored
 // devmode are devmode.h's DmGetSpecVersion, DmCopyPrinterDevmode and DmTakePrinterDevmode.
 #pragma once

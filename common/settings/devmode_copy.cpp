@@ -1,9 +1,10 @@
 // Copies between devmodes of different public sizes and private parts: the general copy that
 // keeps the target's sizes, and the copy the merge makes, which takes a private part only when
 // it is of this driver version and of the current size. Every read stays inside the sizes the
-// source claims and every write inside those of the target.
+// source claims and every write inside those of the target; and the test whether a devmode of
+// a buffer's size can be read at all.
+#include "devmode_copy.h"
 #include "devmode.h"
-#include "devmode_merge.h"
 
 enum { SPEC_VERSION_NT351 = 0x320 };
 
@@ -68,4 +69,11 @@ INT32 DmCopyIfSameVersion(const DEVMODEW* s, DEVMODEW* t)
     INT32 n = CopyPublic(s, t, &kept);
     if (sourceExtra != VDM_PRIVATE_SIZE || sourceVersion != kept.driverVersion) return -1;
     return n + CopyPrivate(s, sourceSize, sourceExtra, t);
+}
+
+BOOL DmIsReadableDevmode(const void* devmode, SIZE_T size)
+{
+    if (!devmode || size < VDM_PUBLIC_HEADER_BYTES) return FALSE;
+    UINT publicSize = DmReadU16(devmode, VDM_OFS_DM_SIZE), extra = DmReadU16(devmode, VDM_OFS_DRIVER_EXTRA);
+    return publicSize >= VDM_PUBLIC_HEADER_BYTES && (SIZE_T)publicSize + extra <= size;
 }

@@ -5,7 +5,7 @@
 #include "devmode.h"
 #include "build_variant.h"
 #include "devmode_desc.h"
-#include "devmode_merge.h"
+#include "devmode_derived.h"
 #include "items.h"
 #include "item_validate.h"
 #include "language.h"

@@ -1,7 +1,7 @@
 // The events the driver sends the feature modules through CtxBroadcastEvent, by number. Every
 // sender and every module's event callback takes the numbers from here; the records the events
-// carry are declared beside their senders (module_events.h for the controls' events). No other
-// file numbers an event.
+// carry are declared beside their senders (module_events.h for the controls' events and the
+// devmode's). No other file numbers an event.
 #pragma once
 
 enum {

@@ -421,6 +421,20 @@ LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id)
     return id >= ITEM_wdmCustomFunc0 && id <= ITEM_wdmCustomFunc31 ? Get(ctx, id) : 0;
 }
 
+// The option values of vdmUserPrintMacro number the user quality sets from 135.
+enum { USER_MACRO_OPTION_BASE = 135 };
+
+LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx)
+{
+    return Get(ctx, ITEM_vdmFuncSelectWaterMark) ? Get(ctx, ITEM_vdmWmID) : -1;
+}
+
+LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx)
+{
+    if (Get(ctx, ITEM_vdmUseUserMacro) != 1) return -1;
+    return ItemGetOptionValueById(ctx, ITEM_vdmUserPrintMacro, NULL) - USER_MACRO_OPTION_BASE;
+}
+
 BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx)
 {
     return ItemSetStoredValueById(ctx, id, deviceCode == 1 ? 0 : value, NULL);

@@ -142,6 +142,10 @@ BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx);
 // True when vdmSortType lists selectable values and they are not only the single value 0 (off).
 BOOL ItemCanCollate(DriverContext* ctx);
 LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);
+// vdmWmID when the watermark function is on, else -1.
+LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx);
+// The option value of vdmUserPrintMacro minus 135 while vdmUseUserMacro is 1, else -1.
+LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx);
 BOOL ItemSetUnlessCodeOne(UINT32 deviceCode, UINT16 id, LONG_PTR value, DriverContext* ctx);
 // Item 684 vdmDriverID := "DriverID" of the driver's section in the model INI (0 when the
 // model INI path is not a full path).

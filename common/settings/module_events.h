@@ -1,6 +1,7 @@
 // The records the property pages' numeric edits, spins, sliders and value handling send the
-// feature modules with their events (the numbers: event_ids.h). Both sides take the records
-// from here: the controls (ui64/controls, ui64/pages) that send
+// feature modules with their events (the numbers: event_ids.h), and those of the devmode's
+// events, which the merge (common/session) and the paper items send. Both sides take the
+// records from here: the controls (ui64/controls, ui64/pages) and the devmode code that send
 // them and the modules (common/features) that answer. A module may change the record's value
 // or answer through it; 0 in an answer field means no answer.
 #pragma once
@@ -30,3 +31,18 @@ typedef struct _DlgNodeActionsEvent {
     PageRow* page;
     FeatureNode* node;
 } DlgNodeActionsEvent;
+
+// Event 32: the devmode, the item row the value is for, and the value a module may replace.
+typedef struct _DmValueEventData {
+    DEVMODEW* devmode;
+    ItemDescriptor* row;
+    UINT32 value;
+    UINT32 reserved;
+} DmValueEventData;
+static_assert(sizeof(DmValueEventData) == 24, "DmValueEventData: three 64-bit fields");
+
+// Events 44 and 45: the devmode and a field a module sets when it has dealt with the size.
+typedef struct _DmDevmodeEventData {
+    DEVMODEW* devmode;
+    INT64 handled;
+} DmDevmodeEventData;

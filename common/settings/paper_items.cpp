@@ -8,7 +8,7 @@
 #include "storage_services.h"
 #include "rule_services.h"
 #include "build_variant.h"
-#include "devmode_merge.h"
+#include "module_events.h"
 #include "event_ids.h"
 #include "storage_state.h"
 

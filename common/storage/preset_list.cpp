@@ -16,7 +16,6 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
-#include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"

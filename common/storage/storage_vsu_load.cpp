@@ -23,7 +23,8 @@
 #include "settings/devcomm_services.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_doc_state.h"
-#include "settings/devmode_merge.h"
+#include "settings/devmode_derived.h"
+#include "settings/devmode_merge_flags.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
@@ -41,7 +42,6 @@ enum {
     AUTH_SECURE_MODE = 10355,
     JOBCRED_GET_MASK = 0x1,
     JOBCRED_PUT_MASK = 0x389E,
-    MERGE_AFTER_LOAD = 0x10000008,
 };
 
 // ---- the list operations of the user settings file ------------------------------------------------
@@ -52,6 +52,26 @@ static const VsuListOps s_DefaultListOps = {UsetSaveFreeSizeIndex, UsetLoadSrcFr
 static VsuListOps s_ListOps = s_DefaultListOps;
 
 const VsuListOps* VsuGetListOps(void) { return &s_ListOps; }
+
+// ---- the session's hooks ------------------------------------------------------------------------------
+
+// The merge after a plain load takes the loaded settings quietly: no prompt item, no stored item
+// class, no resolution sync.
+static const UINT32 kMergeAfterLoad = DM_MERGE_QUIET_LOAD | DM_MERGE_MODIFY;
+
+static const VsuSessionHooks* volatile s_SessionHooks;
+
+const VsuSessionHooks* VsuSetSessionHooks(const VsuSessionHooks* hooks)
+{
+    return (const VsuSessionHooks*)InterlockedExchangePointer((PVOID volatile*)&s_SessionHooks, (PVOID)hooks);
+}
+
+static void MergeLoaded(DriverContext* ctx)
+{
+    const VsuSessionHooks* hooks =
+        (const VsuSessionHooks*)InterlockedCompareExchangePointer((PVOID volatile*)&s_SessionHooks, NULL, NULL);
+    if (hooks && hooks->merge) hooks->merge(ctx, NULL, kMergeAfterLoad);
+}
 
 // ---- the printer-name field --------------------------------------------------------------------------
 
@@ -186,7 +206,7 @@ static void FinishPlainLoad(DriverContext* ctx, LPCWSTR realName, LPCWSTR driver
     JobCredPutFields(ctx, JOBCRED_PUT_MASK);
     JobCredClose(ctx);
     PutName(ctx, driverSection);
-    DmMerge(ctx, NULL, MERGE_AFTER_LOAD);
+    MergeLoaded(ctx);
     CtxNotifySettingsReloaded(ctx);
     if (uiModeChange) ItemSetStoredValueById(ctx, ITEM_vdmUIModeChange, 1, NULL);
 }

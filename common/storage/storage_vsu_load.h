@@ -88,6 +88,17 @@ typedef struct _VsuListOps {
 
 // The list operations the setting-file load uses.
 const VsuListOps* VsuGetListOps(void);
+
+// What a plain load asks of the session layer above the storage: the devmode merge that takes
+// the loaded settings into the context's devmode (DmMerge, session/devmode_merge.h). The
+// session installs the table before it creates a context (session/ctx_open.cpp), so a load
+// into any context it made merges; while none is installed, a plain load ends without it.
+typedef struct _VsuSessionHooks {
+    BOOL (*merge)(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags);
+} VsuSessionHooks;
+// Installs the table (NULL: none) and returns the previous one. The table is kept by address:
+// it must stay in place while the library is loaded (a static table).
+const VsuSessionHooks* VsuSetSessionHooks(const VsuSessionHooks* hooks);
 // The private copy of the file that this thread's save writes: "<file>.~vs" and sixteen
 // hexadecimal digits (process and thread). FALSE when the name would not fit MAX_PATH.
 BOOL VsuStageName(LPCWSTR file, LPWSTR out);

@@ -6,7 +6,8 @@
 #include <string>
 #include "features/quality_profiles.h"
 #include "features/size_module.h"
-#include "settings/devmode_merge.h"
+#include "settings/module_events.h"
+#include "settings/items.h"
 #include "features/page_modules.h"
 #include "settings/ui_services.h"
 #include "settings/loc_names.h"

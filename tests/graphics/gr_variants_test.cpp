@@ -8,7 +8,7 @@
 #include <tuple>
 #include "rules/desc_lookup.h"
 #include "settings/devcomm_services.h"
-#include "settings/devmode_merge.h"
+#include "settings/module_events.h"
 #include "settings/dm_fields.h"
 #include "settings/page_services.h"
 #include "settings/pjl_services.h"

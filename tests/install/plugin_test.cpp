@@ -5,7 +5,7 @@
 #include "devcomm/plugin.h"
 #include "devcomm/devcomm_state.h"
 #include "settings/ui_sheet_state.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"

@@ -17,6 +17,9 @@
 #include "rule_fixture.h"
 #include "settings/event_ids.h"
 #include "settings/devmode_doc_state.h"
+#include "settings/devmode_derived.h"
+#include "rules/item_actions.h"
+#include "rules/rule_values.h"
 
 namespace {
 

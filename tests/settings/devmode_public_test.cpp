@@ -9,6 +9,9 @@
 #include "settings/loc_files.h"
 #include "storage/storage_freesize.h"
 #include "settings/event_ids.h"
+#include "session/devmode_merge.h"
+#include "session/devmode_public.h"
+#include "rules/rule_values.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include "description/desc_parse.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/tables/name_tables.h"

@@ -4,6 +4,7 @@
 #include "settings/items.h"
 #include "settings/page_services.h"
 #include "settings/event_ids.h"
+#include "settings/module_events.h"
 #include "session/ctx_open.h"
 
 std::vector<UINT> MergeTest::events_;

@@ -4,7 +4,7 @@
 #pragma once
 #include "devmode_fixture.h"
 #include <vector>
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 
 class MergeTest : public DevmodeTest {
 protected:

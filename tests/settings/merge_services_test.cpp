@@ -13,6 +13,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/page_services.h"
+#include "settings/devmode_copy.h"
 #include "description/desc_image.h"
 #include "session/ctx_open.h"
 

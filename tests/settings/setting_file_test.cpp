@@ -16,6 +16,7 @@
 #include "settings/devmode_layout.h"
 #include "settings/dm_fields.h"
 #include "session/ctx_open.h"
+#include "session/devmode_merge.h"
 
 namespace {
 
@@ -252,6 +253,57 @@ TEST_F(SettingFileIoTest, ARefusedFileReadsNoSectionItemButTheLoadGoesOn)
         }
         EXPECT_EQ((BYTE)ItemGetStoredValueById(a_, ITEM_vdmPresetNo, NULL), 255);
     }
+}
+
+// The merges a load asks of the session, as the recording table below sees them.
+struct MergeCall {
+    DriverContext* ctx;
+    const DEVMODEW* devmode;
+    UINT32 flags;
+};
+std::vector<MergeCall> g_mergeCalls;
+BOOL RecordMerge(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags)
+{
+    g_mergeCalls.push_back({ctx, devmode, flags});
+    return TRUE;
+}
+const VsuSessionHooks kRecordingHooks = {RecordMerge};
+
+// "With the driver section name: DmMerge (ctx, no devmode, flags 0x10000008) and
+// CtxNotifySettingsReloaded (event 11)": a plain load ends with the merge, which the storage
+// reaches through the table the session installed when it created the context.
+TEST_F(SettingFileIoTest, APlainLoadEndsWithTheSessionsMerge)
+{
+    ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
+    const VsuSessionHooks* session = VsuSetSessionHooks(&kRecordingHooks);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->merge, &DmMerge);
+    struct Row {
+        const char* name;
+        bool file;
+        UINT32 flags;
+        size_t merges;
+    };
+    const Row rows[] = {
+        {"plain load", true, 0, 1},
+        {"silent plain load", true, VSU_SILENT, 1},
+        {"quality load: no plain-load steps", true, VSU_QUALITY, 0},
+        {"no file: nothing done", false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.file) DeleteFileW((LPCWSTR)file_.c_str());
+        g_mergeCalls.clear();
+        VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), r.flags, a_);
+        ASSERT_EQ(g_mergeCalls.size(), r.merges);
+        for (const MergeCall& c : g_mergeCalls) {
+            EXPECT_EQ(c.ctx, a_);
+            EXPECT_EQ(c.devmode, nullptr);
+            EXPECT_EQ(c.flags, 0x10000008u);
+        }
+    }
+    EXPECT_EQ(VsuSetSessionHooks(session), &kRecordingHooks);
+    g_mergeCalls.clear();
 }
 
 TEST(SettingsVersionTest, CompareTable)

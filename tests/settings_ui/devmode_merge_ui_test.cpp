@@ -5,7 +5,7 @@
 #include <vector>
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/util.h"
 

@@ -13,7 +13,7 @@
 #include "description/desc_image.h"
 #include "devcomm/jobcred.h"
 #include "settings/devcomm_services.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/util.h"

@@ -4,7 +4,7 @@
 // the same as with the shortcut turned off.
 #include "ui_fixture.h"
 #include "ui_entry.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/devmode_doc_state.h"
 #include "settings/devmode_layout.h"
 #include "settings/items.h"

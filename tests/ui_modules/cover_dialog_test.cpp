@@ -15,7 +15,7 @@
 #include "settings/rule_services.h"
 #include "description/desc_parse.h"
 #include "description/desc_image_kinds.h"
-#include "settings/devmode_merge.h"
+#include "rules/item_actions.h"
 #include "features/options_tables.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "tool_text.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"
 #include "settings/items.h"

@@ -12,7 +12,6 @@
 #include "settings/util.h"
 #include "settings/ui_services.h"
 #include "settings/dlg_messages.h"
-#include "settings/devmode_merge.h"
 #include "settings/rule_services.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"

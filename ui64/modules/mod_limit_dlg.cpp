@@ -22,7 +22,7 @@
 #include "settings/storage_reg.h"
 #include "settings/devmode.h"
 #include "settings/env_identity.h"
-#include "settings/devmode_merge.h"
+#include "session/devmode_merge.h"
 #include "features/limit_locks.h"
 #include "settings/event_ids.h"
 

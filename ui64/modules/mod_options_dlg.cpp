@@ -14,7 +14,6 @@
 #include "settings/ui_services.h"
 #include "settings/rule_services.h"
 #include "settings/static_tables.h"
-#include "settings/devmode_merge.h"
 #include <commctrl.h>
 #include <prsht.h>
 

@@ -9,7 +9,6 @@
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
 #include "pages/res_pictures.h"
-#include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "features/page_modules.h"
 #include "settings/rule_services.h"

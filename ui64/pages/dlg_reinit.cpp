@@ -2,7 +2,6 @@
 #include "pages/dlg_reinit.h"
 #include "controls/ctl_dispatch.h"
 #include "pages/dlg_pages.h"
-#include "settings/devmode_merge.h"
 #include "settings/items.h"
 #include "storage/preset_list.h"
 #include "settings/storage_dirs.h"

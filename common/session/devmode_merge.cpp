@@ -1,39 +1,49 @@
 // The devmode merge: how much of an incoming devmode is trusted (public fields only, public and
 // private part, or the private part after a version upgrade), the machine-bound fields the
 // context keeps, the administrator's locks and the plug-ins, the public fields into the items,
-// the derived items refreshed, and the action lists of the description. Also the transfer of
-// public fields into items, the derived-field refresh and the small operations around them.
+// the derived items refreshed, and the action lists of the description; and the transfer of
+// the merged public fields into the items, with the user quality list it loads.
 //
 // An incoming devmode is outside input: it is read only by the copy into a working buffer of
 // the exchanged size (DmCopyIfSameVersion, within the sizes the devmode claims); every later
 // step reads that buffer. Bad content never fails a merge: it falls back to defaults. The merge
 // fails only when memory runs out, and then the context's devmode is as it was.
 #include "devmode_merge.h"
-#include "build_variant.h"
-#include "devmode.h"
-#include "devmode_common.h"
-#include "devmode_desc.h"
-#include "dm_fields.h"
-#include "env.h"
-#include "items.h"
-#include "item_validate.h"
-#include "paper_items.h"
-#include "static_tables.h"
-#include "storage_services.h"
-#include "util.h"
-#include "rule_services.h"
-#include "devcomm_services.h"
-#include "event_ids.h"
-#include "devmode_doc_state.h"
+#include "devmode_public.h"
+#include "settings/build_variant.h"
+#include "settings/devcomm_services.h"
+#include "settings/devmode.h"
+#include "settings/devmode_common.h"
+#include "settings/devmode_copy.h"
+#include "settings/devmode_derived.h"
+#include "settings/devmode_desc.h"
+#include "settings/devmode_doc_state.h"
+#include "settings/dm_fields.h"
+#include "settings/env.h"
+#include "settings/event_ids.h"
+#include "settings/item_validate.h"
+#include "settings/items.h"
+#include "settings/loc_files.h"
+#include "settings/module_events.h"
+#include "settings/paper_items.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/storage_reg.h"
+#include "settings/util.h"
+#include "storage/prn_store.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_lock_data.h"
+#include "storage/storage_quality.h"
+#include "storage/storage_upgrade.h"
+#include "storage/storage_vsu_load.h"
+#include "rules/item_actions.h"
+#include "devcomm/plugin.h"
 
 enum {
-    LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet
-    LIST_DUPLEX_GROUP_B = 1,
     SAME_SCALE = 100,
     UNIT_TENTH_MM = 1,
     DOTS_PER_INCH_UNIT = 1200,
     USER_MACRO_FIRST = 32, USER_MACRO_LAST = 39, USER_MACRO_EXTRA = 160,
-    USER_MACRO_OPTION_BASE = 135,
     QUALITY_PATH_BYTES = 520,
 };
 
@@ -64,46 +74,9 @@ static DEVMODEW* CurDevmode(DriverContext* ctx)
                                                                                             : NULL;
 }
 
-// ---- small operations ------------------------------------------------------------------------------
+// ---- public fields into items --------------------------------------------------------------------------
 
-void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_SETTINGS_RELOADED, NULL); }
 static void CtxNotifyQualityReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_QUALITY_RELOADED, NULL); }
-BOOL ItemCanCollateNow(DriverContext* ctx) { return ItemCanCollate(ctx); }
-
-LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx)
-{
-    return Get(ctx, ITEM_vdmFuncSelectWaterMark) ? Get(ctx, ITEM_vdmWmID) : -1;
-}
-
-LONG_PTR ItemGetActiveUserMacroIndex(DriverContext* ctx)
-{
-    if (Get(ctx, ITEM_vdmUseUserMacro) != 1) return -1;
-    return ItemGetOptionValueById(ctx, ITEM_vdmUserPrintMacro, NULL) - USER_MACRO_OPTION_BASE;
-}
-
-INT32 ItemRunAllActions(DriverContext* ctx)
-{
-    if (!ctx || !ctx->items) return 0;
-    INT32 rows = ctx->items->count;
-    DescUnslottedNodes unslotted;
-    DescCollectUnslottedNodes(ctx, &unslotted);
-    const INT32 batch = 64;
-    FeatureNode* nodes[batch];
-    for (INT32 i = 0; i < rows; i += batch) {
-        INT32 n = rows - i < batch ? rows - i : batch;
-        DescGetNodesByItemRows(ctx, i, n, &unslotted, nodes);
-        for (INT32 k = 0; k < n; k++)
-            if (nodes[k]) RuleRunNodeActions(nodes[k], ctx);
-    }
-    return rows;
-}
-
-UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
-{
-    if (!ItemFindById(ctx, itemId)) return 0;
-    FeatureNode* node = DescGetNodeForItem(itemId, ctx);
-    return node ? RuleRunNodeActions(node, ctx) : 0;
-}
 
 static BOOL IsUserMacro(LONG_PTR v) { return (v >= USER_MACRO_FIRST && v <= USER_MACRO_LAST) || v == USER_MACRO_EXTRA; }
 
@@ -125,89 +98,6 @@ void DmLoadUserQualityList(DriverContext* ctx)
     }
     UtilFreeGlobal(path);
     if (CtxGetMergeFlags(ctx) & DM_MERGE_KEEP_DISABLED_VALUES) UsetLoadQualityName(ctx, key);
-}
-
-// ---- derived fields ------------------------------------------------------------------------------------
-
-// Environment bytes 712 vdmPresentUIMode, 713 vdmBidiSupport and 714 vdmServerClientMode.
-static void DmSetCurDerivedEnvironment(DriverContext* ctx)
-{
-    Put(ctx, ITEM_vdmPresentUIMode, Get(ctx, ITEM_vdmUIModeChange) != 0);
-    Put(ctx, ITEM_vdmBidiSupport, EnvIsBidiEnabled(ctx) != 0);
-    Put(ctx, ITEM_vdmServerClientMode, EnvIsPrinterConnection(ctx) != 0);
-}
-
-// Resolution and paper items, environment bytes 712-714, for kinds 1, 3 and 4 the default
-// device code, item 989 := 0, event 53, item 193 := 1.
-static void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
-{
-    if (!devmode || !CurDevmode(ctx)) return;
-    // The device resolution rules the other resolution items; while it holds none yet (a
-    // description without a resolution feature leaves it 0) it is taken from dmPrintQuality,
-    // so that a refresh never leaves the devmode without a print quality.
-    if (!ItemGetDstResolutionW(ctx)) ItemSyncResolutionFromQuality(devmode, ctx);
-    ItemSyncResolutionFromDstResolution(devmode, ctx);
-    ItemComputeSourcePaperItemsNoSwap(devmode->dmPaperSize, ITEM_dmPaperSize, ctx, devmode);
-    ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, devmode);
-    DmSetCurDerivedEnvironment(ctx);
-    if (kind == 1 || kind == 3 || kind == 4) ItemSetDefaultOther(ctx);
-    Put(ctx, ITEM_wdmUIStart, 0);
-    CtxBroadcastEvent(ctx, EVENT_DERIVED_REFRESHED, NULL);
-    Put(ctx, ITEM_vdmExtOutputEMFSpool, 1);
-}
-
-static BOOL InGroupA(LONG_PTR t) { return t >= 0 && TblIsValueInIndexedList(LIST_DUPLEX_GROUP_A, (UINT32)t); }
-static BOOL InGroupB(LONG_PTR t) { return t >= 0 && TblIsValueInIndexedList(LIST_DUPLEX_GROUP_B, (UINT32)t); }
-
-void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx)
-{
-    if (!devmode) return;
-    if (!Get(ctx, ITEM_vdmFuncSelectDuplex)) {
-        devmode->dmDuplex = DMDUP_SIMPLEX;
-        return;
-    }
-    if (Get(ctx, ITEM_wdmCustomFunc0) && devmode->dmDuplex != DMDUP_VERTICAL && devmode->dmDuplex != DMDUP_HORIZONTAL) return;
-    LONG_PTR t = Get(ctx, ITEM_vdmDuplexType);
-    BOOL landscape = devmode->dmOrientation == DMORIENT_LANDSCAPE;
-    if (t == 0) devmode->dmDuplex = DMDUP_SIMPLEX;
-    else if (InGroupA(t)) devmode->dmDuplex = landscape ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
-    else devmode->dmDuplex = landscape ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
-}
-
-void DmSetMediaTypeFromItem(DEVMODEW* devmode, DriverContext* ctx)
-{
-    if (devmode) devmode->dmMediaType = (DWORD)Get(ctx, ITEM_vdmMediaType);
-}
-
-void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind)
-{
-    if (!devmode || !CurDevmode(ctx)) return;
-    DmRefreshDerivedItems(devmode, ctx, kind);
-    DmSetDuplexFromItems(devmode, ctx);
-    DmSetMediaTypeFromItem(devmode, ctx);
-}
-
-// ---- public fields into items --------------------------------------------------------------------------
-
-void DmApplyDuplexToItems(DEVMODEW* P, DriverContext* ctx)
-{
-    short d = P->dmDuplex;
-    if (d != DMDUP_VERTICAL && d != DMDUP_HORIZONTAL) {
-        if (!Get(ctx, ITEM_wdmCustomFunc0)) Put(ctx, ITEM_vdmFuncSelectDuplex, 0);
-        return;
-    }
-    BOOL landscape = P->dmOrientation == DMORIENT_LANDSCAPE;
-    // Long-edge flips of the sheet as it lies: the types of group A.
-    BOOL groupA = (d == DMDUP_VERTICAL && landscape) || (d == DMDUP_HORIZONTAL && !landscape);
-    if (!Get(ctx, ITEM_vdmFuncSelectDuplex)) {
-        Put(ctx, ITEM_vdmFuncSelectDuplex, 1);
-        Put(ctx, ITEM_vdmDuplexType, groupA ? 1 : 3);
-        return;
-    }
-    LONG_PTR t = Get(ctx, ITEM_vdmDuplexType);
-    if (groupA && !InGroupA(t)) t = (t == 18 || t == 19) ? 17 : (t == 21 || t == 22) ? 20 : 1;
-    else if (!groupA && !InGroupB(t)) t = t == 17 ? 19 : t == 20 ? 22 : 3;
-    Put(ctx, ITEM_vdmDuplexType, t);
 }
 
 // A custom input size printed on the first standard paper it fits.
@@ -293,13 +183,6 @@ static void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* 
 }
 
 // ---- the merge -------------------------------------------------------------------------------------------
-
-BOOL DmIsReadableDevmode(const void* devmode, SIZE_T size)
-{
-    if (!devmode || size < VDM_PUBLIC_HEADER_BYTES) return FALSE;
-    UINT publicSize = DmReadU16(devmode, VDM_OFS_DM_SIZE), extra = DmReadU16(devmode, VDM_OFS_DRIVER_EXTRA);
-    return publicSize >= VDM_PUBLIC_HEADER_BYTES && (SIZE_T)publicSize + extra <= size;
-}
 
 // The fields of the context a merge keeps: the machine-bound environment bytes and a few
 // private fields that belong to the queue, not to the incoming devmode.

@@ -3,17 +3,22 @@
 // replaced by its default when it does not fit, the paper fields resolved into a paper or a
 // user size and the print quality into a device resolution. A field that an administrator's
 // lock holds is never taken from the incoming devmode: it shows the locked setting instead.
+#include "devmode_public.h"
 #include "devmode_merge.h"
-#include "devmode.h"
-#include "items.h"
-#include "item_validate.h"
-#include "paper_items.h"
-#include "static_tables.h"
-#include "storage_services.h"
-#include "ui_services.h"
-#include "rule_services.h"
-#include "event_ids.h"
-#include "storage_state.h"
+#include "settings/devmode.h"
+#include "settings/devmode_derived.h"
+#include "settings/event_ids.h"
+#include "settings/item_validate.h"
+#include "settings/items.h"
+#include "settings/module_events.h"
+#include "settings/paper_items.h"
+#include "settings/rule_services.h"
+#include "settings/static_tables.h"
+#include "settings/storage_state.h"
+#include "settings/ui_services.h"
+#include "storage/storage_freesize.h"
+#include "storage/storage_quality.h"
+#include "rules/rule_values.h"
 
 enum {
     MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,

@@ -1,0 +1,11 @@
+// The action lists of the description nodes behind the items, run under the rules.
+#pragma once
+#include "settings/context.h"
+
+VPLX_BEGIN_DECLS
+// Runs the action list of the description node of every item that has one, in item-table
+// order; returns the number of item rows.
+INT32 ItemRunAllActions(DriverContext* ctx);
+// The action list's result for one item, or 0 when the item or its node is missing.
+UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);
+VPLX_END_DECLS

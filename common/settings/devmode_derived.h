@@ -1,0 +1,22 @@
+// The settings of the context's devmode that follow from others: the resolution and paper
+// items, the environment bytes and the default device code refreshed from the devmode, and the
+// public duplex and media-type fields kept in step with the items behind them (both ways for
+// the duplex).
+#pragma once
+#include "context.h"
+
+VPLX_BEGIN_DECLS
+// Resolution and paper items, environment bytes 712-714, for kinds 1, 3 and 4 the default
+// device code, item 989 := 0, event 53, item 193 := 1; then dmDuplex and dmMediaType from the
+// items. Nothing happens for the template context or a context without its own devmode.
+void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind);
+// Environment bytes 712 vdmPresentUIMode, 713 vdmBidiSupport and 714 vdmServerClientMode.
+void DmSetCurDerivedEnvironment(DriverContext* ctx);
+// dmDuplex from items 58 vdmFuncSelectDuplex and 94 vdmDuplexType and the orientation.
+void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx);
+// dmMediaType from item vdmMediaType.
+void DmSetMediaTypeFromItem(DEVMODEW* devmode, DriverContext* ctx);
+// The other way: dmDuplex into items 58 vdmFuncSelectDuplex and 94 vdmDuplexType, the type
+// kept in the group of binding edges that dmDuplex and the orientation name.
+void DmApplyDuplexToItems(DEVMODEW* current, DriverContext* ctx);
+VPLX_END_DECLS
