@@ -147,7 +147,9 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
     // reverse-cover switches, trays and types and the separation sheets with their cycle, whose
     // controls are the covers page's switches, the back-cover and reverse-cover dialogs' tray
     // choices and print types and the Finishing page's separation-sheet switch and cycle here.
-    EXPECT_EQ(withSymbol, 577);
+    // And the watermark's two-plane printing, whose control is the text watermark dialog's
+    // two-plane box here.
+    EXPECT_EQ(withSymbol, 578);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     // 76, and the folding unit's three folds, kept as the printer's installed options here.

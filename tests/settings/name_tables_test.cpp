@@ -92,9 +92,10 @@ TEST(SymbolTable, Integrity)
     // punch choices, which name the folding settings here. And the covers page's back-cover and
     // reverse-cover switches, the back-cover and reverse-cover dialogs' tray choices and print
     // types and the Finishing page's separation-sheet switch and cycle, which name those settings
-    // here.
-    EXPECT_EQ(namingItems, 722);
-    EXPECT_EQ(items.size(), 577u);
+    // here. And the two watermark dialogs' two-plane boxes, which name the watermark's two-plane
+    // printing here.
+    EXPECT_EQ(namingItems, 724);
+    EXPECT_EQ(items.size(), 578u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);

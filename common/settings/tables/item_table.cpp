@@ -2966,7 +2966,7 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {1078, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 13, 3), 2530, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmQualityFuncImage13")},
     {1079, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 14, 3), 2530, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmQualityFuncImage14")},
     {1080, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 15, 3), 2530, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmQualityFuncImage15")},
-    {1081, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 0, 3), 2532, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmWMPrinterStamp2PlanePrint")},
+    {1081, 1069, ITEM_SIZETYPE(2, ITYPE_BIT0 + 0, 3), 2532, 1, NULL, NULL, NULL, 0, 0x40, TEXT("wdmWMPrinterStamp2PlanePrint")},
     {1082, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 1, 3), 2532, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmWMPrinterStamp1")},
     {1083, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 2, 3), 2532, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmWMPrinterStamp2")},
     {1084, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 3, 3), 2532, 1, NULL, NULL, NULL, 0, 0, TEXT("wdmWMPrinterStamp3")},
