@@ -148,8 +148,9 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
     // controls are the covers page's switches, the back-cover and reverse-cover dialogs' tray
     // choices and print types and the Finishing page's separation-sheet switch and cycle here.
     // And the watermark's two-plane printing, whose control is the text watermark dialog's
-    // two-plane box here.
-    EXPECT_EQ(withSymbol, 578);
+    // two-plane box here. And the covers' outside printing, whose control is the back-cover
+    // dialog's outside box here.
+    EXPECT_EQ(withSymbol, 579);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     // 76, and the folding unit's three folds, kept as the printer's installed options here.

@@ -93,9 +93,10 @@ TEST(SymbolTable, Integrity)
     // reverse-cover switches, the back-cover and reverse-cover dialogs' tray choices and print
     // types and the Finishing page's separation-sheet switch and cycle, which name those settings
     // here. And the two watermark dialogs' two-plane boxes, which name the watermark's two-plane
-    // printing here.
-    EXPECT_EQ(namingItems, 724);
-    EXPECT_EQ(items.size(), 578u);
+    // printing here, and the back-cover and reverse-cover dialogs' outside boxes, which name the
+    // covers' outside printing here.
+    EXPECT_EQ(namingItems, 726);
+    EXPECT_EQ(items.size(), 579u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);

@@ -19,8 +19,8 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
     // And the folding switch, the fold types, corner and punch of the folding dialog. And the
     // covers page's back-cover and reverse-cover switches, those dialogs' tray choices and print
     // types, and the separation-sheet switch and cycle. And the two watermark dialogs' two-plane
-    // boxes.
-    EXPECT_EQ(naming, 724);
+    // boxes, and the back-cover and reverse-cover dialogs' outside boxes.
+    EXPECT_EQ(naming, 726);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

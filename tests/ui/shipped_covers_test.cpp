@@ -166,3 +166,33 @@ TEST_F(ShippedCoversTest, KindTrayAndPrintPickedInTheChapterDialogReachTheChapte
         EXPECT_EQ(std::u16string((const char16_t*)r->range), want[i].range);
     }
 }
+
+// The covers page's back-cover "Settings..." (2759) opens the back-cover dialog 1043, whose
+// outside box (2791, "*DefaultVPD_IDC_BACKCOVER_CHOICE_OUTSIDE: False") is the covers' outside
+// setting; the reverse-cover dialog's box shows the same setting ("Identity
+// *VPD_IDC_BACKCOVER_CHOICE_OUTSIDE").
+TEST_F(ShippedCoversTest, BackCoverDialogsOutsideBoxSetsTheCoversOutsidePrinting)
+{
+    bool usable = false;
+    LONG_PTR before = -1, after = -1;
+    turns_ = {
+        [&](HWND covers) {
+            EXPECT_TRUE(PlatUiClickItem(covers, 2759));
+            PlatUiClickItem(covers, IDOK);
+        },
+        [&](HWND back) {
+            HWND box = GetDlgItem(back, 2791);
+            usable = box && IsWindowVisible(box) && IsWindowEnabled(box);
+            before = Stored(ITEM_vdmExtOutput2ReverseCoverOutside);
+            EXPECT_TRUE(PlatUiClickItem(back, 2791));
+            after = Stored(ITEM_vdmExtOutput2ReverseCoverOutside);
+            PlatUiClickItem(back, IDOK);
+        },
+    };
+    EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
+    EXPECT_EQ(next_, 2u);
+    EXPECT_TRUE(usable);
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(Stored(ITEM_vdmExtOutput2ReverseCoverOutside), 1) << "kept on OK";
+}

@@ -2272,7 +2272,7 @@ const StaticItemRow g_StaticItemRows[TBL_STATIC_ITEM_COUNT] = {
     {384, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 3, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput23")},
     {385, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 4, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2DryTimer")},
     {386, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 5, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2OrientationManualTray")},
-    {387, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 6, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2ReverseCoverOutside")},
+    {387, 1349, ITEM_SIZETYPE(2, ITYPE_BIT0 + 6, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2ReverseCoverOutside")},
     {388, 640, ITEM_SIZETYPE(2, ITYPE_BIT0 + 7, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput2SeparationSheet")},
     {389, 675, ITEM_SIZETYPE(2, ITYPE_BIT0 + 8, 1), 860, 1, NULL, NULL, NULL, 0, 0x4, TEXT("vdmExtOutput2WhitePaperSuppress")},
     {390, 0, ITEM_SIZETYPE(2, ITYPE_BIT0 + 9, 1), 860, 1, NULL, NULL, NULL, 0, 0, TEXT("vdmExtOutput29")},

@@ -1365,7 +1365,9 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1346, 0, "VPD_IDC_BACKCOVER_BMP_SPRINT"},
     {0, 1347, 0, "VPD_IDC_BACKCOVER_BMP_DPRINT"},
     {ITEM_vdmBackCoverType, 1348, 0, "VPD_RADIOLIST_20"},
-    {0, 1349, 0, "VPD_IDC_BACKCOVER_CHOICE_OUTSIDE"},
+    // The back-cover and reverse-cover dialogs' outside boxes name the covers' outside setting: no
+    // other name does, and a model could not offer it without them.
+    {ITEM_vdmExtOutput2ReverseCoverOutside, 1349, 0, "VPD_IDC_BACKCOVER_CHOICE_OUTSIDE"},
     {0, 1350, 0, "VPD_IDC_BACKCOVER_BUTTON_DEFAULT"},
     {0, 1351, 0, "VPD_IDD_DIALOG_BACKCOVER_OK"},
     {0, 1352, 0, "VPD_IDD_DIALOG_BACKCOVER_CANCEL"},
@@ -1563,7 +1565,7 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1541, 0, "VPD_IDC_REVERSECOVER_BMP_NOPRINT"},
     {0, 1542, 0, "VPD_IDC_REVERSECOVER_BMP_PRINT"},
     {ITEM_vdmReverseCoverType, 1543, 0, "VPD_RADIOLIST_24"},
-    {0, 1544, 0, "VPD_IDC_REVERSECOVER_CHOICE_OUTSIDE"},
+    {ITEM_vdmExtOutput2ReverseCoverOutside, 1544, 0, "VPD_IDC_REVERSECOVER_CHOICE_OUTSIDE"},
     {0, 1545, 0, "VPD_IDC_REVERSECOVER_BUTTON_DEFAULT"},
     {0, 1546, 0, "VPD_IDD_DIALOG_REVERSECOVER_OK"},
     {0, 1547, 0, "VPD_IDD_DIALOG_REVERSECOVER_CANCEL"},
