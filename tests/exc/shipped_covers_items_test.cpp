@@ -139,3 +139,25 @@ TEST_F(ShippedCoversItemsTest, CoverStatusesSetAndReadTheOutsidePrinting)
     EXPECT_EQ(ApiSetStatus(h, 65, two.data(), NULL, 0), -1);
     EXPECT_EQ(Stored(h, ITEM_vdmExtOutput2ReverseCoverOutside), 0);
 }
+
+// The back cover's, the chapters' and the reverse cover's media types as the model describes them
+// ("*DefaultVPD_IDC_BACKCOVER_CHOICE_MEDIATYPE: IDS_MEDIATYPE_THICK1_HALF" and the same for the
+// chapter and reverse-cover choices; "257→13545 IDS_MEDIATYPE_THICK1_HALF" of the cover's map they
+// share); "Status 66 (cover media types): the value must be accepted for vdmCoverMediaType; written
+// to vdmCoverMediaType, vdmBackCoverMediaType, vdmMPInputMediaType, vdmChapterMediaType and
+// vdmReverseCoverMediaType" ("264→16 IDS_MEDIATYPE_COLOR", "260→11 IDS_MEDIATYPE_RECYCLED").
+TEST_F(ShippedCoversItemsTest, CoverMediaTypeStatusSetsEveryCoversMediaType)
+{
+    ApiHandle h = EnableShipped();
+    ASSERT_NE(h, 0u);
+    const UINT16 covers[] = {ITEM_vdmCoverMediaType, ITEM_vdmBackCoverMediaType, ITEM_vdmMPInputMediaType,
+                             ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType};
+    for (UINT16 it : {ITEM_vdmBackCoverMediaType, ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType})
+        EXPECT_EQ(Stored(h, it), 257) << it;
+    for (UINT32 media : {264u, 260u}) {
+        SCOPED_TRACE(media);
+        Bytes set = Value(media);
+        ASSERT_EQ(ApiSetStatus(h, 66, set.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+        for (UINT16 it : covers) EXPECT_EQ(Stored(h, it), (LONG_PTR)media) << it;
+    }
+}

@@ -196,3 +196,35 @@ TEST_F(ShippedCoversTest, BackCoverDialogsOutsideBoxSetsTheCoversOutsidePrinting
     EXPECT_EQ(after, 1);
     EXPECT_EQ(Stored(ITEM_vdmExtOutput2ReverseCoverOutside), 1) << "kept on OK";
 }
+
+// The back-cover dialog's media type choice (2865) offers the front cover's paper types
+// ("*VPD_IDC_BACKCOVER_CHOICE_MEDIATYPE IDS_MEDIATYPE_NORMAL" ... "IDS_MEDIATYPE_COAT2", six),
+// shows the model's default and stores the one chosen as the back cover's media type (the
+// cover's map: "1→10 IDS_MEDIATYPE_NORMAL", "257→13545 IDS_MEDIATYPE_THICK1_HALF").
+TEST_F(ShippedCoversTest, BackCoverDialogsMediaTypeIsTheBackCoversOwn)
+{
+    int entries = -1;
+    LONG_PTR before = -1, after = -1;
+    turns_ = {
+        [&](HWND covers) {
+            EXPECT_TRUE(PlatUiClickItem(covers, 2759));
+            PlatUiClickItem(covers, IDOK);
+        },
+        [&](HWND back) {
+            ShowWindow(back, SW_SHOW);
+            HWND media = GetDlgItem(back, 2865);
+            ASSERT_TRUE(media);
+            entries = (int)SendMessageW(media, CB_GETCOUNT, 0, 0);
+            before = Stored(ITEM_vdmBackCoverMediaType);
+            EXPECT_TRUE(PlatUiSelect(media, 0));
+            after = Stored(ITEM_vdmBackCoverMediaType);
+            PlatUiClickItem(back, IDOK);
+        },
+    };
+    EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
+    EXPECT_EQ(next_, 2u);
+    EXPECT_EQ(entries, 6);
+    EXPECT_EQ(before, 257);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(Stored(ITEM_vdmCoverMediaType), 257) << "the front cover's stays";
+}

@@ -1359,7 +1359,9 @@ static const SymbolRow s_symbolRows[1828] = {
     {ITEM_dmDefaultSource, 1340, 0, "VPD_IDC_COVER_STATIC_TRAY1_NORMAL3"},
     {ITEM_dmDefaultSource, 1341, 0, "VPD_IDC_COVER_STATIC_TRAY2_NORMAL3"},
     {0, 1342, 0, "VPD_IDC_BACKCOVER_STATIC_MEDIATYPE"},
-    {0, 1343, 0, "VPD_IDC_BACKCOVER_CHOICE_MEDIATYPE"},
+    // The back-cover, chapter and reverse-cover dialogs' media type choices name their media types:
+    // no other name does, and a model could not offer them without them.
+    {ITEM_vdmBackCoverMediaType, 1343, 0, "VPD_IDC_BACKCOVER_CHOICE_MEDIATYPE"},
     {0, 1344, 0, "VPD_IDC_BACKCOVER_GROUP_PRINTTYPE"},
     {0, 1345, 0, "VPD_IDC_BACKCOVER_BMP_NOPRINT"},
     {0, 1346, 0, "VPD_IDC_BACKCOVER_BMP_SPRINT"},
@@ -1387,7 +1389,7 @@ static const SymbolRow s_symbolRows[1828] = {
     {0, 1363, 0, "VPD_IDC_CHAPTER_STATIC_TRAY1_COVER"},
     {0, 1364, 0, "VPD_IDC_CHAPTER_STATIC_TRAY2_COVER"},
     {0, 1365, 0, "VPD_IDC_CHAPTER_STATIC_MEDIATYPE"},
-    {0, 1366, 0, "VPD_IDC_CHAPTER_CHOICE_MEDIATYPE"},
+    {ITEM_vdmChapterMediaType, 1366, 0, "VPD_IDC_CHAPTER_CHOICE_MEDIATYPE"},
     {0, 1367, 0, "VPD_IDC_CHAPTER_BMP_INPUT"},
     {0, 1368, 0, "VPD_IDC_CHAPTER_STATIC_TRAYN"},
     {ITEM_dmDefaultSource, 1369, 0, "VPD_IDC_COVER_STATIC_TRAY1_NORMAL4"},
@@ -1560,7 +1562,7 @@ static const SymbolRow s_symbolRows[1828] = {
     {ITEM_dmDefaultSource, 1536, 0, "VPD_IDC_COVER_STATIC_TRAY1_NORMAL5"},
     {ITEM_dmDefaultSource, 1537, 0, "VPD_IDC_COVER_STATIC_TRAY2_NORMAL5"},
     {0, 1538, 0, "VPD_IDC_REVERSECOVER_STATIC_MEDIATYPE"},
-    {0, 1539, 0, "VPD_IDC_REVERSECOVER_CHOICE_MEDIATYPE"},
+    {ITEM_vdmReverseCoverMediaType, 1539, 0, "VPD_IDC_REVERSECOVER_CHOICE_MEDIATYPE"},
     {0, 1540, 0, "VPD_IDC_REVERSECOVER_GROUP_PRINTTYPE"},
     {0, 1541, 0, "VPD_IDC_REVERSECOVER_BMP_NOPRINT"},
     {0, 1542, 0, "VPD_IDC_REVERSECOVER_BMP_PRINT"},
