@@ -68,6 +68,11 @@ static BOOL ImageOk(DriverContext* ctx, UINT32 kind, const BYTE* r)
     return n && ApiCheckWatermarkImage(ctx, (INT32)kind, path);
 }
 
+// A text stamp printed in two planes is black: its colour is neither checked nor kept. Only a
+// record that asks for two-plane printing, on a model that offers it, loses its colour; a record
+// of version 3 without it keeps the colour it gives.
+static BOOL TwoPlaneChosen(const BYTE* r, BOOL twoPlaneText) { return twoPlaneText && RecU32(r, WM_OFF_TWO_PLANE) == 1; }
+
 // Checks the record: 1, or -1 with the handler's own last error where it has one.
 static INT32 CheckStamp(DriverContext* ctx, const BYTE* r, UINT32 version, UINT32 kind, BOOL textKind, BOOL twoPlaneText,
                         BOOL twoPlaneImage)
@@ -82,8 +87,7 @@ static INT32 CheckStamp(DriverContext* ctx, const BYTE* r, UINT32 version, UINT3
     if (textKind) {
         UINT32 color = RecU32(r, WM_OFF_COLOR);
         if (RecU32(r, WM_OFF_STYLE) > 3 || RecU32(r, WM_OFF_EFFECT) > 4) return -1;
-        if (kind == WM_KIND_SELVANT ? (color != 0 && color != 4 && color != 5)
-                                    : !(version >= 3 && twoPlaneText) && color > 7)
+        if (kind == WM_KIND_SELVANT ? (color != 0 && color != 4 && color != 5) : !TwoPlaneChosen(r, twoPlaneText) && color > 7)
             return -1;
         if (RecU32(r, WM_OFF_DENSITY) > 100 || size < 6 || size > 999 || RecU32(r, WM_OFF_ANGLE) >= 360) return -1;
         if (kind == WM_KIND_TEXT && !FieldNonEmpty(r, WM_OFF_TEXT)) return -1;
@@ -135,7 +139,7 @@ INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     if (textKind) {
         ItemSetStoredValueById(ctx, ITEM_wdmWmFontStyle, (LONG_PTR)RecU32(r, WM_OFF_STYLE), NULL);
         ItemSetStoredValueById(ctx, ITEM_wdmWmEffect, (LONG_PTR)RecU32(r, WM_OFF_EFFECT), NULL);
-        SetColor(ctx, twoPlaneText ? 0 : RecU32(r, WM_OFF_COLOR), ITEM_wdmWmColor, ITEM_wdmWmColorR);
+        SetColor(ctx, TwoPlaneChosen(r, twoPlaneText) ? 0 : RecU32(r, WM_OFF_COLOR), ITEM_wdmWmColor, ITEM_wdmWmColorR);
         ItemSetStoredValueById(ctx, ITEM_wdmWmDensity, (LONG_PTR)RecU32(r, WM_OFF_DENSITY), NULL);
         ItemSetStoredValueById(ctx, ITEM_wdmWmFontPoint, (LONG_PTR)RecU32(r, WM_OFF_SIZE), NULL);
         ItemSetStoredValueById(ctx, ITEM_wdmWmAngle, (LONG_PTR)RecU32(r, WM_OFF_ANGLE), NULL);

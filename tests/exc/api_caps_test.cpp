@@ -162,8 +162,9 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // model's two levels.
     {271, 1}, {272, 1}, {274, 1}, {275, 2},
     // "85: preset numbers 1 .. PresetGetCount" (none installed) and "86"; "93: the group of every
-    // marked row"; "77" (no two-plane pages).
-    {85, 0}, {86, 0}, {93, 0}, {77, 0},
+    // marked row"; "77 | two-plane stamp printing: 1 when control 2878 of page 1022 is offered, 2
+    // when control 2879 of page 1023 is offered": the model describes both two-plane boxes.
+    {85, 0}, {86, 0}, {93, 0}, {77, 2},
     // "104: ... the same first entry, then the enabled values of vdmDuplexType": 0 and the three
     // bindings of the description.
     {104, 4},

@@ -110,3 +110,54 @@ TEST_F(ShippedCoversItemsTest, SortStatusSetsTheSeparationSheetsAndTheirCycle)
     EXPECT_EQ(ApiSetStatus(h, 19, tooLong.data(), NULL, 0), -1);
     EXPECT_EQ(Stored(h, ITEM_vdmSeparationSheetCycle), 5);
 }
+
+// "64 | back cover ... | vdmBackCoverInputTray | vdmExtOutput2ReverseCoverOutside", "65 | reverse
+// cover ... | vdmReverseCoverInputTray | vdmExtOutput2ReverseCoverOutside"; "when
+// vdmExtOutput2ReverseCoverOutside is available its value (offset 12) must be accepted". The model's outside box
+// ("*DefaultVPD_IDC_BACKCOVER_CHOICE_OUTSIDE: False") is one setting for both covers: what the
+// back cover's status sets, the reverse cover's reads; 2 is no value of a switch.
+TEST_F(ShippedCoversItemsTest, CoverStatusesSetAndReadTheOutsidePrinting)
+{
+    ApiHandle h = EnableShipped();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(Stored(h, ITEM_vdmExtOutput2ReverseCoverOutside), 0);
+    Bytes back = Value(2, 1, 1);
+    ASSERT_EQ(ApiSetStatus(h, 64, back.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+    EXPECT_EQ(Stored(h, ITEM_vdmExtOutput2ReverseCoverOutside), 1);
+    Bytes reverse = Value(1, 4, 1);
+    ASSERT_EQ(ApiSetStatus(h, 65, reverse.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+    for (UINT32 id : {64u, 65u}) {
+        SCOPED_TRACE(id);
+        Bytes got(32, 0xEE);
+        ASSERT_EQ(ApiGetStatus(h, id, got.data(), 1), 32);
+        EXPECT_EQ(RecU32(got.data(), API_REC_OFF_THIRD), 1u);
+    }
+    Bytes inside = Value(1, 4, 0);
+    ASSERT_EQ(ApiSetStatus(h, 65, inside.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+    EXPECT_EQ(Stored(h, ITEM_vdmExtOutput2ReverseCoverOutside), 0);
+    Bytes two = Value(1, 4, 2);
+    EXPECT_EQ(ApiSetStatus(h, 65, two.data(), NULL, 0), -1);
+    EXPECT_EQ(Stored(h, ITEM_vdmExtOutput2ReverseCoverOutside), 0);
+}
+
+// The back cover's, the chapters' and the reverse cover's media types as the model describes them
+// ("*DefaultVPD_IDC_BACKCOVER_CHOICE_MEDIATYPE: IDS_MEDIATYPE_THICK1_HALF" and the same for the
+// chapter and reverse-cover choices; "257→13545 IDS_MEDIATYPE_THICK1_HALF" of the cover's map they
+// share); "Status 66 (cover media types): the value must be accepted for vdmCoverMediaType; written
+// to vdmCoverMediaType, vdmBackCoverMediaType, vdmMPInputMediaType, vdmChapterMediaType and
+// vdmReverseCoverMediaType" ("264→16 IDS_MEDIATYPE_COLOR", "260→11 IDS_MEDIATYPE_RECYCLED").
+TEST_F(ShippedCoversItemsTest, CoverMediaTypeStatusSetsEveryCoversMediaType)
+{
+    ApiHandle h = EnableShipped();
+    ASSERT_NE(h, 0u);
+    const UINT16 covers[] = {ITEM_vdmCoverMediaType, ITEM_vdmBackCoverMediaType, ITEM_vdmMPInputMediaType,
+                             ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType};
+    for (UINT16 it : {ITEM_vdmBackCoverMediaType, ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType})
+        EXPECT_EQ(Stored(h, it), 257) << it;
+    for (UINT32 media : {264u, 260u}) {
+        SCOPED_TRACE(media);
+        Bytes set = Value(media);
+        ASSERT_EQ(ApiSetStatus(h, 66, set.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+        for (UINT16 it : covers) EXPECT_EQ(Stored(h, it), (LONG_PTR)media) << it;
+    }
+}

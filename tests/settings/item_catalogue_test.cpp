@@ -147,15 +147,20 @@ TEST(ItemTable, CountsOfNamesSymbolsAndStorage)
     // reverse-cover switches, trays and types and the separation sheets with their cycle, whose
     // controls are the covers page's switches, the back-cover and reverse-cover dialogs' tray
     // choices and print types and the Finishing page's separation-sheet switch and cycle here.
-    EXPECT_EQ(withSymbol, 577);
+    // And the watermark's two-plane printing, whose control is the text watermark dialog's
+    // two-plane box here. And the covers' outside printing, whose control is the back-cover
+    // dialog's outside box here. And the back-cover, chapter and reverse-cover media types, whose
+    // controls are those dialogs' media type choices here.
+    EXPECT_EQ(withSymbol, 582);
     EXPECT_EQ(notStored, 120);
     EXPECT_EQ(ini, 20);
     // 76, and the folding unit's three folds, kept as the printer's installed options here.
     EXPECT_EQ(printerData, 79);
     // 103, the chapter kind and print, mapped here to the texts of the chapter dialog's choices,
     // and the fold type, whose radios store 0-8 here; and the back-cover and reverse-cover trays
-    // and types, mapped here to the options of their dialogs' tray choices and print types.
-    EXPECT_EQ(mapped, 110);
+    // and types, mapped here to the options of their dialogs' tray choices and print types; and
+    // the back cover's, chapters' and reverse cover's media types, mapped as the cover's.
+    EXPECT_EQ(mapped, 113);
 }
 
 // ---- layout of the value block -----------------------------------------------------------
@@ -355,8 +360,8 @@ TEST(ItemMaps, EveryMappedItemPointsToClosedLists)
     std::set<UINT64> listed;
     for (UINT64 id; refs >> id;) listed.insert(id);
     // 103, the chapter kind and print, the fold type and the back and reverse covers' trays and
-    // types (as above).
-    EXPECT_EQ(listed.size(), 110u);
+    // types, and the back cover's, chapters' and reverse cover's media types (as above).
+    EXPECT_EQ(listed.size(), 113u);
 
     std::set<UINT64> mapped;
     std::set<const ItemValueMap*> maps;

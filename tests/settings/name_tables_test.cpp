@@ -92,9 +92,12 @@ TEST(SymbolTable, Integrity)
     // punch choices, which name the folding settings here. And the covers page's back-cover and
     // reverse-cover switches, the back-cover and reverse-cover dialogs' tray choices and print
     // types and the Finishing page's separation-sheet switch and cycle, which name those settings
-    // here.
-    EXPECT_EQ(namingItems, 722);
-    EXPECT_EQ(items.size(), 577u);
+    // here. And the two watermark dialogs' two-plane boxes, which name the watermark's two-plane
+    // printing here, and the back-cover and reverse-cover dialogs' outside boxes, which name the
+    // covers' outside printing here, and the back-cover, chapter and reverse-cover dialogs' media
+    // type choices, which name their media types here.
+    EXPECT_EQ(namingItems, 729);
+    EXPECT_EQ(items.size(), 582u);
     // The symbol ids are exactly 1-1828.
     EXPECT_EQ(*ids.begin(), 1u);
     EXPECT_EQ(*ids.rbegin(), 1828u);
@@ -207,8 +210,9 @@ TEST(ValueNameTables, Integrity)
     EXPECT_EQ(TblGetValueNameTable(2), nullptr);
     // 2992, and the seven values of the chapter dialog's kind and print choices here.
     EXPECT_EQ(first->count, 2999);
-    // 1762, and the six trays of each of the back-cover and reverse-cover tray choices here.
-    EXPECT_EQ(second->count, 1774);
+    // 1762, and the six trays of each of the back-cover and reverse-cover tray choices here; and
+    // the 22 media types of each of the back-cover, chapter and reverse-cover media type choices.
+    EXPECT_EQ(second->count, 1840);
 
     int kind1 = 0, kind0 = 0, kind0NoItem = 0;
     std::set<UINT> items;
@@ -233,11 +237,12 @@ TEST(ValueNameTables, Integrity)
     // 4,204 and 550 (549 without item) of 146 items; the chapter dialog's seven kind and print
     // values of two more items; and the folding dialog's nine fold types, which carry the fold
     // type's stored values here; the back-cover and reverse-cover dialogs' twelve trays and five
-    // print types, which carry the stored values of four more items here.
-    EXPECT_EQ(kind1, 4237);
+    // print types, which carry the stored values of four more items here; the back-cover, chapter
+    // and reverse-cover dialogs' 66 media types (the cover's media types) of three more items.
+    EXPECT_EQ(kind1, 4303);
     EXPECT_EQ(kind0, 536);
     EXPECT_EQ(kind0NoItem, 535);
-    EXPECT_EQ(items.size(), 153u);
+    EXPECT_EQ(items.size(), 156u);
 
     // The dmMediaType group runs across the boundary of the two tables.
     const ValueNameRow& last = first->rows[first->count - 1];
@@ -381,7 +386,7 @@ TEST(ValueNameTables, Dump)
 {
     std::vector<std::string> first = DumpValueNames(0), second = DumpValueNames(1);
     ASSERT_EQ(first.size(), 2999u);
-    ASSERT_EQ(second.size(), 1774u);
+    ASSERT_EQ(second.size(), 1840u);
     EXPECT_EQ(first[0], "704/10: 0 VDMQUIREWELL_OFF");
     EXPECT_EQ(first[6], "704/10: 8 VDMQUIREWELL_MARVENTA2 =6");
     EXPECT_EQ(first[71], "10175/48: 41 IDS_PAPERSIZE_A4 =9");
@@ -399,8 +404,9 @@ TEST(ValueMaps, Integrity)
     UINT n = 0;
     const ValueMapIndexRow* index = TblGetValueMapIndex(&n);
     // 103, the chapter kind and print, and the fold type's (the folding dialog's radios store 0-8
-    // here), and the back and reverse covers' trays and print types.
-    ASSERT_EQ(n, 110u);
+    // here), and the back and reverse covers' trays and print types, and the back cover's,
+    // chapters' and reverse cover's media types (the cover's map).
+    ASSERT_EQ(n, 113u);
     UINT lists = 0, rows = 0;
     std::set<UINT> twoLists;
     for (UINT i = 0; i < n; i++) {
@@ -437,11 +443,11 @@ TEST(ValueMaps, Integrity)
     }
     // 107 lists of 3,499 rows, the chapter kind's 4 and print's 3 rows, and the fold type's list
     // of its nine folds.
-    EXPECT_EQ(lists, 114u);
+    EXPECT_EQ(lists, 117u);
     EXPECT_EQ(twoLists, (std::set<UINT>{92, 94, 120, 121}));
     // Map rows plus one end row per list (3515, and the back and reverse covers' trays of 49 rows
-    // each and types of 4 and 2).
-    EXPECT_EQ(rows, 3619u + 114u);
+    // each and types of 4 and 2; the three media types of 73 rows each).
+    EXPECT_EQ(rows, 3838u + 117u);
     EXPECT_EQ(TblFindStaticValueMap(0), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(9), nullptr);
     EXPECT_EQ(TblFindStaticValueMap(10435), nullptr);
@@ -525,7 +531,7 @@ TEST(ValueMaps, OfferedRowsMatchValueNames)
 {
     const std::map<UINT, size_t> extraNamePairs = {
         {8, 1}, {46, 1}, {54, 4}, {92, 33}, {94, 12}, {95, 3}, {120, 6}, {121, 16}, {177, 2},
-        {181, 3}, {404, 4}, {406, 4}, {522, 10}, {928, 7},
+        {181, 3}, {404, 4}, {405, 4}, {406, 4}, {407, 4}, {409, 4}, {522, 10}, {928, 7},
         {10175, 1}, {10176, 1}, {10177, 1}, {10178, 1}, {10200, 1}, {10202, 1},
         {10207, 3}, {10208, 3}, {10209, 3}, {10210, 3}, {10232, 3}, {10234, 3},
     };
@@ -592,7 +598,7 @@ TEST(ValueMaps, Dump)
     std::vector<std::string> lines;
     for (UINT i = 0; i < n; i++)
         EXPECT_TRUE(TblDumpValueMap(index[i].itemId, "key", index[i].map, index[i].listCount, CollectLine, &lines));
-    EXPECT_EQ(lines.size(), 110u);
+    EXPECT_EQ(lines.size(), 113u);
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, nullptr, 1, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 0, CollectLine, &lines));
     EXPECT_FALSE(TblDumpValueMap(8, nullptr, g_ValueMap_8, 3, CollectLine, &lines));

@@ -336,7 +336,7 @@ TEST_F(SettingFileIoTest, CustomMediaTypesAreSwappedAndPutBack)
     } cases[] = {
         {ITEM_dmMediaType, 1025, true},          {ITEM_vdmMediaType, 1040, true},
         {ITEM_vdmCoverMediaType, 1024, false},   {ITEM_vdmBackCoverMediaType, 1041, false},
-        {ITEM_vdmMPInputMediaType, 1030, true},  {ITEM_vdmChapterMediaType, 2, false},
+        {ITEM_vdmMPInputMediaType, 1030, true},  {ITEM_vdmChapterMediaType, 802, false},
         {ITEM_vdmReverseCoverMediaType, 1033, true},
     };
     for (const Case& c : cases) {

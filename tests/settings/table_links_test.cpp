@@ -18,8 +18,10 @@ TEST(TableLinks, SymbolsAndValueNamesReferToCatalogueItems)
     // tray and print choices, which name the chapter switch and those chapter settings here.
     // And the folding switch, the fold types, corner and punch of the folding dialog. And the
     // covers page's back-cover and reverse-cover switches, those dialogs' tray choices and print
-    // types, and the separation-sheet switch and cycle.
-    EXPECT_EQ(naming, 722);
+    // types, and the separation-sheet switch and cycle. And the two watermark dialogs' two-plane
+    // boxes, and the back-cover and reverse-cover dialogs' outside boxes, and the back-cover,
+    // chapter and reverse-cover dialogs' media type choices.
+    EXPECT_EQ(naming, 729);
     for (UINT t = 0; t < 2; t++) {
         const ValueNameTable* vn = TblGetValueNameTable(t);
         for (int i = 0; i < vn->count; i++) {

@@ -117,12 +117,13 @@ TEST_F(FinishPagesTest, ListsShowTheCurrentSetting)
         {1006, 2225, u"Save some toner", 2},     // toner save level
         {1019, 2430, u"Off", 2},                 // shared data of a stored job
         {1021, 2632, u"Standard (quality)", 8},  // quality mode
-        {1021, 2450, u"None", 3},                // colour profile
+        {1021, 2256, u"None", 3},                // colour profile (colour matching mode)
         {1021, 2260, u"Black (K)", 3},           // grey rendering
-        {1021, 2256, u"Windows", 2},             // colour matching method
+        {1021, 2450, u"Windows", 2},             // colour matching method
         {1021, 2574, u"Graphics", 4},            // rendering intent
         {1021, 2820, u"Standard", 3},            // image correction
         {4010, 2256, u"None", 3},                // the colour profile, as the quality module lists it
+        {4010, 2500, u"Windows", 2},             // colour matching method
         {4010, 2574, u"Graphics", 4},            // rendering intent
         {4024, 3029, u"Slightly light", 2},      // toner save density type
     };

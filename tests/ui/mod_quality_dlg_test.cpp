@@ -95,8 +95,10 @@ TEST_F(QualityDialogTest, ProfileListEditsThroughTheQueries)
 }
 
 // The colour-matching dialog's choice as it opens: "Any other option shows resource string v.
-// Each entry carries v as item data." The shipped model offers its three built-in modes there
-// and no user-profile options, so the profiles added stay out of the choice.
+// Each entry carries v as item data"; a user-profile option is listed whatever its rule, "for a
+// user-profile option with v - 565 >= CmmCount the walk ends; otherwise entry v - 565 is loaded
+// ... and its name is the text". The shipped model offers its three built-in modes there and no
+// user-profile options, so the profiles added stay out of the choice.
 TEST_F(QualityDialogTest, MatchingChoiceListsTheModelsModesByTheirStrings)
 {
     for (const char16_t* n : {u"C0", u"C1", u"C2"}) Add(n);

@@ -84,3 +84,62 @@ TEST_F(ShippedColourProfilesTest, AddButtonAddsTheProfileNamedInItsDialog)
     EXPECT_EQ(EntryName(0), u"Office paper");
     EXPECT_EQ(EntryName(1), u"Coated paper");
 }
+
+namespace {
+
+// The entries of a choice, as the user sees them.
+std::vector<std::u16string> Entries(HWND choice)
+{
+    std::vector<std::u16string> out;
+    int n = (int)SendMessageW(choice, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; i++) {
+        WCHAR text[261] = {0};
+        SendMessageW(choice, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+        out.push_back((const char16_t*)text);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The profile choice (2256) is the colour matching as the saved quality setting has it
+// ("PgQualitySelectedProfileIndex reads the profile choice 2256 of page 4010 (vdmColorMatchingMode
+// shown there)"): "an option v is listed when it has no option rule, when its rule does not disable
+// it, or when v is a user-profile option". The model lists its three matching modes and no
+// profile option, so the profiles added stay out of it, and what is chosen there is the colour
+// matching (the language library's strings 96-98, "None", "For text", "For images": 0, 1, 2);
+// Delete then names no profile and removes none.
+TEST_F(ShippedColourProfilesTest, ProfileChoiceIsTheColourMatchingWithTheModelsModes)
+{
+    for (const char16_t* name : {u"Office paper", u"Coated paper"}) {
+        turns_ = {[&](HWND add) {
+            HWND n = GetDlgItem(add, 2823), f = GetDlgItem(add, 2825);
+            ASSERT_TRUE(n && f);
+            SetWindowTextW(n, u"");
+            SetWindowTextW(f, u"");
+            EXPECT_TRUE(PlatUiType(n, (LPCWSTR)name));
+            EXPECT_TRUE(PlatUiType(f, (LPCWSTR)u"C:\\profiles\\paper.vxm"));
+            PlatUiClickItem(add, IDOK);
+        }};
+        next_ = 0;
+        EXPECT_TRUE(PlatUiClickItem(profiles_, 2827));
+        ASSERT_EQ(next_, 1u);
+    }
+    ASSERT_EQ(PgQualityProfileCount(ctx_), 2);
+    // The page as it opens again.
+    DestroyWindow(profiles_);
+    profiles_ = DlgCreatePageWindow(ctx_, 4010, owner_);
+    ASSERT_TRUE(profiles_);
+    ShowWindow(owner_, SW_SHOW);
+    ShowWindow(profiles_, SW_SHOW);
+    HWND choice = GetDlgItem(profiles_, 2256);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(Entries(choice), (std::vector<std::u16string>{u"None", u"For text", u"For images"}));
+    for (int i : {1, 2, 0}) {
+        EXPECT_TRUE(PlatUiSelect(choice, i));
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmColorMatchingMode, NULL), i);
+    }
+    EXPECT_TRUE(PlatUiClickItem(profiles_, 2828));
+    EXPECT_EQ(PgQualityProfileCount(ctx_), 2);
+    EXPECT_EQ(EntryName(0), u"Office paper");
+}

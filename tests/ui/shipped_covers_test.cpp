@@ -166,3 +166,65 @@ TEST_F(ShippedCoversTest, KindTrayAndPrintPickedInTheChapterDialogReachTheChapte
         EXPECT_EQ(std::u16string((const char16_t*)r->range), want[i].range);
     }
 }
+
+// The covers page's back-cover "Settings..." (2759) opens the back-cover dialog 1043, whose
+// outside box (2791, "*DefaultVPD_IDC_BACKCOVER_CHOICE_OUTSIDE: False") is the covers' outside
+// setting; the reverse-cover dialog's box shows the same setting ("Identity
+// *VPD_IDC_BACKCOVER_CHOICE_OUTSIDE").
+TEST_F(ShippedCoversTest, BackCoverDialogsOutsideBoxSetsTheCoversOutsidePrinting)
+{
+    bool usable = false;
+    LONG_PTR before = -1, after = -1;
+    turns_ = {
+        [&](HWND covers) {
+            EXPECT_TRUE(PlatUiClickItem(covers, 2759));
+            PlatUiClickItem(covers, IDOK);
+        },
+        [&](HWND back) {
+            HWND box = GetDlgItem(back, 2791);
+            usable = box && IsWindowVisible(box) && IsWindowEnabled(box);
+            before = Stored(ITEM_vdmExtOutput2ReverseCoverOutside);
+            EXPECT_TRUE(PlatUiClickItem(back, 2791));
+            after = Stored(ITEM_vdmExtOutput2ReverseCoverOutside);
+            PlatUiClickItem(back, IDOK);
+        },
+    };
+    EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
+    EXPECT_EQ(next_, 2u);
+    EXPECT_TRUE(usable);
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(Stored(ITEM_vdmExtOutput2ReverseCoverOutside), 1) << "kept on OK";
+}
+
+// The back-cover dialog's media type choice (2865) offers the front cover's paper types
+// ("*VPD_IDC_BACKCOVER_CHOICE_MEDIATYPE IDS_MEDIATYPE_NORMAL" ... "IDS_MEDIATYPE_COAT2", six),
+// shows the model's default and stores the one chosen as the back cover's media type (the
+// cover's map: "1→10 IDS_MEDIATYPE_NORMAL", "257→13545 IDS_MEDIATYPE_THICK1_HALF").
+TEST_F(ShippedCoversTest, BackCoverDialogsMediaTypeIsTheBackCoversOwn)
+{
+    int entries = -1;
+    LONG_PTR before = -1, after = -1;
+    turns_ = {
+        [&](HWND covers) {
+            EXPECT_TRUE(PlatUiClickItem(covers, 2759));
+            PlatUiClickItem(covers, IDOK);
+        },
+        [&](HWND back) {
+            ShowWindow(back, SW_SHOW);
+            HWND media = GetDlgItem(back, 2865);
+            ASSERT_TRUE(media);
+            entries = (int)SendMessageW(media, CB_GETCOUNT, 0, 0);
+            before = Stored(ITEM_vdmBackCoverMediaType);
+            EXPECT_TRUE(PlatUiSelect(media, 0));
+            after = Stored(ITEM_vdmBackCoverMediaType);
+            PlatUiClickItem(back, IDOK);
+        },
+    };
+    EXPECT_TRUE(PlatUiClickItem(basic_, 2069));
+    EXPECT_EQ(next_, 2u);
+    EXPECT_EQ(entries, 6);
+    EXPECT_EQ(before, 257);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(Stored(ITEM_vdmCoverMediaType), 257) << "the front cover's stays";
+}

@@ -17,7 +17,7 @@ typedef struct _ValueMapIndexRow {
     const ItemValueMap* map;
 } ValueMapIndexRow;
 
-#define STATIC_VALUE_MAP_COUNT 110
+#define STATIC_VALUE_MAP_COUNT 113
 
 VPLX_BEGIN_DECLS
 // The index of all static value maps, sorted by item id; *count receives the row count.

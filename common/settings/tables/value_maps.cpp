@@ -492,8 +492,46 @@ extern const ItemValueMap g_ValueMap_404[] = {
     {1040, 0xFFFF, 0}, {0, 0, 0},
 };
 
+// 405 vdmBackCoverMediaType (the media types of the cover's media type choice)
+extern const ItemValueMap g_ValueMap_405[] = {
+    {1, 10, 0}, {2, 13, 0}, {3, 802, 0}, {257, 13545, 0}, {258, 13012, 0}, {259, 0xFFFF, 0},
+    {260, 11, 0}, {261, 0xFFFF, 0}, {262, 20, 0}, {263, 0xFFFF, 0}, {264, 16, 0}, {265, 17, 0},
+    {266, 0xFFFF, 0}, {267, 0xFFFF, 0}, {268, 0xFFFF, 0}, {269, 0xFFFF, 0}, {270, 0xFFFF, 0},
+    {271, 431, 0}, {272, 0xFFFF, 0}, {273, 0xFFFF, 0}, {274, 0xFFFF, 0}, {275, 0xFFFF, 0},
+    {276, 13366, 0}, {279, 0xFFFF, 0}, {280, 0xFFFF, 0}, {281, 0xFFFF, 0}, {282, 0xFFFF, 0},
+    {283, 0xFFFF, 0}, {284, 0xFFFF, 0}, {285, 0xFFFF, 0}, {286, 0xFFFF, 0}, {287, 0xFFFF, 0},
+    {288, 0xFFFF, 0}, {289, 0xFFFF, 0}, {290, 0xFFFF, 0}, {291, 13013, 0}, {292, 0xFFFF, 0},
+    {293, 13546, 0}, {294, 0xFFFF, 0}, {295, 0xFFFF, 0}, {296, 0xFFFF, 0}, {297, 0xFFFF, 0},
+    {298, 13499, 0}, {299, 0xFFFF, 0}, {300, 0xFFFF, 0}, {301, 0xFFFF, 0}, {302, 13572, 0},
+    {385, 0xFFFF, 0}, {386, 0xFFFF, 0}, {513, 409, 0}, {514, 0xFFFF, 0}, {515, 13547, 0},
+    {516, 0xFFFF, 0}, {517, 0xFFFF, 0}, {518, 0xFFFF, 0}, {519, 13570, 0}, {520, 0xFFFF, 0},
+    {1025, 0xFFFF, 0}, {1026, 0xFFFF, 0}, {1027, 0xFFFF, 0}, {1028, 0xFFFF, 0}, {1029, 0xFFFF, 0},
+    {1030, 0xFFFF, 0}, {1031, 0xFFFF, 0}, {1032, 0xFFFF, 0}, {1033, 0xFFFF, 0}, {1034, 0xFFFF, 0},
+    {1035, 0xFFFF, 0}, {1036, 0xFFFF, 0}, {1037, 0xFFFF, 0}, {1038, 0xFFFF, 0}, {1039, 0xFFFF, 0},
+    {1040, 0xFFFF, 0}, {0, 0, 0},
+};
+
 // 406 vdmMPInputMediaType
 extern const ItemValueMap g_ValueMap_406[] = {
+    {1, 10, 0}, {2, 13, 0}, {3, 802, 0}, {257, 13545, 0}, {258, 13012, 0}, {259, 0xFFFF, 0},
+    {260, 11, 0}, {261, 0xFFFF, 0}, {262, 20, 0}, {263, 0xFFFF, 0}, {264, 16, 0}, {265, 17, 0},
+    {266, 0xFFFF, 0}, {267, 0xFFFF, 0}, {268, 0xFFFF, 0}, {269, 0xFFFF, 0}, {270, 0xFFFF, 0},
+    {271, 431, 0}, {272, 0xFFFF, 0}, {273, 0xFFFF, 0}, {274, 0xFFFF, 0}, {275, 0xFFFF, 0},
+    {276, 13366, 0}, {279, 0xFFFF, 0}, {280, 0xFFFF, 0}, {281, 0xFFFF, 0}, {282, 0xFFFF, 0},
+    {283, 0xFFFF, 0}, {284, 0xFFFF, 0}, {285, 0xFFFF, 0}, {286, 0xFFFF, 0}, {287, 0xFFFF, 0},
+    {288, 0xFFFF, 0}, {289, 0xFFFF, 0}, {290, 0xFFFF, 0}, {291, 13013, 0}, {292, 0xFFFF, 0},
+    {293, 13546, 0}, {294, 0xFFFF, 0}, {295, 0xFFFF, 0}, {296, 0xFFFF, 0}, {297, 0xFFFF, 0},
+    {298, 13499, 0}, {299, 0xFFFF, 0}, {300, 0xFFFF, 0}, {301, 0xFFFF, 0}, {302, 13572, 0},
+    {385, 0xFFFF, 0}, {386, 0xFFFF, 0}, {513, 409, 0}, {514, 0xFFFF, 0}, {515, 13547, 0},
+    {516, 0xFFFF, 0}, {517, 0xFFFF, 0}, {518, 0xFFFF, 0}, {519, 13570, 0}, {520, 0xFFFF, 0},
+    {1025, 0xFFFF, 0}, {1026, 0xFFFF, 0}, {1027, 0xFFFF, 0}, {1028, 0xFFFF, 0}, {1029, 0xFFFF, 0},
+    {1030, 0xFFFF, 0}, {1031, 0xFFFF, 0}, {1032, 0xFFFF, 0}, {1033, 0xFFFF, 0}, {1034, 0xFFFF, 0},
+    {1035, 0xFFFF, 0}, {1036, 0xFFFF, 0}, {1037, 0xFFFF, 0}, {1038, 0xFFFF, 0}, {1039, 0xFFFF, 0},
+    {1040, 0xFFFF, 0}, {0, 0, 0},
+};
+
+// 407 vdmChapterMediaType (the media types of the cover's media type choice)
+extern const ItemValueMap g_ValueMap_407[] = {
     {1, 10, 0}, {2, 13, 0}, {3, 802, 0}, {257, 13545, 0}, {258, 13012, 0}, {259, 0xFFFF, 0},
     {260, 11, 0}, {261, 0xFFFF, 0}, {262, 20, 0}, {263, 0xFFFF, 0}, {264, 16, 0}, {265, 17, 0},
     {266, 0xFFFF, 0}, {267, 0xFFFF, 0}, {268, 0xFFFF, 0}, {269, 0xFFFF, 0}, {270, 0xFFFF, 0},
@@ -523,6 +561,25 @@ extern const ItemValueMap g_ValueMap_408[] = {
     {289, 0xFFFF, 0}, {290, 0xFFFF, 0}, {291, 0xFFFF, 0}, {292, 0xFFFF, 0}, {293, 0xFFFF, 0},
     {294, 0xFFFF, 0}, {295, 0xFFFF, 0}, {296, 0xFFFF, 0}, {297, 0xFFFF, 0}, {298, 0xFFFF, 0},
     {299, 0xFFFF, 0}, {0, 0, 0},
+};
+
+// 409 vdmReverseCoverMediaType (the media types of the cover's media type choice)
+extern const ItemValueMap g_ValueMap_409[] = {
+    {1, 10, 0}, {2, 13, 0}, {3, 802, 0}, {257, 13545, 0}, {258, 13012, 0}, {259, 0xFFFF, 0},
+    {260, 11, 0}, {261, 0xFFFF, 0}, {262, 20, 0}, {263, 0xFFFF, 0}, {264, 16, 0}, {265, 17, 0},
+    {266, 0xFFFF, 0}, {267, 0xFFFF, 0}, {268, 0xFFFF, 0}, {269, 0xFFFF, 0}, {270, 0xFFFF, 0},
+    {271, 431, 0}, {272, 0xFFFF, 0}, {273, 0xFFFF, 0}, {274, 0xFFFF, 0}, {275, 0xFFFF, 0},
+    {276, 13366, 0}, {279, 0xFFFF, 0}, {280, 0xFFFF, 0}, {281, 0xFFFF, 0}, {282, 0xFFFF, 0},
+    {283, 0xFFFF, 0}, {284, 0xFFFF, 0}, {285, 0xFFFF, 0}, {286, 0xFFFF, 0}, {287, 0xFFFF, 0},
+    {288, 0xFFFF, 0}, {289, 0xFFFF, 0}, {290, 0xFFFF, 0}, {291, 13013, 0}, {292, 0xFFFF, 0},
+    {293, 13546, 0}, {294, 0xFFFF, 0}, {295, 0xFFFF, 0}, {296, 0xFFFF, 0}, {297, 0xFFFF, 0},
+    {298, 13499, 0}, {299, 0xFFFF, 0}, {300, 0xFFFF, 0}, {301, 0xFFFF, 0}, {302, 13572, 0},
+    {385, 0xFFFF, 0}, {386, 0xFFFF, 0}, {513, 409, 0}, {514, 0xFFFF, 0}, {515, 13547, 0},
+    {516, 0xFFFF, 0}, {517, 0xFFFF, 0}, {518, 0xFFFF, 0}, {519, 13570, 0}, {520, 0xFFFF, 0},
+    {1025, 0xFFFF, 0}, {1026, 0xFFFF, 0}, {1027, 0xFFFF, 0}, {1028, 0xFFFF, 0}, {1029, 0xFFFF, 0},
+    {1030, 0xFFFF, 0}, {1031, 0xFFFF, 0}, {1032, 0xFFFF, 0}, {1033, 0xFFFF, 0}, {1034, 0xFFFF, 0},
+    {1035, 0xFFFF, 0}, {1036, 0xFFFF, 0}, {1037, 0xFFFF, 0}, {1038, 0xFFFF, 0}, {1039, 0xFFFF, 0},
+    {1040, 0xFFFF, 0}, {0, 0, 0},
 };
 
 // 410 vdmReverseCoverType (the reverse-cover dialog's print types)
@@ -1240,8 +1297,11 @@ static const ValueMapIndexRow s_valueMapIndex[STATIC_VALUE_MAP_COUNT] = {
     {ITEM_vdmPrintFreeSizeTray, 1, 50, g_ValueMap_346},
     {ITEM_vdmPrintFreeSizeOrient, 1, 3, g_ValueMap_347},
     {ITEM_vdmCoverMediaType, 1, 74, g_ValueMap_404},
+    {ITEM_vdmBackCoverMediaType, 1, 74, g_ValueMap_405},
     {ITEM_vdmMPInputMediaType, 1, 74, g_ValueMap_406},
+    {ITEM_vdmChapterMediaType, 1, 74, g_ValueMap_407},
     {ITEM_vdmReverseCoverInputTray, 1, 50, g_ValueMap_408},
+    {ITEM_vdmReverseCoverMediaType, 1, 74, g_ValueMap_409},
     {ITEM_vdmReverseCoverType, 1, 3, g_ValueMap_410},
     {ITEM_vdmHiddenDstResolutionBoth, 1, 17, g_ValueMap_444},
     {ITEM_vdmCopyProtectColor, 1, 9, g_ValueMap_512},
