@@ -22,6 +22,7 @@
 #include "doc_settings.h"
 #include "settings/devcomm_services.h"
 #include "settings/storage_dirs.h"
+#include "settings/inst_facts.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/device_state.h"

@@ -13,7 +13,7 @@
 #include "settings/static_tables.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/inst_facts.h"
+#include "settings/inst_facts.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

@@ -3,6 +3,7 @@
 #include "env.h"
 #include "util.h"
 #include "storage_dirs.h"
+#include "inst_facts.h"
 #include "storage_reg.h"
 #include "loc_names.h"
 #include "devcomm_services.h"

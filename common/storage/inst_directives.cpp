@@ -20,7 +20,7 @@
 #include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "settings/util.h"
-#include "storage/inst_facts.h"
+#include "settings/inst_facts.h"
 #include "settings/tables/item_ids.h"
 #include "settings/devcomm_services.h"
 #include "inst_private.h"

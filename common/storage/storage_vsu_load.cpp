@@ -8,7 +8,7 @@
 // mutex is held and always put back before a load or save returns.
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_select.h"

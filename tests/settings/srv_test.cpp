@@ -8,7 +8,7 @@
 #include "devcomm/srv.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
