@@ -21,6 +21,7 @@
 #include <set>
 #include "doc_settings.h"
 #include "settings/devcomm_services.h"
+#include "storage/bidi_cache.h"
 #include "settings/storage_dirs.h"
 #include "settings/inst_facts.h"
 #include "settings/loc_names.h"

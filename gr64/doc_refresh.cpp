@@ -8,6 +8,7 @@
 #include "doc_settings.h"
 #include <string.h>
 #include "settings/devcomm_services.h"
+#include "storage/bidi_cache.h"
 #include "settings/devmode_merge.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"

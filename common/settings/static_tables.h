@@ -4,6 +4,7 @@
 #pragma once
 #include "context.h"
 #include "ui_services.h"
+#include "settings/tables/message_table.h"
 
 // ---- ModelInfo ------------------------------------------------------------------------------
 
@@ -47,22 +48,6 @@ typedef struct _ModelTable {
     UINT64 count;
     const ModelTableRow* rows;
 } ModelTable;
-
-// ---- messages -------------------------------------------------------------------------------
-
-typedef struct _MessageRow {
-    UINT16 messageId;
-    UINT16 stringId;
-    UINT32 reserved;
-    const char* name;
-    UINT64 reserved2;
-} MessageRow;
-static_assert(sizeof(MessageRow) == 24, "MessageRow");
-
-struct _MessageTable {
-    INT16 count;
-    const MessageRow* rows;
-};
 
 // ---- small tables -------------------------------------------------------------------------------
 
@@ -130,7 +115,6 @@ typedef struct _PictureRegion {
 VPLX_BEGIN_DECLS
 // ---- the template's tables ----------------------------------------------------------------------
 const ModelInfo* TblGetModelInfo(void);
-const MessageTable* TblGetMessageTable(void);
 // Reads of a context's (or, for NULL, the template's) ModelInfo.
 UINT32 MiGetNumber(DriverContext* ctx, int slot);
 LPCWSTR MiGetText(DriverContext* ctx, int slot);

@@ -21,6 +21,7 @@
 #include "settings/storage_ini.h"
 #include "settings/build_variant.h"
 #include "settings/devcomm_services.h"
+#include "storage/bidi_cache.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_doc_state.h"
 #include "settings/devmode_merge.h"

@@ -5,6 +5,7 @@
 #include "bidi_fixture.h"
 #include <filesystem>
 #include "devcomm/bidi.h"
+#include "install/inst_server_lists.h"
 #include "devcomm/srv.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
