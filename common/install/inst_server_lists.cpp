@@ -7,6 +7,8 @@
 #include "devcomm/srv.h"
 #include "settings/storage_upkeep.h"
 #include "settings/loc_names.h"
+#include "settings/static_tables.h"
+#include "settings/devcomm_services.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include <winspool.h>
@@ -73,4 +75,13 @@ INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W*
     SrvRelease(s);
     UtilFreeGlobal(s);
     return result;
+}
+
+// ---- the synchronisation switches -------------------------------------------------------------------
+
+INT32 InstRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
+{
+    if (n == FEATURE_BIT_SERVER_SYNC && TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC)) return SrvSyncFromServerMirvex(ctx);
+    if (n == FEATURE_BIT_SERVER_ROAD_A && TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A)) return SrvSyncFromServerBidi(ctx);
+    return 0;
 }

@@ -1,5 +1,6 @@
-// The second half of road B of the print-server synchronisation, run when a sheet or the
-// document properties open on a Terminal Server queue.
+// The print-server synchronisation as the printer initialisation runs it: the switch of each
+// road, and the second half of road B, run when a sheet or the document properties open on a
+// Terminal Server queue.
 #pragma once
 #include "settings/context.h"
 
@@ -13,4 +14,8 @@ VPLX_BEGIN_DECLS
 // into step first. 1 when the lists were copied.
 INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo,
                                     struct _DRIVER_INFO_3W* driverInfo);
+// Runs the synchronisation a build switch names when the build has it on: road B's first half
+// for FEATURE_BIT_SERVER_SYNC (SrvSyncFromServerMirvex), road A for FEATURE_BIT_SERVER_ROAD_A
+// (SrvSyncFromServerBidi); 0 for any other switch or one that is off, else the road's result.
+INT32 InstRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
 VPLX_END_DECLS

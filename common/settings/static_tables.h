@@ -200,7 +200,6 @@ enum {
     FEATURE_TINT_BLOCK = 3,         // the tint-block plug-in and its capability record
 };
 BOOL TblTestFeatureBit(UINT n);
-INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
 // The build's switch table: 1 for switch 1 (the one-time preset refresh), 0 for every other n.
 BOOL TblIsBuildSwitchOn(UINT n);
