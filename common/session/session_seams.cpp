@@ -18,7 +18,8 @@ static const CtxRuleHooks kRules = {
 };
 static const CtxStoreHooks kStore = {PresetSnapshot, UsetStageRedirect, PrnDataLoadItems};
 static const CtxDevcommHooks kDevcomm = {InstIsServerConnectionType17, BidiQueryDeviceInfoSilent};
-static const CtxModuleHooks kModules = {TblGetFeatureModuleTable, PgQualityComputedValue, PgPrintTypeComputedValue};
+static const CtxModuleHooks kModules = {TblGetFeatureModuleTable, PgQualityComputedValue, PgPrintTypeComputedValue,
+                                         PgSizeControlLimits};
 static const StoreDevcommHooks kStoreDevcomm = {
     JobCredOpen, JobCredClose, JobCredGetFields, JobCredPutFields, JobCredSaveFieldsToPrinterData, JobCredNotify,
     SrvPullPrinterData,

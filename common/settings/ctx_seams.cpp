@@ -30,7 +30,8 @@ static const FeatureModuleRow* NoModules(INT32* count)
     return NULL;
 }
 static INT32 NoComputedValue(DriverContext*, UINT16) { return 0; }
-static constexpr CtxModuleHooks kNoModules = {NoModules, NoComputedValue, NoComputedValue};
+static BOOL NoControlLimits(DriverContext*, const ControlRow*, LONG*, LONG*) { return FALSE; }
+static constexpr CtxModuleHooks kNoModules = {NoModules, NoComputedValue, NoComputedValue, NoControlLimits};
 
 constinit static CtxRuleHooks g_Rules = kNoRules;
 constinit static CtxStoreHooks g_Store = kNoStore;

@@ -37,12 +37,14 @@ typedef struct _CtxDevcommHooks {
     INT32 (*queryDeviceInfoSilent)(DriverContext* ctx);
 } CtxDevcommHooks;
 
-// The feature modules (common/features): their table and the computed values of the quality
-// and print-type modules.
+// The feature modules (common/features): their table, the computed values of the quality and
+// print-type modules and the limits of the custom-size edit controls (1/1200 inch; the first
+// result the maximum, the second the minimum; FALSE for any other control).
 typedef struct _CtxModuleHooks {
     const FeatureModuleRow* (*moduleTable)(INT32* count);
     INT32 (*qualityComputedValue)(DriverContext* ctx, UINT16 id);
     INT32 (*printTypeComputedValue)(DriverContext* ctx, UINT16 id);
+    BOOL (*sizeControlLimits)(DriverContext* ctx, const ControlRow* control, LONG* first, LONG* second);
 } CtxModuleHooks;
 
 VPLX_BEGIN_DECLS

@@ -4,7 +4,6 @@
 #pragma once
 #include "context.h"
 #include "ui_services.h"
-#include "settings/tables/message_table.h"
 
 // ---- ModelInfo ------------------------------------------------------------------------------
 
@@ -48,6 +47,9 @@ typedef struct _ModelTable {
     UINT64 count;
     const ModelTableRow* rows;
 } ModelTable;
+
+// The message table's rows (settings/tables/message_table.h).
+typedef struct _MessageRow MessageRow;
 
 // ---- small tables -------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/tables/item_catalogue.h"
 #include "session/ctx_open.h"
+#include "settings/tables/message_table.h"
 
 class StaticTablesTest : public SettingsTest {};
 
