@@ -25,7 +25,7 @@
 #include "storage/prn_store.h"
 #include "storage/device_state.h"
 #include "storage/prn_fonts.h"
-#include "storage/inst_facts.h"
+#include "settings/inst_facts.h"
 #include "storage/storage_lock_data.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"

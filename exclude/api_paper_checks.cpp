@@ -7,6 +7,7 @@
 #include "settings/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "rules/desc_eval.h"
+#include "settings/tables/message_table.h"
 
 // The computed condition that answers whether the paper fits the resolution.
 #define API_CONDITION_PAPER_RESOLUTION 863

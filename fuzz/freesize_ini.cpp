@@ -16,7 +16,7 @@
 #include "session/ctx_open.h"
 #include "settings/items.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/name_tables.h"

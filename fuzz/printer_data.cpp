@@ -21,7 +21,9 @@
 #include <set>
 #include "doc_settings.h"
 #include "settings/devcomm_services.h"
+#include "storage/bidi_cache.h"
 #include "settings/storage_dirs.h"
+#include "settings/inst_facts.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/device_state.h"

@@ -9,6 +9,7 @@
 #include <string.h>
 #include "settings/devcomm_services.h"
 #include "session/devmode_merge.h"
+#include "storage/bidi_cache.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"

@@ -14,7 +14,7 @@
 #include "settings/static_tables.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_lock_data.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

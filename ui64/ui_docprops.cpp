@@ -4,6 +4,7 @@
 // devmode.
 #include "ui_entry.h"
 #include "ui_tables.h"
+#include "install/inst_server_lists.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "settings/devmode.h"

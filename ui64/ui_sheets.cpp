@@ -11,6 +11,7 @@
 // the job-credential library, and a cached context must not carry them to the next caller.
 #include "ui_entry.h"
 #include "ui_tables.h"
+#include "install/inst_server_lists.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_state.h"
 #include "devcomm/bidi.h"

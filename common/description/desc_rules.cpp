@@ -27,11 +27,11 @@ static void DescFreeRuleLists(DescParseState* state);
 // ---------------------------------------------------------------------------------------------
 // Page, control and message names
 
-// Pages, controls and messages live in the settings library's tables: by default they are
-// answered from the template context's page and message tables (names the tables do not know
+// Pages, controls and messages live in the driver's static tables: by default they are
+// answered from the page-name and message tables (names the tables do not know
 // resolve to nothing and leave their fields 0).
 #if VPLX_DESC_HAVE_ITEM_SYMBOLS
-static const DescRuleLookup g_driverRuleLookup = {CtxRuleFindPage, CtxRuleFindControl, CtxRuleFindMessage,
+static const DescRuleLookup g_driverRuleLookup = {DescRuleFindPage, DescRuleFindControl, DescRuleFindMessage,
                                                   TblFindFirstSymbolOfItem};
 #else
 static const DescRuleLookup g_driverRuleLookup = {NULL, NULL, NULL, NULL};

@@ -207,16 +207,16 @@ typedef struct _DescRuleLookup {
 
 VPLX_BEGIN_DECLS
 // The lookups in use: those set by DescSetRuleLookup, else the default: item names from the
-// symbol table, pages, controls and messages from the settings library's tables
-// (CtxFindPageByName, CtxFindControlBySymbolName and CtxFindMessageByName on the template).
+// symbol table, pages, controls and messages from the driver's page-name and message tables
+// (DescRuleFindPage, DescRuleFindControl and DescRuleFindMessage).
 const DescRuleLookup* DescGetRuleLookup(void);
 // Test seam.
 void DescSetRuleLookup(const DescRuleLookup* lookup);  // NULL restores the default
-// The default page, control and message lookups, answered by the settings library from the
-// template context's page and message tables (settings/desc_rule_lookup.cpp).
-BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId);
-BOOL CtxRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId);
-BOOL CtxRuleFindMessage(LPCSTR name, UINT16* messageId);
+// The default page, control and message lookups, answered from the driver's page-name and
+// message tables (desc_rule_lookup.cpp).
+BOOL DescRuleFindPage(LPCSTR name, UINT16* pageId);
+BOOL DescRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId);
+BOOL DescRuleFindMessage(LPCSTR name, UINT16* messageId);
 
 // ---- Scanner and compiler
 

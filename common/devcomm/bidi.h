@@ -10,6 +10,7 @@
 #include "settings/devcomm_services.h"
 #include "settings/static_tables.h"
 #include "devcomm/bidi_iface.h"
+#include "storage/bidi_cache.h"
 
 // Modes of a query.
 #define BIDI_MODE_PROGRESS 0x1u   // show the progress dialog
@@ -81,36 +82,6 @@ VPLX_BEGIN_DECLS
 // Installs the operations (NULL: the defaults) and returns the previous ones.
 BidiStateOps BidiSetStateOps(const BidiStateOps* ops);
 const BidiStateOps* BidiGetStateOps(void);
-// ---- the bidi state flags (printer data; 1 success) ------------------------------------------------
-// "BidiFlag" (4 bytes), "BidiFunc" (1 byte) and "BidiExFlag" (4 bytes) as REG_BINARY printer
-// data. A read fails for a missing value or one of another size.
-BOOL BidiSetFlag(HANDLE printer, UINT32 value);
-BOOL BidiSetFunc(HANDLE printer, BYTE value);
-BOOL BidiSetExFlag(HANDLE printer, UINT32 value);
-BOOL BidiReadFlag(HANDLE printer, UINT32* value);
-BOOL BidiReadFunc(HANDLE printer, BYTE* value);
-BOOL BidiIsExFlagSet(HANDLE printer, DriverContext* ctx);
-BOOL BidiRewriteBidiFlag(DriverContext* ctx);
-
-// ---- the device-information cache (the data directory's "VX00C171.ini", the printer's section) ----
-// The section as a setting file of printer-property items (VsuLoadFile with
-// VSU_PRINTER_PROPERTY: the header must match), then vdmBidiFunc := "BidiFunc" (0 when
-// missing); the load's result. The From form reads another file.
-INT32 BidiLoadDeviceStateSectionFrom(LPCWSTR file, DriverContext* ctx);
-// VsuSaveFile with VSU_PRINTER_PROPERTY, then "BidiFlag" = 1, "BidiFunc" = vdmBidiFunc and
-// "BidiExFlag" = 1; non-zero when the save worked. The user code (vdmDllLogCode) is never
-// written to the cache.
-BOOL BidiSaveDeviceStateSection(DriverContext* ctx);
-// Removes the printer's whole section; FALSE when the path cannot be made.
-BOOL BidiDeleteDeviceStateSection(DriverContext* ctx);
-// Key-level operations: "has" is the key present, "is set" its value non-zero (0 when missing),
-// "write" 1 or 0 for the flags and the low 8 bits in decimal for the function byte.
-BOOL BidiHasCachedBidiFlag(DriverContext* ctx);
-BOOL BidiHasCachedExFlag(DriverContext* ctx);
-BOOL BidiIsCachedExFlagSet(DriverContext* ctx);
-BYTE BidiLoadCachedFunc(DriverContext* ctx);
-BOOL BidiWriteCachedFunc(DriverContext* ctx, UINT value);
-
 // ---- the state of a driver context ---------------------------------------------------------------------
 // Off a printer connection a flag whose key the cache section holds counts from there, else
 // the printer data value counts (each flag on its own).

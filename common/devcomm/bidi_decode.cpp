@@ -11,7 +11,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/loc_names.h"
 #include "storage/prn_store.h"
-#include "storage/inst_facts.h"
+#include "settings/inst_facts.h"
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"

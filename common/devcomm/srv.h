@@ -151,4 +151,9 @@ BOOL SrvWritePrinterDword(HANDLE printer, LPCWSTR name, UINT32 value);
 // the data directory, and those files loaded from the printer's folder and saved as this
 // printer's. 1 when copied; 0 for the common copy, without a server copy or server printer name.
 INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx);
+// The server's copy of the user settings file: its name in the printer's folder (the flag
+// file) into out (capacity characters); FALSE without a user file, a printer folder or room.
+BOOL SrvServerUserFileCopy(DriverContext* ctx, LPWSTR out, UINT capacity);
+// "MirvexFlg" of the flag file: the server's files are fetched (1), the user lists copied (2).
+enum { SRV_LISTS_FETCHED = 1, SRV_LISTS_COPIED = 2 };
 VPLX_END_DECLS

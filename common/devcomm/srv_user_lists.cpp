@@ -1,6 +1,6 @@
-// The second half of road B of the print-server synchronisation: once the server's files are in
-// the printer's folder and the install stamps allow it, a Terminal Server user's own settings
-// file takes the server's lists: the custom sizes and watermarks section by section, the preset
+// The user lists of road B of the print-server synchronisation: once the server's files are in
+// the printer's folder, a Terminal Server user's own settings file takes the server's lists
+// (install/inst_server_lists.cpp decides when): the custom sizes and watermarks section by section, the preset
 // and quality lists with their files saved again as this printer's files in the data directory. The flag file and printer data
 // record that the lists were copied, so that it happens once.
 //
@@ -18,7 +18,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
@@ -37,8 +37,6 @@ enum {
     VALUE_CHARS = 1025,
     KEY_CHARS = 48,
     SECTION_CHARS = 48,
-    FLAG_FETCHED = 1,
-    FLAG_LISTS_COPIED = 2,
     QUALITY_ENTRIES_MAX = 256,      // entries of the quality list taken from the server
     SECTION_START_CHARS = 65536,
     SECTION_MAX_CHARS = 4194304,    // a section larger than this is not read whole
@@ -176,8 +174,7 @@ static LPCWSTR BaseName(LPCWSTR path)
     return base;
 }
 
-// The server's copy of the user settings file: its name in the printer's folder (the flag file).
-static BOOL ServerCopy(DriverContext* ctx, LPWSTR out, UINT capacity)
+BOOL SrvServerUserFileCopy(DriverContext* ctx, LPWSTR out, UINT capacity)
 {
     LPCWSTR ini = LocGetUserIniPath(ctx);
     WCHAR folder[MAX_PATH];
@@ -346,7 +343,7 @@ INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx)
     if (!s || !ctx || !ctx->work || !s->serverPrinter[0] || IsCommonCopy(ctx)) return 0;
     WCHAR from[MAX_PATH], to[MAX_PATH];
     LPCWSTR user = LocGetUserIniPath(ctx);
-    if (!user || lstrlenW(user) >= MAX_PATH || !ServerCopy(ctx, from, MAX_PATH) || !PathFileExists(from)) return 0;
+    if (!user || lstrlenW(user) >= MAX_PATH || !SrvServerUserFileCopy(ctx, from, MAX_PATH) || !PathFileExists(from)) return 0;
     lstrcpynW(to, user, MAX_PATH);
     INT32 presets = 0, qualities = 0;
     if (!CopyListsWhole(ctx, s, from, &presets, &qualities)) return 0;
@@ -354,70 +351,4 @@ INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx)
     SaveEntries(ctx, s, to, qualities, FALSE);
     PresetSnapshot(ctx, NULL, 3);
     return 1;
-}
-
-// ---- the second half of road B ---------------------------------------------------------------------
-
-static BOOL FlagFile(DriverContext* ctx, LPWSTR out) { return ServerCopy(ctx, out, MAX_PATH); }
-
-// The install stamps allow the copy: the user's copy is current (kind 0), or it is a first use
-// (kind 1, or 5) whose upgrade check (without the connection checks) went through. Kinds 2 and 3
-// (installed again since) wait for the per-user migration.
-// Printer information not given is fetched (and freed) here.
-static BOOL InstallTimesAllowCopy(DriverContext* ctx, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
-{
-    PRINTER_INFO_2W* own = printerInfo ? NULL : (PRINTER_INFO_2W*)EnvGetPrinterInfo(ctx->printer, 2);
-    PRINTER_INFO_2W* pi = printerInfo ? printerInfo : own;
-    UINT16 kind = 0;
-    BOOL allowed = FALSE;
-    if (pi && InstCompareInstallTimes(ctx->printer, &kind, pi))
-        allowed = kind == 0 || ((kind == 1 || kind == 5) && InstCheckUpgradeAndMigrate(ctx->printer, 0, pi, driverInfo) == 1);
-    UtilFreeGlobal(own);
-    return allowed;
-}
-
-INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo,
-                                    struct _DRIVER_INFO_3W* driverInfo)
-{
-    if (!ctx || !ctx->work || !InstallTimesAllowCopy(ctx, printerInfo, driverInfo) || !SrvIsAvailable(ctx->printer))
-        return 0;
-    WCHAR flags[MAX_PATH];
-    if (!FlagFile(ctx, flags)) return 0;
-    UINT32 flag = IniGetInt(TEXT("mirvex"), TEXT("MirvexFlg"), 0, flags);
-    UINT32 connection = 0, ini = 0;
-    if (!SrvReadPrinterDword(ctx->printer, TEXT("MirvexConnection"), &connection) || connection != 1) {
-        if (flag) {
-            SrvWritePrinterDword(ctx->printer, TEXT("MirvexConnection"), 1);
-            SrvWritePrinterDword(ctx->printer, TEXT("MirvexIni"), flag);
-        }
-        if (flag != FLAG_FETCHED) return 0;
-    }
-    if ((!SrvReadPrinterDword(ctx->printer, TEXT("MirvexIni"), &ini) || ini == 0) && flag)
-        SrvWritePrinterDword(ctx->printer, TEXT("MirvexIni"), flag);
-    if (flag != FLAG_FETCHED) return 0;
-    ServerModuleState* s = (ServerModuleState*)UtilAllocZero(sizeof(ServerModuleState));
-    if (!s) return 0;
-    INT32 result = 0;
-    // The files are the ones the first half fetched: only the server printer's name is asked for
-    // here, and the type it comes with is not looked at.
-    BOOL bound = SrvBindModule(s);
-    if (bound) SrvReadServerType(s, LocGetPrinterName(ctx), NULL);
-    if (bound && SrvCopyUserLists(s, ctx)) {
-        // Each fetched file's handler on the copy the first half left in the printer's folder.
-        WCHAR folder[MAX_PATH], path[MAX_PATH], file[MAX_PATH];
-        UINT count = 0;
-        const SrvFetchFileRow* rows = SrvFetchFiles(&count);
-        for (UINT i = 0; i < count && SrvPrinterFolder(ctx, folder, MAX_PATH); i++) {
-            UtilAnsiToWide(file, rows[i].file, MAX_PATH);
-            if (lstrlenW(folder) + 1 + lstrlenW(file) >= MAX_PATH) continue;
-            wsprintfW(path, TEXT("%s\\%s"), folder, file);
-            rows[i].handler(path, s, ctx);
-        }
-        SrvWritePrinterDword(ctx->printer, TEXT("MirvexIni"), FLAG_LISTS_COPIED);
-        IniWriteString(TEXT("mirvex"), TEXT("MirvexFlg"), TEXT("2"), flags);
-        result = 1;
-    }
-    SrvRelease(s);
-    UtilFreeGlobal(s);
-    return result;
 }

@@ -6,7 +6,7 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/page_services.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"

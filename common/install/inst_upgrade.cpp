@@ -17,6 +17,7 @@
 // back once the memo has expired. The named mutex is taken for each marker check and each
 // read-modify-write separately, with a bounded wait, and released on every path.
 #include "settings/storage_upkeep.h"
+#include "storage/store_seams.h"
 #include "settings/loc_names.h"
 #include "storage/storage_upgrade.h"
 #include "storage/uset_file.h"
@@ -100,6 +101,13 @@ void InstForgetIdleChecks(void)
     memset(g_idle, 0, sizeof g_idle);
     UnlockIdle();
 }
+
+// The memo exists only where this file is linked in: it hands storage the means to forget it
+// when the library is loaded (without it there is nothing to forget).
+static const StoreInstallHooks kStoreInstall = {InstForgetIdleChecks};
+static const struct IdleMemoSeam {
+    IdleMemoSeam() { StoreSetInstallHooks(&kStoreInstall); }
+} g_IdleMemoSeam;
 
 static BOOL RecentlyCompleted(HANDLE printer, UINT32 flags)
 {

@@ -9,6 +9,7 @@
 // connection whose batch install is not done) are connection runs; 6 skips what belongs to the
 // machine rather than to the user, 7 skips the server-type check.
 #include "inst_worker.h"
+#include "inst_server_lists.h"
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
 #include "devcomm/plugin.h"
@@ -289,9 +290,9 @@ static void ServerSync(WorkerRun* r)
     BOOL roadA = TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A), sync = TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC);
     BOOL connectionCheck = IsConnectionType(r) && !r->noServerCheck;
     if (roadA && !sync) {
-        if (connectionCheck) CtxRunServerSync(FEATURE_BIT_SERVER_ROAD_A, 0, ctx);
+        if (connectionCheck) InstRunServerSync(FEATURE_BIT_SERVER_ROAD_A, 0, ctx);
     } else if (sync) {
-        if (r->type == INST_TYPE_INITIALIZE) CtxRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, ctx);
+        if (r->type == INST_TYPE_INITIALIZE) InstRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, ctx);
         else if (connectionCheck && SrvServerConnectionState(ctx) == SRV_STATE_SYNCHRONISED) SrvCheckServerType(ctx);
     }
 }

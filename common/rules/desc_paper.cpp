@@ -4,7 +4,7 @@
 #include "desc_lookup.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/build_variant.h"

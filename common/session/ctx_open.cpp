@@ -3,6 +3,7 @@
 // communication, the bound description, the value block with the stored settings and the
 // install-time settings still pending, and the release into the context caches.
 #include "ctx_open.h"
+#include "session_seams.h"
 #include "settings/context_internal.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
@@ -234,6 +235,7 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
                          INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
     VsuSetSessionHooks(&kVsuSessionHooks);
+    SessionInstallSeams();
     if (UiInstallInProgress()) kind += CTX_KIND_INSTALL_BIT;
     PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(printer);
     PRINTER_INFO_2W* info = printerInfo ? printerInfo : fetched;

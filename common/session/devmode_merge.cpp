@@ -31,7 +31,7 @@
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "storage/prn_store.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"
 #include "storage/storage_upgrade.h"

@@ -16,7 +16,7 @@
 #include "settings/static_tables.h"
 #include "settings/storage_state.h"
 #include "settings/ui_services.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_quality.h"
 #include "rules/rule_values.h"
 

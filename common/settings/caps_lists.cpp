@@ -1,6 +1,7 @@
 // The option lists of a driver context (caps_lists.h): one walk over the selectable options
 // of an item's description node, and per list what is written for each option.
 #include "caps_lists.h"
+#include "ctx_seams.h"
 #include "items.h"
 #include "rule_services.h"
 #include "res_strings.h"
@@ -50,7 +51,7 @@ INT32 Walk(CapsWalk* w, BOOL everyOption)
     INT32 n = 0;
     for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 value = ItemGetNodeValue(node, e);
-        if (!everyOption && RuleIsOptionDisabled(node, value, w->ctx)) continue;
+        if (!everyOption && CtxRules()->isOptionDisabled(node, value, w->ctx)) continue;
         if (!w->put(w, e, value, n)) return -1;
         n++;
     }

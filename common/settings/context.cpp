@@ -2,6 +2,7 @@
 // queue's level-2 printer record, and the accessors of the context and its work record. Creating
 // and destroying a context is the session's work (session/ctx_open.cpp).
 #include "context_internal.h"
+#include "ctx_seams.h"
 #include "items.h"
 #include "static_tables.h"
 #include "devmode_doc_state.h"
@@ -51,7 +52,7 @@ SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode)
 
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx)
 {
-    return g_Hooks.isPrintPaperLandscape ? g_Hooks.isPrintPaperLandscape(ctx) : RuleIsPrintPaperLandscape(ctx);
+    return g_Hooks.isPrintPaperLandscape ? g_Hooks.isPrintPaperLandscape(ctx) : CtxRules()->isPrintPaperLandscape(ctx);
 }
 
 // ---- install flag -------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // broadcasts, the three-deep history of value-block snapshots, saved item rows, and the page
 // and control lookups in the context's page table.
 #include "context_internal.h"
+#include "ctx_seams.h"
 #include "items.h"
 #include "static_tables.h"
 #include "settings/tables/name_tables.h"
@@ -18,7 +19,7 @@ BOOL CtxAttachFeatureModules(DriverContext* ctx)
     if (!ctx || !ctx->work) return FALSE;
     WorkArea* w = ctx->work;
     w->document->chapterRows = NULL;
-    PresetSnapshot(ctx, NULL, 0);
+    CtxStore()->presetSnapshot(ctx, NULL, 0);
     FeatureModuleList* list = (FeatureModuleList*)UtilAllocZero(sizeof *list);
     if (!list) return FALSE;
     w->featureModules = list;
@@ -44,7 +45,7 @@ void CtxDetachFeatureModules(DriverContext* ctx)
     UtilFreeGlobal(w->document->chapterRows);
     w->document->chapterRows = NULL;
     w->document->chapterCount = 0;
-    PresetSnapshot(ctx, NULL, 3);
+    CtxStore()->presetSnapshot(ctx, NULL, 3);
     FeatureModuleList* list = w->featureModules;
     if (!list) return;
     CtxBroadcastEvent(ctx, EVENT_DETACH, NULL);

@@ -1,6 +1,7 @@
 // Lookups in a context's description image (see desc_nodes.h). The image is read-only and
 // shared by every context of the process; nothing here takes a lock.
 #include "desc_nodes.h"
+#include "ctx_seams.h"
 #include "description/desc_image_kinds.h"
 #include "description/desc_services.h"
 #include "items.h"
@@ -119,7 +120,7 @@ void DescGetNodesByItemRows(DriverContext* ctx, INT32 first, INT32 count, const 
         UINT16 id = (UINT16)ctx->items->rows[row].id;
         UINT32 slot = DescImageSlotOffset(id);
         if (id == ITEM_vdmPaperFreeSizeWidth || id == ITEM_vdmPaperFreeSizeLength || (!slot && !unslotted->complete))
-            nodes[i] = DescGetNodeForItem(id, ctx);
+            nodes[i] = CtxRules()->nodeForItem(id, ctx);
         else if (slot)
             nodes[i] = *(FeatureNode* const*)((const BYTE*)h + slot);
         else

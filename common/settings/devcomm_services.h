@@ -52,15 +52,6 @@ INT32 SrvServerConnectionState(DriverContext* ctx);
 // Synchronises the queue from its server (state 2); 1 also for state 1, 0 for state 0 or any
 // failure. On success "MirvexConnection" and "MirvexIni" := 1.
 INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
-// The second half of road B, when the install stamps allow it (the user's copy current, or a
-// first use whose upgrade check without flags answers 1: InstCompareInstallTimes kind 0, or 1 or 5),
-// the module is available and the printer's flag file says the server's files were fetched
-// ("MirvexFlg" 1): the user lists copied from the server's copy
-// (SrvCopyUserLists), the device section merged from the fetched device-information file, then
-// "MirvexIni" := 2 and "MirvexFlg" = 2. The flag and "MirvexConnection"/"MirvexIni" are brought
-// into step first. 1 when the lists were copied.
-INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W* printerInfo,
-                                    struct _DRIVER_INFO_3W* driverInfo);
 // Road A of the synchronisation (the other setting of the road switch): as road B for the
 // states; in state 2 the device-information file, the printer-property items and the device
 // section. On success "MirvexConnection" := 1.
@@ -82,21 +73,6 @@ BOOL InstIsServerConnectionType17(HANDLE printer, LPCWSTR printerName);
 INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected,
                          DWORD* size, DWORD regType, struct _ServerModuleState* state);
 
-// The printer's section of the device-information cache (the INI file of the data directory):
-// its path (MAX_PATH characters) and section name; FALSE when the printer has no name or the
-// path cannot be made.
-BOOL BidiDeviceInfoSection(DriverContext* ctx, LPWSTR path, LPCWSTR* section);
-// 1 when the cached section's "BidiFlag" is non-zero (the cached device information is valid).
-BOOL BidiIsCachedBidiFlagSet(DriverContext* ctx);
-// Loads the cached section into the context as a setting file of device information and its
-// "BidiFunc" into the devmode's function byte; only reads the cache. Non-zero when loaded.
-INT32 BidiLoadDeviceStateSection(DriverContext* ctx);
-// Reads printer data "BidiFlag" and writes the same value back: 1 only when both work, which
-// tells whether the queue's printer data can be written. (These four are the bidi state's,
-// common/devcomm/bidi_state.cpp.)
-BOOL BidiRewriteBidiFlag(DriverContext* ctx);
-// Deletes the printer's section of the device-information INI; TRUE when it is gone.
-BOOL BidiDeleteDeviceStateSection(DriverContext* ctx);
 VPLX_END_DECLS
 
 VPLX_BEGIN_DECLS

@@ -4,6 +4,7 @@
 // through the bounded code tables of devmode_common_tables.cpp, and every value lands through
 // the typed item access, which never writes outside an item.
 #include "devmode_common.h"
+#include "ctx_seams.h"
 #include "devmode_common_tables.h"
 #include "devmode.h"
 #include "devmode_derived.h"
@@ -50,8 +51,8 @@ void DmRunCommonActions(DriverContext* ctx, UINT32 changeMask)
     if (!ctx) return;
     for (UINT i = 0; i < DM_COMMON_ITEM_COUNT; i++) {
         if (!(changeMask & (1u << i))) continue;
-        FeatureNode* node = DescGetNodeForItem(g_CommonItems[i], ctx);
-        if (node) RuleRunNodeActions(node, ctx);
+        FeatureNode* node = CtxRules()->nodeForItem(g_CommonItems[i], ctx);
+        if (node) CtxRules()->runNodeActions(node, ctx);
     }
 }
 
@@ -134,7 +135,7 @@ UINT32 DmSetCommonItemsFromMember(DriverContext* ctx, const BYTE* m)
 static void ReloadPrinterDataItems(DriverContext* ctx)
 {
     EnvLockGlobalMutex(ctx);
-    PrnDataLoadItems(ctx->printer, ctx, COMMON_PRINTER_DATA_LOAD);
+    CtxStore()->loadPrinterDataItems(ctx->printer, ctx, COMMON_PRINTER_DATA_LOAD);
     EnvUnlockGlobalMutex(ctx);
 }
 
@@ -154,14 +155,14 @@ BOOL DmApplyCommonBlock(DriverContext* ctx, DEVMODEW* devmode)
         memmove(devmode, current, VDM_SIZE);
         return 1;
     case DM_COMMON_REQ_REFRESH:
-        if (!BidiQueryDeviceInfoSilent(ctx)) return 0;
+        if (!CtxDevcomm()->queryDeviceInfoSilent(ctx)) return 0;
         memmove(devmode, current, VDM_SIZE);
         return 1;
     case DM_COMMON_REQ_RESET_RELOAD:
         DmFillDefaults(ctx);
         ReloadPrinterDataItems(ctx);
         memmove(devmode, current, VDM_SIZE);
-        if (!BidiQueryDeviceInfoSilent(ctx)) return 0;
+        if (!CtxDevcomm()->queryDeviceInfoSilent(ctx)) return 0;
         memmove(devmode, current, VDM_SIZE);
         return 1;
     default: break;
@@ -187,7 +188,7 @@ BOOL DmApplyCommonBlock(DriverContext* ctx, DEVMODEW* devmode)
 
 INT32 DmListFeatureValuesBounded(DriverContext* ctx, UINT16* out, INT32 capacity, UINT16 itemId)
 {
-    FeatureNode* node = DescGetNodeForItem(itemId, ctx);
+    FeatureNode* node = CtxRules()->nodeForItem(itemId, ctx);
     if (!node) return -1;
     // The feature is read through the item the node carries.
     UINT16 feature = node->itemId;
@@ -200,7 +201,7 @@ INT32 DmListFeatureValuesBounded(DriverContext* ctx, UINT16* out, INT32 capacity
         UINT16 value = ItemGetNodeValue(list, option);
         const ValueNameRow* row = CtxFindValueSymbol(itemId, value);
         if (!row) return -1;
-        if (RuleIsOptionDisabled(node, value, ctx)) continue;
+        if (CtxRules()->isOptionDisabled(node, value, ctx)) continue;
         if (out && n < capacity) out[n] = (UINT16)row->storedValue;
         n++;
     }
@@ -231,11 +232,11 @@ static BOOL SelectableValueBits(DriverContext* ctx, UINT16 itemId, const CommonC
 {
     *mask = 0;
     INT32 n = 0;
-    if (RuleListSelectableValues(ctx, itemId, 0, NULL, &n) < 0 || n <= 0) return TRUE;
+    if (CtxRules()->listSelectableValues(ctx, itemId, 0, NULL, &n) < 0 || n <= 0) return TRUE;
     INT32* values = (INT32*)UtilAllocZero((DWORD)n * sizeof(INT32));
     if (!values) return FALSE;
     INT32 got = 0;
-    if (RuleListSelectableValues(ctx, itemId, n, values, &got) == 0 && got > 0 && got <= n)
+    if (CtxRules()->listSelectableValues(ctx, itemId, n, values, &got) == 0 && got > 0 && got <= n)
         for (INT32 i = 0; i < got; i++) *mask |= CapsBitOf(map, values[i], bits);
     UtilFreeGlobal(values);
     return TRUE;

@@ -2,6 +2,7 @@
 // rules, bidi code lists, finishers, paper groups, item placement, indexed value lists, control
 // texts and labels), their lookups, and the fixed switches of this build.
 #include "static_tables.h"
+#include "ctx_seams.h"
 #include "items.h"
 #include "paper_codes.h"
 #include "page_services.h"
@@ -348,8 +349,8 @@ void UtilEmptyHook(LONG_PTR value, DriverContext* ctx) {}
 
 INT32 CtxGetModuleComputedValue(DriverContext* ctx, UINT16 id)
 {
-    if (id >= ITEM_wdmJudgeHookUcf20 && id <= ITEM_wdmJudgeHookUcf215) return PgQualityComputedValue(ctx, id);
-    if (id >= ITEM_wdmJudgeHookUcf90 && id <= ITEM_wdmJudgeHookUcf915) return PgPrintTypeComputedValue(ctx, id);
+    if (id >= ITEM_wdmJudgeHookUcf20 && id <= ITEM_wdmJudgeHookUcf215) return CtxModules()->qualityComputedValue(ctx, id);
+    if (id >= ITEM_wdmJudgeHookUcf90 && id <= ITEM_wdmJudgeHookUcf915) return CtxModules()->printTypeComputedValue(ctx, id);
     return 0;
 }
 
@@ -413,18 +414,11 @@ void CtxClearControlLabelId(DriverContext* ctx)
 
 // ---- feature modules --------------------------------------------------------------------------------
 
-const FeatureModuleRow* TblGetFeatureModules(INT32* count) { return TblGetFeatureModuleTable(count); }
+const FeatureModuleRow* TblGetFeatureModules(INT32* count) { return CtxModules()->moduleTable(count); }
 
 // ---- build switches -----------------------------------------------------------------------------------
 
 BOOL TblTestFeatureBit(UINT n) { return n < 32 && ((TBL_FEATURE_BITMAP >> n) & 1); }
-
-INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx)
-{
-    if (n == FEATURE_BIT_SERVER_SYNC && TblTestFeatureBit(FEATURE_BIT_SERVER_SYNC)) return SrvSyncFromServerMirvex(ctx);
-    if (n == FEATURE_BIT_SERVER_ROAD_A && TblTestFeatureBit(FEATURE_BIT_SERVER_ROAD_A)) return SrvSyncFromServerBidi(ctx);
-    return 0;
-}
 
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored) { return n <= 5; }
 BOOL TblIsBuildSwitchOn(UINT n) { return n == 1; }

@@ -1,8 +1,10 @@
 // Spooler queries with the size probe, the printer facts a context remembers once it has
 // seen them, and the printer-data questions about a renamed queue and administrator changes.
 #include "env.h"
+#include "ctx_seams.h"
 #include "util.h"
 #include "storage_dirs.h"
+#include "inst_facts.h"
 #include "storage_reg.h"
 #include "loc_names.h"
 #include "devcomm_services.h"
@@ -128,7 +130,7 @@ int EnvIsPrinterRenamed(HANDLE printer, PRINTER_INFO_2W* info)
 {
     if (!info || info->pServerName || !info->pPrinterName) return 0;
     if (InstHasClientName(printer)) return 0;
-    if (InstIsServerConnectionType17(printer, info->pPrinterName)) return 0;
+    if (CtxDevcomm()->isServerConnectionType17(printer, info->pPrinterName)) return 0;
     WCHAR installed[261];
     ZeroMemory(installed, sizeof installed);
     if (!RegGetPrinterNameValueAlt(printer, installed)) return 1;

@@ -4,13 +4,14 @@
 // whether that state or the disable state may have changed since the last refresh, and the
 // lock state of a control that carries a lock message.
 #include "items.h"
+#include "ctx_seams.h"
 #include "ui_services.h"
 #include "rule_services.h"
 #include "event_ids.h"
 
 FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId)
 {
-    return DescFindNodeByNameIndex(symbolId, ctx);
+    return CtxRules()->findNodeByNameIndex(symbolId, ctx);
 }
 
 static BOOL IsListKind(UINT16 kind) { return kind == DESC_TYPE_PICKONE || kind == DESC_TYPE_PICKMANY; }
@@ -40,15 +41,15 @@ UINT32 ItemIsRuleIdDisabled(DriverContext* ctx, UINT16 symbolId)
 {
     if (!symbolId) return 0;
     FeatureNode* node = ItemGetFeatureNode(ctx, symbolId);
-    return node ? RuleIsOptionDisabled(node, 0, ctx) : 0;
+    return node ? CtxRules()->isOptionDisabled(node, 0, ctx) : 0;
 }
 
 UINT32 ItemIsNodeDisabled(DriverContext* ctx, const FeatureNode* node, UINT16 optionCode)
 {
     if (!node) return 0;
     if (optionCode == ITEM_OPTION_ALWAYS_DISABLED) return 1;
-    UINT32 disabled = RuleIsOptionDisabled(node, 0, ctx);
-    if (!disabled && optionCode && IsListKind(DescNodeKind(node))) disabled = RuleIsOptionDisabled(node, optionCode, ctx);
+    UINT32 disabled = CtxRules()->isOptionDisabled(node, 0, ctx);
+    if (!disabled && optionCode && IsListKind(DescNodeKind(node))) disabled = CtxRules()->isOptionDisabled(node, optionCode, ctx);
     return disabled;
 }
 
@@ -72,9 +73,9 @@ UINT32 ItemComputeControlState(DriverContext* ctx, PageRow* page, ControlRow* co
         state = StoredGreyState(control);
     } else {
         const FeatureNode* node = control->node;
-        state = RuleIsOptionGreyed(node, 0, ctx);
+        state = CtxRules()->isOptionGreyed(node, 0, ctx);
         if (!state && control->controlId && IsListKind(DescNodeKind(node)))
-            state = RuleIsOptionGreyed(node, control->controlId, ctx);
+            state = CtxRules()->isOptionGreyed(node, control->controlId, ctx);
         state = StateOf(state);
     }
     // The answer is only reported: the control keeps the state it had.
@@ -118,7 +119,7 @@ BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control)
     const FeatureNode* node = control->node;
     // The option's own entry decides when there is one, even without a lock program of its own.
     if (control->controlId && RuleNodeHasOptionEntry(ctx->image, node, control->controlId))
-        return RuleOptionCondition3(node, control->controlId, ctx) ? TRUE : FALSE;
-    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK)) return RuleOptionCondition3(node, 0, ctx) ? TRUE : FALSE;
+        return CtxRules()->optionCondition3(node, control->controlId, ctx) ? TRUE : FALSE;
+    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK)) return CtxRules()->optionCondition3(node, 0, ctx) ? TRUE : FALSE;
     return control->lockItemId && ItemGetStoredValueById(ctx, control->lockItemId, NULL) != 0;
 }

@@ -5,6 +5,7 @@
 #include <strsafe.h>
 #include "items.h"
 #include "ui_services.h"
+#include "ctx_seams.h"
 #include "page_services.h"
 #include "res_strings.h"
 #include "rule_services.h"
@@ -165,7 +166,7 @@ BOOL ItemGetControlLimits(DriverContext* ctx, const ControlRow* control, LONG* m
 {
     if (!control) return FALSE;
     LONG first = 0, second = 0;
-    if (PgSizeControlLimits(ctx, control, &first, &second)) {
+    if (CtxModules()->sizeControlLimits(ctx, control, &first, &second)) {
         if (maximum) *maximum = ItemGetInDisplayUnits(ctx, 0, first);
         if (minimum) *minimum = ItemGetInDisplayUnits(ctx, 0, second);
         return TRUE;

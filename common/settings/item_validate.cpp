@@ -2,6 +2,7 @@
 // rules, the checks that repair or only report, the description default, and the checks of the
 // public devmode fields. The fallback table and its walk are item_fallback.cpp.
 #include "item_validate.h"
+#include "ctx_seams.h"
 #include "items.h"
 #include "build_variant.h"
 #include "rule_services.h"
@@ -28,14 +29,14 @@ static BOOL IsListKind(UINT16 kind)
 static BOOL HasValueMap(const ItemDescriptor* d) { return d && d->aux && d->aux->valueMap; }
 
 // The node the settings code checks an item against.
-static FeatureNode* NodeOf(UINT16 id, DriverContext* ctx) { return DescGetNodeForItem(id, ctx); }
+static FeatureNode* NodeOf(UINT16 id, DriverContext* ctx) { return CtxRules()->nodeForItem(id, ctx); }
 
 // On, and the feature's node is neither disabled nor greyed as a whole: the switch that makes
 // a dependent item's rules count.
 static BOOL SwitchIsLive(UINT16 id, DriverContext* ctx)
 {
     FeatureNode* n = NodeOf(id, ctx);
-    return n && !RuleIsOptionDisabled(n, 0, ctx) && !RuleIsOptionGreyed(n, 0, ctx) &&
+    return n && !CtxRules()->isOptionDisabled(n, 0, ctx) && !CtxRules()->isOptionGreyed(n, 0, ctx) &&
            ItemGetStoredValueById(ctx, id, NULL) != 0;
 }
 
@@ -116,7 +117,7 @@ static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_P
     default: return;
     }
     if (b == k) {
-        if ((k == 1 || k == 10 || k == 11) && RuleIsOptionDisabled(n, (UINT16)o, ctx)) {
+        if ((k == 1 || k == 10 || k == 11) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx)) {
             if (k == 1) SetNupType(ctx, landscape, 1, 3);
             else if (k == 10) SetNupType(ctx, landscape, 161, 163);
             else SetNupType(ctx, landscape, 129, 130);
@@ -161,11 +162,11 @@ static INT32 EvaluateSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, Dri
         return ISEL_YES;
     }
     if (UINT16 control = ControllingItem(id)) {
-        return SwitchIsLive(control, ctx) && RuleIsOptionDisabled(n, (UINT16)o, ctx) ? ISEL_DISABLED
+        return SwitchIsLive(control, ctx) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx) ? ISEL_DISABLED
                                                                                       : ISEL_YES;
     }
-    if (RuleIsOptionDisabled(n, (UINT16)o, ctx)) return ISEL_DISABLED;
-    if (RuleIsOptionGreyed(n, (UINT16)o, ctx)) return ISEL_GREYED;
+    if (CtxRules()->isOptionDisabled(n, (UINT16)o, ctx)) return ISEL_DISABLED;
+    if (CtxRules()->isOptionGreyed(n, (UINT16)o, ctx)) return ISEL_GREYED;
     return ISEL_YES;
 }
 
@@ -181,7 +182,7 @@ BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR v, DriverCon
     LONG_PTR o = 0;
     INT32 base = BaseSelectState(row, v, ctx, n, &o);
     if (base >= 0) return base == ISEL_YES;
-    return !RuleIsOptionDisabled(n, (UINT16)o, ctx);
+    return !CtxRules()->isOptionDisabled(n, (UINT16)o, ctx);
 }
 
 // ---- values from outside --------------------------------------------------------------------------

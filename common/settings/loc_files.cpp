@@ -5,6 +5,7 @@
 //
 // Paths are joined only when the whole result fits; a path that would not fit is left empty.
 #include "settings/loc_files.h"
+#include "ctx_seams.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/storage_lists.h"
@@ -216,7 +217,7 @@ LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, PRINTER_INFO_2W* info, DRIV
         else JoinDir(out, name);
     }
     // While a change of several writes runs on a private copy, the copy stands for the file.
-    LPCWSTR staged = UsetStageRedirect(ctx, out);
+    LPCWSTR staged = CtxStore()->stageRedirect(ctx, out);
     if (staged) lstrcpynW(out, staged, PATH_CHARS);
     return out;
 }

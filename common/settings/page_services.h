@@ -1,6 +1,7 @@
-// What the settings library uses of the feature modules above it, a seam it declares and
-// features/module_table.cpp defines: the table of the ten feature modules whose copy every
-// context keeps, and the module values and limits the library asks for.
+// The feature modules' table (features/module_table.cpp): the ten feature modules whose copy
+// every context keeps, and the module values and limits. The settings library reaches these
+// through its module table (CtxModules(), settings/ctx_seams.h, filled by the session); the
+// layers above and the user interface call them by name.
 #pragma once
 #include "context.h"
 

@@ -3,6 +3,7 @@
 // the custom-size slots, the user size of a devmode, the custom paper's tray, the resolution
 // items and what a change of the input or output paper brings along.
 #include "paper_items.h"
+#include "ctx_seams.h"
 #include "items.h"
 #include "item_validate.h"
 #include "storage_services.h"
@@ -208,7 +209,7 @@ INT32 ItemComputeSourcePaperItemsNoSwap(LONG_PTR p, UINT16 paperItem, DriverCont
 static INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverContext* ctx, DEVMODEW* devmode, BOOL swap)
 {
     DescPaperSize out;
-    if (DescGetOutputPaperSize(ctx, &out)) {
+    if (CtxRules()->outputPaperSize(ctx, &out)) {
         Put(ctx, ITEM_vdmDstPaperLengthMM, out.length);
         Put(ctx, ITEM_vdmDstPaperWidthMM, out.width);
     }

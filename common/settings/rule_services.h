@@ -1,10 +1,11 @@
 // What the settings and storage code asks of the model's rules: the feature node of an item that
 // its rules enable, the paper sizes, the option tests, the action lists and alerts, and the
 // sheet, resolution and selectable-value rules. The rules layer (common/rules) implements these
-// on top of the settings library; they are declared here, and not beside their code, because
-// settings and storage call them (the up-calls scripts/link_graph_allowed.txt names), so that
-// those layers read no header of the rules and includes run one way. What only the layers
-// above ask of the rules is declared beside its code (rules/*.h).
+// on top of the settings library. The settings library reaches them through its rule table
+// (settings/ctx_seams.h, filled by the session); they are declared here, and not beside their
+// code, for the session that fills the table, for storage, and for the devmode files that still
+// call some of them directly (the up-calls scripts/link_graph_allowed.txt names). What only the
+// layers above ask of the rules is declared beside its code (rules/*.h).
 #pragma once
 #include "context.h"
 #include "description/desc_node_rules.h"

@@ -48,21 +48,8 @@ typedef struct _ModelTable {
     const ModelTableRow* rows;
 } ModelTable;
 
-// ---- messages -------------------------------------------------------------------------------
-
-typedef struct _MessageRow {
-    UINT16 messageId;
-    UINT16 stringId;
-    UINT32 reserved;
-    const char* name;
-    UINT64 reserved2;
-} MessageRow;
-static_assert(sizeof(MessageRow) == 24, "MessageRow");
-
-struct _MessageTable {
-    INT16 count;
-    const MessageRow* rows;
-};
+// The message table's rows (settings/tables/message_table.h).
+typedef struct _MessageRow MessageRow;
 
 // ---- small tables -------------------------------------------------------------------------------
 
@@ -130,7 +117,6 @@ typedef struct _PictureRegion {
 VPLX_BEGIN_DECLS
 // ---- the template's tables ----------------------------------------------------------------------
 const ModelInfo* TblGetModelInfo(void);
-const MessageTable* TblGetMessageTable(void);
 // Reads of a context's (or, for NULL, the template's) ModelInfo.
 UINT32 MiGetNumber(DriverContext* ctx, int slot);
 LPCWSTR MiGetText(DriverContext* ctx, int slot);
@@ -216,7 +202,6 @@ enum {
     FEATURE_TINT_BLOCK = 3,         // the tint-block plug-in and its capability record
 };
 BOOL TblTestFeatureBit(UINT n);
-INT32 CtxRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
 BOOL TblIsFeatureEnabled(DriverContext* ctx, UINT n, LONG_PTR ignored);
 // The build's switch table: 1 for switch 1 (the one-time preset refresh), 0 for every other n.
 BOOL TblIsBuildSwitchOn(UINT n);

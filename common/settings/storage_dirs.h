@@ -78,12 +78,7 @@ INT32 LocEnsureVplxDataDir(DriverContext* ctx);
 INT32 LocCreateVplxDataDirByHandle(HANDLE printer);
 
 // ---- printer facts of an installed queue -------------------------------------------------------------------
-// 1 when the printer-data value "ClientName" can be read and is not empty.
-BOOL InstHasClientName(HANDLE printer);
 // The printer-data value "VPLXPrinterName" (the name recorded at install) into a buffer of 261
 // characters, terminated whether or not the stored text carries its NUL; 1 when read.
 BOOL RegGetPrinterNameValueAlt(HANDLE printer, LPWSTR buf);
-// Gives the device-information INI "VX00C171.ini" of the data directory the shared rights of
-// the data directory (a missing one is created with them, holding CR LF).
-void BidiCreateDeviceIni(DriverContext* ctx);
 VPLX_END_DECLS

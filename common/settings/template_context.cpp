@@ -10,6 +10,7 @@
 #include "ui_services.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
+#include "settings/tables/message_table.h"
 
 alignas(8) static BYTE g_TemplateValues[VB_BLOCK_SIZE];
 static WorkArea g_TemplateWork;

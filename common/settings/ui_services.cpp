@@ -7,6 +7,7 @@
 // the dialog engine's page handler and the other capability answers built from the description.
 // (The resource strings are res_strings.cpp's.)
 #include "ui_services.h"
+#include "ctx_seams.h"
 #include "items.h"
 #include "paper_items.h"
 #include "static_tables.h"
@@ -148,7 +149,7 @@ static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capaci
     INT32 lastX = -1, lastY = -1;   // the previous square row of the resolution table
     for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 option = ItemGetNodeValue(node, e);
-        if (!all && RuleIsOptionDisabled(node, option, ctx)) continue;
+        if (!all && CtxRules()->isOptionDisabled(node, option, ctx)) continue;
         const ValueNameRow* row = CtxFindValueSymbol(feature, option);
         if (!row || !row->kind) return 0;
         if (feature == ITEM_vdmDstResolutionW) {

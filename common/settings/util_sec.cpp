@@ -3,6 +3,7 @@
 // the system may change their permissions or ownership.
 #include "util.h"
 #include "storage_dirs.h"
+#include "inst_facts.h"
 #include "env.h"
 
 static int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info);

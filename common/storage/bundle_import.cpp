@@ -8,7 +8,7 @@
 #include "settings/storage_bundle.h"
 #include "settings/storage_install.h"
 #include "settings/loc_names.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"
 #include "storage/storage_quality.h"

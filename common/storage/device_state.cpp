@@ -16,6 +16,7 @@
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
 #include "settings/devcomm_services.h"
+#include "storage/bidi_cache.h"
 #include "settings/dm_fields.h"
 #include <winspool.h>
 

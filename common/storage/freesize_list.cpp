@@ -4,7 +4,7 @@
 #include <windows.h>
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

@@ -9,6 +9,7 @@
 // system's code page is, so the stripper walks bytes and never splits a character. A rewrite
 // goes through a temporary file of the same folder that then replaces the original.
 #include "settings/storage_upkeep.h"
+#include "storage/store_seams.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/env.h"
@@ -384,7 +385,7 @@ INT32 InstCleanCsrEntries(HANDLE printer, PRINTER_INFO_2W* info, BOOL marker, IN
         if (m->userKeys) InstCsrCleanUserJobCodes();
     }
     if (own) UtilFreeGlobal(own);
-    InstForgetIdleChecks();
+    StoreInstall()->forgetIdleChecks();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 // when their value changes, so a second run over a section whose directives are gone writes
 // nothing.
 #include <winspool.h>
+#include "storage/store_seams.h"
 #include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
@@ -20,7 +21,7 @@
 #include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "settings/util.h"
-#include "storage/inst_facts.h"
+#include "settings/inst_facts.h"
 #include "settings/tables/item_ids.h"
 #include "settings/devcomm_services.h"
 #include "inst_private.h"
@@ -376,8 +377,8 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
                 fields |= JOBCRED_USER_CODE;
             }
         }
-        JobCredPutFields(ctx, fields);
-        JobCredSaveFieldsToPrinterData(ctx, fields);
+        StoreDevcomm()->jobCredPutFields(ctx, fields);
+        StoreDevcomm()->jobCredSaveFieldsToPrinterData(ctx, fields);
         PathClearReadOnly(ini);
         InstBatchMarkInstSet(ini, section, 1);
         if (fields & JOBCRED_USER_CODE) {

@@ -7,6 +7,7 @@
 // invalid value changes nothing. The folder directives may also stand in the model INI of the
 // driver directory, which keeps its last-write time when they are deleted (keep-time mode 1).
 #include <winspool.h>
+#include "storage/store_seams.h"
 #include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
@@ -86,8 +87,8 @@ INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
     }
     if (changed) {
         st->userCodeByDirective = 1;
-        JobCredPutFields(ctx, JOBCRED_USER_CODE);
-        JobCredSaveFieldsToPrinterData(ctx, JOBCRED_USER_CODE);
+        StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_USER_CODE);
+        StoreDevcomm()->jobCredSaveFieldsToPrinterData(ctx, JOBCRED_USER_CODE);
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCodeUse);
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCode);
     }
@@ -248,16 +249,16 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (fields) {
             if (st->directiveMask & INST_MASK_NETWORK_KEY_CLEARED) {
                 SetText(ctx, ITEM_wdmAuthenticationNetworkKey, TEXT(""));
-                JobCredPutFields(ctx, JOBCRED_AUTH_NETWORK_KEY);
+                StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_AUTH_NETWORK_KEY);
                 fields &= ~JOBCRED_AUTH_NETWORK_KEY;
             }
             if (st->directiveMask & INST_MASK_USER_NAME_CLEARED) {
-                JobCredNotify(ctx, JOBCRED_NOTIFY_USER_NAME_CLEARED);
+                StoreDevcomm()->jobCredNotify(ctx, JOBCRED_NOTIFY_USER_NAME_CLEARED);
                 fields &= ~JOBCRED_AUTH_USER_NAME;
             }
             if (fields) {
-                JobCredPutFields(ctx, fields);
-                JobCredSaveFieldsToPrinterData(ctx, fields);
+                StoreDevcomm()->jobCredPutFields(ctx, fields);
+                StoreDevcomm()->jobCredSaveFieldsToPrinterData(ctx, fields);
             }
         }
         PathClearReadOnly(iniPath);

@@ -12,7 +12,7 @@
 #include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/prn_store.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_quality.h"

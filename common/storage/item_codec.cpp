@@ -7,6 +7,7 @@
 // item's width, and a printer-data value shorter than the item leaves the rest of the item
 // zero rather than whatever an earlier read left in the buffer.
 #include "settings/loc_names.h"
+#include "storage/store_seams.h"
 #include "storage/item_codec.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_ini.h"
@@ -91,7 +92,7 @@ static BOOL ReadFromServer(HANDLE printer, DriverContext* ctx, ItemDescriptor* r
     if (!serverState || !expected || !storage) return FALSE;
     BYTE* buf = (BYTE*)UtilAllocZero(expected);
     if (!buf) return FALSE;
-    BOOL ok = SrvPullPrinterData(printer, valueName, NULL, buf, expected, NULL, regType,
+    BOOL ok = StoreDevcomm()->pullPrinterData(printer, valueName, NULL, buf, expected, NULL, regType,
                                  (struct _ServerModuleState*)serverState) != 0;
     if (ok && IsBit(type)) ok = ItemWriteStoredValue(ctx, row, VbGetU32(buf) != 0);
     else if (ok) CopyMemory(storage, buf, size);

@@ -2,7 +2,7 @@
 // "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

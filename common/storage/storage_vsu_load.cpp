@@ -7,8 +7,9 @@
 // The section is chosen through the context's printer-name field; it is swapped only while the
 // mutex is held and always put back before a load or save returns.
 #include "settings/loc_names.h"
+#include "storage/store_seams.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_select.h"
@@ -21,6 +22,7 @@
 #include "settings/storage_ini.h"
 #include "settings/build_variant.h"
 #include "settings/devcomm_services.h"
+#include "storage/bidi_cache.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_doc_state.h"
 #include "settings/devmode_derived.h"
@@ -201,10 +203,10 @@ static void FinishPlainLoad(DriverContext* ctx, LPCWSTR realName, LPCWSTR driver
     PutName(ctx, realName);
     // The job-credential library gives the user code and takes the job fields; the close ends
     // the binding whether the open succeeded or not.
-    JobCredOpen(ctx);
-    JobCredGetFields(ctx, JOBCRED_GET_MASK);
-    JobCredPutFields(ctx, JOBCRED_PUT_MASK);
-    JobCredClose(ctx);
+    StoreDevcomm()->jobCredOpen(ctx);
+    StoreDevcomm()->jobCredGetFields(ctx, JOBCRED_GET_MASK);
+    StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_PUT_MASK);
+    StoreDevcomm()->jobCredClose(ctx);
     PutName(ctx, driverSection);
     MergeLoaded(ctx);
     CtxNotifySettingsReloaded(ctx);

@@ -27,7 +27,7 @@
 #include "storage/item_codec.h"
 #include "settings/loc_files.h"
 #include "storage/prn_store.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"
 #include "storage/storage_vsu_load.h"

@@ -6,6 +6,7 @@
 #include <vector>
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
+#include "settings/tables/message_table.h"
 
 namespace {
 

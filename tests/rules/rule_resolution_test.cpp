@@ -12,7 +12,7 @@
 #include "settings/env.h"
 #include "settings/paper_items.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "session/ctx_open.h"

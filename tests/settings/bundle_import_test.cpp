@@ -10,7 +10,7 @@
 #include "settings/storage_lists.h"
 #include "storage/device_state.h"
 #include "settings/loc_names.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_quality.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/env.h"

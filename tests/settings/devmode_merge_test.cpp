@@ -8,7 +8,7 @@
 #include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/value_block.h"

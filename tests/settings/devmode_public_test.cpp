@@ -7,7 +7,7 @@
 #include "settings/build_variant.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/event_ids.h"
 #include "session/devmode_merge.h"
 #include "session/devmode_public.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_load.h"

@@ -3,7 +3,7 @@
 #include "devmode_fixture.h"
 #include "settings/res_strings.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"

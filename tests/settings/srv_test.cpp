@@ -5,10 +5,11 @@
 #include "bidi_fixture.h"
 #include <filesystem>
 #include "devcomm/bidi.h"
+#include "install/inst_server_lists.h"
 #include "devcomm/srv.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"

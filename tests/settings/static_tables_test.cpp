@@ -2,6 +2,7 @@
 // the fixed switches of this build.
 #include "settings_fixture.h"
 #include "settings/dm_fields.h"
+#include "install/inst_server_lists.h"
 #include "settings/devmode.h"
 #include "settings/devmode_layout.h"
 #include "rules/rule_accessors.h"
@@ -12,6 +13,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/tables/item_catalogue.h"
 #include "session/ctx_open.h"
+#include "settings/tables/message_table.h"
 
 class StaticTablesTest : public SettingsTest {};
 
@@ -251,8 +253,8 @@ TEST(StaticTables, BuildSwitchesGateTheirCode)
     EXPECT_TRUE(TblIsFeatureEnabled(NULL, FEATURE_CUSTOM_PAPER, 0));
     EXPECT_FALSE(TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER));
     EXPECT_FALSE(VsuIsCustomPaperItem(NULL, customPaper));   // the bitmap leaves custom paper out
-    EXPECT_EQ(CtxRunServerSync(FEATURE_BIT_SERVER_SYNC - 1, 0, NULL), 0);
-    EXPECT_EQ(CtxRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, NULL), 0);   // runs; without a server it finds nothing
+    EXPECT_EQ(InstRunServerSync(FEATURE_BIT_SERVER_SYNC - 1, 0, NULL), 0);
+    EXPECT_EQ(InstRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, NULL), 0);   // runs; without a server it finds nothing
     for (UINT n = 32; n < 64; n++) EXPECT_FALSE(TblTestFeatureBit(n)) << n;
     EXPECT_FALSE(TblTestFeatureBit(0xFFFFFFFF));
     EXPECT_FALSE(TblIsFeatureEnabled(NULL, 6, 0));

@@ -5,7 +5,7 @@
 #include "features/size_module.h"
 #include "modules/mod_size_dlg.h"
 #include "settings/items.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_sheet_state.h"
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "settings/res_strings.h"
 #include "settings/storage_lists.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"

@@ -18,7 +18,7 @@
 #include "settings/items.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/prn_store.h"
 #include "storage/preset_list.h"
 #include "storage/storage_setting_file.h"

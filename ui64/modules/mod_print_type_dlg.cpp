@@ -28,6 +28,7 @@
 #include "devcomm/bidi.h"
 #include "devcomm/jobcred.h"
 #include "settings/event_ids.h"
+#include "settings/tables/message_table.h"
 #include <prsht.h>
 
 enum {

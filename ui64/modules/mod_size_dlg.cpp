@@ -7,7 +7,7 @@
 #include "features/size_module.h"
 #include "pages/dlg_refresh.h"
 #include "settings/items.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/ui_sheet_state.h"

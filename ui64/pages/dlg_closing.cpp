@@ -12,7 +12,7 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/storage_lists.h"
-#include "storage/storage_freesize.h"
+#include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

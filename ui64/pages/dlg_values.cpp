@@ -23,6 +23,7 @@
 #include "rules/desc_eval.h"
 #include "settings/event_ids.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/tables/message_table.h"
 #include <string.h>
 
 namespace {

@@ -3,7 +3,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/devcomm_services.h"
 #include "settings/loc_names.h"
-#include "storage/inst_facts.h"
+#include "settings/inst_facts.h"
 #include "settings/storage_reg.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"

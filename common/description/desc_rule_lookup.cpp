@@ -1,14 +1,14 @@
 // The names the description's rule lines refer to besides items and values: property pages,
 // their dialog controls and the alert messages. Pages and controls come from the page-name
 // table that every driver library carries (never from the page table a library installs for
-// its sheets), messages from the template's message table: the image a description compiles
+// its sheets), messages from the driver's message table: the image a description compiles
 // to is then the same whichever library builds it.
 #include "description/desc_rules.h"
+#include "settings/tables/message_table.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/page_names.h"
-#include "static_tables.h"
 
-BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId)
+BOOL DescRuleFindPage(LPCSTR name, UINT16* pageId)
 {
     const PageNameRow* page = TblFindPageName(name);
     if (!page) return FALSE;
@@ -16,7 +16,7 @@ BOOL CtxRuleFindPage(LPCSTR name, UINT16* pageId)
     return TRUE;
 }
 
-BOOL CtxRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId)
+BOOL DescRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId)
 {
     const PageNameRow* page = NULL;
     if (pageName) {
@@ -27,9 +27,9 @@ BOOL CtxRuleFindControl(LPCSTR pageName, LPCSTR name, UINT16* controlId)
     return symbol && TblFindPageControl(page, symbol->symbolId, controlId);
 }
 
-BOOL CtxRuleFindMessage(LPCSTR name, UINT16* messageId)
+BOOL DescRuleFindMessage(LPCSTR name, UINT16* messageId)
 {
-    const MessageRow* row = CtxFindMessageByName(NULL, name);
+    const MessageRow* row = TblFindMessageByName(name);
     if (!row) return FALSE;
     *messageId = row->messageId;
     return TRUE;

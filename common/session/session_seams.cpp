@@ -1,0 +1,41 @@
+// The start of the driver's layers: what the settings library and the storage layer ask of the
+// layers above them, filled in with those layers' functions. (The printer initialisation's idle
+// memo, above this layer, hands storage its own hook: install/inst_upgrade.cpp.)
+#include "session/session_seams.h"
+#include "settings/ctx_seams.h"
+#include "settings/devcomm_services.h"
+#include "settings/page_services.h"
+#include "settings/rule_services.h"
+#include "settings/storage_lists.h"
+#include "storage/preset_list.h"
+#include "storage/prn_store.h"
+#include "storage/store_seams.h"
+
+static const CtxRuleHooks kRules = {
+    DescGetNodeForItem,   DescFindNodeByNameIndex, RuleIsOptionDisabled,      RuleIsOptionGreyed,
+    RuleOptionCondition3, RuleRunNodeActions,      DescGetOutputPaperSize,    RuleIsPrintPaperLandscape,
+    RuleListSelectableValues,
+};
+static const CtxStoreHooks kStore = {PresetSnapshot, UsetStageRedirect, PrnDataLoadItems};
+static const CtxDevcommHooks kDevcomm = {InstIsServerConnectionType17, BidiQueryDeviceInfoSilent};
+static const CtxModuleHooks kModules = {TblGetFeatureModuleTable, PgQualityComputedValue, PgPrintTypeComputedValue,
+                                         PgSizeControlLimits};
+static const StoreDevcommHooks kStoreDevcomm = {
+    JobCredOpen, JobCredClose, JobCredGetFields, JobCredPutFields, JobCredSaveFieldsToPrinterData, JobCredNotify,
+    SrvPullPrinterData,
+};
+
+void SessionInstallSeams(void)
+{
+    CtxSetRuleHooks(&kRules);
+    CtxSetStoreHooks(&kStore);
+    CtxSetDevcommHooks(&kDevcomm);
+    CtxSetModuleHooks(&kModules);
+    StoreSetDevcommHooks(&kStoreDevcomm);
+}
+
+// At load: the tables are filled before any code of the library runs (this file is linked in
+// with CtxCreate, which every library and tool that makes contexts has).
+static const struct SeamsAtLoad {
+    SeamsAtLoad() { SessionInstallSeams(); }
+} g_SeamsAtLoad;

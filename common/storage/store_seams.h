@@ -1,0 +1,36 @@
+// What the storage layer asks of the layers above it, as tables of functions those layers fill
+// in at start-up (session/session_seams.cpp installs them when the library is loaded and again
+// before a context is made). Until a table is installed its entries answer as a driver without
+// job credentials, print server or install memo: nothing done, 0.
+#pragma once
+#include "settings/context.h"
+
+struct _ServerModuleState;
+
+// Printer communication (common/devcomm): the job-credential requests the setting-file load, the
+// install directives and the identity write make, and the pull of one printer-data value from
+// the print server.
+typedef struct _StoreDevcommHooks {
+    UINT32 (*jobCredOpen)(DriverContext* ctx);
+    UINT32 (*jobCredClose)(DriverContext* ctx);
+    UINT32 (*jobCredGetFields)(DriverContext* ctx, UINT32 mask);
+    UINT32 (*jobCredPutFields)(DriverContext* ctx, UINT32 mask);
+    UINT32 (*jobCredSaveFieldsToPrinterData)(DriverContext* ctx, UINT32 mask);
+    UINT32 (*jobCredNotify)(DriverContext* ctx, UINT32 code);
+    INT32 (*pullPrinterData)(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected,
+                             DWORD* size, DWORD regType, struct _ServerModuleState* state);
+} StoreDevcommHooks;
+
+// The printer initialisation (common/install): the upgrade check's idle memo, which the
+// server's change reset forgets.
+typedef struct _StoreInstallHooks {
+    void (*forgetIdleChecks)(void);
+} StoreInstallHooks;
+
+VPLX_BEGIN_DECLS
+// Install a table (NULL: the answers without the layer); the tables in use.
+void StoreSetDevcommHooks(const StoreDevcommHooks* hooks);
+void StoreSetInstallHooks(const StoreInstallHooks* hooks);
+const StoreDevcommHooks* StoreDevcomm(void);
+const StoreInstallHooks* StoreInstall(void);
+VPLX_END_DECLS
