@@ -7,7 +7,10 @@
 // the image from it (the read, the data file's stamp, the checksum, the check and relocation,
 // the process list). They report the median of each as read_us and load_us, their ratio as
 // load_over_read, the cache file's size, and parse_over_load: how many cache loads one parse
-// costs. The parts of a load are timed apart as well: the checksum, the check with relocation,
+// costs. Each fails unless every load came from the cache file and the loaded image is the
+// description's (its readable dump, taken once after the clock, equals the parsed image's), and,
+// with the first use of every section, unless every section passed its check. The parts of a
+// load are timed apart as well: the checksum, the check with relocation,
 // and the check of the program section alone (64 and 32 ops a step, and op by op).
 //
 // The CacheLoadTouch benchmarks time the same load followed by the first use of every part the
@@ -235,6 +238,15 @@ BYTE* ReadCacheFile(const char* host, size_t* size)
     return block;
 }
 
+// The readable dump of an image ("" for none).
+std::string DumpText(const DescriptionImage* image)
+{
+    char* dump = image ? DescDumpImage(image) : NULL;
+    std::string text = dump ? dump : "";
+    DescFreeBlock(dump);
+    return text;
+}
+
 // The first use of every part of an image that its load leaves unchecked: the rule area and the
 // option records (their check and relocation), reached through the accessors the driver uses.
 void TouchEverySection(const DescriptionImage* image)
@@ -258,8 +270,9 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
     DescFreeAllCachedImages();
     DescDeleteCacheFile(path);  // the function runs more than once
     DescLoadReport report;
-    DescLoadImageFromFile(path, u"9.00", &report);  // writes the cache file
-    if (!report.cacheWritten) {
+    // The parsed image, whose readable dump every image loaded from the cache file must give.
+    const std::string expected = DumpText(DescLoadImageFromFile(path, u"9.00", &report));  // writes the cache file
+    if (!report.cacheWritten || expected.empty()) {
         state.SkipWithError("no cache file was written");
         return;
     }
@@ -296,6 +309,13 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
         if (!plain || !image || report.source != DESC_SOURCE_CACHE || (size_t)image->header.imageSize != plainSize ||
             memcmp((const BYTE*)image + plainSize - DESC_SEAL_SIZE, plain + plainSize - DESC_SEAL_SIZE, DESC_SEAL_SIZE) != 0) {
             state.SkipWithError(!plain ? "the plain read failed" : "not loaded from the cache file");
+            free(plain);
+            break;
+        }
+        // The first use of every section passed, and the loaded image is the description's (the
+        // dump is taken once, after the clock: it costs more than the load).
+        if ((touch && !DescImageRulesChecked(image)) || (reads.size() == 1 && DumpText(image) != expected)) {
+            state.SkipWithError(touch ? "a section failed its check at the first use" : "the loaded image differs from the parsed one");
             free(plain);
             break;
         }

@@ -25,6 +25,10 @@ bool PlatUtf8IEqual(const std::string& a, const std::string& b);
 // --- paths --------------------------------------------------------------------------
 enum {
     PLAT_MAP_WILDCARDS = 1,   // the last component may hold '*' and '?' (FindFirstFileW)
+    // The host path of the name exactly as written, without looking whether it is there (no
+    // lstat): for a caller whose own open tells, and that maps again without this flag when
+    // the open finds nothing.
+    PLAT_MAP_AS_WRITTEN = 2,
 };
 // What PlatMapPath learned of the host path on the way: when `known`, `st` is the path's lstat
 // (the path exists exactly as mapped), so callers need not stat it again.

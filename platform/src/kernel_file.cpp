@@ -235,9 +235,31 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     }
     std::string host;
     PlatPathStat found;
-    if (!MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
+    // The usual open, of a file that is there for reading it, under its name as written: the
+    // open itself finds the file, so the mapping's look at the name (an lstat) is left out. When
+    // the open finds nothing there, or a folder, the name is mapped as always and the open
+    // below decides.
+    bool direct = disposition == OPEN_EXISTING && (access & kReadAccess) && !(access & (kWriteAccess | DELETE)) &&
+                  lpFileName && *lpFileName && PlatMapPath(lpFileName, host, PLAT_MAP_AS_WRITTEN, nullptr);
+    if (!direct && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
 
     std::lock_guard<std::mutex> lock(g_fileLock);
+    int early = -1;
+    struct stat earlySt;
+    if (direct) {
+        early = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        if (early >= 0 && (fstat(early, &earlySt) != 0 || !S_ISREG(earlySt.st_mode))) {
+            close(early);
+            early = -1;
+        }
+        if (early >= 0) {
+            found.known = true;
+            found.missing = false;
+            found.st = earlySt;
+        } else if (!MapFile(lpFileName, host, &found)) {
+            return INVALID_HANDLE_VALUE;
+        }
+    }
     struct stat st;
     bool exists = StatMapped(host, found, &st) == 0;
     if (!exists && errno != ENOENT) {
@@ -248,6 +270,9 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     KStoredRecord stored = {false, 0, false, 0};  // of an existing file that is overwritten
     if (exists) {
         if (g_deletePending.count(FileId(st.st_dev, st.st_ino))) {
+            // The direct open is of a regular file for reading only: no other test below can
+            // refuse it.
+            if (early >= 0) close(early);
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
@@ -285,7 +310,9 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     bool wantWrite = (access & kWriteAccess) || truncate;
     int fd;
     bool created = false;
-    if (exists && S_ISDIR(st.st_mode)) {
+    if (early >= 0) {
+        fd = early;
+    } else if (exists && S_ISDIR(st.st_mode)) {
         fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } else if (exists) {
         fd = open(host.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -303,7 +330,8 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         return INVALID_HANDLE_VALUE;
     }
     struct stat fst;
-    fstat(fd, &fst);
+    if (fd == early) fst = earlySt;
+    else fstat(fd, &fst);
     if (!SharingAllows(fst.st_dev, fst.st_ino, access, dwShareMode)) {
         close(fd);
         SetLastError(ERROR_SHARING_VIOLATION);

@@ -246,6 +246,10 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* 
             exact = PlatDriveDir(prefix[0]);
         }
         for (auto& c : parts) exact += "/" + PlatWideToUtf8(c.c_str());
+        if (flags & PLAT_MAP_AS_WRITTEN) {
+            host = exact;
+            return TRUE;
+        }
         struct stat st;
         if (lstat(exact.c_str(), &st) == 0) {
             if (found) {

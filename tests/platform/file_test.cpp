@@ -107,6 +107,64 @@ TEST_F(FileTest, CreateFileRefusesBadRequests)
     CloseHandle(dir);
 }
 
+// An open for reading of a file that is there finds it under any case of its name, without
+// the trailing dots and spaces Windows drops, and through a link; a folder (without backup
+// semantics), a missing file and a missing folder are refused as by any other open.
+TEST_F(FileTest, AReadOpenFindsTheFileByAnyCaseOfItsName)
+{
+    const std::string folder = Host(u"C:\\Windows\\Temp");
+    WriteHostFile(folder + "/Mixed.Case.txt", "m");
+    std::filesystem::create_directory(folder + "/Sub");
+    std::filesystem::create_symlink(folder + "/Mixed.Case.txt", folder + "/link.txt");
+    std::filesystem::create_directory_symlink(folder + "/Sub", folder + "/sublink");
+    const struct {
+        const char16_t* path;
+        DWORD error;  // 0: opens and reads "m"
+    } cases[] = {
+        {u"C:\\Windows\\Temp\\Mixed.Case.txt", 0},
+        {u"C:\\WINDOWS\\temp\\mixed.CASE.TXT", 0},
+        {u"C:\\Windows\\Temp\\Mixed.Case.txt. .", 0},
+        {u"C:\\Windows\\Temp\\.\\Sub\\..\\Mixed.Case.txt", 0},
+        {u"C:\\Windows\\Temp\\link.txt", 0},
+        {u"C:\\Windows\\Temp\\LINK.TXT", 0},
+        {u"C:\\Windows\\Temp\\Sub", ERROR_ACCESS_DENIED},
+        {u"C:\\Windows\\Temp\\sublink", ERROR_ACCESS_DENIED},
+        {u"C:\\Windows\\Temp\\none.txt", ERROR_FILE_NOT_FOUND},
+        {u"C:\\Windows\\Temp\\none\\Mixed.Case.txt", ERROR_PATH_NOT_FOUND},
+    };
+    // Refused or closed, no open leaves a descriptor behind.
+    auto descriptors = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n++;
+        return n;
+    };
+    const int before = descriptors();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U8(c.path));
+        SetLastError(12345);
+        HANDLE h = CreateFileW(c.path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        if (c.error) {
+            EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), c.error);
+            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+            continue;
+        }
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
+        char buf[4] = {};
+        DWORD n = 0;
+        EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, NULL));
+        EXPECT_EQ(std::string(buf, n), "m");
+        // The handle holds its sharing: a writer is refused while it is open.
+        EXPECT_EQ(CreateFileW(u"C:\\Windows\\Temp\\Mixed.Case.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              NULL, OPEN_EXISTING, 0, NULL),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+        EXPECT_TRUE(CloseHandle(h));
+    }
+    EXPECT_EQ(descriptors(), before);
+}
+
 TEST_F(FileTest, ReadWriteAndSeek)
 {
     HANDLE h = CreateFileW(kFile, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
