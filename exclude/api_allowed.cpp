@@ -4,7 +4,9 @@
 #include "pjl_engine.h"
 #include "settings/item_validate.h"
 #include "settings/items.h"
-#include "settings/rule_services.h"
+#include "rules/desc_lookup.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 // The variables of the job and printer-option parts of the table.
 #define API_PJL_ACCESS 3u

@@ -4,7 +4,6 @@
 #include <string.h>
 #include "api_jobcode.h"
 #include "devcomm/jobcred.h"
-#include "settings/devcomm_services.h"
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"

@@ -17,7 +17,8 @@
 #include "api_jobfields.h"
 #include "settings/dm_fields.h"
 #include "settings/paper_items.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 

@@ -10,7 +10,10 @@
 #include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"
-#include "settings/rule_services.h"
+#include "rules/desc_lookup.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 

@@ -2,7 +2,7 @@
 #include "api_tables.h"
 #include "api_status_ids.h"
 #include "settings/items.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "rules/desc_eval.h"
 

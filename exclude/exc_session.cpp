@@ -8,7 +8,6 @@
 #include "devcomm/bidi.h"
 #include "settings/items.h"
 #include "settings/devmode.h"
-#include "settings/devcomm_services.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "description/desc_image.h"

@@ -6,7 +6,9 @@
 #include <string.h>
 #include "settings/items.h"
 #include "settings/dm_fields.h"
-#include "settings/rule_services.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/util.h"
 #include "rules/desc_lookup.h"
 #include "rules/rule_finisher.h"

@@ -16,7 +16,6 @@
 #include "description/desc_reader.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devcomm_services.h"
 #include "settings/devmode.h"
 #include "settings/devmode_common.h"
 #include "settings/items.h"

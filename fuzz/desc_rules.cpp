@@ -11,6 +11,8 @@
 #include "rules/desc_eval.h"
 #include "rules/rule_sheet.h"
 #include "model_printer.h"
+#include "rules/desc_option_rules.h"
+#include "rules/rule_resolution.h"
 
 namespace {
 using fuzzprinter::Check;

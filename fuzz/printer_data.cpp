@@ -20,7 +20,6 @@
 #include "model_printer.h"
 #include <set>
 #include "doc_settings.h"
-#include "settings/devcomm_services.h"
 #include "storage/bidi_cache.h"
 #include "settings/storage_dirs.h"
 #include "settings/inst_facts.h"

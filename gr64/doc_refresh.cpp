@@ -7,7 +7,6 @@
 #include "out_channel.h"
 #include "doc_settings.h"
 #include <string.h>
-#include "settings/devcomm_services.h"
 #include "session/devmode_merge.h"
 #include "storage/bidi_cache.h"
 #include "settings/dm_fields.h"

@@ -23,6 +23,7 @@
 #include "settings/util.h"
 #include "settings/value_block.h"
 #include "stream_records.h"
+#include "rules/desc_option_rules.h"
 
 #define DOC_SECTION_CHARS 264
 

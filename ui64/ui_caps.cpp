@@ -23,6 +23,7 @@
 #include "rules/rule_option_lists.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
+#include "rules/rule_values.h"
 
 namespace {
 const UINT32 kMergeForCaps = 0x1000008;

@@ -15,7 +15,8 @@
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/items.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/storage_reg.h"
 #include "settings/loc_files.h"
 #include "storage/prn_store.h"
@@ -29,6 +30,7 @@
 #include "settings/storage_install.h"
 #include "settings/storage_upkeep.h"
 #include "settings/storage_lists.h"
+#include "devcomm/srv.h"
 
 static BOOL UiIsConnectionByName(LPCWSTR printerName);
 

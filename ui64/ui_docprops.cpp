@@ -20,7 +20,6 @@
 #include "storage/storage_upgrade.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_upkeep.h"
-#include "settings/devcomm_services.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_sheet_state.h"
 

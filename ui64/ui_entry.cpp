@@ -8,7 +8,7 @@
 #include "modules/mod_dialogs.h"
 #include "controls/ctl_buttons.h"
 #include "controls/ctl_common.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/context.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"

@@ -3,7 +3,8 @@
 #include <stddef.h>
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"

@@ -19,7 +19,6 @@
 #include "devcomm/plugin.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devcomm_services.h"
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
 #include "session/devmode_commit.h"

@@ -7,7 +7,6 @@
 // query at the same time never share (or free) each other's table.
 #pragma once
 #include "settings/context.h"
-#include "settings/devcomm_services.h"
 #include "settings/static_tables.h"
 #include "devcomm/bidi_iface.h"
 #include "storage/bidi_cache.h"
@@ -165,4 +164,8 @@ UINT16 BidiMapMedia(UINT32 code);
 UINT16 BidiMapOption(UINT32 code);
 const ItemCodePair* BidiOptionTable(void);
 UINT32 BidiPickPreferredTray(const UINT32* candidates, UINT count);
+// Asks the printer through the bidi module, without any window, what it has installed (trays,
+// options, memory, versions) and saves it as printer data (common/devcomm/bidi.h); 1 on success
+// or when bidi is switched off, 0 on failure (also when the printer cannot be asked).
+INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx);
 VPLX_END_DECLS

@@ -1,7 +1,6 @@
 // Printer communication's record of a driver context: made with the context, freed with it,
 // and the two bindings it holds.
 #include "devcomm_state.h"
-#include "settings/devcomm_services.h"
 #include "devcomm/plugin.h"
 
 static DevcommState* StateOf(DriverContext* ctx)

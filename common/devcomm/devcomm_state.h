@@ -68,4 +68,10 @@ UserCodeProviderBinding* UserCodeGetProviderBinding(DriverContext* ctx);
 HWND* BidiGetProgressSlot(DriverContext* ctx);
 // The tint-block plug-in's binding of the context; NULL as for JobCredGetBinding.
 ToolbarPluginBinding* PluginGetToolbarBinding(DriverContext* ctx);
+// reads no header of that layer) -----------------------------------------------------------------
+// Makes the context's printer-communication record (both bindings cleared): 0 on success (also
+// when it has one), -1 for the template, a context without a work record or no memory.
+INT32 DevcommCreateState(DriverContext* ctx);
+// Frees the record; the bindings in it are released by their requests before.
+void DevcommFreeState(DriverContext* ctx);
 VPLX_END_DECLS

@@ -5,7 +5,7 @@
 // probe and the card-authentication request at the start of a document.
 #pragma once
 #include "settings/context.h"
-#include "settings/devcomm_services.h"
+#include "storage/store_seams.h"
 #include "devcomm/jobcred_iface.h"
 #include "devcomm/devcomm_state.h"
 
@@ -117,4 +117,17 @@ UINT32 JobCredGetFieldProperty(DriverContext* ctx, UINT32 code, UINT32* value);
 // The Windows language id sent for the driver language of vdmLanguageID (0 when unknown).
 UINT32 JobCredWindowsLanguageId(DriverContext* ctx);
 
+// The job-credential requests; each answers 0 while the job-information switch is off.
+UINT32 JobCredOpen(DriverContext* ctx);
+UINT32 JobCredClose(DriverContext* ctx);
+UINT32 JobCredGetFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredPutFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredClearFields(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredStoreMaskedFields(DriverContext* ctx, UINT32 mask);
+// The masked fields as the queue's printer data (for install-time hand-over), and a provider
+// notification by code.
+UINT32 JobCredSaveFieldsToPrinterData(DriverContext* ctx, UINT32 mask);
+UINT32 JobCredNotify(DriverContext* ctx, UINT32 code);
 VPLX_END_DECLS

@@ -7,7 +7,8 @@
 // before they are freed (some fields are passwords).
 #include "devcomm/jobcred.h"
 #include "devcomm/usercode.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"

@@ -158,4 +158,9 @@ INT32 PluginToolbarLoad(DriverContext* ctx);
 // Releases what PluginToolbarLoad bound (the instance, the interface table, the library), only
 // when both tests were recorded and a library is loaded; the binding is cleared.
 void PluginToolbarUnload(DriverContext* ctx);
+// The plug-in registry (common/devcomm/plugin.h): whether the queue lists the tint-block plug-in
+// and the driver has it installed, and the probe of the user-interface control plug-ins.
+BOOL PluginIsTintBlockListed(DriverContext* ctx);
+BOOL PluginHasTintBlockPlugin(DriverContext* ctx);
+void PluginProbeUiControlPlugins(DriverContext* ctx);
 VPLX_END_DECLS

@@ -9,7 +9,6 @@
 // item has.
 #pragma once
 #include "settings/context.h"
-#include "settings/devcomm_services.h"
 #include "devcomm/srv_iface.h"
 
 // Feature bit of road B (this build's road).
@@ -64,6 +63,9 @@ typedef struct _SrvFetchFileRow {
     LPCSTR file;
     SrvFetchHandler handler;
 } SrvFetchFileRow;
+
+// Answers of SrvServerConnectionState.
+enum { SRV_STATE_NONE = 0, SRV_STATE_SYNCHRONISED = 1, SRV_STATE_AVAILABLE = 2 };
 
 VPLX_BEGIN_DECLS
 // ---- tables --------------------------------------------------------------------------------------------
@@ -156,4 +158,31 @@ INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx);
 BOOL SrvServerUserFileCopy(DriverContext* ctx, LPWSTR out, UINT capacity);
 // "MirvexFlg" of the flag file: the server's files are fetched (1), the user lists copied (2).
 enum { SRV_LISTS_FETCHED = 1, SRV_LISTS_COPIED = 2 };
+// 0: no server module for the queue (not a Terminal Server, or the module is not usable); 1: the
+// queue was synchronised from its server (printer data "MirvexConnection" is 1); 2: the module
+// is there but the queue is not synchronised.
+INT32 SrvServerConnectionState(DriverContext* ctx);
+// Synchronises the queue from its server (state 2); 1 also for state 1, 0 for state 0 or any
+// failure. On success "MirvexConnection" and "MirvexIni" := 1.
+INT32 SrvSyncFromServerMirvex(DriverContext* ctx);
+// Road A of the synchronisation (the other setting of the road switch): as road B for the
+// states; in state 2 the device-information file, the printer-property items and the device
+// section. On success "MirvexConnection" := 1.
+INT32 SrvSyncFromServerBidi(DriverContext* ctx);
+// The server's devmode of exactly the exchange size into `devmode` (DmGetExchangeSize bytes; left
+// as it was on failure) when a type-18 server serves the queue; the raw server type into *type
+// when given. 1 on success.
+INT32 SrvGetServerDevmode(DriverContext* ctx, BYTE* devmode, BYTE* type);
+// 1 when the server type is 17 or 18 and the server took the information clear.
+INT32 SrvCheckServerType(DriverContext* ctx);
+// The raw server type in the first byte of *record; 0 when the module is not available.
+INT32 SrvQueryServerConnectionType(HANDLE printer, LPCWSTR printerName, BYTE* record);
+// 1 when the print-server module answers that a server serves the printer name without a devmode
+// of its own (server type 17); 0 for any other type and without the module.
+BOOL InstIsServerConnectionType17(HANDLE printer, LPCWSTR printerName);
+// The server queue's "PrinterDriverData" value of that name when it has exactly the expected
+// size: into buffer (when given) and stored in the local queue under regType; 1 then, else 0.
+// state is the operation's module state.
+INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected,
+                         DWORD* size, DWORD regType, struct _ServerModuleState* state);
 VPLX_END_DECLS

@@ -4,7 +4,6 @@
 // built in behind the user-code build switch (TblSwitchOff, off in this system).
 #pragma once
 #include "settings/context.h"
-#include "settings/devcomm_services.h"
 #include "devcomm/devcomm_state.h"
 
 #define USERCODE_INI_NAME TEXT("VX00C170.ini")
@@ -56,4 +55,6 @@ INT32 UserCodeReadIniUnlessServer(DriverContext* ctx);
 // "DllUserCodeUse" and sets vdmUserCodeGet and vdmUserCodeDLL; 1 when the provider answered 0
 // or 232, else 0.
 INT32 UserCodeQueryProvider(DriverContext* ctx);
+// Writes the remembered user code (0; with the user-code switch: UserCodeWriteIni).
+UINT32 UserCodeSaveEntry(DriverContext* ctx);
 VPLX_END_DECLS

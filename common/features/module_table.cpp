@@ -4,12 +4,13 @@
 //
 // The settings library reads the table, the module values and the limits through
 // settings/page_services.h, the seam it declares for the modules above it.
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "page_modules.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "settings/pjl_services.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
 #include "settings/event_ids.h"
 

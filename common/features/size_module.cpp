@@ -5,7 +5,7 @@
 #include "settings/module_events.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/freesize_slots.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"

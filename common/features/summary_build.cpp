@@ -6,7 +6,10 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/ui_services.h"
-#include "settings/rule_services.h"
+#include "rules/desc_lookup.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
 #include "settings/storage_reg.h"
 

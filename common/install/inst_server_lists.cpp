@@ -8,7 +8,6 @@
 #include "settings/storage_upkeep.h"
 #include "settings/loc_names.h"
 #include "settings/static_tables.h"
-#include "settings/devcomm_services.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include <winspool.h>

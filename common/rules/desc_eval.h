@@ -6,7 +6,8 @@
 #include "description/desc_node_rules.h"
 #include "settings/context.h"
 #include "rule_state.h"
-#include "settings/rule_services.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
 
 // Computed condition items: their stored values are never read by a condition.
 #define RULE_FINISHING_FIRST 723   // finisher and tray facts
@@ -34,8 +35,8 @@ void RuleFreeValueStack(DriverContext* ctx);
 // The description node the settings code uses for the item in that row of the context's item
 // table; NULL for a row outside the table or an item without a node.
 FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
-// The value stack, the nodes of items, the option tests and the action lists the settings code
-// uses are declared in settings/rule_services.h.
+// The nodes of items: rules/desc_lookup.h; the option tests and the action lists:
+// rules/desc_option_rules.h.
 
 // ---- evaluation ----------------------------------------------------------------------------
 // The value a program yields: 0 for an absent program, a context without a value stack, an

@@ -6,7 +6,8 @@
 #pragma once
 #include "description/desc_image.h"
 #include "settings/context.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 // Tests of DescGetActiveNode.
 #define DESC_TEST_DISABLED 0x1
@@ -53,4 +54,7 @@ UINT16 RuleMapConditionItem(UINT16 itemId);
 // DM_PRINTQUALITY set, the resolution items from dmPrintQuality, the source and destination
 // paper items (no swap), then the action list of every item's node. Always 0.
 INT32 RuleResyncPaperAfterChange(DriverContext* ctx);
+// The node the settings code uses for an item: for the free-size width and length (340, 341)
+// the node that is not disabled while the free-size type (1019) is 1; else the item's node.
+FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx);
 VPLX_END_DECLS

@@ -5,6 +5,7 @@
 #include "desc_eval.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
+#include "rules/desc_option_rules.h"
 
 RuleFocusFn RuleGetFocusHandler(void);
 

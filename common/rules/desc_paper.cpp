@@ -9,6 +9,7 @@
 #include "settings/storage_reg.h"
 #include "settings/build_variant.h"
 #include "settings/storage_state.h"
+#include "rules/desc_paper.h"
 
 #define UNIT_TENTH_MM 1
 #define SLOT_RESOLUTION 1200     // the slots and custom-size items are in 1/1200 inch

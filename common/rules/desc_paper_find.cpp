@@ -4,6 +4,7 @@
 #include "desc_lookup.h"
 #include "settings/items.h"
 #include "settings/item_validate.h"
+#include "rules/desc_paper_find.h"
 
 enum {
     PAPER_USER_SIZE = 256,

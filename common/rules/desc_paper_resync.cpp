@@ -6,6 +6,7 @@
 #include "item_actions.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
+#include "rules/rule_resolution.h"
 
 INT32 RuleResyncPaperAfterChange(DriverContext* ctx)
 {

@@ -3,6 +3,7 @@
 #include "item_actions.h"
 #include "desc_lookup.h"
 #include "settings/items.h"
+#include "rules/desc_option_rules.h"
 
 INT32 ItemRunAllActions(DriverContext* ctx)
 {

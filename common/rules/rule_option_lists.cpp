@@ -3,7 +3,10 @@
 #include "rule_option_lists.h"
 #include "rule_values.h"
 #include "settings/items.h"
-#include "settings/rule_services.h"
+#include "rules/desc_lookup.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 
 INT32 RuleWalkItemOptions(DriverContext* ctx, UINT16 item, INT32 flags, RuleOptionPut put, void* user)

@@ -14,6 +14,7 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/ui_services.h"
+#include "rules/rule_resolution.h"
 
 enum {
     FULL_RESOLUTION_LIMIT = 600,    // up to this resolution every page fits

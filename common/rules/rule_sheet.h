@@ -4,7 +4,8 @@
 // RuleGetFinishingConditionValue (desc_eval.h).
 #pragma once
 #include "settings/context.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 // Bin codes (dmDefaultSource values) of the paper sources.
 enum {
@@ -60,4 +61,7 @@ BOOL RuleIsLockedDefaultOn(DriverContext* ctx, UINT16 itemId);
 UINT16 RuleComputeResolutionCap(DriverContext* ctx, INT32 which, INT32 mode);
 // Non-zero when the resolution is over the cap (mode 1).
 UINT16 RuleResolutionOverCheck(DriverContext* ctx, INT32 which);
+// 1 when the printed sheet lies landscape: with 2-up layouts (and the booklet duplex types)
+// a portrait document prints on a landscape sheet and the other way round.
+INT32 RuleIsPrintPaperLandscape(DriverContext* ctx);
 VPLX_END_DECLS

@@ -3,7 +3,8 @@
 #include "rule_state.h"
 #include "desc_eval.h"
 #include "description/desc_services.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 RuleState* RuleGetState(DriverContext* ctx)
 {

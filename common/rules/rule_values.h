@@ -4,7 +4,8 @@
 // table.
 #pragma once
 #include "settings/context.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/pjl_services.h"
 
 // When a feature's lock item is set, only the value held in the locked-value item can be
@@ -47,7 +48,11 @@ INT32 RuleTestMappedConditionList(DriverContext* ctx, const ConditionChainEntry*
 // With the N-up kind locked, the N-up layouts offered: never off, every layout with all kinds
 // allowed, else those whose N-up kind is the locked one. 1 for every other row or without lock.
 INT32 RuleNupLockAllowsValue(DriverContext* ctx, const PjlCommandRow* row, const PjlValueRow* valueRow);
-// Whether the copies can be collated now (ItemCanCollate, settings/items.h): what the merge
+// Whether the copies can be collated now (ItemCanCollate): what the merge
 // asks when it decides the public collation field.
 BOOL ItemCanCollateNow(DriverContext* ctx);
+// The selectable values of an item, off values included. Results as RuleCollectSelectableValues.
+INT32 RuleListSelectableValues(DriverContext* ctx, UINT16 itemId, INT32 capacity, INT32* values, INT32* count);
+// True when vdmSortType lists selectable values and they are not only the single value 0 (off).
+BOOL ItemCanCollate(DriverContext* ctx);
 VPLX_END_DECLS

@@ -7,7 +7,8 @@
 #include "devmode_commit.h"
 #include "settings/devmode_convert.h"
 #include <winspool.h>
-#include "settings/devcomm_services.h"
+#include "devcomm/jobcred.h"
+#include "devcomm/usercode.h"
 #include "settings/devmode.h"
 #include "settings/devmode_common.h"
 #include "settings/devmode_copy.h"
@@ -25,6 +26,7 @@
 #include "storage/storage_vsu_load.h"
 #include "settings/ui_services.h"
 #include "settings/ui_sheet_state.h"
+#include "rules/rule_values.h"
 
 enum {
     PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED

@@ -5,7 +5,7 @@
 #include "description/desc_image_kinds.h"
 #include "description/desc_services.h"
 #include "items.h"
-#include "rule_services.h"
+#include "description/desc_node_rules.h"
 
 #define ORIENTATION_LANDSCAPE 2
 #define PAPER_SIZE_TOLERANCE 17  // 0.1 mm

@@ -8,7 +8,6 @@
 #include "devmode_common_tables.h"
 #include "devmode.h"
 #include "devmode_derived.h"
-#include "devcomm_services.h"
 #include "env.h"
 #include "items.h"
 #include "paper_items.h"
@@ -16,7 +15,8 @@
 #include "storage_services.h"
 #include "ui_services.h"
 #include "util.h"
-#include "rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u

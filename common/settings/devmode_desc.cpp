@@ -2,7 +2,8 @@
 // context's compiled description image, or through a table installed in their place.
 #include "devmode_desc.h"
 #include "items.h"
-#include "rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 // ---- the compiled image ------------------------------------------------------------------------
 // Image records may lie at any address: their fields are read as bytes.

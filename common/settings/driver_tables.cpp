@@ -5,8 +5,6 @@
 #include "ctx_seams.h"
 #include "items.h"
 #include "paper_codes.h"
-#include "page_services.h"
-#include "devcomm_services.h"
 
 // ---- custom media -------------------------------------------------------------------------------
 

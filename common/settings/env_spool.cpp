@@ -7,7 +7,6 @@
 #include "inst_facts.h"
 #include "storage_reg.h"
 #include "loc_names.h"
-#include "devcomm_services.h"
 
 // The size probe: ask with no buffer, then once with a block of the size the spooler named.
 LPVOID EnvGetDriverInfo(HANDLE printer, DWORD level)

@@ -1,7 +1,6 @@
 // Printer-data facts of an installed queue that the environment tests read (a client name, a
 // batch-install setting file named for the printer) and the shared rights of the device-information INI.
 #include "settings/storage_dirs.h"
-#include "settings/devcomm_services.h"
 #include "settings/loc_names.h"
 #include "settings/inst_facts.h"
 #include "settings/storage_reg.h"

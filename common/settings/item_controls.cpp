@@ -6,7 +6,8 @@
 #include "items.h"
 #include "ctx_seams.h"
 #include "ui_services.h"
-#include "rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "event_ids.h"
 
 FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId)

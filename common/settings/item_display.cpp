@@ -6,9 +6,9 @@
 #include "items.h"
 #include "ui_services.h"
 #include "ctx_seams.h"
-#include "page_services.h"
 #include "res_strings.h"
-#include "rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 // Resource strings of the display texts.
 enum {

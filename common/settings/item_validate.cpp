@@ -5,7 +5,8 @@
 #include "ctx_seams.h"
 #include "items.h"
 #include "build_variant.h"
-#include "rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/item_catalogue.h"
 
 enum {

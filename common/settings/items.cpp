@@ -2,7 +2,8 @@
 // of the settings, and the mapping between stored values and option codes.
 #include "items.h"
 #include "item_validate.h"
-#include "rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "context_internal.h"
 #include "static_tables.h"
 #include "ui_services.h"

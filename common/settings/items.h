@@ -139,8 +139,6 @@ BOOL ItemIsPrintTypeLocked(DriverContext* ctx);
 BOOL ItemIsResolutionLocked(DriverContext* ctx);
 BOOL ItemIsColorLocked(DriverContext* ctx);
 BOOL ItemLanguageUsesDecimalComma(DriverContext* ctx);
-// True when vdmSortType lists selectable values and they are not only the single value 0 (off).
-BOOL ItemCanCollate(DriverContext* ctx);
 LONG_PTR ItemGetCustomFunc(DriverContext* ctx, UINT16 id);
 // vdmWmID when the watermark function is on, else -1.
 LONG_PTR ItemGetActiveWatermarkId(DriverContext* ctx);

@@ -12,7 +12,8 @@
 #include "paper_items.h"
 #include "static_tables.h"
 #include "res_strings.h"
-#include "rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 #include "event_ids.h"
 

@@ -15,7 +15,6 @@
 #include "settings/tables/name_tables.h"
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
-#include "settings/devcomm_services.h"
 #include "storage/bidi_cache.h"
 #include "settings/dm_fields.h"
 #include <winspool.h>

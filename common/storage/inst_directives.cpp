@@ -23,7 +23,6 @@
 #include "settings/util.h"
 #include "settings/inst_facts.h"
 #include "settings/tables/item_ids.h"
-#include "settings/devcomm_services.h"
 #include "inst_private.h"
 #include "settings/storage_state.h"
 

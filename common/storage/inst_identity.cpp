@@ -19,7 +19,6 @@
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
-#include "settings/devcomm_services.h"
 #include "inst_private.h"
 #include "settings/storage_state.h"
 

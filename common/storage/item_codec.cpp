@@ -12,7 +12,6 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_ini.h"
 #include "settings/storage_reg.h"
-#include "settings/devcomm_services.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include <winspool.h>

@@ -14,7 +14,8 @@
 #include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "settings/ui_services.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,     // the administrator-limit module copies the locked values

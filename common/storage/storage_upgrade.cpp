@@ -7,7 +7,9 @@
 #include "settings/devmode_layout.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/rule_services.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 
 #define CONVERT_RULE_NAME "VPD_ConvertDevmode"

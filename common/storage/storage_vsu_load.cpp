@@ -21,7 +21,6 @@
 #include "settings/storage_lists.h"
 #include "settings/storage_ini.h"
 #include "settings/build_variant.h"
-#include "settings/devcomm_services.h"
 #include "storage/bidi_cache.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_doc_state.h"
@@ -31,7 +30,8 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 

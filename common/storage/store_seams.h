@@ -7,6 +7,15 @@
 
 struct _ServerModuleState;
 
+// Field masks of the job-credential requests storage makes through its table
+// (devcomm/jobcred.h has every bit): the fields handed over at install, and single fields.
+#define JOBCRED_INSTALL_MASK 0x389Eu
+#define JOBCRED_USER_CODE 0x1u
+#define JOBCRED_OWNER_NAME 0x2u
+#define JOBCRED_USER_ID 0x8u
+#define JOBCRED_AUTH_USER_NAME 0x800u
+#define JOBCRED_AUTH_NETWORK_KEY 0x2000u
+
 // Printer communication (common/devcomm): the job-credential requests the setting-file load, the
 // install directives and the identity write make, and the pull of one printer-data value from
 // the print server.

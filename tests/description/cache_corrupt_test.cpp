@@ -4,6 +4,7 @@
 // never used.
 #include "image_fixture.h"
 #include "rules/desc_eval.h"
+#include "rules/desc_option_rules.h"
 #include <atomic>
 #include <functional>
 #include <thread>

@@ -5,6 +5,7 @@
 #include "settings/items.h"
 #include "rules/desc_eval.h"
 #include "session/ctx_open.h"
+#include "rules/desc_lookup.h"
 
 static UINT16 Code(const char* valueName)
 {

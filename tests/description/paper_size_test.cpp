@@ -12,6 +12,7 @@
 #include "settings/build_variant.h"
 #include "settings/storage_state.h"
 #include "session/ctx_open.h"
+#include "rules/desc_paper.h"
 
 namespace {
 

@@ -28,7 +28,9 @@
 #include "settings/storage_lists.h"
 #include "settings/storage_dirs.h"
 #include "settings/item_validate.h"
-#include "settings/rule_services.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 
 namespace {
 

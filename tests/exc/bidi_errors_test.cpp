@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string.h>
 #include "devcomm/bidi.h"
-#include "settings/devcomm_services.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "settings/pjl_services.h"
 #include "settings/dm_fields.h"
 #include "settings/event_ids.h"
+#include "features/module_table.h"
 
 namespace {
 

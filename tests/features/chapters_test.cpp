@@ -9,7 +9,9 @@
 #include "storage/storage_vsu_load.h"
 #include "settings/event_ids.h"
 #include "description/desc_image_kinds.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
+#include "features/module_table.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "session/ctx_open.h"
+#include "features/module_table.h"
 
 ModuleCalls g_Calls;
 

@@ -5,7 +5,6 @@
 #include <string>
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/page_services.h"
 
 class FeatureTest : public ExcTest {
 public:

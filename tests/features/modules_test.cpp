@@ -16,6 +16,7 @@
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "features/module_table.h"
 
 namespace {
 

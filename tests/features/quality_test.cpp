@@ -14,6 +14,7 @@
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "profile_header.h"
+#include "features/module_table.h"
 
 namespace {
 

@@ -7,10 +7,9 @@
 #include <winspool.h>
 #include <tuple>
 #include "rules/desc_lookup.h"
-#include "settings/devcomm_services.h"
 #include "settings/module_events.h"
 #include "settings/dm_fields.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/pjl_services.h"
 #include "storage/device_state.h"
 #include "storage/prn_fonts.h"

@@ -1,7 +1,7 @@
 // The colour-matching data file of the job header (specials 101 and 102): the file chosen by
 // model code, mode and object class, and a user colour profile's own path.
 #include "tpl_fixture.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
 

@@ -7,7 +7,7 @@
 #include "settings/devmode.h"
 #include "settings/devmode_desc.h"
 #include "settings/env.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/tables/name_tables.h"
 #include "settings/ui_services.h"
 #include "tpl_page_forms.h"

@@ -16,6 +16,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "session/ctx_open.h"
+#include "rules/rule_resolution.h"
 #include <vplxplat.h>
 
 namespace {

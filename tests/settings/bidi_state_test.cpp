@@ -4,7 +4,7 @@
 #include "devmode_fixture.h"
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/storage_vsu_load.h"

@@ -8,6 +8,7 @@
 #include "devcomm/devcomm_state.h"
 #include "settings/storage_state.h"
 #include "session/ctx_open.h"
+#include "features/module_table.h"
 #include <atomic>
 #include <mutex>
 #include <set>

@@ -8,7 +8,6 @@
 #include "rule_fixture.h"
 #include "description/desc_image.h"
 #include <vplxplat.h>
-#include "settings/devcomm_services.h"
 #include "settings/devmode_common.h"
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"

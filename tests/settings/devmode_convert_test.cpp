@@ -6,7 +6,6 @@
 #include <vplxplat.h>
 #include <string>
 #include "jobcred_fixture.h"
-#include "settings/devcomm_services.h"
 #include "settings/devmode_common.h"
 #include "settings/devmode_convert.h"
 #include "session/devmode_commit.h"
@@ -19,6 +18,7 @@
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
 #include "settings/ui_sheet_state.h"
+#include "rules/rule_values.h"
 
 namespace {
 

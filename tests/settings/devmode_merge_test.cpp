@@ -12,7 +12,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/value_block.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/items.h"
 #include "rule_fixture.h"
 #include "settings/event_ids.h"

@@ -7,10 +7,11 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/ui_services.h"
 #include "settings/event_ids.h"
 #include "session/ctx_open.h"
+#include "rules/desc_option_rules.h"
 
 namespace {
 

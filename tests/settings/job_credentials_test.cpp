@@ -12,6 +12,8 @@
 #include "settings/tables/name_tables.h"
 #include "settings/static_tables.h"
 #include "storage/storage_vsu_load.h"
+#include "devcomm/jobcred.h"
+#include "devcomm/plugin.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "merge_fixture.h"
 #include <algorithm>
 #include "settings/items.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/event_ids.h"
 #include "settings/module_events.h"
 #include "session/ctx_open.h"

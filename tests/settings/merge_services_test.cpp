@@ -12,7 +12,7 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/devmode_copy.h"
 #include "description/desc_image.h"
 #include "session/ctx_open.h"

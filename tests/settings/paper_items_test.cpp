@@ -15,6 +15,7 @@
 #include "settings/ui_services.h"
 #include "settings/build_variant.h"
 #include "session/ctx_open.h"
+#include "rules/desc_paper_find.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
+#include "rules/desc_option_rules.h"
 
 DescParseState* RuleModelTest::model_ = nullptr;
 

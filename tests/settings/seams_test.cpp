@@ -3,8 +3,16 @@
 // the layer while a table is empty, and filled again by every context creation.
 #include "settings_fixture.h"
 #include "settings/ctx_seams.h"
-#include "settings/devcomm_services.h"
-#include "settings/rule_services.h"
+#include "devcomm/jobcred.h"
+#include "devcomm/srv.h"
+#include "devcomm/bidi.h"
+#include "rules/desc_lookup.h"
+#include "rules/desc_option_rules.h"
+#include "rules/desc_paper.h"
+#include "rules/rule_sheet.h"
+#include "rules/rule_values.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/storage_lists.h"
 #include "settings/storage_upkeep.h"
 #include "storage/preset_list.h"
@@ -12,6 +20,7 @@
 #include "storage/store_seams.h"
 #include "session/ctx_open.h"
 #include "session/session_seams.h"
+#include "features/module_table.h"
 
 namespace {
 

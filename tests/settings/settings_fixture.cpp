@@ -4,6 +4,7 @@
 #include "settings/env.h"
 #include "settings/event_ids.h"
 #include "session/ctx_open.h"
+#include "features/module_table.h"
 
 ModuleLog g_ModuleLog;
 alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];

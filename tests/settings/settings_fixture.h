@@ -10,7 +10,6 @@
 #include "description/desc_image.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/page_services.h"
 #include "settings/ui_services.h"
 
 // Events seen by the recording module, per context.

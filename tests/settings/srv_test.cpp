@@ -17,7 +17,6 @@
 #include "settings/util.h"
 #include "settings/dm_fields.h"
 #include "settings/static_tables.h"
-#include "settings/devcomm_services.h"
 #include "settings/storage_upkeep.h"
 #include <fcntl.h>
 #include <mutex>

@@ -4,6 +4,7 @@
 #include "jobcred_fixture.h"
 #include <filesystem>
 #include "settings/dm_fields.h"
+#include "devcomm/usercode.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "features/page_modules.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 
 TEST(BuildVariantUi, Decisions)
 {

@@ -12,7 +12,6 @@
 #include "session/ctx_open.h"
 #include "description/desc_image.h"
 #include "devcomm/jobcred.h"
-#include "settings/devcomm_services.h"
 #include "session/devmode_merge.h"
 #include "settings/env.h"
 #include "settings/items.h"

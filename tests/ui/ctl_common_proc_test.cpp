@@ -8,7 +8,7 @@
 #include "pages/dlg_tips.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"

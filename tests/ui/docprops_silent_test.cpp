@@ -10,7 +10,6 @@
 #include "devcomm/srv_iface.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/devcomm_services.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/storage_dirs.h"

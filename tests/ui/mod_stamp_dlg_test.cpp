@@ -6,7 +6,7 @@
 #include "modules/mod_stamp_dlg.h"
 #include "pages/dlg_pages.h"
 #include "settings/items.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/tables/item_ids.h"

@@ -7,7 +7,8 @@
 #include "pages/dlg_state.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <vplxpng.h>

@@ -8,7 +8,7 @@
 #include "settings/items.h"
 #include "settings/devmode_layout.h"
 #include "settings/static_tables.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/storage_dirs.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"

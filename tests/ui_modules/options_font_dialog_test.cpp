@@ -9,7 +9,7 @@
 #include "modules/mod_options_dlg.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/tables/item_ids.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>

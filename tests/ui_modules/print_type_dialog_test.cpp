@@ -8,7 +8,7 @@
 #include "modules/mod_print_type_dlg.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"

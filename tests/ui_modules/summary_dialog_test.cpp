@@ -7,7 +7,7 @@
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "settings/tables/item_ids.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 #pragma once
 #include "settings/ui_services.h"
 #include "settings/module_events.h"
-#include "settings/page_services.h"
 
 // The records of the numeric edits, spins and sliders, which the feature modules share:
 // settings/module_events.h; the event numbers: settings/event_ids.h.

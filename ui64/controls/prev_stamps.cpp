@@ -9,7 +9,8 @@
 #include "pages/dlg_draw.h"
 #include "pages/res_bmp_file.h"
 #include "settings/items.h"
-#include "settings/rule_services.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
 

@@ -11,7 +11,6 @@
 #include "settings/util.h"
 #include "settings/ui_services.h"
 #include "settings/dlg_messages.h"
-#include "settings/devcomm_services.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"

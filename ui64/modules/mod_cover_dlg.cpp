@@ -12,7 +12,9 @@
 #include "settings/util.h"
 #include "settings/ui_services.h"
 #include "settings/dlg_messages.h"
-#include "settings/rule_services.h"
+#include "rules/desc_option_rules.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
 

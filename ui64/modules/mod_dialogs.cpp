@@ -10,7 +10,7 @@
 #include "modules/mod_print_type_dlg.h"
 #include "modules/mod_font_dlg.h"
 #include "modules/mod_options_dlg.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "modules/mod_preset_dlg.h"
 #include "modules/mod_quality_dlg.h"
 #include "modules/mod_size_dlg.h"

@@ -1,6 +1,6 @@
 // Sheet pages and the page dialog procedure. See dlg_pages.h.
 #include "pages/dlg_pages.h"
-#include "settings/page_services.h"
+#include "features/module_table.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_hooks.h"
 #include "pages/dlg_apply.h"

@@ -26,6 +26,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
 #include "controls/ctl_type_ids.h"
+#include "features/module_table.h"
 #include <string.h>
 
 static LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,9 +1,9 @@
-// The feature modules' table (features/module_table.cpp): the ten feature modules whose copy
-// every context keeps, and the module values and limits. The settings library reaches these
-// through its module table (CtxModules(), settings/ctx_seams.h, filled by the session); the
-// layers above and the user interface call them by name.
+// The feature modules' table: the ten feature modules whose copy every context keeps, and the
+// module values and limits. The settings library reaches these through its module table
+// (CtxModules(), settings/ctx_seams.h, filled by the session); the layers above and the user
+// interface call them by name.
 #pragma once
-#include "context.h"
+#include "settings/context.h"
 
 #define FEATURE_MODULE_COUNT 10
 enum {
