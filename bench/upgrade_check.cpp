@@ -9,8 +9,9 @@
 
 #include "bench_printer.h"
 #include "settings/env.h"
-#include "settings/storage_upkeep.h"
 #include "settings/util.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_stamps.h"
 
 namespace {
 

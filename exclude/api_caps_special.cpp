@@ -18,7 +18,6 @@
 #include "settings/desc_nodes.h"
 #include "settings/static_tables.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
@@ -28,6 +27,7 @@
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "rules/rule_option_lists.h"
+#include "storage/quality_list.h"
 
 #define API_CAPS_STAMP_SLOT 256u
 #define API_CAPS_QUALITY_SLOT 160u

@@ -21,8 +21,6 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
-#include "settings/storage_install.h"
-#include "settings/storage_lists.h"
 #include "storage/prn_store.h"
 #include "storage/device_state.h"
 #include "storage/prn_fonts.h"
@@ -36,6 +34,9 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "settings/devmode_doc_state.h"
+#include "storage/inst_locale.h"
+#include "storage/preset_refresh.h"
+#include "storage/quality_list.h"
 
 // The job fields the operations pull from the job-credential store.
 #define API_DM_JOB_FIELDS 0x389Fu

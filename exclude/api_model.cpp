@@ -16,7 +16,6 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "settings/static_tables.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/prn_store.h"
@@ -26,6 +25,7 @@
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "description/desc_node_rules.h"
+#include "storage/stamp_list.h"
 
 #define API_NAME_CHARS 257
 #define API_QUALITY_SLOT_NAME_ID 922

@@ -18,9 +18,9 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "storage/stamp_list.h"
 
 // Job-credential mask bits of the job fields.
 enum {

@@ -9,10 +9,10 @@
 #include "api_checks.h"
 #include "api_model.h"
 #include "api_tables.h"
-#include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "storage/stamp_list.h"
 
 #define WM(field) API_RECORD_OFFSET(ApiWatermarkRecord, field)
 #define WM_BYTES(field) API_RECORD_FIELD_BYTES(ApiWatermarkRecord, field)

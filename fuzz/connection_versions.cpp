@@ -4,7 +4,7 @@
 // itself runs. Whatever the file holds, a check that succeeds records the versions it brought the
 // file up to, so that a second check at once finds the file current and runs no work at all.
 #include "model_printer.h"
-#include "settings/storage_upkeep.h"
+#include "install/inst_upgrade.h"
 
 namespace {
 using fuzzprinter::Check;

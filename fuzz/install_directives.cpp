@@ -5,11 +5,14 @@
 // repair and the model keys. After each step every text setting ends inside its size.
 #include "model_printer.h"
 #include "settings/items.h"
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "storage/inst_default_files.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_identity.h"
+#include "storage/inst_model_ini.h"
 
 namespace {
 using fuzzprinter::Check;

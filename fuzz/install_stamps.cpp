@@ -16,8 +16,10 @@
 #include <string>
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_upkeep.h"
 #include "settings/util.h"
+#include "install/inst_corrections.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_stamps.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -7,9 +7,9 @@
 // of the file it wrote them among.
 #include "model_printer.h"
 #include "settings/items.h"
-#include "settings/storage_install.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
+#include "storage/inst_locale.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -7,10 +7,10 @@
 // always a path inside the driver's folder: not rooted, no drive, no stream, no "." or ".."
 // component and no empty one.
 #include "model_printer.h"
-#include "settings/storage_install.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "storage/inst_model_db.h"
 #include <fstream>
 #include <iterator>
 

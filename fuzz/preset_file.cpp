@@ -16,8 +16,12 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/util.h"
+#include "storage/freesize_list.h"
+#include "storage/preset_files.h"
+#include "storage/preset_save.h"
+#include "storage/quality_list.h"
+#include "storage/stamp_list.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -8,10 +8,10 @@
 #include "settings/loc_files.h"
 #include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_lists.h"
 #include "settings/util.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
+#include "storage/preset_save.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -17,9 +17,9 @@
 #include "settings/event_ids.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_install.h"
 #include "settings/util.h"
 #include "storage/preset_list.h"
+#include "storage/preset_refresh.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -17,12 +17,12 @@
 #include "settings/loc_files.h"
 #include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_install.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_upkeep.h"
 #include "settings/util.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
+#include "install/inst_corrections.h"
+#include "install/inst_upgrade.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -15,7 +15,7 @@
 #include <string.h>
 #include "api_checks.h"
 #include "api_status_int.h"
-#include "settings/storage_services.h"
+#include "storage/fn_flags.h"
 
 namespace {
 using fuzzprinter::Check;

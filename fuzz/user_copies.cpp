@@ -10,9 +10,12 @@
 // mutex is free afterwards.
 #include "model_printer.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_upkeep.h"
 #include "settings/language.h"
 #include "settings/util.h"
+#include "install/inst_connection_copy.h"
+#include "install/inst_locallow.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_stamps.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -10,9 +10,6 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common")
 INC = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 OWN = ("settings/tables",)
-# Forwarding headers kept for one merge after their declarations moved up beside their code:
-# their own includes are listed apart, not counted as edges (see the header's comment).
-FORWARDING = ("settings/storage_services.h",)
 
 def folder(path):
     rel = os.path.relpath(path, ROOT).replace(os.sep, "/")
@@ -22,7 +19,6 @@ def folder(path):
     return rel.split("/")[0]
 
 edges = {}
-forwarded = {}
 for d, _, files in os.walk(ROOT):
     for f in files:
         if not f.endswith((".h", ".cpp")):
@@ -34,17 +30,12 @@ for d, _, files in os.walk(ROOT):
                     target = os.path.normpath(os.path.join(base, name))
                     if os.path.isfile(target):
                         a, b = folder(src), folder(target)
-                        if os.path.relpath(src, ROOT).replace(os.sep, "/") in FORWARDING:
-                            if a != b:
-                                forwarded[(a, b)] = forwarded.get((a, b), 0) + 1
-                        elif a != b:
+                        if a != b:
                             edges[(a, b)] = edges.get((a, b), 0) + 1
                         break
 
 for (a, b), n in sorted(edges.items()):
     print(f"{a} -> {b}  ({n})")
-for (a, b), n in sorted(forwarded.items()):
-    print(f"{a} -> {b}  ({n}, through a forwarding header)")
 
 graph = {}
 for a, b in edges:

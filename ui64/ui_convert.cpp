@@ -27,10 +27,14 @@
 #include "settings/tables/item_ids.h"
 #include "devcomm/jobcred.h"
 #include "install/inst_worker.h"
-#include "settings/storage_install.h"
-#include "settings/storage_upkeep.h"
-#include "settings/storage_lists.h"
 #include "devcomm/srv.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_default_files.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_model_db.h"
+#include "storage/inst_model_ini.h"
+#include "storage/inst_stamps.h"
+#include "storage/list_resave.h"
 
 static BOOL UiIsConnectionByName(LPCWSTR printerName);
 

@@ -19,9 +19,10 @@
 #include "storage/prn_fonts.h"
 #include "storage/storage_upgrade.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_upkeep.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_sheet_state.h"
+#include "install/inst_corrections.h"
+#include "install/inst_upgrade.h"
 
 namespace {
 const UINT32 kMergeSilent = 0x22000008;

@@ -15,12 +15,11 @@
 #include "settings/util.h"
 #include "description/desc_image.h"
 #include "install/inst_worker.h"
-#include "settings/storage_install.h"
-#include "settings/storage_upkeep.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_names.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_csr.h"
 
 static HMODULE g_UiModule;
 

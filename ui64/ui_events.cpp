@@ -8,8 +8,6 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_upkeep.h"
-#include "settings/storage_install.h"
 #include "install/inst_worker.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
@@ -18,6 +16,11 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "devcomm/jobcred.h"
+#include "install/inst_connection_copy.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_stamps.h"
 
 namespace {
 const UINT32 kMergeJobQuery = 0x8000008;

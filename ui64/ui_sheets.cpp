@@ -27,7 +27,6 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_install.h"
 #include "settings/storage_reg.h"
 #include "settings/loc_names.h"
 #include "storage/device_state.h"
@@ -35,10 +34,12 @@
 #include "storage/storage_vsu_props.h"
 #include "storage/item_codec.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_upkeep.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "settings/ui_sheet_state.h"
+#include "install/inst_corrections.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_locale.h"
 #include <string.h>
 
 namespace {

@@ -71,8 +71,7 @@ UINT16 JobCredFieldItem(UINT code);
 // 9-11 are dropped.
 UINT32 JobCredEffectiveMask(DriverContext* ctx, UINT32 mask);
 
-// ---- public entries (each answers 0 while the job-information switch is off; the requests the
-// settings code makes are declared in settings/devcomm_services.h) --------------------------------
+// ---- public entries (each answers 0 while the job-information switch is off) --------------------
 void JobCredPutValue(DriverContext* ctx, UINT32 mask);
 UINT32 JobCredCheckInterface(DriverContext* ctx);
 UINT32 JobCredSendLanguage(DriverContext* ctx);  // Used by the print-type dialog's user-code button.

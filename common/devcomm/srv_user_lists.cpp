@@ -23,12 +23,13 @@
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
-#include "settings/storage_upkeep.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
+#include "storage/preset_save.h"
+#include "storage/quality_list.h"
+#include "storage/uset_stage.h"
 #include <string>
 #include <vector>
 

@@ -38,7 +38,7 @@ INT32 UserCodeLoadStoreIfEnabled(DriverContext* ctx);   // 1; with the switch: U
 // Called by the devmode merge only where the user-code switch is on.
 INT32 UserCodeMruEntry(DriverContext* ctx);             // 1; with the switch: UserCodeReadIniUnlessServer
 INT32 UserCodeSetProviderFlags(DriverContext* ctx);     // 0; with the switch: UserCodeQueryProvider
-// UserCodeSaveEntry (settings/devcomm_services.h): 0; with the switch: UserCodeWriteIni
+// UserCodeSaveEntry: 0; with the switch: UserCodeWriteIni
 
 // ---- what those entries do with the switch on ------------------------------------------------------
 // Writes the printer's user-code keys and the MRU entry from the settings (not for a

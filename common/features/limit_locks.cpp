@@ -10,7 +10,7 @@
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_bundle.h"
+#include "storage/bundle_export.h"
 #include "settings/event_ids.h"
 
 enum {

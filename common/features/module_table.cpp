@@ -2,8 +2,8 @@
 // every context copies, the registration through which a module's code installs its callbacks,
 // and the module values the settings library reads.
 //
-// The settings library reads the table, the module values and the limits through
-// settings/page_services.h, the seam it declares for the modules above it.
+// The settings library reads the table, the module values and the limits through its module
+// table (CtxModules(), settings/ctx_seams.h), which the session fills in.
 #include "features/module_table.h"
 #include "page_modules.h"
 #include "settings/items.h"

@@ -1,7 +1,6 @@
 // The presets module's list edits, name searches, save decision and button states.
 #include "preset_module.h"
 #include "settings/items.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
@@ -12,6 +11,8 @@
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
+#include "storage/list_edit.h"
+#include "storage/preset_save.h"
 
 enum {
     KEY_CHARS = 40,

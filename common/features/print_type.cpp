@@ -6,11 +6,11 @@
 #include "settings/module_events.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/storage_lists.h"
 #include "description/desc_parse.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
 #include "settings/ui_sheet_state.h"
+#include "storage/quality_list.h"
 
 enum {
     QUERY_SHEET_CYCLE = 901,

@@ -4,10 +4,10 @@
 #include "quality_profiles.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
-#include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "storage/quality_list.h"
 
 enum {
     PAGE_USER_QUALITY = 1021,

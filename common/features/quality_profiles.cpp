@@ -9,10 +9,10 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_catalogue.h"
-#include "settings/storage_lists.h"
 #include "settings/ui_services.h"
 #include "settings/event_ids.h"
 #include "settings/ui_sheet_state.h"
+#include "storage/quality_list.h"
 
 enum {
     COMPUTED_DRIVER_PROFILE = 1292,

@@ -2,10 +2,10 @@
 // current watermark.
 #include "features/page_modules.h"
 #include "settings/items.h"
-#include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
+#include "storage/stamp_list.h"
 
 enum { QUERY_STORE_WATERMARK = 327 };
 

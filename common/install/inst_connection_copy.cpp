@@ -4,8 +4,6 @@
 // directory). Only plain file names of list entries are moved; an entry whose name is not one is
 // left out of the copy.
 #include "inst_sections.h"
-#include "settings/storage_upkeep.h"
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "storage/prn_store.h"
 #include "settings/storage_dirs.h"
@@ -13,6 +11,10 @@
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "settings/util.h"
+#include "install/inst_connection_copy.h"
+#include "storage/bundle_import.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_stamps.h"
 #include <winspool.h>
 
 enum {

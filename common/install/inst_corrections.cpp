@@ -6,13 +6,18 @@
 // refresh then brings the new name's job-merge keys, default bundle, lists and locale defaults up
 // to date. The connection copy and the LocalLow move live beside this file.
 #include "inst_sections.h"
-#include "settings/storage_upkeep.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_install.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "install/inst_corrections.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_locale.h"
+#include "storage/inst_model_ini.h"
+#include "storage/inst_stamps.h"
 #include <winspool.h>
 
 enum {

@@ -6,10 +6,11 @@
 // "%sysdir%" files are copied. Each of the two sections is moved once ("LocalLowCorrectDone");
 // a step that fails leaves its marker unset, so the move runs again.
 #include "inst_sections.h"
-#include "settings/storage_upkeep.h"
 #include "settings/storage_dirs.h"
 #include "settings/language.h"
 #include "settings/util.h"
+#include "install/inst_locallow.h"
+#include "storage/inst_stamps.h"
 #include <winspool.h>
 
 enum {

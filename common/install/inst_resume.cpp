@@ -6,7 +6,8 @@
 #include "inst_worker.h"
 #include "settings/context.h"
 #include "settings/env.h"
-#include "settings/storage_upkeep.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_stamps.h"
 #include <winspool.h>
 
 static BOOL KnownType(INT32 type)

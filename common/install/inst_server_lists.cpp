@@ -5,11 +5,12 @@
 // record that the lists were copied, so that it happens once.
 #include "install/inst_server_lists.h"
 #include "devcomm/srv.h"
-#include "settings/storage_upkeep.h"
 #include "settings/loc_names.h"
 #include "settings/static_tables.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_stamps.h"
 #include <winspool.h>
 
 static BOOL FlagFile(DriverContext* ctx, LPWSTR out) { return SrvServerUserFileCopy(ctx, out, MAX_PATH); }

@@ -16,7 +16,6 @@
 // done through this library forgets those answers; a step whose work is missing simply comes
 // back once the memo has expired. The named mutex is taken for each marker check and each
 // read-modify-write separately, with a bounded wait, and released on every path.
-#include "settings/storage_upkeep.h"
 #include "storage/store_seams.h"
 #include "settings/loc_names.h"
 #include "storage/storage_upgrade.h"
@@ -31,8 +30,15 @@
 #include "settings/util.h"
 #include "devcomm/jobcred.h"
 #include "install/inst_worker.h"
-#include "settings/storage_install.h"
-#include "settings/storage_lists.h"
+#include "install/inst_connection_copy.h"
+#include "install/inst_corrections.h"
+#include "install/inst_locallow.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_default_files.h"
+#include "storage/inst_model_ini.h"
+#include "storage/inst_stamps.h"
+#include "storage/list_resave.h"
 #include <winspool.h>
 
 enum {

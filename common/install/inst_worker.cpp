@@ -26,7 +26,6 @@
 #include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_install.h"
 #include "settings/storage_reg.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
@@ -39,6 +38,12 @@
 #include "settings/value_block.h"
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
+#include "storage/inst_default_files.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_identity.h"
+#include "storage/inst_locale.h"
+#include "storage/inst_model_db.h"
+#include "storage/inst_model_ini.h"
 #include <winspool.h>
 
 // The creation flags of the working context: the caller holds the mutex, no administrator check.

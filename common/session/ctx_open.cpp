@@ -13,7 +13,6 @@
 #include "settings/ui_services.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "storage/device_state.h"
 #include "storage/item_codec.h"
 #include "settings/loc_files.h"

@@ -19,7 +19,6 @@
 #include "settings/static_tables.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "storage/device_state.h"
 #include "storage/prn_fonts.h"
 #include "storage/prn_store.h"

@@ -14,10 +14,10 @@
 #include "rules/rule_values.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/storage_lists.h"
 #include "storage/preset_list.h"
 #include "storage/prn_store.h"
 #include "storage/store_seams.h"
+#include "storage/uset_stage.h"
 
 static const CtxRuleHooks kRules = {
     DescGetNodeForItem,   DescFindNodeByNameIndex, RuleIsOptionDisabled,      RuleIsOptionGreyed,

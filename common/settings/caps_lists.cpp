@@ -6,7 +6,7 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "res_strings.h"
-#include "storage_services.h"
+#include "settings/freesize_slots.h"
 #include "ui_services.h"
 #include "static_tables.h"
 #include <winddiui.h>

@@ -9,7 +9,7 @@
 #include "storage_state.h"
 #include "ui_sheet_state.h"
 #include "ui_services.h"
-#include "storage_services.h"
+#include "settings/loc_names.h"
 #include "desc_hooks.h"
 #include "devmode.h"
 #include "settings/desc_nodes.h"

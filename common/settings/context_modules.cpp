@@ -7,7 +7,6 @@
 #include "static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "ui_services.h"
-#include "storage_services.h"
 #include "event_ids.h"
 #include "storage_state.h"
 #include "devmode_doc_state.h"

@@ -12,7 +12,6 @@
 #include "items.h"
 #include "paper_items.h"
 #include "static_tables.h"
-#include "storage_services.h"
 #include "ui_services.h"
 #include "util.h"
 #include "settings/desc_nodes.h"

@@ -8,7 +8,6 @@
 #include "ctx_seams.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/devmode_desc.h"
 #include "settings/env.h"
 #include "settings/language.h"

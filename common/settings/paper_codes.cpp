@@ -2,7 +2,7 @@
 // from the custom-size slots instead of the description, and the output paper that follows the
 // input paper.
 #include "paper_items.h"
-#include "storage_services.h"
+#include "settings/freesize_slots.h"
 
 BOOL ItemIsPaperInCustomTable(LONG_PTR paperId, DriverContext* ctx)
 {

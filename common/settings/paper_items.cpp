@@ -6,7 +6,7 @@
 #include "ctx_seams.h"
 #include "items.h"
 #include "item_validate.h"
-#include "storage_services.h"
+#include "settings/freesize_slots.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "build_variant.h"

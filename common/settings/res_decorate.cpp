@@ -6,7 +6,7 @@
 #include "res_strings.h"
 #include "items.h"
 #include "static_tables.h"
-#include "storage_services.h"
+#include "settings/freesize_slots.h"
 #include "ui_services.h"
 #include "util.h"
 #include "build_variant.h"

@@ -1,7 +1,7 @@
 // The settings storage's record in a driver context: the INI paths it builds, the display
 // language, the user's custom paper sizes, the last setting-file error, the undo copy of the
 // font table and the preset snapshots. The storage files own it; other libraries reach it only
-// through the Loc*, Uset* and free-size functions of storage_services.h.
+// through the Loc*, Uset* and free-size functions of the storage headers.
 #pragma once
 #include <windows.h>
 

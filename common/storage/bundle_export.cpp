@@ -8,8 +8,8 @@
 // same time; the bundle file is "V<code>1.vsb", preset member i "V<code><i>.vsd", quality
 // member i "V<next code><i>.vsq" (entry digits 0-9, then A, B, ...).
 #include <winspool.h>
-#include "settings/storage_bundle.h"
-#include "settings/storage_install.h"
+#include "storage/bundle_export.h"
+#include "storage/inst_directives.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"

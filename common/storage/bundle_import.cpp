@@ -5,8 +5,7 @@
 // the model as any setting file's) and saved through the user lists' own savers, so that a
 // bundle edited by hand cannot put a value into the user settings file that a load refuses.
 #include <winspool.h>
-#include "settings/storage_bundle.h"
-#include "settings/storage_install.h"
+#include "storage/bundle_import.h"
 #include "settings/loc_names.h"
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"

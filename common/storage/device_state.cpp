@@ -7,7 +7,6 @@
 #include "storage/prn_fonts.h"
 #include "storage/device_state.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_install.h"
 #include "settings/context_internal.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
@@ -17,6 +16,7 @@
 #include "settings/storage_dirs.h"
 #include "storage/bidi_cache.h"
 #include "settings/dm_fields.h"
+#include "storage/preset_refresh.h"
 #include <winspool.h>
 
 // ---- the stored device state ------------------------------------------------------------------------------

@@ -8,9 +8,9 @@
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/util.h"
+#include "storage/freesize_list.h"
 
 // The user settings file as the slots are saved: from the context's printer and driver records.
 static LPCWSTR SlotFile(DriverContext* ctx)

@@ -8,12 +8,13 @@
 // The INI files are ANSI text with double-byte characters of the Japanese code page whatever the
 // system's code page is, so the stripper walks bytes and never splits a character. A rewrite
 // goes through a temporary file of the same folder that then replaces the original.
-#include "settings/storage_upkeep.h"
 #include "storage/store_seams.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_stamps.h"
 #include <winspool.h>
 
 enum {

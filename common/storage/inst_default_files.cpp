@@ -5,7 +5,6 @@
 // Missing lists, missing files and failed copies leave the affected file as it was and do not
 // stop the installation.
 #include <winspool.h>
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
@@ -14,6 +13,9 @@
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "inst_private.h"
+#include "storage/inst_default_files.h"
+#include "storage/inst_directives.h"
+#include "storage/preset_install.h"
 
 enum {
     LIST_MAX_ENTRIES = 0xFFFE,

@@ -10,7 +10,6 @@
 // nothing.
 #include <winspool.h>
 #include "storage/store_seams.h"
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/device_state.h"
@@ -25,6 +24,11 @@
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
 #include "settings/storage_state.h"
+#include "storage/bundle_import.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_identity.h"
+#include "storage/inst_model_ini.h"
+#include "storage/preset_install.h"
 
 // ---- sections and markers -------------------------------------------------------------------------
 

@@ -8,7 +8,6 @@
 // driver directory, which keeps its last-write time when they are deleted (keep-time mode 1).
 #include <winspool.h>
 #include "storage/store_seams.h"
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/item_codec.h"
@@ -21,6 +20,8 @@
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
 #include "settings/storage_state.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_identity.h"
 
 #define USER_CODE_INI TEXT("VX00C170.ini")
 #define USER_CODE_MRU_SECTION TEXT("ZANDO UserCode")

@@ -3,7 +3,6 @@
 // by "VplxInstDone"), or the defaults derived from the user's locale by the country rule, kept in
 // step with the language of the installed help file; after a rename the printer's settings are
 // written back as pending values and taken again.
-#include "settings/storage_install.h"
 #include "settings/context.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
@@ -12,6 +11,8 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
+#include "storage/inst_identity.h"
+#include "storage/inst_locale.h"
 
 #define KEY_DISP_LANG TEXT("DispLang")
 #define KEY_DEF_PAPER TEXT("DefPaper")

@@ -5,7 +5,6 @@
 // The model INI names a model per driver in one of two forms: "Models" (one model; its status-data
 // library is the driver's own) or "Models1", "Models2", ... (several models, each with the
 // status-data library of its own section). The installer INI gives the library and version.
-#include "settings/storage_install.h"
 #include "settings/context.h"
 #include "settings/static_tables.h"
 #include "settings/loc_names.h"
@@ -14,6 +13,7 @@
 #include "settings/storage_reg.h"
 #include "settings/util.h"
 #include "settings/storage_state.h"
+#include "storage/inst_model_db.h"
 
 #define MODEL_CHARS 33
 #define VALUE_CHARS 261

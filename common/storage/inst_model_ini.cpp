@@ -9,7 +9,6 @@
 // same index (index 0 beyond the model's count), and counts a key as missing only when the model
 // could give it: once repaired, a list is complete and a second check finds nothing to do.
 #include <winspool.h>
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
@@ -25,6 +24,8 @@
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
 #include "settings/event_ids.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_model_ini.h"
 
 enum {
     KEY_VALUE_CHARS = 261,

@@ -2,13 +2,14 @@
 // machine (the common user settings file) and for each user (the per-user copy), and the
 // comparison that tells whether a user's copy must be migrated. Stamps are written in local
 // time as 14 zero-padded digits and compared as text, 14 characters.
-#include "settings/storage_upkeep.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_stamps.h"
 #include <winspool.h>
 
 enum {

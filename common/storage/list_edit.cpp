@@ -1,15 +1,15 @@
-// One edit of a list section of the user settings file (storage_lists.h): the section read
+// One edit of a list section of the user settings file (list_edit.h): the section read
 // whole under the named mutex, changed in memory and written back as one section write, so
 // that a neighbour's edit is never lost between the read and the write and a killed edit
 // leaves the section as it was or as it became.
 #include <windows.h>
-#include "settings/storage_lists.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "storage/list_edit.h"
 #include <string>
 #include <vector>
 

@@ -7,9 +7,13 @@
 #include "storage/prn_fonts.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
-#include "settings/storage_install.h"
 #include "settings/env.h"
+#include "storage/freesize_list.h"
+#include "storage/inst_model_ini.h"
+#include "storage/list_resave.h"
+#include "storage/preset_save.h"
+#include "storage/quality_list.h"
+#include "storage/stamp_list.h"
 
 INT32 InstResaveUserLists(HANDLE printer, DriverContext* ctx)
 {

@@ -7,9 +7,9 @@
 #include "storage/storage_vsu_load.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "storage/preset_files.h"
 
 enum {
     LONG_NAME_CHARS = 260,

@@ -6,7 +6,6 @@
 // appended, so a preset the conditions withhold never takes the place of one that follows. A
 // file is "listed" when its whole file name equals an existing row's, without regard to case.
 #include <winspool.h>
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
@@ -16,9 +15,12 @@
 #include "storage/storage_vsu_props.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/util.h"
 #include "inst_private.h"
+#include "storage/preset_files.h"
+#include "storage/preset_install.h"
+#include "storage/preset_save.h"
+#include "storage/quality_list.h"
 
 enum {
     LIST_MAX_ENTRIES = 65534,
@@ -27,7 +29,7 @@ enum {
     QUALITY_COPY = 0x10,
 };
 
-// The list operations of the per-user lists (storage_lists.h) in the form the install loops call.
+// The list operations of the per-user lists in the form the install loops call.
 static void CopyUserCopy(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx)
 {
     PresetCopyFile(target, source, flags, ctx);

@@ -15,12 +15,12 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "settings/build_variant.h"
 #include "settings/storage_state.h"
+#include "storage/preset_save.h"
 
 enum {
     PRESET_ENTRIES = STORAGE_PRESET_SNAPSHOTS,

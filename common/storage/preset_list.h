@@ -9,6 +9,9 @@
 #pragma once
 #include "settings/context.h"
 
+// Capacity of the preset list.
+#define PRESET_LIST_MAX 16
+
 VPLX_BEGIN_DECLS
 // Entries n = 0-15 of the list section: "PresetList%d" the preset's setting file, + "Name" (at most
 // 36 characters), + "Comment" (at most 512); "Count" the number of entries.

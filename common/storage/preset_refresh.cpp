@@ -8,7 +8,6 @@
 // (PresetSetRefreshUi); without them (the libraries without windows) nothing is asked, entries
 // are dropped without a question, and the refresh that waits for the options page does not run.
 #include <winspool.h>
-#include "settings/storage_install.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/prn_store.h"
@@ -29,6 +28,9 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
+#include "storage/inst_directives.h"
+#include "storage/preset_install.h"
+#include "storage/preset_refresh.h"
 
 enum {
     BUILD_SWITCH_PRESET_REFRESH = 1,

@@ -8,10 +8,12 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "storage/list_edit.h"
+#include "storage/preset_files.h"
+#include "storage/quality_list.h"
 
 enum {
     PATH_CHARS = 260,

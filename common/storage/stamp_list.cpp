@@ -12,10 +12,11 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/items.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "storage/stamp_list.h"
+#include "storage/uset_stage.h"
 
 enum {
     SECTION_CHARS = 40,

@@ -18,7 +18,6 @@
 #include "storage/item_codec.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/storage_ini.h"
 #include "settings/build_variant.h"
 #include "storage/bidi_cache.h"
@@ -34,6 +33,9 @@
 #include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "storage/freesize_list.h"
+#include "storage/quality_list.h"
+#include "storage/stamp_list.h"
 
 enum {
     NAME_CHARS = 261,

@@ -8,10 +8,10 @@
 #include "storage/item_codec.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_install.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "storage/inst_directives.h"
 
 enum {
     NAME_CHARS = 261,

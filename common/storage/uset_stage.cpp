@@ -9,7 +9,6 @@
 // does not take the mutex and wrote the file meanwhile keeps its write and the change is run
 // again from it.
 #include <windows.h>
-#include "settings/storage_lists.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "storage/device_state.h"
@@ -18,6 +17,7 @@
 #include "storage/uset_file.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "storage/uset_stage.h"
 #include <vector>
 
 struct UsetStage {

@@ -25,7 +25,6 @@
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/storage_dirs.h"
 #include "settings/item_validate.h"
 #include "rules/desc_option_rules.h"

@@ -22,7 +22,6 @@
 #include "settings/items.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "storage/device_state.h"
 #include "storage/item_codec.h"
 #include "settings/loc_files.h"

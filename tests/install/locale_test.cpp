@@ -5,10 +5,10 @@
 #include "install_fixture.h"
 #include "settings/items.h"
 #include "settings/storage_dirs.h"
-#include "settings/storage_install.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
 #include "session/ctx_open.h"
+#include "storage/inst_locale.h"
 
 namespace {
 const char16_t* const kLocaleIni = u"C:\\_vplx\\VX00C170.ini";

@@ -3,8 +3,8 @@
 // that does not end.
 #include "install_fixture.h"
 #include "settings/static_tables.h"
-#include "settings/storage_install.h"
 #include "session/ctx_open.h"
+#include "storage/inst_model_db.h"
 #include <chrono>
 #include <filesystem>
 

@@ -7,7 +7,6 @@
 #include "install/inst_worker.h"
 #include "session/ctx_open.h"
 #include "settings/dm_fields.h"
-#include "settings/storage_install.h"
 #include "settings/util.h"
 #include "settings/items.h"
 #include "storage/prn_fonts.h"

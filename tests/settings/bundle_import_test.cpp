@@ -5,9 +5,7 @@
 #include "user_files_fixture.h"
 #include <string>
 #include <vector>
-#include "settings/storage_bundle.h"
-#include "settings/storage_install.h"
-#include "settings/storage_lists.h"
+#include "storage/bundle_import.h"
 #include "storage/device_state.h"
 #include "settings/loc_names.h"
 #include "settings/freesize_slots.h"

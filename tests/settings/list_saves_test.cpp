@@ -16,10 +16,15 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "settings/storage_state.h"
+#include "storage/freesize_list.h"
+#include "storage/list_resave.h"
+#include "storage/preset_files.h"
+#include "storage/preset_save.h"
+#include "storage/quality_list.h"
+#include "storage/stamp_list.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include "rules/rule_values.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/storage_lists.h"
-#include "settings/storage_upkeep.h"
 #include "storage/preset_list.h"
 #include "storage/prn_store.h"
 #include "storage/store_seams.h"
 #include "session/ctx_open.h"
 #include "session/session_seams.h"
 #include "features/module_table.h"
+#include "install/inst_upgrade.h"
+#include "storage/uset_stage.h"
 
 namespace {
 

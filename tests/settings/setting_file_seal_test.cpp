@@ -12,8 +12,9 @@
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "session/ctx_open.h"
+#include "storage/list_edit.h"
+#include "storage/preset_save.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "settings/util.h"
 #include "settings/dm_fields.h"
 #include "settings/static_tables.h"
-#include "settings/storage_upkeep.h"
+#include "storage/inst_stamps.h"
 #include <fcntl.h>
 #include <mutex>
 #include <sys/syscall.h>

@@ -4,8 +4,7 @@
 #include "storage_fixture.h"
 #include <filesystem>
 #include <set>
-#include "settings/storage_bundle.h"
-#include "settings/storage_install.h"
+#include "storage/bundle_export.h"
 #include "settings/env.h"
 #include "settings/storage_reg.h"
 #include <vplxplat.h>

@@ -3,8 +3,9 @@
 // marker, the registry values by prefix and by queue name, the modes, and the mutex left free.
 #include "storage_fixture.h"
 #include "settings/env.h"
-#include "settings/storage_upkeep.h"
 #include "settings/util.h"
+#include "storage/inst_csr.h"
+#include "storage/inst_stamps.h"
 
 namespace {
 class InstCsrTest : public StorageTest {

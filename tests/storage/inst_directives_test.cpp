@@ -3,11 +3,12 @@
 // printer data; the model INI's time stamp; and a whole batch install run twice.
 #include "storage_fixture.h"
 #include <filesystem>
-#include "settings/storage_install.h"
 #include "settings/storage_reg.h"
 #include "settings/env.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_identity.h"
 
 namespace {
 class InstDirectivesTest : public StorageTest {

@@ -7,8 +7,12 @@
 #include "settings/language.h"
 #include "settings/storage_dirs.h"
 #include "settings/static_tables.h"
-#include "settings/storage_upkeep.h"
 #include "settings/util.h"
+#include "install/inst_connection_copy.h"
+#include "install/inst_corrections.h"
+#include "install/inst_locallow.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_stamps.h"
 #include <filesystem>
 #include <functional>
 #include <vector>

@@ -8,7 +8,6 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_ini.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "storage/device_state.h"
 #include "storage/fn_flags.h"
 #include "settings/inst_facts.h"

@@ -16,8 +16,9 @@
 #include "settings/loc_files.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/storage_lists.h"
 #include "settings/env.h"
+#include "storage/stamp_list.h"
+#include "storage/uset_stage.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "settings/env.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_files.h"
 #include "settings/loc_names.h"
 #include "storage/storage_quality.h"

@@ -6,13 +6,15 @@
 #include "ui_entry.h"
 #include "install/inst_worker.h"
 #include "settings/env.h"
-#include "settings/storage_install.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_upkeep.h"
 #include "settings/util.h"
 #include "session/ctx_open.h"
+#include "install/inst_corrections.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_stamps.h"
 #include <vplxplat.h>
 #include <filesystem>
 #include <functional>

@@ -7,10 +7,10 @@
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "ui_fixture.h"
+#include "storage/preset_save.h"
 #include <gtest/gtest.h>
 #include <vplxgdi.h>
 #include <vplxui.h>

@@ -2,7 +2,6 @@
 #include "mod_fixture.h"
 #include "pages/dlg_pages.h"
 #include "settings/items.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
@@ -10,6 +9,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/ui_services.h"
+#include "storage/preset_save.h"
 #include <vplxui.h>
 #include <gtest/gtest.h>
 

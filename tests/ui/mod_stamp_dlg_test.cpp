@@ -7,9 +7,9 @@
 #include "pages/dlg_pages.h"
 #include "settings/items.h"
 #include "features/module_table.h"
-#include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/tables/item_ids.h"
+#include "storage/stamp_list.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 

@@ -9,7 +9,6 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
@@ -21,6 +20,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/value_block.h"
 #include "ui_fixture.h"
+#include "storage/preset_save.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <string>

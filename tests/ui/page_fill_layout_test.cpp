@@ -6,11 +6,11 @@
 #include "pages/dlg_refresh.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_install.h"
 #include "settings/loc_files.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_services.h"
 #include "ui_fixture.h"
+#include "storage/inst_model_ini.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <algorithm>

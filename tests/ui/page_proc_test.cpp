@@ -6,7 +6,6 @@
 #include "pages/page_tables.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
@@ -15,6 +14,7 @@
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include "settings/devmode_doc_state.h"
+#include "storage/stamp_list.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <string>

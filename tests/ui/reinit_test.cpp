@@ -5,13 +5,13 @@
 #include "pages/dlg_reinit.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/storage_lists.h"
 #include "storage/preset_list.h"
 #include "storage/uset_file.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
+#include "storage/preset_save.h"
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -35,7 +35,6 @@
 #include "settings/items.h"
 #include "settings/item_validate.h"
 #include "settings/static_tables.h"
-#include "settings/storage_install.h"
 #include "settings/tables/name_tables.h"
 #include "tool_args.h"
 #include "tool_files.h"
@@ -45,6 +44,7 @@
 #include "props_script.h"
 #include "ui_entry.h"
 #include "ui_tables.h"
+#include "storage/preset_refresh.h"
 
 namespace {
 const char kTool[] = "vplxprops";

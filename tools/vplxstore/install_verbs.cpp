@@ -11,8 +11,10 @@
 
 #include "settings/env.h"
 #include "settings/items.h"
-#include "settings/storage_bundle.h"
-#include "settings/storage_install.h"
+#include "storage/bundle_export.h"
+#include "storage/inst_default_files.h"
+#include "storage/inst_directives.h"
+#include "storage/inst_identity.h"
 #include "settings/storage_reg.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"

@@ -28,12 +28,16 @@
 #include "settings/storage_dirs.h"
 #include "settings/storage_ini.h"
 #include "settings/storage_reg.h"
-#include "settings/storage_lists.h"
 #include "settings/util.h"
 #include "description/desc_image.h"
 #include "tool_args.h"
 #include "tool_text.h"
 #include "settings/storage_state.h"
+#include "storage/freesize_list.h"
+#include "storage/list_edit.h"
+#include "storage/preset_save.h"
+#include "storage/quality_list.h"
+#include "storage/stamp_list.h"
 
 static const char kTool[] = "vplxstore";
 

@@ -12,7 +12,6 @@
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "settings/env.h"
-#include "settings/storage_upkeep.h"
 #include "settings/loc_files.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
@@ -20,6 +19,9 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
+#include "install/inst_corrections.h"
+#include "install/inst_upgrade.h"
+#include "storage/inst_csr.h"
 
 static const char kTool[] = "vplxstore";
 

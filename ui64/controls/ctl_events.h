@@ -8,4 +8,4 @@
 // The records of the numeric edits, spins and sliders, which the feature modules share:
 // settings/module_events.h; the event numbers: settings/event_ids.h.
 // The page refresh's event (the page and the control whose state is decided next) carries a
-// PgControlEventData (settings/page_services.h).
+// PgControlEventData (features/module_table.h).

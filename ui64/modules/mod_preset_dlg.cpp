@@ -17,8 +17,6 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/storage_install.h"
-#include "settings/storage_lists.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
@@ -27,6 +25,8 @@
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "settings/ui_sheet_state.h"
+#include "storage/preset_refresh.h"
+#include "storage/preset_save.h"
 #include <prsht.h>
 
 static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position);

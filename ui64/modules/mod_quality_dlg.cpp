@@ -14,12 +14,12 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
+#include "storage/quality_list.h"
 #include <commdlg.h>
 #include <dlgs.h>
 #include <strsafe.h>

@@ -10,12 +10,12 @@
 #include "pages/dlg_values.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_lists.h"
 #include "storage/storage_quality.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
+#include "storage/stamp_list.h"
 
 static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 

@@ -13,7 +13,6 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_lists.h"
 #include "storage/preset_list.h"
 #include "storage/storage_lock_data.h"
 #include "storage/uset_file.h"
@@ -22,6 +21,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/value_block.h"
 #include "settings/event_ids.h"
+#include "storage/preset_save.h"
 #include <string.h>
 
 // The page's own alert: with the accepted mark set, the rule of the page's description node is

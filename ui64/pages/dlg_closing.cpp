@@ -11,12 +11,12 @@
 #include "settings/dlg_messages.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
-#include "settings/storage_lists.h"
 #include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
 #include "settings/storage_dirs.h"
 #include "settings/storage_reg.h"
 #include "settings/event_ids.h"
+#include "storage/freesize_list.h"
 #include <string.h>
 
 // Pages with work of their own before they close.

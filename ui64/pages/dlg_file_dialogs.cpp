@@ -10,7 +10,6 @@
 #include "settings/env.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "settings/storage_lists.h"
 #include "settings/storage_reg.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
@@ -20,6 +19,7 @@
 #include "settings/storage_dirs.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
+#include "storage/quality_list.h"
 #include <shlobj.h>
 #include <string.h>
 

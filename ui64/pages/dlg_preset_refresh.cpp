@@ -2,7 +2,7 @@
 #include "pages/dlg_preset_refresh.h"
 #include "pages/dlg_subdialogs.h"
 #include "settings/dlg_messages.h"
-#include "settings/storage_install.h"
+#include "storage/preset_refresh.h"
 
 enum { SUBDIALOG_KIND = 4 };
 

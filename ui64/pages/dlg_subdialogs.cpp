@@ -14,7 +14,7 @@
 #include "pages/dlg_values.h"
 #include "settings/dlg_messages.h"
 #include "settings/env.h"
-#include "settings/storage_bundle.h"
+#include "storage/bundle_export.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/static_tables.h"

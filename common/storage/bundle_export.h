@@ -1,9 +1,7 @@
-// Settings bundles (common/storage implements them; declared here so that the settings library
-// reads no header of that layer): the names of a bundle set, its export from a printer's
-// settings and lists, and its deletion by the list file beside the saved setting file.
+// Settings bundles: the names of a bundle set, its export from a printer's settings and lists,
+// and its deletion by the list file beside the saved setting file.
 #pragma once
-#include <windows.h>
-#include "context.h"
+#include "settings/context.h"
 
 #define BUNDLE_CODE_CHARS 6
 
@@ -63,18 +61,4 @@ INT32 BundleDeleteFolder(LPCWSTR fileInFolder);
 // When the list file exists: deletes the bundle folder it names (only a folder that lies in a
 // "vplx" folder and holds a bundle file "V<code>1.vsb"), then the list file; 1.
 INT32 BundleDeleteByList(LPCWSTR savedPath);
-
-// Reading a bundle's lists the way the user settings file's are read, the section name lent to
-// the context's printer-name field for each load. The counts of the bundle's language section
-// ("FreeSizeCount", at most 10; "StampCount", at most USET_STAMP_MAX; 0 when absent).
-INT32 BundleGetFreeSizeCount(LPCWSTR bundle, LPCWSTR language);
-INT32 BundleGetStampCount(LPCWSTR bundle, LPCWSTR language);
-// The custom-size items of one section (VSU_CUSTOM_SIZE); the index form first clears items
-// 915-919 and loads "FreeSize<slot><language>".
-INT32 BundleLoadFreeSizeSection(DriverContext* ctx, LPCWSTR bundle, LPCWSTR section);
-INT32 BundleLoadFreeSizeIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR language, UINT16 slot);
-// The watermark items of one section (VSU_STAMP); the index form loads
-// "Stamp<index><language>" and then sets vdmWmID to the index.
-INT32 BundleLoadStampSection(DriverContext* ctx, LPCWSTR bundle, LPCWSTR section);
-INT32 BundleLoadStampIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR language, INT32 index);
 VPLX_END_DECLS
