@@ -11,6 +11,7 @@
 #include "settings/tables/item_catalogue.h"
 #include "settings/ui_services.h"
 #include "settings/event_ids.h"
+#include "settings/devmode_merge_flags.h"
 #include "settings/ui_sheet_state.h"
 #include "storage/quality_list.h"
 
@@ -28,7 +29,6 @@ enum {
     QUERY_SAVE_FIRST = 118,
     QUERY_SAVE_ALL_MODULES = 122,
     QUERY_ADD_ALL_MODULES = 123,
-    QUERY_LOAD_ACTIVE = 124,
     DENSITY_PREVIEW_CONTROL = 3039,
     HEADER_BYTES = 52,
 };
@@ -341,7 +341,7 @@ INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
     case QUERY_ADD_ALL_MODULES:
         CtxQueryFeatureModules(ctx, QUERY_ADD);
         return 1;
-    case QUERY_LOAD_ACTIVE: {
+    case DM_QUERY_AFTER_QUALITY: {
         ItemDescriptor* mode = ItemFindById(ctx, ITEM_vdmAdjustMode);
         if (!mode || !TblIsValueAllowed(ITEM_vdmAdjustMode, (DWORD)ItemReadStoredValue(ctx, mode))) return 1;
         INT32 index = PgQualityProfileIndexOfSetting(ctx, PgQualityActiveMatchingSetting(ctx));

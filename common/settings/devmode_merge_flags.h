@@ -24,5 +24,5 @@
 
 // ---- queries the merge sends to the feature modules (events: settings/event_ids.h) -------------------
 enum {
-    DM_QUERY_AFTER_QUALITY = 124,
+    DM_QUERY_AFTER_QUALITY = 124,  // the quality module loads the entry the active setting holds
 };
