@@ -20,10 +20,11 @@
 //     per 8-byte unit of their section where a program starts; a reference must reach one;
 //   - the name and font arrays hold references only, each checked like a field.
 // Then the node list is walked from the header (every slot must name a node of the list, of its
-// own item) and the templates from the header's five: a template or template node reached twice
-// or nested deeper than DESC_IMAGE_MAX_TEMPLATE_DEPTH is refused, so every walk of the
-// relocated image ends and no template is expanded more than once. One bit per 8-byte unit
-// remembers the listed nodes and the visited templates.
+// own item: the walk counts the nodes their item's slot holds, which must be as many as the
+// slots that are not empty) and the templates from the header's five: a template or template
+// node reached twice or nested deeper than DESC_IMAGE_MAX_TEMPLATE_DEPTH is refused, so every
+// walk of the relocated image ends and no template is expanded more than once. One bit per
+// 8-byte unit of the template sections remembers the visited ones.
 //
 // The rule area (the programs and the rule records, the sections from the header's end to the
 // printable areas) holds no reference out of itself, and only three kinds of reference lead
@@ -72,7 +73,7 @@ typedef struct _KindRow {
     KindField fields[KIND_FIELDS];
 } KindRow;
 
-static const KindRow g_kinds[DRK_COUNT] = {
+static constexpr KindRow g_kinds[DRK_COUNT] = {
     /* NONE */ {"none", 0, 0, {}},
     /* NODE */
     {"feature node", 48, 0,
@@ -129,13 +130,27 @@ static const KindRow g_kinds[DRK_COUNT] = {
 };
 
 // The sections of a block, in block order: the rule area, the feature area, the text area.
-static const BYTE g_sections[DESC_SECTION_COUNT] = {
+static constexpr BYTE g_sections[DESC_SECTION_COUNT] = {
     DRK_PROGRAM,     DRK_CONDITION,    DRK_ACTION,        DRK_GROUP,      DRK_ANSWER,   DRK_ALERT,
     DRK_RULESET,     DRK_AREA,         DRK_U16S,          DRK_TEXTREFS,   DRK_OPTION,   DRK_PAPER,
     DRK_SLOT,        DRK_FONTTABLE,    DRK_BOOLEAN,       DRK_NUMERIC,    DRK_STRING,   DRK_COMMANDS,
     DRK_NODE,        DRK_TEXT,         DRK_BYTES,         DRK_WTEXT,      DRK_TNODE_GROUP, DRK_TNODE_STRING,
     DRK_TNODE_COMMAND, DRK_TNODE_FONT, DRK_TEMPLATE,      DRK_FONT,       DRK_FONTREFS,
 };
+
+// The template records and nodes lie in sections one after the other, the template nodes first
+// and the templates last: the walk of the templates marks them in one run of bits.
+static constexpr BOOL TemplateSectionsFollowEachOther()
+{
+    const BYTE order[5] = {DRK_TNODE_GROUP, DRK_TNODE_STRING, DRK_TNODE_COMMAND, DRK_TNODE_FONT, DRK_TEMPLATE};
+    for (UINT32 i = 0; i + 5 <= DESC_SECTION_COUNT; i++) {
+        if (g_sections[i] != order[0]) continue;
+        for (UINT32 k = 1; k < 5; k++)
+            if (g_sections[i + k] != order[k]) return FALSE;
+        return TRUE;
+    }
+    return FALSE;
+}
 
 // The four kinds a template node reference may reach.
 static const BYTE g_templateNodeKinds[4] = {DRK_TNODE_GROUP, DRK_TNODE_STRING, DRK_TNODE_COMMAND, DRK_TNODE_FONT};
@@ -154,20 +169,46 @@ UINT32 DescImageSectionIndex(BYTE kind)
 
 // Only the eight kinds have a value writer; a type word that combines kinds ("PickOne|PickMany",
 // "PickPage|PickSlot", ...) names none of them, and its node holds no value in the image.
-BYTE DescImageValueKind(UINT16 type)
+typedef struct _ValueKindPair {
+    UINT16 type;  // the kind bits of a type word
+    BYTE kind;
+} ValueKindPair;
+static constexpr ValueKindPair g_valueKindPairs[] = {
+    {DESC_TYPE_PICKONE, DRK_OPTION},   {DESC_TYPE_PICKMANY, DRK_OPTION}, {DESC_TYPE_PICKPAGE, DRK_PAPER},
+    {DESC_TYPE_PICKSLOT, DRK_SLOT},    {DESC_TYPE_FONTTBL, DRK_FONTTABLE}, {DESC_TYPE_BOOLEAN, DRK_BOOLEAN},
+    {DESC_TYPE_NUMERIC, DRK_NUMERIC}, {DESC_TYPE_STRING, DRK_STRING},
+};
+
+// The check asks for the kind of every node's value: a table lookup instead of a chain of
+// compares. (k ^ k >> 5) & 63 gives each of the eight kind values a row of its own; the row
+// holds the kind value it stands for, so any other type word finds DRK_NONE.
+static constexpr UINT32 ValueKindRow(UINT16 type) { return (UINT32)(type ^ (type >> 5)) & 63u; }
+typedef struct _ValueKindTable {
+    ValueKindPair rows[64];
+} ValueKindTable;
+static constexpr ValueKindTable MakeValueKindTable()
 {
-    switch (DESC_KIND(type)) {
-    case DESC_TYPE_PICKONE:
-    case DESC_TYPE_PICKMANY: return DRK_OPTION;
-    case DESC_TYPE_PICKPAGE: return DRK_PAPER;
-    case DESC_TYPE_PICKSLOT: return DRK_SLOT;
-    case DESC_TYPE_FONTTBL: return DRK_FONTTABLE;
-    case DESC_TYPE_BOOLEAN: return DRK_BOOLEAN;
-    case DESC_TYPE_NUMERIC: return DRK_NUMERIC;
-    case DESC_TYPE_STRING: return DRK_STRING;
-    default: return DRK_NONE;
-    }
+    ValueKindTable t = {};
+    for (const ValueKindPair& pair : g_valueKindPairs) t.rows[ValueKindRow(pair.type)] = pair;
+    return t;
 }
+static constexpr ValueKindTable g_valueKinds = MakeValueKindTable();
+static constexpr BOOL ValueKindRowsDistinct()
+{
+    for (const ValueKindPair& pair : g_valueKindPairs)
+        if (g_valueKinds.rows[ValueKindRow(pair.type)].type != pair.type) return FALSE;
+    return TRUE;
+}
+static_assert(ValueKindRowsDistinct(), "every value kind has a row of its own");
+
+static inline BYTE ValueKindOf(UINT16 type)
+{
+    const UINT16 kind = DESC_KIND(type);
+    const ValueKindPair row = g_valueKinds.rows[ValueKindRow(kind)];
+    return row.type == kind ? row.kind : (BYTE)DRK_NONE;
+}
+
+BYTE DescImageValueKind(UINT16 type) { return ValueKindOf(type); }
 
 BYTE DescImageTemplateNodeKind(UINT64 kind)
 {
@@ -194,11 +235,9 @@ typedef struct _Check {
     UINT64 records;            // end of the records' part: the section table's offset
     UINT64 start[DRK_COUNT];   // the section of each kind (empty for DRK_NONE and the placeholders)
     UINT64 end[DRK_COUNT];
-    UINT32 shift[DRK_COUNT];   // a record takes odd << shift units ...
-    UINT32 inverse[DRK_COUNT]; // ... the inverse of odd modulo 2^32 ...
-    UINT32 limit[DRK_COUNT];   // ... and 0xFFFFFFFF / odd
     UINT64 cursor[DRK_COUNT];  // where the next owned array of a section must start
-    BYTE* marks;               // one bit per unit of the block
+    BYTE* marks;               // one bit per unit of the template sections, from markFrom
+    UINT64 markFrom;
     BYTE* programStarts;       // a byte per unit of the program section (DescScanPrograms)
     DescBlockWatch watch;      // told before bytes are changed (NULL: nobody)
     void* watchContext;
@@ -219,8 +258,17 @@ static void See(Check* c, UINT64 upTo)
 // Records are checked in runs of about this many bytes, each right after the watch saw it.
 #define CHECK_RUN_BYTES 32768u
 
-static BOOL Marked(const Check* c, UINT64 off) { return (c->marks[off / 64] >> (off / UNIT % 8)) & 1; }
-static void Mark(Check* c, UINT64 off) { c->marks[off / 64] |= (BYTE)(1u << (off / UNIT % 8)); }
+// The marks of visited templates and template nodes: a bit per unit of their sections.
+static BOOL Marked(const Check* c, UINT64 off)
+{
+    const UINT64 unit = (off - c->markFrom) / UNIT;
+    return (c->marks[unit / 8] >> (unit % 8)) & 1;
+}
+static void Mark(Check* c, UINT64 off)
+{
+    const UINT64 unit = (off - c->markFrom) / UNIT;
+    c->marks[unit / 8] |= (BYTE)(1u << (unit % 8));
+}
 
 // Forces a function into its callers, so that a call with a constant record kind is compiled
 // for that kind: the kind's row of g_kinds folds into constants, its field loop unrolls, and
@@ -234,32 +282,46 @@ static void Mark(Check* c, UINT64 off) { c->marks[off / 64] |= (BYTE)(1u << (off
 #endif
 
 // Lets IsRecord test "a whole number of records from the section's start" without a division:
-// n units are a multiple of odd << shift units when their low shift bits are 0 and
-// (n >> shift) * inverse(odd) modulo 2^32 is at most 0xFFFFFFFF / odd.
-static void SetRecordSize(Check* c, BYTE kind)
+// for a record of odd << shift bytes, rel is a multiple of it exactly when rel * inverse(odd)
+// modulo 2^32, rotated right by shift bits, is at most 0xFFFFFFFF / size (rel < 2^32: sections
+// lie below DESC_IMAGE_MAX_SIZE). The sizes are fixed, so the three numbers of each kind are
+// worked out by the compiler; records of variable size start at any unit.
+typedef struct _RecordTest {
+    UINT32 shift;
+    UINT32 inverse;
+    UINT32 limit;
+} RecordTest;
+typedef struct _RecordTests {
+    RecordTest rows[DRK_COUNT];
+} RecordTests;
+static constexpr RecordTest MakeRecordTest(UINT32 size)
 {
-    UINT32 odd = g_kinds[kind].size / UNIT;
-    UINT32 shift = 0;
-    if (!odd) odd = 1;  // records of variable size may start at any unit
+    if (!size) size = UNIT;
+    UINT32 odd = size, shift = 0;
     while (!(odd & 1)) {
         odd >>= 1;
         shift++;
     }
     UINT32 inverse = odd;  // right in 3 bits; each step doubles that
     for (int i = 0; i < 4; i++) inverse *= 2u - odd * inverse;
-    c->shift[kind] = shift;
-    c->inverse[kind] = inverse;
-    c->limit[kind] = 0xFFFFFFFFu / odd;
+    return RecordTest{shift, inverse, 0xFFFFFFFFu / size};
 }
+static constexpr RecordTests MakeRecordTests()
+{
+    RecordTests t = {};
+    for (int k = 0; k < DRK_COUNT; k++) t.rows[k] = MakeRecordTest(g_kinds[k].size);
+    return t;
+}
+static constexpr RecordTests g_recordTests = MakeRecordTests();
 
 // TRUE when off is where a record of the kind's section starts.
 static CHECK_INLINE BOOL IsRecord(const Check* c, BYTE kind, UINT64 off)
 {
     UINT64 rel = off - c->start[kind];
-    if (rel >= c->end[kind] - c->start[kind] || (rel & (UNIT - 1))) return FALSE;
-    UINT32 n = (UINT32)(rel / UNIT);  // sections are below DESC_IMAGE_MAX_SIZE
-    if (n & ((1u << c->shift[kind]) - 1)) return FALSE;
-    return (UINT32)((n >> c->shift[kind]) * c->inverse[kind]) <= c->limit[kind];
+    if (rel >= c->end[kind] - c->start[kind]) return FALSE;
+    const RecordTest t = g_recordTests.rows[kind];
+    const UINT32 x = (UINT32)rel * t.inverse;
+    return (UINT32)((x >> t.shift) | (x << ((32 - t.shift) & 31))) <= t.limit;
 }
 
 static inline void SetAddress(const Check* c, BYTE* field, UINT64 off)
@@ -334,7 +396,7 @@ static CHECK_INLINE BOOL CheckField(Check* c, const KindField* f, Bounds b, cons
         // record of the section at a lower offset, with no test of its own.
     } else {
         if (target == DRK_VALUE || target == DRK_TNODE) {
-            target = target == DRK_VALUE ? DescImageValueKind(DescReadU16(p + offsetof(FeatureNode, type)))
+            target = target == DRK_VALUE ? ValueKindOf(DescReadU16(p + offsetof(FeatureNode, type)))
                                          : TemplateNodeKindAt(c, off);
             if (target == DRK_NONE || !IsRecord(c, target, off)) return Fail();
         } else {
@@ -379,6 +441,9 @@ static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind, UINT64 from, UINT64
     for (UINT64 rec = from; rec < end; rec += size) {
         BYTE* p = base + rec;
         if (row->nodeKind && DescReadU64(p + 8) != row->nodeKind) return Fail();
+        // Every node learns its offset from the block's start, by which DescNodeValue finds the
+        // image.
+        if (kind == DRK_NODE) DescWriteU32(p + offsetof(FeatureNode, imageOffset), (UINT32)rec);
         CHECK_UNROLL
         for (int i = 0; i < KIND_FIELDS; i++) {
             const KindField* f = &row->fields[i];
@@ -459,37 +524,49 @@ static BOOL EightEmpty(const BYTE* p)
             (DescReadU64(p + 32) | DescReadU64(p + 40)) | (DescReadU64(p + 48) | DescReadU64(p + 56))) == 0;
 }
 
-// The node list (its links were checked with the nodes: each reaches a node at a lower offset),
-// then the slots: each names a node of the list, of its own item.
+// The node list, then the slots. The list's links were checked with the nodes (each reaches a
+// node at a lower offset), so the walk ends and meets no node twice. A slot holds 0 or a node of
+// the list of its own item: the walk counts the nodes that the slot of their item holds (each
+// such slot once, as it holds one node), and the slots that are not 0 must be just as many.
 static BOOL CheckNodeList(Check* c)
 {
     UINT64 first;
     if (!HeaderRef(c, offsetof(DescImageHeader, firstNode), DRK_NODE, &first)) return Fail();
-    for (UINT64 node = first; node; node = OffsetOf(c, DescReadU64(c->base + node))) Mark(c, node);
-    SetAddress(c, c->base + offsetof(DescImageHeader, firstNode), first);
-    static const struct { size_t at; UINT16 first, count; } ranges[] = {
-        {offsetof(DescImageHeader, slotsLow), 1, DESC_SLOTS_LOW},
-        {offsetof(DescImageHeader, slotsMid), 697, DESC_SLOTS_MID},
-        {offsetof(DescImageHeader, slotsHigh), 10001, DESC_SLOTS_HIGH}};
-    for (size_t r = 0; r < 3; r++) {
-        BYTE* field = c->base + ranges[r].at;
-        const UINT16 count = ranges[r].count;
-        for (UINT16 i = 0; i < count; i++, field += 8) {
-            // Most slots are empty: a run of eight is passed over with one test.
-            while (count - i >= 8 && EightEmpty(field)) {
-                i = (UINT16)(i + 8);
-                field += 64;
-            }
-            if (i == count) break;
-            UINT64 node = DescReadU64(field);
-            if (!node) continue;
-            if (!IsRecord(c, DRK_NODE, node) || !Marked(c, node)) return Fail();
-            if (DescReadU16(c->base + node + offsetof(FeatureNode, itemId)) != (UINT16)(ranges[r].first + i))
-                return Fail();
-            SetAddress(c, field, node);
+    BYTE* const base = c->base;
+    UINT64 held = 0;
+    for (UINT64 node = first; node;) {
+        const BYTE* p = base + node;
+        const UINT32 slot = DescImageSlotOffset(DescReadU16(p + offsetof(FeatureNode, itemId)));
+        held += slot && DescReadU64(base + slot) == node;
+        node = OffsetOf(c, DescReadU64(p));
+    }
+    SetAddress(c, base + offsetof(DescImageHeader, firstNode), first);
+    // The three ranges of slots lie one after the other. Most slots are empty: a run of eight
+    // is passed over with one test.
+    static_assert(offsetof(DescImageHeader, slotsHigh) == offsetof(DescImageHeader, slotsLow) + 8 * DESC_SLOTS_LOW &&
+                      offsetof(DescImageHeader, slotsMid) == offsetof(DescImageHeader, slotsHigh) + 8 * DESC_SLOTS_HIGH,
+                  "the slots are contiguous");
+    const UINT32 count = DESC_SLOTS_LOW + DESC_SLOTS_HIGH + DESC_SLOTS_MID;
+    BYTE* const slots = base + offsetof(DescImageHeader, slotsLow);
+    const UINT64 address = (UINT64)(UINT_PTR)base;
+    UINT64 filled = 0;
+    UINT32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        BYTE* field = slots + 8 * i;
+        if (EightEmpty(field)) continue;
+        CHECK_UNROLL
+        for (int k = 0; k < 8; k++, field += 8) {
+            const UINT64 node = DescReadU64(field);
+            filled += node != 0;
+            DescWriteU64(field, node ? address + node : 0);
         }
     }
-    return TRUE;
+    for (BYTE* field = slots + 8 * i; i < count; i++, field += 8) {
+        const UINT64 node = DescReadU64(field);
+        filled += node != 0;
+        DescWriteU64(field, node ? address + node : 0);
+    }
+    return filled == held ? TRUE : Fail();
 }
 
 // A template reached from the header or a command node, with its branches: nothing of it may
@@ -553,7 +630,6 @@ static BOOL ReadSections(Check* c)
         c->start[kind] = at;
         c->end[kind] = end;
         c->cursor[kind] = at;
-        SetRecordSize(c, kind);
         at = end;
     }
     if (at != c->records) return Fail();
@@ -576,13 +652,6 @@ static BOOL IsLateKind(BYTE kind)
     default:
         return FALSE;
     }
-}
-
-// Every node learns its offset from the block's start, by which DescNodeValue finds the image.
-static void SetNodeOffsets(Check* c)
-{
-    for (UINT64 node = c->start[DRK_NODE]; node < c->end[DRK_NODE]; node += sizeof(FeatureNode))
-        DescWriteU32(c->base + node + offsetof(FeatureNode, imageOffset), (UINT32)node);
 }
 
 // The load's part of the check: everything but the rule area and the option area. References
@@ -608,17 +677,21 @@ BOOL DescRelocateImageLazily(BYTE* block, SIZE_T size, DescBlockWatch watch, voi
     // The header is changed last, but seen first.
     See(&c, DESC_HEADER_SIZE);
     if (!ReadSections(&c)) return FALSE;
-    // The node and template marks.
-    c.marks = (BYTE*)DescAllocZero((SIZE_T)(c.records / 64 + 1));
+    // The template marks: on the stack for the templates of a usual description.
+    static_assert(TemplateSectionsFollowEachOther(), "the template sections lie together");
+    BYTE localMarks[256];
+    c.markFrom = c.start[DRK_TNODE_GROUP];
+    const SIZE_T markBytes = (SIZE_T)((c.end[DRK_TEMPLATE] - c.markFrom) / 64 + 1);
+    c.marks = markBytes <= sizeof localMarks ? localMarks : (BYTE*)DescAllocZero(markBytes);
     if (!c.marks) return FALSE;
+    if (c.marks == localMarks) memset(localMarks, 0, markBytes);
     BOOL ok = TRUE;
     for (UINT32 i = 0; ok && i < DESC_SECTION_COUNT; i++)
         if (g_kinds[g_sections[i]].size && !IsLateKind(g_sections[i])) ok = CheckRecords(&c, g_sections[i]);
     ok = ok && CheckReferenceArrays(&c, DRK_FONTREFS, DRK_FONT, TRUE) && CheckHeader(&c);
     // The font lists fill their section.
     ok = ok && c.cursor[DRK_FONTREFS] == c.end[DRK_FONTREFS];
-    if (ok) SetNodeOffsets(&c);
-    DescFreeBlock(c.marks);
+    if (c.marks != localMarks) DescFreeBlock(c.marks);
     // The watch sees the rest of the records before the rule area may change.
     See(&c, c.records);
     return ok;

@@ -96,8 +96,9 @@ void DestroyFile(PlatObject* base)
             }
         }
         if (f->deleteOnClose) g_deletePending.emplace(FileId(f->dev, f->ino), f->host);
-        // A mapping made from the handle keeps the descriptor, but not the handle's sharing.
-        if (f->fd >= 0 && !f->isDir) KShareRelease(f->fd);
+        // A mapping made from the handle keeps the descriptor, but not the handle's sharing;
+        // without a copy the close gives the share record back.
+        if (f->fd >= 0 && !f->isDir && f->fdCopied) KShareRelease(f->fd);
         if (f->fd >= 0) close(f->fd);
         FinishPendingDelete(f->dev, f->ino);
     }
@@ -138,6 +139,49 @@ BOOL WriteRecord(const std::string& host, const KStoredRecord& r)
     return TRUE;
 }
 
+
+// Records read lately, each with the change time of its file then. Whatever changes a file's
+// record (or renames, links or deletes it) moves the file's change time on, so a file whose
+// change time is the one remembered still has the remembered record, whichever process changed
+// it. A record is remembered only when its file's change time lies at least one step of the
+// host's clock for file times before the moment of the read: a change at or after the read
+// then gets a later change time, never the remembered one.
+struct RecordMemo {
+    bool used;
+    dev_t dev;
+    ino_t ino;
+    struct timespec ctime;
+    KStoredRecord record;
+};
+const size_t kMemoSlots = 64;
+std::mutex g_memoLock;
+RecordMemo g_memo[kMemoSlots];
+
+// The coarsest step in which the host may have kept a change time with `nsec` nanoseconds: file
+// systems keep times in steps of a power of ten nanoseconds, so the largest such power that
+// divides it (two seconds for a whole second: the coarsest of all).
+long long TimeStepBound(long nsec)
+{
+    if (nsec == 0) return 2000000000LL;
+    long long step = 1;
+    while (step < 1000000000LL && nsec % (step * 10) == 0) step *= 10;
+    return step;
+}
+
+// Whether a change time lies at least one step before `now`.
+bool SettledBefore(const struct timespec& ctime, const struct timespec& now)
+{
+    long long seconds = static_cast<long long>(now.tv_sec) - static_cast<long long>(ctime.tv_sec);
+    if (seconds > 4) return true;
+    if (seconds < 0) return false;
+    long long ns = seconds * 1000000000LL + (now.tv_nsec - ctime.tv_nsec);
+    return ns >= TimeStepBound(ctime.tv_nsec);
+}
+
+bool SameChangeTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 BOOL Fail(DWORD err)
 {
@@ -338,7 +382,8 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         return INVALID_HANDLE_VALUE;
     }
     // The handles and mappings of the other processes (and this one's, through their own opens).
-    if (S_ISREG(fst.st_mode) && !KShareAcquire(fd, access, dwShareMode)) {
+    bool recorded = false;
+    if (S_ISREG(fst.st_mode) && !KShareAcquire(fd, access, dwShareMode, &recorded)) {
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
@@ -385,6 +430,10 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     f->dev = fst.st_dev;
     f->ino = fst.st_ino;
     f->host = host;
+    f->fixedSize = recorded && !wantWrite && !(access & kWriteAccess) && !(dwShareMode & FILE_SHARE_WRITE)
+                       ? static_cast<LONGLONG>(fst.st_size)
+                       : -1;
+    f->fdCopied = false;
     g_open.push_back(f);
     HANDLE h = PlatHandleAlloc(f);
     if (!h) {
@@ -506,6 +555,31 @@ KStoredRecord KReadStoredRecord(const std::string& host)
     return r;
 }
 
+KStoredRecord KReadStoredRecordOf(const std::string& host, const struct stat& st)
+{
+    // The stat of a link itself says nothing of the record of the file it leads to.
+    if (S_ISLNK(st.st_mode)) return KReadStoredRecord(host);
+    RecordMemo& slot = g_memo[static_cast<size_t>(st.st_ino) % kMemoSlots];
+    {
+        std::lock_guard<std::mutex> lock(g_memoLock);
+        if (slot.used && slot.dev == st.st_dev && slot.ino == st.st_ino && SameChangeTime(slot.ctime, st.st_ctim))
+            return slot.record;
+    }
+    // The clock the host stamps change times with, taken before the read.
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    KStoredRecord r = KReadStoredRecord(host);
+    if (SettledBefore(st.st_ctim, now)) {
+        std::lock_guard<std::mutex> lock(g_memoLock);
+        slot.used = true;
+        slot.dev = st.st_dev;
+        slot.ino = st.st_ino;
+        slot.ctime = st.st_ctim;
+        slot.record = r;
+    }
+    return r;
+}
+
 DWORD KHostAttributes(const std::string& host, const struct stat& st, const PlatPathStat* mapped,
                       const KStoredRecord* stored)
 {
@@ -522,7 +596,7 @@ DWORD KHostAttributes(const std::string& host, const struct stat& st, const Plat
     if (IsReadOnlyFile(st)) a |= FILE_ATTRIBUTE_READONLY;
     KStoredRecord read;
     if (!stored) {
-        read = KReadStoredRecord(host);
+        read = KReadStoredRecordOf(host, st);
         stored = &read;
     }
     if (stored->hasAttrs) a |= stored->attrs & (kExtraAttrs | (dir ? FILE_ATTRIBUTE_READONLY : 0));
@@ -747,10 +821,12 @@ PLAT_EXPORT BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
     KFileObject* f = KFileRef(hFile);
     if (!f) return FALSE;
     struct stat st;
-    int r = fstat(f->fd, &st);
+    LONGLONG size = f->fixedSize;
+    int r = size >= 0 ? 0 : fstat(f->fd, &st);
+    if (size < 0) size = st.st_size;
     PlatObjectRelease(f);
     if (r != 0) return Fail(ERROR_INVALID_HANDLE);
-    if (lpFileSize) lpFileSize->QuadPart = st.st_size;
+    if (lpFileSize) lpFileSize->QuadPart = size;
     return TRUE;
 }
 
@@ -837,7 +913,7 @@ PLAT_EXPORT BOOL WINAPI GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FIL
     bool ok = fstat(f->fd, &st) == 0;
     if (ok && info) {
         ULONGLONG c, a, w;
-        KStoredRecord stored = KReadStoredRecord(f->host);
+        KStoredRecord stored = KReadStoredRecordOf(f->host, st);
         KHostTimes(f->host, st, &c, &a, &w, &stored);
         info->dwFileAttributes = KHostAttributes(f->host, st, nullptr, &stored);
         info->ftCreationTime = KFileTimeMake(c);
@@ -888,7 +964,7 @@ PLAT_EXPORT BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO
     if (!QueryPath(lpFileName, host, st, &mapped)) return FALSE;
     WIN32_FILE_ATTRIBUTE_DATA* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
     ULONGLONG c, a, w;
-    KStoredRecord stored = KReadStoredRecord(host);
+    KStoredRecord stored = KReadStoredRecordOf(host, st);
     KHostTimes(host, st, &c, &a, &w, &stored);
     d->dwFileAttributes = KHostAttributes(host, st, &mapped, &stored);
     d->ftCreationTime = KFileTimeMake(c);

@@ -3,6 +3,7 @@
 // the folders of the machine.
 #pragma once
 #include "internal.h"
+#include <atomic>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -41,6 +42,9 @@ struct KStoredRecord {
 // The record of a host file, with one host call; a part that is missing or does not parse is
 // reported as not stored.
 KStoredRecord KReadStoredRecord(const std::string& host);
+// The same for a file whose stat (following links, as the record's read does) was just taken:
+// without a host call when the file's change time says its record is one read before.
+KStoredRecord KReadStoredRecordOf(const std::string& host, const struct stat& st);
 // Windows attributes of a host file: FILE_ATTRIBUTE_DIRECTORY from its type, READONLY (files)
 // from its write permission, the others from the attribute record kept with the file (ARCHIVE
 // for a file that has none); FILE_ATTRIBUTE_NORMAL when nothing else is set.
@@ -94,6 +98,14 @@ struct KFileObject : PlatObject {
     dev_t dev;
     ino_t ino;
     std::string host;       // host path the file was opened by
+    // The size at the open, for a handle under which the size cannot change: one without write
+    // access whose share mode lacks FILE_SHARE_WRITE, its share record seen by every process
+    // (no handle with write access can be open beside it, in any process, and no mapping can
+    // change a file's size); -1 for any other handle.
+    LONGLONG fixedSize;
+    // A copy of the descriptor lives on apart from the handle (a mapping made from it), so the
+    // share record has to be given back before the handle's close.
+    std::atomic<bool> fdCopied;
 };
 // The file object behind a handle with one more reference (PlatObjectRelease), or NULL with
 // ERROR_INVALID_HANDLE.
@@ -114,8 +126,12 @@ int KMappedCount(dev_t dev, ino_t ino);
 // process that made them. `fd` is a readable descriptor of the file (never O_PATH).
 // Takes the share record of a new handle: FALSE with ERROR_SHARING_VIOLATION when an open
 // handle of any process conflicts with (access, share) as CreateFileW's sharing rules say.
-BOOL KShareAcquire(int fd, DWORD access, DWORD share);
-// Gives the record of a handle back (its descriptor may live on in a mapping).
+// *recorded: TRUE when the record was taken, so that the other processes see it; FALSE for an
+// open without data access and where the host file system keeps no such records (the handles
+// of this process alone then decide).
+BOOL KShareAcquire(int fd, DWORD access, DWORD share, bool* recorded);
+// Gives the record of a handle back. Closing the descriptor does so as well, as long as no copy
+// of it lives on (a mapping made from the handle keeps one).
 void KShareRelease(int fd);
 // Whether an open with (access, share) would be allowed now, without taking a record.
 BOOL KShareAllows(int fd, DWORD access, DWORD share);

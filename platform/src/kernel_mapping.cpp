@@ -125,7 +125,10 @@ PLAT_EXPORT HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES
                 m->ino = st.st_ino;
                 m->fd = fcntl(f->fd, F_DUPFD_CLOEXEC, 0);
                 if (m->fd < 0) err = ERROR_TOO_MANY_OPEN_FILES;
-                else m->pinFd = KSharePinMapped(f->fd);
+                else {
+                    f->fdCopied = true;
+                    m->pinFd = KSharePinMapped(f->fd);
+                }
             }
         }
         PlatObjectRelease(f);

@@ -104,8 +104,9 @@ void Sets(DWORD access, DWORD share, unsigned* mark, unsigned* test)
 const DWORD kDataAccess = kKindAccess[0] | kKindAccess[1] | kKindAccess[2];
 }
 
-BOOL KShareAcquire(int fd, DWORD access, DWORD share)
+BOOL KShareAcquire(int fd, DWORD access, DWORD share, bool* recorded)
 {
+    *recorded = false;
     if (!(access & kDataAccess)) return TRUE;   // attribute access neither checks nor restricts
     unsigned mark, test;
     Sets(access, share, &mark, &test);
@@ -117,7 +118,10 @@ BOOL KShareAcquire(int fd, DWORD access, DWORD share)
             Lock(fd, F_UNLCK, kBase, 2 * kKinds);
             return TRUE;
         }
-        if (!AnyTaken(fd, test)) return TRUE;
+        if (!AnyTaken(fd, test)) {
+            *recorded = true;
+            return TRUE;
+        }
         Lock(fd, F_UNLCK, kBase, 2 * kKinds);
         if (AnyTaken(fd, test)) break;
         // Two opens that keep meeting wait for different times.
