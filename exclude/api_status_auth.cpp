@@ -11,8 +11,8 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/item_codec.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 
 #define AU(field) API_RECORD_OFFSET(ApiAuthRecord, field)
 #define AU_BYTES(field) API_RECORD_FIELD_BYTES(ApiAuthRecord, field)

@@ -10,8 +10,8 @@
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
 #include "storage/uset_file.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/devmode_doc_state.h"
 
 #define CH(field) API_RECORD_OFFSET(ApiChapterRecord, field)

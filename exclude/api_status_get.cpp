@@ -4,10 +4,10 @@
 // to an administrator or to the job's own user; anyone else gets the fields blank.
 #include "api_status_int.h"
 #include "api_status_ids.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_files.h"
 #include "storage/item_codec.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/env.h"
 #include <string.h>
 #include "api_allowed.h"

@@ -20,8 +20,8 @@
 #include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/storage_lock_data.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 
 // ---- versions ----------------------------------------------------------------------------------

@@ -8,8 +8,8 @@
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "storage/quality_list.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)

@@ -11,8 +11,8 @@
 #include "settings/loc_names.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/devmode_doc_state.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)

@@ -21,10 +21,10 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/loc_files.h"
 #include "storage/prn_store.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/util.h"
 
 // ---- the plain values --------------------------------------------------------------------------

@@ -17,8 +17,8 @@
 #include "settings/items.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/storage_state.h"
 

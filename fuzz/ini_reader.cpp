@@ -1,5 +1,5 @@
 // Fuzz target of the in-memory INI reader: the input is an INI file's bytes. The seals of the
-// file and of each section are tested (storage_ini.h). Every section
+// file and of each section are tested (setting_file_seal.h). Every section
 // header of the canonical text is looked up and a vocabulary of keys read with one cursor per
 // section at several buffer sizes; every answer must be terminated inside its buffer, the
 // cursor must stay inside the section, and a line built from each value must be accepted
@@ -8,7 +8,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include "settings/storage_ini.h"
+#include "settings/vsu_ini.h"
+#include "settings/setting_file_seal.h"
 
 static void Check(bool ok)
 {

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 #include "settings/env.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/util.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"

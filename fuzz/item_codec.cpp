@@ -11,9 +11,9 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "storage/item_codec.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_ini.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/vsu_ini.h"
+#include "settings/reg_values.h"
 
 using fuzzbare::Context;
 

@@ -17,8 +17,8 @@
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
 #include "storage/uset_file.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -8,8 +8,8 @@
 // component and no empty one.
 #include "model_printer.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "storage/inst_model_db.h"
 #include <fstream>
 #include <iterator>

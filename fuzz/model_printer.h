@@ -23,7 +23,7 @@
 #include "settings/devmode.h"
 #include "settings/env.h"
 #include "settings/items.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/util.h"
 #include "settings/value_block.h"
 

@@ -7,7 +7,7 @@
 #include "features/preset_module.h"
 #include "settings/loc_files.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/util.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"

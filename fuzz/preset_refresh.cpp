@@ -16,7 +16,7 @@
 #include "features/limit_locks.h"
 #include "settings/event_ids.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/util.h"
 #include "storage/preset_list.h"
 #include "storage/preset_refresh.h"

@@ -9,7 +9,7 @@
 // range, a completed move is marked and done once (a second run changes no byte), and the named
 // mutex is free afterwards.
 #include "model_printer.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/language.h"
 #include "settings/util.h"
 #include "install/inst_connection_copy.h"

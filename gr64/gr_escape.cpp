@@ -16,8 +16,8 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "gr_text.h"
 
 // Settings the escapes read and write.

@@ -8,8 +8,8 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 
 #define TPL_PATH_BYTES 260
 #define TPL_PROFILE_PATH_CHARS 522

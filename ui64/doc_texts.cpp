@@ -7,7 +7,7 @@
 // as data: nothing of it runs.
 #include "ui_entry.h"
 #include "ui_tables.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/loc_files.h"
 
 namespace {

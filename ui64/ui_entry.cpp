@@ -16,8 +16,8 @@
 #include "description/desc_image.h"
 #include "install/inst_worker.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_csr.h"
 

@@ -8,11 +8,11 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_names.h"
 #include "storage/prn_store.h"
 #include "settings/inst_facts.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
 

@@ -14,8 +14,8 @@
 #include "settings/loc_files.h"
 #include "settings/inst_facts.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
 

@@ -7,8 +7,8 @@
 #include "settings/static_tables.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 
 static const UINT16 s_VersionList[] = {JOBCRED_VERSION_517, 0};
 

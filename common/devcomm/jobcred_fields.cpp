@@ -13,8 +13,8 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "storage/item_codec.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/event_ids.h"
 

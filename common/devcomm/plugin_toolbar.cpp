@@ -5,8 +5,8 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_sheet_state.h"
 #include <compstui.h>

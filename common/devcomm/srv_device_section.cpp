@@ -6,8 +6,8 @@
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 
 

@@ -3,8 +3,8 @@
 #include "devcomm/srv.h"
 #include "settings/dm_fields.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 
 // The exchange: type, then for type 18 the connection, the size check and the devmode into a

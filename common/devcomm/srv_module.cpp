@@ -4,8 +4,8 @@
 #include "devcomm/srv.h"
 #include "settings/env.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 
 static const char* const s_ExportNames[SRV_EXPORT_COUNT] = {SRV_EXPORT_NAMES};

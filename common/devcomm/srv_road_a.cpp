@@ -3,8 +3,8 @@
 // printer-property items of the server queue's printer data and, from the fetched file, its
 // device section.
 #include "devcomm/srv.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 
 // The common folder road A fetches into, as the module is given it.

@@ -3,12 +3,12 @@
 // items of the server queue's printer data, then records the fetch in printer data and in the
 // printer's flag file.
 #include "devcomm/srv.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/item_codec.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 #include "settings/tables/table_types.h"
 #include "settings/items.h"

@@ -15,14 +15,14 @@
 // the file under the named mutex, then flushed. A copy cut short leaves the old file; the cost no
 // longer grows with the square of the lists.
 #include "devcomm/srv.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "settings/items.h"

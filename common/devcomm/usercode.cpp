@@ -9,8 +9,8 @@
 #include "settings/static_tables.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 
 enum {
     CODE_CHARS = 8,              // characters a remembered code keeps

@@ -5,8 +5,8 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/devmode_doc_state.h"
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }

@@ -5,11 +5,11 @@
 #include "settings/util.h"
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "storage/bundle_export.h"
 #include "settings/event_ids.h"
 

@@ -11,7 +11,7 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 
 enum {
     RESERVE_CHARS = 256,        // a text this close to its capacity ends with the mark below

@@ -6,8 +6,8 @@
 // refresh then brings the new name's job-merge keys, default bundle, lists and locale defaults up
 // to date. The connection copy and the LocalLow move live beside this file.
 #include "inst_sections.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "settings/util.h"

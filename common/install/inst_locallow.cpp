@@ -6,7 +6,7 @@
 // "%sysdir%" files are copied. Each of the two sections is moved once ("LocalLowCorrectDone");
 // a step that fails leaves its marker unset, so the move runs again.
 #include "inst_sections.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/language.h"
 #include "settings/util.h"
 #include "install/inst_locallow.h"

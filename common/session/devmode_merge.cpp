@@ -30,7 +30,7 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 #include "storage/prn_store.h"
 #include "settings/freesize_slots.h"

@@ -4,8 +4,8 @@
 // takes them one after the other and destroys what it took outside the locks.
 #include "context_internal.h"
 #include "items.h"
-#include "storage_dirs.h"
-#include "storage_reg.h"
+#include "loc_dirs.h"
+#include "reg_values.h"
 #include "loc_names.h"
 #include "env.h"
 #include <winspool.h>

@@ -6,8 +6,8 @@
 #include "env.h"
 #include "items.h"
 #include "static_tables.h"
-#include "storage_dirs.h"
-#include "storage_reg.h"
+#include "loc_dirs.h"
+#include "reg_values.h"
 #include "util.h"
 
 static_assert((UINT)VDM_SIZE == (UINT)VB_EXCHANGE_SIZE && (UINT)VDM_BLOCK_SIZE == (UINT)VB_BLOCK_SIZE &&

@@ -3,8 +3,8 @@
 // with arguments of the kinds the request carries.
 #include "dlg_messages.h"
 #include "res_strings.h"
-#include "storage_dirs.h"
-#include "storage_reg.h"
+#include "loc_dirs.h"
+#include "reg_values.h"
 #include "loc_names.h"
 #include "ui_services.h"
 #include "util.h"

@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <winspool.h>
 #include "context.h"
-#include "storage_dirs.h"
+#include "loc_dirs.h"
 
 VPLX_BEGIN_DECLS
 

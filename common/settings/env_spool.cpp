@@ -3,9 +3,9 @@
 #include "env.h"
 #include "ctx_seams.h"
 #include "util.h"
-#include "storage_dirs.h"
+#include "loc_dirs.h"
 #include "inst_facts.h"
-#include "storage_reg.h"
+#include "reg_values.h"
 #include "loc_names.h"
 
 // The size probe: ask with no buffer, then once with a block of the size the spooler named.

@@ -1,9 +1,9 @@
 // Printer-data facts of an installed queue that the environment tests read (a client name, a
 // batch-install setting file named for the printer) and the shared rights of the device-information INI.
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_names.h"
 #include "settings/inst_facts.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include <winspool.h>

@@ -3,8 +3,8 @@
 #include "language.h"
 #include "items.h"
 #include "static_tables.h"
-#include "storage_dirs.h"
-#include "storage_reg.h"
+#include "loc_dirs.h"
+#include "reg_values.h"
 #include "loc_names.h"
 
 UINT16 TblUserLanguageId(void) { return TblLanguageIdOfLcid(GetUserDefaultLCID()); }

@@ -6,8 +6,8 @@
 // Paths are joined only when the whole result fits; a path that would not fit is left empty.
 #include "settings/loc_files.h"
 #include "ctx_seams.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/devmode_desc.h"
 #include "settings/env.h"
 #include "settings/language.h"

@@ -4,8 +4,8 @@
 // one section; the client's name of a client-side-rendering queue; the driver name; the
 // language code; and the two small environment tests the entry points need.
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/context_internal.h"
 #include "settings/env.h"
 #include "settings/language.h"

@@ -6,9 +6,9 @@
 // A published text is REG_SZ with its terminating NUL, so that a reader that trusts the
 // terminator finds it; a text is read with one character kept back and terminated, so that a
 // value stored without a NUL (by another program) reads the same.
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"

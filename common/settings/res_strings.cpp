@@ -4,8 +4,8 @@
 #include "res_strings.h"
 #include "devmode_desc.h"
 #include "language.h"
-#include "storage_dirs.h"
-#include "storage_reg.h"
+#include "loc_dirs.h"
+#include "reg_values.h"
 #include "loc_files.h"
 #include "ui_services.h"
 

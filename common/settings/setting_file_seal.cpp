@@ -1,14 +1,15 @@
 // The seal of a setting-file section: an opening key "VsuSeal=1" (after the header keys, which
 // stay first) and a closing key
 // "VsuSealEnd=<lines>,<characters>,<checksum>" that counts the section's lines before it and
-// carries the XXH3-64 checksum of their canonical text (storage_ini.h). A reader that finds the
+// carries the XXH3-64 checksum of their canonical text (setting_file_seal.h). A reader that finds the
 // opening key requires the closing one and checks it, so a file cut short or damaged in the
 // middle is refused; a file without the opening key (written before seals existed, or by hand)
 // is read as before. Readers that know nothing of seals skip both keys as unknown items.
 // Lines after the closing key (a key written into the file by a later single write) are
 // not covered and do not break the seal.
 #include <windows.h>
-#include "settings/storage_ini.h"
+#include "settings/vsu_ini.h"
+#include "settings/setting_file_seal.h"
 #include "settings/util.h"
 #include <xxhash.h>
 

@@ -1,7 +1,7 @@
 // Small file operations and the copy of driver files out of the driver directory with its
 // two rules: install when missing, and refresh when the target is not current.
 #include "util.h"
-#include "storage_dirs.h"
+#include "loc_dirs.h"
 #include "env.h"
 
 static LONG volatile g_fileReads;

@@ -2,7 +2,7 @@
 // "..\" against the system directory and expanding the two system variables that may
 // start a configured path. A path that does not fit its buffer comes back empty.
 #include "util.h"
-#include "storage_dirs.h"
+#include "loc_dirs.h"
 #include "env.h"
 
 // dir + "\" + name into the buffer; empty when the whole does not fit.

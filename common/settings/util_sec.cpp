@@ -2,7 +2,7 @@
 // machine may read, create, change and delete the settings files there, only administrators and
 // the system may change their permissions or ownership.
 #include "util.h"
-#include "storage_dirs.h"
+#include "loc_dirs.h"
 #include "inst_facts.h"
 #include "env.h"
 

@@ -4,7 +4,7 @@
 // link or junction planted in it: such an entry is removed itself and what it points to is
 // left alone.
 #include "util.h"
-#include "storage_dirs.h"
+#include "loc_dirs.h"
 
 static BOOL IsDotEntry(LPCWSTR name)
 {

@@ -7,7 +7,7 @@
 // equal sections or keys) is left out, so the lookup itself only compares names: a key is found
 // here exactly when GetPrivateProfileStringW finds it, with the same value. Duplicates are told
 // apart with a small hash set of the case-folded names, so loading stays linear.
-#include "settings/storage_ini.h"
+#include "settings/vsu_ini.h"
 #include "settings/util.h"
 
 enum {

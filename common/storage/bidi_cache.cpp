@@ -12,8 +12,8 @@
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/util.h"
 
 enum {

@@ -10,7 +10,7 @@
 // goes through a temporary file of the same folder that then replaces the original.
 #include "storage/store_seams.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "storage/inst_csr.h"

@@ -7,8 +7,8 @@
 #include <winspool.h>
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"

@@ -4,7 +4,7 @@
 // time as 14 zero-padded digits and compared as text, 14 characters.
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"

@@ -9,9 +9,9 @@
 #include "settings/loc_names.h"
 #include "storage/store_seams.h"
 #include "storage/item_codec.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_ini.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/vsu_ini.h"
+#include "settings/reg_values.h"
 #include "settings/items.h"
 #include "settings/util.h"
 #include <winspool.h>

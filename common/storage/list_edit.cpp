@@ -5,8 +5,8 @@
 #include <windows.h>
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "storage/list_edit.h"

@@ -5,8 +5,8 @@
 // itself, so the working settings are as before.
 #include <windows.h>
 #include "storage/prn_fonts.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/env.h"
 #include "storage/freesize_list.h"
 #include "storage/inst_model_ini.h"

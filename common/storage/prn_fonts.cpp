@@ -13,8 +13,8 @@
 #include <winspool.h>
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/items.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"

@@ -2,8 +2,8 @@
 // the model's, and the step-wise conversion of older settings of the same generation through
 // the description's conversion rule set.
 #include "storage/storage_upgrade.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/devmode_layout.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"

@@ -53,7 +53,7 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 // Removes the private copies "<file>.~vs" + sixteen hexadecimal digits that saves of the file
 // killed before they finished left behind; call with the named mutex held. Every save of a
 // setting file other than the user settings file writes such a copy (the file as it was, the
-// new section sealed: storage_ini.h) and renames it over the file only when the whole save
+// new section sealed: setting_file_seal.h) and renames it over the file only when the whole save
 // succeeded, so the file is always the old one or the new one.
 void VsuRemoveStaleStages(LPCWSTR file);
 

@@ -9,8 +9,8 @@
 // does not take the mutex and wrote the file meanwhile keeps its write and the change is run
 // again from it.
 #include <windows.h>
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "storage/device_state.h"
 #include "settings/loc_files.h"
 #include "storage/storage_vsu_load.h"

@@ -1,8 +1,8 @@
 // Fixture of the feature-module tests.
 #include "feature_fixture.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
 

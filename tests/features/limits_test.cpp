@@ -3,7 +3,7 @@
 #include "feature_fixture.h"
 #include "features/limit_locks.h"
 #include "settings/static_tables.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_files.h"
 #include "storage/storage_quality.h"
 #include "session/ctx_open.h"

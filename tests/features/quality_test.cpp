@@ -10,7 +10,7 @@
 #include "storage/storage_quality.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "profile_header.h"

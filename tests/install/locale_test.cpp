@@ -4,7 +4,7 @@
 // from the settings after a rename.
 #include "install_fixture.h"
 #include "settings/items.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"
 #include "session/ctx_open.h"

@@ -13,8 +13,8 @@
 #include "settings/paper_items.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "session/ctx_open.h"
 #include "rules/rule_resolution.h"
 #include <vplxplat.h>

@@ -8,8 +8,8 @@
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/event_ids.h"
 #include "session/ctx_open.h"
 

@@ -1,8 +1,8 @@
 // Driver contexts: creation modes and kinds, the two caches with the test clock, failure
 // clean-up, the feature-module list, the history ring, saved item rows and page lookups.
 #include "settings_fixture.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/dm_fields.h"
 #include "rules/rule_state.h"
 #include "devcomm/devcomm_state.h"

@@ -12,7 +12,7 @@
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_quality.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/env.h"
 #include "settings/util.h"
 #include "settings/dm_fields.h"

@@ -7,7 +7,7 @@
 #include <vector>
 #include "settings/loc_files.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "session/ctx_open.h"
 
 class UserFilesTest : public DevmodeTest {

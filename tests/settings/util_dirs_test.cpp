@@ -2,9 +2,9 @@
 // file, and the owner and access rights of the shared data directory.
 #include "env_fixture.h"
 #include "settings/env.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_files.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include "settings/dlg_messages.h"
 #include "settings/loc_names.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include "storage/bundle_export.h"
 #include "settings/env.h"
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include <vplxplat.h>
 
 namespace {

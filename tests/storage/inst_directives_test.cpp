@@ -3,7 +3,7 @@
 // printer data; the model INI's time stamp; and a whole batch install run twice.
 #include "storage_fixture.h"
 #include <filesystem>
-#include "settings/storage_reg.h"
+#include "settings/reg_values.h"
 #include "settings/env.h"
 #include "settings/tables/item_ids.h"
 #include "settings/storage_state.h"

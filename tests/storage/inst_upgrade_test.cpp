@@ -5,7 +5,7 @@
 #include "storage_fixture.h"
 #include "settings/env.h"
 #include "settings/language.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "install/inst_connection_copy.h"

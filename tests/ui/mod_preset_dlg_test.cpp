@@ -12,8 +12,8 @@
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_sheet_state.h"
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "settings/devmode_layout.h"
 #include "settings/static_tables.h"
 #include "features/module_table.h"
-#include "settings/storage_dirs.h"
+#include "settings/loc_dirs.h"
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"

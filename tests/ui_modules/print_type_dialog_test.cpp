@@ -11,8 +11,8 @@
 #include "features/module_table.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include <prsht.h>
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "settings/dlg_messages.h"
 #include "settings/loc_names.h"
 #include "settings/loc_files.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "devcomm/jobcred.h"
 #include <prsht.h>
 

@@ -2,8 +2,8 @@
 // boxes and list boxes, whichever of the two a control is.
 #include "modules/mod_common.h"
 #include "settings/loc_names.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 
 enum { TEXT_CHARS = 1026, CLASS_CHARS = 16 };
 

@@ -8,8 +8,8 @@
 #include "settings/util.h"
 #include "settings/ui_services.h"
 #include "storage/prn_fonts.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include <prsht.h>
 
 enum {

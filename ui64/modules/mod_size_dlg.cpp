@@ -8,8 +8,8 @@
 #include "pages/dlg_refresh.h"
 #include "settings/items.h"
 #include "settings/freesize_slots.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "settings/ui_sheet_state.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "settings/loc_files.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "controls/ctl_type_ids.h"
 #include <prsht.h>
 #include <string.h>

@@ -11,8 +11,8 @@
 #include "settings/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
-#include "settings/storage_dirs.h"
-#include "settings/storage_reg.h"
+#include "settings/loc_dirs.h"
+#include "settings/reg_values.h"
 #include "controls/ctl_type_ids.h"
 #include <string.h>
 

@@ -1,5 +1,4 @@
-// The directories of the settings storage (common/storage implements them; declared here so
-// that the settings library reads no header of that layer): the data directory that every
+// The directories of the settings storage (loc_dirs.cpp): the data directory that every
 // user of a printer shares, the per-user directory of one user profile, the profile and
 // LocalLow folders, and the creation of the data directory; with the printer-data facts of an
 // installed queue (the name it was installed under, a client name) and the

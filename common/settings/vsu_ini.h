@@ -1,5 +1,5 @@
-// The in-memory INI reader and the section line builder (common/storage implements them;
-// declared here so that the settings library reads no header of that layer).
+// The in-memory INI reader and the section line builder (vsu_ini.cpp); the setting files' seals
+// are in setting_file_seal.h.
 //
 // A setting file holds about a thousand keys; reading it key by key through the profile API
 // would cost a file access per key. The reader loads the file once and looks keys up in that
@@ -55,24 +55,6 @@ BOOL VsuMatchKey(LPCWSTR key, const WCHAR** position);
 DWORD VsuCopyValue(LPWSTR out, const WCHAR* in, DWORD capacity);
 // The position after the next LF, or of the terminating NUL.
 const WCHAR* VsuNextLine(const WCHAR* position);
-
-// ---- seals ------------------------------------------------------------------------------------------
-// A section a setting-file save wrote carries an opening key "VsuSeal=1" after its header keys and, after its other
-// lines, a closing key "VsuSealEnd=<lines>,<characters>,<checksum>" over the canonical text of
-// the lines before it (XXH3-64, sixteen hexadecimal digits). Lines after the closing key are not
-// covered. Readers that do not know the keys skip them.
-enum { VSU_SEAL_BROKEN = -1, VSU_SEAL_NONE = 0, VSU_SEAL_INTACT = 1 };
-// The seal of a section (its start from VsuFindSection): VSU_SEAL_NONE without an opening key
-// (an older file), VSU_SEAL_INTACT when the closing key is there and right, else
-// VSU_SEAL_BROKEN (cut short or changed).
-INT32 VsuCheckSectionSeal(const WCHAR* section);
-// Every section of a file's text: VSU_SEAL_BROKEN (the first such section's name into
-// brokenSection, `capacity` characters) when one is broken, else VSU_SEAL_INTACT when one at
-// least is sealed, else VSU_SEAL_NONE.
-INT32 VsuCheckFileSeals(const WCHAR* text, LPWSTR brokenSection, DWORD capacity);
-// Seals the section `name` of the file: its entries rewritten with the opening key first and
-// the closing key last. FALSE when the section cannot be read whole or written.
-BOOL VsuSealSection(LPCWSTR file, LPCWSTR name);
 
 // ---- writing ---------------------------------------------------------------------------------------
 // Appends "key=value" and CR LF at buffer + *cursor (a buffer of `capacity` characters) and

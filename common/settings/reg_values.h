@@ -1,6 +1,5 @@
 // The names the driver publishes as printer data of its queue, and the machine-wide registry
-// values of the driver (common/storage implements them; declared here so that the settings
-// library reads no header of that layer): thin wrappers around the spooler's printer-data calls
+// values of the driver (reg_values.cpp): thin wrappers around the spooler's printer-data calls
 // and the registry calls, the published file names, the print-log defaults, the companion
 // programs and the device-setup switch.
 //
