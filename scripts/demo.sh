@@ -7,8 +7,8 @@
 # renders its stream back into a picture; then opens the document sheet as the printing
 # preferences, changes copies and orientation by script (docs/sheets/preferences.txt), prints a
 # page with them (docs/sheets/preferences-page.vps) and shows what changed.
-# The first run builds the nine programs and libraries it runs into build/default (about 10
-# minutes on two cores, a minute or two with a warm compiler cache); later runs only check them.
+# The first run builds the nine programs and libraries it runs into build/default (about 3 to 4
+# minutes on two cores without a compiler cache, under a minute with a warm one); later runs only check them.
 # The build's own output goes to build/default/demo-build.log.
 set -euo pipefail
 # No arguments: --help shows what the script does, anything else is a mistake.
@@ -31,7 +31,7 @@ started=$SECONDS
 if [ -x build/default/bin/vplxprops ]; then
   printf 'checking the build of %s ... ' "${targets[*]}"
 else
-  printf 'building %s (the first run: about 10 minutes on two cores) ... ' "${targets[*]}"
+  printf 'building %s (the first run: about 3 to 4 minutes on two cores) ... ' "${targets[*]}"
 fi
 if ! { cmake --preset default && cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"; } >"$log" 2>&1; then
   echo "failed; the end of $log:"
