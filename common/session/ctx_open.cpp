@@ -18,7 +18,6 @@
 #include "settings/loc_files.h"
 #include "settings/loc_names.h"
 #include "storage/prn_fonts.h"
-#include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
 #include "devcomm/devcomm_state.h"
 #include "devcomm/jobcred.h"
@@ -229,14 +228,9 @@ static void ApplyPendingInstallSettings(DriverContext* ctx)
 }
 #endif
 
-// What the storage below asks of the session: a plain setting-file load ends with the merge.
-// Installed before any context is made, so that every load into a context merges.
-static const VsuSessionHooks kVsuSessionHooks = {DmMerge};
-
 DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
                          INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
-    VsuSetSessionHooks(&kVsuSessionHooks);
     SessionInstallSeams();
     if (UiInstallInProgress()) kind += CTX_KIND_INSTALL_BIT;
     PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(printer);

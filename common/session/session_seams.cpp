@@ -18,6 +18,8 @@
 #include "storage/prn_store.h"
 #include "storage/store_seams.h"
 #include "storage/uset_stage.h"
+#include "storage/storage_vsu_load.h"
+#include "session/devmode_merge.h"
 
 static const CtxRuleHooks kRules = {
     DescGetNodeForItem,   DescFindNodeByNameIndex, RuleIsOptionDisabled,      RuleIsOptionGreyed,
@@ -32,6 +34,8 @@ static const StoreDevcommHooks kStoreDevcomm = {
     JobCredOpen, JobCredClose, JobCredGetFields, JobCredPutFields, JobCredSaveFieldsToPrinterData, JobCredNotify,
     SrvPullPrinterData,
 };
+// A plain setting-file load ends with the devmode merge.
+static const VsuSessionHooks kVsuSession = {DmMerge};
 
 void SessionInstallSeams(void)
 {
@@ -40,6 +44,7 @@ void SessionInstallSeams(void)
     CtxSetDevcommHooks(&kDevcomm);
     CtxSetModuleHooks(&kModules);
     StoreSetDevcommHooks(&kStoreDevcomm);
+    VsuSetSessionHooks(&kVsuSession);
 }
 
 // At load: the tables are filled before any code of the library runs (this file is linked in
