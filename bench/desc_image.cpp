@@ -7,7 +7,9 @@
 // the image from it (the read, the data file's stamp, the checksum, the check and relocation,
 // the process list). They report the median of each as read_us and load_us, their ratio as
 // load_over_read, the cache file's size, and parse_over_load: how many cache loads one parse
-// costs. Each fails unless every load came from the cache file and the loaded image is the
+// costs. Two parts of the load are timed beside them in the same iterations, each as plain calls
+// on the same bytes: the kernel calls the load makes (kernel_over_read: the floor no load can go
+// under) and the checksum (checksum_over_read). Each fails unless every load came from the cache file and the loaded image is the
 // description's (its readable dump, taken once after the clock, equals the parsed image's), and,
 // with the first use of every section, unless every section passed its check. The parts of a
 // load are timed apart as well: the checksum, the check with relocation,
@@ -238,6 +240,43 @@ BYTE* ReadCacheFile(const char* host, size_t* size)
     return block;
 }
 
+// What the load asks of the kernel, as the same plain POSIX calls without the platform: the data
+// file's attributes (an lstat), the cache file's open with its size, the share record of a
+// handle that reads and shares reading (one lock taken, one lock asked about, on the bytes the
+// platform keeps it on), the file's time, the read into a block on a cache line and the close.
+// No load can make fewer of these calls, so kernel_us / read_us is the floor under
+// load_over_read. NULL when any call fails.
+BYTE* KernelCallsOfALoad(const char* dataHost, const char* cacheHost, size_t* size)
+{
+    struct stat ds;
+    if (lstat(dataHost, &ds) != 0) return NULL;
+    int fd = open(cacheHost, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return NULL;
+    struct stat st, times;
+    BYTE* block = NULL;
+    struct flock mark = {}, test = {};
+    mark.l_type = F_RDLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = (off_t)0x7FFFFFFFFFFF0003LL;
+    mark.l_len = 3;
+    test.l_type = F_WRLCK;
+    test.l_whence = SEEK_SET;
+    test.l_start = (off_t)0x7FFFFFFFFFFF0000LL;
+    test.l_len = 3;
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && fcntl(fd, F_OFD_SETLK, &mark) == 0 && fcntl(fd, F_OFD_GETLK, &test) == 0 &&
+        test.l_type == F_UNLCK && fstat(fd, &times) == 0) {
+        size_t want = (size_t)st.st_size;
+        block = (BYTE*)aligned_alloc(64, (want + 63) / 64 * 64);
+        if (block && read(fd, block, want) != (ssize_t)want) {
+            free(block);
+            block = NULL;
+        }
+        *size = want;
+    }
+    close(fd);
+    return block;
+}
+
 // The readable dump of an image ("" for none).
 std::string DumpText(const DescriptionImage* image)
 {
@@ -278,8 +317,8 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
     }
     WCHAR cachePath[DESC_CACHE_PATH_CHARS];
     DescGetCacheFilePath(cachePath, path);
-    char host[4096];
-    if (!PlatMapPathToHost(cachePath, host, sizeof host)) {
+    char host[4096], dataHost[4096];
+    if (!PlatMapPathToHost(cachePath, host, sizeof host) || !PlatMapPathToHost(path, dataHost, sizeof dataHost)) {
         state.SkipWithError("no host path of the cache file");
         return;
     }
@@ -292,23 +331,37 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
         DescLoadImageFromFile(path, u"9.00", &report);
     }
     double parse = Seconds(std::chrono::steady_clock::now() - t0) / parses;
-    std::vector<double> reads, loads;
+    std::vector<double> reads, kernels, checksums, loads;
     SIZE_T bytes = 0;
     for (auto _ : state) {
         DescFreeAllCachedImages();
         auto t = std::chrono::steady_clock::now();
-        size_t plainSize = 0;
+        size_t plainSize = 0, kernelSize = 0;
         BYTE* plain = ReadCacheFile(host, &plainSize);
         auto t1 = std::chrono::steady_clock::now();
+        BYTE* kernel = KernelCallsOfALoad(dataHost, host, &kernelSize);
+        auto t2 = std::chrono::steady_clock::now();
+        UINT64 sum = plain ? DescImageChecksum(plain, plainSize) : 0;
+        auto t3 = std::chrono::steady_clock::now();
         DescriptionImage* image = DescLoadImageFromFile(path, u"9.00", &report);
         if (touch && image) TouchEverySection(image);
-        auto t2 = std::chrono::steady_clock::now();
+        auto t4 = std::chrono::steady_clock::now();
         reads.push_back(Seconds(t1 - t));
-        loads.push_back(Seconds(t2 - t1));
+        kernels.push_back(Seconds(t2 - t1));
+        checksums.push_back(Seconds(t3 - t2));
+        loads.push_back(Seconds(t4 - t3));
         benchmark::DoNotOptimize(image);
-        if (!plain || !image || report.source != DESC_SOURCE_CACHE || (size_t)image->header.imageSize != plainSize ||
+        // The checksum of the file's bytes is the one its seal holds.
+        const BOOL sealed = plain && plainSize >= DESC_SEAL_SIZE &&
+                            sum == DescReadU64(plain + plainSize - DESC_SEAL_SIZE + offsetof(DescImageSeal, checksum));
+        free(kernel);
+        if (!plain || !kernel || kernelSize != plainSize || !sealed || !image || report.source != DESC_SOURCE_CACHE ||
+            (size_t)image->header.imageSize != plainSize ||
             memcmp((const BYTE*)image + plainSize - DESC_SEAL_SIZE, plain + plainSize - DESC_SEAL_SIZE, DESC_SEAL_SIZE) != 0) {
-            state.SkipWithError(!plain ? "the plain read failed" : "not loaded from the cache file");
+            state.SkipWithError(!plain    ? "the plain read failed"
+                                : !kernel ? "a kernel call of the load failed"
+                                : !sealed ? "the checksum is not the seal's"
+                                          : "not loaded from the cache file");
             free(plain);
             break;
         }
@@ -324,11 +377,13 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
     }
     DescFreeAllCachedImages();
     if (loads.empty()) return;
-    double read = Median(reads), load = Median(loads);
+    double read = Median(reads), load = Median(loads), kernelCalls = Median(kernels), checksum = Median(checksums);
     state.counters["cache_bytes"] = (double)bytes;
     state.counters["read_us"] = read * 1e6;
     state.counters["load_us"] = load * 1e6;
     state.counters["load_over_read"] = load / read;
+    state.counters["kernel_over_read"] = kernelCalls / read;
+    state.counters["checksum_over_read"] = checksum / read;
     state.counters["parse_over_load"] = parse / load;
 }
 
