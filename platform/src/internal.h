@@ -14,6 +14,10 @@
 // --- text ---------------------------------------------------------------------------
 size_t PlatWcsLen(LPCWSTR s);
 std::string PlatWideToUtf8(LPCWSTR s, ptrdiff_t len = -1);
+// Writes the UTF-8 of the character at s[0] (of `avail` units, at least 1) to `out` (room for 4
+// bytes), as PlatWideToUtf8 does: a surrogate pair is one character, a lone surrogate is kept.
+// Returns the bytes written; *used is the UTF-16 units taken (1 or 2).
+size_t PlatPutUtf8(const WCHAR* s, size_t avail, char* out, size_t* used);
 std::u16string PlatUtf8ToWide(const char* s, ptrdiff_t len = -1);
 // Simple case folding of one UTF-16 unit (ASCII, Latin-1 and the common ranges), as the
 // file system and the registry use for case-insensitive names.
@@ -29,6 +33,9 @@ enum {
     // lstat): for a caller whose own open tells, and that maps again without this flag when
     // the open finds nothing.
     PLAT_MAP_AS_WRITTEN = 2,
+    // The general route alone: the path split into its components whatever it is, never the
+    // single pass that maps a plain full drive path (for tests that compare the two).
+    PLAT_MAP_GENERAL = 4,
 };
 // What PlatMapPath learned of the host path on the way: when `known`, `st` is the path's lstat
 // (the path exists exactly as mapped), so callers need not stat it again.
@@ -48,6 +55,11 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags = 0, PlatPathSt
 BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full);
 // Host path of the root's drive folder, for example "<root>/C".
 std::string PlatDriveDir(WCHAR letter);
+// The root's host path as this thread last read it (without a lock while the root stays the
+// same; read again after a switch): its length, *dir its characters (not NUL-terminated). 0 for
+// a root longer than the threads keep, which callers take from PlatDriveDir instead.
+enum : size_t { kKeptRootChars = 1024 };
+size_t PlatRootOfThread(const char** dir);
 // Maps a host errno to a Win32 error code.
 DWORD PlatErrnoToWin32(int err);
 

@@ -146,16 +146,40 @@ BOOL WriteRecord(const std::string& host, const KStoredRecord& r)
 // it. A record is remembered only when its file's change time lies at least one step of the
 // host's clock for file times before the moment of the read: a change at or after the read
 // then gets a later change time, never the remembered one.
+//
+// A slot is written under g_memoLock and read without it: its writer keeps `seq` odd while it
+// changes the fields, so a reader that finds the same even count before and after reading them
+// has read one whole entry. A reader that does not reads the slot again under the lock. Every
+// field is an atomic of its own, read and written relaxed: the count orders them.
 struct RecordMemo {
-    bool used;
-    dev_t dev;
-    ino_t ino;
-    struct timespec ctime;
-    KStoredRecord record;
+    std::atomic<unsigned> seq;
+    std::atomic<bool> used;
+    std::atomic<dev_t> dev;
+    std::atomic<ino_t> ino;
+    std::atomic<time_t> ctimeSec;
+    std::atomic<long> ctimeNsec;
+    std::atomic<bool> hasAttrs;
+    std::atomic<DWORD> attrs;
+    std::atomic<bool> hasCreation;
+    std::atomic<ULONGLONG> creation;
 };
 const size_t kMemoSlots = 64;
 std::mutex g_memoLock;
 RecordMemo g_memo[kMemoSlots];
+
+// The slot's record when it is the one of the file with stat `st`.
+bool MemoRead(const RecordMemo& slot, const struct stat& st, KStoredRecord* out)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    if (!slot.used.load(relaxed) || slot.dev.load(relaxed) != st.st_dev || slot.ino.load(relaxed) != st.st_ino ||
+        slot.ctimeSec.load(relaxed) != st.st_ctim.tv_sec || slot.ctimeNsec.load(relaxed) != st.st_ctim.tv_nsec)
+        return false;
+    out->hasAttrs = slot.hasAttrs.load(relaxed);
+    out->attrs = slot.attrs.load(relaxed);
+    out->hasCreation = slot.hasCreation.load(relaxed);
+    out->creation = slot.creation.load(relaxed);
+    return true;
+}
 
 // The coarsest step in which the host may have kept a change time with `nsec` nanoseconds: file
 // systems keep times in steps of a power of ten nanoseconds, so the largest such power that
@@ -176,11 +200,6 @@ bool SettledBefore(const struct timespec& ctime, const struct timespec& now)
     if (seconds < 0) return false;
     long long ns = seconds * 1000000000LL + (now.tv_nsec - ctime.tv_nsec);
     return ns >= TimeStepBound(ctime.tv_nsec);
-}
-
-bool SameChangeTime(const struct timespec& a, const struct timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 BOOL Fail(DWORD err)
@@ -288,24 +307,18 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     if (!direct && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
 
     std::lock_guard<std::mutex> lock(g_fileLock);
+    // The file's stat: that of the direct open's descriptor, else of the mapped path.
+    struct stat st;
     int early = -1;
-    struct stat earlySt;
     if (direct) {
         early = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-        if (early >= 0 && (fstat(early, &earlySt) != 0 || !S_ISREG(earlySt.st_mode))) {
+        if (early >= 0 && (fstat(early, &st) != 0 || !S_ISREG(st.st_mode))) {
             close(early);
             early = -1;
         }
-        if (early >= 0) {
-            found.known = true;
-            found.missing = false;
-            found.st = earlySt;
-        } else if (!MapFile(lpFileName, host, &found)) {
-            return INVALID_HANDLE_VALUE;
-        }
+        if (early < 0 && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
     }
-    struct stat st;
-    bool exists = StatMapped(host, found, &st) == 0;
+    bool exists = early >= 0 || StatMapped(host, found, &st) == 0;
     if (!exists && errno != ENOENT) {
         KSetErrnoError(errno, host);
         return INVALID_HANDLE_VALUE;
@@ -373,9 +386,9 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         else SetLastError(PlatErrnoToWin32(e));
         return INVALID_HANDLE_VALUE;
     }
-    struct stat fst;
-    if (fd == early) fst = earlySt;
-    else fstat(fd, &fst);
+    struct stat opened;
+    if (fd != early) fstat(fd, &opened);
+    const struct stat& fst = fd == early ? st : opened;
     if (!SharingAllows(fst.st_dev, fst.st_ino, access, dwShareMode)) {
         close(fd);
         SetLastError(ERROR_SHARING_VIOLATION);
@@ -429,7 +442,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     f->deleteOnClose = deleteOnClose;
     f->dev = fst.st_dev;
     f->ino = fst.st_ino;
-    f->host = host;
+    f->host = std::move(host);
     f->fixedSize = recorded && !wantWrite && !(access & kWriteAccess) && !(dwShareMode & FILE_SHARE_WRITE)
                        ? static_cast<LONGLONG>(fst.st_size)
                        : -1;
@@ -560,22 +573,40 @@ KStoredRecord KReadStoredRecordOf(const std::string& host, const struct stat& st
     // The stat of a link itself says nothing of the record of the file it leads to.
     if (S_ISLNK(st.st_mode)) return KReadStoredRecord(host);
     RecordMemo& slot = g_memo[static_cast<size_t>(st.st_ino) % kMemoSlots];
-    {
+    constexpr auto relaxed = std::memory_order_relaxed;
+    KStoredRecord r;
+    bool whole = false;   // the slot was read with no writer at work
+    unsigned seq = slot.seq.load(std::memory_order_acquire);
+    if (!(seq & 1)) {
+        bool hit = MemoRead(slot, st, &r);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        whole = slot.seq.load(relaxed) == seq;
+        if (whole && hit) return r;
+    }
+    if (!whole) {
+        // Read while being written: once more, under the writers' lock.
         std::lock_guard<std::mutex> lock(g_memoLock);
-        if (slot.used && slot.dev == st.st_dev && slot.ino == st.st_ino && SameChangeTime(slot.ctime, st.st_ctim))
-            return slot.record;
+        if (MemoRead(slot, st, &r)) return r;
     }
     // The clock the host stamps change times with, taken before the read.
     struct timespec now;
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    KStoredRecord r = KReadStoredRecord(host);
+    r = KReadStoredRecord(host);
     if (SettledBefore(st.st_ctim, now)) {
         std::lock_guard<std::mutex> lock(g_memoLock);
-        slot.used = true;
-        slot.dev = st.st_dev;
-        slot.ino = st.st_ino;
-        slot.ctime = st.st_ctim;
-        slot.record = r;
+        unsigned count = slot.seq.load(relaxed);
+        slot.seq.store(count + 1, relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        slot.used.store(true, relaxed);
+        slot.dev.store(st.st_dev, relaxed);
+        slot.ino.store(st.st_ino, relaxed);
+        slot.ctimeSec.store(st.st_ctim.tv_sec, relaxed);
+        slot.ctimeNsec.store(st.st_ctim.tv_nsec, relaxed);
+        slot.hasAttrs.store(r.hasAttrs, relaxed);
+        slot.attrs.store(r.attrs, relaxed);
+        slot.hasCreation.store(r.hasCreation, relaxed);
+        slot.creation.store(r.creation, relaxed);
+        slot.seq.store(count + 2, std::memory_order_release);
     }
     return r;
 }

@@ -16,7 +16,11 @@ std::string KWideToAnsi(LPCWSTR s);
 // --- time -------------------------------------------------------------------------------
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
 constexpr ULONGLONG kFileTimeUnixEpoch = 116444736000000000ULL;
-ULONGLONG KFileTimeFromTimespec(const struct timespec& ts);
+inline ULONGLONG KFileTimeFromTimespec(const struct timespec& ts)
+{
+    int64_t v = static_cast<int64_t>(ts.tv_sec) * 10000000 + ts.tv_nsec / 100 + static_cast<int64_t>(kFileTimeUnixEpoch);
+    return v < 0 ? 0 : static_cast<ULONGLONG>(v);
+}
 struct timespec KTimespecFromFileTime(ULONGLONG ft);
 inline ULONGLONG KFileTimeValue(const FILETIME& ft)
 {

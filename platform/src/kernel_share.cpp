@@ -36,21 +36,18 @@ constexpr int kKinds = 3;    // read, write, delete
 constexpr int kHoldBit[kKinds] = {3, 1, 2};  // hold k is byte kBase + kHoldBit[k]
 constexpr int kDenyBit[kKinds] = {0, 4, 5};  // deny k is byte kBase + kDenyBit[k]
 constexpr off_t kMapped = kBase + 2 * kKinds;
-const DWORD kKindAccess[kKinds] = {FILE_READ_DATA | FILE_EXECUTE, FILE_WRITE_DATA | FILE_APPEND_DATA, DELETE};
-const DWORD kKindShare[kKinds] = {FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE};
+constexpr DWORD kKindAccess[kKinds] = {FILE_READ_DATA | FILE_EXECUTE, FILE_WRITE_DATA | FILE_APPEND_DATA, DELETE};
+constexpr DWORD kKindShare[kKinds] = {FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE};
 
 // The bytes of a set (bit i: byte kBase + i) in runs, one lock call per run.
 template <typename F> bool ForRuns(unsigned bits, F f)
 {
-    for (int i = 0; i < 2 * kKinds + 1;) {
-        if (!(bits & (1u << i))) {
-            i++;
-            continue;
-        }
-        int j = i;
-        while (j < 2 * kKinds + 1 && (bits & (1u << j))) j++;
-        if (!f(kBase + i, static_cast<off_t>(j - i))) return false;
-        i = j;
+    bits &= (1u << (2 * kKinds + 1)) - 1;
+    while (bits) {
+        int i = __builtin_ctz(bits);
+        int n = __builtin_ctz(~(bits >> i));   // the set bits from i on
+        if (!f(kBase + i, static_cast<off_t>(n))) return false;
+        bits &= ~(((1u << n) - 1) << i);
     }
     return true;
 }
@@ -88,17 +85,24 @@ bool AnyTaken(int fd, unsigned bits)
 // The bytes an open with (access, share) marks, and those it must find free.
 void Sets(DWORD access, DWORD share, unsigned* mark, unsigned* test)
 {
-    *mark = *test = 0;
-    for (int k = 0; k < kKinds; k++) {
+    unsigned m = 0, t = 0;
+    auto kind = [&](int k) {
+        unsigned hold = 1u << kHoldBit[k], deny = 1u << kDenyBit[k];
         if (access & kKindAccess[k]) {
-            *mark |= 1u << kHoldBit[k];
-            *test |= 1u << kDenyBit[k];
+            m |= hold;
+            t |= deny;
         }
         if (!(share & kKindShare[k])) {
-            *mark |= 1u << kDenyBit[k];
-            *test |= 1u << kHoldBit[k];
+            m |= deny;
+            t |= hold;
         }
-    }
+    };
+    kind(0);
+    kind(1);
+    kind(2);
+    static_assert(kKinds == 3, "one call for each kind");
+    *mark = m;
+    *test = t;
 }
 
 const DWORD kDataAccess = kKindAccess[0] | kKindAccess[1] | kKindAccess[2];

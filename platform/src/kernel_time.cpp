@@ -79,12 +79,6 @@ long LocalOffsetNow()
 }
 }
 
-ULONGLONG KFileTimeFromTimespec(const struct timespec& ts)
-{
-    int64_t v = static_cast<int64_t>(ts.tv_sec) * 10000000 + ts.tv_nsec / 100 + static_cast<int64_t>(kFileTimeUnixEpoch);
-    return v < 0 ? 0 : static_cast<ULONGLONG>(v);
-}
-
 struct timespec KTimespecFromFileTime(ULONGLONG ft)
 {
     int64_t rel = static_cast<int64_t>(ft) - static_cast<int64_t>(kFileTimeUnixEpoch);

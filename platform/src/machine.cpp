@@ -265,6 +265,36 @@ std::string PlatRootFile(const char* name)
     return g_root + "/" + name;
 }
 
+namespace {
+// The root as a thread keeps it, with the generation it had then: while the generation stays,
+// so does the root (a switch changes both under the lock).
+struct KeptRoot {
+    DWORD generation;
+    size_t len;
+    char dir[kKeptRootChars];
+};
+
+__attribute__((noinline)) void KeepRoot(KeptRoot* k)
+{
+    std::lock_guard<std::mutex> lock(g_machineLock);
+    RootLocked();
+    k->len = g_root.size() < sizeof k->dir ? g_root.size() : 0;
+    memcpy(k->dir, g_root.data(), k->len);
+    k->generation = g_generation.load(std::memory_order_relaxed);
+}
+}
+
+size_t PlatRootOfThread(const char** dir)
+{
+    // No lock while the root stays; a thread that sees a new generation reads the root again.
+    static thread_local KeptRoot kept;
+    KeptRoot* k = &kept;
+    __asm__("" : "+r"(k));   // the thread's block is looked up once, not again for each use
+    if (k->generation != g_generation.load(std::memory_order_acquire)) KeepRoot(k);
+    *dir = k->dir;
+    return k->len;
+}
+
 std::string PlatDriveDir(WCHAR letter)
 {
     WCHAR up = PlatFoldCase(letter);

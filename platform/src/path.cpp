@@ -204,6 +204,91 @@ size_t FullLength(const std::u16string& prefix, const std::vector<std::u16string
 }
 }
 
+namespace {
+// Paths of at least this many units are too long to map (ERROR_FILENAME_EXCED_RANGE).
+constexpr size_t kMaxPathUnits = MAX_PATH * 4;
+
+// What an ASCII character is in a plain path: a name character, one a name must not end in
+// (Windows drops trailing dots and spaces), the separator (or the end of the path), or a
+// character Windows refuses in a name or one the plain route leaves to FullParts (wildcards,
+// '/').
+enum : unsigned char { kNotPlain = 0, kName = 1, kNotLast = 3, kSeparator = 4 };
+constexpr unsigned char kCopied = 1;   // the bit of the kinds copied as they are
+struct AsciiKinds {
+    unsigned char kind[128];
+    constexpr AsciiKinds() : kind()
+    {
+        for (int c = 32; c < 128; c++) kind[c] = kName;
+        for (char c : {'<', '>', '"', '|', ':', '*', '?', '/'}) kind[static_cast<int>(c)] = kNotPlain;
+        kind[static_cast<int>('.')] = kNotLast;
+        kind[static_cast<int>(' ')] = kNotLast;
+        kind[static_cast<int>('\\')] = kSeparator;
+        kind[0] = kSeparator;   // the end of the path ends its last component
+    }
+};
+constexpr AsciiKinds kAscii;
+
+// Room for the host path of any plain path.
+constexpr size_t kPlainHostChars = kKeptRootChars + 3 * kMaxPathUnits;
+
+// Copies the name characters (ASCII, copied as they are) of s[0, room) to `out` up to the
+// first other character; returns how many there are. Kept out of line: on its own the loop
+// compiles to a few instructions a character.
+__attribute__((noinline)) size_t NameRun(const WCHAR* s, size_t room, char* out)
+{
+    size_t i = 0;
+    for (; i < room; i++) {
+        WCHAR c = s[i];
+        if (c >= 0x80 || !(kAscii.kind[c] & kCopied)) break;
+        out[i] = static_cast<char>(c);
+    }
+    return i;
+}
+
+// The host path, as written, of a plain full drive path "C:\Folder\File.ext": one whose
+// components none is empty, "." or "..", ends in a dot or a space, or holds a forward slash, a
+// wildcard or a character Windows refuses, the whole shorter than the limit. Such a path is its
+// own full path, its components are those FullParts gives, and its host path is the drive folder
+// followed by each component in UTF-8: written here into `out` (kPlainHostChars) in one pass.
+// The length, or 0 for any other path, which FullParts maps.
+size_t PlainDrivePath(LPCWSTR p, char* out)
+{
+    if (!IsLetter(p[0]) || p[1] != ':' || p[2] != '\\') return 0;
+    const char* root;
+    size_t rootLen = PlatRootOfThread(&root);
+    if (!rootLen) return 0;
+    memcpy(out, root, rootLen);
+    char* o = out + rootLen;
+    o[0] = '/';
+    o[1] = static_cast<char>(p[0] & ~0x20);   // the drive letter in upper case
+    o[2] = '/';
+    o += 3;
+    const WCHAR* s = p + 3;
+    const WCHAR* end = p + kMaxPathUnits;
+    for (;;) {
+        // A run of name characters, then what ends it.
+        size_t run = NameRun(s, static_cast<size_t>(end - s), o);
+        s += run;
+        o += run;
+        if (s == end) return 0;
+        WCHAR c = *s;
+        if (c >= 0x80) {
+            size_t used;
+            o += PlatPutUtf8(s, 2, o, &used);
+            s += used;
+            if (s >= end) return 0;
+            continue;
+        }
+        if (kAscii.kind[c] != kSeparator) return 0;
+        // The component just ended is not empty and ends in neither a dot nor a space.
+        if (s[-1] < 0x80 && kAscii.kind[s[-1]] != kName) return 0;
+        if (!c) return static_cast<size_t>(o - out);
+        *o++ = '/';
+        if (++s == end) return 0;
+    }
+}
+}
+
 BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
 {
     std::u16string prefix;
@@ -215,57 +300,66 @@ BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full)
     return TRUE;
 }
 
-BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found)
+namespace {
+// PlatMapPath for every path but a plain one that exists as written (or is wanted as written).
+// `exact`, when not empty, is the host path as written of a plain path, whose lstat has just
+// failed with `lstatError`.
+BOOL MapGeneral(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found, std::string exact,
+                int lstatError)
 {
-    if (found) {
-        found->known = false;
-        found->missing = false;
-    }
     // The components of the full path are those a second split of it would give: each is
-    // already free of separators, "." and "..", and of trailing dots and spaces.
+    // already free of separators, "." and "..", and of trailing dots and spaces. A plain path is
+    // split only when the walk below needs its components.
+    bool plain = !exact.empty();
     std::u16string prefix;
     std::vector<std::u16string> parts;
-    if (!FullParts(winPath, prefix, parts, (flags & PLAT_MAP_WILDCARDS) != 0)) return FALSE;
-    if (FullLength(prefix, parts) >= MAX_PATH * 4) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return FALSE;
+    bool wildLast = false;
+    if (!plain) {
+        if (!FullParts(winPath, prefix, parts, (flags & PLAT_MAP_WILDCARDS) != 0)) return FALSE;
+        if (FullLength(prefix, parts) >= kMaxPathUnits) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return FALSE;
+        }
+        // A last component with wildcards is never looked up.
+        wildLast = (flags & PLAT_MAP_WILDCARDS) && !parts.empty() &&
+                   parts.back().find_first_of(u"*?") != std::u16string::npos;
+        if (!wildLast) {
+            if (prefix[0] == '\\') {
+                size_t s = prefix.find('\\', 2);
+                exact = PlatRootFile("UNC") + "/" + PlatWideToUtf8(prefix.substr(2, s - 2).c_str()) + "/" +
+                        PlatWideToUtf8(prefix.substr(s + 1).c_str());
+            } else {
+                exact = PlatDriveDir(prefix[0]);
+            }
+            for (auto& c : parts) exact += "/" + PlatWideToUtf8(c.c_str());
+        }
     }
     // The common case first: when the path exists with every component exactly as written, the
     // walk below would pick each one as written too (an exact name is always preferred), so one
-    // lstat of the whole path gives the same answer. A last component with wildcards is never
-    // looked up.
-    bool wildLast = (flags & PLAT_MAP_WILDCARDS) && !parts.empty() &&
-                    parts.back().find_first_of(u"*?") != std::u16string::npos;
+    // lstat of the whole path gives the same answer.
     if (!wildLast) {
-        std::string exact;
-        if (prefix[0] == '\\') {
-            size_t s = prefix.find('\\', 2);
-            exact = PlatRootFile("UNC") + "/" + PlatWideToUtf8(prefix.substr(2, s - 2).c_str()) + "/" +
-                    PlatWideToUtf8(prefix.substr(s + 1).c_str());
-        } else {
-            exact = PlatDriveDir(prefix[0]);
-        }
-        for (auto& c : parts) exact += "/" + PlatWideToUtf8(c.c_str());
-        if (flags & PLAT_MAP_AS_WRITTEN) {
-            host = exact;
-            return TRUE;
-        }
-        struct stat st;
-        if (lstat(exact.c_str(), &st) == 0) {
-            if (found) {
-                found->known = true;
-                found->st = st;
+        struct stat own;
+        struct stat& st = found ? found->st : own;
+        if (!plain) {
+            if (flags & PLAT_MAP_AS_WRITTEN) {
+                host = std::move(exact);
+                return TRUE;
             }
-            host = exact;
-            return TRUE;
+            if (lstat(exact.c_str(), &st) == 0) {
+                if (found) found->known = true;
+                host = std::move(exact);
+                return TRUE;
+            }
+            lstatError = errno;
         }
         // A file that is not there (a probe for an optional file) in a folder that is, as
         // written: only the last component is looked for in the folder, for the same reason.
+        // The last component of a plain path is its host path's last name.
         size_t slash = exact.rfind('/');
-        if (!parts.empty() && errno == ENOENT && slash != std::string::npos && slash > 0) {
+        if ((plain || !parts.empty()) && lstatError == ENOENT && slash != std::string::npos && slash > 0) {
             std::string parent = exact.substr(0, slash);
             if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                std::string name = PlatWideToUtf8(parts.back().c_str());
+                std::string name = plain ? exact.substr(slash + 1) : PlatWideToUtf8(parts.back().c_str());
                 std::string entry = FindEntry(parent, name, &st);
                 host = parent + "/" + (entry.empty() ? name : entry);
                 if (found) found->missing = entry.empty();
@@ -273,6 +367,7 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* 
             }
         }
     }
+    if (plain) FullParts(winPath, prefix, parts, (flags & PLAT_MAP_WILDCARDS) != 0);
     std::string dir;
     if (prefix[0] == '\\') {
         // \\server\share: both matched case-insensitively like components.
@@ -299,7 +394,30 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* 
         }
         dir += "/" + name;
     }
-    host = dir;
+    host = std::move(dir);
+    return TRUE;
+}
+}
+
+BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found)
+{
+    if (found) {
+        found->known = false;
+        found->missing = false;
+    }
+    // A plain full path (the usual case) is its own full path: its host path as written comes
+    // in one pass, and one lstat tells whether it is there as written.
+    char plain[kPlainHostChars + 1];
+    size_t n = winPath && !(flags & PLAT_MAP_GENERAL) ? PlainDrivePath(winPath, plain) : 0;
+    if (!n) return MapGeneral(winPath, host, flags, found, std::string(), 0);
+    plain[n] = 0;
+    if (!(flags & PLAT_MAP_AS_WRITTEN)) {
+        struct stat own;
+        struct stat& st = found ? found->st : own;
+        if (lstat(plain, &st) != 0) return MapGeneral(winPath, host, flags, found, std::string(plain, n), errno);
+        if (found) found->known = true;
+    }
+    host = std::string(plain, n);
     return TRUE;
 }
 

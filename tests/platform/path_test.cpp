@@ -1,7 +1,11 @@
 // Windows path mapping into the machine root and the machine configuration.
 #include "test_root.h"
+#include "internal.h"
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <ostream>
+#include <sys/stat.h>
 #include <thread>
 
 class PathTest : public RootTest {};
@@ -162,5 +166,168 @@ TEST_F(PathTest, MissingFilesInFoldersThatAreThere)
         EXPECT_TRUE(GetFileAttributesExW(win, GetFileExInfoStandard, &d)) << U8(win);
         EXPECT_EQ(d.nFileSizeLow, 10u) << U8(win);
         EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 3u) << U8(win);
+    }
+}
+
+namespace {
+// What PlatMapPath answers for a path by one route: the default one (which maps a plain full
+// path in one pass) or the general one alone.
+struct Mapping {
+    BOOL ok;
+    DWORD error;
+    std::string host;
+    bool known, missing;
+    ino_t ino;
+    bool operator==(const Mapping& o) const
+    {
+        return ok == o.ok && error == o.error && host == o.host && known == o.known && missing == o.missing &&
+               (!known || ino == o.ino);
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Mapping& m)
+{
+    return os << (m.ok ? "ok " : "failed ") << m.error << " " << m.host << (m.known ? " known" : "")
+              << (m.missing ? " missing" : "");
+}
+
+Mapping MapBy(LPCWSTR win, DWORD flags)
+{
+    Mapping m = {};
+    PlatPathStat found;
+    SetLastError(0);
+    m.ok = PlatMapPath(win, m.host, flags, &found);
+    m.error = m.ok ? 0 : GetLastError();
+    m.known = found.known;
+    m.missing = found.missing;
+    m.ino = found.known ? found.st.st_ino : 0;
+    return m;
+}
+
+// The default route's answer, checked against the general route's for every flag.
+Mapping MapBoth(LPCWSTR win)
+{
+    for (DWORD flags : {0u, unsigned(PLAT_MAP_AS_WRITTEN), unsigned(PLAT_MAP_WILDCARDS)})
+        EXPECT_EQ(MapBy(win, flags), MapBy(win, flags | PLAT_MAP_GENERAL)) << U8(win) << " flags " << flags;
+    return MapBy(win, 0);
+}
+}
+
+// Plain full paths ("C:\Folder\File.ext") are mapped in one pass. Every answer must be the one
+// of the general route, and the one Windows gives: components that exist are matched whatever
+// their case, the first missing one and those after it are kept as written, a name's leading
+// spaces and inner dots are part of it. The root a thread maps into follows a root switch.
+TEST_F(PathTest, PlainPathsMapAsTheGeneralRouteDoes)
+{
+    namespace fs = std::filesystem;
+    const char uUmlaut[] = "\xC3\x9C" "berblick.txt";   // "Überblick.txt"
+    const char smiley[] = "\xF0\x9F\x98\x80.txt";       // U+1F600, a surrogate pair in UTF-16
+    const char lone[] = "\xED\xA0\x80x.txt";            // a lone high surrogate, kept as it is
+    fs::create_directories(root_ + "/C/Data/Sub");
+    for (std::string f : {std::string("/C/Data/Sub/File.ext"), std::string("/C/Data/") + uUmlaut,
+                          std::string("/C/Data/") + smiley, std::string("/C/Data/") + lone})
+        WriteHostFile(root_ + f, "x");
+    const char16_t loneWin[] = {'C', ':', '\\', 'D', 'a', 't', 'a', '\\', 0xD800, 'x', '.', 't', 'x', 't', 0};
+    struct Case { const char16_t* win; std::string host; bool exists; } cases[] = {
+        {u"C:\\Data\\Sub\\File.ext", "/C/Data/Sub/File.ext", true},
+        {u"c:\\DATA\\sub\\FILE.EXT", "/C/Data/Sub/File.ext", true},
+        {u"C:\\Data\\Sub", "/C/Data/Sub", true},
+        {u"C:\\Data\\Sub\\None.txt", "/C/Data/Sub/None.txt", false},
+        {u"C:\\data\\SUB\\None.txt", "/C/Data/Sub/None.txt", false},
+        {u"C:\\Data\\Gone\\Deeper\\x.txt", "/C/Data/Gone/Deeper/x.txt", false},
+        {u"C:\\Data\\ lead.a.b", "/C/Data/ lead.a.b", false},
+        {u"C:\\Data\\\u00DCberblick.txt", std::string("/C/Data/") + uUmlaut, true},
+        {u"C:\\Data\\\u00FCBERBLICK.txt", std::string("/C/Data/") + uUmlaut, true},
+        {u"C:\\Data\\\U0001F600.txt", std::string("/C/Data/") + smiley, true},
+        {u"C:\\Data\\\U0001F600.TXT", std::string("/C/Data/") + smiley, true},
+        {loneWin, std::string("/C/Data/") + lone, true},
+        {u"d:\\Other\\File.ext", "/D/Other/File.ext", false},
+    };
+    for (int round = 0; round < 2; round++) {   // the second round with the folders' kept listings
+        for (auto& c : cases) {
+            Mapping m = MapBoth(c.win);
+            EXPECT_TRUE(m.ok) << U8(c.win);
+            EXPECT_EQ(m.host, root_ + c.host) << U8(c.win);
+            struct stat st;
+            EXPECT_EQ(lstat(m.host.c_str(), &st) == 0, c.exists) << U8(c.win);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+
+    // A root switch: this thread and one that mapped before it both map into the new root.
+    std::promise<void> mappedBefore, switched;
+    std::string threadBefore, threadAfter;
+    std::thread other([&] {
+        threadBefore = MapBy(u"C:\\Data\\Sub\\File.ext", 0).host;
+        mappedBefore.set_value();
+        switched.get_future().wait();
+        threadAfter = MapBy(u"C:\\Data\\Sub\\File.ext", 0).host;
+    });
+    mappedBefore.get_future().wait();
+    const char* made = PlatCreateTempRoot();
+    ASSERT_NE(made, nullptr);
+    std::string second = made;
+    switched.set_value();
+    other.join();
+    WriteHostFile(second + "/C/DATA/SUB/FILE.EXT", "y");
+    EXPECT_EQ(threadBefore, root_ + "/C/Data/Sub/File.ext");
+    EXPECT_EQ(threadAfter, second + "/C/Data/Sub/File.ext");
+    EXPECT_EQ(MapBoth(u"C:\\Data\\Sub\\File.ext").host, second + "/C/DATA/SUB/FILE.EXT");
+    EXPECT_EQ(MapBoth(u"C:\\Data\\Sub\\New.txt").host, second + "/C/DATA/SUB/New.txt");
+    ASSERT_TRUE(PlatSetRootDir(root_.c_str()));
+    EXPECT_EQ(MapBoth(u"C:\\Data\\Sub\\File.ext").host, root_ + "/C/Data/Sub/File.ext");
+    std::error_code ec;
+    fs::remove_all(second, ec);
+}
+
+// Paths that are not plain take the general route, which gives what Windows documents for them:
+// "." and ".." resolved, trailing dots and spaces of a name dropped, runs of separators and
+// forward slashes taken as one separator, relative paths (also "\x" and "C:x") completed from
+// the current directory (C:\ here), the "\\?\" prefix and UNC names, and ERROR_INVALID_NAME
+// for the characters Windows refuses in a name and for wildcards outside a search.
+TEST_F(PathTest, OtherPathsKeepTheWindowsRules)
+{
+    std::filesystem::create_directories(root_ + "/C/Data/Sub");
+    WriteHostFile(root_ + "/C/Data/Sub/File.ext", "x");
+    struct Case { const char16_t* win; const char* host; DWORD error; } cases[] = {
+        {u"C:\\Data\\.\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
+        {u"C:\\Data\\Other\\..\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
+        {u"C:\\Data\\Sub\\File.ext. .", "/C/Data/Sub/File.ext", 0},
+        {u"C:\\Data\\Sub.\\File.ext", "/C/Data/Sub/File.ext", 0},
+        {u"C:\\Data\\Sub\\", "/C/Data/Sub", 0},
+        {u"C:\\Data\\\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
+        {u"C:/data/sub/file.ext", "/C/Data/Sub/File.ext", 0},
+        {u"C:\\", "/C", 0},
+        {u"Data\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
+        {u"\\Data\\Sub", "/C/Data/Sub", 0},
+        {u"C:Data\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
+        {u"\\\\?\\C:\\Data\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
+        {u"\\\\Server\\Share\\Dir\\f.txt", "/UNC/Server/Share/Dir/f.txt", 0},
+        {u"C:\\Data\\a<b", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\a>b", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\a\"b", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\a|b", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\a:b", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\a\x01" u"b", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\*.ext", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\File?.ext", nullptr, ERROR_INVALID_NAME},
+        {u"\\\\Server", nullptr, ERROR_INVALID_NAME},
+    };
+    for (auto& c : cases) {
+        Mapping m = MapBoth(c.win);
+        EXPECT_EQ(m.ok, c.host != nullptr) << U8(c.win);
+        if (c.host) EXPECT_EQ(m.host, root_ + c.host) << U8(c.win);
+        else EXPECT_EQ(m.error, c.error) << U8(c.win);
+    }
+    // In a search, wildcards in the last name are kept as written.
+    std::string host;
+    EXPECT_TRUE(PlatMapPath(u"c:\\data\\sub\\*.e?t", host, PLAT_MAP_WILDCARDS));
+    EXPECT_EQ(host, root_ + "/C/Data/Sub/*.e?t");
+    // Both routes draw the line of the longest path at the same place.
+    for (size_t len : {size_t(MAX_PATH * 4 - 1), size_t(MAX_PATH * 4)}) {
+        std::u16string longPath = u"C:\\Data\\" + std::u16string(len - 8, u'n');
+        Mapping m = MapBoth(longPath.c_str());
+        EXPECT_EQ(m.ok, len < MAX_PATH * 4) << len;
+        if (!m.ok) EXPECT_EQ(m.error, (DWORD)ERROR_FILENAME_EXCED_RANGE) << len;
     }
 }
