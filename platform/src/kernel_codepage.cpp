@@ -12,6 +12,7 @@
 #include <iconv.h>
 #include <stdio.h>
 #include <atomic>
+#include <stdlib.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,19 @@
 namespace {
 constexpr uint16_t kUnmapped = 0xFFFF;
 constexpr uint16_t kNotYet = 0xFFFE;   // no lead byte is 0xFF, so no code is this
+
+// A table of 65,536 codes that starts as zeros, taken from the allocator already zeroed: its
+// pages are only touched where entries are written, and a process writes a few of them (a fresh
+// table of 128 KB filled at once costs 32 page faults).
+struct ZeroedTable {
+    std::unique_ptr<uint16_t[], void (*)(void*)> codes{nullptr, free};
+    bool Make()
+    {
+        codes.reset(static_cast<uint16_t*>(calloc(65536, sizeof(uint16_t))));
+        return codes != nullptr;
+    }
+    uint16_t& operator[](uint32_t c) const { return codes[c]; }
+};
 
 struct CpTable {
     UINT cp;
@@ -30,9 +44,12 @@ struct CpTable {
     std::vector<WCHAR> pair;  // (lead << 8 | trail) -> UTF-16, 0 = not a character (DBCS only)
     // UTF-16 -> byte (< 0x100) or lead << 8 | trail, or kUnmapped, stored XOR kNotYet so that
     // a zeroed entry is a character not asked for yet: each character is converted through
-    // iconv on its first use (a process meets a few hundred characters of the 65,535).
-    std::unique_ptr<std::atomic<uint16_t>[]> rev;
-    std::vector<uint16_t> decodedFrom;  // UTF-16 -> the first byte or pair that decodes to it
+    // iconv on its first use (a process meets a few hundred characters of the 65,535). Read and
+    // written through std::atomic_ref.
+    ZeroedTable rev;
+    // UTF-16 -> the first byte or pair that decodes to it, stored XOR kUnmapped (a zeroed entry
+    // decodes from nothing).
+    ZeroedTable decodedFrom;
     iconv_t encoder = reinterpret_cast<iconv_t>(-1);
     std::mutex encodeLock;    // the encoder's state
     WCHAR unicodeDefault;     // what an undecodable byte sequence becomes
@@ -175,16 +192,20 @@ bool BuildEncoding(CpTable* t)
     iconv_t bwd = iconv_open(name, "UTF-16LE");
     if (bwd == reinterpret_cast<iconv_t>(-1)) return false;
     t->encoder = bwd;
-    t->rev.reset(new std::atomic<uint16_t>[65536]());
+    if (!t->rev.Make() || !t->decodedFrom.Make()) {
+        iconv_close(bwd);
+        t->encoder = reinterpret_cast<iconv_t>(-1);
+        return false;
+    }
     // Characters that decode from the tables but that iconv does not encode (the bytes a
     // single-byte page leaves undefined, Windows' additions) encode back to the first byte,
     // else the first pair, that decodes to them.
-    t->decodedFrom.assign(65536, kUnmapped);
+    const ZeroedTable& from = t->decodedFrom;
     for (int b = 0; b < 256; b++)
-        if (t->singleValid[b] && t->decodedFrom[t->single[b]] == kUnmapped) t->decodedFrom[t->single[b]] = static_cast<uint16_t>(b);
+        if (t->singleValid[b] && !from[t->single[b]]) from[t->single[b]] = static_cast<uint16_t>(b ^ kUnmapped);
     if (t->dbcs)
         for (uint32_t c = 0; c < 65536; c++)
-            if (t->pair[c] && t->decodedFrom[t->pair[c]] == kUnmapped) t->decodedFrom[t->pair[c]] = static_cast<uint16_t>(c);
+            if (t->pair[c] && !from[t->pair[c]]) from[t->pair[c]] = static_cast<uint16_t>(c ^ kUnmapped);
     return true;
 }
 
@@ -192,7 +213,8 @@ bool BuildEncoding(CpTable* t)
 // none.
 uint16_t Encoded(const CpTable* t, WCHAR c)
 {
-    uint16_t code = t->rev[c].load(std::memory_order_acquire) ^ kNotYet;
+    std::atomic_ref<uint16_t> entry(t->rev[c]);
+    uint16_t code = entry.load(std::memory_order_acquire) ^ kNotYet;
     if (code != kNotYet) return code;
     if (c == 0) code = 0;
     else if (c >= 0xD800 && c <= 0xDFFF) code = kUnmapped;
@@ -205,9 +227,9 @@ uint16_t Encoded(const CpTable* t, WCHAR c)
         }
         if (n == 1) code = out[0];
         else if (n == 2 && t->dbcs && t->lead[out[0]]) code = static_cast<uint16_t>((out[0] << 8) | out[1]);
-        else code = t->decodedFrom[c];
+        else code = t->decodedFrom[c] ^ kUnmapped;
     }
-    t->rev[c].store(code ^ kNotYet, std::memory_order_release);
+    entry.store(code ^ kNotYet, std::memory_order_release);
     return code;
 }
 
