@@ -218,6 +218,19 @@ double Median(std::vector<double>& v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The whole file of an open descriptor of `bytes` bytes, read into a new block on a cache line;
+// NULL when the read gives less.
+BYTE* ReadWhole(int fd, size_t bytes, size_t* size)
+{
+    BYTE* block = (BYTE*)aligned_alloc(64, (bytes + 63) / 64 * 64);
+    if (block && read(fd, block, bytes) != (ssize_t)bytes) {
+        free(block);
+        block = NULL;
+    }
+    *size = bytes;
+    return block;
+}
+
 // What reading the cache file costs without any test and without the platform: the host
 // file's open, its size, a block on a cache line (as the loader reads into), the read and the
 // close, as plain POSIX calls. The block is freed after the clock stops, as the loaded image is.
@@ -227,15 +240,7 @@ BYTE* ReadCacheFile(const char* host, size_t* size)
     if (fd < 0) return NULL;
     struct stat st;
     BYTE* block = NULL;
-    if (fstat(fd, &st) == 0 && st.st_size > 0) {
-        size_t want = (size_t)st.st_size;
-        block = (BYTE*)aligned_alloc(64, (want + 63) / 64 * 64);
-        if (block && read(fd, block, want) != (ssize_t)want) {
-            free(block);
-            block = NULL;
-        }
-        *size = want;
-    }
+    if (fstat(fd, &st) == 0 && st.st_size > 0) block = ReadWhole(fd, (size_t)st.st_size, size);
     close(fd);
     return block;
 }
@@ -264,15 +269,8 @@ BYTE* KernelCallsOfALoad(const char* dataHost, const char* cacheHost, size_t* si
     test.l_start = (off_t)0x7FFFFFFFFFFF0000LL;
     test.l_len = 3;
     if (fstat(fd, &st) == 0 && st.st_size > 0 && fcntl(fd, F_OFD_SETLK, &mark) == 0 && fcntl(fd, F_OFD_GETLK, &test) == 0 &&
-        test.l_type == F_UNLCK && fstat(fd, &times) == 0) {
-        size_t want = (size_t)st.st_size;
-        block = (BYTE*)aligned_alloc(64, (want + 63) / 64 * 64);
-        if (block && read(fd, block, want) != (ssize_t)want) {
-            free(block);
-            block = NULL;
-        }
-        *size = want;
-    }
+        test.l_type == F_UNLCK && fstat(fd, &times) == 0)
+        block = ReadWhole(fd, (size_t)st.st_size, size);
     close(fd);
     return block;
 }
