@@ -86,8 +86,8 @@ bool AnyTaken(int fd, unsigned bits)
 void Sets(DWORD access, DWORD share, unsigned* mark, unsigned* test)
 {
     unsigned m = 0, t = 0;
-    auto kind = [&](int k) {
-        unsigned hold = 1u << kHoldBit[k], deny = 1u << kDenyBit[k];
+    for (int k = 0; k < kKinds; k++) {
+        const unsigned hold = 1u << kHoldBit[k], deny = 1u << kDenyBit[k];
         if (access & kKindAccess[k]) {
             m |= hold;
             t |= deny;
@@ -96,11 +96,7 @@ void Sets(DWORD access, DWORD share, unsigned* mark, unsigned* test)
             m |= deny;
             t |= hold;
         }
-    };
-    kind(0);
-    kind(1);
-    kind(2);
-    static_assert(kKinds == 3, "one call for each kind");
+    }
     *mark = m;
     *test = t;
 }

@@ -289,7 +289,6 @@ size_t PlatRootOfThread(const char** dir)
     // No lock while the root stays; a thread that sees a new generation reads the root again.
     static thread_local KeptRoot kept;
     KeptRoot* k = &kept;
-    __asm__("" : "+r"(k));   // the thread's block is looked up once, not again for each use
     if (k->generation != g_generation.load(std::memory_order_acquire)) KeepRoot(k);
     *dir = k->dir;
     return k->len;

@@ -15,11 +15,11 @@ namespace {
 std::mutex g_cwdLock;
 std::u16string g_cwd = u"C:\\";
 
-bool IsSep(WCHAR c) { return c == '\\' || c == '/'; }
+constexpr bool IsSep(WCHAR c) { return c == '\\' || c == '/'; }
 bool IsLetter(WCHAR c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Characters Windows refuses in a path component.
-bool IsBadChar(WCHAR c, bool wild)
+constexpr bool IsBadChar(WCHAR c, bool wild)
 {
     if (c < 32) return true;
     switch (c) {
@@ -218,8 +218,11 @@ struct AsciiKinds {
     unsigned char kind[128];
     constexpr AsciiKinds() : kind()
     {
-        for (int c = 32; c < 128; c++) kind[c] = kName;
-        for (char c : {'<', '>', '"', '|', ':', '*', '?', '/'}) kind[static_cast<int>(c)] = kNotPlain;
+        // The characters Windows refuses, the wildcards and both separators are not plain.
+        for (int c = 32; c < 128; c++) {
+            const WCHAR w = static_cast<WCHAR>(c);
+            kind[c] = IsBadChar(w, false) || IsSep(w) ? kNotPlain : kName;
+        }
         kind[static_cast<int>('.')] = kNotLast;
         kind[static_cast<int>(' ')] = kNotLast;
         kind[static_cast<int>('\\')] = kSeparator;
