@@ -384,7 +384,13 @@ sqlite3* Connection(DWORD* error, bool check = false, std::string* problem = nul
     // connection closes), not at every commit, so a power loss may take the last commits, as
     // Windows' own lazy flush of the registry would. An install of hundreds of values then costs
     // a few syncs, not one per value.
-    if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF");
+    if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA journal_size_limit=4194304");
+    // The log and its index stay when the last connection closes (the log emptied by its
+    // checkpoint), so that a process does not make and remove both files every time.
+    if (rc == SQLITE_OK) {
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
     if (rc == SQLITE_OK) rc = CreateSchema(db);
     if (alone && usersFd >= 0) flock(usersFd, LOCK_SH);
     if (rc != SQLITE_OK) {

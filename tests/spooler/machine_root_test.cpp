@@ -360,7 +360,8 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
         ASSERT_EQ(ShellRunCommand(Ctl() + at + "demo").status, 0);
         for (int k = 0; c.pages && k < 6; k++) ASSERT_EQ(ShellRunCommand(Ctl() + at + "printer add Extra" + std::to_string(k)).status, 0);
         std::string db = r + "/machine.db";
-        ASSERT_FALSE(std::filesystem::exists(db + "-wal"));   // the tools left the root cleanly
+        // The tools left the root cleanly: no log, or an empty one.
+        ASSERT_TRUE(!std::filesystem::exists(db + "-wal") || std::filesystem::file_size(db + "-wal") == 0);
         c.damage(db);
         std::string before = ReadHostFile(db);
 
@@ -416,6 +417,7 @@ TEST_F(MachineRootTest, AnUncleanRootIsCheckedBeforeUse)
     waitpid(pid, &st, 0);
     ASSERT_TRUE(WIFSIGNALED(st));
     ASSERT_TRUE(std::filesystem::exists(r + "/machine.db-wal"));
+    ASSERT_GT(std::filesystem::file_size(r + "/machine.db-wal"), 0u);
     ShellRun show = ShellRunCommand(Ctl() + " --root '" + r + "' data list 'VPLX Sample'");
     EXPECT_EQ(show.status, 0) << show.out;
     EXPECT_NE(show.out.find("Committed"), std::string::npos) << show.out;
