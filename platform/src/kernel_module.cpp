@@ -113,6 +113,16 @@ bool FindCandidate(const std::string& dir, const std::u16string& winName, std::s
 {
     std::u16string stem = EndsWithI(winName, u".dll") ? winName.substr(0, winName.size() - 4) : winName;
     std::u16string cands[3] = {winName, u"lib" + stem + u".so", stem + u".so"};
+    // The name as asked, in its own case, is the first candidate's match: no listing needed.
+    if (winName.find(u'/') == std::u16string::npos) {
+        std::string p = dir + "/" + PlatWideToUtf8(winName.c_str());
+        struct stat st;
+        if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            hostPath = p;
+            foundName = winName;
+            return true;
+        }
+    }
     DIR* d = opendir(dir.c_str());
     if (!d) return false;
     std::string match[3];
