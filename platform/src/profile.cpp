@@ -352,7 +352,7 @@ size_t FindSection(const IniDoc& doc, std::u16string_view name)
 {
     if (doc.indexed) {
         for (size_t i : doc.sections)
-            if (NameEqual(doc.Name(doc.lines[i]), name)) return i;
+            if (doc.lines[i].name.len == name.size() && NameEqual(doc.Name(doc.lines[i]), name)) return i;
         return std::string::npos;
     }
     for (size_t i = 0; i < doc.lines.size(); i++)
@@ -369,9 +369,12 @@ size_t SectionEnd(const IniDoc& doc, size_t header)
 
 size_t FindKey(const IniDoc& doc, size_t header, std::u16string_view key)
 {
-    for (size_t i = header + 1; i < doc.lines.size() && doc.lines[i].kind != LINE_SECTION; i++)
-        if (doc.lines[i].kind == LINE_ENTRY && !doc.lines[i].name.empty() && NameEqual(doc.Name(doc.lines[i]), key))
-            return i;
+    if (key.empty()) return std::string::npos;   // an entry without a name is never a key
+    // Names of another length are passed over first.
+    for (size_t i = header + 1; i < doc.lines.size() && doc.lines[i].kind != LINE_SECTION; i++) {
+        const IniLine& l = doc.lines[i];
+        if (l.name.len == key.size() && l.kind == LINE_ENTRY && NameEqual(doc.Name(l), key)) return i;
+    }
     return std::string::npos;
 }
 
