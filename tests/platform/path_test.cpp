@@ -240,6 +240,37 @@ TEST_F(PathTest, CaseInsensitiveNamesFoldLettersOnly)
     }
 }
 
+// The comparison of folder names takes ASCII pairs as bytes: for every pair of ASCII characters
+// (as one-character names and inside longer ones) and pairs of other lengths it answers as the
+// comparison through UTF-16 does; a name of other characters goes that way.
+TEST_F(PathTest, FolderNameComparisonOfAsciiNamesIsTheFullOne)
+{
+    PlatFolderNames names;
+    for (int c = 1; c < 128; c++) {
+        names.names.push_back(std::string(1, static_cast<char>(c)));
+        names.names.push_back("x" + std::string(1, static_cast<char>(c)) + "Y.ini");
+    }
+    names.names.push_back("\xC3\x89t\xC3\xA9.ini");
+    names.names.push_back("AB");
+    for (auto& n : names.names) {
+        bool ascii = true;
+        for (unsigned char c : n) ascii = ascii && c < 0x80;
+        names.ascii.push_back(ascii);
+    }
+    std::vector<std::string> asked = names.names;
+    asked.push_back("ab");
+    asked.push_back("aB.");
+    asked.push_back("\xC3\xA9T\xC3\x89.INI");
+    asked.push_back("");
+    for (size_t i = 0; i < names.names.size(); i++)
+        for (const std::string& a : asked) {
+            bool ascii = true;
+            for (unsigned char c : a) ascii = ascii && c < 0x80;
+            ASSERT_EQ(PlatFolderNameEqual(names, i, a, ascii), PlatUtf8IEqual(names.names[i], a))
+                << "'" << names.names[i] << "' and '" << a << "'";
+        }
+}
+
 namespace {
 // What PlatMapPath answers for a path by one route: the default one (which maps a plain full
 // path in one pass) or the general one alone.
