@@ -4,10 +4,12 @@
 #include <windows.h>
 #include <vplxplat.h>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 #define PLAT_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -53,6 +55,21 @@ BOOL PlatMapPath(LPCWSTR winPath, std::string& host, DWORD flags = 0, PlatPathSt
 // Windows form of a full path (drive, backslashes, '.' and '..' resolved) for a possibly
 // relative path; FALSE on a bad name.
 BOOL PlatFullWindowsPath(LPCWSTR winPath, std::u16string& full);
+// The names of a host folder in the order the folder gives them ("." and ".." among them), and
+// for each whether it is plain ASCII.
+struct PlatFolderNames {
+    std::vector<std::string> names;
+    std::vector<bool> ascii;
+};
+// The names of host folder `dir` as they are now, NULL when it cannot be listed. A listing is kept
+// per process and given again while the folder's stat (identity, modification and change time
+// to the nanosecond) is the one it was read with, provided the folder had last changed well
+// before that read (file times advance in coarse steps, so a change in the step of the read
+// would not show). `known` (may be NULL) is the folder's stat just taken.
+std::shared_ptr<const PlatFolderNames> PlatListFolder(const std::string& dir, const struct stat* known = nullptr);
+// Whether entry i of `names` equals `name` without regard to case, as PlatUtf8IEqual tells;
+// `nameAscii` says whether `name` is plain ASCII.
+bool PlatFolderNameEqual(const PlatFolderNames& names, size_t i, const std::string& name, bool nameAscii);
 // Host path of the root's drive folder, for example "<root>/C".
 std::string PlatDriveDir(WCHAR letter);
 // The root's host path as this thread last read it (without a lock while the root stays the

@@ -5,7 +5,6 @@
 // stand-in itself and of libraries the host loaded on its own are kept for good).
 #include "kernel_internal.h"
 #include "kernel_module.h"
-#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -123,15 +122,33 @@ bool FindCandidate(const std::string& dir, const std::u16string& winName, std::s
             return true;
         }
     }
-    DIR* d = opendir(dir.c_str());
-    if (!d) return false;
-    std::string match[3];
-    while (struct dirent* e = readdir(d)) {
-        std::u16string n = PlatUtf8ToWide(e->d_name);
-        for (int i = 0; i < 3; i++)
-            if (match[i].empty() && PlatWcsICmp(n.c_str(), cands[i].c_str()) == 0) match[i] = e->d_name;
+    std::shared_ptr<const PlatFolderNames> names = PlatListFolder(dir);
+    if (!names) return false;
+    // A candidate of ASCII characters is compared with each ASCII name in its UTF-8 form; any
+    // other pair as UTF-16.
+    std::string narrow[3];
+    bool ascii[3];
+    for (int i = 0; i < 3; i++) {
+        ascii[i] = true;
+        for (WCHAR c : cands[i]) ascii[i] = ascii[i] && c > 0 && c < 0x80;
+        if (ascii[i]) narrow[i].assign(cands[i].begin(), cands[i].end());
     }
-    closedir(d);
+    std::string match[3];
+    for (size_t k = 0; k < names->names.size(); k++) {
+        const std::string& name = names->names[k];
+        std::u16string wide;
+        for (int i = 0; i < 3; i++) {
+            if (!match[i].empty()) continue;
+            bool same;
+            if (ascii[i] && names->ascii[k]) {
+                same = PlatFolderNameEqual(*names, k, narrow[i], true);
+            } else {
+                if (wide.empty()) wide = PlatUtf8ToWide(name.c_str());
+                same = PlatWcsICmp(wide.c_str(), cands[i].c_str()) == 0;
+            }
+            if (same) match[i] = name;
+        }
+    }
     for (int i = 0; i < 3; i++) {
         if (match[i].empty()) continue;
         std::string p = dir + "/" + match[i];

@@ -6,6 +6,7 @@
 #include "internal.h"
 #include <dirent.h>
 #include <errno.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <time.h>
@@ -93,7 +94,7 @@ struct DirListing {
     dev_t dev;
     ino_t ino;
     struct timespec mtime, ctime;
-    std::vector<std::string> names;
+    std::shared_ptr<const PlatFolderNames> names;
 };
 std::mutex g_listingLock;
 std::vector<DirListing>& g_listings = *new std::vector<DirListing>;
@@ -105,17 +106,36 @@ long long Ns(const struct timespec& t) { return (long long)t.tv_sec * 1000000000
 
 bool SameTime(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-std::string MatchIn(const std::vector<std::string>& names, const std::string& name)
+bool IsAscii(const std::string& s)
 {
-    for (auto& n : names)
-        if (PlatUtf8IEqual(n.c_str(), name)) return n;
-    return std::string();
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
 }
 
-// The entry of `dir` whose name equals `name` case-insensitively, or "" when none does. `known`
-// (may be NULL) is the folder's stat when the caller has just found that `name` as written is
-// not in it: neither is looked up again.
-std::string FindEntry(const std::string& dir, const std::string& name, const struct stat* known = nullptr)
+std::string MatchIn(const PlatFolderNames& names, const std::string& name)
+{
+    bool ascii = IsAscii(name);
+    for (size_t i = 0; i < names.names.size(); i++)
+        if (PlatFolderNameEqual(names, i, name, ascii)) return names.names[i];
+    return std::string();
+}
+}
+
+bool PlatFolderNameEqual(const PlatFolderNames& names, size_t i, const std::string& name, bool nameAscii)
+{
+    const std::string& n = names.names[i];
+    if (!nameAscii || !names.ascii[i]) return PlatUtf8IEqual(n, name);
+    // Both ASCII: the folding of PlatUtf8IEqual is that of the letters a-z alone.
+    if (n.size() != name.size()) return false;
+    for (size_t k = 0; k < n.size(); k++) {
+        unsigned char a = static_cast<unsigned char>(n[k]), b = static_cast<unsigned char>(name[k]);
+        if (a != b && ((a | 0x20) != (b | 0x20) || (a | 0x20) < 'a' || (a | 0x20) > 'z')) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const PlatFolderNames> PlatListFolder(const std::string& dir, const struct stat* known)
 {
     struct stat ds;
     bool haveDir;
@@ -123,9 +143,6 @@ std::string FindEntry(const std::string& dir, const std::string& name, const str
         ds = *known;
         haveDir = true;
     } else {
-        struct stat st;
-        std::string exact = dir + "/" + name;
-        if (lstat(exact.c_str(), &st) == 0) return name;
         haveDir = stat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode);
     }
     if (haveDir) {
@@ -133,12 +150,15 @@ std::string FindEntry(const std::string& dir, const std::string& name, const str
         for (auto& l : g_listings)
             if (l.dir == dir && l.dev == ds.st_dev && l.ino == ds.st_ino && SameTime(l.mtime, ds.st_mtim) &&
                 SameTime(l.ctime, ds.st_ctim))
-                return MatchIn(l.names, name);
+                return l.names;
     }
     DIR* d = opendir(dir.c_str());
-    if (!d) return std::string();
-    std::vector<std::string> names;
-    while (struct dirent* e = readdir(d)) names.push_back(e->d_name);
+    if (!d) return nullptr;
+    auto names = std::make_shared<PlatFolderNames>();
+    while (struct dirent* e = readdir(d)) {
+        names->names.push_back(e->d_name);
+        names->ascii.push_back(IsAscii(names->names.back()));
+    }
     closedir(d);
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
@@ -157,7 +177,22 @@ std::string FindEntry(const std::string& dir, const std::string& name, const str
             g_listingNext = (g_listingNext + 1) % kListings;
         }
     }
-    return MatchIn(names, name);
+    return names;
+}
+
+namespace {
+// The entry of `dir` whose name equals `name` case-insensitively, or "" when none does. `known`
+// (may be NULL) is the folder's stat when the caller has just found that `name` as written is
+// not in it: neither is looked up again.
+std::string FindEntry(const std::string& dir, const std::string& name, const struct stat* known = nullptr)
+{
+    if (!known) {
+        struct stat st;
+        std::string exact = dir + "/" + name;
+        if (lstat(exact.c_str(), &st) == 0) return name;
+    }
+    std::shared_ptr<const PlatFolderNames> names = PlatListFolder(dir, known);
+    return names ? MatchIn(*names, name) : std::string();
 }
 }
 

@@ -4,6 +4,9 @@
 // were, so that a write changes only the lines it means to change (comments, odd bytes and
 // undecodable text elsewhere survive). Sections and keys match case-insensitively and with
 // surrounding blanks trimmed; the first of several equal sections or keys is the one used.
+// A file is parsed once per change: the lines are spans of one copy of its bytes, their names and
+// values spans of one buffer of text, and a line of plain ASCII bytes is parsed as it is; the
+// parsed form keeps the list of its section headers.
 //
 // Files are ANSI (the machine's ANSI code page), UTF-16 with a byte-order mark (either byte
 // order) or UTF-8 with a byte-order mark; a write keeps the encoding and a new file is ANSI.
@@ -17,11 +20,13 @@
 // processes.
 #include "internal_text.h"
 #include "root_files_unsynced.h"
+#include <atomic>
 #include <errno.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <stdlib.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -30,23 +35,42 @@
 
 namespace {
 enum IniEncoding { ENC_ANSI, ENC_UTF8, ENC_UTF16LE, ENC_UTF16BE };
-enum LineKind { LINE_OTHER, LINE_SECTION, LINE_ENTRY };
+enum LineKind : unsigned char { LINE_OTHER, LINE_SECTION, LINE_ENTRY };
 
-struct IniLine {
-    std::string raw;        // the bytes of the line in the file's encoding, without its end
-    std::string eol;        // the line's end as found ("" for a last line without one)
-    int kind;
-    std::u16string name;    // section name or key, trimmed
-    std::u16string value;   // value of an entry, trimmed
-    bool hasValue;          // the entry has an '='
+// A part of one of the document's buffers: [at, at + len).
+struct Span {
+    size_t at = 0, len = 0;
+    bool empty() const { return len == 0; }
 };
 
+// One line of the file. Its bytes (in the file's encoding, without its end) and its end ("" for
+// a last line without one) are spans of the document's `text`; its name (section name or key)
+// and value, trimmed, are spans of the document's `wide`.
+struct IniLine {
+    Span raw, eol;
+    Span name, value;
+    LineKind kind = LINE_OTHER;
+    bool hasValue = false;  // the entry has an '='
+};
+
+// A parsed file. `text` starts with the file's bytes (the byte-order mark first); lines a write
+// makes put their bytes after them, so a line's span stays valid in a copy of the document.
+// `sections` lists the lines of the section headers while `indexed` holds (the document as read;
+// a change clears it).
 struct IniDoc {
-    int encoding;
-    std::string bom;
-    bool exists;
-    bool unreadable;        // the file is there but could not be read: it must not be replaced
+    int encoding = ENC_ANSI;
+    size_t bomLen = 0;
+    bool exists = false;
+    bool unreadable = false;    // the file is there but could not be read: it must not be replaced
+    bool indexed = false;
+    std::string text;
+    std::u16string wide;
     std::vector<IniLine> lines;
+    std::vector<size_t> sections;
+
+    std::u16string_view Name(const IniLine& l) const { return std::u16string_view(wide).substr(l.name.at, l.name.len); }
+    std::u16string_view Value(const IniLine& l) const { return std::u16string_view(wide).substr(l.value.at, l.value.len); }
+    const char* Bytes(Span s) const { return text.data() + s.at; }
 };
 
 // --- text helpers ----------------------------------------------------------------------
@@ -61,9 +85,17 @@ std::u16string Trim(const std::u16string& s)
     return s.substr(b, e - b);
 }
 
-std::u16string TrimArg(LPCWSTR s) { return s ? Trim(std::u16string(s)) : std::u16string(); }
+// An argument without its surrounding blanks (NULL is empty).
+std::u16string_view TrimArg(LPCWSTR s)
+{
+    if (!s) return std::u16string_view();
+    size_t b = 0, e = PlatWcsLen(s);
+    while (b < e && IsBlank(s[b])) b++;
+    while (e > b && IsBlank(s[e - 1])) e--;
+    return std::u16string_view(s + b, e - b);
+}
 
-bool NameEqual(const std::u16string& a, const std::u16string& b)
+bool NameEqual(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++)
@@ -71,27 +103,42 @@ bool NameEqual(const std::u16string& a, const std::u16string& b)
     return true;
 }
 
-// The part [b, e) of s without its surrounding blanks.
-std::u16string TrimRange(const char16_t* s, size_t b, size_t e)
+// Appends the part [b, e) of s without its surrounding blanks to `wide`; returns its span.
+template <typename C> Span AppendTrimmed(std::u16string& wide, const C* s, size_t b, size_t e)
 {
-    while (b < e && IsBlank(s[b])) b++;
-    while (e > b && IsBlank(s[e - 1])) e--;
-    return std::u16string(s + b, e - b);
+    while (b < e && IsBlank(static_cast<WCHAR>(s[b]))) b++;
+    while (e > b && IsBlank(static_cast<WCHAR>(s[e - 1]))) e--;
+    Span span{wide.size(), e - b};
+    wide.resize(span.at + span.len);
+    char16_t* out = wide.data() + span.at;
+    for (size_t i = b; i < e; i++) *out++ = static_cast<char16_t>(s[i]);
+    return span;
 }
 
-// Parses the text of one line (already decoded) into its kind, name and value.
-void ParseLine(IniLine& line, const std::u16string& decoded)
+// The first c in s[from, to), or `to`.
+template <typename C> size_t Find(const C* s, size_t from, size_t to, C c)
+{
+    if constexpr (sizeof(C) == 1) {
+        const void* hit = from < to ? memchr(s + from, c, to - from) : nullptr;
+        return hit ? static_cast<size_t>(static_cast<const C*>(hit) - s) : to;
+    } else {
+        while (from < to && s[from] != c) from++;
+        return from;
+    }
+}
+
+// Parses the text of one line (decoded: UTF-16 units, or bytes that are each the character of
+// their code) into its kind, name and value; name and value go to `wide`.
+template <typename C> void ParseLine(IniLine& line, std::u16string& wide, const C* text, size_t len)
 {
     // A NUL ends the line's text, as it would end a C string on Windows.
-    const char16_t* text = decoded.data();
-    size_t n = decoded.find(u'\0');
-    if (n == std::u16string::npos) n = decoded.size();
+    size_t n = Find(text, 0, len, C(0));
     size_t b = 0;
-    while (b < n && IsBlank(text[b])) b++;
+    while (b < n && IsBlank(static_cast<WCHAR>(text[b]))) b++;
     line.kind = LINE_OTHER;
     line.hasValue = false;
-    line.name.clear();
-    line.value.clear();
+    line.name = Span();
+    line.value = Span();
     if (b == n || text[b] == ';') return;
     if (text[b] == '[') {
         size_t close = n;
@@ -99,36 +146,42 @@ void ParseLine(IniLine& line, const std::u16string& decoded)
         // The last ']' of the text, when it is after the '['; else the section name runs to the end.
         size_t end = close > b + 1 ? close - 1 : n;
         line.kind = LINE_SECTION;
-        line.name = TrimRange(text, b + 1, end);
+        line.name = AppendTrimmed(wide, text, b + 1, end);
         return;
     }
     line.kind = LINE_ENTRY;
-    size_t eq = b;
-    while (eq < n && text[eq] != '=') eq++;
+    size_t eq = Find(text, b, n, C('='));
     if (eq == n) {
-        line.name = TrimRange(text, b, n);
+        line.name = AppendTrimmed(wide, text, b, n);
         return;
     }
-    line.name = TrimRange(text, b, eq);
-    line.value = TrimRange(text, eq + 1, n);
+    line.name = AppendTrimmed(wide, text, b, eq);
+    line.value = AppendTrimmed(wide, text, eq + 1, n);
     line.hasValue = true;
 }
 
-std::u16string Decode(int enc, const char* p, size_t n)
+void DecodeInto(int enc, const char* p, size_t n, std::u16string& out)
 {
     switch (enc) {
     case ENC_UTF16LE:
     case ENC_UTF16BE: {
-        std::u16string out(n / 2, 0);
+        out.resize(n / 2);
         for (size_t i = 0; i < n / 2; i++) {
             unsigned char a = static_cast<unsigned char>(p[2 * i]), b = static_cast<unsigned char>(p[2 * i + 1]);
             out[i] = enc == ENC_UTF16LE ? static_cast<WCHAR>(a | (b << 8)) : static_cast<WCHAR>((a << 8) | b);
         }
-        return out;
+        return;
     }
-    case ENC_UTF8: return PlatMultiToWide(CP_UTF8, p, n);
-    default: return PlatMultiToWide(CP_ACP, p, n);
+    case ENC_UTF8: out = PlatMultiToWide(CP_UTF8, p, n); return;
+    default: out = PlatMultiToWide(CP_ACP, p, n); return;
     }
+}
+
+std::u16string Decode(int enc, const char* p, size_t n)
+{
+    std::u16string out;
+    DecodeInto(enc, p, n, out);
+    return out;
 }
 
 std::string Encode(int enc, const std::u16string& s)
@@ -149,68 +202,161 @@ std::string Encode(int enc, const std::u16string& s)
     }
 }
 
-void ParseDoc(const std::string& bytes, bool exists, IniDoc& doc)
+// Whether the ANSI code page decodes every byte below 0x80 to the character of that code, so that
+// a line of such bytes can be parsed as it is. Asked once per code page.
+bool AnsiKeepsAscii()
+{
+    static std::atomic<uint64_t> known{0};   // code page << 2 | 2 | answer; 0 before the first ask
+    UINT acp = PlatResolveCodePage(CP_ACP);
+    uint64_t k = known.load(std::memory_order_relaxed);
+    if (k && (k >> 2) == acp) return (k & 1) != 0;
+    char all[128];
+    for (int c = 0; c < 128; c++) all[c] = static_cast<char>(c);
+    std::u16string w = PlatMultiToWide(acp, all, sizeof all);
+    bool same = w.size() == sizeof all;
+    for (size_t c = 0; same && c < sizeof all; c++) same = w[c] == c;
+    known.store(static_cast<uint64_t>(acp) << 2 | 2 | (same ? 1 : 0), std::memory_order_relaxed);
+    return same;
+}
+
+// Whether any of the n bytes at p is 0x80 or above.
+bool HasHighByte(const unsigned char* p, size_t n)
+{
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, p + i, 8);
+        high |= w;
+    }
+    for (; i < n; i++) high |= p[i];
+    return (high & 0x8080808080808080ULL) != 0;
+}
+
+// Appends a line whose bytes and end are given to the document and parses it.
+void AddLine(IniDoc& doc, std::vector<IniLine>& into, size_t at, const std::string& raw, const std::string& eol,
+             const std::u16string& decoded)
+{
+    IniLine line;
+    line.raw = Span{doc.text.size(), raw.size()};
+    doc.text += raw;
+    line.eol = Span{doc.text.size(), eol.size()};
+    doc.text += eol;
+    ParseLine(line, doc.wide, decoded.data(), decoded.size());
+    into.insert(into.begin() + static_cast<ptrdiff_t>(at), line);
+}
+
+void ParseDoc(std::string bytes, bool exists, IniDoc& doc)
 {
     doc.exists = exists;
     doc.unreadable = false;
     doc.lines.clear();
-    doc.bom.clear();
+    doc.sections.clear();
+    doc.wide.clear();
     doc.encoding = ENC_ANSI;
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(bytes.data());
+    doc.text = std::move(bytes);
+    const std::string& t = doc.text;
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(t.data());
+    size_t size = t.size();
     size_t start = 0;
-    if (bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) doc.encoding = ENC_UTF16LE, start = 2;
-    else if (bytes.size() >= 2 && u[0] == 0xFE && u[1] == 0xFF) doc.encoding = ENC_UTF16BE, start = 2;
-    else if (bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) doc.encoding = ENC_UTF8, start = 3;
-    doc.bom = bytes.substr(0, start);
-    size_t unit = (doc.encoding == ENC_UTF16LE || doc.encoding == ENC_UTF16BE) ? 2 : 1;
-    size_t end = start + (bytes.size() - start) / unit * unit;   // an odd last byte of UTF-16 is dropped
-    auto unitAt = [&](size_t i) -> unsigned {
-        if (unit == 1) return u[i];
-        return doc.encoding == ENC_UTF16LE ? (u[i] | (u[i + 1] << 8)) : ((u[i] << 8) | u[i + 1]);
-    };
-    size_t pos = start;
-    while (pos < end) {
-        size_t i = pos;
-        while (i < end && unitAt(i) != '\n' && unitAt(i) != '\r') i += unit;
-        IniLine line;
-        line.raw.assign(bytes, pos, i - pos);
-        size_t next = i;
-        if (i < end) {
-            next = i + unit;
-            if (unitAt(i) == '\r' && next < end && unitAt(next) == '\n') next += unit;
-            line.eol.assign(bytes, i, next - i);
+    if (size >= 2 && u[0] == 0xFF && u[1] == 0xFE) doc.encoding = ENC_UTF16LE, start = 2;
+    else if (size >= 2 && u[0] == 0xFE && u[1] == 0xFF) doc.encoding = ENC_UTF16BE, start = 2;
+    else if (size >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) doc.encoding = ENC_UTF8, start = 3;
+    doc.bomLen = start;
+    doc.wide.reserve(size);
+    std::u16string decoded;
+    if (doc.encoding == ENC_UTF16LE || doc.encoding == ENC_UTF16BE) {
+        size_t end = start + (size - start) / 2 * 2;   // an odd last byte is dropped
+        bool le = doc.encoding == ENC_UTF16LE;
+        auto unitAt = [&](size_t i) -> unsigned { return le ? (u[i] | (u[i + 1] << 8)) : ((u[i] << 8) | u[i + 1]); };
+        size_t pos = start;
+        while (pos < end) {
+            size_t i = pos;
+            while (i < end && unitAt(i) != '\n' && unitAt(i) != '\r') i += 2;
+            IniLine line;
+            line.raw = Span{pos, i - pos};
+            size_t next = i;
+            if (i < end) {
+                next = i + 2;
+                if (unitAt(i) == '\r' && next < end && unitAt(next) == '\n') next += 2;
+            }
+            line.eol = Span{i, next - i};
+            DecodeInto(doc.encoding, t.data() + pos, i - pos, decoded);
+            ParseLine(line, doc.wide, decoded.data(), decoded.size());
+            if (line.kind == LINE_SECTION) doc.sections.push_back(doc.lines.size());
+            doc.lines.push_back(line);
+            pos = next;
         }
-        ParseLine(line, Decode(doc.encoding, line.raw.data(), line.raw.size()));
-        doc.lines.push_back(std::move(line));
-        pos = next;
+    } else {
+        // Bytes: a line of bytes below 0x80 is its own text (UTF-8, or an ANSI code page that
+        // keeps them); any other line is decoded first.
+        bool asciiIsText = doc.encoding == ENC_UTF8 || AnsiKeepsAscii();
+        bool allAscii = asciiIsText && !HasHighByte(u + start, size - start);
+        // The next LF and the next CR at or after pos (each byte is looked at once).
+        size_t lf = 0, cr = 0;
+        size_t pos = start;
+        while (pos < size) {
+            if (pos == start || lf < pos) lf = Find(u, pos, size, static_cast<unsigned char>('\n'));
+            if (pos == start || cr < pos) cr = Find(u, pos, size, static_cast<unsigned char>('\r'));
+            size_t i = lf < cr ? lf : cr;
+            IniLine line;
+            line.raw = Span{pos, i - pos};
+            size_t next = i;
+            if (i < size) {
+                next = i + 1;
+                if (u[i] == '\r' && next < size && u[next] == '\n') next++;
+            }
+            line.eol = Span{i, next - i};
+            if (allAscii || (asciiIsText && !HasHighByte(u + pos, i - pos))) {
+                ParseLine(line, doc.wide, u + pos, i - pos);
+            } else {
+                DecodeInto(doc.encoding, t.data() + pos, i - pos, decoded);
+                ParseLine(line, doc.wide, decoded.data(), decoded.size());
+            }
+            if (line.kind == LINE_SECTION) doc.sections.push_back(doc.lines.size());
+            doc.lines.push_back(line);
+            pos = next;
+        }
     }
+    doc.indexed = true;
 }
 
 std::string Serialize(const IniDoc& doc)
 {
-    std::string out = doc.bom;
+    std::string out(doc.text, 0, doc.bomLen);
     for (auto& l : doc.lines) {
-        out += l.raw;
-        out += l.eol;
+        out.append(doc.Bytes(l.raw), l.raw.len);
+        out.append(doc.Bytes(l.eol), l.eol.len);
     }
     return out;
 }
 
-IniLine MakeLine(int enc, const std::u16string& text)
+// Adds the line of `text` (with a CRLF end) to the document before line `at`.
+void InsertLine(IniDoc& doc, size_t at, const std::u16string& text)
 {
-    IniLine line;
-    line.raw = Encode(enc, text);
-    line.eol = Encode(enc, u"\r\n");
-    ParseLine(line, text);
-    return line;
+    doc.indexed = false;
+    AddLine(doc, doc.lines, at, Encode(doc.encoding, text), Encode(doc.encoding, u"\r\n"), text);
+}
+
+// Gives line `i` a CRLF end.
+void EndLine(IniDoc& doc, size_t i)
+{
+    std::string eol = Encode(doc.encoding, u"\r\n");
+    doc.lines[i].eol = Span{doc.text.size(), eol.size()};
+    doc.text += eol;
 }
 
 // --- lookups ---------------------------------------------------------------------------
 
-size_t FindSection(const IniDoc& doc, const std::u16string& name)
+size_t FindSection(const IniDoc& doc, std::u16string_view name)
 {
+    if (doc.indexed) {
+        for (size_t i : doc.sections)
+            if (doc.lines[i].name.len == name.size() && NameEqual(doc.Name(doc.lines[i]), name)) return i;
+        return std::string::npos;
+    }
     for (size_t i = 0; i < doc.lines.size(); i++)
-        if (doc.lines[i].kind == LINE_SECTION && NameEqual(doc.lines[i].name, name)) return i;
+        if (doc.lines[i].kind == LINE_SECTION && NameEqual(doc.Name(doc.lines[i]), name)) return i;
     return std::string::npos;
 }
 
@@ -221,11 +367,14 @@ size_t SectionEnd(const IniDoc& doc, size_t header)
     return i;
 }
 
-size_t FindKey(const IniDoc& doc, size_t header, const std::u16string& key)
+size_t FindKey(const IniDoc& doc, size_t header, std::u16string_view key)
 {
-    size_t end = SectionEnd(doc, header);
-    for (size_t i = header + 1; i < end; i++)
-        if (doc.lines[i].kind == LINE_ENTRY && !doc.lines[i].name.empty() && NameEqual(doc.lines[i].name, key)) return i;
+    if (key.empty()) return std::string::npos;   // an entry without a name is never a key
+    // Names of another length are passed over first.
+    for (size_t i = header + 1; i < doc.lines.size() && doc.lines[i].kind != LINE_SECTION; i++) {
+        const IniLine& l = doc.lines[i];
+        if (l.name.len == key.size() && l.kind == LINE_ENTRY && NameEqual(doc.Name(l), key)) return i;
+    }
     return std::string::npos;
 }
 
@@ -277,14 +426,13 @@ bool ReadBytes(const std::string& host, std::string& bytes, bool* missing, struc
     return true;
 }
 
-// Recently read files and their parsed form; reused while the bytes are the same and the
-// ANSI code page has not changed. A file whose status (identity, size, times) is the one it had
+// Recently read files and their parsed form (whose text is the file's bytes); reused while the
+// bytes are the same and the ANSI code page has not changed. A file whose status (identity, size, times) is the one it had
 // when it was read is not read again, provided it had last changed well before that read: file
 // times advance in coarse steps (a few milliseconds), so a change in the same step would not
 // show in them.
 struct CacheEntry {
     std::string host;
-    std::string bytes;
     UINT acp;
     std::shared_ptr<const IniDoc> doc;
     bool settled;           // the status below stands for the bytes
@@ -338,14 +486,14 @@ std::shared_ptr<const IniDoc> LoadDoc(const std::string& host, const PlatPathSta
     {
         std::lock_guard<std::mutex> lock(g_cacheLock);
         for (size_t i = 0; i < g_cache.size(); i++)
-            if (g_cache[i].host == host && g_cache[i].acp == acp && g_cache[i].bytes == bytes) {
+            if (g_cache[i].host == host && g_cache[i].acp == acp && g_cache[i].doc->text == bytes) {
                 g_cache[i].settled = settled;
                 g_cache[i].st = got;
                 return g_cache[i].doc;
             }
     }
     auto doc = std::make_shared<IniDoc>();
-    ParseDoc(bytes, true, *doc);
+    ParseDoc(std::move(bytes), true, *doc);
     std::lock_guard<std::mutex> lock(g_cacheLock);
     for (size_t i = 0; i < g_cache.size(); i++)
         if (g_cache[i].host == host) {
@@ -353,7 +501,7 @@ std::shared_ptr<const IniDoc> LoadDoc(const std::string& host, const PlatPathSta
             break;
         }
     if (g_cache.size() >= kCacheEntries) g_cache.pop_back();
-    g_cache.insert(g_cache.begin(), CacheEntry{host, std::move(bytes), acp, doc, settled, got});
+    g_cache.insert(g_cache.begin(), CacheEntry{host, acp, doc, settled, got});
     return doc;
 }
 
@@ -394,6 +542,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
     }
     while (flock(dfd, LOCK_EX) != 0 && errno == EINTR) {}
     IniDoc doc = *LoadDoc(host);
+    doc.indexed = false;   // the change may add, move or remove sections
     BOOL ok = TRUE;
     if (doc.unreadable) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -407,7 +556,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
 // Makes sure the last line ends before a line is added after it.
 void EndLastLine(IniDoc& doc)
 {
-    if (!doc.lines.empty() && doc.lines.back().eol.empty()) doc.lines.back().eol = Encode(doc.encoding, u"\r\n");
+    if (!doc.lines.empty() && doc.lines.back().eol.empty()) EndLine(doc, doc.lines.size() - 1);
 }
 
 // Index after the last line of a section that is not blank (new keys go there, keeping the
@@ -417,7 +566,7 @@ size_t SectionInsertPoint(const IniDoc& doc, size_t header)
     size_t end = SectionEnd(doc, header);
     size_t at = header + 1;
     for (size_t i = header + 1; i < end; i++)
-        if (doc.lines[i].kind != LINE_OTHER || !Trim(Decode(doc.encoding, doc.lines[i].raw.data(), doc.lines[i].raw.size())).empty())
+        if (doc.lines[i].kind != LINE_OTHER || !Trim(Decode(doc.encoding, doc.Bytes(doc.lines[i].raw), doc.lines[i].raw.len)).empty())
             at = i + 1;
     return at;
 }
@@ -427,22 +576,24 @@ bool SetValue(IniDoc& doc, const std::u16string& app, const std::u16string& key,
     size_t header = FindSection(doc, app);
     if (header == std::string::npos) {
         EndLastLine(doc);
-        doc.lines.push_back(MakeLine(doc.encoding, u"[" + app + u"]"));
-        doc.lines.push_back(MakeLine(doc.encoding, key + u"=" + value));
+        InsertLine(doc, doc.lines.size(), u"[" + app + u"]");
+        InsertLine(doc, doc.lines.size(), key + u"=" + value);
         return true;
     }
     size_t k = FindKey(doc, header, key);
     if (k != std::string::npos) {
-        if (doc.lines[k].hasValue && doc.lines[k].value == value) return false;   // unchanged
-        std::string eol = doc.lines[k].eol;
-        doc.lines[k] = MakeLine(doc.encoding, doc.lines[k].name + u"=" + value);
+        if (doc.lines[k].hasValue && doc.Value(doc.lines[k]) == value) return false;   // unchanged
+        Span eol = doc.lines[k].eol;
+        std::u16string name(doc.Name(doc.lines[k]));
+        doc.lines.erase(doc.lines.begin() + static_cast<ptrdiff_t>(k));
+        InsertLine(doc, k, name + u"=" + value);
         if (!eol.empty()) doc.lines[k].eol = eol;
         return true;
     }
     size_t at = SectionInsertPoint(doc, header);
     if (at == doc.lines.size()) EndLastLine(doc);
-    else if (doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = Encode(doc.encoding, u"\r\n");
-    doc.lines.insert(doc.lines.begin() + static_cast<ptrdiff_t>(at), MakeLine(doc.encoding, key + u"=" + value));
+    else if (doc.lines[at - 1].eol.empty()) EndLine(doc, at - 1);
+    InsertLine(doc, at, key + u"=" + value);
     return true;
 }
 
@@ -468,19 +619,17 @@ bool DeleteSection(IniDoc& doc, const std::u16string& app)
 bool ReplaceSection(IniDoc& doc, const std::u16string& app, const std::vector<std::u16string>& entries)
 {
     size_t header = FindSection(doc, app);
-    std::vector<IniLine> fresh;
-    for (auto& e : entries) fresh.push_back(MakeLine(doc.encoding, e));
     if (header == std::string::npos) {
         EndLastLine(doc);
-        doc.lines.push_back(MakeLine(doc.encoding, u"[" + app + u"]"));
-        doc.lines.insert(doc.lines.end(), fresh.begin(), fresh.end());
+        InsertLine(doc, doc.lines.size(), u"[" + app + u"]");
+        for (auto& e : entries) InsertLine(doc, doc.lines.size(), e);
         return true;
     }
     // The old body goes, except the blank lines that end it.
     size_t from = header + 1, to = SectionInsertPoint(doc, header);
     doc.lines.erase(doc.lines.begin() + static_cast<ptrdiff_t>(from), doc.lines.begin() + static_cast<ptrdiff_t>(to));
-    if (doc.lines[header].eol.empty()) doc.lines[header].eol = Encode(doc.encoding, u"\r\n");
-    doc.lines.insert(doc.lines.begin() + static_cast<ptrdiff_t>(from), fresh.begin(), fresh.end());
+    if (doc.lines[header].eol.empty()) EndLine(doc, header);
+    for (size_t i = 0; i < entries.size(); i++) InsertLine(doc, from + i, entries[i]);
     return true;
 }
 
@@ -489,20 +638,20 @@ bool ReplaceSection(IniDoc& doc, const std::u16string& app, const std::vector<st
 void ListSections(const IniDoc& doc, std::vector<std::u16string>& out)
 {
     for (auto& l : doc.lines)
-        if (l.kind == LINE_SECTION && !l.name.empty()) out.push_back(l.name);
+        if (l.kind == LINE_SECTION && !l.name.empty()) out.emplace_back(doc.Name(l));
 }
 
-bool ListKeys(const IniDoc& doc, const std::u16string& app, std::vector<std::u16string>& out)
+bool ListKeys(const IniDoc& doc, std::u16string_view app, std::vector<std::u16string>& out)
 {
     size_t header = FindSection(doc, app);
     if (header == std::string::npos) return false;
     size_t end = SectionEnd(doc, header);
     for (size_t i = header + 1; i < end; i++)
-        if (doc.lines[i].kind == LINE_ENTRY && !doc.lines[i].name.empty()) out.push_back(doc.lines[i].name);
+        if (doc.lines[i].kind == LINE_ENTRY && !doc.lines[i].name.empty()) out.emplace_back(doc.Name(doc.lines[i]));
     return true;
 }
 
-bool ListEntries(const IniDoc& doc, const std::u16string& app, std::vector<std::u16string>& out)
+bool ListEntries(const IniDoc& doc, std::u16string_view app, std::vector<std::u16string>& out)
 {
     size_t header = FindSection(doc, app);
     if (header == std::string::npos) return false;
@@ -510,22 +659,27 @@ bool ListEntries(const IniDoc& doc, const std::u16string& app, std::vector<std::
     for (size_t i = header + 1; i < end; i++) {
         const IniLine& l = doc.lines[i];
         if (l.kind != LINE_ENTRY || (l.name.empty() && l.value.empty())) continue;
-        out.push_back(l.hasValue ? l.name + u"=" + l.value : l.name);
+        std::u16string entry(doc.Name(l));
+        if (l.hasValue) {
+            entry += u'=';
+            entry += doc.Value(l);
+        }
+        out.push_back(std::move(entry));
     }
     return true;
 }
 
 // The value of a key as GetPrivateProfileString returns it (one pair of surrounding quotes
 // removed); FALSE when the key has no value.
-bool QueryValue(const IniDoc& doc, const std::u16string& app, const std::u16string& key, std::u16string& value)
+bool QueryValue(const IniDoc& doc, std::u16string_view app, std::u16string_view key, std::u16string& value)
 {
     size_t header = FindSection(doc, app);
     if (header == std::string::npos) return false;
     size_t k = FindKey(doc, header, key);
     if (k == std::string::npos || !doc.lines[k].hasValue) return false;
-    value = doc.lines[k].value;
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        value = value.substr(1, value.size() - 2);
+    std::u16string_view v = doc.Value(doc.lines[k]);
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+    value.assign(v);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // its last-write time, its attributes and creation time. And a handle closed in a process that
 // lives on holds nothing of the file any more.
 #include "test_root.h"
+#include "in_child.h"
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,18 +13,6 @@ const char16_t* const kFile = u"C:\\Change\\file.dat";
 const char16_t* const kOther = u"C:\\Change\\other.dat";
 const DWORD R = GENERIC_READ, W = GENERIC_WRITE;
 const DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SD = FILE_SHARE_DELETE, SALL = SR | SW | SD;
-
-// Runs `body` in a forked child on the same machine root and waits for it: its exit code
-// (0 when every step in it worked).
-template <typename F> int InChild(F body)
-{
-    pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    if (pid < 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 LONGLONG SizeOf(HANDLE h)
 {

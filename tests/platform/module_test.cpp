@@ -2,8 +2,11 @@
 // reference counts, data bundles and module names.
 #include "test_root.h"
 #include "kernel_module.h"
+#include "in_child.h"
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 class ModuleTest : public RootTest {
@@ -127,6 +130,33 @@ TEST_F(ModuleTest, SearchOrderAndFileNames)
         EXPECT_EQ(LoadLibraryW(m), (HMODULE)NULL) << U8(m);
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND) << U8(m);
     }
+}
+
+// Another process installs a module in a folder that had settled, where a load by that name has
+// just failed (the folder's listing is kept): the next load finds it, under the name it was asked
+// by; once another process has taken it away, a load by that name fails again.
+TEST_F(ModuleTest, AModuleAnotherProcessInstallsIsFoundAtOnce)
+{
+    std::filesystem::create_directories(Host(u"C:\\Plugins"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int round = 0; round < 2; round++) {
+        SetLastError(0);
+        EXPECT_EQ(LoadLibraryW(u"C:\\Plugins\\vxplug.dll"), (HMODULE)NULL);
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+    }
+    EXPECT_EQ(InChild([&] {
+        Install("C:\\Plugins", "VXPLUG.DLL");
+        return 0;
+    }), 0);
+    HMODULE h = LoadLibraryW(u"C:\\Plugins\\vxplug.dll");
+    ASSERT_NE(h, (HMODULE)NULL) << GetLastError();
+    EXPECT_EQ(FileName(h), "C:\\Plugins\\vxplug.dll");
+    EXPECT_TRUE(FreeLibrary(h));
+    std::string host = Host(u"C:\\Plugins") + "/VXPLUG.DLL";
+    EXPECT_EQ(InChild([&] { return unlink(host.c_str()) == 0 ? 0 : 1; }), 0);
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(u"C:\\Plugins\\vxplug.dll"), (HMODULE)NULL);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
 }
 
 TEST_F(ModuleTest, DataBundlesAreMappedNotRun)

@@ -1,6 +1,7 @@
 // Windows path mapping into the machine root and the machine configuration.
 #include "test_root.h"
 #include "internal.h"
+#include "in_child.h"
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -167,6 +168,107 @@ TEST_F(PathTest, MissingFilesInFoldersThatAreThere)
         EXPECT_EQ(d.nFileSizeLow, 10u) << U8(win);
         EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 3u) << U8(win);
     }
+}
+
+// Another process adds the missing file to a folder that had settled (whose listing this process
+// keeps), in another case than asked for, then takes it away again: every lookup between the
+// changes sees the folder as it is, as Windows does.
+TEST_F(PathTest, AFileAnotherProcessAddsOrRemovesIsSeenAtOnce)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ + "/C/Watched");
+    const char16_t* const asked[] = {u"C:\\Watched\\Plug.ini", u"C:\\watched\\plug.INI"};
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int round = 0; round < 2; round++)   // the second round on the kept listing
+        for (const char16_t* win : asked) {
+            EXPECT_EQ(GetFileAttributesW(win), INVALID_FILE_ATTRIBUTES) << U8(win);
+            EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 7u) << U8(win);
+        }
+    std::string host = root_ + "/C/Watched/PLUG.INI";
+    EXPECT_EQ(InChild([&] {
+        FILE* f = fopen(host.c_str(), "wb");
+        if (!f) return 1;
+        fputs("[S]\r\nK=3\r\n", f);
+        return fclose(f) == 0 ? 0 : 2;
+    }), 0);
+    for (const char16_t* win : asked) {
+        EXPECT_NE(GetFileAttributesW(win), INVALID_FILE_ATTRIBUTES) << U8(win);
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 3u) << U8(win);
+        EXPECT_EQ(Host(win), host) << U8(win);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char16_t* win : asked) EXPECT_EQ(Host(win), host) << U8(win);   // kept with the file in it
+    EXPECT_EQ(InChild([&] { return rename(host.c_str(), (root_ + "/C/Watched/Other.ini").c_str()) == 0 ? 0 : 1; }), 0);
+    for (const char16_t* win : asked) {
+        EXPECT_EQ(GetFileAttributesW(win), INVALID_FILE_ATTRIBUTES) << U8(win);
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 7u) << U8(win);
+    }
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, u"C:\\WATCHED\\other.INI"), 3u);
+}
+
+// Names that differ in case match, as the file system's folding has it: ASCII letters, the
+// Latin-1 letters with their capitals; characters whose codes differ as those of a letter pair do
+// ('@' and '`', '[' and '{', '^' and '~') are not a pair. Asked through a folder as written
+// and through one in another case, on a fresh listing and on a kept one.
+TEST_F(PathTest, CaseInsensitiveNamesFoldLettersOnly)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root_ + "/C/Folds");
+    for (const char* name : {"a@b.ini", "x[1].ini", "^.ini", "\xC3\x89T\xC3\x89.ini", "K.ini"})
+        WriteHostFile(root_ + "/C/Folds/" + name, "x");
+    struct Case { const char16_t* asked; const char* host; } cases[] = {
+        {u"A@B.INI", "a@b.ini"},
+        {u"a`b.ini", "a`b.ini"},
+        {u"X[1].Ini", "x[1].ini"},
+        {u"x{1}.ini", "x{1}.ini"},
+        {u"~.ini", "~.ini"},
+        {u"^.INI", "^.ini"},
+        {u"\u00E9t\u00E9.ini", "\xC3\x89T\xC3\x89.ini"},
+        {u"\u00C9T\u00C9.INI", "\xC3\x89T\xC3\x89.ini"},
+        {u"ete.ini", "ete.ini"},
+        {u"k.ini", "K.ini"},
+        {u"K.INI", "K.ini"},
+        {u"KK.ini", "KK.ini"},
+    };
+    for (int round = 0; round < 2; round++) {
+        for (auto& c : cases)
+            for (const char16_t* folder : {u"C:\\Folds\\", u"C:\\FOLDS\\"}) {
+                std::u16string win = std::u16string(folder) + c.asked;
+                EXPECT_EQ(Host(win.c_str()), root_ + "/C/Folds/" + c.host) << U8(win.c_str()) << " round " << round;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
+// The comparison of folder names takes ASCII pairs as bytes: for every pair of ASCII characters
+// (as one-character names and inside longer ones) and pairs of other lengths it answers as the
+// comparison through UTF-16 does; a name of other characters goes that way.
+TEST_F(PathTest, FolderNameComparisonOfAsciiNamesIsTheFullOne)
+{
+    PlatFolderNames names;
+    for (int c = 1; c < 128; c++) {
+        names.names.push_back(std::string(1, static_cast<char>(c)));
+        names.names.push_back("x" + std::string(1, static_cast<char>(c)) + "Y.ini");
+    }
+    names.names.push_back("\xC3\x89t\xC3\xA9.ini");
+    names.names.push_back("AB");
+    for (auto& n : names.names) {
+        bool ascii = true;
+        for (unsigned char c : n) ascii = ascii && c < 0x80;
+        names.ascii.push_back(ascii);
+    }
+    std::vector<std::string> asked = names.names;
+    asked.push_back("ab");
+    asked.push_back("aB.");
+    asked.push_back("\xC3\xA9T\xC3\x89.INI");
+    asked.push_back("");
+    for (size_t i = 0; i < names.names.size(); i++)
+        for (const std::string& a : asked) {
+            bool ascii = true;
+            for (unsigned char c : a) ascii = ascii && c < 0x80;
+            ASSERT_EQ(PlatFolderNameEqual(names, i, a, ascii), PlatUtf8IEqual(names.names[i], a))
+                << "'" << names.names[i] << "' and '" << a << "'";
+        }
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The profile API: reads, listings, truncation and return counts, writes and deletes, file
 // encodings, hostile files and concurrent writers.
 #include "test_root.h"
+#include "in_child.h"
+#include <fcntl.h>
 #include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
@@ -365,6 +367,96 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing)
             EXPECT_EQ(GetPrivateProfileIntW(u"S", U16(("p" + suffix).c_str()).c_str(), 0, kIni), 1u) << suffix;
             EXPECT_EQ(GetPrivateProfileIntW(u"S", U16(("t" + suffix).c_str()).c_str(), 0, kIni), 2u) << suffix;
         }
+}
+
+// Another process rewrites the file between two reads: in place, to the same size, and with its
+// modification time set back to the one it had (as a file system whose clock did not move
+// between the two writes would leave it, or one that keeps whole seconds). Windows reads the file
+// as it is at each call, so each read gives the new value: whether the file had settled before
+// the first read or had just been written.
+TEST_F(ProfileTest, AFileRewrittenByAnotherProcessIsReadAgain)
+{
+    const std::string host = Host(kIni);
+    for (bool settled : {true, false}) {
+        Put("[A]\r\nKey=one\r\n");
+        if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(Get(u"A", u"Key"), u"one");
+        EXPECT_EQ(Get(u"A", u"Key"), u"one");
+        for (const char* value : {"two", "six", "ten"}) {
+            struct stat before;
+            ASSERT_EQ(stat(host.c_str(), &before), 0);
+            std::string bytes = std::string("[A]\r\nKey=") + value + "\r\n";
+            EXPECT_EQ(InChild([&] {
+                int fd = open(host.c_str(), O_WRONLY | O_TRUNC);
+                if (fd < 0) return 1;
+                bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+                close(fd);
+                struct timespec times[2] = {before.st_atim, before.st_mtim};
+                return ok && utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : 2;
+            }), 0);
+            struct stat after;
+            ASSERT_EQ(stat(host.c_str(), &after), 0);
+            ASSERT_EQ(after.st_ino, before.st_ino);
+            ASSERT_EQ(after.st_size, before.st_size);
+            ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            EXPECT_EQ(Get(u"A", u"Key"), U16(value)) << (settled ? "settled" : "just written");
+            EXPECT_EQ(GetPrivateProfileIntW(u"A", u"Key", 5, kIni), 0u) << value;   // not a number: 0
+        }
+    }
+}
+
+// Keys and sections named in another case than the file has them: another process adds a key to
+// a section through another case of its name, this process replaces a key through another case of
+// its name. Windows matches both case-insensitively: the key goes into the section that is there,
+// the replaced key keeps the name the file gives it, and every read in any case finds both.
+TEST_F(ProfileTest, KeysAddedInAnotherCaseJoinTheSectionThatIsThere)
+{
+    Put("[Setup]\r\nName=one\r\n[Other]\r\nName=two\r\n");
+    EXPECT_EQ(Get(u"setup", u"NAME"), u"one");
+    EXPECT_EQ(InChild([] { return WritePrivateProfileStringW(u"SETUP", u"ADDED", u"three", kIni) ? 0 : 1; }), 0);
+    EXPECT_EQ(Bytes(), "[Setup]\r\nName=one\r\nADDED=three\r\n[Other]\r\nName=two\r\n");
+    struct Case { const char16_t* app; const char16_t* key; const char16_t* want; } reads[] = {
+        {u"Setup", u"added", u"three"}, {u"sEtUp", u"Added", u"three"}, {u"SETUP", u"name", u"one"},
+        {u"other", u"ADDED", u"<def>"}, {u"OTHER", u"name", u"two"},
+    };
+    for (auto& c : reads) EXPECT_EQ(Get(c.app, c.key), c.want) << U8(c.app) << " " << U8(c.key);
+    WCHAR buf[64];
+    DWORD n = GetPrivateProfileStringW(u"setup", NULL, u"", buf, 64, kIni);
+    EXPECT_EQ(List(buf, n), std::u16string(u"Name\0ADDED\0", 11));
+
+    EXPECT_TRUE(WritePrivateProfileStringW(u"oTHER", u"NAME", u"four", kIni));
+    EXPECT_TRUE(WritePrivateProfileStringW(u"NEW", u"k", u"5", kIni));
+    EXPECT_EQ(Bytes(), "[Setup]\r\nName=one\r\nADDED=three\r\n[Other]\r\nName=four\r\n[NEW]\r\nk=5\r\n");
+    EXPECT_EQ(Get(u"Other", u"name"), u"four");
+    EXPECT_EQ(GetPrivateProfileIntW(u"new", u"K", 0, kIni), 5u);
+    n = GetPrivateProfileSectionNamesW(buf, 64, kIni);
+    EXPECT_EQ(List(buf, n), std::u16string(u"Setup\0Other\0NEW\0", 16));
+    // The other process reads what this one wrote, in any case.
+    EXPECT_EQ(InChild([] { return GetPrivateProfileIntW(u"OTHER", u"nAmE", 0, kIni) == 0 &&
+                                  GetPrivateProfileIntW(u"new", u"k", 0, kIni) == 5 ? 0 : 1; }), 0);
+}
+
+// Line ends in every mix: CR LF, LF, a lone CR, LF CR (two ends) and runs of them; each ends a
+// line (a lone CR too, as in HostileFilesAreReadSafely), and the lines between them read as they
+// would alone.
+TEST_F(ProfileTest, EveryMixOfLineEndsSplitsTheLines)
+{
+    struct Case { const char* file; const char16_t* app; const char16_t* key; const char16_t* want; } cases[] = {
+        {"[A]\r\nx=1\r\ny=2", u"A", u"y", u"2"},
+        {"[A]\n\rx=1\n\r\ry=2\r\n", u"A", u"x", u"1"},
+        {"[A]\n\rx=1\n\r\ry=2\r\n", u"A", u"y", u"2"},
+        {"\r\r\r[A]\r\r\n\nx=1\r\r\r", u"A", u"x", u"1"},
+        {"[A]\rx=1\r[B]\ry=2\n[C]\r\nz=3", u"B", u"y", u"2"},
+        {"[A]\rx=1\r[B]\ry=2\n[C]\r\nz=3", u"C", u"z", u"3"},
+        {"[A]\rx=1\r[B]\ry=2\n[C]\r\nz=3", u"A", u"y", u"<def>"},
+        {"[A]\r\nx=a\rb\r\n", u"A", u"x", u"a"},
+        {"[A]\r\nx=1\r\n\r\n\r\n", u"A", u"x", u"1"},
+    };
+    for (auto& c : cases) {
+        Put(c.file);
+        EXPECT_EQ(Get(c.app, c.key), c.want) << c.file;
+    }
 }
 
 namespace {
