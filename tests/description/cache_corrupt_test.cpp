@@ -629,17 +629,28 @@ TEST_F(CorruptCacheTest, NoChangedByteIsEverAccepted)
     EXPECT_GT(tried, 10000);
 }
 
+// The words of the block are shared out among kWordShards tests, word i going to the test
+// i % kWordShards, so that each takes about as long as the others: every accepted block is
+// dumped whole, which is most of the time, and the parts of the block differ in how many of
+// their words are accepted. Each test is a ctest entry of its own (tests/suite_costs.txt), so
+// that ctest -j runs them side by side; the test program alone runs them all.
+constexpr int kWordShards = 8;
+
+class CorruptCacheWordsTest : public CorruptCacheTest, public testing::WithParamInterface<int> {};
+
 // Every 8-byte word of the block overwritten with values a hostile file would hold: the block
 // is rejected, or it is accepted and every walk of it stays inside it (the sanitizers watch).
-TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
+TEST_P(CorruptCacheWordsTest, OverwrittenWordsNeverLeadOutsideTheBlock)
 {
+    const int shard = GetParam();
     DriverContext ctx = {};
     int accepted = 0, rejected = 0;
     std::string bytes = block_;
     // The option records are checked at their first use: a word of theirs that does not check
     // is refused there, by every way into them, instead of by the load.
     const UINT64 optionsFrom = SectionStart(block_, DRK_AREA), optionsTo = SectionStart(block_, DRK_BOOLEAN);
-    for (UINT64 at = DESC_HEADER_SIZE - 64; at + 8 <= block_.size(); at += 8) {
+    const UINT64 first = DESC_HEADER_SIZE - 64;
+    for (UINT64 at = first + 8 * shard; at + 8 <= block_.size(); at += 8 * kWordShards) {
         UINT64 original = Get64(block_, at);
         // A reference to the word itself (plain and tagged), and another value.
         UINT64 other = (at / 8) % 3 == 0 ? ~original : (at / 8) % 3 == 1 ? original + 8 : 8;
@@ -674,6 +685,8 @@ TEST_F(CorruptCacheTest, OverwrittenWordsNeverLeadOutsideTheBlock)
     EXPECT_GT(rejected, 0);
     EXPECT_GT(accepted, 0);  // words that hold plain numbers (option values, sizes) may change
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, CorruptCacheWordsTest, testing::Range(0, kWordShards));
 
 namespace {
 
