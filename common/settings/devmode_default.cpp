@@ -9,6 +9,7 @@
 #include "items.h"
 #include "item_validate.h"
 #include "language.h"
+#include "res_strings.h"
 #include "static_tables.h"
 #include "util.h"
 #include <winspool.h>
@@ -40,7 +41,7 @@ static DEVMODEW* CurDevmode(DriverContext* ctx)
 
 // ---- description defaults --------------------------------------------------------------------------------
 
-static void SetItemDefault(DriverContext* ctx, ItemDescriptor* row)
+static void SetItemDefault(DriverContext* ctx, ItemDescriptor* row, ResStringMemo* strings)
 {
     UINT16 id = (UINT16)row->id;
     if (id == ITEM_vdmPresetNo) {
@@ -51,7 +52,7 @@ static void SetItemDefault(DriverContext* ctx, ItemDescriptor* row)
         return;
     }
     if (TblIsValueInIndexedList(INDEXED_LIST_FONT_LISTS, id)) return;
-    ItemSetRowOptionValueOrText(ctx, row, DmGetFeatureDefault(ctx, id));
+    ItemSetRowOptionValueOrText(ctx, row, DmGetFeatureDefault(ctx, id), strings);
 }
 
 // The items an administrator's lock covers, with the lock; in the application library they keep
@@ -82,12 +83,15 @@ void DmSetDefaultsFromDescription(DriverContext* ctx)
     BOOL anyKept = FALSE;
     if (BuildKeepsLockedItemsAtDefaults())
         for (int k = 0; k < LOCKED_DEFAULTS; k++) anyKept |= kept[k] = s_LockedDefaults[k].locked(ctx);
-    // The rows are the table's own, one for each id: each is set where it stands.
+    // The rows are the table's own, one for each id: each is set where it stands. Text items
+    // whose defaults name the same string share one load of it.
+    ResStringMemo strings;
+    strings.held = FALSE;
     for (INT i = 0; i < ctx->items->count; i++) {
         ItemDescriptor* row = &ctx->items->rows[i];
         BOOL keep = FALSE;
         for (int k = 0; anyKept && k < LOCKED_DEFAULTS && !keep; k++) keep = kept[k] && s_LockedDefaults[k].id == row->id;
-        if (!keep) SetItemDefault(ctx, row);
+        if (!keep) SetItemDefault(ctx, row, &strings);
     }
 
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
@@ -113,9 +117,11 @@ static void DmSetDriverVersionItem(DriverContext* ctx)
 static void DmRefreshSection3Defaults(DriverContext* ctx)
 {
     if (!CurDevmode(ctx) || !ctx->items) return;
+    ResStringMemo strings;
+    strings.held = FALSE;
     for (INT i = SECTION3_FIRST_ROW; i < ctx->items->count; i++) {
         ItemDescriptor* d = &ctx->items->rows[i];
-        if (ITEM_SECTION(d->sizeType) == 3) SetItemDefault(ctx, d);
+        if (ITEM_SECTION(d->sizeType) == 3) SetItemDefault(ctx, d, &strings);
     }
     DmSetDriverVersionItem(ctx);
 }

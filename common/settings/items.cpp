@@ -7,6 +7,7 @@
 #include "context_internal.h"
 #include "static_tables.h"
 #include "ui_services.h"
+#include "res_strings.h"
 #include "desc_hooks.h"
 #include "util.h"
 #include "settings/tables/item_catalogue.h"
@@ -423,16 +424,16 @@ BOOL ItemSetControlOptionValue(DriverContext* ctx, const ControlRow* control, LO
 
 BOOL ItemSetOptionValueOrText(DriverContext* ctx, UINT16 id, LONG_PTR value)
 {
-    return ItemSetRowOptionValueOrText(ctx, ItemFindById(ctx, id), value);
+    return ItemSetRowOptionValueOrText(ctx, ItemFindById(ctx, id), value, NULL);
 }
 
-BOOL ItemSetRowOptionValueOrText(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
+BOOL ItemSetRowOptionValueOrText(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value, ResStringMemo* memo)
 {
     if (!d) return FALSE;
     UINT type = ITEM_TYPE(d->sizeType);
     if (type == 7 || type == 8 || type == 10 || type == 11 || (type >= 13 && type <= 15)) {
         if (!ctx || !ctx->work) return FALSE;
-        ResLoadString(ctx, (UINT)value, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE);
+        ResLoadStringMemo(ctx, (UINT)value, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE, memo);
         return ItemSetString(ctx, d, ctx->work->scratchText) != NULL;
     }
     return ItemSetOptionValue(ctx, d, value);
