@@ -81,7 +81,8 @@ INT32 ResLoadStringMemo(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity,
 {
     if (!memo || !buf || capacity <= 0 || capacity > CTX_SCRATCH_CHARS) return ResLoadString(ctx, id, buf, capacity, decorate);
     decorate = decorate ? TRUE : FALSE;
-    if (memo->held && memo->id == id && memo->capacity == capacity && memo->decorate == decorate) {
+    if (memo->held && !g_StringProvider && HasLibraries(ctx) && ctx->stringModule == memo->library && memo->id == id &&
+        memo->capacity == capacity && memo->decorate == decorate) {
         memcpy(buf, memo->text, ((SIZE_T)memo->length + 1) * sizeof(WCHAR));
         return memo->length;
     }
@@ -91,6 +92,7 @@ INT32 ResLoadStringMemo(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity,
     if (!g_StringProvider && HasLibraries(ctx) && ctx->stringModule && !(decorate && ResHasDecoration(id)) && n >= 0 &&
         n < capacity) {
         memo->held = TRUE;
+        memo->library = ctx->stringModule;
         memo->id = id;
         memo->capacity = capacity;
         memo->decorate = decorate;

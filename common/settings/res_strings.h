@@ -50,6 +50,7 @@ typedef BOOL (*ResSizeLimitsFn)(DriverContext* ctx, LONG_PTR tray, LONG_PTR orie
 // ResLoadStringMemo fills it and answers from it while the id and the capacity are the same.
 typedef struct _ResStringMemo {
     BOOL held;
+    HMODULE library;    // the library the string came from
     UINT id;
     INT32 capacity;
     BOOL decorate;
@@ -76,8 +77,9 @@ BOOL ResHasDecoration(UINT id);
 // ResLoadString with a memo (NULL: ResLoadString itself). The memo is set empty by its owner
 // (held 0) and serves one context. A string of the context's loaded library that has no
 // decoration (or is loaded without it) is kept in the memo, and a load of the same id with the
-// same capacity and decoration flag is answered from it; a string of an installed provider, a
-// decorated one, or one loaded while the library is missing goes through ResLoadString each time.
+// same capacity and decoration flag from the same library is answered from it; a string of an
+// installed provider, a decorated one, or one loaded while the library is missing goes through
+// ResLoadString each time.
 INT32 ResLoadStringMemo(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate, ResStringMemo* memo);
 // The length at which ANSI text of length bytes is cut to fit a buffer of capacity (the
 // terminator included): length itself when it is below capacity, else at most capacity - 1
