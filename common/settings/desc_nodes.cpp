@@ -43,21 +43,26 @@ UINT16 DescGetFeatureTypeRaw(UINT16 itemId, DriverContext* ctx)
     return n ? n->type : 0;
 }
 
-INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx)
+INT32 DescNodeDefault(const FeatureNode* n)
 {
-    FeatureNode* n = DescFindFeatureNode(itemId, ctx);
-    if (!n || !DescNodeValue(n)) return 0;
+    const void* value = n ? DescNodeValue(n) : NULL;
+    if (!value) return 0;
     switch (n->type & 0xFF) {
     case DESC_TYPE_PICKONE: {
-        const OptionRecord* o = (const OptionRecord*)DescNodeValue(n);
+        const OptionRecord* o = (const OptionRecord*)value;
         for (UINT16 i = 0; o && i < n->defaultValue; i++) o = o->next;
         return o ? (INT32)o->value : 0;
     }
-    case DESC_TYPE_BOOLEAN: return (INT32)((const BooleanValueRecord*)DescNodeValue(n))->defaultValue;
-    case DESC_TYPE_NUMERIC: return ((const NumericValueRecord*)DescNodeValue(n))->defaultValue;
-    case DESC_TYPE_STRING: return ((const StringValueRecord*)DescNodeValue(n))->defaultValue;
+    case DESC_TYPE_BOOLEAN: return (INT32)((const BooleanValueRecord*)value)->defaultValue;
+    case DESC_TYPE_NUMERIC: return ((const NumericValueRecord*)value)->defaultValue;
+    case DESC_TYPE_STRING: return ((const StringValueRecord*)value)->defaultValue;
     default: return 0;
     }
+}
+
+INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx)
+{
+    return DescNodeDefault(DescFindFeatureNode(itemId, ctx));
 }
 
 void* DescGetOptionList(UINT16 itemId, DriverContext* ctx, INT16* defaultIndex)

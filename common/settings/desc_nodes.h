@@ -48,6 +48,8 @@ UINT16 DescGetFeatureTypeLow(UINT16 itemId, DriverContext* ctx);
 // The default value: the option value at the default index (list kinds), the Boolean, numeric
 // or string default; 0 without a node or value, or for a default index past the options.
 INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx);
+// The same default read from a node already found (0 for NULL).
+INT32 DescNodeDefault(const FeatureNode* node);
 // The node's value (first option for the list kinds); for a node of the PickOne family the
 // default index goes to *defaultIndex (when given).
 void* DescGetOptionList(UINT16 itemId, DriverContext* ctx, INT16* defaultIndex);

@@ -9,6 +9,7 @@
 #include "items.h"
 #include "item_validate.h"
 #include "language.h"
+#include "res_strings.h"
 #include "static_tables.h"
 #include "util.h"
 #include <winspool.h>
@@ -40,17 +41,18 @@ static DEVMODEW* CurDevmode(DriverContext* ctx)
 
 // ---- description defaults --------------------------------------------------------------------------------
 
-static void SetItemDefault(DriverContext* ctx, UINT16 id)
+static void SetItemDefault(DriverContext* ctx, ItemDescriptor* row, ResStringMemo* strings)
 {
+    UINT16 id = (UINT16)row->id;
     if (id == ITEM_vdmPresetNo) {
         // A description without presets has no default to take; it stands for "no preset".
         DmFeatureFacts f;
         LONG_PTR def = DmGetFeatureFacts(ctx, id, &f) ? f.defaultValue : (LONG_PTR)PRESET_OPTION_NONE;
-        ItemSetOptionValueById(ctx, id, def - PRESET_OPTION_FIRST, NULL);
+        ItemSetOptionValue(ctx, row, def - PRESET_OPTION_FIRST);
         return;
     }
     if (TblIsValueInIndexedList(INDEXED_LIST_FONT_LISTS, id)) return;
-    ItemSetOptionValueOrText(ctx, id, DmGetFeatureDefault(ctx, id));
+    ItemSetRowOptionValueOrText(ctx, row, DmGetFeatureDefault(ctx, id), strings);
 }
 
 // The items an administrator's lock covers, with the lock; in the application library they keep
@@ -78,13 +80,18 @@ void DmSetDefaultsFromDescription(DriverContext* ctx)
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
     // The locks as they stand before any default is set (the lock items get theirs too).
     BOOL kept[LOCKED_DEFAULTS] = {};
+    BOOL anyKept = FALSE;
     if (BuildKeepsLockedItemsAtDefaults())
-        for (int k = 0; k < LOCKED_DEFAULTS; k++) kept[k] = s_LockedDefaults[k].locked(ctx);
+        for (int k = 0; k < LOCKED_DEFAULTS; k++) anyKept |= kept[k] = s_LockedDefaults[k].locked(ctx);
+    // The rows are the table's own, one for each id: each is set where it stands. Text items
+    // whose defaults name the same string share one load of it.
+    ResStringMemo strings;
+    strings.held = FALSE;
     for (INT i = 0; i < ctx->items->count; i++) {
-        UINT16 id = (UINT16)ctx->items->rows[i].id;
+        ItemDescriptor* row = &ctx->items->rows[i];
         BOOL keep = FALSE;
-        for (int k = 0; k < LOCKED_DEFAULTS && !keep; k++) keep = kept[k] && s_LockedDefaults[k].id == id;
-        if (!keep) SetItemDefault(ctx, id);
+        for (int k = 0; anyKept && k < LOCKED_DEFAULTS && !keep; k++) keep = kept[k] && s_LockedDefaults[k].id == row->id;
+        if (!keep) SetItemDefault(ctx, row, &strings);
     }
 
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
@@ -110,9 +117,11 @@ static void DmSetDriverVersionItem(DriverContext* ctx)
 static void DmRefreshSection3Defaults(DriverContext* ctx)
 {
     if (!CurDevmode(ctx) || !ctx->items) return;
+    ResStringMemo strings;
+    strings.held = FALSE;
     for (INT i = SECTION3_FIRST_ROW; i < ctx->items->count; i++) {
-        const ItemDescriptor* d = &ctx->items->rows[i];
-        if (ITEM_SECTION(d->sizeType) == 3) SetItemDefault(ctx, (UINT16)d->id);
+        ItemDescriptor* d = &ctx->items->rows[i];
+        if (ITEM_SECTION(d->sizeType) == 3) SetItemDefault(ctx, d, &strings);
     }
     DmSetDriverVersionItem(ctx);
 }

@@ -24,12 +24,14 @@ static INT32 ReadI32(const void* p)
 
 static BOOL ImageGetFeature(DriverContext* ctx, UINT16 itemId, DmFeatureFacts* f)
 {
-    if (!DescFindFeatureNode(itemId, ctx)) return FALSE;
-    f->rawType = DescGetFeatureTypeRaw(itemId, ctx);
-    f->type = DescGetFeatureType(itemId, ctx);
-    f->defaultValue = DescGetFeatureDefault(itemId, ctx);
-    const BYTE* value = (const BYTE*)DescGetOptionList(itemId, ctx, NULL);
-    if (f->type == DM_FEATURE_NUMERIC && value) {
+    // Every fact is read from the one node of the item.
+    const FeatureNode* n = DescFindFeatureNode(itemId, ctx);
+    if (!n) return FALSE;
+    f->rawType = n->type;
+    f->type = DESC_KIND(n->type);
+    f->defaultValue = DescNodeDefault(n);
+    const BYTE* value = f->type == DM_FEATURE_NUMERIC ? (const BYTE*)DescNodeValue(n) : NULL;
+    if (value) {
         f->hasRange = TRUE;
         f->minimum = ReadI32(value + offsetof(NumericValueRecord, minimum));
         f->maximum = ReadI32(value + offsetof(NumericValueRecord, maximum));

@@ -259,7 +259,15 @@ const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId)
 }
 
 // Values of the indexed lists, built from their runs.
-struct IndexedValues { UINT32 v[320]; UINT32 start[TBL_INDEXED_LIST_COUNT]; UINT32 count[TBL_INDEXED_LIST_COUNT]; };
+// Each list also keeps its smallest and largest value, so that a value outside them is told
+// apart without a walk.
+struct IndexedValues {
+    UINT32 v[320];
+    UINT32 start[TBL_INDEXED_LIST_COUNT];
+    UINT32 count[TBL_INDEXED_LIST_COUNT];
+    UINT32 lowest[TBL_INDEXED_LIST_COUNT];
+    UINT32 highest[TBL_INDEXED_LIST_COUNT];
+};
 static constexpr IndexedValues BuildIndexedValues()
 {
     // {list, first, last}: a list may have several runs.
@@ -282,6 +290,11 @@ static constexpr IndexedValues BuildIndexedValues()
             if (r[0] == list)
                 for (UINT32 x = r[1]; x <= r[2]; x++) d.v[k++] = x;
         d.count[list] = k - d.start[list];
+        d.lowest[list] = 0xFFFFFFFFu;
+        for (UINT32 i = d.start[list]; i < k; i++) {
+            if (d.v[i] < d.lowest[list]) d.lowest[list] = d.v[i];
+            if (d.v[i] > d.highest[list]) d.highest[list] = d.v[i];
+        }
     }
     return d;
 }
@@ -303,6 +316,7 @@ BOOL TblIsValueInIndexedList(UINT32 index, UINT32 value)
 {
     const IndexedValueList* l = TblGetIndexedValueList(index);
     if (!l) return FALSE;
+    if (value < g_IndexedValues.lowest[index] || value > g_IndexedValues.highest[index]) return FALSE;
     for (UINT32 i = 0; i < l->count; i++)
         if (l->values[i] == value) return TRUE;
     return FALSE;

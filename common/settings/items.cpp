@@ -7,6 +7,7 @@
 #include "context_internal.h"
 #include "static_tables.h"
 #include "ui_services.h"
+#include "res_strings.h"
 #include "desc_hooks.h"
 #include "util.h"
 #include "settings/tables/item_catalogue.h"
@@ -329,6 +330,7 @@ static const ItemValueMap* FindStored(const ItemValueMap* m, LONG_PTR stored)
 
 LONG_PTR ItemStoredToOptionValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored)
 {
+    if (!d || !d->aux || !d->aux->valueMap) return stored;
     const ItemValueMap* m = FindStored(ActiveList(ctx, d), stored);
     return m ? m->optionCode : stored;
 }
@@ -341,6 +343,8 @@ LONG_PTR ItemStoredToOtherListOption(DriverContext* ctx, const ItemDescriptor* d
 
 LONG_PTR ItemOptionToStoredValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR option)
 {
+    // An item without a value map keeps its option code as its stored value.
+    if (!d || !d->aux || !d->aux->valueMap) return option;
     // The two lists of an item name the same stored values, one for each way the paper lies:
     // an option code of the list not in use (a description default, a control of a node that
     // offers the other list's codes) stands for its own stored value, never for itself.
@@ -420,12 +424,16 @@ BOOL ItemSetControlOptionValue(DriverContext* ctx, const ControlRow* control, LO
 
 BOOL ItemSetOptionValueOrText(DriverContext* ctx, UINT16 id, LONG_PTR value)
 {
-    ItemDescriptor* d = ItemFindById(ctx, id);
+    return ItemSetRowOptionValueOrText(ctx, ItemFindById(ctx, id), value, NULL);
+}
+
+BOOL ItemSetRowOptionValueOrText(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value, ResStringMemo* memo)
+{
     if (!d) return FALSE;
     UINT type = ITEM_TYPE(d->sizeType);
     if (type == 7 || type == 8 || type == 10 || type == 11 || (type >= 13 && type <= 15)) {
         if (!ctx || !ctx->work) return FALSE;
-        ResLoadString(ctx, (UINT)value, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE);
+        ResLoadStringMemo(ctx, (UINT)value, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE, memo);
         return ItemSetString(ctx, d, ctx->work->scratchText) != NULL;
     }
     return ItemSetOptionValue(ctx, d, value);

@@ -79,6 +79,9 @@ BOOL ItemSetOptionValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR option);
 BOOL ItemSetOptionValueById(DriverContext* ctx, UINT16 id, LONG_PTR option, ItemDescriptor** out);
 BOOL ItemSetControlOptionValue(DriverContext* ctx, const ControlRow* control, LONG_PTR option);
 BOOL ItemSetOptionValueOrText(DriverContext* ctx, UINT16 id, LONG_PTR value);
+// The same for a row already found (a walk over the context's rows); FALSE for NULL. A walk
+// that sets many text items passes a memo of the strings it loads (res_strings.h; NULL: none).
+BOOL ItemSetRowOptionValueOrText(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value, struct _ResStringMemo* memo);
 
 // ---- strings -----------------------------------------------------------------------------------
 BYTE* ItemGetString(DriverContext* ctx, const ItemDescriptor* d, LPWSTR buf);

@@ -136,6 +136,13 @@ static void DecorateSizeRange(DriverContext* ctx, UINT id, LPWSTR text, INT32 ca
 
 // ---- the decoration ---------------------------------------------------------------------------------------
 
+BOOL ResHasDecoration(UINT id)
+{
+    const ResDecorationRow* row = ResGetDecorationTable();
+    while (row->stringId && (UINT)row->stringId != id) row++;
+    return row->stringId != 0;
+}
+
 void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity)
 {
     if (!ctx || !text || capacity <= 0) return;

@@ -77,6 +77,31 @@ INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOO
     return n;
 }
 
+INT32 ResLoadStringMemo(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate, ResStringMemo* memo)
+{
+    if (!memo || !buf || capacity <= 0 || capacity > CTX_SCRATCH_CHARS) return ResLoadString(ctx, id, buf, capacity, decorate);
+    decorate = decorate ? TRUE : FALSE;
+    if (memo->held && !g_StringProvider && HasLibraries(ctx) && ctx->stringModule == memo->library && memo->id == id &&
+        memo->capacity == capacity && memo->decorate == decorate) {
+        memcpy(buf, memo->text, ((SIZE_T)memo->length + 1) * sizeof(WCHAR));
+        return memo->length;
+    }
+    INT32 n = ResLoadString(ctx, id, buf, capacity, decorate);
+    // Kept only when the library alone decides the text: no provider of its own, the library
+    // loaded (a missing one is tried again at the next load), no decoration that reads settings.
+    if (!g_StringProvider && HasLibraries(ctx) && ctx->stringModule && !(decorate && ResHasDecoration(id)) && n >= 0 &&
+        n < capacity) {
+        memo->held = TRUE;
+        memo->library = ctx->stringModule;
+        memo->id = id;
+        memo->capacity = capacity;
+        memo->decorate = decorate;
+        memo->length = n;
+        memcpy(memo->text, buf, ((SIZE_T)n + 1) * sizeof(WCHAR));
+    }
+    return n;
+}
+
 LPWSTR ResUseDecimalComma(LPWSTR text)
 {
     if (!text || !text[0]) return text;

@@ -46,6 +46,18 @@ typedef struct _ResModuleTextEvent {
 typedef BOOL (*ResSizeLimitsFn)(DriverContext* ctx, LONG_PTR tray, LONG_PTR orientation, LONG* maximum, LONG* minimum,
                                 INT32 lengthFlag);
 
+// One string of the string library kept for a walk that sets many items to the same string:
+// ResLoadStringMemo fills it and answers from it while the id and the capacity are the same.
+typedef struct _ResStringMemo {
+    BOOL held;
+    HMODULE library;    // the library the string came from
+    UINT id;
+    INT32 capacity;
+    BOOL decorate;
+    INT32 length;
+    WCHAR text[CTX_SCRATCH_CHARS];
+} ResStringMemo;
+
 VPLX_BEGIN_DECLS
 // (The libraries' paths are LocGetLanguageFilePath and LocGetResourceDllPath of the storage
 // services.) The context's string and picture libraries, loaded with LoadLibraryW on first use;
@@ -59,6 +71,16 @@ INT32 ResLoadLibraryString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capaci
 // The decoration of the first row of the decoration table for the string id (nothing when no
 // row has it) on text, a buffer of capacity characters that the result always fits.
 void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity);
+// Whether the decoration table has a row for the string id (whose text then depends on the
+// settings of the moment).
+BOOL ResHasDecoration(UINT id);
+// ResLoadString with a memo (NULL: ResLoadString itself). The memo is set empty by its owner
+// (held 0) and serves one context. A string of the context's loaded library that has no
+// decoration (or is loaded without it) is kept in the memo, and a load of the same id with the
+// same capacity and decoration flag from the same library is answered from it; a string of an
+// installed provider, a decorated one, or one loaded while the library is missing goes through
+// ResLoadString each time.
+INT32 ResLoadStringMemo(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate, ResStringMemo* memo);
 // The length at which ANSI text of length bytes is cut to fit a buffer of capacity (the
 // terminator included): length itself when it is below capacity, else at most capacity - 1
 // bytes, ending before a double-byte lead byte (0x81-0x9F, 0xE0-0xFC) whose trail byte would be

@@ -140,13 +140,13 @@ static BOOL ReadExact(HANDLE printer, DriverContext* ctx, ItemDescriptor* row)
     return PrnDataReadItem(printer, ctx, row, 0, NULL);
 }
 
+// iniPath: the settings file the caller has resolved (a load pass has it at hand).
 static INT32 LoadCombined(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 section, UINT typeCode,
-                          LPCWSTR valueName, UINT16 firstId, UINT16 lastId, BOOL writeBack)
+                          LPCWSTR valueName, UINT16 firstId, UINT16 lastId, BOOL writeBack, LPCWSTR iniPath)
 {
     if (!row || !ctx) return 0;
     LPCWSTR ownKey = row->keyName;
     UINT64 ownSizeType = row->sizeType;
-    LPCWSTR iniPath = LocGetUserIniPath(ctx);
     row->keyName = valueName;
     row->sizeType = WithType(ownSizeType, typeCode);
     BOOL ok = (section == 1 || section == 3) ? VsuReadItemKey(ctx, row, iniPath, NULL, NULL) : ReadExact(printer, ctx, row);
@@ -171,7 +171,8 @@ static INT32 LoadCombined(HANDLE printer, DriverContext* ctx, ItemDescriptor* ro
 INT32 PrnDataLoadCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 section, UINT typeCode,
                               LPCWSTR valueName, UINT16 firstId, UINT16 lastId)
 {
-    return LoadCombined(printer, ctx, row, section, typeCode, valueName, firstId, lastId, TRUE);
+    if (!row || !ctx) return 0;
+    return LoadCombined(printer, ctx, row, section, typeCode, valueName, firstId, lastId, TRUE, LocGetUserIniPath(ctx));
 }
 
 // Stores the row lent the value name and type code; 1 when written, 0 for a NULL row or a failed write.
@@ -246,7 +247,7 @@ INT32 PrnDataReadPrinterItems(HANDLE printer, DriverContext* ctx, INT32 section,
         if (d->storeKind == 1) {
             if (InRange(id, ITEM_vdmLockInfoLockInfo, ITEM_vdmLock001InfoBit7)) {
                 const LockGroup* g = LockGroupOf(id);
-                if (g) LoadCombined(printer, ctx, d, 2, g->typeCode, g->name, g->first, g->last, !readOnly);
+                if (g) LoadCombined(printer, ctx, d, 2, g->typeCode, g->name, g->first, g->last, !readOnly, iniPath);
                 continue;
             }
             if (customMedia && InRange(id, ITEM_wdmCustomMediaDataNum, ITEM_wdmMedia16NameCharSet)) {

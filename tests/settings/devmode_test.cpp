@@ -9,6 +9,9 @@
 #include "settings/env.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
+#include "settings/desc_nodes.h"
+#include "settings/language.h"
+#include "description/desc_parse.h"
 
 namespace {
 
@@ -375,6 +378,95 @@ TEST_F(DevmodeTest, EveryItemCarriesItsDescriptionDefault)
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
 
+// The description default of an item read straight from its node: the value of the default
+// option of a list, the default of a Boolean, Numeric or String node; 0 without a node.
+LONG_PTR NodeDefault(DriverContext* ctx, UINT16 id)
+{
+    const FeatureNode* n = DescFindFeatureNode(id, ctx);
+    const void* v = n ? DescNodeValue(n) : nullptr;
+    if (!v) return 0;
+    switch (n->type & 0xFF) {
+    case DESC_TYPE_PICKONE: {
+        const OptionRecord* o = (const OptionRecord*)v;
+        for (UINT16 i = 0; o && i < n->defaultValue; i++) o = o->next;
+        return o ? (LONG_PTR)(INT32)o->value : 0;
+    }
+    case DESC_TYPE_BOOLEAN: return (LONG_PTR)(INT32)((const BooleanValueRecord*)v)->defaultValue;
+    case DESC_TYPE_NUMERIC: return ((const NumericValueRecord*)v)->defaultValue;
+    case DESC_TYPE_STRING: return ((const StringValueRecord*)v)->defaultValue;
+    default: return 0;
+    }
+}
+
+// The description defaults set one step after the other, each item looked up by its id: the
+// private header; every row in table order (item 37 the preset default less 119, or 118 less
+// 119 without a node; the font lists 10004-10009 left alone; every other item its default
+// through the option-or-text setter); the language, the font face, the character sets and the
+// driver id.
+void SetDescriptionDefaultsItemByItem(DriverContext* ctx)
+{
+    DmDevmodePrivateHeaderInit((DEVMODEW*)ctx->values, ctx);
+    for (INT i = 0; i < ctx->items->count; i++) {
+        UINT16 id = (UINT16)ctx->items->rows[i].id;
+        if (id == 37) {
+            LONG_PTR def = DescFindFeatureNode(id, ctx) ? NodeDefault(ctx, id) : 118;
+            ItemSetOptionValueById(ctx, id, def - 119, nullptr);
+        } else if (id < 10004 || id > 10009) {
+            ItemSetOptionValueOrText(ctx, id, NodeDefault(ctx, id));
+        }
+    }
+    UINT16 language = TblGetDriverHelpLanguageId(ctx);
+    ItemSetStoredValueById(ctx, 169, language, nullptr);
+    ItemSetStoredValueById(ctx, 170, language, nullptr);
+    WCHAR face[64];
+    UtilGetDefaultFontName(ctx, face);
+    ItemSetString(ctx, ItemFindById(ctx, 115), face);
+    ItemSetString(ctx, ItemFindById(ctx, 525), face);
+    ItemSetAcpCharset(ctx, 613);
+    ItemSetAcpCharset(ctx, 614);
+    ItemDriverIdLoad(ctx);
+    ItemSetAcpCharset(ctx, 686);
+}
+
+// The whole value block the description step builds, byte for byte, equals the one the steps
+// build item by item; so do the rows' state bits and the context's change flags.
+void ExpectDescriptionDefaultsAsItemByItem(DriverContext* ctx)
+{
+    auto build = [ctx](bool itemByItem, std::vector<UINT64>* bits, UINT32* changes) {
+        memset(ctx->values, 0, VDM_BLOCK_SIZE);
+        for (INT i = 0; i < ctx->items->count; i++) ctx->items->rows[i].stateBits = 0;
+        ctx->work->changeFlags = 0;
+        if (itemByItem) SetDescriptionDefaultsItemByItem(ctx);
+        else DmSetDefaultsFromDescription(ctx);
+        bits->clear();
+        for (INT i = 0; i < ctx->items->count; i++) bits->push_back(ctx->items->rows[i].stateBits);
+        *changes = ctx->work->changeFlags;
+        return std::vector<BYTE>((BYTE*)ctx->values, (BYTE*)ctx->values + VDM_BLOCK_SIZE);
+    };
+    std::vector<UINT64> bitsA, bitsB;
+    UINT32 changesA = 0, changesB = 0;
+    std::vector<BYTE> a = build(false, &bitsA, &changesA);
+    std::vector<BYTE> b = build(true, &bitsB, &changesB);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i]) {
+            ADD_FAILURE() << "first difference at byte " << i;
+            break;
+        }
+    EXPECT_TRUE(bitsA == bitsB);
+    EXPECT_EQ(changesA, changesB);
+    // Not an empty comparison: the step writes settings past the private header.
+    EXPECT_GT(std::count_if(a.begin() + VDM_OFS_SETTINGS, a.end(), [](BYTE x) { return x != 0; }), 8);
+}
+
+TEST_F(DevmodeTest, DescriptionDefaultsEqualTheItemByItemSteps)
+{
+    DriverContext* ctx = Open(0);
+    ASSERT_NE(ctx, nullptr);
+    ExpectDescriptionDefaultsAsItemByItem(ctx);
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
 TEST_F(DevmodeTest, ItemsSetFromElsewhere)
 {
     DriverContext* ctx = Open(0);
@@ -425,7 +517,16 @@ const char kPublicFieldsDescription[] =
     "*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String\r\n"
     "*DefaultVPD_IDC_PRINTTYPE_EDIT_USERID: IDS_FREESIZE_STATUS_PAPER\r\n"
     "*StringValue: 8 ASCII\r\n"
-    "*CloseUI: *VPD_IDC_PRINTTYPE_EDIT_USERID\r\n";
+    "*CloseUI: *VPD_IDC_PRINTTYPE_EDIT_USERID\r\n"
+    "*OpenUI *VPD_IDC_PRESET_ICONLIST: PickOne\r\n"
+    "*DefaultVPD_IDC_PRESET_ICONLIST: IDS_PRESET_KEY3\r\n"
+    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY1: \"\"\r\n"
+    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY2: \"\"\r\n"
+    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY3: \"\"\r\n"
+    "*CloseUI: *VPD_IDC_PRESET_ICONLIST\r\n"
+    "*OpenUI *VPD_MachineColor: Boolean\r\n"
+    "*DefaultVPD_MachineColor: True\r\n"
+    "*CloseUI: *VPD_MachineColor\r\n";
 
 class PublicFieldTest : public DevmodeTest {
 protected:
@@ -458,6 +559,15 @@ TEST_F(PublicFieldTest, TextDefaultsLoadTheirStrings)
     std::u16string want = std::u16string(u"Custom Size").substr(0, TextChars(d));
     EXPECT_EQ(std::u16string(text), want);
     EXPECT_FALSE(want.empty());
+}
+
+// The same for a description of a few features of each kind, a preset list with a default
+// past its first option among them.
+TEST_F(PublicFieldTest, DescriptionDefaultsEqualTheItemByItemSteps)
+{
+    ASSERT_NE(DescFindFeatureNode(37, ctx_), nullptr);
+    EXPECT_EQ(DmGetFeatureDefault(ctx_, 37), 121);
+    ExpectDescriptionDefaultsAsItemByItem(ctx_);
 }
 
 TEST_F(PublicFieldTest, PaperDimensions)

@@ -140,6 +140,60 @@ TEST_F(DecorationTest, TrayNamesAndUnitNames)
     EXPECT_EQ(Load(370), u"Ein");
 }
 
+// The strings an installed provider gives, counted.
+int g_ProviderCalls = 0;
+INT32 CountingProvider(DriverContext*, UINT id, LPWSTR buf, INT32 capacity)
+{
+    g_ProviderCalls++;
+    const char16_t text[] = u"Provided";
+    INT32 n = 0;
+    for (; text[n] && n < capacity - 1; n++) buf[n] = text[n];
+    buf[n] = 0;
+    return n;
+}
+
+// A memo gives what ResLoadString gives: a plain string of the library from what it holds, a
+// decorated one as the settings of the moment make it, another id or capacity afresh, and the
+// strings of an installed provider by asking it each time.
+TEST_F(DecorationTest, MemoAnswersAsResLoadString)
+{
+    ResStringMemo memo;
+    memo.held = FALSE;
+    WCHAR buf[256];
+    auto load = [&](UINT id, BOOL decorate, INT32 capacity) {
+        buf[0] = 'x';
+        INT32 n = ResLoadStringMemo(ctx_, id, buf, capacity, decorate, &memo);
+        EXPECT_EQ(n, (INT32)std::u16string(buf).size()) << id;
+        return std::u16string(buf);
+    };
+    EXPECT_EQ(load(370, TRUE, 256), u"On");
+    EXPECT_TRUE(memo.held);
+    EXPECT_EQ(load(370, TRUE, 256), u"On");
+    EXPECT_EQ(load(371, TRUE, 256), u"Off");
+    EXPECT_EQ(load(752, FALSE, 7), u"Custom");
+    EXPECT_EQ(load(752, FALSE, 256), u"Custom Size");
+    EXPECT_EQ(load(375, TRUE, 256), u"");          // a string the library lacks
+    EXPECT_EQ(load(370, TRUE, 256), u"On");
+    // The tray name decorates string 29: each load shows the name as it is then.
+    ItemSetString(ctx_, ItemFindById(ctx_, ITEM_wdmPrintPostTray1Name), u"Letterhead");
+    EXPECT_EQ(load(29, TRUE, 256), u"Inserter Tray 1:Letterhead");
+    ItemSetString(ctx_, ItemFindById(ctx_, ITEM_wdmPrintPostTray1Name), u"Plain");
+    EXPECT_EQ(load(29, TRUE, 256), u"Inserter Tray 1:Plain");
+    EXPECT_EQ(load(29, FALSE, 256), u"Inserter Tray 1");
+    // No memo: ResLoadString itself.
+    EXPECT_EQ(ResLoadStringMemo(ctx_, 371, buf, 256, TRUE, NULL), 3);
+    EXPECT_EQ(std::u16string(buf), u"Off");
+    // An installed provider is asked at every load, even for the string the memo holds.
+    EXPECT_EQ(load(370, TRUE, 256), u"On");
+    ResStringProvider saved = ResSetStringProvider(CountingProvider);
+    g_ProviderCalls = 0;
+    EXPECT_EQ(load(370, TRUE, 256), u"Provided");
+    EXPECT_EQ(load(370, FALSE, 256), u"Provided");
+    EXPECT_EQ(load(370, FALSE, 256), u"Provided");
+    EXPECT_EQ(g_ProviderCalls, 3);
+    ResSetStringProvider(saved);
+}
+
 TEST_F(DecorationTest, CustomSizesShowTheirDimensionsInBothLanguages)
 {
     FreeSizeSlot* slot = UsetGetFreeSizeSlot(ctx_, 1);

@@ -230,6 +230,8 @@ TEST(StaticTables, IndexedValueLists)
         {0, 17, TRUE}, {0, 18, FALSE}, {1, 22, TRUE}, {2, 10004, TRUE}, {2, 10010, FALSE}, {5, 10355, TRUE},
         {5, 10012, FALSE}, {7, 10109, TRUE}, {7, 10290, TRUE}, {7, 10200, FALSE}, {8, 10174, TRUE}, {12, 20, TRUE},
         {13, 20, FALSE}, {100, 1, FALSE},
+        // Both ends of list 2 (10004-10009) and of list 5 (10001-10011, 10354, 10355), and one past each.
+        {2, 10003, FALSE}, {2, 10009, TRUE}, {5, 10000, FALSE}, {5, 10001, TRUE}, {5, 10354, TRUE}, {5, 10356, FALSE},
     };
     for (const Case& k : cases) EXPECT_EQ(TblIsValueInIndexedList(k.index, k.value), k.in) << k.index << " " << k.value;
     struct Count { UINT32 index, n; } counts[] = {{0, 3}, {1, 6}, {2, 6}, {3, 5}, {4, 5}, {5, 13}, {6, 32}, {7, 128}, {8, 64}, {9, 2}, {10, 2}, {11, 1}, {12, 1}};
