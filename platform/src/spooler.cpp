@@ -13,7 +13,6 @@
 #include <vplxplat_test.h>
 #include <winddiui.h>
 #include <memory>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 
