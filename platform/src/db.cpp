@@ -53,6 +53,10 @@ uint64_t g_connectionSerial = 0;   // counts the connections this process opened
 std::atomic<pid_t> g_pid{getpid()};
 void RefreshPid() { g_pid.store(getpid()); }
 bool g_forkHook = (pthread_atfork(nullptr, nullptr, RefreshPid), true);
+// SQLite's count of its own memory takes a global lock at every allocation; nothing here reads
+// the count (nor sets a heap limit, which needs it). Set while the library loads, before any
+// connection; refused, harmlessly, if the program already started SQLite.
+bool g_noMemoryCount = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
 pid_t CurrentPid() { return g_pid.load(std::memory_order_relaxed); }
 
 // The wal-index header at the start of the shared-memory index of a database in WAL mode:
@@ -194,16 +198,28 @@ int ExecRetry(sqlite3* db, const char* sql)
     }
 }
 
-// Creates the tables and the fixed root keys on first use of a root.
-int CreateSchema(sqlite3* db)
+// The schema version the database file records; 0 when it cannot be read.
+int StoredSchemaVersion(sqlite3* db)
 {
-    int rc = ExecRetry(db, "BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return rc;
     int version = 0;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         version = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
+    return version;
+}
+
+// Creates the tables and the fixed root keys on first use of a root (and what a later version
+// adds, for a root an older one made).
+int CreateSchema(sqlite3* db)
+{
+    // A root whose file records this version has it all: the version is read without the
+    // write lock, which only a root that needs the work (or a file this process cannot write,
+    // which then fails here as before) goes on to take.
+    if (sqlite3_db_readonly(db, "main") == 0 && StoredSchemaVersion(db) >= kSchemaVersion) return SQLITE_OK;
+    int rc = ExecRetry(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    int version = StoredSchemaVersion(db);
     if (version < kSchemaVersion) {
         rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
@@ -366,7 +382,9 @@ sqlite3* Connection(DWORD* error, bool check = false, std::string* problem = nul
 
     sqlite3* db = nullptr;
     // Never made here: a machine.db that went away in the meantime is not made again empty.
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // Without SQLite's own lock of the connection: every use of it (the transactions, their
+    // statements, the mark, the close) holds g_dbLock.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::string damage;
     // Asked before anything is written (the switch to the log writes the file's header).
@@ -633,16 +651,24 @@ int PlatDbChanges(PlatTxn& txn) { return txn.Db() ? sqlite3_changes(txn.Db()) : 
 
 std::string PlatFoldName(LPCWSTR s, ptrdiff_t len)
 {
+    std::string out;
+    PlatFoldNameInto(s, len, &out);
+    return out;
+}
+
+void PlatFoldNameInto(LPCWSTR s, ptrdiff_t len, std::string* out)
+{
     size_t n = len < 0 ? PlatWcsLen(s) : static_cast<size_t>(len);
     // A name of ASCII characters (most are) folds to its own bytes in upper case.
-    std::string ascii(n, '\0');
+    out->resize(n);
+    char* a = out->data();
     size_t i = 0;
-    for (; i < n && s[i] < 0x80; i++) ascii[i] = static_cast<char>(s[i] >= 'a' && s[i] <= 'z' ? s[i] - 32 : s[i]);
-    if (i == n) return ascii;
+    for (; i < n && s[i] < 0x80; i++) a[i] = static_cast<char>(s[i] >= 'a' && s[i] <= 'z' ? s[i] - 32 : s[i]);
+    if (i == n) return;
     std::u16string f;
     f.reserve(n);
     for (size_t i = 0; i < n; i++) f.push_back(PlatFoldCase(s[i]));
-    return PlatWideToUtf8(f.c_str(), static_cast<ptrdiff_t>(f.size()));
+    *out = PlatWideToUtf8(f.c_str(), static_cast<ptrdiff_t>(f.size()));
 }
 
 int64_t PlatNowFileTime()
@@ -672,7 +698,13 @@ bool PlatDbTakeMark(PlatDbMark* m)
         g_conn.walIndex = static_cast<const volatile unsigned char*>(region);
     }
     std::atomic_thread_fence(std::memory_order_acquire);
-    for (size_t i = 0; i < kWalHeaderBytes; i++) m->header[i] = g_conn.walIndex[i];
+    // Read in words of 8 bytes (the mapping is page-aligned), in the order a byte copy would.
+    static_assert(kWalHeaderBytes % 8 == 0 && sizeof m->header == kWalHeaderBytes, "whole words");
+    const volatile uint64_t* words = reinterpret_cast<const volatile uint64_t*>(g_conn.walIndex);
+    for (size_t i = 0; i < kWalHeaderBytes / 8; i++) {
+        uint64_t w = words[i];
+        memcpy(m->header + 8 * i, &w, 8);
+    }
     m->connection = g_conn.serial;
     m->valid = true;
     return true;

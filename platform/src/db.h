@@ -101,5 +101,7 @@ enum {
 
 // Case-folded form of a name, as the key and value lookups compare names.
 std::string PlatFoldName(LPCWSTR s, ptrdiff_t len = -1);
+// The same into *out, reusing its storage (for a lookup that keeps no copy of the name).
+void PlatFoldNameInto(LPCWSTR s, ptrdiff_t len, std::string* out);
 // Current time as a FILETIME count of 100 ns since 1601.
 int64_t PlatNowFileTime();

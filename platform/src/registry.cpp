@@ -239,7 +239,9 @@ bool FindWalk(const PlatDbMark& now, int64_t base, const std::u16string& path, b
 {
     std::lock_guard<std::mutex> g(g_walkCacheLock);
     for (auto& w : g_walkCache)
-        if (w.base == base && w.mark == now && PlatWcsICmp(w.path.c_str(), path.c_str()) == 0) {
+        // Names that differ in length differ (case folds unit for unit).
+        if (w.base == base && w.path.size() == path.size() && w.mark == now &&
+            PlatWcsICmp(w.path.c_str(), path.c_str()) == 0) {
             *baseExists = w.baseExists;
             *key = w.key;
             return true;
@@ -253,7 +255,7 @@ void KeepWalk(const PlatDbMark& mark, int64_t base, const std::u16string& path, 
     std::lock_guard<std::mutex> g(g_walkCacheLock);
     CachedWalk w{mark, base, path, baseExists, key};
     for (auto& old : g_walkCache)
-        if (old.base == base && PlatWcsICmp(old.path.c_str(), path.c_str()) == 0) {
+        if (old.base == base && old.path.size() == path.size() && PlatWcsICmp(old.path.c_str(), path.c_str()) == 0) {
             old = std::move(w);
             return;
         }

@@ -13,7 +13,6 @@
 #include <vplxplat_test.h>
 #include <winddiui.h>
 #include <memory>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,8 +21,10 @@ std::mutex g_handleLock;
 std::unordered_map<uintptr_t, SplHandle> g_handles;
 uintptr_t g_nextHandle = 0x20000000;   // far from the kernel handle table's values
 
+// Calls counted by the name the function passes (a literal of its own): one entry per
+// literal, summed by name when asked.
 std::mutex g_countLock;
-std::map<std::string, DWORD> g_counts;
+std::unordered_map<const char*, DWORD>& g_counts = *new std::unordered_map<const char*, DWORD>;
 
 const char16_t kDriverDataKey[] = u"PrinterDriverData";
 const size_t kMaxPrinterName = 220;
@@ -271,19 +272,27 @@ std::string KeyCachePath(const std::vector<std::u16string>& path)
     return PlatFoldName(n.c_str(), static_cast<ptrdiff_t>(n.size()));
 }
 
-// *found, *type and *data from a kept key read under the mark `now`; FALSE when none is kept.
-bool FindCachedValue(const PlatDbMark& now, int64_t printer, const std::string& path, const std::string& name,
-                     bool* found, DWORD* type, std::string* data)
+// The answer of a value read: its size and type, and its bytes when the buffer holds them.
+DWORD Answer(DWORD type, const std::string& data, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded)
+{
+    *pcbNeeded = static_cast<DWORD>(data.size());
+    if (pType) *pType = type;
+    if (nSize < data.size() || (!pData && !data.empty())) return ERROR_MORE_DATA;
+    if (!data.empty()) memcpy(pData, data.data(), data.size());
+    return ERROR_SUCCESS;
+}
+
+// The answer (into *answer, and the caller's buffers) from a kept key read under the mark
+// `now`; FALSE when none is kept.
+bool AnswerFromKept(const PlatDbMark& now, int64_t printer, const std::string& path, const std::string& name,
+                    LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded, DWORD* answer)
 {
     std::lock_guard<std::mutex> g(g_keyCacheLock);
     for (auto& k : g_keyCache)
-        if (k.printer == printer && k.mark == now && k.path == path) {
+        if (k.printer == printer && k.path == path && k.mark == now) {
             auto v = k.exists ? k.values.find(name) : k.values.end();
-            *found = v != k.values.end();
-            if (*found) {
-                *type = v->second.first;
-                *data = v->second.second;
-            }
+            *answer = v == k.values.end() ? ERROR_FILE_NOT_FOUND
+                                          : Answer(v->second.first, v->second.second, pType, pData, nSize, pcbNeeded);
             return true;
         }
     return false;
@@ -330,24 +339,65 @@ bool KeepKey(PlatTxn& t, const PlatDbMark& mark, int64_t printer, const std::str
     return true;
 }
 
+// A key name split into its parts and folded for the kept keys, for the last key name a
+// thread read values of: a job reads a hundred values by the same key name.
+struct ParsedKeyName {
+    std::u16string raw;
+    std::vector<std::u16string> path;
+    std::string keyPath;    // KeyCachePath(path)
+};
+thread_local ParsedKeyName t_keyName;
+thread_local bool t_keyNameSet = false;
+// The folded value name of the read in progress (its storage kept from read to read).
+thread_local std::string t_valueName;
+
+bool SameText(const std::u16string& a, LPCWSTR b)
+{
+    for (size_t i = 0; i < a.size(); i++)
+        if (b[i] != a[i]) return false;   // stops at b's end, which no unit of a matches
+    return b[a.size()] == 0;
+}
+
+// The parts of a key name (KeyPath's answer and error).
+DWORD ParseKeyName(LPCWSTR key, const ParsedKeyName** out)
+{
+    ParsedKeyName& m = t_keyName;
+    *out = &m;
+    if (key && t_keyNameSet && SameText(m.raw, key)) return ERROR_SUCCESS;
+    t_keyNameSet = false;
+    DWORD err = KeyPath(key, &m.path, false);
+    if (err) return err;
+    m.raw.assign(key);
+    m.keyPath = KeyCachePath(m.path);
+    t_keyNameSet = true;
+    return ERROR_SUCCESS;
+}
+
 DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
               LPDWORD pcbNeeded, bool serverValues)
 {
-    std::vector<std::u16string> path;
-    DWORD err = KeyPath(pKeyName, &path, false);
+    const ParsedKeyName* key = nullptr;
+    DWORD err = ParseKeyName(pKeyName, &key);
     if (err) return err;
     if (!pValueName || !pcbNeeded) return ERROR_INVALID_PARAMETER;
+    // A printer's value read again while the database did not change is the one read before.
+    SplKind kind = SPL_SERVER;
+    int64_t printer = 0;
+    DWORD generation = 0;
+    PlatDbMark mark;
+    bool cacheable = SplHandlePrinter(h, &kind, &printer, &generation) && kind == SPL_PRINTER &&
+                     generation == PlatGetRootGeneration() && PlatDbTakeMark(&mark);
+    std::string& valueName = t_valueName;
+    if (cacheable) {
+        PlatFoldNameInto(pValueName, -1, &valueName);
+        DWORD answer;
+        if (AnswerFromKept(mark, printer, key->keyPath, valueName, pType, pData, nSize, pcbNeeded, &answer))
+            return answer;
+    }
     DWORD type = 0;
     std::string data;
     bool found = false;
-    // A printer's value read again while the database did not change is the one read before.
-    SplHandle pre;
-    PlatDbMark mark;
-    bool cacheable = SplHandleGet(h, &pre) && pre.kind == SPL_PRINTER && pre.generation == PlatGetRootGeneration() &&
-                     PlatDbTakeMark(&mark);
-    std::string keyPath = cacheable ? KeyCachePath(path) : std::string();
-    std::string valueName = cacheable ? PlatFoldName(pValueName, -1) : std::string();
-    if (!cacheable || !FindCachedValue(mark, pre.printer, keyPath, valueName, &found, &type, &data)) {
+    {
         PlatTxn t(false);
         if (!t.Ok()) return TxnErr(t);
         SplHandle hs;
@@ -356,21 +406,17 @@ DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPB
         if (err) return err;
         if (serverValues && hs.kind == SPL_SERVER) found = ServerValue(pValueName, &type, &data);
         if (!found && root) {
-            int64_t key = PlatKeyWalk(t, root, path);
+            int64_t k = PlatKeyWalk(t, root, key->path);
             if (!t.Ok()) return TxnErr(t);
-            if (!(cacheable && hs.kind == SPL_PRINTER && hs.printer == pre.printer &&
-                  KeepKey(t, mark, pre.printer, keyPath, key, valueName, &found, &type, &data)) &&
-                key)
-                found = PlatValueGet(t, key, pValueName, &type, &data);
+            if (!(cacheable && hs.kind == SPL_PRINTER && hs.printer == printer &&
+                  KeepKey(t, mark, printer, key->keyPath, k, valueName, &found, &type, &data)) &&
+                k)
+                found = PlatValueGet(t, k, pValueName, &type, &data);
         }
         if (!t.Ok()) return TxnErr(t);
     }
     if (!found) return ERROR_FILE_NOT_FOUND;
-    *pcbNeeded = static_cast<DWORD>(data.size());
-    if (pType) *pType = type;
-    if (nSize < data.size() || (!pData && !data.empty())) return ERROR_MORE_DATA;
-    if (!data.empty()) memcpy(pData, data.data(), data.size());
-    return ERROR_SUCCESS;
+    return Answer(type, data, pType, pData, nSize, pcbNeeded);
 }
 
 DWORD SetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD type, LPBYTE pData, DWORD cbData)
@@ -638,6 +684,17 @@ bool SplHandleGet(HANDLE h, SplHandle* out)
     return true;
 }
 
+bool SplHandlePrinter(HANDLE h, SplKind* kind, int64_t* printer, DWORD* generation)
+{
+    std::lock_guard<std::mutex> g(g_handleLock);
+    auto it = g_handles.find(reinterpret_cast<uintptr_t>(h));
+    if (it == g_handles.end()) return false;
+    *kind = it->second.kind;
+    *printer = it->second.printer;
+    *generation = it->second.generation;
+    return true;
+}
+
 bool SplHandleUpdate(HANDLE h, const SplHandle& in)
 {
     std::lock_guard<std::mutex> g(g_handleLock);
@@ -783,13 +840,10 @@ void SplCount(const char* function)
 PLAT_EXPORT DWORD PlatGetSpoolerCallCount(LPCSTR function)
 {
     std::lock_guard<std::mutex> g(g_countLock);
-    if (!function) {
-        DWORD all = 0;
-        for (auto& c : g_counts) all += c.second;
-        return all;
-    }
-    auto it = g_counts.find(function);
-    return it == g_counts.end() ? 0 : it->second;
+    DWORD n = 0;
+    for (auto& c : g_counts)
+        if (!function || strcmp(c.first, function) == 0) n += c.second;
+    return n;
 }
 
 PLAT_EXPORT void PlatResetSpoolerCallCounts(void)

@@ -95,6 +95,9 @@ struct SplHandle {
 HANDLE SplHandleNew(const SplHandle& h);
 // A copy of the handle's state; FALSE with ERROR_INVALID_HANDLE.
 bool SplHandleGet(HANDLE h, SplHandle* out);
+// The kind, printer and root generation of a handle, without copying the rest of its state;
+// FALSE (the last error untouched) for a handle that is not open.
+bool SplHandlePrinter(HANDLE h, SplKind* kind, int64_t* printer, DWORD* generation);
 bool SplHandleUpdate(HANDLE h, const SplHandle& in);
 bool SplHandleClose(HANDLE h);
 // The printer handles of this process with a document begun and not yet ended.
@@ -144,6 +147,7 @@ std::u16string SplDriverDirectory(const std::u16string& env);
 bool PlatCopyHostFile(const std::string& from, const std::string& to, DWORD* err);
 
 // --- call counters (tests of callers that cache spooler answers) ---------------------------
+// `function`: the caller's own name as a literal (kept, not copied).
 void SplCount(const char* function);
 
 // --- the printer's configuration library (spooler_config.cpp) --------------------------------

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -564,4 +565,52 @@ TEST_F(MachineRootTest, AReaderSeesEveryChangeOfAnotherProcess)
     DWORD need = 0;
     EXPECT_FALSE(GetPrinterW(printer_, 2, nullptr, 0, &need));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PRINTER_DELETED);
+}
+
+// A process that opens a root whose database already holds the tables of this version does
+// not wait for the write lock: it reads while another connection holds a write transaction.
+// A database an older version left (no recorded version, a table missing) gets the tables
+// at the next open.
+TEST_F(MachineRootTest, OpeningARootWaitsForTheWriteLockOnlyToMakeTables)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((root_ + "/machine.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    // Each case runs in a new process, so that it opens a connection of its own.
+    auto inChild = [&](std::function<bool()> body) {
+        fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            alarm(10);   // held up by the writer, the open would wait out its 30 s busy timeout
+            _exit(body() ? 0 : 1);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    };
+    auto readPrinter = [&]() {
+        HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+        DWORD need = 0;
+        return h && !GetPrinterW(h, 2, nullptr, 0, &need) && GetLastError() == ERROR_INSUFFICIENT_BUFFER && need > 0;
+    };
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(inChild(readPrinter));
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ASSERT_EQ(sqlite3_exec(other, "DROP TABLE forms; PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(inChild([&]() {
+        HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+        DWORD need = 0, count = 0;
+        EnumFormsW(h, 1, nullptr, 0, &need, &count);
+        std::vector<BYTE> buf(need ? need : 1);
+        return h && readPrinter() && EnumFormsW(h, 1, buf.data(), need, &need, &count) && count > 0;
+    }));
+    // Made once: the next process finds them (and the forms the first one wrote).
+    EXPECT_TRUE(inChild(readPrinter));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM forms", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+    sqlite3_close(other);
 }

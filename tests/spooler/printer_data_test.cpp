@@ -1,6 +1,8 @@
 // Printer data: values by name (in "PrinterDriverData") and by key, with their types, the
 // size probes, enumeration, deletes and the print server's own values.
 #include "spooler_fixture.h"
+#include <iterator>
+#include <thread>
 
 namespace {
 struct Row {
@@ -207,4 +209,116 @@ TEST_F(PrinterDataTest, PrintServerValues)
               (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(ReadData(server, nullptr, u"Custom").bytes, Bytes(&v, 4));
     ClosePrinter(server);
+}
+
+// A value read again (with nothing changed in between, so that the spooler may answer from
+// what it read before) gets the answer of the first read: the size probes, a missing value, the
+// key and name in any case, two printers with values of the same names; and a change made
+// between two reads by this process is seen by the next one.
+TEST_F(PrinterDataTest, AReadAgainAnswersAsTheFirst)
+{
+    WriteRows();
+    HANDLE other = AddLocal(u"VPLX Other");
+    ASSERT_NE(other, nullptr);
+    std::string otherBlob = Bytes("\x09\x08\x07\x06\x05\x04", 6);
+    ASSERT_EQ(SetPrinterDataW(other, const_cast<LPWSTR>(u"Blob"), REG_BINARY,
+                              reinterpret_cast<BYTE*>(&otherBlob[0]), 6),
+              (DWORD)ERROR_SUCCESS);
+    struct Probe {
+        HANDLE h;
+        const char16_t* key;     // null: GetPrinterDataW
+        const char16_t* name;
+        DWORD size;              // of the buffer
+        bool buffer;             // FALSE: no buffer at all
+        bool wantType;
+        DWORD error;             // expected
+        DWORD need;              // expected, when ERROR_SUCCESS or ERROR_MORE_DATA
+        DWORD type;              // expected, when asked for and found
+        std::string bytes;       // expected, when ERROR_SUCCESS
+    };
+    const std::string blob = Rows()[3].bytes;
+    const std::string names = Rows()[7].bytes;
+    const Probe probes[] = {
+        {printer_, nullptr, u"Blob", 4, true, true, ERROR_SUCCESS, 4, REG_BINARY, blob},
+        {printer_, nullptr, u"Blob", 64, true, true, ERROR_SUCCESS, 4, REG_BINARY, blob},
+        {printer_, nullptr, u"Blob", 3, true, true, ERROR_MORE_DATA, 4, REG_BINARY, ""},
+        {printer_, nullptr, u"Blob", 0, false, true, ERROR_MORE_DATA, 4, REG_BINARY, ""},
+        {printer_, nullptr, u"bLOB", 4, true, false, ERROR_SUCCESS, 4, 0, blob},
+        {printer_, u"printerDRIVERdata", u"BLOB", 4, true, true, ERROR_SUCCESS, 4, REG_BINARY, blob},
+        {printer_, nullptr, u"Empty", 0, false, true, ERROR_SUCCESS, 0, REG_BINARY, ""},
+        {printer_, nullptr, u"Missing", 64, true, true, ERROR_FILE_NOT_FOUND, 0, 0, ""},
+        {printer_, u"Custom\\Deep\\Key", u"Names", 64, true, true, ERROR_SUCCESS, 12, REG_MULTI_SZ, names},
+        {printer_, u"CUSTOM\\deep\\KEY", u"names", 11, true, true, ERROR_MORE_DATA, 12, REG_MULTI_SZ, ""},
+        {printer_, u"Custom\\Deep", u"Names", 64, true, true, ERROR_FILE_NOT_FOUND, 0, 0, ""},
+        {printer_, u"", u"Blob", 64, true, true, ERROR_INVALID_PARAMETER, 0, 0, ""},
+        {other, nullptr, u"Blob", 64, true, true, ERROR_SUCCESS, 6, REG_BINARY, otherBlob},
+        {other, nullptr, u"AdminChange", 64, true, true, ERROR_FILE_NOT_FOUND, 0, 0, ""},
+    };
+    auto check = [&](const Probe& p, int round) {
+        SCOPED_TRACE(U8(p.key ? p.key : u"(GetPrinterDataW)") + " " + U8(p.name) + " size " + std::to_string(p.size) +
+                     " round " + std::to_string(round));
+        std::string buf(64, '\x5A');
+        DWORD need = 0xDEAD, type = 0xDEAD;
+        LPBYTE b = p.buffer ? reinterpret_cast<BYTE*>(&buf[0]) : nullptr;
+        DWORD rc = p.key ? GetPrinterDataExW(p.h, p.key, p.name, p.wantType ? &type : nullptr, b, p.size, &need)
+                         : GetPrinterDataW(p.h, const_cast<LPWSTR>(p.name), p.wantType ? &type : nullptr, b, p.size,
+                                           &need);
+        EXPECT_EQ(rc, p.error);
+        if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
+            EXPECT_EQ(need, p.need);
+            if (p.wantType) EXPECT_EQ(type, p.type);
+        }
+        if (rc == ERROR_SUCCESS) EXPECT_EQ(buf.substr(0, need), p.bytes);
+        if (rc == ERROR_SUCCESS && p.buffer) EXPECT_EQ(buf[need], '\x5A');   // nothing past the value
+    };
+    for (int round = 0; round < 2; round++)
+        for (const Probe& p : probes) check(p, round);
+    // Interleaved: each answer right whatever was read just before.
+    for (size_t i = 0; i < std::size(probes); i++) {
+        check(probes[i], 2);
+        check(probes[std::size(probes) - 1 - i], 2);
+    }
+
+    // Changes of this process between two reads.
+    DWORD seven = 7;
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"blob"), REG_DWORD, reinterpret_cast<BYTE*>(&seven), 4),
+              (DWORD)ERROR_SUCCESS);
+    DataValue v = ReadData(printer_, nullptr, u"Blob");
+    EXPECT_EQ(v.type, (DWORD)REG_DWORD);
+    EXPECT_EQ(v.bytes, Bytes(&seven, 4));
+    EXPECT_EQ(ReadData(other, nullptr, u"Blob").bytes, otherBlob);
+    ASSERT_EQ(SetPrinterDataExW(printer_, u"PrinterDriverData", u"Missing", REG_DWORD,
+                                reinterpret_cast<BYTE*>(&seven), 4),
+              (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(ReadData(printer_, nullptr, u"Missing").bytes, Bytes(&seven, 4));
+    ASSERT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Missing")), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(ReadData(printer_, nullptr, u"Missing").error, (DWORD)ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(DeletePrinterKeyW(printer_, u"Custom"), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(ReadData(printer_, u"Custom\\Deep\\Key", u"Names").error, (DWORD)ERROR_FILE_NOT_FOUND);
+    // A closed handle reads nothing, however recently it read.
+    EXPECT_EQ(ReadData(other, nullptr, u"Blob").error, (DWORD)ERROR_SUCCESS);
+    ASSERT_TRUE(ClosePrinter(other));
+    DWORD need = 0;
+    BYTE b[8];
+    EXPECT_EQ(GetPrinterDataW(other, const_cast<LPWSTR>(u"Blob"), nullptr, b, 8, &need), (DWORD)ERROR_INVALID_HANDLE);
+}
+
+// Threads reading values of different keys of one printer at the same time each get their own.
+TEST_F(PrinterDataTest, ThreadsReadingOtherKeysGetTheirOwnValues)
+{
+    WriteRows();
+    struct Reader { const char16_t* key; const char16_t* name; std::string bytes; int wrong = 0; };
+    Reader readers[] = {{u"PrinterDriverData", u"Blob", Rows()[3].bytes},
+                        {u"DsSpooler", u"driverVersion", Rows()[5].bytes},
+                        {u"Custom\\Deep\\Key", u"Names", Rows()[7].bytes}};
+    std::vector<std::thread> threads;
+    for (Reader& r : readers)
+        threads.emplace_back([this, &r]() {
+            for (int i = 0; i < 400; i++) {
+                DataValue v = ReadData(printer_, r.key, r.name);
+                if (v.error != ERROR_SUCCESS || v.bytes != r.bytes) r.wrong++;
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (Reader& r : readers) EXPECT_EQ(r.wrong, 0) << U8(r.key);
 }
