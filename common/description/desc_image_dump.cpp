@@ -62,7 +62,19 @@ static INT64 RuleSetIndex(const DescriptionImage* image, const RuleSet* r)
 static void DumpNodes(DescText* t, const DescriptionImage* image)
 {
     const DescImageHeader* h = &image->header;
-    for (const FeatureNode* node = h->firstNode; node; node = node->next) {
+    // Each node's value record, taken once: a node whose record an earlier node holds names
+    // that node instead of dumping the record again.
+    SIZE_T count = 0;
+    for (const FeatureNode* node = h->firstNode; node; node = node->next) count++;
+    void** values = count ? (void**)DescAllocBlock(count * sizeof(void*)) : NULL;
+    if (count && !values) {
+        t->failed = TRUE;
+        return;
+    }
+    SIZE_T index = 0;
+    for (const FeatureNode* node = h->firstNode; node; node = node->next) values[index++] = DescNodeValue(node);
+    index = 0;
+    for (const FeatureNode* node = h->firstNode; node; node = node->next, index++) {
         DescTextPutS(t, "feature ");
         DescTextPutSymbol(t, node->key);
         DescTextPrintf(t, " item %u sub-key %u type 0x%04X default %u", (unsigned)node->itemId, (unsigned)node->subKey,
@@ -76,10 +88,12 @@ static void DumpNodes(DescText* t, const DescriptionImage* image)
             DescTextPutCommand(t, node->commands->second);
             DescTextPut(t, "\n", 1);
         }
-        if (!DescNodeValue(node)) continue;
+        void* value = values[index];
+        if (!value) continue;
         const FeatureNode* holder = NULL;
-        for (const FeatureNode* n = h->firstNode; n != node; n = n->next)
-            if (DescNodeValue(n) == DescNodeValue(node)) {
+        SIZE_T k = 0;
+        for (const FeatureNode* n = h->firstNode; n != node; n = n->next, k++)
+            if (values[k] == value) {
                 holder = n;
                 break;
             }
@@ -91,6 +105,7 @@ static void DumpNodes(DescText* t, const DescriptionImage* image)
             DumpValue(t, node);
         }
     }
+    DescFreeBlock(values);
 }
 
 
