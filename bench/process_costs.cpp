@@ -23,7 +23,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <spawn.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,32 +43,39 @@ struct Run {
 std::string g_root;
 
 // Runs the tool `name` of this build with `args`, its standard output caught; the processor
-// time of the child from wait4.
+// time of the child from wait4. The child is started with posix_spawn, which does not copy this
+// process's page tables for the moment before the program is replaced: the time the child is
+// charged is that of the tool, not of a copy of the benchmark.
 Run RunTool(const char* name, const std::vector<std::string>& args)
 {
     Run r;
     int pipefd[2];
     if (pipe(pipefd) != 0) return r;
     std::string path = std::string(VPLX_BIN_DIR) + "/" + name;
-    pid_t pid = fork();
-    if (pid < 0) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The environment of this process with VPLX_ROOT naming the benchmark's root.
+    std::string rootVar = "VPLX_ROOT=" + g_root;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; e++)
+        if (strncmp(*e, "VPLX_ROOT=", 10) != 0) envp.push_back(*e);
+    envp.push_back(const_cast<char*>(rootVar.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+    posix_spawn_file_actions_addclose(&actions, pipefd[1]);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipefd[1]);
+    if (rc != 0) {
         close(pipefd[0]);
-        close(pipefd[1]);
         return r;
     }
-    if (pid == 0) {
-        dup2(pipefd[1], 1);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        setenv("VPLX_ROOT", g_root.c_str(), 1);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
     char buf[4096];
     ssize_t n;
     while ((n = read(pipefd[0], buf, sizeof buf)) > 0) r.out.append(buf, (size_t)n);
