@@ -70,6 +70,9 @@ std::shared_ptr<const PlatFolderNames> PlatListFolder(const std::string& dir, co
 // Whether entry i of `names` equals `name` without regard to case, as PlatUtf8IEqual tells;
 // `nameAscii` says whether `name` is plain ASCII.
 bool PlatFolderNameEqual(const PlatFolderNames& names, size_t i, const std::string& name, bool nameAscii);
+// The first name of `names`, in the folder's order, that equals `name` (UTF-8) without regard to
+// case; "" when none does.
+std::string PlatFolderMatch(const PlatFolderNames& names, const std::string& name);
 // Host path of the root's drive folder, for example "<root>/C".
 std::string PlatDriveDir(WCHAR letter);
 // The root's host path as this thread last read it (without a lock while the root stays the

@@ -124,34 +124,10 @@ bool FindCandidate(const std::string& dir, const std::u16string& winName, std::s
     }
     std::shared_ptr<const PlatFolderNames> names = PlatListFolder(dir);
     if (!names) return false;
-    // A candidate of ASCII characters is compared with each ASCII name in its UTF-8 form; any
-    // other pair as UTF-16.
-    std::string narrow[3];
-    bool ascii[3];
-    for (int i = 0; i < 3; i++) {
-        ascii[i] = true;
-        for (WCHAR c : cands[i]) ascii[i] = ascii[i] && c > 0 && c < 0x80;
-        if (ascii[i]) narrow[i].assign(cands[i].begin(), cands[i].end());
-    }
-    std::string match[3];
-    for (size_t k = 0; k < names->names.size(); k++) {
-        const std::string& name = names->names[k];
-        std::u16string wide;
-        for (int i = 0; i < 3; i++) {
-            if (!match[i].empty()) continue;
-            bool same;
-            if (ascii[i] && names->ascii[k]) {
-                same = PlatFolderNameEqual(*names, k, narrow[i], true);
-            } else {
-                if (wide.empty()) wide = PlatUtf8ToWide(name.c_str());
-                same = PlatWcsICmp(wide.c_str(), cands[i].c_str()) == 0;
-            }
-            if (same) match[i] = name;
-        }
-    }
-    for (int i = 0; i < 3; i++) {
-        if (match[i].empty()) continue;
-        std::string p = dir + "/" + match[i];
+    for (const std::u16string& cand : cands) {
+        std::string match = PlatFolderMatch(*names, PlatWideToUtf8(cand.c_str()));
+        if (match.empty()) continue;
+        std::string p = dir + "/" + match;
         struct stat st;
         if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         hostPath = p;

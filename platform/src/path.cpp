@@ -113,13 +113,14 @@ bool IsAscii(const std::string& s)
     return true;
 }
 
-std::string MatchIn(const PlatFolderNames& names, const std::string& name)
+}
+
+std::string PlatFolderMatch(const PlatFolderNames& names, const std::string& name)
 {
     bool ascii = IsAscii(name);
     for (size_t i = 0; i < names.names.size(); i++)
         if (PlatFolderNameEqual(names, i, name, ascii)) return names.names[i];
     return std::string();
-}
 }
 
 bool PlatFolderNameEqual(const PlatFolderNames& names, size_t i, const std::string& name, bool nameAscii)
@@ -192,7 +193,7 @@ std::string FindEntry(const std::string& dir, const std::string& name, const str
         if (lstat(exact.c_str(), &st) == 0) return name;
     }
     std::shared_ptr<const PlatFolderNames> names = PlatListFolder(dir, known);
-    return names ? MatchIn(*names, name) : std::string();
+    return names ? PlatFolderMatch(*names, name) : std::string();
 }
 }
 
