@@ -94,4 +94,34 @@ TEST_F(VplxstoreListsTest, BadArgumentsAreRefusedInOneLine)
     EXPECT_TRUE(Has(noPrinter.err, "--printer NAME is needed"));
 }
 
+// An applied preset prints what it holds: the preset saved while the printer's defaults were
+// 2-sided is applied over 1-sided defaults, and the next job's header asks for both sides. The
+// stored devmode's public duplex field follows its private items ("dmDuplex and dmMediaType from
+// the items"), or the job's merge would take the public 1-sided field over the preset's items.
+TEST_F(VplxstoreListsTest, AnAppliedDuplexPresetPrintsTwoSided)
+{
+    ToolWrite(dir_ / "duplex.txt", "set vdmFuncSelectDuplex 1\nok\n");
+    ToolWrite(dir_ / "simplex.txt", "set vdmFuncSelectDuplex 0\nok\n");
+    auto Prefs = [&](const char* script) {
+        ToolRun r = Run("vplxprops", std::string("sheet --printer 'VPLX Sample' --doc --preferences --script ") + script);
+        return r.rc == 0 && Has(r.out, "stored as the printer's default devmode");
+    };
+    auto JobHeader = [&]() {
+        ToolRun r = Run("vplxprint", "");
+        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
+        if (r.rc != 0 || open == std::string::npos || close < open) return std::string("<no job> ") + r.out + r.err;
+        return ToolSlurp(r.out.substr(open + 4, close - open - 4));
+    };
+    ASSERT_TRUE(Prefs("duplex.txt"));
+    ASSERT_TRUE(Has(JobHeader(), "@PJL SET DUPLEX = ON"));
+    ASSERT_EQ(Store("preset save --name Both").rc, 0);
+    ASSERT_TRUE(Prefs("simplex.txt"));
+    ASSERT_TRUE(Has(JobHeader(), "@PJL SET DUPLEX = OFF"));
+    ToolRun apply = Store("preset apply --name Both");
+    ASSERT_EQ(apply.rc, 0) << apply.err;
+    std::string job = JobHeader();
+    EXPECT_TRUE(Has(job, "@PJL SET DUPLEX = ON")) << job.substr(0, 1200);
+    EXPECT_FALSE(Has(job, "@PJL SET DUPLEX = OFF"));
+}
+
 }  // namespace
