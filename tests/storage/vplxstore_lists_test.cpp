@@ -124,4 +124,31 @@ TEST_F(VplxstoreListsTest, AnAppliedDuplexPresetPrintsTwoSided)
     EXPECT_FALSE(Has(job, "@PJL SET DUPLEX = OFF"));
 }
 
+// A renamed printer keeps the user's own presets and quality sets ("keep the user's entries"):
+// the lists carried under the new name hold the user's entries after the model's default bundle
+// is applied again, and its shipped entries once each.
+TEST_F(VplxstoreListsTest, RenameKeepsTheUsersOwnPresetsAndQualitySets)
+{
+    ASSERT_EQ(Store("preset save --name Mine --comment 'my own'").rc, 0);
+    ASSERT_EQ(Store("quality save --name MyQuality").rc, 0);
+    ToolRun r = Run("vplxstore", "rename --from 'VPLX Sample' --to 'VPLX Renamed'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    ToolRun presets = Run("vplxstore", "preset list --printer 'VPLX Renamed'");
+    ASSERT_EQ(presets.rc, 0) << presets.err;
+    EXPECT_TRUE(Has(presets.out, ": 3 ")) << presets.out;
+    EXPECT_TRUE(Has(presets.out, " 0  \"Draft two-up\"") && Has(presets.out, " 1  \"Duplex booklet\"")) << presets.out;
+    EXPECT_TRUE(Has(presets.out, " 2  \"Mine\"") && Has(presets.out, "my own")) << presets.out;
+    ToolRun qualities = Run("vplxstore", "quality list --printer 'VPLX Renamed'");
+    EXPECT_TRUE(Has(qualities.out, "\"MyQuality\"")) << qualities.out;
+    size_t fine = qualities.out.find("\"Fine text\"");
+    EXPECT_NE(fine, std::string::npos) << qualities.out;
+    EXPECT_EQ(qualities.out.find("\"Fine text\"", fine + 1), std::string::npos) << qualities.out;
+    // The kept entries' files still hold a section of this printer: they load and apply.
+    ToolRun check = Run("vplxstore", "preset check --printer 'VPLX Renamed'");
+    EXPECT_EQ(check.rc, 0) << check.out;
+    ToolRun apply = Run("vplxstore", "preset apply --name Mine --printer 'VPLX Renamed'");
+    EXPECT_EQ(apply.rc, 0) << apply.err;
+    EXPECT_EQ(Run("vplxstore", "quality apply --name MyQuality --printer 'VPLX Renamed'").rc, 0);
+}
+
 }  // namespace
