@@ -117,7 +117,7 @@ static BOOL CarryListFiles(LPCWSTR ini, LPCWSTR countKey, LPCWSTR listKey, LPCWS
         WCHAR key[KEY_CHARS], file[MAX_PATH], probe[4];
         wsprintfW(key, TEXT("%s%u"), listKey, i);
         if (!IniGetString(newName, key, TEXT(""), file, MAX_PATH, ini) || !file[0]) continue;
-        if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES || !GetPrivateProfileSectionW(oldName, probe, 4, file))
+        if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES || !IniGetSection(oldName, probe, 4, file))
             continue;
         ok = InstCopyIniSection(file, oldName, file, newName, COPY_LIMIT_CHARS) && ok;
     }
