@@ -1,52 +1,27 @@
 // A job printed as an image on the shipped model (the page's "print as image" switch,
 // vdmImagePrint): vplxprint draws each page once per band as GDI does, and the printer gets
 // every band as an image at its place, taken from the band's own origin, with the text on it.
-#include "shell_run.h"
-#include "test_root.h"
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include "demo_tool_fixture.h"
 #include "stream_decode.h"
 #include "stream_records.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class BandedJobToolTest : public RootTest {
+class BandedJobToolTest : public DemoToolTest {
 protected:
     void SetUp() override
     {
-        RootTest::SetUp();
-        scratch_ = root_ + "-banded";
-        fs::create_directories(scratch_);
-        ASSERT_EQ(Tool("vplxctl demo").status, 0);
+        DemoToolTest::SetUp();
         // Text near the top of each of the page's three bands.
         std::ofstream(scratch_ + "/text.vps") << "font sans 100\nbrush solid 000000\n"
                                                  "text 200 300 First band\ntext 200 1500 Second band\n"
                                                  "text 200 2800 Third band\n";
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(scratch_, ec);
-        RootTest::TearDown();
-    }
-    ShellRun Tool(const std::string& args)
-    {
-        return ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    }
     // A monochrome postcard job printed with the options; its stream decoded.
     StreamDecoded Print(const std::string& options)
     {
         StreamDecoded d;
-        ShellRun r = Tool("vplxprint --set dmPaperSize=IDS_PAPERSIZE_POSTCARD2 --set dmColor=IDS_MONO " + options);
-        EXPECT_EQ(r.status, 0) << r.out;
-        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) return d;
-        std::ifstream in(r.out.substr(open + 4, close - open - 4), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes = PrintJob("--set dmPaperSize=IDS_PAPERSIZE_POSTCARD2 --set dmColor=IDS_MONO " + options);
         EXPECT_TRUE(StreamDecode((const uint8_t*)bytes.data(), bytes.size(), &d)) << d.errors << " errors";
         return d;
     }
@@ -56,7 +31,6 @@ protected:
             if (o.type == STREAM_REC_JOB_HEADER) return std::string(o.payload.begin(), o.payload.end());
         return "";
     }
-    std::string scratch_;
 };
 
 // "band height = (307200 / row bytes) rounded down to a multiple of 32, plus 32", row bytes of a

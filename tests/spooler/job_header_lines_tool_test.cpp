@@ -2,45 +2,16 @@
 // header on the shipped model, end to end: a watermark of the user's list applied with
 // vplxstore, covers given to vplxprint, chapters added through the application interface; each
 // job printed with vplxprint and its header read from the spool file.
-#include "shell_run.h"
-#include "test_root.h"
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-namespace fs = std::filesystem;
+#include "demo_tool_fixture.h"
 
 namespace {
 
-class JobHeaderLinesToolTest : public RootTest {
+class JobHeaderLinesToolTest : public DemoToolTest {
 protected:
-    void SetUp() override
-    {
-        RootTest::SetUp();
-        scratch_ = root_ + "-header";
-        fs::create_directories(scratch_);
-        ASSERT_EQ(Tool("vplxctl demo").status, 0);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(scratch_, ec);
-        RootTest::TearDown();
-    }
-    ShellRun Tool(const std::string& args)
-    {
-        return ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    }
     // The job's bytes up to its language line: the job header.
     std::string Header(const std::string& printArgs)
     {
-        ShellRun r = Tool("vplxprint " + printArgs);
-        EXPECT_EQ(r.status, 0) << r.out;
-        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) return "";
-        std::ifstream in(r.out.substr(open + 4, close - open - 4), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes = PrintJob(printArgs);
         size_t end = bytes.find("@PJL ENTER LANGUAGE");
         return end == std::string::npos ? "" : bytes.substr(0, end);
     }
@@ -56,7 +27,6 @@ protected:
     {
         return "@PJL SET " + key + " = " + value + " \r\n";
     }
-    std::string scratch_;
 };
 
 }  // namespace
