@@ -47,15 +47,12 @@ protected:
         SURFOBJ* so = EngLockSurface(band);
         // The raster surface hooks bit-block transfers, stretches and text; the engine draws the
         // rest itself.
-        ScriptTarget t = {};
+        ScriptTarget t = Driver();
         t.surface = so;
-        t.hdev = dev_->engineDevice;
         t.strokePath = EngStrokePath;
         t.fillPath = EngFillPath;
         t.strokeAndFillPath = EngStrokeAndFillPath;
-        t.bitBlt = DrvBitBlt;
         t.stretchBltROP = EngStretchBltROP;
-        t.textOut = DrvTextOut;
         t.band = TRUE;
         BeginPage();
         POINTL origin;
