@@ -9,9 +9,11 @@
 //   call it with a handle of the printer: the printer events, DrvDeviceCapabilities for every
 //   index, DrvConvertDevMode, the document properties (silent, and through the common
 //   property-sheet service with the sheet ended by the probe), DevQueryPrintEx.
-// Every answer is printed without paths or handles (lists and buffers as their length and a
-// checksum), so that the output of the Windows build under Wine can be compared byte for byte
-// with the output of the Linux build against the stand-in (scripts/test-windows.sh).
+// Every answer is printed without paths or handles (the printer data whole in hex, small buffers
+// in hex, larger ones as their length and a checksum), so that the output of the Windows build
+// under Wine can be compared byte for byte with the output of the Linux build against the
+// stand-in (scripts/test-windows.sh). Both sheets are opened through the common property-sheet
+// service; with SHEETS, the control list and pictures of their pages are written there.
 //
 // Where the system does less than Windows, the probe does what Windows would (README, "Where
 // Wine departs from Windows"): under Wine it runs the printer event Windows' spooler runs for a
@@ -28,11 +30,13 @@
 #include <string>
 #include <vector>
 #include "vplxexc.h"
+#include "sheet_dump.h"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #else
 #include <vplxplat.h>
+#include <vplxui.h>
 #endif
 
 namespace {
@@ -94,9 +98,21 @@ Sum SumOf(const void* data, size_t size)
     for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 16777619u;
     return {n, h};
 }
+// Bytes in hex, as a diff shows which ones differ.
+void PrintHex(const BYTE* b, size_t n)
+{
+    for (size_t i = 0; i < n; i++) printf("%s%02x", i % 32 == 0 ? "\n    " : " ", b[i]);
+}
+// What a call wrote into a zeroed buffer: up to 64 bytes in hex, more as their length and sum.
 void PrintSum(const void* data, size_t size)
 {
     Sum s = SumOf(data, size);
+    if (s.length <= 64) {
+        printf(" [%u bytes:", (unsigned)s.length);
+        for (size_t i = 0; i < s.length; i++) printf(" %02x", static_cast<const BYTE*>(data)[i]);
+        printf("]");
+        return;
+    }
     printf(" [%u bytes %08x]", (unsigned)s.length, (unsigned)s.value);
 }
 
@@ -366,8 +382,9 @@ void PrintPrinterData(HANDLE printer)
     std::sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.name < b.name; });
     printf("printer data: %u values\n", (unsigned)values.size());
     for (const Value& e : values) {
-        printf("  %s type %u size %u", e.name.c_str(), (unsigned)e.type, (unsigned)e.data.size());
-        PrintSum(e.data.data(), e.data.size());
+        // Each value whole, every byte of it.
+        printf("  %s type %u size %u:", e.name.c_str(), (unsigned)e.type, (unsigned)e.data.size());
+        PrintHex(e.data.data(), e.data.size());
         printf("\n");
     }
 }
@@ -630,14 +647,72 @@ typedef LONG(WINAPI* DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEV
 typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
 
 int g_sheetTicks;
-// Ends the property sheet the service shows: its OK button pressed as a user does, once the
-// sheet is the active window.
+// Where the sheets' control lists and pictures go (none: the sheets are only ended), and the
+// name of the sheet open now.
+const char* g_sheetFolder;
+const char* g_sheetName;
+// Ends the property sheet the service shows: once the sheet is the active window, its pages are
+// dumped (sheet_dump.h) and its OK button pressed as a user does.
 VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND sheet = GetActiveWindow();
     if (!sheet && ++g_sheetTicks < 100) return;
+    if (sheet && !SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) {
+        // A window in front of the sheet (a message of the driver's): its caption and texts,
+        // and it is answered with its default button; the sheet comes next.
+        WCHAR text[512] = {0};
+        GetWindowTextW(sheet, text, 512);
+        printf("a message in front of the %s sheet: \"%s\"", g_sheetName, Utf8(text).c_str());
+        for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            WCHAR cls[32] = {0};
+            GetClassNameW(c, cls, 32);
+            text[0] = 0;
+            GetWindowTextW(c, text, 512);
+            if (text[0] && lstrcmpiW(cls, TEXT("Static")) == 0) printf(" \"%s\"", Utf8(text).c_str());
+        }
+        printf("\n");
+        LRESULT def = SendMessageW(sheet, DM_GETDEFID, 0, 0);
+        PostMessageW(sheet, WM_COMMAND, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK, 0);
+        if (++g_sheetTicks < 100) return;
+    }
     KillTimer(NULL, id);
-    if (sheet) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    if (!sheet) return;
+    if (g_sheetFolder) {
+        std::string base = std::string(g_sheetFolder) + (RunningUnderWine() ? "\\" : "/") + g_sheetName;
+        FILE* f = fopen((base + ".txt").c_str(), "wb");
+        if (f) {
+            SheetDumpPages(sheet, f, base.c_str());
+            fclose(f);
+        } else {
+            printf("cannot write the control list of the %s sheet\n", g_sheetName);
+        }
+    }
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+}
+
+// Opens a sheet through the common property-sheet service, as the print dialogs and the
+// printer folder do, and ends it with OK; the service's answer and result.
+LONG OpenSheet(const char* name, SheetsFn fn, LPARAM header, DWORD* result)
+{
+    g_sheetTicks = 0;
+    g_sheetName = name;
+    SetTimer(NULL, 0, 300, EndSheet);
+    *result = 0;
+    // (mingw-w64's compstui.h gives the sheet function a LONG result, the documented one is
+    // LONG_PTR: the same register on x64.)
+    PFNPROPSHEETUI pfn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(fn));
+#ifdef _WIN32
+    return CommonPropertySheetUIW(NULL, pfn, header, result);
+#else
+    // The stand-in's message boxes are answered without a window; they are told as the
+    // Windows build tells the ones it answers.
+    UINT before = PlatUiGetMessageBoxCount();
+    LONG answer = CommonPropertySheetUIW(NULL, pfn, header, result);
+    PLAT_UI_MSGBOX box;
+    for (UINT i = before; i < PlatUiGetMessageBoxCount() && PlatUiGetMessageBox(i, &box); i++)
+        printf("a message in front of the %s sheet: \"%s\" \"%s\"\n", name, Utf8(box.caption).c_str(), Utf8(box.text).c_str());
+    return answer;
+#endif
 }
 
 int DrivePrinterInterface(HANDLE printer)
@@ -649,9 +724,10 @@ int DrivePrinterInterface(HANDLE printer)
     DeviceCapabilitiesFn caps = Bind<DeviceCapabilitiesFn>(m, "DrvDeviceCapabilities");
     ConvertDevModeFn convert = Bind<ConvertDevModeFn>(m, "DrvConvertDevMode");
     SheetsFn sheets = Bind<SheetsFn>(m, "DrvDocumentPropertySheets");
+    SheetsFn deviceSheets = Bind<SheetsFn>(m, "DrvDevicePropertySheets");
     DocumentPropertiesFn docProps = Bind<DocumentPropertiesFn>(m, "DrvDocumentProperties");
     QueryPrintFn query = Bind<QueryPrintFn>(m, "DevQueryPrintEx");
-    if (!event || !caps || !convert || !sheets || !docProps || !query) return 1;
+    if (!event || !caps || !convert || !sheets || !deviceSheets || !docProps || !query) return 1;
     WString name = kPrinterName;
 
     // DrvDeviceCapabilities for every index, on the printer's own devmode: the answer without a
@@ -736,13 +812,8 @@ int DrivePrinterInterface(HANDLE printer)
         dph.pdmIn = (PDEVMODEW)in.data();
         dph.pdmOut = (PDEVMODEW)out.data();
         dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT;
-        g_sheetTicks = 0;
-        SetTimer(NULL, 0, 300, EndSheet);
         DWORD result = 0;
-        // (mingw-w64's compstui.h gives the sheet function a LONG result, the documented one is
-        // LONG_PTR: the same register on x64.)
-        PFNPROPSHEETUI fn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
-        LONG answer = CommonPropertySheetUIW(NULL, fn, (LPARAM)&dph, &result);
+        LONG answer = OpenSheet("document", sheets, (LPARAM)&dph, &result);
         printf("document sheet ended with OK: %ld result %ld", (long)answer, (long)(LONG)result);
         PrintSum(out.data(), out.size());
         printf("\n");
@@ -761,6 +832,16 @@ int DrivePrinterInterface(HANDLE printer)
         printf("query print of the printer's devmode: %d \"%s\"\n", q, Utf8(error).c_str());
     }
 
+    // The printer's properties through the common property-sheet service, as the printer folder
+    // opens them for a user who may change them, ended with OK.
+    DEVICEPROPERTYHEADER dev = {};
+    dev.cbSize = sizeof dev;
+    dev.hPrinter = printer;
+    dev.pszPrinterName = &name[0];
+    DWORD devResult = 0;
+    LONG devAnswer = OpenSheet("device", deviceSheets, (LPARAM)&dev, &devResult);
+    printf("device sheet ended with OK: %ld result %ld\n", (long)devAnswer, (long)(LONG)devResult);
+
     // The printer events the spooler sends a printer of its own after it was set up.
     static const INT kEvents[] = {PRINTER_EVENT_CACHE_REFRESH, PRINTER_EVENT_ATTRIBUTES_CHANGED, PRINTER_EVENT_INITIALIZE};
     for (INT e : kEvents) printf("printer event %d: %d\n", (int)e, event(&name[0], e, 0, 0));
@@ -774,10 +855,12 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    if (argc != 2) {
-        fprintf(stderr, "usage: printer_probe STAGE (the folder of the driver's files)\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: printer_probe STAGE [SHEETS] (the folder of the driver's files; the folder the sheets' "
+                        "control lists and pictures go to)\n");
         return 2;
     }
+    if (argc == 3) g_sheetFolder = argv[2];
     HANDLE printer = Install(argv[1]);
     if (!printer) return 1;
     if (RunningUnderWine()) {
