@@ -227,6 +227,30 @@ std::vector<WString> CopyStage(const char* stage, const WString& driverDir)
     return names;
 }
 
+// The printer driver directory and the dependent files of the driver record, for its upgrade.
+WString g_driverDir, g_dependents;
+
+// The driver record added to the spooler as an installer adds it, level 3 with the files of the
+// driver directory base (dependents: a list of names, each ended by a zero, ended by a zero).
+bool AddDriver(const WString& base, WString dependents)
+{
+    WString name = kDriverName, driverFile = base + TEXT("\\") + kDriverFile, configFile = base + TEXT("\\") + kConfigFile,
+            dataFile = base + TEXT("\\") + kDataFile, helpFile = base + TEXT("\\") + kHelpFile, raw = TEXT("RAW");
+    DRIVER_INFO_3W di = {};
+    di.cVersion = 3;
+    di.pName = &name[0];
+    di.pDriverPath = &driverFile[0];
+    di.pDataFile = &dataFile[0];
+    di.pConfigFile = &configFile[0];
+    di.pHelpFile = &helpFile[0];
+    di.pDependentFiles = &dependents[0];
+    di.pDefaultDataType = &raw[0];
+    BOOL ok = AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_NEW_FILES);
+    printf("AddPrinterDriverExW level 3: %d%s\n", ok, ok ? "" : " (failed)");
+    if (!ok) printf("  error %u\n", (unsigned)GetLastError());
+    return ok != FALSE;
+}
+
 HANDLE Install(const char* stage)
 {
     printf("== installation\n");
@@ -256,24 +280,11 @@ HANDLE Install(const char* stage)
     dependents.push_back(0);
     if (files.empty()) return NULL;
 
-    WString name = kDriverName, driverFile = base + TEXT("\\") + kDriverFile, configFile = base + TEXT("\\") + kConfigFile,
-            dataFile = base + TEXT("\\") + kDataFile, helpFile = base + TEXT("\\") + kHelpFile, raw = TEXT("RAW");
-    DRIVER_INFO_3W di = {};
-    di.cVersion = 3;
-    di.pName = &name[0];
-    di.pDriverPath = &driverFile[0];
-    di.pDataFile = &dataFile[0];
-    di.pConfigFile = &configFile[0];
-    di.pHelpFile = &helpFile[0];
-    di.pDependentFiles = &dependents[0];
-    di.pDefaultDataType = &raw[0];
-    BOOL ok = AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_NEW_FILES);
-    printf("AddPrinterDriverExW level 3: %d%s\n", ok, ok ? "" : " (failed)");
-    if (!ok) {
-        printf("  error %u\n", (unsigned)GetLastError());
-        return NULL;
-    }
+    g_driverDir = base;
+    g_dependents = dependents;
+    if (!AddDriver(base, dependents)) return NULL;
 
+    WString name = kDriverName, raw = TEXT("RAW");
     WString printer = kPrinterName, port = TEXT("FILE:"), processor = TEXT("winprint");
     PRINTER_INFO_2W pi = {};
     pi.pPrinterName = &printer[0];
@@ -645,6 +656,8 @@ typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWOR
 typedef LONG_PTR(WINAPI* SheetsFn)(PPROPSHEETUI_INFO, LPARAM);
 typedef LONG(WINAPI* DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
 typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
+typedef BOOL(WINAPI* UpgradePrinterFn)(DWORD, LPBYTE);
+typedef INT(WINAPI* DocumentEventFn)(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID);
 
 int g_sheetTicks;
 // Where the sheets' control lists and pictures go (none: the sheets are only ended), and the
@@ -848,6 +861,62 @@ int DrivePrinterInterface(HANDLE printer)
     PrintPrinterData(printer);
     return 0;
 }
+// --- the spooler's and GDI's other calls ---------------------------------------------------
+
+// The driver installed again over itself, as a new version of it is: Windows' spooler then calls
+// DrvUpgradePrinter for each printer of the driver, with the printer's name and the folder of the
+// driver's old files; Wine's calls no driver function, so under Wine the probe makes that call.
+// The printer data after it.
+int UpgradeDriver(HANDLE printer)
+{
+    printf("== driver upgrade\n");
+    if (!AddDriver(g_driverDir, g_dependents)) return 1;
+    if (RunningUnderWine()) {
+        HMODULE m = LoadConfig(printer);
+        UpgradePrinterFn upgrade = m ? Bind<UpgradePrinterFn>(m, "DrvUpgradePrinter") : NULL;
+        if (!upgrade) return 1;
+        WString name = kPrinterName, dir = g_driverDir;
+        DRIVER_UPGRADE_INFO_1 info = {&name[0], &dir[0]};
+        if (!upgrade(1, (LPBYTE)&info)) printf("DrvUpgradePrinter: failed, error %u\n", (unsigned)GetLastError());
+    }
+    PrintPrinterData(printer);
+    return 0;
+}
+
+// The document events of a job of one page in the order GDI sends them to the configuration
+// library, on a DC of the printer, with each answer: before and after the DC is made, the
+// document's start and after it, a page's start and end, the document's end and after it, and
+// the DC's end.
+int RunDocumentEvents(HANDLE printer)
+{
+    printf("== document events\n");
+    HMODULE m = LoadConfig(printer);
+    DocumentEventFn event = m ? Bind<DocumentEventFn>(m, "DrvDocumentEvent") : NULL;
+    if (!event) return 1;
+    static const struct {
+        INT code;
+        const char* name;
+    } kEvents[] = {{DOCUMENTEVENT_CREATEDCPRE, "create DC, before"}, {DOCUMENTEVENT_CREATEDCPOST, "create DC, after"},
+                   {DOCUMENTEVENT_STARTDOC, "start document"},       {DOCUMENTEVENT_STARTDOCPOST, "start document, after"},
+                   {DOCUMENTEVENT_STARTPAGE, "start page"},          {DOCUMENTEVENT_ENDPAGE, "end page"},
+                   {DOCUMENTEVENT_ENDDOC, "end document"},        {DOCUMENTEVENT_ENDDOCPOST, "end document, after"},
+                   {DOCUMENTEVENT_DELETEDC, "delete DC"}};
+    HDC dc = NULL;
+    for (const auto& e : kEvents) {
+        if (e.code == DOCUMENTEVENT_CREATEDCPOST) dc = CreateDCW(NULL, kPrinterName, NULL, NULL);
+        // The document's start comes with the address of the job's DOCINFO.
+        WString title = TEXT("probe");
+        DOCINFOW doc = {sizeof doc, title.c_str(), NULL, NULL, 0};
+        DOCINFOW* docAddress = &doc;
+        bool start = e.code == DOCUMENTEVENT_STARTDOC;
+        void* in = start ? (void*)&docAddress : NULL;
+        ULONG inSize = start ? (ULONG)sizeof docAddress : 0;
+        printf("document event %d (%s): %d\n", e.code, e.name,
+               event(printer, e.code == DOCUMENTEVENT_CREATEDCPRE ? NULL : dc, e.code, inSize, in, 0, NULL));
+    }
+    if (dc) DeleteDC(dc);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -878,6 +947,8 @@ int main(int argc, char** argv)
     PrintPrinterData(printer);
     int rc = DriveApplicationLibrary();
     rc |= DrivePrinterInterface(printer);
+    rc |= RunDocumentEvents(printer);
+    rc |= UpgradeDriver(printer);
     ClosePrinter(printer);
     fflush(stdout);
     return rc;
