@@ -88,7 +88,7 @@ done
 #    texts and states, their rectangles within the stated tolerance (compare_sheets.py), the
 #    known differences listed with their reasons.
 start=$(date +%s)
-for s in document device; do
+for s in document device device-user; do
   if [ ! -f "$sheets/linux/$s.txt" ] || [ ! -f "$sheets/windows/$s.txt" ]; then
     echo "the $s sheet: no control list from both builds"; status=1; continue
   fi

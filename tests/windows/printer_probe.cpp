@@ -25,6 +25,7 @@
 #include <winddiui.h>
 #include <compstui.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <algorithm>
 #include <string>
@@ -917,6 +918,127 @@ int RunDocumentEvents(HANDLE printer)
     if (dc) DeleteDC(dc);
     return 0;
 }
+// --- a user who is not an administrator ---------------------------------------------------
+
+// Whether this process's user is a member of the administrators.
+bool IsAdministrator()
+{
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID admins = NULL;
+    BOOL member = FALSE;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins))
+        return false;
+    if (!CheckTokenMembership(NULL, admins, &member)) member = FALSE;
+    FreeSid(admins);
+    return member != FALSE;
+}
+
+// The printer as a user who is not an administrator uses it (the probe run again with --user):
+// the document properties the driver gives that user, and the printer's properties shown to a
+// user without the right to change them.
+int DriveAsUser()
+{
+    printf("== a user who is not an administrator\n");
+#ifndef _WIN32
+    // The stand-in's token: the machine's user is not an administrator.
+    PLAT_MACHINE_CONFIG cfg;
+    PlatGetMachineConfig(&cfg);
+    cfg.administrator = FALSE;
+    PlatSetMachineConfig(&cfg);
+#endif
+    printf("administrator: %s\n", IsAdministrator() ? "yes" : "no");
+    HANDLE printer = NULL;
+    PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ACCESS_USE};
+    WString name = kPrinterName;
+    if (!OpenPrinterW(&name[0], &printer, &access)) {
+        printf("OpenPrinterW: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    HMODULE m = LoadConfig(printer);
+    SheetsFn sheets = m ? Bind<SheetsFn>(m, "DrvDocumentPropertySheets") : NULL;
+    SheetsFn deviceSheets = m ? Bind<SheetsFn>(m, "DrvDevicePropertySheets") : NULL;
+    if (!sheets || !deviceSheets) return 1;
+    DOCUMENTPROPERTYHEADER dph = {};
+    dph.cbSize = sizeof dph;
+    dph.hPrinter = printer;
+    dph.pszPrinterName = &name[0];
+    LONG_PTR size = sheets(NULL, (LPARAM)&dph);
+    std::vector<BYTE> out(size > 0 ? (size_t)size : 1, 0);
+    dph.pdmOut = (PDEVMODEW)out.data();
+    dph.cbOut = (DWORD)out.size();
+    dph.fMode = DM_OUT_BUFFER;
+    LONG_PTR r = size > 0 ? sheets(NULL, (LPARAM)&dph) : -1;
+    printf("document properties out: %ld size %ld:", (long)r, (long)size);
+    PrintHex(out.data(), out.size());
+    printf("\n");
+    DEVICEPROPERTYHEADER dev = {};
+    dev.cbSize = sizeof dev;
+    dev.Flags = DPS_NOPERMISSION;
+    dev.hPrinter = printer;
+    dev.pszPrinterName = &name[0];
+    DWORD result = 0;
+    LONG answer = OpenSheet("device-user", deviceSheets, (LPARAM)&dev, &result);
+    printf("device sheet without permission ended with OK: %ld result %ld\n", (long)answer, (long)(LONG)result);
+    ClosePrinter(printer);
+    return 0;
+}
+
+// Runs the probe again as a user who is not an administrator, its answers after this run's:
+// under Windows with this user's token restricted (the administrators a group for denying only),
+// on the stand-in with its machine's user no administrator.
+int RunAsUser(const char* self)
+{
+    fflush(stdout);
+#ifdef _WIN32
+    HANDLE token = NULL, restricted = NULL;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID admins = NULL;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token) ||
+        !AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins)) {
+        printf("no token for a user: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    SID_AND_ATTRIBUTES deny = {admins, 0};
+    BOOL ok = CreateRestrictedToken(token, 0, 1, &deny, 0, NULL, 0, NULL, &restricted);
+    FreeSid(admins);
+    CloseHandle(token);
+    if (!ok) {
+        printf("CreateRestrictedToken: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    WCHAR path[MAX_PATH];
+    GetModuleFileNameW(NULL, path, MAX_PATH);
+    WString command = WString(TEXT("\"")) + path + TEXT("\" --user");
+    if (g_sheetFolder) {
+        command += TEXT(" \"");
+        for (const char* p = g_sheetFolder; *p; p++) command.push_back((WCHAR)(unsigned char)*p);
+        command += TEXT("\"");
+    }
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    ok = CreateProcessAsUserW(restricted, NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    CloseHandle(restricted);
+    if (!ok) {
+        printf("CreateProcessAsUserW: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return code == 0 ? 0 : 1;
+#else
+    std::string command = std::string("\"") + self + "\" --user";
+    if (g_sheetFolder) command += std::string(" \"") + g_sheetFolder + "\"";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+#endif
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -925,9 +1047,15 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     if (argc != 2 && argc != 3) {
-        fprintf(stderr, "usage: printer_probe STAGE [SHEETS] (the folder of the driver's files; the folder the sheets' "
-                        "control lists and pictures go to)\n");
+        fprintf(stderr, "usage: printer_probe STAGE [SHEETS] | --user [SHEETS] (the folder of the driver's files; the "
+                        "folder the sheets' control lists and pictures go to)\n");
         return 2;
+    }
+    if (strcmp(argv[1], "--user") == 0) {
+        if (argc == 3) g_sheetFolder = argv[2];
+        int rc = DriveAsUser();
+        fflush(stdout);
+        return rc;
     }
     if (argc == 3) g_sheetFolder = argv[2];
     HANDLE printer = Install(argv[1]);
@@ -950,6 +1078,7 @@ int main(int argc, char** argv)
     rc |= RunDocumentEvents(printer);
     rc |= UpgradeDriver(printer);
     ClosePrinter(printer);
+    rc |= RunAsUser(argv[0]);
     fflush(stdout);
     return rc;
 }
