@@ -866,7 +866,8 @@ int DrivePrinterInterface(HANDLE printer)
 
 // The driver installed again over itself, as a new version of it is: Windows' spooler then calls
 // DrvUpgradePrinter for each printer of the driver, with the printer's name and the folder of the
-// driver's old files; Wine's calls no driver function, so under Wine the probe makes that call.
+// driver's old files; Wine's is not relied on for it (it runs no printer event either), so under
+// Wine the probe makes that call.
 // The printer data after it.
 int UpgradeDriver(HANDLE printer)
 {
