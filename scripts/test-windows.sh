@@ -62,10 +62,15 @@ for b in linux windows; do
 done
 wstage="Z:$(printf '%s' "$work/stage-windows" | tr / '\\')"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The printer probe's sheets, page by page: control lists and pictures, kept after the run.
+sheets=$PWD/build/windows/sheets
+rm -rf "$sheets" && mkdir -p "$sheets/linux" "$sheets/windows"
 status=0
 for p in "${probes[@]}"; do
   args=() wargs=() display=()
-  if [ "$p" = printer_probe ]; then args=("$work/stage-linux"); wargs=("$wstage"); display=(xvfb-run -a); fi
+  if [ "$p" = printer_probe ]; then
+    args=("$work/stage-linux" "$sheets/linux"); wargs=("$wstage" "Z:$(printf '%s' "$sheets/windows" | tr / '\\')"); display=(xvfb-run -a)
+  fi
   mkdir -p "$work/root-$p"
   (cd "$linux" && VPLX_ROOT="$work/root-$p" "./$p" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
     { echo "$p (Linux build) failed: $(tail -1 "$work/$p.linux" "$work/$p.linux.err")"; status=1; continue; }
@@ -79,5 +84,17 @@ for p in "${probes[@]}"; do
     status=1
   fi
 done
+# 4. Every page of both sheets under Wine against the stand-in's: the same controls with the same
+#    texts and states, their rectangles within the stated tolerance (compare_sheets.py), the
+#    known differences listed with their reasons.
+start=$(date +%s)
+for s in document device device-user; do
+  if [ ! -f "$sheets/linux/$s.txt" ] || [ ! -f "$sheets/windows/$s.txt" ]; then
+    echo "the $s sheet: no control list from both builds"; status=1; continue
+  fi
+  python3 tests/windows/compare_sheets.py "$sheets/linux/$s.txt" "$sheets/windows/$s.txt" tests/windows/sheet_differences.txt |
+    sed "s/^/$s sheet: /" || status=1
+done
+echo "sheets compared: $(( $(date +%s) - start )) s (pictures in $sheets)"
 [ "$status" -eq 0 ] || fail "a Wine test failed"
 echo "windows tests passed"

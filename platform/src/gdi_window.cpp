@@ -8,6 +8,7 @@
 #include "gdi_internal.h"
 #include "user_internal.h"
 #include <vplxpng.h>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -176,6 +177,20 @@ void PaintFrame(HWND h)
     }
     if (ex & WS_EX_CLIENTEDGE) GdiEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     else if (ex & WS_EX_STATICEDGE) GdiEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    // The window's own scroll bars inside the border, the vertical one at the right, the
+    // horizontal one at the bottom, with their state.
+    bool enabled = !(style & WS_DISABLED);
+    int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    if (w->barShown[SB_VERT]) {
+        RECT bar = {std::max(r.left, r.right - cx), r.top, r.right, r.bottom - (w->barShown[SB_HORZ] ? cy : 0)};
+        const UserScrollState& v = w->scroll[SB_VERT];
+        GdiPaintScrollBar(hdc, &bar, true, v.min, v.max, v.page, v.pos, enabled && v.max > v.min);
+    }
+    if (w->barShown[SB_HORZ]) {
+        RECT bar = {r.left, std::max(r.top, r.bottom - cy), r.right - (w->barShown[SB_VERT] ? cx : 0), r.bottom};
+        const UserScrollState& v = w->scroll[SB_HORZ];
+        GdiPaintScrollBar(hdc, &bar, false, v.min, v.max, v.page, v.pos, enabled && v.max > v.min);
+    }
     GdiFreeDc(dc);
 }
 

@@ -62,6 +62,7 @@ struct UserWnd {
     RECT update;  // client coordinates
     bool destroying, created;
     UserScrollState scroll[2];  // SB_HORZ, SB_VERT of a window with scroll bars
+    bool barShown[2];           // those bars shown in the window's frame (ShowScrollBar)
     UserControl* control;
     // Dialogs.
     bool isDialog, modal, ended;

@@ -53,6 +53,8 @@ struct Kind {
 const Kind kList = {LBS_OWNERDRAWFIXED, LBS_OWNERDRAWVARIABLE, LBS_HASSTRINGS, LBS_SORT, ODT_LISTBOX, LB_ERR, LB_ERRSPACE};
 const Kind kCombo = {CBS_OWNERDRAWFIXED, CBS_OWNERDRAWVARIABLE, CBS_HASSTRINGS, CBS_SORT, ODT_COMBOBOX, CB_ERR, CB_ERRSPACE};
 
+void UpdateListBar(HWND h);
+
 bool OwnerDraw(DWORD style, const Kind& k) { return (style & (k.ownerFixed | k.ownerVariable)) != 0; }
 bool HasStrings(DWORD style, const Kind& k) { return !OwnerDraw(style, k) || (style & k.hasStrings); }
 bool Multiple(DWORD style, bool combo) { return !combo && (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)); }
@@ -146,6 +148,7 @@ int Insert(HWND h, ListState* s, const Kind& k, DWORD style, int at, LPARAM lp, 
     s->items.insert(s->items.begin() + at, it);
     if (s->cur >= at && !Multiple(style, s->combo)) s->cur++;
     InvalidateRect(h, NULL, TRUE);
+    UpdateListBar(h);
     return at;
 }
 
@@ -196,6 +199,45 @@ bool UserChoose(HWND h, ListState* s, DWORD style, int index)
 }
 
 LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo);
+
+// The whole rows a list box's client area shows (at least one).
+int VisibleRows(HWND h, const ListState* s)
+{
+    RECT c;
+    GetClientRect(h, &c);
+    return std::max(1, (int)(c.bottom / (LONG)std::max<UINT>(1, s->itemHeight)));
+}
+
+// A list box's vertical bar: a list with WS_VSCROLL shows it while its entries do not fit (always,
+// greyed when they do, with LBS_DISABLENOSCROLL), ranged over the entries with a page of the
+// rows shown and the top entry as its position. The top entry is kept where the last rows fill
+// the box.
+void UpdateListBar(HWND h)
+{
+    UserWnd* w = UserFind(h);
+    ListState* s = UserControlOf<ListState>(h);
+    if (!w || !s || s->combo) return;
+    int n = (int)s->items.size();
+    if (s->top > 0 && s->top > n - VisibleRows(h, s)) s->top = std::max(0, n - VisibleRows(h, s));
+    if (!(w->style & WS_VSCROLL)) return;
+    bool show = n > VisibleRows(h, s) || (w->style & LBS_DISABLENOSCROLL);
+    if (w->barShown[SB_VERT] != show) {
+        ShowScrollBar(h, SB_VERT, show);
+        if (!(s = UserControlOf<ListState>(h))) return;
+    }
+    SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, n - 1), (UINT)VisibleRows(h, s), s->top, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+// Brings an entry into view, scrolling as little as needed.
+void ScrollIntoView(HWND h, ListState* s, int index)
+{
+    if (s->combo || index < 0) return;
+    int rows = VisibleRows(h, s);
+    if (index < s->top) s->top = index;
+    else if (index >= s->top + rows) s->top = index - rows + 1;
+    UpdateListBar(h);
+}
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return ListBody(h, msg, wp, lp, false); }
 LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return ListBody(h, msg, wp, lp, true); }
@@ -301,6 +343,7 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         if (s->cur == i) s->cur = -1;
         else if (s->cur > i) s->cur--;
         InvalidateRect(h, NULL, TRUE);
+        UpdateListBar(h);
         if (OwnerDraw(style, k) || gone.data) SendDeleteItem(h, k, (UINT)i, gone.data);
         s = UserControlOf<ListState>(h);
         return s ? (LRESULT)s->items.size() : k.err;
@@ -312,6 +355,7 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         s->top = 0;
         InvalidateRect(h, NULL, TRUE);
         if (combo) w->text.clear();
+        UpdateListBar(h);
         for (size_t i = 0; i < items.size(); i++)
             if (OwnerDraw(style, k) || items[i].data) SendDeleteItem(h, k, (UINT)i, items[i].data);
         return combo ? CB_OKAY : 0;
@@ -334,6 +378,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         s->cur = i;
         if (!combo) s->items[(size_t)i].selected = true;
         if (combo && HasStrings(style, k)) w->text = s->items[(size_t)i].text;
+        // The list box scrolls the entry into view.
+        ScrollIntoView(h, s, i);
         InvalidateRect(h, NULL, TRUE);
         return i;
     }
@@ -387,6 +433,7 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         else if ((style & k.ownerVariable) && i >= 0 && (size_t)i < s->items.size()) s->items[(size_t)i].height = hgt;
         else s->itemHeight = hgt;
         InvalidateRect(h, NULL, TRUE);
+        UpdateListBar(h);
         return 0;
     }
     }
@@ -525,8 +572,45 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
     case LB_SETTOPINDEX:
         if ((int)wp < 0 || (wp && wp >= s->items.size())) return LB_ERR;
         s->top = (int)wp;
+        UpdateListBar(h);
         InvalidateRect(h, NULL, TRUE);
         return 0;
+    case WM_SIZE: {
+        // Without LBS_NOINTEGRALHEIGHT the box is made as high as the whole rows it shows, so
+        // that no row shows in part (a variable-height list keeps its size).
+        RECT c;
+        GetClientRect(h, &c);
+        LONG row = (LONG)std::max<UINT>(1, s->itemHeight), rest = c.bottom % row;
+        if (!(style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) && rest && c.bottom > row) {
+            RECT r;
+            GetWindowRect(h, &r);
+            SetWindowPos(h, NULL, 0, 0, r.right - r.left, r.bottom - r.top - rest, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        UpdateListBar(h);
+        return 0;
+    }
+    case WM_VSCROLL: {
+        // The box's own bar: a row, a page of rows, the thumb, the ends.
+        int n = (int)s->items.size(), rows = VisibleRows(h, s), top = s->top;
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: top--; break;
+        case SB_LINEDOWN: top++; break;
+        case SB_PAGEUP: top -= rows; break;
+        case SB_PAGEDOWN: top += rows; break;
+        case SB_THUMBTRACK: case SB_THUMBPOSITION: top = (int)HIWORD(wp); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = n - rows; break;
+        default: return 0;
+        }
+        top = std::max(0, std::min(top, n - rows));
+        if (top != s->top) {
+            s->top = top;
+            UpdateListBar(h);
+            InvalidateRect(h, NULL, TRUE);
+        }
+        return 0;
+    }
     case LB_GETCARETINDEX: return s->cur;
     case LB_SETCARETINDEX:
         if ((int)wp < 0 || wp >= s->items.size()) return LB_ERR;
@@ -591,6 +675,7 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
             return 0;
         }
         bool changed = UserChoose(h, s, style, to);
+        ScrollIntoView(h, s, to);
         if (notify && (changed || Multiple(style, false))) UserNotifyParent(h, LBN_SELCHANGE);
         return 0;
     }

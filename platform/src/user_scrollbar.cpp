@@ -333,3 +333,32 @@ void UserRegisterScrollBar(void)
 {
     UserRegisterSystemClass(u"ScrollBar", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, ScrollProc, 0, NULL, NULL);
 }
+
+PLAT_EXPORT BOOL WINAPI ShowScrollBar(HWND h, int bar, BOOL show)
+{
+    UserWnd* w = UserCheck(h);
+    if (!w) return FALSE;
+    if (bar == SB_CTL) {
+        ShowWindow(h, show ? SW_SHOW : SW_HIDE);
+        return TRUE;
+    }
+    if (bar != SB_HORZ && bar != SB_VERT && bar != SB_BOTH) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    bool changed = false;
+    for (int b = SB_HORZ; b <= SB_VERT; b++) {
+        if (bar != SB_BOTH && bar != b) continue;
+        changed = changed || w->barShown[b] != (show != FALSE);
+        w->barShown[b] = show != FALSE;
+    }
+    // A bar shown or hidden changes the client area: the window hears its new size and is
+    // drawn again, frame included.
+    if (changed) {
+        RECT client;
+        GetClientRect(h, &client);
+        SendMessageW(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        if (IsWindow(h)) InvalidateRect(h, NULL, TRUE);
+    }
+    return TRUE;
+}

@@ -867,8 +867,10 @@ PLAT_EXPORT BOOL WINAPI GetClientRect(HWND h, LPRECT r)
     if (!w || !r) return FALSE;
     RECT in;
     UserFrameInsets(w->style, w->exStyle, &in);
-    LONG width = w->rect.right - w->rect.left - in.left - in.right;
-    LONG height = w->rect.bottom - w->rect.top - in.top - in.bottom;
+    // A scroll bar shown takes its width from the client area (right, or bottom for the
+    // horizontal bar).
+    LONG width = w->rect.right - w->rect.left - in.left - in.right - (w->barShown[SB_VERT] ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    LONG height = w->rect.bottom - w->rect.top - in.top - in.bottom - (w->barShown[SB_HORZ] ? GetSystemMetrics(SM_CYHSCROLL) : 0);
     *r = {0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
     return TRUE;
 }

@@ -403,6 +403,77 @@ TEST_F(ControlTest, MultipleSelectionListTogglesEntries)
     EXPECT_NE(Tree(l).find("sel=0,1,2,3"), std::string::npos);
 }
 
+// "Normally, the system sizes a list box so that the list box does not display partial items"
+// (unless LBS_NOINTEGRALHEIGHT); a WS_VSCROLL list's bar "is hidden when the list box does not
+// contain enough items to scroll" unless LBS_DISABLENOSCROLL, and shown when it does.
+TEST_F(ControlTest, ListBoxShowsWholeRowsAndItsBarOnlyWhenTheEntriesDoNotFit)
+{
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    struct {
+        DWORD style;
+        int entries;
+        bool whole;  // the height cut to whole rows
+        bool shown;  // the vertical bar shown
+    } cases[] = {
+        {WS_VSCROLL, 3, true, false},
+        {WS_VSCROLL, 8, true, true},
+        {WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 8, false, true},
+        {WS_VSCROLL | LBS_DISABLENOSCROLL, 3, true, true},
+        {0, 8, true, false},
+        {LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL, 8, true, true},
+    };
+    int id = 90;
+    for (auto& c : cases) {
+        HWND l = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 100, 10, parent_,
+                                 (HMENU)(UINT_PTR)++id, NULL, NULL);
+        int row = (int)SendMessageW(l, LB_GETITEMHEIGHT, 0, 0);
+        ASSERT_GT(row, 1);
+        // Five and a half rows asked for.
+        SetWindowPos(l, NULL, 0, 0, 100, 5 * row + row / 2, SWP_NOMOVE | SWP_NOZORDER);
+        for (int i = 0; i < c.entries; i++) SendMessageW(l, LB_ADDSTRING, 0, (LPARAM)u"entry");
+        RECT r;
+        GetClientRect(l, &r);
+        EXPECT_EQ(r.bottom, c.whole ? 5 * row : 5 * row + row / 2) << c.style;
+        EXPECT_EQ(r.right, c.shown ? 100 - bar : 100) << c.style << " " << c.entries;
+        if (c.shown) {
+            SCROLLINFO si = {sizeof si, SIF_ALL};
+            ASSERT_TRUE(GetScrollInfo(l, SB_VERT, &si));
+            EXPECT_EQ(si.nMin, 0);
+            EXPECT_EQ(si.nMax, c.entries - 1);
+        }
+        DestroyWindow(l);
+    }
+}
+
+// "If necessary, the list box scrolls the string into view" (LB_SETCURSEL); the box's own bar
+// scrolls it a row, to the ends, and never past the last whole page; the bar goes when the
+// entries fit again.
+TEST_F(ControlTest, ListBoxScrollsTheSelectionIntoViewAndFollowsItsBar)
+{
+    HWND l = Make(u"ListBox", WS_VSCROLL, 99, u"", 100, 10);
+    int row = (int)SendMessageW(l, LB_GETITEMHEIGHT, 0, 0);
+    SetWindowPos(l, NULL, 0, 0, 100, 4 * row, SWP_NOMOVE | SWP_NOZORDER);
+    for (int i = 0; i < 10; i++) SendMessageW(l, LB_ADDSTRING, 0, (LPARAM)u"entry");
+    SendMessageW(l, LB_SETCURSEL, 7, 0);
+    EXPECT_EQ(SendMessageW(l, LB_GETTOPINDEX, 0, 0), 4);  // rows 4-7 shown
+    EXPECT_EQ(GetScrollPos(l, SB_VERT), 4);
+    SendMessageW(l, LB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendMessageW(l, LB_GETTOPINDEX, 0, 0), 1);
+    struct { UINT code; int top; } steps[] = {{SB_LINEUP, 0}, {SB_LINEUP, 0}, {SB_LINEDOWN, 1}, {SB_PAGEDOWN, 5},
+                                              {SB_BOTTOM, 6}, {SB_LINEDOWN, 6}, {SB_TOP, 0}};
+    for (auto& s : steps) {
+        SendMessageW(l, WM_VSCROLL, MAKEWPARAM(s.code, 0), 0);
+        EXPECT_EQ(SendMessageW(l, LB_GETTOPINDEX, 0, 0), s.top) << s.code;
+        EXPECT_EQ(GetScrollPos(l, SB_VERT), s.top) << s.code;
+    }
+    SendMessageW(l, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    while (SendMessageW(l, LB_GETCOUNT, 0, 0) > 4) SendMessageW(l, LB_DELETESTRING, 0, 0);
+    RECT r;
+    GetClientRect(l, &r);
+    EXPECT_EQ(r.right, 100);
+    EXPECT_EQ(SendMessageW(l, LB_GETTOPINDEX, 0, 0), 0);
+}
+
 TEST_F(ControlTest, OwnerDrawnListDrawsTheEntriesWhoseSelectionChanged)
 {
     HWND l = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,

@@ -9,9 +9,11 @@
 //   call it with a handle of the printer: the printer events, DrvDeviceCapabilities for every
 //   index, DrvConvertDevMode, the document properties (silent, and through the common
 //   property-sheet service with the sheet ended by the probe), DevQueryPrintEx.
-// Every answer is printed without paths or handles (lists and buffers as their length and a
-// checksum), so that the output of the Windows build under Wine can be compared byte for byte
-// with the output of the Linux build against the stand-in (scripts/test-windows.sh).
+// Every answer is printed without paths or handles (the printer data whole in hex, small buffers
+// in hex, larger ones as their length and a checksum), so that the output of the Windows build
+// under Wine can be compared byte for byte with the output of the Linux build against the
+// stand-in (scripts/test-windows.sh). Both sheets are opened through the common property-sheet
+// service; with SHEETS, the control list and pictures of their pages are written there.
 //
 // Where the system does less than Windows, the probe does what Windows would (README, "Where
 // Wine departs from Windows"): under Wine it runs the printer event Windows' spooler runs for a
@@ -23,16 +25,19 @@
 #include <winddiui.h>
 #include <compstui.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <algorithm>
 #include <string>
 #include <vector>
 #include "vplxexc.h"
+#include "sheet_dump.h"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #else
 #include <vplxplat.h>
+#include <vplxui.h>
 #endif
 
 namespace {
@@ -94,9 +99,21 @@ Sum SumOf(const void* data, size_t size)
     for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 16777619u;
     return {n, h};
 }
+// Bytes in hex, as a diff shows which ones differ.
+void PrintHex(const BYTE* b, size_t n)
+{
+    for (size_t i = 0; i < n; i++) printf("%s%02x", i % 32 == 0 ? "\n    " : " ", b[i]);
+}
+// What a call wrote into a zeroed buffer: up to 64 bytes in hex, more as their length and sum.
 void PrintSum(const void* data, size_t size)
 {
     Sum s = SumOf(data, size);
+    if (s.length <= 64) {
+        printf(" [%u bytes:", (unsigned)s.length);
+        for (size_t i = 0; i < s.length; i++) printf(" %02x", static_cast<const BYTE*>(data)[i]);
+        printf("]");
+        return;
+    }
     printf(" [%u bytes %08x]", (unsigned)s.length, (unsigned)s.value);
 }
 
@@ -211,6 +228,30 @@ std::vector<WString> CopyStage(const char* stage, const WString& driverDir)
     return names;
 }
 
+// The printer driver directory and the dependent files of the driver record, for its upgrade.
+WString g_driverDir, g_dependents;
+
+// The driver record added to the spooler as an installer adds it, level 3 with the files of the
+// driver directory base (dependents: a list of names, each ended by a zero, ended by a zero).
+bool AddDriver(const WString& base, WString dependents)
+{
+    WString name = kDriverName, driverFile = base + TEXT("\\") + kDriverFile, configFile = base + TEXT("\\") + kConfigFile,
+            dataFile = base + TEXT("\\") + kDataFile, helpFile = base + TEXT("\\") + kHelpFile, raw = TEXT("RAW");
+    DRIVER_INFO_3W di = {};
+    di.cVersion = 3;
+    di.pName = &name[0];
+    di.pDriverPath = &driverFile[0];
+    di.pDataFile = &dataFile[0];
+    di.pConfigFile = &configFile[0];
+    di.pHelpFile = &helpFile[0];
+    di.pDependentFiles = &dependents[0];
+    di.pDefaultDataType = &raw[0];
+    BOOL ok = AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_NEW_FILES);
+    printf("AddPrinterDriverExW level 3: %d%s\n", ok, ok ? "" : " (failed)");
+    if (!ok) printf("  error %u\n", (unsigned)GetLastError());
+    return ok != FALSE;
+}
+
 HANDLE Install(const char* stage)
 {
     printf("== installation\n");
@@ -240,24 +281,11 @@ HANDLE Install(const char* stage)
     dependents.push_back(0);
     if (files.empty()) return NULL;
 
-    WString name = kDriverName, driverFile = base + TEXT("\\") + kDriverFile, configFile = base + TEXT("\\") + kConfigFile,
-            dataFile = base + TEXT("\\") + kDataFile, helpFile = base + TEXT("\\") + kHelpFile, raw = TEXT("RAW");
-    DRIVER_INFO_3W di = {};
-    di.cVersion = 3;
-    di.pName = &name[0];
-    di.pDriverPath = &driverFile[0];
-    di.pDataFile = &dataFile[0];
-    di.pConfigFile = &configFile[0];
-    di.pHelpFile = &helpFile[0];
-    di.pDependentFiles = &dependents[0];
-    di.pDefaultDataType = &raw[0];
-    BOOL ok = AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_NEW_FILES);
-    printf("AddPrinterDriverExW level 3: %d%s\n", ok, ok ? "" : " (failed)");
-    if (!ok) {
-        printf("  error %u\n", (unsigned)GetLastError());
-        return NULL;
-    }
+    g_driverDir = base;
+    g_dependents = dependents;
+    if (!AddDriver(base, dependents)) return NULL;
 
+    WString name = kDriverName, raw = TEXT("RAW");
     WString printer = kPrinterName, port = TEXT("FILE:"), processor = TEXT("winprint");
     PRINTER_INFO_2W pi = {};
     pi.pPrinterName = &printer[0];
@@ -366,8 +394,9 @@ void PrintPrinterData(HANDLE printer)
     std::sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.name < b.name; });
     printf("printer data: %u values\n", (unsigned)values.size());
     for (const Value& e : values) {
-        printf("  %s type %u size %u", e.name.c_str(), (unsigned)e.type, (unsigned)e.data.size());
-        PrintSum(e.data.data(), e.data.size());
+        // Each value whole, every byte of it.
+        printf("  %s type %u size %u:", e.name.c_str(), (unsigned)e.type, (unsigned)e.data.size());
+        PrintHex(e.data.data(), e.data.size());
         printf("\n");
     }
 }
@@ -628,16 +657,76 @@ typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWOR
 typedef LONG_PTR(WINAPI* SheetsFn)(PPROPSHEETUI_INFO, LPARAM);
 typedef LONG(WINAPI* DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
 typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
+typedef BOOL(WINAPI* UpgradePrinterFn)(DWORD, LPBYTE);
+typedef INT(WINAPI* DocumentEventFn)(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID);
 
 int g_sheetTicks;
-// Ends the property sheet the service shows: its OK button pressed as a user does, once the
-// sheet is the active window.
+// Where the sheets' control lists and pictures go (none: the sheets are only ended), and the
+// name of the sheet open now.
+const char* g_sheetFolder;
+const char* g_sheetName;
+// Ends the property sheet the service shows: once the sheet is the active window, its pages are
+// dumped (sheet_dump.h) and its OK button pressed as a user does.
 VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND sheet = GetActiveWindow();
     if (!sheet && ++g_sheetTicks < 100) return;
+    if (sheet && !SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) {
+        // A window in front of the sheet (a message of the driver's): its caption and texts,
+        // and it is answered with its default button; the sheet comes next.
+        WCHAR text[512] = {0};
+        GetWindowTextW(sheet, text, 512);
+        printf("a message in front of the %s sheet: \"%s\"", g_sheetName, Utf8(text).c_str());
+        for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            WCHAR cls[32] = {0};
+            GetClassNameW(c, cls, 32);
+            text[0] = 0;
+            GetWindowTextW(c, text, 512);
+            if (text[0] && lstrcmpiW(cls, TEXT("Static")) == 0) printf(" \"%s\"", Utf8(text).c_str());
+        }
+        printf("\n");
+        LRESULT def = SendMessageW(sheet, DM_GETDEFID, 0, 0);
+        PostMessageW(sheet, WM_COMMAND, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK, 0);
+        if (++g_sheetTicks < 100) return;
+    }
     KillTimer(NULL, id);
-    if (sheet) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    if (!sheet) return;
+    if (g_sheetFolder) {
+        std::string base = std::string(g_sheetFolder) + (RunningUnderWine() ? "\\" : "/") + g_sheetName;
+        FILE* f = fopen((base + ".txt").c_str(), "wb");
+        if (f) {
+            SheetDumpPages(sheet, f, base.c_str());
+            fclose(f);
+        } else {
+            printf("cannot write the control list of the %s sheet\n", g_sheetName);
+        }
+    }
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+}
+
+// Opens a sheet through the common property-sheet service, as the print dialogs and the
+// printer folder do, and ends it with OK; the service's answer and result.
+LONG OpenSheet(const char* name, SheetsFn fn, LPARAM header, DWORD* result)
+{
+    g_sheetTicks = 0;
+    g_sheetName = name;
+    SetTimer(NULL, 0, 300, EndSheet);
+    *result = 0;
+    // (mingw-w64's compstui.h gives the sheet function a LONG result, the documented one is
+    // LONG_PTR: the same register on x64.)
+    PFNPROPSHEETUI pfn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(fn));
+#ifdef _WIN32
+    return CommonPropertySheetUIW(NULL, pfn, header, result);
+#else
+    // The stand-in's message boxes are answered without a window; they are told as the
+    // Windows build tells the ones it answers.
+    UINT before = PlatUiGetMessageBoxCount();
+    LONG answer = CommonPropertySheetUIW(NULL, pfn, header, result);
+    PLAT_UI_MSGBOX box;
+    for (UINT i = before; i < PlatUiGetMessageBoxCount() && PlatUiGetMessageBox(i, &box); i++)
+        printf("a message in front of the %s sheet: \"%s\" \"%s\"\n", name, Utf8(box.caption).c_str(), Utf8(box.text).c_str());
+    return answer;
+#endif
 }
 
 int DrivePrinterInterface(HANDLE printer)
@@ -649,9 +738,10 @@ int DrivePrinterInterface(HANDLE printer)
     DeviceCapabilitiesFn caps = Bind<DeviceCapabilitiesFn>(m, "DrvDeviceCapabilities");
     ConvertDevModeFn convert = Bind<ConvertDevModeFn>(m, "DrvConvertDevMode");
     SheetsFn sheets = Bind<SheetsFn>(m, "DrvDocumentPropertySheets");
+    SheetsFn deviceSheets = Bind<SheetsFn>(m, "DrvDevicePropertySheets");
     DocumentPropertiesFn docProps = Bind<DocumentPropertiesFn>(m, "DrvDocumentProperties");
     QueryPrintFn query = Bind<QueryPrintFn>(m, "DevQueryPrintEx");
-    if (!event || !caps || !convert || !sheets || !docProps || !query) return 1;
+    if (!event || !caps || !convert || !sheets || !deviceSheets || !docProps || !query) return 1;
     WString name = kPrinterName;
 
     // DrvDeviceCapabilities for every index, on the printer's own devmode: the answer without a
@@ -736,13 +826,8 @@ int DrivePrinterInterface(HANDLE printer)
         dph.pdmIn = (PDEVMODEW)in.data();
         dph.pdmOut = (PDEVMODEW)out.data();
         dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT;
-        g_sheetTicks = 0;
-        SetTimer(NULL, 0, 300, EndSheet);
         DWORD result = 0;
-        // (mingw-w64's compstui.h gives the sheet function a LONG result, the documented one is
-        // LONG_PTR: the same register on x64.)
-        PFNPROPSHEETUI fn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
-        LONG answer = CommonPropertySheetUIW(NULL, fn, (LPARAM)&dph, &result);
+        LONG answer = OpenSheet("document", sheets, (LPARAM)&dph, &result);
         printf("document sheet ended with OK: %ld result %ld", (long)answer, (long)(LONG)result);
         PrintSum(out.data(), out.size());
         printf("\n");
@@ -761,11 +846,199 @@ int DrivePrinterInterface(HANDLE printer)
         printf("query print of the printer's devmode: %d \"%s\"\n", q, Utf8(error).c_str());
     }
 
+    // The printer's properties through the common property-sheet service, as the printer folder
+    // opens them for a user who may change them, ended with OK.
+    DEVICEPROPERTYHEADER dev = {};
+    dev.cbSize = sizeof dev;
+    dev.hPrinter = printer;
+    dev.pszPrinterName = &name[0];
+    DWORD devResult = 0;
+    LONG devAnswer = OpenSheet("device", deviceSheets, (LPARAM)&dev, &devResult);
+    printf("device sheet ended with OK: %ld result %ld\n", (long)devAnswer, (long)(LONG)devResult);
+
     // The printer events the spooler sends a printer of its own after it was set up.
     static const INT kEvents[] = {PRINTER_EVENT_CACHE_REFRESH, PRINTER_EVENT_ATTRIBUTES_CHANGED, PRINTER_EVENT_INITIALIZE};
     for (INT e : kEvents) printf("printer event %d: %d\n", (int)e, event(&name[0], e, 0, 0));
     PrintPrinterData(printer);
     return 0;
+}
+// --- the spooler's and GDI's other calls ---------------------------------------------------
+
+// The driver installed again over itself, as a new version of it is: Windows' spooler then calls
+// DrvUpgradePrinter for each printer of the driver, with the printer's name and the folder of the
+// driver's old files; Wine's is not relied on for it (it runs no printer event either), so under
+// Wine the probe makes that call.
+// The printer data after it.
+int UpgradeDriver(HANDLE printer)
+{
+    printf("== driver upgrade\n");
+    if (!AddDriver(g_driverDir, g_dependents)) return 1;
+    if (RunningUnderWine()) {
+        HMODULE m = LoadConfig(printer);
+        UpgradePrinterFn upgrade = m ? Bind<UpgradePrinterFn>(m, "DrvUpgradePrinter") : NULL;
+        if (!upgrade) return 1;
+        WString name = kPrinterName, dir = g_driverDir;
+        DRIVER_UPGRADE_INFO_1 info = {&name[0], &dir[0]};
+        if (!upgrade(1, (LPBYTE)&info)) printf("DrvUpgradePrinter: failed, error %u\n", (unsigned)GetLastError());
+    }
+    PrintPrinterData(printer);
+    return 0;
+}
+
+// The document events of a job of one page in the order GDI sends them to the configuration
+// library, on a DC of the printer, with each answer: before and after the DC is made, the
+// document's start and after it, a page's start and end, the document's end and after it, and
+// the DC's end.
+int RunDocumentEvents(HANDLE printer)
+{
+    printf("== document events\n");
+    HMODULE m = LoadConfig(printer);
+    DocumentEventFn event = m ? Bind<DocumentEventFn>(m, "DrvDocumentEvent") : NULL;
+    if (!event) return 1;
+    static const struct {
+        INT code;
+        const char* name;
+    } kEvents[] = {{DOCUMENTEVENT_CREATEDCPRE, "create DC, before"}, {DOCUMENTEVENT_CREATEDCPOST, "create DC, after"},
+                   {DOCUMENTEVENT_STARTDOC, "start document"},       {DOCUMENTEVENT_STARTDOCPOST, "start document, after"},
+                   {DOCUMENTEVENT_STARTPAGE, "start page"},          {DOCUMENTEVENT_ENDPAGE, "end page"},
+                   {DOCUMENTEVENT_ENDDOC, "end document"},        {DOCUMENTEVENT_ENDDOCPOST, "end document, after"},
+                   {DOCUMENTEVENT_DELETEDC, "delete DC"}};
+    HDC dc = NULL;
+    for (const auto& e : kEvents) {
+        if (e.code == DOCUMENTEVENT_CREATEDCPOST) dc = CreateDCW(NULL, kPrinterName, NULL, NULL);
+        // The document's start comes with the address of the job's DOCINFO.
+        WString title = TEXT("probe");
+        DOCINFOW doc = {sizeof doc, title.c_str(), NULL, NULL, 0};
+        DOCINFOW* docAddress = &doc;
+        bool start = e.code == DOCUMENTEVENT_STARTDOC;
+        void* in = start ? (void*)&docAddress : NULL;
+        ULONG inSize = start ? (ULONG)sizeof docAddress : 0;
+        printf("document event %d (%s): %d\n", e.code, e.name,
+               event(printer, e.code == DOCUMENTEVENT_CREATEDCPRE ? NULL : dc, e.code, inSize, in, 0, NULL));
+    }
+    if (dc) DeleteDC(dc);
+    return 0;
+}
+// --- a user who is not an administrator ---------------------------------------------------
+
+// Whether this process's user is a member of the administrators.
+bool IsAdministrator()
+{
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID admins = NULL;
+    BOOL member = FALSE;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins))
+        return false;
+    if (!CheckTokenMembership(NULL, admins, &member)) member = FALSE;
+    FreeSid(admins);
+    return member != FALSE;
+}
+
+// The printer as a user who is not an administrator uses it (the probe run again with --user):
+// the document properties the driver gives that user, and the printer's properties shown to a
+// user without the right to change them.
+int DriveAsUser()
+{
+    printf("== a user who is not an administrator\n");
+#ifndef _WIN32
+    // The stand-in's token: the machine's user is not an administrator.
+    PLAT_MACHINE_CONFIG cfg;
+    PlatGetMachineConfig(&cfg);
+    cfg.administrator = FALSE;
+    PlatSetMachineConfig(&cfg);
+#endif
+    printf("administrator: %s\n", IsAdministrator() ? "yes" : "no");
+    HANDLE printer = NULL;
+    PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ACCESS_USE};
+    WString name = kPrinterName;
+    if (!OpenPrinterW(&name[0], &printer, &access)) {
+        printf("OpenPrinterW: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    HMODULE m = LoadConfig(printer);
+    SheetsFn sheets = m ? Bind<SheetsFn>(m, "DrvDocumentPropertySheets") : NULL;
+    SheetsFn deviceSheets = m ? Bind<SheetsFn>(m, "DrvDevicePropertySheets") : NULL;
+    if (!sheets || !deviceSheets) return 1;
+    DOCUMENTPROPERTYHEADER dph = {};
+    dph.cbSize = sizeof dph;
+    dph.hPrinter = printer;
+    dph.pszPrinterName = &name[0];
+    LONG_PTR size = sheets(NULL, (LPARAM)&dph);
+    std::vector<BYTE> out(size > 0 ? (size_t)size : 1, 0);
+    dph.pdmOut = (PDEVMODEW)out.data();
+    dph.cbOut = (DWORD)out.size();
+    dph.fMode = DM_OUT_BUFFER;
+    LONG_PTR r = size > 0 ? sheets(NULL, (LPARAM)&dph) : -1;
+    printf("document properties out: %ld size %ld:", (long)r, (long)size);
+    PrintHex(out.data(), out.size());
+    printf("\n");
+    DEVICEPROPERTYHEADER dev = {};
+    dev.cbSize = sizeof dev;
+    dev.Flags = DPS_NOPERMISSION;
+    dev.hPrinter = printer;
+    dev.pszPrinterName = &name[0];
+    DWORD result = 0;
+    LONG answer = OpenSheet("device-user", deviceSheets, (LPARAM)&dev, &result);
+    printf("device sheet without permission ended with OK: %ld result %ld\n", (long)answer, (long)(LONG)result);
+    ClosePrinter(printer);
+    return 0;
+}
+
+// Runs the probe again as a user who is not an administrator, its answers after this run's:
+// under Windows with this user's token restricted (the administrators a group for denying only),
+// on the stand-in with its machine's user no administrator.
+int RunAsUser(const char* self)
+{
+    fflush(stdout);
+#ifdef _WIN32
+    HANDLE token = NULL, restricted = NULL;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID admins = NULL;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token) ||
+        !AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins)) {
+        printf("no token for a user: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    SID_AND_ATTRIBUTES deny = {admins, 0};
+    BOOL ok = CreateRestrictedToken(token, 0, 1, &deny, 0, NULL, 0, NULL, &restricted);
+    FreeSid(admins);
+    CloseHandle(token);
+    if (!ok) {
+        printf("CreateRestrictedToken: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    WCHAR path[MAX_PATH];
+    GetModuleFileNameW(NULL, path, MAX_PATH);
+    WString command = WString(TEXT("\"")) + path + TEXT("\" --user");
+    if (g_sheetFolder) {
+        command += TEXT(" \"");
+        for (const char* p = g_sheetFolder; *p; p++) command.push_back((WCHAR)(unsigned char)*p);
+        command += TEXT("\"");
+    }
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    ok = CreateProcessAsUserW(restricted, NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    CloseHandle(restricted);
+    if (!ok) {
+        printf("CreateProcessAsUserW: error %u\n", (unsigned)GetLastError());
+        return 1;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return code == 0 ? 0 : 1;
+#else
+    std::string command = std::string("\"") + self + "\" --user";
+    if (g_sheetFolder) command += std::string(" \"") + g_sheetFolder + "\"";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+#endif
 }
 }  // namespace
 
@@ -774,10 +1047,18 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    if (argc != 2) {
-        fprintf(stderr, "usage: printer_probe STAGE (the folder of the driver's files)\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: printer_probe STAGE [SHEETS] | --user [SHEETS] (the folder of the driver's files; the "
+                        "folder the sheets' control lists and pictures go to)\n");
         return 2;
     }
+    if (strcmp(argv[1], "--user") == 0) {
+        if (argc == 3) g_sheetFolder = argv[2];
+        int rc = DriveAsUser();
+        fflush(stdout);
+        return rc;
+    }
+    if (argc == 3) g_sheetFolder = argv[2];
     HANDLE printer = Install(argv[1]);
     if (!printer) return 1;
     if (RunningUnderWine()) {
@@ -795,7 +1076,10 @@ int main(int argc, char** argv)
     PrintPrinterData(printer);
     int rc = DriveApplicationLibrary();
     rc |= DrivePrinterInterface(printer);
+    rc |= RunDocumentEvents(printer);
+    rc |= UpgradeDriver(printer);
     ClosePrinter(printer);
+    rc |= RunAsUser(argv[0]);
     fflush(stdout);
     return rc;
 }
