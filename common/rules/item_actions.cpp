@@ -4,6 +4,7 @@
 #include "desc_lookup.h"
 #include "settings/items.h"
 #include "rules/desc_option_rules.h"
+#include "settings/tables/item_ids.h"
 
 INT32 ItemRunAllActions(DriverContext* ctx)
 {
@@ -27,4 +28,13 @@ UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
     if (!ItemFindById(ctx, itemId)) return 0;
     FeatureNode* node = DescGetNodeForItem(itemId, ctx);
     return node ? RuleRunNodeActions(node, ctx) : 0;
+}
+
+// The switches that need an installable unit of the printer.
+static const UINT16 kUnitSwitches[] = {ITEM_vdmFuncSelectDuplex, ITEM_vdmFuncSelectStaple, ITEM_vdmFuncSelectPunch,
+                                       ITEM_vdmFunc2SelectFolding};
+
+void ItemRunUnitSwitchActions(DriverContext* ctx)
+{
+    for (UINT16 id : kUnitSwitches) ItemRunActions(ctx, id);
 }
