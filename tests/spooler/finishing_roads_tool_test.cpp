@@ -5,38 +5,17 @@
 // and punch positions take a second value list while the page (or the printed sheet) lies
 // landscape; the N-up kind and its layout are one choice; a unit the printer says it has not is
 // never asked for.
-#include "shell_run.h"
-#include "test_root.h"
-#include <filesystem>
+#include "demo_root_fixture.h"
 #include <fstream>
 #include <stdlib.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class FinishingRoadsToolTest : public RootTest {
+class FinishingRoadsToolTest : public DemoRootTest {
 protected:
-    void SetUp() override
-    {
-        RootTest::SetUp();
-        scratch_ = root_ + "-finishing";
-        fs::create_directories(scratch_);
-        ASSERT_EQ(Tool("vplxctl demo").status, 0);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(scratch_, ec);
-        RootTest::TearDown();
-    }
-    ShellRun Tool(const std::string& args)
-    {
-        return ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    }
     // An installed unit in the printer's data, as the installed-options page or the printer's
     // answer keeps it ("Fin500", "Duplex": 4 bytes, 1 or 0).
     void Unit(const char* name, bool installed)
@@ -90,7 +69,6 @@ protected:
             if (l.compare(0, variable.size() + 3, variable + " = ") == 0) return l;
         return "";
     }
-    std::string scratch_;
 };
 
 }  // namespace
