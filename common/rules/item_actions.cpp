@@ -30,11 +30,12 @@ UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
     return node ? RuleRunNodeActions(node, ctx) : 0;
 }
 
-// The switches that need an installable unit of the printer.
-static const UINT16 kUnitSwitches[] = {ITEM_vdmFuncSelectDuplex, ITEM_vdmFuncSelectStaple, ITEM_vdmFuncSelectPunch,
-                                       ITEM_vdmFunc2SelectFolding};
+// The installed options of the printer's installable units: the duplex unit, the finisher and
+// the hard disk.
+static const UINT16 kInstallableUnits[] = {ITEM_vdmSourceOptionTypeDuplex, ITEM_vdmOutputOptionType14,
+                                           ITEM_vdmOutputOptionTypeHDD};
 
-void ItemRunUnitSwitchActions(DriverContext* ctx)
+void ItemRunInstallableUnitActions(DriverContext* ctx)
 {
-    for (UINT16 id : kUnitSwitches) ItemRunActions(ctx, id);
+    for (UINT16 id : kInstallableUnits) ItemRunActions(ctx, id);
 }

@@ -290,9 +290,9 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
 #if VPLX_BUILD_UI
         if (ok && mode == 0) ApplyPendingInstallSettings(ctx);
 #endif
-        // The installed units are known now: a switch of a unit the printer has not (any more)
+        // The installed units are known now: what needs a unit the printer has not (any more)
         // is off before anyone reads the settings.
-        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) ItemRunUnitSwitchActions(ctx);
+        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
         if (ok) CtxSaveDevmodeCopy(ctx);
     }
     UtilFreeGlobal(fetched);

@@ -539,13 +539,15 @@ std::string ModelWithPosterKind()
     const std::string last = "*VPD_IDC_EDIT_CHOICE_NUP_KIND IDS_NUP_16IN1: \"\"\r\n";
     size_t at = text.find(last);
     if (at != std::string::npos) text.insert(at + last.size(), "*VPD_IDC_EDIT_CHOICE_NUP_KIND IDS_NUP_POSTER: \"\"\r\n");
-    // The poster has no sixteenth layout.
-    const std::string rules = "*Exclusive: { {VPD_IDC_EDIT_CHOICE_NUP_TYPE NULL NupOff NULL ";
-    at = text.find(rules);
+    // The poster has no sixteenth layout (upright; lying the model's layout rules disable it).
+    const std::string rule = "    {IDB_E_LAY_16D_P PageLying NULL NULL}\r\n";
+    at = text.find(rule);
     if (at != std::string::npos) {
-        text.replace(at, rules.size(), "*Exclusive: { {VPD_IDC_EDIT_CHOICE_NUP_TYPE NULL NupOff PosterLayouts ");
-        text.insert(at, "*Judge 2135=PosterKind: VPD_IDC_EDIT_CHOICE_NUP_KIND == IDS_NUP_POSTER\r\n"
-                        "*Item 1200=PosterLayouts: {\r\n    {IDB_E_LAY_16D_P PosterKind NULL NULL}\r\n}\r\n");
+        text.replace(at, rule.size(), "    {IDB_E_LAY_16D_P PosterOrLying NULL NULL}\r\n");
+        at = text.find("*Item 581=NupLayoutRules: {");
+        if (at != std::string::npos)
+            text.insert(at, "*Judge 2135=PosterKind: VPD_IDC_EDIT_CHOICE_NUP_KIND == IDS_NUP_POSTER\r\n"
+                            "*Judge 2136=PosterOrLying: PosterKind || PageLying\r\n");
     }
     return text;
 }
