@@ -114,6 +114,8 @@ static BOOL PageIsLandscape(DriverContext* ctx)
 
 void ItemTieNupTypeToKind(DriverContext* ctx)
 {
+    // Under the administrator's N-up lock the kind and its layout both come from the lock.
+    if (ItemIsNupKindLocked(ctx)) return;
     LONG_PTR kind = ItemGetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, NULL);
     if (ItemNupKindFromType(ItemGetStoredValueById(ctx, ITEM_vdmNUPType, NULL)) == kind) return;
     LONG_PTR first = ItemNupFirstTypeOfKind(kind, PageIsLandscape(ctx));

@@ -59,7 +59,8 @@ INT32 ItemNupKindFromType(LONG_PTR nupType);
 // kinds that have both; 0 for a code that is no kind.
 LONG_PTR ItemNupFirstTypeOfKind(LONG_PTR kind, BOOL landscape);
 // The N-up kind and type are one choice: when the type is not of the kind, the type becomes the
-// kind's first layout in the page's orientation. Every write of the kind runs it.
+// kind's first layout in the page's orientation. Every write of the kind runs it (not while
+// the administrator locks the N-up kind: the lock gives both).
 void ItemTieNupTypeToKind(DriverContext* ctx);
 
 // ---- item checks (0 invalid, 1 valid, 2 no control, 3 no node) ---------------------------------
