@@ -30,10 +30,10 @@ UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
     return node ? RuleRunNodeActions(node, ctx) : 0;
 }
 
-// The installed options of the printer's installable units: the duplex unit, the finisher and
-// the hard disk.
-static const UINT16 kInstallableUnits[] = {ITEM_vdmSourceOptionTypeDuplex, ITEM_vdmOutputOptionType14,
-                                           ITEM_vdmOutputOptionTypeHDD};
+// The installed options of the printer's installable units that job switches need: the duplex
+// unit and the finisher. (A kept job without the hard disk is a print type the rules disable,
+// which the validation repairs.)
+static const UINT16 kInstallableUnits[] = {ITEM_vdmSourceOptionTypeDuplex, ITEM_vdmOutputOptionType14};
 
 void ItemRunInstallableUnitActions(DriverContext* ctx)
 {
