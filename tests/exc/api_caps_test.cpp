@@ -189,13 +189,15 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // mode": 600 and 1200 dpi; "56 | ... its enabled values followed by 0": RADIOLIST_10's two
     // and the 0; "61 | colour modes: enabled values of vdmColorMode": GLAYMODE's three; "106 |
     // ... 0 first unless the N-up kind lock is on; then for every enabled value k of
-    // vdmNUPPOSTKind ... the enabled values of vdmNUPType are appended": 1 + 4 kinds x 14 layouts
-    // (NupOff greys, it does not disable); "268 | enabled values of vdmBalanceMacro": RADIOLIST_4's
+    // vdmNUPPOSTKind ... the enabled values of vdmNUPType are appended": 1 + 4 kinds x 15 layouts
+    // (the portrait page's list: the three 2 in 1 layouts, which both lists have, and the twelve
+    // upright 4, 9 and 16 in 1 ones; the model disables the twelve lying ones; NupOff greys, it
+    // does not disable); "268 | enabled values of vdmBalanceMacro": RADIOLIST_4's
     // three, "269" their names; "281 | ... enabled values of vdmColorMatchingMode ...; then 200 + i
     // for every colour profile i": ICMMODE's three and no profile, "282" their names; "119 |
     // vdmExtOutput2NearStandard" is offered: "*OpenUI *VPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE:
     // Boolean" with no rule that disables it.
-    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 57}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 1},
+    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 61}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 1},
 };
 
 TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
