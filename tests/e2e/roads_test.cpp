@@ -1,0 +1,158 @@
+// What the user chooses is what the printer gets: every feature the shipped model's job and page
+// templates reference, every value, both orientations, on each road a setting takes, with the
+// header lines worked out from the model's text alone (e2e_cases.h) and compared with the lines
+// of the printed job's decoded stream. "The command strings of the selected options of settings"
+// make the header: for each of the feature's PJL variables the job carries exactly the lines the
+// option's command, between the feature's two texts, and the template's conditions give.
+#include "description/desc_image.h"
+#include "driver_install.h"
+#include "e2e_cases.h"
+#include "e2e_roads.h"
+#include "shell_run.h"
+#include "settings/context.h"
+#include "settings/env.h"
+#include "test_root.h"
+#include <winspool.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ModelPath() { return std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd"; }
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& l : lines) s += "  " + l + "\n";
+    return s.empty() ? "  (none)\n" : s;
+}
+
+// The model's installed options kept in the printer's data ("Duplex" the duplex unit, "Fin500" the
+// finisher, "HDD" the hard disk, "1Step" the paper feed unit, with three steps, and the trays it
+// brings): every unit installed, so that every option can be chosen.
+const struct {
+    const char16_t* name;
+    BYTE value;
+} kUnitValues[] = {{u"Duplex", 1},     {u"Fin500", 1},     {u"HDD", 1},        {u"1Step", 1},
+                   {u"1StepNum", 3},   {u"Tray2Field", 1}, {u"Tray3Field", 1}, {u"Tray4Field", 1}};
+
+class E2eRoadsTest : public RootTest {
+protected:
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        ASSERT_TRUE(RootSetAdministrator(true));
+        ShellRun demo = ShellRunCommand("VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/vplxctl demo");
+        ASSERT_EQ(demo.status, 0) << demo.out;
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
+        for (const auto& u : kUnitValues) {
+            BYTE v[4] = {u.value, 0, 0, 0};
+            EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)u.name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
+        }
+        ClosePrinter(h);
+        std::string why;
+        ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
+        model_ = ReadText(ModelPath());
+        ASSERT_TRUE(ModelTextRead(model_, &text_, &why)) << why;
+        ASSERT_TRUE(E2eMakeCases(model_, &cases_, &why)) << why;
+    }
+    void TearDown() override
+    {
+        RoadClosePrinter(&printer_);
+        // The job settings' contexts leave the model's image and the named mutex to the process,
+        // as a driver library keeps them until it is detached.
+        DescFreeAllCachedImages();
+        CtxCachePurge(TRUE);
+        EnvTermLocks();
+        RootTest::TearDown();
+    }
+    // The --set arguments of a case, in the order the case sets its features.
+    std::vector<std::string> Sets(const E2eCase& c)
+    {
+        std::vector<std::string> sets;
+        for (const std::string& f : c.order) sets.push_back(E2eSetArgument(text_, f, c.settings.at(f)));
+        return sets;
+    }
+    RoadPrinter printer_;
+    std::string model_;
+    ModelText text_;
+    std::vector<E2eCase> cases_;
+};
+
+}  // namespace
+
+// The reading of the model finds what a model of this family must have: the templates and their
+// references, with options and commands.
+TEST_F(E2eRoadsTest, ModelReadingFindsTheTemplatesFeatures)
+{
+    ASSERT_TRUE(text_.templates.count("JobStart"));
+    ASSERT_TRUE(text_.templates.count("PageStart"));
+    const ModelFeature* duplex = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX");
+    ASSERT_NE(duplex, nullptr);
+    ASSERT_NE(duplex->Option("True"), nullptr);
+    EXPECT_EQ(duplex->Option("True")->command, "@PJL SET DUPLEX = ON \r\n");
+    const ModelFeature* copies = text_.Feature("VPD_IDC_PRESET_EDIT_COPIES");
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(copies->prefix, "@PJL SET COPIES = ");
+    EXPECT_GT(cases_.size(), 100u);
+}
+
+// A job's own settings (vplxprint --set): every case the road can take, printed and decoded.
+TEST_F(E2eRoadsTest, JobSettingsReachTheJobHeader)
+{
+    int failures = 0;
+    for (const E2eCase& c : cases_) {
+        if (!c.unreachable[kRoadSet].empty()) continue;
+        SCOPED_TRACE(c.Name());
+        std::vector<BYTE> devmode;
+        std::string why;
+        std::vector<std::string> sets = Sets(c);
+        if (!RoadJobSettings(&printer_, sets, &devmode, &why)) {
+            ADD_FAILURE() << "refused: " << why;
+            failures++;
+            continue;
+        }
+        JobHeader h;
+        ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+        std::vector<std::string> job = E2eLinesOf(h.job, c.variables), page = E2eLinesOf(h.page, c.variables);
+        if (job != c.job || page != c.page) failures++;
+        EXPECT_EQ(job, c.job) << "job header, expected:\n" << Joined(c.job) << "got:\n" << Joined(job);
+        EXPECT_EQ(page, c.page) << "page header, expected:\n" << Joined(c.page) << "got:\n" << Joined(page);
+    }
+    RecordProperty("failing_cases", failures);
+}
+
+// The application library's PJL interface: the job's command base (the default job's header),
+// one variable changed to the line the case expects; the base then carries that line and no
+// other of its variable.
+TEST_F(E2eRoadsTest, PjlInterfaceTakesTheModelsLines)
+{
+    JobHeader plain;
+    std::string why;
+    ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
+    PjlRoad road;
+    ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
+    std::set<std::string> done;
+    for (const E2eCase& c : cases_) {
+        if (!c.unreachable[kRoadPjl].empty()) continue;
+        for (const std::string& line : c.job) {
+            if (!done.insert(line).second) continue;
+            SCOPED_TRACE(c.Name() + ": " + line);
+            std::vector<std::string> base;
+            if (!PjlRoadUpdate(&road, plain.job, line, &base, &why)) {
+                ADD_FAILURE() << why;
+                continue;
+            }
+            EXPECT_EQ(E2eLinesOf(base, {ModelTextVariable(line)}), std::vector<std::string>{line}) << Joined(base);
+        }
+    }
+}
