@@ -56,12 +56,16 @@ const char* const kPjlJobVariables[] = {
     "DSTRESOLUTIONH", "DSTRESOLUTIONW", "SRCRESOLUTIONH", "SRCRESOLUTIONW", "COLORSELECT", "SIMPLEXBINDING",
     "FORCEFEED", "BOOKLET", nullptr};
 
-bool IsPjlJobVariable(const std::string& v)
+}  // namespace
+
+bool E2eIsPjlJobVariable(const std::string& v)
 {
     for (const char* const* p = kPjlJobVariables; *p; p++)
         if (v == *p) return true;
     return false;
 }
+
+namespace {
 
 UINT16 ItemOf(const std::string& feature)
 {
@@ -276,6 +280,7 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                 if (!ModelTextExpand(m, "JobStart", c.settings, &job, why) ||
                     !ModelTextExpand(m, "PageStart", c.settings, &page, why))
                     return *why = c.Name() + ": " + *why, false;
+                c.expanded = job;
                 // In landscape the option a stored value names may be another of the same setting.
                 const ModelOption* land = landscape ? LandscapeOption(m, *f, value) : nullptr;
                 for (auto* lines : {&job, &page}) {
@@ -314,13 +319,17 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                         c.unreachable[kRoadSet] = "its condition needs " + pre + ", which no devmode setting carries";
                 bool pjl = !c.variables.empty();
                 for (const std::string& v : c.variables)
-                    if (!IsPjlJobVariable(v)) pjl = false;
+                    if (!E2eIsPjlJobVariable(v)) pjl = false;
                 if (!pjl)
                     c.unreachable[kRoadPjl] = c.variables.empty() ? "the feature gives no PJL variable"
                                                                   : "the PJL interface has no job variable " +
                                                                         c.variables.front();
+                else if (name == "VPD_IDC_PRESET_CHOICE_SOURCETRAY" && value == "IDS_SOURCE_TRAY4")
+                    c.unreachable[kRoadPjl] = "the interface's TRAY takes ALL, TRAY1, TRAY2, TRAY3 and MULTI only";
                 else if (c.job.empty())
                     c.unreachable[kRoadPjl] = "the template gives no line for it: nothing to set";
+                else if (std::none_of(job.begin(), job.end(), [&](const ExpandedLine& l) { return l.feature == name; }))
+                    c.unreachable[kRoadPjl] = "its own option gives no line (another feature's line stands for it)";
                 out->push_back(c);
             }
         }

@@ -18,6 +18,7 @@ struct E2eCase {
     std::vector<std::string> order;      // the features of `settings` in the order a road sets them
     std::vector<std::string> variables;  // the PJL variables the feature can give
     std::vector<std::string> job, page;  // the expected lines of those variables, job and page header
+    std::vector<ExpandedLine> expanded;  // every line of the job template for the case
     std::string unreachable[kRoadCount]; // why a road cannot take the case ("" = it can)
     std::string Name() const;            // "VPD_IDC_EDIT_CHOICE_DUPLEX=True landscape"
 };
@@ -31,6 +32,9 @@ std::string E2eSetArgument(const ModelText& m, const std::string& feature, const
 
 // The lines of `lines` whose PJL variable is one of `variables`, in order.
 std::vector<std::string> E2eLinesOf(const std::vector<std::string>& lines, const std::vector<std::string>& variables);
+
+// TRUE for a PJL variable the application library's command interface takes as a job variable.
+bool E2eIsPjlJobVariable(const std::string& variable);
 
 // The table of docs/end-to-end.md written from the cases.
 std::string E2eTable(const std::vector<E2eCase>& cases);

@@ -139,20 +139,38 @@ TEST_F(E2eRoadsTest, PjlInterfaceTakesTheModelsLines)
     JobHeader plain;
     std::string why;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
+    // The base: the default job's lines of the interface's job variables.
+    std::vector<std::string> base0;
+    for (const std::string& l : plain.job)
+        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base0.push_back(l);
+    ASSERT_FALSE(base0.empty()) << Joined(plain.job);
+    // The interface needs the orientation and the output paper under its own names, which the
+    // model's header does not use (it writes ORIENTATION and no PAPER line): given as it takes them.
+    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
+        if (E2eLinesOf(base0, {ModelTextVariable(required)}).empty()) base0.push_back(required);
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
-    std::set<std::string> done;
     for (const E2eCase& c : cases_) {
         if (!c.unreachable[kRoadPjl].empty()) continue;
-        for (const std::string& line : c.job) {
-            if (!done.insert(line).second) continue;
-            SCOPED_TRACE(c.Name() + ": " + line);
-            std::vector<std::string> base;
-            if (!PjlRoadUpdate(&road, plain.job, line, &base, &why)) {
-                ADD_FAILURE() << why;
-                continue;
+        SCOPED_TRACE(c.Name());
+        // The lines of the case's settings in the order it sets them (its conditions first), each
+        // given to the interface as one change, as an application changes one variable at a time.
+        std::vector<std::string> updates;
+        for (const std::string& f : c.order)
+            for (const ExpandedLine& l : c.expanded)
+                if (l.feature == f && E2eIsPjlJobVariable(ModelTextVariable(l.line))) updates.push_back(l.line);
+        std::vector<std::string> base = base0;
+        bool ok = true;
+        for (const std::string& line : updates) {
+            std::vector<std::string> next;
+            if (!PjlRoadUpdate(&road, base, line, &next, &why)) {
+                ADD_FAILURE() << line << ": " << why;
+                ok = false;
+                break;
             }
-            EXPECT_EQ(E2eLinesOf(base, {ModelTextVariable(line)}), std::vector<std::string>{line}) << Joined(base);
+            base = next;
         }
+        if (!ok) continue;
+        EXPECT_EQ(E2eLinesOf(base, c.variables), c.job) << Joined(base);
     }
 }
