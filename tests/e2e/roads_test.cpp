@@ -13,6 +13,7 @@
 #include "settings/env.h"
 #include "test_root.h"
 #include <winspool.h>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -81,6 +82,29 @@ protected:
         std::vector<std::string> sets;
         for (const std::string& f : c.order) sets.push_back(E2eSetArgument(text_, f, c.settings.at(f)));
         return sets;
+    }
+    // One of the printer's installed options in its data (a unit taken away or put back); the
+    // printer is opened again so that its default devmode is read afresh.
+    void SetUnit(const char16_t* name, BYTE value)
+    {
+        RoadClosePrinter(&printer_);
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
+        BYTE v[4] = {value, 0, 0, 0};
+        EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
+        ClosePrinter(h);
+        std::string why;
+        ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
+    }
+    // The line the model gives a feature's option, between the feature's two texts.
+    std::string Line(const std::string& feature, const std::string& option)
+    {
+        const ModelFeature* f = text_.Feature(feature);
+        const ModelOption* o = f ? f->Option(option) : nullptr;
+        if (!o) return "(the model has no " + feature + " " + option + ")";
+        std::vector<std::string> lines = RoadLines(f->prefix + o->command + f->suffix);
+        return lines.empty() ? std::string() : lines.front();
     }
     RoadPrinter printer_;
     std::string model_;
@@ -173,4 +197,68 @@ TEST_F(E2eRoadsTest, PjlInterfaceTakesTheModelsLines)
         if (!ok) continue;
         EXPECT_EQ(E2eLinesOf(base, c.variables), c.job) << Joined(base);
     }
+}
+
+// A rule of the model refuses or resolves a combination the same way on every road, and an option
+// of a unit the printer does not have is never sent. The model's words: "The duplex unit turns
+// neither envelopes, transparencies, labels and extra thick paper" (duplex is turned off), "1200
+// dpi is not possible on this media: 600 dpi is used", and the installed options' conditions
+// (NoDuplexUnit, NoFinisher) that disable duplex and stapling. On the job settings a road either
+// refuses the combination or prints it resolved; on the PJL interface the base never keeps it.
+TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
+{
+    const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
+    const std::string stapleOff = Line("VPD_IDC_FINISH_CHOICE_STAPLE", "False");
+    const std::string hi = Line("VPD_PrintQuality", "DMRESO_1200DPI");
+    const std::string transparency = Line("VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY");
+    struct {
+        const char* name;
+        const char16_t* unit;   // a unit taken away for the case, or none
+        std::vector<std::string> sets;
+        std::vector<std::string> pjl;   // the lines an application changes, in turn
+        std::string never;              // a line the job must not carry
+    } cases[] = {
+        {"duplex on transparencies", nullptr,
+         {"dmDuplex=2", "vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY", "dmDefaultSource=IDS_SOURCE_MULTI"},
+         {duplexOn, transparency}, duplexOn},
+        {"transparencies at 1200 dpi", nullptr,
+         {"vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY", "dmDefaultSource=IDS_SOURCE_MULTI", "dmPrintQuality=DMRESO_1200DPI"},
+         {}, hi},
+        {"duplex without the duplex unit", u"Duplex", {"dmDuplex=2"}, {duplexOn}, duplexOn},
+        {"duplex through its own switch without the unit", u"Duplex", {"vdmFuncSelectDuplex=1"}, {}, duplexOn},
+        {"stapling without the finisher", u"Fin500",
+         {"vdmFuncSelectSort=1", "vdmFuncSelectStaple=1"}, {}, Line("VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P")},
+    };
+    std::string why;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unit) SetUnit(c.unit, 0);
+        std::vector<BYTE> devmode;
+        if (RoadJobSettings(&printer_, c.sets, &devmode, &why)) {
+            JobHeader h;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), c.never), 0) << "job settings: the job carries " << c.never
+                                                                           << "\n" << Joined(h.job);
+        }
+        if (!c.pjl.empty()) {
+            JobHeader plain;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
+            std::vector<std::string> base;
+            for (const std::string& l : plain.job)
+                if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
+            for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
+                if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+            PjlRoad road;
+            ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
+            for (const std::string& line : c.pjl) {
+                std::vector<std::string> next;
+                ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << line << ": " << why;
+                base = next;
+            }
+            EXPECT_EQ(std::count(base.begin(), base.end(), c.never), 0) << "PJL interface: the base keeps " << c.never
+                                                                         << "\n" << Joined(base);
+        }
+        if (c.unit) SetUnit(c.unit, 1);
+    }
+    (void)stapleOff;
 }
