@@ -351,6 +351,12 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "job's command base). A road that cannot take a case says why. The suite's printer has every unit\n"
         "installed (duplex unit, finisher, hard disk); a setting the template reaches only under a condition is given\n"
         "with the settings that make the condition hold (listed under \"with\").\n\n"
+        "Beside this table the suite drives the document sheet through its controls (the orientation radios,\n"
+        "\"2-sided printing\", the pages-per-sheet choice, \"Collate\" and \"Staple\", in both orientations:\n"
+        "`E2eRoadsTest.DocumentSheetControlsReachTheJobHeader`), checks the model's rules and the missing units on\n"
+        "the job settings and the PJL interface (`E2eRoadsTest.RulesAndMissingUnitsHoldOnEveryRoad`), and the\n"
+        "sheets' OK without a change (`SheetInvariantsTest`). The application interface's status set, a preset\n"
+        "applied and a bundle imported on another printer have no case here yet.\n\n"
         "| feature | value | orientation | with | job header lines | set | pjl |\n"
         "|---|---|---|---|---|---|---|\n";
     for (const E2eCase& c : cases) {

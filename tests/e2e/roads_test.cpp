@@ -9,6 +9,7 @@
 #include "e2e_cases.h"
 #include "e2e_roads.h"
 #include "shell_run.h"
+#include "settings/tables/name_tables.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "test_root.h"
@@ -261,4 +262,61 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
         if (c.unit) SetUnit(c.unit, 1);
     }
     (void)stapleOff;
+}
+
+// The document sheet, through its controls as a user works them (vplxprops plays the sheet; its
+// accepted devmode is printed): the Basic page's orientation radios, the Layout page's "2-sided
+// printing" box and the pages-per-sheet choice, the Finishing page's "Collate" and "Staple" boxes.
+// The expected lines are the model's: the switched feature's option and, where the template reaches
+// them, the default option of the feature under it ("*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX_TYPE").
+TEST_F(E2eRoadsTest, DocumentSheetControlsReachTheJobHeader)
+{
+    const std::string dir = root_ + "-sheet";
+    ShellRunCommand("mkdir -p '" + dir + "'");
+    auto play = [&](const std::string& script, std::vector<BYTE>* devmode) {
+        std::ofstream(dir + "/script.txt") << script;
+        ShellRun r = ShellRunCommand("cd '" + dir + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) +
+                                     "/vplxprops sheet --printer 'VPLX Sample' --doc --script script.txt --out out.dm");
+        std::string bytes = ReadText(dir + "/out.dm");
+        devmode->assign(bytes.begin(), bytes.end());
+        return r;
+    };
+    std::vector<BYTE> first;
+    ShellRun opened = play("ok\n", &first);
+    ASSERT_EQ(opened.status, 0) << opened.out;
+    const ModelFeature* binding = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
+    const ModelFeature* nupType = text_.Feature("VPD_IDC_EDIT_CHOICE_NUP_TYPE");
+    const ModelFeature* stapleType = text_.Feature("VPD_IDC_FINISH_CHOICE_STAPLE_TYPE");
+    ASSERT_TRUE(binding && nupType && stapleType);
+    // The layouts of four pages: the first 4-in-1 option of the model's list.
+    std::string fourUp;
+    for (const ModelOption& o : nupType->options)
+        if (fourUp.empty() && o.name.find("_LAY_4") != std::string::npos) fourUp = o.name;
+    struct {
+        const char* name;
+        std::string steps;
+        std::vector<std::pair<std::string, std::string>> lines;   // feature, option
+    } cases[] = {
+        {"2-sided printing", "tab 2\nclick 2136\n",
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "True"}, {binding->name, binding->defaultValue}}},
+        {"4 pages per sheet", "tab 2\nclick 2082\nselect 2083 1\n", {{nupType->name, fourUp}}},
+        {"stapled", "tab 3\nclick 2155\nclick 2160\n", {{stapleType->name, stapleType->defaultValue}}},
+    };
+    std::string why;
+    for (const auto& c : cases) {
+        for (bool landscape : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (landscape ? ", landscape" : ", portrait"));
+            std::vector<BYTE> devmode;
+            ShellRun r = play(std::string(landscape ? "tab 1\nclick 2027\n" : "") + c.steps + "answer ok\nok\n", &devmode);
+            ASSERT_EQ(r.status, 0) << r.out;
+            ASSERT_GT(devmode.size(), sizeof(DEVMODEW)) << r.out;
+            JobHeader h;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+            for (const auto& fl : c.lines) {
+                std::string want = Line(fl.first, fl.second);
+                EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << r.out << Joined(h.job);
+            }
+        }
+    }
+    ShellRunCommand("rm -rf '" + dir + "'");
 }
