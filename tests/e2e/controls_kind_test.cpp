@@ -4,6 +4,7 @@
 // control (numeric edit, spin, scroll bar, slider) for a numeric feature and a text edit for a text
 // feature; static texts and pictures show any, push buttons show none. Read from the page table's text (ui64/pages/page_rows.txt: "SYMBOL ID TYPE
 // ...", "its item is the symbol's item") and the model's text, each by this suite's own reading.
+#include "controls/ctl_type_ids.h"
 #include "model_text.h"
 #include <gtest/gtest.h>
 #include <fstream>
@@ -20,12 +21,25 @@ std::string ReadText(const std::string& path)
 }
 
 // Control types by what they show (the page table's numbers).
-const std::set<int> kShowsAnything = {1, 2, 3, 4, 5, 6, 21, 24, 44, 45, 46, 64, 65, 83, 101, 102, 104};
-const std::set<int> kChoice = {41, 42, 43, 47, 48, 49, 50, 84, 85, 105};
-const std::set<int> kOnOff = {22, 41, 42, 43, 47, 48, 49, 50, 84, 85, 105};
-const std::set<int> kChoiceOfTwo = {22, 41, 42, 43, 47, 48, 49, 50, 84, 85, 105};
-const std::set<int> kNumber = {23, 63, 81, 82, 84, 85};
-const std::set<int> kText = {61, 62};
+const std::set<int> kShowsAnything = {
+    CTL_TYPE_STATIC_TEXT,    CTL_TYPE_PICTURE,        CTL_TYPE_ICON,           CTL_TYPE_GROUP_BOX,
+    CTL_TYPE_STATIC_TEXT_5,  CTL_TYPE_STATIC_TEXT_6,  CTL_TYPE_BUTTON,         CTL_TYPE_LABEL_BUTTON,
+    CTL_TYPE_STATIC_TEXT_44, CTL_TYPE_STATIC_TEXT_45, CTL_TYPE_STATIC_TEXT_46, CTL_TYPE_STATIC_TEXT_64,
+    CTL_TYPE_STATIC_TEXT_65, CTL_TYPE_STATIC_TEXT_83, CTL_TYPE_STATIC_TEXT_101, CTL_TYPE_STATIC_TEXT_102,
+    CTL_TYPE_TAB};
+const std::set<int> kChoice = {CTL_TYPE_RADIO,      CTL_TYPE_LIST_BOX,    CTL_TYPE_COMBO,  CTL_TYPE_PICTURE_LIST,
+                               CTL_TYPE_DRAWN_COMBO, CTL_TYPE_CHECK_LIST, CTL_TYPE_PRESET_LIST, CTL_TYPE_SLIDER,
+                               CTL_TYPE_TRACKBAR,   CTL_TYPE_TREE};
+// An on/off feature: a check box, or a choice of its two values.
+const std::set<int> kOnOff = [] {
+    std::set<int> s = kChoice;
+    s.insert(CTL_TYPE_CHECK_BOX);
+    return s;
+}();
+const std::set<int> kChoiceOfTwo = kOnOff;
+const std::set<int> kNumber = {CTL_TYPE_SPIN,       CTL_TYPE_NUM_EDIT, CTL_TYPE_SPIN_81,
+                               CTL_TYPE_SCROLL_BAR, CTL_TYPE_SLIDER,   CTL_TYPE_TRACKBAR};
+const std::set<int> kText = {CTL_TYPE_EDIT, CTL_TYPE_EDIT_62};
 
 const std::set<int>* KindsFor(const ModelFeature& f)
 {

@@ -2,6 +2,7 @@
 #include "e2e_roads.h"
 #include "job_options.h"
 #include "stream_decode.h"
+#include "stream_records.h"
 #include "vplxexc.h"
 #include <winspool.h>
 #include <winddi.h>
@@ -11,9 +12,6 @@
 #include <iterator>
 
 namespace {
-
-// Outer record types of the stream: the job header text and the page header text.
-const uint8_t kJobText = 0xF3, kPageText = 0xF4;
 
 template <class F, class P>
 F As(P p)
@@ -160,8 +158,8 @@ bool RoadPrint(RoadPrinter* p, const DEVMODEW* devmode, JobHeader* out, std::str
     std::string jobText, pageText;
     bool pageSeen = false;
     for (const StreamOuterRecord& r : decoded.outer) {
-        if (r.type == kJobText) jobText.append(r.payload.begin(), r.payload.end());
-        if (r.type == kPageText && !pageSeen) {
+        if (r.type == STREAM_REC_JOB_HEADER) jobText.append(r.payload.begin(), r.payload.end());
+        if (r.type == STREAM_REC_PAGE_HEADER && !pageSeen) {
             pageText.assign(r.payload.begin(), r.payload.end());
             pageSeen = true;
         }
