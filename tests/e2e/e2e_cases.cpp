@@ -173,13 +173,9 @@ std::vector<std::string> VariablesOf(const ModelFeature& f)
 {
     std::vector<std::string> out;
     auto add = [&](const std::string& text) {
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            std::string v = ModelTextVariable(text.substr(start, end - start));
+        for (const std::string& line : ModelTextLines(text)) {
+            std::string v = ModelTextVariable(line);
             if (!v.empty() && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
-            start = end + 2;
         }
     };
     if (f.hasOptionCommand) add(f.prefix + "x" + f.suffix);
@@ -289,17 +285,10 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                     for (const ExpandedLine& l : *lines) {
                         if (land && l.feature == name) {
                             if (!replaced) {
-                                std::string t = f->prefix + land->command + f->suffix;
-                                size_t start = 0;
-                                while (start < t.size()) {
-                                    size_t end = t.find("\r\n", start);
-                                    if (end == std::string::npos) end = t.size();
-                                    std::string one = t.substr(start, end - start);
+                                for (const std::string& one : ModelTextLines(f->prefix + land->command + f->suffix))
                                     if (std::find(c.variables.begin(), c.variables.end(), ModelTextVariable(one)) !=
                                         c.variables.end())
                                         dest.push_back(one);
-                                    start = end + 2;
-                                }
                                 replaced = true;
                             }
                             continue;

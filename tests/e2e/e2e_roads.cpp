@@ -1,6 +1,7 @@
 // The roads of the end-to-end suite (e2e_roads.h).
 #include "e2e_roads.h"
 #include "job_options.h"
+#include "model_text.h"
 #include "stream_decode.h"
 #include "stream_records.h"
 #include "vplxexc.h"
@@ -103,18 +104,7 @@ void RoadClosePrinter(RoadPrinter* p)
     p->graphics = NULL;
 }
 
-std::vector<std::string> RoadLines(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
+std::vector<std::string> RoadLines(const std::string& text) { return ModelTextLines(text); }
 
 bool RoadOpenPrinter(RoadPrinter* p, std::string* why)
 {
