@@ -8,7 +8,7 @@ if(TARGET vplx_test_e2e)
   target_sources(vplx_test_e2e PRIVATE ${PROJECT_SOURCE_DIR}/tools/vplxprint/job_options.cpp)
   target_include_directories(vplx_test_e2e PRIVATE ${PROJECT_SOURCE_DIR}/tools/vplxprint ${PROJECT_SOURCE_DIR}/exclude
     ${PROJECT_SOURCE_DIR}/ui64)
-  foreach(_dep vplxgr vplxexc vplxctl vplxprops VX95C124)
+  foreach(_dep vplxgr vplxexc vplxctl vplxprops vplxstore VX95C124)
     if(TARGET ${_dep})
       add_dependencies(vplx_test_e2e ${_dep})
     endif()

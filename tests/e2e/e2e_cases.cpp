@@ -344,8 +344,10 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "\"2-sided printing\", the pages-per-sheet choice, \"Collate\" and \"Staple\", in both orientations:\n"
         "`E2eRoadsTest.DocumentSheetControlsReachTheJobHeader`), checks the model's rules and the missing units on\n"
         "the job settings and the PJL interface (`E2eRoadsTest.RulesAndMissingUnitsHoldOnEveryRoad`), and the\n"
-        "sheets' OK without a change (`SheetInvariantsTest`). The application interface's status set, a preset\n"
-        "applied and a bundle imported on another printer have no case here yet.\n\n"
+        "sheets' OK without a change (`SheetInvariantsTest`); a preset applied and a setting file imported on a\n"
+        "second printer carry the sheet's \"2-sided printing\" in both orientations\n"
+        "(`E2eRoadsTest.PresetAndImportedSettingsReachTheJobHeader`). The application interface's status set has\n"
+        "no case here yet.\n\n"
         "| feature | value | orientation | with | job header lines | set | pjl |\n"
         "|---|---|---|---|---|---|---|\n";
     for (const E2eCase& c : cases) {

@@ -56,7 +56,7 @@ bool DrivePages(RoadPrinter* p, DEVMODEW* devmode, DWORD job, std::string* why)
     auto startPage = As<PFN_DrvStartPage>(Hook(data, INDEX_DrvStartPage));
     auto sendPage = As<PFN_DrvSendPage>(Hook(data, INDEX_DrvSendPage));
     auto endDoc = As<PFN_DrvEndDoc>(Hook(data, INDEX_DrvEndDoc));
-    std::u16string printer = u"VPLX Sample", doc = u"e2e";
+    std::u16string printer = p->name, doc = u"e2e";
     HDEV hdev = PlatEngCreateDevice();
     PlatEngSetDeviceHooks(hdev, data.pdrvfn, data.c);
     GDIINFO gdi;
@@ -109,7 +109,7 @@ std::vector<std::string> RoadLines(const std::string& text) { return ModelTextLi
 bool RoadOpenPrinter(RoadPrinter* p, std::string* why)
 {
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW((LPWSTR)u"VPLX Sample", &p->handle, &defaults))
+    if (!OpenPrinterW((LPWSTR)p->name.c_str(), &p->handle, &defaults))
         return *why = "OpenPrinterW failed: " + std::to_string(GetLastError()), false;
     DWORD needed = 0;
     GetPrinterW(p->handle, 2, NULL, 0, &needed);

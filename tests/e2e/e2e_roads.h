@@ -18,13 +18,14 @@ struct RoadPrinter {
     HANDLE handle = NULL;
     std::vector<BYTE> defaults;
     HMODULE graphics = NULL;   // vplxgr.dll, loaded at the first print and kept for the next
+    std::u16string name = u"VPLX Sample";
     ~RoadPrinter();
 };
 
 // Closes the printer and frees the graphics library.
 void RoadClosePrinter(RoadPrinter* p);
 
-// Opens the printer and reads its default devmode; false with the reason.
+// Opens the printer p->name and reads its default devmode; false with the reason.
 bool RoadOpenPrinter(RoadPrinter* p, std::string* why);
 
 // Prints one blank page with the devmode through vplxgr.dll and decodes the job's stream.

@@ -320,3 +320,60 @@ TEST_F(E2eRoadsTest, DocumentSheetControlsReachTheJobHeader)
     }
     ShellRunCommand("rm -rf '" + dir + "'");
 }
+
+// A preset applied and a setting file imported on another printer of the model carry the settings
+// they were made from: the document sheet's "2-sided printing" (with its default binding) in each
+// orientation becomes the printer's preferences, is saved as a preset and exported as a setting
+// file; the preferences are set back; then the preset applied (vplxstore preset apply) and the
+// file imported into a second printer (vplxstore import) give jobs with the model's lines.
+TEST_F(E2eRoadsTest, PresetAndImportedSettingsReachTheJobHeader)
+{
+    const std::string dir = root_ + "-files";
+    ShellRunCommand("mkdir -p '" + dir + "'");
+    auto tool = [&](const std::string& args) {
+        return ShellRunCommand("cd '" + dir + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
+    };
+    ShellRun added = tool("vplxctl printer add 'VPLX Other' --driver 'ZANDO NOVRA TQ K736 VPLX'");
+    ASSERT_EQ(added.status, 0) << added.out;
+    std::ofstream(dir + "/first.txt") << "ok\n";
+    ASSERT_EQ(tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script first.txt").status, 0);
+    const ModelFeature* binding = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
+    ASSERT_TRUE(binding);
+    const std::vector<std::string> want = {Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), Line(binding->name, binding->defaultValue)};
+    std::string why;
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        std::ofstream(dir + "/duplex.txt") << (landscape ? "tab 1\nclick 2027\n" : "") << "tab 2\nclick 2136\nok\n";
+        ShellRun r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script duplex.txt");
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = tool("vplxstore preset save --printer 'VPLX Sample' --name E2E");
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = tool("vplxstore export --printer 'VPLX Sample' settings.vsu");
+        ASSERT_EQ(r.status, 0) << r.out;
+        // The preferences back to simplex portrait, so that only the preset can bring them.
+        std::ofstream(dir + "/back.txt") << "tab 1\nclick 2026\ntab 2\nclick 2136\nok\n";
+        r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script back.txt");
+        ASSERT_EQ(r.status, 0) << r.out;
+        ShellRun list = tool("vplxstore preset list --printer 'VPLX Sample'");
+        size_t at = list.out.find("\"E2E\"");
+        ASSERT_NE(at, std::string::npos) << list.out;
+        size_t lineStart = list.out.rfind('\n', at) + 1;
+        std::string index = std::to_string(atoi(list.out.c_str() + lineStart));
+        r = tool("vplxstore preset apply --printer 'VPLX Sample' --index " + index);
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = tool("vplxstore import --printer 'VPLX Other' settings.vsu");
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const char16_t* printer : {u"VPLX Sample", u"VPLX Other"}) {
+            SCOPED_TRACE(printer[5] == 'S' ? "the preset applied" : "the setting file imported on another printer");
+            RoadPrinter p;
+            p.name = printer;
+            ASSERT_TRUE(RoadOpenPrinter(&p, &why)) << why;
+            JobHeader h;
+            ASSERT_TRUE(RoadPrint(&p, (const DEVMODEW*)p.defaults.data(), &h, &why)) << why;
+            for (const std::string& line : want)
+                EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << Joined(h.job);
+            RoadClosePrinter(&p);
+        }
+    }
+    ShellRunCommand("rm -rf '" + dir + "'");
+}
