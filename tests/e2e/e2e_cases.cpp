@@ -346,8 +346,9 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "the job settings and the PJL interface (`E2eRoadsTest.RulesAndMissingUnitsHoldOnEveryRoad`), and the\n"
         "sheets' OK without a change (`SheetInvariantsTest`); a preset applied and a setting file imported on a\n"
         "second printer carry the sheet's \"2-sided printing\" in both orientations\n"
-        "(`E2eRoadsTest.PresetAndImportedSettingsReachTheJobHeader`). The application interface's status set has\n"
-        "no case here yet.\n\n"
+        "(`E2eRoadsTest.PresetAndImportedSettingsReachTheJobHeader`); the application interface's status set\n"
+        "gives the orientation, 2-sided printing, four pages per sheet and stapling\n"
+        "(`E2eRoadsTest.ApplicationStatusSetReachesTheJobHeader`).\n\n"
         "| feature | value | orientation | with | job header lines | set | pjl |\n"
         "|---|---|---|---|---|---|---|\n";
     for (const E2eCase& c : cases) {

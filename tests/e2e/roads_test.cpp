@@ -10,6 +10,7 @@
 #include "e2e_roads.h"
 #include "shell_run.h"
 #include "settings/tables/name_tables.h"
+#include "vplxexc.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include "test_root.h"
@@ -376,4 +377,89 @@ TEST_F(E2eRoadsTest, PresetAndImportedSettingsReachTheJobHeader)
         }
     }
     ShellRunCommand("rm -rf '" + dir + "'");
+}
+
+namespace {
+
+// A status record of the application interface without a record of its own: version, value,
+// second, third and fourth value, two reserved words, the status's switch.
+struct StatusValueRecord {
+    UINT32 version, value, second, third, fourth, reserved[2], onOff;
+};
+static_assert(sizeof(StatusValueRecord) == 32, "the status value record is 32 bytes");
+
+template <class F>
+F Bind(HMODULE m, const char* name)
+{
+    return (F)(void (*)(void))GetProcAddress(m, name);
+}
+
+}  // namespace
+
+// The application interface's status set (VPLXDrvSetStatus): the orientation (status 6), then
+// 2-sided printing with its binding (15), four pages per sheet (14) or stapling with collated
+// copies (19, 20), each as the record of its status gives it, then the handle's devmode
+// (VPLXDrvGetDevmode, validated) printed. The stored values are those of the settings' choices:
+// binding on the left 3, the first four-up layout 33, stapled at the top left 50.
+TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
+{
+    HMODULE m = LoadLibraryW(u"vplxexc.dll");
+    ASSERT_TRUE(m);
+    auto enable = Bind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
+    auto disable = Bind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
+    auto lastError = Bind<VPLXDrvHandleFn>(m, "VPLXDrvGetLastError");
+    auto setStatus = Bind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
+    auto getStatus = Bind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
+    auto getDevmode = Bind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
+    ASSERT_TRUE(enable && disable && lastError && setStatus && getStatus && getDevmode);
+    struct Set {
+        UINT32 status, value, onOff;
+    };
+    struct {
+        const char* name;
+        std::vector<Set> sets;
+        std::vector<std::pair<std::string, std::string>> lines;   // feature, option
+    } cases[] = {
+        {"2-sided printing bound on the left", {{15, 3, 1}},
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "True"}, {"VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_L_P"}}},
+        {"four pages per sheet", {{14, 33, 1}}, {{"VPD_IDC_EDIT_CHOICE_NUP_TYPE", "IDB_E_LAY_4A_P"}}},
+        {"stapled at the top left", {{19, 1, 1}, {20, 50, 1}}, {{"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P"}}},
+    };
+    std::string why;
+    for (const auto& c : cases) {
+        for (UINT32 orientation : {1u, 2u}) {
+            SCOPED_TRACE(std::string(c.name) + (orientation == 2 ? ", landscape" : ", portrait"));
+            UINT32 h = enable("VPLX Sample");
+            ASSERT_NE(h, 0u);
+            std::vector<Set> sets = {{6, orientation, 0}};
+            sets.insert(sets.end(), c.sets.begin(), c.sets.end());
+            bool ok = true;
+            for (const Set& st : sets) {
+                StatusValueRecord rec = {};
+                rec.version = 1;
+                if (getStatus(h, st.status, &rec, 1) < 0) rec = StatusValueRecord{1, 0, 0, 0, 0, {0, 0}, 0};
+                rec.version = 1;
+                rec.value = st.value;
+                if (st.status != 6) rec.onOff = st.onOff;
+                if (setStatus(h, st.status, &rec, NULL, 0) < 0) {
+                    ADD_FAILURE() << "status " << st.status << " refused, last error " << lastError(h);
+                    ok = false;
+                }
+            }
+            std::vector<BYTE> devmode(65536);
+            if (ok && getDevmode(h, 4, devmode.data()) <= 0) {
+                ADD_FAILURE() << "no devmode, last error " << lastError(h);
+                ok = false;
+            }
+            disable(h);
+            if (!ok) continue;
+            JobHeader job;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &job, &why)) << why;
+            for (const auto& fl : c.lines) {
+                std::string want = Line(fl.first, fl.second);
+                EXPECT_EQ(std::count(job.job.begin(), job.job.end(), want), 1) << want << "\n" << Joined(job.job);
+            }
+        }
+    }
+    FreeLibrary(m);
 }
