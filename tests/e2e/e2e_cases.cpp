@@ -348,7 +348,8 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "second printer carry the sheet's \"2-sided printing\" in both orientations\n"
         "(`E2eRoadsTest.PresetAndImportedSettingsReachTheJobHeader`); the application interface's status set\n"
         "gives the orientation, 2-sided printing, four pages per sheet and stapling\n"
-        "(`E2eRoadsTest.ApplicationStatusSetReachesTheJobHeader`).\n\n"
+        "(`E2eRoadsTest.ApplicationStatusSetReachesTheJobHeader`); the administrator's locks of colour and duplex\n"
+        "hold on the printer's own job, the job settings and the PJL interface (`E2eRoadsTest.LocksHoldOnEveryRoad`).\n\n"
         "| feature | value | orientation | with | job header lines | set | pjl |\n"
         "|---|---|---|---|---|---|---|\n";
     for (const E2eCase& c : cases) {

@@ -463,3 +463,62 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
     }
     FreeLibrary(m);
 }
+
+// The administrator's locks hold on every road: with monochrome and 2-sided printing bound on the
+// right locked in the printer's lock data (the lock bytes as the device sheet stores them,
+// "vdmLock000InfoBit" with the duplex bit 0x20 and "vdmLock001InfoBit" with the colour bit 0x01;
+// "LockColorData" 1, monochrome; "LockDuplexTypeData" 2, the binding on the right), the printer's own job, a
+// job given colour and 1-sided printing as its own settings (refused or printed locked) and the
+// PJL interface's changes to colour and simplex all carry the locked lines.
+TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
+{
+    RoadClosePrinter(&printer_);
+    HANDLE admin = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+    const struct {
+        const char16_t* name;
+        UINT32 value;
+        DWORD bytes;
+    } lock[] = {{u"vdmLock000InfoBit", 0x20, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
+                {u"LockDuplexTypeData", 2, 4}};
+    for (const auto& l : lock)
+        ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
+    ClosePrinter(admin);
+    std::string why;
+    ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
+    const std::vector<std::string> locked = {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO"),
+                                             Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"),
+                                             Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P")};
+    auto expectLocked = [&](const std::vector<std::string>& lines, const char* road) {
+        for (const std::string& want : locked)
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), want), 1) << road << ": " << want << "\n" << Joined(lines);
+    };
+    JobHeader plain;
+    ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
+    expectLocked(plain.job, "the printer's own job");
+    for (const std::vector<std::string>& sets :
+         {std::vector<std::string>{"dmColor=2"}, std::vector<std::string>{"dmDuplex=1"},
+          std::vector<std::string>{"vdmFuncSelectDuplex=0"}, std::vector<std::string>{"vdmDuplexType=IDB_E_DUP_L_P"}}) {
+        SCOPED_TRACE(sets.front());
+        std::vector<BYTE> devmode;
+        if (!RoadJobSettings(&printer_, sets, &devmode, &why)) continue;   // refused: the lock holds
+        JobHeader h;
+        ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+        expectLocked(h.job, "job settings");
+    }
+    std::vector<std::string> base;
+    for (const std::string& l : plain.job)
+        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
+    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
+        if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+    PjlRoad road;
+    ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
+    for (const std::string& line : {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False")}) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> next;
+        ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << why;
+        for (const std::string& want : {locked[0], locked[1]})
+            EXPECT_EQ(std::count(next.begin(), next.end(), want), 1) << "PJL interface: " << want << "\n" << Joined(next);
+    }
+}
