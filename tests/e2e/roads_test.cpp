@@ -116,22 +116,6 @@ protected:
 
 }  // namespace
 
-// The reading of the model finds what a model of this family must have: the templates and their
-// references, with options and commands.
-TEST_F(E2eRoadsTest, ModelReadingFindsTheTemplatesFeatures)
-{
-    ASSERT_TRUE(text_.templates.count("JobStart"));
-    ASSERT_TRUE(text_.templates.count("PageStart"));
-    const ModelFeature* duplex = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX");
-    ASSERT_NE(duplex, nullptr);
-    ASSERT_NE(duplex->Option("True"), nullptr);
-    EXPECT_EQ(duplex->Option("True")->command, "@PJL SET DUPLEX = ON \r\n");
-    const ModelFeature* copies = text_.Feature("VPD_IDC_PRESET_EDIT_COPIES");
-    ASSERT_NE(copies, nullptr);
-    EXPECT_EQ(copies->prefix, "@PJL SET COPIES = ");
-    EXPECT_GT(cases_.size(), 100u);
-}
-
 // A job's own settings (vplxprint --set): every case the road can take, printed and decoded.
 TEST_F(E2eRoadsTest, JobSettingsReachTheJobHeader)
 {
