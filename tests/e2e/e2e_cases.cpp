@@ -48,6 +48,17 @@ const struct {
     {"IDB_E_PUN_R_P", "IDB_E_PUN_R_L"},
 };
 
+// Settings a job's own devmode cannot change: the printer reads them again from the user settings
+// file when the document starts (the print type is stored there as "PrnMethod"; a job whose
+// devmode differs is merged again from the stored settings).
+const struct {
+    const char* feature;
+    const char* reason;
+} kStoredOutsideTheJob[] = {
+    {"VPD_IDC_PRESET_CHOICE_PRINTTYPE",
+     "the print type is kept in the user settings file (\"PrnMethod\"), which the document's start reads again"},
+};
+
 // The PJL job variables the application library's command interface sets (its variable table's
 // rows open to a job).
 const char* const kPjlJobVariables[] = {
@@ -306,6 +317,10 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                 for (const std::string& pre : c.order)
                     if (pre != name && E2eSetArgument(m, pre, c.settings[pre]).empty())
                         c.unreachable[kRoadSet] = "its condition needs " + pre + ", which no devmode setting carries";
+                for (const auto& st : kStoredOutsideTheJob)
+                    for (const std::string& f : c.order)
+                        if (f == st.feature && c.settings[f] != m.Feature(f)->defaultValue && c.unreachable[kRoadSet].empty())
+                            c.unreachable[kRoadSet] = st.reason;
                 bool pjl = !c.variables.empty();
                 for (const std::string& v : c.variables)
                     if (!E2eIsPjlJobVariable(v)) pjl = false;
