@@ -69,6 +69,34 @@ const char* const kPjlJobVariables[] = {
 
 }  // namespace
 
+// The values of the interface's job variables with a value list of their own, where the model's
+// commands give values the list lacks.
+const struct {
+    const char* variable;
+    std::vector<std::string> values;
+} kPjlValueLists[] = {
+    {"TRAY", {"ALL", "TRAY1", "TRAY2", "TRAY3", "MULTI"}},
+    {"OUTBIN", {"UPPER"}},
+    {"PAPER", {"SAME", "A4", "A5", "A6", "JPOST", "JPOSTD", "JISB5", "JISB6", "LETTER", "LEGAL", "HALFLETTER", "CUSTOM"}},
+};
+
+// "" when the interface takes the line's value, else the reason.
+std::string PjlValueRefused(const std::string& line)
+{
+    std::string var = ModelTextVariable(line);
+    size_t eq = line.find(" = ");
+    std::string value = eq == std::string::npos ? "" : line.substr(eq + 3);
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    for (const auto& l : kPjlValueLists) {
+        if (var != l.variable) continue;
+        if (std::find(l.values.begin(), l.values.end(), value) != l.values.end()) return "";
+        std::string all;
+        for (const std::string& v : l.values) all += (all.empty() ? "" : ", ") + v;
+        return "the interface's " + var + " takes " + all + " only, not " + value;
+    }
+    return "";
+}
+
 bool E2eIsPjlJobVariable(const std::string& v)
 {
     for (const char* const* p = kPjlJobVariables; *p; p++)
@@ -250,6 +278,20 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
     std::vector<std::string> refs;
     for (const char* group : {"JobStart", "PageStart"})
         if (m.templates.count(group)) CollectReferences(m.templates.at(group), &refs);
+    // The variables of the default job's header: the command base an application starts from.
+    // The interface changes a variable only when the base carries it ("changeable when its item
+    // is recorded").
+    std::set<std::string> baseVariables;
+    {
+        ModelSettings defaults;
+        std::vector<ExpandedLine> lines;
+        if (!ModelTextExpand(m, "JobStart", defaults, &lines, why)) return false;
+        // A base line whose value the interface does not know leaves its variable unrecorded.
+        for (const ExpandedLine& l : lines)
+            if (PjlValueRefused(l.line).empty()) baseVariables.insert(ModelTextVariable(l.line));
+        // The variables every base must carry (the interface refuses a base without them).
+        for (const char* required : {"APLPAGESIZE", "APLPAGELAYOUT", "PAPER", "TRAY"}) baseVariables.insert(required);
+    }
     for (const std::string& name : refs) {
         const ModelFeature* f = m.Feature(name);
         if (!f) return *why = "the template names " + name + ", which the model does not describe", false;
@@ -328,12 +370,17 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                     c.unreachable[kRoadPjl] = c.variables.empty() ? "the feature gives no PJL variable"
                                                                   : "the PJL interface has no job variable " +
                                                                         c.variables.front();
-                else if (name == "VPD_IDC_PRESET_CHOICE_SOURCETRAY" && value == "IDS_SOURCE_TRAY4")
-                    c.unreachable[kRoadPjl] = "the interface's TRAY takes ALL, TRAY1, TRAY2, TRAY3 and MULTI only";
                 else if (c.job.empty())
                     c.unreachable[kRoadPjl] = "the template gives no line for it: nothing to set";
                 else if (std::none_of(job.begin(), job.end(), [&](const ExpandedLine& l) { return l.feature == name; }))
                     c.unreachable[kRoadPjl] = "its own option gives no line (another feature's line stands for it)";
+                else
+                    for (const std::string& l : c.job)
+                        if (c.unreachable[kRoadPjl].empty() && !PjlValueRefused(l).empty())
+                            c.unreachable[kRoadPjl] = PjlValueRefused(l);
+                        else if (!baseVariables.count(ModelTextVariable(l)) && c.unreachable[kRoadPjl].empty())
+                            c.unreachable[kRoadPjl] = "the default job's header has no " + ModelTextVariable(l) +
+                                                      " line, and the interface changes only the variables of its base";
                 out->push_back(c);
             }
         }
