@@ -71,12 +71,14 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (ItemIsNupKindLocked(ctx) && v1 == 0) return -1;
         if (!on) return Put(ctx, sw, 0), 1;
         if (!ApiStatusAccepted(ctx, ITEM_vdmNUPType, v1)) return -1;
-        LONG_PTR kind = NupKind(v1), oldKind = Stored(ctx, ITEM_vdmNUPPOSTKind);
+        LONG_PTR kind = NupKind(v1), oldKind = Stored(ctx, ITEM_vdmNUPPOSTKind), oldType = Stored(ctx, ITEM_vdmNUPType);
         if (!kind || !ApiStatusAccepted(ctx, ITEM_vdmNUPPOSTKind, kind)) return -1;
         Put(ctx, ITEM_vdmNUPPOSTKind, kind);
         BOOL line = version >= 2 && v1 < 32769;
         if (!ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmNUPType, v1) || (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
+            // The kind's write gave the type the kind's first layout: both go back.
             Put(ctx, ITEM_vdmNUPPOSTKind, oldKind);
+            Put(ctx, ITEM_vdmNUPType, oldType);
             return -1;
         }
         Put(ctx, ITEM_vdmNUPType, v1);

@@ -4,6 +4,7 @@
 #include "desc_lookup.h"
 #include "settings/items.h"
 #include "rules/desc_option_rules.h"
+#include "settings/tables/item_ids.h"
 
 INT32 ItemRunAllActions(DriverContext* ctx)
 {
@@ -27,4 +28,14 @@ UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
     if (!ItemFindById(ctx, itemId)) return 0;
     FeatureNode* node = DescGetNodeForItem(itemId, ctx);
     return node ? RuleRunNodeActions(node, ctx) : 0;
+}
+
+// The installed options of the printer's installable units that job switches need: the duplex
+// unit and the finisher. (A kept job without the hard disk is a print type the rules disable,
+// which the validation repairs.)
+static const UINT16 kInstallableUnits[] = {ITEM_vdmSourceOptionTypeDuplex, ITEM_vdmOutputOptionType14};
+
+void ItemRunInstallableUnitActions(DriverContext* ctx)
+{
+    for (UINT16 id : kInstallableUnits) ItemRunActions(ctx, id);
 }

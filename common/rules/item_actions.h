@@ -8,4 +8,8 @@ VPLX_BEGIN_DECLS
 INT32 ItemRunAllActions(DriverContext* ctx);
 // The action list's result for one item, or 0 when the item or its node is missing.
 UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);
+// Runs the action lists of the installed options of the printer's installable units (the
+// duplex unit, the finisher): the model turns there off what needs a unit the
+// printer has not, so that a job never asks the printer for it.
+void ItemRunInstallableUnitActions(DriverContext* ctx);
 VPLX_END_DECLS

@@ -30,6 +30,7 @@
 #include "description/desc_image.h"
 #include "rules/desc_eval.h"
 #include "rules/rule_state.h"
+#include "rules/item_actions.h"
 #include "settings/env.h"
 #include "settings/tables/item_catalogue.h"
 #include <winspool.h>
@@ -289,6 +290,9 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
 #if VPLX_BUILD_UI
         if (ok && mode == 0) ApplyPendingInstallSettings(ctx);
 #endif
+        // The installed units are known now: what needs a unit the printer has not (any more)
+        // is off before anyone reads the settings.
+        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
         if (ok) CtxSaveDevmodeCopy(ctx);
     }
     UtilFreeGlobal(fetched);

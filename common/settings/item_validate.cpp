@@ -87,21 +87,44 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
         o = ItemStoredToOptionValue(ctx, d, v);
         if (o == v && !ItemIsStoredValueListed(ctx, d, v)) return ISEL_NO;
     }
-    if (DescNodeValue(n) && !ItemIsOptionInList(DescNodeValue(n), o)) {
-        // An item with two lists: the node may offer the stored value under the code of the
-        // list not in use (the portrait node of a landscape setting); it is the same setting.
-        LONG_PTR other = HasValueMap(d) ? ItemStoredToOtherListOption(ctx, d, v) : 0;
-        if (!other || !ItemIsOptionInList(DescNodeValue(n), other)) return ISEL_NO;
-        o = other;
-    }
+    if (DescNodeValue(n) && !ItemIsOptionInList(DescNodeValue(n), o)) return ISEL_NO;
     *option = o;
     if (!DescNodeValue(n)) return HasValueMap(d) && o != 0 ? ISEL_YES : ISEL_NO;
     return -1;
 }
 
-static void SetNupType(DriverContext* ctx, BOOL landscape, LONG_PTR portrait, LONG_PTR inLandscape)
+LONG_PTR ItemNupFirstTypeOfKind(LONG_PTR kind, BOOL landscape)
 {
-    ItemSetStoredValueById(ctx, ITEM_vdmNUPType, landscape ? inLandscape : portrait, NULL);
+    switch (kind) {
+    case 1: return landscape ? 3 : 1;
+    case 2: return 33;
+    case 3: return 65;
+    case 4: return 97;
+    case 9: return 32769;
+    case 10: return landscape ? 163 : 161;
+    case 11: return landscape ? 130 : 129;
+    default: return 0;
+    }
+}
+
+static BOOL PageIsLandscape(DriverContext* ctx)
+{
+    return ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) != DMORIENT_PORTRAIT;
+}
+
+void ItemTieNupTypeToKind(DriverContext* ctx)
+{
+    // Under the administrator's N-up lock the kind and its layout both come from the lock.
+    if (ItemIsNupKindLocked(ctx)) return;
+    LONG_PTR kind = ItemGetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, NULL);
+    if (ItemNupKindFromType(ItemGetStoredValueById(ctx, ITEM_vdmNUPType, NULL)) == kind) return;
+    LONG_PTR first = ItemNupFirstTypeOfKind(kind, PageIsLandscape(ctx));
+    if (first) ItemSetStoredValueById(ctx, ITEM_vdmNUPType, first, NULL);
+}
+
+static void SetFirstNupType(DriverContext* ctx, LONG_PTR kind, BOOL landscape)
+{
+    ItemSetStoredValueById(ctx, ITEM_vdmNUPType, ItemNupFirstTypeOfKind(kind, landscape), NULL);
 }
 
 // Keeps the N-up kind (91) and the N-up layout (92) of one another while N-up is on: a layout
@@ -112,21 +135,18 @@ static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_P
     if (!SwitchIsLive(ITEM_vdmFuncSelectNup, ctx)) return;
     LONG_PTR k = ItemGetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, NULL);
     INT32 b = ItemNupKindFromType(v);
-    BOOL landscape = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) != DMORIENT_PORTRAIT;
+    BOOL landscape = PageIsLandscape(ctx);
     switch (k) {
     case 1: case 2: case 3: case 4: case 9: case 10: case 11: break;
     default: return;
     }
     if (b == k) {
-        if ((k == 1 || k == 10 || k == 11) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx)) {
-            if (k == 1) SetNupType(ctx, landscape, 1, 3);
-            else if (k == 10) SetNupType(ctx, landscape, 161, 163);
-            else SetNupType(ctx, landscape, 129, 130);
-        }
+        if ((k == 1 || k == 10 || k == 11) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx))
+            SetFirstNupType(ctx, k, landscape);
         return;
     }
     if (b) ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, b, NULL);
-    if (b == 1) SetNupType(ctx, landscape, 1, 3);
+    if (b == 1) SetFirstNupType(ctx, 1, landscape);
 }
 
 // The item whose switch decides whether a rule on the item counts; 0 for other items.

@@ -55,6 +55,13 @@ BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR value, Drive
 BOOL ItemIsOptionInList(const void* optionList, LONG_PTR optionValue);
 // The N-up kind (1-4, 9, 10, 11) of an N-up type code; 0 for any other code.
 INT32 ItemNupKindFromType(LONG_PTR nupType);
+// The first N-up type of a kind (the layout a kind starts with), drawn upright or lying for the
+// kinds that have both; 0 for a code that is no kind.
+LONG_PTR ItemNupFirstTypeOfKind(LONG_PTR kind, BOOL landscape);
+// The N-up kind and type are one choice: when the type is not of the kind, the type becomes the
+// kind's first layout in the page's orientation. Every write of the kind runs it (not while
+// the administrator locks the N-up kind: the lock gives both).
+void ItemTieNupTypeToKind(DriverContext* ctx);
 
 // ---- item checks (0 invalid, 1 valid, 2 no control, 3 no node) ---------------------------------
 INT32 ItemValidateAndFix(UINT16 id, LONG_PTR value, DriverContext* ctx);

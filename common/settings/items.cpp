@@ -243,6 +243,9 @@ BOOL ItemWriteStoredValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value)
     if (ctx->work) ctx->work->changed = 1;
     if (d->id == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 1)
         ItemSetStoredValueById(ctx, ITEM_vdmScaleV, value, NULL);
+    // The N-up kind is written with a layout of its own (never a kind that keeps another
+    // kind's layout, which the job would print).
+    if (d->id == ITEM_vdmNUPPOSTKind) ItemTieNupTypeToKind(ctx);
     if (d->runtimeFlags & ITEM_RT_CHANGE_MASK) CtxAddChangeFlags(ctx, (UINT32)(d->runtimeFlags & ITEM_RT_CHANGE_MASK));
     return TRUE;
 }
@@ -335,12 +338,6 @@ LONG_PTR ItemStoredToOptionValue(DriverContext* ctx, const ItemDescriptor* d, LO
     return m ? m->optionCode : stored;
 }
 
-LONG_PTR ItemStoredToOtherListOption(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored)
-{
-    const ItemValueMap* m = FindStored(PickList(ctx, d, TRUE), stored);
-    return m ? m->optionCode : 0;
-}
-
 LONG_PTR ItemOptionToStoredValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR option)
 {
     // An item without a value map keeps its option code as its stored value.
@@ -379,16 +376,6 @@ LONG_PTR ItemGetOptionValueBySymbol(DriverContext* ctx, UINT16 symbolId, ItemDes
     return ItemGetOptionValue(ctx, d);
 }
 
-// An option-list node (with option set: one that offers that option code).
-static BOOL ListOffers(const FeatureNode* node, LONG_PTR option = -1)
-{
-    if (!node || !DescNodeValue(node)) return FALSE;
-    UINT16 kind = DESC_KIND(node->type);
-    if (kind != DESC_TYPE_PICKONE && kind != DESC_TYPE_PICKMANY && kind != DESC_TYPE_PICKPAGE && kind != DESC_TYPE_PICKSLOT)
-        return FALSE;
-    return option < 0 || ItemIsOptionInList(DescNodeValue(node), option);
-}
-
 static ItemDescriptor* ControlItem(DriverContext* ctx, const ControlRow* control)
 {
     if (!control) return NULL;
@@ -397,14 +384,7 @@ static ItemDescriptor* ControlItem(DriverContext* ctx, const ControlRow* control
 
 LONG_PTR ItemGetControlOptionValue(DriverContext* ctx, const ControlRow* control)
 {
-    const ItemDescriptor* d = ControlItem(ctx, control);
-    LONG_PTR option = ItemGetOptionValue(ctx, d);
-    // A control whose node offers the other list's codes (an Identity node of the landscape
-    // control shares the portrait options) shows the value under the code it offers.
-    const FeatureNode* node = control ? control->node : NULL;
-    if (!d || !ListOffers(node) || ListOffers(node, option)) return option;
-    LONG_PTR other = ItemStoredToOtherListOption(ctx, d, ItemReadStoredValue(ctx, d));
-    return other && ListOffers(node, other) ? other : option;
+    return ItemGetOptionValue(ctx, ControlItem(ctx, control));
 }
 
 BOOL ItemSetOptionValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR option)

@@ -65,15 +65,12 @@ LONG_PTR ItemStoredToOptionValue(DriverContext* ctx, const ItemDescriptor* d, LO
 // An option code found in neither list passes unchanged; one of the list not in use (items 92,
 // 94, 120 and 121) gives its stored value there.
 LONG_PTR ItemOptionToStoredValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR option);
-// The option code a stored value has in the list not in use of an item with two lists (the
-// same setting for the paper lying the other way); 0 for other items or a value not listed.
-LONG_PTR ItemStoredToOtherListOption(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored);
 BOOL ItemIsStoredValueListed(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored);
 LONG_PTR ItemGetOptionValue(DriverContext* ctx, const ItemDescriptor* d);
 LONG_PTR ItemGetOptionValueById(DriverContext* ctx, UINT16 id, ItemDescriptor** out);
 LONG_PTR ItemGetOptionValueBySymbol(DriverContext* ctx, UINT16 symbolId, ItemDescriptor** out);
-// The option value a control shows: the item's, or, when the control's option list offers
-// only the other list's code for the stored value, that code.
+// The option value a control shows: the item's option value (for an item with two lists, the
+// code of the list in use, which the model's node must offer, as the job header needs it).
 LONG_PTR ItemGetControlOptionValue(DriverContext* ctx, const ControlRow* control);
 BOOL ItemSetOptionValue(DriverContext* ctx, ItemDescriptor* d, LONG_PTR option);
 BOOL ItemSetOptionValueById(DriverContext* ctx, UINT16 id, LONG_PTR option, ItemDescriptor** out);

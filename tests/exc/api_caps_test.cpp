@@ -189,13 +189,15 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // mode": 600 and 1200 dpi; "56 | ... its enabled values followed by 0": RADIOLIST_10's two
     // and the 0; "61 | colour modes: enabled values of vdmColorMode": GLAYMODE's three; "106 |
     // ... 0 first unless the N-up kind lock is on; then for every enabled value k of
-    // vdmNUPPOSTKind ... the enabled values of vdmNUPType are appended": 1 + 4 kinds x 14 layouts
-    // (NupOff greys, it does not disable); "268 | enabled values of vdmBalanceMacro": RADIOLIST_4's
+    // vdmNUPPOSTKind ... the enabled values of vdmNUPType are appended": 1 + 4 kinds x 15 layouts
+    // (the portrait page's list: the three 2 in 1 layouts, which both lists have, and the twelve
+    // upright 4, 9 and 16 in 1 ones; the model disables the twelve lying ones; NupOff greys, it
+    // does not disable); "268 | enabled values of vdmBalanceMacro": RADIOLIST_4's
     // three, "269" their names; "281 | ... enabled values of vdmColorMatchingMode ...; then 200 + i
     // for every colour profile i": ICMMODE's three and no profile, "282" their names; "119 |
     // vdmExtOutput2NearStandard" is offered: "*OpenUI *VPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE:
     // Boolean" with no rule that disables it.
-    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 57}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 1},
+    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 61}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 1},
 };
 
 TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
@@ -539,13 +541,15 @@ std::string ModelWithPosterKind()
     const std::string last = "*VPD_IDC_EDIT_CHOICE_NUP_KIND IDS_NUP_16IN1: \"\"\r\n";
     size_t at = text.find(last);
     if (at != std::string::npos) text.insert(at + last.size(), "*VPD_IDC_EDIT_CHOICE_NUP_KIND IDS_NUP_POSTER: \"\"\r\n");
-    // The poster has no sixteenth layout.
-    const std::string rules = "*Exclusive: { {VPD_IDC_EDIT_CHOICE_NUP_TYPE NULL NupOff NULL ";
-    at = text.find(rules);
+    // The poster has no sixteenth layout (upright; lying the model's layout rules disable it).
+    const std::string rule = "    {IDB_E_LAY_16D_P PageLying NULL NULL}\r\n";
+    at = text.find(rule);
     if (at != std::string::npos) {
-        text.replace(at, rules.size(), "*Exclusive: { {VPD_IDC_EDIT_CHOICE_NUP_TYPE NULL NupOff PosterLayouts ");
-        text.insert(at, "*Judge 2135=PosterKind: VPD_IDC_EDIT_CHOICE_NUP_KIND == IDS_NUP_POSTER\r\n"
-                        "*Item 1200=PosterLayouts: {\r\n    {IDB_E_LAY_16D_P PosterKind NULL NULL}\r\n}\r\n");
+        text.replace(at, rule.size(), "    {IDB_E_LAY_16D_P PosterOrLying NULL NULL}\r\n");
+        at = text.find("*Item 581=NupLayoutRules: {");
+        if (at != std::string::npos)
+            text.insert(at, "*Judge 2135=PosterKind: VPD_IDC_EDIT_CHOICE_NUP_KIND == IDS_NUP_POSTER\r\n"
+                            "*Judge 2136=PosterOrLying: PosterKind || PageLying\r\n");
     }
     return text;
 }

@@ -110,9 +110,17 @@ TEST_F(RuleOptionTest, OptionStatesFollowTheModelRules)
         {"VPD_IDC_FINISH_CHOICE_STAPLE", NULL, kDisabled, {{"VPD_OptionFin500", "0"}}, 1},
         {"VPD_IDC_FINISH_CHOICE_STAPLE", NULL, kDisabled, {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6"}}, 1},
         {"VPD_IDC_FINISH_CHOICE_STAPLE", NULL, kDisabled, {}, 0},
-        // An option without an entry of its own is free, even while the feature is disabled.
+        // An option without an entry of its own is free, even while the feature is disabled (the
+        // fold kinds have none; every staple position has one, for the list not in use).
         {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", NULL, kDisabled, {{"VPD_OptionFin500", "0"}}, 1},
-        {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P", kDisabled, {{"VPD_OptionFin500", "0"}}, 0},
+        {"VPD_RADIOLIST_34", NULL, kDisabled, {{"VPD_OptionFin500", "0"}}, 1},
+        {"VPD_RADIOLIST_34", "IDC_FOLDING_RADIO_BINDING", kDisabled, {{"VPD_OptionFin500", "0"}}, 0},
+        // The staple positions of the list not in use are disabled: the upright ones while the
+        // printed sheet lies landscape (a landscape page: "the result is 1 when o is not 1").
+        {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P", kDisabled,
+         {{"VPD_OptionFin500", "1"}, {"VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"}}, 1},
+        {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_L", kDisabled,
+         {{"VPD_OptionFin500", "1"}, {"VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"}}, 0},
         {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P", kGreyed, {}, 0},
         {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", NULL, kGreyed, {}, 1},
         {"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_PROOF", kDisabled, {{"VPD_OptionHDD", "0"}}, 1},

@@ -806,7 +806,7 @@ TEST_F(MergeTest, AdministratorLocksHoldAgainstTheIncomingDevmode)
                 if (r.dataName)
                     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)r.dataName, REG_BINARY, data, 4), (DWORD)ERROR_SUCCESS);
                 else Set(10434, r.data);
-                data[0] = 3;    // the locked n-up layout
+                data[0] = r.lockItem == 10421 ? 65 : 3;    // the locked n-up layout (of the locked kind)
                 ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"LockNUPTypeData", REG_BINARY, data, 4), (DWORD)ERROR_SUCCESS);
                 Set(r.lockItem, lock);
                 // The context's devmode names a media type, so that the incoming one is taken.

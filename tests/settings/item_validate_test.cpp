@@ -189,6 +189,33 @@ TEST_F(ItemValidateTest, NupLayoutSynchronisesTheKind)
     }
 }
 
+// The N-up kind and its layout are one choice: a write of the kind whose layout is of another
+// kind gives it the kind's first layout ("k 1: 1 in portrait, 3 in landscape; k 10: 161 / 163;
+// k 11: 129 / 130", and the first type code of each kind: 33, 65, 97, 32769); a layout of the
+// kind itself is kept, and a code that is no kind changes nothing.
+TEST_F(ItemValidateTest, KindWrittenTakesItsFirstLayout)
+{
+    OpenModel(false);
+    struct Row { short orientation; LONG_PTR type, kind, wantType; };
+    const Row rows[] = {
+        {DMORIENT_PORTRAIT, 1, 2, 33},        {DMORIENT_LANDSCAPE, 1, 2, 33},
+        {DMORIENT_PORTRAIT, 33, 1, 1},        {DMORIENT_LANDSCAPE, 33, 1, 3},
+        {DMORIENT_PORTRAIT, 1, 3, 65},        {DMORIENT_PORTRAIT, 1, 4, 97},
+        {DMORIENT_PORTRAIT, 1, 9, 32769},     {DMORIENT_PORTRAIT, 1, 10, 161},
+        {DMORIENT_LANDSCAPE, 1, 10, 163},     {DMORIENT_PORTRAIT, 1, 11, 129},
+        {DMORIENT_LANDSCAPE, 1, 11, 130},     {DMORIENT_PORTRAIT, 38, 2, 38},
+        {DMORIENT_LANDSCAPE, 3, 1, 3},        {DMORIENT_PORTRAIT, 2, 1, 2},
+        {DMORIENT_PORTRAIT, 37, 5, 37},
+    };
+    for (const Row& r : rows) {
+        Set(ITEM_dmOrientation, r.orientation);
+        Set(ITEM_vdmNUPType, r.type);
+        Set(ITEM_vdmNUPPOSTKind, r.kind);
+        EXPECT_EQ(Get(ITEM_vdmNUPType), r.wantType) << r.orientation << ": " << r.type << " with kind " << r.kind;
+        EXPECT_EQ(Get(ITEM_vdmNUPPOSTKind), r.kind);
+    }
+}
+
 TEST_F(ItemValidateTest, PresetNumbers)
 {
     OpenModel(true);

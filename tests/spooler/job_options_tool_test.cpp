@@ -1,8 +1,7 @@
 // vplxprint's job options on the shipped model, as lp -o and lpoptions -l are used: the list of
 // settings with their choices, a job printed with settings of its own (which the printer's
 // defaults do not keep), and the settings it refuses, each with its reason on one line.
-#include "shell_run.h"
-#include "test_root.h"
+#include "demo_root_fixture.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,25 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class JobOptionsToolTest : public RootTest {
+class JobOptionsToolTest : public DemoRootTest {
 protected:
-    void SetUp() override
-    {
-        RootTest::SetUp();
-        scratch_ = root_ + "-options";
-        fs::create_directories(scratch_);
-        ASSERT_EQ(Tool("vplxctl demo").status, 0);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(scratch_, ec);
-        RootTest::TearDown();
-    }
-    ShellRun Tool(const std::string& args)
-    {
-        return ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    }
     // The bytes of the job file the print names on its "(HOST PATH)" line.
     static std::string JobBytes(const std::string& out)
     {
@@ -40,7 +22,6 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     static bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-    std::string scratch_;
 };
 
 }  // namespace
