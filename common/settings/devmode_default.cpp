@@ -299,6 +299,10 @@ void DmFillDefaults(DriverContext* ctx)
     UINT16 language = TblPrinterHelpLanguageId(ctx);
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
     ItemSetStoredValueById(ctx, ITEM_vdmDspLanguageID, language, NULL);
+    // The country class of the user's locale, as the printer's set-up and every sheet put it
+    // there: a default devmode that a sheet opened and closed without a change gives back as
+    // it came.
+    ItemSetStoredValueById(ctx, ITEM_vdmLocaleID, TblUserCountryClass(), NULL);
 }
 
 // ---- the queue's stored devmode -----------------------------------------------------------------------------------
