@@ -1,0 +1,64 @@
+// The document sheet of the shipped model on a demo root, as a user first meets it: opened and
+// closed with OK and no change it keeps the printer's default settings (the environment bytes
+// aside), the numeric fields show their settings' numbers, and what is typed into them is taken.
+#include "tool_root.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class FirstSheetToolTest : public ToolRootTest {
+protected:
+    FirstSheetToolTest() : ToolRootTest("first-sheet-test") {}
+    // The stored value of a setting in a devmode listing ("  172 vdmLocaleID   1").
+    static std::string Value(const std::string& listing, const std::string& key)
+    {
+        size_t at = listing.find(" " + key + " ");
+        if (at == std::string::npos) return "(missing)";
+        at = listing.find_first_not_of(' ', at + key.size() + 1);
+        size_t end = listing.find_first_of(" \n", at);
+        return listing.substr(at, end - at);
+    }
+};
+
+// "vdmLocaleID := class" by "the country rule": the sheet puts the country class of the user's
+// locale there on every opening, and so does the default devmode: "Country code 1 (United
+// States) gives class 1 ...; country code 44 gives class 0". A first sheet closed with OK then
+// changes no setting of the default devmode but the call source it is opened from.
+TEST_F(FirstSheetToolTest, TheDefaultDevmodeCarriesTheCountryClassTheSheetSets)
+{
+    struct {
+        const char* lcid;
+        const char* country;
+    } cases[] = {{"1033", "1"}, {"2057", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lcid);
+        ASSERT_EQ(Run("vplxctl", std::string("--root ./r config set lcid=") + c.lcid).rc, 0);
+        ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
+        ASSERT_EQ(dm.rc, 0) << dm.err;
+        EXPECT_EQ(Value(dm.out, "vdmLocaleID"), c.country) << dm.out;
+        ToolWrite(dir_ / "ok.txt", "ok\n");
+        ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script ok.txt");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_FALSE(Has(r.out, "vdmLocaleID")) << r.out;
+    }
+}
+
+// Text of numbers: "Lengths shown to the user are tenths of a millimetre shown with one decimal";
+// the vertical shift takes what is typed (5 mm are 236 of 1/1200 inch), and the sets per
+// separator ("411 vdmSeparationSheetCycle: 1-99 (1)") stay 1 when the Finishing page is shown.
+TEST_F(FirstSheetToolTest, NumericFieldsTakeAndKeepTheirNumbers)
+{
+    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1003 --script 'type 2108 5.0; key tab'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "item 97 vdmShiftMarginY: 0 -> 236\n")) << r.out;
+    ToolWrite(dir_ / "finishing.txt", "tab 3\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script finishing.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, "vdmSeparationSheetCycle")) << r.out;
+    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1004 --script 'type 2158 7; key tab'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "item 411 vdmSeparationSheetCycle: 1 -> 7\n")) << r.out;
+}
+
+}  // namespace
