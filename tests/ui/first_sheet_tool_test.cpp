@@ -10,15 +10,6 @@ namespace {
 class FirstSheetToolTest : public ToolRootTest {
 protected:
     FirstSheetToolTest() : ToolRootTest("first-sheet-test") {}
-    // The stored value of a setting in a devmode listing ("  172 vdmLocaleID   1").
-    static std::string Value(const std::string& listing, const std::string& key)
-    {
-        size_t at = listing.find(" " + key + " ");
-        if (at == std::string::npos) return "(missing)";
-        at = listing.find_first_not_of(' ', at + key.size() + 1);
-        size_t end = listing.find_first_of(" \n", at);
-        return listing.substr(at, end - at);
-    }
 };
 
 // "vdmLocaleID := class" by "the country rule": the sheet puts the country class of the user's
@@ -36,7 +27,7 @@ TEST_F(FirstSheetToolTest, TheDefaultDevmodeCarriesTheCountryClassTheSheetSets)
         ASSERT_EQ(Run("vplxctl", std::string("--root ./r config set lcid=") + c.lcid).rc, 0);
         ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
         ASSERT_EQ(dm.rc, 0) << dm.err;
-        EXPECT_EQ(Value(dm.out, "vdmLocaleID"), c.country) << dm.out;
+        EXPECT_EQ(ToolListedValue(dm.out, "vdmLocaleID"), c.country) << dm.out;
         ToolWrite(dir_ / "ok.txt", "ok\n");
         ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script ok.txt");
         ASSERT_EQ(r.rc, 0) << r.err;

@@ -24,15 +24,6 @@ protected:
             ASSERT_EQ(r.rc, 0) << r.err;
         }
     }
-    // The stored value of a setting in a devmode listing ("  58 vdmFuncSelectDuplex   1").
-    static std::string Value(const std::string& listing, const std::string& key)
-    {
-        size_t at = listing.find(" " + key + " ");
-        if (at == std::string::npos) return "(missing)";
-        at = listing.find_first_not_of(' ', at + key.size() + 1);
-        size_t end = listing.find_first_of(" \n", at);
-        return listing.substr(at, end - at);
-    }
     // The PJL lines of the job a one-page print gives.
     std::string PrintedHeader()
     {
@@ -83,9 +74,9 @@ TEST_F(ShippedLocksToolTest, PreferencesStoreTheLockedValuesAndTheJobPrintsThem)
     EXPECT_TRUE(Has(r.out, "preferences: stored as the printer's default devmode")) << r.out;
     ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
     ASSERT_EQ(dm.rc, 0) << dm.err;
-    EXPECT_EQ(Value(dm.out, "dmColor"), "1") << dm.out;
-    EXPECT_EQ(Value(dm.out, "vdmFuncSelectDuplex"), "1") << dm.out;
-    EXPECT_EQ(Value(dm.out, "vdmDuplexType"), "1") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "dmColor"), "1") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "vdmFuncSelectDuplex"), "1") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "vdmDuplexType"), "1") << dm.out;
     std::string header = PrintedHeader();
     EXPECT_TRUE(Has(header, "@PJL SET COLORSELECT = MONO")) << header;
     EXPECT_TRUE(Has(header, "@PJL SET DUPLEX = ON")) << header;
