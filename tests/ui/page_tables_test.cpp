@@ -34,7 +34,7 @@ struct PageFigure {
 const PageFigure kPages[PG_STATIC_PAGE_COUNT] = {
     {1001, "VPD_IDD_PRESET", 0x1, 42, 20101}, {1002, "VPD_IDD_BASIC", 0x11, 54, 22001},
     {1003, "VPD_IDD_EDIT", 0x11, 45, 22301}, {1004, "VPD_IDD_FINISH", 0x11, 30, 22701},
-    {1005, "VPD_IDD_OTHERS", 0x11, 20, 22801}, {1006, "VPD_IDD_PRINTQUALITY", 0x1, 31, 21401},
+    {1005, "VPD_IDD_OTHERS", 0x11, 20, 22801}, {1006, "VPD_IDD_PRINTQUALITY", 0x1, 39, 21401},
     {1010, "VPD_IDD_DIALOG_INIT", 0x5, 49, 20301}, {1011, "VPD_IDD_DIALOG_OPTION", 0x6, 27, 21001},
     {1009, "VPD_IDD_TTF", 0x4, 10, 23201}, {1008, "VPD_IDD_USER_CODE", 0x2, 5, 23301},
     {1015, "VPD_IDD_DIALOG_PRINTPOST", 0x6, 23, 20801}, {1007, "VPD_IDD_MAINTENANCE", 0x4, 14, 20201},
@@ -96,10 +96,7 @@ TEST(PageTables, PagesHaveTheirIdsFlagsCountsAndSymbolsInTableOrder)
         EXPECT_EQ(rows[i].window, nullptr);
         total += rows[i].controlCount;
     }
-    // 1,397 controls less the eight of the Print Quality page's "Print Balance" group, whose three
-    // radio buttons name no setting (their symbol 693 has none): nothing could show or keep their
-    // choice, so the page (39 controls in the table) has none of the group's rows.
-    EXPECT_EQ(total, 1389);
+    EXPECT_EQ(total, 1397);
 }
 
 TEST(PageTables, ControlTypesFollowTheirHistogramAndStaticFields)
@@ -110,12 +107,9 @@ TEST(PageTables, ControlTypesFollowTheirHistogramAndStaticFields)
     // check box cannot show: one check box fewer and one choice more than the histogram.
     // The Layout page's vertical shift (2108) and the Finishing page's sets per separator (2158)
     // edit numbers (a length in display units beside the horizontal shift, and a count of 1-99),
-    // which a text edit cannot show: two numeric edits more and two text edits fewer. The Print
-    // Quality page has no "Print Balance" group (its frame, picture, paper-type texts, the three
-    // radio buttons of a symbol that names no setting, and its help line): nothing a model
-    // describes could show or keep its choice.
-    const std::map<UINT16, int> want = {{1, 358}, {2, 124}, {4, 38}, {21, 308}, {22, 140}, {23, 21},
-                                        {41, 91}, {42, 6}, {43, 6}, {47, 27}, {48, 102}, {49, 1},
+    // which a text edit cannot show: two numeric edits more and two text edits fewer.
+    const std::map<UINT16, int> want = {{1, 361}, {2, 125}, {4, 39}, {21, 308}, {22, 140}, {23, 21},
+                                        {41, 94}, {42, 6}, {43, 6}, {47, 27}, {48, 102}, {49, 1},
                                         {50, 2}, {61, 88}, {63, 52}, {81, 5}, {84, 18}, {105, 2}};
     std::map<UINT16, int> got;
     int noHelp = 0, displayUnits = 0, lockMessages = 0, lockItems = 0;
@@ -138,7 +132,7 @@ TEST(PageTables, ControlTypesFollowTheirHistogramAndStaticFields)
         }
     }
     EXPECT_EQ(got, want);
-    EXPECT_EQ(noHelp, 552);
+    EXPECT_EQ(noHelp, 556);
     EXPECT_EQ(displayUnits, 36);
     // The limitation dialog's 19 rows, and the document pages' controls of the settings a lock
     // covers (colour 2032 and 2050, duplex 2136, its binding lists 2087 and 2138): "controls
@@ -187,7 +181,7 @@ TEST(PageTables, SymbolsResolveAndButtonsAndRadiosHaveTheirIds)
             }
         }
     }
-    EXPECT_EQ(radios, 91);  // 94 less the Print Balance group's three (see above)
+    EXPECT_EQ(radios, 94);
     EXPECT_GT(checkedRadios, 50);
 }
 
