@@ -3,6 +3,7 @@
 // aside), the numeric fields show their settings' numbers, and what is typed into them is taken.
 #include "tool_root.h"
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -32,6 +33,36 @@ TEST_F(FirstSheetToolTest, TheDefaultDevmodeCarriesTheCountryClassTheSheetSets)
         ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script ok.txt");
         ASSERT_EQ(r.rc, 0) << r.err;
         EXPECT_FALSE(Has(r.out, "vdmLocaleID")) << r.out;
+    }
+}
+
+// Which job notices the printer offers is the machine's print-notification module's answer, in
+// the default devmode as on the sheet: "562 ... := capability bit 0, 563 ... := capability bit 1",
+// and "When the buffer, the module or an export is missing ...: 562 and 563 := 0". A first sheet
+// closed with OK then leaves both as the default devmode has them.
+TEST_F(FirstSheetToolTest, TheDefaultDevmodeAndTheSheetAgreeOnTheOfferedNotices)
+{
+    struct {
+        const char* module;  // the stand-in's answers; NULL: the demo machine, without the module
+        const char* complete;
+        const char* error;
+    } cases[] = {{NULL, "0", "0"}, {"Capability=2", "0", "1"}, {"Capability=3", "1", "1"}};
+    const std::filesystem::path sys = dir_ / "r" / "C" / "Windows" / "System32";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module ? c.module : "no module");
+        if (c.module) {
+            std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll", sys / "ZIRADev.dll",
+                                       std::filesystem::copy_options::overwrite_existing);
+            ToolWrite(sys / "ZIRADev.ini", std::string("[Notification]\r\n") + c.module + "\r\n");
+        }
+        ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
+        ASSERT_EQ(dm.rc, 0) << dm.err;
+        EXPECT_EQ(ToolListedValue(dm.out, "vdmSupportFunc2SelectJobComplete"), c.complete) << dm.out;
+        EXPECT_EQ(ToolListedValue(dm.out, "vdmSupportFunc2SelectJobErr"), c.error) << dm.out;
+        ToolWrite(dir_ / "ok.txt", "ok\n");
+        ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script ok.txt");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_FALSE(Has(r.out, "vdmSupportFunc2Select")) << r.out;
     }
 }
 
