@@ -17,7 +17,7 @@ if(Python3_Interpreter_FOUND)
     ${PROJECT_SOURCE_DIR}/common/settings/tables/symbols.cpp)
 endif()
 # The page tool tests run vplxprops on a root that vplxctl sets up.
-foreach(_dep vplxprops vplxctl vplxprint)
+foreach(_dep vplxprops vplxctl vplxprint ZIRADev)
   if(TARGET vplx_test_ui AND TARGET ${_dep})
     add_dependencies(vplx_test_ui ${_dep})
   endif()
