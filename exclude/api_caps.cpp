@@ -10,6 +10,7 @@
 #include "settings/caps_lists.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "settings/item_validate.h"
 #include "settings/pjl_services.h"
 #include "rules/desc_lookup.h"
 #include "settings/desc_nodes.h"
@@ -23,6 +24,24 @@
 
 // ---- value lists ----------------------------------------------------------------------------------
 
+// The items whose status set takes only a value the model's node offers (the trays, media
+// types, output bins and output paper sizes): their lists offer no other.
+static const UINT16 kModelCheckedItems[] = {ITEM_dmDefaultSource, ITEM_vdmMediaType, ITEM_vdmOutputTrayID, ITEM_vdmOutPaperSize};
+
+// A list offers only what can be chosen: of such an item's job-variable values, those its node
+// refuses (no option of the model, or one its rules disable) are left out, as the status set
+// refuses them. An item without a node keeps its list. The count kept.
+static INT32 KeepChoosable(DriverContext* ctx, UINT16 item, INT32* values, INT32 n)
+{
+    BOOL checked = FALSE;
+    for (UINT16 id : kModelCheckedItems) checked = checked || id == item;
+    if (!checked) return n;
+    INT32 kept = 0;
+    for (INT32 i = 0; i < n; i++)
+        if (ItemCheckValueAllowed(item, values[i], ctx) != ICHECK_INVALID) values[kept++] = values[i];
+    return kept;
+}
+
 INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
 {
     // An item without a job variable would list nothing on every model (staple and punch
@@ -34,7 +53,6 @@ INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
     if (r != 1 || n <= 0) return r == -1 ? -1 : 0;
     if (n > API_CAPS_MAX_LIST) return -1;
     BOOL trays = item == ITEM_vdmOutputTrayID;
-    if (!buffer && !trays) return n;
     INT32* values = (INT32*)UtilAllocZero((DWORD)n * sizeof(INT32));
     if (!values) return -1;
     INT32 got = n;
@@ -43,6 +61,7 @@ INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
         UtilFreeGlobal(values);
         return -1;
     }
+    n = KeepChoosable(ctx, item, values, n);
     INT32 answer = n;
     if (trays) {
         // The automatic bin first, then the real ones; one real bin is no choice. The count
@@ -55,7 +74,7 @@ INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
             buffer[0] = 0;
             for (INT32 i = 1; i < answer; i++) buffer[i] = (UINT32)values[i - 1];
         }
-    } else {
+    } else if (buffer) {
         for (INT32 i = 0; i < n; i++) buffer[i] = (UINT32)values[i];
     }
     UtilFreeGlobal(values);

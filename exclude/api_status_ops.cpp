@@ -400,6 +400,9 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
     INT16 width = dm ? dm->dmPaperWidth : 0, length = dm ? dm->dmPaperLength : 0;
     BOOL custom = dm && dm->dmPaperSize == 256;
     if (dm) DmRefreshDerivedFields(dm, ctx, 3);
+    // A custom size over the short limit lives only in the free-size items: the handler left the
+    // devmode's width and length 0 with DM_PAPERSIZE, and the record's sizes (which need not fit
+    // the devmode's 16 bits) are not put back into it.
     if (dm && row->id == API_STATUS_PAPER && RecU32(r, API_REC_OFF_VALUE) == 256 && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL)) {
         ApiSetCustomPaperSize(ctx, r);
         // The shorter side is the width, as the handler wrote it; the caller's record stays as given.

@@ -106,7 +106,8 @@ INT32 ApiStatusSetProfile(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     }
     if (!ApiStatusAccepted(ctx, ITEM_vdmUserPrintMacro, userValue)) return -1;
     if (userValue == QS_API_MACRO) {
-        if (!UsetSaveQualityIndex(ctx, QS_API_SLOT)) return -1;
+        // The settings only: the slot keeps the name the enable gave it.
+        if (!UsetSaveQualitySettingsIndex(ctx, QS_API_SLOT)) return -1;
     } else {
         if (userValue < QS_BASE || !ApiIsItemOffered(ctx, ITEM_vdmUserPrintMacro, 0, 3)) return -1;
         UsetApplyQualityIndex(ctx, (INT32)(userValue - QS_BASE));

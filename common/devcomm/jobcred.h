@@ -70,6 +70,9 @@ UINT16 JobCredFieldItem(UINT code);
 // The mask as the requests apply it: without the authentication feature the bits of codes
 // 9-11 are dropped.
 UINT32 JobCredEffectiveMask(DriverContext* ctx, UINT32 mask);
+// 1 when a field of the mask that the user gives (not the driver's identity) holds a text in
+// the settings: what a push hands the library, and what is lost when the library is missing.
+BOOL JobCredFieldsHoldText(DriverContext* ctx, UINT32 mask);
 
 // ---- public entries (each answers 0 while the job-information switch is off) --------------------
 void JobCredPutValue(DriverContext* ctx, UINT32 mask);

@@ -6,6 +6,7 @@
 // every text is cut to its buffer and terminated, and buffers that held a field are cleared
 // before they are freed (some fields are passwords).
 #include "devcomm/jobcred.h"
+#include <vector>
 #include "devcomm/usercode.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
@@ -42,6 +43,25 @@ static const JobCredFieldRow s_Fields[JOBCRED_FIELD_ROWS] = {
 };
 
 const JobCredFieldRow* JobCredFieldTable(void) { return s_Fields; }
+
+BOOL JobCredFieldsHoldText(DriverContext* ctx, UINT32 mask)
+{
+    if (!ctx) return FALSE;
+    for (const JobCredFieldRow& f : s_Fields) {
+        if (!(mask & f.maskBit) || !f.itemId) continue;
+        if (f.code == JOBCRED_FIELD_PRODUCT || f.code == JOBCRED_FIELD_DRIVER_VERSION || f.code == JOBCRED_FIELD_LANGUAGE ||
+            f.code == JOBCRED_FIELD_TEL_LINE)
+            continue;
+        ItemDescriptor* d = ItemFindById(ctx, f.itemId);
+        if (!d) continue;
+        std::vector<WCHAR> text(ItemStringCapacity(d) + 1, 0);
+        ItemGetString(ctx, d, text.data());
+        BOOL filled = text[0] != 0;
+        SecureZeroMemory(text.data(), text.size() * sizeof(WCHAR));
+        if (filled) return TRUE;
+    }
+    return FALSE;
+}
 
 const JobCredFieldRow* JobCredFindField(UINT32 code)
 {

@@ -12,6 +12,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
 #include "settings/reg_values.h"
+#include "settings/res_strings.h"
 
 enum {
     RESERVE_CHARS = 256,        // a text this close to its capacity ends with the mark below
@@ -186,11 +187,22 @@ static void InstalledOptions(DriverContext* ctx, SumText* t, UINT16 label)
     }
 }
 
+// An entry's switch is an on/off setting: one the description gives no node of shows the on or
+// off text of its value, as a node of its own would, never the bare number.
+static void PutSwitch(DriverContext* ctx, SumText* t, UINT16 item, LONG_PTR value)
+{
+    if (ItemGetFeatureNode(ctx, SymbolOf(ctx, item))) {
+        PutDisplay(ctx, t, item);
+        return;
+    }
+    PutLabel(ctx, t, value ? RES_ON_STRING : RES_OFF_STRING);
+}
+
 static void PutValue(DriverContext* ctx, SumText* t, const SummaryEntry* e)
 {
     LONG_PTR s = e->switchItem ? ItemGetOptionValueBySymbol(ctx, SymbolOf(ctx, e->switchItem), NULL) : 1;
     if (s == 1 && e->valueItem) PutDisplay(ctx, t, e->valueItem);
-    else if (e->switchItem) PutDisplay(ctx, t, e->switchItem);
+    else if (e->switchItem) PutSwitch(ctx, t, e->switchItem, s);
 }
 
 INT32 PgSummaryBuildText(DriverContext* ctx, const PgSummaryList* list, LPWSTR buf, INT32 capacity)

@@ -16,6 +16,7 @@
 #include "storage/inst_csr.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_locale.h"
+#include "storage/preset_install.h"
 #include "storage/inst_model_ini.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>
@@ -24,8 +25,12 @@ enum {
     SECTION_CHARS = 261,
     KEY_CHARS = 40,
     COPY_LIMIT_CHARS = 1u << 20,    // a printer section beyond this is not copied
-    RENAME_BUNDLE_FLAGS = 16,       // the model's default bundle applied again after a rename
+    // The model's default bundle applied again after a rename: each user copy built from its
+    // shipped file, over the lists the rename carried, which keep the user's own entries (a
+    // shipped file they list already is neither listed again nor rebuilt).
+    RENAME_BUNDLE_FLAGS = PRESET_INST_BUILD_COPY | PRESET_INST_REFRESH,
     RENAME_INSTALL_TYPE = -1,       // ... for no install type
+    RENAME_LIST_SCAN = 256,         // the most entries of a carried list whose files are carried
 };
 
 static const WCHAR kTsDone[] = TEXT("TSIniCorrectDone");
@@ -100,9 +105,29 @@ INT32 InstTsCorrectIni(HANDLE printer, PRINTER_INFO_2W* info)
 
 // ---- printer rename ------------------------------------------------------------------------------------
 
+// The files of one carried list (its entries under newName of a settings file): each file's
+// section of the old name copied to one of the new name, so that the entries the list keeps
+// still load as this printer's. 0 when a copy failed.
+static BOOL CarryListFiles(LPCWSTR ini, LPCWSTR countKey, LPCWSTR listKey, LPCWSTR oldName, LPCWSTR newName)
+{
+    UINT count = IniGetInt(newName, countKey, 0, ini);
+    if (count > RENAME_LIST_SCAN) count = RENAME_LIST_SCAN;
+    BOOL ok = TRUE;
+    for (UINT i = 0; i < count; i++) {
+        WCHAR key[KEY_CHARS], file[MAX_PATH], probe[4];
+        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        if (!IniGetString(newName, key, TEXT(""), file, MAX_PATH, ini) || !file[0]) continue;
+        if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES || !IniGetSection(oldName, probe, 4, file))
+            continue;
+        ok = InstCopyIniSection(file, oldName, file, newName, COPY_LIMIT_CHARS) && ok;
+    }
+    return ok;
+}
+
 // Copies every section named oldName (the device-information INI of the data directory, the
-// common and the user's settings file, where they exist) to a section named newName; the old
-// sections stay. 1 when all were copied, 0 for a missing name or a failed copy.
+// common and the user's settings file, where they exist, and the files of their preset and
+// quality lists) to a section named newName; the old sections stay. 1 when all were copied, 0
+// for a missing name or a failed copy.
 static INT32 InstCarryPrinterSections(HANDLE printer, PRINTER_INFO_2W* info, LPCWSTR oldName, LPCWSTR newName)
 {
     if (!oldName || !newName || !oldName[0] || !newName[0]) return 0;
@@ -116,8 +141,11 @@ static INT32 InstCarryPrinterSections(HANDLE printer, PRINTER_INFO_2W* info, LPC
             ok = InstCopyIniSection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
     }
     for (INT32 mode = INST_FILE_COMMON; mode <= INST_FILE_PER_USER; mode++)
-        if (InstUserIniPath(printer, info, mode, path) && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+        if (InstUserIniPath(printer, info, mode, path) && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
             ok = InstCopyIniSection(path, oldName, path, newName, COPY_LIMIT_CHARS) && ok;
+            ok = CarryListFiles(path, TEXT("Count"), TEXT("PresetList"), oldName, newName) && ok;
+            ok = CarryListFiles(path, TEXT("QualityCount"), TEXT("QualityList"), oldName, newName) && ok;
+        }
     return ok ? 1 : 0;
 }
 

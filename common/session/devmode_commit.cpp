@@ -24,6 +24,7 @@
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/ui_services.h"
+#include "settings/dlg_messages.h"
 #include "settings/ui_sheet_state.h"
 #include "rules/rule_values.h"
 
@@ -162,8 +163,12 @@ INT32 DmCommitSheet(DriverContext* ctx)
         DmCommitSheetItems(ctx);
         return 1;
     }
-    JobCredOpen(ctx);
-    JobCredPutFields(ctx, authentication ? DM_JOBCRED_DOC_PUSH_AUTH : DM_JOBCRED_DOC_PUSH);
+    UINT32 push = authentication ? DM_JOBCRED_DOC_PUSH_AUTH : DM_JOBCRED_DOC_PUSH;
+    UINT32 opened = JobCredOpen(ctx);
+    // The job's credentials (the secure job's user id, its passwords) leave the devmode for the
+    // job-credential library; without the library they reach no job: the user is told why.
+    if (opened != 0 && JobCredFieldsHoldText(ctx, push)) DlgShowSystemError(ctx, opened, NULL);
+    JobCredPutFields(ctx, push);
     JobCredGetFields(ctx, DM_JOBCRED_USER_CODE);
     JobCredClose(ctx);
     DmCommitSheetMode(ctx, REFRESH_KIND_DOCUMENT_APPLY);

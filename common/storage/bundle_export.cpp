@@ -305,7 +305,8 @@ static BOOL WriteMain(const ExportState* s)
 
     // The lists, each section copied whole. A custom size the user never saved has no section
     // (a model without custom sizes gives a new user none) and is not carried: the import skips
-    // it; every watermark below the count must be there.
+    // it. So is a watermark entry without a section (saving an entry beyond the count leaves the
+    // entries between without one): the count is carried, the import skips the gap.
     if (!IniWriteString(s->lang, TEXT("FreeSizeCount"), TEXT("10"), s->bundle)) return FALSE;
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     for (int n = 0; n < FREE_SIZE_SECTIONS; n++) {
@@ -319,7 +320,8 @@ static BOOL WriteMain(const ExportState* s)
     if (!IniWriteString(s->lang, TEXT("StampCount"), value, s->bundle)) return FALSE;
     for (INT32 n = 0; n < stamps; n++) {
         wsprintfW(section, TEXT("Stamp%d%s"), (int)n, s->lang);
-        if (!CopySection(s, s->userIni, section, s->bundle, section)) return FALSE;
+        if (IniGetSection(section, s->buffer, 4, s->userIni) && !CopySection(s, s->userIni, section, s->bundle, section))
+            return FALSE;
     }
     return BundleWriteScenarioHeader(s->bundle, s->saved, s->ctx);
 }

@@ -192,8 +192,13 @@ typedef struct _ListsCopiedEvent {
 static void CopyListSections(LPCWSTR target, LPCWSTR model, LPCWSTR lang, LPCWSTR countKey, LPCWSTR format,
                              const UINT16* items, UINT itemCount, DriverContext* ctx)
 {
-    CopyKey(target, model, lang, countKey, TRUE);
-    UINT count = IniGetInt(lang, countKey, 0, model);
+    // The count as the lists read it: a model that gives none (or no number) gives a count of 0,
+    // never an empty one.
+    INT32 parsed = (INT32)IniGetInt(lang, countKey, 0, model);
+    UINT count = parsed > 0 ? (UINT)parsed : 0;
+    WCHAR text[16];
+    wsprintfW(text, TEXT("%u"), count);
+    InstWriteKeyIfChanged(target, lang, countKey, text);
     if (count > USET_STAMP_MAX) count = USET_STAMP_MAX;
     for (UINT n = 0; n < count; n++) {
         WCHAR section[FREE_SIZE_SECTION_CHARS];

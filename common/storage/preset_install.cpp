@@ -21,12 +21,14 @@
 #include "storage/preset_install.h"
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
+#include "storage/storage_quality.h"
 
 enum {
     LIST_MAX_ENTRIES = 65534,
     NAME_CHARS = 260,
     COPY_REBUILD = 0x4,             // the copy's flags for a user copy of a shipped preset
     QUALITY_COPY = 0x10,
+    LIST_SCAN_ENTRIES = 256,        // the most entries a list is searched through
 };
 
 // The list operations of the per-user lists in the form the install loops call.
@@ -107,6 +109,25 @@ BOOL PresetIsListed(LPCWSTR userCopy, INT32 count, const PresetListRow* rows, IN
     return FALSE;
 }
 
+// 1 when an entry of the user's list (preset list with kind 0, quality list with kind 1) names a
+// file of the user copy's name, without regard to case: the entry a refresh keeps.
+static BOOL ListNamesCopy(DriverContext* ctx, LPCWSTR userCopy, INT32 kind)
+{
+    LPCWSTR user = LocGetUserIniPath(ctx);
+    LPCWSTR section = UsetGetListSection(ctx);
+    if (!user || !section || !userCopy) return FALSE;
+    INT32 count = kind ? UsetGetQualityCount(ctx) : PresetGetCount(ctx);
+    if (count > LIST_SCAN_ENTRIES) count = LIST_SCAN_ENTRIES;
+    LPCWSTR name = PathGetBaseName(userCopy);
+    for (INT32 i = 0; i < count; i++) {
+        WCHAR key[40], listed[NAME_CHARS];
+        LPCWSTR k = kind ? UsetFormatQualityListKey(key, i, 0) : PresetFormatListKey(key, i, 0);
+        if (IniGetString(section, k, TEXT(""), listed, NAME_CHARS, user) && lstrcmpiW(name, PathGetBaseName(listed)) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 // Brings the shipped file and its user copy up to date (flag 0x2).
 static void InstallFile(LPCWSTR shipped, LPCWSTR userCopy, UINT32 flags, UINT32 copyFlags, DriverContext* ctx)
 {
@@ -144,7 +165,7 @@ INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, Dri
             WCHAR name[NAME_CHARS], comment[NAME_CHARS];
             IniGetString(section, TEXT("setname"), TEXT(""), name, NAME_CHARS, shipped);
             IniGetString(section, TEXT("setcomment"), TEXT(""), comment, NAME_CHARS, shipped);
-            BOOL append;
+            BOOL append, kept = FALSE;
             if (flags & PRESET_INST_CHECKED) {
                 append = PresetOfferedReason(shipped, ctx) == PRESET_OFFERED &&
                          ((flags & PRESET_INST_BATCH) ||
@@ -154,13 +175,16 @@ INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, Dri
                     !VsuHeaderMatchesExactly(userCopy, LocGetPrinterName(ctx), ctx))
                     CopyFile(userCopy, shipped, COPY_REBUILD, ctx);
             } else {
-                append = PresetCheckNotDisabled(shipped, ctx) != 0;
+                // A refresh keeps the list it finds: what is listed already is neither appended
+                // again nor rebuilt.
+                kept = (flags & PRESET_INST_REFRESH) && ListNamesCopy(ctx, userCopy, 0);
+                append = !kept && PresetCheckNotDisabled(shipped, ctx) != 0;
             }
             if (append) {
                 if (listed >= PRESET_LIST_MAX) break;
                 if (g_ListOps.appendPreset && g_ListOps.appendPreset(userCopy, name, comment, flags, ctx)) listed++;
             }
-            if (flags & PRESET_INST_BUILD_COPY) CopyFile(userCopy, shipped, COPY_REBUILD, ctx);
+            if ((flags & PRESET_INST_BUILD_COPY) && !kept) CopyFile(userCopy, shipped, COPY_REBUILD, ctx);
         }
         if (flags & PRESET_INST_INSTALL) InstallFile(shipped, userCopy, flags, COPY_REBUILD, ctx);
         if (flags & PRESET_INST_DELETE_COPY) PathDeleteFile(userCopy);
@@ -172,7 +196,8 @@ INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, Dri
 INT32 InstInstallQualityFiles(LPCWSTR listFile, LPCWSTR section, UINT32 flags, DriverContext* ctx)
 {
     if (!listFile || !section || !ctx) return 0;
-    if ((flags & QUALITY_INST_REGISTER) && g_ListOps.clearQualityList) g_ListOps.clearQualityList(ctx);
+    BOOL keep = (flags & PRESET_INST_REFRESH) != 0;
+    if ((flags & QUALITY_INST_REGISTER) && !keep && g_ListOps.clearQualityList) g_ListOps.clearQualityList(ctx);
     UINT count = IniGetInt(section, TEXT("NumDefqualityfiles"), 0xFFFF, listFile);
     if (count == 0xFFFF || count == 0) return 1;
     if (!UserIniIsAbsolute(ctx)) return 0;
@@ -183,7 +208,7 @@ INT32 InstInstallQualityFiles(LPCWSTR listFile, LPCWSTR section, UINT32 flags, D
         wsprintfW(key, TEXT("Defqualityfiles%u"), n);
         if (!IniGetString(section, key, TEXT(""), listed, NAME_CHARS, listFile) || !ExpandListed(listed, ctx)) continue;
         if (!PathBuildUserCopyName(userCopy, listed, MAX_PATH, ctx) || !userCopy[0]) continue;
-        if (flags & QUALITY_INST_REGISTER) {
+        if ((flags & QUALITY_INST_REGISTER) && !(keep && ListNamesCopy(ctx, userCopy, 1))) {
             WCHAR name[NAME_CHARS];
             BOOL named = IniGetString(section, TEXT("qualityname"), TEXT(""), name, NAME_CHARS, listed) > 0;
             if (g_ListOps.appendQuality) g_ListOps.appendQuality(userCopy, named ? name : NULL, ctx);

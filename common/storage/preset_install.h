@@ -8,7 +8,7 @@
 #define PRESET_INST_BUILD_COPY 0x10u     // with APPEND: build each user copy from the shipped file
 #define PRESET_INST_DELETE_COPY 0x20u    // delete each user copy afterwards
 #define PRESET_INST_CHECKED 0x40u        // only presets offered under the model's conditions
-#define PRESET_INST_REFRESH 0x80u        // keep the existing rows, add what is not listed yet
+#define PRESET_INST_REFRESH 0x80u        // keep the existing rows, add what is not listed yet (also the quality list)
 #define PRESET_INST_BATCH 0x100u         // retry a failed copy, mark the list section done
 #define PRESET_INST_KEEP_COPY 0x1000u    // leave an existing user copy as it is
 // The same bits for quality files (InstInstallQualityFiles): 0x1 registers the entries.

@@ -63,11 +63,14 @@ static BOOL WriteCount(HANDLE printer, LPCWSTR name, UINT32 count)
     return PrnDataSetBinary(printer, raw, sizeof raw, name);
 }
 
-// A binary value of exactly `bytes` bytes into buf.
-static BOOL ReadExact(HANDLE printer, LPCWSTR name, BYTE* buf, DWORD bytes)
+// A binary value of exactly `bytes` bytes into buf: ERROR_SUCCESS, the spooler's error, or
+// ERROR_INVALID_DATA for a shorter value.
+static DWORD ReadExact(HANDLE printer, LPCWSTR name, BYTE* buf, DWORD bytes)
 {
     DWORD type = 0, needed = 0;
-    return GetPrinterDataW(printer, (LPWSTR)name, &type, buf, bytes, &needed) == ERROR_SUCCESS && needed == bytes;
+    DWORD error = GetPrinterDataW(printer, (LPWSTR)name, &type, buf, bytes, &needed);
+    if (error != ERROR_SUCCESS) return error;
+    return needed == bytes ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
 // Every name of the rows ends inside its 32 characters.
@@ -151,7 +154,7 @@ static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind
     }
     if (read && count) {
         BYTE* block = (BYTE*)UtilAllocZero(count * FONT_RECORD_BYTES);
-        if (block && ReadExact(printer, k->listName, block, count * FONT_RECORD_BYTES)) {
+        if (block && ReadExact(printer, k->listName, block, count * FONT_RECORD_BYTES) == ERROR_SUCCESS) {
             EndNames(block, count, FONT_RECORD_BYTES, 4);
             ItemSetStoredValueById(ctx, k->countItem, (LONG_PTR)count, NULL);
             ItemSetStoredValueById(ctx, k->listItem, (LONG_PTR)block, NULL);
@@ -244,9 +247,7 @@ static INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 cou
     return ok ? 1 : 0;
 }
 
-// Reads count rows (both halves of exactly 64 bytes each) into 128-byte rows; ERROR_SUCCESS when
-// all were read, ERROR_NOT_ENOUGH_MEMORY for NULL rows, else an error (the failed rows emptied).
-static DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags)
+DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags)
 {
     if (!rows) return ERROR_NOT_ENOUGH_MEMORY;
     DWORD result = ERROR_SUCCESS;
@@ -254,13 +255,14 @@ static DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, 
     for (UINT32 n = 1; n <= count; n++) {
         BYTE* row = rows + (SIZE_T)(n - 1) * SUBST_ROW_BYTES;
         RowName(name, TRUE, flags, n);
-        BOOL ok = ReadExact(printer, name, row, SUBST_HALF_BYTES);
+        DWORD first = ReadExact(printer, name, row, SUBST_HALF_BYTES);
         RowName(name, FALSE, flags, n);
-        ok = ReadExact(printer, name, row + SUBST_HALF_BYTES, SUBST_HALF_BYTES) && ok;
-        if (!ok) {
-            // A row that cannot be read has both names emptied.
+        DWORD second = ReadExact(printer, name, row + SUBST_HALF_BYTES, SUBST_HALF_BYTES);
+        if (first != ERROR_SUCCESS || second != ERROR_SUCCESS) {
+            // A row that cannot be read has both names emptied; its error (the later half's
+            // when both failed) is the answer unless a later row fails too.
             ZeroMemory(row, SUBST_ROW_BYTES);
-            result = ERROR_FILE_NOT_FOUND;
+            result = second != ERROR_SUCCESS ? second : first;
         }
     }
     EndNames(rows, count, SUBST_ROW_BYTES, 0);
@@ -287,7 +289,9 @@ INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags
     if (!s.rows && s.count) {
         result = 0;
     } else if (flags & PRNDATA_FONTS_DEFAULT_TABLE) {
-        // The default table: its rows, then its count (the writer writes it).
+        // The default table: its count, then the writer's rows and the count once more; the
+        // writer's result is the result.
+        WriteCount(printer, TEXT("DefFontTableNum"), s.count);
         result = PrnDataWriteFontTables(printer, rows, s.count, flags);
     } else if (!UnchangedSinceApply(ctx, flags, ITEM_vdmFontTableNum, ITEM_vdmFontTable, &s, SUBST_ROW_BYTES)) {
         // The rows first, then the count that makes them the table.
@@ -472,7 +476,7 @@ INT32 PrnDataReadCustomMedia(HANDLE printer, DriverContext* ctx)
     UINT32 max = (UINT32)ItemGetStoredValueById(ctx, ITEM_wdmCustomMediaMaxNum, NULL) & 0xFFFF;
     if (!max) return 0;
     BYTE* block = (BYTE*)UtilAllocZero(max * MEDIA_RECORD_BYTES);
-    BOOL ok = block && ReadExact(printer, TEXT("CustomMediaData"), block, max * MEDIA_RECORD_BYTES);
+    BOOL ok = block && ReadExact(printer, TEXT("CustomMediaData"), block, max * MEDIA_RECORD_BYTES) == ERROR_SUCCESS;
     if (ok) {
         UINT32 records = MediaRecords(ctx);
         if (count > records) count = records;

@@ -8,8 +8,9 @@
 //
 // What comes back from printer data is outside input: a list value must have exactly the size
 // its count gives, and every name read is cut to end inside its record. The row values of a
-// substitution table are written before its count, so a failed row write leaves the count of
-// the table written last time, and the next load finds the old table or fails whole.
+// current substitution table are written before its count, so a failed row write leaves the
+// count of the table written last time, and the next load finds the old table or fails whole;
+// the default table's count is written before its rows and again after them.
 #pragma once
 #include "settings/context.h"
 
@@ -54,9 +55,17 @@ INT32 PrnDataSaveFontsIfChanged(HANDLE printer, DriverContext* ctx);
 
 
 // Writes the current table (rows, then "FontTableNum") or with PRNDATA_FONTS_DEFAULT_TABLE the
-// default table (rows, then "DefFontTableNum"): a failed row write leaves the count of the table
-// written before. 1 when written, unchanged or the description has no table; 0 on a failure.
+// default table ("DefFontTableNum", the rows, "DefFontTableNum" again): a failed row write of the
+// current table leaves the count of the table written before. 1 when written, unchanged or the
+// description has no table; 0 on a failure.
 INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags);
+
+// Reads `count` rows of the current table (or with PRNDATA_FONTS_DEFAULT_TABLE of the default
+// table), both 64-byte halves of each, into 128-byte rows: ERROR_SUCCESS when all were read,
+// ERROR_NOT_ENOUGH_MEMORY for NULL rows, else the error of the last row that failed (the
+// spooler's answer, ERROR_INVALID_DATA for a half shorter than 64 bytes); a failed row is
+// emptied.
+DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags);
 
 // Without "DefFontTableNum" the description's table becomes the default table; else 1.
 INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx);

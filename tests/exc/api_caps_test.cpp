@@ -170,10 +170,15 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     {104, 4},
     // "Selectable values" are those of the driver's PJL variable table that can be chosen now
     // ("RuleCollectSelectableValues ... take the value into the list when
-    // RuleIsFeatureValueSelectable holds"; off values are included, alias rows are not left out):
-    // "4 | selectable values of vdmMediaType": MEDIATYPE's list L3 has 20 rows, none with a
-    // condition; "5" and "127" answer the count of 4. "15 | selectable values of
-    // vdmOutPaperSize": PAPER's list L5, "22 rows" (the ten CUSTOM alias rows included); "16" its
+    // RuleIsFeatureValueSelectable holds"; off values are included, alias rows are not left out);
+    // the media types and output sizes, whose status sets take only what the description
+    // offers ("a list offers what can be chosen"), list only the rows the description has an
+    // option for: "4 | selectable values of vdmMediaType": of MEDIATYPE's list L3 (20 rows, none
+    // with a condition) the fourteen options of *VPD_IDC_PRESET_CHOICE_MEDIATYPE (IDS_MEDIATYPE_AUTO
+    // to IDS_MEDIATYPE_SPECIAL1); "5" and "127" answer the count of 4. "15 | selectable values of
+    // vdmOutPaperSize": of PAPER's list L5 (22 rows) those *VPD_IDC_PRESET_CHOICE_PRINTSIZE has:
+    // the same size, A4, A5, A6, JPOST, JPOSTD, JISB5, LETTER, LEGAL, HALFLETTER and CUSTOM,
+    // 11 (JISB6 and the ten CUSTOM alias rows have no option); "16" its
     // names. "39 | selectable values of vdmSortType": COLLATE's SORT (its condition holds: the
     // memory is 256 MB) and OFF. "103 | ... 0 first unless the duplex lock is on; then, on a
     // snapshot of the devmode with vdmFuncSelectDuplex (58) := 1, the selectable values of
@@ -181,7 +186,7 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // 1: 1 + 9. "105 | ... the selectable values of vdmNUPType (92); then, when value 9 of
     // vdmNUPPOSTKind (91) is selectable, ... appended": NUP's L7 has 16 rows; the description's N-up
     // kinds are 2, 4, 9 and 16 in 1, value 9 is none of them.
-    {4, 20}, {5, 20}, {127, 20}, {15, 22}, {16, 22}, {39, 2}, {103, 10}, {105, 16},
+    {4, 14}, {5, 14}, {127, 14}, {15, 11}, {16, 11}, {39, 2}, {103, 10}, {105, 16},
     // "Enabled values" are the description's options no rule disables: "18 | ... the enabled
     // values of vdmPrnMethod": of PRINTTYPE's five types only PRINT without the hard disk
     // (PrintTypeRules); "45 | enabled values of vdmEmulation": OTHERS_CHOICE_EMULATION's six; "47

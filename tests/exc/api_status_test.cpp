@@ -1624,6 +1624,53 @@ TEST_F(StatusTest, CustomSizeRangeByInterfaceVersion)
     }
 }
 
+// Limits wide enough for a custom size beyond the devmode's 16-bit paper fields.
+INT32 WideLimitCaps(DriverContext*, UINT32 id, void* buffer)
+{
+    if (id != 124 && id != 125) return -1;
+    INT32 pair[2] = {id == 124 ? 60000 : 100, id == 124 ? 60000 : 100};
+    if (buffer) memcpy(buffer, pair, sizeof pair);
+    return 1;
+}
+
+// A custom size over 32760 lives only in the free-size items: the set leaves the devmode's paper
+// width and length 0 with DM_PAPERSIZE, and the post-set resolution does not put the record's
+// sizes (which do not fit 16 bits) back into the devmode.
+TEST_F(StatusTest, AnOversizedCustomPaperStaysOutOfTheDevmode)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    if (!ApiStatusAccepted(ctx, ITEM_dmPaperSize, 256)) GTEST_SKIP() << "no custom size in the model";
+    ApiStatusServices caps = {WideLimitCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    struct Case {
+        UINT32 width, length;          // as given
+        LONG storedWidth, storedLength;  // display units, shorter side first
+        BOOL over;
+    } cases[] = {
+        {40000, 30000, 30000, 40000, TRUE},
+        {2000, 32761, 2000, 32761, TRUE},
+        {2100, 2970, 2100, 2970, FALSE},
+    };
+    for (const Case& c : cases) {
+        Bytes rec = Value(1, {256, c.width, c.length});
+        ASSERT_EQ(ApiSetStatus(h, 7, rec.data(), NULL, 0), 0) << c.width << " x " << c.length << ": " << ApiGetLastError(h);
+        DEVMODEW* dm = CtxGetDevmode(ctx);
+        EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL), c.over ? 1 : 0) << c.width;
+        EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, NULL),
+                  ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, c.storedWidth)) << c.width;
+        EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, NULL),
+                  ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, c.storedLength)) << c.width;
+        EXPECT_EQ(dm->dmPaperSize, 256) << c.width;
+        EXPECT_EQ(dm->dmPaperWidth, c.over ? 0 : (INT16)c.storedWidth) << c.width;
+        EXPECT_EQ(dm->dmPaperLength, c.over ? 0 : (INT16)c.storedLength) << c.width;
+        EXPECT_EQ(dm->dmFields & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH),
+                  (DWORD)(c.over ? DM_PAPERSIZE : DM_PAPERWIDTH | DM_PAPERLENGTH)) << c.width;
+    }
+    ApiSetStatusServices(NULL);
+}
+
 // The changed-status bitmap: "32 bytes when the current API version is below 6, else 64 bytes;
 // status id n is bit 0x80 >> ((n - 1) mod 8) of byte (n - 1) / 8, so ids 257-269 lie in bytes
 // 32-33 and exist only in the 64-byte form".

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "api_caps.h"
+#include "api_status_ids.h"
 
 namespace {
 
@@ -81,4 +82,36 @@ TEST_F(ShippedCapsItemsTest, AnswersFromWhatTheModelGivesANewPrinter)
     // description's "VPD_ChapterMax" of 30, stored as "ChapterMax" at the initialisation.
     EXPECT_EQ(ApiGetCaps(handle_, 99, NULL), 1);
     EXPECT_EQ(ApiGetCaps(handle_, 100, NULL), 30);
+}
+
+// "A list offers what can be chosen": every media type of capability 4 and every output paper
+// of capability 15 is one the status set of that setting (3, 8) then takes, and each has a name
+// in capabilities 5 and 16 ("a value without a code gets string resource 204"; the model names
+// its own). The custom output size (448) takes its size in a record of its own and is only named.
+TEST_F(ShippedCapsItemsTest, EveryListedValueCanBeSetAndHasAName)
+{
+    ASSERT_NE(EnableShipped(), 0u);
+    const struct {
+        UINT32 list, names, status;
+        size_t minimum;
+    } cases[] = {
+        // The model's tray media types: PLAIN, RECYCLED, THIN, THICK, THICK2, GLOSSY, COATED,
+        // COLOR, LETTERHEAD, LABELS, TRANSPARENCY, ENVELOPE, SPECIAL.
+        {4, 5, API_STATUS_MEDIA_TYPE, 13},
+        {15, 16, API_STATUS_OUTPUT_PAPER, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("capability " + std::to_string(c.list));
+        std::vector<UINT32> values = Values(c.list);
+        std::vector<std::string> names = Names(c.names, 64);
+        ASSERT_EQ(names.size(), values.size());
+        EXPECT_GE(values.size(), c.minimum);
+        for (size_t i = 0; i < values.size(); i++) {
+            SCOPED_TRACE("value " + std::to_string(values[i]));
+            EXPECT_FALSE(names[i].empty());
+            if (c.status == API_STATUS_OUTPUT_PAPER && values[i] == 448) continue;
+            Bytes rec = Value(values[i]);
+            EXPECT_EQ(ApiSetStatus(handle_, c.status, rec.data(), NULL, 0), 0) << "last error " << ApiGetLastError(handle_);
+        }
+    }
 }

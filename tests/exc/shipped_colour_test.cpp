@@ -3,8 +3,10 @@
 // colour adjustments' status.
 #include "shipped_api_fixture.h"
 #include <string.h>
+#include <filesystem>
 #include "features/quality_profiles.h"
 #include "settings/loc_files.h"
+#include "settings/loc_names.h"
 
 namespace {
 
@@ -246,4 +248,30 @@ TEST_F(ShippedColourTest, ColourStatusesAnswerTheModelsDefaultsAndChangeInTheInt
     EXPECT_EQ(ApiSetStatus(h, 75, on.data(), NULL, 0), -1);
     EXPECT_EQ(ApiGetLastError(h), 100);
     EXPECT_EQ(Stored(h, ITEM_vdmPrnFuncReduceFont), 0);
+}
+
+// The interface's quality slot keeps the name the enable wrote ("string resource 922 (the slot's
+// display name) is written under that key followed by \"Name\"": the English library's
+// "Application quality") when an application saves the settings into it ("160 saves the current
+// settings as quality entry 128"): "The application library's build of UsetSaveQualityIndex saves
+// the settings file only, without writing the entry's name". The slot's file holds the settings.
+TEST_F(ShippedColourTest, SavingIntoTheInterfacesQualitySlotKeepsItsName)
+{
+    ApiHandle h = EnableShipped();
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    std::u16string ini = LocGetUserIniPath(ctx), section = LocGetPrinterName(ctx);
+    auto Key = [&](const char16_t* key) {
+        WCHAR value[MAX_PATH] = {0};
+        GetPrivateProfileStringW(section.c_str(), key, u"<none>", value, MAX_PATH, ini.c_str());
+        return U8(value);
+    };
+    ASSERT_EQ(Key(u"QualityList128Name"), "Application quality");
+    std::string file = Key(u"QualityList128");
+    ASSERT_NE(file, "<none>");
+    Bytes quality = Value(0, 0, 160, 1);
+    ASSERT_EQ(ApiSetStatus(h, 262, quality.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
+    EXPECT_EQ(Key(u"QualityList128Name"), "Application quality");
+    EXPECT_EQ(Key(u"QualityList128"), file);
+    EXPECT_TRUE(std::filesystem::exists(Host(U16(file.c_str()).c_str())));
 }

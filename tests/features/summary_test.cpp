@@ -164,6 +164,37 @@ TEST_F(Summary, LineRules)
     EXPECT_EQ(on, "<253>" + Narrow(val));
 }
 
+// An entry's switch is "an on/off setting": one the description gives no node of (black text,
+// photo correction, bold text, colour processing, text as bitmaps on the Print Quality summary)
+// shows the on or off text (string 370 or 371) of its value, never the bare number.
+TEST_F(Summary, SwitchesWithoutANodeShowOnOrOff)
+{
+    const struct {
+        UINT16 label, item;
+    } cases[] = {
+        {1101, ITEM_vdmCharBlack}, {1102, ITEM_vdmAutoCorrectPhoto}, {13182, ITEM_vdmQualityFuncEnhanceBOLD},
+        {1106, ITEM_vdmColorProcess}, {13041, ITEM_vdmQualityFuncTextBitmap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(ItemGetFeatureNode(ctx_, (UINT16)ItemFindById(ctx_, c.item)->symbolId), nullptr);
+        const SummaryEntry entry[] = {{c.label, c.item, 0}};
+        PgSummaryList list = {1, 1, 1, entry};
+        Set(c.item, 0);
+        EXPECT_EQ(Text(&list), "<" + std::to_string(c.label) + "><371>");
+        Set(c.item, 1);
+        EXPECT_EQ(Text(&list), "<" + std::to_string(c.label) + "><370>");
+    }
+    // A switch with a node keeps its node's text (the scale switch's Boolean node).
+    const SummaryEntry scale[] = {{253, ITEM_vdmFuncSelectScale, 0}};
+    PgSummaryList one = {1, 1, 1, scale};
+    ASSERT_NE(ItemGetFeatureNode(ctx_, (UINT16)ItemFindById(ctx_, ITEM_vdmFuncSelectScale)->symbolId), nullptr);
+    Set(ITEM_vdmFuncSelectScale, 0);
+    WCHAR sw[64] = {0};
+    ItemDisplayText(ctx_, (UINT16)ItemFindById(ctx_, ITEM_vdmFuncSelectScale)->symbolId, sw, 64);
+    EXPECT_EQ(Text(&one), "<253>" + Narrow(sw));
+}
+
 TEST_F(Summary, VersionPageLeavesAnEmptyLineForAnEmptyVersion)
 {
     ItemSetString(ctx_, ItemFindById(ctx_, ITEM_vdmSystemVersion), u"");

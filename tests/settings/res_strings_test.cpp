@@ -140,6 +140,28 @@ TEST_F(DecorationTest, TrayNamesAndUnitNames)
     EXPECT_EQ(Load(370), u"Ein");
 }
 
+// The strings the driver writes where a value has no text of its own are in every language
+// library: a listed value without a name ("a value without a code gets string resource 204"),
+// the on and off texts (370, 371) and the name of no value (96).
+TEST_F(DecorationTest, EveryLanguageHasTheFallbackTexts)
+{
+    const struct {
+        int language;
+        const char16_t *unnamed, *on, *off, *none;
+    } cases[] = {
+        {1, u"Unnamed", u"On", u"Off", u"None"},
+        {4, u"Ohne Namen", u"Ein", u"Aus", u"Keine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Display(TRUE, c.language);
+        EXPECT_EQ(Load(204), c.unnamed);
+        EXPECT_EQ(Load(370), c.on);
+        EXPECT_EQ(Load(371), c.off);
+        EXPECT_EQ(Load(96), c.none);
+    }
+}
+
 // The strings an installed provider gives, counted.
 int g_ProviderCalls = 0;
 INT32 CountingProvider(DriverContext*, UINT id, LPWSTR buf, INT32 capacity)

@@ -57,6 +57,29 @@ TEST_F(JobOptionsToolTest, SetGivesOneJobItsSettings)
     EXPECT_TRUE(Has(plain, "@PJL SET ORIENTATION = PORTRAIT \r\n"));
 }
 
+// A custom size the user saved is a paper a job can be given, by its paper code or its name: the
+// job prints on the model's custom paper ("*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT:
+// \"CUSTOM\"") with the saved size. 4 x 10 inches (4800 x 12000 at 1200 dpi) are 2400 x 6000
+// dots at 600 dpi, less the model's "4.2 mm margins" of 99 dots on each side: a page of 2202 x
+// 5802 dots. A slot the user never saved is refused.
+TEST_F(JobOptionsToolTest, ASavedCustomSizeIsAPaperOfTheJob)
+{
+    ASSERT_EQ(Tool("vplxstore size save --printer 'VPLX Sample' --index 3 --name Strip --width 4800 --length 12000").status, 0);
+    for (const char* value : {"Strip", "STRIP", "387"}) {
+        SCOPED_TRACE(value);
+        ShellRun r = Tool(std::string("vplxprint --set dmPaperSize=") + value);
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string job = JobBytes(r.out);
+        EXPECT_TRUE(Has(job, "@PJL SET APLPAGESIZE = CUSTOM \r\n")) << job.substr(0, 600);
+        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
+        ShellRun decoded = Tool("vplxstream '" + r.out.substr(open + 4, close - open - 4) + "'");
+        EXPECT_TRUE(Has(decoded.out, "page-start 2202x5802 dots 600x600 dpi")) << decoded.out;
+    }
+    ShellRun unsaved = Tool("vplxprint --set dmPaperSize=385");
+    EXPECT_EQ(unsaved.status, 1);
+    EXPECT_EQ(unsaved.out, "vplxprint: \"dmPaperSize\" does not take 385 (not a value the model allows now)\n");
+}
+
 // Settings that are refused: the command line's form (exit 2) or what the model allows (exit 1),
 // one line each with the reason; no job is printed.
 TEST_F(JobOptionsToolTest, RefusedSettings)

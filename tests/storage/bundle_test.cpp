@@ -284,9 +284,14 @@ TEST_F(BundleTest, MainSectionCarriesTheListsAndEveryWatermark)
     EXPECT_EQ(Get(b, u"Stamp0" + lang_, u"wdmWmChar"), "DRAFT");
     EXPECT_EQ(Get(b, u"ScenarioInstallData", u"DefaultVsuName"), "C:\\u\\x.vsu");
     EXPECT_EQ(Get(b, u"ScenarioInstallData", u"DriverType"), "VPLX");
-    // "a section that is missing or empty fails the export": a watermark below the count.
+    // A watermark below the count without a section is a gap of the list ("entries 2 and 3 stay
+    // without sections"), not a fault: the export carries the count and the sections there are,
+    // and the import skips the gap.
     Put(user_, lang_, u"StampCount", u"3");
-    EXPECT_EQ(BundleWriteMain(u"C:\\u\\x.vsu", b.c_str(), ctx_), 0);
+    EXPECT_EQ(BundleWriteMain(u"C:\\u\\x.vsu", b.c_str(), ctx_), 1);
+    EXPECT_EQ(Get(b, lang_, u"StampCount"), "3");
+    EXPECT_EQ(Get(b, u"Stamp1" + lang_, u"wdmWmChar"), "COPY");
+    EXPECT_EQ(Get(b, u"Stamp2" + lang_, u"wdmWmChar"), "<missing>");
 }
 
 TEST_F(BundleTest, MembersOfPresetsAndQualities)

@@ -218,6 +218,60 @@ TEST_F(FontTablesTest, UnchangedListsAndTheDefaultTable)
     EXPECT_EQ(Data(u"FontTableNum"), std::string("\x02\0", 2));
 }
 
+// The default table's count goes before its rows and again after them; a row read names its own
+// failure.
+TEST_F(FontTablesTest, TheDefaultTableCountFramesItsRowsAndAFailedReadIsNamed)
+{
+    Table(3);
+    PlatResetSpoolerCallCounts();
+    EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, PRNDATA_FONTS_DEFAULT_TABLE), 1);
+    EXPECT_EQ(Calls("SetPrinterDataW"), 8u) << "the count, six halves, the count again";
+    EXPECT_EQ(Calls("DeletePrinterDataW"), 0u);
+    EXPECT_EQ(Data(u"DefFontTableNum"), std::string("\x03\0", 2));
+    // Without memory for the halves no row is written, but the count before them is.
+    Table(2);
+    PlatResetSpoolerCallCounts();
+    PlatSetTestAllocFailure(0, 0xFFFFFFFF);
+    INT32 starved = PrnDataSaveFontSubstTable(local_, ctx_, PRNDATA_FONTS_DEFAULT_TABLE);
+    PlatSetTestAllocFailure(0, 0);
+    EXPECT_EQ(starved, 0);
+    EXPECT_EQ(Calls("SetPrinterDataW"), 1u);
+    EXPECT_EQ(Data(u"DefFontTableNum"), std::string("\x02\0", 2));
+
+    // Reading rows: each case spoils the default rows 1-3 (written again first) and expects the
+    // error of the last row that failed.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char16_t*, DWORD>> spoil;  // value, size written (0: deleted)
+        DWORD expected;
+    } cases[] = {
+        {"all rows readable", {}, ERROR_SUCCESS},
+        {"a missing half", {{u"DevFontDefTable2", 0}}, ERROR_FILE_NOT_FOUND},
+        {"a longer half", {{u"TTFontDefTable3", 80}}, ERROR_MORE_DATA},
+        {"a shorter half", {{u"TTFontDefTable1", 10}}, ERROR_INVALID_DATA},
+        {"a missing row before a longer one", {{u"TTFontDefTable1", 0}, {u"DevFontDefTable3", 70}}, ERROR_MORE_DATA},
+        {"a longer row before a missing one", {{u"TTFontDefTable1", 70}, {u"DevFontDefTable3", 0}}, ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        Table(3);
+        ASSERT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, PRNDATA_FONTS_DEFAULT_TABLE), 1) << c.what;
+        std::vector<BYTE> junk(128, 'x');
+        for (const auto& sp : c.spoil) {
+            if (sp.second)
+                ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)sp.first, REG_BINARY, junk.data(), sp.second), (DWORD)ERROR_SUCCESS);
+            else
+                DeletePrinterDataW(local_, (LPWSTR)sp.first);
+        }
+        std::vector<BYTE> rows(3 * 128, 0xEE);
+        EXPECT_EQ(PrnDataReadFontTableRows(local_, rows.data(), 3, PRNDATA_FONTS_DEFAULT_TABLE), c.expected) << c.what;
+        // Row 2 is read whole unless it was spoiled; a spoiled row is emptied.
+        BOOL row2Spoiled = FALSE;
+        for (const auto& sp : c.spoil) row2Spoiled |= std::u16string(sp.first).back() == u'2';
+        EXPECT_EQ(std::u16string((const char16_t*)(rows.data() + 128 + 64)), row2Spoiled ? u"" : u"Dev2") << c.what;
+    }
+    EXPECT_EQ(PrnDataReadFontTableRows(local_, NULL, 3, PRNDATA_FONTS_DEFAULT_TABLE), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+}
+
 TEST_F(FontTablesTest, CustomMediaRecords)
 {
     ItemSetStoredValueById(ctx_, 1494, 3, NULL);

@@ -363,6 +363,35 @@ TEST_F(InstInstallTest, JobMergeKeys)
     EXPECT_EQ(Get(user_, printer_, u"DefaultVsu"), "C:\\b.vsb");
 }
 
+// The model's lists copied into a user's new settings file (a Terminal Server user's own file at
+// the first use): "Copy \"FreeSizeCount\" of the language section; for each index below it ...",
+// and the same for "StampCount". The count is the number the lists read ("Counts read as 0 when
+// absent"): a model that gives no custom sizes, as the shipped one, gives the user a count of 0,
+// never an empty one; a model's count is copied as it is.
+TEST_F(InstInstallTest, ModelListsGiveTheUserNumberedCounts)
+{
+    std::string l = U8(lang_.c_str());
+    const struct {
+        const char* what;
+        std::string model;
+        const char *sizes, *stamps;
+    } cases[] = {
+        {"no counts", "[" + l + "]\r\nVsuVersion=322\r\n", "0", "0"},
+        {"an empty count and two watermarks", "[" + l + "]\r\nFreeSizeCount=\r\nStampCount=2\r\n[Stamp0" + l + "]\r\n" +
+                                                  U8(ItemGetKeyName(ctx_, ITEM_wdmWmChar)) + "=A\r\n", "0", "2"},
+        {"ten custom sizes", "[" + l + "]\r\nFreeSizeCount=10\r\nStampCount=0\r\n", "10", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteHostFile(Host(model_.c_str()), c.model);
+        std::error_code ec;
+        fs::remove(Host(user_.c_str()), ec);
+        ASSERT_EQ(InstWritePrinterInformationEx(ctx_->printer, NULL, FALSE, ctx_, 1, NULL, NULL), 1);
+        EXPECT_EQ(Get(user_, lang_, u"FreeSizeCount"), c.sizes);
+        EXPECT_EQ(Get(user_, lang_, u"StampCount"), c.stamps);
+    }
+}
+
 // "The list is rebuilt when one of the 10 entries of the user settings file has an empty value
 // for one of items 916-919": a slot never saved has nothing but empty values, so a new printer's
 // list takes the model's ten custom sizes.

@@ -68,6 +68,25 @@ TEST_F(InstallToolTest, BundleAtAFixedClock)
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "bundle C:\\_vplx\\vplx\\20261213235100Office_1\\VU9TBL01.vsb");
 }
 
+// A watermark list with a gap is bundled: "Saving entry 4 while \"StampCount\" is 2 sets the count
+// to 5; entries 2 and 3 stay without sections", a valid list, so its bundle carries the count and
+// every section there is ("StampCount = the user's watermark count"), and the import skips the
+// entries without one. The demo's printer holds the model's five watermarks (0-4).
+TEST_F(InstallToolTest, BundleOfAWatermarkListWithAGap)
+{
+    Result saved = Run("vplxstore stamp save --printer 'VPLX Sample' --index 7 --text SEVEN");
+    ASSERT_EQ(saved.rc, 0) << saved.err;
+    Result r = Run("vplxstore bundle --printer 'VPLX Sample' --clock 20261213235100 'C:\\Users\\me\\Office.vsu'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::string bundle = Slurp(dir_ / "r/C/_vplx/vplx/20261213235100Office/VU9TBL01.vsb");
+    EXPECT_NE(bundle.find("StampCount=8\r\n"), std::string::npos);
+    for (const char* present : {"[Stamp0us]", "[Stamp4us]", "[Stamp7us]"}) EXPECT_NE(bundle.find(present), std::string::npos) << present;
+    for (const char* absent : {"[Stamp5us]", "[Stamp6us]"}) EXPECT_EQ(bundle.find(absent), std::string::npos) << absent;
+    size_t seven = bundle.find("[Stamp7us]");
+    EXPECT_NE(bundle.find("SEVEN", seven), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "r/C/Users/me/Office.vsu"));
+}
+
 TEST_F(InstallToolTest, DirectivesShowWhatWasApplied)
 {
     std::ofstream(dir_ / "d.ini", std::ios::binary)

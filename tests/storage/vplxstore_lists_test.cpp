@@ -94,4 +94,61 @@ TEST_F(VplxstoreListsTest, BadArgumentsAreRefusedInOneLine)
     EXPECT_TRUE(Has(noPrinter.err, "--printer NAME is needed"));
 }
 
+// An applied preset prints what it holds: the preset saved while the printer's defaults were
+// 2-sided is applied over 1-sided defaults, and the next job's header asks for both sides. The
+// stored devmode's public duplex field follows its private items ("dmDuplex and dmMediaType from
+// the items"), or the job's merge would take the public 1-sided field over the preset's items.
+TEST_F(VplxstoreListsTest, AnAppliedDuplexPresetPrintsTwoSided)
+{
+    ToolWrite(dir_ / "duplex.txt", "set vdmFuncSelectDuplex 1\nok\n");
+    ToolWrite(dir_ / "simplex.txt", "set vdmFuncSelectDuplex 0\nok\n");
+    auto Prefs = [&](const char* script) {
+        ToolRun r = Run("vplxprops", std::string("sheet --printer 'VPLX Sample' --doc --preferences --script ") + script);
+        return r.rc == 0 && Has(r.out, "stored as the printer's default devmode");
+    };
+    auto JobHeader = [&]() {
+        ToolRun r = Run("vplxprint", "");
+        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
+        if (r.rc != 0 || open == std::string::npos || close < open) return std::string("<no job> ") + r.out + r.err;
+        return ToolSlurp(r.out.substr(open + 4, close - open - 4));
+    };
+    ASSERT_TRUE(Prefs("duplex.txt"));
+    ASSERT_TRUE(Has(JobHeader(), "@PJL SET DUPLEX = ON"));
+    ASSERT_EQ(Store("preset save --name Both").rc, 0);
+    ASSERT_TRUE(Prefs("simplex.txt"));
+    ASSERT_TRUE(Has(JobHeader(), "@PJL SET DUPLEX = OFF"));
+    ToolRun apply = Store("preset apply --name Both");
+    ASSERT_EQ(apply.rc, 0) << apply.err;
+    std::string job = JobHeader();
+    EXPECT_TRUE(Has(job, "@PJL SET DUPLEX = ON")) << job.substr(0, 1200);
+    EXPECT_FALSE(Has(job, "@PJL SET DUPLEX = OFF"));
+}
+
+// A renamed printer keeps the user's own presets and quality sets ("keep the user's entries"):
+// the lists carried under the new name hold the user's entries after the model's default bundle
+// is applied again, and its shipped entries once each.
+TEST_F(VplxstoreListsTest, RenameKeepsTheUsersOwnPresetsAndQualitySets)
+{
+    ASSERT_EQ(Store("preset save --name Mine --comment 'my own'").rc, 0);
+    ASSERT_EQ(Store("quality save --name MyQuality").rc, 0);
+    ToolRun r = Run("vplxstore", "rename --from 'VPLX Sample' --to 'VPLX Renamed'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    ToolRun presets = Run("vplxstore", "preset list --printer 'VPLX Renamed'");
+    ASSERT_EQ(presets.rc, 0) << presets.err;
+    EXPECT_TRUE(Has(presets.out, ": 3 ")) << presets.out;
+    EXPECT_TRUE(Has(presets.out, " 0  \"Draft two-up\"") && Has(presets.out, " 1  \"Duplex booklet\"")) << presets.out;
+    EXPECT_TRUE(Has(presets.out, " 2  \"Mine\"") && Has(presets.out, "my own")) << presets.out;
+    ToolRun qualities = Run("vplxstore", "quality list --printer 'VPLX Renamed'");
+    EXPECT_TRUE(Has(qualities.out, "\"MyQuality\"")) << qualities.out;
+    size_t fine = qualities.out.find("\"Fine text\"");
+    EXPECT_NE(fine, std::string::npos) << qualities.out;
+    EXPECT_EQ(qualities.out.find("\"Fine text\"", fine + 1), std::string::npos) << qualities.out;
+    // The kept entries' files still hold a section of this printer: they load and apply.
+    ToolRun check = Run("vplxstore", "preset check --printer 'VPLX Renamed'");
+    EXPECT_EQ(check.rc, 0) << check.out;
+    ToolRun apply = Run("vplxstore", "preset apply --name Mine --printer 'VPLX Renamed'");
+    EXPECT_EQ(apply.rc, 0) << apply.err;
+    EXPECT_EQ(Run("vplxstore", "quality apply --name MyQuality --printer 'VPLX Renamed'").rc, 0);
+}
+
 }  // namespace

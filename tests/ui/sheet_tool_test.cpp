@@ -171,3 +171,33 @@ TEST_F(SheetToolTest, PreferencesChangedInTheSheetArriveInThePrintedJob)
 }
 
 }  // namespace
+
+namespace {
+// The secure job's user id given in the printing preferences reaches the job-credential library
+// the model's driver carries (the demo installs it: the library's own store keeps field code 4,
+// "4 | 4 | 0x8 | 202 vdmUserID"); without the library the sheet tells the user, with the system's
+// reason the library's load gave, that the id reaches no job, and a sheet with no such field to
+// hand over tells nothing of it (the first sheet's own notice of the favourites aside).
+TEST_F(SheetToolTest, TheUserIdReachesTheJobCredentialLibraryOrTheUserHearsWhy)
+{
+    // The system's text of the failed load (ERROR_MOD_NOT_FOUND).
+    const char* kNoLibrary = "The specified module could not be found.";
+    std::filesystem::path drivers = dir_ / "r/C/Windows/System32/spool/drivers/x64/3";
+    ASSERT_TRUE(std::filesystem::exists(drivers / "ZANJC64.DLL"));
+    ToolWrite(dir_ / "alice.txt", "set vdmUserID alice\nok\n");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script alice.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, kNoLibrary)) << r.out;
+    EXPECT_TRUE(Has(ToolSlurp(drivers / "ZANJC64.dat"), "Field4=alice\r\n"));
+
+    std::filesystem::remove(drivers / "ZANJC64.DLL");
+    ToolWrite(dir_ / "bob.txt", "set vdmUserID bob\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script bob.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, std::string("message box: ") + kNoLibrary)) << r.out;
+    ToolWrite(dir_ / "copies.txt", "set dmCopies 2\nok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script copies.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_FALSE(Has(r.out, kNoLibrary)) << r.out;
+}
+}  // namespace

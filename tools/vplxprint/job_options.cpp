@@ -5,9 +5,12 @@
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
+#include "settings/devmode_merge_flags.h"
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"
 #include "settings/items.h"
+#include "settings/freesize_slots.h"
+#include "settings/tables/item_ids.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
@@ -18,12 +21,15 @@
 #include "description/desc_parse.h"
 #include <stdlib.h>
 #include <string.h>
+#include <vector>
 
 namespace {
 
 // The devmode section of the item table (section 1); the other sections are not the job's.
 const UINT kDevmodeSection = 1;
 const INT32 kTextChars = 260;
+const UINT kTenthMm = 1;          // the display unit kind of 0.1 mm
+const UINT32 kDotsPerInch = 1200; // the custom sizes' unit
 
 struct Context {
     DriverContext* ctx = nullptr;
@@ -99,6 +105,67 @@ bool WholeNumber(const std::string& s, long long* v)
     return *v >= -2147483647LL && *v <= 2147483647LL;
 }
 
+// A custom size the user saved: its size in 1/1200 inch, its tray and orientation.
+struct SavedSize {
+    LONG_PTR width = 0, length = 0, tray = 0, orientation = 0;
+};
+
+// The custom size the user saved that the value names (its paper code 384-393, or its name in
+// any case); false when it names none. A slot never saved is no size to print on.
+bool FindSavedSize(DriverContext* ctx, const std::string& value, SavedSize* out)
+{
+    long long n = 0;
+    bool number = WholeNumber(value, &n);
+    std::string want = Lower(value);
+    CtxPushDevmodeHistory(ctx);
+    bool found = false;
+    for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT && !found; slot++) {
+        UINT16 paper = UsetSlotToPaperId(slot, FREE_SIZE_SLOT_COUNT);
+        if (!paper || !UsetLoadFreeSizeIndex(ctx, slot)) continue;
+        ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmFreeSizeName);
+        std::vector<WCHAR> name(d ? ItemStringCapacity(d) + 1 : 1, 0);
+        if (d) ItemGetString(ctx, d, name.data());
+        if ((number && n == paper) || (!number && name[0] && Lower(ToolUtf8(name.data())) == want)) {
+            out->width = ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeWidth, NULL);
+            out->length = ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeLength, NULL);
+            out->tray = ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeTray, NULL);
+            out->orientation = ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeOrient, NULL);
+            found = true;
+        }
+    }
+    CtxPopDevmodeHistory(ctx, TRUE);
+    return found;
+}
+
+// A saved custom size given as the job's paper: the model offers custom sizes as its custom
+// paper, so the job's devmode asks for that size as an application's does (a width and length
+// in 0.1 mm without a paper code), and the size's tray and orientation follow it.
+bool ApplySavedSize(DriverContext* ctx, const SavedSize& size, std::string* why)
+{
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    if (!dm) return *why = "the job's devmode could not be made", false;
+    UINT32 width = ItemDotsToDisplayUnits(kTenthMm, (UINT32)(size.width > 0 ? size.width : 0), kDotsPerInch);
+    UINT32 length = ItemDotsToDisplayUnits(kTenthMm, (UINT32)(size.length > 0 ? size.length : 0), kDotsPerInch);
+    if (width < 1 || length < 1 || width > 0x7FFF || length > 0x7FFF)
+        return *why = "the saved custom size has no width and length to print on", false;
+    std::vector<BYTE> copy((const BYTE*)dm, (const BYTE*)dm + dm->dmSize + dm->dmDriverExtra);
+    DEVMODEW* request = (DEVMODEW*)copy.data();
+    request->dmPaperSize = DMPAPER_USER;
+    request->dmPaperWidth = (short)width;
+    request->dmPaperLength = (short)length;
+    request->dmFields = (request->dmFields | DM_PAPERWIDTH | DM_PAPERLENGTH) & ~(DWORD)DM_PAPERSIZE;
+    if (!DmMerge(ctx, request, DM_MERGE_MODIFY)) return *why = "the job's devmode could not be taken (no memory)", false;
+    const ItemDescriptor* tray = ItemFindById(ctx, ITEM_vdmPaperFreeSizeTray);
+    const ItemDescriptor* orient = ItemFindById(ctx, ITEM_vdmPaperFreeSizeOrient);
+    if (tray) ItemSetCheckedValue(ctx, (ItemDescriptor*)tray, size.tray);
+    if (orient) ItemSetCheckedValue(ctx, (ItemDescriptor*)orient, size.orientation);
+    DEVMODEW* got = CtxGetDevmode(ctx);
+    if (got->dmPaperWidth != (short)width || got->dmPaperLength != (short)length)
+        return *why = "\"dmPaperSize\" does not take the saved custom size (" + std::to_string(width / 10) + " x " +
+                      std::to_string(length / 10) + " mm) on this model", false;
+    return true;
+}
+
 bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
 {
     size_t eq = set.find('=');
@@ -107,6 +174,8 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
     std::string key = set.substr(0, eq), value = set.substr(eq + 1);
     ItemDescriptor* d = FindDevmodeItem(ctx, key);
     if (!d) return *why = "the devmode has no setting \"" + key + "\" (vplxprint --list names them)", false;
+    SavedSize saved;
+    if (d->id == ITEM_dmPaperSize && FindSavedSize(ctx, value, &saved)) return ApplySavedSize(ctx, saved, why);
     LONG_PTR stored = 0;
     long long n;
     const FeatureNode* node = NULL;

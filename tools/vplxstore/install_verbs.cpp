@@ -90,7 +90,7 @@ int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
     if (!VsuSaveFile(ctx->printer, bundle, VSU_SAVE_LANGUAGE, ctx) || !BundleExport(savedFile.c_str(), bundle, ctx)) {
         BundleDeleteFolder(bundle);
         fprintf(stderr, "%s: the bundle of \"%s\" could not be written: a preset or quality file of the printer's "
-                        "lists or a watermark section is missing, or the folder of the saved file does not exist\n",
+                        "lists is missing, a section cannot be copied, or the folder of the saved file does not exist\n",
                 kTool, ToolUtf8(savedFile.c_str()).c_str());
         return TOOL_EXIT_FAILED;
     }

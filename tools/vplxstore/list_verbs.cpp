@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "settings/context.h"
+#include "settings/devmode_derived.h"
 #include "session/ctx_open.h"
 #include "settings/env.h"
 #include "settings/items.h"
@@ -41,6 +42,8 @@
 #include "storage/stamp_list.h"
 
 static const char kTool[] = "vplxstore";
+// The refresh kind of the document sheet's apply: what a stored default devmode is refreshed with.
+static const int kRefreshDocumentApply = 4;
 
 void StoreListUsage(FILE* to)
 {
@@ -119,6 +122,9 @@ std::u16string Num(INT32 n) { return ToolWide(std::to_string(n).c_str()); }
 // The settings become the queue's default devmode and its stored items.
 int StoreSettings(DriverContext* ctx)
 {
+    // What a load put into the items reaches the public fields first (dmDuplex, dmMediaType and
+    // the rest that are derived from them), as the document sheet's commit does.
+    DmRefreshDerivedFields((DEVMODEW*)ctx->values, ctx, kRefreshDocumentApply);
     PRINTER_INFO_8W pi8 = {(LPDEVMODEW)ctx->values};
     if (!SetPrinterW(ctx->printer, 8, (LPBYTE)&pi8, 0)) {
         fprintf(stderr, "%s: the printer's default settings could not be stored: %s\n", kTool, ToolErrorText(GetLastError()).c_str());
