@@ -112,6 +112,13 @@ UINT16 ItemOf(const std::string& feature)
     return s ? s->itemId : 0;
 }
 
+// The feature's setting is an item of another section than the devmode's.
+bool OutsideTheDevmode(const std::string& feature)
+{
+    const StaticItemRow* row = ItemOf(feature) ? TblFindStaticItemById(ItemOf(feature)) : nullptr;
+    return row && ITEM_SECTION(row->sizeType) != 1;
+}
+
 std::string Utf8(LPCWSTR w)
 {
     std::string s;
@@ -258,6 +265,9 @@ std::string E2eSetArgument(const ModelText& m, const std::string& feature, const
     UINT16 item = ItemOf(feature);
     LPCWSTR key = item ? TblGetStaticItemName(item) : nullptr;
     if (!f || !key) return "";
+    // Only the devmode's own settings (the item table's section 1) are --set's to write.
+    const StaticItemRow* row = TblFindStaticItemById(item);
+    if (!row || ITEM_SECTION(row->sizeType) != 1) return "";
     if (f->type == "String") return "";
     if (f->type == "Boolean") return Utf8(key) + "=" + (value == "True" ? "1" : "0");
     return Utf8(key) + "=" + value;
@@ -355,7 +365,8 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                 if (E2eSetArgument(m, name, value).empty())
                     c.unreachable[kRoadSet] = f->type == "String"
                                                   ? "a text setting: --set takes a whole number or a choice's name"
-                                                  : "no devmode setting carries the feature";
+                                                  : OutsideTheDevmode(name) ? "kept outside the devmode (the item table's watermark section), which --set does not write"
+                                                                             : "no devmode setting carries the feature";
                 for (const std::string& pre : c.order)
                     if (pre != name && E2eSetArgument(m, pre, c.settings[pre]).empty())
                         c.unreachable[kRoadSet] = "its condition needs " + pre + ", which no devmode setting carries";
