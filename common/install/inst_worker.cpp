@@ -304,8 +304,8 @@ static void ServerSync(WorkerRun* r)
     }
 }
 
-// Step 24: the administrator's lock words of the server, for a connection.
-static void ServerLocks(WorkerRun* r)
+// The administrator's lock words and locked values as the queue stores them.
+static void ReadQueueLocks(WorkerRun* r)
 {
     DriverContext* ctx = r->ctx;
     PrnDataLoadCombinedItem(r->printer, ctx, ItemFindById(ctx, ITEM_vdmLock000InfoBitDefault), 2, ITYPE_U8,
@@ -315,6 +315,13 @@ static void ServerLocks(WorkerRun* r)
     ItemDescriptor* resolution = ItemFindById(ctx, ITEM_vdmLockDstResolutionBoth);
     if (resolution) PrnDataReadItem(r->printer, ctx, resolution, 0, NULL);
     PrnDataReadLockData(r->printer, ctx);
+}
+
+// Step 24: the administrator's lock words of the server, for a connection.
+static void ServerLocks(WorkerRun* r)
+{
+    DriverContext* ctx = r->ctx;
+    ReadQueueLocks(r);
     CtxBroadcastEvent(ctx, EVENT_QUALITY_LOCKS, NULL);
     CtxBroadcastEvent(ctx, EVENT_PRESET_LOCKS, NULL);
 }
@@ -361,6 +368,10 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
         if (CutHere(&passed)) goto stopped;
         if (nt5) LocCreateVplxDataDirByHandle(printer);
         ItemSetStoredValueById(ctx, ITEM_wdmCustomFunc1, DescGetFeatureDefault(ITEM_wdmCustomFunc1, ctx), NULL);
+        // The lock words are stored with the other items: a local queue keeps the ones its
+        // administrator set (a run that asks for a default devmode opens a context that did
+        // not load them, and would store the description's "no lock" in their place).
+        if (!run.connectionQueue && TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0)) ReadQueueLocks(&run);
         PrnDataSaveItems(printer, ctx, 2, WORKER_SAVE_FLAGS);
         if (CutHere(&passed)) goto stopped;
         RemoveOldDataDir(&run);

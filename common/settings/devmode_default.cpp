@@ -299,6 +299,14 @@ void DmFillDefaults(DriverContext* ctx)
     UINT16 language = TblPrinterHelpLanguageId(ctx);
     ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, language, NULL);
     ItemSetStoredValueById(ctx, ITEM_vdmDspLanguageID, language, NULL);
+    // The country class of the user's locale, as the printer's set-up and every sheet put it
+    // there: a default devmode that a sheet opened and closed without a change gives back as
+    // it came.
+    ItemSetStoredValueById(ctx, ITEM_vdmLocaleID, TblUserCountryClass(), NULL);
+    // What the machine's print-notification module offers, asked as every sheet asks it (the
+    // user's two notice switches kept): without the module the printer offers neither notice,
+    // whatever the description's default.
+    if (TblIsFeatureEnabled(ctx, FEATURE_PRINT_NOTIFICATION, 0)) ItemLoadPrintNotificationCaps(ctx, 1);
 }
 
 // ---- the queue's stored devmode -----------------------------------------------------------------------------------

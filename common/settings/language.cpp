@@ -9,6 +9,21 @@
 
 UINT16 TblUserLanguageId(void) { return TblLanguageIdOfLcid(GetUserDefaultLCID()); }
 
+UINT16 TblUserCountryClass(void)
+{
+    WCHAR code[16];
+    code[0] = 0;
+    if (!GetLocaleInfoW(GetUserDefaultLCID(), LOCALE_ICOUNTRY, code, 16)) return 0;
+    // The dialling code's first digit names the region: 1 North America, 2 and 5 the regions
+    // whose printers are sold with Letter paper.
+    switch (code[0]) {
+    case '1': return 1;
+    case '2': return 2;
+    case '5': return 5;
+    }
+    return 0;
+}
+
 LPCWSTR TblGetLanguageCode(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return TblLanguageCodeOfId(LANGUAGE_ID_DEFAULT);

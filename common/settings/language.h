@@ -7,6 +7,9 @@
 VPLX_BEGIN_DECLS
 // The driver language of the user's locale (0xFFFF when the table has no row for it).
 UINT16 TblUserLanguageId(void);
+// The country class of the user's locale: 1, 2 or 5 for a country code that begins with that
+// digit (the regions of Letter paper and inches), 0 for every other.
+UINT16 TblUserCountryClass(void);
 // The code of the context's current driver language (item 169 vdmLanguageID).
 LPCWSTR TblGetLanguageCode(DriverContext* ctx);
 // The same; the table's own string is returned, not a copy.

@@ -52,17 +52,7 @@ static void WriteNumber(DriverContext* ctx, LPCWSTR key, UINT value, LPCWSTR fil
 UINT16 InstGetCountryClass(DriverContext* ctx)
 {
     (void)ctx;
-    WCHAR code[16];
-    code[0] = 0;
-    if (!GetLocaleInfoW(GetUserDefaultLCID(), LOCALE_ICOUNTRY, code, 16)) return 0;
-    // The dialling code's first digit names the region: 1 North America, 2 and 5 the regions
-    // whose printers are sold with Letter paper.
-    switch (code[0]) {
-    case '1': return 1;
-    case '2': return 2;
-    case '5': return 5;
-    }
-    return 0;
+    return TblUserCountryClass();
 }
 
 BOOL InstApplyCountryDefaults(DriverContext* ctx)

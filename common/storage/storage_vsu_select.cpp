@@ -153,7 +153,10 @@ static BOOL SameInFile(DriverContext* ctx, UINT16 id, const WCHAR* section, BOOL
 
 BOOL VsuCheckLockedItems(DriverContext* ctx, const WCHAR* section, LPCWSTR file, UINT32 flags)
 {
-    if (flags != VSU_READ || !TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) || !ItemAnyLockBitSet(ctx)) return TRUE;
+    // A silent read is checked as well (a file that differs from the locks changes nothing
+    // there either); it only shows no message.
+    if ((flags & ~VSU_SILENT) != VSU_READ || !TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) || !ItemAnyLockBitSet(ctx))
+        return TRUE;
     struct Lock {
         UINT16 id;
         BOOL (*locked)(DriverContext*);
@@ -176,7 +179,7 @@ BOOL VsuCheckLockedItems(DriverContext* ctx, const WCHAR* section, LPCWSTR file,
             same = SameInFile(ctx, l.id, section, l.id == ITEM_vdmNUPPOSTKind && ItemIsNupKindAllLocked(ctx));
         }
         if (!same) {
-            DlgShowWarningWithText(ctx, NULL, LOCK_MESSAGE, file);
+            if (!(flags & VSU_SILENT)) DlgShowWarningWithText(ctx, NULL, LOCK_MESSAGE, file);
             return FALSE;
         }
     }

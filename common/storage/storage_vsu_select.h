@@ -16,10 +16,11 @@ ItemDescriptor* VsuSelectItem(DriverContext* ctx, ItemDescriptor* row, INT32 ind
 // 915 (VSU_CUSTOM_SIZE) or 920 (VSU_SOURCE_CUSTOM_SIZE), else 0.
 UINT16 VsuCustomSizeFirstId(UINT32 flags);
 
-// An exact read with the lock function and some lock bit set: each locked setting (tray, media,
-// N-up, N-up kind, print method, duplex, colour, resolution) must be present in the section
-// and equal its current value (an N-up kind locked as "all" only 1-4). The first that is not
-// shows message 12041 with the path and gives 0; else 1.
+// An exact read (silent or not) with the lock function and some lock bit set: each locked
+// setting (tray, media, N-up, N-up kind, print method, duplex, colour, resolution) must be
+// present in the section and equal its current value (an N-up kind locked as "all" only 1-4).
+// The first that is not gives 0, with message 12041 and the path unless the read is silent;
+// else 1.
 BOOL VsuCheckLockedItems(DriverContext* ctx, const WCHAR* section, LPCWSTR file, UINT32 flags);
 
 // Item classes. Document items: not 0, the five devmode header fields, ids 697-914, 1250-1543,

@@ -7,6 +7,7 @@
 // and read a setting of a handle.
 #pragma once
 #include "exc_fixture.h"
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string.h>
@@ -36,12 +37,26 @@ public:
     {
         if (initialised_) return;
         WriteModelIni(ModelFile("VX95D172.ini"));
+        InstallNotificationModule("Capability=3\r\n");
         for (const char* f : {"VX95D173.vsb", "VX95D174.vsc", "VX95D175.txt"}) {
             std::u16string path = DriverDir() + std::u16string(f, f + strlen(f));
             WriteHostFile(Host(path.c_str()), ModelFile(f));
         }
         EXPECT_EQ(InstInitializePrinter(printer_, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 1);
         initialised_ = true;
+    }
+    // The print-notification module this model's driver carries, in the system directory, with
+    // its answers (the stand-in's "[Notification]" keys); NULL takes it off the machine.
+    void InstallNotificationModule(const char* answers)
+    {
+        const std::string sys = Host(u"C:\\Windows\\System32");
+        if (!answers) {
+            std::remove((sys + "/ZIRADev.dll").c_str());
+            std::remove((sys + "/ZIRADev.ini").c_str());
+            return;
+        }
+        WriteHostFile(sys + "/ZIRADev.dll", ReadHostFile(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll"));
+        WriteHostFile(sys + "/ZIRADev.ini", std::string("[Notification]\r\n") + answers);
     }
     // A new handle at version 16 of the initialised printer (the caller disables it); 0 when a
     // step fails.

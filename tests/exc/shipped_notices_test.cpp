@@ -64,13 +64,15 @@ TEST_F(ShippedNoticesTest, JobNoticesAreOfferedOffByDefaultAndSetOneByOne)
     EXPECT_EQ(Stored(h, ITEM_vdmFunc2SelectJobComplete), 0);
     EXPECT_EQ(Stored(h, ITEM_vdmFunc2SelectJobErr), 0);
     // "562/563 whether the model supports them": the model's "*DefaultVPD_JobCompleteSupport:
-    // True" and "*DefaultVPD_JobErrSupport: True".
+    // True" and "*DefaultVPD_JobErrSupport: True", as the machine's print-notification module
+    // (the fixture's, offering both) confirms.
     EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobComplete), 1);
     EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobErr), 1);
 }
 
-// Which notices the printer sends is the model's until the print-notification module of the
-// machine is asked: "562/563 whether the model supports them" (the model's True for both); the
+// Which notices the printer sends is what the print-notification module of the machine answered
+// when the settings were made (the fixture's module offers both, as the model's True for both
+// says: "562/563 whether the model supports them"); asked again, the module answers anew: the
 // devmode of the interface with modifier 0x20 ("with 0x20 and a current version above 9,
 // ItemLoadPrintNotificationCaps (context, 1)") asks the module: "On success: 562 ... := capability
 // bit 0, 563 ... := capability bit 1" (the user's notices left alone: "unless the flags argument
@@ -87,18 +89,14 @@ TEST_F(ShippedNoticesTest, TheNotificationModuleAnswersForThePrinterWhenAsked)
         INT32 flags;
         LONG_PTR complete, error;
     } cases[] = {
-        {NULL, API_DM_VALIDATE, 1, 1},                              // not asked: the model's
+        {"Capability=0\r\n", API_DM_VALIDATE, 1, 1},               // not asked: as it was
         {NULL, API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 0, 0},         // no module: neither
         {"Capability=1\r\nValue=2\r\n", API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 1, 0},
         {"Capability=2\r\n", API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 0, 1},
     };
-    const std::string sys = Host(u"C:\\Windows\\System32");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module ? c.module : "no module");
-        if (c.module) {
-            WriteHostFile(sys + "/ZIRADev.dll", ReadHostFile(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll"));
-            WriteHostFile(sys + "/ZIRADev.ini", std::string("[Notification]\r\n") + c.module);
-        }
+        InstallNotificationModule(c.module);
         ASSERT_GT(ApiGetDevmode(h, c.flags, NULL, API_DM_FOR_APPLICATION), 0) << "last error " << ApiGetLastError(h);
         EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobComplete), c.complete);
         EXPECT_EQ(Stored(h, ITEM_vdmSupportFunc2SelectJobErr), c.error);

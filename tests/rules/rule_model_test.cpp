@@ -151,15 +151,17 @@ TEST_F(RuleOptionTest, OptionStatesFollowTheModelRules)
 
 TEST_F(RuleOptionTest, AbsentNodesAndRuleSetsAreFreeOfRules)
 {
+    // A list feature of the model without a rule set of its own (the colour has one: the
+    // administrator's lock).
     EXPECT_EQ(RuleIsOptionDisabled(NULL, 0, ctx_), 0u);
     EXPECT_EQ(RuleIsOptionGreyed(NULL, 0, ctx_), 0u);
     EXPECT_EQ(RuleOptionIsDisabledRec(NULL, 3, ctx_), 0u);
     EXPECT_EQ(RuleOptionIsGreyedRec(NULL, 3, ctx_), 0u);
-    EXPECT_EQ(RuleGetActiveAlertValue(Node("VPD_IDC_PRESET_CHOICE_COLOR"), ctx_), 0);
-    EXPECT_EQ(RuleRunNodeActions(Node("VPD_IDC_PRESET_CHOICE_COLOR"), ctx_), 0);
-    EXPECT_EQ(Node("VPD_IDC_PRESET_CHOICE_COLOR")->ruleSet, nullptr);
-    EXPECT_EQ(DescFindNodeByNameIndex(SymbolOf("VPD_IDC_PRESET_CHOICE_COLOR"), NULL), nullptr);
-    EXPECT_EQ(DescFindRuleSetByNameIndex(SymbolOf("VPD_IDC_PRESET_CHOICE_COLOR"), ctx_), nullptr);
+    EXPECT_EQ(RuleGetActiveAlertValue(Node("VPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE"), ctx_), 0);
+    EXPECT_EQ(RuleRunNodeActions(Node("VPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE"), ctx_), 0);
+    EXPECT_EQ(Node("VPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE")->ruleSet, nullptr);
+    EXPECT_EQ(DescFindNodeByNameIndex(SymbolOf("VPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE"), NULL), nullptr);
+    EXPECT_EQ(DescFindRuleSetByNameIndex(SymbolOf("VPD_IDC_STAMP_CHAR_CHOICE_FONTSTYLE"), ctx_), nullptr);
     EXPECT_EQ(DescFindOptionConditions(NULL, 1), nullptr);
 }
 

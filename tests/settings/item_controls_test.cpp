@@ -32,6 +32,16 @@ const char kExtraBlocks[] =
     "*Exclusive: { {VPD_IDC_PRESET_CHOICE_COLOR NULL NULL ColorRules NULL NULL NULL SortOn} }\r\n"
     "*Exclusive: { {VPD_OptionHDD NULL NULL HddRules NULL NULL NULL NULL} }\r\n";
 
+// The model's own rule set of the colour (the administrator's colour lock) gives way to the
+// fixture's: a feature takes the first rule set of its name.
+std::string WithoutModelColourRules(std::string model)
+{
+    const std::string line = "*Exclusive: { {VPD_IDC_PRESET_CHOICE_COLOR ";
+    size_t at = model.find(line);
+    if (at != std::string::npos) model.erase(at, model.find('\n', at) + 1 - at);
+    return model;
+}
+
 // Resource strings the stub knows; every other id is missing.
 std::map<UINT, std::u16string> g_Strings;
 
@@ -107,7 +117,7 @@ protected:
         CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
         ctx_ = nullptr;
         DescFreeParseState(model_);
-        model_ = ParseAndLinkRules(ReadModelFile() + kExtraBlocks);
+        model_ = ParseAndLinkRules(WithoutModelColourRules(ReadModelFile()) + kExtraBlocks);
         ASSERT_NE(model_, nullptr);
         BuildStampPage();
         UiSetStaticPageTable(&g_StampPages);

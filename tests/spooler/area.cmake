@@ -13,6 +13,10 @@ if(TARGET vplx_test_spooler)
     endif()
   endforeach()
 endif()
+# The print-notification module stand-in the job notice test installs.
+if(TARGET vplx_test_spooler AND TARGET ZIRADev)
+  add_dependencies(vplx_test_spooler ZIRADev)
+endif()
 # The output-filter stand-in the printing tool's filter test installs.
 if(TARGET vplx_test_spooler AND TARGET VXFILTER)
   add_dependencies(vplx_test_spooler VXFILTER)

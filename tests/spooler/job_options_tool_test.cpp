@@ -114,9 +114,15 @@ TEST_F(JobOptionsToolTest, RefusedSettings)
 // the job name ("job header (0xF3), JOBNAME (0xF3), NOTIFICATION (0xF3)"). The model supports
 // both notices ("*DefaultVPD_JobCompleteSupport: True", "*DefaultVPD_JobErrSupport: True"), so the
 // value is the notices the job chose: "bit 0 of the value is job completion, bit 1 job error";
-// with both off (the model's defaults) the line says "0x00".
+// with both off (the model's defaults) the line says "0x00". Which notices the printer sends is
+// the machine's print-notification module's answer ("562 ... := capability bit 0, 563 ... :=
+// capability bit 1"; without the module both are 0): the driver of this model carries the module,
+// installed here in the system directory with both notices.
 TEST_F(JobOptionsToolTest, NotificationLineFollowsTheJobNameWithTheNoticesChosen)
 {
+    const std::string sys = root_ + "/C/Windows/System32";
+    fs::copy_file(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll", sys + "/ZIRADev.dll", fs::copy_options::overwrite_existing);
+    std::ofstream(sys + "/ZIRADev.ini", std::ios::binary) << "[Notification]\r\nCapability=3\r\n";
     struct {
         const char* args;
         const char* value;

@@ -19,6 +19,15 @@ void ToolWrite(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string ToolListedValue(const std::string& listing, const std::string& key)
+{
+    size_t at = listing.find(" " + key + " ");
+    if (at == std::string::npos) return "(missing)";
+    at = listing.find_first_not_of(' ', at + key.size() + 1);
+    size_t end = listing.find_first_of(" \n", at);
+    return listing.substr(at, end - at);
+}
+
 ToolRun ToolRunIn(const fs::path& dir, const char* tool, const std::string& args)
 {
     fs::path out = dir / "out.txt", err = dir / "err.txt";

@@ -19,6 +19,10 @@ std::string ToolSlurp(const std::filesystem::path& path);
 // Writes a host file with the given bytes, creating its folders.
 void ToolWrite(const std::filesystem::path& path, const std::string& bytes);
 
+// The value that a listing of settings (vplxctl devmode --all: "  58 vdmFuncSelectDuplex   1")
+// shows for the setting named key; "(missing)" when the listing has no such line.
+std::string ToolListedValue(const std::string& listing, const std::string& key);
+
 // Runs the built tool `tool` with the shell-quoted `args` in `dir`, with VPLX_ROOT=./r.
 ToolRun ToolRunIn(const std::filesystem::path& dir, const char* tool, const std::string& args);
 

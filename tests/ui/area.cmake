@@ -18,7 +18,7 @@ if(Python3_Interpreter_FOUND)
 endif()
 # The page tool tests run vplxprops on a root that vplxctl sets up (with the driver files, the
 # job-credential library among them).
-foreach(_dep vplxprops vplxctl vplxprint ZANJC64)
+foreach(_dep vplxprops vplxctl vplxprint ZIRADev ZANJC64)
   if(TARGET vplx_test_ui AND TARGET ${_dep})
     add_dependencies(vplx_test_ui ${_dep})
   endif()

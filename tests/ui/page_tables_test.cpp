@@ -105,9 +105,12 @@ TEST(PageTables, ControlTypesFollowTheirHistogramAndStaticFields)
     // matching (2256) is the "colour-matching choice with the profiles" the quality module fills,
     // a choice, and the ICM kind beside it (2500) takes the kind's two option values, which a
     // check box cannot show: one check box fewer and one choice more than the histogram.
+    // The Layout page's vertical shift (2108) and the Finishing page's sets per separator (2158)
+    // edit numbers (a length in display units beside the horizontal shift, and a count of 1-99),
+    // which a text edit cannot show: two numeric edits more and two text edits fewer.
     const std::map<UINT16, int> want = {{1, 361}, {2, 125}, {4, 39}, {21, 308}, {22, 140}, {23, 21},
                                         {41, 94}, {42, 6}, {43, 6}, {47, 27}, {48, 102}, {49, 1},
-                                        {50, 2}, {61, 90}, {63, 50}, {81, 5}, {84, 18}, {105, 2}};
+                                        {50, 2}, {61, 88}, {63, 52}, {81, 5}, {84, 18}, {105, 2}};
     std::map<UINT16, int> got;
     int noHelp = 0, displayUnits = 0, lockMessages = 0, lockItems = 0;
     INT32 count = 0;
@@ -130,8 +133,11 @@ TEST(PageTables, ControlTypesFollowTheirHistogramAndStaticFields)
     }
     EXPECT_EQ(got, want);
     EXPECT_EQ(noHelp, 556);
-    EXPECT_EQ(displayUnits, 35);
-    EXPECT_EQ(lockMessages, 19);
+    EXPECT_EQ(displayUnits, 36);
+    // The limitation dialog's 19 rows, and the document pages' controls of the settings a lock
+    // covers (colour 2032 and 2050, duplex 2136, its binding lists 2087 and 2138): "controls
+    // show the lock mark" while the administrator's lock is on.
+    EXPECT_EQ(lockMessages, 24);
     EXPECT_EQ(lockItems, 1);
 }
 

@@ -116,3 +116,40 @@ TEST_F(ShippedPagesTest, UtilityPageNoticesSwitchTheirOwnSettings)
     EXPECT_EQ(stored(ITEM_vdmFunc2SelectJobComplete), 0);
     EXPECT_EQ(stored(ITEM_vdmFunc2SelectJobErr), 1);
 }
+
+// "a control whose rule disables it is hidden": the model has no print balance, and its rule
+// hides the Print Quality page's whole "Print Balance" group (frame 2208, picture 2209, the
+// paper-type texts 2210 and 2211, the buttons 3169-3171 and the help line 2213), while every
+// radio group of the document pages that stays shown shows exactly one choice.
+TEST_F(ShippedPagesTest, ShownRadioGroupsShowOneChoiceAndThePrintBalanceGroupIsHidden)
+{
+    std::string wrong;
+    for (UINT16 id : {1001, 1002, 1003, 1004, 1005, 1006}) {
+        PageRow* page = OpenPage(id, true);
+        ASSERT_TRUE(page) << id;
+        // The host window is hidden: a control is shown when its own style says so.
+        auto visible = [](HWND w) { return w && (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0; };
+        std::map<UINT16, int> checked, shown;
+        for (UINT16 c = 0; c < page->controlCount; c++) {
+            const ControlRow& control = page->controls[c];
+            HWND window = GetDlgItem(page_, control.controlId);
+            if (id == 1006) {
+                bool balance = false;
+                for (UINT16 b : {2208, 2209, 2210, 2211, 3169, 3170, 3171, 2213}) balance = balance || b == control.controlId;
+                if (balance && visible(window))
+                    wrong += "1006/" + std::to_string(control.controlId) + " of the Print Balance group is shown\n";
+            }
+            if (control.controlType != CTL_TYPE_RADIO || !visible(window)) continue;
+            shown[control.symbolId]++;
+            if (IsDlgButtonChecked(page_, control.controlId) == BST_CHECKED) checked[control.symbolId]++;
+        }
+        for (const auto& group : shown)
+            if (checked[group.first] != 1)
+                wrong += std::to_string(id) + ": radio group of symbol " + std::to_string(group.first) + " shows " +
+                         std::to_string(checked[group.first]) + " choices\n";
+        DestroyWindow(page_);
+        page_ = NULL;
+        if (id == 1006) EXPECT_EQ(shown.size(), 2u) << "the print mode and the quality and speed groups are shown";
+    }
+    EXPECT_EQ(wrong, "");
+}

@@ -36,6 +36,11 @@ bool PropsPlayControlStep(HWND control, const PropsStep& step, std::string* note
     bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0;
     bool dropList = combo && (GetWindowLongW(control, GWL_STYLE) & 3) == CBS_DROPDOWNLIST;
     bool ok = false;
+    // A greyed control takes no input from the user: neither clicks nor typing reach it.
+    if (!IsWindowEnabled(control)) {
+        *why = "control " + std::to_string(step.id) + " is greyed: the user cannot change it";
+        return false;
+    }
     if (step.kind == PROPS_STEP_CLICK) {
         ok = PlatUiClick(control, NULL);
     } else if (step.kind == PROPS_STEP_TYPE && dropList) {

@@ -15,6 +15,7 @@
 #include "settings/items.h"
 #include "settings/loc_names.h"
 #include "storage/prn_store.h"
+#include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/loc_dirs.h"
 #include "settings/vsu_ini.h"
@@ -135,6 +136,9 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
         fprintf(stderr, "%s: the setting file could not be put into the machine root: %s\n", kTool, why.c_str());
         return TOOL_EXIT_FAILED;
     }
+    // The printer's settings as every merge gives them: the administrator's locked values in
+    // place, which the file must agree with to be taken.
+    PrnDataReadLockData(ctx->printer, ctx);
     UINT size = DmGetBufferSize();
     std::vector<BYTE> before((BYTE*)ctx->values, (BYTE*)ctx->values + size);
     VsuLoadFile(ctx->printer, win.c_str(), VSU_SILENT, ctx);

@@ -1,0 +1,508 @@
+// What the user chooses is what the printer gets: every feature the shipped model's job and page
+// templates reference, every value, both orientations, on each road a setting takes, with the
+// header lines worked out from the model's text alone (e2e_cases.h) and compared with the lines
+// of the printed job's decoded stream. "The command strings of the selected options of settings"
+// make the header: for each of the feature's PJL variables the job carries exactly the lines the
+// option's command, between the feature's two texts, and the template's conditions give.
+#include "description/desc_image.h"
+#include "driver_install.h"
+#include "e2e_cases.h"
+#include "e2e_roads.h"
+#include "shell_run.h"
+#include "settings/tables/name_tables.h"
+#include "vplxexc.h"
+#include "settings/context.h"
+#include "settings/env.h"
+#include "test_root.h"
+#include <winspool.h>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ModelPath() { return std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd"; }
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& l : lines) s += "  " + l + "\n";
+    return s.empty() ? "  (none)\n" : s;
+}
+
+// The model's installed options kept in the printer's data ("Duplex" the duplex unit, "Fin500" the
+// finisher, "HDD" the hard disk, "1Step" the paper feed unit, with three steps, and the trays it
+// brings): every unit installed, so that every option can be chosen.
+const struct {
+    const char16_t* name;
+    BYTE value;
+} kUnitValues[] = {{u"Duplex", 1},     {u"Fin500", 1},     {u"HDD", 1},        {u"1Step", 1},
+                   {u"1StepNum", 3},   {u"Tray2Field", 1}, {u"Tray3Field", 1}, {u"Tray4Field", 1}};
+
+class E2eRoadsTest : public RootTest {
+protected:
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        ASSERT_TRUE(RootSetAdministrator(true));
+        ShellRun demo = ShellRunCommand("VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/vplxctl demo");
+        ASSERT_EQ(demo.status, 0) << demo.out;
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
+        for (const auto& u : kUnitValues) {
+            BYTE v[4] = {u.value, 0, 0, 0};
+            EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)u.name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
+        }
+        ClosePrinter(h);
+        std::string why;
+        ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
+        model_ = ReadText(ModelPath());
+        ASSERT_TRUE(ModelTextRead(model_, &text_, &why)) << why;
+        ASSERT_TRUE(E2eMakeCases(model_, &cases_, &why)) << why;
+    }
+    void TearDown() override
+    {
+        RoadClosePrinter(&printer_);
+        // The job settings' contexts leave the model's image and the named mutex to the process,
+        // as a driver library keeps them until it is detached.
+        DescFreeAllCachedImages();
+        CtxCachePurge(TRUE);
+        EnvTermLocks();
+        RootTest::TearDown();
+    }
+    // The --set arguments of a case, in the order the case sets its features.
+    std::vector<std::string> Sets(const E2eCase& c)
+    {
+        std::vector<std::string> sets;
+        for (const std::string& f : c.order) sets.push_back(E2eSetArgument(text_, f, c.settings.at(f)));
+        return sets;
+    }
+    // One of the printer's installed options in its data (a unit taken away or put back); the
+    // printer is opened again so that its default devmode is read afresh.
+    void SetUnit(const char16_t* name, BYTE value)
+    {
+        RoadClosePrinter(&printer_);
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
+        BYTE v[4] = {value, 0, 0, 0};
+        EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
+        ClosePrinter(h);
+        std::string why;
+        ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
+    }
+    // The line the model gives a feature's option, between the feature's two texts.
+    std::string Line(const std::string& feature, const std::string& option)
+    {
+        const ModelFeature* f = text_.Feature(feature);
+        const ModelOption* o = f ? f->Option(option) : nullptr;
+        if (!o) return "(the model has no " + feature + " " + option + ")";
+        std::vector<std::string> lines = RoadLines(f->prefix + o->command + f->suffix);
+        return lines.empty() ? std::string() : lines.front();
+    }
+    RoadPrinter printer_;
+    std::string model_;
+    ModelText text_;
+    std::vector<E2eCase> cases_;
+};
+
+}  // namespace
+
+// A job's own settings (vplxprint --set): every case the road can take, printed and decoded.
+TEST_F(E2eRoadsTest, JobSettingsReachTheJobHeader)
+{
+    int failures = 0;
+    for (const E2eCase& c : cases_) {
+        if (!c.unreachable[kRoadSet].empty()) continue;
+        SCOPED_TRACE(c.Name());
+        std::vector<BYTE> devmode;
+        std::string why;
+        std::vector<std::string> sets = Sets(c);
+        if (!RoadJobSettings(&printer_, sets, &devmode, &why)) {
+            ADD_FAILURE() << "refused: " << why;
+            failures++;
+            continue;
+        }
+        JobHeader h;
+        ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+        std::vector<std::string> job = E2eLinesOf(h.job, c.variables), page = E2eLinesOf(h.page, c.variables);
+        if (job != c.job || page != c.page) failures++;
+        EXPECT_EQ(job, c.job) << "job header, expected:\n" << Joined(c.job) << "got:\n" << Joined(job);
+        EXPECT_EQ(page, c.page) << "page header, expected:\n" << Joined(c.page) << "got:\n" << Joined(page);
+    }
+    RecordProperty("failing_cases", failures);
+}
+
+// The application library's PJL interface: the job's command base (the default job's header),
+// one variable changed to the line the case expects; the base then carries that line and no
+// other of its variable.
+TEST_F(E2eRoadsTest, PjlInterfaceTakesTheModelsLines)
+{
+    JobHeader plain;
+    std::string why;
+    ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
+    // The base: the default job's lines of the interface's job variables.
+    std::vector<std::string> base0;
+    for (const std::string& l : plain.job)
+        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base0.push_back(l);
+    ASSERT_FALSE(base0.empty()) << Joined(plain.job);
+    // The interface needs the orientation and the output paper under its own names, which the
+    // model's header does not use (it writes ORIENTATION and no PAPER line): given as it takes them.
+    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
+        if (E2eLinesOf(base0, {ModelTextVariable(required)}).empty()) base0.push_back(required);
+    PjlRoad road;
+    ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
+    for (const E2eCase& c : cases_) {
+        if (!c.unreachable[kRoadPjl].empty()) continue;
+        SCOPED_TRACE(c.Name());
+        // The lines of the case's settings in the order it sets them (its conditions first), each
+        // given to the interface as one change, as an application changes one variable at a time.
+        std::vector<std::string> updates;
+        for (const std::string& f : c.order)
+            for (const ExpandedLine& l : c.expanded)
+                if (l.feature == f && E2eIsPjlJobVariable(ModelTextVariable(l.line))) updates.push_back(l.line);
+        std::vector<std::string> base = base0;
+        bool ok = true;
+        for (const std::string& line : updates) {
+            std::vector<std::string> next;
+            if (!PjlRoadUpdate(&road, base, line, &next, &why)) {
+                ADD_FAILURE() << line << ": " << why;
+                ok = false;
+                break;
+            }
+            base = next;
+        }
+        if (!ok) continue;
+        EXPECT_EQ(E2eLinesOf(base, c.variables), c.job) << Joined(base);
+    }
+}
+
+// A rule of the model refuses or resolves a combination the same way on every road, and an option
+// of a unit the printer does not have is never sent. The model's words: "The duplex unit turns
+// neither envelopes, transparencies, labels and extra thick paper" (duplex is turned off), "1200
+// dpi is not possible on this media: 600 dpi is used", and the installed options' conditions
+// (NoDuplexUnit, NoFinisher) that disable duplex and stapling. On the job settings a road either
+// refuses the combination or prints it resolved; on the PJL interface the base never keeps it.
+TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
+{
+    const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
+    const std::string stapleOff = Line("VPD_IDC_FINISH_CHOICE_STAPLE", "False");
+    const std::string hi = Line("VPD_PrintQuality", "DMRESO_1200DPI");
+    const std::string transparency = Line("VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY");
+    struct {
+        const char* name;
+        const char16_t* unit;   // a unit taken away for the case, or none
+        std::vector<std::string> sets;
+        std::vector<std::string> pjl;   // the lines an application changes, in turn
+        std::string never;              // a line the job must not carry
+    } cases[] = {
+        {"duplex on transparencies", nullptr,
+         {"dmDuplex=2", "vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY", "dmDefaultSource=IDS_SOURCE_MULTI"},
+         {duplexOn, transparency}, duplexOn},
+        {"transparencies at 1200 dpi", nullptr,
+         {"vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY", "dmDefaultSource=IDS_SOURCE_MULTI", "dmPrintQuality=DMRESO_1200DPI"},
+         {}, hi},
+        {"duplex without the duplex unit", u"Duplex", {"dmDuplex=2"}, {duplexOn}, duplexOn},
+        {"duplex through its own switch without the unit", u"Duplex", {"vdmFuncSelectDuplex=1"}, {}, duplexOn},
+        {"stapling without the finisher", u"Fin500",
+         {"vdmFuncSelectSort=1", "vdmFuncSelectStaple=1"}, {}, Line("VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P")},
+    };
+    std::string why;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unit) SetUnit(c.unit, 0);
+        std::vector<BYTE> devmode;
+        if (RoadJobSettings(&printer_, c.sets, &devmode, &why)) {
+            JobHeader h;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), c.never), 0) << "job settings: the job carries " << c.never
+                                                                           << "\n" << Joined(h.job);
+        }
+        if (!c.pjl.empty()) {
+            JobHeader plain;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
+            std::vector<std::string> base;
+            for (const std::string& l : plain.job)
+                if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
+            for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
+                if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+            PjlRoad road;
+            ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
+            for (const std::string& line : c.pjl) {
+                std::vector<std::string> next;
+                ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << line << ": " << why;
+                base = next;
+            }
+            EXPECT_EQ(std::count(base.begin(), base.end(), c.never), 0) << "PJL interface: the base keeps " << c.never
+                                                                         << "\n" << Joined(base);
+        }
+        if (c.unit) SetUnit(c.unit, 1);
+    }
+    (void)stapleOff;
+}
+
+// The document sheet, through its controls as a user works them (vplxprops plays the sheet; its
+// accepted devmode is printed): the Basic page's orientation radios, the Layout page's "2-sided
+// printing" box and the pages-per-sheet choice, the Finishing page's "Collate" and "Staple" boxes.
+// The expected lines are the model's: the switched feature's option and, where the template reaches
+// them, the default option of the feature under it ("*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX_TYPE").
+TEST_F(E2eRoadsTest, DocumentSheetControlsReachTheJobHeader)
+{
+    const std::string dir = root_ + "-sheet";
+    ShellRunCommand("mkdir -p '" + dir + "'");
+    auto play = [&](const std::string& script, std::vector<BYTE>* devmode) {
+        std::ofstream(dir + "/script.txt") << script;
+        ShellRun r = ShellRunCommand("cd '" + dir + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) +
+                                     "/vplxprops sheet --printer 'VPLX Sample' --doc --script script.txt --out out.dm");
+        std::string bytes = ReadText(dir + "/out.dm");
+        devmode->assign(bytes.begin(), bytes.end());
+        return r;
+    };
+    std::vector<BYTE> first;
+    ShellRun opened = play("ok\n", &first);
+    ASSERT_EQ(opened.status, 0) << opened.out;
+    const ModelFeature* binding = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
+    const ModelFeature* nupType = text_.Feature("VPD_IDC_EDIT_CHOICE_NUP_TYPE");
+    const ModelFeature* stapleType = text_.Feature("VPD_IDC_FINISH_CHOICE_STAPLE_TYPE");
+    ASSERT_TRUE(binding && nupType && stapleType);
+    // The layouts of four pages: the first 4-in-1 option of the model's list.
+    std::string fourUp;
+    for (const ModelOption& o : nupType->options)
+        if (fourUp.empty() && o.name.find("_LAY_4") != std::string::npos) fourUp = o.name;
+    struct {
+        const char* name;
+        std::string steps;
+        std::vector<std::pair<std::string, std::string>> lines;   // feature, option
+    } cases[] = {
+        {"2-sided printing", "tab 2\nclick 2136\n",
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "True"}, {binding->name, binding->defaultValue}}},
+        {"4 pages per sheet", "tab 2\nclick 2082\nselect 2083 1\n", {{nupType->name, fourUp}}},
+        {"stapled", "tab 3\nclick 2155\nclick 2160\n", {{stapleType->name, stapleType->defaultValue}}},
+    };
+    std::string why;
+    for (const auto& c : cases) {
+        for (bool landscape : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (landscape ? ", landscape" : ", portrait"));
+            std::vector<BYTE> devmode;
+            ShellRun r = play(std::string(landscape ? "tab 1\nclick 2027\n" : "") + c.steps + "answer ok\nok\n", &devmode);
+            ASSERT_EQ(r.status, 0) << r.out;
+            ASSERT_GT(devmode.size(), sizeof(DEVMODEW)) << r.out;
+            JobHeader h;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+            for (const auto& fl : c.lines) {
+                std::string want = Line(fl.first, fl.second);
+                EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << r.out << Joined(h.job);
+            }
+        }
+    }
+    ShellRunCommand("rm -rf '" + dir + "'");
+}
+
+// A preset applied and a setting file imported on another printer of the model carry the settings
+// they were made from: the document sheet's "2-sided printing" (with its default binding) in each
+// orientation becomes the printer's preferences, is saved as a preset and exported as a setting
+// file; the preferences are set back; then the preset applied (vplxstore preset apply) and the
+// file imported into a second printer (vplxstore import) give jobs with the model's lines.
+TEST_F(E2eRoadsTest, PresetAndImportedSettingsReachTheJobHeader)
+{
+    const std::string dir = root_ + "-files";
+    ShellRunCommand("mkdir -p '" + dir + "'");
+    auto tool = [&](const std::string& args) {
+        return ShellRunCommand("cd '" + dir + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
+    };
+    ShellRun added = tool("vplxctl printer add 'VPLX Other' --driver 'ZANDO NOVRA TQ K736 VPLX'");
+    ASSERT_EQ(added.status, 0) << added.out;
+    std::ofstream(dir + "/first.txt") << "ok\n";
+    ASSERT_EQ(tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script first.txt").status, 0);
+    const ModelFeature* binding = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
+    ASSERT_TRUE(binding);
+    const std::vector<std::string> want = {Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), Line(binding->name, binding->defaultValue)};
+    std::string why;
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        std::ofstream(dir + "/duplex.txt") << (landscape ? "tab 1\nclick 2027\n" : "") << "tab 2\nclick 2136\nok\n";
+        ShellRun r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script duplex.txt");
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = tool("vplxstore preset save --printer 'VPLX Sample' --name E2E");
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = tool("vplxstore export --printer 'VPLX Sample' settings.vsu");
+        ASSERT_EQ(r.status, 0) << r.out;
+        // The preferences back to simplex portrait, so that only the preset can bring them.
+        std::ofstream(dir + "/back.txt") << "tab 1\nclick 2026\ntab 2\nclick 2136\nok\n";
+        r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script back.txt");
+        ASSERT_EQ(r.status, 0) << r.out;
+        ShellRun list = tool("vplxstore preset list --printer 'VPLX Sample'");
+        size_t at = list.out.find("\"E2E\"");
+        ASSERT_NE(at, std::string::npos) << list.out;
+        size_t lineStart = list.out.rfind('\n', at) + 1;
+        std::string index = std::to_string(atoi(list.out.c_str() + lineStart));
+        r = tool("vplxstore preset apply --printer 'VPLX Sample' --index " + index);
+        ASSERT_EQ(r.status, 0) << r.out;
+        r = tool("vplxstore import --printer 'VPLX Other' settings.vsu");
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const char16_t* printer : {u"VPLX Sample", u"VPLX Other"}) {
+            SCOPED_TRACE(printer[5] == 'S' ? "the preset applied" : "the setting file imported on another printer");
+            RoadPrinter p;
+            p.name = printer;
+            ASSERT_TRUE(RoadOpenPrinter(&p, &why)) << why;
+            JobHeader h;
+            ASSERT_TRUE(RoadPrint(&p, (const DEVMODEW*)p.defaults.data(), &h, &why)) << why;
+            for (const std::string& line : want)
+                EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << Joined(h.job);
+            RoadClosePrinter(&p);
+        }
+    }
+    ShellRunCommand("rm -rf '" + dir + "'");
+}
+
+namespace {
+
+// A status record of the application interface without a record of its own: version, value,
+// second, third and fourth value, two reserved words, the status's switch.
+struct StatusValueRecord {
+    UINT32 version, value, second, third, fourth, reserved[2], onOff;
+};
+static_assert(sizeof(StatusValueRecord) == 32, "the status value record is 32 bytes");
+
+template <class F>
+F Bind(HMODULE m, const char* name)
+{
+    return (F)(void (*)(void))GetProcAddress(m, name);
+}
+
+}  // namespace
+
+// The application interface's status set (VPLXDrvSetStatus): the orientation (status 6), then
+// 2-sided printing with its binding (15), four pages per sheet (14) or stapling with collated
+// copies (19, 20), each as the record of its status gives it, then the handle's devmode
+// (VPLXDrvGetDevmode, validated) printed. The stored values are those of the settings' choices:
+// binding on the left 3, the first four-up layout 33, stapled at the top left 50.
+TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
+{
+    HMODULE m = LoadLibraryW(u"vplxexc.dll");
+    ASSERT_TRUE(m);
+    auto enable = Bind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
+    auto disable = Bind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
+    auto lastError = Bind<VPLXDrvHandleFn>(m, "VPLXDrvGetLastError");
+    auto setStatus = Bind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
+    auto getStatus = Bind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
+    auto getDevmode = Bind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
+    ASSERT_TRUE(enable && disable && lastError && setStatus && getStatus && getDevmode);
+    struct Set {
+        UINT32 status, value, onOff;
+    };
+    struct {
+        const char* name;
+        std::vector<Set> sets;
+        std::vector<std::pair<std::string, std::string>> lines;   // feature, option
+    } cases[] = {
+        {"2-sided printing bound on the left", {{15, 3, 1}},
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "True"}, {"VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_L_P"}}},
+        {"four pages per sheet", {{14, 33, 1}}, {{"VPD_IDC_EDIT_CHOICE_NUP_TYPE", "IDB_E_LAY_4A_P"}}},
+        {"stapled at the top left", {{19, 1, 1}, {20, 50, 1}}, {{"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P"}}},
+    };
+    std::string why;
+    for (const auto& c : cases) {
+        for (UINT32 orientation : {1u, 2u}) {
+            SCOPED_TRACE(std::string(c.name) + (orientation == 2 ? ", landscape" : ", portrait"));
+            UINT32 h = enable("VPLX Sample");
+            ASSERT_NE(h, 0u);
+            std::vector<Set> sets = {{6, orientation, 0}};
+            sets.insert(sets.end(), c.sets.begin(), c.sets.end());
+            bool ok = true;
+            for (const Set& st : sets) {
+                StatusValueRecord rec = {};
+                rec.version = 1;
+                if (getStatus(h, st.status, &rec, 1) < 0) rec = StatusValueRecord{1, 0, 0, 0, 0, {0, 0}, 0};
+                rec.version = 1;
+                rec.value = st.value;
+                if (st.status != 6) rec.onOff = st.onOff;
+                if (setStatus(h, st.status, &rec, NULL, 0) < 0) {
+                    ADD_FAILURE() << "status " << st.status << " refused, last error " << lastError(h);
+                    ok = false;
+                }
+            }
+            std::vector<BYTE> devmode(65536);
+            if (ok && getDevmode(h, 4, devmode.data()) <= 0) {
+                ADD_FAILURE() << "no devmode, last error " << lastError(h);
+                ok = false;
+            }
+            disable(h);
+            if (!ok) continue;
+            JobHeader job;
+            ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &job, &why)) << why;
+            for (const auto& fl : c.lines) {
+                std::string want = Line(fl.first, fl.second);
+                EXPECT_EQ(std::count(job.job.begin(), job.job.end(), want), 1) << want << "\n" << Joined(job.job);
+            }
+        }
+    }
+    FreeLibrary(m);
+}
+
+// The administrator's locks hold on every road: with monochrome and 2-sided printing bound on the
+// right locked in the printer's lock data (the lock bytes as the device sheet stores them,
+// "vdmLock000InfoBit" with the duplex bit 0x20 and "vdmLock001InfoBit" with the colour bit 0x01;
+// "LockColorData" 1, monochrome; "LockDuplexTypeData" 2, the binding on the right), the printer's own job, a
+// job given colour and 1-sided printing as its own settings (refused or printed locked) and the
+// PJL interface's changes to colour and simplex all carry the locked lines.
+TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
+{
+    RoadClosePrinter(&printer_);
+    HANDLE admin = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+    const struct {
+        const char16_t* name;
+        UINT32 value;
+        DWORD bytes;
+    } lock[] = {{u"vdmLock000InfoBit", 0x20, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
+                {u"LockDuplexTypeData", 2, 4}};
+    for (const auto& l : lock)
+        ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
+    ClosePrinter(admin);
+    std::string why;
+    ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
+    const std::vector<std::string> locked = {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO"),
+                                             Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"),
+                                             Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P")};
+    auto expectLocked = [&](const std::vector<std::string>& lines, const char* road) {
+        for (const std::string& want : locked)
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), want), 1) << road << ": " << want << "\n" << Joined(lines);
+    };
+    JobHeader plain;
+    ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
+    expectLocked(plain.job, "the printer's own job");
+    for (const std::vector<std::string>& sets :
+         {std::vector<std::string>{"dmColor=2"}, std::vector<std::string>{"dmDuplex=1"},
+          std::vector<std::string>{"vdmFuncSelectDuplex=0"}, std::vector<std::string>{"vdmDuplexType=IDB_E_DUP_L_P"}}) {
+        SCOPED_TRACE(sets.front());
+        std::vector<BYTE> devmode;
+        if (!RoadJobSettings(&printer_, sets, &devmode, &why)) continue;   // refused: the lock holds
+        JobHeader h;
+        ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
+        expectLocked(h.job, "job settings");
+    }
+    std::vector<std::string> base;
+    for (const std::string& l : plain.job)
+        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
+    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
+        if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+    PjlRoad road;
+    ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
+    for (const std::string& line : {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False")}) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> next;
+        ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << why;
+        for (const std::string& want : {locked[0], locked[1]})
+            EXPECT_EQ(std::count(next.begin(), next.end(), want), 1) << "PJL interface: " << want << "\n" << Joined(next);
+    }
+}

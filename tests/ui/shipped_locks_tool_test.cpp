@@ -1,0 +1,85 @@
+// The administrator's locks on the document sheet of the shipped model, as a user meets them on
+// a demo root: with colour and duplex locked, "the rules treat locked options as not selectable
+// and controls show the lock mark", the user's clicks do not reach the locked controls, and what
+// the sheet stores as the printer's default and what a job then prints are the locked values.
+#include "tool_root.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class ShippedLocksToolTest : public ToolRootTest {
+protected:
+    ShippedLocksToolTest() : ToolRootTest("shipped-locks-test") {}
+    void SetUp() override
+    {
+        ToolRootTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The administrator's locks as page 4031 stores them: "vdmLock000InfoBit" with the duplex
+        // lock (bit 5, 10423) and "vdmLock001InfoBit" with the colour lock (bit 0, 10426); the
+        // locked values: colour 1 (DMCOLOR_MONOCHROME) and the duplex type 1.
+        for (const char* value : {"vdmLock000InfoBit binary 20", "vdmLock001InfoBit binary 01",
+                                  "LockColorData binary 01000000", "LockDuplexTypeData binary 01000000"}) {
+            ToolRun r = Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' ") + value);
+            ASSERT_EQ(r.rc, 0) << r.err;
+        }
+    }
+    // The PJL lines of the job a one-page print gives.
+    std::string PrintedHeader()
+    {
+        ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name locked");
+        EXPECT_EQ(p.rc, 0) << p.err;
+        size_t open = p.out.rfind('('), close = p.out.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+        ToolRun s = Run("vplxstream", "'" + p.out.substr(open + 1, close - open - 1) + "'");
+        EXPECT_EQ(s.rc, 0) << s.err;
+        return s.out;
+    }
+};
+
+// "controls show the lock mark": the overlay with the lock message 10204 beside the duplex box
+// (Layout page) and the colour choice (Basic page); a click on either is not taken.
+TEST_F(ShippedLocksToolTest, LockedControlsShowTheLockMarkAndTakeNoInput)
+{
+    struct {
+        const char* page;
+        const char* step;
+        const char* control;
+    } cases[] = {
+        {"1003", "click 2136", "2136"},
+        {"1002", "select 2050 Colour", "2050"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ToolRun r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page ") + c.page + " --script '" + c.step + "'");
+        EXPECT_NE(r.rc, 0) << r.out;
+        EXPECT_TRUE(Has(r.err, std::string("control ") + c.control + " is greyed: the user cannot change it")) << r.err;
+        r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page ") + c.page + " --script 'wait 0'");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, std::string("lock overlay: control ") + c.control + " (message 0, lock message 10204)")) << r.out;
+        EXPECT_TRUE(Has(r.out, "items: none changed")) << r.out;
+    }
+}
+
+// What the sheet stores as the printing preferences is what the printer gets: the locked mono
+// colour and the locked duplex, in the stored default devmode and in the job's header.
+TEST_F(ShippedLocksToolTest, PreferencesStoreTheLockedValuesAndTheJobPrintsThem)
+{
+    ToolWrite(dir_ / "try.txt", "tab 2\nclick 2136\nok\n");
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script try.txt");
+    EXPECT_NE(r.rc, 0) << "a click on the locked duplex box was taken:\n" << r.out;
+    ToolWrite(dir_ / "ok.txt", "ok\n");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script ok.txt");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "preferences: stored as the printer's default devmode")) << r.out;
+    ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
+    ASSERT_EQ(dm.rc, 0) << dm.err;
+    EXPECT_EQ(ToolListedValue(dm.out, "dmColor"), "1") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "vdmFuncSelectDuplex"), "1") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "vdmDuplexType"), "1") << dm.out;
+    std::string header = PrintedHeader();
+    EXPECT_TRUE(Has(header, "@PJL SET COLORSELECT = MONO")) << header;
+    EXPECT_TRUE(Has(header, "@PJL SET DUPLEX = ON")) << header;
+}
+
+}  // namespace
