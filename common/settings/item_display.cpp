@@ -133,6 +133,12 @@ static void OtherText(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR valu
     } else if (d && IsTextType(ITEM_TYPE(d->sizeType))) {
         // A text setting shows its text, never the address its value reads as.
         CopyItemText(ctx, d, 0, buf, size);
+    } else if (d && d->aux && d->aux->valueMap) {
+        // A setting without a node of its own whose values stand for options (the per-object
+        // quality settings, the interface mode, load sharing) shows its option's string as a
+        // list does; a value its list does not name shows the text of an unknown value.
+        if (ItemIsStoredValueListed(ctx, d, ItemReadStoredValue(ctx, d))) ListText(ctx, value, buf, size);
+        else LoadText(ctx, IDS_DISPLAY_UNKNOWN, buf, size);
     } else {
         StringCchPrintfW(buf, (size_t)size, TEXT("%d"), (int)value);
     }

@@ -7,6 +7,9 @@
 #include "features/summary.h"
 #include "features/options_tables.h"
 #include "settings/ui_services.h"
+#include "settings/res_strings.h"
+#include "description/desc_parse.h"
+#include "description/desc_node_rules.h"
 
 namespace {
 
@@ -226,6 +229,139 @@ TEST_F(Summary, InstalledOptionsAndInsertedMedia)
     EXPECT_LT(cover.find("<1145>"), cover.find("<1015>"));
     EXPECT_EQ(cover.find("<1145>", cover.find("<1015>")), std::string::npos);
     EXPECT_GT(mark.find("<1145>"), mark.find("<1016>"));
+}
+
+// The summary as the user reads it, with the model's own English strings: "the option's
+// string" for a list setting, "string 370 (on) or 371 (off)" for an on/off setting, never the
+// option's number nor "%d is not string-ID". Every entry of every list is built on its own under
+// several settings (defaults; every switch of the lists on; landscape; the finisher installed;
+// every option of a list setting in turn); the setting's own number is right only for a numeric
+// setting.
+class ShippedSummary : public Summary {
+public:
+    void SetUp() override
+    {
+        Summary::SetUp();
+        ResSetStringProvider(NULL);
+    }
+    std::string Label(UINT16 id)
+    {
+        WCHAR buf[1025] = {0};
+        ResLoadString(ctx_, id, buf, 1025, TRUE);
+        return Narrow(std::u16string(buf));
+    }
+    UINT16 SymbolOf(UINT16 item) { return item ? (UINT16)ItemFindById(ctx_, item)->symbolId : 0; }
+    // The kind of node the shown setting has (0: none).
+    UINT16 KindOf(UINT16 item)
+    {
+        FeatureNode* n = ItemGetFeatureNode(ctx_, SymbolOf(item));
+        return n ? DescNodeKind(n) : 0;
+    }
+    // The value part of an entry built alone; false when the entry is hidden.
+    bool Value(const SummaryEntry& e, std::string* value)
+    {
+        // The installed-options block is a list of its own; the paper-region label is written as
+        // the region's.
+        if (e.label == 13442) return false;
+        PgSummaryList one = {1, 1, 1, &e};
+        UINT16 labelId = e.label == 13440 && ItemIsLetterPaperRegion(ctx_) ? 13628 : e.label;
+        std::string text = Text(&one), label = Label(labelId);
+        if (text.empty()) return false;
+        if (text.size() < label.size()) return false;
+        EXPECT_EQ(text.compare(0, label.size(), label), 0) << text;
+        *value = text.substr(label.size());
+        return true;
+    }
+    // Checks one entry; returns the item whose value it showed (0: none).
+    UINT16 Check(const SummaryEntry& e, const std::string& when)
+    {
+        std::string value;
+        if (!Value(e, &value)) return 0;
+        LONG_PTR s = e.switchItem ? ItemGetOptionValueBySymbol(ctx_, SymbolOf(e.switchItem), NULL) : 1;
+        UINT16 shown = s == 1 && e.valueItem ? e.valueItem : e.switchItem;
+        if (!shown) return 0;
+        ItemDescriptor* d = ItemFindById(ctx_, shown);
+        UINT16 kind = KindOf(shown);
+        bool named = kind == DESC_TYPE_PICKONE || kind == DESC_TYPE_PICKMANY || kind == DESC_TYPE_BOOLEAN ||
+                     (kind == 0 && (shown == e.switchItem || (d->aux && d->aux->valueMap)));
+        std::string where = when + ": label " + std::to_string(e.label) + " item " + std::to_string(shown) + " \"" + value + "\"";
+        EXPECT_EQ(value.find("is not string-ID"), std::string::npos) << where;
+        if (named) {
+            EXPECT_FALSE(value.empty()) << where;
+            // A name may be a sample ("1" for plain page numbers); the setting's own number never is.
+            LONG_PTR stored = ItemReadStoredValue(ctx_, d), option = ItemStoredToOptionValue(ctx_, d, stored);
+            EXPECT_NE(value, std::to_string(stored)) << where;
+            EXPECT_NE(value, std::to_string(option)) << where;
+        }
+        return shown;
+    }
+    void CheckLists(const std::string& when)
+    {
+        for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+            for (INT16 k = 0; k < l->count; k++) Check(l->entries[k], when + " page " + std::to_string(l->pageId));
+    }
+};
+
+TEST_F(ShippedSummary, EveryLineShowsTheNameOfItsValue)
+{
+    CheckLists("defaults");
+    for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+        for (INT16 k = 0; k < l->count; k++)
+            if (l->entries[k].switchItem) Set(l->entries[k].switchItem, 1);
+    Set(ITEM_vdmColorMatching, 1);
+    Set(ITEM_vdmICMType, 1);
+    Set(ITEM_vdmOSKind, 2);
+    Set(ITEM_vdmFuncSelectCopyProtect, 1);
+    const struct {
+        const char* name;
+        LONG_PTR orientation, finisher;
+    } cases[] = {{"switches on, portrait", 1, 0}, {"landscape", 2, 0}, {"landscape, finisher", 2, 1}, {"portrait, finisher", 1, 1}};
+    for (const auto& c : cases) {
+        Set(ITEM_dmOrientation, c.orientation);
+        Set(ITEM_vdmOutputOptionType14, c.finisher);   // the finisher (its feature VPD_OptionFin500)
+        CheckLists(c.name);
+        // Every option the model gives a list setting of the lists, in turn.
+        for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+            for (INT16 k = 0; k < l->count; k++) {
+                const SummaryEntry& e = l->entries[k];
+                FeatureNode* n = e.valueItem ? ItemGetFeatureNode(ctx_, SymbolOf(e.valueItem)) : NULL;
+                if (!n || DescNodeKind(n) != DESC_TYPE_PICKONE) continue;
+                ItemDescriptor* d = ItemFindById(ctx_, e.valueItem);
+                LONG_PTR kept = ItemReadStoredValue(ctx_, d);
+                for (OptionRecord* o = (OptionRecord*)n->valueRecord; o; o = o->next) {
+                    ItemSetOptionValue(ctx_, d, (LONG_PTR)(UINT16)o->value);
+                    Check(e, std::string(c.name) + " option " + std::to_string((UINT16)o->value));
+                }
+                ItemWriteStoredValue(ctx_, d, kept);
+            }
+    }
+}
+
+// A few lines as the model and the strings compose them: the dithering default of the model
+// ("IDS_DITHERING_AUTO_DOC", string 405), the interface mode's option 2515 shown through string
+// 13468 and load sharing's 2669 through string 92, the text's colour matching 0 as option 96.
+TEST_F(ShippedSummary, LinesComposedFromTheModelAndItsStrings)
+{
+    const struct {
+        SummaryEntry entry;
+        const char* value;
+    } cases[] = {
+        {{244, 0, ITEM_vdmDitherType}, "Automatic (documents)"},
+        {{13410, 0, ITEM_vdmUIModeChange}, "Tabs only"},
+        {{13418, 0, ITEM_vdmLoadShare}, "Automatic"},
+        {{243, 0, ITEM_wdmColorMatchingText}, "None"},
+        {{245, 0, ITEM_wdmColorModeText}, "Black (K)"},
+        {{244, 0, ITEM_wdmDitherTypeText}, "None"},   // 0 names no screen: the unknown value's text
+    };
+    for (const auto& c : cases) {
+        std::string value;
+        ASSERT_TRUE(Value(c.entry, &value)) << c.entry.label;
+        EXPECT_EQ(value, c.value) << c.entry.label;
+    }
+    Set(ITEM_wdmDitherTypeText, 259);   // IDS_DITHERING_PHOTO (93)
+    std::string value;
+    ASSERT_TRUE(Value({244, 0, ITEM_wdmDitherTypeText}, &value));
+    EXPECT_EQ(value, "Photo");
 }
 
 }  // namespace
