@@ -902,6 +902,15 @@ typedef const DLGTEMPLATE* LPCDLGTEMPLATEW;
 #define SB_VERT 1
 #define SB_CTL 2
 #define SB_BOTH 3
+// EnableScrollBar's arrows
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_BOTH 0x0003
+#define ESB_DISABLE_LEFT 0x0001
+#define ESB_DISABLE_RIGHT 0x0002
+#define ESB_DISABLE_UP 0x0001
+#define ESB_DISABLE_DOWN 0x0002
+#define ESB_DISABLE_LTUP ESB_DISABLE_LEFT
+#define ESB_DISABLE_RTDN ESB_DISABLE_RIGHT
 #define SB_LINEUP 0
 #define SB_LINELEFT 0
 #define SB_LINEDOWN 1
@@ -1159,6 +1168,10 @@ int WINAPI GetScrollPos(HWND hWnd, int nBar);
 BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
 BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
 BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+// The arrows of a scroll bar control (SB_CTL: disabling both disables the control window, enabling
+// both enables it) or of a window's own bars (SB_HORZ, SB_VERT, SB_BOTH); nonzero when the state
+// changed, 0 when the arrows already were so or on an error (a bad window or bar).
+BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 
 // --- icons, cursors and menus ---------------------------------------------------------------
 // From a module's RT_GROUP_ICON / RT_GROUP_CURSOR resources (the entry closest to the asked

@@ -4,6 +4,7 @@
 // their other pages' controls, and the refresh waits for the layout.
 #include "controls/ctl_common.h"
 #include "controls/ctl_extra.h"
+#include "controls/ctl_type_ids.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
 #include "settings/context.h"
@@ -72,6 +73,28 @@ TEST_F(PageRefreshTest, GreyedControlWithMessageGetsOneOverlay)
         EXPECT_EQ(orr.left, cr.left - 20);
         EXPECT_EQ(orr.top, cr.bottom - cr.top <= 20 ? cr.bottom - 20 : cr.top);
         EXPECT_EQ(GetWindow(c->window, GW_HWNDNEXT), o[0]);  // right after its control
+    }
+}
+
+// "a scroll bar (type 23) is enabled or disabled as a whole (EnableScrollBar, SB_CTL)": the
+// margin dialog's spin (2619), no rule deciding it, greyed and enabled again: its window and both
+// its arrows follow (asked for the same state again, EnableScrollBar answers 0: "the arrows are
+// already in the requested state").
+TEST_F(PageRefreshTest, GreyedSpinHasBothArrowsDisabled)
+{
+    PageRow* page = OpenPage(1024);
+    ASSERT_TRUE(page);
+    ControlRow* c = NULL;
+    for (UINT16 i = 0; i < page->controlCount; i++)
+        if (page->controls[i].controlId == 2619) c = &page->controls[i];
+    ASSERT_TRUE(c && c->window && c->controlType == CTL_TYPE_SPIN);
+    c->node = NULL;
+    for (UINT32 grey : {1u, 0u, 1u}) {
+        SCOPED_TRACE(grey);
+        Grey(c, grey);
+        DlgRefreshPage(ctx_, page, 1);
+        EXPECT_EQ(IsWindowEnabled(c->window) != 0, grey == 0);
+        EXPECT_FALSE(EnableScrollBar(c->window, SB_CTL, grey ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH));
     }
 }
 

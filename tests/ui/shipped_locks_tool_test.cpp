@@ -15,10 +15,11 @@ protected:
     {
         ToolRootTest::SetUp();
         if (HasFatalFailure()) return;
-        // The administrator's locks as page 4031 stores them: "vdmLock000InfoBit" with the duplex
-        // lock (bit 5, 10423) and "vdmLock001InfoBit" with the colour lock (bit 0, 10426); the
-        // locked values: colour 1 (DMCOLOR_MONOCHROME) and the duplex type 1.
-        for (const char* value : {"vdmLock000InfoBit binary 20", "vdmLock001InfoBit binary 01",
+        // The administrator's locks as page 4031 stores them: "vdmLock000InfoBit" with the tray
+        // (bit 1, 10419), media (bit 2, 10420), N-up (bit 3, 10421), duplex (bit 5, 10423) and
+        // print type (bit 6, 10424) locks, and "vdmLock001InfoBit" with the colour lock (bit 0,
+        // 10426); the locked values: colour 1 (DMCOLOR_MONOCHROME) and the duplex type 1.
+        for (const char* value : {"vdmLock000InfoBit binary 6e", "vdmLock001InfoBit binary 01",
                                   "LockColorData binary 01000000", "LockDuplexTypeData binary 01000000"}) {
             ToolRun r = Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' ") + value);
             ASSERT_EQ(r.rc, 0) << r.err;
@@ -37,8 +38,9 @@ protected:
     }
 };
 
-// "controls show the lock mark": the overlay with the lock message 10204 beside the duplex box
-// (Layout page) and the colour choice (Basic page); a click on either is not taken.
+// "controls show the lock mark": the overlay with the lock message 10204 beside the duplex and
+// N-up boxes (Layout page), the colour, tray, media and print type choices (Basic page) and the
+// tray and media choices of the Favourites page; a click on any of them is not taken.
 TEST_F(ShippedLocksToolTest, LockedControlsShowTheLockMarkAndTakeNoInput)
 {
     struct {
@@ -48,6 +50,12 @@ TEST_F(ShippedLocksToolTest, LockedControlsShowTheLockMarkAndTakeNoInput)
     } cases[] = {
         {"1003", "click 2136", "2136"},
         {"1002", "select 2050 Colour", "2050"},
+        {"1003", "click 2082", "2082"},
+        {"1002", "select 2007 Tray 1", "2007"},
+        {"1002", "select 2064 Plain", "2064"},
+        {"1002", "select 2041 Normal", "2041"},
+        {"1001", "select 2007 Tray 1", "2007"},
+        {"1001", "select 2009 Plain", "2009"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);

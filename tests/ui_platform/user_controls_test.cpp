@@ -538,6 +538,43 @@ TEST_F(ControlTest, ScrollPositionIsClampedToTheRangeLessThePage)
     EXPECT_EQ(Log(), want);
 }
 
+// "If the arrows are enabled or disabled as specified, the return value is nonzero. If the arrows
+// are already in the requested state or an error occurs, the return value is zero"; SB_CTL: "The
+// hWnd must be the handle to the scroll bar control". A control with both arrows disabled is
+// disabled as a whole and takes no click.
+TEST_F(ControlTest, EnableScrollBarSwitchesAControlsArrowsAndTellsWhetherAnythingChanged)
+{
+    HWND s = Make(u"ScrollBar", SBS_VERT, 82, u"", 17, 200);
+    SetScrollRange(s, SB_CTL, 0, 10, FALSE);
+    struct {
+        UINT arrows;
+        BOOL result, enabled;
+    } steps[] = {
+        {ESB_ENABLE_BOTH, FALSE, TRUE},    // already so
+        {ESB_DISABLE_BOTH, TRUE, FALSE},
+        {ESB_DISABLE_BOTH, FALSE, FALSE},  // already so
+        {ESB_DISABLE_UP, TRUE, TRUE},
+        {ESB_ENABLE_BOTH, TRUE, TRUE},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.arrows);
+        EXPECT_EQ(EnableScrollBar(s, SB_CTL, step.arrows), step.result);
+        EXPECT_EQ(IsWindowEnabled(s), step.enabled);
+    }
+    ASSERT_TRUE(EnableScrollBar(s, SB_CTL, ESB_DISABLE_BOTH));
+    Log().clear();
+    EXPECT_FALSE(PlatUiScroll(s, SB_LINEDOWN, 0));
+    EXPECT_TRUE(Log().empty());
+    // Not a scroll bar control, or arrows that are no ESB_ value: an error, nothing changes.
+    HWND b = Make(u"Button", BS_PUSHBUTTON, 83, u"OK", 60, 20);
+    SetLastError(0);
+    EXPECT_FALSE(EnableScrollBar(b, SB_CTL, ESB_DISABLE_BOTH));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(IsWindowEnabled(b));
+    EXPECT_FALSE(EnableScrollBar(s, SB_CTL, 7));
+    EXPECT_FALSE(IsWindowEnabled(s));
+}
+
 // --- STATIC -------------------------------------------------------------------------------------
 
 TEST_F(ControlTest, StaticIsTransparentToTheMouseUnlessSsNotify)

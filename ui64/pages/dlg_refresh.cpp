@@ -300,6 +300,8 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
     BOOL enabled = IsWindowEnabled(w);
     if ((enabled && grey == 1) || (!enabled && grey == 0)) {
         if (!(c->controlId == 2164 && grey == 1)) EnableWindow(w, grey == 0);
+        // A spin's arrows go with it: the whole bar takes the user's clicks or none.
+        if (c->controlType == CTL_TYPE_SPIN) EnableScrollBar(w, SB_CTL, grey == 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
         if (c->controlType == CTL_TYPE_PRESET_LIST || c->controlType == CTL_TYPE_PICTURE_LIST) InvalidateRect(w, NULL, TRUE);
         if ((c->messageStringId || c->lockMessageId) && hidden != 1) {
             LONG_PTR os = ItemGetOptionValueById(ctx, ITEM_vdmOSKind, NULL);
