@@ -13,6 +13,9 @@ enum {
     LIST_DUPLEX_GROUP_B = 1,
 };
 
+// The refresh kind of the document sheet's apply.
+static const int kRefreshDocumentApply = 4;
+
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
 
@@ -78,6 +81,11 @@ void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind)
     DmRefreshDerivedItems(devmode, ctx, kind);
     DmSetDuplexFromItems(devmode, ctx);
     DmSetMediaTypeFromItem(devmode, ctx);
+}
+
+void DmRefreshAfterUserChoice(DriverContext* ctx)
+{
+    DmRefreshDerivedFields(CurDevmode(ctx), ctx, kRefreshDocumentApply);
 }
 
 void DmApplyDuplexToItems(DEVMODEW* P, DriverContext* ctx)

@@ -12,6 +12,10 @@ VPLX_BEGIN_DECLS
 void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind);
 // Environment bytes 712 vdmPresentUIMode, 713 vdmBidiSupport and 714 vdmServerClientMode.
 void DmSetCurDerivedEnvironment(DriverContext* ctx);
+// What a user chose of the items themselves (a preset applied, a job's own settings) reaches the
+// public fields of the context's devmode as the document sheet's apply makes it: the refresh above
+// of the sheet's apply, on the context's own devmode.
+void DmRefreshAfterUserChoice(DriverContext* ctx);
 // dmDuplex from items 58 vdmFuncSelectDuplex and 94 vdmDuplexType and the orientation.
 void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx);
 // dmMediaType from item vdmMediaType.

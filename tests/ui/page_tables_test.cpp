@@ -104,12 +104,14 @@ TEST(PageTables, ControlTypesFollowTheirHistogramAndStaticFields)
     // The histogram gives 141 check boxes (22) and 101 drop-down choices (48). Page 4010's colour
     // matching (2256) is the "colour-matching choice with the profiles" the quality module fills,
     // a choice, and the ICM kind beside it (2500) takes the kind's two option values, which a
-    // check box cannot show: one check box fewer and one choice more than the histogram.
+    // check box cannot show; the text stamp's border (page 1022, 2551) takes the effect's four
+    // values (off, rectangle, circle, outline), which a check box cannot show either: two check
+    // boxes fewer and two choices more than the histogram.
     // The Layout page's vertical shift (2108) and the Finishing page's sets per separator (2158)
     // edit numbers (a length in display units beside the horizontal shift, and a count of 1-99),
     // which a text edit cannot show: two numeric edits more and two text edits fewer.
-    const std::map<UINT16, int> want = {{1, 361}, {2, 125}, {4, 39}, {21, 308}, {22, 140}, {23, 21},
-                                        {41, 94}, {42, 6}, {43, 6}, {47, 27}, {48, 102}, {49, 1},
+    const std::map<UINT16, int> want = {{1, 361}, {2, 125}, {4, 39}, {21, 308}, {22, 139}, {23, 21},
+                                        {41, 94}, {42, 6}, {43, 6}, {47, 27}, {48, 103}, {49, 1},
                                         {50, 2}, {61, 88}, {63, 52}, {81, 5}, {84, 18}, {105, 2}};
     std::map<UINT16, int> got;
     int noHelp = 0, displayUnits = 0, lockMessages = 0, lockItems = 0;

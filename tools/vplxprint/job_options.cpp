@@ -7,6 +7,8 @@
 #include "session/devmode_merge.h"
 #include "settings/devmode_merge_flags.h"
 #include "settings/dm_fields.h"
+#include "settings/devmode_derived.h"
+#include "settings/paper_items.h"
 #include "settings/item_validate.h"
 #include "settings/items.h"
 #include "settings/freesize_slots.h"
@@ -166,6 +168,21 @@ bool ApplySavedSize(DriverContext* ctx, const SavedSize& size, std::string* why)
     return true;
 }
 
+// After one setting the devmode's two parts agree again, the one the user set ruling: a public
+// field with items behind it reaches them as an application's devmode does (duplex, media type,
+// print quality), then the public fields derived from the items follow them as they follow the
+// sheet's controls.
+bool Settle(DriverContext* ctx, const ItemDescriptor* d, std::string* why)
+{
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    if (!dm) return *why = "the job's devmode could not be made", false;
+    if (d->id == ITEM_dmDuplex) DmApplyDuplexToItems(dm, ctx);
+    else if (d->id == ITEM_dmMediaType) ItemSetStoredValueById(ctx, ITEM_vdmMediaType, (LONG_PTR)(SHORT)(WORD)dm->dmMediaType, NULL);
+    else if (d->id == ITEM_dmPrintQuality) ItemSyncResolutionFromQuality(dm, ctx);
+    DmRefreshAfterUserChoice(ctx);
+    return true;
+}
+
 bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
 {
     size_t eq = set.find('=');
@@ -198,7 +215,7 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
     }
     if (!ItemSetCheckedValue(ctx, d, stored))
         return *why = "\"" + key + "\" does not take " + value + " (not a value the model allows now)", false;
-    return true;
+    return Settle(ctx, d, why);
 }
 
 }  // namespace

@@ -42,8 +42,6 @@
 #include "storage/stamp_list.h"
 
 static const char kTool[] = "vplxstore";
-// The refresh kind of the document sheet's apply: what a stored default devmode is refreshed with.
-static const int kRefreshDocumentApply = 4;
 
 void StoreListUsage(FILE* to)
 {
@@ -124,7 +122,7 @@ int StoreSettings(DriverContext* ctx)
 {
     // What a load put into the items reaches the public fields first (dmDuplex, dmMediaType and
     // the rest that are derived from them), as the document sheet's commit does.
-    DmRefreshDerivedFields((DEVMODEW*)ctx->values, ctx, kRefreshDocumentApply);
+    DmRefreshAfterUserChoice(ctx);
     PRINTER_INFO_8W pi8 = {(LPDEVMODEW)ctx->values};
     if (!SetPrinterW(ctx->printer, 8, (LPBYTE)&pi8, 0)) {
         fprintf(stderr, "%s: the printer's default settings could not be stored: %s\n", kTool, ToolErrorText(GetLastError()).c_str());
