@@ -262,7 +262,10 @@ INT32 ExcSessionUpdate(ExcSession* s, LPCSTR line, INT32* changeLength)
     if (used == 0) return EXC_DONE;
     const PjlCommandRow* row = PjlFindRowByName(s, name, PJL_ACCESS_JOB);
     if (!row || !ExcSessionIsChangeable(s, row)) return EXC_DONE;
-    PjlApplyLine(s, row, name, value, PJL_MODE_UPDATE);
+    // A setting the administrator locked keeps its locked value: the update is refused like a
+    // value the model undoes, and the change block gives the caller the line that stays.
+    if (!row->itemId || row->itemId > 0xFFFF || !DmIsItemAdminLocked(s->context, (UINT16)row->itemId))
+        PjlApplyLine(s, row, name, value, PJL_MODE_UPDATE);
     INT32 r = PjlBuildChange(s, line);
     if (changeLength) *changeLength = s->changeLength;
     return r;

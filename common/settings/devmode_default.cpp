@@ -68,6 +68,13 @@ static const struct {
 };
 enum { LOCKED_DEFAULTS = sizeof s_LockedDefaults / sizeof s_LockedDefaults[0] };
 
+BOOL DmIsItemAdminLocked(DriverContext* ctx, UINT16 id)
+{
+    for (int k = 0; k < LOCKED_DEFAULTS; k++)
+        if (s_LockedDefaults[k].id == id) return s_LockedDefaults[k].locked(ctx);
+    return FALSE;
+}
+
 void DmSetDefaultsFromDescription(DriverContext* ctx)
 {
     DEVMODEW* dm = CurDevmode(ctx);

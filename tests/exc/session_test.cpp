@@ -7,6 +7,7 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "vplxplat_test.h"
+#include <winspool.h>
 
 namespace {
 
@@ -128,6 +129,58 @@ TEST_F(ExcTest, RefusedUpdatesChangeNothing)
         EXPECT_EQ(std::string((const char*)s->recorded, EXC_SESSION_ITEMS), recorded);
         EXPECT_EQ(std::string((const char*)s->values, EXC_SESSION_ITEMS * 4), values);
         EXPECT_EQ(Base(s), stored);
+    }
+}
+
+// An administrator's lock holds against the PJL interface: with monochrome and 2-sided printing
+// locked, an update to colour or to 1-sided printing does not take, and the change block gives
+// the line that stays ("the request did not take, and the caller learns the value that stays");
+// the base keeps the locked lines. Unlocked, the same updates take.
+TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
+{
+    const std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLORSELECT=MONO;DUPLEX=ON");
+    const struct {
+        const char* line;
+        const char* stays;
+        const char* taken;
+    } updates[] = {{"COLORSELECT=COLOR", "COLORSELECT=MONO", "COLORSELECT=COLOR"}, {"DUPLEX=OFF", "DUPLEX=ON", "DUPLEX=OFF"}};
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        if (locked) {
+            HANDLE admin = NULL;
+            PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+            ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+            const struct {
+                const char16_t* name;
+                UINT32 value;
+                DWORD bytes;
+            } lock[] = {{u"vdmLock000InfoBit", 0x20, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
+                        {u"LockDuplexTypeData", 2, 4}};
+            for (const auto& l : lock)
+                ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
+            ClosePrinter(admin);
+        }
+        for (const auto& u : updates) {
+            SCOPED_TRACE(u.line);
+            ExcSession* s = Open();
+            ASSERT_NE(s, nullptr);
+            ASSERT_GE(ExcSessionSetBase(s, base.c_str(), NULL), 0);
+            Change(s);
+            std::string line = Lines(u.line);
+            INT32 len = -7;
+            INT32 r = ExcSessionUpdate(s, line.c_str(), &len);
+            std::string after = Base(s);
+            if (locked) {
+                EXPECT_EQ(r, 1);
+                EXPECT_EQ(Change(s), Lines(u.stays));
+                EXPECT_NE(after.find(Lines(u.stays)), std::string::npos) << after;
+            } else {
+                EXPECT_GE(r, 0);
+                EXPECT_NE(after.find(Lines(u.taken)), std::string::npos) << after;
+            }
+            ExcSessionFree(s);
+            sessions_.pop_back();
+        }
     }
 }
 
