@@ -1,0 +1,292 @@
+// soak_probe STAGE SCRIPT ROUNDS: loads and frees each driver library ROUNDS times on a printer of
+// the driver (installed from the files of STAGE, probe_install.h), as the spooler, the isolation
+// host and long-running applications do, with one call of every kind the library offers in each
+// round:
+// - vplxui.dll: the device capabilities (DC_PAPERS), a devmode conversion (the driver's default),
+//   the document sheet opened through the common property-sheet service and closed with OK, and
+//   a job's check (DevQueryPrintEx);
+// - vplxgr.dll: a job of the pages of SCRIPT (probe_job.h);
+// - vplxexc.dll: an application API session (enable, a capability, a devmode, a status, disable)
+//   and a PJL command session (one line checked);
+// - kolstat64.dll: the locale, the version, the palette and a peripheral profile.
+// After each library's rounds the process must be alive and its counts flat: the open handles,
+// the TLS index the next TlsAlloc gives and the private bytes, each compared between the round
+// that ends the warm-up (the first tenth, where process-wide first-use work settles) and the last.
+// A leak of one handle or one TLS index a round moves its count by the rounds after the warm-up,
+// so both must not move at all beyond a few handles the system opens lazily; the private bytes
+// may grow by at most 2 KiB a round on average, less than the smallest block a round allocates
+// for a context, a devmode or a job.
+//
+// The Windows build only: the counts are the system's (probe_counts.h).
+#include <windows.h>
+#include <winspool.h>
+#include <winddiui.h>
+#include <compstui.h>
+#include <prsht.h>
+#include <kolstat64.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include <fcntl.h>
+#include <io.h>
+#include "page_script.h"
+#include "probe_counts.h"
+#include "probe_install.h"
+#include "probe_job.h"
+#include "tool_files.h"
+#include "vplxexc.h"
+
+namespace {
+
+// Handles the system may open on first use after the warm-up (registry keys it caches, a
+// window station's objects): any per-round leak moves the count by hundreds.
+const unsigned long kHandleSlack = 8;
+// The private bytes' growth allowed per round after the warm-up.
+const unsigned long long kBytesPerRound = 2048;
+
+typedef DWORD(WINAPI* DeviceCapabilitiesFn)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
+typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+typedef LONG_PTR(WINAPI* SheetsFn)(PPROPSHEETUI_INFO, LPARAM);
+typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
+
+// One round of a library: false, with the reason printed, when a call failed.
+typedef bool (*RoundFn)(HANDLE printer, const ScriptProgram& program);
+
+int sheetTicks = 0;
+
+// Prints why a round failed; false.
+bool Failed(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    return false;
+}
+
+// Presses the sheet's OK once it is up (or gives up after a second without one).
+VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND sheet = GetActiveWindow();
+    if (!sheet && ++sheetTicks < 200) return;
+    KillTimer(NULL, id);
+    if (sheet) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+}
+
+bool InterfaceRound(HANDLE printer, const ScriptProgram&)
+{
+    std::vector<BYTE> info = ProbeDriverInfo(printer, 2);
+    if (info.empty()) return Failed("GetPrinterDriverW level 2: error %u\n", (unsigned)GetLastError());
+    HMODULE m = ProbeLoadDriverLibrary(((const DRIVER_INFO_2W*)info.data())->pConfigFile);
+    if (!m) return Failed("vplxui.dll does not load: error %u\n", (unsigned)GetLastError());
+    auto caps = ProbeBind<DeviceCapabilitiesFn>(m, "DrvDeviceCapabilities");
+    auto convert = ProbeBind<ConvertDevModeFn>(m, "DrvConvertDevMode");
+    auto sheets = ProbeBind<SheetsFn>(m, "DrvDocumentPropertySheets");
+    auto query = ProbeBind<QueryPrintFn>(m, "DevQueryPrintEx");
+    bool ok = caps && convert && sheets && query;
+    ProbeWString name = kProbePrinterName;
+    if (ok) {
+        DWORD papers = caps(printer, &name[0], DC_PAPERS, NULL, NULL);
+        std::vector<WORD> list(papers != (DWORD)-1 && papers ? papers : 1);
+        if (papers == (DWORD)-1 || !papers || caps(printer, &name[0], DC_PAPERS, list.data(), NULL) != papers)
+            ok = Failed("DrvDeviceCapabilities(DC_PAPERS): %ld\n", (long)papers);
+    }
+    std::vector<BYTE> devmode;
+    if (ok) {
+        LONG size = 0;
+        convert(&name[0], NULL, NULL, &size, CDM_DRIVER_DEFAULT);
+        devmode.assign(size > 0 ? (size_t)size : 1, 0);
+        if (size <= 0 || !convert(&name[0], NULL, (PDEVMODEW)devmode.data(), &size, CDM_DRIVER_DEFAULT))
+            ok = Failed("DrvConvertDevMode(CDM_DRIVER_DEFAULT): size %ld error %u\n", (long)size, (unsigned)GetLastError());
+    }
+    if (ok) {
+        std::vector<BYTE> out(devmode.size(), 0);
+        DOCUMENTPROPERTYHEADER dph = {};
+        dph.cbSize = sizeof dph;
+        dph.hPrinter = printer;
+        dph.pszPrinterName = &name[0];
+        dph.pdmIn = (PDEVMODEW)devmode.data();
+        dph.pdmOut = (PDEVMODEW)out.data();
+        dph.cbOut = (DWORD)out.size();
+        dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT;
+        sheetTicks = 0;
+        SetTimer(NULL, 0, 5, EndSheet);
+        DWORD result = 0;
+        PFNPROPSHEETUI fn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
+        LONG answer = CommonPropertySheetUIW(NULL, fn, (LPARAM)&dph, &result);
+        if (answer < 0 || ((const DEVMODEW*)out.data())->dmSize == 0)
+            ok = Failed("the document sheet: %ld result %ld\n", (long)answer, (long)(LONG)result);
+    }
+    if (ok) {
+        WCHAR error[256] = {0};
+        DEVQUERYPRINT_INFO q = {};
+        q.cbSize = sizeof q;
+        q.Level = 1;
+        q.hPrinter = printer;
+        q.pDevMode = (PDEVMODEW)devmode.data();
+        q.pszErrorStr = error;
+        q.cchErrorStr = 256;
+        if (!query(&q)) ok = Failed("DevQueryPrintEx: \"%s\"\n", ProbeUtf8(error).c_str());
+    }
+    if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxui.dll): error %u\n", (unsigned)GetLastError());
+    return ok;
+}
+
+bool GraphicsRound(HANDLE printer, const ScriptProgram& program)
+{
+    HMODULE m = ProbeLoadGraphicsLibrary(printer);
+    if (!m) return false;
+    std::vector<BYTE> devmode = ProbePrinterDevmode(printer), stream;
+    bool ok = ProbePrintJob(m, printer, devmode.empty() ? NULL : (const DEVMODEW*)devmode.data(), program, u"soak_probe",
+                            false, &stream) == 0;
+    if (ok && stream.empty()) ok = Failed("the job wrote no bytes\n");
+    if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxgr.dll): error %u\n", (unsigned)GetLastError());
+    return ok;
+}
+
+bool ApplicationRound(HANDLE, const ScriptProgram&)
+{
+    HMODULE m = ProbeLoadDriverLibrary(TEXT("vplxexc.dll"));
+    if (!m) return Failed("vplxexc.dll does not load: error %u\n", (unsigned)GetLastError());
+    auto enable = ProbeBind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
+    auto disable = ProbeBind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
+    auto caps = ProbeBind<VPLXDrvGetCapsFn>(m, "VPLXDrvGetCaps");
+    auto devmode = ProbeBind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
+    auto status = ProbeBind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
+    auto exclusive = ProbeBind<ExcGetExclusiveFn>(m, "ExcGetExclusive");
+    auto update = ProbeBind<ExcUpdateCommandFn>(m, "ExcUpdateCommand");
+    auto freeExclusive = ProbeBind<ExcFreeExclusiveFn>(m, "ExcFreeExclusive");
+    bool ok = enable && disable && caps && devmode && status && exclusive && update && freeExclusive;
+    if (ok) {
+        UINT32 h = enable(kProbePrinterNameA);
+        if (!h) {
+            ok = Failed("VPLXDrvEnable: no handle\n");
+        } else {
+            // Capability 1 (the papers), the printer's devmode, status 9 (copies) in its own version.
+            std::vector<BYTE> buffer(1 << 16, 0);
+            INT32 n = caps(h, 1, NULL);
+            if (n <= 0 || caps(h, 1, buffer.data()) <= 0) ok = Failed("VPLXDrvGetCaps(1): %d\n", (int)n);
+            INT32 size = devmode(h, 1, NULL);
+            std::vector<BYTE> dm(size > 0 ? (size_t)size : 1);
+            if (size <= 0 || devmode(h, 1, dm.data()) <= 0) ok = Failed("VPLXDrvGetDevmode(1): %d\n", (int)size);
+            BYTE record[4096] = {0};
+            UINT32 version = 0;
+            status(h, 9, record, 0);
+            memcpy(&version, record, sizeof version);
+            if (status(h, 9, record, version) <= 0) ok = Failed("VPLXDrvGetStatus(9): no record\n");
+            if (!disable(h)) ok = Failed("VPLXDrvDisable: failed\n");
+        }
+        HANDLE s = exclusive(kProbePrinterNameA);
+        if (!s) {
+            ok = Failed("ExcGetExclusive: no session\n");
+        } else {
+            INT32 change = 0;
+            update(s, "@PJL SET COPIES = 2 \r\n", &change);
+            freeExclusive(s);
+        }
+    }
+    if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxexc.dll): error %u\n", (unsigned)GetLastError());
+    return ok;
+}
+
+bool StatusDataRound(HANDLE, const ScriptProgram&)
+{
+    HMODULE m = LoadLibraryW(TEXT("kolstat64.dll"));
+    if (!m) return Failed("kolstat64.dll does not load: error %u\n", (unsigned)GetLastError());
+    auto setLocale = ProbeBind<PFN_PatSetLocale>(m, "PatSetLocale");
+    auto version = ProbeBind<PFN_PatGetDllVersion>(m, "PatGetDllVersion");
+    auto palette = ProbeBind<PFN_PatGetPalette>(m, "PatGetPalette");
+    auto profile = ProbeBind<PFN_PatGetPeripheralProfile>(m, "PatGetPeripheralProfile");
+    bool ok = setLocale && version && palette && profile;
+    if (ok) {
+        PatDllVersion v = {};
+        if (!setLocale("EN") || !version(&v)) ok = Failed("PatSetLocale/PatGetDllVersion failed\n");
+        DWORD size = 0;
+        palette(NULL, &size);
+        std::vector<BYTE> pal(size ? size : 4);
+        if (!size || !palette((LOGPALETTE*)pal.data(), &size)) ok = Failed("PatGetPalette: size %u\n", (unsigned)size);
+        PatPeripheralProfile p = {};
+        DWORD psize = sizeof p;
+        profile(1, &p, &psize);
+    }
+    if (!FreeLibrary(m)) ok = Failed("FreeLibrary(kolstat64.dll): error %u\n", (unsigned)GetLastError());
+    return ok;
+}
+
+struct Library {
+    const char* name;
+    RoundFn round;
+};
+
+const Library kLibraries[] = {
+    {"vplxui.dll", InterfaceRound},
+    {"vplxgr.dll", GraphicsRound},
+    {"vplxexc.dll", ApplicationRound},
+    {"kolstat64.dll", StatusDataRound},
+};
+
+// The library's rounds and the verdict on its counts; 0 when it passed.
+int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsigned rounds)
+{
+    unsigned warm = rounds / 10 ? rounds / 10 : 1;
+    ProbeProcessCounts settled = {}, last = {};
+    DWORD start = GetTickCount();
+    for (unsigned r = 1; r <= rounds; r++) {
+        if (!lib.round(printer, program)) {
+            printf("%s: round %u failed\n", lib.name, r);
+            return 1;
+        }
+        if ((r == warm && !ProbeReadProcessCounts(&settled)) || (r == rounds && !ProbeReadProcessCounts(&last))) {
+            printf("%s: the process's counts cannot be read: error %u\n", lib.name, (unsigned)GetLastError());
+            return 1;
+        }
+    }
+    DWORD ms = GetTickCount() - start;
+    unsigned after = rounds - warm;
+    long long growth = (long long)last.privateBytes - (long long)settled.privateBytes;
+    bool handlesFlat = last.handles <= settled.handles + kHandleSlack;
+    bool tlsFlat = last.tlsIndex == settled.tlsIndex;
+    bool bytesFlat = growth <= (long long)(kBytesPerRound * after);
+    printf("%s: %u rounds in %.1f s (%.1f ms a round); after round %u and %u: handles %lu and %lu, next TLS index %lu "
+           "and %lu, private bytes %llu and %llu (%+lld KiB)%s\n",
+           lib.name, rounds, ms / 1000.0, (double)ms / rounds, warm, rounds, settled.handles, last.handles,
+           settled.tlsIndex, last.tlsIndex, settled.privateBytes, last.privateBytes, growth / 1024,
+           handlesFlat && tlsFlat && bytesFlat ? "" : ": NOT FLAT");
+    return handlesFlat && tlsFlat && bytesFlat ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    char* end = NULL;
+    unsigned long rounds = argc == 4 ? strtoul(argv[3], &end, 10) : 0;
+    if (argc != 4 || !end || *end || rounds < 1 || rounds > 100000) {
+        fprintf(stderr, "usage: soak_probe STAGE SCRIPT ROUNDS (the folder of the driver's files, a page script, "
+                        "1 to 100000 rounds per library)\n");
+        return 2;
+    }
+    std::string text, why;
+    ScriptProgram program;
+    std::string folder = argv[2];
+    size_t cut = folder.find_last_of("/\\");
+    folder = cut == std::string::npos ? "." : folder.substr(0, cut);
+    if (!ToolReadFile(argv[2], 64u << 20, &text, &why) || !ScriptParse(text.data(), text.size(), &program, &why) ||
+        !ScriptLoadBitmaps(&program, folder, &why)) {
+        fprintf(stderr, "soak_probe: the page script %s: %s\n", argv[2], why.c_str());
+        return 1;
+    }
+    HANDLE printer = ProbeInstallPrinter(argv[1], false);
+    if (!printer) return 1;
+    int rc = 0;
+    for (const Library& lib : kLibraries) {
+        rc |= Soak(lib, printer, program, (unsigned)rounds);
+        fflush(stdout);
+    }
+    ClosePrinter(printer);
+    return rc;
+}
