@@ -10,7 +10,9 @@ target_include_directories(vplxplatform INTERFACE ${PROJECT_SOURCE_DIR}/common/w
 # once, as its precompiled header (which every source of it then starts with).
 target_precompile_headers(vplxplatform INTERFACE ${PROJECT_SOURCE_DIR}/common/win/vplxddk.h)
 target_compile_definitions(vplxplatform INTERFACE UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
-target_link_libraries(vplxplatform INTERFACE winspool spoolss compstui comctl32 comdlg32 gdi32 user32 advapi32
+# Not spoolss: its import library also has a DllMain, which would stand in for the C runtime's
+# default entry of every library without one of its own (the library could not be loaded).
+target_link_libraries(vplxplatform INTERFACE winspool compstui comctl32 comdlg32 gdi32 user32 advapi32
   shell32 ole32 userenv version mscms uxtheme crypt32 shlwapi kernel32)
 # The DLLs carry their C and C++ runtimes inside, so that they load on a machine without the
 # compiler's DLLs; no import is decorated and none comes from the compiler.
