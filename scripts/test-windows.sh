@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Windows DLLs (the windows preset, mingw-w64) and tests them under Wine against the Linux build.
 # VPLX_JOBS=N: the builds run N jobs at once (default: one per core).
+# VPLX_SOAK_ROUNDS=N: the load-and-unload rounds of each driver library under Wine (default 100).
 set -euo pipefail
 # No arguments: --help shows what the script does, anything else is a mistake.
 if [ $# -gt 0 ]; then
   case "$1" in
-    -h|--help) sed -n '2,3p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "test-windows.sh: takes no arguments, not \"$1\" (test-windows.sh --help says what it does)" >&2; exit 2 ;;
   esac
 fi
@@ -37,7 +38,7 @@ linux=build/asan/bin
 probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe draw_probe)
 # The probes that install a printer of the driver each get a prefix of their own, copied from
 # the fresh one, as each gets a machine root of its own on Linux.
-installs=" printer_probe draw_probe soak_probe "
+installs=" printer_probe draw_probe "
 # (Up to date after scripts/test.sh; built here when the script runs alone.)
 [ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs" --target "${probes[@]}" vplxprint >/dev/null
@@ -74,6 +75,13 @@ for b in linux windows; do
   cp models/* "$files"/* "$bin/vplxgr.dll" "$bin/vplxui.dll" "$work/stage-$b/"
 done
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+# A copy of the fresh prefix (about 700 MB): its files linked, not copied, but for the registry
+# and INI files, which Wine rewrites in place.
+copy_prefix() {
+  cp -al "$work/prefix" "$1"
+  (cd "$work/prefix" && find . -type f \( -name '*.reg' -o -name '*.ini' \) -print0) |
+    while IFS= read -r -d '' f; do rm "$1/$f"; cp "$work/prefix/$f" "$1/$f"; done
+}
 wstage=$(winpath "$work/stage-windows")
 # The drawing probe's pages: the demo's page script without its text (the Windows build of the
 # probe has no font rasteriser: README, "What is tested where"), with its bitmaps.
@@ -90,7 +98,7 @@ for p in "${probes[@]}"; do
                 wargs=("$wstage" "$(winpath "$work/pages/shapes.vps")" "$(winpath "$work/draw.wine.prn")") ;;
   esac
   prefix=$WINEPREFIX
-  if [[ $installs == *" $p "* ]]; then prefix="$work/prefix-$p"; cp -a "$work/prefix" "$prefix"; fi
+  if [[ $installs == *" $p "* ]]; then prefix="$work/prefix-$p"; copy_prefix "$prefix"; fi
   mkdir -p "$work/root-$p"
   (cd "$linux" && VPLX_ROOT="$work/root-$p" "./$p" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
     { echo "$p (Linux build) failed: $(tail -1 "$work/$p.linux" "$work/$p.linux.err")"; status=1; continue; }
@@ -129,21 +137,26 @@ else
   status=1
 fi
 
-# 5. The load-and-unload soak of every driver library under Wine (VPLX_SOAK_ROUNDS, default
-#    2000 rounds each).
-rounds=${VPLX_SOAK_ROUNDS:-2000}
+# 5. The load-and-unload soak of every driver library under Wine: VPLX_SOAK_ROUNDS rounds each
+#    (default 100 here; the figures of a round under Wine, and why 2,000 do not fit the CI's
+#    time, are in docs/test-time.md, "The soak under Wine").
+rounds=${VPLX_SOAK_ROUNDS:-100}
 case "$rounds" in ''|*[!0-9]*|0) fail "VPLX_SOAK_ROUNDS must be a whole number of rounds, not \"$rounds\"" ;; esac
 # A job of two pages: an empty one, then an area fill and a line.
 printf 'page\nbrush solid 0000C0\nblt 100 100 1100 600 F0\npen 000000 0\nline 100 800 2000 800\n' >"$work/pages/soak.vps"
 prefix="$work/prefix-soak_probe"
-cp -a "$work/prefix" "$prefix"
+copy_prefix "$prefix"
 start=$(date +%s)
-if (cd "$win" && WINEPREFIX="$prefix" timeout 1800 xvfb-run -a "$wine" ./soak_probe.exe "$wstage" \
+if ! (cd "$win" && WINEPREFIX="$prefix" timeout 600 "$wine" ./soak_probe.exe --install "$wstage") >"$work/soak.wine" 2>&1; then
+  echo "soak_probe could not install the printer under Wine: $(tail -1 "$work/soak.wine")"
+  status=1
+elif (cd "$win" && WINEPREFIX="$prefix" timeout 5400 xvfb-run -a "$wine" ./soak_probe.exe \
       "$(winpath "$work/pages/soak.vps")" "$rounds") >"$work/soak.wine" 2>"$work/soak.wine.err"; then
   sed 's/^/soak: /' "$work/soak.wine"
 else
   echo "soak_probe failed under Wine:"
-  tail -5 "$work/soak.wine" "$work/soak.wine.err"
+  sed 's/^/soak: /' "$work/soak.wine"
+  tail -3 "$work/soak.wine.err"
   status=1
 fi
 echo "soak: $(( $(date +%s) - start )) s"

@@ -1,20 +1,49 @@
 // The soak's measures of its own process (see probe_counts.h).
 #include <windows.h>
-#include <psapi.h>
 #include "probe_counts.h"
 
 bool ProbeReadProcessCounts(ProbeProcessCounts* out)
 {
-    DWORD handles = 0;
-    if (!GetProcessHandleCount(GetCurrentProcess(), &handles)) return false;
+    HANDLE event = CreateEventW(NULL, TRUE, FALSE, NULL);
+    if (!event) return false;
+    out->nextHandle = (unsigned long long)(ULONG_PTR)event;
+    CloseHandle(event);
     DWORD index = TlsAlloc();
     if (index == TLS_OUT_OF_INDEXES) return false;
     TlsFree(index);
-    PROCESS_MEMORY_COUNTERS_EX memory = {};
-    memory.cb = sizeof memory;
-    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&memory, sizeof memory)) return false;
-    out->handles = handles;
     out->tlsIndex = index;
-    out->privateBytes = memory.PrivateUsage;
+    unsigned long long committed = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (const BYTE* at = NULL; VirtualQuery(at, &region, sizeof region) == sizeof region;
+         at = (const BYTE*)region.BaseAddress + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += region.RegionSize;
+        if ((const BYTE*)region.BaseAddress + region.RegionSize < at) break;
+    }
+    out->privateBytes = committed;
     return true;
+}
+
+unsigned long long ProbeMicroseconds()
+{
+    LARGE_INTEGER now, rate;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&rate);
+    return (unsigned long long)(now.QuadPart / rate.QuadPart * 1000000 + now.QuadPart % rate.QuadPart * 1000000 / rate.QuadPart);
+}
+
+namespace {
+BOOL CALLBACK FindDialog(HWND window, LPARAM found)
+{
+    WCHAR name[16] = {0};
+    if (!IsWindowVisible(window) || !GetClassNameW(window, name, 16) || lstrcmpW(name, L"#32770") != 0) return TRUE;
+    *(HWND*)found = window;
+    return FALSE;
+}
+}  // namespace
+
+void* ProbeThreadDialog()
+{
+    HWND found = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, (LPARAM)&found);
+    return found;
 }

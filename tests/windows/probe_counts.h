@@ -3,10 +3,21 @@
 #pragma once
 
 struct ProbeProcessCounts {
-    unsigned long handles;          // GetProcessHandleCount
-    unsigned long tlsIndex;         // the index a TlsAlloc gives now (freed again at once)
-    unsigned long long privateBytes;  // PROCESS_MEMORY_COUNTERS_EX.PrivateUsage
+    // The value the next handle gets (an event made and closed again at once): the system hands
+    // out the lowest free slot of the process's handle table, so a handle left open each round
+    // raises it round by round. (Wine's GetProcessHandleCount answers 0.)
+    unsigned long long nextHandle;
+    unsigned long tlsIndex;           // the index the next TlsAlloc gives (freed again at once)
+    // The committed private memory of the process, summed over its regions (VirtualQuery);
+    // Wine's process memory counters give no private usage.
+    unsigned long long privateBytes;
 };
 
 // The process's counts now; false when one cannot be read.
 bool ProbeReadProcessCounts(ProbeProcessCounts* out);
+
+// A monotonic clock in microseconds.
+unsigned long long ProbeMicroseconds();
+
+// The visible dialog window of the calling thread (a property sheet it shows), or NULL.
+void* ProbeThreadDialog();

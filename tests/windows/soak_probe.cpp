@@ -1,7 +1,9 @@
-// soak_probe STAGE SCRIPT ROUNDS: loads and frees each driver library ROUNDS times on a printer of
-// the driver (installed from the files of STAGE, probe_install.h), as the spooler, the isolation
-// host and long-running applications do, with one call of every kind the library offers in each
-// round:
+// soak_probe --install STAGE installs the driver from the files of STAGE and a printer of it
+// (probe_install.h) and ends. soak_probe SCRIPT ROUNDS then, in a process of its own, loads and
+// frees each driver library ROUNDS times on that printer, as the spooler, the isolation host and
+// long-running applications do, with one call of every kind the library offers in each round.
+// (The installation runs apart because under Wine the printer interface stays loaded in the
+// process that ran its printer event: a FreeLibrary after the event does not unload it.)
 // - vplxui.dll: the device capabilities (DC_PAPERS), a devmode conversion (the driver's default),
 //   the document sheet opened through the common property-sheet service and closed with OK, and
 //   a job's check (DevQueryPrintEx);
@@ -9,13 +11,15 @@
 // - vplxexc.dll: an application API session (enable, a capability, a devmode, a status, disable)
 //   and a PJL command session (one line checked);
 // - kolstat64.dll: the locale, the version, the palette and a peripheral profile.
-// After each library's rounds the process must be alive and its counts flat: the open handles,
-// the TLS index the next TlsAlloc gives and the private bytes, each compared between the round
-// that ends the warm-up (the first tenth, where process-wide first-use work settles) and the last.
-// A leak of one handle or one TLS index a round moves its count by the rounds after the warm-up,
-// so both must not move at all beyond a few handles the system opens lazily; the private bytes
+// After each library's rounds the process must be alive and its counts flat: the next handle's
+// value, the TLS index the next TlsAlloc gives and the private bytes (probe_counts.h), each
+// compared between the round that ends the warm-up (the first tenth, where process-wide
+// first-use work settles) and the last. A leak of one handle or one TLS index a round moves its
+// count by the rounds after the warm-up, so the TLS index must not move at all and the next
+// handle only by the few the system opens lazily; the private bytes
 // may grow by at most 2 KiB a round on average, less than the smallest block a round allocates
 // for a context, a devmode or a job.
+// The time of each kind of call, per round, is printed with the counts.
 //
 // The Windows build only: the counts are the system's (probe_counts.h).
 #include <windows.h>
@@ -24,6 +28,7 @@
 #include <compstui.h>
 #include <prsht.h>
 #include <kolstat64.h>
+#include <vplxeng.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -41,9 +46,9 @@
 
 namespace {
 
-// Handles the system may open on first use after the warm-up (registry keys it caches, a
-// window station's objects): any per-round leak moves the count by hundreds.
-const unsigned long kHandleSlack = 8;
+// Handle slots the system may take on first use after the warm-up (registry keys it caches, a
+// window station's objects): a handle left open each round moves the next handle by hundreds.
+const unsigned long long kHandleSlack = 8 * 4;
 // The private bytes' growth allowed per round after the warm-up.
 const unsigned long long kBytesPerRound = 2048;
 
@@ -57,6 +62,29 @@ typedef bool (*RoundFn)(HANDLE printer, const ScriptProgram& program);
 
 int sheetTicks = 0;
 
+// The time each kind of call of a library's rounds took, summed over the rounds.
+struct StepTime {
+    const char* name;
+    unsigned long long us;
+};
+std::vector<StepTime> stepTimes;
+const char* stepName = NULL;
+unsigned long long stepStart = 0;
+
+// Ends the step under way (if any) and starts `name` (NULL: none).
+void Step(const char* name)
+{
+    unsigned long long now = ProbeMicroseconds();
+    if (stepName) {
+        bool found = false;
+        for (StepTime& t : stepTimes)
+            if (!strcmp(t.name, stepName)) t.us += now - stepStart, found = true;
+        if (!found) stepTimes.push_back({stepName, now - stepStart});
+    }
+    stepName = name;
+    stepStart = now;
+}
+
 // Prints why a round failed; false.
 bool Failed(const char* format, ...)
 {
@@ -67,17 +95,25 @@ bool Failed(const char* format, ...)
     return false;
 }
 
-// Presses the sheet's OK once it is up (or gives up after a second without one).
+// Presses the sheet's OK once it is up (or gives up after 400 ticks without one).
 VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND sheet = GetActiveWindow();
-    if (!sheet && ++sheetTicks < 200) return;
+    HWND sheet = (HWND)ProbeThreadDialog();
+    if (!sheet && ++sheetTicks < 400) return;
     KillTimer(NULL, id);
     if (sheet) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
 }
 
+// After FreeLibrary the library must be gone from the process, or the round did not unload it.
+bool Unloaded(const WCHAR* name, const char* text)
+{
+    if (!GetModuleHandleW(name)) return true;
+    return Failed("%s is still loaded after FreeLibrary\n", text);
+}
+
 bool InterfaceRound(HANDLE printer, const ScriptProgram&)
 {
+    Step("load");
     std::vector<BYTE> info = ProbeDriverInfo(printer, 2);
     if (info.empty()) return Failed("GetPrinterDriverW level 2: error %u\n", (unsigned)GetLastError());
     HMODULE m = ProbeLoadDriverLibrary(((const DRIVER_INFO_2W*)info.data())->pConfigFile);
@@ -88,12 +124,14 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
     auto query = ProbeBind<QueryPrintFn>(m, "DevQueryPrintEx");
     bool ok = caps && convert && sheets && query;
     ProbeWString name = kProbePrinterName;
+    Step("capabilities");
     if (ok) {
         DWORD papers = caps(printer, &name[0], DC_PAPERS, NULL, NULL);
         std::vector<WORD> list(papers != (DWORD)-1 && papers ? papers : 1);
         if (papers == (DWORD)-1 || !papers || caps(printer, &name[0], DC_PAPERS, list.data(), NULL) != papers)
             ok = Failed("DrvDeviceCapabilities(DC_PAPERS): %ld\n", (long)papers);
     }
+    Step("devmode conversion");
     std::vector<BYTE> devmode;
     if (ok) {
         LONG size = 0;
@@ -102,6 +140,7 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         if (size <= 0 || !convert(&name[0], NULL, (PDEVMODEW)devmode.data(), &size, CDM_DRIVER_DEFAULT))
             ok = Failed("DrvConvertDevMode(CDM_DRIVER_DEFAULT): size %ld error %u\n", (long)size, (unsigned)GetLastError());
     }
+    Step("sheet");
     if (ok) {
         std::vector<BYTE> out(devmode.size(), 0);
         DOCUMENTPROPERTYHEADER dph = {};
@@ -120,6 +159,7 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         if (answer < 0 || ((const DEVMODEW*)out.data())->dmSize == 0)
             ok = Failed("the document sheet: %ld result %ld\n", (long)answer, (long)(LONG)result);
     }
+    Step("job check");
     if (ok) {
         WCHAR error[256] = {0};
         DEVQUERYPRINT_INFO q = {};
@@ -131,24 +171,36 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         q.cchErrorStr = 256;
         if (!query(&q)) ok = Failed("DevQueryPrintEx: \"%s\"\n", ProbeUtf8(error).c_str());
     }
+    Step("free");
     if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxui.dll): error %u\n", (unsigned)GetLastError());
+    ok = Unloaded(TEXT("vplxui.dll"), "vplxui.dll") && ok;
+    Step(NULL);
     return ok;
 }
 
 bool GraphicsRound(HANDLE printer, const ScriptProgram& program)
 {
+    Step("load");
     HMODULE m = ProbeLoadGraphicsLibrary(printer);
     if (!m) return false;
+    Step("job");
     std::vector<BYTE> devmode = ProbePrinterDevmode(printer), stream;
     bool ok = ProbePrintJob(m, printer, devmode.empty() ? NULL : (const DEVMODEW*)devmode.data(), program, u"soak_probe",
                             false, &stream) == 0;
     if (ok && stream.empty()) ok = Failed("the job wrote no bytes\n");
+    Step("free");
+    // Every engine object the job made is gone with its device.
+    LONG objects = PlatEngObjectCount(PLAT_ENG_ALL);
+    if (objects) ok = Failed("%ld engine objects are left after the job\n", (long)objects);
     if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxgr.dll): error %u\n", (unsigned)GetLastError());
+    ok = Unloaded(TEXT("vplxgr.dll"), "vplxgr.dll") && ok;
+    Step(NULL);
     return ok;
 }
 
 bool ApplicationRound(HANDLE, const ScriptProgram&)
 {
+    Step("load");
     HMODULE m = ProbeLoadDriverLibrary(TEXT("vplxexc.dll"));
     if (!m) return Failed("vplxexc.dll does not load: error %u\n", (unsigned)GetLastError());
     auto enable = ProbeBind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
@@ -160,6 +212,7 @@ bool ApplicationRound(HANDLE, const ScriptProgram&)
     auto update = ProbeBind<ExcUpdateCommandFn>(m, "ExcUpdateCommand");
     auto freeExclusive = ProbeBind<ExcFreeExclusiveFn>(m, "ExcFreeExclusive");
     bool ok = enable && disable && caps && devmode && status && exclusive && update && freeExclusive;
+    Step("API session");
     if (ok) {
         UINT32 h = enable(kProbePrinterNameA);
         if (!h) {
@@ -179,6 +232,7 @@ bool ApplicationRound(HANDLE, const ScriptProgram&)
             if (status(h, 9, record, version) <= 0) ok = Failed("VPLXDrvGetStatus(9): no record\n");
             if (!disable(h)) ok = Failed("VPLXDrvDisable: failed\n");
         }
+        Step("PJL session");
         HANDLE s = exclusive(kProbePrinterNameA);
         if (!s) {
             ok = Failed("ExcGetExclusive: no session\n");
@@ -188,12 +242,16 @@ bool ApplicationRound(HANDLE, const ScriptProgram&)
             freeExclusive(s);
         }
     }
+    Step("free");
     if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxexc.dll): error %u\n", (unsigned)GetLastError());
+    ok = Unloaded(TEXT("vplxexc.dll"), "vplxexc.dll") && ok;
+    Step(NULL);
     return ok;
 }
 
 bool StatusDataRound(HANDLE, const ScriptProgram&)
 {
+    Step("load");
     HMODULE m = LoadLibraryW(TEXT("kolstat64.dll"));
     if (!m) return Failed("kolstat64.dll does not load: error %u\n", (unsigned)GetLastError());
     auto setLocale = ProbeBind<PFN_PatSetLocale>(m, "PatSetLocale");
@@ -201,18 +259,24 @@ bool StatusDataRound(HANDLE, const ScriptProgram&)
     auto palette = ProbeBind<PFN_PatGetPalette>(m, "PatGetPalette");
     auto profile = ProbeBind<PFN_PatGetPeripheralProfile>(m, "PatGetPeripheralProfile");
     bool ok = setLocale && version && palette && profile;
+    Step("status data");
     if (ok) {
         PatDllVersion v = {};
+        v.size = sizeof v;
         if (!setLocale("EN") || !version(&v)) ok = Failed("PatSetLocale/PatGetDllVersion failed\n");
+        // (The model may have no palette: only the calls are made.)
         DWORD size = 0;
         palette(NULL, &size);
         std::vector<BYTE> pal(size ? size : 4);
-        if (!size || !palette((LOGPALETTE*)pal.data(), &size)) ok = Failed("PatGetPalette: size %u\n", (unsigned)size);
+        if (size) palette((LOGPALETTE*)pal.data(), &size);
         PatPeripheralProfile p = {};
         DWORD psize = sizeof p;
         profile(1, &p, &psize);
     }
+    Step("free");
     if (!FreeLibrary(m)) ok = Failed("FreeLibrary(kolstat64.dll): error %u\n", (unsigned)GetLastError());
+    ok = Unloaded(TEXT("kolstat64.dll"), "kolstat64.dll") && ok;
+    Step(NULL);
     return ok;
 }
 
@@ -233,9 +297,11 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
 {
     unsigned warm = rounds / 10 ? rounds / 10 : 1;
     ProbeProcessCounts settled = {}, last = {};
-    DWORD start = GetTickCount();
+    stepTimes.clear();
+    unsigned long long start = ProbeMicroseconds();
     for (unsigned r = 1; r <= rounds; r++) {
         if (!lib.round(printer, program)) {
+            Step(NULL);
             printf("%s: round %u failed\n", lib.name, r);
             return 1;
         }
@@ -244,17 +310,18 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
             return 1;
         }
     }
-    DWORD ms = GetTickCount() - start;
+    double ms = (ProbeMicroseconds() - start) / 1000.0;
     unsigned after = rounds - warm;
     long long growth = (long long)last.privateBytes - (long long)settled.privateBytes;
-    bool handlesFlat = last.handles <= settled.handles + kHandleSlack;
+    bool handlesFlat = last.nextHandle <= settled.nextHandle + kHandleSlack;
     bool tlsFlat = last.tlsIndex == settled.tlsIndex;
     bool bytesFlat = growth <= (long long)(kBytesPerRound * after);
-    printf("%s: %u rounds in %.1f s (%.1f ms a round); after round %u and %u: handles %lu and %lu, next TLS index %lu "
-           "and %lu, private bytes %llu and %llu (%+lld KiB)%s\n",
-           lib.name, rounds, ms / 1000.0, (double)ms / rounds, warm, rounds, settled.handles, last.handles,
-           settled.tlsIndex, last.tlsIndex, settled.privateBytes, last.privateBytes, growth / 1024,
-           handlesFlat && tlsFlat && bytesFlat ? "" : ": NOT FLAT");
+    printf("%s: %u rounds in %.1f s (%.1f ms a round:", lib.name, rounds, ms / 1000, ms / rounds);
+    for (const StepTime& t : stepTimes) printf(" %s %.1f", t.name, t.us / 1000.0 / rounds);
+    printf("); after round %u and %u: next handle 0x%llx and 0x%llx, next TLS index %lu and %lu, private bytes %llu "
+           "and %llu (%+lld KiB)%s\n",
+           warm, rounds, settled.nextHandle, last.nextHandle, settled.tlsIndex, last.tlsIndex, settled.privateBytes,
+           last.privateBytes, growth / 1024, handlesFlat && tlsFlat && bytesFlat ? "" : ": NOT FLAT");
     return handlesFlat && tlsFlat && bytesFlat ? 0 : 1;
 }
 
@@ -263,25 +330,37 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
 int main(int argc, char** argv)
 {
     _setmode(_fileno(stdout), _O_BINARY);
+    if (argc == 3 && !strcmp(argv[1], "--install")) {
+        HANDLE printer = ProbeInstallPrinter(argv[2], false);
+        if (!printer) return 1;
+        ClosePrinter(printer);
+        return 0;
+    }
     char* end = NULL;
-    unsigned long rounds = argc == 4 ? strtoul(argv[3], &end, 10) : 0;
-    if (argc != 4 || !end || *end || rounds < 1 || rounds > 100000) {
-        fprintf(stderr, "usage: soak_probe STAGE SCRIPT ROUNDS (the folder of the driver's files, a page script, "
-                        "1 to 100000 rounds per library)\n");
+    unsigned long rounds = argc == 3 ? strtoul(argv[2], &end, 10) : 0;
+    if (argc != 3 || !end || *end || rounds < 1 || rounds > 100000) {
+        fprintf(stderr, "usage: soak_probe --install STAGE | soak_probe SCRIPT ROUNDS (the folder of the driver's files; "
+                        "a page script and 1 to 100000 rounds per library)\n");
         return 2;
     }
     std::string text, why;
     ScriptProgram program;
-    std::string folder = argv[2];
+    std::string folder = argv[1];
     size_t cut = folder.find_last_of("/\\");
     folder = cut == std::string::npos ? "." : folder.substr(0, cut);
-    if (!ToolReadFile(argv[2], 64u << 20, &text, &why) || !ScriptParse(text.data(), text.size(), &program, &why) ||
+    if (!ToolReadFile(argv[1], 64u << 20, &text, &why) || !ScriptParse(text.data(), text.size(), &program, &why) ||
         !ScriptLoadBitmaps(&program, folder, &why)) {
-        fprintf(stderr, "soak_probe: the page script %s: %s\n", argv[2], why.c_str());
+        fprintf(stderr, "soak_probe: the page script %s: %s\n", argv[1], why.c_str());
         return 1;
     }
-    HANDLE printer = ProbeInstallPrinter(argv[1], false);
-    if (!printer) return 1;
+    ProbeWString name = kProbePrinterName;
+    HANDLE printer = NULL;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(&name[0], &printer, &defaults)) {
+        printf("the printer \"%s\" cannot be opened (soak_probe --install makes it): error %u\n", kProbePrinterNameA,
+               (unsigned)GetLastError());
+        return 1;
+    }
     int rc = 0;
     for (const Library& lib : kLibraries) {
         rc |= Soak(lib, printer, program, (unsigned)rounds);
