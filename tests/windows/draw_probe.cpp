@@ -25,7 +25,6 @@
 #include "page_script.h"
 #include "probe_install.h"
 #include "probe_job.h"
-#include "tool_files.h"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -40,13 +39,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: draw_probe STAGE SCRIPT OUT (the folder of the driver's files, a page script, the job file to write)\n");
         return 2;
     }
-    std::string text, why;
+    std::string why;
     ScriptProgram program;
-    std::string folder = argv[2];
-    size_t cut = folder.find_last_of("/\\");
-    folder = cut == std::string::npos ? "." : folder.substr(0, cut);
-    if (!ToolReadFile(argv[2], 64u << 20, &text, &why) || !ScriptParse(text.data(), text.size(), &program, &why) ||
-        !ScriptLoadBitmaps(&program, folder, &why)) {
+    if (!ProbeLoadScript(argv[2], &program, &why)) {
         fprintf(stderr, "draw_probe: the page script %s: %s\n", argv[2], why.c_str());
         return 1;
     }

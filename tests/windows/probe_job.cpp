@@ -8,6 +8,7 @@
 #include <string.h>
 #include <string>
 #include "probe_install.h"
+#include "tool_files.h"
 #ifdef _WIN32
 #include "draw_probe_engine.h"
 #else
@@ -173,6 +174,16 @@ bool TakeJobFile(DWORD job, std::vector<BYTE>* bytes)
     return ok;
 }
 }  // namespace
+
+bool ProbeLoadScript(const char* path, ScriptProgram* program, std::string* why)
+{
+    std::string text;
+    std::string folder = path;
+    size_t cut = folder.find_last_of("/\\");
+    folder = cut == std::string::npos ? "." : folder.substr(0, cut);
+    return ToolReadFile(path, 64u << 20, &text, why) && ScriptParse(text.data(), text.size(), program, why) &&
+           ScriptLoadBitmaps(program, folder, why);
+}
 
 void ProbeHoldClock()
 {

@@ -4,12 +4,16 @@
 // pages of a page script drawn through its hooks, and the job file the output library wrote.
 #pragma once
 #include <windows.h>
+#include <string>
 #include <vector>
 #include "page_script.h"
 
 // The moment the engine's clock shows while a probe prints (the job header's date and time).
 extern const SYSTEMTIME kProbeClock;
 
+// Reads and parses the page script at `path` (a host path) with the bitmaps it names, relative
+// to its folder; false with the reason in words.
+bool ProbeLoadScript(const char* path, ScriptProgram* program, std::string* why);
 // Holds the engine's clock at kProbeClock for the graphics libraries loaded after it (the
 // Linux build's stand-in; the Windows build supplies the clock with the engine).
 void ProbeHoldClock();

@@ -41,7 +41,6 @@
 #include "probe_counts.h"
 #include "probe_install.h"
 #include "probe_job.h"
-#include "tool_files.h"
 #include "vplxexc.h"
 
 namespace {
@@ -343,13 +342,9 @@ int main(int argc, char** argv)
                         "a page script and 1 to 100000 rounds per library)\n");
         return 2;
     }
-    std::string text, why;
+    std::string why;
     ScriptProgram program;
-    std::string folder = argv[1];
-    size_t cut = folder.find_last_of("/\\");
-    folder = cut == std::string::npos ? "." : folder.substr(0, cut);
-    if (!ToolReadFile(argv[1], 64u << 20, &text, &why) || !ScriptParse(text.data(), text.size(), &program, &why) ||
-        !ScriptLoadBitmaps(&program, folder, &why)) {
+    if (!ProbeLoadScript(argv[1], &program, &why)) {
         fprintf(stderr, "soak_probe: the page script %s: %s\n", argv[1], why.c_str());
         return 1;
     }
