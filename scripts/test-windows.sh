@@ -25,9 +25,9 @@ echo "windows build: $(( $(date +%s) - start )) s"
 win=build/windows/bin
 objdump=x86_64-w64-mingw32-objdump
 
-# 2. Every DLL exports exactly its entry points; the graphics driver imports only what GDI gives
-#    a user-mode printer driver.
-python3 tests/windows/check_pe.py "$objdump" "$win" build/windows/driverfiles || fail "the DLLs' tables are not as listed"
+# 2. Every DLL and program imports only what the system DLLs it names export and its kind may
+#    import, and exports exactly its entry points.
+python3 tests/windows/check_pe.py "$objdump" "$win" build/windows/driverfiles || fail "the tables of the build's DLLs and programs are not as listed"
 for f in "$win"/*.dll "$win"/*.DLL build/windows/driverfiles/*; do
   [ -f "$f" ] || continue
   file -b "$f" | grep -q 'PE32+ executable (DLL).*x86-64' || fail "$f is not a Windows x64 DLL: $(file -b "$f")"
