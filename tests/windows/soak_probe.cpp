@@ -16,10 +16,11 @@
 // compared between the round that ends the warm-up (the first tenth, where process-wide
 // first-use work settles) and the last. A leak of one handle or one TLS index a round moves its
 // count by the rounds after the warm-up, so the TLS index must not move at all and the next
-// handle only by the few the system opens lazily; the private bytes
-// may grow by at most 2 KiB a round on average, less than the smallest block a round allocates
-// for a context, a devmode or a job.
-// The time of each kind of call, per round, is printed with the counts.
+// handle only by the few the system opens lazily; the private bytes may grow by at most 2 KiB a
+// round on average, less than the smallest block a round allocates for a context, a devmode or
+// a job. Every round also fails when the library is still in the process after its FreeLibrary
+// (the round would not have unloaded it) or, after a job, an engine object is left. The time of
+// each kind of call, per round, is printed with the counts.
 //
 // The Windows build only: the counts are the system's (probe_counts.h).
 #include <windows.h>
