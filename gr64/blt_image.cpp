@@ -372,8 +372,5 @@ BOOL BltCopyImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const POINTL* 
 
 BOOL BltSendBand(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target)
 {
-    DWORD format = band->iBitmapFormat == BMF_1BPP ? CMD_IMAGE_FMT_1BPP : CMD_IMAGE_FMT_24BPP;
-    return CmdPutImage(&device->writer, target->left, target->top, target->right - target->left,
-                       target->bottom - target->top, source->x, source->y, band->sizlBitmap.cx, band->sizlBitmap.cy,
-                       format, (const BYTE*)band->pvScan0, NULL, band->lDelta < 0) != NULL;
+    return BltCopyImage(device, NULL, band, source, target);
 }

@@ -146,7 +146,8 @@ BOOL BltCopyImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const POINTL* 
 // reserved sends the rest of the record straight to the output. TRUE when written.
 BOOL BltStretchDirect(PDEV* device, SURFOBJ* source, const RECTL* sourceRect, const RECTL* target, XLATEOBJ* xlate,
                       COLORADJUSTMENT* ca, POINTL* htOrigin, BOOL grey);
-// The band hand-off of raster pages: the band as it is at its place on the page.
+// The band hand-off of raster pages: the band bitmap, from the source point of the bitmap, as
+// an image at its place on the page (BltCopyImage without a colour translation).
 BOOL BltSendBand(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target);
 
 VPLX_END_DECLS

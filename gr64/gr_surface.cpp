@@ -163,7 +163,10 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl)
     LONG bandWidth = pso->sizlBitmap.cx, bandHeight = pso->sizlBitmap.cy;
     POINTL origin = device->bandOrigin;
     RECTL target = {origin.x, origin.y, (LONG)((INT64)origin.x + bandWidth), (LONG)((INT64)origin.y + bandHeight)};
-    if (!SendBand(device, pso, &origin, &target)) return FALSE;
+    // The band bitmap holds the band alone: the band's place on the page is its pixel (0, 0),
+    // so the image's source is the whole bitmap from (0, 0), whichever band it is.
+    POINTL source = {0, 0};
+    if (!SendBand(device, pso, &source, &target)) return FALSE;
     FillBandWhite(pso);
     if (bandHeight <= 0 || (INT64)origin.y + bandHeight >= device->surfaceSize.cy) {
         pptl->x = pptl->y = -1;

@@ -37,6 +37,9 @@ static const TplSpecialRow s_specialRows[] = {
     {ITEM_wdmLogFileName, 6},
     {ITEM_wdmDriverFileName, 7},
     {ITEM_wdmDitherFileName, 12},
+    // The chapters switch: its line, then the chapter lines of the chapter table. No other
+    // setting is the chapter table's way into the job header.
+    {ITEM_vdmFuncSelectChapter, 11},
     {0, 0},
 };
 

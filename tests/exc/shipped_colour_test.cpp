@@ -185,7 +185,7 @@ TEST_F(ShippedColourTest, ColourStatusesAnswerTheModelsDefaultsAndChangeInTheInt
         // "*DefaultVPD_IDC_USER_OTHERS_CHOICE_COLORREVISION: False".
         {46, COLOUR_RECORD, {0}, {1}, {ITEM_vdmQualityFuncColorRevision}, "colour correction"},
         // "*DefaultVPD_IDC_USER_OTHERS_CHOICE_IMAGE: False".
-        {49, VALUE_RECORD, {0}, {1}, {ITEM_vdmImagePrint}, "image smoothing"},
+        {49, VALUE_RECORD, {0}, {1}, {ITEM_vdmImagePrint}, "page printed as an image"},
         // "129 vdmAdjustObject: 0→2635 IDC_USER_QUALITY_RADIO_TEXT, ... 2→2637
         // IDC_USER_QUALITY_RADIO_PHOTO"; "*DefaultVPD_RADIOLIST_14: IDC_USER_QUALITY_RADIO_TEXT".
         {257, VALUE_RECORD, {0}, {2}, {ITEM_vdmAdjustObject}, "adjusted object"},

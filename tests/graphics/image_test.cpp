@@ -4,6 +4,7 @@
 // memory in the middle of an image.
 #include "stream_fixture.h"
 #include <string.h>
+#include "gr_draw.h"
 #include "stream_decode.h"
 
 namespace {
@@ -375,6 +376,49 @@ TEST_F(Image, NoMemoryAfterAFailedOutputSendsNothingMore)
     EXPECT_EQ(CmdPutImage(W(), 0, 0, 10, 10, 0, 0, 7000, 2, 2, src.bits.data(), nullptr, FALSE), nullptr);
     PlatSetTestAllocFailure(0, 0);
     EXPECT_TRUE(sink_.bytes.empty());
+}
+
+// The band hand-off: a finished band of a raster page is sent whole from the band bitmap's own
+// origin, at the band's place on the page: "send: target (x0, y0, W, H), source (0, 0, W, H)",
+// "the image record gets the raster-mode mark", "no temporary surface, no palette". The second
+// band of a page starts 544 rows down; its image still starts at the bitmap's (0, 0).
+TEST_F(Image, BandHandOffSendsTheBandFromItsOwnOrigin)
+{
+    struct Case {
+        const char* name;
+        ULONG format;
+        const char* header;   // the 56 header bytes of the record
+        size_t rowBytes;
+    } cases[] = {
+        {"one bit", BMF_1BPP,
+         "20 00 20 04 58000000  00000000 20020000 28000000 24020000  00000000 00000000 28000000 04000000"
+         " 00000000 20020000 28000000 04000000",
+         8},
+        {"24 bits", BMF_24BPP,
+         "20 00 24 04 18020000  00000000 20020000 28000000 24020000  00000000 00000000 28000000 04000000"
+         " 00000000 20020000 28000000 04000000",
+         120},
+    };
+    dev_->rasterMode = 1;
+    dev_->machineTypeColor = 1;
+    dev_->colorMode = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SIZEL size = {40, 4};
+        HSURF band = (HSURF)EngCreateBitmap(size, (LONG)c.rowBytes, c.format, BMF_TOPDOWN, NULL);
+        ASSERT_NE(band, nullptr);
+        SURFOBJ* so = EngLockSurface(band);
+        ASSERT_NE(so, nullptr);
+        std::string rows;
+        for (size_t i = 0; i < so->cjBits; i++) ((BYTE*)so->pvBits)[i] = (BYTE)(i * 11 + 3);
+        rows.assign((const char*)so->pvBits, c.rowBytes * 4);
+        POINTL source = {0, 0};
+        RECTL place = {0, 544, 40, 548};
+        EXPECT_TRUE(BltSendBand(dev_, so, &source, &place));
+        EXPECT_EQ(OneRecord(), H(c.header) + rows);
+        EngUnlockSurface(so);
+        EngDeleteSurface(band);
+    }
 }
 
 } // namespace

@@ -263,8 +263,10 @@ TEST_F(Surfaces, BandOriginsOverAPage)
             EXPECT_EQ(t.top, c.tops[i]);
             EXPECT_EQ(t.right, 4960);
             EXPECT_EQ(t.bottom, c.tops[i] + band);
+            // The band bitmap holds the band alone: "send: target (x0, y0, W, H), source
+            // (0, 0, W, H)", whichever band it is.
             EXPECT_EQ(g_log.sources[i].x, 0);
-            EXPECT_EQ(g_log.sources[i].y, c.tops[i]);
+            EXPECT_EQ(g_log.sources[i].y, 0);
             EXPECT_EQ(g_log.firstBytes[i], 0x00);   // what the engine drew, not the white fill
         }
         EngUnlockSurface(so);

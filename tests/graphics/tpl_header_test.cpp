@@ -86,6 +86,37 @@ TEST_F(HeaderText, ChangedSettingsChangeExactlyTheirLines)
          "@PJL SET JOBTYPE = PRINT \r\n", "@PJL SET JOBTYPE = HOLD \r\n"},
         {"bitmap fonts", [](HeaderText* t) { t->SetOption("VPD_RADIOLIST_8", "IDC_USER_TTF_RADIO_BITMAP"); },
          "@PJL SET TTFONT = SUBSTITUTE \r\n", "@PJL SET TTFONT = BITMAP \r\n"},
+        // The watermark table's rows for an image watermark (key 1 and the common key 0x10):
+        // "wdmWmImage", "wdmWmPage" (on: the start and end page follow), the fixed line
+        // "WMKORDER" / "PAPER", "wdmWmPosi", "wdmWmOpaque", "wdmWmFontScale".
+        {"image watermark on a page range",
+         [](HeaderText* t) {
+             t->SetOptionValue("VPD_IDC_EDIT_CHOICE_STAMP", 1);
+             t->SetOption("VPD_StampKind", "VDMWATER_IMG");
+             ItemSetString(t->ctx_, ItemFindById(t->ctx_, t->ItemOf("VPD_IDC_STAMP_IMAGE_EDIT_FILE")), u"C:\\logo.bmp");
+             t->SetOptionValue("VPD_IDC_STAMP_CHAR_CHOICE_PAGE", 1);
+             t->SetOptionValue("VPD_WmStartPage", 2);
+             t->SetOptionValue("VPD_WmEndPage", 5);
+             t->SetOption("VPD_IDC_STAMP_CHAR_CHOICE_POSITION", "IDS_STAMP_POS_BR");
+         },
+         "@PJL SET OUTBIN = STANDARD \r\n",
+         "@PJL SET OUTBIN = STANDARD \r\n@PJL SET WMKIMAGE = \"C:\\logo.bmp\" \r\n@PJL SET WMKPAGE = RANGE \r\n"
+         "@PJL SET WMKSTARTPAGE = 2 \r\n@PJL SET WMKENDPAGE = 5 \r\n@PJL SET WMKORDER = PAPER \r\n"
+         "@PJL SET WMKPOSITION = BOTTOMRIGHT \r\n@PJL SET WMKOPAQUE = OFF \r\n@PJL SET WMKIMAGESCALE = 100 \r\n"},
+        // An overlay is no watermark of the list ("its kind setting ... is 1 ... or it is 2"):
+        // no line; nor for a text watermark while the function is off.
+        {"overlay",
+         [](HeaderText* t) {
+             t->SetOptionValue("VPD_IDC_EDIT_CHOICE_STAMP", 1);
+             t->SetOption("VPD_StampKind", "VDMWATER_OVL");
+         },
+         "@PJL SET OUTBIN = STANDARD \r\n", "@PJL SET OUTBIN = STANDARD \r\n"},
+        {"text watermark switched off",
+         [](HeaderText* t) {
+             t->SetOptionValue("VPD_IDC_EDIT_CHOICE_STAMP", 0);
+             t->SetOption("VPD_StampKind", "VDMWATER_TXT");
+         },
+         "@PJL SET OUTBIN = STANDARD \r\n", "@PJL SET OUTBIN = STANDARD \r\n"},
     };
     Open();
     for (const Case& c : cases) {

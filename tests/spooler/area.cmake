@@ -1,7 +1,7 @@
 # The spooler, printer data, the machine-root tool and the other host tools; the crash tests read machine.db
 # directly to check its integrity.
 find_package(SQLite3 REQUIRED)
-vplx_test_area(spooler LIBS vplxplatform SQLite::SQLite3 vplxtools)
+vplx_test_area(spooler LIBS vplxplatform SQLite::SQLite3 vplxtools vplxstream_decode)
 if(TARGET vplx_test_spooler AND TARGET vplxctl)
   add_dependencies(vplx_test_spooler vplxctl)
 endif()

@@ -305,6 +305,7 @@ struct Player {
     bool opaque = false;
     bool winding = false;
     CLIPOBJ* clip = NULL;
+    bool clipEmpty = false;        // on a band: the clip leaves nothing of the band to draw on
     XFORMOBJ* xform = NULL;
     std::vector<BRUSHOBJ*> brushes;
     std::vector<XLATEOBJ*> xlates;
@@ -330,6 +331,46 @@ struct Player {
 
     MIX Mix() const { return fgRop2 | (opaque ? fgRop2 : (ULONG)R2_NOP) << 8; }
 
+    // Page coordinates on the surface: a band's surface starts at the band's place on the page.
+    LONG X(LONG x) const { return x - target.origin.x; }
+    LONG Y(LONG y) const { return y - target.origin.y; }
+    RECTL Rect(LONG l, LONG t, LONG r, LONG b) const { return RECTL{X(l), Y(t), X(r), Y(b)}; }
+    // The brush origin: the page's (0, 0), so that patterns line up from band to band.
+    POINTL Org() const { return POINTL{-target.origin.x, -target.origin.y}; }
+
+    // The clip of the drawing calls from the script's rectangles (page coordinates; none: no
+    // clip). On a band every call is clipped to the band: the script's rectangles are cut to it,
+    // and without them the band itself is the clip.
+    bool SetClip(const std::vector<RECTL>& pageRects)
+    {
+        clip = NULL;
+        clipEmpty = false;
+        std::vector<RECTL> rects;
+        for (const RECTL& r : pageRects) rects.push_back(Rect(r.left, r.top, r.right, r.bottom));
+        if (target.band) {
+            RECTL band = {0, 0, target.surface->sizlBitmap.cx, target.surface->sizlBitmap.cy};
+            if (pageRects.empty()) rects.push_back(band);
+            std::vector<RECTL> cut;
+            for (RECTL r : rects) {
+                if (r.left < band.left) r.left = band.left;
+                if (r.top < band.top) r.top = band.top;
+                if (r.right > band.right) r.right = band.right;
+                if (r.bottom > band.bottom) r.bottom = band.bottom;
+                if (r.left < r.right && r.top < r.bottom) cut.push_back(r);
+            }
+            rects.swap(cut);
+            if (rects.empty()) {
+                clipEmpty = true;
+                return true;
+            }
+        }
+        if (rects.empty()) return true;
+        clip = PlatEngCreateClip(rects.data(), (ULONG)rects.size());
+        if (!clip) return false;
+        clips.push_back(clip);
+        return true;
+    }
+
     BRUSHOBJ* Solid(ULONG rgb)
     {
         PLAT_ENG_BRUSH_DESC d = {};
@@ -347,7 +388,7 @@ struct Player {
         PATHOBJ* p = EngCreatePath();
         if (!p) return false;
         std::vector<POINTFIX> pts;
-        for (const POINTL& q : op.points) pts.push_back(POINTFIX{q.x * 16, q.y * 16});
+        for (const POINTL& q : op.points) pts.push_back(POINTFIX{X(q.x) * 16, Y(q.y) * 16});
         bool ok = PATHOBJ_bMoveTo(p, pts[0]) &&
                   (op.bezier ? PATHOBJ_bPolyBezierTo(p, &pts[1], (ULONG)pts.size() - 1)
                              : PATHOBJ_bPolyLineTo(p, &pts[1], (ULONG)pts.size() - 1)) &&
@@ -377,7 +418,11 @@ struct Player {
 
     bool Draw(const ScriptOp& op)
     {
-        POINTL org = {0, 0};
+        POINTL org = Org();
+        bool drawing = op.kind == SCRIPT_STROKE || op.kind == SCRIPT_SHAPE || op.kind == SCRIPT_BLT ||
+                       op.kind == SCRIPT_IMAGE || op.kind == SCRIPT_BITMAP || op.kind == SCRIPT_TEXT;
+        // Nothing of the band is left to draw on: GDI makes no call.
+        if (drawing && clipEmpty) return true;
         switch (op.kind) {
         case SCRIPT_PAGE: return true;
         case SCRIPT_PEN:
@@ -418,17 +463,10 @@ struct Player {
             return true;
         case SCRIPT_FILL: winding = op.values[0] != 0; return true;
         case SCRIPT_CLIP: {
-            if (op.points.empty()) {
-                clip = NULL;
-                return true;
-            }
             std::vector<RECTL> rects;
             for (size_t i = 0; i + 1 < op.points.size(); i += 2)
                 rects.push_back(RECTL{op.points[i].x, op.points[i].y, op.points[i + 1].x, op.points[i + 1].y});
-            clip = PlatEngCreateClip(rects.data(), (ULONG)rects.size());
-            if (!clip) return Fail(op, "the clip rectangles cannot be made");
-            clips.push_back(clip);
-            return true;
+            return SetClip(rects) ? true : Fail(op, "the clip rectangles cannot be made");
         }
         case SCRIPT_STROKE:
         case SCRIPT_SHAPE: {
@@ -449,7 +487,7 @@ struct Player {
             return ok ? true : Fail(op, "the drawing call failed");
         }
         case SCRIPT_BLT: {
-            RECTL r = {op.points[0].x, op.points[0].y, op.points[1].x, op.points[1].y};
+            RECTL r = Rect(op.points[0].x, op.points[0].y, op.points[1].x, op.points[1].y);
             ROP4 rop = (ROP4)(op.values[0] | op.values[0] << 8);
             if (!target.bitBlt(target.surface, NULL, NULL, clip, NULL, &r, NULL, NULL, brush, &org, rop))
                 return Fail(op, "the area fill failed");
@@ -475,8 +513,8 @@ struct Player {
         case SCRIPT_TEXT: {
             if (!font) return Fail(op, "text needs a font");
             if (!brush || brush->iSolidColor == 0xFFFFFFFFu) return Fail(op, "text needs a solid brush");
-            STROBJ* s = PlatEngCreateString(font, (LPCWSTR)op.text.data(), (ULONG)op.text.size(), op.points[0].x,
-                                            op.points[0].y, 0);
+            STROBJ* s = PlatEngCreateString(font, (LPCWSTR)op.text.data(), (ULONG)op.text.size(), X(op.points[0].x),
+                                            Y(op.points[0].y), 0);
             if (!s) return Fail(op, "no memory for the string");
             BOOL ok = target.textOut(target.surface, s, font, clip, NULL, NULL, brush, NULL, &org, Mix());
             PlatEngDeleteString(s);
@@ -502,14 +540,14 @@ struct Player {
         if (!b.palette.empty()) x = PlatEngCreateXlate(XO_TABLE, (ULONG)b.palette.size(), b.palette.data(), NULL, NULL);
         ROP4 rop = (ROP4)(op.values[0] | op.values[0] << 8);
         BOOL ok;
-        POINTL org = {0, 0};
+        POINTL org = Org();
         if (op.kind == SCRIPT_IMAGE) {
-            RECTL dst = {op.points[0].x, op.points[0].y, op.points[1].x, op.points[1].y};
+            RECTL dst = Rect(op.points[0].x, op.points[0].y, op.points[1].x, op.points[1].y);
             RECTL src = {0, 0, b.width, b.height};
             ok = target.stretchBltROP(target.surface, so, NULL, clip, x, NULL, NULL, &dst, &src, NULL, COLORONCOLOR,
                                       brush, rop);
         } else {
-            RECTL dst = {op.points[0].x, op.points[0].y, op.points[0].x + b.width, op.points[0].y + b.height};
+            RECTL dst = Rect(op.points[0].x, op.points[0].y, op.points[0].x + b.width, op.points[0].y + b.height);
             POINTL sp = {0, 0};
             ok = target.bitBlt(target.surface, so, NULL, clip, x, &dst, &sp, NULL, brush, &org, rop);
         }
@@ -527,6 +565,7 @@ bool ScriptPlayPage(const ScriptProgram& program, int page, const ScriptTarget& 
     Player p{program, target, error};
     p.xform = PlatEngCreateXform(GX_IDENTITY, NULL);
     if (!p.xform) return *error = "no memory for the transform", false;
+    if (!p.SetClip(std::vector<RECTL>())) return *error = "no memory for the band's clip", false;
     int current = 0;
     // The drawing state carries over from page to page: earlier pages' state commands are
     // replayed without drawing.

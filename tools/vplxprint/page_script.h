@@ -75,6 +75,11 @@ struct ScriptTarget {
     PFN_DrvBitBlt bitBlt;
     PFN_DrvStretchBltROP stretchBltROP;
     PFN_DrvTextOut textOut;
+    // A banded surface holds one band of the page: `origin` is the page point at the surface's
+    // (0, 0), and every call is clipped to the band, as GDI draws a page once per band. An
+    // unbanded surface is the whole page (origin (0, 0), no band clip).
+    BOOL band;
+    POINTL origin;
 };
 
 // Parses a script; false with "line N: reason" in `error`.

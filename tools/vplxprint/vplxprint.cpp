@@ -3,7 +3,11 @@
 // the driver the way GDI does for a print job: the library loaded by name, DrvEnableDriver and
 // the hook table, an engine device with DrvEnablePDEV (the printer's default devmode) and
 // DrvCompletePDEV, the surface, DrvStartDoc, a DrvStartPage/DrvSendPage pair per page,
-// DrvEndDoc, and the device released. The spooler job is made first, as GDI's StartDoc does;
+// DrvEndDoc, and the device released. A drawing call goes to the driver's hook when the
+// surface is hooked for it, else to the engine's own function. On a banding surface each page
+// is drawn once per band: DrvStartPage, DrvStartBanding, the page's calls in the band's
+// coordinates and clipped to it, DrvNextBand, until the driver hands back the origin (-1, -1)
+// (it ends the page itself, so no DrvSendPage follows). The spooler job is made first, as GDI's StartDoc does;
 // the output library writes the job's bytes into the spool folder, and the tool names the file.
 #include <windows.h>
 #include <winspool.h>
@@ -117,6 +121,52 @@ static int WriteReference(const ScriptProgram& program, int page, SIZEL size, co
     return rc;
 }
 
+// The drawing functions of the script player: the driver's hook where the surface is hooked
+// for the call, the engine's function otherwise, as GDI chooses.
+static void ChooseDrawing(const DRVENABLEDATA& data, FLONG hooks, ScriptTarget* t)
+{
+    auto pick = [&](FLONG hook, ULONG index, PFN engine) {
+        PFN driver = (hooks & hook) ? Hook(data, index) : NULL;
+        return driver ? driver : engine;
+    };
+    t->strokePath = As<PFN_DrvStrokePath>(pick(HOOK_STROKEPATH, INDEX_DrvStrokePath, (PFN)EngStrokePath));
+    t->fillPath = As<PFN_DrvFillPath>(pick(HOOK_FILLPATH, INDEX_DrvFillPath, (PFN)EngFillPath));
+    t->strokeAndFillPath = As<PFN_DrvStrokeAndFillPath>(
+        pick(HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath, (PFN)EngStrokeAndFillPath));
+    t->bitBlt = As<PFN_DrvBitBlt>(pick(HOOK_BITBLT, INDEX_DrvBitBlt, (PFN)EngBitBlt));
+    t->stretchBltROP = As<PFN_DrvStretchBltROP>(pick(HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP, (PFN)EngStretchBltROP));
+    t->textOut = As<PFN_DrvTextOut>(pick(HOOK_TEXTOUT, INDEX_DrvTextOut, (PFN)EngTextOut));
+}
+
+// One page on a banding surface: the page drawn into each band the driver asks for, each band
+// handed back with DrvNextBand; the exit code.
+static int PrintBands(PFN_DrvStartBanding startBanding, PFN_DrvNextBand nextBand, SURFOBJ* so,
+                      const ScriptProgram* program, int page, const ScriptTarget& target)
+{
+    POINTL origin = {0, 0};
+    if (!startBanding(so, &origin)) return Fail("DrvStartBanding");
+    for (;;) {
+        if (program) {
+            ScriptTarget band = target;
+            band.band = TRUE;
+            band.origin = origin;
+            std::string why;
+            if (!ScriptPlayPage(*program, page, band, &why)) {
+                fprintf(stderr, "%s: page %d, the band at %ld: %s\n", kTool, page + 1, (long)origin.y, why.c_str());
+                return TOOL_EXIT_FAILED;
+            }
+        }
+        POINTL last = origin;
+        if (!nextBand(so, &origin)) return Fail("DrvNextBand");
+        if (origin.x == -1 && origin.y == -1) return 0;
+        if (origin.y <= last.y && origin.x <= last.x) {
+            fprintf(stderr, "%s: page %d: DrvNextBand handed back a band at or before the last one\n", kTool,
+                    page + 1);
+            return TOOL_EXIT_FAILED;
+        }
+    }
+}
+
 static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWORD job, int pages,
                       const ScriptProgram* program, const char* referenceDir)
 {
@@ -140,6 +190,8 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
     auto startPage = As<PFN_DrvStartPage>(Hook(data, INDEX_DrvStartPage));
     auto sendPage = As<PFN_DrvSendPage>(Hook(data, INDEX_DrvSendPage));
     auto endDoc = As<PFN_DrvEndDoc>(Hook(data, INDEX_DrvEndDoc));
+    auto startBanding = As<PFN_DrvStartBanding>(Hook(data, INDEX_DrvStartBanding));
+    auto nextBand = As<PFN_DrvNextBand>(Hook(data, INDEX_DrvNextBand));
     if (!enablePdev || !completePdev || !disablePdev || !enableSurface || !disableSurface || !startDoc || !startPage ||
         !sendPage || !endDoc) {
         rc = Fail("the hook table");
@@ -152,12 +204,6 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
     // The engine asks the driver to realize brushes through its hook table.
     PlatEngSetDeviceHooks(hdev, data.pdrvfn, data.c);
     ScriptTarget target = {};
-    target.strokePath = As<PFN_DrvStrokePath>(Hook(data, INDEX_DrvStrokePath));
-    target.fillPath = As<PFN_DrvFillPath>(Hook(data, INDEX_DrvFillPath));
-    target.strokeAndFillPath = As<PFN_DrvStrokeAndFillPath>(Hook(data, INDEX_DrvStrokeAndFillPath));
-    target.bitBlt = As<PFN_DrvBitBlt>(Hook(data, INDEX_DrvBitBlt));
-    target.stretchBltROP = As<PFN_DrvStretchBltROP>(Hook(data, INDEX_DrvStretchBltROP));
-    target.textOut = As<PFN_DrvTextOut>(Hook(data, INDEX_DrvTextOut));
     target.hdev = hdev;
     GDIINFO gdi;
     DEVINFO devinfo;
@@ -171,25 +217,30 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
         completePdev(dhpdev, hdev);
         HSURF surface = enableSurface(dhpdev);
         SURFOBJ* so = surface ? EngLockSurface(surface) : NULL;
+        PLAT_ENG_SURFACE_INFO info = {};
+        if (so) PlatEngGetSurfaceInfo(surface, &info);
+        // The page's size: on a banding surface the bitmap is one band of it.
+        SIZEL pageSize = {(LONG)gdi.ulHorzRes, (LONG)gdi.ulVertRes};
         if (!so) {
             Fail("DrvEnableSurface");
+        } else if (info.banding && (!startBanding || !nextBand)) {
+            Fail("the banding hooks of the hook table");
         } else {
+            ChooseDrawing(data, info.hooks, &target);
             if (!startDoc(so, &doc[0], job)) {
                 Fail("DrvStartDoc");
             } else {
                 rc = 0;
                 target.surface = so;
-                if (program && (!target.strokePath || !target.fillPath || !target.strokeAndFillPath || !target.bitBlt ||
-                                !target.stretchBltROP))
-                    rc = Fail("the drawing hooks of the hook table");
                 for (int p = 0; p < pages && rc == 0; p++) {
                     std::string why;
                     if (!startPage(so)) rc = Fail("DrvStartPage");
+                    else if (info.banding) rc = PrintBands(startBanding, nextBand, so, program, p, target);
                     else if (program && !ScriptPlayPage(*program, p, target, &why)) {
                         fprintf(stderr, "%s: page %d: %s\n", kTool, p + 1, why.c_str());
                         rc = TOOL_EXIT_FAILED;
                     } else if (!sendPage(so)) rc = Fail("DrvSendPage");
-                    else if (program && referenceDir) rc = WriteReference(*program, p, so->sizlBitmap, referenceDir);
+                    if (rc == 0 && program && referenceDir) rc = WriteReference(*program, p, pageSize, referenceDir);
                 }
                 endDoc(so, rc == 0 ? 0 : ED_ABORTDOC);
             }

@@ -450,19 +450,24 @@ struct Renderer {
         uint32_t width = StreamGetU32(r, CMD_IMAGE_OFS_SRC_WIDTH), rows = StreamGetU32(r, CMD_IMAGE_OFS_ROWS);
         LONG x0 = StreamGetI32(r, CMD_IMAGE_OFS_DST_LEFT), y0 = StreamGetI32(r, CMD_IMAGE_OFS_DST_TOP);
         LONG w = StreamGetI32(r, CMD_IMAGE_OFS_DST_WIDTH), h = StreamGetI32(r, CMD_IMAGE_OFS_DST_HEIGHT);
+        // The image is the record's pixels from the source point on, scaled to the target; a
+        // source point at or beyond the pixels' end leaves nothing to draw.
+        uint32_t srcX = StreamGetU32(r, CMD_IMAGE_OFS_SRC_X), srcY = StreamGetU32(r, CMD_IMAGE_OFS_SRC_Y);
         uint64_t rowBytes = (((uint64_t)width * bits + 31) / 32) * 4;
         if (width == 0 || rows == 0 || w <= 0 || h <= 0) return true;
         if ((uint64_t)rowsAt + rowBytes * rows > size) return Fail("an image record shorter than its rows");
+        if (srcX >= width || srcY >= rows) return true;
+        uint64_t spanX = width - srcX, spanY = rows - srcY;
         const uint8_t* pal = r + CMD_IMAGE_OFS_PALETTE;
         const uint8_t* px = r + rowsAt;
         LONG top = y0 < 0 ? 0 : y0, bottom = (int64_t)y0 + h > page->height ? page->height : y0 + h;
         LONG left = x0 < 0 ? 0 : x0, right = (int64_t)x0 + w > page->width ? page->width : x0 + w;
         for (LONG y = top; y < bottom; y++) {
-            uint64_t sy = (uint64_t)(y - y0) * rows / (uint64_t)h;
+            uint64_t sy = srcY + (uint64_t)(y - y0) * spanY / (uint64_t)h;
             const uint8_t* row = px + sy * rowBytes;
             for (LONG x = left; x < right; x++) {
                 if (Clipped(x, y)) continue;
-                uint64_t sx = (uint64_t)(x - x0) * width / (uint64_t)w;
+                uint64_t sx = srcX + (uint64_t)(x - x0) * spanX / (uint64_t)w;
                 uint32_t c;
                 if (bits == 24) {
                     const uint8_t* p = row + sx * 3;
@@ -480,7 +485,9 @@ struct Renderer {
                         c = g | g << 8 | g << 16;
                     }
                 }
-                Put(x, y, fg, c);
+                // A plain copy needs no raster operation (a banded page is all copies).
+                if (rop == 0xCC) page->pixels[(size_t)y * page->width + x] = c;
+                else Put(x, y, fg, c);
             }
         }
         return true;

@@ -10,6 +10,8 @@
 // colour in opaque mode. Strokes paint the colour (for a filled stroke, the third colour) with
 // the line width of the last line record. An image's pixels are the source and the colour the
 // pattern; 1-bit images without a palette are black (0) and white (1), 4- and 8-bit ones grey.
+// An image is the record's pixels from its source point to the end of its rows and columns,
+// scaled to the target rectangle; a source point outside the pixels draws nothing.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
