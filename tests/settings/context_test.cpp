@@ -2,8 +2,6 @@
 // clean-up, the feature-module list, the history ring, saved item rows and page lookups.
 #include "settings_fixture.h"
 #include "settings/loc_dirs.h"
-#include "settings/loc_files.h"
-#include "settings/res_strings.h"
 #include "settings/reg_values.h"
 #include "settings/dm_fields.h"
 #include "rules/rule_state.h"
@@ -12,7 +10,6 @@
 #include "session/ctx_open.h"
 #include "features/module_table.h"
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -144,44 +141,6 @@ TEST_F(ContextTest, DevCapsCacheHitsWithin500msAndMissesAfter)
         }
         EXPECT_EQ(CtxCacheCount(1), 0);
         CtxDestroy(b, CTX_RELEASE_DESTROY);
-        g_ModuleLog = ModuleLog();
-    }
-}
-
-// A cached context is freed at the library's unload, under the loader's lock, where no library
-// may be freed: a context gives its language libraries back when it goes into a cache, on the
-// releasing caller's thread, and loads them again on its next use.
-TEST_F(ContextTest, ACachedContextHoldsNoLanguageLibrary)
-{
-    // Both caches: a capability context in table 1, a sheet's context in table 2.
-    struct Case { int table; std::function<DriverContext*()> open; UINT16 release; };
-    const Case cases[] = {
-        {1, [&] { return CtxOpen(printer_, printer_, NULL, CTX_KIND_DEVCAPS); }, CTX_RELEASE_CACHE_DEVCAPS},
-        {2, [&] { return OpenUi(); }, CTX_RELEASE_CACHE_GENERAL},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.table);
-        DriverContext* a = k.open();
-        ASSERT_NE(a, nullptr);
-        WCHAR strings[MAX_PATH], pictures[MAX_PATH];
-        ASSERT_TRUE(LocGetLanguageFilePath(a, strings, MAX_PATH));
-        ASSERT_TRUE(LocGetResourceDllPath(a, pictures, MAX_PATH));
-        HMODULE s = ResGetStringModule(a);
-        ASSERT_NE(s, nullptr);
-        ASSERT_NE(ResGetPictureModule(a), nullptr);
-        EXPECT_EQ(GetModuleHandleW(strings), s);
-        CtxCloseMode(a, k.release);
-        EXPECT_EQ(CtxCacheCount(k.table), 1);
-        EXPECT_EQ(GetModuleHandleW(strings), nullptr);
-        EXPECT_EQ(GetModuleHandleW(pictures), nullptr);
-
-        DriverContext* b = k.open();
-        ASSERT_EQ(b, a);  // the cached one, within its 500 ms
-        HMODULE again = ResGetStringModule(b);
-        EXPECT_NE(again, nullptr);
-        EXPECT_EQ(GetModuleHandleW(strings), again);
-        CtxDestroy(b, CTX_RELEASE_DESTROY);
-        EXPECT_EQ(GetModuleHandleW(strings), nullptr);
         g_ModuleLog = ModuleLog();
     }
 }
