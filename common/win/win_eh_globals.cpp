@@ -8,6 +8,12 @@
 #include <windows.h>
 #include <stdlib.h>
 
+// The C++ runtime's release of what it keeps for the life of the module (the emergency exception
+// pool); its headers do not declare it.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
 namespace {
 
 // The layout the C++ runtime reads: the innermost caught exception and the number of
@@ -45,10 +51,14 @@ DWORD Slot()
 }
 
 // Runs when the library is unloaded (the runtime's exit list of a DLL). No exception is in
-// flight in the library's code then, so no block is in use.
+// flight in the library's code then, so no block is in use, and the runtime's emergency pool for
+// exceptions thrown when memory is short (about 72 KiB taken from the process heap when the
+// library is loaded, which the runtime frees only in __freeres) goes back too: without it each
+// load and free of a library leaves that much committed in the process.
 struct EhRelease {
     ~EhRelease()
     {
+        __gnu_cxx::__freeres();
         DWORD slot = (DWORD)InterlockedExchange((LONG volatile*)&g_slot, (LONG)TLS_OUT_OF_INDEXES);
         if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
         EhBlock* b = (EhBlock*)InterlockedExchangePointer((PVOID volatile*)&g_blocks, NULL);

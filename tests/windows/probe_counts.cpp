@@ -31,6 +31,22 @@ unsigned long long ProbeMicroseconds()
     return (unsigned long long)(now.QuadPart / rate.QuadPart * 1000000 + now.QuadPart % rate.QuadPart * 1000000 / rate.QuadPart);
 }
 
+void ProbeKeepSystemImports(void* module)
+{
+    WCHAR system[MAX_PATH] = {0};
+    UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const BYTE* base = (const BYTE*)module;
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!length || length >= MAX_PATH || !dir.VirtualAddress) return;
+    for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress); d->Name; d++) {
+        HMODULE dll = GetModuleHandleA((const char*)(base + d->Name));
+        WCHAR path[MAX_PATH] = {0};
+        if (!dll || !GetModuleFileNameW(dll, path, MAX_PATH) || _wcsnicmp(path, system, length) != 0) continue;
+        LoadLibraryW(path);
+    }
+}
+
 namespace {
 BOOL CALLBACK FindDialog(HWND window, LPARAM found)
 {

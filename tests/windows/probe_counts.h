@@ -21,3 +21,8 @@ unsigned long long ProbeMicroseconds();
 
 // The visible dialog window of the calling thread (a property sheet it shows), or NULL.
 void* ProbeThreadDialog();
+
+// Takes a reference of its own to every DLL of the system folder that `module` imports, so that
+// they stay in the process (as they stay in the spooler's and an application's) when `module`
+// is freed; a DLL outside the system folder (one of the driver's own) is not kept.
+void ProbeKeepSystemImports(void* module);

@@ -62,10 +62,12 @@ typedef bool (*RoundFn)(HANDLE printer, const ScriptProgram& program);
 
 int sheetTicks = 0;
 
-// The time each kind of call of a library's rounds took, summed over the rounds.
+// The time each kind of call of a library's rounds took, summed over the rounds, and how many
+// times it ran.
 struct StepTime {
     const char* name;
     unsigned long long us;
+    unsigned calls;
 };
 std::vector<StepTime> stepTimes;
 const char* stepName = NULL;
@@ -78,11 +80,24 @@ void Step(const char* name)
     if (stepName) {
         bool found = false;
         for (StepTime& t : stepTimes)
-            if (!strcmp(t.name, stepName)) t.us += now - stepStart, found = true;
-        if (!found) stepTimes.push_back({stepName, now - stepStart});
+            if (!strcmp(t.name, stepName)) t.us += now - stepStart, t.calls++, found = true;
+        if (!found) stepTimes.push_back({stepName, now - stepStart, 1});
     }
     stepName = name;
     stepStart = now;
+}
+
+// The round under way (from 1) and the spacing of the kinds of call that cost the most under
+// Wine (soak_probe's command line): such a kind runs in round 1 and every `every`-th round after
+// it, the rest in every round, so that every round loads and frees its library and each kind
+// still meets many loads and unloads.
+unsigned currentRound = 1;
+unsigned spread = 1;
+
+// Whether a kind of call that runs every `spread`-th round is due in this round.
+bool Due()
+{
+    return (currentRound - 1) % spread == 0;
 }
 
 // Prints why a round failed; false.
@@ -118,6 +133,7 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
     if (info.empty()) return Failed("GetPrinterDriverW level 2: error %u\n", (unsigned)GetLastError());
     HMODULE m = ProbeLoadDriverLibrary(((const DRIVER_INFO_2W*)info.data())->pConfigFile);
     if (!m) return Failed("vplxui.dll does not load: error %u\n", (unsigned)GetLastError());
+    if (currentRound == 1) ProbeKeepSystemImports(m);
     auto caps = ProbeBind<DeviceCapabilitiesFn>(m, "DrvDeviceCapabilities");
     auto convert = ProbeBind<ConvertDevModeFn>(m, "DrvConvertDevMode");
     auto sheets = ProbeBind<SheetsFn>(m, "DrvDocumentPropertySheets");
@@ -140,8 +156,8 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         if (size <= 0 || !convert(&name[0], NULL, (PDEVMODEW)devmode.data(), &size, CDM_DRIVER_DEFAULT))
             ok = Failed("DrvConvertDevMode(CDM_DRIVER_DEFAULT): size %ld error %u\n", (long)size, (unsigned)GetLastError());
     }
-    Step("sheet");
-    if (ok) {
+    if (ok && Due()) {
+        Step("sheet");
         std::vector<BYTE> out(devmode.size(), 0);
         DOCUMENTPROPERTYHEADER dph = {};
         dph.cbSize = sizeof dph;
@@ -183,11 +199,15 @@ bool GraphicsRound(HANDLE printer, const ScriptProgram& program)
     Step("load");
     HMODULE m = ProbeLoadGraphicsLibrary(printer);
     if (!m) return false;
-    Step("job");
-    std::vector<BYTE> devmode = ProbePrinterDevmode(printer), stream;
-    bool ok = ProbePrintJob(m, printer, devmode.empty() ? NULL : (const DEVMODEW*)devmode.data(), program, u"soak_probe",
-                            false, &stream) == 0;
-    if (ok && stream.empty()) ok = Failed("the job wrote no bytes\n");
+    if (currentRound == 1) ProbeKeepSystemImports(m);
+    bool ok = true;
+    if (Due()) {
+        Step("job");
+        std::vector<BYTE> devmode = ProbePrinterDevmode(printer), stream;
+        ok = ProbePrintJob(m, printer, devmode.empty() ? NULL : (const DEVMODEW*)devmode.data(), program, u"soak_probe",
+                           false, &stream) == 0;
+        if (ok && stream.empty()) ok = Failed("the job wrote no bytes\n");
+    }
     Step("free");
     // Every engine object the job made is gone with its device.
     LONG objects = PlatEngObjectCount(PLAT_ENG_ALL);
@@ -203,6 +223,7 @@ bool ApplicationRound(HANDLE, const ScriptProgram&)
     Step("load");
     HMODULE m = ProbeLoadDriverLibrary(TEXT("vplxexc.dll"));
     if (!m) return Failed("vplxexc.dll does not load: error %u\n", (unsigned)GetLastError());
+    if (currentRound == 1) ProbeKeepSystemImports(m);
     auto enable = ProbeBind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
     auto disable = ProbeBind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
     auto caps = ProbeBind<VPLXDrvGetCapsFn>(m, "VPLXDrvGetCaps");
@@ -254,6 +275,7 @@ bool StatusDataRound(HANDLE, const ScriptProgram&)
     Step("load");
     HMODULE m = LoadLibraryW(TEXT("kolstat64.dll"));
     if (!m) return Failed("kolstat64.dll does not load: error %u\n", (unsigned)GetLastError());
+    if (currentRound == 1) ProbeKeepSystemImports(m);
     auto setLocale = ProbeBind<PFN_PatSetLocale>(m, "PatSetLocale");
     auto version = ProbeBind<PFN_PatGetDllVersion>(m, "PatGetDllVersion");
     auto palette = ProbeBind<PFN_PatGetPalette>(m, "PatGetPalette");
@@ -300,6 +322,7 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
     stepTimes.clear();
     unsigned long long start = ProbeMicroseconds();
     for (unsigned r = 1; r <= rounds; r++) {
+        currentRound = r;
         if (!lib.round(printer, program)) {
             Step(NULL);
             printf("%s: round %u failed\n", lib.name, r);
@@ -316,8 +339,8 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
     bool handlesFlat = last.nextHandle <= settled.nextHandle + kHandleSlack;
     bool tlsFlat = last.tlsIndex == settled.tlsIndex;
     bool bytesFlat = growth <= (long long)(kBytesPerRound * after);
-    printf("%s: %u rounds in %.1f s (%.1f ms a round:", lib.name, rounds, ms / 1000, ms / rounds);
-    for (const StepTime& t : stepTimes) printf(" %s %.1f", t.name, t.us / 1000.0 / rounds);
+    printf("%s: %u rounds in %.1f s (%.1f ms a round; ms a call:", lib.name, rounds, ms / 1000, ms / rounds);
+    for (const StepTime& t : stepTimes) printf(" %s %.1f x%u", t.name, t.us / 1000.0 / t.calls, t.calls);
     printf("); after round %u and %u: next handle 0x%llx and 0x%llx, next TLS index %lu and %lu, private bytes %llu "
            "and %llu (%+lld KiB)%s\n",
            warm, rounds, settled.nextHandle, last.nextHandle, settled.tlsIndex, last.tlsIndex, settled.privateBytes,
@@ -337,12 +360,20 @@ int main(int argc, char** argv)
         return 0;
     }
     char* end = NULL;
-    unsigned long rounds = argc == 3 ? strtoul(argv[2], &end, 10) : 0;
-    if (argc != 3 || !end || *end || rounds < 1 || rounds > 100000) {
-        fprintf(stderr, "usage: soak_probe --install STAGE | soak_probe SCRIPT ROUNDS (the folder of the driver's files; "
-                        "a page script and 1 to 100000 rounds per library)\n");
+    unsigned long rounds = argc == 3 || argc == 4 ? strtoul(argv[2], &end, 10) : 0;
+    bool good = end && !*end && argv[2][0] >= '0' && argv[2][0] <= '9' && rounds >= 1 && rounds <= 100000;
+    unsigned long every = 1;
+    if (good && argc == 4) {
+        every = strtoul(argv[3], &end, 10);
+        good = argv[3][0] >= '0' && argv[3][0] <= '9' && !*end && every >= 1 && every <= rounds;
+    }
+    if (!good) {
+        fprintf(stderr, "usage: soak_probe --install STAGE | soak_probe SCRIPT ROUNDS [EVERY] (the folder of the driver's "
+                        "files; a page script, 1 to 100000 rounds per library, the sheet and the job in round 1 and "
+                        "every EVERY-th round after it, 1 to ROUNDS, 1 by default)\n");
         return 2;
     }
+    spread = (unsigned)every;
     std::string why;
     ScriptProgram program;
     if (!ProbeLoadScript(argv[1], &program, &why)) {
