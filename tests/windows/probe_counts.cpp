@@ -20,6 +20,18 @@ bool ProbeReadProcessCounts(ProbeProcessCounts* out)
         if ((const BYTE*)region.BaseAddress + region.RegionSize < at) break;
     }
     out->privateBytes = committed;
+    HANDLE heaps[256];
+    DWORD count = GetProcessHeaps(256, heaps);
+    if (!count || count > 256) return false;
+    unsigned long long busy = 0;
+    for (DWORD i = 0; i < count; i++) {
+        if (!HeapLock(heaps[i])) return false;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) busy += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    out->heapBytes = busy;
     return true;
 }
 

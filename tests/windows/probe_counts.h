@@ -11,6 +11,10 @@ struct ProbeProcessCounts {
     // The committed private memory of the process, summed over its regions (VirtualQuery);
     // Wine's process memory counters give no private usage.
     unsigned long long privateBytes;
+    // The bytes of the blocks in use in every heap of the process (HeapWalk): a block the heap
+    // gives out of memory it has already committed does not move the private bytes, so a leak of
+    // small blocks shows here long before it does there.
+    unsigned long long heapBytes;
 };
 
 // The process's counts now; false when one cannot be read.

@@ -1,9 +1,9 @@
 // soak_probe --install STAGE installs the driver from the files of STAGE and a printer of it
-// (probe_install.h) and ends. soak_probe SCRIPT ROUNDS then, in a process of its own, loads and
-// frees each driver library ROUNDS times on that printer, as the spooler, the isolation host and
-// long-running applications do, with one call of every kind the library offers in each round.
-// (The installation runs apart because under Wine the printer interface stays loaded in the
-// process that ran its printer event: a FreeLibrary after the event does not unload it.)
+// (probe_install.h) and ends. soak_probe SCRIPT ROUNDS [CONTEXT HEAVY] then, in a process of its
+// own, loads and frees each driver library ROUNDS times on that printer, as the spooler, the
+// isolation host and long-running applications do, with the calls of every kind the library
+// offers. (The installation runs apart because under Wine the printer interface stays loaded in
+// the process that ran its printer event: a FreeLibrary after the event does not unload it.)
 // - vplxui.dll: the device capabilities (DC_PAPERS), a devmode conversion (the driver's default),
 //   the document sheet opened through the common property-sheet service and closed with OK, and
 //   a job's check (DevQueryPrintEx);
@@ -11,16 +11,21 @@
 // - vplxexc.dll: an application API session (enable, a capability, a devmode, a status, disable)
 //   and a PJL command session (one line checked);
 // - kolstat64.dll: the locale, the version, the palette and a peripheral profile.
+// Every round loads the library, binds its entry points and frees it, and gets the status data;
+// the calls that make a driver context run in round 1 and every CONTEXT-th round after it, the
+// sheet and the job every HEAVY-th (see Due below), so that thousands of rounds fit the time a
+// test may take under Wine while every kind still meets the load and the unload many times.
+// The system DLLs a library imports are kept loaded after its first round, as they are in the
+// spooler's process (probe_counts.h).
 // After each library's rounds the process must be alive and its counts flat: the next handle's
 // value, the TLS index the next TlsAlloc gives and the private bytes (probe_counts.h), each
 // compared between the round that ends the warm-up (the first tenth, where process-wide
 // first-use work settles) and the last. A leak of one handle or one TLS index a round moves its
-// count by the rounds after the warm-up, so the TLS index must not move at all and the next
-// handle only by the few the system opens lazily; the private bytes may grow by at most 2 KiB a
-// round on average, less than the smallest block a round allocates for a context, a devmode or
-// a job. Every round also fails when the library is still in the process after its FreeLibrary
+// count by the rounds after the warm-up, so the TLS index must not move at all, the next handle
+// only by the few the system opens lazily, and the private bytes by at most one 64 KiB step in
+// all. Every round also fails when the library is still in the process after its FreeLibrary
 // (the round would not have unloaded it) or, after a job, an engine object is left. The time of
-// each kind of call, per round, is printed with the counts.
+// each kind of call, per call, and how many times it ran, are printed with the counts.
 //
 // The Windows build only: the counts are the system's (probe_counts.h).
 #include <windows.h>
@@ -49,8 +54,15 @@ namespace {
 // Handle slots the system may take on first use after the warm-up (registry keys it caches, a
 // window station's objects): a handle left open each round moves the next handle by hundreds.
 const unsigned long long kHandleSlack = 8 * 4;
-// The private bytes' growth allowed per round after the warm-up.
-const unsigned long long kBytesPerRound = 2048;
+// The private bytes' growth allowed from the end of the warm-up to the last round, in all: one
+// 64 KiB step of the heap's committed memory. A library's load and free leave none (the runtime's
+// own pool included, common/win/win_eh_globals.cpp), so a leak of some tens of bytes a load, or of
+// under a KiB a context's calls, fails over 1,800 rounds.
+const unsigned long long kBytesSlack = 64 * 1024;
+// The growth of the heaps' blocks in use allowed in all over the same rounds: what the system
+// keeps on first use (a cache's entries); a leak of 8 bytes a load moves it by 14 KiB over 1,800
+// rounds.
+const unsigned long long kHeapSlack = 4 * 1024;
 
 typedef DWORD(WINAPI* DeviceCapabilitiesFn)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
 typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
@@ -87,17 +99,21 @@ void Step(const char* name)
     stepStart = now;
 }
 
-// The round under way (from 1) and the spacing of the kinds of call that cost the most under
-// Wine (soak_probe's command line): such a kind runs in round 1 and every `every`-th round after
-// it, the rest in every round, so that every round loads and frees its library and each kind
-// still meets many loads and unloads.
+// The round under way (from 1) and the spacing of the kinds of call that cost tens of ms or
+// more under Wine (soak_probe's command line): every round loads its library, binds its entry
+// points and frees it; the calls that make a driver context (capabilities, the devmode
+// conversion, the job's check, the API and PJL sessions) run in round 1 and every
+// `contextEvery`-th round after it, the sheet and the job (seconds and a tenth of one) every
+// `heavyEvery`-th, a multiple of it; the status data every round. So each kind still meets many
+// loads and unloads, and the counts are taken over all the rounds.
 unsigned currentRound = 1;
-unsigned spread = 1;
+unsigned contextEvery = 1;
+unsigned heavyEvery = 1;
 
-// Whether a kind of call that runs every `spread`-th round is due in this round.
-bool Due()
+// Whether a kind of call that runs every `every`-th round is due in this round.
+bool Due(unsigned every)
 {
-    return (currentRound - 1) % spread == 0;
+    return (currentRound - 1) % every == 0;
 }
 
 // Prints why a round failed; false.
@@ -140,23 +156,24 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
     auto query = ProbeBind<QueryPrintFn>(m, "DevQueryPrintEx");
     bool ok = caps && convert && sheets && query;
     ProbeWString name = kProbePrinterName;
-    Step("capabilities");
-    if (ok) {
+    bool calls = Due(contextEvery);
+    if (ok && calls) {
+        Step("capabilities");
         DWORD papers = caps(printer, &name[0], DC_PAPERS, NULL, NULL);
         std::vector<WORD> list(papers != (DWORD)-1 && papers ? papers : 1);
         if (papers == (DWORD)-1 || !papers || caps(printer, &name[0], DC_PAPERS, list.data(), NULL) != papers)
             ok = Failed("DrvDeviceCapabilities(DC_PAPERS): %ld\n", (long)papers);
     }
-    Step("devmode conversion");
     std::vector<BYTE> devmode;
-    if (ok) {
+    if (ok && calls) {
+        Step("devmode conversion");
         LONG size = 0;
         convert(&name[0], NULL, NULL, &size, CDM_DRIVER_DEFAULT);
         devmode.assign(size > 0 ? (size_t)size : 1, 0);
         if (size <= 0 || !convert(&name[0], NULL, (PDEVMODEW)devmode.data(), &size, CDM_DRIVER_DEFAULT))
             ok = Failed("DrvConvertDevMode(CDM_DRIVER_DEFAULT): size %ld error %u\n", (long)size, (unsigned)GetLastError());
     }
-    if (ok && Due()) {
+    if (ok && Due(heavyEvery)) {
         Step("sheet");
         std::vector<BYTE> out(devmode.size(), 0);
         DOCUMENTPROPERTYHEADER dph = {};
@@ -175,8 +192,8 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         if (answer < 0 || ((const DEVMODEW*)out.data())->dmSize == 0)
             ok = Failed("the document sheet: %ld result %ld\n", (long)answer, (long)(LONG)result);
     }
-    Step("job check");
-    if (ok) {
+    if (ok && calls) {
+        Step("job check");
         WCHAR error[256] = {0};
         DEVQUERYPRINT_INFO q = {};
         q.cbSize = sizeof q;
@@ -201,7 +218,7 @@ bool GraphicsRound(HANDLE printer, const ScriptProgram& program)
     if (!m) return false;
     if (currentRound == 1) ProbeKeepSystemImports(m);
     bool ok = true;
-    if (Due()) {
+    if (Due(heavyEvery)) {
         Step("job");
         std::vector<BYTE> devmode = ProbePrinterDevmode(printer), stream;
         ok = ProbePrintJob(m, printer, devmode.empty() ? NULL : (const DEVMODEW*)devmode.data(), program, u"soak_probe",
@@ -233,8 +250,8 @@ bool ApplicationRound(HANDLE, const ScriptProgram&)
     auto update = ProbeBind<ExcUpdateCommandFn>(m, "ExcUpdateCommand");
     auto freeExclusive = ProbeBind<ExcFreeExclusiveFn>(m, "ExcFreeExclusive");
     bool ok = enable && disable && caps && devmode && status && exclusive && update && freeExclusive;
-    Step("API session");
-    if (ok) {
+    if (ok && Due(contextEvery)) {
+        Step("API session");
         UINT32 h = enable(kProbePrinterNameA);
         if (!h) {
             ok = Failed("VPLXDrvEnable: no handle\n");
@@ -334,18 +351,26 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
         }
     }
     double ms = (ProbeMicroseconds() - start) / 1000.0;
-    unsigned after = rounds - warm;
     long long growth = (long long)last.privateBytes - (long long)settled.privateBytes;
     bool handlesFlat = last.nextHandle <= settled.nextHandle + kHandleSlack;
     bool tlsFlat = last.tlsIndex == settled.tlsIndex;
-    bool bytesFlat = growth <= (long long)(kBytesPerRound * after);
+    long long heapGrowth = (long long)last.heapBytes - (long long)settled.heapBytes;
+    bool bytesFlat = growth <= (long long)kBytesSlack && heapGrowth <= (long long)kHeapSlack;
     printf("%s: %u rounds in %.1f s (%.1f ms a round; ms a call:", lib.name, rounds, ms / 1000, ms / rounds);
     for (const StepTime& t : stepTimes) printf(" %s %.1f x%u", t.name, t.us / 1000.0 / t.calls, t.calls);
     printf("); after round %u and %u: next handle 0x%llx and 0x%llx, next TLS index %lu and %lu, private bytes %llu "
-           "and %llu (%+lld KiB)%s\n",
+           "and %llu (%+lld KiB), heap bytes in use %llu and %llu (%+lld bytes)%s\n",
            warm, rounds, settled.nextHandle, last.nextHandle, settled.tlsIndex, last.tlsIndex, settled.privateBytes,
-           last.privateBytes, growth / 1024, handlesFlat && tlsFlat && bytesFlat ? "" : ": NOT FLAT");
+           last.privateBytes, growth / 1024, settled.heapBytes, last.heapBytes, heapGrowth, handlesFlat && tlsFlat && bytesFlat ? "" : ": NOT FLAT");
     return handlesFlat && tlsFlat && bytesFlat ? 0 : 1;
+}
+
+// A whole number from 1 to 100000, digits only.
+bool ParseCount(const char* text, unsigned long* out)
+{
+    if (!*text || strspn(text, "0123456789") != strlen(text) || strlen(text) > 6) return false;
+    *out = strtoul(text, NULL, 10);
+    return *out >= 1 && *out <= 100000;
 }
 
 }  // namespace
@@ -359,21 +384,21 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return 0;
     }
-    char* end = NULL;
-    unsigned long rounds = argc == 3 || argc == 4 ? strtoul(argv[2], &end, 10) : 0;
-    bool good = end && !*end && argv[2][0] >= '0' && argv[2][0] <= '9' && rounds >= 1 && rounds <= 100000;
-    unsigned long every = 1;
-    if (good && argc == 4) {
-        every = strtoul(argv[3], &end, 10);
-        good = argv[3][0] >= '0' && argv[3][0] <= '9' && !*end && every >= 1 && every <= rounds;
-    }
+    unsigned long numbers[3] = {0, 1, 1};
+    bool good = argc == 3 || argc == 5;
+    for (int i = 2; good && i < argc; i++)
+        good = ParseCount(argv[i], &numbers[i - 2]);
+    unsigned long rounds = numbers[0];
+    good = good && numbers[1] <= rounds && numbers[2] <= rounds && numbers[2] % numbers[1] == 0;
     if (!good) {
-        fprintf(stderr, "usage: soak_probe --install STAGE | soak_probe SCRIPT ROUNDS [EVERY] (the folder of the driver's "
-                        "files; a page script, 1 to 100000 rounds per library, the sheet and the job in round 1 and "
-                        "every EVERY-th round after it, 1 to ROUNDS, 1 by default)\n");
+        fprintf(stderr, "usage: soak_probe --install STAGE | soak_probe SCRIPT ROUNDS [CONTEXT HEAVY] (the folder of the "
+                        "driver's files; a page script, 1 to 100000 rounds per library, the calls that make a driver "
+                        "context in round 1 and every CONTEXT-th round after it, the sheet and the job every HEAVY-th, "
+                        "a multiple of CONTEXT, both 1 by default and at most ROUNDS)\n");
         return 2;
     }
-    spread = (unsigned)every;
+    contextEvery = (unsigned)numbers[1];
+    heavyEvery = (unsigned)numbers[2];
     std::string why;
     ScriptProgram program;
     if (!ProbeLoadScript(argv[1], &program, &why)) {
