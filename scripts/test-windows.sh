@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows DLLs (the windows preset, mingw-w64) and tests them under Wine against the Linux build.
 # VPLX_JOBS=N: the builds run N jobs at once (default: one per core).
-# VPLX_SOAK_ROUNDS=N: the load-and-unload rounds of each driver library under Wine (default 100).
+# VPLX_SOAK_ROUNDS=N: the load-and-unload rounds of each driver library under Wine (default 2000).
 set -euo pipefail
 # No arguments: --help shows what the script does, anything else is a mistake.
 if [ $# -gt 0 ]; then
@@ -138,10 +138,15 @@ else
 fi
 
 # 5. The load-and-unload soak of every driver library under Wine: VPLX_SOAK_ROUNDS rounds each
-#    (default 100 here; the figures of a round under Wine, and why 2,000 do not fit the CI's
-#    time, are in docs/test-time.md, "The soak under Wine").
-rounds=${VPLX_SOAK_ROUNDS:-100}
+#    (2,000 by default), every round a load, the status data and a free; the calls that make a
+#    driver context (capabilities, devmode conversion, the job's check, the API and PJL
+#    sessions) every 20th round, the sheet and the job every 100th (round 1 included), so that
+#    the soak takes about 4 to 5 minutes on 2 cores (docs/test-time.md, "The soak under Wine").
+rounds=${VPLX_SOAK_ROUNDS:-2000}
+context_every=20 heavy_every=100
 case "$rounds" in ''|*[!0-9]*|0) fail "VPLX_SOAK_ROUNDS must be a whole number of rounds, not \"$rounds\"" ;; esac
+# Fewer rounds than the spacing: every kind in every round.
+[ "$rounds" -ge "$heavy_every" ] || context_every=1 heavy_every=1
 # A job of two pages: an empty one, then an area fill and a line.
 printf 'page\nbrush solid 0000C0\nblt 100 100 1100 600 F0\npen 000000 0\nline 100 800 2000 800\n' >"$work/pages/soak.vps"
 prefix="$work/prefix-soak_probe"
@@ -151,7 +156,7 @@ if ! (cd "$win" && WINEPREFIX="$prefix" timeout 600 "$wine" ./soak_probe.exe --i
   echo "soak_probe could not install the printer under Wine: $(tail -1 "$work/soak.wine")"
   status=1
 elif (cd "$win" && WINEPREFIX="$prefix" timeout 5400 xvfb-run -a "$wine" ./soak_probe.exe \
-      "$(winpath "$work/pages/soak.vps")" "$rounds") >"$work/soak.wine" 2>"$work/soak.wine.err"; then
+      "$(winpath "$work/pages/soak.vps")" "$rounds" "$context_every" "$heavy_every") >"$work/soak.wine" 2>"$work/soak.wine.err"; then
   sed 's/^/soak: /' "$work/soak.wine"
 else
   echo "soak_probe failed under Wine:"
