@@ -19,6 +19,7 @@
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "settings/build_variant.h"
+#include "settings/dlg_messages.h"
 #include "settings/storage_state.h"
 #include "storage/preset_save.h"
 
@@ -189,7 +190,7 @@ static void FinishApply(DriverContext* ctx, LPCWSTR key, BOOL warn)
     if (warn) {
         WCHAR message[MESSAGE_CHARS];
         if (ResLoadString(ctx, MSG_PRESET_UNREADABLE, message, MESSAGE_CHARS, TRUE) > 0)
-            MessageBoxW(GetActiveWindow(), message, LocGetPlainPrinterName(ctx), MB_OK | MB_ICONWARNING);
+            DlgShowTextWarning(NULL, message, LocGetPlainPrinterName(ctx));
     }
     CtxNotifySettingsReloaded(ctx);
 }
