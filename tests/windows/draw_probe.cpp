@@ -43,6 +43,11 @@ int main(int argc, char** argv)
                         " script, the job file to write, settings of the job's devmode)\n");
         return 2;
     }
+    for (int i = 4; i < argc; i++)
+        if (!strchr(argv[i], '=') || argv[i][0] == '=') {
+            fprintf(stderr, "draw_probe: a setting is KEY=VALUE, not \"%s\"\n", argv[i]);
+            return 2;
+        }
     std::string why;
     ScriptProgram program;
     if (!ProbeLoadScript(argv[2], &program, &why)) {
