@@ -109,10 +109,11 @@ for p in "${probes[@]}"; do
   mkdir -p "$work/root-$p"
   (cd "$linux" && VPLX_ROOT="$work/root-$p" "./${p%_banded}" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
     { echo "$p (Linux build) failed: $(tail -1 "$work/$p.linux" "$work/$p.linux.err")"; status=1; continue; }
+  wstart=$(date +%s)
   (cd "$win" && WINEPREFIX="$prefix" timeout 600 "${display[@]}" "$wine" "./${p%_banded}.exe" "${wargs[@]}") >"$work/$p.wine" 2>"$work/$p.wine.err" ||
     { echo "$p (Windows build under Wine) failed: $(tail -1 "$work/$p.wine" "$work/$p.wine.err")"; status=1; continue; }
   if cmp -s "$work/$p.linux" "$work/$p.wine"; then
-    echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux"
+    echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux ($(( $(date +%s) - wstart )) s under Wine)"
   else
     echo "$p: the Windows build under Wine answers otherwise than the Linux build:"
     diff "$work/$p.linux" "$work/$p.wine" | head -40
