@@ -35,13 +35,14 @@ done
 
 # 3. The same probes against the Linux build (scripts/test.sh built it) and under Wine.
 linux=build/asan/bin
-probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe draw_probe)
+probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe draw_probe draw_probe_banded)
 # The probes that install a printer of the driver each get a prefix of their own, copied from
 # the fresh one, as each gets a machine root of its own on Linux.
-installs=" printer_probe draw_probe "
+installs=" printer_probe draw_probe draw_probe_banded "
 # (Up to date after scripts/test.sh; built here when the script runs alone.)
 [ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs" --target "${probes[@]}" vplxprint >/dev/null
+targets=(); for p in "${probes[@]}"; do [ "$p" = draw_probe_banded ] || targets+=("$p"); done
+cmake --build --preset asan -j "$jobs" --target "${targets[@]}" vplxprint >/dev/null
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine || true)
@@ -97,18 +98,25 @@ for p in "${probes[@]}"; do
   args=() wargs=() display=()
   case $p in
     printer_probe) args=("$work/stage-linux" "$sheets/linux"); wargs=("$wstage" "$(winpath "$sheets/windows")"); display=(xvfb-run -a) ;;
-    draw_probe) args=("$work/stage-linux" "$work/pages/shapes.vps" "$work/draw.linux.prn")
-                wargs=("$wstage" "$(winpath "$work/pages/shapes.vps")" "$(winpath "$work/draw.wine.prn")") ;;
+    # The drawing probe's jobs: the pages on the printer's devmode (drawn once, the surface
+    # the page), and on a devmode whose page is printed as an image (the banded raster surface,
+    # each page drawn once per band).
+    draw_probe|draw_probe_banded)
+      job=${p#draw_probe}; job=${job:-_vector}; job=${job#_}
+      set=(); [ "$job" = banded ] && set=(vdmImagePrint=1)
+      args=("$work/stage-linux" "$work/pages/shapes.vps" "$work/draw-$job.linux.prn" "${set[@]}")
+      wargs=("$wstage" "$(winpath "$work/pages/shapes.vps")" "$(winpath "$work/draw-$job.wine.prn")" "${set[@]}") ;;
   esac
   prefix=$WINEPREFIX
   if [[ $installs == *" $p "* ]]; then prefix="$work/prefix-$p"; copy_prefix "$prefix"; fi
   mkdir -p "$work/root-$p"
-  (cd "$linux" && VPLX_ROOT="$work/root-$p" "./$p" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
+  (cd "$linux" && VPLX_ROOT="$work/root-$p" "./${p%_banded}" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
     { echo "$p (Linux build) failed: $(tail -1 "$work/$p.linux" "$work/$p.linux.err")"; status=1; continue; }
-  (cd "$win" && WINEPREFIX="$prefix" timeout 600 "${display[@]}" "$wine" "./$p.exe" "${wargs[@]}") >"$work/$p.wine" 2>"$work/$p.wine.err" ||
+  wstart=$(date +%s)
+  (cd "$win" && WINEPREFIX="$prefix" timeout 600 "${display[@]}" "$wine" "./${p%_banded}.exe" "${wargs[@]}") >"$work/$p.wine" 2>"$work/$p.wine.err" ||
     { echo "$p (Windows build under Wine) failed: $(tail -1 "$work/$p.wine" "$work/$p.wine.err")"; status=1; continue; }
   if cmp -s "$work/$p.linux" "$work/$p.wine"; then
-    echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux"
+    echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux ($(( $(date +%s) - wstart )) s under Wine)"
   else
     echo "$p: the Windows build under Wine answers otherwise than the Linux build:"
     diff "$work/$p.linux" "$work/$p.wine" | head -40
@@ -129,28 +137,34 @@ done
 echo "sheets compared: $(( $(date +%s) - start )) s (pictures in $sheets)"
 
 # 5. The drawing probe's job files: the same under Wine as on Linux, byte for byte, and the
-#    Linux one the same as vplxprint's job of the same pages on the same printer, but for the
-#    job header's date and time (vplxprint's engine clock runs; the probe's is held).
-if [ -s "$work/draw.linux.prn" ] && [ -s "$work/draw.wine.prn" ]; then
-  if cmp -s "$work/draw.linux.prn" "$work/draw.wine.prn"; then
-    echo "draw_probe: the job file of $(wc -c <"$work/draw.wine.prn") bytes is the same under Wine as on Linux"
+#    Linux one the same as vplxprint's job of the same pages and settings on the same printer,
+#    but for the job header's date and time (vplxprint's engine clock runs; the probe's is held).
+for job in vector banded; do
+  p=draw_probe; set=()
+  [ "$job" = banded ] && p=draw_probe_banded set=(--set vdmImagePrint=1)
+  linuxjob="$work/draw-$job.linux.prn" winejob="$work/draw-$job.wine.prn"
+  if [ -s "$linuxjob" ] && [ -s "$winejob" ]; then
+    if cmp -s "$linuxjob" "$winejob"; then
+      echo "draw_probe ($job): the job file of $(wc -c <"$winejob") bytes is the same under Wine as on Linux"
+    else
+      echo "draw_probe ($job): the job file under Wine differs from the Linux build's: $(cmp "$linuxjob" "$winejob" 2>&1 | head -1)"
+      status=1
+    fi
+    out=$("$linux/vplxprint" --root "$work/root-$p" --printer "VPLX Probe" --name draw_probe \
+      --script "$work/pages/shapes.vps" "${set[@]}") || { echo "vplxprint failed: $out"; status=1; }
+    vjob=$(printf '%s\n' "$out" | sed -n 's/^  (\(.*\))$/\1/p')
+    if [ -n "$vjob" ] && python3 tests/windows/same_job.py "$vjob" "$linuxjob"; then
+      echo "draw_probe ($job): the Linux build's job file is vplxprint's"
+    else
+      echo "draw_probe ($job): the Linux build's job file is not vplxprint's for the same pages"
+      status=1
+    fi
   else
-    echo "draw_probe: the job file under Wine differs from the Linux build's: $(cmp "$work/draw.linux.prn" "$work/draw.wine.prn" 2>&1 | head -1)"
+    echo "draw_probe ($job): a job file is missing"
     status=1
   fi
-  out=$("$linux/vplxprint" --root "$work/root-draw_probe" --printer "VPLX Probe" --name draw_probe \
-    --script "$work/pages/shapes.vps") || { echo "vplxprint failed: $out"; status=1; }
-  job=$(printf '%s\n' "$out" | sed -n 's/^  (\(.*\))$/\1/p')
-  if [ -n "$job" ] && python3 tests/windows/same_job.py "$job" "$work/draw.linux.prn"; then
-    echo "draw_probe: the Linux build's job file is vplxprint's"
-  else
-    echo "draw_probe: the Linux build's job file is not vplxprint's for the same pages"
-    status=1
-  fi
-else
-  echo "draw_probe: a job file is missing"
-  status=1
-fi
+  rm -f "$linuxjob" "$winejob"
+done
 
 # 6. The load-and-unload soak of every driver library under Wine: VPLX_SOAK_ROUNDS rounds each
 #    (2,000 by default), every round a load, the status data and a free; the calls that make a

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include "gdi_job.h"
 #include "probe_install.h"
 #include "tool_files.h"
 #ifdef _WIN32
@@ -29,21 +30,8 @@ void Say(const char* format, ...)
     va_end(args);
 }
 
-template <class F>
-F As(PFN p)
-{
-    return (F)(void (*)(void))p;
-}
-
-PFN Hook(const DRVENABLEDATA& data, ULONG index)
-{
-    for (ULONG i = 0; i < data.c; i++)
-        if (data.pdrvfn[i].iFunc == index) return data.pdrvfn[i].pfn;
-    return NULL;
-}
-
-// What the device told GDI of itself.
-void PrintDevice(const GDIINFO& g, const DEVINFO& d)
+// What the device told GDI of itself and the surface it made.
+void PrintDevice(void*, const GDIINFO& g, const DEVINFO& d, SURFOBJ* so, BOOL banding)
 {
     Say("GDIINFO: version 0x%x technology %u size %d x %d res %u x %u bits %u planes %u colours %u"
         " dpi %u x %u text caps 0x%x pattern %u format %u offset %d,%d paper %d x %d\n",
@@ -55,100 +43,41 @@ void PrintDevice(const GDIINFO& g, const DEVINFO& d)
     Say("DEVINFO: caps 0x%x fonts %u dither %d x %d format %u default font height %d charset %u\n",
         (unsigned)d.flGraphicsCaps, (unsigned)d.cFonts, (int)d.cxDither, (int)d.cyDither, (unsigned)d.iDitherFormat,
         (int)d.lfDefaultFont.lfHeight, (unsigned)d.lfDefaultFont.lfCharSet);
+    Say("surface: type %u format %u size %d x %d%s\n", (unsigned)so->iType, (unsigned)so->iBitmapFormat,
+        (int)so->sizlBitmap.cx, (int)so->sizlBitmap.cy, banding ? ", banding" : "");
 }
 
-// The device's pages through the hooks; 0 when every call succeeded.
+int FailCall(void*, const char* what)
+{
+    printf("%s failed: error %u\n", what, (unsigned)GetLastError());
+    return 1;
+}
+
+int PageDone(void*, int page, SIZEL)
+{
+    Say("page %d: printed\n", page + 1);
+    return 0;
+}
+
+// The device's pages as GDI drives them; 0 when every call succeeded.
 int PrintPages(HMODULE module, HANDLE printer, DEVMODEW* devmode, DWORD job, const ScriptProgram& program,
                const char16_t* document)
 {
-    DRVENABLEDATA data = {};
-    auto enableDriver = As<PFN_DrvEnableDriver>((PFN)GetProcAddress(module, "DrvEnableDriver"));
-    auto disableDriver = As<PFN_DrvDisableDriver>((PFN)GetProcAddress(module, "DrvDisableDriver"));
-    if (!enableDriver || !disableDriver || !enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof data, &data)) {
-        printf("DrvEnableDriver failed: error %u\n", (unsigned)GetLastError());
-        return 1;
-    }
-    Say("DrvEnableDriver: version 0x%x, %u hooks\n", (unsigned)data.iDriverVersion, (unsigned)data.c);
-    auto enablePdev = As<PFN_DrvEnablePDEV>(Hook(data, INDEX_DrvEnablePDEV));
-    auto completePdev = As<PFN_DrvCompletePDEV>(Hook(data, INDEX_DrvCompletePDEV));
-    auto disablePdev = As<PFN_DrvDisablePDEV>(Hook(data, INDEX_DrvDisablePDEV));
-    auto enableSurface = As<PFN_DrvEnableSurface>(Hook(data, INDEX_DrvEnableSurface));
-    auto disableSurface = As<PFN_DrvDisableSurface>(Hook(data, INDEX_DrvDisableSurface));
-    auto startDoc = As<PFN_DrvStartDoc>(Hook(data, INDEX_DrvStartDoc));
-    auto startPage = As<PFN_DrvStartPage>(Hook(data, INDEX_DrvStartPage));
-    auto sendPage = As<PFN_DrvSendPage>(Hook(data, INDEX_DrvSendPage));
-    auto endDoc = As<PFN_DrvEndDoc>(Hook(data, INDEX_DrvEndDoc));
-    ScriptTarget target = {};
-    target.strokePath = As<PFN_DrvStrokePath>(Hook(data, INDEX_DrvStrokePath));
-    target.fillPath = As<PFN_DrvFillPath>(Hook(data, INDEX_DrvFillPath));
-    target.strokeAndFillPath = As<PFN_DrvStrokeAndFillPath>(Hook(data, INDEX_DrvStrokeAndFillPath));
-    target.bitBlt = As<PFN_DrvBitBlt>(Hook(data, INDEX_DrvBitBlt));
-    target.stretchBltROP = As<PFN_DrvStretchBltROP>(Hook(data, INDEX_DrvStretchBltROP));
-    target.textOut = As<PFN_DrvTextOut>(Hook(data, INDEX_DrvTextOut));
-    if (!enablePdev || !completePdev || !disablePdev || !enableSurface || !disableSurface || !startDoc || !startPage ||
-        !sendPage || !endDoc || !target.strokePath || !target.fillPath || !target.strokeAndFillPath || !target.bitBlt ||
-        !target.stretchBltROP || !target.textOut) {
-        printf("the hook table lacks a hook GDI calls\n");
-        disableDriver();
-        return 1;
-    }
-
-    int rc = 1;
-    HDEV hdev = PlatEngCreateDevice();
-    // The engine asks the driver to realize brushes through its hook table.
-    PlatEngSetDeviceHooks(hdev, data.pdrvfn, data.c);
-    target.hdev = hdev;
-    GDIINFO gdi = {};
-    DEVINFO devinfo = {};
-    HSURF patterns[HS_DDI_MAX] = {};
-    std::u16string printerName = kProbePrinterName;
-    DHPDEV pdev = enablePdev(devmode, NULL, HS_DDI_MAX, patterns, sizeof gdi, (ULONG*)&gdi, sizeof devinfo, &devinfo,
-                             hdev, &printerName[0], printer);
-    if (!pdev) {
-        printf("DrvEnablePDEV failed: error %u\n", (unsigned)GetLastError());
-    } else {
-        PrintDevice(gdi, devinfo);
-        PlatEngSetDevicePdev(hdev, pdev);
-        completePdev(pdev, hdev);
-        HSURF surface = enableSurface(pdev);
-        SURFOBJ* so = surface ? EngLockSurface(surface) : NULL;
-        if (!so) {
-            printf("DrvEnableSurface failed: error %u\n", (unsigned)GetLastError());
-        } else {
-            Say("surface: type %u format %u size %d x %d\n", (unsigned)so->iType, (unsigned)so->iBitmapFormat,
-                (int)so->sizlBitmap.cx, (int)so->sizlBitmap.cy);
-            std::u16string doc = document;
-            if (!startDoc(so, &doc[0], job)) {
-                printf("DrvStartDoc failed: error %u\n", (unsigned)GetLastError());
-            } else {
-                rc = 0;
-                target.surface = so;
-                for (int p = 0; p < program.pages && rc == 0; p++) {
-                    std::string why;
-                    if (!startPage(so)) {
-                        printf("page %d: DrvStartPage failed: error %u\n", p + 1, (unsigned)GetLastError());
-                        rc = 1;
-                    } else if (!ScriptPlayPage(program, p, target, &why)) {
-                        printf("page %d: %s\n", p + 1, why.c_str());
-                        rc = 1;
-                    } else if (!sendPage(so)) {
-                        printf("page %d: DrvSendPage failed: error %u\n", p + 1, (unsigned)GetLastError());
-                        rc = 1;
-                    } else {
-                        Say("page %d: printed\n", p + 1);
-                    }
-                }
-                BOOL ended = endDoc(so, rc == 0 ? 0 : ED_ABORTDOC);
-                Say("DrvEndDoc: %d\n", ended);
-            }
-            EngUnlockSurface(so);
-            disableSurface(pdev);
-        }
-        disablePdev(pdev);
-    }
-    PlatEngDeleteDevice(hdev);
-    disableDriver();
-    return rc;
+    std::u16string printerName = kProbePrinterName, doc = document;
+    GdiJob run = {};
+    run.module = module;
+    run.printer = printer;
+    run.printerName = &printerName[0];
+    run.devmode = devmode;
+    run.document = &doc[0];
+    run.job = job;
+    run.pages = program.pages;
+    run.program = &program;
+    run.tool = "probe";
+    run.fail = FailCall;
+    run.device = PrintDevice;
+    run.pageDone = PageDone;
+    return GdiJobPrintPages(run);
 }
 
 // The bytes of the job file the output library wrote for `job`, the file then removed; false

@@ -1,7 +1,8 @@
 // A print job through the graphics library as GDI drives it, for the probes built against the
 // stand-in's headers (draw_probe, soak_probe): the library loaded from the driver's installed
 // files (under Windows with the probe's engine services supplied, draw_probe_engine.h), the
-// pages of a page script drawn through its hooks, and the job file the output library wrote.
+// pages of a page script drawn as vplxprint draws them (gdi_job.h), and the job file the output
+// library wrote.
 #pragma once
 #include <windows.h>
 #include <string>
