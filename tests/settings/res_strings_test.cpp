@@ -1,6 +1,7 @@
 // Strings of the language resource library of a context: its path from the description and
 // the display language, loading on first use, and ResLoadString over it.
 #include "devmode_fixture.h"
+#include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
