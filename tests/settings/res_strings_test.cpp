@@ -48,7 +48,7 @@ TEST_F(ResStringsTest, StringTablesAreReadFromTheResource)
         INT32 capacity;
         const char16_t* text;
     } rows[] = {
-        {370, 32, u"On"}, {371, 32, u"Off"},  {752, 32, u"Custom"}, {752, 7, u"Custom"}, {752, 4, u"Cus"},
+        {370, 32, u"On"}, {371, 32, u"Off"},  {752, 32, u"Custom Size"}, {752, 7, u"Custom"}, {752, 4, u"Cus"},
         {752, 1, u""},    {375, 32, u""},     {0x10000 + 370, 32, u""},
     };
     for (const Row& r : rows) {
