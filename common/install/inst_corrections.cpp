@@ -20,6 +20,9 @@
 #include "storage/inst_model_ini.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     SECTION_CHARS = 261,
@@ -59,7 +62,7 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
     UINT commonFolder = InstFolderLength(commonPath), userFolder = InstFolderLength(userPath);
     WCHAR key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH], name[MAX_PATH];
     for (UINT i = 0; i < count && i < 10000; i++) {
-        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, userPath) || !entry[0]) return 3;
         UINT folder = InstFolderLength(entry);
         // Only a file right inside the common folder moves: a name with a '/' in it (a
@@ -79,7 +82,7 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
                 InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS);
             }
         }
-        wsprintfW(key, TEXT("%s%uName"), listKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%uName"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), name, MAX_PATH, userPath) || !name[0]) return 3;
     }
     return 0;
