@@ -118,7 +118,7 @@ static BOOL CarryListFiles(LPCWSTR ini, LPCWSTR countKey, LPCWSTR listKey, LPCWS
     BOOL ok = TRUE;
     for (UINT i = 0; i < count; i++) {
         WCHAR key[KEY_CHARS], file[MAX_PATH], probe[4];
-        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), listKey, i);
         if (!IniGetString(newName, key, TEXT(""), file, MAX_PATH, ini) || !file[0]) continue;
         if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES || !IniGetSection(oldName, probe, 4, file))
             continue;

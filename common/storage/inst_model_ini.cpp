@@ -200,7 +200,7 @@ static void CopyListSections(LPCWSTR target, LPCWSTR model, LPCWSTR lang, LPCWST
     INT32 parsed = (INT32)IniGetInt(lang, countKey, 0, model);
     UINT count = parsed > 0 ? (UINT)parsed : 0;
     WCHAR text[16];
-    wsprintfW(text, TEXT("%u"), count);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%u"), count);
     InstWriteKeyIfChanged(target, lang, countKey, text);
     if (count > USET_STAMP_MAX) count = USET_STAMP_MAX;
     for (UINT n = 0; n < count; n++) {
