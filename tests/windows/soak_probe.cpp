@@ -134,11 +134,16 @@ bool Failed(const char* format, ...)
     return false;
 }
 
-// Presses the sheet's OK once it is up (or gives up after 400 ticks without one).
+// Presses the sheet's OK once its first page is up and has had 20 ticks to settle (a sheet
+// closed before its page has initialised hands back no devmode), or gives up after 400 ticks.
 VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
 {
+    static int pageTicks;
     HWND sheet = (HWND)ProbeThreadDialog();
-    if (!sheet && ++sheetTicks < 400) return;
+    HWND page = sheet ? (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) : NULL;
+    if (!page) pageTicks = 0;
+    if ((!page || ++pageTicks < 20) && ++sheetTicks < 400) return;
+    pageTicks = 0;
     KillTimer(NULL, id);
     if (sheet) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
 }
