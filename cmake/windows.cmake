@@ -10,11 +10,36 @@ target_include_directories(vplxplatform INTERFACE ${PROJECT_SOURCE_DIR}/common/w
 # once, as its precompiled header (which every source of it then starts with).
 target_precompile_headers(vplxplatform INTERFACE ${PROJECT_SOURCE_DIR}/common/win/vplxddk.h)
 target_compile_definitions(vplxplatform INTERFACE UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
-target_link_libraries(vplxplatform INTERFACE winspool spoolss compstui comctl32 comdlg32 gdi32 user32 advapi32
+# Not spoolss: its import library also has a DllMain, which would stand in for the C runtime's
+# default entry of every library without one of its own (the library could not be loaded).
+target_link_libraries(vplxplatform INTERFACE winspool compstui comctl32 comdlg32 gdi32 user32 advapi32
   shell32 ole32 userenv version mscms uxtheme crypt32 shlwapi kernel32)
 # The DLLs carry their C and C++ runtimes inside, so that they load on a machine without the
 # compiler's DLLs; no import is decorated and none comes from the compiler.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# The release DLLs carry no symbol tables (the debug build keeps them).
+add_link_options($<$<CONFIG:Release>:-s>)
+
+# The runtime's per-thread exception state in a slot that is given back when a library is
+# unloaded (common/win/win_eh_globals.cpp), linked into every library and program with code once
+# all of them are defined; a resource-only library (linked without the runtime) has none.
+add_library(vplxwinrt OBJECT ${PROJECT_SOURCE_DIR}/common/win/win_eh_globals.cpp)
+set_target_properties(vplxwinrt PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+function(vplx_windows_runtime_into_targets dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${_targets})
+    get_target_property(_type ${t} TYPE)
+    get_target_property(_opts ${t} LINK_OPTIONS)
+    if((_type STREQUAL "SHARED_LIBRARY" OR _type STREQUAL "EXECUTABLE") AND NOT "-nostdlib" IN_LIST _opts)
+      target_link_libraries(${t} PRIVATE vplxwinrt)
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${_subdirs})
+    vplx_windows_runtime_into_targets(${d})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vplx_windows_runtime_into_targets ${PROJECT_SOURCE_DIR})
 
 # XXH3 of the description cache's checksum: the header of Debian's libxxhash-dev, inlined (the
 # library itself is built for Linux only).

@@ -10,6 +10,7 @@
 #include "settings/reg_values.h"
 #include "features/cover_chapters.h"
 #include "features/quality_profiles.h"
+#include <strsafe.h>
 
 enum {
     PAGE_ADD_PROFILE = 4011,      // VPD_IDD_CMMADDPROFILE
@@ -46,8 +47,8 @@ static INT32 InsertChapter(DriverContext* ctx, ChapterProfileOpRecord* r)
     }
     list->count = 1;
     list->pages[0] = (INT32)r->w0;
-    if (r->w2 && r->w2 != r->w0) wsprintfW(list->texts[0], TEXT("%d-%d"), (int)r->w0, (int)r->w2);
-    else wsprintfW(list->texts[0], TEXT("%d"), (int)r->w0);
+    if (r->w2 && r->w2 != r->w0) StringCchPrintfW(list->texts[0], ARRAYSIZE(list->texts[0]), TEXT("%d-%d"), (int)r->w0, (int)r->w2);
+    else StringCchPrintfW(list->texts[0], ARRAYSIZE(list->texts[0]), TEXT("%d"), (int)r->w0);
     UINT warning = 0;
     r->w3 = PgCoverMergeChapters(ctx, list, &warning) ? 1 : 0;
     UtilFreeGlobal(list);

@@ -16,10 +16,11 @@ pkgs+=(libcups2-dev)
 # The test build (the asan preset) compiles with clang and links with lld; llvm-symbolizer (llvm)
 # gives the sanitizers' stacks their files and lines. The fuzz preset uses the same three.
 pkgs+=(clang libclang-rt-dev lld llvm)
-# The Windows build (the windows preset) and its tests: the mingw-w64 cross compiler with its
+# The Windows build (the windows preset) and its tests: the mingw-w64 cross compiler (its win32
+# thread model: cmake/mingw-w64-x86_64.cmake says why) with its
 # binutils (windres, objdump), Wine to run the DLLs, file to check what was built, and Xvfb
 # (with xauth for xvfb-run) for the windows of the property sheet the tests open under Wine.
-pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 file xvfb xauth)
+pkgs+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64 file xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Windows DLLs (the windows preset, mingw-w64) and tests them under Wine against the Linux build.
+# VPLX_JOBS=N: the builds run N jobs at once (default: one per core).
+# VPLX_SOAK_ROUNDS=N: the load-and-unload rounds of each driver library under Wine (default 2000).
 set -euo pipefail
 # No arguments: --help shows what the script does, anything else is a mistake.
 if [ $# -gt 0 ]; then
   case "$1" in
-    -h|--help) sed -n '2,2p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "test-windows.sh: takes no arguments, not \"$1\" (test-windows.sh --help says what it does)" >&2; exit 2 ;;
   esac
 fi
 cd "$(dirname "$0")/.."
+jobs=${VPLX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+case "$jobs" in ''|*[!0-9]*|0) echo "test-windows.sh: VPLX_JOBS must be a whole number of jobs, not \"$jobs\"" >&2; exit 2 ;; esac
 # The cross compiler, windres, objdump and Wine come with the build's packages.
 scripts/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
 fail() { echo "test-windows.sh: $*" >&2; exit 1; }
 
 # 1. The Windows build.
@@ -22,9 +25,9 @@ echo "windows build: $(( $(date +%s) - start )) s"
 win=build/windows/bin
 objdump=x86_64-w64-mingw32-objdump
 
-# 2. Every DLL exports exactly its entry points; the graphics driver imports only what GDI gives
-#    a user-mode printer driver.
-python3 tests/windows/check_pe.py "$objdump" "$win" build/windows/driverfiles || fail "the DLLs' tables are not as listed"
+# 2. Every DLL and program imports only what the system DLLs it names export and its kind may
+#    import, and exports exactly its entry points.
+python3 tests/windows/check_pe.py "$objdump" "$win" build/windows/driverfiles || fail "the tables of the build's DLLs and programs are not as listed"
 for f in "$win"/*.dll "$win"/*.DLL build/windows/driverfiles/*; do
   [ -f "$f" ] || continue
   file -b "$f" | grep -q 'PE32+ executable (DLL).*x86-64' || fail "$f is not a Windows x64 DLL: $(file -b "$f")"
@@ -32,10 +35,14 @@ done
 
 # 3. The same probes against the Linux build (scripts/test.sh built it) and under Wine.
 linux=build/asan/bin
-probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe)
+probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe draw_probe draw_probe_banded)
+# The probes that install a printer of the driver each get a prefix of their own, copied from
+# the fresh one, as each gets a machine root of its own on Linux.
+installs=" printer_probe draw_probe draw_probe_banded "
 # (Up to date after scripts/test.sh; built here when the script runs alone.)
 [ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs" --target "${probes[@]}" >/dev/null
+targets=(); for p in "${probes[@]}"; do [ "$p" = draw_probe_banded ] || targets+=("$p"); done
+cmake --build --preset asan -j "$jobs" --target "${targets[@]}" vplxprint >/dev/null
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine || true)
@@ -43,24 +50,45 @@ wine=$(command -v wine64 || true)
 wineserver=$(command -v wineserver || echo "$(dirname "$(readlink -f "$wine")")/wineserver")
 command -v xvfb-run >/dev/null || fail "no xvfb-run (scripts/setup.sh installs xvfb)"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vplx-wine-XXXXXX")
-# The prefix's server ends (and writes its registry) before the prefix is removed.
-trap 'WINEPREFIX="$work/prefix" "$wineserver" -k 2>/dev/null || true; WINEPREFIX="$work/prefix" "$wineserver" -w 2>/dev/null || true; rm -rf "$work"' EXIT
+# Every prefix's server ends (and writes its registry) before the prefixes are removed.
+stop_servers() {
+  for p in "$work"/prefix*; do
+    [ -d "$p" ] || continue
+    WINEPREFIX="$p" "$wineserver" -k 2>/dev/null || true
+    WINEPREFIX="$p" "$wineserver" -w 2>/dev/null || true
+  done
+}
+trap 'stop_servers; rm -rf "$work"' EXIT
 # A fresh prefix per run, headless: no Mono or Gecko installers, no debugger started on a
-# crash (the probe ends instead), no debug output, no display (the printer probe, which opens a
-# property sheet, gets a virtual one of Xvfb's).
+# crash (the probe ends instead), no debug output, no display (the probes that open a property
+# sheet get a virtual one of Xvfb's).
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 start=$(date +%s)
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -1 "$work/wineboot.log")"
+"$wineserver" -w
 echo "wine prefix: $(( $(date +%s) - start )) s"
-# The printer probe installs the driver from a folder of its files, as an installer does: the
-# default model's files, the build's driver files and the two driver libraries.
+# The probes install the driver from a folder of its files, as an installer does: the default
+# model's files, the build's driver files and the two driver libraries.
 for b in linux windows; do
   case $b in linux) bin=$linux files=build/asan/driverfiles ;; windows) bin=$win files=build/windows/driverfiles ;; esac
   mkdir -p "$work/stage-$b"
   cp models/* "$files"/* "$bin/vplxgr.dll" "$bin/vplxui.dll" "$work/stage-$b/"
 done
-wstage="Z:$(printf '%s' "$work/stage-windows" | tr / '\\')"
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+# A copy of the fresh prefix (about 700 MB): its files linked, not copied, but for the registry
+# and INI files, which Wine rewrites in place.
+copy_prefix() {
+  cp -al "$work/prefix" "$1"
+  (cd "$work/prefix" && find . -type f \( -name '*.reg' -o -name '*.ini' \) -print0) |
+    while IFS= read -r -d '' f; do rm "$1/$f"; cp "$work/prefix/$f" "$1/$f"; done
+}
+wstage=$(winpath "$work/stage-windows")
+# The drawing probe's pages: the demo's page script without its text (the Windows build of the
+# probe has no font rasteriser: README, "What is tested where"), with its bitmaps.
+mkdir -p "$work/pages"
+cp docs/shapes/*.bmp "$work/pages/"
+grep -v -E '^(font|text)( |$)' docs/shapes/shapes.vps >"$work/pages/shapes.vps"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The printer probe's sheets, page by page: control lists and pictures, kept after the run.
 sheets=$PWD/build/windows/sheets
@@ -68,16 +96,27 @@ rm -rf "$sheets" && mkdir -p "$sheets/linux" "$sheets/windows"
 status=0
 for p in "${probes[@]}"; do
   args=() wargs=() display=()
-  if [ "$p" = printer_probe ]; then
-    args=("$work/stage-linux" "$sheets/linux"); wargs=("$wstage" "Z:$(printf '%s' "$sheets/windows" | tr / '\\')"); display=(xvfb-run -a)
-  fi
+  case $p in
+    printer_probe) args=("$work/stage-linux" "$sheets/linux"); wargs=("$wstage" "$(winpath "$sheets/windows")"); display=(xvfb-run -a) ;;
+    # The drawing probe's jobs: the pages on the printer's devmode (drawn once, the surface
+    # the page), and on a devmode whose page is printed as an image (the banded raster surface,
+    # each page drawn once per band).
+    draw_probe|draw_probe_banded)
+      job=${p#draw_probe}; job=${job:-_vector}; job=${job#_}
+      set=(); [ "$job" = banded ] && set=(vdmImagePrint=1)
+      args=("$work/stage-linux" "$work/pages/shapes.vps" "$work/draw-$job.linux.prn" "${set[@]}")
+      wargs=("$wstage" "$(winpath "$work/pages/shapes.vps")" "$(winpath "$work/draw-$job.wine.prn")" "${set[@]}") ;;
+  esac
+  prefix=$WINEPREFIX
+  if [[ $installs == *" $p "* ]]; then prefix="$work/prefix-$p"; copy_prefix "$prefix"; fi
   mkdir -p "$work/root-$p"
-  (cd "$linux" && VPLX_ROOT="$work/root-$p" "./$p" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
+  (cd "$linux" && VPLX_ROOT="$work/root-$p" "./${p%_banded}" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
     { echo "$p (Linux build) failed: $(tail -1 "$work/$p.linux" "$work/$p.linux.err")"; status=1; continue; }
-  (cd "$win" && timeout 600 "${display[@]}" "$wine" "./$p.exe" "${wargs[@]}") >"$work/$p.wine" 2>"$work/$p.wine.err" ||
+  wstart=$(date +%s)
+  (cd "$win" && WINEPREFIX="$prefix" timeout 600 "${display[@]}" "$wine" "./${p%_banded}.exe" "${wargs[@]}") >"$work/$p.wine" 2>"$work/$p.wine.err" ||
     { echo "$p (Windows build under Wine) failed: $(tail -1 "$work/$p.wine" "$work/$p.wine.err")"; status=1; continue; }
   if cmp -s "$work/$p.linux" "$work/$p.wine"; then
-    echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux"
+    echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux ($(( $(date +%s) - wstart )) s under Wine)"
   else
     echo "$p: the Windows build under Wine answers otherwise than the Linux build:"
     diff "$work/$p.linux" "$work/$p.wine" | head -40
@@ -96,5 +135,64 @@ for s in document device device-user; do
     sed "s/^/$s sheet: /" || status=1
 done
 echo "sheets compared: $(( $(date +%s) - start )) s (pictures in $sheets)"
+
+# 5. The drawing probe's job files: the same under Wine as on Linux, byte for byte, and the
+#    Linux one the same as vplxprint's job of the same pages and settings on the same printer,
+#    but for the job header's date and time (vplxprint's engine clock runs; the probe's is held).
+for job in vector banded; do
+  p=draw_probe; set=()
+  [ "$job" = banded ] && p=draw_probe_banded set=(--set vdmImagePrint=1)
+  linuxjob="$work/draw-$job.linux.prn" winejob="$work/draw-$job.wine.prn"
+  if [ -s "$linuxjob" ] && [ -s "$winejob" ]; then
+    if cmp -s "$linuxjob" "$winejob"; then
+      echo "draw_probe ($job): the job file of $(wc -c <"$winejob") bytes is the same under Wine as on Linux"
+    else
+      echo "draw_probe ($job): the job file under Wine differs from the Linux build's: $(cmp "$linuxjob" "$winejob" 2>&1 | head -1)"
+      status=1
+    fi
+    out=$("$linux/vplxprint" --root "$work/root-$p" --printer "VPLX Probe" --name draw_probe \
+      --script "$work/pages/shapes.vps" "${set[@]}") || { echo "vplxprint failed: $out"; status=1; }
+    vjob=$(printf '%s\n' "$out" | sed -n 's/^  (\(.*\))$/\1/p')
+    if [ -n "$vjob" ] && python3 tests/windows/same_job.py "$vjob" "$linuxjob"; then
+      echo "draw_probe ($job): the Linux build's job file is vplxprint's"
+    else
+      echo "draw_probe ($job): the Linux build's job file is not vplxprint's for the same pages"
+      status=1
+    fi
+  else
+    echo "draw_probe ($job): a job file is missing"
+    status=1
+  fi
+  rm -f "$linuxjob" "$winejob"
+done
+
+# 6. The load-and-unload soak of every driver library under Wine: VPLX_SOAK_ROUNDS rounds each
+#    (2,000 by default), every round a load, the status data and a free; the calls that make a
+#    driver context (capabilities, devmode conversion, the job's check, the API and PJL
+#    sessions) every 20th round, the sheet and the job every 100th (round 1 included), so that
+#    the soak takes about 4 to 5 minutes on 2 cores (docs/test-time.md, "The soak under Wine").
+rounds=${VPLX_SOAK_ROUNDS:-2000}
+context_every=20 heavy_every=100
+case "$rounds" in ''|*[!0-9]*|0) fail "VPLX_SOAK_ROUNDS must be a whole number of rounds, not \"$rounds\"" ;; esac
+# Fewer rounds than the spacing: every kind in every round.
+[ "$rounds" -ge "$heavy_every" ] || context_every=1 heavy_every=1
+# A job of two pages: an empty one, then an area fill and a line.
+printf 'page\nbrush solid 0000C0\nblt 100 100 1100 600 F0\npen 000000 0\nline 100 800 2000 800\n' >"$work/pages/soak.vps"
+prefix="$work/prefix-soak_probe"
+copy_prefix "$prefix"
+start=$(date +%s)
+if ! (cd "$win" && WINEPREFIX="$prefix" timeout 600 "$wine" ./soak_probe.exe --install "$wstage") >"$work/soak.wine" 2>&1; then
+  echo "soak_probe could not install the printer under Wine: $(tail -1 "$work/soak.wine")"
+  status=1
+elif (cd "$win" && WINEPREFIX="$prefix" timeout 5400 xvfb-run -a "$wine" ./soak_probe.exe \
+      "$(winpath "$work/pages/soak.vps")" "$rounds" "$context_every" "$heavy_every") >"$work/soak.wine" 2>"$work/soak.wine.err"; then
+  sed 's/^/soak: /' "$work/soak.wine"
+else
+  echo "soak_probe failed under Wine:"
+  sed 's/^/soak: /' "$work/soak.wine"
+  tail -3 "$work/soak.wine.err"
+  status=1
+fi
+echo "soak: $(( $(date +%s) - start )) s"
 [ "$status" -eq 0 ] || fail "a Wine test failed"
 echo "windows tests passed"

@@ -9,6 +9,7 @@
 #include "ui_tables.h"
 #include "settings/reg_values.h"
 #include "settings/loc_files.h"
+#include "settings/res_strings.h"
 
 namespace {
 // The library's path: the driver folder, the help file's name without folders, its extension
@@ -50,9 +51,7 @@ void DocLoadStartText(HANDLE printer, HMODULE* slot, BOOL* tried, UINT id, LPWST
     ZeroMemory(text, (SIZE_T)capacity * sizeof(WCHAR));
     HMODULE m = DocGetTextLibrary(printer, slot, tried);
     if (!m) return;
-    INT32 n = LoadStringW(m, id, text, capacity);
-    if (n < 0 || n >= capacity) n = 0;
-    text[n] = 0;
+    ResReadStringTable(m, id, text, capacity);
 }
 }
 

@@ -48,11 +48,32 @@ HANDLE OpenWithRights(LPWSTR name, const ACCESS_MASK (&rights)[N])
 }
 
 // The spooler's own identity around install work; the client's token back only when there was
-// one to give back.
-HANDLE UiRevertToSelf(void) { return RevertToPrinterSelf(); }
+// one to give back. The two functions are the spooler's router's, bound when they are needed
+// from the router the process has loaded: a process without it (an application's print dialog)
+// is not the spooler, runs as its own user and has nothing to revert.
+typedef HANDLE(WINAPI* RevertToPrinterSelfFn)(void);
+typedef BOOL(WINAPI* ImpersonatePrinterClientFn)(HANDLE);
+
+static FARPROC SpoolerFunction(LPCSTR name)
+{
+    HMODULE router = GetModuleHandleW(TEXT("spoolss.dll"));
+    return router ? GetProcAddress(router, name) : NULL;
+}
+
+HANDLE UiRevertToSelf(void)
+{
+    RevertToPrinterSelfFn revert = (RevertToPrinterSelfFn)(void (*)(void))SpoolerFunction("RevertToPrinterSelf");
+    return revert ? revert() : NULL;
+}
+
 void UiImpersonateClient(HANDLE token)
 {
-    if (token) ImpersonatePrinterClient(token);
+    if (!token) return;
+    ImpersonatePrinterClientFn impersonate =
+        (ImpersonatePrinterClientFn)(void (*)(void))SpoolerFunction("ImpersonatePrinterClient");
+    // The token is the caller's to close when there is no router to hand it to.
+    if (impersonate) impersonate(token);
+    else CloseHandle(token);
 }
 
 // The printer's section and the path of the user settings file of the data directory, and the

@@ -17,6 +17,7 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "settings/util.h"
+#include <strsafe.h>
 
 // ---- neighbours --------------------------------------------------------------------------------------
 
@@ -148,7 +149,7 @@ static BOOL BidiModelMatches(DriverContext* ctx, LPCWSTR driverModel, LPCWSTR pr
     const BOOL check = BidiIsModelCheckOn(ctx);
     for (int i = 1;; i++) {
         WCHAR section[24], entry[BIDI_MODEL_NAME_CHARS];
-        wsprintfW(section, TEXT("Models%d"), i);
+        StringCchPrintfW(section, ARRAYSIZE(section), TEXT("Models%d"), i);
         ReadModelEntry(ctx, section, entry);
         if (!entry[0]) {
             if (i > 1) return FALSE;

@@ -18,6 +18,7 @@
 #include "settings/reg_values.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
+#include <strsafe.h>
 
 enum {
     NUMBER_CHARS = 16,
@@ -118,7 +119,7 @@ void BidiRefreshExState(DriverContext* ctx)
     LPCWSTR section = CtxGetPrinterName(ctx);
     if (ini && ini[0] && section && section[0]) {
         WCHAR text[NUMBER_CHARS];
-        wsprintfW(text, TEXT("%ld"), (LONG)chapter);
+        StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%ld"), (LONG)chapter);
         IniWriteString(section, TEXT("wdmChapterTray"), text, ini);
     }
 }

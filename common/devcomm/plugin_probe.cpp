@@ -11,6 +11,9 @@
 #include "settings/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 #define LIST_ID_BYTES 260
 #define MAX_LISTED_IDS 1024
@@ -228,7 +231,7 @@ BOOL PluginIsTintBlockListed(DriverContext* ctx)
     MultiByteToWideChar(CP_ACP, 0, PLUGIN_TINT_BLOCK_ID, -1, want, (int)(sizeof want / sizeof want[0]));
     for (DWORD i = 0; i < count; i++) {
         WCHAR name[32], id[LIST_ID_BYTES / sizeof(WCHAR) + 1];
-        wsprintfW(name, TEXT("PluginID%d"), (int)i);
+        StringCchPrintfW(name, ARRAYSIZE(name), TEXT("PluginID%d"), (int)i);
         ZeroMemory(id, sizeof id);
         if (GetPrinterDataW(ctx->printer, name, &type, (LPBYTE)id, LIST_ID_BYTES, &needed) != ERROR_SUCCESS) return FALSE;
         if (!lstrcmpW(id, want)) return TRUE;

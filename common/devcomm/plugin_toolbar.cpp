@@ -87,14 +87,3 @@ INT32 PluginToolbarLoad(DriverContext* ctx)
     PluginToolbarUnload(ctx);
     return 0;
 }
-
-void PluginToolbarUnload(DriverContext* ctx)
-{
-    ToolbarPluginBinding* b = PluginGetToolbarBinding(ctx);
-    if (!b || !b->listed || !b->found || !b->module) return;
-    PluginTintBlockTable* table = (PluginTintBlockTable*)b->table;
-    if (table && b->instance && table->destroy) table->destroy(b->instance);
-    if (table && b->disposeInterface) ((PluginTbDisposeInterfaceFn)b->disposeInterface)(table);
-    FreeLibrary(b->module);
-    memset(b, 0, sizeof *b);
-}

@@ -12,6 +12,7 @@
 #include "settings/util.h"
 #include "settings/tables/table_types.h"
 #include "settings/items.h"
+#include <strsafe.h>
 
 // Preset and quality lists read from the fetched user settings file.
 static const struct { LPCWSTR countKey, entryFormat; } s_Lists[] = {
@@ -60,9 +61,9 @@ static BOOL LocalName(LPCWSTR folderName, LPCSTR file, LPSTR out, UINT capacity)
 {
     CHAR folder[SRV_NAME_CHARS];
     UtilWideToAnsi(folder, folderName, SRV_NAME_CHARS);
-    int n = wsprintfA(out, "%%SystemDrive%%\\_vplx\\%s\\", folder);
-    UINT b = (UINT)lstrlenA(file);
-    if (n <= 0 || (UINT)n + b + 1 > capacity) return FALSE;
+    if (FAILED(StringCchPrintfA(out, capacity, "%%SystemDrive%%\\_vplx\\%s\\", folder))) return FALSE;
+    UINT n = (UINT)lstrlenA(out), b = (UINT)lstrlenA(file);
+    if (n + b + 1 > capacity) return FALSE;
     memcpy(out + n, file, b + 1);
     return TRUE;
 }
@@ -152,7 +153,7 @@ static INT32 FetchListedFiles(ServerModuleState* s, LPCWSTR folderName, LPCWSTR 
         UINT count = IniGetInt(s->serverPrinter, list.countKey, 0, copy);
         for (UINT i = 0; i < count; i++) {
             WCHAR key[32], entry[MAX_PATH];
-            wsprintfW(key, list.entryFormat, (int)i);
+            StringCchPrintfW(key, ARRAYSIZE(key), list.entryFormat, (int)i);
             IniGetString(s->serverPrinter, key, TEXT(""), entry, MAX_PATH, copy);
             BOOL backslash = FALSE;
             for (LPCWSTR p = entry; *p; p++) backslash |= *p == '\\';

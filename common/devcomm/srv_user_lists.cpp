@@ -32,6 +32,7 @@
 #include "storage/uset_stage.h"
 #include <string>
 #include <vector>
+#include <strsafe.h>
 
 
 enum {
@@ -181,7 +182,7 @@ BOOL SrvServerUserFileCopy(DriverContext* ctx, LPWSTR out, UINT capacity)
     WCHAR folder[MAX_PATH];
     if (!ini || !ini[0] || !BaseName(ini)[0] || !SrvPrinterFolder(ctx, folder, MAX_PATH)) return FALSE;
     if ((UINT)(lstrlenW(folder) + 1 + lstrlenW(BaseName(ini))) >= capacity) return FALSE;
-    wsprintfW(out, TEXT("%s\\%s"), folder, BaseName(ini));
+    StringCchPrintfW(out, capacity, TEXT("%s\\%s"), folder, BaseName(ini));
     return TRUE;
 }
 
@@ -192,7 +193,7 @@ static BOOL IsCommonCopy(DriverContext* ctx)
     WCHAR dir[MAX_PATH], common[MAX_PATH];
     if (!ini || !ini[0] || !LocGetDataDir(dir, MAX_PATH, ctx) || !dir[0]) return TRUE;
     if (lstrlenW(dir) + 1 + lstrlenW(BaseName(ini)) >= MAX_PATH) return TRUE;
-    wsprintfW(common, TEXT("%s\\%s"), dir, BaseName(ini));
+    StringCchPrintfW(common, ARRAYSIZE(common), TEXT("%s\\%s"), dir, BaseName(ini));
     return lstrcmpiW(common, ini) == 0;
 }
 
@@ -238,26 +239,26 @@ static INT32 CopyList(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, Co
     if (count < 0) count = 0;
     if (count > max) count = max;
     WCHAR text[16];
-    wsprintfW(text, TEXT("%d"), count);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), count);
     BatchSet(to, section, countKey, text);
     for (INT32 i = 0; i < count; i++) {
         WCHAR key[KEY_CHARS], entry[MAX_PATH], path[MAX_PATH];
         CHAR ansi[MAX_PATH], base[MAX_PATH];
-        wsprintfW(key, keyFormat, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), keyFormat, i);
         IniGetString(s->serverPrinter, key, TEXT(""), entry, MAX_PATH, from);
         UtilWideToAnsi(ansi, entry, MAX_PATH);
         path[0] = 0;
         if (SrvListedFileName(ansi, base, MAX_PATH)) {
             WCHAR wide[MAX_PATH];
             UtilAnsiToWide(wide, base, MAX_PATH);
-            if (lstrlenW(dir) + 1 + lstrlenW(wide) < MAX_PATH) wsprintfW(path, TEXT("%s\\%s"), dir, wide);
+            if (lstrlenW(dir) + 1 + lstrlenW(wide) < MAX_PATH) StringCchPrintfW(path, ARRAYSIZE(path), TEXT("%s\\%s"), dir, wide);
         }
         BatchSet(to, section, key, path);
         WCHAR nameKey[KEY_CHARS + 8];
-        wsprintfW(nameKey, TEXT("%sName"), key);
+        StringCchPrintfW(nameKey, ARRAYSIZE(nameKey), TEXT("%sName"), key);
         CopyKey(from, s->serverPrinter, to, section, nameKey, FALSE);
         if (comments) {
-            wsprintfW(nameKey, TEXT("%sComment"), key);
+            StringCchPrintfW(nameKey, ARRAYSIZE(nameKey), TEXT("%sComment"), key);
             CopyKey(from, s->serverPrinter, to, section, nameKey, FALSE);
         }
     }
@@ -265,13 +266,13 @@ static INT32 CopyList(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, Co
 }
 
 // The entry's file as the server sent it: the same base name in the printer's folder.
-static BOOL ServerFileOf(DriverContext* ctx, LPCWSTR to, LPCWSTR key, LPWSTR out)
+static BOOL ServerFileOf(DriverContext* ctx, LPCWSTR to, LPCWSTR key, LPWSTR out, UINT capacity)
 {
     WCHAR path[MAX_PATH], folder[MAX_PATH];
     IniGetString(UsetGetListSection(ctx), key, TEXT(""), path, MAX_PATH, to);
     if (!path[0] || !SrvPrinterFolder(ctx, folder, MAX_PATH)) return FALSE;
     if (lstrlenW(folder) + 1 + lstrlenW(BaseName(path)) >= MAX_PATH) return FALSE;
-    wsprintfW(out, TEXT("%s\\%s"), folder, BaseName(path));
+    StringCchPrintfW(out, capacity, TEXT("%s\\%s"), folder, BaseName(path));
     return PathFileExists(out);
 }
 
@@ -284,7 +285,7 @@ static void SaveEntries(DriverContext* ctx, ServerModuleState* s, LPCWSTR to, IN
         WCHAR key[KEY_CHARS], file[MAX_PATH];
         if (presets) PresetFormatListKey(key, i, 0);
         else UsetFormatQualityKey(key, i);
-        if (!ServerFileOf(ctx, to, key, file)) continue;
+        if (!ServerFileOf(ctx, to, key, file, ARRAYSIZE(file))) continue;
         WCHAR saved[ENV_NAME_CHARS];
         lstrcpynW(saved, field, ENV_NAME_CHARS);
         lstrcpynW(field, s->serverPrinter, ENV_NAME_CHARS);

@@ -11,6 +11,7 @@
 #include "settings/loc_files.h"
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
+#include <strsafe.h>
 
 enum {
     CODE_CHARS = 8,              // characters a remembered code keeps
@@ -167,7 +168,7 @@ INT32 UserCodeWriteIni(DriverContext* ctx)
     if (!UserCodeIniPath(ctx, file, MAX_PATH)) return 1;
     LPCWSTR section = Section(ctx);
     GetCode(ctx, ITEM_vdmLogCode, code);
-    wsprintfW(use, TEXT("%d"), (int)ItemGetStoredValueById(ctx, ITEM_vdmLogCodeUse, NULL));
+    StringCchPrintfW(use, ARRAYSIZE(use), TEXT("%d"), (int)ItemGetStoredValueById(ctx, ITEM_vdmLogCodeUse, NULL));
     IniWriteString(section, USERCODE_KEY_USE, use, file);
     IniWriteString(section, USERCODE_KEY_STRING, code, file);
     IniWriteString(section, USERCODE_KEY_FIX, code[0] ? TEXT("1") : TEXT("0"), file);

@@ -3,6 +3,7 @@
 // are 1-30000; a number is read from its leading digits and never grows past 30001, however
 // many digits it has.
 #include "cover_chapters.h"
+#include <strsafe.h>
 
 enum { NUMBER_CAP = PG_CHAPTER_PAGE_LAST + 1 };
 
@@ -50,8 +51,8 @@ static void Append(PgChapterPageList* list, INT32 page, INT32 last)
 {
     INT32 n = list->count++;
     list->pages[n] = page;
-    if (last != page) wsprintfW(list->texts[n], TEXT("%d-%d"), (int)page, (int)last);
-    else wsprintfW(list->texts[n], TEXT("%d"), (int)page);
+    if (last != page) StringCchPrintfW(list->texts[n], ARRAYSIZE(list->texts[n]), TEXT("%d-%d"), (int)page, (int)last);
+    else StringCchPrintfW(list->texts[n], ARRAYSIZE(list->texts[n]), TEXT("%d"), (int)page);
 }
 
 // One range: its bounds, where its piece starts and where the next "," after it is (-1 none).

@@ -8,6 +8,7 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "settings/devmode_doc_state.h"
+#include <strsafe.h>
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Set(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
@@ -77,7 +78,7 @@ void PgCoverKeepSavedCount(DriverContext* ctx)
 
 // The key of entry index + 1 of a field ("wdmChapterPage%d", ...; any unknown field names the
 // print key) into buf of at least 32 characters.
-static void PgCoverChapterKeyName(LPWSTR buf, INT32 index, INT32 field)
+static void PgCoverChapterKeyName(LPWSTR buf, UINT capacity, INT32 index, INT32 field)
 {
     LPCWSTR format;
     switch (field) {
@@ -87,7 +88,7 @@ static void PgCoverChapterKeyName(LPWSTR buf, INT32 index, INT32 field)
     case PG_CHAPTER_FIELD_RANGE: format = TEXT("wdmChapterPageRange%d"); break;
     default: format = TEXT("wdmChapterPrint%d"); break;
     }
-    wsprintfW(buf, format, (int)(index + 1));
+    StringCchPrintfW(buf, capacity, format, (int)(index + 1));
 }
 
 static LPCWSTR FileOrUser(DriverContext* ctx, LPCWSTR file) { return file ? file : LocGetUserIniPath(ctx); }
@@ -100,7 +101,7 @@ static LPCWSTR ReadSection(DriverContext* ctx, UINT32 flags)
 INT32 PgCoverReadChapterInt(DriverContext* ctx, INT32 index, INT32 field, LPCWSTR file, UINT32 flags)
 {
     WCHAR key[32];
-    PgCoverChapterKeyName(key, index, field);
+    PgCoverChapterKeyName(key, ARRAYSIZE(key), index, field);
     LPCWSTR path = FileOrUser(ctx, file), section = ReadSection(ctx, flags);
     return path && section ? (INT32)IniGetInt(section, key, 0, path) : 0;
 }
@@ -109,7 +110,7 @@ void PgCoverReadChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWST
 {
     text[0] = 0;
     WCHAR key[32];
-    PgCoverChapterKeyName(key, index, field);
+    PgCoverChapterKeyName(key, ARRAYSIZE(key), index, field);
     LPCWSTR path = FileOrUser(ctx, file), section = ReadSection(ctx, flags);
     if (path && section) IniGetString(section, key, TEXT(""), text, PG_CHAPTER_RANGE_CHARS, path);
 }
@@ -117,7 +118,7 @@ void PgCoverReadChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWST
 static BOOL PgCoverWriteChapterText(DriverContext* ctx, INT32 index, INT32 field, LPCWSTR text, LPCWSTR file)
 {
     WCHAR key[32];
-    PgCoverChapterKeyName(key, index, field);
+    PgCoverChapterKeyName(key, ARRAYSIZE(key), index, field);
     LPCWSTR path = FileOrUser(ctx, file), section = CtxGetPrinterName(ctx);
     return path && section ? IniWriteString(section, key, text, path) : FALSE;
 }
@@ -125,7 +126,7 @@ static BOOL PgCoverWriteChapterText(DriverContext* ctx, INT32 index, INT32 field
 static BOOL PgCoverWriteChapterInt(DriverContext* ctx, INT32 index, INT32 field, INT32 value, LPCWSTR file)
 {
     WCHAR number[16];
-    wsprintfW(number, TEXT("%d"), (int)value);
+    StringCchPrintfW(number, ARRAYSIZE(number), TEXT("%d"), (int)value);
     return PgCoverWriteChapterText(ctx, index, field, number, file);
 }
 

@@ -12,6 +12,7 @@
 #include "settings/reg_values.h"
 #include "storage/bundle_export.h"
 #include "settings/event_ids.h"
+#include <strsafe.h>
 
 enum {
     QUERY_CAPTURE = 312,
@@ -108,16 +109,16 @@ static BOOL ReadKey(const LockIniFile* f, LPCWSTR key, LPWSTR value)
 static void WriteKey(const LockIniFile* f, LPCWSTR key, LPCWSTR value) { IniWriteString(f->section, key, value, f->file); }
 
 // K and K + "Lock" of a setting; FALSE when the setting has no key name.
-static BOOL KeyNames(DriverContext* ctx, UINT16 id, LPWSTR key, LPWSTR lockKey)
+static BOOL KeyNames(DriverContext* ctx, UINT16 id, LPWSTR key, UINT keyCapacity, LPWSTR lockKey, UINT lockCapacity)
 {
     LPCWSTR k = ItemGetKeyName(ctx, id);
     if (!k || !k[0] || lstrlenW(k) + 5 > KEY_CHARS) return FALSE;
     lstrcpynW(key, k, KEY_CHARS);
-    wsprintfW(lockKey, TEXT("%sLock"), k);
+    StringCchPrintfW(lockKey, lockCapacity, TEXT("%sLock"), k);
     return TRUE;
 }
 
-static void CurrentText(DriverContext* ctx, UINT16 id, LPWSTR text) { wsprintfW(text, TEXT("%d"), (int)Get(ctx, id)); }
+static void CurrentText(DriverContext* ctx, UINT16 id, LPWSTR text, UINT capacity) { StringCchPrintfW(text, capacity, TEXT("%d"), (int)Get(ctx, id)); }
 
 // The lock upkeep of one setting in one file. With the lock on, the file's own value is kept in
 // the "Lock" entry (unless one is kept already) and the key gets the current value; with the lock
@@ -125,9 +126,9 @@ static void CurrentText(DriverContext* ctx, UINT16 id, LPWSTR text) { wsprintfW(
 static void LockInFile(DriverContext* ctx, const LockIniFile* f, UINT16 id, BOOL locked)
 {
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS], kept[VALUE_CHARS], current[VALUE_CHARS];
-    if (!KeyNames(ctx, id, key, lockKey)) return;
+    if (!KeyNames(ctx, id, key, ARRAYSIZE(key), lockKey, ARRAYSIZE(lockKey))) return;
     BOOL hasValue = ReadKey(f, key, value), hasKept = ReadKey(f, lockKey, kept);
-    CurrentText(ctx, id, current);
+    CurrentText(ctx, id, current, ARRAYSIZE(current));
     if (locked) {
         if (!hasKept) {
             if (!hasValue) return;
@@ -148,7 +149,7 @@ static BOOL ListFile(DriverContext* ctx, LPCWSTR listFormat, INT32 i, LPWSTR pat
     LPCWSTR ini = LocGetUserIniPath(ctx), section = UsetGetListSection(ctx);
     if (!ini || !section) return FALSE;
     WCHAR key[32];
-    wsprintfW(key, listFormat, (int)i);
+    StringCchPrintfW(key, ARRAYSIZE(key), listFormat, (int)i);
     path[0] = 0;
     IniGetString(section, key, TEXT(""), path, PATH_CHARS, ini);
     return path[0] && PgLimitIsOwnFile(ctx, path);
@@ -206,16 +207,16 @@ static INT32 QualityCount(DriverContext* ctx)
 static void ResolutionInFile(DriverContext* ctx, const LockIniFile* f, BOOL locked)
 {
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS], kept[VALUE_CHARS], current[VALUE_CHARS];
-    if (!KeyNames(ctx, ITEM_vdmDstResolutionBoth, key, lockKey)) return;
+    if (!KeyNames(ctx, ITEM_vdmDstResolutionBoth, key, ARRAYSIZE(key), lockKey, ARRAYSIZE(lockKey))) return;
     ReadKey(f, key, value);
     BOOL hasKept = ReadKey(f, lockKey, kept);
-    CurrentText(ctx, ITEM_vdmDstResolutionBoth, current);
+    CurrentText(ctx, ITEM_vdmDstResolutionBoth, current, ARRAYSIZE(current));
     const UINT16 dots[2] = {ITEM_vdmDstResolutionW, ITEM_vdmDstResolutionH};
     if (locked) {
         if (!hasKept) {
             for (UINT16 id : dots) {
                 WCHAR k[KEY_CHARS], lk[KEY_CHARS], v[VALUE_CHARS];
-                if (KeyNames(ctx, id, k, lk) && ReadKey(f, k, v)) WriteKey(f, lk, v);
+                if (KeyNames(ctx, id, k, ARRAYSIZE(k), lk, ARRAYSIZE(lk)) && ReadKey(f, k, v)) WriteKey(f, lk, v);
             }
             WriteKey(f, lockKey, value);
         }
@@ -224,8 +225,8 @@ static void ResolutionInFile(DriverContext* ctx, const LockIniFile* f, BOOL lock
             const ResolutionRow* row = CapsFindResolutionRow((UINT16)Get(ctx, ITEM_vdmDstResolutionBoth));
             for (int i = 0; row && i < 2; i++) {
                 WCHAR k[KEY_CHARS], lk[KEY_CHARS], v[16];
-                wsprintfW(v, TEXT("%u"), (unsigned)(i ? row->ydpi : row->xdpi));
-                if (KeyNames(ctx, dots[i], k, lk)) WriteKey(f, k, v);
+                StringCchPrintfW(v, ARRAYSIZE(v), TEXT("%u"), (unsigned)(i ? row->ydpi : row->xdpi));
+                if (KeyNames(ctx, dots[i], k, ARRAYSIZE(k), lk, ARRAYSIZE(lk))) WriteKey(f, k, v);
             }
         }
         return;
@@ -234,7 +235,7 @@ static void ResolutionInFile(DriverContext* ctx, const LockIniFile* f, BOOL lock
         if (lstrcmpW(kept, current)) WriteKey(f, key, kept);
         for (UINT16 id : dots) {
             WCHAR k[KEY_CHARS], lk[KEY_CHARS], v[VALUE_CHARS];
-            if (!KeyNames(ctx, id, k, lk) || !ReadKey(f, lk, v)) continue;
+            if (!KeyNames(ctx, id, k, ARRAYSIZE(k), lk, ARRAYSIZE(lk)) || !ReadKey(f, lk, v)) continue;
             WriteKey(f, k, v);
             WriteKey(f, lk, NULL);
         }
@@ -253,7 +254,7 @@ static BOOL PgLimitQualityLockOne(DriverContext* ctx, UINT16 itemId, BOOL locked
     }
     LPCWSTR section = CtxGetPrinterName(ctx);
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS], value[VALUE_CHARS];
-    if (!section || !KeyNames(ctx, itemId, key, lockKey)) return FALSE;
+    if (!section || !KeyNames(ctx, itemId, key, ARRAYSIZE(key), lockKey, ARRAYSIZE(lockKey))) return FALSE;
     for (INT32 i = 0; i < count; i++) {
         WCHAR path[PATH_CHARS];
         if (!ListFile(ctx, TEXT("QualityList%d"), i, path)) continue;
@@ -294,7 +295,7 @@ BOOL PgLimitBundleMemberPath(LPCWSTR bundle, INT32 index, BOOL quality, LPWSTR o
 static void PgLimitDeleteLockKey(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT16 id)
 {
     WCHAR key[KEY_CHARS], lockKey[KEY_CHARS];
-    if (KeyNames(ctx, id, key, lockKey)) IniWriteString(section, lockKey, NULL, file);
+    if (KeyNames(ctx, id, key, ARRAYSIZE(key), lockKey, ARRAYSIZE(lockKey))) IniWriteString(section, lockKey, NULL, file);
 }
 
 static void StripBundleLocks(DriverContext* ctx, LPCWSTR bundle, BOOL quality)

@@ -14,6 +14,7 @@
 #include "settings/devmode_merge_flags.h"
 #include "settings/ui_sheet_state.h"
 #include "storage/quality_list.h"
+#include <strsafe.h>
 
 enum {
     COMPUTED_DRIVER_PROFILE = 1292,
@@ -98,7 +99,7 @@ BOOL PgQualitySetProfileCount(DriverContext* ctx, INT32 count)
     LPCWSTR file = LocGetUserIniPath(ctx), section = ListSection(ctx);
     if (!file || !section || !section[0]) return FALSE;
     WCHAR number[16];
-    wsprintfW(number, TEXT("%d"), (int)count);
+    StringCchPrintfW(number, ARRAYSIZE(number), TEXT("%d"), (int)count);
     return IniWriteString(section, TEXT("CmmCount"), number, file);
 }
 
@@ -107,7 +108,7 @@ void PgQualityFormatProfileSection(DriverContext* ctx, INT32 index, LPWSTR buf)
     LPCWSTR language = ListSection(ctx);
     WCHAR code[8];
     lstrcpynW(code, language ? language : TEXT(""), 8);
-    wsprintfW(buf, TEXT("ColorMatching%d%s"), (int)index, code);
+    StringCchPrintfW(buf, PG_QUALITY_PROFILE_SECTION_CHARS, TEXT("ColorMatching%d%s"), (int)index, code);
     IniSanitizeSectionName(buf);
 }
 
@@ -296,8 +297,8 @@ static INT32 CopyListLimits(DriverContext* ctx, const PgQualityInstallEvent* e)
     LPCWSTR section = ListSection(ctx);
     if (!section || !section[0] || !e->source || !e->target) return 0;
     WCHAR max[16], def[16];
-    wsprintfW(max, TEXT("%d"), (int)IniGetInt(section, TEXT("CmmMax"), 0, e->source));
-    wsprintfW(def, TEXT("%d"), (int)IniGetInt(section, TEXT("CmmDefault"), 0, e->source));
+    StringCchPrintfW(max, ARRAYSIZE(max), TEXT("%d"), (int)IniGetInt(section, TEXT("CmmMax"), 0, e->source));
+    StringCchPrintfW(def, ARRAYSIZE(def), TEXT("%d"), (int)IniGetInt(section, TEXT("CmmDefault"), 0, e->source));
     IniWriteString(section, TEXT("CmmMax"), max, e->target);
     IniWriteString(section, TEXT("CmmDefault"), def, e->target);
     WCHAR count[16];

@@ -50,7 +50,9 @@ INT32 PgQualityProfileCount(DriverContext* ctx);
 INT32 PgQualityProfileDefaultCount(DriverContext* ctx);
 INT32 PgQualityProfileMax(DriverContext* ctx);
 BOOL PgQualitySetProfileCount(DriverContext* ctx, INT32 count);
-// "ColorMatching%d%s" of an entry and the language code, sanitised, into buf (at least 64).
+// "ColorMatching%d%s" of an entry and the language code, sanitised, into buf (at least
+// PG_QUALITY_PROFILE_SECTION_CHARS).
+#define PG_QUALITY_PROFILE_SECTION_CHARS 64
 void PgQualityFormatProfileSection(DriverContext* ctx, INT32 index, LPWSTR buf);
 // Entry index into the profile name and path settings (an index at or above the count loads
 // entry 0; a negative one empties both). FALSE when the settings are missing.

@@ -16,6 +16,7 @@
 #include "storage/inst_csr.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>
+#include <strsafe.h>
 
 enum {
     SECTION_CHARS = 261,
@@ -47,7 +48,7 @@ static void CopyList(const ListCopy* l, LPCWSTR section, LPCWSTR commonPath, LPC
     LONG parsed = UtilParseLong(count);
     UINT n = parsed > 0 ? (UINT)parsed : 0;
     for (UINT i = 0; i < n && i < INST_LIST_ENTRIES_MAX; i++) {
-        wsprintfW(key, TEXT("%s%u"), l->entryKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), l->entryKey, i);
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, commonPath) || !entry[0]) continue;
         LPCWSTR name = InstPlainFileName(entry);
         if (!name || !InstJoinPath(target, userDir, name)) continue;
@@ -59,7 +60,7 @@ static void CopyList(const ListCopy* l, LPCWSTR section, LPCWSTR commonPath, LPC
         }
         for (LPCWSTR suffix : l->sideKeys) {
             if (!suffix) continue;
-            wsprintfW(key, TEXT("%s%u%s"), l->entryKey, i, suffix);
+            StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u%s"), l->entryKey, i, suffix);
             if (IniGetString(section, key, TEXT(""), value, VALUE_CHARS, commonPath) && value[0])
                 IniWriteString(section, key, value, userPath);
         }

@@ -20,6 +20,9 @@
 #include "storage/inst_model_ini.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     SECTION_CHARS = 261,
@@ -59,7 +62,7 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
     UINT commonFolder = InstFolderLength(commonPath), userFolder = InstFolderLength(userPath);
     WCHAR key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH], name[MAX_PATH];
     for (UINT i = 0; i < count && i < 10000; i++) {
-        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, userPath) || !entry[0]) return 3;
         UINT folder = InstFolderLength(entry);
         // Only a file right inside the common folder moves: a name with a '/' in it (a
@@ -79,7 +82,7 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
                 InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS);
             }
         }
-        wsprintfW(key, TEXT("%s%uName"), listKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%uName"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), name, MAX_PATH, userPath) || !name[0]) return 3;
     }
     return 0;
@@ -115,7 +118,7 @@ static BOOL CarryListFiles(LPCWSTR ini, LPCWSTR countKey, LPCWSTR listKey, LPCWS
     BOOL ok = TRUE;
     for (UINT i = 0; i < count; i++) {
         WCHAR key[KEY_CHARS], file[MAX_PATH], probe[4];
-        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), listKey, i);
         if (!IniGetString(newName, key, TEXT(""), file, MAX_PATH, ini) || !file[0]) continue;
         if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES || !IniGetSection(oldName, probe, 4, file))
             continue;

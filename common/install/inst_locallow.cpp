@@ -12,6 +12,7 @@
 #include "install/inst_locallow.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>
+#include <strsafe.h>
 
 enum {
     SECTION_CHARS = 261,
@@ -43,7 +44,7 @@ static BOOL MoveListEntries(LPCWSTR section, LPCWSTR countKey, LPCWSTR entryKey,
     UINT count = parsed > 0 ? (UINT)parsed : 0;
     WCHAR key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH];
     for (UINT i = 0; i < count && i < INST_LIST_ENTRIES_MAX; i++) {
-        wsprintfW(key, TEXT("%s%u"), entryKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), entryKey, i);
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, userPath) || !InstIsInFolder(entry, lowFolder)) continue;
         LPCWSTR name = InstPlainFileName(entry);
         if (!name || !InstJoinPath(target, userDir, name)) continue;
@@ -77,7 +78,7 @@ static BOOL CopyNumberedSections(LPCWSTR language, LPCWSTR prefix, LPCWSTR count
     WCHAR name[SECTION_CHARS];
     for (UINT i = 0; i < count && i < INST_LIST_ENTRIES_MAX; i++) {
         if ((UINT)lstrlenW(prefix) + 12 + (UINT)lstrlenW(language) >= SECTION_CHARS) return FALSE;
-        wsprintfW(name, TEXT("%s%u%s"), prefix, i, language);
+        StringCchPrintfW(name, ARRAYSIZE(name), TEXT("%s%u%s"), prefix, i, language);
         ok = InstCopyIniSection(lowIni, name, userPath, name, INST_LIST_SECTION_CHARS) && ok;
     }
     return ok;
@@ -105,7 +106,7 @@ static void CopyBundleSystemFiles(LPCWSTR section, LPCWSTR language, LPCWSTR use
         LONG parsed = (LONG)IniGetInt(language, l[0], 0, bundle);
         UINT count = parsed > 0 ? (UINT)parsed : 0;
         for (UINT i = 1; i <= count && i <= INST_LIST_ENTRIES_MAX; i++) {
-            wsprintfW(key, TEXT("%s%u"), l[1], i);
+            StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), l[1], i);
             if (!IniGetString(language, key, TEXT(""), entry, MAX_PATH, bundle)) continue;
             if (!NamesSystemFolder(entry)) continue;
             LPCWSTR name = entry;

@@ -12,6 +12,7 @@
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>
+#include <strsafe.h>
 
 static BOOL FlagFile(DriverContext* ctx, LPWSTR out) { return SrvServerUserFileCopy(ctx, out, MAX_PATH); }
 
@@ -65,7 +66,7 @@ INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W*
         for (UINT i = 0; i < count && SrvPrinterFolder(ctx, folder, MAX_PATH); i++) {
             UtilAnsiToWide(file, rows[i].file, MAX_PATH);
             if (lstrlenW(folder) + 1 + lstrlenW(file) >= MAX_PATH) continue;
-            wsprintfW(path, TEXT("%s\\%s"), folder, file);
+            StringCchPrintfW(path, ARRAYSIZE(path), TEXT("%s\\%s"), folder, file);
             rows[i].handler(path, s, ctx);
         }
         SrvWritePrinterDword(ctx->printer, TEXT("MirvexIni"), SRV_LISTS_COPIED);

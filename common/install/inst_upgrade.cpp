@@ -40,6 +40,7 @@
 #include "storage/inst_stamps.h"
 #include "storage/list_resave.h"
 #include <winspool.h>
+#include <strsafe.h>
 
 enum {
     SECTION_CHARS = 261,
@@ -197,7 +198,7 @@ INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, 
     if (!ctx) return 0;
     JobCredPushDriverIdentity(ctx);
     if (answer != 2) RefreshContext(ctx, answer == 1, answer == 1);
-    wsprintfW(text, TEXT("%u"), current);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%u"), current);
     if (InstTakeMutex()) {
         IniWriteString(sec, kVsuVersion, text, path);
         IniWriteString(sec, kInstVersion, VersionText(), path);

@@ -400,6 +400,11 @@ DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
         CtxDestroyNow(ctx, FALSE);
     } else if (how == CTX_RELEASE_CACHE_DEVCAPS || how == CTX_RELEASE_CACHE_GENERAL) {
         CtxSetCacheHooks(&kCacheHooks);
+        // A cached context holds memory only: its language libraries go back now, on the
+        // caller's thread, and are loaded again by the next use. What is left in the cache at the
+        // library's unload is then freed there without a library being freed under the loader's
+        // lock.
+        ResFreeModules(ctx);
         DriverContext* victim = CtxCacheRelease(ctx, how);
         if (victim) CtxDestroyNow(victim, FALSE);
     } else {

@@ -63,3 +63,4 @@ BOOL BuildSwapsDevmodePaperSize(void) { return !IsApplicationLibrary(); }
 BOOL BuildCutsSettingTextAsAnsi(void) { return IsApplicationLibrary(); }
 // Only the property sheet deletes the earlier font-table rows before it writes a new table.
 BOOL BuildDeletesOldFontTableRows(void) { return VPLX_BUILD_UI ? TRUE : FALSE; }
+BOOL BuildWritesMachineValues(void) { return !BUILD_GRAPHICS; }

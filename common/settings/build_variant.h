@@ -49,4 +49,8 @@ BOOL BuildCutsSettingTextAsAnsi(void);
 // TRUE when writing the current font tables deletes the earlier rows first (the property
 // sheet); the other builds write over them.
 BOOL BuildDeletesOldFontTableRows(void);
+// TRUE when the library writes machine-wide registry values (HKEY_LOCAL_MACHINE). The graphics
+// library does not: it runs in the spooler or its isolation host as the printing user, for whom
+// such a write fails, and the install work that writes them belongs to the printer interface.
+BOOL BuildWritesMachineValues(void);
 VPLX_END_DECLS

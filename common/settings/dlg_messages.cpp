@@ -144,6 +144,18 @@ INT32 DlgShowMessageStyled(DriverContext* ctx, HWND owner, UINT16 messageId, UIN
     return Box(ctx, owner, messageId, iconStyle, buttonStyle, NULL);
 }
 
+INT32 DlgShowTextWarning(HWND owner, LPCWSTR text, LPCWSTR caption)
+{
+#if VPLX_BUILD_UI
+    return text ? MessageBoxW(OwnerOr(owner), text, caption ? caption : TEXT(""), MB_OK | MB_ICONWARNING) : 0;
+#else
+    (void)owner;
+    (void)text;
+    (void)caption;
+    return 0;
+#endif
+}
+
 INT32 DlgShowSystemError(DriverContext* ctx, DWORD code, HWND owner)
 {
 #if VPLX_BUILD_UI

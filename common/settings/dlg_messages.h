@@ -41,6 +41,10 @@ INT32 DlgShowMessageStyled(DriverContext* ctx, HWND owner, UINT16 messageId, UIN
 // The system's text of an error code in a warning box captioned with the printer name; 1, also
 // when the system has no text for the code (no box then).
 INT32 DlgShowSystemError(DriverContext* ctx, DWORD code, HWND owner);
+// A warning of a text already loaded, under the given caption, owned by the owner or else the
+// active window; the answer of the box, 0 in the libraries without user interface (which show
+// no window).
+INT32 DlgShowTextWarning(HWND owner, LPCWSTR text, LPCWSTR caption);
 // The modeless progress window (template 4006 of the string library, owned by the active
 // window; the owner argument is not used), captioned with the printer name, its control 5005
 // showing string messageId; NULL when it cannot be created.

@@ -14,6 +14,7 @@
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/storage_state.h"
+#include <strsafe.h>
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.
 enum { FREE_SIZE_ITEM_COUNT = 5 };
@@ -83,7 +84,7 @@ FreeSizeSlot* UsetGetFreeSizeSlot(DriverContext* ctx, UINT16 slot)
 LPWSTR UsetFormatFreeSizeSection(LPWSTR buf, UINT16 slot, DriverContext* ctx)
 {
     if (!buf) return NULL;
-    wsprintfW(buf, TEXT("FreeSize%u"), (UINT)slot);
+    StringCchPrintfW(buf, FREE_SIZE_SECTION_CHARS, TEXT("FreeSize%u"), (UINT)slot);
     // The code is the table's two or three letters; anything longer is not taken.
     LPCWSTR code = TblGetLanguageCode(ctx);
     UINT n = (UINT)lstrlenW(buf);
@@ -240,7 +241,7 @@ BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count)
     if (!ctx || !ctx->work) return FALSE;
     LPCWSTR file = LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
     WCHAR text[16];
-    wsprintfW(text, TEXT("%d"), count);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), count);
     return file && file[0] && IniWriteString(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), text, file);
 }
 

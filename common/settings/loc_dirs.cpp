@@ -19,6 +19,9 @@
 #include <shlobj.h>
 #include <userenv.h>
 #include <winspool.h>
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     DIR_CHARS = MAX_PATH,
@@ -274,11 +277,11 @@ static UINT UserDirOfHandle(LPWSTR buf, UINT size, HANDLE printer, PRINTER_INFO_
     if (!LocGetProfileDirFromInfo(profile, DIR_CHARS, printer, noFallback, info)) return 0;
     WCHAR dir[DIR_CHARS * 2];
     if (EnvIsNt5OrLater()) {
-        wsprintfW(dir, TEXT("%s\\%s"), profile, LOC_DATA_DIR_NAME);
+        StringCchPrintfW(dir, ARRAYSIZE(dir), TEXT("%s\\%s"), profile, LOC_DATA_DIR_NAME);
     } else {
         WCHAR sys[DIR_CHARS];
         if (!SystemDataDir(sys, DIR_CHARS)) return 0;
-        wsprintfW(dir, TEXT("%s\\zando\\%s\\%s"), sys, LOC_DATA_DIR_NAME, PathGetBaseName(profile));
+        StringCchPrintfW(dir, ARRAYSIZE(dir), TEXT("%s\\zando\\%s\\%s"), sys, LOC_DATA_DIR_NAME, PathGetBaseName(profile));
     }
     // A directory that does not fit is refused, never cut.
     return PutWhole(buf, size, dir);

@@ -12,6 +12,7 @@
 #include "settings/env.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include "settings/build_variant.h"
 #include <winspool.h>
 
 enum {
@@ -270,6 +271,10 @@ BOOL RegReadHklmValue(LPCWSTR subkey, LPCWSTR valueName, LPVOID buf, DWORD bytes
 BOOL RegWriteHklmValue(LPCWSTR subkey, LPCWSTR valueName, const void* data, DWORD bytes, DWORD type)
 {
     if (!subkey || !data) return FALSE;
+    if (!BuildWritesMachineValues()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     HKEY key = NULL;
     if (RegCreateKeyW(HKEY_LOCAL_MACHINE, subkey, &key) != ERROR_SUCCESS) return FALSE;
     LSTATUS rc = RegSetValueExW(key, valueName, 0, type, (const BYTE*)data, bytes);

@@ -84,7 +84,9 @@ BOOL RegIsSaveDeviceSetup(DriverContext* ctx);
 // RegOpenKeyW + RegQueryValueExW under HKEY_LOCAL_MACHINE into buf of `bytes` bytes; 1 on
 // success. The key is closed before the call returns.
 BOOL RegReadHklmValue(LPCWSTR subkey, LPCWSTR valueName, LPVOID buf, DWORD bytes);
-// RegCreateKeyW + RegSetValueExW under HKEY_LOCAL_MACHINE; 1 on success.
+// RegCreateKeyW + RegSetValueExW under HKEY_LOCAL_MACHINE; 1 on success. In a library that
+// writes no machine-wide values (BuildWritesMachineValues) nothing is written: FALSE with
+// ERROR_ACCESS_DENIED.
 BOOL RegWriteHklmValue(LPCWSTR subkey, LPCWSTR valueName, const void* data, DWORD bytes, DWORD type);
 // The same on the driver's key; the writer stores REG_SZ.
 BOOL RegReadDriverRegistry(LPCWSTR valueName, LPVOID buf, DWORD bytes);

@@ -13,6 +13,7 @@
 #include "settings/vplxfmt.h"
 #include "event_ids.h"
 #include "storage_state.h"
+#include <strsafe.h>
 
 enum {
     SCRATCH_CHARS = 1025,
@@ -76,9 +77,9 @@ static void DecorateCustomSize(DriverContext* ctx, UINT id, LPWSTR text, INT32 c
     }
     WCHAR dims[64], unit[UNIT_CHARS];
     if (ItemIsUnitMillimetre(ctx))
-        wsprintfW(dims, TEXT("(%ld.%01d x %ld.%01d"), width / 10, (int)(width % 10), length / 10, (int)(length % 10));
+        StringCchPrintfW(dims, ARRAYSIZE(dims), TEXT("(%ld.%01d x %ld.%01d"), width / 10, (int)(width % 10), length / 10, (int)(length % 10));
     else
-        wsprintfW(dims, TEXT("(%ld.%02d x %ld.%02d"), width / 100, (int)(width % 100), length / 100, (int)(length % 100));
+        StringCchPrintfW(dims, ARRAYSIZE(dims), TEXT("(%ld.%02d x %ld.%02d"), width / 100, (int)(width % 100), length / 100, (int)(length % 100));
     UnitName(ctx, unit);
     Append(text, capacity, dims);
     Append(text, capacity, unit);
@@ -242,11 +243,11 @@ LPWSTR ResFormatFixedPoint(LPWSTR buf, LONG scale, LONG value, DriverContext* ct
     for (LONG s = scale; s > 1 && s % 10 == 0; s /= 10) decimals++;
     if (value < 0) value = 0;
     switch (decimals) {
-    case 1: wsprintfW(buf, TEXT("%ld.%01u"), value / 10, (UINT)(value % 10)); break;
-    case 2: wsprintfW(buf, TEXT("%ld.%02u"), value / 100, (UINT)(value % 100)); break;
-    case 3: wsprintfW(buf, TEXT("%ld.%03u"), value / 1000, (UINT)(value % 1000)); break;
-    case 4: wsprintfW(buf, TEXT("%ld.%04u"), value / 10000, (UINT)(value % 10000)); break;
-    default: wsprintfW(buf, TEXT("%ld"), value); break;
+    case 1: StringCchPrintfW(buf, RES_FIXED_POINT_CHARS, TEXT("%ld.%01u"), value / 10, (UINT)(value % 10)); break;
+    case 2: StringCchPrintfW(buf, RES_FIXED_POINT_CHARS, TEXT("%ld.%02u"), value / 100, (UINT)(value % 100)); break;
+    case 3: StringCchPrintfW(buf, RES_FIXED_POINT_CHARS, TEXT("%ld.%03u"), value / 1000, (UINT)(value % 1000)); break;
+    case 4: StringCchPrintfW(buf, RES_FIXED_POINT_CHARS, TEXT("%ld.%04u"), value / 10000, (UINT)(value % 10000)); break;
+    default: StringCchPrintfW(buf, RES_FIXED_POINT_CHARS, TEXT("%ld"), value); break;
     }
     if (ItemLanguageUsesDecimalComma(ctx)) ResUseDecimalComma(buf);
     return buf;
@@ -262,7 +263,7 @@ INT32 ResBitmapLibraryOf(UINT id)
 }
 
 // The library of the first matching row that loads (the search goes on past one that does not).
-static HMODULE LibraryFor(DriverContext* ctx, UINT id)
+HMODULE ResGetBitmapModule(DriverContext* ctx, UINT id)
 {
     for (const ResPictureRange* r = ResGetPictureRangeTable(); r->first; r++) {
         if ((INT32)id < r->first || (INT32)id > r->last) continue;
@@ -272,21 +273,9 @@ static HMODULE LibraryFor(DriverContext* ctx, UINT id)
     return NULL;
 }
 
-HBITMAP ResLoadBitmap(DriverContext* ctx, UINT id)
-{
-    HMODULE m = LibraryFor(ctx, id);
-    return m ? LoadBitmapW(m, MAKEINTRESOURCEW(id)) : NULL;
-}
-
-HBITMAP ResLoadNamedBitmap(DriverContext* ctx, LPCWSTR name)
-{
-    HMODULE m = name ? ResGetPictureModule(ctx) : NULL;
-    return m ? LoadBitmapW(m, name) : NULL;
-}
-
 HGLOBAL ResLoadBitmapResource(DriverContext* ctx, UINT id)
 {
-    HMODULE m = LibraryFor(ctx, id);
+    HMODULE m = ResGetBitmapModule(ctx, id);
     HRSRC r = m ? FindResourceW(m, MAKEINTRESOURCEW(id), (LPCWSTR)RT_BITMAP) : NULL;
     return r ? LoadResource(m, r) : NULL;
 }

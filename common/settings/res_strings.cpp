@@ -44,12 +44,38 @@ void ResFreeModules(DriverContext* ctx)
     ctx->bitmapModule = NULL;
 }
 
-INT32 ResLoadLibraryString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity)
+INT32 ResReadStringTable(HMODULE module, UINT id, LPWSTR buf, INT32 capacity)
 {
     if (!buf || capacity <= 0) return 0;
     buf[0] = 0;
-    HMODULE m = ResGetStringModule(ctx);
-    return m ? LoadStringW(m, id, buf, capacity) : 0;
+    if (!module || id > 0xFFFF) return 0;
+    // A string table resource holds the sixteen strings id / 16 * 16 to id / 16 * 16 + 15, each a
+    // UTF-16 length and that many characters, without terminators; its id is id / 16 + 1.
+    HRSRC block = FindResourceW(module, MAKEINTRESOURCEW(id / 16 + 1), (LPCWSTR)RT_STRING);
+    HGLOBAL loaded = block ? LoadResource(module, block) : NULL;
+    const BYTE* data = loaded ? (const BYTE*)LockResource(loaded) : NULL;
+    DWORD size = data ? SizeofResource(module, block) : 0;
+    DWORD at = 0;
+    for (UINT slot = 0; slot <= id % 16; slot++) {
+        if (at + sizeof(WORD) > size) return 0;
+        WORD length;
+        CopyMemory(&length, data + at, sizeof length);
+        at += sizeof(WORD);
+        if ((DWORD)length * sizeof(WCHAR) > size - at) return 0;
+        if (slot == id % 16) {
+            INT32 n = length < capacity ? (INT32)length : capacity - 1;
+            CopyMemory(buf, data + at, (SIZE_T)n * sizeof(WCHAR));
+            buf[n] = 0;
+            return n;
+        }
+        at += (DWORD)length * sizeof(WCHAR);
+    }
+    return 0;
+}
+
+INT32 ResLoadLibraryString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity)
+{
+    return ResReadStringTable(ResGetStringModule(ctx), id, buf, capacity);
 }
 
 ResStringProvider ResSetStringProvider(ResStringProvider provider)

@@ -68,6 +68,10 @@ HMODULE ResGetPictureModule(DriverContext* ctx);
 // length, 0 and an empty buf when the library or the string is missing. ResLoadString uses
 // this when no other provider is installed.
 INT32 ResLoadLibraryString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity);
+// String `id` of a module's string tables into buf, read from the resource itself (a longer
+// string is cut to capacity - 1 characters); the length, 0 and an empty buf when the module, its
+// table or the string is missing or the table is cut short.
+INT32 ResReadStringTable(HMODULE module, UINT id, LPWSTR buf, INT32 capacity);
 // The decoration of the first row of the decoration table for the string id (nothing when no
 // row has it) on text, a buffer of capacity characters that the result always fits.
 void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity);
@@ -91,13 +95,13 @@ INT32 ResAnsiCutLength(const BYTE* text, INT32 length, INT32 capacity);
 INT32 ResCopyCutAsAnsi(LPCWSTR src, LPWSTR out, INT32 capacity);
 // value as a fixed-point number with as many decimals as scale has factors of ten (1 to 4;
 // any other scale: the integer), with a decimal comma where the display language uses one;
-// buf holds at least 32 characters. Returns buf.
+// buf holds at least RES_FIXED_POINT_CHARS characters. Returns buf.
+#define RES_FIXED_POINT_CHARS 32
 LPWSTR ResFormatFixedPoint(LPWSTR buf, LONG scale, LONG value, DriverContext* ctx);
-// Bitmaps: from the library the picture-range table names for the id (the next rows when that
-// library cannot be loaded); NULL when no row holds the id. The resource form gives the raw
-// RT_BITMAP resource; the named form reads the picture library.
-HBITMAP ResLoadBitmap(DriverContext* ctx, UINT id);
-HBITMAP ResLoadNamedBitmap(DriverContext* ctx, LPCWSTR name);
+// The library of a bitmap id: the one the picture-range table names for it (the next rows when
+// that library cannot be loaded); NULL when no row holds the id. The resource form gives the raw
+// RT_BITMAP resource from it (bitmap objects: res_bitmaps.h).
+HMODULE ResGetBitmapModule(DriverContext* ctx, UINT id);
 HGLOBAL ResLoadBitmapResource(DriverContext* ctx, UINT id);
 // The library that holds a bitmap id: RES_STRING_LIBRARY, RES_PICTURE_LIBRARY, or -1 for none
 // (the first matching row).

@@ -12,6 +12,9 @@
 #include "settings/setting_file_seal.h"
 #include "settings/util.h"
 #include <xxhash.h>
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     SEAL_VALUE_CHARS = 64,
@@ -71,9 +74,9 @@ static BOOL Measure(const WCHAR* section, UINT32* lines, UINT32* chars, UINT64* 
     return sealed;
 }
 
-static void FormatSeal(LPWSTR out, UINT32 lines, UINT32 chars, UINT64 sum)
+static void FormatSeal(LPWSTR out, UINT capacity, UINT32 lines, UINT32 chars, UINT64 sum)
 {
-    wsprintfW(out, TEXT("%lu,%lu,%08lX%08lX"), (unsigned long)lines, (unsigned long)chars, (unsigned long)(sum >> 32),
+    StringCchPrintfW(out, capacity, TEXT("%lu,%lu,%08lX%08lX"), (unsigned long)lines, (unsigned long)chars, (unsigned long)(sum >> 32),
               (unsigned long)(sum & 0xFFFFFFFFu));
 }
 
@@ -85,7 +88,7 @@ INT32 VsuCheckSectionSeal(const WCHAR* section)
     UINT64 sum;
     if (!Measure(section, &lines, &chars, &sum, found, SEAL_VALUE_CHARS)) return VSU_SEAL_NONE;
     if (!found[0]) return VSU_SEAL_BROKEN;
-    FormatSeal(want, lines, chars, sum);
+    FormatSeal(want, ARRAYSIZE(want), lines, chars, sum);
     if (lstrcmpiW(found, want) == 0) return VSU_SEAL_INTACT;
     // Not the section that was sealed: lines lost before the closing key mean a damaged file;
     // a value changed or a key added since (single-key writes, or a change by hand) leaves every
@@ -150,7 +153,7 @@ BOOL VsuSealSection(LPCWSTR file, LPCWSTR name)
     // closing key then gets its value in place, so nothing before it moves.
     static const WCHAR kOpenLine[] = {'V', 's', 'u', 'S', 'e', 'a', 'l', '=', '1', 0};
     WCHAR placeholder[SEAL_VALUE_CHARS + 16];
-    wsprintfW(placeholder, TEXT("%s=%s"), kCloseKey, TEXT("0,0,0000000000000000"));
+    StringCchPrintfW(placeholder, ARRAYSIZE(placeholder), TEXT("%s=%s"), kCloseKey, TEXT("0,0,0000000000000000"));
     DWORD capacity = used + (DWORD)lstrlenW(kOpenLine) + (DWORD)lstrlenW(placeholder) + 4;
     LPWSTR out = (LPWSTR)UtilAllocZero(capacity * sizeof(WCHAR));
     BOOL ok = out != NULL;
@@ -187,7 +190,7 @@ BOOL VsuSealSection(LPCWSTR file, LPCWSTR name)
     UINT64 sum;
     ok = section && Measure(section, &lines, &chars, &sum, found, SEAL_VALUE_CHARS) && found[0];
     if (ok) {
-        FormatSeal(seal, lines, chars, sum);
+        FormatSeal(seal, ARRAYSIZE(seal), lines, chars, sum);
         ok = IniWriteString(name, kCloseKey, seal, file);
     }
     VsuFreeFileText(text);

@@ -3,6 +3,7 @@
 #include "util.h"
 #include "loc_dirs.h"
 #include "env.h"
+#include <strsafe.h>
 
 static LONG volatile g_fileReads;
 
@@ -125,7 +126,7 @@ static int ReplaceByCopy(LPCWSTR source, LPCWSTR target)
     int n = lstrlenW(target);
     if (n + 2 + 16 + 1 > MAX_PATH) return 0;
     // Unique per thread of the machine: process and thread id.
-    wsprintfW(temp, TEXT("%s.~%08lX%08lX"), target, (LONG)GetCurrentProcessId(), (LONG)GetCurrentThreadId());
+    StringCchPrintfW(temp, ARRAYSIZE(temp), TEXT("%s.~%08lX%08lX"), target, (LONG)GetCurrentProcessId(), (LONG)GetCurrentThreadId());
     SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL);   // a left-over of a crashed copy
     DeleteFileW(temp);
     if (!PathCopyFile(source, temp, FALSE)) {

@@ -25,7 +25,8 @@ static BOOL IsBlank(WCHAR c) { return c == ' ' || c == '\t' || c == '\v' || c ==
 static WCHAR Fold(WCHAR c)
 {
     if (c < 0x80) return (c >= 'a' && c <= 'z') ? (WCHAR)(c - 'a' + 'A') : c;
-    return (WCHAR)(UINT_PTR)CharUpperW((LPWSTR)(UINT_PTR)c);
+    WCHAR upper = c;
+    return LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, &c, 1, &upper, 1) == 1 ? upper : c;
 }
 
 static BOOL SameName(const WCHAR* a, UINT32 an, const WCHAR* b, UINT32 bn)

@@ -15,6 +15,7 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "settings/util.h"
+#include <strsafe.h>
 
 enum {
     NUMBER_CHARS = 16,
@@ -94,7 +95,7 @@ static BOOL WriteKey(DriverContext* ctx, LPCWSTR key, UINT value)
     WCHAR path[MAX_PATH], text[NUMBER_CHARS];
     LPCWSTR section;
     if (!BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
-    wsprintfW(text, TEXT("%u"), value);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%u"), value);
     return IniWriteString(section, key, text, path);
 }
 

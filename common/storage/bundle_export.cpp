@@ -25,6 +25,9 @@
 #include "settings/util.h"
 #include "inst_private.h"
 #include "settings/event_ids.h"
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     SECTION_BUFFER_CHARS = 32767,
@@ -101,7 +104,7 @@ static BOOL MemberPath(LPWSTR out, LPCWSTR bundle, LPCWSTR code, INT32 index, LP
     if (!digit || folderLen + 1 + BUNDLE_CODE_CHARS + 1 + 1 + lstrlenW(ext) >= MAX_PATH) return FALSE;
     lstrcpynW(out, bundle, folderLen + 1);
     WCHAR name[32];
-    wsprintfW(name, TEXT("V%s%c.%s"), code, digit, ext);
+    StringCchPrintfW(name, ARRAYSIZE(name), TEXT("V%s%c.%s"), code, digit, ext);
     lstrcatW(out, name);
     return TRUE;
 }
@@ -125,7 +128,7 @@ static BOOL MarkWorkFolder(LPCWSTR folder, BOOL mark)
 {
     WCHAR path[MAX_PATH];
     if (lstrlenW(folder) + 1 + lstrlenW(kWorkMark) >= MAX_PATH) return FALSE;
-    wsprintfW(path, TEXT("%s\\%s"), folder, kWorkMark);
+    StringCchPrintfW(path, ARRAYSIZE(path), TEXT("%s\\%s"), folder, kWorkMark);
     if (!mark) return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND;
     HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
@@ -150,14 +153,14 @@ static void RemoveKilledExports(LPCWSTR dir)
 {
     WCHAR pattern[MAX_PATH], mark[MAX_PATH];
     if (lstrlenW(dir) + 4 >= MAX_PATH) return;
-    wsprintfW(pattern, TEXT("%s\\*"), dir);
+    StringCchPrintfW(pattern, ARRAYSIZE(pattern), TEXT("%s\\*"), dir);
     WIN32_FIND_DATAW found;
     HANDLE h = FindFirstFileW(pattern, &found);
     if (h == INVALID_HANDLE_VALUE) return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.cFileName[0] == '.') continue;
         if (lstrlenW(dir) + 2 + lstrlenW(found.cFileName) + lstrlenW(kWorkMark) >= MAX_PATH) continue;
-        wsprintfW(mark, TEXT("%s\\%s\\%s"), dir, found.cFileName, kWorkMark);
+        StringCchPrintfW(mark, ARRAYSIZE(mark), TEXT("%s\\%s\\%s"), dir, found.cFileName, kWorkMark);
         if (PathFileExists(mark)) BundleDeleteFolder(mark);
     } while (FindNextFileW(h, &found));
     FindClose(h);
@@ -183,27 +186,27 @@ BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
     if (!LocEnsureVplxDataDir(ctx)) return FALSE;
 
     WCHAR folder[MAX_PATH], dir[MAX_PATH];
-    wsprintfW(dir, TEXT("%s\\vplx"), dataDir);
+    StringCchPrintfW(dir, ARRAYSIZE(dir), TEXT("%s\\vplx"), dataDir);
     if (!PathCreateDir(dir)) return FALSE;
     RemoveKilledExports(dir);
     SYSTEMTIME t;
     GetLocalTime(&t);
     WCHAR stamp[32];
-    wsprintfW(stamp, TEXT("%04d%02d%02d%02d%02d%02d"), t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
-    wsprintfW(folder, TEXT("%s\\%s%s"), dir, stamp, base);
+    StringCchPrintfW(stamp, ARRAYSIZE(stamp), TEXT("%04d%02d%02d%02d%02d%02d"), t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    StringCchPrintfW(folder, ARRAYSIZE(folder), TEXT("%s\\%s%s"), dir, stamp, base);
     // Two bundles in the same second get folders of their own.
     int len = lstrlenW(folder);
     for (int n = 1; InstIsDirectory(folder) || PathFileExists(folder); n++) {
         if (n > MAX_COLLISIONS) return FALSE;
         folder[len] = 0;
         WCHAR suffix[8];
-        wsprintfW(suffix, TEXT("_%d"), n);
+        StringCchPrintfW(suffix, ARRAYSIZE(suffix), TEXT("_%d"), n);
         lstrcatW(folder, suffix);
     }
     if (!PathCreateDir(folder) || !MarkWorkFolder(folder, TRUE)) return FALSE;
     WCHAR code[BUNDLE_CODE_CHARS + 1];
     BundleEncodeBase36(BundleTimeValue(&t), code);
-    wsprintfW(out, TEXT("%s\\V%s1.vsb"), folder, code);
+    StringCchPrintfW(out, MAX_PATH, TEXT("%s\\V%s1.vsb"), folder, code);
     return TRUE;
 }
 
@@ -283,20 +286,20 @@ static BOOL WriteMain(const ExportState* s)
     INT32 presets = ListCount(s, TEXT("Count"));
     INT32 qualities = ListCount(s, TEXT("QualityCount"));
     WCHAR key[32], value[MAX_PATH], member[MAX_PATH];
-    wsprintfW(value, TEXT("%d"), presets);
+    StringCchPrintfW(value, ARRAYSIZE(value), TEXT("%d"), presets);
     if (!IniWriteString(s->lang, TEXT("NumDeficonfiles"), value, s->bundle)) return FALSE;
     for (INT32 i = 0; i < presets; i++) {
         if (!MemberPath(member, s->bundle, s->code, i, TEXT("vsd"))) return FALSE;
-        wsprintfW(key, TEXT("Deficonfiles%u"), (UINT)(i + 1));
-        wsprintfW(value, TEXT("%%sysdir%%%s"), PathGetBaseName(member));
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Deficonfiles%u"), (UINT)(i + 1));
+        StringCchPrintfW(value, ARRAYSIZE(value), TEXT("%%sysdir%%%s"), PathGetBaseName(member));
         if (!IniWriteString(s->lang, key, value, s->bundle)) return FALSE;
     }
-    wsprintfW(value, TEXT("%d"), qualities);
+    StringCchPrintfW(value, ARRAYSIZE(value), TEXT("%d"), qualities);
     if (!IniWriteString(s->lang, TEXT("NumDefqualityfiles"), value, s->bundle)) return FALSE;
     for (INT32 i = 0; i < qualities; i++) {
         if (!MemberPath(member, s->bundle, s->nextCode, i, TEXT("vsq"))) return FALSE;
-        wsprintfW(key, TEXT("Defqualityfiles%u"), (UINT)(i + 1));
-        wsprintfW(value, TEXT("%%sysdir%%%s"), PathGetBaseName(member));
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Defqualityfiles%u"), (UINT)(i + 1));
+        StringCchPrintfW(value, ARRAYSIZE(value), TEXT("%%sysdir%%%s"), PathGetBaseName(member));
         if (!IniWriteString(s->lang, key, value, s->bundle)) return FALSE;
     }
     if (!VsuWriteHeader(s->bundle, NULL, 0, s->ctx, s->lang, NULL, FALSE)) return FALSE;
@@ -310,16 +313,16 @@ static BOOL WriteMain(const ExportState* s)
     if (!IniWriteString(s->lang, TEXT("FreeSizeCount"), TEXT("10"), s->bundle)) return FALSE;
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     for (int n = 0; n < FREE_SIZE_SECTIONS; n++) {
-        wsprintfW(section, TEXT("FreeSize%d%s"), n, s->lang);
+        StringCchPrintfW(section, ARRAYSIZE(section), TEXT("FreeSize%d%s"), n, s->lang);
         if (IniGetSection(section, s->buffer, 4, s->userIni) &&
             !CopySection(s, s->userIni, section, s->bundle, section))
             return FALSE;
     }
     INT32 stamps = UsetGetStampCount(s->ctx);
-    wsprintfW(value, TEXT("%d"), stamps);
+    StringCchPrintfW(value, ARRAYSIZE(value), TEXT("%d"), stamps);
     if (!IniWriteString(s->lang, TEXT("StampCount"), value, s->bundle)) return FALSE;
     for (INT32 n = 0; n < stamps; n++) {
-        wsprintfW(section, TEXT("Stamp%d%s"), (int)n, s->lang);
+        StringCchPrintfW(section, ARRAYSIZE(section), TEXT("Stamp%d%s"), (int)n, s->lang);
         if (IniGetSection(section, s->buffer, 4, s->userIni) && !CopySection(s, s->userIni, section, s->bundle, section))
             return FALSE;
     }
@@ -396,7 +399,7 @@ BOOL BundleListFilePath(LPCWSTR savedPath, LPWSTR out)
         }
     if (dot < 0) {
         if (len + 4 >= MAX_PATH) return FALSE;
-        wsprintfW(out, TEXT("%s.lst"), savedPath);
+        StringCchPrintfW(out, MAX_PATH, TEXT("%s.lst"), savedPath);
         return TRUE;
     }
     if (dot + 4 >= MAX_PATH) return FALSE;
@@ -422,7 +425,7 @@ static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list)
         if (!MemberPath(member, s->bundle, preset ? s->code : s->nextCode, preset ? i : i - presets,
                         preset ? TEXT("vsd") : TEXT("vsq")))
             return FALSE;
-        wsprintfW(key, TEXT("OtherFiles%d"), (int)n++);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("OtherFiles%d"), (int)n++);
         if (!IniWriteString(kSection, key, member, list)) return FALSE;
     }
     return BundleWriteScenarioHeader(list, NULL, s->ctx);
@@ -434,7 +437,7 @@ static BOOL WriteFileList(const ExportState* s)
     WCHAR list[MAX_PATH], stage[MAX_PATH];
     if (!BundleListFilePath(s->saved, list) || lstrlenW(list) + 20 >= MAX_PATH) return FALSE;
     VsuRemoveStaleStages(list);
-    wsprintfW(stage, TEXT("%s.~vs%08lX%08lX"), list, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
+    StringCchPrintfW(stage, ARRAYSIZE(stage), TEXT("%s.~vs%08lX%08lX"), list, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
     DeleteFileW(stage);
     BOOL ok = WriteFileListTo(s, stage) && MoveFileExW(stage, list, MOVEFILE_REPLACE_EXISTING);
     if (!ok) DeleteFileW(stage);
@@ -476,7 +479,7 @@ INT32 BundleDeleteFolder(LPCWSTR fileInFolder)
     if (folderLen <= 1 || folderLen + 4 >= MAX_PATH) return 0;
     WCHAR folder[MAX_PATH], pattern[MAX_PATH];
     lstrcpynW(folder, fileInFolder, folderLen);     // without the trailing '\'
-    wsprintfW(pattern, TEXT("%s\\*.*"), folder);
+    StringCchPrintfW(pattern, ARRAYSIZE(pattern), TEXT("%s\\*.*"), folder);
     if (!PathDeleteMatching(pattern)) return 0;
     return RemoveDirectoryW(folder) ? 1 : 0;
 }

@@ -17,6 +17,7 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
+#include <strsafe.h>
 
 enum { FREE_SIZE_FIRST_ITEM = 915, FREE_SIZE_LAST_ITEM = 919 };
 
@@ -65,7 +66,7 @@ INT32 BundleLoadFreeSizeIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR langua
         if (d) ItemWriteStoredValue(ctx, d, 0);
     }
     WCHAR name[FREE_SIZE_SECTION_CHARS];
-    wsprintfW(name, TEXT("FreeSize%d%s"), (int)slot, language);
+    StringCchPrintfW(name, ARRAYSIZE(name), TEXT("FreeSize%d%s"), (int)slot, language);
     return BundleLoadFreeSizeSection(ctx, bundle, name);
 }
 
@@ -87,7 +88,7 @@ INT32 BundleLoadStampIndex(DriverContext* ctx, LPCWSTR bundle, LPCWSTR language,
 {
     if (!ctx || !ctx->work || !bundle || !language || index < 0 || index >= USET_STAMP_MAX) return 0;
     WCHAR name[FREE_SIZE_SECTION_CHARS];
-    wsprintfW(name, TEXT("Stamp%d%s"), (int)index, language);
+    StringCchPrintfW(name, ARRAYSIZE(name), TEXT("Stamp%d%s"), (int)index, language);
     INT32 result = BundleLoadStampSection(ctx, bundle, name);
     ItemSetOptionValueById(ctx, ITEM_vdmWmID, index, NULL);
     return result;
@@ -115,7 +116,7 @@ INT32 BundleImportStamps(LPCWSTR bundle, LPCWSTR section, DriverContext* ctx)
         // A watermark whose section the bundle lacks is not saved (its load would leave the
         // previous entry's items to be saved in its place).
         WCHAR name[FREE_SIZE_SECTION_CHARS], probe[4];
-        wsprintfW(name, TEXT("Stamp%d%s"), (int)n, section);
+        StringCchPrintfW(name, ARRAYSIZE(name), TEXT("Stamp%d%s"), (int)n, section);
         if (!IniGetSection(name, probe, 4, bundle)) continue;
         BundleLoadStampIndex(ctx, bundle, section, n);
         if (ops && ops->saveStampIndex) ops->saveStampIndex(ctx, n);

@@ -18,6 +18,7 @@
 #include "settings/dm_fields.h"
 #include "storage/preset_refresh.h"
 #include <winspool.h>
+#include <strsafe.h>
 
 // ---- the stored device state ------------------------------------------------------------------------------
 
@@ -74,7 +75,7 @@ BOOL InstBatchMarkInstSet(LPCWSTR iniPath, LPCWSTR printerName, INT32 value)
 {
     if (!iniPath || !iniPath[0] || !printerName || !printerName[0]) return FALSE;
     WCHAR text[16], current[16];
-    wsprintfW(text, TEXT("%d"), value);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), value);
     // An unchanged marker is not written again: a run that changes nothing leaves the file as it was.
     IniGetString(printerName, TEXT("DrvInstSet"), TEXT(""), current, 16, iniPath);
     if (lstrcmpW(current, text) == 0) return TRUE;

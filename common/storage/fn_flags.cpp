@@ -10,6 +10,7 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/util.h"
+#include <strsafe.h>
 
 enum {
     FLAG_COUNT = 16,
@@ -67,7 +68,7 @@ void FnLoadFunctionFlags(DriverContext* ctx)
             }
         }
         WCHAR key[16];
-        wsprintfW(key, TEXT("Function%d"), (int)(i + 1));
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Function%d"), (int)(i + 1));
         ItemSetStoredValueById(ctx, id, (LONG_PTR)(INT32)IniGetInt(section, key, 0, file), NULL);
     }
 }

@@ -16,6 +16,7 @@
 #include "storage/inst_default_files.h"
 #include "storage/inst_directives.h"
 #include "storage/preset_install.h"
+#include <strsafe.h>
 
 enum {
     LIST_MAX_ENTRIES = 0xFFFE,
@@ -32,7 +33,7 @@ static INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverCon
     if (count > LIST_MAX_ENTRIES) count = LIST_MAX_ENTRIES;
     for (UINT n = 1; n <= count; n++) {
         WCHAR key[32], target[MAX_PATH];
-        wsprintfW(key, TEXT("Installfiles%u"), n);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Installfiles%u"), n);
         if (!IniGetString(section, key, TEXT(""), target, NAME_CHARS, modelIni) || !InstExpandPlainPath(target)) continue;
         PathSyncFromDriverDirCmp(target, PathGetBaseName(target), 2, ctx, 1);
     }
@@ -44,7 +45,7 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
                             WCHAR* buffer, DriverContext* ctx)
 {
     WCHAR key[32], container[MAX_PATH];
-    wsprintfW(key, entryFormat, 0u);
+    StringCchPrintfW(key, ARRAYSIZE(key), entryFormat, 0u);
     if (!IniGetString(lang, key, TEXT(""), container, NAME_CHARS, bundle)) return TRUE;
     InstCompleteDriverPath(container, MAX_PATH, ctx, NULL);
     if (!PathFileExists(container)) return TRUE;
@@ -54,7 +55,7 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
     LPCWSTR words[3] = {presets ? TEXT("condition") : lang, presets ? TEXT("disable") : NULL, presets ? lang : NULL};
     for (UINT n = 1; n <= count; n++) {
         WCHAR member[MAX_PATH];
-        wsprintfW(key, entryFormat, n);
+        StringCchPrintfW(key, ARRAYSIZE(key), entryFormat, n);
         if (!IniGetString(lang, key, TEXT(""), member, NAME_CHARS, bundle)) continue;
         BOOL usable = ops->expandFilePath ? ops->expandFilePath(member, MAX_PATH, ctx) : InstExpandPlainPath(member);
         if (!usable) continue;
@@ -63,7 +64,7 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
             if (!word) continue;
             WCHAR section[2 * MAX_PATH];
             if (lstrlenW(word) + lstrlenW(name) >= 2 * MAX_PATH) continue;
-            wsprintfW(section, TEXT("%s%s"), word, name);
+            StringCchPrintfW(section, ARRAYSIZE(section), TEXT("%s%s"), word, name);
             DWORD got = IniGetSection(section, buffer, CONTAINER_SECTION_CHARS, container);
             // A section cut by the buffer would lose keys: it is not written.
             if (got == 0 || got >= CONTAINER_SECTION_CHARS - 2) continue;

@@ -29,6 +29,9 @@
 #include "storage/inst_identity.h"
 #include "storage/inst_model_ini.h"
 #include "storage/preset_install.h"
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 // ---- sections and markers -------------------------------------------------------------------------
 
@@ -157,7 +160,7 @@ static BOOL InstIsUsableBundlePath(LPCWSTR path)
 static BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWSTR key)
 {
     WCHAR text[16];
-    wsprintfW(text, TEXT("%d"), value);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), value);
     return InstWriteKeyIfChanged(iniPath, section, key, text);
 }
 

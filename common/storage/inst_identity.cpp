@@ -22,6 +22,9 @@
 #include "settings/storage_state.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_identity.h"
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 #define USER_CODE_INI TEXT("VX00C170.ini")
 #define USER_CODE_MRU_SECTION TEXT("ZANDO UserCode")
@@ -290,7 +293,7 @@ static BOOL ExpandFolderVars(LPWSTR folder, BOOL allowRoot)
     if (n < 2 || n >= MAX_PATH) return FALSE;
     if (keep > 0) windows[keep] = 0;
     if (lstrlenW(windows) + lstrlenW(rest) >= MAX_PATH) return FALSE;
-    wsprintfW(out, TEXT("%s%s"), windows, rest);
+    StringCchPrintfW(out, ARRAYSIZE(out), TEXT("%s%s"), windows, rest);
     lstrcpynW(folder, out, MAX_PATH);
     return TRUE;
 }

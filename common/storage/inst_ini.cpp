@@ -1,6 +1,7 @@
 // Directive reading and writing helpers of the install-time code.
 #include "inst_private.h"
 #include "settings/util.h"
+#include <strsafe.h>
 
 // A default no INI value can equal: a value never holds a control character the profile API
 // would keep, and no real directive begins with one.
@@ -107,7 +108,7 @@ BOOL InstExpandPlainPath(LPWSTR path)
         UINT n = p.system ? GetSystemDirectoryW(dir, MAX_PATH) : GetWindowsDirectoryW(dir, MAX_PATH);
         LPCWSTR rest = path + len;
         if (!n || n >= MAX_PATH || (int)n + lstrlenW(rest) + 2 >= MAX_PATH) return FALSE;
-        wsprintfW(out, rest[0] == '\\' ? TEXT("%s%s") : TEXT("%s\\%s"), dir, rest);
+        StringCchPrintfW(out, ARRAYSIZE(out), rest[0] == '\\' ? TEXT("%s%s") : TEXT("%s\\%s"), dir, rest);
         lstrcpynW(path, out, MAX_PATH);
         return TRUE;
     }

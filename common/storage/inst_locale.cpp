@@ -13,6 +13,7 @@
 #include "settings/storage_state.h"
 #include "storage/inst_identity.h"
 #include "storage/inst_locale.h"
+#include <strsafe.h>
 
 #define KEY_DISP_LANG TEXT("DispLang")
 #define KEY_DEF_PAPER TEXT("DefPaper")
@@ -45,7 +46,7 @@ static LPCWSTR Section(DriverContext* ctx) { return CtxGetPrinterNameFromCopy(NU
 static void WriteNumber(DriverContext* ctx, LPCWSTR key, UINT value, LPCWSTR file)
 {
     WCHAR text[16];
-    wsprintfW(text, TEXT("%u"), value);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%u"), value);
     IniWriteString(Section(ctx), key, text, file);
 }
 

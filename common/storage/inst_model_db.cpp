@@ -14,6 +14,7 @@
 #include "settings/util.h"
 #include "settings/storage_state.h"
 #include "storage/inst_model_db.h"
+#include <strsafe.h>
 
 #define MODEL_CHARS 33
 #define VALUE_CHARS 261
@@ -100,7 +101,7 @@ static void WriteModel(DriverContext* ctx, LPCWSTR model, BOOL multi, LPCWSTR fi
 static BOOL NumberedModel(DriverContext* ctx, int i, LPWSTR out)
 {
     WCHAR section[32];
-    wsprintfW(section, TEXT("Models%d"), i);
+    StringCchPrintfW(section, ARRAYSIZE(section), TEXT("Models%d"), i);
     return ReadModelOf(ctx, section, out);
 }
 
@@ -213,7 +214,7 @@ static void RunList(DriverContext* ctx, LPCWSTR ini, LPCWSTR keyFormat, UINT cou
 {
     for (UINT i = 1; i <= count; i++) {
         WCHAR key[32], entry[ENTRY_CHARS], path[MAX_PATH];
-        wsprintfW(key, keyFormat, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), keyFormat, i);
         entry[0] = 0;
         IniGetString(EXPAND_SECTION, key, TEXT(""), entry, ENTRY_CHARS, ini);
         if (!InstIsExpandEntrySafe(entry)) continue;

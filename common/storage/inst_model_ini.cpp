@@ -26,6 +26,9 @@
 #include "settings/event_ids.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_model_ini.h"
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     KEY_VALUE_CHARS = 261,
@@ -153,7 +156,7 @@ INT32 InstSetUserJobFolders(HANDLE printer)
                                           {TEXT("DrvDefPreviewPath"), TEXT("PREVIEW")}};
     for (const auto& f : kFolders) {
         if (lstrlenW(dir) + 1 + lstrlenW(f[1]) >= MAX_PATH) return 0;
-        wsprintfW(folder, TEXT("%s\\%s"), dir, f[1]);
+        StringCchPrintfW(folder, ARRAYSIZE(folder), TEXT("%s\\%s"), dir, f[1]);
         InstWriteKeyIfChanged(ini, name, f[0], folder);
     }
     return 1;
@@ -197,12 +200,12 @@ static void CopyListSections(LPCWSTR target, LPCWSTR model, LPCWSTR lang, LPCWST
     INT32 parsed = (INT32)IniGetInt(lang, countKey, 0, model);
     UINT count = parsed > 0 ? (UINT)parsed : 0;
     WCHAR text[16];
-    wsprintfW(text, TEXT("%u"), count);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%u"), count);
     InstWriteKeyIfChanged(target, lang, countKey, text);
     if (count > USET_STAMP_MAX) count = USET_STAMP_MAX;
     for (UINT n = 0; n < count; n++) {
         WCHAR section[FREE_SIZE_SECTION_CHARS];
-        wsprintfW(section, format, (int)n, lang);
+        StringCchPrintfW(section, ARRAYSIZE(section), format, (int)n, lang);
         CopyKey(target, model, section, TEXT("VsuVersion"), FALSE);
         for (UINT i = 0; i < itemCount; i++) {
             LPCWSTR key = ItemGetKeyName(ctx, items[i]);
@@ -239,7 +242,7 @@ static void CopyBundleFreeSizes(LPCWSTR target, LPCWSTR model, DriverContext* ct
     if (count > FREE_SIZE_SLOT_COUNT) count = FREE_SIZE_SLOT_COUNT;
     for (UINT n = 0; n < count; n++) {
         WCHAR section[FREE_SIZE_SECTION_CHARS];
-        wsprintfW(section, TEXT("FreeSize%d%s"), (int)n, lang);
+        StringCchPrintfW(section, ARRAYSIZE(section), TEXT("FreeSize%d%s"), (int)n, lang);
         for (UINT16 id : kFreeSizeItems) {
             LPCWSTR key = ItemGetKeyName(ctx, id);
             if (key) CopyKey(target, bundle, section, key, FALSE);
@@ -342,7 +345,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     UINT modelSizes = IniGetInt(lang, TEXT("FreeSizeCount"), 0, model) == MODEL_FREE_SIZE_COUNT ? MODEL_FREE_SIZE_COUNT : 0;
     BOOL rebuild = FALSE;
     for (UINT n = 0; n < FREE_SIZE_SLOT_COUNT && !rebuild; n++) {
-        wsprintfW(us, TEXT("FreeSize%d%s"), (int)n, lang);
+        StringCchPrintfW(us, ARRAYSIZE(us), TEXT("FreeSize%d%s"), (int)n, lang);
         // A slot never saved has empty values too: it makes the list incomplete.
         for (UINT i = 1; i < 5 && !rebuild; i++) {
             LPCWSTR key = ItemGetKeyName(ctx, kFreeSizeItems[i]);
@@ -351,10 +354,10 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     }
     if (rebuild) {
         WCHAR count[8];
-        wsprintfW(count, TEXT("%u"), modelSizes);
+        StringCchPrintfW(count, ARRAYSIZE(count), TEXT("%u"), modelSizes);
         InstWriteKeyIfChanged(user, lang, TEXT("FreeSizeCount"), count);
         for (UINT n = 0; n < modelSizes; n++) {
-            wsprintfW(us, TEXT("FreeSize%d%s"), (int)n, lang);
+            StringCchPrintfW(us, ARRAYSIZE(us), TEXT("FreeSize%d%s"), (int)n, lang);
             for (UINT16 id : kFreeSizeItems) {
                 LPCWSTR key = ItemGetKeyName(ctx, id);
                 if (key) CopyKey(user, model, us, key, TRUE);
@@ -362,7 +365,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
         }
         // Slots beyond the model's count lose their incomplete entries.
         for (UINT n = modelSizes; n < FREE_SIZE_SLOT_COUNT; n++) {
-            wsprintfW(us, TEXT("FreeSize%d%s"), (int)n, lang);
+            StringCchPrintfW(us, ARRAYSIZE(us), TEXT("FreeSize%d%s"), (int)n, lang);
             if (IniGetSection(us, ms, 4, user)) IniWriteString(us, NULL, NULL, user);
         }
     }
@@ -375,20 +378,20 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     if (modelStamps < 0) modelStamps = 0;
     rebuild = userStamps <= 0 && modelStamps > 0;
     for (INT32 n = 0; n < userStamps && !rebuild; n++) {
-        wsprintfW(us, TEXT("Stamp%d%s"), (int)n, lang);
-        wsprintfW(ms, TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
+        StringCchPrintfW(us, ARRAYSIZE(us), TEXT("Stamp%d%s"), (int)n, lang);
+        StringCchPrintfW(ms, ARRAYSIZE(ms), TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
         rebuild = EntryIncomplete(user, us, model, ms, kStampItems, 27, 0, ctx, TRUE);
     }
     if (rebuild) {
         INT32 total = userStamps > modelStamps ? userStamps : modelStamps;
         if (userStamps < modelStamps) {
             WCHAR count[8];
-            wsprintfW(count, TEXT("%d"), modelStamps);
+            StringCchPrintfW(count, ARRAYSIZE(count), TEXT("%d"), modelStamps);
             InstWriteKeyIfChanged(user, lang, TEXT("StampCount"), count);
         }
         for (INT32 n = 0; n < total; n++) {
-            wsprintfW(us, TEXT("Stamp%d%s"), (int)n, lang);
-            wsprintfW(ms, TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
+            StringCchPrintfW(us, ARRAYSIZE(us), TEXT("Stamp%d%s"), (int)n, lang);
+            StringCchPrintfW(ms, ARRAYSIZE(ms), TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
             CompleteEntry(user, us, model, ms, kStampItems, 27, ctx);
         }
     }

@@ -11,6 +11,9 @@
 #include "storage/inst_csr.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     STAMP_DIGITS = 14,
@@ -27,7 +30,7 @@ BOOL InstFormatStamp(const SYSTEMTIME* t, LPWSTR out)
 {
     char ansi[STAMP_CHARS];
     if (!t || !out || t->wYear > 9999) return FALSE;
-    wsprintfA(ansi, "%04d%02d%02d%02d%02d%02d", t->wYear, t->wMonth, t->wDay, t->wHour, t->wMinute, t->wSecond);
+    StringCchPrintfA(ansi, ARRAYSIZE(ansi), "%04d%02d%02d%02d%02d%02d", t->wYear, t->wMonth, t->wDay, t->wHour, t->wMinute, t->wSecond);
     UtilAnsiToWide(out, ansi, STAMP_CHARS);
     return TRUE;
 }
@@ -73,7 +76,7 @@ INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, PRINTE
     SYSTEMTIME now;
     GetLocalTime(&now);
     if (!InstFormatStamp(&now, stamp)) return 0;
-    wsprintfW(type, TEXT("%u"), (UINT)kind);
+    StringCchPrintfW(type, ARRAYSIZE(type), TEXT("%u"), (UINT)kind);
     LPCWSTR version = MiGetText(NULL, MI_DRIVER_VERSION_TEXT);
     if (!InstTakeMutex()) return 0;
     BOOL ok = IniWriteString(section, kInstTime, stamp, path);
@@ -126,7 +129,7 @@ static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LP
     UINT count = IniGetInt(section, countKey, 0, commonPath);
     WCHAR key[40], source[MAX_PATH], target[MAX_PATH];
     for (UINT i = 0; i < count && i < 10000; i++) {
-        wsprintfW(key, TEXT("%s%u"), listKey, i);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), source, MAX_PATH, commonPath) || !source[0]) continue;
         // The copy takes the entry's base name: the text after its last separator, '/' being
         // one as much as '\\' (a name with "../" in it would otherwise climb out of the folder).
@@ -138,7 +141,7 @@ static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LP
         if (!dot || (UINT)(dot - source) + 1 + (UINT)lstrlenW(ext) >= MAX_PATH) continue;
         lstrcpyW(dot + 1, ext);
         if ((UINT)lstrlenW(userDir) + 1 + (UINT)lstrlenW(name) >= MAX_PATH) continue;
-        wsprintfW(target, TEXT("%s\\%s"), userDir, name);
+        StringCchPrintfW(target, ARRAYSIZE(target), TEXT("%s\\%s"), userDir, name);
         // The model's files are installed in the system directory ("%sysdir%" of the list file):
         // a source not beside the entry is taken from there.
         if (GetFileAttributesW(source) == INVALID_FILE_ATTRIBUTES) {

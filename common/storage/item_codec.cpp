@@ -15,6 +15,7 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include <winspool.h>
+#include <strsafe.h>
 
 enum {
     SCRATCH_BYTES = 1044,       // reads up to this size allocate nothing
@@ -244,13 +245,13 @@ BOOL VsuReadItemKey(DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath, co
 }
 
 // The value text of a number by the type code.
-static void FormatNumber(DriverContext* ctx, const ItemDescriptor* row, LPWSTR out)
+static void FormatNumber(DriverContext* ctx, const ItemDescriptor* row, LPWSTR out, UINT capacity)
 {
     UINT type = ITEM_TYPE(row->sizeType);
     LONG_PTR v = ItemReadStoredValue(ctx, row);
-    if (IsBit(type)) wsprintfW(out, TEXT("%d"), v ? 1 : 0);
-    else if (type == ITYPE_S8 || type == ITYPE_S16 || type == ITYPE_S32) wsprintfW(out, TEXT("%ld"), (LONG)(INT32)v);
-    else wsprintfW(out, TEXT("%lu"), (ULONG)(UINT32)v);
+    if (IsBit(type)) StringCchPrintfW(out, capacity, TEXT("%d"), v ? 1 : 0);
+    else if (type == ITYPE_S8 || type == ITYPE_S16 || type == ITYPE_S32) StringCchPrintfW(out, capacity, TEXT("%ld"), (LONG)(INT32)v);
+    else StringCchPrintfW(out, capacity, TEXT("%lu"), (ULONG)(UINT32)v);
 }
 
 BOOL PrnDataWriteItemIni(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath, WCHAR* buffer,
@@ -271,7 +272,7 @@ BOOL PrnDataWriteItemIni(HANDLE printer, DriverContext* ctx, ItemDescriptor* row
             return FALSE;
         }
     } else {
-        FormatNumber(ctx, row, number);
+        FormatNumber(ctx, row, number, ARRAYSIZE(number));
     }
     BOOL ok;
     if (buffer) {

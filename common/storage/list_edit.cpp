@@ -12,6 +12,7 @@
 #include "storage/list_edit.h"
 #include <string>
 #include <vector>
+#include <strsafe.h>
 
 // Wide text as the settings model keeps it (WCHAR is 16-bit on every build).
 typedef std::basic_string<WCHAR> WString;
@@ -147,7 +148,7 @@ BOOL ListEditSet(ListEdit* e, LPCWSTR key, LPCWSTR value)
 BOOL ListEditSetInt(ListEdit* e, LPCWSTR key, INT32 value)
 {
     WCHAR text[16];
-    wsprintfW(text, TEXT("%d"), (int)value);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), (int)value);
     return ListEditSet(e, key, text);
 }
 

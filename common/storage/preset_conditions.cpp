@@ -23,6 +23,7 @@
 #include "settings/static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "settings/util.h"
+#include <strsafe.h>
 
 enum {
     KEY_VALUE_CHARS = 260,
@@ -77,7 +78,7 @@ INT32 PresetCheckConditionOptions(LPCWSTR file, DriverContext* ctx)
     char text[ANSI_BYTES + 1], name[NAME_BYTES];
     for (INT g = 0; g < GROUPS && result; g++) {
         for (INT a = 0; a < ALTERNATIVES; a++) {
-            wsprintfW(key, TEXT("ConditionOption%d_%d"), g, a);
+            StringCchPrintfW(key, ARRAYSIZE(key), TEXT("ConditionOption%d_%d"), g, a);
             if (!IniGetString(TEXT("condition"), key, TEXT(""), value, KEY_VALUE_CHARS, file) || !value[0]) break;
             if (WideCharToMultiByte(CP_ACP, 0, value, -1, text, ANSI_BYTES, NULL, NULL) <= 0) text[0] = 0;
             text[ANSI_BYTES] = 0;

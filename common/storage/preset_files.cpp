@@ -10,6 +10,7 @@
 #include "settings/env.h"
 #include "settings/util.h"
 #include "storage/preset_files.h"
+#include <strsafe.h>
 
 enum {
     LONG_NAME_CHARS = 260,
@@ -141,7 +142,7 @@ INT32 PresetMakeDataDirCopyPath(LPWSTR out, LPCWSTR file, UINT capacity, UINT32 
         lstrcpynW(name, base, MAX_PATH);
     }
     if ((UINT)(lstrlenW(dir) + 1 + lstrlenW(name)) >= capacity) return 0;
-    wsprintfW(out, TEXT("%s\\%s"), dir, name);
+    StringCchPrintfW(out, capacity, TEXT("%s\\%s"), dir, name);
     return 1;
 }
 

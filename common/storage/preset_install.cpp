@@ -22,6 +22,7 @@
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/storage_quality.h"
+#include <strsafe.h>
 
 enum {
     LIST_MAX_ENTRIES = 65534,
@@ -157,7 +158,7 @@ INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, Dri
 
     for (UINT u = 1; u <= count; u++) {
         WCHAR key[32], shipped[MAX_PATH], userCopy[MAX_PATH];
-        wsprintfW(key, TEXT("Deficonfiles%u"), u);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Deficonfiles%u"), u);
         if (!IniGetString(section, key, TEXT(""), shipped, NAME_CHARS, listFile) || !ExpandListed(shipped, ctx)) continue;
         if (!PathBuildUserCopyName(userCopy, shipped, MAX_PATH, ctx) || !userCopy[0]) continue;
 
@@ -205,7 +206,7 @@ INT32 InstInstallQualityFiles(LPCWSTR listFile, LPCWSTR section, UINT32 flags, D
     INT32 result = 1;
     for (UINT n = 1; n <= count; n++) {
         WCHAR key[32], listed[MAX_PATH], userCopy[MAX_PATH];
-        wsprintfW(key, TEXT("Defqualityfiles%u"), n);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Defqualityfiles%u"), n);
         if (!IniGetString(section, key, TEXT(""), listed, NAME_CHARS, listFile) || !ExpandListed(listed, ctx)) continue;
         if (!PathBuildUserCopyName(userCopy, listed, MAX_PATH, ctx) || !userCopy[0]) continue;
         if ((flags & QUALITY_INST_REGISTER) && !(keep && ListNamesCopy(ctx, userCopy, 1))) {

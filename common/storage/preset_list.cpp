@@ -19,8 +19,12 @@
 #include "settings/ui_services.h"
 #include "settings/util.h"
 #include "settings/build_variant.h"
+#include "settings/dlg_messages.h"
 #include "settings/storage_state.h"
 #include "storage/preset_save.h"
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     PRESET_ENTRIES = STORAGE_PRESET_SNAPSHOTS,
@@ -38,7 +42,7 @@ static BOOL IsBitType(UINT type) { return type >= ITYPE_BIT0 && type <= ITYPE_BI
 LPWSTR PresetFormatListKey(LPWSTR buf, INT32 index, INT32 kind)
 {
     if (!buf) return NULL;
-    wsprintfW(buf, kind == 1 ? TEXT("PresetList%dName") : kind == 2 ? TEXT("PresetList%dComment") : TEXT("PresetList%d"),
+    StringCchPrintfW(buf, PRESET_LIST_KEY_CHARS, kind == 1 ? TEXT("PresetList%dName") : kind == 2 ? TEXT("PresetList%dComment") : TEXT("PresetList%d"),
               index);
     return buf;
 }
@@ -152,7 +156,7 @@ static void ReadEntry(DriverContext* ctx, LPCWSTR key, LPCWSTR suffix, LPWSTR ou
     LPCWSTR section = UsetGetListSection(ctx);
     WCHAR full[KEY_CHARS + 16];
     if (!file || !section || lstrlenW(key) >= KEY_CHARS) return;
-    wsprintfW(full, TEXT("%s%s"), key, suffix);
+    StringCchPrintfW(full, ARRAYSIZE(full), TEXT("%s%s"), key, suffix);
     IniGetString(section, full, TEXT(""), out, capacity, file);
 }
 
@@ -189,7 +193,7 @@ static void FinishApply(DriverContext* ctx, LPCWSTR key, BOOL warn)
     if (warn) {
         WCHAR message[MESSAGE_CHARS];
         if (ResLoadString(ctx, MSG_PRESET_UNREADABLE, message, MESSAGE_CHARS, TRUE) > 0)
-            MessageBoxW(GetActiveWindow(), message, LocGetPlainPrinterName(ctx), MB_OK | MB_ICONWARNING);
+            DlgShowTextWarning(NULL, message, LocGetPlainPrinterName(ctx));
     }
     CtxNotifySettingsReloaded(ctx);
 }
@@ -252,7 +256,7 @@ static BOOL InstalledCopy(DriverContext* ctx, LPCWSTR file, LPWSTR out, UINT cap
             break;
         }
     if (lstrlenW(dir) + 1 + dot + 5 >= (INT)capacity) return FALSE;
-    wsprintfW(out, TEXT("%s\\"), dir);
+    StringCchPrintfW(out, capacity, TEXT("%s\\"), dir);
     INT at = lstrlenW(out);
     CopyMemory(out + at, base, dot * sizeof(WCHAR));
     lstrcpyW(out + at + dot, TEXT(".vsd"));

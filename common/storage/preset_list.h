@@ -16,7 +16,8 @@ VPLX_BEGIN_DECLS
 // Entries n = 0-15 of the list section: "PresetList%d" the preset's setting file, + "Name" (at most
 // 36 characters), + "Comment" (at most 512); "Count" the number of entries.
 // "PresetList%d" with the index, "Name" appended for kind 1, "Comment" for kind 2; returns buf
-// (at least 40 characters).
+// (at least PRESET_LIST_KEY_CHARS characters).
+#define PRESET_LIST_KEY_CHARS 40
 LPWSTR PresetFormatListKey(LPWSTR buf, INT32 index, INT32 kind);
 
 // The entry of exactly "PresetList<n>" (n 0-15), or -1.

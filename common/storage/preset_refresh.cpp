@@ -31,6 +31,7 @@
 #include "storage/inst_directives.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
+#include <strsafe.h>
 
 enum {
     BUILD_SWITCH_PRESET_REFRESH = 1,
@@ -117,7 +118,7 @@ INT32 PresetRefreshRun(DriverContext* ctx, INT32 mode)
     INT32 result = 1;
     for (UINT u = 1; u <= listed && result; u++) {
         WCHAR key[32];
-        wsprintfW(key, TEXT("Deficonfiles%u"), u);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Deficonfiles%u"), u);
         BOOL ok = IniGetString(lang, key, TEXT(""), shipped[u - 1], 260, defaultFile) > 0;
         if (ok) ok = ops->expandFilePath ? ops->expandFilePath(shipped[u - 1], MAX_PATH, ctx)
                                          : InstExpandPlainPath(shipped[u - 1]) && PathHasShortExt(shipped[u - 1]);

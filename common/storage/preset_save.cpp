@@ -16,6 +16,7 @@
 #include "settings/util.h"
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"
+#include <strsafe.h>
 
 enum {
     PATH_CHARS = 260,
@@ -56,10 +57,10 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
         ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
         BOOL ok = e != NULL;
         ItemText(ctx, ITEM_wdmPresetName, text, CTX_SCRATCH_CHARS);
-        wsprintfW(full, TEXT("%sName"), key);
+        StringCchPrintfW(full, ARRAYSIZE(full), TEXT("%sName"), key);
         ok = ok && ListEditSet(e, full, text);
         ItemText(ctx, ITEM_wdmPresetComment, text, CTX_SCRATCH_CHARS);
-        wsprintfW(full, TEXT("%sComment"), key);
+        StringCchPrintfW(full, ARRAYSIZE(full), TEXT("%sComment"), key);
         ok = ok && ListEditSet(e, full, text);
         if (ok) ok = ListEditCommit(e);
         else ListEditCancel(e);

@@ -21,6 +21,7 @@
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "settings/build_variant.h"
+#include <strsafe.h>
 
 enum {
     FONT_RECORD_BYTES = PRINTER_FONT_ROW_BYTES,     // u32 id, WCHAR name[32]
@@ -180,11 +181,11 @@ static INT32 PrnDataSaveOptionFonts(HANDLE printer, DriverContext* ctx, UINT32 f
 
 // ---- substitution tables ----------------------------------------------------------------------
 
-static void RowName(LPWSTR out, BOOL trueType, UINT32 flags, UINT32 n)
+static void RowName(LPWSTR out, UINT capacity, BOOL trueType, UINT32 flags, UINT32 n)
 {
     LPCWSTR format = (flags & PRNDATA_FONTS_DEFAULT_TABLE) ? (trueType ? TEXT("TTFontDefTable%lu") : TEXT("DevFontDefTable%lu"))
                                                            : (trueType ? TEXT("TTFontTable%lu") : TEXT("DevFontTable%lu"));
-    wsprintfW(out, format, (ULONG)n);
+    StringCchPrintfW(out, capacity, format, (ULONG)n);
 }
 
 static void PrnDataSplitFontTableRows(const BYTE* rows, BYTE* halvesA, BYTE* halvesB, UINT32 count)
@@ -211,9 +212,9 @@ static INT32 PrnDataDeleteFontTableRows(HANDLE printer)
     ReadCount(printer, TEXT("LastFontTableNum"), &last);
     WCHAR name[ROW_NAME_BUFFER];
     for (UINT32 n = 1; n <= last; n++) {
-        RowName(name, TRUE, 0, n);
+        RowName(name, ARRAYSIZE(name), TRUE, 0, n);
         DeletePrinterDataW(printer, name);
-        RowName(name, FALSE, 0, n);
+        RowName(name, ARRAYSIZE(name), FALSE, 0, n);
         DeletePrinterDataW(printer, name);
     }
     return 1;
@@ -235,9 +236,9 @@ static INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 cou
         PrnDataSplitFontTableRows(rows, a, b, count);
         WCHAR name[ROW_NAME_BUFFER];
         for (UINT32 n = 1; n <= count; n++) {
-            RowName(name, TRUE, flags, n);
+            RowName(name, ARRAYSIZE(name), TRUE, flags, n);
             ok = PrnDataSetBinary(printer, a + (SIZE_T)(n - 1) * SUBST_HALF_BYTES, SUBST_HALF_BYTES, name) && ok;
-            RowName(name, FALSE, flags, n);
+            RowName(name, ARRAYSIZE(name), FALSE, flags, n);
             ok = PrnDataSetBinary(printer, b + (SIZE_T)(n - 1) * SUBST_HALF_BYTES, SUBST_HALF_BYTES, name) && ok;
         }
         ok = WriteCount(printer, countName, count) && ok;
@@ -254,9 +255,9 @@ DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 
     WCHAR name[ROW_NAME_BUFFER];
     for (UINT32 n = 1; n <= count; n++) {
         BYTE* row = rows + (SIZE_T)(n - 1) * SUBST_ROW_BYTES;
-        RowName(name, TRUE, flags, n);
+        RowName(name, ARRAYSIZE(name), TRUE, flags, n);
         DWORD first = ReadExact(printer, name, row, SUBST_HALF_BYTES);
-        RowName(name, FALSE, flags, n);
+        RowName(name, ARRAYSIZE(name), FALSE, flags, n);
         DWORD second = ReadExact(printer, name, row + SUBST_HALF_BYTES, SUBST_HALF_BYTES);
         if (first != ERROR_SUCCESS || second != ERROR_SUCCESS) {
             // A row that cannot be read has both names emptied; its error (the later half's

@@ -14,6 +14,7 @@
 #include "storage/list_edit.h"
 #include "storage/preset_files.h"
 #include "storage/quality_list.h"
+#include <strsafe.h>
 
 enum {
     PATH_CHARS = 260,
@@ -33,7 +34,7 @@ INT32 UsetGetQualityCount(DriverContext* ctx)
 
 LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind)
 {
-    if (buf) wsprintfW(buf, kind == 1 ? TEXT("QualityList%dName") : TEXT("QualityList%d"), n);
+    if (buf) StringCchPrintfW(buf, USET_QUALITY_LIST_KEY_CHARS, kind == 1 ? TEXT("QualityList%dName") : TEXT("QualityList%d"), n);
     return buf;
 }
 
@@ -128,7 +129,7 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR listKey, BOOL withName)
         name[0] = 0;
         ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmUserSetName);
         if (d && ItemStringCapacity(d) <= CTX_SCRATCH_CHARS) ItemGetString(ctx, d, name);
-        wsprintfW(key, TEXT("%sName"), listKey);
+        StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%sName"), listKey);
         ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
         BOOL ok = e && ListEditSet(e, key, name);
         if (ok) ok = ListEditCommit(e);

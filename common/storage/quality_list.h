@@ -5,7 +5,9 @@
 VPLX_BEGIN_DECLS
 // "QualityCount" of the list section (default 0).
 INT32 UsetGetQualityCount(DriverContext* ctx);
-// "QualityList%d" of n, "Name" appended for kind 1; returns buf (at least 32 characters).
+// "QualityList%d" of n, "Name" appended for kind 1; returns buf (at least
+// USET_QUALITY_LIST_KEY_CHARS characters).
+#define USET_QUALITY_LIST_KEY_CHARS 32
 LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind);
 // A quality entry named `name` with a new quality file of the current settings
 // (ListSaveNewEntry with VSU_QUALITY); its index, or -1 with nothing written.

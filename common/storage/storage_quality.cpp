@@ -11,6 +11,7 @@
 #include "settings/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
+#include <strsafe.h>
 
 enum {
     PATH_CHARS = 260,
@@ -19,7 +20,7 @@ enum {
 
 LPWSTR UsetFormatQualityKey(LPWSTR buf, INT32 index)
 {
-    if (buf) wsprintfW(buf, TEXT("QualityList%d"), index);
+    if (buf) StringCchPrintfW(buf, USET_QUALITY_KEY_CHARS, TEXT("QualityList%d"), index);
     return buf;
 }
 
@@ -33,7 +34,7 @@ BOOL UsetLoadQualityName(DriverContext* ctx, LPCWSTR listKey)
     if (!d || !listKey || !file || !section) return FALSE;
     WCHAR key[KEY_CHARS + 8];
     if (lstrlenW(listKey) > KEY_CHARS) return FALSE;
-    wsprintfW(key, TEXT("%sName"), listKey);
+    StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%sName"), listKey);
     WCHAR name[PATH_CHARS + 1];
     IniGetString(section, key, TEXT(""), name, PATH_CHARS + 1, file);
     return ItemSetString(ctx, d, name) != NULL;
@@ -70,7 +71,7 @@ BOOL UsetSetStampCount(DriverContext* ctx, INT32 count)
 {
     LPCWSTR file = StampFile(ctx);
     WCHAR text[16];
-    wsprintfW(text, TEXT("%d"), count);
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), count);
     return file && file[0] && IniWriteString(UsetGetLanguageSection(ctx), TEXT("StampCount"), text, file);
 }
 
@@ -78,7 +79,7 @@ LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx)
 {
     if (!buf) return NULL;
     UINT16 language = (UINT16)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL);
-    wsprintfW(buf, TEXT("Stamp%d%s"), index, TblLanguageCodeOfId(language));
+    StringCchPrintfW(buf, USET_STAMP_SECTION_CHARS, TEXT("Stamp%d%s"), index, TblLanguageCodeOfId(language));
     return buf;
 }
 

@@ -4,7 +4,8 @@
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
-// "QualityList%d" with the index into buf (at least 32 characters); returns buf.
+// "QualityList%d" with the index into buf (at least USET_QUALITY_KEY_CHARS characters); returns buf.
+#define USET_QUALITY_KEY_CHARS 32
 LPWSTR UsetFormatQualityKey(LPWSTR buf, INT32 index);
 
 // The section of the per-user lists in the user settings file: the printer name.
@@ -17,8 +18,9 @@ BOOL UsetLoadQualityName(DriverContext* ctx, LPCWSTR listKey);
 INT32 UsetApplyQualityByKey(DriverContext* ctx, LPCWSTR listKey);
 INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index);
 
-// "Stamp%d%s" with the index and the language code of vdmLanguageID; returns buf (at least 40
-// characters).
+// "Stamp%d%s" with the index and the language code of vdmLanguageID; returns buf (at least
+// USET_STAMP_SECTION_CHARS characters).
+#define USET_STAMP_SECTION_CHARS 40
 LPWSTR UsetFormatStampSection(LPWSTR buf, INT32 index, DriverContext* ctx);
 
 // "StampCount" is written as decimal text into the language section of the user settings file

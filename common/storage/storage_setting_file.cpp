@@ -25,6 +25,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
+#include <strsafe.h>
 
 enum {
     SECTION_CHARS = 261,
@@ -94,7 +95,7 @@ INT32 VsuWriteHeader(LPCWSTR file, LPWSTR buffer, UINT32 capacity, DriverContext
     INT32 result = 0;
     for (UINT i = 0; i < (versionOnly ? 1u : 4u); i++) {
         WCHAR text[NUMBER_CHARS];
-        wsprintfW(text, TEXT("%lu"), (ULONG)keys[i].value);
+        StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%lu"), (ULONG)keys[i].value);
         result = buffer ? VsuAppendKey(cursor, keys[i].name, text, buffer, capacity)
                         : IniWriteString(section, keys[i].name, text, file);
     }
@@ -152,12 +153,12 @@ static INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, Dr
 // ---- keys ----------------------------------------------------------------------------------------------
 
 // The key of an item: its item name; the public fields without one by their decimal id.
-static LPCWSTR KeyOf(DriverContext* ctx, INT index, ItemDescriptor* row, LPWSTR buf)
+static LPCWSTR KeyOf(DriverContext* ctx, INT index, ItemDescriptor* row, LPWSTR buf, UINT capacity)
 {
     LPCWSTR name = ItemGetKeyName(ctx, (UINT16)row->id);
     if (name && name[0]) return name;
     if (index >= 34) return NULL;
-    wsprintfW(buf, TEXT("%d"), (int)row->id);
+    StringCchPrintfW(buf, capacity, TEXT("%d"), (int)row->id);
     return buf;
 }
 
@@ -263,7 +264,7 @@ INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverConte
         row = VsuSelectItem(ctx, row, i, flags);
         if (!row) continue;
         WCHAR number[NUMBER_CHARS];
-        LPCWSTR key = KeyOf(ctx, customFirst ? 34 : i, row, number);
+        LPCWSTR key = KeyOf(ctx, customFirst ? 34 : i, row, number, ARRAYSIZE(number));
         if (!key) continue;
         // The row's own section and key are lent out for this one transfer.
         LPCWSTR ownSection = row->sectionName, ownKey = row->keyName;

@@ -37,6 +37,9 @@
 #include "storage/freesize_list.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
+// This file also copies with the lstr* functions, which the header would otherwise retire.
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 enum {
     NAME_CHARS = 261,
@@ -360,7 +363,7 @@ enum { STAGE_TAG_CHARS = 20 };
 BOOL VsuStageName(LPCWSTR file, LPWSTR out)
 {
     if (lstrlenW(file) + STAGE_TAG_CHARS + 1 > MAX_PATH) return FALSE;
-    wsprintfW(out, TEXT("%s.~vs%08lX%08lX"), file, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
+    StringCchPrintfW(out, MAX_PATH, TEXT("%s.~vs%08lX%08lX"), file, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
     return TRUE;
 }
 
@@ -378,7 +381,7 @@ void VsuRemoveStaleStages(LPCWSTR file)
     WCHAR pattern[MAX_PATH], path[MAX_PATH];
     int n = file ? lstrlenW(file) : 0;
     if (!n || n + 5 >= MAX_PATH) return;
-    wsprintfW(pattern, TEXT("%s.~vs*"), file);
+    StringCchPrintfW(pattern, ARRAYSIZE(pattern), TEXT("%s.~vs*"), file);
     int dir = n;
     while (dir > 0 && file[dir - 1] != '\\') dir--;
     WIN32_FIND_DATAW found;

@@ -24,6 +24,7 @@
 #include "settings/static_tables.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
+#include <strsafe.h>
 
 enum {
     NEW_VSU_LIMIT = 10000,              // user0000.vsu ... user9999.vsu
@@ -54,7 +55,7 @@ BOOL UsetMakeNewVsuName(DriverContext* ctx, LPWSTR buf)
     if (!section) return FALSE;
     WCHAR name[MAX_PATH + 16];
     for (INT32 i = 0; i < NEW_VSU_LIMIT; i++) {
-        wsprintfW(name, TEXT("%s\\user%04d.vsu"), dir, i);
+        StringCchPrintfW(name, ARRAYSIZE(name), TEXT("%s\\user%04d.vsu"), dir, i);
         if ((UINT)lstrlenW(name) >= USET_VSU_NAME_CHARS) return FALSE;
         // A name is free when no setting file of this printer carries it.
         if (IniGetInt(section, TEXT("VsuMachine"), 0, name) == 0) {
@@ -69,11 +70,11 @@ BOOL UsetMakeNewVsuName(DriverContext* ctx, LPWSTR buf)
 // ---- the document-defaults section ------------------------------------------------------------
 
 // "<printer name>.DefaultSection".
-static BOOL DefaultSectionName(DriverContext* ctx, LPWSTR out)
+static BOOL DefaultSectionName(DriverContext* ctx, LPWSTR out, UINT capacity)
 {
     LPCWSTR printer = UsetGetListSection(ctx);
     if (!printer || !printer[0] || lstrlenW(printer) + 16 >= SECTION_CHARS) return FALSE;
-    wsprintfW(out, TEXT("%s.DefaultSection"), printer);
+    StringCchPrintfW(out, capacity, TEXT("%s.DefaultSection"), printer);
     IniSanitizeSectionName(out);
     return TRUE;
 }
@@ -179,7 +180,7 @@ INT32 UsetLoadDefaultSection(DriverContext* ctx)
     WCHAR section[SECTION_CHARS];
     LPCWSTR iniPath = LocGetUserIniPath(ctx);
     LPCWSTR key = ItemGetKeyName(ctx, ITEM_vdmMachineID);
-    if (!iniPath || !iniPath[0] || !key || !DefaultSectionName(ctx, section)) return 0;
+    if (!iniPath || !iniPath[0] || !key || !DefaultSectionName(ctx, section, ARRAYSIZE(section))) return 0;
     WCHAR value[16];
     if (!IniGetString(section, key, TEXT(""), value, 16, iniPath) || !value[0]) return 0;
     TransferSection(ctx, section, iniPath, VSU_READ);
@@ -192,7 +193,7 @@ INT32 UsetSaveDefaultSection(DriverContext* ctx)
     if (!ctx || !ctx->work || !ctx->items || !ctx->values) return 0;
     WCHAR section[SECTION_CHARS];
     LPCWSTR iniPath = LocGetUserIniPath(ctx);
-    if (!iniPath || !iniPath[0] || !DefaultSectionName(ctx, section)) return 0;
+    if (!iniPath || !iniPath[0] || !DefaultSectionName(ctx, section, ARRAYSIZE(section))) return 0;
     BOOL ok = TransferSection(ctx, section, iniPath, VSU_WRITE) != 0;
     ok = WritePrinterItems(ctx, section, iniPath) && ok;
     return ok ? 1 : 0;

@@ -11,7 +11,9 @@
 BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
     if (fdwReason == DLL_PROCESS_ATTACH) ExcLibraryAttach();
-    else if (fdwReason == DLL_PROCESS_DETACH) ExcLibraryDetach();
+    // Nothing at process exit (a reserved pointer): the process's memory and handles go with it,
+    // and other threads may have been stopped holding the locks.
+    else if (fdwReason == DLL_PROCESS_DETACH && !lpvReserved) ExcLibraryDetach();
     return TRUE;
 }
 

@@ -6,7 +6,9 @@
 BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
     if (fdwReason == DLL_PROCESS_ATTACH) PdevProcessAttach((HMODULE)hinstDLL);
-    else if (fdwReason == DLL_PROCESS_DETACH) PdevProcessDetach();
+    // At process exit (a reserved pointer) nothing is cleaned up: the process's memory and
+    // handles go with it, and other threads may have been stopped holding the locks.
+    else if (fdwReason == DLL_PROCESS_DETACH && !lpvReserved) PdevProcessDetach();
     return TRUE;
 }
 

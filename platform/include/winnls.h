@@ -81,9 +81,18 @@ int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, PCSTR lpString1, int cc
 int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
 int WINAPI GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
 BOOL WINAPI IsValidLocale(LCID Locale, DWORD dwFlags);
+// Case mapping only (LCMAP_UPPERCASE or LCMAP_LOWERCASE, by the same tables as CharUpperW and
+// CharLowerW, for every locale); any other flag fails with ERROR_INVALID_FLAGS. cchSrc -1 maps
+// through the terminator, which is then counted. The answer is the number of characters written
+// (with cchDest 0: the number needed); a short destination fails with ERROR_INSUFFICIENT_BUFFER,
+// a null or empty source with ERROR_INVALID_PARAMETER. The destination may be the source.
+int WINAPI LCMapStringW(LCID Locale, DWORD dwMapFlags, LPCWSTR lpSrcStr, int cchSrc, LPWSTR lpDestStr, int cchDest);
 VPLX_END_DECLS
 
+#define LCMAP_LOWERCASE 0x00000100
+#define LCMAP_UPPERCASE 0x00000200
 #define LCID_INSTALLED 0x00000001
 #define LCID_SUPPORTED 0x00000002
 #define GetLocaleInfo GetLocaleInfoW
 #define CompareString CompareStringW
+#define LCMapString LCMapStringW

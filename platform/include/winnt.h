@@ -27,6 +27,15 @@
 #endif
 #define DECLSPEC_EXPORT __attribute__((visibility("default")))
 
+// The element count of an array. In C++ a pointer is refused at compile time, so that a count
+// is never taken of what is not an array.
+#ifdef __cplusplus
+extern "C++" template <typename T, size_t N> char (*VplxArrayCount(T (&)[N]))[N];
+#define ARRAYSIZE(A) (sizeof(*VplxArrayCount(A)))
+#else
+#define ARRAYSIZE(A) (sizeof(A) / sizeof((A)[0]))
+#endif
+
 typedef int BOOL;
 typedef BOOL* PBOOL;
 typedef BOOL* LPBOOL;

@@ -464,14 +464,3 @@ PLAT_EXPORT BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
     }
     return TRUE;
 }
-
-PLAT_EXPORT VOID APIENTRY EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
-                                                 PULONG BytesInMultiByteString, PWSTR UnicodeString,
-                                                 ULONG BytesInUnicodeString)
-{
-    if (BytesInMultiByteString) *BytesInMultiByteString = 0;
-    if (!MultiByteString || !MaxBytesInMultiByteString || !UnicodeString || BytesInUnicodeString < 2) return;
-    int made = WideCharToMultiByte(CP_ACP, 0, UnicodeString, (int)(BytesInUnicodeString / 2), MultiByteString,
-                                   (int)MaxBytesInMultiByteString, NULL, NULL);
-    if (made > 0 && BytesInMultiByteString) *BytesInMultiByteString = (ULONG)made;
-}

@@ -1,6 +1,7 @@
 // The engine objects' registry, the engine devices that the GDI side creates, the object
 // counts and failure hook of the control interface, and the engine's code-page query.
 #include "engine_internal.h"
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -8,7 +9,22 @@
 #include <unordered_map>
 
 namespace {
-std::mutex g_lock;
+// The registry's lock: held for a map's insert, erase or find only, so a spin lock serves. (Not
+// std::mutex: the engine is also built into the Windows build's drawing probe, whose compiler's
+// C++ library of the win32 thread model has no std::mutex.)
+class RegistryLock {
+public:
+    void lock()
+    {
+        while (flag_.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+RegistryLock g_lock;
 std::unordered_map<const void*, int>* g_objects;   // handle -> kind
 
 struct FailRule {
@@ -27,7 +43,7 @@ std::unordered_map<const void*, int>& Objects()
 
 bool EngRegister(EngObject* obj)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<RegistryLock> lock(g_lock);
     try {
         Objects()[obj] = obj->kind;
     } catch (const std::bad_alloc&) {
@@ -38,7 +54,7 @@ bool EngRegister(EngObject* obj)
 
 bool EngUnregister(void* handle, int kind)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<RegistryLock> lock(g_lock);
     auto& objects = Objects();
     auto it = objects.find(handle);
     if (it == objects.end() || it->second != kind) return false;
@@ -49,7 +65,7 @@ bool EngUnregister(void* handle, int kind)
 EngObject* EngLookup(const void* handle, int kind)
 {
     if (!handle) return NULL;
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<RegistryLock> lock(g_lock);
     auto& objects = Objects();
     auto it = objects.find(handle);
     if (it == objects.end() || it->second != kind) return NULL;
@@ -58,7 +74,7 @@ EngObject* EngLookup(const void* handle, int kind)
 
 bool EngShouldFail(const char* function)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<RegistryLock> lock(g_lock);
     if (!g_failRules) return false;
     auto it = g_failRules->find(function);
     if (it == g_failRules->end()) return false;
@@ -136,7 +152,7 @@ PLAT_EXPORT BOOL PlatEngDeleteDevice(HDEV hdev)
 
 PLAT_EXPORT LONG PlatEngObjectCount(int kind)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<RegistryLock> lock(g_lock);
     LONG n = 0;
     for (auto& o : Objects())
         if (kind == PLAT_ENG_ALL || o.second == kind) n++;
@@ -145,7 +161,7 @@ PLAT_EXPORT LONG PlatEngObjectCount(int kind)
 
 PLAT_EXPORT void PlatEngFailCalls(LPCSTR function, DWORD after, DWORD count)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<RegistryLock> lock(g_lock);
     if (!g_failRules) g_failRules = new std::map<std::string, FailRule>();
     if (!function) {
         g_failRules->clear();
@@ -163,4 +179,15 @@ PLAT_EXPORT VOID APIENTRY EngGetCurrentCodePage(PUSHORT OemCodePage, PUSHORT Ans
 {
     if (OemCodePage) *OemCodePage = (USHORT)GetOEMCP();
     if (AnsiCodePage) *AnsiCodePage = (USHORT)GetACP();
+}
+
+PLAT_EXPORT VOID APIENTRY EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
+                                                 PULONG BytesInMultiByteString, PWSTR UnicodeString,
+                                                 ULONG BytesInUnicodeString)
+{
+    if (BytesInMultiByteString) *BytesInMultiByteString = 0;
+    if (!MultiByteString || !MaxBytesInMultiByteString || !UnicodeString || BytesInUnicodeString < 2) return;
+    int made = WideCharToMultiByte(CP_ACP, 0, UnicodeString, (int)(BytesInUnicodeString / 2), MultiByteString,
+                                   (int)MaxBytesInMultiByteString, NULL, NULL);
+    if (made > 0 && BytesInMultiByteString) *BytesInMultiByteString = (ULONG)made;
 }

@@ -52,7 +52,7 @@ const char16_t* const kSystemModules[] = {
     u"kernel32.dll", u"kernelbase.dll", u"ntdll.dll", u"advapi32.dll", u"user32.dll", u"gdi32.dll",
     u"winspool.drv", u"shell32.dll", u"shlwapi.dll", u"userenv.dll", u"comctl32.dll", u"compstui.dll",
     u"mscms.dll", u"version.dll", u"uxtheme.dll", u"comdlg32.dll", u"ole32.dll", u"oleaut32.dll",
-    u"secur32.dll", u"msvcrt.dll",
+    u"secur32.dll", u"msvcrt.dll", u"spoolss.dll",
 };
 
 HMODULE AsHandle(ModuleRecord* m) { return reinterpret_cast<HMODULE>(m); }

@@ -1,4 +1,4 @@
-// Strings: the lstr* family, CompareString and the CharUpper/CharLower/CharNext helpers.
+// Strings: the lstr* family, CompareString, LCMapString and the CharUpper/CharLower/CharNext helpers.
 //
 // CompareString sorts the way Windows' default table does in outline: punctuation and
 // symbols before digits before letters; letters alphabetically with accents and case as
@@ -264,6 +264,28 @@ PLAT_EXPORT int WINAPI CompareStringW(LCID Locale, DWORD dwCmpFlags, PCWSTR lpSt
     size_t n2 = cchCount2 < 0 ? Len(lpString2) : static_cast<size_t>(cchCount2);
     int r = CollateCompare(lpString1, n1, lpString2, n2, flags);
     return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}
+
+PLAT_EXPORT int WINAPI LCMapStringW(LCID Locale, DWORD dwMapFlags, LPCWSTR lpSrcStr, int cchSrc, LPWSTR lpDestStr,
+                                    int cchDest)
+{
+    if (!lpSrcStr || cchSrc == 0 || cchDest < 0 || (cchDest > 0 && !lpDestStr)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (dwMapFlags != LCMAP_UPPERCASE && dwMapFlags != LCMAP_LOWERCASE) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    size_t n = cchSrc < 0 ? Len(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
+    if (cchDest == 0) return static_cast<int>(n);
+    if (n > static_cast<size_t>(cchDest)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (size_t i = 0; i < n; i++)
+        lpDestStr[i] = dwMapFlags == LCMAP_UPPERCASE ? PlatToUpper(lpSrcStr[i]) : PlatToLower(lpSrcStr[i]);
+    return static_cast<int>(n);
 }
 
 PLAT_EXPORT int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, PCSTR lpString1, int cchCount1, PCSTR lpString2,

@@ -15,6 +15,7 @@
 #include "storage/prn_fonts.h"
 #include "settings/ui_services.h"
 #include "settings/util.h"
+#include "settings/reg_values.h"
 #include "session/ctx_open.h"
 
 namespace {
@@ -226,6 +227,32 @@ TEST_F(GrVariants, PrintTypeEventHidesDeviceControlsOfTheChapterTrayPage)
         EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, 66, &e, NULL), 1);
         EXPECT_EQ(control.state, c.want);
     }
+}
+
+// The graphics library runs as the printing user, for whom a machine-wide write fails: it writes
+// none, neither the driver key's values nor any other (what the install work would write there
+// waits for the printer interface), and says so; reading them is left as it is.
+TEST_F(GrVariants, WritesNoMachineWideValue)
+{
+    const WCHAR text[] = u"C:\\Spool";
+    const DWORD bytes = sizeof text;
+    SetLastError(0);
+    EXPECT_FALSE(RegWriteDriverValue(u"SpoolDirectory", text, bytes));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    SetLastError(0);
+    EXPECT_FALSE(RegWriteHklmValue(u"SOFTWARE\\VplxTest", u"Value", text, bytes, REG_SZ));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    HKEY key = NULL;
+    EXPECT_NE(RegOpenKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VplxTest", &key), ERROR_SUCCESS);
+    WCHAR back[32] = {};
+    EXPECT_FALSE(RegReadDriverRegistry(u"SpoolDirectory", back, sizeof back));
+
+    // A value already there (an administrator's) is read as before.
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, REG_DRIVER_KEY, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"SpoolDirectory", 0, REG_SZ, (const BYTE*)text, bytes), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(RegReadDriverRegistry(u"SpoolDirectory", back, sizeof back));
+    EXPECT_EQ(std::u16string(back), std::u16string(text));
 }
 
 } // namespace

@@ -130,3 +130,39 @@ TEST_F(StringTest, CaseAndCharacterSteps)
     CharUpperA(kana);
     EXPECT_STREQ(kana, "\x83\x5C" "A");
 }
+
+// "the number of characters written ... includes room for a terminating null character" when the
+// source is null-terminated (-1); with cchDest 0 the size needed; upper and lower case exclusive.
+TEST_F(StringTest, LCMapStringCaseMapping)
+{
+    WCHAR out[8] = {};
+    EXPECT_EQ(LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, u"ab\u00e9", -1, out, 8), 4);
+    EXPECT_EQ(std::u16string(out), u"AB\u00c9");
+    EXPECT_EQ(LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, u"XY\u0178", 3, out, 8), 3);
+    EXPECT_EQ(std::u16string(out, 3), u"xy\u00ff");
+    EXPECT_EQ(LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, u"abc", -1, NULL, 0), 4);
+    WCHAR self[] = u"mixed Case";
+    EXPECT_EQ(LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, self, -1, self, ARRAYSIZE(self)), 11);
+    EXPECT_EQ(std::u16string(self), u"MIXED CASE");
+
+    struct Bad {
+        DWORD flags;
+        int cchSrc, cchDest;
+        DWORD error;
+    } bad[] = {
+        {LCMAP_UPPERCASE, -1, 3, ERROR_INSUFFICIENT_BUFFER},   // "abc" and its terminator need 4
+        {LCMAP_UPPERCASE | LCMAP_LOWERCASE, -1, 8, ERROR_INVALID_FLAGS},
+        {0x00000400 /* sort key */, -1, 8, ERROR_INVALID_FLAGS},
+        {LCMAP_UPPERCASE, 0, 8, ERROR_INVALID_PARAMETER},
+        {LCMAP_UPPERCASE, -1, -1, ERROR_INVALID_PARAMETER},
+    };
+    for (const Bad& b : bad) {
+        WCHAR d[8] = {u'q'};
+        SetLastError(0);
+        EXPECT_EQ(LCMapStringW(LOCALE_INVARIANT, b.flags, u"abc", b.cchSrc, d, b.cchDest), 0) << b.flags;
+        EXPECT_EQ(GetLastError(), b.error) << b.flags << " " << b.cchSrc << " " << b.cchDest;
+    }
+    SetLastError(0);
+    EXPECT_EQ(LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, NULL, -1, out, 8), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}

@@ -1,6 +1,7 @@
 // Strings of the language resource library of a context: its path from the description and
 // the display language, loading on first use, and ResLoadString over it.
 #include "devmode_fixture.h"
+#include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
@@ -30,6 +31,45 @@ TEST_F(ResStringsTest, LibraryPathFollowsTheDisplayLanguage)
     // A path that does not fit is no path at all.
     EXPECT_FALSE(LocGetLanguageFilePath(ctx, path, (UINT)folder.size() + 4));
     EXPECT_EQ(path[0], 0);
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
+// A string table resource holds the strings id / 16 * 16 to id / 16 * 16 + 15, each a length and
+// that many UTF-16 characters; its resource id is id / 16 + 1. A text longer than the buffer is
+// cut to the buffer with its terminator, as LoadString cuts it.
+TEST_F(ResStringsTest, StringTablesAreReadFromTheResource)
+{
+    DriverContext* ctx = Open(0);
+    ASSERT_NE(ctx, nullptr);
+    HMODULE m = ResGetStringModule(ctx);
+    ASSERT_NE(m, nullptr);
+    struct Row {
+        UINT id;
+        INT32 capacity;
+        const char16_t* text;
+    } rows[] = {
+        {370, 32, u"On"}, {371, 32, u"Off"},  {752, 32, u"Custom Size"}, {752, 7, u"Custom"}, {752, 4, u"Cus"},
+        {752, 1, u""},    {375, 32, u""},     {0x10000 + 370, 32, u""},
+    };
+    for (const Row& r : rows) {
+        WCHAR buf[32];
+        for (WCHAR& c : buf) c = 'x';
+        EXPECT_EQ(ResReadStringTable(m, r.id, buf, r.capacity), (INT32)std::u16string(r.text).size()) << r.id << " " << r.capacity;
+        EXPECT_EQ(std::u16string(buf), r.text) << r.id << " " << r.capacity;
+    }
+    // Every string of the library's first 256 blocks, slot by slot, as the system's loader reads it.
+    for (UINT id = 0; id < 4096; id++) {
+        WCHAR mine[256], system[256];
+        INT32 n = ResReadStringTable(m, id, mine, 256);
+        EXPECT_EQ(n, LoadStringW(m, id, system, 256)) << id;
+        if (n > 0) EXPECT_EQ(std::u16string(mine), std::u16string(system)) << id;
+    }
+    WCHAR buf[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(ResReadStringTable(NULL, 370, buf, 4), 0);
+    EXPECT_EQ(buf[0], 0);
+    buf[0] = 'x';
+    EXPECT_EQ(ResReadStringTable(m, 370, buf, 0), 0);   // no room: nothing written
+    EXPECT_EQ(buf[0], 'x');
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
 

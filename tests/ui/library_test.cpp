@@ -4,6 +4,8 @@
 #include "ui_entry.h"
 #include "settings/context.h"
 #include "description/desc_image.h"
+#include "settings/res_strings.h"
+#include "session/ctx_open.h"
 
 namespace {
 class LibraryTest : public UiTest {};
@@ -36,3 +38,36 @@ TEST_F(LibraryTest, DetachEmptiesBothContextCachesThenTheImageList)
     EXPECT_GT((INT32)UiDeviceCapabilities(printer_, u"VPLX Sample", DC_PAPERS, nullptr, nullptr), 0);
     EXPECT_GT(DescImageCacheCount(), 0);
 }
+
+// A cached context is freed at the library's unload, under the loader's lock, where no library
+// may be freed: a context gives its language libraries back when it goes into a cache, on the
+// releasing caller's thread, and loads them again on its next use.
+TEST_F(LibraryTest, ACachedContextHoldsNoLanguageLibrary)
+{
+    // Both caches: a capability context in table 1, a sheet's context in table 2.
+    struct Case { int table; UINT32 kind; UINT16 release; };
+    const Case cases[] = {{1, CTX_KIND_DEVCAPS, CTX_RELEASE_CACHE_DEVCAPS}, {2, CTX_KIND_UI, CTX_RELEASE_CACHE_GENERAL}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.table);
+        DriverContext* a = CtxOpen(printer_, printer_, NULL, k.kind);
+        ASSERT_NE(a, nullptr);
+        HMODULE s = ResGetStringModule(a);
+        ASSERT_NE(s, nullptr);
+        WCHAR name[MAX_PATH];
+        EXPECT_GT(GetModuleFileNameW(s, name, MAX_PATH), 0u);
+        CtxCloseMode(a, k.release);
+        EXPECT_EQ(CtxCacheCount(k.table), 1);
+        // The library is no longer loaded: its handle names no module.
+        EXPECT_EQ(GetModuleFileNameW(s, name, MAX_PATH), 0u);
+
+        // The detach that follows has no library left to free; the context's next use loads it.
+        DriverContext* b = CtxOpen(printer_, printer_, NULL, k.kind);
+        ASSERT_EQ(b, a);  // the cached one, within its 500 ms
+        HMODULE again = ResGetStringModule(b);
+        ASSERT_NE(again, nullptr);
+        EXPECT_GT(GetModuleFileNameW(again, name, MAX_PATH), 0u);
+        CtxDestroy(b, CTX_RELEASE_DESTROY);
+        EXPECT_EQ(GetModuleFileNameW(again, name, MAX_PATH), 0u);
+    }
+}
+

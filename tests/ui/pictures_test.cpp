@@ -5,6 +5,7 @@
 #include "pages/res_pictures.h"
 #include "settings/context.h"
 #include "settings/items.h"
+#include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"

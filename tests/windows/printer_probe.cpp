@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 #include "vplxexc.h"
+#include "probe_install.h"
 #include "sheet_dump.h"
 #ifdef _WIN32
 #include <fcntl.h>
@@ -41,48 +42,7 @@
 #endif
 
 namespace {
-typedef std::basic_string<WCHAR> WString;
-
-const WCHAR kDriverName[] = TEXT("ZANDO NOVRA TQ K736 VPLX");
-const WCHAR kPrinterName[] = TEXT("VPLX Probe");
-const char kPrinterNameA[] = "VPLX Probe";
-// The files the driver record names by role; every other file of the stage is a dependent file.
-const WCHAR kDriverFile[] = TEXT("vplxgr.dll");
-const WCHAR kConfigFile[] = TEXT("vplxui.dll");
-const WCHAR kDataFile[] = TEXT("VX95D171.vpd");
-const WCHAR kHelpFile[] = TEXT("VX95H1us.chm");
-
-std::string Utf8(const WCHAR* s)
-{
-    if (!s || !*s) return "";
-    int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, NULL, 0, NULL, NULL);
-    if (n <= 0) return "?";
-    std::string out((size_t)n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s, -1, &out[0], n, NULL, NULL);
-    out.resize((size_t)n - 1);
-    return out;
-}
-
-// The part of a path after its last backslash.
-WString BaseName(const WCHAR* path)
-{
-    if (!path) return WString();
-    const WCHAR* base = path;
-    for (const WCHAR* p = path; *p; p++)
-        if (*p == '\\' || *p == '/') base = p + 1;
-    return base;
-}
-
-// File names compared as the file system does, without case (the names here are ASCII).
-WString Folded(const WString& s)
-{
-    WString f = s;
-    for (WCHAR& c : f)
-        if (c >= 'a' && c <= 'z') c = (WCHAR)(c - 32);
-    return f;
-}
-bool SameName(const WString& a, const WCHAR* b) { return Folded(a) == Folded(b); }
-bool NameLess(const WString& a, const WString& b) { return Folded(a) < Folded(b); }
+typedef ProbeWString WString;
 
 // FNV-1a over the bytes of a buffer up to its last byte that is not zero (a buffer is zeroed
 // before a call, so what the call wrote decides the sum); the length summed goes with it.
@@ -117,232 +77,9 @@ void PrintSum(const void* data, size_t size)
     printf(" [%u bytes %08x]", (unsigned)s.length, (unsigned)s.value);
 }
 
-template <typename T>
-T Bind(HMODULE m, const char* name)
-{
-    T f = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
-    if (!f) printf("missing export %s\n", name);
-    return f;
-}
-
-// Wine is told by the export its ntdll gives its version by.
-bool RunningUnderWine()
-{
-    HMODULE ntdll = GetModuleHandleW(TEXT("ntdll.dll"));
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != NULL;
-}
-
-#ifdef _WIN32
-// Wine's spooler has no DeletePrinterDataW (its export is a stub that ends the process) and its
-// DeletePrinterDataExW refuses every call; Windows' deletes the value of the printer's driver
-// data. Under Wine the probe supplies the function in the driver's libraries' imports: it
-// deletes the value where Wine's spooler keeps the printer's data, and answers as Windows does
-// (ERROR_FILE_NOT_FOUND for a value that is not there).
-DWORD WINAPI SuppliedDeletePrinterData(HANDLE printer, LPWSTR valueName)
-{
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, NULL, 0, &needed);
-    std::vector<BYTE> info(needed ? needed : 1);
-    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) return ERROR_INVALID_HANDLE;
-    WString key = WString(TEXT("System\\CurrentControlSet\\Control\\Print\\Printers\\")) +
-                  ((const PRINTER_INFO_2W*)info.data())->pPrinterName + TEXT("\\PrinterDriverData");
-    LSTATUS r = RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), valueName);
-    return r == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : (DWORD)r;
-}
-
-// Points a module's import of winspool.drv's `name` at `fn`.
-void SupplyImport(HMODULE m, const char* name, void* fn)
-{
-    BYTE* base = (BYTE*)m;
-    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress) return;
-    for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress); d->Name; d++) {
-        if (lstrcmpiA((const char*)(base + d->Name), "winspool.drv") != 0) continue;
-        const IMAGE_THUNK_DATA* names = (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
-        IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; names++, slots++) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const IMAGE_IMPORT_BY_NAME* by = (const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData);
-            if (strcmp((const char*)by->Name, name) != 0) continue;
-            DWORD old = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            slots->u1.Function = (ULONG_PTR)fn;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-        }
-    }
-}
-#endif
-
-// A driver library loaded, with what the system's spooler lacks of Windows' supplied to it.
-HMODULE LoadDriverLibrary(LPCWSTR path)
-{
-    HMODULE m = LoadLibraryW(path);
-#ifdef _WIN32
-    if (m && RunningUnderWine()) SupplyImport(m, "DeletePrinterDataW", (void*)SuppliedDeletePrinterData);
-#endif
-    return m;
-}
-
-std::vector<BYTE> DriverInfo(HANDLE printer, DWORD level)
-{
-    DWORD needed = 0;
-    GetPrinterDriverW(printer, NULL, level, NULL, 0, &needed);
-    std::vector<BYTE> info(needed ? needed : 1);
-    if (!needed || !GetPrinterDriverW(printer, NULL, level, info.data(), needed, &needed)) info.clear();
-    return info;
-}
-
-// --- installation ----------------------------------------------------------------------------
-
-// The stage's files into the printer driver directory, as an installer puts them there; their
-// names in name order, or an empty list.
-std::vector<WString> CopyStage(const char* stage, const WString& driverDir)
-{
-    std::vector<WString> names;
-#ifdef _WIN32
-    WString from;
-    for (const char* p = stage; *p; p++) from.push_back((WCHAR)(unsigned char)*p);
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW((from + TEXT("\\*")).c_str(), &fd);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        WString name = fd.cFileName;
-        if (!CopyFileW((from + TEXT("\\") + name).c_str(), (driverDir + TEXT("\\") + name).c_str(), FALSE)) {
-            printf("copy %s: error %u\n", Utf8(name.c_str()).c_str(), (unsigned)GetLastError());
-            names.clear();
-            break;
-        }
-        names.push_back(name);
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
-#else
-    // The stand-in's machine root is reached from the host through its import of host files.
-    std::vector<WCHAR> list(1 << 16);
-    DWORD n = PlatImportHostFiles(stage, driverDir.c_str(), list.data(), (DWORD)list.size());
-    if (n == (DWORD)-1) return names;
-    for (const WCHAR* p = list.data(); *p; p += WString(p).size() + 1) names.push_back(p);
-#endif
-    std::sort(names.begin(), names.end(), NameLess);
-    return names;
-}
-
-// The printer driver directory and the dependent files of the driver record, for its upgrade.
-WString g_driverDir, g_dependents;
-
-// The driver record added to the spooler as an installer adds it, level 3 with the files of the
-// driver directory base (dependents: a list of names, each ended by a zero, ended by a zero).
-bool AddDriver(const WString& base, WString dependents)
-{
-    WString name = kDriverName, driverFile = base + TEXT("\\") + kDriverFile, configFile = base + TEXT("\\") + kConfigFile,
-            dataFile = base + TEXT("\\") + kDataFile, helpFile = base + TEXT("\\") + kHelpFile, raw = TEXT("RAW");
-    DRIVER_INFO_3W di = {};
-    di.cVersion = 3;
-    di.pName = &name[0];
-    di.pDriverPath = &driverFile[0];
-    di.pDataFile = &dataFile[0];
-    di.pConfigFile = &configFile[0];
-    di.pHelpFile = &helpFile[0];
-    di.pDependentFiles = &dependents[0];
-    di.pDefaultDataType = &raw[0];
-    BOOL ok = AddPrinterDriverExW(NULL, 3, (LPBYTE)&di, APD_COPY_NEW_FILES);
-    printf("AddPrinterDriverExW level 3: %d%s\n", ok, ok ? "" : " (failed)");
-    if (!ok) printf("  error %u\n", (unsigned)GetLastError());
-    return ok != FALSE;
-}
-
-HANDLE Install(const char* stage)
-{
-    printf("== installation\n");
-#ifndef _WIN32
-    // Drivers and printers are added by an administrator.
-    PLAT_MACHINE_CONFIG cfg;
-    PlatGetMachineConfig(&cfg);
-    cfg.administrator = TRUE;
-    PlatSetMachineConfig(&cfg);
-#endif
-    WCHAR dir[MAX_PATH];
-    DWORD needed = 0;
-    if (!GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed)) {
-        printf("no printer driver directory: error %u\n", (unsigned)GetLastError());
-        return NULL;
-    }
-    WString base = dir;
-    std::vector<WString> files = CopyStage(stage, base);
-    printf("files copied into the driver directory: %u\n", (unsigned)files.size());
-    WString dependents;
-    for (const WString& f : files) {
-        printf("  %s\n", Utf8(f.c_str()).c_str());
-        if (SameName(f, kDriverFile) || SameName(f, kConfigFile) || SameName(f, kDataFile) || SameName(f, kHelpFile)) continue;
-        dependents += f;
-        dependents.push_back(0);
-    }
-    dependents.push_back(0);
-    if (files.empty()) return NULL;
-
-    g_driverDir = base;
-    g_dependents = dependents;
-    if (!AddDriver(base, dependents)) return NULL;
-
-    WString name = kDriverName, raw = TEXT("RAW");
-    WString printer = kPrinterName, port = TEXT("FILE:"), processor = TEXT("winprint");
-    PRINTER_INFO_2W pi = {};
-    pi.pPrinterName = &printer[0];
-    pi.pDriverName = &name[0];
-    pi.pPortName = &port[0];
-    pi.pPrintProcessor = &processor[0];
-    pi.pDatatype = &raw[0];
-    // The printer's devmode given: the public part alone, with no field set. (Without one Wine's
-    // spooler stores a devmode of its own PostScript driver, the stand-in none.)
-    DEVMODEW dm = {};
-    memcpy(dm.dmDeviceName, kPrinterName, sizeof kPrinterName);
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmSize = sizeof dm;
-    pi.pDevMode = &dm;
-    HANDLE h = AddPrinterW(NULL, 2, (LPBYTE)&pi);
-    printf("AddPrinterW level 2 on FILE:: %s\n", h ? "added" : "failed");
-    if (!h) {
-        printf("  error %u\n", (unsigned)GetLastError());
-        return NULL;
-    }
-
-    std::vector<BYTE> info = DriverInfo(h, 3);
-    if (info.empty()) {
-        printf("GetPrinterDriverW level 3: error %u\n", (unsigned)GetLastError());
-        ClosePrinter(h);
-        return NULL;
-    }
-    const DRIVER_INFO_3W* d = (const DRIVER_INFO_3W*)info.data();
-    printf("driver \"%s\" version %u: driver %s, data %s, config %s, help %s, data type %s\n", Utf8(d->pName).c_str(),
-           (unsigned)d->cVersion, Utf8(BaseName(d->pDriverPath).c_str()).c_str(),
-           Utf8(BaseName(d->pDataFile).c_str()).c_str(), Utf8(BaseName(d->pConfigFile).c_str()).c_str(),
-           Utf8(BaseName(d->pHelpFile).c_str()).c_str(), Utf8(d->pDefaultDataType).c_str());
-    std::vector<WString> deps;
-    for (const WCHAR* p = d->pDependentFiles; p && *p; p += WString(p).size() + 1) deps.push_back(BaseName(p));
-    std::sort(deps.begin(), deps.end(), NameLess);
-    printf("dependent files:");
-    for (const WString& f : deps) printf(" %s", Utf8(f.c_str()).c_str());
-    printf("\n");
-    return h;
-}
-
-// The configuration library the printer's driver names, loaded from the driver's installed
-// files as the spooler loads it.
-HMODULE LoadConfig(HANDLE printer)
-{
-    std::vector<BYTE> info = DriverInfo(printer, 2);
-    if (info.empty()) return NULL;
-    const DRIVER_INFO_2W* d = (const DRIVER_INFO_2W*)info.data();
-    HMODULE m = LoadDriverLibrary(d->pConfigFile);
-    if (!m) printf("the configuration library %s does not load: error %u\n", Utf8(BaseName(d->pConfigFile).c_str()).c_str(),
-                   (unsigned)GetLastError());
-    return m;
-}
-
 void PrintDevmodeFields(const DEVMODEW* dm)
 {
-    printf("  device \"%s\" version 0x%x size %u extra %u paper %d orientation %d copies %d\n", Utf8(dm->dmDeviceName).c_str(),
+    printf("  device \"%s\" version 0x%x size %u extra %u paper %d orientation %d copies %d\n", ProbeUtf8(dm->dmDeviceName).c_str(),
            (unsigned)dm->dmSpecVersion, (unsigned)dm->dmSize, (unsigned)dm->dmDriverExtra, (int)dm->dmPaperSize,
            (int)dm->dmOrientation, (int)dm->dmCopies);
 }
@@ -390,7 +127,7 @@ void PrintPrinterData(HANDLE printer)
     }
     const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)all.data();
     for (DWORD i = 0; i < count; i++)
-        values.push_back({Utf8(v[i].pValueName), v[i].dwType, std::vector<BYTE>(v[i].pData, v[i].pData + v[i].cbData)});
+        values.push_back({ProbeUtf8(v[i].pValueName), v[i].dwType, std::vector<BYTE>(v[i].pData, v[i].pData + v[i].cbData)});
     std::sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.name < b.name; });
     printf("printer data: %u values\n", (unsigned)values.size());
     for (const Value& e : values) {
@@ -427,27 +164,27 @@ struct ExcLibrary {
 
 bool BindExc(HMODULE m, ExcLibrary* x)
 {
-    x->checkApi = Bind<VPLXDrvCheckAPIVerFn>(m, "VPLXDrvCheckAPIVer");
-    x->enable = Bind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
-    x->disable = Bind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
-    x->lastError = Bind<VPLXDrvHandleFn>(m, "VPLXDrvGetLastError");
-    x->caps = Bind<VPLXDrvGetCapsFn>(m, "VPLXDrvGetCaps");
-    x->devmode = Bind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
-    x->devmodeEx = Bind<VPLXDrvGetDevmodeExFn>(m, "VPLXDrvGetDevmodeEx");
-    x->getStatus = Bind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
-    x->setStatus = Bind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
-    x->exclusive = Bind<ExcGetExclusiveFn>(m, "ExcGetExclusive");
-    x->freeExclusive = Bind<ExcFreeExclusiveFn>(m, "ExcFreeExclusive");
-    x->setBase = Bind<ExcSetCommandBaseFn>(m, "ExcSetCommandBase");
-    x->getBase = Bind<ExcGetCommandBaseFn>(m, "ExcGetCommandBase");
-    x->update = Bind<ExcUpdateCommandFn>(m, "ExcUpdateCommand");
-    x->getChange = Bind<ExcGetCommandChangeFn>(m, "ExcGetCommandChange");
-    x->getValue = Bind<ExcGetCommandValueFn>(m, "ExcGetCommandValue");
-    x->printerOption = Bind<ExcGetPrinterTextFn>(m, "ExcGetPrinterOption");
-    x->printerValue = Bind<ExcGetPrinterTextFn>(m, "ExcGetPrinterValue");
-    x->watermarks = Bind<ExcGetWaterMarkListFn>(m, "ExcGetWaterMarkList");
-    x->iniName = Bind<ExcGetIniFileNameFn>(m, "ExcGetIniFileName");
-    x->driverDevmode = Bind<ExcGetDriverDevmodeFn>(m, "ExcGetDriverDevmode");
+    x->checkApi = ProbeBind<VPLXDrvCheckAPIVerFn>(m, "VPLXDrvCheckAPIVer");
+    x->enable = ProbeBind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
+    x->disable = ProbeBind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
+    x->lastError = ProbeBind<VPLXDrvHandleFn>(m, "VPLXDrvGetLastError");
+    x->caps = ProbeBind<VPLXDrvGetCapsFn>(m, "VPLXDrvGetCaps");
+    x->devmode = ProbeBind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
+    x->devmodeEx = ProbeBind<VPLXDrvGetDevmodeExFn>(m, "VPLXDrvGetDevmodeEx");
+    x->getStatus = ProbeBind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
+    x->setStatus = ProbeBind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
+    x->exclusive = ProbeBind<ExcGetExclusiveFn>(m, "ExcGetExclusive");
+    x->freeExclusive = ProbeBind<ExcFreeExclusiveFn>(m, "ExcFreeExclusive");
+    x->setBase = ProbeBind<ExcSetCommandBaseFn>(m, "ExcSetCommandBase");
+    x->getBase = ProbeBind<ExcGetCommandBaseFn>(m, "ExcGetCommandBase");
+    x->update = ProbeBind<ExcUpdateCommandFn>(m, "ExcUpdateCommand");
+    x->getChange = ProbeBind<ExcGetCommandChangeFn>(m, "ExcGetCommandChange");
+    x->getValue = ProbeBind<ExcGetCommandValueFn>(m, "ExcGetCommandValue");
+    x->printerOption = ProbeBind<ExcGetPrinterTextFn>(m, "ExcGetPrinterOption");
+    x->printerValue = ProbeBind<ExcGetPrinterTextFn>(m, "ExcGetPrinterValue");
+    x->watermarks = ProbeBind<ExcGetWaterMarkListFn>(m, "ExcGetWaterMarkList");
+    x->iniName = ProbeBind<ExcGetIniFileNameFn>(m, "ExcGetIniFileName");
+    x->driverDevmode = ProbeBind<ExcGetDriverDevmodeFn>(m, "ExcGetDriverDevmode");
     return x->checkApi && x->enable && x->disable && x->lastError && x->caps && x->devmode && x->devmodeEx &&
            x->getStatus && x->setStatus && x->exclusive && x->freeExclusive && x->setBase && x->getBase && x->update &&
            x->getChange && x->getValue && x->printerOption && x->printerValue && x->watermarks && x->iniName &&
@@ -476,15 +213,15 @@ void PrintText(const char* what, INT32 result, const char* text, INT32 length)
 int DriveApplicationLibrary()
 {
     printf("== application library\n");
-    HMODULE m = LoadDriverLibrary(TEXT("vplxexc.dll"));
+    HMODULE m = ProbeLoadDriverLibrary(TEXT("vplxexc.dll"));
     if (!m) {
         printf("vplxexc.dll cannot be loaded: error %u\n", (unsigned)GetLastError());
         return 1;
     }
     ExcLibrary x;
     if (!BindExc(m, &x)) return 1;
-    printf("check api version: %d\n", (int)x.checkApi(kPrinterNameA));
-    UINT32 h = x.enable(kPrinterNameA);
+    printf("check api version: %d\n", (int)x.checkApi(kProbePrinterNameA));
+    UINT32 h = x.enable(kProbePrinterNameA);
     printf("enable: %s, last error %d\n", h ? "a handle" : "no handle", (int)x.lastError(h));
     if (!h) return 1;
 
@@ -572,7 +309,7 @@ int DriveApplicationLibrary()
 
     // A PJL command session of the printer: a base, updates one at a time, the change blocks,
     // the values a variable may take, the printer's options and values.
-    HANDLE s = x.exclusive(kPrinterNameA);
+    HANDLE s = x.exclusive(kProbePrinterNameA);
     printf("exclusive session: %s\n", s ? "a session" : "none");
     if (s) {
         char text[8192];
@@ -633,15 +370,15 @@ int DriveApplicationLibrary()
 
     char ini[MAX_PATH * 2] = {0};
     INT32 length = 0;
-    INT32 r = x.iniName(kPrinterNameA, sizeof ini, ini, &length);
+    INT32 r = x.iniName(kProbePrinterNameA, sizeof ini, ini, &length);
     const char* iniBase = ini;
     for (const char* p = ini; *p; p++)
         if (*p == '\\' || *p == '/') iniBase = p + 1;
     printf("settings file name: %d, file %s\n", (int)r, r == 0 ? iniBase : "-");
     length = 0;
-    x.driverDevmode(kPrinterNameA, 1, 0, NULL, &length);
+    x.driverDevmode(kProbePrinterNameA, 1, 0, NULL, &length);
     std::vector<char> ansi(length > 0 ? (size_t)length : 1, 0);
-    r = length > 0 ? x.driverDevmode(kPrinterNameA, 1, length, ansi.data(), &length) : -1;
+    r = length > 0 ? x.driverDevmode(kProbePrinterNameA, 1, length, ansi.data(), &length) : -1;
     printf("ANSI devmode: %d length %d", (int)r, (int)length);
     PrintSum(ansi.data(), ansi.size());
     printf(" device \"%.*s\"\n", (int)strnlen(ansi.data(), std::min<size_t>(32, ansi.size())), ansi.data());
@@ -676,13 +413,13 @@ VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
         // and it is answered with its default button; the sheet comes next.
         WCHAR text[512] = {0};
         GetWindowTextW(sheet, text, 512);
-        printf("a message in front of the %s sheet: \"%s\"", g_sheetName, Utf8(text).c_str());
+        printf("a message in front of the %s sheet: \"%s\"", g_sheetName, ProbeUtf8(text).c_str());
         for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             WCHAR cls[32] = {0};
             GetClassNameW(c, cls, 32);
             text[0] = 0;
             GetWindowTextW(c, text, 512);
-            if (text[0] && lstrcmpiW(cls, TEXT("Static")) == 0) printf(" \"%s\"", Utf8(text).c_str());
+            if (text[0] && lstrcmpiW(cls, TEXT("Static")) == 0) printf(" \"%s\"", ProbeUtf8(text).c_str());
         }
         printf("\n");
         LRESULT def = SendMessageW(sheet, DM_GETDEFID, 0, 0);
@@ -692,7 +429,7 @@ VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
     KillTimer(NULL, id);
     if (!sheet) return;
     if (g_sheetFolder) {
-        std::string base = std::string(g_sheetFolder) + (RunningUnderWine() ? "\\" : "/") + g_sheetName;
+        std::string base = std::string(g_sheetFolder) + (ProbeRunningUnderWine() ? "\\" : "/") + g_sheetName;
         FILE* f = fopen((base + ".txt").c_str(), "wb");
         if (f) {
             SheetDumpPages(sheet, f, base.c_str());
@@ -724,7 +461,7 @@ LONG OpenSheet(const char* name, SheetsFn fn, LPARAM header, DWORD* result)
     LONG answer = CommonPropertySheetUIW(NULL, pfn, header, result);
     PLAT_UI_MSGBOX box;
     for (UINT i = before; i < PlatUiGetMessageBoxCount() && PlatUiGetMessageBox(i, &box); i++)
-        printf("a message in front of the %s sheet: \"%s\" \"%s\"\n", name, Utf8(box.caption).c_str(), Utf8(box.text).c_str());
+        printf("a message in front of the %s sheet: \"%s\" \"%s\"\n", name, ProbeUtf8(box.caption).c_str(), ProbeUtf8(box.text).c_str());
     return answer;
 #endif
 }
@@ -732,17 +469,17 @@ LONG OpenSheet(const char* name, SheetsFn fn, LPARAM header, DWORD* result)
 int DrivePrinterInterface(HANDLE printer)
 {
     printf("== printer interface\n");
-    HMODULE m = LoadConfig(printer);
+    HMODULE m = ProbeLoadConfig(printer);
     if (!m) return 1;
-    PrinterEventFn event = Bind<PrinterEventFn>(m, "DrvPrinterEvent");
-    DeviceCapabilitiesFn caps = Bind<DeviceCapabilitiesFn>(m, "DrvDeviceCapabilities");
-    ConvertDevModeFn convert = Bind<ConvertDevModeFn>(m, "DrvConvertDevMode");
-    SheetsFn sheets = Bind<SheetsFn>(m, "DrvDocumentPropertySheets");
-    SheetsFn deviceSheets = Bind<SheetsFn>(m, "DrvDevicePropertySheets");
-    DocumentPropertiesFn docProps = Bind<DocumentPropertiesFn>(m, "DrvDocumentProperties");
-    QueryPrintFn query = Bind<QueryPrintFn>(m, "DevQueryPrintEx");
+    PrinterEventFn event = ProbeBind<PrinterEventFn>(m, "DrvPrinterEvent");
+    DeviceCapabilitiesFn caps = ProbeBind<DeviceCapabilitiesFn>(m, "DrvDeviceCapabilities");
+    ConvertDevModeFn convert = ProbeBind<ConvertDevModeFn>(m, "DrvConvertDevMode");
+    SheetsFn sheets = ProbeBind<SheetsFn>(m, "DrvDocumentPropertySheets");
+    SheetsFn deviceSheets = ProbeBind<SheetsFn>(m, "DrvDevicePropertySheets");
+    DocumentPropertiesFn docProps = ProbeBind<DocumentPropertiesFn>(m, "DrvDocumentProperties");
+    QueryPrintFn query = ProbeBind<QueryPrintFn>(m, "DevQueryPrintEx");
     if (!event || !caps || !convert || !sheets || !deviceSheets || !docProps || !query) return 1;
-    WString name = kPrinterName;
+    WString name = kProbePrinterName;
 
     // DrvDeviceCapabilities for every index, on the printer's own devmode: the answer without a
     // buffer, then with one and what it wrote.
@@ -843,7 +580,7 @@ int DrivePrinterInterface(HANDLE printer)
         dq.pszErrorStr = error;
         dq.cchErrorStr = 256;
         BOOL q = query(&dq);
-        printf("query print of the printer's devmode: %d \"%s\"\n", q, Utf8(error).c_str());
+        printf("query print of the printer's devmode: %d \"%s\"\n", q, ProbeUtf8(error).c_str());
     }
 
     // The printer's properties through the common property-sheet service, as the printer folder
@@ -872,12 +609,12 @@ int DrivePrinterInterface(HANDLE printer)
 int UpgradeDriver(HANDLE printer)
 {
     printf("== driver upgrade\n");
-    if (!AddDriver(g_driverDir, g_dependents)) return 1;
-    if (RunningUnderWine()) {
-        HMODULE m = LoadConfig(printer);
-        UpgradePrinterFn upgrade = m ? Bind<UpgradePrinterFn>(m, "DrvUpgradePrinter") : NULL;
+    if (!ProbeAddDriverAgain()) return 1;
+    if (ProbeRunningUnderWine()) {
+        HMODULE m = ProbeLoadConfig(printer);
+        UpgradePrinterFn upgrade = m ? ProbeBind<UpgradePrinterFn>(m, "DrvUpgradePrinter") : NULL;
         if (!upgrade) return 1;
-        WString name = kPrinterName, dir = g_driverDir;
+        WString name = kProbePrinterName, dir = ProbeDriverDirectory();
         DRIVER_UPGRADE_INFO_1 info = {&name[0], &dir[0]};
         if (!upgrade(1, (LPBYTE)&info)) printf("DrvUpgradePrinter: failed, error %u\n", (unsigned)GetLastError());
     }
@@ -892,8 +629,8 @@ int UpgradeDriver(HANDLE printer)
 int RunDocumentEvents(HANDLE printer)
 {
     printf("== document events\n");
-    HMODULE m = LoadConfig(printer);
-    DocumentEventFn event = m ? Bind<DocumentEventFn>(m, "DrvDocumentEvent") : NULL;
+    HMODULE m = ProbeLoadConfig(printer);
+    DocumentEventFn event = m ? ProbeBind<DocumentEventFn>(m, "DrvDocumentEvent") : NULL;
     if (!event) return 1;
     static const struct {
         INT code;
@@ -905,7 +642,7 @@ int RunDocumentEvents(HANDLE printer)
                    {DOCUMENTEVENT_DELETEDC, "delete DC"}};
     HDC dc = NULL;
     for (const auto& e : kEvents) {
-        if (e.code == DOCUMENTEVENT_CREATEDCPOST) dc = CreateDCW(NULL, kPrinterName, NULL, NULL);
+        if (e.code == DOCUMENTEVENT_CREATEDCPOST) dc = CreateDCW(NULL, kProbePrinterName, NULL, NULL);
         // The document's start comes with the address of the job's DOCINFO.
         WString title = TEXT("probe");
         DOCINFOW doc = {sizeof doc, title.c_str(), NULL, NULL, 0};
@@ -950,14 +687,14 @@ int DriveAsUser()
     printf("administrator: %s\n", IsAdministrator() ? "yes" : "no");
     HANDLE printer = NULL;
     PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ACCESS_USE};
-    WString name = kPrinterName;
+    WString name = kProbePrinterName;
     if (!OpenPrinterW(&name[0], &printer, &access)) {
         printf("OpenPrinterW: error %u\n", (unsigned)GetLastError());
         return 1;
     }
-    HMODULE m = LoadConfig(printer);
-    SheetsFn sheets = m ? Bind<SheetsFn>(m, "DrvDocumentPropertySheets") : NULL;
-    SheetsFn deviceSheets = m ? Bind<SheetsFn>(m, "DrvDevicePropertySheets") : NULL;
+    HMODULE m = ProbeLoadConfig(printer);
+    SheetsFn sheets = m ? ProbeBind<SheetsFn>(m, "DrvDocumentPropertySheets") : NULL;
+    SheetsFn deviceSheets = m ? ProbeBind<SheetsFn>(m, "DrvDevicePropertySheets") : NULL;
     if (!sheets || !deviceSheets) return 1;
     DOCUMENTPROPERTYHEADER dph = {};
     dph.cbSize = sizeof dph;
@@ -1059,19 +796,8 @@ int main(int argc, char** argv)
         return rc;
     }
     if (argc == 3) g_sheetFolder = argv[2];
-    HANDLE printer = Install(argv[1]);
+    HANDLE printer = ProbeInstallPrinter(argv[1], true);
     if (!printer) return 1;
-    if (RunningUnderWine()) {
-        // Wine's spooler calls no printer event; Windows' calls PRINTER_EVENT_INITIALIZE when a
-        // printer is added.
-        HMODULE m = LoadConfig(printer);
-        PrinterEventFn event = m ? Bind<PrinterEventFn>(m, "DrvPrinterEvent") : NULL;
-        WString name = kPrinterName;
-        if (!event || !event(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0)) {
-            printf("the driver did not set the printer up\n");
-            return 1;
-        }
-    }
     PrintStoredDevmode(printer);
     PrintPrinterData(printer);
     int rc = DriveApplicationLibrary();

@@ -1,6 +1,8 @@
 // ui_probe: loads vplxui.dll as the spooler does, binds every entry point it looks up by name,
-// and prints what the interface answers without a queue of its driver: the size query of
-// DrvConvertDevMode for a queue that does not exist and DevQueryPrintEx without a record.
+// and prints what the interface answers without a queue of its driver, with the system's last
+// error each call leaves: DrvConvertDevMode's size queries for a queue that does not exist,
+// DevQueryPrintEx without a record, the device capabilities, the printer event and the document
+// properties of a queue that does not exist.
 // Built by both builds from this source; scripts/test-windows.sh compares the two outputs
 // byte for byte.
 #include <windows.h>
@@ -42,9 +44,36 @@ int main()
     BOOL ok = convert(none, NULL, NULL, &needed, CDM_DRIVER_DEFAULT);
     DWORD error = GetLastError();
     printf("convert devmode (size query): %d needed %ld error %u\n", ok, (long)needed, (unsigned)error);
+    needed = 0;
+    SetLastError(0);
+    ok = convert(none, NULL, NULL, &needed, CDM_CONVERT351);
+    error = GetLastError();
+    printf("convert devmode (to the 3.51 size, no devmode): %d needed %ld error %u\n", ok, (long)needed, (unsigned)error);
     SetLastError(0);
     ok = query(NULL);
     error = GetLastError();
     printf("query print (no record): %d error %u\n", ok, (unsigned)error);
+
+    typedef DWORD(WINAPI * CapsFn)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
+    typedef BOOL(WINAPI * EventFn)(LPWSTR, INT, DWORD, LPARAM);
+    typedef LONG(WINAPI * PropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+    CapsFn caps = reinterpret_cast<CapsFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvDeviceCapabilities")));
+    EventFn event = reinterpret_cast<EventFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvPrinterEvent")));
+    PropertiesFn properties = reinterpret_cast<PropertiesFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvDocumentProperties")));
+    static const WORD kCaps[] = {DC_FIELDS, DC_PAPERS, DC_BINS, DC_DRIVER, DC_VERSION, DC_COPIES};
+    for (WORD c : kCaps) {
+        SetLastError(0);
+        DWORD r = caps(NULL, none, c, NULL, NULL);
+        error = GetLastError();
+        printf("capability %u (no queue): %ld error %u\n", (unsigned)c, (long)(LONG)r, (unsigned)error);
+    }
+    SetLastError(0);
+    ok = event(none, PRINTER_EVENT_INITIALIZE, 0, 0);
+    error = GetLastError();
+    printf("printer event initialize (no queue): %d error %u\n", ok, (unsigned)error);
+    SetLastError(0);
+    LONG size = properties(NULL, NULL, none, NULL, NULL, 0);
+    error = GetLastError();
+    printf("document properties size (no queue): %ld error %u\n", (long)size, (unsigned)error);
     return 0;
 }

@@ -1,13 +1,7 @@
 // vplxprint: prints N blank pages, or the pages of a page script (page_script.h), on a printer
-// of the machine root through vplxgr.dll, calling
-// the driver the way GDI does for a print job: the library loaded by name, DrvEnableDriver and
-// the hook table, an engine device with DrvEnablePDEV (the printer's default devmode) and
-// DrvCompletePDEV, the surface, DrvStartDoc, a DrvStartPage/DrvSendPage pair per page,
-// DrvEndDoc, and the device released. A drawing call goes to the driver's hook when the
-// surface is hooked for it, else to the engine's own function. On a banding surface each page
-// is drawn once per band: DrvStartPage, DrvStartBanding, the page's calls in the band's
-// coordinates and clipped to it, DrvNextBand, until the driver hands back the origin (-1, -1)
-// (it ends the page itself, so no DrvSendPage follows). The spooler job is made first, as GDI's StartDoc does;
+// of the machine root through vplxgr.dll, loaded by name and driven as GDI drives it for a
+// print job (gdi_job.h), with the printer's default devmode and the job's settings. The
+// spooler job is made first, as GDI's StartDoc does;
 // the output library writes the job's bytes into the spool folder, and the tool names the file.
 #include <windows.h>
 #include <winspool.h>
@@ -15,6 +9,7 @@
 #include <vplxeng.h>
 #include <vplxplat.h>
 #include <vplxpng.h>
+#include "gdi_job.h"
 #include "job_options.h"
 #include "page_script.h"
 #include "tool_args.h"
@@ -35,19 +30,6 @@ static const int kMaxPages = 10000;
 
 static WStr Wide(const char* s) { return ToolWide(s); }
 static std::string Utf8(LPCWSTR s) { return ToolUtf8(s); }
-
-template <class F, class P>
-static F As(P p)
-{
-    return (F)(void (*)(void))p;
-}
-
-static PFN Hook(const DRVENABLEDATA& data, ULONG index)
-{
-    for (ULONG i = 0; i < data.c; i++)
-        if (data.pdrvfn[i].iFunc == index) return data.pdrvfn[i].pfn;
-    return NULL;
-}
 
 static int Fail(const char* what) { return ToolFail(kTool, what, GetLastError()); }
 
@@ -92,7 +74,6 @@ static void InstallOutputLibrary(HANDLE printer)
     PlatImportHostFiles(VPLX_DRIVER_FILES_DIR, dir.c_str(), NULL, 0);
 }
 
-// The pages of the job through the graphics driver, as GDI drives it; the exit code.
 // The engine's drawing of a script page on a white 24-bit bitmap of the page's size, as PNG.
 static int WriteReference(const ScriptProgram& program, int page, SIZEL size, const char* dir)
 {
@@ -123,136 +104,40 @@ static int WriteReference(const ScriptProgram& program, int page, SIZEL size, co
     return rc;
 }
 
-// The drawing functions of the script player: the driver's hook where the surface is hooked
-// for the call, the engine's function otherwise, as GDI chooses.
-static void ChooseDrawing(const DRVENABLEDATA& data, FLONG hooks, ScriptTarget* t)
+static int FailCall(void*, const char* what) { return Fail(what); }
+
+struct ReferencePages {
+    const ScriptProgram* program;
+    const char* dir;
+};
+
+static int ReferencePage(void* context, int page, SIZEL pageSize)
 {
-    auto pick = [&](FLONG hook, ULONG index, PFN engine) {
-        PFN driver = (hooks & hook) ? Hook(data, index) : NULL;
-        return driver ? driver : engine;
-    };
-    t->strokePath = As<PFN_DrvStrokePath>(pick(HOOK_STROKEPATH, INDEX_DrvStrokePath, (PFN)EngStrokePath));
-    t->fillPath = As<PFN_DrvFillPath>(pick(HOOK_FILLPATH, INDEX_DrvFillPath, (PFN)EngFillPath));
-    t->strokeAndFillPath = As<PFN_DrvStrokeAndFillPath>(
-        pick(HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath, (PFN)EngStrokeAndFillPath));
-    t->bitBlt = As<PFN_DrvBitBlt>(pick(HOOK_BITBLT, INDEX_DrvBitBlt, (PFN)EngBitBlt));
-    t->stretchBltROP = As<PFN_DrvStretchBltROP>(pick(HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP, (PFN)EngStretchBltROP));
-    t->textOut = As<PFN_DrvTextOut>(pick(HOOK_TEXTOUT, INDEX_DrvTextOut, (PFN)EngTextOut));
+    const ReferencePages* r = (const ReferencePages*)context;
+    return r->program && r->dir ? WriteReference(*r->program, page, pageSize, r->dir) : 0;
 }
 
-// One page on a banding surface: the page drawn into each band the driver asks for, each band
-// handed back with DrvNextBand; the exit code.
-static int PrintBands(PFN_DrvStartBanding startBanding, PFN_DrvNextBand nextBand, SURFOBJ* so,
-                      const ScriptProgram* program, int page, const ScriptTarget& target)
-{
-    POINTL origin = {0, 0};
-    if (!startBanding(so, &origin)) return Fail("DrvStartBanding");
-    for (;;) {
-        if (program) {
-            ScriptTarget band = target;
-            band.band = TRUE;
-            band.origin = origin;
-            std::string why;
-            if (!ScriptPlayPage(*program, page, band, &why)) {
-                fprintf(stderr, "%s: page %d, the band at %ld: %s\n", kTool, page + 1, (long)origin.y, why.c_str());
-                return TOOL_EXIT_FAILED;
-            }
-        }
-        POINTL last = origin;
-        if (!nextBand(so, &origin)) return Fail("DrvNextBand");
-        if (origin.x == -1 && origin.y == -1) return 0;
-        if (origin.y <= last.y && origin.x <= last.x) {
-            fprintf(stderr, "%s: page %d: DrvNextBand handed back a band at or before the last one\n", kTool,
-                    page + 1);
-            return TOOL_EXIT_FAILED;
-        }
-    }
-}
-
+// The pages of the job through the graphics driver, as GDI drives it; the exit code.
 static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWORD job, int pages,
                       const ScriptProgram* program, const char* referenceDir)
 {
-    int rc = 1;
     HMODULE module = LoadLibraryW(u"vplxgr.dll");
     if (!module) return Fail("LoadLibraryW(vplxgr.dll)");
-    DRVENABLEDATA data = {};
-    auto enableDriver = As<PFN_DrvEnableDriver>(GetProcAddress(module, "DrvEnableDriver"));
-    auto disableDriver = As<PFN_DrvDisableDriver>(GetProcAddress(module, "DrvDisableDriver"));
-    if (!enableDriver || !enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof data, &data)) {
-        rc = Fail("DrvEnableDriver");
-        FreeLibrary(module);
-        return rc;
-    }
-    auto enablePdev = As<PFN_DrvEnablePDEV>(Hook(data, INDEX_DrvEnablePDEV));
-    auto completePdev = As<PFN_DrvCompletePDEV>(Hook(data, INDEX_DrvCompletePDEV));
-    auto disablePdev = As<PFN_DrvDisablePDEV>(Hook(data, INDEX_DrvDisablePDEV));
-    auto enableSurface = As<PFN_DrvEnableSurface>(Hook(data, INDEX_DrvEnableSurface));
-    auto disableSurface = As<PFN_DrvDisableSurface>(Hook(data, INDEX_DrvDisableSurface));
-    auto startDoc = As<PFN_DrvStartDoc>(Hook(data, INDEX_DrvStartDoc));
-    auto startPage = As<PFN_DrvStartPage>(Hook(data, INDEX_DrvStartPage));
-    auto sendPage = As<PFN_DrvSendPage>(Hook(data, INDEX_DrvSendPage));
-    auto endDoc = As<PFN_DrvEndDoc>(Hook(data, INDEX_DrvEndDoc));
-    auto startBanding = As<PFN_DrvStartBanding>(Hook(data, INDEX_DrvStartBanding));
-    auto nextBand = As<PFN_DrvNextBand>(Hook(data, INDEX_DrvNextBand));
-    if (!enablePdev || !completePdev || !disablePdev || !enableSurface || !disableSurface || !startDoc || !startPage ||
-        !sendPage || !endDoc) {
-        rc = Fail("the hook table");
-        if (disableDriver) disableDriver();
-        FreeLibrary(module);
-        return rc;
-    }
-
-    HDEV hdev = PlatEngCreateDevice();
-    // The engine asks the driver to realize brushes through its hook table.
-    PlatEngSetDeviceHooks(hdev, data.pdrvfn, data.c);
-    ScriptTarget target = {};
-    target.hdev = hdev;
-    GDIINFO gdi;
-    DEVINFO devinfo;
-    HSURF patterns[6];
-    DHPDEV dhpdev = enablePdev(devmode, NULL, 6, patterns, sizeof gdi, (ULONG*)&gdi, sizeof devinfo, &devinfo, hdev,
-                               &printer[0], h);
-    if (!dhpdev) {
-        Fail("DrvEnablePDEV");
-    } else {
-        PlatEngSetDevicePdev(hdev, dhpdev);
-        completePdev(dhpdev, hdev);
-        HSURF surface = enableSurface(dhpdev);
-        SURFOBJ* so = surface ? EngLockSurface(surface) : NULL;
-        PLAT_ENG_SURFACE_INFO info = {};
-        if (so) PlatEngGetSurfaceInfo(surface, &info);
-        // The page's size: on a banding surface the bitmap is one band of it.
-        SIZEL pageSize = {(LONG)gdi.ulHorzRes, (LONG)gdi.ulVertRes};
-        if (!so) {
-            Fail("DrvEnableSurface");
-        } else if (info.banding && (!startBanding || !nextBand)) {
-            Fail("the banding hooks of the hook table");
-        } else {
-            ChooseDrawing(data, info.hooks, &target);
-            if (!startDoc(so, &doc[0], job)) {
-                Fail("DrvStartDoc");
-            } else {
-                rc = 0;
-                target.surface = so;
-                for (int p = 0; p < pages && rc == 0; p++) {
-                    std::string why;
-                    if (!startPage(so)) rc = Fail("DrvStartPage");
-                    else if (info.banding) rc = PrintBands(startBanding, nextBand, so, program, p, target);
-                    else if (program && !ScriptPlayPage(*program, p, target, &why)) {
-                        fprintf(stderr, "%s: page %d: %s\n", kTool, p + 1, why.c_str());
-                        rc = TOOL_EXIT_FAILED;
-                    } else if (!sendPage(so)) rc = Fail("DrvSendPage");
-                    if (rc == 0 && program && referenceDir) rc = WriteReference(*program, p, pageSize, referenceDir);
-                }
-                endDoc(so, rc == 0 ? 0 : ED_ABORTDOC);
-            }
-            EngUnlockSurface(so);
-            disableSurface(dhpdev);
-        }
-        disablePdev(dhpdev);
-    }
-    PlatEngDeleteDevice(hdev);
-    if (disableDriver) disableDriver();
+    ReferencePages reference = {program, referenceDir};
+    GdiJob run = {};
+    run.module = module;
+    run.printer = h;
+    run.printerName = &printer[0];
+    run.devmode = devmode;
+    run.document = &doc[0];
+    run.job = job;
+    run.pages = pages;
+    run.program = program;
+    run.tool = kTool;
+    run.context = &reference;
+    run.fail = FailCall;
+    run.pageDone = ReferencePage;
+    int rc = GdiJobPrintPages(run);
     FreeLibrary(module);
     return rc;
 }

@@ -9,6 +9,7 @@
 #include "pages/res_palette.h"
 #include "pages/res_pictures.h"
 #include "settings/items.h"
+#include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
 #include "settings/event_ids.h"
 #include "controls/ctl_type_ids.h"

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include "settings/vplxfmt.h"
 #include <string.h>
+#include <strsafe.h>
 
 namespace {
 
@@ -72,7 +73,7 @@ void ControlEntryText(DriverContext* ctx, const ControlRow* control, LPWSTR out,
     WCHAR separator[2] = {kTreeSeparator, 0};
     INT32 n = Append(out, lstrlenW(out), capacity, separator);
     WCHAR number[24];
-    wsprintfW(number, TEXT("%ld"), (LONG)ItemGetControlOptionValue(ctx, control));
+    StringCchPrintfW(number, ARRAYSIZE(number), TEXT("%ld"), (LONG)ItemGetControlOptionValue(ctx, control));
     Append(out, n, capacity, number);
 }
 

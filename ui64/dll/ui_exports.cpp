@@ -4,6 +4,9 @@
 
 BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
+    // Nothing at process exit (a reserved pointer): the process's memory and handles go with it,
+    // and other threads may have been stopped holding the locks.
+    if (fdwReason == DLL_PROCESS_DETACH && lpvReserved) return TRUE;
     return UiDllMain((HMODULE)hinstDLL, fdwReason);
 }
 

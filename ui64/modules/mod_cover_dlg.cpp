@@ -17,6 +17,7 @@
 #include "description/desc_node_rules.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
+#include <strsafe.h>
 
 static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
 
@@ -501,14 +502,14 @@ static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWI
         LineTo(dc, row.right, row.bottom - 1);
         WCHAR text[TEXT_CHARS];
         INT32 r = (INT32)item->itemID;
-        wsprintfW(text, TEXT("%d"), r + 1);
+        StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), r + 1);
         DrawCell(dc, &row, row.left, borders[0], text);
         ChapterRecord* entry = PgCoverChapterRecord(ctx, r);
         if (entry && entry->page != 0) {
             if (entry->kind == PG_CHAPTER_KIND_RANGE) {
                 lstrcpynW(text, entry->range, PG_CHAPTER_RANGE_CHARS);
             } else {
-                wsprintfW(text, TEXT("%d"), (int)entry->page);
+                StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), (int)entry->page);
             }
             DrawCell(dc, &row, borders[0], borders[1], text);
             ResLoadString(ctx, KindString(entry->kind), text, TEXT_CHARS, TRUE);

@@ -9,6 +9,7 @@
 #include "pages/res_bmp_file.h"
 #include "pages/res_palette.h"
 #include "settings/items.h"
+#include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
 #include "settings/static_tables.h"
 #include "settings/tables/item_ids.h"
