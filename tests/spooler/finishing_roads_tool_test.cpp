@@ -5,7 +5,7 @@
 // and punch positions take a second value list while the page (or the printed sheet) lies
 // landscape; the N-up kind and its layout are one choice; a unit the printer says it has not is
 // never asked for.
-#include "demo_root_fixture.h"
+#include "demo_tool_fixture.h"
 #include <fstream>
 #include <stdlib.h>
 #include <sstream>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class FinishingRoadsToolTest : public DemoRootTest {
+class FinishingRoadsToolTest : public DemoToolTest {
 protected:
     // An installed unit in the printer's data, as the installed-options page or the printer's
     // answer keeps it ("Fin500", "Duplex": 4 bytes, 1 or 0).

@@ -1,7 +1,7 @@
 // vplxprint's job options on the shipped model, as lp -o and lpoptions -l are used: the list of
 // settings with their choices, a job printed with settings of its own (which the printer's
 // defaults do not keep), and the settings it refuses, each with its reason on one line.
-#include "demo_root_fixture.h"
+#include "demo_tool_fixture.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class JobOptionsToolTest : public DemoRootTest {
+class JobOptionsToolTest : public DemoToolTest {
 protected:
     // The bytes of the job file the print names on its "(HOST PATH)" line.
     static std::string JobBytes(const std::string& out)

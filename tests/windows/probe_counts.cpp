@@ -63,7 +63,7 @@ namespace {
 BOOL CALLBACK FindDialog(HWND window, LPARAM found)
 {
     WCHAR name[16] = {0};
-    if (!IsWindowVisible(window) || !GetClassNameW(window, name, 16) || lstrcmpW(name, L"#32770") != 0) return TRUE;
+    if (!IsWindowVisible(window) || !GetClassNameW(window, name, 16) || lstrcmpW(name, TEXT("#32770")) != 0) return TRUE;
     *(HWND*)found = window;
     return FALSE;
 }
