@@ -1,13 +1,12 @@
 // The roads of the end-to-end suite (e2e_roads.h).
 #include "e2e_roads.h"
+#include "gdi_job.h"
 #include "job_options.h"
 #include "model_text.h"
 #include "stream_decode.h"
 #include "stream_records.h"
 #include "vplxexc.h"
 #include <winspool.h>
-#include <winddi.h>
-#include <vplxeng.h>
 #include <vplxplat.h>
 #include <fstream>
 #include <iterator>
@@ -20,13 +19,6 @@ F As(P p)
     return (F)(void (*)(void))p;
 }
 
-PFN Hook(const DRVENABLEDATA& data, ULONG index)
-{
-    for (ULONG i = 0; i < data.c; i++)
-        if (data.pdrvfn[i].iFunc == index) return data.pdrvfn[i].pfn;
-    return NULL;
-}
-
 std::string HostFile(const std::u16string& win)
 {
     char host[1024];
@@ -35,61 +27,31 @@ std::string HostFile(const std::u16string& win)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// GDI's calls for one page of a job already started on the spooler.
+// A failed call of GDI's road, kept as the reason the job could not be printed.
+int NoteFailure(void* context, const char* what)
+{
+    *(std::string*)context = std::string(what) + " failed";
+    return 1;
+}
+
+// GDI's calls for one blank page of a job already started on the spooler, as vplxprint makes them.
 bool DrivePages(RoadPrinter* p, DEVMODEW* devmode, DWORD job, std::string* why)
 {
     if (!p->graphics) p->graphics = LoadLibraryW(u"vplxgr.dll");
-    HMODULE module = p->graphics;
-    if (!module) return *why = "vplxgr.dll cannot be loaded", false;
-    bool ok = false;
-    DRVENABLEDATA data = {};
-    auto enableDriver = As<PFN_DrvEnableDriver>(GetProcAddress(module, "DrvEnableDriver"));
-    auto disableDriver = As<PFN_DrvDisableDriver>(GetProcAddress(module, "DrvDisableDriver"));
-    if (!enableDriver || !enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof data, &data))
-        return *why = "DrvEnableDriver failed", false;
-    auto enablePdev = As<PFN_DrvEnablePDEV>(Hook(data, INDEX_DrvEnablePDEV));
-    auto completePdev = As<PFN_DrvCompletePDEV>(Hook(data, INDEX_DrvCompletePDEV));
-    auto disablePdev = As<PFN_DrvDisablePDEV>(Hook(data, INDEX_DrvDisablePDEV));
-    auto enableSurface = As<PFN_DrvEnableSurface>(Hook(data, INDEX_DrvEnableSurface));
-    auto disableSurface = As<PFN_DrvDisableSurface>(Hook(data, INDEX_DrvDisableSurface));
-    auto startDoc = As<PFN_DrvStartDoc>(Hook(data, INDEX_DrvStartDoc));
-    auto startPage = As<PFN_DrvStartPage>(Hook(data, INDEX_DrvStartPage));
-    auto sendPage = As<PFN_DrvSendPage>(Hook(data, INDEX_DrvSendPage));
-    auto endDoc = As<PFN_DrvEndDoc>(Hook(data, INDEX_DrvEndDoc));
+    if (!p->graphics) return *why = "vplxgr.dll cannot be loaded", false;
     std::u16string printer = p->name, doc = u"e2e";
-    HDEV hdev = PlatEngCreateDevice();
-    PlatEngSetDeviceHooks(hdev, data.pdrvfn, data.c);
-    GDIINFO gdi;
-    DEVINFO devinfo;
-    HSURF patterns[6];
-    DHPDEV dhpdev = enablePdev ? enablePdev(devmode, NULL, 6, patterns, sizeof gdi, (ULONG*)&gdi, sizeof devinfo,
-                                            &devinfo, hdev, (LPWSTR)&printer[0], p->handle)
-                               : NULL;
-    if (!dhpdev) {
-        *why = "DrvEnablePDEV failed";
-    } else {
-        PlatEngSetDevicePdev(hdev, dhpdev);
-        completePdev(dhpdev, hdev);
-        HSURF surface = enableSurface(dhpdev);
-        SURFOBJ* so = surface ? EngLockSurface(surface) : NULL;
-        if (!so) {
-            *why = "DrvEnableSurface failed";
-        } else {
-            if (!startDoc(so, (LPWSTR)&doc[0], job)) {
-                *why = "DrvStartDoc failed";
-            } else {
-                ok = startPage(so) && sendPage(so);
-                if (!ok) *why = "DrvStartPage or DrvSendPage failed";
-                endDoc(so, ok ? 0 : ED_ABORTDOC);
-            }
-            EngUnlockSurface(so);
-            disableSurface(dhpdev);
-        }
-        disablePdev(dhpdev);
-    }
-    PlatEngDeleteDevice(hdev);
-    if (disableDriver) disableDriver();
-    return ok;
+    GdiJob gdi = {};
+    gdi.module = p->graphics;
+    gdi.printer = p->handle;
+    gdi.printerName = (LPWSTR)&printer[0];
+    gdi.devmode = devmode;
+    gdi.document = (LPWSTR)&doc[0];
+    gdi.job = job;
+    gdi.pages = 1;
+    gdi.tool = "e2e";
+    gdi.context = why;
+    gdi.fail = NoteFailure;
+    return GdiJobPrintPages(gdi) == 0;
 }
 
 }  // namespace
