@@ -2,7 +2,8 @@
 // shrinking without stale rows, a failed row write keeping the old table, each table's count
 // written before its rows, counts read as far as they go, strict list sizes and ended names on
 // load, a reload freeing the lists held while the history keeps its own, the
-// unchanged-list skip, the default table, and custom media records.
+// unchanged-list skip for each list, the default table, and custom media records.
+#include <functional>
 #include <set>
 #include "storage_fixture.h"
 #include "description/desc_image.h"
@@ -359,6 +360,65 @@ TEST_F(FontTablesTest, ACountIsReadIntoTwoZeroedBytes)
     EXPECT_EQ(Get(10004), 2);
     EXPECT_EQ(Row(1, 0), u"Face2");
     EXPECT_EQ(Data(u"FontTableNum"), std::string("\x02", 1)) << "not seeded over";
+}
+
+// Saving "only what changed" (flag 2) skips a list when the context's mode is 0 and the applied
+// copy holds the same count and the same records; a changed list, or every list in another
+// mode, is written, its count with its records.
+TEST_F(FontTablesTest, OnlyTheListsThatChangedAreWritten)
+{
+    auto FontList = [&](UINT16 countItem, UINT16 listItem, std::vector<std::pair<UINT32, std::u16string>> fonts) {
+        BYTE* block = (BYTE*)UtilAllocZero(fonts.size() * 68);
+        for (size_t i = 0; i < fonts.size(); i++) {
+            VbPutU32(block + i * 68, fonts[i].first);
+            memcpy(block + i * 68 + 4, fonts[i].second.c_str(), fonts[i].second.size() * 2);
+        }
+        BYTE* old = (BYTE*)Get(listItem);
+        ItemSetStoredValueById(ctx_, listItem, (LONG_PTR)block, NULL);
+        ItemSetStoredValueById(ctx_, countItem, (LONG_PTR)fonts.size(), NULL);
+        UtilFreeGlobal(old);
+    };
+    const std::vector<const char16_t*> names = {u"DeviceFontNum",  u"DeviceFont",      u"OptionFontNum", u"OptionFont",
+                                                 u"FontTableNum",   u"LastFontTableNum", u"TTFontTable1",  u"DevFontTable1",
+                                                 u"TTFontTable2",   u"DevFontTable2"};
+    const std::set<std::u16string> device = {u"DeviceFontNum", u"DeviceFont"}, option = {u"OptionFontNum", u"OptionFont"},
+                                   table = {u"FontTableNum", u"LastFontTableNum", u"TTFontTable1", u"DevFontTable1",
+                                            u"TTFontTable2", u"DevFontTable2"};
+    std::set<std::u16string> all(names.begin(), names.end());
+    struct Case {
+        const char* what;
+        INT32 mode;
+        std::function<void()> change;
+        std::set<std::u16string> written;
+    } cases[] = {
+        {"nothing changed", 0, [] {}, {}},
+        {"a device font renamed", 0, [&] { FontList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {{101, u"Courier"}, {102, u"Gothic 2"}}); },
+         device},
+        {"an option font added", 0,
+         [&] { FontList(ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, {{201, u"Bar Code"}, {202, u"OCR-B"}}); }, option},
+        {"a substitution row changed", 0, [&] { Table(2); BYTE* rows = (BYTE*)Get(10005); rows[128 + 64] = 'X'; }, table},
+        {"nothing changed in mode 1", 1, [] {}, all},
+    };
+    const INT32 mode = ctx_->work->mode;
+    for (const Case& c : cases) {
+        FontList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {{101, u"Courier"}, {102, u"Gothic"}});
+        FontList(ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, {{201, u"Bar Code"}});
+        Table(2);
+        ASSERT_TRUE(CtxSaveDevmodeCopy(ctx_));
+        c.change();
+        for (const char16_t* n : names) DeletePrinterDataW(local_, (LPWSTR)n);
+        ctx_->work->mode = c.mode;
+        EXPECT_EQ(PrnDataSaveFontsIfChanged(local_, ctx_), 1) << c.what;
+        ctx_->work->mode = mode;
+        std::set<std::u16string> written;
+        for (const char16_t* n : names)
+            if (Data(n) != "<missing>") written.insert(n);
+        EXPECT_EQ(written, c.written) << c.what;
+    }
+    // What the last case wrote is what the settings hold, every record whole.
+    EXPECT_EQ(Data(u"DeviceFontNum"), std::string("\x02\0", 2));
+    EXPECT_EQ(Data(u"DeviceFont").substr(68 + 4, 12), std::string("G\0o\0t\0h\0i\0c\0", 12));
+    EXPECT_EQ(Data(u"DevFontTable2").substr(0, 8), std::string("D\0e\0v\0" "2\0", 8));
 }
 
 TEST_F(FontTablesTest, CustomMediaRecords)
