@@ -11,7 +11,8 @@
 // count is written before its rows ("FontTableNum" for the current table, and "DefFontTableNum"
 // once more after the default rows); the rows of the current table are followed by
 // "LastFontTableNum", the record of which row values exist. A save that fails after the count
-// leaves a count whose rows are not all there, and the next load of that table fails whole.
+// leaves a count that the rows there may not match: the next load reads the rows under that
+// count and fails whole when one of them is missing.
 #include <winspool.h>
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
