@@ -7,9 +7,12 @@
 // row (the substitution tables). A queue without a list is seeded once from the description.
 //
 // What comes back from printer data is outside input: a list value must have exactly the size
-// its count gives, and every name read is cut to end inside its record. The row values of a
-// substitution table are written before its count, so a failed row write leaves the count of
-// the table written last time, and the next load finds the old table or fails whole.
+// its count gives, and every name read is cut to end inside its record. A substitution table's
+// count is written before its rows ("FontTableNum" for the current table, and "DefFontTableNum"
+// once more after the default rows); the rows of the current table are followed by
+// "LastFontTableNum", the record of which row values exist. A save that fails after the count
+// leaves a count that the rows there may not match: the next load reads the rows under that
+// count and fails whole when one of them is missing.
 #include <winspool.h>
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
@@ -46,13 +49,14 @@ static const FontListKind s_DeviceFonts = {TEXT("DeviceFontNum"), TEXT("DeviceFo
 static const FontListKind s_OptionFonts = {TEXT("OptionFontNum"), TEXT("OptionFont"), ITEM_vdmOptionFontNum,
                                            ITEM_vdmOptionFont, DescListFontCartridges};
 
-// A 2-byte count value; FALSE when missing or of another size.
+// A count value read into 2 zeroed bytes: a shorter value is read as far as it goes (an empty
+// one is 0). FALSE when the read fails: the value is missing or longer than 2 bytes.
 static BOOL ReadCount(HANDLE printer, LPCWSTR name, UINT32* count)
 {
     BYTE raw[2] = {0, 0};
     DWORD type = 0, needed = 0;
     *count = 0;
-    if (GetPrinterDataW(printer, (LPWSTR)name, &type, raw, sizeof raw, &needed) != ERROR_SUCCESS || needed != 2) return FALSE;
+    if (GetPrinterDataW(printer, (LPWSTR)name, &type, raw, sizeof raw, &needed) != ERROR_SUCCESS) return FALSE;
     *count = VbGetU16(raw);
     return TRUE;
 }
@@ -220,9 +224,10 @@ static INT32 PrnDataDeleteFontTableRows(HANDLE printer)
     return 1;
 }
 
-// Writes the row values (the current rows deleted first, by "LastFontTableNum") and then the
-// count ("LastFontTableNum", or "DefFontTableNum"); 1, or 0 for NULL rows, no memory or any
-// failed write.
+// Writes the row values (in the property sheet's build the current rows written last time are
+// deleted first, by "LastFontTableNum") and then the count ("LastFontTableNum", or
+// "DefFontTableNum"); a failed write does not stop the others. 1, or 0 for NULL rows, no memory
+// (nothing written) or any failed write.
 static INT32 PrnDataWriteFontTables(HANDLE printer, const BYTE* rows, UINT32 count, UINT32 flags)
 {
     if (!rows) return 0;
@@ -288,6 +293,7 @@ INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags
     static const BYTE none = 0;
     const BYTE* rows = s.rows ? s.rows : &none;
     if (!s.rows && s.count) {
+        // A count without rows writes nothing: the queue keeps the table it holds.
         result = 0;
     } else if (flags & PRNDATA_FONTS_DEFAULT_TABLE) {
         // The default table: its count, then the writer's rows and the count once more; the
@@ -295,9 +301,12 @@ INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags
         WriteCount(printer, TEXT("DefFontTableNum"), s.count);
         result = PrnDataWriteFontTables(printer, rows, s.count, flags);
     } else if (!UnchangedSinceApply(ctx, flags, ITEM_vdmFontTableNum, ITEM_vdmFontTable, &s, SUBST_ROW_BYTES)) {
-        // The rows first, then the count that makes them the table.
-        BOOL ok = PrnDataWriteFontTables(printer, rows, s.count, flags);
-        result = ok && WriteCount(printer, TEXT("FontTableNum"), s.count) ? 1 : 0;
+        // The current table: its count, then the writer's rows and their record
+        // ("LastFontTableNum"); the writer runs whether or not the count was written, and either
+        // failing makes the result 0.
+        BOOL counted = WriteCount(printer, TEXT("FontTableNum"), s.count);
+        BOOL written = PrnDataWriteFontTables(printer, rows, s.count, flags);
+        result = counted && written ? 1 : 0;
     }
     if (s.owned) UtilFreeGlobal(s.rows);
     return result;

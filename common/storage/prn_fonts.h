@@ -7,10 +7,9 @@
 // row (the substitution tables). A queue without a list is seeded once from the description.
 //
 // What comes back from printer data is outside input: a list value must have exactly the size
-// its count gives, and every name read is cut to end inside its record. The row values of a
-// current substitution table are written before its count, so a failed row write leaves the
-// count of the table written last time, and the next load finds the old table or fails whole;
-// the default table's count is written before its rows and again after them.
+// its count gives, and every name read is cut to end inside its record. A substitution table's
+// count goes before its rows: the current table's "FontTableNum", then its rows and
+// "LastFontTableNum"; the default table's "DefFontTableNum", its rows and "DefFontTableNum" again.
 #pragma once
 #include "settings/context.h"
 
@@ -54,10 +53,11 @@ INT32 PrnDataSaveClass2AndDescFonts(HANDLE printer, DriverContext* ctx);  // no 
 INT32 PrnDataSaveFontsIfChanged(HANDLE printer, DriverContext* ctx);
 
 
-// Writes the current table (rows, then "FontTableNum") or with PRNDATA_FONTS_DEFAULT_TABLE the
-// default table ("DefFontTableNum", the rows, "DefFontTableNum" again): a failed row write of the
-// current table leaves the count of the table written before. 1 when written, unchanged or the
-// description has no table; 0 on a failure.
+// Writes the current table ("FontTableNum", then the rows, the earlier ones deleted first by the
+// property sheet, and "LastFontTableNum") or with PRNDATA_FONTS_DEFAULT_TABLE the default table
+// ("DefFontTableNum", the rows, "DefFontTableNum" again). A failed write does not stop the
+// others: the count stays written when the rows fail. 1 when written, unchanged or the
+// description has no table; 0 when a count or row write fails or a count has no rows.
 INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags);
 
 // Reads `count` rows of the current table (or with PRNDATA_FONTS_DEFAULT_TABLE of the default

@@ -1,7 +1,9 @@
 // Font tables in printer data: a queue seeded once from the description, the substitution table
-// shrinking without stale rows, a failed row write keeping the old table, strict sizes and ended
-// names on load, a reload freeing the lists held while the history keeps its own, the
-// unchanged-list skip, the default table, and custom media records.
+// shrinking without stale rows, a failed row write keeping the old table, each table's count
+// written before its rows, counts read as far as they go, strict list sizes and ended names on
+// load, a reload freeing the lists held while the history keeps its own, the
+// unchanged-list skip for each list, the default table, and custom media records.
+#include <functional>
 #include <set>
 #include "storage_fixture.h"
 #include "description/desc_image.h"
@@ -270,6 +272,153 @@ TEST_F(FontTablesTest, TheDefaultTableCountFramesItsRowsAndAFailedReadIsNamed)
         EXPECT_EQ(std::u16string((const char16_t*)(rows.data() + 128 + 64)), row2Spoiled ? u"" : u"Dev2") << c.what;
     }
     EXPECT_EQ(PrnDataReadFontTableRows(local_, NULL, 3, PRNDATA_FONTS_DEFAULT_TABLE), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+}
+
+// The current table is saved as "write FontTableNum, then the row values", and the row writer
+// ends with "LastFontTableNum"; when the row halves cannot be allocated the writer writes
+// nothing, so the count before the rows is the only value written and the save answers 0.
+TEST_F(FontTablesTest, TheCurrentTableCountGoesBeforeItsRows)
+{
+    const std::string three("\x03\0", 2), two("\x02\0", 2);
+    Table(3);
+    PlatResetSpoolerCallCounts();
+    EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
+    EXPECT_EQ(Calls("SetPrinterDataW"), 8u) << "the count, six halves, the record of the rows";
+    EXPECT_EQ(Data(u"FontTableNum"), three);
+    EXPECT_EQ(Data(u"LastFontTableNum"), three);
+
+    Table(2);
+    PlatResetSpoolerCallCounts();
+    PlatSetTestAllocFailure(0, 0xFFFFFFFF);
+    INT32 starved = PrnDataSaveFontSubstTable(local_, ctx_, 0);
+    PlatSetTestAllocFailure(0, 0);
+    EXPECT_EQ(starved, 0);
+    EXPECT_EQ(Calls("SetPrinterDataW"), 1u) << "the count alone";
+    EXPECT_EQ(Data(u"FontTableNum"), two) << "written before the rows were wanted";
+    EXPECT_EQ(Data(u"LastFontTableNum"), three) << "the writer wrote no row and no record";
+    // The property sheet deletes the rows written last time before it makes the halves; the
+    // other builds leave them to be written over.
+    const bool deletes = BuildDeletesOldFontTableRows() != FALSE;
+    EXPECT_EQ(Calls("DeletePrinterDataW"), deletes ? 6u : 0u);
+    EXPECT_EQ(Data(u"TTFontTable1") == "<missing>", deletes);
+    // The next load meets the count of two: over deleted rows it fails whole and keeps an empty
+    // table; over the rows of three it reads the first two of them.
+    PrnDataFreeListItems(ctx_);
+    EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), deletes ? 0 : 1);
+    EXPECT_EQ(Get(10004), deletes ? 0 : 2);
+    if (!deletes) EXPECT_EQ(Row(1, 1), u"Dev2");
+}
+
+// A count value is read into a zeroed 2-byte number: a shorter value counts as far as it goes
+// and is the queue's own list (nothing seeded over it, an empty one an empty list); a value that
+// cannot be read as 2 bytes, missing or longer, means the queue has no list yet, and the
+// description's list is written and loaded.
+TEST_F(FontTablesTest, ACountIsReadIntoTwoZeroedBytes)
+{
+    DescriptionFonts();
+    std::string own(68, '\0');
+    own[0] = 7;
+    own[4] = 'O';
+    own[6] = 'w';
+    own[8] = 'n';
+    const std::string seeded("\x02\0", 2);
+    struct Case {
+        const char* what;
+        const char* count;  // NULL: no count value
+        DWORD bytes;
+        INT32 result;
+        LONG_PTR loaded;
+        UINT32 firstId;
+        std::string countAfter;
+    } cases[] = {
+        {"two bytes", "\x01\0", 2, 1, 1, 7, std::string("\x01\0", 2)},
+        {"one byte", "\x01", 1, 1, 1, 7, std::string("\x01", 1)},
+        {"no bytes: an empty list", "", 0, 0, 0, 0, std::string()},
+        {"four bytes: seeded", "\x01\0\0\0", 4, 1, 2, 101, seeded},
+        {"missing: seeded", NULL, 0, 1, 2, 101, seeded},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFont", REG_BINARY, (LPBYTE)own.data(), 68), (DWORD)ERROR_SUCCESS);
+        if (c.count)
+            ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE)c.count, c.bytes), (DWORD)ERROR_SUCCESS);
+        else
+            DeletePrinterDataW(local_, (LPWSTR)u"DeviceFontNum");
+        PrnDataFreeListItems(ctx_);
+        EXPECT_EQ(PrnDataLoadDeviceFonts(local_, ctx_), c.result) << c.what;
+        EXPECT_EQ(Get(10006), c.loaded) << c.what;
+        const BYTE* list = (const BYTE*)Get(10007);
+        EXPECT_EQ(list ? VbGetU32(list) : 0u, c.firstId) << c.what;
+        EXPECT_EQ(Data(u"DeviceFontNum"), c.countAfter) << c.what;
+        EXPECT_EQ(Data(u"DeviceFont").size(), c.loaded == 2 ? 136u : 68u) << c.what;
+    }
+    // The substitution table's count the same way: one byte of 2 over rows of its own.
+    Table(2);
+    ASSERT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"FontTableNum", REG_BINARY, (LPBYTE)"\x02", 1), (DWORD)ERROR_SUCCESS);
+    PrnDataFreeListItems(ctx_);
+    EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), 1);
+    EXPECT_EQ(Get(10004), 2);
+    EXPECT_EQ(Row(1, 0), u"Face2");
+    EXPECT_EQ(Data(u"FontTableNum"), std::string("\x02", 1)) << "not seeded over";
+}
+
+// Saving "only what changed" (flag 2) skips a list when the context's mode is 0 and the applied
+// copy holds the same count and the same records; a changed list, or every list in another
+// mode, is written, its count with its records.
+TEST_F(FontTablesTest, OnlyTheListsThatChangedAreWritten)
+{
+    auto FontList = [&](UINT16 countItem, UINT16 listItem, std::vector<std::pair<UINT32, std::u16string>> fonts) {
+        BYTE* block = (BYTE*)UtilAllocZero(fonts.size() * 68);
+        for (size_t i = 0; i < fonts.size(); i++) {
+            VbPutU32(block + i * 68, fonts[i].first);
+            memcpy(block + i * 68 + 4, fonts[i].second.c_str(), fonts[i].second.size() * 2);
+        }
+        BYTE* old = (BYTE*)Get(listItem);
+        ItemSetStoredValueById(ctx_, listItem, (LONG_PTR)block, NULL);
+        ItemSetStoredValueById(ctx_, countItem, (LONG_PTR)fonts.size(), NULL);
+        UtilFreeGlobal(old);
+    };
+    const std::vector<const char16_t*> names = {u"DeviceFontNum",  u"DeviceFont",      u"OptionFontNum", u"OptionFont",
+                                                 u"FontTableNum",   u"LastFontTableNum", u"TTFontTable1",  u"DevFontTable1",
+                                                 u"TTFontTable2",   u"DevFontTable2"};
+    const std::set<std::u16string> device = {u"DeviceFontNum", u"DeviceFont"}, option = {u"OptionFontNum", u"OptionFont"},
+                                   table = {u"FontTableNum", u"LastFontTableNum", u"TTFontTable1", u"DevFontTable1",
+                                            u"TTFontTable2", u"DevFontTable2"};
+    std::set<std::u16string> all(names.begin(), names.end());
+    struct Case {
+        const char* what;
+        INT32 mode;
+        std::function<void()> change;
+        std::set<std::u16string> written;
+    } cases[] = {
+        {"nothing changed", 0, [] {}, {}},
+        {"a device font renamed", 0, [&] { FontList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {{101, u"Courier"}, {102, u"Gothic 2"}}); },
+         device},
+        {"an option font added", 0,
+         [&] { FontList(ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, {{201, u"Bar Code"}, {202, u"OCR-B"}}); }, option},
+        {"a substitution row changed", 0, [&] { Table(2); BYTE* rows = (BYTE*)Get(10005); rows[128 + 64] = 'X'; }, table},
+        {"nothing changed in mode 1", 1, [] {}, all},
+    };
+    const INT32 mode = ctx_->work->mode;
+    for (const Case& c : cases) {
+        FontList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {{101, u"Courier"}, {102, u"Gothic"}});
+        FontList(ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, {{201, u"Bar Code"}});
+        Table(2);
+        ASSERT_TRUE(CtxSaveDevmodeCopy(ctx_));
+        c.change();
+        for (const char16_t* n : names) DeletePrinterDataW(local_, (LPWSTR)n);
+        ctx_->work->mode = c.mode;
+        EXPECT_EQ(PrnDataSaveFontsIfChanged(local_, ctx_), 1) << c.what;
+        ctx_->work->mode = mode;
+        std::set<std::u16string> written;
+        for (const char16_t* n : names)
+            if (Data(n) != "<missing>") written.insert(n);
+        EXPECT_EQ(written, c.written) << c.what;
+    }
+    // What the last case wrote is what the settings hold, every record whole.
+    EXPECT_EQ(Data(u"DeviceFontNum"), std::string("\x02\0", 2));
+    EXPECT_EQ(Data(u"DeviceFont").substr(68 + 4, 12), std::string("G\0o\0t\0h\0i\0c\0", 12));
+    EXPECT_EQ(Data(u"DevFontTable2").substr(0, 8), std::string("D\0e\0v\0" "2\0", 8));
 }
 
 TEST_F(FontTablesTest, CustomMediaRecords)
