@@ -4,8 +4,11 @@
 // folder; and the printer's user-code state in the locale INI "VX00C170.ini".
 //
 // Every directive is deleted once it was looked at, whether its value was valid or not; an
-// invalid value changes nothing. The folder directives may also stand in the model INI of the
-// driver directory, which keeps its last-write time when they are deleted (keep-time mode 1).
+// invalid value changes nothing. A folder directive whose value was refused where it is kept (the
+// machine's registry, which the graphics library never writes, or the printer's data) stays in
+// the INI for the next installation run to apply: only its deletion waits, nothing else changes.
+// The folder directives may also stand in the model INI of the driver directory, which keeps its
+// last-write time when they are deleted (keep-time mode 1).
 #include <winspool.h>
 #include "storage/store_seams.h"
 #include "settings/loc_names.h"
@@ -306,24 +309,29 @@ INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
     INT32 n = InstReadDirective(iniPath, section, TEXT("SpoolDirectory"), folder, MAX_PATH);
     if (InstReadDirective(iniPath, section, TEXT("SpoolDirectoryAll"), all, 8) < 0) lstrcpynW(all, TEXT("OFF"), 8);
     BOOL machineWide = lstrcmpiW(all, TEXT("ON")) == 0;
+    BOOL stored = TRUE;  // FALSE only when a write of the folder was refused
     if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) {
         if (!ExpandFolderVars(folder, FALSE)) folder[0] = 0;
         int len = lstrlenW(folder);
         if (InstIsDirectory(folder) && len + SPOOL_DIR_RESERVE < MAX_PATH) {
             DWORD bytes = (DWORD)(len + 1) * sizeof(WCHAR);
-            if (machineWide) RegWriteDriverValue(TEXT("SpoolDirectory"), folder, bytes);
-            else PrnDataSetString(ctx->printer, folder, bytes, TEXT("SpoolDirectory"));
+            if (machineWide) stored = RegWriteDriverValue(TEXT("SpoolDirectory"), folder, bytes);
+            else stored = PrnDataSetString(ctx->printer, folder, bytes, TEXT("SpoolDirectory"));
         }
     } else if (n == 0 && machineWide) {
-        RegWriteDriverValue(TEXT("SpoolDirectory"), TEXT(""), sizeof(WCHAR));
+        stored = RegWriteDriverValue(TEXT("SpoolDirectory"), TEXT(""), sizeof(WCHAR));
     }
-    InstDeleteKey(iniPath, section, TEXT("SpoolDirectory"), keepTimeMode);
-    InstDeleteKey(iniPath, section, TEXT("SpoolDirectoryAll"), keepTimeMode);
+    // Both keys wait together for a run that may write the folder: the second tells where it goes.
+    if (stored) {
+        InstDeleteKey(iniPath, section, TEXT("SpoolDirectory"), keepTimeMode);
+        InstDeleteKey(iniPath, section, TEXT("SpoolDirectoryAll"), keepTimeMode);
+    }
     EnvUnlockGlobalMutex(NULL);
     return 1;
 }
 
-// "VPLXDirectory"/"VPLXDirectoryClient", deleted with the keep-time mode; 1.
+// "VPLXDirectory"/"VPLXDirectoryClient", each deleted with the keep-time mode unless its value was
+// refused where it is written; 1.
 static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR iniPath, PRINTER_INFO_2W* info,
                                 INT32 keepTimeMode)
 {
@@ -331,8 +339,9 @@ static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR 
     EnvLockGlobalMutex(NULL);
     WCHAR folder[MAX_PATH];
     INT32 n = InstReadDirective(iniPath, section, TEXT("VPLXDirectory"), folder, MAX_PATH);
+    BOOL stored = TRUE;  // FALSE only when the registry refused the value
     if (n == 0) {
-        RegWriteDriverValue(LOC_DIRECTORY_VALUE, TEXT(""), sizeof(WCHAR));
+        stored = RegWriteDriverValue(LOC_DIRECTORY_VALUE, TEXT(""), sizeof(WCHAR));
     } else if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) {
         if (!ExpandFolderVars(folder, TRUE)) folder[0] = 0;
         if (InstIsDirectory(folder)) {
@@ -343,18 +352,19 @@ static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR 
             }
             if (len + DATA_DIR_RESERVE < MAX_PATH) {
                 lstrcatW(folder, LOC_DATA_DIR_NAME);
-                RegWriteDriverValue(LOC_DIRECTORY_VALUE, folder, (DWORD)(lstrlenW(folder) + 1) * sizeof(WCHAR));
+                stored = RegWriteDriverValue(LOC_DIRECTORY_VALUE, folder, (DWORD)(lstrlenW(folder) + 1) * sizeof(WCHAR));
             }
         }
     }
-    InstDeleteKey(iniPath, section, TEXT("VPLXDirectory"), keepTimeMode);
+    if (stored) InstDeleteKey(iniPath, section, TEXT("VPLXDirectory"), keepTimeMode);
 
     BOOL local = info ? EnvInfoIsLocal(info) : EnvPrinterIsLocal(printer);
     if (local) {
         n = InstReadDirective(iniPath, section, TEXT("VPLXDirectoryClient"), folder, MAX_PATH);
         // Published as written: each connection expands it for itself.
-        if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) PrnDataSetText(printer, folder, LOC_DIRECTORY_CLIENT_VALUE);
-        InstDeleteKey(iniPath, section, TEXT("VPLXDirectoryClient"), keepTimeMode);
+        stored = TRUE;
+        if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) stored = PrnDataSetText(printer, folder, LOC_DIRECTORY_CLIENT_VALUE);
+        if (stored) InstDeleteKey(iniPath, section, TEXT("VPLXDirectoryClient"), keepTimeMode);
     }
     EnvUnlockGlobalMutex(NULL);
     return 1;

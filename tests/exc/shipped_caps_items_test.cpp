@@ -50,10 +50,11 @@ TEST_F(ShippedCapsItemsTest, AnswersFromWhatTheModelGivesANewPrinter)
 
     // Presets. "85: preset numbers 1 .. PresetGetCount"; "86: preset names: for each preset index
     // below the answer of capability 85, the per-user INI value ... of the preset's list key
-    // followed by "Name"". The bundle's container: "[usVX95P001.vsd] setname=Draft two-up",
-    // "[usVX95P002.vsd] setname=Duplex booklet".
-    EXPECT_EQ(Values(85), (std::vector<UINT32>{1, 2}));
-    EXPECT_EQ(Names(86, 64), (std::vector<std::string>{"Draft two-up", "Duplex booklet"}));
+    // followed by "Name"". The bundle's container, in the bundle's list order (its default preset
+    // first): "[usVX95P000.vsd] setname=Default settings", "[usVX95P001.vsd] setname=Draft
+    // two-up", "[usVX95P002.vsd] setname=Duplex booklet".
+    EXPECT_EQ(Values(85), (std::vector<UINT32>{1, 2, 3}));
+    EXPECT_EQ(Names(86, 64), (std::vector<std::string>{"Default settings", "Draft two-up", "Duplex booklet"}));
 
     // Saved quality settings. "271: user print macros: 160 first (the API's quality slot); when
     // vdmUserPrintMacro (179) is shown ..., then the vdmUserPrintMacro of every stored quality

@@ -189,14 +189,16 @@ TEST_F(ShippedStatusItemsTest, EveryValueStatusGivesTheModelsDefault)
     // error 7; read the key formed from "PresetList%d" with n - 1 followed by "Name" (36
     // characters) and the one followed by "Comment" (512 characters)"; the record: "264 | 37 |
     // preset name (out)", "301 | 513 | preset comment (out ...)", "816 | 4 | i32 preset number,
-    // 1-based". The model's bundle: "[usVX95P001.vsd] setname=Draft two-up", "setcomment=Two pages
-    // on a sheet, toner saving", "[usVX95P002.vsd] setname=Duplex booklet", "setcomment=Both sides,
-    // bound on the long edge".
+    // 1-based". The model's bundle, its default preset first: "[usVX95P000.vsd] setname=Default
+    // settings", "setcomment=The printer's own settings", "[usVX95P001.vsd] setname=Draft two-up",
+    // "setcomment=Two pages on a sheet", "[usVX95P002.vsd] setname=Duplex booklet",
+    // "setcomment=Both sides, bound on the long edge".
     const struct {
         INT32 number;
         const char *name, *comment;
-    } presets[] = {{1, "Draft two-up", "Two pages on a sheet, toner saving"},
-                   {2, "Duplex booklet", "Both sides, bound on the long edge"}};
+    } presets[] = {{1, "Default settings", "The printer's own settings"},
+                   {2, "Draft two-up", "Two pages on a sheet"},
+                   {3, "Duplex booklet", "Both sides, bound on the long edge"}};
     for (const auto& p : presets) {
         SCOPED_TRACE(p.number);
         Bytes rec(824, 0);
@@ -206,9 +208,9 @@ TEST_F(ShippedStatusItemsTest, EveryValueStatusGivesTheModelsDefault)
         EXPECT_STREQ((const char*)&rec[264], p.name);
         EXPECT_STREQ((const char*)&rec[301], p.comment);
     }
-    Bytes third(824, 0);
-    RecPutU32(third.data(), 0, 2);
-    RecPutU32(third.data(), 816, 3);
-    EXPECT_EQ(ApiGetStatus(handle_, 56, third.data(), 2), -1);
+    Bytes fourth(824, 0);
+    RecPutU32(fourth.data(), 0, 2);
+    RecPutU32(fourth.data(), 816, 4);
+    EXPECT_EQ(ApiGetStatus(handle_, 56, fourth.data(), 2), -1);
     EXPECT_EQ(ApiGetLastError(handle_), 7);
 }

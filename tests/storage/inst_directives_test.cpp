@@ -234,6 +234,94 @@ TEST_F(InstDirectivesTest, FolderDirectives)
     EXPECT_EQ(reg(u"SpoolDirectory"), "");
 }
 
+// The folder directives are deleted once used ("Delete both keys", "Delete the key"); a value
+// that is not applied (a folder that does not exist) is deleted all the same. A write of the
+// folder that the machine or the printer refuses is no use of it: the graphics library never
+// writes the machine's registry, nor does a user without administrator rights, and a printer
+// opened for printing only takes no printer data. The directive then stays in the INI as it was
+// (with the spool folder's "SpoolDirectoryAll", which says where it goes), changes nothing, and
+// the next run that may write it applies it and deletes it.
+TEST_F(InstDirectivesTest, FolderDirectiveWhoseWriteIsRefusedWaitsForARunThatMayWriteIt)
+{
+    std::filesystem::create_directories(Host(u"C:\\Windows\\Temp"));
+    std::filesystem::create_directories(Host(u"C:\\spool"));
+    HANDLE printing = NULL;
+    PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Local", &printing, &use));
+    auto setAdmin = [](BOOL admin) {
+        PLAT_MACHINE_CONFIG c;
+        ASSERT_TRUE(PlatGetMachineConfig(&c));
+        c.administrator = admin;
+        ASSERT_TRUE(PlatSetMachineConfig(&c));
+    };
+    enum Refuser { MACHINE, PRINTER };
+    enum Directive { SPOOL, DATA_DIR };
+    struct Case {
+        const char* name;
+        const char* directives;
+        Refuser refuser;        // who refuses the first run's write
+        Directive directive;
+        const char* kept;       // the section after the refused run
+        const char16_t* value;  // where the folder goes: a registry value (MACHINE) or printer data
+        const char* applied;    // that value after the run that may write it
+    } cases[] = {
+        {"machine-wide spool folder", "SpoolDirectory=%SYSTEMDRIVE%\\spool\r\nSpoolDirectoryAll=ON\r\n", MACHINE, SPOOL,
+         "SpoolDirectory=%SYSTEMDRIVE%\\spool;SpoolDirectoryAll=ON;", u"SpoolDirectory", "C:\\spool"},
+        {"machine-wide spool folder emptied", "SpoolDirectory=\r\nSpoolDirectoryAll=ON\r\n", MACHINE, SPOOL,
+         "SpoolDirectory=;SpoolDirectoryAll=ON;", u"SpoolDirectory", ""},
+        {"data directory", "VPLXDirectory=%SYSTEMROOT%\\Temp\r\n", MACHINE, DATA_DIR, "VPLXDirectory=%SYSTEMROOT%\\Temp;",
+         u"_VPLXDirectory", "C:\\Windows\\Temp\\_vplx"},
+        {"data directory emptied", "VPLXDirectory=\r\n", MACHINE, DATA_DIR, "VPLXDirectory=;", u"_VPLXDirectory", ""},
+        {"the printer's spool folder", "SpoolDirectory=C:\\spool\r\n", PRINTER, SPOOL, "SpoolDirectory=C:\\spool;",
+         u"SpoolDirectory", "C:\\spool"},
+        {"the connections' data directory", "VPLXDirectoryClient=%SYSTEMROOT%\\Shared\r\n", PRINTER, DATA_DIR,
+         "VPLXDirectoryClient=%SYSTEMROOT%\\Shared;", u"_VPLXDirectoryClient", "%SYSTEMROOT%\\Shared"},
+        // Nothing is written for these, so nothing was refused: deleted at once, value unchanged.
+        {"missing data directory", "VPLXDirectory=C:\\missing\r\n", MACHINE, DATA_DIR, "", u"_VPLXDirectory", "C:\\before"},
+        {"missing spool folder", "SpoolDirectory=C:\\missing\r\nSpoolDirectoryAll=ON\r\n", MACHINE, SPOOL, "",
+         u"SpoolDirectory", "C:\\before"},
+        {"spool folder left as it is", "SpoolDirectory=*\r\nSpoolDirectoryAll=ON\r\n", MACHINE, SPOOL, "", u"SpoolDirectory",
+         "C:\\before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto value = [&]() {
+            WCHAR buf[MAX_PATH] = {0};
+            if (c.refuser == MACHINE) return RegReadDriverRegistry(c.value, buf, sizeof buf) ? U8(buf) : std::string("<missing>");
+            return PrnDataGetText(local_, c.value, buf, MAX_PATH) ? U8(buf) : std::string("<missing>");
+        };
+        auto run = [&](HANDLE printer) {
+            HANDLE own = ctx_->printer;
+            ctx_->printer = printer;
+            if (c.directive == SPOOL) EXPECT_EQ(InstApplySpoolDirectory(ini_.c_str(), section_.c_str(), ctx_, 0), 1);
+            else EXPECT_EQ(InstApplyVplxIniDirDirectives(printer, section_.c_str(), NULL), 1);
+            ctx_->printer = own;
+        };
+        if (c.refuser == MACHINE) ASSERT_TRUE(RegWriteDriverValue(c.value, u"C:\\before", sizeof(u"C:\\before")));
+        else ASSERT_TRUE(PrnDataSetText(local_, u"C:\\before", c.value));
+        WriteSection(c.directives);
+
+        if (c.refuser == MACHINE) setAdmin(FALSE);
+        run(c.refuser == PRINTER ? printing : local_);
+        setAdmin(TRUE);
+        EXPECT_EQ(Section(), c.kept);
+        EXPECT_EQ(value(), "C:\\before");
+
+        run(local_);
+        EXPECT_EQ(Section(), "");
+        EXPECT_EQ(value(), c.applied);
+    }
+    // Each directive waits on its own: the data directory the machine refused stays, the
+    // connections' folder beside it is published and goes.
+    WriteSection("VPLXDirectory=%SYSTEMROOT%\\Temp\r\nVPLXDirectoryClient=D:\\shared\r\n");
+    setAdmin(FALSE);
+    InstApplyVplxIniDirDirectives(local_, section_.c_str(), NULL);
+    setAdmin(TRUE);
+    EXPECT_EQ(Section(), "VPLXDirectory=%SYSTEMROOT%\\Temp;");
+    EXPECT_EQ(Text(u"_VPLXDirectoryClient"), "D:\\shared");
+    ClosePrinter(printing);
+}
+
 TEST_F(InstDirectivesTest, ModelIniKeepsItsTime)
 {
     std::u16string model = LocGetModelIniPath(ctx_);

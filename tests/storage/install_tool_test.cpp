@@ -54,12 +54,13 @@ TEST_F(InstallToolTest, BundleAtAFixedClock)
 {
     Result r = Run("vplxstore bundle --printer 'VPLX Sample' --clock 20261213235100 'C:\\Users\\me\\Office.vsu'");
     ASSERT_EQ(r.rc, 0) << r.err;
-    // The printer event installed the model's two presets and its quality set: each is a member
-    // (presets under the bundle's code U9TBL0, the quality set under the next code U9TBL1).
+    // The printer event installed the model's three presets (its default preset first) and its
+    // quality set: each is a member (presets under the bundle's code U9TBL0, the quality set
+    // under the next code U9TBL1).
     EXPECT_EQ(r.out, "bundle C:\\_vplx\\vplx\\20261213235100Office\\VU9TBL01.vsb\n"
-                     "  VU9TBL00.vsd\n  VU9TBL01.vsb\n  VU9TBL01.vsd\n  VU9TBL10.vsq\n"
+                     "  VU9TBL00.vsd\n  VU9TBL01.vsb\n  VU9TBL01.vsd\n  VU9TBL02.vsd\n  VU9TBL10.vsq\n"
                      "list file C:\\Users\\me\\Office.lst\n");
-    for (const char* member : {"VU9TBL00.vsd", "VU9TBL01.vsd", "VU9TBL10.vsq"})
+    for (const char* member : {"VU9TBL00.vsd", "VU9TBL01.vsd", "VU9TBL02.vsd", "VU9TBL10.vsq"})
         EXPECT_TRUE(fs::exists(dir_ / "r/C/_vplx/vplx/20261213235100Office" / member)) << member;
     EXPECT_TRUE(fs::exists(dir_ / "r/C/Users/me/Office.vsu"));
     EXPECT_TRUE(fs::exists(dir_ / "r/C/Users/me/Office.lst"));
@@ -115,8 +116,17 @@ TEST_F(InstallToolTest, TheModelsDefaultFiles)
     // The extra file is copied to its place, the container's sections become the members.
     fs::path system = dir_ / "r/C/Windows/System32";
     EXPECT_TRUE(fs::exists(system / "VX95D175.txt"));
-    std::string member = Slurp(system / "VX95P002.vsd");
+    // The default preset is the printer's own settings: its member names it and holds no
+    // setting; the two others carry what their names say.
+    std::string first = Slurp(system / "VX95P000.vsd");
+    EXPECT_NE(first.find("setname=Default settings"), std::string::npos) << first;
+    EXPECT_EQ(first.find("vdm"), std::string::npos) << first;
+    std::string member = Slurp(system / "VX95P001.vsd");
+    EXPECT_NE(member.find("setname=Draft two-up"), std::string::npos) << member;
+    EXPECT_NE(member.find("vdmFuncSelectNup=1"), std::string::npos) << member;
+    member = Slurp(system / "VX95P002.vsd");
     EXPECT_NE(member.find("setname=Duplex booklet"), std::string::npos) << member;
+    EXPECT_NE(member.find("vdmFuncSelectDuplex=1"), std::string::npos) << member;
     std::string quality = Slurp(system / "VX95Q001.vsq");
     EXPECT_NE(quality.find("qualityname=Fine text"), std::string::npos) << quality;
 }

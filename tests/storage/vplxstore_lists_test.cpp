@@ -14,31 +14,34 @@ protected:
 
 TEST_F(VplxstoreListsTest, PresetsRoundTripAndAFullListIsRefused)
 {
-    // Adding the printer ran the driver's printer event, which installed the model's two presets.
+    // Adding the printer ran the driver's printer event, which installed the model's three
+    // presets: the default preset first, then the two of the model.
     ToolRun list = Store("preset list");
-    EXPECT_TRUE(Has(list.out, ": 2 ")) << list.out;
-    EXPECT_TRUE(Has(list.out, " 0  \"Draft two-up\"") && Has(list.out, " 1  \"Duplex booklet\"")) << list.out;
+    EXPECT_TRUE(Has(list.out, ": 3 ")) << list.out;
+    EXPECT_TRUE(Has(list.out, " 0  \"Default settings\"") && Has(list.out, " 1  \"Draft two-up\"") &&
+                Has(list.out, " 2  \"Duplex booklet\""))
+        << list.out;
 
     ASSERT_EQ(Store("preset save --name Draft --comment 'quick one'").rc, 0);
     ToolRun photo = Store("preset save --name Photo");
     ASSERT_EQ(photo.rc, 0) << photo.err;
-    EXPECT_TRUE(Has(photo.out, "saved preset 3 \"Photo\"")) << photo.out;
+    EXPECT_TRUE(Has(photo.out, "saved preset 4 \"Photo\"")) << photo.out;
     // Saving under a listed name overwrites that entry.
     ASSERT_EQ(Store("preset save --name Photo").rc, 0);
     list = Store("preset list");
-    EXPECT_TRUE(Has(list.out, ": 4 ")) << list.out;
-    EXPECT_TRUE(Has(list.out, "\"Draft\"") && Has(list.out, "quick one") && Has(list.out, " 3  \"Photo\"")) << list.out;
-    ToolRun apply = Store("preset apply --index 3");
+    EXPECT_TRUE(Has(list.out, ": 5 ")) << list.out;
+    EXPECT_TRUE(Has(list.out, " 3  \"Draft\"") && Has(list.out, "quick one") && Has(list.out, " 4  \"Photo\"")) << list.out;
+    ToolRun apply = Store("preset apply --index 4");
     EXPECT_EQ(apply.rc, 0) << apply.err;
-    EXPECT_TRUE(Has(apply.out, "applied preset 3 \"Photo\"")) << apply.out;
+    EXPECT_TRUE(Has(apply.out, "applied preset 4 \"Photo\"")) << apply.out;
     ToolRun del = Store("preset delete --index 0");
     EXPECT_EQ(del.rc, 1);
     EXPECT_TRUE(Has(del.err, "never deleted")) << del.err;
-    EXPECT_EQ(Store("preset delete --index 3").rc, 0);
+    EXPECT_EQ(Store("preset delete --index 4").rc, 0);
     list = Store("preset list");
-    EXPECT_TRUE(Has(list.out, ": 3 ") && !Has(list.out, "Photo")) << list.out;
+    EXPECT_TRUE(Has(list.out, ": 4 ") && !Has(list.out, "Photo")) << list.out;
 
-    for (int i = 3; i < 16; i++) ASSERT_EQ(Store("preset save --name P" + std::to_string(i)).rc, 0) << i;
+    for (int i = 4; i < 16; i++) ASSERT_EQ(Store("preset save --name P" + std::to_string(i)).rc, 0) << i;
     ToolRun full = Store("preset save --name Seventeen");
     EXPECT_EQ(full.rc, 1);
     EXPECT_TRUE(Has(full.err, "full")) << full.err;
@@ -135,9 +138,11 @@ TEST_F(VplxstoreListsTest, RenameKeepsTheUsersOwnPresetsAndQualitySets)
     ASSERT_EQ(r.rc, 0) << r.err;
     ToolRun presets = Run("vplxstore", "preset list --printer 'VPLX Renamed'");
     ASSERT_EQ(presets.rc, 0) << presets.err;
-    EXPECT_TRUE(Has(presets.out, ": 3 ")) << presets.out;
-    EXPECT_TRUE(Has(presets.out, " 0  \"Draft two-up\"") && Has(presets.out, " 1  \"Duplex booklet\"")) << presets.out;
-    EXPECT_TRUE(Has(presets.out, " 2  \"Mine\"") && Has(presets.out, "my own")) << presets.out;
+    EXPECT_TRUE(Has(presets.out, ": 4 ")) << presets.out;
+    EXPECT_TRUE(Has(presets.out, " 0  \"Default settings\"") && Has(presets.out, " 1  \"Draft two-up\"") &&
+                Has(presets.out, " 2  \"Duplex booklet\""))
+        << presets.out;
+    EXPECT_TRUE(Has(presets.out, " 3  \"Mine\"") && Has(presets.out, "my own")) << presets.out;
     ToolRun qualities = Run("vplxstore", "quality list --printer 'VPLX Renamed'");
     EXPECT_TRUE(Has(qualities.out, "\"MyQuality\"")) << qualities.out;
     size_t fine = qualities.out.find("\"Fine text\"");

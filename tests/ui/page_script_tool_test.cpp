@@ -49,6 +49,25 @@ TEST_F(PageScriptToolTest, StepsOnOtherPagesOfTheSheetShowThosePages)
     EXPECT_TRUE(Has(r.out, "page 1003 shown")) << r.out;
 }
 
+// "show ID" prints what the control shows the user: a drop-down list its chosen entry, an edit its
+// text. The favourite in use on the demo's new printer is the model's default preset; a paper
+// chosen is no favourite's ("Changing any setting while a preset is selected switches the preset
+// selection to 118 on the next refresh"), so the favourite choice then shows none.
+TEST_F(PageScriptToolTest, ShowPrintsWhatAControlShows)
+{
+    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script "
+                                 "'show 2036; show 2388; select 2017 A3; show 2017; show 2036; cancel'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "shown: page 1002 control 2036 \"Default settings\"\n"
+                           "shown: page 1002 control 2388 \"Default settings\"\n"
+                           "shown: page 1002 control 2017 \"A3\"\n"
+                           "shown: page 1002 control 2036 \"\"\n"))
+        << r.out;
+    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script 'show 9999; cancel'");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(Has(r.err, "no page of the sheet has control 9999")) << r.err;
+}
+
 // The Print Quality page lists the user's saved quality settings: the demo installs one, and
 // using a saved setting applies it (its name arrives) and keeps it the chosen one.
 TEST_F(PageScriptToolTest, SavedQualitySettingIsOfferedAndApplied)

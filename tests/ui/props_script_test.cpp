@@ -13,10 +13,10 @@ TEST(PropsScriptTest, StepsKeepTheirWordsAndLines)
     std::vector<PropsStep> s;
     std::string why;
     ASSERT_TRUE(PropsScriptParse("# a comment; still the comment\nselect 2017 A4 ; check 2088;type 2083  12\r\n"
-                                 "\n set dmCopies 3\nselect 2006 0x2;key up;answer yes;wait 0;tab 98;apply",
+                                 "\n set dmCopies 3\nselect 2006 0x2;key up;answer yes;wait 0;tab 98;apply;show 2036",
                                  PROPS_STEPS_ALL, &s, &why))
         << why;
-    ASSERT_EQ(s.size(), 10u);
+    ASSERT_EQ(s.size(), 11u);
     EXPECT_EQ(s[0].kind, PROPS_STEP_SELECT);
     EXPECT_EQ(s[0].line, 2);
     EXPECT_EQ(s[0].text, "A4 ");  // the rest of the step after one blank, as written
@@ -35,6 +35,8 @@ TEST(PropsScriptTest, StepsKeepTheirWordsAndLines)
     EXPECT_EQ(s[7].number, 0);
     EXPECT_EQ(s[8].number, 98);
     EXPECT_EQ(s[9].kind, PROPS_STEP_APPLY);
+    EXPECT_EQ(s[10].kind, PROPS_STEP_SHOW);  // "show ID: print the text control ID shows the user"
+    EXPECT_EQ(s[10].id, 2036);
 }
 
 TEST(PropsScriptTest, BadStepsAreRefusedWithTheirLineAndReason)
@@ -53,6 +55,8 @@ TEST(PropsScriptTest, BadStepsAreRefusedWithTheirLineAndReason)
         {"click -5", PROPS_STEPS_ALL, "line 1 (\"click -5\"): click needs a control id from 1 to 65535"},
         {"click 5 6", PROPS_STEPS_ALL, "line 1 (\"click 5 6\"): click takes only the control id"},
         {"type 5", PROPS_STEPS_ALL, "line 1 (\"type 5\"): type needs a text after the control id"},
+        {"show", PROPS_STEPS_ALL, "line 1 (\"show\"): show needs a control id from 1 to 65535"},
+        {"show 2036 Draft", PROPS_STEPS_ALL, "line 1 (\"show 2036 Draft\"): show takes only the control id"},
         {"tab 99", PROPS_STEPS_ALL, "line 1 (\"tab 99\"): tab needs a tab index from 0 to 98"},
         {"wait 600001", PROPS_STEPS_ALL, "line 1 (\"wait 600001\"): wait needs milliseconds from 0 to 600000"},
         {"key 255", PROPS_STEPS_ALL,

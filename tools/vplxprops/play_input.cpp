@@ -28,6 +28,25 @@ int FindEntry(HWND control, bool combo, const std::u16string& text, bool prefix)
 }
 }  // namespace
 
+std::string PropsShownText(HWND control)
+{
+    WCHAR cls[32] = {0};
+    GetClassNameW(control, cls, 32);
+    bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0, list = lstrcmpiW(cls, TEXT("ListBox")) == 0;
+    std::u16string text;
+    if (combo || list) {
+        LRESULT sel = SendMessageW(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+        if (sel >= 0) text = EntryText(control, combo, (int)sel);
+    } else {
+        int len = GetWindowTextLengthW(control);
+        if (len > 0 && len <= 4096) {
+            text.assign((size_t)len + 1, u'\0');
+            text.resize((size_t)GetWindowTextW(control, (LPWSTR)&text[0], len + 1));
+        }
+    }
+    return ToolUtf8((LPCWSTR)text.c_str());
+}
+
 bool PropsPlayControlStep(HWND control, const PropsStep& step, std::string* note, std::string* why)
 {
     std::u16string text = ToolWide(step.text.c_str());

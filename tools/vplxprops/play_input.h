@@ -10,3 +10,6 @@
 // search does, and with none the choice stays and *note says so. select chooses the entry whose
 // text is the step's text, else the entry of the index the text gives. FALSE with the reason.
 bool PropsPlayControlStep(HWND control, const PropsStep& step, std::string* note, std::string* why);
+// The text the control shows the user, in UTF-8: the chosen entry of a list or combo box ("" when
+// none is chosen), else the control's window text.
+std::string PropsShownText(HWND control);

@@ -276,6 +276,11 @@ bool Play(Run& run, const PropsStep& step, std::string& why, bool* closing, cons
         why = where + lost;
         return false;
     }
+    if (step.kind == PROPS_STEP_SHOW) {
+        g_notes.push_back("shown: page " + std::to_string(run.ctx ? (int)run.ctx->currentPageId : 0) + " control " +
+                          std::to_string(step.id) + " \"" + ToolVisible(PropsShownText(control)) + "\"");
+        return true;
+    }
     std::string note;
     if (!PropsPlayControlStep(control, step, &note, &why)) {
         why = where + why;

@@ -4,7 +4,7 @@
 // in this process, played by the script's steps one per turn of the sheet's modal loop.
 //
 // A script is a text file of the steps props_script.h reads (one a line, or separated by ';'):
-// tab, click, type, select, set, key, answer, wait, ok, cancel, apply. A control step acts on the
+// tab, click, type, select, set, key, answer, wait, ok, cancel, apply, show. A control step acts on the
 // current page (or on the sheet: OK 1, Cancel 2); set sets a setting (its key name, or its item
 // number) of the sheet's settings as a control of the page does: a number for a numeric
 // setting, the rest of the step for a text setting; a message box without an answer queued gets
@@ -322,6 +322,14 @@ bool RunStep(HWND sheet, const PropsStep& s, Play* p, std::string* why)
         if (!note.empty()) printf("%s\n", note.c_str());
         return true;
     }
+    case PROPS_STEP_SHOW: {
+        HWND c = control(s.id);
+        if (!c) return *why = "the page has no control " + std::to_string(s.id), false;
+        DriverContext* ctx = page ? (DriverContext*)GetWindowLongPtrW(page, DWLP_USER) : NULL;
+        printf("shown: page %d control %ld \"%s\"\n", ctx ? (int)ctx->currentPageId : 0, s.id,
+               ToolVisible(PropsShownText(c)).c_str());
+        return true;
+    }
     case PROPS_STEP_SET: return SetSetting(page, s, why);
     case PROPS_STEP_KEY: return PlatUiPressKey(NULL, (UINT)s.number) ? true : (*why = "the key was refused", false);
     case PROPS_STEP_WAIT: PlatUiAdvanceClock((DWORD)s.number); return true;
@@ -397,7 +405,7 @@ int SheetRunVerb(int argc, char** argv)
         if (a == "--help" || a == "-h") {
             printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
                    "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
-                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, ok, cancel, apply) and prints the\n"
+                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, ok, cancel, apply) and prints the\n"
                    "  result, the devmode's changes and the printer data and INI keys written\n");
             return TOOL_EXIT_OK;
         }
