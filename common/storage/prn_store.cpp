@@ -40,6 +40,9 @@ enum {
     ACTION_TYPE_CODE = ITYPE_U16,       // the sixteen action bits as one 16-bit word
 };
 
+// The one settings-file key of the sixteen action bits 211-226, read and written through item 211.
+static const WCHAR kActionsKey[] = TEXT("vdmAction");
+
 // Record of the chapter-row events 4 and 5.
 typedef struct _ChapterRowEvent {
     UINT64 flags;
@@ -112,6 +115,16 @@ static BOOL AdmitChapterRow(DriverContext* ctx, ItemDescriptor* row, UINT32 flag
 // ---- single rows --------------------------------------------------------------------------------
 
 BOOL PrnDataFilterItem(const ItemDescriptor* row) { return VsuIsPrinterPropertyItem(row); }
+
+BOOL PrnDataIsSettingsFileItem(const ItemDescriptor* row, LPCWSTR* key)
+{
+    if (!row) return FALSE;
+    LPCWSTR k = InRange(row->id, ITEM_vdmActionSecurity, ITEM_vdmAction15) ? kActionsKey
+                : row->storeKind == 2 && row->keyName && row->keyName[0] ? row->keyName
+                                                                          : NULL;
+    if (key) *key = k;
+    return k != NULL;
+}
 
 BOOL PrnDataStoreItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath)
 {
@@ -195,7 +208,7 @@ static BOOL TransferActions(HANDLE printer, DriverContext* ctx, ItemDescriptor* 
 {
     LPCWSTR ownKey = row->keyName;
     UINT64 ownSizeType = row->sizeType;
-    row->keyName = TEXT("vdmAction");
+    row->keyName = kActionsKey;
     row->sizeType = WithType(ownSizeType, ACTION_TYPE_CODE);
     BOOL ok = write ? PrnDataStoreItem(printer, ctx, row, iniPath) : VsuReadItemKey(ctx, row, iniPath, NULL, NULL);
     row->keyName = ownKey;

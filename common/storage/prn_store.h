@@ -60,6 +60,13 @@ INT32 PrnDataLoadCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor
 // are not stored, else the writer's answer.
 BOOL PrnDataStoreItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath);
 
+// TRUE when the row's value lives in the printer's section of the user settings file, so that a
+// load pass that reads the file (a devmode merge, the document's start) takes it from there again
+// whatever a devmode held: a row of store kind 2 with a key name, or one of the action bits
+// 211-226, which travel together as one key "vdmAction". *key (when key is not NULL) gets the
+// file's key, NULL for every other row.
+BOOL PrnDataIsSettingsFileItem(const ItemDescriptor* row, LPCWSTR* key);
+
 // VsuIsPrinterPropertyItem.
 BOOL PrnDataFilterItem(const ItemDescriptor* row);  // no caller: kept for the interface
 

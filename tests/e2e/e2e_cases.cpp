@@ -50,7 +50,8 @@ const struct {
 
 // Settings a job's own devmode cannot change: the printer reads them again from the user settings
 // file when the document starts (the print type is stored there as "PrnMethod"; a job whose
-// devmode differs is merged again from the stored settings).
+// devmode differs is merged again from the stored settings), so the job settings refuse them,
+// whichever value is asked.
 const struct {
     const char* feature;
     const char* reason;
@@ -372,7 +373,7 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                         c.unreachable[kRoadSet] = "its condition needs " + pre + ", which no devmode setting carries";
                 for (const auto& st : kStoredOutsideTheJob)
                     for (const std::string& f : c.order)
-                        if (f == st.feature && c.settings[f] != m.Feature(f)->defaultValue && c.unreachable[kRoadSet].empty())
+                        if (f == st.feature && c.unreachable[kRoadSet].empty())
                             c.unreachable[kRoadSet] = st.reason;
                 bool pjl = !c.variables.empty();
                 for (const std::string& v : c.variables)

@@ -320,9 +320,11 @@ TEST_F(E2eRoadsTest, PresetAndImportedSettingsReachTheJobHeader)
     PresetAndImportRoundTrip(false);
 }
 
-// Open fault: in landscape both roads print DUPLEX = OFF (the preset road also prints
-// ORIENTATION = PORTRAIT); disabled until it is mended, so that the rest of the suite runs.
-TEST_F(E2eRoadsTest, DISABLED_PresetAndImportedLandscapeSettingsReachTheJobHeader)
+// The same in landscape. A preset holds only the preset items ("a preset load reads only the
+// preset subset"), among them 2-sided printing and its binding but not the orientation, so the
+// applied preset prints in the printer's own portrait orientation, 2-sided with the binding the
+// preset chose; the imported file restores "every document setting", the orientation with them.
+TEST_F(E2eRoadsTest, PresetAndImportedLandscapeSettingsReachTheJobHeader)
 {
     PresetAndImportRoundTrip(true);
 }
@@ -331,6 +333,11 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
 {
     const std::string dir = root_ + "-files";
     ShellRunCommand("mkdir -p '" + dir + "'");
+    // The scratch folder goes on every way out, a failed assertion's too.
+    struct Scratch {
+        std::string dir;
+        ~Scratch() { ShellRunCommand("rm -rf '" + dir + "'"); }
+    } scratch{dir};
     auto tool = [&](const std::string& args) {
         return ShellRunCommand("cd '" + dir + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
     };
@@ -340,13 +347,33 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
     ASSERT_EQ(tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script first.txt").status, 0);
     const ModelFeature* binding = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
     ASSERT_TRUE(binding);
-    const std::vector<std::string> want = {Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), Line(binding->name, binding->defaultValue)};
+    const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), duplexOff = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False");
+    const std::string bound = Line(binding->name, binding->defaultValue);
+    const std::string portrait = Line("VPD_RADIOLIST_1", "IDC_PRESET_RADIO_PORTRAIT");
+    const std::string chosen = landscape ? Line("VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE") : portrait;
     std::string why;
+    // The job of a printer's default devmode holds each line once.
+    auto expectJob = [&](const char16_t* printer, const std::vector<std::string>& lines) {
+        RoadPrinter p;
+        p.name = printer;
+        ASSERT_TRUE(RoadOpenPrinter(&p, &why)) << why;
+        JobHeader h;
+        ASSERT_TRUE(RoadPrint(&p, (const DEVMODEW*)p.defaults.data(), &h, &why)) << why;
+        for (const std::string& line : lines)
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << Joined(h.job);
+        RoadClosePrinter(&p);
+    };
     {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        // The sheet's check box turns 2-sided printing on from the model's 1-sided default.
         std::ofstream(dir + "/duplex.txt") << (landscape ? "tab 1\nclick 2027\n" : "") << "tab 2\nclick 2136\nok\n";
         ShellRun r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script duplex.txt");
         ASSERT_EQ(r.status, 0) << r.out;
+        {
+            SCOPED_TRACE("the preferences the preset and the file are made from");
+            expectJob(u"VPLX Sample", {chosen, duplexOn, bound});
+        }
+        if (HasFailure()) return;
         r = tool("vplxstore preset save --printer 'VPLX Sample' --name E2E");
         ASSERT_EQ(r.status, 0) << r.out;
         r = tool("vplxstore export --printer 'VPLX Sample' settings.vsu");
@@ -355,6 +382,11 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
         std::ofstream(dir + "/back.txt") << "tab 1\nclick 2026\ntab 2\nclick 2136\nok\n";
         r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script back.txt");
         ASSERT_EQ(r.status, 0) << r.out;
+        {
+            SCOPED_TRACE("the preferences set back");
+            expectJob(u"VPLX Sample", {portrait, duplexOff});
+        }
+        if (HasFailure()) return;
         ShellRun list = tool("vplxstore preset list --printer 'VPLX Sample'");
         size_t at = list.out.find("\"E2E\"");
         ASSERT_NE(at, std::string::npos) << list.out;
@@ -364,19 +396,15 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
         ASSERT_EQ(r.status, 0) << r.out;
         r = tool("vplxstore import --printer 'VPLX Other' settings.vsu");
         ASSERT_EQ(r.status, 0) << r.out;
-        for (const char16_t* printer : {u"VPLX Sample", u"VPLX Other"}) {
-            SCOPED_TRACE(printer[5] == 'S' ? "the preset applied" : "the setting file imported on another printer");
-            RoadPrinter p;
-            p.name = printer;
-            ASSERT_TRUE(RoadOpenPrinter(&p, &why)) << why;
-            JobHeader h;
-            ASSERT_TRUE(RoadPrint(&p, (const DEVMODEW*)p.defaults.data(), &h, &why)) << why;
-            for (const std::string& line : want)
-                EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << Joined(h.job);
-            RoadClosePrinter(&p);
+        {
+            SCOPED_TRACE("the preset applied: the printer's orientation, the preset's 2-sided printing");
+            expectJob(u"VPLX Sample", {portrait, duplexOn, bound});
+        }
+        {
+            SCOPED_TRACE("the setting file imported on another printer");
+            expectJob(u"VPLX Other", {chosen, duplexOn, bound});
         }
     }
-    ShellRunCommand("rm -rf '" + dir + "'");
 }
 
 namespace {

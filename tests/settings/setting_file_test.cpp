@@ -15,6 +15,7 @@
 #include "settings/reg_values.h"
 #include "settings/devmode_layout.h"
 #include "settings/dm_fields.h"
+#include "settings/devmode_derived.h"
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
 
@@ -178,6 +179,62 @@ TEST_F(SettingFileIoTest, EachKindOfWriteTakesItsItems)
     }
     // The printer-name field is the printer's again after every save.
     EXPECT_EQ(U8(LocGetPrinterName(a_)), printer);
+}
+
+// 2-sided printing bound on the left (vdmDuplexType 3, not a type of the short-edge group 1, 17,
+// 20) chosen in landscape: "t in group A gives 2 in landscape and 3 in portrait; any other t
+// gives 3 in landscape and 2 in portrait". A preset save "writes every selected item", the
+// orientation and the public duplex field among them, but "a preset load reads only the preset
+// subset", which holds 2-sided printing and its binding and neither of those: the preset keeps
+// the orientation of the printer it is applied to, and the refresh after the user's choice gives
+// the 2-sided field of that binding in that orientation. A plain file restores "every document
+// setting": the orientation and the 2-sided field come back with the items, without a refresh.
+TEST_F(SettingFileIoTest, ALandscapeTwoSidedChoiceThroughAPresetAndAPlainFile)
+{
+    // The printer has its duplex unit, so that the plain load's merge keeps 2-sided printing.
+    BYTE unit[4] = {1, 0, 0, 0};
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"Duplex", REG_BINARY, unit, sizeof unit), (DWORD)ERROR_SUCCESS);
+    Set(a_, ITEM_dmOrientation, DMORIENT_LANDSCAPE);
+    Set(a_, ITEM_vdmFuncSelectDuplex, 1);
+    Set(a_, ITEM_vdmDuplexType, 3);
+    DmRefreshAfterUserChoice(a_);
+    ASSERT_EQ(Stored(a_, ITEM_dmDuplex), DMDUP_HORIZONTAL);
+    ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), VSU_PRESET, a_));
+    std::set<std::string> keys = Keys(U8(LocGetPrinterName(a_)));
+    for (const char* k : {"dmOrientation", "dmDuplex", "vdmFuncSelectDuplex", "vdmDuplexType"}) EXPECT_TRUE(keys.count(k)) << k;
+    const std::u16string preset = file_, plain = driverDir_ + u"\\Plain.vsu";
+    ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)plain.c_str(), 0, a_));
+
+    struct {
+        short orientation, duplex;
+    } printers[] = {{DMORIENT_PORTRAIT, DMDUP_VERTICAL}, {DMORIENT_LANDSCAPE, DMDUP_HORIZONTAL}};
+    for (const auto& p : printers) {
+        SCOPED_TRACE(p.orientation == DMORIENT_PORTRAIT ? "the preset applied in portrait" : "the preset applied in landscape");
+        DriverContext* c = Open(0);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(Stored(c, ITEM_vdmFuncSelectDuplex), 0);
+        Set(c, ITEM_dmOrientation, p.orientation);
+        VsuLoadFile(printer_, (LPCWSTR)preset.c_str(), VSU_PRESET | VSU_SILENT, c);
+        EXPECT_EQ(CtxGetFileLoadError(c), VSU_STATUS_OK);
+        EXPECT_EQ(Stored(c, ITEM_dmOrientation), p.orientation);
+        EXPECT_EQ(Stored(c, ITEM_vdmFuncSelectDuplex), 1);
+        EXPECT_EQ(Stored(c, ITEM_vdmDuplexType), 3);
+        EXPECT_EQ(Stored(c, ITEM_dmDuplex), DMDUP_SIMPLEX) << "the load itself takes no public duplex field";
+        DmRefreshAfterUserChoice(c);
+        EXPECT_EQ(Stored(c, ITEM_dmDuplex), p.duplex);
+        CtxDestroy(c, CTX_RELEASE_DESTROY);
+    }
+
+    DriverContext* b = Second();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(SetPrinterDataW(b->printer, (LPWSTR)u"Duplex", REG_BINARY, unit, sizeof unit), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(Stored(b, ITEM_dmOrientation), DMORIENT_PORTRAIT);
+    VsuLoadFile(b->printer, (LPCWSTR)plain.c_str(), 0, b);
+    EXPECT_EQ(CtxGetFileLoadError(b), VSU_STATUS_OK);
+    EXPECT_EQ(Stored(b, ITEM_dmOrientation), DMORIENT_LANDSCAPE);
+    EXPECT_EQ(Stored(b, ITEM_dmDuplex), DMDUP_HORIZONTAL);
+    EXPECT_EQ(Stored(b, ITEM_vdmFuncSelectDuplex), 1);
+    EXPECT_EQ(Stored(b, ITEM_vdmDuplexType), 3);
 }
 
 // Every text filled to its size goes out and comes back whole (quoting, lengths, the buffer).

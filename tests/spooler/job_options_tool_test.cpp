@@ -106,6 +106,52 @@ TEST_F(JobOptionsToolTest, RefusedSettings)
     EXPECT_FALSE(fs::exists(root_ + "/C/Windows/System32/spool/PRINTERS/00001.PRN")) << "a refused job printed";
 }
 
+// A setting the printer keeps in its section of the user settings file is no setting of one job:
+// at the document's start "the print method (item 209) is compared with the value of its storage
+// key ("PrnMethod") in the printer's section of the per-user settings file; when they differ, the
+// devmode is merged again", and a merge reads that section again ("a load of section 1 reads only
+// "PrnMethod", "vdmAction", "APIUseFlag", "FrontFunc" and "SharedPrnData" from the settings
+// file"; the sixteen action bits travel as the one key "vdmAction"). The tool refuses such a key
+// as a wrong command line, one line naming the stored key, before a job is made, whatever else the
+// line sets; --list leaves them out. The road the refusal names reaches the job: the print type
+// chosen in the printing preferences, stored value 8 ("8→13290 IDS_PRINTTYPE_HOLD", whose command
+// in the model is "HOLD"), gives the job's type line.
+TEST_F(JobOptionsToolTest, SettingsKeptInTheUserSettingsFileAreRefused)
+{
+    // The kept print types need the printer's hard disk ("IDS_PRINTTYPE_HOLD NoHardDisk").
+    ASSERT_EQ(Tool("vplxctl data set 'VPLX Sample' HDD binary 01000000").status, 0);
+    struct {
+        const char* set;
+        const char* item;
+        const char* stored;
+    } cases[] = {
+        {"vdmPrnMethod=IDS_PRINTTYPE_HOLD", "vdmPrnMethod", "PrnMethod"},
+        {"VDMPRNMETHOD=0", "vdmPrnMethod", "PrnMethod"},
+        {"vdmActionStored=1", "vdmActionStored", "vdmAction"},
+        {"vdmAPIUseFlag=1", "vdmAPIUseFlag", "APIUseFlag"},
+        {"vdmSharedPrnData=1", "vdmSharedPrnData", "SharedPrnData"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        ShellRun r = Tool(std::string("vplxprint --set dmCopies=2 --set ") + c.set);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, std::string("vplxprint: --set cannot give a job \"") + c.item +
+                             "\": the printer keeps it in the user settings file (\"" + c.stored +
+                             "\"), which the job reads again when its document starts; choose it in the printing preferences\n");
+    }
+    EXPECT_FALSE(fs::exists(root_ + "/C/Windows/System32/spool/PRINTERS/00001.PRN")) << "a refused job printed";
+    ShellRun list = Tool("vplxprint --list");
+    ASSERT_EQ(list.status, 0) << list.out;
+    EXPECT_TRUE(Has(list.out, "\ndmCopies: ")) << list.out;
+    for (const char* kept : {"\nvdmPrnMethod:", "\nvdmActionStored:", "\nvdmSharedPrnData:"}) EXPECT_FALSE(Has(list.out, kept)) << kept;
+
+    std::ofstream(scratch_ + "/hold.txt") << "set vdmPrnMethod 8\nanswer ok\nok\n";
+    ShellRun prefs = Tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script hold.txt");
+    ASSERT_EQ(prefs.status, 0) << prefs.out;
+    std::string job = PrintJob("");
+    EXPECT_TRUE(Has(job, "@PJL SET JOBTYPE = HOLD \r\n")) << job.substr(0, 900);
+}
+
 // The model offers the job notices, so every job carries the notification line: "NOTIFICATION
 // line, when PdevIsItemUsable (context, 530, 0) or (context, 531, 0) is 1: value = ((item 562 +
 // 2 x item 563) AND (item 530 + 2 x item 531)); the line is the text "@PJL COMMENT NOTIFICATION =

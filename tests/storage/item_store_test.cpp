@@ -4,6 +4,7 @@
 // queue's full item state surviving a save and a load byte for byte.
 #include "storage_fixture.h"
 #include <map>
+#include <set>
 #include "settings/static_tables.h"
 #include "session/ctx_open.h"
 
@@ -109,6 +110,42 @@ TEST_F(ItemStoreTest, LoadPassesBySectionAndKind)
         EXPECT_EQ(g_Events[0].event, 18u);
         EXPECT_EQ((INT64)g_Events[0].a, c.section);
     }
+}
+
+// The rows whose values live in the printer's section of the user settings file, by the store's
+// table of settings-file keys ("PrnMethod" 209, the sixteen action bits 211-226 as one "vdmAction",
+// "APIUseFlag" 243, "FrontFunc" 348, "SharedPrnData" 607, "OverlayDataPath" 953, "ChapterMax" 994,
+// "ImageFormJob" 1159), each with the key it is read under; printer-data values ("Duplex", 10014)
+// and rows that are not stored (the public fields) are not. Of the devmode's own rows exactly the
+// five keys of a section-1 load: "a load of section 1 reads only "PrnMethod", "vdmAction",
+// "APIUseFlag", "FrontFunc" and "SharedPrnData" from the settings file".
+TEST_F(ItemStoreTest, RowsKeptInTheSettingsFileAndTheirKeys)
+{
+    struct {
+        UINT16 id;
+        const char* key;    // nullptr: not kept in the settings file
+    } cases[] = {
+        {209, "PrnMethod"},       {211, "vdmAction"},      {220, "vdmAction"},   {226, "vdmAction"},
+        {243, "APIUseFlag"},      {348, "FrontFunc"},      {607, "SharedPrnData"}, {953, "OverlayDataPath"},
+        {994, "ChapterMax"},      {1159, "ImageFormJob"},  {10014, nullptr},     {ITEM_dmCopies, nullptr},
+        {ITEM_dmOrientation, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ItemDescriptor* row = ItemFindById(ctx_, c.id);
+        ASSERT_NE(row, nullptr);
+        LPCWSTR key = u"(unset)";
+        EXPECT_EQ(PrnDataIsSettingsFileItem(row, &key) != FALSE, c.key != nullptr);
+        EXPECT_EQ(key ? U8(key) : std::string("(none)"), c.key ? c.key : "(none)");
+    }
+    LPCWSTR key = u"(unset)";
+    EXPECT_FALSE(PrnDataIsSettingsFileItem(nullptr, &key));
+    std::set<std::string> devmodeKeys;
+    for (INT i = 0; i < ctx_->items->count; i++) {
+        const ItemDescriptor* row = &ctx_->items->rows[i];
+        if (ITEM_SECTION(row->sizeType) == 1 && PrnDataIsSettingsFileItem(row, &key)) devmodeKeys.insert(U8(key));
+    }
+    EXPECT_EQ(devmodeKeys, (std::set<std::string>{"APIUseFlag", "FrontFunc", "PrnMethod", "SharedPrnData", "vdmAction"}));
 }
 
 TEST_F(ItemStoreTest, CombinedLockWordsAndTheirFallback)

@@ -21,6 +21,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"
 #include "description/desc_parse.h"
+#include "storage/prn_store.h"
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
@@ -107,6 +108,18 @@ bool WholeNumber(const std::string& s, long long* v)
     return *v >= -2147483647LL && *v <= 2147483647LL;
 }
 
+// The refusal of a setting whose value the printer keeps in its section of the user settings
+// file: every merge of the job's devmode, the one at the document's start among them, reads the
+// file again, so the job would print with the stored value, not the one given. Empty for every
+// other setting.
+std::string StoredOutsideTheJob(DriverContext* ctx, const ItemDescriptor* d)
+{
+    LPCWSTR fileKey = NULL;
+    if (!PrnDataIsSettingsFileItem(d, &fileKey)) return "";
+    return "--set cannot give a job \"" + KeyOf(ctx, d) + "\": the printer keeps it in the user settings file (\"" +
+           ToolUtf8(fileKey) + "\"), which the job reads again when its document starts; choose it in the printing preferences";
+}
+
 // A custom size the user saved: its size in 1/1200 inch, its tray and orientation.
 struct SavedSize {
     LONG_PTR width = 0, length = 0, tray = 0, orientation = 0;
@@ -191,6 +204,8 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
     std::string key = set.substr(0, eq), value = set.substr(eq + 1);
     ItemDescriptor* d = FindDevmodeItem(ctx, key);
     if (!d) return *why = "the devmode has no setting \"" + key + "\" (vplxprint --list names them)", false;
+    *why = StoredOutsideTheJob(ctx, d);
+    if (!why->empty()) return false;
     SavedSize saved;
     if (d->id == ITEM_dmPaperSize && FindSavedSize(ctx, value, &saved)) return ApplySavedSize(ctx, saved, why);
     LONG_PTR stored = 0;
@@ -220,6 +235,19 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
 
 }  // namespace
 
+bool JobOptionsCheckKeys(const std::vector<std::string>& sets, std::string* why)
+{
+    DriverContext* table = TblGetTemplateContext();
+    if (!table || !table->items) return *why = "the driver's table of settings could not be read", false;
+    for (const std::string& s : sets) {
+        size_t eq = s.find('=');
+        const ItemDescriptor* d = eq == std::string::npos ? NULL : FindDevmodeItem(table, s.substr(0, eq));
+        *why = d ? StoredOutsideTheJob(table, d) : std::string();
+        if (!why->empty()) return false;
+    }
+    return true;
+}
+
 bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets,
                      std::vector<BYTE>* out, std::string* why)
 {
@@ -242,7 +270,7 @@ bool JobOptionsList(HANDLE printer, const DEVMODEW* devmode, std::string* text, 
     std::string lists, numbers;
     for (INT i = 0; i < ctx->items->count; i++) {
         ItemDescriptor* d = &ctx->items->rows[i];
-        if (ITEM_SECTION(d->sizeType) != kDevmodeSection) continue;
+        if (ITEM_SECTION(d->sizeType) != kDevmodeSection || !StoredOutsideTheJob(ctx, d).empty()) continue;
         std::string key = KeyOf(ctx, d);
         const FeatureNode* node = NULL;
         const OptionRecord* options = key.empty() ? NULL : Options(ctx, d, &node);

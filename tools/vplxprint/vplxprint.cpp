@@ -45,7 +45,9 @@ static void Usage(FILE* to)
             "  written to DIR/page-N.png (what the printed page must look like). --color prints in colour\n"
             "  instead of the printer's default colour mode. --set gives the job a setting of the devmode\n"
             "  (its key name, any case) with a whole number or the name of one of its choices, for this job\n"
-            "  only (repeat it for more); a setting the model does not allow is refused. dmPaperSize also\n"
+            "  only (repeat it for more); a setting the model does not allow is refused, and so is one the\n"
+            "  printer keeps in the user settings file (vdmPrnMethod, the print type, and the job actions),\n"
+            "  which every job reads again when its document starts. dmPaperSize also\n"
             "  takes a custom size the user saved (vplxstore size save), by its paper code (384-393) or\n"
             "  name: the job prints on the model's custom paper with that size. --list shows the\n"
             "  settings a job can be given, their choices (the current one marked *) and ranges, and prints\n"
@@ -200,6 +202,13 @@ int main(int argc, char** argv)
             fprintf(stderr, "%s: --set takes KEY=VALUE, not \"%s\"\n", kTool, s.c_str());
             return TOOL_EXIT_USAGE;
         }
+    {
+        std::string why;
+        if (!JobOptionsCheckKeys(sets, &why)) {
+            fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+            return TOOL_EXIT_USAGE;
+        }
+    }
     if (referenceDir && !scriptFile) {
         fprintf(stderr, "%s: --reference needs --script\n", kTool);
         return TOOL_EXIT_USAGE;
