@@ -20,6 +20,8 @@
 #include <windows.h>
 #include <winspool.h>
 #include <winddiui.h>
+#include <compstui.h>
+#include <prsht.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -36,6 +38,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <vplxui.h>
 #endif
 
 namespace {
@@ -60,13 +64,21 @@ struct RoadCase {
     // The lines the job header carries on the devmode roads, and the command base on the PJL one
     // (each without its CR LF; no other line of the same variable may be there).
     std::vector<const char*> job, base;
+    // The document sheet, opened on the job's devmode before the case's settings: the page (by
+    // its place among the sheet's pages) and the check box a user clicks there (0: the sheet is
+    // not taken); the job then carries `job`.
+    int sheetPage, sheetControl;
 };
+
+// The document sheet's Layout page (the third) and its "2-sided printing" box.
+const int kLayoutPage = 2, kTwoSidedBox = 2136;
 
 // The stored values named below are the model's options as the driver's settings hold them:
 // binding on the left 3 (IDB_E_DUP_L_P), the first four-up layout 33 (IDB_E_LAY_4A_P) of the
 // four-up kind 2 (IDS_NUP_4IN1), stapled at the top left 50 (IDB_E_STP_1L_P).
 const RoadCase kCases[] = {
-    // Landscape, 2-sided. The job template: "ElseIf : DuplexOn { GroupType
+    // Landscape, 2-sided (on the document sheet: the landscape devmode of an application, and
+    // the Layout page's "2-sided printing" box clicked). The job template: "ElseIf : DuplexOn { GroupType
     // VPD_IDC_EDIT_CHOICE_DUPLEX, GroupType VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE, StringType 7 }",
     // with "*VPD_IDC_EDIT_CHOICE_DUPLEX True: "@PJL SET DUPLEX = ON <0D0A>"", the binding's
     // command {"@PJL SET BINDING = " " <0D0A>"} with "IDB_E_DUP_L_P: "LEFT"" and "*CommandString 7:
@@ -81,7 +93,8 @@ const RoadCase kCases[] = {
      {{API_STATUS_ORIENTATION, DMORIENT_LANDSCAPE, 0}, {API_STATUS_DUPLEX, 3, 1}},
      {"@PJL SET APLPAGELAYOUT = LANDSCAPE", "@PJL SET DUPLEX = ON"}, nullptr,
      {"@PJL SET ORIENTATION = LANDSCAPE ", "@PJL SET DUPLEX = ON ", "@PJL SET BINDING = LEFT ", "@PJL SET BOOKLET = OFF "},
-     {"@PJL SET APLPAGELAYOUT = LANDSCAPE ", "@PJL SET DUPLEX = ON "}},
+     {"@PJL SET APLPAGELAYOUT = LANDSCAPE ", "@PJL SET DUPLEX = ON "},
+     kLayoutPage, kTwoSidedBox},
     // Four pages per sheet: "Command : NupOn { GroupType VPD_IDC_EDIT_CHOICE_NUP_TYPE }", whose
     // command {"@PJL SET NUP = " " <0D0A>"} with "IDB_E_LAY_4A_P: "4IN1P1"".
     {"four pages per sheet",
@@ -89,7 +102,8 @@ const RoadCase kCases[] = {
      {{API_STATUS_NUP, 33, 1}},
      {"@PJL SET NUP = 4IN1P1"}, nullptr,
      {"@PJL SET NUP = 4IN1P1 "},
-     {"@PJL SET NUP = 4IN1P1 "}},
+     {"@PJL SET NUP = 4IN1P1 "},
+     0, 0},
     // Stapled, the finisher installed: "Command : StapleOn { GroupType
     // VPD_IDC_FINISH_CHOICE_STAPLE_TYPE }" with {"@PJL SET STAPLE = " " <0D0A>"} and
     // "IDB_E_STP_1L_P: "LEFTTOP""; stapling needs collated copies ("*VPD_IDC_FINISH_CHOICE_SORT
@@ -99,7 +113,8 @@ const RoadCase kCases[] = {
      {{API_STATUS_SORT, 1, 1}, {API_STATUS_STAPLE, 50, 1}},
      {}, "the PJL interface has no job variable STAPLE",
      {"@PJL SET COLLATE = SORT ", "@PJL SET STAPLE = LEFTTOP "},
-     {}},
+     {},
+     0, 0},
     // Three copies in black and white: {"@PJL SET COPIES = " " <0D0A>"} with the number, and
     // {"@PJL SET COLORSELECT = " " <0D0A>"} with "IDS_MONO: "MONO"" (DMCOLOR_MONOCHROME; the
     // interface's COLORSELECT MONO = 1).
@@ -108,7 +123,8 @@ const RoadCase kCases[] = {
      {{API_STATUS_COPIES, 3, 0}, {API_STATUS_COLOR, DMCOLOR_MONOCHROME, 0}},
      {"@PJL SET COPIES = 3", "@PJL SET COLORSELECT = MONO"}, nullptr,
      {"@PJL SET COPIES = 3 ", "@PJL SET COLORSELECT = MONO "},
-     {"@PJL SET COPIES = 3 ", "@PJL SET COLORSELECT = MONO "}},
+     {"@PJL SET COPIES = 3 ", "@PJL SET COLORSELECT = MONO "},
+     0, 0},
 };
 
 // The variable a PJL line sets ("" when it sets none): the word after "@PJL SET".
@@ -251,6 +267,139 @@ void JobDevmodeRoad(Probe* p, const RoadCase& c)
     if (!DocumentDevmode(p, &devmode, &merged, &why)) return Refused(p, c, kRoad, why);
     std::vector<std::string> header;
     if (!PrintedHeader(p, merged, u"roads_probe", &header)) return Refused(p, c, kRoad, "the job was not printed");
+    Report(p, c, kRoad, "the job header", c.job, header);
+}
+
+// The document sheet as a user works it: the state of the one sheet open now.
+struct SheetPlay {
+    int page = 0, control = 0;
+    int step = 0, ticks = 0;
+    bool checked = false;
+    std::string fault;
+    std::vector<std::string> messages;   // the driver's messages in front of the sheet, answered
+} g_play;
+
+const UINT kSheetTick = 100;   // ms
+const int kSheetTicks = 100;   // the sheet's time, in ticks, before the probe gives up
+
+// One tick of the user: once the sheet is up, its page chosen; then the box clicked; then, the
+// driver's messages answered with their default buttons, OK pressed.
+VOID CALLBACK PlaySheet(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND sheet = GetActiveWindow();
+    bool isSheet = sheet && SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+    if (++g_play.ticks >= kSheetTicks) {
+        KillTimer(NULL, id);
+        g_play.fault = "the sheet did not come up or did not end (step " + std::to_string(g_play.step) + ")";
+        if (isSheet) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        return;
+    }
+    if (sheet && !isSheet) {
+        // A message of the driver's in front of the sheet: its caption and texts, and its
+        // default button.
+        WCHAR text[512] = {0};
+        GetWindowTextW(sheet, text, 512);
+        std::string m = "\"" + ProbeUtf8(text) + "\"";
+        for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            WCHAR cls[32] = {0};
+            GetClassNameW(c, cls, 32);
+            text[0] = 0;
+            GetWindowTextW(c, text, 512);
+            if (text[0] && lstrcmpiW(cls, TEXT("Static")) == 0) m += " \"" + ProbeUtf8(text) + "\"";
+        }
+        g_play.messages.push_back(m);
+        LRESULT def = SendMessageW(sheet, DM_GETDEFID, 0, 0);
+        PostMessageW(sheet, WM_COMMAND, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK, 0);
+        return;
+    }
+    if (!isSheet) return;
+    HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    HWND box = page ? GetDlgItem(page, g_play.control) : NULL;
+    switch (g_play.step) {
+    case 0:
+        SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)g_play.page, 0);
+        g_play.step = 1;
+        return;
+    case 1:
+        if (!box || !IsWindowEnabled(box)) {
+            g_play.fault = "page " + std::to_string(g_play.page) + " of the sheet has no control " +
+                           std::to_string(g_play.control) + " to click";
+            KillTimer(NULL, id);
+            PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            return;
+        }
+        // Posted, as the user's click comes through the sheet's own loop (a message the click
+        // brings up runs its loop there).
+        PostMessageW(box, BM_CLICK, 0, 0);
+        g_play.step = 2;
+        return;
+    default:
+        g_play.checked = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        KillTimer(NULL, id);
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        return;
+    }
+}
+
+// The document sheet of the printer's driver through the common property-sheet service, as the
+// print dialog opens it for a job's devmode, with the case's box clicked and OK pressed.
+void SheetRoad(Probe* p, const RoadCase& c)
+{
+    if (!c.sheetControl) return;
+    const char kRoad[] = "the document sheet";
+    typedef LONG_PTR(WINAPI * SheetsFn)(PPROPSHEETUI_INFO, LPARAM);
+    std::vector<BYTE> devmode, in, out;
+    std::string why;
+    if (!DocumentDevmode(p, NULL, &devmode, &why)) return Refused(p, c, kRoad, why);
+    // The job's devmode as the application gives it to the sheet: the public fields of the case.
+    DEVMODEW* dm = (DEVMODEW*)devmode.data();
+    if (c.orientation) dm->dmOrientation = c.orientation, dm->dmFields |= DM_ORIENTATION;
+    if (!DocumentDevmode(p, &devmode, &in, &why)) return Refused(p, c, kRoad, why);
+    HMODULE ui = ProbeLoadConfig(p->printer);
+    SheetsFn sheets = ui ? ProbeBind<SheetsFn>(ui, "DrvDocumentPropertySheets") : NULL;
+    if (!sheets) {
+        if (ui) FreeLibrary(ui);
+        return Refused(p, c, kRoad, "the printer interface has no document sheet");
+    }
+    out.assign(in.size(), 0);
+    ProbeWString name = kProbePrinterName;
+    DOCUMENTPROPERTYHEADER dph = {};
+    dph.cbSize = sizeof dph;
+    dph.hPrinter = p->printer;
+    dph.pszPrinterName = &name[0];
+    dph.pdmIn = (PDEVMODEW)in.data();
+    dph.pdmOut = (PDEVMODEW)out.data();
+    dph.cbOut = (DWORD)out.size();
+    dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT;
+    g_play = SheetPlay();
+    g_play.page = c.sheetPage;
+    g_play.control = c.sheetControl;
+    SetTimer(NULL, 0, kSheetTick, PlaySheet);
+    DWORD result = 0;
+    // (mingw-w64's compstui.h gives the sheet function a LONG result, the documented one is
+    // LONG_PTR: the same register on x64.)
+    PFNPROPSHEETUI pfn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
+#ifdef _WIN32
+    LONG answer = CommonPropertySheetUIW(NULL, pfn, (LPARAM)&dph, &result);
+#else
+    // The stand-in answers the driver's messages without a window, with their default buttons;
+    // they are told as the Windows build tells the ones it answers.
+    UINT before = PlatUiGetMessageBoxCount();
+    LONG answer = CommonPropertySheetUIW(NULL, pfn, (LPARAM)&dph, &result);
+    PLAT_UI_MSGBOX box;
+    for (UINT i = before; i < PlatUiGetMessageBoxCount() && PlatUiGetMessageBox(i, &box); i++)
+        g_play.messages.push_back("\"" + ProbeUtf8(box.caption) + "\" \"" + ProbeUtf8(box.text) + "\"");
+#endif
+    FreeLibrary(ui);
+    for (const std::string& m : g_play.messages) fprintf(p->out, "== %s: %s, a message answered: %s\n", c.name, kRoad, m.c_str());
+    if (!g_play.fault.empty()) return Refused(p, c, kRoad, g_play.fault);
+    if (!g_play.checked) return Refused(p, c, kRoad, "control " + std::to_string(c.sheetControl) + " is not checked after the click");
+    // (The devmode buffer was zeroed: a size of 0 is no devmode handed back.)
+    if (answer != CPSUI_OK || (LONG)result != CPSUI_OK || ((const DEVMODEW*)out.data())->dmSize == 0)
+        return Refused(p, c, kRoad, "the sheet ended with OK answers " + std::to_string((long)answer) + ", result " +
+                                        std::to_string((long)(LONG)result) + ", and hands back no devmode");
+    std::vector<std::string> header;
+    if (!PrintedHeader(p, out, u"roads_probe", &header)) return Refused(p, c, kRoad, "the job was not printed");
     Report(p, c, kRoad, "the job header", c.job, header);
 }
 
@@ -414,6 +563,7 @@ int main(int argc, char** argv)
                 JobDevmodeRoad(&p, c);
                 StatusRoad(&p, c);
                 PjlRoad(&p, c, base);
+                SheetRoad(&p, c);
             }
             rc = p.failures ? 1 : 0;
             printf("%u cases: %d roads failed\n", (unsigned)(sizeof kCases / sizeof kCases[0]), p.failures);
