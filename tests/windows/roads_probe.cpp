@@ -13,7 +13,11 @@
 //    records, the handle's validated devmode (VPLXDrvGetDevmode) printed;
 //  - the PJL interface of vplxexc.dll: the command base made of the printer's default job
 //    (ExcSetCommandBase), the case's lines given one at a time (ExcUpdateCommand), and the base
-//    read back (ExcGetCommandBase), which OUT then holds.
+//    read back (ExcGetCommandBase), which OUT then holds;
+//  - for a case that names a box of the document sheet: the sheet through the common
+//    property-sheet service on the job's devmode (DM_IN_PROMPT), the box clicked on its page as
+//    a user clicks it, OK pressed, and the job printed with the devmode the sheet hands back
+//    (under Wine the probe needs a display: scripts/test-windows.sh gives it Xvfb's).
 // Every case names the lines the model's text gives it; a road whose job (or command base)
 // carries other lines of those variables fails with the case and road named. Built by both
 // builds from this source; scripts/test-windows.sh compares the two OUT files byte for byte.
@@ -273,17 +277,20 @@ void JobDevmodeRoad(Probe* p, const RoadCase& c)
 // The document sheet as a user works it: the state of the one sheet open now.
 struct SheetPlay {
     int page = 0, control = 0;
-    int step = 0, ticks = 0;
+    int step = 0, ticks = 0, pageTicks = 0;
     bool checked = false;
     std::string fault;
     std::vector<std::string> messages;   // the driver's messages in front of the sheet, answered
 } g_play;
 
 const UINT kSheetTick = 100;   // ms
-const int kSheetTicks = 100;   // the sheet's time, in ticks, before the probe gives up
+const int kSheetTicks = 300;   // the sheet's time, in ticks, before the probe gives up
+const int kSettleTicks = 5;    // the ticks a page is up before the user works it
 
-// One tick of the user: once the sheet is up, its page chosen; then the box clicked; then, the
-// driver's messages answered with their default buttons, OK pressed.
+// One tick of the user: once the sheet's first page is up and has settled (a sheet worked or
+// closed before its page has initialised may hand back no devmode), the case's page chosen;
+// once that page is up, the box clicked; then, the driver's messages answered with their
+// default buttons, OK pressed.
 VOID CALLBACK PlaySheet(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND sheet = GetActiveWindow();
@@ -315,12 +322,21 @@ VOID CALLBACK PlaySheet(HWND, UINT, UINT_PTR id, DWORD)
     if (!isSheet) return;
     HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
     HWND box = page ? GetDlgItem(page, g_play.control) : NULL;
+    if (!page) g_play.pageTicks = 0;
+    if (!page || ++g_play.pageTicks < kSettleTicks) return;
     switch (g_play.step) {
     case 0:
         SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)g_play.page, 0);
         g_play.step = 1;
+        g_play.pageTicks = 0;
         return;
     case 1:
+        if (SendMessageW(sheet, PSM_HWNDTOINDEX, (WPARAM)page, 0) != g_play.page) {
+            g_play.fault = "the sheet does not show its page " + std::to_string(g_play.page);
+            KillTimer(NULL, id);
+            PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            return;
+        }
         if (!box || !IsWindowEnabled(box)) {
             g_play.fault = "page " + std::to_string(g_play.page) + " of the sheet has no control " +
                            std::to_string(g_play.control) + " to click";
@@ -332,6 +348,7 @@ VOID CALLBACK PlaySheet(HWND, UINT, UINT_PTR id, DWORD)
         // brings up runs its loop there).
         PostMessageW(box, BM_CLICK, 0, 0);
         g_play.step = 2;
+        g_play.pageTicks = 0;
         return;
     default:
         g_play.checked = box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -556,7 +573,10 @@ int main(int argc, char** argv)
         if (!DocumentDevmode(&p, NULL, &defaults, &why)) {
             printf("the printer's devmode: %s\n", why.c_str());
         } else if (PrintedHeader(&p, defaults, u"roads_probe", &header)) {
-            fprintf(p.out, "== the printer's default job, the job header\n");
+            // (The size is the driver's, public and private part: the spooler's DocumentPropertiesW
+            // reached the printer interface.)
+            fprintf(p.out, "== the printer's default job (a devmode of %u bytes from DocumentPropertiesW), the job header\n",
+                    (unsigned)defaults.size());
             for (const std::string& l : header) fprintf(p.out, "%s\n", Shown(l).c_str());
             std::vector<std::string> base = CommandBase(header);
             for (const RoadCase& c : kCases) {
