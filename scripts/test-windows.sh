@@ -186,7 +186,8 @@ roads_ok=1
 if [ "$roads_ok" -eq 0 ]; then
   for b in linux wine; do
     grep -v -e ': the [0-9]* lines of the model$' -e '^printer ' "$work/roads.$b" | sed "s/^/roads ($b): /"
-    tail -1 "$work/roads.$b.err" | sed "s/^/roads ($b): /"
+    # (xvfb-run's own farewell, "X connection ... broken", is not the probe's.)
+    grep -v '^X connection' "$work/roads.$b.err" | tail -1 | sed "s/^/roads ($b): /"
   done
   status=1
 elif ! cmp -s "$work/roads.linux.txt" "$work/roads.wine.txt" || ! cmp -s "$work/roads.linux" "$work/roads.wine"; then
