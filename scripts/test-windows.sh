@@ -166,6 +166,40 @@ for job in vector banded; do
   rm -f "$linuxjob" "$winejob"
 done
 
+# 5b. The roads of a user's settings (roads_probe): each case of the probe's table (2-sided in
+#     landscape, four pages per sheet, stapled with the finisher installed, copies and colour) on
+#     the job's devmode, the application interface and the PJL interface, and the 2-sided case
+#     on the document sheet too (its box clicked, under Xvfb), on the printer of an installation
+#     of its own; the probe checks each road's job header (or command base) against the lines of
+#     the model it names and names a failing case and road, and its file of header lines under
+#     Wine must be the Linux build's, byte for byte.
+cmake --build --preset asan -j "$jobs" --target roads_probe >/dev/null
+prefix="$work/prefix-roads_probe"
+copy_prefix "$prefix"
+mkdir -p "$work/root-roads_probe"
+wstart=$(date +%s)
+roads_ok=1
+(cd "$linux" && VPLX_ROOT="$work/root-roads_probe" ./roads_probe "$work/stage-linux" "$work/roads.linux.txt") \
+  >"$work/roads.linux" 2>"$work/roads.linux.err" || roads_ok=0
+(cd "$win" && WINEPREFIX="$prefix" timeout 300 xvfb-run -a "$wine" ./roads_probe.exe "$wstage" "$(winpath "$work/roads.wine.txt")") \
+  >"$work/roads.wine" 2>"$work/roads.wine.err" || roads_ok=0
+if [ "$roads_ok" -eq 0 ]; then
+  for b in linux wine; do
+    grep -v -e ': the [0-9]* lines of the model$' -e '^printer ' "$work/roads.$b" | sed "s/^/roads ($b): /"
+    # (xvfb-run's own farewell, "X connection ... broken", is not the probe's.)
+    grep -v '^X connection' "$work/roads.$b.err" | tail -1 | sed "s/^/roads ($b): /"
+  done
+  status=1
+elif ! cmp -s "$work/roads.linux.txt" "$work/roads.wine.txt" || ! cmp -s "$work/roads.linux" "$work/roads.wine"; then
+  echo "roads: the Windows build under Wine prints other header lines than the Linux build:"
+  diff "$work/roads.linux.txt" "$work/roads.wine.txt" | head -40
+  diff "$work/roads.linux" "$work/roads.wine" | head -20
+  status=1
+else
+  echo "roads: $(grep -c ': the [0-9]* lines of the model$' "$work/roads.wine") roads of $(tail -1 "$work/roads.wine" | cut -d' ' -f1) cases" \
+    "carry the model's lines, the same under Wine as on Linux ($(( $(date +%s) - wstart )) s for both)"
+fi
+
 # 6. The load-and-unload soak of every driver library under Wine: VPLX_SOAK_ROUNDS rounds each
 #    (2,000 by default), every round a load, the status data and a free; the calls that make a
 #    driver context (capabilities, devmode conversion, the job's check, the API and PJL

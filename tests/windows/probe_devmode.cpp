@@ -23,15 +23,25 @@ bool ProbeSetDevmodeItem(std::vector<BYTE>* devmode, const std::string& set, std
     UINT size = ITEM_SIZE(row->sizeType), type = ITEM_TYPE(row->sizeType);
     // Section 1 of the value block is the devmode itself, from its first byte.
     if (ITEM_SECTION(row->sizeType) != 1) return *why = "item " + std::to_string(item) + " is not held in the devmode", false;
+    // A switch is one bit of the little-endian word of the item's size at its place.
+    bool bit = type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31;
     UINT bytes = type == ITYPE_U8 ? 1 : type == ITYPE_U16 ? 2 : type == ITYPE_U32 ? 4 : 0;
+    if (bit && (size == 1 || size == 2 || size == 4) && type - ITYPE_BIT0 < 8 * size) bytes = size;
     if (!bytes || bytes != size) return *why = "item " + std::to_string(item) + " is not an unsigned whole number", false;
+    if (bit && value > 1) return *why = "item " + std::to_string(item) + " is a switch: 0 or 1, not " + digits, false;
     if (bytes < 4 && value >> (8 * bytes)) return *why = "the value does not fit item " + std::to_string(item), false;
     if (devmode->size() < sizeof(DEVMODEW)) return *why = "the devmode is too short", false;
     const DEVMODEW* dm = (const DEVMODEW*)devmode->data();
     size_t whole = (size_t)dm->dmSize + dm->dmDriverExtra;
     if (whole > devmode->size() || VDM_SECTION1_BASE + row->offset + bytes > whole)
         return *why = "the devmode of " + std::to_string(whole) + " bytes does not reach item " + std::to_string(item), false;
-    for (UINT i = 0; i < bytes; i++) (*devmode)[VDM_SECTION1_BASE + row->offset + i] = (BYTE)(value >> (8 * i));
+    BYTE* at = devmode->data() + VDM_SECTION1_BASE + row->offset;
+    if (bit) {
+        UINT64 word = 0, mask = (UINT64)1 << (type - ITYPE_BIT0);
+        for (UINT i = 0; i < bytes; i++) word |= (UINT64)at[i] << (8 * i);
+        value = value ? word | mask : word & ~mask;
+    }
+    for (UINT i = 0; i < bytes; i++) at[i] = (BYTE)(value >> (8 * i));
     return true;
 }
 

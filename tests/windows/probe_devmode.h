@@ -9,8 +9,9 @@
 
 // Applies "KEY=VALUE" to the devmode in `devmode` (its public part and private part, whole):
 // the item named KEY ("vdmImagePrint", as the item table names it) set to the whole number
-// VALUE; false with the reason when there is no such item, it is not a whole number held in the
-// devmode, or VALUE is not a number that fits it.
+// VALUE (a switch, one bit of the devmode, set to 0 or 1); false with the reason when there is
+// no such item, it is not a whole number or a switch held in the devmode, or VALUE is not a
+// number that fits it.
 bool ProbeSetDevmodeItem(std::vector<BYTE>* devmode, const std::string& set, std::string* why);
 
 // The document properties of the printer's driver without a dialog, as DocumentProperties
