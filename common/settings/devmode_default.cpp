@@ -75,6 +75,26 @@ BOOL DmIsItemAdminLocked(DriverContext* ctx, UINT16 id)
     return FALSE;
 }
 
+// The settings a lock brings to its locked value beside its own item: the binding, which the
+// duplex lock's data is read into with 2-sided printing; the device resolution pair, which the
+// resolution lock's row gives, with the resolution id and the job's resolution, which follow it.
+static const struct {
+    UINT16 id;
+    BOOL (*locked)(DriverContext*);
+} s_LockCompanions[] = {
+    {ITEM_vdmDuplexType, ItemIsDuplexLocked},           {ITEM_vdmDstResolutionW, ItemIsResolutionLocked},
+    {ITEM_vdmDstResolutionH, ItemIsResolutionLocked},   {ITEM_vdmDstResolutionBoth, ItemIsResolutionLocked},
+    {ITEM_dmPrintQuality, ItemIsResolutionLocked},      {ITEM_dmYResolution, ItemIsResolutionLocked},
+};
+
+BOOL DmIsItemHeldByLock(DriverContext* ctx, UINT16 id)
+{
+    if (DmIsItemAdminLocked(ctx, id)) return TRUE;
+    for (const auto& c : s_LockCompanions)
+        if (c.id == id) return c.locked(ctx);
+    return FALSE;
+}
+
 void DmSetDefaultsFromDescription(DriverContext* ctx)
 {
     DEVMODEW* dm = CurDevmode(ctx);
