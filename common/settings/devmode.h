@@ -68,7 +68,7 @@ void DmSetDefaultsFromDescription(DriverContext* ctx);
 BOOL DmIsItemAdminLocked(DriverContext* ctx, UINT16 id);
 // Whether a lock that is on holds the setting at the value it brings: the locked value items
 // above, and with them the binding under the duplex lock and the device and job resolution
-// under the resolution lock.
+// under the resolution lock (while its locked id names a resolution).
 BOOL DmIsItemHeldByLock(DriverContext* ctx, UINT16 id);
 void DmCheckPublicFields(DEVMODEW* devmode, DriverContext* ctx);
 void DmFillDefaults(DriverContext* ctx);

@@ -37,20 +37,14 @@ const struct {
 };
 
 // The options of the settings whose stored value names another option in landscape: the
-// portrait option and the option the same stored value names while the sheet is landscape.
+// portrait option and the option the same stored value names while the sheet is landscape. (The
+// binding edges and the N-up layouts need none: the model's rules disable their portrait options
+// in landscape, so that those cases name the rule instead of lines.)
 const struct {
     const char* portrait;
     const char* landscape;
 } kLandscapeOptions[] = {
-    {"IDB_E_DUP_T_P", "IDB_E_DUP_T_L"},     {"IDB_E_DUP_R_P", "IDB_E_DUP_R_L"},
-    {"IDB_E_DUP_L_P", "IDB_E_DUP_L_L"},     {"IDB_E_LAY_2A_P", "IDB_E_LAY_2A_P"},
-    {"IDB_E_LAY_2B_P", "IDB_E_LAY_2B_P"},   {"IDB_E_LAY_4A_P", "IDB_E_LAY_4A_L"},
-    {"IDB_E_LAY_4B_P", "IDB_E_LAY_4B_L"},   {"IDB_E_LAY_4C_P", "IDB_E_LAY_4C_L"},
-    {"IDB_E_LAY_4D_P", "IDB_E_LAY_4D_L"},   {"IDB_E_LAY_9A_P", "IDB_E_LAY_9A_L"},
-    {"IDB_E_LAY_9B_P", "IDB_E_LAY_9B_L"},   {"IDB_E_LAY_9C_P", "IDB_E_LAY_9C_L"},
-    {"IDB_E_LAY_9D_P", "IDB_E_LAY_9D_L"},   {"IDB_E_LAY_16A_P", "IDB_E_LAY_16A_L"},
-    {"IDB_E_LAY_16B_P", "IDB_E_LAY_16B_L"}, {"IDB_E_LAY_16C_P", "IDB_E_LAY_16C_L"},
-    {"IDB_E_LAY_16D_P", "IDB_E_LAY_16D_L"}, {"IDB_E_STP_1L_P", "IDB_E_STP_1L_L"},
+    {"IDB_E_STP_1L_P", "IDB_E_STP_1L_L"},
     {"IDB_E_STP_1R_P", "IDB_E_STP_1R_L"},   {"IDB_E_STP_2L_P", "IDB_E_STP_2L_L"},
     {"IDB_E_STP_2T_P", "IDB_E_STP_2T_L"},   {"IDB_E_STP_2R_P", "IDB_E_STP_2R_L"},
     {"IDB_E_PUN_L_P", "IDB_E_PUN_L_L"},     {"IDB_E_PUN_T_P", "IDB_E_PUN_T_L"},

@@ -199,6 +199,34 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
     }
 }
 
+// A resolution lock whose locked id names no row of the resolution table cannot be applied ("no
+// row ends with 0": the resolution items stay as they are): it holds no resolution against the
+// PJL interface, whose resolution updates take.
+TEST_F(ExcTest, ResolutionLockWithoutAResolutionHoldsNothing)
+{
+    HANDLE admin = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+    // The resolution bit (0x80) with the id 7, which the resolution table does not list.
+    BYTE bits = 0x80, id[2] = {7, 0};
+    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"vdmLock000InfoBit", REG_BINARY, &bits, 1), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"LockResolutionBoth", REG_BINARY, id, 2), (DWORD)ERROR_SUCCESS);
+    ClosePrinter(admin);
+    const std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;SRCRESOLUTIONW=600;DSTRESOLUTIONW=600");
+    for (const char* update : {"SRCRESOLUTIONW=1200", "DSTRESOLUTIONW=1200"}) {
+        SCOPED_TRACE(update);
+        ExcSession* s = Open();
+        ASSERT_NE(s, nullptr);
+        ASSERT_GE(ExcSessionSetBase(s, base.c_str(), NULL), 0);
+        Change(s);
+        EXPECT_GE(ExcSessionUpdate(s, Lines(update).c_str(), NULL), 0);
+        std::string after = Base(s);
+        EXPECT_NE(after.find(Lines(update)), std::string::npos) << after;
+        ExcSessionFree(s);
+        sessions_.pop_back();
+    }
+}
+
 // The booklet mode chooses the duplex types of its own block: BOOKLETF puts LEFT at 22, TOP at 20.
 TEST_F(ExcTest, BookletMovesTheDuplexType)
 {
