@@ -248,6 +248,14 @@ INT32 ExcSessionGetBase(ExcSession* s, INT32 size, LPSTR buffer, INT32* length)
     return Deliver(s->base, s->base ? s->baseLength : 0, size, buffer, length);
 }
 
+// Whether an update of the row would change a setting that a lock holds: the row's own item, or
+// for the booklet variable the binding it converts (the booklet kinds are bindings).
+static BOOL UpdateMeetsLock(const ExcSession* s, const PjlCommandRow* row)
+{
+    UINT64 item = (row->flags & PJL_ROW_BOOKLET) == PJL_ROW_BOOKLET ? (UINT64)ITEM_vdmDuplexType : row->itemId;
+    return item && item <= 0xFFFF && DmIsItemHeldByLock(s->context, (UINT16)item);
+}
+
 INT32 ExcSessionUpdate(ExcSession* s, LPCSTR line, INT32* changeLength)
 {
     if (!ExcSessionIsLive(s)) return EXC_ERROR;
@@ -264,8 +272,7 @@ INT32 ExcSessionUpdate(ExcSession* s, LPCSTR line, INT32* changeLength)
     if (!row || !ExcSessionIsChangeable(s, row)) return EXC_DONE;
     // A setting the administrator locked keeps its locked value: the update is refused like a
     // value the model undoes, and the change block gives the caller the line that stays.
-    if (!row->itemId || row->itemId > 0xFFFF || !DmIsItemAdminLocked(s->context, (UINT16)row->itemId))
-        PjlApplyLine(s, row, name, value, PJL_MODE_UPDATE);
+    if (!UpdateMeetsLock(s, row)) PjlApplyLine(s, row, name, value, PJL_MODE_UPDATE);
     INT32 r = PjlBuildChange(s, line);
     if (changeLength) *changeLength = s->changeLength;
     return r;

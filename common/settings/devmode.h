@@ -66,6 +66,10 @@ void DmSetDefaultsFromDescription(DriverContext* ctx);
 // Whether an administrator's lock holds the item at its locked value (the tray, media type,
 // pages-per-sheet kind, 2-sided printing, print type, resolution and colour locks).
 BOOL DmIsItemAdminLocked(DriverContext* ctx, UINT16 id);
+// Whether a lock that is on holds the setting at the value it brings: the locked value items
+// above, and with them the binding under the duplex lock and the device and job resolution
+// under the resolution lock (while its locked id names a resolution).
+BOOL DmIsItemHeldByLock(DriverContext* ctx, UINT16 id);
 void DmCheckPublicFields(DEVMODEW* devmode, DriverContext* ctx);
 void DmFillDefaults(DriverContext* ctx);
 // A new default value block for a context being created in mode 0-3 (the caller owns it), or

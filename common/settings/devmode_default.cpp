@@ -11,6 +11,7 @@
 #include "language.h"
 #include "res_strings.h"
 #include "static_tables.h"
+#include "ui_services.h"
 #include "util.h"
 #include <winspool.h>
 
@@ -72,6 +73,34 @@ BOOL DmIsItemAdminLocked(DriverContext* ctx, UINT16 id)
 {
     for (int k = 0; k < LOCKED_DEFAULTS; k++)
         if (s_LockedDefaults[k].id == id) return s_LockedDefaults[k].locked(ctx);
+    return FALSE;
+}
+
+// The resolution lock as it applies: set, with a locked id that names a row of the resolution
+// table (an id without a row names no resolution, and the lock cannot be applied).
+static BOOL ResolutionLockApplies(DriverContext* ctx)
+{
+    return ItemIsResolutionLocked(ctx) &&
+           CapsFindResolutionRow((UINT16)ItemGetStoredValueById(ctx, ITEM_vdmLockDstResolutionBoth, NULL)) != NULL;
+}
+
+// The settings a lock brings to its locked value beside its own item: the binding, which the
+// duplex lock's data is read into with 2-sided printing; the device resolution pair, which the
+// resolution lock's row gives, with the resolution id and the job's resolution, which follow it.
+static const struct {
+    UINT16 id;
+    BOOL (*locked)(DriverContext*);
+} s_LockCompanions[] = {
+    {ITEM_vdmDuplexType, ItemIsDuplexLocked},          {ITEM_vdmDstResolutionW, ResolutionLockApplies},
+    {ITEM_vdmDstResolutionH, ResolutionLockApplies},   {ITEM_vdmDstResolutionBoth, ResolutionLockApplies},
+    {ITEM_dmPrintQuality, ResolutionLockApplies},      {ITEM_dmYResolution, ResolutionLockApplies},
+};
+
+BOOL DmIsItemHeldByLock(DriverContext* ctx, UINT16 id)
+{
+    if (DmIsItemAdminLocked(ctx, id)) return TRUE;
+    for (const auto& c : s_LockCompanions)
+        if (c.id == id) return c.locked(ctx);
     return FALSE;
 }
 

@@ -11,6 +11,15 @@ const char* const kE2eInstalledUnits[] = {"VPD_OptionDuplex", "VPD_OptionFin500"
 
 namespace {
 
+// The counts of the installed units the suite's printer has beside kE2eInstalledUnits: the paper
+// feed unit with its three steps (printer data "1StepNum" 3).
+const struct {
+    const char* feature;
+    const char* value;
+} kInstalledCounts[] = {
+    {"VPD_Option1StepNum", "3"},
+};
+
 const char kOrientation[] = "VPD_RADIOLIST_1";
 const char kPortrait[] = "IDC_PRESET_RADIO_PORTRAIT";
 const char kLandscape[] = "IDC_PRESET_RADIO_LANDSCAPE";
@@ -28,20 +37,14 @@ const struct {
 };
 
 // The options of the settings whose stored value names another option in landscape: the
-// portrait option and the option the same stored value names while the sheet is landscape.
+// portrait option and the option the same stored value names while the sheet is landscape. (The
+// binding edges and the N-up layouts need none: the model's rules disable their portrait options
+// in landscape, so that those cases name the rule instead of lines.)
 const struct {
     const char* portrait;
     const char* landscape;
 } kLandscapeOptions[] = {
-    {"IDB_E_DUP_T_P", "IDB_E_DUP_T_L"},     {"IDB_E_DUP_R_P", "IDB_E_DUP_R_L"},
-    {"IDB_E_DUP_L_P", "IDB_E_DUP_L_L"},     {"IDB_E_LAY_2A_P", "IDB_E_LAY_2A_P"},
-    {"IDB_E_LAY_2B_P", "IDB_E_LAY_2B_P"},   {"IDB_E_LAY_4A_P", "IDB_E_LAY_4A_L"},
-    {"IDB_E_LAY_4B_P", "IDB_E_LAY_4B_L"},   {"IDB_E_LAY_4C_P", "IDB_E_LAY_4C_L"},
-    {"IDB_E_LAY_4D_P", "IDB_E_LAY_4D_L"},   {"IDB_E_LAY_9A_P", "IDB_E_LAY_9A_L"},
-    {"IDB_E_LAY_9B_P", "IDB_E_LAY_9B_L"},   {"IDB_E_LAY_9C_P", "IDB_E_LAY_9C_L"},
-    {"IDB_E_LAY_9D_P", "IDB_E_LAY_9D_L"},   {"IDB_E_LAY_16A_P", "IDB_E_LAY_16A_L"},
-    {"IDB_E_LAY_16B_P", "IDB_E_LAY_16B_L"}, {"IDB_E_LAY_16C_P", "IDB_E_LAY_16C_L"},
-    {"IDB_E_LAY_16D_P", "IDB_E_LAY_16D_L"}, {"IDB_E_STP_1L_P", "IDB_E_STP_1L_L"},
+    {"IDB_E_STP_1L_P", "IDB_E_STP_1L_L"},
     {"IDB_E_STP_1R_P", "IDB_E_STP_1R_L"},   {"IDB_E_STP_2L_P", "IDB_E_STP_2L_L"},
     {"IDB_E_STP_2T_P", "IDB_E_STP_2T_L"},   {"IDB_E_STP_2R_P", "IDB_E_STP_2R_L"},
     {"IDB_E_PUN_L_P", "IDB_E_PUN_L_L"},     {"IDB_E_PUN_T_P", "IDB_E_PUN_T_L"},
@@ -317,6 +320,7 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                 c.landscape = landscape;
                 c.variables = VariablesOf(*f);
                 for (const char* const* u = kE2eInstalledUnits; *u; u++) c.settings[*u] = "True";
+                for (const auto& n : kInstalledCounts) c.settings[n.feature] = n.value;
                 for (const auto& step : path) {
                     std::set<std::string> named;
                     Names(m, step.first, &named);
@@ -393,6 +397,21 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                         else if (!baseVariables.count(ModelTextVariable(l)) && c.unreachable[kRoadPjl].empty())
                             c.unreachable[kRoadPjl] = "the default job's header has no " + ModelTextVariable(l) +
                                                       " line, and the interface changes only the variables of its base";
+                // A value the model's rules forbid under the case's settings has no lines to expect:
+                // the case names the rule instead, and no road is given it.
+                for (const std::string& f : c.order) {
+                    std::string reason, cannot;
+                    if (!ModelTextRuleForbids(m, f, c.settings[f], c.settings, &reason, &cannot)) {
+                        if (c.unfollowed.empty()) c.unfollowed = cannot;
+                        continue;
+                    }
+                    if (reason.empty()) continue;
+                    c.forbidden = reason;
+                    c.job.clear();
+                    c.page.clear();
+                    for (std::string& road : c.unreachable) road = "the model forbids the case";
+                    break;
+                }
                 out->push_back(c);
             }
         }
@@ -413,7 +432,9 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "a choice by its option name); **pjl**, the application library's PJL interface (`ExcUpdateCommand` on the\n"
         "job's command base). A road that cannot take a case says why. The suite's printer has every unit\n"
         "installed (duplex unit, finisher, hard disk); a setting the template reaches only under a condition is given\n"
-        "with the settings that make the condition hold (listed under \"with\").\n\n"
+        "with the settings that make the condition hold (listed under \"with\"). A case that the model's rules\n"
+        "forbid (the feature's rule set disables the feature, or its option rules disable the value, under the\n"
+        "case's settings) names the rule instead of lines, and no road is given it.\n\n"
         "Beside this table the suite drives the document sheet through its controls (the orientation radios,\n"
         "\"2-sided printing\", the pages-per-sheet choice, \"Collate\" and \"Staple\", in both orientations:\n"
         "`E2eRoadsTest.DocumentSheetControlsReachTheJobHeader`), checks the model's rules and the missing units on\n"
@@ -422,17 +443,29 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "second printer carry the sheet's \"2-sided printing\" in both orientations\n"
         "(`E2eRoadsTest.PresetAndImportedSettingsReachTheJobHeader`); the application interface's status set\n"
         "gives the orientation, 2-sided printing, four pages per sheet and stapling\n"
-        "(`E2eRoadsTest.ApplicationStatusSetReachesTheJobHeader`); the administrator's locks of colour and duplex\n"
-        "hold on the printer's own job, the job settings and the PJL interface (`E2eRoadsTest.LocksHoldOnEveryRoad`).\n\n"
-        "| feature | value | orientation | with | job header lines | set | pjl |\n"
-        "|---|---|---|---|---|---|---|\n";
+        "(`E2eRoadsTest.ApplicationStatusSetReachesTheJobHeader`); the administrator's locks of colour, duplex\n"
+        "with its binding and the resolution hold on the printer's own job, the job settings and the PJL interface\n"
+        "(`E2eRoadsTest.LocksHoldOnEveryRoad`).\n\n";
+    // The rules whose conditions the reading cannot evaluate: their cases are listed as if allowed.
+    std::set<std::string> unfollowed;
+    for (const E2eCase& c : cases)
+        if (!c.unfollowed.empty()) unfollowed.insert(c.unfollowed);
+    if (!unfollowed.empty()) {
+        t += "Rules whose conditions this reading cannot evaluate, so that their cases are listed as if the rules allowed\n"
+             "them:\n\n";
+        for (const std::string& u : unfollowed) t += "- " + u + "\n";
+        t += "\n";
+    }
+    t += "| feature | value | orientation | with | job header lines | set | pjl |\n"
+         "|---|---|---|---|---|---|---|\n";
     for (const E2eCase& c : cases) {
         std::string with;
         for (const std::string& f : c.order)
             if (f != c.feature && f != "VPD_RADIOLIST_1") with += (with.empty() ? "" : ", ") + f + "=" + c.settings.at(f);
         std::string lines;
         for (const std::string& l : c.job) lines += (lines.empty() ? "" : "<br>") + std::string("`") + l + "`";
-        if (lines.empty()) lines = "none";
+        if (!c.forbidden.empty()) lines = "forbidden: " + c.forbidden;
+        else if (lines.empty()) lines = "none";
         t += "| " + c.feature + " | " + c.value + " | " + (c.landscape ? "landscape" : "portrait") + " | " + with +
              " | " + lines + " | " + (c.unreachable[kRoadSet].empty() ? "yes" : c.unreachable[kRoadSet]) + " | " +
              (c.unreachable[kRoadPjl].empty() ? "yes" : c.unreachable[kRoadPjl]) + " |\n";

@@ -20,6 +20,8 @@ struct E2eCase {
     std::vector<std::string> job, page;  // the expected lines of those variables, job and page header
     std::vector<ExpandedLine> expanded;  // every line of the job template for the case
     std::string unreachable[kRoadCount]; // why a road cannot take the case ("" = it can)
+    std::string forbidden;               // the model's rule that forbids the case ("" = none does)
+    std::string unfollowed;              // a rule of the case's settings the reading cannot evaluate
     std::string Name() const;            // "VPD_IDC_EDIT_CHOICE_DUPLEX=True landscape"
 };
 

@@ -32,6 +32,19 @@ std::vector<std::string> Quoted(const std::string& s)
     return out;
 }
 
+// The words of a rule line between its braces.
+std::vector<std::string> RuleWords(const std::string& s)
+{
+    std::string plain = s;
+    for (char& c : plain)
+        if (c == '{' || c == '}') c = ' ';
+    std::istringstream in(plain);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
 int Hex(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -83,6 +96,8 @@ bool ModelTextRead(const std::string& text, ModelText* m, std::string* why)
     std::string raw;
     int number = 0;
     ModelFeature* open = nullptr;
+    // The option rule list being read ("*Item n=NAME: {" up to its "}").
+    std::vector<ModelOptionRule>* rules = nullptr;
     // The template being read: the stack of item lists that the open braces lead into.
     std::string group;
     std::vector<std::vector<TemplateItem>*> stack;
@@ -133,6 +148,34 @@ bool ModelTextRead(const std::string& text, ModelText* m, std::string* why)
                 return fail("not a template line: " + line);
             }
             list->push_back(item);
+            continue;
+        }
+        if (rules) {
+            if (line == "}") {
+                rules = nullptr;
+                continue;
+            }
+            std::vector<std::string> w = RuleWords(line);
+            if (line[0] != '{' || w.size() != 4) return fail("an option rule without its option and three conditions");
+            rules->push_back({w[0], w[1], w[2], w[3]});
+            continue;
+        }
+        if (StartsWith(line, "*Item ")) {
+            size_t eq = line.find('='), colon = line.find(':');
+            if (eq == std::string::npos || colon == std::string::npos || colon < eq || line.back() != '{')
+                return fail("an option rule list without its name");
+            std::string name = Trim(line.substr(eq + 1, colon - eq - 1));
+            if (m->optionRules.count(name)) return fail("the option rules " + name + " twice");
+            rules = &m->optionRules[name];
+            continue;
+        }
+        if (StartsWith(line, "*Exclusive:")) {
+            std::vector<std::string> w = RuleWords(line.substr(11));
+            if (w.empty() || w.size() % 8 != 0) return fail("a rule set without its eight fields");
+            for (size_t i = 0; i < w.size(); i += 8) {
+                if (m->ruleSets.count(w[i])) return fail("the rule set of " + w[i] + " twice");
+                m->ruleSets[w[i]] = {w[i], w[i + 1], w[i + 2], w[i + 3], w[i + 7]};
+            }
             continue;
         }
         if (StartsWith(line, "*OpenUI *")) {
@@ -413,6 +456,41 @@ bool ModelTextCondition(const ModelText& m, const std::string& condition, const 
 {
     Evaluator e{m, s, why};
     return e.Eval(condition, value);
+}
+
+bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const std::string& value,
+                          const ModelSettings& s, std::string* forbidden, std::string* why)
+{
+    forbidden->clear();
+    auto set = m.ruleSets.find(feature);
+    if (set == m.ruleSets.end()) return true;
+    // A condition of the rules: the named one, with its text for the reason.
+    auto holds = [&](const std::string& name, bool* value) {
+        if (name == "NULL") return *value = false, true;
+        if (!m.judges.count(name)) return *why = "the rules name " + name + ", which the model does not define", false;
+        if (!ModelTextCondition(m, name, s, value, why)) return *why = name + ": " + *why, false;
+        return true;
+    };
+    bool on = false;
+    if (!holds(set->second.disable, &on)) return *why = "the rule set of " + feature + ", " + *why, false;
+    if (on) {
+        *forbidden = "the model disables " + feature + " while " + set->second.disable + " (" +
+                     m.judges.at(set->second.disable) + ")";
+        return true;
+    }
+    if (set->second.options == "NULL") return true;
+    auto list = m.optionRules.find(set->second.options);
+    if (list == m.optionRules.end()) return *why = "the rule set of " + feature + " names " + set->second.options +
+                                                   ", which the model does not define", false;
+    for (const ModelOptionRule& r : list->second) {
+        if (r.option != value) continue;
+        if (!holds(r.disable, &on)) return *why = list->first + ", " + *why, false;
+        if (on)
+            *forbidden = "the model's " + list->first + " disable " + value + " while " + r.disable + " (" +
+                         m.judges.at(r.disable) + ")";
+        return true;
+    }
+    return true;
 }
 
 bool ModelTextExpand(const ModelText& m, const std::string& group, const ModelSettings& s,

@@ -1,6 +1,7 @@
 // A reading of a model description's own text, written for the end-to-end suite apart from the
 // driver's parser: its features with their options and command strings, its numbered command
-// strings, its named conditions and its header templates. What a job header must carry is worked
+// strings, its named conditions, its option rules and the features' rule sets, and its header
+// templates. What a job header must carry is worked
 // out from this reading alone, so that a fault of the driver's reader cannot hide in both sides.
 #pragma once
 #include <map>
@@ -37,11 +38,26 @@ struct TemplateItem {
     std::vector<Branch> branches;
 };
 
+// One entry of an option rule list ("*Item n=NAME: {" with a line "{OPTION disable grey lock}"
+// each): the option and the names of its three conditions ("NULL" for none).
+struct ModelOptionRule {
+    std::string option, disable, grey, lock;
+};
+
+// The rule set of a feature ("*Exclusive: { {FEATURE disable grey options alerts actions actions2
+// lock} }"): the conditions that disable or grey the whole feature, the name of its option rule
+// list and of its lock condition ("NULL" for none).
+struct ModelRuleSet {
+    std::string feature, disable, grey, options, lock;
+};
+
 struct ModelText {
     std::map<std::string, ModelFeature> features;
     std::vector<std::string> featureOrder;
     std::map<int, std::string> strings;            // "*CommandString n:"
     std::map<std::string, std::string> judges;     // condition name -> expression text
+    std::map<std::string, std::vector<ModelOptionRule>> optionRules;   // "*Item" name -> its entries
+    std::map<std::string, ModelRuleSet> ruleSets;  // feature -> its rule set
     std::map<std::string, std::vector<TemplateItem>> templates;   // "JobStart", "PageStart", ...
     const ModelFeature* Feature(const std::string& name) const;
 };
@@ -59,6 +75,14 @@ typedef std::map<std::string, std::string> ModelSettings;
 // taking their default; false with the reason when it holds what this reading cannot evaluate.
 bool ModelTextCondition(const ModelText& m, const std::string& condition, const ModelSettings& s, bool* value,
                         std::string* why);
+
+// Whether the model's rules forbid the feature's value under the settings (features missing from
+// them taking their default): the feature's rule set disables the whole feature, or the option rule
+// list it names disables that option. True with *forbidden the reason in the model's words, or ""
+// when no rule forbids it; false with the reason when a condition of those rules holds what this
+// reading cannot evaluate.
+bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const std::string& value,
+                          const ModelSettings& s, std::string* forbidden, std::string* why);
 
 // One line a template gives, and the feature whose reference gave it ("" for a command string).
 struct ExpandedLine {

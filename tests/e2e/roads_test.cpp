@@ -492,12 +492,16 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
     FreeLibrary(m);
 }
 
-// The administrator's locks hold on every road: with monochrome and 2-sided printing bound on the
-// right locked in the printer's lock data (the lock bytes as the device sheet stores them,
-// "vdmLock000InfoBit" with the duplex bit 0x20 and "vdmLock001InfoBit" with the colour bit 0x01;
-// "LockColorData" 1, monochrome; "LockDuplexTypeData" 2, the binding on the right), the printer's own job, a
-// job given colour and 1-sided printing as its own settings (refused or printed locked) and the
-// PJL interface's changes to colour and simplex all carry the locked lines.
+// The administrator's locks hold on every road: with monochrome, 2-sided printing bound on the
+// right and 1200 dpi locked in the printer's lock data (the lock bytes as the device sheet stores
+// them, "vdmLock000InfoBit" with the duplex bit 0x20 and the resolution bit 0x80 and
+// "vdmLock001InfoBit" with the colour bit 0x01; "LockColorData" 1, monochrome; "LockDuplexTypeData"
+// 2, the binding on the right; "LockResolutionBoth", two bytes, the resolution id 4, whose row of
+// the resolution table is 1,200 dpi across and down), the printer's own job, a job given colour,
+// 1-sided printing, another binding or 600 dpi as its own settings (refused or printed locked) and
+// the PJL interface's changes to each of them all carry the locked lines. The duplex lock "fixes
+// vdmFuncSelectDuplex (58), vdmDuplexType (94)": the binding is locked with 2-sided printing; the
+// resolution lock fixes the device resolution pair (38, 39), which the job's resolution follows.
 TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
 {
     RoadClosePrinter(&printer_);
@@ -508,8 +512,8 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
         const char16_t* name;
         UINT32 value;
         DWORD bytes;
-    } lock[] = {{u"vdmLock000InfoBit", 0x20, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
-                {u"LockDuplexTypeData", 2, 4}};
+    } lock[] = {{u"vdmLock000InfoBit", 0xA0, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
+                {u"LockDuplexTypeData", 2, 4},   {u"LockResolutionBoth", 4, 2}};
     for (const auto& l : lock)
         ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
     ClosePrinter(admin);
@@ -517,7 +521,8 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
     ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
     const std::vector<std::string> locked = {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO"),
                                              Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"),
-                                             Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P")};
+                                             Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P"),
+                                             Line("VPD_PrintQuality", "DMRESO_1200DPI")};
     auto expectLocked = [&](const std::vector<std::string>& lines, const char* road) {
         for (const std::string& want : locked)
             EXPECT_EQ(std::count(lines.begin(), lines.end(), want), 1) << road << ": " << want << "\n" << Joined(lines);
@@ -527,7 +532,9 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
     expectLocked(plain.job, "the printer's own job");
     for (const std::vector<std::string>& sets :
          {std::vector<std::string>{"dmColor=2"}, std::vector<std::string>{"dmDuplex=1"},
-          std::vector<std::string>{"vdmFuncSelectDuplex=0"}, std::vector<std::string>{"vdmDuplexType=IDB_E_DUP_L_P"}}) {
+          std::vector<std::string>{"vdmFuncSelectDuplex=0"}, std::vector<std::string>{"vdmDuplexType=IDB_E_DUP_L_P"},
+          std::vector<std::string>{"dmPrintQuality=600"}, std::vector<std::string>{"dmPrintQuality=DMRESO_600DPI"},
+          std::vector<std::string>{"vdmDstResolutionW=600"}}) {
         SCOPED_TRACE(sets.front());
         std::vector<BYTE> devmode;
         if (!RoadJobSettings(&printer_, sets, &devmode, &why)) continue;   // refused: the lock holds
@@ -535,18 +542,27 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
         ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
         expectLocked(h.job, "job settings");
     }
+    // The PJL interface's base: the printer's job's lines of its job variables, and those it needs
+    // under its own names: the orientation, the output paper, and the resolution, which the model's
+    // header gives as RESOLUTION and the interface takes as the job's (SRCRESOLUTIONW) and the
+    // device's (DSTRESOLUTIONW) resolution across, here the locked "1200".
+    const std::vector<std::string> pjlLocked = {locked[0], locked[1], locked[2], "@PJL SET SRCRESOLUTIONW = 1200 ",
+                                                "@PJL SET DSTRESOLUTIONW = 1200 "};
     std::vector<std::string> base;
     for (const std::string& l : plain.job)
         if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
-    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
+    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME ", pjlLocked[3].c_str(),
+                                 pjlLocked[4].c_str()})
         if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
-    for (const std::string& line : {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False")}) {
+    for (const std::string& line : {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False"),
+                                    Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_L_P"),
+                                    std::string("@PJL SET SRCRESOLUTIONW = 600 "), std::string("@PJL SET DSTRESOLUTIONW = 600 ")}) {
         SCOPED_TRACE(line);
         std::vector<std::string> next;
         ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << why;
-        for (const std::string& want : {locked[0], locked[1]})
+        for (const std::string& want : pjlLocked)
             EXPECT_EQ(std::count(next.begin(), next.end(), want), 1) << "PJL interface: " << want << "\n" << Joined(next);
     }
 }

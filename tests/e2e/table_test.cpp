@@ -49,6 +49,70 @@ TEST(E2eModelTextTest, ReadingFindsTheTemplatesFeatures)
     ASSERT_NE(copies, nullptr);
     EXPECT_EQ(copies->prefix, "@PJL SET COPIES = ");
     EXPECT_GT(cases_.size(), 100u);
+    // "The two lists of the binding edge ...: the options of the list not in use are disabled":
+    // the binding's rule set names its option rules, six edges, each disabled in one orientation.
+    auto set = text_.ruleSets.find("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
+    ASSERT_NE(set, text_.ruleSets.end());
+    EXPECT_EQ(set->second.options, "DuplexEdgeRules");
+    EXPECT_EQ(set->second.grey, "DuplexTypeGrey");
+    EXPECT_EQ(set->second.lock, "DuplexLocked");
+    ASSERT_TRUE(text_.optionRules.count("DuplexEdgeRules"));
+    const std::vector<ModelOptionRule>& edges = text_.optionRules.at("DuplexEdgeRules");
+    ASSERT_EQ(edges.size(), 6u);
+    EXPECT_EQ(edges[0].option, "IDB_E_DUP_L_P");
+    EXPECT_EQ(edges[0].disable, "PageLying");
+    EXPECT_EQ(edges[3].option, "IDB_E_DUP_L_L");
+    EXPECT_EQ(edges[3].disable, "PageUpright");
+}
+
+// The reading's rules on a small description: an option rule list gives per option
+// "{option disable grey lock}" and a rule set "{feature disable grey options alerts actions
+// actions2 lock}"; a value is forbidden when the rule set's disable condition holds (the whole
+// feature) or the list's disable condition of that option holds; a greyed option stays selectable
+// ("a greyed option counts as selectable"), and an option the list does not name is free.
+TEST(E2eModelTextTest, RulesForbidWhatTheyDisable)
+{
+    const char* text =
+        "*OpenUI *A: Boolean\n*DefaultA: False\n*CloseUI: *A\n"
+        "*OpenUI *B: Boolean\n*DefaultB: False\n*CloseUI: *B\n"
+        "*OpenUI *L: PickOne\n*DefaultL: X\n*L X: \"\"\n*L Y: \"\"\n*L Z: \"\"\n*CloseUI: *L\n"
+        "*OpenUI *M: PickOne\n*DefaultM: P\n*M P: \"\"\n*M Q: \"\"\n*CloseUI: *M\n"
+        "*Judge 1=AOn: A == 1\n*Judge 2=BOn: B == 1\n*Judge 3=Odd: Unknown == 1\n"
+        "*Item 1=LRules: {\n    {Y AOn NULL NULL}\n    {Z NULL AOn NULL}\n}\n"
+        "*Item 2=MRules: {\n    {Q Odd NULL NULL}\n}\n"
+        "*Exclusive: { {L BOn NULL LRules NULL NULL NULL NULL} }\n"
+        "*Exclusive: { {M NULL NULL MRules NULL NULL NULL AOn} }\n";
+    ModelText m;
+    std::string why;
+    ASSERT_TRUE(ModelTextRead(text, &m, &why)) << why;
+    ASSERT_EQ(m.optionRules.count("LRules"), 1u);
+    EXPECT_EQ(m.ruleSets.at("M").lock, "AOn");
+    struct {
+        const char* feature;
+        const char* value;
+        ModelSettings settings;
+        const char* forbidden;   // "" allowed, nullptr: the reading cannot tell
+    } cases[] = {
+        {"L", "Y", {}, ""},
+        {"L", "Y", {{"A", "True"}}, "the model's LRules disable Y while AOn (A == 1)"},
+        {"L", "X", {{"A", "True"}}, ""},
+        {"L", "Z", {{"A", "True"}}, ""},
+        {"L", "X", {{"B", "True"}}, "the model disables L while BOn (B == 1)"},
+        {"M", "P", {{"A", "True"}}, ""},
+        {"M", "Q", {}, nullptr},
+        {"A", "True", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.feature) + "=" + c.value);
+        std::string forbidden = "unset";
+        why.clear();
+        bool told = ModelTextRuleForbids(m, c.feature, c.value, c.settings, &forbidden, &why);
+        EXPECT_EQ(told, c.forbidden != nullptr) << why;
+        if (c.forbidden) EXPECT_EQ(forbidden, c.forbidden);
+        else EXPECT_NE(why.find("MRules, Odd"), std::string::npos) << why;
+    }
+    // A list entry without its four fields is no rule the reading takes.
+    EXPECT_FALSE(ModelTextRead("*Item 1=Bad: {\n    {Y AOn NULL}\n}\n", &m, &why));
 }
 
 

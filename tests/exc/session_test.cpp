@@ -132,30 +132,45 @@ TEST_F(ExcTest, RefusedUpdatesChangeNothing)
     }
 }
 
-// An administrator's lock holds against the PJL interface: with monochrome and 2-sided printing
-// locked, an update to colour or to 1-sided printing does not take, and the change block gives
-// the line that stays ("the request did not take, and the caller learns the value that stays");
-// the base keeps the locked lines. Unlocked, the same updates take.
+// An administrator's lock holds against the PJL interface: with monochrome, 2-sided printing
+// bound on the right and 1,200 dpi locked, an update to colour, to 1-sided printing, to another
+// binding or booklet kind (the duplex lock "fixes vdmFuncSelectDuplex (58), vdmDuplexType (94)",
+// and BOOKLET converts the binding) or to 600 dpi (the resolution lock fixes the device
+// resolution, "items 38 and 39 come from the resolution table", and the job's resolution follows
+// it) does not take, and the change block gives the line that stays ("the request did not take,
+// and the caller learns the value that stays"); the base keeps the locked lines. Unlocked, the
+// same updates take.
 TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
 {
-    const std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLORSELECT=MONO;DUPLEX=ON");
+    const std::string base =
+        Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLORSELECT=MONO;DUPLEX=ON;BINDING=RIGHT;"
+              "BOOKLET=OFF;SRCRESOLUTIONW=1200;SRCRESOLUTIONH=1200;DSTRESOLUTIONW=1200;DSTRESOLUTIONH=1200");
     const struct {
         const char* line;
         const char* stays;
         const char* taken;
-    } updates[] = {{"COLORSELECT=COLOR", "COLORSELECT=MONO", "COLORSELECT=COLOR"}, {"DUPLEX=OFF", "DUPLEX=ON", "DUPLEX=OFF"}};
+    } updates[] = {{"COLORSELECT=COLOR", "COLORSELECT=MONO", "COLORSELECT=COLOR"},
+                   {"DUPLEX=OFF", "DUPLEX=ON", "DUPLEX=OFF"},
+                   {"BINDING=LEFT", "BINDING=RIGHT", "BINDING=LEFT"},
+                   {"BOOKLET=BOOKLETF", "BOOKLET=OFF", "BOOKLET=BOOKLETF"},
+                   {"SRCRESOLUTIONW=600", "SRCRESOLUTIONW=1200", "SRCRESOLUTIONW=600"},
+                   {"SRCRESOLUTIONH=600", "SRCRESOLUTIONH=1200", "SRCRESOLUTIONH=600"},
+                   {"DSTRESOLUTIONW=600", "DSTRESOLUTIONW=1200", "DSTRESOLUTIONW=600"},
+                   {"DSTRESOLUTIONH=600", "DSTRESOLUTIONH=1200", "DSTRESOLUTIONH=600"}};
     for (bool locked : {false, true}) {
         SCOPED_TRACE(locked ? "locked" : "unlocked");
         if (locked) {
             HANDLE admin = NULL;
             PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
             ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+            // The duplex (0x20) and resolution (0x80) bits, the colour bit (0x01); monochrome 1,
+            // the binding on the right 2, the resolution id 4 (1,200 x 1,200 dpi) in two bytes.
             const struct {
                 const char16_t* name;
                 UINT32 value;
                 DWORD bytes;
-            } lock[] = {{u"vdmLock000InfoBit", 0x20, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
-                        {u"LockDuplexTypeData", 2, 4}};
+            } lock[] = {{u"vdmLock000InfoBit", 0xA0, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
+                        {u"LockDuplexTypeData", 2, 4},   {u"LockResolutionBoth", 4, 2}};
             for (const auto& l : lock)
                 ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
             ClosePrinter(admin);
@@ -181,6 +196,34 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
             ExcSessionFree(s);
             sessions_.pop_back();
         }
+    }
+}
+
+// A resolution lock whose locked id names no row of the resolution table cannot be applied ("no
+// row ends with 0": the resolution items stay as they are): it holds no resolution against the
+// PJL interface, whose resolution updates take.
+TEST_F(ExcTest, ResolutionLockWithoutAResolutionHoldsNothing)
+{
+    HANDLE admin = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+    // The resolution bit (0x80) with the id 7, which the resolution table does not list.
+    BYTE bits = 0x80, id[2] = {7, 0};
+    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"vdmLock000InfoBit", REG_BINARY, &bits, 1), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"LockResolutionBoth", REG_BINARY, id, 2), (DWORD)ERROR_SUCCESS);
+    ClosePrinter(admin);
+    const std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;SRCRESOLUTIONW=600;DSTRESOLUTIONW=600");
+    for (const char* update : {"SRCRESOLUTIONW=1200", "DSTRESOLUTIONW=1200"}) {
+        SCOPED_TRACE(update);
+        ExcSession* s = Open();
+        ASSERT_NE(s, nullptr);
+        ASSERT_GE(ExcSessionSetBase(s, base.c_str(), NULL), 0);
+        Change(s);
+        EXPECT_GE(ExcSessionUpdate(s, Lines(update).c_str(), NULL), 0);
+        std::string after = Base(s);
+        EXPECT_NE(after.find(Lines(update)), std::string::npos) << after;
+        ExcSessionFree(s);
+        sessions_.pop_back();
     }
 }
 

@@ -1,5 +1,5 @@
 // The administrator's locks on the document sheet of the shipped model, as a user meets them on
-// a demo root: with colour and duplex locked, "the rules treat locked options as not selectable
+// a demo root: with colour, duplex and the resolution locked, "the rules treat locked options as not selectable
 // and controls show the lock mark", the user's clicks do not reach the locked controls, and what
 // the sheet stores as the printer's default and what a job then prints are the locked values.
 #include "tool_root.h"
@@ -16,11 +16,14 @@ protected:
         ToolRootTest::SetUp();
         if (HasFatalFailure()) return;
         // The administrator's locks as page 4031 stores them: "vdmLock000InfoBit" with the tray
-        // (bit 1, 10419), media (bit 2, 10420), N-up (bit 3, 10421), duplex (bit 5, 10423) and
-        // print type (bit 6, 10424) locks, and "vdmLock001InfoBit" with the colour lock (bit 0,
-        // 10426); the locked values: colour 1 (DMCOLOR_MONOCHROME) and the duplex type 1.
-        for (const char* value : {"vdmLock000InfoBit binary 6e", "vdmLock001InfoBit binary 01",
-                                  "LockColorData binary 01000000", "LockDuplexTypeData binary 01000000"}) {
+        // (bit 1, 10419), media (bit 2, 10420), N-up (bit 3, 10421), duplex (bit 5, 10423), print
+        // type (bit 6, 10424) and resolution (bit 7, 10425) locks, and "vdmLock001InfoBit" with
+        // the colour lock (bit 0, 10426); the locked values: colour 1 (DMCOLOR_MONOCHROME), the
+        // duplex type 1 and the resolution id 4 ("LockResolutionBoth", 2 bytes), whose row of the
+        // resolution table is 1,200 dpi.
+        for (const char* value : {"vdmLock000InfoBit binary ee", "vdmLock001InfoBit binary 01",
+                                  "LockColorData binary 01000000", "LockDuplexTypeData binary 01000000",
+                                  "LockResolutionBoth binary 0400"}) {
             ToolRun r = Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' ") + value);
             ASSERT_EQ(r.rc, 0) << r.err;
         }
@@ -39,8 +42,9 @@ protected:
 };
 
 // "controls show the lock mark": the overlay with the lock message 10204 beside the duplex and
-// N-up boxes (Layout page), the colour, tray, media and print type choices (Basic page) and the
-// tray and media choices of the Favourites page; a click on any of them is not taken.
+// N-up boxes (Layout page), the colour, tray, media and print type choices (Basic page), the
+// tray and media choices of the Favourites page and the resolution of the quality dialog (page
+// 1021); a click on any of them is not taken.
 TEST_F(ShippedLocksToolTest, LockedControlsShowTheLockMarkAndTakeNoInput)
 {
     struct {
@@ -56,6 +60,7 @@ TEST_F(ShippedLocksToolTest, LockedControlsShowTheLockMarkAndTakeNoInput)
         {"1002", "select 2041 Normal", "2041"},
         {"1001", "select 2007 Tray 1", "2007"},
         {"1001", "select 2009 Plain", "2009"},
+        {"1021", "select 2464 1200 x 1200 dpi", "2464"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -70,7 +75,8 @@ TEST_F(ShippedLocksToolTest, LockedControlsShowTheLockMarkAndTakeNoInput)
 }
 
 // What the sheet stores as the printing preferences is what the printer gets: the locked mono
-// colour and the locked duplex, in the stored default devmode and in the job's header.
+// colour, the locked duplex and the locked 1,200 dpi, in the stored default devmode and in the
+// job's header.
 TEST_F(ShippedLocksToolTest, PreferencesStoreTheLockedValuesAndTheJobPrintsThem)
 {
     ToolWrite(dir_ / "try.txt", "tab 2\nclick 2136\nok\n");
@@ -85,9 +91,13 @@ TEST_F(ShippedLocksToolTest, PreferencesStoreTheLockedValuesAndTheJobPrintsThem)
     EXPECT_EQ(ToolListedValue(dm.out, "dmColor"), "1") << dm.out;
     EXPECT_EQ(ToolListedValue(dm.out, "vdmFuncSelectDuplex"), "1") << dm.out;
     EXPECT_EQ(ToolListedValue(dm.out, "vdmDuplexType"), "1") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "dmPrintQuality"), "1200") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "vdmDstResolutionW"), "1200") << dm.out;
+    EXPECT_EQ(ToolListedValue(dm.out, "vdmDstResolutionH"), "1200") << dm.out;
     std::string header = PrintedHeader();
     EXPECT_TRUE(Has(header, "@PJL SET COLORSELECT = MONO")) << header;
     EXPECT_TRUE(Has(header, "@PJL SET DUPLEX = ON")) << header;
+    EXPECT_TRUE(Has(header, "@PJL SET RESOLUTION = 1200")) << header;
 }
 
 }  // namespace
