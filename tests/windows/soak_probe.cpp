@@ -81,6 +81,8 @@ typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
 typedef bool (*RoundFn)(HANDLE printer, const ScriptProgram& program);
 
 int sheetTicks = 0;
+// Whether the sheet of the call under way had a window of its own at one of the timer's ticks.
+bool sheetSeen = false;
 
 // The time each kind of call of a library's rounds took, summed over the rounds, and how many
 // times it ran.
@@ -141,6 +143,7 @@ VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
     static int pageTicks;
     HWND sheet = (HWND)ProbeThreadDialog();
     HWND page = sheet ? (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) : NULL;
+    if (sheet) sheetSeen = true;
     if (!page) pageTicks = 0;
     if ((!page || ++pageTicks < 20) && ++sheetTicks < 400) return;
     pageTicks = 0;
@@ -186,11 +189,7 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         if (size <= 0 || !convert(&name[0], NULL, (PDEVMODEW)devmode.data(), &size, CDM_DRIVER_DEFAULT))
             ok = Failed("DrvConvertDevMode(CDM_DRIVER_DEFAULT): size %ld error %u\n", (long)size, (unsigned)GetLastError());
     }
-    // Open fault: under Wine the document sheet of the first round hands back no devmode (the
-    // call answers 1, the output's dmSize stays 0) since the sheet's first-open work changed;
-    // the sheet stays out of the soak until that is found (the sheet probes still open it).
-    const bool sheetInSoak = false;
-    if (ok && sheetInSoak && Due(heavyEvery)) {
+    if (ok && Due(heavyEvery)) {
         Step("sheet");
         std::vector<BYTE> out(devmode.size(), 0);
         DOCUMENTPROPERTYHEADER dph = {};
@@ -202,12 +201,17 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         dph.cbOut = (DWORD)out.size();
         dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT;
         sheetTicks = 0;
+        sheetSeen = false;
         SetTimer(NULL, 0, 5, EndSheet);
         DWORD result = 0;
         PFNPROPSHEETUI fn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
         LONG answer = CommonPropertySheetUIW(NULL, fn, (LPARAM)&dph, &result);
         sheetsShown++;
-        if (answer < 0 || ((const DEVMODEW*)out.data())->dmSize == 0)
+        // A sheet whose window never came up (a desktop that can make no window) was not pressed
+        // and hands back nothing: said as such, not as a sheet that lost its devmode.
+        if (!sheetSeen)
+            ok = Failed("the document sheet never showed a window: %ld result %ld\n", (long)answer, (long)(LONG)result);
+        else if (answer < 0 || ((const DEVMODEW*)out.data())->dmSize == 0)
             ok = Failed("the document sheet: %ld result %ld\n", (long)answer, (long)(LONG)result);
     }
     if (ok && calls) {
