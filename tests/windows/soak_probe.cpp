@@ -3,10 +3,13 @@
 // own, loads and frees each driver library ROUNDS times on that printer, as the spooler, the
 // isolation host and long-running applications do, with the calls of every kind the library
 // offers. (The installation runs apart because under Wine the printer interface stays loaded in
-// the process that ran its printer event: a FreeLibrary after the event does not unload it.)
+// the process that added the printer: Wine's AddPrinterW asks the printer interface for the new
+// printer's devmode and keeps that library loaded, one reference of its own that no FreeLibrary
+// of the driver's callers gives back. The printer event leaves nothing loaded: round 1 sends it.)
 // - vplxui.dll: the device capabilities (DC_PAPERS), a devmode conversion (the driver's default),
-//   the document sheet opened through the common property-sheet service and closed with OK, and
-//   a job's check (DevQueryPrintEx);
+//   the document sheet opened through the common property-sheet service and closed with OK, a
+//   job's check (DevQueryPrintEx) and, in round 1, the printer event the spooler sends a printer
+//   it added (PRINTER_EVENT_INITIALIZE), so that the library must unload after an event too;
 // - vplxgr.dll: a job of the pages of SCRIPT (probe_job.h);
 // - vplxexc.dll: an application API session (enable, a capability, a devmode, a status, disable)
 //   and a PJL command session (one line checked);
@@ -76,6 +79,7 @@ typedef DWORD(WINAPI* DeviceCapabilitiesFn)(HANDLE, PWSTR, WORD, PVOID, PDEVMODE
 typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
 typedef LONG_PTR(WINAPI* SheetsFn)(PPROPSHEETUI_INFO, LPARAM);
 typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
+typedef BOOL(WINAPI* PrinterEventFn)(LPWSTR, INT, DWORD, LPARAM);
 
 // One round of a library: false, with the reason printed, when a call failed.
 typedef bool (*RoundFn)(HANDLE printer, const ScriptProgram& program);
@@ -170,7 +174,8 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
     auto convert = ProbeBind<ConvertDevModeFn>(m, "DrvConvertDevMode");
     auto sheets = ProbeBind<SheetsFn>(m, "DrvDocumentPropertySheets");
     auto query = ProbeBind<QueryPrintFn>(m, "DevQueryPrintEx");
-    bool ok = caps && convert && sheets && query;
+    auto event = ProbeBind<PrinterEventFn>(m, "DrvPrinterEvent");
+    bool ok = caps && convert && sheets && query && event;
     ProbeWString name = kProbePrinterName;
     bool calls = Due(contextEvery);
     if (ok && calls) {
@@ -225,6 +230,11 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         q.pszErrorStr = error;
         q.cchErrorStr = 256;
         if (!query(&q)) ok = Failed("DevQueryPrintEx: \"%s\"\n", ProbeUtf8(error).c_str());
+    }
+    if (ok && currentRound == 1) {
+        Step("printer event");
+        if (!event(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0))
+            ok = Failed("DrvPrinterEvent(PRINTER_EVENT_INITIALIZE): error %u\n", (unsigned)GetLastError());
     }
     Step("free");
     if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxui.dll): error %u\n", (unsigned)GetLastError());
