@@ -64,16 +64,13 @@ const unsigned long long kHandleSlack = 8 * 4;
 const unsigned long long kBytesSlack = 64 * 1024;
 // The growth of the heaps' blocks in use allowed in all over the same rounds: what the system
 // keeps on first use (a cache's entries); a leak of 8 bytes a load moves it by 14 KiB over 1,800
-// rounds.
+// rounds. The document sheets get no allowance of their own: a sheet through the common
+// property-sheet service leaves nothing in the heaps once the library is unloaded (measured: 0
+// bytes over the 18 sheets after the warm-up of 2,000 rounds). The 2,416 bytes each sheet once
+// left were the pages' record of the sheet's context, which the library's unload destroyed from
+// the cache after it had taken away the record's release; so a sheet that leaves a record, or
+// anything of more than about 230 bytes, now fails over 18 sheets.
 const unsigned long long kHeapSlack = 4 * 1024;
-// Each document sheet opened through the common property-sheet service under Wine leaves 2,416
-// bytes more in use in the heaps (measured: 43,488 bytes over 18 sheets, 0 over the 90 rounds
-// of context calls between them and 0 over 20 plain PropertySheetW sheets with a page of their
-// own, so the property-sheet control alone keeps nothing). Whether the service or the driver's
-// pages keep it is not yet known; until it is, each sheet after the warm-up may leave that much
-// (rounded up to 2.5 KiB), and no more: a leak of the sheet's that grows fails.
-const unsigned long long kSheetHeapBytes = 2560;
-unsigned sheetsShown = 0;
 
 typedef DWORD(WINAPI* DeviceCapabilitiesFn)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
 typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
@@ -211,7 +208,6 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         DWORD result = 0;
         PFNPROPSHEETUI fn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
         LONG answer = CommonPropertySheetUIW(NULL, fn, (LPARAM)&dph, &result);
-        sheetsShown++;
         // A sheet whose window never came up (a desktop that can make no window) was not pressed
         // and hands back nothing: said as such, not as a sheet that lost its devmode.
         if (!sheetSeen)
@@ -368,7 +364,6 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
 {
     unsigned warm = rounds / 10 ? rounds / 10 : 1;
     ProbeProcessCounts settled = {}, last = {};
-    unsigned sheetsAtWarm = 0;
     stepTimes.clear();
     unsigned long long start = ProbeMicroseconds();
     for (unsigned r = 1; r <= rounds; r++) {
@@ -378,7 +373,6 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
             printf("%s: round %u failed\n", lib.name, r);
             return 1;
         }
-        if (r == warm) sheetsAtWarm = sheetsShown;
         if ((r == warm && !ProbeReadProcessCounts(&settled)) || (r == rounds && !ProbeReadProcessCounts(&last))) {
             printf("%s: the process's counts cannot be read: error %u\n", lib.name, (unsigned)GetLastError());
             return 1;
@@ -389,7 +383,7 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
     bool handlesFlat = last.nextHandle <= settled.nextHandle + kHandleSlack;
     bool tlsFlat = last.tlsIndex == settled.tlsIndex;
     long long heapGrowth = (long long)last.heapBytes - (long long)settled.heapBytes;
-    bool bytesFlat = growth <= (long long)kBytesSlack && heapGrowth <= (long long)(kHeapSlack + kSheetHeapBytes * (sheetsShown - sheetsAtWarm));
+    bool bytesFlat = growth <= (long long)kBytesSlack && heapGrowth <= (long long)kHeapSlack;
     printf("%s: %u rounds in %.1f s (%.1f ms a round; ms a call:", lib.name, rounds, ms / 1000, ms / rounds);
     for (const StepTime& t : stepTimes) printf(" %s %.1f x%u", t.name, t.us / 1000.0 / t.calls, t.calls);
     printf("); after round %u and %u: next handle 0x%llx and 0x%llx, next TLS index %lu and %lu, private bytes %llu "
