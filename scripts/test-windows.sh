@@ -215,8 +215,15 @@ printf 'page\nbrush solid 0000C0\nblt 100 100 1100 600 F0\npen 000000 0\nline 10
 prefix="$work/prefix-soak_probe"
 copy_prefix "$prefix"
 start=$(date +%s)
+# The installation runs without a display, and the Wine session it starts (its desktop process
+# among them) outlives it by about a second: a soak that joined that session would find a
+# desktop that can make no window, and its sheet would end unshown. So the session is let end
+# first (wineserver -w), and the soak starts one of its own on Xvfb's display.
 if ! (cd "$win" && WINEPREFIX="$prefix" timeout 600 "$wine" ./soak_probe.exe --install "$wstage") >"$work/soak.wine" 2>&1; then
   echo "soak_probe could not install the printer under Wine: $(tail -1 "$work/soak.wine")"
+  status=1
+elif ! WINEPREFIX="$prefix" timeout 60 "$wineserver" -w; then
+  echo "soak_probe: the Wine session of the installation did not end within 60 s"
   status=1
 elif (cd "$win" && WINEPREFIX="$prefix" timeout 5400 xvfb-run -a "$wine" ./soak_probe.exe \
       "$(winpath "$work/pages/soak.vps")" "$rounds" "$context_every" "$heavy_every") >"$work/soak.wine" 2>"$work/soak.wine.err"; then

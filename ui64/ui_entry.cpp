@@ -35,14 +35,16 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         DlgInstallPresetRefreshUi(TRUE);  // the preset refresh's notice, options dialog and question
         CtlSetRepeatStep(CtlApplyStepRows);  // what a held step button adds each tick
     } else if (reason == DLL_PROCESS_DETACH) {
+        // Contexts first, while what the attach installed is still there: a cached sheet's
+        // context frees its pages' record through the release installed above, and points at
+        // its description image.
+        CtxCachePurge(TRUE);
         UiSetStaticPageTable(NULL);
         UiSetDialogStateRelease(NULL);
         DlgSetPageHandler(NULL);
         DlgInstallPresetRefreshUi(FALSE);
         CtlSetRepeatStep(NULL);
         PgResetFeatureModules();
-        // Contexts first: a cached context points at its description image.
-        CtxCachePurge(TRUE);
         DescFreeAllCachedImages();
         EnvTermLocks();
         g_UiModule = NULL;

@@ -6,9 +6,20 @@
 #include "description/desc_image.h"
 #include "settings/res_strings.h"
 #include "session/ctx_open.h"
+#include "pages/dlg_state.h"
+#include "settings/ui_services.h"
 
 namespace {
 class LibraryTest : public UiTest {};
+
+// The pages' record release the library installed, and how many records went through it.
+UiDialogStateRelease g_installedRelease;
+int g_recordsReleased;
+void CountingRelease(DriverContext* ctx)
+{
+    g_recordsReleased++;
+    if (g_installedRelease) g_installedRelease(ctx);
+}
 }
 
 TEST_F(LibraryTest, DetachEmptiesBothContextCachesThenTheImageList)
@@ -37,6 +48,28 @@ TEST_F(LibraryTest, DetachEmptiesBothContextCachesThenTheImageList)
     EXPECT_EQ(UiGetModule(), (HMODULE)this);
     EXPECT_GT((INT32)UiDeviceCapabilities(printer_, u"VPLX Sample", DC_PAPERS, nullptr, nullptr), 0);
     EXPECT_GT(DescImageCacheCount(), 0);
+}
+
+// The pages' record is made on first use and freed with its context: a sheet's context left in
+// the cache at the library's unload goes with its record (and the brushes the record holds),
+// not as a context whose record no one frees.
+TEST_F(LibraryTest, DetachFreesTheDialogRecordOfACachedSheetContext)
+{
+    DriverContext* ctx = CtxOpen(printer_, printer_, NULL, CTX_KIND_UI);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(DlgGetState(ctx), nullptr);
+    CtxClose(ctx);
+    ASSERT_EQ(CtxCacheCount(2), 1);
+    g_recordsReleased = 0;
+    g_installedRelease = UiSetDialogStateRelease(CountingRelease);
+    ASSERT_NE(g_installedRelease, nullptr);  // the library's attach installed its release
+    EXPECT_TRUE(UiDllMain(NULL, DLL_PROCESS_DETACH));
+    EXPECT_EQ(CtxCacheCount(2), 0);
+    EXPECT_EQ(g_recordsReleased, 1);
+    // The unload took its release away with it; the next attach puts the library's back.
+    EXPECT_EQ(UiSetDialogStateRelease(NULL), nullptr);
+    EXPECT_TRUE(UiDllMain(NULL, DLL_PROCESS_ATTACH));
+    EXPECT_EQ(UiSetDialogStateRelease(g_installedRelease), g_installedRelease);
 }
 
 // A cached context is freed at the library's unload, under the loader's lock, where no library

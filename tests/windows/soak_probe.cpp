@@ -3,10 +3,13 @@
 // own, loads and frees each driver library ROUNDS times on that printer, as the spooler, the
 // isolation host and long-running applications do, with the calls of every kind the library
 // offers. (The installation runs apart because under Wine the printer interface stays loaded in
-// the process that ran its printer event: a FreeLibrary after the event does not unload it.)
+// the process that added the printer: Wine's AddPrinterW asks the printer interface for the new
+// printer's devmode and keeps that library loaded, one reference of its own that no FreeLibrary
+// of the driver's callers gives back. The printer event leaves nothing loaded: round 1 sends it.)
 // - vplxui.dll: the device capabilities (DC_PAPERS), a devmode conversion (the driver's default),
-//   the document sheet opened through the common property-sheet service and closed with OK, and
-//   a job's check (DevQueryPrintEx);
+//   the document sheet opened through the common property-sheet service and closed with OK, a
+//   job's check (DevQueryPrintEx) and, in round 1, the printer event the spooler sends a printer
+//   it added (PRINTER_EVENT_INITIALIZE), so that the library must unload after an event too;
 // - vplxgr.dll: a job of the pages of SCRIPT (probe_job.h);
 // - vplxexc.dll: an application API session (enable, a capability, a devmode, a status, disable)
 //   and a PJL command session (one line checked);
@@ -61,26 +64,26 @@ const unsigned long long kHandleSlack = 8 * 4;
 const unsigned long long kBytesSlack = 64 * 1024;
 // The growth of the heaps' blocks in use allowed in all over the same rounds: what the system
 // keeps on first use (a cache's entries); a leak of 8 bytes a load moves it by 14 KiB over 1,800
-// rounds.
+// rounds. The document sheets get no allowance of their own: a sheet through the common
+// property-sheet service leaves nothing in the heaps once the library is unloaded (measured: 0
+// bytes over the 18 sheets after the warm-up of 2,000 rounds). The 2,416 bytes each sheet once
+// left were the pages' record of the sheet's context, which the library's unload destroyed from
+// the cache after it had taken away the record's release; so a sheet that leaves a record, or
+// anything of more than about 230 bytes, now fails over 18 sheets.
 const unsigned long long kHeapSlack = 4 * 1024;
-// Each document sheet opened through the common property-sheet service under Wine leaves 2,416
-// bytes more in use in the heaps (measured: 43,488 bytes over 18 sheets, 0 over the 90 rounds
-// of context calls between them and 0 over 20 plain PropertySheetW sheets with a page of their
-// own, so the property-sheet control alone keeps nothing). Whether the service or the driver's
-// pages keep it is not yet known; until it is, each sheet after the warm-up may leave that much
-// (rounded up to 2.5 KiB), and no more: a leak of the sheet's that grows fails.
-const unsigned long long kSheetHeapBytes = 2560;
-unsigned sheetsShown = 0;
 
 typedef DWORD(WINAPI* DeviceCapabilitiesFn)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
 typedef BOOL(WINAPI* ConvertDevModeFn)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
 typedef LONG_PTR(WINAPI* SheetsFn)(PPROPSHEETUI_INFO, LPARAM);
 typedef BOOL(WINAPI* QueryPrintFn)(PDEVQUERYPRINT_INFO);
+typedef BOOL(WINAPI* PrinterEventFn)(LPWSTR, INT, DWORD, LPARAM);
 
 // One round of a library: false, with the reason printed, when a call failed.
 typedef bool (*RoundFn)(HANDLE printer, const ScriptProgram& program);
 
 int sheetTicks = 0;
+// Whether the sheet of the call under way had a window of its own at one of the timer's ticks.
+bool sheetSeen = false;
 
 // The time each kind of call of a library's rounds took, summed over the rounds, and how many
 // times it ran.
@@ -141,6 +144,7 @@ VOID CALLBACK EndSheet(HWND, UINT, UINT_PTR id, DWORD)
     static int pageTicks;
     HWND sheet = (HWND)ProbeThreadDialog();
     HWND page = sheet ? (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) : NULL;
+    if (sheet) sheetSeen = true;
     if (!page) pageTicks = 0;
     if ((!page || ++pageTicks < 20) && ++sheetTicks < 400) return;
     pageTicks = 0;
@@ -167,7 +171,8 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
     auto convert = ProbeBind<ConvertDevModeFn>(m, "DrvConvertDevMode");
     auto sheets = ProbeBind<SheetsFn>(m, "DrvDocumentPropertySheets");
     auto query = ProbeBind<QueryPrintFn>(m, "DevQueryPrintEx");
-    bool ok = caps && convert && sheets && query;
+    auto event = ProbeBind<PrinterEventFn>(m, "DrvPrinterEvent");
+    bool ok = caps && convert && sheets && query && event;
     ProbeWString name = kProbePrinterName;
     bool calls = Due(contextEvery);
     if (ok && calls) {
@@ -186,11 +191,7 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         if (size <= 0 || !convert(&name[0], NULL, (PDEVMODEW)devmode.data(), &size, CDM_DRIVER_DEFAULT))
             ok = Failed("DrvConvertDevMode(CDM_DRIVER_DEFAULT): size %ld error %u\n", (long)size, (unsigned)GetLastError());
     }
-    // Open fault: under Wine the document sheet of the first round hands back no devmode (the
-    // call answers 1, the output's dmSize stays 0) since the sheet's first-open work changed;
-    // the sheet stays out of the soak until that is found (the sheet probes still open it).
-    const bool sheetInSoak = false;
-    if (ok && sheetInSoak && Due(heavyEvery)) {
+    if (ok && Due(heavyEvery)) {
         Step("sheet");
         std::vector<BYTE> out(devmode.size(), 0);
         DOCUMENTPROPERTYHEADER dph = {};
@@ -202,12 +203,16 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         dph.cbOut = (DWORD)out.size();
         dph.fMode = DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT;
         sheetTicks = 0;
+        sheetSeen = false;
         SetTimer(NULL, 0, 5, EndSheet);
         DWORD result = 0;
         PFNPROPSHEETUI fn = reinterpret_cast<PFNPROPSHEETUI>(reinterpret_cast<void*>(sheets));
         LONG answer = CommonPropertySheetUIW(NULL, fn, (LPARAM)&dph, &result);
-        sheetsShown++;
-        if (answer < 0 || ((const DEVMODEW*)out.data())->dmSize == 0)
+        // A sheet whose window never came up (a desktop that can make no window) was not pressed
+        // and hands back nothing: said as such, not as a sheet that lost its devmode.
+        if (!sheetSeen)
+            ok = Failed("the document sheet never showed a window: %ld result %ld\n", (long)answer, (long)(LONG)result);
+        else if (answer < 0 || ((const DEVMODEW*)out.data())->dmSize == 0)
             ok = Failed("the document sheet: %ld result %ld\n", (long)answer, (long)(LONG)result);
     }
     if (ok && calls) {
@@ -221,6 +226,11 @@ bool InterfaceRound(HANDLE printer, const ScriptProgram&)
         q.pszErrorStr = error;
         q.cchErrorStr = 256;
         if (!query(&q)) ok = Failed("DevQueryPrintEx: \"%s\"\n", ProbeUtf8(error).c_str());
+    }
+    if (ok && currentRound == 1) {
+        Step("printer event");
+        if (!event(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0))
+            ok = Failed("DrvPrinterEvent(PRINTER_EVENT_INITIALIZE): error %u\n", (unsigned)GetLastError());
     }
     Step("free");
     if (!FreeLibrary(m)) ok = Failed("FreeLibrary(vplxui.dll): error %u\n", (unsigned)GetLastError());
@@ -354,7 +364,6 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
 {
     unsigned warm = rounds / 10 ? rounds / 10 : 1;
     ProbeProcessCounts settled = {}, last = {};
-    unsigned sheetsAtWarm = 0;
     stepTimes.clear();
     unsigned long long start = ProbeMicroseconds();
     for (unsigned r = 1; r <= rounds; r++) {
@@ -364,7 +373,6 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
             printf("%s: round %u failed\n", lib.name, r);
             return 1;
         }
-        if (r == warm) sheetsAtWarm = sheetsShown;
         if ((r == warm && !ProbeReadProcessCounts(&settled)) || (r == rounds && !ProbeReadProcessCounts(&last))) {
             printf("%s: the process's counts cannot be read: error %u\n", lib.name, (unsigned)GetLastError());
             return 1;
@@ -375,7 +383,7 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
     bool handlesFlat = last.nextHandle <= settled.nextHandle + kHandleSlack;
     bool tlsFlat = last.tlsIndex == settled.tlsIndex;
     long long heapGrowth = (long long)last.heapBytes - (long long)settled.heapBytes;
-    bool bytesFlat = growth <= (long long)kBytesSlack && heapGrowth <= (long long)(kHeapSlack + kSheetHeapBytes * (sheetsShown - sheetsAtWarm));
+    bool bytesFlat = growth <= (long long)kBytesSlack && heapGrowth <= (long long)kHeapSlack;
     printf("%s: %u rounds in %.1f s (%.1f ms a round; ms a call:", lib.name, rounds, ms / 1000, ms / rounds);
     for (const StepTime& t : stepTimes) printf(" %s %.1f x%u", t.name, t.us / 1000.0 / t.calls, t.calls);
     printf("); after round %u and %u: next handle 0x%llx and 0x%llx, next TLS index %lu and %lu, private bytes %llu "
