@@ -4,9 +4,17 @@
 #include <stdio.h>
 #include "stream_records.h"
 
+// mingw-w64 names the printf its stdio.h gives: its own C99 one (%zu, %llu) when a build asks for it
+// with __USE_MINGW_ANSI_STDIO, else msvcrt's.
+#ifdef __MINGW_PRINTF_FORMAT
+#define DECODE_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define DECODE_PRINTF_FORMAT printf
+#endif
+
 namespace {
 
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* fmt, ...) __attribute__((format(DECODE_PRINTF_FORMAT, 1, 2)));
 std::string Format(const char* fmt, ...)
 {
     char buf[512];
