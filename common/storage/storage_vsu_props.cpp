@@ -67,8 +67,9 @@ static BOOL Put(KeyList* l, const WCHAR* entry, UINT32 n)
     return TRUE;
 }
 
-// The key of an entry "key=value" equals a key of the list (any case).
-static BOOL ListHasKey(const KeyList* l, const WCHAR* entry)
+// The entry of the list whose key equals the key of an entry "key=value" (any case); NULL when
+// the list has none.
+static const WCHAR* ListFindKey(const KeyList* l, const WCHAR* entry)
 {
     UINT32 n = 0;
     while (entry[n] && entry[n] != '=') n++;
@@ -76,31 +77,40 @@ static BOOL ListHasKey(const KeyList* l, const WCHAR* entry)
         const WCHAR* e = l->text + at;
         UINT32 len = (UINT32)lstrlenW(e), k = 0;
         while (k < len && e[k] != '=') k++;
-        if (k == n && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, e, (int)k, entry, (int)n) == CSTR_EQUAL) return TRUE;
+        if (k == n && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, e, (int)k, entry, (int)n) == CSTR_EQUAL) return e;
         at += len + 1;
     }
-    return FALSE;
+    return NULL;
 }
 
-// The section's other keys stay; the listed keys take their new values; one profile write.
+// The listed keys written into the section as one profile write per key would write them: a key
+// the section holds takes its new value in its own place, a new key goes to the end, every other
+// key stays as and where it is. The section's lines keep their order, so a sealed section (whose
+// seal counts the lines before its closing key) stays whole.
 static BOOL WriteMerged(LPCWSTR file, LPCWSTR section, KeyList* lines)
 {
     KeyList merged = {NULL, 0, 0};
     DWORD size = 4096;
     LPWSTR old = NULL;
+    DWORD got = 0;
     for (;;) {
         old = (LPWSTR)UtilAllocZero(size * sizeof(WCHAR));
         if (!old) return FALSE;
-        DWORD got = IniGetSection(section, old, size, file);
+        got = IniGetSection(section, old, size, file);
         if (got + 2 < size || size > 0x1000000u) break;
         UtilFreeGlobal(old);
         size *= 4;
     }
+    KeyList held = {old, got, size};
     BOOL ok = TRUE;
-    for (const WCHAR* e = old; ok && *e; e += lstrlenW(e) + 1)
-        if (!ListHasKey(lines, e)) ok = Put(&merged, e, (UINT32)lstrlenW(e));
+    for (const WCHAR* e = old; ok && *e; e += lstrlenW(e) + 1) {
+        const WCHAR* update = ListFindKey(lines, e);
+        const WCHAR* entry = update ? update : e;
+        ok = Put(&merged, entry, (UINT32)lstrlenW(entry));
+    }
     for (UINT32 at = 0; ok && at < lines->used; at += (UINT32)lstrlenW(lines->text + at) + 1)
-        ok = Put(&merged, lines->text + at, (UINT32)lstrlenW(lines->text + at));
+        if (!ListFindKey(&held, lines->text + at))
+            ok = Put(&merged, lines->text + at, (UINT32)lstrlenW(lines->text + at));
     if (ok) ok = Reserve(&merged, 1);
     if (ok) {
         merged.text[merged.used] = 0;

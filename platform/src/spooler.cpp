@@ -1315,6 +1315,21 @@ PLAT_EXPORT HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter
         SetLastError(err);
         return NULL;
     }
+    // A local printer added without a devmode keeps the driver's default devmode as its own, as
+    // Windows' spooler does: it asks the driver for it (DrvConvertDevMode with
+    // CDM_DRIVER_DEFAULT) and GetPrinter level 2 (pDevMode) and level 8 then give it. A driver
+    // that gives none leaves the printer without one.
+    std::string defaults;
+    DWORD keep = GetLastError();
+    if (h && !conn && p.devmode.empty() && SplDriverDefaultDevmode(h, name, &defaults)) {
+        PlatTxn k(true);
+        SplPrinter added;
+        if (k.Ok() && SplLoadPrinter(k, p.id, &added) && added.devmode.empty()) {
+            added.devmode = defaults;
+            if (SavePrinter(k, added)) k.Commit();
+        }
+    }
+    SetLastError(keep);
     return h;
 }
 

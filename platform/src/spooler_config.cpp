@@ -1,6 +1,7 @@
 // The spooler's calls into a printer's configuration library (the driver's printer interface,
 // pConfigFile): the printer events when a printer or a connection is added or deleted, the
-// driver upgrade of the printers of a driver installed again, and the client calls
+// driver upgrade of the printers of a driver installed again, the driver's default devmode that a
+// new printer keeps as its own, and the client calls
 // DocumentPropertiesW and DeviceCapabilitiesW that the interface answers.
 //
 // A configuration library stays loaded once the process has loaded it, as the spooler keeps
@@ -125,6 +126,27 @@ bool SplRunPrinterEventByName(const std::u16string& name, int event)
     bool ok = SplRunPrinterEvent(h, name, event);
     ClosePrinter(h);
     return ok;
+}
+
+bool SplDriverDefaultDevmode(HANDLE printer, const std::u16string& name, std::string* devmode)
+{
+    devmode->clear();
+    auto fn = ConfigProc<PFN_DrvConvertDevMode>(printer, "DrvConvertDevMode", FALSE);
+    if (!fn) return false;
+    std::u16string n = name;
+    // The size first: a driver answers a buffer too small with the size it needs.
+    LONG size = 0;
+    DEVMODEW probe = {};
+    if (fn(&n[0], NULL, &probe, &size, CDM_DRIVER_DEFAULT) || size <= 0 || size > 0x10000) return false;
+    std::vector<BYTE> buf((size_t)size, 0);
+    LONG given = size;
+    if (!fn(&n[0], NULL, reinterpret_cast<PDEVMODEW>(buf.data()), &given, CDM_DRIVER_DEFAULT)) return false;
+    const DEVMODEW* dm = reinterpret_cast<const DEVMODEW*>(buf.data());
+    if ((size_t)dm->dmSize + dm->dmDriverExtra > buf.size()) return false;
+    std::string copy;
+    if (!SplCopyDevmode(dm, &copy)) return false;
+    *devmode = SplCheckedDevmode(copy);
+    return !devmode->empty();
 }
 
 void SplUpgradePrinters(const std::vector<std::u16string>& printers, const std::u16string& oldDir)

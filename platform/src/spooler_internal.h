@@ -162,5 +162,9 @@ HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path, BOOL besid
 bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event);
 // The same for a printer opened by its name (true when it does not open).
 bool SplRunPrinterEventByName(const std::u16string& name, int event);
+// The driver's default devmode of the printer of that name (DrvConvertDevMode with
+// CDM_DRIVER_DEFAULT: the size asked first, then the devmode), checked as a stored devmode is;
+// false, with *devmode empty, when the driver has no such entry point, does not load, or fails.
+bool SplDriverDefaultDevmode(HANDLE printer, const std::u16string& name, std::string* devmode);
 // DrvUpgradePrinter (level 1) for each of these printers, with the driver's former folder.
 void SplUpgradePrinters(const std::vector<std::u16string>& printers, const std::u16string& oldDir);

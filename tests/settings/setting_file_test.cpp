@@ -11,6 +11,9 @@
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_vsu_props.h"
+#include "storage/bundle_import.h"
+#include "settings/setting_file_seal.h"
+#include "settings/vsu_ini.h"
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "settings/devmode_layout.h"
@@ -476,4 +479,76 @@ TEST_F(SettingFileIoTest, AFileNeverSetsTheDevmodesHeader)
         EXPECT_EQ(after->dmSize, 220);
         EXPECT_EQ(after->dmDriverExtra, 1016);
     }
+}
+
+namespace {
+// The lines of one section of a file as written (without their line ends).
+std::vector<std::string> SectionLines(const std::string& text, const std::string& section)
+{
+    std::vector<std::string> lines;
+    size_t at = text.find("[" + section + "]");
+    if (at == std::string::npos) return lines;
+    for (size_t line = text.find('\n', at); line != std::string::npos && line + 1 < text.size();) {
+        line++;
+        if (text[line] == '[') break;
+        size_t end = text.find('\n', line);
+        std::string l = text.substr(line, end == std::string::npos ? std::string::npos : end - line);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!l.empty()) lines.push_back(l);
+        line = end;
+    }
+    return lines;
+}
+}  // namespace
+
+// The printer-property items go into a section key by key, "one profile write and flush per key":
+// a key the section holds already takes its new value where it stands, a key it lacks comes after
+// the section's last line, and every other line keeps its place.
+TEST_F(SettingFileIoTest, PrinterItemsTakeTheirPlacesInTheSection)
+{
+    std::u16string language = UsetGetLanguageSection(a_);
+    std::string section = U8(language.c_str());
+    WriteHostFile(Host((LPCWSTR)file_.c_str()), "[" + section + "]\r\nFirst=1\r\nvdmPrinterMemory=9\r\nLast=2\r\n");
+    Set(a_, ITEM_vdmPrinterMemory, 384);
+    ASSERT_EQ(VsuTransferPrinterItems((LPCWSTR)file_.c_str(), VSU_WRITE | VSU_DEFAULT_FILE, a_, language.c_str(), 10001, 10434), 1);
+    std::vector<std::string> lines = SectionLines(ReadHostFile(Host((LPCWSTR)file_.c_str())), section);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "First=1");
+    EXPECT_EQ(lines[1], "vdmPrinterMemory=384");
+    EXPECT_EQ(lines[2], "Last=2");
+    size_t memory = 0;
+    for (const std::string& l : lines) memory += l.rfind("vdmPrinterMemory=", 0) == 0;
+    EXPECT_EQ(memory, 1u);
+}
+
+// A bundle's language section is the whole setting file of the current settings (saved, and
+// sealed, into the language section) followed by its lists and the printer-property items "under
+// their key names"; loading the bundle on another printer (the settings of its language section,
+// then its printer-property items) takes the document settings it was made from.
+TEST_F(SettingFileIoTest, ABundlesDocumentSettingsLoadAfterItsPrinterItemsWereAdded)
+{
+    std::u16string language = UsetGetLanguageSection(a_);
+    LPCWSTR file = (LPCWSTR)file_.c_str();
+    Set(a_, ITEM_dmCopies, 7);
+    Set(a_, ITEM_dmOrientation, DMORIENT_LANDSCAPE);
+    ASSERT_TRUE(VsuSaveFile(printer_, file, VSU_SAVE_LANGUAGE, a_));
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), u"NumDeficonfiles", u"0", file));
+    VsuTransferPrinterItems(file, VSU_WRITE | VSU_DEFAULT_FILE, a_, language.c_str(), 10001, 10434);
+    VsuTransferPrinterItems(file, VSU_WRITE | VSU_DEFAULT_FILE, a_, language.c_str(), 1453, 1543);
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), u"FreeSizeCount", u"10", file));
+    WritePrivateProfileStringW(NULL, NULL, NULL, file);
+    // The section stays whole: its seal still holds.
+    WCHAR* text = VsuReadFileText(file, 0);
+    ASSERT_NE(text, nullptr);
+    WCHAR broken[64];
+    EXPECT_EQ(VsuCheckFileSeals(text, broken, 64), VSU_SEAL_INTACT) << U8(broken);
+    VsuFreeFileText(text);
+
+    DriverContext* other = Second();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(CtxGetDevmode(other)->dmCopies, 7);
+    EXPECT_EQ(BundleLoadSettings(file, language.c_str(), other), 1);
+    EXPECT_EQ(CtxGetFileLoadError(other), VSU_STATUS_OK);
+    EXPECT_EQ(CtxGetDevmode(other)->dmCopies, 7);
+    EXPECT_EQ(CtxGetDevmode(other)->dmOrientation, DMORIENT_LANDSCAPE);
 }

@@ -163,12 +163,15 @@ TEST_F(JobOptionsToolTest, SettingsKeptInTheUserSettingsFileAreRefused)
 // with both off (the model's defaults) the line says "0x00". Which notices the printer sends is
 // the machine's print-notification module's answer ("562 ... := capability bit 0, 563 ... :=
 // capability bit 1"; without the module both are 0): the driver of this model carries the module,
-// installed here in the system directory with both notices.
+// installed here in the system directory with both notices before the printer is added (its
+// initialisation reads the capabilities into the default devmode the printer keeps).
 TEST_F(JobOptionsToolTest, NotificationLineFollowsTheJobNameWithTheNoticesChosen)
 {
     const std::string sys = root_ + "/C/Windows/System32";
     fs::copy_file(std::string(VPLX_BIN_DIR) + "/ZIRADev.dll", sys + "/ZIRADev.dll", fs::copy_options::overwrite_existing);
     std::ofstream(sys + "/ZIRADev.ini", std::ios::binary) << "[Notification]\r\nCapability=3\r\n";
+    ShellRun added = Tool("vplxctl printer add 'VPLX Notices' --driver 'ZANDO NOVRA TQ K736 VPLX'");
+    ASSERT_EQ(added.status, 0) << added.out;
     struct {
         const char* args;
         const char* value;
@@ -180,7 +183,7 @@ TEST_F(JobOptionsToolTest, NotificationLineFollowsTheJobNameWithTheNoticesChosen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        ShellRun r = Tool(std::string("vplxprint --name report") + c.args);
+        ShellRun r = Tool(std::string("vplxprint --printer 'VPLX Notices' --name report") + c.args);
         ASSERT_EQ(r.status, 0) << r.out;
         std::string job = JobBytes(r.out);
         const std::string line = std::string("@PJL COMMENT NOTIFICATION = \"") + c.value + "\" \r\n";
