@@ -11,6 +11,17 @@ namespace {
 class FirstSheetToolTest : public ToolRootTest {
 protected:
     FirstSheetToolTest() : ToolRootTest("first-sheet-test") {}
+    // The printer's default devmode with every setting listed (vplxctl's listing), then the report
+    // of the document sheet opened and closed at once with OK; both runs must succeed.
+    void DefaultThenFirstSheet(std::string* listing, std::string* sheet)
+    {
+        ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
+        ASSERT_EQ(dm.rc, 0) << dm.err;
+        *listing = dm.out;
+        ToolRun r = PlaySheet("--doc", "ok\n");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        *sheet = r.out;
+    }
 };
 
 // "vdmLocaleID := class" by "the country rule": the sheet puts the country class of the user's
@@ -26,13 +37,10 @@ TEST_F(FirstSheetToolTest, TheDefaultDevmodeCarriesTheCountryClassTheSheetSets)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lcid);
         ASSERT_EQ(Run("vplxctl", std::string("--root ./r config set lcid=") + c.lcid).rc, 0);
-        ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
-        ASSERT_EQ(dm.rc, 0) << dm.err;
-        EXPECT_EQ(ToolListedValue(dm.out, "vdmLocaleID"), c.country) << dm.out;
-        ToolWrite(dir_ / "ok.txt", "ok\n");
-        ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script ok.txt");
-        ASSERT_EQ(r.rc, 0) << r.err;
-        EXPECT_FALSE(Has(r.out, "vdmLocaleID")) << r.out;
+        std::string listing, sheet;
+        ASSERT_NO_FATAL_FAILURE(DefaultThenFirstSheet(&listing, &sheet));
+        EXPECT_EQ(ToolListedValue(listing, "vdmLocaleID"), c.country) << listing;
+        EXPECT_FALSE(Has(sheet, "vdmLocaleID")) << sheet;
     }
 }
 
@@ -55,14 +63,11 @@ TEST_F(FirstSheetToolTest, TheDefaultDevmodeAndTheSheetAgreeOnTheOfferedNotices)
                                        std::filesystem::copy_options::overwrite_existing);
             ToolWrite(sys / "ZIRADev.ini", std::string("[Notification]\r\n") + c.module + "\r\n");
         }
-        ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample' --all");
-        ASSERT_EQ(dm.rc, 0) << dm.err;
-        EXPECT_EQ(ToolListedValue(dm.out, "vdmSupportFunc2SelectJobComplete"), c.complete) << dm.out;
-        EXPECT_EQ(ToolListedValue(dm.out, "vdmSupportFunc2SelectJobErr"), c.error) << dm.out;
-        ToolWrite(dir_ / "ok.txt", "ok\n");
-        ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script ok.txt");
-        ASSERT_EQ(r.rc, 0) << r.err;
-        EXPECT_FALSE(Has(r.out, "vdmSupportFunc2Select")) << r.out;
+        std::string listing, sheet;
+        ASSERT_NO_FATAL_FAILURE(DefaultThenFirstSheet(&listing, &sheet));
+        EXPECT_EQ(ToolListedValue(listing, "vdmSupportFunc2SelectJobComplete"), c.complete) << listing;
+        EXPECT_EQ(ToolListedValue(listing, "vdmSupportFunc2SelectJobErr"), c.error) << listing;
+        EXPECT_FALSE(Has(sheet, "vdmSupportFunc2Select")) << sheet;
     }
 }
 
@@ -71,14 +76,13 @@ TEST_F(FirstSheetToolTest, TheDefaultDevmodeAndTheSheetAgreeOnTheOfferedNotices)
 // separator ("411 vdmSeparationSheetCycle: 1-99 (1)") stay 1 when the Finishing page is shown.
 TEST_F(FirstSheetToolTest, NumericFieldsTakeAndKeepTheirNumbers)
 {
-    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1003 --script 'type 2108 5.0; key tab'");
+    ToolRun r = PlayPage("1003", "type 2108 5.0; key tab");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "item 97 vdmShiftMarginY: 0 -> 236\n")) << r.out;
-    ToolWrite(dir_ / "finishing.txt", "tab 3\nok\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script finishing.txt");
+    r = PlaySheet("--doc", "tab 3\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_FALSE(Has(r.out, "vdmSeparationSheetCycle")) << r.out;
-    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1004 --script 'type 2158 7; key tab'");
+    r = PlayPage("1004", "type 2158 7; key tab");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "item 411 vdmSeparationSheetCycle: 1 -> 7\n")) << r.out;
 }
