@@ -15,7 +15,6 @@
 #include "settings/context.h"
 #include "settings/env.h"
 #include "test_root.h"
-#include <winspool.h>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -55,14 +54,7 @@ protected:
         ASSERT_TRUE(RootSetAdministrator(true));
         ShellRun demo = ShellRunCommand("VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/vplxctl demo");
         ASSERT_EQ(demo.status, 0) << demo.out;
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
-        for (const auto& u : kUnitValues) {
-            BYTE v[4] = {u.value, 0, 0, 0};
-            EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)u.name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
-        }
-        ClosePrinter(h);
+        for (const auto& u : kUnitValues) EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{u.name, u.value, 4}}));
         std::string why;
         ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
         model_ = ReadText(ModelPath());
@@ -91,12 +83,7 @@ protected:
     void SetUnit(const char16_t* name, BYTE value)
     {
         RoadClosePrinter(&printer_);
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
-        BYTE v[4] = {value, 0, 0, 0};
-        EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
-        ClosePrinter(h);
+        EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{name, value, 4}}));
         std::string why;
         ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
     }

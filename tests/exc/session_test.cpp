@@ -8,7 +8,6 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "vplxplat_test.h"
-#include <winspool.h>
 
 namespace {
 
