@@ -4,6 +4,7 @@
 // of the printed job's decoded stream. "The command strings of the selected options of settings"
 // make the header: for each of the feature's PJL variables the job carries exactly the lines the
 // option's command, between the feature's two texts, and the template's conditions give.
+#include "admin_locks.h"
 #include "description/desc_image.h"
 #include "driver_install.h"
 #include "e2e_cases.h"
@@ -14,7 +15,6 @@
 #include "settings/context.h"
 #include "settings/env.h"
 #include "test_root.h"
-#include <winspool.h>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -54,14 +54,7 @@ protected:
         ASSERT_TRUE(RootSetAdministrator(true));
         ShellRun demo = ShellRunCommand("VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/vplxctl demo");
         ASSERT_EQ(demo.status, 0) << demo.out;
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
-        for (const auto& u : kUnitValues) {
-            BYTE v[4] = {u.value, 0, 0, 0};
-            EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)u.name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
-        }
-        ClosePrinter(h);
+        for (const auto& u : kUnitValues) EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{u.name, u.value, 4}}));
         std::string why;
         ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
         model_ = ReadText(ModelPath());
@@ -90,12 +83,7 @@ protected:
     void SetUnit(const char16_t* name, BYTE value)
     {
         RoadClosePrinter(&printer_);
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
-        BYTE v[4] = {value, 0, 0, 0};
-        EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)name, REG_BINARY, v, sizeof v), (DWORD)ERROR_SUCCESS);
-        ClosePrinter(h);
+        EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{name, value, 4}}));
         std::string why;
         ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
     }
@@ -505,18 +493,7 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
 TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
 {
     RoadClosePrinter(&printer_);
-    HANDLE admin = NULL;
-    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
-    const struct {
-        const char16_t* name;
-        UINT32 value;
-        DWORD bytes;
-    } lock[] = {{u"vdmLock000InfoBit", 0xA0, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
-                {u"LockDuplexTypeData", 2, 4},   {u"LockResolutionBoth", 4, 2}};
-    for (const auto& l : lock)
-        ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
-    ClosePrinter(admin);
+    ASSERT_TRUE(AdminLockMonoRightBound1200(u"VPLX Sample"));
     std::string why;
     ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
     const std::vector<std::string> locked = {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO"),

@@ -1,13 +1,13 @@
 // Scripted PJL command sessions: a command base, updates one variable at a time, the change
 // blocks and the rebuilt base, on the default model's rules.
 #include "exc_fixture.h"
+#include "admin_locks.h"
 #include <string.h>
 #include <fstream>
 #include <sstream>
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "vplxplat_test.h"
-#include <winspool.h>
 
 namespace {
 
@@ -159,22 +159,9 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
                    {"DSTRESOLUTIONH=600", "DSTRESOLUTIONH=1200", "DSTRESOLUTIONH=600"}};
     for (bool locked : {false, true}) {
         SCOPED_TRACE(locked ? "locked" : "unlocked");
-        if (locked) {
-            HANDLE admin = NULL;
-            PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-            ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
-            // The duplex (0x20) and resolution (0x80) bits, the colour bit (0x01); monochrome 1,
-            // the binding on the right 2, the resolution id 4 (1,200 x 1,200 dpi) in two bytes.
-            const struct {
-                const char16_t* name;
-                UINT32 value;
-                DWORD bytes;
-            } lock[] = {{u"vdmLock000InfoBit", 0xA0, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockColorData", 1, 4},
-                        {u"LockDuplexTypeData", 2, 4},   {u"LockResolutionBoth", 4, 2}};
-            for (const auto& l : lock)
-                ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
-            ClosePrinter(admin);
-        }
+        // The duplex (0x20) and resolution (0x80) bits, the colour bit (0x01); monochrome 1,
+        // the binding on the right 2, the resolution id 4 (1,200 x 1,200 dpi) in two bytes.
+        if (locked) ASSERT_TRUE(AdminLockMonoRightBound1200(u"VPLX Sample"));
         for (const auto& u : updates) {
             SCOPED_TRACE(u.line);
             ExcSession* s = Open();
@@ -204,14 +191,8 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
 // PJL interface, whose resolution updates take.
 TEST_F(ExcTest, ResolutionLockWithoutAResolutionHoldsNothing)
 {
-    HANDLE admin = NULL;
-    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
-    // The resolution bit (0x80) with the id 7, which the resolution table does not list.
-    BYTE bits = 0x80, id[2] = {7, 0};
-    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"vdmLock000InfoBit", REG_BINARY, &bits, 1), (DWORD)ERROR_SUCCESS);
-    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"LockResolutionBoth", REG_BINARY, id, 2), (DWORD)ERROR_SUCCESS);
-    ClosePrinter(admin);
+    // The resolution bit (0x80) with the id 7 in two bytes, which the resolution table does not list.
+    ASSERT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{u"vdmLock000InfoBit", 0x80, 1}, {u"LockResolutionBoth", 7, 2}}));
     const std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;SRCRESOLUTIONW=600;DSTRESOLUTIONW=600");
     for (const char* update : {"SRCRESOLUTIONW=1200", "DSTRESOLUTIONW=1200"}) {
         SCOPED_TRACE(update);

@@ -4,6 +4,7 @@
 #include "demo_tool_fixture.h"
 #include "stream_decode.h"
 #include "stream_records.h"
+#include <fstream>
 
 namespace {
 

@@ -4,9 +4,8 @@
 #pragma once
 #include "shell_run.h"
 #include "test_root.h"
+#include "tool_root.h"
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 class DemoToolTest : public RootTest {
@@ -33,10 +32,9 @@ protected:
     {
         ShellRun r = Tool("vplxprint " + args);
         EXPECT_EQ(r.status, 0) << r.out;
-        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
-        if (r.status != 0 || open == std::string::npos || close == std::string::npos || close < open) return "";
-        std::ifstream in(r.out.substr(open + 4, close - open - 4), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string job = ToolJobFile(r.out);
+        if (r.status != 0 || job.empty()) return "";
+        return ToolSlurp(job);
     }
     std::string scratch_;
 };

@@ -6,6 +6,7 @@
 // landscape; the N-up kind and its layout are one choice; a unit the printer says it has not is
 // never asked for.
 #include "demo_tool_fixture.h"
+#include "tool_root.h"
 #include <fstream>
 #include <stdlib.h>
 #include <sstream>
@@ -36,9 +37,9 @@ protected:
     {
         ShellRun r = Tool("vplxprint" + args);
         EXPECT_EQ(r.status, 0) << r.out;
-        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) return {"no job file"};
-        ShellRun d = Tool("vplxstream '" + r.out.substr(open + 4, close - open - 4) + "'");
+        std::string job = ToolJobFile(r.out);
+        if (job.empty()) return {"no job file"};
+        ShellRun d = Tool("vplxstream '" + job + "'");
         EXPECT_EQ(d.status, 0) << d.out;
         // vplxstream shows each line of the header quoted: "@PJL SET DUPLEX = ON \r\n".
         std::vector<std::string> lines;

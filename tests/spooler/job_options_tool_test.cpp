@@ -2,9 +2,9 @@
 // settings with their choices, a job printed with settings of its own (which the printer's
 // defaults do not keep), and the settings it refuses, each with its reason on one line.
 #include "demo_tool_fixture.h"
+#include "tool_root.h"
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -16,10 +16,8 @@ protected:
     // The bytes of the job file the print names on its "(HOST PATH)" line.
     static std::string JobBytes(const std::string& out)
     {
-        size_t open = out.rfind("\n  ("), close = out.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) return "";
-        std::ifstream in(out.substr(open + 4, close - open - 4), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string job = ToolJobFile(out);
+        return job.empty() ? std::string() : ToolSlurp(job);
     }
     static bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 };
@@ -71,8 +69,7 @@ TEST_F(JobOptionsToolTest, ASavedCustomSizeIsAPaperOfTheJob)
         ASSERT_EQ(r.status, 0) << r.out;
         std::string job = JobBytes(r.out);
         EXPECT_TRUE(Has(job, "@PJL SET APLPAGESIZE = CUSTOM \r\n")) << job.substr(0, 600);
-        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
-        ShellRun decoded = Tool("vplxstream '" + r.out.substr(open + 4, close - open - 4) + "'");
+        ShellRun decoded = Tool("vplxstream '" + ToolJobFile(r.out) + "'");
         EXPECT_TRUE(Has(decoded.out, "page-start 2202x5802 dots 600x600 dpi")) << decoded.out;
     }
     ShellRun unsaved = Tool("vplxprint --set dmPaperSize=385");

@@ -111,9 +111,9 @@ TEST_F(VplxstoreListsTest, AnAppliedDuplexPresetPrintsTwoSided)
     };
     auto JobHeader = [&]() {
         ToolRun r = Run("vplxprint", "");
-        size_t open = r.out.rfind("\n  ("), close = r.out.rfind(')');
-        if (r.rc != 0 || open == std::string::npos || close < open) return std::string("<no job> ") + r.out + r.err;
-        return ToolSlurp(r.out.substr(open + 4, close - open - 4));
+        std::string file = ToolJobFile(r.out);
+        if (r.rc != 0 || file.empty()) return std::string("<no job> ") + r.out + r.err;
+        return ToolSlurp(file);
     };
     ASSERT_TRUE(Prefs("duplex.txt"));
     ASSERT_TRUE(Has(JobHeader(), "@PJL SET DUPLEX = ON"));

@@ -28,6 +28,13 @@ std::string ToolListedValue(const std::string& listing, const std::string& key)
     return listing.substr(at, end - at);
 }
 
+std::string ToolJobFile(const std::string& printed)
+{
+    size_t open = printed.rfind("\n  ("), close = printed.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+    return printed.substr(open + 4, close - open - 4);
+}
+
 ToolRun ToolRunIn(const fs::path& dir, const char* tool, const std::string& args)
 {
     fs::path out = dir / "out.txt", err = dir / "err.txt";
@@ -35,6 +42,18 @@ ToolRun ToolRunIn(const fs::path& dir, const char* tool, const std::string& args
                       out.string() + "' 2>'" + err.string() + "'";
     int status = system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ToolSlurp(out), ToolSlurp(err)};
+}
+
+ToolRun ToolRootTest::PlaySheet(const std::string& options, const std::string& script)
+{
+    ToolWrite(dir_ / "script.txt", script);
+    return Run("vplxprops", "sheet --printer 'VPLX Sample' " + options + " --script script.txt");
+}
+
+ToolRun ToolRootTest::PlayPage(const std::string& page, const std::string& steps, const std::string& options)
+{
+    return Run("vplxprops", "page --printer 'VPLX Sample' --page " + page + " --script '" + steps + "'" +
+                                (options.empty() ? "" : " " + options));
 }
 
 void ToolRootTest::SetUp()

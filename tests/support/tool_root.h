@@ -23,6 +23,10 @@ void ToolWrite(const std::filesystem::path& path, const std::string& bytes);
 // shows for the setting named key; "(missing)" when the listing has no such line.
 std::string ToolListedValue(const std::string& listing, const std::string& key);
 
+// The host path of the job file a vplxprint run names on the last line of its output
+// ("  (HOST PATH)"); empty when the output names none.
+std::string ToolJobFile(const std::string& printed);
+
 // Runs the built tool `tool` with the shell-quoted `args` in `dir`, with VPLX_ROOT=./r.
 ToolRun ToolRunIn(const std::filesystem::path& dir, const char* tool, const std::string& args);
 
@@ -34,6 +38,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
     ToolRun Run(const char* tool, const std::string& args) { return ToolRunIn(dir_, tool, args); }
+    // vplxprops playing the demo printer's sheet as a user would: the script is written to
+    // "script.txt" in the scratch folder, then `sheet --printer 'VPLX Sample' OPTIONS --script
+    // script.txt` runs (OPTIONS: --doc or --device, with any others).
+    ToolRun PlaySheet(const std::string& options, const std::string& script);
+    // vplxprops playing one page of the demo printer's sheet: `page --printer 'VPLX Sample' --page
+    // PAGE --script 'STEPS' OPTIONS` (the steps, separated by ';', in single quotes as they stand).
+    ToolRun PlayPage(const std::string& page, const std::string& steps, const std::string& options = "");
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
     std::filesystem::path dir_;
 

@@ -11,6 +11,21 @@ namespace {
 class FirstSheetToolTest : public ToolRootTest {
 protected:
     FirstSheetToolTest() : ToolRootTest("first-sheet-test") {}
+    // A printer of the shipped model added under the machine's settings as they stand, its default
+    // devmode with every setting listed (vplxctl's listing), then the report of its document sheet
+    // opened and closed at once with OK; every run must succeed.
+    void AddedThenFirstSheet(const std::string& printer, std::string* listing, std::string* sheet)
+    {
+        ToolRun added = Run("vplxctl", "--root ./r printer add " + printer + " --driver 'ZANDO NOVRA TQ K736 VPLX'");
+        ASSERT_EQ(added.rc, 0) << added.err;
+        ToolRun dm = Run("vplxctl", "devmode default --printer " + printer + " --all");
+        ASSERT_EQ(dm.rc, 0) << dm.err;
+        *listing = dm.out;
+        ToolWrite(dir_ / "ok.txt", "ok\n");
+        ToolRun r = Run("vplxprops", "sheet --printer " + printer + " --doc --script ok.txt");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        *sheet = r.out;
+    }
 };
 
 // "vdmLocaleID := class" by "the country rule": the sheet puts the country class of the user's
@@ -29,15 +44,10 @@ TEST_F(FirstSheetToolTest, TheDefaultDevmodeCarriesTheCountryClassTheSheetSets)
         SCOPED_TRACE(c.lcid);
         ASSERT_EQ(Run("vplxctl", std::string("--root ./r config set lcid=") + c.lcid).rc, 0);
         const std::string printer = std::string("'VPLX Locale ") + c.lcid + "'";
-        ToolRun added = Run("vplxctl", "--root ./r printer add " + printer + " --driver 'ZANDO NOVRA TQ K736 VPLX'");
-        ASSERT_EQ(added.rc, 0) << added.err;
-        ToolRun dm = Run("vplxctl", "devmode default --printer " + printer + " --all");
-        ASSERT_EQ(dm.rc, 0) << dm.err;
-        EXPECT_EQ(ToolListedValue(dm.out, "vdmLocaleID"), c.country) << dm.out;
-        ToolWrite(dir_ / "ok.txt", "ok\n");
-        ToolRun r = Run("vplxprops", "sheet --printer " + printer + " --doc --script ok.txt");
-        ASSERT_EQ(r.rc, 0) << r.err;
-        EXPECT_FALSE(Has(r.out, "vdmLocaleID")) << r.out;
+        std::string listing, sheet;
+        ASSERT_NO_FATAL_FAILURE(AddedThenFirstSheet(printer, &listing, &sheet));
+        EXPECT_EQ(ToolListedValue(listing, "vdmLocaleID"), c.country) << listing;
+        EXPECT_FALSE(Has(sheet, "vdmLocaleID")) << sheet;
     }
 }
 
@@ -63,16 +73,11 @@ TEST_F(FirstSheetToolTest, TheDefaultDevmodeAndTheSheetAgreeOnTheOfferedNotices)
             ToolWrite(sys / "ZIRADev.ini", std::string("[Notification]\r\n") + c.module + "\r\n");
         }
         const std::string printer = std::string("'VPLX Notices ") + (c.module ? c.module + 11 : "none") + "'";
-        ToolRun added = Run("vplxctl", "--root ./r printer add " + printer + " --driver 'ZANDO NOVRA TQ K736 VPLX'");
-        ASSERT_EQ(added.rc, 0) << added.err;
-        ToolRun dm = Run("vplxctl", "devmode default --printer " + printer + " --all");
-        ASSERT_EQ(dm.rc, 0) << dm.err;
-        EXPECT_EQ(ToolListedValue(dm.out, "vdmSupportFunc2SelectJobComplete"), c.complete) << dm.out;
-        EXPECT_EQ(ToolListedValue(dm.out, "vdmSupportFunc2SelectJobErr"), c.error) << dm.out;
-        ToolWrite(dir_ / "ok.txt", "ok\n");
-        ToolRun r = Run("vplxprops", "sheet --printer " + printer + " --doc --script ok.txt");
-        ASSERT_EQ(r.rc, 0) << r.err;
-        EXPECT_FALSE(Has(r.out, "vdmSupportFunc2Select")) << r.out;
+        std::string listing, sheet;
+        ASSERT_NO_FATAL_FAILURE(AddedThenFirstSheet(printer, &listing, &sheet));
+        EXPECT_EQ(ToolListedValue(listing, "vdmSupportFunc2SelectJobComplete"), c.complete) << listing;
+        EXPECT_EQ(ToolListedValue(listing, "vdmSupportFunc2SelectJobErr"), c.error) << listing;
+        EXPECT_FALSE(Has(sheet, "vdmSupportFunc2Select")) << sheet;
     }
 }
 

@@ -15,14 +15,12 @@ protected:
 // step event per key.
 TEST_F(PageScriptToolTest, ScriptedPageReportsItsChanges)
 {
-    ToolRun r = Run("vplxprops",
-                    "page --printer 'VPLX Sample' --page 1001 --script 'click 2022; key up; key up; key down; key up; ok' "
-                    "--png preset.png");
+    ToolRun r = PlayPage("1001", "click 2022; key up; key up; key down; key up; ok", "--png preset.png");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "item 12 dmCopies: 1 -> 3")) << r.out;
     EXPECT_TRUE(Has(r.out, " 55x4")) << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir_ / "preset.png"));
-    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1001 --script 'wait 1500; cancel'");
+    r = PlayPage("1001", "wait 1500; cancel");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "items: none changed")) << r.out;
 }
@@ -32,8 +30,7 @@ TEST_F(PageScriptToolTest, ScriptedPageReportsItsChanges)
 // entries as the keyboard does and, with no entry beginning with the keys, leaves the choice.
 TEST_F(PageScriptToolTest, StepsOnOtherPagesOfTheSheetShowThosePages)
 {
-    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script "
-                                 "'select 2017 A3; check 2088; type 2050 12; ok' --png basic.png");
+    ToolRun r = PlayPage("1002", "select 2017 A3; check 2088; type 2050 12; ok", "--png basic.png");
     ASSERT_EQ(r.rc, 0) << r.err;
     for (const char* line : {"page 1003 shown for control 2088\n", "page 1002 shown for control 2050\n",
                              "control 2050: no entry begins with \"12\", the choice stays \"Colour\"\n",
@@ -41,10 +38,10 @@ TEST_F(PageScriptToolTest, StepsOnOtherPagesOfTheSheetShowThosePages)
         EXPECT_TRUE(Has(r.out, line)) << line << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir_ / "basic.png"));
     // Keys that begin an entry choose it; cancel leaves every page as it was.
-    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script 'type 2017 a3; ok'");
+    r = PlayPage("1002", "type 2017 a3; ok");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "item 8 dmPaperSize: 9 -> 8\n")) << r.out;
-    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script 'check 2088; cancel'");
+    r = PlayPage("1002", "check 2088; cancel");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "page 1003 shown")) << r.out;
 }
@@ -55,15 +52,14 @@ TEST_F(PageScriptToolTest, StepsOnOtherPagesOfTheSheetShowThosePages)
 // selection to 118 on the next refresh"), so the favourite choice then shows none.
 TEST_F(PageScriptToolTest, ShowPrintsWhatAControlShows)
 {
-    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script "
-                                 "'show 2036; show 2388; select 2017 A3; show 2017; show 2036; cancel'");
+    ToolRun r = PlayPage("1002", "show 2036; show 2388; select 2017 A3; show 2017; show 2036; cancel");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "shown: page 1002 control 2036 \"Default settings\"\n"
                            "shown: page 1002 control 2388 \"Default settings\"\n"
                            "shown: page 1002 control 2017 \"A3\"\n"
                            "shown: page 1002 control 2036 \"\"\n"))
         << r.out;
-    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1002 --script 'show 9999; cancel'");
+    r = PlayPage("1002", "show 9999; cancel");
     EXPECT_EQ(r.rc, 1);
     EXPECT_TRUE(Has(r.err, "no page of the sheet has control 9999")) << r.err;
 }
@@ -72,7 +68,7 @@ TEST_F(PageScriptToolTest, ShowPrintsWhatAControlShows)
 // using a saved setting applies it (its name arrives) and keeps it the chosen one.
 TEST_F(PageScriptToolTest, SavedQualitySettingIsOfferedAndApplied)
 {
-    ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1006 --script 'check 2133; ok'");
+    ToolRun r = PlayPage("1006", "check 2133; ok");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "item 176 vdmUseUserMacro: 0 -> 1\n")) << r.out;
     EXPECT_TRUE(Has(r.out, "item 927 wdmUserSetName: \"\" -> \"Fine text\"\n")) << r.out;
@@ -96,13 +92,13 @@ TEST_F(PageScriptToolTest, BadScriptsAreRefusedWithTheirReason)
         {"ok now", 1, "ok takes nothing after it"},
     };
     for (const Case& c : cases) {
-        ToolRun r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page 1001 --script '") + c.script + "'");
+        ToolRun r = PlayPage("1001", c.script);
         EXPECT_EQ(r.rc, c.rc) << c.script << ": " << r.err;
         EXPECT_TRUE(Has(r.err, c.says)) << c.script << ": " << r.err;
     }
     ToolRun r = Run("vplxprops", "page --printer 'VPLX Sample' --script 'ok'");
     EXPECT_EQ(r.rc, 2) << r.err;
-    r = Run("vplxprops", "page --printer 'VPLX Sample' --page 1001 --script 'ok' --loud");
+    r = PlayPage("1001", "ok", "--loud");
     EXPECT_EQ(r.rc, 2) << r.err;
     EXPECT_TRUE(Has(r.err, "unknown option")) << r.err;
 }

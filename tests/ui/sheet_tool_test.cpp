@@ -15,8 +15,8 @@ protected:
 
 TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
 {
-    ToolWrite(dir_ / "doc.txt", "# three copies, landscape\nset dmCopies 3\nset dmOrientation 2\ntab 1\nok\n");
-    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script doc.txt --png pics");
+    ToolRun r =
+        PlaySheet("--doc --png pics", "# three copies, landscape\nset dmCopies 3\nset dmOrientation 2\ntab 1\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "sheet: document, result IDOK")) << r.out;
     EXPECT_TRUE(Has(r.out, "  dmCopies: 1 -> 3\n")) << r.out;
@@ -27,14 +27,12 @@ TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
     for (const char* page : {"sheet-1001.png", "sheet-1002.png", "sheet-1006.png", "sheet-4023.png"})
         EXPECT_TRUE(std::filesystem::exists(dir_ / "pics" / page)) << page;
 
-    ToolWrite(dir_ / "cancel.txt", "set dmCopies 4\ncancel\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script cancel.txt");
+    r = PlaySheet("--doc", "set dmCopies 4\ncancel\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "result IDCANCEL\ndevmode: not written\nprinter data: 0 written\nini: 0 written\n")) << r.out;
 
     // As the printing preferences: the accepted sheet becomes the printer's default devmode.
-    ToolWrite(dir_ / "prefs.txt", "set dmCopies 2\nok\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt --out prefs.dm");
+    r = PlaySheet("--doc --preferences --out prefs.dm", "set dmCopies 2\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "preferences: stored as the printer's default devmode")) << r.out;
     // The call source has no key name: it is named by its symbol, not by a bare number.
@@ -45,8 +43,7 @@ TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(ToolSlurp(dir_ / "default.dm"), ToolSlurp(dir_ / "prefs.dm"));
 
-    ToolWrite(dir_ / "device.txt", "set vdmSourceOptionTypeDuplex 0\nok\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --script device.txt");
+    r = PlaySheet("--device", "set vdmSourceOptionTypeDuplex 0\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "sheet: device, result TRUE")) << r.out;
     EXPECT_TRUE(Has(r.out, "  PrinterDriverData\\Duplex: [01 00 00 00] -> [00 00 00 00]\n")) << r.out;
@@ -70,15 +67,15 @@ TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
         {"answer maybe\nok\n", 1, "answer needs one of ok, cancel, yes, no"},
     };
     for (const Case& c : cases) {
-        ToolWrite(dir_ / "bad.txt", c.script);
-        ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script bad.txt");
+        ToolRun r = PlaySheet("--doc", c.script);
         EXPECT_EQ(r.rc, c.rc) << c.script << ": " << r.err;
         EXPECT_TRUE(Has(r.err, c.says)) << c.script << ": " << r.err;
     }
-    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --preferences --script bad.txt");
+    // The options refused with the last script played.
+    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --preferences --script script.txt");
     EXPECT_EQ(r.rc, 2);
     EXPECT_TRUE(Has(r.err, "belong to the document sheet")) << r.err;
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --device --script bad.txt");
+    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --device --script script.txt");
     EXPECT_EQ(r.rc, 2);
     EXPECT_TRUE(Has(r.err, "choose one of --doc and --device")) << r.err;
     r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --script missing.txt");
@@ -95,8 +92,7 @@ TEST_F(SheetToolTest, ScriptValuesTheSettingDoesNotTakeAreRefused)
     ASSERT_EQ(r.rc, 0) << r.err;
     for (const char* value : {"99999999", "0", "1000", "-1"}) {
         SCOPED_TRACE(value);
-        ToolWrite(dir_ / "copies.txt", std::string("set dmCopies ") + value + "\nok\n");
-        r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script copies.txt");
+        r = PlaySheet("--doc --preferences", std::string("set dmCopies ") + value + "\nok\n");
         EXPECT_EQ(r.rc, 1) << r.out;
         EXPECT_TRUE(Has(r.err, std::string("line 1: \"dmCopies\" does not take ") + value)) << r.err;
         r = Run("vplxctl", "devmode default --printer 'VPLX Sample' --out after.dm");
@@ -104,11 +100,9 @@ TEST_F(SheetToolTest, ScriptValuesTheSettingDoesNotTakeAreRefused)
         EXPECT_EQ(ToolSlurp(dir_ / "after.dm"), ToolSlurp(dir_ / "before.dm"));
     }
     // An on/off setting takes 0 and 1 only.
-    ToolWrite(dir_ / "flag.txt", "set vdmSourceOptionTypeDuplex 2\nok\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --device --script flag.txt");
+    r = PlaySheet("--device", "set vdmSourceOptionTypeDuplex 2\nok\n");
     EXPECT_EQ(r.rc, 1) << r.out;
-    ToolWrite(dir_ / "copies.txt", "set dmCopies 999\nok\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script copies.txt");
+    r = PlaySheet("--doc --preferences", "set dmCopies 999\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "  dmCopies: 1 -> 999\n")) << r.out;
 }
@@ -117,10 +111,10 @@ TEST_F(SheetToolTest, ScriptValuesTheSettingDoesNotTakeAreRefused)
 // ask for (the binding, punch and staple settings of the landscape page stay as they were).
 TEST_F(SheetToolTest, PreferencesPlayedTwiceLeaveTheUntouchedSettings)
 {
-    ToolWrite(dir_ / "prefs.txt", "set dmCopies 2\nset dmOrientation 2\ntab 1\nok\n");
-    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt");
+    const char* prefs = "set dmCopies 2\nset dmOrientation 2\ntab 1\nok\n";
+    ToolRun r = PlaySheet("--doc --preferences", prefs);
     ASSERT_EQ(r.rc, 0) << r.err;
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt");
+    r = PlaySheet("--doc --preferences", prefs);
     ASSERT_EQ(r.rc, 0) << r.err;
     for (const char* name : {"DuplexType", "PunchType", "StapleType", "NUPType", "dmCopies", "dmOrientation"})
         EXPECT_FALSE(Has(r.out, name)) << name << ": " << r.out;
@@ -130,18 +124,16 @@ TEST_F(SheetToolTest, PreferencesChangedInTheSheetArriveInThePrintedJob)
 {
     // The job's PJL lines, as the printer receives them.
     auto pjl = [&](const std::string& printed) {
-        size_t open = printed.find("  ("), close = printed.rfind(")");
-        EXPECT_NE(open, std::string::npos) << printed;
-        if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
-        return ToolSlurp(printed.substr(open + 3, close - open - 3));
+        std::string job = ToolJobFile(printed);
+        EXPECT_FALSE(job.empty()) << printed;
+        return job.empty() ? std::string() : ToolSlurp(job);
     };
     ToolRun before = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name job");
     ASSERT_EQ(before.rc, 0) << before.err;
     std::string was = pjl(before.out);
     EXPECT_TRUE(Has(was, "@PJL SET COPIES = 1 ")) << was;
     EXPECT_TRUE(Has(was, "@PJL SET ORIENTATION = PORTRAIT ")) << was;
-    ToolWrite(dir_ / "prefs.txt", "set dmCopies 3\nset dmOrientation 2\nok\n");
-    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script prefs.txt");
+    ToolRun r = PlaySheet("--doc --preferences", "set dmCopies 3\nset dmOrientation 2\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     ToolRun after = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name job");
     ASSERT_EQ(after.rc, 0) << after.err;
@@ -184,19 +176,16 @@ TEST_F(SheetToolTest, TheUserIdReachesTheJobCredentialLibraryOrTheUserHearsWhy)
     const char* kNoLibrary = "The specified module could not be found.";
     std::filesystem::path drivers = dir_ / "r/C/Windows/System32/spool/drivers/x64/3";
     ASSERT_TRUE(std::filesystem::exists(drivers / "ZANJC64.DLL"));
-    ToolWrite(dir_ / "alice.txt", "set vdmUserID alice\nok\n");
-    ToolRun r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script alice.txt");
+    ToolRun r = PlaySheet("--doc --preferences", "set vdmUserID alice\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_FALSE(Has(r.out, kNoLibrary)) << r.out;
     EXPECT_TRUE(Has(ToolSlurp(drivers / "ZANJC64.dat"), "Field4=alice\r\n"));
 
     std::filesystem::remove(drivers / "ZANJC64.DLL");
-    ToolWrite(dir_ / "bob.txt", "set vdmUserID bob\nok\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script bob.txt");
+    r = PlaySheet("--doc --preferences", "set vdmUserID bob\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, std::string("message box: ") + kNoLibrary)) << r.out;
-    ToolWrite(dir_ / "copies.txt", "set dmCopies 2\nok\n");
-    r = Run("vplxprops", "sheet --printer 'VPLX Sample' --doc --preferences --script copies.txt");
+    r = PlaySheet("--doc --preferences", "set dmCopies 2\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_FALSE(Has(r.out, kNoLibrary)) << r.out;
 }

@@ -33,9 +33,9 @@ protected:
     {
         ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' --pages 1 --name locked");
         EXPECT_EQ(p.rc, 0) << p.err;
-        size_t open = p.out.rfind('('), close = p.out.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
-        ToolRun s = Run("vplxstream", "'" + p.out.substr(open + 1, close - open - 1) + "'");
+        std::string job = ToolJobFile(p.out);
+        if (job.empty()) return std::string();
+        ToolRun s = Run("vplxstream", "'" + job + "'");
         EXPECT_EQ(s.rc, 0) << s.err;
         return s.out;
     }
