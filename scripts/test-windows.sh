@@ -132,7 +132,7 @@ for p in "${probes[@]}"; do
     echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux ($(( $(date +%s) - wstart )) s under Wine)"
   else
     echo "$p: the Windows build under Wine answers otherwise than the Linux build:"
-    diff "$work/$p.linux" "$work/$p.wine" | head -40
+    diff "$work/$p.linux" "$work/$p.wine" | head -40 || true
     status=1
   fi
 done

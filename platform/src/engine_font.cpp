@@ -372,7 +372,13 @@ PLAT_EXPORT BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
     for (size_t i = 0; i < s->glyphs.size(); i++) {
         HGLYPH hg = s->glyphs[i].hg;
         GLYPHDATA* gd;
-        if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID*)&gd) != 1) continue;
+        SetLastError(ERROR_SUCCESS);
+        if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID*)&gd) != 1) {
+            // A glyph the face cannot render is left out; one the glyph source does not know
+            // fails the string rather than draw it without the glyph.
+            if (GetLastError() == ERROR_NOT_FOUND) return FALSE;
+            continue;
+        }
         const GLYPHBITS* gb = gd->gdf.pgb;
         LONG rowBytes = (gb->sizlBitmap.cx + 7) / 8;
         LONG left = s->glyphs[i].ptl.x + gb->ptlOrigin.x, top = s->glyphs[i].ptl.y + gb->ptlOrigin.y;
