@@ -12,10 +12,10 @@
 //
 // Built by both builds from this source, against the stand-in's headers: the Linux build runs on
 // the stand-in itself; the Windows build carries the stand-in's graphics engine (surfaces,
-// palettes, brushes, paths, clips, transfers and their software drawing), since Wine's gdi32
-// gives no engine services to a user-mode printer driver, and points the graphics library's
-// gdi32 imports at it. scripts/test-windows.sh compares both outputs and both job files byte for
-// byte, and the Linux job file with vplxprint's for the same script.
+// palettes, brushes, paths, clips, transfers and their software drawing, fonts and strings),
+// since Wine's gdi32 gives no engine services to a user-mode printer driver, and points the
+// graphics library's gdi32 imports at it. scripts/test-windows.sh compares both outputs and both
+// job files byte for byte, and the Linux job file with vplxprint's for the same script.
 //
 // The engine's clock is held at one moment on both builds (probe_job.h), so that the job
 // header's date and time lines agree. The text of the script is drawn in the engine's fonts,
