@@ -155,10 +155,16 @@ BOOL PlatEngGlyphBook(char* buffer, ULONG size, ULONG* needed);
 // reason (PlatEngGlyphError). NULL: the faces again. FALSE for a bad book (the reason kept, the
 // book in use unchanged).
 BOOL PlatEngUseGlyphBook(const char* text, ULONG size);
+// Where the fonts' glyphs come from now.
+#define PLAT_ENG_GLYPHS_FACES 0         // the faces
+#define PLAT_ENG_GLYPHS_RECORDING 1     // the faces, their answers recorded
+#define PLAT_ENG_GLYPHS_BOOK 2          // a glyph book
+ULONG PlatEngGlyphSource(void);
 // The answers recorded, or those the book in use has given, each question counted once.
 ULONG PlatEngGlyphAnswers(void);
-// The first question the book in use could not answer since it was loaded, or why the last
-// book was refused, as UTF-8 in `buffer` of `size` bytes (terminated, cut to fit); its full
-// length, 0 when there is none.
+// The first question the fonts got no answer for since the book in use was loaded (or, without
+// a book, on a build whose faces cannot be rendered), or why the last book was refused, as
+// UTF-8 in `buffer` of `size` bytes (terminated, cut to fit); its full length, 0 when there is
+// none.
 ULONG PlatEngGlyphError(char* buffer, ULONG size);
 VPLX_END_DECLS

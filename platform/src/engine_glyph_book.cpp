@@ -9,8 +9,8 @@
 namespace {
 
 const char kHeader[] = "vplx-glyph-book";
-const size_t kMaxLine = 1u << 20;       // a bitmap of 4096 x 4096 dots in hex is 4 MB: far more than fonts of 2000 dots
-const LONG kMaxSide = 4096;
+const LONG kMaxSide = 4096;             // twice the largest em height a font may have
+const size_t kMaxLine = 5u << 20;       // a bitmap line of 4096 x 4096 dots: 4 MB of hex and its numbers
 const size_t kMaxSteps = 100000;
 
 void Add(std::string* out, long long v)

@@ -186,6 +186,11 @@ PLAT_EXPORT BOOL PlatEngUseGlyphBook(const char* text, ULONG size)
     return TRUE;
 }
 
+PLAT_EXPORT ULONG PlatEngGlyphSource(void)
+{
+    return g_useBook ? PLAT_ENG_GLYPHS_BOOK : g_recording ? PLAT_ENG_GLYPHS_RECORDING : PLAT_ENG_GLYPHS_FACES;
+}
+
 PLAT_EXPORT ULONG PlatEngGlyphAnswers(void)
 {
     return (ULONG)(g_useBook ? g_given.size() : EngGlyphBookSize(g_record));

@@ -102,9 +102,10 @@ int main(int argc, char** argv)
                            true, &stream);
         printf("job file: %u bytes\n", (unsigned)stream.size());
         if (recordGlyphs || useGlyphs) printf("glyph book: %u answers\n", ProbeGlyphAnswers());
-        // A question without an answer fails the job even where the driver goes on without
-        // the glyph.
-        if (useGlyphs && !ProbeGlyphsAnswered(&why)) {
+        // A question without an answer (a glyph the book lacks, or any glyph on a build
+        // without a rasteriser and without a book) fails the job even where the driver goes
+        // on without the glyph.
+        if (!ProbeGlyphsAnswered(&why)) {
             fprintf(stderr, "draw_probe: the job's text: %s\n", why.c_str());
             rc = 1;
         }
