@@ -35,13 +35,14 @@ done
 
 # 3. The same probes against the Linux build (scripts/test.sh built it) and under Wine.
 linux=build/asan/bin
-probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe draw_probe draw_probe_banded)
+probes=(kolstat_probe gr_probe exc_probe ui_probe printer_probe draw_probe draw_probe_glyphs draw_probe_banded
+  draw_probe_outlines)
 # The probes that install a printer of the driver each get a prefix of their own, copied from
 # the fresh one, as each gets a machine root of its own on Linux.
-installs=" printer_probe draw_probe draw_probe_banded "
+installs=" printer_probe draw_probe draw_probe_glyphs draw_probe_banded draw_probe_outlines "
 # (Up to date after scripts/test.sh; built here when the script runs alone.)
 [ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
-targets=(); for p in "${probes[@]}"; do [ "$p" = draw_probe_banded ] || targets+=("$p"); done
+targets=(); for p in "${probes[@]}"; do [[ $p == draw_probe_* ]] || targets+=("$p"); done
 cmake --build --preset asan -j "$jobs" --target "${targets[@]}" vplxprint >/dev/null
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
@@ -84,11 +85,20 @@ copy_prefix() {
     while IFS= read -r -d '' f; do rm "$1/$f"; cp "$work/prefix/$f" "$1/$f"; done
 }
 wstage=$(winpath "$work/stage-windows")
-# The drawing probe's pages: the demo's page script without its text (the Windows build of the
-# probe has no font rasteriser: README, "What is tested where"), with its bitmaps.
+# The drawing probe's pages: the demo's page script with its text and bitmaps, and a page of
+# text that the driver sends as glyph outlines. The Windows build of the probe has no font
+# rasteriser: the Linux build's run records every answer the engine's fonts got from the faces
+# into a glyph book, and the Windows build's fonts answer from that book (README, "What is
+# tested where"); a question the book lacks fails the Windows run with the question.
 mkdir -p "$work/pages"
-cp docs/shapes/*.bmp "$work/pages/"
-grep -v -E '^(font|text)( |$)' docs/shapes/shapes.vps >"$work/pages/shapes.vps"
+cp docs/shapes/*.bmp docs/shapes/shapes.vps tests/windows/text_outlines.vps "$work/pages/"
+# The drawing probe's jobs: the script, and the devmode's settings (none: the printer's own).
+# vector: the printer's devmode (drawn once, the surface the page; the printer's fonts named);
+# glyphs: the text as downloaded glyph bitmaps; banded: the page printed as an image (the
+# banded raster surface, each page drawn once per band, the text drawn by the engine); outlines:
+# the page of glyph outlines on the printer's devmode.
+draw_script() { case $1 in outlines) echo text_outlines.vps ;; *) echo shapes.vps ;; esac; }
+draw_settings() { case $1 in glyphs) echo vdmHiddenFunc26=1 ;; banded) echo vdmImagePrint=1 ;; esac; }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The printer probe's sheets, page by page: control lists and pictures, kept after the run.
 sheets=$PWD/build/windows/sheets
@@ -96,30 +106,33 @@ rm -rf "$sheets" && mkdir -p "$sheets/linux" "$sheets/windows"
 status=0
 for p in "${probes[@]}"; do
   args=() wargs=() display=()
+  # The drawing probe's jobs are runs of one program.
+  exe=$p; [[ $p == draw_probe_* ]] && exe=draw_probe
   case $p in
     printer_probe) args=("$work/stage-linux" "$sheets/linux"); wargs=("$wstage" "$(winpath "$sheets/windows")"); display=(xvfb-run -a) ;;
-    # The drawing probe's jobs: the pages on the printer's devmode (drawn once, the surface
-    # the page), and on a devmode whose page is printed as an image (the banded raster surface,
-    # each page drawn once per band).
-    draw_probe|draw_probe_banded)
+    # The drawing probe's jobs (draw_script, draw_settings), the glyph book of each recorded by
+    # the Linux build and read by the Windows build.
+    draw_probe*)
       job=${p#draw_probe}; job=${job:-_vector}; job=${job#_}
-      set=(); [ "$job" = banded ] && set=(vdmImagePrint=1)
-      args=("$work/stage-linux" "$work/pages/shapes.vps" "$work/draw-$job.linux.prn" "${set[@]}")
-      wargs=("$wstage" "$(winpath "$work/pages/shapes.vps")" "$(winpath "$work/draw-$job.wine.prn")" "${set[@]}") ;;
+      script=$(draw_script "$job")
+      set=(); [ -n "$(draw_settings "$job")" ] && set=("$(draw_settings "$job")")
+      args=(--record-glyphs "$work/draw-$job.book" "$work/stage-linux" "$work/pages/$script" "$work/draw-$job.linux.prn" "${set[@]}")
+      wargs=(--glyphs "$(winpath "$work/draw-$job.book")" "$wstage" "$(winpath "$work/pages/$script")"
+        "$(winpath "$work/draw-$job.wine.prn")" "${set[@]}") ;;
   esac
   prefix=$WINEPREFIX
   if [[ $installs == *" $p "* ]]; then prefix="$work/prefix-$p"; copy_prefix "$prefix"; fi
   mkdir -p "$work/root-$p"
-  (cd "$linux" && VPLX_ROOT="$work/root-$p" "./${p%_banded}" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
+  (cd "$linux" && VPLX_ROOT="$work/root-$p" "./$exe" "${args[@]}") >"$work/$p.linux" 2>"$work/$p.linux.err" ||
     { echo "$p (Linux build) failed: $(tail -1 "$work/$p.linux" "$work/$p.linux.err")"; status=1; continue; }
   wstart=$(date +%s)
-  (cd "$win" && WINEPREFIX="$prefix" timeout 600 "${display[@]}" "$wine" "./${p%_banded}.exe" "${wargs[@]}") >"$work/$p.wine" 2>"$work/$p.wine.err" ||
+  (cd "$win" && WINEPREFIX="$prefix" timeout 600 "${display[@]}" "$wine" "./$exe.exe" "${wargs[@]}") >"$work/$p.wine" 2>"$work/$p.wine.err" ||
     { echo "$p (Windows build under Wine) failed: $(tail -1 "$work/$p.wine" "$work/$p.wine.err")"; status=1; continue; }
   if cmp -s "$work/$p.linux" "$work/$p.wine"; then
     echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux ($(( $(date +%s) - wstart )) s under Wine)"
   else
     echo "$p: the Windows build under Wine answers otherwise than the Linux build:"
-    diff "$work/$p.linux" "$work/$p.wine" | head -40
+    diff "$work/$p.linux" "$work/$p.wine" | head -40 || true
     status=1
   fi
 done
@@ -139,9 +152,11 @@ echo "sheets compared: $(( $(date +%s) - start )) s (pictures in $sheets)"
 # 5. The drawing probe's job files: the same under Wine as on Linux, byte for byte, and the
 #    Linux one the same as vplxprint's job of the same pages and settings on the same printer,
 #    but for the job header's date and time (vplxprint's engine clock runs; the probe's is held).
-for job in vector banded; do
-  p=draw_probe; set=()
-  [ "$job" = banded ] && p=draw_probe_banded set=(--set vdmImagePrint=1)
+#    vplxprint's fonts render the faces themselves: the text of the Windows build's job, drawn
+#    from the glyph book, is checked against the faces' own.
+for job in vector glyphs banded outlines; do
+  p=draw_probe; [ "$job" = vector ] || p=draw_probe_$job
+  set=(); [ -n "$(draw_settings "$job")" ] && set=(--set "$(draw_settings "$job")")
   linuxjob="$work/draw-$job.linux.prn" winejob="$work/draw-$job.wine.prn"
   if [ -s "$linuxjob" ] && [ -s "$winejob" ]; then
     if cmp -s "$linuxjob" "$winejob"; then
@@ -151,7 +166,7 @@ for job in vector banded; do
       status=1
     fi
     out=$("$linux/vplxprint" --root "$work/root-$p" --printer "VPLX Probe" --name draw_probe \
-      --script "$work/pages/shapes.vps" "${set[@]}") || { echo "vplxprint failed: $out"; status=1; }
+      --script "$work/pages/$(draw_script "$job")" "${set[@]}") || { echo "vplxprint failed: $out"; status=1; }
     vjob=$(printf '%s\n' "$out" | sed -n 's/^  (\(.*\))$/\1/p')
     if [ -n "$vjob" ] && python3 tests/windows/same_job.py "$vjob" "$linuxjob"; then
       echo "draw_probe ($job): the Linux build's job file is vplxprint's"
@@ -165,6 +180,10 @@ for job in vector banded; do
   fi
   rm -f "$linuxjob" "$winejob"
 done
+# Device fonts: the device reports none of its own to GDI (DEVINFO's count), so every string
+# reaches the driver in an engine font.
+devfonts=$(sed -n 's/^DEVINFO:.* fonts \([0-9]*\) .*/\1/p' "$work/draw_probe.wine" 2>/dev/null)
+echo "draw_probe: the device reports ${devfonts:-no count of} fonts of its own; its text came in the engine's fonts"
 
 # 5b. The roads of a user's settings (roads_probe): each case of the probe's table (2-sided in
 #     landscape, four pages per sheet, stapled with the finisher installed, copies and colour) on

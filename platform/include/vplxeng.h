@@ -141,4 +141,30 @@ STROBJ* PlatEngCreateString(FONTOBJ* pfo, LPCWSTR text, ULONG count, LONG x, LON
 // pgp array (the driver must enumerate). 0 restores one batch and the array.
 BOOL PlatEngSetStringBatch(STROBJ* pstro, ULONG maxGlyphs);
 BOOL PlatEngDeleteString(STROBJ* pstro);
+
+// Glyph books: what the fonts' faces answered (metrics, character map, advances, bitmaps and
+// outlines), kept as text so that a build without the faces' rasteriser answers the same.
+// PlatEngRecordGlyphs(TRUE) starts an empty record of every answer the faces give from then on,
+// FALSE stops recording (the record stays until the next start).
+BOOL PlatEngRecordGlyphs(BOOL on);
+// The record as a book's text in `buffer` of `size` bytes (not terminated); *needed its length.
+// FALSE when it does not fit or nothing was recorded.
+BOOL PlatEngGlyphBook(char* buffer, ULONG size, ULONG* needed);
+// From then on the fonts answer from the book of `size` bytes instead of the faces, and a
+// question the book lacks fails the call that asked it (ERROR_NOT_FOUND) and is kept as the
+// reason (PlatEngGlyphError). NULL: the faces again. FALSE for a bad book (the reason kept, the
+// book in use unchanged).
+BOOL PlatEngUseGlyphBook(const char* text, ULONG size);
+// Where the fonts' glyphs come from now.
+#define PLAT_ENG_GLYPHS_FACES 0         // the faces
+#define PLAT_ENG_GLYPHS_RECORDING 1     // the faces, their answers recorded
+#define PLAT_ENG_GLYPHS_BOOK 2          // a glyph book
+ULONG PlatEngGlyphSource(void);
+// The answers recorded, or those the book in use has given, each question counted once.
+ULONG PlatEngGlyphAnswers(void);
+// The first question the fonts got no answer for since the book in use was loaded (or, without
+// a book, on a build whose faces cannot be rendered), or why the last book was refused, as
+// UTF-8 in `buffer` of `size` bytes (terminated, cut to fit); its full length, 0 when there is
+// none.
+ULONG PlatEngGlyphError(char* buffer, ULONG size);
 VPLX_END_DECLS

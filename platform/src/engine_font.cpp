@@ -1,8 +1,9 @@
-// The engine's fonts and strings: realized fonts (FONTOBJ) over the DejaVu TrueType faces
-// through FreeType, with their metrics (IFIMETRICS), their design-units-to-device transform and
-// their glyphs as one-bit bitmaps (no anti-aliasing, so that a page drawn from them can be
-// compared pixel by pixel) and as outlines; strings (STROBJ) with the glyph positions GDI would
-// compute from the advances; and the engine's own drawing of a string (EngTextOut).
+// The engine's fonts and strings: realized fonts (FONTOBJ) over the sans and mono faces, with
+// their metrics (IFIMETRICS), their design-units-to-device transform and their glyphs as
+// one-bit bitmaps and as outlines, as the glyph source in use gives them (engine_glyph_use.h);
+// strings (STROBJ) with the glyph positions GDI would compute from the advances; and the
+// engine's own drawing of a string (EngTextOut). A question the source cannot answer fails the
+// call (ERROR_NOT_FOUND), never draws something else.
 #include "engine_internal.h"
 #include <math.h>
 #include <string.h>
@@ -10,37 +11,16 @@
 #include <unordered_map>
 #include <new>
 #include <string>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
+#include "engine_glyph_use.h"
 
 namespace {
-
-const char* const kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                   "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
-FT_Library g_library;
-FT_Face g_faces[2];
-
-FT_Face Face(bool mono)
-{
-    int i = mono ? 1 : 0;
-    if (g_faces[i]) return g_faces[i];
-    if (!g_library && FT_Init_FreeType(&g_library)) return NULL;
-    FT_Face f;
-    if (FT_New_Face(g_library, kFontFiles[i], 0, &f)) return NULL;
-    g_faces[i] = f;
-    return f;
-}
 
 struct EngFont {
     EngObject base;
     FONTOBJ fo;
     PLAT_ENG_FONT_DESC desc;
-    FT_Face face;
     std::vector<BYTE> ifi;          // IFIMETRICS followed by the family and face names
     XFORMOBJ* xform;
-    FT_Matrix matrix;               // rotation and mirror of the glyph shapes
     GLYPHDATA data;                 // what the last FONTOBJ_cGetGlyphs handed out
     GLYPHDEF def;
     // Rendered bitmaps by glyph, as the engine's font cache keeps them (each GLYPHBITS stays
@@ -79,12 +59,10 @@ EngString* StringOf(STROBJ* pstro)
     return (EngString*)EngLookup(s, ENG_KIND_STRING);
 }
 
-// The face at the font's pixel size with its shape transform.
-bool Prepare(EngFont* f)
+// The key of a glyph of the font.
+EngGlyphKey KeyOf(const EngFont* f, HGLYPH hg)
 {
-    if (FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)f->desc.height)) return false;
-    FT_Set_Transform(f->face, &f->matrix, NULL);
-    return true;
+    return EngGlyphKey{f->desc.mono != FALSE, f->desc.mirror != FALSE, f->desc.height, f->desc.escapement, (ULONG)hg};
 }
 
 size_t WideLength(LPCWSTR s)
@@ -94,54 +72,28 @@ size_t WideLength(LPCWSTR s)
     return n;
 }
 
-// ---- outlines ----------------------------------------------------------------------------------------
-
-struct OutlineSink {
-    PATHOBJ* path;
-    FT_Vector last;
-    bool open;
-    bool ok;
-};
-
-// FreeType's 26.6 with y up to the engine's 28.4 with y down.
-POINTFIX Fix(const FT_Vector* v) { return POINTFIX{(FIX)(v->x >> 2), (FIX)(-v->y >> 2)}; }
-
-int OutlineMove(const FT_Vector* to, void* user)
+// The font's path made anew from an outline's steps; false when memory is short.
+bool BuildPath(EngFont* f, const EngGlyphOutline& outline)
 {
-    OutlineSink* s = (OutlineSink*)user;
-    if (s->open) s->ok = s->ok && PATHOBJ_bCloseFigure(s->path);
-    s->ok = s->ok && PATHOBJ_bMoveTo(s->path, Fix(to));
-    s->open = true;
-    s->last = *to;
-    return 0;
+    if (f->path) EngDeletePath(f->path);
+    f->path = EngCreatePath();
+    bool ok = f->path != NULL;
+    for (size_t i = 0; ok && i < outline.steps.size(); i++) {
+        const EngOutlineStep& st = outline.steps[i];
+        POINTFIX p[3] = {st.points[0], st.points[1], st.points[2]};
+        switch (st.op) {
+        case ENG_OUTLINE_MOVE: ok = PATHOBJ_bMoveTo(f->path, p[0]) != FALSE; break;
+        case ENG_OUTLINE_LINE: ok = PATHOBJ_bPolyLineTo(f->path, p, 1) != FALSE; break;
+        case ENG_OUTLINE_BEZIER: ok = PATHOBJ_bPolyBezierTo(f->path, p, 3) != FALSE; break;
+        case ENG_OUTLINE_CLOSE: ok = PATHOBJ_bCloseFigure(f->path) != FALSE; break;
+        }
+    }
+    return ok;
 }
 
-int OutlineLine(const FT_Vector* to, void* user)
-{
-    OutlineSink* s = (OutlineSink*)user;
-    POINTFIX p = Fix(to);
-    s->ok = s->ok && PATHOBJ_bPolyLineTo(s->path, &p, 1);
-    s->last = *to;
-    return 0;
-}
-
-int OutlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
-{
-    OutlineSink* s = (OutlineSink*)user;
-    POINTFIX p[3] = {Fix(c1), Fix(c2), Fix(to)};
-    s->ok = s->ok && PATHOBJ_bPolyBezierTo(s->path, p, 3);
-    s->last = *to;
-    return 0;
-}
-
-// A quadratic segment as the cubic of the same curve.
-int OutlineConic(const FT_Vector* c, const FT_Vector* to, void* user)
-{
-    OutlineSink* s = (OutlineSink*)user;
-    FT_Vector c1 = {s->last.x + (2 * (c->x - s->last.x)) / 3, s->last.y + (2 * (c->y - s->last.y)) / 3};
-    FT_Vector c2 = {to->x + (2 * (c->x - to->x)) / 3, to->y + (2 * (c->y - to->y)) / 3};
-    return OutlineCubic(&c1, &c2, to, user);
-}
+// The call fails because the glyph source has no answer (its reason is kept by
+// engine_glyph_use.cpp).
+void FailUnknown() { SetLastError(ERROR_NOT_FOUND); }
 
 ULONG RopOfMix(MIX mix)
 {
@@ -161,24 +113,21 @@ ULONG RopOfMix(MIX mix)
 PLAT_EXPORT FONTOBJ* PlatEngCreateFont(const PLAT_ENG_FONT_DESC* desc)
 {
     if (!desc || desc->height < 1 || desc->height > 2000) return NULL;
-    FT_Face face = Face(desc->mono != FALSE);
-    if (!face) return NULL;
+    const EngGlyphSource* glyphs = EngGlyphsInUse();
+    EngFaceMetrics face;
+    EngGlyphAnswer known = glyphs->face(desc->mono != FALSE, &face);
+    if (known == ENG_GLYPH_UNKNOWN) FailUnknown();
+    if (known != ENG_GLYPH_OK || face.unitsPerEm <= 0) return NULL;
     EngFont* f = new (std::nothrow) EngFont();
     if (!f) return NULL;
     f->base.kind = ENG_KIND_FONT;
     f->desc = *desc;
-    f->face = face;
     f->fo.iUniq = ++g_fontUniq;
     f->fo.iFace = desc->mono ? 2 : 1;
     f->fo.flFontType = FO_TYPE_TRUETYPE | (desc->simulations & (FO_SIM_BOLD | FO_SIM_ITALIC));
     f->fo.sizLogResPpi.cx = f->fo.sizLogResPpi.cy = 600;
     double a = desc->escapement * 3.14159265358979323846 / 180.0;
-    double c = cos(a), s = sin(a), k = (double)desc->height / face->units_per_EM, mx = desc->mirror ? -1.0 : 1.0;
-    // Shapes: FreeType's y points up, so a counter-clockwise angle is the usual rotation.
-    f->matrix.xx = (FT_Fixed)lround(c * mx * 65536);
-    f->matrix.xy = (FT_Fixed)lround(-s * 65536);
-    f->matrix.yx = (FT_Fixed)lround(s * mx * 65536);
-    f->matrix.yy = (FT_Fixed)lround(c * 65536);
+    double c = cos(a), s = sin(a), k = (double)desc->height / face.unitsPerEm, mx = desc->mirror ? -1.0 : 1.0;
     XFORML m = {(FLOATL)(k * c * mx), (FLOATL)(-k * s * mx), (FLOATL)(k * s), (FLOATL)(k * c), 0.0f, 0.0f};
     f->xform = PlatEngCreateXform(desc->escapement || desc->mirror ? GX_GENERAL : GX_SCALE, &m);
     // The metrics with the two names behind them.
@@ -201,14 +150,13 @@ PLAT_EXPORT FONTOBJ* PlatEngCreateFont(const PLAT_ENG_FONT_DESC* desc)
     at += 2 * (family.size() + 1);
     ifi->dpwszFaceName = ifi->dpwszUniqueName = ifi->dpwszStyleName = (PTRDIFF)at;
     memcpy(f->ifi.data() + at, faceName.data(), 2 * faceName.size());
-    TT_OS2* os2 = (TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
     ifi->jWinCharSet = desc->charSet;
     ifi->jWinPitchAndFamily = desc->pitchAndFamily ? desc->pitchAndFamily : (BYTE)(desc->mono ? 0x31 : 0x22);
     ifi->usWinWeight = (desc->simulations & FO_SIM_BOLD) ? 700 : 400;
     ifi->fsType = desc->fsType;
-    ifi->fwdUnitsPerEm = (FWORD)face->units_per_EM;
-    ifi->fwdWinAscender = (FWORD)(os2 ? os2->usWinAscent : face->ascender);
-    ifi->fwdWinDescender = (FWORD)(os2 ? os2->usWinDescent : -face->descender);
+    ifi->fwdUnitsPerEm = (FWORD)face.unitsPerEm;
+    ifi->fwdWinAscender = (FWORD)face.winAscent;
+    ifi->fwdWinDescender = (FWORD)face.winDescent;
     ifi->wcFirstChar = 0x20;
     ifi->wcLastChar = 0xFFFD;
     ifi->wcDefaultChar = desc->defaultChar ? desc->defaultChar : (WCHAR)'?';
@@ -246,26 +194,34 @@ PLAT_EXPORT STROBJ* PlatEngCreateString(FONTOBJ* pfo, LPCWSTR text, ULONG count,
         delete s;
         return NULL;
     }
-    Prepare(f);
-    // The pen walks along the baseline by each glyph's (rotated) advance.
-    FT_Pos penX = 0, penY = 0;
+    // The pen walks along the baseline by each glyph's (rotated) advance, in 26.6 fixed point;
+    // a glyph the face cannot load does not move it.
+    const EngGlyphSource* glyphs = EngGlyphsInUse();
+    long long penX = 0, penY = 0;
     bool glyphIndices = (flags & SO_GLYPHINDEX_TEXTOUT) != 0;
     LONG fixedAdvance = -1;
     for (ULONG i = 0; i < count; i++) {
-        FT_UInt index = glyphIndices ? (FT_UInt)text[i] : FT_Get_Char_Index(f->face, text[i]);
+        ULONG index = (ULONG)text[i];
+        EngGlyphAnswer known = glyphIndices ? ENG_GLYPH_OK : glyphs->index(f->desc.mono != FALSE, (ULONG)text[i], &index);
+        LONG ax = 0, ay = 0;
+        if (known == ENG_GLYPH_OK) known = glyphs->advance(KeyOf(f, index), &ax, &ay);
+        if (known == ENG_GLYPH_UNKNOWN) {
+            delete s;
+            FailUnknown();
+            return NULL;
+        }
         GLYPHPOS& g = s->glyphs[i];
         g.hg = index;
         g.pgdf = NULL;
         g.ptl.x = x + (LONG)((penX + 32) >> 6);
         g.ptl.y = y - (LONG)((penY + 32) >> 6);
-        if (!FT_Load_Glyph(f->face, index, FT_LOAD_TARGET_MONO)) {
-            penX += f->face->glyph->advance.x;
-            penY += f->face->glyph->advance.y;
-            LONG adv = (LONG)((f->face->glyph->advance.x + 32) >> 6);
+        if (known == ENG_GLYPH_OK) {
+            penX += ax;
+            penY += ay;
+            LONG adv = (LONG)((ax + 32) >> 6);
             fixedAdvance = (fixedAdvance == -1 || fixedAdvance == adv) ? adv : -2;
         }
     }
-    FT_Set_Transform(f->face, NULL, NULL);
     const IFIMETRICS* ifi = (const IFIMETRICS*)f->ifi.data();
     LONG asc = (LONG)lround((double)ifi->fwdWinAscender * f->desc.height / ifi->fwdUnitsPerEm);
     LONG desc = (LONG)lround((double)ifi->fwdWinDescender * f->desc.height / ifi->fwdUnitsPerEm);
@@ -355,66 +311,47 @@ PLAT_EXPORT ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG c
     if (ppvGlyph) *ppvGlyph = NULL;
     if (!f || cGlyph != 1 || !phg || !ppvGlyph || EngShouldFail("FONTOBJ_cGetGlyphs")) return 0;
     if (iMode != FO_GLYPHBITS && iMode != FO_PATHOBJ) return 0;
-    if (!Prepare(f)) return 0;
     GLYPHDATA gd;
     memset(&gd, 0, sizeof gd);
     gd.hg = *phg;
-    bool ok;
+    const EngGlyphSource* glyphs = EngGlyphsInUse();
     if (iMode == FO_GLYPHBITS) {
         auto known = f->rendered.find(*phg);
-        if (known != f->rendered.end()) {
-            FT_Set_Transform(f->face, NULL, NULL);
-            gd.gdf.pgb = (GLYPHBITS*)known->second.bits.data();
-            gd.fxD = known->second.advance;
-            f->def.pgb = gd.gdf.pgb;
-            f->data = gd;
-            *ppvGlyph = &f->data;
-            return 1;
-        }
-        ok = !FT_Load_Glyph(f->face, *phg, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO);
-        const FT_Bitmap& bm = f->face->glyph->bitmap;
-        ok = ok && (bm.pixel_mode == FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0);
-        if (ok) {
-            LONG cx = (LONG)bm.width, cy = (LONG)bm.rows, rowBytes = (cx + 7) / 8;
+        if (known == f->rendered.end()) {
+            EngGlyphBitmap bm;
+            EngGlyphAnswer answer = glyphs->bitmap(KeyOf(f, *phg), &bm);
+            if (answer == ENG_GLYPH_UNKNOWN) FailUnknown();
+            if (answer != ENG_GLYPH_OK) return 0;
+            LONG rowBytes = (bm.width + 7) / 8;
             EngFont::Rendered* r = NULL;
             try {
                 r = &f->rendered[*phg];
-                r->bits.assign(offsetof(GLYPHBITS, aj) + (size_t)(rowBytes * cy > 0 ? rowBytes * cy : 4), 0);
+                r->bits.assign(offsetof(GLYPHBITS, aj) + (size_t)(rowBytes * bm.rows > 0 ? rowBytes * bm.rows : 4), 0);
             } catch (...) {
                 if (r) f->rendered.erase(*phg);
-                ok = false;
+                return 0;
             }
-            if (ok) {
-                GLYPHBITS* gb = (GLYPHBITS*)r->bits.data();
-                gb->ptlOrigin.x = f->face->glyph->bitmap_left;
-                gb->ptlOrigin.y = -f->face->glyph->bitmap_top;
-                gb->sizlBitmap.cx = cx;
-                gb->sizlBitmap.cy = cy;
-                for (LONG row = 0; row < cy; row++)
-                    memcpy(gb->aj + (size_t)row * rowBytes, bm.buffer + (ptrdiff_t)row * bm.pitch, (size_t)rowBytes);
-                r->advance = (FIX)(f->face->glyph->advance.x >> 2);
-                f->def.pgb = gb;
-                gd.gdf.pgb = gb;
-            }
+            GLYPHBITS* gb = (GLYPHBITS*)r->bits.data();
+            gb->ptlOrigin.x = bm.left;
+            gb->ptlOrigin.y = bm.top;
+            gb->sizlBitmap.cx = bm.width;
+            gb->sizlBitmap.cy = bm.rows;
+            if (!bm.bits.empty()) memcpy(gb->aj, bm.bits.data(), bm.bits.size());
+            r->advance = (FIX)(bm.advance >> 2);
+            known = f->rendered.find(*phg);
         }
+        gd.gdf.pgb = (GLYPHBITS*)known->second.bits.data();
+        gd.fxD = known->second.advance;
+        f->def.pgb = gd.gdf.pgb;
     } else {
-        ok = !FT_Load_Glyph(f->face, *phg, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) &&
-             f->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
-        if (ok) {
-            if (f->path) EngDeletePath(f->path);
-            f->path = EngCreatePath();
-            OutlineSink sink = {f->path, {0, 0}, false, f->path != NULL};
-            FT_Outline_Funcs funcs = {OutlineMove, OutlineLine, OutlineConic, OutlineCubic, 0, 0};
-            ok = sink.ok && !FT_Outline_Decompose(&f->face->glyph->outline, &funcs, &sink);
-            if (ok && sink.open) sink.ok = sink.ok && PATHOBJ_bCloseFigure(f->path);
-            ok = ok && sink.ok;
-            f->def.ppo = f->path;
-            gd.gdf.ppo = f->path;
-        }
+        EngGlyphOutline outline;
+        EngGlyphAnswer answer = glyphs->outline(KeyOf(f, *phg), &outline);
+        if (answer == ENG_GLYPH_UNKNOWN) FailUnknown();
+        if (answer != ENG_GLYPH_OK || !BuildPath(f, outline)) return 0;
+        f->def.ppo = f->path;
+        gd.gdf.ppo = f->path;
+        gd.fxD = (FIX)(outline.advance >> 2);
     }
-    FT_Set_Transform(f->face, NULL, NULL);
-    if (!ok) return 0;
-    gd.fxD = (FIX)(f->face->glyph->advance.x >> 2);
     f->data = gd;
     *ppvGlyph = &f->data;
     return 1;
@@ -435,7 +372,13 @@ PLAT_EXPORT BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
     for (size_t i = 0; i < s->glyphs.size(); i++) {
         HGLYPH hg = s->glyphs[i].hg;
         GLYPHDATA* gd;
-        if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID*)&gd) != 1) continue;
+        SetLastError(ERROR_SUCCESS);
+        if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID*)&gd) != 1) {
+            // A glyph the face cannot render is left out; one the glyph source does not know
+            // fails the string rather than draw it without the glyph.
+            if (GetLastError() == ERROR_NOT_FOUND) return FALSE;
+            continue;
+        }
         const GLYPHBITS* gb = gd->gdf.pgb;
         LONG rowBytes = (gb->sizlBitmap.cx + 7) / 8;
         LONG left = s->glyphs[i].ptl.x + gb->ptlOrigin.x, top = s->glyphs[i].ptl.y + gb->ptlOrigin.y;

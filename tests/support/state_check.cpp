@@ -10,6 +10,8 @@
 #include <windows.h>
 #include <vplxplat.h>
 #include <vplxplat_test.h>
+#include <winddi.h>
+#include <vplxeng.h>
 
 namespace {
 struct Probe {
@@ -58,6 +60,8 @@ bool Install()
     StateCheckAdd("the open printer handles", [] { return Count(PlatGetOpenPrinterCount()); });
     StateCheckAdd("the open mutex handles (the driver's named mutex among them)",
                   [] { return Count(PlatGetOpenHandleCount(PLAT_OPEN_MUTEXES)); });
+    StateCheckAdd("where the engine's fonts take their glyphs (0 the faces, 1 recorded, 2 a glyph book)",
+                  [] { return Count(PlatEngGlyphSource()); });
     return true;
 }
 const bool g_installed = Install();

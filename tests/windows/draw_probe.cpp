@@ -1,4 +1,4 @@
-// draw_probe STAGE SCRIPT OUT [KEY=VALUE ...]: prints the pages of a page script (tools/vplxprint/page_script.h)
+// draw_probe [--record-glyphs BOOK | --glyphs BOOK] STAGE SCRIPT OUT [KEY=VALUE ...]: prints the pages of a page script (tools/vplxprint/page_script.h)
 // through vplxgr.dll on a printer of the driver, playing GDI's part as vplxprint does: the driver
 // installed from the files of STAGE (probe_install.h), the graphics library loaded from the
 // driver's installed files, the spooler job made (GDI's StartDoc), DrvEnableDriver, DrvEnablePDEV
@@ -12,13 +12,19 @@
 //
 // Built by both builds from this source, against the stand-in's headers: the Linux build runs on
 // the stand-in itself; the Windows build carries the stand-in's graphics engine (surfaces,
-// palettes, brushes, paths, clips, transfers and their software drawing), since Wine's gdi32
-// gives no engine services to a user-mode printer driver, and points the graphics library's
-// gdi32 imports at it. scripts/test-windows.sh compares both outputs and both job files byte for
-// byte, and the Linux job file with vplxprint's for the same script.
+// palettes, brushes, paths, clips, transfers and their software drawing, fonts and strings),
+// since Wine's gdi32 gives no engine services to a user-mode printer driver, and points the
+// graphics library's gdi32 imports at it. scripts/test-windows.sh compares both outputs and both
+// job files byte for byte, and the Linux job file with vplxprint's for the same script.
 //
 // The engine's clock is held at one moment on both builds (probe_job.h), so that the job
-// header's date and time lines agree.
+// header's date and time lines agree. The text of the script is drawn in the engine's fonts,
+// whose glyphs the Linux build renders from the faces and the Windows build, which has no font
+// rasteriser, takes from a glyph book: --record-glyphs writes what the faces answered during
+// the job into BOOK, --glyphs answers from BOOK instead of the faces (either build), and a
+// question the book cannot answer fails the probe with the question. Either way the probe
+// prints how many answers were recorded or given, so that both builds' outputs show the same
+// questions asked.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -38,9 +44,21 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    if (argc < 4) {
-        fprintf(stderr, "usage: draw_probe STAGE SCRIPT OUT [KEY=VALUE ...] (the folder of the driver's files, a page"
-                        " script, the job file to write, settings of the job's devmode)\n");
+    const char* recordGlyphs = NULL;
+    const char* useGlyphs = NULL;
+    while (argc > 2 && (!strcmp(argv[1], "--record-glyphs") || !strcmp(argv[1], "--glyphs"))) {
+        if (recordGlyphs || useGlyphs) {
+            fprintf(stderr, "draw_probe: --record-glyphs and --glyphs are given once, and not both\n");
+            return 2;
+        }
+        (argv[1][2] == 'r' ? recordGlyphs : useGlyphs) = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc < 4 || argv[1][0] == '-') {
+        fprintf(stderr, "usage: draw_probe [--record-glyphs BOOK | --glyphs BOOK] STAGE SCRIPT OUT [KEY=VALUE ...] (the"
+                        " glyph book to write or to answer from, the folder of the driver's files, a page script, the"
+                        " job file to write, settings of the job's devmode)\n");
         return 2;
     }
     for (int i = 4; i < argc; i++)
@@ -52,6 +70,10 @@ int main(int argc, char** argv)
     ScriptProgram program;
     if (!ProbeLoadScript(argv[2], &program, &why)) {
         fprintf(stderr, "draw_probe: the page script %s: %s\n", argv[2], why.c_str());
+        return 1;
+    }
+    if (useGlyphs && !ProbeUseGlyphs(useGlyphs, &why)) {
+        fprintf(stderr, "draw_probe: the glyph book %s: %s\n", useGlyphs, why.c_str());
         return 1;
     }
     ProbeHoldClock();
@@ -75,9 +97,22 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+        if (recordGlyphs) ProbeRecordGlyphs();
         rc = ProbePrintJob(module, printer, devmode.empty() ? NULL : (const DEVMODEW*)devmode.data(), program, u"draw_probe",
                            true, &stream);
         printf("job file: %u bytes\n", (unsigned)stream.size());
+        if (recordGlyphs || useGlyphs) printf("glyph book: %u answers\n", ProbeGlyphAnswers());
+        // A question without an answer (a glyph the book lacks, or any glyph on a build
+        // without a rasteriser and without a book) fails the job even where the driver goes
+        // on without the glyph.
+        if (!ProbeGlyphsAnswered(&why)) {
+            fprintf(stderr, "draw_probe: the job's text: %s\n", why.c_str());
+            rc = 1;
+        }
+        if (recordGlyphs && !ProbeSaveGlyphs(recordGlyphs, &why)) {
+            fprintf(stderr, "draw_probe: the glyph book %s: %s\n", recordGlyphs, why.c_str());
+            rc = 1;
+        }
         FILE* out = fopen(argv[3], "wb");
         if (!out || fwrite(stream.data(), 1, stream.size(), out) != stream.size() || fclose(out) != 0) {
             fprintf(stderr, "draw_probe: %s cannot be written\n", argv[3]);

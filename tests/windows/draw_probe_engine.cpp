@@ -1,12 +1,16 @@
 // The engine services of the Windows build of draw_probe (see draw_probe_engine.h). The
-// stand-in's engine is built into the probe from its own sources; only its fonts are not: they
-// are rendered with FreeType, which the cross compiler has no Windows build of. Its font and
-// string functions therefore fail here with ERROR_NOT_SUPPORTED, so that a script with text
-// fails on this build with the reason instead of printing something else.
+// stand-in's engine is built into the probe from its own sources, its fonts and strings
+// included; only the faces' rasteriser is not: the stand-in renders the faces with FreeType,
+// which the cross compiler has no Windows build of. Here the fonts take their glyphs (metrics,
+// character map, advances, bitmaps, outlines) from a glyph book that the Linux build recorded
+// from the faces (draw_probe --record-glyphs, then --glyphs), and a question the book cannot
+// answer fails the call that asked it, with the question as the reason, instead of drawing
+// something else.
 #include "draw_probe_engine.h"
 #include <winddi.h>
 #include <vplxeng.h>
 #include <string.h>
+#include "engine_glyph_source.h"
 #include "probe_imports.h"
 
 namespace {
@@ -64,48 +68,20 @@ void SupplyOne(const char* function, void** slot, void* context)
 }
 }  // namespace
 
-// ---- the fonts this build lacks -----------------------------------------------------------------
+// ---- the faces this build lacks ----------------------------------------------------------------
 
-FONTOBJ* PlatEngCreateFont(const PLAT_ENG_FONT_DESC*)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return NULL;
-}
-BOOL PlatEngDeleteFont(FONTOBJ*) { return FALSE; }
-STROBJ* PlatEngCreateString(FONTOBJ*, LPCWSTR, ULONG, LONG, LONG, FLONG)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return NULL;
-}
-BOOL PlatEngDeleteString(STROBJ*) { return FALSE; }
-VOID APIENTRY STROBJ_vEnumStart(STROBJ*) {}
-BOOL APIENTRY STROBJ_bEnum(STROBJ*, ULONG* pc, GLYPHPOS** ppgpos)
-{
-    if (pc) *pc = 0;
-    if (ppgpos) *ppgpos = NULL;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-IFIMETRICS* APIENTRY FONTOBJ_pifi(FONTOBJ*)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return NULL;
-}
-XFORMOBJ* APIENTRY FONTOBJ_pxoGetXform(FONTOBJ*)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return NULL;
-}
-ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ*, ULONG, ULONG, HGLYPH*, PVOID*)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return 0;
-}
-BOOL APIENTRY EngTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX)
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
+// Without FreeType the faces answer nothing: every glyph comes from the glyph book in use
+// (PlatEngUseGlyphBook), and a question it lacks fails with its reason.
+namespace {
+EngGlyphAnswer NoFace(bool, EngFaceMetrics*) { return ENG_GLYPH_UNKNOWN; }
+EngGlyphAnswer NoIndex(bool, ULONG, ULONG*) { return ENG_GLYPH_UNKNOWN; }
+EngGlyphAnswer NoAdvance(const EngGlyphKey&, LONG*, LONG*) { return ENG_GLYPH_UNKNOWN; }
+EngGlyphAnswer NoBitmap(const EngGlyphKey&, EngGlyphBitmap*) { return ENG_GLYPH_UNKNOWN; }
+EngGlyphAnswer NoOutline(const EngGlyphKey&, EngGlyphOutline*) { return ENG_GLYPH_UNKNOWN; }
+const EngGlyphSource kNoFaces = {NoFace, NoIndex, NoAdvance, NoBitmap, NoOutline};
+}  // namespace
+
+const EngGlyphSource* EngFaceGlyphs() { return &kNoFaces; }
 
 bool DrawProbeSupplyEngine(HMODULE module, const SYSTEMTIME* clock, std::string* missing)
 {

@@ -121,6 +121,42 @@ void ProbeHoldClock()
 #endif
 }
 
+void ProbeRecordGlyphs() { PlatEngRecordGlyphs(TRUE); }
+
+bool ProbeSaveGlyphs(const char* path, std::string* why)
+{
+    ULONG needed = 0;
+    PlatEngGlyphBook(NULL, 0, &needed);
+    std::string text(needed, '\0');
+    if (!needed || !PlatEngGlyphBook(&text[0], needed, &needed)) return *why = "the engine recorded no glyphs", false;
+    PlatEngRecordGlyphs(FALSE);
+    FILE* out = fopen(path, "wb");
+    bool ok = out && fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out && fclose(out) != 0) ok = false;
+    if (!ok) *why = "cannot be written";
+    return ok;
+}
+
+bool ProbeUseGlyphs(const char* path, std::string* why)
+{
+    std::string text;
+    if (!ToolReadFile(path, 256u << 20, &text, why)) return false;
+    if (PlatEngUseGlyphBook(text.data(), (ULONG)text.size())) return true;
+    return ProbeGlyphsAnswered(why);
+}
+
+bool ProbeGlyphsAnswered(std::string* why)
+{
+    ULONG n = PlatEngGlyphError(NULL, 0);
+    if (!n) return true;
+    why->assign(n + 1, '\0');
+    PlatEngGlyphError(&(*why)[0], n + 1);
+    why->resize(n);
+    return false;
+}
+
+unsigned ProbeGlyphAnswers() { return (unsigned)PlatEngGlyphAnswers(); }
+
 HMODULE ProbeLoadGraphicsLibrary(HANDLE printer)
 {
     std::vector<BYTE> info = ProbeDriverInfo(printer, 2);

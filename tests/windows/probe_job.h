@@ -18,6 +18,17 @@ bool ProbeLoadScript(const char* path, ScriptProgram* program, std::string* why)
 // Holds the engine's clock at kProbeClock for the graphics libraries loaded after it (the
 // Linux build's stand-in; the Windows build supplies the clock with the engine).
 void ProbeHoldClock();
+// The glyphs of the job's text. ProbeRecordGlyphs: the engine's fonts record every answer their
+// faces give from then on, and ProbeSaveGlyphs writes that record as a glyph book to `path` (a
+// host path). ProbeUseGlyphs: the fonts answer from the glyph book at `path` instead of the faces
+// (the Windows build has no font rasteriser), and ProbeGlyphsAnswered says whether it answered
+// every question asked since. Each false with the reason in words.
+void ProbeRecordGlyphs();
+bool ProbeSaveGlyphs(const char* path, std::string* why);
+bool ProbeUseGlyphs(const char* path, std::string* why);
+bool ProbeGlyphsAnswered(std::string* why);
+// The answers recorded, or those the book in use gave, each question counted once.
+unsigned ProbeGlyphAnswers();
 // The graphics library the printer's driver names, loaded as GDI loads it; NULL with the reason
 // printed.
 HMODULE ProbeLoadGraphicsLibrary(HANDLE printer);

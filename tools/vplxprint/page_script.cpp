@@ -515,7 +515,7 @@ struct Player {
             if (!brush || brush->iSolidColor == 0xFFFFFFFFu) return Fail(op, "text needs a solid brush");
             STROBJ* s = PlatEngCreateString(font, (LPCWSTR)op.text.data(), (ULONG)op.text.size(), X(op.points[0].x),
                                             Y(op.points[0].y), 0);
-            if (!s) return Fail(op, "no memory for the string");
+            if (!s) return Fail(op, "the string cannot be made");
             BOOL ok = target.textOut(target.surface, s, font, clip, NULL, NULL, brush, NULL, &org, Mix());
             PlatEngDeleteString(s);
             return ok ? true : Fail(op, "the text call failed");

@@ -1,0 +1,1 @@
+vplx_fuzz_target(glyph_book LIBS vplxplatform)
