@@ -211,8 +211,8 @@ if [ "$roads_ok" -eq 0 ]; then
   status=1
 elif ! cmp -s "$work/roads.linux.txt" "$work/roads.wine.txt" || ! cmp -s "$work/roads.linux" "$work/roads.wine"; then
   echo "roads: the Windows build under Wine prints other header lines than the Linux build:"
-  diff "$work/roads.linux.txt" "$work/roads.wine.txt" | head -40
-  diff "$work/roads.linux" "$work/roads.wine" | head -20
+  diff "$work/roads.linux.txt" "$work/roads.wine.txt" | head -40 || true
+  diff "$work/roads.linux" "$work/roads.wine" | head -20 || true
   status=1
 else
   echo "roads: $(grep -c ': the [0-9]* lines of the model$' "$work/roads.wine") roads of $(tail -1 "$work/roads.wine" | cut -d' ' -f1) cases" \
