@@ -3,7 +3,7 @@ vplx_test_area(ui LIBS vplxui_core)
 # language and text libraries and the output library installed beside them.
 if(TARGET vplx_test_ui)
   add_dependencies(vplx_test_ui vplxui vplxgr)
-  foreach(t res_VX95R1us_DLL res_VX95C1XX_DLL VX95C124 res_VX95H1us_DLL VXTINT vx00c150 ZOZERARI)
+  foreach(t res_VX95R1us_DLL res_VX95R1gm_DLL res_VX95C1XX_DLL VX95C124 res_VX95H1us_DLL VXTINT vx00c150 ZOZERARI)
     if(TARGET ${t})
       add_dependencies(vplx_test_ui ${t})
     endif()

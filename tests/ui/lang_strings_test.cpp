@@ -1,0 +1,157 @@
+// The two language libraries, English (VX95R1us.DLL) and German (VX95R1gm.DLL), hold every
+// string the driver asks for on the shipped model: the strings the sheet loads while each of its
+// pages and dialogs opens, the texts and captions of the message table, the decorated strings,
+// the tip, message and lock texts of the control rows, the names of the options whose value names
+// a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
+// intended are listed below with their reason. (Both libraries' id sets and the arguments of their
+// formats are compared on the sources by scripts/lang_strings.py, with the ids the code names.)
+#include "ui_fixture.h"
+#include "description/desc_parse.h"
+#include "settings/context.h"
+#include "settings/desc_nodes.h"
+#include "settings/res_strings.h"
+#include "settings/tables/message_table.h"
+#include "settings/tables/name_tables.h"
+#include "settings/ui_services.h"
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Ids the driver asks for whose text is empty on purpose (an empty string and a missing one read
+// alike from a string table).
+const std::map<UINT, const char*> kEmptyOnPurpose = {
+    {1202, "a summary line of the quality page with no label of its own"},
+    {13442, "a summary line of the initial settings page with no label of its own"},
+    {0xFFFF, "the button label that means no text"},
+};
+
+std::set<UINT>* g_Asked;
+
+// Forwards to the context's library and notes each id asked for.
+INT32 Recording(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity)
+{
+    if (g_Asked) g_Asked->insert(id);
+    return ResLoadLibraryString(ctx, id, buf, capacity);
+}
+
+class LanguageLibrariesTest : public UiHostTest {
+protected:
+    void TearDown() override
+    {
+        ResSetStringProvider(saved_);
+        g_Asked = nullptr;
+        UiHostTest::TearDown();
+    }
+    // Where each id comes from, for the message of a missing one.
+    void Note(UINT id, const std::string& from)
+    {
+        std::string& s = sources_[id];
+        if (s.find(from) == std::string::npos) s += (s.empty() ? "" : ", ") + from;
+    }
+    std::map<UINT, std::string> sources_;
+    ResStringProvider saved_ = nullptr;
+};
+
+// Whether the option's value name says that its code is a string id (the value names of the
+// option codes that are pictures or radio buttons say so otherwise: IDB_, IDC_, DMRESO_ ...).
+bool NamesAString(UINT16 itemId, UINT16 code)
+{
+    const ValueNameRow* v = CtxFindValueSymbol(itemId, code);
+    return v && v->name && std::string(v->name).compare(0, 4, "IDS_") == 0;
+}
+
+}  // namespace
+
+TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
+{
+    ASSERT_TRUE(ctx_->pages && ctx_->pages->rows && ctx_->items);
+    // The strings the sheet loads while every page and dialog opens and is shown.
+    std::set<UINT> asked;
+    g_Asked = &asked;
+    saved_ = ResSetStringProvider(Recording);
+    std::vector<UINT16> pages;
+    for (INT16 p = 0; p < ctx_->pages->count; p++) pages.push_back(ctx_->pages->rows[p].pageId);
+    for (UINT16 id : pages) {
+        if (!OpenPage(id, true)) continue;
+        DestroyWindow(page_);
+        page_ = NULL;
+    }
+    ResSetStringProvider(saved_);
+    g_Asked = nullptr;
+    EXPECT_GT(asked.size(), 200u) << "the pages asked for few strings: were they made?";
+    for (UINT id : asked) {
+        // An option code that is a picture is drawn, not written, where a list asks for it.
+        const ValueNameRow* v = nullptr;
+        for (INT16 i = -1; i < ctx_->items->count && !v; i++) {
+            // (Item 0: the value names of no one item, the buttons' pictures among them.)
+            const ValueNameRow* r = CtxFindValueSymbol(i < 0 ? 0 : (UINT16)ctx_->items->rows[i].id, (UINT16)id);
+            if (r && r->name && std::string(r->name).compare(0, 4, "IDB_") == 0) v = r;
+        }
+        if (!v) Note(id, "asked by the sheet");
+    }
+    // The messages of the rules' alerts: text and caption.
+    const MessageTable* messages = TblGetMessageTable();
+    ASSERT_TRUE(messages && messages->count > 0);
+    for (INT16 i = 0; i < messages->count; i++) {
+        const MessageRow& m = messages->rows[i];
+        Note(m.stringId, std::string("message ") + m.name);
+        if (m.reserved & 0xFFFF) Note(m.reserved & 0xFFFF, std::string("caption of ") + m.name);
+    }
+    // The strings the decorations complete.
+    for (const ResDecorationRow* r = ResGetDecorationTable(); r->stringId; r++)
+        Note((UINT)r->stringId, "decorated string");
+    // The control rows' tips, greyed-choice messages and lock messages.
+    for (INT16 p = 0; p < ctx_->pages->count; p++) {
+        const PageRow& page = ctx_->pages->rows[p];
+        for (UINT16 c = 0; c < page.controlCount; c++) {
+            const ControlRow& k = page.controls[c];
+            std::string where = std::to_string(page.pageId) + "/" + std::to_string(k.controlId);
+            if (k.tipStringId) Note(k.tipStringId, "tip of " + where);
+            if (k.messageStringId) Note(k.messageStringId, "message of " + where);
+            if (k.lockMessageId) Note(k.lockMessageId, "lock message of " + where);
+        }
+    }
+    // The shipped model: the options whose value names a string (the lists, summaries and
+    // capability lists show them by that id) and the suffixes of its numeric settings.
+    int options = 0;
+    for (INT16 i = 0; i < ctx_->items->count; i++) {
+        const FeatureNode* n = DescFindFeatureNode((UINT16)ctx_->items->rows[i].id, ctx_);
+        if (!n) continue;
+        if ((n->type & 0xFF) == DESC_TYPE_PICKONE) {
+            for (const OptionRecord* o = (const OptionRecord*)n->valueRecord; o; o = o->next)
+                if (NamesAString(n->itemId, (UINT16)o->value)) {
+                    Note((UINT)o->value, "option of item " + std::to_string(n->itemId));
+                    options++;
+                }
+        } else if (DESC_KIND(n->type) == DESC_TYPE_NUMERIC && n->valueRecord) {
+            UINT16 suffix = (UINT16)((const NumericValueRecord*)n->valueRecord)->leading;
+            if (suffix) Note(suffix, "suffix of item " + std::to_string(n->itemId));
+        }
+    }
+    EXPECT_GT(options, 50) << "the model's options were not found";
+
+    HMODULE english = LoadLibraryW(u"VX95R1us.DLL");
+    HMODULE german = LoadLibraryW(u"VX95R1gm.DLL");
+    ASSERT_TRUE(english && german);
+    std::string missing, stale;
+    for (const auto& s : sources_) {
+        WCHAR text[1100];
+        auto quiet = kEmptyOnPurpose.find(s.first);
+        bool inEnglish = ResReadStringTable(english, s.first, text, 1100) > 0;
+        bool inGerman = ResReadStringTable(german, s.first, text, 1100) > 0;
+        if (quiet != kEmptyOnPurpose.end()) {
+            if (inEnglish || inGerman) stale += std::to_string(s.first) + " ";
+            continue;
+        }
+        if (!inEnglish) missing += std::to_string(s.first) + " English (" + s.second + ")\n";
+        if (!inGerman) missing += std::to_string(s.first) + " German (" + s.second + ")\n";
+    }
+    EXPECT_EQ(missing, "") << "strings the driver asks for that a library lacks";
+    EXPECT_EQ(stale, "") << "ids listed as empty on purpose that have a text now: take them off the list";
+    FreeLibrary(german);
+    FreeLibrary(english);
+}
