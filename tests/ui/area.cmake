@@ -27,3 +27,9 @@ endforeach()
 if(TARGET vplx_test_ui AND TARGET vplxpropsscript)
   target_link_libraries(vplx_test_ui PRIVATE vplxpropsscript)
 endif()
+# The sources of the two language libraries hold the same string ids with the same format
+# arguments, and every string id the code names (scripts/lang_strings.py).
+if(Python3_Interpreter_FOUND)
+  add_test(NAME ui_language_library_sources COMMAND ${VPLX_TEST_LAUNCHER} ${Python3_EXECUTABLE}
+    ${PROJECT_SOURCE_DIR}/scripts/lang_strings.py)
+endif()
