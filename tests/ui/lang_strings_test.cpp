@@ -3,8 +3,10 @@
 // pages and dialogs opens, the texts and captions of the message table, the decorated strings,
 // the tip, message and lock texts of the control rows, the names of the options whose value names
 // a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
-// intended are listed below with their reason. (Both libraries' id sets and the arguments of their
-// formats are compared on the sources by scripts/lang_strings.py, with the ids the code names.)
+// intended are listed below with their reason. Both libraries hold a dialog template for every page
+// and dialog, and every caption and control text of a template fits its control. (Both libraries'
+// id sets and the arguments of their formats are compared on the sources by
+// scripts/lang_strings.py, with the ids the code names.)
 #include "ui_fixture.h"
 #include "description/desc_parse.h"
 #include "settings/context.h"
@@ -154,4 +156,83 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
     EXPECT_EQ(stale, "") << "ids listed as empty on purpose that have a text now: take them off the list";
     FreeLibrary(german);
     FreeLibrary(english);
+}
+
+namespace {
+
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The texts of a dialog's controls that do not fit them, as "PAGE/CONTROL "TEXT"" lines: a static
+// text that needs more lines than its height holds or a word wider than it, a check box's or
+// radio button's single line wider than the room beside its box, a push button's wider than its
+// face, a group box's title wider than its frame.
+std::string TextsCutOff(HWND dialog, UINT16 pageId)
+{
+    std::string out;
+    HDC dc = GetDC(dialog);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        WCHAR text[1100], cls[32];
+        if (GetWindowTextW(child, text, 1100) <= 0 || GetClassNameW(child, cls, 32) <= 0) continue;
+        std::u16string name(cls);
+        LONG style = GetWindowLongW(child, GWL_STYLE);
+        RECT client;
+        GetClientRect(child, &client);
+        int width = client.right - client.left, height = client.bottom - client.top;
+        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(child, WM_GETFONT, 0, 0));
+        SIZE ext = {0, 0};
+        GetTextExtentPoint32W(dc, text, lstrlenW(text), &ext);
+        bool fits = true;
+        if (name == u"Static") {
+            UINT kind = style & SS_TYPEMASK;
+            if (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT) {
+                RECT need = {0, 0, width, 0};
+                DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+                fits = need.right - need.left <= width && need.bottom - need.top <= height;
+            } else if (kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE) {
+                fits = ext.cx <= width;
+            }
+        } else if (name == u"Button") {
+            UINT kind = style & BS_TYPEMASK;
+            if (kind == BS_GROUPBOX) fits = 10 + ext.cx <= width;
+            else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON ||
+                     kind == BS_3STATE || kind == BS_AUTO3STATE)
+                fits = (style & BS_MULTILINE) || 17 + ext.cx <= width;
+            else if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW)
+                fits = (style & BS_MULTILINE) || 4 + ext.cx <= width;
+        }
+        SelectObject(dc, old);
+        if (!fits) {
+            char utf8[3300];
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+            out += std::to_string(pageId) + "/" + std::to_string(GetDlgCtrlID(child)) + " \"" + utf8 + "\"\n";
+        }
+    }
+    ReleaseDC(dialog, dc);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LanguageLibrariesTest, EveryDialogTextFitsItsControl)
+{
+    ASSERT_TRUE(ctx_->pages && ctx_->pages->rows);
+    for (const char16_t* file : {u"VX95R1us.DLL", u"VX95R1gm.DLL"}) {
+        HMODULE library = LoadLibraryW(file);
+        ASSERT_TRUE(library);
+        std::string cut, absent;
+        for (INT16 p = 0; p < ctx_->pages->count; p++) {
+            UINT16 id = ctx_->pages->rows[p].pageId;
+            HWND dialog = CreateDialogParamW(library, MAKEINTRESOURCEW(id), host_, QuietDialog, 0);
+            if (!dialog) {
+                absent += " " + std::to_string(id);
+                continue;
+            }
+            cut += TextsCutOff(dialog, id);
+            DestroyWindow(dialog);
+        }
+        std::string which(file, file + 12);
+        EXPECT_EQ(absent, "") << which << ": pages without a dialog template";
+        EXPECT_EQ(cut, "") << which << ": texts cut off by their controls";
+        FreeLibrary(library);
+    }
 }
