@@ -9,10 +9,12 @@ Reported are
   and a plain string in the other (the callers pass the same arguments whatever the language);
 - a string id that the code names, as a constant it passes to the string loader or to a message
   box, that a library lacks or holds empty (unless EMPTY_ON_PURPOSE names it): the constants are
-  the upper-case names given a number in the driver's sources, found as the id argument of
-  ResLoadString, ResLoadStringMemo, the message-box calls, a MessageRequest's messageId or
-  captionId, and every enumerator whose name says it is a message, warning or string id
-  (NAMED_ID: MSG_, WARN_, STR_ after an optional prefix), save those NOT_STRING_IDS names;
+  the names given a number in the driver's sources (upper-case enumerators and macros, and the
+  k-named constants), found as the id argument of ResLoadString, ResLoadStringMemo, the
+  message-box calls, a MessageRequest's messageId or captionId, every constant whose name says it
+  is a message, warning or string id (NAMED_ID: MSG_, WARN_, STR_ after an optional prefix,
+  kMsg..., k...Caption), save those NOT_STRING_IDS names, and the string columns of the code's
+  tables of string ids (STRING_TABLES);
 - a name so passed that no number can be found for.
 Prints one line for each; exits 1 when it finds any, 2 when a file cannot be read."""
 import os, re, sys
@@ -32,8 +34,14 @@ ID_ARGUMENT = {"ResLoadString": 1, "ResLoadStringMemo": 1, "DlgShowWarning": 2, 
                "DlgShowWarningWithText": 2, "DlgShowMessageStyled": 2, "DlgShowWarningBox": 2,
                "DlgOpenProgress": 2, "ModWarn": 2}
 ASSIGNED = re.compile(r"\.(?:messageId|captionId)\s*=\s*([A-Z][A-Z0-9_]+)\s*;")
-CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*[A-Z0-9])\b")
-NAMED_ID = re.compile(r"^(?:[A-Z]+_)?(?:MSG|WARN|STR)_[A-Z0-9_]+$")
+CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*[A-Z0-9]|k[A-Z][A-Za-z0-9]*)\b")
+NAMED_ID = re.compile(r"^(?:(?:[A-Z]+_)?(?:MSG|WARN|STR)_[A-Z0-9_]+|kMsg[A-Za-z0-9]+|k[A-Za-z0-9]*Caption)$")
+# Tables of the code whose rows hold string ids: file, table name, the columns (from 0) that do.
+STRING_TABLES = [
+    (os.path.join("ui64", "pages", "dlg_file_dialogs.cpp"), "kKinds", (2, 3, 6)),  # filters and title
+    (os.path.join("ui64", "modules", "mod_cover_dlg.cpp"), "kKinds", (0, 1, 2, 3)),  # chapter kinds
+    (os.path.join("ui64", "modules", "mod_cover_dlg.cpp"), "kPrints", (0, 1, 2)),  # chapter printing
+]
 # Names of that form that are no string ids: name -> what they are.
 NOT_STRING_IDS = {"MSG_FOCUS_ALERT_CONTROL": "a window message of the print-type dialog"}
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
@@ -93,13 +101,25 @@ def code_ids(problems):
     # Every upper-case name given a number (an enumerator or a macro), by file.
     values = {}
     for path, text in texts.items():
-        for m in re.finditer(r"\b([A-Z][A-Z0-9_]+)\s*=\s*(\d+)\s*[,}\n]|#define\s+([A-Z][A-Z0-9_]+)\s+(\d+)\b", text):
+        for m in re.finditer(r"\b([A-Z][A-Z0-9_]+|k[A-Z][A-Za-z0-9]*)\s*=\s*(\d+)\s*[,;}\n]|#define\s+([A-Z][A-Z0-9_]+)\s+(\d+)\b", text):
             values.setdefault(path, {})[m.group(1) or m.group(3)] = int(m.group(2) or m.group(4))
     found = {}
     for path, v in values.items():
         for name, value in v.items():
             if NAMED_ID.match(name) and name not in NOT_STRING_IDS:
                 found.setdefault(value, []).append("%s (%s)" % (name, path))
+    for path, table, columns in STRING_TABLES:
+        m = re.search(r"\b%s\s*\[[^\]]*\]\s*=\s*\{" % table, texts.get(path, ""))
+        if not m:
+            problems.append("%s: the table %s of string ids is not there" % (path, table))
+            continue
+        body = texts[path][m.end():texts[path].index("};", m.end())]
+        rows = re.findall(r"\{([^{}]*)\}", body) or [body]
+        for row in rows:
+            cells = [c.strip() for c in row.split(",")]
+            for k in columns:
+                if k < len(cells) and re.match(r"^\d+$", cells[k]) and int(cells[k]):
+                    found.setdefault(int(cells[k]), []).append("%s of %s" % (table, path))
     for path, text in texts.items():
         names = []
         for call, index in ID_ARGUMENT.items():
