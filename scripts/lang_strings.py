@@ -16,7 +16,8 @@ Reported are
   kMsg..., k...Caption), save those NOT_STRING_IDS names, and the string columns of the code's
   tables of string ids (STRING_TABLES);
 - a name so passed that no number can be found for.
-Prints one line for each; exits 1 when it finds any, 2 when a file cannot be read."""
+Takes no arguments (--help prints this). Prints one line for each; exits 1 when it finds any, 2
+when a file cannot be read or the command line is wrong."""
 import os, re, sys
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -33,7 +34,7 @@ EMPTY_ON_PURPOSE = {}
 ID_ARGUMENT = {"ResLoadString": 1, "ResLoadStringMemo": 1, "DlgShowWarning": 2, "DlgAskWarningOkCancel": 2,
                "DlgShowWarningWithText": 2, "DlgShowMessageStyled": 2, "DlgShowWarningBox": 2,
                "DlgOpenProgress": 2, "ModWarn": 2}
-ASSIGNED = re.compile(r"\.(?:messageId|captionId)\s*=\s*([A-Z][A-Z0-9_]+)\s*;")
+ASSIGNED = re.compile(r"\.(?:messageId|captionId)\s*=\s*([A-Z][A-Z0-9_]+|k[A-Z][A-Za-z0-9]*)\s*;")
 CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*[A-Z0-9]|k[A-Z][A-Za-z0-9]*)\b")
 NAMED_ID = re.compile(r"^(?:(?:[A-Z]+_)?(?:MSG|WARN|STR)_[A-Z0-9_]+|kMsg[A-Za-z0-9]+|k[A-Za-z0-9]*Caption)$")
 # Tables of the code whose rows hold string ids: file, table name, the columns (from 0) that do.
@@ -45,7 +46,6 @@ STRING_TABLES = [
 # Names of that form that are no string ids: name -> what they are.
 NOT_STRING_IDS = {"MSG_FOCUS_ALERT_CONTROL": "a window message of the print-type dialog"}
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
-LINE = re.compile(r'^(string|format)\s+(\d+)\s+(?:(\S+)\s+)?"', re.M)
 
 
 def read(path):
@@ -144,7 +144,13 @@ def code_ids(problems):
     return found
 
 
-def main():
+def main(argv):
+    if argv[1:] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return 0
+    if argv[1:]:
+        print("lang_strings: takes no arguments (--help tells what it checks)")
+        return 2
     problems = []
     try:
         english = library(ENGLISH, problems)
@@ -178,4 +184,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))
