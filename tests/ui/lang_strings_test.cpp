@@ -4,15 +4,18 @@
 // the tip, message and lock texts of the control rows, the names of the options whose value names
 // a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
 // intended are listed below with their reason. Both libraries hold a dialog template for every page
-// and dialog, and every caption and control text of a template fits its control. (Both libraries'
-// id sets and the arguments of their formats are compared on the sources by
-// scripts/lang_strings.py, with the ids the code names.)
+// and dialog, and every caption and control text of a template fits its control; a German entry of
+// a list fits its combo box wherever the English one does. (Both libraries' id sets and the
+// arguments of their formats are compared on the sources by scripts/lang_strings.py, with the ids
+// the code names.)
 #include "ui_fixture.h"
 #include "description/desc_parse.h"
 #include "settings/context.h"
 #include "settings/desc_nodes.h"
+#include "settings/items.h"
 #include "settings/res_strings.h"
 #include "settings/tables/message_table.h"
+#include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/ui_services.h"
 #include <gtest/gtest.h>
@@ -235,4 +238,77 @@ TEST_F(LanguageLibrariesTest, EveryDialogTextFitsItsControl)
         EXPECT_EQ(cut, "") << which << ": texts cut off by their controls";
         FreeLibrary(library);
     }
+}
+
+namespace {
+
+// Whether each entry of a page's combo boxes shows whole in the box's field (its client less the
+// drop button, the sunken edge and the text's margin), by "PAGE/CONTROL/ENTRY", with the entry's
+// text. An owner-drawn box keeps no texts: its entries are the strings of their item data, the
+// option codes the driver draws.
+struct Entry { bool fits; std::string text; };
+void MeasureEntries(DriverContext* ctx, HWND page, UINT16 pageId, std::map<std::string, Entry>* out)
+{
+    HDC dc = GetDC(page);
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        WCHAR cls[32];
+        if (GetClassNameW(child, cls, 32) <= 0 || std::u16string(cls) != u"ComboBox") continue;
+        RECT client;
+        GetClientRect(child, &client);
+        int room = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL) - 8;
+        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(child, WM_GETFONT, 0, 0));
+        LRESULT count = SendMessageW(child, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; i++) {
+            WCHAR text[1100] = {0};
+            LRESULT n = SendMessageW(child, CB_GETLBTEXTLEN, (WPARAM)i, 0);
+            if (n > 0 && n < 1100) SendMessageW(child, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+            else ResLoadString(ctx, (UINT)SendMessageW(child, CB_GETITEMDATA, (WPARAM)i, 0), text, 1100, TRUE);
+            SIZE ext = {0, 0};
+            GetTextExtentPoint32W(dc, text, lstrlenW(text), &ext);
+            char utf8[3300];
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+            (*out)[std::to_string(pageId) + "/" + std::to_string(GetDlgCtrlID(child)) + "/" + std::to_string(i)] =
+                Entry{ext.cx <= room, utf8};
+        }
+        SelectObject(dc, old);
+    }
+    ReleaseDC(page, dc);
+}
+
+}  // namespace
+
+// The German library keeps the room the English one keeps: an entry of a list that the English
+// box shows whole, the German box shows whole too (some English entries are wider than their
+// boxes already, and are cut in both languages).
+TEST_F(LanguageLibrariesTest, GermanListEntriesFitWhereTheEnglishOnesFit)
+{
+    ASSERT_TRUE(ctx_->pages && ctx_->pages->rows);
+    std::vector<UINT16> pages;
+    for (INT16 p = 0; p < ctx_->pages->count; p++) pages.push_back(ctx_->pages->rows[p].pageId);
+    std::map<std::string, Entry> shown[2];
+    const char16_t* codes[2] = {u"us", u"gm"};
+    for (int k = 0; k < 2; k++) {
+        // The display language of the context, and its library loaded anew.
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, TblLanguageIdOfCode(codes[k]), NULL));
+        ResFreeModules(ctx_);
+        for (UINT16 id : pages) {
+            if (!OpenPage(id, true)) continue;
+            MeasureEntries(ctx_, page_, id, &shown[k]);
+            DestroyWindow(page_);
+            page_ = NULL;
+        }
+    }
+    ResFreeModules(ctx_);
+    EXPECT_GT(shown[0].size(), 100u) << "the pages listed few entries";
+    EXPECT_EQ(shown[0].size(), shown[1].size()) << "both languages list the same entries";
+    std::string cut;
+    int german = 0;
+    for (const auto& e : shown[0]) {
+        auto g = shown[1].find(e.first);
+        if (g == shown[1].end() || g->second.text.empty()) continue;
+        german += g->second.text != e.second.text;
+        if (e.second.fits && !g->second.fits) cut += e.first + " \"" + g->second.text + "\" (\"" + e.second.text + "\")\n";
+    }
+    EXPECT_GT(german, 100) << "the entries are not in German";
+    EXPECT_EQ(cut, "") << "German entries cut where the English ones show whole";
 }
