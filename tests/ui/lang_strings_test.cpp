@@ -1,8 +1,8 @@
 // The two language libraries, English (VX95R1us.DLL) and German (VX95R1gm.DLL), hold every
 // string the driver asks for on the shipped model: the strings the sheet loads while each of its
 // pages and dialogs opens, the texts and captions of the message table, the decorated strings,
-// the tip, message and lock texts of the control rows, the names of the options whose value names
-// a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
+// the tip, message and lock texts of the control rows, the labels the driver draws on buttons, the
+// names of the options whose value names a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
 // intended are listed below with their reason. Both libraries hold a dialog template for every page
 // and dialog, and every caption and control text of a template fits its control; a German entry of
 // a list fits its combo box wherever the English one does. (Both libraries' id sets and the
@@ -14,6 +14,7 @@
 #include "settings/desc_nodes.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
+#include "settings/static_tables.h"
 #include "settings/tables/message_table.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
@@ -118,6 +119,11 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
             if (k.tipStringId) Note(k.tipStringId, "tip of " + where);
             if (k.messageStringId) Note(k.messageStringId, "message of " + where);
             if (k.lockMessageId) Note(k.lockMessageId, "lock message of " + where);
+            // The label the driver draws on a push button of the label table.
+            CtxSetControlLabelId(ctx_, &k);
+            UINT label = ctx_->work->pendingLabelId;
+            CtxClearControlLabelId(ctx_);
+            if (label && label != CONTROL_LABEL_FIXED) Note(label, "label of " + where);
         }
     }
     // The shipped model: the options whose value names a string (the lists, summaries and
