@@ -41,7 +41,7 @@ TEST(ResourceBundle, BuiltLanguageLibraryHoldsItsStrings)
     EXPECT_EQ(StringOf(b, 371), u"Off");
     EXPECT_EQ(StringOf(b, 153), u"mm");
     // A slot of an existing block without a string is empty; a block that is absent is absent.
-    EXPECT_EQ(StringOf(b, 375), u"");
+    EXPECT_EQ(StringOf(b, 378), u"");
     EXPECT_EQ(StringOf(b, 60000), u"<no block>");
 }
 
@@ -121,7 +121,7 @@ TEST_F(ResourceModuleTest, LoadStringReadsTheBundleOfALoadedModule)
     EXPECT_EQ(std::u16string(direct, 2), u"mm");
     // Missing strings: an empty slot, a missing block, an id beyond the table.
     buf[0] = 'x';
-    EXPECT_EQ(LoadStringW(m, 375, buf, 16), 0);
+    EXPECT_EQ(LoadStringW(m, 378, buf, 16), 0);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(LoadStringW(m, 40000, buf, 16), 0);
     EXPECT_EQ(LoadStringW(m, 0x10000 + 370, buf, 16), 0);

@@ -49,7 +49,7 @@ TEST_F(ResStringsTest, StringTablesAreReadFromTheResource)
         const char16_t* text;
     } rows[] = {
         {370, 32, u"On"}, {371, 32, u"Off"},  {752, 32, u"Custom Size"}, {752, 7, u"Custom"}, {752, 4, u"Cus"},
-        {752, 1, u""},    {375, 32, u""},     {0x10000 + 370, 32, u""},
+        {752, 1, u""},    {378, 32, u""},     {0x10000 + 370, 32, u""},
     };
     for (const Row& r : rows) {
         WCHAR buf[32];
@@ -85,7 +85,7 @@ TEST_F(ResStringsTest, ResLoadStringReadsTheLibraryOnFirstUse)
     EXPECT_EQ(std::u16string(buf), u"Custom");
     // A string the library lacks leaves the buffer empty.
     buf[0] = 'x';
-    EXPECT_EQ(ResLoadString(ctx, 375, buf, 32, FALSE), 0);
+    EXPECT_EQ(ResLoadString(ctx, 378, buf, 32, FALSE), 0);
     EXPECT_EQ(buf[0], 0);
     // Freed and loaded again.
     ResFreeModules(ctx);
@@ -234,7 +234,7 @@ TEST_F(DecorationTest, MemoAnswersAsResLoadString)
     EXPECT_EQ(load(371, TRUE, 256), u"Off");
     EXPECT_EQ(load(752, FALSE, 7), u"Custom");
     EXPECT_EQ(load(752, FALSE, 256), u"Custom Size");
-    EXPECT_EQ(load(375, TRUE, 256), u"");          // a string the library lacks
+    EXPECT_EQ(load(378, TRUE, 256), u"");          // a string the library lacks
     EXPECT_EQ(load(370, TRUE, 256), u"On");
     // The tray name decorates string 29: each load shows the name as it is then.
     ItemSetString(ctx_, ItemFindById(ctx_, ITEM_wdmPrintPostTray1Name), u"Letterhead");

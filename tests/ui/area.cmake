@@ -3,7 +3,7 @@ vplx_test_area(ui LIBS vplxui_core)
 # language and text libraries and the output library installed beside them.
 if(TARGET vplx_test_ui)
   add_dependencies(vplx_test_ui vplxui vplxgr)
-  foreach(t res_VX95R1us_DLL res_VX95C1XX_DLL VX95C124 res_VX95H1us_DLL VXTINT vx00c150 ZOZERARI)
+  foreach(t res_VX95R1us_DLL res_VX95R1gm_DLL res_VX95C1XX_DLL VX95C124 res_VX95H1us_DLL VXTINT vx00c150 ZOZERARI)
     if(TARGET ${t})
       add_dependencies(vplx_test_ui ${t})
     endif()
@@ -26,4 +26,10 @@ endforeach()
 # The script reader of vplxprops, tested on its own.
 if(TARGET vplx_test_ui AND TARGET vplxpropsscript)
   target_link_libraries(vplx_test_ui PRIVATE vplxpropsscript)
+endif()
+# The sources of the two language libraries hold the same string ids with the same format
+# arguments, and every string id the code names (scripts/lang_strings.py).
+if(Python3_Interpreter_FOUND)
+  add_test(NAME ui_language_library_sources COMMAND ${VPLX_TEST_LAUNCHER} ${Python3_EXECUTABLE}
+    ${PROJECT_SOURCE_DIR}/scripts/lang_strings.py)
 endif()

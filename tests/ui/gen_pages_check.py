@@ -91,14 +91,28 @@ NAMED_CASES = [
 ]
 
 
-def run(text, kind, named=None):
+# The texts of another language for GOOD's templates: each broken file stops the build.
+TEXTS_OK = '# the German texts\n"Unit" "Einheit"\n"Mm" "mm"\n"OK" "OK"\n'
+TEXTS_CASES = [
+    ("text without a translation", TEXTS_OK.replace('"Mm" "mm"\n', ""), 'no translation of "Mm" (page 1013 control 2182)'),
+    ("translation no page uses", TEXTS_OK + '"Inch" "Zoll"\n', '"Inch" is a text no page uses'),
+    ("text given twice", TEXTS_OK + '"OK" "Gut"\n', '"OK" is given twice'),
+    ("translation not quoted", TEXTS_OK.replace('"Einheit"', "Einheit"), 'a line needs "TEXT" "TRANSLATION"'),
+    ("empty translation", TEXTS_OK.replace('"mm"', '""'), "an empty text has no translation"),
+]
+
+
+def run(text, kind, named=None, texts=None):
     with tempfile.TemporaryDirectory() as d:
         rows, out = os.path.join(d, "rows.txt"), os.path.join(d, "out")
         open(rows, "w").write(text)
         args = [sys.executable, GEN, kind, out, rows, SYMBOLS]
         if named is not None:
-            open(os.path.join(d, "named.txt"), "w").write(named)
+            open(os.path.join(d, "named.txt"), "w", encoding="utf-8").write(named)
             args += ["--named", os.path.join(d, "named.txt")]
+        if texts is not None:
+            open(os.path.join(d, "texts.txt"), "w", encoding="utf-8").write(texts)
+            args += ["--texts", os.path.join(d, "texts.txt")]
         p = subprocess.run(args, capture_output=True, text=True)
         return p.returncode, p.stderr, os.path.exists(out) and open(out).read()
 
@@ -122,6 +136,18 @@ for what, named, reason in NAMED_CASES:
     if code != 1 or reason not in err or err.count("\n") != 1 or written:
         print("FAIL %s: exit %d, %r, written %r" % (what, code, err, bool(written)))
         failures += 1
+for what, texts, reason in TEXTS_CASES:
+    code, err, written = run(GOOD, "--dialogs", texts=texts)
+    if code != 1 or reason not in err or err.count("\n") != 1 or written:
+        print("FAIL %s: exit %d, %r, written %r" % (what, code, err, bool(written)))
+        failures += 1
+# A sound file gives the same templates with the other language's caption and texts.
+code, err, written = run(GOOD, "--dialogs", texts=TEXTS_OK)
+text = written or ""
+if code != 0 or 'dialog 1013 "Einheit" 0 0 100 60 ' not in text or 'control Button 2182 "mm" 10 18 80 12 ' not in text \
+        or '"Unit"' in text or '"Mm"' in text:
+    print("FAIL good texts: exit %d %r" % (code, err))
+    failures += 1
 code, err, written = run(GOOD, "--tables", NAMED_OK)
 if code != 0 or not written:
     print("FAIL good named list: exit %d %r" % (code, err))

@@ -23,8 +23,10 @@ void UiTest::InstallPrinter(bool realLibraries)
 {
     std::u16string dir;
     ModelDriverInstall how;
-    // The output library and the text library go with the driver's files.
-    if (realLibraries) how.dependents = {u"VX95R1us.DLL", u"VX95C1XX.DLL", u"VX95C124.DLL", u"VX95H1us.DLL"};
+    // The output library and the text library go with the driver's files, and the German
+    // language library beside the English one.
+    if (realLibraries)
+        how.dependents = {u"VX95R1us.DLL", u"VX95R1gm.DLL", u"VX95C1XX.DLL", u"VX95C124.DLL", u"VX95H1us.DLL"};
     ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how, &dir));
     if (realLibraries) {
         // The built libraries over the stand-ins in the version folder the driver uses.

@@ -6,6 +6,9 @@
     gen_pages.py --names OUT.cpp ROWS SYMBOLS      the page names with the symbols and ids of their
                                                    controls (the settings library's name table)
     ... [--named NAMED]                            and check the rows against the named controls
+    gen_pages.py --dialogs OUT.txt ROWS SYMBOLS --texts TEXTS
+                                                   the dialog templates of another display language:
+                                                   every caption and control text as TEXTS gives it
 
 
 ROWS is ui64/pages/page_rows.txt (its format is told at its top); SYMBOLS is the symbol table
@@ -15,6 +18,11 @@ page, a control type outside the table of types or a rectangle outside its page 
 build with a one-line message; nothing is written then. NAMED (ui64/pages/named_controls.txt)
 lists the controls that the driver's code drives by id, each with its page and type: the first
 one that is missing from its page or of another type stops the build the same way.
+
+TEXTS holds the texts of the templates in another language, one line each: the text of ROWS and
+its translation, both quoted ("Paper size:" "Papierformat:"); '#' starts a comment line. A text
+of ROWS without a line, a line whose text no page uses, a text given twice or a line that does
+not parse stops the build the same way.
 """
 import re
 import sys
@@ -483,6 +491,47 @@ def write_dialogs(pages, out):
     open(out, "w", encoding="utf-8").write("\n".join(lines) + "\n")
 
 
+def read_texts(path):
+    """The translations of a TEXTS file: text of ROWS -> text of the other language."""
+    table = {}
+    tok = r'"((?:[^"\\]|\\.)*)"'
+    for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.strip()
+        where = "%s:%d" % (path, lineno)
+        if not line or line.startswith("#"):
+            continue
+        m = re.match(r"^%s\s+%s$" % (tok, tok), line)
+        if not m:
+            raise Fault('%s: a line needs "TEXT" "TRANSLATION"' % where)
+        # Kept as written, as the texts of ROWS are.
+        text, translation = m.groups()
+        if text in table:
+            raise Fault('%s: "%s" is given twice' % (where, text))
+        if not text or not translation:
+            raise Fault("%s: an empty text has no translation" % where)
+        table[text] = translation
+    return table
+
+
+def translate(pages, table, path):
+    """Puts the translation of every caption and control text in place."""
+    used = set()
+    def one(text, where):
+        if not text:
+            return text
+        if text not in table:
+            raise Fault('%s: no translation of "%s" (%s)' % (path, text, where))
+        used.add(text)
+        return table[text]
+    for p in pages:
+        p["caption"] = one(p["caption"], "page %d" % p["id"])
+        for c in p["controls"]:
+            c["text"] = one(c["text"], "page %d control %d" % (p["id"], c["id"]))
+    unused = [t for t in table if t not in used]
+    if unused:
+        raise Fault('%s: "%s" is a text no page uses' % (path, unused[0]))
+
+
 def write_names(pages, out):
     """The names the description's rule lines may give: every page's name and id, and per page
     its controls' symbols with their dialog ids, in table order. Data only, for the settings
@@ -525,12 +574,16 @@ def main(argv):
     if len(argv) == 2 and argv[1] in ("-h", "--help"):
         print(__doc__.strip())
         return 0
-    named_path = None
+    named_path = texts_path = None
     if len(argv) == 7 and argv[5] == "--named":
         named_path = argv[6]
         argv = argv[:5]
+    elif len(argv) == 7 and argv[5] == "--texts" and argv[1] == "--dialogs":
+        texts_path = argv[6]
+        argv = argv[:5]
     if len(argv) != 5 or argv[1] not in WRITERS:
-        sys.stderr.write("gen_pages: usage: gen_pages.py --tables|--dialogs|--names OUT ROWS SYMBOLS [--named NAMED]\n")
+        sys.stderr.write("gen_pages: usage: gen_pages.py --tables|--dialogs|--names OUT ROWS SYMBOLS [--named NAMED]"
+                         " | --dialogs OUT ROWS SYMBOLS --texts TEXTS\n")
         return 2
     try:
         symbols = read_symbols(argv[4])
@@ -539,6 +592,8 @@ def main(argv):
             check_named(pages, read_named(named_path))
         for p in pages:
             p["symbolId"] = symbols[p["name"]]
+        if texts_path:
+            translate(pages, read_texts(texts_path), texts_path)
         WRITERS[argv[1]](pages, argv[2])
     except (Fault, OSError) as e:
         sys.stderr.write("gen_pages: %s\n" % e)
