@@ -108,12 +108,13 @@ static BOOL ReadKey(const LockIniFile* f, LPCWSTR key, LPWSTR value)
 
 static void WriteKey(const LockIniFile* f, LPCWSTR key, LPCWSTR value) { IniWriteString(f->section, key, value, f->file); }
 
-// K and K + "Lock" of a setting; FALSE when the setting has no key name.
+// K and K + "Lock" of a setting; FALSE when the setting has no key name or a name does not fit
+// its buffer.
 static BOOL KeyNames(DriverContext* ctx, UINT16 id, LPWSTR key, UINT keyCapacity, LPWSTR lockKey, UINT lockCapacity)
 {
     LPCWSTR k = ItemGetKeyName(ctx, id);
-    if (!k || !k[0] || lstrlenW(k) + 5 > KEY_CHARS) return FALSE;
-    lstrcpynW(key, k, KEY_CHARS);
+    if (!k || !k[0] || (UINT)lstrlenW(k) + 1 > keyCapacity || (UINT)lstrlenW(k) + 5 > lockCapacity) return FALSE;
+    lstrcpynW(key, k, keyCapacity);
     StringCchPrintfW(lockKey, lockCapacity, TEXT("%sLock"), k);
     return TRUE;
 }

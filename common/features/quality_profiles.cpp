@@ -128,7 +128,7 @@ BOOL PgQualityLoadProfileEntry(DriverContext* ctx, INT32 index)
     if (index >= PgQualityProfileCount(ctx)) index = 0;
     LPCWSTR file = LocGetUserIniPath(ctx);
     if (index >= 0 && file) {
-        WCHAR section[64];
+        WCHAR section[PG_QUALITY_PROFILE_SECTION_CHARS];
         PgQualityFormatProfileSection(ctx, index, section);
         IniGetString(section, TEXT("vdmColorMatchingMode"), TEXT(""), nameText, PG_QUALITY_PROFILE_TEXT_CHARS, file);
         IniGetString(section, TEXT("wdmColorProfilePath"), TEXT(""), pathText, PG_QUALITY_PROFILE_TEXT_CHARS, file);
@@ -150,7 +150,7 @@ static BOOL PgQualitySaveProfileEntry(DriverContext* ctx, INT32 index)
     LPWSTR pathText = (LPWSTR)UtilAllocZero(ItemStringCapacity(path) * sizeof(WCHAR));
     BOOL ok = FALSE;
     if (nameText && pathText && ItemGetString(ctx, name, nameText) && ItemGetString(ctx, path, pathText)) {
-        WCHAR section[64];
+        WCHAR section[PG_QUALITY_PROFILE_SECTION_CHARS];
         PgQualityFormatProfileSection(ctx, index, section);
         ok = IniWriteString(section, TEXT("vdmColorMatchingMode"), nameText, file) &&
              IniWriteString(section, TEXT("wdmColorProfilePath"), pathText, file);

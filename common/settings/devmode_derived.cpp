@@ -13,9 +13,6 @@ enum {
     LIST_DUPLEX_GROUP_B = 1,
 };
 
-// The refresh kind of the document sheet's apply.
-static const int kRefreshDocumentApply = 4;
-
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
 
@@ -85,7 +82,7 @@ void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind)
 
 void DmRefreshAfterUserChoice(DriverContext* ctx)
 {
-    DmRefreshDerivedFields(CurDevmode(ctx), ctx, kRefreshDocumentApply);
+    DmRefreshDerivedFields(CurDevmode(ctx), ctx, REFRESH_KIND_DOCUMENT_APPLY);
 }
 
 void DmApplyDuplexToItems(DEVMODEW* P, DriverContext* ctx)

@@ -6,6 +6,12 @@
 #include "context.h"
 
 VPLX_BEGIN_DECLS
+// Refresh kinds of the property sheets' commits: the close of a sheet and the document sheet's
+// apply.
+enum {
+    REFRESH_KIND_SHEET_CLOSE = 3,
+    REFRESH_KIND_DOCUMENT_APPLY = 4,
+};
 // Resolution and paper items, environment bytes 712-714, for kinds 1, 3 and 4 the default
 // device code, item 989 := 0, event 53, item 193 := 1; then dmDuplex and dmMediaType from the
 // items. Nothing happens for the template context or a context without its own devmode.

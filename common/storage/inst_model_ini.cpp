@@ -77,8 +77,13 @@ static const UINT16 kFreeSizeItems[] = {
 
 // The watermark items in the order the lists keep them.
 static const UINT16 kStampItems[] = {
-    117, 935, 936, 937, 938, 939, 940, 941, 942, 943, 944, 118, 945, 946,
-    947, 948, 949, 950, 951, 952, 929, 930, 931, 932, 933, 1081, 1098,
+    ITEM_vdmWmKind,      ITEM_wdmWmOpaque,    ITEM_wdmWmUnit,      ITEM_wdmWmDensity,
+    ITEM_wdmWmEffect,    ITEM_wdmWmPosi,      ITEM_wdmWmPosiTile,  ITEM_wdmWmPage,
+    ITEM_wdmWmStartPage, ITEM_wdmWmEndPage,   ITEM_wdmWmAngle,     ITEM_vdmWmID,
+    ITEM_wdmWmFontName,  ITEM_wdmWmFontPoint, ITEM_wdmWmColor,     ITEM_wdmWmColorR,
+    ITEM_wdmWmColorG,    ITEM_wdmWmColorB,    ITEM_wdmWmFontStyle, ITEM_wdmWmFontScale,
+    ITEM_wdmWmChar,      ITEM_wdmWmImage,     ITEM_wdmWmCharName,  ITEM_wdmWmImageName,
+    ITEM_wdmWmFont,      ITEM_wdmWMPrinterStamp2PlanePrint,        ITEM_wdmWMFuncSelectOrder,
 };
 static_assert(sizeof kStampItems / sizeof kStampItems[0] == 27, "27 watermark keys");
 

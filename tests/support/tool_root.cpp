@@ -24,6 +24,7 @@ std::string ToolListedValue(const std::string& listing, const std::string& key)
     size_t at = listing.find(" " + key + " ");
     if (at == std::string::npos) return "(missing)";
     at = listing.find_first_not_of(' ', at + key.size() + 1);
+    if (at == std::string::npos) return "(missing)";
     size_t end = listing.find_first_of(" \n", at);
     return listing.substr(at, end - at);
 }

@@ -1,5 +1,6 @@
 // The pages of a print job as GDI drives a printer graphics library (see gdi_job.h).
 #include "gdi_job.h"
+#include "tool_args.h"
 #include <vplxeng.h>
 #include <stdio.h>
 #include <string>
@@ -47,7 +48,7 @@ int PlayPage(const GdiJob& job, int page, const ScriptTarget& target, const char
     std::string why;
     if (!job.program || ScriptPlayPage(*job.program, page, target, &why)) return 0;
     fprintf(stderr, "%s: page %d%s: %s\n", job.tool, page + 1, where, why.c_str());
-    return 1;
+    return TOOL_EXIT_FAILED;
 }
 
 // One page on a banding surface: the page drawn into each band the driver asks for, each band
@@ -69,7 +70,7 @@ int PrintBands(const GdiJob& job, PFN_DrvStartBanding startBanding, PFN_DrvNextB
         if (origin.y <= last.y && origin.x <= last.x) {
             fprintf(stderr, "%s: page %d: DrvNextBand handed back a band at or before the last one\n", job.tool,
                     page + 1);
-            return 1;
+            return TOOL_EXIT_FAILED;
         }
     }
 }
@@ -77,7 +78,7 @@ int PrintBands(const GdiJob& job, PFN_DrvStartBanding startBanding, PFN_DrvNextB
 
 int GdiJobPrintPages(const GdiJob& job)
 {
-    int rc = 1;
+    int rc = TOOL_EXIT_FAILED;
     DRVENABLEDATA data = {};
     auto enableDriver = As<PFN_DrvEnableDriver>(GetProcAddress(job.module, "DrvEnableDriver"));
     auto disableDriver = As<PFN_DrvDisableDriver>(GetProcAddress(job.module, "DrvDisableDriver"));

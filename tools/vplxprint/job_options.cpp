@@ -1,6 +1,7 @@
 // Job options of vplxprint (job_options.h): a driver context of the printer with the job's
 // devmode merged in, its items found by key name and set only to values the model allows.
 #include "job_options.h"
+#include "tool_args.h"
 #include "tool_text.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
@@ -235,17 +236,17 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
 
 }  // namespace
 
-bool JobOptionsCheckKeys(const std::vector<std::string>& sets, std::string* why)
+int JobOptionsCheckKeys(const std::vector<std::string>& sets, std::string* why)
 {
     DriverContext* table = TblGetTemplateContext();
-    if (!table || !table->items) return *why = "the driver's table of settings could not be read", false;
+    if (!table || !table->items) return *why = "the driver's table of settings could not be read", TOOL_EXIT_FAILED;
     for (const std::string& s : sets) {
         size_t eq = s.find('=');
         const ItemDescriptor* d = eq == std::string::npos ? NULL : FindDevmodeItem(table, s.substr(0, eq));
         *why = d ? StoredOutsideTheJob(table, d) : std::string();
-        if (!why->empty()) return false;
+        if (!why->empty()) return TOOL_EXIT_USAGE;
     }
-    return true;
+    return TOOL_EXIT_OK;
 }
 
 bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets,

@@ -16,12 +16,13 @@
 bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets,
                      std::vector<BYTE>* out, std::string* why);
 
-// FALSE with the reason (one line) when a "KEY=VALUE" of `sets` names a setting that a job cannot
-// be given: one the printer keeps in its section of the user settings file (the print type
-// "PrnMethod", the job actions "vdmAction", ...), which the job reads again when its document
-// starts, so that the job would print with the stored value instead. Only the driver's table of
-// settings is read, no printer; JobOptionsApply refuses the same keys.
-bool JobOptionsCheckKeys(const std::vector<std::string>& sets, std::string* why);
+// The tool's exit code for the keys of `sets`, with the reason (one line) when it is not
+// TOOL_EXIT_OK: TOOL_EXIT_USAGE when a "KEY=VALUE" names a setting that a job cannot be given: one
+// the printer keeps in its section of the user settings file (the print type "PrnMethod", the job
+// actions "vdmAction", ...), which the job reads again when its document starts, so that the job
+// would print with the stored value instead; TOOL_EXIT_FAILED when the driver's table of settings
+// cannot be read. Only that table is read, no printer; JobOptionsApply refuses the same keys.
+int JobOptionsCheckKeys(const std::vector<std::string>& sets, std::string* why);
 
 // One line per devmode setting with a list of choices on this model: its key name, a colon and
 // its choices (text and option name), the current one marked with '*'; then the number settings

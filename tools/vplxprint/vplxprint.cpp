@@ -204,9 +204,9 @@ int main(int argc, char** argv)
         }
     {
         std::string why;
-        if (!JobOptionsCheckKeys(sets, &why)) {
+        if (int rc = JobOptionsCheckKeys(sets, &why)) {
             fprintf(stderr, "%s: %s\n", kTool, why.c_str());
-            return TOOL_EXIT_USAGE;
+            return rc;
         }
     }
     if (referenceDir && !scriptFile) {

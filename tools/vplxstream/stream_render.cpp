@@ -23,7 +23,7 @@ struct Renderer {
     StreamPage* page = nullptr;
     // Drawing state.
     uint32_t fg = 0, bg = 0xFFFFFF, third = 0;
-    uint8_t rop = 0xCC;
+    uint8_t rop = CMD_ROP_SRCCOPY;
     uint8_t bkMode = 1;
     int32_t lineWidth = 1;
     int patternKind = 0;        // 0 solid, 1 one-bit, 2 24-bit
@@ -44,7 +44,7 @@ struct Renderer {
         fg = 0;
         bg = 0xFFFFFF;
         third = 0;
-        rop = 0xCC;
+        rop = CMD_ROP_SRCCOPY;
         bkMode = 1;
         lineWidth = 1;
         patternKind = 0;
@@ -486,7 +486,7 @@ struct Renderer {
                     }
                 }
                 // A plain copy needs no raster operation (a banded page is all copies).
-                if (rop == 0xCC) page->pixels[(size_t)y * page->width + x] = c;
+                if (rop == CMD_ROP_SRCCOPY) page->pixels[(size_t)y * page->width + x] = c;
                 else Put(x, y, fg, c);
             }
         }
