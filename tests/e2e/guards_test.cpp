@@ -391,7 +391,9 @@ TEST_F(E2eGuardsTest, DocumentSheetHoldsLocksRulesAndMissingUnits)
 // there; the printer's job (its default devmode) must hold the locks, the rule that "the duplex
 // unit turns neither ... A6, postcards and custom sizes" and that "the finisher takes neither
 // the bypass-only media nor the papers the cassettes cannot feed", and the missing units. An
-// apply may also refuse ("nothing was applied"); then the job is the printer's as it was.
+// apply may also refuse ("nothing was applied"); then the job is the printer's as it was. (A
+// preset load reads the preset items and runs no rule: the applied 2-sided printing stays in the
+// printer's settings until a job's merge resolves it, which is what the job shows.)
 TEST_F(E2eGuardsTest, PresetAppliedHoldsLocksRulesAndMissingUnits)
 {
     const std::string duplex = std::string("tab 2\nclick ") + kDuplexBox + "\n";
@@ -445,9 +447,15 @@ TEST_F(E2eGuardsTest, PresetAppliedHoldsLocksRulesAndMissingUnits)
 // is refused whole: "a locked setting that differs: status 3, result 0, ..., nothing read", so the
 // printer's default devmode stays as it was; a file that agrees with the locked colour and 2-sided
 // printing is taken, and its binding is overruled by the locked one when the job merges the
-// locks. A file made where the duplex unit and the finisher are installed is taken by a printer
-// without them, whose jobs must not carry 2-sided printing or stapling.
-TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksAndMissingUnits)
+// locks. A file changed by hand after its save ("a value changed ... is taken as it is") can hold
+// what the rules forbid: transparencies or A6 paper in a file saved with 2-sided printing or
+// stapling. A file made where the duplex unit and the finisher are installed is taken by a
+// printer without them. The jobs must carry what the guards leave. The load of a plain file ends
+// with a merge that runs the rules' actions and checks every item, so the 2-sided printing the
+// rules or the missing unit refuse is off in the settings the import keeps; the default devmode
+// it stores must then say 1-sided printing in its public field too (dmDuplex, which the sheet's
+// commit derives from the items before it keeps a devmode), not the file's 2-sided.
+TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksRulesAndMissingUnits)
 {
     const std::string duplex = std::string("tab 2\nclick ") + kDuplexBox + "\n";
     const std::string stapled = std::string("tab 3\nclick 2155\nclick ") + kStapleBox + "\n";
@@ -455,21 +463,23 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksAndMissingUnits)
         const char* name;
         Guard guard;
         std::string made;   // the sheet's steps on the exporting printer
+        std::pair<std::string, std::string> edit;   // a key of the file given another value by hand
         bool taken;
         std::vector<std::string> want, never;
     } cases[] = {
-        {"colour and 1-sided imported into a printer locked to black and white and 2-sided", kLocked, "", false,
+        {"colour and 1-sided imported into a printer locked to black and white and 2-sided", kLocked, "", {}, false,
          {mono_, duplexOn_, boundRight_}, {colour_, duplexOff_}},
         {"black and white, 2-sided bound on the left imported into a printer locked bound on the right", kLocked,
-         std::string("tab 1\nselect ") + kColourChoice + " Black and White\n" + duplex, true,
+         std::string("tab 1\nselect ") + kColourChoice + " Black and White\n" + duplex, {}, true,
          {mono_, duplexOn_, boundRight_}, {boundLeft_}},
-        {"2-sided printing imported into a printer without the duplex unit", kNoDuplexUnit, duplex, true, {duplexOff_},
+        {"a 2-sided file changed by hand to transparencies", kUnguarded, duplex,
+         {"vdmMediaType", std::to_string(kMediaTransparency)}, true, {transparency_, duplexOff_}, {duplexOn_}},
+        {"a stapled file changed by hand to A6 paper", kUnguarded, stapled, {"dmPaperSize", std::to_string(DMPAPER_A6)},
+         true, {a6_, stapleOff_}, {stapled_}},
+        {"2-sided printing imported into a printer without the duplex unit", kNoDuplexUnit, duplex, {}, true, {duplexOff_},
          {duplexOn_}},
-        {"stapling imported into a printer without the finisher", kNoFinisher, stapled, true, {stapleOff_}, {stapled_}},
+        {"stapling imported into a printer without the finisher", kNoFinisher, stapled, {}, true, {stapleOff_}, {stapled_}},
     };
-    // The rules cannot be met on this road: the file carries every document setting (the paper and
-    // the media type with 2-sided printing and stapling) as the rules left them on the sheet it was
-    // saved from, and a file changed afterwards is refused by its seal before anything is read.
     std::string why;
     int n = 0;
     for (const auto& c : cases) {
@@ -482,6 +492,14 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksAndMissingUnits)
         ASSERT_EQ(r.status, 0) << r.out;
         r = Tool("vplxstore export --printer '" + from + "' settings.vsu");
         ASSERT_EQ(r.status, 0) << r.out;
+        if (!c.edit.first.empty()) {
+            std::string file = ReadText(dir_ + "/settings.vsu");
+            size_t at = file.find("\r\n" + c.edit.first + "=");
+            ASSERT_NE(at, std::string::npos) << c.edit.first;
+            at += 2 + c.edit.first.size() + 1;
+            file.replace(at, file.find("\r\n", at) - at, c.edit.second);
+            std::ofstream(dir_ + "/settings.vsu", std::ios::binary) << file;
+        }
         SetGuard(Wide(to), c.guard, true);
         std::vector<BYTE> before = Defaults(to);
         r = Tool("vplxstore import --printer '" + to + "' settings.vsu");
@@ -496,6 +514,11 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksAndMissingUnits)
         JobHeader job;
         ASSERT_TRUE(Job(Wide(to), nullptr, &job, &why)) << why;
         ExpectLines(job, c.want, c.never, "the imported file");
+        if (c.guard != kLocked && std::count(c.want.begin(), c.want.end(), duplexOff_)) {
+            std::vector<BYTE> now = Defaults(to);
+            ASSERT_GE(now.size(), sizeof(DEVMODEW));
+            EXPECT_EQ(((const DEVMODEW*)now.data())->dmDuplex, DMDUP_SIMPLEX) << "the default devmode says 2-sided printing";
+        }
     }
 }
 
@@ -505,8 +528,9 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksAndMissingUnits)
 // devmode. The administrator then locks the new printer, or leaves its duplex unit and finisher
 // missing ("Duplex" and "Fin500" 0: the bundle brings the exporting printer's installed options,
 // which the administrator corrects): its jobs must hold the locks and never carry 2-sided
-// printing or stapling without the units. The rules cannot be met on this road, for the reason
-// the import gives: the bundle's settings are those the sheet left, paper and media included.
+// printing or stapling without the units. The rules cannot be met on this road: the bundle's
+// settings are those the sheet left, the paper and the media type with 2-sided printing and
+// stapling, and the install gives them to the new printer as they are.
 TEST_F(E2eGuardsTest, DeployedBundleHoldsLocksAndMissingUnits)
 {
     struct {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devcomm/bidi.h"
+#include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/loc_names.h"
@@ -148,6 +149,10 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
         fprintf(stderr, "%s: %s was not loaded: %s\n", kTool, hostFile, StatusText(status));
         return TOOL_EXIT_FAILED;
     }
+    // The public fields derived from the items, as the document sheet's commit derives them before
+    // it keeps a devmode: the file's own dmDuplex must not claim the 2-sided printing that the
+    // load's rules or a missing duplex unit refused.
+    DmRefreshAfterUserChoice(ctx);
     // The changes, item by item: the old value from the copy taken before the load.
     std::vector<BYTE> after((BYTE*)ctx->values, (BYTE*)ctx->values + size);
     int changed = 0;
