@@ -46,8 +46,10 @@ std::string Joined(const std::vector<std::string>& lines)
 
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-// What guards a case: nothing, the administrator's locks, or a unit the printer lacks.
-enum Guard { kUnguarded, kLocked, kNoDuplexUnit, kNoFinisher };
+// What guards a case: nothing, the administrator's locks, a unit the administrator leaves out of
+// the printer's data, or the printer's own answer to the bidi query without its duplex unit and
+// finisher (kept last in a table: the answer stays with the printer).
+enum Guard { kUnguarded, kLocked, kNoDuplexUnit, kNoFinisher, kAnsweredWithoutUnits };
 
 // The stored values an application gives the status set, from the settings' value lists: the
 // media type transparencies 2; the binding of 2-sided printing on the left 3, on the right 2;
@@ -115,6 +117,17 @@ protected:
         EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)name, REG_BINARY, (BYTE*)&value, bytes), (DWORD)ERROR_SUCCESS) << U8((LPCWSTR)name);
         ClosePrinter(h);
     }
+    // One value of a printer's data (0xFFFFFFFF when it cannot be read).
+    UINT32 Data(const std::u16string& printer, const char16_t* name)
+    {
+        HANDLE h = NULL;
+        if (!OpenPrinterW((LPWSTR)printer.c_str(), &h, NULL)) return 0xFFFFFFFF;
+        UINT32 value = 0;
+        DWORD type = 0, needed = 0;
+        DWORD rc = GetPrinterDataW(h, (LPWSTR)name, &type, (BYTE*)&value, sizeof value, &needed);
+        ClosePrinter(h);
+        return rc == ERROR_SUCCESS ? value : 0xFFFFFFFF;
+    }
     // The model's installed options in the printer's data: the duplex unit ("Duplex"), the
     // finisher ("Fin500"), the hard disk ("HDD"), the paper feed unit with three steps ("1Step",
     // "1StepNum") and its trays.
@@ -134,6 +147,18 @@ protected:
             SetData(printer, u"vdmLock001InfoBit", on ? 0x01 : 0, 1);
             SetData(printer, u"LockColorData", 1, 4);
             SetData(printer, u"LockDuplexTypeData", kBindRight, 4);
+        }
+        if (g == kAnsweredWithoutUnits && on) {
+            // The maker's bidi module beside the driver answers with the hard disk as its only
+            // installed option (code 3); the option table has codes for the duplex unit (1) and
+            // none for the finisher, and the query clears every option item before it decodes
+            // the answer, so both become 0 in the printer's data.
+            const std::string drivers = root_ + "/C/Windows/System32/spool/drivers/x64/3";
+            ShellRunCommand("cp '" + std::string(VPLX_BIN_DIR) + "/vx4man64.dll' '" + drivers + "/vx4man64.dll'");
+            std::ofstream(drivers + "/vx4man64.txt") << "model = NOVRA TQ K736\noptions = 3\n";
+            ShellRun r = Tool("vplxstore bidi --printer '" + std::string(printer.begin(), printer.end()) + "'");
+            ASSERT_EQ(r.status, 0) << r.out;
+            for (const char16_t* unit : {u"Duplex", u"Fin500"}) EXPECT_EQ(Data(printer, unit), 0u) << U8((LPCWSTR)unit) << "\n" << r.out;
         }
         if (g == kNoDuplexUnit) SetData(printer, u"Duplex", on ? 0 : 1, 4);
         if (g == kNoFinisher) SetData(printer, u"Fin500", on ? 0 : 1, 4);
@@ -284,6 +309,11 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
         {"stapling asked without the finisher", kNoFinisher,
          {{API_STATUS_SORT, kCollated, 1, kTaken}, {API_STATUS_STAPLE, kStapleTopLeft, 1, kRefused}},
          {stapleOff_}, {stapled_}, {{API_STATUS_STAPLE, kAny, 0}}},
+        {"2-sided printing and stapling asked after the printer answered without its duplex unit and finisher",
+         kAnsweredWithoutUnits,
+         {{API_STATUS_DUPLEX, kBindLeft, 1, kRefused}, {API_STATUS_SORT, kCollated, 1, kTaken},
+          {API_STATUS_STAPLE, kStapleTopLeft, 1, kRefused}},
+         {duplexOff_, stapleOff_}, {duplexOn_, stapled_}, {{API_STATUS_DUPLEX, kAny, 0}, {API_STATUS_STAPLE, kAny, 0}}},
     };
     const std::u16string printer = u"VPLX Sample";
     std::string why;
@@ -361,6 +391,10 @@ TEST_F(E2eGuardsTest, DocumentSheetHoldsLocksRulesAndMissingUnits)
         {"2-sided printing chosen without the duplex unit", kNoDuplexUnit, "", duplex, kDuplexBox, {duplexOff_},
          {duplexOn_}},
         {"stapling chosen without the finisher", kNoFinisher, collate, staple, kStapleBox, {stapleOff_}, {stapled_}},
+        {"2-sided printing chosen after the printer answered without its duplex unit", kAnsweredWithoutUnits, "", duplex,
+         kDuplexBox, {duplexOff_}, {duplexOn_}},
+        {"stapling chosen after the printer answered without its finisher", kAnsweredWithoutUnits, collate, staple,
+         kStapleBox, {stapleOff_}, {stapled_}},
     };
     const std::u16string printer = u"VPLX Sample";
     std::string why;
