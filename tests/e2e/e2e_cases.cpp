@@ -458,7 +458,9 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "the administrator leaves them or, on the status set and the sheet, as the printer's bidi answer writes them).\n"
         "A road either refuses with its own answer (the status set's last error 7, the sheet's greyed control, the\n"
         "import's refusal of a file that differs from the locked settings, which leaves the printer's settings as\n"
-        "they were) or its job carries the locked lines and what the rule leaves, never the refused line. A bundle\n"
+        "they were) or its job carries the locked lines and what the rule leaves, never the refused line. A setting\n"
+        "file exported from a locked printer and a bundle made on one hold the locked settings, so the file imports\n"
+        "into that printer again and a printer deployed from the bundle prints black and white and 2-sided. A bundle\n"
         "cannot bring a rule's conflict: it carries the settings as the rules of the sheet it was made from left\n"
         "them, paper and media with the duplex and staple choices.\n\n";
     // The rules whose conditions the reading cannot evaluate: their cases are listed as if allowed.

@@ -562,24 +562,30 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksRulesAndMissingUnits)
 // devmode. The administrator then locks the new printer, or leaves its duplex unit and finisher
 // missing ("Duplex" and "Fin500" 0: the bundle brings the exporting printer's installed options,
 // which the administrator corrects): its jobs must hold the locks and never carry 2-sided
-// printing or stapling without the units. The rules cannot be met on this road: the bundle's
-// settings are those the sheet left, the paper and the media type with 2-sided printing and
-// stapling, and the install gives them to the new printer as they are.
+// printing or stapling without the units. A bundle made on a printer the administrator locked
+// holds the locked settings, so the new printer prints them too. The rules cannot be met on
+// this road: the bundle's settings are those the sheet left, the paper and the media type with
+// 2-sided printing and stapling, and the install gives them to the new printer as they are.
 TEST_F(E2eGuardsTest, DeployedBundleHoldsLocksAndMissingUnits)
 {
     struct {
         const char* name;
-        Guard guard;
+        Guard source;       // the exporting printer's guard, on after its sheet and before its bundle
+        Guard guard;        // the deployed printer's guard, on before its job
         std::string made;   // the sheet's steps on the exporting printer
         const char* clock;  // the bundle's time, which names its folder
         std::vector<std::string> want, never;
     } cases[] = {
-        {"colour and 1-sided deployed on a printer locked to black and white and 2-sided", kLocked, "", "20261217210000",
-         {mono_, duplexOn_, boundRight_}, {colour_, duplexOff_}},
-        {"2-sided printing and stapling deployed on a printer without the duplex unit", kNoDuplexUnit,
+        {"colour and 1-sided deployed on a printer locked to black and white and 2-sided", kUnguarded, kLocked, "",
+         "20261217210000", {mono_, duplexOn_, boundRight_}, {colour_, duplexOff_}},
+        // Locked after its settings were made, the printer prints black and white and 2-sided:
+        // its bundle holds these settings, as its exported file does.
+        {"the bundle of a printer locked to black and white and 2-sided deployed on an unguarded printer", kLocked,
+         kUnguarded, "", "20261217210300", {mono_, duplexOn_, boundRight_}, {colour_, duplexOff_}},
+        {"2-sided printing and stapling deployed on a printer without the duplex unit", kUnguarded, kNoDuplexUnit,
          std::string("tab 2\nclick ") + kDuplexBox + "\ntab 3\nclick 2155\nclick " + kStapleBox + "\n", "20261217210100",
          {duplexOff_, stapled_}, {duplexOn_}},
-        {"2-sided printing and stapling deployed on a printer without the finisher", kNoFinisher,
+        {"2-sided printing and stapling deployed on a printer without the finisher", kUnguarded, kNoFinisher,
          std::string("tab 2\nclick ") + kDuplexBox + "\ntab 3\nclick 2155\nclick " + kStapleBox + "\n", "20261217210200",
          {duplexOn_, stapleOff_}, {stapled_}},
     };
@@ -593,6 +599,7 @@ TEST_F(E2eGuardsTest, DeployedBundleHoldsLocksAndMissingUnits)
         if (HasFatalFailure()) return;
         ShellRun r = Sheet(from, c.made + "ok\n", true, nullptr);
         ASSERT_EQ(r.status, 0) << r.out;
+        SetGuard(Wide(from), c.source, true);
         r = Tool("vplxstore bundle --printer '" + from + "' --clock " + c.clock + " 'C:\\Users\\vplxuser\\Office.vsu'");
         ASSERT_EQ(r.status, 0) << r.out;
         size_t at = r.out.find("bundle C:\\");

@@ -196,6 +196,31 @@ TEST_F(VplxstoreTest, ImportKeepsThePublicDuplexFieldInStepWithTheUnits)
     }
 }
 
+// A locked printer's file holds the locked values, as its jobs print them, so the file imports
+// into the same printer again: mono, 2-sided printing on with the locked binding.
+TEST_F(VplxstoreTest, ExportOfALockedPrinterHoldsTheLockedValues)
+{
+    for (const char* set : {"vdmLock000InfoBit binary 20", "vdmLock001InfoBit binary 01",
+                            "LockColorData binary 01000000", "LockDuplexTypeData binary 02000000"})
+        ASSERT_EQ(Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' ") + set).rc, 0) << set;
+    ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
+    ASSERT_EQ(out.rc, 0) << out.err;
+    const std::string file = ToolSlurp(dir_ / "a.vsu");
+    auto value = [&](const std::string& key) {
+        size_t at = file.find("\n" + key + "=");
+        if (at == std::string::npos) return std::string("<missing>");
+        at += key.size() + 2;
+        return file.substr(at, file.find('\r', at) - at);
+    };
+    const struct {
+        const char* key;
+        const char* value;
+    } expected[] = {{"dmColor", "1"}, {"vdmFuncSelectDuplex", "1"}, {"vdmDuplexType", "2"}, {"dmDuplex", "2"}};
+    for (const auto& e : expected) EXPECT_EQ(value(e.key), e.value) << e.key;
+    ToolRun in = Store("import --printer 'VPLX Sample' a.vsu");
+    EXPECT_EQ(in.rc, 0) << in.err;
+}
+
 TEST_F(VplxstoreTest, DevinfoShowsWhichStoreCounts)
 {
     // Adding the printer ran the driver's printer event: the flags are in printer data.

@@ -67,12 +67,20 @@ static bool Scratch(std::u16string* win, std::string* host)
     return true;
 }
 
+void StoreApplyLockedValues(DriverContext* ctx)
+{
+    PrnDataReadLockData(ctx->printer, ctx);
+    DmRefreshAfterUserChoice(ctx);
+}
+
 int StoreExport(DriverContext* ctx, const char* hostFile)
 {
     std::u16string win;
     std::string host, why;
     if (!Scratch(&win, &host)) return TOOL_EXIT_FAILED;
     DeleteFileW(win.c_str());
+    // The file holds what the printer prints: a locked printer's file must import into it again.
+    StoreApplyLockedValues(ctx);
     INT32 saved = VsuSaveFile(ctx->printer, win.c_str(), 0, ctx);
     std::string bytes;
     bool read = ToolReadFile(host.c_str(), kMaxFileBytes, &bytes, &why);
@@ -139,7 +147,7 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
     }
     // The printer's settings as every merge gives them: the administrator's locked values in
     // place, which the file must agree with to be taken.
-    PrnDataReadLockData(ctx->printer, ctx);
+    StoreApplyLockedValues(ctx);
     UINT size = DmGetBufferSize();
     std::vector<BYTE> before((BYTE*)ctx->values, (BYTE*)ctx->values + size);
     VsuLoadFile(ctx->printer, win.c_str(), VSU_SILENT, ctx);
