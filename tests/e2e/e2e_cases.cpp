@@ -448,7 +448,21 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "gives the orientation, 2-sided printing, four pages per sheet and stapling\n"
         "(`E2eRoadsTest.ApplicationStatusSetReachesTheJobHeader`); the administrator's locks of colour, duplex\n"
         "with its binding and the resolution hold on the printer's own job, the job settings and the PJL interface\n"
-        "(`E2eRoadsTest.LocksHoldOnEveryRoad`).\n\n";
+        "(`E2eRoadsTest.LocksHoldOnEveryRoad`).\n\n"
+        "The guards hold on the other roads as well (`E2eGuardsTest`): the application interface's status set, the\n"
+        "document sheet, a preset saved and then applied, a setting file exported and imported (one also changed by\n"
+        "hand) and a settings bundle deployed on a new printer are each given colour and 1-sided printing on a\n"
+        "printer locked to black and white and to 2-sided printing bound on the right; 2-sided printing on\n"
+        "transparencies or A6 paper and stapling on A6 paper, which the model's rules forbid; 2-sided printing and\n"
+        "stapling on a printer whose duplex unit or finisher is missing (printer data \"Duplex\" or \"Fin500\" 0, as\n"
+        "the administrator leaves them or, on the status set and the sheet, as the printer's bidi answer writes them).\n"
+        "A road either refuses with its own answer (the status set's last error 7, the sheet's greyed control, the\n"
+        "import's refusal of a file that differs from the locked settings, which leaves the printer's settings as\n"
+        "they were) or its job carries the locked lines and what the rule leaves, never the refused line. A setting\n"
+        "file exported from a locked printer and a bundle made on one hold the locked settings, so the file imports\n"
+        "into that printer again and a printer deployed from the bundle prints black and white and 2-sided. A bundle\n"
+        "cannot bring a rule's conflict: it carries the settings as the rules of the sheet it was made from left\n"
+        "them, paper and media with the duplex and staple choices.\n\n";
     // The rules whose conditions the reading cannot evaluate: their cases are listed as if allowed.
     std::set<std::string> unfollowed;
     for (const E2eCase& c : cases)

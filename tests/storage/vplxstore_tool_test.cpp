@@ -154,6 +154,73 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     EXPECT_NE(shown.out.find(" 7\n"), std::string::npos) << shown.out;
 }
 
+// A file saved with 2-sided printing imported into a printer without a duplex unit: the model's
+// rule "NoDuplex: NoDuplexUnit" disables 2-sided printing, so the load leaves it off, and the
+// default devmode the import keeps says so in its public field as well ("dmDuplex ... from the
+// items", as the sheet's commit derives it before a devmode is kept): 1-sided (DMDUP_SIMPLEX, 1),
+// not the file's DMDUP_VERTICAL (2), which an application or the spooler would read as 2-sided.
+// With the unit installed the same file gives 2-sided printing in both.
+TEST_F(VplxstoreTest, ImportKeepsThePublicDuplexFieldInStepWithTheUnits)
+{
+    ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
+    ASSERT_EQ(out.rc, 0) << out.err;
+    std::string file = ToolSlurp(dir_ / "a.vsu");
+    for (const char* key : {"\ndmDuplex=", "\nvdmFuncSelectDuplex="}) {
+        size_t at = file.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        at += strlen(key);
+        file.replace(at, file.find('\r', at) - at, key[1] == 'd' ? "2" : "1");
+    }
+    ToolWrite(dir_ / "b.vsu", file);
+    const struct {
+        const char* unit;   // printer data "Duplex"
+        const char* dmDuplex;
+        const char* duplex;
+    } cases[] = {{"00000000", "1", "0"}, {"01000000", "2", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Duplex ") + c.unit);
+        ASSERT_EQ(Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' Duplex binary ") + c.unit).rc, 0);
+        ToolRun in = Store("import --printer 'VPLX Sample' b.vsu");
+        ASSERT_EQ(in.rc, 0) << in.err;
+        ToolRun shown = Run("vplxctl", "--root ./r devmode default --printer 'VPLX Sample' --all");
+        ASSERT_EQ(shown.rc, 0) << shown.err;
+        // "   16 dmDuplex    2": the item's number, its key name, its value.
+        auto value = [&](const std::string& key) {
+            size_t at = shown.out.find(" " + key + " ");
+            if (at == std::string::npos) return std::string("<missing>");
+            at = shown.out.find_first_not_of(' ', at + key.size() + 2);
+            return shown.out.substr(at, shown.out.find_first_of(" \n", at) - at);
+        };
+        EXPECT_EQ(value("dmDuplex"), c.dmDuplex) << shown.out.substr(0, 1200);
+        EXPECT_EQ(value("vdmFuncSelectDuplex"), c.duplex);
+    }
+}
+
+// A locked printer's file holds the locked values, as its jobs print them, so the file imports
+// into the same printer again: mono, 2-sided printing on with the locked binding.
+TEST_F(VplxstoreTest, ExportOfALockedPrinterHoldsTheLockedValues)
+{
+    for (const char* set : {"vdmLock000InfoBit binary 20", "vdmLock001InfoBit binary 01",
+                            "LockColorData binary 01000000", "LockDuplexTypeData binary 02000000"})
+        ASSERT_EQ(Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' ") + set).rc, 0) << set;
+    ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
+    ASSERT_EQ(out.rc, 0) << out.err;
+    const std::string file = ToolSlurp(dir_ / "a.vsu");
+    auto value = [&](const std::string& key) {
+        size_t at = file.find("\n" + key + "=");
+        if (at == std::string::npos) return std::string("<missing>");
+        at += key.size() + 2;
+        return file.substr(at, file.find('\r', at) - at);
+    };
+    const struct {
+        const char* key;
+        const char* value;
+    } expected[] = {{"dmColor", "1"}, {"vdmFuncSelectDuplex", "1"}, {"vdmDuplexType", "2"}, {"dmDuplex", "2"}};
+    for (const auto& e : expected) EXPECT_EQ(value(e.key), e.value) << e.key;
+    ToolRun in = Store("import --printer 'VPLX Sample' a.vsu");
+    EXPECT_EQ(in.rc, 0) << in.err;
+}
+
 TEST_F(VplxstoreTest, DevinfoShowsWhichStoreCounts)
 {
     // Adding the printer ran the driver's printer event: the flags are in printer data.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devcomm/bidi.h"
+#include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/loc_names.h"
@@ -66,12 +67,20 @@ static bool Scratch(std::u16string* win, std::string* host)
     return true;
 }
 
+void StoreApplyLockedValues(DriverContext* ctx)
+{
+    PrnDataReadLockData(ctx->printer, ctx);
+    DmRefreshAfterUserChoice(ctx);
+}
+
 int StoreExport(DriverContext* ctx, const char* hostFile)
 {
     std::u16string win;
     std::string host, why;
     if (!Scratch(&win, &host)) return TOOL_EXIT_FAILED;
     DeleteFileW(win.c_str());
+    // The file holds what the printer prints: a locked printer's file must import into it again.
+    StoreApplyLockedValues(ctx);
     INT32 saved = VsuSaveFile(ctx->printer, win.c_str(), 0, ctx);
     std::string bytes;
     bool read = ToolReadFile(host.c_str(), kMaxFileBytes, &bytes, &why);
@@ -138,7 +147,7 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
     }
     // The printer's settings as every merge gives them: the administrator's locked values in
     // place, which the file must agree with to be taken.
-    PrnDataReadLockData(ctx->printer, ctx);
+    StoreApplyLockedValues(ctx);
     UINT size = DmGetBufferSize();
     std::vector<BYTE> before((BYTE*)ctx->values, (BYTE*)ctx->values + size);
     VsuLoadFile(ctx->printer, win.c_str(), VSU_SILENT, ctx);
@@ -148,6 +157,10 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
         fprintf(stderr, "%s: %s was not loaded: %s\n", kTool, hostFile, StatusText(status));
         return TOOL_EXIT_FAILED;
     }
+    // The public fields derived from the items, as the document sheet's commit derives them before
+    // it keeps a devmode: the file's own dmDuplex must not claim the 2-sided printing that the
+    // load's rules or a missing duplex unit refused.
+    DmRefreshAfterUserChoice(ctx);
     // The changes, item by item: the old value from the copy taken before the load.
     std::vector<BYTE> after((BYTE*)ctx->values, (BYTE*)ctx->values + size);
     int changed = 0;

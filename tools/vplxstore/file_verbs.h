@@ -8,3 +8,7 @@
 int StoreExport(DriverContext* ctx, const char* hostFile);
 int StoreImport(DriverContext* ctx, const char* hostFile, bool diff);
 int StoreDevinfo(DriverContext* ctx);
+// The printer's settings as its jobs print them, before they are saved or compared: the
+// administrator's locked values in place (as every merge reads them) and the public fields
+// derived from the items (dmDuplex from the locked 2-sided printing and its binding).
+void StoreApplyLockedValues(DriverContext* ctx);

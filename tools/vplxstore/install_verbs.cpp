@@ -1,5 +1,6 @@
 // The install verbs of vplxstore (install_verbs.h).
 #include "install_verbs.h"
+#include "file_verbs.h"
 #include <windows.h>
 #include <winspool.h>
 #include <vplxplat.h>
@@ -86,7 +87,9 @@ int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
                 kTool, ToolUtf8(savedFile.c_str()).c_str());
         return TOOL_EXIT_FAILED;
     }
-    // As the settings-file dialog saves: the bundle file's settings, the bundle, the user's file.
+    // As the settings-file dialog saves (its sheet's settings are merged, the locked values in
+    // place): the bundle file's settings, the bundle, the user's file.
+    StoreApplyLockedValues(ctx);
     if (!VsuSaveFile(ctx->printer, bundle, VSU_SAVE_LANGUAGE, ctx) || !BundleExport(savedFile.c_str(), bundle, ctx)) {
         BundleDeleteFolder(bundle);
         fprintf(stderr, "%s: the bundle of \"%s\" could not be written: a preset or quality file of the printer's "
