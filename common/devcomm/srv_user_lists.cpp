@@ -25,6 +25,7 @@
 #include "settings/reg_values.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "settings/vsu_ini.h"
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "storage/preset_save.h"
@@ -78,13 +79,11 @@ struct CopyBatch {
     bool failed;     // a section could not be read whole: nothing is written
 };
 
-static bool IsBlankChar(WCHAR c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A; }
-
 static WString Trimmed(const WString& s)
 {
     size_t b = 0, e = s.size();
-    while (b < e && IsBlankChar(s[b])) b++;
-    while (e > b && IsBlankChar(s[e - 1])) e--;
+    while (b < e && VsuIsBlank(s[b])) b++;
+    while (e > b && VsuIsBlank(s[e - 1])) e--;
     return s.substr(b, e - b);
 }
 

@@ -19,7 +19,7 @@ enum {
 
 // ---- characters --------------------------------------------------------------------------------------
 
-static BOOL IsBlank(WCHAR c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A; }
+BOOL VsuIsBlank(WCHAR c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A; }
 
 // The upper-case form the profile API compares names by.
 static WCHAR Fold(WCHAR c)
@@ -40,8 +40,8 @@ static BOOL SameName(const WCHAR* a, UINT32 an, const WCHAR* b, UINT32 bn)
 // Trims blanks at both ends of [*start, *start + *n).
 static void Trim(const WCHAR** start, UINT32* n)
 {
-    while (*n && IsBlank(**start)) (*start)++, (*n)--;
-    while (*n && IsBlank((*start)[*n - 1])) (*n)--;
+    while (*n && VsuIsBlank(**start)) (*start)++, (*n)--;
+    while (*n && VsuIsBlank((*start)[*n - 1])) (*n)--;
 }
 
 static UINT32 Length(LPCWSTR s)
@@ -128,7 +128,7 @@ static void CanonLine(Canon* c, const WCHAR* text, UINT32 n)
             break;
         }
     UINT32 b = 0;
-    while (b < n && IsBlank(text[b])) b++;
+    while (b < n && VsuIsBlank(text[b])) b++;
     if (b == n || text[b] == ';') return;
     if (text[b] == '[') {
         // The name runs to the line's last ']' (or its end when there is none after the '[').
@@ -329,7 +329,7 @@ static DWORD CopyDefault(LPWSTR out, DWORD capacity, LPCWSTR def)
     ZeroMemory(out, (size_t)capacity * sizeof(WCHAR));
     if (!def) return 0;
     DWORD n = Length(def);
-    while (n && IsBlank(def[n - 1])) n--;
+    while (n && VsuIsBlank(def[n - 1])) n--;
     if (n > capacity - 1) n = capacity - 1;
     CopyMemory(out, def, (size_t)n * sizeof(WCHAR));
     return n;
@@ -375,7 +375,7 @@ INT32 VsuReadSectionInt(LPCWSTR key, INT32 def, const WCHAR* section, UINT32* cu
     // As the profile API reads a number: blanks, a sign, decimal digits or 0x, 0o, 0b and the
     // digits of that base, to the first other character; the value wraps at 32 bits.
     const WCHAR* p = text;
-    while (IsBlank(*p)) p++;
+    while (VsuIsBlank(*p)) p++;
     BOOL negative = FALSE;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     UINT32 base = 10;
@@ -410,7 +410,7 @@ static BOOL HasLineEnd(LPCWSTR s)
 static BOOL NeedsQuotes(LPCWSTR value, UINT32 n)
 {
     if (!n) return FALSE;
-    if (IsBlank(value[0]) || IsBlank(value[n - 1])) return TRUE;
+    if (VsuIsBlank(value[0]) || VsuIsBlank(value[n - 1])) return TRUE;
     return n >= 2 && (value[0] == '"' || value[0] == '\'') && value[n - 1] == value[0];
 }
 

@@ -22,6 +22,9 @@
 #include <windows.h>
 
 VPLX_BEGIN_DECLS
+// 1 for a character the profile API trims around names and values: blank, tab, vertical tab,
+// form feed and the end-of-file mark (0x1A).
+BOOL VsuIsBlank(WCHAR c);
 // ---- loading --------------------------------------------------------------------------------------
 // The text of an INI file: NULL for a path that is not absolute ("X:" form), a file that cannot
 // be opened (a missing file too: reading never creates one), a failed allocation

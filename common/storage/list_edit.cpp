@@ -9,6 +9,7 @@
 #include "settings/reg_values.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "settings/vsu_ini.h"
 #include "storage/list_edit.h"
 #include <string>
 #include <vector>
@@ -26,11 +27,12 @@ struct ListEdit {
     bool changed;
 };
 
+// Without the blanks the profile API trims around names and values.
 static WString Trimmed(const WString& s)
 {
     size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) b++;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) e--;
+    while (b < e && VsuIsBlank(s[b])) b++;
+    while (e > b && VsuIsBlank(s[e - 1])) e--;
     return s.substr(b, e - b);
 }
 
@@ -129,11 +131,11 @@ BOOL ListEditSet(ListEdit* e, LPCWSTR key, LPCWSTR value)
         }
         return TRUE;
     }
-    WString v = value;
-    // A value with blanks at either end keeps them inside quotes.
-    if (!v.empty() && (v.front() == ' ' || v.back() == ' ' || v.front() == '\t' || v.back() == '\t' ||
-                       (v.size() >= 2 && v.front() == '"' && v.back() == '"')))
-        v = TEXT("\"") + v + TEXT("\"");
+    // Written so that the profile API reads the value back unchanged: blanks at either end, or
+    // a pair of quotes around it, go inside one more pair of quotes.
+    std::vector<WCHAR> text((size_t)lstrlenW(value) + 3, 0);
+    if (!VsuFormatValue(value, text.data(), (UINT32)text.size())) return FALSE;
+    WString v = text.data();
     if (i >= 0) {
         if (e->values[i] != v) e->changed = true;
         e->values[i] = v;

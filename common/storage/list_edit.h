@@ -35,8 +35,9 @@ ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT3
 DWORD ListEditGet(ListEdit* edit, LPCWSTR key, LPWSTR out, DWORD capacity);
 // The key's value as a decimal number, or def when missing or empty.
 INT32 ListEditGetInt(ListEdit* edit, LPCWSTR key, INT32 def);
-// Sets the key (added at the section's end when new); a NULL value removes it. FALSE for a value
-// holding a line end.
+// Sets the key (added at the section's end when new); a NULL value removes it. The value is
+// written so that the profile API and ListEditGet read it back unchanged (blanks at its ends and
+// a pair of quotes around it are kept). FALSE for a value holding a line end.
 BOOL ListEditSet(ListEdit* edit, LPCWSTR key, LPCWSTR value);
 BOOL ListEditSetInt(ListEdit* edit, LPCWSTR key, INT32 value);
 BOOL ListEditCommit(ListEdit* edit);

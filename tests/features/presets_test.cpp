@@ -127,6 +127,47 @@ TEST_F(Presets, ImportTakesTheFilesNameOrItsBaseName)
     EXPECT_EQ(PresetGetCount(ctx_), 16);
 }
 
+// The new entry takes the name and comment the file gives, as the profile API reads them: one
+// pair of surrounding quotes is taken off and whatever it kept (blanks of every kind at the ends,
+// a further pair of quotes) stays part of the text the list shows afterwards.
+TEST_F(Presets, ImportKeepsTheNameAndCommentAsTheFileGivesThem)
+{
+    std::u16string section = LocGetPrinterName(ctx_);
+    struct Case { const char* file; const char* name; const char* comment; } cases[] = {
+        {"wdmPresetName=\"\x1a" "A\"\r\nwdmPresetComment=\"\x1a\"\r\n", "\x1a" "A", "\x1a"},   // the end-of-file mark
+        {"wdmPresetName=\"B\v\"\r\nwdmPresetComment=\"\fc\"\r\n", "B\v", "\fc"},   // vertical tab, form feed
+        {"wdmPresetName=\" D\t\"\r\nwdmPresetComment=\"\t\"\r\n", " D\t", "\t"},      // blank and tab
+        {"wdmPresetName=\"'E'\"\r\nwdmPresetComment=\"\"\"F\"\"\"\r\n", "'E'", "\"\"F\"\""},   // quotes kept
+        {"wdmPresetName= G \r\nwdmPresetComment=\x1a h\v\r\n", "G", "h"},   // unquoted: trimmed
+    };
+    for (const Case& c : cases) {
+        WriteEntries({u"Default"});
+        const char16_t* path = u"D:\\sets\\quoted.vsd";
+        WriteHostFile(Host(path), "[" + U8(section.c_str()) + "]\r\n" + c.file);
+        ASSERT_TRUE(PgPresetImportFile(ctx_, path)) << c.file;
+        EXPECT_EQ(PresetGetCount(ctx_), 2) << c.file;
+        EXPECT_EQ(Value(1, 1), c.name) << c.file;
+        EXPECT_EQ(Value(1, 2), c.comment) << c.file;
+    }
+}
+
+// The list shows what the profile API reads of each entry; moving an entry keeps that text,
+// whatever blanks or quotes the file held around it.
+TEST_F(Presets, MovesKeepEachEntrysTextAsTheListShowsIt)
+{
+    std::string list = "[" + U8(List().c_str()) + "]\r\nCount=4\r\n";
+    const char* names[] = {"Default", "A\v", "\x1a\x42", "\"'C'\""};
+    for (int i = 0; i < 4; i++) {
+        std::string n = std::to_string(i);
+        list += "PresetList" + n + "=C:\\p\\" + n + ".vsu\r\nPresetList" + n + "Name=" + names[i] + "\r\nPresetList" + n + "Comment=\r\n";
+    }
+    WriteHostFile(Host(UserIni().c_str()), list);
+    EXPECT_EQ(Entries(), "Default/C:\\p\\0.vsu/ A/C:\\p\\1.vsu/ B/C:\\p\\2.vsu/ 'C'/C:\\p\\3.vsu/ #4");
+    EXPECT_EQ(PgPresetMoveEntry(ctx_, 3, FALSE), 2);
+    EXPECT_EQ(PgPresetMoveEntry(ctx_, 2, FALSE), 1);
+    EXPECT_EQ(Entries(), "Default/C:\\p\\0.vsu/ 'C'/C:\\p\\3.vsu/ A/C:\\p\\1.vsu/ B/C:\\p\\2.vsu/ #4");
+}
+
 TEST_F(Presets, SaveDialogDecision)
 {
     // Entry 2 is read-only.

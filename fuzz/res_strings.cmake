@@ -1,0 +1,1 @@
+vplx_fuzz_target(res_strings LIBS vplxcommon_noui)
