@@ -448,7 +448,10 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         "gives the orientation, 2-sided printing, four pages per sheet and stapling\n"
         "(`E2eRoadsTest.ApplicationStatusSetReachesTheJobHeader`); the administrator's locks of colour, duplex\n"
         "with its binding and the resolution hold on the printer's own job, the job settings and the PJL interface\n"
-        "(`E2eRoadsTest.LocksHoldOnEveryRoad`).\n\n";
+        "(`E2eRoadsTest.LocksHoldOnEveryRoad`); with 2-sided printing locked on, a choice the model answers by\n"
+        "turning it off (transparencies, labels, A6) is refused on the job settings, vplxprint, the application\n"
+        "interface's status set, the PJL interface and the document sheet, and a free choice keeps 2-sided printing\n"
+        "(`LockRuleTest`).\n\n";
     // The rules whose conditions the reading cannot evaluate: their cases are listed as if allowed.
     std::set<std::string> unfollowed;
     for (const E2eCase& c : cases)

@@ -7,6 +7,7 @@
 // The roads: a job's own settings (vplxprint --set, in process and as the tool), the
 // application interface's status set, the PJL interface's update, the document sheet's choice.
 #include "admin_locks.h"
+#include "api_status_ids.h"
 #include "description/desc_image.h"
 #include "driver_install.h"
 #include "e2e_cases.h"
@@ -50,10 +51,6 @@ struct StatusValueRecord {
     UINT32 version, value, second, third, fourth, reserved[2], onOff;
 };
 static_assert(sizeof(StatusValueRecord) == 32, "the status value record is 32 bytes");
-
-// Status ids of the application interface: the media type and the paper size take the setting's
-// stored value.
-const UINT32 kStatusMediaType = 3, kStatusPaperSize = 2;
 
 // The lock of 2-sided printing alone, as the device sheet stores it: the duplex bit 0x20 of
 // "vdmLock000InfoBit", the binding "LockDuplexTypeData" 2 (bound on the right).
@@ -113,17 +110,18 @@ struct Choice {
     const char* feature;   // the model's feature
     const char* option;    // the model's option name
     const char* key;       // the devmode setting --set names
-    UINT32 status;         // the application interface's status id
+    UINT32 status;         // the application interface's status that takes the setting's stored value
     const char* shown;     // the entry the document sheet's list shows
     bool refused;          // the model answers it by turning 2-sided printing off
 };
 
 const Choice kChoices[] = {
-    {"transparencies", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY", "vdmMediaType", kStatusMediaType,
+    {"transparencies", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY", "vdmMediaType", API_STATUS_MEDIA_TYPE,
      "Transparency", true},
-    {"labels", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_SEAL", "vdmMediaType", kStatusMediaType, "Labels", true},
-    {"A6 paper", "VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6", "dmPaperSize", kStatusPaperSize, "A6", true},
-    {"plain paper", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_NORMAL", "vdmMediaType", kStatusMediaType, "Plain",
+    {"labels", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_SEAL", "vdmMediaType", API_STATUS_MEDIA_TYPE, "Labels", true},
+    {"A6 paper", "VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6", "dmPaperSize", API_STATUS_PAPER, "A6", true},
+    {"A4 paper", "VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4", "dmPaperSize", API_STATUS_PAPER, "A4", false},
+    {"plain paper", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_NORMAL", "vdmMediaType", API_STATUS_MEDIA_TYPE, "Plain",
      false},
 };
 
