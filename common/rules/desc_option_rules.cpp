@@ -202,11 +202,23 @@ static INT32 HeldTargets(const ActionGroupEntry* first, DriverContext* ctx, UINT
     return n;
 }
 
+// Whether the option is one of the node's own choices (a list of options that holds it).
+static BOOL IsOptionOfNode(const FeatureNode* node, UINT16 optionValue)
+{
+    UINT16 kind = DescNodeKind(node);
+    if (kind != DESC_TYPE_PICKONE && kind != DESC_TYPE_PICKMANY) return FALSE;
+    for (const OptionRecord* o = (const OptionRecord*)DescNodeValue(node); o; o = o->next)
+        if (o->value == optionValue) return TRUE;
+    return FALSE;
+}
+
 UINT16 RuleChoiceMovesLock(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx)
 {
     RuleState* state = RuleGetState(ctx);
     if (!node || !optionValue || !state || state->lockTrial || !ctx->values || !ctx->items || !ItemAnyLockBitSet(ctx))
         return 0;
+    // Only a choice the feature offers is tried (a control's own id asked as an option is none).
+    if (!IsOptionOfNode(node, optionValue)) return 0;
     const RuleSet* rules = RulesOf(ctx, node);
     ItemDescriptor* row = rules ? ItemFindById(ctx, node->itemId) : NULL;
     UINT16 ids[HELD_TARGETS];

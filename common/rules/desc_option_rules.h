@@ -22,8 +22,9 @@ UINT16 RuleRunNodeActions(const FeatureNode* node, DriverContext* ctx);
 // The first setting an administrator's lock holds that the node's actions would change, were
 // its item set to the option: a trial on the context (the actions as the model gives them,
 // nothing handed to the pages or the feature modules), undone before the answer with the
-// items' written marks and the change marks. 0 when none, for option 0, without a lock on,
-// without memory for the trial, and inside another trial.
+// items' written marks and the change marks. 0 when none, for option 0 and a value that is not
+// an option of the node's list, without a lock on, without memory for the trial, and inside
+// another trial.
 UINT16 RuleChoiceMovesLock(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
 // The same for the item's present value under its node (DescGetNodeForItem).
 UINT16 RuleItemChoiceMovesLock(DriverContext* ctx, UINT16 itemId);
