@@ -240,6 +240,13 @@ TEST_F(LockRuleTest, PjlInterfaceRefusesAChoiceThatMovesTheLock)
         ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why_)) << why_;
         EXPECT_EQ(std::count(next.begin(), next.end(), duplexOn), 1) << Joined(next);
         EXPECT_EQ(std::count(next.begin(), next.end(), c.refused ? before : line), 1) << Joined(next);
+        // Refused, the update answers as an update to the line that stays: nothing the rules would
+        // have answered the choice with (the bypass tray for a bypass-only media) stays either.
+        if (c.refused) {
+            std::vector<std::string> kept;
+            ASSERT_TRUE(PjlRoadUpdate(&road, base, before, &kept, &why_)) << why_;
+            EXPECT_EQ(next, kept) << Joined(next);
+        }
     }
 }
 
@@ -294,4 +301,32 @@ TEST_F(LockRuleTest, AdministratorLocksOfTheSharedHelperHoldAgainstTransparencie
     for (const std::string& want : {Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P"),
                                     Line("VPD_PrintQuality", "DMRESO_1200DPI")})
         EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << Joined(h.job);
+}
+
+// A document that chose transparencies before the administrator locked 2-sided printing (an
+// application keeps its devmode): the job's start takes the lock ("every job prints the locked
+// value whatever the document says") and the choice the lock refuses falls back, so the job is
+// 2-sided and never asks for transparencies; without the lock the same devmode prints 1-sided on
+// transparencies, as the model's rule turns duplex off.
+TEST_F(LockRuleTest, ADevmodeMadeBeforeTheLockPrintsTheLock)
+{
+    Open();
+    std::vector<BYTE> devmode;
+    ASSERT_TRUE(RoadJobSettings(&printer_, {"vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY", "dmDefaultSource=IDS_SOURCE_MULTI"},
+                                &devmode, &why_))
+        << why_;
+    const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
+    const std::string duplexOff = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False");
+    const std::string transparency = Line("VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY");
+    JobHeader before;
+    ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &before, &why_)) << why_;
+    EXPECT_EQ(std::count(before.job.begin(), before.job.end(), transparency), 1) << Joined(before.job);
+    EXPECT_EQ(std::count(before.job.begin(), before.job.end(), duplexOff), 1) << Joined(before.job);
+    RoadClosePrinter(&printer_);
+    ASSERT_TRUE(LockDuplexOnly(u"VPLX Sample"));
+    Open();
+    JobHeader locked;
+    ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &locked, &why_)) << why_;
+    EXPECT_EQ(std::count(locked.job.begin(), locked.job.end(), duplexOn), 1) << Joined(locked.job);
+    EXPECT_EQ(std::count(locked.job.begin(), locked.job.end(), transparency), 0) << Joined(locked.job);
 }
