@@ -1,7 +1,9 @@
 // The rule sets of the features at work: whether an option is disabled, greyed or locked under
 // the current settings, which alert of a feature is due, what the answer to an alert does,
-// the action lists that change settings after a change, at a conversion or by name, and the
-// lookups of nodes and rule sets by symbol id in the bound image.
+// the action lists that change settings after a change, at a conversion or by name, the
+// administrator's locks against those actions (a locked setting keeps its value, and a choice
+// the actions would answer by changing it is no choice while the lock is on), and the lookups
+// of nodes and rule sets by symbol id in the bound image.
 #include "desc_eval.h"
 #include "desc_lookup.h"
 #include "settings/devmode.h"
