@@ -10,7 +10,9 @@
 #include "settings/devmode.h"
 #include "settings/env.h"
 #include "settings/util.h"
+#include "settings/value_block.h"
 #include "description/desc_image.h"
+#include "rules/desc_option_rules.h"
 #include "pages/page_tables.h"
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
@@ -256,6 +258,56 @@ static BOOL UpdateMeetsLock(const ExcSession* s, const PjlCommandRow* row)
     return item && item <= 0xFFFF && DmIsItemHeldByLock(s->context, (UINT16)item);
 }
 
+// The session's settings and its record of them, kept while one update is tried.
+struct SessionCopy {
+    BYTE* values = NULL;
+    BYTE* recorded = NULL;
+    INT32* record = NULL;
+    ~SessionCopy()
+    {
+        if (values) UtilFreeGlobal(values);
+        if (recorded) UtilFreeGlobal(recorded);
+        if (record) UtilFreeGlobal(record);
+    }
+};
+
+static BOOL TakeCopy(const ExcSession* s, SessionCopy* c)
+{
+    DWORD n = (DWORD)s->itemCount;
+    c->values = (BYTE*)UtilAllocZero(VB_BLOCK_SIZE);
+    c->recorded = (BYTE*)UtilAllocZero(n ? n : 1);
+    c->record = (INT32*)UtilAllocZero((n ? n : 1) * (DWORD)sizeof(INT32));
+    if (!c->values || !c->recorded || !c->record || !s->context->values) return FALSE;
+    memcpy(c->values, s->context->values, VB_BLOCK_SIZE);
+    if (n && s->recorded) memcpy(c->recorded, s->recorded, n);
+    if (n && s->values) memcpy(c->record, s->values, n * sizeof(INT32));
+    return TRUE;
+}
+
+static void PutCopyBack(ExcSession* s, const SessionCopy* c)
+{
+    DWORD n = (DWORD)s->itemCount;
+    memcpy(s->context->values, c->values, VB_BLOCK_SIZE);
+    if (n && s->recorded) memcpy(s->recorded, c->recorded, n);
+    if (n && s->values) memcpy(s->values, c->record, n * sizeof(INT32));
+}
+
+// Applies the update's line unless the value it leaves is one the model answers by changing a
+// setting a lock holds; then the session goes back to its state before the line. Without
+// memory for the copy the line is not applied.
+static void ApplyUnlessItMovesALock(ExcSession* s, const PjlCommandRow* row, const char* name, const char* value)
+{
+    SessionCopy copy;
+    if (!ItemAnyLockBitSet(s->context)) {
+        PjlApplyLine(s, row, name, value, PJL_MODE_UPDATE);
+        return;
+    }
+    if (!TakeCopy(s, &copy)) return;
+    PjlApplyLine(s, row, name, value, PJL_MODE_UPDATE);
+    UINT64 item = row->itemId;
+    if (item && item <= 0xFFFF && RuleItemChoiceMovesLock(s->context, (UINT16)item)) PutCopyBack(s, &copy);
+}
+
 INT32 ExcSessionUpdate(ExcSession* s, LPCSTR line, INT32* changeLength)
 {
     if (!ExcSessionIsLive(s)) return EXC_ERROR;
@@ -271,8 +323,10 @@ INT32 ExcSessionUpdate(ExcSession* s, LPCSTR line, INT32* changeLength)
     const PjlCommandRow* row = PjlFindRowByName(s, name, PJL_ACCESS_JOB);
     if (!row || !ExcSessionIsChangeable(s, row)) return EXC_DONE;
     // A setting the administrator locked keeps its locked value: the update is refused like a
-    // value the model undoes, and the change block gives the caller the line that stays.
-    if (!UpdateMeetsLock(s, row)) PjlApplyLine(s, row, name, value, PJL_MODE_UPDATE);
+    // value the model undoes, and the change block gives the caller the line that stays. So is
+    // a value whose model rules would change a locked setting (duplex locked on, a media type
+    // the duplex unit cannot turn): the session is put back as it was before the line.
+    if (!UpdateMeetsLock(s, row)) ApplyUnlessItMovesALock(s, row, name, value);
     INT32 r = PjlBuildChange(s, line);
     if (changeLength) *changeLength = s->changeLength;
     return r;

@@ -13,6 +13,7 @@ enum {
 struct _RuleState {
     UINT32* stack;                      // RULE_STATE_STACK_VALUES values, or NULL
     INT16 stackDepth;
+    BOOL lockTrial;                     // a choice is being tried against the locks (no nesting)
     ItemDescriptor* predicateRows[RULE_STATE_PREDICATE_SLOTS];
 };
 

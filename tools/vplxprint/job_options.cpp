@@ -23,6 +23,7 @@
 #include "settings/tables/table_types.h"
 #include "description/desc_parse.h"
 #include "storage/prn_store.h"
+#include "storage/storage_lock_data.h"
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
@@ -49,6 +50,9 @@ bool Open(HANDLE printer, const DEVMODEW* devmode, Context* c, std::string* why)
     c->ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     if (!c->ctx || !c->ctx->items) return *why = "the printer's model could not be read (no driver context)", false;
     if (devmode && !DmMerge(c->ctx, devmode, 0)) return *why = "the printer's devmode could not be taken (no memory)", false;
+    // The administrator's locks as the job's start applies them, so that a setting is judged
+    // against the locked values the job will print with.
+    PrnDataReadLockData(printer, c->ctx);
     return true;
 }
 
@@ -229,8 +233,14 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
         }
         if (!found) return *why = "\"" + key + "\" has no choice \"" + value + "\" on this model", false;
     }
-    if (!ItemSetCheckedValue(ctx, d, stored))
+    if (!ItemSetCheckedValue(ctx, d, stored)) {
+        UINT16 held = node ? RuleChoiceMovesLock(node, (UINT16)ItemStoredToOptionValue(ctx, d, stored), ctx) : 0;
+        LPCWSTR heldKey = held ? ItemGetKeyName(ctx, held) : NULL;
+        if (heldKey)
+            return *why = "\"" + key + "\" does not take " + value + ": the model's rules would change \"" +
+                          ToolUtf8(heldKey) + "\", which the administrator locked", false;
         return *why = "\"" + key + "\" does not take " + value + " (not a value the model allows now)", false;
+    }
     return Settle(ctx, d, why);
 }
 
