@@ -103,7 +103,7 @@ int Usage(FILE* to)
           "  one property page of the printer's model laid out by the driver, as a picture\n"
           "       vplxprops page --printer P --page ID --script S [--png FILE]\n"
           "  the page played by the script S (steps separated by ';': select ID TEXT, check ID, click ID,\n"
-          "  type ID TEXT, key NAME, answer BUTTON, wait MS, show ID, ok, cancel, apply); prints the items changed,\n"
+          "  type ID TEXT, key NAME, answer BUTTON, wait MS, show ID, state ID, ok, cancel, apply); prints the items changed,\n"
           "  the message boxes and their answers, the lock overlays and the feature-module events seen;\n"
           "  a step on a control of another page of the same sheet shows that page as its tab would,\n"
           "  and typing into a drop-down list chooses the first entry that begins with the text\n"
