@@ -149,7 +149,8 @@ void ApiApplyDevmode(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
     // back would report "2-sided, left edge" to the application while every job binds at the
     // locked edge.
     for (int i = 0; i < 4; i++)
-        if (kept[i] && Greyed(ctx, functions[i]) && !DmIsItemHeldByLock(ctx, subChoices[i])) Store(ctx, subChoices[i], values[i]);
+        if (kept[i] && Greyed(ctx, functions[i]) && !DmIsItemHeldByLock(ctx, subChoices[i]))
+            Store(ctx, subChoices[i], values[i]);
     ((DEVMODEW*)ctx->values)->dmCollate = Stored(ctx, ITEM_vdmFuncSelectSort) ? 1 : 0;
 }
 

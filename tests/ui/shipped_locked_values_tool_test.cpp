@@ -85,7 +85,8 @@ protected:
     // after the steps before it.
     ToolRun Status(const std::string& before, int id)
     {
-        return Run("vplxapp", "api --printer 'VPLX Sample' checkver init 16 enable " + before + " get-status " + std::to_string(id));
+        return Run("vplxapp",
+                   "api --printer 'VPLX Sample' checkver init 16 enable " + before + " get-status " + std::to_string(id));
     }
     // The PJL lines of the job a one-page print gives.
     std::string PrintedHeader()
@@ -158,25 +159,28 @@ TEST_F(ShippedLockedValuesToolTest, WithoutTheLocksNoControlCarriesTheLockMark)
                     {2064, "\"Auto\" option IDS_MEDIATYPE_AUTO, enabled"},
                     {2041, "\"Normal Print\" option IDS_PRINTTYPE_NORMAL, enabled"},
                     {2050, "\"Colour\" option IDS_COLOR, enabled"}};
-    for (const auto& d : defaults) EXPECT_TRUE(Has(r.out, StateLine(1002, d.control, std::string(d.shows) + ", no lock mark"))) << r.out;
+    for (const auto& d : defaults)
+        EXPECT_TRUE(Has(r.out, StateLine(1002, d.control, std::string(d.shows) + ", no lock mark"))) << r.out;
 }
 
 // The settings summaries list the locked values, a line each (the summary's lines end in CR LF):
 // the locked settings page (4032) and the favourites' status list (1007) the tray, media, print
-// type, colour and N-up kind, the quality summary (1020) the resolution; the application interface reports them, before any devmode call
-// and after the printer's settings are reloaded ("the resolution id (16 bits used)", the N-up
-// "vdmNUPType ... vdmFuncSelectNup", the duplex "vdmDuplexType ... vdmFuncSelectDuplex"); and the
-// job's header prints them.
+// type, colour and N-up kind, the quality summary (1020) the resolution. The application interface
+// reports them, before any devmode call and after the printer's settings are reloaded ("the
+// resolution id (16 bits used)", the N-up "vdmNUPType ... vdmFuncSelectNup", the duplex
+// "vdmDuplexType ... vdmFuncSelectDuplex"). And the job's header prints them.
 TEST_F(ShippedLockedValuesToolTest, SummariesApplicationAndJobGiveTheLockedValues)
 {
     const struct {
         const char* page;
         std::vector<const char*> lines;
     } summaries[] = {
-        {"4032", {"Paper source: Tray 1\r\n", "Paper type: Recycled\r\n", "Colour: Black and White\r\n", "Print type: Hold Print\r\n",
-                  "N-up: On\r\n  4 in 1\r\n", "Resolution: 1200 x 1200 dpi\r\n"}},
-        {"1007", {"Paper source: Tray 1\r\n", "Paper type: Recycled\r\n", "Print type: Hold Print\r\n", "Colour: Black and White\r\n",
-                  "N-up: On\r\n  4 in 1\r\n"}},
+        {"4032",
+         {"Paper source: Tray 1\r\n", "Paper type: Recycled\r\n", "Colour: Black and White\r\n",
+          "Print type: Hold Print\r\n", "N-up: On\r\n  4 in 1\r\n", "Resolution: 1200 x 1200 dpi\r\n"}},
+        {"1007",
+         {"Paper source: Tray 1\r\n", "Paper type: Recycled\r\n", "Print type: Hold Print\r\n",
+          "Colour: Black and White\r\n", "N-up: On\r\n  4 in 1\r\n"}},
         {"1020", {"Resolution: 1200 x 1200 dpi\r\n"}},
     };
     for (const auto& s : summaries) {

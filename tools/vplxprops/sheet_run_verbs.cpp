@@ -412,8 +412,8 @@ int SheetRunVerb(int argc, char** argv)
         if (a == "--help" || a == "-h") {
             printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
                    "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
-                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, state ID, ok, cancel, apply) and prints the\n"
-                   "  result, the devmode's changes and the printer data and INI keys written\n");
+                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, state ID, ok, cancel,\n"
+                   "  apply) and prints the result, the devmode's changes and the printer data and INI keys written\n");
             return TOOL_EXIT_OK;
         }
         if (a == "--doc" || a == "--device") {
