@@ -294,9 +294,9 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
         // The installed units are known now: what needs a unit the printer has not (any more)
         // is off before anyone reads the settings.
         if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
-        // "Every context that loads its printer data reads the locked values into the locked
-        // settings": a page, a status read or a settings summary of a context that no devmode
-        // was merged into yet shows what every job of the queue prints, not the unlocked
+        // "Every context that loads its printer data reads these values [the lock values] into
+        // the locked settings": a page, a status read or a settings summary of a context that no
+        // devmode was merged into yet shows what every job of the queue prints, not the unlocked
         // defaults (the colour lock's "Black and White" rather than "Colour").
         if (ok && mode == 0) DmHoldQueueLocks(ctx);
         if (ok) CtxSaveDevmodeCopy(ctx);
