@@ -206,7 +206,8 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
 // "LockMediaData" into 54, "LockColorData" into 15, "LockDuplexTypeData" into 94 with 58 set to
 // 1, "LockNUPPOSTKindData" and "LockNUPTypeData" into 91 and 92 with 56 set to 1) and the
 // adjusted base holds them, as it does for a value the model's rules change; a later update of
-// the tray or the N-up layout is refused in the same way. The variables no lock covers take.
+// the tray or the N-up layout is refused in the same way, and so is a booklet kind. The variables
+// no lock covers take.
 TEST_F(ExcTest, BaseLinesOfLockedSettingsGiveTheLockedValues)
 {
     HANDLE admin = NULL;
@@ -230,6 +231,7 @@ TEST_F(ExcTest, BaseLinesOfLockedSettingsGiveTheLockedValues)
     INT32 length = -7;
     EXPECT_EQ(ExcSessionSetBase(s, base.c_str(), &length), 1);
     const std::string change = Change(s), adjusted = Base(s);
+    EXPECT_EQ(length, (INT32)change.size() + 1);
     const char* const locked[] = {"TRAY=TRAY1", "COLORSELECT=MONO", "MEDIATYPE=RECYCLED",
                                   "DUPLEX=ON",  "BINDING=TOP",      "NUP=4IN1P1"};
     for (const char* line : locked) {
@@ -253,6 +255,16 @@ TEST_F(ExcTest, BaseLinesOfLockedSettingsGiveTheLockedValues)
         const std::string after = Base(s);
         EXPECT_NE(after.find(Lines(u.stays)), std::string::npos) << after;
     }
+    // A booklet kind is a binding of its own ("the duplex types of the two booklet modes", 17-22):
+    // under the binding locked at the top (duplex type 1) a base's BOOKLETF does not take, and the
+    // booklet line that stays is OFF, with the locked binding.
+    ExcSession* b = Open();
+    ASSERT_NE(b, nullptr);
+    const std::string booklet =
+        Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=BOOKLETF");
+    EXPECT_EQ(ExcSessionSetBase(b, booklet.c_str(), NULL), 1);
+    EXPECT_EQ(Change(b), Lines("BOOKLET=OFF"));
+    EXPECT_EQ(Base(b), Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=OFF"));
 }
 
 // A resolution lock whose locked id names no row of the resolution table cannot be applied ("no
