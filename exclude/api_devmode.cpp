@@ -144,8 +144,13 @@ void ApiApplyDevmode(DriverContext* ctx, const BYTE* devmode, SIZE_T bytes)
     if (adjust) Store(ctx, ITEM_vdmAdjustMode, 0);
     ApiMergeDevmodeKeepCustomSize(ctx, devmode, bytes);
     if (adjust) Store(ctx, ITEM_vdmAdjustMode, 1);
+    // A sub-choice an administrator's lock holds (the binding under the duplex lock) keeps the
+    // locked value the merge gave it: the lock greys its function, and putting the old choice
+    // back would report "2-sided, left edge" to the application while every job binds at the
+    // locked edge.
     for (int i = 0; i < 4; i++)
-        if (kept[i] && Greyed(ctx, functions[i])) Store(ctx, subChoices[i], values[i]);
+        if (kept[i] && Greyed(ctx, functions[i]) && !DmIsItemHeldByLock(ctx, subChoices[i]))
+            Store(ctx, subChoices[i], values[i]);
     ((DEVMODEW*)ctx->values)->dmCollate = Stored(ctx, ITEM_vdmFuncSelectSort) ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "api_tables.h"
 #include "devcomm/jobcred.h"
 #include "api_jobfields.h"
+#include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "settings/paper_items.h"
 #include "settings/desc_nodes.h"
@@ -186,7 +187,10 @@ INT32 ApiStatusGetJob(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     INT32 size = ApiStatusVersionedSize(ctx, id, version);
     if (size < 0 || !r) return size;
     UINT32 fields = FieldsOf(version);
-    ReloadFromSettingsFile(ctx, ITEM_vdmPrnMethod);
+    // The user's own print type comes from the settings file; under the print type lock every
+    // job prints the locked one, which is the one reported (the file's "Normal Print" would
+    // tell the application the job prints at once while the printer holds it).
+    if (!ItemIsPrintTypeLocked(ctx)) ReloadFromSettingsFile(ctx, ITEM_vdmPrnMethod);
     ReloadFromSettingsFile(ctx, ITEM_vdmSharedPrnData);
     UINT32 type = (UINT32)Stored(ctx, ITEM_vdmPrnMethod);
     UINT32 flags = fields == 1 ? 0x7F : 0x1F9;

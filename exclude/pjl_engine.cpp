@@ -6,6 +6,7 @@
 #include <string.h>
 #include "settings/items.h"
 #include "settings/dm_fields.h"
+#include "settings/devmode.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
@@ -183,6 +184,11 @@ static void ExcSessionSetItem(ExcSession* s, UINT32 item, INT32 value, INT32 mod
     if (!s) return;
     if (mode == PJL_MODE_UPDATE && ExcSessionIsRecorded(s, item) && ExcSessionValue(s, item) == value) return;
     ExcSessionMark(s, item, value);
+    // A base line of a setting an administrator's lock holds is recorded as the caller wrote it
+    // and leaves the locked value in place: the change block then gives the locked line, as for
+    // a value the model's rules change. Otherwise the adjusted base would keep "TRAY = ALL" under
+    // the tray lock while every job of the queue is fed from tray 1.
+    if (mode == PJL_MODE_BASE && s->context && item <= 0xFFFF && DmIsItemHeldByLock(s->context, (UINT16)item)) return;
     WriteItem(s, item, value);
     if (mode != PJL_MODE_UPDATE || item > EXC_CONTEXT_ITEMS) return;
     const FeatureNode* node = PjlFindItemNode(s->context, item, 0);

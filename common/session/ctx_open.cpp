@@ -25,6 +25,7 @@
 #include "settings/desc_hooks.h"
 #include "settings/devmode.h"
 #include "session/devmode_merge.h"
+#include "session/devmode_public.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_image.h"
@@ -293,6 +294,11 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
         // The installed units are known now: what needs a unit the printer has not (any more)
         // is off before anyone reads the settings.
         if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
+        // "Every context that loads its printer data reads these values [the lock values] into
+        // the locked settings": a page, a status read or a settings summary of a context that no
+        // devmode was merged into yet shows what every job of the queue prints, not the unlocked
+        // defaults (the colour lock's "Black and White" rather than "Colour").
+        if (ok && mode == 0) DmHoldQueueLocks(ctx);
         if (ok) CtxSaveDevmodeCopy(ctx);
     }
     UtilFreeGlobal(fetched);

@@ -364,7 +364,15 @@ BOOL DmMergeSizedFrom(DriverContext* ctx, const void* devmode, SIZE_T size, UINT
 #if VPLX_BUILD_UI
     if ((flags & DM_MERGE_PROMPT) && g_Providers.pullJobCredentials) g_Providers.pullJobCredentials(ctx, DM_MERGE_JOBCRED_MASK);
 #endif
-    if (!(flags & DM_MERGE_QUIET_LOAD) && (flags & DM_MERGE_GROUP_LOCK)) PrnDataLoadItemClass(ctx->printer, ctx, 1, 0);
+    if (!(flags & DM_MERGE_QUIET_LOAD) && (flags & DM_MERGE_GROUP_LOCK)) {
+        // The queue's own print type is among these printer-data settings: under the print type
+        // lock the locked one stays. Otherwise the sheet would show "Normal Print" greyed under
+        // the lock mark and every job would print it, whatever the administrator locked.
+        BOOL keepMethod = ItemIsPrintTypeLocked(ctx) && Get(ctx, ITEM_vdmPrnMethod) == Get(ctx, ITEM_vdmLockPrnMethod);
+        LONG_PTR method = Get(ctx, ITEM_vdmPrnMethod);
+        PrnDataLoadItemClass(ctx->printer, ctx, 1, 0);
+        if (keepMethod) Put(ctx, ITEM_vdmPrnMethod, method);
+    }
     if (TblTestFeatureBit(FEATURE_BIT_UI_CONTROL_PLUGINS) && (flags & DM_MERGE_GROUP_PLUGIN) && g_Providers.probeUiControlPlugins)
         g_Providers.probeUiControlPlugins(ctx);
     DmApplyPublicFieldsToItems(P, C, ctx);

@@ -19,6 +19,7 @@
 #include "settings/storage_state.h"
 #include "settings/ui_services.h"
 #include "settings/freesize_slots.h"
+#include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"
 #include "rules/rule_values.h"
 
@@ -160,6 +161,40 @@ static const ResolutionRow* LockedResolution(DriverContext* ctx)
     return ItemIsResolutionLocked(ctx) ? CapsFindResolutionRow((UINT16)Get(ctx, ITEM_vdmLockDstResolutionBoth)) : NULL;
 }
 
+void DmHoldLockedResolutionId(DriverContext* ctx)
+{
+    const ResolutionRow* locked = LockedResolution(ctx);
+    if (!locked) return;
+    // The resolution id is what the quality dialog's resolution choice and the settings summary
+    // show and what the application interface reports; where the model's resolution is a list
+    // of dots per inch the lock's own read leaves it alone. Without this the dialog shows
+    // "600 x 600 dpi", greyed under the lock mark, while every job prints 1,200 dpi. A paper
+    // that cannot take the locked resolution lowers the quality: the id names what prints.
+    LONG_PTR id = Get(ctx, ITEM_vdmLockDstResolutionBoth);
+    LONG_PTR quality = Get(ctx, ITEM_dmPrintQuality);
+    if (quality > 0 && quality != (LONG_PTR)locked->xdpi) {
+        UINT16 lower = CapsResolutionIdByDpi((UINT)quality);
+        if (lower) id = lower;
+    }
+    Put(ctx, ITEM_vdmDstResolutionBoth, id);
+}
+
+void DmHoldQueueLocks(DriverContext* ctx)
+{
+    if (!ctx || !ctx->values || !ctx->work || !ItemAnyLockBitSet(ctx)) return;
+    PrnDataReadLockData(ctx->printer, ctx);
+    DEVMODEW* dm = (DEVMODEW*)ctx->values;
+    const ResolutionRow* locked = LockedResolution(ctx);
+    if (locked) {
+        dm->dmPrintQuality = (short)locked->xdpi;
+        dm->dmYResolution = (short)locked->ydpi;
+        dm->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+        DmHoldLockedResolutionId(ctx);
+    }
+    DmSetDuplexFromItems(dm, ctx);
+    DmSetMediaTypeFromItem(dm, ctx);
+}
+
 DWORD DmGetLockedFields(DriverContext* ctx)
 {
     DWORD locked = 0;
@@ -210,6 +245,7 @@ void DmMergePrintQuality(DEVMODEW* P, DEVMODEW* D, DriverContext* ctx)
             if (cap) Put(ctx, ITEM_dmPrintQuality, cap);
         }
         P->dmFields |= DM_PRINTQUALITY;
+        DmHoldLockedResolutionId(ctx);
         return;
     }
     LONG_PTR q = D->dmPrintQuality;

@@ -15,4 +15,12 @@ void DmMergePrintQuality(DEVMODEW* current, DEVMODEW* incoming, DriverContext* c
 // resolution lock, while its resolution id names a resolution). The merge never takes these
 // from an incoming devmode, nor the duplex and media items behind them.
 DWORD DmGetLockedFields(DriverContext* ctx);
+// Under the resolution lock, the resolution id (vdmDstResolutionBoth) names the resolution that
+// prints: the locked one, or the lower one the paper's limit left in dmPrintQuality. Nothing
+// without the lock or when the locked id names no resolution.
+void DmHoldLockedResolutionId(DriverContext* ctx);
+// A context of a queue with locks holds the locked values from the start, as a merge would
+// leave them: the lock data read into the items, the locked resolution as the job's resolution
+// with its id, dmDuplex and dmMediaType from the items. Nothing while no lock bit is set.
+void DmHoldQueueLocks(DriverContext* ctx);
 VPLX_END_DECLS

@@ -67,7 +67,8 @@ void DmSetDefaultsFromDescription(DriverContext* ctx);
 // pages-per-sheet kind, 2-sided printing, print type, resolution and colour locks).
 BOOL DmIsItemAdminLocked(DriverContext* ctx, UINT16 id);
 // Whether a lock that is on holds the setting at the value it brings: the locked value items
-// above, and with them the binding under the duplex lock and the device and job resolution
+// above, and with them the binding under the duplex lock, N-up printing and its layout under
+// the N-up lock, the print type under the print type lock, and the device and job resolution
 // under the resolution lock (while its locked id names a resolution).
 BOOL DmIsItemHeldByLock(DriverContext* ctx, UINT16 id);
 void DmCheckPublicFields(DEVMODEW* devmode, DriverContext* ctx);

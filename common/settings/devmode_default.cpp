@@ -85,13 +85,17 @@ static BOOL ResolutionLockApplies(DriverContext* ctx)
 }
 
 // The settings a lock brings to its locked value beside its own item: the binding, which the
-// duplex lock's data is read into with 2-sided printing; the device resolution pair, which the
-// resolution lock's row gives, with the resolution id and the job's resolution, which follow it.
+// duplex lock's data is read into with 2-sided printing; N-up printing and its layout, which the
+// N-up lock switches on and reads with the kind; the print type itself beside the locked one; the
+// device resolution pair, which the resolution lock's row gives, with the resolution id and the
+// job's resolution, which follow it.
 static const struct {
     UINT16 id;
     BOOL (*locked)(DriverContext*);
 } s_LockCompanions[] = {
-    {ITEM_vdmDuplexType, ItemIsDuplexLocked},          {ITEM_vdmDstResolutionW, ResolutionLockApplies},
+    {ITEM_vdmDuplexType, ItemIsDuplexLocked},          {ITEM_vdmFuncSelectNup, ItemIsNupKindLocked},
+    {ITEM_vdmNUPType, ItemIsNupKindLocked},            {ITEM_vdmPrnMethod, ItemIsPrintTypeLocked},
+    {ITEM_vdmDstResolutionW, ResolutionLockApplies},
     {ITEM_vdmDstResolutionH, ResolutionLockApplies},   {ITEM_vdmDstResolutionBoth, ResolutionLockApplies},
     {ITEM_dmPrintQuality, ResolutionLockApplies},      {ITEM_dmYResolution, ResolutionLockApplies},
 };

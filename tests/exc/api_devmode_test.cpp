@@ -128,6 +128,35 @@ TEST_F(ApiDevmodeTest, CompleteKeepsTheCallersCustomSize)
     EXPECT_NE(Dm()->dmCopies, 9);
 }
 
+// Each devmode operation merges with the administrator's locks, and "a document merge keeps the
+// locked values": under the duplex lock the binding is the locked one after the operation, even
+// where the handle's settings held another edge before it. (The lock greys the duplex switch, and
+// the sub-choice a greyed function keeps across the merge is no longer the one that prints.)
+TEST_F(ApiDevmodeTest, OperationsKeepTheLockedBinding)
+{
+    HANDLE admin = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+    // The duplex lock (bit 5 of "vdmLock000InfoBit") with the binding at the top edge, 1, in
+    // "LockDuplexTypeData" as a 32-bit number; the handle's context was opened before, so it
+    // takes the lock bit as the printer data store would load it.
+    BYTE bits = 0x20;
+    UINT32 top = 1;
+    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"vdmLock000InfoBit", REG_BINARY, &bits, 1), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)u"LockDuplexTypeData", REG_BINARY, (BYTE*)&top, 4), (DWORD)ERROR_SUCCESS);
+    ClosePrinter(admin);
+    const INT32 operations[] = {API_DM_RELOAD, API_DM_VALIDATE};
+    for (INT32 flags : operations) {
+        SCOPED_TRACE(flags);
+        ASSERT_TRUE(ItemSetStoredValueById(Ctx(), ITEM_vdmLock000InfoBitDuplex, 1, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(Ctx(), ITEM_vdmFuncSelectDuplex, 1, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(Ctx(), ITEM_vdmDuplexType, 3, NULL));  // the left edge
+        ASSERT_EQ(ApiGetDevmode(handle_, flags, NULL, API_DM_FOR_APPLICATION), size_);
+        EXPECT_EQ(Stored(ITEM_vdmFuncSelectDuplex), 1);
+        EXPECT_EQ(Stored(ITEM_vdmDuplexType), 1);
+    }
+}
+
 // The job passwords stay in the context; an application's copy has their bytes zero, the
 // driver's copy has them. Fields that are no secrets are in both.
 TEST_F(ApiDevmodeTest, JobSecretsBlankedForApplications)

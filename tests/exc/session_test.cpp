@@ -186,6 +186,74 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
     }
 }
 
+// A command base that names other values for settings the administrator locked is answered with
+// the locked values: with tray 1, recycled paper, monochrome, 2-sided printing bound at the top
+// and 4 in 1 locked, the base's lines for them do not take, the change block gives the locked
+// lines ("TRAY1", "RECYCLED", "MONO", "ON", "TOP", "4IN1P1": "LockTrayData" into 13,
+// "LockMediaData" into 54, "LockColorData" into 15, "LockDuplexTypeData" into 94 with 58 set to
+// 1, "LockNUPPOSTKindData" and "LockNUPTypeData" into 91 and 92 with 56 set to 1) and the
+// adjusted base holds them, as it does for a value the model's rules change; a later update of
+// the tray or the N-up layout is refused in the same way, and so is a booklet kind. The variables
+// no lock covers take.
+TEST_F(ExcTest, BaseLinesOfLockedSettingsGiveTheLockedValues)
+{
+    HANDLE admin = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &admin, &all));
+    // The tray (0x02), media (0x04), N-up (0x08) and duplex (0x20) bits, the colour bit (0x01).
+    const struct {
+        const char16_t* name;
+        UINT32 value;
+        DWORD bytes;
+    } lock[] = {{u"vdmLock000InfoBit", 0x2E, 1}, {u"vdmLock001InfoBit", 0x01, 1},  {u"LockTrayData", 1, 4},
+                {u"LockMediaData", 260, 4},      {u"LockColorData", 1, 4},        {u"LockDuplexTypeData", 1, 4},
+                {u"LockNUPPOSTKindData", 2, 4},  {u"LockNUPTypeData", 33, 4}};
+    for (const auto& l : lock)
+        ASSERT_EQ(SetPrinterDataW(admin, (LPWSTR)l.name, REG_BINARY, (BYTE*)&l.value, l.bytes), (DWORD)ERROR_SUCCESS);
+    ClosePrinter(admin);
+    const std::string base = Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=ALL;COLORSELECT=COLOR;"
+                                   "MEDIATYPE=PLAIN;DUPLEX=OFF;BINDING=LEFT;NUP=OFF;COPIES=3");
+    ExcSession* s = Open();
+    ASSERT_NE(s, nullptr);
+    INT32 length = -7;
+    EXPECT_EQ(ExcSessionSetBase(s, base.c_str(), &length), 1);
+    const std::string change = Change(s), adjusted = Base(s);
+    EXPECT_EQ(length, (INT32)change.size() + 1);
+    const char* const locked[] = {"TRAY=TRAY1", "COLORSELECT=MONO", "MEDIATYPE=RECYCLED",
+                                  "DUPLEX=ON",  "BINDING=TOP",      "NUP=4IN1P1"};
+    for (const char* line : locked) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(change.find(Lines(line)), std::string::npos) << change;
+        EXPECT_NE(adjusted.find(Lines(line)), std::string::npos) << adjusted;
+    }
+    for (const char* line : {"APLPAGESIZE=A5", "APLPAGELAYOUT=LANDSCAPE", "PAPER=SAME", "COPIES=3"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(change.find(Lines(line)), std::string::npos) << change;
+        EXPECT_NE(adjusted.find(Lines(line)), std::string::npos) << adjusted;
+    }
+    const struct {
+        const char* line;
+        const char* stays;
+    } updates[] = {{"TRAY=TRAY2", "TRAY=TRAY1"}, {"NUP=2IN1P1", "NUP=4IN1P1"}, {"NUP=OFF", "NUP=4IN1P1"}};
+    for (const auto& u : updates) {
+        SCOPED_TRACE(u.line);
+        EXPECT_EQ(ExcSessionUpdate(s, Lines(u.line).c_str(), NULL), 1);
+        EXPECT_EQ(Change(s), Lines(u.stays));
+        const std::string after = Base(s);
+        EXPECT_NE(after.find(Lines(u.stays)), std::string::npos) << after;
+    }
+    // A booklet kind is a binding of its own ("the duplex types of the two booklet modes", 17-22):
+    // under the binding locked at the top (duplex type 1) a base's BOOKLETF does not take, and the
+    // booklet line that stays is OFF, with the locked binding.
+    ExcSession* b = Open();
+    ASSERT_NE(b, nullptr);
+    const std::string booklet =
+        Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=BOOKLETF");
+    EXPECT_EQ(ExcSessionSetBase(b, booklet.c_str(), NULL), 1);
+    EXPECT_EQ(Change(b), Lines("BOOKLET=OFF"));
+    EXPECT_EQ(Base(b), Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=OFF"));
+}
+
 // A resolution lock whose locked id names no row of the resolution table cannot be applied ("no
 // row ends with 0": the resolution items stay as they are): it holds no resolution against the
 // PJL interface, whose resolution updates take.

@@ -16,9 +16,9 @@ if(Python3_Interpreter_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/gen_pages_check.py ${PROJECT_SOURCE_DIR}/ui64/pages/gen_pages.py
     ${PROJECT_SOURCE_DIR}/common/settings/tables/symbols.cpp)
 endif()
-# The page tool tests run vplxprops on a root that vplxctl sets up (with the driver files, the
-# job-credential library among them).
-foreach(_dep vplxprops vplxctl vplxprint ZIRADev ZANJC64)
+# The page tool tests run vplxprops, and beside it the context, application and stream tools, on
+# a root that vplxctl sets up (with the driver files, the job-credential library among them).
+foreach(_dep vplxprops vplxctl vplxprint vplxctx vplxapp vplxstream ZIRADev ZANJC64)
   if(TARGET vplx_test_ui AND TARGET ${_dep})
     add_dependencies(vplx_test_ui ${_dep})
   endif()

@@ -138,10 +138,10 @@ TEST(PageTables, ControlTypesFollowTheirHistogramAndStaticFields)
     EXPECT_EQ(displayUnits, 36);
     // The limitation dialog's 19 rows, and the document pages' controls of the settings a lock
     // covers (colour 2032 and 2050, duplex 2136, its binding lists 2087 and 2138, the trays 2007
-    // of the Favourites and Basic pages, the media 2009 and 2064, N-up 2082, the print type 2041
-    // and the quality dialog's resolution 2464): "controls show the lock mark" while the
-    // administrator's lock is on.
-    EXPECT_EQ(lockMessages, 31);
+    // of the Favourites and Basic pages, the media 2009 and 2064, N-up 2082 with its kind 2083
+    // and its layout lists 2085 and 2135, the print type 2028 and 2041 and the quality dialog's
+    // resolution 2464): "controls show the lock mark" while the administrator's lock is on.
+    EXPECT_EQ(lockMessages, 35);
     EXPECT_EQ(lockItems, 1);
 }
 

@@ -39,6 +39,21 @@ TEST(PropsScriptTest, StepsKeepTheirWordsAndLines)
     EXPECT_EQ(s[10].id, 2036);
 }
 
+// "state ID: print that text with the rest of what the user sees of control ID", a step of the
+// played page and of the played sheet alike.
+TEST(PropsScriptTest, StateNamesItsControl)
+{
+    for (unsigned allowed : {PROPS_STEPS_ALL, PROPS_STEPS_PAGE}) {
+        std::vector<PropsStep> s;
+        std::string why;
+        ASSERT_TRUE(PropsScriptParse("state 2464;state 0x880", allowed, &s, &why)) << why;
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0].kind, PROPS_STEP_STATE);
+        EXPECT_EQ(s[0].id, 2464);
+        EXPECT_EQ(s[1].id, 0x880);
+    }
+}
+
 TEST(PropsScriptTest, BadStepsAreRefusedWithTheirLineAndReason)
 {
     struct Case {
@@ -57,6 +72,8 @@ TEST(PropsScriptTest, BadStepsAreRefusedWithTheirLineAndReason)
         {"type 5", PROPS_STEPS_ALL, "line 1 (\"type 5\"): type needs a text after the control id"},
         {"show", PROPS_STEPS_ALL, "line 1 (\"show\"): show needs a control id from 1 to 65535"},
         {"show 2036 Draft", PROPS_STEPS_ALL, "line 1 (\"show 2036 Draft\"): show takes only the control id"},
+        {"state", PROPS_STEPS_PAGE, "line 1 (\"state\"): state needs a control id from 1 to 65535"},
+        {"state 2136 checked", PROPS_STEPS_ALL, "line 1 (\"state 2136 checked\"): state takes only the control id"},
         {"tab 99", PROPS_STEPS_ALL, "line 1 (\"tab 99\"): tab needs a tab index from 0 to 98"},
         {"wait 600001", PROPS_STEPS_ALL, "line 1 (\"wait 600001\"): wait needs milliseconds from 0 to 600000"},
         {"key 255", PROPS_STEPS_ALL,

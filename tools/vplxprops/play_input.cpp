@@ -2,6 +2,8 @@
 #include "play_input.h"
 #include <vplxui.h>
 #include "tool_text.h"
+#include "settings/ui_services.h"
+#include "settings/tables/name_tables.h"
 
 namespace {
 // The text of entry i of a list or combo box ("" for an entry beyond reason).
@@ -45,6 +47,53 @@ std::string PropsShownText(HWND control)
         }
     }
     return ToolUtf8((LPCWSTR)text.c_str());
+}
+
+namespace {
+// The control row of the context's pages that the window belongs to, or NULL.
+ControlRow* RowOf(DriverContext* ctx, HWND control)
+{
+    for (INT16 p = 0; ctx && ctx->pages && p < ctx->pages->count; p++) {
+        PageRow* page = &ctx->pages->rows[p];
+        for (UINT16 c = 0; page->controls && c < page->controlCount; c++)
+            if (page->controls[c].window == control) return &page->controls[c];
+    }
+    return NULL;
+}
+
+// Whether a window beside the control carries its row without being it: its lock mark.
+bool HasLockMark(HWND control, const ControlRow* row)
+{
+    HWND page = row ? GetParent(control) : NULL;
+    for (HWND w = page ? GetWindow(page, GW_CHILD) : NULL; w; w = GetWindow(w, GW_HWNDNEXT))
+        if (w != control && (const ControlRow*)GetWindowLongPtrW(w, GWLP_USERDATA) == row) return true;
+    return false;
+}
+}  // namespace
+
+std::string PropsShownState(DriverContext* ctx, HWND control)
+{
+    std::string out = "\"" + ToolVisible(PropsShownText(control)) + "\"";
+    WCHAR cls[32] = {0};
+    GetClassNameW(control, cls, 32);
+    bool combo = lstrcmpiW(cls, TEXT("ComboBox")) == 0, list = lstrcmpiW(cls, TEXT("ListBox")) == 0;
+    ControlRow* row = RowOf(ctx, control);
+    if (combo || list) {
+        LRESULT sel = SendMessageW(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+        if (sel >= 0) {
+            LRESULT code = SendMessageW(control, combo ? CB_GETITEMDATA : LB_GETITEMDATA, (WPARAM)sel, 0);
+            const ValueNameRow* name = row && row->item ? CtxFindValueSymbol((UINT16)row->item->id, (UINT16)code) : NULL;
+            out += " option " + (name && name->name ? std::string(name->name) : std::to_string((long long)code));
+        }
+    } else if (lstrcmpiW(cls, TEXT("Button")) == 0) {
+        LONG kind = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+        if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE ||
+            kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON)
+            out += SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? ", checked" : ", not checked";
+    }
+    out += IsWindowEnabled(control) ? ", enabled" : ", greyed";
+    out += HasLockMark(control, row) ? ", lock mark" : ", no lock mark";
+    return out;
 }
 
 bool PropsPlayControlStep(HWND control, const PropsStep& step, std::string* note, std::string* why)

@@ -5,7 +5,7 @@
 
 namespace {
 const char* const kVerbs[PROPS_STEP_KINDS] = {"tab", "click", "type", "select", "set", "key",
-                                              "answer", "wait", "ok", "cancel", "apply", "show"};
+                                              "answer", "wait", "ok", "cancel", "apply", "show", "state"};
 const struct { const char* name; long id; } kAnswers[] = {{"ok", 1}, {"cancel", 2}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}};
 const struct { const char* name; long vk; } kKeys[] = {{"enter", 0x0D}, {"escape", 0x1B}, {"tab", 0x09},
                                                       {"space", 0x20}, {"up", 0x26},     {"down", 0x28}};
@@ -89,7 +89,7 @@ bool ReadStep(const std::string& text, unsigned allowed, PropsStep* s, std::stri
     default: break;
     }
     if (w.size() < 2 || !PropsScriptNumber(w[1], 1, 65535, &s->id)) return *why = w[0] + " needs a control id from 1 to 65535", false;
-    if (s->kind == PROPS_STEP_CLICK || s->kind == PROPS_STEP_SHOW) {
+    if (s->kind == PROPS_STEP_CLICK || s->kind == PROPS_STEP_SHOW || s->kind == PROPS_STEP_STATE) {
         if (w.size() != 2) return *why = w[0] + " takes only the control id", false;
         return true;
     }

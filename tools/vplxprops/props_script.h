@@ -13,6 +13,9 @@
 //   ok | cancel | apply    press the button of that name
 //   show ID                print the text control ID shows the user: the chosen entry of a list
 //                          or combo box ("" when none is chosen), else the control's own text
+//   state ID               print that text with the rest of what the user sees of control ID:
+//                          the option a list's chosen entry stands for, a check box's or radio
+//                          button's mark, greyed or enabled, and the lock mark beside it or none
 // Every number is a whole decimal number (or 0x hexadecimal) within its range; a failure is one
 // line: 'line N ("STEP"): REASON'.
 #pragma once
@@ -23,7 +26,8 @@ enum { PROPS_SCRIPT_MAX_BYTES = 65536, PROPS_SCRIPT_MAX_STEPS = 1000, PROPS_SCRI
 
 enum PropsStepKind {
     PROPS_STEP_TAB, PROPS_STEP_CLICK, PROPS_STEP_TYPE, PROPS_STEP_SELECT, PROPS_STEP_SET, PROPS_STEP_KEY,
-    PROPS_STEP_ANSWER, PROPS_STEP_WAIT, PROPS_STEP_OK, PROPS_STEP_CANCEL, PROPS_STEP_APPLY, PROPS_STEP_SHOW, PROPS_STEP_KINDS
+    PROPS_STEP_ANSWER, PROPS_STEP_WAIT, PROPS_STEP_OK, PROPS_STEP_CANCEL, PROPS_STEP_APPLY, PROPS_STEP_SHOW,
+    PROPS_STEP_STATE, PROPS_STEP_KINDS
 };
 // The steps a verb plays, as a mask of (1 << kind).
 #define PROPS_STEPS_ALL ((1u << PROPS_STEP_KINDS) - 1u)
@@ -32,7 +36,7 @@ enum PropsStepKind {
 struct PropsStep {
     PropsStepKind kind;
     int line = 0;           // 1-based line of the script
-    long id = 0;            // the control id of click, type, select, show
+    long id = 0;            // the control id of click, type, select, show, state
     long number = -1;       // tab and wait: the number; key: the key; answer: the button id;
                             // select: the index ENTRY names when it is a number, else -1
     std::string name;       // set: the setting

@@ -281,6 +281,11 @@ bool Play(Run& run, const PropsStep& step, std::string& why, bool* closing, cons
                           std::to_string(step.id) + " \"" + ToolVisible(PropsShownText(control)) + "\"");
         return true;
     }
+    if (step.kind == PROPS_STEP_STATE) {
+        g_notes.push_back("state: page " + std::to_string(run.ctx ? (int)run.ctx->currentPageId : 0) + " control " +
+                          std::to_string(step.id) + " " + PropsShownState(run.ctx, control));
+        return true;
+    }
     std::string note;
     if (!PropsPlayControlStep(control, step, &note, &why)) {
         why = where + why;

@@ -330,6 +330,13 @@ bool RunStep(HWND sheet, const PropsStep& s, Play* p, std::string* why)
                ToolVisible(PropsShownText(c)).c_str());
         return true;
     }
+    case PROPS_STEP_STATE: {
+        HWND c = control(s.id);
+        if (!c) return *why = "the page has no control " + std::to_string(s.id), false;
+        DriverContext* ctx = page ? (DriverContext*)GetWindowLongPtrW(page, DWLP_USER) : NULL;
+        printf("state: page %d control %ld %s\n", ctx ? (int)ctx->currentPageId : 0, s.id, PropsShownState(ctx, c).c_str());
+        return true;
+    }
     case PROPS_STEP_SET: return SetSetting(page, s, why);
     case PROPS_STEP_KEY: return PlatUiPressKey(NULL, (UINT)s.number) ? true : (*why = "the key was refused", false);
     case PROPS_STEP_WAIT: PlatUiAdvanceClock((DWORD)s.number); return true;
@@ -405,8 +412,8 @@ int SheetRunVerb(int argc, char** argv)
         if (a == "--help" || a == "-h") {
             printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
                    "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
-                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, ok, cancel, apply) and prints the\n"
-                   "  result, the devmode's changes and the printer data and INI keys written\n");
+                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, state ID, ok, cancel,\n"
+                   "  apply) and prints the result, the devmode's changes and the printer data and INI keys written\n");
             return TOOL_EXIT_OK;
         }
         if (a == "--doc" || a == "--device") {
