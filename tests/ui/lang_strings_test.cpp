@@ -4,12 +4,14 @@
 // the tip, message and lock texts of the control rows, the labels the driver draws on buttons, the
 // names of the options whose value names a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
 // intended are listed below with their reason. Both libraries hold a dialog template for every page
-// and dialog, and every caption and control text of a template fits its control; a German entry of
-// a list fits its combo box wherever the English one does. (Both libraries' id sets and the
+// and dialog, and every caption and control text of a template fits its control; every entry of
+// every list (drop-down or list box) shows whole in both languages, and a German entry of a list
+// fits wherever the English one does. (Both libraries' id sets and the
 // arguments of their formats are compared on the sources by scripts/lang_strings.py, with the ids
 // the code names.)
 #include "ui_fixture.h"
 #include "description/desc_parse.h"
+#include "session/ctx_open.h"
 #include "settings/context.h"
 #include "settings/desc_nodes.h"
 #include "settings/items.h"
@@ -290,11 +292,13 @@ void MeasureEntries(DriverContext* ctx, HWND page, UINT16 pageId, std::map<std::
         for (LRESULT i = 0; i < count; i++) {
             WCHAR text[1100] = {0};
             LRESULT code = SendMessageW(child, combo ? CB_GETITEMDATA : LB_GETITEMDATA, (WPARAM)i, 0);
-            LRESULT n = hasStrings || !ownerDrawn ? SendMessageW(child, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0) : 0;
-            if (n > 0 && n < 1100 && !(ownerDrawn && !combo))
-                SendMessageW(child, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-            else if (ownerDrawn && code > 0 && code <= 0xFFFF)
-                ResLoadString(ctx, (UINT)code, text, 1100, TRUE);
+            // The driver's owner-drawn list boxes write the string of the entry's code whatever
+            // they keep; the combo boxes write the text they keep, or that string without one.
+            bool fromCode = ownerDrawn && !combo;
+            LRESULT n = !fromCode && (hasStrings || !ownerDrawn)
+                            ? SendMessageW(child, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0) : 0;
+            if (n > 0 && n < 1100) SendMessageW(child, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            if (!text[0] && ownerDrawn && code > 0 && code <= 0xFFFF) ResLoadString(ctx, (UINT)code, text, 1100, TRUE);
             if (!text[0]) continue;
             SIZE ext = {0, 0};
             GetTextExtentPoint32W(dc, text, lstrlenW(text), &ext);
@@ -312,25 +316,30 @@ void MeasureEntries(DriverContext* ctx, HWND page, UINT16 pageId, std::map<std::
 }
 
 // The entries of the lists of every page and dialog of both sheets, as the English display
-// ([0]) and the German one ([1]) show them.
+// ([0]) and the German one ([1]) show them: each on a context opened anew in its language, so
+// that the texts a context keeps (the names of the custom sizes among them) are that language's.
 void ShowEntries(UiHostTest* test, std::map<std::string, Entry> shown[2])
 {
-    DriverContext* ctx = test->ctx_;
-    std::vector<UINT16> pages;
-    for (INT16 p = 0; p < ctx->pages->count; p++) pages.push_back(ctx->pages->rows[p].pageId);
     const char16_t* codes[2] = {u"us", u"gm"};
     for (int k = 0; k < 2; k++) {
-        // The display language of the context, and its library loaded anew.
+        if (k > 0) {
+            CtxDestroy(test->ctx_, CTX_RELEASE_DESTROY);
+            test->ctx_ = CtxCreate(test->printer_, test->printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+            ASSERT_TRUE(test->ctx_);
+        }
+        DriverContext* ctx = test->ctx_;
         ASSERT_TRUE(ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, TblLanguageIdOfCode(codes[k]), NULL));
         ResFreeModules(ctx);
+        std::vector<UINT16> pages;
+        for (INT16 p = 0; p < ctx->pages->count; p++) pages.push_back(ctx->pages->rows[p].pageId);
         for (UINT16 id : pages) {
             if (!test->OpenPage(id, true)) continue;
             MeasureEntries(ctx, test->page_, id, &shown[k]);
             DestroyWindow(test->page_);
             test->page_ = NULL;
         }
+        ResFreeModules(ctx);
     }
-    ResFreeModules(ctx);
 }
 
 }  // namespace
