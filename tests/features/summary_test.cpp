@@ -346,7 +346,7 @@ TEST_F(ShippedSummary, LinesComposedFromTheModelAndItsStrings)
         SummaryEntry entry;
         const char* value;
     } cases[] = {
-        {{244, 0, ITEM_vdmDitherType}, "Automatic (documents)"},
+        {{244, 0, ITEM_vdmDitherType}, "Auto (documents)"},
         {{13410, 0, ITEM_vdmUIModeChange}, "Tabs only"},
         {{13418, 0, ITEM_vdmLoadShare}, "Automatic"},
         {{243, 0, ITEM_wdmColorMatchingText}, "None"},

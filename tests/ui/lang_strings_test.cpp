@@ -4,12 +4,14 @@
 // the tip, message and lock texts of the control rows, the labels the driver draws on buttons, the
 // names of the options whose value names a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
 // intended are listed below with their reason. Both libraries hold a dialog template for every page
-// and dialog, and every caption and control text of a template fits its control; a German entry of
-// a list fits its combo box wherever the English one does. (Both libraries' id sets and the
+// and dialog, and every caption and control text of a template fits its control; every entry of
+// every list (drop-down or list box) shows whole in both languages, and a German entry of a list
+// fits wherever the English one does. (Both libraries' id sets and the
 // arguments of their formats are compared on the sources by scripts/lang_strings.py, with the ids
 // the code names.)
 #include "ui_fixture.h"
 #include "description/desc_parse.h"
+#include "session/ctx_open.h"
 #include "settings/context.h"
 #include "settings/desc_nodes.h"
 #include "settings/items.h"
@@ -19,6 +21,9 @@
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/ui_services.h"
+#include "controls/ctl_lists.h"
+#include "controls/ctl_type_ids.h"
+#include "controls/tbl_swatches.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -248,63 +253,127 @@ TEST_F(LanguageLibrariesTest, EveryDialogTextFitsItsControl)
 
 namespace {
 
-// Whether each entry of a page's combo boxes shows whole in the box's field (its client less the
-// drop button, the sunken edge and the text's margin), by "PAGE/CONTROL/ENTRY", with the entry's
-// text. An owner-drawn box keeps no texts: its entries are the strings of their item data, the
-// option codes the driver draws.
-struct Entry { bool fits; std::string text; };
+// Whether each entry of a page's lists shows whole, by "PAGE/CONTROL/ENTRY", with the entry's
+// text: the text's extent in the control's font against the room the control gives it. A combo
+// box writes its entry in its field: its client less the drop-down button, the sunken edge and
+// the text's margin (and the square of the picture that an owner-drawn entry with a picture
+// draws before its text). A list box writes its entries across its client (less its scroll bar
+// when it shows one) after a margin; a check list after the check box it draws in front; a list
+// of pictures only writes none. An owner-drawn list keeps no texts: its entries are the strings
+// of their item data, the option codes the driver draws.
+struct Entry { bool fits; std::string text; int need, room; };
 void MeasureEntries(DriverContext* ctx, HWND page, UINT16 pageId, std::map<std::string, Entry>* out)
 {
     HDC dc = GetDC(page);
+    PageRow* row = CtxFindPageById(ctx, pageId);
     for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         WCHAR cls[32];
-        if (GetClassNameW(child, cls, 32) <= 0 || std::u16string(cls) != u"ComboBox") continue;
+        if (GetClassNameW(child, cls, 32) <= 0) continue;
+        bool combo = std::u16string(cls) == u"ComboBox";
+        if (!combo && std::u16string(cls) != u"ListBox") continue;
+        LONG style = GetWindowLongW(child, GWL_STYLE);
+        bool ownerDrawn = combo ? (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0
+                                : (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+        bool hasStrings = combo ? (style & CBS_HASSTRINGS) != 0 : (style & LBS_HASSTRINGS) != 0;
+        const ControlRow* control = row ? CtxFindControlByWindow(ctx, row, child) : NULL;
+        // (The favourites list writes the names its user gave, shortened with an ellipsis.)
+        if (control && ((control->flags & CTL_FLAG_PICTURES_ONLY) || control->controlType == CTL_TYPE_PRESET_LIST)) continue;
         RECT client;
         GetClientRect(child, &client);
-        int room = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL) - 8;
         HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(child, WM_GETFONT, 0, 0));
-        LRESULT count = SendMessageW(child, CB_GETCOUNT, 0, 0);
+        SIZE line = {0, 0};
+        GetTextExtentPoint32W(dc, u"X", 1, &line);
+        int room = client.right - client.left;
+        if (combo) room -= GetSystemMetrics(SM_CXVSCROLL) + 8;
+        else if (control && control->controlType == CTL_TYPE_CHECK_LIST) room -= 2 * line.cy;
+        else room -= 4;
+        int square = combo ? (int)SendMessageW(child, CB_GETITEMHEIGHT, (WPARAM)-1, 0) : 0;
+        LRESULT count = SendMessageW(child, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; i++) {
             WCHAR text[1100] = {0};
-            LRESULT n = SendMessageW(child, CB_GETLBTEXTLEN, (WPARAM)i, 0);
-            if (n > 0 && n < 1100) SendMessageW(child, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
-            else ResLoadString(ctx, (UINT)SendMessageW(child, CB_GETITEMDATA, (WPARAM)i, 0), text, 1100, TRUE);
+            LRESULT code = SendMessageW(child, combo ? CB_GETITEMDATA : LB_GETITEMDATA, (WPARAM)i, 0);
+            // The driver's owner-drawn list boxes write the string of the entry's code whatever
+            // they keep; the combo boxes write the text they keep, or that string without one.
+            bool fromCode = ownerDrawn && !combo;
+            LRESULT n = !fromCode && (hasStrings || !ownerDrawn)
+                            ? SendMessageW(child, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0) : 0;
+            if (n > 0 && n < 1100) SendMessageW(child, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            if (!text[0] && ownerDrawn && code > 0 && code <= 0xFFFF) ResLoadString(ctx, (UINT)code, text, 1100, TRUE);
+            if (!text[0]) continue;
             SIZE ext = {0, 0};
             GetTextExtentPoint32W(dc, text, lstrlenW(text), &ext);
+            int left = room;
+            if (combo && ownerDrawn && control && code > 0 && code <= 0xFFFF && TblGetControlPictureId(control, (UINT16)code))
+                left -= square;
             char utf8[3300];
             WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
             (*out)[std::to_string(pageId) + "/" + std::to_string(GetDlgCtrlID(child)) + "/" + std::to_string(i)] =
-                Entry{ext.cx <= room, utf8};
+                Entry{ext.cx <= left, utf8, (int)ext.cx, left};
         }
         SelectObject(dc, old);
     }
     ReleaseDC(page, dc);
 }
 
+// The entries of the lists of every page and dialog of both sheets, as the English display
+// ([0]) and the German one ([1]) show them: each on a context opened anew in its language, so
+// that the texts a context keeps (the names of the custom sizes among them) are that language's.
+void ShowEntries(UiHostTest* test, std::map<std::string, Entry> shown[2])
+{
+    const char16_t* codes[2] = {u"us", u"gm"};
+    for (int k = 0; k < 2; k++) {
+        if (k > 0) {
+            CtxDestroy(test->ctx_, CTX_RELEASE_DESTROY);
+            test->ctx_ = CtxCreate(test->printer_, test->printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+            ASSERT_TRUE(test->ctx_);
+        }
+        DriverContext* ctx = test->ctx_;
+        ASSERT_TRUE(ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, TblLanguageIdOfCode(codes[k]), NULL));
+        ResFreeModules(ctx);
+        std::vector<UINT16> pages;
+        for (INT16 p = 0; p < ctx->pages->count; p++) pages.push_back(ctx->pages->rows[p].pageId);
+        for (UINT16 id : pages) {
+            if (!test->OpenPage(id, true)) continue;
+            MeasureEntries(ctx, test->page_, id, &shown[k]);
+            DestroyWindow(test->page_);
+            test->page_ = NULL;
+        }
+        ResFreeModules(ctx);
+    }
+}
+
 }  // namespace
 
+// Every entry of every list shows whole, in English and in German: a drop-down list's entry fits
+// its field beside the drop-down button, a list box's fits across the box.
+TEST_F(LanguageLibrariesTest, EveryListEntryFitsItsControl)
+{
+    ASSERT_TRUE(ctx_->pages && ctx_->pages->rows);
+    std::map<std::string, Entry> shown[2];
+    ShowEntries(this, shown);
+    const char* language[2] = {"English", "German"};
+    for (int k = 0; k < 2; k++) {
+        std::string cut;
+        std::set<std::string> controls;
+        for (const auto& e : shown[k]) {
+            controls.insert(e.first.substr(0, e.first.rfind('/')));
+            if (!e.second.fits)
+                cut += e.first + " \"" + e.second.text + "\" (" + std::to_string(e.second.need) + " pixels wide, room for " +
+                       std::to_string(e.second.room) + ")\n";
+        }
+        EXPECT_GT(shown[k].size(), 100u) << language[k] << ": the pages listed few entries";
+        EXPECT_GT(controls.size(), 50u) << language[k] << ": few lists were measured";
+        EXPECT_EQ(cut, "") << language[k] << ": list entries wider than their controls";
+    }
+}
+
 // The German library keeps the room the English one keeps: an entry of a list that the English
-// box shows whole, the German box shows whole too (some English entries are wider than their
-// boxes already, and are cut in both languages).
+// box shows whole, the German box shows whole too.
 TEST_F(LanguageLibrariesTest, GermanListEntriesFitWhereTheEnglishOnesFit)
 {
     ASSERT_TRUE(ctx_->pages && ctx_->pages->rows);
-    std::vector<UINT16> pages;
-    for (INT16 p = 0; p < ctx_->pages->count; p++) pages.push_back(ctx_->pages->rows[p].pageId);
     std::map<std::string, Entry> shown[2];
-    const char16_t* codes[2] = {u"us", u"gm"};
-    for (int k = 0; k < 2; k++) {
-        // The display language of the context, and its library loaded anew.
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, TblLanguageIdOfCode(codes[k]), NULL));
-        ResFreeModules(ctx_);
-        for (UINT16 id : pages) {
-            if (!OpenPage(id, true)) continue;
-            MeasureEntries(ctx_, page_, id, &shown[k]);
-            DestroyWindow(page_);
-            page_ = NULL;
-        }
-    }
-    ResFreeModules(ctx_);
+    ShowEntries(this, shown);
     EXPECT_GT(shown[0].size(), 100u) << "the pages listed few entries";
     EXPECT_EQ(shown[0].size(), shown[1].size()) << "both languages list the same entries";
     std::string cut;

@@ -133,7 +133,7 @@ TEST_F(PageFillLayoutTest, LayoutPageShowsItsSettings)
     ASSERT_TRUE(page);
     const Shows rows[] = {
         {2121, u"A4", 13},                   // the paper sizes, the chosen one marked
-        {2125, u"Same as Paper Size", 14},  // the output size
+        {2125, u"As Paper Size", 14},       // the output size
         {2089, u"Confidential", 5},          // the model's watermarks
         {2135, u"", 13},                     // the landscape N-up orders
         {2138, u"", 3},                      // the landscape binding edges

@@ -104,7 +104,7 @@ TEST_F(PageProcTest, ChoiceCombosOfBothFirstPagesOfferTheModelsChoices)
     } cases[] = {
         {1001, 2017, u"A4"}, {1001, 2009, u"Auto"}, {1001, 2007, u"Auto Select"}, {1001, 2011, u"Default Output Tray"},
         {1002, 2017, u"A4"}, {1002, 2064, u"Auto"}, {1002, 2007, u"Auto Select"}, {1002, 2066, u"Default Output Tray"},
-        {1002, 2053, u"Same as Paper Size"}, {1002, 2050, u"Colour"},
+        {1002, 2053, u"As Paper Size"}, {1002, 2050, u"Colour"},
     };
     for (UINT16 id : {1001, 1002}) {
         HWND page = DlgCreatePageWindow(ctx_, id, host_);
