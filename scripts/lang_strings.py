@@ -52,6 +52,7 @@ STRING_TABLES = [
     (os.path.join("ui64", "pages", "dlg_file_dialogs.cpp"), "kKinds", (2, 3, 6)),  # filters and title
     (os.path.join("ui64", "modules", "mod_cover_dlg.cpp"), "kKinds", (0, 1, 2, 3)),  # chapter kinds
     (os.path.join("ui64", "modules", "mod_cover_dlg.cpp"), "kPrints", (0, 1, 2)),  # chapter printing
+    (os.path.join("gr64", "tpl_page_forms.cpp"), "PageFormNameTable", (1,)),  # page-number forms
 ]
 # Names of that form that are no string ids: name -> what they are.
 NOT_STRING_IDS = {"MSG_FOCUS_ALERT_CONTROL": "a window message of the print-type dialog"}

@@ -27,7 +27,25 @@ void Unit(DriverContext* ctx, LPWSTR out, BOOL mm)
     DlgShowWarningWithText(ctx, NULL, STR_MSG_FOREIGN, file);
 }
 """
-TABLE = ("ui64/modules/mod_cover_dlg.cpp", "kKinds", (0, 1))
+
+
+def load_script():
+    """The script as a module, for the tables of string ids it reads."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("lang_strings", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def table_text(table, columns, cell):
+    """A one-row table that holds cell in each of its string columns and 1 in the others."""
+    cells = [cell if k in columns else "1" for k in range(max(columns) + 1)]
+    return "const Row %s[] = {\n    {%s},\n};\n" % (table, ", ".join(cells))
+
+
+# The script's tables of string ids, each in a file of its own: (path, table, columns).
+TABLES = [(p.replace(os.sep, "/"), t, c) for p, t, c in load_script().STRING_TABLES]
 
 # name, files to write over the good tree (path -> text; None removes), exit code, expected text.
 CASES = [
@@ -45,9 +63,8 @@ CASES = [
      "exclude/d.cpp:1: MSG_READ_ONLY numbers a string outside"),
     ("a k-named message constant", {"ui64/e.cpp": "const UINT16 kMsgForeign = 10023;\n"}, 1,
      "ui64/e.cpp:1: kMsgForeign numbers a string outside"),
-    ("a number in a table of string ids",
-     {"ui64/modules/mod_cover_dlg.cpp": "static const UINT16 kKinds[2] = {STR_MSG_FOREIGN, 10024};\n"}, 1,
-     "kKinds holds 10024 where a string id"),
+    ("a number in a table of string ids", {TABLES[0][0]: table_text(TABLES[0][1], TABLES[0][2], "10024")}, 1,
+     "%s: %s holds 10024 where a string id" % (TABLES[0][0], TABLES[0][1])),
     ("a name the header lacks", {"common/f.cpp": "void F() { G(STR_MSG_GONE); }\n"}, 1,
      "common/f.cpp:1: STR_MSG_GONE is not a string id"),
     ("a number given two names", {"common/settings/string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
@@ -67,10 +84,9 @@ def build(top, changes):
     os.makedirs(os.path.join(top, "scripts"))
     shutil.copy(SCRIPT, os.path.join(top, "scripts", "lang_strings.py"))
     files = {"modules/VX95R1us/strings.txt": LIBRARY, "modules/VX95R1gm/strings.txt": LIBRARY,
-             "common/settings/string_ids.h": HEADER, "common/a.cpp": GOOD,
-             TABLE[0]: "static const UINT16 kKinds[2] = {STR_MSG_FOREIGN, 0};\n",
-             "ui64/pages/dlg_file_dialogs.cpp": "const FileKindRow kKinds[] = {{1, FALSE, STR_MSG_FOREIGN, 0, TEXT(\"*\"), NULL, 0}};\n"}
-    files["ui64/modules/mod_cover_dlg.cpp"] += "static const UINT16 kPrints[1] = {STR_MSG_READ_ONLY};\n"
+             "common/settings/string_ids.h": HEADER, "common/a.cpp": GOOD}
+    for path, table, columns in TABLES:
+        files[path] = files.get(path, "") + table_text(table, columns, "STR_MSG_READ_ONLY")
     files.update(changes)
     for path, text in files.items():
         if text is None:

@@ -62,6 +62,11 @@ enum {
     STR_SUMMARY_OPTIONS = 13442,             // the installed options' heading
     STR_SUMMARY_REGION_LETTER = 13628,       // "Fit to Letter: "
 
+    // ---- the page-number forms sent to the graphics library at each document start ----
+    STR_PAGE_FORM_PAGE_N = 15000,            // format (page): "Page %d"
+    STR_PAGE_FORM_DASHED = 15001,            // format (page): "- %d -"
+    STR_PAGE_FORM_OF_TOTAL = 15002,          // format (page, pages): "%d / %d"
+
     // ---- the print type page ----
     STR_FEED_LETTER_ON_A4 = 10100,           // "Print Letter documents on A4"
     STR_FEED_A4_ON_LETTER = 10101,           // "Print A4 documents on Letter"
