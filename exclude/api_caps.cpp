@@ -20,6 +20,7 @@
 #include "description/desc_node_rules.h"
 #include "rules/rule_option_lists.h"
 #include "rules/rule_values.h"
+#include "settings/string_ids.h"
 
 
 // ---- value lists ----------------------------------------------------------------------------------
@@ -170,7 +171,7 @@ INT32 ApiCapsSelectableValueNames(DriverContext* ctx, const ApiCapsRow* row, cha
             for (INT32 k = 0; k < l.count && !name; k++)
                 if (l.codes[k] == values[i]) name = l.names + (SIZE_T)k * width;
             if (!name && fallback) {
-                ResLoadString(ctx, API_CAPS_NO_NAME_STRING, fallback, (INT32)width, TRUE);
+                ResLoadString(ctx, STR_UNNAMED_VALUE, fallback, (INT32)width, TRUE);
                 name = fallback;
             }
             WCHAR* field = (WCHAR*)UtilAllocZero((width + 1) * sizeof(WCHAR));

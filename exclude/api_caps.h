@@ -27,8 +27,6 @@
 #define API_CAPS_TRAY_NAME 24
 #define API_CAPS_NAME 64
 #define API_CAPS_LONG_NAME 260
-// The string resource a value without a name gets.
-#define API_CAPS_NO_NAME_STRING 204
 
 typedef struct _ApiCapsRow ApiCapsRow;
 // (context, handle, row, buffer or NULL) -> the answer.

@@ -26,9 +26,9 @@
 #include "settings/util.h"
 #include "description/desc_node_rules.h"
 #include "storage/stamp_list.h"
+#include "settings/string_ids.h"
 
 #define API_NAME_CHARS 257
-#define API_QUALITY_SLOT_NAME_ID 922
 
 static size_t WideLength(LPCWSTR s)
 {
@@ -205,7 +205,7 @@ void ApiPrepareQualitySlot(DriverContext* ctx)
     IniWriteString(section, TEXT("QualityList128"), value, ini);
     WCHAR name[MAX_PATH];
     name[0] = 0;
-    ResLoadLibraryString(ctx, API_QUALITY_SLOT_NAME_ID, name, MAX_PATH);
+    ResLoadLibraryString(ctx, STR_APPLICATION_QUALITY, name, MAX_PATH);
     IniWriteString(section, TEXT("QualityList128Name"), name, ini);
 }
 

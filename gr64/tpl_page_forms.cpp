@@ -1,11 +1,12 @@
 // The process-wide page-number form names and their copy from escape 122.
 #include "tpl_page_forms.h"
+#include "settings/string_ids.h"
 #include <string.h>
 
 PageFormNameRow PageFormNameTable[PAGE_FORM_ROWS + 1] = {
-    {731, 15000, {0}},  // IDS_HF_PAGE_FORM_ALPHABET
-    {733, 15001, {0}},  // IDS_HF_PAGE_FORM_ALPHABETDOT
-    {735, 15002, {0}},  // IDS_HF_PAGE_FORM_CHAR
+    {731, STR_PAGE_FORM_PAGE_N, {0}},    // IDS_HF_PAGE_FORM_ALPHABET
+    {733, STR_PAGE_FORM_DASHED, {0}},    // IDS_HF_PAGE_FORM_ALPHABETDOT
+    {735, STR_PAGE_FORM_OF_TOTAL, {0}},  // IDS_HF_PAGE_FORM_CHAR
     {0, 0, {0}},
 };
 

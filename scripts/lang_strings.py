@@ -2,50 +2,70 @@
 """Checks the sources of the two language libraries against each other and against the code.
 
 The libraries: modules/VX95R1us/strings.txt (English) and modules/VX95R1gm/strings.txt (German).
+The ids of the strings the driver's code asks for by name: common/settings/string_ids.h.
 Reported are
 - a string id that one library has and the other lacks (unless ONE_LIBRARY_ONLY names it with
   its reason), and an id declared twice in one library;
 - a format whose argument kinds differ between the two, or an id that is a format in one library
   and a plain string in the other (the callers pass the same arguments whatever the language);
-- a string id that the code names, as a constant it passes to the string loader or to a message
-  box, that a library lacks or holds empty (unless EMPTY_ON_PURPOSE names it): the constants are
-  the names given a number in the driver's sources (upper-case enumerators and macros, and the
-  k-named constants), found as the id argument of ResLoadString, ResLoadStringMemo, the
-  message-box calls, a MessageRequest's messageId or captionId, every constant whose name says it
-  is a message, warning or string id (NAMED_ID: MSG_, WARN_, STR_ after an optional prefix,
-  kMsg..., k...Caption), save those NOT_STRING_IDS names, and the string columns of the code's
-  tables of string ids (STRING_TABLES);
-- a name so passed that no number can be found for.
-Takes no arguments (--help prints this). Prints one line for each; exits 1 when it finds any, 2
-when a file cannot be read or the command line is wrong."""
+- in the header: a name declared twice, a number given two names, a name no driver source uses,
+  and an id that a library lacks or holds empty (unless EMPTY_ON_PURPOSE names it);
+- in the driver's sources (common/, ui64/, gr64/, exclude/): a string id named anywhere but the
+  header (an upper-case enumerator or macro, or a k-named constant, given a number, whose name
+  says it is a message, warning or string id: NAMED_ID, save the NOT_STRING_IDS names); a STR_
+  name the header does not declare; the id argument of the string loader (ResLoadString,
+  ResLoadStringMemo, ResLoadLibraryString), of the message boxes, of the progress window or of
+  ModWarn, or a MessageRequest's messageId or captionId, that is a number or holds a number, or
+  names a constant other than the header's; and a number in a string column of the code's tables
+  of string ids (STRING_TABLES), which name the header's ids.
+--list prints instead every use of a header name in the driver's sources, one "file<TAB>id<TAB>name"
+a line in the order of the files and of the uses, and exits 0.
+Takes no other arguments (--help prints this). Prints one line for each problem; exits 1 when it
+finds any, 2 when a file cannot be read or the command line is wrong."""
 import os, re, sys
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ENGLISH = os.path.join("modules", "VX95R1us", "strings.txt")
 GERMAN = os.path.join("modules", "VX95R1gm", "strings.txt")
+HEADER = os.path.join("common", "settings", "string_ids.h")
 FOLDERS = ("common", "ui64", "gr64", "exclude")
 
 # Ids that one library has on purpose and the other not: id -> reason. None today.
 ONE_LIBRARY_ONLY = {}
-# Ids the code asks for whose text is empty on purpose: id -> reason.
-EMPTY_ON_PURPOSE = {}
+# Ids the header names whose text is empty on purpose: id -> reason.
+EMPTY_ON_PURPOSE = {13442: "the installed options' line of the summary has no label of its own; the options follow"}
 
 # The calls that take a string id, with the position of the id among their arguments.
-ID_ARGUMENT = {"ResLoadString": 1, "ResLoadStringMemo": 1, "DlgShowWarning": 2, "DlgAskWarningOkCancel": 2,
-               "DlgShowWarningWithText": 2, "DlgShowMessageStyled": 2, "DlgShowWarningBox": 2,
-               "DlgOpenProgress": 2, "ModWarn": 2}
-ASSIGNED = re.compile(r"\.(?:messageId|captionId)\s*=\s*([A-Z][A-Z0-9_]+|k[A-Z][A-Za-z0-9]*)\s*;")
+ID_ARGUMENT = {"ResLoadString": 1, "ResLoadStringMemo": 1, "ResLoadLibraryString": 1, "DlgShowWarning": 2,
+               "DlgAskWarningOkCancel": 2, "DlgShowWarningWithText": 2, "DlgShowMessageStyled": 2,
+               "DlgShowWarningBox": 2, "DlgOpenProgress": 2, "ModWarn": 2}
+ASSIGNED = re.compile(r"\.(?:messageId|captionId)\s*=(?!=)\s*([^;]+);")
 CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]*[A-Z0-9]|k[A-Z][A-Za-z0-9]*)\b")
+# A number in an id argument: a decimal literal (a hexadecimal one is a mask, as in id & 0xFFFF).
+NUMBER = re.compile(r"(?<![\w.])([1-9][0-9]*)[uU]?(?![\w.])")
+NOT_CONSTANTS = {"TRUE", "FALSE", "NULL", "UINT", "UINT16", "INT32", "WORD", "LONG_PTR", "LPWSTR", "WCHAR"}
+HEADER_NAME = re.compile(r"\bSTR_[A-Z0-9_]+\b")
+DEFINED = re.compile(r"\b([A-Z][A-Z0-9_]+|k[A-Z][A-Za-z0-9]*)\s*=\s*(\d+)[uU]?\s*[,;}\n]|#define\s+([A-Z][A-Z0-9_]+)\s+\(?(\d+)[uU]?\b")
 NAMED_ID = re.compile(r"^(?:(?:[A-Z]+_)?(?:MSG|WARN|STR)_[A-Z0-9_]+|kMsg[A-Za-z0-9]+|k[A-Za-z0-9]*Caption)$")
 # Tables of the code whose rows hold string ids: file, table name, the columns (from 0) that do.
 STRING_TABLES = [
     (os.path.join("ui64", "pages", "dlg_file_dialogs.cpp"), "kKinds", (2, 3, 6)),  # filters and title
     (os.path.join("ui64", "modules", "mod_cover_dlg.cpp"), "kKinds", (0, 1, 2, 3)),  # chapter kinds
     (os.path.join("ui64", "modules", "mod_cover_dlg.cpp"), "kPrints", (0, 1, 2)),  # chapter printing
+    (os.path.join("gr64", "tpl_page_forms.cpp"), "PageFormNameTable", (1,)),  # page-number forms
 ]
 # Names of that form that are no string ids: name -> what they are.
 NOT_STRING_IDS = {"MSG_FOCUS_ALERT_CONTROL": "a window message of the print-type dialog"}
+# Comments become blanks of the same length, so that offsets keep their lines.
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def blank_comments(text):
+    return COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def line_of(text, offset):
+    return text.count("\n", 0, offset) + 1
 
 
 def read(path):
@@ -88,75 +108,115 @@ def arguments(text, start):
     return parts
 
 
-def code_ids(problems):
-    """id -> the places that name it, from the constants the code passes as string ids."""
+def header_ids(problems):
+    """name -> id of the header's enumerators, in the order declared; OSError when unreadable."""
+    text = blank_comments(read(HEADER))
+    names, numbers = {}, {}
+    for m in re.finditer(r"\b(STR_[A-Z0-9_]+)\s*=\s*(\d+)\s*,", text):
+        name, sid, line = m.group(1), int(m.group(2)), line_of(text, m.start())
+        if name in names:
+            problems.append("%s:%d: %s is declared twice" % (HEADER, line, name))
+        if sid in numbers and numbers[sid] != name:
+            problems.append("%s:%d: string %d has two names, %s and %s" % (HEADER, line, sid, numbers[sid], name))
+        names[name] = sid
+        numbers.setdefault(sid, name)
+    if not names:
+        problems.append("%s: declares no string id" % HEADER)
+    return names
+
+
+def sources():
+    """path -> text (comments blanked) of the driver's sources, the header left out."""
     texts = {}
     for folder in FOLDERS:
-        for root, _, files in os.walk(os.path.join(TOP, folder)):
-            for name in files:
+        for root, dirs, files in os.walk(os.path.join(TOP, folder)):
+            dirs.sort()
+            for name in sorted(files):
                 if name.endswith((".cpp", ".h")):
                     path = os.path.join(root, name)
+                    rel = os.path.relpath(path, TOP)
+                    if rel == HEADER:
+                        continue
                     with open(path, encoding="utf-8", errors="replace") as f:
-                        texts[os.path.relpath(path, TOP)] = COMMENT.sub("", f.read())
-    # Every upper-case name given a number (an enumerator or a macro), by file.
-    values = {}
-    for path, text in texts.items():
-        for m in re.finditer(r"\b([A-Z][A-Z0-9_]+|k[A-Z][A-Za-z0-9]*)\s*=\s*(\d+)\s*[,;}\n]|#define\s+([A-Z][A-Z0-9_]+)\s+(\d+)\b", text):
-            values.setdefault(path, {})[m.group(1) or m.group(3)] = int(m.group(2) or m.group(4))
-    found = {}
-    for path, v in values.items():
-        for name, value in v.items():
+                        texts[rel] = blank_comments(f.read())
+    return texts
+
+
+def uses(texts, names):
+    """(path, line, id, name) of every use of a header name, by file and then by place."""
+    out = []
+    for path in sorted(texts):
+        text = texts[path]
+        for m in HEADER_NAME.finditer(text):
+            if m.group(0) in names:
+                out.append((path, line_of(text, m.start()), names[m.group(0)], m.group(0)))
+    return out
+
+
+def check_code(texts, names, problems):
+    """The driver's sources: string ids named or written anywhere but the header."""
+    for path, text in sorted(texts.items()):
+        # A string id given its number outside the header.
+        for m in DEFINED.finditer(text):
+            name = m.group(1) or m.group(3)
             if NAMED_ID.match(name) and name not in NOT_STRING_IDS:
-                found.setdefault(value, []).append("%s (%s)" % (name, path))
+                problems.append("%s:%d: %s numbers a string outside %s" % (path, line_of(text, m.start()), name, HEADER))
+        for m in HEADER_NAME.finditer(text):
+            if m.group(0) not in names:
+                problems.append("%s:%d: %s is not a string id of %s" % (path, line_of(text, m.start()), m.group(0), HEADER))
+        # The id arguments and the message requests' ids.
+        passed = []
+        for call, index in ID_ARGUMENT.items():
+            for m in re.finditer(r"\b%s\s*\(" % call, text):
+                parts = arguments(text, m.end())
+                # (A declaration or definition of the call names the argument's type.)
+                if len(parts) > index and not re.match(r"^(?:const\s+)?(?:UINT|UINT16|INT32|WORD)\b", parts[index]):
+                    passed.append((call, parts[index], m.start()))
+        for m in ASSIGNED.finditer(text):
+            passed.append(("a message request", m.group(1).strip(), m.start()))
+        for call, argument, offset in passed:
+            line = line_of(text, offset)
+            for n in NUMBER.findall(argument):
+                problems.append("%s:%d: %s is given string %s as a number: name it in %s" % (path, line, call, n, HEADER))
+            for n in CONSTANT.findall(argument):
+                if n not in names and n not in NOT_CONSTANTS:
+                    problems.append("%s:%d: %s is given %s, which is no string id of %s" % (path, line, call, n, HEADER))
     for path, table, columns in STRING_TABLES:
-        m = re.search(r"\b%s\s*\[[^\]]*\]\s*=\s*\{" % table, texts.get(path, ""))
+        text = texts.get(path, "")
+        m = re.search(r"\b%s\s*\[[^\]]*\]\s*=\s*\{" % table, text)
         if not m:
             problems.append("%s: the table %s of string ids is not there" % (path, table))
             continue
-        body = texts[path][m.end():texts[path].index("};", m.end())]
+        body = text[m.end():text.index("};", m.end())]
         rows = re.findall(r"\{([^{}]*)\}", body) or [body]
         for row in rows:
             cells = [c.strip() for c in row.split(",")]
             for k in columns:
-                if k < len(cells) and re.match(r"^\d+$", cells[k]) and int(cells[k]):
-                    found.setdefault(int(cells[k]), []).append("%s of %s" % (table, path))
-    for path, text in texts.items():
-        names = []
-        for call, index in ID_ARGUMENT.items():
-            for m in re.finditer(r"\b%s\s*\(" % call, text):
-                parts = arguments(text, m.end())
-                if len(parts) > index and not re.match(r"^(?:const\s+)?(?:UINT|UINT16|INT32|WORD)\b", parts[index]):
-                    names += [(n, text.count("\n", 0, m.start()) + 1) for n in CONSTANT.findall(parts[index])]
-        for m in ASSIGNED.finditer(text):
-            names.append((m.group(1), text.count("\n", 0, m.start()) + 1))
-        for name, line in names:
-            if name in ("TRUE", "FALSE", "NULL", "UINT", "UINT16", "INT32", "LONG_PTR", "LPWSTR", "WCHAR"):
-                continue
-            value = values.get(path, {}).get(name)
-            if value is None:
-                # A header's constant: the one file that gives the name a number.
-                homes = [v[name] for p, v in values.items() if p.endswith(".h") and name in v]
-                value = homes[0] if len(set(homes)) == 1 else None
-            if value is None:
-                problems.append("%s:%d: %s is passed as a string id but has no number" % (path, line, name))
-                continue
-            found.setdefault(value, []).append("%s (%s:%d)" % (name, path, line))
-    return found
+                if k >= len(cells) or cells[k] == "0":
+                    continue
+                if cells[k] not in names:
+                    problems.append("%s: %s holds %s where a string id of %s belongs" % (path, table, cells[k], HEADER))
 
 
 def main(argv):
     if argv[1:] in (["-h"], ["--help"]):
         print(__doc__.strip())
         return 0
-    if argv[1:]:
-        print("lang_strings: takes no arguments (--help tells what it checks)")
+    if argv[1:] not in ([], ["--list"]):
+        print("lang_strings: takes no arguments but --list (--help tells what it checks)")
         return 2
     problems = []
     try:
+        names = header_ids(problems)
+        texts = sources()
+        if argv[1:] == ["--list"]:
+            for path, _, sid, name in uses(texts, names):
+                print("%s\t%d\t%s" % (path, sid, name))
+            return 0
         english = library(ENGLISH, problems)
         german = library(GERMAN, problems)
     except OSError as e:
-        print("lang_strings: cannot read a library's source: %s" % e)
+        print("lang_strings: cannot read %s: %s" % (e.filename, e.strerror))
         return 2
     for sid in sorted(set(english) ^ set(german)):
         if sid in ONE_LIBRARY_ONLY:
@@ -172,12 +232,16 @@ def main(argv):
     for sid in sorted(ONE_LIBRARY_ONLY):
         if sid in english and sid in german:
             problems.append("string %d is in both libraries now: take it off ONE_LIBRARY_ONLY" % sid)
-    for sid, places in sorted(code_ids(problems).items()):
+    used = set(name for _, _, _, name in uses(texts, names))
+    for name, sid in names.items():
+        if name not in used:
+            problems.append("%s: %s is used by no driver source" % (HEADER, name))
         if sid in EMPTY_ON_PURPOSE:
             continue
         for path, lib in ((ENGLISH, english), (GERMAN, german)):
             if sid not in lib or lib[sid][2] == "":
-                problems.append("string %d, named by the code as %s, is missing or empty in %s" % (sid, places[0], path))
+                problems.append("string %d, %s of %s, is missing or empty in %s" % (sid, name, HEADER, path))
+    check_code(texts, names, problems)
     for p in problems:
         print(p)
     return 1 if problems else 0

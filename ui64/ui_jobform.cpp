@@ -9,6 +9,7 @@
 #include "settings/util.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_parse.h"
+#include "settings/string_ids.h"
 
 namespace {
 enum {
@@ -135,7 +136,7 @@ void UiSetJobFormError(DriverContext* ctx, PDEVQUERYPRINT_INFO info)
 {
     if (!info) return;
     WCHAR text[ERROR_TEXT_CHARS];
-    INT32 n = ctx ? ResLoadString(ctx, UI_JOB_FORM_TEXT, text, ERROR_TEXT_CHARS, FALSE) : 0;
+    INT32 n = ctx ? ResLoadString(ctx, STR_MSG_DOCUMENT_PAPER_TOO_LARGE, text, ERROR_TEXT_CHARS, FALSE) : 0;
     if (n < 0 || n >= ERROR_TEXT_CHARS) n = 0;
     text[n] = 0;
     info->cchNeeded = (DWORD)n + 1;

@@ -24,7 +24,6 @@ typedef struct _UiJobForm {
 
 enum {
     UI_FORM_SIZE_SLACK = 1000,      // 0.001 mm: how far a form's sides may be from the devmode's
-    UI_JOB_FORM_TEXT = 10040,       // string id of the refusal text
 };
 
 VPLX_BEGIN_DECLS
@@ -43,8 +42,8 @@ BOOL UiMatchJobForm(HANDLE printer, DEVMODEW* devmode, UiJobForm* form);
 // or at least as large in both, upright or turned. A description without a paper list cannot
 // judge: the form passes.
 BOOL UiJobFormFits(DriverContext* ctx, const UiJobForm* form);
-// Writes the refusal text (string UI_JOB_FORM_TEXT of the context's language library) into the
-// query's error buffer, cut to its capacity, and the characters it needs (terminator
-// included) into cchNeeded.
+// Writes the refusal text (string STR_MSG_DOCUMENT_PAPER_TOO_LARGE of the context's language
+// library) into the query's error buffer, cut to its capacity, and the characters it needs
+// (terminator included) into cchNeeded.
 void UiSetJobFormError(DriverContext* ctx, PDEVQUERYPRINT_INFO info);
 VPLX_END_DECLS

@@ -18,10 +18,6 @@
 #define BIDI_MODE_FULL_PROGRESS 1u
 #define BIDI_MODE_FULL_SILENT 4u
 
-// Messages of the language resource library.
-#define BIDI_MESSAGE_PROGRESS 7001u
-#define BIDI_MESSAGE_FAILED 7002u
-
 // Records of the feature-module events of a query (numbers: settings/event_ids.h).
 // Event 21's record: one 64-bit answer, which the print-type module sets to 1.
 typedef struct _BidiAnswerEvent {

@@ -17,6 +17,7 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "settings/util.h"
+#include "settings/string_ids.h"
 #include <strsafe.h>
 
 // ---- neighbours --------------------------------------------------------------------------------------
@@ -76,7 +77,7 @@ DWORD BidiGetLastError(const BidiEntryTable* table) { return GetLastError(); }
 
 void BidiShowDialog(DriverContext* ctx, HWND owner)
 {
-    if (s_Ops.showWarning) s_Ops.showWarning(ctx, owner, BIDI_MESSAGE_FAILED);
+    if (s_Ops.showWarning) s_Ops.showWarning(ctx, owner, STR_MSG_CONFIGURATION_UNREAD);
 }
 
 // ---- the session ---------------------------------------------------------------------------------------
@@ -206,7 +207,7 @@ static void EmptyVersions(DriverContext* ctx)
 static INT32 RunWithProgress(DriverContext* ctx, void* window, UINT32 mode)
 {
     BOOL progress = (mode & BIDI_MODE_PROGRESS) || (mode & BIDI_MODE_PARTIAL);
-    if (progress && s_Ops.openProgress) s_Ops.openProgress(ctx, window, BIDI_MESSAGE_PROGRESS);
+    if (progress && s_Ops.openProgress) s_Ops.openProgress(ctx, window, STR_MSG_READING_CONFIGURATION);
     INT32 r = BidiQueryModule(ctx, mode);
     if (progress && s_Ops.closeProgress) s_Ops.closeProgress(ctx);
     return r;

@@ -11,8 +11,8 @@
 // Adding entries goes in three steps that the page and the application interface share: the
 // page text ("1,3-5,10") is checked and parsed into a sorted page list (cover_parse.cpp), the
 // list is merged into the table under the table's invariants (cover_merge.cpp), and every
-// refusal names the warning string the caller shows (or, without a user interface, only
-// reports).
+// refusal names the warning string the caller shows (a STR_WARN_CHAPTER_* of
+// settings/string_ids.h; without a user interface it is only reported).
 #pragma once
 #include "settings/context.h"
 
@@ -36,21 +36,6 @@ typedef struct _ChapterRecord {
 static_assert(sizeof(ChapterRecord) == 38 && offsetof(ChapterRecord, range) == 6, "ChapterRecord: 38 bytes");
 
 enum { PG_CHAPTER_KIND_COPY = 0, PG_CHAPTER_KIND_RANGE = 3 };
-
-// Warning strings of the chapter operations (0: no warning).
-enum {
-    PG_WARN_CHAPTER_DELETE = 10064,     // question before deleting one entry
-    PG_WARN_CHAPTER_CLEAR = 12001,      // question before deleting every entry
-    PG_WARN_CHAPTER_CHARS = 12049,      // a character other than a digit, "," or "-"
-    PG_WARN_CHAPTER_CHARS_ALT = 12047,  // the same, when feature bit 9 is set
-    PG_WARN_CHAPTER_SYNTAX = 10073,     // malformed range, empty piece, page outside 1-30000
-    PG_WARN_CHAPTER_FULL = 10065,       // more entries than the chapter limit
-    PG_WARN_CHAPTER_TRAYS = 10066,      // kind-0 entries on more trays than the tray limit
-    PG_WARN_CHAPTER_PRINT_TRAY = 10068, // a print-2 entry on the tray of a print-1 entry
-    PG_WARN_CHAPTER_OVERLAP = 12045,    // a new page or range overlaps a range, or covers a page
-    PG_WARN_CHAPTER_COVER = 12046,      // a range from page 1 while the front cover is printed
-    PG_WARN_CHAPTER_MAIN_TRAY = 10074,  // chapters on while an entry uses the main paper source
-};
 
 // The transient page list of one add: page numbers (zero-ended) and, beside each, its text
 // (for page ranges the range text).

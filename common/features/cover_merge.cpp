@@ -7,6 +7,7 @@
 #include "settings/items.h"
 #include "settings/util.h"
 #include "settings/static_tables.h"
+#include "settings/string_ids.h"
 
 // The build switch that picks the other wording of the page-character warning.
 enum { FEATURE_BIT_ALT_CHAPTER_CHARS = 9 };
@@ -61,7 +62,7 @@ static UINT CountTrays(DriverContext* ctx, const ChapterRecord* t, INT32 n, INT1
         BOOL seen = FALSE;
         for (INT32 k = 0; k < *usedCount && !seen; k++) seen = indices[k] == index;
         if (seen) continue;
-        if (*usedCount + 1 > trayMax) return PG_WARN_CHAPTER_TRAYS;
+        if (*usedCount + 1 > trayMax) return STR_WARN_CHAPTER_TRAYS;
         indices[*usedCount] = index;
         used[*usedCount] = t[i].tray;
         (*usedCount)++;
@@ -74,7 +75,7 @@ static UINT CheckPrintTrays(const ChapterRecord* t, INT32 n)
     for (INT32 i = 0; i < n; i++) {
         if (t[i].print != 2) continue;
         for (INT32 k = 0; k < n; k++)
-            if (t[k].print == 1 && t[k].tray == t[i].tray) return PG_WARN_CHAPTER_PRINT_TRAY;
+            if (t[k].print == 1 && t[k].tray == t[i].tray) return STR_WARN_CHAPTER_PRINT_TRAY;
     }
     return 0;
 }
@@ -105,18 +106,18 @@ INT32 PgCoverMergeChapters(DriverContext* ctx, const PgChapterPageList* list, UI
     UINT refused = 0;
     while (!refused && (oi < oldCount || ni < newCount)) {
         if (n >= max) {
-            refused = PG_WARN_CHAPTER_FULL;
+            refused = STR_WARN_CHAPTER_FULL;
             break;
         }
         if (ni < newCount) {
             INT32 page = list->pages[ni];
             INT32 s = page, e = LastPage(page, kind, list->texts[ni]);
             if (page < 1 || page > PG_CHAPTER_PAGE_LAST || Overlaps(table, oldCount, s, e, isRange)) {
-                refused = page < 1 || page > PG_CHAPTER_PAGE_LAST ? PG_WARN_CHAPTER_SYNTAX : PG_WARN_CHAPTER_OVERLAP;
+                refused = page < 1 || page > PG_CHAPTER_PAGE_LAST ? STR_WARN_CHAPTER_SYNTAX : STR_WARN_CHAPTER_OVERLAP;
                 break;
             }
             if (isRange && coverFirst && s == 1) {
-                refused = PG_WARN_CHAPTER_COVER;
+                refused = STR_WARN_CHAPTER_COVER;
                 break;
             }
             if (n > 0 && out[n - 1].page == page) {
@@ -162,7 +163,7 @@ INT32 PgCoverAddPageText(DriverContext* ctx, LPCWSTR text, UINT* warning)
     *warning = 0;
     if (!text) return 0;
     if (!PgCoverCheckPageChars(text)) {
-        *warning = TblTestFeatureBit(FEATURE_BIT_ALT_CHAPTER_CHARS) ? PG_WARN_CHAPTER_CHARS_ALT : PG_WARN_CHAPTER_CHARS;
+        *warning = TblTestFeatureBit(FEATURE_BIT_ALT_CHAPTER_CHARS) ? STR_WARN_CHAPTER_CHARS_ALT : STR_WARN_CHAPTER_CHARS;
         return 1;
     }
     LPWSTR work = (LPWSTR)UtilAllocZero(PG_CHAPTER_TEXT_CHARS * sizeof(WCHAR));

@@ -4,6 +4,7 @@
 // many digits it has.
 #include "cover_chapters.h"
 #include <strsafe.h>
+#include "settings/string_ids.h"
 
 enum { NUMBER_CAP = PG_CHAPTER_PAGE_LAST + 1 };
 
@@ -111,13 +112,13 @@ static INT32 PgCoverExpandPageRanges(LPWSTR text, INT32 limit, PgChapterPageList
         int found = NextRange(text, pos, &r);
         if (found == 0) return added;
         if (found < 0) {
-            *warning = PG_WARN_CHAPTER_SYNTAX;
+            *warning = STR_WARN_CHAPTER_SYNTAX;
             return -1;
         }
         for (INT32 p = r.start; p <= r.end; p++) {
             if (!PgCoverIsNewPage(list, p)) continue;
             if (list->count >= limit) {
-                *warning = PG_WARN_CHAPTER_FULL;
+                *warning = STR_WARN_CHAPTER_FULL;
                 return -1;
             }
             Append(list, p, p);
@@ -136,11 +137,11 @@ static INT32 PgCoverParseRangeEntries(LPWSTR text, INT32 limit, PgChapterPageLis
         int found = NextRange(text, pos, &r);
         if (found == 0) return added;
         if (found < 0) {
-            *warning = PG_WARN_CHAPTER_SYNTAX;
+            *warning = STR_WARN_CHAPTER_SYNTAX;
             return -1;
         }
         if (list->count >= limit) {
-            *warning = PG_WARN_CHAPTER_FULL;
+            *warning = STR_WARN_CHAPTER_FULL;
             return -1;
         }
         Append(list, r.start, r.end);
@@ -156,7 +157,7 @@ static INT32 PgCoverParsePageNumbers(LPCWSTR text, PgChapterPageList* list, UINT
     while (list->count < PG_CHAPTER_LIST_ROWS) {
         INT32 v = LeadingNumber(text + pos);
         if (v < 1 || v > PG_CHAPTER_PAGE_LAST) {
-            *warning = PG_WARN_CHAPTER_SYNTAX;
+            *warning = STR_WARN_CHAPTER_SYNTAX;
             return -1;
         }
         if (PgCoverIsNewPage(list, v)) {

@@ -13,6 +13,7 @@
 #include "settings/event_ids.h"
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"
+#include "settings/string_ids.h"
 
 enum {
     KEY_CHARS = 40,
@@ -26,10 +27,6 @@ enum {
     CONTROL_BACK = 2143,
     CONTROL_NEXT = 2144,
     CONTROL_SAVE = 2705,
-    MSG_NAME_USED = 10052,
-    MSG_REPLACE = 10032,
-    MSG_READ_ONLY = 10024,
-    MSG_LIST_FULL = 10049,
 };
 
 static LPCWSTR ListFile(DriverContext* ctx) { return ctx ? LocGetUserIniPath(ctx) : NULL; }
@@ -307,20 +304,20 @@ PgPresetSaveDecision PgPresetDecideSave(DriverContext* ctx, LPCWSTR name, LONG_P
         if (f < 0) {
             f = (INT32)(cur - PG_PRESET_OPTION_FIRST);
         } else if (f + PG_PRESET_OPTION_FIRST != cur) {
-            d.messageId = MSG_NAME_USED;
+            d.messageId = STR_MSG_PRESET_NAME_USED;
             return d;
         }
     }
     if (!(Count(ctx) <= PG_PRESET_LIST_MAX - 1 || f >= 0)) {
-        d.messageId = MSG_LIST_FULL;
+        d.messageId = STR_MSG_PRESET_LIST_FULL;
         return d;
     }
     if (f >= 0 && !PresetIsIndexWritable(ctx, f)) {
-        d.messageId = MSG_READ_ONLY;
+        d.messageId = STR_MSG_PRESET_NOT_WRITABLE;
         return d;
     }
     if (f > 0 && cur == PG_PRESET_OPTION_NONE) {
-        d.messageId = MSG_REPLACE;
+        d.messageId = STR_MSG_PRESET_NAME_TAKEN;
         if (answerReplace != IDYES) return d;
     }
     d.close = TRUE;

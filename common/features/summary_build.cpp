@@ -13,6 +13,7 @@
 #include "settings/static_tables.h"
 #include "settings/reg_values.h"
 #include "settings/res_strings.h"
+#include "settings/string_ids.h"
 
 enum {
     RESERVE_CHARS = 256,        // a text this close to its capacity ends with the mark below
@@ -146,13 +147,13 @@ static BOOL IsShown(DriverContext* ctx, SumState* st, const SummaryEntry* e)
                 shown = Get(ctx, r->item1) == r->value1 && (v == r->either || v == r->other);
                 break;
             }
-    if (shown && label == SUM_LABEL_INSERTED_MEDIA) InsertedMedia(ctx, e, &shown);
+    if (shown && label == STR_SUMMARY_INSERTED_MEDIA) InsertedMedia(ctx, e, &shown);
     if (shown)
         if (const SumLabelItem* r = FindLabel(SumEnvironmentRows(), label)) {
             LONG_PTR os = Get(ctx, r->item);
             shown = os >= 0 && os < 31 && (r->value & (1 << os)) != 0;
         }
-    if (shown && label == SUM_LABEL_COMPANION) shown = RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) == 1;
+    if (shown && label == STR_SUMMARY_COMPANION) shown = RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) == 1;
     if (shown && TblTestFeatureBit(FEATURE_BIT_TINT_BLOCK) && TblIsFeatureEnabled(ctx, FEATURE_TINT_BLOCK, 0))
         if (const SumLabelItem* r = FindLabel(SumTintBlockRows(), label)) shown = Get(ctx, r->item) == r->value;
     if (shown)
@@ -195,7 +196,7 @@ static void PutSwitch(DriverContext* ctx, SumText* t, UINT16 item, LONG_PTR valu
         PutDisplay(ctx, t, item);
         return;
     }
-    PutLabel(ctx, t, value ? RES_ON_STRING : RES_OFF_STRING);
+    PutLabel(ctx, t, value ? STR_ON : STR_OFF);
 }
 
 static void PutValue(DriverContext* ctx, SumText* t, const SummaryEntry* e)
@@ -222,12 +223,12 @@ INT32 PgSummaryBuildText(DriverContext* ctx, const PgSummaryList* list, LPWSTR b
                 Put(&t, TEXT("\r\n"));
                 continue;
             }
-        if (e->label == SUM_LABEL_OPTIONS) {
+        if (e->label == STR_SUMMARY_OPTIONS) {
             InstalledOptions(ctx, &t, e->label);
             continue;
         }
-        if (e->label == SUM_LABEL_REGION || e->label == SUM_LABEL_REGION_LETTER)
-            PutLabel(ctx, &t, ItemIsLetterPaperRegion(ctx) ? SUM_LABEL_REGION_LETTER : SUM_LABEL_REGION);
+        if (e->label == STR_SUMMARY_REGION || e->label == STR_SUMMARY_REGION_LETTER)
+            PutLabel(ctx, &t, ItemIsLetterPaperRegion(ctx) ? STR_SUMMARY_REGION_LETTER : STR_SUMMARY_REGION);
         else
             PutLabel(ctx, &t, e->label);
         PutValue(ctx, &t, e);

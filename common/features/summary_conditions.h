@@ -47,12 +47,6 @@ typedef struct _SumLabelItem {
     INT32 value;
 } SumLabelItem;
 
-#define SUM_LABEL_INSERTED_MEDIA 1145
-#define SUM_LABEL_OPTIONS 13442
-#define SUM_LABEL_REGION 13440
-#define SUM_LABEL_REGION_LETTER 13628
-#define SUM_LABEL_COMPANION 13420
-
 VPLX_BEGIN_DECLS
 // Each table is ended by a row whose first field is 0.
 const SumSettingRow* SumSingleRows(void);       // group 1

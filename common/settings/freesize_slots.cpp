@@ -14,6 +14,7 @@
 #include "settings/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/storage_state.h"
+#include "settings/string_ids.h"
 #include <strsafe.h>
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.
@@ -25,7 +26,7 @@ static const struct {
     {PAPER_CUSTOM_PAGE, 752, 340},
     {PAPER_CUSTOM_PRINT, 753, 344},
 };
-enum { FREE_SIZE_NAME_STRING_FIRST = 109, FREE_SIZE_NAME_CHARS = sizeof(FreeSizeSlot::name) / sizeof(WCHAR) };
+enum { FREE_SIZE_NAME_CHARS = sizeof(FreeSizeSlot::name) / sizeof(WCHAR) };
 // A slot the model INI does not describe: A4 (210 x 297 mm in 1/1200 inch), tray 4, orientation 1.
 enum { FREE_SIZE_DEFAULT_WIDTH = 9921, FREE_SIZE_DEFAULT_LENGTH = 14031, FREE_SIZE_DEFAULT_TRAY = 4, FREE_SIZE_DEFAULT_ORIENT = 1 };
 
@@ -142,7 +143,7 @@ static INT32 ItemsToSlot(DriverContext* ctx, UINT16 slot, UINT16 first)
     WCHAR name[CTX_SCRATCH_CHARS];
     name[0] = 0;
     if (d && ItemStringCapacity(d) <= CTX_SCRATCH_CHARS) ItemGetString(ctx, d, name);
-    if (!name[0]) ResLoadString(ctx, (UINT)(FREE_SIZE_NAME_STRING_FIRST + slot), name, FREE_SIZE_NAME_CHARS, FALSE);
+    if (!name[0]) ResLoadString(ctx, (UINT)(STR_FREE_SIZE_NAME_FIRST + slot), name, FREE_SIZE_NAME_CHARS, FALSE);
     lstrcpynW(s->name, name, FREE_SIZE_NAME_CHARS);
     return 1;
 }
@@ -254,7 +255,7 @@ INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx)
     for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++) {
         FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
         if (!s) return 0;
-        ResLoadString(ctx, (UINT)(FREE_SIZE_NAME_STRING_FIRST + slot), s->name, FREE_SIZE_NAME_CHARS, FALSE);
+        ResLoadString(ctx, (UINT)(STR_FREE_SIZE_NAME_FIRST + slot), s->name, FREE_SIZE_NAME_CHARS, FALSE);
         WCHAR section[FREE_SIZE_SECTION_CHARS];
         UsetFormatFreeSizeSection(section, slot, ctx);
         INT32 v[4];

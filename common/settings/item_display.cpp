@@ -9,6 +9,7 @@
 #include "res_strings.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
+#include "string_ids.h"
 
 // Resource strings of the display texts.
 enum {
@@ -155,7 +156,7 @@ INT32 ItemDisplayText(DriverContext* ctx, UINT16 symbolId, LPWSTR buf, INT32 siz
     switch (DescNodeKind(node)) {
     case DESC_TYPE_PICKONE:
     case DESC_TYPE_PICKMANY: ListText(ctx, value, buf, size); break;
-    case DESC_TYPE_BOOLEAN: LoadText(ctx, value ? RES_ON_STRING : RES_OFF_STRING, buf, size); break;
+    case DESC_TYPE_BOOLEAN: LoadText(ctx, value ? STR_ON : STR_OFF, buf, size); break;
     case DESC_TYPE_NUMERIC: NumberText(ctx, node, d, value, buf, size); break;
     case DESC_TYPE_STRING: CopyItemText(ctx, d, 0, buf, size); break;
     default: OtherText(ctx, d, value, buf, size); break;

@@ -13,6 +13,7 @@
 #include "settings/vplxfmt.h"
 #include "event_ids.h"
 #include "storage_state.h"
+#include "string_ids.h"
 #include <strsafe.h>
 
 enum {
@@ -20,7 +21,6 @@ enum {
     UNIT_CHARS = 16,
     NAME_CHARS = 257,
     SLOT_NAME_CHARS = 63,
-    FREE_SIZE_FIRST_STRING = 109,
     PAGE_FREE_SIZE = 1017,          // VPD_IDD_DIALOG_FREESIZE
     PAGE_FREE_SIZE_INPUT = 1041,    // VPD_IDD_DIALOG_FREESIZE_INPUT
 };
@@ -44,7 +44,7 @@ static void Append(LPWSTR text, INT32 capacity, LPCWSTR s)
 
 static void UnitName(DriverContext* ctx, LPWSTR out)
 {
-    ResLoadString(ctx, ItemIsUnitMillimetre(ctx) ? RES_UNIT_MM_STRING : RES_UNIT_INCH_STRING, out, UNIT_CHARS, FALSE);
+    ResLoadString(ctx, ItemIsUnitMillimetre(ctx) ? STR_UNIT_MM : STR_UNIT_INCH, out, UNIT_CHARS, FALSE);
 }
 
 // ---- custom sizes ---------------------------------------------------------------------------------------
@@ -61,14 +61,14 @@ static LONG Clamp(DriverContext* ctx, LONG value, LONG_PTR tray, LONG_PTR orient
 static void DecorateCustomSize(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity)
 {
     LONG width, length;
-    if (id >= FREE_SIZE_FIRST_STRING && id < (UINT)FREE_SIZE_FIRST_STRING + (UINT)FREE_SIZE_SLOT_COUNT) {
-        FreeSizeSlot* slot = UsetGetFreeSizeSlot(ctx, (UINT16)(id - FREE_SIZE_FIRST_STRING));
+    if (id >= STR_FREE_SIZE_NAME_FIRST && id < (UINT)STR_FREE_SIZE_NAME_FIRST + (UINT)FREE_SIZE_SLOT_COUNT) {
+        FreeSizeSlot* slot = UsetGetFreeSizeSlot(ctx, (UINT16)(id - STR_FREE_SIZE_NAME_FIRST));
         if (!slot) return;
         INT32 keep = capacity < SLOT_NAME_CHARS + 1 ? capacity : SLOT_NAME_CHARS + 1;
         lstrcpynW(text, slot->name, keep);
         width = ItemGetInDisplayUnits(ctx, 0, Clamp(ctx, slot->width, slot->tray, slot->orientation, 0));
         length = ItemGetInDisplayUnits(ctx, 0, Clamp(ctx, slot->length, slot->tray, slot->orientation, 1));
-    } else if (id == 752 || id == 13379) {
+    } else if (id == STR_CUSTOM_SIZE || id == STR_CUSTOM_PAGE_SIZE) {
         width = ItemGetInDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, 0);
         length = ItemGetInDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, 0);
     } else {

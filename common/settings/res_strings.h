@@ -16,9 +16,6 @@ enum {
     RES_DECORATE_CUSTOM_MEDIA = 6,  // a custom media name
 };
 enum { RES_STRING_LIBRARY = 0, RES_PICTURE_LIBRARY = 1 };
-enum { RES_UNIT_MM_STRING = 153, RES_UNIT_INCH_STRING = 154 };
-// The texts of an on/off setting's two values, wherever a setting is shown.
-enum { RES_ON_STRING = 370, RES_OFF_STRING = 371 };
 
 typedef struct _ResDecorationRow {
     INT32 stringId;

@@ -25,6 +25,7 @@
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
+#include "settings/string_ids.h"
 
 enum {
     PRESET_ENTRIES = STORAGE_PRESET_SNAPSHOTS,
@@ -33,7 +34,6 @@ enum {
     NAME_CHARS = 36,
     COMMENT_CHARS = 512,
     SNAPSHOT_STATE_BITS = 0xCC,
-    MSG_PRESET_UNREADABLE = 10023,
     MESSAGE_CHARS = 1024,
 };
 
@@ -192,7 +192,7 @@ static void FinishApply(DriverContext* ctx, LPCWSTR key, BOOL warn)
     PresetSnapshot(ctx, key, 2);
     if (warn) {
         WCHAR message[MESSAGE_CHARS];
-        if (ResLoadString(ctx, MSG_PRESET_UNREADABLE, message, MESSAGE_CHARS, TRUE) > 0)
+        if (ResLoadString(ctx, STR_MSG_SETTINGS_FILE_FOREIGN, message, MESSAGE_CHARS, TRUE) > 0)
             DlgShowTextWarning(NULL, message, LocGetPlainPrinterName(ctx));
     }
     CtxNotifySettingsReloaded(ctx);

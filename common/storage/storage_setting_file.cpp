@@ -25,6 +25,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
+#include "settings/string_ids.h"
 #include <strsafe.h>
 
 enum {
@@ -33,7 +34,6 @@ enum {
     VISITED_ROWS = 1249,            // ids 1-1249, or every row with VSU_PRINTER_PROPERTY
     HEADER_MISSING = 0xFFFF,
     WRITE_BUFFER_CHARS = 32768,     // the first size of a section's write buffer
-    HEADER_MESSAGE = 10023,
     CONVERT_FLOOR = 300,            // older versions are never stepped up
 };
 
@@ -143,7 +143,8 @@ static INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, Dr
     }
     UINT32 version = HEADER_MISSING;
     if (!HeaderOfThisPrinter(section, ctx, cursor, FALSE, &version)) {
-        if (message && !(flags & (VSU_QUALITY | VSU_SILENT))) DlgShowWarningWithText(ctx, NULL, HEADER_MESSAGE, file);
+        if (message && !(flags & (VSU_QUALITY | VSU_SILENT)))
+            DlgShowWarningWithText(ctx, NULL, STR_MSG_SETTINGS_FILE_FOREIGN, file);
         return FALSE;
     }
     StepUp(ctx, version);

@@ -14,11 +14,11 @@
 #include "settings/vsu_ini.h"
 #include "settings/util.h"
 #include "settings/event_ids.h"
+#include "settings/string_ids.h"
 
 enum {
     SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows
     NUMBER_CHARS = 16,
-    LOCK_MESSAGE = 12041,
 };
 
 // Event 6: the item row and the module's answer (1 leaves the item out).
@@ -179,7 +179,7 @@ BOOL VsuCheckLockedItems(DriverContext* ctx, const WCHAR* section, LPCWSTR file,
             same = SameInFile(ctx, l.id, section, l.id == ITEM_vdmNUPPOSTKind && ItemIsNupKindAllLocked(ctx));
         }
         if (!same) {
-            if (!(flags & VSU_SILENT)) DlgShowWarningWithText(ctx, NULL, LOCK_MESSAGE, file);
+            if (!(flags & VSU_SILENT)) DlgShowWarningWithText(ctx, NULL, STR_MSG_SETTINGS_FILE_LOCKED, file);
             return FALSE;
         }
     }

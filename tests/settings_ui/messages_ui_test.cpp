@@ -12,6 +12,7 @@
 #include "settings/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
+#include "settings/string_ids.h"
 
 namespace {
 
@@ -179,21 +180,21 @@ TEST_F(MessagesUiTest, PrinterQueryShowsProgressAndWarning)
 {
     const BidiStateOps* ops = BidiGetStateOps();
     ASSERT_NE(ops->openProgress, nullptr);
-    ASSERT_TRUE(ops->openProgress(ctx_, NULL, BIDI_MESSAGE_PROGRESS));
+    ASSERT_TRUE(ops->openProgress(ctx_, NULL, STR_MSG_READING_CONFIGURATION));
     HWND* slot = BidiGetProgressSlot(ctx_);
     ASSERT_NE(slot, nullptr);
     HWND w = *slot;
     ASSERT_TRUE(IsWindow(w));
     WCHAR text[256];
     GetDlgItemTextW(w, DLG_PROGRESS_TEXT, text, 256);
-    EXPECT_EQ(std::u16string(text), Str(BIDI_MESSAGE_PROGRESS));
+    EXPECT_EQ(std::u16string(text), Str(STR_MSG_READING_CONFIGURATION));
     ops->closeProgress(ctx_);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(*slot, nullptr);
     ops->closeProgress(ctx_);                   // nothing open: nothing to do
-    ops->showWarning(ctx_, NULL, BIDI_MESSAGE_FAILED);
+    ops->showWarning(ctx_, NULL, STR_MSG_CONFIGURATION_UNREAD);
     ASSERT_EQ(PlatUiGetMessageBoxCount(), 1u);
-    EXPECT_EQ(std::u16string(Box(0).text), Str(BIDI_MESSAGE_FAILED));
+    EXPECT_EQ(std::u16string(Box(0).text), Str(STR_MSG_CONFIGURATION_UNREAD));
     EXPECT_EQ(Box(0).flags, (UINT)(MB_ICONWARNING | MB_OK));
 }
 }  // namespace

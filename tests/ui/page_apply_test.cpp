@@ -25,6 +25,7 @@
 #include <vplxui.h>
 #include <string>
 #include <vector>
+#include "settings/string_ids.h"
 
 namespace {
 
@@ -186,10 +187,10 @@ TEST_F(PageApplyTest, OverwriteChecksTheTypedName)
         bool pressed;     // OK pressed again (command 32771 posted)
         LONG_PTR preset;  // item 37 after
     } cases[] = {
-        {u"", 0, DLG_MSG_PRESET_NAME_EMPTY, false, 121},
-        {u"Standard", 0, DLG_MSG_PRESET_NOT_WRITABLE, false, 121},
-        {u"Draft", IDNO, DLG_MSG_PRESET_NAME_TAKEN, false, 121},
-        {u"Draft", IDYES, DLG_MSG_PRESET_NAME_TAKEN, true, 120},
+        {u"", 0, STR_MSG_PRESET_NAME_EMPTY, false, 121},
+        {u"Standard", 0, STR_MSG_PRESET_NOT_WRITABLE, false, 121},
+        {u"Draft", IDNO, STR_MSG_PRESET_NAME_TAKEN, false, 121},
+        {u"Draft", IDYES, STR_MSG_PRESET_NAME_TAKEN, true, 120},
         {u"Night", 0, 0, true, 121},
     };
     for (const Case& c : cases) {
@@ -278,7 +279,7 @@ TEST_F(PageApplyTest, FileDialogsCloseOnlyWithAUsableFile)
         EXPECT_EQ(row->window == NULL, c.closes);
         EXPECT_EQ(DlgGetState(ctx_)->accepted, c.closes && c.command == IDOK ? 1 : 0);
         EXPECT_EQ(boxes_.size(), c.closes ? 0u : 1u);
-        if (!c.closes) EXPECT_NE(boxes_[0].find(Text(DLG_MSG_FILE_UNUSABLE)), std::u16string::npos);
+        if (!c.closes) EXPECT_NE(boxes_[0].find(Text(STR_MSG_FILE_UNUSABLE)), std::u16string::npos);
         DestroyWindow(page);
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <string>
+#include "settings/string_ids.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
 TEST_F(PresetRefreshUiTest, DropQuestionIsAWarningWithOkAndCancel)
 {
     WCHAR text[1100];
-    ASSERT_GT(ResLoadString(ctx_, DLG_MSG_PRESET_REFRESH_DROP, text, 1100, FALSE), 0);
+    ASSERT_GT(ResLoadString(ctx_, STR_MSG_PRESET_REFRESH_DROP, text, 1100, FALSE), 0);
     struct Case {
         const char* name;
         int button;

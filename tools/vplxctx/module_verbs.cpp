@@ -7,6 +7,7 @@
 #include "features/summary.h"
 #include "tool_args.h"
 #include "tool_text.h"
+#include "settings/string_ids.h"
 
 static const char kTool[] = "vplxctx";
 
@@ -71,14 +72,14 @@ int ModuleVerbParse(int argc, char** argv, int* i, ModuleVerbArgs* a)
 static const char* WarningText(UINT warning)
 {
     switch (warning) {
-    case PG_WARN_CHAPTER_CHARS:
-    case PG_WARN_CHAPTER_CHARS_ALT: return "the text holds a character other than a digit, \",\" or \"-\"";
-    case PG_WARN_CHAPTER_SYNTAX: return "a range is malformed, a piece is empty or a page lies outside 1-30000";
-    case PG_WARN_CHAPTER_FULL: return "the entries would exceed the chapter limit";
-    case PG_WARN_CHAPTER_TRAYS: return "copy chapters would use more trays than the tray limit";
-    case PG_WARN_CHAPTER_PRINT_TRAY: return "a print-2 chapter would share the tray of a print-1 chapter";
-    case PG_WARN_CHAPTER_OVERLAP: return "a page or range overlaps an existing range";
-    case PG_WARN_CHAPTER_COVER: return "a range starts at page 1 while the front cover is printed";
+    case STR_WARN_CHAPTER_CHARS:
+    case STR_WARN_CHAPTER_CHARS_ALT: return "the text holds a character other than a digit, \",\" or \"-\"";
+    case STR_WARN_CHAPTER_SYNTAX: return "a range is malformed, a piece is empty or a page lies outside 1-30000";
+    case STR_WARN_CHAPTER_FULL: return "the entries would exceed the chapter limit";
+    case STR_WARN_CHAPTER_TRAYS: return "copy chapters would use more trays than the tray limit";
+    case STR_WARN_CHAPTER_PRINT_TRAY: return "a print-2 chapter would share the tray of a print-1 chapter";
+    case STR_WARN_CHAPTER_OVERLAP: return "a page or range overlaps an existing range";
+    case STR_WARN_CHAPTER_COVER: return "a range starts at page 1 while the front cover is printed";
     default: return "the memory is missing";
     }
 }

@@ -23,6 +23,7 @@
 #include "settings/util.h"
 #include "settings/event_ids.h"
 #include <prsht.h>
+#include "settings/string_ids.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void Fill(DriverContext* ctx, ControlRow* control, const ListMessages& m, bool t
     SendMessageW(control->window, m.reset, 0, 0);
     if (!control->node) return;
     if (DescNodeKind(control->node) == DESC_TYPE_BOOLEAN) {
-        static const struct { UINT16 textId; LPARAM value; } kOnOff[2] = {{RES_OFF_STRING, 0}, {RES_ON_STRING, 1}};
+        static const struct { UINT16 textId; LPARAM value; } kOnOff[2] = {{STR_OFF, 0}, {STR_ON, 1}};
         for (INT32 i = 0; i < 2 && (limit < 0 || i < limit); i++)
             AddEntry(ctx, control, m, texts, kOnOff[i].textId, kOnOff[i].value);
         return;

@@ -16,6 +16,7 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "devcomm/jobcred.h"
+#include "settings/string_ids.h"
 #include <prsht.h>
 
 enum {
@@ -26,8 +27,6 @@ enum {
     CTL_DOCUMENT_OTHER = 3107, CTL_OTHER_PASSWORD = 3108,
     CTL_AUTH_USER = 3003, CTL_AUTH_PASSWORD = 3006, CTL_AT_PASSWORD_COPY = 2996, CTL_NETWORK_KEY_COPY = 2999,
     CTL_NETWORK_KEY = 2988, CTL_AUTH_SWITCH = 2985, CTL_SECURE_SWITCH = 2986,
-    WARN_PASSWORD_DIFFERS = 10034, WARN_AUTH_PASSWORD_DIFFERS = 12013, WARN_NETWORK_KEY_DIFFERS = 12014,
-    WARN_MERGE_NAME = 10051, WARN_MERGE_EXISTS = 10050,
     PT_MERGE = 5,
     FILTER_NAMES = 1, FILTER_FREE_TEXT = 2,
     PASTE_USER_ID = 0, PASTE_NAME = 1, PASTE_AUTH_USER = 2,
@@ -227,11 +226,11 @@ static BOOL AppendPath(LPWSTR path, INT32 capacity, LPCWSTR text)
 
 UINT16 PtCheckMergeTarget(DriverContext* ctx, LPCWSTR fileName, LPWSTR path, INT32 capacity)
 {
-    if (!path || capacity <= 0) return WARN_MERGE_NAME;
+    if (!path || capacity <= 0) return STR_WARN_FILE_NAME_CHARS;
     path[0] = 0;
     if (!fileName || !fileName[0]) return 0;
     for (LPCWSTR c = fileName; *c; c++)
-        if (IsBadFileNameChar(*c)) return WARN_MERGE_NAME;
+        if (IsBadFileNameChar(*c)) return STR_WARN_FILE_NAME_CHARS;
     LPCWSTR ini = LocGetUserIniPath(ctx), section = LocGetPrinterName(ctx);
     WCHAR folder[MAX_PATH], extension[MAX_PATH], windows[MAX_PATH];
     IniGetString(section, TEXT("DrvDefJobMergePath"), TEXT("<OS>\\Temp\\Vhp"), folder, MAX_PATH, ini);
@@ -251,8 +250,8 @@ UINT16 PtCheckMergeTarget(DriverContext* ctx, LPCWSTR fileName, LPWSTR path, INT
     fits = fits && AppendPath(path, capacity, rest) && AppendPath(path, capacity, TEXT("\\")) &&
            AppendPath(path, capacity, fileName) && AppendPath(path, capacity, TEXT(".")) &&
            AppendPath(path, capacity, extension);
-    if (!fits) return WARN_MERGE_NAME;
-    return DlgFileExists(path) ? WARN_MERGE_EXISTS : 0;
+    if (!fits) return STR_WARN_FILE_NAME_CHARS;
+    return DlgFileExists(path) ? STR_WARN_FILE_NAME_EXISTS : 0;
 }
 
 // The text fields the current print type sends; a filled one marks the ANSI character set.
@@ -277,7 +276,7 @@ static INT32 PrintTypeOk(DriverContext* ctx, PageRow* page)
         UINT16 password = PasswordItem(printType), control = PasswordControl(printType);
         if (!IsEmptySetting(ctx, password) &&
             !ConfirmSecret(ctx, page->window, PAGE_PASSWORD_INPUT, password, ITEM_IDC_PASSWORD_INPUT_EDIT_PASSWORD,
-                           WARN_PASSWORD_DIFFERS)) {
+                           STR_WARN_PASSWORD_DIFFERS)) {
             Empty(ctx, password);
             Focus(ctx, page, control);
             return 1;
@@ -353,7 +352,7 @@ static INT32 AuthenticationOk(DriverContext* ctx, PageRow* page)
     if (OkConflicts(ctx, page)) return 1;
     if (Get(ctx, ITEM_vdmPrnFuncAuthenticationMode) && !IsEmptySetting(ctx, ITEM_wdmAuthenticationPassword) &&
         !ConfirmSecret(ctx, page->window, PAGE_AT_PASSWORD_INPUT, ITEM_wdmAuthenticationPassword,
-                       ITEM_wdmChkAuthenticationPassword, WARN_AUTH_PASSWORD_DIFFERS)) {
+                       ITEM_wdmChkAuthenticationPassword, STR_WARN_AUTH_PASSWORD_DIFFERS)) {
         Empty(ctx, ITEM_wdmAuthenticationPassword);
         Focus(ctx, page, CTL_AUTH_PASSWORD);
         return 1;
@@ -417,7 +416,7 @@ static INT32 ApplyNetworkKey(DriverContext* ctx, PageRow* page)
     if (Get(ctx, ITEM_vdmPrnFuncAuthenticationMode) && Get(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode) &&
         !IsEmptySetting(ctx, ITEM_wdmAuthenticationNetworkKey) &&
         !ConfirmSecret(ctx, page->window, PAGE_NETWORK_KEY_INPUT, ITEM_wdmAuthenticationNetworkKey,
-                       ITEM_wdmChkAuthenticationNetworkKey, WARN_NETWORK_KEY_DIFFERS)) {
+                       ITEM_wdmChkAuthenticationNetworkKey, STR_WARN_NETWORK_KEY_DIFFERS)) {
         Empty(ctx, ITEM_wdmAuthenticationNetworkKey);
         if (ctx->currentPageId == page->pageId) Focus(ctx, page, CTL_NETWORK_KEY);
         DlgRefreshPage(ctx, page, 0);

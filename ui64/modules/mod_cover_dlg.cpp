@@ -18,6 +18,7 @@
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
 #include <strsafe.h>
+#include "settings/string_ids.h"
 
 static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
 
@@ -29,8 +30,6 @@ enum {
     CTL_DELETE = 2802, CTL_CVRMARK_LIST = 2813,
     QUERY_ADD = 300, QUERY_DELETE = 301, QUERY_CLEAR = 302,
     SOURCE_AUTOMATIC = 7,
-    MARK_CHAPTER_TRAY1 = 912, MARK_CHAPTER_TRAY2 = 913, MARK_CHAPTER_TRAY3 = 914,
-    MARK_COVER = 916, MARK_SLIP_SHEET = 911, MARK_REVERSE_COVER = 919,
     TEXT_CHARS = 1025,
 };
 
@@ -91,7 +90,7 @@ static void DeleteChapter(DriverContext* ctx)
     INT32 selected = (INT32)SendMessageW(list, LB_GETCURSEL, 0, 0);
     // Without a selected entry there is nothing to delete (the button is greyed then).
     if (selected < 0 || selected >= PgCoverChapterCount(ctx)) return;
-    if (!AskOk(ctx, page->window, PG_WARN_CHAPTER_DELETE)) return;
+    if (!AskOk(ctx, page->window, STR_WARN_CHAPTER_DELETE)) return;
     if (!PgCoverDeleteChapter(ctx, selected)) return;
     INT32 left = PgCoverChapterCount(ctx);
     SelectRow(list, selected == left && left > 0 ? left - 1 : selected);
@@ -101,7 +100,7 @@ static void ClearChapters(DriverContext* ctx)
 {
     PageRow* page = CtxFindPageById(ctx, PAGE_CHAPTER);
     HWND owner = page ? page->window : NULL;
-    if (!AskOk(ctx, owner, PG_WARN_CHAPTER_CLEAR)) return;
+    if (!AskOk(ctx, owner, STR_WARN_CHAPTER_CLEAR)) return;
     PgCoverClearChapters(ctx);
     SelectRow(ControlWindow(ctx, page, CTL_CHAPTER_LIST), 0);
 }
@@ -284,7 +283,7 @@ typedef struct _ChapterTrays {
 static UINT16 ChapterTrayMark(DriverContext* ctx, UINT16 option, LONG_PTR stored, const void* how)
 {
     static const BYTE kFunction[3] = {BIDI_FUNC_SEPARATOR1, BIDI_FUNC_SEPARATOR2, BIDI_FUNC_SEPARATOR3};
-    static const UINT16 kMark[3] = {MARK_CHAPTER_TRAY1, MARK_CHAPTER_TRAY2, MARK_CHAPTER_TRAY3};
+    static const UINT16 kMark[3] = {STR_MARK_CHAPTER_TRAY1, STR_MARK_CHAPTER_TRAY2, STR_MARK_CHAPTER_TRAY3};
     const ChapterTrays* t = (const ChapterTrays*)how;
     BYTE function = (BYTE)Get(ctx, ITEM_vdmBidiFunc);
     INT32 slot = OptTrayIndexOfKey(option);
@@ -349,10 +348,10 @@ static INT32 PgCoverSheetPageDialog(DriverContext* ctx, PageRow* page, ControlRo
         UINT16 control;
         DefTray tray;
     } kTrays[] = {
-        {CTL_COVER_TRAY, {ITEM_vdmCoverDefTray, BIDI_FUNC_COVER, MARK_COVER}},
-        {CTL_BACK_COVER_TRAY, {ITEM_vdmCoverDefTray, BIDI_FUNC_COVER, MARK_COVER}},
-        {CTL_MARK_TRAY, {ITEM_vdmMPDefTray, BIDI_FUNC_MARK_SHEET, MARK_SLIP_SHEET}},
-        {CTL_REVERSE_COVER_TRAY, {ITEM_vdmReverseCoverDefTray, BIDI_FUNC_REVERSE_COVER, MARK_REVERSE_COVER}},
+        {CTL_COVER_TRAY, {ITEM_vdmCoverDefTray, BIDI_FUNC_COVER, STR_MARK_COVER_TRAY}},
+        {CTL_BACK_COVER_TRAY, {ITEM_vdmCoverDefTray, BIDI_FUNC_COVER, STR_MARK_COVER_TRAY}},
+        {CTL_MARK_TRAY, {ITEM_vdmMPDefTray, BIDI_FUNC_MARK_SHEET, STR_MARK_SLIP_SHEET_TRAY}},
+        {CTL_REVERSE_COVER_TRAY, {ITEM_vdmReverseCoverDefTray, BIDI_FUNC_REVERSE_COVER, STR_MARK_REVERSE_COVER_TRAY}},
     };
     INT32 painted = PaintTrayLabel(ctx, page, control, message);
     if (painted >= 0) return painted;
@@ -374,7 +373,7 @@ static void WarnMainTray(DriverContext* ctx, PageRow* page, ControlRow* control)
         ChapterRecord* r = PgCoverChapterRecord(ctx, i);
         if (!r) break;
         if (r->tray == (INT16)source) {
-            DlgShowWarning(ctx, page->window, PG_WARN_CHAPTER_MAIN_TRAY);
+            DlgShowWarning(ctx, page->window, STR_WARN_CHAPTER_MAIN_TRAY);
             return;
         }
     }
@@ -452,13 +451,14 @@ INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
 
 static UINT16 KindString(BYTE kind)
 {
-    static const UINT16 kKinds[4] = {906, 907, 908, 13535};
+    static const UINT16 kKinds[4] = {STR_CHAPTER_KIND_COPY, STR_CHAPTER_KIND_PAGE_BREAK, STR_CHAPTER_KIND_BLANK_PAGE,
+                                     STR_CHAPTER_KIND_PAGE_RANGE};
     return kind < 4 ? kKinds[kind] : 0;
 }
 
 static UINT16 PrintString(BYTE print)
 {
-    static const UINT16 kPrints[3] = {915, 909, 910};
+    static const UINT16 kPrints[3] = {STR_CHAPTER_NOT_PRINTED, STR_CHAPTER_ONE_SIDED, STR_CHAPTER_TWO_SIDED};
     return print < 3 ? kPrints[print] : 0;
 }
 

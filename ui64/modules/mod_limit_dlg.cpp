@@ -27,13 +27,13 @@
 #include "session/devmode_merge.h"
 #include "features/limit_locks.h"
 #include "settings/event_ids.h"
+#include "settings/string_ids.h"
 
 enum {
     PAGE_LIMITATION = 4031, PAGE_LIMITATION_STATUS = 4032,
     CTL_TRAY_TEXT = 3142, CTL_PRINT_TYPE_TEXT = 3144, CTL_MEDIA_TEXT = 3146, CTL_NUP_TEXT = 3150,
     CTL_COLOR_TEXT = 3154, CTL_STATUS_LIST = 3164,
     CTL_RESOLUTION_LOCK = 3147, CTL_NUP_ALL_LOCK = 3151, CTL_DEFAULT = 3158,
-    MSG_CONFIRM_LOCKS = 12034,
     QUERY_STAMP_LOCK_FIRST = 318, QUERY_STAMP_LOCK_LAST = 322, QUERY_PRINTER_DEFAULTS = 323, QUERY_KEEP_PRINT_TYPE = 326,
     SECTION_CHARS = 64,
     MERGE_PRINTER_DEFAULTS = 0x0408000C,
@@ -140,7 +140,7 @@ void PgLimitClearLocksChanged(DriverContext* ctx)
 // OK of the limitation dialog: the administrator confirms that the locks apply to every user.
 static INT32 ConfirmLocks(DriverContext* ctx, PageRow* page)
 {
-    if (DlgShowWarningBox(ctx, page->window, MSG_CONFIRM_LOCKS, MB_OKCANCEL) != IDOK) return 1;
+    if (DlgShowWarningBox(ctx, page->window, STR_MSG_LOCKED_RESOLUTION, MB_OKCANCEL) != IDOK) return 1;
     ItemSetStoredValueById(ctx, ITEM_wdmLock007Info, Get(ctx, ITEM_vdmLockDstResolutionBoth), NULL);
     DialogState* s = DlgGetState(ctx);
     if (s) s->locksChanged = 1;

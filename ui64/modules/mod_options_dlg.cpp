@@ -16,6 +16,7 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/static_tables.h"
+#include "settings/string_ids.h"
 #include <commctrl.h>
 #include <prsht.h>
 
@@ -25,7 +26,7 @@ enum {
     CTL_PORTRAIT = 2173, CTL_LANDSCAPE = 2175, CTL_DEFAULT = 2176, CTL_TRAY_LOCK = 2551,
     PIC_NOT_INSTALLED = 7001, PIC_NOT_INSTALLED_GREY = 7002, PIC_INSTALLED = 7003, PIC_INSTALLED_GREY = 7004,
     PIC_ORIENT_A = 6193, PIC_ORIENT_B = 6194,
-    HEADER_FIRST = 6001, COLUMNS = 4, TEXT_CHARS = 1025,
+    COLUMNS = 4, TEXT_CHARS = 1025,
     REMOTE_FIRST = 285, REMOTE_LAST = 288,
 };
 
@@ -198,7 +199,7 @@ static INT32 PgOptionInitTrayList(DriverContext* ctx, PageRow* page, ControlRow*
         RECT client;
         GetClientRect(list->window, &client);
         for (INT32 i = 0; i < COLUMNS; i++) {
-            ResLoadString(ctx, HEADER_FIRST + i, text, TEXT_CHARS, TRUE);
+            ResLoadString(ctx, STR_OPTIONS_HEADER_FIRST + i, text, TEXT_CHARS, TRUE);
             LVCOLUMNW column = {};
             column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
             column.cx = (client.right - client.left) / COLUMNS;

@@ -27,6 +27,7 @@
 #include "settings/ui_sheet_state.h"
 #include "storage/preset_refresh.h"
 #include "storage/preset_save.h"
+#include "settings/string_ids.h"
 #include <prsht.h>
 
 static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position);
@@ -62,10 +63,6 @@ enum : UINT16 {
     CTL_SAVE_NAME = 2452,
 };
 enum : UINT {
-    MSG_NAME_USED = 10052,
-    MSG_NAME_EMPTY = 10031,
-    MSG_REPLACE = 10032,
-    STR_SAVE_NAME_PREFIX = 564,
     MENU_ICON_LIST = 20001,  // its popup: Maintenance (2002), Change (2003)
     NOTIFY_SELECT_CHANGE = 20002,
     NOTIFY_MAINTENANCE = 20003,
@@ -199,7 +196,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         if (message == WM_INITDIALOG) ForgetRestoreList(ctx);
         if (message != PG_PRESET_MSG_DUPLICATE) return 0;
         INT32 at = (INT32)wParam;
-        ModWarn(ctx, page, MSG_NAME_USED, MB_OK);
+        ModWarn(ctx, page, STR_MSG_PRESET_NAME_USED, MB_OK);
         ModFocus(page, CTL_NAME);
         if (at < 0 || at >= Count(ctx)) return 1;
         SelectPosition(ctx, page, at);
@@ -296,9 +293,9 @@ INT32 SavePage(DriverContext* ctx, PageRow* page, UINT message, WPARAM wParam)
     ReadText(ctx, ITEM_wdmPresetName, name);
     LONG_PTR cur = CurrentPreset(ctx);
     PgPresetSaveDecision d = PgPresetDecideSave(ctx, name, cur, IDNO);
-    if (d.messageId == MSG_REPLACE && ModWarn(ctx, page, MSG_REPLACE, MB_YESNO) == IDYES)
+    if (d.messageId == STR_MSG_PRESET_NAME_TAKEN && ModWarn(ctx, page, STR_MSG_PRESET_NAME_TAKEN, MB_YESNO) == IDYES)
         d = PgPresetDecideSave(ctx, name, cur, IDYES);
-    else if (d.messageId && d.messageId != MSG_REPLACE)
+    else if (d.messageId && d.messageId != STR_MSG_PRESET_NAME_TAKEN)
         ModWarn(ctx, page, d.messageId, MB_OK);
     if (d.close) {
         // Unhandled: the dialog closes with OK.
@@ -512,7 +509,7 @@ static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 positi
     WCHAR name[TEXT_CHARS];
     ReadText(ctx, ITEM_wdmPresetName, name);
     if (name[0]) return 0;
-    ModWarn(ctx, page, MSG_NAME_EMPTY, MB_OK);
+    ModWarn(ctx, page, STR_MSG_PRESET_NAME_EMPTY, MB_OK);
     ModFocus(page, CTL_NAME);
     ModSelect(ListWindow(ctx, page), position);
     return 1;
@@ -524,7 +521,7 @@ static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 positi
 static void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page)
 {
     WCHAR joined[TEXT_CHARS + 64], name[TEXT_CHARS];
-    ResLoadString(ctx, STR_SAVE_NAME_PREFIX, joined, 64, TRUE);
+    ResLoadString(ctx, STR_COPY_OF_PREFIX, joined, 64, TRUE);
     ReadText(ctx, ITEM_wdmPresetName, name);
     if (PgPresetFindByName(ctx, name, (INT32)(CurrentPreset(ctx) - PG_PRESET_OPTION_FIRST)) < 0) return;
     lstrcpynW(joined + lstrlenW(joined), name, TEXT_CHARS);

@@ -30,6 +30,7 @@
 #include "devcomm/jobcred.h"
 #include "settings/event_ids.h"
 #include "settings/tables/message_table.h"
+#include "settings/string_ids.h"
 #include <prsht.h>
 
 enum {
@@ -44,7 +45,6 @@ enum {
     CTL_AUTH_USER = 3003, CTL_AUTH_PASSWORD = 3006,
     MSG_FOCUS_ALERT_CONTROL = 32775,
     QUERY_PARTIAL_DEVICE_QUERY = 250, QUERY_LAST_COMMAND_ALERT = 324,
-    WARN_PRINT_AREA = 10056, TEXT_FEED_LETTER = 10101, TEXT_FEED_OTHER = 10100,
     VERSION_CHARS = 9,
     JC_FIELD_USER_CODE = 0x1,
     TEXT_CHARS = 1025,
@@ -245,12 +245,12 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         INT32 at = (INT32)SendMessageW(control->window, CB_GETCURSEL, 0, 0);
         LONG_PTR data = at >= 0 ? (LONG_PTR)SendMessageW(control->window, CB_GETITEMDATA, (WPARAM)at, 0) : 0;
         if (at >= 0 && control->item && data != ItemGetOptionValue(ctx, control->item))
-            DlgShowWarning(ctx, page->window, WARN_PRINT_AREA);
+            DlgShowWarning(ctx, page->window, STR_WARN_PRINT_AREA);
         return 0;
     }
     if (message == WM_PAINT && id == CTL_FEED_TEXT && control->window && IsWindowVisible(control->window)) {
         WCHAR text[TEXT_CHARS];
-        ResLoadString(ctx, ItemIsLetterPaperRegion(ctx) ? TEXT_FEED_LETTER : TEXT_FEED_OTHER, text, TEXT_CHARS, TRUE);
+        ResLoadString(ctx, ItemIsLetterPaperRegion(ctx) ? STR_FEED_A4_ON_LETTER : STR_FEED_LETTER_ON_A4, text, TEXT_CHARS, TRUE);
         SetWindowTextW(control->window, text);
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
 #include "storage/quality_list.h"
+#include "settings/string_ids.h"
 #include <commdlg.h>
 #include <dlgs.h>
 #include <strsafe.h>
@@ -45,8 +46,6 @@ enum : UINT16 {
     CTL_RADIO_STANDARD = 2122,
 };
 enum : UINT {
-    MSG_NOT_PROFILE = 10077,
-    MSG_LIST_FULL = 10079,
     MSG_FOCUS_NAME = 0x8007,
     QUERY_ADD = 111,
     QUERY_DELETE = 112,
@@ -373,7 +372,7 @@ UINT_PTR CALLBACK PgQualityProfileFileHook(HWND dialog, UINT message, WPARAM wPa
         if (!PgQualityJoinBrowsePath(dialog, name, path, PG_QUALITY_PATH_CHARS + 1) || !PgQualityCheckProfileFile(path)) {
             PageRow none = {};
             none.window = dialog;
-            ModWarn(ctx, &none, MSG_NOT_PROFILE, MB_OK);
+            ModWarn(ctx, &none, STR_MSG_NOT_COLOUR_PROFILE, MB_OK);
             return 1;
         }
         DialogState* s = DlgGetState(ctx);
@@ -405,7 +404,7 @@ INT32 PgQualityQueryPages(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
         if (PgQualityProfileCount(ctx) >= PgQualityProfileMax(ctx)) {
             PageRow active = {};
             active.window = GetActiveWindow();
-            ModWarn(ctx, &active, MSG_LIST_FULL, MB_OK);
+            ModWarn(ctx, &active, STR_MSG_QUALITY_LIST_FULL, MB_OK);
             return 1;
         }
         PgQualityAddProfileEntry(ctx);

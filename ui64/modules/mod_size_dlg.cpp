@@ -11,6 +11,7 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "settings/ui_sheet_state.h"
+#include "settings/string_ids.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ enum : UINT16 {
 };
 enum : UINT {
     SLOT_COUNT = 10,
-    SLOT_NAME_FIRST = 109,
     // The slot list is the dialog's drop-down choice: its selection and focus notifications.
     NOTIFY_SELECT = CBN_SELCHANGE,
     NOTIFY_FOCUS = CBN_SETFOCUS,
@@ -87,7 +87,7 @@ void DrawSlot(DriverContext* ctx, ControlRow* list, const DRAWITEMSTRUCT* di)
     RECT r = di->rcItem;
     if (di->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
         BOOL grey = (list->state & CONTROL_STATE_GREY_MASK) != 0;
-        BOOL current = (LONG_PTR)di->itemData - (LONG_PTR)SLOT_NAME_FIRST == PgSizeCurrentSlot(ctx);
+        BOOL current = (LONG_PTR)di->itemData - (LONG_PTR)STR_FREE_SIZE_NAME_FIRST == PgSizeCurrentSlot(ctx);
         FillRect(di->hDC, &r, GetSysColorBrush(grey ? COLOR_BTNFACE : current ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         WCHAR name[NAME_CHARS];
         ResLoadString(ctx, (UINT)di->itemData, name, NAME_CHARS, TRUE);
@@ -107,8 +107,8 @@ INT32 SlotList(DriverContext* ctx, PageRow* page, ControlRow* list, UINT message
             ModRemoveEntry(window, -1);
             for (INT32 i = 0; i < n; i++) {
                 WCHAR name[NAME_CHARS];
-                ResLoadString(ctx, SLOT_NAME_FIRST + (UINT)i, name, NAME_CHARS, TRUE);
-                ModAddEntry(window, name, SLOT_NAME_FIRST + i, -1);
+                ResLoadString(ctx, STR_FREE_SIZE_NAME_FIRST + (UINT)i, name, NAME_CHARS, TRUE);
+                ModAddEntry(window, name, STR_FREE_SIZE_NAME_FIRST + (UINT)i, -1);
             }
             SetCurrentSlot(ctx, 0);
             ModSelect(window, 0);

@@ -16,6 +16,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
 #include "storage/stamp_list.h"
+#include "settings/string_ids.h"
 
 static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 
@@ -51,13 +52,7 @@ enum : UINT16 {
     CTL_MOVED_TO = 2664,
 };
 enum : UINT {
-    MSG_FIXED = 10041,
-    MSG_CONFIRM_NO_OVERLAY = 10063,
-    MSG_CONFIRM = 10029,
     FIXED_ENTRIES = 5,
-    STR_TITLE_TEXT = 5005,
-    STR_TITLE_IMAGE = 5006,
-    STR_TITLE_OVERLAY = 5007,
     FEATURE_CORNER_MARKS = 6,
     NAME_CHARS = 64,
     TITLE_CHARS = 256,
@@ -79,9 +74,9 @@ struct StampDialog {
     UINT16 titleId;  // title of the dialog when editing
 };
 const StampDialog kDialogs[] = {
-    {CTL_NEW_TEXT, 1, PAGE_STAMP_CHAR, ITEM_wdmWmCharName, CHANGE_RUN_DEFAULT + CTL_CHAR_DEFAULT, STR_TITLE_TEXT},
-    {CTL_NEW_IMAGE, 2, PAGE_STAMP_IMAGE, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_IMAGE_DEFAULT, STR_TITLE_IMAGE},
-    {CTL_OVERLAY, 3, PAGE_OVERLAY, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_OVERLAY_DEFAULT, STR_TITLE_OVERLAY},
+    {CTL_NEW_TEXT, 1, PAGE_STAMP_CHAR, ITEM_wdmWmCharName, CHANGE_RUN_DEFAULT + CTL_CHAR_DEFAULT, STR_TITLE_TEXT_WATERMARK},
+    {CTL_NEW_IMAGE, 2, PAGE_STAMP_IMAGE, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_IMAGE_DEFAULT, STR_TITLE_PICTURE_WATERMARK},
+    {CTL_OVERLAY, 3, PAGE_OVERLAY, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_OVERLAY_DEFAULT, STR_TITLE_OVERLAY_WATERMARK},
 };
 
 const StampDialog* DialogOfButton(UINT16 id)
@@ -165,12 +160,12 @@ INT32 DeleteWatermark(DriverContext* ctx, PageRow* page, ControlRow* choice)
     HWND window = choice->window;
     INT32 s = ModSelection(window);
     if (s < (INT32)FIXED_ENTRIES) {
-        ModWarn(ctx, page, MSG_FIXED, MB_OK);
+        ModWarn(ctx, page, STR_MSG_WATERMARK_FIXED, MB_OK);
         return 1;
     }
     ControlRow* overlay = ModControl(ctx, page, CTL_OVERLAY);
     BOOL overlayHidden = overlay && (overlay->state & 3u) == 1u;
-    if (ModWarn(ctx, page, overlayHidden ? MSG_CONFIRM_NO_OVERLAY : MSG_CONFIRM, MB_OKCANCEL) != IDOK) return 1;
+    if (ModWarn(ctx, page, overlayHidden ? STR_MSG_WATERMARK_DELETE_OVERLAY : STR_MSG_WATERMARK_DELETE, MB_OKCANCEL) != IDOK) return 1;
     ModRemoveEntry(window, s);
     UsetDeleteStampIndex(ctx, s);
     ModRenumberEntries(window);

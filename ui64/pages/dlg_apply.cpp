@@ -23,6 +23,7 @@
 #include "settings/event_ids.h"
 #include "storage/preset_save.h"
 #include <string.h>
+#include "settings/string_ids.h"
 
 // The page's own alert: with the accepted mark set, the rule of the page's description node is
 // evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page
@@ -59,18 +60,18 @@ static BOOL ChooseOverwrittenPreset(DriverContext* ctx, HWND window)
     ItemDescriptor* d = field ? ItemFindBySymbolCode(ctx, field->symbolId) : NULL;
     BOOL fits = d && ItemStringCapacity(d) <= sizeof name / sizeof name[0];
     if (!fits || !ItemGetStringViaControl(ctx, DLG_CONTROL_PRESET_NAME, name) || !name[0]) {
-        DlgShowWarning(ctx, window, DLG_MSG_PRESET_NAME_EMPTY);
+        DlgShowWarning(ctx, window, STR_MSG_PRESET_NAME_EMPTY);
         return FALSE;
     }
     INT32 current = (INT32)(CurrentPreset(ctx) - DLG_PRESET_BASE);
     INT32 found = PgPresetFindByName(ctx, name, current);
     if (found < 0) return TRUE;  // the current preset takes the new name
     if (found == 0 || !PresetIsIndexWritable(ctx, found)) {
-        DlgShowWarning(ctx, window, DLG_MSG_PRESET_NOT_WRITABLE);
+        DlgShowWarning(ctx, window, STR_MSG_PRESET_NOT_WRITABLE);
         return FALSE;
     }
     if (found != current) {
-        if (DlgShowMessageStyled(ctx, window, DLG_MSG_PRESET_NAME_TAKEN, MB_ICONWARNING, MB_YESNO) != IDYES) return FALSE;
+        if (DlgShowMessageStyled(ctx, window, STR_MSG_PRESET_NAME_TAKEN, MB_ICONWARNING, MB_YESNO) != IDYES) return FALSE;
         ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, found + DLG_PRESET_BASE, NULL);
     }
     return TRUE;

@@ -9,9 +9,6 @@
 #define DLG_CHANGE_BY_EXTRA_BUTTON 0x10000000u
 // Messages of the extra buttons.
 enum {
-    DLG_MSG_PRESET_NOT_WRITABLE = 10024,
-    DLG_MSG_PRESET_NAME_EMPTY = 10031,
-    DLG_MSG_PRESET_NAME_TAKEN = 10032,
     DLG_MSG_ALERT_RESTORED = 0x8007,
 };
 // The page of the save-as-new dialog and the preset name field of the maintenance page.

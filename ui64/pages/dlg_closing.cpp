@@ -18,6 +18,7 @@
 #include "settings/event_ids.h"
 #include "storage/freesize_list.h"
 #include <string.h>
+#include "settings/string_ids.h"
 
 // Pages with work of their own before they close.
 enum {
@@ -125,7 +126,7 @@ static INT_PTR ClosingWork(DriverContext* ctx, DialogState* s, PageRow* page, Co
     case PAGE_STAMP_PICTURE:
     case PAGE_OVERLAY:
         if (command == IDOK && !(page->pageId == PAGE_STAMP_PICTURE ? StampPictureUsable(ctx, page) : OverlayUsable(ctx, page))) {
-            DlgShowWarning(ctx, window, DLG_MSG_FILE_UNUSABLE);
+            DlgShowWarning(ctx, window, STR_MSG_FILE_UNUSABLE);
             s->accepted = 0;
             return CLOSE_STAYS;
         }

@@ -20,6 +20,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "storage/quality_list.h"
+#include "settings/string_ids.h"
 #include <shlobj.h>
 #include <string.h>
 
@@ -39,22 +40,25 @@ typedef struct _FileKindRow {
 
 // In the order the kinds are told apart.
 const FileKindRow kKinds[] = {
-    {DLG_FILE_OPEN, FALSE, 376, 0, TEXT("*.vsu"), NULL, 5002, 0, 0, TEXT("OpenFilePath")},
-    {DLG_FILE_MANAGER, TRUE, 376, 0, TEXT("*.vsu"), NULL, 5003, 0, 0, TEXT("SaveFilePath")},
-    {DLG_FILE_COLOUR, FALSE, 918, 920, TEXT("*.vxm"), TEXT("*.*"), 917, 2825, 0, TEXT("RefFile2Path")},
-    {DLG_FILE_STAMP, FALSE, 377, 0, TEXT("*.bmp"), NULL, 5004, 2341, 0, TEXT("RefFilePath")},
-    {DLG_FILE_OVERLAY, FALSE, 433, 0, TEXT("*.vpo"), NULL, 5009, 2586, 0, TEXT("VporefPath")},
-    {DLG_FILE_SAVE, TRUE, 376, 0, TEXT("*.vsu"), NULL, 5010, 0, 0, TEXT("VsuSavePath")},
-    {DLG_FILE_OVERLAY_SAVE, FALSE, 433, 0, TEXT("*.vpo"), NULL, 5008, 0, ITEM_wdmOvlPath, NULL},
+    {DLG_FILE_OPEN, FALSE, STR_FILTER_SETTINGS_FILES, 0, TEXT("*.vsu"), NULL, STR_TITLE_OPEN_SETTINGS_FILE, 0, 0,
+     TEXT("OpenFilePath")},
+    {DLG_FILE_MANAGER, TRUE, STR_FILTER_SETTINGS_FILES, 0, TEXT("*.vsu"), NULL, STR_TITLE_MANAGE_SETTINGS_FILES, 0, 0,
+     TEXT("SaveFilePath")},
+    {DLG_FILE_COLOUR, FALSE, STR_FILTER_COLOUR_PROFILES, STR_FILTER_ALL_FILES, TEXT("*.vxm"), TEXT("*.*"),
+     STR_TITLE_CHOOSE_COLOUR_PROFILE, 2825, 0, TEXT("RefFile2Path")},
+    {DLG_FILE_STAMP, FALSE, STR_FILTER_BITMAP_FILES, 0, TEXT("*.bmp"), NULL, STR_TITLE_CHOOSE_STAMP_PICTURE, 2341, 0,
+     TEXT("RefFilePath")},
+    {DLG_FILE_OVERLAY, FALSE, STR_FILTER_OVERLAY_FILES, 0, TEXT("*.vpo"), NULL, STR_TITLE_OPEN_OVERLAY_FILE, 2586, 0,
+     TEXT("VporefPath")},
+    {DLG_FILE_SAVE, TRUE, STR_FILTER_SETTINGS_FILES, 0, TEXT("*.vsu"), NULL, STR_TITLE_SAVE_SETTINGS_FILE, 0, 0,
+     TEXT("VsuSavePath")},
+    {DLG_FILE_OVERLAY_SAVE, FALSE, STR_FILTER_OVERLAY_FILES, 0, TEXT("*.vpo"), NULL, STR_TITLE_SAVE_OVERLAY_FILE, 0,
+     ITEM_wdmOvlPath, NULL},
     {DLG_FILE_FOLDER, FALSE, 0, 0, NULL, NULL, 0, 0, 0, NULL},
 };
 
 const UINT16 kPageFileOpen = 4001, kPageFolder = 4015, kPageOverlayList = 1037;
 const UINT16 kFolderDefaultButton = 2887, kFolderAllPrinters = 2897;
-const UINT16 kMsgNotProfile = 10077;
-const UINT16 kMsgTooManyPresets = 10049, kMsgNotFound = 10043, kMsgBadName = 10024, kMsgNoFile = 10023,
-             kMsgNoFileToDelete = 10027, kMsgAddExtension = 10060, kMsgOverwrite = 10026, kMsgForceExtension = 10025,
-             kMsgReadOnlyPreset = 374, kMsgRegistered = 375, kMsgDelete = 10028;
 const UINT32 kLoadPreset = VSU_PRESET, kLoadProbe = VSU_PROBE_DRIVER | VSU_PRESET;
 const DWORD kFlagsOpenMany = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_NOLONGNAMES;
 const DWORD kFlagsPlain = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
@@ -276,7 +280,7 @@ enum { NAMES_MAX = 64 };
 UINT_PTR OpenSeveral(DriverContext* ctx, HWND dialog, DialogState* s, HWND files, int count)
 {
     if (PresetGetCount(ctx) + count > 16) {
-        Warn(ctx, dialog, kMsgTooManyPresets);
+        Warn(ctx, dialog, STR_MSG_PRESET_LIST_FULL);
         return 1;
     }
     int indexes[NAMES_MAX];
@@ -296,7 +300,7 @@ UINT_PTR OpenSeveral(DriverContext* ctx, HWND dialog, DialogState* s, HWND files
         if (TrialLoad(ctx, path, kLoadPreset, FALSE) != 0) return 1;
     }
     if (!RecordChosenMany(ctx, s, folder, list, count)) {
-        Warn(ctx, dialog, kMsgBadName);
+        Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE);
         return 1;
     }
     s->accepted = 1;
@@ -328,16 +332,16 @@ UINT_PTR FolderOk(DriverContext* ctx, HWND dialog, LPWSTR text)
 
 UINT_PTR OverlaySaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWSTR text, DialogState* s)
 {
-    if (!text[0]) return Warn(ctx, dialog, kMsgBadName), 1;
+    if (!text[0]) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     WCHAR path[DLG_FILE_TEXT_CHARS];
-    if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgBadName), 1;
+    if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     int n = Len(path);
     if (n < 4 || !DlgHasFilterExtension(dialog, row, path + n - 4)) {
-        if (!AskOk(ctx, dialog, kMsgAddExtension)) return 1;
-        if (!ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row))) return Warn(ctx, dialog, kMsgBadName), 1;
+        if (!AskOk(ctx, dialog, STR_MSG_FILE_WRONG_EXTENSION)) return 1;
+        if (!ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row))) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
         SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path + NameStart(path));
     }
-    if (DlgFileExists(path) && !AskOk(ctx, dialog, kMsgOverwrite)) return 1;
+    if (DlgFileExists(path) && !AskOk(ctx, dialog, STR_MSG_FILE_EXISTS_REPLACE)) return 1;
     s->accepted = 1;
     return 0;
 }
@@ -345,14 +349,14 @@ UINT_PTR OverlaySaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWS
 UINT_PTR SaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWSTR text, DialogState* s)
 {
     WCHAR path[DLG_FILE_TEXT_CHARS];
-    if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgBadName), 1;
+    if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     BOOL lacked = !HasExtension(path);
-    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row))) return Warn(ctx, dialog, kMsgBadName), 1;
-    if (Len(path) > DLG_FILE_SAVE_PATH_LIMIT) return Warn(ctx, dialog, kMsgBadName), 1;
+    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row))) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+    if (Len(path) > DLG_FILE_SAVE_PATH_LIMIT) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     CopyText(ctx->work->scratchText, CTX_SCRATCH_CHARS, path);
     if (DlgFileExists(path)) {
-        if (!AskOk(ctx, dialog, kMsgOverwrite)) return 1;
-    } else if (lacked && !AskOk(ctx, dialog, kMsgForceExtension)) {
+        if (!AskOk(ctx, dialog, STR_MSG_FILE_EXISTS_REPLACE)) return 1;
+    } else if (lacked && !AskOk(ctx, dialog, STR_MSG_FILE_NO_EXTENSION)) {
         return 1;
     }
     // The dialog returns the name as typed; the forced extension goes with it.
@@ -384,31 +388,31 @@ UINT_PTR ManagerButton(DriverContext* ctx, HWND dialog, const PageRow* row, UINT
         }
     }
     if (!isName) {
-        if (button == DLG_FILE_ACTION_SAVE) Warn(ctx, dialog, kMsgBadName);
+        if (button == DLG_FILE_ACTION_SAVE) Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE);
         return 1;
     }
     BOOL overlay = (row->flags & DLG_FILE_OVERLAY_SAVE) != 0;
     LPCWSTR pattern = DlgGetFileFilter(dialog, row);
     WCHAR path[DLG_FILE_TEXT_CHARS];
-    if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgBadName), 1;
+    if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     BOOL lacked = !HasExtension(path);
-    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, kMsgBadName), 1;
-    if (Len(path) > DLG_FILE_SAVE_PATH_LIMIT) return Warn(ctx, dialog, kMsgBadName), 1;
+    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+    if (Len(path) > DLG_FILE_SAVE_PATH_LIMIT) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     CopyText(ctx->work->scratchText, CTX_SCRATCH_CHARS, path);
     if (!DlgFileExists(path)) {
-        if (button == DLG_FILE_ACTION_LOAD) return Warn(ctx, dialog, kMsgNoFile), 1;
-        if (button == DLG_FILE_ACTION_DELETE) return Warn(ctx, dialog, kMsgNoFileToDelete), 1;
-        if (lacked && !AskOk(ctx, dialog, kMsgForceExtension)) return 1;
+        if (button == DLG_FILE_ACTION_LOAD) return Warn(ctx, dialog, STR_MSG_SETTINGS_FILE_FOREIGN), 1;
+        if (button == DLG_FILE_ACTION_DELETE) return Warn(ctx, dialog, STR_MSG_FILE_NOT_TO_DELETE), 1;
+        if (lacked && !AskOk(ctx, dialog, STR_MSG_FILE_NO_EXTENSION)) return 1;
     } else {
-        if (lacked && !AskOk(ctx, dialog, kMsgForceExtension)) return 1;
+        if (lacked && !AskOk(ctx, dialog, STR_MSG_FILE_NO_EXTENSION)) return 1;
         if (!overlay) {
-            if (!PresetIsFileWritable(ctx, path)) return Warn(ctx, dialog, kMsgReadOnlyPreset), 1;
-            if (button == DLG_FILE_ACTION_SAVE && !AskOk(ctx, dialog, kMsgOverwrite)) return 1;
-            if (button == DLG_FILE_ACTION_DELETE && DlgIsSettingsFileRegistered(ctx, path)) return Warn(ctx, dialog, kMsgRegistered), 1;
+            if (!PresetIsFileWritable(ctx, path)) return Warn(ctx, dialog, STR_MSG_FILE_OF_FIXED_PRESET), 1;
+            if (button == DLG_FILE_ACTION_SAVE && !AskOk(ctx, dialog, STR_MSG_FILE_EXISTS_REPLACE)) return 1;
+            if (button == DLG_FILE_ACTION_DELETE && DlgIsSettingsFileRegistered(ctx, path)) return Warn(ctx, dialog, STR_MSG_FILE_OF_LISTED_PRESET), 1;
         }
     }
     if (button == DLG_FILE_ACTION_DELETE) {
-        if (!AskOk(ctx, dialog, kMsgDelete)) return 1;
+        if (!AskOk(ctx, dialog, STR_MSG_FILE_DELETE)) return 1;
         if (overlay) {
             DeleteFileW(path);
             SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, pattern);
@@ -443,26 +447,26 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
     switch (kind) {
     case DLG_FILE_STAMP:
     case DLG_FILE_COLOUR: {
-        if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgNotFound), 1;
+        if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_FILE_UNUSABLE), 1;
         if (kind == DLG_FILE_COLOUR) {
-            if (!DlgFileExists(path)) return Warn(ctx, dialog, kMsgNotFound), 1;
+            if (!DlgFileExists(path)) return Warn(ctx, dialog, STR_MSG_FILE_UNUSABLE), 1;
             // A colour-data file must carry the driver's profile signature.
-            if (!PgQualityCheckProfileFile(path)) return Warn(ctx, dialog, kMsgNotProfile), 1;
+            if (!PgQualityCheckProfileFile(path)) return Warn(ctx, dialog, STR_MSG_NOT_COLOUR_PROFILE), 1;
             s->accepted = 1;
             return 0;
         }
         HBITMAP bmp = ResLoadBmpFile(path, NULL, NULL);
-        if (!bmp) return Warn(ctx, dialog, kMsgNotFound), 1;
+        if (!bmp) return Warn(ctx, dialog, STR_MSG_FILE_UNUSABLE), 1;
         DeleteObject(bmp);
         s->accepted = 1;
         return 0;
     }
     case DLG_FILE_OVERLAY_SAVE: return OverlaySaveOk(ctx, dialog, row, text, s);
     case DLG_FILE_OVERLAY: {
-        if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgNotFound), 1;
+        if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_FILE_UNUSABLE), 1;
         int n = Len(path);
-        if (!DlgFileExists(path)) return Warn(ctx, dialog, kMsgNotFound), 1;
-        if (n < 4 || !DlgHasFilterExtension(dialog, row, path + n - 4)) return Warn(ctx, dialog, kMsgBadName), 1;
+        if (!DlgFileExists(path)) return Warn(ctx, dialog, STR_MSG_FILE_UNUSABLE), 1;
+        if (n < 4 || !DlgHasFilterExtension(dialog, row, path + n - 4)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
         s->accepted = 1;
         return 0;
     }
@@ -477,8 +481,8 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
     }
     // Open one setting file, or the manager's action: the file must load.
     if (s->pendingFileAction != DLG_FILE_ACTION_SAVE) {
-        if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, kMsgBadName), 1;
-        if (!HasExtension(path) && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, kMsgBadName), 1;
+        if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+        if (!HasExtension(path) && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
         if (TrialLoad(ctx, path, kLoadProbe, kind == DLG_FILE_OPEN) != 0) return 1;
         if (kind == DLG_FILE_OPEN) {
             // The open dialog takes several names at once and would split this one at its

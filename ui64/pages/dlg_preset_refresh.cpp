@@ -3,13 +3,14 @@
 #include "pages/dlg_subdialogs.h"
 #include "settings/dlg_messages.h"
 #include "storage/preset_refresh.h"
+#include "settings/string_ids.h"
 
 enum { SUBDIALOG_KIND = 4 };
 
 // The notice (information icon, OK) owned by the active window.
 static void DlgPresetRefreshNotice(DriverContext* ctx)
 {
-    DlgShowMessageStyled(ctx, GetActiveWindow(), DLG_MSG_PRESET_REFRESH_NOTICE, MB_ICONINFORMATION, MB_OK);
+    DlgShowMessageStyled(ctx, GetActiveWindow(), STR_MSG_PRESET_REFRESH_NOTICE, MB_ICONINFORMATION, MB_OK);
 }
 
 // The notice, then the installed-options dialog opened modally as a sub-dialog; 1 when it was
@@ -22,7 +23,7 @@ static INT32 DlgPresetRefreshOptionsPage(DriverContext* ctx)
 
 INT32 DlgPresetRefreshAskDrop(DriverContext* ctx)
 {
-    return DlgAskWarningOkCancel(ctx, GetActiveWindow(), DLG_MSG_PRESET_REFRESH_DROP) == IDOK ? 1 : 0;
+    return DlgAskWarningOkCancel(ctx, GetActiveWindow(), STR_MSG_PRESET_REFRESH_DROP) == IDOK ? 1 : 0;
 }
 
 void DlgInstallPresetRefreshUi(BOOL install)

@@ -5,12 +5,10 @@
 #pragma once
 #include "pages/dlg_state.h"
 
-// The installed-options dialog, its Cancel, and the refresh's two messages.
+// The installed-options dialog and its Cancel.
 enum {
     DLG_PAGE_INSTALLED_OPTIONS = 1011,
     DLG_CONTROL_OPTIONS_CANCEL = 2,
-    DLG_MSG_PRESET_REFRESH_NOTICE = 7004,
-    DLG_MSG_PRESET_REFRESH_DROP = 10017,
 };
 
 VPLX_BEGIN_DECLS

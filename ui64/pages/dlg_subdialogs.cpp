@@ -25,6 +25,7 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/string_ids.h"
 #include <prsht.h>
 #include <string.h>
 
@@ -34,8 +35,6 @@ namespace {
 // the user-settings flag always opens as the user-settings sheet.
 const INT32 kSheetKindMask = 0xF0;
 const UINT32 kUserSettingsSheet = 0x20;
-// The caption string of the user-settings sheet.
-const UINT kUserSettingsCaption = 5001;
 // Feature-module events of a closing sub-dialog: its changes stay, or were undone.
 const UINT kEventSubDialogAccepted = 35;
 const UINT kEventSubDialogUndone = 34;
@@ -72,7 +71,7 @@ INT_PTR RunSheet(DriverContext* ctx, UINT32 sheetKind, UINT16 pageId, HWND owner
     WCHAR caption[256];
     caption[0] = 0;
     if (sheetKind == kUserSettingsSheet) {
-        ResLoadString(ctx, kUserSettingsCaption, caption, 256, TRUE);
+        ResLoadString(ctx, STR_CAPTION_USER_SETTINGS, caption, 256, TRUE);
     } else {
         LPCWSTR printer = LocGetPrinterName(ctx);
         if (printer) lstrcpynW(caption, printer, 256);

@@ -9,6 +9,7 @@
 #include "pages/res_pictures.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
+#include "settings/string_ids.h"
 #include <string.h>
 
 static const TrayLabelRow kTrayLabels[] = {
@@ -22,7 +23,7 @@ static const TrayLabelRow kTrayLabels[] = {
 };
 
 // Strings of the label.
-enum { LABEL_CLOSING_TEXT = 854, PICTURE_PORTRAIT_FEED = 6193, PICTURE_OTHER_FEED = 6194 };
+enum { PICTURE_PORTRAIT_FEED = 6193, PICTURE_OTHER_FEED = 6194 };
 // The options page's paper-size and media lists, whose value lists name the tray's settings.
 enum { OPTION_PAPER_LIST = 2168, OPTION_MEDIA_LIST = 2170, INIT_PAGE = 1010 };
 #define LABEL_CHARS 1025
@@ -106,7 +107,7 @@ INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, 
         if (option > 0 && option < 0x10000) ResLoadString(ctx, (UINT)option, text, LABEL_CHARS, TRUE);
         if (mode != DLG_TRAY_LABEL_TEXT_ONLY) {
             WCHAR closing[64];
-            ResLoadString(ctx, LABEL_CLOSING_TEXT, closing, 64, TRUE);
+            ResLoadString(ctx, STR_LABEL_SEPARATOR, closing, 64, TRUE);
             if (lstrlenW(text) + lstrlenW(closing) < LABEL_CHARS) lstrcatW(text, closing);
         }
     }

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Runs scripts/lang_strings.py on small trees, each with one fault of the kind it must report
+(and one without any), and checks that it reports that fault, by file and line, and exits 1 (0
+for the tree without faults, 2 for a header it cannot read).
+Takes no arguments (--help prints this). Prints one line for each case that goes otherwise;
+exits 1 when one does, 0 when every case went as expected."""
+import os, shutil, subprocess, sys, tempfile
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lang_strings.py")
+
+LIBRARY = 'string 153 "mm"\nstring 154 "inch"\nformat 10023 s "%s cannot be used."\nstring 10024 "Read only."\n'
+HEADER = """#pragma once
+enum {
+    STR_UNIT_MM = 153,      // "mm"
+    STR_UNIT_INCH = 154,
+    STR_MSG_FOREIGN = 10023,
+    STR_MSG_READ_ONLY = 10024,
+};
+"""
+# A driver source that names every id of the header the way the code must.
+GOOD = """#include "settings/string_ids.h"
+static const UINT16 kKinds[2] = {STR_MSG_FOREIGN, STR_MSG_READ_ONLY};
+void Unit(DriverContext* ctx, LPWSTR out, BOOL mm)
+{
+    ResLoadString(ctx, mm ? STR_UNIT_MM : STR_UNIT_INCH, out, 16, FALSE);
+    ResLoadString(ctx, change & 0xFFFFu, out, 16, TRUE);
+    DlgShowWarningWithText(ctx, NULL, STR_MSG_FOREIGN, file);
+}
+"""
+
+
+def load_script():
+    """The script as a module, for the tables of string ids it reads."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("lang_strings", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def table_text(table, columns, cell):
+    """A one-row table that holds cell in each of its string columns and 1 in the others."""
+    cells = [cell if k in columns else "1" for k in range(max(columns) + 1)]
+    return "const Row %s[] = {\n    {%s},\n};\n" % (table, ", ".join(cells))
+
+
+# The script's tables of string ids, each in a file of its own: (path, table, columns).
+TABLES = [(p.replace(os.sep, "/"), t, c) for p, t, c in load_script().STRING_TABLES]
+
+# name, files to write over the good tree (path -> text; None removes), exit code, expected text.
+CASES = [
+    ("a good tree", {}, 0, None),
+    ("a number passed to the string loader", {"common/a.cpp": GOOD.replace("mm ? STR_UNIT_MM", "mm ? 153")}, 1,
+     "common/a.cpp:5: ResLoadString is given string 153 as a number"),
+    ("a number passed to a message box", {"common/a.cpp": GOOD.replace("NULL, STR_MSG_FOREIGN", "NULL, 10023")}, 1,
+     "common/a.cpp:7: DlgShowWarningWithText is given string 10023 as a number"),
+    ("a number assigned to a message request", {"ui64/b.cpp": "void F() { r.messageId = 10024; }\n"}, 1,
+     "ui64/b.cpp:1: a message request is given string 10024 as a number"),
+    ("a local constant passed to the string loader",
+     {"gr64/c.cpp": "enum { UNIT_TEXT = 153 };\nvoid F() { ResLoadString(ctx, UNIT_TEXT, out, 16, FALSE); }\n"}, 1,
+     "gr64/c.cpp:2: ResLoadString is given UNIT_TEXT, which is no string id"),
+    ("a message id numbered outside the header", {"exclude/d.cpp": "enum { MSG_READ_ONLY = 10024 };\n"}, 1,
+     "exclude/d.cpp:1: MSG_READ_ONLY numbers a string outside"),
+    ("a k-named message constant", {"ui64/e.cpp": "const UINT16 kMsgForeign = 10023;\n"}, 1,
+     "ui64/e.cpp:1: kMsgForeign numbers a string outside"),
+    ("a number in a table of string ids", {TABLES[0][0]: table_text(TABLES[0][1], TABLES[0][2], "10024")}, 1,
+     "%s: %s holds 10024 where a string id" % (TABLES[0][0], TABLES[0][1])),
+    ("a name the header lacks", {"common/f.cpp": "void F() { G(STR_MSG_GONE); }\n"}, 1,
+     "common/f.cpp:1: STR_MSG_GONE is not a string id"),
+    ("a number given two names", {"common/settings/string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
+     "string 10024 has two names, STR_MSG_READ_ONLY and STR_MSG_AGAIN"),
+    ("a header name used nowhere", {"common/a.cpp": GOOD.replace("mm ? STR_UNIT_MM : STR_UNIT_INCH", "id")}, 1,
+     "STR_UNIT_MM is used by no driver source"),
+    ("a header id a library lacks", {"modules/VX95R1gm/strings.txt": LIBRARY.replace('string 154 "inch"\n', "")}, 1,
+     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1gm/strings.txt"),
+    ("a header id a library holds empty", {"modules/VX95R1us/strings.txt": LIBRARY.replace('"inch"', '""'),
+                                           "modules/VX95R1gm/strings.txt": LIBRARY.replace('"inch"', '""')}, 1,
+     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
+    ("no header", {"common/settings/string_ids.h": None}, 2, "lang_strings: cannot read"),
+]
+
+
+def build(top, changes):
+    os.makedirs(os.path.join(top, "scripts"))
+    shutil.copy(SCRIPT, os.path.join(top, "scripts", "lang_strings.py"))
+    files = {"modules/VX95R1us/strings.txt": LIBRARY, "modules/VX95R1gm/strings.txt": LIBRARY,
+             "common/settings/string_ids.h": HEADER, "common/a.cpp": GOOD}
+    for path, table, columns in TABLES:
+        files[path] = files.get(path, "") + table_text(table, columns, "STR_MSG_READ_ONLY")
+    files.update(changes)
+    for path, text in files.items():
+        if text is None:
+            continue
+        full = os.path.join(top, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+def main(argv):
+    if argv[1:] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return 0
+    if argv[1:]:
+        print("lang_strings_faults: takes no arguments (--help tells what it checks)")
+        return 2
+    failed = 0
+    for name, changes, code, expected in CASES:
+        top = tempfile.mkdtemp(prefix="lang_strings_")
+        try:
+            build(top, changes)
+            run = subprocess.run([sys.executable, os.path.join(top, "scripts", "lang_strings.py")],
+                                 capture_output=True, text=True)
+        finally:
+            shutil.rmtree(top, ignore_errors=True)
+        out = run.stdout + run.stderr
+        if run.returncode != code or (expected and expected not in out) or (not expected and out.strip()):
+            failed += 1
+            print("%s: exit %d, wanted %d and %r; it printed: %s" % (name, run.returncode, code, expected,
+                                                                   " | ".join(out.strip().splitlines())))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
