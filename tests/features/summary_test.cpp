@@ -75,6 +75,47 @@ public:
     }
 };
 
+// Check of the golden texts against the rules they follow, for every line whose value changed
+// when the switches without a node and the settings with a value map but no node got their texts
+// (file: line numbers). No other line of these files changed then.
+//
+// A shown entry writes its label, then the value setting's display text when the switch is 1 (or
+// there is no switch), else the switch's display text; the display text of an on/off setting is
+// string 370 for on and 371 for off. None of the switches below has a node in the shipped model,
+// whose description leaves them out, so each shows the on or off text of its value (its default
+// 0, the description default of a setting without a node; 1 where Apply sets it):
+//   <1041><370> page numbers on in settings 1 and 2: 1007_1:40 1007_2:33 4032_1:46 4032_2:38
+//   <1042><371> 1007_1:43 1007_2:36 4032_1:49 4032_2:41
+//   <13040><371> 1007_0:18 1007_1:57 1007_2:66 4032_0:26 4032_1:63 4032_2:71
+//   copy protection on in setting 2, its switches off (13167's own switch off, so its text rather
+//   than the tile mask's): <13166> 1007_2:48 4032_2:54, <13167> 1007_2:49 4032_2:53, <13179>
+//   1007_2:50 4032_2:55, <13176> 1007_2:58 4032_2:63, <13177> 1007_2:59 4032_2:64, <13174>
+//   1007_2:60 4032_2:65, <13175> 1007_2:61 4032_2:66, each <371>
+//   <1101>, <1102>, <13182>, <1106>, <13041> each <371>: 1020_n:4,5,6,10,16 (n = 0, 1, 2),
+//   4032_0:62,63,64,68,74 4032_1:99,100,101,105,111 4032_2:108,109,110,114,120
+//   <1137><371> (the three per-object revision switches): 1020_0 and 1020_2:36,48,60 1020_1:38,51,64
+//   <13462><371> the same on 4032: 4032_0:93,105,117 4032_1:130,142,154 4032_2:139,151,163
+//   <13421>, <13422>, <13424>, <13451>, <13458> each <371>: 4032_0:38,39,40,49,53
+//   4032_1:75,76,77,86,90 4032_2:83,84,85,95,99
+// A list setting shows the string of its option: the stored value turns into the option code of
+// its value map, the code passes the option-text table, and that string id is loaded. The settings
+// below have a value map but no node; they show the string the same way (the text for a node's
+// absence is ours to choose, and this is the text a list node would give):
+//   <243><96> text/line/image matching 0 = option 96 "IDS_MATCHING_NONE": 1020_0 and 1020_2:33,45,57
+//   4032_0:90,102,114 4032_2:136,148,160 (hidden in setting 1, where matching is on)
+//   <245><99> colour mode 0 = option 99 "IDS_GRAY_K": 1020_n:35,47,59 (n = 0, 2) 1020_1:37,50,63
+//   4032_0:92,104,116 4032_1:129,141,153 4032_2:138,150,162
+//   <1125><427> ICM intent 0 = option 427 "IDS_ICM_INTENT_GRAPHIC": 1020_1:35,48,61
+//   <13410><13468> interface mode 0 = option 2515, shown as string 13468 (row 2515 -> 13468):
+//   4032_0:29 4032_1:66 4032_2:74
+//   <13418><92> load sharing 0 = option 2669, shown as string 92 (row 2669 -> 92): 4032_0:36
+//   4032_1:73 4032_2:81
+// A value its map does not offer shows string 96, the text of an unknown value (the one the
+// watermark kind and number show for a kind they do not know):
+//   <244><96> per-object screening 0 (the map offers 258-260, 262-263, 512-515): 1020_n:34,46,58
+//   (n = 0, 2) 1020_1:36,49,62 4032_0:91,103,115 4032_1:128,140,152 4032_2:137,149,161
+//   <1201><96> the second N-up line, the page order 0 (the map lists 0 as not offered): 1007_1:17
+//   1007_2:17 4032_1:22 4032_2:25
 TEST_F(Summary, GoldenTextsOfTheFourListsUnderThreeSettings)
 {
     const char* update = getenv("VPLX_UPDATE_GOLDEN");
@@ -196,6 +237,41 @@ TEST_F(Summary, SwitchesWithoutANodeShowOnOrOff)
     WCHAR sw[64] = {0};
     ItemDisplayText(ctx_, (UINT16)ItemFindById(ctx_, ITEM_vdmFuncSelectScale)->symbolId, sw, 64);
     EXPECT_EQ(Text(&one), "<253>" + Narrow(sw));
+}
+
+// A setting with a value map and no node of its own shows the string of its option, as a list
+// does: the stored value becomes the option code of its map ("0->427 IDS_ICM_INTENT_GRAPHIC,
+// 3->424"), the code passes the option-text table ("2515->13468", "2514->13467", "2669->92",
+// "2672->92", "2673->13471") and the string of the result is loaded. A value the map does not
+// offer (screening 0 or 257, page order 0) shows the text of an unknown value, string 96.
+TEST_F(Summary, SettingsWithAValueMapAndNoNodeShowTheirOptionsString)
+{
+    const struct {
+        UINT16 item;
+        LONG_PTR stored;
+        const char* text;
+    } cases[] = {
+        {ITEM_wdmICMIntentText, 0, "<427>"},   {ITEM_wdmICMIntentText, 3, "<424>"},
+        {ITEM_wdmColorMatchingText, 0, "<96>"}, {ITEM_wdmColorMatchingText, 1, "<97>"},
+        {ITEM_wdmColorModeText, 0, "<99>"},     {ITEM_wdmColorModeText, 255, "<923>"},
+        {ITEM_wdmDitherTypeText, 259, "<93>"},  {ITEM_wdmDitherTypeText, 512, "<405>"},
+        {ITEM_wdmDitherTypeText, 0, "<96>"},    {ITEM_wdmDitherTypeText, 257, "<96>"},
+        {ITEM_vdmUIModeChange, 0, "<13468>"},   {ITEM_vdmUIModeChange, 1, "<13467>"},
+        {ITEM_vdmLoadShare, 0, "<92>"},         {ITEM_vdmLoadShare, 16, "<92>"},
+        {ITEM_vdmLoadShare, 17, "<13471>"},     {ITEM_vdmLoadShare, 2, "<13472>"},
+        {ITEM_wdmNUPType, 0, "<96>"},           {ITEM_wdmNUPType, 33, "<209>"},
+        {ITEM_wdmNUPType, 32769, "<222>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + " = " + std::to_string(c.stored));
+        ItemDescriptor* d = ItemFindById(ctx_, c.item);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(ItemGetFeatureNode(ctx_, (UINT16)d->symbolId), nullptr);
+        ASSERT_TRUE(ItemWriteStoredValue(ctx_, d, c.stored));
+        WCHAR buf[64] = {0};
+        ItemDisplayText(ctx_, (UINT16)d->symbolId, buf, 64);
+        EXPECT_EQ(Narrow(std::u16string(buf)), c.text);
+    }
 }
 
 TEST_F(Summary, VersionPageLeavesAnEmptyLineForAnEmptyVersion)

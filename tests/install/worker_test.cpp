@@ -109,6 +109,13 @@ protected:
 };
 }
 
+// Check of the goldens (worker_type0/1/2/5/6/7.txt) where a value changed: in the common user
+// settings file C:\_vplx\VX95D170.ini, section [us], the line "StampCount=0" (line 125 of types
+// 0, 1 and 5, line 13 of types 2 and 7, line 11 of type 6; it read "StampCount=" before). The
+// printer information step copies the model's watermark count into the language section, and
+// that key holds the number of watermark entries, read as 0 when absent; the fixture's model INI
+// (VX95D172.ini) has no language section, so the model gives no watermarks and the count is 0.
+// The list repair that follows leaves it so: the user count 0 is not below the model count 0.
 class WorkerTypeTest : public WorkerTest, public ::testing::WithParamInterface<INT32> {};
 
 TEST_P(WorkerTypeTest, LeavesItsGoldenRootAndTheSameRootEachTime)

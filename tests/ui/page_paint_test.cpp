@@ -16,6 +16,12 @@
 
 namespace {
 
+// Check of the log where it changed: lines 84, 87 and 90 (the two radio buttons). The first
+// button, "Inches (in)", is drawn checked (state 0x404: a radio button, checked) with its dot
+// (the ellipse 4,5-10,11), the second, "Millimetres (mm)", unchecked (state 0x4) and without
+// one. The machine's user locale is 0x0409, whose country code 1 (United States) gives class 1,
+// and classes 1, 2 and 5 default to Letter and inches: the printer's initialisation writes that
+// unit into the default devmode the dialog shows.
 class PagePaintTest : public UiContextTest {};
 
 TEST_F(PagePaintTest, FirstPaintOfTheUnitDialogMatchesItsLog)
