@@ -287,7 +287,7 @@ static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P, const DmMergeSource
 static void AfterMergeRefresh(DriverContext* ctx, DEVMODEW* P)
 {
     if (CtxGetMergeFlags(ctx) & (DM_MERGE_COMMON_BLOCK | DM_MERGE_PROMPT)) {
-        DmRefreshDerivedFields(P, ctx, 2);
+        DmRefreshDerivedFields(P, ctx, REFRESH_KIND_MERGE);
         return;
     }
     LONG_PTR paper = Get(ctx, ITEM_dmPaperSize);
