@@ -24,6 +24,7 @@
 #include "settings/item_validate.h"
 #include "settings/items.h"
 #include "settings/loc_files.h"
+#include "settings/nup_codes.h"
 #include "settings/module_events.h"
 #include "settings/paper_items.h"
 #include "rules/desc_paper_find.h"
@@ -43,8 +44,6 @@
 
 enum {
     SAME_SCALE = 100,
-    UNIT_TENTH_MM = 1,
-    DOTS_PER_INCH_UNIT = 1200,
     USER_MACRO_FIRST = 32, USER_MACRO_LAST = 39, USER_MACRO_EXTRA = 160,
     QUALITY_PATH_BYTES = 520,
 };
@@ -119,8 +118,8 @@ static void AutoOutputPaper(DEVMODEW* D, DWORD f, DriverContext* ctx)
     LONG width, length;
     if (freeSize) {
         UsetLoadFreeSizeIndex(ctx, UsetPaperIdToSlot((UINT16)D->dmPaperSize, ctx));
-        width = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeWidth), DOTS_PER_INCH_UNIT);
-        length = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeLength), DOTS_PER_INCH_UNIT);
+        width = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeWidth), UNIT_DOTS_PER_INCH);
+        length = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeLength), UNIT_DOTS_PER_INCH);
     } else {
         width = D->dmPaperWidth;
         length = D->dmPaperLength;
@@ -277,10 +276,10 @@ static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P, const DmMergeSource
     Put(ctx, ITEM_vdmFuncSelectWaterMark, 0);
     Put(ctx, ITEM_vdmFuncSelectTonerSave, 0);
     LONG_PTR kind = Get(ctx, ITEM_vdmNUPPOSTKind);
-    if (kind == 10 || kind == 11) {
+    if (kind == NUP_KIND_10 || kind == NUP_KIND_11) {
         Put(ctx, ITEM_vdmFuncSelectNup, 0);
-        Put(ctx, ITEM_vdmNUPPOSTKind, 1);
-        Put(ctx, ITEM_vdmNUPType, P->dmOrientation == DMORIENT_PORTRAIT ? 1 : 3);
+        Put(ctx, ITEM_vdmNUPPOSTKind, NUP_KIND_2IN1);
+        Put(ctx, ITEM_vdmNUPType, P->dmOrientation == DMORIENT_PORTRAIT ? NUP_TYPE_2A_P : NUP_TYPE_2A_L);
     }
 }
 

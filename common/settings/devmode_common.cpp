@@ -10,6 +10,7 @@
 #include "devmode_derived.h"
 #include "env.h"
 #include "items.h"
+#include "nup_codes.h"
 #include "paper_items.h"
 #include "static_tables.h"
 #include "ui_services.h"
@@ -118,8 +119,8 @@ UINT32 DmSetCommonItemsFromMember(DriverContext* ctx, const BYTE* m)
         if (nup - COMMON_NUP_FIRST_CODE < COMMON_NUP_CODE_COUNT) {
             const CommonNupCode* c = &g_CommonNupCodes[nup - COMMON_NUP_FIRST_CODE];
             kind = c->kind;
-            layout = c->layout ? c->layout
-                               : (ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_PORTRAIT ? 1 : 3);
+            BOOL portrait = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_PORTRAIT;
+            layout = c->layout ? c->layout : portrait ? NUP_TYPE_2A_P : NUP_TYPE_2A_L;
         }
         mask |= DmSetCommonItem(ctx, ITEM_vdmFuncSelectNup, 1);
         mask |= DmSetCommonItem(ctx, ITEM_vdmNUPPOSTKind, kind);
