@@ -37,6 +37,7 @@
 #include "settings/freesize_slots.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"
+#include "storage/quality_list.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_vsu_load.h"
 #include "rules/item_actions.h"
@@ -87,8 +88,8 @@ void DmLoadUserQualityList(DriverContext* ctx)
     LONG_PTR macro = Get(ctx, ITEM_vdmUserPrintMacro);
     if (!IsUserMacro(macro)) return;
     if (macro == USER_MACRO_EXTRA && !BuildLoadsApiQualitySlot()) return;
-    WCHAR key[32];
-    UsetFormatQualityKey(key, (INT32)(macro - USER_MACRO_FIRST));
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    UsetFormatQualityListKey(key, (INT32)(macro - USER_MACRO_FIRST), LIST_KEY_FILE);
     LPWSTR path = (LPWSTR)UtilAllocZero(QUALITY_PATH_BYTES);
     if (!path) return;
     LPCWSTR file = LocGetUserIniPath(ctx);
@@ -187,7 +188,11 @@ static void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* 
 
 // The fields of the context a merge keeps: the machine-bound environment bytes and a few
 // private fields that belong to the queue, not to the incoming devmode.
-static const UINT16 kKeptEnvironment[] = {706, 707, 708, 709, 710, 711, 714, 718, 720, 721, 722};
+static const UINT16 kKeptEnvironment[] = {
+    ITEM_vdmCallSrc,     ITEM_vdmOSKind,           ITEM_vdmBatchInst,    ITEM_vdmPrintLog,
+    ITEM_vdmBiDirect,    ITEM_vdmNoPermission,     ITEM_vdmServerClientMode, ITEM_vdmPropertyType,
+    ITEM_vdmTSE,         ITEM_vdmAdmin,            ITEM_vdmBidiFunc,
+};
 enum { KEPT_ENVIRONMENT_COUNT = sizeof kKeptEnvironment / sizeof kKeptEnvironment[0] };
 
 typedef struct _KeptFields {

@@ -24,7 +24,11 @@
 #define COMMON_PRINTER_DATA_LOAD 2       // the printer-data items, then the font tables
 
 static const UINT16 g_CommonItems[DM_COMMON_ITEM_COUNT + 1] = {
-    704, 38, 46, 53, 55, 56, 58, 61, 62, 63, 87, 89, 91, 92, 94, 119, 120, 121, 173, DM_COMMON_ITEM_END,
+    ITEM_vdmQuirewell, ITEM_vdmDstResolutionW, ITEM_vdmOutPaperSize, ITEM_vdmOutputTrayID, ITEM_vdmFuncSelectScale,
+    ITEM_vdmFuncSelectNup, ITEM_vdmFuncSelectDuplex, ITEM_vdmFuncSelectSort, ITEM_vdmFuncSelectPunch,
+    ITEM_vdmFuncSelectStaple, ITEM_vdmScaleType, ITEM_vdmScaleH, ITEM_vdmNUPPOSTKind, ITEM_vdmNUPType,
+    ITEM_vdmDuplexType, ITEM_vdmSortType, ITEM_vdmPunchType, ITEM_vdmStapleType, ITEM_vdmExtPrintArea,
+    DM_COMMON_ITEM_END,
 };
 
 const UINT16* DmGetCommonItemList(void) { return g_CommonItems; }
