@@ -6,7 +6,7 @@
 #pragma once
 
 enum {
-    NUP_KIND_NONE = 0,      // no kind: a code that is no N-up layout
+    NUP_KIND_NONE = 0,      // no N-up kind: one page a sheet, or a code that is no N-up layout
     NUP_KIND_2IN1 = 1,
     NUP_KIND_4IN1 = 2,
     NUP_KIND_9IN1 = 3,
