@@ -252,7 +252,8 @@ INT32 Range(DriverContext* ctx, const ApiCapsRow* row, BOOL maximum)
     case API_CAPS_UNIT_RAW: return have ? v : -1;
     default:
         if (!have) return -1;
-        return v < 0 ? -(INT32)ItemDotsToDisplayUnits(1, (UINT32)-v, 1200) : (INT32)ItemDotsToDisplayUnits(1, (UINT32)v, 1200);
+        return v < 0 ? -(INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)-v, UNIT_DOTS_PER_INCH)
+                     : (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)v, UNIT_DOTS_PER_INCH);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"
 #include "settings/items.h"
+#include "settings/nup_codes.h"
 #include "rules/desc_lookup.h"
 #include "rules/desc_option_rules.h"
 #include "rules/rule_values.h"
@@ -486,8 +487,8 @@ API_CAPS_HANDLER(ApiCapsNupTypes)
     if (!snap.ok()) return -1;
     Values v;
     if (AppendList(ctx, &v, ITEM_vdmNUPType, TRUE) < 0) return -1;
-    if (ItemCheckValueAllowed(ITEM_vdmNUPPOSTKind, 9, ctx) == 1) {
-        ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, 9, NULL);
+    if (ItemCheckValueAllowed(ITEM_vdmNUPPOSTKind, NUP_KIND_POSTER, ctx) == 1) {
+        ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, NUP_KIND_POSTER, NULL);
         AppendList(ctx, &v, ITEM_vdmNUPType, FALSE);
     }
     return v.answer(buffer);

@@ -281,7 +281,7 @@ static void Validate(DriverContext* ctx, INT32 flags)
         Store(ctx, ITEM_vdmDstResolutionW, 600);
         Store(ctx, ITEM_vdmDstResolutionH, 600);
         Store(ctx, ITEM_vdmDstResolutionBoth, 3);
-        DmRefreshDerivedFields((DEVMODEW*)ctx->values, ctx, 3);
+        DmRefreshDerivedFields((DEVMODEW*)ctx->values, ctx, REFRESH_KIND_SHEET_CLOSE);
     }
     ApiApplyDevmode(ctx, NULL, 0);
     if (ApiIsApiQualityMacro(ctx)) UsetSaveQualityIndex(ctx, API_DM_QUALITY_INDEX);

@@ -10,6 +10,8 @@
 #include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
 #include "settings/item_validate.h"
+#include "settings/items.h"
+#include "settings/nup_codes.h"
 #include "rules/desc_lookup.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
@@ -17,14 +19,11 @@
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 
-#define API_DOTS 1200
-#define API_TENTH_MM 1
-
 static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }
 static void Put(DriverContext* ctx, UINT16 item, LONG_PTR v) { ItemSetStoredValueById(ctx, item, v, NULL); }
 static UINT32 Field(const BYTE* r, UINT32 off) { return RecU32(r, off); }
-static LONG_PTR ToDots(UINT32 tenthMm) { return (LONG_PTR)ItemDisplayUnitsToDots(API_TENTH_MM, tenthMm, API_DOTS); }
-static UINT32 ToTenthMm(LONG_PTR dots) { return ItemDotsToDisplayUnits(API_TENTH_MM, (UINT32)dots, API_DOTS); }
+static LONG_PTR ToDots(UINT32 tenthMm) { return (LONG_PTR)ItemDisplayUnitsToDots(UNIT_TENTH_MM, tenthMm, UNIT_DOTS_PER_INCH); }
+static UINT32 ToTenthMm(LONG_PTR dots) { return ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)dots, UNIT_DOTS_PER_INCH); }
 
 static BOOL SwitchExists(DriverContext* ctx, UINT16 item)
 {
@@ -42,14 +41,14 @@ static BOOL MarginGate(DriverContext* ctx)
 static LONG_PTR NupKind(UINT32 type)
 {
     INT32 api = ApiGetCurrentVersion();
-    if (type >= 1 && type <= 3) return 1;
-    if (type == 33 || type == 34 || type == 37 || type == 38) return 2;
-    if (type == 65 || type == 66 || type == 69 || type == 70) return 3;
-    if (type == 97 || type == 98 || type == 101 || type == 102) return 4;
-    if ((type == 129 || type == 130) && api >= 15) return 11;
-    if (type >= 161 && type <= 163 && api >= 15) return 10;
-    if (type >= 32769 && type <= 32772) return 9;
-    return 0;
+    if (type >= NUP_TYPE_2A_P && type <= NUP_TYPE_2A_L) return NUP_KIND_2IN1;
+    if (type == NUP_TYPE_4A || type == NUP_TYPE_4B || type == NUP_TYPE_4C || type == NUP_TYPE_4D) return NUP_KIND_4IN1;
+    if (type == NUP_TYPE_9A || type == NUP_TYPE_9B || type == NUP_TYPE_9C || type == NUP_TYPE_9D) return NUP_KIND_9IN1;
+    if (type == NUP_TYPE_16A || type == NUP_TYPE_16B || type == NUP_TYPE_16C || type == NUP_TYPE_16D) return NUP_KIND_16IN1;
+    if ((type == NUP_TYPE_129 || type == NUP_TYPE_130) && api >= 15) return NUP_KIND_11;
+    if (type >= NUP_TYPE_161 && type <= NUP_TYPE_163 && api >= 15) return NUP_KIND_10;
+    if (type >= NUP_TYPE_POSTER_2 && type <= NUP_TYPE_32772) return NUP_KIND_POSTER;
+    return NUP_KIND_NONE;
 }
 
 // A binding margin of the duplex types 1-3. A model that describes no such margin offers none:

@@ -399,7 +399,7 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
     DEVMODEW* dm = CtxGetDevmode(ctx);
     INT16 width = dm ? dm->dmPaperWidth : 0, length = dm ? dm->dmPaperLength : 0;
     BOOL custom = dm && dm->dmPaperSize == 256;
-    if (dm) DmRefreshDerivedFields(dm, ctx, 3);
+    if (dm) DmRefreshDerivedFields(dm, ctx, REFRESH_KIND_SHEET_CLOSE);
     // A custom size over the short limit lives only in the free-size items: the handler left the
     // devmode's width and length 0 with DM_PAPERSIZE, and the record's sizes (which need not fit
     // the devmode's 16 bits) are not put back into it.

@@ -116,7 +116,7 @@ static UINT32 PjlNumberFromText(DriverContext* ctx, const FeatureNode* node, con
     UINT32 n = r ? (UINT16)r->quoted7 : 0, d = r ? (UINT16)r->quoted8 : 0;
     if (!n || !d) return t;
     UINT32 res = 0, v;
-    if (DotsResolution(ctx, node, &res)) v = MulDivU32(MulDivU32(t, d, 1), 1200, (UINT32)MulDivU32(n, res, 1));
+    if (DotsResolution(ctx, node, &res)) v = MulDivU32(MulDivU32(t, d, 1), UNIT_DOTS_PER_INCH, (UINT32)MulDivU32(n, res, 1));
     else v = MulDivU32(t, d, n);
     return v ? v : 1;
 }
@@ -129,7 +129,7 @@ void PjlNumberToText(DriverContext* ctx, const FeatureNode* node, UINT32 value, 
     UINT32 n = r ? (UINT16)r->quoted7 : 0, d = r ? (UINT16)r->quoted8 : 0;
     if (value && n && d) {
         UINT32 res = 0;
-        if (DotsResolution(ctx, node, &res)) v = MulDivU32(MulDivU32(value, n, 1), res, MulDivU32(d, 1200, 1));
+        if (DotsResolution(ctx, node, &res)) v = MulDivU32(MulDivU32(value, n, 1), res, MulDivU32(d, UNIT_DOTS_PER_INCH, 1));
         else v = MulDivU32(value, n, d);
         if (!v) v = 1;
     }

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (UINT16 slot = 0; slot < STORAGE_FREE_SIZE_SLOTS + 1; slot++) {
         UsetLoadFreeSizeIndex(ctx, slot);
         CheckText(ctx, 915);
-        ItemDotsToDisplayUnits(1, (UINT32)ItemGetStoredValueById(ctx, 916, NULL), 1200);
-        ItemDotsToDisplayUnits(2, (UINT32)ItemGetStoredValueById(ctx, 917, NULL), 600);
+        ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)ItemGetStoredValueById(ctx, 916, NULL), UNIT_DOTS_PER_INCH);
+        ItemDotsToDisplayUnits(UNIT_HUNDREDTH_INCH, (UINT32)ItemGetStoredValueById(ctx, 917, NULL), 600);
     }
     ItemSetString(ctx, ItemFindById(ctx, 915), u"editing");
     CtxClearChangeFlags(ctx, CHANGE_FLAG_FREE_SIZE_LOADED);
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (UINT16 slot = 0; slot < STORAGE_FREE_SIZE_SLOTS; slot++) {
         const FreeSizeSlot* s = &ctx->work->storage->freeSizeSlots[slot];
         Check(memchr(s->name, 0, sizeof s->name) != NULL);
-        ItemDotsToDisplayUnits(1, (UINT32)s->width, 1200);
-        ItemDotsToDisplayUnits(1, (UINT32)s->length, 1200);
+        ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)s->width, UNIT_DOTS_PER_INCH);
+        ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)s->length, UNIT_DOTS_PER_INCH);
         UsetCopySlotToFreeSizeItems(ctx, slot);
         UsetCopySlotToSrcFreeSizeItems(ctx, slot);
         CheckText(ctx, 915);

@@ -21,6 +21,7 @@
 #include "settings/util.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
+#include "storage/quality_list.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
 
@@ -83,7 +84,7 @@ void CheckList(DriverContext* ctx, LPCWSTR ini, LPCWSTR countKey, INT32 max, boo
     for (INT32 i = 0; i < count; i++) {
         WCHAR key[48], value[MAX_PATH];
         if (presets) PresetFormatListKey(key, i, 0);
-        else UsetFormatQualityKey(key, i);
+        else UsetFormatQualityListKey(key, i, LIST_KEY_FILE);
         GetPrivateProfileStringW(section, key, TEXT(""), value, MAX_PATH, ini);
         CheckListedFile(Wide(value), dataDir);
     }

@@ -97,7 +97,7 @@ static void LengthInDots(const TplItemRef* ref, UINT16 special, TplCursor* curso
     if (DESC_KIND(node->type) != DESC_TYPE_NUMERIC || !DescNodeValue(node)) return;
     const NumericValueRecord* scale = (const NumericValueRecord*)DescNodeValue(node);
     INT64 resolution = (INT16)ItemGetStoredValueById(ref->ctx, ITEM_vdmDstResolutionW, NULL);
-    INT64 n = TplScaleNumeric(scale, (INT64)ref->value * resolution) / 1200;
+    INT64 n = TplScaleNumeric(scale, (INT64)ref->value * resolution) / UNIT_DOTS_PER_INCH;
     LONG_PTR direction = ItemGetStoredValueById(ref->ctx, ITEM_vdmShiftDir, NULL);
     if ((special == 9 && (direction == 2 || direction == 4)) || (special == 10 && (direction == 3 || direction == 4)))
         n = -n;

@@ -21,6 +21,7 @@
 #include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/devmode_convert.h"
+#include "settings/devmode_derived.h"
 #include "session/devmode_commit.h"
 #include "session/devmode_merge.h"
 #include "settings/dm_fields.h"
@@ -53,7 +54,6 @@ const UINT32 kCredUserCode = 0x1;
 const UINT32 kAuthUserName = 1, kAuthPassword = 2;
 const UINT32 kCredNotifyNoUser = 9;
 const INT32 kPresetRefreshDocument = 0, kPresetRefreshAfterApply = 1, kPresetRefreshDevice = 2;
-const int kRefreshSheetClose = 3;
 const WORD kHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 const ULONG_PTR kSheetIcon = 64082;
 const DWORD kDevicePropertyHeaderSize = 24;
@@ -383,7 +383,7 @@ void DocumentDestroyReason(PPROPSHEETUI_INFO info, DriverContext* ctx, const Bid
     UINT32 mode = (UINT32)ctx->work->docPropertiesMode;
     if (Accepted(ctx)) {
         HandOverCredentials(ctx);
-        if (mode & (DM_OUT_DEFAULT | DM_OUT_BUFFER)) DmCommitSheetMode(ctx, kRefreshSheetClose);
+        if (mode & (DM_OUT_DEFAULT | DM_OUT_BUFFER)) DmCommitSheetMode(ctx, REFRESH_KIND_SHEET_CLOSE);
         if (DefaultsPending(f)) BidiLoadExState(ctx);
         SaveDeviceSetup(ctx);
         ReportResult(info, 1);
@@ -397,7 +397,7 @@ void DocumentDestroyReason(PPROPSHEETUI_INFO info, DriverContext* ctx, const Bid
         if (s->deviceDefaults && ctx->values) {
             memcpy(ctx->values, s->deviceDefaults, DmGetBufferSize());
             FreeDeviceDefaults(ctx);
-            DmCommitSheetMode(ctx, kRefreshSheetClose);
+            DmCommitSheetMode(ctx, REFRESH_KIND_SHEET_CLOSE);
         }
         BidiLoadExState(ctx);
         ReportResult(info, 1);

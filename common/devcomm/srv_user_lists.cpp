@@ -283,7 +283,7 @@ static void SaveEntries(DriverContext* ctx, ServerModuleState* s, LPCWSTR to, IN
     for (INT32 i = 0; i < count && field; i++) {
         WCHAR key[KEY_CHARS], file[MAX_PATH];
         if (presets) PresetFormatListKey(key, i, 0);
-        else UsetFormatQualityKey(key, i);
+        else UsetFormatQualityListKey(key, i, LIST_KEY_FILE);
         if (!ServerFileOf(ctx, to, key, file, ARRAYSIZE(file))) continue;
         WCHAR saved[ENV_NAME_CHARS];
         lstrcpynW(saved, field, ENV_NAME_CHARS);

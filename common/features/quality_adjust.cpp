@@ -78,10 +78,14 @@ static const struct {
 // The six settings of the balance preview per column: brightness, contrast, saturation, red,
 // green, blue.
 static const UINT16 g_PictureSettings[4][6] = {
-    {ITEM_vdmBrightness, ITEM_vdmContrast, ITEM_vdmSaturation, ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB},
-    {970, 973, 976, 979, 982, 985},
-    {971, 974, 977, 980, 983, 986},
-    {972, 975, 978, 981, 984, 987},
+    {ITEM_vdmBrightness, ITEM_vdmContrast, ITEM_vdmSaturation, ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG,
+     ITEM_vdmColorBalanceB},
+    {ITEM_wdmBrightnessText, ITEM_wdmContrastText, ITEM_wdmSaturationText, ITEM_wdmColorBalanceRText,
+     ITEM_wdmColorBalanceGText, ITEM_wdmColorBalanceBText},
+    {ITEM_wdmBrightnessLine, ITEM_wdmContrastLine, ITEM_wdmSaturationLine, ITEM_wdmColorBalanceRLine,
+     ITEM_wdmColorBalanceGLine, ITEM_wdmColorBalanceBLine},
+    {ITEM_wdmBrightnessImage, ITEM_wdmContrastImage, ITEM_wdmSaturationImage, ITEM_wdmColorBalanceRImage,
+     ITEM_wdmColorBalanceGImage, ITEM_wdmColorBalanceBImage},
 };
 
 // The preview's extra data, one copy per column for the whole module: the preview keeps

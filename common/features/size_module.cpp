@@ -16,8 +16,6 @@
 enum {
     PAGE_FREE_SIZE = 1017,
     PAGE_FREE_SIZE_INPUT = 1041,
-    UNIT_TENTH_MM = 1,
-    DOTS_PER_INCH_UNIT = 1200,
     QUERY_BIND_PAPER = 200,
     QUERY_BIND_PRINT = 201,
     QUERY_LENGTH_FIRST = 202,
@@ -122,7 +120,7 @@ static LONG ToInches(DriverContext* ctx, UINT16 dotsItem, BOOL lengthFlag)
 {
     LONG dots = (LONG)Get(ctx, dotsItem);
     if (PgSizeIsDescriptionValue(ctx, dots, lengthFlag)) return ItemGetInDisplayUnits(ctx, 0, dots);
-    UINT32 tenthMm = ItemDotsToDisplayUnits(UNIT_TENTH_MM, dots > 0 ? (UINT32)dots : 0, DOTS_PER_INCH_UNIT);
+    UINT32 tenthMm = ItemDotsToDisplayUnits(UNIT_TENTH_MM, dots > 0 ? (UINT32)dots : 0, UNIT_DOTS_PER_INCH);
     LONG inches = (LONG)UsetMetricToInchUnits(tenthMm);
     LONG lo, hi;
     ControlRow* c = ActiveInputControl(ctx, lengthFlag);

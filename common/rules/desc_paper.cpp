@@ -11,10 +11,7 @@
 #include "settings/storage_state.h"
 #include "rules/desc_paper.h"
 
-#define UNIT_TENTH_MM 1
-#define SLOT_RESOLUTION 1200     // the slots and custom-size items are in 1/1200 inch
-
-static INT32 TenthMm(LONG_PTR value) { return (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)value, SLOT_RESOLUTION); }
+static INT32 TenthMm(LONG_PTR value) { return (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)value, UNIT_DOTS_PER_INCH); }
 
 // The size of the slot's custom-size row.
 static void SlotSize(DriverContext* ctx, UINT16 slot, INT32* width, INT32* length)

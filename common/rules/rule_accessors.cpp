@@ -13,28 +13,42 @@
 // Item of each accessor; 0 for the accessors whose item depends on the model.
 static const UINT16 kAccessorItem[RA_COUNT] = {
     // layout
-    7, 13, 125, 123, 63, 121, 62, 120, 56, 92, 58, 94,
+    ITEM_dmOrientation, ITEM_dmDefaultSource, ITEM_vdmCoverInputTray, ITEM_vdmMPInputTray, ITEM_vdmFuncSelectStaple,
+    ITEM_vdmStapleType, ITEM_vdmFuncSelectPunch, ITEM_vdmPunchType, ITEM_vdmFuncSelectNup, ITEM_vdmNUPType,
+    ITEM_vdmFuncSelectDuplex, ITEM_vdmDuplexType,
     // tray papers: trays 1-7, large-capacity, manual, multi, extension
-    10175, 10176, 10177, 10178, 0, 10180, 10181, 10200, 10202, 10203, 10204,
+    ITEM_vdmTray1Paper, ITEM_vdmTray2Paper, ITEM_vdmTray3Paper, ITEM_vdmTray4Paper, 0, ITEM_vdmTray6Paper,
+    ITEM_vdmTray7Paper, ITEM_vdmTray26PaperLCT1, ITEM_vdmTray28PaperManual, ITEM_vdmTray29PaperMulti,
+    ITEM_vdmTray30PaperExt1,
     // tray orientations
-    10143, 10144, 10145, 10146, 0, 10148, 10149, 10168, 10170, 10171, 10172,
+    ITEM_vdmTrayOrient0, ITEM_vdmTrayOrient1, ITEM_vdmTrayOrient2, ITEM_vdmTrayOrient3, 0, ITEM_vdmTrayOrient5,
+    ITEM_vdmTrayOrient6, ITEM_vdmTrayOrient25, ITEM_vdmTrayOrient27, ITEM_vdmTrayOrient28, ITEM_vdmTrayOrient29,
     // tray locks
-    10239, 10240, 10241, 10242, 0, 10244, 10245, 10264, 10266, 10267,
+    ITEM_vdmTrayLock0, ITEM_vdmTrayLock1, ITEM_vdmTrayLock2, ITEM_vdmTrayLock3, 0, ITEM_vdmTrayLock5,
+    ITEM_vdmTrayLock6, ITEM_vdmTrayLock25, ITEM_vdmTrayLock27, ITEM_vdmTrayLock28,
     // vdmSourceOptionTypeManual, ...Multi, ...LCT1
-    10021, 10022, 10018,
+    ITEM_vdmSourceOptionTypeManual, ITEM_vdmSourceOptionTypeMulti, ITEM_vdmSourceOptionTypeLCT1,
     // Fin2000, its NA, EU, NE and no-punch variants; Fin3000 and its variants
-    10058, 10074, 10075, 10076, 10077,
-    10050, 10078, 10079, 10080, 10081,
+    ITEM_vdmOutputOptionTypeFin2000, ITEM_vdmOutputOptionTypeFin2000NA, ITEM_vdmOutputOptionTypeFin2000EU,
+    ITEM_vdmOutputOptionTypeFin2000NE, ITEM_vdmOutputOptionTypeFin2000NoPunch,
+    ITEM_vdmOutputOptionTypeFin3000, ITEM_vdmOutputOption2TypeFin3000NA2, ITEM_vdmOutputOption2TypeFin3000EU2,
+    ITEM_vdmOutputOption2TypeFin3000NA3, ITEM_vdmOutputOption2TypeFin3000NoPunch,
     // Fin1000, FinBF, Type14, Type15
-    10049, 10059, 10060, 10061,
+    ITEM_vdmOutputOptionTypeFin1000, ITEM_vdmOutputOptionTypeFinBF, ITEM_vdmOutputOptionType14,
+    ITEM_vdmOutputOptionType15,
     // FinMF, FIN1NA, FIN1EU, FIN1NE, FIN1NoPunch
-    10082, 10086, 10087, 10088, 10089,
+    ITEM_vdmOutputOption2TypeFinMF, ITEM_vdmOutputOption2TypeFIN1NA, ITEM_vdmOutputOption2TypeFIN1EU,
+    ITEM_vdmOutputOption2TypeFIN1NE, ITEM_vdmOutputOption2TypeFIN1NoPunch,
     // Fin50, FIN2NA, FIN2EU, FIN2NE, FIN2NoPunch
-    10083, 10090, 10091, 10092, 10093,
+    ITEM_vdmOutputOption2TypeFin50, ITEM_vdmOutputOption2TypeFIN2NA, ITEM_vdmOutputOption2TypeFIN2EU,
+    ITEM_vdmOutputOption2TypeFIN2NE, ITEM_vdmOutputOption2TypeFIN2NoPunch,
     // Fin100, FIN3NA, FIN3EU, FIN3NE, FIN3NoPunch
-    10084, 10094, 10095, 10096, 10097,
+    ITEM_vdmOutputOption2TypeFin100, ITEM_vdmOutputOption2TypeFIN3NA, ITEM_vdmOutputOption2TypeFIN3EU,
+    ITEM_vdmOutputOption2TypeFIN3NE, ITEM_vdmOutputOption2TypeFIN3NoPunch,
     // Fin1Dom, FIN4NA2, FIN4EU, FIN4NE, FIN4NoPunch, Fin2Dom, Fin3Dom, Fin4Dom
-    10102, 10098, 10099, 10100, 10101, 10103, 10104, 10105,
+    ITEM_vdmOutputOption2TypeFin1Dom, ITEM_vdmOutputOption2TypeFIN4NA2, ITEM_vdmOutputOption2TypeFIN4EU,
+    ITEM_vdmOutputOption2TypeFIN4NE, ITEM_vdmOutputOption2TypeFIN4NoPunch, ITEM_vdmOutputOption2TypeFin2Dom,
+    ITEM_vdmOutputOption2TypeFin3Dom, ITEM_vdmOutputOption2TypeFin4Dom,
     // the four Fin2 variants
     0, 0, 0, 0,
 };
@@ -56,15 +70,18 @@ UINT16 RuleAccessorItemId(DriverContext* ctx, RuleAccessor which)
     UINT32 model = RuleGetModelCode(ctx);
     BOOL tray5 = IsModel(model, kTray5PaperModels);
     switch (which) {
-    case RA_TRAY5_PAPER: return tray5 ? 10179 : 10200;   // vdmTray5Paper / vdmTray26PaperLCT1
-    case RA_TRAY5_ORIENT: return tray5 ? 10147 : 10168;  // vdmTrayOrient4 / vdmTrayOrient25
-    case RA_TRAY5_LOCK: return tray5 ? 10243 : 10264;    // vdmTrayLock4 / vdmTrayLock25
+    case RA_TRAY5_PAPER: return tray5 ? ITEM_vdmTray5Paper : ITEM_vdmTray26PaperLCT1;
+    case RA_TRAY5_ORIENT: return tray5 ? ITEM_vdmTrayOrient4 : ITEM_vdmTrayOrient25;
+    case RA_TRAY5_LOCK: return tray5 ? ITEM_vdmTrayLock4 : ITEM_vdmTrayLock25;
     default: break;
     }
     // Fin2 variants 1-4: the FIN4 items, the Fin3000 items of model 162, else the FIN2 items.
-    static const UINT16 fin4[4] = {10098, 10099, 10100, 10101};
-    static const UINT16 fin162[4] = {10078, 10079, 10092, 10080};
-    static const UINT16 fin2[4] = {10090, 10091, 10092, 10093};
+    static const UINT16 fin4[4] = {ITEM_vdmOutputOption2TypeFIN4NA2, ITEM_vdmOutputOption2TypeFIN4EU,
+                                   ITEM_vdmOutputOption2TypeFIN4NE, ITEM_vdmOutputOption2TypeFIN4NoPunch};
+    static const UINT16 fin162[4] = {ITEM_vdmOutputOption2TypeFin3000NA2, ITEM_vdmOutputOption2TypeFin3000EU2,
+                                     ITEM_vdmOutputOption2TypeFIN2NE, ITEM_vdmOutputOption2TypeFin3000NA3};
+    static const UINT16 fin2[4] = {ITEM_vdmOutputOption2TypeFIN2NA, ITEM_vdmOutputOption2TypeFIN2EU,
+                                   ITEM_vdmOutputOption2TypeFIN2NE, ITEM_vdmOutputOption2TypeFIN2NoPunch};
     INT v = (INT)which - RA_FIN2_V1;
     if (v < 0 || v > 3) return 0;
     if (IsModel(model, kFin4Models)) return fin4[v];

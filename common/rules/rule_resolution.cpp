@@ -12,6 +12,7 @@
 #include "rule_accessors.h"
 #include "settings/env.h"
 #include "settings/items.h"
+#include "settings/nup_codes.h"
 #include "settings/paper_items.h"
 #include "settings/ui_services.h"
 #include "rules/rule_resolution.h"
@@ -24,8 +25,6 @@ enum {
     LOAD_SHARE_SHARED = 3,          // load-share modes from this one on share the page memory
     SCALE_TYPE_UNIFORM = 1,         // vdmScaleH for both directions
     SCALE_TYPE_FIT = 2,             // fitted to the output paper: the source is not enlarged
-    POSTER_KIND = 9,                // vdmNUPPOSTKind of a poster
-    POSTER_TYPE_BASE = 0x8000,      // vdmNUPType 0x8000 + k: a poster of factor k
 };
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return RuleGetItemValue(ctx, id); }
@@ -48,10 +47,10 @@ static BOOL ScaledSourceWithin(DriverContext* ctx, INT64 limit)
         INT64 v = scaleType == SCALE_TYPE_UNIFORM ? h : (INT64)Get(ctx, ITEM_vdmScaleV);
         w = w * h / 100;
         l = l * v / 100;
-    } else if (RuleGetCachedValue(ctx, RA_FUNC_NUP) != 0 && Get(ctx, ITEM_vdmNUPPOSTKind) == POSTER_KIND) {
+    } else if (RuleGetCachedValue(ctx, RA_FUNC_NUP) != 0 && Get(ctx, ITEM_vdmNUPPOSTKind) == NUP_KIND_POSTER) {
         INT64 type = (INT64)(UINT16)RuleGetCachedValue(ctx, RA_NUP_TYPE);
-        if (type > POSTER_TYPE_BASE) {
-            INT64 k = type - POSTER_TYPE_BASE;
+        if (type > NUP_TYPE_POSTER_BASE) {
+            INT64 k = type - NUP_TYPE_POSTER_BASE;
             if (k == 1) {
                 // A poster of two sheets: the page is enlarged across its shorter side.
                 if (w >= l) l *= 2;

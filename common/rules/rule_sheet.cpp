@@ -31,7 +31,10 @@ BOOL RuleOutputSizeClassIs(DriverContext* ctx, UINT32 sizeClass)
 }
 
 // wdmChapterUseTray1-7.
-static const UINT16 kChapterUseTrays[] = {997, 998, 999, 1005, 1006, 1007, 1008};
+static const UINT16 kChapterUseTrays[] = {
+    ITEM_wdmChapterUseTray1, ITEM_wdmChapterUseTray2, ITEM_wdmChapterUseTray3, ITEM_wdmChapterUseTray4,
+    ITEM_wdmChapterUseTray5, ITEM_wdmChapterUseTray6, ITEM_wdmChapterUseTray7,
+};
 
 // The bypass tray (bin 4) is the paper source or the tray of a cover, separator sheet, back
 // cover, reverse cover or chapter that is switched on.

@@ -24,6 +24,7 @@
 #include "settings/item_validate.h"
 #include "settings/items.h"
 #include "settings/loc_files.h"
+#include "settings/nup_codes.h"
 #include "settings/module_events.h"
 #include "settings/paper_items.h"
 #include "rules/desc_paper_find.h"
@@ -36,6 +37,7 @@
 #include "settings/freesize_slots.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"
+#include "storage/quality_list.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_vsu_load.h"
 #include "rules/item_actions.h"
@@ -43,8 +45,6 @@
 
 enum {
     SAME_SCALE = 100,
-    UNIT_TENTH_MM = 1,
-    DOTS_PER_INCH_UNIT = 1200,
     USER_MACRO_FIRST = 32, USER_MACRO_LAST = 39, USER_MACRO_EXTRA = 160,
     QUALITY_PATH_BYTES = 520,
 };
@@ -88,8 +88,8 @@ void DmLoadUserQualityList(DriverContext* ctx)
     LONG_PTR macro = Get(ctx, ITEM_vdmUserPrintMacro);
     if (!IsUserMacro(macro)) return;
     if (macro == USER_MACRO_EXTRA && !BuildLoadsApiQualitySlot()) return;
-    WCHAR key[32];
-    UsetFormatQualityKey(key, (INT32)(macro - USER_MACRO_FIRST));
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    UsetFormatQualityListKey(key, (INT32)(macro - USER_MACRO_FIRST), LIST_KEY_FILE);
     LPWSTR path = (LPWSTR)UtilAllocZero(QUALITY_PATH_BYTES);
     if (!path) return;
     LPCWSTR file = LocGetUserIniPath(ctx);
@@ -119,8 +119,8 @@ static void AutoOutputPaper(DEVMODEW* D, DWORD f, DriverContext* ctx)
     LONG width, length;
     if (freeSize) {
         UsetLoadFreeSizeIndex(ctx, UsetPaperIdToSlot((UINT16)D->dmPaperSize, ctx));
-        width = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeWidth), DOTS_PER_INCH_UNIT);
-        length = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeLength), DOTS_PER_INCH_UNIT);
+        width = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeWidth), UNIT_DOTS_PER_INCH);
+        length = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)Get(ctx, ITEM_wdmFreeSizeLength), UNIT_DOTS_PER_INCH);
     } else {
         width = D->dmPaperWidth;
         length = D->dmPaperLength;
@@ -188,7 +188,11 @@ static void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* 
 
 // The fields of the context a merge keeps: the machine-bound environment bytes and a few
 // private fields that belong to the queue, not to the incoming devmode.
-static const UINT16 kKeptEnvironment[] = {706, 707, 708, 709, 710, 711, 714, 718, 720, 721, 722};
+static const UINT16 kKeptEnvironment[] = {
+    ITEM_vdmCallSrc,     ITEM_vdmOSKind,           ITEM_vdmBatchInst,    ITEM_vdmPrintLog,
+    ITEM_vdmBiDirect,    ITEM_vdmNoPermission,     ITEM_vdmServerClientMode, ITEM_vdmPropertyType,
+    ITEM_vdmTSE,         ITEM_vdmAdmin,            ITEM_vdmBidiFunc,
+};
 enum { KEPT_ENVIRONMENT_COUNT = sizeof kKeptEnvironment / sizeof kKeptEnvironment[0] };
 
 typedef struct _KeptFields {
@@ -277,17 +281,17 @@ static void TintBlockPlugin(DriverContext* ctx, DEVMODEW* P, const DmMergeSource
     Put(ctx, ITEM_vdmFuncSelectWaterMark, 0);
     Put(ctx, ITEM_vdmFuncSelectTonerSave, 0);
     LONG_PTR kind = Get(ctx, ITEM_vdmNUPPOSTKind);
-    if (kind == 10 || kind == 11) {
+    if (kind == NUP_KIND_10 || kind == NUP_KIND_11) {
         Put(ctx, ITEM_vdmFuncSelectNup, 0);
-        Put(ctx, ITEM_vdmNUPPOSTKind, 1);
-        Put(ctx, ITEM_vdmNUPType, P->dmOrientation == DMORIENT_PORTRAIT ? 1 : 3);
+        Put(ctx, ITEM_vdmNUPPOSTKind, NUP_KIND_2IN1);
+        Put(ctx, ITEM_vdmNUPType, P->dmOrientation == DMORIENT_PORTRAIT ? NUP_TYPE_2A_P : NUP_TYPE_2A_L);
     }
 }
 
 static void AfterMergeRefresh(DriverContext* ctx, DEVMODEW* P)
 {
     if (CtxGetMergeFlags(ctx) & (DM_MERGE_COMMON_BLOCK | DM_MERGE_PROMPT)) {
-        DmRefreshDerivedFields(P, ctx, 2);
+        DmRefreshDerivedFields(P, ctx, REFRESH_KIND_MERGE);
         return;
     }
     LONG_PTR paper = Get(ctx, ITEM_dmPaperSize);

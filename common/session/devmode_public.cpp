@@ -26,8 +26,6 @@
 enum {
     MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,
     DESC_KIND_NUMERIC = 8,
-    UNIT_TENTH_MM = 1,
-    DOTS_PER_INCH_UNIT = 1200,
     USER_MACRO_FIRST = 32, USER_MACRO_LAST = 39, USER_MACRO_EXTRA = 160,
 };
 
@@ -90,8 +88,8 @@ static void TakeCustomPaper(DEVMODEW* P, short paper, DriverContext* ctx)
     UsetLoadBuiltinCustomSize(ctx, (UINT16)paper, slot);
     const FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
     UINT32 length = s && s->length > 0 ? (UINT32)s->length : 0, width = s && s->width > 0 ? (UINT32)s->width : 0;
-    P->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, length, DOTS_PER_INCH_UNIT);
-    P->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, width, DOTS_PER_INCH_UNIT);
+    P->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, length, UNIT_DOTS_PER_INCH);
+    P->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, width, UNIT_DOTS_PER_INCH);
     P->dmPaperSize = paper;
     P->dmFields |= kLengthWidth;
 }
@@ -119,8 +117,8 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
         else P->dmFields &= ~(DWORD)DM_PAPERSIZE;
         DmDevmodeEventData e = {P, 0};
         CtxBroadcastEvent(ctx, EVENT_CUSTOM_SIZE_IN, &e);
-        Put(ctx, ITEM_vdmPaperFreeSizeLength, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperLength, DOTS_PER_INCH_UNIT));
-        Put(ctx, ITEM_vdmPaperFreeSizeWidth, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperWidth, DOTS_PER_INCH_UNIT));
+        Put(ctx, ITEM_vdmPaperFreeSizeLength, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperLength, UNIT_DOTS_PER_INCH));
+        Put(ctx, ITEM_vdmPaperFreeSizeWidth, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperWidth, UNIT_DOTS_PER_INCH));
     } else if (w & DM_PAPERSIZE) {
         short paper = D->dmPaperSize;
         if (ItemIsCustomPaperCode(paper)) {

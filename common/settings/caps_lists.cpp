@@ -118,8 +118,8 @@ BOOL PutSize(CapsWalk* w, const void* option, UINT16 value, INT32 index)
     if (row && (UsetIsFreeSizePaper((LONG_PTR)row->storedValue) || row->storedValue == PAPER_CUSTOM_PAGE)) {
         const FreeSizeSlot* slot = CustomSlot(w, row->storedValue);
         if (slot) {
-            pair[0] = (INT32)ItemDotsToDisplayUnits(1, (UINT32)(slot->width > 0 ? slot->width : 0), 1200);
-            pair[1] = (INT32)ItemDotsToDisplayUnits(1, (UINT32)(slot->length > 0 ? slot->length : 0), 1200);
+            pair[0] = (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(slot->width > 0 ? slot->width : 0), UNIT_DOTS_PER_INCH);
+            pair[1] = (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(slot->length > 0 ? slot->length : 0), UNIT_DOTS_PER_INCH);
         }
     }
     return TRUE;
@@ -186,8 +186,8 @@ namespace {
 // The model's smallest or largest custom size in 0.1 mm, kept within the custom-size limits.
 void PaperExtent(DriverContext* ctx, BOOL smallest, LONG* w, LONG* l)
 {
-    *w = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_WIDTH_MIN : MI_CUSTOM_WIDTH_MAX), 1200);
-    *l = (LONG)ItemDotsToDisplayUnits(1, MiGetNumber(ctx, smallest ? MI_CUSTOM_LENGTH_MIN : MI_CUSTOM_LENGTH_MAX), 1200);
+    *w = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, MiGetNumber(ctx, smallest ? MI_CUSTOM_WIDTH_MIN : MI_CUSTOM_WIDTH_MAX), UNIT_DOTS_PER_INCH);
+    *l = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, MiGetNumber(ctx, smallest ? MI_CUSTOM_LENGTH_MIN : MI_CUSTOM_LENGTH_MAX), UNIT_DOTS_PER_INCH);
     DriverContext* t = TblGetTemplateContext();
     LONG lo, hi;
     if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeWidth, &lo, &hi)) *w = *w < lo ? lo : *w > hi ? hi : *w;

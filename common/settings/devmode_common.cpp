@@ -10,6 +10,7 @@
 #include "devmode_derived.h"
 #include "env.h"
 #include "items.h"
+#include "nup_codes.h"
 #include "paper_items.h"
 #include "static_tables.h"
 #include "ui_services.h"
@@ -23,7 +24,11 @@
 #define COMMON_PRINTER_DATA_LOAD 2       // the printer-data items, then the font tables
 
 static const UINT16 g_CommonItems[DM_COMMON_ITEM_COUNT + 1] = {
-    704, 38, 46, 53, 55, 56, 58, 61, 62, 63, 87, 89, 91, 92, 94, 119, 120, 121, 173, DM_COMMON_ITEM_END,
+    ITEM_vdmQuirewell, ITEM_vdmDstResolutionW, ITEM_vdmOutPaperSize, ITEM_vdmOutputTrayID, ITEM_vdmFuncSelectScale,
+    ITEM_vdmFuncSelectNup, ITEM_vdmFuncSelectDuplex, ITEM_vdmFuncSelectSort, ITEM_vdmFuncSelectPunch,
+    ITEM_vdmFuncSelectStaple, ITEM_vdmScaleType, ITEM_vdmScaleH, ITEM_vdmNUPPOSTKind, ITEM_vdmNUPType,
+    ITEM_vdmDuplexType, ITEM_vdmSortType, ITEM_vdmPunchType, ITEM_vdmStapleType, ITEM_vdmExtPrintArea,
+    DM_COMMON_ITEM_END,
 };
 
 const UINT16* DmGetCommonItemList(void) { return g_CommonItems; }
@@ -118,8 +123,8 @@ UINT32 DmSetCommonItemsFromMember(DriverContext* ctx, const BYTE* m)
         if (nup - COMMON_NUP_FIRST_CODE < COMMON_NUP_CODE_COUNT) {
             const CommonNupCode* c = &g_CommonNupCodes[nup - COMMON_NUP_FIRST_CODE];
             kind = c->kind;
-            layout = c->layout ? c->layout
-                               : (ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_PORTRAIT ? 1 : 3);
+            BOOL portrait = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_PORTRAIT;
+            layout = c->layout ? c->layout : portrait ? NUP_TYPE_2A_P : NUP_TYPE_2A_L;
         }
         mask |= DmSetCommonItem(ctx, ITEM_vdmFuncSelectNup, 1);
         mask |= DmSetCommonItem(ctx, ITEM_vdmNUPPOSTKind, kind);

@@ -1,5 +1,6 @@
 // Code tables of the common settings block.
 #include "devmode_common_tables.h"
+#include "nup_codes.h"
 
 #define COMMON_MAP(name, first, ...)                                                              \
     static const INT32 name##_values[] = {__VA_ARGS__};                                           \
@@ -31,7 +32,8 @@ COMMON_MAP(g_CommonPaperSizes, 1, 8, 9, 11, 70, 12, 13, 88, 1, 5, 43, 6, 3, 267,
 
 // 2-in-1 by orientation, 2-in-1 layout 2, and the four 4-in-1 layouts.
 const CommonNupCode g_CommonNupCodes[COMMON_NUP_CODE_COUNT] = {
-    {1, 0}, {1, 2}, {2, 33}, {2, 34}, {2, 37}, {2, 38},
+    {NUP_KIND_2IN1, NUP_TYPE_NONE}, {NUP_KIND_2IN1, NUP_TYPE_2B_P}, {NUP_KIND_4IN1, NUP_TYPE_4A},
+    {NUP_KIND_4IN1, NUP_TYPE_4B},   {NUP_KIND_4IN1, NUP_TYPE_4C},   {NUP_KIND_4IN1, NUP_TYPE_4D},
 };
 
 // Capability bits, bit 0 first.

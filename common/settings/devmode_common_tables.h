@@ -24,7 +24,8 @@ static inline INT32 CommonMapCode(const CommonCodeMap* map, UINT code, INT32 oth
     return map->values[code - map->firstCode];
 }
 
-// One n-up code: the n-up kind and layout (layout 0: by orientation, 1 portrait, else 3).
+// One n-up code: the n-up kind and layout (NUP_TYPE_NONE: by orientation, the first 2-in-1
+// layout of an upright or a lying sheet).
 typedef struct _CommonNupCode {
     INT32 kind;
     INT32 layout;

@@ -322,8 +322,8 @@ static void DmFinishDefaults(DEVMODEW* devmode, DriverContext* ctx)
     DmDefaultHooks hooks = g_DefaultHooks;
     if (hooks.fallbackWalk) hooks.fallbackWalk(ctx, IFALLBACK_DEFAULT);
     else ItemFallbackWalk(devmode, ctx, IFALLBACK_DEFAULT);
-    if (hooks.refreshDerivedFields) hooks.refreshDerivedFields(devmode, ctx, 1);
-    else DmRefreshDerivedFields(devmode, ctx, 1);
+    if (hooks.refreshDerivedFields) hooks.refreshDerivedFields(devmode, ctx, REFRESH_KIND_DEFAULTS);
+    else DmRefreshDerivedFields(devmode, ctx, REFRESH_KIND_DEFAULTS);
     DmInitCommonBlock(ctx);
 }
 
@@ -436,8 +436,8 @@ SettingsValueBlock* DmCreateDefault(DriverContext* ctx, int kind)
         DmResetSectionBases(dm);
         DmRefreshSection3Defaults(ctx);
         if (kind == 1) {
-            if (g_DefaultHooks.refreshDerivedFields) g_DefaultHooks.refreshDerivedFields(dm, ctx, 1);
-            else DmRefreshDerivedFields(dm, ctx, 1);
+            if (g_DefaultHooks.refreshDerivedFields) g_DefaultHooks.refreshDerivedFields(dm, ctx, REFRESH_KIND_DEFAULTS);
+            else DmRefreshDerivedFields(dm, ctx, REFRESH_KIND_DEFAULTS);
         }
     } else {
         // Nothing of a stored devmode that was not taken stays behind, reserved bytes included.

@@ -30,8 +30,9 @@ void DmSetCurDerivedEnvironment(DriverContext* ctx)
     Put(ctx, ITEM_vdmServerClientMode, EnvIsPrinterConnection(ctx) != 0);
 }
 
-// Resolution and paper items, environment bytes 712-714, for kinds 1, 3 and 4 the default
-// device code, item 989 := 0, event 53, item 193 := 1.
+// Resolution and paper items, environment bytes 712-714, for the kinds of the defaults, a
+// sheet's close and the document apply the default device code, item 989 := 0, event 53,
+// item 193 := 1.
 static void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kind)
 {
     if (!devmode || !CurDevmode(ctx)) return;
@@ -43,7 +44,8 @@ static void DmRefreshDerivedItems(DEVMODEW* devmode, DriverContext* ctx, int kin
     ItemComputeSourcePaperItemsNoSwap(devmode->dmPaperSize, ITEM_dmPaperSize, ctx, devmode);
     ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, devmode);
     DmSetCurDerivedEnvironment(ctx);
-    if (kind == 1 || kind == 3 || kind == 4) ItemSetDefaultOther(ctx);
+    if (kind == REFRESH_KIND_DEFAULTS || kind == REFRESH_KIND_SHEET_CLOSE || kind == REFRESH_KIND_DOCUMENT_APPLY)
+        ItemSetDefaultOther(ctx);
     Put(ctx, ITEM_wdmUIStart, 0);
     CtxBroadcastEvent(ctx, EVENT_DERIVED_REFRESHED, NULL);
     Put(ctx, ITEM_vdmExtOutputEMFSpool, 1);

@@ -6,15 +6,19 @@
 #include "context.h"
 
 VPLX_BEGIN_DECLS
-// Refresh kinds of the property sheets' commits: the close of a sheet and the document sheet's
-// apply.
+// Refresh kinds: who asks for the refresh. Every kind but the setting-file save and the merge
+// also puts back the default device code.
 enum {
-    REFRESH_KIND_SHEET_CLOSE = 3,
-    REFRESH_KIND_DOCUMENT_APPLY = 4,
+    REFRESH_KIND_SETTINGS_FILE_SAVE = 0,  // the completed copy a setting file is written from
+    REFRESH_KIND_DEFAULTS = 1,            // the end of building the default devmode
+    REFRESH_KIND_MERGE = 2,               // the end of a merge with a common block or a prompt
+    REFRESH_KIND_SHEET_CLOSE = 3,         // a sheet's close, a status set, the API's resolution fix
+    REFRESH_KIND_DOCUMENT_APPLY = 4,      // the document sheet's apply
 };
-// Resolution and paper items, environment bytes 712-714, for kinds 1, 3 and 4 the default
-// device code, item 989 := 0, event 53, item 193 := 1; then dmDuplex and dmMediaType from the
-// items. Nothing happens for the template context or a context without its own devmode.
+// Resolution and paper items, environment bytes 712-714, for the kinds of the defaults, a
+// sheet's close and the document apply the default device code, item 989 := 0, event 53,
+// item 193 := 1; then dmDuplex and dmMediaType from the items. Nothing happens for the template
+// context or a context without its own devmode.
 void DmRefreshDerivedFields(DEVMODEW* devmode, DriverContext* ctx, int kind);
 // Environment bytes 712 vdmPresentUIMode, 713 vdmBidiSupport and 714 vdmServerClientMode.
 void DmSetCurDerivedEnvironment(DriverContext* ctx);

@@ -4,6 +4,7 @@
 #include "static_tables.h"
 #include "ctx_seams.h"
 #include "items.h"
+#include "nup_codes.h"
 #include "paper_codes.h"
 
 // ---- custom media -------------------------------------------------------------------------------
@@ -128,7 +129,9 @@ BOOL TblIsFinisherCode(UINT16 code, char kind)
 
 // ---- N-up, option codes, bidi code lists ----------------------------------------------------------
 
-static const NupRow g_Nup[] = {{0, 1}, {1, 2}, {2, 4}, {3, 9}, {4, 16}};
+static const NupRow g_Nup[] = {
+    {NUP_KIND_NONE, 1}, {NUP_KIND_2IN1, 2}, {NUP_KIND_4IN1, 4}, {NUP_KIND_9IN1, 9}, {NUP_KIND_16IN1, 16},
+};
 const NupRow* TblGetNupTable(INT32* count)
 {
     if (count) *count = 5;

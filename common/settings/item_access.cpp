@@ -132,28 +132,36 @@ UINT32 UnitRescale(UINT32 a, UINT32 p, UINT32 q)
     return q * (a / p) + (q * (a % p)) / p;
 }
 
-static UINT32 ToUnit(UINT kind, UINT32 dots) { return kind == 1 ? UnitDotsToTenthMm(dots, 1200) : UnitDotsToHundredthInch(dots, 1200); }
-static UINT32 FromUnit(UINT kind, UINT32 v) { return kind == 1 ? UnitTenthMmToDots(v, 1200) : UnitHundredthInchToDots(v, 1200); }
+static UINT32 ToUnit(UINT kind, UINT32 dots)
+{
+    return kind == UNIT_TENTH_MM ? UnitDotsToTenthMm(dots, UNIT_DOTS_PER_INCH) : UnitDotsToHundredthInch(dots, UNIT_DOTS_PER_INCH);
+}
+static UINT32 FromUnit(UINT kind, UINT32 v)
+{
+    return kind == UNIT_TENTH_MM ? UnitTenthMmToDots(v, UNIT_DOTS_PER_INCH) : UnitHundredthInchToDots(v, UNIT_DOTS_PER_INCH);
+}
+static BOOL IsUnitKind(UINT kind) { return kind == UNIT_TENTH_MM || kind == UNIT_HUNDREDTH_INCH; }
 
 UINT32 ItemDisplayUnitsToDots(UINT kind, UINT32 v, UINT32 res)
 {
-    if (kind != 1 && kind != 2) return 0;
+    if (!IsUnitKind(kind)) return 0;
     UINT32 n = FromUnit(kind, v);
     while (n > 0 && (ToUnit(kind, n) > v || (n & 1))) n--;
-    return UnitRescale(n, 1200, res);
+    return UnitRescale(n, UNIT_DOTS_PER_INCH, res);
 }
 
 // FromUnit without the 32-bit wrap: near the top of the range the dots of a unit count no
 // longer fit, and the search below must still see them grow.
 static UINT64 FromUnitWide(UINT kind, UINT32 v)
 {
-    return kind == 1 ? 1200ull * (v / 254) + (1200ull * (v % 254)) / 254 : 12ull * v;
+    const UINT64 r = UNIT_DOTS_PER_INCH;
+    return kind == UNIT_TENTH_MM ? r * (v / 254) + (r * (v % 254)) / 254 : (r / 100) * v;
 }
 
 UINT32 ItemDotsToDisplayUnits(UINT kind, UINT32 n, UINT32 res)
 {
-    if (kind != 1 && kind != 2) return 0;
-    UINT32 t = UnitRescale(n, res, 1200);
+    if (!IsUnitKind(kind)) return 0;
+    UINT32 t = UnitRescale(n, res, UNIT_DOTS_PER_INCH);
     UINT32 i = ToUnit(kind, t);
     while (FromUnitWide(kind, i) < t) i++;
     return i;
@@ -161,19 +169,19 @@ UINT32 ItemDotsToDisplayUnits(UINT kind, UINT32 n, UINT32 res)
 
 BOOL ItemIsUnitMillimetre(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_vdmDspUnit, NULL) == 0; }
 
-static UINT UnitKind(DriverContext* ctx) { return ItemIsUnitMillimetre(ctx) ? 1 : 2; }
+static UINT UnitKind(DriverContext* ctx) { return ItemIsUnitMillimetre(ctx) ? UNIT_TENTH_MM : UNIT_HUNDREDTH_INCH; }
 
 LONG ItemGetInDisplayUnits(DriverContext* ctx, UINT16 id, LONG value)
 {
     if (id) value = (LONG)ItemGetOptionValueById(ctx, id, NULL);
     if (value < 0) return 0;
-    return (LONG)ItemDotsToDisplayUnits(UnitKind(ctx), (UINT32)value, 1200);
+    return (LONG)ItemDotsToDisplayUnits(UnitKind(ctx), (UINT32)value, UNIT_DOTS_PER_INCH);
 }
 
 LONG ItemSetFromDisplayUnits(DriverContext* ctx, UINT16 id, LONG displayValue)
 {
     if (displayValue < 0) return 0;
-    LONG dots = (LONG)ItemDisplayUnitsToDots(UnitKind(ctx), (UINT32)displayValue, 1200);
+    LONG dots = (LONG)ItemDisplayUnitsToDots(UnitKind(ctx), (UINT32)displayValue, UNIT_DOTS_PER_INCH);
     if (id) ItemSetOptionValueById(ctx, id, dots, NULL);
     return dots;
 }

@@ -59,14 +59,14 @@ static BOOL ItemIsInNumericRange(const void* numericValue, LONG_PTR value)
 INT32 ItemNupKindFromType(LONG_PTR t)
 {
     switch (t) {
-    case 1: case 2: case 3: return 1;
-    case 33: case 34: case 37: case 38: return 2;
-    case 65: case 66: case 69: case 70: return 3;
-    case 97: case 98: case 101: case 102: return 4;
-    case 32769: case 32770: case 32771: return 9;
-    case 161: case 162: case 163: case 164: return 10;
-    case 129: case 130: return 11;
-    default: return 0;
+    case NUP_TYPE_2A_P: case NUP_TYPE_2B_P: case NUP_TYPE_2A_L: return NUP_KIND_2IN1;
+    case NUP_TYPE_4A: case NUP_TYPE_4B: case NUP_TYPE_4C: case NUP_TYPE_4D: return NUP_KIND_4IN1;
+    case NUP_TYPE_9A: case NUP_TYPE_9B: case NUP_TYPE_9C: case NUP_TYPE_9D: return NUP_KIND_9IN1;
+    case NUP_TYPE_16A: case NUP_TYPE_16B: case NUP_TYPE_16C: case NUP_TYPE_16D: return NUP_KIND_16IN1;
+    case NUP_TYPE_POSTER_2: case NUP_TYPE_POSTER_4: case NUP_TYPE_POSTER_9: return NUP_KIND_POSTER;
+    case NUP_TYPE_161: case NUP_TYPE_162: case NUP_TYPE_163: case NUP_TYPE_164: return NUP_KIND_10;
+    case NUP_TYPE_129: case NUP_TYPE_130: return NUP_KIND_11;
+    default: return NUP_KIND_NONE;
     }
 }
 
@@ -96,14 +96,14 @@ static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext*
 LONG_PTR ItemNupFirstTypeOfKind(LONG_PTR kind, BOOL landscape)
 {
     switch (kind) {
-    case 1: return landscape ? 3 : 1;
-    case 2: return 33;
-    case 3: return 65;
-    case 4: return 97;
-    case 9: return 32769;
-    case 10: return landscape ? 163 : 161;
-    case 11: return landscape ? 130 : 129;
-    default: return 0;
+    case NUP_KIND_2IN1: return landscape ? NUP_TYPE_2A_L : NUP_TYPE_2A_P;
+    case NUP_KIND_4IN1: return NUP_TYPE_4A;
+    case NUP_KIND_9IN1: return NUP_TYPE_9A;
+    case NUP_KIND_16IN1: return NUP_TYPE_16A;
+    case NUP_KIND_POSTER: return NUP_TYPE_POSTER_2;
+    case NUP_KIND_10: return landscape ? NUP_TYPE_163 : NUP_TYPE_161;
+    case NUP_KIND_11: return landscape ? NUP_TYPE_130 : NUP_TYPE_129;
+    default: return NUP_TYPE_NONE;
     }
 }
 
@@ -137,16 +137,17 @@ static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_P
     INT32 b = ItemNupKindFromType(v);
     BOOL landscape = PageIsLandscape(ctx);
     switch (k) {
-    case 1: case 2: case 3: case 4: case 9: case 10: case 11: break;
+    case NUP_KIND_2IN1: case NUP_KIND_4IN1: case NUP_KIND_9IN1: case NUP_KIND_16IN1:
+    case NUP_KIND_POSTER: case NUP_KIND_10: case NUP_KIND_11: break;
     default: return;
     }
     if (b == k) {
-        if ((k == 1 || k == 10 || k == 11) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx))
+        if ((k == NUP_KIND_2IN1 || k == NUP_KIND_10 || k == NUP_KIND_11) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx))
             SetFirstNupType(ctx, k, landscape);
         return;
     }
-    if (b) ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, b, NULL);
-    if (b == 1) SetFirstNupType(ctx, 1, landscape);
+    if (b != NUP_KIND_NONE) ItemSetStoredValueById(ctx, ITEM_vdmNUPPOSTKind, b, NULL);
+    if (b == NUP_KIND_2IN1) SetFirstNupType(ctx, NUP_KIND_2IN1, landscape);
 }
 
 // The item whose switch decides whether a rule on the item counts; 0 for other items.

@@ -4,6 +4,7 @@
 // the merge run.
 #pragma once
 #include "context.h"
+#include "nup_codes.h"
 
 // Answers of ItemGetValueSelectState.
 enum {
@@ -53,10 +54,10 @@ INT32 ItemGetValueSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR value, Dr
 // The option-list, Boolean and range tests alone; an option a rule disables is not selectable.
 BOOL ItemIsValueSelectable(ItemDescriptor* row, UINT16 id, LONG_PTR value, DriverContext* ctx);
 BOOL ItemIsOptionInList(const void* optionList, LONG_PTR optionValue);
-// The N-up kind (1-4, 9, 10, 11) of an N-up type code; 0 for any other code.
+// The N-up kind (NUP_KIND_*) of an N-up type code; NUP_KIND_NONE for any other code.
 INT32 ItemNupKindFromType(LONG_PTR nupType);
 // The first N-up type of a kind (the layout a kind starts with), drawn upright or lying for the
-// kinds that have both; 0 for a code that is no kind.
+// kinds that have both; NUP_TYPE_NONE for a code that is no kind.
 LONG_PTR ItemNupFirstTypeOfKind(LONG_PTR kind, BOOL landscape);
 // The N-up kind and type are one choice: when the type is not of the kind, the type becomes the
 // kind's first layout in the page's orientation. Every write of the kind runs it (not while

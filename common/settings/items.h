@@ -89,6 +89,13 @@ BYTE* ItemSetStringViaControl(DriverContext* ctx, UINT16 controlId, LPCWSTR text
 UINT ItemStringCapacity(const ItemDescriptor* d);
 
 // ---- units ---------------------------------------------------------------------------------------
+// Display unit kinds of the conversions below: 0.1 mm (vdmDspUnit 0) and 0.01 inch (vdmDspUnit 1).
+enum {
+    UNIT_TENTH_MM = 1,
+    UNIT_HUNDREDTH_INCH = 2,
+};
+// Lengths inside the settings (paper sizes, custom sizes, margins) are dots at this resolution.
+enum { UNIT_DOTS_PER_INCH = 1200 };
 BOOL ItemIsUnitMillimetre(DriverContext* ctx);
 LONG ItemGetInDisplayUnits(DriverContext* ctx, UINT16 id, LONG value);
 LONG ItemSetFromDisplayUnits(DriverContext* ctx, UINT16 id, LONG displayValue);

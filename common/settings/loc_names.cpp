@@ -258,8 +258,18 @@ BOOL LocIsHostExplorer(void)
 BOOL ItemIsTraySelection(UINT16 id)
 {
     // Single items, then ranges (first, last, step).
-    static const UINT16 single[] = {13, 123, 125, 127, 342, 346, 408, 918, 923, 1003, 10276, 10277, 10288};
-    static const UINT16 ranges[][3] = {{997, 999, 1}, {1005, 1009, 1}, {1120, 1156, 4}, {10278, 10280, 1}};
+    static const UINT16 single[] = {
+        ITEM_dmDefaultSource,      ITEM_vdmMPInputTray,       ITEM_vdmCoverInputTray,      ITEM_vdmBackCoverInputTray,
+        ITEM_vdmPaperFreeSizeTray, ITEM_vdmPrintFreeSizeTray, ITEM_vdmReverseCoverInputTray, ITEM_wdmFreeSizeTray,
+        ITEM_wdmSrcFreeSizeTray,   ITEM_wdmChapterTray,       ITEM_vdmCoverDefTray,        ITEM_vdmMPDefTray,
+        ITEM_vdmReverseCoverDefTray,
+    };
+    static const UINT16 ranges[][3] = {
+        {ITEM_wdmChapterUseTray1, ITEM_wdmChapterUseTray3, 1},
+        {ITEM_wdmChapterUseTray4, ITEM_wdmChapterUseTray8, 1},
+        {ITEM_wdmFreeSize1Tray, ITEM_wdmFreeSize10Tray, 4},
+        {ITEM_vdmChapterDefTray1, ITEM_vdmChapterDefTray3, 1},
+    };
     for (UINT16 s : single)
         if (id == s) return TRUE;
     for (const UINT16* r : ranges)

@@ -18,8 +18,6 @@ enum {
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers
     AUTO_OUTPUT_LAST = 1028,
     CUSTOM_SIZE_LIMIT = 154771,     // 1/1200 inch: larger custom papers are over-size
-    UNIT_TENTH_MM = 1,
-    DOTS_PER_INCH_UNIT = 1200,
     SCALE_SAME = 100,
     SCALE_TYPE_FIT = 2,
 };
@@ -28,7 +26,7 @@ static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueBy
 static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
 
 // A length in 1/1200 inch at resolution r (0 when r is 0).
-static UINT32 AtResolution(UINT32 length, UINT32 r) { return UnitRescale(length, DOTS_PER_INCH_UNIT, r); }
+static UINT32 AtResolution(UINT32 length, UINT32 r) { return UnitRescale(length, UNIT_DOTS_PER_INCH, r); }
 
 // A custom width or length kept within the model's limits for that dimension (compared in
 // display units, the limit taken back to 1/1200 inch).
@@ -161,8 +159,8 @@ static void SourceFromCustomSlot(DriverContext* ctx, UINT16 p, DEVMODEW* devmode
             devmodeLength = length;
             devmodeWidth = width;
         }
-        devmode->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)devmodeLength, DOTS_PER_INCH_UNIT);
-        devmode->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)devmodeWidth, DOTS_PER_INCH_UNIT);
+        devmode->dmPaperLength = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)devmodeLength, UNIT_DOTS_PER_INCH);
+        devmode->dmPaperWidth = (short)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)devmodeWidth, UNIT_DOTS_PER_INCH);
     }
     devmode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
 }

@@ -18,6 +18,7 @@
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_props.h"
 #include "storage/storage_quality.h"
+#include "storage/quality_list.h"
 #include "settings/reg_values.h"
 #include "settings/loc_dirs.h"
 #include "settings/static_tables.h"
@@ -344,7 +345,7 @@ static BOOL WriteMembers(const ExportState* s, BOOL presets)
     for (INT32 i = 0; i < count; i++) {
         WCHAR key[48], file[MAX_PATH], member[MAX_PATH], text[520];
         if (presets) PresetFormatListKey(key, i, 0);
-        else UsetFormatQualityKey(key, i);
+        else UsetFormatQualityListKey(key, i, LIST_KEY_FILE);
         if (!IniGetString(s->printer, key, TEXT(""), file, MAX_PATH, s->userIni)) return FALSE;
         if (!MemberPath(member, s->bundle, presets ? s->code : s->nextCode, i, presets ? TEXT("vsd") : TEXT("vsq")))
             return FALSE;

@@ -85,7 +85,7 @@ static const UINT16 kStampItems[] = {
     ITEM_wdmWmChar,      ITEM_wdmWmImage,     ITEM_wdmWmCharName,  ITEM_wdmWmImageName,
     ITEM_wdmWmFont,      ITEM_wdmWMPrinterStamp2PlanePrint,        ITEM_wdmWMFuncSelectOrder,
 };
-static_assert(sizeof kStampItems / sizeof kStampItems[0] == 27, "27 watermark keys");
+static_assert(ARRAYSIZE(kStampItems) == 27, "27 watermark keys");
 
 static const LPCWSTR kLanguageKeys[] = {
     TEXT("VsuVersion"), TEXT("bIsBIDISupportForVPLXModel"), TEXT("bIsBIDISupportForVPLXFont"),
@@ -228,8 +228,8 @@ static void CopyModelLists(LPCWSTR target, LPCWSTR model, DriverContext* ctx)
         CtxBroadcastEvent(ctx, EVENT_MODEL_LISTS_COPIED, &ev);
         return;
     }
-    CopyListSections(target, model, lang, TEXT("FreeSizeCount"), TEXT("FreeSize%d%s"), kFreeSizeItems, 5, ctx);
-    CopyListSections(target, model, lang, TEXT("StampCount"), TEXT("Stamp%d%s"), kStampItems, 27, ctx);
+    CopyListSections(target, model, lang, TEXT("FreeSizeCount"), TEXT("FreeSize%d%s"), kFreeSizeItems, ARRAYSIZE(kFreeSizeItems), ctx);
+    CopyListSections(target, model, lang, TEXT("StampCount"), TEXT("Stamp%d%s"), kStampItems, ARRAYSIZE(kStampItems), ctx);
     ev.current = 0;
     CtxBroadcastEvent(ctx, EVENT_MODEL_LISTS_COPIED, &ev);
     for (LPCWSTR key : kLanguageKeys) CopyKey(target, model, lang, key, TRUE);
@@ -351,8 +351,9 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     BOOL rebuild = FALSE;
     for (UINT n = 0; n < FREE_SIZE_SLOT_COUNT && !rebuild; n++) {
         StringCchPrintfW(us, ARRAYSIZE(us), TEXT("FreeSize%d%s"), (int)n, lang);
-        // A slot never saved has empty values too: it makes the list incomplete.
-        for (UINT i = 1; i < 5 && !rebuild; i++) {
+        // A slot never saved has empty values too: it makes the list incomplete (the keys after
+        // the name are looked at).
+        for (UINT i = 1; i < ARRAYSIZE(kFreeSizeItems) && !rebuild; i++) {
             LPCWSTR key = ItemGetKeyName(ctx, kFreeSizeItems[i]);
             if (key && !HasValue(user, us, key)) rebuild = TRUE;
         }
@@ -385,7 +386,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     for (INT32 n = 0; n < userStamps && !rebuild; n++) {
         StringCchPrintfW(us, ARRAYSIZE(us), TEXT("Stamp%d%s"), (int)n, lang);
         StringCchPrintfW(ms, ARRAYSIZE(ms), TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
-        rebuild = EntryIncomplete(user, us, model, ms, kStampItems, 27, 0, ctx, TRUE);
+        rebuild = EntryIncomplete(user, us, model, ms, kStampItems, ARRAYSIZE(kStampItems), 0, ctx, TRUE);
     }
     if (rebuild) {
         INT32 total = userStamps > modelStamps ? userStamps : modelStamps;
@@ -397,7 +398,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
         for (INT32 n = 0; n < total; n++) {
             StringCchPrintfW(us, ARRAYSIZE(us), TEXT("Stamp%d%s"), (int)n, lang);
             StringCchPrintfW(ms, ARRAYSIZE(ms), TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
-            CompleteEntry(user, us, model, ms, kStampItems, 27, ctx);
+            CompleteEntry(user, us, model, ms, kStampItems, ARRAYSIZE(kStampItems), ctx);
         }
     }
     return 1;

@@ -20,6 +20,8 @@ typedef struct ListEdit ListEdit;
 // the count, refused when the list holds `limit` entries) and drops the mark; with index >= 0
 // only that existing entry's file key is set. The entry's index, or -1 with nothing left behind.
 enum { LIST_KEY_CHARS = 40, LIST_SCAN_LIMIT = 256 };
+// The kinds of formatKey: an entry's file, then its texts (a name, and a preset's comment).
+enum { LIST_KEY_FILE = 0, LIST_KEY_NAME = 1, LIST_KEY_COMMENT = 2 };
 typedef struct {
     LPCWSTR ini, section, countKey;
     INT32 limit, index;

@@ -121,8 +121,9 @@ static BOOL ListNamesCopy(DriverContext* ctx, LPCWSTR userCopy, INT32 kind)
     if (count > LIST_SCAN_ENTRIES) count = LIST_SCAN_ENTRIES;
     LPCWSTR name = PathGetBaseName(userCopy);
     for (INT32 i = 0; i < count; i++) {
-        WCHAR key[40], listed[NAME_CHARS];
-        LPCWSTR k = kind ? UsetFormatQualityListKey(key, i, 0) : PresetFormatListKey(key, i, 0);
+        static_assert(USET_QUALITY_LIST_KEY_CHARS <= PRESET_LIST_KEY_CHARS, "the buffer holds either key");
+        WCHAR key[PRESET_LIST_KEY_CHARS], listed[NAME_CHARS];
+        LPCWSTR k = kind ? UsetFormatQualityListKey(key, i, LIST_KEY_FILE) : PresetFormatListKey(key, i, LIST_KEY_FILE);
         if (IniGetString(section, k, TEXT(""), listed, NAME_CHARS, user) && lstrcmpiW(name, PathGetBaseName(listed)) == 0)
             return TRUE;
     }

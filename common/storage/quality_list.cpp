@@ -18,7 +18,6 @@
 
 enum {
     PATH_CHARS = 260,
-    KEY_CHARS = 32,
     COUNT_CHARS = 16,
     // A re-save walks at most this many entries: a count the file claims beyond it is not
     // walked to its end (each entry costs two file loads and a save).
@@ -34,7 +33,8 @@ INT32 UsetGetQualityCount(DriverContext* ctx)
 
 LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind)
 {
-    if (buf) StringCchPrintfW(buf, USET_QUALITY_LIST_KEY_CHARS, kind == 1 ? TEXT("QualityList%dName") : TEXT("QualityList%d"), n);
+    if (buf) StringCchPrintfW(buf, USET_QUALITY_LIST_KEY_CHARS, kind == LIST_KEY_NAME ? TEXT("QualityList%dName") : TEXT("QualityList%d"),
+                              n);
     return buf;
 }
 
@@ -44,7 +44,7 @@ static void EntryFile(DriverContext* ctx, LPCWSTR listKey, LPWSTR out)
     out[0] = 0;
     LPCWSTR file = LocGetUserIniPath(ctx);
     LPCWSTR section = UsetGetListSection(ctx);
-    if (file && file[0] && section && listKey && lstrlenW(listKey) < KEY_CHARS)
+    if (file && file[0] && section && listKey && lstrlenW(listKey) < USET_QUALITY_LIST_KEY_CHARS)
         IniGetString(section, listKey, TEXT(""), out, PATH_CHARS + 1, file);
 }
 
@@ -65,9 +65,9 @@ INT32 UsetAppendQualityEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name)
     ListEdit* e = ListEditBegin(ctx, ini, section, 0);
     if (!e) return 0;
     INT32 n = ListEditGetInt(e, TEXT("QualityCount"), 0);
-    WCHAR key[KEY_CHARS];
-    BOOL ok = n >= 0 && ListEditSet(e, UsetFormatQualityListKey(key, n, 0), file ? file : TEXT("")) &&
-              ListEditSet(e, UsetFormatQualityListKey(key, n, 1), name ? name : TEXT("")) &&
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    BOOL ok = n >= 0 && ListEditSet(e, UsetFormatQualityListKey(key, n, LIST_KEY_FILE), file ? file : TEXT("")) &&
+              ListEditSet(e, UsetFormatQualityListKey(key, n, LIST_KEY_NAME), name ? name : TEXT("")) &&
               ListEditSetInt(e, TEXT("QualityCount"), n + 1);
     if (ok) ok = ListEditCommit(e);
     else ListEditCancel(e);
@@ -125,7 +125,7 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR listKey, BOOL withName)
     EntryFile(ctx, listKey, path);
     INT32 result = path[0] ? VsuSaveFile(ctx->printer, path, VSU_QUALITY, ctx) : 0;
     if (result && withName) {
-        WCHAR name[CTX_SCRATCH_CHARS], key[KEY_CHARS + 8];
+        WCHAR name[CTX_SCRATCH_CHARS], key[USET_QUALITY_LIST_KEY_CHARS + 8];
         name[0] = 0;
         ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmUserSetName);
         if (d && ItemStringCapacity(d) <= CTX_SCRATCH_CHARS) ItemGetString(ctx, d, name);
@@ -145,14 +145,14 @@ static INT32 UsetSaveQualitySettingsByKey(DriverContext* ctx, LPCWSTR listKey) {
 
 INT32 UsetSaveQualityIndex(DriverContext* ctx, INT32 index)
 {
-    WCHAR key[KEY_CHARS];
-    return UsetSaveQualityByKey(ctx, UsetFormatQualityKey(key, index));
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    return UsetSaveQualityByKey(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE));
 }
 
 INT32 UsetSaveQualitySettingsIndex(DriverContext* ctx, INT32 index)
 {
-    WCHAR key[KEY_CHARS];
-    return UsetSaveQualitySettingsByKey(ctx, UsetFormatQualityKey(key, index));
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    return UsetSaveQualitySettingsByKey(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE));
 }
 
 // ---- the installed copies -------------------------------------------------------------------------------
@@ -177,8 +177,8 @@ static INT32 UsetReloadQualityFromVsqByKey(DriverContext* ctx, LPCWSTR listKey)
 
 INT32 UsetReloadQualityFromVsq(DriverContext* ctx, INT32 index)
 {
-    WCHAR key[KEY_CHARS];
-    return UsetReloadQualityFromVsqByKey(ctx, UsetFormatQualityKey(key, index));
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    return UsetReloadQualityFromVsqByKey(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE));
 }
 
 static INT32 UsetReloadQualityNameByKey(DriverContext* ctx, LPCWSTR listKey)
@@ -194,8 +194,8 @@ static INT32 UsetReloadQualityNameByKey(DriverContext* ctx, LPCWSTR listKey)
 
 INT32 UsetReloadQualityName(DriverContext* ctx, INT32 index)
 {
-    WCHAR key[KEY_CHARS];
-    return UsetReloadQualityNameByKey(ctx, UsetFormatQualityKey(key, index));
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    return UsetReloadQualityNameByKey(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE));
 }
 
 INT32 UsetResaveQualityList(DriverContext* ctx)

@@ -1,12 +1,13 @@
 // The user's quality list: its entries, saves and re-saves.
 #pragma once
 #include "settings/context.h"
+#include "storage/list_edit.h"
 
 VPLX_BEGIN_DECLS
 // "QualityCount" of the list section (default 0).
 INT32 UsetGetQualityCount(DriverContext* ctx);
-// "QualityList%d" of n, "Name" appended for kind 1; returns buf (at least
-// USET_QUALITY_LIST_KEY_CHARS characters).
+// The key of quality entry n: "QualityList%d" for its file (LIST_KEY_FILE), "Name" appended for
+// LIST_KEY_NAME; returns buf (at least USET_QUALITY_LIST_KEY_CHARS characters).
 #define USET_QUALITY_LIST_KEY_CHARS 32
 LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind);
 // A quality entry named `name` with a new quality file of the current settings

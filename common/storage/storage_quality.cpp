@@ -5,6 +5,7 @@
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
+#include "storage/quality_list.h"
 #include "settings/loc_dirs.h"
 #include "settings/reg_values.h"
 #include "settings/items.h"
@@ -15,14 +16,7 @@
 
 enum {
     PATH_CHARS = 260,
-    KEY_CHARS = 32,
 };
-
-LPWSTR UsetFormatQualityKey(LPWSTR buf, INT32 index)
-{
-    if (buf) StringCchPrintfW(buf, USET_QUALITY_KEY_CHARS, TEXT("QualityList%d"), index);
-    return buf;
-}
 
 LPCWSTR UsetGetListSection(DriverContext* ctx) { return LocGetPrinterName(ctx); }
 
@@ -32,8 +26,8 @@ BOOL UsetLoadQualityName(DriverContext* ctx, LPCWSTR listKey)
     LPCWSTR file = LocGetUserIniPath(ctx);
     LPCWSTR section = UsetGetListSection(ctx);
     if (!d || !listKey || !file || !section) return FALSE;
-    WCHAR key[KEY_CHARS + 8];
-    if (lstrlenW(listKey) > KEY_CHARS) return FALSE;
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS + 8];
+    if (lstrlenW(listKey) > USET_QUALITY_LIST_KEY_CHARS) return FALSE;
     StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%sName"), listKey);
     WCHAR name[PATH_CHARS + 1];
     IniGetString(section, key, TEXT(""), name, PATH_CHARS + 1, file);
@@ -54,8 +48,8 @@ INT32 UsetApplyQualityByKey(DriverContext* ctx, LPCWSTR listKey)
 
 INT32 UsetApplyQualityIndex(DriverContext* ctx, INT32 index)
 {
-    WCHAR key[KEY_CHARS];
-    return UsetApplyQualityByKey(ctx, UsetFormatQualityKey(key, index));
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+    return UsetApplyQualityByKey(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE));
 }
 
 // ---- watermarks ---------------------------------------------------------------------------------

@@ -4,10 +4,6 @@
 #include "settings/context.h"
 
 VPLX_BEGIN_DECLS
-// "QualityList%d" with the index into buf (at least USET_QUALITY_KEY_CHARS characters); returns buf.
-#define USET_QUALITY_KEY_CHARS 32
-LPWSTR UsetFormatQualityKey(LPWSTR buf, INT32 index);
-
 // The section of the per-user lists in the user settings file: the printer name.
 LPCWSTR UsetGetListSection(DriverContext* ctx);
 

@@ -351,7 +351,7 @@ static void CompleteBeforeSave(DriverContext* ctx, LPCWSTR realName, LPCWSTR sec
     // under (the driver's name holds none of them, so a plain save wrote a chapter limit of 0).
     CtxNotifyLoadDeferredItems(ctx);
     PutName(ctx, section);
-    DmRefreshDerivedFields(CtxGetDevmode(ctx), ctx, 0);
+    DmRefreshDerivedFields(CtxGetDevmode(ctx), ctx, REFRESH_KIND_SETTINGS_FILE_SAVE);
 }
 
 // ---- the save's private copy -----------------------------------------------------------------------

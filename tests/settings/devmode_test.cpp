@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include "settings/util.h"
+#include "settings/devmode_derived.h"
+#include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
@@ -702,10 +704,44 @@ TEST_F(DevmodeTest, DefaultBuildRunsTheFinishingSteps)
         EXPECT_EQ(g_Hooks.walks, r.walks) << r.store << " mode " << r.mode;
         EXPECT_EQ(g_Hooks.refreshes, r.refreshes) << r.store << " mode " << r.mode;
         if (r.walks) { EXPECT_EQ(g_Hooks.lastWalkMode, 1); }
-        if (r.refreshes) { EXPECT_EQ(g_Hooks.lastRefreshKind, 1); }
+        if (r.refreshes) { EXPECT_EQ(g_Hooks.lastRefreshKind, REFRESH_KIND_DEFAULTS); }
         CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     }
     DmSetDefaultHooks(NULL);
+}
+
+// The refresh of the derived fields puts the default device code back into vdmOther for the
+// defaults, a sheet's close and the document sheet's apply; the setting-file save and the merge
+// leave the text as it is.
+TEST_F(DevmodeTest, RefreshKindsThatPutBackTheDefaultDeviceCode)
+{
+    DriverContext* ctx = Open(0);
+    ASSERT_NE(ctx, nullptr);
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmOther);
+    ASSERT_NE(d, nullptr);
+    auto text = [&] {
+        std::u16string buf(ItemStringCapacity(d) + 1, 0);
+        ItemGetString(ctx, d, buf.data());
+        return U8(buf.c_str());
+    };
+    // The default build ends in the refresh of the defaults: vdmOther holds the default code.
+    const std::string defaultCode = text();
+    ASSERT_FALSE(defaultCode.empty());
+    ASSERT_NE(defaultCode, "CHANGED");
+    const struct {
+        int kind;
+        bool putsBack;
+    } rows[] = {
+        {REFRESH_KIND_SETTINGS_FILE_SAVE, false}, {REFRESH_KIND_DEFAULTS, true},        {REFRESH_KIND_MERGE, false},
+        {REFRESH_KIND_SHEET_CLOSE, true},         {REFRESH_KIND_DOCUMENT_APPLY, true},
+    };
+    for (const auto& r : rows) {
+        ASSERT_NE(ItemSetString(ctx, d, u"CHANGED"), nullptr);
+        ASSERT_EQ(text(), "CHANGED");
+        DmRefreshDerivedFields(CtxGetDevmode(ctx), ctx, r.kind);
+        EXPECT_EQ(text(), r.putsBack ? defaultCode : std::string("CHANGED")) << "kind " << r.kind;
+    }
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
 
 } // namespace

@@ -398,6 +398,29 @@ TEST_F(ListSavesTest, QualityListAppends)
     EXPECT_EQ(UsetGetQualityCount(ctx_), 0);
 }
 
+// An entry's file is kept under "QualityList<n>" and its name under the same key with "Name"
+// appended; the largest index still fits the key buffer whole.
+TEST_F(ListSavesTest, QualityListKeysOfTheEntrysFileAndName)
+{
+    struct Case {
+        INT32 n, kind;
+        const char* key;
+    } cases[] = {
+        {0, LIST_KEY_FILE, "QualityList0"},
+        {7, LIST_KEY_FILE, "QualityList7"},
+        {7, LIST_KEY_NAME, "QualityList7Name"},
+        {128, LIST_KEY_NAME, "QualityList128Name"},
+        {2147483647, LIST_KEY_FILE, "QualityList2147483647"},
+        {2147483647, LIST_KEY_NAME, "QualityList2147483647Name"},
+    };
+    for (const Case& c : cases) {
+        WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
+        EXPECT_EQ(UsetFormatQualityListKey(key, c.n, c.kind), key);
+        EXPECT_EQ(U8(key), c.key) << c.n << " " << c.kind;
+    }
+    EXPECT_EQ(UsetFormatQualityListKey(nullptr, 1, LIST_KEY_FILE), nullptr);
+}
+
 TEST_F(ListSavesTest, EveryListIsSavedAgainAndTheSettingsStay)
 {
     // One entry of each list, each with a key the current format no longer writes.

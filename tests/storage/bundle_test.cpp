@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include "storage/bundle_export.h"
+#include "storage/quality_list.h"
 #include "settings/env.h"
 #include "settings/reg_values.h"
 #include <vplxplat.h>
@@ -122,7 +123,7 @@ protected:
             std::u16string file = u"C:\\q\\q" + U16(std::to_string(i).c_str()) + u".vsq";
             WriteHostFile(Host(file.c_str()), "[" + U8(printer_.c_str()) + "]\r\nQ=" + std::to_string(i) + "\r\n");
             WCHAR key[40];
-            UsetFormatQualityKey(key, i);
+            UsetFormatQualityListKey(key, i, LIST_KEY_FILE);
             Put(user_, printer_, key, file);
             Put(user_, printer_, (std::u16string(key) + u"Name").c_str(), u"Quality");
         }

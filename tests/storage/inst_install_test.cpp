@@ -10,6 +10,7 @@
 #include "storage/inst_model_ini.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
+#include "storage/quality_list.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ INT32 AppendQuality(LPCWSTR file, LPCWSTR name, DriverContext* ctx)
     LPCWSTR sec = LocGetPrinterName(ctx);
     INT32 n = (INT32)GetPrivateProfileIntW(sec, u"QualityCount", 0, ini);
     WCHAR key[40], count[8];
-    UsetFormatQualityKey(key, n);
+    UsetFormatQualityListKey(key, n, LIST_KEY_FILE);
     WritePrivateProfileStringW(sec, key, file, ini);
     wsprintfW(count, u"%d", n + 1);
     WritePrivateProfileStringW(sec, u"QualityCount", count, ini);

@@ -10,6 +10,7 @@
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
+#include "storage/quality_list.h"
 #include "settings/tables/item_ids.h"
 #include "settings/util.h"
 #include "ui_fixture.h"
@@ -166,7 +167,7 @@ TEST_F(FileDialogsTest, RegisteredFilesAreFoundUnderAnySpellingWithoutWritingToT
     WCHAR key[48];
     ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, 0, 0), u"C:\\Sets\\Preset A.vsd", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(section, u"Count", u"1", ini));
-    ASSERT_TRUE(WritePrivateProfileStringW(section, UsetFormatQualityKey(key, 0), u"C:\\Sets\\q.vsq", ini));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, UsetFormatQualityListKey(key, 0, LIST_KEY_FILE), u"C:\\Sets\\q.vsq", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(section, u"QualityCount", u"1", ini));
     std::string before = ReadFile(u"C:\\Sets\\Preset A.vsd");
     struct Case {

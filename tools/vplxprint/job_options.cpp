@@ -33,8 +33,6 @@ namespace {
 // The devmode section of the item table (section 1); the other sections are not the job's.
 const UINT kDevmodeSection = 1;
 const INT32 kTextChars = 260;
-const UINT kTenthMm = 1;          // the display unit kind of 0.1 mm
-const UINT32 kDotsPerInch = 1200; // the custom sizes' unit
 
 struct Context {
     DriverContext* ctx = nullptr;
@@ -164,8 +162,8 @@ bool ApplySavedSize(DriverContext* ctx, const SavedSize& size, std::string* why)
 {
     DEVMODEW* dm = CtxGetDevmode(ctx);
     if (!dm) return *why = "the job's devmode could not be made", false;
-    UINT32 width = ItemDotsToDisplayUnits(kTenthMm, (UINT32)(size.width > 0 ? size.width : 0), kDotsPerInch);
-    UINT32 length = ItemDotsToDisplayUnits(kTenthMm, (UINT32)(size.length > 0 ? size.length : 0), kDotsPerInch);
+    UINT32 width = ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(size.width > 0 ? size.width : 0), UNIT_DOTS_PER_INCH);
+    UINT32 length = ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(size.length > 0 ? size.length : 0), UNIT_DOTS_PER_INCH);
     if (width < 1 || length < 1 || width > 0x7FFF || length > 0x7FFF)
         return *why = "the saved custom size has no width and length to print on", false;
     std::vector<BYTE> copy((const BYTE*)dm, (const BYTE*)dm + dm->dmSize + dm->dmDriverExtra);

@@ -309,18 +309,20 @@ int Presets(DriverContext* ctx, const ListArgs& a)
 int Qualities(DriverContext* ctx, const ListArgs& a)
 {
     INT32 count = UsetGetQualityCount(ctx);
-    WCHAR key[32];
+    WCHAR key[USET_QUALITY_LIST_KEY_CHARS];
     if (a.action == "check") return CheckList(ctx, u"QualityCount", UsetFormatQualityListKey, "quality set");
     if (a.action == "list") {
         printf("quality sets of \"%s\": %d\n", Show(LocGetPrinterName(ctx)).c_str(), count);
-        for (INT32 i = 0; i < count && i < 256; i++)
-            printf("%2d  %-24s %s\n", i, ("\"" + ToolUtf8(ListValue(ctx, UsetFormatQualityListKey(key, i, 1)).c_str()) + "\"").c_str(),
-                   Show(ListValue(ctx, UsetFormatQualityListKey(key, i, 0)).c_str()).c_str());
+        for (INT32 i = 0; i < count && i < 256; i++) {
+            std::string name = ToolUtf8(ListValue(ctx, UsetFormatQualityListKey(key, i, LIST_KEY_NAME)).c_str());
+            printf("%2d  %-24s %s\n", i, ("\"" + name + "\"").c_str(),
+                   Show(ListValue(ctx, UsetFormatQualityListKey(key, i, LIST_KEY_FILE)).c_str()).c_str());
+        }
         return TOOL_EXIT_OK;
     }
     INT32 index = a.hasIndex ? (INT32)a.index : -1;
     for (INT32 i = 0; index < 0 && a.hasName && i < count && i < 256; i++)
-        if (ListValue(ctx, UsetFormatQualityListKey(key, i, 1)) == a.name) index = i;
+        if (ListValue(ctx, UsetFormatQualityListKey(key, i, LIST_KEY_NAME)) == a.name) index = i;
     if (a.action == "save") {
         if (index < 0) index = count;
         if (index > count) return Refuse("--index names no entry and is not the next one");
@@ -331,13 +333,13 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
             index = UsetSaveNewQualityEntry(ctx, ItemWide(ctx, ITEM_wdmUserSetName).c_str());
             if (index < 0) return Refuse("the quality set could not be saved: no quality file name is free or a file could not be written");
             printf("saved quality set %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str(),
-                   Show(ListValue(ctx, UsetFormatQualityListKey(key, index, 0)).c_str()).c_str());
+                   Show(ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE)).c_str()).c_str());
             return TOOL_EXIT_OK;
         }
-        SetText(ctx, ITEM_wdmUserSetName, a.hasName ? a.name : ListValue(ctx, UsetFormatQualityListKey(key, index, 1)));
+        SetText(ctx, ITEM_wdmUserSetName, a.hasName ? a.name : ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_NAME)));
         if (!UsetSaveQualityIndex(ctx, index)) return Refuse("the quality file could not be written");
         printf("saved quality set %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str(),
-               Show(ListValue(ctx, UsetFormatQualityListKey(key, index, 0)).c_str()).c_str());
+               Show(ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE)).c_str()).c_str());
         return TOOL_EXIT_OK;
     }
     if (index < 0 || index >= count) return Refuse("name an existing quality set with --index N or --name TEXT");
@@ -347,7 +349,7 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
         // A refused quality file still answers 1; it was loaded only when its installed copy
         // took its place, which then reads as this printer's.
         if (CtxGetFileLoadError(ctx) == VSU_STATUS_REFUSED) {
-            std::u16string file = ListValue(ctx, UsetFormatQualityListKey(key, index, 0));
+            std::u16string file = ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE));
             CtxSetFileLoadError(ctx, VSU_STATUS_OK);
             VsuTransferSection(ctx->printer, (LPCWSTR)file.c_str(), VSU_QUALITY | VSU_SILENT | VSU_READ, ctx);
             if (CtxGetFileLoadError(ctx) != VSU_STATUS_OK) return Refuse("the quality file could not be loaded");

@@ -132,7 +132,7 @@ void SetName(DriverContext* ctx, LONG_PTR listKeyId, LPWSTR out, INT32 capacity)
     out[0] = 0;
     WCHAR key[NAME_CHARS];
     if (ResLoadString(ctx, (UINT)listKeyId, key, NAME_CHARS, FALSE) <= 0)
-        UsetFormatQualityListKey(key, (INT32)(listKeyId - SET_OPTION_FIRST), 0);
+        UsetFormatQualityListKey(key, (INT32)(listKeyId - SET_OPTION_FIRST), LIST_KEY_FILE);
     if (!CtxPushDevmodeHistory(ctx)) return;
     UsetApplyQualityByKey(ctx, key);
     ItemDescriptor* name = ItemFindById(ctx, ITEM_wdmUserSetName);

@@ -794,7 +794,7 @@ INT32 DlgIsSettingsFileRegistered(DriverContext* ctx, LPCWSTR path)
     }
     INT32 qualities = UsetGetQualityCount(ctx);
     for (INT32 i = 0; i < qualities && i < 64; i++) {
-        IniGetString(section, UsetFormatQualityKey(key, i), TEXT(""), entry, MAX_PATH, file);
+        IniGetString(section, UsetFormatQualityListKey(key, i, LIST_KEY_FILE), TEXT(""), entry, MAX_PATH, file);
         if (SameFile(target, entry)) return 1;
     }
     return 0;
