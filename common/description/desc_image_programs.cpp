@@ -231,7 +231,11 @@ __attribute__((target("avx512f,avx512bw"))) BOOL ScanWider(const BYTE* ops, UINT
         run = (UINT32)__builtin_clzll(term);
     }
     if (~good) return FALSE;
-    ScanState s = {(INT32)(INT8)_mm_cvtsi128_si32(_mm512_castsi512_si128(carry)), run, FALSE};
+    // The depth carried out of the last unit is the carry's first byte (read through memory: GCC 12
+    // takes the 512-to-128-bit cast for a read of an uninitialised value).
+    INT8 carried[64];
+    _mm512_storeu_si512(carried, carry);
+    ScanState s = {(INT32)carried[0], run, FALSE};
     return ScanOps(ops, 64 * steps, count, &s, starts) && Finish(&s);
 }
 

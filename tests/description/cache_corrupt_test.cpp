@@ -515,7 +515,9 @@ TEST_F(CorruptCacheTest, ThreadsMeetingAtTheFirstUseAllGetOneVerdict)
                 int parsed = 0;
                 for (const RuleSet* r = image_->header.firstRuleSet; r; r = r->next) parsed++;
                 EXPECT_EQ(sets.load(), 4 * parsed);
-                if (round == 0) EXPECT_EQ(DumpOf(image.get()), expected);
+                if (round == 0) {
+                    EXPECT_EQ(DumpOf(image.get()), expected);
+                }
             } else {
                 EXPECT_EQ(sets.load(), 0);
             }

@@ -194,7 +194,9 @@ TEST_F(CacheSectionTest, AHostileSectionIsRefusedAtTheLoadOrAtItsFirstUse)
         DescLoadReport report;
         bool late = false;
         DescriptionImage* image = LoadWith(bytes, &report, &late);
-        if (!late) EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
+        if (!late) {
+            EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
+        }
         (late ? atFirstUse : atLoad)++;
         ExpectRebuilt(image, report);
     }

@@ -250,7 +250,9 @@ TEST_F(CacheTest, ImageBlocksStartOnACacheLine)
         BYTE* block = (BYTE*)DescAllocImageBlock(1000, zero);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ((UINT_PTR)block % 64, 0u);
-        if (zero) EXPECT_EQ(std::string((const char*)block, 1000), std::string(1000, '\0'));
+        if (zero) {
+            EXPECT_EQ(std::string((const char*)block, 1000), std::string(1000, '\0'));
+        }
         DescFreeImageBlock(block);
     }
     DescFreeImageBlock(nullptr);

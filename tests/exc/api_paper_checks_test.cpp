@@ -134,8 +134,9 @@ TEST_F(PaperChecks, APaperConflictRefusesWithError15AndChangesNothing)
         EXPECT_EQ(Settings(), before) << c.id;
         g_Conflict = 0;
         rec = c.rec;
-        if (c.passesWithoutConflict)
+        if (c.passesWithoutConflict) {
             EXPECT_EQ(ApiSetStatus(h_, c.id, rec.data(), NULL, 0), 0) << c.id << " error " << ApiGetLastError(h_);
+        }
     }
 }
 

@@ -250,7 +250,9 @@ TEST_F(ApiPredicatesTest, MarginRangesAreTheNumericRecordsOfTheItemsAskedFor)
             }
             INT32 onlyHi = 12345;
             EXPECT_EQ(i == 0 ? c.read(ctx_, NULL, &onlyHi, NULL, NULL) : c.read(ctx_, NULL, NULL, NULL, &onlyHi), numeric ? 1 : 0);
-            if (numeric) EXPECT_EQ(onlyHi, r.maximum);
+            if (numeric) {
+                EXPECT_EQ(onlyHi, r.maximum);
+            }
         }
     }
 }

@@ -1616,9 +1616,10 @@ TEST_F(StatusTest, CustomSizeRangeByInterfaceVersion)
         ASSERT_NE(h, 0u);
         ApiSetStatusServices(&caps);
         for (const Case& c : cases)
-            if (c.version == version)
+            if (c.version == version) {
                 EXPECT_EQ(ApiCustomSizeInRange(ApiContextOf(h), c.width, c.length), c.inRange)
                     << version << ": " << c.width << " x " << c.length;
+            }
         ApiSetStatusServices(NULL);
         ApiDisable(h);
     }
@@ -1740,7 +1741,9 @@ TEST_F(StatusTest, StampChoiceNeedsTheListedNumber)
         Bytes before = Settings(h);
         EXPECT_EQ(choose(c.number), c.result) << c.number << " of " << c.list.size();
         EXPECT_EQ(Settings(h), before) << "the working settings stay as they were";
-        if (c.result == -1) EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
+        }
     }
     ApiSetStatusServices(NULL);
 }

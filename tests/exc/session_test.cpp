@@ -161,7 +161,9 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
         SCOPED_TRACE(locked ? "locked" : "unlocked");
         // The duplex (0x20) and resolution (0x80) bits, the colour bit (0x01); monochrome 1,
         // the binding on the right 2, the resolution id 4 (1,200 x 1,200 dpi) in two bytes.
-        if (locked) ASSERT_TRUE(AdminLockMonoRightBound1200(u"VPLX Sample"));
+        if (locked) {
+            ASSERT_TRUE(AdminLockMonoRightBound1200(u"VPLX Sample"));
+        }
         for (const auto& u : updates) {
             SCOPED_TRACE(u.line);
             ExcSession* s = Open();

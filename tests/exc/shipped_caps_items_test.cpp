@@ -17,7 +17,9 @@ public:
     {
         INT32 n = ApiGetCaps(handle_, id, NULL);
         std::vector<UINT32> v(n > 0 ? (size_t)n : 0);
-        if (n > 0) EXPECT_EQ(ApiGetCaps(handle_, id, v.data()), n) << "capability " << id;
+        if (n > 0) {
+            EXPECT_EQ(ApiGetCaps(handle_, id, v.data()), n) << "capability " << id;
+        }
         return v;
     }
     std::vector<std::string> Names(UINT32 id, size_t width)

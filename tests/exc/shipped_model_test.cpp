@@ -251,7 +251,9 @@ TEST_F(ShippedModelApiTest, StapleAndPunchPositionsFollowTheFinisher)
     auto values = [&](UINT32 id) {
         INT32 n = ApiGetCaps(h, id, NULL);
         std::vector<UINT32> v(n > 0 ? (size_t)n : 0);
-        if (n > 0) EXPECT_EQ(ApiGetCaps(h, id, v.data()), n);
+        if (n > 0) {
+            EXPECT_EQ(ApiGetCaps(h, id, v.data()), n);
+        }
         return v;
     };
     auto stored = [](const char* name) {

@@ -89,7 +89,9 @@ TEST_F(ShippedStampsTest, WatermarkRecordSetsAndReadsTwoPlanePrinting)
         Bytes rec = c.record;
         ApiSetLastError(h, 0);
         EXPECT_EQ(ApiSetStatus(h, 16, rec.data(), NULL, 0), c.result) << "last error " << ApiGetLastError(h);
-        if (c.result == -1) EXPECT_EQ(ApiGetLastError(h), 7);
+        if (c.result == -1) {
+            EXPECT_EQ(ApiGetLastError(h), 7);
+        }
         Bytes got(REC_BYTES, 0xEE);
         ASSERT_EQ(ApiGetStatus(h, 16, got.data(), 3), REC_BYTES) << "last error " << ApiGetLastError(h);
         EXPECT_EQ(RecU32(got.data(), REC_KIND), 1u);

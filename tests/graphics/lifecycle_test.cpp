@@ -47,15 +47,22 @@ TEST(DriverInfo, UserModeQuery)
 // "30 DRVFN rows {u32 function index; function pointer}, in this order" (DrvLineTo is not one).
 // "Hook table (DdiHookTable): 30 DRVFN rows {u32 function index; function pointer}, in this
 // order": the rows of the table as written, each index with its hook.
+// A hook as the table holds it: a function pointer of no particular type.
+template <class F>
+PFN AsPfn(F f)
+{
+    return (PFN)(void (*)(void))f;
+}
+
 const DRVFN kHooks[] = {
-    {0, (PFN)DrvEnablePDEV}, {2, (PFN)DrvDisablePDEV}, {1, (PFN)DrvCompletePDEV}, {7, (PFN)DrvResetPDEV},
-    {3, (PFN)DrvEnableSurface}, {4, (PFN)DrvDisableSurface}, {33, (PFN)DrvStartPage}, {32, (PFN)DrvSendPage},
-    {35, (PFN)DrvStartDoc}, {34, (PFN)DrvEndDoc}, {57, (PFN)DrvStartBanding}, {58, (PFN)DrvNextBand},
-    {18, (PFN)DrvBitBlt}, {20, (PFN)DrvStretchBlt}, {14, (PFN)DrvStrokePath}, {15, (PFN)DrvFillPath},
-    {16, (PFN)DrvStrokeAndFillPath}, {12, (PFN)DrvRealizeBrush}, {24, (PFN)DrvEscape}, {37, (PFN)DrvGetGlyphMode},
-    {13, (PFN)DrvDitherColor}, {19, (PFN)DrvCopyBits}, {26, (PFN)DrvQueryFont}, {28, (PFN)DrvQueryFontData},
-    {27, (PFN)DrvQueryFontTree}, {64, (PFN)DrvIcmCreateColorTransform}, {65, (PFN)DrvIcmDeleteColorTransform},
-    {69, (PFN)DrvStretchBltROP}, {53, (PFN)DrvQueryAdvanceWidths}, {23, (PFN)DrvTextOut},
+    {0, AsPfn(DrvEnablePDEV)}, {2, AsPfn(DrvDisablePDEV)}, {1, AsPfn(DrvCompletePDEV)}, {7, AsPfn(DrvResetPDEV)},
+    {3, AsPfn(DrvEnableSurface)}, {4, AsPfn(DrvDisableSurface)}, {33, AsPfn(DrvStartPage)}, {32, AsPfn(DrvSendPage)},
+    {35, AsPfn(DrvStartDoc)}, {34, AsPfn(DrvEndDoc)}, {57, AsPfn(DrvStartBanding)}, {58, AsPfn(DrvNextBand)},
+    {18, AsPfn(DrvBitBlt)}, {20, AsPfn(DrvStretchBlt)}, {14, AsPfn(DrvStrokePath)}, {15, AsPfn(DrvFillPath)},
+    {16, AsPfn(DrvStrokeAndFillPath)}, {12, AsPfn(DrvRealizeBrush)}, {24, AsPfn(DrvEscape)}, {37, AsPfn(DrvGetGlyphMode)},
+    {13, AsPfn(DrvDitherColor)}, {19, AsPfn(DrvCopyBits)}, {26, AsPfn(DrvQueryFont)}, {28, AsPfn(DrvQueryFontData)},
+    {27, AsPfn(DrvQueryFontTree)}, {64, AsPfn(DrvIcmCreateColorTransform)}, {65, AsPfn(DrvIcmDeleteColorTransform)},
+    {69, AsPfn(DrvStretchBltROP)}, {53, AsPfn(DrvQueryAdvanceWidths)}, {23, AsPfn(DrvTextOut)},
 };
 
 TEST(EnableDriver, VersionRecordAndHooks)

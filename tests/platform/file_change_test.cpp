@@ -100,7 +100,9 @@ TEST_F(FileChangeTest, TheSizeOfAHandleFollowsEveryWriterItsShareModeAllows)
             EXPECT_EQ(high, 0u) << c.rule;
         } else {
             EXPECT_EQ(appended, 1) << c.rule << ": the writer's open is refused";
-            if (!c.inChild) EXPECT_EQ(GetLastError(), c.writerError) << c.rule;
+            if (!c.inChild) {
+                EXPECT_EQ(GetLastError(), c.writerError) << c.rule;
+            }
             EXPECT_EQ(SizeOf(h), 1000) << c.rule;
         }
         CloseHandle(h);

@@ -430,6 +430,8 @@ TEST_F(PathTest, OtherPathsKeepTheWindowsRules)
         std::u16string longPath = u"C:\\Data\\" + std::u16string(len - 8, u'n');
         Mapping m = MapBoth(longPath.c_str());
         EXPECT_EQ(m.ok, len < MAX_PATH * 4) << len;
-        if (!m.ok) EXPECT_EQ(m.error, (DWORD)ERROR_FILENAME_EXCED_RANGE) << len;
+        if (!m.ok) {
+            EXPECT_EQ(m.error, (DWORD)ERROR_FILENAME_EXCED_RANGE) << len;
+        }
     }
 }

@@ -62,7 +62,9 @@ TEST_F(ResStringsTest, StringTablesAreReadFromTheResource)
         WCHAR mine[256], system[256];
         INT32 n = ResReadStringTable(m, id, mine, 256);
         EXPECT_EQ(n, LoadStringW(m, id, system, 256)) << id;
-        if (n > 0) EXPECT_EQ(std::u16string(mine), std::u16string(system)) << id;
+        if (n > 0) {
+            EXPECT_EQ(std::u16string(mine), std::u16string(system)) << id;
+        }
     }
     WCHAR buf[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(ResReadStringTable(NULL, 370, buf, 4), 0);

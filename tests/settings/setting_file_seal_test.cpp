@@ -44,7 +44,9 @@ protected:
         INT32 r = VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_);
         *copies = ItemGetStoredValueById(a_, ITEM_dmCopies, NULL);
         INT32 status = CtxGetFileLoadError(a_);
-        if (status != VSU_STATUS_OK) EXPECT_EQ(r, 0);
+        if (status != VSU_STATUS_OK) {
+            EXPECT_EQ(r, 0);
+        }
         return status;
     }
     static std::string Without(std::string text, const std::string& linePrefix)

@@ -266,10 +266,16 @@ TEST_F(PrinterDataTest, AReadAgainAnswersAsTheFirst)
         EXPECT_EQ(rc, p.error);
         if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
             EXPECT_EQ(need, p.need);
-            if (p.wantType) EXPECT_EQ(type, p.type);
+            if (p.wantType) {
+                EXPECT_EQ(type, p.type);
+            }
         }
-        if (rc == ERROR_SUCCESS) EXPECT_EQ(buf.substr(0, need), p.bytes);
-        if (rc == ERROR_SUCCESS && p.buffer) EXPECT_EQ(buf[need], '\x5A');   // nothing past the value
+        if (rc == ERROR_SUCCESS) {
+            EXPECT_EQ(buf.substr(0, need), p.bytes);
+        }
+        if (rc == ERROR_SUCCESS && p.buffer) {
+            EXPECT_EQ(buf[need], '\x5A');   // nothing past the value
+        }
     };
     for (int round = 0; round < 2; round++)
         for (const Probe& p : probes) check(p, round);

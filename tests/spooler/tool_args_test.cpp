@@ -57,7 +57,9 @@ TEST(ToolArgsTest, YesNoWordsAndArgumentMistakes)
     for (const Word& w : words) {
         bool v = !w.value;
         EXPECT_EQ(ToolParseYesNo(w.text, &v), w.ok) << w.text;
-        if (w.ok) EXPECT_EQ(v, w.value) << w.text;
+        if (w.ok) {
+            EXPECT_EQ(v, w.value) << w.text;
+        }
     }
     // Which message an argument no parser took gets: a value option last on the line, an
     // unknown option, a stray word ("-" is standard input, a word like any other).

@@ -306,7 +306,9 @@ TEST_F(FontTablesTest, TheCurrentTableCountGoesBeforeItsRows)
     PrnDataFreeListItems(ctx_);
     EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), deletes ? 0 : 1);
     EXPECT_EQ(Get(10004), deletes ? 0 : 2);
-    if (!deletes) EXPECT_EQ(Row(1, 1), u"Dev2");
+    if (!deletes) {
+        EXPECT_EQ(Row(1, 1), u"Dev2");
+    }
 }
 
 // A count value is read into a zeroed 2-byte number: a shorter value counts as far as it goes

@@ -90,7 +90,9 @@ TEST_F(BasicPagesTest, PagePreviewShowsTheSheetAsItWillBePrinted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LONG_PTR before = c.item ? ItemGetOptionValueById(ctx_, c.item, NULL) : 0;
-        if (c.item) ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, c.option, NULL));
+        if (c.item) {
+            ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, c.option, NULL));
+        }
         Shown s = Picture(page_, 2039);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.height, c.height);
@@ -98,7 +100,9 @@ TEST_F(BasicPagesTest, PagePreviewShowsTheSheetAsItWillBePrinted)
         EXPECT_LE(abs(s.centreY), 1);
         EXPECT_EQ(s.coloured > 0, c.colour) << s.coloured;
         EXPECT_EQ(s.magenta, 0);
-        if (c.item) ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, before, NULL));
+        if (c.item) {
+            ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, before, NULL));
+        }
     }
     for (UINT16 id : {1003, 1004, 1005}) {
         SCOPED_TRACE(id);

@@ -94,7 +94,9 @@ TEST_F(CommonProcTest, ArrowKeysStepNumericEditsWithinTheirLimits)
         c->flags = flags;
         EXPECT_EQ(ItemGetControlOptionValue(ctx_, c), k.expected);
         ASSERT_EQ(g_steps.size(), k.event ? 1u : 0u);
-        if (k.event) EXPECT_EQ(g_steps[0], k.expected);
+        if (k.event) {
+            EXPECT_EQ(g_steps[0], k.expected);
+        }
     }
 }
 

@@ -265,7 +265,9 @@ TEST_F(CtlDispatchTest, ComboSelectionByItemData)
         EXPECT_EQ(CtlSelectComboByData(ctx_, page, c.control, c.value), c.result);
         EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), c.selected);
         ASSERT_EQ(g_seen.size(), c.calls);
-        if (c.calls) EXPECT_EQ(g_seen[0].wParam, MAKEWPARAM(0, CBN_SELCHANGE));
+        if (c.calls) {
+            EXPECT_EQ(g_seen[0].wParam, MAKEWPARAM(0, CBN_SELCHANGE));
+        }
     }
 }
 

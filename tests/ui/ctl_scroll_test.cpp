@@ -194,7 +194,9 @@ TEST_F(SliderPaintTest, ThumbStandsByThePositionAndTheSignsFollowTheDirection)
     } cases[] = {{0, FALSE, TRUE}, {1, TRUE, FALSE}};
     for (const Case& k : cases) {
         Paint(r, k.reversed);
-        if (k.reversed) EXPECT_TRUE(WritePng(dc_, 140, 14, "slider_100_reversed"));
+        if (k.reversed) {
+            EXPECT_TRUE(WritePng(dc_, 140, 14, "slider_100_reversed"));
+        }
         LONG mid = 14 / 2;
         EXPECT_EQ(GetPixel(dc_, a / 2 - 1, mid), text) << k.reversed;        // minus bar, both
         EXPECT_EQ(GetPixel(dc_, 140 - a + a / 2 - 1, mid), text) << k.reversed;

@@ -255,7 +255,9 @@ TEST_F(CtlTextTest, TreeListsEveryPageAndControlWithItsValue)
                                       Wide(std::to_string(DLG_PRESET_BASE).c_str());
                 EXPECT_EQ(TreeText(tree, child), want);
             }
-            if (p == 0 && children == 1) EXPECT_EQ(TreeText(tree, child), u"none");
+            if (p == 0 && children == 1) {
+                EXPECT_EQ(TreeText(tree, child), u"none");
+            }
             children++;
         }
         EXPECT_EQ(children, row->controlCount) << row->name;

@@ -77,8 +77,9 @@ TEST(CtlTypes, SharedHandlersAreOneHandler)
     EXPECT_EQ(row(84)->message, row(82)->message);
     EXPECT_EQ(row(3)->activate, row(2)->activate);
     for (const SlotRow& s : kSlots)
-        if (s.type != 21 && s.type != 24)
+        if (s.type != 21 && s.type != 24) {
             EXPECT_EQ(row(s.type)->windowProc, row(1)->windowProc) << "the common procedure, type " << s.type;
+        }
     EXPECT_NE(row(21)->windowProc, row(1)->windowProc) << "the buttons' own procedure";
 }
 

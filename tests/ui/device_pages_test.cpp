@@ -291,7 +291,9 @@ TEST_F(DevicePagesTest, DialogsShowTheModelsChoicesAndPictures)
         EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), c.count);
         LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
         EXPECT_EQ(at >= 0 ? SendMessageW(combo, CB_GETITEMDATA, (WPARAM)at, 0) : -1, c.chosen);
-        if (c.control == 3054) EXPECT_EQ(SendMessageW(GetDlgItem(page, 3087), BM_GETCHECK, 0, 0), BST_CHECKED);
+        if (c.control == 3054) {
+            EXPECT_EQ(SendMessageW(GetDlgItem(page, 3087), BM_GETCHECK, 0, 0), BST_CHECKED);
+        }
         DestroyWindow(page);
     }
     HWND service = Open(1065);

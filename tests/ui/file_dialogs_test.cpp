@@ -245,7 +245,9 @@ TEST_F(FileDialogsTest, HookEndsTheConflictStateOnClosingCommands)
             NMHDR n = {d, 0, c.code};
             SendMessageW(d, c.message, c.wParam, c.message == WM_NOTIFY ? (LPARAM)&n : 0);
             open = s->conflictOpen;
-            if (c.ends) EXPECT_EQ(s->resolvingNode, nullptr);
+            if (c.ends) {
+                EXPECT_EQ(s->resolvingNode, nullptr);
+            }
             Cancel(d);
         }};
         Run(4003);
@@ -369,7 +371,9 @@ TEST_F(FileDialogsTest, EveryTextSettingFitsThePathBuffers)
     for (INT i = 0; i < ctx_->items->count; i++) {
         ItemDescriptor* d = &ctx_->items->rows[i];
         UINT type = ITEM_TYPE(d->sizeType);
-        if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == 7 || type == 8) EXPECT_LE(ItemStringCapacity(d), 4096u) << d->id;
+        if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == 7 || type == 8) {
+            EXPECT_LE(ItemStringCapacity(d), 4096u) << d->id;
+        }
     }
 }
 
@@ -404,7 +408,9 @@ TEST_F(FileDialogsTest, ManagerRefusesToDeleteARegisteredFileUnderAnotherSpellin
         EXPECT_EQ(ok != FALSE, c.closes);
         EXPECT_EQ(stillOpen, !c.closes);
         EXPECT_EQ(PlatUiGetMessageBoxCount(), c.boxes);
-        if (c.closes) EXPECT_EQ(DlgGetState(ctx_)->pendingFileAction, DLG_FILE_ACTION_DELETE);
+        if (c.closes) {
+            EXPECT_EQ(DlgGetState(ctx_)->pendingFileAction, DLG_FILE_ACTION_DELETE);
+        }
     }
     // Nothing was deleted by the dialog itself: the engine acts on the pending delete.
     EXPECT_TRUE(DlgFileExists(u"C:\\Sets\\kept.vsu"));

@@ -56,7 +56,9 @@ TEST_F(PresetDialogTest, SaveDialogOkFollowsTheDecisionTable)
         SCOPED_TRACE(c.what);
         std::vector<std::u16string> names;
         for (int i = 0; i < c.presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
-        if (PresetGetCount(ctx_) != c.presets) ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
+        if (PresetGetCount(ctx_) != c.presets) {
+            ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
+        }
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
         SetText(ITEM_wdmPresetName, c.name);
         CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
@@ -145,7 +147,9 @@ TEST_F(MaintenanceTest, MovesAndDeletesKeepEntryZeroInPlace)
             EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]);
             EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_IDC_MAINTENANCE_ICONLIST, NULL), 119 + c.selectedAfter);
         }
-        if (c.names.size() == 4) EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]);
+        if (c.names.size() == 4) {
+            EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]);
+        }
     }
 }
 
@@ -499,7 +503,9 @@ TEST_F(PresetDialogTest, ChangeOffersTheSaveActionsTheListAllows)
         SCOPED_TRACE(c.what);
         std::vector<std::u16string> names;
         for (int i = 0; i < c.presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
-        if (PresetGetCount(ctx_) != c.presets) ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
+        if (PresetGetCount(ctx_) != c.presets) {
+            ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
+        }
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
         CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
         SheetSeen seen;

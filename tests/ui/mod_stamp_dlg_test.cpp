@@ -410,7 +410,9 @@ TEST_F(StampDialogTest, NewAndEditedStampsGoThroughTheirDialog)
         EXPECT_EQ(Command(page, c.button, BN_CLICKED), 1);
         PlatUiSetScript(NULL);
         EXPECT_EQ(user.opened, 1);
-        if (c.title) EXPECT_EQ(user.title, c.title);
+        if (c.title) {
+            EXPECT_EQ(user.title, c.title);
+        }
         EXPECT_EQ(user.nameShown, c.nameShown);
         EXPECT_EQ(user.changeWord & 0x22000000u, 0u);   // the dialog took its requests
         EXPECT_EQ(Entries(choice_), c.names);

@@ -151,8 +151,9 @@ TEST_F(PageExtrasTest, SetupTurnsTheBlocksIntoItems)
     const PageRow* row = PgTblFindStaticPage(1002);
     ASSERT_TRUE(row);
     for (int k = 0; k < row->controlCount; k++)
-        if (row->controls[k].controlId == 2039)
+        if (row->controls[k].controlId == 2039) {
             EXPECT_NE(((const PreviewItemsExtra*)row->controls[k].extra)->words[0], ITEM_wdmWmChar);
+        }
 }
 
 }  // namespace

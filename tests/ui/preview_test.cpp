@@ -538,7 +538,9 @@ TEST_F(CopyProtectTest, RepeatedRowsEndEvenWhenThePitchTakesTheRowBack)
             in = any;
         }
         EXPECT_GE(bands, c.minRows);
-        if (c.pitch < 0) EXPECT_EQ(bands, 1);
+        if (c.pitch < 0) {
+            EXPECT_EQ(bands, 1);
+        }
     }
 }
 

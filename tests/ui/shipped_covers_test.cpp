@@ -120,7 +120,9 @@ TEST_F(ShippedCoversTest, KindTrayAndPrintPickedInTheChapterDialogReachTheChapte
     auto add = [&](HWND chapters, int kind, int print, const char16_t* text) {
         EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2781), kind));
         greyed.push_back(!IsWindowEnabled(GetDlgItem(chapters, 2771)));
-        if (print >= 0) EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2791), print));
+        if (print >= 0) {
+            EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2791), print));
+        }
         HWND pages = GetDlgItem(chapters, 2776);
         SetWindowTextW(pages, u"");
         EXPECT_TRUE(PlatUiType(pages, (LPCWSTR)text));

@@ -149,7 +149,9 @@ TEST_F(ShippedPagesTest, ShownRadioGroupsShowOneChoiceAndThePrintBalanceGroupIsH
                          std::to_string(checked[group.first]) + " choices\n";
         DestroyWindow(page_);
         page_ = NULL;
-        if (id == 1006) EXPECT_EQ(shown.size(), 2u) << "the print mode and the quality and speed groups are shown";
+        if (id == 1006) {
+            EXPECT_EQ(shown.size(), 2u) << "the print mode and the quality and speed groups are shown";
+        }
     }
     EXPECT_EQ(wrong, "");
 }

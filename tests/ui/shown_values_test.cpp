@@ -62,8 +62,9 @@ TEST_F(ShownValuesTest, EveryControlShowsItsSettingsValue)
                 break;
             case CTL_TYPE_COMBO:
             case CTL_TYPE_DRAWN_COMBO:
-                if (SendMessageW(c->window, CB_GETCOUNT, 0, 0) > 0)
+                if (SendMessageW(c->window, CB_GETCOUNT, 0, 0) > 0) {
                     EXPECT_NE(SendMessageW(c->window, CB_GETCURSEL, 0, 0), (LRESULT)CB_ERR) << where << " has no choice selected";
+                }
                 break;
             case CTL_TYPE_RADIO: {
                 auto& r = radios[c->item->id];

@@ -193,7 +193,9 @@ TEST_F(ValuesTest, AlertOutcomes)
         ItemSetOptionValueById(ctx_, ITEM_dmCollate, 0, NULL);
         if (c.collate == 0) ItemSetOptionValueById(ctx_, ITEM_dmCollate, 1, NULL);
         ItemSetOptionValue(ctx_, method, c.printMethod ? c.printMethod : method0);
-        if (c.printMethod) ASSERT_EQ(ItemGetOptionValue(ctx_, method), c.printMethod);
+        if (c.printMethod) {
+            ASSERT_EQ(ItemGetOptionValue(ctx_, method), c.printMethod);
+        }
         LONG_PTR collateBefore = Collate();
         rec_ = Recorder{};
         rec_.answer = c.answer;
@@ -226,7 +228,9 @@ TEST_F(ValuesTest, AlertOutcomes)
         // (event 47) never run under an alert.
         EXPECT_EQ(Count(42), c.rejected);
         ASSERT_EQ((int)rec_.restoredMessages.size(), c.rejected);
-        if (c.rejected) EXPECT_EQ(rec_.restoredMessages[0], (WPARAM)c.messageId);
+        if (c.rejected) {
+            EXPECT_EQ(rec_.restoredMessages[0], (WPARAM)c.messageId);
+        }
         EXPECT_EQ(Count(47), 0);
         EXPECT_EQ(rec_.tipRemovals, std::vector<HWND>{pageWindow_});
     }

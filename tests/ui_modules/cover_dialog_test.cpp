@@ -314,7 +314,9 @@ TEST_F(CoverDialogTest, SwitchingChaptersOnWarnsOfAnEntryOnTheMainSource)
         EXPECT_EQ(Dialog(FM_COVERS, cvrmark, SWITCH, WM_COMMAND, MAKEWPARAM(SWITCH, BN_CLICKED)), 0);
         std::vector<std::u16string> boxes = TakeBoxes();
         EXPECT_EQ(boxes.size(), c.warns ? 1u : 0u) << c.source;
-        if (c.warns && !boxes.empty()) EXPECT_NE(boxes[0].find(u"#10074"), std::u16string::npos);
+        if (c.warns && !boxes.empty()) {
+            EXPECT_NE(boxes[0].find(u"#10074"), std::u16string::npos);
+        }
     }
 }
 

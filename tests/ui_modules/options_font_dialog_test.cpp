@@ -101,7 +101,9 @@ TEST_F(OptionsDialogTest, TheTrayListShowsTheEnabledTraysAndItsControlsFollowThe
         SendMessageW(trays->window, LVM_GETITEMW, 0, (LPARAM)&item);
         codes.push_back(item.lParam);
         INT32 slot = OptTrayIndexOfKey((UINT32)item.lParam);
-        if (slot >= 0 && slot < OPT_TRAY_SLOTS) EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayField0, slot)), 1) << item.lParam;
+        if (slot >= 0 && slot < OPT_TRAY_SLOTS) {
+            EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayField0, slot)), 1) << item.lParam;
+        }
     }
     EXPECT_EQ(Option(ITEM_IDC_OPTION_CHOICE_SOURCE), codes[0]);
     // An init with rows in the list leaves them.
@@ -129,7 +131,9 @@ TEST_F(OptionsDialogTest, TheTrayListShowsTheEnabledTraysAndItsControlsFollowThe
     EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayLock0, slot)), 0);
     // The other trays' locks are untouched.
     INT32 first = OptTrayIndexOfKey((UINT32)codes[0]);
-    if (first != slot) EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayLock0, first)), 0);
+    if (first != slot) {
+        EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayLock0, first)), 0);
+    }
 }
 
 // The default model's page may hold another kind of control under a tray list's or check list's

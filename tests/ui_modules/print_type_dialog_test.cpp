@@ -105,7 +105,9 @@ TEST_F(PrintTypeDialogTest, TheAuthenticationPasswordIsConfirmedAndTheCopyNeverS
         }
         std::vector<std::u16string> boxes = TakeBoxes();
         EXPECT_EQ(boxes.size(), c.warning ? 1u : 0u) << c.name;
-        if (c.warning && !boxes.empty()) EXPECT_NE(boxes[0].find(c.warning), std::u16string::npos) << c.name;
+        if (c.warning && !boxes.empty()) {
+            EXPECT_NE(boxes[0].find(c.warning), std::u16string::npos) << c.name;
+        }
     }
 }
 
@@ -176,7 +178,9 @@ TEST_F(PrintTypeDialogTest, TheMergeTargetIsCheckedBeforeOk)
         WritePrivateProfileStringW(section.c_str(), u"DrvDefJobMergeFileExt", c.extensionKey, ini.c_str());
         WCHAR path[MAX_PATH];
         EXPECT_EQ(PtCheckMergeTarget(ctx_, c.name, path, MAX_PATH), c.refusal) << std::string(c.name, c.name + 3);
-        if (!c.refusal) EXPECT_EQ(std::u16string(path), c.path);
+        if (!c.refusal) {
+            EXPECT_EQ(std::u16string(path), c.path);
+        }
     }
     // An existing file is refused; so is a path that does not fit.
     WritePrivateProfileStringW(section.c_str(), u"DrvDefJobMergePath", u"C:\\Merge", ini.c_str());

@@ -501,8 +501,9 @@ TEST_F(SheetTest, ServiceFailuresStillDestroyWhatWasInitialised)
 LONG CALLBACK LateResultFunction(PROPSHEETUI_INFO* info, LPARAM lParam)
 {
     LONG r = SheetFunction(info, lParam);
-    if (info->Reason == PROPSHEETUI_REASON_DESTROY && lParam)
+    if (info->Reason == PROPSHEETUI_REASON_DESTROY && lParam) {
         EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, 0, 5), 1);
+    }
     return r;
 }
 

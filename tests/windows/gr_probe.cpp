@@ -62,13 +62,13 @@ static void RefuseForeignDevice(const DRVENABLEDATA& d)
         SetLastError(0);
         LONG_PTR r = 0;
         switch (c.index) {
-            case INDEX_DrvStartDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD))f)(&so, doc, 1); break;
-            case INDEX_DrvStartPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))f)(&so); break;
-            case INDEX_DrvSendPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))f)(&so); break;
-            case INDEX_DrvEndDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, FLONG))f)(&so, 0); break;
-            case INDEX_DrvStartBanding: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))f)(&so, &origin); break;
-            case INDEX_DrvNextBand: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))f)(&so, &origin); break;
-            case INDEX_DrvEnableSurface: r = (LONG_PTR)((HSURF(APIENTRY*)(DHPDEV))f)((DHPDEV)foreign); break;
+            case INDEX_DrvStartDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD))(void (*)(void))f)(&so, doc, 1); break;
+            case INDEX_DrvStartPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))(void (*)(void))f)(&so); break;
+            case INDEX_DrvSendPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))(void (*)(void))f)(&so); break;
+            case INDEX_DrvEndDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, FLONG))(void (*)(void))f)(&so, 0); break;
+            case INDEX_DrvStartBanding: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))(void (*)(void))f)(&so, &origin); break;
+            case INDEX_DrvNextBand: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))(void (*)(void))f)(&so, &origin); break;
+            case INDEX_DrvEnableSurface: r = (LONG_PTR)((HSURF(APIENTRY*)(DHPDEV))(void (*)(void))f)((DHPDEV)foreign); break;
         }
         DWORD error = GetLastError();
         printf("%s of a foreign device: %ld error %u\n", c.name, (long)r, (unsigned)error);
@@ -83,7 +83,7 @@ static void RefuseForeignDevice(const DRVENABLEDATA& d)
     // (The headers differ on the type of the GDIINFO argument: a pointer either way.)
     typedef DHPDEV(APIENTRY * EnablePdevFn)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, void*, ULONG, DEVINFO*, HDEV, LPWSTR,
                                             HANDLE);
-    DHPDEV pdev = ((EnablePdevFn)enablePdev)(NULL, NULL, HS_DDI_MAX, patterns, sizeof gdi, &gdi, sizeof devinfo, &devinfo,
+    DHPDEV pdev = ((EnablePdevFn)(void (*)(void))enablePdev)(NULL, NULL, HS_DDI_MAX, patterns, sizeof gdi, &gdi, sizeof devinfo, &devinfo,
                                              NULL, device, NULL);
     DWORD error = GetLastError();
     printf("DrvEnablePDEV without a printer: %s error %u\n", pdev ? "a device" : "no device", (unsigned)error);

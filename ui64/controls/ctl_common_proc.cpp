@@ -555,7 +555,8 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         break;
     case WM_LBUTTONDOWN:
         if (CtlCursorShown(ctx) == 1) CtlShowPressedCursor(ctx);
-        // fall through: a press acts as a double click does
+        // A press acts as a double click does.
+        [[fallthrough]];
     case WM_LBUTTONDBLCLK:
         if (CtlIsRepeatButton(control)) PostMessageW(window, CTL_MSG_REPEAT, message, 0);
         if (type == CTL_TYPE_SLIDER) {

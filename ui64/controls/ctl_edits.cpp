@@ -333,7 +333,7 @@ INT32 CtlTextEditCommand(DriverContext* ctx, PageRow* page, ControlRow* control,
     LPWSTR text = AllocText(TEXT_CHARS);
     LPWSTR kept = AllocText(TEXT_CHARS);
     UINT itemChars = ItemStringCapacity(item);
-    LPWSTR stored = AllocText(itemChars > TEXT_CHARS ? itemChars : TEXT_CHARS);
+    LPWSTR stored = AllocText(itemChars > (UINT)TEXT_CHARS ? itemChars : (UINT)TEXT_CHARS);
     int ansiBytes = 0;
     CHAR* ansi = NULL;
     bool changed = false;

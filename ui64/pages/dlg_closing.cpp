@@ -159,7 +159,7 @@ INT_PTR DlgClosePage(DriverContext* ctx, PageRow* page, HWND window, UINT16 comm
         return 0;
     }
     s->accepted = command == IDCANCEL || command == IDNO ? 0 : 1;
-    INT_PTR work = page ? ClosingWork(ctx, s, page, button, window, command) : CLOSE_GOES_ON;
+    INT_PTR work = page ? ClosingWork(ctx, s, page, button, window, command) : (INT_PTR)CLOSE_GOES_ON;
     if (work != CLOSE_GOES_ON) return work;
     if (page) {
         page->window = NULL;

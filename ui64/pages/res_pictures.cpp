@@ -436,7 +436,7 @@ BOOL ResDrawThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control
         if (flags & RES_PIC_Y_FULL) y -= pic.h;
         else if (flags & RES_PIC_Y_HALF) y -= pic.h / 2;
         int w = r.right - r.left, h = r.bottom - r.top;
-        Surface comp, src, back;
+        Surface comp = {}, src = {}, back = {};  // closed whole when an open in the chain fails
         BOOL copyStart = pic.file || (flags & (RES_PIC_OPAQUE | RES_PIC_OVERLAY_AND | RES_PIC_COMBINE_AND |
                                                RES_PIC_COMBINE_MERGEPAINT));
         BOOL masked = !copyStart && haveRaw && raw.header.biBitCount <= 8;
@@ -501,7 +501,7 @@ BOOL ResDrawAdjustedPicture(DriverContext* ctx, HDC dc, const RECT* rect, int x,
     s->pictures.baseDrawn = 1;
     s->pictures.baseWidth = w;
     s->pictures.baseHeight = h;
-    Surface key, pic, back;
+    Surface key = {}, pic = {}, back = {};  // closed whole when an open in the chain fails
     BOOL drawn = FALSE;
     if (SurfaceOpen(&key, w, h) && SurfaceOpen(&pic, w, h) && SurfaceOpen(&back, w, h)) {
         HDC mem = CreateCompatibleDC(dc);
