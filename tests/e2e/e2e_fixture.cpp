@@ -2,6 +2,7 @@
 #include "admin_locks.h"
 #include "description/desc_image.h"
 #include "driver_install.h"
+#include "crlf_lines.h"
 #include "settings/context.h"
 #include "settings/env.h"
 #include <winspool.h>
@@ -111,7 +112,7 @@ std::string E2eRootTest::Line(const std::string& feature, const std::string& opt
     const ModelFeature* f = text_.Feature(feature);
     const ModelOption* o = f ? f->Option(option) : nullptr;
     if (!o) return "(the model has no " + feature + " " + option + ")";
-    std::vector<std::string> lines = RoadLines(f->prefix + o->command + f->suffix);
+    std::vector<std::string> lines = CrlfLines(f->prefix + o->command + f->suffix);
     return lines.empty() ? std::string() : lines.front();
 }
 

@@ -108,20 +108,12 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
 {
     E2eStatusApi api;
     ASSERT_TRUE(E2eStatusApiLoad(&api, &why_)) << why_;
-    auto enable = api.enable;
-    auto disable = api.disable;
-    auto lastError = api.lastError;
-    auto setStatus = api.setStatus;
-    auto getStatus = api.getStatus;
-    auto getDevmode = api.getDevmode;
-    auto checkVersion = api.checkVersion;
-    auto init = api.init;
     // The application learns the model's interface version and settles on it, as the interface
     // expects; the last error exists from version 9.
-    INT32 version = checkVersion("VPLX Sample");
+    INT32 version = api.checkVersion("VPLX Sample");
     ASSERT_GE(version, 9);
     const INT32 initRecord[2] = {0, version};
-    ASSERT_EQ(init(1, initRecord), 1);
+    ASSERT_EQ(api.init(1, initRecord), 1);
     // What a set must answer: taken (0), refused with the rules' last error, or either where
     // the handler decides (the duplex lock).
     enum Answer { kTaken, kRefused, kEither };
@@ -188,32 +180,32 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetGuard(printer, c.guard, true);
-        UINT32 h = enable("VPLX Sample");
+        UINT32 h = api.enable("VPLX Sample");
         ASSERT_NE(h, 0u);
         for (const Set& st : c.sets) {
             ApiStatusValueRecord rec = {};
-            if (getStatus(h, st.status, &rec, 1) < 0) rec = ApiStatusValueRecord{};
+            if (api.getStatus(h, st.status, &rec, 1) < 0) rec = ApiStatusValueRecord{};
             rec.version = 1;
             rec.value = st.value;
             rec.switchValue = st.onOff;
-            INT32 rc = setStatus(h, st.status, &rec, NULL, 0);
-            INT32 error = lastError(h);
+            INT32 rc = api.setStatus(h, st.status, &rec, NULL, 0);
+            INT32 error = api.lastError(h);
             std::string what = "status " + std::to_string(st.status) + " value " + std::to_string(st.value);
             if (st.answer == kTaken) EXPECT_EQ(rc, 0) << what << " refused, last error " << error;
             if (st.answer == kRefused) EXPECT_EQ(rc, -1) << what << " taken";
             if (rc < 0) EXPECT_EQ(error, (INT32)API_ERR_NOT_VERIFIED) << what;
         }
         std::vector<BYTE> devmode(65536);
-        INT32 got = getDevmode(h, 4, devmode.data());
+        INT32 got = api.getDevmode(h, 4, devmode.data());
         // What the application reads once the driver has validated the handle's settings.
         for (const Read& rd : c.reads) {
             ApiStatusValueRecord rec = {};
             rec.version = 1;
-            EXPECT_GE(getStatus(h, rd.status, &rec, 1), 0) << "status " << rd.status << " unreadable";
+            EXPECT_GE(api.getStatus(h, rd.status, &rec, 1), 0) << "status " << rd.status << " unreadable";
             if (rd.value != kAny) EXPECT_EQ(rec.value, rd.value) << "status " << rd.status << " reads back";
             if (rd.onOff != kAny) EXPECT_EQ(rec.switchValue, rd.onOff) << "status " << rd.status << " switch reads back";
         }
-        disable(h);
+        api.disable(h);
         ASSERT_GT(got, 0) << "no devmode";
         JobHeader job;
         ASSERT_TRUE(Job(printer, &devmode, &job, &why)) << why;
@@ -222,7 +214,7 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
     }
     // The process's interface version back to the one it starts with.
     const INT32 startRecord[2] = {0, 3};
-    init(1, startRecord);
+    api.init(1, startRecord);
 }
 
 // The document sheet, as a user works it: a control the rules, the locks or a missing unit grey

@@ -103,22 +103,18 @@ TEST_F(LockRuleTest, ApplicationStatusSetRefusesAChoiceThatMovesTheLock)
     Open();
     E2eStatusApi api;
     ASSERT_TRUE(E2eStatusApiLoad(&api, &why_)) << why_;
-    auto enable = api.enable;
-    auto disable = api.disable;
-    auto setStatus = api.setStatus;
-    auto getDevmode = api.getDevmode;
     const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
     for (const Choice& c : kChoices) {
         SCOPED_TRACE(c.name);
         INT64 stored = StoredValue(c.option);
         ASSERT_GE(stored, 0);
-        UINT32 h = enable("VPLX Sample");
+        UINT32 h = api.enable("VPLX Sample");
         ASSERT_NE(h, 0u);
         ApiStatusValueRecord rec = {1, (UINT32)stored, 0, 0, 0, {0, 0}, 0};
-        INT32 answer = setStatus(h, c.status, &rec, NULL, 0);
+        INT32 answer = api.setStatus(h, c.status, &rec, NULL, 0);
         std::vector<BYTE> devmode(65536);
-        INT32 got = getDevmode(h, 4, devmode.data());
-        disable(h);
+        INT32 got = api.getDevmode(h, 4, devmode.data());
+        api.disable(h);
         EXPECT_EQ(answer < 0, c.refused) << "answer " << answer;
         ASSERT_GT(got, 0);
         JobHeader job;

@@ -320,12 +320,6 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
 {
     E2eStatusApi api;
     ASSERT_TRUE(E2eStatusApiLoad(&api, &why_)) << why_;
-    auto enable = api.enable;
-    auto disable = api.disable;
-    auto lastError = api.lastError;
-    auto setStatus = api.setStatus;
-    auto getStatus = api.getStatus;
-    auto getDevmode = api.getDevmode;
     struct Set {
         UINT32 status, value, onOff;
     };
@@ -343,7 +337,7 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
     for (const auto& c : cases) {
         for (UINT32 orientation : {1u, 2u}) {
             SCOPED_TRACE(std::string(c.name) + (orientation == 2 ? ", landscape" : ", portrait"));
-            UINT32 h = enable("VPLX Sample");
+            UINT32 h = api.enable("VPLX Sample");
             ASSERT_NE(h, 0u);
             std::vector<Set> sets = {{6, orientation, 0}};
             sets.insert(sets.end(), c.sets.begin(), c.sets.end());
@@ -351,21 +345,21 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
             for (const Set& st : sets) {
                 ApiStatusValueRecord rec = {};
                 rec.version = 1;
-                if (getStatus(h, st.status, &rec, 1) < 0) rec = ApiStatusValueRecord{1, 0, 0, 0, 0, {0, 0}, 0};
+                if (api.getStatus(h, st.status, &rec, 1) < 0) rec = ApiStatusValueRecord{1, 0, 0, 0, 0, {0, 0}, 0};
                 rec.version = 1;
                 rec.value = st.value;
                 if (st.status != 6) rec.switchValue = st.onOff;
-                if (setStatus(h, st.status, &rec, NULL, 0) < 0) {
-                    ADD_FAILURE() << "status " << st.status << " refused, last error " << lastError(h);
+                if (api.setStatus(h, st.status, &rec, NULL, 0) < 0) {
+                    ADD_FAILURE() << "status " << st.status << " refused, last error " << api.lastError(h);
                     ok = false;
                 }
             }
             std::vector<BYTE> devmode(65536);
-            if (ok && getDevmode(h, 4, devmode.data()) <= 0) {
-                ADD_FAILURE() << "no devmode, last error " << lastError(h);
+            if (ok && api.getDevmode(h, 4, devmode.data()) <= 0) {
+                ADD_FAILURE() << "no devmode, last error " << api.lastError(h);
                 ok = false;
             }
-            disable(h);
+            api.disable(h);
             if (!ok) continue;
             JobHeader job;
             ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &job, &why)) << why;
