@@ -24,6 +24,18 @@ std::string E2eJoined(const std::vector<std::string>& lines)
     return s.empty() ? "  (none)\n" : s;
 }
 
+std::vector<std::string> E2ePjlBase(const std::vector<std::string>& job, const std::vector<std::string>& needed)
+{
+    std::vector<std::string> base;
+    for (const std::string& l : job)
+        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
+    for (const std::string& line : needed)
+        if (E2eLinesOf(base, {ModelTextVariable(line)}).empty()) base.push_back(line);
+    return base;
+}
+
+std::vector<std::string> E2ePjlNeeded() { return {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "}; }
+
 std::u16string E2eWide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 namespace {

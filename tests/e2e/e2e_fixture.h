@@ -22,6 +22,14 @@ std::string E2eReadText(const std::string& path);
 // Lines for a failure message: each on a line of its own, two spaces in ("(none)" for no line).
 std::string E2eJoined(const std::vector<std::string>& lines);
 
+// The command base an application gives the PJL interface from a job's header: the job's lines of
+// the interface's job variables, then each line of `needed` whose variable none of them has.
+std::vector<std::string> E2ePjlBase(const std::vector<std::string>& job, const std::vector<std::string>& needed);
+
+// The lines the PJL interface needs under its own names, which the model's header does not use (it
+// writes ORIENTATION and no PAPER line): the orientation and the output paper, as it takes them.
+std::vector<std::string> E2ePjlNeeded();
+
 // The application interface's calls, bound by name from vplxexc.dll as an application binds them;
 // the library is freed with the binding.
 struct E2eStatusApi {

@@ -134,14 +134,7 @@ TEST_F(LockRuleTest, PjlInterfaceRefusesAChoiceThatMovesTheLock)
     Open();
     JobHeader plain;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why_)) << why_;
-    std::vector<std::string> base;
-    for (const std::string& l : plain.job)
-        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
-    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
-        if (std::none_of(base.begin(), base.end(), [&](const std::string& l) {
-                return ModelTextVariable(l) == ModelTextVariable(required);
-            }))
-            base.push_back(required);
+    std::vector<std::string> base = E2ePjlBase(plain.job, E2ePjlNeeded());
     const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
     ASSERT_EQ(std::count(base.begin(), base.end(), duplexOn), 1) << E2eJoined(base);
     PjlRoad road;

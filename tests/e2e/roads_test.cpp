@@ -81,14 +81,11 @@ TEST_F(E2eRoadsTest, PjlInterfaceTakesTheModelsLines)
     std::string why;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
     // The base: the default job's lines of the interface's job variables.
-    std::vector<std::string> base0;
-    for (const std::string& l : plain.job)
-        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base0.push_back(l);
+    std::vector<std::string> base0 = E2ePjlBase(plain.job, {});
     ASSERT_FALSE(base0.empty()) << E2eJoined(plain.job);
     // The interface needs the orientation and the output paper under its own names, which the
     // model's header does not use (it writes ORIENTATION and no PAPER line): given as it takes them.
-    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
-        if (E2eLinesOf(base0, {ModelTextVariable(required)}).empty()) base0.push_back(required);
+    base0 = E2ePjlBase(base0, E2ePjlNeeded());
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
     for (const E2eCase& c : cases_) {
@@ -160,11 +157,7 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
         if (!c.pjl.empty()) {
             JobHeader plain;
             ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
-            std::vector<std::string> base;
-            for (const std::string& l : plain.job)
-                if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
-            for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
-                if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+            std::vector<std::string> base = E2ePjlBase(plain.job, E2ePjlNeeded());
             PjlRoad road;
             ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
             for (const std::string& line : c.pjl) {
@@ -416,12 +409,9 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
     // device's (DSTRESOLUTIONW) resolution across, here the locked "1200".
     const std::vector<std::string> pjlLocked = {locked[0], locked[1], locked[2], "@PJL SET SRCRESOLUTIONW = 1200 ",
                                                 "@PJL SET DSTRESOLUTIONW = 1200 "};
-    std::vector<std::string> base;
-    for (const std::string& l : plain.job)
-        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
-    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME ", pjlLocked[3].c_str(),
-                                 pjlLocked[4].c_str()})
-        if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+    std::vector<std::string> needed = E2ePjlNeeded();
+    needed.insert(needed.end(), {pjlLocked[3], pjlLocked[4]});
+    std::vector<std::string> base = E2ePjlBase(plain.job, needed);
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
     for (const std::string& line : {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False"),
