@@ -6,33 +6,11 @@
 // the spooler asks the driver for the new printer's default devmode, which applies the directives
 // and the bundle, and keeps it as the printer's. A job printed on the new printer with its default
 // devmode must carry the model's lines for the orientation, 2-sided printing and its binding.
-#include "description/desc_image.h"
-#include "driver_install.h"
-#include "e2e_roads.h"
-#include "model_text.h"
-#include "shell_run.h"
-#include "settings/context.h"
-#include "settings/env.h"
-#include "test_root.h"
-#include <winspool.h>
+#include "e2e_fixture.h"
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines) s += "  " + l + "\n";
-    return s.empty() ? "  (none)\n" : s;
-}
 
 // The value of a key in one section of an INI text ("<missing>" when it is not there).
 std::string IniValue(const std::string& text, const std::string& section, const std::string& key)
@@ -51,52 +29,11 @@ std::string IniValue(const std::string& text, const std::string& section, const 
     return "<missing>";
 }
 
-class E2eBundleRoadTest : public RootTest {
+// The demo's printer with its duplex unit installed, so that the sheet offers 2-sided printing.
+class E2eBundleRoadTest : public E2eRootTest {
 protected:
-    void SetUp() override
-    {
-        RootTest::SetUp();
-        ASSERT_TRUE(RootSetAdministrator(true));
-        dir_ = root_ + "-bundle";
-        ShellRunCommand("mkdir -p '" + dir_ + "'");
-        ShellRun demo = Tool("vplxctl demo");
-        ASSERT_EQ(demo.status, 0) << demo.out;
-        // The demo's printer with its duplex unit installed, so that the sheet offers 2-sided printing.
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)u"VPLX Sample", &h, &all));
-        BYTE unit[4] = {1, 0, 0, 0};
-        EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)u"Duplex", REG_BINARY, unit, sizeof unit), (DWORD)ERROR_SUCCESS);
-        ClosePrinter(h);
-        std::string why;
-        ASSERT_TRUE(ModelTextRead(ReadText(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd"), &text_, &why)) << why;
-    }
-    void TearDown() override
-    {
-        // The jobs' contexts leave the model's image and the named mutex to the process, as a
-        // driver library keeps them until it is detached.
-        DescFreeAllCachedImages();
-        CtxCachePurge(TRUE);
-        EnvTermLocks();
-        ShellRunCommand("rm -rf '" + dir_ + "'");
-        RootTest::TearDown();
-    }
-    ShellRun Tool(const std::string& args)
-    {
-        return ShellRunCommand("cd '" + dir_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    }
-    // The line the model gives a feature's option, between the feature's two texts.
-    std::string Line(const std::string& feature, const std::string& option)
-    {
-        const ModelFeature* f = text_.Feature(feature);
-        const ModelOption* o = f ? f->Option(option) : nullptr;
-        if (!o) return "(the model has no " + feature + " " + option + ")";
-        std::vector<std::string> lines = RoadLines(f->prefix + o->command + f->suffix);
-        return lines.empty() ? std::string() : lines.front();
-    }
+    E2eBundleRoadTest() : E2eRootTest(kE2eDuplexUnitOnly) {}
     void BundleRoad(bool landscape);
-    std::string dir_;
-    ModelText text_;
 };
 
 void E2eBundleRoadTest::BundleRoad(bool landscape)
@@ -104,8 +41,8 @@ void E2eBundleRoadTest::BundleRoad(bool landscape)
     const std::string printer = landscape ? "VPLX Bundle Landscape" : "VPLX Bundle Portrait";
     // The sheet: the Basic page's landscape radio, the Layout page's "2-sided printing" box, OK;
     // kept as the printer's preferences.
-    std::ofstream(dir_ + "/duplex.txt") << (landscape ? "tab 1\nclick 2027\n" : "") << "tab 2\nclick 2136\nok\n";
-    ShellRun r = Tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script duplex.txt");
+    ShellRun r = Sheet("VPLX Sample", std::string(landscape ? "tab 1\nclick 2027\n" : "") + "tab 2\nclick 2136\nok\n", true,
+                       nullptr);
     ASSERT_EQ(r.status, 0) << r.out;
     // The export: "the data directory, "\", "vplx", "\", then the time text and the base name run
     // together"; the bundle file "Vxxxxxx1.vsb" with the six base-36 digits of the time value
@@ -122,7 +59,7 @@ void E2eBundleRoadTest::BundleRoad(bool landscape)
     ASSERT_EQ(r.status, 0) << r.out;
     // "After a successful batch install the section holds "DefaultVsuName", "BatchInstallDone"
     // with 1 and "DrvInstSet" ..., and none of the applied directives."
-    std::string state = ReadText(ini);
+    std::string state = E2eReadText(ini);
     EXPECT_EQ(IniValue(state, printer, "BatchInstallDone"), "1") << state;
     EXPECT_EQ(IniValue(state, printer, "DefaultVsuName"), bundle) << state;
     EXPECT_EQ(IniValue(state, printer, "DefaultVsu"), "<missing>") << state;
@@ -135,15 +72,10 @@ void E2eBundleRoadTest::BundleRoad(bool landscape)
         Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"),
         Line(binding->name, binding->defaultValue),
     };
-    RoadPrinter p;
-    p.name = std::u16string(printer.begin(), printer.end());
-    std::string why;
-    ASSERT_TRUE(RoadOpenPrinter(&p, &why)) << why;
     JobHeader h;
-    ASSERT_TRUE(RoadPrint(&p, (const DEVMODEW*)p.defaults.data(), &h, &why)) << why;
+    ASSERT_TRUE(Job(E2eWide(printer), nullptr, &h, &why_)) << why_;
     for (const std::string& line : want)
-        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << Joined(h.job);
-    RoadClosePrinter(&p);
+        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << E2eJoined(h.job);
 }
 
 }  // namespace

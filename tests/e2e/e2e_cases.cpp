@@ -1,5 +1,6 @@
 // The suite's cases from the model's text (e2e_cases.h).
 #include "e2e_cases.h"
+#include "crlf_lines.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 #include <algorithm>
@@ -223,7 +224,7 @@ std::vector<std::string> VariablesOf(const ModelFeature& f)
 {
     std::vector<std::string> out;
     auto add = [&](const std::string& text) {
-        for (const std::string& line : ModelTextLines(text)) {
+        for (const std::string& line : CrlfLines(text)) {
             std::string v = ModelTextVariable(line);
             if (!v.empty() && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
         }
@@ -353,7 +354,7 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                     for (const ExpandedLine& l : *lines) {
                         if (land && l.feature == name) {
                             if (!replaced) {
-                                for (const std::string& one : ModelTextLines(f->prefix + land->command + f->suffix))
+                                for (const std::string& one : CrlfLines(f->prefix + land->command + f->suffix))
                                     if (std::find(c.variables.begin(), c.variables.end(), ModelTextVariable(one)) !=
                                         c.variables.end())
                                         dest.push_back(one);

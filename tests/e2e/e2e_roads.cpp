@@ -3,6 +3,7 @@
 #include "gdi_job.h"
 #include "job_options.h"
 #include "model_text.h"
+#include "crlf_lines.h"
 #include "stream_decode.h"
 #include "stream_records.h"
 #include "vplxexc.h"
@@ -66,8 +67,6 @@ void RoadClosePrinter(RoadPrinter* p)
     p->graphics = NULL;
 }
 
-std::vector<std::string> RoadLines(const std::string& text) { return ModelTextLines(text); }
-
 bool RoadOpenPrinter(RoadPrinter* p, std::string* why)
 {
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
@@ -117,8 +116,8 @@ bool RoadPrint(RoadPrinter* p, const DEVMODEW* devmode, JobHeader* out, std::str
         }
     }
     if (jobText.empty()) return *why = "the job has no header text", false;
-    out->job = RoadLines(jobText);
-    out->page = RoadLines(pageText);
+    out->job = CrlfLines(jobText);
+    out->page = CrlfLines(pageText);
     return true;
 }
 
@@ -168,6 +167,6 @@ bool PjlRoadUpdate(PjlRoad* r, const std::vector<std::string>& base, const std::
     std::vector<char> buf((size_t)(length > 0 ? length : 0) + 2);
     rc = getBase(r->session, (INT32)buf.size(), buf.data(), &length);
     if (rc != 0) return *why = "ExcGetCommandBase gave " + std::to_string(rc), false;
-    *out = RoadLines(std::string(buf.data()));
+    *out = CrlfLines(std::string(buf.data()));
     return true;
 }

@@ -50,6 +50,3 @@ bool PjlRoadOpen(PjlRoad* r, std::string* why);
 // (ExcUpdateCommand) and reads the base back; false with the failing call and its result.
 bool PjlRoadUpdate(PjlRoad* r, const std::vector<std::string>& base, const std::string& line,
                    std::vector<std::string>* out, std::string* why);
-
-// Splits PJL text into its lines (without CR LF).
-std::vector<std::string> RoadLines(const std::string& text);

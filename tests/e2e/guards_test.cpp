@@ -15,36 +15,12 @@
 #include "api_entry.h"
 #include "api_record_layouts.h"
 #include "api_status_ids.h"
-#include "description/desc_image.h"
-#include "driver_install.h"
-#include "e2e_roads.h"
-#include "model_text.h"
-#include "settings/context.h"
-#include "settings/env.h"
-#include "shell_run.h"
-#include "test_root.h"
-#include "vplxexc.h"
+#include "e2e_fixture.h"
 #include <winspool.h>
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines) s += "  " + l + "\n";
-    return s.empty() ? "  (none)\n" : s;
-}
-
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // What guards a case: nothing, the administrator's locks, a unit the administrator leaves out of
 // the printer's data, or the printer's own answer to the bidi query without its duplex unit and
@@ -61,19 +37,14 @@ const UINT32 kMediaTransparency = 2, kBindLeft = 3, kBindRight = 2, kStapleTopLe
 // binding (2087); the Finishing page (tab 3) with "Collate" (2155) and "Staple" (2160).
 const char kColourChoice[] = "2050", kDuplexBox[] = "2136", kBindingChoice[] = "2087", kStapleBox[] = "2160";
 
-class E2eGuardsTest : public RootTest {
+// Every unit installed in the demo's printer and in each printer a case adds; the model's lines of
+// the guarded settings.
+class E2eGuardsTest : public E2eRootTest {
 protected:
     void SetUp() override
     {
-        RootTest::SetUp();
-        ASSERT_TRUE(RootSetAdministrator(true));
-        dir_ = root_ + "-guards";
-        ShellRunCommand("mkdir -p '" + dir_ + "'");
-        ShellRun demo = Tool("vplxctl demo");
-        ASSERT_EQ(demo.status, 0) << demo.out;
-        InstallUnits(u"VPLX Sample");
-        std::string why;
-        ASSERT_TRUE(ModelTextRead(ReadText(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd"), &text_, &why)) << why;
+        E2eRootTest::SetUp();
+        if (HasFatalFailure()) return;
         mono_ = Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO");
         colour_ = Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR");
         duplexOn_ = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
@@ -84,58 +55,6 @@ protected:
         a6_ = Line("VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6");
         stapleOff_ = Line("VPD_IDC_FINISH_CHOICE_STAPLE", "False");
         stapled_ = Line("VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P");
-    }
-    void TearDown() override
-    {
-        // The jobs' contexts leave the model's image and the named mutex to the process, as a
-        // driver library keeps them until it is detached.
-        DescFreeAllCachedImages();
-        CtxCachePurge(TRUE);
-        EnvTermLocks();
-        ShellRunCommand("rm -rf '" + dir_ + "'");
-        RootTest::TearDown();
-    }
-    ShellRun Tool(const std::string& args)
-    {
-        return ShellRunCommand("cd '" + dir_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    }
-    // The line the model gives a feature's option, between the feature's two texts.
-    std::string Line(const std::string& feature, const std::string& option)
-    {
-        const ModelFeature* f = text_.Feature(feature);
-        const ModelOption* o = f ? f->Option(option) : nullptr;
-        if (!o) return "(the model has no " + feature + " " + option + ")";
-        std::vector<std::string> lines = RoadLines(f->prefix + o->command + f->suffix);
-        return lines.empty() ? std::string() : lines.front();
-    }
-    // One value of a printer's data, as the administrator or a bidi answer leaves it.
-    void SetData(const std::u16string& printer, const char16_t* name, UINT32 value, DWORD bytes)
-    {
-        HANDLE h = NULL;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)printer.c_str(), &h, &all));
-        EXPECT_EQ(SetPrinterDataW(h, (LPWSTR)name, REG_BINARY, (BYTE*)&value, bytes), (DWORD)ERROR_SUCCESS) << U8((LPCWSTR)name);
-        ClosePrinter(h);
-    }
-    // One value of a printer's data (0xFFFFFFFF when it cannot be read).
-    UINT32 Data(const std::u16string& printer, const char16_t* name)
-    {
-        HANDLE h = NULL;
-        if (!OpenPrinterW((LPWSTR)printer.c_str(), &h, NULL)) return 0xFFFFFFFF;
-        UINT32 value = 0;
-        DWORD type = 0, needed = 0;
-        DWORD rc = GetPrinterDataW(h, (LPWSTR)name, &type, (BYTE*)&value, sizeof value, &needed);
-        ClosePrinter(h);
-        return rc == ERROR_SUCCESS ? value : 0xFFFFFFFF;
-    }
-    // The model's installed options in the printer's data: the duplex unit ("Duplex"), the
-    // finisher ("Fin500"), the hard disk ("HDD"), the paper feed unit with three steps ("1Step",
-    // "1StepNum") and its trays.
-    void InstallUnits(const std::u16string& printer)
-    {
-        for (const char16_t* unit : {u"Duplex", u"Fin500", u"HDD", u"1Step", u"Tray2Field", u"Tray3Field", u"Tray4Field"})
-            SetData(printer, unit, 1, 4);
-        SetData(printer, u"1StepNum", 3, 4);
     }
     // Puts a guard on a printer or takes it away. The locks are the bytes the device sheet stores:
     // "vdmLock000InfoBit" with the duplex bit 0x20, "vdmLock001InfoBit" with the colour bit 0x01,
@@ -163,67 +82,17 @@ protected:
         if (g == kNoDuplexUnit) SetData(printer, u"Duplex", on ? 0 : 1, 4);
         if (g == kNoFinisher) SetData(printer, u"Fin500", on ? 0 : 1, 4);
     }
-    // The job of a printer printed with `devmode`, or with its own default devmode when none is given.
-    bool Job(const std::u16string& printer, const std::vector<BYTE>* devmode, JobHeader* h, std::string* why)
-    {
-        RoadPrinter p;
-        p.name = printer;
-        if (!RoadOpenPrinter(&p, why)) return false;
-        const std::vector<BYTE>& dm = devmode ? *devmode : p.defaults;
-        if (dm.size() < sizeof(DEVMODEW)) return *why = "no devmode to print", false;
-        bool ok = RoadPrint(&p, (const DEVMODEW*)dm.data(), h, why);
-        RoadClosePrinter(&p);
-        return ok;
-    }
     // Every wanted line once, no line of `never`.
     void ExpectLines(const JobHeader& h, const std::vector<std::string>& want, const std::vector<std::string>& never,
                      const std::string& road)
     {
         for (const std::string& line : want)
-            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << road << ": " << line << "\n" << Joined(h.job);
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << road << ": " << line << "\n" << E2eJoined(h.job);
         for (const std::string& line : never)
-            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 0) << road << ": carries " << line << "\n" << Joined(h.job);
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 0) << road << ": carries " << line << "\n" << E2eJoined(h.job);
     }
-    // The document sheet of a printer played with a script; with `preferences` its OK keeps the
-    // settings as the printer's preferences, else the accepted devmode is written to `devmode`.
-    ShellRun Sheet(const std::string& printer, const std::string& script, bool preferences, std::vector<BYTE>* devmode)
-    {
-        std::ofstream(dir_ + "/script.txt") << script;
-        ShellRunCommand("rm -f '" + dir_ + "/out.dm'");
-        ShellRun r = Tool("vplxprops sheet --printer '" + printer + "' --doc --script script.txt" +
-                          (preferences ? " --preferences" : " --out out.dm"));
-        if (devmode) {
-            std::string bytes = ReadText(dir_ + "/out.dm");
-            devmode->assign(bytes.begin(), bytes.end());
-        }
-        return r;
-    }
-    // A new printer of the model with every unit installed.
-    void AddPrinter(const std::string& name)
-    {
-        ShellRun r = Tool("vplxctl printer add '" + name + "' --driver 'ZANDO NOVRA TQ K736 VPLX'");
-        ASSERT_EQ(r.status, 0) << r.out;
-        InstallUnits(Wide(name));
-    }
-    // The default devmode a printer keeps.
-    std::vector<BYTE> Defaults(const std::string& printer)
-    {
-        RoadPrinter p;
-        p.name = Wide(printer);
-        std::string why;
-        EXPECT_TRUE(RoadOpenPrinter(&p, &why)) << why;
-        return p.defaults;
-    }
-    std::string dir_;
-    ModelText text_;
     std::string mono_, colour_, duplexOn_, duplexOff_, boundRight_, boundLeft_, transparency_, a6_, stapleOff_, stapled_;
 };
-
-template <class F>
-F Bind(HMODULE m, const char* name)
-{
-    return (F)(void (*)(void))GetProcAddress(m, name);
-}
 
 }  // namespace
 
@@ -237,23 +106,14 @@ F Bind(HMODULE m, const char* name)
 // (VPLXDrvGetDevmode) is then printed on the printer.
 TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
 {
-    HMODULE m = LoadLibraryW(u"vplxexc.dll");
-    ASSERT_TRUE(m);
-    auto enable = Bind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
-    auto disable = Bind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
-    auto lastError = Bind<VPLXDrvHandleFn>(m, "VPLXDrvGetLastError");
-    auto setStatus = Bind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
-    auto getStatus = Bind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
-    auto getDevmode = Bind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
-    auto checkVersion = Bind<VPLXDrvCheckAPIVerFn>(m, "VPLXDrvCheckAPIVer");
-    auto init = Bind<VPLXDrvInitFn>(m, "VPLXDrvInit");
-    ASSERT_TRUE(enable && disable && lastError && setStatus && getStatus && getDevmode && checkVersion && init);
+    E2eStatusApi api;
+    ASSERT_TRUE(E2eStatusApiLoad(&api, &why_)) << why_;
     // The application learns the model's interface version and settles on it, as the interface
     // expects; the last error exists from version 9.
-    INT32 version = checkVersion("VPLX Sample");
+    INT32 version = api.checkVersion("VPLX Sample");
     ASSERT_GE(version, 9);
     const INT32 initRecord[2] = {0, version};
-    ASSERT_EQ(init(1, initRecord), 1);
+    ASSERT_EQ(api.init(1, initRecord), 1);
     // What a set must answer: taken (0), refused with the rules' last error, or either where
     // the handler decides (the duplex lock).
     enum Answer { kTaken, kRefused, kEither };
@@ -320,42 +180,32 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetGuard(printer, c.guard, true);
-        UINT32 h = enable("VPLX Sample");
+        UINT32 h = api.enable("VPLX Sample");
         ASSERT_NE(h, 0u);
         for (const Set& st : c.sets) {
             ApiStatusValueRecord rec = {};
-            if (getStatus(h, st.status, &rec, 1) < 0) rec = ApiStatusValueRecord{};
+            if (api.getStatus(h, st.status, &rec, 1) < 0) rec = ApiStatusValueRecord{};
             rec.version = 1;
             rec.value = st.value;
             rec.switchValue = st.onOff;
-            INT32 rc = setStatus(h, st.status, &rec, NULL, 0);
-            INT32 error = lastError(h);
+            INT32 rc = api.setStatus(h, st.status, &rec, NULL, 0);
+            INT32 error = api.lastError(h);
             std::string what = "status " + std::to_string(st.status) + " value " + std::to_string(st.value);
-            if (st.answer == kTaken) {
-                EXPECT_EQ(rc, 0) << what << " refused, last error " << error;
-            }
-            if (st.answer == kRefused) {
-                EXPECT_EQ(rc, -1) << what << " taken";
-            }
-            if (rc < 0) {
-                EXPECT_EQ(error, (INT32)API_ERR_NOT_VERIFIED) << what;
-            }
+            if (st.answer == kTaken) EXPECT_EQ(rc, 0) << what << " refused, last error " << error;
+            if (st.answer == kRefused) EXPECT_EQ(rc, -1) << what << " taken";
+            if (rc < 0) EXPECT_EQ(error, (INT32)API_ERR_NOT_VERIFIED) << what;
         }
         std::vector<BYTE> devmode(65536);
-        INT32 got = getDevmode(h, 4, devmode.data());
+        INT32 got = api.getDevmode(h, 4, devmode.data());
         // What the application reads once the driver has validated the handle's settings.
         for (const Read& rd : c.reads) {
             ApiStatusValueRecord rec = {};
             rec.version = 1;
-            EXPECT_GE(getStatus(h, rd.status, &rec, 1), 0) << "status " << rd.status << " unreadable";
-            if (rd.value != kAny) {
-                EXPECT_EQ(rec.value, rd.value) << "status " << rd.status << " reads back";
-            }
-            if (rd.onOff != kAny) {
-                EXPECT_EQ(rec.switchValue, rd.onOff) << "status " << rd.status << " switch reads back";
-            }
+            EXPECT_GE(api.getStatus(h, rd.status, &rec, 1), 0) << "status " << rd.status << " unreadable";
+            if (rd.value != kAny) EXPECT_EQ(rec.value, rd.value) << "status " << rd.status << " reads back";
+            if (rd.onOff != kAny) EXPECT_EQ(rec.switchValue, rd.onOff) << "status " << rd.status << " switch reads back";
         }
-        disable(h);
+        api.disable(h);
         ASSERT_GT(got, 0) << "no devmode";
         JobHeader job;
         ASSERT_TRUE(Job(printer, &devmode, &job, &why)) << why;
@@ -364,8 +214,7 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
     }
     // The process's interface version back to the one it starts with.
     const INT32 startRecord[2] = {0, 3};
-    init(1, startRecord);
-    FreeLibrary(m);
+    api.init(1, startRecord);
 }
 
 // The document sheet, as a user works it: a control the rules, the locks or a missing unit grey
@@ -477,13 +326,11 @@ TEST_F(E2eGuardsTest, PresetAppliedHoldsLocksRulesAndMissingUnits)
             r = Sheet(printer, c.then + "ok\n", true, nullptr);
             ASSERT_EQ(r.status, 0) << r.out;
         }
-        SetGuard(Wide(printer), c.guard, true);
+        SetGuard(E2eWide(printer), c.guard, true);
         r = Tool("vplxstore preset apply --printer '" + printer + "' --name E2E");
-        if (r.status != 0) {
-            EXPECT_NE(r.out.find("nothing was applied"), std::string::npos) << r.out;
-        }
+        if (r.status != 0) EXPECT_NE(r.out.find("nothing was applied"), std::string::npos) << r.out;
         JobHeader job;
-        ASSERT_TRUE(Job(Wide(printer), nullptr, &job, &why)) << why;
+        ASSERT_TRUE(Job(E2eWide(printer), nullptr, &job, &why)) << why;
         ExpectLines(job, c.want, c.never, "the preset applied");
     }
 }
@@ -539,14 +386,14 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksRulesAndMissingUnits)
         r = Tool("vplxstore export --printer '" + from + "' settings.vsu");
         ASSERT_EQ(r.status, 0) << r.out;
         if (!c.edit.first.empty()) {
-            std::string file = ReadText(dir_ + "/settings.vsu");
+            std::string file = E2eReadText(Dir() + "/settings.vsu");
             size_t at = file.find("\r\n" + c.edit.first + "=");
             ASSERT_NE(at, std::string::npos) << c.edit.first;
             at += 2 + c.edit.first.size() + 1;
             file.replace(at, file.find("\r\n", at) - at, c.edit.second);
-            std::ofstream(dir_ + "/settings.vsu", std::ios::binary) << file;
+            std::ofstream(Dir() + "/settings.vsu", std::ios::binary) << file;
         }
-        SetGuard(Wide(to), c.guard, true);
+        SetGuard(E2eWide(to), c.guard, true);
         std::vector<BYTE> before = Defaults(to);
         r = Tool("vplxstore import --printer '" + to + "' settings.vsu");
         if (c.taken) {
@@ -558,7 +405,7 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksRulesAndMissingUnits)
             EXPECT_TRUE(Defaults(to) == before) << "the refused import changed the printer's default devmode";
         }
         JobHeader job;
-        ASSERT_TRUE(Job(Wide(to), nullptr, &job, &why)) << why;
+        ASSERT_TRUE(Job(E2eWide(to), nullptr, &job, &why)) << why;
         ExpectLines(job, c.want, c.never, "the imported file");
         if (c.guard != kLocked && std::count(c.want.begin(), c.want.end(), duplexOff_)) {
             std::vector<BYTE> now = Defaults(to);
@@ -611,7 +458,7 @@ TEST_F(E2eGuardsTest, DeployedBundleHoldsLocksAndMissingUnits)
         if (HasFatalFailure()) return;
         ShellRun r = Sheet(from, c.made + "ok\n", true, nullptr);
         ASSERT_EQ(r.status, 0) << r.out;
-        SetGuard(Wide(from), c.source, true);
+        SetGuard(E2eWide(from), c.source, true);
         r = Tool("vplxstore bundle --printer '" + from + "' --clock " + c.clock + " 'C:\\Users\\vplxuser\\Office.vsu'");
         ASSERT_EQ(r.status, 0) << r.out;
         size_t at = r.out.find("bundle C:\\");
@@ -620,9 +467,9 @@ TEST_F(E2eGuardsTest, DeployedBundleHoldsLocksAndMissingUnits)
         std::ofstream(ini, std::ios::binary) << "[" << to << "]\r\nDefaultVsu=" << bundle << "\r\n";
         r = Tool("vplxctl printer add '" + to + "' --driver 'ZANDO NOVRA TQ K736 VPLX'");
         ASSERT_EQ(r.status, 0) << r.out;
-        SetGuard(Wide(to), c.guard, true);
+        SetGuard(E2eWide(to), c.guard, true);
         JobHeader job;
-        ASSERT_TRUE(Job(Wide(to), nullptr, &job, &why)) << why;
+        ASSERT_TRUE(Job(E2eWide(to), nullptr, &job, &why)) << why;
         ExpectLines(job, c.want, c.never, "the deployed bundle");
     }
 }

@@ -7,50 +7,16 @@
 // The roads: a job's own settings (vplxprint --set, in process and as the tool), the
 // application interface's status set, the PJL interface's update, the document sheet's choice.
 #include "admin_locks.h"
+#include "api_record_layouts.h"
 #include "api_status_ids.h"
-#include "description/desc_image.h"
-#include "driver_install.h"
-#include "e2e_cases.h"
-#include "e2e_roads.h"
-#include "model_text.h"
+#include "e2e_fixture.h"
 #include "settings/context.h"
-#include "settings/env.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"
-#include "shell_run.h"
-#include "test_root.h"
-#include "vplxexc.h"
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines) s += "  " + l + "\n";
-    return s.empty() ? "  (none)\n" : s;
-}
-
-template <class F>
-F Bind(HMODULE m, const char* name)
-{
-    return (F)(void (*)(void))GetProcAddress(m, name);
-}
-
-// The status record of the application interface for a plain value: version, value, three more
-// values, two reserved words, the switch.
-struct StatusValueRecord {
-    UINT32 version, value, second, third, fourth, reserved[2], onOff;
-};
-static_assert(sizeof(StatusValueRecord) == 32, "the status value record is 32 bytes");
 
 // The lock of 2-sided printing alone, as the device sheet stores it: the duplex bit 0x20 of
 // "vdmLock000InfoBit", the binding "LockDuplexTypeData" 2 (bound on the right).
@@ -59,50 +25,8 @@ static_assert(sizeof(StatusValueRecord) == 32, "the status value record is 32 by
     return AdminSetPrinterData(printer, {{u"vdmLock000InfoBit", 0x20, 1}, {u"LockDuplexTypeData", 2, 4}});
 }
 
-class LockRuleTest : public RootTest {
-protected:
-    void SetUp() override
-    {
-        RootTest::SetUp();
-        ASSERT_TRUE(RootSetAdministrator(true));
-        ShellRun demo = ShellRunCommand("VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/vplxctl demo");
-        ASSERT_EQ(demo.status, 0) << demo.out;
-        // Every unit installed: the duplex unit, the finisher, the paper feed with its trays.
-        for (const char16_t* unit : {u"Duplex", u"Fin500", u"HDD", u"1Step", u"Tray2Field", u"Tray3Field", u"Tray4Field"})
-            EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{unit, 1, 4}}));
-        EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{u"1StepNum", 3, 4}}));
-        ASSERT_TRUE(ModelTextRead(ReadText(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd"), &text_, &why_)) << why_;
-    }
-    void TearDown() override
-    {
-        RoadClosePrinter(&printer_);
-        DescFreeAllCachedImages();
-        CtxCachePurge(TRUE);
-        EnvTermLocks();
-        RootTest::TearDown();
-    }
-    void Open()
-    {
-        RoadClosePrinter(&printer_);
-        ASSERT_TRUE(RoadOpenPrinter(&printer_, &why_)) << why_;
-    }
-    // The line the model gives a feature's option, between the feature's two texts.
-    std::string Line(const std::string& feature, const std::string& option)
-    {
-        const ModelFeature* f = text_.Feature(feature);
-        const ModelOption* o = f ? f->Option(option) : nullptr;
-        if (!o) return "(the model has no " + feature + " " + option + ")";
-        std::vector<std::string> lines = RoadLines(f->prefix + o->command + f->suffix);
-        return lines.empty() ? std::string() : lines.front();
-    }
-    ShellRun Tool(const std::string& args)
-    {
-        return ShellRunCommand("VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    }
-    RoadPrinter printer_;
-    ModelText text_;
-    std::string why_;
-};
+// Every unit installed: the duplex unit, the finisher, the paper feed with its trays.
+class LockRuleTest : public E2eRootTest {};
 
 // One choice of the table: the setting and option, as each road names it.
 struct Choice {
@@ -156,7 +80,7 @@ TEST_F(LockRuleTest, JobSettingsRefuseAChoiceThatMovesTheLock)
         JobHeader h;
         ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why_)) << why_;
         for (const std::string& want : {duplexOn, bound, Line(c.feature, c.option)})
-            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << Joined(h.job);
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << E2eJoined(h.job);
     }
 }
 
@@ -177,34 +101,28 @@ TEST_F(LockRuleTest, ApplicationStatusSetRefusesAChoiceThatMovesTheLock)
 {
     ASSERT_TRUE(LockDuplexOnly(u"VPLX Sample"));
     Open();
-    HMODULE m = LoadLibraryW(u"vplxexc.dll");
-    ASSERT_TRUE(m);
-    auto enable = Bind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
-    auto disable = Bind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
-    auto setStatus = Bind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
-    auto getDevmode = Bind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
-    ASSERT_TRUE(enable && disable && setStatus && getDevmode);
+    E2eStatusApi api;
+    ASSERT_TRUE(E2eStatusApiLoad(&api, &why_)) << why_;
     const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
     for (const Choice& c : kChoices) {
         SCOPED_TRACE(c.name);
         INT64 stored = StoredValue(c.option);
         ASSERT_GE(stored, 0);
-        UINT32 h = enable("VPLX Sample");
+        UINT32 h = api.enable("VPLX Sample");
         ASSERT_NE(h, 0u);
-        StatusValueRecord rec = {1, (UINT32)stored, 0, 0, 0, {0, 0}, 0};
-        INT32 answer = setStatus(h, c.status, &rec, NULL, 0);
+        ApiStatusValueRecord rec = {1, (UINT32)stored, 0, 0, 0, {0, 0}, 0};
+        INT32 answer = api.setStatus(h, c.status, &rec, NULL, 0);
         std::vector<BYTE> devmode(65536);
-        INT32 got = getDevmode(h, 4, devmode.data());
-        disable(h);
+        INT32 got = api.getDevmode(h, 4, devmode.data());
+        api.disable(h);
         EXPECT_EQ(answer < 0, c.refused) << "answer " << answer;
         ASSERT_GT(got, 0);
         JobHeader job;
         ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &job, &why_)) << why_;
-        EXPECT_EQ(std::count(job.job.begin(), job.job.end(), duplexOn), 1) << Joined(job.job);
+        EXPECT_EQ(std::count(job.job.begin(), job.job.end(), duplexOn), 1) << E2eJoined(job.job);
         EXPECT_EQ(std::count(job.job.begin(), job.job.end(), Line(c.feature, c.option)), c.refused ? 0 : 1)
-            << Joined(job.job);
+            << E2eJoined(job.job);
     }
-    FreeLibrary(m);
 }
 
 // The PJL interface: an update to a refused choice gets the answer a refused value gets (the base
@@ -216,16 +134,9 @@ TEST_F(LockRuleTest, PjlInterfaceRefusesAChoiceThatMovesTheLock)
     Open();
     JobHeader plain;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why_)) << why_;
-    std::vector<std::string> base;
-    for (const std::string& l : plain.job)
-        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
-    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
-        if (std::none_of(base.begin(), base.end(), [&](const std::string& l) {
-                return ModelTextVariable(l) == ModelTextVariable(required);
-            }))
-            base.push_back(required);
+    std::vector<std::string> base = E2ePjlBase(plain.job, E2ePjlNeeded());
     const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
-    ASSERT_EQ(std::count(base.begin(), base.end(), duplexOn), 1) << Joined(base);
+    ASSERT_EQ(std::count(base.begin(), base.end(), duplexOn), 1) << E2eJoined(base);
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why_)) << why_;
     for (const Choice& c : kChoices) {
@@ -235,17 +146,17 @@ TEST_F(LockRuleTest, PjlInterfaceRefusesAChoiceThatMovesTheLock)
         std::string before;
         for (const std::string& l : base)
             if (ModelTextVariable(l) == ModelTextVariable(line)) before = l;
-        ASSERT_FALSE(before.empty()) << line << "\n" << Joined(base);
+        ASSERT_FALSE(before.empty()) << line << "\n" << E2eJoined(base);
         std::vector<std::string> next;
         ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why_)) << why_;
-        EXPECT_EQ(std::count(next.begin(), next.end(), duplexOn), 1) << Joined(next);
-        EXPECT_EQ(std::count(next.begin(), next.end(), c.refused ? before : line), 1) << Joined(next);
+        EXPECT_EQ(std::count(next.begin(), next.end(), duplexOn), 1) << E2eJoined(next);
+        EXPECT_EQ(std::count(next.begin(), next.end(), c.refused ? before : line), 1) << E2eJoined(next);
         // Refused, the update answers as an update to the line that stays: nothing the rules would
         // have answered the choice with (the bypass tray for a bypass-only media) stays either.
         if (c.refused) {
             std::vector<std::string> kept;
             ASSERT_TRUE(PjlRoadUpdate(&road, base, before, &kept, &why_)) << why_;
-            EXPECT_EQ(next, kept) << Joined(next);
+            EXPECT_EQ(next, kept) << E2eJoined(next);
         }
     }
 }
@@ -256,33 +167,25 @@ TEST_F(LockRuleTest, DocumentSheetDoesNotOfferAChoiceThatMovesTheLock)
 {
     ASSERT_TRUE(LockDuplexOnly(u"VPLX Sample"));
     Open();
-    const std::string dir = root_ + "-sheet";
-    ShellRunCommand("mkdir -p '" + dir + "'");
-    struct Scratch {
-        std::string dir;
-        ~Scratch() { ShellRunCommand("rm -rf '" + dir + "'"); }
-    } scratch{dir};
     const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
     // The Favourites page's media type and paper size lists.
     auto listOf = [](const Choice& c) { return std::string(c.feature).find("MEDIATYPE") != std::string::npos ? 2009 : 2017; };
     for (const Choice& c : kChoices) {
         SCOPED_TRACE(c.name);
-        std::ofstream(dir + "/script.txt") << "tab 0\nselect " << listOf(c) << " " << c.shown << "\nanswer ok\nok\n";
-        ShellRun r = ShellRunCommand("cd '" + dir + "' && rm -f out.dm && VPLX_ROOT='" + root_ + "' " +
-                                     std::string(VPLX_BIN_DIR) +
-                                     "/vplxprops sheet --printer 'VPLX Sample' --doc --script script.txt --out out.dm 2>&1");
+        std::vector<BYTE> bytes;
+        ShellRun r = Sheet("VPLX Sample",
+                           "tab 0\nselect " + std::to_string(listOf(c)) + " " + c.shown + "\nanswer ok\nok\n", false, &bytes);
         if (c.refused) {
             EXPECT_NE(r.status, 0) << r.out;
             EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
             continue;
         }
         ASSERT_EQ(r.status, 0) << r.out;
-        std::string bytes = ReadText(dir + "/out.dm");
         ASSERT_GT(bytes.size(), sizeof(DEVMODEW)) << r.out;
         JobHeader h;
         ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)bytes.data(), &h, &why_)) << why_;
-        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), duplexOn), 1) << r.out << Joined(h.job);
-        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), Line(c.feature, c.option)), 1) << r.out << Joined(h.job);
+        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), duplexOn), 1) << r.out << E2eJoined(h.job);
+        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), Line(c.feature, c.option)), 1) << r.out << E2eJoined(h.job);
     }
 }
 
@@ -300,7 +203,7 @@ TEST_F(LockRuleTest, AdministratorLocksOfTheSharedHelperHoldAgainstTransparencie
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &h, &why_)) << why_;
     for (const std::string& want : {Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P"),
                                     Line("VPD_PrintQuality", "DMRESO_1200DPI")})
-        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << Joined(h.job);
+        EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << E2eJoined(h.job);
 }
 
 // A document that chose transparencies before the administrator locked 2-sided printing (an
@@ -320,13 +223,13 @@ TEST_F(LockRuleTest, ADevmodeMadeBeforeTheLockPrintsTheLock)
     const std::string transparency = Line("VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY");
     JobHeader before;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &before, &why_)) << why_;
-    EXPECT_EQ(std::count(before.job.begin(), before.job.end(), transparency), 1) << Joined(before.job);
-    EXPECT_EQ(std::count(before.job.begin(), before.job.end(), duplexOff), 1) << Joined(before.job);
+    EXPECT_EQ(std::count(before.job.begin(), before.job.end(), transparency), 1) << E2eJoined(before.job);
+    EXPECT_EQ(std::count(before.job.begin(), before.job.end(), duplexOff), 1) << E2eJoined(before.job);
     RoadClosePrinter(&printer_);
     ASSERT_TRUE(LockDuplexOnly(u"VPLX Sample"));
     Open();
     JobHeader locked;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &locked, &why_)) << why_;
-    EXPECT_EQ(std::count(locked.job.begin(), locked.job.end(), duplexOn), 1) << Joined(locked.job);
-    EXPECT_EQ(std::count(locked.job.begin(), locked.job.end(), transparency), 0) << Joined(locked.job);
+    EXPECT_EQ(std::count(locked.job.begin(), locked.job.end(), duplexOn), 1) << E2eJoined(locked.job);
+    EXPECT_EQ(std::count(locked.job.begin(), locked.job.end(), transparency), 0) << E2eJoined(locked.job);
 }

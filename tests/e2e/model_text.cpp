@@ -1,5 +1,6 @@
 // The end-to-end suite's own reading of a model description (model_text.h).
 #include "model_text.h"
+#include "crlf_lines.h"
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -406,7 +407,7 @@ struct Evaluator {
 
 void SplitLines(const std::string& feature, const std::string& text, std::vector<ExpandedLine>* out)
 {
-    for (const std::string& line : ModelTextLines(text)) out->push_back({feature, line});
+    for (const std::string& line : CrlfLines(text)) out->push_back({feature, line});
 }
 
 bool ExpandList(const ModelText& m, const std::vector<TemplateItem>& items, const ModelSettings& s,
@@ -499,19 +500,6 @@ bool ModelTextExpand(const ModelText& m, const std::string& group, const ModelSe
     auto it = m.templates.find(group);
     if (it == m.templates.end()) return *why = "the model has no template " + group, false;
     return ExpandList(m, it->second, s, out, why);
-}
-
-std::vector<std::string> ModelTextLines(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
 }
 
 std::string ModelTextVariable(const std::string& line)

@@ -97,8 +97,5 @@ struct ExpandedLine {
 bool ModelTextExpand(const ModelText& m, const std::string& group, const ModelSettings& s,
                      std::vector<ExpandedLine>* out, std::string* why);
 
-// The lines of a PJL text, without their CR LF.
-std::vector<std::string> ModelTextLines(const std::string& text);
-
 // The PJL variable of a line: "DUPLEX" of "@PJL SET DUPLEX = ON "; "" for any other line.
 std::string ModelTextVariable(const std::string& line);

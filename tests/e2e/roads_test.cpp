@@ -5,71 +5,22 @@
 // make the header: for each of the feature's PJL variables the job carries exactly the lines the
 // option's command, between the feature's two texts, and the template's conditions give.
 #include "admin_locks.h"
-#include "description/desc_image.h"
-#include "driver_install.h"
-#include "e2e_cases.h"
-#include "e2e_roads.h"
-#include "shell_run.h"
-#include "settings/tables/name_tables.h"
-#include "vplxexc.h"
-#include "settings/context.h"
-#include "settings/env.h"
-#include "test_root.h"
+#include "api_record_layouts.h"
+#include "e2e_fixture.h"
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string ModelPath() { return std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd"; }
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines) s += "  " + l + "\n";
-    return s.empty() ? "  (none)\n" : s;
-}
-
-// The model's installed options kept in the printer's data ("Duplex" the duplex unit, "Fin500" the
-// finisher, "HDD" the hard disk, "1Step" the paper feed unit, with three steps, and the trays it
-// brings): every unit installed, so that every option can be chosen.
-const struct {
-    const char16_t* name;
-    BYTE value;
-} kUnitValues[] = {{u"Duplex", 1},     {u"Fin500", 1},     {u"HDD", 1},        {u"1Step", 1},
-                   {u"1StepNum", 3},   {u"Tray2Field", 1}, {u"Tray3Field", 1}, {u"Tray4Field", 1}};
-
-class E2eRoadsTest : public RootTest {
+// Every unit installed, so that every option can be chosen, and the printer open.
+class E2eRoadsTest : public E2eRootTest {
 protected:
     void SetUp() override
     {
-        RootTest::SetUp();
-        ASSERT_TRUE(RootSetAdministrator(true));
-        ShellRun demo = ShellRunCommand("VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/vplxctl demo");
-        ASSERT_EQ(demo.status, 0) << demo.out;
-        for (const auto& u : kUnitValues) EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{u.name, u.value, 4}}));
-        std::string why;
-        ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
-        model_ = ReadText(ModelPath());
-        ASSERT_TRUE(ModelTextRead(model_, &text_, &why)) << why;
-        ASSERT_TRUE(E2eMakeCases(model_, &cases_, &why)) << why;
-    }
-    void TearDown() override
-    {
-        RoadClosePrinter(&printer_);
-        // The job settings' contexts leave the model's image and the named mutex to the process,
-        // as a driver library keeps them until it is detached.
-        DescFreeAllCachedImages();
-        CtxCachePurge(TRUE);
-        EnvTermLocks();
-        RootTest::TearDown();
+        E2eRootTest::SetUp();
+        if (HasFatalFailure()) return;
+        Open();
     }
     // The --set arguments of a case, in the order the case sets its features.
     std::vector<std::string> Sets(const E2eCase& c)
@@ -84,26 +35,12 @@ protected:
     {
         RoadClosePrinter(&printer_);
         EXPECT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{name, value, 4}}));
-        std::string why;
-        ASSERT_TRUE(RoadOpenPrinter(&printer_, &why)) << why;
-    }
-    // The line the model gives a feature's option, between the feature's two texts.
-    std::string Line(const std::string& feature, const std::string& option)
-    {
-        const ModelFeature* f = text_.Feature(feature);
-        const ModelOption* o = f ? f->Option(option) : nullptr;
-        if (!o) return "(the model has no " + feature + " " + option + ")";
-        std::vector<std::string> lines = RoadLines(f->prefix + o->command + f->suffix);
-        return lines.empty() ? std::string() : lines.front();
+        Open();
     }
     // The sheet's "2-sided printing" chosen in one orientation, saved as a preset and exported,
     // the preferences put back to simplex portrait, then the preset applied and the exported file
     // imported on a second printer: both printers' jobs must carry the duplex lines again.
     void PresetAndImportRoundTrip(bool landscape);
-    RoadPrinter printer_;
-    std::string model_;
-    ModelText text_;
-    std::vector<E2eCase> cases_;
 };
 
 }  // namespace
@@ -111,6 +48,7 @@ protected:
 // A job's own settings (vplxprint --set): every case the road can take, printed and decoded.
 TEST_F(E2eRoadsTest, JobSettingsReachTheJobHeader)
 {
+    ASSERT_NO_FATAL_FAILURE(MakeCases());
     int failures = 0;
     for (const E2eCase& c : cases_) {
         if (!c.unreachable[kRoadSet].empty()) continue;
@@ -127,8 +65,8 @@ TEST_F(E2eRoadsTest, JobSettingsReachTheJobHeader)
         ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
         std::vector<std::string> job = E2eLinesOf(h.job, c.variables), page = E2eLinesOf(h.page, c.variables);
         if (job != c.job || page != c.page) failures++;
-        EXPECT_EQ(job, c.job) << "job header, expected:\n" << Joined(c.job) << "got:\n" << Joined(job);
-        EXPECT_EQ(page, c.page) << "page header, expected:\n" << Joined(c.page) << "got:\n" << Joined(page);
+        EXPECT_EQ(job, c.job) << "job header, expected:\n" << E2eJoined(c.job) << "got:\n" << E2eJoined(job);
+        EXPECT_EQ(page, c.page) << "page header, expected:\n" << E2eJoined(c.page) << "got:\n" << E2eJoined(page);
     }
     RecordProperty("failing_cases", failures);
 }
@@ -138,18 +76,16 @@ TEST_F(E2eRoadsTest, JobSettingsReachTheJobHeader)
 // other of its variable.
 TEST_F(E2eRoadsTest, PjlInterfaceTakesTheModelsLines)
 {
+    ASSERT_NO_FATAL_FAILURE(MakeCases());
     JobHeader plain;
     std::string why;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
     // The base: the default job's lines of the interface's job variables.
-    std::vector<std::string> base0;
-    for (const std::string& l : plain.job)
-        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base0.push_back(l);
-    ASSERT_FALSE(base0.empty()) << Joined(plain.job);
+    std::vector<std::string> base0 = E2ePjlBase(plain.job, {});
+    ASSERT_FALSE(base0.empty()) << E2eJoined(plain.job);
     // The interface needs the orientation and the output paper under its own names, which the
     // model's header does not use (it writes ORIENTATION and no PAPER line): given as it takes them.
-    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
-        if (E2eLinesOf(base0, {ModelTextVariable(required)}).empty()) base0.push_back(required);
+    base0 = E2ePjlBase(base0, E2ePjlNeeded());
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
     for (const E2eCase& c : cases_) {
@@ -173,7 +109,7 @@ TEST_F(E2eRoadsTest, PjlInterfaceTakesTheModelsLines)
             base = next;
         }
         if (!ok) continue;
-        EXPECT_EQ(E2eLinesOf(base, c.variables), c.job) << Joined(base);
+        EXPECT_EQ(E2eLinesOf(base, c.variables), c.job) << E2eJoined(base);
     }
 }
 
@@ -216,16 +152,12 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
             JobHeader h;
             ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
             EXPECT_EQ(std::count(h.job.begin(), h.job.end(), c.never), 0) << "job settings: the job carries " << c.never
-                                                                           << "\n" << Joined(h.job);
+                                                                           << "\n" << E2eJoined(h.job);
         }
         if (!c.pjl.empty()) {
             JobHeader plain;
             ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
-            std::vector<std::string> base;
-            for (const std::string& l : plain.job)
-                if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
-            for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME "})
-                if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+            std::vector<std::string> base = E2ePjlBase(plain.job, E2ePjlNeeded());
             PjlRoad road;
             ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
             for (const std::string& line : c.pjl) {
@@ -234,7 +166,7 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
                 base = next;
             }
             EXPECT_EQ(std::count(base.begin(), base.end(), c.never), 0) << "PJL interface: the base keeps " << c.never
-                                                                         << "\n" << Joined(base);
+                                                                         << "\n" << E2eJoined(base);
         }
         if (c.unit) SetUnit(c.unit, 1);
     }
@@ -248,15 +180,8 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
 // them, the default option of the feature under it ("*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX_TYPE").
 TEST_F(E2eRoadsTest, DocumentSheetControlsReachTheJobHeader)
 {
-    const std::string dir = root_ + "-sheet";
-    ShellRunCommand("mkdir -p '" + dir + "'");
     auto play = [&](const std::string& script, std::vector<BYTE>* devmode) {
-        std::ofstream(dir + "/script.txt") << script;
-        ShellRun r = ShellRunCommand("cd '" + dir + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) +
-                                     "/vplxprops sheet --printer 'VPLX Sample' --doc --script script.txt --out out.dm");
-        std::string bytes = ReadText(dir + "/out.dm");
-        devmode->assign(bytes.begin(), bytes.end());
-        return r;
+        return Sheet("VPLX Sample", script, false, devmode);
     };
     std::vector<BYTE> first;
     ShellRun opened = play("ok\n", &first);
@@ -291,11 +216,10 @@ TEST_F(E2eRoadsTest, DocumentSheetControlsReachTheJobHeader)
             ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
             for (const auto& fl : c.lines) {
                 std::string want = Line(fl.first, fl.second);
-                EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << r.out << Joined(h.job);
+                EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << r.out << E2eJoined(h.job);
             }
         }
     }
-    ShellRunCommand("rm -rf '" + dir + "'");
 }
 
 // A preset applied and a setting file imported on another printer of the model carry the settings
@@ -319,20 +243,10 @@ TEST_F(E2eRoadsTest, PresetAndImportedLandscapeSettingsReachTheJobHeader)
 
 void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
 {
-    const std::string dir = root_ + "-files";
-    ShellRunCommand("mkdir -p '" + dir + "'");
-    // The scratch folder goes on every way out, a failed assertion's too.
-    struct Scratch {
-        std::string dir;
-        ~Scratch() { ShellRunCommand("rm -rf '" + dir + "'"); }
-    } scratch{dir};
-    auto tool = [&](const std::string& args) {
-        return ShellRunCommand("cd '" + dir + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
-    };
+    auto tool = [&](const std::string& args) { return Tool(args); };
     ShellRun added = tool("vplxctl printer add 'VPLX Other' --driver 'ZANDO NOVRA TQ K736 VPLX'");
     ASSERT_EQ(added.status, 0) << added.out;
-    std::ofstream(dir + "/first.txt") << "ok\n";
-    ASSERT_EQ(tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script first.txt").status, 0);
+    ASSERT_EQ(Sheet("VPLX Sample", "ok\n", true, nullptr).status, 0);
     const ModelFeature* binding = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
     ASSERT_TRUE(binding);
     const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), duplexOff = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False");
@@ -342,20 +256,16 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
     std::string why;
     // The job of a printer's default devmode holds each line once.
     auto expectJob = [&](const char16_t* printer, const std::vector<std::string>& lines) {
-        RoadPrinter p;
-        p.name = printer;
-        ASSERT_TRUE(RoadOpenPrinter(&p, &why)) << why;
         JobHeader h;
-        ASSERT_TRUE(RoadPrint(&p, (const DEVMODEW*)p.defaults.data(), &h, &why)) << why;
+        ASSERT_TRUE(Job(printer, nullptr, &h, &why)) << why;
         for (const std::string& line : lines)
-            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << Joined(h.job);
-        RoadClosePrinter(&p);
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << line << "\n" << E2eJoined(h.job);
     };
     {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         // The sheet's check box turns 2-sided printing on from the model's 1-sided default.
-        std::ofstream(dir + "/duplex.txt") << (landscape ? "tab 1\nclick 2027\n" : "") << "tab 2\nclick 2136\nok\n";
-        ShellRun r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script duplex.txt");
+        ShellRun r = Sheet("VPLX Sample", std::string(landscape ? "tab 1\nclick 2027\n" : "") + "tab 2\nclick 2136\nok\n",
+                           true, nullptr);
         ASSERT_EQ(r.status, 0) << r.out;
         {
             SCOPED_TRACE("the preferences the preset and the file are made from");
@@ -367,8 +277,7 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
         r = tool("vplxstore export --printer 'VPLX Sample' settings.vsu");
         ASSERT_EQ(r.status, 0) << r.out;
         // The preferences back to simplex portrait, so that only the preset can bring them.
-        std::ofstream(dir + "/back.txt") << "tab 1\nclick 2026\ntab 2\nclick 2136\nok\n";
-        r = tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script back.txt");
+        r = Sheet("VPLX Sample", "tab 1\nclick 2026\ntab 2\nclick 2136\nok\n", true, nullptr);
         ASSERT_EQ(r.status, 0) << r.out;
         {
             SCOPED_TRACE("the preferences set back");
@@ -395,23 +304,6 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
     }
 }
 
-namespace {
-
-// A status record of the application interface without a record of its own: version, value,
-// second, third and fourth value, two reserved words, the status's switch.
-struct StatusValueRecord {
-    UINT32 version, value, second, third, fourth, reserved[2], onOff;
-};
-static_assert(sizeof(StatusValueRecord) == 32, "the status value record is 32 bytes");
-
-template <class F>
-F Bind(HMODULE m, const char* name)
-{
-    return (F)(void (*)(void))GetProcAddress(m, name);
-}
-
-}  // namespace
-
 // The application interface's status set (VPLXDrvSetStatus): the orientation (status 6), then
 // 2-sided printing with its binding (15), four pages per sheet (14) or stapling with collated
 // copies (19, 20), each as the record of its status gives it, then the handle's devmode
@@ -419,15 +311,8 @@ F Bind(HMODULE m, const char* name)
 // binding on the left 3, the first four-up layout 33, stapled at the top left 50.
 TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
 {
-    HMODULE m = LoadLibraryW(u"vplxexc.dll");
-    ASSERT_TRUE(m);
-    auto enable = Bind<VPLXDrvEnableFn>(m, "VPLXDrvEnable");
-    auto disable = Bind<VPLXDrvHandleFn>(m, "VPLXDrvDisable");
-    auto lastError = Bind<VPLXDrvHandleFn>(m, "VPLXDrvGetLastError");
-    auto setStatus = Bind<VPLXDrvSetStatusFn>(m, "VPLXDrvSetStatus");
-    auto getStatus = Bind<VPLXDrvGetStatusFn>(m, "VPLXDrvGetStatus");
-    auto getDevmode = Bind<VPLXDrvGetDevmodeFn>(m, "VPLXDrvGetDevmode");
-    ASSERT_TRUE(enable && disable && lastError && setStatus && getStatus && getDevmode);
+    E2eStatusApi api;
+    ASSERT_TRUE(E2eStatusApiLoad(&api, &why_)) << why_;
     struct Set {
         UINT32 status, value, onOff;
     };
@@ -445,39 +330,38 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
     for (const auto& c : cases) {
         for (UINT32 orientation : {1u, 2u}) {
             SCOPED_TRACE(std::string(c.name) + (orientation == 2 ? ", landscape" : ", portrait"));
-            UINT32 h = enable("VPLX Sample");
+            UINT32 h = api.enable("VPLX Sample");
             ASSERT_NE(h, 0u);
             std::vector<Set> sets = {{6, orientation, 0}};
             sets.insert(sets.end(), c.sets.begin(), c.sets.end());
             bool ok = true;
             for (const Set& st : sets) {
-                StatusValueRecord rec = {};
+                ApiStatusValueRecord rec = {};
                 rec.version = 1;
-                if (getStatus(h, st.status, &rec, 1) < 0) rec = StatusValueRecord{1, 0, 0, 0, 0, {0, 0}, 0};
+                if (api.getStatus(h, st.status, &rec, 1) < 0) rec = ApiStatusValueRecord{1, 0, 0, 0, 0, {0, 0}, 0};
                 rec.version = 1;
                 rec.value = st.value;
-                if (st.status != 6) rec.onOff = st.onOff;
-                if (setStatus(h, st.status, &rec, NULL, 0) < 0) {
-                    ADD_FAILURE() << "status " << st.status << " refused, last error " << lastError(h);
+                if (st.status != 6) rec.switchValue = st.onOff;
+                if (api.setStatus(h, st.status, &rec, NULL, 0) < 0) {
+                    ADD_FAILURE() << "status " << st.status << " refused, last error " << api.lastError(h);
                     ok = false;
                 }
             }
             std::vector<BYTE> devmode(65536);
-            if (ok && getDevmode(h, 4, devmode.data()) <= 0) {
-                ADD_FAILURE() << "no devmode, last error " << lastError(h);
+            if (ok && api.getDevmode(h, 4, devmode.data()) <= 0) {
+                ADD_FAILURE() << "no devmode, last error " << api.lastError(h);
                 ok = false;
             }
-            disable(h);
+            api.disable(h);
             if (!ok) continue;
             JobHeader job;
             ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &job, &why)) << why;
             for (const auto& fl : c.lines) {
                 std::string want = Line(fl.first, fl.second);
-                EXPECT_EQ(std::count(job.job.begin(), job.job.end(), want), 1) << want << "\n" << Joined(job.job);
+                EXPECT_EQ(std::count(job.job.begin(), job.job.end(), want), 1) << want << "\n" << E2eJoined(job.job);
             }
         }
     }
-    FreeLibrary(m);
 }
 
 // The administrator's locks hold on every road: with monochrome, 2-sided printing bound on the
@@ -502,7 +386,7 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
                                              Line("VPD_PrintQuality", "DMRESO_1200DPI")};
     auto expectLocked = [&](const std::vector<std::string>& lines, const char* road) {
         for (const std::string& want : locked)
-            EXPECT_EQ(std::count(lines.begin(), lines.end(), want), 1) << road << ": " << want << "\n" << Joined(lines);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), want), 1) << road << ": " << want << "\n" << E2eJoined(lines);
     };
     JobHeader plain;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &plain, &why)) << why;
@@ -525,12 +409,9 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
     // device's (DSTRESOLUTIONW) resolution across, here the locked "1200".
     const std::vector<std::string> pjlLocked = {locked[0], locked[1], locked[2], "@PJL SET SRCRESOLUTIONW = 1200 ",
                                                 "@PJL SET DSTRESOLUTIONW = 1200 "};
-    std::vector<std::string> base;
-    for (const std::string& l : plain.job)
-        if (E2eIsPjlJobVariable(ModelTextVariable(l))) base.push_back(l);
-    for (const char* required : {"@PJL SET APLPAGELAYOUT = PORTRAIT ", "@PJL SET PAPER = SAME ", pjlLocked[3].c_str(),
-                                 pjlLocked[4].c_str()})
-        if (E2eLinesOf(base, {ModelTextVariable(required)}).empty()) base.push_back(required);
+    std::vector<std::string> needed = E2ePjlNeeded();
+    needed.insert(needed.end(), {pjlLocked[3], pjlLocked[4]});
+    std::vector<std::string> base = E2ePjlBase(plain.job, needed);
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
     for (const std::string& line : {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False"),
@@ -540,6 +421,6 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
         std::vector<std::string> next;
         ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << why;
         for (const std::string& want : pjlLocked)
-            EXPECT_EQ(std::count(next.begin(), next.end(), want), 1) << "PJL interface: " << want << "\n" << Joined(next);
+            EXPECT_EQ(std::count(next.begin(), next.end(), want), 1) << "PJL interface: " << want << "\n" << E2eJoined(next);
     }
 }

@@ -33,6 +33,7 @@
 #include "api_record_layouts.h"
 #include "api_status_ids.h"
 #include "page_script.h"
+#include "crlf_lines.h"
 #include "probe_devmode.h"
 #include "probe_install.h"
 #include "probe_job.h"
@@ -142,20 +143,6 @@ std::string VariableOf(const std::string& line)
     return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The lines of a PJL text, without their CR LF.
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 // A line as the output file shows it: control bytes (the universal exit's escape) as <1B>.
 std::string Shown(const std::string& line)
 {
@@ -214,7 +201,7 @@ bool PrintedHeader(Probe* p, const std::vector<BYTE>& devmode, const char16_t* d
         printf("the job of %u bytes has no job header\n", (unsigned)stream.size());
         return false;
     }
-    *lines = LinesOf(text);
+    *lines = CrlfLines(text);
     return true;
 }
 
@@ -508,7 +495,7 @@ void PjlRoad(Probe* p, const RoadCase& c, const std::vector<std::string>& base)
     }
     close(session);
     if (!why.empty()) return Refused(p, c, kRoad, why);
-    Report(p, c, kRoad, "the command base", c.base, LinesOf(buffer.data()));
+    Report(p, c, kRoad, "the command base", c.base, CrlfLines(buffer.data()));
 }
 
 // The command base an application gives the PJL interface: the default job's set lines the
