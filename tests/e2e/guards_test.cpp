@@ -191,9 +191,15 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
             INT32 rc = api.setStatus(h, st.status, &rec, NULL, 0);
             INT32 error = api.lastError(h);
             std::string what = "status " + std::to_string(st.status) + " value " + std::to_string(st.value);
-            if (st.answer == kTaken) EXPECT_EQ(rc, 0) << what << " refused, last error " << error;
-            if (st.answer == kRefused) EXPECT_EQ(rc, -1) << what << " taken";
-            if (rc < 0) EXPECT_EQ(error, (INT32)API_ERR_NOT_VERIFIED) << what;
+            if (st.answer == kTaken) {
+                EXPECT_EQ(rc, 0) << what << " refused, last error " << error;
+            }
+            if (st.answer == kRefused) {
+                EXPECT_EQ(rc, -1) << what << " taken";
+            }
+            if (rc < 0) {
+                EXPECT_EQ(error, (INT32)API_ERR_NOT_VERIFIED) << what;
+            }
         }
         std::vector<BYTE> devmode(65536);
         INT32 got = api.getDevmode(h, 4, devmode.data());
@@ -202,8 +208,12 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
             ApiStatusValueRecord rec = {};
             rec.version = 1;
             EXPECT_GE(api.getStatus(h, rd.status, &rec, 1), 0) << "status " << rd.status << " unreadable";
-            if (rd.value != kAny) EXPECT_EQ(rec.value, rd.value) << "status " << rd.status << " reads back";
-            if (rd.onOff != kAny) EXPECT_EQ(rec.switchValue, rd.onOff) << "status " << rd.status << " switch reads back";
+            if (rd.value != kAny) {
+                EXPECT_EQ(rec.value, rd.value) << "status " << rd.status << " reads back";
+            }
+            if (rd.onOff != kAny) {
+                EXPECT_EQ(rec.switchValue, rd.onOff) << "status " << rd.status << " switch reads back";
+            }
         }
         api.disable(h);
         ASSERT_GT(got, 0) << "no devmode";
@@ -328,7 +338,9 @@ TEST_F(E2eGuardsTest, PresetAppliedHoldsLocksRulesAndMissingUnits)
         }
         SetGuard(E2eWide(printer), c.guard, true);
         r = Tool("vplxstore preset apply --printer '" + printer + "' --name E2E");
-        if (r.status != 0) EXPECT_NE(r.out.find("nothing was applied"), std::string::npos) << r.out;
+        if (r.status != 0) {
+            EXPECT_NE(r.out.find("nothing was applied"), std::string::npos) << r.out;
+        }
         JobHeader job;
         ASSERT_TRUE(Job(E2eWide(printer), nullptr, &job, &why)) << why;
         ExpectLines(job, c.want, c.never, "the preset applied");
