@@ -342,6 +342,19 @@ void ShowEntries(UiHostTest* test, std::map<std::string, Entry> shown[2])
     }
 }
 
+// The entries as ShowEntries measured them, once for the tests that read them (opening every
+// page in both languages is most of their time).
+const std::map<std::string, Entry>* ShownEntries(UiHostTest* test)
+{
+    static std::map<std::string, Entry> shown[2];
+    static bool measured = false;
+    if (!measured) {
+        ShowEntries(test, shown);
+        measured = !::testing::Test::HasFatalFailure();
+    }
+    return shown;
+}
+
 }  // namespace
 
 // Every entry of every list shows whole, in English and in German: a drop-down list's entry fits
@@ -349,8 +362,8 @@ void ShowEntries(UiHostTest* test, std::map<std::string, Entry> shown[2])
 TEST_F(LanguageLibrariesTest, EveryListEntryFitsItsControl)
 {
     ASSERT_TRUE(ctx_->pages && ctx_->pages->rows);
-    std::map<std::string, Entry> shown[2];
-    ShowEntries(this, shown);
+    const std::map<std::string, Entry>* shown = ShownEntries(this);
+    ASSERT_FALSE(HasFatalFailure());
     const char* language[2] = {"English", "German"};
     for (int k = 0; k < 2; k++) {
         std::string cut;
@@ -372,8 +385,8 @@ TEST_F(LanguageLibrariesTest, EveryListEntryFitsItsControl)
 TEST_F(LanguageLibrariesTest, GermanListEntriesFitWhereTheEnglishOnesFit)
 {
     ASSERT_TRUE(ctx_->pages && ctx_->pages->rows);
-    std::map<std::string, Entry> shown[2];
-    ShowEntries(this, shown);
+    const std::map<std::string, Entry>* shown = ShownEntries(this);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_GT(shown[0].size(), 100u) << "the pages listed few entries";
     EXPECT_EQ(shown[0].size(), shown[1].size()) << "both languages list the same entries";
     std::string cut;
