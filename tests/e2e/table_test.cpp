@@ -75,17 +75,17 @@ TEST(E2eModelTextTest, RulesForbidWhatTheyDisable)
     const char* text =
         "*OpenUI *A: Boolean\n*DefaultA: False\n*CloseUI: *A\n"
         "*OpenUI *B: Boolean\n*DefaultB: False\n*CloseUI: *B\n"
-        "*OpenUI *L: PickOne\n*DefaultL: X\n*L X: \"\"\n*L Y: \"\"\n*L Z: \"\"\n*CloseUI: *L\n"
+        "*OpenUI *N: PickOne\n*DefaultN: X\n*N X: \"\"\n*N Y: \"\"\n*N Z: \"\"\n*CloseUI: *N\n"
         "*OpenUI *M: PickOne\n*DefaultM: P\n*M P: \"\"\n*M Q: \"\"\n*CloseUI: *M\n"
         "*Judge 1=AOn: A == 1\n*Judge 2=BOn: B == 1\n*Judge 3=Odd: Unknown == 1\n"
-        "*Item 1=LRules: {\n    {Y AOn NULL NULL}\n    {Z NULL AOn NULL}\n}\n"
+        "*Item 1=NRules: {\n    {Y AOn NULL NULL}\n    {Z NULL AOn NULL}\n}\n"
         "*Item 2=MRules: {\n    {Q Odd NULL NULL}\n}\n"
-        "*Exclusive: { {L BOn NULL LRules NULL NULL NULL NULL} }\n"
+        "*Exclusive: { {N BOn NULL NRules NULL NULL NULL NULL} }\n"
         "*Exclusive: { {M NULL NULL MRules NULL NULL NULL AOn} }\n";
     ModelText m;
     std::string why;
     ASSERT_TRUE(ModelTextRead(text, &m, &why)) << why;
-    ASSERT_EQ(m.optionRules.count("LRules"), 1u);
+    ASSERT_EQ(m.optionRules.count("NRules"), 1u);
     EXPECT_EQ(m.ruleSets.at("M").lock, "AOn");
     struct {
         const char* feature;
@@ -93,11 +93,11 @@ TEST(E2eModelTextTest, RulesForbidWhatTheyDisable)
         ModelSettings settings;
         const char* forbidden;   // "" allowed, nullptr: the reading cannot tell
     } cases[] = {
-        {"L", "Y", {}, ""},
-        {"L", "Y", {{"A", "True"}}, "the model's LRules disable Y while AOn (A == 1)"},
-        {"L", "X", {{"A", "True"}}, ""},
-        {"L", "Z", {{"A", "True"}}, ""},
-        {"L", "X", {{"B", "True"}}, "the model disables L while BOn (B == 1)"},
+        {"N", "Y", {}, ""},
+        {"N", "Y", {{"A", "True"}}, "the model's NRules disable Y while AOn (A == 1)"},
+        {"N", "X", {{"A", "True"}}, ""},
+        {"N", "Z", {{"A", "True"}}, ""},
+        {"N", "X", {{"B", "True"}}, "the model disables N while BOn (B == 1)"},
         {"M", "P", {{"A", "True"}}, ""},
         {"M", "Q", {}, nullptr},
         {"A", "True", {}, ""},
@@ -128,12 +128,12 @@ TEST(E2eModelTextTest, QuotedTextsConditionsAndBranches)
         "*OpenUI *A: Boolean\n*DefaultA: False\n*A True: \"@PJL SET A = ON <0D0A>\"\n*A False: \"\"\n*CloseUI: *A\n"
         "*OpenUI *N: Numeric\n*OptionCommand: {\"@PJL SET N = \" \" <0D0A>\"}\n*NumericValue: 0 \"3 1 1 9 1 1 254 10\"\n"
         "*CloseUI: *N\n"
-        "*OpenUI *L: PickOne\n*OptionCommand: {\"@PJL SET L = \" \" <0D0A>\"}\n*DefaultL: X\n*L X: \"EX\"\n*L Y: \"WHY\"\n"
-        "*CloseUI: *L\n"
-        "*Judge 1=AOn: A == 1\n*Judge 2=LY: L == Y\n"
+        "*OpenUI *P: PickOne\n*OptionCommand: {\"@PJL SET P = \" \" <0D0A>\"}\n*DefaultP: X\n*P X: \"EX\"\n*P Y: \"WHY\"\n"
+        "*CloseUI: *P\n"
+        "*Judge 1=AOn: A == 1\n*Judge 2=PY: P == Y\n"
         "*CommandString 1: \"@PJL JOB <0D0A>\"\n"
         "*CommandGroup: JobStart {\n    Type : StringType 1\n    Command : AOn {\n        Type : GroupType N\n"
-        "    } ElseIf : LY {\n        Type : GroupType A\n    } Else {\n        Type : GroupType L\n    }\n}\n";
+        "    } ElseIf : PY {\n        Type : GroupType A\n    } Else {\n        Type : GroupType P\n    }\n}\n";
     ModelText m;
     std::string why;
     ASSERT_TRUE(ModelTextRead(text, &m, &why)) << why;
@@ -144,10 +144,10 @@ TEST(E2eModelTextTest, QuotedTextsConditionsAndBranches)
     } conditions[] = {
         {"A == 1", {}, false},
         {"A == 1", {{"A", "True"}}, true},
-        {"AOn || LY", {{"L", "Y"}}, true},
+        {"AOn || PY", {{"P", "Y"}}, true},
         // Left to right: (N == 1) is 1, then 1 == 2 is false.
         {"N == 1 == 2", {}, false},
-        {"((N == 1) && (L != X))", {{"L", "Y"}}, true},
+        {"((N == 1) && (P != X))", {{"P", "Y"}}, true},
     };
     for (const auto& c : conditions) {
         SCOPED_TRACE(c.condition);
@@ -161,8 +161,8 @@ TEST(E2eModelTextTest, QuotedTextsConditionsAndBranches)
     } expansions[] = {
         // The number scaled by 254/10 (the eighth and ninth numbers).
         {{{"A", "True"}, {"N", "100"}}, {"@PJL JOB ", "@PJL SET N = 2540 "}},
-        {{{"L", "Y"}}, {"@PJL JOB "}},
-        {{}, {"@PJL JOB ", "@PJL SET L = EX "}},
+        {{{"P", "Y"}}, {"@PJL JOB "}},
+        {{}, {"@PJL JOB ", "@PJL SET P = EX "}},
     };
     for (const auto& e : expansions) {
         std::vector<ExpandedLine> out;
