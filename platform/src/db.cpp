@@ -607,6 +607,10 @@ PlatStmt& PlatStmt::Null(int i)
 int PlatStmt::Step()
 {
     if (!st_ || !txn_.Ok()) return SQLITE_MISUSE;
+    if (txn_.Writing() && !sqlite3_stmt_readonly(st_) && PlatTestDiskFull()) {
+        txn_.Fail(SQLITE_FULL);
+        return SQLITE_FULL;
+    }
     int rc = sqlite3_step(st_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         txn_.Fail(rc);
