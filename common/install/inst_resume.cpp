@@ -64,6 +64,14 @@ INT32 InstCompleteHalfMadePrinter(HANDLE printer)
         own = NULL;
         openError = GetLastError();
     }
+    // A local printer is set up only through a handle that may write its data; a connection's
+    // set-up lives mostly in its user's files, and its handle is the caller's.
+    if (!own && !(info->pServerName && info->pServerName[0])) {
+        if (driver) UtilFreeGlobal(driver);
+        UtilFreeGlobal(info);
+        SetLastError(openError != ERROR_SUCCESS ? openError : ERROR_ACCESS_DENIED);
+        return 0;
+    }
     HANDLE use = own ? own : printer;
     SetLastError(ERROR_SUCCESS);
     InstResumeInitialization(use, info, driver);
