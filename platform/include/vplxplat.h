@@ -104,8 +104,8 @@ void PlatSetTestCrashPoint(DWORD writes);
 // run, for a driver that hears printer events), its driver has heard no event, and the call fails
 // with ERROR_OPERATION_ABORTED.
 void PlatSetTestStopAddAfterCommit(BOOL stop);
-// Test hook: a full disk. After `writes` more writes of the machine root (changing statements of
-// machine.db's write transactions, INI file replacements, WriteFile calls with bytes), every
+// Test hook: a full disk. After `writes` more writes of the machine root (write transactions of
+// machine.db that change it, INI file replacements, WriteFile calls with bytes), every
 // further one fails with ERROR_DISK_FULL; 0 fills the disk at once, 0xFFFFFFFF disarms. A process
 // whose environment holds VPLX_TEST_DISK_FULL=n starts armed with n.
 void PlatSetTestDiskFull(DWORD writes);

@@ -545,6 +545,15 @@ void PlatTxn::Fail(int rc)
     }
 }
 
+bool PlatTxn::NoRoom()
+{
+    if (!roomAsked_) {
+        roomAsked_ = true;
+        noRoom_ = PlatTestDiskFull();
+    }
+    return noRoom_;
+}
+
 bool PlatTxn::Commit()
 {
     if (!ok_) return false;
@@ -607,7 +616,7 @@ PlatStmt& PlatStmt::Null(int i)
 int PlatStmt::Step()
 {
     if (!st_ || !txn_.Ok()) return SQLITE_MISUSE;
-    if (txn_.Writing() && !sqlite3_stmt_readonly(st_) && PlatTestDiskFull()) {
+    if (txn_.Writing() && !sqlite3_stmt_readonly(st_) && txn_.NoRoom()) {
         txn_.Fail(SQLITE_FULL);
         return SQLITE_FULL;
     }
