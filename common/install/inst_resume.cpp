@@ -1,8 +1,10 @@
 // The completion of a printer initialisation that was cut short: a run of the worker marks the
 // queue when it starts and takes the mark away as its last step, after the marks that tell the
-// entry points the printer is set up. The entry points that work on a queue (through the upgrade
-// check) and the default-devmode request look for the mark and run the whole initialisation
-// again, so that a printer is, as a user sees it, either set up whole or not yet.
+// entry points the printer is set up (the spooler stand-in stores the same mark with a printer
+// it adds). The entry points that work on a queue (through the upgrade check) and the
+// default-devmode request look for the mark and run the whole initialisation again; a print job,
+// an application and the tools do the same before they open a context, or refuse the printer;
+// so that a printer is, as a user sees it, either set up whole or not yet.
 #include "inst_worker.h"
 #include "settings/context.h"
 #include "settings/env.h"
