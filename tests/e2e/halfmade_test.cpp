@@ -257,4 +257,14 @@ TEST_F(HalfMadeTest, AnAddOnAFullDiskFailsOrLeavesTheMarkNeverHalfTheValues)
     EXPECT_TRUE(added) << "with room enough the add succeeds";
     EXPECT_GT(refused, 0) << "a disk full from the start stores no printer";
     EXPECT_GT(left, 0) << "a disk that fills during the set-up leaves the printer marked";
+
+    // The tool as a user runs it on a full disk: one line with the reason, exit 1, no printer.
+    ShellRun r = ShellRunCommand("cd '" + Dir() + "' && VPLX_TEST_DISK_FULL=0 VPLX_ROOT='" + root_ + "' " +
+                                 std::string(VPLX_BIN_DIR) + "/vplxctl printer add 'Full tool' --driver '" +
+                                 U8(kDriver) + "' --port VPLX_1:");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("vplxctl: AddPrinterW failed: error 112 (there is not enough space on the disk)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(Exists(u"Full tool"));
 }
