@@ -6,6 +6,7 @@
 // half a set-up, and a printer add on a full disk never reports success with half its values.
 #include "e2e_fixture.h"
 #include "driver_install.h"
+#include "tool_root.h"
 #include "install/inst_worker.h"
 #include <functional>
 #include <map>
@@ -168,6 +169,13 @@ TEST_F(HalfMadeTest, AnAddCutAfterItsCommitIsSetUpWholeByWhicheverCallMeetsItFir
              HANDLE s = openSession(U8(n.c_str()).c_str());
              ASSERT_NE(s, nullptr);
              freeSession(s);
+         }},
+        {"vplxprint", [&](const std::u16string& n) {
+             ShellRun r = Tool("vplxprint --printer '" + U8(n.c_str()) + "'");
+             ASSERT_EQ(r.status, 0) << r.out;
+             std::string job = ToolSlurp(ToolJobFile(r.out));
+             EXPECT_NE(job.find(subst + "\r\n"), std::string::npos) << r.out;
+             EXPECT_NE(job.find(devFont + "\r\n"), std::string::npos) << r.out;
          }},
         {"vplxctx", [&](const std::u16string& n) {
              ShellRun r = Tool("vplxctx --printer '" + U8(n.c_str()) + "' vdmFuncSelectDuplex");
