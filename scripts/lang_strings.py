@@ -17,7 +17,12 @@ Reported are
   ResLoadStringMemo, ResLoadLibraryString), of the message boxes, of the progress window or of
   ModWarn, or a MessageRequest's messageId or captionId, that is a number or holds a number, or
   names a constant other than the header's; and a number in a string column of the code's tables
-  of string ids (STRING_TABLES), which name the header's ids.
+  of string ids (STRING_TABLES), which name the header's ids;
+- a string with a placeholder (a "format" of the libraries) shown through a call that fills
+  nothing in: passed to a message box that takes no argument (DlgShowWarning, DlgAskWarningOkCancel,
+  DlgShowMessageStyled, DlgShowWarningBox, ModWarn) or to the progress window; loaded by the string
+  loader in a function that formats nothing (no wsprintfW, StringCchPrintfW, FormatMessageW ...);
+  or given to a message request whose function sets no argument kind.
 --list prints instead every use of a header name in the driver's sources, one "file<TAB>id<TAB>name"
 a line in the order of the files and of the uses, and exits 0.
 Takes no other arguments (--help prints this). Prints one line for each problem; exits 1 when it
@@ -56,6 +61,11 @@ STRING_TABLES = [
 ]
 # Names of that form that are no string ids: name -> what they are.
 NOT_STRING_IDS = {"MSG_FOCUS_ALERT_CONTROL": "a window message of the print-type dialog"}
+# The calls that show their string as it is, with nothing filled in.
+UNFILLED_CALLS = ("DlgShowWarning", "DlgAskWarningOkCancel", "DlgShowMessageStyled", "DlgShowWarningBox", "DlgOpenProgress", "ModWarn")
+LOADERS = ("ResLoadString", "ResLoadStringMemo", "ResLoadLibraryString")
+FORMATTING = re.compile(r"\b(?:wsprintfW|wvsprintfW|StringCchPrintfW|StringCbPrintfW|StringCchVPrintfW|swprintf|_snwprintf|FormatMessageW|ResFormatText)\s*\(")
+ARGUMENT_KIND = re.compile(r"\.argumentKind\s*=(?!=)\s*(?!0\s*;|DLG_ARG_NONE)")
 # Comments become blanks of the same length, so that offsets keep their lines.
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
@@ -198,6 +208,44 @@ def check_code(texts, names, problems):
                     problems.append("%s: %s holds %s where a string id of %s belongs" % (path, table, cells[k], HEADER))
 
 
+def function_around(text, offset):
+    """The text of the function whose body holds offset: from the last line that opens a body at
+    the left margin ("{" first on its line, or a line ending in "{" that starts without blanks)
+    before it to the next "}" at the left margin."""
+    start = 0
+    for m in re.finditer(r"(?m)^(?:\{|[A-Za-z_][^\n;]*\)\s*(?:const\s*)?\{)\s*$", text[:offset]):
+        start = m.start()
+    end = text.find("\n}", offset)
+    return text[start:end if end >= 0 else len(text)]
+
+
+def check_placeholders(texts, names, english, problems):
+    """Strings with a placeholder, each shown only through a call that fills it."""
+    formats = {name: sid for name, sid in names.items() if sid in english and english[sid][0] == "format"}
+    for path, text in sorted(texts.items()):
+        calls = [(c, i, "a message box that takes no argument") for c in UNFILLED_CALLS for i in [ID_ARGUMENT[c]]]
+        calls += [(c, ID_ARGUMENT[c], "the string loader") for c in LOADERS]
+        for call, index, what in calls:
+            for m in re.finditer(r"\b%s\s*\(" % call, text):
+                parts = arguments(text, m.end())
+                if len(parts) <= index:
+                    continue
+                for name in HEADER_NAME.findall(parts[index]):
+                    if name not in formats:
+                        continue
+                    if call in LOADERS and FORMATTING.search(function_around(text, m.start())):
+                        continue
+                    problems.append("%s:%d: string %d, %s, has a placeholder that %s (%s) leaves unfilled" %
+                                    (path, line_of(text, m.start()), formats[name], name, call, what))
+        for m in ASSIGNED.finditer(text):
+            if not m.group(0).startswith(".messageId"):
+                continue
+            for name in HEADER_NAME.findall(m.group(1)):
+                if name in formats and not ARGUMENT_KIND.search(function_around(text, m.start())):
+                    problems.append("%s:%d: string %d, %s, has a placeholder but its message request fills nothing in" %
+                                    (path, line_of(text, m.start()), formats[name], name))
+
+
 def main(argv):
     if argv[1:] in (["-h"], ["--help"]):
         print(__doc__.strip())
@@ -242,6 +290,7 @@ def main(argv):
             if sid not in lib or lib[sid][2] == "":
                 problems.append("string %d, %s of %s, is missing or empty in %s" % (sid, name, HEADER, path))
     check_code(texts, names, problems)
+    check_placeholders(texts, names, english, problems)
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -76,6 +76,19 @@ CASES = [
     ("a header id a library holds empty", {"modules/VX95R1us/strings.txt": LIBRARY.replace('"inch"', '""'),
                                            "modules/VX95R1gm/strings.txt": LIBRARY.replace('"inch"', '""')}, 1,
      "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
+    ("a placeholder shown by a box that fills nothing",
+     {"common/a.cpp": GOOD.replace("DlgShowWarningWithText(ctx, NULL, STR_MSG_FOREIGN, file)", "DlgShowWarning(ctx, NULL, STR_MSG_FOREIGN)")}, 1,
+     "common/a.cpp:7: string 10023, STR_MSG_FOREIGN, has a placeholder that DlgShowWarning"),
+    ("a placeholder loaded and shown as it is",
+     {"ui64/g.cpp": "void F()\n{\n    ResLoadString(ctx, STR_MSG_FOREIGN, text, 99, TRUE);\n    DlgShowTextWarning(NULL, text, NULL);\n}\n"}, 1,
+     "ui64/g.cpp:3: string 10023, STR_MSG_FOREIGN, has a placeholder that ResLoadString"),
+    ("a placeholder loaded and filled in", {"ui64/g.cpp": "void F()\n{\n    ResLoadString(ctx, STR_MSG_FOREIGN, form, 99, TRUE);\n"
+                                                           "    wsprintfW(text, form, file);\n}\n"}, 0, None),
+    ("a placeholder in a request without argument",
+     {"ui64/h.cpp": "void F()\n{\n    r.messageId = STR_MSG_FOREIGN;\n    DlgShowMessage(ctx, &r, NULL);\n}\n"}, 1,
+     "ui64/h.cpp:3: string 10023, STR_MSG_FOREIGN, has a placeholder but its message request fills nothing in"),
+    ("a placeholder in a request with its text",
+     {"ui64/h.cpp": "void F()\n{\n    r.messageId = STR_MSG_FOREIGN;\n    r.argumentKind = DLG_ARG_TEXT;\n}\n"}, 0, None),
     ("no header", {"common/settings/string_ids.h": None}, 2, "lang_strings: cannot read"),
 ]
 
